@@ -1,0 +1,29 @@
+# The two entry points of the project (see README.md):
+#   make test   install what is missing, build the debug tree with sanitizers, run every test
+#   make run    install what is missing, build the release tree, start design
+# Both call scripts/deps.sh, the one list of packages.
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+RELEASE_DIR := build/release
+
+.PHONY: test run deps build-test build-release clean
+
+deps:
+	bash scripts/deps.sh
+
+build-test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTAMO_SANITIZE=ON -DVESTAMO_WERROR=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+test: build-test
+	cd $(TEST_DIR) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+
+build-release: deps
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTAMO_TESTS=OFF
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: build-release
+	$(RELEASE_DIR)/design/design $(ARGS)
+
+clean:
+	rm -rf build

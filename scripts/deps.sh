@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the programs need, and nothing else.
+# Both `make test` and `make run` call this first; on a machine that already has everything it
+# only checks and returns. Keep the list here and nowhere else.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config ccache
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # toolbox drawing: regions, text, fonts, pictures as PNG
+  libpixman-1-dev libfreetype-dev fonts-dejavu-core libpng-dev
+  # display backend and its smoke test under a virtual X server
+  libsdl2-dev xvfb xauth
+  # image library, JPEG capture, polygon clipper, HTTP and ODBC clients
+  libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deps.sh: missing packages: ${missing[*]}" >&2
+  echo "deps.sh: run as root (or install them with apt-get) and try again." >&2
+  exit 1
+fi
+echo "deps.sh: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
