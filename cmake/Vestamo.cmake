@@ -4,7 +4,8 @@
 #
 # builds the folder's *.cpp into the static library vestamo_<folder> (slashes become _), with the
 # repository root as include directory (headers are included as "geometry/dpoint.h"), and, when the
-# folder has tests/*.cpp, the test executable vestamo_<folder>_tests registered with CTest.
+# folder has tests/*.cpp, the test executable vestamo_<folder>_tests registered with CTest; when it
+# has bench/*.cpp, the Google Benchmark executable vestamo_<folder>_bench (built, not run by CTest).
 
 set(VESTAMO_WARNINGS -Wall -Wextra)
 
@@ -56,5 +57,16 @@ function(vestamo_library)
     gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "VESTAMO_DISPLAY=headless")
+  endif()
+
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(VESTAMO_TESTS AND benches)
+    find_package(benchmark REQUIRED)
+    add_executable(${lib}_bench ${benches})
+    target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_TEST_DEPS} benchmark::benchmark_main)
+    target_compile_definitions(${lib}_bench PRIVATE
+      VESTAMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      VESTAMO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    vestamo_compile_options(${lib}_bench)
   endif()
 endfunction()
