@@ -1,12 +1,14 @@
 # The two entry points of the project (see README.md):
 #   make test   install what is missing, build the debug tree with sanitizers, run every test
 #   make run    install what is missing, build the release tree, start design
-# Both call scripts/deps.sh, the one list of packages.
+#   make bench  build optimised and run the benchmarks
+# All call scripts/deps.sh, the one list of packages.
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
+BENCH_DIR := build/bench
 
-.PHONY: test run deps build-test build-release clean
+.PHONY: test run bench deps build-test build-release clean
 
 deps:
 	bash scripts/deps.sh
@@ -24,6 +26,12 @@ build-release: deps
 
 run: build-release
 	$(RELEASE_DIR)/design/design $(ARGS)
+
+# Benchmarks are built optimised, without sanitizers, and run one after another.
+bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	for b in $$(find $(BENCH_DIR) -name 'vestamo_*_bench' -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
 
 clean:
 	rm -rf build
