@@ -1,0 +1,477 @@
+/*
+ * files.cpp: file specifications, catalogue information and the calls that change folders.
+ *
+ * Type, creator and Finder flags live in one extended attribute, so that they are set in one
+ * call and never half-written:
+ *
+ *   attribute "user.vestamo.finfo", 10 bytes, big-endian
+ *   OFFSET SIZE DESCRIPTION
+ *   0      4    file type
+ *   4      4    creator
+ *   8      2    Finder flags (kIsInvisible 0x4000)
+ *
+ * An attribute of any other size is treated as absent (it was not written by this layer). Where
+ * the file system keeps no user attributes the information reads as zeros and setting it
+ * succeeds without effect, as the programs only use it to label and hide their own files.
+ *
+ * This file also owns the mapping from errno to classic result codes and the fault hooks.
+ * Open files are in openfiles.cpp, directory ids in dirids.cpp.
+ */
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/checks.h"
+#include "platform/toolbox/filesInt.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/tbtime.h"
+
+namespace {
+
+constexpr const char *kFinfoAttr = "user.vestamo.finfo";
+constexpr size_t kFinfoSize = 10;
+
+struct FaultSchedule {
+  long nCountdown = 0;     /* 0: off; n: the nth call from now fails */
+  OSErr code = noErr;      /* what the failing call returns */
+  bool bPersistent = false;
+};
+
+FaultSchedule gFaults[tbFileOpCount];
+bool gFaultFired = false;
+bool gForceExchangeFallback = false;
+long gExchangeCounter = 0;   /* makes the fallback's private names unique within the process */
+
+/* The sorted names of the folder last listed by index, so that a listing loop reads the folder
+   once rather than once per entry. Re-read when the loop starts again at index 1 or when the
+   folder changed since. */
+struct ListingCache {
+  int16_t vRefNum = 0;
+  int32_t dirID = 0;
+  struct timespec mtime = {0, 0};  /* of the folder when read */
+  std::vector<std::string> aNames;
+};
+ListingCache gListing;
+
+bool unsupported(int err) { return err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS; }
+
+OSErr readFinderInfo(const std::string &path, FInfo *info) {
+  *info = FInfo{0, 0, 0};
+  unsigned char a[kFinfoSize + 1];
+  ssize_t n = getxattr(path.c_str(), kFinfoAttr, a, sizeof a);
+  if (n < 0) {
+    if (errno == ENODATA || unsupported(errno)) return noErr;
+    return tbfiles::errFromErrno(errno, permErr);
+  }
+  if (static_cast<size_t>(n) != kFinfoSize) return noErr;
+  info->fdType = (OSType(a[0]) << 24) | (OSType(a[1]) << 16) | (OSType(a[2]) << 8) | a[3];
+  info->fdCreator = (OSType(a[4]) << 24) | (OSType(a[5]) << 16) | (OSType(a[6]) << 8) | a[7];
+  info->fdFlags = static_cast<uint16_t>((a[8] << 8) | a[9]);
+  return noErr;
+}
+
+OSErr writeFinderInfo(const std::string &path, const FInfo &info) {
+  unsigned char a[kFinfoSize];
+  for (int i = 0; i < 4; i++) {
+    a[i] = static_cast<unsigned char>(info.fdType >> (24 - 8 * i));
+    a[4 + i] = static_cast<unsigned char>(info.fdCreator >> (24 - 8 * i));
+  }
+  a[8] = static_cast<unsigned char>(info.fdFlags >> 8);
+  a[9] = static_cast<unsigned char>(info.fdFlags);
+  if (setxattr(path.c_str(), kFinfoAttr, a, sizeof a, 0) != 0) {
+    if (unsupported(errno)) return noErr;
+    return tbfiles::errFromErrno(errno, wrPermErr);
+  }
+  return noErr;
+}
+
+/* stat of an entry: fnfErr when it is missing, other failures mapped. */
+OSErr statEntry(const std::string &path, struct stat *st) {
+  if (stat(path.c_str(), st) == 0) return noErr;
+  return tbfiles::errFromErrno(errno, permErr);
+}
+
+/* A path and stat of an existing regular file named by a specification; fnfErr for a folder. */
+OSErr fileOfSpec(const FSSpec *spec, std::string *path, struct stat *st) {
+  OSErr err = tbfiles::specPath(spec, path);
+  if (err == noErr) err = statEntry(*path, st);
+  if (err == noErr && S_ISDIR(st->st_mode)) err = fnfErr;
+  return err;
+}
+
+OSErr fillCatInfo(const std::string &path, const std::string &name, int32_t parID,
+                  CatInfo *info) {
+  struct stat st;
+  OSErr err = statEntry(path, &st);
+  if (err != noErr) return err;
+  std::memset(info, 0, sizeof *info);
+  CopyCStringToPascal(name.c_str(), info->name);
+  info->parID = parID;
+  info->modDate = tbSecondsFromUnixTime(static_cast<int64_t>(st.st_mtim.tv_sec));
+  if (S_ISDIR(st.st_mode)) {
+    info->attributes = kioFlAttribDirMask;
+    int16_t vol = 0; /* differs from the parent's for a mount point; the id says which */
+    return tbfiles::registerDir(path, &vol, &info->dirID);
+  }
+  info->dataLength = static_cast<long>(st.st_size);
+  return readFinderInfo(path, &info->finderInfo);
+}
+
+/* rename that refuses to replace an existing entry. Where the file system cannot refuse by
+   itself the test and the rename are two steps; the window between them is accepted because
+   only this program writes these folders. */
+OSErr renameNoReplace(const std::string &from, const std::string &to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return noErr;
+  }
+  if (errno != EINVAL && !unsupported(errno)) return tbfiles::errFromErrno(errno, wrPermErr);
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return dupFNErr;
+  if (rename(from.c_str(), to.c_str()) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return noErr;
+}
+
+/* Renames an entry within or between folders and keeps the ids of a folder that moved. */
+OSErr moveEntry(const std::string &from, const std::string &to) {
+  if (from == to) return noErr;
+  struct stat st;
+  bool bDir = lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  OSErr err = renameNoReplace(from, to);
+  if (err == noErr && bDir) tbfiles::noteDirMoved(from, to);
+  return err;
+}
+
+/* Exchanges two names by three renames through a private name beside a. Each step is undone
+   when a later one fails, so the outcome is either the full exchange or nothing. */
+OSErr exchangeByRenames(const std::string &a, const std::string &b) {
+  std::string parked;
+  struct stat st;
+  do {
+    parked = tbfiles::joinPath(tbfiles::parentPath(a), ".vestamo-exchange-" +
+                                                           std::to_string(getpid()) + "-" +
+                                                           std::to_string(++gExchangeCounter));
+  } while (lstat(parked.c_str(), &st) == 0);
+  if (rename(a.c_str(), parked.c_str()) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  if (rename(b.c_str(), a.c_str()) != 0) {
+    int err = errno;
+    rename(parked.c_str(), a.c_str());
+    return tbfiles::errFromErrno(err, wrPermErr);
+  }
+  if (rename(parked.c_str(), b.c_str()) != 0) {
+    int err = errno;
+    rename(a.c_str(), b.c_str());
+    rename(parked.c_str(), a.c_str());
+    return tbfiles::errFromErrno(err, wrPermErr);
+  }
+  return noErr;
+}
+
+}  // namespace
+
+namespace tbfiles {
+
+OSErr errFromErrno(int err, OSErr accessErr) {
+  switch (err) {
+    case 0: return noErr;
+    case ENOENT: return fnfErr;
+    case ENOTDIR: return dirNFErr;
+    case EEXIST: return dupFNErr;
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY: return fBsyErr;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return dskFulErr;
+    case EMLINK: return dirFulErr;
+    case EACCES:
+    case EPERM: return accessErr;
+    case EROFS: return wPrErr;
+    case EMFILE:
+    case ENFILE: return tmfoErr;
+    case ENAMETOOLONG:
+    case ELOOP: return bdNamErr;
+    case EBADF: return rfNumErr;
+    case ENOMEM: return memFullErr;
+    case EINVAL:
+    case EXDEV:
+    case EISDIR: return paramErr;
+    default: return ioErr;
+  }
+}
+
+bool faultFires(int op, OSErr *code) {
+  if (NEVER(op < 0 || op >= tbFileOpCount)) return false;
+  FaultSchedule &f = gFaults[op];
+  if (f.nCountdown <= 0) return false;
+  if (f.nCountdown > 1) {
+    f.nCountdown--;
+    return false;
+  }
+  if (!f.bPersistent) f.nCountdown = 0;
+  gFaultFired = true;
+  *code = f.code;
+  return true;
+}
+
+OSErr nameFromPString(ConstStringPtr name, std::string *out) {
+  if (!name || name[0] == 0) return bdNamErr;
+  std::string s(reinterpret_cast<const char *>(name + 1), name[0]);
+  if (s.find('/') != std::string::npos || s.find('\0') != std::string::npos || s == "." ||
+      s == "..") {
+    return bdNamErr;
+  }
+  *out = std::move(s);
+  return noErr;
+}
+
+OSErr specPath(const FSSpec *spec, std::string *path) {
+  if (!spec) return paramErr;
+  std::string name, dir;
+  OSErr err = nameFromPString(spec->name, &name);
+  if (err == noErr) err = dirPath(spec->vRefNum, spec->parID, &dir, nullptr, nullptr);
+  if (err == noErr) *path = joinPath(dir, name);
+  return err;
+}
+
+}  // namespace tbfiles
+
+extern "C" {
+
+OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, ConstStringPtr name, FSSpec *spec) {
+  if (!spec) return paramErr;
+  std::string entry, dir;
+  OSErr err = tbfiles::nameFromPString(name, &entry);
+  if (err == noErr) err = tbfiles::dirPath(vRefNum, dirID, &dir, &vRefNum, &dirID);
+  if (err != noErr) return err;
+  spec->vRefNum = vRefNum;
+  spec->parID = dirID;
+  std::memcpy(spec->name, name, name[0] + 1u);
+  struct stat st;
+  return statEntry(tbfiles::joinPath(dir, entry), &st);
+}
+
+OSErr PathToFSSpec(const char *path, FSSpec *spec) {
+  if (!path || !spec) return paramErr;
+  std::string p(path);
+  size_t iSlash = p.rfind('/');
+  std::string dir = tbfiles::parentPath(p);
+  std::string name = iSlash == std::string::npos ? p : p.substr(iSlash + 1);
+  if (name.empty() || name.size() > kPStrMaxLength) return bdNamErr;
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  GetDefaultVolDir(&vol, &dirID); /* records the default directory before any other */
+  OSErr err = tbfiles::registerDir(dir, &vol, &dirID);
+  if (err != noErr) return err;
+  Str255 pName;
+  CopyCStringToPascal(name.c_str(), pName);
+  return FSMakeFSSpec(vol, dirID, pName, spec);
+}
+
+OSErr FSpGetPath(const FSSpec *spec, char *path, size_t pathSize) {
+  std::string s;
+  OSErr err = tbfiles::specPath(spec, &s);
+  if (err != noErr) return err;
+  if (!path || s.size() + 1 > pathSize) return paramErr;
+  std::memcpy(path, s.c_str(), s.size() + 1);
+  return noErr;
+}
+
+OSErr FSpCreate(const FSSpec *spec, OSType creator, OSType fileType, int16_t) {
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err != noErr) return err;
+  if (tbfiles::faultFires(tbFileOpCreate, &err)) return err;
+  int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  close(fd);
+  /* A file that cannot carry its type (disk full for the attribute) is not left behind. */
+  err = writeFinderInfo(path, FInfo{fileType, creator, 0});
+  if (err != noErr) unlink(path.c_str());
+  return err;
+}
+
+OSErr DirCreate(int16_t vRefNum, int32_t parentDirID, ConstStringPtr name, int32_t *createdDirID) {
+  std::string entry, dir;
+  OSErr err = tbfiles::nameFromPString(name, &entry);
+  if (err == noErr) err = tbfiles::dirPath(vRefNum, parentDirID, &dir, nullptr, nullptr);
+  if (err != noErr) return err;
+  if (tbfiles::faultFires(tbFileOpCreate, &err)) return err;
+  std::string path = tbfiles::joinPath(dir, entry);
+  if (mkdir(path.c_str(), 0777) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  int16_t vol = 0;
+  int32_t id = 0;
+  err = tbfiles::registerDir(path, &vol, &id);
+  if (err == noErr && createdDirID) *createdDirID = id;
+  return err;
+}
+
+OSErr FSpDelete(const FSSpec *spec) {
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err != noErr) return err;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  if (S_ISDIR(st.st_mode)) {
+    if (rmdir(path.c_str()) != 0) {
+      return errno == EEXIST ? OSErr(fBsyErr) : tbfiles::errFromErrno(errno, wrPermErr);
+    }
+    return noErr;
+  }
+  /* An open file keeps its reference; deleting it under the holder would lose the document. */
+  if (tbfiles::isInodeOpen(st.st_dev, st.st_ino)) return fBsyErr;
+  if (unlink(path.c_str()) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return noErr;
+}
+
+OSErr FSpRename(const FSSpec *spec, ConstStringPtr newName) {
+  std::string path, name;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err == noErr) err = tbfiles::nameFromPString(newName, &name);
+  if (err != noErr) return err;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return moveEntry(path, tbfiles::joinPath(tbfiles::parentPath(path), name));
+}
+
+OSErr FSpCatMove(const FSSpec *spec, int32_t newDirID) {
+  std::string path, name, dir;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err == noErr) err = tbfiles::nameFromPString(spec->name, &name);
+  if (err == noErr) err = tbfiles::dirPath(spec->vRefNum, newDirID, &dir, nullptr, nullptr);
+  if (err != noErr) return err;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return moveEntry(path, tbfiles::joinPath(dir, name));
+}
+
+OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b) {
+  std::string pathA, pathB;
+  struct stat stA, stB;
+  OSErr err = fileOfSpec(a, &pathA, &stA);
+  if (err == noErr) err = fileOfSpec(b, &pathB, &stB);
+  if (err != noErr) return err;
+  if (stA.st_dev != stB.st_dev) return paramErr;
+  if (stA.st_ino == stB.st_ino) return noErr;
+  /* The names keep their Finder info and permissions: only the contents (and with them the
+     modification dates) change places. */
+  FInfo infoA, infoB;
+  err = readFinderInfo(pathA, &infoA);
+  if (err == noErr) err = readFinderInfo(pathB, &infoB);
+  if (err != noErr) return err;
+
+  bool bExchanged = false;
+  if (!gForceExchangeFallback) {
+    if (renameat2(AT_FDCWD, pathA.c_str(), AT_FDCWD, pathB.c_str(), RENAME_EXCHANGE) == 0) {
+      bExchanged = true;
+    } else if (errno != EINVAL && !unsupported(errno)) {
+      return tbfiles::errFromErrno(errno, wrPermErr);
+    }
+  }
+  if (!bExchanged) {
+    err = exchangeByRenames(pathA, pathB);
+    if (err != noErr) return err;
+  }
+  /* The data has moved; failing to put the labels back is not worth reporting the exchange as
+     failed, since the caller would then act on contents that have in fact changed places. */
+  writeFinderInfo(pathA, infoA);
+  writeFinderInfo(pathB, infoB);
+  chmod(pathA.c_str(), stA.st_mode & 07777);
+  chmod(pathB.c_str(), stB.st_mode & 07777);
+  return noErr;
+}
+
+OSErr FSpGetFInfo(const FSSpec *spec, FInfo *info) {
+  if (!info) return paramErr;
+  std::string path;
+  struct stat st;
+  OSErr err = fileOfSpec(spec, &path, &st);
+  return err != noErr ? err : readFinderInfo(path, info);
+}
+
+OSErr FSpSetFInfo(const FSSpec *spec, const FInfo *info) {
+  if (!info) return paramErr;
+  std::string path;
+  struct stat st;
+  OSErr err = fileOfSpec(spec, &path, &st);
+  return err != noErr ? err : writeFinderInfo(path, *info);
+}
+
+OSErr FSpGetCatInfo(const FSSpec *spec, CatInfo *info) {
+  if (!info) return paramErr;
+  std::string path, name;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err == noErr) err = tbfiles::nameFromPString(spec->name, &name);
+  return err != noErr ? err : fillCatInfo(path, name, spec->parID, info);
+}
+
+OSErr GetCatInfoByIndex(int16_t vRefNum, int32_t dirID, int16_t index, CatInfo *info) {
+  if (!info || index < 1) return paramErr;
+  std::string dir;
+  OSErr err = tbfiles::dirPath(vRefNum, dirID, &dir, &vRefNum, &dirID);
+  if (err != noErr) return err;
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return dirNFErr;
+  ListingCache &c = gListing;
+  for (int nTry = 0; nTry < 2; nTry++) {
+    bool bFresh = index > 1 && nTry == 0 && c.vRefNum == vRefNum && c.dirID == dirID &&
+                  c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec;
+    if (!bFresh) {
+      DIR *d = opendir(dir.c_str());
+      if (!d) return tbfiles::errFromErrno(errno, permErr);
+      c.aNames.clear();
+      while (struct dirent *e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+          c.aNames.emplace_back(e->d_name);
+        }
+      }
+      closedir(d);
+      std::sort(c.aNames.begin(), c.aNames.end());
+      c.vRefNum = vRefNum;
+      c.dirID = dirID;
+      c.mtime = st.st_mtim;
+    }
+    if (static_cast<size_t>(index) > c.aNames.size()) return fnfErr;
+    const std::string &name = c.aNames[index - 1];
+    err = fillCatInfo(tbfiles::joinPath(dir, name), name, dirID, info);
+    /* An entry removed since the folder was read: read it again once. */
+    if (err != fnfErr) return err;
+  }
+  return err;
+}
+
+OSErr FSpSetModDate(const FSSpec *spec, uint32_t modDate) {
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err != noErr) return err;
+  struct timespec aTimes[2];
+  aTimes[0].tv_sec = 0;
+  aTimes[0].tv_nsec = UTIME_OMIT;
+  aTimes[1].tv_sec = static_cast<time_t>(tbUnixTimeFromSeconds(modDate));
+  aTimes[1].tv_nsec = 0;
+  if (utimensat(AT_FDCWD, path.c_str(), aTimes, 0) != 0) {
+    return tbfiles::errFromErrno(errno, wrPermErr);
+  }
+  return noErr;
+}
+
+void tbFileFailAfter(int op, long nth, OSErr code, Boolean persistent) {
+  if (op < 0 || op >= tbFileOpCount) return;
+  gFaults[op].nCountdown = nth > 0 ? nth : 0;
+  gFaults[op].code = code;
+  gFaults[op].bPersistent = persistent != 0;
+  gFaultFired = false;
+}
+
+Boolean tbFileFaultFired(void) { return gFaultFired; }
+
+void tbFileForceExchangeFallback(Boolean on) { gForceExchangeFallback = on != 0; }
+
+}  // extern "C"
