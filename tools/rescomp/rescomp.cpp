@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -24,8 +26,8 @@ enum class Tok { End, TypeCode, Number, String, Word, LBrace, RBrace };
 
 struct Token {
   Tok eKind = Tok::End;
-  std::string text;      /* the type code's four characters, a string's bytes, a word */
-  long long nValue = 0;  /* a number's value */
+  std::string text;     /* the type code's four characters, a string's bytes, a word */
+  long long nValue = 0; /* a number's value */
   int iLine = 0;
 };
 
@@ -129,7 +131,8 @@ class Lexer {
       char c = text_[iPos_++];
       if (c == '"') return;
       if (c != '\\') {
-        if (c < 0x20 || c > 0x7E) fail("only printable ASCII in strings; write other bytes as \\xHH");
+        if (c < 0x20 || c > 0x7E)
+          fail("only printable ASCII in strings; write other bytes as \\xHH");
         tok.text += c;
         continue;
       }
@@ -251,8 +254,9 @@ class Parser {
     while (tok_.eKind == Tok::Number) {
       long long nLast = static_cast<long long>(aEntry.size());
       long long index = expectNumber(1, 32767, "entry index");
-      if (index <= nLast) fail("entry indices must increase (" + std::to_string(index) + " after " +
-                               std::to_string(nLast) + ")");
+      if (index <= nLast)
+        fail("entry indices must increase (" + std::to_string(index) + " after " +
+             std::to_string(nLast) + ")");
       aEntry.resize(static_cast<size_t>(index - 1));
       aEntry.push_back(expectText("the entry's text"));
     }
@@ -342,7 +346,9 @@ bool buildResourceFile(std::vector<Resource> aResource, std::vector<uint8_t> &aO
   for (size_t i = 1; i < aResource.size(); i++) {
     const Resource &a = aResource[i - 1], &b = aResource[i];
     if (a.type == b.type && a.id == b.id) {
-      error = b.where + ": resource " + std::to_string(b.id) + " of this type is already defined at " +
+      std::string type;
+      for (int shift = 24; shift >= 0; shift -= 8) type += static_cast<char>(b.type >> shift);
+      error = b.where + ": '" + type + "' " + std::to_string(b.id) + " is already defined at " +
               a.where;
       return false;
     }
@@ -386,6 +392,26 @@ bool buildResourceFile(std::vector<Resource> aResource, std::vector<uint8_t> &aO
   aOut.insert(aOut.end(), aIndex.begin(), aIndex.end());
   aOut.insert(aOut.end(), aNames.begin(), aNames.end());
   aOut.insert(aOut.end(), aData.begin(), aData.end());
+  return true;
+}
+
+bool compileResourceText(std::string_view text, const std::string &sourceName,
+                         std::vector<uint8_t> &aOut, std::string &error) {
+  std::vector<Resource> aResource;
+  return parseResourceSource(text, sourceName, aResource, error) &&
+         buildResourceFile(std::move(aResource), aOut, error);
+}
+
+bool saveResourceFile(const std::string &path, const std::vector<uint8_t> &aBytes) {
+  const std::string tempPath = path + ".tmp";
+  std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(aBytes.data()),
+            static_cast<std::streamsize>(aBytes.size()));
+  out.close();
+  if (!out || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    std::remove(tempPath.c_str());
+    return false;
+  }
   return true;
 }
 

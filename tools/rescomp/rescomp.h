@@ -27,7 +27,8 @@
  * \\ \" \t \n (10) \r (13) \xHH. Inside hex "...", pairs of hex digits give bytes; spaces between
  * pairs are allowed.
  *
- * This file declares the parser and the writer; the command line lives in cli/main.cpp.
+ * This file declares the parser, the layout writer and saving; the command line lives in
+ * cli/main.cpp.
  */
 #ifndef VESTAMO_TOOLS_RESCOMP_H
 #define VESTAMO_TOOLS_RESCOMP_H
@@ -57,6 +58,14 @@ bool parseResourceSource(std::string_view text, const std::string &sourceName,
  * occur twice or there are more than the file can hold. */
 bool buildResourceFile(std::vector<Resource> aResource, std::vector<uint8_t> &aOut,
                        std::string &error);
+
+/* Both steps for one source text: what tests and small tools need. */
+bool compileResourceText(std::string_view text, const std::string &sourceName,
+                         std::vector<uint8_t> &aOut, std::string &error);
+
+/* Writes the file under a temporary name beside path and renames it into place, so that a failed
+ * or interrupted run never leaves a half-written file that the build would take as up to date. */
+bool saveResourceFile(const std::string &path, const std::vector<uint8_t> &aBytes);
 
 } // namespace rescomp
 

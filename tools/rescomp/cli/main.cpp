@@ -3,10 +3,9 @@
  *
  *     rescomp -o OUTPUT SOURCE...
  *
- * compiles every SOURCE (in the order given) into the one resource file OUTPUT. The file is
- * written beside OUTPUT under a temporary name and renamed into place, so that a failed or
- * interrupted run never leaves a half-written file that the build would take as up to date.
- * Errors go to standard error as "source:line: message"; the exit code is 1 on any error.
+ * compiles every SOURCE (in the order given) into the one resource file OUTPUT, written whole or
+ * not at all (saveResourceFile). Errors go to standard error as "source:line: message"; the exit
+ * code is 1 on any error.
  *
  * The parser and the file layout are in rescomp.cpp.
  */
@@ -34,20 +33,6 @@ bool readSource(const std::string &path, std::string &text) {
   return !in.bad();
 }
 
-bool writeOutput(const std::string &path, const std::vector<uint8_t> &aBytes) {
-  const std::string tempPath = path + ".tmp";
-  {
-    std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(aBytes.data()), static_cast<std::streamsize>(aBytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(tempPath.c_str());
-      return false;
-    }
-  }
-  return std::rename(tempPath.c_str(), path.c_str()) == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -71,7 +56,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (!writeOutput(outPath, aBytes)) {
+  if (!rescomp::saveResourceFile(outPath, aBytes)) {
     std::fprintf(stderr, "rescomp: cannot write %s\n", outPath.c_str());
     return 1;
   }
