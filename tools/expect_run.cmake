@@ -2,11 +2,16 @@
 #
 #   -DPROGRAM=<executable> -DRESOURCE_FILE=<path> -DEXPECT_CODE=<exit code> -DEXPECT_STDERR=<text>
 #
-# The program gets VESTAMO_DISPLAY=headless and VESTAMO_RESOURCE_FILE=<path>; its exit code must be
-# EXPECT_CODE and its standard error exactly EXPECT_STDERR.
+# The program gets VESTAMO_DISPLAY=headless and VESTAMO_RESOURCE_FILE=<path> (without RESOURCE_FILE
+# the setting is removed, so the program looks beside itself); its exit code must be EXPECT_CODE
+# and its standard error exactly EXPECT_STDERR.
+if(RESOURCE_FILE)
+  set(resource_setting VESTAMO_RESOURCE_FILE=${RESOURCE_FILE})
+else()
+  set(resource_setting --unset=VESTAMO_RESOURCE_FILE)
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE=${RESOURCE_FILE}
-          ${PROGRAM}
+  COMMAND ${CMAKE_COMMAND} -E env ${resource_setting} VESTAMO_DISPLAY=headless ${PROGRAM}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err

@@ -6,7 +6,8 @@
 # compiles resources/<name>/*.txt with rescomp into <name>.rsrc beside it (rebuilt whenever a
 # source or the compiler changes; the executable depends on it), and registers the start-up
 # tests with CTest: without its resource file the program prints the two failure lines and
-# exits 1; with it, it starts and stops with 0.
+# exits 1; with it (named by the setting, or found beside the executable), it starts and stops
+# with 0.
 set(VESTAMO_EXPECT_RUN ${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
 function(vestamo_program name)
@@ -35,6 +36,9 @@ function(vestamo_program name)
               -P ${VESTAMO_EXPECT_RUN})
     add_test(NAME ${name}_with_resource_file
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRESOURCE_FILE=${rsrc}
+              -DEXPECT_CODE=0 -DEXPECT_STDERR= -P ${VESTAMO_EXPECT_RUN})
+    add_test(NAME ${name}_finds_resource_file_beside_itself
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRESOURCE_FILE=
               -DEXPECT_CODE=0 -DEXPECT_STDERR= -P ${VESTAMO_EXPECT_RUN})
   endif()
 endfunction()

@@ -198,6 +198,8 @@ class Parser {
   }
 
   Token expect(Tok eKind, const char *zWhat) {
+    if (tok_.eKind == Tok::End && eKind != Tok::End)
+      fail(std::string("unexpected end of source; expected ") + zWhat);
     if (tok_.eKind != eKind) fail(std::string("expected ") + zWhat);
     Token tok = tok_;
     advance();

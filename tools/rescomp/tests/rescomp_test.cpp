@@ -163,7 +163,7 @@ TEST(ResourceSourceErrors, NameTheLineAndTheFault) {
       {"'PICT' 1 { hex \"0g\" }", "s.txt:1: not a hex digit"},
       {"'vers' 1 { version 1 2 3 region 0 short \"a\" }", "s.txt:1: 'vers' needs its 'long' field"},
       {"'vers' 1 { region 0 region 1 }", "s.txt:1: 'region' given twice"},
-      {"'STR ' 1 {\n\n \"a\" ", "s.txt:3: expected '}'"},
+      {"'STR ' 1 {\n\n \"a\" ", "s.txt:3: unexpected end of source; expected '}'"},
       {"'STR ' 010x { \"a\" }", "s.txt:1: bad number"},
   };
   for (const Case &c : aCase) {
