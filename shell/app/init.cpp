@@ -47,9 +47,9 @@ void checkResourceFile(void) {
 }
 
 void resourceFileFailure(void) {
-  /* The message belongs in a small window without a close box (bounds 60, 152, 132, 356; system
-   * font; the lines at (4, 20) and (4, 40)); until the window manager is there, and whenever the
-   * program runs headless, the two lines go to standard error. */
+  /* The message belongs in a small window without a close box (left 152, top 60, right 356,
+   * bottom 132; system font; the lines at (4, 20) and (4, 40)); until the window manager is
+   * there, and whenever the program runs headless, the two lines go to standard error. */
   std::fputs("Can't open resource file.\n", stderr);
   std::fputs("Click mouse to exit.\n", stderr);
   /* Wait for the press; other events are dropped. Headless, nothing more can come once the
