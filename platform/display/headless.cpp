@@ -1,0 +1,50 @@
+/*
+ * headless.cpp: the headless display backend: no screen, and input only from headlessPostEvent.
+ *
+ * Pumping has nothing to move (posted events are queued at once) and waiting returns at once,
+ * since nothing can arrive while the program waits; so a program run headless never sleeps.
+ */
+#include "platform/display/headless.h"
+
+#include "platform/display/backend.h"
+#include "platform/toolbox/eventsInt.h"
+
+namespace {
+
+Point gMouse = {0, 0};        /* where the last mouse-down or mouse-up was */
+bool gbButtonDown = false;    /* set by mouse-down, cleared by mouse-up */
+uint16_t gModifiers = 0;      /* modifiers of the last event posted */
+
+void pumpInput() {}
+
+void waitForInput(uint32_t) {}
+
+Point mouseLocation() { return gMouse; }
+
+bool buttonIsDown() { return gbButtonDown; }
+
+uint16_t modifiers() { return gModifiers; }
+
+} // namespace
+
+const DisplayBackend kHeadlessBackend = {
+    "headless", false, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
+};
+
+OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {
+  EventRecord event{what, message, tbEventTicks(), where, mods};
+  OSErr err = tbQueueEvent(&event);
+  if (err != noErr) return err;
+  if (what == mouseDown || what == mouseUp) {
+    gMouse = where;
+    gbButtonDown = what == mouseDown;
+  }
+  gModifiers = mods;
+  return noErr;
+}
+
+void headlessReset(void) {
+  gMouse = Point{0, 0};
+  gbButtonDown = false;
+  gModifiers = 0;
+}

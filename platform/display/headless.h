@@ -1,0 +1,31 @@
+/*
+ * headless.h: the headless display backend's input side, for tests and scripted runs.
+ *
+ * With no screen, input comes only from what is posted here: each event goes into the toolbox's
+ * event queue as given, and the backend's idea of the mouse (position, button) and of the
+ * modifier keys follows the events posted: a mouse-down or mouse-up moves the mouse to its point
+ * and sets the button; every event sets the modifiers held. A script that presses the button
+ * should post the mouse-up too: StillDown stays true until it does.
+ *
+ * The frame surface in memory comes with the drawing manager. The choice of backend is in
+ * display.h.
+ */
+#ifndef VESTAMO_DISPLAY_HEADLESS_H
+#define VESTAMO_DISPLAY_HEADLESS_H
+
+#include "platform/toolbox/events.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+OSErr headlessPostEvent(EventKind what, uint32_t message, struct Point where,
+                        EventModifiers modifiers);  /* stamped with the current ticks; paramErr
+                                                       for a kind outside the masks */
+void headlessReset(void);  /* mouse at (0, 0), button up, no modifiers */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,140 @@
+/*
+ * events.cpp: the event queue and the calls that read it.
+ *
+ * Every call that looks at the queue first asks the display backend to move its pending input in
+ * (xPumpInput), so that a program polling the queue sees the user's latest actions. Waiting is
+ * left to the backend (xWaitForInput), which knows what "input may still arrive" means: the
+ * headless backend has nothing to wait for and returns at once.
+ *
+ * The queue is used from the one thread that runs at a time, so it is a plain global.
+ */
+#include "platform/toolbox/events.h"
+
+#include <chrono>
+#include <deque>
+
+#include "platform/display/backend.h"
+#include "platform/toolbox/eventsInt.h"
+
+namespace {
+
+/* Big enough for any burst a person or a script produces between two polls; the classic queue
+ * held far fewer. */
+constexpr size_t kQueueCapacity = 256;
+
+std::deque<EventRecord> gaQueue;  /* oldest first */
+
+EventMask maskOfKind(EventKind what) {
+  if (what < 16) return static_cast<EventMask>(1u << what);
+  return what == kHighLevelEvent ? static_cast<EventMask>(highLevelEventMask) : 0;
+}
+
+bool isMouseButtonEvent(const EventRecord &e) { return e.what == mouseDown || e.what == mouseUp; }
+
+/* The first queued event matching mask, or end(). */
+std::deque<EventRecord>::iterator findMatching(EventMask mask) {
+  for (auto it = gaQueue.begin(); it != gaQueue.end(); ++it) {
+    if (maskOfKind(it->what) & mask) return it;
+  }
+  return gaQueue.end();
+}
+
+void makeNullEvent(EventRecord *pEvent) {
+  const DisplayBackend *pBackend = displayBackend();
+  pEvent->what = nullEvent;
+  pEvent->message = 0;
+  pEvent->when = tbEventTicks();
+  pEvent->where = pBackend->xMouseLocation();
+  pEvent->modifiers = pBackend->xModifiers();
+}
+
+/* Takes (or with bRemove false, copies) the first event of mask into *pEvent; a null event and
+ * false when there is none. */
+bool takeEvent(EventMask mask, EventRecord *pEvent, bool bRemove) {
+  displayBackend()->xPumpInput();
+  auto it = findMatching(mask);
+  if (it == gaQueue.end()) {
+    if (pEvent) makeNullEvent(pEvent);
+    return false;
+  }
+  if (pEvent) *pEvent = *it;
+  if (bRemove) gaQueue.erase(it);
+  return true;
+}
+
+} // namespace
+
+OSErr tbQueueEvent(const EventRecord *pEvent) {
+  if (maskOfKind(pEvent->what) == 0) return paramErr;
+  if (gaQueue.size() >= kQueueCapacity) gaQueue.pop_front();
+  gaQueue.push_back(*pEvent);
+  return noErr;
+}
+
+uint32_t tbEventTicks(void) {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  /* Wraps after about 2.3 years, as a 32-bit tick count does. */
+  return static_cast<uint32_t>(elapsed.count() * 60 / 1000);
+}
+
+OSErr PostEvent(EventKind eventNum, uint32_t eventMsg) {
+  const DisplayBackend *pBackend = displayBackend();
+  EventRecord event{};
+  event.what = eventNum;
+  event.message = eventMsg;
+  event.when = tbEventTicks();
+  event.where = pBackend->xMouseLocation();
+  event.modifiers = pBackend->xModifiers();
+  return tbQueueEvent(&event);
+}
+
+Boolean GetNextEvent(EventMask eventMask, EventRecord *theEvent) {
+  return takeEvent(eventMask, theEvent, true);
+}
+
+Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, uint32_t sleep,
+                      RgnHandle mouseRgn) {
+  /* Mouse-moved events for mouseRgn need regions; they come with the drawing manager. */
+  (void)mouseRgn;
+  if (takeEvent(eventMask, theEvent, true)) return 1;
+  if (sleep == 0) return 0;
+  displayBackend()->xWaitForInput(sleep);
+  return takeEvent(eventMask, theEvent, true);
+}
+
+Boolean EventAvail(EventMask eventMask, EventRecord *theEvent) {
+  return takeEvent(eventMask, theEvent, false);
+}
+
+void FlushEvents(EventMask whichMask, EventMask stopMask) {
+  displayBackend()->xPumpInput();
+  for (auto it = gaQueue.begin(); it != gaQueue.end();) {
+    EventMask mask = maskOfKind(it->what);
+    if (mask & stopMask) break;
+    it = (mask & whichMask) ? gaQueue.erase(it) : it + 1;
+  }
+}
+
+Boolean Button(void) { return displayBackend()->xButtonIsDown(); }
+
+Boolean StillDown(void) {
+  displayBackend()->xPumpInput();
+  for (const EventRecord &e : gaQueue) {
+    if (isMouseButtonEvent(e)) return 0;
+  }
+  return Button();
+}
+
+Boolean WaitMouseUp(void) {
+  if (StillDown()) return 1;
+  auto it = findMatching(mUpMask);
+  if (it != gaQueue.end()) gaQueue.erase(it);
+  return 0;
+}
+
+Boolean tbNoMoreEvents(void) {
+  displayBackend()->xPumpInput();
+  return gaQueue.empty() && !displayBackend()->bLiveInput;
+}

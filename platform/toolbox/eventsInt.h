@@ -1,0 +1,20 @@
+/*
+ * eventsInt.h: what the display backends need of the event manager: appending an event they
+ * observed to the queue, and the tick count that stamps it.
+ *
+ * Programs use events.h; only platform/display includes this header.
+ */
+#ifndef VESTAMO_TOOLBOX_EVENTS_INT_H
+#define VESTAMO_TOOLBOX_EVENTS_INT_H
+
+#include "platform/toolbox/events.h"
+
+/* Appends a copy of *pEvent; drops the oldest event when the queue is full. paramErr (and nothing
+ * queued) for a kind that no mask can take out again. */
+OSErr tbQueueEvent(const EventRecord *pEvent);
+
+/* Ticks (1/60 s) since the program started. The event manager keeps its own source until the
+ * time manager's TickCount is there. */
+uint32_t tbEventTicks(void);
+
+#endif

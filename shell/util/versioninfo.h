@@ -1,0 +1,12 @@
+/*
+ * versioninfo.h: what the program's version resource ('vers' 1) tells at run time.
+ *
+ * Only the region code so far; the version texts of the splash and about box join it with the
+ * other string utilities.
+ */
+#ifndef VESTAMO_SHELL_UTIL_VERSIONINFO_H
+#define VESTAMO_SHELL_UTIL_VERSIONINFO_H
+
+short getVersRegionCode(void);  /* region code of 'vers' 1; 0 when it is missing */
+
+#endif
