@@ -8,6 +8,7 @@
 
 #include "platform/display/backend.h"
 #include "platform/toolbox/eventsInt.h"
+#include "platform/toolbox/tbtime.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const DisplayBackend kHeadlessBackend = {
 };
 
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {
-  EventRecord event{what, message, tbEventTicks(), where, mods};
+  EventRecord event{what, message, TickCount(), where, mods};
   OSErr err = tbQueueEvent(&event);
   if (err != noErr) return err;
   if (what == mouseDown || what == mouseUp) {

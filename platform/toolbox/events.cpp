@@ -10,11 +10,12 @@
  */
 #include "platform/toolbox/events.h"
 
-#include <chrono>
+#include <cstddef>
 #include <deque>
 
 #include "platform/display/backend.h"
 #include "platform/toolbox/eventsInt.h"
+#include "platform/toolbox/tbtime.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void makeNullEvent(EventRecord *pEvent) {
   const DisplayBackend *pBackend = displayBackend();
   pEvent->what = nullEvent;
   pEvent->message = 0;
-  pEvent->when = tbEventTicks();
+  pEvent->when = TickCount();
   pEvent->where = pBackend->xMouseLocation();
   pEvent->modifiers = pBackend->xModifiers();
 }
@@ -71,20 +72,12 @@ OSErr tbQueueEvent(const EventRecord *pEvent) {
   return noErr;
 }
 
-uint32_t tbEventTicks(void) {
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-  /* Wraps after about 2.3 years, as a 32-bit tick count does. */
-  return static_cast<uint32_t>(elapsed.count() * 60 / 1000);
-}
-
 OSErr PostEvent(EventKind eventNum, uint32_t eventMsg) {
   const DisplayBackend *pBackend = displayBackend();
   EventRecord event{};
   event.what = eventNum;
   event.message = eventMsg;
-  event.when = tbEventTicks();
+  event.when = TickCount();
   event.where = pBackend->xMouseLocation();
   event.modifiers = pBackend->xModifiers();
   return tbQueueEvent(&event);

@@ -1,6 +1,6 @@
 /*
  * eventsInt.h: what the display backends need of the event manager: appending an event they
- * observed to the queue, and the tick count that stamps it.
+ * observed to the queue. Events are stamped with TickCount() of the time manager.
  *
  * Programs use events.h; only platform/display includes this header.
  */
@@ -12,9 +12,5 @@
 /* Appends a copy of *pEvent; drops the oldest event when the queue is full. paramErr (and nothing
  * queued) for a kind that no mask can take out again. */
 OSErr tbQueueEvent(const EventRecord *pEvent);
-
-/* Ticks (1/60 s) since the program started. The event manager keeps its own source until the
- * time manager's TickCount is there. */
-uint32_t tbEventTicks(void);
 
 #endif
