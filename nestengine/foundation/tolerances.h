@@ -1,0 +1,48 @@
+/*
+ * tolerances.h: every tolerance and sentinel value of the engine's polygon library, in one place.
+ *
+ * The engine works on plain double points in the length unit of the nesting request. Most
+ * routines take a precision exponent k and compare against 10^-k (nest_tolerance); the routines
+ * that take no exponent use the fixed values below, each named with the routines that use it.
+ * The values are those the engine has always used: its callers (hodographs, placement, the
+ * legality tests) were tuned against them, so they are part of the routines' contract and must
+ * not be "improved" one by one.
+ *
+ * This header owns the constants and the table lookup; the routines that compare against them
+ * live in their own files.
+ */
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_TOLERANCES_H
+#define VESTAMO_NESTENGINE_FOUNDATION_TOLERANCES_H
+
+#include <stdint.h>
+
+/* Sentinels: 1e99 (and -1e99) stand for "infinite" or "no value" (start values of minimum and
+   maximum searches, a line function without a finite value); a limit of 1e98 or more means
+   "no limit", which leaves room for arithmetic on the sentinel before it is tested. */
+#define NEST_INFINITY 1e99
+#define NEST_NO_LIMIT 1e98
+
+#define NEST_PI 3.14159265358979323846
+#define NEST_TWO_PI (2.0 * NEST_PI)
+#define NEST_HALF_PI (0.5 * NEST_PI)
+
+/* Fixed tolerances of the routines without a precision exponent. */
+#define NEST_TOL_COORD 1e-6        /* equal coordinates in the point sort comparators, foot
+                                      "outside" test, vertex coincidence in the point-polygon
+                                      distance, vertical segments in point_on_segment, "about"
+                                      in the rotation interval lists and arc angles */
+#define NEST_TOL_LINE_DELTA 1e-9   /* line_y_at_x / line_x_at_y: steeper than this is vertical
+                                      (horizontal) and has no finite value */
+#define NEST_TOL_LINE_LENGTH 1e-12 /* wo_liegt_p_bzgl_p1p2_auf_g: shortest usable line, and its
+                                      margin along x */
+#define NEST_ZERO_LENGTH 1e-20     /* segment_intersection: a length of exactly 0 becomes this,
+                                      so the parallel test divides by a tiny number, never by 0 */
+
+/* 10^-k for k = 0 to 20. */
+extern const double tolerance_table[21];
+
+/* 10^-k: from the table for k in 0..20, computed for any other k, so that an unusual exponent
+   from a caller never reads outside the table. */
+double nest_tolerance(int32_t k);
+
+#endif
