@@ -360,7 +360,9 @@ extern "C" void LineTo(short h, short v) {
   GrafPtr port = curPort();
   Point from = port->pnLoc, to = {v, h};
   tb::traceLine(port, from, to);
-  tb::picRecLine(port, from, to);
+  tb::TbPortState *st = port->state;
+  if (!(st && (st->bRgnOpen || st->hPolyOpen))) tb::picRecLine(port, from, to);  /* outlines are
+                                                                   recorded as what they make */
   if (tb::penDraws(port)) {
     tb::SpanPainter painter(port, tb::penInk(port));
     if (painter.live())
