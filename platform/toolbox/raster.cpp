@@ -262,6 +262,21 @@ void SpanPainter::fillRow(int y, int a, int b) {
       for (int x = px0; x < px1; x++) pRow[x] ^= 0x00FFFFFFu;
       return;
     }
+    if (ras.depth == 32 && (action1 == actBlendFg || action1 == actBlendBg)) {
+      /* blend in 8-bit components, the precision of the map */
+      const RGBColor &c = action1 == actBlendFg ? ink.fg : ink.bg;
+      const uint32_t wr = ink.op.red >> 8, wg = ink.op.green >> 8, wb = ink.op.blue >> 8;
+      const uint32_t sr = (c.red >> 8) * wr, sg = (c.green >> 8) * wg, sb = (c.blue >> 8) * wb;
+      auto *pRow = reinterpret_cast<uint32_t *>(ras.pBase + (long)py * ras.nRowBytes);
+      for (int x = px0; x < px1; x++) {
+        uint32_t d = pRow[x];
+        uint32_t r = (sr + ((d >> 16) & 0xFF) * (255 - wr) + 127) / 255;
+        uint32_t g = (sg + ((d >> 8) & 0xFF) * (255 - wg) + 127) / 255;
+        uint32_t b = (sb + (d & 0xFF) * (255 - wb) + 127) / 255;
+        pRow[x] = (r << 16) | (g << 8) | b;
+      }
+      return;
+    }
     if (ras.depth == 8 && (action1 == actFg || action1 == actBg)) {
       std::memset(ras.pBase + (long)py * ras.nRowBytes + px0, (int)(action1 == actFg ? fgPx : bgPx),
                   (size_t)(px1 - px0));

@@ -207,3 +207,37 @@ TEST_F(PictureTest, RefusedAndFailedRecordings) {
 }
 
 }  // namespace
+
+// PNG output: the file is a PNG of the map's size, with its pixels.
+#include <png.h>
+
+#include "platform/toolbox/pngout.h"
+
+namespace {
+
+TEST(PngTest, PortIsWrittenAsAnRgbPng) {
+  World w(8, rect(0, 0, 30, 20));
+  RGBColor red = {0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  Rect r = rect(0, 0, 10, 20);
+  PaintRect(&r);
+  std::string path = std::string(VESTAMO_BINARY_DIR) + "/png_test_port.png";
+  ASSERT_EQ(tbWritePortPNG(w.port(), path.c_str()), noErr);
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&img, path.c_str()));
+  EXPECT_EQ(img.width, 30u);
+  EXPECT_EQ(img.height, 20u);
+  img.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> px(PNG_IMAGE_SIZE(img));
+  ASSERT_TRUE(png_image_finish_read(&img, nullptr, px.data(), 0, nullptr));
+  EXPECT_EQ(px[0], 0xFF);
+  EXPECT_EQ(px[1], 0x00);
+  EXPECT_EQ(px[3 * 15], 0xFF);
+  EXPECT_EQ(px[3 * 15 + 1], 0xFF) << "white beyond the red";
+  std::remove(path.c_str());
+  EXPECT_EQ(tbWritePortPNG(w.port(), "/nonexistent-dir/x.png"), ioErr);
+  EXPECT_EQ(tbWritePixMapPNG(nullptr, path.c_str()), paramErr);
+}
+
+}  // namespace
