@@ -27,7 +27,7 @@ extern "C" {
 typedef uint16_t EventKind;
 typedef uint16_t EventMask;
 typedef uint16_t EventModifiers;
-typedef struct RegionRec **RgnHandle;  /* a region of the drawing manager; opaque here */
+typedef struct MacRegion **RgnHandle;  /* a region of the drawing manager (regions.h) */
 
 struct EventRecord {
   EventKind what;           /* kind, below */
