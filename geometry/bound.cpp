@@ -1,0 +1,254 @@
+/*
+ * bound.cpp: making, copying, measuring and freeing whole boundary rings.
+ *
+ * Construction that fails part-way frees what it made, so that a failed build leaves no
+ * records behind: an outline is built from file and import data of any size, and every
+ * failure is retried or reported by the caller with nothing to clean up.
+ *
+ * Leaves single vertices and edges to vertex.cpp and edge.cpp, the ring checks to
+ * boundcheck.cpp.
+ */
+#include "geometry/bound.h"
+
+#include "geometry/boundcheck.h"
+#include "geometry/spline.h"
+#include "platform/base/checks.h"
+#include "platform/toolbox/memory.h"
+#include "shell/ui/memfail.h"
+
+/* Frees a chain made by makeBoundFromPts before it was closed: vertices linked through next
+   up to a nil next, each with the edge that leaves it (nil when that edge failed). */
+static void disposeOpenChain(VertexRec *first) {
+  while (first != nullptr) {
+    VertexRec *next = first->next;
+    disposeEdge(first->outEdge);
+    disposeVertex(first);
+    first = next;
+  }
+}
+
+VertexRec *makeBoundFromPts(PatRec **owner, long n, Handle pts) {
+  if (n < 2) return nullptr;
+  EdgeRec *edge = newEdge();
+  VertexRec *first = newVertex(((DPoint *)*pts)[0], kVertexCorner);
+  if (edge == nullptr || first == nullptr) {
+    disposeEdge(edge);
+    disposeVertex(first);
+    return nullptr;
+  }
+  first->owner = edge->owner = owner;
+  first->outEdge = edge;
+  edge->start = first;
+  VertexRec *last = first;
+  for (long i = 1; i < n; i++) {
+    VertexRec *v = newVertex(((DPoint *)*pts)[i], kVertexCorner);
+    EdgeRec *out = v != nullptr ? newEdge() : nullptr;
+    if (out == nullptr) {
+      disposeVertex(v);
+      disposeOpenChain(first);
+      return nullptr;
+    }
+    v->owner = out->owner = owner;
+    last->next = v;
+    v->prev = last;
+    edge->end = v;
+    v->inEdge = edge;
+    out->start = v;
+    out->prev = edge;
+    edge->next = out;
+    v->outEdge = out;
+    edge = out;
+    last = v;
+  }
+  /* Close the ring: the pending edge runs from the last vertex back to the first. */
+  last->next = first;
+  first->prev = last;
+  edge->end = first;
+  first->inEdge = edge;
+  edge->next = first->outEdge;
+  first->outEdge->prev = edge;
+  assert(checkBound(first));
+  return first;
+}
+
+VertexRec *copyBound(const VertexRec *first, PatRec **owner) {
+  Handle hPts = NewHandle(0);
+  if (allocFailed(hPts)) return nullptr;
+  long n = 0;
+  VertexRec *copy = nullptr;
+  if (!allocFailed(boundToPts(first, &n, hPts))) copy = makeBoundFromPts(owner, n, hPts);
+  DisposeHandle(hPts);
+  if (copy == nullptr) return nullptr;
+  const VertexRec *v = first;
+  VertexRec *w = copy;
+  do {
+    if (!copyVertexData(v, w) || !copyEdge(v->inEdge, w->inEdge)) {
+      disposeBound(copy);
+      return nullptr;
+    }
+    v = v->next;
+    w = w->next;
+  } while (v != first);
+  assert(checkBound(copy));
+  return copy;
+}
+
+void disposeBound(VertexRec *first) {
+  if (first == nullptr) return;
+  VertexRec *v = first;
+  do {
+    disposeEdge(v->inEdge);
+    v->inEdge = nullptr;
+    v = v->next;
+  } while (v != first);
+  disposeVertexRing(first);
+}
+
+void disposeVertexRing(VertexRec *first) {
+  VertexRec *v = first;
+  while (v != nullptr) {
+    VertexRec *next = v->next;  /* read before the vertex is freed */
+    disposeVertex(v);
+    if (next == first) break;
+    v = next;
+  }
+}
+
+VertexRec *duplicateVertexRing(const VertexRec *first, PatRec **owner) {
+  if (first == nullptr) return nullptr;
+  VertexRec *head = nullptr, *last = nullptr;
+  const VertexRec *v = first;
+  do {
+    VertexRec *copy = duplicateVertex(v);
+    if (copy == nullptr) {
+      if (last != nullptr) last->next = nullptr;  /* open the chain so the walk ends */
+      disposeVertexRing(head);
+      return nullptr;
+    }
+    copy->owner = owner;
+    if (head == nullptr) head = copy;
+    else {
+      last->next = copy;
+      copy->prev = last;
+    }
+    last = copy;
+    v = v->next;
+  } while (v != nullptr && v != first);
+  last->next = head;
+  head->prev = last;
+  assert(checkVertexRing(head));
+  return head;
+}
+
+long countVertices(const VertexRec *first) {
+  if (first == nullptr) return 0;
+  long n = 0;
+  const VertexRec *v = first;
+  do {
+    n++;
+    v = v->next;
+  } while (v != first);
+  return n;
+}
+
+/* The spline of a vertex's edge, or nil when that edge is straight. */
+static const SplineRec *edgeSpline(const EdgeRec *e) {
+  if (e == nullptr || e->curveType != kCurveSpline) return nullptr;
+  return e->spline;
+}
+
+long countCurvePts(const VertexRec *first) {
+  if (first == nullptr) return 0;
+  long n = 0;
+  const VertexRec *v = first;
+  do {
+    n++;
+    const SplineRec *rec = edgeSpline(v->outEdge);
+    if (rec != nullptr) n += splinePtCount(rec) - 2;
+    v = v->next;
+  } while (v != first);
+  return n;
+}
+
+/* Writes the ring's positions (and with withCurves the inner polyline points of its spline
+   edges) into pts, which has room for them. */
+static void fillRingPts(const VertexRec *first, int withCurves, DPoint *pts) {
+  long i = 0;
+  const VertexRec *v = first;
+  do {
+    pts[i++] = v->pos;
+    const SplineRec *rec = withCurves ? edgeSpline(v->outEdge) : nullptr;
+    if (rec != nullptr) {
+      const DPoint *curve = (const DPoint *)*rec->pts;
+      for (long k = 1; k < splinePtCount(rec) - 1; k++) pts[i++] = curve[k];
+    }
+    v = v->next;
+  } while (v != first);
+}
+
+static Handle ringToBlock(const VertexRec *first, int withCurves, long *count, Handle h) {
+  if (first == nullptr) {
+    *count = 0;
+    return h;
+  }
+  long n = withCurves ? countCurvePts(first) : countVertices(first);
+  SetHandleSize(h, n * (Size)sizeof(DPoint));
+  if (MemError() != noErr) return nullptr;
+  fillRingPts(first, withCurves, (DPoint *)*h);
+  *count = n;
+  return h;
+}
+
+Handle boundToPts(const VertexRec *first, long *count, Handle h) {
+  return ringToBlock(first, 0, count, h);
+}
+
+Handle boundToCurvePts(const VertexRec *first, long *count, Handle h) {
+  return ringToBlock(first, 1, count, h);
+}
+
+Handle newPtsFromBound(const VertexRec *first, long *count) {
+  *count = 0;
+  if (first == nullptr) return nullptr;
+  long n = countVertices(first);
+  Handle h = NewHandleClear(n * (Size)sizeof(DPoint));
+  if (allocFailed(h)) return nullptr;
+  fillRingPts(first, 0, (DPoint *)*h);
+  *count = n;
+  return h;
+}
+
+/* Widens an extent by one value; a value below the minimum cannot be above the maximum. */
+static void growExtent(double v, double *lo, double *hi) {
+  if (v < *lo) *lo = v;
+  else if (v > *hi) *hi = v;
+}
+
+void boundCurveExtent(const VertexRec *first, double *minX, double *minY, double *maxX,
+                      double *maxY) {
+  double x0 = first->pos.x, y0 = first->pos.y, x1 = x0, y1 = y0;
+  const VertexRec *v = first;
+  do {
+    v = v->next;  /* from the second vertex round to the first */
+    const SplineRec *rec = edgeSpline(v->inEdge);
+    if (rec != nullptr) {
+      const DPoint *curve = (const DPoint *)*rec->pts;
+      for (long k = 0; k < splinePtCount(rec); k++) {
+        growExtent(curve[k].x, &x0, &x1);
+        growExtent(curve[k].y, &y0, &y1);
+      }
+    }
+    growExtent(v->pos.x, &x0, &x1);
+    growExtent(v->pos.y, &y0, &y1);
+  } while (v != first);
+  *minX = x0;
+  *minY = y0;
+  *maxX = x1;
+  *maxY = y1;
+}
+
+void boundToRect(const VertexRec *first, Rect *out) {
+  double x0, y0, x1, y1;
+  boundCurveExtent(first, &x0, &y0, &x1, &y1);
+  extentToWidenedRect(x0, y0, x1, y1, out);
+}

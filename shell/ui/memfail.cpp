@@ -1,0 +1,36 @@
+/*
+ * memfail.cpp: the shared out-of-memory flag, allocFailed and reportResError.
+ *
+ * Owns gMemFailed. Showing the alert is left to errorMessage (alerts.cpp); clearing the flag to
+ * reportMemFailure, which arrives with the rest of the alerts family.
+ */
+#include "shell/ui/memfail.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/toolbox/memory.h"
+#include "shell/ui/alerts.h"
+
+int32_t gMemFailed = 0;
+
+int allocFailed(const void *block) {
+  if (block != nullptr) return 0;
+  gMemFailed = 1;
+  return 1;
+}
+
+/* Entry 3 of the error string list: out of memory, with the result code as its parameter. */
+static const short kErrOutOfMemory = 3;
+
+int reportResError(void) {
+  OSErr err = MemError();
+  if (err == noErr) return 0;
+  char zNumber[16];
+  int nLen = snprintf(zNumber, sizeof zNumber, "%d", (int)err);
+  Str255 param;
+  param[0] = (unsigned char)nLen;
+  memcpy(param + 1, zNumber, (size_t)nLen);
+  errorMessage(kErrOutOfMemory, param);
+  return 1;
+}
