@@ -30,12 +30,6 @@ typedef struct Pattern {   /* 8 x 8 bits, row 0 first, most significant bit left
   uint8_t pat[8];
 } Pattern;
 
-typedef struct RGBColor {  /* components 0 to 65535 */
-  uint16_t red;
-  uint16_t green;
-  uint16_t blue;
-} RGBColor;
-
 typedef struct MacRegion MacRegion;    /* layout in regions.h */
 typedef MacRegion *RgnPtr, **RgnHandle;
 typedef struct MacPolygon MacPolygon;  /* layout in polygons.h */

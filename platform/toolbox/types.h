@@ -39,6 +39,19 @@ struct Rect {    /* platform rectangle in pixels */
   short right;
 };
 
+struct RGBColor {        /* colour of the drawing manager and of stored documents */
+  unsigned short red;    /* 0 ... 65535 */
+  unsigned short green;
+  unsigned short blue;
+};
+
+struct TextStyle {       /* font, face, size and colour of text */
+  short tsFont;          /* font number */
+  unsigned char tsFace;  /* face bits: bold 1, italic 2, underline 4, ... */
+  short tsSize;          /* size in points */
+  RGBColor tsColor;      /* text colour */
+};
+
 /* Four-character code from a string literal: FOUR_CC('P','A','T','T'). */
 #define FOUR_CC(a, b, c, d) \
   ((OSType)(((uint32_t)(uint8_t)(a) << 24) | ((uint32_t)(uint8_t)(b) << 16) | \

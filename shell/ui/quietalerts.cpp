@@ -1,0 +1,6 @@
+/*
+ * quietalerts.cpp: the alert-silencing flag (see quietalerts.h).
+ */
+#include "shell/ui/quietalerts.h"
+
+long gQuietAlerts = 0;

@@ -1,0 +1,109 @@
+/*
+ * docfiles.h: document files: create, open, read, write, close and delete, the write buffer,
+ * safe saving through a temporary file, and the small catalogue helpers the commands use.
+ *
+ * This is the only layer that calls the toolbox file manager for documents. Routines return
+ * 1 for success and 0 for failure after the error has been shown (fileerrors.h), except where
+ * a result code is named. Every failure stores its code in gLastFileErr.
+ *
+ * Locations (FileInfo) are in fileinfo.h, names and extensions in filenames.h, the big-endian
+ * field primitives in primitives.h.
+ */
+#ifndef VESTAMO_STORAGE_FILES_DOCFILES_H
+#define VESTAMO_STORAGE_FILES_DOCFILES_H
+
+#include "platform/toolbox/types.h"
+
+/* Result codes of the layer's own */
+enum {
+  kCloseFailedErr = 32000  /* saveThroughTempFile: the temporary file could not be closed */
+};
+
+/* Kinds of createDocFile: creator 'DAVU' and the file type of the document */
+enum {
+  kPatFileKind = 0,      /* pattern document .PAT, 'PATT' */
+  kGrlFileKind = 1,      /* grade-rule file .GRL, 'GRUL' */
+  kMarkerFileKind = 2,   /* marker, 'MARK' with creator 'DARO' */
+  kGarFileKind = 5,      /* garment .GAR, 'GARM' */
+  kTextFileKind = 6,     /* text, 'TEXT' */
+  kDxfFileKind = 7,      /* DXF, 'TEXT' */
+  kPictFileKind = 9      /* picture, 'PICT' */
+};
+
+/* Open modes and buffer modes of openDocFile */
+enum {
+  kOpenRead = 1,         /* reading, with the platform's current permission */
+  kOpenReadWrite = 2,    /* reading and writing */
+  kOpenReadWrite3 = 3,   /* the same; the save paths use it */
+
+  kBufNone = 1,          /* every writeDocFile goes to the file */
+  kBufWrite = 2,         /* writes are gathered in the write buffer */
+  kBufNone3 = 3,
+  kBufWrite4 = 4
+};
+
+/* Ops of reportFileError */
+enum {
+  kFileOpOpen = 1,
+  kFileOpWrite = 2,
+  kFileOpRead = 3,
+  kFileOpSilent = 4,
+  kFileOpClose = 5,
+  kFileOpFlushVol = 6
+};
+
+/* The write buffer never exceeds this, whatever memory is free; and is not worth making at
+   or below kMinWriteBuf bytes. */
+enum { kMaxWriteBuf = 1024000, kMinWriteBuf = 1024 };
+
+/* Program-wide state of the layer */
+extern long gLastFileErr;          /* result code of the last failed file operation */
+extern long gQuietFileErrors;      /* nonzero: openDocFile shows nothing, returns the code */
+extern long gQuietDeleteErrors;    /* nonzero: deleteDocFile shows nothing */
+extern Boolean gCanExchange;       /* saves exchange the temporary file with the target */
+extern long gTempFileCounter;      /* grows by one for every temporary file name */
+extern Ptr gWriteBuf;              /* the write buffer, nil when writing is unbuffered */
+extern long gWriteBufSize;         /* its capacity in bytes */
+extern long gWriteBufFill;         /* bytes waiting in it */
+extern long gWriteTotal;           /* bytes passed to writeDocFile since the file was opened */
+extern short gWriteBufRef;         /* the file the buffer belongs to, 0 for none */
+
+/* Creating, opening and closing */
+int createDocFile(int kind, ConstStringPtr name, short vol, long dirID);
+int openDocFile(ConstStringPtr name, short vol, long dirID, short *refOut, int mode, int bufMode);
+      /* 1 or 0; while gQuietFileErrors is set, the platform code (0 for success) instead */
+int closeDocFile(short ref, short vol);
+int deleteDocFile(ConstStringPtr name, short vol, long dirID);
+
+/* Reading and writing */
+int writeDocFile(short ref, long *count, const void *data);
+int readDocFile(short ref, long *count, void *buffer);
+Ptr readWholeDocFile(short ref, long *size);  /* a pointer block the caller frees; nil when
+                                                 memory or the read fails */
+OSErr getDocFilePos(short ref, long *pos);    /* bytes written since open while the buffer is
+                                                 active, else the file's own mark */
+
+/* The write buffer */
+void setupFileBuffers(short ref, int bufMode);
+int flushWriteBuffer(short ref);
+void freeFileBuffers(void);
+
+/* Safe saving: writer(ref) is the format's writer, 1 or 0. The target must exist. */
+typedef int (*DocWriterProc)(short ref);
+int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, Boolean keepOpen,
+                        int bufMode, DocWriterProc writer);
+void makeTempFileName(StringPtr out);         /* seconds plus counter, then ".tmp" */
+Boolean canExchangeFiles(void);
+
+/* Catalogue helpers; results are platform codes */
+OSErr fileExists(ConstStringPtr name, short vol, long dirID);  /* 0 exists, -43 does not */
+OSErr getFileModDate(ConstStringPtr name, short vol, long dirID, uint32_t *dateOut);
+OSErr setFileInvisible(ConstStringPtr name, short vol, long dirID, Boolean invisible);
+OSErr moveFileToFolder(ConstStringPtr name, short vol, long fromDirID, long toDirID);
+OSErr makeSubfolder(ConstStringPtr parentPath, short vol, long parentDirID,
+                    ConstStringPtr folderName, long *dirIDOut);
+int canCreateInFolder(ConstStringPtr name, ConstStringPtr folderPath, short *volOut,
+                      long *dirIDOut);
+int canCreateOutputFile(ConstStringPtr name, short *volOut, long *dirIDOut);
+
+#endif

@@ -1,0 +1,40 @@
+/*
+ * fileerrors.h: turning file manager result codes into the numbered messages of the file
+ * layer.
+ *
+ * reportFileError is the one place that chooses the message for a failed open, read, write,
+ * close or volume flush (entries of string list 1000, shown through the alert family of
+ * shell/ui). The layer's own internal messages ("Create File Error: ", ...) go through the
+ * two helpers below, so that every message of the layer stays silent while gQuietAlerts is set
+ * and every failure leaves its code in gLastFileErr.
+ *
+ * The alerts themselves belong to shell/ui/alerts.h.
+ */
+#ifndef VESTAMO_STORAGE_FILES_FILEERRORS_H
+#define VESTAMO_STORAGE_FILES_FILEERRORS_H
+
+#include "platform/toolbox/types.h"
+
+/* Entries of the error string list 1000 that the file layer shows */
+enum {
+  kErrDiskFull = 6,
+  kErrWriteProtected = 7,
+  kErrFileLocked = 8,
+  kErrWriteFailed = 9,
+  kErrReadFailed = 10,
+  kErrFileNotFound = 11,
+  kErrNoSuchVolume = 12,
+  kErrFolderNotFound = 13,
+  kErrNoFolderAccess = 35,
+  kErrFileBusy = 40,
+  kErrCannotReplace = 44
+};
+
+void reportFileError(long code, int op, ConstStringPtr name, short vol, long dirID);
+
+/* The layer's message helpers: silent while gQuietAlerts is set. */
+void fileErrorMessage(short n, ConstStringPtr param);
+void fileInternalMessage(const char *text, long code);  /* text followed by code in decimal */
+void codeMessageText(const char *text, long code, StringPtr out);  /* the same text, built */
+
+#endif

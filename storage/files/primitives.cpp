@@ -1,0 +1,204 @@
+/*
+ * primitives.cpp: the big-endian field primitives (layout in primitives.h).
+ *
+ * Single values are encoded into a small byte array and written with one writeDocFile call, so
+ * the many small fields of a document go through the write buffer. Arrays are byte-swapped in
+ * the caller's memory and moved as one block: documents hold long point arrays, and a copy
+ * per array would double the memory of the largest ones. The swap is undone before returning.
+ *
+ * The byte swaps are written for any host order (they do nothing on a big-endian host).
+ */
+#include "storage/files/primitives.h"
+
+#include <bit>
+#include <string.h>
+
+#include "storage/files/docfiles.h"
+
+namespace {
+
+/* Reverses the n bytes at p when the host is little-endian: host order <-> file order. */
+void swapOrder(void *p, int n) {
+  if constexpr (std::endian::native == std::endian::big) return;
+  unsigned char *a = static_cast<unsigned char *>(p);
+  for (int i = 0, j = n - 1; i < j; i++, j--) {
+    unsigned char t = a[i];
+    a[i] = a[j];
+    a[j] = t;
+  }
+}
+
+void swapEach(void *p, long count, int width) {
+  unsigned char *a = static_cast<unsigned char *>(p);
+  for (long i = 0; i < count; i++) swapOrder(a + i * width, width);
+}
+
+int readSwapped(void *p, int width, short ref) {
+  long n = width;
+  if (!readDocFile(ref, &n, p)) return 0;
+  swapOrder(p, width);
+  return 1;
+}
+
+int writeSwapped(const void *p, int width, short ref) {
+  unsigned char a[8];
+  memcpy(a, p, static_cast<size_t>(width));
+  swapOrder(a, width);
+  long n = width;
+  return writeDocFile(ref, &n, a);
+}
+
+int readArray(void *a, long count, int width, short ref) {
+  long n = count * width;
+  if (n == 0) return 1;
+  if (!readDocFile(ref, &n, a)) return 0;
+  swapEach(a, count, width);
+  return 1;
+}
+
+int writeArray(void *a, long count, int width, short ref) {
+  long n = count * width;
+  if (n == 0) return 1;
+  swapEach(a, count, width);
+  int ok = writeDocFile(ref, &n, a);
+  swapEach(a, count, width);
+  return ok;
+}
+
+/* A 16-bit field stored as a 32-bit integer; readers keep the low 16 bits. */
+int readLow16(uint16_t *v, short ref) {
+  int32_t x = 0;
+  if (!readBELong(&x, ref)) return 0;
+  *v = static_cast<uint16_t>(static_cast<uint32_t>(x) & 0xFFFFu);
+  return 1;
+}
+
+}  // namespace
+
+/* ---- Single values ---- */
+
+int readFileByte(uint8_t *b, short ref) {
+  long n = 1;
+  return readDocFile(ref, &n, b);
+}
+
+int writeFileByte(uint8_t b, short ref) {
+  long n = 1;
+  return writeDocFile(ref, &n, &b);
+}
+
+int readBEShort(int16_t *v, short ref) { return readSwapped(v, 2, ref); }
+int writeBEShort(int16_t v, short ref) { return writeSwapped(&v, 2, ref); }
+int readBELong(int32_t *v, short ref) { return readSwapped(v, 4, ref); }
+int writeBELong(int32_t v, short ref) { return writeSwapped(&v, 4, ref); }
+int readBEInt32(int32_t *v, short ref) { return readBELong(v, ref); }
+int writeBEInt32(int32_t v, short ref) { return writeBELong(v, ref); }
+int readBEDouble(double *v, short ref) { return readSwapped(v, 8, ref); }
+int writeBEDouble(double v, short ref) { return writeSwapped(&v, 8, ref); }
+
+int readBEDoublePair(DPoint *p, short ref) {
+  return readBEDouble(&p->x, ref) && readBEDouble(&p->y, ref);
+}
+
+int writeBEDoublePair(DPoint p, short ref) {
+  int okX = writeBEDouble(p.x, ref);
+  int okY = writeBEDouble(p.y, ref);
+  return okX && okY;
+}
+
+/* ---- Arrays ---- */
+
+int readBELongArray(int32_t *a, long count, short ref) { return readArray(a, count, 4, ref); }
+int writeBELongArray(int32_t *a, long count, short ref) { return writeArray(a, count, 4, ref); }
+int readBEDoubleArray(double *a, long count, short ref) { return readArray(a, count, 8, ref); }
+int writeBEDoubleArray(double *a, long count, short ref) { return writeArray(a, count, 8, ref); }
+
+/* A DPoint is two doubles with nothing between them, so a point array is 2 x count doubles. */
+static_assert(sizeof(DPoint) == 2 * sizeof(double));
+int readBEDPointArray(DPoint *a, long count, short ref) { return readArray(a, 2 * count, 8, ref); }
+int writeBEDPointArray(DPoint *a, long count, short ref) {
+  return writeArray(a, 2 * count, 8, ref);
+}
+
+/* ---- Small records ---- */
+
+int readBEDRect(DRect *r, short ref) {
+  return readBEDouble(&r->y0, ref) && readBEDouble(&r->x0, ref) && readBEDouble(&r->y1, ref) &&
+         readBEDouble(&r->x1, ref);
+}
+
+int writeBEDRect(DRect r, short ref) {
+  return writeBEDouble(r.y0, ref) && writeBEDouble(r.x0, ref) && writeBEDouble(r.y1, ref) &&
+         writeBEDouble(r.x1, ref);
+}
+
+int readBERect(Rect *r, short ref) {
+  uint16_t a[4];
+  for (uint16_t &v : a) {
+    if (!readLow16(&v, ref)) return 0;
+  }
+  r->top = static_cast<short>(a[0]);
+  r->left = static_cast<short>(a[1]);
+  r->bottom = static_cast<short>(a[2]);
+  r->right = static_cast<short>(a[3]);
+  return 1;
+}
+
+int writeBERect(Rect r, short ref) {
+  return writeBELong(r.top, ref) && writeBELong(r.left, ref) && writeBELong(r.bottom, ref) &&
+         writeBELong(r.right, ref);
+}
+
+int readBERGBColor(RGBColor *c, short ref) {
+  return readLow16(&c->red, ref) && readLow16(&c->green, ref) && readLow16(&c->blue, ref);
+}
+
+int writeBERGBColor(RGBColor c, short ref) {
+  return writeBELong(c.red, ref) && writeBELong(c.green, ref) && writeBELong(c.blue, ref);
+}
+
+int readTextStyle(TextStyle *s, short ref) {
+  int16_t font = 0, size = 0;
+  if (!readBEShort(&font, ref) || !readFileByte(&s->tsFace, ref) || !readBEShort(&size, ref))
+    return 0;
+  s->tsFont = font;
+  s->tsSize = size;
+  return readBERGBColor(&s->tsColor, ref);
+}
+
+int writeTextStyle(TextStyle s, short ref) {
+  return writeBEShort(s.tsFont, ref) && writeFileByte(s.tsFace, ref) &&
+         writeBEShort(s.tsSize, ref) && writeBERGBColor(s.tsColor, ref);
+}
+
+/* ---- Bytes, strings and tags ---- */
+
+int readFileBlock(void *buf, long count, short ref) {
+  long n = count;
+  return n == 0 || readDocFile(ref, &n, buf);
+}
+
+int writeFileBlock(const void *buf, long count, short ref) {
+  long n = count;
+  return n == 0 || writeDocFile(ref, &n, buf);
+}
+
+int readPString(StringPtr buf, short ref) {
+  if (!readFileByte(&buf[0], ref)) return 0;
+  return readFileBlock(buf + 1, buf[0], ref);
+}
+
+int writePString(ConstStringPtr s, short ref) { return writeFileBlock(s, s[0] + 1L, ref); }
+
+int writePStringChars(ConstStringPtr s, short ref) { return writeFileBlock(s + 1, s[0], ref); }
+
+int readFileTag(unsigned char *c1, unsigned char *c2, unsigned char *c3, unsigned char *c4,
+                short ref) {
+  return readFileByte(c1, ref) && readFileByte(c2, ref) && readFileByte(c3, ref) &&
+         readFileByte(c4, ref);
+}
+
+int writeFileTag(unsigned char c1, unsigned char c2, unsigned char c3, short ref) {
+  const unsigned char aTag[4] = {c1, c2, c3, 'W'};
+  return writeFileBlock(aTag, 4, ref);
+}

@@ -1,0 +1,78 @@
+/*
+ * primitives.h: big-endian fields of the native files.
+ *
+ * Every native file (.PAT, .GAR, .GRL, .MRK, the private scrap, preferences and settings) is a
+ * sequence of the fields below, most significant byte first:
+ *
+ *   FIELD               SIZE    ENCODING
+ *   byte                1       as is
+ *   16-bit integer      2       two's complement
+ *   32-bit integer      4       two's complement (also unsigned values and ids)
+ *   double              8       IEEE 754 binary64
+ *   DPoint              16      x, then y
+ *   DRect               32      min.y, min.x, max.y, max.x (y0, x0, y1, x1)
+ *   platform Rect       16      top, left, bottom, right, each sign-extended to 32 bits;
+ *                               reading keeps the low 16 bits
+ *   RGB colour          12      red, green, blue, each zero-extended to 32 bits
+ *   text style          17      font (16), face (byte), size (16), colour (12)
+ *   length-prefixed     1 + L   length byte L (0 ... 255), then L characters, byte for byte
+ *   tag                 4       three letters and 'W' when written
+ *   arrays              n x w   the elements, no count (the format writes its own)
+ *
+ * Each routine moves one field through readDocFile / writeDocFile (docfiles.h), so errors are
+ * shown by the file layer, and returns 1 when every byte moved, 0 at the first failure. A
+ * failed read may leave the destination partly filled. Nothing here checks a count read from
+ * a file: the reader that uses it checks it first.
+ *
+ * The file reference is the last argument, after what is moved.
+ */
+#ifndef VESTAMO_STORAGE_FILES_PRIMITIVES_H
+#define VESTAMO_STORAGE_FILES_PRIMITIVES_H
+
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
+/* Single values */
+int readFileByte(uint8_t *b, short ref);
+int writeFileByte(uint8_t b, short ref);
+int readBEShort(int16_t *v, short ref);
+int writeBEShort(int16_t v, short ref);
+int readBELong(int32_t *v, short ref);
+int writeBELong(int32_t v, short ref);
+int readBEInt32(int32_t *v, short ref);   /* the same as readBELong */
+int writeBEInt32(int32_t v, short ref);   /* the same as writeBELong */
+int readBEDouble(double *v, short ref);
+int writeBEDouble(double v, short ref);
+int readBEDoublePair(DPoint *p, short ref);
+int writeBEDoublePair(DPoint p, short ref);  /* writes y even when x failed */
+
+/* Arrays: the writers swap the caller's array in place for one block write and swap it back,
+   so it is in host order again afterwards, whether the write worked or not. */
+int readBELongArray(int32_t *a, long count, short ref);
+int writeBELongArray(int32_t *a, long count, short ref);
+int readBEDoubleArray(double *a, long count, short ref);
+int writeBEDoubleArray(double *a, long count, short ref);
+int readBEDPointArray(DPoint *a, long count, short ref);
+int writeBEDPointArray(DPoint *a, long count, short ref);
+
+/* Small records */
+int readBEDRect(DRect *r, short ref);
+int writeBEDRect(DRect r, short ref);
+int readBERect(Rect *r, short ref);
+int writeBERect(Rect r, short ref);
+int readBERGBColor(RGBColor *c, short ref);
+int writeBERGBColor(RGBColor c, short ref);
+int readTextStyle(TextStyle *s, short ref);
+int writeTextStyle(TextStyle s, short ref);
+
+/* Bytes, strings and tags */
+int readFileBlock(void *buf, long count, short ref);
+int writeFileBlock(const void *buf, long count, short ref);
+int readPString(StringPtr buf, short ref);          /* buf holds 256 bytes */
+int writePString(ConstStringPtr s, short ref);      /* length byte and characters */
+int writePStringChars(ConstStringPtr s, short ref); /* the characters only */
+int readFileTag(unsigned char *c1, unsigned char *c2, unsigned char *c3, unsigned char *c4,
+                short ref);                          /* unchecked: the caller compares */
+int writeFileTag(unsigned char c1, unsigned char c2, unsigned char c3, short ref);  /* + 'W' */
+
+#endif

@@ -1,0 +1,131 @@
+/*
+ * safesave.cpp: saving a document through a temporary file.
+ *
+ * The writer never writes the target itself. It writes a fresh temporary file in the target's
+ * folder, which is closed (so flushed and made durable) before anything happens to the target;
+ * only then do the contents change places:
+ *   - with file exchange (gCanExchange), the temporary file's contents and the target's are
+ *     exchanged, so the target keeps its name, folder, labels and permissions, and the old
+ *     contents are deleted with the temporary name;
+ *   - without it, the target is renamed aside, the temporary file renamed into its place and
+ *     the old file deleted; a failed step renames back.
+ * So a failed or interrupted writer leaves the old file as it was, and a shorter document
+ * leaves no bytes of a longer old one behind.
+ *
+ * The document's own open file (*ref) is closed before the contents change, and reopened
+ * afterwards when the caller keeps it open. This file leaves the format writers to storage/.
+ */
+#include <stdio.h>
+
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/tbtime.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
+#include "storage/files/fileinfo.h"
+
+namespace {
+
+const unsigned char kNoName[] = {0};
+
+/* Puts the temporary file's contents under the target's name by renames: the target aside,
+   the temporary file into its place, then the old contents deleted. When the second rename
+   fails the first is undone, so the target keeps its old contents. */
+OSErr renameIntoPlace(const FSSpec *pTemp, const FSSpec *pTarget) {
+  Str255 aside;
+  makeTempFileName(aside);
+  FSSpec asideSpec;
+  OSErr err = FSMakeFSSpec(pTarget->vRefNum, pTarget->parID, aside, &asideSpec);
+  if (err != fnfErr) return err == noErr ? OSErr(dupFNErr) : err;
+  err = FSpRename(pTarget, aside);
+  if (err != noErr) return err;
+  err = FSpRename(pTemp, pTarget->name);
+  if (err != noErr) {
+    FSpRename(&asideSpec, pTarget->name);
+    return err;
+  }
+  FSpDelete(&asideSpec);  /* the save has succeeded; a leftover here loses nothing */
+  return noErr;
+}
+
+}  // namespace
+
+Boolean canExchangeFiles(void) {
+  /* The file manager exchanges contents on every volume it serves (by name exchange where
+     the file system can, else by renames), so the capability is always there. */
+  return 1;
+}
+
+void makeTempFileName(StringPtr out) {
+  uint32_t secs = 0;
+  GetDateTime(&secs);
+  char aName[40];
+  snprintf(aName, sizeof aName, "%lld.tmp",
+           static_cast<long long>(secs) + static_cast<long long>(gTempFileCounter));
+  gTempFileCounter++;
+  CopyCStringToPascal(aName, out);
+}
+
+int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, Boolean keepOpen,
+                        int bufMode, DocWriterProc writer) {
+  OSErr err = noErr;     /* the first platform step that failed */
+  int result = 0;        /* the writer's result */
+  FSSpec target, temp;
+  bool bTempMade = false;
+  short tempRef = 0;
+
+  err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &target);
+  if (err == noErr) {
+    Str255 tempName;
+    makeTempFileName(tempName);
+    err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), tempName, &temp);
+    if (err == fnfErr) err = noErr;             /* the expected answer: no such file yet */
+    else if (err == noErr) err = dupFNErr;      /* never write over a file that is not ours */
+  }
+  if (err == noErr) {
+    const OSType kTrash = FOUR_CC('t', 'r', 's', 'h');
+    err = FSpCreate(&temp, kTrash, kTrash, smSystemScript);
+    bTempMade = err == noErr;
+  }
+  if (err == noErr) {
+    int16_t r = 0;
+    err = FSpOpenDF(&temp, fsRdWrPerm, &r);
+    tempRef = r;
+  }
+  if (err == noErr) {
+    setupFileBuffers(tempRef, bufMode);
+    result = writer(tempRef);
+    if (!closeDocFile(tempRef, vol)) err = kCloseFailedErr;
+    tempRef = 0;
+  }
+  if (result) {
+    if (*ref != 0) {
+      FSClose(*ref);
+      *ref = 0;
+    }
+    if (err == noErr) {
+      err = gCanExchange ? FSpExchangeFiles(&temp, &target) : renameIntoPlace(&temp, &target);
+    }
+    if (keepOpen) {
+      short reopened = 0;
+      if (openDocFile(name, vol, dirID, &reopened, kOpenReadWrite, bufMode) == 1) *ref = reopened;
+    }
+  }
+  if (bTempMade) {
+    /* After the exchange the temporary name holds the old contents; after a failure, the
+       unfinished new ones. Either way it goes. */
+    OSErr delErr = FSpDelete(&temp);
+    if (delErr != noErr && delErr != fnfErr) {
+      Str255 param;
+      codeMessageText("DELETE Error: ", delErr, param);
+      gLastFileErr = delErr;
+      fileErrorMessage(kErrWriteFailed, param);
+    }
+  }
+  if (err != noErr) {
+    result = 0;
+    reportFileError(err, kFileOpWrite, kNoName, vol, dirID);
+  }
+  freeFileBuffers();
+  return result;
+}

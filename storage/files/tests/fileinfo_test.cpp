@@ -1,0 +1,88 @@
+/*
+ * fileinfo_test.cpp: comparing locations, window titles and name rules.
+ */
+#include "storage/files/fileinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/toolbox/pstrings.h"
+#include "shell/menus/displayflags.h"
+#include "storage/files/filenames.h"
+
+namespace {
+
+FileInfo infoOf(const char *folder, const char *name, uint8_t flags = 0) {
+  FileInfo info{};
+  CopyCStringToPascal(folder, info.folderPath);
+  CopyCStringToPascal(name, info.name);
+  info.dirID = 7;
+  info.locFlags = flags;
+  return info;
+}
+
+std::string text(ConstStringPtr s) { return std::string(reinterpret_cast<const char *>(s) + 1, s[0]); }
+
+TEST(FileInfoRec, EqualComparesTheExtensionWithoutCaseAndTheRestExactly) {
+  EXPECT_TRUE(equalFileInfo(infoOf("/d:", "a.PAT"), infoOf("/d:", "a.pat")));
+  EXPECT_FALSE(equalFileInfo(infoOf("/d:", "A.PAT"), infoOf("/d:", "a.PAT")));
+  EXPECT_FALSE(equalFileInfo(infoOf("/d:", "a.PAT"), infoOf("/e:", "a.PAT")));
+  EXPECT_FALSE(equalFileInfo(infoOf("/d:", "ab.PAT"), infoOf("/d:", "a.PAT")));
+}
+
+TEST(FileInfoRec, EqualSeesTwoSpellingsOfOneFolder) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vestamo-fileinfo-" + std::to_string(getpid()));
+  fs::create_directories(dir / "real");
+  fs::create_directory_symlink(dir / "real", dir / "link");
+  std::string a = dir.string() + "/real", b = dir.string() + "/link";
+  for (std::string *s : {&a, &b}) {
+    for (size_t i = 1; i < s->size(); i++) if ((*s)[i] == '/') (*s)[i] = ':';
+    *s += ':';
+  }
+  EXPECT_TRUE(equalFileInfo(infoOf(a.c_str(), "a.PAT"), infoOf(b.c_str(), "a.PAT")));
+  fs::remove_all(dir);
+}
+
+TEST(FileInfoRec, WindowTitlesShortenDeepPaths) {
+  struct TitleCase {
+    const char *folder;
+    const char *name;
+    uint8_t flags;
+    const char *title;
+  };
+  const std::vector<TitleCase> cases = {
+      {"/Data:Shirts:Summer:", "BLOUSE.PAT", 0, "/Data/.../Summer/BLOUSE.PAT"},
+      {"/Data:", "BLOUSE.PAT", 0, "/Data/BLOUSE.PAT"},
+      {"/Data:Shirts:", "BLOUSE.PAT", 0, "/Data/Shirts/BLOUSE.PAT"},
+      {":sub:BLOUSE.PAT", "BLOUSE.PAT", kGarmentRelative, "BLOUSE.PAT"},
+      {":BLOUSE.PAT", "BLOUSE.PAT", kAppRelative, "<BLOUSE.PAT>"},
+  };
+  for (const TitleCase &c : cases) {
+    Str255 out;
+    docWindowTitle(infoOf(c.folder, c.name, c.flags), out);
+    EXPECT_EQ(text(out), c.title) << c.folder;
+  }
+}
+
+TEST(FileNames, ExtensionsAndValidNames) {
+  Str255 s;
+  CopyCStringToPascal(".PAT", s);
+  EXPECT_FALSE(hasFileExtension(s, ".PAT"));
+  EXPECT_TRUE(isPatFileName(nullptr, s));
+  CopyCStringToPascal("a.gar", s);
+  EXPECT_TRUE(isGarFileName(nullptr, s) && hasFileExtension(s, ".GAR"));
+  EXPECT_TRUE(isNativeExtension("dxf"));
+  EXPECT_FALSE(isNativeExtension("TXT"));
+  EXPECT_TRUE(isValidFileName(s));
+  CopyCStringToPascal("a:b", s);
+  EXPECT_FALSE(isValidFileName(s));
+  CopyCStringToPascal("SKIRT.pat", s);
+  makePlotFileName(s, "HPG");
+  EXPECT_EQ(text(s), "SKIRT.HPG");
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+/*
+ * primitives_test.cpp: the big-endian fields byte for byte, and their failures.
+ */
+#include "storage/files/primitives.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "memfile.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct WriteCase {
+  const char *what;
+  std::function<int(short)> write;
+  Bytes expect;
+};
+
+Bytes pstr(int n, unsigned char c) {
+  Bytes b{static_cast<unsigned char>(n)};
+  b.insert(b.end(), n, c);
+  return b;
+}
+
+std::vector<WriteCase> writeCases() {
+  static Str255 empty = {0};
+  static Str255 ab = {2, 'a', 'b'};
+  static Str255 full;
+  full[0] = 255;
+  memset(full + 1, 'x', 255);
+  return {
+      {"long 1", [](short r) { return writeBELong(1, r); }, {0, 0, 0, 1}},
+      {"long -2", [](short r) { return writeBEInt32(-2, r); }, {0xFF, 0xFF, 0xFF, 0xFE}},
+      {"short -1", [](short r) { return writeBEShort(-1, r); }, {0xFF, 0xFF}},
+      {"short 0x0C3E", [](short r) { return writeBEShort(0x0C3E, r); }, {0x0C, 0x3E}},
+      {"byte", [](short r) { return writeFileByte(0xA5, r); }, {0xA5}},
+      {"double 1.0", [](short r) { return writeBEDouble(1.0, r); },
+       {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
+      {"point (1, -2)", [](short r) { return writeBEDoublePair(DPoint{1.0, -2.0}, r); },
+       {0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0}},
+      {"DRect (1,2)-(3,4) as 2, 1, 4, 3",
+       [](short r) { return writeBEDRect(DRect{1.0, 2.0, 3.0, 4.0}, r); },
+       {0x40, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0,
+        0x40, 0x10, 0, 0, 0, 0, 0, 0, 0x40, 0x08, 0, 0, 0, 0, 0, 0}},
+      {"Rect with top -1", [](short r) { return writeBERect(Rect{-1, 2, 300, -400}, r); },
+       {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2, 0, 0, 0x01, 0x2C, 0xFF, 0xFF, 0xFE, 0x70}},
+      {"RGB zero-extended", [](short r) { return writeBERGBColor(RGBColor{0xFFFF, 0x8000, 1}, r); },
+       {0, 0, 0xFF, 0xFF, 0, 0, 0x80, 0, 0, 0, 0, 1}},
+      {"text style, 17 bytes",
+       [](short r) { return writeTextStyle(TextStyle{3, 0x05, 12, {1, 2, 3}}, r); },
+       {0, 3, 0x05, 0, 12, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3}},
+      {"string ab", [](short r) { return writePString(ab, r); }, {2, 'a', 'b'}},
+      {"string chars ab", [](short r) { return writePStringChars(ab, r); }, {'a', 'b'}},
+      {"empty string", [](short r) { return writePString(empty, r); }, {0}},
+      {"255 characters", [](short r) { return writePString(full, r); }, pstr(255, 'x')},
+      {"tag PAT", [](short r) { return writeFileTag('P', 'A', 'T', r); }, {'P', 'A', 'T', 'W'}},
+      {"long array", [](short r) {
+         int32_t a[2] = {1, -1};
+         return writeBELongArray(a, 2, r);
+       }, {0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}},
+  };
+}
+
+class Primitives : public ::testing::Test {
+ protected:
+  void SetUp() override { alertLogClear(); }
+};
+
+TEST_F(Primitives, WriteTheFieldsByteForByteAndReadThemBack) {
+  for (const WriteCase &c : writeCases()) {
+    MemFile f;
+    EXPECT_EQ(c.write(f.ref), 1) << c.what;
+    EXPECT_EQ(f.bytes(), c.expect) << c.what;
+  }
+  EXPECT_EQ(alertLogCount(), 0);
+}
+
+TEST_F(Primitives, ReadsGiveTheWrittenValues) {
+  MemFile f;
+  Str255 name = {3, 'B', 'a', 'c'};
+  TextStyle style{-7, 0x81, 24, {65535, 0, 4660}};
+  DPoint pts[3] = {{1.5, -2.25}, {0, 1e300}, {-0.0, 3}};
+  ASSERT_TRUE(writeBEShort(-12345, f.ref) && writeBELong(-123456789, f.ref) &&
+              writeBEDouble(-3.75, f.ref) && writeBEDRect(DRect{-1, -2, 3, 4}, f.ref) &&
+              writeBERect(Rect{-5, 6, 7, -8}, f.ref) && writeTextStyle(style, f.ref) &&
+              writePString(name, f.ref) && writeBEDPointArray(pts, 3, f.ref));
+  ASSERT_EQ(f.mem.nLen, 2 + 4 + 8 + 32 + 16 + 17 + 4 + 48);
+  f.mem.iPos = 0;
+  int16_t s = 0;
+  int32_t l = 0;
+  double d = 0;
+  DRect dr{};
+  Rect r{};
+  TextStyle ts{};
+  Str255 back;
+  DPoint ptsBack[3];
+  ASSERT_TRUE(readBEShort(&s, f.ref) && readBELong(&l, f.ref) && readBEDouble(&d, f.ref) &&
+              readBEDRect(&dr, f.ref) && readBERect(&r, f.ref) && readTextStyle(&ts, f.ref) &&
+              readPString(back, f.ref) && readBEDPointArray(ptsBack, 3, f.ref));
+  EXPECT_EQ(s, -12345);
+  EXPECT_EQ(l, -123456789);
+  EXPECT_EQ(d, -3.75);
+  EXPECT_TRUE(dr.x0 == -1 && dr.y0 == -2 && dr.x1 == 3 && dr.y1 == 4);
+  EXPECT_TRUE(r.top == -5 && r.left == 6 && r.bottom == 7 && r.right == -8);
+  EXPECT_TRUE(ts.tsFont == -7 && ts.tsFace == 0x81 && ts.tsSize == 24 &&
+              ts.tsColor.red == 65535 && ts.tsColor.blue == 4660);
+  EXPECT_EQ(memcmp(back, name, 4), 0);
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(ptsBack[i].x == pts[i].x && ptsBack[i].y == pts[i].y);
+}
+
+TEST_F(Primitives, RectAndColourReadsKeepTheLow16Bits) {
+  MemFile f({0x00, 0x01, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+             0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0, 0, 0, 0, 0});
+  Rect r{};
+  RGBColor c{};
+  ASSERT_TRUE(readBERect(&r, f.ref));
+  ASSERT_TRUE(readBERGBColor(&c, f.ref));
+  EXPECT_EQ(r.top, -1);
+  EXPECT_EQ(c.red, 0x5678);
+}
+
+TEST_F(Primitives, EveryReaderFailsOnAShortRead) {
+  /* Each reader gets one byte less than its field. */
+  struct ReadCase {
+    const char *what;
+    long size;
+    std::function<int(short)> read;
+  };
+  static Str255 buf;
+  const std::vector<ReadCase> cases = {
+      {"byte", 1, [](short r) { uint8_t b; return readFileByte(&b, r); }},
+      {"short", 2, [](short r) { int16_t v; return readBEShort(&v, r); }},
+      {"long", 4, [](short r) { int32_t v; return readBELong(&v, r); }},
+      {"double", 8, [](short r) { double v; return readBEDouble(&v, r); }},
+      {"point", 16, [](short r) { DPoint p; return readBEDoublePair(&p, r); }},
+      {"DRect", 32, [](short r) { DRect v; return readBEDRect(&v, r); }},
+      {"Rect", 16, [](short r) { Rect v; return readBERect(&v, r); }},
+      {"RGB", 12, [](short r) { RGBColor v; return readBERGBColor(&v, r); }},
+      {"text style", 17, [](short r) { TextStyle v; return readTextStyle(&v, r); }},
+      {"tag", 4, [](short r) { unsigned char a, b, c, d; return readFileTag(&a, &b, &c, &d, r); }},
+      {"string of 3", 4, [](short r) { return readPString(buf, r); }},
+      {"long array", 8, [](short r) { int32_t a[2]; return readBELongArray(a, 2, r); }},
+      {"double array", 16, [](short r) { double a[2]; return readBEDoubleArray(a, 2, r); }},
+      {"point array", 32, [](short r) { DPoint a[2]; return readBEDPointArray(a, 2, r); }},
+      {"block", 5, [](short r) { char a[5]; return readFileBlock(a, 5, r); }},
+  };
+  for (const ReadCase &c : cases) {
+    Bytes bytes(static_cast<size_t>(c.size - 1), 3);
+    MemFile f(bytes);
+    alertLogClear();
+    EXPECT_EQ(c.read(f.ref), 0) << c.what;
+    EXPECT_EQ(shownErrors(), std::vector<short>{10}) << c.what << ": one read error";
+  }
+}
+
+TEST_F(Primitives, EveryWriterFailsOnAFullDisk) {
+  for (const WriteCase &c : writeCases()) {
+    /* Room for all but the last byte, and for nothing at all. */
+    for (long room : {static_cast<long>(c.expect.size()) - 1, 0L}) {
+      MemFile f;
+      f.limitTo(room);
+      alertLogClear();
+      EXPECT_EQ(c.write(f.ref), 0) << c.what << " with room for " << room;
+      EXPECT_FALSE(shownErrors().empty()) << c.what;
+      EXPECT_EQ(shownErrors()[0], 6) << c.what << ": disk full";
+    }
+  }
+}
+
+TEST_F(Primitives, ArrayWritersLeaveTheCallersDataInHostOrder) {
+  DPoint pts[2] = {{1.25, -7}, {1e-9, 42}};
+  double ds[2] = {0.5, -0.125};
+  for (long room : {-1L, 10L}) {  /* unlimited, and failing part-way */
+    MemFile f;
+    f.limitTo(room);
+    int okPts = writeBEDPointArray(pts, 2, f.ref);
+    int okDs = writeBEDoubleArray(ds, 2, f.ref);
+    EXPECT_EQ(okPts && okDs, room < 0 ? 1 : 0);
+    EXPECT_TRUE(pts[0].x == 1.25 && pts[0].y == -7 && pts[1].x == 1e-9 && pts[1].y == 42);
+    EXPECT_TRUE(ds[0] == 0.5 && ds[1] == -0.125);
+  }
+}
+
+TEST_F(Primitives, PointPairWritesYEvenWhenXFailed) {
+  MemFile f;
+  f.limitTo(0);
+  EXPECT_EQ(writeBEDoublePair(DPoint{1, 2}, f.ref), 0);
+  EXPECT_EQ(shownErrors().size(), 2u) << "both halves were tried";
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+/*
+ * safesave_test.cpp: saving through a temporary file, the write buffer, and the error table.
+ */
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+
+#include "memfile.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "shell/ui/quietalerts.h"
+#include "storage/files/fileerrors.h"
+#include "storage/files/primitives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+/* What the writer under test writes, field by field, and whether it ends in success. */
+Bytes gNewContents;
+int gWriterResult = 1;
+
+int writeTestDoc(short ref) {
+  for (unsigned char b : gNewContents) {
+    if (!writeFileByte(b, ref)) return 0;
+  }
+  return gWriterResult;
+}
+
+class SafeSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("vestamo-safesave-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+    CopyCStringToPascal("BLOUSE.PAT", name);
+    alertLogClear();
+    gWriterResult = 1;
+    gCanExchange = 1;
+    openFilesBefore = tbFileOpenCount();
+  }
+  void TearDown() override {
+    for (int op = 0; op < tbFileOpCount; op++) tbFileFailAfter(op, 0, noErr, 0);
+    gQuietAlerts = 0;
+    EXPECT_EQ(tbFileOpenCount(), openFilesBefore) << "no reference left open";
+    fs::remove_all(dir);
+  }
+  void writeTarget(const std::string &text) { std::ofstream(dir / "BLOUSE.PAT") << text; }
+  std::string target() const {
+    std::ifstream in(dir / "BLOUSE.PAT");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+  int save(short *ref, Boolean keepOpen, int bufMode) {
+    return saveThroughTempFile(name, vol, dirID, ref, keepOpen, bufMode, writeTestDoc);
+  }
+
+  fs::path dir;
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  Str255 name;
+  long openFilesBefore = 0;
+};
+
+TEST_F(SafeSave, AShorterSaveLeavesExactlyTheNewBytesAndNoTemporaryFile) {
+  for (Boolean exchange : {1, 0}) {
+    gCanExchange = exchange;
+    writeTarget("the old, longer contents of the document");
+    gNewContents = {'n', 'e', 'w'};
+    short ref = 0;
+    for (int bufMode : {kBufNone, kBufWrite}) {
+      EXPECT_EQ(save(&ref, 0, bufMode), 1) << "exchange " << int(exchange);
+      EXPECT_EQ(target(), "new");
+      EXPECT_EQ(entries(), 1u) << "only the target is left";
+    }
+    EXPECT_EQ(ref, 0);
+  }
+  EXPECT_EQ(alertLogCount(), 0);
+}
+
+TEST_F(SafeSave, KeepsTheDocumentsFileOpenOnTheNewContents) {
+  writeTarget("old");
+  short ref = 0;
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+  gNewContents = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(save(&ref, 1, kBufWrite), 1);
+  ASSERT_NE(ref, 0);
+  char aBack[4];
+  long n = 4;
+  ASSERT_EQ(SetFPos(ref, fsFromStart, 0), noErr);
+  EXPECT_EQ(readDocFile(ref, &n, aBack), 1);
+  EXPECT_EQ(std::string(aBack, 4), "abcd");
+  EXPECT_EQ(closeDocFile(ref, vol), 1);
+}
+
+TEST_F(SafeSave, AFailedOrUnfinishedWriteLeavesTheOldFileIntact) {
+  struct FailCase {
+    const char *what;
+    int op;           /* file operation made to fail, or -1 */
+    long nth;
+    OSErr code;
+    int writerResult;
+    short error;      /* first error entry shown, -1 internal, 0 none */
+  };
+  const std::vector<FailCase> cases = {
+      {"write fails half-way", tbFileOpWrite, 3, dskFulErr, 1, 6},
+      {"write fails at once", tbFileOpWrite, 1, ioErr, 1, 9},
+      {"the writer gives up", -1, 0, noErr, 0, 0},
+      {"temporary file not created", tbFileOpCreate, 1, dirFulErr, 1, 9},
+      {"temporary file not closed", tbFileOpClose, 1, ioErr, 1, -1},
+  };
+  for (const FailCase &c : cases) {
+    for (Boolean exchange : {1, 0}) {
+      gCanExchange = exchange;
+      writeTarget("old contents");
+      short ref = 0;
+      ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+      gNewContents = {'1', '2', '3', '4', '5', '6'};
+      gWriterResult = c.writerResult;
+      alertLogClear();
+      if (c.op >= 0) tbFileFailAfter(c.op, c.nth, c.code, 0);
+      EXPECT_EQ(save(&ref, 1, kBufNone), 0) << c.what;
+      for (int op = 0; op < tbFileOpCount; op++) tbFileFailAfter(op, 0, noErr, 0);
+      EXPECT_EQ(target(), "old contents") << c.what;
+      EXPECT_EQ(entries(), 1u) << c.what << ": no temporary file left";
+      std::vector<short> shown = shownErrors();
+      if (c.error == 0) {
+        EXPECT_TRUE(shown.empty()) << c.what;
+      } else {
+        ASSERT_FALSE(shown.empty()) << c.what;
+        EXPECT_EQ(shown[0], c.error) << c.what;
+      }
+      if (ref != 0) {
+        EXPECT_EQ(closeDocFile(ref, vol), 1) << c.what;
+      }
+    }
+  }
+}
+
+TEST_F(SafeSave, TheTargetMustExist) {
+  short ref = 0;
+  gNewContents = {'x'};
+  EXPECT_EQ(save(&ref, 0, kBufNone), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{11});
+  EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(SafeSave, TemporaryNamesDifferWithinOneSecond) {
+  Str255 a, b;
+  makeTempFileName(a);
+  makeTempFileName(b);
+  EXPECT_NE(std::string(reinterpret_cast<char *>(a) + 1, a[0]),
+            std::string(reinterpret_cast<char *>(b) + 1, b[0]));
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(a) + a[0] - 3, 4), ".tmp");
+}
+
+TEST(WriteBuffer, AWriteLargerThanTheBufferKeepsTheByteOrder) {
+  tbMemSetFreeMem(10000);  /* a buffer of 3,500 bytes */
+  MemFile f;
+  setupFileBuffers(f.ref, kBufWrite);
+  ASSERT_EQ(gWriteBufSize, 3500);
+  Bytes big(5000);
+  for (size_t i = 0; i < big.size(); i++) big[i] = static_cast<unsigned char>(i * 7);
+  Bytes expect;
+  long n = 0;
+  for (int round = 0; round < 3; round++) {
+    unsigned char small[3] = {0xAA, static_cast<unsigned char>(round), 0xBB};
+    n = 3;
+    ASSERT_EQ(writeDocFile(f.ref, &n, small), 1);
+    n = static_cast<long>(big.size());
+    ASSERT_EQ(writeDocFile(f.ref, &n, big.data()), 1);
+    expect.insert(expect.end(), small, small + 3);
+    expect.insert(expect.end(), big.begin(), big.end());
+  }
+  long pos = 0;
+  ASSERT_EQ(getDocFilePos(f.ref, &pos), noErr);
+  EXPECT_EQ(pos, static_cast<long>(expect.size()));
+  EXPECT_EQ(gWriteTotal, static_cast<long>(expect.size()));
+  ASSERT_EQ(closeDocFile(f.ref, 0), 1);
+  f.ref = 0;
+  EXPECT_EQ(f.bytes(), expect);
+  tbMemSetFreeMem(-1);
+}
+
+TEST(WriteBuffer, NoBufferWithLittleFreeMemoryAndNoMixingOfFiles) {
+  tbMemSetFreeMem(2928);  /* 0.35 x 2928 = 1024.8: not above 1,024 bytes */
+  MemFile a, b;
+  setupFileBuffers(a.ref, kBufWrite);
+  EXPECT_EQ(gWriteBuf, nullptr);
+  tbMemSetFreeMem(100000);
+  setupFileBuffers(a.ref, kBufWrite);
+  ASSERT_NE(gWriteBuf, nullptr);
+  long n = 2;
+  ASSERT_EQ(writeDocFile(a.ref, &n, "AA"), 1);
+  n = 2;
+  ASSERT_EQ(writeDocFile(b.ref, &n, "BB"), 1);  /* not a's buffer's file: straight through */
+  EXPECT_EQ(b.bytes(), (Bytes{'B', 'B'}));
+  setupFileBuffers(b.ref, kBufWrite);  /* a's waiting bytes reach a first */
+  EXPECT_EQ(a.bytes(), (Bytes{'A', 'A'}));
+  freeFileBuffers();
+  tbMemSetFreeMem(-1);
+}
+
+TEST(FileErrors, ResultCodesMapToTheirMessages) {
+  struct ErrCase {
+    long code;
+    int op;
+    short entry;         /* -1: internal message */
+    const char *param;
+  };
+  const std::vector<ErrCase> cases = {
+      {fnfErr, kFileOpOpen, 11, "  (\"BLOUSE.PAT\")"},
+      {wrPermErr, kFileOpWrite, 8, ""},   {fLckdErr, kFileOpOpen, 8, ""},
+      {permErr, kFileOpOpen, 40, ""},     {opWrErr, kFileOpOpen, 40, ""},
+      {wPrErr, kFileOpWrite, 7, ""},      {nsvErr, kFileOpRead, 12, ""},
+      {dskFulErr, kFileOpWrite, 6, ""},   {ioErr, kFileOpOpen, -1, "Open File Error: -36"},
+      {ioErr, kFileOpWrite, 9, "Write Error: -36"}, {eofErr, kFileOpRead, 10, "Read Error: -39"},
+      {ioErr, kFileOpClose, -1, "Close File Error: -36"},
+      {ioErr, kFileOpFlushVol, -1, "Flush Volume Error: -36"},
+  };
+  Str255 name;
+  CopyCStringToPascal("BLOUSE.PAT", name);
+  for (const ErrCase &c : cases) {
+    alertLogClear();
+    reportFileError(c.code, c.op, name, 0, 0);
+    EXPECT_EQ(gLastFileErr, c.code);
+    AlertLogRec rec;
+    ASSERT_EQ(alertLogCount(), 1) << c.code;
+    ASSERT_TRUE(alertLogGet(0, &rec));
+    EXPECT_EQ(rec.kind == kAlertLogError ? rec.entry : -1, c.entry) << c.code;
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(rec.text) + 1, rec.text[0]), c.param) << c.code;
+  }
+  alertLogClear();
+  reportFileError(ioErr, kFileOpSilent, name, 0, 0);
+  gQuietAlerts = 1;
+  reportFileError(fnfErr, kFileOpOpen, name, 0, 0);
+  gQuietAlerts = 0;
+  EXPECT_EQ(alertLogCount(), 0);
+  EXPECT_EQ(gLastFileErr, fnfErr);
+}
+
+}  // namespace
