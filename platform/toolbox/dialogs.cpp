@@ -1,0 +1,3 @@
+#include "platform/toolbox/dialogsInt.h"
+#include "platform/toolbox/windowsInt.h"
+void tbDisposeDialogData(WindowPtr) {}
