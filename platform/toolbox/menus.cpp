@@ -44,16 +44,6 @@ bool validItem(MenuHandle m, short item) {
   return m && item >= 1 && item <= static_cast<short>(m->aItem.size());
 }
 
-std::string fromP(ConstStringPtr p) {
-  return p ? std::string(reinterpret_cast<const char *>(p + 1), p[0]) : std::string();
-}
-
-void toP(const std::string &s, StringPtr p) {
-  size_t n = std::min<size_t>(s.size(), 255);
-  p[0] = static_cast<unsigned char>(n);
-  std::memcpy(p + 1, s.data(), n);
-}
-
 /* Items from AppendMenu text: ';' separates them, metacharacters after the text set state. */
 std::vector<MenuItem> parseItems(const std::string &data) {
   std::vector<MenuItem> a;
@@ -180,7 +170,7 @@ void InitMenus(void) { ClearMenuBar(); }
 MenuHandle NewMenu(short menuID, ConstStringPtr menuTitle) {
   MenuRecord *m = new MenuRecord;
   m->menuID = menuID;
-  m->title = fromP(menuTitle);
+  m->title = tbui::fromPascal(menuTitle);
   return m;
 }
 
@@ -220,7 +210,7 @@ short GetMenuID(MenuHandle menu) { return menu ? menu->menuID : 0; }
 
 void AppendMenu(MenuHandle menu, ConstStringPtr data) {
   if (!menu) return;
-  for (const MenuItem &item : parseItems(fromP(data))) {
+  for (const MenuItem &item : parseItems(tbui::fromPascal(data))) {
     if (menu->aItem.size() >= static_cast<size_t>(kMaxItems)) break;
     menu->aItem.push_back(item);
   }
@@ -229,7 +219,7 @@ void AppendMenu(MenuHandle menu, ConstStringPtr data) {
 void InsertMenuItem(MenuHandle menu, ConstStringPtr itemString, short afterItem) {
   if (!menu) return;
   size_t at = static_cast<size_t>(tbui::clampInt(afterItem, 0, static_cast<int>(menu->aItem.size())));
-  for (const MenuItem &item : parseItems(fromP(itemString))) {
+  for (const MenuItem &item : parseItems(tbui::fromPascal(itemString))) {
     if (menu->aItem.size() >= static_cast<size_t>(kMaxItems)) break;
     menu->aItem.insert(menu->aItem.begin() + static_cast<long>(at++), item);
   }
@@ -247,7 +237,7 @@ void AppendResMenu(MenuHandle menu, ResType theType) {
     if (!h) continue;
     Str255 name;
     GetResInfo(h, nullptr, nullptr, name);
-    if (name[0] && name[1] != '.' && name[1] != '%') aName.push_back(fromP(name));
+    if (name[0] && name[1] != '.' && name[1] != '%') aName.push_back(tbui::fromPascal(name));
   }
   std::sort(aName.begin(), aName.end());
   for (const std::string &s : aName) {
@@ -296,10 +286,10 @@ void GetItemCmd(MenuHandle menu, short item, short *cmdChar) {
   *cmdChar = validItem(menu, item) ? menu->aItem[item - 1].cmdKey : 0;
 }
 void SetMenuItemText(MenuHandle menu, short item, ConstStringPtr itemString) {
-  if (validItem(menu, item)) menu->aItem[item - 1].text = fromP(itemString);
+  if (validItem(menu, item)) menu->aItem[item - 1].text = tbui::fromPascal(itemString);
 }
 void GetMenuItemText(MenuHandle menu, short item, StringPtr itemString) {
-  toP(validItem(menu, item) ? menu->aItem[item - 1].text : std::string(), itemString);
+  tbui::toPascal(validItem(menu, item) ? menu->aItem[item - 1].text : std::string(), itemString);
 }
 void SetItemSubmenu(MenuHandle menu, short item, short submenuID) {
   if (validItem(menu, item)) menu->aItem[item - 1].submenuID = submenuID;
@@ -307,7 +297,7 @@ void SetItemSubmenu(MenuHandle menu, short item, short submenuID) {
 short GetItemSubmenu(MenuHandle menu, short item) {
   return validItem(menu, item) ? menu->aItem[item - 1].submenuID : 0;
 }
-void GetMenuTitle(MenuHandle menu, StringPtr title) { toP(menu ? menu->title : "", title); }
+void GetMenuTitle(MenuHandle menu, StringPtr title) { tbui::toPascal(menu ? menu->title : "", title); }
 
 /* ---- The bar ---- */
 

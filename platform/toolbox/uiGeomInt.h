@@ -1,6 +1,6 @@
 /*
  * uiGeomInt.h: rectangle arithmetic and rectangle-list areas for the user-interface managers
- * (windows, menus, dialogs, controls, lists, text-edit).
+ * (windows, menus, dialogs, controls, lists, text-edit), and string conversions they share.
  *
  * These are private helpers in C++; the public rectangle calls belong to the drawing manager.
  * An Area is a set of disjoint rectangles: enough for update areas, which are unions of
@@ -9,6 +9,9 @@
 #ifndef VESTAMO_TOOLBOX_UI_GEOM_INT_H
 #define VESTAMO_TOOLBOX_UI_GEOM_INT_H
 
+#include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/toolbox/types.h"
@@ -43,6 +46,16 @@ inline Rect unionRect(const Rect &a, const Rect &b) {
 inline bool sameRect(const Rect &a, const Rect &b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
+/* Length-prefixed strings to and from std::string; nil reads as empty, longer than 255 is cut. */
+inline std::string fromPascal(const unsigned char *p) {
+  return p ? std::string(reinterpret_cast<const char *>(p + 1), p[0]) : std::string();
+}
+inline void toPascal(const std::string &s, unsigned char *p) {
+  size_t n = std::min<size_t>(s.size(), 255);
+  p[0] = static_cast<unsigned char>(n);
+  std::memcpy(p + 1, s.data(), n);
+}
+
 inline int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 /* A union of disjoint rectangles. */
