@@ -1,5 +1,6 @@
 /*
- * controls.cpp: the control records of each window, their values and their tracking.
+ * controls.cpp: the control records of each window. For now only their disposal with the
+ * window; values and tracking come with the control records.
  */
 #include "platform/toolbox/controls.h"
 

@@ -1,6 +1,7 @@
 /*
- * controls.h: the control manager: push buttons, check boxes, radio buttons, pop-up menus and
- * scroll bars in windows.
+ * controls.h: the control manager. So far it holds only what the window manager needs: each
+ * window's list of controls and disposing of them with the window. Control records (buttons,
+ * check boxes, radio buttons, pop-ups, scroll bars with tracking) come next.
  */
 #ifndef VESTAMO_TOOLBOX_CONTROLS_H
 #define VESTAMO_TOOLBOX_CONTROLS_H
