@@ -16,6 +16,7 @@
 #include "platform/display/backend.h"
 #include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/tbtime.h"
+#include "platform/toolbox/windowsInt.h"
 
 namespace {
 
@@ -53,8 +54,12 @@ void makeNullEvent(EventRecord *pEvent) {
  * false when there is none. */
 bool takeEvent(EventMask mask, EventRecord *pEvent, bool bRemove) {
   displayBackend()->xPumpInput();
+  /* Activate events go before everything queued, update events after it: a window redraws as
+   * active before its click is handled, and redrawing waits until input is dealt with. */
+  if (tbTakeActivateEvent(mask, pEvent, bRemove)) return true;
   auto it = findMatching(mask);
   if (it == gaQueue.end()) {
+    if (tbTakeUpdateEvent(mask, pEvent, bRemove)) return true;
     if (pEvent) makeNullEvent(pEvent);
     return false;
   }

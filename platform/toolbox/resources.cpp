@@ -339,6 +339,9 @@ void UseResFile(short refNum) {
 
 OSErr ResError(void) { return gResErr; }
 
+/* For the template readers of the other managers, which report damage the same way. */
+void tbSetResError(OSErr err) { gResErr = err; }
+
 /* ---- Getting resources ---- */
 
 Handle GetResource(ResType theType, short theID) { return getResourceIn(false, theType, theID); }

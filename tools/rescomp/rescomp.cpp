@@ -236,7 +236,13 @@ class Parser {
       res.name = expectText("name");
     }
     expect(Tok::LBrace, "'{'");
-    switch (res.type) {
+    /* Raw bytes are accepted for every type whose layout has no source form of its own, and for
+     * the user-interface templates too, so that tests can write damaged ones. */
+    bool bRaw = tok_.eKind == Tok::Word && tok_.text == "hex" &&
+                (res.type == typeCode("MENU") || res.type == typeCode("WIND") ||
+                 res.type == typeCode("DLOG") || res.type == typeCode("ALRT") ||
+                 res.type == typeCode("DITL") || res.type == typeCode("CURS"));
+    switch (bRaw ? 0u : res.type) {
       case typeCode("STR#"): parseStringList(res.aData); break;
       case typeCode("STR "): putPString(res.aData, expectText("the string")); break;
       case typeCode("vers"): parseVersion(res.aData); break;
@@ -245,6 +251,12 @@ class Parser {
         if (res.aData.size() != 256)
           fail("'MAPC' needs exactly 256 bytes, has " + std::to_string(res.aData.size()));
         break;
+      case typeCode("MENU"): parseMenu(res.id, res.aData); break;
+      case typeCode("WIND"): parseWindowTemplate(res.aData, false); break;
+      case typeCode("DLOG"): parseWindowTemplate(res.aData, true); break;
+      case typeCode("ALRT"): parseAlert(res.aData); break;
+      case typeCode("DITL"): parseItemList(res.aData); break;
+      case typeCode("CURS"): parseCursor(res.aData); break;
       default: parseHex(res.aData); break;
     }
     expect(Tok::RBrace, "'}'");
@@ -296,6 +308,174 @@ class Parser {
     putBE16(aData, static_cast<uint32_t>(region) & 0xFFFF);
     putPString(aData, shortText);
     putPString(aData, longText);
+  }
+
+  /* ---- Layouts of the user-interface templates (read by menus.cpp, windows.cpp, dialogs.cpp,
+   * cursors.cpp, which document the bytes next to their readers). */
+
+  bool atWord(const char *zWord) const { return tok_.eKind == Tok::Word && tok_.text == zWord; }
+
+  /* A one-character string (command key, mark), or 0 for "". */
+  uint8_t expectChar(const char *zWhat) {
+    std::string text = expectText(zWhat);
+    if (text.size() > 1) fail(std::string(zWhat) + " must be one character");
+    return text.empty() ? 0 : static_cast<uint8_t>(text[0]);
+  }
+
+  void putRect(std::vector<uint8_t> &aData) {
+    int line = tok_.iLine;
+    long long a[4];
+    for (long long &n : a) n = expectNumber(-32768, 32767, "rectangle edge");
+    if (a[2] < a[0] || a[3] < a[1])
+      throw SourceError{line, "rectangle must be given top left bottom right, with bottom >= top "
+                              "and right >= left"};
+    for (long long n : a) putBE16(aData, static_cast<uint32_t>(n) & 0xFFFF);
+  }
+
+  void parseMenu(int16_t id, std::vector<uint8_t> &aData) {
+    if (!atWord("title")) fail("a 'MENU' begins with its title");
+    advance();
+    std::string title = expectText("the menu title");
+    uint8_t flags = 0;
+    if (atWord("disabled")) { flags = 1; advance(); }
+    std::vector<uint8_t> aItems;
+    unsigned nItem = 0;
+    while (atWord("item")) {
+      advance();
+      std::string text = expectText("the item text");
+      uint8_t key = 0, mark = 0, itemFlags = 0;
+      int16_t submenu = 0;
+      for (;;) {
+        if (atWord("key")) { advance(); key = expectChar("the command key"); }
+        else if (atWord("mark")) { advance(); mark = expectChar("the mark"); }
+        else if (atWord("submenu")) { advance(); submenu = static_cast<int16_t>(expectNumber(1, 32767, "submenu id")); }
+        else if (atWord("disabled")) { advance(); itemFlags |= 1; }
+        else break;
+      }
+      if (++nItem > 1000) fail("a menu holds at most 1000 items");
+      putPString(aItems, text);
+      aItems.push_back(key);
+      aItems.push_back(mark);
+      putBE16(aItems, static_cast<uint16_t>(submenu));
+      aItems.push_back(itemFlags);
+    }
+    putBE16(aData, static_cast<uint16_t>(id));
+    aData.push_back(flags);
+    putPString(aData, title);
+    putBE16(aData, nItem);
+    aData.insert(aData.end(), aItems.begin(), aItems.end());
+  }
+
+  void parseWindowTemplate(std::vector<uint8_t> &aData, bool bDialog) {
+    std::vector<uint8_t> aBounds;
+    long long procID = -1, refCon = 0, items = 0;
+    bool bVisible = false, bGoAway = false, bTitle = false;
+    std::string title;
+    while (tok_.eKind == Tok::Word) {
+      std::string word = tok_.text;
+      advance();
+      if (word == "bounds") putRect(aBounds);
+      else if (word == "proc") procID = expectNumber(0, 32767, "window definition");
+      else if (word == "visible") bVisible = true;
+      else if (word == "goaway") bGoAway = true;
+      else if (word == "refcon") refCon = expectNumber(-2147483648LL, 2147483647LL, "reference constant");
+      else if (word == "title") { title = expectText("the title"); bTitle = true; }
+      else if (bDialog && word == "items") items = expectNumber(-32768, 32767, "item list id");
+      else fail("unknown field '" + word + "'");
+    }
+    if (aBounds.empty() || procID < 0 || !bTitle || (bDialog && items == 0))
+      fail(bDialog ? "'DLOG' needs bounds, proc, items and title"
+                   : "'WIND' needs bounds, proc and title");
+    aData.insert(aData.end(), aBounds.begin(), aBounds.end());
+    putBE16(aData, static_cast<uint32_t>(procID));
+    aData.push_back(bVisible);
+    aData.push_back(bGoAway);
+    putBE32(aData, static_cast<uint32_t>(refCon));
+    if (bDialog) putBE16(aData, static_cast<uint32_t>(items) & 0xFFFF);
+    putPString(aData, title);
+  }
+
+  void parseAlert(std::vector<uint8_t> &aData) {
+    std::vector<uint8_t> aBounds;
+    long long items = 0;
+    while (tok_.eKind == Tok::Word) {
+      std::string word = tok_.text;
+      advance();
+      if (word == "bounds") putRect(aBounds);
+      else if (word == "items") items = expectNumber(-32768, 32767, "item list id");
+      else fail("unknown field '" + word + "'");
+    }
+    if (aBounds.empty() || items == 0) fail("'ALRT' needs bounds and items");
+    aData.insert(aData.end(), aBounds.begin(), aBounds.end());
+    putBE16(aData, static_cast<uint32_t>(items) & 0xFFFF);
+  }
+
+  void parseItemList(std::vector<uint8_t> &aData) {
+    static const std::map<std::string, uint8_t> kKinds = {
+        {"user", 0}, {"button", 4}, {"check", 5}, {"radio", 6}, {"popup", 7},
+        {"static", 8}, {"list", 9}, {"edit", 16}, {"picture", 64}};
+    std::vector<uint8_t> aItems;
+    unsigned nItem = 0;
+    while (tok_.eKind == Tok::Word) {
+      auto it = kKinds.find(tok_.text);
+      if (it == kKinds.end()) fail("unknown item kind '" + tok_.text + "'");
+      advance();
+      putRect(aItems);
+      std::vector<uint8_t> aItemData;
+      uint8_t kind = it->second;
+      if (kind >= 4 && kind != 7 && kind != 9 && kind != 64) {
+        std::string text = expectText("the item text");
+        aItemData.assign(text.begin(), text.end());
+      } else if (kind == 7) {
+        if (!atWord("menu")) fail("a pop-up names its menu: menu N");
+        advance();
+        putBE16(aItemData, static_cast<uint32_t>(expectNumber(1, 32767, "menu id")));
+      } else if (kind == 9) {
+        putBE16(aItemData, static_cast<uint32_t>(expectNumber(0, 255, "row height")));
+      } else if (kind == 64) {
+        putBE16(aItemData, static_cast<uint32_t>(expectNumber(-32768, 32767, "picture id")) & 0xFFFF);
+      }
+      if (atWord("disabled")) { kind |= 0x80; advance(); }
+      if (++nItem > 255) fail("an item list holds at most 255 items");
+      aItems.push_back(kind);
+      aItems.push_back(static_cast<uint8_t>(aItemData.size()));
+      aItems.insert(aItems.end(), aItemData.begin(), aItemData.end());
+    }
+    if (nItem == 0) fail("a 'DITL' needs at least one item");
+    putBE16(aData, nItem);
+    aData.insert(aData.end(), aItems.begin(), aItems.end());
+  }
+
+  /* 16 rows of 16 characters: '.' clear, 'X' black, 'o' white (in the mask only). */
+  void parseCursor(std::vector<uint8_t> &aData) {
+    uint16_t aImage[16] = {}, aMask[16] = {};
+    int nRow = 0;
+    long long v = -1, h = -1;
+    while (tok_.eKind == Tok::Word) {
+      std::string word = tok_.text;
+      advance();
+      if (word == "row") {
+        std::string row = expectText("a row of 16 characters");
+        if (row.size() != 16 || nRow >= 16) fail("a cursor has 16 rows of 16 characters");
+        for (int i = 0; i < 16; i++) {
+          uint16_t bit = static_cast<uint16_t>(0x8000u >> i);
+          if (row[i] == 'X') { aImage[nRow] |= bit; aMask[nRow] |= bit; }
+          else if (row[i] == 'o') aMask[nRow] |= bit;
+          else if (row[i] != '.') fail("cursor rows use '.', 'X' and 'o'");
+        }
+        nRow++;
+      } else if (word == "hotspot") {
+        v = expectNumber(0, 15, "hot spot row");
+        h = expectNumber(0, 15, "hot spot column");
+      } else {
+        fail("unknown field '" + word + "'");
+      }
+    }
+    if (nRow != 16 || v < 0) fail("a 'CURS' needs 16 rows and its hotspot");
+    for (uint16_t w : aImage) putBE16(aData, w);
+    for (uint16_t w : aMask) putBE16(aData, w);
+    putBE16(aData, static_cast<uint32_t>(v));
+    putBE16(aData, static_cast<uint32_t>(h));
   }
 
   void parseHex(std::vector<uint8_t> &aData) {

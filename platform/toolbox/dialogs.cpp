@@ -1,0 +1,360 @@
+/*
+ * dialogs.cpp: dialog records built from templates, their items, the modal loop, parameter
+ * texts and alerts.
+ *
+ * A dialog is a window (kind dialogKind) with a DialogData of items taken from its 'DITL'. The
+ * template readers in uiread.cpp have checked the bytes; here each item's box is also checked
+ * against the dialog's content, so a template whose item lies outside its window is refused
+ * with a message naming the item rather than drawing off into other windows.
+ */
+#include "platform/toolbox/dialogsInt.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/toolbox/sound.h"
+#include "platform/toolbox/uiReadInt.h"
+#include "platform/toolbox/windowsInt.h"
+
+namespace {
+
+constexpr unsigned kReturnKey = 0x24, kEnterKey = 0x4C, kEscapeKey = 0x35, kTabKey = 0x30;
+constexpr unsigned char kBackspace = 0x08;
+
+std::string gaParam[4];  /* ^0 .. ^3 */
+
+DialogData *dataOf(DialogPtr d) { return tbui::windowIsListed(d) ? d->pDialog : nullptr; }
+
+DialogItem *itemOf(DialogPtr d, short i) {
+  DialogData *p = dataOf(d);
+  if (!p || i < 1 || i > static_cast<short>(p->aItem.size())) return nullptr;
+  return &p->aItem[static_cast<size_t>(i - 1)];
+}
+
+short base(const DialogItem &item) { return item.kind & 0x7F; }
+
+std::string substituteParams(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+      out += gaParam[text[i + 1] - '0'];
+      i++;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+/* Builds a dialog window with the items of item list itemsID; nil when they are damaged. */
+DialogPtr buildDialog(const Rect &bounds, short procID, bool bVisible, bool bGoAway, long refCon,
+                      ConstStringPtr title, short itemsID, WindowPtr behind) {
+  std::vector<tbui::ItemTemplate> aTemplate;
+  if (!tbui::readItemList(itemsID, &aTemplate)) return nullptr;
+  int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+  for (size_t i = 0; i < aTemplate.size(); i++) {
+    const Rect &r = aTemplate[i].rBox;
+    if (r.top < 0 || r.left < 0 || r.bottom > height || r.right > width) {
+      tbui::templateFail("'DITL' " + std::to_string(itemsID) + " item " + std::to_string(i + 1) +
+                         " lies outside its dialog");
+      return nullptr;
+    }
+  }
+  auto *pData = new DialogData;
+  for (const tbui::ItemTemplate &t : aTemplate) {
+    DialogItem item;
+    item.kind = t.kind;
+    item.rBox = t.rBox;
+    item.text = t.text;
+    item.resID = t.resID;
+    if ((t.kind & 0x7F) == popUpItem) item.value = 1;
+    pData->aItem.push_back(item);
+  }
+  WindowPtr w = NewCWindow(nullptr, &bounds, title, 0, procID, behind, bGoAway, refCon);
+  if (!w) {
+    delete pData;
+    return nullptr;
+  }
+  w->windowKind = dialogKind;
+  w->pDialog = pData;
+  for (size_t i = 0; i < pData->aItem.size(); i++) {
+    if (base(pData->aItem[i]) == editText) {
+      pData->iFocus = static_cast<short>(i + 1);
+      pData->aItem[i].selEnd = static_cast<short>(pData->aItem[i].text.size());
+      break;
+    }
+  }
+  if (bVisible) ShowWindow(w);
+  return w;
+}
+
+/* The item whose box holds the local point, front (last) first; 0 for none. */
+short itemAt(DialogData *p, Point local) {
+  for (size_t i = p->aItem.size(); i-- > 0;) {
+    const DialogItem &item = p->aItem[i];
+    if (item.bVisible && tbui::pointIn(local, item.rBox)) return static_cast<short>(i + 1);
+  }
+  return 0;
+}
+
+void chooseRadio(DialogData *p, short iItem) {
+  /* The group is the run of consecutive radio buttons around the one chosen. */
+  size_t i = static_cast<size_t>(iItem - 1), lo = i, hi = i;
+  while (lo > 0 && base(p->aItem[lo - 1]) == radCtrl) lo--;
+  while (hi + 1 < p->aItem.size() && base(p->aItem[hi + 1]) == radCtrl) hi++;
+  for (size_t k = lo; k <= hi; k++) p->aItem[k].value = k == i;
+}
+
+/* True when the key changed the text. */
+bool typeInto(DialogItem &item, const EventRecord &e) {
+  unsigned char c = static_cast<unsigned char>(e.message & charCodeMask);
+  int a = std::min(item.selStart, item.selEnd), b = std::max(item.selStart, item.selEnd);
+  a = tbui::clampInt(a, 0, static_cast<int>(item.text.size()));
+  b = tbui::clampInt(b, a, static_cast<int>(item.text.size()));
+  if (c == kBackspace) {
+    if (a == b && a > 0) a--;
+    item.text.erase(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  } else if (c >= 0x20 && c != 0x7F) {
+    if (item.text.size() - static_cast<size_t>(b - a) >= 255) {
+      SysBeep(10);  /* an edit text holds what a length-prefixed string can */
+      return false;
+    }
+    item.text.replace(static_cast<size_t>(a), static_cast<size_t>(b - a), 1, static_cast<char>(c));
+    a++;
+  } else {
+    return false;
+  }
+  item.selStart = item.selEnd = static_cast<short>(a);
+  return true;
+}
+
+/* Handles one event for the dialog; true with *itemHit when an item was chosen. */
+bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
+  DialogData *p = dataOf(d);
+  if (e.what == updateEvt && GetEventWindow(&e) == d) {
+    BeginUpdate(d);
+    DrawDialog(d);
+    EndUpdate(d);
+    return false;
+  }
+  if (e.what == keyDown || e.what == autoKey) {
+    if (((e.message & keyCodeMask) >> 8) == kTabKey) {
+      for (size_t n = 1; n <= p->aItem.size(); n++) {
+        size_t i = (static_cast<size_t>(p->iFocus) + n - 1) % p->aItem.size();
+        if (base(p->aItem[i]) == editText && p->aItem[i].bVisible) {
+          SelectDialogItemText(d, static_cast<short>(i + 1), 0, 32767);
+          break;
+        }
+      }
+      return false;
+    }
+    DialogItem *pFocus = itemOf(d, p->iFocus);
+    if (!pFocus || !typeInto(*pFocus, e)) return false;
+    *itemHit = p->iFocus;
+    return true;
+  }
+  if (e.what != mouseDown) return false;
+  Point local = e.where;
+  GlobalToLocalWindow(d, &local);
+  short iItem = itemAt(p, local);
+  DialogItem *pItem = itemOf(d, iItem);
+  if (!pItem || (pItem->kind & itemDisable) || pItem->hilite == 255) return false;
+  short k = base(*pItem);
+  if (k == btnCtrl || k == chkCtrl || k == radCtrl) {
+    Point pt = e.where;
+    while (tbui::trackMouse(&pt)) {}
+    GlobalToLocalWindow(d, &pt);
+    if (!tbui::pointIn(pt, pItem->rBox)) return false;  /* released outside: changed their mind */
+    if (k == chkCtrl) pItem->value = !pItem->value;
+    if (k == radCtrl) chooseRadio(p, iItem);
+  } else if (k == editText) {
+    p->iFocus = iItem;
+    pItem->selStart = pItem->selEnd = static_cast<short>(pItem->text.size());
+  }
+  *itemHit = iItem;
+  return true;
+}
+
+short runAlert(short alertID, ModalFilterProcPtr filterProc, short kind) {
+  tbui::AlertTemplate t;
+  if (!tbui::readAlertTemplate(alertID, &t)) return -1;
+  DialogPtr d = buildDialog(t.rBounds, dBoxProc, true, false, 0, nullptr, t.itemsID, kWindowInFront);
+  if (!d) return -1;
+  d->pDialog->alertKind = kind;
+  short item = 0;
+  do {
+    ModalDialog(filterProc, &item);
+    const DialogItem *p = itemOf(d, item);
+    if (!p || base(*p) == btnCtrl) break;
+  } while (true);
+  DisposeDialog(d);
+  return item;
+}
+
+} // namespace
+
+void tbDisposeDialogData(WindowPtr window) {
+  if (!window || !window->pDialog) return;
+  delete window->pDialog;
+  window->pDialog = nullptr;
+}
+
+void InitDialogs(void *) {}
+
+DialogPtr GetNewDialog(short dialogID, void *, WindowPtr behind) {
+  tbui::WindowTemplate t;
+  if (!tbui::readWindowTemplate(FOUR_CC('D', 'L', 'O', 'G'), dialogID, true, &t)) return nullptr;
+  return buildDialog(t.rBounds, t.procID, t.bVisible, t.bGoAway, t.refCon, t.title, t.itemsID,
+                     behind);
+}
+
+void DisposeDialog(DialogPtr theDialog) { DisposeWindow(theDialog); }
+Boolean IsDialog(WindowPtr window) { return dataOf(window) != nullptr; }
+
+void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
+  *itemHit = 0;
+  DialogPtr d = FrontWindow();
+  DialogData *p = dataOf(d);
+  if (!p) return;
+  for (;;) {
+    EventRecord e;
+    if (!WaitNextEvent(everyEvent, &e, 30, nullptr)) {
+      if (tbNoMoreEvents()) {
+        *itemHit = p->aItem.size() >= 2 && base(p->aItem[1]) == btnCtrl ? 2 : 1;
+        return;
+      }
+      continue;
+    }
+    short hit = 0;
+    if (filterProc ? filterProc(d, &e, &hit) : StdFilterProc(d, &e, &hit)) {
+      *itemHit = hit;
+      return;
+    }
+    if (dialogEvent(d, e, &hit)) {
+      *itemHit = hit;
+      return;
+    }
+  }
+}
+
+Boolean StdFilterProc(DialogPtr theDialog, EventRecord *theEvent, short *itemHit) {
+  if (theEvent->what != keyDown) return 0;
+  unsigned key = (theEvent->message & keyCodeMask) >> 8;
+  char c = static_cast<char>(theEvent->message & charCodeMask);
+  if (key == kReturnKey || key == kEnterKey) *itemHit = 1;
+  else if (key == kEscapeKey || (c == '.' && (theEvent->modifiers & cmdKey))) *itemHit = 2;
+  else return 0;
+  return itemOf(theDialog, *itemHit) != nullptr;
+}
+
+short CountDITL(DialogPtr theDialog) {
+  DialogData *p = dataOf(theDialog);
+  return p ? static_cast<short>(p->aItem.size()) : 0;
+}
+
+void GetDialogItem(DialogPtr theDialog, short itemNo, short *itemType, Handle *item, Rect *box) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  if (itemType) *itemType = p ? p->kind : 0;
+  if (item) *item = nullptr;
+  if (box) *box = p ? p->rBox : Rect{0, 0, 0, 0};
+}
+
+void SetDialogItemBox(DialogPtr theDialog, short itemNo, const Rect *box) {
+  if (DialogItem *p = itemOf(theDialog, itemNo)) p->rBox = *box;
+}
+void SetDialogItemProc(DialogPtr theDialog, short itemNo, UserItemProcPtr proc) {
+  if (DialogItem *p = itemOf(theDialog, itemNo)) p->xDraw = proc;
+}
+void GetDialogItemText(DialogPtr theDialog, short itemNo, StringPtr text) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  tbui::toPascal(!p ? "" : base(*p) == statText ? substituteParams(p->text) : p->text, text);
+}
+void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p) return;
+  p->text = tbui::fromPascal(text);
+  p->selStart = p->selEnd = static_cast<short>(p->text.size());
+  Rect r = p->rBox;
+  InvalWindowRect(theDialog, &r);
+}
+void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, short endSel) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p || base(*p) != editText) return;
+  int n = static_cast<int>(p->text.size());
+  p->selStart = static_cast<short>(tbui::clampInt(strtSel, 0, n));
+  p->selEnd = static_cast<short>(tbui::clampInt(endSel, p->selStart, n));
+  theDialog->pDialog->iFocus = itemNo;
+}
+void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, short *pEnd) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  *pStart = p ? p->selStart : 0;
+  *pEnd = p ? p->selEnd : 0;
+}
+short GetDialogKeyboardFocusItem(DialogPtr theDialog) {
+  DialogData *p = dataOf(theDialog);
+  return p ? p->iFocus : 0;
+}
+void HideDialogItem(DialogPtr theDialog, short itemNo) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p || !p->bVisible) return;
+  p->bVisible = false;
+  InvalWindowRect(theDialog, &p->rBox);
+  if (theDialog->pDialog->iFocus == itemNo) theDialog->pDialog->iFocus = 0;
+}
+void ShowDialogItem(DialogPtr theDialog, short itemNo) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p || p->bVisible) return;
+  p->bVisible = true;
+  InvalWindowRect(theDialog, &p->rBox);
+}
+Boolean IsDialogItemVisible(DialogPtr theDialog, short itemNo) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  return p && p->bVisible;
+}
+short GetDialogItemValue(DialogPtr theDialog, short itemNo) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  return p ? p->value : 0;
+}
+void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p) return;
+  if (base(*p) == radCtrl && value) chooseRadio(theDialog->pDialog, itemNo);
+  else p->value = value;
+}
+void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState) {
+  if (DialogItem *p = itemOf(theDialog, itemNo)) p->hilite = hiliteState;
+}
+void DrawDialog(DialogPtr theDialog) {
+  DialogData *p = dataOf(theDialog);
+  if (!p) return;
+  for (size_t i = 0; i < p->aItem.size(); i++) {
+    const DialogItem &item = p->aItem[i];
+    if (item.bVisible && base(item) == userItem && item.xDraw)
+      item.xDraw(theDialog, static_cast<short>(i + 1));
+  }
+}
+void UpdateDialog(DialogPtr theDialog) { DrawDialog(theDialog); }
+
+void ParamText(ConstStringPtr param0, ConstStringPtr param1, ConstStringPtr param2,
+               ConstStringPtr param3) {
+  ConstStringPtr a[4] = {param0, param1, param2, param3};
+  for (int i = 0; i < 4; i++)
+    if (a[i]) gaParam[i] = tbui::fromPascal(a[i]);
+}
+
+short Alert(short alertID, ModalFilterProcPtr filterProc) {
+  return runAlert(alertID, filterProc, kAlertPlain);
+}
+short StopAlert(short alertID, ModalFilterProcPtr filterProc) {
+  return runAlert(alertID, filterProc, kAlertStop);
+}
+short NoteAlert(short alertID, ModalFilterProcPtr filterProc) {
+  return runAlert(alertID, filterProc, kAlertNote);
+}
+short CautionAlert(short alertID, ModalFilterProcPtr filterProc) {
+  return runAlert(alertID, filterProc, kAlertCaution);
+}
+short GetAlertKind(DialogPtr theDialog) {
+  DialogData *p = dataOf(theDialog);
+  return p ? p->alertKind : 0;
+}

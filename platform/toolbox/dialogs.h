@@ -1,0 +1,101 @@
+/*
+ * dialogs.h: the dialog manager: dialogs from templates ('DLOG' with its 'DITL'), their items,
+ * the modal loop with its filter, parameter texts and alerts ('ALRT').
+ *
+ * Items count from 1 in template order. In the modal loop the dialog manager itself keeps
+ * check boxes and radio buttons right: a click on a check box turns it over, a click on a radio
+ * button chooses it and clears the other radio buttons of its group (the run of radio buttons
+ * it stands in, in item order); then the item is reported. Keys go to the edit text item that
+ * has the focus (Tab moves it to the next one). Static texts show ^0 to ^3 replaced by the
+ * parameter texts.
+ *
+ * This file owns dialog records, items, the loop and alerts; drawing items belongs to
+ * dialogdraw.cpp.
+ */
+#ifndef VESTAMO_TOOLBOX_DIALOGS_H
+#define VESTAMO_TOOLBOX_DIALOGS_H
+
+#include "platform/toolbox/windows.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef WindowPtr DialogPtr;
+typedef Boolean (*ModalFilterProcPtr)(DialogPtr theDialog, struct EventRecord *theEvent,
+                                      short *itemHit); /* true: itemHit is the answer */
+typedef void (*UserItemProcPtr)(DialogPtr theDialog, short itemNo);
+
+/* Item kinds (the template's kind byte) */
+enum {
+  userItem = 0,
+  btnCtrl = 4,
+  chkCtrl = 5,
+  radCtrl = 6,
+  popUpItem = 7,   /* value: the chosen item of its menu (from the template's menu number) */
+  statText = 8,
+  listItem = 9,
+  editText = 16,
+  picItem = 64,
+  itemDisable = 128
+};
+
+/* Alert kinds */
+enum {
+  kAlertPlain = 1,
+  kAlertStop = 2,
+  kAlertNote = 3,
+  kAlertCaution = 4
+};
+
+void InitDialogs(void *resumeProc);
+DialogPtr GetNewDialog(short dialogID, void *dStorage, WindowPtr behind); /* nil and ResError
+                                      (mapReadErr with tbTemplateError()) for a bad template */
+void DisposeDialog(DialogPtr theDialog);
+Boolean IsDialog(WindowPtr window);
+
+/* The modal loop */
+void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit); /* nil filter: the standard one.
+                                      When no more input can come (headless), answers item 2 when it
+                                      is a button, else 1, so that scripts cannot hang */
+Boolean StdFilterProc(DialogPtr theDialog, struct EventRecord *theEvent, short *itemHit);
+                                   /* Return/Enter: 1; Escape and Command-period: 2 */
+
+/* Items */
+short CountDITL(DialogPtr theDialog);
+void GetDialogItem(DialogPtr theDialog, short itemNo, short *itemType, Handle *item,
+                   struct Rect *box);  /* item handle: nil (items are reached by number) */
+void SetDialogItemBox(DialogPtr theDialog, short itemNo, const struct Rect *box);
+void SetDialogItemProc(DialogPtr theDialog, short itemNo, UserItemProcPtr proc);
+void GetDialogItemText(DialogPtr theDialog, short itemNo, StringPtr text); /* static texts with
+                                      parameters replaced */
+void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text);
+void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, short endSel);
+                                   /* also gives it the focus; 0, 32767 selects all */
+void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, short *pEnd);
+short GetDialogKeyboardFocusItem(DialogPtr theDialog);
+void HideDialogItem(DialogPtr theDialog, short itemNo);
+void ShowDialogItem(DialogPtr theDialog, short itemNo);
+Boolean IsDialogItemVisible(DialogPtr theDialog, short itemNo);
+short GetDialogItemValue(DialogPtr theDialog, short itemNo); /* check box, radio, pop-up */
+void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value);
+void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState); /* 255: dimmed */
+void DrawDialog(DialogPtr theDialog);
+void UpdateDialog(DialogPtr theDialog);
+
+/* Parameter texts */
+void ParamText(ConstStringPtr param0, ConstStringPtr param1, ConstStringPtr param2,
+               ConstStringPtr param3);  /* nil leaves that one as it was */
+
+/* Alerts: the item chosen, or -1 (ResError set) when the template is missing or damaged */
+short Alert(short alertID, ModalFilterProcPtr filterProc);
+short StopAlert(short alertID, ModalFilterProcPtr filterProc);
+short NoteAlert(short alertID, ModalFilterProcPtr filterProc);
+short CautionAlert(short alertID, ModalFilterProcPtr filterProc);
+short GetAlertKind(DialogPtr theDialog);  /* for drawing its icon; 0 for other dialogs */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,33 @@
+/*
+ * dialogsInt.h: the dialog record, which the window manager frees with its window and the
+ * drawing of dialogs reads.
+ */
+#ifndef VESTAMO_TOOLBOX_DIALOGS_INT_H
+#define VESTAMO_TOOLBOX_DIALOGS_INT_H
+
+#include <string>
+#include <vector>
+
+#include "platform/toolbox/dialogs.h"
+
+struct DialogItem {
+  short kind = 0;            /* template kind, itemDisable included */
+  Rect rBox{};               /* local */
+  std::string text;          /* buttons, boxes, static and edit text */
+  short resID = 0;           /* pop-up menu, picture, list row height */
+  short value = 0;           /* check box and radio 0/1; pop-up: chosen item */
+  short hilite = 0;          /* 255: dimmed */
+  bool bVisible = true;
+  short selStart = 0, selEnd = 0;  /* edit text selection */
+  UserItemProcPtr xDraw = nullptr;
+};
+
+struct DialogData {
+  std::vector<DialogItem> aItem;
+  short iFocus = 0;          /* edit text item with the keyboard focus, 0 none */
+  short alertKind = 0;       /* kAlert..., 0 for a dialog */
+};
+
+void tbDisposeDialogData(WindowPtr window);  /* frees a dialog's items; nothing for others */
+
+#endif

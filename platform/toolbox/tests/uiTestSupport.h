@@ -1,0 +1,68 @@
+// Helpers for the user-interface tests: a clean window list and headless input, scripted
+// presses and drags, and resource sources compiled into an open resource file.
+#ifndef VESTAMO_TOOLBOX_TESTS_UI_TEST_SUPPORT_H
+#define VESTAMO_TOOLBOX_TESTS_UI_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/display/headless.h"
+#include "platform/toolbox/resources.h"
+#include "platform/toolbox/windows.h"
+#include "tools/rescomp/rescomp.h"
+
+namespace uitest {
+
+inline void disposeAllWindows() {
+  while (WindowPtr w = GetWindowList()) DisposeWindow(w);
+}
+
+/* Every test starts with no windows, an empty queue and the mouse at rest. */
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    reset();
+    if (refNum_ > 0) CloseResFile(refNum_);
+  }
+  static void reset() {
+    disposeAllWindows();
+    FlushEvents(everyEvent, 0);
+    EventRecord e;
+    while (GetNextEvent(everyEvent, &e)) {}
+    headlessReset();
+  }
+  /* Compiles source into a resource file and opens it as the current one. */
+  void useResources(const char *zSource) {
+    std::vector<uint8_t> aBytes;
+    std::string error;
+    ASSERT_TRUE(rescomp::compileResourceText(zSource, "test", aBytes, error)) << error;
+    std::string path = ::testing::TempDir() + "ui_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rsrc";
+    ASSERT_TRUE(rescomp::saveResourceFile(path, aBytes));
+    ASSERT_EQ(OpenResFilePath(path.c_str(), &refNum_), noErr);
+  }
+  short refNum_ = -1;
+};
+
+inline Point pt(int v, int h) { return Point{static_cast<short>(v), static_cast<short>(h)}; }
+
+inline void postDown(Point p, EventModifiers mods = 0) { headlessPostEvent(mouseDown, 0, p, mods); }
+inline void postUp(Point p, EventModifiers mods = 0) { headlessPostEvent(mouseUp, 0, p, mods); }
+inline void postMove(Point p) { headlessPostEvent(osEvt, 0xFAu << 24, p, 0); }
+inline void postKey(unsigned char c, unsigned keyCode, EventModifiers mods = 0) {
+  headlessPostEvent(keyDown, (keyCode << 8) | c, pt(0, 0), mods);
+}
+
+/* Takes the mouse-down that a script posted, as a program's event loop would. */
+inline EventRecord takeDown() {
+  EventRecord e;
+  EXPECT_TRUE(GetNextEvent(mDownMask, &e));
+  return e;
+}
+
+} // namespace uitest
+
+#endif
