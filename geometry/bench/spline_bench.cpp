@@ -32,7 +32,7 @@ void BM_FlattenSpline40(benchmark::State &state) {
 }
 BENCHMARK(BM_FlattenSpline40);
 
-// A horizontal line through the wave: it crosses the curve about a dozen times.
+// A horizontal line through the wave: it crosses the curve five times.
 void BM_SplineLineHits40(benchmark::State &state) {
   SplineRec *rec = makeSeamSpline();
   DPoint hits[64];
