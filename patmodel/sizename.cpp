@@ -31,24 +31,25 @@ static size_t keptNameLength(const char *src, int *shortened) {
   return n;
 }
 
-int fitSizeName(char *dst, const char *src) {
+int fitSizeName(char *dst, const char *src, uint8_t *told) {
   if (src == nullptr) src = "";
   int shortened = 0;
   size_t n = keptNameLength(src, &shortened);
   memmove(dst, src, n);
   dst[n] = 0;
+  if (shortened && told != nullptr && *told == 0) {
+    Str255 param;
+    CopyCStringToPascal(dst, param);
+    errorMessage(kErrSizeNameShortened, param);
+    *told = 1;
+  }
   return shortened;
 }
 
 char *dupSizeName(const char *src, uint8_t *told) {
   char *name = NewPtr(kSizeNameBytes);
   if (allocFailed(name)) return nullptr;
-  if (fitSizeName(name, src) && told != nullptr && *told == 0) {
-    Str255 param;
-    CopyCStringToPascal(name, param);
-    errorMessage(kErrSizeNameShortened, param);
-    *told = 1;
-  }
+  fitSizeName(name, src, told);
   return name;
 }
 

@@ -25,13 +25,13 @@ constexpr short kErrSizeNameShortened = 120;
 
 /* Copies src (nil counts as the empty name) into dst, which has kSizeNameBytes bytes, shortened
    to at most kSizeNameMax bytes on a character boundary; always terminated. 1 when the name
-   had to be shortened. */
-int fitSizeName(char *dst, const char *src);
+   had to be shortened; then, when *told is 0, the user is told and *told set, so a document
+   tells once however many names it brings. told may be nil where the name comes from a holder
+   that already fitted it. src and dst may be the same buffer. */
+int fitSizeName(char *dst, const char *src, uint8_t *told);
 
-/* A new pointer block holding src as fitSizeName stores it; nil (and gMemFailed set) when the
-   block cannot be allocated. When the name was shortened and *told is 0, the user is told and
-   *told set, so one document tells once however many names it brings. told may be nil where
-   the name comes from a holder that already fitted it. */
+/* A new pointer block holding src as fitSizeName stores it (telling as it does); nil, with
+   gMemFailed set, when the block cannot be allocated. */
 char *dupSizeName(const char *src, uint8_t *told);
 
 /* Frees a name made by dupSizeName and clears the reference; a nil name does nothing. */
