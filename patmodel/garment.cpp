@@ -13,13 +13,12 @@
 
 #include <string.h>
 
+#include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/app/prefs.h"
+#include "shell/prefs/articleprefs.h"
 #include "shell/ui/memfail.h"
-
-GarmentRec **gCurGarment = nullptr;
 
 /* An owned copy of a zero-terminated text (nil counts as empty); nil when memory is short. */
 static char *dupText(const char *text) {
@@ -80,7 +79,7 @@ ArticleRec **dupArticle(ArticleRec **article) {
   c->text2 = text2;
   c->patId = a->patId;
   c->quantity = a->quantity;
-  copyFileInfo(&c->fileInfo, a->fileInfo);
+  c->fileInfo = a->fileInfo;  /* a whole by-value record, as copyFileInfo copies it */
   c->value1 = a->value1;
   c->quantity2 = a->quantity2;
   c->value3 = a->value3;
@@ -196,8 +195,23 @@ void disposeGarment(GarmentRec **garment) {
   disposeArticleList(g->articles);
   g->articles = nullptr;
   disposeNames(g->sizeNames);
+  disposeSizeList(g->altSizes1);
+  disposeSizeList(g->altSizes2);
   if (gCurGarment == garment) gCurGarment = nullptr;
   DisposeHandle((Handle)garment);
+}
+
+/* A deep copy of an alternate size list into *dst (nil stays nil); 0 when memory is short. */
+static int copyAltSizeList(const SizeListRec *src, SizeListRec **dst) {
+  if (src == nullptr) return 1;
+  SizeListRec *copy = newSizeList();
+  if (copy == nullptr) return 0;
+  if (!copySizeList(src, copy)) {
+    disposeSizeList(copy);
+    return 0;
+  }
+  *dst = copy;
+  return 1;
 }
 
 int copyGarmentSizes(GarmentRec **src, GarmentRec **dst) {
@@ -208,7 +222,11 @@ int copyGarmentSizes(GarmentRec **src, GarmentRec **dst) {
   if (!copyNameTable(count, (*src)->sizeNames, &(*dst)->shortNamesTold, table)) return 0;
   takeNameTable(*dst, count, (*src)->baseSize, table, (*src)->sizeFlags);
   (*dst)->altSizesOn = (*src)->altSizesOn;
-  return 1;
+  disposeSizeList((*dst)->altSizes1);
+  disposeSizeList((*dst)->altSizes2);
+  (*dst)->altSizes1 = (*dst)->altSizes2 = nullptr;
+  int ok = copyAltSizeList((*src)->altSizes1, &(*dst)->altSizes1);
+  return copyAltSizeList((*src)->altSizes2, &(*dst)->altSizes2) && ok;
 }
 
 int setGarmentSizes(int32_t count, int32_t base, char *const *names, GarmentRec **garment) {

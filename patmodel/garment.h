@@ -14,7 +14,7 @@
  *   3. articleCount is the length of the article list; the callers that add and remove
  *      articles keep it.
  *
- * Owns GarmentRec, ArticleRec and gCurGarment. The garment file format is the file layer's;
+ * Owns GarmentRec and ArticleRec (gCurGarment is declared with the other current documents). The garment file format is the file layer's;
  * the garment window, dialog and size-table editor belong to the garment subsystem.
  */
 #ifndef VESTAMO_PATMODEL_GARMENT_H
@@ -22,8 +22,9 @@
 
 #include <stdint.h>
 
+#include "patmodel/current.h"  /* gCurGarment */
 #include "patmodel/sizename.h"
-#include "storage/fileinfo.h"
+#include "storage/files/fileinfo.h"
 
 struct PatDoc;
 struct PatRec;
@@ -53,14 +54,12 @@ struct GarmentRec {
   int32_t baseSize;                /* index of the base size */
   char *sizeNames[kMaxSizes];      /* owned names, see invariant 1 */
   uint8_t sizeFlags[kMaxSizes];    /* 1 = the size is used */
-  SizeListRec **altSizes1;         /* owned alternate size lists, or nil */
-  SizeListRec **altSizes2;
+  SizeListRec *altSizes1;          /* owned alternate size lists, or nil */
+  SizeListRec *altSizes2;
   uint8_t altSizesOn;              /* the garment dialog's switch for the alternate lists */
   uint8_t shortNamesTold;          /* in memory only: the user was told that names of this
                                       garment were shortened */
 };
-
-extern GarmentRec **gCurGarment;  /* the current garment, or nil */
 
 /* ---- Articles ---- */
 ArticleRec **newArticle(void);                        /* nil when memory is short */

@@ -8,7 +8,7 @@
  * is shortened here, on a character boundary (a UTF-8 sequence is never split), and the user is
  * told once per document through the flag that the caller passes for that document.
  *
- * Owns kMaxSizes, kSizeNameBytes and the copying rule. The holders' tables are in grule.h,
+ * Owns kSizeNameBytes and the copying rule (kMaxSizes is with the size-list record). The holders' tables are in grule.h,
  * sizelists.h and garment.h.
  */
 #ifndef VESTAMO_PATMODEL_SIZENAME_H
@@ -16,7 +16,8 @@
 
 #include <stdint.h>
 
-constexpr int kMaxSizes = 80;        /* sizes of a size range, and slots of every per-size array */
+#include "patmodel/sizelist.h"  /* kMaxSizes */
+
 constexpr int kSizeNameBytes = 32;   /* stored form of one size name, terminator included */
 constexpr int kSizeNameMax = kSizeNameBytes - 1;  /* characters a size name may keep */
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "patmodel/garment.h"
+#include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "patmodeltest.h"
 
@@ -104,7 +105,18 @@ TEST_F(Garment, SizesChangedSeveralTimesThenDisposed) {
   ASSERT_EQ(gSizeCount, 1);
   ASSERT_EQ(setGarmentSizes(3, 2, three, other), 1);  // old count 12 above gSizeCount 1
   for (int i = 3; i < 12; i++) EXPECT_STREQ((*other)->sizeNames[i], "") << "size " << i;
+  (*g)->altSizes1 = newSizeList();
+  ASSERT_NE((*g)->altSizes1, nullptr);
+  (*g)->altSizes1->count = 1;
+  (*g)->altSizes1->names[0] = dupSizeName("A1", nullptr);
+  (*g)->altSizesOn = 1;
   ASSERT_EQ(copyGarmentSizes(g, other), 1);
+  ASSERT_EQ(copyGarmentSizes(g, other), 1);  // the previous copies are freed, not leaked
+  ASSERT_NE((*other)->altSizes1, nullptr);
+  EXPECT_NE((*other)->altSizes1, (*g)->altSizes1);
+  EXPECT_STREQ((*other)->altSizes1->names[0], "A1");
+  EXPECT_EQ((*other)->altSizes2, nullptr);
+  EXPECT_EQ((*other)->altSizesOn, 1);
   EXPECT_EQ((*other)->sizeCount, 1);
   EXPECT_STREQ((*other)->sizeNames[0], "XS");
   EXPECT_STREQ((*other)->sizeNames[5], "");
@@ -172,13 +184,13 @@ TEST_F(Garment, ArticleListLookups) {
 
   (*back)->patId = 7;
   (*back)->value3 = 9;
-  (*back)->fileInfo.dirId = 12;
+  (*back)->fileInfo.dirID = 12;
   ArticleRec **copy = dupArticle(back);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ((*copy)->next, nullptr);
   EXPECT_EQ((*copy)->patId, 7);
   EXPECT_EQ((*copy)->value3, 9);
-  EXPECT_EQ((*copy)->fileInfo.dirId, 12);
+  EXPECT_EQ((*copy)->fileInfo.dirID, 12);
   EXPECT_NE((*copy)->name, (*back)->name);
   disposeArticle(copy);
 

@@ -1,0 +1,13 @@
+/*
+ * tracking.cpp: provisional reset of the tracking entry (see tracking.h).
+ */
+#include "design/tools/tracking.h"
+
+#include "patmodel/patdoc.h"
+
+void resetTrackConstraints(void) {
+  if (!gCurPatDoc || !(*gCurPatDoc)->state) return;
+  DocStateRec *st = *(*gCurPatDoc)->state;
+  st->entryFlag = 0;
+  if (st->entryMode != kEntryModeKept) st->entryMode = kEntryModeNone;
+}

@@ -1,0 +1,16 @@
+/*
+ * imageobj.cpp: provisional image-list disposal (see imageobj.h).
+ */
+#include "output/images/imageobj.h"
+
+#include "platform/toolbox/pstrings.h"
+#include "shell/ui/alerts.h"
+
+void disposeImageObjList(ImageObjRec *first) {
+  if (!first) return;
+  Str255 text;
+  CopyCStringToPascal("disposeImageObjList: image objects not supported yet", text);
+  internalMessage(text);
+}
+
+void retransformPatImages(PatRec **) {}

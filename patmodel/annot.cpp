@@ -1,0 +1,14 @@
+/*
+ * annot.cpp: provisional annotation list disposal (see annot.h).
+ */
+#include "patmodel/annot.h"
+
+#include "platform/toolbox/pstrings.h"
+#include "shell/ui/alerts.h"
+
+void disposeAnnotList(AnnotRec *first) {
+  if (!first) return;
+  Str255 text;
+  CopyCStringToPascal("disposeAnnotList: annotations not supported yet", text);
+  internalMessage(text);
+}

@@ -1,0 +1,151 @@
+/*
+ * patdoc.cpp: making and disposing pattern documents and their state records (see patdoc.h).
+ *
+ * Every constructor frees what it made before a failed allocation, so a failure leaves no
+ * block behind; allocFailed has set gMemFailed, which the command reports when it ends.
+ */
+#include "patmodel/patdoc.h"
+
+#include <string.h>
+
+#include "platform/base/checks.h"
+
+#include "design/commands/undo.h"
+#include "design/tools/tracking.h"
+#include "geometry/constrline.h"
+#include "output/images/imageobj.h"
+#include "output/plot/plotconfig.h"
+#include "patmodel/annot.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/memory.h"
+#include "shell/prefs/newdocprefs.h"
+#include "shell/ui/memfail.h"
+#include "shell/views/docview.h"
+
+DocStateRec **newDocState(void) {
+  DocStateRec **h = (DocStateRec **)NewHandleClear(sizeof(DocStateRec));
+  if (allocFailed(h)) return nullptr;
+  DocStateRec *st = *h;
+  st->stateVersion = 1;
+  st->snapMode = 64;
+  for (int g = 0; g < kPaletteGroups; g++) st->groupTool[g] = g;
+  st->dispA = 15;
+  st->dispB = 9;
+  st->dispC = 2;
+  st->zoom = 1.0;
+  st->pickRadius = 5.0f;
+  st->dupOffset = makeDPt(10.0, 10.0);
+  st->entryMode = kEntryModeNone;
+  st->readoutMode = 6;
+  st->viewPairA = makeDPt(1.0, 0.0);
+  st->viewPairB = makeDPt(1.0, 0.0);
+  return h;
+}
+
+void disposeDocState(DocStateRec **state) {
+  if (!state) return;
+  DisposeHandle((*state)->auxList);
+  (*state)->auxList = nullptr;
+  DisposeHandle((*state)->pointList);
+  (*state)->pointList = nullptr;
+  resetTrackConstraints();
+  /* entryField and textField are nil until the toolbox has text-edit records. */
+  DisposeHandle((Handle)state);
+}
+
+DocObjLists **newDocObjLists(void) {
+  DocObjLists **h = (DocObjLists **)NewHandleClear(sizeof(DocObjLists));
+  if (allocFailed(h)) return nullptr;
+  return h;
+}
+
+void disposeDocObjLists(DocObjLists **lists) {
+  if (!lists) return;
+  disposeNodeChain((*lists)->constrLines);
+  disposeAnnotList((*lists)->annots);
+  disposeImageObjList((*lists)->images);
+  DisposeHandle((Handle)lists);
+}
+
+/* Whole document units from centimetres: half away from zero, as the page size always was. */
+static int32_t pageUnits(double cm, double factor) {
+  double v = cm * factor;
+  return nint(v);
+}
+
+PatDoc **newPatDoc(void) {
+  PatDoc **doc = (PatDoc **)NewHandleClear(sizeof(PatDoc));
+  if (allocFailed(doc)) return nullptr;
+  DocStateRec **state = newDocState();
+  DocObjLists **lists = state ? newDocObjLists() : nullptr;
+  PlotConfig **config = lists ? (PlotConfig **)NewHandleClear(sizeof(PlotConfig)) : nullptr;
+  if (lists && allocFailed(config)) config = nullptr;
+  UndoList **undo = config ? (UndoList **)NewHandleClear(sizeof(UndoList)) : nullptr;
+  if (config && allocFailed(undo)) undo = nullptr;
+  if (!undo) {
+    /* Free in the reverse order of making; the undo list is the last block, so on its
+       failure everything before it goes too. */
+    DisposeHandle((Handle)config);
+    disposeDocObjLists(lists);
+    disposeDocState(state);
+    DisposeHandle((Handle)doc);
+    return nullptr;
+  }
+  PatDoc *d = *doc;
+  d->state = state;
+  d->objLists = lists;
+  d->firstPat = nullptr;
+  d->grainDir = gDefGrainDir;
+  d->units = gDefUnits;
+  double f = d->units == kUnitsImperial ? 1.0 / 2.54 : 1.0;
+  d->pageWidth = pageUnits(gDefPageWidth, f);
+  d->pageHeight = pageUnits(gDefPageHeight, f);
+  d->nextPatId = d->nextAnnotId = d->nextImageId = 1;
+  d->writeVersion = -1;
+  d->shownState = -1;
+  d->plotConfig = config;
+  initPlotConfig(doc, config);
+  calcMaxZoom(doc);
+  /* No pattern windows exist yet, so the name is empty and the file has no folder. */
+  d->fileInfo.name[0] = 0;
+  d->undoList = undo;
+  clearUndoList(doc);
+  initDocViewFlags(doc);
+  assert(checkPatDoc(doc));
+  return doc;
+}
+
+void disposePatDoc(PatDoc **doc) {
+  if (!doc) return;
+  assert(checkPatDoc(doc));
+  disposeUndoList(doc);
+  disposePatList((*doc)->firstPat, 0);
+  (*doc)->firstPat = nullptr;
+  disposeDocState((*doc)->state);
+  disposeDocObjLists((*doc)->objLists);
+  disposePlotConfig((*doc)->plotConfig);
+  for (int i = 0; i < (*doc)->savedStateCount && i < kSavedStateSlots; i++) {
+    SavedStateRec *s = &(*doc)->savedStates[i];
+    disposePatList(s->pats, 0);
+    disposeAnnotList(s->annots);
+    disposeImageObjList(s->images);
+  }
+  DisposeHandle((Handle)doc);
+}
+
+void docDragHook(void) {}
+
+bool checkPatDoc(PatDoc **doc) {
+  const PatDoc *d = *doc;
+  if (!d->state || !d->objLists || !d->plotConfig || !d->undoList) return false;
+  if (d->savedStateCount < 0 || d->savedStateCount > kMaxSavedStates) return false;
+  for (int i = d->savedStateCount; i < kSavedStateSlots; i++)
+    if (d->savedStates[i].pats || d->savedStates[i].annots || d->savedStates[i].images)
+      return false;
+  if (d->shownState < -1 || d->shownState >= d->savedStateCount) return false;
+  if (d->shownState == -1 && (d->stashPats || d->stashAnnots || d->stashImages)) return false;
+  if (!checkPatList(d->firstPat)) return false;
+  for (PatRec **p = d->firstPat; p; p = (*p)->next)
+    if ((*p)->id >= d->nextPatId) return false;
+  return true;
+}

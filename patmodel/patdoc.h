@@ -1,0 +1,150 @@
+/*
+ * patdoc.h: the pattern document, its object lists and its view and tool state.
+ *
+ * A PatDoc is everything one pattern window shows and one .PAT file stores. It is a zero-filled
+ * relocatable block made with its window and disposed with it; gCurPatDoc (current.h) is the
+ * document most operations work on.
+ *
+ * Invariants of a document (checkPatDoc verifies them):
+ *   1. state, objLists, plotConfig and undoList are set for the document's whole life.
+ *   2. 0 <= savedStateCount <= 14; the slots from savedStateCount on hold empty lists.
+ *   3. shownState is -1, or an index below savedStateCount; the stash heads are nil while
+ *      shownState is -1.
+ *   4. The pattern list keeps the invariants of pattern.h, and every id is below nextPatId.
+ *   5. dragHook is never stored: it is not a field of any record, so no file or snapshot can
+ *      carry a code address into the program.
+ *
+ * Owns PatDoc, DocObjLists and DocStateRec. Patterns are in pattern.h, saved states in
+ * savedstate.h; the window record belongs to the shell's windows.
+ */
+#ifndef VESTAMO_PATMODEL_PATDOC_H
+#define VESTAMO_PATMODEL_PATDOC_H
+
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+#include "patmodel/current.h"
+#include "patmodel/savedstate.h"
+#include "platform/toolbox/types.h"
+#include "storage/files/fileinfo.h"
+
+struct PatRec;
+struct ConstrLineRec;
+struct AnnotRec;
+struct ImageObjRec;
+struct PlotConfig;
+struct UndoList;
+
+constexpr int32_t kNativeFileVersion = 3134;  /* what writeVersion -1 stands for */
+constexpr int kMaxSavedStates = 14;           /* a fifteenth state is refused */
+constexpr int kPaletteGroups = 17;
+constexpr int kSelCountKinds = 16;
+
+/* A text-edit record of the toolbox. The text-edit manager is not in the toolbox yet: until
+   it is, both fields of DocStateRec stay nil. */
+typedef struct TERec **TEHandle;
+
+struct DocObjLists {
+  ConstrLineRec *constrLines;  /* first construction line, nil when none */
+  AnnotRec *annots;            /* first annotation */
+  ImageObjRec *images;         /* first image object */
+};
+
+/* dispA, dispB, dispC bits whose meaning is fixed in the model */
+enum {
+  kDispARulers = 0x01, kDispAConstrLines = 0x04, kDispACornerMarks = 0x08,
+  kDispAModified = 0x10, kDispASomeHidden = 0x40,
+  kDispBNumbered = 0x04, kDispBEditCopies = 0x08,
+  kDispCSnapVertex = 0x02, kDispCGrainLines = 0x80
+};
+
+struct DocStateRec {
+  int32_t tool;                /* current tool (0 the arrow) */
+  int32_t prevTool;            /* tool to return to after a temporary one */
+  int32_t stateVersion;        /* 1 */
+  int32_t snapMode;            /* 0..12, 64 none chosen */
+  int32_t bandTool;            /* kept while a rubber band runs */
+  int32_t clickTool;           /* kept by the content-click handler */
+  int32_t groupTool[kPaletteGroups]; /* last variant of each palette group; starts at g */
+  uint8_t dispA;               /* display option bits, 15 when new */
+  uint8_t dispB;               /*   9 when new */
+  uint8_t dispC;               /*   2 when new */
+  int32_t trackRef;            /* kept by tracking and tool code */
+  int32_t selSummary;          /* cached selection summary, bit 0 valid */
+  int32_t anySelected;         /* part of the cached summary */
+  int32_t selCounts[kSelCountKinds]; /* selected visible objects per kind */
+  int32_t editMode;            /* special edit mode, 0 none */
+  int32_t editObj;             /* object under edit in that mode */
+  int32_t imgPlaceA;           /* image placement in progress */
+  int32_t imgPlaceB;
+  Handle auxList;              /* list of the current edit mode; freed with the state */
+  int32_t auxCount;            /* its count or step */
+  Handle pointList;            /* point list of the current edit mode; freed with the state */
+  int32_t pointCount;          /* points in pointList */
+  Handle cmdList;              /* patterns a larger command keeps between steps */
+  int32_t cmdCount;            /* its count */
+  int32_t cmdStep;             /*   and step */
+  double zoom;                 /* window pixels per model unit, 1 when new */
+  int32_t savedViewA;          /* kept by the view save and restore */
+  int32_t savedViewB;
+  double maxZoom;              /* largest zoom for the page (calcMaxZoom) */
+  float pickRadius;            /* pixel radius of hit boxes, 5 */
+  DPoint dupOffset;            /* offset of duplicated and pasted objects, (10, 10) */
+  TEHandle entryField;         /* keyboard value entry of tracking (nil until text-edit exists) */
+  int32_t entryFlag;           /* state of the tracking entry */
+  TEHandle textField;          /* second text-edit record of the tools (nil likewise) */
+  int32_t entryMode;           /* 100 none, 6 kept across resets */
+  int32_t readoutMode;         /* coordinate read-out mode, 6 */
+  DPoint readoutOrigin;        /* what the read-outs subtract */
+  DPoint viewPairA;            /* kept by the view routines, (1, 0) */
+  DPoint viewPairB;            /*   (1, 0) */
+  int32_t gradeMode;           /* grading display mode */
+  int32_t viewExtra;           /* used by view and drawing routines */
+  int32_t autosaveTime;        /* time of the last automatic save */
+  uint8_t autosaveDirty;       /* changed since the last automatic save */
+};
+
+struct PatDoc {
+  FileInfo fileInfo;           /* where the file lives; a new document has no directory */
+  DocStateRec **state;         /* view and tool state */
+  PatRec **firstPat;           /* first pattern, in drawing order; nil when empty */
+  DocObjLists **objLists;      /* construction lines, annotations, images */
+  int32_t pageWidth;           /* page size in whole document units */
+  int32_t pageHeight;
+  uint8_t units;               /* kUnitsMetric or kUnitsImperial */
+  int32_t nextPatId;           /* id of the next new pattern; starts at 1 */
+  int32_t nextAnnotId;         /* the same for annotations */
+  int32_t nextImageId;         /* the same for image objects */
+  int32_t nextMarkNumber;      /* running number of a numbering command; starts at 0 */
+  int32_t writeVersion;        /* file version to save in; -1 the current one */
+  uint8_t grainDir;            /* kGrainHorizontal or kGrainVertical */
+  PlotConfig **plotConfig;     /* own output settings */
+  UndoList **undoList;         /* undo list */
+  SavedStateRec savedStates[kSavedStateSlots]; /* saved states; the last slot stays empty */
+  int32_t savedStateCount;     /* slots in use, at most kMaxSavedStates */
+  int32_t shownState;          /* index of the state on view, -1 for the own content */
+  PatRec **stashPats;          /* own lists set aside while a state is shown, else nil */
+  AnnotRec *stashAnnots;
+  ImageObjRec *stashImages;
+  ConstrLineRec *stashConstrLines;
+};
+
+/* ---- State record and object lists ---- */
+DocStateRec **newDocState(void);
+void disposeDocState(DocStateRec **state);       /* nil does nothing */
+DocObjLists **newDocObjLists(void);
+void disposeDocObjLists(DocObjLists **lists);    /* nil does nothing */
+
+/* ---- Documents ---- */
+PatDoc **newPatDoc(void);                        /* nil, with nothing left, on failure */
+void disposePatDoc(PatDoc **doc);                /* nil does nothing */
+
+/* ---- The document-window walk ---- */
+/* The routine the save and open code calls for each document made current. It is a fixed
+   routine of the program and does nothing; it is deliberately not a field of DocStateRec. */
+void docDragHook(void);
+
+/* ---- Consistency (debug) ---- */
+bool checkPatDoc(PatDoc **doc);
+
+#endif

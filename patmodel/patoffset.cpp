@@ -1,0 +1,69 @@
+/*
+ * patoffset.cpp: the pending translation of patterns (see pattern.h).
+ *
+ * A translation stays pending (drawn, hit-tested and output on top of the geometry) only while
+ * no translated point can leave the 16-bit window range at the document's largest zoom;
+ * otherwise it is applied to the geometry at once.
+ */
+#include "geometry/vertex.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/pattern.h"
+#include "shell/views/docview.h"
+
+static void moveRingPositions(VertexRec *first, double dx, double dy) {
+  if (!first) return;
+  VertexRec *v = first;
+  do {
+    v->pos.x += dx;
+    v->pos.y += dy;
+    if (v->dirPoint) {
+      v->dirPoint->x += dx;
+      v->dirPoint->y += dy;
+    }
+    v = v->next;
+  } while (v && v != first);
+}
+
+void setPatOffset(PatRec **pat, double dx, double dy) {
+  (*pat)->pendingOffset = makeDPt(dx, dy);
+  Rect b;
+  calcPatBounds(pat, &b);
+  double k = (*(*gCurPatDoc)->state)->maxZoom;
+  const double L = kPatOffsetLimit;
+  bool fits = dx * k <= L && dy * k <= L && dx * k >= -L && dy * k >= -L &&
+              (dx - b.left) * k >= -L && (b.right + dx) * k <= L &&
+              (dy - b.top) * k >= -L && (b.bottom + dy) * k <= L;
+  if (!fits) applyPatOffset(pat);
+}
+
+void applyPatOffset(PatRec **pat) {
+  DPoint d = (*pat)->pendingOffset;
+  movePatGeometry(pat, d.x, d.y);
+  (*pat)->pendingOffset = makeDPt(0.0, 0.0);
+}
+
+/* Spline control points move with the spline-move routines of the grading module, which are
+   not built yet; outlines with spline edges are refreshed from their vertices meanwhile. */
+void movePatGeometry(PatRec **pat, double dx, double dy) {
+  bool graded = (*pat)->gradedBounds != nullptr;
+  if (graded) clearGradedBounds(pat);
+  moveRingPositions((*pat)->outline, dx, dy);
+  moveRingPositions((*pat)->cutLine, dx, dy);
+  moveRingPositions((*pat)->innerPoints, dx, dy);
+  PatRec *p = *pat;
+  DPoint *grain[3] = {&p->grainStart, &p->grainEnd, &p->grainArrow};
+  for (DPoint *g : grain) {
+    g->x += dx;
+    g->y += dy;
+  }
+  (*pat)->status |= kStatusRgnStale;
+  refreshPatRgn(pat);
+  calcPatGrainLine(pat);
+  if (graded) buildGradedBounds(pat);
+}
+
+void reapplyAllPatOffsets(void) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+    setPatOffset(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y);
+}

@@ -1,0 +1,197 @@
+/*
+ * pattern.cpp: making, disposing, naming and finding patterns (see pattern.h).
+ */
+#include "patmodel/pattern.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "design/commands/groups.h"
+#include "geometry/bound.h"
+#include "geometry/boundcheck.h"
+#include "patmodel/darts.h"
+#include "patmodel/dims.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/sizelist.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/polygons.h"
+#include "platform/toolbox/regions.h"
+#include "shell/prefs/newdocprefs.h"
+#include "shell/ui/memfail.h"
+
+/* ---- Creation and disposal ---- */
+
+PatRec **newPat(void) {
+  PatRec **pat = (PatRec **)NewHandleClear(sizeof(PatRec));
+  if (allocFailed(pat)) return nullptr;
+  /* The size list is the only other block; make it before the id is taken, so a failure
+     frees the record and uses up no id. */
+  SizeListRec *sizes = newSizeList();
+  if (!sizes) {
+    DisposeHandle((Handle)pat);
+    return nullptr;
+  }
+  PatRec *p = *pat;
+  p->sizeList = sizes;
+  p->rotCos = 1.0;
+  p->id = (*gCurPatDoc)->nextPatId++;
+  setDefaultPatName(pat);
+  if (gDefExchangeLines) (*pat)->seamMode |= kSeamExchanged;
+  (*pat)->seamMode |= kSeamFollows;
+  (*pat)->upkeep |= kUpkeepPolyStale;
+  stampPatTimes(pat);
+  setPatColor(pat, -1, &gPatColor);
+  return pat;
+}
+
+void disposePat(PatRec **pat) {
+  if (!pat) return;
+  PatRec *p = *pat;
+  disposeBound(p->outline);
+  disposeBound(p->cutLine);
+  DisposeRgn(p->region);
+  KillPoly(p->polygon);
+  disposeGradedBoundList(p->gradedBounds);
+  disposePatSplit(pat);
+  disposeVertexRing(p->innerPoints);
+  DisposePtr(p->name);
+  disposeDimList(p->dims);
+  disposeDartList(p->darts);
+  disposeDartList(p->cutDarts);
+  disposeAttachLinkList(p->copyLinks);
+  disposeAttachLinkList(p->annotLinks);
+  disposeAttachLinkList(p->imageLinks);
+  disposeSizeList(p->sizeList);
+  removePatFromGroup(pat);
+  DisposeHandle((Handle)pat);
+}
+
+void disposePatList(PatRec **first, int withProgress) {
+  (void)withProgress;  /* the busy cursor comes with the shell's cursors */
+  while (first) {
+    PatRec **next = (*first)->next;
+    disposePat(first);
+    first = next;
+  }
+}
+
+int addPatWithBound(PatDoc **doc, PatRec **pat, VertexRec *ring, int open) {
+  if (!ring) {
+    disposePat(pat);
+    return 0;
+  }
+  (*pat)->outline = ring;
+  setBoundOwner(ring, pat);
+  (*pat)->status |= kStatusSel1;
+  if (open) {
+    (*pat)->attrs |= kAttrOpen;
+    ring->inEdge->edgeFlags |= kEdgeGap;
+  }
+  if (!updatePatAfterEdit(pat)) {
+    disposePat(pat);
+    return 0;
+  }
+  calcPatGrainLine(pat);
+  (*pat)->next = (*doc)->firstPat;
+  (*doc)->firstPat = pat;
+  return 1;
+}
+
+/* ---- Naming ---- */
+
+void makeDefaultPatName(int32_t id, StringPtr buffer) {
+  Str255 name;
+  memcpy(name, (*gCurPatDoc)->fileInfo.name, sizeof(Str255));
+  int n = name[0];
+  static const char kExt[] = ".PAT";
+  if (n >= 4) {
+    bool ends = true;
+    for (int i = 0; i < 4; i++) {
+      char c = (char)name[n - 3 + i];
+      if (c >= 'a' && c <= 'z') c = (char)(c - 'a' + 'A');
+      ends &= c == kExt[i];
+    }
+    if (ends) n -= 4;
+  }
+  /* The character-table translation of saved names comes with the shell's tables; until it
+     is installed the translation is the identity. */
+  char text[300];
+  snprintf(text, sizeof text, "%.*s_%ld", n, (const char *)name + 1, (long)id);
+  CopyCStringToPascal(text, buffer);
+}
+
+static void replacePatName(PatRec **pat, const char *text) {
+  size_t n = strlen(text) + 1;
+  char *name = NewPtr((Size)n);
+  if (allocFailed(name)) return;
+  memcpy(name, text, n);
+  DisposePtr((*pat)->name);
+  (*pat)->name = name;
+}
+
+void setDefaultPatName(PatRec **pat) {
+  Str255 pname;
+  char cname[256];
+  makeDefaultPatName((*pat)->id, pname);
+  CopyPascalStringToC(pname, cname);
+  replacePatName(pat, cname);
+}
+
+void appendPatName(PatRec **pat, const char *suffix) {
+  if (!suffix) return;
+  const char *old = (*pat)->name ? (*pat)->name : "";
+  size_t n = strlen(old) + 1 + strlen(suffix) + 1;
+  char *name = NewPtr((Size)n);
+  if (allocFailed(name)) return;
+  snprintf(name, n, "%s_%s", old, suffix);
+  DisposePtr((*pat)->name);
+  (*pat)->name = name;
+}
+
+/* ---- Lookup ---- */
+
+int isPatVisible(PatRec **pat) { return !((*pat)->status & kStatusHidden); }
+
+PatRec **findOtherPatByName(const char *name, PatDoc **doc, PatRec **except) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if (p != except && isPatVisible(p) && (*p)->name && strcmp((*p)->name, name) == 0) return p;
+  return nullptr;
+}
+
+PatRec **findPatByName(const char *name, PatDoc **doc) {
+  return findOtherPatByName(name, doc, nullptr);
+}
+
+PatRec **findPatByID(int32_t id, PatDoc **doc) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if (isPatVisible(p) && (*p)->id == id) return p;
+  return nullptr;
+}
+
+/* ---- Consistency ---- */
+
+static bool ringOwnedBy(const VertexRec *first, PatRec **pat) {
+  if (!first) return true;
+  const VertexRec *v = first;
+  do {
+    if (v->owner != pat || (v->outEdge && v->outEdge->owner != pat)) return false;
+    v = v->next;
+  } while (v && v != first);
+  return v == first;
+}
+
+bool checkPatList(PatRec **first) {
+  long n = 0;
+  for (PatRec **p = first; p; p = (*p)->next) {
+    if (++n > kCheckMaxVertices) return false;  /* a list that loops */
+    if ((*p)->outline && !checkBound((*p)->outline)) return false;
+    if (!ringOwnedBy((*p)->outline, p) || !ringOwnedBy((*p)->cutLine, p)) return false;
+    if (!ringOwnedBy((*p)->innerPoints, p)) return false;
+    if (((*p)->attrs & kAttrLinkedCopy) && !(*p)->parent) return false;
+    if (!checkPatDims(p) || !checkPatDarts(p)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,53 @@
+/*
+ * ringcopy.cpp: reversed ring copies (see ringcopy.h).
+ */
+#include "patmodel/ringcopy.h"
+
+#include "geometry/bound.h"
+#include "patmodel/darts.h"
+#include "platform/toolbox/memory.h"
+#include "shell/ui/memfail.h"
+
+VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
+  (void)open;
+  long n = countVertices(ring);
+  if (n < 2) return nullptr;
+  /* Spline grade rules cannot be reversed until the grading module exists. */
+  VertexRec *v = ring;
+  do {
+    if (v->inEdge && v->inEdge->splineGRules) return nullptr;
+    v = v->next;
+  } while (v != ring);
+
+  Handle pts = NewHandle((Size)(n * (long)sizeof(DPoint)));
+  if (allocFailed(pts)) return nullptr;
+  DPoint *a = (DPoint *)*pts;
+  v = ring;
+  for (long i = 0; i < n; i++, v = v->next) a[n - 1 - i] = v->pos;
+  VertexRec *copy = makeBoundFromPts(pat, n, pts);
+  DisposeHandle(pts);
+  if (!copy) return nullptr;
+
+  /* Walk the source forwards and the copy backwards from its last vertex, so each source
+     vertex meets its image. Everything that can fail is done before any grade rule moves,
+     so a failure leaves the source as it was. */
+  VertexRec *src = ring, *dst = copy->prev;
+  for (long i = 0; i < n; i++, src = src->next, dst = dst->prev) {
+    bool ok = copyVertexData(src, dst) && copyEdgeReversed(src->inEdge, dst->outEdge);
+    if (ok && !moveRules) ok = copyVertexGradeRules(src, dst);
+    if (!ok) {
+      gMemFailed = 1;
+      disposeBound(copy);
+      return nullptr;
+    }
+  }
+  src = ring;
+  dst = copy->prev;
+  for (long i = 0; i < n; i++, src = src->next, dst = dst->prev) {
+    if (moveRules) moveVertexGRules(src, dst);
+    remapDartRefs(src, dst, 1);
+    reverseVertexAttrs(dst);
+    reverseDirMode(dst);
+  }
+  return copy;
+}

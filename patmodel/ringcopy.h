@@ -1,0 +1,22 @@
+/*
+ * ringcopy.h: reversed copies of a pattern's rings.
+ *
+ * PROVISIONAL, partly: revBound is here with what the orientation rule needs. Still to come
+ * with the ring-copy module: reversing the per-node spline grade rules and swapping the
+ * relative grade-rule kinds for the new direction (both need the grading module); a ring with
+ * either is refused rather than copied wrongly.
+ *
+ * Owns revBound.
+ */
+#ifndef VESTAMO_PATMODEL_RINGCOPY_H
+#define VESTAMO_PATMODEL_RINGCOPY_H
+
+struct VertexRec;
+struct PatRec;
+
+/* The ring a, b, c as a new ring c, b, a owned by pat: each vertex's data, grade rules (moved
+   when moveRules is set, else copied), corner attributes, dart references and reversed edges
+   go to its image. open is not used. Nil, with nothing left, on failure. */
+VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules);
+
+#endif

@@ -1,0 +1,278 @@
+/*
+ * patdoc_test.cpp: documents, patterns and their small records, in memory.
+ */
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "geometry/bound.h"
+#include "patmodel/dims.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
+#include "patmodel/viewmap.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/regions.h"
+#include "shell/prefs/newdocprefs.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/beeps.h"
+#include "shell/ui/memfail.h"
+
+namespace {
+
+/* A current document that is disposed (and checked for leaks) at the end of each test. */
+class DocTest : public ::testing::Test {
+ protected:
+  /* The toolbox makes its default port on first use of a region; that lasts for the program
+     and is not the document's. */
+  static void SetUpTestSuite() {
+    RgnHandle r = NewRgn();
+    OpenRgn();
+    CloseRgn(r);
+    DisposeRgn(r);
+  }
+  void SetUp() override {
+    gMemFailed = 0;
+    alertLogClear();
+    clearBeepLog();
+    live = tbMemLiveBlocks();
+    gCurPatDoc = newPatDoc();
+    ASSERT_NE(gCurPatDoc, nullptr);
+  }
+  void TearDown() override {
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = nullptr;
+    gDefUnits = kUnitsMetric;
+    EXPECT_EQ(tbMemLiveBlocks(), live);
+  }
+  /* A pattern at the head of the list with a ring through the given points. */
+  PatRec **addPat(std::initializer_list<DPoint> pts, bool open = false) {
+    PatRec **pat = newPat();
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.begin(), pts.size() * sizeof(DPoint));
+    VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
+    DisposeHandle(h);
+    EXPECT_EQ(addPatWithBound(gCurPatDoc, pat, ring, open), 1);
+    for (VertexRec *v = ring;;) {  /* nothing selected */
+      v->flags &= (uint16_t)~kVFlagSel1;
+      if ((v = v->next) == ring) break;
+    }
+    (*pat)->status &= (uint8_t)~kStatusSel1;
+    return pat;
+  }
+  PatRec **square(double s = 10) { return addPat({{0, 0}, {s, 0}, {s, s}, {0, s}}); }
+  long live = 0;
+};
+
+TEST_F(DocTest, NewDocumentPageSizeFollowsUnits) {
+  EXPECT_EQ((*gCurPatDoc)->pageWidth, 300);
+  EXPECT_EQ((*gCurPatDoc)->pageHeight, 300);
+  EXPECT_EQ((*gCurPatDoc)->nextPatId, 1);
+  EXPECT_EQ((*gCurPatDoc)->writeVersion, -1);
+  EXPECT_EQ((*gCurPatDoc)->shownState, -1);
+  DocStateRec *st = *(*gCurPatDoc)->state;
+  for (int g = 0; g < kPaletteGroups; g++) EXPECT_EQ(st->groupTool[g], g);
+  EXPECT_EQ(st->dispA, 15);
+  EXPECT_EQ(st->snapMode, 64);
+  EXPECT_EQ(st->entryMode, 100);
+  EXPECT_NEAR(st->maxZoom, 30000.0 / 1500.0 * 0.95, 1e-12);
+
+  gDefUnits = kUnitsImperial;
+  PatDoc **imp = newPatDoc();
+  ASSERT_NE(imp, nullptr);
+  EXPECT_EQ((*imp)->pageWidth, 118);
+  EXPECT_EQ((*imp)->pageHeight, 118);
+  disposePatDoc(imp);
+}
+
+TEST_F(DocTest, IdsAndDefaultNames) {
+  PatRec **a = square();
+  PatRec **b = square();
+  EXPECT_EQ((*a)->id, 1);
+  EXPECT_EQ((*b)->id, 2);
+  EXPECT_STREQ((*a)->name, "_1");
+  CopyCStringToPascal("FILE.PAT", (*gCurPatDoc)->fileInfo.name);
+  setDefaultPatName(b);
+  EXPECT_STREQ((*b)->name, "FILE_2");
+  appendPatName(b, "X");
+  EXPECT_STREQ((*b)->name, "FILE_2_X");
+}
+
+TEST_F(DocTest, LookupSkipsHiddenPatterns) {
+  PatRec **a = square();
+  PatRec **b = square();
+  EXPECT_EQ(findPatByName("_1", gCurPatDoc), a);
+  EXPECT_EQ(findPatByID(2, gCurPatDoc), b);
+  (*a)->status |= kStatusHidden;
+  EXPECT_EQ(findPatByName("_1", gCurPatDoc), nullptr);
+  EXPECT_EQ(findPatByID(1, gCurPatDoc), nullptr);
+  EXPECT_EQ(findOtherPatByName("_2", gCurPatDoc, b), nullptr);
+}
+
+static std::string order(void) {
+  std::string s;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) s += (char)('A' + (*p)->id - 1);
+  return s;
+}
+
+TEST_F(DocTest, BringToFrontStopsAtLockedPattern) {
+  PatRec **d = square();
+  square();
+  square();
+  PatRec **a = square();  /* ids 1..4 pushed at the head: list D C B A by id letter */
+  ASSERT_EQ(order(), "DCBA");
+  (*d)->attrs |= kAttrLocked;  /* id 1 = 'A' is last and locked */
+  EXPECT_EQ(bringPatToFront(a), 1);
+  EXPECT_EQ(order(), "CBDA");
+  EXPECT_EQ(bringPatToFront(d), 0);  /* already last */
+  EXPECT_EQ(sendPatToBack((*gCurPatDoc)->firstPat), 0);
+}
+
+TEST_F(DocTest, OffsetStaysPendingOnlyWithinTheGuard) {
+  PatRec **p = square();
+  double k = (*(*gCurPatDoc)->state)->maxZoom;
+  setPatOffset(p, 100, 50);
+  EXPECT_EQ((*p)->pendingOffset.x, 100);
+  EXPECT_EQ((*p)->outline->pos.x, 0);
+  setPatOffset(p, kPatOffsetLimit / k + 1, 0);  /* past the guard: applied at once */
+  EXPECT_EQ((*p)->pendingOffset.x, 0);
+  EXPECT_NEAR((*p)->outline->pos.x, kPatOffsetLimit / k + 1, 1e-9);
+}
+
+TEST_F(DocTest, DeleteSelectedVerticesRefusalsAndSuccess) {
+  struct Case {
+    bool open;
+    int nSel;
+    bool locked;
+    short beep;
+    long left;
+  } cases[] = {
+      {false, 2, false, 13, 4}, {false, 1, false, 0, 3}, {false, 1, true, 55, 4},
+      {true, 3, false, 61, 4},  {true, 2, false, 0, 2},
+  };
+  for (const Case &c : cases) {
+    PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, c.open);
+    if (c.locked) (*p)->attrs |= kAttrLocked;
+    VertexRec *v = (*p)->outline->next;
+    for (int i = 0; i < c.nSel; i++, v = v->next) v->flags |= kVFlagSel1;
+    clearBeepLog();
+    EXPECT_EQ(deleteSelectedVertices(gCurPatDoc), c.beep == 0 ? 1 : 0);
+    EXPECT_EQ(gLastBeepMessage, c.beep);
+    EXPECT_EQ(countVertices((*p)->outline), c.left);
+    EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+    deletePat(p, 1);
+  }
+}
+
+TEST_F(DocTest, AssureCcwiseReversesOnceAndKeepsDimensionValues) {
+  PatRec **p = addPat({{0, 0}, {0, 10}, {10, 10}, {10, 0}});  /* clockwise */
+  VertexRec *v0 = (*p)->outline, *v1 = v0->next;
+  DimRec *d = newDim(nullptr, v0, v1, 7, 3);
+  d->sizeValues = (double *)NewPtrClear(2 * sizeof(double));
+  d->sizeValues[1] = 42.5;
+  (*p)->dims = d;
+  EXPECT_FALSE(isPatCcw(p));
+  ASSERT_EQ(assureCcwise(p), 1);
+  EXPECT_TRUE(isPatCcw(p));
+  EXPECT_NEAR(calcPatArea(p), 4.0, 1e-12);
+  ASSERT_EQ((*p)->dims, d);  /* the same record, moved */
+  EXPECT_EQ(d->sizeValues[1], 42.5);
+  /* ends swapped, each on the image of its old vertex */
+  EXPECT_TRUE(equalDPt(d->vertex2->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt(d->vertex1->pos, makeDPt(0, 10)));
+  VertexRec *after = (*p)->outline;
+  EXPECT_EQ(assureCcwise(p), 1);
+  EXPECT_EQ((*p)->outline, after);  /* nothing done the second time */
+}
+
+TEST_F(DocTest, RemapReversedMapsPositionsAndMismatchDropsDimensions) {
+  PatRec **p = square();
+  VertexRec *o = (*p)->outline;
+  PatRec **q = square();
+  VertexRec *r = (*q)->outline;
+  for (int i = 0; i < 4; i++) {
+    DimRec *d = newDim(nullptr, getNthNode(o, i), o, 0, 0);
+    d->next = (*p)->dims;
+    (*p)->dims = d;
+  }
+  remapPatDims(p, r, 1);
+  int want[4] = {3, 2, 1, 0};  /* pushed in reverse: positions 3, 2, 1, 0 -> 1, 2, 3, 0 */
+  int got = 0;
+  for (DimRec *d = (*p)->dims; d; d = d->next, got++)
+    EXPECT_EQ(d->vertex2, getNthNode(r, (4 - want[got]) % 4));
+  /* put them back so purge keeps them, then a ring of another count drops them */
+  for (DimRec *d = (*p)->dims; d; d = d->next) d->vertex1 = d->vertex2 = o;
+  PatRec **t = addPat({{0, 0}, {5, 0}, {0, 5}});
+  remapPatDims(p, (*t)->outline, 0);
+  EXPECT_EQ((*p)->dims, nullptr);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &rec));
+  EXPECT_EQ(memcmp(rec.text + 1, "unecpected num of vertices - loss of dimension data",
+                   rec.text[0]),
+            0);
+}
+
+TEST_F(DocTest, ModelToViewSaturatesAndRounds) {
+  int32_t x, y;
+  modelToViewInts(2.5, -2.5, &x, &y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, -3);
+  modelToViewInts(1e300, -1e300, &x, &y);
+  EXPECT_EQ(x, INT32_MAX);
+  EXPECT_EQ(y, INT32_MIN);
+  Point pt;
+  modelToViewPt(makeDPt(40000, -40000), &pt);
+  EXPECT_EQ(pt.h, 32767);
+  EXPECT_EQ(pt.v, -32767);
+  (*(*gCurPatDoc)->state)->zoom = 2.0;
+  Rect r = {10, 10, 20, 20};
+  modelRectToView(&r);
+  EXPECT_EQ(r.top, 21);
+  EXPECT_EQ(r.right, 41);
+  Point m;
+  viewPtToModelPt(Point{5, -5}, &m);
+  EXPECT_EQ(m.v, 3);
+  EXPECT_EQ(m.h, -3);
+}
+
+/* Every allocation of making a document, and of a pattern in it, may fail: each run ends with
+   nil and no block left behind. */
+TEST(DocMemory, FailedAllocationsLeaveNothing) {
+  for (long n = 1;; n++) {
+    long live = tbMemLiveBlocks();
+    tbMemFailAfter(n, 0);
+    PatDoc **doc = newPatDoc();
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      ASSERT_NE(doc, nullptr);
+      disposePatDoc(doc);
+      EXPECT_EQ(tbMemLiveBlocks(), live);
+      break;
+    }
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(tbMemLiveBlocks(), live) << "failing allocation " << n;
+  }
+  gCurPatDoc = newPatDoc();
+  for (long n = 1;; n++) {
+    long live = tbMemLiveBlocks();
+    int32_t id = (*gCurPatDoc)->nextPatId;
+    tbMemFailAfter(n, 0);
+    PatRec **pat = newPat();
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (pat) {
+      disposePat(pat);
+      if (!fired) break;
+      continue;  /* only the name failed: still a pattern */
+    }
+    EXPECT_EQ((*gCurPatDoc)->nextPatId, id);
+    EXPECT_EQ(tbMemLiveBlocks(), live) << "failing allocation " << n;
+  }
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = nullptr;
+  gMemFailed = 0;
+}
+
+}  // namespace

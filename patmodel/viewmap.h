@@ -1,0 +1,42 @@
+/*
+ * viewmap.h: conversions between model coordinates and window pixels.
+ *
+ * window = model x zoom, model = window / zoom, with the zoom of gCurPatDoc read at every call.
+ * Identity rule: where an operation says so, a zoom within 0.0001 of 1 returns the input
+ * unchanged. Whole numbers are made half away from zero (nint, geometry/dpoint.h); every
+ * conversion to an integer saturates to the target's range, since an out-of-range double is
+ * undefined behaviour.
+ *
+ * Owns these conversions only; the zoom itself is DocStateRec.zoom (patdoc.h).
+ */
+#ifndef VESTAMO_PATMODEL_VIEWMAP_H
+#define VESTAMO_PATMODEL_VIEWMAP_H
+
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
+/* ---- Window to model ---- */
+void viewPtToModel(Point pt, DPoint *out);
+void viewToModelDPt(double x, double y, DPoint *out);
+void viewToModelXY(double x, double y, double *outX, double *outY);
+void viewPtToModelPt(Point pt, Point *out);
+void viewRectToModel(Rect *r);
+
+/* ---- Model to window ---- */
+void modelToViewPt(DPoint p, Point *out);                   /* clamped to +-32767 */
+void modelToViewLongPt(DPoint p, LongPt *out, double zoom); /* given zoom; saturated */
+void modelPtToView(Point pt, Point *out);
+void modelIntsToViewPt(int32_t h, int32_t v, Point *out);
+void modelToViewXY(double x, double y, double *outX, double *outY);
+void modelToViewXYOut(double x, double y, double *outX, double *outY);
+void modelToViewInts(double x, double y, int32_t *outX, int32_t *outY); /* saturated */
+void modelLineEqToView(double a, double b, double c, double *outA, double *outB, double *outC);
+void modelRectToView(Rect *r);
+void modelDRectToView(DRect r, Rect *out);
+
+/* ---- Other ---- */
+void calcPtDistance(DPoint p, DPoint q, double *out);
+
+#endif

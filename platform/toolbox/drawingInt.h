@@ -1,0 +1,218 @@
+/*
+ * drawingInt.h: records and helpers that only the drawing files of the toolbox layer see.
+ *
+ * Every drawing call ends as a list of horizontal spans (row, first column, column past the last)
+ * in the port's local coordinates. A SpanSink receives them: the SpanPainter clips them to the
+ * port's effective clip (visRgn, clipRgn and the pixel map) and applies the transfer mode, the
+ * pattern and the colours; other sinks build regions. Shape rasterisers emit each pixel of one
+ * call at most once, so xor drawing of any shape is undone by drawing it again.
+ *
+ * This header also carries the per-port state (clip cache, recordings) and the pixel formats.
+ * What each manager does with them lives in its own file.
+ */
+#ifndef VESTAMO_TOOLBOX_DRAWINGINT_H
+#define VESTAMO_TOOLBOX_DRAWINGINT_H
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/polygons.h"
+#include "platform/toolbox/regions.h"
+
+namespace tb {
+
+/* ---- Regions ---- */
+
+/* The block behind a RgnHandle: the classic head, then pixman's region. */
+struct RegionBlock {
+  MacRegion head;           /* rgnSize and rgnBBox, read by the programs */
+  pixman_region32_t px;     /* the pixel set; its storage belongs to pixman */
+};
+
+pixman_region32_t *rgnPix(RgnHandle rgn);  /* nil for a nil or foreign handle */
+void rgnChanged(RgnHandle rgn);            /* refresh rgnBBox and the clip caches after a change */
+uint64_t regionEpoch();                    /* counts region changes; clip caches compare it */
+void rgnFromSpans(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox); /* rows of spans */
+
+/* ---- Spans ---- */
+
+class SpanSink {
+ public:
+  virtual ~SpanSink() = default;
+  virtual void span(int y, int x0, int x1) = 0;   /* pixels x0 .. x1-1 of row y */
+};
+
+/* Collects spans as boxes (for building regions); neighbouring rows stay separate boxes and
+   pixman coalesces them. */
+class BoxSink : public SpanSink {
+ public:
+  void span(int y, int x0, int x1) override {
+    if (x1 > x0) aBox.push_back(pixman_box32_t{x0, y, x1, y + 1});
+  }
+  std::vector<pixman_box32_t> aBox;
+};
+
+/* A path: a list of integer vertices, closed implicitly when filled. */
+using Path = std::vector<Point>;
+
+/* Shape rasterisers. Rectangles are taken as given; empty or inverted ones give nothing. */
+void spansRect(const Rect &r, SpanSink &sink);
+void spansRRect(const Rect &r, int ovalW, int ovalH, SpanSink &sink);  /* oval: ovalW = width */
+void spansFrameRRect(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanSink &sink);
+void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW, int penH,
+              SpanSink &sink);
+void spansPaths(const std::vector<Path> &aPath, SpanSink &sink);     /* even-odd fill */
+/* The pixels a penW x penH pen covers moving from (x0, y0) to (x1, y1), both ends included. */
+void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sink);
+void spansRegion(RgnHandle rgn, SpanSink &sink);
+void spansFrameRegion(RgnHandle rgn, int penW, int penH, SpanSink &sink);
+
+/* ---- Ink and painting ---- */
+
+struct Ink {
+  short mode;               /* transfer mode; source modes are taken as the pattern modes */
+  Pattern pat;              /* pattern, aligned to local coordinates */
+  RGBColor fg, bg, op;      /* foreground, background, blend weight */
+};
+
+Ink penInk(GrafPtr port);                       /* pen pattern and mode */
+Ink fillInk(GrafPtr port, const Pattern &pat);  /* pattern in patCopy */
+Ink eraseInk(GrafPtr port);                     /* background pattern in background colour */
+Ink invertInk(GrafPtr port);                    /* solid patXor */
+
+/* The clipped rows of a region, by band, for fast span clipping. */
+class ClipBands {
+ public:
+  explicit ClipBands(const pixman_region32_t *clip);
+  bool empty() const { return nBox == 0; }
+  template <typename F>
+  void each(int y, int x0, int x1, F &&f) const {
+    if (x1 <= x0 || nBox == 0 || y < aBox[0].y1 || y >= aBox[nBox - 1].y2) return;
+    int lo = 0, hi = nBox;           /* first box whose bottom is below y */
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (aBox[mid].y2 <= y) lo = mid + 1; else hi = mid;
+    }
+    for (int i = lo; i < nBox && aBox[i].y1 <= y; i++) {
+      int a = x0 > aBox[i].x1 ? x0 : aBox[i].x1;
+      int b = x1 < aBox[i].x2 ? x1 : aBox[i].x2;
+      if (a < b) f(a, b);
+    }
+  }
+ private:
+  const pixman_box32_t *aBox;   /* pixman's boxes, y-x banded */
+  int nBox;                     /* number of boxes */
+};
+
+/* Where a pixel map's pixels are, in a form the painters use. */
+struct Raster {
+  uint8_t *pBase = nullptr;     /* top row */
+  long nRowBytes = 0;           /* bytes per row */
+  int depth = 0;                /* 1, 8 or 32 */
+  int left = 0, top = 0;        /* local coordinates of pixel (0, 0) */
+  int width = 0, height = 0;    /* size in pixels */
+};
+bool rasterOf(const BitMap *bits, Raster &out);  /* false for a map without pixels */
+
+uint32_t rgbToPixel(int depth, const RGBColor &c);
+RGBColor pixelToRGB(int depth, uint32_t px);
+uint32_t readPixel(const Raster &r, int x, int y);        /* map coordinates, inside */
+void writePixel(const Raster &r, int x, int y, uint32_t px);
+
+/* The effective clip of a port (visRgn, clipRgn and its pixel map), cached per port. */
+const pixman_region32_t *portClip(GrafPtr port);
+
+class SpanPainter : public SpanSink {
+ public:
+  SpanPainter(GrafPtr port, const Ink &ink);
+  void span(int y, int x0, int x1) override;
+  /* A row of coverage values 0..255 starting at x (text): blends by coverage in copy and or
+     modes, inverts where coverage is at least half in xor modes, clears towards the background
+     in bic modes. */
+  void coverage(int y, int x, const uint8_t *aCov, int n);
+  bool live() const { return bLive; }
+ private:
+  void fillRow(int y, int x0, int x1);
+  Raster ras;                  /* destination */
+  ClipBands clip;              /* effective clip */
+  Ink ink;                     /* what to paint */
+  uint32_t fgPx = 0, bgPx = 0; /* colours as destination pixels */
+  int action1 = 0, action0 = 0;/* what pattern bits 1 and 0 do (Action in raster.cpp) */
+  bool bLive = false;          /* something can be drawn */
+};
+
+/* ---- Port state and recordings ---- */
+
+struct PicRecorder;           /* pictures.cpp */
+
+}  // namespace tb
+
+/* Declared in drawing.h outside the namespace, so that the C header can point at it. */
+struct TbPortState {
+  pixman_region32_t clip;     /* cached effective clip in local coordinates */
+  bool bClipValid = false;    /* clip was computed for the key below */
+  uint64_t clipEpoch = 0;     /* region epoch it was computed at */
+  Rect clipBounds{};          /* pixel-map bounds it was computed for */
+  Ptr clipBase = nullptr;     /* pixel-map base it was computed for */
+  bool bRgnOpen = false;      /* OpenRgn is recording */
+  std::vector<tb::Path> aRgnPath; /* outlines traced since OpenRgn */
+  PolyHandle hPolyOpen = nullptr;      /* OpenPoly is recording into it */
+  tb::PicRecorder *pPic = nullptr;  /* OpenPicture is recording (pictures.cpp owns it) */
+  GDHandle hWorldDevice = nullptr;     /* set when the port is an offscreen world's */
+  void *pOwnedMap = nullptr;  /* the port's own pixel-map record (OpenPort), freed with it */
+  TbPortState();
+  ~TbPortState();
+};
+
+namespace tb {
+
+using ::TbPortState;
+
+TbPortState &portState(GrafPtr port);  /* made on first use */
+GrafPtr curPort();                     /* the current port; a private fallback port when none */
+PixMap *portMap(GrafPtr port);         /* nil when the port has no pixels */
+void setQDError(OSErr err);
+
+/* Recording hooks called by the drawing calls. */
+void traceLine(GrafPtr port, Point from, Point to); /* region and polygon recording */
+bool penDraws(GrafPtr port);                        /* visible pen and non-empty size */
+
+enum class Verb : uint8_t { frame = 0, paint = 1, erase = 2, invert = 3, fill = 4 };
+
+/* Runs one shape call: picks the ink for the verb and hands a painter to xSpans(sink, frame,
+   penW, penH). A hidden pen draws nothing; a frame with an empty pen neither. */
+Ink verbInk(GrafPtr port, Verb eVerb, const Pattern *pat);
+template <typename F>
+void drawVerb(GrafPtr port, Verb eVerb, const Pattern *pat, F &&xSpans) {
+  if (port->pnVis < 0) return;
+  bool bFrame = eVerb == Verb::frame;
+  if (bFrame && (port->pnSize.h <= 0 || port->pnSize.v <= 0)) return;
+  SpanPainter painter(port, verbInk(port, eVerb, pat));
+  if (!painter.live()) return;
+  xSpans(painter, bFrame, (int)port->pnSize.h, (int)port->pnSize.v);
+}
+
+/* Picture recording (pictures.cpp); each does nothing when the port records no picture. */
+bool picRecording(GrafPtr port);
+void picDiscard(GrafPtr port);   /* drops an unfinished recording (ClosePort) */
+void picRecLine(GrafPtr port, Point from, Point to);
+void picRecShape(GrafPtr port, Verb eVerb, int kind, const Rect &r, int a, int b,
+                 const Pattern *pat);
+void picRecPoly(GrafPtr port, Verb eVerb, PolyHandle poly, const Pattern *pat);
+void picRecRgn(GrafPtr port, Verb eVerb, RgnHandle rgn, const Pattern *pat);
+void picRecText(GrafPtr port, const char *pText, int n, Point numer, Point denom);
+void picRecBits(GrafPtr port, const Raster &src, const Rect &srcRect, const Rect &dstRect,
+                short mode, RgnHandle mask);
+
+/* Shape kinds in pictures */
+enum { shapeRect = 0, shapeRRect = 1, shapeOval = 2, shapeArc = 3 };
+
+inline short clamp16(long v) { return (short)(v < -32767 ? -32767 : v > 32767 ? 32767 : v); }
+
+}  // namespace tb
+
+#endif

@@ -1,0 +1,302 @@
+/*
+ * shapes.cpp: the rasterisers that turn lines, rectangles, round rectangles, ovals, arcs and
+ * even-odd paths into spans, and the shape calls of drawing.h.
+ *
+ * Conventions: a shape covers the pixels whose centres lie inside it; a frame lies inside the
+ * shape, as thick as the pen; a line covers every pen rectangle hung below and right of the
+ * points of its Bresenham path, both ends included. Each rasteriser emits every pixel at most
+ * once. Painting the spans is raster.cpp's; polygons and regions call in from their own files.
+ */
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/checks.h"
+#include "platform/toolbox/drawingInt.h"
+
+namespace tb {
+namespace {
+
+/* floor(v + 0.5), so that shapes mirrored about a centre round the same way on both sides. */
+int roundHalfUp(double v) { return (int)std::floor(v + 0.5); }
+
+/* Columns [x0, x1) of row y of the round rectangle r with corner ovals ow x oh (already
+   clamped to the rectangle); false when the row is outside. */
+bool rrectRow(const Rect &r, int ow, int oh, int y, int &x0, int &x1) {
+  if (y < r.top || y >= r.bottom || r.left >= r.right) return false;
+  if (ow <= 0 || oh <= 0) {
+    x0 = r.left;
+    x1 = r.right;
+    return true;
+  }
+  double a = ow / 2.0, b = oh / 2.0, yc = y + 0.5, d = 0.0;
+  if (yc < r.top + b) d = r.top + b - yc;
+  else if (yc > r.bottom - b) d = yc - (r.bottom - b);
+  double t = d / b;
+  double inset = a - a * std::sqrt(std::max(0.0, 1.0 - t * t));
+  x0 = roundHalfUp(r.left + inset);
+  x1 = roundHalfUp(r.right - inset);
+  return x1 > x0;
+}
+
+void clampCorners(const Rect &r, int &ow, int &oh) {
+  ow = std::clamp(ow, 0, r.right - r.left);
+  oh = std::clamp(oh, 0, r.bottom - r.top);
+}
+
+/* Passes on only the pixels of an arc's angular range. */
+class ArcFilter : public SpanSink {
+ public:
+  ArcFilter(const Rect &r, int startAngle, int arcAngle, SpanSink &sinkIn) : sink(sinkIn) {
+    cx = (r.left + r.right) / 2.0;
+    cy = (r.top + r.bottom) / 2.0;
+    ax = std::max(0.5, (r.right - r.left) / 2.0);
+    by = std::max(0.5, (r.bottom - r.top) / 2.0);
+    int ext = std::clamp(arcAngle, -360, 360);
+    int start = startAngle % 360;
+    if (ext < 0) {
+      start += ext;
+      ext = -ext;
+    }
+    start = ((start % 360) + 360) % 360;
+    startDeg = start;
+    extentDeg = ext;
+  }
+  void span(int y, int x0, int x1) override {
+    if (extentDeg >= 360) {
+      sink.span(y, x0, x1);
+      return;
+    }
+    int runStart = 0;
+    bool bIn = false;
+    for (int x = x0; x <= x1; x++) {
+      bool bNow = x < x1 && inside(x, y);
+      if (bNow && !bIn) runStart = x;
+      if (!bNow && bIn) sink.span(y, runStart, x);
+      bIn = bNow;
+    }
+  }
+ private:
+  /* 0 at the top, clockwise, scaled so that 45 degrees meets the rectangle's corner */
+  bool inside(int x, int y) const {
+    double nx = (x + 0.5 - cx) / ax, ny = (y + 0.5 - cy) / by;
+    double deg = std::atan2(nx, -ny) * 180.0 / M_PI;
+    if (deg < 0) deg += 360.0;
+    double rel = deg - startDeg;
+    if (rel < 0) rel += 360.0;
+    return rel < extentDeg;
+  }
+  SpanSink &sink;          /* where the kept pixels go */
+  double cx = 0, cy = 0;   /* centre of the oval */
+  double ax = 1, by = 1;   /* half axes */
+  double startDeg = 0;     /* start of the range, 0 to 359 */
+  double extentDeg = 0;    /* clockwise extent, 0 to 360 */
+};
+
+struct Edge {
+  int yTop, yBottom;       /* rows [yTop, yBottom) whose centres it crosses */
+  double x, dxdy;          /* x at the centre of row yTop, and its change per row */
+};
+
+}  // namespace
+
+void spansRect(const Rect &r, SpanSink &sink) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  for (int y = r.top; y < r.bottom; y++) sink.span(y, r.left, r.right);
+}
+
+void spansRRect(const Rect &r, int ovalW, int ovalH, SpanSink &sink) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  clampCorners(r, ovalW, ovalH);
+  int x0, x1;
+  for (int y = r.top; y < r.bottom; y++)
+    if (rrectRow(r, ovalW, ovalH, y, x0, x1)) sink.span(y, x0, x1);
+}
+
+void spansFrameRRect(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanSink &sink) {
+  if (r.left >= r.right || r.top >= r.bottom || penW <= 0 || penH <= 0) return;
+  clampCorners(r, ovalW, ovalH);
+  Rect in = {(short)std::min<int>(r.top + penH, r.bottom), (short)std::min<int>(r.left + penW, r.right),
+             (short)std::max<int>(r.bottom - penH, r.top), (short)std::max<int>(r.right - penW, r.left)};
+  int inW = std::max(0, ovalW - 2 * penW), inH = std::max(0, ovalH - 2 * penH);
+  if (ovalW > 0 && ovalH > 0 && (inW == 0 || inH == 0)) inW = inH = 0;  /* corner gone */
+  bool bHollow = in.left < in.right && in.top < in.bottom;
+  if (bHollow) clampCorners(in, inW, inH);
+  int o0, o1, i0, i1;
+  for (int y = r.top; y < r.bottom; y++) {
+    if (!rrectRow(r, ovalW, ovalH, y, o0, o1)) continue;
+    if (bHollow && rrectRow(in, inW, inH, y, i0, i1)) {
+      i0 = std::max(i0, o0);
+      i1 = std::min(i1, o1);
+      if (i0 < i1) {
+        sink.span(y, o0, i0);
+        sink.span(y, i1, o1);
+        continue;
+      }
+    }
+    sink.span(y, o0, o1);
+  }
+}
+
+void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW, int penH,
+              SpanSink &sink) {
+  if (arcAngle == 0) return;
+  ArcFilter filter(r, startAngle, arcAngle, sink);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (frame) spansFrameRRect(r, w, h, penW, penH, filter);
+  else spansRRect(r, w, h, filter);
+}
+
+void spansPaths(const std::vector<Path> &aPath, SpanSink &sink) {
+  std::vector<Edge> aEdge;
+  for (const Path &path : aPath) {
+    size_t n = path.size();
+    if (n < 2) continue;
+    for (size_t i = 0; i < n; i++) {
+      Point p = path[i], q = path[(i + 1) % n];   /* closed implicitly */
+      if (p.v == q.v) continue;
+      if (p.v > q.v) std::swap(p, q);
+      double dxdy = (double)(q.h - p.h) / (double)(q.v - p.v);
+      aEdge.push_back(Edge{p.v, q.v, p.h + 0.5 * dxdy, dxdy});
+    }
+  }
+  if (aEdge.empty()) return;
+  std::sort(aEdge.begin(), aEdge.end(), [](const Edge &a, const Edge &b) { return a.yTop < b.yTop; });
+  int yEnd = aEdge[0].yBottom;
+  for (const Edge &e : aEdge) yEnd = std::max(yEnd, e.yBottom);
+  std::vector<const Edge *> aActive;
+  std::vector<double> aX;
+  size_t iNext = 0;
+  for (int y = aEdge[0].yTop; y < yEnd; y++) {
+    while (iNext < aEdge.size() && aEdge[iNext].yTop <= y) aActive.push_back(&aEdge[iNext++]);
+    aActive.erase(std::remove_if(aActive.begin(), aActive.end(),
+                                 [y](const Edge *e) { return e->yBottom <= y; }),
+                  aActive.end());
+    if (aActive.empty()) {
+      if (iNext < aEdge.size()) y = aEdge[iNext].yTop - 1;   /* skip the gap */
+      continue;
+    }
+    aX.clear();
+    for (const Edge *e : aActive) aX.push_back(e->x + (y - e->yTop) * e->dxdy);
+    std::sort(aX.begin(), aX.end());
+    for (size_t i = 0; i + 1 < aX.size(); i += 2) {
+      /* pixel x is inside when its centre x + 0.5 lies in [xa, xb) */
+      int x0 = (int)std::ceil(aX[i] - 0.5), x1 = (int)std::ceil(aX[i + 1] - 0.5);
+      if (x1 > x0) sink.span(y, x0, x1);
+    }
+  }
+}
+
+void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sink) {
+  if (penW <= 0 || penH <= 0) return;
+  int yMin = std::min(y0, y1), yMax = std::max(y0, y1);
+  int nRow = yMax - yMin + 1;
+  /* per row of the path: the leftmost and rightmost point */
+  thread_local std::vector<int> aMin, aMax;
+  aMin.assign((size_t)nRow, INT32_MAX);
+  aMax.assign((size_t)nRow, INT32_MIN);
+  int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy, x = x0, y = y0;
+  for (;;) {
+    int iRow = y - yMin;
+    aMin[(size_t)iRow] = std::min(aMin[(size_t)iRow], x);
+    aMax[(size_t)iRow] = std::max(aMax[(size_t)iRow], x);
+    if (x == x1 && y == y1) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+  }
+  /* Each output row is covered by the pen rectangles of the path rows at most penH - 1 above;
+     their x ranges touch, so the union is one span. */
+  for (int yy = yMin; yy < yMax + penH; yy++) {
+    int lo = INT32_MAX, hi = INT32_MIN;
+    for (int r = std::max(yMin, yy - penH + 1); r <= std::min(yMax, yy); r++) {
+      lo = std::min(lo, aMin[(size_t)(r - yMin)]);
+      hi = std::max(hi, aMax[(size_t)(r - yMin)]);
+    }
+    if (lo <= hi) sink.span(yy, lo, hi + penW);
+  }
+}
+
+}  // namespace tb
+
+namespace {
+
+void drawShape(int kind, tb::Verb eVerb, const Rect *r, int a, int b, const Pattern *pat) {
+  if (!r) return;
+  GrafPtr port = tb::curPort();
+  tb::picRecShape(port, eVerb, kind, *r, a, b, pat);
+  const Rect rc = *r;
+  tb::drawVerb(port, eVerb, pat, [&](tb::SpanSink &sink, bool bFrame, int pw, int ph) {
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    switch (kind) {
+      case tb::shapeRect:
+        if (bFrame) tb::spansFrameRRect(rc, 0, 0, pw, ph, sink);
+        else tb::spansRect(rc, sink);
+        break;
+      case tb::shapeRRect:
+        if (bFrame) tb::spansFrameRRect(rc, a, b, pw, ph, sink);
+        else tb::spansRRect(rc, a, b, sink);
+        break;
+      case tb::shapeOval:
+        if (bFrame) tb::spansFrameRRect(rc, w, h, pw, ph, sink);
+        else tb::spansRRect(rc, w, h, sink);
+        break;
+      default:
+        tb::spansArc(rc, a, b, bFrame, pw, ph, sink);
+        break;
+    }
+  });
+}
+
+}  // namespace
+
+using tb::Verb;
+
+extern "C" void FrameRect(const Rect *r) { drawShape(tb::shapeRect, Verb::frame, r, 0, 0, nullptr); }
+extern "C" void PaintRect(const Rect *r) { drawShape(tb::shapeRect, Verb::paint, r, 0, 0, nullptr); }
+extern "C" void EraseRect(const Rect *r) { drawShape(tb::shapeRect, Verb::erase, r, 0, 0, nullptr); }
+extern "C" void InvertRect(const Rect *r) { drawShape(tb::shapeRect, Verb::invert, r, 0, 0, nullptr); }
+extern "C" void FillRect(const Rect *r, const Pattern *pat) {
+  drawShape(tb::shapeRect, Verb::fill, r, 0, 0, pat);
+}
+
+extern "C" void FrameRoundRect(const Rect *r, short ow, short oh) {
+  drawShape(tb::shapeRRect, Verb::frame, r, ow, oh, nullptr);
+}
+extern "C" void PaintRoundRect(const Rect *r, short ow, short oh) {
+  drawShape(tb::shapeRRect, Verb::paint, r, ow, oh, nullptr);
+}
+extern "C" void EraseRoundRect(const Rect *r, short ow, short oh) {
+  drawShape(tb::shapeRRect, Verb::erase, r, ow, oh, nullptr);
+}
+extern "C" void InvertRoundRect(const Rect *r, short ow, short oh) {
+  drawShape(tb::shapeRRect, Verb::invert, r, ow, oh, nullptr);
+}
+extern "C" void FillRoundRect(const Rect *r, short ow, short oh, const Pattern *pat) {
+  drawShape(tb::shapeRRect, Verb::fill, r, ow, oh, pat);
+}
+
+extern "C" void FrameOval(const Rect *r) { drawShape(tb::shapeOval, Verb::frame, r, 0, 0, nullptr); }
+extern "C" void PaintOval(const Rect *r) { drawShape(tb::shapeOval, Verb::paint, r, 0, 0, nullptr); }
+extern "C" void EraseOval(const Rect *r) { drawShape(tb::shapeOval, Verb::erase, r, 0, 0, nullptr); }
+extern "C" void InvertOval(const Rect *r) { drawShape(tb::shapeOval, Verb::invert, r, 0, 0, nullptr); }
+extern "C" void FillOval(const Rect *r, const Pattern *pat) {
+  drawShape(tb::shapeOval, Verb::fill, r, 0, 0, pat);
+}
+
+extern "C" void FrameArc(const Rect *r, short start, short extent) {
+  drawShape(tb::shapeArc, Verb::frame, r, start, extent, nullptr);
+}
+extern "C" void PaintArc(const Rect *r, short start, short extent) {
+  drawShape(tb::shapeArc, Verb::paint, r, start, extent, nullptr);
+}
+extern "C" void EraseArc(const Rect *r, short start, short extent) {
+  drawShape(tb::shapeArc, Verb::erase, r, start, extent, nullptr);
+}
+extern "C" void InvertArc(const Rect *r, short start, short extent) {
+  drawShape(tb::shapeArc, Verb::invert, r, start, extent, nullptr);
+}
+extern "C" void FillArc(const Rect *r, short start, short extent, const Pattern *pat) {
+  drawShape(tb::shapeArc, Verb::fill, r, start, extent, pat);
+}

@@ -1,0 +1,319 @@
+// Regions recorded from outlines and their arithmetic, offscreen worlds, copy-bits and scrolling.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "pixels.h"
+#include "platform/toolbox/offscreen.h"
+#include "platform/toolbox/polygons.h"
+#include "platform/toolbox/regions.h"
+
+using tbtest::pt;
+using tbtest::rect;
+using tbtest::World;
+
+namespace {
+
+class RegionTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    tbMemFailAfter(0, 0);
+    EXPECT_EQ(tbMemLiveBlocks(), baseline) << "a block leaked";
+  }
+  long baseline = tbMemLiveBlocks();
+};
+
+// The L: a 10 x 10 square less its bottom-right 5 x 5 quarter, traced from corner points.
+RgnHandle recordL(short dh = 0, short dv = 0) {
+  RgnHandle rgn = NewRgn();
+  OpenRgn();
+  MoveTo(dh + 0, dv + 0);
+  LineTo(dh + 10, dv + 0);
+  LineTo(dh + 10, dv + 5);
+  LineTo(dh + 5, dv + 5);
+  LineTo(dh + 5, dv + 10);
+  LineTo(dh + 0, dv + 10);
+  LineTo(dh + 0, dv + 0);
+  CloseRgn(rgn);
+  return rgn;
+}
+
+bool insideL(int h, int v) { return (h >= 0 && h < 10 && v >= 0 && v < 5) || (h >= 0 && h < 5 && v >= 0 && v < 10); }
+
+TEST_F(RegionTest, RegionRecordedFromAnLOutlineHoldsExactlyItsInside) {
+  World w;
+  RgnHandle rgn = recordL();
+  EXPECT_EQ(w.inkCount(), 0) << "recording must not draw";
+  Rect b;
+  GetRegionBounds(rgn, &b);
+  EXPECT_TRUE(EqualRect(&b, std::array<Rect, 1>{rect(0, 0, 10, 10)}.data()));
+  EXPECT_TRUE(EqualRect(&(**rgn).rgnBBox, &b));
+  for (short v = -2; v < 13; v++)
+    for (short h = -2; h < 13; h++) EXPECT_EQ(PtInRgn(pt(h, v), rgn), insideL(h, v)) << h << "," << v;
+  // painted, it covers the same pixels
+  PaintRgn(rgn);
+  EXPECT_EQ(w.inkCount(), 75);
+  DisposeRgn(rgn);
+}
+
+TEST_F(RegionTest, UnionDifferenceXorAndOffsetGiveTheExpectedSets) {
+  RgnHandle a = NewRgn(), b = NewRgn(), r = NewRgn();
+  SetRectRgn(a, 0, 0, 10, 10);
+  SetRectRgn(b, 5, 5, 15, 15);
+  struct Case {
+    const char *name;
+    void (*op)(RgnHandle, RgnHandle, RgnHandle);
+    bool (*expect)(int, int);
+  } cases[] = {
+      {"union", UnionRgn, [](int h, int v) { return (h < 10 && v < 10) || (h >= 5 && v >= 5); }},
+      {"sect", SectRgn, [](int h, int v) { return h >= 5 && v >= 5 && h < 10 && v < 10; }},
+      {"diff", DiffRgn, [](int h, int v) { return h < 10 && v < 10 && !(h >= 5 && v >= 5); }},
+      {"xor", XorRgn, [](int h, int v) {
+         bool inA = h < 10 && v < 10, inB = h >= 5 && v >= 5;
+         return inA != inB;
+       }},
+  };
+  for (const Case &c : cases) {
+    c.op(a, b, r);
+    for (short v = 0; v < 16; v++)
+      for (short h = 0; h < 16; h++)
+        EXPECT_EQ(PtInRgn(pt(h, v), r), c.expect(h, v) && h < 15 && v < 15) << c.name << " " << h << "," << v;
+  }
+  // offset moves every point; the result may be one of the sources
+  UnionRgn(a, b, a);
+  OffsetRgn(a, 100, -3);
+  EXPECT_TRUE(PtInRgn(pt(100, -3), a));
+  EXPECT_FALSE(PtInRgn(pt(0, 0), a));
+  EXPECT_TRUE(PtInRgn(pt(114, 11), a));
+  EXPECT_EQ((**a).rgnBBox.left, 100);
+  EXPECT_EQ((**a).rgnBBox.top, -3);
+
+  Rect touching = rect(113, 10, 120, 20), apart = rect(200, 0, 210, 5);
+  EXPECT_TRUE(RectInRgn(&touching, a));
+  EXPECT_FALSE(RectInRgn(&apart, a));
+  DiffRgn(a, a, a);
+  EXPECT_TRUE(EmptyRgn(a));
+  Rect e;
+  GetRegionBounds(a, &e);
+  EXPECT_TRUE(EmptyRect(&e));
+  DisposeRgn(a);
+  DisposeRgn(b);
+  DisposeRgn(r);
+}
+
+TEST_F(RegionTest, DegenerateOutlinesAndExtremeCoordinatesAreHandled) {
+  World w;
+  RgnHandle rgn = NewRgn();
+  // nothing traced, a single point, a line back and forth, a zero-area sliver
+  OpenRgn();
+  CloseRgn(rgn);
+  EXPECT_TRUE(EmptyRgn(rgn));
+  OpenRgn();
+  MoveTo(5, 5);
+  LineTo(5, 5);
+  CloseRgn(rgn);
+  EXPECT_TRUE(EmptyRgn(rgn));
+  OpenRgn();
+  MoveTo(5, 5);
+  LineTo(30, 30);
+  LineTo(5, 5);
+  CloseRgn(rgn);
+  EXPECT_TRUE(EmptyRgn(rgn));
+  // a huge outline at the ends of the range
+  OpenRgn();
+  MoveTo(-32767, -32767);
+  LineTo(32767, -32767);
+  LineTo(32767, 32767);
+  LineTo(-32767, 32767);
+  LineTo(-32767, -32767);
+  CloseRgn(rgn);
+  EXPECT_TRUE(PtInRgn(pt(0, 0), rgn));
+  EXPECT_TRUE(PtInRgn(pt(-32767, 32766), rgn));
+  OffsetRgn(rgn, 32767, 32767);   // clamps at the edge of the plane
+  EXPECT_EQ((**rgn).rgnBBox.right, 32767);
+  EXPECT_TRUE(PtInRgn(pt(32766, 32766), rgn));
+  InsetRgn(rgn, -5, -5);
+  RectRgn(rgn, std::array<Rect, 1>{rect(20, 20, 10, 10)}.data());
+  EXPECT_TRUE(EmptyRgn(rgn));
+  PtInRgn(pt(0, 0), nullptr);
+  DisposeRgn(nullptr);
+  CloseRgn(nullptr);
+  DisposeRgn(rgn);
+  EXPECT_EQ(w.inkCount(), 0);
+}
+
+TEST_F(RegionTest, ClipRegionLimitsDrawing) {
+  World w;
+  RgnHandle l = recordL(20, 20);
+  SetClip(l);
+  Rect all = rect(0, 0, 64, 64);
+  PaintRect(&all);
+  EXPECT_EQ(w.inkCount(), 75);
+  for (int v = 0; v < 64; v++)
+    for (int h = 0; h < 64; h++) ASSERT_EQ(w.ink(h, v), insideL(h - 20, v - 20));
+  // changing the region handed in later does not change the port's clip
+  OffsetRgn(l, 5, 5);
+  EraseRect(&all);
+  PaintRect(&all);
+  EXPECT_TRUE(w.ink(20, 20));
+  DisposeRgn(l);
+}
+
+TEST_F(RegionTest, PolygonsRecordFromLinesAndPaintTheirInside) {
+  World w;
+  PolyHandle p = OpenPoly();
+  MoveTo(10, 10);
+  LineTo(30, 10);
+  LineTo(30, 20);
+  LineTo(10, 20);
+  LineTo(10, 10);
+  ClosePoly();
+  EXPECT_EQ(w.inkCount(), 0);
+  EXPECT_EQ(tbPolyPointCount(p), 5);
+  Rect b;
+  GetPolyBounds(p, &b);
+  EXPECT_TRUE(EqualRect(&b, std::array<Rect, 1>{rect(10, 10, 30, 20)}.data()));
+  PaintPoly(p);
+  EXPECT_EQ(w.inkCount(), 200);
+  OffsetPoly(p, 5, 30);
+  GetPolyBounds(p, &b);
+  EXPECT_EQ(b.top, 40);
+  Rect all = rect(0, 0, 64, 64);
+  EraseRect(&all);
+  FramePoly(p);
+  EXPECT_EQ(w.inkCount(), 2 * 21 + 2 * 9);
+  KillPoly(p);
+}
+
+TEST_F(RegionTest, CopyBitsWithAMaskLeavesPixelsOutsideItAlone) {
+  World src, dst;
+  SetGWorld(tbWorldPort(src.gw), nullptr);
+  RGBColor red = {0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  Rect all = rect(0, 0, 64, 64);
+  PaintRect(&all);
+  SetGWorld(tbWorldPort(dst.gw), nullptr);
+  Pattern gray;
+  GetQDGlobalsGray(&gray);
+  FillRect(&all, &gray);
+  auto before = dst.snapshot();
+  RgnHandle mask = recordL(8, 8);
+  CopyBits(GetPortBitMapForCopyBits(src.port()), GetPortBitMapForCopyBits(dst.port()), &all, &all, srcCopy,
+           mask);
+  for (int v = 0; v < 64; v++)
+    for (int h = 0; h < 64; h++) {
+      if (insideL(h - 8, v - 8)) ASSERT_EQ(dst.raw(h, v), 0x00FF0000u);
+      else ASSERT_EQ(dst.raw(h, v), before[(size_t)(v * 64 + h)]) << h << "," << v;
+    }
+  DisposeRgn(mask);
+}
+
+TEST_F(RegionTest, ScalingAOneBitImageByTwoInOrModeSetsEachPixelsBlock) {
+  World bits(1, rect(0, 0, 8, 8));
+  MoveTo(1, 1); LineTo(1, 1);
+  MoveTo(6, 2); LineTo(7, 2);
+  MoveTo(3, 7); LineTo(3, 7);
+  World dst(32);
+  RGBColor blue = {0, 0, 0xFFFF};
+  RGBForeColor(&blue);
+  Rect backdrop = rect(0, 0, 4, 64);
+  PaintRect(&backdrop);   // or mode must leave this where the source is clear
+  Rect from = rect(0, 0, 8, 8), to = rect(10, 20, 26, 36);
+  CopyBits(reinterpret_cast<const BitMap *>(&bits.map()), GetPortBitMapForCopyBits(dst.port()), &from, &to, srcOr,
+           nullptr);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 8; x++)
+      for (int k = 0; k < 4; k++) {
+        uint32_t px = dst.raw(10 + 2 * x + k % 2, 20 + 2 * y + k / 2);
+        EXPECT_EQ(px, bits.ink(x, y) ? 0x000000FFu : 0x00FFFFFFu) << x << "," << y;
+      }
+  EXPECT_EQ(dst.inkCount(), 4 * 64 + 4 * 4);
+  EXPECT_EQ(dst.raw(0, 0), 0x000000FFu);
+}
+
+TEST_F(RegionTest, SourceXorCopyTogglesAndRestores) {
+  World img, win;
+  SetGWorld(tbWorldPort(img.gw), nullptr);
+  Rect r = rect(5, 5, 30, 30);
+  RGBColor green = {0, 0x8000, 0};
+  RGBForeColor(&green);
+  PaintOval(&r);
+  SetGWorld(tbWorldPort(win.gw), nullptr);
+  Pattern gray;
+  GetQDGlobalsGray(&gray);
+  Rect all = rect(0, 0, 64, 64);
+  FillRect(&all, &gray);
+  auto before = win.snapshot();
+  const BitMap *s = GetPortBitMapForCopyBits(img.port()), *d = GetPortBitMapForCopyBits(win.port());
+  CopyBits(s, d, &all, &all, srcXor, nullptr);
+  EXPECT_NE(win.snapshot(), before);
+  EXPECT_EQ(win.raw(0, 0), before[0]) << "white source pixels leave the destination alone";
+  CopyBits(s, d, &all, &all, srcXor, nullptr);
+  EXPECT_EQ(win.snapshot(), before);
+}
+
+TEST_F(RegionTest, UpdatedWorldKeepsItsPixelsAndSaysWhetherItReallocated) {
+  World w(32, rect(0, 0, 20, 10));
+  Rect r = rect(2, 2, 18, 8);
+  PaintOval(&r);
+  auto before = w.snapshot();
+  Rect moved = rect(100, 50, 120, 60);
+  GWorldFlags f = UpdateGWorld(&w.gw, 0, &moved, nullptr, nullptr, 0);
+  EXPECT_EQ(f & reallocPix, 0u);
+  EXPECT_EQ(w.snapshot(), before);
+  Rect larger = rect(100, 50, 140, 80);
+  f = UpdateGWorld(&w.gw, 0, &larger, nullptr, nullptr, 0);
+  EXPECT_NE(f & reallocPix, 0u);
+  ASSERT_EQ(w.width(), 40);
+  for (int y = 0; y < 30; y++)
+    for (int x = 0; x < 40; x++) {
+      if (x < 20 && y < 10) ASSERT_EQ(w.raw(x, y), before[(size_t)(y * 20 + x)]);
+      else ASSERT_FALSE(w.ink(x, y));
+    }
+  EXPECT_TRUE(LockPixels(GetGWorldPixMap(w.gw)));
+  // a failed reallocation leaves the world as it was
+  tbMemFailAfter(1, 0);
+  Rect huge = rect(0, 0, 200, 200);
+  EXPECT_EQ(UpdateGWorld(&w.gw, 0, &huge, nullptr, nullptr, 0), (GWorldFlags)gwFlagErr);
+  EXPECT_EQ(w.width(), 40);
+}
+
+TEST_F(RegionTest, WorldsRefuseBadRequests) {
+  GWorldPtr gw = nullptr;
+  Rect empty = rect(5, 5, 5, 10), ok = rect(0, 0, 10, 10), wide = rect(0, 0, 5000, 2);
+  EXPECT_EQ(NewGWorld(&gw, 32, &empty, nullptr, nullptr, 0), paramErr);
+  EXPECT_EQ(NewGWorld(&gw, 7, &ok, nullptr, nullptr, 0), paramErr);
+  EXPECT_EQ(NewGWorld(&gw, 32, &wide, nullptr, nullptr, 0), paramErr);
+  EXPECT_EQ(gw, nullptr);
+  for (long n = 1; n <= 6; n++) {   // every allocation of a world can fail cleanly
+    tbMemFailAfter(n, 0);
+    OSErr err = NewGWorld(&gw, 8, &ok, nullptr, nullptr, 0);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(err, noErr);
+      DisposeGWorld(gw);
+      break;
+    }
+    EXPECT_EQ(err, memFullErr);
+    EXPECT_EQ(gw, nullptr);
+  }
+}
+
+TEST_F(RegionTest, ScrollRectMovesPixelsAndReportsTheUncoveredStrip) {
+  World w;
+  Rect dot = rect(10, 10, 12, 12);
+  PaintRect(&dot);
+  Rect view = rect(0, 0, 40, 40);
+  RgnHandle update = NewRgn();
+  ScrollRect(&view, 5, -3, update);
+  EXPECT_TRUE(w.ink(15, 7) && w.ink(16, 8));
+  EXPECT_FALSE(w.ink(10, 10));
+  EXPECT_EQ(w.inkCount(), 4);
+  for (short v = 0; v < 40; v++)
+    for (short h = 0; h < 40; h++) EXPECT_EQ(PtInRgn(pt(h, v), update), h < 5 || v >= 37) << h << "," << v;
+  EXPECT_FALSE(PtInRgn(pt(45, 10), update));
+  DisposeRgn(update);
+}
+
+}  // namespace

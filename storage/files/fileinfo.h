@@ -1,0 +1,73 @@
+/*
+ * fileinfo.h: where a document file lives (FileInfo) and the colon-form folder paths.
+ *
+ * A FileInfo names a file by name, folder (directory id and volume) and the folder's path in
+ * colon form (shell/util/ospaths.h). A pattern file of a garment may be kept relative to the
+ * garment's folder or to the application folder; locFlags say which, and folderPath then holds
+ * the relative name. PatDoc and GarmentRec begin with their FileInfo.
+ *
+ * This file owns the record, the application-folder globals and the location routines; the
+ * files themselves are opened in docfiles.h, names are judged in filenames.h.
+ */
+#ifndef VESTAMO_STORAGE_FILES_FILEINFO_H
+#define VESTAMO_STORAGE_FILES_FILEINFO_H
+
+#include "platform/toolbox/types.h"
+
+struct PatDoc;
+
+enum {
+  kGarmentRelative = 1,  /* locFlags: relative to the current garment's folder */
+  kAppRelative = 2,      /* locFlags: relative to the application folder */
+  kLocResolved = 4       /* locFlags: found again by resolveFileInfoFolder, or given to an article */
+};
+
+struct FileInfo {
+  Str255 name;          /* the file name without folder */
+  int32_t dirID;        /* directory id of the folder; 0 for a document never saved */
+  int32_t vRefNum;      /* volume of the folder (a 16-bit platform value, sign-extended) */
+  Str255 folderPath;    /* colon form ending in ':'; for a relative location the relative name */
+  int32_t fileRef;      /* reference of the file while the program keeps it open, else 0 */
+  uint8_t noSaveAsk;    /* nonzero: closing the window asks no save question */
+  uint8_t locFlags;     /* kGarmentRelative, kAppRelative, kLocResolved */
+};
+
+/* The application folder, recorded once at start-up */
+extern short gAppVolume;
+extern long gAppDirId;
+extern Str255 gAppFolderPath;
+void initFileGlobals(void);  /* also sets gCanExchange */
+
+/* Filling and comparing records */
+int setFileInfo(FileInfo *info, ConstStringPtr name, long volOrWD, long dirID);
+void setFileInfoFolderFlags(FileInfo *info, ConstStringPtr name, long vol, long dirID);
+void copyFileInfo(FileInfo src, FileInfo *dst);
+Boolean equalFileInfo(FileInfo a, FileInfo b);
+Boolean docHasNoFile(PatDoc **doc);
+Boolean isGarmentRelative(const FileInfo *info);
+Boolean isAppRelative(const FileInfo *info);
+
+/* Names and paths of a record */
+void getFileInfoName(FileInfo info, StringPtr out);
+void getFileInfoPathName(FileInfo info, StringPtr out);
+void getFileInfoFolderPath(FileInfo info, StringPtr out);
+void docWindowTitle(FileInfo info, StringPtr out);
+char *curDocWinPath(void);  /* a pointer block the caller frees; nil without a document */
+
+/* Finding files again */
+void resolveFileInfoDir(FileInfo info, StringPtr nameOut, short *volOut, long *dirIDOut);
+OSErr resolveFileInfoFolder(FileInfo *info, StringPtr nameOut, short *volOut, long *dirIDOut,
+                            short vol, long dirID, Boolean *moved);
+long checkPatFile(ConstStringPtr name, short vol, long dirID);  /* 0, 11, 12, 13, 19 or code */
+long locatePatFile(ConstStringPtr name, short vol, long dirID, Boolean search, long *dirIDOut);
+
+/* Colon paths and the platform's folders */
+void pathFromDirID(long dirID, short vol, StringPtr out);
+void dirIDFromWDRefNum(long wd, long *dirIDOut, short *volOut);
+OSErr pathToVolDir(StringPtr path, short *volOut, long *dirIDOut);  /* converts path in place */
+void lastPathComponent(ConstStringPtr src, StringPtr dst);
+Boolean hasPathPrefix(ConstStringPtr path, ConstStringPtr prefix);
+void appendPStr(StringPtr a, ConstStringPtr b);  /* cut at 255 characters */
+void copyPStr(ConstStringPtr src, StringPtr dst);
+
+#endif
