@@ -8,6 +8,7 @@
 #include "geometry/boundcheck.h"
 #include "geometry/constrline.h"
 #include "geomtest.h"
+#include "patmodel/grule.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(BoundTest, CheckerCatchesBrokenLinks) {
 TEST_F(BoundTest, CopyIsDeepAndLeavesTheSourceIntact) {
   VertexRec *src = makeRichRing();
   ASSERT_NE(src, nullptr);
-  src->gRule = (GRuleRec **)NewHandleClear(16);  // grade rules are not copied
+  src->gRule = newGRule(0, 3);  // grade rules are not copied
   VertexRec *copy = copyBound(src, (PatRec **)0x2000);
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(checkBound(copy));
@@ -218,31 +219,41 @@ TEST_F(BoundTest, FailedConstructionLeavesNothingAllocated) {
 
 TEST_F(BoundTest, GradeRulesSharedByAlternatesAreFreedOnce) {
   VertexRec *v = newVertex(makeDPt(0, 0), kVertexCurve);
-  GRuleRec **rule = (GRuleRec **)NewHandleClear(16);
-  GRuleRec **own = (GRuleRec **)NewHandleClear(16);
+  GRuleRec **rule = newGRule(0, 3);
+  GRuleRec **own = newGRule(0, 3);
   v->gRule = v->gRuleAlt1 = rule;
   v->gRuleAlt2 = own;
-  v->dirGRule = v->dirGRuleAlt2 = (GRuleRec **)NewHandleClear(16);
+  v->dirGRule = v->dirGRuleAlt2 = newGRule(1, 3);
   disposeVertex(v);  // ASan would report a double free; the fixture a leak
 }
 
 TEST_F(BoundTest, DirectionRulesWithoutPositionRulesAreFreed) {
   VertexRec *v = newVertex(makeDPt(0, 0), kVertexCurve);
-  v->dirGRule = (GRuleRec **)NewHandleClear(16);
+  v->dirGRule = newGRule(0, 2);
   disposeVertexGRules(v);
   EXPECT_EQ(v->dirGRule, nullptr);
   disposeVertex(v);
 }
 
-TEST_F(BoundTest, CopyingGradeRulesFailsHonestlyUntilRulesExist) {
+TEST_F(BoundTest, CopiedGradeRulesKeepTheirSharingAndFailCleanly) {
   VertexRec *src = newVertex(makeDPt(0, 0), kVertexCurve);
   VertexRec *dst = newVertex(makeDPt(1, 1), kVertexCorner);
-  src->gRule = (GRuleRec **)NewHandleClear(16);
+  src->gRule = src->gRuleAlt1 = newGRule(0, 3);
+  src->gRuleAlt2 = newGRule(0, 3);
+  (*src->gRuleAlt2)->deltas[2] = makeDPt(1, 2);
+  ASSERT_EQ(copyVertexFull(src, dst), 1);
+  EXPECT_NE(dst->gRule, src->gRule);
+  EXPECT_EQ(dst->gRuleAlt1, dst->gRule);  // the shared alternate shares the copy
+  EXPECT_TRUE(equalGRules(dst->gRuleAlt2, src->gRuleAlt2));
+  disposeVertexBlocks(dst);
+
+  // When memory runs out in the rule copies, what the data copy made is freed again.
   src->info = (PointInfoRec *)NewPtrClear(32);
-  EXPECT_EQ(copyVertexFull(src, dst), 0);  // the rule copy is not available yet
-  EXPECT_EQ(dst->info, nullptr);           // what the data copy made was freed again
+  tbMemFailAfter(2, 0);
+  EXPECT_EQ(copyVertexFull(src, dst), 0);
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ(dst->info, nullptr);
   EXPECT_EQ(dst->gRule, nullptr);
-  EXPECT_GE(alertLogCount(), 1);
   VertexRec *moved = newVertex(makeDPt(2, 2), kVertexCorner);
   moveVertexGRules(src, moved);
   EXPECT_EQ(src->gRule, nullptr);

@@ -1,0 +1,6 @@
+/*
+ * sizeblocks.cpp: storage of gSizeBlocks (provisional; see sizeblocks.h).
+ */
+#include "design/commands/sizeblocks.h"
+
+Handle gSizeBlocks[kMaxSizes];

@@ -1,0 +1,256 @@
+/*
+ * garment.cpp: articles and garments in memory, and installing a garment's size range.
+ *
+ * Size names are replaced in two steps: the new names are copied first, into a scratch array,
+ * and only then are the old ones freed. A caller may therefore pass the garment's own names, a
+ * failed copy leaves the garment as it was, and no slot is ever left pointing at a freed name
+ * (slots beyond the new count get empty names again, as a new garment has).
+ *
+ * Owns the records it makes; alternate size lists are made and copied by the size-list code,
+ * the texts of the garment dialog by the garment subsystem.
+ */
+#include "patmodel/garment.h"
+
+#include <string.h>
+
+#include "patmodel/sizelist.h"
+#include "patmodel/sizelists.h"
+#include "platform/base/checks.h"
+#include "platform/toolbox/memory.h"
+#include "shell/prefs/articleprefs.h"
+#include "shell/ui/memfail.h"
+
+/* An owned copy of a zero-terminated text (nil counts as empty); nil when memory is short. */
+static char *dupText(const char *text) {
+  if (text == nullptr) text = "";
+  size_t n = strlen(text);
+  char *copy = NewPtr((Size)(n + 1));
+  if (allocFailed(copy)) return nullptr;
+  memcpy(copy, text, n + 1);
+  return copy;
+}
+
+static void disposeText(char **text) {
+  DisposePtr(*text);
+  *text = nullptr;
+}
+
+/* ---- Articles ---- */
+
+ArticleRec **newArticle(void) {
+  ArticleRec **article = (ArticleRec **)NewHandleClear((Size)sizeof(ArticleRec));
+  if (allocFailed(article)) return nullptr;
+  char *name = dupText("");
+  char *text2 = dupText(gDefArticleText);
+  (*article)->name = name;
+  (*article)->text2 = text2;
+  (*article)->quantity = 1;
+  if (name == nullptr || text2 == nullptr) {
+    disposeArticle(article);
+    return nullptr;
+  }
+  return article;
+}
+
+void disposeArticle(ArticleRec **article) {
+  if (article == nullptr) return;
+  disposeText(&(*article)->name);
+  disposeText(&(*article)->text2);
+  DisposeHandle((Handle)article);
+}
+
+/* Iterative: a garment may list many articles, and the order of freeing is not observable. */
+void disposeArticleList(ArticleRec **first) {
+  while (first != nullptr) {
+    ArticleRec **next = (*first)->next;
+    disposeArticle(first);
+    first = next;
+  }
+}
+
+ArticleRec **dupArticle(ArticleRec **article) {
+  if (NEVER(article == nullptr)) return nullptr;
+  ArticleRec **copy = (ArticleRec **)NewHandleClear((Size)sizeof(ArticleRec));
+  if (allocFailed(copy)) return nullptr;
+  char *name = dupText((*article)->name);
+  char *text2 = dupText((*article)->text2);
+  ArticleRec *a = *article, *c = *copy;
+  c->name = name;
+  c->text2 = text2;
+  c->patId = a->patId;
+  c->quantity = a->quantity;
+  c->fileInfo = a->fileInfo;  /* a whole by-value record, as copyFileInfo copies it */
+  c->value1 = a->value1;
+  c->quantity2 = a->quantity2;
+  c->value3 = a->value3;
+  c->next = nullptr;
+  if (name == nullptr || text2 == nullptr) {
+    disposeArticle(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+ArticleRec **removeArticle(ArticleRec **article) {
+  if (article == nullptr) return nullptr;
+  ArticleRec **next = (*article)->next;
+  disposeArticle(article);
+  return next;
+}
+
+ArticleRec **removeNextArticle(ArticleRec **article) {
+  if (article == nullptr || (*article)->next == nullptr) return article;
+  ArticleRec **gone = (*article)->next;
+  (*article)->next = (*gone)->next;
+  disposeArticle(gone);
+  return article;
+}
+
+ArticleRec **findArticleByName(const char *name, ArticleRec **first) {
+  for (ArticleRec **a = first; a != nullptr; a = (*a)->next)
+    if ((*a)->name != nullptr && strcmp((*a)->name, name) == 0) return a;
+  return nullptr;
+}
+
+ArticleRec **getArticleFromIndex(int32_t index, GarmentRec **garment) {
+  if (index < 0 || garment == nullptr) return nullptr;
+  ArticleRec **a = (*garment)->articles;
+  for (; a != nullptr && index > 0; index--) a = (*a)->next;
+  return a;
+}
+
+/* ---- Size names of a garment ---- */
+
+static void disposeNames(char **names) {
+  for (int i = 0; i < kMaxSizes; i++) disposeSizeName(&names[i]);
+}
+
+/* Fills out[0..kMaxSizes) with new names: the first count from names (nil names count as
+   empty), the rest empty. 0 when memory is short; out then holds nothing. */
+static int copyNameTable(int32_t count, char *const *names, uint8_t *told, char **out) {
+  for (int i = 0; i < kMaxSizes; i++) out[i] = nullptr;
+  for (int i = 0; i < kMaxSizes; i++) {
+    out[i] = dupSizeName(i < count ? names[i] : "", told);
+    if (out[i] == nullptr) {
+      disposeNames(out);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+/* Replaces the garment's names and range by those of the new table, which it takes over. */
+static void takeNameTable(GarmentRec *g, int32_t count, int32_t base, char **table,
+                          const uint8_t *flags) {
+  disposeNames(g->sizeNames);
+  memcpy(g->sizeNames, table, sizeof g->sizeNames);
+  g->sizeCount = count;
+  g->baseSize = base;
+  for (int i = 0; i < count; i++) g->sizeFlags[i] = flags[i];
+}
+
+/* A count from outside (preferences, callers) kept within the tables. */
+static int32_t boundedCount(int32_t count) {
+  if (NEVER(count < 0)) return 0;
+  if (NEVER(count > kMaxSizes)) return kMaxSizes;
+  return count;
+}
+
+/* ---- Garments ---- */
+
+GarmentRec **newGarment(int which) {
+  int32_t count = boundedCount(which == 1 ? gDefSizeCount1 : gDefSizeCount2);
+  int32_t base = which == 1 ? gDefBaseSize1 : gDefBaseSize2;
+  char *const *names = which == 1 ? gDefSizeNames1 : gDefSizeNames2;
+  GarmentRec **garment = (GarmentRec **)NewHandleClear((Size)sizeof(GarmentRec));
+  if (allocFailed(garment)) return nullptr;
+  char *table[kMaxSizes];
+  uint8_t told = 0;
+  uint8_t flags[kMaxSizes];
+  memset(flags, 1, sizeof flags);
+  char *styleName = dupText(""), *text2 = dupText(""), *text3 = dupText("");
+  GarmentRec *g = *garment;
+  g->styleName = styleName;
+  g->text2 = text2;
+  g->text3 = text3;
+  if (styleName == nullptr || text2 == nullptr || text3 == nullptr ||
+      !copyNameTable(count, names, &told, table)) {
+    disposeGarment(garment);
+    return nullptr;
+  }
+  takeNameTable(g, count, base, table, flags);
+  memset(g->sizeFlags, 1, sizeof g->sizeFlags);  /* every size of a new garment is used */
+  g->shortNamesTold = told;
+  return garment;
+}
+
+GarmentRec **newDefaultGarment(void) { return newGarment(1); }
+
+void disposeGarment(GarmentRec **garment) {
+  if (garment == nullptr) return;
+  GarmentRec *g = *garment;
+  disposeText(&g->styleName);
+  disposeText(&g->text2);
+  disposeText(&g->text3);
+  disposeArticleList(g->articles);
+  g->articles = nullptr;
+  disposeNames(g->sizeNames);
+  disposeSizeList(g->altSizes1);
+  disposeSizeList(g->altSizes2);
+  if (gCurGarment == garment) gCurGarment = nullptr;
+  DisposeHandle((Handle)garment);
+}
+
+/* A deep copy of an alternate size list into *dst (nil stays nil); 0 when memory is short. */
+static int copyAltSizeList(const SizeListRec *src, SizeListRec **dst) {
+  if (src == nullptr) return 1;
+  SizeListRec *copy = newSizeList();
+  if (copy == nullptr) return 0;
+  if (!copySizeList(src, copy)) {
+    disposeSizeList(copy);
+    return 0;
+  }
+  *dst = copy;
+  return 1;
+}
+
+int copyGarmentSizes(GarmentRec **src, GarmentRec **dst) {
+  if (NEVER(src == nullptr || dst == nullptr)) return 0;
+  if (src == dst) return 1;
+  char *table[kMaxSizes];
+  int32_t count = boundedCount((*src)->sizeCount);
+  if (!copyNameTable(count, (*src)->sizeNames, &(*dst)->shortNamesTold, table)) return 0;
+  takeNameTable(*dst, count, (*src)->baseSize, table, (*src)->sizeFlags);
+  (*dst)->altSizesOn = (*src)->altSizesOn;
+  disposeSizeList((*dst)->altSizes1);
+  disposeSizeList((*dst)->altSizes2);
+  (*dst)->altSizes1 = (*dst)->altSizes2 = nullptr;
+  int ok = copyAltSizeList((*src)->altSizes1, &(*dst)->altSizes1);
+  return copyAltSizeList((*src)->altSizes2, &(*dst)->altSizes2) && ok;
+}
+
+int setGarmentSizes(int32_t count, int32_t base, char *const *names, GarmentRec **garment) {
+  if (NEVER(garment == nullptr)) return 0;
+  count = boundedCount(count);
+  char *table[kMaxSizes];
+  if (!copyNameTable(count, names, &(*garment)->shortNamesTold, table)) return 0;
+  uint8_t flags[kMaxSizes];
+  memset(flags, 1, sizeof flags);
+  takeNameTable(*garment, count, base, table, flags);
+  return installGarmentSizes(garment);
+}
+
+int installGarmentSizes(GarmentRec **garment) {
+  if (NEVER(garment == nullptr)) return 0;
+  GarmentRec *g = *garment;
+  gSizeCount = boundedCount(g->sizeCount);
+  gBaseSize = g->baseSize;
+  for (int32_t i = 0; i < gSizeCount; i++) {
+    /* The garment's names already fit; the bound protects the fixed buffers whatever a
+       reader left in the record. */
+    if (NEVER(gSizeNames[i] == nullptr)) continue;
+    fitSizeName(gSizeNames[i], g->sizeNames[i], &g->shortNamesTold);
+    gSizeFlags[i] = g->sizeFlags[i];
+  }
+  return 1;
+}
