@@ -1,26 +1,27 @@
 /*
- * patview.cpp: provisional answers about the current document's view and a pattern's pending
- * translation.
- *
- * Leaves the document and pattern records to the modules that build them.
+ * patview.cpp: the current document's zoom and a pattern's pending translation, read from the
+ * document and pattern records for the geometry code.
  */
 #include "patmodel/patview.h"
 
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
 #include "shell/ui/alerts.h"
 
-static const unsigned char kNoDoc[] = "\x2A" "getCurDocZoom: pattern documents not built";
-static_assert(sizeof kNoDoc == 0x2A + 2, "length byte of kNoDoc");
-static const unsigned char kNoPat[] = "\x2E" "getPatPendingOffset: pattern records not built";
-static_assert(sizeof kNoPat == 0x2E + 2, "length byte of kNoPat");
+static const unsigned char kNoDoc[] = "\x22" "getCurDocZoom: no current document";
+static_assert(sizeof kNoDoc == 0x22 + 2, "length byte of kNoDoc");
 
-int getCurDocZoom(double *) {
-  internalMessage(kNoDoc);
-  return 0;
+int getCurDocZoom(double *zoom) {
+  if (gCurPatDoc == nullptr || (**gCurPatDoc).state == nullptr) {
+    internalMessage(kNoDoc);
+    return 0;
+  }
+  *zoom = (**(**gCurPatDoc).state).zoom;
+  return 1;
 }
 
 int getPatPendingOffset(PatRec **pat, DPoint *offset) {
-  *offset = makeDPt(0, 0);
-  if (pat == nullptr) return 1;
-  internalMessage(kNoPat);
-  return 0;
+  *offset = pat ? (**pat).pendingOffset : makeDPt(0, 0);
+  return 1;
 }
