@@ -15,6 +15,8 @@ PACKAGES=(
   libsdl2-dev xvfb xauth
   # image library, JPEG capture, polygon clipper, HTTP and ODBC clients
   libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
+  # benchmark drivers read the strip-packing instances as JSON
+  nlohmann-json3-dev
 )
 
 missing=()
