@@ -225,27 +225,33 @@ TEST_F(PolygonSetOperations, NonCrossingPairsDecideByContainment) {
 // result is handed out.
 TEST_F(PolygonSetOperations, ImplausibleResultIsRetriedThenReported) {
   const Outline a = square(0, 0, 10), b = square(5, 5, 10);
+  // A corner that is not a number: the walk still runs through it (it is far from the
+  // crossings), and the outline built through it has no area.
+  const Outline aBroken = {NAN, NAN, 0, 10, 10, 10, 10, 0};
   struct Case {
+    const Outline *pA;
     int32_t op;
     double areaA, areaB;
     const char *zText;
   } const aCases[] = {
-      {BOOLEAN_DIFFERENCE, 50.0, -1.0,
+      {&aBroken, BOOLEAN_DIFFERENCE, -1.0, -1.0,
+       "Polygon entartet, NaN aufgetreten in Polygon 0."},
+      {&a, BOOLEAN_DIFFERENCE, 50.0, -1.0,
        "(DIFFERENCE): Flaechensumme der Restumrisse (75.000) groesser als Flaeche von Umriss1 "
        "(50.000)."},
-      {BOOLEAN_INTERSECTION, -1.0, 20.0,
+      {&a, BOOLEAN_INTERSECTION, -1.0, 20.0,
        "(INTERSECTION): Flaechensumme der Restumrisse (25.000) groesser als "
        "min(Flaeche1,Flaeche2) (20.000)."},
-      {BOOLEAN_UNION, 400.0, -1.0,
+      {&a, BOOLEAN_UNION, 400.0, -1.0,
        "(UNION): Flaechensumme Restumrisse (175.000) groesser (Flaeche1+Flaeche2) (500.000) "
        "oder kleiner max(Flaeche1,Flaeche2) (400.000)."},
-      {BOOLEAN_UNION, 50.0, 50.0,
+      {&a, BOOLEAN_UNION, 50.0, 50.0,
        "(UNION): Flaechensumme Restumrisse (175.000) groesser (Flaeche1+Flaeche2) (100.000) "
        "oder kleiner max(Flaeche1,Flaeche2) (50.000)."},
   };
   for (const Case &c : aCases) {
     SetResult r;
-    run_walk(a, b, c.op, &r, c.areaA, c.areaB);
+    run_walk(*c.pA, b, c.op, &r, c.areaA, c.areaB);
     EXPECT_EQ(r.rc, 99) << c.zText;
     EXPECT_EQ(r.number, 0);
     EXPECT_EQ(r.aPolygons, nullptr);
