@@ -201,7 +201,14 @@ int32_t clip_segment_by_polygon(const double *aPts, int32_t n, const double *aSe
   }
 
   if (nX == 0 || (mode != CLIP_LINE && k < 0)) {
-    bool bInside = point_in_polygon(pQ1[0], pQ1[1], aPts, n, 6, nullptr) != 0;
+    /* No crossing between Q1 and Q2: the segment lies on one side. When Q1 is on the outline
+       its own test says nothing about that side (it always tests inside), so the middle of the
+       segment is asked instead. */
+    int32_t bOnOutline = 1;
+    bool bInside = point_in_polygon(pQ1[0], pQ1[1], aPts, n, 6, &bOnOutline) != 0;
+    if (bInside && bOnOutline == 0)
+      bInside = point_in_polygon((pQ1[0] + pQ2[0]) / 2.0, (pQ1[1] + pQ2[1]) / 2.0, aPts, n, 6,
+                                 nullptr) != 0;
     add_piece(bInside ? &in : &out, pQ1, pQ2);
   } else if (mode == CLIP_LINE) {
     add_piece(&out, aX, aX);

@@ -6,7 +6,9 @@
  * Q1 towards Q2 and hands out the pieces between them, alternately inside and outside. A vertex
  * where the outline only touches the line counts twice, so the alternation stays right beyond
  * it; a vertex where the outline crosses the line counts once. Vertex 0 is handled like every
- * other vertex.
+ * other vertex. In segment mode, when Q1 lies on the outline, the piece that starts there
+ * takes the side of a point inside it (for a piece of no length, the opposite of the next
+ * piece's side), since Q1 itself always tests inside.
  *
  * A piece is four doubles (start point, end point).
  *
