@@ -40,7 +40,8 @@ void add_crossing(Crossings *pX, const double *pPoint, int32_t index, int32_t ve
 }
 
 int32_t cross_sign(const double *pLine, const double *pP) {
-  double c = (pLine[2] - pLine[0]) * (pP[1] - pLine[1]) - (pLine[3] - pLine[1]) * (pP[0] - pLine[0]);
+  double c = (pLine[2] - pLine[0]) * (pP[1] - pLine[1]) -
+             (pLine[3] - pLine[1]) * (pP[0] - pLine[0]);
   return c > 0.0 ? 1 : (c < 0.0 ? -1 : 0);
 }
 

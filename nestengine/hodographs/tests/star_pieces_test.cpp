@@ -25,8 +25,9 @@ const double kClipperScale = 1e6;
 ClipperLib::Path clipper_path(const double *aPts, int32_t n) {
   ClipperLib::Path path;
   for (int32_t i = 0; i < n; i++) {
-    path.push_back(ClipperLib::IntPoint((ClipperLib::cInt)llround(aPts[2 * i] * kClipperScale),
-                                        (ClipperLib::cInt)llround(aPts[2 * i + 1] * kClipperScale)));
+    ClipperLib::cInt x = (ClipperLib::cInt)llround(aPts[2 * i] * kClipperScale);
+    ClipperLib::cInt y = (ClipperLib::cInt)llround(aPts[2 * i + 1] * kClipperScale);
+    path.push_back(ClipperLib::IntPoint(x, y));
   }
   return path;
 }
@@ -117,7 +118,9 @@ std::vector<Points> read_instance_outlines(const std::string &path) {
     if (n >= 4 && pts[0] == pts[n - 2] && pts[1] == pts[n - 1]) pts.resize(n - 2);
     if (signed_area(pts) < 0.0) {
       Points reversed;
-      for (size_t k = pts.size(); k >= 2; k -= 2) reversed.insert(reversed.end(), {pts[k - 2], pts[k - 1]});
+      for (size_t k = pts.size(); k >= 2; k -= 2) {
+        reversed.insert(reversed.end(), {pts[k - 2], pts[k - 1]});
+      }
       pts = reversed;
     }
     outlines.push_back(pts);
