@@ -1,0 +1,205 @@
+/*
+ * half_plane_clip.cpp: convex polygon and half-plane (see half_plane_clip.h).
+ *
+ * The line is replaced by a segment that reaches past the polygon on both sides, so that the
+ * segment test of hg_segments.h can find where the polygon's edges cross it. A convex polygon
+ * crosses a line at most twice; the part right of the line is then the run of vertices between
+ * the two crossings that starts on the right side, closed by the crossings themselves.
+ */
+#include "nestengine/hodographs/half_plane_clip.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "nestengine/foundation/call_counter.h"
+#include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/polygon_cleanup.h"
+#include "nestengine/hodographs/hg_segments.h"
+#include "nestengine/hodographs/hg_tolerances.h"
+#include "nestengine/placement/pass_number.h"
+
+namespace {
+
+/* Where the polygon's boundary meets the line: at most two crossings. */
+typedef struct Crossings {
+  double aPts[4];      /* the crossing points, in scanning order */
+  int32_t aIndex[2];   /* a vertex index (a vertex crossing; n stands for vertex 0) or the
+                          index of the edge whose interior is crossed */
+  int32_t aVertex[2];  /* 1 when the crossing is a polygon vertex, 0 inside an edge */
+  int32_t count;       /* crossings found */
+  int32_t along_edge;  /* 1 when the line runs along edge aIndex[0] */
+} Crossings;
+
+void add_crossing(Crossings *pX, const double *pPoint, int32_t index, int32_t vertex) {
+  pX->aPts[2 * pX->count] = pPoint[0];
+  pX->aPts[2 * pX->count + 1] = pPoint[1];
+  pX->aIndex[pX->count] = index;
+  pX->aVertex[pX->count] = vertex;
+  pX->count++;
+}
+
+int32_t cross_sign(const double *pLine, const double *pP) {
+  double c = (pLine[2] - pLine[0]) * (pP[1] - pLine[1]) -
+             (pLine[3] - pLine[1]) * (pP[0] - pLine[0]);
+  return c > 0.0 ? 1 : (c < 0.0 ? -1 : 0);
+}
+
+/* Scans the edges for the crossings with the extended line. */
+void find_crossings(const double *aPts, int32_t n, const double *pLine, Crossings *pX) {
+  memset(pX, 0, sizeof(*pX));
+  for (int32_t i = 0; i < n && pX->count < 2; i++) {
+    const double *pA = &aPts[2 * i];
+    const double *pB = &aPts[2 * ((i + 1) % n)];
+    int32_t sa = cross_sign(pLine, pA), sb = cross_sign(pLine, pB);
+    if (sa == sb && sa != 0) continue;
+    double aEdge[4] = {pA[0], pA[1], pB[0], pB[1]};
+    double aPoint[2], s = 0.0, t = 0.0;
+    int32_t kind;
+    if (!hg_segment_intersection(aEdge, pLine, aPoint, &kind, &s, &t)) continue;
+    if (kind == HG_MEET_PARALLEL) {
+      pX->count = 0;
+      add_crossing(pX, pA, i, 1);
+      add_crossing(pX, pB, i + 1, 1);
+      pX->along_edge = 1;
+      return;
+    }
+    if (s == 0.0) {
+      /* The previous edge may have reported this vertex as its end already. */
+      bool bKnown = false;
+      for (int32_t k = 0; k < pX->count; k++) bKnown = bKnown || pX->aIndex[k] == i;
+      if (!bKnown) add_crossing(pX, pA, i, 1);
+    } else if (s == 1.0) {
+      /* The last edge ends at vertex 0, which the first edge may have reported. */
+      if (!(pX->count > 0 && i == n - 1 && pX->aIndex[0] == 0)) add_crossing(pX, pB, i + 1, 1);
+    } else {
+      add_crossing(pX, aPoint, i, 0);
+    }
+  }
+}
+
+/* Whether the polygon lies wholly left of the line with at least one vertex off it. */
+bool polygon_left_of_line(const double *aPts, int32_t n, const double *pLine) {
+  bool bLeft = false;
+  for (int32_t i = 0; i < n; i++) {
+    int32_t eSide = point_line_side(&aPts[2 * i], pLine);
+    if (eSide == HG_SIDE_RIGHT) return false;
+    bLeft = bLeft || eSide == HG_SIDE_LEFT;
+  }
+  return bLeft;
+}
+
+int32_t copy_points(const double *aPts, int32_t n, double **ppOut, int32_t *pOutCount) {
+  *ppOut = (double *)malloc(sizeof(double) * 2 * (size_t)n);
+  if (!*ppOut) return 99;
+  memcpy(*ppOut, aPts, sizeof(double) * 2 * (size_t)n);
+  *pOutCount = n;
+  return 0;
+}
+
+/* The line runs along an edge: the polygon lies right of it unless the first vertex beyond the
+   edge (skipping further vertices on the line) lies left. */
+bool polygon_right_of_edge_line(const double *aPts, int32_t n, const double *pLine,
+                                int32_t end_index) {
+  int32_t k = (end_index + 1) % n;
+  for (int32_t nSeen = 0; nSeen < n && point_line_side(&aPts[2 * k], pLine) == HG_SIDE_ON;
+       nSeen++) {
+    k = (k + 1) % n;
+  }
+  return point_line_side(&aPts[2 * k], pLine) == HG_SIDE_RIGHT;
+}
+
+/* The run from crossing `from` forward to crossing `to`: the vertices from index[from] + 1 up
+   to index[to] (linear indices, wrapping by `wrap` n; the vertex at index[to] itself only when
+   `to` lies inside an edge). 1 when the crossings leave no room for such a run, 99 when
+   memory is short. */
+int32_t copy_run(const double *aPts, int32_t n, const Crossings *pX, int32_t from, int32_t to,
+                 int32_t wrap, double **ppOut, int32_t *pOutCount) {
+  int32_t first = pX->aIndex[from] + 1;
+  int32_t last = pX->aIndex[to] + wrap - (pX->aVertex[to] ? 1 : 0);
+  int32_t nVertices = last - first + 1;
+  if (nVertices < 0) return 1;
+  double *aOut = (double *)malloc(sizeof(double) * 2 * (size_t)(nVertices + 2));
+  if (!aOut) return 99;
+  aOut[0] = pX->aPts[2 * from];
+  aOut[1] = pX->aPts[2 * from + 1];
+  for (int32_t k = 0; k < nVertices; k++) {
+    int32_t v = (first + k) % n;
+    aOut[2 * (k + 1)] = aPts[2 * v];
+    aOut[2 * (k + 1) + 1] = aPts[2 * v + 1];
+  }
+  aOut[2 * (nVertices + 1)] = pX->aPts[2 * to];
+  aOut[2 * (nVertices + 1) + 1] = pX->aPts[2 * to + 1];
+  *ppOut = aOut;
+  *pOutCount = nVertices + 2;
+  return 0;
+}
+
+}  // namespace
+
+int32_t point_line_side(const double *pP, const double *pSeg) {
+  int32_t sign = cross_sign(pSeg, pP);
+  return sign > 0 ? HG_SIDE_LEFT : (sign < 0 ? HG_SIDE_RIGHT : HG_SIDE_ON);
+}
+
+int32_t convex_polygon_schnitt_mit_halbebene(const double *aPts, int32_t n, double ax, double ay,
+                                             double bx, double by, double L, double **ppOut,
+                                             int32_t *pOutCount) {
+  NEST_COUNT_CALL();
+  *ppOut = nullptr;
+  *pOutCount = 0;
+  if (ax == bx && ay == by) return 99;
+  if (n < 1) return 0;
+  if (L < 0.0) {
+    double xlo = aPts[0], xhi = aPts[0], ylo = aPts[1], yhi = aPts[1];
+    for (int32_t i = 1; i < n; i++) {
+      xlo = fmin(xlo, aPts[2 * i]);
+      xhi = fmax(xhi, aPts[2 * i]);
+      ylo = fmin(ylo, aPts[2 * i + 1]);
+      yhi = fmax(yhi, aPts[2 * i + 1]);
+    }
+    L = 2.0 * fmax(xhi - xlo, yhi - ylo);
+  }
+
+  /* Extend a -> b on both sides by at least L plus the distance from the polygon to a, so the
+     segment reaches across the whole polygon whatever a's position. */
+  double k = 1.0 / fmax(fabs(bx - ax), fabs(by - ay));
+  double ext = (L + hypot(aPts[0] - ax, aPts[1] - ay)) * k;
+  double aLine[4] = {ax - (bx - ax) * ext, ay - (by - ay) * ext, bx + (bx - ax) * ext,
+                     by + (by - ay) * ext};
+
+  Crossings x;
+  find_crossings(aPts, n, aLine, &x);
+  if (x.count == 2) {
+    /* A line through a vertex, or past it within rounding, can report it twice: the second
+       report goes. Only the count drops, so the first crossing's index and flag stay valid. */
+    remove_duplicate_points(x.aPts, nullptr, &x.count, HG_CLIP_DUPLICATE_EXPONENT, nullptr);
+  }
+
+  int32_t rc = 0;
+  if (x.count == 0) {
+    if (!polygon_left_of_line(aPts, n, aLine)) rc = copy_points(aPts, n, ppOut, pOutCount);
+  } else if (x.count == 1) {
+    rc = polygon_left_of_line(aPts, n, aLine) ? copy_points(x.aPts, 1, ppOut, pOutCount)
+                                              : copy_points(aPts, n, ppOut, pOutCount);
+  } else if (x.along_edge) {
+    rc = polygon_right_of_edge_line(aPts, n, aLine, x.aIndex[1])
+             ? copy_points(aPts, n, ppOut, pOutCount)
+             : copy_points(x.aPts, 2, ppOut, pOutCount);
+  } else {
+    bool bForward = point_line_side(&aPts[2 * ((x.aIndex[0] + 1) % n)], aLine) == HG_SIDE_RIGHT;
+    rc = bForward ? copy_run(aPts, n, &x, 0, 1, 0, ppOut, pOutCount)
+                  : copy_run(aPts, n, &x, 1, 0, n, ppOut, pOutCount);
+    if (rc == 1) {
+      rc = 99;
+      append_error_entry("convex_polygon_schnitt_mit_halbebene", dl, nCallCount,
+                         "Interner Fehler1");
+    }
+  }
+  if (rc != 0) {
+    free(*ppOut);
+    *ppOut = nullptr;
+    *pOutCount = 0;
+  }
+  return rc;
+}

@@ -1,0 +1,60 @@
+/*
+ * star_pieces.h: cutting a polygon into star-shaped pieces.
+ *
+ * The hodograph of two star-shaped polygons comes straight from the convolution of their
+ * edges; general polygons are cut into star-shaped pieces first and the pair hodographs of the
+ * pieces are united. A polygon whose kernel (the region from which the whole polygon is
+ * visible) is not empty is one piece. Otherwise a piece is cut off along a diagonal from a
+ * reflex vertex, choosing the cut that resolves the most reflex vertices, and the rest is
+ * treated the same way.
+ *
+ * Polygons are clockwise (the engine's positive orientation, y up), as n points of two doubles.
+ *
+ * Owns nothing but call counters; every array handed out goes to the caller (free).
+ */
+#ifndef VESTAMO_NESTENGINE_HODOGRAPHS_STAR_PIECES_H
+#define VESTAMO_NESTENGINE_HODOGRAPHS_STAR_PIECES_H
+
+#include <stdint.h>
+
+/* Records */
+
+/* A polygon cut into star-shaped pieces. The pieces keep the polygon's orientation and share
+   the end points of the cutting diagonals with their neighbours. Whoever holds the record owns
+   it and all its arrays; a stencil's record may be shared by the stencils of its equal
+   group. */
+typedef struct StarDecomposition {
+  double **pieces;  /* count point arrays */
+  int32_t count;    /* pieces */
+  int32_t *counts;  /* vertex count of each piece */
+} StarDecomposition;
+
+/* The decomposition */
+
+/* The pieces of the polygon: new arrays *paaPieces (count point arrays) and *paCounts. Returns
+   0, or 99 (all three outputs null or 0) when the inner angles of a polygon on the way cannot
+   be computed (too few vertices, wrong orientation, self-intersection, short memory) or no
+   reflex vertex offers a diagonal that cuts off a star-shaped piece. */
+int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaPieces,
+                                   int32_t **paCounts, int32_t *pCount);
+
+/* The steps */
+
+/* The kernel: the enlarged bounding box clipped by the right half-plane of every edge in turn.
+   aExtremes (or null) gives the polygon's extreme vertices (polygon_measure.h). *ppKernel is
+   null when the kernel is empty; *pFailingEdge names the edge whose half-plane emptied it or
+   whose clip failed, -1 when the kernel is not empty. Returns the clip's result: 0, or 99. */
+int32_t polygon_kernel(const double *aPts, int32_t n, const int32_t *aExtremes,
+                       double **ppKernel, int32_t *pKernelCount, int32_t *pFailingEdge);
+
+/* 1 when the diagonal from vertex a to vertex b runs inside the polygon (neither neighbours
+   nor crossing an edge, and both chains it closes off running clockwise), else 0. */
+int32_t diagonal_inside(const double *aPts, int32_t n, int32_t a, int32_t b);
+
+/* For a <= b: *ppPiece the vertices a .. b (b - a + 1 points) and *ppRest the vertices b, b + 1,
+   ... wrapping, up to a (n - (b - a + 1) + 2 points), both new. Returns 0, or 99 when memory is
+   short (both outputs then null). */
+int32_t split_at_diagonal(const double *aPts, int32_t n, int32_t a, int32_t b, double **ppPiece,
+                          int32_t *pPieceCount, double **ppRest, int32_t *pRestCount);
+
+#endif

@@ -1,0 +1,250 @@
+/*
+ * star_pieces_test.cpp: the kernel, the diagonal test and the star-shaped decomposition.
+ *
+ * Every decomposition is checked the same way: each piece is clockwise with a non-empty
+ * kernel, the piece areas add up to the polygon's area, and the union of the pieces, computed
+ * by Clipper as an independent oracle, is the polygon itself (the symmetric difference of the
+ * two has no area).
+ */
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <polyclipping/clipper.hpp>
+#include <string>
+
+#include "hg_test_support.h"
+#include "nestengine/hodographs/star_pieces.h"
+
+namespace {
+
+/* Clipper works on integers: coordinates are scaled by this before they go in. */
+const double kClipperScale = 1e6;
+
+ClipperLib::Path clipper_path(const double *aPts, int32_t n) {
+  ClipperLib::Path path;
+  for (int32_t i = 0; i < n; i++) {
+    ClipperLib::cInt x = (ClipperLib::cInt)llround(aPts[2 * i] * kClipperScale);
+    ClipperLib::cInt y = (ClipperLib::cInt)llround(aPts[2 * i + 1] * kClipperScale);
+    path.push_back(ClipperLib::IntPoint(x, y));
+  }
+  return path;
+}
+
+double clipper_area(const ClipperLib::Paths &paths) {
+  double area = 0.0;
+  for (const ClipperLib::Path &p : paths) area += ClipperLib::Area(p);
+  return fabs(area) / (kClipperScale * kClipperScale);
+}
+
+bool piece_has_kernel(const double *aPts, int32_t n) {
+  double *aKernel = nullptr;
+  int32_t nKernel = 0, failing = 0;
+  polygon_kernel(aPts, n, nullptr, &aKernel, &nKernel, &failing);
+  bool bKernel = aKernel != nullptr;
+  free(aKernel);
+  return bKernel;
+}
+
+/* Decomposes the polygon and checks the pieces; returns the number of pieces (-1: failed). */
+int32_t check_decomposition(const Points &polygon, const std::string &zWhat) {
+  double **aaPieces = nullptr;
+  int32_t *aCounts = nullptr;
+  int32_t nPieces = 0;
+  int32_t rc = decompose_into_star_pieces(polygon.data(), point_count(polygon), &aaPieces,
+                                          &aCounts, &nPieces);
+  EXPECT_EQ(rc, 0) << zWhat;
+  if (rc != 0) return -1;
+  double area = signed_area(polygon), sum = 0.0;
+  ClipperLib::Paths pieces;
+  for (int32_t i = 0; i < nPieces; i++) {
+    Points piece = points_of(aaPieces[i], aCounts[i]);
+    EXPECT_GE(aCounts[i], 3) << zWhat << " piece " << i;
+    EXPECT_GT(signed_area(piece), 0.0) << zWhat << " piece " << i << " clockwise";
+    EXPECT_TRUE(piece_has_kernel(aaPieces[i], aCounts[i])) << zWhat << " piece " << i;
+    sum += signed_area(piece);
+    pieces.push_back(clipper_path(aaPieces[i], aCounts[i]));
+    free(aaPieces[i]);
+  }
+  free(aaPieces);
+  free(aCounts);
+  EXPECT_NEAR(sum, area, 1e-9 * fabs(area)) << zWhat;
+
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(pieces, ClipperLib::ptSubject, true);
+  ClipperLib::Paths unionPaths;
+  clipper.Execute(ClipperLib::ctUnion, unionPaths, ClipperLib::pftNonZero,
+                  ClipperLib::pftNonZero);
+  ClipperLib::Clipper xorClipper;
+  xorClipper.AddPaths(unionPaths, ClipperLib::ptSubject, true);
+  xorClipper.AddPath(clipper_path(polygon.data(), point_count(polygon)), ClipperLib::ptClip,
+                     true);
+  ClipperLib::Paths difference;
+  xorClipper.Execute(ClipperLib::ctXor, difference, ClipperLib::pftNonZero,
+                     ClipperLib::pftNonZero);
+  EXPECT_NEAR(clipper_area(unionPaths), area, 1e-6 * area) << zWhat;
+  EXPECT_LT(clipper_area(difference), 1e-6 * area) << zWhat;
+  return nPieces;
+}
+
+/* The outlines of an ESICUP instance file: every "data" array of [x, y] pairs, the closing
+   repetition of the first point dropped and the orientation made clockwise. */
+std::vector<Points> read_instance_outlines(const std::string &path) {
+  std::vector<Points> outlines;
+  FILE *pFile = fopen(path.c_str(), "rb");
+  if (!pFile) return outlines;
+  std::string text;
+  char aBuffer[4096];
+  size_t nRead;
+  while ((nRead = fread(aBuffer, 1, sizeof(aBuffer), pFile)) > 0) text.append(aBuffer, nRead);
+  fclose(pFile);
+  for (size_t at = text.find("\"data\""); at != std::string::npos;
+       at = text.find("\"data\"", at + 1)) {
+    size_t i = text.find('[', at);
+    int depth = 0;
+    Points pts;
+    for (; i < text.size(); i++) {
+      char c = text[i];
+      if (c == '[') depth++;
+      if (c == ']' && --depth == 0) break;
+      if (c == '-' || (c >= '0' && c <= '9')) {
+        char *zEnd = nullptr;
+        pts.push_back(strtod(&text[i], &zEnd));
+        i = (size_t)(zEnd - text.data()) - 1;
+      }
+    }
+    size_t n = pts.size();
+    if (n >= 4 && pts[0] == pts[n - 2] && pts[1] == pts[n - 1]) pts.resize(n - 2);
+    if (signed_area(pts) < 0.0) {
+      Points reversed;
+      for (size_t k = pts.size(); k >= 2; k -= 2) {
+        reversed.insert(reversed.end(), {pts[k - 2], pts[k - 1]});
+      }
+      pts = reversed;
+    }
+    outlines.push_back(pts);
+  }
+  return outlines;
+}
+
+}  // namespace
+
+TEST(PolygonKernel, NonEmptyForStarShapesEmptyOtherwise) {
+  struct Case {
+    const char *zWhat;
+    Points polygon;
+    bool bKernel;
+    int32_t failing;  /* checked when there is no kernel */
+  } aCases[] = {
+      {"convex square: the kernel is the square", {0, 0, 0, 1, 1, 1, 1, 0}, true, -1},
+      {"plus sign", {1, 0, 1, 1, 0, 1, 0, 2, 1, 2, 1, 3, 2, 3, 2, 2, 3, 2, 3, 1, 2, 1, 2, 0},
+       true, -1},
+      {"U-shape", {0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 3, 3, 3, 3, 0}, false, 4},
+      {"repeated vertex: that edge's clip fails", {0, 0, 0, 1, 0, 1, 1, 1, 1, 0}, false, 1},
+  };
+  for (const Case &c : aCases) {
+    double *aKernel = nullptr;
+    int32_t nKernel = 0, failing = -2;
+    int32_t rc = polygon_kernel(c.polygon.data(), point_count(c.polygon), nullptr, &aKernel,
+                                &nKernel, &failing);
+    EXPECT_EQ(aKernel != nullptr, c.bKernel) << c.zWhat;
+    if (c.bKernel) {
+      EXPECT_EQ(rc, 0) << c.zWhat;
+      EXPECT_EQ(failing, -1) << c.zWhat;
+    } else {
+      EXPECT_EQ(failing, c.failing) << c.zWhat;
+    }
+    if (std::string(c.zWhat).rfind("convex", 0) == 0) {
+      expect_same_cycle(points_of(aKernel, nKernel), Points{0, 0, 0, 1, 1, 1, 1, 0}, 1e-12);
+    }
+    free(aKernel);
+  }
+}
+
+TEST(DiagonalInside, InsideOutsideCrossingAndNeighbours) {
+  /* U-shape: 0 (0,0) 1 (0,3) 2 (1,3) 3 (1,1) 4 (2,1) 5 (2,3) 6 (3,3) 7 (3,0) */
+  const Points u = {0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 3, 3, 3, 3, 0};
+  struct Case {
+    int32_t a, b, inside;
+  } aCases[] = {
+      {0, 3, 1}, {3, 7, 1}, {0, 4, 1},  /* across the base */
+      {2, 5, 0},                        /* over the notch, outside */
+      {1, 6, 0},                        /* across the notch's mouth through two edges */
+      {0, 1, 0}, {7, 0, 0},             /* neighbours */
+      {3, 0, 1},                        /* order does not matter */
+  };
+  for (const Case &c : aCases) {
+    EXPECT_EQ(diagonal_inside(u.data(), 8, c.a, c.b), c.inside) << c.a << "-" << c.b;
+  }
+}
+
+TEST(SplitAtDiagonal, PieceAndRestShareTheDiagonal) {
+  const Points hexagon = {0, 2, 1, 4, 3, 4, 4, 2, 3, 0, 1, 0};
+  double *aPiece = nullptr, *aRest = nullptr;
+  int32_t nPiece = 0, nRest = 0;
+  ASSERT_EQ(split_at_diagonal(hexagon.data(), 6, 1, 3, &aPiece, &nPiece, &aRest, &nRest), 0);
+  expect_same_points(points_of(aPiece, nPiece), Points{1, 4, 3, 4, 4, 2}, 0.0);
+  expect_same_points(points_of(aRest, nRest), Points{4, 2, 3, 0, 1, 0, 0, 2, 1, 4}, 0.0);
+  free(aPiece);
+  free(aRest);
+}
+
+TEST(StarDecomposition, ShapesGiveStarPiecesThatMakeUpThePolygon) {
+  struct Case {
+    const char *zWhat;
+    Points polygon;
+    int32_t nPieces;  /* -1: not fixed, only checked */
+  } aCases[] = {
+      {"convex hexagon", {0, 2, 1, 4, 3, 4, 4, 2, 3, 0, 1, 0}, 1},
+      {"plus sign", {1, 0, 1, 1, 0, 1, 0, 2, 1, 2, 1, 3, 2, 3, 2, 2, 3, 2, 3, 1, 2, 1, 2, 0}, 1},
+      {"U-shape", {0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 3, 3, 3, 3, 0}, 2},
+      {"comb with three teeth",
+       {0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 3, 3, 3, 3, 1, 4, 1, 4, 3, 5, 3, 5, 0}, -1},
+      {"spiral", {0, 0, 0, 4, 4, 4, 4, 1, 2, 1, 2, 2, 3, 2, 3, 3, 1, 3, 1, 0}, -1},
+  };
+  for (const Case &c : aCases) {
+    int32_t nPieces = check_decomposition(c.polygon, c.zWhat);
+    if (c.nPieces >= 0) {
+      EXPECT_EQ(nPieces, c.nPieces) << c.zWhat;
+    } else {
+      EXPECT_GE(nPieces, 2) << c.zWhat;
+    }
+  }
+}
+
+TEST(StarDecomposition, EsicupOutlines) {
+  const char *aInstances[] = {"albano", "blaz1", "dagli", "fu", "jakobs1", "jakobs2", "mao",
+                              "marques", "shapes0", "shapes1", "shirts", "swim", "trousers"};
+  for (const char *zName : aInstances) {
+    std::string path = std::string(VESTAMO_SHARED_DIR "/bench/strip-packing/") + zName + ".json";
+    std::vector<Points> outlines = read_instance_outlines(path);
+    ASSERT_FALSE(outlines.empty()) << path;
+    for (size_t k = 0; k < outlines.size(); k++) {
+      check_decomposition(outlines[k], std::string(zName) + " item " + std::to_string(k));
+    }
+  }
+}
+
+TEST(StarDecomposition, PolygonsWithoutADecompositionFail) {
+  struct Case {
+    const char *zWhat;
+    Points polygon;
+  } aCases[] = {
+      {"two vertices", {0, 0, 1, 1}},
+      {"counterclockwise", {0, 0, 1, 0, 1, 1, 0, 1}},
+      {"figure of eight", {0, 0, 0, 1, 1, 0, 1, 1}},
+  };
+  for (const Case &c : aCases) {
+    double **aaPieces = (double **)&aaPieces;
+    int32_t *aCounts = (int32_t *)&aCounts;
+    int32_t nPieces = -1;
+    EXPECT_EQ(decompose_into_star_pieces(c.polygon.data(), point_count(c.polygon), &aaPieces,
+                                         &aCounts, &nPieces),
+              99)
+        << c.zWhat;
+    EXPECT_EQ(aaPieces, nullptr);
+    EXPECT_EQ(aCounts, nullptr);
+    EXPECT_EQ(nPieces, 0);
+  }
+}
