@@ -38,6 +38,29 @@
 #define NEST_ZERO_LENGTH 1e-20     /* segment_intersection: a length of exactly 0 becomes this,
                                       so the parallel test divides by a tiny number, never by 0 */
 
+/* Inside tests, relations, self-intersection, hull, clipping and free intervals. */
+#define NEST_TOL_SPIKE 1e-9         /* inner_angles: the two ends of a spike coincide; clipping:
+                                       a crossing lies on an edge end or on the last entry */
+#define NEST_TOL_TOUCH 1e-3         /* polygons_intersect: contact boxes and contact points;
+                                       polygon_relation: box comparisons */
+#define NEST_TOL_WEDGE 1e-4         /* ray and wedge classification at a contact, radians */
+#define NEST_TOL_RAY_ZERO 1e-9      /* ray_between_rays: the other edge runs along the next
+                                       edge */
+#define NEST_BOX_MARGIN 0.1         /* edge prefilters of polygons_intersect and
+                                       polygon_self_intersection; y window of the inner point */
+#define NEST_REPAIR_MARGIN 0.01     /* repair_self_intersections: edge prefilter */
+#define NEST_REPAIR_STEP 0.01       /* repair_self_intersections: a touching vertex moves this
+                                       far along its edge */
+#define NEST_CLIP_MARGIN 0.01       /* clip_segment_by_polygon: edge prefilter in segment mode */
+#define NEST_TOL_HULL_TURN 1e-3     /* convex_hull: a candidate angle this close below 2pi is 0 */
+#define NEST_TOL_CIRCLE 1e-7        /* enclosing circle: slack in squared distance */
+#define NEST_TOL_ANGLE_ZERO 1e-12   /* segment_gap_along_direction: a horizontal segment */
+#define NEST_FREE_NUDGE 0.001       /* free intervals: a limit is confirmed this far inside its
+                                       interval */
+#define NEST_INNER_SCAN 0.49523500912014184  /* bestimme_inneren_punkt: scan height as a share of
+                                       the height; an odd value, so that the line rarely runs
+                                       through a vertex */
+
 /* 10^-k for k = 0 to 20. */
 extern const double tolerance_table[21];
 

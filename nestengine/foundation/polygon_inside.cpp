@@ -1,0 +1,161 @@
+/*
+ * polygon_inside.cpp: point in polygon, inner angles and an inner point (see polygon_inside.h).
+ *
+ * Leaves the edge tests to segments.cpp and the error list to error_details.cpp.
+ */
+#include "nestengine/foundation/polygon_inside.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "nestengine/foundation/angles.h"
+#include "nestengine/foundation/call_counter.h"
+#include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/segments.h"
+#include "nestengine/foundation/tolerances.h"
+#include "nestengine/placement/pass_number.h"
+
+int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, int32_t k,
+                         int32_t *pFlag) {
+  NEST_COUNT_CALL();
+  bool bTolerant = k != NEST_NO_BOUNDARY;
+  double e = bTolerant ? nest_tolerance(k) : 0.0;
+  int32_t w = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = aPts + 2 * i;
+    const double *pB = aPts + 2 * ((i + 1) % n);
+    double xlo = fmin(pA[0], pB[0]), xhi = fmax(pA[0], pB[0]);
+    if (bTolerant) {
+      double ylo = fmin(pA[1], pB[1]), yhi = fmax(pA[1], pB[1]);
+      /* point_segment_distance2 gives the squared distance, so it is held against e squared:
+         against e itself the band would be sqrt(e) wide (1e-3 for k = 6). */
+      if (px >= xlo - e && px <= xhi + e && py >= ylo - e && py <= yhi + e &&
+          point_segment_distance2(px, py, pA[0], pA[1], pB[0], pB[1], nullptr, nullptr) < e * e) {
+        if (pFlag) *pFlag = 0;
+        return 1;
+      }
+    }
+    /* Half-open in x: a vertex level with the point belongs to one of its two edges only. */
+    if (!(xlo <= px && px < xhi)) continue;
+    double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
+    if (c == 0.0) {
+      if (pFlag) *pFlag = 0;
+      return 1;
+    }
+    if (c > 0.0 && pB[0] < pA[0]) w--;
+    if (c < 0.0 && pA[0] < pB[0]) w++;
+  }
+  if (pFlag) *pFlag = 1;
+  if (w == 1) return 1;
+  if (w == 0) return 0;
+  return -1;
+}
+
+int32_t inner_angles(const double *aPts, int32_t n, double *aAngles, int32_t *pFlag) {
+  NEST_COUNT_CALL();
+  if (n < 3) {
+    append_error_entry("inner_angles", dl, nCallCount, "Poly < 3 Ecken");
+    return 9;
+  }
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; i++) {
+    const double *p0 = aPts + 2 * i;
+    const double *p1 = aPts + 2 * ((i + 1) % n);
+    const double *p2 = aPts + 2 * ((i + 2) % n);
+    double a = vertex_angle_of_coords(p0[0], p0[1], p1[0], p1[1], p2[0], p2[1], 1, 6);
+    /* A spike (the outline runs out and straight back) measures 0 whether it points out of
+       the polygon or into it; the angle at the vertex before it tells the two apart. */
+    if (a == 0.0 && fabs(p0[0] - p2[0]) < NEST_TOL_SPIKE && fabs(p0[1] - p2[1]) < NEST_TOL_SPIKE) {
+      const double *pm = aPts + 2 * ((i + n - 1) % n);
+      double b = vertex_angle_of_coords(pm[0], pm[1], p0[0], p0[1], p1[0], p1[1], 1, 6);
+      if (b < NEST_PI) a = NEST_TWO_PI;
+    }
+    aAngles[(i + 1) % n] = a;
+    sum += a;
+  }
+  if (pFlag) *pFlag = 0;
+  double dev = fabs(sum - (double)(n - 2) * NEST_PI);
+  if (dev <= NEST_HALF_PI) return 0;
+  /* The outer angles of a negatively oriented outline add up to (n + 2) pi, 4 pi above the
+     inner sum; a sum near neither means the outline crosses itself. */
+  if (fabs(dev - 4.0 * NEST_PI) >= NEST_HALF_PI) {
+    char zText[32];
+    snprintf(zText, sizeof zText, "Selbstueb. %2dE.", (int)n);
+    append_error_entry("inner_angles", dl, nCallCount, zText);
+    return 2;
+  }
+  for (int32_t i = 0; i < n; i++) aAngles[i] = NEST_TWO_PI - aAngles[i];
+  if (pFlag) *pFlag = 1;
+  return 1;
+}
+
+int32_t compute_inner_angles(const double *aPts, int32_t n, double **ppAngles, int32_t *pFlag) {
+  NEST_COUNT_CALL();
+  *ppAngles = nullptr;
+  double *aAngles = (double *)malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
+  if (!aAngles) return 99;
+  *ppAngles = aAngles;
+  return inner_angles(aPts, n, aAngles, pFlag);
+}
+
+int32_t bestimme_inneren_punkt(const double *aPts, int32_t n, double *pResult) {
+  NEST_COUNT_CALL();
+  double minx = NEST_INFINITY, maxx = -NEST_INFINITY, miny = NEST_INFINITY, maxy = -NEST_INFINITY;
+  for (int32_t i = 0; i < n; i++) {
+    minx = fmin(minx, aPts[2 * i]);
+    maxx = fmax(maxx, aPts[2 * i]);
+    miny = fmin(miny, aPts[2 * i + 1]);
+    maxy = fmax(maxy, aPts[2 * i + 1]);
+  }
+  if (n > 0 && miny == maxy) {
+    pResult[0] = (minx + maxx) * 0.5;
+    pResult[1] = miny;
+    return 0;
+  }
+  double y0 = miny + (maxy - miny) * NEST_INNER_SCAN;
+  pResult[1] = y0;
+  double *aX = (double *)malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
+  if (!aX) return 99;
+  int32_t nX = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = aPts + 2 * i;
+    const double *pB = aPts + 2 * ((i + 1) % n);
+    if (y0 < fmin(pA[1], pB[1]) - NEST_BOX_MARGIN || y0 > fmax(pA[1], pB[1]) + NEST_BOX_MARGIN)
+      continue;
+    double s[2];
+    int32_t iResult = 0;
+    segment_intersection(minx - 1.0, y0, maxx + 1.0, y0, pA[0], pA[1], pB[0], pB[1], s, &iResult,
+                         nullptr, 3, 7);
+    bool bTake = iResult == 2 ||
+                 (iResult == 1 && minx - NEST_TOL_SPIKE < s[0] && s[0] < maxx + NEST_TOL_SPIKE);
+    if (!bTake) continue;
+    /* Ascending insertion; a crossing already listed (two edges meeting at a vertex) counts
+       once. */
+    int32_t j = 0;
+    while (j < nX && aX[j] < s[0]) j++;
+    if ((j < nX && fabs(aX[j] - s[0]) < NEST_TOL_COORD) ||
+        (j > 0 && fabs(aX[j - 1] - s[0]) < NEST_TOL_COORD))
+      continue;
+    for (int32_t m = nX; m > j; m--) aX[m] = aX[m - 1];
+    aX[j] = s[0];
+    nX++;
+  }
+  double best = 0.0;
+  double enough = (maxx - minx) * 0.1;  /* a stretch this wide is good enough */
+  for (int32_t j = 0; j + 1 < nX && best <= enough; j++) {
+    double m = (aX[j] + aX[j + 1]) * 0.5;
+    double h = m - aX[j];
+    if (h > best && point_in_polygon(m, y0, aPts, n, 6, nullptr) != 0) {
+      best = h;
+      pResult[0] = m;
+    }
+  }
+  free(aX);
+  if (best == 0.0) {
+    append_error_entry("bestimme_inneren_punkt", dl, nCallCount,
+                       "(FEHLER): Keinen inneren Punkt gefunden.");
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,107 @@
+// Point in polygon, inner angles and the inner point.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "nestengine/foundation/polygon_inside.h"
+#include "poly_fixtures.h"
+
+namespace {
+
+using polyfix::count;
+using polyfix::rect;
+
+TEST(EnginePointInPolygon, WindingSignsBoundaryAndHalfOpenRule) {
+  std::vector<double> sq = rect(0, 0, 1, 1);
+  std::vector<double> rev = {0, 0, 1, 0, 1, 1, 0, 1};
+  struct Case {
+    const std::vector<double> *pPoly;
+    double x, y;
+    int32_t k;
+    int32_t want, wantFlag;
+  } cases[] = {
+      {&sq, 0.5, 0.5, NEST_NO_BOUNDARY, 1, 1},
+      {&rev, 0.5, 0.5, NEST_NO_BOUNDARY, -1, 1},
+      {&sq, 1.5, 0.5, NEST_NO_BOUNDARY, 0, 1},
+      {&sq, 0.5, 1.0, 6, 1, 0},               // on the top edge, with a tolerance
+      {&sq, 0.5, 1.0 + 5e-7, 6, 1, 0},        // within 1e-6 of it
+      // Squared distance against squared tolerance: 1e-4 away is not on the edge for k = 6
+      // (against e itself the band would reach 1e-3).
+      {&sq, 0.5, 1.0 + 1e-4, 6, 0, 1},
+      {&sq, 0.5, 1.0 - 1e-4, 6, 1, 1},
+      {&sq, 0.5, 0.0, NEST_NO_BOUNDARY, 1, 0},  // exactly on an edge: cross product 0
+      // Level with the left corners: the half-open rule counts the two meeting edges once.
+      {&sq, -1.0, 1.0, NEST_NO_BOUNDARY, 0, 1},
+  };
+  for (const Case &c : cases) {
+    int32_t flag = -1;
+    EXPECT_EQ(point_in_polygon(c.x, c.y, c.pPoly->data(), count(*c.pPoly), c.k, &flag), c.want)
+        << c.x << "," << c.y << " k " << c.k;
+    EXPECT_EQ(flag, c.wantFlag) << c.x << "," << c.y << " k " << c.k;
+  }
+  // A point level with a vertex of a diamond, inside: one crossing, not two.
+  const double diamond[] = {5, 0, 0, 5, 5, 10, 10, 5};
+  EXPECT_EQ(point_in_polygon(3, 5, diamond, 4, NEST_NO_BOUNDARY, nullptr), 1);
+  EXPECT_EQ(point_in_polygon(-3, 5, diamond, 4, NEST_NO_BOUNDARY, nullptr), 0);
+}
+
+TEST(EngineInnerAngles, OrientationSelfIntersectionSpikesAndErrors) {
+  double a[8];
+  int32_t flag = -1;
+  std::vector<double> sq = rect(0, 0, 1, 1);
+  EXPECT_EQ(inner_angles(sq.data(), 4, a, &flag), 0);
+  EXPECT_EQ(flag, 0);
+  for (int i = 0; i < 4; i++) EXPECT_NEAR(a[i], M_PI / 2, 1e-12);
+  const double rev[] = {0, 0, 1, 0, 1, 1, 0, 1};
+  EXPECT_EQ(inner_angles(rev, 4, a, &flag), 1);
+  EXPECT_EQ(flag, 1);
+  for (int i = 0; i < 4; i++) EXPECT_NEAR(a[i], M_PI / 2, 1e-12);
+  // An L shape: the reflex corner (1, 1) is vertex 3.
+  const double ell[] = {0, 0, 0, 2, 1, 2, 1, 1, 2, 1, 2, 0};
+  EXPECT_EQ(inner_angles(ell, 6, a, nullptr), 0);
+  EXPECT_NEAR(a[3], 1.5 * M_PI, 1e-12);
+
+  int32_t before = error_list.count;
+  const double eight[] = {0, 0, 1, 1, 1, 0, 0, 1};
+  EXPECT_EQ(inner_angles(eight, 4, a, &flag), 2);
+  EXPECT_EQ(polyfix::last_error(), "inner_angles|Selbstueb.  4E.");
+  EXPECT_EQ(inner_angles(eight, 2, a, &flag), 9);
+  EXPECT_EQ(polyfix::last_error(), "inner_angles|Poly < 3 Ecken");
+  EXPECT_EQ(error_list.count, before + 2);
+
+  // A spike into the square from its top edge: its tip (vertex 3) comes after a reflex turn
+  // at vertex 2 and becomes the full turn.
+  const double notch[] = {0, 0, 0, 4, 2, 4, 2, 2, 2, 4, 4, 4, 4, 0};
+  EXPECT_EQ(inner_angles(notch, 7, a, nullptr), 0);
+  EXPECT_NEAR(a[3], 2 * M_PI, 1e-12);
+  // A hair sticking out of the top edge: its tip measures 0.
+  const double hair[] = {0, 0, 0, 4, 2, 4, 2, 6, 2, 4, 4, 4, 4, 0};
+  inner_angles(hair, 7, a, nullptr);
+  EXPECT_EQ(a[3], 0.0);
+
+  double *pAngles = nullptr;
+  EXPECT_EQ(compute_inner_angles(sq.data(), 4, &pAngles, &flag), 0);
+  ASSERT_NE(pAngles, nullptr);
+  EXPECT_NEAR(pAngles[2], M_PI / 2, 1e-12);
+  free(pAngles);
+}
+
+TEST(EngineInnerPoint, FlatOutlineULegsAndFailure) {
+  double p[2];
+  const double flat[] = {0, 3, 4, 3, 10, 3};
+  EXPECT_EQ(bestimme_inneren_punkt(flat, 3, p), 0);
+  EXPECT_EQ(p[0], 5.0);
+  EXPECT_EQ(p[1], 3.0);
+  // A U open at the top: legs x 0..2 and 8..10, gap 2..8 above y = 2.
+  const double u[] = {0, 0, 0, 10, 2, 10, 2, 2, 8, 2, 8, 10, 10, 10, 10, 0};
+  EXPECT_EQ(bestimme_inneren_punkt(u, 8, p), 0);
+  EXPECT_TRUE(p[0] < 2 || p[0] > 8) << p[0];
+  EXPECT_NE(point_in_polygon(p[0], p[1], u, 8, NEST_NO_BOUNDARY, nullptr), 0);
+  // A zero-area outline has no inside to find.
+  const double line[] = {0, 0, 5, 5, 10, 10};
+  EXPECT_EQ(bestimme_inneren_punkt(line, 3, p), 1);
+  EXPECT_EQ(polyfix::last_error(), "bestimme_inneren_punkt|(FEHLER): Keinen inneren Punkt gefunden.");
+}
+
+}  // namespace

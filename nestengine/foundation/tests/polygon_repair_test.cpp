@@ -1,0 +1,166 @@
+// Self-intersection test and repair, and the vertex and polygon clean-up routines.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "nestengine/foundation/polygon_cleanup.h"
+#include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/self_intersection.h"
+#include "poly_fixtures.h"
+
+namespace {
+
+using polyfix::count;
+
+// A regular 20-gon of radius 10, clockwise.
+std::vector<double> ring20() {
+  std::vector<double> p;
+  for (int i = 0; i < 20; i++) {
+    p.push_back(10 * cos(-2 * M_PI * i / 20));
+    p.push_back(10 * sin(-2 * M_PI * i / 20));
+  }
+  return p;
+}
+
+TEST(EngineSelfIntersection, FigureOfEightIsFoundAndCut) {
+  std::vector<double> eight = {0, 0, 1, 1, 1, 0, 0, 1};
+  int32_t result = -1, first = -1, second = -1;
+  polygon_self_intersection(eight.data(), 4, &result, &first, &second);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 2);
+  // Repaired: the loop P1..P2 (half the outline, not less) is kept, crossing point first.
+  double *p = eight.data();
+  int32_t n = 4;
+  repair_self_intersections(&p, &n, &result);
+  EXPECT_EQ(result, 2);
+  ASSERT_EQ(n, 3);
+  EXPECT_DOUBLE_EQ(p[0], 0.5);
+  EXPECT_DOUBLE_EQ(p[1], 0.5);
+  EXPECT_EQ(p[2], 1.0);
+  EXPECT_EQ(p[3], 1.0);
+  EXPECT_EQ(p[4], 1.0);
+  EXPECT_EQ(p[5], 0.0);
+  polygon_self_intersection(p, n, &result, nullptr, nullptr);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(EngineSelfIntersection, SmallLoopsTouchesAndTriangles) {
+  // Swap vertices 5 and 6 of the 20-gon: edges 4 and 6 cross in a two-vertex loop.
+  std::vector<double> p = ring20();
+  std::swap(p[10], p[12]);
+  std::swap(p[11], p[13]);
+  int32_t result = -1, first = -1, second = -1;
+  polygon_self_intersection(p.data(), 20, &result, &first, &second);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(second, 6);
+  double *pp = p.data();
+  int32_t n = 20;
+  repair_self_intersections(&pp, &n, &result);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(n, 19);
+  polygon_self_intersection(pp, n, &result, nullptr, nullptr);
+  EXPECT_EQ(result, 0);
+  double ang[19];
+  EXPECT_EQ(inner_angles(pp, n, ang, nullptr), 0);  // simple again, positively oriented
+
+  // Vertex 3 (5, 0) lies exactly on edge 0: touches of edges 2 and 3, the later one reported;
+  // the vertex is pulled 0.01 along its own edge.
+  std::vector<double> t = {0, 0, 10, 0, 10, 10, 5, 0, 0, 10};
+  polygon_self_intersection(t.data(), 5, &result, &first, &second);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 3);
+  pp = t.data();
+  n = 5;
+  repair_self_intersections(&pp, &n, &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(n, 5);
+  double d = hypot(t[6] - 5.0, t[7]);
+  EXPECT_NEAR(d, 0.01, 1e-12);
+  EXPECT_GT(t[7], 0.0);  // moved towards (10, 10) or (0, 10): off the edge
+
+  std::vector<double> tri = {0, 0, 5, 5, 10, 0};
+  polygon_self_intersection(tri.data(), 3, &result, nullptr, nullptr);
+  EXPECT_EQ(result, 0);
+}
+
+TEST(EngineCleanup, DuplicatePointsKeepTheLastVertex) {
+  // The last vertex repeats the first: met at i = n - 1, vertex 0 goes.
+  std::vector<double> p = {0, 0, 0, 1, 1, 1, 1e-9, 0};
+  std::vector<double> extra = {10, 11, 12, 13};
+  int32_t n = 4, changed = -1;
+  remove_duplicate_points(p.data(), extra.data(), &n, 6, &changed);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(p[0], 0.0);
+  EXPECT_EQ(p[1], 1.0);
+  EXPECT_EQ(p[4], 1e-9);
+  EXPECT_EQ(extra[0], 11.0);
+  EXPECT_EQ(extra[2], 13.0);
+
+  // Runs of repeats anywhere, and the tolerance is strict.
+  std::vector<double> q = {0, 0, 0, 0, 0, 0, 5, 5, 5, 5 + 1e-6, 9, 9};
+  n = 6;
+  remove_duplicate_points(q.data(), nullptr, &n, 6, &changed);
+  EXPECT_EQ(n, 4);
+
+  // All points on one spot: one vertex stays (never an empty polygon).
+  std::vector<double> r = {3, 3, 3, 3, 3, 3};
+  n = 3;
+  remove_duplicate_points(r.data(), nullptr, &n, 6, &changed);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(r[0], 3.0);
+  n = 1;
+  remove_duplicate_points(r.data(), nullptr, &n, 6, &changed);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(changed, 0);
+}
+
+TEST(EngineCleanup, StraightVerticesBySide) {
+  // Vertex 2 on the top edge bends 1e-5 rad from straight, outwards (convex) or inwards.
+  double e = 1e-5;
+  std::vector<double> p = {0, 0, 0, 10, 5, 10 + 5 * tan(e), 10, 10, 10, 0};
+  double a[5];
+  inner_angles(p.data(), 5, a, nullptr);
+  ASSERT_LT(a[2], M_PI);  // a bump outwards: convex side
+  int32_t n = 5;
+  remove_straight_vertices(p.data(), nullptr, &n, 9, 3);
+  EXPECT_EQ(n, 5);  // 1e-5 short of straight, convex tolerance 1e-9: kept
+  p = {0, 0, 0, 10, 5, 10 - 5 * tan(e), 10, 10, 10, 0};
+  n = 5;
+  remove_straight_vertices(p.data(), nullptr, &n, 9, 3);
+  EXPECT_EQ(n, 4);  // 1e-5 beyond straight on the reflex side, tolerance 1e-3: removed
+  // Exactly straight goes with either condition, and a given angle array is shifted in step.
+  p = {0, 0, 0, 5, 0, 10, 10, 10, 10, 0};
+  std::vector<double> ang = {M_PI / 2, M_PI, M_PI / 2, M_PI / 2, M_PI / 2};
+  n = 5;
+  remove_straight_vertices(p.data(), ang.data(), &n, 9, 9);
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(p[2], 0.0);
+  EXPECT_EQ(p[3], 10.0);
+  EXPECT_EQ(ang[1], M_PI / 2);
+}
+
+TEST(EngineCleanup, DuplicatePolygonsByCyclicOrder) {
+  std::vector<double> a = {0, 0, 0, 1, 1, 1, 1, 0};
+  std::vector<double> b = {1, 1, 1, 0, 0, 0, 0, 1};  // same, starting at vertex 2
+  std::vector<double> c = a;
+  std::vector<double> mirror = {0, 0, 1, 0, 1, 1, 0, 1};  // reversed order
+  std::vector<double> other = {0, 0, 0, 2, 2, 2, 2, 0};
+  double *polys[] = {a.data(), b.data(), mirror.data(), c.data(), other.data()};
+  int32_t counts[] = {4, 4, 4, 4, 4};
+  int32_t *flags = nullptr, number = -1;
+  ASSERT_EQ(find_duplicate_polygons(polys, counts, 5, &flags, &number), 0);
+  EXPECT_EQ(number, 2);
+  int32_t want[] = {0, 1, 0, 1, 0};
+  for (int i = 0; i < 5; i++) EXPECT_EQ(flags[i], want[i]) << i;
+  free(flags);
+}
+
+}  // namespace
