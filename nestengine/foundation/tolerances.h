@@ -61,6 +61,13 @@
                                        the height; an odd value, so that the line rarely runs
                                        through a vertex */
 
+/* Polygon set operations. */
+#define NEST_SETOP_ANGLE_SNAP 7       /* walk angles within 10^-7 of 2pi count as 0 (exponent) */
+#define NEST_SETOP_ANGLE_EQUAL 1e-9   /* two walk angles closer than this are one direction */
+#define NEST_SETOP_AREA_SLACK 0.1     /* plausibility of a result: absolute area slack */
+#define NEST_SETOP_UNION_FACTOR 1.00005 /* plausibility of a union: relative slack of its sum */
+#define NEST_SETOP_RETRY_SHIFT 0.01   /* each repair moves B this far away from A */
+
 /* 10^-k for k = 0 to 20. */
 extern const double tolerance_table[21];
 

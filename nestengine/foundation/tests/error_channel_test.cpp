@@ -9,6 +9,7 @@
 
 #include "nestengine/foundation/error_catalogue.h"
 #include "nestengine/foundation/error_details.h"
+#include "error_list_aside.h"
 
 namespace {
 
@@ -17,20 +18,13 @@ namespace {
 class ErrorChannel : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = error_list;
-    error_list = NestErrorList{nullptr, 0, -1};
+    errors.set_aside();
     error_message_callback = nullptr;
     nCalls = 0;
     pSeen = nullptr;
   }
   void TearDown() override {
-    for (int32_t i = 0; i < error_list.count; i++) {
-      free(error_list.entries[i]->function_name);
-      free(error_list.entries[i]->text);
-      free(error_list.entries[i]);
-    }
-    free(error_list.entries);
-    error_list = saved;
+    errors.give_back();
     error_message_callback = nullptr;
     error_details_begin(0, 0);
   }
@@ -53,7 +47,7 @@ class ErrorChannel : public ::testing::Test {
     zSeenText = z;
     return 0;
   }
-  NestErrorList saved;
+  ErrorListAside errors;
   static inline int nCalls = 0;
   static inline NestErrorDetails *pSeen = nullptr;
   static inline std::string zSeenText;
