@@ -9,6 +9,7 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_api.h"
 #include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/pass_number.h"
 
 #define MASTER_ID_COUNT 9
 
@@ -21,7 +22,7 @@ static double rArfExp;
 static void report_master_problem(const char *zText) {
   error_details_begin(1, 5);
   error_details_add_string(zText);
-  report_error_details("textile_nesting_master", engine_pass_number, -1, error_details_get());
+  report_error_details("textile_nesting_master", dl, -1, error_details_get());
 }
 
 int32_t queue_master_setting(int32_t id, double value) {

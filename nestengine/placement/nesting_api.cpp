@@ -18,13 +18,13 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_main.h"
 #include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/pass_number.h"
 #include "nestengine/placement/order_dump.h"
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/stencil_preparation.h"
 
 NestRequestState nest_request;
 int32_t nest_request_number = 0;
-int32_t engine_pass_number = 0;
 int32_t layer_type = 0;
 int32_t surface_pattern = 0;
 NestManualInterrupt manual_interrupt_callback = nullptr;
@@ -47,7 +47,7 @@ static int32_t report_bad_request(const char *zReason, int32_t pz) {
   snprintf(zText, sizeof zText, "Invalid request: %s.", zReason);
   error_details_begin(1, 9);
   error_details_add_string(zText);
-  report_error_details("textile_nesting_api", engine_pass_number, pz, error_details_get());
+  report_error_details("textile_nesting_api", dl, pz, error_details_get());
   return 1;
 }
 
@@ -178,7 +178,7 @@ int32_t textile_nesting_api(
   if (polygon_count < 1) {
     error_details_begin(20, 9);
     error_details_add_int(polygon_count);
-    report_error_details("textile_nesting_api", engine_pass_number, nCallCount,
+    report_error_details("textile_nesting_api", dl, nCallCount,
                          error_details_get());
     free(zDumpName);
     return 1;

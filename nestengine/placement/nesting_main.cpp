@@ -5,6 +5,7 @@
 
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/pass_number.h"
 
 double loop_marker_length[2] = {0.0, 0.0};
 double loop_yield = 0.0;
@@ -14,7 +15,7 @@ void *template_supplier = nullptr;
 static int32_t report_no_placement(const char *zFunction) {
   error_details_begin(1, 9);
   error_details_add_string("no placement yet");
-  report_error_details(zFunction, engine_pass_number, -1, error_details_get());
+  report_error_details(zFunction, dl, -1, error_details_get());
   return 1;
 }
 

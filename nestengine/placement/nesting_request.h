@@ -46,7 +46,6 @@ typedef struct NestRequestState {
 
 extern NestRequestState nest_request;
 extern int32_t nest_request_number;    /* raised once per request */
-extern int32_t engine_pass_number;     /* the dl of error entries */
 extern int32_t layer_type;             /* the validated layer type of the current request */
 extern int32_t surface_pattern;        /* the validated surface pattern */
 

@@ -5,14 +5,15 @@
 
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/pass_number.h"
 
 char *write_order_dump(void) {
-  append_error_entry("write_order_dump", engine_pass_number, -1, "Order dump not written: not available yet.");
+  append_error_entry("write_order_dump", dl, -1, "Order dump not written: not available yet.");
   return nullptr;
 }
 
 int32_t write_failure_dump(const char *zBaseName) {
   (void)zBaseName;
-  append_error_entry("write_failure_dump", engine_pass_number, -1, "Order dump and error file not written: not available yet.");
+  append_error_entry("write_failure_dump", dl, -1, "Order dump and error file not written: not available yet.");
   return 0;
 }

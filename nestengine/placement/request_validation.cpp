@@ -12,17 +12,18 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/pass_number.h"
 
 /* Reports a validation finding with one integer argument. */
 static void report_with_int(int32_t code, int32_t level, int32_t value, int32_t pz) {
   error_details_begin(code, level);
   error_details_add_int(value);
-  report_error_details("validate_request", engine_pass_number, pz, error_details_get());
+  report_error_details("validate_request", dl, pz, error_details_get());
 }
 
 static void report_plain(int32_t code, int32_t level, int32_t pz) {
   error_details_begin(code, level);
-  report_error_details("validate_request", engine_pass_number, pz, error_details_get());
+  report_error_details("validate_request", dl, pz, error_details_get());
 }
 
 /* The enumerated request values: invalid ones are reported and replaced by the default. */
