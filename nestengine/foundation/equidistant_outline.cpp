@@ -60,6 +60,20 @@ static void append_arc(PointBuffer *pBuf, const double *pP, const double *pQ, do
   free(aArc);
 }
 
+/* Moves pTarget to where the lines AB and CD meet; parallel lines (a straight vertex) already
+   meet at the shared point, so pTarget stays. */
+static void meet_lines(const double *pA, const double *pB, const double *pC, const double *pD,
+                       double *pTarget) {
+  double aS[2];
+  int32_t result = 0;
+  segment_intersection(pA[0], pA[1], pB[0], pB[1], pC[0], pC[1], pD[0], pD[1], aS, &result,
+                       nullptr, 6, 6);
+  if (result != 3) {
+    pTarget[0] = aS[0];
+    pTarget[1] = aS[1];
+  }
+}
+
 int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, double d,
                        double unused, int32_t mode, double **ppOut, int32_t *pCount) {
   NEST_COUNT_CALL();
@@ -96,17 +110,8 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
       append_arc(&buf, aFrom, &aMoved[0], -factor * tan(theta / 4.0), mode, 1, 0);
       buffer_append(&buf, aMoved[2], aMoved[3]);
     } else {
-      /* The moved edges overlap: they meet at their intersection. Collinear edges (a
-         straight vertex) already meet at the moved edge's start. */
-      const double *pPrev = &buf.aPts[2 * (buf.n - 2)];
-      double aS[2];
-      int32_t result = 0;
-      segment_intersection(pPrev[0], pPrev[1], pLast[0], pLast[1], aMoved[0], aMoved[1],
-                           aMoved[2], aMoved[3], aS, &result, nullptr, 6, 6);
-      if (result != 3) {
-        pLast[0] = aS[0];
-        pLast[1] = aS[1];
-      }
+      /* The moved edges overlap: they meet at their intersection. */
+      meet_lines(&buf.aPts[2 * (buf.n - 2)], pLast, &aMoved[0], &aMoved[2], pLast);
       buffer_append(&buf, aMoved[2], aMoved[3]);
     }
   }
@@ -119,15 +124,7 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
       double aFrom[2] = {pLast[0], pLast[1]}, aTo[2] = {pFirst[0], pFirst[1]};
       append_arc(&buf, aFrom, aTo, -factor * tan(theta / 4.0), mode, 1, 1);
     } else {
-      const double *pPrev = &buf.aPts[2 * (buf.n - 2)];
-      double aS[2];
-      int32_t result = 0;
-      segment_intersection(pFirst[0], pFirst[1], pFirst[2], pFirst[3], pPrev[0], pPrev[1],
-                           pLast[0], pLast[1], aS, &result, nullptr, 6, 6);
-      if (result != 3) {
-        pFirst[0] = aS[0];
-        pFirst[1] = aS[1];
-      }
+      meet_lines(pFirst, &pFirst[2], &buf.aPts[2 * (buf.n - 2)], pLast, pFirst);
       buf.n--;
     }
   }
