@@ -1,18 +1,153 @@
 /*
- * stencil.h: the engine's record of one piece to place.
+ * stencil.h: the engine's record of one piece to place (StencilRec) and of one of its outlines
+ * (StencilOutlineRec).
  *
- * PROVISIONAL: the stencil table builds the whole record (outlines, relations, constraints and
- * the rest); until then it holds the one field that the rotation interval routines need.
+ * A stencil carries nine outline kinds (STENCIL_KIND_*), each with six slots; a slot is an
+ * array of outline pointers with a count. Slot 0 holds the outer contour, slot 5 the holes;
+ * slots 1 to 4 stay empty. Engine outlines run clockwise (positive signed area).
  *
- * Owns the record's layout; the interval arrays belong to the record (intervals.h).
+ * The four extremes arrays hold ten values each, one per extremes slot: 0 to 3 for kinds 0 to
+ * 3 (slot 0 includes the outward bulges of arc edges), 7 for kind 0 widened by the frame
+ * distance, 8 and 9 for the frame outlines of kinds 7 and 8.
+ *
+ * Owns the record layouts only. The table of stencils and the routines that build, copy and
+ * free records are stencil_table.h; the derived outlines are stencil_outlines.h.
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_STENCIL_H
 #define VESTAMO_NESTENGINE_FOUNDATION_STENCIL_H
 
+#include <stdint.h>
+
 #include "nestengine/foundation/intervals.h"
 
+/* Outline kinds */
+enum StencilKind {
+  STENCIL_KIND_REQUEST = 0,  /* the outline as the request gives it (cleaned, reduced) */
+  STENCIL_KIND_KBF = 1,      /* arcs replaced by straight segments */
+  STENCIL_KIND_GP = 2,       /* the KBF outline with fewer vertices */
+  STENCIL_KIND_FRAME_KBF = 7,/* frame outline from the KBF outline */
+  STENCIL_KIND_FRAME_GP = 8  /* frame outline from the GP outline */
+};
+#define STENCIL_KIND_COUNT 9
+#define STENCIL_SLOT_COUNT 6
+#define STENCIL_SLOT_OUTER 0
+#define STENCIL_SLOT_HOLES 5
+#define STENCIL_EXTREMES_SLOTS 10
+
+typedef struct StencilOutlineRec {
+  double *pts;            /* owned; count points, x then y */
+  double *inner_angles;   /* owned or null; the inner angle at each vertex, radians */
+  double *bulges;         /* owned or null (all edges straight); per vertex the bulge of the
+                             edge starting there, tan(arc angle / 4) */
+  int32_t *extra;         /* owned or null; four vertex indices: min x, max x, max y, min y */
+  int32_t count;          /* vertices */
+  double area;            /* signed area (positive clockwise); 1e99 not computed */
+  double perimeter;       /* closed length; 1e99 not computed */
+  int32_t word1, word2;   /* 0 after a reset; copied as they are */
+  double circle_x, circle_y; /* centre of the smallest enclosing circle */
+  double circle_r2;       /* its squared radius */
+  double inner_x, inner_y;/* a point strictly inside the outline */
+} StencilOutlineRec;
+
+struct StarDecomposition;  /* owned by the hodographs; shared by an equal group */
+struct PatternLink;        /* pattern-matching constraint records */
+struct PairFitEntry;       /* filled by the stencil analysis */
+
+typedef struct StencilRelation {
+  int32_t type;           /* 512: simultaneous rotation */
+  char *partner_name;     /* owned copy */
+  int32_t partner;        /* the partner's number; below 1 while only the name is known */
+  int32_t reserved;       /* always 0 */
+  int32_t partner_relation; /* the pattern-link fields that follow */
+  double x, y;
+  int32_t direction;
+  int32_t line;
+} StencilRelation;
+
+typedef struct StencilStrip {
+  double *a, *b, *c;      /* owned; the strip record's three arrays */
+  int32_t count;          /* entries of each */
+} StencilStrip;
+
+typedef struct StencilVariantGroup {
+  int32_t **member_counts;/* null in this engine; its elements are owned when present */
+  int32_t *members;       /* owned; member stencil numbers */
+  int32_t member_count;
+  int32_t group_index;
+} StencilVariantGroup;
+
+typedef struct StencilFold {
+  int32_t where;
+  double y;
+  int32_t when;
+} StencilFold;
+
+typedef struct StencilFixedPosition {
+  int32_t kind;
+  double x[2];
+  double y[2];
+  int32_t flip;
+  double angle;           /* radians */
+} StencilFixedPosition;
+
 typedef struct StencilRec {
-  IntervalList rot_intervals;  /* the allowed rotation angles */
+  char name[32];          /* request name (first 31 characters) or "POLYGON%d" (0-based);
+                             "UNGUELTIG" once released */
+  int32_t nr;             /* the stencil's own number */
+  double *ext_xmin, *ext_ymin, *ext_xmax, *ext_ymax; /* owned; STENCIL_EXTREMES_SLOTS each */
+  double area;            /* area of the kind-0 outline; -1.0 until settled */
+  double net_area;        /* area minus the KBF holes */
+  double fill_ratio;      /* area / area of the slot-0 extremes box; -1.0 until settled */
+  int32_t copies;         /* how often to place it; -1 until validation sets 1 */
+  double ref_x, ref_y;    /* reference point: first vertex of the request polygon */
+  StencilOutlineRec **outlines[STENCIL_KIND_COUNT][STENCIL_SLOT_COUNT]; /* owned lists */
+  int32_t outline_counts[STENCIL_KIND_COUNT][STENCIL_SLOT_COUNT];
+  int32_t fixed;          /* 0: no request input fixes a stencil */
+  int32_t *equal_members; /* owned; stencils of the same shape, itself included */
+  int32_t *equal_swappable; /* owned; per member a swap flag */
+  int32_t equal_count;
+  struct PairFitEntry *pair_fits; /* owned */
+  int32_t pair_fit_count;
+  int32_t pair_class;     /* -1 none */
+  int32_t sa_marker;      /* kept by the compaction; -1 */
+  struct StarDecomposition *star_decomposition; /* shared by the equal group */
+  int32_t star_shaped;
+  double **eqd_pts;       /* owned; per EQD set its points */
+  int32_t **eqd_src;      /* owned; per set the source vertex under each point */
+  int32_t *eqd_n;         /* owned; per set its point count */
+  double *eqd_step;       /* owned; per set its step length */
+  int32_t eqd_count;      /* EQD sets */
+  StencilRelation *relations; /* owned */
+  int32_t relation_count;
+  struct PatternLink *pattern_constraints; /* owned */
+  int32_t pattern_count;
+  StencilStrip **strips;  /* owned records */
+  int32_t strip_count;
+  int32_t *simrot_groups; /* owned; one per copy, 0 none */
+  int32_t variant_role;   /* 1 base stencil, 2 variant part */
+  StencilVariantGroup *variant_groups; /* owned */
+  int32_t variant_group_count;
+  char *lr_partner_name;  /* owned */
+  int32_t lr_partner;
+  int32_t lr_role;        /* 0 none, 1 left, 2 right */
+  int32_t lr_always_symmetrical; /* 1 */
+  int32_t *proximity_a;   /* owned; partner stencil numbers */
+  double *proximity_b;    /* owned; per entry the gap (x, y) */
+  double *proximity_c;    /* owned; per entry the centre distance (x, y) */
+  int32_t proximity_count;
+  IntervalList rot_intervals; /* the allowed rotation angles */
+  int32_t flip;           /* request flip value: 0, 1, 2, 3, -1, -2 */
+  double rot_tolerance;   /* radians */
+  char *config_code;      /* owned; "XXX" */
+  int32_t splice_state;   /* -1 */
+  int32_t *group;         /* owned; one int32, the request's placement group */
+  int32_t group_flag;     /* 1 */
+  int32_t *overlap_partners; /* owned; stencils this one may overlap */
+  int32_t overlap_count;
+  StencilFold *fold;      /* owned */
+  StencilFixedPosition *fixed_positions; /* owned */
+  int32_t fixed_position_count;
+  StencilOutlineRec *base_contour; /* owned */
 } StencilRec;
 
 #endif

@@ -95,7 +95,7 @@ TEST(EngineHeap, BuildAndSortFilledSlotsBothWays) {
 
 // A stencil with the given ranges {lower, upper, step}.
 struct TestStencil {
-  StencilRec rec = {{nullptr, nullptr, nullptr, 0}};
+  StencilRec rec = {};
   explicit TestStencil(std::vector<std::vector<double>> ranges) {
     int n = (int)ranges.size();
     IntervalList &l = rec.rot_intervals;

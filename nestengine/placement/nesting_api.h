@@ -1,0 +1,136 @@
+/*
+ * nesting_api.h: the public interface of libquarlex2.so, the nesting engine. This is the one
+ * header that a host (marker) includes.
+ *
+ * Every export has C linkage and the platform's C calling convention; every integer is int32_t
+ * and every real a double passed by value; pointers are native (64-bit) pointers. The engine
+ * runs on the caller's thread, one request at a time, with all its state in process-wide
+ * globals: the exports are not re-entrant, and the setting exports must not be called while a
+ * request runs (not even from its callbacks).
+ *
+ * ---------------------------------------------------------------------------------------------
+ * Memory layouts (64-bit; offsets in bytes)
+ *
+ * Polygons (argument `polygons`, also `surface_holes`): an array of pointers, one per polygon,
+ * and a parallel array of int32 vertex counts:
+ *
+ *     polygons ──► [ double *p0 | double *p1 | ... | double *p(m-1) ]     8 bytes each
+ *                       │
+ *                       ▼
+ *                  [ x0 | y0 | x1 | y1 | ... | x(n-1) | y(n-1) ]          16 bytes a vertex
+ *     vertex_counts ──► [ n0 | n1 | ... | n(m-1) ]                          4 bytes each
+ *
+ *   Closed implicitly: the last vertex connects to the first, which is not repeated. Vertex 0
+ *   is the polygon's reference point: it turns and mirrors about it, and its translation is
+ *   that of this point. Memory needed: 8·m + 4·m + 16·Σn bytes, all the caller's.
+ *
+ * Per-polygon input arrays (m = polygon_count elements each):
+ *     rotation_steps, rotation_tolerances   double[m]   degrees
+ *     flips, placement_groups (may be null) int32_t[m]
+ *
+ * Output arrays (m elements each, the caller's memory; written only as textile_nesting_api
+ * says below):
+ *     POLYGON_PLACED  int32_t[m]   1 placed, 0 not
+ *     X_TRANSLATION   double[m]    move of vertex 0 after flip and rotation
+ *     Y_TRANSLATION   double[m]
+ *     ROTATION        double[m]    degrees, counterclockwise positive
+ *     FLIP            int32_t[m]   0 none, 1 mirrored about the horizontal line through vertex
+ *                                  0, 2 about the vertical line through it
+ *     MARKER_LENGTH1, MARKER_LENGTH2, MARKER_YIELD: one double each, may be null
+ *
+ * NestConstraint (16 bytes), an array of constraint_count records:
+ *     offset 0   int32_t type      constraint type code
+ *     offset 4   (4 bytes padding)
+ *     offset 8   void   *data      the type's data block, the caller's
+ *
+ * NestErrorDetails (24 bytes), the record handed to ERROR_MESSAGE (error_details.h):
+ *     offset 0   int32_t code            catalogue code, 1 to 155
+ *     offset 4   int32_t level           severity 0 (notice), 1, 5, 9
+ *     offset 8   void  **arguments       argument_count pointers to blocks:
+ *                                          int32_t, double or a NUL-terminated string, in the
+ *                                          order the code's message format names
+ *     offset 16  int32_t argument_count
+ *     offset 20  (4 bytes padding)
+ *   The record and its blocks belong to the engine and are valid only during the callback.
+ *
+ * NestMasterSetting (16 bytes):
+ *     offset 0   int32_t id       1 to 9
+ *     offset 4   (4 bytes padding)
+ *     offset 8   double  value
+ * ---------------------------------------------------------------------------------------------
+ *
+ * Owns the exported declarations; the request state is nesting_request.h, the error record and
+ * its message export are in nestengine/foundation (error_details.h, error_catalogue.h).
+ */
+#ifndef VESTAMO_NESTENGINE_PLACEMENT_NESTING_API_H
+#define VESTAMO_NESTENGINE_PLACEMENT_NESTING_API_H
+
+#include <stdint.h>
+
+#include "nestengine/foundation/error_catalogue.h"
+#include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/nest_export.h"
+
+/* Values of the request's enumerated arguments */
+enum NestSurfacePattern { NESTING_NO_PATTERN = 0, NESTING_STRIPES = 1, NESTING_CHECKS = 2 };
+enum NestLayerType { NESTING_LAYER_OPEN = 0, NESTING_LAYER_F = 1, NESTING_LAYER_D = 2,
+                     NESTING_LAYER_T = 3 };
+enum NestMarkerCombi { NESTING_MARKER_COMBI_CHAIN = 0, NESTING_MARKER_COMBI_GEAR = 1,
+                       NESTING_MARKER_COMBI_MIX = 2 };
+enum NestDump { NESTING_DUMP_NONE = 0, NESTING_DUMP_ON_FAILURE = 1, NESTING_DUMP_THEN_RUN = 2,
+                NESTING_DUMP_ONLY = 3 };
+
+typedef struct NestConstraint {
+  int32_t type;   /* constraint type code */
+  void *data;     /* the type's data, the caller's */
+} NestConstraint;
+
+typedef struct NestMasterSetting {
+  int32_t id;     /* 1 to 9 */
+  double value;
+} NestMasterSetting;
+
+/* Callbacks; each may be null. */
+typedef int32_t (*NestManualInterrupt)(void);  /* nonzero: stop, keep the best so far */
+typedef int32_t (*NestIntermediateSolution)(const int32_t *pPlaced, const double *pX,
+                                            const double *pY, const double *pRotation,
+                                            const int32_t *pFlip, double length1,
+                                            double length2, double yield);
+/* ERROR_MESSAGE: NestErrorMessageCallback of error_details.h, told about each reported error. */
+
+/*
+ * One nesting request. Returns 0 on success, 1 on failure.
+ *
+ * The engine reads the input arrays and never writes them. It writes the five per-polygon
+ * output arrays and the non-null length and yield outputs only after a placement has run
+ * successfully (never in run mode 0, never after a failure). A request that fails the entry
+ * checks (a required array missing, a vertex count below 1, a coordinate that is not finite,
+ * a count below 0 with data, DUMP outside 0 to 3) is reported through ERROR_MESSAGE and
+ * returns 1 without touching anything else. With polygon_count below 1 the request reports
+ * error 20 and returns 1 (with DUMP 3 it returns 0 after the dump, whatever the count).
+ */
+NEST_EXPORT int32_t textile_nesting_api(
+    const double *const *polygons, const int32_t *vertex_counts, const double *rotation_steps,
+    const int32_t *flips, const double *rotation_tolerances, const int32_t *placement_groups,
+    int32_t polygon_count, double surface_width, int32_t surface_pattern, double x_rapport,
+    double y_rapport, double x_rapport_offset, double y_rapport_offset, int32_t layer_type,
+    int32_t length_option, const double *const *surface_holes,
+    const int32_t *surface_hole_counts, int32_t surface_hole_count, int32_t product_type,
+    int32_t product_pieces, int32_t marker_combi_type, double allowed_time,
+    double termination_yield, NestManualInterrupt MANUAL_INTERRUPT,
+    NestIntermediateSolution INTERMEDIATE_SOLUTION, NestErrorMessageCallback ERROR_MESSAGE,
+    const NestConstraint *constraints, int32_t constraint_count, int32_t *POLYGON_PLACED,
+    double *X_TRANSLATION, double *Y_TRANSLATION, double *ROTATION, int32_t *FLIP,
+    double *MARKER_LENGTH1, double *MARKER_LENGTH2, double *MARKER_YIELD, int32_t DUMP);
+
+/* Switches for the following requests; each returns 0. */
+NEST_EXPORT int32_t textile_nesting_api_set_mode(int32_t mode);  /* 1 runs the placement; any
+                                                                    other value stops after
+                                                                    validation and preparation */
+NEST_EXPORT int32_t textile_nesting_enable_compaction(int32_t on);  /* queues master setting 7 */
+NEST_EXPORT int32_t textile_nesting_enable_vertex_number_adaption(int32_t on);
+/* Queues a master setting for the next full request (action 1; anything else is reported).
+   Returns 0. */
+NEST_EXPORT int32_t textile_nesting_master(int32_t action, const NestMasterSetting *pSetting);
+
+#endif

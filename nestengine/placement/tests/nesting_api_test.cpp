@@ -1,0 +1,224 @@
+// The request road of textile_nesting_api: entry checks, the stencil table built and freed
+// within a request, validation findings through the callback, the tuning rules of a full run,
+// and the switches and master settings kept between requests.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "nestengine/foundation/stencil_table.h"
+#include "nestengine/placement/master_settings.h"
+#include "nestengine/placement/named_params.h"
+#include "nestengine/placement/nesting_api.h"
+#include "nestengine/placement/nesting_request.h"
+
+namespace {
+
+struct Seen {
+  int32_t code;
+  std::string text;
+  int32_t stencils;            // stencil_count while the callback ran
+  std::vector<std::string> names;
+};
+std::vector<Seen> gSeen;
+
+int32_t remember(NestErrorDetails *pDetails) {
+  char zText[NEST_ERROR_TEXT_SIZE];
+  textile_nesting_generate_error_message_from_error_details(pDetails, 0, zText);
+  Seen s{pDetails->code, zText, stencil_count, {}};
+  for (int32_t k = 1; k <= stencil_count; k++) s.names.push_back(stencil_table[k].name);
+  gSeen.push_back(s);
+  return 0;
+}
+
+// A request of unit squares, with every argument a field so that each test changes one thing.
+struct Request {
+  std::vector<std::vector<double>> aShapes;
+  std::vector<const double *> aPolys;
+  std::vector<int32_t> aCounts, aFlips, aPlaced, aFlipOut;
+  std::vector<double> aSteps, aTols, aX, aY, aRot;
+  int32_t surface_pattern = 0, layer_type = 0, combi = 2, dump = 0;
+  double allowed_time = 100000.0, termination_yield = 0.0;
+  double length1 = -5.0, length2 = -5.0, yield = -5.0;
+
+  explicit Request(int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+      double x = 2.0 * i;
+      aShapes.push_back({x, 0, x, 1, x + 1, 1, x + 1, 0});
+      aCounts.push_back(4);
+      aFlips.push_back(0);
+      aSteps.push_back(90.0);
+      aTols.push_back(0.0);
+    }
+    for (auto &s : aShapes) aPolys.push_back(s.data());
+    aPlaced.assign(n, -1);
+    aFlipOut.assign(n, -1);
+    aX.assign(n, -1.0);
+    aY.assign(n, -1.0);
+    aRot.assign(n, -1.0);
+  }
+  int32_t run() {
+    int32_t n = (int32_t)aCounts.size();
+    return textile_nesting_api(aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(),
+                               aTols.data(), nullptr, n, 150.0, surface_pattern, 0.0, 0.0, 0.0,
+                               0.0, layer_type, 0, nullptr, nullptr, 0, 0, 0, combi,
+                               allowed_time, termination_yield, nullptr, nullptr, remember,
+                               nullptr, 0, aPlaced.data(), aX.data(), aY.data(), aRot.data(),
+                               aFlipOut.data(), &length1, &length2, &yield, dump);
+  }
+  bool outputs_untouched() const {
+    for (size_t i = 0; i < aPlaced.size(); i++)
+      if (aPlaced[i] != -1 || aX[i] != -1.0 || aFlipOut[i] != -1) return false;
+    return length1 == -5.0 && length2 == -5.0 && yield == -5.0;
+  }
+};
+
+class NestingApi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSeen.clear();
+    textile_nesting_api_set_mode(1);
+  }
+  void TearDown() override { textile_nesting_api_set_mode(1); }
+};
+
+TEST_F(NestingApi, ValidationOnlyRequestBuildsAndFreesTheStencilTable) {
+  textile_nesting_api_set_mode(0);
+  Request req(3);
+  req.surface_pattern = 7;  // reported by validation once the table exists
+  EXPECT_EQ(req.run(), 0);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].code, 134);
+  EXPECT_EQ(gSeen[0].text, "Pattern type '7' unknown. Assuming 'NESTING_NO_PATTERN'.");
+  EXPECT_EQ(gSeen[0].stencils, 3);
+  EXPECT_EQ(gSeen[0].names, (std::vector<std::string>{"POLYGON0", "POLYGON1", "POLYGON2"}));
+  EXPECT_EQ(stencil_table, nullptr);  // freed at the end of the request
+  EXPECT_EQ(stencil_count, 0);
+  EXPECT_TRUE(req.outputs_untouched());
+}
+
+TEST_F(NestingApi, EnumeratedValuesAreRepairedWithTheirCatalogueCodes) {
+  textile_nesting_api_set_mode(0);
+  struct Case {
+    int32_t layer, combi, code;
+  } aCases[] = {{5, 2, 135}, {0, 0, 136}, {0, 1, 137}, {0, 9, 138}};
+  for (const Case &c : aCases) {
+    gSeen.clear();
+    Request req(1);
+    req.layer_type = c.layer;
+    req.combi = c.combi;
+    EXPECT_EQ(req.run(), 0);
+    ASSERT_EQ(gSeen.size(), 1u) << c.code;
+    EXPECT_EQ(gSeen[0].code, c.code);
+  }
+}
+
+TEST_F(NestingApi, FullRequestReportsThatNoPlacementExistsAndWritesNothing) {
+  Request req(2);
+  EXPECT_EQ(req.run(), 1);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].code, 1);
+  EXPECT_EQ(gSeen[0].text, "Error 1, level 9: 'no placement yet'");
+  EXPECT_TRUE(req.outputs_untouched());
+  EXPECT_EQ(stencil_table, nullptr);
+}
+
+TEST_F(NestingApi, MalformedRequestsAreRefusedBeforeAnythingIsRead) {
+  textile_nesting_api_set_mode(0);
+  auto refused = [](Request &req) {
+    gSeen.clear();
+    int32_t rc = req.run();
+    return rc == 1 && gSeen.size() == 1 && gSeen[0].code == 1 &&
+           gSeen[0].text.find("Invalid request") != std::string::npos && gSeen[0].stencils == 0;
+  };
+  Request zero(2);
+  zero.aCounts[1] = 0;
+  EXPECT_TRUE(refused(zero));
+  Request missing(2);
+  missing.aPolys[0] = nullptr;
+  EXPECT_TRUE(refused(missing));
+  Request nan(2);
+  nan.aShapes[1][3] = NAN;
+  EXPECT_TRUE(refused(nan));
+  Request dump(1);
+  dump.dump = 4;
+  EXPECT_TRUE(refused(dump));
+}
+
+TEST_F(NestingApi, NoPolygonsIsErrorTwentyUnlessOnlyDumping) {
+  Request none(0);
+  EXPECT_EQ(none.run(), 1);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].code, 20);
+  EXPECT_EQ(gSeen[0].text,
+            "The number '0' of polygons is smaller than or equal to 0. This is not allowed.");
+  gSeen.clear();
+  none.dump = NESTING_DUMP_ONLY;
+  EXPECT_EQ(none.run(), 0);
+  EXPECT_TRUE(gSeen.empty());
+}
+
+TEST_F(NestingApi, TimeAndYieldRules) {
+  struct Case {
+    double time, yield, limit, stop, target;
+    int32_t compaction_off;
+  } aCases[] = {
+      {0.0, 80.0, 15.0, 80.0, 0.0, 0},
+      {3.0, 0.0, 3.0, 101.0, 0.0, 1},
+      {4.0, -500.0, 4.0, 101.0, 500.0, 0},
+  };
+  for (const Case &c : aCases) {
+    compaction = 1;
+    Request req(1);
+    req.allowed_time = c.time;
+    req.termination_yield = c.yield;
+    req.run();
+    EXPECT_EQ(nest_time_limit, c.limit) << c.time;
+    EXPECT_EQ(nest_stop_yield, c.stop) << c.time;
+    EXPECT_EQ(nest_target_length[0], c.target) << c.time;
+    EXPECT_EQ(nest_target_length[1], c.target) << c.time;
+    EXPECT_EQ(compaction, c.compaction_off ? 0 : 1) << c.time;
+    EXPECT_EQ(nest_iteration_limit, 2147483647);
+  }
+}
+
+TEST_F(NestingApi, SmallRotationStepsRaiseArfExpOnlyAboveThreeQuarters) {
+  Request four(4);
+  four.aSteps = {10, 20, 30, 90};
+  four.run();
+  EXPECT_STREQ(named_param_text("arf_exp"), "6.0");
+  Request five(5);
+  five.aSteps = {10, 20, 30, 90, 45};
+  five.run();
+  EXPECT_STREQ(named_param_text("arf_exp"), "15.0");
+}
+
+TEST_F(NestingApi, MasterSettingsWaitForTheNextFullRequest) {
+  textile_nesting_enable_compaction(0);
+  NestMasterSetting hglr{3, -2.9};
+  EXPECT_EQ(textile_nesting_master(1, &hglr), 0);
+  textile_nesting_api_set_mode(0);
+  Request req(1);
+  req.run();
+  EXPECT_EQ(master_setting_pending(7), 1);  // validation-only requests leave the queue
+  textile_nesting_api_set_mode(1);
+  compaction = 1;
+  req.run();
+  EXPECT_EQ(master_setting_pending(7), 0);
+  EXPECT_EQ(compaction, 0);
+  EXPECT_STREQ(named_param_text("hglr"), "-2");
+
+  gSeen.clear();
+  NestMasterSetting bad{10, 1.0};
+  textile_nesting_master(1, &bad);
+  textile_nesting_master(2, &hglr);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(gSeen[0].text, "Error 1, level 5: 'id '10' for action_id '1' unknown.'");
+  EXPECT_EQ(gSeen[1].text, "Error 1, level 5: 'action_id '2' unknown.'");
+  EXPECT_EQ(master_setting_pending(3), 0);
+}
+
+}  // namespace
