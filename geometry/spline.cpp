@@ -1,22 +1,36 @@
 /*
- * spline.cpp: provisional spline record lifecycle (counts, arrays, copies).
+ * spline.cpp: spline records: lifecycle, fitting to the nodes, polylines, copies, reversal,
+ * the tangent at a node and re-shaping an edge's spline.
  *
- * Leaves fitting, flattening, evaluation and reversal to the spline module that completes this
- * file; copySplineReversed needs the flattening to rebuild the polyline and so refuses for now.
+ * Every operation that replaces an array builds the new one first and swaps it in only when
+ * everything succeeded, so a failure leaves the record as it was. Leaves the array algorithms to
+ * bspline.cpp and polyline questions to splinegeom.cpp.
  */
 #include "geometry/spline.h"
 
+#include <math.h>
 #include <string.h>
 
-#include "geometry/dpoint.h"
+#include "geometry/bspline.h"
+#include "geometry/edge.h"
+#include "geometry/lines.h"
+#include "geometry/tolerances.h"
+#include "geometry/vertex.h"
+#include "patmodel/proprules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
-long splinePtCount(const SplineRec *rec) {
-  if (rec->fixedPtCount != 0) return rec->fixedPtCount;
-  return (long)(rec->count - 2) * rec->resolution + 1;
-}
+int32_t gSplineBesselEnds = 0;
+
+static const int K = kSplineOrder;
+
+/* ---------------------------------------------------------------- array access */
+
+static DPoint *ctrlOf(const SplineRec *rec) { return (DPoint *)*rec->ctrlPts; }
+static double *knotsOf(const SplineRec *rec) { return (double *)*rec->knots; }
+static DPoint *nodesOf(const SplineRec *rec) { return (DPoint *)*rec->nodes; }
+static DPoint *ptsOf(const SplineRec *rec) { return (DPoint *)*rec->pts; }
 
 /* A new block of n elements of the given size in *h; 0 (and gMemFailed) when it failed. */
 static int newArray(Handle *h, long n, Size elemSize) {
@@ -24,8 +38,35 @@ static int newArray(Handle *h, long n, Size elemSize) {
   return !allocFailed(*h);
 }
 
+static long uniformPtCount(const SplineRec *rec, long res) {
+  return (long)(rec->count - 2) * res + 1;
+}
+
+/* ---------------------------------------------------------------- lifecycle */
+
+long splinePtCount(const SplineRec *rec) {
+  if (rec->fixedPtCount != 0) return rec->fixedPtCount;
+  return uniformPtCount(rec, rec->resolution);
+}
+
+void initSpline(SplineRec *rec, int32_t count) {
+  rec->count = count;
+  rec->ctrlPts = rec->knots = rec->nodes = rec->pts = nullptr;
+  rec->resolution = kSplineDefaultRes;
+  rec->fixedPtCount = 0;
+}
+
+SplineRec *newSpline(int32_t count) {
+  SplineRec *rec = (SplineRec *)NewPtrClear(sizeof(SplineRec));
+  if (allocFailed(rec)) return nullptr;
+  initSpline(rec, count);
+  return rec;
+}
+
+int allocSplineArrays(SplineRec *rec) { return allocSplineArraysPts(rec, 0); }
+
 int allocSplineArraysPts(SplineRec *rec, long n) {
-  long nPts = n != 0 ? n : (long)(rec->count - 2) * rec->resolution + 1;
+  long nPts = n != 0 ? n : uniformPtCount(rec, rec->resolution);
   rec->knots = rec->ctrlPts = rec->pts = rec->nodes = nullptr;
   rec->fixedPtCount = 0;
   if (!newArray(&rec->knots, rec->count + 5, sizeof(double)) ||
@@ -48,6 +89,17 @@ void freeSplineArrays(SplineRec *rec) {
   rec->fixedPtCount = 0;
 }
 
+void disposeSpline(SplineRec *rec) {
+  if (rec == nullptr) return;
+  freeSplineArrays(rec);
+  DisposePtr((Ptr)rec);
+}
+
+void moveSpline(SplineRec *src, SplineRec *dst) {
+  *dst = *src;
+  initSpline(src, 0);
+}
+
 static void copyArray(Handle dst, Handle src, long n, Size elemSize) {
   memcpy(*dst, *src, (size_t)(n * elemSize));
 }
@@ -64,10 +116,383 @@ int copySpline(const SplineRec *src, SplineRec *dst) {
   return 1;
 }
 
-static const unsigned char kNoReverse[] = "\x2C" "copySplineReversed: spline fitting not built";
-static_assert(sizeof kNoReverse == 0x2C + 2, "length byte of kNoReverse");
+int copySplineReversed(const SplineRec *src, SplineRec *dst) {
+  long n = src->count;
+  dst->count = src->count;
+  dst->resolution = src->resolution;
+  if (!allocSplineArrays(dst)) return 0;
+  const DPoint *sc = ctrlOf(src);
+  const double *st = knotsOf(src);
+  DPoint *dc = ctrlOf(dst);
+  double *dt = knotsOf(dst);
+  for (long i = 0; i <= n; i++) dc[i] = sc[n - i];
+  /* The spacing is mirrored and the new vector starts at 0, so a reversed fitted spline is
+     again a fitted spline. */
+  dt[0] = 0;
+  for (long j = 1; j <= n + 4; j++) dt[j] = dt[j - 1] + (st[n + 5 - j] - st[n + 4 - j]);
+  if (!refreshSpline(dst)) {
+    freeSplineArrays(dst);
+    return 0;
+  }
+  return 1;
+}
 
-int copySplineReversed(const SplineRec * /*src*/, SplineRec * /*dst*/) {
-  internalMessage(kNoReverse);
-  return 0;
+int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
+  if (edge->spline == nullptr) {
+    edge->spline = newEdgeSpline();
+    if (edge->spline == nullptr) return 0;
+    edge->curveType = kCurveSpline;
+  }
+  *edge->spline = *rec;
+  return 1;
+}
+
+/* The flattening keeps the old polyline when it fails and the nodes stay as they were when
+   their coefficients cannot be made; the record is usable either way, hence always 1. */
+int refreshSpline(SplineRec *rec) {
+  flattenSplineStd(rec);
+  nodesFromCtrl(rec);
+  return 1;
+}
+
+int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec) {
+  refreshSpline(rec);
+  return setEdgeSpline(edge, rec);
+}
+
+void splineSizes(const SplineRec *rec, long *ctrlCount, long *nodeCount, long *knotCount,
+                 long *ptCount) {
+  *ctrlCount = rec->count + 1;
+  *nodeCount = rec->count - 1;
+  *knotCount = rec->count + 5;
+  *ptCount = splinePtCount(rec);
+}
+
+/* ---------------------------------------------------------------- fitting */
+
+/* Moves every node that coincides with an earlier one 0.0001 to the right, so that every span
+   of the knot vector is non-empty. The test runs on the moving value, so a node may move more
+   than once. */
+static void separateNodes(SplineRec *rec) {
+  DPoint *nodes = nodesOf(rec);
+  for (long i = 1; i <= rec->count - 2; i++)
+    for (long j = 0; j < i; j++)
+      if (fabs(nodes[i].x - nodes[j].x) < kGeomTol && fabs(nodes[i].y - nodes[j].y) < kGeomTol)
+        nodes[i].x += kGeomTol;
+}
+
+int fitSplineCtrl(SplineRec *rec, int newKnots) {
+  separateNodes(rec);
+  Handle hCtrl = nullptr, hKnots = nullptr;
+  if (!newArray(&hCtrl, rec->count + 1, sizeof(DPoint))) return 0;
+  if (newKnots) {
+    if (!newArray(&hKnots, rec->count + 5, sizeof(double))) {
+      DisposeHandle(hCtrl);
+      return 0;
+    }
+    makeKnots(rec->count, nodesOf(rec), (double *)*hKnots);
+  }
+  const double *knots = hKnots != nullptr ? (const double *)*hKnots : knotsOf(rec);
+  /* A singular system (nodes nearly coincident) fails the fit: the record keeps its control
+     points and knots rather than taking a half-reduced solution. */
+  if (!interpolateCtrlPts(rec->count, nodesOf(rec), knots, (DPoint *)*hCtrl)) {
+    DisposeHandle(hCtrl);
+    DisposeHandle(hKnots);
+    return 0;
+  }
+  if (hKnots != nullptr) {
+    DisposeHandle(rec->knots);
+    rec->knots = hKnots;
+  }
+  DisposeHandle(rec->ctrlPts);
+  rec->ctrlPts = hCtrl;
+  return 1;
+}
+
+int fitSpline(SplineRec *rec, int newKnots) {
+  if (!fitSplineCtrl(rec, newKnots)) return 0;
+  return flattenSplineStd(rec);
+}
+
+int flattenSplineStd(SplineRec *rec) {
+  return flattenSplineTol(rec, kFlattenTolLen, kFlattenTolFlat);
+}
+
+int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
+  long capacity = 4 * uniformPtCount(rec, rec->resolution);
+  if (capacity < 1) capacity = 1;
+  Handle h = NewHandle((Size)capacity * (Size)sizeof(DPoint));
+  if (allocFailed(h)) return 0;
+  long count = 0;
+  Handle got = flattenSpline(K, rec->count, ctrlOf(rec), knotsOf(rec), rec->resolution, h,
+                             capacity, &count, tolLen, tolFlat);
+  if (got == nullptr || count == 0) {
+    DisposeHandle(h);
+    return 0;
+  }
+  if ((Size)count * (Size)sizeof(DPoint) < GetHandleSize(h))
+    SetHandleSize(h, (Size)count * (Size)sizeof(DPoint));
+  DisposeHandle(rec->pts);
+  rec->pts = h;
+  rec->fixedPtCount = (int32_t)count;
+  return 1;
+}
+
+int setSplineRes(SplineRec *rec, int32_t res) {
+  rec->resolution = res;
+  Handle h = NewHandle((Size)uniformPtCount(rec, res) * (Size)sizeof(DPoint));
+  if (allocFailed(h)) return 0;
+  if (!evalSplineUniform(K, rec->count, ctrlOf(rec), knotsOf(rec), res, (DPoint *)*h)) {
+    DisposeHandle(h);
+    return 0;
+  }
+  DisposeHandle(rec->pts);
+  rec->pts = h;
+  rec->fixedPtCount = 0;
+  return 1;
+}
+
+static const unsigned char kNegRes[] = "\x24" "neg resolution in changeSplineRes() ";
+static_assert(sizeof kNegRes == 0x24 + 2, "length byte of kNegRes");
+
+int changeSplineRes(SplineRec *rec, int32_t res) {
+  if (res == rec->resolution) return 1;
+  if (res < 1) {
+    internalMessage(kNegRes);
+    return 0;
+  }
+  /* The polyline block of the new size is tried first, so that a failure changes nothing. */
+  Handle probe = NewHandle((Size)uniformPtCount(rec, res) * (Size)sizeof(DPoint));
+  if (allocFailed(probe)) return 0;
+  DisposeHandle(probe);
+  rec->resolution = res;
+  return refreshSpline(rec);
+}
+
+VertexRec *setRingSplineRes(VertexRec *vertex, int32_t res) {
+  VertexRec *v = vertex;
+  do {
+    EdgeRec *e = v->outEdge;
+    if (e != nullptr && e->curveType == kCurveSpline && e->spline != nullptr &&
+        !setSplineRes(e->spline, res))
+      return nullptr;
+    v = v->next;
+  } while (v != nullptr && v != vertex);
+  return vertex;
+}
+
+Handle splineSpanCoeffs(const SplineRec *rec) {
+  DPoint *block = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
+  if (block == nullptr) return nullptr;
+  Size size = (Size)(4 * (rec->count - 2)) * (Size)sizeof(DPoint);
+  Handle h = NewHandle(size);
+  if (!allocFailed(h)) memcpy(*h, block, (size_t)size);
+  DisposePtr((Ptr)block);
+  return h;
+}
+
+int nodesFromCtrl(SplineRec *rec) {
+  Handle coeffs = splineSpanCoeffs(rec);
+  if (coeffs == nullptr) return 0;
+  const double *knots = knotsOf(rec);
+  DPoint *nodes = nodesOf(rec);
+  for (long j = 0; j <= rec->count - 2; j++)
+    evalSpanPt(K, rec->count, knots, (const DPoint *)*coeffs, knots[j + 3], &nodes[j]);
+  DisposeHandle(coeffs);
+  return 1;
+}
+
+SplineRec *makeSplineFromRun(VertexRec *first, VertexRec *last) {
+  long n = 2;
+  for (VertexRec *v = first->next; v != last; v = v->next) {
+    if (v == nullptr || v == first) return nullptr;  /* last is not on first's ring */
+    n++;
+  }
+  SplineRec *rec = newSpline((int32_t)(n + 1));
+  if (rec == nullptr) return nullptr;
+  if (!newArray(&rec->nodes, n, sizeof(DPoint))) {
+    disposeSpline(rec);
+    return nullptr;
+  }
+  DPoint *nodes = nodesOf(rec);
+  long j = 0;
+  for (VertexRec *v = first;; v = v->next) {
+    nodes[j++] = v->pos;
+    if (v == last) break;
+  }
+  /* fitSpline makes new control points and knots; the polyline comes from the flattening. */
+  if (!fitSpline(rec, 1)) {
+    disposeSpline(rec);
+    return nullptr;
+  }
+  return rec;
+}
+
+/* ---------------------------------------------------------------- tangent */
+
+static const unsigned char kBadTangentIndex[] = "\x20" "bad index to splineTangentNode()";
+static_assert(sizeof kBadTangentIndex == 0x20 + 2, "length byte of kBadTangentIndex");
+
+int splineTangentNode(const SplineRec *rec, long k, double *a, double *b, double *c) {
+  long n = rec->count;
+  if (k < 0 || k > n - 2) {
+    internalMessage(kBadTangentIndex);
+    return 0;
+  }
+  const DPoint *ctrl = ctrlOf(rec);
+  const DPoint *nodes = nodesOf(rec);
+  bool startPair = k == 0 && distSqDPt(ctrl[0], ctrl[1]) < kEndPairSq;
+  bool endPair = k == n - 2 && distSqDPt(ctrl[n], ctrl[n - 1]) < kEndPairSq;
+  int made = 0;
+  if (startPair) {
+    made = normLineFromPts(ctrl[1], ctrl[2], a, b, c);
+  } else if (endPair) {
+    made = normLineFromPts(ctrl[n - 1], ctrl[n - 2], a, b, c);
+  } else {
+    DPoint d;
+    if (evalSplineDeriv(K, n, ctrl, knotsOf(rec), knotsOf(rec)[k + 3], 1, &d) &&
+        !isNearDPt(d, makeDPt(0, 0), kTinyDerivSq)) {
+      DPoint ahead = makeDPt(nodes[k].x + d.x, nodes[k].y + d.y);
+      made = normLineFromPts(nodes[k], ahead, a, b, c);
+    } else if (k == 0) {
+      made = normLineFromPts(ctrl[1], ctrl[2], a, b, c);
+    } else if (k == n - 2) {
+      made = normLineFromPts(ctrl[n - 1], ctrl[n - 2], a, b, c);
+    }
+  }
+  if (made) return 1;
+  return normLineFromPts(nodes[0], nodes[n - 2], a, b, c);
+}
+
+int splineEndTangent(const SplineRec *rec, int atStart, double *a, double *b, double *c) {
+  *a = *b = *c = 0;
+  return splineTangentNode(rec, atStart ? 0 : rec->count - 2, a, b, c);
+}
+
+/* ---------------------------------------------------------------- re-shaping an edge's spline */
+
+static SplineRec *edgeSplineOf(EdgeRec *edge) {
+  return edge->curveType == kCurveSpline ? edge->spline : nullptr;
+}
+
+/* Applies a point map to every control point of the edge's spline and re-evaluates it. */
+template <typename MapFn>
+static int mapSplineCtrl(EdgeRec *edge, MapFn xMap) {
+  SplineRec *rec = edgeSplineOf(edge);
+  if (rec == nullptr) return 1;
+  DPoint *ctrl = ctrlOf(rec);
+  for (long i = 0; i <= rec->count; i++) xMap(&ctrl[i]);
+  return refreshSpline(rec);
+}
+
+int scaleSpline(EdgeRec *edge, double sx, double sy) {
+  return mapSplineCtrl(edge, [&](DPoint *p) { scaleDPt(p, sx, sy); });
+}
+
+int mirrorSplineX(EdgeRec *edge, double c) {
+  return mapSplineCtrl(edge, [&](DPoint *p) { p->x = c - p->x; });
+}
+
+int mirrorSplineY(EdgeRec *edge, double c) {
+  return mapSplineCtrl(edge, [&](DPoint *p) { p->y = c - p->y; });
+}
+
+int rotateSpline(EdgeRec *edge, DPoint centre, double cosA, double sinA) {
+  return mapSplineCtrl(edge, [&](DPoint *p) { rotateDPtAbout(centre, *p, cosA, sinA, &p->x, &p->y); });
+}
+
+/* Moves an end control point, and its coincident neighbour with it (the doubled end of the
+   plain end condition stays doubled). */
+static void moveEndCtrl(SplineRec *rec, DPoint pt, int atStart) {
+  DPoint *ctrl = ctrlOf(rec);
+  long end = atStart ? 0 : rec->count, inner = atStart ? 1 : rec->count - 1;
+  if (isNearDPt(ctrl[end], ctrl[inner], kCoincidentCtrlSq)) ctrl[inner] = pt;
+  ctrl[end] = pt;
+}
+
+int setSplineEnd(EdgeRec *edge, DPoint pt, int atStart) {
+  SplineRec *rec = edgeSplineOf(edge);
+  if (rec == nullptr) return 1;
+  moveEndCtrl(rec, pt, atStart);
+  return refreshSpline(rec);
+}
+
+int setSplineEndPt(EdgeRec *edge, DPoint pt, int atStart) {
+  SplineRec *rec = edgeSplineOf(edge);
+  if (rec == nullptr) return 1;
+  moveEndCtrl(rec, pt, atStart);
+  nodesOf(rec)[atStart ? 0 : rec->count - 2] = pt;
+  ptsOf(rec)[atStart ? 0 : splinePtCount(rec) - 1] = pt;
+  return 1;
+}
+
+int dragSplineEnd(EdgeRec *edge, double dx, double dy, int which) {
+  SplineRec *rec = edgeSplineOf(edge);
+  if (rec == nullptr) return 1;
+  DPoint *ctrl = ctrlOf(rec);
+  DPoint *moving = which == 1 ? &ctrl[0] : &ctrl[rec->count];
+  DPoint pivot = which == 1 ? edge->end->pos : edge->start->pos;
+  DPoint old = *moving;
+  moving->x += dx;
+  moving->y += dy;
+  double d0 = distSqDPt(pivot, old);
+  if (fabs(d0) >= kGeomTol) {
+    int side;
+    double cosA = cosAngleAtPts(pivot, old, *moving, &side);
+    double sinA = side * sqrt(fmax(0.0, 1 - cosA * cosA));
+    double f = sqrt(distSqDPt(pivot, *moving) / d0);
+    for (long i = 1; i <= rec->count - 1; i++) {
+      DPoint p = makeDPt(pivot.x + (ctrl[i].x - pivot.x) * f, pivot.y + (ctrl[i].y - pivot.y) * f);
+      rotateDPtAbout(pivot, p, cosA, sinA, &ctrl[i].x, &ctrl[i].y);
+    }
+  }
+  return refreshSpline(rec);
+}
+
+int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge) {
+  SplineRec *rec = edgeSplineOf(edge);
+  if (rec == nullptr) return 1;
+  DPoint p = oldEdge->start->pos, q = oldEdge->end->pos;
+  DPoint pg = edge->start->pos, qg = edge->end->pos;
+  DPoint *ctrl = ctrlOf(rec);
+  /* The inner points are mapped into a copy first, so a failed mapping changes nothing. */
+  long nInner = rec->count - 1;
+  DPoint *mapped = (DPoint *)NewPtr((Size)(nInner > 0 ? nInner : 1) * (Size)sizeof(DPoint));
+  if (allocFailed(mapped)) return 0;
+  for (long i = 1; i <= rec->count - 1; i++) {
+    if (!mapPtToSegment(p, pg, q, qg, ctrl[i], &mapped[i - 1])) {
+      DisposePtr((Ptr)mapped);
+      return 0;
+    }
+  }
+  ctrl[0] = pg;
+  ctrl[rec->count] = qg;
+  memcpy(&ctrl[1], mapped, (size_t)nInner * sizeof(DPoint));
+  DisposePtr((Ptr)mapped);
+  return refreshSpline(rec);
+}
+
+int doubleSplineNodes(EdgeRec *edge) {
+  SplineRec *rec = edgeSplineOf(edge);
+  if (rec == nullptr) return 1;
+  long n = rec->count, m = n - 2;
+  SplineRec tmp;
+  initSpline(&tmp, (int32_t)(n + m));
+  tmp.resolution = rec->resolution;
+  if (!allocSplineArrays(&tmp)) return 0;
+  const double *t = knotsOf(rec);
+  double *nt = knotsOf(&tmp);
+  long o = 0;
+  for (long j = 0; j <= 3; j++) nt[o++] = t[j];
+  for (long j = 4; j <= n + 1; j++) {
+    nt[o++] = (t[j - 1] + t[j]) / 2;
+    nt[o++] = t[j];
+  }
+  for (long j = n + 2; j <= n + 4; j++) nt[o++] = t[j];
+  if (!osloRefine(K, n, ctrlOf(rec), t, m, nt, ctrlOf(&tmp))) {
+    freeSplineArrays(&tmp);
+    return 0;
+  }
+  freeSplineArrays(rec);
+  return refreshEdgeSpline(edge, &tmp);
 }

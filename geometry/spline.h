@@ -1,19 +1,29 @@
 /*
- * spline.h: the spline record of a curved edge, with what the ring operations need of it.
+ * spline.h: the spline record of a curved edge: its lifecycle, fitting it to its nodes, its
+ * polylines, copying and reversing, the tangent at a node and re-shaping an edge's spline.
  *
- * PROVISIONAL. A SplineRec is a cubic B-spline through its nodes with a flattened polyline
- * (pts). Only the record, the polyline count and the array lifecycle that copying and freeing
- * edges rely on are here; fitting, evaluation and reversal come with the spline module. Until
- * then copySplineReversed reports that it is not available and fails.
+ * A SplineRec is a cubic B-spline (order 4) through its nodes. Invariants of a fitted record:
+ *   1. count >= 3; count - 2 spans, span s running from knots[s+3] to knots[s+4], between node s
+ *      and node s+1; the domain is [knots[3], knots[count+1]].
+ *   2. The knots are clamped: knots[0..3] equal (0 after a fit), knots[count+1..count+4] equal.
+ *   3. ctrlPts[0] = nodes[0], ctrlPts[count] = nodes[count-2]; the polyline runs from ctrlPts[0]
+ *      to ctrlPts[count].
+ *   4. Under the plain end condition ctrlPts[1] = ctrlPts[0] and ctrlPts[count-1] =
+ *      ctrlPts[count] after a fit; the end operations move such a coincident pair together.
  *
- * Owns the record's four arrays (relocatable blocks); the edge owns the record.
+ * Owns the record's four arrays (relocatable blocks); an edge owns its record. The array
+ * algorithms are in bspline.h, polyline geometry in splinegeom.h, splitting in splinesplit.h.
  */
 #ifndef VESTAMO_GEOMETRY_SPLINE_H
 #define VESTAMO_GEOMETRY_SPLINE_H
 
 #include <stdint.h>
 
+#include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
+
+struct EdgeRec;
+struct VertexRec;
 
 struct SplineRec {
   int32_t count;         /* number of nodes plus one; usable from 3 (two nodes, one span) */
@@ -25,22 +35,82 @@ struct SplineRec {
   int32_t fixedPtCount;  /* 0: the polyline has (count - 2) * resolution + 1 points; else its count */
 };
 
-/* Number of points of the flattened polyline. */
-long splinePtCount(const SplineRec *rec);
+/* 0 (the default): the interpolation doubles each end control point; otherwise the Bessel end
+   condition. Set only around one spline-run fit that asks for it. */
+extern int32_t gSplineBesselEnds;
 
+/* The order of every spline record. */
+enum { kSplineOrder = 4 };
+
+/* ---- Record lifecycle ---- */
+
+SplineRec *newSpline(int32_t count);           /* standalone, no arrays; nil on failure */
+void initSpline(SplineRec *rec, int32_t count); /* the same on an existing record */
+int allocSplineArrays(SplineRec *rec);
 /* Allocates knots, ctrlPts, pts and nodes in that order for rec's count; the polyline gets n
    points and fixedPtCount = n, or the uniform count and fixedPtCount = 0 when n is 0. On a
    failure frees the arrays made in this call and returns 0. */
 int allocSplineArraysPts(SplineRec *rec, long n);
-
 /* Frees the four arrays that are present and clears them; fixedPtCount becomes 0. */
 void freeSplineArrays(SplineRec *rec);
-
+void disposeSpline(SplineRec *rec);            /* arrays and block; nil does nothing */
+void moveSpline(SplineRec *src, SplineRec *dst); /* dst takes everything; src owns nothing */
 /* dst gets count and resolution of src and its own copies of all four arrays (the polyline
    with a fixed count). 1, or 0 when an allocation failed (dst then owns no arrays). */
 int copySpline(const SplineRec *src, SplineRec *dst);
-
-/* The copy running the other way. Not available yet: reports and returns 0. */
+/* The same spline running the other way, knots mirrored from 0, nodes and polyline rebuilt.
+   1, or 0 with dst owning no arrays. */
 int copySplineReversed(const SplineRec *src, SplineRec *dst);
+/* Stores the record into the edge (making its spline block and curve type 4 when it has none);
+   the edge then owns the arrays. 0 when the block cannot be made. */
+int setEdgeSpline(EdgeRec *edge, const SplineRec *rec);
+int refreshSpline(SplineRec *rec);              /* adaptive polyline, then nodes; 1 */
+int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec);
+void splineSizes(const SplineRec *rec, long *ctrlCount, long *nodeCount, long *knotCount,
+                 long *ptCount);
+
+/* ---- Building and evaluating ---- */
+
+/* A standalone record through the vertices from first forward to last; nil on failure. */
+SplineRec *makeSplineFromRun(VertexRec *first, VertexRec *last);
+/* fitSplineCtrl, then the standard polyline. 0 when either fails. */
+int fitSpline(SplineRec *rec, int newKnots);
+/* Control points (and with newKnots a new knot vector) through the nodes. 0 when an allocation
+   fails or the interpolation is singular; the record then keeps its control points and knots. */
+int fitSplineCtrl(SplineRec *rec, int newKnots);
+int flattenSplineStd(SplineRec *rec);
+/* Adaptive polyline; 0 with the old polyline kept when it cannot be made. */
+int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat);
+/* Uniform polyline of res points per span; resolution is stored before anything can fail. */
+int setSplineRes(SplineRec *rec, int32_t res);
+int changeSplineRes(SplineRec *rec, int32_t res);
+VertexRec *setRingSplineRes(VertexRec *vertex, int32_t res);
+int nodesFromCtrl(SplineRec *rec);
+/* New handle of 4 * (count - 2) Taylor coefficients, spans in order; nil on failure. */
+Handle splineSpanCoeffs(const SplineRec *rec);
+/* Number of points of the flattened polyline. */
+long splinePtCount(const SplineRec *rec);
+
+/* ---- Tangent ---- */
+
+/* Unit-normal line tangent at node k (0..count-2), forward along the curve except at the end
+   pair fallback; 0 when no line could be made. */
+int splineTangentNode(const SplineRec *rec, long k, double *a, double *b, double *c);
+int splineEndTangent(const SplineRec *rec, int atStart, double *a, double *b, double *c);
+
+/* ---- Re-shaping an edge's spline (edges that are not splines are left alone: 1) ---- */
+
+int scaleSpline(EdgeRec *edge, double sx, double sy);
+int mirrorSplineX(EdgeRec *edge, double c);     /* x := c - x */
+int mirrorSplineY(EdgeRec *edge, double c);     /* y := c - y */
+int rotateSpline(EdgeRec *edge, DPoint centre, double cosA, double sinA);
+int setSplineEnd(EdgeRec *edge, DPoint pt, int atStart);
+int setSplineEndPt(EdgeRec *edge, DPoint pt, int atStart);
+/* Moves one end by (dx, dy) (which 1: the start) and turns and scales the inner control points
+   about the other end so that the curve follows. */
+int dragSplineEnd(EdgeRec *edge, double dx, double dy, int which);
+int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge);
+/* One node more in the middle of every span, shape unchanged. 0 when arrays cannot be made. */
+int doubleSplineNodes(EdgeRec *edge);
 
 #endif

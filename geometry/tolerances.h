@@ -34,4 +34,40 @@ constexpr double kProbeStep = (double)kModelUnitsPerCm;
    converted coordinate still fits in 16 bits. */
 constexpr double kPlatformCoordMax = 32767.0;
 
+/* ---- Splines ---- */
+
+/* Standard bounds of the adaptive polyline: a chord is kept when its squared length is at most
+   1.5 (about 1.2 model units) or when the curve's midpoint lies within the flatness band (the
+   cross product of the chord with the midpoint, chord length times distance, below 0.5). Fine
+   enough for drawing at zoom 1, coarse enough to keep outlines small. */
+constexpr double kFlattenTolLen = 1.5;
+constexpr double kFlattenTolFlat = 0.5;
+
+/* Points of the uniform polyline per span, for a record when it is made. */
+constexpr int kSplineDefaultRes = 7;
+
+/* A control polygon counts as the curve when every three consecutive points are collinear
+   within this cross product: the same band as the flattening. */
+constexpr double kCtrlPolyFlatTol = 0.5;
+
+/* End control points closer than this squared distance are a coincident pair (the doubled end
+   of the plain end condition) and are moved together. */
+constexpr double kCoincidentCtrlSq = 1e-6;
+
+/* The tangent at an end uses the next control point pair when the end pair is closer than this
+   squared distance (0.25 model units). */
+constexpr double kEndPairSq = 0.0625;
+
+/* A derivative whose squared length is below this does not give a tangent direction. */
+constexpr double kTinyDerivSq = 0.01;
+
+/* Point inversion: the squared distance at which the search stops (0.25 model units), and the
+   cosine below which the difference vector counts as perpendicular to the curve (sine of one
+   degree). Every caller uses these two. */
+constexpr double kProjectDistSq = 0.0625;
+constexpr double kProjectCos = 0.0174524064;
+
+/* Splitting snaps a parameter to a knot within this distance in parameter units. */
+constexpr double kSplitKnotSnap = 0.01;
+
 #endif

@@ -289,7 +289,7 @@ TEST_F(BoundTest, AttributeReversalAndEdgeCopies) {
   disposeEdge(dst);
 }
 
-TEST_F(BoundTest, ReversedSplineCopyFailsHonestlyAndLeavesAStraightEdge) {
+TEST_F(BoundTest, ReversedSplineCopyRunsBackAndAFailedOneLeavesAStraightEdge) {
   VertexRec *v = makeRing({{0, 0}, {10, 0}}, kOwner);
   giveEdgeSpline(v->outEdge, 5);
   EdgeRec *dst = newEdge();
@@ -298,7 +298,14 @@ TEST_F(BoundTest, ReversedSplineCopyFailsHonestlyAndLeavesAStraightEdge) {
   dst->spline = v->inEdge->spline;
   v->inEdge->spline = nullptr;
   v->inEdge->curveType = kCurveLine;
+  ASSERT_EQ(copyEdgeReversed(v->outEdge, dst), 1);
+  ASSERT_EQ(dst->curveType, kCurveSpline);
+  const DPoint *pts = (const DPoint *)*dst->spline->pts;
+  EXPECT_TRUE(equalDPt(pts[0], makeDPt(10, 0)));
+  EXPECT_TRUE(equalDPt(pts[splinePtCount(dst->spline) - 1], makeDPt(0, 0)));
+  tbMemFailAfter(1, 1);
   EXPECT_EQ(copyEdgeReversed(v->outEdge, dst), 0);
+  tbMemFailAfter(0, 0);
   EXPECT_EQ(dst->curveType, kCurveLine);
   EXPECT_EQ(dst->spline, nullptr);
   EXPECT_EQ(copyEdge(v->outEdge, dst), 1);  // the forward copy exists

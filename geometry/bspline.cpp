@@ -1,0 +1,537 @@
+/*
+ * bspline.cpp: B-spline basis, evaluation, Taylor form, polylines, interpolation and Oslo
+ * refinement on plain arrays.
+ *
+ * Design: spans are converted once to Taylor form and then evaluated by Horner's rule or by
+ * forward differences, so dense polylines cost no basis evaluation per point. Leaves records to
+ * spline.cpp and the array copies to shell/util/realarrays.
+ */
+#include "geometry/bspline.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "geometry/spline.h"
+#include "geometry/tolerances.h"
+#include "platform/toolbox/memory.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/memfail.h"
+#include "shell/util/realarrays.h"
+
+/* ---------------------------------------------------------------- private helpers */
+
+static DPoint *newDPts(long n) {
+  DPoint *p = (DPoint *)NewPtr((Size)(n > 0 ? n : 1) * (Size)sizeof(DPoint));
+  return allocFailed(p) ? nullptr : p;
+}
+
+static DPoint combine(double f, DPoint p, double g, DPoint q) {
+  return makeDPt(f * p.x + g * q.x, f * p.y + g * q.y);
+}
+
+/* ---------------------------------------------------------------- knot intervals and basis */
+
+static const unsigned char kFindIntervalFailed[] = "\x14" "findInterval: failed";
+static_assert(sizeof kFindIntervalFailed == 0x14 + 2, "length byte of kFindIntervalFailed");
+
+/* The report of an out-of-domain parameter is made once per run: the callers are evaluation,
+   tracking and drawing loops, where an alert per call would stop the user's work. */
+static bool gFindIntervalReported = false;
+
+int locateParam(int k, long n, double *t, const double *knots, long *i) {
+  double lo = knots[k - 1], hi = knots[n + 1];
+  if (fabs(*t - hi) < kGeomTol) {  /* the last interval also takes the domain end */
+    *i = n;
+    return 1;
+  }
+  if (lo <= *t && *t < hi) {
+    long j = k - 1;
+    while (j < n && !(*t < knots[j + 1])) j++;
+    *i = j;
+    return 1;
+  }
+  if (!gFindIntervalReported) {
+    gFindIntervalReported = true;
+    internalMessage(kFindIntervalFailed);
+  }
+  if (*t > hi) {
+    *t = hi;
+    *i = n;
+  } else {  /* before the domain, or NaN */
+    *t = lo;
+    long j = k - 1;
+    while (j < n && !(lo < knots[j + 1])) j++;
+    *i = j;
+  }
+  return 0;
+}
+
+int findInterval(int k, long n, double t, const double *knots, long *i) {
+  return locateParam(k, n, &t, knots, i);
+}
+
+void bsplineBasis(int k, const double *knots, double t, long i, double *N) {
+  N[0] = 1;
+  for (int r = 2; r <= k; r++) {
+    N[r - 1] = 0;
+    for (int j = r - 2; j >= 0; j--) {
+      long m = i - j;
+      double alpha = (t - knots[m]) / (knots[m + r - 1] - knots[m]);
+      N[j + 1] += (1 - alpha) * N[j];
+      N[j] = alpha * N[j];
+    }
+  }
+}
+
+/* ---------------------------------------------------------------- evaluation on control points */
+
+void evalSplinePt(int k, long n, const DPoint *ctrl, const double *knots, double t, DPoint *pt) {
+  long i;
+  double N[16];  /* orders above 16 are not used anywhere */
+  locateParam(k, n, &t, knots, &i);
+  bsplineBasis(k, knots, t, i, N);
+  *pt = makeDPt(0, 0);
+  for (int j = 0; j < k; j++) {
+    pt->x += N[j] * ctrl[i - j].x;
+    pt->y += N[j] * ctrl[i - j].y;
+  }
+}
+
+DPoint *gatherSpanCtrl(int k, const DPoint *ctrl, long i) {
+  DPoint *g = newDPts(k);
+  if (g == nullptr) return nullptr;
+  for (int j = 0; j < k; j++) g[j] = ctrl[i - j];
+  return g;
+}
+
+void deBoorPoint(int r, const double *knots, double t, long i, DPoint *g) {
+  for (int q = r; q >= 2; q--) {
+    for (int j = 0; j <= q - 2; j++) {
+      long m = i - j;
+      double alpha = (t - knots[m]) / (knots[m + q - 1] - knots[m]);
+      g[j] = combine(alpha, g[j], 1 - alpha, g[j + 1]);
+    }
+  }
+}
+
+/* One differencing step, the q-th: k-q+1 points become the k-q of the next derivative. */
+static void diffStep(int k, const double *knots, long i, DPoint *g, int q) {
+  for (int j = 0; j <= k - q - 1; j++) {
+    long m = i - j;
+    double f = (double)(k - q) / (knots[m + k - q] - knots[m]);
+    g[j] = makeDPt(f * (g[j].x - g[j + 1].x), f * (g[j].y - g[j + 1].y));
+  }
+}
+
+void diffCtrlPts(int k, const double *knots, long i, DPoint *g, int d) {
+  for (int q = 1; q <= d; q++) diffStep(k, knots, i, g, q);
+}
+
+int evalSplineDeriv(int k, long n, const DPoint *ctrl, const double *knots, double t, int d,
+                    DPoint *v) {
+  long i;
+  *v = makeDPt(0, 0);
+  if (d >= k) return 1;  /* a polynomial of degree k-1 has no such derivative */
+  locateParam(k, n, &t, knots, &i);
+  DPoint *g = gatherSpanCtrl(k, ctrl, i);
+  if (g == nullptr) return 0;
+  diffCtrlPts(k, knots, i, g, d);
+  deBoorPoint(k - d, knots, t, i, g);
+  *v = g[0];
+  DisposePtr((Ptr)g);
+  return 1;
+}
+
+/* ---------------------------------------------------------------- Taylor form */
+
+long factorialInt(int d) {
+  long f = 1;
+  for (int j = 2; j <= d; j++) f *= j;
+  return f;
+}
+
+int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *a) {
+  DPoint *cur = newDPts(k), *work = newDPts(k);
+  if (cur == nullptr || work == nullptr) {
+    DisposePtr((Ptr)cur);
+    DisposePtr((Ptr)work);
+    return 0;
+  }
+  memcpy(cur, g, (size_t)k * sizeof(DPoint));
+  for (int d = 0; d < k; d++) {
+    memcpy(work, cur, (size_t)(k - d) * sizeof(DPoint));
+    deBoorPoint(k - d, knots, knots[i], i, work);
+    double f = 1.0 / (double)factorialInt(d);
+    a[d] = makeDPt(work[0].x * f, work[0].y * f);
+    if (d < k - 1) diffStep(k, knots, i, cur, d + 1);
+  }
+  DisposePtr((Ptr)cur);
+  DisposePtr((Ptr)work);
+  return 1;
+}
+
+int spanTaylorCoeffs(int k, long n, const DPoint *ctrl, const double *knots, long i, DPoint *a) {
+  (void)n;
+  DPoint *g = gatherSpanCtrl(k, ctrl, i);
+  if (g == nullptr) return 0;
+  int ok = taylorCoeffsAt(k, knots, i, g, a);
+  DisposePtr((Ptr)g);
+  return ok;
+}
+
+DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {
+  DPoint *block = newDPts(4 * (n - 2));
+  if (block == nullptr) return nullptr;
+  for (long i = 3; i <= n; i++) {
+    if (!spanTaylorCoeffs(k, n, ctrl, knots, i, &block[4 * (i - 3)])) {
+      DisposePtr((Ptr)block);
+      return nullptr;
+    }
+  }
+  return block;
+}
+
+double hornerCubic(double a, double b, double c, double d, double h) {
+  return ((a * h + b) * h + c) * h + d;
+}
+
+void evalSpanPt(int k, long n, const double *knots, const DPoint *coeffs, double t, DPoint *pt) {
+  long i;
+  locateParam(k, n, &t, knots, &i);
+  const DPoint *a = &coeffs[4 * (i - 3)];
+  double h = t - knots[i];
+  pt->x = hornerCubic(a[3].x, a[2].x, a[1].x, a[0].x, h);
+  pt->y = hornerCubic(a[3].y, a[2].y, a[1].y, a[0].y, h);
+}
+
+void evalSpanDeriv(int k, long n, const double *knots, const DPoint *coeffs, double t,
+                   DPoint *v) {
+  long i;
+  locateParam(k, n, &t, knots, &i);
+  const DPoint *a = &coeffs[4 * (i - 3)];
+  double h = t - knots[i];
+  v->x = hornerCubic(0, 3 * a[3].x, 2 * a[2].x, a[1].x, h);
+  v->y = hornerCubic(0, 3 * a[3].y, 2 * a[2].y, a[1].y, h);
+}
+
+void stepSpanPts(const DPoint *a, double h, long r, DPoint *out) {
+  double h2 = h * h, h3 = h2 * h;
+  DPoint d1 = makeDPt(a[1].x * h + a[2].x * h2 + a[3].x * h3, a[1].y * h + a[2].y * h2 + a[3].y * h3);
+  DPoint d3 = makeDPt(6 * a[3].x * h3, 6 * a[3].y * h3);
+  DPoint d2 = makeDPt(2 * a[2].x * h2 + d3.x, 2 * a[2].y * h2 + d3.y);
+  out[0] = a[0];
+  for (long j = 1; j < r; j++) {
+    out[j] = makeDPt(out[j - 1].x + d1.x, out[j - 1].y + d1.y);
+    d1 = makeDPt(d1.x + d2.x, d1.y + d2.y);
+    d2 = makeDPt(d2.x + d3.x, d2.y + d3.y);
+  }
+}
+
+/* ---------------------------------------------------------------- polylines */
+
+int evalSplineUniform(int k, long n, const DPoint *ctrl, const double *knots, long r,
+                      DPoint *out) {
+  DPoint a[4];
+  double h = 0;
+  bool haveSpan = false;
+  long q = 0;
+  for (long i = 3; i <= n; i++) {
+    if (knots[i] == knots[i + 1]) {
+      /* An empty interval adds no curve; repeating the last point keeps the count fixed. */
+      DPoint prev = q > 0 ? out[q - 1] : ctrl[0];
+      for (long j = 0; j < r; j++) out[q + j] = prev;
+    } else {
+      if (!spanTaylorCoeffs(k, n, ctrl, knots, i, a)) return 0;
+      haveSpan = true;
+      h = (knots[i + 1] - knots[i]) / (double)r;
+      stepSpanPts(a, h, r, &out[q]);
+    }
+    q += r;
+  }
+  if (!haveSpan) {
+    out[q] = ctrl[n];
+    return 1;
+  }
+  double hEnd = h * (double)r;
+  out[q].x = hornerCubic(a[3].x, a[2].x, a[1].x, a[0].x, hEnd);
+  out[q].y = hornerCubic(a[3].y, a[2].y, a[1].y, a[0].y, hEnd);
+  return 1;
+}
+
+/* State of one adaptive flattening. */
+struct FlattenRec {
+  int k;               /* order */
+  long n;              /* spline count */
+  const double *knots; /* knot vector */
+  const DPoint *coeffs;/* span coefficient block */
+  Handle poly;         /* output polyline, grown by doubling */
+  long capacity;       /* points the block holds */
+  long count;          /* points written */
+  double tolLen;       /* bound on the squared chord length */
+  double tolFlat;      /* bound on |(Pm - P0) x (P1 - P0)| */
+};
+
+static bool hasNaN(DPoint p) { return isnan(p.x) || isnan(p.y); }
+
+static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
+  if (f->count == f->capacity) {
+    long room = f->capacity * 2;
+    SetHandleSize(f->poly, (Size)room * (Size)sizeof(DPoint));
+    if (reportResError()) return false;
+    f->capacity = room;
+  }
+  bool accept = distSqDPt(p0, p1) <= f->tolLen;
+  double um = 0;
+  DPoint pm = p0;
+  if (!accept) {
+    um = (u0 + u1) / 2;
+    evalSpanPt(f->k, f->n, f->knots, f->coeffs, um, &pm);
+    double cross = (pm.x - p0.x) * (p1.y - p0.y) - (pm.y - p0.y) * (p1.x - p0.x);
+    accept = hasNaN(pm) || fabs(cross) < f->tolFlat;
+    /* A parameter interval that no longer halves cannot get flatter. */
+    if (!accept && (um <= u0 || um >= u1)) accept = true;
+  }
+  if (accept) {
+    ((DPoint *)*f->poly)[f->count++] = p1;
+    return true;
+  }
+  return subdivideSpan(f, u0, p0, um, pm) && subdivideSpan(f, um, pm, u1, p1);
+}
+
+Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, long r, Handle poly,
+                     long capacity, long *count, double tolLen, double tolFlat) {
+  (void)r;
+  *count = 0;
+  DPoint *coeffs = splineCoeffBlock(k, n, ctrl, knots);
+  if (coeffs == nullptr) return nullptr;
+  FlattenRec f = {k, n, knots, coeffs, poly, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
+  if (capacity < 1) {
+    SetHandleSize(poly, (Size)sizeof(DPoint));
+    if (reportResError()) {
+      DisposePtr((Ptr)coeffs);
+      return nullptr;
+    }
+  }
+  ((DPoint *)*poly)[0] = ctrl[0];
+  f.count = 1;
+  bool ok = true;
+  for (long s = 0; ok && s <= n - 3; s++) {
+    double u0 = knots[s + 3], u1 = knots[s + 4];
+    DPoint p1;
+    if (s == n - 3) p1 = ctrl[n];
+    else evalSpanPt(k, n, knots, coeffs, u1, &p1);
+    if (hasNaN(p1)) continue;
+    DPoint p0 = ((DPoint *)*poly)[f.count - 1];
+    ok = subdivideSpan(&f, u0, p0, u1, p1);
+  }
+  DisposePtr((Ptr)coeffs);
+  if (!ok) return nullptr;
+  *count = f.count;
+  return poly;
+}
+
+/* ---------------------------------------------------------------- knots and interpolation */
+
+void makeKnots(long n, const DPoint *nodes, double *knots) {
+  for (int i = 0; i <= 3; i++) knots[i] = 0;
+  for (long i = 4; i <= n + 1; i++)
+    knots[i] = knots[i - 1] + sqrt(sqrt(distSqDPt(nodes[i - 3], nodes[i - 4])));
+  for (long i = n + 2; i <= n + 4; i++) knots[i] = knots[n + 1];
+}
+
+/* Bessel end point from three nodes x0, x1, x2 at parameters u0, u1, u2, for the end at x0. */
+static double besselEnd(double x0, double x1, double x2, double alpha) {
+  double beta = 1 - alpha;
+  double mid = (x1 - alpha * alpha * x0 - beta * beta * x2) / (2 * alpha * beta);
+  return (2 * (alpha * x0 + beta * mid) + x0) / 3;
+}
+
+void splineEndCtrlPts(long n, const DPoint *nodes, const double *knots, DPoint *a, DPoint *b) {
+  long L = n - 2;
+  const DPoint *x = nodes;
+  if (gSplineBesselEnds == 0) {
+    *a = x[0];
+    *b = x[L];
+    return;
+  }
+  if (L == 1) {
+    *a = makeDPt((2 * x[0].x + x[1].x) / 3, (2 * x[0].y + x[1].y) / 3);
+    *b = makeDPt((2 * x[1].x + x[0].x) / 3, (2 * x[1].y + x[0].y) / 3);
+    return;
+  }
+  const double *u = &knots[3];
+  double alpha = (u[2] - u[1]) / (u[2] - u[0]);
+  a->x = besselEnd(x[0].x, x[1].x, x[2].x, alpha);
+  a->y = besselEnd(x[0].y, x[1].y, x[2].y, alpha);
+  /* At the end the roles of alpha and beta swap: B = (2(alpha M + beta xL) + xL) / 3 is the
+     start formula with the nodes taken backwards and beta' = alpha. */
+  double alphaEnd = (u[L] - u[L - 1]) / (u[L] - u[L - 2]);
+  b->x = besselEnd(x[L].x, x[L - 1].x, x[L - 2].x, 1 - alphaEnd);
+  b->y = besselEnd(x[L].y, x[L - 1].y, x[L - 2].y, 1 - alphaEnd);
+}
+
+/* Row j of the interpolation system (j = 1..L-1), from the knot spacings d[0..L-1]. */
+static void interpolationRow(long L, long j, const double *d, double *sub, double *diag,
+                             double *super) {
+  if (L == 2) {
+    double s2 = (d[0] + d[1]) * (d[0] + d[1]);
+    *sub = d[1] * d[1] / s2;
+    *diag = 2 * d[0] * d[1] / s2;
+    *super = d[0] * d[0] / s2;
+  } else if (j == 1) {
+    double S = d[0] + d[1];
+    *sub = d[1] * d[1] / (S * S);
+    *diag = (d[1] * d[0] / S + (d[2] + d[1]) * d[0] / (S + d[2])) / S;
+    *super = d[0] * d[0] / ((S + d[2]) * S);
+  } else if (j == L - 1) {
+    double a = d[L - 3], b = d[L - 2], c = d[L - 1], S = b + c;
+    *sub = c * c / ((a + S) * S);
+    *diag = (b * c / S + (a + b) * c / (a + S)) / S;
+    *super = b * b / (S * S);
+  } else {
+    double a = d[j - 2], b = d[j - 1], c = d[j], e = d[j + 1], S = b + c;
+    *sub = c * c / ((S + a) * S);
+    *diag = ((a + b) * c / (a + S) + (e + c) * b / (S + e)) / S;
+    *super = b * b / ((S + e) * S);
+  }
+}
+
+int interpolateCtrlPts(long n, const DPoint *nodes, const double *knots, DPoint *ctrl) {
+  long L = n - 2, m = n - 1;
+  /* One block for the three diagonals and the spacings, one for right-hand sides and solution. */
+  double *work = (double *)NewPtrClear((Size)(4 * m + L + 1) * (Size)sizeof(double));
+  DPoint *rhs = newDPts(2 * m);
+  if (allocFailed(work) || rhs == nullptr) {
+    DisposePtr((Ptr)work);
+    DisposePtr((Ptr)rhs);
+    return 0;
+  }
+  double *sub = work, *diag = work + m, *super = work + 2 * m, *d = work + 3 * m;
+  DPoint *x = rhs + m;
+  for (long j = 0; j < L; j++) d[j] = knots[j + 4] - knots[j + 3];
+  diag[0] = diag[L] = 1;
+  for (long j = 1; j <= L - 1; j++) interpolationRow(L, j, d, &sub[j], &diag[j], &super[j]);
+  memcpy(rhs, nodes, (size_t)m * sizeof(DPoint));
+  splineEndCtrlPts(n, nodes, knots, &rhs[0], &rhs[L]);
+  /* The solution goes to a work array first, so a singular system leaves ctrl untouched. */
+  int ok = solveTridiagonal(m, sub, diag, super, rhs, x);
+  if (ok) {
+    ctrl[0] = nodes[0];
+    ctrl[n] = nodes[L];
+    memcpy(&ctrl[1], x, (size_t)m * sizeof(DPoint));
+  }
+  DisposePtr((Ptr)work);
+  DisposePtr((Ptr)rhs);
+  return ok;
+}
+
+static void swapReal(double *p, double *q) {
+  double v = *p;
+  *p = *q;
+  *q = v;
+}
+
+int solveTridiagonal(long m, double *a, double *b, double *c, const DPoint *r, DPoint *x) {
+  double *e = (double *)NewPtrClear((Size)(m > 0 ? m : 1) * (Size)sizeof(double));
+  if (allocFailed(e)) return 0;
+  memcpy(x, r, (size_t)m * sizeof(DPoint));
+  int ok = 1;
+  for (long i = 0; ok && i <= m - 2; i++) {
+    if (fabs(b[i]) < fabs(a[i + 1])) {
+      swapReal(&a[i + 1], &b[i]);
+      swapReal(&c[i], &b[i + 1]);
+      e[i] = c[i + 1];
+      c[i + 1] = 0;
+      DPoint t = x[i];
+      x[i] = x[i + 1];
+      x[i + 1] = t;
+    }
+    if (fabs(b[i]) < kGeomTol) {
+      ok = 0;
+      break;
+    }
+    double f = a[i + 1] / b[i];
+    b[i + 1] -= f * c[i];
+    c[i + 1] -= f * e[i];
+    x[i + 1] = makeDPt(x[i + 1].x - f * x[i].x, x[i + 1].y - f * x[i].y);
+  }
+  if (ok && fabs(b[m - 1]) < kGeomTol) ok = 0;
+  if (ok) {
+    x[m - 1] = makeDPt(x[m - 1].x / b[m - 1], x[m - 1].y / b[m - 1]);
+    if (m >= 2)
+      x[m - 2] = makeDPt((x[m - 2].x - c[m - 2] * x[m - 1].x) / b[m - 2],
+                         (x[m - 2].y - c[m - 2] * x[m - 1].y) / b[m - 2]);
+    for (long i = m - 3; i >= 0; i--)
+      x[i] = makeDPt((x[i].x - e[i] * x[i + 2].x - c[i] * x[i + 1].x) / b[i],
+                     (x[i].y - e[i] * x[i + 2].y - c[i] * x[i + 1].y) / b[i]);
+  }
+  DisposePtr((Ptr)e);
+  return ok;
+}
+
+/* ---------------------------------------------------------------- knot insertion */
+
+void insertKnotRun(int k, long n, const double *knots, double t, long i, long m, double *out) {
+  insertRealsAt(knots, n + k + 1, m, t, i, out);
+}
+
+void insertNodeAfter(int k, long n, const DPoint *nodes, DPoint pt, long i, DPoint *out) {
+  insertDPtsAt(nodes, n - 1, 1, pt, i - k + 1, out);
+}
+
+/* The old interval mu with knots[mu] <= x < knots[mu+1]; the last non-empty one when x is at
+   or beyond the end. */
+static long oldKnotSpan(int k, long n, const double *knots, double x) {
+  for (long mu = 0; mu <= n + k - 1; mu++)
+    if (knots[mu] <= x && x < knots[mu + 1]) return mu;
+  return n;
+}
+
+static bool sameLocalKnots(int k, const double *knots, const double *newKnots, long j, long mu) {
+  for (int q = 1; q <= k - 1; q++)
+    if (newKnots[j + q] != knots[mu + q]) return false;
+  return true;
+}
+
+/* The discrete B-spline values alpha[0..k-1] of new control point j on old interval mu. */
+static void osloAlphas(int k, const double *knots, const double *newKnots, long j, long mu,
+                       double *alpha) {
+  for (int s = 0; s < k; s++) alpha[s] = 0;
+  alpha[0] = 1;
+  for (int r = 2; r <= k; r++) {
+    int q = r - 1;
+    long v = q < mu ? q : mu;
+    long b = mu - v;
+    if (v < q) alpha[v] = alpha[v] * (newKnots[j + q] - knots[b]) / (knots[b + q] - knots[b]);
+    else alpha[v] = 0;
+    for (long s = v - 1; s >= 0; s--) {
+      b += 1;
+      double beta = (newKnots[j + q] - knots[b]) / (knots[b + q] - knots[b]);
+      alpha[s + 1] += (1 - beta) * alpha[s];
+      alpha[s] = beta * alpha[s];
+    }
+  }
+}
+
+int osloRefine(int k, long n, const DPoint *ctrl, const double *knots, long m,
+               const double *newKnots, DPoint *outCtrl) {
+  double *alpha = (double *)NewPtr((Size)k * (Size)sizeof(double));
+  if (allocFailed(alpha)) return 0;
+  for (long j = 0; j <= n + m; j++) {
+    long mu = oldKnotSpan(k, n, knots, newKnots[j]);
+    if (sameLocalKnots(k, knots, newKnots, j, mu)) {
+      outCtrl[j] = ctrl[mu];
+      continue;
+    }
+    osloAlphas(k, knots, newKnots, j, mu, alpha);
+    DPoint sum = makeDPt(0, 0);
+    long top = mu < k - 1 ? mu : k - 1;
+    for (long s = 0; s <= top; s++) {
+      sum.x += alpha[s] * ctrl[mu - s].x;
+      sum.y += alpha[s] * ctrl[mu - s].y;
+    }
+    outCtrl[j] = sum;
+  }
+  DisposePtr((Ptr)alpha);
+  return 1;
+}

@@ -1,0 +1,217 @@
+// B-spline core: intervals, evaluation against an independent evaluator, Taylor form,
+// polylines, interpolation and Oslo refinement.
+#include <math.h>
+
+#include <vector>
+
+#include "geometry/bspline.h"
+#include "geometry/tolerances.h"
+#include "shell/ui/memfail.h"
+#include "splinetest.h"
+
+namespace {
+
+class BSplineTest : public LeakCheckTest {};
+
+TEST_F(BSplineTest, FindIntervalInsideAtEndsAndClampedOutside) {
+  const double t[] = {0, 0, 0, 0, 1, 2, 3, 3, 3, 3};  // n = 5
+  struct {
+    double u;
+    int ok;
+    long i;
+  } cases[] = {{0, 1, 3},      {0.5, 1, 3},  {1, 1, 4},   {2.99, 1, 5}, {3, 1, 5},
+               {3.00009, 1, 5}, {2.99991, 1, 5}, {3.5, 0, 5}, {-0.1, 0, 3}, {NAN, 0, 3}};
+  for (const auto &c : cases) {
+    long i = -1;
+    EXPECT_EQ(findInterval(4, 5, c.u, t, &i), c.ok) << c.u;
+    EXPECT_EQ(i, c.i) << c.u;
+  }
+  // Out-of-domain calls in a loop are reported once at most, never per call.
+  long before = alertLogCount();
+  for (int j = 0; j < 50; j++) {
+    long i;
+    findInterval(4, 5, 10.0 + j, t, &i);
+  }
+  EXPECT_LE(alertLogCount() - before, 1);
+  // A clamped parameter evaluates the end of the curve, not an extrapolated span.
+  SplineRec *rec = fitNodes(wavyNodes(6));
+  ASSERT_NE(rec, nullptr);
+  DPoint past, end;
+  evalSplinePt(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), knotsOf(rec)[rec->count + 1] + 5, &past);
+  end = ctrlPtsOf(rec)[rec->count];
+  EXPECT_NEAR(past.x, end.x, 1e-9);
+  EXPECT_NEAR(past.y, end.y, 1e-9);
+  disposeSpline(rec);
+}
+
+TEST_F(BSplineTest, EvaluationAgreesWithIndependentDeBoorAndDerivatives) {
+  SplineRec *rec = fitNodes(wavyNodes(9));
+  ASSERT_NE(rec, nullptr);
+  long n = rec->count;
+  const double *t = knotsOf(rec);
+  const DPoint *c = ctrlPtsOf(rec);
+  DPoint *coeffs = splineCoeffBlock(4, n, c, t);
+  ASSERT_NE(coeffs, nullptr);
+  for (int s = 0; s <= 200; s++) {
+    double u = t[3] + (t[n + 1] - t[3]) * s / 200.0;
+    DPoint ref = refEval(rec, u), p, q, d1, d1s, d2;
+    evalSplinePt(4, n, c, t, u, &p);
+    evalSpanPt(4, n, t, coeffs, u, &q);
+    EXPECT_LT(distDPt(p, ref), 1e-9) << u;
+    EXPECT_LT(distDPt(q, ref), 1e-9) << u;
+    // Derivatives against central differences of the reference.
+    double h = 1e-5;
+    double ua = fmax(t[3], u - h), ub = fmin(t[n + 1], u + h);
+    DPoint ra = refEval(rec, ua), rb = refEval(rec, ub);
+    DPoint fd = makeDPt((rb.x - ra.x) / (ub - ua), (rb.y - ra.y) / (ub - ua));
+    ASSERT_TRUE(evalSplineDeriv(4, n, c, t, u, 1, &d1));
+    evalSpanDeriv(4, n, t, coeffs, u, &d1s);
+    EXPECT_LT(distDPt(d1, fd), 1e-3 * (1 + hypot(fd.x, fd.y))) << u;
+    EXPECT_LT(distDPt(d1, d1s), 1e-7) << u;
+    ASSERT_TRUE(evalSplineDeriv(4, n, c, t, u, 2, &d2));
+    long i;
+    findInterval(4, n, u, t, &i);
+    const DPoint *a = &coeffs[4 * (i - 3)];
+    double hh = u - t[i];
+    EXPECT_NEAR(d2.x, 2 * a[2].x + 6 * a[3].x * hh, 1e-6);
+  }
+  DisposePtr((Ptr)coeffs);
+  disposeSpline(rec);
+}
+
+TEST_F(BSplineTest, InterpolationReproducesItsNodesUnderBothEndConditions) {
+  for (int bessel = 0; bessel <= 1; bessel++) {
+    gSplineBesselEnds = bessel;
+    for (int nNodes : {2, 3, 4, 5, 12, 40}) {
+      std::vector<DPoint> nodes = wavyNodes(nNodes);
+      SplineRec *rec = fitNodes(nodes);
+      ASSERT_NE(rec, nullptr);
+      long n = rec->count;
+      const double *t = knotsOf(rec);
+      for (int j = 0; j <= 3; j++) EXPECT_EQ(t[j], 0);
+      for (long j = n + 1; j <= n + 4; j++) EXPECT_EQ(t[j], t[n + 1]);
+      for (int j = 0; j < nNodes; j++) {
+        DPoint p;
+        evalSplinePt(4, n, ctrlPtsOf(rec), t, t[j + 3], &p);
+        EXPECT_LT(distDPt(p, nodes[j]), 1e-9) << nNodes << " node " << j;
+      }
+      EXPECT_TRUE(equalDPt(ctrlPtsOf(rec)[0], nodes[0]));
+      EXPECT_TRUE(equalDPt(ctrlPtsOf(rec)[n], nodes.back()));
+      if (!bessel) {  // plain ends double the end control points
+        EXPECT_TRUE(equalDPt(ctrlPtsOf(rec)[1], nodes[0]));
+        EXPECT_TRUE(equalDPt(ctrlPtsOf(rec)[n - 1], nodes.back()));
+      }
+      disposeSpline(rec);
+    }
+  }
+  gSplineBesselEnds = 0;
+}
+
+TEST_F(BSplineTest, SingularSystemFailsAndLeavesTheControlPointsAlone) {
+  // Diagonal 0.00005 in the first row: below the pivot tolerance whichever row leads.
+  double a[] = {0, 0.00001}, b[] = {0.00005, 0.00002}, c[] = {0.00001, 0};
+  DPoint r[] = {{1, 1}, {2, 2}}, x[2];
+  EXPECT_EQ(solveTridiagonal(2, a, b, c, r, x), 0);
+  // A well-posed system with a row exchange solves exactly.
+  double a2[] = {0, 2, 1}, b2[] = {1, 1, 3}, c2[] = {0.5, 1, 0};
+  DPoint r2[] = {{2, 0}, {5, 1}, {7, 2}}, x2[3];
+  ASSERT_EQ(solveTridiagonal(3, a2, b2, c2, r2, x2), 1);
+  // x solves [1 .5 0; 2 1 1; 0 1 3] x = r
+  EXPECT_NEAR(x2[0].x + 0.5 * x2[1].x, 2, 1e-12);
+  EXPECT_NEAR(2 * x2[0].x + x2[1].x + x2[2].x, 5, 1e-12);
+  EXPECT_NEAR(x2[1].x + 3 * x2[2].x, 7, 1e-12);
+}
+
+TEST_F(BSplineTest, UniformPolylineOfResolutionOneIsTheNodes) {
+  std::vector<DPoint> nodes = wavyNodes(8);
+  SplineRec *rec = fitNodes(nodes);
+  ASSERT_NE(rec, nullptr);
+  std::vector<DPoint> out(nodes.size());
+  ASSERT_TRUE(evalSplineUniform(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 1, out.data()));
+  for (size_t j = 0; j < nodes.size(); j++) EXPECT_LT(distDPt(out[j], nodes[j]), 1e-9);
+  // With r = 7 every point lies on the curve at its uniform parameter.
+  std::vector<DPoint> dense((size_t)(rec->count - 2) * 7 + 1);
+  ASSERT_TRUE(evalSplineUniform(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 7, dense.data()));
+  const double *t = knotsOf(rec);
+  for (long i = 3; i <= rec->count; i++)
+    for (int j = 0; j < 7; j++) {
+      double u = t[i] + (t[i + 1] - t[i]) * j / 7.0;
+      EXPECT_LT(distDPt(dense[(size_t)(i - 3) * 7 + j], refEval(rec, u)), 1e-8);
+    }
+  disposeSpline(rec);
+}
+
+TEST_F(BSplineTest, AdaptivePolylineMeetsItsBoundsAndGrowsItsBlock) {
+  SplineRec *rec = fitNodes(wavyNodes(10));
+  ASSERT_NE(rec, nullptr);
+  Handle h = NewHandle(2 * sizeof(DPoint));  // far too small: must double
+  long count = 0;
+  ASSERT_NE(flattenSpline(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 7, h, 2, &count, 1.5, 0.5),
+            nullptr);
+  const DPoint *p = (const DPoint *)*h;
+  EXPECT_TRUE(equalDPt(p[0], ctrlPtsOf(rec)[0]));
+  EXPECT_TRUE(equalDPt(p[count - 1], ctrlPtsOf(rec)[rec->count]));
+  // Every node is a polyline point (spans end exactly at them) and every point is on the curve.
+  for (long j = 0; j < rec->count - 1; j++) {
+    bool found = false;
+    for (long q = 0; q < count && !found; q++) found = distDPt(p[q], nodesOf(rec)[j]) < 1e-9;
+    EXPECT_TRUE(found) << j;
+  }
+  DisposeHandle(h);
+  // Nodes closer than sqrt(1.5) give the nodes only.
+  std::vector<DPoint> close;
+  for (int j = 0; j < 6; j++) close.push_back(makeDPt(j * 1.0, 0.2 * (j % 2)));
+  SplineRec *small = fitNodes(close);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(splinePtCount(small), 6);
+  disposeSpline(small);
+  disposeSpline(rec);
+}
+
+TEST_F(BSplineTest, OsloRefinementLeavesTheCurveUnchanged) {
+  SplineRec *rec = fitNodes(wavyNodes(7));
+  ASSERT_NE(rec, nullptr);
+  long n = rec->count;
+  const double *t = knotsOf(rec);
+  // Insert three knots: one mid-span, one twice in another span.
+  double u1 = (t[4] + t[5]) / 2, u2 = t[6] + 0.3 * (t[7] - t[6]);
+  std::vector<double> k1(n + 6), k2(n + 8);
+  long i1, i2;
+  findInterval(4, n, u1, t, &i1);
+  insertKnotRun(4, n, t, u1, i1, 1, k1.data());
+  findInterval(4, n + 1, u2, k1.data(), &i2);
+  insertKnotRun(4, n + 1, k1.data(), u2, i2, 2, k2.data());
+  std::vector<DPoint> c2(n + 4);
+  ASSERT_TRUE(osloRefine(4, n, ctrlPtsOf(rec), t, 3, k2.data(), c2.data()));
+  for (int s = 0; s <= 300; s++) {
+    double u = t[3] + (t[n + 1] - t[3]) * s / 300.0;
+    DPoint p, q;
+    evalSplinePt(4, n, ctrlPtsOf(rec), t, u, &p);
+    evalSplinePt(4, n + 3, c2.data(), k2.data(), u, &q);
+    EXPECT_LT(distDPt(p, q), 1e-9) << u;
+  }
+  disposeSpline(rec);
+}
+
+TEST_F(BSplineTest, WorkingBlockFailuresEndWithZero) {
+  SplineRec *rec = fitNodes(wavyNodes(5));
+  ASSERT_NE(rec, nullptr);
+  DPoint v, a[4];
+  tbMemFailAfter(1, 0);
+  EXPECT_EQ(evalSplineDeriv(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 1.0, 1, &v), 0);
+  tbMemFailAfter(1, 0);
+  EXPECT_EQ(spanTaylorCoeffs(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 3, a), 0);
+  std::vector<DPoint> ctrl(ctrlPtsOf(rec), ctrlPtsOf(rec) + rec->count + 1);
+  for (int nth = 1; nth <= 2; nth++) {
+    tbMemFailAfter(nth, 0);
+    std::vector<DPoint> out(ctrl);
+    out[2] = makeDPt(999, 999);
+    EXPECT_EQ(interpolateCtrlPts(rec->count, nodesOf(rec), knotsOf(rec), out.data()), 0);
+    EXPECT_EQ(out[2].x, 999);  // untouched on failure
+  }
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ(gMemFailed, 1);
+  disposeSpline(rec);
+}
+
+}  // namespace
