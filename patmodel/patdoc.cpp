@@ -106,8 +106,11 @@ PatDoc **newPatDoc(void) {
   d->plotConfig = config;
   initPlotConfig(doc, config);
   calcMaxZoom(doc);
-  /* No pattern windows exist yet, so the name is empty and the file has no folder. */
-  d->fileInfo.name[0] = 0;
+  /* A name without folder or volume: the title of the current pattern window (none exists
+     before the window layer makes one, so the name is empty). */
+  Str255 title;
+  title[0] = 0;
+  setFileInfoFolderFlags(&(*doc)->fileInfo, title, 0, 0);
   d->undoList = undo;
   clearUndoList(doc);
   initDocViewFlags(doc);
