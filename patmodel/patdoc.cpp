@@ -105,6 +105,7 @@ PatDoc **newPatDoc(void) {
   d->shownState = -1;
   d->plotConfig = config;
   initPlotConfig(doc, config);
+  gCurTextStyle = gDefTextStyle;  /* a new document's annotations start from the default */
   calcMaxZoom(doc);
   /* A name without folder or volume: the title of the current pattern window (none exists
      before the window layer makes one, so the name is empty). */

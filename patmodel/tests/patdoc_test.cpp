@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "geometry/bound.h"
+#include "patmodel/annot.h"
 #include "patmodel/dims.h"
 #include "patmodel/tests/docfixture.h"
 #include "patmodel/patdoc.h"
@@ -36,7 +37,11 @@ TEST_F(DocTest, NewDocumentPageSizeFollowsUnits) {
   EXPECT_NEAR(st->maxZoom, 30000.0 / 1500.0 * 0.95, 1e-12);
 
   gDefUnits = kUnitsImperial;
+  gCurTextStyle.size = 31;
+  gDefTextStyle.size = 12;
   PatDoc **imp = newPatDoc();
+  EXPECT_EQ(gCurTextStyle.size, 12);  /* reset to the preference default */
+  gDefTextStyle.size = 0;
   ASSERT_NE(imp, nullptr);
   EXPECT_EQ((*imp)->pageWidth, 118);
   EXPECT_EQ((*imp)->pageHeight, 118);
