@@ -4,10 +4,18 @@
 #include "patmodel/darts.h"
 
 #include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 
 static bool isVisible(const DartRec *d) { return !(d->flags & kDartHidden); }
+
+static bool hasMark(const VertexRec *v) { return v && (v->flags & kDartMarks); }
+
+/* The outline darts of the pattern that owns v, or nil. */
+static const DartRec *dartsOf(const VertexRec *v) {
+  return v && v->owner ? (*v->owner)->darts : nullptr;
+}
 
 DartRec *newDart(VertexRec *tip, VertexRec *mid, VertexRec *legStart, VertexRec *legEnd) {
   DartRec *d = (DartRec *)NewPtrClear(sizeof(DartRec));
@@ -84,8 +92,23 @@ DartRec *removeNextDart(DartRec *d) {
   return d;
 }
 
+/* Each dart is unlinked before it is unmarked and freed, so the unmarking scan of the
+   pattern's chain never meets a freed record; the darts still linked keep their marks. */
+void removeDartsAfter(DartRec *d) {
+  while (d->next) {
+    DartRec *pred = d;
+    while (pred->next->next) pred = pred->next;
+    DartRec *last = pred->next;
+    pred->next = nullptr;
+    unmarkDartVertices(last);
+    disposeDart(last);
+  }
+}
+
 void removeDartList(DartRec *first) {
-  while (first) first = removeDart(first);
+  if (!first) return;
+  removeDartsAfter(first);
+  removeDart(first);
 }
 
 int copyPatDarts(DartRec *chain, PatRec **dst) {
@@ -106,6 +129,66 @@ int copyPatDarts(DartRec *chain, PatRec **dst) {
   return 1;
 }
 
+int addBlankDarts(PatRec **src, PatRec **dst) {
+  /* The blanks are made on a chain of their own first, so a failure leaves dst as it was. */
+  DartRec *head = nullptr, *last = nullptr;
+  for (const DartRec *d = (*src)->darts; d; d = d->next) {
+    if (!isVisible(d)) continue;
+    DartRec *b = newDart(nullptr, nullptr, nullptr, nullptr);
+    if (!b) {
+      disposeDartList(head);
+      return 0;
+    }
+    b->next = head;
+    if (!head) last = b;
+    head = b;
+  }
+  if (last) {
+    last->next = (*dst)->darts;
+    (*dst)->darts = head;
+  }
+  return 1;
+}
+
+void copyDartRefs(DartRec *srcChain, DartRec *dstChain) {
+  DartRec *to = dstChain;
+  for (const DartRec *d = srcChain; d && to; d = d->next) {
+    if (!isVisible(d)) continue;
+    to->tip = d->tip;
+    to->mid = d->mid;
+    to->legStart = d->legStart;
+    to->legEnd = d->legEnd;
+    to = to->next;
+  }
+}
+
+int copyBoundDartMarks(VertexRec *oldRing, VertexRec *newRing, int ringKind) {
+  if (!oldRing || !newRing) return 1;
+  VertexRec *o = oldRing, *n = newRing;
+  do {
+    if (o->flags & kDartMarks) {
+      n->flags = o->flags;
+      remapDartRefs(o, n, ringKind);
+    }
+    o = o->next;
+    n = n->next;
+  } while (o && n && o != oldRing && n != newRing);
+  return 1;
+}
+
+void remapDartTips(DartRec *chain, VertexRec *oldRing, VertexRec *newRing) {
+  DartRec *d = chain;
+  while (d && !isVisible(d)) d = d->next;
+  for (; d; d = d->next) {
+    long i = getNodeIndex(d->tip, oldRing);
+    VertexRec *tip = i >= 0 ? getNthNode(newRing, i) : nullptr;
+    if (!tip) continue;
+    d->tip->flags &= (uint16_t)~kDartMarks;
+    tip->flags |= kDartMarks;
+    d->tip = tip;
+  }
+}
+
 void remapDartRefs(VertexRec *oldV, VertexRec *newV, int ringKind) {
   if (!oldV || !newV || !newV->owner) return;
   for (DartRec *d = (*newV->owner)->darts; d; d = d->next) {
@@ -124,6 +207,67 @@ int dartHasVertexIn(const DartRec *d, uint16_t mask) {
   const VertexRec *vs[4] = {d->tip, d->mid, d->legStart, d->legEnd};
   for (const VertexRec *v : vs)
     if (v && (v->flags & mask)) return 1;
+  return 0;
+}
+
+int isDartVertex(const VertexRec *v) {
+  if (!hasMark(v)) return 0;
+  for (const DartRec *d = dartsOf(v); d; d = d->next)
+    if (isVisible(d) && (d->tip == v || d->mid == v || d->legStart == v || d->legEnd == v))
+      return 1;
+  return 0;
+}
+
+int isNearDartVertex(const VertexRec *v) {
+  if (!v || !(hasMark(v) || hasMark(v->prev) || hasMark(v->next))) return 0;
+  for (const DartRec *d = dartsOf(v); d; d = d->next) {
+    if (!isVisible(d)) continue;
+    if (d->tip == v || d->mid == v || d->legStart == v || d->legEnd == v) return 1;
+    if (d->legStart && (d->legStart == v->prev || d->legStart == v->next)) return 1;
+  }
+  return 0;
+}
+
+/* Some visible dart of the owner has a or b as its legStart (withLegStart) or its mid. */
+static bool dartAtEither(const VertexRec *a, const VertexRec *b, bool withLegStart) {
+  for (const DartRec *d = dartsOf(a); d; d = d->next) {
+    if (!isVisible(d)) continue;
+    if (d->mid && (d->mid == a || d->mid == b)) return true;
+    if (withLegStart && d->legStart && (d->legStart == a || d->legStart == b)) return true;
+  }
+  return false;
+}
+
+int isDartEdge(const EdgeRec *e) {
+  if (!e || !(hasMark(e->start) || hasMark(e->end))) return 0;
+  return dartAtEither(e->start, e->end, true);
+}
+
+int isDartMidEdge(const EdgeRec *e) {
+  if (!e || !hasMark(e->start) || !hasMark(e->end)) return 0;
+  return dartAtEither(e->start, e->end, false);
+}
+
+int spanHasDartVertex(const VertexRec *first, const VertexRec *last) {
+  const DartRec *chain = dartsOf(first);
+  if (!chain) return 0;
+  const VertexRec *v = first;
+  do {
+    if (hasMark(v))
+      for (const DartRec *d = chain; d; d = d->next)
+        if (isVisible(d) && (d->mid == v || d->legStart == v || d->legEnd == v)) return 1;
+    if (v == last) break;
+    v = v->next;
+  } while (v && v != first);
+  return 0;
+}
+
+int spanHasDartEdge(const VertexRec *first, const VertexRec *stop) {
+  for (const VertexRec *v = first; v && v != stop;) {
+    if ((hasMark(v) || hasMark(v->next)) && isDartEdge(v->outEdge)) return 1;
+    v = v->next;
+    if (v == first) break;
+  }
   return 0;
 }
 

@@ -18,6 +18,7 @@
 
 #include <stdint.h>
 
+#include "geometry/edge.h"
 #include "geometry/vertex.h"
 
 struct PatRec;
@@ -48,9 +49,31 @@ void disposeDartList(DartRec *first);           /* marks untouched */
 DartRec *removeDart(DartRec *dart);             /* unmarks, frees, returns the next */
 DartRec *removeNextDart(DartRec *dart);         /* returns dart */
 void removeDartList(DartRec *first);            /* unmarking, the head last */
+void removeDartsAfter(DartRec *dart);           /* unmarking, the last first */
+
+/* ---- Carrying darts over to copied rings ---- */
+/* Copying a pattern's darts takes two steps: the new pattern gets dart records that still name
+   the old vertices (copyPatDarts, or addBlankDarts then copyDartRefs), then copying the rings
+   moves every reference onto the new vertices (copyBoundDartMarks or remapDartRefs). */
 int copyPatDarts(DartRec *chain, PatRec **dst); /* visible darts, still naming chain's vertices */
+int addBlankDarts(PatRec **src, PatRec **dst);  /* one blank per visible dart of src; 1 or 0 */
+void copyDartRefs(DartRec *srcChain, DartRec *dstChain); /* visible src darts, pairwise */
+/* Walks both rings in step; each old vertex with a dart mark gives its whole flag word to its
+   image and the darts are re-pointed. Always 1. */
+int copyBoundDartMarks(VertexRec *oldRing, VertexRec *newRing, int ringKind);
 void remapDartRefs(VertexRec *oldV, VertexRec *newV, int ringKind); /* ring kind 1 or 3 */
+/* Each tip, from the first visible dart on, moves to the inner point at the same position of
+   newRing; the marks move with it. */
+void remapDartTips(DartRec *chain, VertexRec *oldRing, VertexRec *newRing);
+
+/* ---- Queries ---- */
 int dartHasVertexIn(const DartRec *dart, uint16_t flagMask); /* some vertex has a flag bit */
+int isDartVertex(const VertexRec *v);           /* marked and one of a visible dart's four */
+int isNearDartVertex(const VertexRec *v);       /* v or a neighbour marked, and v in a dart */
+int isDartEdge(const EdgeRec *e);               /* an end marked and legStart or mid of a dart */
+int isDartMidEdge(const EdgeRec *e);            /* both ends marked and one the mid of a dart */
+int spanHasDartVertex(const VertexRec *first, const VertexRec *last);  /* inclusive */
+int spanHasDartEdge(const VertexRec *first, const VertexRec *stop);    /* stop excluded */
 
 bool checkPatDarts(PatRec **pat);
 

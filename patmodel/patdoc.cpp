@@ -105,9 +105,13 @@ PatDoc **newPatDoc(void) {
   d->shownState = -1;
   d->plotConfig = config;
   initPlotConfig(doc, config);
+  gCurTextStyle = gDefTextStyle;  /* a new document's annotations start from the default */
   calcMaxZoom(doc);
-  /* No pattern windows exist yet, so the name is empty and the file has no folder. */
-  d->fileInfo.name[0] = 0;
+  /* A name without folder or volume: the title of the current pattern window (none exists
+     before the window layer makes one, so the name is empty). */
+  Str255 title;
+  title[0] = 0;
+  setFileInfoFolderFlags(&(*doc)->fileInfo, title, 0, 0);
   d->undoList = undo;
   clearUndoList(doc);
   initDocViewFlags(doc);

@@ -5,7 +5,9 @@
  * no translated point can leave the 16-bit window range at the document's largest zoom;
  * otherwise it is applied to the geometry at once.
  */
+#include "design/exchange/twins.h"
 #include "geometry/vertex.h"
+#include "patmodel/geommove.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -43,13 +45,13 @@ void applyPatOffset(PatRec **pat) {
   (*pat)->pendingOffset = makeDPt(0.0, 0.0);
 }
 
-/* Spline control points move with the spline-move routines of the grading module, which are
-   not built yet; outlines with spline edges are refreshed from their vertices meanwhile. */
 void movePatGeometry(PatRec **pat, double dx, double dy) {
   bool graded = (*pat)->gradedBounds != nullptr;
   if (graded) clearGradedBounds(pat);
   moveRingPositions((*pat)->outline, dx, dy);
   moveRingPositions((*pat)->cutLine, dx, dy);
+  moveRingSplines((*pat)->outline, dx, dy);
+  moveRingSplines((*pat)->cutLine, dx, dy);
   moveRingPositions((*pat)->innerPoints, dx, dy);
   PatRec *p = *pat;
   DPoint *grain[3] = {&p->grainStart, &p->grainEnd, &p->grainArrow};
@@ -66,4 +68,24 @@ void movePatGeometry(PatRec **pat, double dx, double dy) {
 void reapplyAllPatOffsets(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
     setPatOffset(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y);
+}
+
+/* Linked copies and attached annotations and images come with the link module; until then no
+   pattern has any, so the family is the pattern itself and its twins. */
+void homePatFamily(PatRec **pat, int withTwins) {
+  DPoint first = (*pat)->outline->pos;
+  DPoint e = makeDPt(-first.x, -first.y);
+  movePatGeometry(pat, e.x, e.y);
+  DPoint w = makeDPt((*pat)->pendingOffset.x - e.x, (*pat)->pendingOffset.y - e.y);
+  (*pat)->pendingOffset = makeDPt(0.0, 0.0);
+  refreshPatRgn(pat);
+  if (withTwins) moveHiddenTwinPats(pat, -w.x, -w.y);
+}
+
+void homePats(int noLocked) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (((*p)->attrs & kAttrLinkedCopy) || !(*p)->outline) continue;
+    if (noLocked && ((*p)->attrs & kAttrLocked)) continue;
+    homePatFamily(p, 0);
+  }
 }

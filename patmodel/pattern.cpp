@@ -11,11 +11,13 @@
 #include "geometry/boundcheck.h"
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
+#include "patmodel/innerpts.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/memory.h"
+#include "shell/app/chartables.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"
@@ -100,6 +102,19 @@ int addPatWithBound(PatDoc **doc, PatRec **pat, VertexRec *ring, int open) {
   return 1;
 }
 
+int makePatFromPoints(PatDoc **doc, long count, Handle points, int open) {
+  PatRec **pat = newPat();
+  if (!pat) return 0;
+  if (!addPatWithBound(doc, pat, makeBoundFromPts(pat, count, points), open)) return 0;
+  if (!addPatRefPoint(pat)) {
+    /* addPatWithBound put it at the head of the list. */
+    (*doc)->firstPat = (*pat)->next;
+    disposePat(pat);
+    return 0;
+  }
+  return 1;
+}
+
 /* ---- Naming ---- */
 
 void makeDefaultPatName(int32_t id, StringPtr buffer) {
@@ -116,8 +131,9 @@ void makeDefaultPatName(int32_t id, StringPtr buffer) {
     }
     if (ends) n -= 4;
   }
-  /* The character-table translation of saved names comes with the shell's tables; until it
-     is installed the translation is the identity. */
+  /* A saved document's name came from the host's file system; pattern names are kept in the
+     files' character set. */
+  if ((*gCurPatDoc)->fileInfo.dirID != 0) translateChars(n, name + 1, kToFileChars);
   char text[300];
   snprintf(text, sizeof text, "%.*s_%ld", n, (const char *)name + 1, (long)id);
   CopyCStringToPascal(text, buffer);

@@ -16,7 +16,8 @@
  * Owns PatRec, its creation, disposal, naming and lookup (pattern.cpp), deletion
  * (patdelete.cpp), drawing order (patorder.cpp), the cached region and polygon and the refresh
  * after edits (patrgn.cpp), the pending translation (patoffset.cpp) and owner links and
- * orientation (patorient.cpp). Splits, grain lines, graded outlines, links and annotations
+ * orientation (patorient.cpp) and the shape tests (patshape.cpp). Splits, grain lines, graded
+ * outlines, links and annotations
  * belong to their own modules.
  */
 #ifndef VESTAMO_PATMODEL_PATTERN_H
@@ -165,6 +166,8 @@ void setPatOffset(PatRec **pat, double dx, double dy);
 void applyPatOffset(PatRec **pat);
 void movePatGeometry(PatRec **pat, double dx, double dy);
 void reapplyAllPatOffsets(void);
+void homePats(int noLocked);                /* every original's first vertex to the origin */
+void homePatFamily(PatRec **pat, int withTwins);
 
 /* ---- Owner links and orientation (patorient.cpp) ---- */
 void fixPatOwnerLinks(PatRec **pat);
@@ -172,6 +175,13 @@ void setBoundOwner(VertexRec *ring, PatRec **pat);
 int isPatCcw(PatRec **pat);
 int assureCcwise(PatRec **pat);
 int assureAllCcwise(PatDoc **doc);
+
+/* ---- Shape tests (patshape.cpp) ---- */
+int isPatOutlineFlat(PatRec **pat);         /* every three points within 0.5 of collinear */
+/* Each spline edge becomes straight edges through its evaluated points; the ring, or nil when
+   an allocation failed (the ring is then partly flattened but whole). */
+VertexRec *flattenSplineEdges(VertexRec *ring);
+int ringCrossesItself(VertexRec *ring);     /* an edge meets a non-adjacent one */
 
 /* ---- Consistency (debug) ---- */
 bool checkPatList(PatRec **first);          /* invariants 1 to 3 of every pattern of a list */

@@ -7,7 +7,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/pattern.h"
 
-static long indexInRing(const VertexRec *first, const VertexRec *v) {
+long getNodeIndex(const VertexRec *v, const VertexRec *first) {
   if (!first || !v) return -1;
   long i = 0;
   const VertexRec *p = first;
@@ -20,11 +20,11 @@ static long indexInRing(const VertexRec *first, const VertexRec *v) {
 }
 
 long getVertexIndex(const VertexRec *v, PatRec **pat) {
-  return pat ? indexInRing((*pat)->outline, v) : -1;
+  return pat ? getNodeIndex(v, (*pat)->outline) : -1;
 }
 
 long getPointIndex(const VertexRec *v, PatRec **pat) {
-  return pat ? indexInRing((*pat)->innerPoints, v) : -1;
+  return pat ? getNodeIndex(v, (*pat)->innerPoints) : -1;
 }
 
 VertexRec *getNthNode(VertexRec *first, long n) {

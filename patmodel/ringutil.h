@@ -13,6 +13,7 @@
 struct VertexRec;
 struct PatRec;
 
+long getNodeIndex(const VertexRec *v, const VertexRec *first); /* steps from first, or -1 */
 long getVertexIndex(const VertexRec *v, PatRec **pat);  /* position in the outline, -1 if absent */
 long getPointIndex(const VertexRec *v, PatRec **pat);   /* position among inner points, or -1 */
 VertexRec *getNthNode(VertexRec *first, long n);        /* n steps along next (wraps round) */

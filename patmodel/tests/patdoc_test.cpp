@@ -6,7 +6,9 @@
 #include <string.h>
 
 #include "geometry/bound.h"
+#include "patmodel/annot.h"
 #include "patmodel/dims.h"
+#include "patmodel/tests/docfixture.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
@@ -20,50 +22,6 @@
 #include "shell/ui/memfail.h"
 
 namespace {
-
-/* A current document that is disposed (and checked for leaks) at the end of each test. */
-class DocTest : public ::testing::Test {
- protected:
-  /* The toolbox makes its default port on first use of a region; that lasts for the program
-     and is not the document's. */
-  static void SetUpTestSuite() {
-    RgnHandle r = NewRgn();
-    OpenRgn();
-    CloseRgn(r);
-    DisposeRgn(r);
-  }
-  void SetUp() override {
-    gMemFailed = 0;
-    alertLogClear();
-    clearBeepLog();
-    live = tbMemLiveBlocks();
-    gCurPatDoc = newPatDoc();
-    ASSERT_NE(gCurPatDoc, nullptr);
-  }
-  void TearDown() override {
-    disposePatDoc(gCurPatDoc);
-    gCurPatDoc = nullptr;
-    gDefUnits = kUnitsMetric;
-    EXPECT_EQ(tbMemLiveBlocks(), live);
-  }
-  /* A pattern at the head of the list with a ring through the given points. */
-  PatRec **addPat(std::initializer_list<DPoint> pts, bool open = false) {
-    PatRec **pat = newPat();
-    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
-    memcpy(*h, pts.begin(), pts.size() * sizeof(DPoint));
-    VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
-    DisposeHandle(h);
-    EXPECT_EQ(addPatWithBound(gCurPatDoc, pat, ring, open), 1);
-    for (VertexRec *v = ring;;) {  /* nothing selected */
-      v->flags &= (uint16_t)~kVFlagSel1;
-      if ((v = v->next) == ring) break;
-    }
-    (*pat)->status &= (uint8_t)~kStatusSel1;
-    return pat;
-  }
-  PatRec **square(double s = 10) { return addPat({{0, 0}, {s, 0}, {s, s}, {0, s}}); }
-  long live = 0;
-};
 
 TEST_F(DocTest, NewDocumentPageSizeFollowsUnits) {
   EXPECT_EQ((*gCurPatDoc)->pageWidth, 300);
@@ -79,7 +37,11 @@ TEST_F(DocTest, NewDocumentPageSizeFollowsUnits) {
   EXPECT_NEAR(st->maxZoom, 30000.0 / 1500.0 * 0.95, 1e-12);
 
   gDefUnits = kUnitsImperial;
+  gCurTextStyle.size = 31;
+  gDefTextStyle.size = 12;
   PatDoc **imp = newPatDoc();
+  EXPECT_EQ(gCurTextStyle.size, 12);  /* reset to the preference default */
+  gDefTextStyle.size = 0;
   ASSERT_NE(imp, nullptr);
   EXPECT_EQ((*imp)->pageWidth, 118);
   EXPECT_EQ((*imp)->pageHeight, 118);

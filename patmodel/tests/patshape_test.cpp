@@ -1,0 +1,136 @@
+/*
+ * patshape_test.cpp: patterns made from points, homing, moving spline data with a pattern,
+ * flattening spline edges and the shape tests.
+ */
+#include <gtest/gtest.h>
+
+#include "geometry/boundcheck.h"
+#include "geometry/ringedit.h"
+#include "geometry/spline.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/ringutil.h"
+#include "patmodel/tests/docfixture.h"
+
+namespace {
+
+/* Makes the outgoing edge of v a spline edge whose polyline runs through the given points
+   (the first and last the edge's own vertices). */
+static void makeSplineEdge(VertexRec *v, std::initializer_list<DPoint> pts) {
+  EdgeRec *e = v->outEdge;
+  e->curveType = kCurveSpline;
+  e->spline = newEdgeSpline();
+  e->spline->count = 3;
+  ASSERT_EQ(allocSplineArraysPts(e->spline, (long)pts.size()), 1);
+  DPoint *p = (DPoint *)*e->spline->pts;
+  for (DPoint q : pts) *p++ = q;
+  DPoint *c = (DPoint *)*e->spline->ctrlPts;
+  for (int i = 0; i <= e->spline->count; i++) c[i] = makeDPt(i, i);
+}
+
+TEST_F(DocTest, MadeFromPointsSelectedWithReferencePoint) {
+  DPoint pts[3] = {{0, 0}, {10, 0}, {0, 10}};
+  Handle h = NewHandle(sizeof pts);
+  memcpy(*h, pts, sizeof pts);
+  ASSERT_EQ(makePatFromPoints(gCurPatDoc, 3, h, 1), 1);
+  PatRec **p = (*gCurPatDoc)->firstPat;
+  EXPECT_TRUE((*p)->status & kStatusSel1);
+  EXPECT_TRUE((*p)->attrs & kAttrOpen);
+  EXPECT_TRUE((*p)->outline->inEdge->edgeFlags & kEdgeGap);
+  ASSERT_NE((*p)->refPoint, nullptr);
+  EXPECT_EQ((*p)->refPoint, (*p)->innerPoints);
+  EXPECT_EQ((*p)->refPoint->pos.x, kRefPointPos);
+  EXPECT_FALSE((*p)->refPoint->flags & kVFlagSel1);
+  EXPECT_EQ(makePatFromPoints(gCurPatDoc, 1, h, 0), 0);  /* no ring from one point */
+  EXPECT_EQ((*gCurPatDoc)->firstPat, p);
+  /* Every failing allocation leaves the list as it was and nothing behind. */
+  for (long n = 1;; n++) {
+    long live = tbMemLiveBlocks();
+    tbMemFailAfter(n, 0);
+    int ok = makePatFromPoints(gCurPatDoc, 3, h, 0);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    if (ok) {  /* only the name failed: still a pattern */
+      deletePat((*gCurPatDoc)->firstPat, 1);
+      continue;
+    }
+    EXPECT_EQ((*gCurPatDoc)->firstPat, p) << n;
+    EXPECT_EQ(tbMemLiveBlocks(), live) << n;
+  }
+  gMemFailed = 0;
+  DisposeHandle(h);
+}
+
+TEST_F(DocTest, HomingKeepsTheScreenPlaceOfTheFamilyAndMovesSplines) {
+  PatRec **a = addPat({{20, 30}, {40, 30}, {40, 50}});
+  makeSplineEdge((*a)->outline, {{20, 30}, {30, 25}, {40, 30}});
+  PatRec **locked = addPat({{5, 5}, {9, 5}, {9, 9}});
+  (*locked)->attrs |= kAttrLocked;
+  (*a)->pendingOffset = makeDPt(3, 4);
+  homePats(1);
+  EXPECT_TRUE(equalDPt((*a)->outline->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*a)->pendingOffset, makeDPt(0, 0)));
+  const DPoint *sp = (const DPoint *)*(*a)->outline->outEdge->spline->pts;
+  EXPECT_TRUE(equalDPt(sp[1], makeDPt(10, -5)));
+  const DPoint *cp = (const DPoint *)*(*a)->outline->outEdge->spline->ctrlPts;
+  EXPECT_TRUE(equalDPt(cp[2], makeDPt(2 - 20, 2 - 30)));
+  EXPECT_TRUE(equalDPt((*locked)->outline->pos, makeDPt(5, 5)));  /* locked stays */
+  homePats(0);
+  EXPECT_TRUE(equalDPt((*locked)->outline->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+TEST_F(DocTest, FlatteningReplacesSplineEdgesByTheirPolyline) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}});
+  makeSplineEdge((*p)->outline, {{0, 0}, {3, -2}, {7, -2}, {10, 0}});
+  makeSplineEdge((*p)->outline->next, {{10, 0}, {10, 10}});  /* no inner points */
+  VertexRec *copy = copyBound((*p)->outline, p);
+  ASSERT_EQ(flattenSplineEdges(copy), copy);
+  EXPECT_EQ(countVertices(copy), 5);
+  EXPECT_TRUE(checkBound(copy));
+  for (VertexRec *v = copy;;) {
+    EXPECT_EQ(v->outEdge->curveType, kCurveLine);
+    if ((v = v->next) == copy) break;
+  }
+  EXPECT_TRUE(equalDPt(copy->next->pos, makeDPt(3, -2)));
+  disposeBound(copy);
+
+  /* A failed allocation leaves the ring whole. */
+  for (long n = 1; n <= 5; n++) {
+    VertexRec *c = copyBound((*p)->outline, p);
+    tbMemFailAfter(n, 0);
+    VertexRec *r = flattenSplineEdges(c);
+    tbMemFailAfter(0, 0);
+    EXPECT_EQ(r, nullptr) << n;
+    EXPECT_TRUE(checkBound(c)) << n;
+    disposeBound(c);
+  }
+  gMemFailed = 0;
+}
+
+TEST_F(DocTest, ShapeTests) {
+  struct Case {
+    std::initializer_list<DPoint> pts;
+    int crosses, flat;
+  } cases[] = {
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 0, 0},          /* square */
+      {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, 1, 0},          /* bow tie */
+      {{{0, 0}, {5, 0.04}, {10, 0}, {5, -0.04}}, 0, 1},      /* a sliver within 0.5 */
+      {{{0, 0}, {10, 0}, {10, 10}}, 0, 0},                   /* three edges never cross */
+  };
+  for (const Case &c : cases) {
+    PatRec **p = addPat(c.pts);
+    EXPECT_EQ(ringCrossesItself((*p)->outline), c.crosses);
+    EXPECT_EQ(isPatOutlineFlat(p), c.flat);
+  }
+  /* A spline edge that bulges makes a flat-looking vertex polygon a real piece. */
+  PatRec **s = addPat({{0, 0}, {10, 0}});
+  EXPECT_EQ(isPatOutlineFlat(s), 1);
+  makeSplineEdge((*s)->outline, {{0, 0}, {5, 8}, {10, 0}});
+  EXPECT_EQ(isPatOutlineFlat(s), 0);
+}
+
+}  // namespace
