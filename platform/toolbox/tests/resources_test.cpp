@@ -3,6 +3,7 @@
 #include "platform/toolbox/resources.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -25,7 +26,7 @@ std::vector<uint8_t> compile(const char *zSource) {
 }
 
 std::string saveTemp(const std::vector<uint8_t> &aBytes, const std::string &name) {
-  std::string path = ::testing::TempDir() + name;
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   EXPECT_TRUE(rescomp::saveResourceFile(path, aBytes));
   return path;
 }

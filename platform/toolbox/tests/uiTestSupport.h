@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/display/headless.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
@@ -39,8 +41,11 @@ class UiTest : public ::testing::Test {
     std::vector<uint8_t> aBytes;
     std::string error;
     ASSERT_TRUE(rescomp::compileResourceText(zSource, "test", aBytes, error)) << error;
-    std::string path = ::testing::TempDir() + "ui_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".rsrc";
+    /* The process id and suite keep parallel test processes (and other build trees running the
+       same tests) from writing each other's file. */
+    const ::testing::TestInfo *pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string path = ::testing::TempDir() + "ui_" + std::to_string(getpid()) + "_" +
+                       pInfo->test_suite_name() + "_" + pInfo->name() + ".rsrc";
     ASSERT_TRUE(rescomp::saveResourceFile(path, aBytes));
     ASSERT_EQ(OpenResFilePath(path.c_str(), &refNum_), noErr);
   }

@@ -3,6 +3,7 @@
 #include "shell/app/init.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ short openResources(const std::vector<rescomp::Resource> &aResource) {
   std::vector<uint8_t> aBytes;
   std::string error;
   EXPECT_TRUE(rescomp::buildResourceFile(aResource, aBytes, error)) << error;
-  std::string path = ::testing::TempDir() + "init_test.rsrc";
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_init_test.rsrc";
   EXPECT_TRUE(rescomp::saveResourceFile(path, aBytes));
   short refNum = -1;
   EXPECT_EQ(OpenResFilePath(path.c_str(), &refNum), noErr);

@@ -3,6 +3,7 @@
 #include "tools/rescomp/rescomp.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -51,7 +52,7 @@ class CompiledFile : public ::testing::Test {
     std::vector<uint8_t> aBytes;
     std::string error;
     ASSERT_TRUE(rescomp::compileResourceText(kSource, "test.txt", aBytes, error)) << error;
-    path = ::testing::TempDir() + "rescomp_roundtrip.rsrc";
+    path = ::testing::TempDir() + std::to_string(getpid()) + "_rescomp_roundtrip.rsrc";
     ASSERT_TRUE(rescomp::saveResourceFile(path, aBytes));
     ASSERT_EQ(OpenResFilePath(path.c_str(), &refNum), noErr);
   }
