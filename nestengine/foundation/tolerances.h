@@ -68,6 +68,27 @@
 #define NEST_SETOP_UNION_FACTOR 1.00005 /* plausibility of a union: relative slack of its sum */
 #define NEST_SETOP_RETRY_SHIFT 0.01   /* each repair moves B this far away from A */
 
+/* Outline cleaning (clean_polygon). */
+#define NEST_CLEAN_COINCIDENT 1e-3     /* neighbours closer than this in x and in y are one */
+#define NEST_CLEAN_AREA_FLOOR 0.1      /* corner pass: triangles from this area on are never
+                                          looked at; also the area bound of a hairline notch */
+#define NEST_CLEAN_FULL_TURN 1e-12     /* a spike or notch angle this close to 2pi or 0 */
+#define NEST_CLEAN_HAIRLINE 1e-3       /* a notch angle this close to 2pi is a hairline */
+#define NEST_CLEAN_NULL_ANGLE 1e-15    /* a predecessor angle below this never keeps a corner */
+#define NEST_CLEAN_BOWTIE_MERGE 0.005  /* a bow tie's crossing merges with neighbours this close */
+#define NEST_CLEAN_BOWTIE_ANGLE 1e-3   /* ... and goes when its angle is this close to 0 or 2pi */
+#define NEST_CLEAN_STRAIGHT 1e-9       /* a vertex this close to pi (radians) is straight */
+#define NEST_CLEAN_STRAIGHT_DEG 1e-4   /* ... and on the convex side this close in degrees */
+
+/* Vertex reduction (vbt). */
+#define NEST_VBT_SPIKE 1e-6           /* a vertex angle below this is a spike tip */
+#define NEST_VBT_SUM_SLACK 0.01       /* corner extension: margin of the angle-sum conditions */
+#define NEST_VBT_EXTENSION_RATIO 0.51 /* corner extension: new edge parts over old edges */
+#define NEST_VBT_SLIDE_INSET 0.001    /* corner slide: X this far inside the box of C-D */
+#define NEST_VBT_CROSS_MARGIN 0.1     /* crossing tests: box prefilter margin */
+#define NEST_VBT_ANGLE_SNAP 1e-4      /* a recomputed angle this close below 2pi is 0 */
+#define NEST_VBT_ANGLE_SNAP_FINE 1e-12 /* an updated angle this close to 2pi is 0 */
+
 /* 10^-k for k = 0 to 20. */
 extern const double tolerance_table[21];
 

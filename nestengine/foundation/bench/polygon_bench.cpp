@@ -14,45 +14,9 @@
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_relation.h"
+#include "nestengine/foundation/tests/strip_packing_outlines.h"
 
 namespace {
-
-const char *const kInstances[] = {"albano", "dagli", "jakobs1", "marques", "shapes0", "shirts",
-                                  "swim", "trousers"};
-
-// Every item outline of the instances, in the engine's layout and orientation (the closing
-// point that the files repeat is dropped; a negatively oriented outline is reversed).
-std::vector<std::vector<double>> load_outlines() {
-  std::vector<std::vector<double>> out;
-  for (const char *zName : kInstances) {
-    std::ifstream in(std::string(VESTAMO_SHARED_DIR) + "/bench/strip-packing/" + zName + ".json");
-    if (!in) continue;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("items")) continue;
-    for (const auto &item : doc["items"]) {
-      const auto &data = item["shape"]["data"];
-      std::vector<double> p;
-      for (const auto &pt : data) {
-        p.push_back(pt[0].get<double>());
-        p.push_back(pt[1].get<double>());
-      }
-      if (p.size() >= 4 && p[0] == p[p.size() - 2] && p[1] == p[p.size() - 1]) p.resize(p.size() - 2);
-      if (p.size() < 6) continue;
-      double area = 0;
-      polygon_signed_area(p.data(), (int32_t)(p.size() / 2), &area);
-      if (area < 0) {
-        std::vector<double> r = {p[0], p[1]};
-        for (size_t i = p.size() - 2; i >= 2; i -= 2) {
-          r.push_back(p[i]);
-          r.push_back(p[i + 1]);
-        }
-        p = r;
-      }
-      out.push_back(p);
-    }
-  }
-  return out;
-}
 
 void box_of(const std::vector<double> &p, double *aBox) {
   aBox[0] = aBox[1] = 1e99;
@@ -68,7 +32,7 @@ void box_of(const std::vector<double> &p, double *aBox) {
 // Query points on a 16 x 16 grid over each outline's box, inside and outside, with and without
 // the boundary tolerance.
 void BM_PointInPolygon(benchmark::State &state) {
-  std::vector<std::vector<double>> outlines = load_outlines();
+  std::vector<std::vector<double>> outlines = polyfix::load_strip_packing_outlines();
   if (outlines.empty()) {
     state.SkipWithError("no strip-packing instances found");
     return;
@@ -93,7 +57,7 @@ BENCHMARK(BM_PointInPolygon)->Arg(NEST_NO_BOUNDARY)->Arg(6);
 // quarter, by half and not at all: overlaps, touches and misses, as the legality tests see
 // them. Arg 0: polygons_intersect; arg 1: polygon_relation.
 void BM_Overlap(benchmark::State &state) {
-  std::vector<std::vector<double>> outlines = load_outlines();
+  std::vector<std::vector<double>> outlines = polyfix::load_strip_packing_outlines();
   if (outlines.size() < 2) {
     state.SkipWithError("no strip-packing instances found");
     return;
