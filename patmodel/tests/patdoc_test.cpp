@@ -18,20 +18,14 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/memfail.h"
+#include "patmodeltest.h"
 
 namespace {
 
 /* A current document that is disposed (and checked for leaks) at the end of each test. */
 class DocTest : public ::testing::Test {
  protected:
-  /* The toolbox makes its default port on first use of a region; that lasts for the program
-     and is not the document's. */
-  static void SetUpTestSuite() {
-    RgnHandle r = NewRgn();
-    OpenRgn();
-    CloseRgn(r);
-    DisposeRgn(r);
-  }
+  static void SetUpTestSuite() { makeToolboxPort(); }
   void SetUp() override {
     gMemFailed = 0;
     alertLogClear();
