@@ -243,6 +243,22 @@ TEST_F(Garment, AddArticleAppendsForAPattern) {
   EXPECT_EQ(std::string((const char *)rec.text + 1, rec.text[0]),
             "addArticle: name of article  is nil");
   EXPECT_EQ(getArticleFromIndex(2, g), nullptr);
+
+  (*pat)->name = const_cast<char *>("Sleeve");
+  for (long n = 1;; n++) {  // every failed allocation leaves the list as it was
+    tbMemFailAfter(n, 0);
+    int ok = addArticle(g, doc, pat);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(getArticleFromIndex(2, g), nullptr);
+    gMemFailed = 0;
+  }
+  EXPECT_STREQ((*getArticleFromIndex(2, g))->name, "Sleeve");
   DisposeHandle((Handle)pat);
   disposePatDoc(doc);
   disposeGarment(g);
