@@ -13,11 +13,14 @@
 
 #include <string.h>
 
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
 #include "shell/prefs/articleprefs.h"
+#include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
 /* An owned copy of a zero-terminated text (nil counts as empty); nil when memory is short. */
@@ -79,7 +82,7 @@ ArticleRec **dupArticle(ArticleRec **article) {
   c->text2 = text2;
   c->patId = a->patId;
   c->quantity = a->quantity;
-  c->fileInfo = a->fileInfo;  /* a whole by-value record, as copyFileInfo copies it */
+  copyFileInfo(a->fileInfo, &c->fileInfo);
   c->value1 = a->value1;
   c->quantity2 = a->quantity2;
   c->value3 = a->value3;
@@ -89,6 +92,42 @@ ArticleRec **dupArticle(ArticleRec **article) {
     return nullptr;
   }
   return copy;
+}
+
+static const unsigned char kNamelessArticle[] = "\x23" "addArticle: name of article  is nil";
+static_assert(sizeof kNamelessArticle == 0x23 + 2, "length byte of kNamelessArticle");
+
+int addArticle(GarmentRec **garment, PatDoc **doc, PatRec **pat) {
+  if (NEVER(garment == nullptr || doc == nullptr || pat == nullptr)) return 0;
+  /* Checked before anything is made, so that a refused pattern leaves nothing behind. */
+  if ((*pat)->name == nullptr) {
+    internalMessage(kNamelessArticle);
+    return 0;
+  }
+  ArticleRec **article = newArticle();
+  if (article == nullptr) return 0;
+  char *name = dupText((*pat)->name);
+  if (name == nullptr) {
+    disposeArticle(article);
+    return 0;
+  }
+  disposeText(&(*article)->name);
+  (*article)->name = name;
+  copyFileInfo((*doc)->fileInfo, &(*article)->fileInfo);
+  (*article)->fileInfo.locFlags |= kLocResolved;
+  (*article)->patId = (*pat)->id;
+  (*article)->next = nullptr;
+  if ((*garment)->articleCount == 0) {
+    (*garment)->articles = article;
+  } else {
+    ArticleRec **last = getArticleFromIndex((*garment)->articleCount - 1, garment);
+    if (NEVER(last == nullptr)) {
+      disposeArticle(article);
+      return 0;
+    }
+    (*last)->next = article;
+  }
+  return 1;
 }
 
 ArticleRec **removeArticle(ArticleRec **article) {

@@ -66,6 +66,10 @@ ArticleRec **newArticle(void);                        /* nil when memory is shor
 void disposeArticle(ArticleRec **article);            /* nil does nothing */
 void disposeArticleList(ArticleRec **first);
 ArticleRec **dupArticle(ArticleRec **article);        /* unlinked copy; nil when short */
+/* Appends an article for pat of doc (its name, id and doc's file, marked kLocResolved) at
+   position articleCount; 1, or 0 when memory is short or pat has no name. The caller counts
+   the article. */
+int addArticle(GarmentRec **garment, PatDoc **doc, PatRec **pat);
 ArticleRec **removeArticle(ArticleRec **article);     /* frees it, returns its follower */
 ArticleRec **removeNextArticle(ArticleRec **article); /* frees the follower, returns article */
 ArticleRec **findArticleByName(const char *name, ArticleRec **first);  /* exact match or nil */

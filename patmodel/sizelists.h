@@ -1,6 +1,6 @@
 /*
- * sizelists.h: the program-wide size tables, the size queries of a pattern, the comparison of
- * two size lists and the per-size counters of the garment window.
+ * sizelists.h: the program-wide size tables, the comparison of two size lists and the per-size
+ * counters of the garment window.
  *
  * A size list as the queries return it is a triple: count, base index and a reference to an
  * array of kMaxSizes name references. The array belongs to its holder (a grade rule, a
@@ -8,7 +8,7 @@
  *
  * Owns the program-wide tables: the current size list (which the current garment installs,
  * garment.h) and the two default size lists (which the preferences fill). The rules that carry
- * a pattern's sizes are in grule.h.
+ * a pattern's sizes are in grule.h, the queries that read a pattern's sizes in patsizes.h.
  */
 #ifndef VESTAMO_PATMODEL_SIZELISTS_H
 #define VESTAMO_PATMODEL_SIZELISTS_H

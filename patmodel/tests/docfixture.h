@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "patmodeltest.h"
+
 #include <string.h>
 
 #include <initializer_list>
@@ -26,12 +28,7 @@ class DocTest : public ::testing::Test {
  protected:
   /* The toolbox makes its default port on first use of a region; that lasts for the program
      and is not the document's. */
-  static void SetUpTestSuite() {
-    RgnHandle r = NewRgn();
-    OpenRgn();
-    CloseRgn(r);
-    DisposeRgn(r);
-  }
+  static void SetUpTestSuite() { makeToolboxPort(); }
   void SetUp() override {
     gMemFailed = 0;
     alertLogClear();

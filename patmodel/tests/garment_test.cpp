@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "patmodel/garment.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "patmodeltest.h"
@@ -200,6 +202,65 @@ TEST_F(Garment, ArticleListLookups) {
   (*g)->articles = removeArticle((*g)->articles);                 // Front goes
   (*g)->articleCount--;
   EXPECT_STREQ((*(*g)->articles)->name, "Sleeve");
+  disposeGarment(g);
+}
+
+// addArticle appends in order, takes the pattern's name, id and document file, and refuses a
+// nameless pattern with nothing left behind.
+TEST_F(Garment, AddArticleAppendsForAPattern) {
+  GarmentRec **g = newGarment(1);
+  PatDoc **doc = newPatDoc();
+  ASSERT_NE(g, nullptr);
+  ASSERT_NE(doc, nullptr);
+  (*doc)->fileInfo.dirID = 42;
+  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+  ASSERT_NE(pat, nullptr);
+  const char *pieceNames[] = {"Front", "Back"};
+  for (int i = 0; i < 2; i++) {
+    (*pat)->name = const_cast<char *>(pieceNames[i]);
+    (*pat)->id = 10 + i;
+    ASSERT_EQ(addArticle(g, doc, pat), 1);
+    (*g)->articleCount++;
+  }
+  ArticleRec **back = getArticleFromIndex(1, g);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ((*back)->name, "Back");
+  EXPECT_NE((*back)->name, (*pat)->name);
+  EXPECT_EQ((*back)->patId, 11);
+  EXPECT_EQ((*back)->fileInfo.dirID, 42);
+  EXPECT_EQ((*back)->fileInfo.locFlags & kLocResolved, kLocResolved);
+  EXPECT_EQ((*doc)->fileInfo.locFlags & kLocResolved, 0);
+  EXPECT_STREQ((*getArticleFromIndex(0, g))->name, "Front");
+
+  (*pat)->name = nullptr;
+  long before = tbMemLiveBlocks();
+  EXPECT_EQ(addArticle(g, doc, pat), 0);
+  EXPECT_EQ(tbMemLiveBlocks(), before);
+  ASSERT_EQ(alertLogCount(), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogInternal);
+  EXPECT_EQ(std::string((const char *)rec.text + 1, rec.text[0]),
+            "addArticle: name of article  is nil");
+  EXPECT_EQ(getArticleFromIndex(2, g), nullptr);
+
+  (*pat)->name = const_cast<char *>("Sleeve");
+  for (long n = 1;; n++) {  // every failed allocation leaves the list as it was
+    tbMemFailAfter(n, 0);
+    int ok = addArticle(g, doc, pat);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(getArticleFromIndex(2, g), nullptr);
+    gMemFailed = 0;
+  }
+  EXPECT_STREQ((*getArticleFromIndex(2, g))->name, "Sleeve");
+  DisposeHandle((Handle)pat);
+  disposePatDoc(doc);
   disposeGarment(g);
 }
 

@@ -20,6 +20,7 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/memfail.h"
+#include "patmodeltest.h"
 
 namespace {
 

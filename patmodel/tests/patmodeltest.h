@@ -9,8 +9,18 @@
 #include "geometry/tests/geomtest.h"
 #include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/regions.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
+
+// The toolbox makes its default port on first use of a region (every pattern records one);
+// that port lasts for the program, so suites that make patterns call this before any baseline.
+inline void makeToolboxPort() {
+  RgnHandle r = NewRgn();
+  OpenRgn();
+  CloseRgn(r);
+  DisposeRgn(r);
+}
 
 // Every block a test makes must be gone when it ends (the geometry tests' fixture).
 using PatModelTest = LeakCheckTest;
