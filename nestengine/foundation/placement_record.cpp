@@ -3,6 +3,8 @@
  */
 #include "nestengine/foundation/placement_record.h"
 
+#include "nestengine/hodographs/star_pieces.h"
+
 /* Per record its entry count and capacity; index 0 unused. */
 static int32_t aPlazCount[PLAZ_RECORD_COUNT + 1];
 static int32_t aPlazCapacity[PLAZ_RECORD_COUNT + 1];
@@ -27,7 +29,8 @@ int32_t plaz_entry_count(int32_t r) {
 }
 
 int32_t free_star_decomposition(struct StarDecomposition *pDecomposition) {
-  /* No routine builds a decomposition yet, so there is nothing inside one to free. */
-  (void)pDecomposition;
+  /* The record's layout belongs to the hodographs, so they free what it holds. */
+  if (!pDecomposition) return 1;
+  free_star_pieces(pDecomposition);
   return 0;
 }

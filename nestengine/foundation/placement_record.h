@@ -22,7 +22,8 @@ int32_t plaz_reset_counts(void);      /* count and capacity of records 1 to 200 
 int32_t plaz_free_record_one(void);   /* removes and frees the entries of record 1; returns 0 */
 int32_t plaz_entry_count(int32_t r);  /* entries of record r (0 outside 1 to 200) */
 
-/* Frees what the decomposition owns (not the record itself); null is accepted. */
+/* Frees what the decomposition owns through the hodographs' free_star_pieces (star_pieces.h),
+   not the record itself. Returns 1 for a null record, else 0. */
 int32_t free_star_decomposition(struct StarDecomposition *pDecomposition);
 
 #endif

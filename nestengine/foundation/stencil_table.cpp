@@ -252,18 +252,7 @@ int32_t release_stencil(int32_t k) {
   p->rot_intervals = IntervalList{nullptr, nullptr, nullptr, 0};
   FREE_AND_CLEAR(p->config_code);
 
-  /* The decomposition is shared by the equal group: free it once and clear it in every member,
-     so that releasing the other members does not free it again. */
-  struct StarDecomposition *pStar = p->star_decomposition;
-  if (pStar) {
-    free_star_decomposition(pStar);
-    free(pStar);
-    for (int32_t j = 0; j < p->equal_count; j++) {
-      int32_t m = p->equal_members[j];
-      if (m >= 1 && m <= stencil_capacity_count) stencil_table[m].star_decomposition = nullptr;
-    }
-    p->star_decomposition = nullptr;
-  }
+  stencil_release_star_decomposition(k);
 
   FREE_AND_CLEAR(p->group);
   FREE_AND_CLEAR(p->overlap_partners);
@@ -280,6 +269,23 @@ int32_t release_stencil(int32_t k) {
   FREE_AND_CLEAR(p->equal_members);
   FREE_AND_CLEAR(p->equal_swappable);
   p->equal_count = 0;
+  return 0;
+}
+
+int32_t stencil_release_star_decomposition(int32_t k) {
+  if (!stencil_table || k < 1 || k > stencil_capacity_count) return 0;
+  struct StarDecomposition *pStar = stencil_table[k].star_decomposition;
+  if (!pStar) return 0;
+  stencil_table[k].star_decomposition = nullptr;
+  /* An equal group shares one record, owned by its lowest-numbered member. The holders are
+     found by the pointer itself, not by the equal-member lists, so that no holder keeps a
+     freed record whatever those lists say. */
+  for (int32_t j = 1; j < k; j++)
+    if (stencil_table[j].star_decomposition == pStar) return 0;  /* j owns it */
+  free_star_decomposition(pStar);
+  free(pStar);
+  for (int32_t j = k + 1; j <= stencil_capacity_count; j++)
+    if (stencil_table[j].star_decomposition == pStar) stencil_table[j].star_decomposition = nullptr;
   return 0;
 }
 

@@ -73,6 +73,10 @@ int32_t copy_outline(const StencilOutlineRec *pSrc, StencilOutlineRec *pDst); /*
 int32_t stencil_new_outlines(StencilRec *pStencil, int32_t kind, int32_t slot, int32_t n);
 /* Frees the outline list of one slot and empties it. */
 void stencil_free_outlines(StencilRec *pStencil, int32_t kind, int32_t slot);
+/* Drops stencil k's star decomposition. The lowest-numbered holder of a shared record owns it:
+   it frees the record and clears it in every other holder; any other holder only clears its
+   own pointer. Returns 0. */
+int32_t stencil_release_star_decomposition(int32_t k);
 
 /* Small helpers */
 void swap_doubles(double *pA, double *pB);

@@ -24,6 +24,7 @@
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/hodographs/half_plane_clip.h"
 #include "nestengine/hodographs/hg_segments.h"
@@ -290,4 +291,58 @@ int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaP
   free(aAngles);
   free_piece_list(&pieces);
   return 99;
+}
+
+void free_star_pieces(StarDecomposition *pDecomposition) {
+  if (!pDecomposition) return;
+  for (int32_t i = 0; i < pDecomposition->count; i++) free(pDecomposition->pieces[i]);
+  free(pDecomposition->pieces);
+  free(pDecomposition->counts);
+  memset(pDecomposition, 0, sizeof(*pDecomposition));
+}
+
+/* ------------------------------------------------------------------------------------------ */
+/* The stencils' decompositions                                                               */
+/* ------------------------------------------------------------------------------------------ */
+
+namespace {
+
+/* A new record of the pieces of stencil k's KBF outline, or null when it has no such outline,
+   it cannot be decomposed or memory is short. */
+StarDecomposition *decompose_stencil(int32_t k) {
+  const StencilRec *p = &stencil_table[k];
+  if (p->outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] < 1) return nullptr;
+  const StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
+  if (!pOutline || !pOutline->pts) return nullptr;
+  StarDecomposition *pStar = (StarDecomposition *)malloc(sizeof(StarDecomposition));
+  if (!pStar) return nullptr;
+  if (decompose_into_star_pieces(pOutline->pts, pOutline->count, &pStar->pieces, &pStar->counts,
+                                 &pStar->count) != 0) {
+    free(pStar);
+    return nullptr;
+  }
+  return pStar;
+}
+
+}  // namespace
+
+int32_t build_stencil_star_decompositions(void) {
+  NEST_COUNT_CALL();
+  int32_t rc = 0;
+  /* A second build in the same run would otherwise lose the first one's records. */
+  for (int32_t k = 1; k <= stencil_count; k++) stencil_release_star_decomposition(k);
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    StencilRec *p = &stencil_table[k];
+    int32_t first = p->equal_count > 0 && p->equal_members ? p->equal_members[0] : k;
+    /* The members are in rising order, so the first one was handled before; a list that does
+       not start at or below k is not trusted to name an earlier stencil. */
+    if (first >= 1 && first < k) {
+      p->star_decomposition = stencil_table[first].star_decomposition;
+    } else {
+      p->star_decomposition = decompose_stencil(k);
+      if (!p->star_decomposition) rc = 99;
+    }
+    p->star_shaped = p->star_decomposition && p->star_decomposition->count == 1 ? 1 : 0;
+  }
+  return rc;
 }

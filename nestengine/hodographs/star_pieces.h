@@ -10,7 +10,9 @@
  *
  * Polygons are clockwise (the engine's positive orientation, y up), as n points of two doubles.
  *
- * Owns nothing but call counters; every array handed out goes to the caller (free).
+ * Owns nothing but call counters; every array handed out goes to the caller (free). The
+ * stencils' decompositions are held by the stencil table (stencil_table.h), which releases them
+ * through free_star_pieces.
  */
 #ifndef VESTAMO_NESTENGINE_HODOGRAPHS_STAR_PIECES_H
 #define VESTAMO_NESTENGINE_HODOGRAPHS_STAR_PIECES_H
@@ -37,6 +39,19 @@ typedef struct StarDecomposition {
    reflex vertex offers a diagonal that cuts off a star-shaped piece. */
 int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaPieces,
                                    int32_t **paCounts, int32_t *pCount);
+
+/* Frees the pieces and both arrays of the record and empties it; the record itself stays with
+   its holder. Null is accepted. */
+void free_star_pieces(StarDecomposition *pDecomposition);
+
+/* The stencils */
+
+/* Fills star_decomposition and star_shaped of stencils 1 .. stencil_count from their KBF
+   outlines. A member of an equal group other than its first (lowest-numbered) one shares the
+   first member's record: the same record, owned by the first member, or none when it has none.
+   A stencil whose outline cannot be decomposed gets none and the loop goes on. Records left
+   from an earlier call are released first. Returns 0, or 99 when at least one stencil failed. */
+int32_t build_stencil_star_decompositions(void);
 
 /* The steps */
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/hodographs/star_pieces.h"
 #include "nestengine/placement/nesting_request.h"
 
 namespace {
@@ -92,7 +93,12 @@ TEST_F(StencilTable, ReleaseFreesEverythingAndRenames) {
 
 TEST_F(StencilTable, SharedStarDecompositionIsFreedOnce) {
   make_table(3);
-  struct StarDecomposition *pShared = (struct StarDecomposition *)malloc(32);
+  StarDecomposition *pShared = (StarDecomposition *)calloc(1, sizeof(StarDecomposition));
+  pShared->count = 1;
+  pShared->pieces = (double **)calloc(1, sizeof(double *));
+  pShared->pieces[0] = (double *)calloc(6, sizeof(double));
+  pShared->counts = (int32_t *)calloc(1, sizeof(int32_t));
+  pShared->counts[0] = 3;
   for (int32_t k = 1; k <= 3; k++) {
     stencil_table[k].star_decomposition = pShared;
     stencil_table[k].equal_members = (int32_t *)malloc(3 * sizeof(int32_t));

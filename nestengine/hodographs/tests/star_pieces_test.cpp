@@ -10,11 +10,13 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <polyclipping/clipper.hpp>
 #include <string>
 
 #include "hg_test_support.h"
+#include "nestengine/foundation/stencil_table.h"
 #include "nestengine/hodographs/star_pieces.h"
 
 namespace {
@@ -247,4 +249,81 @@ TEST(StarDecomposition, PolygonsWithoutADecompositionFail) {
     EXPECT_EQ(aCounts, nullptr);
     EXPECT_EQ(nPieces, 0);
   }
+}
+
+/* The stencil table's decompositions. Every stencil gets a KBF outline and an equal group; the
+   sanitizers catch a shared record that is freed twice or never. */
+class StencilStarPieces : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_engine_globals(0); }
+  void TearDown() override { free_all_stencils(); }
+  /* Stencils 1 .. n with the given outlines and equal groups (first member and size; every
+     group's members are consecutive). */
+  static void make_stencils(const std::vector<Points> &outlines, const std::vector<int32_t> &first,
+                            const std::vector<int32_t> &size) {
+    int32_t n = (int32_t)outlines.size();
+    grow_stencil_table(n);
+    init_stencil_defaults(1, n);
+    stencil_count = n;
+    for (int32_t k = 1; k <= n; k++) {
+      StencilRec *p = &stencil_table[k];
+      const Points &pts = outlines[(size_t)k - 1];
+      ASSERT_EQ(stencil_new_outlines(p, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
+      StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
+      pOutline->pts = (double *)malloc(sizeof(double) * pts.size());
+      ASSERT_NE(pOutline->pts, nullptr);
+      memcpy(pOutline->pts, pts.data(), sizeof(double) * pts.size());
+      pOutline->count = point_count(pts);
+      int32_t nMembers = size[(size_t)k - 1];
+      p->equal_members = (int32_t *)malloc(sizeof(int32_t) * (size_t)nMembers);
+      ASSERT_NE(p->equal_members, nullptr);
+      for (int32_t j = 0; j < nMembers; j++) p->equal_members[j] = first[(size_t)k - 1] + j;
+      p->equal_count = nMembers;
+    }
+  }
+};
+
+const Points kSquare = {0, 0, 0, 1, 1, 1, 1, 0};
+const Points kUShape = {0, 0, 0, 3, 1, 3, 1, 1, 2, 1, 2, 3, 3, 3, 3, 0};
+const Points kCounterclockwise = {0, 0, 1, 0, 1, 1, 0, 1};
+
+TEST_F(StencilStarPieces, EqualGroupSharesTheFirstMembersRecord) {
+  /* Groups {1, 2, 3} (U-shapes), {4} (a square) and {5, 6} (no decomposition). */
+  make_stencils({kUShape, kUShape, kUShape, kSquare, kCounterclockwise, kSquare},
+                {1, 1, 1, 4, 5, 5}, {3, 3, 3, 1, 2, 2});
+  EXPECT_EQ(build_stencil_star_decompositions(), 99);  /* stencil 5 fails */
+  StarDecomposition *pU = stencil_table[1].star_decomposition;
+  ASSERT_NE(pU, nullptr);
+  EXPECT_EQ(pU->count, 2);
+  EXPECT_EQ(stencil_table[2].star_decomposition, pU);
+  EXPECT_EQ(stencil_table[3].star_decomposition, pU);
+  ASSERT_NE(stencil_table[4].star_decomposition, nullptr);
+  EXPECT_NE(stencil_table[4].star_decomposition, pU);
+  /* Stencil 6 is a square but shares its group leader's missing record. */
+  EXPECT_EQ(stencil_table[5].star_decomposition, nullptr);
+  EXPECT_EQ(stencil_table[6].star_decomposition, nullptr);
+  const int32_t aShaped[] = {0, 0, 0, 0, 1, 0, 0};
+  for (int32_t k = 1; k <= 6; k++) EXPECT_EQ(stencil_table[k].star_shaped, aShaped[k]) << k;
+
+  /* A second build releases the first build's records (the leak checker sees the rest). */
+  EXPECT_EQ(build_stencil_star_decompositions(), 99);
+  ASSERT_NE(stencil_table[1].star_decomposition, nullptr);
+  EXPECT_EQ(stencil_table[3].star_decomposition, stencil_table[1].star_decomposition);
+}
+
+TEST_F(StencilStarPieces, ReleaseFreesTheSharedRecordOnceInAnyOrder) {
+  make_stencils({kUShape, kUShape, kUShape}, {1, 1, 1}, {3, 3, 3});
+  ASSERT_EQ(build_stencil_star_decompositions(), 0);
+  StarDecomposition *pU = stencil_table[1].star_decomposition;
+  /* A member that does not own the record only lets go of it. */
+  release_stencil(2);
+  EXPECT_EQ(stencil_table[2].star_decomposition, nullptr);
+  EXPECT_EQ(stencil_table[1].star_decomposition, pU);
+  EXPECT_EQ(stencil_table[3].star_decomposition, pU);
+  EXPECT_EQ(pU->count, 2);  /* still readable: ASan reports a freed record */
+  /* The owner frees it and clears it in the remaining member. */
+  release_stencil(1);
+  EXPECT_EQ(stencil_table[1].star_decomposition, nullptr);
+  EXPECT_EQ(stencil_table[3].star_decomposition, nullptr);
+  /* free_all_stencils in TearDown finds nothing left to free twice. */
 }
