@@ -2,10 +2,13 @@
  * join_polygons_by_bridge.h: one outline from a polygon A and a polygon B inside it, joined
  * through a narrow channel along their shortest connection (A with the hole B).
  *
- * PROVISIONAL: the join comes later. Until then it records an error entry saying so and fails
- * with 99, handing out no outline; it never makes up a result.
+ * The channel is a band at most 1.0 wide on one side of the connection, so the result is a
+ * simple outline of A's area minus B's area minus the band: it runs around A, through the
+ * channel, around B in the opposite sense and back. Nothing goes to the error list; callers
+ * turn a failure into their own.
  *
- * Owns nothing; the outline handed out belongs to the caller.
+ * Owns nothing; the outline handed out belongs to the caller. The difference with an inner
+ * polygon that uses the join is difference_with_inner_polygon.h.
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_JOIN_POLYGONS_BY_BRIDGE_H
 #define VESTAMO_NESTENGINE_FOUNDATION_JOIN_POLYGONS_BY_BRIDGE_H
@@ -14,8 +17,10 @@
 
 /* A and B are turned in place during the call and turned back before it returns. outAngles
    may be null and is only ever set to null. max_distance: the longest connection that is
-   joined (1e99: any); *pJoined 1 when the outline was built. Returns 0, 9 for bad arguments,
-   99 on failure (provisional: always 99, no outline, *pJoined 0). */
+   joined (1e99: any); *pJoined 1 when the outline was built, 0 when the outlines are farther
+   apart (no outline, count 0). The reserved arguments are not read. Returns 0, 9 for bad
+   arguments (nothing changed), 99 when no band can be cut or memory is short (no outline,
+   *pJoined 0, A and B turned back). */
 int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCountA,
                                 double *aPointsB, int32_t reservedB, int32_t nCountB,
                                 int32_t reservedFlag, double **paOutPoints, double **paOutAngles,

@@ -1,18 +1,476 @@
 /*
- * polygon_intersection_points.cpp: the intersection search between two outlines.
+ * polygon_intersection_points.cpp: the intersection search between two outlines and the test
+ * that tells a touching point from a crossing.
  *
- * PROVISIONAL (see the header): both routines only record that they are not built yet and
- * fail. The release of the record is final.
+ * The search runs over the edges of A' and, for each, over the edges of B', both lists growing
+ * while it runs: an edge split by an insertion continues as the next edge, so every later
+ * meeting on it is found in order. The cross references between A', B' and X are kept exact
+ * after every insertion and deletion (the invariant of IntersectionData), because the walk of
+ * the set operations jumps between the lists through them.
+ *
+ * Owns nothing beyond one call; the set operations' walk lives in polygon_set_operations.cpp.
  */
 #include "nestengine/foundation/polygon_intersection_points.h"
 
+#include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
+#include "nestengine/foundation/angles.h"
+#include "nestengine/foundation/array_growth.h"
 #include "nestengine/foundation/call_counter.h"
-#include "nestengine/foundation/error_details.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/segments.h"
+#include "nestengine/foundation/tolerances.h"
 
-static const char kNotBuilt[] = "(PROVISIONAL): the intersection search is not built yet.";
+/* Tolerances of the search. The edge boxes are widened by the engine's usual prefilter margin
+   so that an edge ending exactly on the other outline is never rejected by rounding. */
+static const int32_t kSegmentExponent = 6;   /* segment_intersection: length and parallelism */
+static const double kOnEdge = 1e-6;          /* parallel edges: an end point on the other edge */
+static const double kEndsMeet = 1e-5;        /* parallel edges: two end points are one point */
+static const double kNeighbourMerge = 1e-6;  /* clean-up: a plain vertex this close is deleted */
+static const int32_t kAngleSnap = 7;         /* touch probes: within 10^-7 of 2pi counts as 0 */
+static const int32_t kSpare = 4;             /* entries beyond the usable capacity; one edge
+                                                pair inserts at most this many per list */
+
+/* ------------------------------------------------------------------------------------------ */
+/* The growing lists                                                                          */
+/* ------------------------------------------------------------------------------------------ */
+
+/* One enlarged vertex list with its map (A' or B'). */
+typedef struct IsctList {
+  double *aPts;     /* the vertices, two doubles each */
+  int32_t *aMap;    /* per vertex: intersection index, -1 for an ordinary vertex */
+  int32_t n;        /* vertices in use */
+  int32_t nUsable;  /* usable capacity; kSpare more entries are allocated */
+} IsctList;
+
+/* The state of one search. */
+typedef struct IsctSearch {
+  IsctList a;       /* A' */
+  IsctList b;       /* B' */
+  double *aX;       /* the intersection points */
+  int32_t *aXToA;   /* per point: its position in A' */
+  int32_t *aXToB;   /* per point: its position in B' */
+  int32_t k;        /* points in use */
+  int32_t nXUsable; /* usable capacity of the three point arrays */
+} IsctSearch;
+
+static int32_t cyclic(int32_t i, int32_t n) {
+  i %= n;
+  return i < 0 ? i + n : i;
+}
+
+/* A list holding a copy of n points with every map entry -1, room for nUsable + kSpare. */
+static int32_t list_init(IsctList *pList, const double *aPts, int32_t n, int32_t nUsable) {
+  pList->aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * (nUsable + kSpare), sizeof(double));
+  pList->aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, nUsable + kSpare, sizeof(int32_t));
+  if (!pList->aPts || !pList->aMap) return 99;
+  memcpy(pList->aPts, aPts, (size_t)n * 2 * sizeof(double));
+  for (int32_t i = 0; i < nUsable + kSpare; i++) pList->aMap[i] = -1;
+  pList->n = n;
+  pList->nUsable = nUsable;
+  return 0;
+}
+
+/* Once the count has passed the usable capacity c, the list grows to 2c + 4 usable entries, so
+   that insertions stay amortised. 0, or 99 when memory is short (the list is left intact). */
+static int32_t list_reserve(IsctList *pList) {
+  if (pList->n <= pList->nUsable) return 0;
+  int32_t nOld = pList->nUsable + kSpare;
+  int32_t nUsable = 2 * pList->nUsable + 4;
+  double *aPts = (double *)grow_or_alloc_array(pList->aPts, 2 * nOld, 2 * (nUsable + kSpare),
+                                               sizeof(double));
+  if (!aPts) return 99;
+  pList->aPts = aPts;
+  int32_t *aMap = (int32_t *)grow_or_alloc_array(pList->aMap, nOld, nUsable + kSpare,
+                                                 sizeof(int32_t));
+  if (!aMap) return 99;
+  pList->aMap = aMap;
+  for (int32_t i = nOld; i < nUsable + kSpare; i++) aMap[i] = -1;
+  pList->nUsable = nUsable;
+  return 0;
+}
+
+static int32_t points_reserve(IsctSearch *pS) {
+  if (pS->k <= pS->nXUsable) return 0;
+  int32_t nOld = pS->nXUsable + kSpare;
+  int32_t nNew = 2 * pS->nXUsable + 4 + kSpare;
+  double *aX = (double *)grow_or_alloc_array(pS->aX, 2 * nOld, 2 * nNew, sizeof(double));
+  if (!aX) return 99;
+  pS->aX = aX;
+  int32_t *aToA = (int32_t *)grow_or_alloc_array(pS->aXToA, nOld, nNew, sizeof(int32_t));
+  if (!aToA) return 99;
+  pS->aXToA = aToA;
+  int32_t *aToB = (int32_t *)grow_or_alloc_array(pS->aXToB, nOld, nNew, sizeof(int32_t));
+  if (!aToB) return 99;
+  pS->aXToB = aToB;
+  pS->nXUsable = nNew - kSpare;
+  return 0;
+}
+
+/* Inserts an ordinary vertex at position iPos; the positions of the later points move up. */
+static void list_insert(IsctList *pList, int32_t *aXTo, int32_t k, int32_t iPos, const double *pPt) {
+  int32_t nMove = pList->n - iPos;
+  memmove(pList->aPts + 2 * (iPos + 1), pList->aPts + 2 * iPos, (size_t)nMove * 2 * sizeof(double));
+  memmove(pList->aMap + iPos + 1, pList->aMap + iPos, (size_t)nMove * sizeof(int32_t));
+  pList->aPts[2 * iPos] = pPt[0];
+  pList->aPts[2 * iPos + 1] = pPt[1];
+  pList->aMap[iPos] = -1;
+  pList->n++;
+  for (int32_t x = 0; x < k; x++) {
+    if (aXTo[x] >= iPos) aXTo[x]++;
+  }
+}
+
+/* Deletes the ordinary vertex at position iPos; the positions of the later points move down. */
+static void list_delete(IsctList *pList, int32_t *aXTo, int32_t k, int32_t iPos) {
+  int32_t nMove = pList->n - iPos - 1;
+  memmove(pList->aPts + 2 * iPos, pList->aPts + 2 * (iPos + 1), (size_t)nMove * 2 * sizeof(double));
+  memmove(pList->aMap + iPos, pList->aMap + iPos + 1, (size_t)nMove * sizeof(int32_t));
+  pList->n--;
+  for (int32_t x = 0; x < k; x++) {
+    if (aXTo[x] > iPos) aXTo[x]--;
+  }
+}
+
+/* Records the point at A' position iA and B' position iB: both vertices take its coordinates
+   and index. */
+static void record_point(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+  double x = pPt[0], y = pPt[1];
+  int32_t k = pS->k;
+  pS->aX[2 * k] = x;
+  pS->aX[2 * k + 1] = y;
+  pS->a.aPts[2 * iA] = x;
+  pS->a.aPts[2 * iA + 1] = y;
+  pS->b.aPts[2 * iB] = x;
+  pS->b.aPts[2 * iB + 1] = y;
+  pS->a.aMap[iA] = k;
+  pS->b.aMap[iB] = k;
+  pS->aXToA[k] = iA;
+  pS->aXToB[k] = iB;
+  pS->k++;
+}
+
+/* A new point inserted into A' after iA and recorded together with B' position iB. */
+static void insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+  double pt[2] = {pPt[0], pPt[1]};
+  list_insert(&pS->a, pS->aXToA, pS->k, iA + 1, pt);
+  record_point(pS, iA + 1, iB, pt);
+}
+
+/* A new point inserted into B' after iB; iA's position in A' does not move. */
+static void insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+  double pt[2] = {pPt[0], pPt[1]};
+  list_insert(&pS->b, pS->aXToB, pS->k, iB + 1, pt);
+  record_point(pS, iA, iB + 1, pt);
+}
+
+/* Removes point x: its vertices stay as ordinary ones, the later points move down by one. */
+static void remove_point(IsctSearch *pS, int32_t x) {
+  pS->a.aMap[pS->aXToA[x]] = -1;
+  pS->b.aMap[pS->aXToB[x]] = -1;
+  for (int32_t y = x + 1; y < pS->k; y++) {
+    pS->aX[2 * (y - 1)] = pS->aX[2 * y];
+    pS->aX[2 * (y - 1) + 1] = pS->aX[2 * y + 1];
+    pS->aXToA[y - 1] = pS->aXToA[y];
+    pS->aXToB[y - 1] = pS->aXToB[y];
+    pS->a.aMap[pS->aXToA[y - 1]] = y - 1;
+    pS->b.aMap[pS->aXToB[y - 1]] = y - 1;
+  }
+  pS->k--;
+}
+
+/* ------------------------------------------------------------------------------------------ */
+/* One pair of edges                                                                          */
+/* ------------------------------------------------------------------------------------------ */
+
+static bool ranges_meet(double lo1, double hi1, double lo2, double hi2) {
+  return hi1 + NEST_BOX_MARGIN >= lo2 && hi2 + NEST_BOX_MARGIN >= lo1;
+}
+
+/* Whether P lies on the edge E1-E2: its foot inside the edge, its distance below kOnEdge. */
+static bool lies_on_edge(const double *pP, const double *pE1, const double *pE2) {
+  int32_t outside = 1;
+  double d2 = point_line_foot(pP[0], pP[1], pE1[0], pE1[1], pE2[0], pE2[1], &outside, nullptr);
+  return !outside && sqrt(d2) < kOnEdge;
+}
+
+static bool ends_meet(const double *pP, const double *pQ) {
+  return fabs(pP[0] - pQ[0]) < kEndsMeet && fabs(pP[1] - pQ[1]) < kEndsMeet;
+}
+
+static double dist2(const double *pP, const double *pQ) {
+  return (pP[0] - pQ[0]) * (pP[0] - pQ[0]) + (pP[1] - pQ[1]) * (pP[1] - pQ[1]);
+}
+
+/* A meeting of A' vertex iA with B' vertex iB, recorded when both are still unmarked; the B
+   vertex takes A's coordinates. */
+static void record_meeting(IsctSearch *pS, int32_t iA, int32_t iB) {
+  if (pS->a.aMap[iA] != -1 || pS->b.aMap[iB] != -1) return;
+  double pt[2] = {pS->a.aPts[2 * iA], pS->a.aPts[2 * iA + 1]};
+  record_point(pS, iA, iB, pt);
+}
+
+/* The B' end (j or j1) that A' vertex iA meets, or -1. */
+static int32_t meeting_end(const IsctSearch *pS, int32_t iA, int32_t j, int32_t j1) {
+  const double *pA = pS->a.aPts + 2 * iA;
+  if (ends_meet(pA, pS->b.aPts + 2 * j)) return j;
+  if (ends_meet(pA, pS->b.aPts + 2 * j1)) return j1;
+  return -1;
+}
+
+/* Parallel edges i and j: the end points of each that lie on the other become points. Returns
+   the step of j. */
+static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
+  int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
+  const double *aA = pS->a.aPts, *aB = pS->b.aPts;
+  bool bCountA0 = pS->a.aMap[i] == -1 && lies_on_edge(aA + 2 * i, aB + 2 * j, aB + 2 * j1);
+  bool bCountA1 = pS->a.aMap[i1] == -1 && lies_on_edge(aA + 2 * i1, aB + 2 * j, aB + 2 * j1);
+  int32_t step = 1;
+  int32_t nInsertedB = 0;
+  if (bCountA0 || bCountA1) {
+    int32_t iFirst = bCountA0 ? i : i1;
+    int32_t m = meeting_end(pS, iFirst, j, j1);
+    if (m >= 0) {
+      record_meeting(pS, iFirst, m);
+      return step;
+    }
+    if (bCountA0 && bCountA1) {
+      int32_t m1 = meeting_end(pS, i1, j, j1);
+      if (m1 >= 0) {
+        record_meeting(pS, i1, m1);
+        return step;
+      }
+      /* Both inside B's edge: in order along it, the nearer to B'[j] first. */
+      bool bA1First = dist2(aA + 2 * i1, aB + 2 * j) <= dist2(aA + 2 * i, aB + 2 * j);
+      int32_t iNear = bA1First ? i1 : i, iFar = bA1First ? i : i1;
+      insert_into_b(pS, iNear, j, aA + 2 * iNear);
+      insert_into_b(pS, iFar, j + 1, pS->a.aPts + 2 * iFar);
+      nInsertedB = 2;
+      step = 3;
+    } else {
+      insert_into_b(pS, iFirst, j, aA + 2 * iFirst);
+      nInsertedB = 1;
+      step = 2;
+    }
+  }
+  /* B's ends on A's edge; B'[j1] has moved up past the points just inserted after j. */
+  aB = pS->b.aPts;
+  if (j1 > j) j1 += nInsertedB;
+  const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
+  bool bB0 = pS->b.aMap[j] == -1 && lies_on_edge(aB + 2 * j, pA0, pA1) &&
+             !ends_meet(aB + 2 * j, pA0) && !ends_meet(aB + 2 * j, pA1);
+  bool bB1 = pS->b.aMap[j1] == -1 && lies_on_edge(aB + 2 * j1, pA0, pA1) &&
+             !ends_meet(aB + 2 * j1, pA0) && !ends_meet(aB + 2 * j1, pA1);
+  if (bB0 && bB1) {
+    bool bB1First = dist2(aB + 2 * j1, pA0) <= dist2(aB + 2 * j, pA0);
+    int32_t iNear = bB1First ? j1 : j, iFar = bB1First ? j : j1;
+    insert_into_a(pS, i, iNear, pS->b.aPts + 2 * iNear);
+    insert_into_a(pS, i + 1, iFar, pS->b.aPts + 2 * iFar);
+  } else if (bB0 || bB1) {
+    int32_t iOnly = bB0 ? j : j1;
+    insert_into_a(pS, i, iOnly, pS->b.aPts + 2 * iOnly);
+  }
+  return step;
+}
+
+/* Edge i of A' against edge j of B'. Returns the step of j. */
+static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
+  int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
+  const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
+  const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
+  double s[2] = {0.0, 0.0};
+  int32_t result = 0, detail = 0;
+  segment_intersection(pA0[0], pA0[1], pA1[0], pA1[1], pB0[0], pB0[1], pB1[0], pB1[1], s, &result,
+                       &detail, kSegmentExponent, kSegmentExponent);
+  const int32_t *aMapA = pS->a.aMap, *aMapB = pS->b.aMap;
+  if (result == 2) {
+    /* B first, so that the A position i + 1 is still right when A takes the point. */
+    list_insert(&pS->b, pS->aXToB, pS->k, j + 1, s);
+    list_insert(&pS->a, pS->aXToA, pS->k, i + 1, s);
+    record_point(pS, i + 1, j + 1, s);
+    return 2;
+  }
+  if (result == 3) return meet_parallel_edges(pS, i, j);
+  if (result != 1) return 1;
+  switch (detail) {
+    case 1:  /* A'[i] inside edge j */
+    case 2:  /* A'[i + 1] inside edge j */ {
+      int32_t iA = detail == 1 ? i : i1;
+      if (aMapA[iA] != -1) return 1;
+      insert_into_b(pS, iA, j, s);
+      return 2;
+    }
+    case 3:  /* B'[j] inside edge i */
+    case 4:  /* B'[j + 1] inside edge i */ {
+      int32_t iB = detail == 3 ? j : j1;
+      if (aMapB[iB] != -1) return 1;
+      insert_into_a(pS, i, iB, s);
+      return detail == 3 ? 1 : 2;
+    }
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
+      int32_t iA = (detail == 5 || detail == 7) ? i : i1;
+      int32_t iB = detail <= 6 ? j : j1;
+      if (aMapA[iA] != -1 || aMapB[iB] != -1) return 1;
+      record_point(pS, iA, iB, s);
+      return detail <= 6 ? 1 : 2;
+    }
+    default:  /* 9 to 12: an end on the other edge's line, beyond the edge */
+      return 1;
+  }
+}
+
+/* ------------------------------------------------------------------------------------------ */
+/* After the search                                                                           */
+/* ------------------------------------------------------------------------------------------ */
+
+/* Deletes the ordinary vertices right after and right before every point that lie within
+   kNeighbourMerge of it: the point replaced them, and a near-zero edge would upset the walk. */
+static void merge_neighbours(IsctSearch *pS, IsctList *pList, int32_t *aXTo) {
+  for (int32_t x = 0; x < pS->k; x++) {
+    for (int32_t dir = 1; dir >= -1; dir -= 2) {
+      for (;;) {
+        int32_t iPt = aXTo[x];
+        int32_t iNb = cyclic(iPt + dir, pList->n);
+        if (iNb == iPt || pList->aMap[iNb] != -1) break;
+        if (fabs(pList->aPts[2 * iNb] - pList->aPts[2 * iPt]) >= kNeighbourMerge ||
+            fabs(pList->aPts[2 * iNb + 1] - pList->aPts[2 * iPt + 1]) >= kNeighbourMerge) {
+          break;
+        }
+        list_delete(pList, aXTo, pS->k, iNb);
+      }
+    }
+  }
+}
+
+/* Removes the touching points that the option mask names, one kind after the other. */
+static void filter_touches(IsctSearch *pS, int32_t options) {
+  for (int32_t bit = 0; bit < 4; bit++) {
+    if (!((options >> bit) & 1)) continue;
+    bool bAIsP = bit < 2;
+    int32_t side = bit & 1;
+    const IsctList *pP = bAIsP ? &pS->a : &pS->b;
+    const IsctList *pQ = bAIsP ? &pS->b : &pS->a;
+    int32_t x = 0;
+    while (x < pS->k) {
+      int32_t iP = bAIsP ? pS->aXToA[x] : pS->aXToB[x];
+      int32_t iQ = bAIsP ? pS->aXToB[x] : pS->aXToA[x];
+      int32_t touch = 0;
+      intersection_is_touch(pP->aPts, pP->n, pP->aMap, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
+                            &touch);
+      if (touch) {
+        remove_point(pS, x);
+      } else {
+        x++;
+      }
+    }
+  }
+}
+
+static bool same_coords(const double *aP, int32_t i, const double *aQ, int32_t j) {
+  return aP[2 * i] == aQ[2 * j] && aP[2 * i + 1] == aQ[2 * j + 1];
+}
+
+/* Removes the points inside a stretch where both outlines run together: there the outlines
+   neither cross nor part, so the walk must not switch. All are found before any is removed,
+   since a removal changes the neighbours' marks. Returns 0, or 99 when memory is short. */
+static int32_t remove_shared_stretches(IsctSearch *pS) {
+  if (pS->k == 0) return 0;
+  int32_t *aDrop = (int32_t *)grow_or_alloc_array(nullptr, 0, pS->k, sizeof(int32_t));
+  if (!aDrop) return 99;
+  int32_t nDrop = 0;
+  const IsctList *pA = &pS->a, *pB = &pS->b;
+  for (int32_t x = 0; x < pS->k; x++) {
+    int32_t ia = pS->aXToA[x], ib = pS->aXToB[x];
+    int32_t ap = cyclic(ia - 1, pA->n), an = cyclic(ia + 1, pA->n);
+    int32_t bp = cyclic(ib - 1, pB->n), bn = cyclic(ib + 1, pB->n);
+    if (pA->aMap[ap] == -1 || pA->aMap[an] == -1 || pB->aMap[bp] == -1 || pB->aMap[bn] == -1) {
+      continue;
+    }
+    bool bSame = same_coords(pA->aPts, ap, pB->aPts, bp) && same_coords(pA->aPts, an, pB->aPts, bn);
+    bool bSwapped = same_coords(pA->aPts, ap, pB->aPts, bn) &&
+                    same_coords(pA->aPts, an, pB->aPts, bp);
+    if (bSame || bSwapped) aDrop[nDrop++] = x;
+  }
+  for (int32_t d = nDrop - 1; d >= 0; d--) remove_point(pS, aDrop[d]);
+  free(aDrop);
+  return 0;
+}
+
+static void search_release(IsctSearch *pS) {
+  free(pS->a.aPts);
+  free(pS->a.aMap);
+  free(pS->b.aPts);
+  free(pS->b.aMap);
+  free(pS->aX);
+  free(pS->aXToA);
+  free(pS->aXToB);
+  *pS = IsctSearch{};
+}
+
+/* Hands an array to the caller, or frees it when the caller does not want it. */
+template <typename T>
+static void hand_out(T *aArray, T **paOut) {
+  if (paOut) {
+    *paOut = aArray;
+  } else {
+    free(aArray);
+  }
+}
+
+/* ------------------------------------------------------------------------------------------ */
+/* The search                                                                                 */
+/* ------------------------------------------------------------------------------------------ */
+
+static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCountA,
+                          const double *aPointsB, int32_t nCountB, int32_t options) {
+  int32_t m = nCountA < nCountB ? nCountA : nCountB;
+  if (list_init(&pS->a, aPointsA, nCountA, nCountA + m) != 0) return 99;
+  if (list_init(&pS->b, aPointsB, nCountB, nCountB + m) != 0) return 99;
+  pS->aX = (double *)grow_or_alloc_array(nullptr, 0, 2 * (m + kSpare), sizeof(double));
+  pS->aXToA = (int32_t *)grow_or_alloc_array(nullptr, 0, m + kSpare, sizeof(int32_t));
+  pS->aXToB = (int32_t *)grow_or_alloc_array(nullptr, 0, m + kSpare, sizeof(int32_t));
+  if (!pS->aX || !pS->aXToA || !pS->aXToB) return 99;
+  pS->nXUsable = m;
+
+  /* B's box: the insertions only add points on B's outline, so it never changes. */
+  int32_t aExt[4];
+  polygon_extreme_vertices(aPointsB, nCountB, aExt);
+  double bxlo = aPointsB[2 * aExt[EXTREME_MIN_X]], bxhi = aPointsB[2 * aExt[EXTREME_MAX_X]];
+  double bylo = aPointsB[2 * aExt[EXTREME_MIN_Y] + 1], byhi = aPointsB[2 * aExt[EXTREME_MAX_Y] + 1];
+
+  for (int32_t i = 0; i < pS->a.n; i++) {
+    int32_t j = 0;
+    while (j < pS->b.n) {
+      /* Edge i is re-read for every j: an insertion after i shortens it. */
+      int32_t i1 = cyclic(i + 1, pS->a.n);
+      const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
+      double axlo = fmin(pA0[0], pA1[0]), axhi = fmax(pA0[0], pA1[0]);
+      double aylo = fmin(pA0[1], pA1[1]), ayhi = fmax(pA0[1], pA1[1]);
+      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) break;
+      int32_t j1 = cyclic(j + 1, pS->b.n);
+      const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
+      if (!ranges_meet(axlo, axhi, fmin(pB0[0], pB1[0]), fmax(pB0[0], pB1[0])) ||
+          !ranges_meet(aylo, ayhi, fmin(pB0[1], pB1[1]), fmax(pB0[1], pB1[1]))) {
+        j++;
+        continue;
+      }
+      if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
+        return 99;
+      }
+      j += meet_edges(pS, i, j);
+    }
+  }
+  merge_neighbours(pS, &pS->a, pS->aXToA);
+  merge_neighbours(pS, &pS->b, pS->aXToB);
+  filter_touches(pS, options);
+  return remove_shared_stretches(pS);
+}
 
 int32_t polygon_intersection_points(const double *aPointsA, int32_t nCountA,
                                     const double *aPointsB, int32_t nCountB, int32_t options,
@@ -20,30 +478,103 @@ int32_t polygon_intersection_points(const double *aPointsA, int32_t nCountA,
                                     int32_t **paBMap, int32_t *pnB, double **paX,
                                     int32_t **paXToA, int32_t **paXToB, int32_t *pk) {
   NEST_COUNT_CALL();
-  (void)aPointsA, (void)nCountA, (void)aPointsB, (void)nCountB, (void)options;
-  if (paA) *paA = nullptr;
-  if (paAMap) *paAMap = nullptr;
-  if (pnA) *pnA = 0;
-  if (paB) *paB = nullptr;
-  if (paBMap) *paBMap = nullptr;
-  if (pnB) *pnB = 0;
-  if (paX) *paX = nullptr;
-  if (paXToA) *paXToA = nullptr;
-  if (paXToB) *paXToB = nullptr;
-  if (pk) *pk = 0;
-  append_error_entry("polygon_intersection_points", dl, nCallCount, kNotBuilt);
-  return 99;
+  IsctSearch search = {};
+  int32_t rc = 99;
+  if (aPointsA && aPointsB && nCountA > 0 && nCountB > 0) {
+    rc = search_run(&search, aPointsA, nCountA, aPointsB, nCountB, options);
+  }
+  if (rc != 0) search_release(&search);
+  if (search.k == 0) {
+    free(search.aX);
+    free(search.aXToA);
+    free(search.aXToB);
+    search.aX = nullptr;
+    search.aXToA = nullptr;
+    search.aXToB = nullptr;
+  }
+  hand_out(search.a.aPts, paA);
+  hand_out(search.a.aMap, paAMap);
+  if (pnA) *pnA = search.a.n;
+  hand_out(search.b.aPts, paB);
+  hand_out(search.b.aMap, paBMap);
+  if (pnB) *pnB = search.b.n;
+  hand_out(search.aX, paX);
+  hand_out(search.aXToA, paXToA);
+  hand_out(search.aXToB, paXToB);
+  if (pk) *pk = search.k;
+  return rc;
+}
+
+/* ------------------------------------------------------------------------------------------ */
+/* Touch or crossing                                                                          */
+/* ------------------------------------------------------------------------------------------ */
+
+/* One of the four probes: the directions of the walks on Q' and P', and on which side the
+   common stretch may set the shared flag (-1: on both). */
+typedef struct TouchProbe {
+  int32_t stepQ;       /* -1 backwards on Q', +1 forwards */
+  int32_t stepP;       /* the same on P'; also the direction of the walk when alphaP is 0 */
+  int32_t sharedSide;  /* -1, 0 or 1 */
+} TouchProbe;
+
+static const TouchProbe kProbes[4] = {{-1, +1, -1}, {-1, -1, 0}, {+1, +1, 1}, {+1, -1, -1}};
+
+static double probe_angle(const double *aQ, int32_t iFirst, int32_t iMid, const double *pLast) {
+  return vertex_angle_of_coords(aQ[2 * iFirst], aQ[2 * iFirst + 1], aQ[2 * iMid],
+                                aQ[2 * iMid + 1], pLast[0], pLast[1], 1, kAngleSnap);
+}
+
+/* alphaP was 0: P's diverging vertex lies on the first ray. P is walked on until a vertex or
+   the midpoint towards its neighbour lies clearly inside or outside Q; outside counts as
+   beyond the ray (2pi). */
+static double resolve_zero_angle(const double *aP, int32_t nP, const double *aQ, int32_t nQ,
+                                 int32_t iStart, int32_t step) {
+  int32_t v = iStart;
+  for (int32_t n = 0; n <= nP; n++, v = cyclic(v + step, nP)) {
+    const double *pV = aP + 2 * v;
+    const double *pNb = aP + 2 * cyclic(v - step, nP);
+    double mid[2] = {0.5 * (pV[0] + pNb[0]), 0.5 * (pV[1] + pNb[1])};
+    int32_t flagV = 0, flagMid = 0;
+    int32_t inV = point_in_polygon(pV[0], pV[1], aQ, nQ, NEST_NO_BOUNDARY, &flagV);
+    int32_t inMid = point_in_polygon(mid[0], mid[1], aQ, nQ, NEST_NO_BOUNDARY, &flagMid);
+    if (flagV || flagMid) return (inV == 0 || inMid == 0) ? NEST_TWO_PI : 0.0;
+  }
+  return 0.0;
 }
 
 int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap, int32_t iP,
                               const double *aQ, const int32_t *aQMap, int32_t nQ, int32_t iQ,
                               int32_t side, int32_t *pTouch) {
   NEST_COUNT_CALL();
-  (void)aP, (void)nP, (void)aPMap, (void)iP, (void)aQ, (void)aQMap, (void)nQ, (void)iQ,
-      (void)side;
-  if (pTouch) *pTouch = 0;
-  append_error_entry("intersection_is_touch", dl, nCallCount, kNotBuilt);
-  return 99;
+  (void)aPMap;
+  bool bShared = false;
+  int32_t nCount = 0;
+  for (const TouchProbe &probe : kProbes) {
+    /* Along the common stretch, where both outlines visit the very same vertices. */
+    int32_t q = cyclic(iQ + probe.stepQ, nQ), p = cyclic(iP + probe.stepP, nP);
+    for (int32_t n = 0; n <= nQ && same_coords(aQ, q, aP, p); n++) {
+      if (aQMap[q] != -1 && (probe.sharedSide < 0 || probe.sharedSide == side)) bShared = true;
+      q = cyclic(q + probe.stepQ, nQ);
+      p = cyclic(p + probe.stepP, nP);
+    }
+    /* The angles at the stretch's last vertex (the point itself when there is none). */
+    int32_t iMid = cyclic(q - probe.stepQ, nQ);
+    int32_t iFirst = probe.stepQ < 0 ? q : cyclic(q - 2, nQ);
+    int32_t iLast = probe.stepQ < 0 ? cyclic(q + 2, nQ) : q;
+    double alphaQ = probe_angle(aQ, iFirst, iMid, aQ + 2 * iLast);
+    double alphaP = probe_angle(aQ, iFirst, iMid, aP + 2 * p);
+    if (alphaP == 0.0) {
+      if (same_coords(aQ, iFirst, aP, p)) {
+        alphaP = side == 1 ? NEST_TWO_PI : 0.0;
+      } else {
+        alphaP = resolve_zero_angle(aP, nP, aQ, nQ, p, probe.stepP);
+      }
+    }
+    /* Side 1: P's neighbour lies on Q's outer side; side 0: on its inner side. */
+    if (side == 1 ? alphaQ <= alphaP : alphaP <= alphaQ) nCount++;
+  }
+  *pTouch = (nCount == 4 || (nCount == 3 && bShared)) ? 1 : 0;
+  return 0;
 }
 
 void intersection_data_release(IntersectionData *pData) {

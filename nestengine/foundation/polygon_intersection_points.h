@@ -2,11 +2,14 @@
  * polygon_intersection_points.h: the points where two outlines meet, inserted into enlarged
  * copies of both vertex lists (the first step of the polygon set operations).
  *
- * PROVISIONAL: the search itself comes later. Until then polygon_intersection_points and
- * intersection_is_touch record an error entry saying so and fail with 99; they never make up a
- * result. The record and the calls below are the routine's interface as its callers use it.
+ * Crossings are inserted into both lists; touches at a vertex snap that vertex onto the point;
+ * collinear overlaps insert the end points of each edge that lie inside the other. Points where
+ * one outline only touches the other are removed again by the option mask, and so are points
+ * inside a stretch where both outlines run together, so that a walk over the lists switches
+ * outlines only where they really cross.
  *
- * Owns nothing; every array handed out belongs to the caller.
+ * Owns nothing; every array handed out belongs to the caller. The walk over the lists is the
+ * set operations' (polygon_set_operations.cpp).
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_POLYGON_INTERSECTION_POINTS_H
 #define VESTAMO_NESTENGINE_FOUNDATION_POLYGON_INTERSECTION_POINTS_H
@@ -37,7 +40,7 @@ typedef struct IntersectionData {
 
 /* The search: the ten outputs of IntersectionData through optional pointers (null: released,
    not handed out); with k = 0 the three arrays of the points are null. The inputs are read only.
-   Returns 0; provisional: 99 with every output null or 0. */
+   Returns 0, or 99 when memory is short (then every output is null or 0). */
 int32_t polygon_intersection_points(const double *aPointsA, int32_t nCountA,
                                     const double *aPointsB, int32_t nCountB, int32_t options,
                                     double **paA, int32_t **paAMap, int32_t *pnA, double **paB,
@@ -45,8 +48,7 @@ int32_t polygon_intersection_points(const double *aPointsA, int32_t nCountA,
                                     int32_t **paXToA, int32_t **paXToB, int32_t *pk);
 
 /* Whether the intersection at position iP of P' (position iQ of Q') is only a touch of the
-   two outlines on side 0 (inner) or 1 (outer); *pTouch 1 or 0. Returns 0; provisional: 99 with
-   *pTouch 0. */
+   two outlines on side 0 (inner) or 1 (outer); *pTouch 1 or 0. aPMap is not read. Returns 0. */
 int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap, int32_t iP,
                               const double *aQ, const int32_t *aQMap, int32_t nQ, int32_t iQ,
                               int32_t side, int32_t *pTouch);

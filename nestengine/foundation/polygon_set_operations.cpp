@@ -64,6 +64,7 @@ static int32_t gUdiCallCount = 0;   /* calls that passed the depth test: pz of t
 #define UDI_CLEAN_SPIKE_AREA 0.5
 #define UDI_CLEAN_SPIKE_ANGLE 0.087266  /* 5 degrees */
 #define UDI_CLEAN_CORNER_AREA 0.1
+#define UDI_EMPTY_BRIDGE_SHARE 1e-9  /* a bridged difference this small a share of A is empty */
 
 static const char kTooManyVertices[] = "(PROBLEM): Zu viele Ecken.";
 
@@ -209,6 +210,13 @@ static int32_t udi_bridged_difference(const UdiCall *pCall) {
                 UDI_CLEAN_SPIKE_ANGLE, UDI_CLEAN_CORNER_AREA);
   double area = 0.0;
   polygon_signed_area(aJoined, nJoined, &area);
+  /* B fills A (identical outlines run together everywhere and leave no crossing): the bridged
+     outline encloses nothing, and the difference is empty rather than a zero-area outline. */
+  const double areaA = udi_copy_area(pCall->pointsA, pCall->countA, pCall->areaA);
+  if (nJoined < 3 || fabs(area) <= UDI_EMPTY_BRIDGE_SHARE * fabs(areaA)) {
+    free(aJoined);
+    return 0;
+  }
   rc = udi_hand_out_arrays(pCall, 1);
   if (rc == 0) rc = udi_hand_out_outline(pCall, 0, aJoined, nJoined, nullptr, area);
   if (rc != 0) udi_release_outputs(pCall);

@@ -315,7 +315,7 @@ TEST_F(PolygonSetOperations, DegeneratePairsAgreeWithClipper) {
       // A bridged hole loses at most a band 1.0 wide along the shortest connection.
       const double slack = (i == aB.size() - 1 && op == BOOLEAN_DIFFERENCE) ? 2.0 + 1e-6
                                                                             : 1e-6 * fmax(want, 1.0);
-      EXPECT_NEAR(setops::result_area(r.aAreas, r.number, op), want, slack) << what;
+      EXPECT_NEAR(setops::result_area(r.aAreas, r.number, op, r.relation), want, slack) << what;
     }
   }
 }

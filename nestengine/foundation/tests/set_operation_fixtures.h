@@ -76,9 +76,12 @@ inline double clipper_area(const Outline &a, const Outline &b, int32_t op) {
 }
 
 // The net area of an engine result: a union's outlines after the first are its holes.
-inline double result_area(const double *aAreas, int32_t number, int32_t op) {
+// A union hands out its outer outline first and then its holes, except for two outlines that
+// do not cross (relation disjoint), which it hands out side by side.
+inline double result_area(const double *aAreas, int32_t number, int32_t op, int32_t relation = -1) {
+  const bool bHoles = op == BOOLEAN_UNION && relation != POLYGON_RELATION_DISJOINT;
   double area = 0.0;
-  for (int32_t j = 0; j < number; j++) area += (op == BOOLEAN_UNION && j > 0) ? -aAreas[j] : aAreas[j];
+  for (int32_t j = 0; j < number; j++) area += (bHoles && j > 0) ? -aAreas[j] : aAreas[j];
   return area;
 }
 
