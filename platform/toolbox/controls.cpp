@@ -106,7 +106,7 @@ short trackRepeating(ControlRecord *c, short part, Point startGlobal, ControlAct
   return bIn ? part : 0;
 }
 
-/* The thumb follows the mouse as an outline; the value changes only on release near the bar. */
+/* The thumb follows the mouse along the bar; the value changes only on release near the bar. */
 short trackThumb(ControlRecord *c, Point startGlobal) {
   tbui::ScrollLayout l = tbui::scrollLayout(c);
   int start = thumbOffsetOf(c, l);

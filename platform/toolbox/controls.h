@@ -15,7 +15,7 @@
  * Tracking. TrackControl follows a press that FindControl placed on a part. On the arrows and
  * page areas of a scroll bar (parts 20 to 23) it calls the action procedure at once and again
  * for every step of the mouse while the button is held: with the part while the mouse is over
- * it, with 0 while it is not. The thumb (part 129) follows the mouse along the bar as an outline
+ * it, with 0 while it is not. The thumb (part 129) is drawn following the mouse along the bar
  * and sets the value where it is released; released far from the bar, nothing changes and the
  * result is 0. Buttons, check boxes and radio buttons highlight while the mouse is over them and
  * report their part only when it is released there; the program changes their values. A pop-up

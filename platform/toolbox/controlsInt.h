@@ -27,7 +27,7 @@ struct ControlRecord {
   long refCon = 0;
   ControlActionProcPtr xAction = nullptr; /* SetControlAction */
   MenuHandle hMenu = nullptr;   /* pop-up: its menu (not owned: the menu manager's) */
-  int thumbDrag = -1;           /* while the thumb is dragged: the outline's offset along the
+  int thumbDrag = -1;           /* while the thumb is dragged: its offset along the
                                    track, drawn as feedback; -1 otherwise */
 };
 
@@ -49,7 +49,17 @@ bool controlIsListed(const ControlRecord *c);    /* false for a pointer not (or 
 
 } // namespace tbui
 
-/* Drawing (controldraw.cpp), in the owner's port; nothing for a hidden control or window. */
+/* Drawing (controldraw.cpp). tbDrawControl draws in the owner's port, nothing for a hidden
+   control or window; the faces draw in the current port and serve the dialog items too. */
 void tbDrawControl(ControlRecord *c);
+namespace tbui {
+void drawButtonFace(const Rect &r, const std::string &title, bool bPressed, bool bDimmed);
+void drawBoxFace(const Rect &r, const std::string &title, bool bOn, bool bRadio, bool bPressed,
+                 bool bDimmed);  /* check box or radio button with its title */
+void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed);
+void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed); /* one line,
+                                   vertically centred, cut at the box */
+void setInk(unsigned rgb);       /* foreground colour from 0xRRGGBB */
+} // namespace tbui
 
 #endif
