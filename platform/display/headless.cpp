@@ -3,10 +3,16 @@
  *
  * Pumping has nothing to move (posted events are queued at once) and waiting returns at once,
  * since nothing can arrive while the program waits; so a program run headless never sleeps.
+ * The clipboard is a string in memory, so copy and paste work within the run.
  */
 #include "platform/display/headless.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "platform/display/backend.h"
+#include "platform/toolbox/windows.h"
 #include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/tbtime.h"
 
@@ -26,10 +32,31 @@ bool buttonIsDown() { return gbButtonDown; }
 
 uint16_t modifiers() { return gModifiers; }
 
+bool start() { return true; }
+
+void present(bool) {}  /* the frame surface in memory is all there is to see */
+
+std::string gClipboard;       /* the system clipboard stands in memory */
+
+void putClipboardText(const char *pText, size_t nText) { gClipboard.assign(pText, nText); }
+
+size_t getClipboardText(char *pBuf, size_t nCap) {
+  std::memcpy(pBuf, gClipboard.data(), std::min(nCap, gClipboard.size()));
+  return gClipboard.size();
+}
+
+/* The screen is the frame surface itself. */
+long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
+  const PixMap *pm = *tbGetFramePixMap();
+  return displayCopyRows(pm->baseAddr, pm->rowBytes & rowBytesMask, pm->bounds.right - pm->bounds.left,
+                         pm->bounds.bottom - pm->bounds.top, aPixel, nCap, pWidth, pHeight);
+}
+
 } // namespace
 
 const DisplayBackend kHeadlessBackend = {
     "headless", false, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
+    start, present, putClipboardText, getClipboardText, readScreen,
 };
 
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {
