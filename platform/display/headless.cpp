@@ -41,7 +41,7 @@ std::string gClipboard;       /* the system clipboard stands in memory */
 void putClipboardText(const char *pText, size_t nText) { gClipboard.assign(pText, nText); }
 
 size_t getClipboardText(char *pBuf, size_t nCap) {
-  std::memcpy(pBuf, gClipboard.data(), std::min(nCap, gClipboard.size()));
+  if (pBuf && nCap) std::memcpy(pBuf, gClipboard.data(), std::min(nCap, gClipboard.size()));
   return gClipboard.size();
 }
 

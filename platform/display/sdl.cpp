@@ -261,7 +261,7 @@ size_t getClipboardText(char *pBuf, size_t nCap) {
   char *z = SDL_GetClipboardText();
   if (!z) return 0;
   size_t n = std::strlen(z);
-  std::memcpy(pBuf, z, std::min(n, nCap));
+  if (pBuf && nCap) std::memcpy(pBuf, z, std::min(n, nCap));
   SDL_free(z);
   return n;
 }

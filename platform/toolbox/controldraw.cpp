@@ -14,6 +14,7 @@
 
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/menusInt.h"
+#include "platform/toolbox/regions.h"
 #include "platform/toolbox/windowsInt.h"
 
 using tbui::makeRect;
@@ -80,6 +81,20 @@ void setInk(unsigned rgb) {
              static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257),
              static_cast<unsigned short>((rgb & 0xFF) * 257)};
   RGBForeColor(&c);
+}
+
+NarrowedClip::NarrowedClip(const Rect &r) : saved_(NewRgn()) {
+  GetClip(saved_);
+  RgnHandle narrow = NewRgn();
+  RectRgn(narrow, &r);
+  SectRgn(narrow, saved_, narrow);
+  SetClip(narrow);
+  DisposeRgn(narrow);
+}
+
+NarrowedClip::~NarrowedClip() {
+  SetClip(saved_);
+  DisposeRgn(saved_);
 }
 
 void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed) {

@@ -60,6 +60,18 @@ void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed);
 void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed); /* one line,
                                    vertically centred, cut at the box */
 void setInk(unsigned rgb);       /* foreground colour from 0xRRGGBB */
+
+/* While it lives, the current port's clip is narrowed to r (within the clip it had). */
+class NarrowedClip {
+ public:
+  explicit NarrowedClip(const Rect &r);
+  ~NarrowedClip();
+  NarrowedClip(const NarrowedClip &) = delete;
+  NarrowedClip &operator=(const NarrowedClip &) = delete;
+
+ private:
+  RgnHandle saved_;   /* the clip to give back */
+};
 } // namespace tbui
 
 #endif

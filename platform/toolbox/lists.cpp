@@ -94,16 +94,10 @@ void inListPort(ListRec *l, F &&xDraw) {
   if (!l->bDraw || !tbui::windowIsListed(l->pWindow) || !l->pWindow->bVisible) return;
   GrafPtr pSaved = tbCurrentPort();
   SetPortWindowPort(l->pWindow);
-  RgnHandle saved = NewRgn();
-  GetClip(saved);
-  RgnHandle view = NewRgn();
-  RectRgn(view, &l->rView);
-  SectRgn(view, saved, view);
-  SetClip(view);
-  xDraw();
-  SetClip(saved);
-  DisposeRgn(view);
-  DisposeRgn(saved);
+  {
+    tbui::NarrowedClip clip(l->rView);
+    xDraw();
+  }
   if (pSaved) SetPort(pSaved);
 }
 
