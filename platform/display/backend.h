@@ -32,6 +32,9 @@ struct DisplayBackend {
                                              the full length (0 when it holds no text) */
   long (*xReadScreen)(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight); /* what the
                                              screen shows, as 0x00RRGGBB rows (display.h) */
+  void (*xKeyMap)(uint8_t aMap[16]);      /* keys held now, by classic key code (cursors.h) */
+  void (*xSetCursor)(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot,
+                     bool bVisible);      /* the pointer's shape */
 };
 
 /* Shared by the backends (display.cpp): copying rows of 32-bit pixels out for xReadScreen, and

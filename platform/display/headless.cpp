@@ -45,6 +45,24 @@ size_t getClipboardText(char *pBuf, size_t nCap) {
   return gClipboard.size();
 }
 
+uint8_t gaKeyMap[16] = {0};  /* keys held, from the key events posted */
+
+void setKey(unsigned code, bool bDown) {
+  if (code >= 128) return;
+  if (bDown) gaKeyMap[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
+  else gaKeyMap[code / 8] &= static_cast<uint8_t>(~(1u << (code % 8)));
+}
+
+/* The modifier keys count as held while the last event said so. */
+void keyMap(uint8_t aMap[16]) {
+  std::memcpy(aMap, gaKeyMap, 16);
+  if (gModifiers & cmdKey) aMap[0x37 / 8] |= 1u << (0x37 % 8);
+  if (gModifiers & shiftKey) aMap[0x38 / 8] |= 1u << (0x38 % 8);
+  if (gModifiers & optionKey) aMap[0x3A / 8] |= 1u << (0x3A % 8);
+}
+
+void setCursor(const uint16_t *, const uint16_t *, Point, bool) {}
+
 /* The screen is the frame surface itself. */
 long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
   const PixMap *pm = *tbGetFramePixMap();
@@ -56,7 +74,7 @@ long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
 
 const DisplayBackend kHeadlessBackend = {
     "headless", false, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
-    start, present, putClipboardText, getClipboardText, readScreen,
+    start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
 };
 
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {
@@ -67,6 +85,8 @@ OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModi
     gMouse = where;
     gbButtonDown = what == mouseDown;
   }
+  if (what == keyDown || what == autoKey || what == keyUp)
+    setKey((message & keyCodeMask) >> 8, what != keyUp);
   gModifiers = mods;
   return noErr;
 }
@@ -75,4 +95,5 @@ void headlessReset(void) {
   gMouse = Point{0, 0};
   gbButtonDown = false;
   gModifiers = 0;
+  std::memset(gaKeyMap, 0, sizeof gaKeyMap);
 }

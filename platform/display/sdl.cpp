@@ -12,7 +12,7 @@
  * the trackers follow. Keys give key-down (auto-key when repeated) and key-up with the classic
  * virtual key code in bits 8-15 and the character in bits 0-7; Ctrl is the command key, Alt
  * the option key. Dropped files queue an 'odoc' high-level event (display.h). The clipboard
- * holds text through SDL's own calls.
+ * holds text through SDL's own calls; the cursor and the key map go through SDL too.
  *
  * The choice of backend is display.cpp's; the event queue is the toolbox's (eventsInt.h).
  */
@@ -278,9 +278,43 @@ long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
   return displayCopyRows(aRow.data(), width * 4L, width, height, aPixel, nCap, pWidth, pHeight);
 }
 
+void keyMap(uint8_t aMap[16]) {
+  std::memset(aMap, 0, 16);
+  if (!gSdl.bOpen) return;
+  int n = 0;
+  const Uint8 *aState = SDL_GetKeyboardState(&n);
+  for (int sc = 0; sc < n; sc++) {
+    uint8_t code = aState[sc] ? macKeyCode(static_cast<SDL_Scancode>(sc)) : 0xFF;
+    if (code < 128) aMap[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
+  }
+}
+
+SDL_Cursor *gpCursor = nullptr;  /* the shape shown; replaced by every SetCursor */
+
+/* SDL reads cursor bits as the classic layout does: data and mask, 1/1 black, 0/1 white,
+   0/0 clear, 1/0 inverted; rows of two bytes, most significant bit leftmost. */
+void setCursor(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot, bool bVisible) {
+  if (!gSdl.bOpen) return;
+  Uint8 data[32], mask[32];
+  for (int i = 0; i < 16; i++) {
+    data[2 * i] = static_cast<Uint8>(aData[i] >> 8);
+    data[2 * i + 1] = static_cast<Uint8>(aData[i]);
+    mask[2 * i] = static_cast<Uint8>(aMask[i] >> 8);
+    mask[2 * i + 1] = static_cast<Uint8>(aMask[i]);
+  }
+  SDL_Cursor *pNew = SDL_CreateCursor(data, mask, 16, 16, std::clamp<int>(hotSpot.h, 0, 15),
+                                      std::clamp<int>(hotSpot.v, 0, 15));
+  if (pNew) {
+    SDL_SetCursor(pNew);
+    if (gpCursor) SDL_FreeCursor(gpCursor);
+    gpCursor = pNew;
+  }
+  SDL_ShowCursor(bVisible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 } // namespace
 
 const DisplayBackend kSdlBackend = {
     "sdl", true, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
-    start, present, putClipboardText, getClipboardText, readScreen,
+    start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
 };
