@@ -8,6 +8,7 @@
 #ifndef VESTAMO_DISPLAY_BACKEND_H
 #define VESTAMO_DISPLAY_BACKEND_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/toolbox/types.h"
@@ -22,11 +23,30 @@ struct DisplayBackend {
   Point (*xMouseLocation)(void);          /* mouse position, global pixels */
   bool (*xButtonIsDown)(void);            /* mouse button state now */
   uint16_t (*xModifiers)(void);           /* modifier keys held now, as event modifiers */
+  bool (*xStart)(void);                   /* opens the backend; false when it cannot run here
+                                             (no display), and the next one is taken */
+  void (*xPresent)(bool bForce);          /* shows the frame surface; unforced calls may skip
+                                             when the screen was refreshed a moment ago */
+  void (*xPutClipboardText)(const char *pText, size_t nText); /* the system clipboard */
+  size_t (*xGetClipboardText)(char *pBuf, size_t nCap); /* copies at most nCap bytes, returns
+                                             the full length (0 when it holds no text) */
+  long (*xReadScreen)(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight); /* what the
+                                             screen shows, as 0x00RRGGBB rows (display.h) */
+  void (*xKeyMap)(uint8_t aMap[16]);      /* keys held now, by classic key code (cursors.h) */
+  void (*xSetCursor)(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot,
+                     bool bVisible);      /* the pointer's shape */
 };
+
+/* Shared by the backends (display.cpp): copying rows of 32-bit pixels out for xReadScreen, and
+   keeping a dropped file's path for displayNextDroppedFile. */
+long displayCopyRows(const void *pBase, long rowBytes, int width, int height, uint32_t *aPixel,
+                     long nCap, short *pWidth, short *pHeight);
+void displayQueueDroppedFile(const char *zPath);
 
 /* The backend in use, chosen on the first call (display.h). Never nil. */
 const DisplayBackend *displayBackend(void);
 
 extern const DisplayBackend kHeadlessBackend;
+extern const DisplayBackend kSdlBackend;
 
 #endif

@@ -3,10 +3,16 @@
  *
  * Pumping has nothing to move (posted events are queued at once) and waiting returns at once,
  * since nothing can arrive while the program waits; so a program run headless never sleeps.
+ * The clipboard is a string in memory, so copy and paste work within the run.
  */
 #include "platform/display/headless.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "platform/display/backend.h"
+#include "platform/toolbox/windows.h"
 #include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/tbtime.h"
 
@@ -26,10 +32,49 @@ bool buttonIsDown() { return gbButtonDown; }
 
 uint16_t modifiers() { return gModifiers; }
 
+bool start() { return true; }
+
+void present(bool) {}  /* the frame surface in memory is all there is to see */
+
+std::string gClipboard;       /* the system clipboard stands in memory */
+
+void putClipboardText(const char *pText, size_t nText) { gClipboard.assign(pText, nText); }
+
+size_t getClipboardText(char *pBuf, size_t nCap) {
+  if (pBuf && nCap) std::memcpy(pBuf, gClipboard.data(), std::min(nCap, gClipboard.size()));
+  return gClipboard.size();
+}
+
+uint8_t gaKeyMap[16] = {0};  /* keys held, from the key events posted */
+
+void setKey(unsigned code, bool bDown) {
+  if (code >= 128) return;
+  if (bDown) gaKeyMap[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
+  else gaKeyMap[code / 8] &= static_cast<uint8_t>(~(1u << (code % 8)));
+}
+
+/* The modifier keys count as held while the last event said so. */
+void keyMap(uint8_t aMap[16]) {
+  std::memcpy(aMap, gaKeyMap, 16);
+  if (gModifiers & cmdKey) aMap[0x37 / 8] |= 1u << (0x37 % 8);
+  if (gModifiers & shiftKey) aMap[0x38 / 8] |= 1u << (0x38 % 8);
+  if (gModifiers & optionKey) aMap[0x3A / 8] |= 1u << (0x3A % 8);
+}
+
+void setCursor(const uint16_t *, const uint16_t *, Point, bool) {}
+
+/* The screen is the frame surface itself. */
+long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
+  const PixMap *pm = *tbGetFramePixMap();
+  return displayCopyRows(pm->baseAddr, pm->rowBytes & rowBytesMask, pm->bounds.right - pm->bounds.left,
+                         pm->bounds.bottom - pm->bounds.top, aPixel, nCap, pWidth, pHeight);
+}
+
 } // namespace
 
 const DisplayBackend kHeadlessBackend = {
     "headless", false, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
+    start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
 };
 
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {
@@ -40,6 +85,8 @@ OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModi
     gMouse = where;
     gbButtonDown = what == mouseDown;
   }
+  if (what == keyDown || what == autoKey || what == keyUp)
+    setKey((message & keyCodeMask) >> 8, what != keyUp);
   gModifiers = mods;
   return noErr;
 }
@@ -48,4 +95,5 @@ void headlessReset(void) {
   gMouse = Point{0, 0};
   gbButtonDown = false;
   gModifiers = 0;
+  std::memset(gaKeyMap, 0, sizeof gaKeyMap);
 }

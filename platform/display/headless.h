@@ -3,7 +3,8 @@
  *
  * With no screen, input comes only from what is posted here: each event goes into the toolbox's
  * event queue as given, and the backend's idea of the mouse (position, button) and of the
- * modifier keys follows the events posted: a mouse-down or mouse-up moves the mouse to its point
+ * modifier keys follows the events posted (and so does the key map: a key is held from its
+ * key-down to its key-up): a mouse-down or mouse-up moves the mouse to its point
  * and sets the button; every event sets the modifiers held. A script that presses the button
  * should post the mouse-up too: StillDown stays true until it does.
  *
@@ -22,7 +23,7 @@ extern "C" {
 OSErr headlessPostEvent(EventKind what, uint32_t message, struct Point where,
                         EventModifiers modifiers);  /* stamped with the current ticks; paramErr
                                                        for a kind outside the masks */
-void headlessReset(void);  /* mouse at (0, 0), button up, no modifiers */
+void headlessReset(void);  /* mouse at (0, 0), button up, no modifiers, no keys held */
 
 #ifdef __cplusplus
 }

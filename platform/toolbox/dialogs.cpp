@@ -327,10 +327,16 @@ void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState) {
 void DrawDialog(DialogPtr theDialog) {
   DialogData *p = dataOf(theDialog);
   if (!p) return;
+  tbDrawAlertIcon(theDialog, p->alertKind);
   for (size_t i = 0; i < p->aItem.size(); i++) {
     const DialogItem &item = p->aItem[i];
-    if (item.bVisible && base(item) == userItem && item.xDraw)
-      item.xDraw(theDialog, static_cast<short>(i + 1));
+    if (!item.bVisible) continue;
+    if (base(item) == userItem) {
+      if (item.xDraw) item.xDraw(theDialog, static_cast<short>(i + 1));
+      continue;
+    }
+    std::string text = base(item) == statText ? substituteParams(item.text) : item.text;
+    tbDrawDialogItem(theDialog, item, text, p->iFocus == static_cast<short>(i + 1));
   }
 }
 void UpdateDialog(DialogPtr theDialog) { DrawDialog(theDialog); }

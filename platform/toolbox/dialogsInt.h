@@ -30,4 +30,10 @@ struct DialogData {
 
 void tbDisposeDialogData(WindowPtr window);  /* frees a dialog's items; nothing for others */
 
+/* dialogdraw.cpp: one item (not a user item) in the dialog's port, with the text to show, and
+   the icon of an alert kind (nothing for 0). */
+void tbDrawDialogItem(DialogPtr theDialog, const DialogItem &item, const std::string &text,
+                      bool bFocus);
+void tbDrawAlertIcon(DialogPtr theDialog, short alertKind);
+
 #endif

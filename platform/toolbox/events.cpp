@@ -136,3 +136,6 @@ Boolean tbNoMoreEvents(void) {
   displayBackend()->xPumpInput();
   return gaQueue.empty() && !displayBackend()->bLiveInput;
 }
+
+/* Half a second: what desktops use when the person has not chosen otherwise. */
+uint32_t GetDblTime(void) { return 30; }

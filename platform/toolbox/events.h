@@ -98,6 +98,7 @@ void FlushEvents(EventMask whichMask, EventMask stopMask); /* removes the events
 Boolean Button(void);       /* the button is down now */
 Boolean StillDown(void);    /* down, and no mouse event waiting: the press that began is on */
 Boolean WaitMouseUp(void);  /* StillDown, and when it is not, takes the waiting mouse-up */
+uint32_t GetDblTime(void);  /* ticks within which a second click makes a double click */
 
 /* End of input: true when the queue is empty and no person can add to it (headless), so that
  * waiting loops end instead of spinning forever. */

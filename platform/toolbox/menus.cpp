@@ -327,8 +327,12 @@ void ClearMenuBar(void) {
 }
 
 MenuHandle GetMenuHandle(short menuID) { return findMenu(menuID); }
-void DrawMenuBar(void) {}  /* the bar is drawn with the frame; nothing is cached to refresh */
-void HiliteMenu(short menuID) { gHilited = menuID; }
+void DrawMenuBar(void) { tbui::drawMenuBar(); }
+void HiliteMenu(short menuID) {
+  if (gHilited == menuID) return;
+  gHilited = menuID;
+  tbui::drawMenuBar();
+}
 short GetHilitedMenu(void) { return gHilited; }
 void GetMenuTitleRect(short menuID, Rect *pGlobal) {
   MenuRecord *m = findMenu(menuID);

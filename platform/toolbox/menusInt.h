@@ -48,6 +48,8 @@ struct OpenMenu {
 };
 const std::vector<OpenMenu> &openMenus();
 
+void drawMenuBar();   /* menudraw.cpp: the bar into the frame surface */
+
 } // namespace tbui
 
 #endif

@@ -1,6 +1,6 @@
 /*
  * uiReadInt.h: reading the user-interface templates of the resource file ('WIND', 'DLOG',
- * 'ALRT', 'DITL'), whose byte layouts are documented beside their readers in uiread.cpp.
+ * 'ALRT', 'DITL', 'CNTL', 'CURS'), whose byte layouts are documented beside their readers in uiread.cpp.
  *
  * Templates are hostile input: every count, length and rectangle is checked, and a damaged
  * template gives false with ResError() = mapReadErr and a message in tbTemplateError(), never a
@@ -38,9 +38,20 @@ struct ItemTemplate {
   short resID = 0;        /* pop-up menu, picture, or list row height */
 };
 
+struct ControlTemplate {
+  Rect rBounds{};         /* local to the window */
+  short value = 0, min = 0, max = 0;
+  bool bVisible = false;
+  short procID = 0;
+  long refCon = 0;
+  std::string title;
+};
+
 bool readWindowTemplate(uint32_t type, short id, bool bDialog, WindowTemplate *pOut);
 bool readAlertTemplate(short id, AlertTemplate *pOut);
 bool readItemList(short id, std::vector<ItemTemplate> *pOut);
+bool readControlTemplate(short id, ControlTemplate *pOut);
+bool readCursor(short id, uint16_t aData[16], uint16_t aMask[16], Point *pHot); /* 'CURS' */
 
 /* Records why the last template was refused and sets the resource error to mapReadErr. */
 void templateFail(const std::string &message);

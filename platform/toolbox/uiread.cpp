@@ -20,8 +20,13 @@
  *           the text for kinds 4 (button), 5 (check box), 6 (radio button), 8 (static text),
  *           16 (edit text); a 16-bit menu number for 7 (pop-up), picture number for 64,
  *           row height for 9 (list); nothing for 0 (user item).
+ *   'CNTL'  0 8 bounds (local to the window); 8 2 value; 10 2 visible (non-zero: shown);
+ *           12 2 maximum; 14 2 minimum; 16 2 procID; 18 4 reference constant;
+ *           22 1+n title, length-prefixed.
+ *   'CURS'  0 32 image, 16 rows of 16 bits; 32 32 mask; 64 2 hot spot v; 66 2 hot spot h
+ *           (both 0..15); exactly 68 bytes.
  *
- * Building the records belongs to windows.cpp and dialogs.cpp.
+ * Building the records belongs to windows.cpp, dialogs.cpp, controls.cpp and cursors.cpp.
  */
 #include "platform/toolbox/uiReadInt.h"
 
@@ -126,6 +131,43 @@ bool readItemList(short id, std::vector<ItemTemplate> *pOut) {
     pOut->push_back(item);
   }
   if (!r.atEnd()) return damaged(kType, id, "bytes after the last item");
+  return true;
+}
+
+bool readControlTemplate(short id, ControlTemplate *pOut) {
+  constexpr uint32_t kType = FOUR_CC('C', 'N', 'T', 'L');
+  std::vector<uint8_t> a;
+  if (!loadBytes(kType, id, &a)) return false;
+  ByteReader r(a.data(), a.size());
+  short visible;
+  if (!r.rect(&pOut->rBounds) || !r.s16(&pOut->value) || !r.s16(&visible) || !r.s16(&pOut->max) ||
+      !r.s16(&pOut->min) || !r.s16(&pOut->procID) || !r.s32(&pOut->refCon) ||
+      !r.pstring(&pOut->title))
+    return damaged(kType, id, "too short");
+  if (!rectValid(pOut->rBounds)) return damaged(kType, id, "inverted bounds");
+  pOut->bVisible = visible != 0;
+  return true;
+}
+
+bool readCursor(short id, uint16_t aData[16], uint16_t aMask[16], Point *pHot) {
+  constexpr uint32_t kType = FOUR_CC('C', 'U', 'R', 'S');
+  std::vector<uint8_t> a;
+  if (!loadBytes(kType, id, &a)) return false;
+  if (a.size() != 68) return damaged(kType, id, "not 68 bytes");
+  ByteReader r(a.data(), a.size());
+  short v;
+  for (int i = 0; i < 16; i++) {
+    r.s16(&v);
+    aData[i] = static_cast<uint16_t>(v);
+  }
+  for (int i = 0; i < 16; i++) {
+    r.s16(&v);
+    aMask[i] = static_cast<uint16_t>(v);
+  }
+  r.s16(&pHot->v);
+  r.s16(&pHot->h);
+  if (pHot->v < 0 || pHot->v > 15 || pHot->h < 0 || pHot->h > 15)
+    return damaged(kType, id, "hot spot outside the 16 x 16 image");
   return true;
 }
 

@@ -12,7 +12,8 @@
  * (not in the queue) so that they come out before any queued event, as a person expects: the
  * window that was clicked redraws as active before the click is handled.
  *
- * Drawing of frames belongs to windowdraw.cpp.
+ * Drawing of frames, the frame surface and window ports belong to windowdraw.cpp, which this
+ * file tells of every change (tbui::frameChanged).
  */
 #include "platform/toolbox/windowsInt.h"
 
@@ -192,6 +193,7 @@ bool tbTakeUpdateEvent(EventMask mask, EventRecord *pEvent, bool /*bRemove*/) {
 void GetFrameBounds(Rect *pBounds) { *pBounds = gFrame; }
 void SetFrameSize(short width, short height) {
   gFrame = makeRect(0, 0, std::max<short>(height, kMenuBarHeight), std::max<short>(width, 0));
+  tbui::frameChanged();
 }
 void GetDocumentArea(Rect *pArea) {
   *pArea = makeRect(kMenuBarHeight, 0, gFrame.bottom, gFrame.right);
@@ -256,7 +258,9 @@ void DisposeWindow(WindowPtr window) {
   if (bWasVisible) exposeBehind(rGone, i);
   if (gpActive == window) gpActive = nullptr;
   settleActivation();
+  tbui::disposeWindowPort(window);
   delete window;
+  tbui::frameChanged();
 }
 
 void CloseWindow(WindowPtr window) { DisposeWindow(window); }
@@ -268,6 +272,7 @@ void ShowWindow(WindowPtr window) {
   window->bVisible = true;
   invalAll(window);
   settleActivation();
+  tbui::frameChanged();
 }
 
 void HideWindow(WindowPtr window) {
@@ -276,6 +281,7 @@ void HideWindow(WindowPtr window) {
   window->update.clear();
   exposeBehind(tbui::structureRect(window), indexOf(window) + 1);
   settleActivation();
+  tbui::frameChanged();
 }
 
 void BringToFront(WindowPtr window) {
@@ -291,6 +297,7 @@ void BringToFront(WindowPtr window) {
   }
   gaWindow.erase(gaWindow.begin() + static_cast<long>(i));
   gaWindow.insert(gaWindow.begin(), window);
+  tbui::frameChanged();
 }
 
 void SelectWindow(WindowPtr window) {
@@ -309,10 +316,13 @@ void SendBehind(WindowPtr window, WindowPtr behindWindow) {
     gaWindow.push_back(window);
   if (window->bVisible) exposeBehind(tbui::structureRect(window), 0);
   settleActivation();
+  tbui::frameChanged();
 }
 
 void HiliteWindow(WindowPtr window, Boolean fHilite) {
-  if (tbui::windowIsListed(window)) window->bHilited = fHilite != 0;
+  if (!tbui::windowIsListed(window)) return;
+  window->bHilited = fHilite != 0;
+  tbui::frameChanged();
 }
 WindowPtr FrontWindow(void) { return frontVisible(); }
 WindowPtr GetWindowList(void) { return gaWindow.empty() ? nullptr : gaWindow.front(); }
@@ -335,7 +345,9 @@ void SetWRefCon(WindowPtr window, long data) {
   if (tbui::windowIsListed(window)) window->refCon = data;
 }
 void SetWTitle(WindowPtr window, ConstStringPtr title) {
-  if (tbui::windowIsListed(window)) setTitle(window, title);
+  if (!tbui::windowIsListed(window)) return;
+  setTitle(window, title);
+  tbui::frameChanged();
 }
 void GetWTitle(WindowPtr window, StringPtr title) {
   title[0] = 0;
@@ -422,6 +434,7 @@ void MoveWindow(WindowPtr window, short hGlobal, short vGlobal, Boolean front) {
     invalAll(window);  /* the frame surface keeps no pixels of a window to move */
   }
   if (front) SelectWindow(window);
+  tbui::frameChanged();
 }
 
 void SizeWindow(WindowPtr window, short width, short height, Boolean fUpdate) {
@@ -441,6 +454,7 @@ void SizeWindow(WindowPtr window, short width, short height, Boolean fUpdate) {
     window->update.add(makeRect(oldH - kGrowSize, 0, height, width));
     window->update.clipTo(rLocal);
   }
+  tbui::frameChanged();
 }
 
 void SetWindowStandardState(WindowPtr window, const Rect *pGlobal) { window->rStdState = *pGlobal; }
@@ -510,11 +524,13 @@ void BeginUpdate(WindowPtr window) {
   window->updating = window->update;
   window->update.clear();
   window->bInUpdate = true;
+  tbui::updateChanged(window);
 }
 void EndUpdate(WindowPtr window) {
   if (!tbui::windowIsListed(window)) return;
   window->updating.clear();
   window->bInUpdate = false;
+  tbui::updateChanged(window);
 }
 Boolean GetUpdatingBounds(WindowPtr window, Rect *pLocal) {
   *pLocal = window->updating.bounds();

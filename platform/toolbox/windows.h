@@ -15,12 +15,13 @@
  * into the window (pointers do not fit the 32-bit message).
  *
  * This file owns the list, the frame's geometry, part codes, tracking of drags, grows and boxes,
- * and update areas. Drawing the frames belongs to windowdraw.cpp, controls to controls.h, dialogs
- * to dialogs.h.
+ * and update areas. Drawing the frames and the window ports belong to windowdraw.cpp, controls
+ * to controls.h, dialogs to dialogs.h.
  */
 #ifndef VESTAMO_TOOLBOX_WINDOWS_H
 #define VESTAMO_TOOLBOX_WINDOWS_H
 
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/events.h"
 
 #ifdef __cplusplus
@@ -132,6 +133,15 @@ void BeginUpdate(WindowPtr window);  /* takes the area over as what is being red
 void EndUpdate(WindowPtr window);
 Boolean GetUpdatingBounds(WindowPtr window, struct Rect *pLocal); /* between Begin and End: the
                                       bounds of the area being redrawn */
+
+/* Drawing in windows. A window's port draws into the frame surface within the part of its
+   content that shows, and only in the area being redrawn between BeginUpdate and EndUpdate. */
+GrafPtr GetWindowPort(WindowPtr window);   /* nil for a window not ours */
+void SetPortWindowPort(WindowPtr window);
+WindowPtr GetWindowFromPort(GrafPtr port); /* nil for a port of no window */
+void DrawGrowIcon(WindowPtr window);       /* the grow box and the lines along the scroll bars */
+PixMapHandle tbGetFramePixMap(void);       /* the frame surface (32 bits), for the display
+                                              backends and for tests */
 
 /* Events */
 WindowPtr GetEventWindow(const struct EventRecord *pEvent); /* of an update or activate event;

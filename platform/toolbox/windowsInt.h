@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/uiGeomInt.h"
 #include "platform/toolbox/windows.h"
 
 struct ControlRecord;
 struct DialogData;
+struct WindowPort;
 
 struct WindowRecord {
   uint32_t nSerial = 0;         /* the number in update and activate event messages */
@@ -32,6 +34,7 @@ struct WindowRecord {
   bool bZoomed = false;
   std::vector<ControlRecord *> aControl; /* controls.cpp: front (last drawn) last */
   DialogData *pDialog = nullptr;         /* dialogs.cpp: set for dialog windows */
+  WindowPort *pPort = nullptr;           /* windowdraw.cpp: made on first GetWindowPort */
 };
 
 namespace tbui {
@@ -46,6 +49,12 @@ Rect growBoxRect(const WindowRecord *w);
 Rect structureRect(const WindowRecord *w);
 bool windowIsListed(const WindowRecord *w); /* false for a pointer not (or no longer) ours */
 const std::vector<WindowRecord *> &windowList(); /* front to back */
+
+/* windowdraw.cpp: the frame surface and window ports */
+void frameChanged();                       /* the list changed: repaint the chrome, refit ports */
+void updateChanged(WindowRecord *w);       /* BeginUpdate or EndUpdate: refit its visible region */
+void disposeWindowPort(WindowRecord *w);
+GrafPort *chromePort();                    /* whole-frame port for the chrome, origin (0, 0) */
 
 } // namespace tbui
 

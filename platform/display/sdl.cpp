@@ -1,0 +1,320 @@
+/*
+ * sdl.cpp: the SDL2 display backend: the frame surface shown in a real window, and the
+ * person's input turned into classic events.
+ *
+ * Screen. The window is as large as the frame and resizable; a resize sets the frame's size
+ * (SetFrameSize), which refits the surface and repaints the chrome. The surface is copied into a
+ * streaming texture and shown when the program pumps input, at most once per kPresentTicks
+ * unless forced, so a program that polls in a tight loop does not spend its time copying.
+ *
+ * Input. Mouse buttons give mouse-down and mouse-up at the pointer (frame pixels, as the window
+ * is not scaled); moving with a button held gives mouse-moved operating-system events, which
+ * the trackers follow. Keys give key-down (auto-key when repeated) and key-up with the classic
+ * virtual key code in bits 8-15 and the character in bits 0-7; Ctrl is the command key, Alt
+ * the option key. Dropped files queue an 'odoc' high-level event (display.h). The clipboard
+ * holds text through SDL's own calls; the cursor and the key map go through SDL too.
+ *
+ * The choice of backend is display.cpp's; the event queue is the toolbox's (eventsInt.h).
+ */
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/display/backend.h"
+#include "platform/display/display.h"
+#include "platform/toolbox/eventsInt.h"
+#include "platform/toolbox/tbtime.h"
+#include "platform/toolbox/windows.h"
+
+namespace {
+
+constexpr uint32_t kPresentTicks = 1;        /* at most one refresh per tick (60 a second) */
+constexpr uint32_t kMouseMovedMessage = 0xFAu << 24;
+
+struct SdlState {
+  bool bTried = false;        /* xStart ran */
+  bool bOpen = false;         /* it succeeded */
+  SDL_Window *pWindow = nullptr;
+  SDL_Renderer *pRenderer = nullptr;
+  SDL_Texture *pTexture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  uint32_t lastPresent = 0;   /* ticks of the last refresh */
+  bool bButton = false;       /* left button held */
+};
+SdlState gSdl;
+
+/* Classic virtual key codes by SDL scancode; 0xFF for keys the classic keyboard lacks. */
+uint8_t macKeyCode(SDL_Scancode sc) {
+  struct Pair {
+    SDL_Scancode sc;
+    uint8_t code;
+  };
+  static const Pair kaPair[] = {
+      {SDL_SCANCODE_A, 0x00}, {SDL_SCANCODE_S, 0x01}, {SDL_SCANCODE_D, 0x02}, {SDL_SCANCODE_F, 0x03},
+      {SDL_SCANCODE_H, 0x04}, {SDL_SCANCODE_G, 0x05}, {SDL_SCANCODE_Z, 0x06}, {SDL_SCANCODE_X, 0x07},
+      {SDL_SCANCODE_C, 0x08}, {SDL_SCANCODE_V, 0x09}, {SDL_SCANCODE_B, 0x0B}, {SDL_SCANCODE_Q, 0x0C},
+      {SDL_SCANCODE_W, 0x0D}, {SDL_SCANCODE_E, 0x0E}, {SDL_SCANCODE_R, 0x0F}, {SDL_SCANCODE_Y, 0x10},
+      {SDL_SCANCODE_T, 0x11}, {SDL_SCANCODE_1, 0x12}, {SDL_SCANCODE_2, 0x13}, {SDL_SCANCODE_3, 0x14},
+      {SDL_SCANCODE_4, 0x15}, {SDL_SCANCODE_6, 0x16}, {SDL_SCANCODE_5, 0x17}, {SDL_SCANCODE_EQUALS, 0x18},
+      {SDL_SCANCODE_9, 0x19}, {SDL_SCANCODE_7, 0x1A}, {SDL_SCANCODE_MINUS, 0x1B}, {SDL_SCANCODE_8, 0x1C},
+      {SDL_SCANCODE_0, 0x1D}, {SDL_SCANCODE_RIGHTBRACKET, 0x1E}, {SDL_SCANCODE_O, 0x1F},
+      {SDL_SCANCODE_U, 0x20}, {SDL_SCANCODE_LEFTBRACKET, 0x21}, {SDL_SCANCODE_I, 0x22},
+      {SDL_SCANCODE_P, 0x23}, {SDL_SCANCODE_RETURN, 0x24}, {SDL_SCANCODE_L, 0x25}, {SDL_SCANCODE_J, 0x26},
+      {SDL_SCANCODE_APOSTROPHE, 0x27}, {SDL_SCANCODE_K, 0x28}, {SDL_SCANCODE_SEMICOLON, 0x29},
+      {SDL_SCANCODE_BACKSLASH, 0x2A}, {SDL_SCANCODE_COMMA, 0x2B}, {SDL_SCANCODE_SLASH, 0x2C},
+      {SDL_SCANCODE_N, 0x2D}, {SDL_SCANCODE_M, 0x2E}, {SDL_SCANCODE_PERIOD, 0x2F}, {SDL_SCANCODE_TAB, 0x30},
+      {SDL_SCANCODE_SPACE, 0x31}, {SDL_SCANCODE_GRAVE, 0x32}, {SDL_SCANCODE_BACKSPACE, 0x33},
+      {SDL_SCANCODE_ESCAPE, 0x35}, {SDL_SCANCODE_LCTRL, 0x37}, {SDL_SCANCODE_RCTRL, 0x37},
+      {SDL_SCANCODE_LSHIFT, 0x38}, {SDL_SCANCODE_RSHIFT, 0x38}, {SDL_SCANCODE_CAPSLOCK, 0x39},
+      {SDL_SCANCODE_LALT, 0x3A}, {SDL_SCANCODE_RALT, 0x3A}, {SDL_SCANCODE_KP_PERIOD, 0x41},
+      {SDL_SCANCODE_KP_MULTIPLY, 0x43}, {SDL_SCANCODE_KP_PLUS, 0x45}, {SDL_SCANCODE_NUMLOCKCLEAR, 0x47},
+      {SDL_SCANCODE_KP_DIVIDE, 0x4B}, {SDL_SCANCODE_KP_ENTER, 0x4C}, {SDL_SCANCODE_KP_MINUS, 0x4E},
+      {SDL_SCANCODE_KP_EQUALS, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_1, 0x53},
+      {SDL_SCANCODE_KP_2, 0x54}, {SDL_SCANCODE_KP_3, 0x55}, {SDL_SCANCODE_KP_4, 0x56},
+      {SDL_SCANCODE_KP_5, 0x57}, {SDL_SCANCODE_KP_6, 0x58}, {SDL_SCANCODE_KP_7, 0x59},
+      {SDL_SCANCODE_KP_8, 0x5B}, {SDL_SCANCODE_KP_9, 0x5C}, {SDL_SCANCODE_F5, 0x60},
+      {SDL_SCANCODE_F6, 0x61}, {SDL_SCANCODE_F7, 0x62}, {SDL_SCANCODE_F3, 0x63}, {SDL_SCANCODE_F8, 0x64},
+      {SDL_SCANCODE_F9, 0x65}, {SDL_SCANCODE_F11, 0x67}, {SDL_SCANCODE_F13, 0x69},
+      {SDL_SCANCODE_F10, 0x6D}, {SDL_SCANCODE_F12, 0x6F}, {SDL_SCANCODE_INSERT, 0x72},
+      {SDL_SCANCODE_HELP, 0x72}, {SDL_SCANCODE_HOME, 0x73}, {SDL_SCANCODE_PAGEUP, 0x74},
+      {SDL_SCANCODE_DELETE, 0x75}, {SDL_SCANCODE_F4, 0x76}, {SDL_SCANCODE_END, 0x77},
+      {SDL_SCANCODE_F2, 0x78}, {SDL_SCANCODE_PAGEDOWN, 0x79}, {SDL_SCANCODE_F1, 0x7A},
+      {SDL_SCANCODE_LEFT, 0x7B}, {SDL_SCANCODE_RIGHT, 0x7C}, {SDL_SCANCODE_DOWN, 0x7D},
+      {SDL_SCANCODE_UP, 0x7E},
+  };
+  for (const Pair &p : kaPair)
+    if (p.sc == sc) return p.code;
+  return 0xFF;
+}
+
+/* The character a key gives, as the classic keyboard did: letters and symbols from the layout
+   (upper case with Shift), control characters for the editing keys. 0 for modifier keys. */
+uint8_t keyChar(const SDL_Keysym &k) {
+  bool bShift = (k.mod & KMOD_SHIFT) != 0;
+  switch (k.sym) {
+    case SDLK_RETURN: return 0x0D;
+    case SDLK_KP_ENTER: return 0x03;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_TAB: return 0x09;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_DELETE: return 0x7F;
+    case SDLK_LEFT: return 0x1C;
+    case SDLK_RIGHT: return 0x1D;
+    case SDLK_UP: return 0x1E;
+    case SDLK_DOWN: return 0x1F;
+    case SDLK_HOME: return 0x01;
+    case SDLK_END: return 0x04;
+    case SDLK_PAGEUP: return 0x0B;
+    case SDLK_PAGEDOWN: return 0x0C;
+    case SDLK_HELP: return 0x05;
+    default: break;
+  }
+  if (k.sym >= 'a' && k.sym <= 'z') return static_cast<uint8_t>(bShift ? k.sym - 32 : k.sym);
+  if (k.sym >= SDLK_KP_1 && k.sym <= SDLK_KP_9) return static_cast<uint8_t>('1' + (k.sym - SDLK_KP_1));
+  if (k.sym == SDLK_KP_0) return '0';
+  if (k.sym >= 0x20 && k.sym < 0x7F) {
+    static const char kzPlain[] = "1234567890-=[];'\\,./`";
+    static const char kzShift[] = "!@#$%^&*()_+{}:\"|<>?~";
+    const char *p = bShift ? std::strchr(kzPlain, static_cast<int>(k.sym)) : nullptr;
+    return static_cast<uint8_t>(p ? kzShift[p - kzPlain] : k.sym);
+  }
+  return 0;
+}
+
+uint16_t modifiersOf(SDL_Keymod mod) {
+  uint16_t m = 0;
+  if (mod & KMOD_CTRL) m |= cmdKey;
+  if (mod & KMOD_SHIFT) m |= shiftKey;
+  if (mod & KMOD_ALT) m |= optionKey;
+  return m;
+}
+
+void queue(EventKind what, uint32_t message, int x, int y) {
+  EventRecord e{what, message, TickCount(), Point{static_cast<short>(y), static_cast<short>(x)},
+                modifiersOf(SDL_GetModState())};
+  tbQueueEvent(&e);
+}
+
+void translate(const SDL_Event &ev) {
+  switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (ev.button.button != SDL_BUTTON_LEFT) break;
+      gSdl.bButton = ev.type == SDL_MOUSEBUTTONDOWN;
+      queue(gSdl.bButton ? mouseDown : mouseUp, 0, ev.button.x, ev.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      /* Only a held button needs every step; otherwise the position is read when asked. */
+      if (gSdl.bButton) queue(osEvt, kMouseMovedMessage, ev.motion.x, ev.motion.y);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      uint8_t code = macKeyCode(ev.key.keysym.scancode);
+      if (code == 0xFF) break;
+      EventKind what = ev.type == SDL_KEYUP ? keyUp : (ev.key.repeat ? autoKey : keyDown);
+      int x, y;
+      SDL_GetMouseState(&x, &y);
+      queue(what, (uint32_t(code) << 8) | keyChar(ev.key.keysym), x, y);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        SetFrameSize(static_cast<short>(ev.window.data1), static_cast<short>(ev.window.data2));
+      break;
+    case SDL_DROPFILE:
+      if (ev.drop.file) {
+        displayQueueDroppedFile(ev.drop.file);
+        SDL_free(ev.drop.file);
+        int x, y;
+        SDL_GetMouseState(&x, &y);
+        queue(kHighLevelEvent, FOUR_CC('o', 'd', 'o', 'c'), x, y);
+      }
+      break;
+    default: break;
+  }
+}
+
+void present(bool bForce) {
+  if (!gSdl.bOpen) return;
+  uint32_t now = TickCount();
+  if (!bForce && now - gSdl.lastPresent < kPresentTicks) return;
+  gSdl.lastPresent = now;
+  const PixMap *pm = *tbGetFramePixMap();
+  int width = pm->bounds.right - pm->bounds.left, height = pm->bounds.bottom - pm->bounds.top;
+  if (width <= 0 || height <= 0) return;
+  if (!gSdl.pTexture || width != gSdl.textureWidth || height != gSdl.textureHeight) {
+    if (gSdl.pTexture) SDL_DestroyTexture(gSdl.pTexture);
+    gSdl.pTexture = SDL_CreateTexture(gSdl.pRenderer, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+    gSdl.textureWidth = width;
+    gSdl.textureHeight = height;
+    if (!gSdl.pTexture) return;
+  }
+  SDL_UpdateTexture(gSdl.pTexture, nullptr, pm->baseAddr, pm->rowBytes & rowBytesMask);
+  SDL_Rect dst{0, 0, width, height};  /* unscaled: window pixels are frame pixels */
+  SDL_RenderClear(gSdl.pRenderer);
+  SDL_RenderCopy(gSdl.pRenderer, gSdl.pTexture, nullptr, &dst);
+  SDL_RenderPresent(gSdl.pRenderer);
+}
+
+void pumpInput() {
+  if (!gSdl.bOpen) return;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) translate(ev);
+  present(false);
+}
+
+void waitForInput(uint32_t nTicks) {
+  if (!gSdl.bOpen) return;
+  present(true);
+  SDL_Event ev;
+  /* Ticks are 1/60 s; SDL waits in milliseconds. */
+  if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<uint32_t>(nTicks, 600) * 1000 / 60)))
+    translate(ev);
+}
+
+Point mouseLocation() {
+  int x = 0, y = 0;
+  if (gSdl.bOpen) SDL_GetMouseState(&x, &y);
+  return Point{static_cast<short>(y), static_cast<short>(x)};
+}
+
+bool buttonIsDown() {
+  return gSdl.bOpen && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+}
+
+uint16_t modifiers() { return gSdl.bOpen ? modifiersOf(SDL_GetModState()) : 0; }
+
+bool start() {
+  if (gSdl.bTried) return gSdl.bOpen;
+  gSdl.bTried = true;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  Rect frame;
+  GetFrameBounds(&frame);
+  gSdl.pWindow = SDL_CreateWindow("Vestamo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  frame.right, frame.bottom, SDL_WINDOW_RESIZABLE);
+  if (gSdl.pWindow) gSdl.pRenderer = SDL_CreateRenderer(gSdl.pWindow, -1, 0);
+  if (gSdl.pWindow && !gSdl.pRenderer)
+    gSdl.pRenderer = SDL_CreateRenderer(gSdl.pWindow, -1, SDL_RENDERER_SOFTWARE);
+  if (!gSdl.pRenderer) {
+    if (gSdl.pWindow) SDL_DestroyWindow(gSdl.pWindow);
+    gSdl.pWindow = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  gSdl.bOpen = true;
+  return true;
+}
+
+void putClipboardText(const char *pText, size_t nText) {
+  if (!gSdl.bOpen) return;
+  std::string text(pText, nText);  /* SDL takes zero-terminated text */
+  SDL_SetClipboardText(text.c_str());
+}
+
+size_t getClipboardText(char *pBuf, size_t nCap) {
+  if (!gSdl.bOpen || !SDL_HasClipboardText()) return 0;
+  char *z = SDL_GetClipboardText();
+  if (!z) return 0;
+  size_t n = std::strlen(z);
+  if (pBuf && nCap) std::memcpy(pBuf, z, std::min(n, nCap));
+  SDL_free(z);
+  return n;
+}
+
+/* What the window shows, read back from the renderer. */
+long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
+  *pWidth = *pHeight = 0;
+  if (!gSdl.bOpen) return 0;
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(gSdl.pRenderer, &width, &height) != 0) return 0;
+  std::vector<uint32_t> aRow(static_cast<size_t>(width) * height);
+  if (SDL_RenderReadPixels(gSdl.pRenderer, nullptr, SDL_PIXELFORMAT_RGB888, aRow.data(), width * 4) != 0)
+    return 0;
+  return displayCopyRows(aRow.data(), width * 4L, width, height, aPixel, nCap, pWidth, pHeight);
+}
+
+void keyMap(uint8_t aMap[16]) {
+  std::memset(aMap, 0, 16);
+  if (!gSdl.bOpen) return;
+  int n = 0;
+  const Uint8 *aState = SDL_GetKeyboardState(&n);
+  for (int sc = 0; sc < n; sc++) {
+    uint8_t code = aState[sc] ? macKeyCode(static_cast<SDL_Scancode>(sc)) : 0xFF;
+    if (code < 128) aMap[code / 8] |= static_cast<uint8_t>(1u << (code % 8));
+  }
+}
+
+SDL_Cursor *gpCursor = nullptr;  /* the shape shown; replaced by every SetCursor */
+
+/* SDL reads cursor bits as the classic layout does: data and mask, 1/1 black, 0/1 white,
+   0/0 clear, 1/0 inverted; rows of two bytes, most significant bit leftmost. */
+void setCursor(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot, bool bVisible) {
+  if (!gSdl.bOpen) return;
+  Uint8 data[32], mask[32];
+  for (int i = 0; i < 16; i++) {
+    data[2 * i] = static_cast<Uint8>(aData[i] >> 8);
+    data[2 * i + 1] = static_cast<Uint8>(aData[i]);
+    mask[2 * i] = static_cast<Uint8>(aMask[i] >> 8);
+    mask[2 * i + 1] = static_cast<Uint8>(aMask[i]);
+  }
+  SDL_Cursor *pNew = SDL_CreateCursor(data, mask, 16, 16, std::clamp<int>(hotSpot.h, 0, 15),
+                                      std::clamp<int>(hotSpot.v, 0, 15));
+  if (pNew) {
+    SDL_SetCursor(pNew);
+    if (gpCursor) SDL_FreeCursor(gpCursor);
+    gpCursor = pNew;
+  }
+  SDL_ShowCursor(bVisible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+} // namespace
+
+const DisplayBackend kSdlBackend = {
+    "sdl", true, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
+    start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
+};

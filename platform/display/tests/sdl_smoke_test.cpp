@@ -1,0 +1,75 @@
+// The SDL backend in a real window (run under Xvfb by the SdlSmokeUnderXvfb test): the frame
+// surface shows up on the screen with a window's frame and title, a click pushed through SDL's
+// own queue arrives as a mouse-down at its point, and clipboard text makes the round trip.
+// Under the headless run of all tests it skips.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/display/backend.h"
+#include "platform/display/display.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/windows.h"
+
+namespace {
+
+TEST(SdlSmoke, WindowOnScreenTakesAClickAndShowsItsFrameAndTitle) {
+  if (std::string(displayBackendName()) != "sdl") GTEST_SKIP() << "no display; headless run";
+  Rect r{100, 100, 300, 400};
+  WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStringPtr>("\x0BMarker plan"), 1,
+                           zoomDocProc, kWindowInFront, 1, 0);
+  ASSERT_NE(w, nullptr);
+  EventRecord e;
+  while (GetNextEvent(everyEvent & ~mDownMask, &e)) {
+    if (e.what != updateEvt) continue;
+    BeginUpdate(GetEventWindow(&e));
+    EndUpdate(GetEventWindow(&e));
+  }
+
+  /* A click as the person's mouse would give it. */
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.state = SDL_PRESSED;
+  click.button.x = 250;
+  click.button.y = 200;
+  ASSERT_EQ(SDL_PushEvent(&click), 1);
+  click.type = SDL_MOUSEBUTTONUP;
+  click.button.state = SDL_RELEASED;
+  ASSERT_EQ(SDL_PushEvent(&click), 1);
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(e.where.h, 250);
+  EXPECT_EQ(e.where.v, 200);
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(e.where, &hit), inContent);
+  EXPECT_EQ(hit, w);
+  ASSERT_TRUE(GetNextEvent(mUpMask, &e));
+
+  displayPresent();
+  short width = 0, height = 0;
+  std::vector<uint32_t> aPixel(1024 * 768);
+  long n = displayReadScreen(aPixel.data(), static_cast<long>(aPixel.size()), &width, &height);
+  ASSERT_EQ(width, 1024);
+  ASSERT_EQ(height, 768);
+  ASSERT_EQ(n, 1024L * 768);
+  auto at = [&](int h, int v) { return aPixel[static_cast<size_t>(v) * width + h] & 0xFFFFFF; };
+  EXPECT_EQ(at(99, 200), 0x000000u);   /* the frame's left edge */
+  EXPECT_EQ(at(120, 90), 0xC8D0DCu);   /* the active title bar */
+  EXPECT_EQ(at(5, 700), 0x808080u);    /* the desk */
+  int nDark = 0;                       /* the title's strokes, centred in the bar */
+  for (int v = 84; v < 98; v++)
+    for (int h = 200; h < 300; h++) nDark += at(h, v) < 0x404040;
+  EXPECT_GT(nDark, 20);
+
+  const char kText[] = "Marker 12: 3.20 m";
+  displayBackend()->xPutClipboardText(kText, std::strlen(kText));
+  char buf[64] = {0};
+  EXPECT_EQ(displayBackend()->xGetClipboardText(buf, sizeof buf), std::strlen(kText));
+  EXPECT_STREQ(buf, kText);
+  DisposeWindow(w);
+}
+
+} // namespace
