@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "nestengine/foundation/array_growth.h"
+#include "nestengine/foundation/slot_table.h"
 
 static StatSlot *aStats = nullptr;     /* nStats slots */
 static int32_t *aStatInUse = nullptr;  /* per slot 1 = taken */
@@ -22,20 +23,11 @@ static void stat_clear_values(StatSlot *p) {
 
 int32_t stat_create(int32_t *pSlot) {
   int32_t iSlot = 0;
-  while (iSlot < nStats && aStatInUse[iSlot] != 0) iSlot++;
-  if (iSlot == nStats) {
-    StatSlot *aGrown = (StatSlot *)grow_or_alloc_array(aStats, nStats, nStats + 1,
-                                                       sizeof *aGrown);
-    if (aGrown == nullptr) return 99;
-    aStats = aGrown;
-    int32_t *aGrownUse = (int32_t *)grow_or_alloc_array(aStatInUse, nStats, nStats + 1,
-                                                        sizeof *aGrownUse);
-    if (aGrownUse == nullptr) return 99;  /* the slot array is merely one larger */
-    aStatInUse = aGrownUse;
-    nStats++;
-  }
+  void *pSlots = aStats;
+  int32_t result = slot_table_take(&pSlots, &aStatInUse, &nStats, sizeof(StatSlot), &iSlot);
+  aStats = (StatSlot *)pSlots;
+  if (result != 0) return result;
   StatSlot *p = &aStats[iSlot];
-  aStatInUse[iSlot] = 1;
   stat_clear_values(p);
   p->ring = nullptr;
   p->capacity = 0;

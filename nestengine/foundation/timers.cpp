@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include "nestengine/foundation/array_growth.h"
+#include "nestengine/foundation/slot_table.h"
 
 /* Clock state */
 static int32_t bStarted = 0;     /* timing_init has run */
@@ -88,20 +88,11 @@ static void timer_now(int32_t source, int64_t *pNow) {
 int32_t timer_start(int32_t source, int32_t *pIndex) {
   timing_init();
   int32_t iSlot = 0;
-  while (iSlot < nTimers && aTimerInUse[iSlot] != 0) iSlot++;
-  if (iSlot == nTimers) {
-    TimerSlot *aGrown = (TimerSlot *)grow_or_alloc_array(aTimers, nTimers, nTimers + 1,
-                                                         sizeof *aGrown);
-    if (aGrown == nullptr) return 99;
-    aTimers = aGrown;
-    int32_t *aGrownUse = (int32_t *)grow_or_alloc_array(aTimerInUse, nTimers, nTimers + 1,
-                                                        sizeof *aGrownUse);
-    if (aGrownUse == nullptr) return 99;   /* the slot array is merely one larger */
-    aTimerInUse = aGrownUse;
-    nTimers++;
-  }
+  void *pSlots = aTimers;
+  int32_t result = slot_table_take(&pSlots, &aTimerInUse, &nTimers, sizeof(TimerSlot), &iSlot);
+  aTimers = (TimerSlot *)pSlots;
+  if (result != 0) return result;
   TimerSlot *p = &aTimers[iSlot];
-  aTimerInUse[iSlot] = 1;
   p->start = 0;
   timer_now(source, &p->start);
   p->stop_time = 0;
