@@ -92,7 +92,8 @@ TEST_F(StencilTable, ReleaseFreesEverythingAndRenames) {
 
 TEST_F(StencilTable, SharedStarDecompositionIsFreedOnce) {
   make_table(3);
-  struct StarDecomposition *pShared = (struct StarDecomposition *)malloc(32);
+  // Zero-filled: an empty decomposition that owns no arrays yet.
+  struct StarDecomposition *pShared = (struct StarDecomposition *)calloc(1, 32);
   for (int32_t k = 1; k <= 3; k++) {
     stencil_table[k].star_decomposition = pShared;
     stencil_table[k].equal_members = (int32_t *)malloc(3 * sizeof(int32_t));
