@@ -11,6 +11,7 @@
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/hodographs/star_pieces.h"
+#include "nestengine/foundation/tests/stencil_fixtures.h"
 
 namespace {
 
@@ -29,11 +30,8 @@ class PlacementRecord : public ::testing::Test {
       p->ref_x = 0.0;
       p->ref_y = 0.0;
       for (int32_t kind = 0; kind <= 2; kind++) {
-        ASSERT_EQ(stencil_new_outlines(p, kind, STENCIL_SLOT_OUTER, 1), 0);
-        StencilOutlineRec *pOutline = p->outlines[kind][STENCIL_SLOT_OUTER][0];
-        pOutline->pts = (double *)malloc(sizeof aBox);
-        memcpy(pOutline->pts, aBox, sizeof aBox);
-        pOutline->count = 4;
+        StencilOutlineRec *pOutline = fixture_outline(p, kind, STENCIL_SLOT_OUTER, aBox, 4, 2.0);
+        ASSERT_NE(pOutline, nullptr);
         pOutline->inner_x = 0.5;
         pOutline->inner_y = 0.5;
         p->ext_xmin[kind] = 0.0;
