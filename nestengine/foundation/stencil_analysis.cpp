@@ -15,6 +15,11 @@
 #include "nestengine/foundation/polygon_compare.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/placement/pass_number.h"
+#include "nestengine/placement/stencil_shapes.h"
+
+/* Pairs whose shapes resemble each other at least this much are fits */
+#define PAIR_MIN_OVERLAP 0.9
+#define PAIR_MIN_RATIO 0.5
 
 /* Reference points of equal stencils agree within this in x and in y */
 #define EQUAL_REFERENCE_TOLERANCE 1e-6
@@ -181,6 +186,102 @@ int32_t build_equal_groups(void) {
       if (equal_group_add(&stencil_table[i], j) != 0) return 99;
       if (equal_group_add(&stencil_table[j], i) != 0) return 99;
     }
+  }
+  return 0;
+}
+
+/* ---- Pair fits and classes ---- */
+
+static int32_t is_group_leader(const StencilRec *p, int32_t k) {
+  return p->equal_count == 0 || p->equal_members[0] == k;
+}
+
+/* Appends the entry to stencil k's pair fits; 99 when memory is short. */
+static int32_t pair_fit_add(int32_t k, const PairFitEntry *pEntry) {
+  StencilRec *p = &stencil_table[k];
+  int32_t n = p->pair_fit_count;
+  PairFitEntry *aFits = (PairFitEntry *)grow_or_alloc_array(p->pair_fits, n, n + 1, sizeof *aFits);
+  if (aFits == nullptr) return 99;
+  aFits[n] = *pEntry;
+  p->pair_fits = aFits;
+  p->pair_fit_count = n + 1;
+  return 0;
+}
+
+/* Entries for every member of k's group naming every member of c's group at the angle. */
+static int32_t pair_fit_add_groups(int32_t k, int32_t c, PairFitEntry sEntry) {
+  const StencilRec *pK = &stencil_table[k], *pC = &stencil_table[c];
+  for (int32_t a = 0; a < (pK->equal_count > 0 ? pK->equal_count : 1); a++) {
+    int32_t m = pK->equal_count > 0 ? pK->equal_members[a] : k;
+    for (int32_t b = 0; b < (pC->equal_count > 0 ? pC->equal_count : 1); b++) {
+      sEntry.partner = pC->equal_count > 0 ? pC->equal_members[b] : c;
+      if (pair_fit_add(m, &sEntry) != 0) return 99;
+    }
+  }
+  return 0;
+}
+
+static int compare_pair_fit_partner(const void *pA, const void *pB) {
+  int32_t a = ((const PairFitEntry *)pA)->partner, b = ((const PairFitEntry *)pB)->partner;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+static ShapeOutline shape_of(const StencilRec *p) {
+  const StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
+  ShapeOutline sShape = {pOutline->pts, pOutline->extra, pOutline->area, pOutline->inner_x,
+                         pOutline->inner_y, pOutline->count, p->flip, &p->rot_intervals};
+  return sShape;
+}
+
+int32_t build_pair_fits(void) {
+  for (int32_t i = 1; i <= stencil_count; i++) {
+    const StencilRec *pI = &stencil_table[i];
+    if (!is_group_leader(pI, i)) continue;
+    for (int32_t j = i; j <= stencil_count; j++) {
+      const StencilRec *pJ = &stencil_table[j];
+      if (!is_group_leader(pJ, j)) continue;
+      PairFitEntry sFit = {0, 0, 0.0, 1.0, 1.0, 1.0, 1.0};
+      if (j > i) {
+        if (pI->outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] < 1 ||
+            pJ->outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] < 1)
+          continue;
+        ShapeOutline sI = shape_of(pI), sJ = shape_of(pJ);
+        compare_stencil_shapes(&sI, &sJ, &sFit.flag, &sFit.angle, &sFit.overlap,
+                               &sFit.area_ratio, &sFit.scale_ratio, &sFit.score);
+      }
+      if (sFit.overlap < PAIR_MIN_OVERLAP || sFit.area_ratio < PAIR_MIN_RATIO ||
+          sFit.scale_ratio < PAIR_MIN_RATIO)
+        continue;
+      double a = sFit.angle;
+      /* i's members name j's turned by the reverse angle; a group with itself carries 2pi. */
+      sFit.angle = 2.0 * M_PI - a;
+      if (pair_fit_add_groups(i, j, sFit) != 0) return 99;
+      if (j != i) {
+        sFit.angle = a;
+        if (pair_fit_add_groups(j, i, sFit) != 0) return 99;
+      }
+    }
+  }
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    StencilRec *p = &stencil_table[k];
+    if (p->pair_fit_count > 1)
+      qsort(p->pair_fits, (size_t)p->pair_fit_count, sizeof *p->pair_fits,
+            compare_pair_fit_partner);
+  }
+  return 0;
+}
+
+int32_t assign_pair_classes(void) {
+  pair_class_count = 0;
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    StencilRec *p = &stencil_table[k];
+    if (p->pair_fit_count > 0 && p->pair_fits[0].partner == k) p->pair_class = pair_class_count++;
+  }
+  /* A stencil's first partner has a smaller number, so its class is already set. */
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    StencilRec *p = &stencil_table[k];
+    if (p->pair_fit_count > 0 && p->pair_fits[0].partner != k)
+      p->pair_class = stencil_table[p->pair_fits[0].partner].pair_class;
   }
   return 0;
 }

@@ -20,6 +20,17 @@ typedef struct StencilNameKey {
                                     matches */
 } StencilNameKey;
 
+/* One stencil whose shape resembles this one's (pair_fits, sorted by partner) */
+typedef struct PairFitEntry {
+  int32_t partner;      /* the other stencil */
+  int32_t flag;         /* the shape comparison's flag */
+  double angle;         /* radians: the partner's turn that fits best */
+  double overlap;       /* overlap ratio */
+  double area_ratio;    /* smaller over larger area */
+  double scale_ratio;   /* smaller over larger axis factor */
+  double score;         /* combined rating */
+} PairFitEntry;
+
 /* Longest name the lookup compares (stencil names have at most 31 characters) */
 #define STENCIL_NAME_KEY_SIZE 128
 
@@ -37,5 +48,9 @@ int32_t compute_fill_ratios(void);         /* area over the slot-0 extremes box;
 int32_t resolve_relation_partners(void);   /* partner numbers from partner names; returns 0 */
 int32_t build_equal_groups(void);          /* equal_members of every stencil; 0, or 99 when
                                               memory is short */
+
+int32_t build_pair_fits(void);             /* pair_fits of every group leader's group; 0, or
+                                              99 when memory is short */
+int32_t assign_pair_classes(void);         /* pair_class from the first pair fit; returns 0 */
 
 #endif

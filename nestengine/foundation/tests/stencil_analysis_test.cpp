@@ -2,6 +2,7 @@
 // order and the groups of stencils of the same shape.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -109,6 +110,29 @@ TEST_F(StencilAnalysis, AreaOrderAndEqualGroups) {
   }
   ASSERT_EQ(stencil_table[2].equal_count, 1);
   EXPECT_EQ(stencil_table[2].equal_members[0], 2);
+}
+
+TEST_F(StencilAnalysis, PairFitsOfEqualGroupsAndPairClasses) {
+  ASSERT_EQ(build_equal_groups(), 0);
+  ASSERT_EQ(build_pair_fits(), 0);
+  // Stencils 1 and 4 form one group: each lists both, sorted by partner, at the full turn.
+  for (int32_t k : {1, 4}) {
+    const StencilRec &s = stencil_table[k];
+    ASSERT_EQ(s.pair_fit_count, 2) << k;
+    EXPECT_EQ(s.pair_fits[0].partner, 1);
+    EXPECT_EQ(s.pair_fits[1].partner, 4);
+    EXPECT_DOUBLE_EQ(s.pair_fits[0].angle, 2.0 * M_PI);
+    EXPECT_EQ(s.pair_fits[0].score, 1.0);
+  }
+  ASSERT_EQ(stencil_table[3].pair_fit_count, 1);
+  EXPECT_EQ(stencil_table[3].pair_fits[0].partner, 3);
+
+  assign_pair_classes();
+  EXPECT_EQ(pair_class_count, 3);
+  EXPECT_EQ(stencil_table[1].pair_class, 0);
+  EXPECT_EQ(stencil_table[2].pair_class, 1);
+  EXPECT_EQ(stencil_table[3].pair_class, 2);
+  EXPECT_EQ(stencil_table[4].pair_class, 0);  // the class of its first partner, stencil 1
 }
 
 TEST_F(StencilAnalysis, NetAreasAndFillRatios) {
