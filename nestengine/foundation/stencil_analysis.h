@@ -1,0 +1,56 @@
+/*
+ * stencil_analysis.h: the relations between the stencils of a request that the placement
+ * relies on: the area order, net areas and fill ratios, normalised rotation ranges, partner
+ * names resolved to numbers, groups of stencils of the same shape, and the lookup of a
+ * stencil by name.
+ *
+ * Owns nothing beyond what it writes into the stencil records (stencil_table.h).
+ */
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_STENCIL_ANALYSIS_H
+#define VESTAMO_NESTENGINE_FOUNDATION_STENCIL_ANALYSIS_H
+
+#include <stdint.h>
+
+#include "nestengine/foundation/intervals.h"
+
+/* Key of the lookup by name */
+typedef struct StencilNameKey {
+  const char *name;              /* the name looked for */
+  const IntervalList *rotations; /* the rotation list the stencil must have; null never
+                                    matches */
+} StencilNameKey;
+
+/* One stencil whose shape resembles this one's (pair_fits, sorted by partner) */
+typedef struct PairFitEntry {
+  int32_t partner;      /* the other stencil */
+  int32_t flag;         /* the shape comparison's flag */
+  double angle;         /* radians: the partner's turn that fits best */
+  double overlap;       /* overlap ratio */
+  double area_ratio;    /* smaller over larger area */
+  double scale_ratio;   /* smaller over larger axis factor */
+  double score;         /* combined rating */
+} PairFitEntry;
+
+/* Longest name the lookup compares (stencil names have at most 31 characters) */
+#define STENCIL_NAME_KEY_SIZE 128
+
+/* The stencil whose name equals the key's name after trailing blanks and line feeds are cut
+   from the key, and whose rotation list equals the key's; 0 for a null or empty name, -1 when
+   none matches ("Schablonennamen nicht gefunden" is recorded). */
+int32_t bestimme_schabl_nr_aus_name(const StencilNameKey *pKey);
+
+int32_t order_stencils_by_area(void);      /* stencil_order[1..n] by falling area; 0, or 99
+                                              when memory is short (order unchanged) */
+int32_t merge_rotation_ranges(IntervalList *pList); /* overlapping or touching neighbours
+                                              merged, others put in rising order; returns 0 */
+int32_t compute_net_areas(void);           /* area minus the KBF holes; returns 0 */
+int32_t compute_fill_ratios(void);         /* area over the slot-0 extremes box; returns 0 */
+int32_t resolve_relation_partners(void);   /* partner numbers from partner names; returns 0 */
+int32_t build_equal_groups(void);          /* equal_members of every stencil; 0, or 99 when
+                                              memory is short */
+
+int32_t build_pair_fits(void);             /* pair_fits of every group leader's group; 0, or
+                                              99 when memory is short */
+int32_t assign_pair_classes(void);         /* pair_class from the first pair fit; returns 0 */
+
+#endif
