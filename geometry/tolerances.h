@@ -70,6 +70,10 @@ constexpr double kProjectCos = 0.0174524064;
 /* Splitting snaps a parameter to a knot within this distance in parameter units. */
 constexpr double kSplitKnotSnap = 0.01;
 
+/* A point within this squared distance of a node (0.5 model units) is at the node: editing
+   inserts nothing there and snaps the parameter onto the node's knot. */
+constexpr double kAtNodeSq = 0.25;
+
 /* ---- Least-squares fitting ---- */
 
 /* Knots and parameters within this of each other count as equal (rounding of sums of knots). */
