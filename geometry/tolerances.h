@@ -70,4 +70,25 @@ constexpr double kProjectCos = 0.0174524064;
 /* Splitting snaps a parameter to a knot within this distance in parameter units. */
 constexpr double kSplitKnotSnap = 0.01;
 
+/* A point within this squared distance of a node (0.5 model units) is at the node: editing
+   inserts nothing there and snaps the parameter onto the node's knot. */
+constexpr double kAtNodeSq = 0.25;
+
+/* ---- Least-squares fitting ---- */
+
+/* Knots and parameters within this of each other count as equal (rounding of sums of knots). */
+constexpr double kFitKnotEq = 1e-14;
+/* Relative step (at least this much absolutely) by which a parameter at the top of the range is
+   moved inside it, so that its basis row is not all zero. */
+constexpr double kFitRangeEps = 1e-13;
+/* A knot difference below this contributes 0 to the basis recursion instead of a division. */
+constexpr double kFitKnotDiffMin = 1e-20;
+/* Added to every chord of the chord-length parameters, so that repeated samples still give
+   increasing parameters. */
+constexpr double kFitChordMin = 1e-14;
+/* A fitting system whose smallest to largest singular value ratio is below this is singular. */
+constexpr double kFitSingularRatio = 1e-14;
+/* Two splines can be compared only when their parameter ranges agree within this at both ends. */
+constexpr double kSplineRangeMatch = 0.0001;
+
 #endif
