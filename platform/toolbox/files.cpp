@@ -99,7 +99,7 @@ OSErr statEntry(const std::string &path, struct stat *st) {
   return tbfiles::errFromErrno(errno, permErr);
 }
 
-/* A path and stat of an existing regular file named by a specification; fnfErr for a folder. */
+/* A path and stat of an existing regular file named by an FSSpec; fnfErr for a folder. */
 OSErr fileOfSpec(const FSSpec *spec, std::string *path, struct stat *st) {
   OSErr err = tbfiles::specPath(spec, path);
   if (err == noErr) err = statEntry(*path, st);

@@ -1,7 +1,7 @@
 /*
  * files.h: the file manager of the toolbox layer.
  *
- * Files are named by a file specification: a volume reference, a directory id and a
+ * Files are named by an FSSpec record: a volume reference, a directory id and a
  * length-prefixed name. Over POSIX a volume is one mounted file system (one st_dev) and a
  * directory id is a number this layer hands out for a directory the first time it sees it and
  * keeps for the life of the program; it maps back to the directory's path. A directory that has
@@ -72,7 +72,7 @@ enum {
 /* File specifications and directories */
 OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, ConstStringPtr name, FSSpec *spec);
       /* fills *spec; noErr when the entry exists, fnfErr (-43) when the folder exists but the
-         entry does not (the spec is still good for FSpCreate), dirNFErr for an unknown or
+         entry does not (the FSSpec is still good for FSpCreate), dirNFErr for an unknown or
          vanished folder, nsvErr for an unknown volume, bdNamErr for a bad name. This is the
          test whether a file exists. vRefNum 0 with dirID 0 is the default directory. */
 OSErr PathToFSSpec(const char *path, FSSpec *spec);     /* absolute or relative host path of an
