@@ -49,10 +49,7 @@ VertexRec *makeBoundFromPts(PatRec **owner, long n, Handle pts) {
       return nullptr;
     }
     v->owner = out->owner = owner;
-    last->next = v;
-    v->prev = last;
-    edge->end = v;
-    v->inEdge = edge;
+    joinByEdge(last, v, edge);
     out->start = v;
     out->prev = edge;
     edge->next = out;
@@ -61,12 +58,10 @@ VertexRec *makeBoundFromPts(PatRec **owner, long n, Handle pts) {
     last = v;
   }
   /* Close the ring: the pending edge runs from the last vertex back to the first. */
-  last->next = first;
-  first->prev = last;
-  edge->end = first;
-  first->inEdge = edge;
-  edge->next = first->outEdge;
-  first->outEdge->prev = edge;
+  EdgeRec *firstOut = first->outEdge;
+  joinByEdge(last, first, edge);
+  edge->next = firstOut;
+  firstOut->prev = edge;
   assert(checkBound(first));
   return first;
 }

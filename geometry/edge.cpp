@@ -6,6 +6,7 @@
  * belong to the pattern model.
  */
 #include "geometry/edge.h"
+#include "geometry/vertex.h"
 
 #include "geometry/spline.h"
 #include "patmodel/splinegrules.h"
@@ -84,4 +85,13 @@ int copyEdgeReversed(const EdgeRec *src, EdgeRec *dst) {
   dst->flags |= src->flags & kEFlagReverseMark;
   dst->edgeFlags = src->edgeFlags;
   return copyCurveOf(src, dst, 1);
+}
+
+void joinByEdge(VertexRec *from, VertexRec *to, EdgeRec *e) {
+  e->start = from;
+  e->end = to;
+  from->outEdge = e;
+  from->next = to;
+  to->inEdge = e;
+  to->prev = from;
 }

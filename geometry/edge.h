@@ -52,6 +52,8 @@ EdgeRec *newEdge(void);                 /* zero-filled, straight; nil on failure
 SplineRec *newEdgeSpline(void);         /* zero-filled spline block; nil on failure */
 void disposeEdgeCurve(EdgeRec *e);      /* frees the curve, keeps curveType; nil does nothing */
 void disposeEdge(EdgeRec *e);           /* spline grade rules, curve, edge; nil does nothing */
+/* Makes e the edge from `from` to `to`, and them neighbours through it. */
+void joinByEdge(VertexRec *from, VertexRec *to, EdgeRec *e);
 
 /* ---- Copying ---- */
 /* Curve (deep), curve type, seam widths, flags and edgeFlags. A nil src does nothing and gives

@@ -9,16 +9,6 @@
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 
-/* Makes e the edge from `from` to `to`, and them neighbours through it. */
-static void joinByEdge(VertexRec *from, VertexRec *to, EdgeRec *e) {
-  e->start = from;
-  e->end = to;
-  from->outEdge = e;
-  from->next = to;
-  to->inEdge = e;
-  to->prev = from;
-}
-
 int unlinkVertex(VertexRec *v, EdgeRec *e) {
   VertexRec *p = v->prev, *n = v->next;
   EdgeRec *in = v->inEdge, *out = v->outEdge;
