@@ -9,6 +9,9 @@
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/polygon_transform.h"
+#include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/placement/nesting_request.h"
@@ -87,6 +90,12 @@ static int32_t fill_stencil(int32_t k) {
   if (!pOutline->pts) return 99;
   memcpy(pOutline->pts, aSrc, (size_t)n * 2 * sizeof(double));
   pOutline->count = n;
+  /* The engine keeps every outline clockwise; the area of that outline is the stencil's. */
+  int32_t nCcw = 0;
+  polygon_is_ccw_at_top(pOutline->pts, n, &nCcw);
+  if (nCcw) reverse_polygon_order(pOutline->pts, nullptr, nullptr, n);
+  polygon_signed_area(pOutline->pts, n, &pOutline->area);
+  p->area = pOutline->area;
   return 0;
 }
 
@@ -107,6 +116,13 @@ int32_t validate_request(int32_t adaption) {
       return 0;
     }
   }
+  for (int32_t k = 1; k <= n; k++) {
+    if (erzeuge_kbf_umrisse(2, k) == 99 || erzeuge_gp_umriss(2, k) == 99) {
+      report_plain(9, 9, nCallCount);
+      return 0;
+    }
+  }
+  compute_stencil_extremes();
   validate_enumerations(nCallCount);
   return 0;
 }

@@ -4,8 +4,8 @@
  *
  * PROVISIONAL in part: the enumerated arguments are checked as the interface defines them
  * (surface pattern, layer type, marker combination type), and every polygon becomes a stencil
- * with its name, outline, reference point, rotation, flip, tolerance and group, followed by its
- * derived outlines and extremes. Constraints are not read yet (they leave no trace on the
+ * with its name, outline (turned clockwise; its area is the stencil's), reference point,
+ * rotation, flip, tolerance and group, followed by its derived outlines and extremes. Constraints are not read yet (they leave no trace on the
  * stencils), the vertex number adaption does not reduce anything yet, and the stencil analysis
  * does not run yet.
  *

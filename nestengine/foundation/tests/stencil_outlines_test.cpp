@@ -1,0 +1,400 @@
+// The derived outlines of a stencil: KBF (arcs replaced so that the material stays inside), GP
+// (reduced within 1 % of the area), frames, extremes, EQD sets and the enclosing circle.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "error_list_aside.h"
+#include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/stencil_outlines.h"
+#include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/tolerances.h"
+#include "stencil_fixtures.h"
+
+namespace {
+
+// A table of stencils built by hand, freed at the end of each test.
+class StencilOutlines : public ::testing::Test {
+ protected:
+  ErrorListAside aside;
+  void SetUp() override {
+    aside.set_aside();
+    reset_engine_globals(0);
+  }
+  void TearDown() override {
+    free_all_stencils();
+    run_geometry[RUN_STENCIL_SPACING] = 0.0;
+    aside.give_back();
+  }
+  // n stencils with defaults.
+  void make_table(int32_t n) {
+    grow_stencil_table(n);
+    init_stencil_defaults(1, n);
+    stencil_count = n;
+  }
+  // The kind-0 outline of stencil k, its area the stencil's as validation stores it; bulges
+  // (or empty) per edge.
+  StencilOutlineRec *request_outline(int32_t k, const std::vector<double> &pts,
+                                     const std::vector<double> &bulges = {}) {
+    int32_t n = (int32_t)pts.size() / 2;
+    StencilOutlineRec *p = fixture_outline(&stencil_table[k], STENCIL_KIND_REQUEST,
+                                           STENCIL_SLOT_OUTER, pts.data(), n, 0.0);
+    polygon_signed_area(p->pts, n, &p->area);
+    stencil_table[k].area = p->area;
+    if (!bulges.empty()) {
+      p->bulges = (double *)malloc(sizeof(double) * (size_t)n);
+      memcpy(p->bulges, bulges.data(), sizeof(double) * (size_t)n);
+    }
+    return p;
+  }
+  StencilOutlineRec *outline(int32_t k, int32_t kind, int32_t slot = STENCIL_SLOT_OUTER) {
+    StencilRec *p = &stencil_table[k];
+    if (p->outline_counts[kind][slot] < 1) return nullptr;
+    return p->outlines[kind][slot][0];
+  }
+  // Builds KBF, GP and extremes for stencil k as validation does.
+  void derive(int32_t k) {
+    ASSERT_EQ(erzeuge_kbf_umrisse(2, k), 0);
+    ASSERT_EQ(erzeuge_gp_umriss(2, k), 0);
+    ASSERT_EQ(compute_stencil_extremes(), 0);
+  }
+};
+
+std::vector<double> circle_polygon(double cx, double cy, double r, int32_t n) {
+  std::vector<double> v;
+  for (int32_t i = 0; i < n; i++) {  // clockwise
+    double a = -NEST_TWO_PI * i / n;
+    v.push_back(cx + r * cos(a));
+    v.push_back(cy + r * sin(a));
+  }
+  return v;
+}
+
+double signed_area(const StencilOutlineRec *p) {
+  double a = 0.0;
+  polygon_signed_area(p->pts, p->count, &a);
+  return a;
+}
+
+// Every point of a outline lies inside or on b (within 1e-6).
+bool outline_inside(const StencilOutlineRec *a, const std::vector<double> &b) {
+  for (int32_t i = 0; i < a->count; i++)
+    if (point_in_polygon(a->pts[2 * i], a->pts[2 * i + 1], b.data(), (int32_t)b.size() / 2, 6,
+                         nullptr) == 0)
+      return false;
+  return true;
+}
+
+// The rectangle [0,10] x [0,4] run clockwise, its right edge an outward half circle (radius 2)
+// and its left edge an inward arc of 106 degrees: true area 40 + 2 pi - 2.7956.
+const std::vector<double> kArcRect = {0, 0, 0, 4, 10, 4, 10, 0};
+const std::vector<double> kArcRectBulges = {0.5, 0.0, -1.0, 0.0};
+const double kArcRectArea = 40.0 + 2.0 * NEST_PI - 3.125 * (4.0 * atan(0.5) - 0.96);
+
+TEST_F(StencilOutlines, StraightOutlineGivesTheCleanedOutlineClockwiseWithItsValues) {
+  make_table(2);
+  // A square with a vertex in the middle of an edge, once clockwise, once counterclockwise.
+  request_outline(1, {0, 0, 0, 5, 0, 10, 10, 10, 10, 0});
+  request_outline(2, {0, 0, 10, 0, 10, 10, 0, 10});
+  for (int32_t k = 1; k <= 2; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(erzeuge_kbf_umrisse(2, k), 0);
+    const StencilOutlineRec *p = outline(k, STENCIL_KIND_KBF);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->count, 4);
+    EXPECT_EQ(p->pts[0], 0.0);  // vertex 0 stays first, also when reversed
+    EXPECT_EQ(p->pts[1], 0.0);
+    EXPECT_DOUBLE_EQ(p->area, 100.0);
+    EXPECT_DOUBLE_EQ(p->perimeter, 40.0);
+    ASSERT_NE(p->inner_angles, nullptr);
+    for (int32_t i = 0; i < 4; i++) EXPECT_NEAR(p->inner_angles[i], NEST_HALF_PI, 1e-9);
+    EXPECT_GT(point_in_polygon(p->inner_x, p->inner_y, p->pts, p->count, NEST_NO_BOUNDARY,
+                               nullptr), 0);
+    EXPECT_EQ(p->bulges, nullptr);
+  }
+  EXPECT_EQ(error_list.count, 0);
+}
+
+TEST_F(StencilOutlines, ArcStencilGivesItsDerivedOutlinesWithinOnePercentOfItsArea) {
+  make_table(1);
+  request_outline(1, kArcRect, kArcRectBulges);
+  derive(1);
+  const StencilOutlineRec *pKbf = outline(1, STENCIL_KIND_KBF);
+  const StencilOutlineRec *pGp = outline(1, STENCIL_KIND_GP);
+  ASSERT_NE(pKbf, nullptr);
+  ASSERT_NE(pGp, nullptr);
+  // The material stays inside: the outlines never lose area, and grow by less than 1 %.
+  EXPECT_GE(pKbf->area, kArcRectArea - 1e-9);
+  EXPECT_LE(pKbf->area, kArcRectArea * 1.005);
+  EXPECT_GE(pGp->area, pKbf->area - 1e-9);
+  EXPECT_LE(pGp->area, kArcRectArea * 1.01);
+  EXPECT_NEAR(pGp->area, signed_area(pGp), 1e-9);
+  EXPECT_LE(pGp->count, 50);
+  EXPECT_GE(pGp->count, 4);
+  // The KBF outline lies inside the GP outline, which only grows.
+  std::vector<double> gp(pGp->pts, pGp->pts + 2 * pGp->count);
+  EXPECT_TRUE(outline_inside(pKbf, gp));
+
+  // Extremes: the request outline's box includes the outward half circle (x up to 12), not the
+  // inward arc; the KBF box lies around it within the chord tolerance.
+  const StencilRec *p = &stencil_table[1];
+  EXPECT_DOUBLE_EQ(p->ext_xmin[0], 0.0);
+  EXPECT_NEAR(p->ext_xmax[0], 12.0, 1e-12);
+  EXPECT_DOUBLE_EQ(p->ext_ymin[0], 0.0);
+  EXPECT_DOUBLE_EQ(p->ext_ymax[0], 4.0);
+  EXPECT_GE(p->ext_xmax[1], 12.0 - 1e-9);
+  EXPECT_LE(p->ext_xmax[1], 12.0 + KBF_CHORD_TOLERANCE + 1e-9);
+  EXPECT_GE(p->ext_xmax[2], p->ext_xmax[1] - 1e-9);
+  // Kind 3 is empty: its slot stays as the defaults left it.
+  EXPECT_EQ(p->ext_xmin[3], NEST_INFINITY);
+  // The stencil's area was set by validation and is kept; the request outline carries it.
+  EXPECT_DOUBLE_EQ(p->area, 40.0);
+  EXPECT_DOUBLE_EQ(outline(1, STENCIL_KIND_REQUEST)->area, 40.0);
+
+  // Its frame outlines at distance 0 keep the area, apart from the small reduction.
+  ASSERT_EQ(erzeuge_rahmen_umrisse(2, 1, FRAME_FROM_KBF | FRAME_FROM_GP), 0);
+  const StencilOutlineRec *pFrameKbf = outline(1, STENCIL_KIND_FRAME_KBF);
+  const StencilOutlineRec *pFrameGp = outline(1, STENCIL_KIND_FRAME_GP);
+  ASSERT_NE(pFrameKbf, nullptr);
+  ASSERT_NE(pFrameGp, nullptr);
+  EXPECT_NEAR(pFrameKbf->area, pKbf->area, pKbf->area * 0.0011);
+  EXPECT_NEAR(pFrameGp->area, pGp->area, pGp->area * 0.011);
+  EXPECT_LE(pFrameKbf->area, kArcRectArea * 1.01);
+  EXPECT_LE(pFrameGp->area, kArcRectArea * 1.02);
+  EXPECT_NEAR(pFrameKbf->area, signed_area(pFrameKbf), 1e-6);
+}
+
+TEST_F(StencilOutlines, UnsetStencilAreaIsSettledFromTheKbfOutline) {
+  make_table(1);
+  request_outline(1, kArcRect, kArcRectBulges);
+  stencil_table[1].area = -1.0;
+  derive(1);
+  EXPECT_DOUBLE_EQ(stencil_table[1].area, outline(1, STENCIL_KIND_KBF)->area);
+  EXPECT_DOUBLE_EQ(outline(1, STENCIL_KIND_REQUEST)->area, stencil_table[1].area);
+}
+
+TEST_F(StencilOutlines, TwoVertexCircles) {
+  make_table(2);
+  // Clockwise: two outward half circles of radius 5 around (0, 0). The tangents around them
+  // follow the chord tolerance (a single corner around a half circle would lie at infinity).
+  request_outline(1, {-5, 0, 5, 0}, {-1.0, -1.0});
+  // Counterclockwise: the same circle with chords inside, at most three points per arc; the
+  // outline is turned clockwise.
+  request_outline(2, {-5, 0, 5, 0}, {1.0, 1.0});
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 2), 0);
+
+  const StencilOutlineRec *pOut = outline(1, STENCIL_KIND_KBF);
+  double circle = NEST_PI * 25.0;
+  EXPECT_GE(pOut->area, circle - 1e-9);
+  EXPECT_LE(pOut->area, circle * 1.01);
+  for (int32_t i = 0; i < pOut->count; i++)
+    EXPECT_LE(hypot(pOut->pts[2 * i], pOut->pts[2 * i + 1]), 5.0 + 0.02) << i;
+
+  const StencilOutlineRec *pIn = outline(2, STENCIL_KIND_KBF);
+  ASSERT_EQ(pIn->count, 4);  // two arcs of three points, each without its last
+  EXPECT_NEAR(pIn->area, 50.0, 1e-9);  // the inscribed square, now clockwise
+  EXPECT_EQ(error_list.count, 0);
+}
+
+TEST_F(StencilOutlines, ShortKbfOutlineIsRecordedAndKept) {
+  make_table(1);
+  request_outline(1, {0, 0, 5, 0});  // a two-vertex outline without arcs
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);
+  const StencilOutlineRec *p = outline(1, STENCIL_KIND_KBF);
+  ASSERT_NE(p, nullptr);
+  EXPECT_LT(p->count, 3);
+  EXPECT_EQ(p->inner_angles, nullptr);  // nothing was measured
+  bool bFound = false;
+  for (int32_t i = 0; i < error_list.count; i++)
+    if (std::string(error_list.entries[i]->text) == "KBF-Polygon has less than 3 vertices." &&
+        std::string(error_list.entries[i]->function_name) == "erzeuge_kbf_umrisse")
+      bFound = true;
+  EXPECT_TRUE(bFound);
+  // The later builders take the short outline without failing.
+  EXPECT_EQ(erzeuge_gp_umriss(2, 1), 0);
+  EXPECT_EQ(compute_stencil_extremes(), 0);
+  EXPECT_EQ(erzeuge_rahmen_umrisse(2, 1, FRAME_FROM_KBF), 99);
+  EXPECT_EQ(outline(1, STENCIL_KIND_FRAME_KBF)->count, 0);
+}
+
+TEST_F(StencilOutlines, GpReductionKeepsWithinOnePercentOfTheArea) {
+  // Many-vertex circles (above and below the 50-vertex target) and a rectangle whose long
+  // edges zigzag by a little: the reduction reaches its target or stops at the budget.
+  std::vector<double> zigzag;
+  for (int32_t i = 0; i <= 60; i++) {
+    zigzag.push_back(i * 1.0);
+    zigzag.push_back(20.0 + ((i % 2) ? 0.05 : 0.0));
+  }
+  zigzag.push_back(60.0);
+  zigzag.push_back(0.0);
+  zigzag.push_back(0.0);
+  zigzag.push_back(0.0);
+  // zigzag runs along the top left to right, then down: clockwise.
+  const std::vector<std::vector<double>> shapes = {circle_polygon(0, 0, 50, 200),
+                                                   circle_polygon(0, 0, 50, 40), zigzag};
+  make_table((int32_t)shapes.size());
+  for (int32_t k = 1; k <= (int32_t)shapes.size(); k++) request_outline(k, shapes[k - 1]);
+  for (int32_t k = 1; k <= (int32_t)shapes.size(); k++) {
+    SCOPED_TRACE(k);
+    derive(k);
+    const StencilOutlineRec *pKbf = outline(k, STENCIL_KIND_KBF);
+    const StencilOutlineRec *pGp = outline(k, STENCIL_KIND_GP);
+    double a = stencil_table[k].area;
+    EXPECT_GE(pGp->area, pKbf->area - 1e-9);
+    EXPECT_LE(pGp->area - a, 0.01 * a + 1e-9);
+    EXPECT_LE(pGp->count, 50);
+    EXPECT_LE(pGp->count, pKbf->count);
+    std::vector<double> gp(pGp->pts, pGp->pts + 2 * pGp->count);
+    EXPECT_TRUE(outline_inside(pKbf, gp));
+    // The enclosing circle holds every GP vertex.
+    ASSERT_LT(pGp->circle_r2, NEST_NO_LIMIT);
+    for (int32_t i = 0; i < pGp->count; i++) {
+      double dx = pGp->pts[2 * i] - pGp->circle_x, dy = pGp->pts[2 * i + 1] - pGp->circle_y;
+      EXPECT_LE(dx * dx + dy * dy, pGp->circle_r2 + 1e-6);
+    }
+  }
+  // The 200-vertex circle goes below the target while the budget lasts; its circle stays
+  // close around it.
+  EXPECT_LT(outline(1, STENCIL_KIND_GP)->count, 50);
+  EXPECT_GE(outline(1, STENCIL_KIND_GP)->circle_r2, 2500.0 - 1e-6);
+  EXPECT_LE(outline(1, STENCIL_KIND_GP)->circle_r2, 52.0 * 52.0);
+}
+
+TEST_F(StencilOutlines, HolesAreReducedInsideTheirKbfHole) {
+  make_table(1);
+  request_outline(1, {0, 0, 0, 100, 100, 100, 100, 0});
+  std::vector<double> hole = circle_polygon(50, 50, 20, 24);
+  fixture_outline(&stencil_table[1], STENCIL_KIND_REQUEST, STENCIL_SLOT_HOLES, hole.data(), 24,
+                  0.0);
+  derive(1);
+  ASSERT_EQ(stencil_table[1].outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_HOLES], 1);
+  ASSERT_EQ(stencil_table[1].outline_counts[STENCIL_KIND_GP][STENCIL_SLOT_HOLES], 1);
+  const StencilOutlineRec *pKbfHole = outline(1, STENCIL_KIND_KBF, STENCIL_SLOT_HOLES);
+  const StencilOutlineRec *pGpHole = outline(1, STENCIL_KIND_GP, STENCIL_SLOT_HOLES);
+  EXPECT_LE(pGpHole->count, GP_HOLE_TARGET_COUNT);  // reached whatever it costs
+  EXPECT_GE(pGpHole->count, 3);
+  EXPECT_LE(pGpHole->area, pKbfHole->area + 1e-9);  // the hole shrinks: more material
+  EXPECT_GT(pGpHole->area, 0.0);
+  EXPECT_NEAR(pGpHole->area, signed_area(pGpHole), 1e-9);
+  std::vector<double> kbfHole(pKbfHole->pts, pKbfHole->pts + 2 * pKbfHole->count);
+  EXPECT_TRUE(outline_inside(pGpHole, kbfHole));
+}
+
+TEST_F(StencilOutlines, FramesAtADistanceAndTheirExtremes) {
+  make_table(1);
+  request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0});
+  derive(1);
+  run_geometry[RUN_STENCIL_SPACING] = 2.0;  // frame distance 1
+  ASSERT_EQ(erzeuge_rahmen_umrisse(2, 1, FRAME_FROM_KBF | FRAME_FROM_GP), 0);
+  const StencilRec *p = &stencil_table[1];
+  for (int32_t kind : {STENCIL_KIND_FRAME_KBF, STENCIL_KIND_FRAME_GP}) {
+    SCOPED_TRACE(kind);
+    const StencilOutlineRec *pFrame = outline(1, kind);
+    ASSERT_NE(pFrame, nullptr);
+    double rounded = 100.0 + 40.0 + NEST_PI;
+    EXPECT_GE(pFrame->area, rounded - 0.05);
+    EXPECT_LE(pFrame->area, rounded * 1.011);
+    int32_t slot = kind == STENCIL_KIND_FRAME_KBF ? 8 : 9;
+    EXPECT_NEAR(p->ext_xmin[slot], -1.0, 0.02);
+    EXPECT_NEAR(p->ext_xmax[slot], 11.0, 0.02);
+    EXPECT_NEAR(p->ext_ymin[slot], -1.0, 0.02);
+    EXPECT_NEAR(p->ext_ymax[slot], 11.0, 0.02);
+  }
+  EXPECT_DOUBLE_EQ(p->ext_xmin[7], -1.0);
+  EXPECT_DOUBLE_EQ(p->ext_xmax[7], 11.0);
+  EXPECT_DOUBLE_EQ(p->ext_ymin[7], -1.0);
+  EXPECT_DOUBLE_EQ(p->ext_ymax[7], 11.0);
+
+  // Only the frames asked for are built, and anew on each call.
+  ASSERT_EQ(erzeuge_rahmen_umrisse(2, 1, FRAME_FROM_KBF), 0);
+  EXPECT_EQ(p->outline_counts[STENCIL_KIND_FRAME_KBF][0], 1);
+}
+
+TEST_F(StencilOutlines, FrameWithoutASourceOutlineFailsAndStopsThere) {
+  make_table(1);
+  request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0});
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);  // no GP outline yet
+  stencil_table[1].ext_xmin[7] = 123.0;
+  EXPECT_EQ(erzeuge_rahmen_umrisse(2, 1, FRAME_FROM_KBF | FRAME_FROM_GP), 99);
+  EXPECT_GE(outline(1, STENCIL_KIND_FRAME_KBF)->count, 4);  // built before the failure
+  ASSERT_NE(outline(1, STENCIL_KIND_FRAME_GP), nullptr);
+  EXPECT_EQ(outline(1, STENCIL_KIND_FRAME_GP)->count, 0);   // one empty outline
+  EXPECT_EQ(stencil_table[1].ext_xmin[7], 123.0);           // nothing after it
+}
+
+TEST_F(StencilOutlines, EqdSetsStepAlongTheClosedKbfOutline) {
+  make_table(1);
+  request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0});
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);
+  ASSERT_EQ(erzeuge_eqd_umrisse(2, 1, 2, -8.0), 0);
+  ASSERT_EQ(erzeuge_eqd_umrisse(2, 1, 2, -3.0), 0);   // steps over whole segments
+  ASSERT_EQ(erzeuge_eqd_umrisse(2, 1, 2, -2.5), 0);   // n truncated, the step is not
+  const StencilRec *p = &stencil_table[1];
+  ASSERT_EQ(p->eqd_count, 3);
+
+  struct Expect {
+    int32_t n;
+    double step;
+    std::vector<double> pts;
+    std::vector<int32_t> src;
+  };
+  const double t = 40.0 / 3.0;
+  const Expect cases[] = {
+      {8, 5.0, {0, 0, 0, 5, 0, 10, 5, 10, 10, 10, 10, 5, 10, 0, 5, 0}, {0, 0, 0, 1, 1, 2, 2, 3}},
+      {3, t, {0, 0, t - 10.0, 10, 10, 30.0 - 2.0 * t}, {0, 1, 2}},
+      {2, 16.0, {0, 0, 6, 10}, {0, 1}},
+  };
+  for (int32_t s = 0; s < 3; s++) {
+    SCOPED_TRACE(s);
+    const Expect &e = cases[s];
+    ASSERT_EQ(p->eqd_n[s], e.n);
+    EXPECT_DOUBLE_EQ(p->eqd_step[s], e.step);
+    for (int32_t i = 0; i < e.n; i++) {
+      EXPECT_NEAR(p->eqd_pts[s][2 * i], e.pts[2 * i], 1e-9) << i;
+      EXPECT_NEAR(p->eqd_pts[s][2 * i + 1], e.pts[2 * i + 1], 1e-9) << i;
+      EXPECT_EQ(p->eqd_src[s][i], e.src[i]) << i;
+    }
+  }
+}
+
+TEST_F(StencilOutlines, BadArgumentsChangeNothing) {
+  make_table(1);
+  request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0});
+  // No KBF outline yet: no EQD set.
+  EXPECT_EQ(erzeuge_eqd_umrisse(2, 1, 2, -4.0), 9);
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);
+  for (double negated : {0.0, 4.0, -0.5, (double)NAN, -1e12}) {
+    SCOPED_TRACE(negated);
+    EXPECT_EQ(erzeuge_eqd_umrisse(2, 1, 2, negated), 9);
+  }
+  EXPECT_EQ(erzeuge_eqd_umrisse(2, 1, 1, -4.0), 9);  // only the KBF outline is a source
+  EXPECT_EQ(stencil_table[1].eqd_count, 0);
+
+  for (int32_t k : {0, 2, -1}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(erzeuge_kbf_umrisse(2, k), 9);
+    EXPECT_EQ(erzeuge_gp_umriss(2, k), 9);
+    EXPECT_EQ(erzeuge_rahmen_umrisse(2, k, 6), 9);
+    EXPECT_EQ(erzeuge_eqd_umrisse(2, k, 2, -4.0), 9);
+    EXPECT_EQ(set_enclosing_circles(2, k), 9);
+  }
+  // A stencil without a request outline gets empty derived outlines and untouched extremes.
+  grow_stencil_table(1);
+  init_stencil_defaults(2, 2);
+  stencil_count = 2;
+  EXPECT_EQ(erzeuge_kbf_umrisse(2, 2), 0);
+  EXPECT_EQ(erzeuge_gp_umriss(2, 2), 0);
+  EXPECT_EQ(compute_stencil_extremes(), 0);
+  EXPECT_EQ(outline(2, STENCIL_KIND_KBF), nullptr);
+  EXPECT_EQ(outline(2, STENCIL_KIND_GP)->count, 0);
+  EXPECT_EQ(stencil_table[2].ext_xmin[0], NEST_INFINITY);
+  EXPECT_EQ(stencil_table[2].area, -1.0);
+}
+
+}  // namespace
