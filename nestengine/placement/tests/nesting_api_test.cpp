@@ -22,6 +22,11 @@ struct Seen {
   std::string text;
   int32_t stencils;            // stencil_count while the callback ran
   std::vector<std::string> names;
+  // Stencil 1 as validation left it: its area, the vertex counts of its request, KBF and GP
+  // outlines, and its slot-0 extremes (min x, max x, min y, max y).
+  double area1 = 0.0, request_area1 = 0.0;
+  int32_t counts1[3] = {0, 0, 0};
+  double box1[4] = {0, 0, 0, 0};
 };
 std::vector<Seen> gSeen;
 
@@ -30,6 +35,15 @@ int32_t remember(NestErrorDetails *pDetails) {
   textile_nesting_generate_error_message_from_error_details(pDetails, 0, zText);
   Seen s{pDetails->code, zText, stencil_count, {}};
   for (int32_t k = 1; k <= stencil_count; k++) s.names.push_back(stencil_table[k].name);
+  if (stencil_count >= 1) {
+    const StencilRec *p = &stencil_table[1];
+    s.area1 = p->area;
+    for (int32_t kind = 0; kind < 3; kind++)
+      if (p->outline_counts[kind][0] >= 1) s.counts1[kind] = p->outlines[kind][0][0]->count;
+    if (p->outline_counts[0][0] >= 1) s.request_area1 = p->outlines[0][0][0]->area;
+    double aBox[4] = {p->ext_xmin[0], p->ext_xmax[0], p->ext_ymin[0], p->ext_ymax[0]};
+    memcpy(s.box1, aBox, sizeof aBox);
+  }
   gSeen.push_back(s);
   return 0;
 }
@@ -98,6 +112,23 @@ TEST_F(NestingApi, ValidationOnlyRequestBuildsAndFreesTheStencilTable) {
   EXPECT_EQ(stencil_table, nullptr);  // freed at the end of the request
   EXPECT_EQ(stencil_count, 0);
   EXPECT_TRUE(req.outputs_untouched());
+}
+
+TEST_F(NestingApi, ValidationTurnsPolygonsClockwiseAndDerivesTheirOutlines) {
+  textile_nesting_api_set_mode(0);
+  Request req(1);
+  req.aShapes[0] = {0, 0, 1, 0, 1, 1, 0, 1};  // counterclockwise
+  req.aPolys[0] = req.aShapes[0].data();
+  req.surface_pattern = 7;  // a finding, so the callback sees the built stencils
+  EXPECT_EQ(req.run(), 0);
+  ASSERT_EQ(gSeen.size(), 1u);
+  const Seen &s = gSeen[0];
+  EXPECT_DOUBLE_EQ(s.area1, 1.0);  // positive: now clockwise
+  EXPECT_DOUBLE_EQ(s.request_area1, 1.0);
+  EXPECT_EQ(s.counts1[0], 4);
+  EXPECT_EQ(s.counts1[1], 4);  // KBF
+  EXPECT_EQ(s.counts1[2], 4);  // GP
+  EXPECT_EQ(std::vector<double>(s.box1, s.box1 + 4), (std::vector<double>{0, 1, 0, 1}));
 }
 
 TEST_F(NestingApi, EnumeratedValuesAreRepairedWithTheirCatalogueCodes) {
