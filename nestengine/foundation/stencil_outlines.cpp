@@ -71,6 +71,11 @@ static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, double **paPts, in
     const double *p1 = pSrc->pts + 2 * i;
     const double *p2 = pSrc->pts + 2 * ((i + 1) % n);
     double b = pSrc->bulges ? pSrc->bulges[i] : 0.0;
+    /* A bulge or end point that is not a number would keep the arc refinement from ever
+       meeting its tolerance; such an edge is taken straight. */
+    if (!isfinite(b) || !isfinite(p1[0]) || !isfinite(p1[1]) || !isfinite(p2[0]) ||
+        !isfinite(p2[1]))
+      b = 0.0;
     /* A two-vertex outline keeps its arcs coarse. The limit only applies to chords inside the
        arc: tangents around it cannot close a half circle with one corner (its two tangents are
        parallel), so an outward arc follows the chord tolerance like any other. */
@@ -320,7 +325,7 @@ static void _widenByArcs(StencilRec *p, const StencilOutlineRec *pOutline) {
   int32_t n = pOutline->count;
   for (int32_t i = 0; pOutline->bulges && i < n; i++) {
     double b = pOutline->bulges[i];
-    if (!(b < 0.0)) continue;
+    if (!(b < 0.0) || !isfinite(b)) continue;  /* the KBF outline takes such an edge straight */
     const double *p1 = pOutline->pts + 2 * i;
     const double *p2 = pOutline->pts + 2 * ((i + 1) % n);
     if (p1[0] == p2[0] && p1[1] == p2[1]) continue;  /* no chord, no circle */

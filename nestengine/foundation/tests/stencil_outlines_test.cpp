@@ -202,6 +202,14 @@ TEST_F(StencilOutlines, TwoVertexCircles) {
   EXPECT_EQ(error_list.count, 0);
 }
 
+TEST_F(StencilOutlines, BulgeThatIsNotANumberIsTakenStraight) {
+  make_table(1);
+  request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0}, {(double)NAN, 0.0, (double)INFINITY, 0.0});
+  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);  // returns at all: the refinement cannot run away
+  EXPECT_EQ(outline(1, STENCIL_KIND_KBF)->count, 4);
+  EXPECT_DOUBLE_EQ(outline(1, STENCIL_KIND_KBF)->area, 100.0);
+}
+
 TEST_F(StencilOutlines, ShortKbfOutlineIsRecordedAndKept) {
   make_table(1);
   request_outline(1, {0, 0, 5, 0});  // a two-vertex outline without arcs
