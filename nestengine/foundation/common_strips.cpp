@@ -265,16 +265,17 @@ static int32_t strips_pass_left_right(int32_t *pAdded) {
   return 0;
 }
 
-int32_t close_common_strips(void) {
+/* Repeats a pass until it adds nothing; 99 when memory is short. */
+static int32_t strips_until_closed(int32_t (*xPass)(int32_t *pAdded)) {
   int32_t bAdded = 1;
   while (bAdded) {
     bAdded = 0;
-    if (strips_pass_shared_stencil(&bAdded) != 0) return 99;
-  }
-  bAdded = 1;
-  while (bAdded) {
-    bAdded = 0;
-    if (strips_pass_left_right(&bAdded) != 0) return 99;
+    if (xPass(&bAdded) != 0) return 99;
   }
   return 0;
+}
+
+int32_t close_common_strips(void) {
+  if (strips_until_closed(strips_pass_shared_stencil) != 0) return 99;
+  return strips_until_closed(strips_pass_left_right);
 }

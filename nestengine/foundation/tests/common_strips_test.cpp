@@ -17,10 +17,7 @@ namespace {
 class CommonStrips : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_engine_globals(0);
-    grow_stencil_table(5);
-    init_stencil_defaults(1, 5);
-    stencil_count = 5;
+    fixture_table(5);
     const double aBox[8] = {0, 0, 0, 1, 1, 1, 1, 0};
     for (int32_t k = 1; k <= 5; k++) {
       StencilRec *p = &stencil_table[k];

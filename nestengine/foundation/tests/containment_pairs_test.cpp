@@ -47,13 +47,6 @@ void make_box(int32_t k, double w, double h, double maxTurn) {
   make_stencil(k, aBox, 4, w * h, maxTurn);
 }
 
-void start_table(int32_t n) {
-  reset_engine_globals(0);
-  grow_stencil_table(n);
-  init_stencil_defaults(1, n);
-  stencil_count = n;
-}
-
 // A list as "angle:stencil ..." with the angle in degrees.
 std::string list_text(ContainmentEntry **aLists, int32_t *aCounts, int32_t k) {
   std::string s;
@@ -79,7 +72,7 @@ class ContainmentPairs : public ::testing::Test {
 };
 
 TEST_F(ContainmentPairs, WhatFitsWhereAtWhichTurnForWholeGroups) {
-  start_table(5);
+  fixture_table(5);
   make_box(1, 1.0, 3.0, 0.0);          // tall box, area 3
   make_box(2, 2.5, 0.5, M_PI / 2.0);   // bar: fits the tall box only when turned upright
   make_box(3, 0.4, 0.4, 0.0);          // small box, and stencil 4 the same: one group
@@ -108,7 +101,7 @@ TEST_F(ContainmentPairs, WhatFitsWhereAtWhichTurnForWholeGroups) {
 }
 
 TEST_F(ContainmentPairs, OnlyOnePairOfListsWhenOnlyOneIsAskedFor) {
-  start_table(2);
+  fixture_table(2);
   make_box(1, 2.0, 2.0, 0.0);
   make_box(2, 1.0, 1.0, 0.0);
   ASSERT_EQ(order_stencils_by_area(), 0);
@@ -123,7 +116,7 @@ TEST_F(ContainmentPairs, GridPositionsOnlyUpToTwoHundredStencils) {
   const double aU[16] = {0, 0, 0, 3, 1.4, 3, 1.4, 0.5, 1.6, 0.5, 1.6, 3, 3, 3, 3, 0};
   const double area = 9.0 - 0.2 * 2.5;
   for (int32_t n : {200, 201}) {
-    start_table(n);  // stencils above 2 have no outline and take no part
+    fixture_table(n);  // stencils above 2 have no outline and take no part
     make_stencil(1, aU, 8, area, 0.0);
     make_box(2, 0.5, 0.5, 0.0);
     ASSERT_EQ(order_stencils_by_area(), 0);

@@ -25,10 +25,7 @@ namespace {
 class StencilAnalysis : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_engine_globals(0);
-    grow_stencil_table(4);
-    init_stencil_defaults(1, 4);
-    stencil_count = 4;
+    fixture_table(4);
     const double aWidths[5] = {0, 1, 3, 2, 1};
     for (int32_t k = 1; k <= 4; k++) {
       StencilRec *p = &stencil_table[k];
