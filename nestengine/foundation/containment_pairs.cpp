@@ -124,11 +124,21 @@ static void moving_shift_to(MovingOutline *pA, double dx, double dy) {
   pA->dy = dy;
 }
 
+/* The relation test of one outline against the other: 1 when it lies inside, 0 when not or
+   when the test cannot decide, 99 when memory is short. */
+static int32_t containment_inside(const double *aPts1, int32_t n1, const double *aPts2,
+                                  int32_t n2, const double *pInner) {
+  int32_t relation = -1;
+  int32_t result = polygon_relation(aPts1, n1, aPts2, n2, pInner, 0, &relation, nullptr);
+  if (result == 99) return 99;
+  return result == 0 && relation == 0;
+}
+
 /* Tries the positions of A in B's box at B's angle. *pFound: 0 none, 1 B lies in A, 2 A lies
-   in B. */
-static void containment_try_positions(int32_t a, MovingOutline *pA, int32_t b,
-                                      const double *aPtsB, int32_t nB, double angle,
-                                      int32_t *pFound) {
+   in B. Returns 0, or 99 when memory is short. */
+static int32_t containment_try_positions(int32_t a, MovingOutline *pA, int32_t b,
+                                         const double *aPtsB, int32_t nB, double angle,
+                                         int32_t *pFound) {
   double axmin, axmax, aymin, aymax, aw, ah;
   bestimme_extremwerte_einer_flip_dreh_schabl(a, 0, 0.0, EXTREMES_KBF, nullptr, &axmin, &axmax,
                                               &aymin, &aymax, &aw, &ah);
@@ -151,18 +161,19 @@ static void containment_try_positions(int32_t a, MovingOutline *pA, int32_t b,
   *pFound = 0;
   for (int32_t i = 0; i < nShifts && *pFound == 0; i++) {
     moving_shift_to(pA, aShift[i][0], aShift[i][1]);
-    int32_t relation = -1;
-    if (areaB <= areaA &&
-        polygon_relation(aPtsB, nB, pA->aPts, pA->n, nullptr, 0, &relation, nullptr) == 0 &&
-        relation == 0) {
-      *pFound = 1;
-    } else if (areaA <= areaB &&
-               polygon_relation(pA->aPts, pA->n, aPtsB, nB, pA->bInner ? pA->inner : nullptr, 0,
-                                &relation, nullptr) == 0 &&
-               relation == 0) {
-      *pFound = 2;
+    int32_t inside = 0;
+    if (areaB <= areaA) {
+      inside = containment_inside(aPtsB, nB, pA->aPts, pA->n, nullptr);
+      if (inside == 99) return 99;
+      if (inside) *pFound = 1;
+    }
+    if (!inside && areaA <= areaB) {
+      inside = containment_inside(pA->aPts, pA->n, aPtsB, nB, pA->bInner ? pA->inner : nullptr);
+      if (inside == 99) return 99;
+      if (inside) *pFound = 2;
     }
   }
+  return 0;
 }
 
 /* Leader A against leader B over B's angles. Returns 0, or 99 when memory is short. */
@@ -187,7 +198,8 @@ static int32_t containment_pair(ContainmentLists *pLists, int32_t a, MovingOutli
     memcpy(aPtsB, pB->pts, 2 * (size_t)pB->count * sizeof *aPtsB);
     rotate_polygon_about(aPtsB, pB->count, pStencilB->ref_x, pStencilB->ref_y, angle, 1);
     int32_t found = 0;
-    containment_try_positions(a, pA, b, aPtsB, pB->count, angle, &found);
+    result = containment_try_positions(a, pA, b, aPtsB, pB->count, angle, &found);
+    if (result != 0) break;
     if (found == 1) result = containment_record(pLists, a, b, b, angle);
     if (found == 2) result = containment_record(pLists, b, a, b, angle);
   }
