@@ -64,9 +64,39 @@ typedef struct StencilRelation {
   int32_t line;
 } StencilRelation;
 
+/* Directions of a common strip (StencilStrip.dirs) */
+#define STRIP_HORIZONTAL 1  /* the strip runs along x and fixes y; its width is width_h */
+#define STRIP_VERTICAL 2    /* the strip runs along y and fixes x; its width is width_v */
+
+/* Where a common-strip record comes from (StencilStrip.origin) */
+#define STRIP_FROM_REQUEST 1
+#define STRIP_FROM_CLOSURE 2
+
+/* One common strip the stencil takes part in, with the stencils that share it. The three
+   arrays are owned; each also answers to a short name (a, b, c) under which the table's
+   release code frees them. */
 typedef struct StencilStrip {
-  double *a, *b, *c;      /* owned; the strip record's three arrays */
-  int32_t count;          /* entries of each */
+  double x, y;            /* the stencil's strip point, stencil coordinates */
+  union {
+    int32_t *partners;    /* partner stencil numbers */
+    void *a;
+  };
+  union {
+    int32_t *partner_rec; /* per partner: index of the matching record in its strips */
+    void *b;
+  };
+  union {
+    double *offsets;      /* per partner (dx, dy): (own reference point - partner's) - own
+                             strip point + partner's strip point */
+    void *c;
+  };
+  int32_t partner_count;
+  double width_v;         /* width of a vertical strip */
+  double width_h;         /* width of a horizontal strip */
+  int32_t dirs;           /* STRIP_HORIZONTAL | STRIP_VERTICAL */
+  int32_t mirror;         /* 0, 1 or 2 */
+  int32_t middle;         /* 1: may be placed on the middle */
+  int32_t origin;         /* STRIP_FROM_REQUEST or STRIP_FROM_CLOSURE */
 } StencilStrip;
 
 typedef struct StencilVariantGroup {
@@ -82,12 +112,23 @@ typedef struct StencilFold {
   int32_t when;
 } StencilFold;
 
+/* Kinds of a fixed-position entry (StencilFixedPosition.kind) */
+#define FIXED_X_LIMITED 1   /* x limits given */
+#define FIXED_Y_STRIP 2     /* both x limits open; the y band is wider than the stencil */
+#define FIXED_Y_TIGHT 3     /* both x limits open; the y band holds the stencil only at the
+                               entry's own flip value and angle */
+
+/* Limits of a fixed position at or beyond this are open */
+#define FIXED_LIMIT_OPEN 1e20
+
 typedef struct StencilFixedPosition {
-  int32_t kind;
-  double x[2];
-  double y[2];
+  int32_t kind;           /* FIXED_*; settled by the stencil analysis */
+  double pos_x, pos_y;    /* the position */
+  double nx, px;          /* x limits; FIXED_LIMIT_OPEN or more: open */
+  double ny, py;          /* y limits */
   int32_t flip;
   double angle;           /* radians */
+  int32_t y_fit;          /* set by the stencil analysis */
 } StencilFixedPosition;
 
 typedef struct StencilRec {

@@ -10,11 +10,15 @@
 
 #include "nestengine/foundation/array_growth.h"
 #include "nestengine/foundation/call_counter.h"
+#include "nestengine/foundation/common_strips.h"
+#include "nestengine/foundation/datatypes.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/heap.h"
+#include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/polygon_compare.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/placement/pass_number.h"
+#include "nestengine/placement/simultaneous_rotation.h"
 #include "nestengine/placement/stencil_shapes.h"
 
 /* Pairs whose shapes resemble each other at least this much are fits */
@@ -221,11 +225,6 @@ static int32_t pair_fit_add_groups(int32_t k, int32_t c, PairFitEntry sEntry) {
   return 0;
 }
 
-static int compare_pair_fit_partner(const void *pA, const void *pB) {
-  int32_t a = ((const PairFitEntry *)pA)->partner, b = ((const PairFitEntry *)pB)->partner;
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 static ShapeOutline shape_of(const StencilRec *p) {
   const StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
   ShapeOutline sShape = {pOutline->pts, pOutline->extra, pOutline->area, pOutline->inner_x,
@@ -264,9 +263,9 @@ int32_t build_pair_fits(void) {
   }
   for (int32_t k = 1; k <= stencil_count; k++) {
     StencilRec *p = &stencil_table[k];
+    /* The partner is the entry's first field, so the integer comparator orders by it. */
     if (p->pair_fit_count > 1)
-      qsort(p->pair_fits, (size_t)p->pair_fit_count, sizeof *p->pair_fits,
-            compare_pair_fit_partner);
+      qsort(p->pair_fits, (size_t)p->pair_fit_count, sizeof *p->pair_fits, compare_int);
   }
   return 0;
 }
@@ -283,5 +282,52 @@ int32_t assign_pair_classes(void) {
     if (p->pair_fit_count > 0 && p->pair_fits[0].partner != k)
       p->pair_class = stencil_table[p->pair_fits[0].partner].pair_class;
   }
+  return 0;
+}
+
+/* ---- Fixed positions and the run's distance ---- */
+
+int32_t settle_fixed_position_kinds(void) {
+  for (int32_t k = 1; k <= stencil_count; k++) {
+    StencilRec *p = &stencil_table[k];
+    for (int32_t i = 0; i < p->fixed_position_count; i++) {
+      StencilFixedPosition *pFixed = &p->fixed_positions[i];
+      pFixed->y_fit = 1;
+      if (pFixed->nx < FIXED_LIMIT_OPEN || pFixed->px < FIXED_LIMIT_OPEN) continue;
+      /* Open in x: the entry is a horizontal band. One with room to spare serves every angle
+         the placement tries; a tight one only the entry's own flip value and angle. */
+      double height = 0.0;
+      bestimme_extremwerte_einer_flip_dreh_schabl(k, pFixed->flip, pFixed->angle,
+                                                  EXTREMES_REQUEST, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, &height);
+      pFixed->kind =
+          (pFixed->py - pFixed->ny) - height >= FIXED_BAND_SLACK ? FIXED_Y_STRIP : FIXED_Y_TIGHT;
+    }
+  }
+  return 0;
+}
+
+int32_t set_run_distance(void) {
+  double first = run_geometry[RUN_DISTANCE_X], second = run_geometry[RUN_DISTANCE_Y];
+  run_geometry[RUN_DISTANCE_MAX] = first >= second || second >= RUN_DISTANCE_OPEN ? first : second;
+  return 0;
+}
+
+/* ---- The analysis pass ---- */
+
+int32_t analyse_stencil_set(void) {
+  compute_net_areas();
+  for (int32_t k = 1; k <= stencil_count; k++) merge_rotation_ranges(&stencil_table[k].rot_intervals);
+  /* Copies without a group turn on their own; the grouping reports its own failures. */
+  assign_simultaneous_rotation_groups();
+  if (order_stencils_by_area() != 0) return 99;
+  compute_fill_ratios();
+  resolve_relation_partners();
+  if (build_equal_groups() != 0) return 99;
+  if (build_pair_fits() != 0) return 99;
+  assign_pair_classes();
+  if (close_common_strips() != 0) return 99;
+  settle_fixed_position_kinds();
+  set_run_distance();
   return 0;
 }

@@ -1,10 +1,15 @@
 /*
  * stencil_analysis.h: the relations between the stencils of a request that the placement
  * relies on: the area order, net areas and fill ratios, normalised rotation ranges, partner
- * names resolved to numbers, groups of stencils of the same shape, and the lookup of a
- * stencil by name.
+ * names resolved to numbers, groups of stencils of the same shape, pairs of similar shapes and
+ * their classes, the kinds of fixed positions, the run's stencil distance, and the lookup of a
+ * stencil by name. analyse_stencil_set runs all of it once per request, after the outlines and
+ * extremes of every stencil are built.
  *
- * Owns nothing beyond what it writes into the stencil records (stencil_table.h).
+ * Owns nothing beyond what it writes into the stencil records (stencil_table.h) and the run's
+ * distance value. The strip closure is common_strips.h; the containment of stencils in one
+ * another containment_pairs.h; the shape comparison and the rotation groups belong to the
+ * placement (stencil_shapes.h, simultaneous_rotation.h).
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_STENCIL_ANALYSIS_H
 #define VESTAMO_NESTENGINE_FOUNDATION_STENCIL_ANALYSIS_H
@@ -31,6 +36,21 @@ typedef struct PairFitEntry {
   double score;         /* combined rating */
 } PairFitEntry;
 
+/* Places of the stencil distances among the run-level geometry values (run_geometry,
+   stencil_table.h): the spacings in x and in y, which no request input sets, and the run's
+   distance value derived from them. */
+enum RunDistanceValue {
+  RUN_DISTANCE_X = 1,
+  RUN_DISTANCE_Y = 2,
+  RUN_DISTANCE_MAX = 3
+};
+/* A spacing at or above this is open and does not count */
+#define RUN_DISTANCE_OPEN 1e20
+
+/* A fixed position's y band must be at least this much higher than the stencil for the
+   stencil to fit it at any angle */
+#define FIXED_BAND_SLACK 0.001
+
 /* Longest name the lookup compares (stencil names have at most 31 characters) */
 #define STENCIL_NAME_KEY_SIZE 128
 
@@ -52,5 +72,15 @@ int32_t build_equal_groups(void);          /* equal_members of every stencil; 0,
 int32_t build_pair_fits(void);             /* pair_fits of every group leader's group; 0, or
                                               99 when memory is short */
 int32_t assign_pair_classes(void);         /* pair_class from the first pair fit; returns 0 */
+int32_t settle_fixed_position_kinds(void); /* y_fit 1, and the kind of entries whose x limits
+                                              are both open; returns 0 */
+int32_t set_run_distance(void);            /* run_geometry[RUN_DISTANCE_MAX]; returns 0 */
+
+/* The whole analysis in order: net areas, rotation ranges, simultaneous-rotation groups, area
+   order, fill ratios, relation partners, equal groups, pair fits, pair classes, the strip
+   closure, fixed-position kinds, the run's distance. A step that fails for want of memory ends
+   it: returns 0, or 99 when memory is short. A partner name that matches no stencil is
+   recorded and leaves that partner at -1; the analysis goes on. */
+int32_t analyse_stencil_set(void);
 
 #endif

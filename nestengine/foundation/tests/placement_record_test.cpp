@@ -20,10 +20,7 @@ namespace {
 class PlacementRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_engine_globals(0);
-    grow_stencil_table(3);
-    init_stencil_defaults(1, 3);
-    stencil_count = 3;
+    fixture_table(3);
     const double aBox[8] = {0, 0, 0, 1, 2, 1, 2, 0};
     for (int32_t k = 1; k <= 3; k++) {
       StencilRec *p = &stencil_table[k];

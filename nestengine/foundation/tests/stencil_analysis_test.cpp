@@ -1,16 +1,21 @@
 // Stencil analysis: exact lookup by name, the merge and ordering of rotation ranges, the area
-// order and the groups of stencils of the same shape.
+// order, the groups of stencils of the same shape, pair fits and classes, fixed-position kinds,
+// the run's distance and the whole analysis pass.
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "nestengine/foundation/common_strips.h"
 #include "nestengine/foundation/intervals.h"
 #include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/tests/error_list_aside.h"
 #include "nestengine/foundation/tests/stencil_fixtures.h"
 
 namespace {
@@ -20,10 +25,7 @@ namespace {
 class StencilAnalysis : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_engine_globals(0);
-    grow_stencil_table(4);
-    init_stencil_defaults(1, 4);
-    stencil_count = 4;
+    fixture_table(4);
     const double aWidths[5] = {0, 1, 3, 2, 1};
     for (int32_t k = 1; k <= 4; k++) {
       StencilRec *p = &stencil_table[k];
@@ -36,6 +38,10 @@ class StencilAnalysis : public ::testing::Test {
         ASSERT_NE(fixture_outline(p, kind, STENCIL_SLOT_OUTER, aBox, 4, w), nullptr);
       }
       ASSERT_EQ(intervals_reset(p), 0);
+      p->ext_xmin[0] = 0.0;
+      p->ext_xmax[0] = w;
+      p->ext_ymin[0] = 0.0;
+      p->ext_ymax[0] = 1.0;
     }
     strcpy(stencil_table[1].name, "POLYGON10");
     strcpy(stencil_table[2].name, "POLYGON1");
@@ -147,6 +153,159 @@ TEST_F(StencilAnalysis, NetAreasAndFillRatios) {
   compute_fill_ratios();
   EXPECT_DOUBLE_EQ(p->net_area, 2.5);
   EXPECT_DOUBLE_EQ(p->fill_ratio, 0.75);
+}
+
+// Relations to partners by name, of the given type.
+void add_relations(StencilRec *p, std::initializer_list<std::pair<int32_t, const char *>> items) {
+  p->relations = (StencilRelation *)calloc(items.size(), sizeof(StencilRelation));
+  ASSERT_NE(p->relations, nullptr);
+  for (const auto &item : items) {
+    StencilRelation *pRelation = &p->relations[p->relation_count++];
+    pRelation->type = item.first;
+    pRelation->partner_name = strdup(item.second);
+    pRelation->partner = 0;
+    pRelation->reserved = 7;
+  }
+}
+
+// Fixed positions of stencil 2 (3 wide, 1 high): open in x and banded in y, or limited in x.
+TEST_F(StencilAnalysis, FixedPositionKindsFromTheBandAndTheStencilsHeight) {
+  struct Case {
+    double nx, px, ny, py;
+    double angle;
+    int32_t kind;
+  } aCases[] = {
+      {1e20, 1e20, 0.0, 1.5, 0.0, FIXED_Y_STRIP},        // room to spare
+      {1e20, 1e20, 2.0, 3.0005, 0.0, FIXED_Y_TIGHT},     // less than 0.001 of room
+      {1e20, 1e20, 0.0, 2.0, M_PI / 2.0, FIXED_Y_TIGHT}, // upright it is 3 high
+      {1e20, 1e20, 0.0, 3.5, M_PI / 2.0, FIXED_Y_STRIP},
+      {1e21, 1e20, 0.0, 1.0, 0.0, FIXED_Y_TIGHT},
+      {0.0, 1e20, 0.0, 1.5, 0.0, FIXED_X_LIMITED},       // an x limit given: kind as it was
+      {0.0, 10.0, 0.0, 1.5, 0.0, FIXED_X_LIMITED},
+  };
+  const int32_t n = (int32_t)(sizeof aCases / sizeof aCases[0]);
+  StencilRec *p = &stencil_table[2];
+  p->fixed_positions = (StencilFixedPosition *)calloc(n, sizeof(StencilFixedPosition));
+  ASSERT_NE(p->fixed_positions, nullptr);
+  p->fixed_position_count = n;
+  for (int32_t i = 0; i < n; i++) {
+    StencilFixedPosition *pFixed = &p->fixed_positions[i];
+    pFixed->kind = FIXED_X_LIMITED;
+    pFixed->nx = aCases[i].nx;
+    pFixed->px = aCases[i].px;
+    pFixed->ny = aCases[i].ny;
+    pFixed->py = aCases[i].py;
+    pFixed->angle = aCases[i].angle;
+  }
+  ASSERT_EQ(settle_fixed_position_kinds(), 0);
+  for (int32_t i = 0; i < n; i++) {
+    EXPECT_EQ(p->fixed_positions[i].kind, aCases[i].kind) << i;
+    EXPECT_EQ(p->fixed_positions[i].y_fit, 1) << i;
+  }
+}
+
+TEST(RunDistance, TheLargerSpacingUnlessTheSecondIsOpen) {
+  struct Case {
+    double x, y, expected;
+  } aCases[] = {{0.0, 0.0, 0.0}, {0.5, 0.25, 0.5}, {0.25, 0.5, 0.5}, {0.25, 1e20, 0.25},
+                {0.25, 2e20, 0.25}};
+  for (const Case &c : aCases) {
+    run_geometry[RUN_DISTANCE_X] = c.x;
+    run_geometry[RUN_DISTANCE_Y] = c.y;
+    ASSERT_EQ(set_run_distance(), 0);
+    EXPECT_EQ(run_geometry[RUN_DISTANCE_MAX], c.expected) << c.x << " " << c.y;
+  }
+  reset_engine_globals(0);
+  EXPECT_EQ(run_geometry[RUN_DISTANCE_MAX], 0.0);
+}
+
+TEST_F(StencilAnalysis, TheAnalysisPassFillsEveryDerivedField) {
+  // Stencil 1 turns through two overlapping ranges; 1 shares horizontal strips with 2 and 3;
+  // 3 names its partner 2 by name.
+  StencilRec *p1 = &stencil_table[1];
+  ASSERT_EQ(intervals_set_single(p1, 0.0, 1.0, 0.5), 0);
+  IntervalList *pList = &p1->rot_intervals;
+  for (double **ppArray : {&pList->lower, &pList->upper, &pList->step}) {
+    double *aGrown = (double *)realloc(*ppArray, 2 * sizeof(double));
+    ASSERT_NE(aGrown, nullptr);
+    *ppArray = aGrown;
+  }
+  pList->lower[1] = 0.5;
+  pList->upper[1] = 2.0;
+  pList->step[1] = 0.25;
+  pList->count = 2;
+  StencilStrip sStrip;
+  memset(&sStrip, 0, sizeof sStrip);
+  sStrip.dirs = STRIP_HORIZONTAL;
+  sStrip.width_h = 0.5;
+  ASSERT_EQ(strip_add_pair(1, &sStrip, 2, &sStrip), 0);
+  ASSERT_EQ(strip_add_pair(1, &sStrip, 3, &sStrip), 0);
+  add_relations(&stencil_table[3], {{1, "POLYGON1\n"}});
+  run_geometry[RUN_DISTANCE_X] = 0.5;
+  ErrorListAside sErrors;
+  sErrors.set_aside();
+
+  ASSERT_EQ(analyse_stencil_set(), 0);
+  for (int32_t i = 0; i < error_list.count; i++) {
+    EXPECT_STRNE(error_list.entries[i]->function_name, "bestimme_schabl_nr_aus_name");
+    EXPECT_STRNE(error_list.entries[i]->function_name, "assign_simultaneous_rotation_groups");
+  }
+  sErrors.give_back();
+
+  ASSERT_EQ(pList->count, 1);  // [0, 1] + [0.5, 2]
+  EXPECT_EQ(pList->upper[0], 2.0);
+  EXPECT_EQ(stencil_order[1], 2);  // by falling area
+  EXPECT_EQ(stencil_order[2], 3);
+  EXPECT_DOUBLE_EQ(stencil_table[2].net_area, 3.0);
+  EXPECT_DOUBLE_EQ(stencil_table[2].fill_ratio, 1.0);
+  EXPECT_EQ(stencil_table[3].relations[0].partner, 2);
+  EXPECT_EQ(stencil_table[3].relations[0].reserved, 0);
+  ASSERT_EQ(stencil_table[4].equal_count, 2);
+  EXPECT_EQ(stencil_table[4].equal_members[0], 1);
+  EXPECT_EQ(stencil_table[4].pair_class, 0);
+  EXPECT_EQ(pair_class_count, 3);
+  // The closure put 2 and 3 on a strip of the two widths together.
+  int32_t nFound = 0;
+  for (int32_t i = 0; i < stencil_table[2].strip_count; i++) {
+    const StencilStrip *p = stencil_table[2].strips[i];
+    if (p->partners[0] == 3) {
+      nFound++;
+      EXPECT_DOUBLE_EQ(p->width_h, 1.0);
+    }
+  }
+  EXPECT_EQ(nFound, 1);
+  EXPECT_EQ(run_geometry[RUN_DISTANCE_MAX], 0.5);
+}
+
+TEST_F(StencilAnalysis, TheAnalysisRecordsWhatItCannotResolveAndGoesOn) {
+  // An unknown partner, a prefix of a real name, and a simultaneous rotation, which the
+  // grouping of this build cannot serve.
+  add_relations(&stencil_table[3], {{1, "NOSUCH"}, {1, "POLYGON"}, {1, "SLEEVE"}});
+  add_relations(&stencil_table[4], {{512, "POLYGON1"}});
+  ErrorListAside sErrors;
+  sErrors.set_aside();
+
+  ASSERT_EQ(analyse_stencil_set(), 0);
+  int32_t nNotFound = 0, nGrouping = 0;
+  for (int32_t i = 0; i < error_list.count; i++) {
+    const NestErrorEntry *p = error_list.entries[i];
+    if (strcmp(p->function_name, "bestimme_schabl_nr_aus_name") == 0) {
+      EXPECT_STREQ(p->text, "Schablonennamen nicht gefunden");
+      nNotFound++;
+    }
+    nGrouping += strcmp(p->function_name, "assign_simultaneous_rotation_groups") == 0;
+  }
+  sErrors.give_back();
+  EXPECT_EQ(nNotFound, 2);
+  EXPECT_EQ(nGrouping, 1);
+
+  EXPECT_EQ(stencil_table[3].relations[0].partner, -1);
+  EXPECT_EQ(stencil_table[3].relations[1].partner, -1);
+  EXPECT_EQ(stencil_table[3].relations[2].partner, 3);
+  EXPECT_EQ(stencil_table[4].relations[0].partner, 2);
+  // The rest of the pass ran.
+  EXPECT_EQ(stencil_order[1], 2);
+  EXPECT_EQ(stencil_table[4].pair_class, 0);
 }
 
 }  // namespace

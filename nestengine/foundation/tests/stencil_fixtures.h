@@ -7,6 +7,15 @@
 
 #include "nestengine/foundation/stencil_table.h"
 
+// A fresh stencil table of n stencils with their defaults, as validation leaves it before it
+// fills the entries.
+inline void fixture_table(int32_t n) {
+  reset_engine_globals(0);
+  grow_stencil_table(n);
+  init_stencil_defaults(1, n);
+  stencil_count = n;
+}
+
 // One outline of n points (a copy of aPts) in slot (kind, slot) of the stencil; null when
 // memory is short.
 inline StencilOutlineRec *fixture_outline(StencilRec *pStencil, int32_t kind, int32_t slot,
