@@ -73,23 +73,13 @@ typedef struct StencilRelation {
 #define STRIP_FROM_CLOSURE 2
 
 /* One common strip the stencil takes part in, with the stencils that share it. The three
-   arrays are owned; each also answers to a short name (a, b, c) under which the table's
-   release code frees them. */
+   arrays are owned. */
 typedef struct StencilStrip {
   double x, y;            /* the stencil's strip point, stencil coordinates */
-  union {
-    int32_t *partners;    /* partner stencil numbers */
-    void *a;
-  };
-  union {
-    int32_t *partner_rec; /* per partner: index of the matching record in its strips */
-    void *b;
-  };
-  union {
-    double *offsets;      /* per partner (dx, dy): (own reference point - partner's) - own
+  int32_t *partners;      /* partner stencil numbers */
+  int32_t *partner_rec;   /* per partner: index of the matching record in its strips */
+  double *offsets;        /* per partner (dx, dy): (own reference point - partner's) - own
                              strip point + partner's strip point */
-    void *c;
-  };
   int32_t partner_count;
   double width_v;         /* width of a vertical strip */
   double width_h;         /* width of a horizontal strip */

@@ -224,9 +224,9 @@ int32_t release_stencil(int32_t k) {
   p->pattern_count = 0;
   for (int32_t i = 0; i < p->strip_count; i++) {
     if (!p->strips[i]) continue;
-    free(p->strips[i]->a);
-    free(p->strips[i]->b);
-    free(p->strips[i]->c);
+    free(p->strips[i]->partners);
+    free(p->strips[i]->partner_rec);
+    free(p->strips[i]->offsets);
     free(p->strips[i]);
   }
   FREE_AND_CLEAR(p->strips);
