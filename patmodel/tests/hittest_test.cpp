@@ -60,6 +60,22 @@ TEST_F(HitTest, FindVertexNearPtIgnoresTheZoom) {
   EXPECT_EQ(findBoundVertexAtPt(makeDPt(100.8, 0)), nullptr);
 }
 
+// The vertex search passes over patterns whose region box is far from the point, but only
+// while that box can be trusted to hold the outline.
+TEST_F(HitTest, VertexSearchTrustsOnlyACurrentOutlineRegion) {
+  PatRec **pat = square(100);
+  setZoom(1);
+  VertexRec *v = (*pat)->outline->next;
+  v->pos = makeDPt(300, 0);  // moved without rebuilding the region
+  EXPECT_EQ(findBoundVertexAtPt(makeDPt(300, 0)), nullptr) << "the region says: nothing here";
+  (*pat)->status |= kStatusRgnStale;
+  EXPECT_EQ(findBoundVertexAtPt(makeDPt(300, 0)), v);
+  (*pat)->status &= (uint8_t)~kStatusRgnStale;
+  (*pat)->status |= kStatusSeamShown;  // region from the sew line, outline holds the cut line
+  (*pat)->seamMode |= kSeamExchanged;
+  EXPECT_EQ(findBoundVertexAtPt(makeDPt(300, 0)), v);
+}
+
 TEST_F(HitTest, SearchesGoInListOrder) {
   PatRec **back = square(100);
   PatRec **front = addPat({{50, 50}, {150, 50}, {150, 150}, {50, 150}});
