@@ -77,16 +77,22 @@ EdgeRec *findRingEdgeAtPt(DPoint p, VertexRec *v) {
   return nullptr;
 }
 
-int isPtNearEdge(DPoint p, const EdgeRec *edge, double tolSq) {
-  long seg;
+/* Straight edges by their segment, spline edges by their polyline (reporting the segment);
+   edges of any other curve type are never near. */
+static int nearEdge(DPoint p, const EdgeRec *edge, double tolSq, long *seg) {
   switch (edge->curveType) {
     case kCurveLine:
       return distSqPtToSegment(p, edge->start->pos, edge->end->pos) < tolSq;
     case kCurveSpline:
-      return edge->spline != nullptr && nearPolylineSegment(p, edge, tolSq, &seg);
+      return edge->spline != nullptr && nearPolylineSegment(p, edge, tolSq, seg);
     default:
       return 0;
   }
+}
+
+int isPtNearEdge(DPoint p, const EdgeRec *edge, double tolSq) {
+  long seg;
+  return nearEdge(p, edge, tolSq, &seg);
 }
 
 int edgeNearPt(DPoint p, const EdgeRec *edge, long *seg, double tolPixelsSq) {
@@ -96,16 +102,7 @@ int edgeNearPt(DPoint p, const EdgeRec *edge, long *seg, double tolPixelsSq) {
     if ((edge->flags & kEFlagSplitLine) && isSplitRingHidden(pat)) return 0;
     if (((*pat)->attrs & kAttrLinkedCopy) && !linkedCopiesEditable()) return 0;
   }
-  DPoint q = lessPendingOffset(p, pat);
-  double tolSq = zoomedTolSq(tolPixelsSq);
-  switch (edge->curveType) {
-    case kCurveLine:
-      return distSqPtToSegment(q, edge->start->pos, edge->end->pos) < tolSq;
-    case kCurveSpline:
-      return edge->spline != nullptr && nearPolylineSegment(q, edge, tolSq, seg);
-    default:  /* type 3 and anything unknown */
-      return 0;
-  }
+  return nearEdge(lessPendingOffset(p, pat), edge, zoomedTolSq(tolPixelsSq), seg);
 }
 
 static EdgeRec *patEdgeNear(PatRec **pat, DPoint p, long *seg, double tolPixelsSq) {

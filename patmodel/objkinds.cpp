@@ -10,8 +10,8 @@
 
 #include "geometry/constrline.h"
 #include "geometry/edge.h"
+#include "geometry/hittest.h"
 #include "geometry/lines.h"
-#include "geometry/splinegeom.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
@@ -264,17 +264,7 @@ int isEdgeVisible(const EdgeRec *e) { return !(e->flags & kEFlagHidden); }
 int hitTestEdge(double x, double y, const EdgeRec *e) {
   if (nodeHideable(e->owner, (e->flags & kEFlagSplitLine) != 0)) return 0;
   if (e->edgeFlags & kEdgeGap) return 0;
-  DPoint p = lessOffset(x, y, e->owner);
-  double tolSq = pickTolSq();
-  long seg;
-  switch (e->curveType) {
-    case kCurveLine:
-      return distSqPtToSegment(p, e->start->pos, e->end->pos) < tolSq;
-    case kCurveSpline:
-      return e->spline != nullptr && nearPolylineSegment(p, e, tolSq, &seg);
-    default:
-      return 0;
-  }
+  return isPtNearEdge(lessOffset(x, y, e->owner), e, pickTolSq());
 }
 
 int selectEdge(EdgeRec *e, int sel) {
