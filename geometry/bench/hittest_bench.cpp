@@ -52,42 +52,28 @@ std::vector<DPoint> queries() {
   return q;
 }
 
-void BM_FindEdgeAtPt(benchmark::State &state) {
+// One search per iteration, the query points taken in turn.
+template <typename Find>
+void runPicks(benchmark::State &state, Find find) {
   gCurPatDoc = benchDoc();
   std::vector<DPoint> q = queries();
   size_t k = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(findEdgeAtPt(q[k]));
+    benchmark::DoNotOptimize(find(q[k]));
     k = (k + 1) % q.size();
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_FindEdgeAtPt(benchmark::State &state) { runPicks(state, findEdgeAtPt); }
 BENCHMARK(BM_FindEdgeAtPt);
 
-void BM_FindPatInsidePt(benchmark::State &state) {
-  gCurPatDoc = benchDoc();
-  std::vector<DPoint> q = queries();
-  size_t k = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(findPatInsidePt(q[k]));
-    k = (k + 1) % q.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_FindPatInsidePt(benchmark::State &state) { runPicks(state, findPatInsidePt); }
 BENCHMARK(BM_FindPatInsidePt);
 
-// The vertex search has no region test in front of it: every vertex of the document is looked
-// at for a point that hits nothing.
-void BM_FindBoundVertexAtPt(benchmark::State &state) {
-  gCurPatDoc = benchDoc();
-  std::vector<DPoint> q = queries();
-  size_t k = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(findBoundVertexAtPt(q[k]));
-    k = (k + 1) % q.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+// The vertex search has no edge-by-edge outline test in front of it; it passes over patterns
+// by their region boxes.
+void BM_FindBoundVertexAtPt(benchmark::State &state) { runPicks(state, findBoundVertexAtPt); }
 BENCHMARK(BM_FindBoundVertexAtPt);
 
 }  // namespace

@@ -209,6 +209,19 @@ TEST_F(ObjKindsTest, WalksRunThroughSplitLinesAndOnToTheNextPattern) {
   EXPECT_EQ(edges, 4 + 2) << "the split ring's closing edge is not part of the line";
   EXPECT_EQ(last, ring->next->outEdge);
 
+  // Ring selection through the split record, whose first field is its ring.
+  EXPECT_FALSE(splitHasSelectedVertex(first, 1));
+  selectRing(split, 1);
+  EXPECT_TRUE(isRingSelected(split, 1));
+  EXPECT_FALSE(isRingSelected(split, 0));
+  EXPECT_TRUE(splitHasSelectedVertex(first, 1));
+  EXPECT_TRUE(splitEndSelected(first));
+  EXPECT_TRUE(countUnselectedAtLeast(first, 4)) << "the outline's four are not selected";
+  EXPECT_FALSE(countUnselectedAtLeast(first, 5));
+  deselectRingEdges(ring, 1);
+  EXPECT_FALSE(isRingSelected(split, 1));
+  EXPECT_FALSE(splitHasSelectedVertex(first, 1));
+
   // A hidden split line is still walked, but neither its vertices nor its edges are hit.
   setZoom(1);
   EXPECT_TRUE(isVertexNearPt(105, 5, ring->next));
