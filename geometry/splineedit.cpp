@@ -16,6 +16,7 @@
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
+#include "shell/util/realarrays.h"
 
 static const int K = kSplineOrder;
 
@@ -56,6 +57,45 @@ int insertSplineNode(const SplineRec *rec, double t, long i, SplineRec *out) {
   evalSplinePt(K, n + 1, (const DPoint *)*out->ctrlPts, nk, t, &pt);
   insertNodeAfter(K, n, (const DPoint *)*rec->nodes, pt, i, (DPoint *)*out->nodes);
   return 1;
+}
+
+int insertSplineNodes(const SplineRec *rec, long m, const double *params, const long *intervals,
+                      SplineRec *out) {
+  if (m < 1) return 1;
+  long n = rec->count;
+  initSpline(out, (int32_t)(n + m));
+  out->resolution = rec->resolution;
+  long *found = (long *)NewPtr((Size)m * (Size)sizeof(long));
+  long *after = (long *)NewPtr((Size)m * (Size)sizeof(long));
+  DPoint *pts = (DPoint *)NewPtr((Size)m * (Size)sizeof(DPoint));
+  int ok = !allocFailed(found) && !allocFailed(after) && !allocFailed(pts) && allocSplineArrays(out);
+  const double *knots = (const double *)*rec->knots;
+  if (ok) {
+    for (long s = 0; s < m; s++) {
+      if (intervals != nullptr) found[s] = intervals[s];
+      else findInterval(K, n, params[s], knots, &found[s]);
+    }
+    double *nk = (double *)*out->knots;
+    mergeRealsAt(knots, n + 5, m, params, found, nk);
+    ok = osloRefine(K, n, (const DPoint *)*rec->ctrlPts, knots, m, nk, (DPoint *)*out->ctrlPts);
+  }
+  Handle coeffs = ok ? splineSpanCoeffs(out) : nullptr;
+  if (coeffs != nullptr) {
+    const double *nk = (const double *)*out->knots;
+    for (long s = 0; s < m; s++) {
+      evalSpanPt(K, n + m, nk, (const DPoint *)*coeffs, params[s], &pts[s]);
+      after[s] = found[s] - 3;  /* a parameter of interval i lies between nodes i-3 and i-2 */
+    }
+    mergeDPtsAt((const DPoint *)*rec->nodes, n - 1, m, pts, after, (DPoint *)*out->nodes);
+    DisposeHandle(coeffs);
+  } else if (ok) {
+    ok = 0;
+  }
+  if (!ok) freeSplineArrays(out);
+  DisposePtr((Ptr)found);
+  DisposePtr((Ptr)after);
+  DisposePtr((Ptr)pts);
+  return ok;
 }
 
 int insertSplineNodeNear(DPoint pt, EdgeRec *edge, long *interval) {

@@ -6,7 +6,8 @@
  * change; deleting one refits the spline through the remaining nodes. A point within a squared
  * distance of 0.25 of a node counts as at that node.
  *
- * Owns nothing; the edge owns its spline. Splitting is in splinesplit.h.
+ * Owns nothing; the edge owns its spline. Splitting is in splinesplit.h, cutting in splinetrim.h,
+ * joining in splinejoin.h, thinning and simplifying in splinesimplify.h.
  */
 #ifndef VESTAMO_GEOMETRY_SPLINEEDIT_H
 #define VESTAMO_GEOMETRY_SPLINEEDIT_H
@@ -25,6 +26,12 @@ int splineNodeNear(const SplineRec *rec, DPoint pt, double tol);
    knots[i] and its curve point as a node; the polyline is allocated, not evaluated. 0 on
    allocation failure (out owns nothing). */
 int insertSplineNode(const SplineRec *rec, double t, long i, SplineRec *out);
+/* 1 with out (initialised here) a new record of count + m: each of the m ascending parameters
+   inserted as a knot after its interval's knot and its curve point as a node. intervals may be
+   nil (they are then looked up). The polyline is allocated, not evaluated. m < 1: 1 with out
+   left alone. 0 on allocation failure (out owns nothing). */
+int insertSplineNodes(const SplineRec *rec, long m, const double *params, const long *intervals,
+                      SplineRec *out);
 /* 1 and the knot interval of a node inserted where pt projects onto the edge's spline; 0 when
    pt is at one of the nodes around it or on allocation failure (the spline unchanged). */
 int insertSplineNodeNear(DPoint pt, EdgeRec *edge, long *interval);

@@ -11,7 +11,11 @@
 #include <string.h>
 
 #include "geometry/bspline.h"
+#include "geometry/edge.h"
+#include "geometry/splineedit.h"
 #include "geometry/tolerances.h"
+
+int32_t gSplitAtEnd = 0;
 
 static const int K = kSplineOrder;
 
@@ -80,4 +84,29 @@ int splitSplineMid(const SplineRec *rec, SplineRec *a, SplineRec *b) {
   long i;
   findInterval(K, rec->count, t, knots, &i);
   return splitSpline(rec, i, t, a, b);
+}
+
+int splitEdgeSpline(EdgeRec *edge, DPoint *point, double t, long interval, EdgeRec *edgeA,
+                    EdgeRec *edgeB) {
+  gSplitAtEnd = 0;
+  if (edge->curveType != kCurveSpline) return 1;
+  const SplineRec *rec = edge->spline;
+  if (t < 0) nearestSplineParam(rec, *point, &t, &interval);
+  SplineRec a, b;
+  if (!splitSpline(rec, interval, t, &a, &b)) {
+    if (a.count == 0) gSplitAtEnd = 1;
+    else if (b.count == 0) gSplitAtEnd = 2;
+    return 0;
+  }
+  *point = ((const DPoint *)*a.ctrlPts)[a.count];
+  if (!refreshEdgeSpline(edgeA, &a)) {
+    freeSplineArrays(&a);
+    freeSplineArrays(&b);
+    return 0;
+  }
+  if (!refreshEdgeSpline(edgeB, &b)) {
+    freeSplineArrays(&b);  /* edgeA owns its piece; the caller disposes both edges */
+    return 0;
+  }
+  return 1;
 }

@@ -2,7 +2,8 @@
  * realarrays.cpp: insertion and merging into arrays of doubles and points.
  *
  * One template serves both element types, so the double and the point forms cannot drift
- * apart. Leaves allocation of the destination to the caller.
+ * apart. Leaves allocation of the destination to the caller, and the point comparison to the
+ * geometry kernel.
  */
 #include "shell/util/realarrays.h"
 
@@ -46,4 +47,18 @@ void mergeRealsAt(const double *src, long n, long m, const double *values, const
 void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
                  DPoint *dst) {
   mergeAt(src, n, m, values, positions, dst);
+}
+
+long dropNearPts(DPoint *pts, long n, double tolSq, long *dropped) {
+  if (n < 1) return 0;
+  long kept = 1, nDropped = 0;
+  for (long i = 1; i < n; i++) {
+    if (isNearDPt(pts[i], pts[kept - 1], tolSq)) {
+      if (dropped != nullptr) dropped[nDropped] = i;
+      nDropped++;
+    } else {
+      pts[kept++] = pts[i];
+    }
+  }
+  return nDropped;
 }

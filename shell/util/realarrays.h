@@ -1,9 +1,10 @@
 /*
- * realarrays.h: inserting and merging values into arrays of doubles and of points.
+ * realarrays.h: inserting, merging and dropping values in arrays of doubles and of points.
  *
  * The knot and control point arrays of splines grow by copying: the source array is copied into
  * a destination that has room for the new entries, with the new entries placed after given
- * indices. Source and destination are distinct arrays; nothing here allocates.
+ * indices. Source and destination are distinct arrays; nothing here allocates. Thinning a run
+ * of points compacts it in place.
  *
  * Owns these copies only; the arrays belong to their callers.
  */
@@ -25,5 +26,10 @@ void mergeRealsAt(const double *src, long n, long m, const double *values, const
                   double *dst);
 void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
                  DPoint *dst);
+
+/* Compacts pts in place: point 0 stays, and every later point within the squared distance
+   tolSq of the last point that stayed is dropped, its index before compaction appended to
+   dropped (room for n - 1 entries; nil when the indices are not wanted). The number dropped. */
+long dropNearPts(DPoint *pts, long n, double tolSq, long *dropped);
 
 #endif

@@ -1,4 +1,4 @@
-// Insertion and merging into arrays of doubles and points, with the clamping of indices.
+// Insertion, merging and thinning of arrays of doubles and points, with the clamping of indices.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -44,6 +44,21 @@ TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource)
   EXPECT_EQ(pdst[1].x, 0.5);
   EXPECT_EQ(pdst[2].x, 1);
   EXPECT_EQ(pdst[3].x, 7);
+}
+
+// Each point is compared with the last one kept, not with its neighbour: a creeping run of
+// close steps is thinned until the distance from the kept point reaches the tolerance.
+TEST(RealArrays, DropNearPtsComparesWithTheLastPointKept) {
+  DPoint pts[] = {{0, 0}, {0.3, 0}, {0.6, 0}, {0.9, 0}, {5, 5}, {5, 5.2}, {9, 9}};
+  long dropped[6] = {-1, -1, -1, -1, -1, -1};
+  EXPECT_EQ(dropNearPts(pts, 7, 0.64, dropped), 3);  // within 0.8 of the kept point
+  EXPECT_EQ(std::vector<long>(dropped, dropped + 3), (std::vector<long>{1, 2, 5}));
+  const double wantX[] = {0, 0.9, 5, 9};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(pts[i].x, wantX[i]) << i;
+  // The test is strict (a point exactly at the tolerance stays); no index list is fine too.
+  DPoint edge[] = {{0, 0}, {1, 0}, {1, 0}};
+  EXPECT_EQ(dropNearPts(edge, 3, 1.0, nullptr), 1);
+  EXPECT_EQ(dropNearPts(edge, 0, 1.0, nullptr), 0);
 }
 
 }  // namespace
