@@ -11,8 +11,8 @@
  *
  * Lengths along rings are in centimetres, as edgeLength measures them (edgemeasure.h).
  *
- * Owns gSplitAtEnd and these operations; whole rings are in bound.h, direction points in
- * dirpoint.h, splitting a spline in splineedit.h.
+ * Owns these operations; whole rings are in bound.h, direction points in dirpoint.h, splitting
+ * and joining splines in splinesplit.h and splinejoin.h (gSplitAtEnd is there too).
  */
 #ifndef VESTAMO_GEOMETRY_RINGEDIT_H
 #define VESTAMO_GEOMETRY_RINGEDIT_H
@@ -23,11 +23,6 @@
 
 struct VertexRec;
 struct EdgeRec;
-
-/* Set to 0 by splitEdgeAtPt; the spline split sets it to 1 when the requested point is the
-   spline's start and to 2 when it is its end (the split then fails). addVertexOnEdge reads
-   it to fall back on that end vertex. */
-extern int32_t gSplitAtEnd;
 
 /* ---- Linking ---- */
 /* in becomes the edge entering v and out the edge leaving it; v, in, out and their far
@@ -56,7 +51,7 @@ VertexRec *insertVertexCopy(VertexRec *v, int after);
    takes over or joins the splines on either side. The neighbours join selection 1, v is
    marked hidden, the dimensions ending at v are removed; the new edge's seam widths are the
    mean of the old ones. v and its two old edges are left to the caller. 1, or 0 (nothing
-   changed) when the new edge cannot be made. */
+   changed) when the new edge cannot be made or v is one of only two vertices. */
 int unlinkVertex(VertexRec *v, EdgeRec *e);
 /* unlinkVertex with a new edge, then frees v and its old edges and refreshes the pattern. */
 int deleteVertex(VertexRec *v);
@@ -78,7 +73,8 @@ int replaceEdgeByPolyline(long n, const DPoint *points, EdgeRec *e);
 VertexRec *collapseEdge(VertexRec *a, VertexRec *b);
 /* Removes v (forward) or v's next vertex (backward), the neighbour taking over its merge mark,
    its grade rules when it has none, and the spline end; changed is set when the ring's first
-   vertex was the one removed. Returns the (possibly new) first vertex. */
+   vertex was the one removed. Returns the (possibly new) first vertex; a two-vertex ring is
+   left as it is. */
 VertexRec *mergeVertexIntoNeighbour(VertexRec *first, VertexRec *v, int forward, int *changed);
 /* Removes vertices that coincide with their next (squared distance below tolSq, 0.25 for the
    plain form) until none is left, never below three vertices; returns the first vertex. */
