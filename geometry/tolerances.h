@@ -34,6 +34,23 @@ constexpr double kProbeStep = (double)kModelUnitsPerCm;
    converted coordinate still fits in 16 bits. */
 constexpr double kPlatformCoordMax = 32767.0;
 
+/* ---- Picking ---- */
+
+/* A click picks an object within 6 window pixels: squared model distances are compared with
+   kPickPixelsSq / zoom^2 and plain ones with kPickPixels / zoom. */
+constexpr double kPickPixels = 6.0;
+constexpr double kPickPixelsSq = kPickPixels * kPickPixels;
+/* The finer edge test within one pattern: half a pixel, squared, divided by zoom^2 likewise. */
+constexpr double kPatEdgePixelsSq = 0.25;
+/* findVertexNearPt and findNodeNearPt-style lookups of a vertex at a known position: half a
+   model unit, squared, at every zoom. */
+constexpr double kSamePointSq = 0.25;
+/* Images are hit within this many model units of their rectangle, at every zoom. */
+constexpr double kImageHitTol = 6.0;
+/* How far edgeEndDirPoint and intsctSegWithEdge step along a direction, in model units: one
+   centimetre. */
+constexpr double kDirStep = 5.0;
+
 /* ---- Splines ---- */
 
 /* Standard bounds of the adaptive polyline: a chord is kept when its squared length is at most

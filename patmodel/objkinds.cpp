@@ -1,0 +1,556 @@
+/*
+ * objkinds.cpp: the accessors of every object kind and the selection rules (see objkinds.h).
+ *
+ * Hit tests compare squared model distances with the pick tolerance 36 / zoom^2 of the current
+ * document, after taking the owner pattern's pending translation off the query point, so that
+ * hits follow what is drawn. Leaves the walks to patwalk, the document searches to the
+ * geometry kernel's hittest.
+ */
+#include "patmodel/objkinds.h"
+
+#include "geometry/constrline.h"
+#include "geometry/edge.h"
+#include "geometry/lines.h"
+#include "geometry/splinegeom.h"
+#include "geometry/tolerances.h"
+#include "geometry/vertex.h"
+#include "patmodel/darts.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/patview.h"
+#include "patmodel/patwalk.h"
+#include "platform/toolbox/regions.h"
+#include "shell/ui/alerts.h"
+
+/* ---------------------------------------------------------------- shared rules */
+
+/* Every object record other than a pattern begins with its flag word. */
+static uint16_t *flagWordOf(const void *obj) { return (uint16_t *)const_cast<void *>(obj); }
+
+static int hasBits(const void *obj, uint16_t bits) { return (*flagWordOf(obj) & bits) != 0; }
+static void setBits(void *obj, uint16_t bits) { *flagWordOf(obj) |= bits; }
+static void clearBits(void *obj, uint16_t bits) { *flagWordOf(obj) &= (uint16_t)~bits; }
+
+static uint8_t patSelBit(int sel) { return sel ? kStatusSel1 : kStatusSel2; }
+
+int linkedCopiesEditable(void) {
+  if (gCurPatDoc == nullptr || (*gCurPatDoc)->state == nullptr) return 0;
+  return ((*(*gCurPatDoc)->state)->dispB & kDispBEditCopies) != 0;
+}
+
+static int isLockedPat(PatRec **pat) { return pat != nullptr && ((*pat)->attrs & kAttrLocked); }
+
+/* A linked copy whose nodes the document does not let the user touch. */
+static int isFrozenCopy(PatRec **pat) {
+  return pat != nullptr && ((*pat)->attrs & kAttrLinkedCopy) && !linkedCopiesEditable();
+}
+
+static int vertexRefused(const VertexRec *v) { return isLockedPat(v->owner) || isFrozenCopy(v->owner); }
+
+VertexRec *patSplitRing(PatRec **pat) {
+  if (pat == nullptr || (*pat)->split == nullptr) return nullptr;
+  /* The split record's first field is its ring, as isRingSelected relies on for any record. */
+  return *(VertexRec *const *)(const void *)(*pat)->split;
+}
+
+int isSplitRingHidden(PatRec **pat) {
+  VertexRec *ring = patSplitRing(pat);
+  return ring != nullptr && (ring->flags & kVFlagHidden);
+}
+
+static VertexRec *visibleSplitRing(PatRec **pat) {
+  return isSplitRingHidden(pat) ? nullptr : patSplitRing(pat);
+}
+
+/* The squared pick tolerance in model units at the current zoom; 0 (nothing is hit) without a
+   current document, which getCurDocZoom reports. */
+static double pickTolSq(void) {
+  double zoom;
+  if (!getCurDocZoom(&zoom) || zoom <= 0) return 0;
+  return kPickPixelsSq / (zoom * zoom);
+}
+
+static DPoint lessOffset(double x, double y, PatRec **pat) {
+  DPoint p = makeDPt(x, y);
+  if (pat != nullptr) {
+    p.x -= (*pat)->pendingOffset.x;
+    p.y -= (*pat)->pendingOffset.y;
+  }
+  return p;
+}
+
+/* The refusals a node shares with its edges: hidden owner, hidden split line, frozen copy. */
+static int nodeHideable(PatRec **owner, bool onSplit) {
+  if (owner == nullptr) return 0;
+  if ((*owner)->status & kStatusHidden) return 1;
+  if (onSplit && isSplitRingHidden(owner)) return 1;
+  return isFrozenCopy(owner);
+}
+
+void *firstObject(int kind, PatRec **pat) {
+  if (gCurPatDoc == nullptr) return nullptr;
+  PatDoc *doc = *gCurPatDoc;
+  PatRec **first = pat != nullptr ? pat : doc->firstPat;
+  switch (kind) {
+    case kKindAnnot:
+      return doc->objLists ? (void *)(*doc->objLists)->annots : nullptr;
+    case kKindImage:
+      return doc->objLists ? (void *)(*doc->objLists)->images : nullptr;
+    case kKindInnerPoint:
+      return firstPatPoint(pat);
+    case kKindVertex:
+      return first != nullptr ? (*first)->outline : nullptr;
+    case kKindEdge:
+      return first != nullptr && (*first)->outline != nullptr ? (*first)->outline->outEdge
+                                                               : nullptr;
+    case kKindDart:
+      return firstDart(pat);
+    case kKindPat:
+      return first;
+    case kKindConstrLine:
+      if (doc->objLists == nullptr || doc->state == nullptr) return nullptr;
+      if (!((*doc->state)->dispA & kDispAConstrLines)) return nullptr;
+      return (*doc->objLists)->constrLines;
+    default:
+      return nullptr;
+  }
+}
+
+/* ---------------------------------------------------------------- kinds 1, 2 and 12 */
+
+/* The three kinds with a flag word and no owner share their selection rules. */
+static int selectFlagged(void *obj, int sel) {
+  if (hasBits(obj, kObjHideCmd)) return 0;
+  setBits(obj, selFlagOf(sel));
+  return 1;
+}
+
+static int selectMarkFlagged(void *obj, int mark) {
+  if (hasBits(obj, kObjHideCmd)) return 0;
+  setBits(obj, kObjSel1);
+  if (mark)
+    setBits(obj, kObjMark);
+  else
+    clearBits(obj, kObjMark);
+  return 1;
+}
+
+static void deselectFlagged(void *obj, int sel) { clearBits(obj, (uint16_t)(selFlagOf(sel) | kObjMark)); }
+
+static const unsigned char kNoAnnotRecords[] = "\x26" "annotations: records not supported yet";
+static_assert(sizeof kNoAnnotRecords == 0x26 + 2, "length byte of kNoAnnotRecords");
+static const unsigned char kNoImageRecords[] = "\x21" "images: records not supported yet";
+static_assert(sizeof kNoImageRecords == 0x21 + 2, "length byte of kNoImageRecords");
+
+int isAnnotSelected(const AnnotRec *a, int sel) { return hasBits(a, selFlagOf(sel)); }
+int isAnnotVisible(const AnnotRec *a) { return !hasBits(a, kObjHidden); }
+int hitTestAnnot(double x, double y, const AnnotRec *a) {
+  (void)x;
+  (void)y;
+  if (hasBits(a, kObjHidden)) return 0;
+  /* The text and rotated rectangles belong to the annotation record, which does not exist
+     yet; no annotation can be made, so this is never reached with a real one. */
+  internalMessage(kNoAnnotRecords);
+  return 0;
+}
+int selectAnnot(AnnotRec *a, int sel) { return selectFlagged(a, sel); }
+int selectMarkAnnot(AnnotRec *a, int mark) { return selectMarkFlagged(a, mark); }
+void deselectAnnot(AnnotRec *a, int sel) { deselectFlagged(a, sel); }
+AnnotRec *nextAnnot(const AnnotRec *a) {
+  (void)a;
+  internalMessage(kNoAnnotRecords);
+  return nullptr;
+}
+int isAnnotScratch(const AnnotRec *a) { return hasBits(a, kObjScratch); }
+void setAnnotScratch(AnnotRec *a) { setBits(a, kObjScratch); }
+void clearAnnotScratch(AnnotRec *a) { clearBits(a, kObjScratch); }
+
+static int imageFrozen(const ImageObjRec *img) {
+  return hasBits(img, kObjAttached) && !linkedCopiesEditable();
+}
+
+int isImageSelected(const ImageObjRec *img, int sel) { return hasBits(img, selFlagOf(sel)); }
+int isImageVisible(const ImageObjRec *img) { return !hasBits(img, kObjHidden); }
+int hitTestImage(double x, double y, const ImageObjRec *img) {
+  (void)x;
+  (void)y;
+  if (hasBits(img, kObjHidden) || imageFrozen(img)) return 0;
+  /* The rectangle, rotation and corners belong to the image record of the output subsystem,
+     which does not exist yet; no image can be placed, so this is never reached with one. */
+  internalMessage(kNoImageRecords);
+  return 0;
+}
+int selectImage(ImageObjRec *img, int sel) {
+  if (imageFrozen(img)) return 0;
+  return selectFlagged(img, sel);
+}
+int selectMarkImage(ImageObjRec *img, int mark) {
+  if (imageFrozen(img)) return 0;
+  return selectMarkFlagged(img, mark);
+}
+void deselectImage(ImageObjRec *img, int sel) { deselectFlagged(img, sel); }
+ImageObjRec *nextImage(const ImageObjRec *img) {
+  (void)img;
+  internalMessage(kNoImageRecords);
+  return nullptr;
+}
+int isImageScratch(const ImageObjRec *img) { return hasBits(img, kObjScratch); }
+void setImageScratch(ImageObjRec *img) { setBits(img, kObjScratch); }
+void clearImageScratch(ImageObjRec *img) { clearBits(img, kObjScratch); }
+
+int isConstrSelected(const ConstrLineRec *c, int sel) { return (c->flags & selFlagOf(sel)) != 0; }
+int isConstrVisible(const ConstrLineRec *c) { return !(c->flags & kObjHidden); }
+int hitTestConstr(double x, double y, const ConstrLineRec *c) {
+  if (c->flags & kObjHidden) return 0;
+  return sqDistToLineEq(x, y, c->a, c->b, c->c) < pickTolSq();
+}
+int selectConstr(ConstrLineRec *c, int sel) { return selectFlagged(c, sel); }
+int selectMarkConstr(ConstrLineRec *c, int mark) { return selectMarkFlagged(c, mark); }
+void deselectConstr(ConstrLineRec *c, int sel) { deselectFlagged(c, sel); }
+ConstrLineRec *nextConstr(const ConstrLineRec *c) { return c->next; }
+int isConstrScratch(const ConstrLineRec *c) { return (c->flags & kObjScratch) != 0; }
+void setConstrScratch(ConstrLineRec *c) { c->flags |= kObjScratch; }
+void clearConstrScratch(ConstrLineRec *c) { c->flags &= (uint16_t)~kObjScratch; }
+
+/* ---------------------------------------------------------------- kinds 3 and 4 */
+
+int isVertexSelected(const VertexRec *v, int sel) { return (v->flags & selFlagOf(sel)) != 0; }
+int isVertexVisible(const VertexRec *v) { return !(v->flags & kVFlagHidden); }
+int isVertexMarked(const VertexRec *v) { return (v->flags & kObjMark) != 0; }
+
+int isVertexNearPt(double x, double y, const VertexRec *v) {
+  if (nodeHideable(v->owner, (v->flags & kVFlagSplitLine) != 0)) return 0;
+  return distSqDPt(lessOffset(x, y, v->owner), v->pos) < pickTolSq();
+}
+
+int selectVertex(VertexRec *v, int sel) {
+  if (vertexRefused(v)) return 0;
+  v->flags |= selFlagOf(sel);
+  return 1;
+}
+
+int selectMarkVertex(VertexRec *v, int mark) {
+  if (vertexRefused(v)) return 0;
+  v->flags |= kObjSel1;
+  if (mark)
+    v->flags |= kObjMark;
+  else
+    v->flags &= (uint16_t)~kObjMark;
+  return 1;
+}
+
+int markVertex(VertexRec *v) {
+  if (vertexRefused(v)) return 0;
+  v->flags |= kObjMark;
+  return 1;
+}
+
+void deselectVertex(VertexRec *v, int sel) {
+  v->flags &= (uint16_t)~(selFlagOf(sel) | kObjMark);
+  if (v->owner != nullptr) (*v->owner)->status &= (uint8_t)~patSelBit(sel);
+}
+
+int isVertexScratch(const VertexRec *v) { return (v->flags & kObjScratch) != 0; }
+void setVertexScratch(VertexRec *v) { v->flags |= kObjScratch; }
+void clearVertexScratch(VertexRec *v) { v->flags &= (uint16_t)~kObjScratch; }
+
+/* ---------------------------------------------------------------- kind 5 */
+
+int isEdgeSelected(const EdgeRec *e, int sel) {
+  return isVertexSelected(e->start, sel) && isVertexSelected(e->end, sel);
+}
+int isEdgeVisible(const EdgeRec *e) { return !(e->flags & kEFlagHidden); }
+
+int hitTestEdge(double x, double y, const EdgeRec *e) {
+  if (nodeHideable(e->owner, (e->flags & kEFlagSplitLine) != 0)) return 0;
+  if (e->edgeFlags & kEdgeGap) return 0;
+  DPoint p = lessOffset(x, y, e->owner);
+  double tolSq = pickTolSq();
+  long seg;
+  switch (e->curveType) {
+    case kCurveLine:
+      return distSqPtToSegment(p, e->start->pos, e->end->pos) < tolSq;
+    case kCurveSpline:
+      return e->spline != nullptr && nearPolylineSegment(p, e, tolSq, &seg);
+    default:
+      return 0;
+  }
+}
+
+int selectEdge(EdgeRec *e, int sel) {
+  int a = selectVertex(e->start, sel);
+  int b = selectVertex(e->end, sel);
+  return a && b;
+}
+
+int selectMarkEdge(EdgeRec *e, int mark) {
+  int a = selectMarkVertex(e->start, mark);
+  int b = selectMarkVertex(e->end, mark);
+  return a && b;
+}
+
+void deselectEdge(EdgeRec *e, int sel) {
+  deselectVertex(e->start, sel);
+  deselectVertex(e->end, sel);
+  e->flags &= (uint16_t)~kObjMark;
+}
+
+/* ---------------------------------------------------------------- kind 10 */
+
+static VertexRec *const *dartVertices(const DartRec *d, VertexRec *out[4]) {
+  out[0] = d->tip;
+  out[1] = d->mid;
+  out[2] = d->legStart;
+  out[3] = d->legEnd;
+  return out;
+}
+
+static PatRec **dartOwner(const DartRec *d) { return d->tip != nullptr ? d->tip->owner : nullptr; }
+
+int isDartSelected(const DartRec *d, int sel) {
+  VertexRec *v[4];
+  dartVertices(d, v);
+  for (VertexRec *x : v)
+    if (x == nullptr || !isVertexSelected(x, sel)) return 0;
+  return 1;
+}
+
+int isDartVisible(const DartRec *d) { return !(d->flags & kDartHidden); }
+
+int hitTestDart(double x, double y, const DartRec *d) {
+  PatRec **owner = dartOwner(d);
+  if ((d->flags & kDartHidden) || d->tip == nullptr || d->mid == nullptr) return 0;
+  if (owner != nullptr && ((*owner)->status & kStatusHidden)) return 0;
+  return distSqPtToSegment(lessOffset(x, y, owner), d->tip->pos, d->mid->pos) < pickTolSq();
+}
+
+int selectDart(DartRec *d, int sel) {
+  if (isLockedPat(dartOwner(d))) return 0;
+  VertexRec *v[4];
+  dartVertices(d, v);
+  for (VertexRec *x : v)
+    if (x != nullptr) x->flags |= selFlagOf(sel);
+  return 1;
+}
+
+int selectMarkDart(DartRec *d, int mark) {
+  if (isLockedPat(dartOwner(d))) return 0;
+  VertexRec *v[4];
+  dartVertices(d, v);
+  for (VertexRec *x : v) {
+    if (x == nullptr) continue;
+    x->flags |= kObjSel1;
+    if (mark)
+      x->flags |= kObjMark;
+    else
+      x->flags &= (uint16_t)~kObjMark;
+  }
+  return 1;
+}
+
+void deselectDart(DartRec *d, int sel) {
+  VertexRec *v[4];
+  dartVertices(d, v);
+  for (VertexRec *x : v)
+    if (x != nullptr) deselectVertex(x, sel);
+}
+
+/* ---------------------------------------------------------------- kind 11 */
+
+int isPatSelected(PatRec **pat, int sel) {
+  uint8_t bit = patSelBit(sel);
+  if ((*pat)->status & bit) return 1;
+  if ((*pat)->outline == nullptr) return 0;
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat))
+    if (!isVertexSelected(v, sel)) return 0;
+  (*pat)->status |= bit;
+  return 1;
+}
+
+int hitTestPat(double x, double y, PatRec **pat) {
+  if ((*pat)->status & kStatusHidden) return 0;
+  if ((*pat)->attrs & kAttrOpen) return 0;
+  if ((*pat)->region == nullptr) return 0;  /* not built yet: nothing to be inside */
+  Point pt;
+  dPtToPt(lessOffset(x, y, pat), &pt);
+  return PtInRgn(pt, (*pat)->region);
+}
+
+int hitTestPatOutline(double x, double y, PatRec **pat) {
+  if ((*pat)->status & kStatusHidden) return 0;
+  if (isFrozenCopy(pat)) return 0;
+  if ((*pat)->attrs & kAttrOpen) {
+    VertexRec *first = (*pat)->outline;
+    if (first == nullptr) return 0;
+    VertexRec *v = first;
+    do {
+      if (v->outEdge != nullptr && hitTestEdge(x, y, v->outEdge)) return 1;
+      v = v->next;
+    } while (v != nullptr && v != first);
+    return 0;
+  }
+  if ((*pat)->region == nullptr) return 0;
+  double zoom;
+  if (!getCurDocZoom(&zoom) || zoom <= 0) return 0;
+  double r = kPickPixels / zoom;
+  Point a, b;
+  dPtToPt(lessOffset(x - r, y - r, pat), &a);
+  dPtToPt(lessOffset(x + r, y + r, pat), &b);
+  Rect box;
+  box.left = (short)((a.h < b.h ? a.h : b.h) - 1);
+  box.right = (short)((a.h < b.h ? b.h : a.h) + 1);
+  box.top = (short)((a.v < b.v ? a.v : b.v) - 1);
+  box.bottom = (short)((a.v < b.v ? b.v : a.v) + 1);
+  return RectInRgn(&box, (*pat)->region);
+}
+
+int selectPat(PatRec **pat, int sel) {
+  if (isLockedPat(pat) || isFrozenCopy(pat)) return 0;
+  selectPatNodes(pat, sel);
+  return 1;
+}
+
+void selectPatNodes(PatRec **pat, int sel) {
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) selectVertex(v, sel);
+  for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat))
+    selectVertex(p, sel);
+  (*pat)->status |= patSelBit(sel);
+}
+
+static void deselectPatNodes(PatRec **pat, int sel, bool keepMarks) {
+  if ((*pat)->outline == nullptr) return;
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) {
+    uint16_t mark = v->flags & kObjMark;
+    deselectVertex(v, sel);
+    if (keepMarks) v->flags |= mark;
+  }
+  for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat)) {
+    uint16_t mark = p->flags & kObjMark;
+    deselectVertex(p, sel);
+    if (keepMarks) p->flags |= mark;
+  }
+  (*pat)->status &= (uint8_t)~patSelBit(sel);
+}
+
+void deselectPat(PatRec **pat, int sel) { deselectPatNodes(pat, sel, false); }
+void deselectPatKeepMarks(PatRec **pat, int sel) { deselectPatNodes(pat, sel, true); }
+
+int selectPatOfVertex(VertexRec *v) {
+  if (v->flags & kVFlagSplitLine) return 0;
+  PatRec **owner = v->owner;
+  if (owner == nullptr || ((*owner)->status & kStatusSel1)) return 0;
+  return selectPat(owner, 1);
+}
+
+PatRec **nextPat(PatRec **pat) { return (*pat)->next; }
+
+/* ---------------------------------------------------------------- queries */
+
+int patHasSelectedVertex(PatRec **pat, int sel) {
+  if ((*pat)->status & patSelBit(sel)) return 1;
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat))
+    if (isVertexSelected(v, sel)) return 1;
+  return 0;
+}
+
+int patHasSelectedNode(PatRec **pat, int sel) {
+  if (patHasSelectedVertex(pat, sel)) return 1;
+  for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat))
+    if (isVertexSelected(p, sel)) return 1;
+  return 0;
+}
+
+int splitHasSelectedVertex(PatRec **pat, int sel) {
+  VertexRec *ring = visibleSplitRing(pat);
+  if (ring == nullptr) return 0;
+  if ((*pat)->status & patSelBit(sel)) return 1;
+  VertexRec *v = ring;
+  do {
+    if (isVertexSelected(v, sel)) return 1;
+    v = v->next;
+  } while (v != nullptr && v != ring);
+  return 0;
+}
+
+int countUnselectedAtLeast(PatRec **pat, long n) {
+  if ((*pat)->status & kStatusSel1) return 0;
+  long count = 0;
+  for (VertexRec *v = (*pat)->outline; v != nullptr && count < n; v = nextVertex(v, pat))
+    if (!isVertexSelected(v, 1)) count++;
+  return count >= n;
+}
+
+static const unsigned char kNoSplitEnds[] = "\x2e" "splitEndSelected: split ends not supported yet";
+static_assert(sizeof kNoSplitEnds == 0x2e + 2, "length byte of kNoSplitEnds");
+
+int splitEndSelected(PatRec **pat) {
+  VertexRec *ring = visibleSplitRing(pat);
+  if (ring == nullptr) return 0;
+  if (isVertexSelected(ring, 1) || (ring->prev != nullptr && isVertexSelected(ring->prev, 1)))
+    return 1;
+  /* The outline vertices at the split's ends are found through the split record's edges,
+     which belong to the split module. */
+  internalMessage(kNoSplitEnds);
+  return 0;
+}
+
+int dartHasSelectedVertex(PatRec **pat) {
+  for (DartRec *d = (*pat)->darts; d != nullptr; d = d->next) {
+    if (!isDartVisible(d)) continue;
+    VertexRec *v[4];
+    dartVertices(d, v);
+    for (VertexRec *x : v)
+      if (x != nullptr && isVertexSelected(x, 1)) return 1;
+  }
+  return 0;
+}
+
+static VertexRec *ringOfRecord(const void *rec) {
+  return rec != nullptr ? *(VertexRec *const *)rec : nullptr;
+}
+
+int isRingSelected(const void *rec, int sel) {
+  VertexRec *ring = ringOfRecord(rec);
+  if (ring == nullptr) return 0;
+  VertexRec *v = ring;
+  do {
+    if (!isVertexSelected(v, sel)) return 0;
+    v = v->next;
+  } while (v != nullptr && v != ring);
+  return 1;
+}
+
+void selectRing(const void *rec, int sel) {
+  VertexRec *ring = ringOfRecord(rec);
+  if (ring == nullptr) return;
+  VertexRec *v = ring;
+  do {
+    selectVertex(v, sel);
+    v = v->next;
+  } while (v != nullptr && v != ring);
+}
+
+void deselectRing(VertexRec *ring, int sel) {
+  if (ring == nullptr) return;
+  VertexRec *v = ring;
+  do {
+    deselectVertex(v, sel);
+    v = v->next;
+  } while (v != nullptr && v != ring);
+}
+
+void deselectRingEdges(VertexRec *ring, int sel) {
+  if (ring == nullptr) return;
+  VertexRec *v = ring;
+  do {
+    if (v->outEdge != nullptr) deselectEdge(v->outEdge, sel);
+    v = v->next;
+  } while (v != nullptr && v != ring);
+}
+
+void forEachSelectedVertex(VertexRec *v, void (*fn)(VertexRec *v)) {
+  PatRec **pat = v != nullptr ? v->owner : nullptr;
+  if (pat == nullptr) return;
+  for (VertexRec *x = (*pat)->outline; x != nullptr; x = nextVertex(x, pat))
+    if (isVertexSelected(x, 1)) fn(x);
+}
