@@ -1,6 +1,6 @@
 /*
  * geommove.cpp: moving and scaling geometry with its direction points, splines and grade
- * rules; the single-vertex hit test; the shrinkage text (see geommove.h).
+ * rules, and the shrinkage text (see geommove.h).
  */
 #include "patmodel/geommove.h"
 
@@ -12,10 +12,8 @@
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "patmodel/nodegrules.h"
-#include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
-#include "patmodel/split.h"
 
 /* ---------------------------------------------------------------- moving */
 
@@ -140,22 +138,6 @@ void scaleRect(Rect *r, double sx, double sy) {
   r->right = scaleCoord(r->right, sx);
   r->top = scaleCoord(r->top, sy);
   r->bottom = scaleCoord(r->bottom, sy);
-}
-
-/* ---------------------------------------------------------------- hit test */
-
-/* Squared window pixels within which a click hits a vertex (6 pixels). */
-static const double kVertexPickSq = 36.0;
-
-int isVertexNearPt(double x, double y, VertexRec *v) {
-  PatRec **p = v ? v->owner : nullptr;
-  if (!p || !gCurPatDoc) return 0;
-  if ((*p)->status & kStatusHidden) return 0;
-  if ((v->flags & kVFlagSplitLine) && isPatSplitHidden(p)) return 0;
-  DocStateRec *st = *(*gCurPatDoc)->state;
-  if (((*p)->attrs & kAttrLinkedCopy) && !(st->dispB & kDispBEditCopies)) return 0;
-  DPoint q = makeDPt(x - (*p)->pendingOffset.x, y - (*p)->pendingOffset.y);
-  return distSqDPt(q, v->pos) < kVertexPickSq / (st->zoom * st->zoom) ? 1 : 0;
 }
 
 /* ---------------------------------------------------------------- text */

@@ -8,9 +8,9 @@
  * Every ring scale does nothing unless both factors are positive, so a mistyped factor cannot
  * fold a ring onto a line.
  *
- * Owns these primitives, the single-vertex hit test and the text of a pattern's shrinkage
- * factors. The per-node grade rules of spline edges are in splinegrules.h; the spline record
- * is in geometry/spline.h.
+ * Owns these primitives and the text of a pattern's shrinkage factors. The per-node grade
+ * rules of spline edges are in splinegrules.h, the spline record in geometry/spline.h, the
+ * hit test of a vertex (isVertexNearPt) with the other object-kind tests in objkinds.h.
  */
 #ifndef VESTAMO_PATMODEL_GEOMMOVE_H
 #define VESTAMO_PATMODEL_GEOMMOVE_H
@@ -56,11 +56,7 @@ void scaleBoundSplines(VertexRec *first, double sx, double sy);
    with halves away from zero, saturated to 16 bits. */
 void scaleRect(Rect *r, double sx, double sy);
 
-/* ---- Hit test and text ---- */
-/* 1 when (x, y) lies within 6 window pixels of v at the current document's zoom; 0 for a
-   hidden pattern, a split-line vertex of a hidden split, a linked copy that may not be edited,
-   and a vertex without owner. The pattern's pending translation is taken off the point. */
-int isVertexNearPt(double x, double y, VertexRec *v);
+/* ---- Text ---- */
 /* " (across,along)" of the pattern's shrinkage, " %)" at the end unless plain, " (0)" or
    " (0%)" when both are zero; length-prefixed, cut at 255 characters. */
 void formatPatXYPair(PatRec **pat, StringPtr out, int plain);
