@@ -6,7 +6,7 @@
  * drawn and plotted. Straight edges (curve type 1) and edges of the older type 3 are measured
  * between their end vertices.
  *
- * Owns nothing; hit tests and projections onto edges are in edgehit.h.
+ * Owns nothing; projections onto edges are in edgeproject.h, hit tests in hittest.h.
  */
 #ifndef VESTAMO_GEOMETRY_EDGEMEASURE_H
 #define VESTAMO_GEOMETRY_EDGEMEASURE_H

@@ -62,13 +62,13 @@ static VertexRec *visibleSplitRing(PatRec **pat) {
   return isSplitRingHidden(pat) ? nullptr : patSplitRing(pat);
 }
 
-/* The squared pick tolerance in model units at the current zoom; 0 (nothing is hit) without a
-   current document, which getCurDocZoom reports. */
-static double pickTolSq(void) {
+double zoomedTolSq(double pixelsSq) {
   double zoom;
   if (!getCurDocZoom(&zoom) || zoom <= 0) return 0;
-  return kPickPixelsSq / (zoom * zoom);
+  return pixelsSq / (zoom * zoom);
 }
+
+static double pickTolSq(void) { return zoomedTolSq(kPickPixelsSq); }
 
 static DPoint lessOffset(double x, double y, PatRec **pat) {
   DPoint p = makeDPt(x, y);

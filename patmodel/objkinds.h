@@ -71,6 +71,10 @@ inline uint16_t selFlagOf(int sel) { return sel ? kObjSel1 : kObjSel2; }
    an unused kind or no current document. */
 void *firstObject(int kind, PatRec **pat);
 
+/* A squared tolerance in window pixels as squared model units at the current document's zoom
+   (pixelsSq / zoom^2); 0, so that nothing passes, without a current document (reported). */
+double zoomedTolSq(double pixelsSq);
+
 /* May nodes of linked copies (and attached images) of the current document be edited? */
 int linkedCopiesEditable(void);
 
