@@ -8,7 +8,7 @@
 
 #include "design/tools/tracking.h"
 #include "geometry/edge.h"
-#include "geometry/edgehit.h"
+#include "geometry/edgeproject.h"
 #include "geometry/edgemirror.h"
 #include "geometry/lines.h"
 #include "geometry/spline.h"
