@@ -124,12 +124,8 @@ void setDirPointDist(VertexRec *v, double d) {
   bool graded = v->dirGRule != nullptr;
   if (graded) calcPtDistance(v->pos, *v->dirPoint, &old);
   double la, lb, lc;
-  if (normLineFromPts(v->pos, *v->dirPoint, &la, &lb, &lc)) {
-    ptAlongLineEq(v->pos, la, lb, d, &v->dirPoint->x, &v->dirPoint->y);
-  } else {
-    v->dirPoint->x = v->pos.x + d;
-    v->dirPoint->y = v->pos.y;
-  }
+  if (!normLineFromPts(v->pos, *v->dirPoint, &la, &lb, &lc)) return;
+  ptAlongLineEq(v->pos, la, lb, d, &v->dirPoint->x, &v->dirPoint->y);
   if (graded) keepDirGRuleOnDistChange(v, d - old);
 }
 

@@ -42,7 +42,7 @@ int refreshDirPoint(VertexRec *v);                 /* stale curve points only; 1
    present direction point (only dirMode changes). */
 void setDirPointAlong(VertexRec *v, DPoint a, DPoint b, double d);
 /* Keeps the direction, puts the point at distance d, and keeps the direction-point rule
-   consistent with the change. A point on its vertex has no direction: it goes d along +x. */
+   consistent with the change. A point on its vertex has no direction and stays. */
 void setDirPointDist(VertexRec *v, double d);
 void flipDirPoint(VertexRec *v);                   /* half turn about the vertex; kind 2 only */
 int flipDirPointByAngle(VertexRec *v);             /* the same by the angle pi; 0 not kind 2 */

@@ -16,7 +16,7 @@
 
 #include "geometry/bound.h"
 #include "geometry/lines.h"
-#include "geometry/ringdist.h"
+#include "geometry/edgemeasure.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"

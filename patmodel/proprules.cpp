@@ -13,7 +13,7 @@
 #include <math.h>
 
 #include "geometry/lines.h"
-#include "geometry/ringdist.h"
+#include "geometry/edgemeasure.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "patmodel/altsets.h"
