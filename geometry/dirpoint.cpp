@@ -20,6 +20,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/splinegrules.h"
+#include "patmodel/viewmap.h"
 #include "platform/toolbox/memory.h"
 #include "shell/prefs/newdocprefs.h"
 #include "shell/prefs/shapeprefs.h"

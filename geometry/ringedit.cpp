@@ -9,6 +9,7 @@
 
 #include <math.h>
 
+#include "geometry/bound.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"

@@ -6,8 +6,8 @@
 #include "geometry/vertex.h"
 #include "shell/ui/alerts.h"
 
-static const unsigned char kNoDerivation[] = "\x34" "gradeVertexFromNeighbours: derivation is not built";
-static_assert(sizeof kNoDerivation == 0x34 + 2, "length byte of kNoDerivation");
+static const unsigned char kNoDerivation[] = "\x32" "gradeVertexFromNeighbours: derivation is not built";
+static_assert(sizeof kNoDerivation == 0x32 + 2, "length byte of kNoDerivation");
 
 static bool isGraded(const VertexRec *v) {
   return v->gRule || v->gRuleAlt1 || v->gRuleAlt2;

@@ -9,8 +9,8 @@
 #include "patmodel/pattern.h"
 #include "shell/ui/alerts.h"
 
-static const unsigned char kNoMirrorFix[] = "\x2E" "getPatMirrorLine: tidying marks is not built";
-static_assert(sizeof kNoMirrorFix == 0x2E + 2, "length byte of kNoMirrorFix");
+static const unsigned char kNoMirrorFix[] = "\x2C" "getPatMirrorLine: tidying marks is not built";
+static_assert(sizeof kNoMirrorFix == 0x2C + 2, "length byte of kNoMirrorFix");
 
 static bool isMirrorEnd(const VertexRec *v) { return (v->flags2 & kVFlag2MirrorEnd) != 0; }
 
