@@ -155,6 +155,10 @@ int refreshSpline(SplineRec *rec) {
   return 1;
 }
 
+int refreshNewSpline(SplineRec *rec) {
+  return flattenSplineStd(rec) && nodesFromCtrl(rec);
+}
+
 int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec) {
   refreshSpline(rec);
   return setEdgeSpline(edge, rec);

@@ -65,6 +65,9 @@ int copySplineReversed(const SplineRec *src, SplineRec *dst);
    the edge then owns the arrays. 0 when the block cannot be made. */
 int setEdgeSpline(EdgeRec *edge, const SplineRec *rec);
 int refreshSpline(SplineRec *rec);              /* adaptive polyline, then nodes; 1 */
+/* As refreshSpline for a record whose arrays are new and not yet evaluated, where keeping the
+   old contents is no fallback: 0 when the polyline or the nodes cannot be made. */
+int refreshNewSpline(SplineRec *rec);
 int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec);
 void splineSizes(const SplineRec *rec, long *ctrlCount, long *nodeCount, long *knotCount,
                  long *ptCount);

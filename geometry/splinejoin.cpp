@@ -56,14 +56,14 @@ int joinSplines(const SplineRec *a, const SplineRec *b, SplineRec *out) {
     SetHandleSize(out->ctrlPts, (Size)(out->count + 1) * (Size)sizeof(DPoint));
     SetHandleSize(out->nodes, (Size)(out->count - 1) * (Size)sizeof(DPoint));
   }
-  if (removed < 3) {
-    if (!flattenSplineTol(out, kJoinFlattenTolLen, kJoinFlattenTolFlat) ||
-        !refitSplineFromPts(out, kJoinRefitTolSq)) {
-      freeSplineArrays(out);
-      return 0;
-    }
+  bool ok = true;
+  if (removed < 3)
+    ok = flattenSplineTol(out, kJoinFlattenTolLen, kJoinFlattenTolFlat) &&
+         refitSplineFromPts(out, kJoinRefitTolSq);
+  if (!ok || !refreshNewSpline(out)) {
+    freeSplineArrays(out);
+    return 0;
   }
-  refreshSpline(out);
   return 1;
 }
 

@@ -17,8 +17,8 @@
 #include "shell/ui/memfail.h"
 #include "shell/util/realarrays.h"
 
-/* Knot removal before the refits of a simplification step may move the curve by 0.5 (0.25
-   squared): below what the user sees at zoom 1, so the refits start from a lighter spline. */
+/* Knot removal before the refits of a simplification step may move the curve by 0.25 model
+   units at its nodes: below what the user sees at zoom 1, so the refits start lighter. */
 static const double kSimplifyKnotTolSq = 0.25;
 
 /* A simplification step stops below this many control points less one: a refit with count 4
@@ -31,8 +31,7 @@ static DPoint *ctrlOf(const SplineRec *rec) { return (DPoint *)*rec->ctrlPts; }
    adaptive polyline. 0 when the polyline or the nodes cannot be made. */
 static int settleSpline(SplineRec *rec) {
   SetHandleSize(rec->nodes, (Size)(rec->count - 1) * (Size)sizeof(DPoint));
-  if (!flattenSplineStd(rec)) return 0;
-  return nodesFromCtrl(rec);
+  return refreshNewSpline(rec);
 }
 
 /* ---------------------------------------------------------------- refitting */
@@ -148,8 +147,8 @@ int simplifySplineStep(SplineRec *rec, double tol, long *removed) {
   if (rec->count < kSimplifyMinCount) return 0;
   long knotsGone = reduceKnotsWithin(rec, kSimplifyKnotTolSq);
   if (knotsGone > 0) {
-    settleSpline(rec);
     *removed = knotsGone;
+    if (!settleSpline(rec)) return 0;
   }
   if (rec->count < kSimplifyMinCount) return 0;
   /* Refits with fewer and fewer control points; only the last one within tol is kept. */
@@ -168,16 +167,22 @@ int simplifySplineStep(SplineRec *rec, double tol, long *removed) {
     disposeSpline(kept);
     kept = fit;
   } while (m > 4);
-  if (kept == nullptr) return knotsGone > 0;
   /* The refit is a least-squares curve: its ends are put back exactly where the spline's were,
      so the edge still meets its vertices. */
-  ctrlOf(kept)[0] = ctrlOf(rec)[0];
-  ctrlOf(kept)[kept->count] = ctrlOf(rec)[rec->count];
-  kept->resolution = rec->resolution;
+  if (kept != nullptr) {
+    ctrlOf(kept)[0] = ctrlOf(rec)[0];
+    ctrlOf(kept)[kept->count] = ctrlOf(rec)[rec->count];
+    kept->resolution = rec->resolution;
+    if (!settleSpline(kept)) {
+      disposeSpline(kept);
+      kept = nullptr;
+      lastWithin = false;
+    }
+  }
+  if (kept == nullptr) return knotsGone > 0;
   freeSplineArrays(rec);
   moveSpline(kept, rec);
   disposeSpline(kept);
-  settleSpline(rec);
   *removed = n0 - rec->count;
   return lastWithin && *removed > 0;
 }
@@ -193,7 +198,9 @@ int simplifyEdgeSpline(EdgeRec *edge, double tol) {
     progress = simplifySplineStep(&work, tol, &removed);
     total += removed;  /* a step that ends the loop may still have replaced the spline */
   } while (progress);
-  if (total <= 0) {
+  /* Nodes and polyline are made once more, so a step that ran out of memory half way never
+     leaves the edge with stale ones. */
+  if (total <= 0 || !refreshNewSpline(&work)) {
     freeSplineArrays(&work);
     return 0;
   }

@@ -2,10 +2,10 @@
  * splinesimplify.h: making a spline lighter: refitting it through its own polyline, dropping
  * nodes that crowd each other, and simplifying an edge's spline within a tolerance.
  *
- * Simplifying works in steps: first the knots that can go without moving the curve by more than
- * 0.25 (squared) are removed, then least-squares refits with fewer and fewer control points are
- * tried until one deviates by the tolerance; the last one within it is kept. The ends stay
- * exactly where they were.
+ * Simplifying works in steps: first the knots that can go without moving the curve by more
+ * than 0.25 at its nodes are removed, then least-squares refits with fewer and fewer control
+ * points are tried until one deviates by the tolerance; the last one within it is kept. The
+ * ends stay exactly where they were.
  *
  * Owns nothing; the edge owns its spline. Knot removal is in knotremoval.h, the least-squares
  * refit in splinefit.h.
@@ -19,8 +19,9 @@ struct EdgeRec;
 
 /* Replaces rec by a spline (resolution 7) through its polyline points, leaving out each point
    within the squared distance tol of the last one taken and keeping the last point, with the
-   knots then reduced within tol. Nodes and polyline are refreshed. 1, or 0 with rec unchanged
-   when an allocation or the fit fails or fewer than two points would stay. */
+   knots then reduced while the curve moves by less than tol at its nodes. Nodes and polyline
+   are refreshed. 1, or 0 with rec unchanged when an allocation or the fit fails or fewer than
+   two points would stay. */
 int refitSplineFromPts(SplineRec *rec, double tol);
 
 /* Drops every node within the squared distance tol of the last node kept (at least two nodes

@@ -98,15 +98,15 @@ int splitEdgeSpline(EdgeRec *edge, DPoint *point, double t, long interval, EdgeR
     else if (b.count == 0) gSplitAtEnd = 2;
     return 0;
   }
-  *point = ((const DPoint *)*a.ctrlPts)[a.count];
-  if (!refreshEdgeSpline(edgeA, &a)) {
+  if (!refreshNewSpline(&a) || !refreshNewSpline(&b) || !setEdgeSpline(edgeA, &a)) {
     freeSplineArrays(&a);
     freeSplineArrays(&b);
     return 0;
   }
-  if (!refreshEdgeSpline(edgeB, &b)) {
+  if (!setEdgeSpline(edgeB, &b)) {
     freeSplineArrays(&b);  /* edgeA owns its piece; the caller disposes both edges */
     return 0;
   }
+  *point = ((const DPoint *)*a.ctrlPts)[a.count];
   return 1;
 }

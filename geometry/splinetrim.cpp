@@ -48,9 +48,12 @@ int trimSplineAt(EdgeRec *edge, double t, long interval, int keepEnd, DPoint *po
   }
   SplineRec *keep = keepEnd ? &b : &a;
   freeSplineArrays(keepEnd ? &a : &b);
+  if (!refreshNewSpline(keep)) {
+    freeSplineArrays(keep);
+    return 0;
+  }
   freeSplineArrays(rec);
-  refreshSpline(keep);
-  *rec = *keep;  /* the edge's own block takes the kept piece: nothing here can fail */
+  *rec = *keep;  /* the edge's own block takes the kept piece */
   *point = keepEnd ? nodesOf(rec)[0] : nodesOf(rec)[rec->count - 2];
   return 1;
 }

@@ -1,4 +1,4 @@
-// Editing the nodes of a spline edge: inserting (shape kept) and deleting (refit) nodes.
+// Editing the nodes of a spline edge: inserting one or several (shape kept) and deleting (refit).
 #include <math.h>
 
 #include <vector>
@@ -11,15 +11,8 @@ namespace {
 
 class SplineEditTest : public LeakCheckTest {};
 
-EdgeRec *splineEdge(const std::vector<DPoint> &nodes) {
-  EdgeRec *e = newEdge();
-  e->curveType = kCurveSpline;
-  e->spline = fitNodes(nodes);
-  return e;
-}
-
 TEST_F(SplineEditTest, InsertingANodeKeepsTheCurve) {
-  EdgeRec *e = splineEdge(wavyNodes(6));
+  EdgeRec *e = splineEdgeThrough(wavyNodes(6));
   ASSERT_NE(e->spline, nullptr);
   SplineRec old;
   initSpline(&old, 0);
@@ -41,7 +34,7 @@ TEST_F(SplineEditTest, InsertingANodeKeepsTheCurve) {
 }
 
 TEST_F(SplineEditTest, DeletingANodeRefitsAndATwoNodeSplineIsRefused) {
-  EdgeRec *e = splineEdge({{0, 0}, {20, 10}, {40, 0}});
+  EdgeRec *e = splineEdgeThrough({{0, 0}, {20, 10}, {40, 0}});
   ASSERT_NE(e->spline, nullptr);
   EXPECT_EQ(deleteSplineNode(e, 1), 1);
   ASSERT_EQ(e->spline->count, 3);
@@ -55,7 +48,7 @@ TEST_F(SplineEditTest, DeletingANodeRefitsAndATwoNodeSplineIsRefused) {
 }
 
 TEST_F(SplineEditTest, FailedDeletionLeavesTheSpline) {
-  EdgeRec *e = splineEdge(wavyNodes(5));
+  EdgeRec *e = splineEdgeThrough(wavyNodes(5));
   ASSERT_NE(e->spline, nullptr);
   for (long nth = 1; nth <= 3; nth++) {
     tbMemFailAfter(nth, 0);
@@ -66,6 +59,50 @@ TEST_F(SplineEditTest, FailedDeletionLeavesTheSpline) {
     gMemFailed = 0;
   }
   disposeEdge(e);
+}
+
+TEST_F(SplineEditTest, InsertingSeveralNodesKeepsTheCurveAndOrdersTheNodes) {
+  SplineRec *rec = fitNodes(wavyNodes(6));
+  ASSERT_NE(rec, nullptr);
+  const double *t = knotsOf(rec);
+  // Two parameters in one interval, one in a later one.
+  std::vector<double> params = {t[4] + 0.2 * (t[5] - t[4]), t[4] + 0.7 * (t[5] - t[4]),
+                                (t[6] + t[7]) / 2};
+  std::vector<long> intervals = {4, 4, 6};
+  for (const long *given : {(const long *)nullptr, (const long *)intervals.data()}) {
+    SplineRec out;
+    ASSERT_EQ(insertSplineNodes(rec, 3, params.data(), given, &out), 1);
+    ASSERT_EQ(out.count, rec->count + 3);
+    for (int s = 0; s <= 200; s++) {
+      double u = t[3] + (t[rec->count + 1] - t[3]) * s / 200.0;
+      EXPECT_LT(distDPt(refEval(&out, u), refEval(rec, u)), 1e-9) << s;
+    }
+    // Node j is the curve point at knot j + 3, old nodes and new ones alike.
+    for (long j = 0; j <= out.count - 2; j++)
+      EXPECT_LT(distDPt(nodesOf(&out)[j], refEval(&out, knotsOf(&out)[j + 3])), 1e-9) << j;
+    EXPECT_TRUE(equalDPt(nodesOf(&out)[2], refEval(rec, params[0])));
+    freeSplineArrays(&out);
+  }
+  SplineRec untouched;
+  initSpline(&untouched, 42);
+  EXPECT_EQ(insertSplineNodes(rec, 0, params.data(), nullptr, &untouched), 1);
+  EXPECT_EQ(untouched.count, 42);
+  for (long nth = 1;; nth++) {
+    tbMemFailAfter(nth, 0);
+    SplineRec out;
+    int ok = insertSplineNodes(rec, 3, params.data(), nullptr, &out);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      freeSplineArrays(&out);
+      break;
+    }
+    EXPECT_EQ(ok, 0) << nth;
+    EXPECT_EQ(out.knots, nullptr) << nth;
+    gMemFailed = 0;
+  }
+  disposeSpline(rec);
 }
 
 }  // namespace

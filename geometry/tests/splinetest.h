@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "geomtest.h"
+#include "geometry/edge.h"
 #include "geometry/spline.h"
 
 // A record fitted through the nodes with new knots (ASSERTs on failure through the caller).
@@ -32,6 +33,15 @@ inline std::vector<DPoint> wavyNodes(int n, double scale = 20.0) {
     x += scale * (0.6 + 0.5 * fabs(sin(1.3 * i)));
   }
   return v;
+}
+
+// A loose spline edge (no vertices) owning a record fitted through the nodes.
+inline EdgeRec *splineEdgeThrough(const std::vector<DPoint> &nodes) {
+  EdgeRec *e = newEdge();
+  if (e == nullptr) return nullptr;
+  e->curveType = kCurveSpline;
+  e->spline = fitNodes(nodes);
+  return e;
 }
 
 inline const DPoint *ctrlPtsOf(const SplineRec *r) { return (const DPoint *)*r->ctrlPts; }

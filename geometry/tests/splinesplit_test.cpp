@@ -1,0 +1,99 @@
+// Splitting a spline edge into two edges, with the snapping onto knots and the report of ends.
+#include <math.h>
+
+#include <vector>
+
+#include "geometry/bspline.h"
+#include "geometry/edge.h"
+#include "geometry/splinesplit.h"
+#include "splinetest.h"
+
+namespace {
+
+class SplineSplitTest : public LeakCheckTest {};
+
+TEST_F(SplineSplitTest, EdgeSplitGivesMeetingPiecesOrReportsWhichEnd) {
+  EdgeRec *e = splineEdgeThrough(wavyNodes(7));
+  ASSERT_NE(e->spline, nullptr);
+  const SplineRec *rec = e->spline;
+  const double *t = knotsOf(rec);
+  long n = rec->count;
+  DPoint first = nodesOf(rec)[0], last = nodesOf(rec)[n - 2];
+  struct {
+    double t;        // -1: project the point
+    DPoint pt;
+    int ok, atEnd;
+    double cutKnot;  // where the first piece must end (NAN: anywhere inside)
+  } cases[] = {
+      {(t[5] + t[6]) / 2, {0, 0}, 1, 0, NAN},
+      {t[5] + 0.008, {0, 0}, 1, 0, t[5]},  // within 0.01 of a knot: exactly at the knot
+      {t[6] - 0.008, {0, 0}, 1, 0, t[6]},
+      {t[3] + 0.008, {0, 0}, 0, 1, NAN},   // within 0.01 of the start
+      {t[n + 1] - 0.008, {0, 0}, 0, 2, NAN},
+      {-1, first, 0, 1, NAN},              // a point at the start node
+      {-1, {last.x + 0.3, last.y}, 0, 2, NAN},
+      {-1, refEval(rec, (t[4] + t[5]) / 2), 1, 0, NAN},
+  };
+  for (const auto &c : cases) {
+    EdgeRec *a = newEdge(), *b = newEdge();
+    DPoint pt = c.pt;
+    long interval = -1;
+    if (c.t >= 0) findInterval(4, n, c.t, t, &interval);
+    gSplitAtEnd = 7;
+    EXPECT_EQ(splitEdgeSpline(e, &pt, c.t, interval, a, b), c.ok) << c.t;
+    EXPECT_EQ(gSplitAtEnd, c.atEnd) << c.t;
+    if (c.ok) {
+      ASSERT_EQ(a->curveType, kCurveSpline);
+      ASSERT_EQ(b->curveType, kCurveSpline);
+      const SplineRec *sa = a->spline, *sb = b->spline;
+      EXPECT_TRUE(equalDPt(pt, ctrlPtsOf(sa)[sa->count]));
+      EXPECT_TRUE(equalDPt(ctrlPtsOf(sb)[0], pt));
+      EXPECT_LT(distDPt(nodesOf(sa)[0], first), 1e-9);
+      EXPECT_LT(distDPt(nodesOf(sb)[sb->count - 2], last), 1e-9);
+      double cut = knotsOf(sa)[sa->count + 4];
+      if (!isnan(c.cutKnot)) {
+        EXPECT_EQ(cut, c.cutKnot);
+      }
+      EXPECT_LT(distDPt(pt, refEval(rec, cut)), 1e-9);
+      EXPECT_EQ(sa->count + sb->count, n + (isnan(c.cutKnot) ? 3 : 2));
+    } else {
+      EXPECT_EQ(a->curveType, kCurveLine);
+      EXPECT_EQ(b->spline, nullptr);
+    }
+    disposeEdge(a);
+    disposeEdge(b);
+  }
+  disposeEdge(e);
+}
+
+TEST_F(SplineSplitTest, FailedEdgeSplitLeavesNothingBehind) {
+  EdgeRec *e = splineEdgeThrough(wavyNodes(5));
+  ASSERT_NE(e->spline, nullptr);
+  const double *t = knotsOf(e->spline);
+  double u = (t[4] + t[5]) / 2;
+  for (long nth = 1;; nth++) {
+    EdgeRec *a = newEdge(), *b = newEdge();
+    long live = tbMemLiveBlocks();
+    DPoint pt = makeDPt(0, 0);
+    tbMemFailAfter(nth, 0);
+    int ok = splitEdgeSpline(e, &pt, u, 4, a, b);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      disposeEdge(a);
+      disposeEdge(b);
+      break;
+    }
+    EXPECT_EQ(ok, 0) << nth;
+    EXPECT_EQ(gSplitAtEnd, 0) << nth;  // a failed split is not an end
+    gMemFailed = 0;
+    // Whatever a piece got is owned by its edge and goes with it.
+    disposeEdge(a);
+    disposeEdge(b);
+    EXPECT_EQ(tbMemLiveBlocks(), live - 2) << nth;
+  }
+  disposeEdge(e);
+}
+
+}  // namespace
