@@ -23,7 +23,8 @@ static const int K = kSplineOrder;
 int nearestSplineParam(const SplineRec *rec, DPoint pt, double *t, long *interval) {
   DPoint cp;
   long i;
-  nearestSplinePt(rec, pt, kProjectDistSq, kProjectCos, t, &cp, &i);
+  /* The projection allocates; without it there is no interval to index the knots with. */
+  if (!nearestSplinePt(rec, pt, kProjectDistSq, kProjectCos, t, &cp, &i)) return 0;
   const double *knots = (const double *)*rec->knots;
   const DPoint *nodes = (const DPoint *)*rec->nodes;
   if (fabs(*t - knots[i]) < kSplitKnotSnap) *t = knots[i];
@@ -102,7 +103,7 @@ int insertSplineNodeNear(DPoint pt, EdgeRec *edge, long *interval) {
   SplineRec *rec = edge->spline;
   double t;
   long i;
-  nearestSplineParam(rec, pt, &t, &i);
+  if (!nearestSplineParam(rec, pt, &t, &i)) return 0;
   const DPoint *nodes = (const DPoint *)*rec->nodes;
   if (distSqDPt(pt, nodes[i - 3]) < kAtNodeSq || distSqDPt(pt, nodes[i - 2]) < kAtNodeSq) return 0;
   SplineRec out;

@@ -18,7 +18,8 @@
 struct EdgeRec;
 
 /* 1; the parameter of the curve point nearest to pt and its knot interval, the parameter
-   snapped onto a knot within 0.01, or onto the knot of a node the curve point is at. */
+   snapped onto a knot within 0.01, or onto the knot of a node the curve point is at. 0 when
+   the projection could not be made (out of memory). */
 int nearestSplineParam(const SplineRec *rec, DPoint pt, double *t, long *interval);
 /* 1 when some node lies within the squared distance tol of pt. */
 int splineNodeNear(const SplineRec *rec, DPoint pt, double tol);

@@ -91,7 +91,7 @@ int splitEdgeSpline(EdgeRec *edge, DPoint *point, double t, long interval, EdgeR
   gSplitAtEnd = 0;
   if (edge->curveType != kCurveSpline) return 1;
   const SplineRec *rec = edge->spline;
-  if (t < 0) nearestSplineParam(rec, *point, &t, &interval);
+  if (t < 0 && !nearestSplineParam(rec, *point, &t, &interval)) return 0;
   SplineRec a, b;
   if (!splitSpline(rec, interval, t, &a, &b)) {
     if (a.count == 0) gSplitAtEnd = 1;

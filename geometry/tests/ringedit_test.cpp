@@ -173,10 +173,17 @@ TEST_F(RingEditTest, SplitFailingForLackOfMemoryChangesNothing) {
     VertexRec *v = splitEdgeAtPt(makeDPt(5, 0), e, kVertexCurve);
     bool fired = tbMemFaultFired();
     tbMemFailAfter(0, 0);
-    if (v) {
-      EXPECT_FALSE(fired);
+    if (v) {  // a polyline that could not be refined still makes a usable split
       EXPECT_EQ(countVertices(r), 4);
-      break;
+      if (!fired) break;
+      ASSERT_TRUE(checkBound(r));
+      disposeEdge(e);                           // undo it and go on failing later
+      ASSERT_EQ(unlinkVertex(v, nullptr), 1);   // the halves join into one spline again
+      disposeEdge(v->inEdge);
+      disposeEdge(v->outEdge);
+      disposeVertex(v);
+      e = r->outEdge;
+      continue;
     }
     EXPECT_EQ(r->outEdge, e);
     EXPECT_EQ(countVertices(r), 3);
