@@ -99,7 +99,9 @@ void computeDirPoint(VertexRec *v, const EdgeRec *edge) {
     midDPt(r1, r2, &m.x, &m.y);
     double a, b, c;
     q = r1;  /* R1 and R2 opposite: the midpoint is the vertex and gives no direction */
-    if (normLineFromPts(p, m, &a, &b, &c)) ptAlongLineEq(p, a, b, len, &q.x, &q.y);
+    /* M already lies on the side asked for, so the point goes towards it by the unsigned
+       length; a signed one would put a reversed corner point back on the first side. */
+    if (normLineFromPts(p, m, &a, &b, &c)) ptAlongLineEq(p, a, b, fabs(len), &q.x, &q.y);
   }
   *v->dirPoint = q;
 }
