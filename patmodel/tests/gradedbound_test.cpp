@@ -395,6 +395,19 @@ TEST_F(Graded, DirectionPointRules) {
   EXPECT_NEAR(g->dirPoint->x, 20, 1e-9);
 }
 
+TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
+  PatRec **pat = square(10);
+  nth(pat, 2)->gRule = rule(3, 1, byIndex);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  VertexRec *h = (*(*pat)->gradedBounds)->outline;  // size 2
+  EXPECT_EQ(findGradedVertex(nth(pat, 2), (*pat)->outline, 2, h), h->next->next);
+  EXPECT_EQ(findGradedVertex(nth(pat, 0), (*pat)->outline, 2, h), h);
+  // The rule changed since the build: no graded vertex lies where it says.
+  (*nth(pat, 2)->gRule)->deltas[2] = makeDPt(7, 7);
+  EXPECT_EQ(findGradedRulePoint(nth(pat, 2), 2, h), nullptr);
+  EXPECT_EQ(findGradedVertex(nth(pat, 2), (*pat)->outline, 2, h), h->next->next);
+}
+
 TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
   PatRec **pat = square(10);
   nth(pat, 1)->gRule = rule(5, 2, byIndex);
