@@ -136,3 +136,17 @@ TEST_F(DirPointTest, FitCurveToNewEnds) {
   disposeBound(a);
   disposeBound(b);
 }
+
+// At an end of the mirror line the direction point lies on the line, pointing inwards.
+TEST_F(DirPointTest, MirrorLineEndsPointAlongTheLine) {
+  PatRec **pat = (PatRec **)NewHandleClear(sizeof(PatRec));
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, pat);
+  (*pat)->outline = r;
+  r->flags2 |= kVFlag2MirrorEnd;
+  r->next->flags2 |= kVFlag2MirrorEnd;
+  for (VertexRec *v : {r, r->next}) ASSERT_EQ(makeCurveVertex(v, 1), 1);
+  expectPt(*r->dirPoint, 5, 0);
+  expectPt(*r->next->dirPoint, 5, 0);
+  disposeBound(r);
+  DisposeHandle((Handle)pat);
+}
