@@ -7,6 +7,7 @@
 #include "docfixture.h"
 #include "geometry/boundcheck.h"
 #include "geometry/dirpoint.h"
+#include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "patmodel/geommove.h"
 #include "patmodel/grule.h"
@@ -192,4 +193,19 @@ TEST_F(SplineGRuleTest, FailedCopiesKeepTheOldArray) {
   e->spline->count = t->spline->count = 3;
   disposeBound(r);
   gMemFailed = 0;
+}
+
+// Edits that free a pattern's first vertex leave the pattern starting at a vertex that stays.
+TEST_F(GeomMoveTest, RingEditsKeepThePatternsFirstVertex) {
+  PatRec **pat = addPat({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}});
+  VertexRec *first = (*pat)->outline, *last = first->prev;
+  ASSERT_EQ(deleteVertex(first), 1);
+  EXPECT_EQ((*pat)->outline, last);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+  VertexRec *a = last->prev;  // connect across the first vertex: a to last's next
+  ASSERT_EQ(connectVertices(a, last->next), 1);
+  EXPECT_EQ((*pat)->outline, a);
+  EXPECT_EQ(countVertices(a), 4);
+  EXPECT_TRUE(checkBound((*pat)->outline));
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
