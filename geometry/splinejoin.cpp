@@ -124,17 +124,23 @@ static SplineRec *newSplineBetween(DPoint p, DPoint q) {
 int extendSplineEnd(EdgeRec *edge, DPoint pt, int atStart) {
   if (edge->curveType != kCurveSpline) return 1;
   SplineRec *rec = edge->spline;
-  DPoint *nodes = (DPoint *)*rec->nodes;
+  const DPoint *nodes = (const DPoint *)*rec->nodes;
   long e = atStart ? 0 : rec->count - 2;
   DPoint end = nodes[e];
   if (fabs(end.x - pt.x) < kGeomTol && fabs(end.y - pt.y) < kGeomTol) return 1;
   if (distSqDPt(end, pt) < kExtendMoveSq) {
-    nodes[e] = pt;
-    if (!fitSplineCtrl(rec, 0)) {
-      ((DPoint *)*rec->nodes)[e] = end;
+    /* Refitted in a copy, so that a failed fit or polyline leaves the spline as it was. */
+    SplineRec moved;
+    initSpline(&moved, 0);
+    if (!copySpline(rec, &moved)) return 0;
+    ((DPoint *)*moved.nodes)[e] = pt;
+    if (!fitSpline(&moved, 0)) {
+      freeSplineArrays(&moved);
       return 0;
     }
-    return flattenSplineStd(rec);
+    freeSplineArrays(rec);
+    *rec = moved;
+    return 1;
   }
   SplineRec *piece = atStart ? newSplineBetween(pt, end) : newSplineBetween(end, pt);
   if (piece == nullptr) return 0;

@@ -214,13 +214,15 @@ TEST_F(SplineFitTest, ReduceSplineBoundsItsDeviation) {
   std::vector<std::vector<DPoint>> curves = {
       wavyNodes(12), wavyNodes(25, 8.0),
       {{0, 0}, {10, 30}, {12, 31}, {40, -5}, {41, -5.5}, {80, 20}, {100, 0}},
-      {{0, 0}, {-20, 10}, {-30, 40}, {0, 60}, {40, 50}, {50, 10}}};
+      {{0, 0}, {-20, 10}, {-30, 40}, {0, 60}, {40, 50}, {50, 10}},
+      // digitised traces: dense, unevenly spaced and jittered
+      digitisedNodes(40, 1), digitisedNodes(90, 2, 0.4), digitisedNodes(150, 3, 0.1)};
   for (size_t c = 0; c < curves.size(); c++) {
     SplineRec *rec = fitNodes(curves[c]);
     ASSERT_NE(rec, nullptr);
     double lo, hi, prev = INFINITY;
     splineParamRange(rec, &lo, &hi);
-    for (long N : {4L, 6L, (long)rec->count - 1}) {
+    for (long N : {4L, 6L, (long)rec->count / 3 + 4, (long)rec->count - 1}) {
       double dev = -1;
       SplineRec *fit = reduceSpline(rec, 4, N, &dev);
       ASSERT_NE(fit, nullptr) << c << " " << N;

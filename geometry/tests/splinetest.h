@@ -44,6 +44,28 @@ inline EdgeRec *splineEdgeThrough(const std::vector<DPoint> &nodes) {
   return e;
 }
 
+// A digitised-looking trace of n points: a smooth outline (a curve with one bulge and a
+// gentle counter-bend, like a sleeve cap or a hip line) sampled at uneven steps, with the
+// hand's and the tablet's jitter of up to +-amp, the steps varying by up to +-uneven of the
+// mean step; the same seed gives the same trace.
+inline std::vector<DPoint> digitisedNodes(int n, unsigned seed, double amp = 0.2,
+                                          double uneven = 0.4) {
+  std::vector<DPoint> v;
+  unsigned state = seed * 2654435761u + 12345u;
+  auto next = [&state]() {  // uniform in [-1, 1)
+    state = state * 1664525u + 1013904223u;
+    return (double)(state >> 8) / (double)(1u << 23) - 1.0;
+  };
+  double x = 0, width = 3.0 * n;
+  for (int i = 0; i < n; i++) {
+    double s = x / width;
+    double y = 40 * sin(M_PI * s) * (1 - 0.3 * s) - 6 * sin(3 * M_PI * s);
+    v.push_back(makeDPt(x + amp * next(), y + amp * next()));
+    x += 3.0 * (1 - uneven + 2 * uneven * fabs(next()));
+  }
+  return v;
+}
+
 inline const DPoint *ctrlPtsOf(const SplineRec *r) { return (const DPoint *)*r->ctrlPts; }
 inline const double *knotsOf(const SplineRec *r) { return (const double *)*r->knots; }
 inline const DPoint *nodesOf(const SplineRec *r) { return (const DPoint *)*r->nodes; }
