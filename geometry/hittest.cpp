@@ -7,6 +7,8 @@
  */
 #include "geometry/hittest.h"
 
+#include <math.h>
+
 #include "geometry/constrline.h"
 #include "geometry/edge.h"
 #include "geometry/edgeproject.h"
@@ -18,6 +20,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
+#include "platform/toolbox/regions.h"
 
 static PatRec **firstDocPat(void) { return gCurPatDoc != nullptr ? (*gCurPatDoc)->firstPat : nullptr; }
 
@@ -74,16 +77,22 @@ EdgeRec *findRingEdgeAtPt(DPoint p, VertexRec *v) {
   return nullptr;
 }
 
-int isPtNearEdge(DPoint p, const EdgeRec *edge, double tolSq) {
-  long seg;
+/* Straight edges by their segment, spline edges by their polyline (reporting the segment);
+   edges of any other curve type are never near. */
+static int nearEdge(DPoint p, const EdgeRec *edge, double tolSq, long *seg) {
   switch (edge->curveType) {
     case kCurveLine:
       return distSqPtToSegment(p, edge->start->pos, edge->end->pos) < tolSq;
     case kCurveSpline:
-      return edge->spline != nullptr && nearPolylineSegment(p, edge, tolSq, &seg);
+      return edge->spline != nullptr && nearPolylineSegment(p, edge, tolSq, seg);
     default:
       return 0;
   }
+}
+
+int isPtNearEdge(DPoint p, const EdgeRec *edge, double tolSq) {
+  long seg;
+  return nearEdge(p, edge, tolSq, &seg);
 }
 
 int edgeNearPt(DPoint p, const EdgeRec *edge, long *seg, double tolPixelsSq) {
@@ -93,16 +102,7 @@ int edgeNearPt(DPoint p, const EdgeRec *edge, long *seg, double tolPixelsSq) {
     if ((edge->flags & kEFlagSplitLine) && isSplitRingHidden(pat)) return 0;
     if (((*pat)->attrs & kAttrLinkedCopy) && !linkedCopiesEditable()) return 0;
   }
-  DPoint q = lessPendingOffset(p, pat);
-  double tolSq = zoomedTolSq(tolPixelsSq);
-  switch (edge->curveType) {
-    case kCurveLine:
-      return distSqPtToSegment(q, edge->start->pos, edge->end->pos) < tolSq;
-    case kCurveSpline:
-      return edge->spline != nullptr && nearPolylineSegment(q, edge, tolSq, seg);
-    default:  /* type 3 and anything unknown */
-      return 0;
-  }
+  return nearEdge(lessPendingOffset(p, pat), edge, zoomedTolSq(tolPixelsSq), seg);
 }
 
 static EdgeRec *patEdgeNear(PatRec **pat, DPoint p, long *seg, double tolPixelsSq) {
@@ -153,9 +153,32 @@ static VertexRec *firstDocVertex(void) {
   return nullptr;
 }
 
+/* Can any outline or split-line vertex of pat lie within the pick radius of p? A region traced
+   from the outline has a box that holds every outline vertex (and the split line runs inside
+   the outline), so a point farther than the pick radius from the box rules the whole pattern
+   out. Without a current region, or with one traced from the sew line while the outline holds
+   the larger cut line, the answer is yes and the vertices are tested one by one. */
+static bool mayHaveVertexNear(PatRec **pat, DPoint p) {
+  if ((*pat)->region == nullptr || ((*pat)->status & kStatusRgnStale)) return true;
+  if (((*pat)->status & kStatusSeamShown) && ((*pat)->seamMode & kSeamExchanged)) return true;
+  double r = sqrt(zoomedTolSq(kPickPixelsSq)) + 1;  /* + 1: the box is truncated to integers */
+  DPoint q = lessPendingOffset(p, pat);
+  const Rect &box = (**(*pat)->region).rgnBBox;
+  return q.x > box.left - r && q.x < box.right + r && q.y > box.top - r && q.y < box.bottom + r;
+}
+
+/* The first vertex from v on, in the order of nextVertex over the whole document, that passes
+   the pick test; patterns entered at their first vertex are passed over when they cannot have
+   one near p. */
 static VertexRec *boundVertexFrom(VertexRec *v, DPoint p) {
-  for (; v != nullptr; v = nextVertex(v, nullptr))
-    if (isVertexNearPt(p.x, p.y, v)) return v;
+  if (v == nullptr || v->owner == nullptr) return nullptr;
+  for (PatRec **pat = v->owner; pat != nullptr; pat = (*pat)->next) {
+    VertexRec *start = v != nullptr ? v : (*pat)->outline;
+    v = nullptr;
+    if (start == nullptr || (start == (*pat)->outline && !mayHaveVertexNear(pat, p))) continue;
+    for (VertexRec *w = start; w != nullptr; w = nextVertex(w, pat))
+      if (isVertexNearPt(p.x, p.y, w)) return w;
+  }
   return nullptr;
 }
 

@@ -10,8 +10,8 @@
 
 #include "geometry/constrline.h"
 #include "geometry/edge.h"
+#include "geometry/hittest.h"
 #include "geometry/lines.h"
-#include "geometry/splinegeom.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
@@ -30,6 +30,18 @@ static uint16_t *flagWordOf(const void *obj) { return (uint16_t *)const_cast<voi
 static int hasBits(const void *obj, uint16_t bits) { return (*flagWordOf(obj) & bits) != 0; }
 static void setBits(void *obj, uint16_t bits) { *flagWordOf(obj) |= bits; }
 static void clearBits(void *obj, uint16_t bits) { *flagWordOf(obj) &= (uint16_t)~bits; }
+
+/* fn on every vertex of the ring until it gives false; false when it did. */
+template <typename Fn>
+static bool allRingVertices(VertexRec *ring, Fn fn) {
+  if (ring == nullptr) return true;
+  VertexRec *v = ring;
+  do {
+    if (!fn(v)) return false;
+    v = v->next;
+  } while (v != nullptr && v != ring);
+  return true;
+}
 
 static uint8_t patSelBit(int sel) { return sel ? kStatusSel1 : kStatusSel2; }
 
@@ -264,17 +276,7 @@ int isEdgeVisible(const EdgeRec *e) { return !(e->flags & kEFlagHidden); }
 int hitTestEdge(double x, double y, const EdgeRec *e) {
   if (nodeHideable(e->owner, (e->flags & kEFlagSplitLine) != 0)) return 0;
   if (e->edgeFlags & kEdgeGap) return 0;
-  DPoint p = lessOffset(x, y, e->owner);
-  double tolSq = pickTolSq();
-  long seg;
-  switch (e->curveType) {
-    case kCurveLine:
-      return distSqPtToSegment(p, e->start->pos, e->end->pos) < tolSq;
-    case kCurveSpline:
-      return e->spline != nullptr && nearPolylineSegment(p, e, tolSq, &seg);
-    default:
-      return 0;
-  }
+  return isPtNearEdge(lessOffset(x, y, e->owner), e, pickTolSq());
 }
 
 int selectEdge(EdgeRec *e, int sel) {
@@ -464,12 +466,7 @@ int splitHasSelectedVertex(PatRec **pat, int sel) {
   VertexRec *ring = visibleSplitRing(pat);
   if (ring == nullptr) return 0;
   if ((*pat)->status & patSelBit(sel)) return 1;
-  VertexRec *v = ring;
-  do {
-    if (isVertexSelected(v, sel)) return 1;
-    v = v->next;
-  } while (v != nullptr && v != ring);
-  return 0;
+  return !allRingVertices(ring, [&](VertexRec *v) { return !isVertexSelected(v, sel); });
 }
 
 int countUnselectedAtLeast(PatRec **pat, long n) {
@@ -511,41 +508,23 @@ static VertexRec *ringOfRecord(const void *rec) {
 
 int isRingSelected(const void *rec, int sel) {
   VertexRec *ring = ringOfRecord(rec);
-  if (ring == nullptr) return 0;
-  VertexRec *v = ring;
-  do {
-    if (!isVertexSelected(v, sel)) return 0;
-    v = v->next;
-  } while (v != nullptr && v != ring);
-  return 1;
+  return ring != nullptr &&
+         allRingVertices(ring, [&](VertexRec *v) { return isVertexSelected(v, sel) != 0; });
 }
 
 void selectRing(const void *rec, int sel) {
-  VertexRec *ring = ringOfRecord(rec);
-  if (ring == nullptr) return;
-  VertexRec *v = ring;
-  do {
-    selectVertex(v, sel);
-    v = v->next;
-  } while (v != nullptr && v != ring);
+  allRingVertices(ringOfRecord(rec), [&](VertexRec *v) { selectVertex(v, sel); return true; });
 }
 
 void deselectRing(VertexRec *ring, int sel) {
-  if (ring == nullptr) return;
-  VertexRec *v = ring;
-  do {
-    deselectVertex(v, sel);
-    v = v->next;
-  } while (v != nullptr && v != ring);
+  allRingVertices(ring, [&](VertexRec *v) { deselectVertex(v, sel); return true; });
 }
 
 void deselectRingEdges(VertexRec *ring, int sel) {
-  if (ring == nullptr) return;
-  VertexRec *v = ring;
-  do {
+  allRingVertices(ring, [&](VertexRec *v) {
     if (v->outEdge != nullptr) deselectEdge(v->outEdge, sel);
-    v = v->next;
-  } while (v != nullptr && v != ring);
+    return true;
+  });
 }
 
 void forEachSelectedVertex(VertexRec *v, void (*fn)(VertexRec *v)) {
