@@ -24,7 +24,8 @@ static bool hasPolyline(const EdgeRec *edge) {
 }
 
 double edgeLength(const EdgeRec *edge) {
-  if (!hasPolyline(edge)) return sqrt(distSqDPt(edge->start->pos, edge->end->pos)) / kModelUnitsPerCm;
+  if (!hasPolyline(edge))
+    return sqrt(distSqDPt(edge->start->pos, edge->end->pos)) / kModelUnitsPerCm;
   long n;
   const DPoint *p = polylineOf(edge, &n);
   double sum = 0;
