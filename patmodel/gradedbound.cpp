@@ -37,9 +37,6 @@
 #include "shell/ui/memfail.h"
 #include "shell/views/docview.h"
 
-/* One grade unit of a delta is this many model units. */
-static const double kG = (double)kModelUnitsPerCm;
-
 /* Size index clamped to the rule's range: a size beyond a rule's count uses its last size. */
 static int32_t ruleSize(GRuleRec **rule, int32_t size) {
   int32_t last = (*rule)->sizeCount - 1;
@@ -193,12 +190,16 @@ void gradeRingForSize(VertexRec *source, VertexRec *graded, int32_t size) {
 static DPoint ruleOffset(GRuleRec **rule, int32_t size) {
   if (rule == nullptr) return makeDPt(0, 0);
   DPoint d = (*rule)->deltas[ruleSize(rule, size)];
-  return makeDPt(kG * d.x, kG * d.y);
+  return makeDPt(kGradeUnit * d.x, kGradeUnit * d.y);
+}
+
+DPoint gradedVertexPos(const VertexRec *v, int32_t size) {
+  DPoint d = ruleOffset(v->gRule, size);
+  return makeDPt(v->pos.x + d.x, v->pos.y + d.y);
 }
 
 void gradePointPosition(const VertexRec *s, VertexRec *g, int32_t size) {
-  DPoint d = ruleOffset(s->gRule, size);
-  g->pos = makeDPt(s->pos.x + d.x, s->pos.y + d.y);
+  g->pos = gradedVertexPos(s, size);
 }
 
 void gradeVertexForSize(VertexRec *s, VertexRec *g, int32_t size) {
@@ -216,13 +217,13 @@ void gradeVertexForSize(VertexRec *s, VertexRec *g, int32_t size) {
       if ((*hr)->kind == kGRuleRelBefore || (*hr)->kind == kGRuleRelAfter) {
         GRuleRec **saved = g->dirGRule;
         g->dirGRule = nullptr;  /* the length is set as such, no rule follows it */
-        setDirPointDist(g, kG * (*hr)->dists[k]);
+        setDirPointDist(g, kGradeUnit * (*hr)->dists[k]);
         g->dirGRule = saved;
-        (*hr)->deltas[k] = makeDPt((g->dirPoint->x - s->dirPoint->x - d.x) / kG,
-                                   (g->dirPoint->y - s->dirPoint->y - d.y) / kG);
+        (*hr)->deltas[k] = makeDPt((g->dirPoint->x - s->dirPoint->x - d.x) / kGradeUnit,
+                                   (g->dirPoint->y - s->dirPoint->y - d.y) / kGradeUnit);
       } else {
-        g->dirPoint->x += kG * (*hr)->deltas[k].x;
-        g->dirPoint->y += kG * (*hr)->deltas[k].y;
+        g->dirPoint->x += kGradeUnit * (*hr)->deltas[k].x;
+        g->dirPoint->y += kGradeUnit * (*hr)->deltas[k].y;
       }
     }
   }
@@ -277,10 +278,10 @@ static DPoint relDirVector(const VertexRec *s, int32_t size) {
     if (!normLineFromPts(s->pos, *s->dirPoint, &a, &b, &c))
       return makeDPt(s->dirPoint->x - s->pos.x, s->dirPoint->y - s->pos.y);
     double x, y;
-    ptAlongLineEq(s->pos, a, b, kG * (*hr)->dists[k], &x, &y);
+    ptAlongLineEq(s->pos, a, b, kGradeUnit * (*hr)->dists[k], &x, &y);
     return makeDPt(x - s->pos.x, y - s->pos.y);
   }
-  return makeDPt(-kG * (*hr)->deltas[k].x, -kG * (*hr)->deltas[k].y);
+  return makeDPt(-kGradeUnit * (*hr)->deltas[k].x, -kGradeUnit * (*hr)->deltas[k].y);
 }
 
 VertexRec *placeRelativeVertices(PatRec **pat, VertexRec *graded, int32_t size, int dup) {
@@ -351,8 +352,8 @@ VertexRec *placeRelativeVertices(PatRec **pat, VertexRec *graded, int32_t size, 
     nv->flags &= (uint16_t)~kVFlagSel1;
     GRuleRec **rule = e->source->gRule;
     if (size < (*rule)->sizeCount)
-      (*rule)->deltas[size] = makeDPt((nv->pos.x - e->source->pos.x) / kG,
-                                      (nv->pos.y - e->source->pos.y) / kG);
+      (*rule)->deltas[size] = makeDPt((nv->pos.x - e->source->pos.x) / kGradeUnit,
+                                      (nv->pos.y - e->source->pos.y) / kGradeUnit);
     if (dup) {
       nv->gRule = dupGRule(rule, nullptr, kGRuleAxisBoth);
       recountRefOffset(nv, size);
@@ -410,8 +411,7 @@ static VertexRec *vertexNear(VertexRec *h, DPoint p, double tolSq) {
 }
 
 VertexRec *findGradedRulePoint(VertexRec *v, int32_t size, VertexRec *h) {
-  DPoint d = ruleOffset(v->gRule, size);
-  return vertexNear(h, makeDPt(v->pos.x + d.x, v->pos.y + d.y), kGeomTol);
+  return vertexNear(h, gradedVertexPos(v, size), kGeomTol);
 }
 
 VertexRec *findGradedVertex(VertexRec *v, VertexRec *r, int32_t size, VertexRec *h) {

@@ -85,6 +85,9 @@ void gradeRingForSize(VertexRec *source, VertexRec *graded, int32_t size);
 void gradeVertexForSize(VertexRec *s, VertexRec *g, int32_t size);
 /* The position part of gradeVertexForSize alone. */
 void gradePointPosition(const VertexRec *s, VertexRec *g, int32_t size);
+/* v's position moved by G times its current rule's delta for size (the rule's last size when
+   size lies beyond it); its own position without a rule. */
+DPoint gradedVertexPos(const VertexRec *v, int32_t size);
 /* Re-shapes the spline edges of graded to its graded end points. */
 void gradeSplineEdges(const VertexRec *source, VertexRec *graded, int32_t size);
 /* Re-inserts the relative vertices of graded at their distances for size; returns graded's

@@ -31,9 +31,6 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
-/* One grade unit of a delta is this many model units. */
-static const double kG = (double)kModelUnitsPerCm;
-
 /* Direction vectors closer than this (squared, 0.5 model units) are the same direction. */
 static const double kSameDirSq = 0.25;
 
@@ -57,7 +54,7 @@ void setSizeDirDeltaFromPair(PatRec **targetPat, int32_t size, VertexRec *v, Ver
   if (d.x * d.x + d.y * d.y < kSameDirSq) return;
   if (v->dirGRule == nullptr) v->dirGRule = newGRuleForPat(targetPat);
   if (v->dirGRule == nullptr) return;
-  (*v->dirGRule)->deltas[size] = makeDPt(d.x / kG, d.y / kG);
+  (*v->dirGRule)->deltas[size] = makeDPt(d.x / kGradeUnit, d.y / kGradeUnit);
   (*v->dirGRule)->isExplicit[size] = 1;
 }
 
@@ -74,8 +71,8 @@ void setSizeDeltaFromPair(PatRec **targetPat, PatRec **sizePat, int32_t size, Ve
         (*rule)->kind == kGRuleRelAfter ? boundLengthBetween(w, q) : boundLengthBetween(q, w);
   } else {
     DPoint to = (*sizePat)->pendingOffset, from = (*targetPat)->pendingOffset;
-    (*rule)->deltas[size] = makeDPt((to.x + w->pos.x - from.x - v->pos.x) / kG,
-                                    (to.y + w->pos.y - from.y - v->pos.y) / kG);
+    (*rule)->deltas[size] = makeDPt((to.x + w->pos.x - from.x - v->pos.x) / kGradeUnit,
+                                    (to.y + w->pos.y - from.y - v->pos.y) / kGradeUnit);
   }
   (*rule)->isExplicit[size] = 1;
   if (v->kind == kVertexCurve && w->kind == kVertexCurve && v->dirPoint != nullptr &&
@@ -188,10 +185,6 @@ void interpolatePatGRules(PatRec **pat, int withCopies) {
 
 /* ================================ Turning sizes ================================ */
 
-static DPoint gradedPos(const VertexRec *w, int32_t i) {
-  if (w->gRule == nullptr) return w->pos;
-  return makeDPt(w->pos.x + kG * (*w->gRule)->deltas[i].x, w->pos.y + kG * (*w->gRule)->deltas[i].y);
-}
 
 void alignSizesToLine(VertexRec *a, VertexRec *b, int32_t *count, double *cosOut,
                       double *sinOut) {
@@ -207,7 +200,7 @@ void alignSizesToLine(VertexRec *a, VertexRec *b, int32_t *count, double *cosOut
   if (!normLineFromPts(a->pos, b->pos, &a0, &b0, &c0)) return;
   for (int32_t i = 0; i < n; i++) {
     double cosA = 1, sinA = 0, ai, bi, ci;
-    if (i != base && normLineFromPts(gradedPos(a, i), gradedPos(b, i), &ai, &bi, &ci)) {
+    if (i != base && normLineFromPts(gradedVertexPos(a, i), gradedVertexPos(b, i), &ai, &bi, &ci)) {
       cosA = cosBetweenDirs(a0, b0, ai, bi);
       sinA = b0 * ai - bi * a0;
     }
@@ -226,11 +219,11 @@ void rotatePatSizeGRules(PatRec **pat, int32_t size, DPoint centre, double cosA,
 static void rotateNodeSize(PatRec **pat, VertexRec *v, int32_t size, DPoint centre, double cosA,
                            double sinA) {
   DPoint d1 = v->gRule != nullptr ? (*v->gRule)->deltas[size] : makeDPt(0, 0);
-  DPoint g = makeDPt(v->pos.x + kG * d1.x, v->pos.y + kG * d1.y), h;
+  DPoint g = makeDPt(v->pos.x + kGradeUnit * d1.x, v->pos.y + kGradeUnit * d1.y), h;
   rotateDPtAbout(centre, g, cosA, sinA, &h.x, &h.y);
   if (v->gRule == nullptr) v->gRule = newGRuleForPat(pat);
   if (v->gRule == nullptr) return;  /* this point keeps its place in the size */
-  DPoint d2 = makeDPt((h.x - v->pos.x) / kG, (h.y - v->pos.y) / kG);
+  DPoint d2 = makeDPt((h.x - v->pos.x) / kGradeUnit, (h.y - v->pos.y) / kGradeUnit);
   (*v->gRule)->deltas[size] = d2;
   (*v->gRule)->isExplicit[size] = 1;
   if (v->kind == kVertexCurve) rotateSizeDirGRule(v, size, centre, cosA, sinA, d1, d2);
@@ -304,13 +297,15 @@ int zeroRefPointGRules(PatRec **pat) {
 
 int projectDeltasOnLineX(GRuleRec **rule, double a, double b) {
   if (fabs(a) < kGeomTol) return 0;
-  for (int32_t i = 0; i < (*rule)->sizeCount; i++) (*rule)->deltas[i].x = -(*rule)->deltas[i].y * (b / a);
+  for (int32_t i = 0; i < (*rule)->sizeCount; i++)
+    (*rule)->deltas[i].x = -(*rule)->deltas[i].y * (b / a);
   return 1;
 }
 
 int projectDeltasOnLineY(GRuleRec **rule, double a, double b) {
   if (fabs(b) < kGeomTol) return 0;
-  for (int32_t i = 0; i < (*rule)->sizeCount; i++) (*rule)->deltas[i].y = -(*rule)->deltas[i].x * (a / b);
+  for (int32_t i = 0; i < (*rule)->sizeCount; i++)
+    (*rule)->deltas[i].y = -(*rule)->deltas[i].x * (a / b);
   return 1;
 }
 

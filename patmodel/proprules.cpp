@@ -27,13 +27,12 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/patwalk.h"
 
-/* One grade unit of a delta is this many model units. */
-static const double kG = (double)kModelUnitsPerCm;
-
 /* Below this distance from the line P-N (unit normal), V counts as lying on it. */
 static const double kOnSegmentLine = 0.005;
 
-static bool isRelativeKind(int32_t kind) { return kind == kGRuleRelBefore || kind == kGRuleRelAfter; }
+static bool isRelativeKind(int32_t kind) {
+  return kind == kGRuleRelBefore || kind == kGRuleRelAfter;
+}
 
 static GRuleRec **ruleOfSet(VertexRec *v, int32_t set) {
   if (set == kGRuleSetCurrent) return v->gRule;
@@ -152,16 +151,16 @@ int computeProportionalGRuleForSet(VertexRec *v, VertexRec *a, VertexRec *b, int
   for (int32_t i = 0; i < (*rv)->sizeCount; i++) {
     DPoint pg = P, ng = N;
     if (ra != nullptr) {
-      pg = makeDPt(P.x + kG * (*ra)->deltas[i].x, P.y + kG * (*ra)->deltas[i].y);
+      pg = makeDPt(P.x + kGradeUnit * (*ra)->deltas[i].x, P.y + kGradeUnit * (*ra)->deltas[i].y);
       if ((*ra)->isExplicit[i]) (*rv)->isExplicit[i] = 1;
     }
     if (rb != nullptr) {
-      ng = makeDPt(N.x + kG * (*rb)->deltas[i].x, N.y + kG * (*rb)->deltas[i].y);
+      ng = makeDPt(N.x + kGradeUnit * (*rb)->deltas[i].x, N.y + kGradeUnit * (*rb)->deltas[i].y);
       if ((*rb)->isExplicit[i]) (*rv)->isExplicit[i] = 1;
     }
     DPoint w;
     mapPtToSegment(P, pg, N, ng, V, &w);
-    (*rv)->deltas[i] = makeDPt((w.x - V.x) / kG, (w.y - V.y) / kG);
+    (*rv)->deltas[i] = makeDPt((w.x - V.x) / kGradeUnit, (w.y - V.y) / kGradeUnit);
   }
   return 1;
 }
@@ -236,7 +235,7 @@ void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule) {
 
 void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule) {
   if (v->kind != kVertexCurve || v->dirPoint == nullptr || v->dirGRule == nullptr) return;
-  double d = dirLength(v) / kG;
+  double d = dirLength(v) / kGradeUnit;
   if (rule != nullptr) (*rule)->dists[(*rule)->baseSize] = d;
   (*v->dirGRule)->dists[(*v->dirGRule)->baseSize] = d;
 }
@@ -254,7 +253,7 @@ GRuleRec **makeRelativeDirGRule(VertexRec *v) {
   GRuleRec **rule = newGRuleForPat(v->owner);
   if (rule == nullptr) return nullptr;
   (*rule)->kind = kGRuleRelAfter;
-  double d = dirLength(v) / kG;
+  double d = dirLength(v) / kGradeUnit;
   for (int32_t i = 0; i < (*rule)->sizeCount; i++) (*rule)->dists[i] = d;
   removeVertexDirGRules(v);  /* the rule it replaces is not left behind */
   v->dirGRule = rule;
@@ -292,25 +291,21 @@ void rotateSizeDirGRule(VertexRec *v, int32_t size, DPoint centre, double cosA, 
                         DPoint d1, DPoint d2) {
   if (v->kind != kVertexCurve || v->dirPoint == nullptr) return;
   GRuleRec **hr = v->dirGRule;
-  DPoint t = makeDPt(v->dirPoint->x + kG * d1.x, v->dirPoint->y + kG * d1.y);
+  DPoint t = makeDPt(v->dirPoint->x + kGradeUnit * d1.x, v->dirPoint->y + kGradeUnit * d1.y);
   if (hr != nullptr) {
-    t.x += kG * (*hr)->deltas[size].x;
-    t.y += kG * (*hr)->deltas[size].y;
+    t.x += kGradeUnit * (*hr)->deltas[size].x;
+    t.y += kGradeUnit * (*hr)->deltas[size].y;
   }
   DPoint h;
   rotateDPtAbout(centre, t, cosA, sinA, &h.x, &h.y);
-  DPoint e = makeDPt((h.x - v->dirPoint->x - kG * d2.x) / kG, (h.y - v->dirPoint->y - kG * d2.y) / kG);
+  DPoint e = makeDPt((h.x - v->dirPoint->x - kGradeUnit * d2.x) / kGradeUnit,
+                     (h.y - v->dirPoint->y - kGradeUnit * d2.y) / kGradeUnit);
   if (hr == nullptr && e.x * e.x + e.y * e.y < kGeomTol) return;
   if ((hr = ensureDirGRule(v)) == nullptr) return;
   (*hr)->deltas[size] = e;
   (*hr)->isExplicit[size] = 1;
 }
 
-/* The graded position of w in size i, its own position without a rule. */
-static DPoint gradedPos(const VertexRec *w, int32_t i) {
-  if (w->gRule == nullptr) return w->pos;
-  return makeDPt(w->pos.x + kG * (*w->gRule)->deltas[i].x, w->pos.y + kG * (*w->gRule)->deltas[i].y);
-}
 
 void alignDirGRuleToSegment(VertexRec *a, VertexRec *b, int which) {
   VertexRec *c = which == 1 ? a : b;
@@ -322,7 +317,7 @@ void alignDirGRuleToSegment(VertexRec *a, VertexRec *b, int which) {
   DPoint dir0 = makeDPt(c->dirPoint->x - c->pos.x, c->dirPoint->y - c->pos.y);
   for (int32_t i = 0; i < count; i++) {
     if (i == base) continue;
-    DPoint ga = gradedPos(a, i), gb = gradedPos(b, i), gc = which == 1 ? ga : gb;
+    DPoint ga = gradedVertexPos(a, i), gb = gradedVertexPos(b, i), gc = which == 1 ? ga : gb;
     double la, lb, lc;
     if (!normLineFromPts(ga, gb, &la, &lb, &lc)) continue;
     /* The line runs from ga towards gb: beyond a is backward, beyond b forward. */
@@ -332,7 +327,7 @@ void alignDirGRuleToSegment(VertexRec *a, VertexRec *b, int which) {
     if (c->dirGRule == nullptr && e.x * e.x + e.y * e.y < kGeomTol) continue;
     GRuleRec **hr = ensureDirGRule(c);
     if (hr == nullptr) return;
-    (*hr)->deltas[i] = makeDPt(e.x / kG, e.y / kG);
+    (*hr)->deltas[i] = makeDPt(e.x / kGradeUnit, e.y / kGradeUnit);
     (*hr)->isExplicit[i] = 1;
   }
 }
@@ -343,7 +338,7 @@ void keepDirGRuleOnDistChange(VertexRec *v, double d) {
   int32_t count = (*hr)->sizeCount, base = (*hr)->baseSize;
   if (isRelativeKind((*hr)->kind)) {
     for (int32_t i = 0; i < count; i++)
-      if (i != base) (*hr)->dists[i] += d / kG;
+      if (i != base) (*hr)->dists[i] += d / kGradeUnit;
     return;
   }
   double a, b, c;
@@ -352,14 +347,16 @@ void keepDirGRuleOnDistChange(VertexRec *v, double d) {
   ptAlongLineEq(*v->dirPoint, a, b, -d, &h0.x, &h0.y);
   for (int32_t i = 0; i < count; i++) {
     if (i == base) continue;
-    DPoint gp = gradedPos(v, i);
+    DPoint gp = gradedVertexPos(v, i);
     DPoint vd = makeDPt(gp.x - v->pos.x, gp.y - v->pos.y);
-    DPoint old = makeDPt(h0.x + vd.x + kG * (*hr)->deltas[i].x, h0.y + vd.y + kG * (*hr)->deltas[i].y);
+    DPoint old = makeDPt(h0.x + vd.x + kGradeUnit * (*hr)->deltas[i].x,
+                         h0.y + vd.y + kGradeUnit * (*hr)->deltas[i].y);
     double ga, gb, gc;
     if (!normLineFromPts(gp, old, &ga, &gb, &gc)) continue;
     DPoint nw;
     ptAlongLineEq(old, ga, gb, d, &nw.x, &nw.y);
-    (*hr)->deltas[i] = makeDPt((nw.x - v->dirPoint->x - vd.x) / kG, (nw.y - v->dirPoint->y - vd.y) / kG);
+    (*hr)->deltas[i] = makeDPt((nw.x - v->dirPoint->x - vd.x) / kGradeUnit,
+                               (nw.y - v->dirPoint->y - vd.y) / kGradeUnit);
     (*hr)->isExplicit[i] = 1;
   }
 }

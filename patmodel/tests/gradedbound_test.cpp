@@ -345,8 +345,7 @@ TEST_F(Graded, AlignSizesToLineTurnsEachSizeBackToTheBaseDirection) {
   (*b->gRule)->deltas[2] = makeDPt(0, 2);
   alignSizesToLine(a, b, &count, cosA, sinA);
   EXPECT_NEAR(cosA[2], sqrt(0.5), 1e-12);
-  DPoint ga = makeDPt(a->pos.x + 5 * (*a->gRule)->deltas[2].x, a->pos.y + 5 * (*a->gRule)->deltas[2].y);
-  DPoint gb = makeDPt(b->pos.x + 5 * (*b->gRule)->deltas[2].x, b->pos.y + 5 * (*b->gRule)->deltas[2].y);
+  DPoint ga = gradedVertexPos(a, 2), gb = gradedVertexPos(b, 2);
   EXPECT_NEAR(gb.y - ga.y, 0, 1e-9);
   EXPECT_NEAR(gb.x - ga.x, sqrt(200.0), 1e-9);
   EXPECT_DOUBLE_EQ((*b->gRule)->deltas[0].y, 0) << "other sizes untouched";
@@ -395,6 +394,23 @@ TEST_F(Graded, DirectionPointRules) {
   ASSERT_EQ(buildGradedBounds(pat), 1);
   VertexRec *g = (*(*pat)->gradedBounds)->outline->next;
   EXPECT_NEAR(g->dirPoint->x, 20, 1e-9);
+  clearGradedBounds(pat);
+
+  // Aligned to the segment from vertex 0: when vertex 1 rises by 2 cm in size 2, its graded
+  // direction point continues the graded segment at the same length.
+  removeVertexDirGRules(v);
+  VertexRec *a = nth(pat, 0);
+  a->gRule = rule(3, 1, zero);
+  (*v->gRule)->deltas[2] = makeDPt(0, 2);
+  alignDirGRuleToSegment(a, v, 2);
+  ASSERT_NE(v->dirGRule, nullptr);
+  DPoint gv = gradedVertexPos(v, 2);
+  DPoint h = makeDPt(v->dirPoint->x + 5 * ((*v->gRule)->deltas[2].x + (*v->dirGRule)->deltas[2].x),
+                     v->dirPoint->y + 5 * ((*v->gRule)->deltas[2].y + (*v->dirGRule)->deltas[2].y));
+  EXPECT_NEAR(h.x - gv.x, 5 * sqrt(0.5), 1e-9);
+  EXPECT_NEAR(h.y - gv.y, 5 * sqrt(0.5), 1e-9);
+  EXPECT_EQ((*v->dirGRule)->isExplicit[2], 1);
+  EXPECT_DOUBLE_EQ((*v->dirGRule)->deltas[0].x, 0) << "size 0 did not turn";
 }
 
 TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
