@@ -23,6 +23,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "geometry/units.h"
 #include "patmodel/sizename.h"
 
 /* Kinds of grade rule */
@@ -40,6 +41,9 @@ enum { kGRuleAxisX = 0, kGRuleAxisY = 1, kGRuleAxisBoth = 2 };
 
 /* Merge operations */
 enum { kGRuleOpCopy = 1, kGRuleOpAdd = 2, kGRuleOpSubtract = 3 };
+
+/* Model units in one grade unit: a stored delta d stands for the displacement kGradeUnit * d. */
+constexpr double kGradeUnit = (double)kModelUnitsPerCm;
 
 /* Written by every constructor and copy; compared by equalGRules, no other meaning here. */
 constexpr int32_t kGRuleFormatMark = 2;

@@ -13,14 +13,6 @@ static void reportUnsupported(const char *what) {
   internalMessage(text);
 }
 
-void disposeGradedBoundList(GradedBoundRec **first) {
-  if (first) reportUnsupported("disposeGradedBoundList: graded outlines not supported yet");
-}
-
-void clearGradedBounds(PatRec **pat) { disposeGradedBoundList((*pat)->gradedBounds); }
-
-int buildGradedBounds(PatRec **pat) { return (*pat)->gradedBounds == nullptr; }
-
 void disposePatSplit(PatRec **pat) {
   if ((*pat)->split) reportUnsupported("disposePatSplit: split lines not supported yet");
 }

@@ -5,6 +5,8 @@
 
 #include "patmodel/patdoc.h"
 
+uint8_t gReverseDirSide = 0;
+
 void resetTrackConstraints(void) {
   if (!gCurPatDoc || !(*gCurPatDoc)->state) return;
   DocStateRec *st = *(*gCurPatDoc)->state;

@@ -1,0 +1,391 @@
+// Ring editing: the invariants under a random edit sequence, and the rules of each edit.
+#include <math.h>
+
+#include <random>
+#include <vector>
+
+#include "geomtest.h"
+#include "geometry/boundcheck.h"
+#include "geometry/edgemeasure.h"
+#include "geometry/ringedit.h"
+#include "patmodel/grule.h"
+
+namespace {
+
+using RingEditTest = LeakCheckTest;
+
+VertexRec *nth(VertexRec *v, long n) {
+  while (n-- > 0) v = v->next;
+  return v;
+}
+
+// A ring of n vertices on a circle of radius r, some edges turned into (straight) splines.
+VertexRec *circleRing(long n, double r, std::mt19937 &rng) {
+  Handle h = NewHandle((Size)(n * (long)sizeof(DPoint)));
+  DPoint *p = (DPoint *)*h;
+  for (long i = 0; i < n; i++) p[i] = makeDPt(r * cos(6.2831853 * i / n), r * sin(6.2831853 * i / n));
+  VertexRec *first = makeBoundFromPts(nullptr, n, h);
+  DisposeHandle(h);
+  VertexRec *v = first;
+  do {
+    v->outEdge->seamWidth = (double)(rng() % 4);
+    if (rng() % 3 == 0) giveEdgeSpline(v->outEdge, 5);
+    v = v->next;
+  } while (v != first);
+  return first;
+}
+
+// Frees a second ring's records in the way joinRingAtVertex needs: b's ring becomes part of
+// a's, a's old outgoing edge is left over.
+void joinRings(VertexRec *a, VertexRec *b) {
+  VertexRec *bp = b->prev, *an = a->next;
+  EdgeRec *ao = a->outEdge;
+  joinRingAtVertex(a, b);
+  connectWithOldEdge(bp, an);
+  disposeEdge(ao);
+}
+
+}  // namespace
+
+// The ring invariants hold after every edit of a long random sequence, also when memory runs
+// out in the middle of an edit, and nothing leaks.
+TEST_F(RingEditTest, RandomEditsKeepTheRingWhole) {
+  std::mt19937 rng(20261215);
+  VertexRec *ring = circleRing(8, 100.0, rng);
+  ASSERT_TRUE(checkBound(ring));
+  for (int step = 0; step < 3000; step++) {
+    long n = countVertices(ring);
+    VertexRec *v = nth(ring, (long)(rng() % (unsigned)n));
+    bool oom = rng() % 7 == 0;
+    if (oom) tbMemFailAfter(1 + (long)(rng() % 3), 0);
+    int op = (int)(rng() % 10);
+    if (n > 40) op = 4;  // keep the ring small: connect across a run
+    if (n < 4 && (op == 2 || op == 3 || op == 4 || op == 5 || op == 8)) op = 0;
+    switch (op) {
+      case 0: {  // split an edge in the middle
+        EdgeRec *e = v->outEdge;
+        DPoint m;
+        edgeMidPt(e, &m.x, &m.y);
+        if (splitEdgeAtPt(m, e, rng() % 2 ? kVertexCurve : kVertexCorner)) disposeEdge(e);
+        break;
+      }
+      case 1: {  // add a vertex at a quarter of an edge
+        DPoint q;
+        if (ptAtLengthOnEdge(v->outEdge, 0.25, &q.x, &q.y))
+          addVertexOnEdge(q, v->outEdge, rng() % 2 ? kVertexCurve : kVertexCorner, 0.25, 1);
+        break;
+      }
+      case 2: {  // unlink, then free what was taken out
+        if (v == ring) ring = v->next;
+        EdgeRec *in = v->inEdge, *out = v->outEdge;
+        if (unlinkVertex(v, nullptr)) {
+          disposeEdge(in);
+          disposeEdge(out);
+          disposeVertex(v);
+        }
+        break;
+      }
+      case 3:
+        if (v == ring) ring = v->next;
+        deleteVertex(v);
+        break;
+      case 4: {  // connect across up to three vertices
+        VertexRec *b = nth(v, 2 + (long)(rng() % 3));
+        if (b != v) {
+          for (VertexRec *w = v->next; w != b; w = w->next)
+            if (w == ring) ring = v;
+          if (rng() % 2) connectVertices(v, b);
+          else connectVerticesKeepCurve(v, b);
+        }
+        break;
+      }
+      case 5: {  // collapse an edge and free the pieces
+        VertexRec *b = v->next;
+        if (b == ring) ring = v;
+        EdgeRec *gone = v->outEdge;
+        if (collapseEdge(v, b)) {
+          disposeEdge(gone);
+          disposeVertex(b);
+        }
+        break;
+      }
+      case 6: {  // join a second ring
+        tbMemFailAfter(0, 0);
+        VertexRec *other = circleRing(3 + (long)(rng() % 3), 20.0, rng);
+        joinRings(v, other);
+        break;
+      }
+      case 7: {  // splice a second ring in before v
+        tbMemFailAfter(0, 0);
+        VertexRec *other = circleRing(3, 15.0, rng);
+        if (oom) tbMemFailAfter(1 + (long)(rng() % 3), 0);
+        if (!spliceRingAt(v, other)) disposeBound(other);
+        break;
+      }
+      case 8: {  // a zero-length edge, then the cleanup
+        insertVertexCopy(v, (int)(rng() % 2));
+        ring = removeCoincidentVertices(ring);
+        break;
+      }
+      default: {  // a point at a distance, kept as a vertex
+        DPoint off = makeDPt(1, 1);
+        splitBoundAtDist(v, rng() % 2 ? kVertexCurve : kVertexCorner, off, (double)(rng() % 30),
+                         (int)(rng() % 2), (int)(rng() % 2), 0, 0.5);
+        break;
+      }
+    }
+    tbMemFailAfter(0, 0);
+    ASSERT_TRUE(checkBound(ring)) << "step " << step << " op " << op;
+    ASSERT_GE(countVertices(ring), 2);
+  }
+  disposeBound(ring);
+  gMemFailed = 0;
+}
+
+TEST_F(RingEditTest, SplitStraightEdgeKeepsWidthsAndHidesOldEdge) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
+  EdgeRec *e = r->outEdge;
+  e->seamWidth = 1.25;
+  e->ringSeamWidth = 2.5;
+  e->edgeFlags = kEdgeSplitMark;
+  VertexRec *v = splitEdgeAtPt(makeDPt(5, 0), e, kVertexCorner);
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(e->flags & kEFlagHidden);
+  for (EdgeRec *x : {v->inEdge, v->outEdge}) {
+    EXPECT_EQ(x->curveType, kCurveLine);
+    EXPECT_EQ(x->seamWidth, 1.25);
+    EXPECT_EQ(x->ringSeamWidth, 2.5);
+    EXPECT_TRUE(x->edgeFlags & kEdgeSplitMark);
+  }
+  EXPECT_EQ(countVertices(r), 4);
+  EXPECT_TRUE(checkBound(r));
+  disposeEdge(e);
+  disposeBound(r);
+}
+
+// A failed allocation anywhere in a split leaves the ring exactly as it was.
+TEST_F(RingEditTest, SplitFailingForLackOfMemoryChangesNothing) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
+  giveEdgeSpline(r->outEdge, 9);
+  EdgeRec *e = r->outEdge;
+  for (long k = 1;; k++) {
+    tbMemFailAfter(k, 0);
+    VertexRec *v = splitEdgeAtPt(makeDPt(5, 0), e, kVertexCurve);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (v) {  // a polyline that could not be refined still makes a usable split
+      EXPECT_EQ(countVertices(r), 4);
+      if (!fired) break;
+      ASSERT_TRUE(checkBound(r));
+      disposeEdge(e);                           // undo it and go on failing later
+      ASSERT_EQ(unlinkVertex(v, nullptr), 1);   // the halves join into one spline again
+      disposeEdge(v->inEdge);
+      disposeEdge(v->outEdge);
+      disposeVertex(v);
+      e = r->outEdge;
+      continue;
+    }
+    EXPECT_EQ(r->outEdge, e);
+    EXPECT_EQ(countVertices(r), 3);
+    EXPECT_TRUE(checkBound(r));
+    ASSERT_LT(k, 200);
+  }
+  disposeEdge(e);
+  EXPECT_TRUE(checkBound(r));
+  disposeBound(r);
+  gMemFailed = 0;
+}
+
+TEST_F(RingEditTest, AddCurvePointAtEndTurnsTheEndIntoOne) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
+  VertexRec *end = r->next;
+  VertexRec *got = addVertexOnEdge(makeDPt(9.8, 0.1), r->outEdge, kVertexCurve, 0.25, 1);
+  EXPECT_EQ(got, end);
+  EXPECT_EQ(end->kind, kVertexCurve);
+  EXPECT_NE(end->dirPoint, nullptr);
+  EXPECT_EQ(countVertices(r), 3);
+  disposeBound(r);
+}
+
+TEST_F(RingEditTest, UnlinkAveragesSeamWidths) {
+  struct Case { double in, out, want; } cases[] = {{1.0, 2.0, 1.5}, {2.0, 2.0, 2.0}, {0.0, 3.0, 1.5}};
+  for (const Case &c : cases) {
+    VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    VertexRec *v = r->next;
+    EdgeRec *in = v->inEdge, *out = v->outEdge;
+    in->seamWidth = c.in;
+    out->seamWidth = c.out;
+    in->ringSeamWidth = c.out;
+    out->ringSeamWidth = c.in;
+    ASSERT_EQ(unlinkVertex(v, nullptr), 1);
+    EXPECT_EQ(r->outEdge->seamWidth, c.want);
+    EXPECT_EQ(r->outEdge->ringSeamWidth, c.want);
+    EXPECT_TRUE(v->flags & kVFlagHidden);
+    EXPECT_TRUE(checkBound(r));
+    disposeEdge(in);
+    disposeEdge(out);
+    disposeVertex(v);
+    disposeBound(r);
+  }
+}
+
+// Between two splines the new edge carries one spline running from neighbour to neighbour.
+TEST_F(RingEditTest, UnlinkBetweenSplinesJoinsThem) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {20, 5}, {0, 20}});
+  VertexRec *v = r->next;
+  giveEdgeSpline(v->inEdge, 5);
+  giveEdgeSpline(v->outEdge, 5);
+  EdgeRec *in = v->inEdge, *out = v->outEdge;
+  ASSERT_EQ(unlinkVertex(v, nullptr), 1);
+  EdgeRec *e = r->outEdge;
+  ASSERT_EQ(e->curveType, kCurveSpline);
+  const DPoint *pts = (const DPoint *)*e->spline->pts;
+  long last = splinePtCount(e->spline) - 1;
+  EXPECT_NEAR(pts[0].x, 0, 1e-9);
+  EXPECT_NEAR(pts[last].x, 20, 1e-9);
+  EXPECT_NEAR(pts[last].y, 5, 1e-9);
+  disposeEdge(in);
+  disposeEdge(out);
+  disposeVertex(v);
+  disposeBound(r);
+}
+
+TEST_F(RingEditTest, UnlinkRefusesToLeaveOneVertex) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}});
+  EXPECT_EQ(unlinkVertex(r->next, nullptr), 0);
+  EXPECT_TRUE(checkBound(r));
+  disposeBound(r);
+}
+
+TEST_F(RingEditTest, ConnectVertices) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}, {5, 15}, {0, 10}});
+  EdgeRec *e = r->outEdge;
+  EXPECT_EQ(connectVertices(r, r->next), 1);  // neighbours: nothing changes
+  EXPECT_EQ(r->outEdge, e);
+  EXPECT_EQ(countVertices(r), 5);
+  EXPECT_EQ(connectVertices(r, r), 0);
+  VertexRec *b = nth(r, 3);
+  b->inEdge->seamWidth = 0.75;
+  giveEdgeSpline(b->inEdge, 4);
+  ASSERT_EQ(connectVerticesKeepCurve(r, b), 1);
+  EXPECT_EQ(countVertices(r), 3);
+  EXPECT_EQ(r->next, b);
+  EXPECT_EQ(r->outEdge->curveType, kCurveSpline);
+  EXPECT_EQ(r->outEdge->seamWidth, 0.75);
+  EXPECT_TRUE(checkBound(r));
+  disposeBound(r);
+}
+
+TEST_F(RingEditTest, CollapseNeedsNeighboursAndThreeVertices) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  EXPECT_EQ(collapseEdge(r, nth(r, 2)), nullptr);
+  VertexRec *y = r->next;
+  EdgeRec *gone = r->outEdge;
+  EXPECT_EQ(collapseEdge(y, r), r);  // either order: the one whose next is the other stays
+  EXPECT_TRUE(y->flags & kVFlagHidden);
+  EXPECT_TRUE(gone->flags & kEFlagHidden);
+  EXPECT_TRUE(checkBound(r));
+  disposeEdge(gone);
+  disposeVertex(y);
+  disposeBound(r);
+  VertexRec *two = makeRing({{0, 0}, {10, 0}});
+  EXPECT_EQ(collapseEdge(two, two->next), nullptr);
+  disposeBound(two);
+}
+
+TEST_F(RingEditTest, CoincidentCleanup) {
+  // four vertices, two coincident: one goes
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10.2, 0.1}, {0, 10}});
+  r = removeCoincidentVertices(r);
+  EXPECT_EQ(countVertices(r), 3);
+  EXPECT_TRUE(checkBound(r));
+  disposeBound(r);
+  // three vertices are never changed, however close
+  VertexRec *t = makeRing({{0, 0}, {0.1, 0}, {0.1, 0.1}});
+  EXPECT_EQ(removeCoincidentVertices(t), t);
+  EXPECT_EQ(countVertices(t), 3);
+  disposeBound(t);
+  // the curve point survives, the corner goes, whichever comes first
+  VertexRec *c = makeRing({{0, 0}, {10, 0}, {10.1, 0}, {10, 10}, {0, 10}});
+  VertexRec *curve = nth(c, 2);
+  curve->kind = kVertexCurve;
+  curve->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
+  c = removeCoincidentVertices(c);
+  EXPECT_EQ(countVertices(c), 4);
+  EXPECT_EQ(c->next, curve);
+  disposeBound(c);
+}
+
+TEST_F(RingEditTest, MergeHandsOverRulesAndMark) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  VertexRec *v = r->next, *n = v->next;
+  v->gRule = newGRule(0, 3);
+  v->flags |= kVFlagMergeMark;
+  int changed = 0;
+  EXPECT_EQ(mergeVertexIntoNeighbour(r, v, 1, &changed), r);
+  EXPECT_EQ(changed, 0);
+  EXPECT_NE(n->gRule, nullptr);
+  EXPECT_TRUE(n->flags & kVFlagMergeMark);
+  EXPECT_EQ(r->next, n);
+  VertexRec *first = mergeVertexIntoNeighbour(r, r->prev, 0, &changed);  // r goes
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(countVertices(first), 2);
+  EXPECT_TRUE(checkBound(first));
+  disposeBound(first);
+}
+
+TEST_F(RingEditTest, PointAtDistance) {
+  // 50 model units are 10 centimetres; distance 0 walks the minimum of 0.1 cm
+  VertexRec *r = makeRing({{0, 0}, {50, 0}, {50, 50}});
+  DPoint p;
+  EXPECT_EQ(ptAtDistFromVertex(r, 0.0, 1, &p), r->outEdge);
+  EXPECT_NEAR(p.x, 0.5, 1e-9);
+  EXPECT_NEAR(p.y, 0.0, 1e-9);
+  EXPECT_EQ(ptAtDistFromVertex(r, 12.0, 1, &p), r->next->outEdge);
+  EXPECT_NEAR(p.x, 50, 1e-9);
+  EXPECT_NEAR(p.y, 10, 1e-9);
+  EXPECT_EQ(ptAtDistFromVertex(r, 2.0, 0, &p), r->inEdge);  // backward along the diagonal
+  EXPECT_NEAR(sqrt(p.x * p.x + p.y * p.y), 10, 1e-9);
+  EXPECT_EQ(ptAtDistFromVertex(r, 100.0, 1, &p), nullptr);
+  VertexRec *s = splitBoundAtDist(r, kVertexCurve, makeDPt(0, 3), 5.0, 1, 1, 2, 0.25);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->pos.x, 25);
+  EXPECT_EQ(s->dirPoint->y, 3);
+  EXPECT_EQ(s->curveKind, 2);
+  EXPECT_EQ(s->curveParam, 0.25);
+  EXPECT_EQ(splitBoundAtDist(r, kVertexCorner, makeDPt(0, 0), 10.05, 1, 1, 0, 0.5), r->next->next);
+  EXPECT_TRUE(checkBound(r));
+  disposeBound(r);
+}
+
+TEST_F(RingEditTest, RunMarks) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  EXPECT_EQ(findMarkedInRun(r, nth(r, 3)), nullptr);
+  markRunVertices(r->next, nth(r, 2));
+  EXPECT_EQ(findMarkedInRun(r, nth(r, 3)), r->next);
+  EXPECT_EQ(findMarkedInRun(nth(r, 3), r), nullptr);
+  unmarkRunVertices(r, nth(r, 3));
+  EXPECT_EQ(findMarkedInRun(r, nth(r, 3)), nullptr);
+  disposeBound(r);
+}
+
+TEST_F(RingEditTest, InsertCopyAndSplice) {
+  VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
+  VertexRec *v = r->next;
+  v->flags |= kVFlagSplitLine;
+  v->inEdge->seamWidth = 4;
+  VertexRec *c = insertVertexCopy(v, 1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(v->next, c);
+  EXPECT_TRUE(c->flags & kVFlagSplitLine);
+  EXPECT_EQ(v->outEdge->seamWidth, 4);
+  EXPECT_TRUE(equalDPt(c->pos, v->pos));
+  VertexRec *other = makeRing({{30, 30}, {40, 30}, {40, 40}});
+  VertexRec *p = r->prev;
+  ASSERT_EQ(spliceRingAt(r, other), 1);
+  EXPECT_EQ(p->next, other);
+  EXPECT_EQ(countVertices(r), 4 + 3 + 1);
+  EXPECT_TRUE(equalDPt(r->prev->pos, other->pos));  // the copy of b comes before a
+  EXPECT_TRUE(checkBound(r));
+  disposeBound(r);
+}

@@ -1,0 +1,40 @@
+/*
+ * splineruns.h: turning runs of selected outline points into spline edges, and back.
+ *
+ * In a ring, the vertices in selection 1 are the interior points of curves and the others the
+ * points where curves end: every run of selected vertices between two unselected ones becomes
+ * one spline edge through all the points of the run. The importers mark the points to convert
+ * and call runsToSplines; the two-pattern and digitizing commands use replaceSpanBySpline, the
+ * edit commands splineEdgeToPoints.
+ *
+ * Owns these conversions; fitting the spline is in geometry/spline.h, the ring edits in
+ * geometry/ringedit.h.
+ */
+#ifndef VESTAMO_PATMODEL_SPLINERUNS_H
+#define VESTAMO_PATMODEL_SPLINERUNS_H
+
+#include <stdint.h>
+
+#include "geometry/spline.h"
+
+struct VertexRec;
+struct EdgeRec;
+
+/* Converts the selected runs of first's ring. Returns the vertex where the conversion started
+   (the first unselected vertex from first, which no conversion removes; callers make it the
+   pattern's outline), first itself when nothing was converted, nil for a nil ring or on a
+   failure (the runs converted so far stay). With refine set each spline is built with Bessel
+   ends, its spans halved and refitted once. On success no vertex is left in selection 1. */
+VertexRec *runsToSplines(VertexRec *first, uint8_t refine);
+/* Removes the vertices strictly between from and to with their edges and joins from to to by
+   one new spline edge that takes over spline's arrays. 1, or 0 with nothing changed (the
+   arrays still the caller's). A pattern starting at a removed vertex starts at from. */
+int replaceSpanBySpline(VertexRec *from, VertexRec *to, SplineRec spline);
+/* Replaces a spline edge by straight edges through its interior control points, dropping its
+   per-node grade rules, and refreshes the pattern. 1, or 0 with the edge as it was. */
+int splineEdgeToPoints(EdgeRec *edge);
+/* Adds the seam widths of the edges from `from` up to `to` to the two sums (which the caller
+   starts at 0) and divides them by the number of edges; from == to changes nothing. */
+void averageSeamWidths(VertexRec *from, VertexRec *to, double *seamWidth, double *ringSeamWidth);
+
+#endif

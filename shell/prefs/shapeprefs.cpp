@@ -1,0 +1,6 @@
+/*
+ * shapeprefs.cpp: defaults of the shape preferences (see shapeprefs.h).
+ */
+#include "shell/prefs/shapeprefs.h"
+
+double gDirPointLen = 1.0;
