@@ -84,10 +84,13 @@ VertexRec *findNodeNearPt(DPoint p, VertexRec *first, double tolSq) {
 
 int isNodeInRing(const VertexRec *v, const VertexRec *first) { return getNodeIndex(v, first) >= 0; }
 
+/* The rings are searched by address before the vertex is read: a measurement can still hold a
+   vertex that an edit has freed, and purging such measurements must not touch it. */
 int isVertexOnPat(const VertexRec *v, PatRec **pat) {
   if (v == nullptr || pat == nullptr) return 0;
-  if (v->kind == kVertexInner) return getNodeIndex(v, (*pat)->innerPoints) >= 0;
-  return getNodeIndex(v, (*pat)->outline) >= 0;
+  if (getNodeIndex(v, (*pat)->innerPoints) >= 0) return v->kind == kVertexInner;
+  if (getNodeIndex(v, (*pat)->outline) >= 0) return v->kind != kVertexInner;
+  return 0;
 }
 
 int isNodeInSpan(const VertexRec *v, const VertexRec *first, const VertexRec *last) {

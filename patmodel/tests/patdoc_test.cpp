@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "geometry/bound.h"
+#include "geometry/ringedit.h"
 #include "patmodel/annot.h"
 #include "patmodel/dims.h"
 #include "patmodel/tests/docfixture.h"
@@ -174,6 +175,25 @@ TEST_F(DocTest, RemapReversedMapsPositionsAndMismatchDropsDimensions) {
   EXPECT_EQ(memcmp(rec.text + 1, "unecpected num of vertices - loss of dimension data",
                    rec.text[0]),
             0);
+}
+
+/* An outline edit frees vertices without touching the measurements that end at them; the
+   next purge drops those measurements without reading the freed vertices (the sanitizer
+   would report a use after free). */
+TEST_F(DocTest, PurgeDropsMeasurementsOfFreedVertices) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}});
+  VertexRec *o = (*p)->outline;
+  VertexRec *gone = getNthNode(o, 3);
+  DimRec *keep = newDim(nullptr, getNthNode(o, 1), getNthNode(o, 2), 0, 0);
+  DimRec *lost = newDim(nullptr, o, gone, 0, 0);
+  keep->next = lost;
+  (*p)->dims = keep;
+  int changed = 0;
+  (*p)->outline = mergeVertexIntoNeighbour(o, gone, 1, &changed);
+  EXPECT_EQ(countVertices((*p)->outline), 4);
+  purgePatDims(p);
+  ASSERT_EQ((*p)->dims, keep);
+  EXPECT_EQ(keep->next, nullptr);
 }
 
 TEST_F(DocTest, ModelToViewSaturatesAndRounds) {
