@@ -8,9 +8,10 @@
  * Invariants (checkPatList verifies them):
  *   1. A pattern belongs to exactly one list (a document's, a saved state's, an undo
  *      snapshot's or the clipboard's); next is nil at the end.
- *   2. Every vertex and edge of outline and cutLine, and every inner point, has this pattern as
- *      owner (fixPatOwnerLinks restores that after rings moved between patterns).
- *   3. A pattern with kAttrLinkedCopy has a parent.
+ *   2. Every vertex and edge of outline, cutLine and the split ring, and every inner point, has
+ *      this pattern as owner (fixPatOwnerLinks restores that after rings moved between patterns).
+ *   3. A pattern with kAttrLinkedCopy has a parent, and the parent's copy list holds exactly
+ *      one link to it.
  *   4. Ids are unique among the patterns of a document's own list and below its nextPatId.
  *
  * Owns PatRec, its creation, disposal, naming and lookup (pattern.cpp), deletion
