@@ -19,14 +19,6 @@ static void reportUnsupported(const char *what) {
   internalMessage(text);
 }
 
-void disposeGradedBoundList(GradedBoundRec **first) {
-  if (first) reportUnsupported("disposeGradedBoundList: graded outlines not supported yet");
-}
-
-void clearGradedBounds(PatRec **pat) { disposeGradedBoundList((*pat)->gradedBounds); }
-
-int buildGradedBounds(PatRec **pat) { return (*pat)->gradedBounds == nullptr; }
-
 /* ---- Links ---- */
 
 AttachLinkRec *newAttachLink(void *object) {

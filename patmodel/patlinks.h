@@ -1,12 +1,11 @@
 /*
- * patlinks.h: what a pattern holds of other modules that are not built yet: graded outlines,
- * attachment links (linked copies, attached annotations and images), grain line and the seam
- * rebuild.
+ * patlinks.h: what a pattern holds of other modules that are not built yet: attachment links
+ * (linked copies, attached annotations and images), grain line and the seam rebuild.
  *
- * PROVISIONAL. Each routine is the one its module will provide. No graded outline can be made
- * yet, so its disposer reports a non-nil argument as an internal error instead of guessing;
- * the refresh routines do nothing, which is exact while the pattern has none of those data;
- * refreshCutLine marks the seam stale rather than claiming it rebuilt.
+ * PROVISIONAL. Each routine is the one its module will provide. Graded outlines have their own
+ * module (gradedbound.h) and split lines theirs (split.h). The grain-line refresh does nothing,
+ * which is exact while no pattern shows one; refreshCutLine marks the seam stale rather than
+ * claiming it rebuilt.
  *
  * Links: the link record and the link services that creating, deleting and disposing patterns
  * need are built. Annotations and images have no records yet, so a pattern cannot hold links
@@ -20,8 +19,9 @@
 
 #include <stdint.h>
 
+#include "patmodel/gradedbound.h"  /* graded outlines have their own module */
+
 struct PatRec;
-struct GradedBoundRec;
 
 /* One link from an owner pattern to a dependant: a nonrelocatable block, zero-filled. A
    pattern's copy list keeps creation order (links appended); its annotation and image lists
@@ -37,10 +37,6 @@ enum {
   kLinkOwned = 0x20,       /* the dependant is deleted together with its owner */
   kLinkOutputCopy = 0x40   /* a temporary copy made for plot or cut output */
 };
-
-void disposeGradedBoundList(GradedBoundRec **first);  /* graded outlines */
-void clearGradedBounds(PatRec **pat);
-int buildGradedBounds(PatRec **pat);
 
 /* ---- Links ---- */
 AttachLinkRec *newAttachLink(void *object);            /* flags 0; nil on failure */

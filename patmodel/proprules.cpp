@@ -1,16 +1,365 @@
 /*
- * proprules.cpp: provisional proportional mapping; reports that it is not built.
+ * proprules.cpp: proportional and relative grade rules (see proprules.h).
  *
- * Leaves the real mapping to the module of proportional and relative grade rules.
+ * Proportional deltas are derived size by size: the anchors' graded positions give the graded
+ * segment, and the vertex is carried onto it with the angles it makes with the base segment at
+ * both ends (mapPtToSegment). Relative deltas are only written by the placement in graded
+ * outlines, which measures along the graded outline itself.
+ *
+ * Owns these derivations; the alternate-set switches are in altsets.h.
  */
 #include "patmodel/proprules.h"
 
-#include "shell/ui/alerts.h"
+#include <math.h>
 
-static const unsigned char kNoMap[] = "\x2C" "mapPtToSegment: proportional rules not built";
-static_assert(sizeof kNoMap == 0x2C + 2, "length byte of kNoMap");
+#include "geometry/lines.h"
+#include "geometry/ringdist.h"
+#include "geometry/tolerances.h"
+#include "geometry/vertex.h"
+#include "patmodel/altsets.h"
+#include "patmodel/current.h"
+#include "patmodel/darts.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/grule.h"
+#include "patmodel/nodegrules.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/patsizes.h"
+#include "patmodel/patwalk.h"
 
-int mapPtToSegment(DPoint, DPoint, DPoint, DPoint, DPoint, DPoint *) {
-  internalMessage(kNoMap);
+/* One grade unit of a delta is this many model units. */
+static const double kG = (double)kModelUnitsPerCm;
+
+/* Below this distance from the line P-N (unit normal), V counts as lying on it. */
+static const double kOnSegmentLine = 0.005;
+
+static bool isRelativeKind(int32_t kind) { return kind == kGRuleRelBefore || kind == kGRuleRelAfter; }
+
+static GRuleRec **ruleOfSet(VertexRec *v, int32_t set) {
+  if (set == kGRuleSetCurrent) return v->gRule;
+  return set == kGRuleSet1 ? v->gRuleAlt1 : v->gRuleAlt2;
+}
+
+/* ================================ Relative references ================================ */
+
+int isRelativeGRule(const VertexRec *v) {
+  return v != nullptr && v->gRule != nullptr && isRelativeKind((*v->gRule)->kind);
+}
+
+static VertexRec *stepFrom(VertexRec *v, int32_t kind, int32_t offset) {
+  for (int32_t i = 0; i < offset && v != nullptr; i++)
+    v = kind == kGRuleRelAfter ? v->next : v->prev;
+  return v;
+}
+
+VertexRec *getGRuleRefVertex(VertexRec *v, GRuleRec **rule) {
+  if (v == nullptr || rule == nullptr) return v;
+  return stepFrom(v, (*rule)->kind, (*rule)->refOffset);
+}
+
+int refIsRelative(VertexRec *v, int32_t kind, int32_t offset) {
+  if (!isRelativeKind(kind)) return 0;
+  return isRelativeGRule(stepFrom(v, kind, offset));
+}
+
+int patHasRelativeGRules(PatRec **pat, int *failed) {
+  *failed = 0;
+  VertexRec *first = pat != nullptr ? (*pat)->outline : nullptr;
+  if (first == nullptr) return 0;
+  int any = 0;
+  VertexRec *v = first;
+  do {
+    if (isRelativeGRule(v)) {
+      any = 1;
+      if (refIsRelative(v, (*v->gRule)->kind, (*v->gRule)->refOffset)) *failed = 1;
+    }
+    v = v->next;
+  } while (v != first);
+  return any;
+}
+
+int docHasRelativeGRules(PatDoc **doc) {
+  int failed;
+  for (PatRec **p = (*doc)->firstPat; p != nullptr; p = (*p)->next)
+    if (patHasRelativeGRules(p, &failed)) return 1;
   return 0;
+}
+
+/* ================================ Proportional rules ================================ */
+
+/* A vertex graded on its own: no rule or an absolute one, and not a dart's tip or cap. */
+static bool isAnchor(const VertexRec *w) {
+  bool dartPoint = (w->flags & kDartLegStartMark) && (w->flags & kDartLegEndMark);
+  return !dartPoint && (w->gRule == nullptr || (*w->gRule)->kind == kGRuleAbsolute);
+}
+
+static VertexRec *findAnchor(VertexRec *v, bool forward) {
+  for (VertexRec *w = forward ? v->next : v->prev; w != nullptr && w != v;
+       w = forward ? w->next : w->prev)
+    if (isAnchor(w)) return w;
+  return nullptr;
+}
+
+VertexRec *findAnchorBackward(VertexRec *v) { return findAnchor(v, false); }
+VertexRec *findAnchorForward(VertexRec *v) { return findAnchor(v, true); }
+
+int recomputeProportionalGRule(VertexRec *v, GRuleRec **rule) {
+  VertexRec *a = findAnchorBackward(v), *b = findAnchorForward(v);
+  if (a != nullptr && b != nullptr && a != b) {
+    GRuleRec **saved = v->gRule;
+    v->gRule = rule;
+    int ok = computeProportionalGRule(v, a, b);
+    v->gRule = saved;
+    if (ok) return 1;
+  } else if (a != nullptr && a == b && a->gRule != nullptr) {
+    mergeGRule(a->gRule, rule, kGRuleAxisBoth, kGRuleOpCopy);
+    return 1;
+  }
+  zeroGRule(rule);
+  return 1;
+}
+
+int computeProportionalGRule(VertexRec *v, VertexRec *a, VertexRec *b) {
+  PatRec **pat = v->owner;
+  if (pat == nullptr || !((*pat)->upkeep & kUpkeepAltSets))
+    return computeProportionalGRuleForSet(v, a, b, kGRuleSetCurrent);
+  int32_t mode = gCurPatDoc != nullptr ? (*(*gCurPatDoc)->state)->gradeMode : 0;
+  VertexRec *nodes[3] = {v, a, b};
+  for (VertexRec *n : nodes)
+    if (!switchNodeSet(mode, kGRuleSetCurrent, n)) return 0;
+  int ok = computeProportionalGRuleForSet(v, a, b, kGRuleSet1);
+  ok |= computeProportionalGRuleForSet(v, a, b, kGRuleSet2);
+  ok |= computeProportionalGRuleForSet(v, a, b, kGRuleSetCurrent);
+  for (VertexRec *n : nodes) switchNodeSet(kGRuleSetCurrent, mode, n);
+  return ok;
+}
+
+/* The position of w as drawn: plus its pattern's pending translation. */
+static DPoint shownPos(const VertexRec *w) {
+  DPoint off = w->owner != nullptr ? (*w->owner)->pendingOffset : makeDPt(0, 0);
+  return makeDPt(w->pos.x + off.x, w->pos.y + off.y);
+}
+
+int computeProportionalGRuleForSet(VertexRec *v, VertexRec *a, VertexRec *b, int32_t set) {
+  GRuleRec **ra = ruleOfSet(a, set), **rb = ruleOfSet(b, set);
+  if (ra == nullptr && rb == nullptr) return 0;
+  if (fabs(a->pos.x - b->pos.x) < kGeomTol && fabs(a->pos.y - b->pos.y) < kGeomTol) return 0;
+  GRuleRec **rv = ruleOfSet(v, set);
+  if (rv == nullptr) rv = newVertexGRuleForSet(v, set);
+  if (rv == nullptr) return 0;
+  DPoint V = shownPos(v), P = shownPos(a), N = shownPos(b);
+  /* The anchors' rules are indexed with the vertex rule's count (all hold kMaxSizes slots). */
+  for (int32_t i = 0; i < (*rv)->sizeCount; i++) {
+    DPoint pg = P, ng = N;
+    if (ra != nullptr) {
+      pg = makeDPt(P.x + kG * (*ra)->deltas[i].x, P.y + kG * (*ra)->deltas[i].y);
+      if ((*ra)->isExplicit[i]) (*rv)->isExplicit[i] = 1;
+    }
+    if (rb != nullptr) {
+      ng = makeDPt(N.x + kG * (*rb)->deltas[i].x, N.y + kG * (*rb)->deltas[i].y);
+      if ((*rb)->isExplicit[i]) (*rv)->isExplicit[i] = 1;
+    }
+    DPoint w;
+    mapPtToSegment(P, pg, N, ng, V, &w);
+    (*rv)->deltas[i] = makeDPt((w.x - V.x) / kG, (w.y - V.y) / kG);
+  }
+  return 1;
+}
+
+int recomputeDerivedGRules(PatRec **pat, int failed) {
+  int any = 0;
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) {
+    if (v->gRule == nullptr) continue;
+    int32_t kind = (*v->gRule)->kind;
+    if (kind == kGRuleProportional || (!failed && isRelativeKind(kind))) {
+      recomputeProportionalGRule(v, v->gRule);
+      any = 1;
+    }
+  }
+  return any;
+}
+
+/* The point on Pg-Ng at the same fraction of its length as V lies along P-N. */
+static DPoint mapAlongSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v) {
+  double t = sqrt(distSqDPt(p, v) / distSqDPt(p, n));
+  return makeDPt(pg.x + t * (ng.x - pg.x), pg.y + t * (ng.y - pg.y));
+}
+
+/* L2 turned about its point q by (cosA, sinA), q lying on L2. */
+static void turnLineAbout(double a2, double b2, double c2, DPoint q, double cosA, double sinA,
+                          double *a, double *b, double *c) {
+  *a = a2 * cosA - b2 * sinA;
+  *b = a2 * sinA + b2 * cosA;
+  *c = c2 * cosA - (a2 * q.y - b2 * q.x) * sinA;
+}
+
+int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {
+  double a1, b1, c1, a2, b2, c2, a3, b3, c3, a4, b4, c4;
+  if (!normLineFromPts(p, n, &a1, &b1, &c1)) {
+    *w = v;
+    return 1;
+  }
+  if (!normLineFromPts(pg, ng, &a2, &b2, &c2) || !normLineFromPts(p, v, &a3, &b3, &c3)) {
+    *w = pg;
+    return 1;
+  }
+  if (!normLineFromPts(n, v, &a4, &b4, &c4)) {
+    *w = ng;
+    return 1;
+  }
+  if (fabs(a1 * v.x + b1 * v.y + c1) < kOnSegmentLine) {
+    *w = mapAlongSegment(p, pg, n, ng, v);
+    return 1;
+  }
+  /* The angle of PV against PN, then of NV against NP, each carried onto the graded line. */
+  double la, lb, lc, ma, mb, mc;
+  turnLineAbout(a2, b2, c2, pg, b1 * b3 + a1 * a3, b3 * a1 - b1 * a3, &la, &lb, &lc);
+  a1 = -a1;
+  b1 = -b1;
+  turnLineAbout(a2, b2, c2, ng, b1 * b4 + a1 * a4, b4 * a1 - b1 * a4, &ma, &mb, &mc);
+  if (!intsctLineEqs(la, lb, lc, ma, mb, mc, &w->x, &w->y)) *w = mapAlongSegment(p, pg, n, ng, v);
+  return 1;
+}
+
+/* ================================ Base distances ================================ */
+
+static double dirLength(const VertexRec *v) { return sqrt(distSqDPt(v->pos, *v->dirPoint)); }
+
+void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule) {
+  if (!isRelativeGRule(v) || rule == nullptr) return;
+  GRuleRec **cur = v->gRule;
+  VertexRec *r = getGRuleRefVertex(v, cur);
+  double d = (*cur)->kind == kGRuleRelBefore ? boundLengthBetween(r, v) : boundLengthBetween(v, r);
+  (*rule)->dists[(*rule)->baseSize] = d;
+  (*cur)->dists[(*cur)->baseSize] = d;
+}
+
+void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule) {
+  if (v->kind != kVertexCurve || v->dirPoint == nullptr || v->dirGRule == nullptr) return;
+  double d = dirLength(v) / kG;
+  if (rule != nullptr) (*rule)->dists[(*rule)->baseSize] = d;
+  (*v->dirGRule)->dists[(*v->dirGRule)->baseSize] = d;
+}
+
+void resolveRelativeBaseDistances(PatRec **pat) {
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) {
+    if (v->gRule == nullptr) continue;
+    if (isRelativeGRule(v)) storeRelativeBaseDistance(v, v->gRule);
+    if (v->kind == kVertexCurve) storeDirPointBaseDist(v, v->dirGRule);
+  }
+}
+
+GRuleRec **makeRelativeDirGRule(VertexRec *v) {
+  if (v->kind != kVertexCurve || v->dirPoint == nullptr) return nullptr;
+  GRuleRec **rule = newGRuleForPat(v->owner);
+  if (rule == nullptr) return nullptr;
+  (*rule)->kind = kGRuleRelAfter;
+  double d = dirLength(v) / kG;
+  for (int32_t i = 0; i < (*rule)->sizeCount; i++) (*rule)->dists[i] = d;
+  removeVertexDirGRules(v);  /* the rule it replaces is not left behind */
+  v->dirGRule = rule;
+  return rule;
+}
+
+/* Brings the relative deltas of one pattern up to date; 1 when it has relative rules. */
+static int fixRelativeDeltas(PatRec **pat) {
+  int failed;
+  if (!patHasRelativeGRules(pat, &failed)) return 0;
+  if ((*pat)->gradedBounds == nullptr && buildGradedBounds(pat)) clearGradedBounds(pat);
+  return 1;
+}
+
+static int makeNodeRelativeAbsolute(VertexRec *node) {
+  makeRelativeGRulesAbsolute(node);
+  return 1;
+}
+
+int makePatRelativeGRulesAbsolute(PatRec **pat) {
+  int had = forPatAndCopies(pat, fixRelativeDeltas, nullptr);
+  if (had) forEachPatNode(pat, 0, makeNodeRelativeAbsolute);
+  return had;
+}
+
+/* ================================ Direction-point rules ================================ */
+
+/* The direction-point rule of v, made in the pattern's sizes when missing; nil when short. */
+static GRuleRec **ensureDirGRule(VertexRec *v) {
+  if (v->dirGRule == nullptr) v->dirGRule = newGRuleForPat(v->owner);
+  return v->dirGRule;
+}
+
+void rotateSizeDirGRule(VertexRec *v, int32_t size, DPoint centre, double cosA, double sinA,
+                        DPoint d1, DPoint d2) {
+  if (v->kind != kVertexCurve || v->dirPoint == nullptr) return;
+  GRuleRec **hr = v->dirGRule;
+  DPoint t = makeDPt(v->dirPoint->x + kG * d1.x, v->dirPoint->y + kG * d1.y);
+  if (hr != nullptr) {
+    t.x += kG * (*hr)->deltas[size].x;
+    t.y += kG * (*hr)->deltas[size].y;
+  }
+  DPoint h;
+  rotateDPtAbout(centre, t, cosA, sinA, &h.x, &h.y);
+  DPoint e = makeDPt((h.x - v->dirPoint->x - kG * d2.x) / kG, (h.y - v->dirPoint->y - kG * d2.y) / kG);
+  if (hr == nullptr && e.x * e.x + e.y * e.y < kGeomTol) return;
+  if ((hr = ensureDirGRule(v)) == nullptr) return;
+  (*hr)->deltas[size] = e;
+  (*hr)->isExplicit[size] = 1;
+}
+
+/* The graded position of w in size i, its own position without a rule. */
+static DPoint gradedPos(const VertexRec *w, int32_t i) {
+  if (w->gRule == nullptr) return w->pos;
+  return makeDPt(w->pos.x + kG * (*w->gRule)->deltas[i].x, w->pos.y + kG * (*w->gRule)->deltas[i].y);
+}
+
+void alignDirGRuleToSegment(VertexRec *a, VertexRec *b, int which) {
+  VertexRec *c = which == 1 ? a : b;
+  if (c->kind != kVertexCurve || c->dirPoint == nullptr) return;
+  GRuleRec **sizes = a->gRule != nullptr ? a->gRule : b->gRule;
+  if (sizes == nullptr) return;
+  int32_t count = (*sizes)->sizeCount, base = (*sizes)->baseSize;
+  double len = dirLength(c);
+  DPoint dir0 = makeDPt(c->dirPoint->x - c->pos.x, c->dirPoint->y - c->pos.y);
+  for (int32_t i = 0; i < count; i++) {
+    if (i == base) continue;
+    DPoint ga = gradedPos(a, i), gb = gradedPos(b, i), gc = which == 1 ? ga : gb;
+    double la, lb, lc;
+    if (!normLineFromPts(ga, gb, &la, &lb, &lc)) continue;
+    /* The line runs from ga towards gb: beyond a is backward, beyond b forward. */
+    DPoint h;
+    ptAlongLineEq(gc, la, lb, which == 1 ? -len : len, &h.x, &h.y);
+    DPoint e = makeDPt(h.x - gc.x - dir0.x, h.y - gc.y - dir0.y);
+    if (c->dirGRule == nullptr && e.x * e.x + e.y * e.y < kGeomTol) continue;
+    GRuleRec **hr = ensureDirGRule(c);
+    if (hr == nullptr) return;
+    (*hr)->deltas[i] = makeDPt(e.x / kG, e.y / kG);
+    (*hr)->isExplicit[i] = 1;
+  }
+}
+
+void keepDirGRuleOnDistChange(VertexRec *v, double d) {
+  GRuleRec **hr = v->dirGRule;
+  if (hr == nullptr || v->kind != kVertexCurve || v->dirPoint == nullptr) return;
+  int32_t count = (*hr)->sizeCount, base = (*hr)->baseSize;
+  if (isRelativeKind((*hr)->kind)) {
+    for (int32_t i = 0; i < count; i++)
+      if (i != base) (*hr)->dists[i] += d / kG;
+    return;
+  }
+  double a, b, c;
+  if (!normLineFromPts(v->pos, *v->dirPoint, &a, &b, &c)) return;
+  DPoint h0;
+  ptAlongLineEq(*v->dirPoint, a, b, -d, &h0.x, &h0.y);
+  for (int32_t i = 0; i < count; i++) {
+    if (i == base) continue;
+    DPoint gp = gradedPos(v, i);
+    DPoint vd = makeDPt(gp.x - v->pos.x, gp.y - v->pos.y);
+    DPoint old = makeDPt(h0.x + vd.x + kG * (*hr)->deltas[i].x, h0.y + vd.y + kG * (*hr)->deltas[i].y);
+    double ga, gb, gc;
+    if (!normLineFromPts(gp, old, &ga, &gb, &gc)) continue;
+    DPoint nw;
+    ptAlongLineEq(old, ga, gb, d, &nw.x, &nw.y);
+    (*hr)->deltas[i] = makeDPt((nw.x - v->dirPoint->x - vd.x) / kG, (nw.y - v->dirPoint->y - vd.y) / kG);
+    (*hr)->isExplicit[i] = 1;
+  }
 }

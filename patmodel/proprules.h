@@ -1,20 +1,73 @@
 /*
- * proprules.h: proportional mapping of points between segments, as the proportional and
- * relative grade rules use it.
+ * proprules.h: proportional and relative grade rules, resolved into per-size deltas.
  *
- * PROVISIONAL. Only the mapping that re-shaping a graded spline calls is declared; it comes
- * with the module of proportional and relative grade rules. Until then it reports that it is
- * not available and gives no point.
+ * A proportional rule (kind 1) makes a vertex follow the segment between its anchors, the
+ * nearest absolutely graded vertices before and after it on the outline, keeping the angles of
+ * the triangle it forms with them. A relative rule (kind 2 or 3) keeps a vertex at a per-size
+ * distance along the outline from a reference vertex refOffset steps before (2) or after (3)
+ * it. Chains of relative rules (a reference vertex that is relative itself) are detected and
+ * reported, not resolved.
  *
- * Owns nothing yet.
+ * Also here: the upkeep of the direction-point rules of curve points when a size is rotated, a
+ * direction point is aligned to a segment or moved along its direction.
+ *
+ * Owns these derivations; the rule record is in grule.h, the graded outlines that place
+ * relative vertices in gradedbound.h.
  */
 #ifndef VESTAMO_PATMODEL_PROPRULES_H
 #define VESTAMO_PATMODEL_PROPRULES_H
 
+#include <stdint.h>
+
 #include "geometry/dpoint.h"
 
-/* The point W that stands to the segment Pg-Ng as V stands to P-N. 1 with W, or 0 (reported)
-   while the mapping is not built. */
+struct GRuleRec;
+struct PatRec;
+struct PatDoc;
+struct VertexRec;
+
+/* ---- Relative rules and their references ---- */
+int isRelativeGRule(const VertexRec *v);                 /* current rule of kind 2 or 3 */
+/* refOffset steps to next (kind 3) or to prev (any other kind). */
+VertexRec *getGRuleRefVertex(VertexRec *v, GRuleRec **rule);
+/* 0 for kinds 0 and 1; else 1 when the vertex offset steps away has a relative rule. */
+int refIsRelative(VertexRec *v, int32_t kind, int32_t offset);
+/* 1 when some outline vertex is relative; failed is 1 when some reference is relative too. */
+int patHasRelativeGRules(PatRec **pat, int *failed);
+int docHasRelativeGRules(PatDoc **doc);
+
+/* ---- Proportional rules ---- */
+VertexRec *findAnchorBackward(VertexRec *v);             /* nil when none */
+VertexRec *findAnchorForward(VertexRec *v);
+/* Re-derives rule for v from its anchors (zero deltas when it cannot); 1. */
+int recomputeProportionalGRule(VertexRec *v, GRuleRec **rule);
+int computeProportionalGRule(VertexRec *v, VertexRec *a, VertexRec *b);
+int computeProportionalGRuleForSet(VertexRec *v, VertexRec *a, VertexRec *b, int32_t set);
+/* Proportional rules of every outline vertex, and relative ones unless failed; 1 when any. */
+int recomputeDerivedGRules(PatRec **pat, int failed);
+/* W, the point that stands to the segment Pg-Ng as V stands to P-N (same angles at both ends);
+   always 1. */
 int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w);
+
+/* ---- Base-size distances and conversion ---- */
+void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule);
+void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule);
+void resolveRelativeBaseDistances(PatRec **pat);
+/* A kind-3 direction-point rule keeping the present direction length in every size; nil when
+   memory is short. */
+GRuleRec **makeRelativeDirGRule(VertexRec *v);
+/* Relative rules of the pattern (deltas first brought up to date) become absolute; 1 when the
+   pattern had any. */
+int makePatRelativeGRulesAbsolute(PatRec **pat);
+
+/* ---- Direction-point rules of curve points ---- */
+/* After v's graded position for size was turned about centre; d1 and d2 are v's delta for the
+   size before and after. */
+void rotateSizeDirGRule(VertexRec *v, int32_t size, DPoint centre, double cosA, double sinA,
+                        DPoint d1, DPoint d2);
+/* The curve point (a when which is 1, else b) continues the graded segment a-b in every size. */
+void alignDirGRuleToSegment(VertexRec *a, VertexRec *b, int which);
+/* After the direction point of v moved d further from v along its direction. */
+void keepDirGRuleOnDistChange(VertexRec *v, double d);
 
 #endif

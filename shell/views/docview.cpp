@@ -5,6 +5,7 @@
 
 #include "geometry/bound.h"
 #include "geometry/units.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "shell/prefs/newdocprefs.h"
@@ -25,4 +26,15 @@ void calcPatBounds(PatRec **pat, Rect *out) {
   if ((*pat)->outline) boundToRect((*pat)->outline, &r);
   (*pat)->bounds = r;
   *out = r;
+}
+
+void setPatBBox(PatRec **pat) {
+  Rect r = {0, 0, 0, 0};
+  if ((*pat)->outline) boundToRect((*pat)->outline, &r);
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+    Rect gr;
+    boundToRect((*g)->outline, &gr);
+    UnionRect(&r, &gr, &r);
+  }
+  (*pat)->bounds = r;
 }

@@ -5,7 +5,7 @@
  * (calcPatBounds covers the outline; attached annotations and images come with their modules);
  * initDocViewFlags keeps the bits newDocState set until the display preferences exist.
  *
- * Owns these three routines.
+ * Owns these four routines; setPatBBox has its full behaviour.
  */
 #ifndef VESTAMO_SHELL_VIEWS_DOCVIEW_H
 #define VESTAMO_SHELL_VIEWS_DOCVIEW_H
@@ -18,5 +18,7 @@ struct PatRec;
 void calcMaxZoom(PatDoc **doc);      /* 30000 / (5 x larger page side in cm) x 0.95 */
 void initDocViewFlags(PatDoc **doc);
 void calcPatBounds(PatRec **pat, Rect *out);  /* also stored in the pattern's bounds */
+/* Stores in the pattern's bounds the box of its outline and of its graded outlines. */
+void setPatBBox(PatRec **pat);
 
 #endif

@@ -1,0 +1,14 @@
+/*
+ * dartgrade.cpp: provisional dart grading (see dartgrade.h).
+ */
+#include "geometry/dartgrade.h"
+
+#include "platform/toolbox/pstrings.h"
+#include "shell/ui/alerts.h"
+
+int gradeDartsForSize(VertexRec *, VertexRec *, VertexRec *, VertexRec *, int32_t) {
+  Str255 text;
+  CopyCStringToPascal("gradeDartsForSize: dart grading not supported yet", text);
+  internalMessage(text);
+  return 0;
+}
