@@ -183,6 +183,9 @@ int isPatOutlineFlat(PatRec **pat);         /* every three points within 0.5 of 
    an allocation failed (the ring is then partly flattened but whole). */
 VertexRec *flattenSplineEdges(VertexRec *ring);
 int ringCrossesItself(VertexRec *ring);     /* an edge meets a non-adjacent one */
+/* 1 when the outline of some size crosses itself (the cut line's, when the pattern shows its
+   cut line as its outline); 0 when none does or a ring cannot be made (gMemFailed set). */
+int gradedOutlinesCross(PatRec **pat);
 
 /* ---- Consistency (debug) ---- */
 bool checkPatList(PatRec **first);          /* invariants 1 to 3 of every pattern of a list */
