@@ -9,6 +9,7 @@
 #include "geometry/lines.h"
 #include "geometry/spline.h"
 #include "geometry/tolerances.h"
+#include "patmodel/proprules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 
@@ -146,8 +147,11 @@ VertexRec *splitBoundAtDist(VertexRec *v, int32_t kind, DPoint offset, double di
 
 void setDirPointDist(VertexRec *v, double d) {
   if (v->dirPoint == nullptr) return;
+  double old = sqrt(distSqDPt(v->pos, *v->dirPoint));
   double a, b, c;
   /* The line from the position to the direction point runs along (b, -a). */
   if (!normLineFromPts(v->pos, *v->dirPoint, &a, &b, &c)) return;
   ptAlongLineEq(v->pos, a, b, d, &v->dirPoint->x, &v->dirPoint->y);
+  /* The graded direction points keep their own lengths changed by the same amount. */
+  if (v->dirGRule != nullptr) keepDirGRuleOnDistChange(v, d - old);
 }

@@ -37,7 +37,8 @@ VertexRec *splitEdgeAtPt(DPoint pt, EdgeRec *edge, int32_t kind);
    new one; for kind 2 its direction point is its position plus offset. nil on failure. */
 VertexRec *splitBoundAtDist(VertexRec *v, int32_t kind, DPoint offset, double dist, int forward,
                             int snap, int32_t curveKind, double curveParam);
-/* Keeps v's direction and puts its direction point at distance d (model units) from it. */
+/* Keeps v's direction and puts its direction point at distance d (model units) from it; a
+   direction-point rule follows the change (keepDirGRuleOnDistChange). */
 void setDirPointDist(VertexRec *v, double d);
 
 #endif

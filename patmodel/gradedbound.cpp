@@ -177,9 +177,9 @@ VertexRec *gradeBoundForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
   return placeRelativeVertices(pat, outline, size, dup);
 }
 
-void gradeRingForSize(const VertexRec *source, VertexRec *graded, int32_t size) {
+void gradeRingForSize(VertexRec *source, VertexRec *graded, int32_t size) {
   if (source == nullptr || graded == nullptr) return;
-  const VertexRec *s = source;
+  VertexRec *s = source;
   VertexRec *g = graded;
   do {
     gradeVertexForSize(s, g, size);
@@ -200,10 +200,10 @@ void gradePointPosition(const VertexRec *s, VertexRec *g, int32_t size) {
   g->pos = makeDPt(s->pos.x + d.x, s->pos.y + d.y);
 }
 
-void gradeVertexForSize(const VertexRec *s, VertexRec *g, int32_t size) {
+void gradeVertexForSize(VertexRec *s, VertexRec *g, int32_t size) {
   if (s->flags & kVFlagHidden) g->flags |= kVFlagHidden;
   /* The source's inserted mark is a left-over of an earlier placement: it is cleared too. */
-  const_cast<VertexRec *>(s)->flags2 &= (uint16_t)~kVFlag2RelInserted;
+  s->flags2 &= (uint16_t)~kVFlag2RelInserted;
   g->flags2 &= (uint16_t)~kVFlag2RelInserted;
   DPoint d = ruleOffset(s->gRule, size);
   g->pos = makeDPt(s->pos.x + d.x, s->pos.y + d.y);

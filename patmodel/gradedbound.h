@@ -79,9 +79,10 @@ VertexRec *gradeBoundForSize(PatRec **pat, VertexRec *outline, VertexRec *inner,
                              int first, int dup, GradedBoundRec **rec, int *relative,
                              int *failed, int *error);
 /* Grades every vertex of graded from its source, walking both rings in step. */
-void gradeRingForSize(const VertexRec *source, VertexRec *graded, int32_t size);
-/* Moves g to s's position in size, with its flags, direction point and kind. */
-void gradeVertexForSize(const VertexRec *s, VertexRec *g, int32_t size);
+void gradeRingForSize(VertexRec *source, VertexRec *graded, int32_t size);
+/* Moves g to s's position in size, with its flags, direction point and kind; clears the
+   inserted mark of both. */
+void gradeVertexForSize(VertexRec *s, VertexRec *g, int32_t size);
 /* The position part of gradeVertexForSize alone. */
 void gradePointPosition(const VertexRec *s, VertexRec *g, int32_t size);
 /* Re-shapes the spline edges of graded to its graded end points. */

@@ -238,12 +238,15 @@ TEST_F(SplineEdgeTest, TransformsMapEveryControlPointAndDoublingKeepsTheShape) {
   EXPECT_EQ(edge->spline->resolution, 4);
 }
 
-TEST_F(SplineEdgeTest, RemappingReportsWhileProportionalMappingIsMissing) {
+TEST_F(SplineEdgeTest, RemappingOntoTheSameEndsKeepsTheCurve) {
   std::vector<DPoint> before(ctrlPtsOf(edge->spline), ctrlPtsOf(edge->spline) + 4);
   alertLogClear();
-  EXPECT_EQ(remapSplineToEnds(edge, edge), 0);
-  EXPECT_EQ(alertLogCount(), 1);
-  for (int j = 0; j < 4; j++) EXPECT_TRUE(equalDPt(ctrlPtsOf(edge->spline)[j], before[j]));
+  EXPECT_EQ(remapSplineToEnds(edge, edge), 1);
+  EXPECT_EQ(alertLogCount(), 0);
+  for (int j = 0; j < 4; j++) {
+    EXPECT_NEAR(ctrlPtsOf(edge->spline)[j].x, before[j].x, 1e-9);
+    EXPECT_NEAR(ctrlPtsOf(edge->spline)[j].y, before[j].y, 1e-9);
+  }
 }
 
 }  // namespace

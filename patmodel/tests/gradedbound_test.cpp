@@ -1,0 +1,432 @@
+// Graded outlines, proportional and relative rules, and the grade-rule operations on whole
+// patterns.
+#include <math.h>
+
+#include <vector>
+
+#include "docfixture.h"
+#include "geometry/ringdist.h"
+#include "geometry/vertex.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/gradeops.h"
+#include "patmodel/grule.h"
+#include "patmodel/nodegrules.h"
+#include "patmodel/proprules.h"
+
+namespace {
+
+class Graded : public DocTest {
+ protected:
+  void SetUp() override {
+    DocTest::SetUp();
+    gGradeWarning = 0;
+  }
+  void TearDown() override {
+    tbMemFailAfter(0, 0);
+    EXPECT_EQ(alertLogCount(), 0) << "no internal message while grading";
+    DocTest::TearDown();
+  }
+  PatRec **polygon(const std::vector<DPoint> &pts) {
+    PatRec **pat = newPat();
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+    VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
+    DisposeHandle(h);
+    EXPECT_EQ(addPatWithBound(gCurPatDoc, pat, ring, 0), 1);
+    return pat;
+  }
+  static VertexRec *nth(PatRec **pat, int i) {
+    VertexRec *v = (*pat)->outline;
+    while (i-- > 0) v = v->next;
+    return v;
+  }
+  // A rule of n sizes, base b, with the given delta in each size (and explicit everywhere).
+  static GRuleRec **rule(int n, int b, DPoint (*delta)(int), int32_t kind = kGRuleAbsolute) {
+    GRuleRec **r = newGRule(b, n);
+    (*r)->kind = kind;
+    for (int i = 0; i < n; i++) {
+      (*r)->deltas[i] = i == b ? makeDPt(0, 0) : delta(i);
+      (*r)->isExplicit[i] = 1;
+    }
+    return r;
+  }
+};
+
+DPoint byIndex(int i) { return makeDPt(i, 2 * i); }
+DPoint zero(int) { return makeDPt(0, 0); }
+
+TEST_F(Graded, FiveSizesChainFromTheHighestIndexDownAndSkipTheBase) {
+  PatRec **pat = square(10);
+  (*nth(pat, 1)).gRule = rule(5, 2, byIndex);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  EXPECT_FALSE((*pat)->status & kStatusGradedStale);
+  const int order[] = {4, 3, 1, 0};
+  GradedBoundRec **g = (*pat)->gradedBounds;
+  for (int s : order) {
+    SCOPED_TRACE(s);
+    ASSERT_NE(g, nullptr);
+    VertexRec *gv = (*g)->outline->next, *src = nth(pat, 1);
+    DPoint d = s == 2 ? makeDPt(0, 0) : byIndex(s);
+    EXPECT_DOUBLE_EQ(gv->pos.x, src->pos.x + 5 * d.x);
+    EXPECT_DOUBLE_EQ(gv->pos.y, src->pos.y + 5 * d.y);
+    EXPECT_EQ(gv->gRule, nullptr) << "graded copies carry no rules";
+    // Ungraded vertices stay where they are.
+    EXPECT_TRUE(equalDPt((*g)->outline->pos, nth(pat, 0)->pos));
+    g = (*g)->next;
+  }
+  EXPECT_EQ(g, nullptr);
+  // A size index beyond the rule's range uses its last size.
+  VertexRec *copy = copyBound((*pat)->outline, pat);
+  gradeRingForSize((*pat)->outline, copy, 9);
+  EXPECT_DOUBLE_EQ(copy->next->pos.x, nth(pat, 1)->pos.x + 5 * 4);
+  disposeBound(copy);
+  clearGradedBounds(pat);
+  EXPECT_EQ((*pat)->gradedBounds, nullptr);
+}
+
+TEST_F(Graded, SplineEdgesFollowTheirMovedEndsAndStayWhenTheEndsStay) {
+  PatRec **pat = square(10);
+  giveEdgeSpline(nth(pat, 0)->outEdge, 5);   // (0,0)-(10,0); its end moves
+  giveEdgeSpline(nth(pat, 2)->outEdge, 5);   // (10,10)-(0,10); both ends stay
+  nth(pat, 1)->gRule = rule(3, 1, [](int) { return makeDPt(2, 0); });
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+    EdgeRec *moved = (*g)->outline->outEdge, *kept = (*g)->outline->next->next->outEdge;
+    DPoint *ctrl = (DPoint *)*moved->spline->ctrlPts;
+    EXPECT_DOUBLE_EQ(ctrl[moved->spline->count].x, 20);
+    EXPECT_NEAR(ctrl[1].y, 0, 1e-9);  // inner points mapped onto the longer segment
+    EXPECT_GT(ctrl[2].x, 10 * 2 / 3.0 + 1);
+    DPoint *kc = (DPoint *)*kept->spline->ctrlPts;
+    EXPECT_DOUBLE_EQ(kc[1].x, 10 - 10 / 3.0);
+  }
+}
+
+TEST_F(Graded, MapPtToSegmentKeepsTheAnglesAtBothEnds) {
+  struct {
+    const char *what;
+    DPoint p, pg, n, ng, v, want;
+  } cases[] = {
+      {"off the segment", {0, 0}, {0, 0}, {10, 0}, {20, 0}, {5, 5}, {10, 10}},
+      {"on the segment", {0, 0}, {0, 0}, {10, 0}, {20, 0}, {5, 0}, {10, 0}},
+      {"moved and turned", {0, 0}, {0, 10}, {10, 0}, {0, 20}, {5, 5}, {-5, 15}},
+      {"degenerate base segment", {0, 0}, {1, 1}, {0, 0}, {5, 5}, {3, 4}, {3, 4}},
+      {"degenerate graded segment", {0, 0}, {7, 7}, {10, 0}, {7, 7}, {3, 4}, {7, 7}},
+      {"V at P", {0, 0}, {1, 2}, {10, 0}, {20, 0}, {0, 0}, {1, 2}},
+      {"V at N", {0, 0}, {1, 2}, {10, 0}, {20, 3}, {10, 0}, {20, 3}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    DPoint w;
+    EXPECT_EQ(mapPtToSegment(c.p, c.pg, c.n, c.ng, c.v, &w), 1);
+    EXPECT_NEAR(w.x, c.want.x, 1e-9);
+    EXPECT_NEAR(w.y, c.want.y, 1e-9);
+  }
+}
+
+TEST_F(Graded, ProportionalVerticesFollowTheirAnchors) {
+  // A triangle with a proportional midpoint on its first edge: anchors move (0,0) and (2,0).
+  PatRec **pat = polygon({{0, 0}, {5, 0}, {10, 0}, {5, 8}});
+  VertexRec *a = nth(pat, 0), *mid = nth(pat, 1), *b = nth(pat, 2), *top = nth(pat, 3);
+  a->gRule = rule(3, 1, zero);
+  b->gRule = rule(3, 1, [](int) { return makeDPt(2, 0); });
+  top->gRule = rule(3, 1, zero);
+  mid->gRule = rule(3, 1, zero, kGRuleProportional);
+  (*mid->gRule)->isExplicit[0] = (*mid->gRule)->isExplicit[2] = 0;
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  EXPECT_NEAR((*mid->gRule)->deltas[2].x, 1, 1e-12);
+  EXPECT_NEAR((*mid->gRule)->deltas[2].y, 0, 1e-12);
+  EXPECT_EQ((*mid->gRule)->isExplicit[2], 1) << "explicit where an anchor is";
+  VertexRec *gmid = (*(*pat)->gradedBounds)->outline->next;
+  EXPECT_NEAR(gmid->pos.x, 10, 1e-9);
+
+  // The only anchor on both sides is the same vertex: the rule is copied, kind included.
+  disposeGRule(top->gRule);
+  top->gRule = rule(3, 1, zero, kGRuleProportional);
+  disposeGRule(a->gRule);
+  a->gRule = rule(3, 1, zero, kGRuleProportional);
+  GRuleRec **r = newGRule(1, 3);
+  recomputeProportionalGRule(mid, r);
+  EXPECT_TRUE(equalGRules(r, b->gRule));
+  disposeGRule(r);
+  // No anchor at all: zero deltas.
+  disposeGRule(b->gRule);
+  b->gRule = rule(3, 1, zero, kGRuleProportional);
+  r = rule(3, 1, byIndex, kGRuleProportional);
+  recomputeProportionalGRule(mid, r);
+  EXPECT_TRUE(isZeroGRule(r));
+  disposeGRule(r);
+}
+
+// A horizontal strip whose vertex 1 is kept at a distance along the outline from vertex 0.
+class Relative : public Graded {
+ protected:
+  PatRec **strip(double refMove) {
+    PatRec **pat = polygon({{0, 0}, {10, 0}, {50, 0}, {50, 50}, {0, 50}});
+    static double move;
+    move = refMove;
+    nth(pat, 0)->gRule = rule(3, 1, [](int i) { return makeDPt(move * (i - 1), 0); });
+    GRuleRec **r = rule(3, 1, zero, kGRuleRelBefore);
+    const double dists[] = {1, 2, 3.5};  // cm along the outline from vertex 0
+    for (int i = 0; i < 3; i++) (*r)->dists[i] = dists[i];
+    nth(pat, 1)->gRule = r;
+    return pat;
+  }
+};
+
+TEST_F(Relative, ARelativeVertexKeepsItsDistanceInEverySize) {
+  PatRec **pat = strip(1);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  EXPECT_EQ(gGradeWarning, 0);
+  GRuleRec **r = nth(pat, 1)->gRule;
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+    int s = (*g)->next == nullptr ? 0 : 2;
+    SCOPED_TRACE(s);
+    VertexRec *ref = (*g)->outline, *rel = ref->next;
+    EXPECT_EQ(countVertices((*g)->outline), 5);
+    EXPECT_TRUE(rel->flags2 & kVFlag2RelInserted);
+    EXPECT_NEAR(boundLengthBetween(ref, rel), (*r)->dists[s], 1e-9);
+    // The delta of the source rule is written back from the placed vertex.
+    EXPECT_NEAR((*r)->deltas[s].x, (rel->pos.x - 10) / 5, 1e-12);
+    EXPECT_NEAR(ref->pos.x, 5 * (s - 1), 1e-12);
+    EXPECT_EQ(findGradedVertex(nth(pat, 1), (*pat)->outline, s, (*g)->outline), rel);
+  }
+}
+
+TEST_F(Relative, AStartVertexThatIsRelativeStaysTheStart) {
+  PatRec **pat = strip(1);
+  (*pat)->outline = nth(pat, 1);  // the relative vertex starts the ring
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+    EXPECT_TRUE((*g)->outline->flags2 & kVFlag2RelInserted);
+    EXPECT_EQ(countVertices((*g)->outline), 5);
+  }
+}
+
+TEST_F(Relative, AChainOfRelativeRulesWarnsAndKeepsTheDeltas) {
+  PatRec **pat = strip(1);
+  GRuleRec **r2 = rule(3, 1, [](int i) { return makeDPt(0.5 * (i - 1), 0); }, kGRuleRelBefore);
+  nth(pat, 2)->gRule = r2;  // refers to vertex 1, which is relative itself
+  int failed = 0;
+  EXPECT_EQ(patHasRelativeGRules(pat, &failed), 1);
+  EXPECT_EQ(failed, 1);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  EXPECT_EQ(gGradeWarning, 1);
+  EXPECT_DOUBLE_EQ((*r2)->deltas[2].x, 0.5);
+  EXPECT_NEAR((*(*pat)->gradedBounds)->outline->next->next->pos.x, 50 + 2.5, 1e-12);
+}
+
+TEST_F(Relative, TwoHundredFiftyRelativeVerticesAreAllPlaced) {
+  // A long zigzag-free strip: every odd vertex is relative to the even one before it.
+  const int nRel = 250;
+  std::vector<DPoint> pts;
+  for (int i = 0; i <= 2 * nRel; i++) pts.push_back(makeDPt(10.0 * i, 0));
+  pts.push_back(makeDPt(10.0 * (2 * nRel), 100));
+  pts.push_back(makeDPt(0, 100));
+  PatRec **pat = polygon(pts);
+  VertexRec *v = (*pat)->outline;
+  for (int i = 0; i <= 2 * nRel; i++, v = v->next) {
+    if (i % 2 == 0) {
+      v->gRule = rule(3, 1, [](int s) { return makeDPt(0, s - 1.0); });
+    } else {
+      v->gRule = rule(3, 1, zero, kGRuleRelBefore);
+      for (int s = 0; s < 3; s++) (*v->gRule)->dists[s] = 1 + 0.5 * s;
+    }
+  }
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+    int s = (*g)->next == nullptr ? 0 : 2;
+    ASSERT_EQ(countVertices((*g)->outline), (long)pts.size());
+    VertexRec *w = (*g)->outline;
+    int placed = 0;
+    for (int i = 0; i < 2 * nRel; i++, w = w->next) {
+      if (i % 2 == 0) continue;
+      ASSERT_TRUE(w->flags2 & kVFlag2RelInserted) << i;
+      EXPECT_NEAR(boundLengthBetween(w->prev, w), 1 + 0.5 * s, 1e-9);
+      EXPECT_NEAR(w->pos.y, 5.0 * (s - 1), 1e-9);
+      placed++;
+    }
+    EXPECT_EQ(placed, nRel);
+  }
+}
+
+TEST_F(Relative, RulesToOutlinesAndBackGiveTheSameDeltas) {
+  PatRec **pat = strip(1);
+  nth(pat, 2)->gRule = rule(3, 1, [](int i) { return makeDPt(1.5 * (i - 1), -0.5 * i); });
+  nth(pat, 3)->gRule = rule(3, 1, [](int i) { return makeDPt(2.0 * i, 1.0 * (i - 1)); });
+  nth(pat, 4)->gRule = rule(3, 1, [](int i) { return makeDPt(0, 3.0 * (i - 1)); });
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  // Keep what the build left in the rules, then clear them and derive them again.
+  std::vector<GRuleRec **> saved;
+  for (int i = 0; i < 5; i++) {
+    saved.push_back(dupGRule(nth(pat, i)->gRule, nullptr, kGRuleAxisBoth));
+    GRuleRec *r = *nth(pat, i)->gRule;
+    for (int s = 0; s < 3; s++) {
+      if (s == 1) continue;
+      r->deltas[s] = makeDPt(0, 0);
+      r->isExplicit[s] = 0;
+      if (r->kind != kGRuleAbsolute) r->dists[s] = 0;
+    }
+  }
+  VertexRec *outlines[3];
+  outlines[1] = (*pat)->outline;
+  outlines[2] = (*(*pat)->gradedBounds)->outline;
+  outlines[0] = (*(*(*pat)->gradedBounds)->next)->outline;
+  ASSERT_EQ(gradeRulesFromSizePatterns(outlines, 3, 1, 0, 1), 1);
+  for (int i = 0; i < 5; i++) {
+    SCOPED_TRACE(i);
+    GRuleRec *r = *nth(pat, i)->gRule, *o = *saved[i];
+    for (int s : {0, 2}) {
+      EXPECT_EQ(r->isExplicit[s], 1);
+      if (r->kind == kGRuleAbsolute) {
+        EXPECT_NEAR(r->deltas[s].x, o->deltas[s].x, 1e-9);
+        EXPECT_NEAR(r->deltas[s].y, o->deltas[s].y, 1e-9);
+      } else {
+        EXPECT_NEAR(r->dists[s], o->dists[s], 1e-9);
+      }
+    }
+    disposeGRule(saved[i]);
+  }
+}
+
+TEST_F(Graded, UpdatingFromExplicitSizesInterpolatesTheRest) {
+  // Five sizes, base 2, sizes 0 and 3 explicit: the array holds sizes 0, 2 and 3.
+  PatRec **pat = square(10);
+  VertexRec *v = (*pat)->outline;
+  for (int i = 0; i < 4; i++, v = v->next) {
+    v->gRule = newGRule(2, 5);
+    for (int s = 0; s < 5; s++) (*v->gRule)->isExplicit[s] = s == 0 || s == 3;
+  }
+  PatRec **size0 = square(10), **size3 = square(10);
+  movePatGeometry(size0, -10, 0);
+  movePatGeometry(size3, 5, 5);
+  VertexRec *outlines[3] = {(*size0)->outline, (*pat)->outline, (*size3)->outline};
+  ASSERT_EQ(gradeRulesFromSizePatterns(outlines, 5, 2, 1, 1), 1);
+  GRuleRec *r = *(*pat)->outline->gRule;
+  const double wantX[] = {-2, -1, 0, 1, 2}, wantY[] = {0, 0, 0, 1, 2};
+  for (int s = 0; s < 5; s++) {
+    EXPECT_NEAR(r->deltas[s].x, wantX[s], 1e-12) << s;
+    EXPECT_NEAR(r->deltas[s].y, wantY[s], 1e-12) << s;
+  }
+}
+
+TEST_F(Graded, DirectionsThatDifferByLessThanHalfAUnitGetNoRule) {
+  PatRec **a = square(10), **b = square(10);
+  VertexRec *v = (*a)->outline, *w = (*b)->outline;
+  v->gRule = newGRule(0, 2);
+  v->kind = w->kind = kVertexCurve;
+  v->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
+  w->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
+  *v->dirPoint = makeDPt(0, 5);
+  *w->dirPoint = makeDPt(0.3, 5.3);
+  setSizeDeltaFromPair(a, b, 1, v, w, nullptr, 0);
+  EXPECT_EQ(v->dirGRule, nullptr);
+  *w->dirPoint = makeDPt(1, 5);
+  setSizeDeltaFromPair(a, b, 1, v, w, nullptr, 0);
+  ASSERT_NE(v->dirGRule, nullptr);
+  EXPECT_DOUBLE_EQ((*v->dirGRule)->deltas[1].x, 0.2);
+}
+
+TEST_F(Graded, AlignSizesToLineTurnsEachSizeBackToTheBaseDirection) {
+  PatRec **pat = square(10);
+  VertexRec *a = nth(pat, 0), *b = nth(pat, 1), *c = nth(pat, 2);
+  a->gRule = rule(3, 1, zero);
+  b->gRule = rule(3, 1, zero);
+  c->gRule = rule(3, 1, [](int i) { return makeDPt(i, i); });
+  int32_t count = 0;
+  double cosA[3], sinA[3];
+  // Parallel in every size: nothing turns and the cosines are 1.
+  alignSizesToLine(a, b, &count, cosA, sinA);
+  EXPECT_EQ(count, 3);
+  for (int i = 0; i < 3; i++) EXPECT_DOUBLE_EQ(cosA[i], 1);
+  EXPECT_DOUBLE_EQ((*c->gRule)->deltas[2].x, 2);
+  // Size 2 lifts B by 2 cm (10 units): the line turns by 45 degrees and is turned back.
+  (*b->gRule)->deltas[2] = makeDPt(0, 2);
+  alignSizesToLine(a, b, &count, cosA, sinA);
+  EXPECT_NEAR(cosA[2], sqrt(0.5), 1e-12);
+  DPoint ga = makeDPt(a->pos.x + 5 * (*a->gRule)->deltas[2].x, a->pos.y + 5 * (*a->gRule)->deltas[2].y);
+  DPoint gb = makeDPt(b->pos.x + 5 * (*b->gRule)->deltas[2].x, b->pos.y + 5 * (*b->gRule)->deltas[2].y);
+  EXPECT_NEAR(gb.y - ga.y, 0, 1e-9);
+  EXPECT_NEAR(gb.x - ga.x, sqrt(200.0), 1e-9);
+  EXPECT_DOUBLE_EQ((*b->gRule)->deltas[0].y, 0) << "other sizes untouched";
+}
+
+TEST_F(Graded, GradeOriginAndSlidingAlongALine) {
+  PatRec **pat = square(10);
+  VertexRec *a = nth(pat, 0), *b = nth(pat, 1);
+  a->gRule = rule(3, 1, [](int) { return makeDPt(1, 1); });
+  ASSERT_EQ(makeVertexGradeOrigin(pat, a), 1);
+  EXPECT_TRUE(isZeroGRule(a->gRule));
+  for (int i = 1; i < 4; i++) {
+    ASSERT_NE(nth(pat, i)->gRule, nullptr);
+    EXPECT_DOUBLE_EQ((*nth(pat, i)->gRule)->deltas[2].x, -1);
+    EXPECT_DOUBLE_EQ((*nth(pat, i)->gRule)->deltas[1].x, 0) << "the base stays";
+  }
+  PatRec **q = square(10);
+  EXPECT_EQ(makeVertexGradeOrigin(q, nth(q, 0)), 0) << "an ungraded vertex";
+
+  // Sliding along the horizontal line A-B: A keeps dx, its dy goes to the others.
+  for (int i = 0; i < 4; i++) zeroGRule(nth(pat, i)->gRule);
+  (*a->gRule)->deltas[2] = makeDPt(1, 1);
+  ASSERT_EQ(slideGRuleAlongLine(pat, a, b), 1);
+  EXPECT_DOUBLE_EQ((*a->gRule)->deltas[2].x, 1);
+  EXPECT_DOUBLE_EQ((*a->gRule)->deltas[2].y, 0);
+  for (int i = 1; i < 4; i++) EXPECT_DOUBLE_EQ((*nth(pat, i)->gRule)->deltas[2].y, -1);
+  // Coinciding ends and ungraded ends change nothing.
+  EXPECT_EQ(slideGRuleAlongLine(q, nth(q, 0), nth(q, 1)), 0);
+  EXPECT_EQ(slideGRuleAlongLine(pat, a, a), 0);
+}
+
+TEST_F(Graded, DirectionPointRules) {
+  PatRec **pat = square(10);
+  VertexRec *v = nth(pat, 1);
+  v->kind = kVertexCurve;
+  v->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
+  *v->dirPoint = makeDPt(15, 0);
+  v->gRule = rule(3, 1, zero);
+  ASSERT_NE(makeRelativeDirGRule(v), nullptr);
+  EXPECT_DOUBLE_EQ((*v->dirGRule)->dists[0], 1);
+  keepDirGRuleOnDistChange(v, 1);
+  EXPECT_DOUBLE_EQ((*v->dirGRule)->dists[0], 1.2);
+  EXPECT_DOUBLE_EQ((*v->dirGRule)->dists[1], 1) << "the base keeps its distance";
+  // A relative direction rule puts the graded direction point at its distance.
+  (*v->dirGRule)->dists[2] = 2;
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  VertexRec *g = (*(*pat)->gradedBounds)->outline->next;
+  EXPECT_NEAR(g->dirPoint->x, 20, 1e-9);
+}
+
+TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
+  PatRec **pat = square(10);
+  nth(pat, 2)->gRule = rule(3, 1, byIndex);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  VertexRec *h = (*(*pat)->gradedBounds)->outline;  // size 2
+  EXPECT_EQ(findGradedVertex(nth(pat, 2), (*pat)->outline, 2, h), h->next->next);
+  EXPECT_EQ(findGradedVertex(nth(pat, 0), (*pat)->outline, 2, h), h);
+  // The rule changed since the build: no graded vertex lies where it says.
+  (*nth(pat, 2)->gRule)->deltas[2] = makeDPt(7, 7);
+  EXPECT_EQ(findGradedRulePoint(nth(pat, 2), 2, h), nullptr);
+  EXPECT_EQ(findGradedVertex(nth(pat, 2), (*pat)->outline, 2, h), h->next->next);
+}
+
+TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
+  PatRec **pat = square(10);
+  nth(pat, 1)->gRule = rule(5, 2, byIndex);
+  for (long n = 1;; n++) {
+    SCOPED_TRACE(n);
+    gMemFailed = 0;
+    tbMemFailAfter(n, 0);
+    int ok = buildGradedBounds(pat);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ((*pat)->gradedBounds, nullptr);
+    EXPECT_EQ(gMemFailed, 1);
+  }
+  clearGradedBounds(pat);
+}
+
+}  // namespace
