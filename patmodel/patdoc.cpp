@@ -50,7 +50,8 @@ void disposeDocState(DocStateRec **state) {
   DisposeHandle((*state)->pointList);
   (*state)->pointList = nullptr;
   resetTrackConstraints();
-  /* entryField and textField are nil until the toolbox has text-edit records. */
+  TEDispose((*state)->entryField);
+  TEDispose((*state)->textField);
   DisposeHandle((Handle)state);
 }
 
