@@ -153,6 +153,38 @@ TEST_F(SplitTest, ReversalCarriesTheSplitOnce) {
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
 
+/* Every allocation of the reversal may fail: the outline and the split stay as they were, the
+   failure is reported, and nothing is left behind. */
+TEST_F(SplitTest, FailedReversalLeavesOutlineAndSplit) {
+  PatRec **p = addPat({{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}, {5, 0}});
+  VertexRec *ring = ringOf(p, {{5, 10}, {5, 5}, {5, 0}});
+  ASSERT_EQ(attachPatSplit(ring, v(p, 2)->outEdge, v(p, 5)->outEdge, 0.25, 0.5), 1);
+  VertexRec *o = (*p)->outline;
+  EdgeRec *start = (*p)->split->startEdge;
+  for (long n = 1;; n++) {
+    long live = tbMemLiveBlocks();
+    alertLogClear();
+    tbMemFailAfter(n, 0);
+    int ok = assureCcwise(p);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ((*p)->outline, o);
+    EXPECT_EQ((*p)->split->startEdge, start);
+    EXPECT_DOUBLE_EQ((*p)->split->startParam, 0.25);
+    EXPECT_EQ(alertLogCount(), 1);
+    EXPECT_EQ(tbMemLiveBlocks(), live);
+  }
+  gMemFailed = 0;
+  EXPECT_TRUE(isPatCcw(p));
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
 TEST_F(SplitTest, AppliedSplitIsLeftAndRegionCoversBothParts) {
   PatRec **p = splitSquare();
   (*p)->attrs |= kAttrSplitApplied;
@@ -268,6 +300,20 @@ TEST_F(CopyTest, DeletingWithOrWithoutOwnedObjects) {
   EXPECT_EQ((*gCurPatDoc)->firstPat, c3);
   EXPECT_FALSE((*c3)->attrs & kAttrLinkedCopy);
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+/* Homing moves the whole family by the same amount on screen: each member's first vertex goes
+   to the origin and the rest is kept as pending translation. */
+TEST_F(CopyTest, HomingMovesLinkedCopiesWithTheFamily) {
+  PatRec **parent = square();
+  movePatGeometry(parent, 10, 10);
+  PatRec **c = copyOf(parent);
+  movePatGeometry(c, 30, 30);
+  homePatFamily(parent, 0);
+  EXPECT_TRUE(equalDPt((*parent)->outline->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*parent)->pendingOffset, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*c)->outline->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*c)->pendingOffset, makeDPt(20, 20)));  /* on screen at 30 - 10 */
 }
 
 TEST_F(CopyTest, LinkFailureLeavesTheChildAlone) {
