@@ -7,31 +7,60 @@
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "patmodel/split.h"
 #include "platform/toolbox/tbtime.h"
 #include "shell/ui/beeps.h"
 
 /* Explanations of the refusals (beep string list) */
 enum {
   kBeepTooFewClosed = 13, kBeepSplitEnd = 44, kBeepDartVertex = 47, kBeepLocked = 55,
-  kBeepTooFewOpen = 61
+  kBeepTooFewOpen = 61, kBeepStrayAttachment = 69
 };
 
-/* Attachments (linked copies, annotations, images) come with the link module; until then no
-   pattern has any, so withOwned has nothing more to delete. */
+/* Before a pattern is freed on its own, the links that name it go: a copy is taken out of its
+   parent's copy list, and copies that outlive their parent become free patterns, so that no
+   link or parent reference names a freed pattern. */
+static void unhookPat(PatRec **pat) {
+  if (((*pat)->attrs & kAttrLinkedCopy) && (*pat)->parent) {
+    for (AttachLinkRec **l = &(*(*pat)->parent)->copyLinks; *l; l = &(*l)->next)
+      if ((*l)->object == pat) {
+        AttachLinkRec *gone = *l;
+        *l = gone->next;
+        gone->next = nullptr;
+        disposeAttachLinkList(gone);
+        break;
+      }
+  }
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    (*copy)->attrs &= (uint8_t)~kAttrLinkedCopy;
+    (*copy)->parent = nullptr;
+  }
+}
+
+/* A pattern that is not in the current list is left alone. */
 void deletePat(PatRec **pat, int withOwned) {
-  (void)withOwned;
+  bool listed = false;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p && !listed; p = (*p)->next) listed = p == pat;
+  if (!listed) return;
+  /* Deleting the attachments changes the list (copies are patterns of it), so the pattern is
+     looked up again afterwards. */
+  if (withOwned) deleteAllAttachments(pat);
   for (PatRec ***link = &(*gCurPatDoc)->firstPat; *link; link = &(**link)->next)
     if (*link == pat) {
       *link = (*pat)->next;
+      unhookPat(pat);
       disposePat(pat);
       return;
     }
 }
 
 PatRec **deleteFirstPat(PatRec **first, int withOwned) {
-  PatRec **next = (*first)->next;
-  (void)withOwned;
+  if (withOwned) deleteAllAttachments(first);
+  PatRec **next = (*first)->next;  /* read after the copies went: one may have followed */
+  unhookPat(first);
   disposePat(first);
   return next;
 }
@@ -44,6 +73,10 @@ PatRec **deleteNextPat(PatRec **pat, int withOwned) {
 
 int deleteSelectedPats(PatRec **first) {
   if (!first) return 0;
+  /* Copies and attachments go with their owners; a selected one whose owner stays is kept. */
+  if (deselectStrayAttachments()) beepWithMessage(kBeepStrayAttachment);
+  unlockAttachmentsOfSelected();
+  selectAttachmentsOfSelected();
   int any = 0;
   while (first && ((*first)->status & kStatusSel1)) {
     first = deleteFirstPat(first, 0);
@@ -63,48 +96,93 @@ int deleteSelectedPats(PatRec **first) {
 
 static bool isSel1(const VertexRec *v) { return v->flags & kVFlagSel1; }
 
-/* The refusal explanation, or 0 when the outline may lose its selected vertices. The split
-   line comes with the split module; until then no pattern has one to guard. */
-static int canDeleteSelectedVertices(PatRec **pat) {
-  if ((*pat)->attrs & kAttrLocked) return kBeepLocked;
-  long unselected = 0;
-  VertexRec *v = (*pat)->outline;
+static long countUnselected(const VertexRec *ring) {
+  long n = 0;
+  if (!ring) return 0;
+  const VertexRec *v = ring;
   do {
-    if (!isSel1(v)) unselected++;
+    if (!isSel1(v)) n++;
     v = v->next;
-  } while (v != (*pat)->outline);
-  bool open = (*pat)->attrs & kAttrOpen;
-  if (open && unselected < 2) return kBeepTooFewOpen;
-  if (!open && unselected < 3) return kBeepTooFewClosed;
-  for (const DartRec *d = (*pat)->darts; d; d = d->next)
-    if (!(d->flags & kDartHidden) && dartHasVertexIn(d, kVFlagSel1)) return kBeepDartVertex;
-  return 0;
+  } while (v != ring);
+  return n;
 }
 
-static bool hasSelectedVertex(PatRec **pat) {
-  VertexRec *v = (*pat)->outline;
-  if (!v) return false;
+static bool ringHasSelected(const VertexRec *ring) {
+  return ring && countUnselected(ring) < countVertices(ring);
+}
+
+/* The split line's own ends, or the outline vertices they stand on, are selected. When the
+   outline vertices at the ends are not both found, the candidates found and their
+   predecessors count. */
+static bool splitEndSelected(PatRec **pat) {
+  const VertexRec *ring = (*pat)->split->ring;
+  if (isSel1(ring) || isSel1(ring->prev)) return true;
+  VertexRec *a, *b;
+  if (findSplitEnds(pat, &a, &b)) return isSel1(a) || isSel1(b);
+  return isSel1(a) || isSel1(b) || isSel1(a->prev) || isSel1(b->prev);
+}
+
+/* A selected outline vertex whose incoming or outgoing edge carries an end of a split line.
+   A hidden split is guarded too: its end references must never name a freed edge. */
+static bool splitEdgeVertexSelected(PatRec **pat) {
+  const SplitRec *s = (*pat)->split;
+  const VertexRec *v = (*pat)->outline;
   do {
-    if (isSel1(v)) return true;
+    if (isSel1(v)) {
+      const EdgeRec *in = v->inEdge, *out = v->outEdge;
+      if (in == s->startEdge || in == s->endEdge || out == s->startEdge || out == s->endEdge)
+        return true;
+    }
     v = v->next;
   } while (v != (*pat)->outline);
   return false;
 }
 
-/* Removes every selected vertex of the pattern's outline; returns whether a gap edge took
-   part, so that the caller can move the outline's start behind the gap again. */
-static bool removeSelectedOutlineVertices(PatRec **pat, uint32_t now) {
+/* The refusal explanation, or 0 when the outline may lose its selected vertices. The vertices
+   of the split line count among those that stay. */
+static int canDeleteSelectedVertices(PatRec **pat) {
+  if ((*pat)->attrs & kAttrLocked) return kBeepLocked;
+  long unselected = countUnselected((*pat)->outline);
+  if (patHasSplit(pat)) unselected += countUnselected((*pat)->split->ring);
+  bool open = (*pat)->attrs & kAttrOpen;
+  if (open && unselected < 2) return kBeepTooFewOpen;
+  if (!open && unselected < 3) return kBeepTooFewClosed;
+  for (const DartRec *d = (*pat)->darts; d; d = d->next)
+    if (!(d->flags & kDartHidden) && dartHasVertexIn(d, kVFlagSel1)) return kBeepDartVertex;
+  if (patHasSplit(pat) && splitEndSelected(pat)) return kBeepSplitEnd;
+  if ((*pat)->split && splitEdgeVertexSelected(pat)) return kBeepSplitEnd;
+  return 0;
+}
+
+/* The split line may lose its selected vertices: the pattern is not locked and neither the
+   line's ends nor the outline vertices at them are selected. */
+static int canDeleteSelectedSplitVertices(PatRec **pat) {
+  if ((*pat)->attrs & kAttrLocked) return kBeepLocked;
+  if (splitEndSelected(pat)) return kBeepSplitEnd;
+  return 0;
+}
+
+/* Outline or split-line vertices in selection 1. */
+static bool hasSelectedVertex(PatRec **pat) {
+  return ringHasSelected((*pat)->outline) ||
+         (patHasSplit(pat) && ringHasSelected((*pat)->split->ring));
+}
+
+/* Removes every selected vertex of the ring that *first starts (moving *first on when its
+   vertex goes); with gaps set, returns whether a gap edge took part, so that the caller can
+   move the outline's start behind the gap again. */
+static bool removeSelectedRingVertices(PatRec **pat, VertexRec **first, bool gaps, uint32_t now) {
   bool gap = false;
-  long n = countVertices((*pat)->outline);
-  VertexRec *v = (*pat)->outline;
+  long n = countVertices(*first);
+  VertexRec *v = *first;
   for (long i = 0; i < n; i++) {
     VertexRec *next = v->next;
     if (isSel1(v)) {
       EdgeRec *in = v->inEdge, *out = v->outEdge;
       bool wasSelP = isSel1(v->prev), wasSelN = isSel1(v->next);
-      if (v == (*pat)->outline) (*pat)->outline = v->prev;
+      if (v == *first) *first = v->prev;
       if (unlinkVertex(v, nullptr)) {
-        if ((in->edgeFlags | out->edgeFlags) & kEdgeGap) {
+        if (gaps && ((in->edgeFlags | out->edgeFlags) & kEdgeGap)) {
           v->prev->outEdge->edgeFlags |= kEdgeGap;
           gap = true;
         }
@@ -127,17 +205,28 @@ int deleteSelectedVertices(PatDoc **doc) {
   GetDateTime(&now);
   int any = 0;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    if (((*p)->status & kStatusSel1) || !hasSelectedVertex(p)) continue;
+    if (((*p)->status & kStatusSel1) || !(*p)->outline || !hasSelectedVertex(p)) continue;
     int refusal = canDeleteSelectedVertices(p);
     if (refusal) {
       beepWithMessage((short)refusal);
       continue;
     }
-    any = 1;
-    if (removeSelectedOutlineVertices(p, now)) {
-      VertexRec *v = (*p)->outline;
-      while (!(v->inEdge->edgeFlags & kEdgeGap)) v = v->next;
-      (*p)->outline = v;
+    if (ringHasSelected((*p)->outline)) {
+      any = 1;
+      if (removeSelectedRingVertices(p, &(*p)->outline, true, now)) {
+        VertexRec *v = (*p)->outline;
+        while (!(v->inEdge->edgeFlags & kEdgeGap)) v = v->next;
+        (*p)->outline = v;
+      }
+    }
+    if (patHasSplit(p) && ringHasSelected((*p)->split->ring)) {
+      refusal = canDeleteSelectedSplitVertices(p);
+      if (refusal) {
+        beepWithMessage((short)refusal);
+        continue;
+      }
+      any = 1;
+      removeSelectedRingVertices(p, &(*p)->split->ring, false, now);
     }
   }
   return any;

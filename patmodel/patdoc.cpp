@@ -21,6 +21,7 @@
 #include "shell/prefs/newdocprefs.h"
 #include "shell/ui/memfail.h"
 #include "shell/views/docview.h"
+#include "shell/windows/windowinfo.h"
 
 DocStateRec **newDocState(void) {
   DocStateRec **h = (DocStateRec **)NewHandleClear(sizeof(DocStateRec));
@@ -49,7 +50,8 @@ void disposeDocState(DocStateRec **state) {
   DisposeHandle((*state)->pointList);
   (*state)->pointList = nullptr;
   resetTrackConstraints();
-  /* entryField and textField are nil until the toolbox has text-edit records. */
+  TEDispose((*state)->entryField);
+  TEDispose((*state)->textField);
   DisposeHandle((Handle)state);
 }
 
@@ -107,10 +109,10 @@ PatDoc **newPatDoc(void) {
   initPlotConfig(doc, config);
   gCurTextStyle = gDefTextStyle;  /* a new document's annotations start from the default */
   calcMaxZoom(doc);
-  /* A name without folder or volume: the title of the current pattern window (none exists
-     before the window layer makes one, so the name is empty). */
+  /* A name without folder or volume: the title of the current pattern window, if any. */
   Str255 title;
   title[0] = 0;
+  if (gCurPatWindow) GetWTitle(gCurPatWindow, title);
   setFileInfoFolderFlags(&(*doc)->fileInfo, title, 0, 0);
   d->undoList = undo;
   clearUndoList(doc);
@@ -122,6 +124,13 @@ PatDoc **newPatDoc(void) {
 void disposePatDoc(PatDoc **doc) {
   if (!doc) return;
   assert(checkPatDoc(doc));
+  /* Bring the own content back first: while a state is on view the document's heads are that
+     state's lists and the own lists wait in the stash, so disposing the heads and then every
+     state would free the shown state twice and leak the own content. */
+  PatDoc **cur = gCurPatDoc;
+  gCurPatDoc = doc;
+  switchShownState(-1, -1);
+  gCurPatDoc = cur;
   disposeUndoList(doc);
   disposePatList((*doc)->firstPat, 0);
   (*doc)->firstPat = nullptr;
@@ -147,7 +156,9 @@ bool checkPatDoc(PatDoc **doc) {
     if (d->savedStates[i].pats || d->savedStates[i].annots || d->savedStates[i].images)
       return false;
   if (d->shownState < -1 || d->shownState >= d->savedStateCount) return false;
-  if (d->shownState == -1 && (d->stashPats || d->stashAnnots || d->stashImages)) return false;
+  if (d->shownState == -1 &&
+      (d->stashPats || d->stashAnnots || d->stashImages || d->stashConstrLines))
+    return false;
   if (!checkPatList(d->firstPat)) return false;
   for (PatRec **p = d->firstPat; p; p = (*p)->next)
     if ((*p)->id >= d->nextPatId) return false;

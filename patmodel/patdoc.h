@@ -25,6 +25,7 @@
 #include "geometry/dpoint.h"
 #include "patmodel/current.h"
 #include "patmodel/savedstate.h"
+#include "platform/toolbox/textedit.h"
 #include "platform/toolbox/types.h"
 #include "storage/files/fileinfo.h"
 
@@ -40,9 +41,9 @@ constexpr int kMaxSavedStates = 14;           /* a fifteenth state is refused */
 constexpr int kPaletteGroups = 17;
 constexpr int kSelCountKinds = 16;
 
-/* A text-edit record of the toolbox. The text-edit manager is not in the toolbox yet: until
-   it is, both fields of DocStateRec stay nil. */
-typedef struct TERec **TEHandle;
+/* The two text-edit records of DocStateRec stay nil for now: the entry field wants a line
+   height and an alignment that the toolbox's text-edit records cannot be given yet, and the
+   tracking code that uses both is not built. */
 
 struct DocObjLists {
   ConstrLineRec *constrLines;  /* first construction line, nil when none */

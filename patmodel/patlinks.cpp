@@ -1,11 +1,17 @@
 /*
- * patlinks.cpp: provisional stand-ins of later pattern modules (see patlinks.h).
+ * patlinks.cpp: provisional stand-ins of later pattern modules, and the attachment links that
+ * the pattern record needs now (see patlinks.h).
  */
 #include "patmodel/patlinks.h"
 
+#include "geometry/vertex.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/split.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
+#include "shell/ui/memfail.h"
 
 static void reportUnsupported(const char *what) {
   Str255 text;
@@ -13,13 +19,126 @@ static void reportUnsupported(const char *what) {
   internalMessage(text);
 }
 
-void disposePatSplit(PatRec **pat) {
-  if ((*pat)->split) reportUnsupported("disposePatSplit: split lines not supported yet");
+/* ---- Links ---- */
+
+AttachLinkRec *newAttachLink(void *object) {
+  AttachLinkRec *link = (AttachLinkRec *)NewPtrClear(sizeof(AttachLinkRec));
+  if (allocFailed(link)) return nullptr;
+  link->object = object;
+  return link;
 }
 
+/* Iteratively, so that a long chain cannot exhaust the stack. */
 void disposeAttachLinkList(AttachLinkRec *first) {
-  if (first) reportUnsupported("disposeAttachLinkList: links not supported yet");
+  while (first) {
+    AttachLinkRec *next = first->next;
+    DisposePtr((Ptr)first);
+    first = next;
+  }
 }
+
+int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t linkFlags2) {
+  AttachLinkRec *link = newAttachLink(child);
+  if (!link) return 0;
+  link->linkFlags = linkFlags;
+  link->linkFlags2 = linkFlags2;
+  AttachLinkRec **tail = &(*parent)->copyLinks;
+  while (*tail) tail = &(*tail)->next;
+  *tail = link;
+  (*child)->attrs |= kAttrLinkedCopy;
+  (*child)->parent = parent;
+  return 1;
+}
+
+/* Annotations and images cannot be made yet, so no link to one can be genuine. */
+static void reportObjectLinks(PatRec **pat, const char *what) {
+  if ((*pat)->annotLinks || (*pat)->imageLinks) reportUnsupported(what);
+}
+
+void deleteAllAttachments(PatRec **pat) {
+  /* Take the list off the pattern first: deleting a copy must not see it half walked. */
+  AttachLinkRec *copies = (*pat)->copyLinks;
+  (*pat)->copyLinks = nullptr;
+  for (AttachLinkRec *l = copies; l; l = l->next) deletePat((PatRec **)l->object, 0);
+  disposeAttachLinkList(copies);
+  reportObjectLinks(pat, "deleteAllAttachments: annotations and images not supported yet");
+  disposeAttachLinkList((*pat)->annotLinks);
+  disposeAttachLinkList((*pat)->imageLinks);
+  (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
+}
+
+/* ---- Selection of dependants ---- */
+
+/* A pattern counts as fully selected by its cached bit, which is what deleting the selected
+   patterns goes by. */
+static bool isOwnerSelected(PatRec **pat) { return (*pat)->status & kStatusSel1; }
+
+static void setRingSel1(VertexRec *ring, bool on) {
+  if (!ring) return;
+  VertexRec *v = ring;
+  do {
+    if (on) v->flags |= kVFlagSel1;
+    else v->flags &= (uint16_t)~(kVFlagSel1 | kVFlagMark);
+    v = v->next;
+  } while (v && v != ring);
+}
+
+static void setPatSel1(PatRec **pat, bool on) {
+  setRingSel1((*pat)->outline, on);
+  if ((*pat)->split) setRingSel1((*pat)->split->ring, on);
+  setRingSel1((*pat)->innerPoints, on);
+  if (on) (*pat)->status |= kStatusSel1;
+  else (*pat)->status &= (uint8_t)~kStatusSel1;
+}
+
+static bool ringHasSel1(const VertexRec *ring) {
+  if (!ring) return false;
+  const VertexRec *v = ring;
+  do {
+    if (v->flags & kVFlagSel1) return true;
+    v = v->next;
+  } while (v && v != ring);
+  return false;
+}
+
+static bool patHasAnySel1(PatRec **pat) {
+  return ((*pat)->status & kStatusSel1) || ringHasSel1((*pat)->outline) ||
+         ((*pat)->split && ringHasSel1((*pat)->split->ring)) || ringHasSel1((*pat)->innerPoints);
+}
+
+int deselectStrayAttachments(void) {
+  int changed = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isOwnerSelected(p)) continue;
+    for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
+      PatRec **copy = (PatRec **)l->object;
+      if (!patHasAnySel1(copy)) continue;
+      setPatSel1(copy, false);
+      changed = 1;
+    }
+    reportObjectLinks(p, "deselectStrayAttachments: annotations and images not supported yet");
+  }
+  return changed;
+}
+
+void unlockAttachmentsOfSelected(void) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!isOwnerSelected(p)) continue;
+    for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next)
+      (*(PatRec **)l->object)->attrs &= (uint8_t)~kAttrLocked;
+    reportObjectLinks(p, "unlockAttachmentsOfSelected: annotations and images not supported yet");
+  }
+}
+
+void selectAttachmentsOfSelected(void) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!isOwnerSelected(p)) continue;
+    for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) setPatSel1((PatRec **)l->object, true);
+    reportObjectLinks(p, "selectAttachmentsOfSelected: annotations and images not supported yet");
+  }
+}
+
+/* ---- Other modules ---- */
 
 void calcPatGrainLine(PatRec **) {}
 

@@ -11,6 +11,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "patmodel/split.h"
 #include "shell/views/docview.h"
 
 static void moveRingPositions(VertexRec *first, double dx, double dy) {
@@ -52,6 +53,10 @@ void movePatGeometry(PatRec **pat, double dx, double dy) {
   moveRingPositions((*pat)->cutLine, dx, dy);
   moveRingSplines((*pat)->outline, dx, dy);
   moveRingSplines((*pat)->cutLine, dx, dy);
+  if ((*pat)->split) {
+    moveRingPositions((*pat)->split->ring, dx, dy);
+    moveRingSplines((*pat)->split->ring, dx, dy);
+  }
   moveRingPositions((*pat)->innerPoints, dx, dy);
   PatRec *p = *pat;
   DPoint *grain[3] = {&p->grainStart, &p->grainEnd, &p->grainArrow};
@@ -70,13 +75,23 @@ void reapplyAllPatOffsets(void) {
     setPatOffset(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y);
 }
 
-/* Linked copies and attached annotations and images come with the link module; until then no
-   pattern has any, so the family is the pattern itself and its twins. */
+/* Attached annotations and images have no records yet, so the family is the pattern, its
+   linked copies and its twins. */
 void homePatFamily(PatRec **pat, int withTwins) {
   DPoint first = (*pat)->outline->pos;
   DPoint e = makeDPt(-first.x, -first.y);
   movePatGeometry(pat, e.x, e.y);
   DPoint w = makeDPt((*pat)->pendingOffset.x - e.x, (*pat)->pendingOffset.y - e.y);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **c = (PatRec **)l->object;
+    if (!(*c)->outline) continue;
+    DPoint cf = (*c)->outline->pos;
+    DPoint ec = makeDPt(-cf.x, -cf.y);
+    movePatGeometry(c, ec.x, ec.y);
+    DPoint cp = (*c)->pendingOffset;
+    setPatOffset(c, cp.x - ec.x - w.x, cp.y - ec.y - w.y);
+    refreshPatRgn(c);
+  }
   (*pat)->pendingOffset = makeDPt(0.0, 0.0);
   refreshPatRgn(pat);
   if (withTwins) moveHiddenTwinPats(pat, -w.x, -w.y);

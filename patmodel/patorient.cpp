@@ -5,9 +5,11 @@
 #include "geometry/bound.h"
 #include "patmodel/dims.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/split.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
 
@@ -21,19 +23,25 @@ void setBoundOwner(VertexRec *ring, PatRec **pat) {
   } while (v && v != ring);
 }
 
-/* The split line, linked copies and attachments come with their modules. */
+/* The whole split ring is re-owned, not only its ends: every node of a pattern names it as
+   owner. Annotations and images have no records yet, so only linked copies are re-parented. */
 void fixPatOwnerLinks(PatRec **pat) {
   setBoundOwner((*pat)->outline, pat);
+  if ((*pat)->split) setBoundOwner((*pat)->split->ring, pat);
   setBoundOwner((*pat)->innerPoints, pat);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) (*(PatRec **)l->object)->parent = pat;
 }
 
 int isPatCcw(PatRec **pat) { return calcPatArea(pat) >= 0.0; }
 
-/* The split line's end references are re-pointed by the split module once it exists; until
-   then no pattern has a split, so there is nothing to carry over. */
+/* A pattern shown as its two split parts is left as it is. Otherwise the split line's end
+   references are noted as ring positions before the old ring goes, and re-pointed at the
+   images of the same edges afterwards. */
 int assureCcwise(PatRec **pat) {
   if (!(*pat)->split) (*pat)->attrs &= (uint8_t)~kAttrSplitApplied;
   if (((*pat)->attrs & kAttrSplitApplied) || isPatCcw(pat)) return 1;
+  long iStart, iEnd;
+  noteSplitEdges(pat, &iStart, &iEnd);
   VertexRec *old = (*pat)->outline;
   VertexRec *rev = revBound(old, pat, (*pat)->attrs & kAttrOpen, 1);
   if (!rev) {
@@ -46,6 +54,7 @@ int assureCcwise(PatRec **pat) {
   remapPatDims(pat, rev->prev, 1);
   disposeBound(old);
   (*pat)->outline = rev;
+  restoreSplitEdges(pat, iStart, iEnd);
   return 1;
 }
 

@@ -11,17 +11,33 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "patmodel/split.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"
 #include "shell/ui/memfail.h"
 
-/* The ring a region or polygon is traced from: the second ring when the seam is shown and the
-   rings are exchanged, else the outline. The split parts come with the split module. */
-static VertexRec *tracedRing(PatRec **pat, bool forRegion) {
+/* Whether the second ring is traced instead of the outline: the seam is shown and the rings
+   are exchanged (and, for the region, no seam width is negative). */
+static bool tracesCutLine(PatRec **pat, bool forRegion) {
   PatRec *p = *pat;
   bool useCut = (p->status & kStatusSeamShown) && p->cutLine && (p->seamMode & kSeamExchanged);
   if (forRegion && (p->upkeep & kUpkeepNegSeam)) useCut = false;
-  return useCut ? p->cutLine : p->outline;
+  return useCut;
+}
+
+/* With the split applied and both its ends found on the outline, the outline vertices at the
+   split's start (a) and end (b); false when the pattern is traced whole. */
+static bool splitPartEnds(PatRec **pat, VertexRec **a, VertexRec **b) {
+  if (!((*pat)->attrs & kAttrSplitApplied) || !patHasSplit(pat)) return false;
+  return findSplitEnds(pat, a, b);
+}
+
+/* Traces the part of a split outline on one side: side 0 runs from a to b along the outline and
+   back along the split line, side 1 from b to a and forward along it. */
+static void traceSplitPart(PatRec **pat, VertexRec *a, VertexRec *b, int side) {
+  VertexRec *ring = (*pat)->split->ring;
+  if (side == 0) traceSplitPartPath(a, b, ring, 0);
+  else traceSplitPartPath(b, a, ring, 1);
 }
 
 int makePatRgn(PatRec **pat) {
@@ -39,9 +55,26 @@ int makePatRgn(PatRec **pat) {
     double zoom = st->zoom;
     st->zoom = 1.0;
     gRegionTrace = 1;
+    VertexRec *a, *b;
+    bool useCut = tracesCutLine(pat, true);
+    bool useSplit = !useCut && splitPartEnds(pat, &a, &b);
     OpenRgn();
-    traceRingPath(tracedRing(pat, true));
+    if (useCut) traceRingPath((*pat)->cutLine);
+    else if (useSplit) traceSplitPart(pat, a, b, 0);
+    else traceRingPath((*pat)->outline);
     CloseRgn(rgn);
+    if (useSplit) {
+      /* The second part joins the first; when its region cannot be had the first part alone
+         stays, and the shortage is reported with the command. */
+      RgnHandle other = NewRgn();
+      if (!allocFailed(other)) {
+        OpenRgn();
+        traceSplitPart(pat, a, b, 1);
+        CloseRgn(other);
+        UnionRgn(rgn, other, rgn);
+        DisposeRgn(other);
+      }
+    }
     gRegionTrace = 0;
     (*(*gCurPatDoc)->state)->zoom = zoom;
   }
@@ -65,7 +98,15 @@ PolyHandle getPatPolygon(PatRec **pat) {
   gRegionTrace = 1;
   PolyHandle poly = OpenPoly();
   if (!allocFailed(poly)) {
-    traceRingPath(tracedRing(pat, false));
+    VertexRec *a, *b;
+    if (tracesCutLine(pat, false)) {
+      traceRingPath((*pat)->cutLine);
+    } else if (splitPartEnds(pat, &a, &b)) {
+      traceSplitPart(pat, a, b, 0);
+      traceSplitPart(pat, a, b, 1);
+    } else {
+      traceRingPath((*pat)->outline);
+    }
     ClosePoly();
   }
   gRegionTrace = 0;

@@ -4,10 +4,13 @@
  * the points it is drawn through.
  */
 #include "geometry/bound.h"
+#include "geometry/cutlineswap.h"
 #include "geometry/intersect.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/splinegeom.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
@@ -62,4 +65,46 @@ int isPatOutlineFlat(PatRec **pat) {
   }
   disposeBound(copy);
   return flat;
+}
+
+/* The ring of one size to test, owned by the caller: the base size's own ring, or a graded copy
+   of the outline (with its cut line instead when the second ring is tested and follows the
+   outline). first is set for the first graded size, so that the relative rules are looked at
+   once. Nil when it cannot be made. */
+static VertexRec *sizeRing(PatRec **pat, int32_t size, int32_t base, bool useCut, bool follows,
+                           bool *first, int *relative, int *failed) {
+  if (size == base) return copyBound(useCut && follows ? (*pat)->cutLine : (*pat)->outline, pat);
+  VertexRec *copy = copyBound((*pat)->outline, pat);
+  if (!copy) return nullptr;
+  int error = 0;
+  copy = gradeBoundForSize(pat, copy, nullptr, size, *first, 0, nullptr, relative, failed,
+                           &error);
+  *first = false;
+  if (!useCut || !follows) return copy;
+  VertexRec *cut = computeCutLineFor(pat, copy, nullptr, nullptr);
+  disposeBound(copy);
+  return cut;
+}
+
+int gradedOutlinesCross(PatRec **pat) {
+  bool useCut = (*pat)->cutLine && ((*pat)->seamMode & kSeamExchanged);
+  bool follows = (*pat)->seamMode & kSeamFollows;
+  bool swapped = useCut && !follows;
+  if (swapped) swapSewCutLines(pat);
+  int32_t count = 0, base = 0;
+  char **names;
+  getPatSizes(pat, &count, &base, &names);
+  int crosses = 0;
+  bool first = true;
+  int relative = 0, failed = 0;
+  for (int32_t i = 0; i < count && !crosses; i++) {
+    VertexRec *ring = sizeRing(pat, i, base, useCut, follows, &first, &relative, &failed);
+    if (!ring) break;  /* the shortage is reported with the command */
+    bool enough = flattenSplineEdges(ring) && countVertices(ring) > 2;
+    if (enough) crosses = ringCrossesItself(ring);
+    disposeBound(ring);
+    if (!enough) break;
+  }
+  if (swapped) swapSewCutLines(pat);
+  return crosses;
 }

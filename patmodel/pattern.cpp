@@ -16,6 +16,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/sizelist.h"
+#include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
 #include "shell/app/chartables.h"
 #include "platform/toolbox/pstrings.h"
@@ -57,7 +58,7 @@ void disposePat(PatRec **pat) {
   DisposeRgn(p->region);
   KillPoly(p->polygon);
   disposeGradedBoundList(p->gradedBounds);
-  disposePatSplit(pat);
+  disposePatSplit(p->split);
   disposeVertexRing(p->innerPoints);
   DisposePtr(p->name);
   disposeDimList(p->dims);
@@ -199,6 +200,14 @@ static bool ringOwnedBy(const VertexRec *first, PatRec **pat) {
   return v == first;
 }
 
+/* Links to copy in parent's copy list (only used as part of an assert() statement). */
+static long countCopyLinksTo(PatRec **parent, PatRec **copy) {
+  long n = 0;
+  for (const AttachLinkRec *l = (*parent)->copyLinks; l; l = l->next)
+    if (l->object == copy) n++;
+  return n;
+}
+
 bool checkPatList(PatRec **first) {
   long n = 0;
   for (PatRec **p = first; p; p = (*p)->next) {
@@ -206,7 +215,9 @@ bool checkPatList(PatRec **first) {
     if ((*p)->outline && !checkBound((*p)->outline)) return false;
     if (!ringOwnedBy((*p)->outline, p) || !ringOwnedBy((*p)->cutLine, p)) return false;
     if (!ringOwnedBy((*p)->innerPoints, p)) return false;
+    if ((*p)->split && !ringOwnedBy((*p)->split->ring, p)) return false;
     if (((*p)->attrs & kAttrLinkedCopy) && !(*p)->parent) return false;
+    if (((*p)->attrs & kAttrLinkedCopy) && countCopyLinksTo((*p)->parent, p) != 1) return false;
     if (!checkPatDims(p) || !checkPatDarts(p)) return false;
   }
   return true;

@@ -8,9 +8,10 @@
  * Invariants (checkPatList verifies them):
  *   1. A pattern belongs to exactly one list (a document's, a saved state's, an undo
  *      snapshot's or the clipboard's); next is nil at the end.
- *   2. Every vertex and edge of outline and cutLine, and every inner point, has this pattern as
- *      owner (fixPatOwnerLinks restores that after rings moved between patterns).
- *   3. A pattern with kAttrLinkedCopy has a parent.
+ *   2. Every vertex and edge of outline, cutLine and the split ring, and every inner point, has
+ *      this pattern as owner (fixPatOwnerLinks restores that after rings moved between patterns).
+ *   3. A pattern with kAttrLinkedCopy has a parent, and the parent's copy list holds exactly
+ *      one link to it.
  *   4. Ids are unique among the patterns of a document's own list and below its nextPatId.
  *
  * Owns PatRec, its creation, disposal, naming and lookup (pattern.cpp), deletion
@@ -182,6 +183,9 @@ int isPatOutlineFlat(PatRec **pat);         /* every three points within 0.5 of 
    an allocation failed (the ring is then partly flattened but whole). */
 VertexRec *flattenSplineEdges(VertexRec *ring);
 int ringCrossesItself(VertexRec *ring);     /* an edge meets a non-adjacent one */
+/* 1 when the outline of some size crosses itself (the cut line's, when the pattern shows its
+   cut line as its outline); 0 when none does or a ring cannot be made (gMemFailed set). */
+int gradedOutlinesCross(PatRec **pat);
 
 /* ---- Consistency (debug) ---- */
 bool checkPatList(PatRec **first);          /* invariants 1 to 3 of every pattern of a list */

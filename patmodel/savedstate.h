@@ -1,11 +1,14 @@
 /*
- * savedstate.h: one saved state (version) of a document.
+ * savedstate.h: one saved state (version) of a document, and the exchange of list heads that
+ * puts a state on view.
  *
- * PROVISIONAL. Only the three list heads that disposing a document frees are here; the name,
- * comment, author and time, and every operation on states, come with the saved-states module.
- * The heads stay the record's last three fields.
+ * PROVISIONAL, partly. Only the three list heads are in the record so far; the name, comment,
+ * author and time, and the commands on states (save, show, take, revert, import, the states
+ * dialog), come with the saved-states module. The heads stay the record's last three fields.
+ * switchShownState is built: it is what disposing a document needs first, so that the lists
+ * on view and the stashed own content are each freed exactly once.
  *
- * Owns nothing yet.
+ * Owns switchShownState.
  */
 #ifndef VESTAMO_PATMODEL_SAVEDSTATE_H
 #define VESTAMO_PATMODEL_SAVEDSTATE_H
@@ -21,5 +24,13 @@ struct SavedStateRec {
   AnnotRec *annots;     /* its annotation list */
   ImageObjRec *images;  /* its image list */
 };
+
+/* On the current document. newIndex -1 brings the own content back from the stash, first
+   writing the lists on view into state writeBackIndex when that is not -1; nothing happens
+   when the own content is already on view. newIndex >= 0 puts that state's lists into the
+   document's heads (the own content going to the stash when it was on view; the heads of
+   another state on view are not written back), with no construction lines. shownState becomes
+   newIndex. 1, or 0 (nothing changed) for an index that names no state in use. */
+int switchShownState(int newIndex, int writeBackIndex);
 
 #endif

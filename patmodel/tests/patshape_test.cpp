@@ -7,6 +7,7 @@
 #include "geometry/boundcheck.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
+#include "patmodel/grule.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/tests/docfixture.h"
@@ -131,6 +132,50 @@ TEST_F(DocTest, ShapeTests) {
   EXPECT_EQ(isPatOutlineFlat(s), 1);
   makeSplineEdge((*s)->outline, {{0, 0}, {5, 8}, {10, 0}});
   EXPECT_EQ(isPatOutlineFlat(s), 0);
+}
+
+TEST_F(DocTest, GradedOutlinesCrossInSomeSize) {
+  struct Case {
+    const char *what;
+    DPoint delta;  /* of vertex 1 in size 2, grade units */
+    int crosses;
+  } cases[] = {
+      {"every size a plain quadrilateral", {1, 1}, 0},
+      {"size 2 folds over the left side", {-3, 1}, 1},  /* (10,0) to (-5,5) */
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PatRec **p = square();
+    GRuleRec **rule = newGRule(0, 3);
+    ASSERT_NE(rule, nullptr);
+    for (int i = 0; i < 3; i++) (*rule)->isExplicit[i] = 1;
+    (*rule)->deltas[2] = c.delta;
+    (*p)->outline->next->gRule = rule;
+    EXPECT_EQ(gradedOutlinesCross(p), c.crosses);
+    EXPECT_TRUE(equalDPt((*p)->outline->next->pos, makeDPt(10, 0)));  /* outline untouched */
+    EXPECT_EQ(countVertices((*p)->outline), 4);
+    deletePat(p, 0);
+  }
+  /* A two-edge outline ends the test: nothing to cross. */
+  PatRec **line = addPat({{0, 0}, {10, 0}});
+  EXPECT_EQ(gradedOutlinesCross(line), 0);
+  /* With the cut line shown as the outline and following it, each size needs its cut line,
+     which cannot be built yet: that is reported, not guessed. */
+  PatRec **p = square();
+  (*p)->cutLine = copyBound((*p)->outline, p);
+  (*p)->seamMode |= kSeamExchanged | kSeamFollows;
+  GRuleRec **rule = newGRule(0, 2);
+  (*p)->outline->next->gRule = rule;
+  alertLogClear();
+  EXPECT_EQ(gradedOutlinesCross(p), 0);
+  EXPECT_GE(alertLogCount(), 1);
+  /* Not following: the rings are exchanged for the test and back afterwards. */
+  VertexRec *o = (*p)->outline, *cut = (*p)->cutLine;
+  (*p)->seamMode &= (uint8_t)~kSeamFollows;
+  cut->gRule = nullptr;
+  EXPECT_EQ(gradedOutlinesCross(p), 0);
+  EXPECT_EQ((*p)->outline, o);
+  EXPECT_EQ((*p)->cutLine, cut);
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+/*
+ * split.cpp: the split line record and the services the pattern record needs of it (see
+ * split.h).
+ */
+#include "patmodel/split.h"
+
+#include "geometry/bound.h"
+#include "geometry/dpoint.h"
+#include "geometry/edge.h"
+#include "geometry/spline.h"
+#include "geometry/vertex.h"
+#include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
+#include "platform/toolbox/memory.h"
+#include "shell/ui/memfail.h"
+
+/* How near a split end must lie to an outline vertex to stand on it: a distance of 0.25. */
+static const double kSplitEndTolSq = 0.25 * 0.25;
+
+/* ---- Making and disposing ---- */
+
+int attachPatSplit(VertexRec *ring, EdgeRec *startEdge, EdgeRec *endEdge, double startParam,
+                   double endParam) {
+  SplitRec *split = (SplitRec *)NewPtrClear(sizeof(SplitRec));
+  if (allocFailed(split)) return 0;
+  PatRec **pat = startEdge->owner;
+  split->ring = ring;
+  split->startEdge = startEdge;
+  split->endEdge = endEdge;
+  split->startParam = startParam;
+  split->endParam = endParam;
+  setBoundOwner(ring, pat);
+  markSplitRing(ring);
+  (*pat)->split = split;
+  return 1;
+}
+
+void disposePatSplit(SplitRec *split) {
+  if (!split) return;
+  disposeBound(split->ring);
+  DisposePtr((Ptr)split);
+}
+
+/* ---- Marks and queries ---- */
+
+static void setSplitBits(VertexRec *ring, bool on) {
+  if (!ring) return;
+  VertexRec *v = ring;
+  do {
+    if (on) v->flags |= kVFlagSplitLine;
+    else v->flags &= (uint16_t)~kVFlagSplitLine;
+    if (v->outEdge) {
+      if (on) v->outEdge->flags |= kEFlagSplitLine;
+      else v->outEdge->flags &= (uint16_t)~kEFlagSplitLine;
+    }
+    v = v->next;
+  } while (v && v != ring);
+}
+
+VertexRec *markSplitRing(VertexRec *ring) {
+  setSplitBits(ring, true);
+  return ring;
+}
+
+void unmarkSplitRing(VertexRec *ring) { setSplitBits(ring, false); }
+
+int patHasSplit(PatRec **pat) {
+  const SplitRec *s = (*pat)->split;
+  return s && s->ring && !(s->ring->flags & kVFlagHidden);
+}
+
+int isSplitEnd(const EdgeRec *edge, PatRec **pat) {
+  if (!patHasSplit(pat)) return 0;
+  return edge == (*pat)->split->startEdge || edge == (*pat)->split->endEdge;
+}
+
+/* The vertex of e that lies on p, else e's end vertex (and *found false). */
+static VertexRec *edgeVertexAt(EdgeRec *e, DPoint p, bool *found) {
+  *found = true;
+  if (isNearDPt(e->start->pos, p, kSplitEndTolSq)) return e->start;
+  if (isNearDPt(e->end->pos, p, kSplitEndTolSq)) return e->end;
+  *found = false;
+  return e->end;
+}
+
+int findSplitEnds(PatRec **pat, VertexRec **a, VertexRec **b) {
+  const SplitRec *s = (*pat)->split;
+  bool fa, fb;
+  *a = edgeVertexAt(s->startEdge, s->ring->pos, &fa);
+  *b = edgeVertexAt(s->endEdge, s->ring->prev->pos, &fb);
+  return fa && fb;
+}
+
+/* ---- Reversing the outline ---- */
+
+void noteSplitEdges(PatRec **pat, long *i, long *j) {
+  *i = *j = -1;
+  const SplitRec *s = (*pat)->split;
+  if (!s) return;
+  *i = getNodeIndex(s->startEdge->start, (*pat)->outline);
+  *j = getNodeIndex(s->endEdge->start, (*pat)->outline);
+}
+
+/* A position on an edge measured from its other end. The reversed copy of an edge runs through
+   the same evaluated points in the opposite order, so a spline parameter counts down from the
+   last point index. */
+static double reversedParam(const EdgeRec *e, double t) {
+  if (e->curveType == kCurveSpline && e->spline) {
+    long n = e->spline->pts ? splinePtCount(e->spline) : 0;
+    if (n > 1) return (double)(n - 1) - t;
+  }
+  return 1.0 - t;
+}
+
+/* Old edge k ran from vertex k to k + 1; its image runs from the image of k + 1 to that of k,
+   and is the incoming edge of the image of vertex k. With n vertices the image of vertex k is
+   the copy's vertex n - 1 - k, reached from the copy's first vertex by k + 1 steps backwards. */
+static EdgeRec *imageOfEdge(PatRec **pat, long k) {
+  VertexRec *v = (*pat)->outline;
+  for (long s = 0; s <= k; s++) v = v->prev;
+  return v->inEdge;
+}
+
+void restoreSplitEdges(PatRec **pat, long i, long j) {
+  SplitRec *s = (*pat)->split;
+  if (!s || i < 0 || j < 0) return;
+  s->startEdge = imageOfEdge(pat, i);
+  s->endEdge = imageOfEdge(pat, j);
+  s->startParam = reversedParam(s->startEdge, s->startParam);
+  s->endParam = reversedParam(s->endEdge, s->endParam);
+  markSplitRing(s->ring);
+}

@@ -1,0 +1,65 @@
+/*
+ * split.h: the split line of a pattern: an open line across the piece from one outline edge to
+ * another, along which the pattern can be shown as two parts.
+ *
+ * PROVISIONAL, partly. The record and the small services that the pattern record, the region
+ * and the outline reversal need are here with their behaviour: attaching and disposing a split,
+ * marking its ring, the visibility test, finding the outline vertices at its ends, and carrying
+ * its end references over a reversal of the outline. Building a split from points, copying it
+ * to another pattern and the seam treatment of split lines come with the split module.
+ *
+ * The split line is stored as a ring of its own (the ring's closing edge is not part of the
+ * line). Every vertex and every outgoing edge of that ring carries kVFlagSplitLine /
+ * kEFlagSplitLine. A split whose first vertex is hidden counts as absent (patHasSplit).
+ *
+ * Owns SplitRec. The pattern's split field holds it (pattern.h).
+ */
+#ifndef VESTAMO_PATMODEL_SPLIT_H
+#define VESTAMO_PATMODEL_SPLIT_H
+
+#include "platform/toolbox/types.h"
+
+struct VertexRec;
+struct EdgeRec;
+struct PatRec;
+
+/* A nonrelocatable block, zero-filled. An edge parameter runs from 0 to 1 along a straight edge
+   and from 0 to n - 1 over the n evaluated points of a spline edge. */
+struct SplitRec {
+  VertexRec *ring;       /* first vertex of the split line's own ring */
+  EdgeRec *startEdge;    /* outline edge on which the line starts */
+  EdgeRec *endEdge;      /* outline edge on which it ends */
+  double startParam;     /* position of the start on startEdge */
+  double endParam;       /* position of the end on endEdge */
+};
+
+/* ---- Making and disposing ---- */
+/* A split of the existing ring between the two outline edges, stored in the split field of the
+   pattern that owns startEdge (any split it had is the caller's to dispose first), the ring
+   marked and owned by that pattern; 1, or 0 when the record cannot be allocated (nothing
+   changes). */
+int attachPatSplit(VertexRec *ring, EdgeRec *startEdge, EdgeRec *endEdge, double startParam,
+                   double endParam);
+void disposePatSplit(SplitRec *split);      /* its ring and the record; nil does nothing */
+
+/* ---- Marks and queries ---- */
+VertexRec *markSplitRing(VertexRec *ring);  /* sets the split-line bit on vertices and edges */
+void unmarkSplitRing(VertexRec *ring);      /* clears it */
+int patHasSplit(PatRec **pat);              /* a split whose first vertex is not hidden */
+int isSplitEnd(const EdgeRec *edge, PatRec **pat);  /* startEdge or endEdge of a visible split */
+/* a: the vertex of startEdge (its start, else its end) within 0.25 of the split ring's first
+   vertex; b: the vertex of endEdge within 0.25 of the ring's last vertex. 1 when both were
+   found; an end that is near neither vertex of its edge gives that edge's end vertex and 0. */
+int findSplitEnds(PatRec **pat, VertexRec **a, VertexRec **b);
+
+/* ---- Reversing the outline ---- */
+/* Before the outline is replaced by its reversed copy: the ring indexes of the outline
+   vertices whose outgoing edges are startEdge and endEdge (-1 and -1 without a split). A
+   hidden split is noted too, so that its references never outlive the old ring. */
+void noteSplitEdges(PatRec **pat, long *i, long *j);
+/* After the reversal (the outline's first vertex now being the image of the old last one):
+   points startEdge and endEdge at the images of the noted edges, re-expresses the two
+   parameters for the reversed direction and marks the split ring again. */
+void restoreSplitEdges(PatRec **pat, long i, long j);
+
+#endif

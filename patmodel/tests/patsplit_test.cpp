@@ -1,0 +1,383 @@
+/*
+ * patsplit_test.cpp: split lines, linked copies and saved states as the pattern record and the
+ * document see them: deletion refusals and removals, the outline reversal, regions, disposal.
+ */
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "geometry/bound.h"
+#include "geometry/edge.h"
+#include "geometry/vertex.h"
+#include "patmodel/darts.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/ringutil.h"
+#include "patmodel/savedstate.h"
+#include "patmodel/split.h"
+#include "patmodel/tests/docfixture.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/regions.h"
+#include "shell/ui/beeps.h"
+
+namespace {
+
+class SplitTest : public DocTest {
+ protected:
+  /* A ring of points owned by pat, not in any pattern slot yet. */
+  static VertexRec *ringOf(PatRec **pat, std::initializer_list<DPoint> pts) {
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.begin(), pts.size() * sizeof(DPoint));
+    VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
+    DisposeHandle(h);
+    for (VertexRec *v = ring;;) {
+      v->flags &= (uint16_t)~kVFlagSel1;
+      if ((v = v->next) == ring) break;
+    }
+    return ring;
+  }
+  /* The 10 x 10 square with vertices at the middles of its bottom and top sides
+     (0:(0,0) 1:(5,0) 2:(10,0) 3:(10,10) 4:(5,10) 5:(0,10)) and a split line of three points
+     from vertex 1 to vertex 4. */
+  PatRec **splitSquare() {
+    PatRec **p = addPat({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}});
+    VertexRec *o = (*p)->outline;
+    VertexRec *ring = ringOf(p, {{5, 0}, {5, 5}, {5, 10}});
+    EXPECT_EQ(attachPatSplit(ring, v(p, 1)->outEdge, v(p, 4)->outEdge, 0.0, 0.0), 1);
+    (void)o;
+    return p;
+  }
+  static VertexRec *v(PatRec **p, int i) {
+    VertexRec *x = (*p)->outline;
+    while (i-- > 0) x = x->next;
+    return x;
+  }
+};
+
+/* Each case selects some vertices of the split square and asks for their deletion. */
+TEST_F(SplitTest, VertexDeletionRefusalsAndRemovalsWithASplitLine) {
+  struct Case {
+    const char *what;
+    int outlineSel;     /* outline vertex to select, -1 none */
+    int splitSel;       /* split ring vertex to select, -1 none */
+    bool dart;          /* a dart uses the selected outline vertex */
+    short beep;         /* 0: deleted */
+    long outlineLeft;
+    long splitLeft;
+  } cases[] = {
+      {"outline vertex at the split start", 1, -1, false, 44, 6, 3},
+      {"outline vertex at the split end", 4, -1, false, 44, 6, 3},
+      {"vertex whose incoming edge carries the start", 2, -1, false, 44, 6, 3},
+      {"vertex whose incoming edge carries the end", 5, -1, false, 44, 6, 3},
+      {"first vertex of the split line", -1, 0, false, 44, 6, 3},
+      {"last vertex of the split line", -1, 2, false, 44, 6, 3},
+      {"free outline vertex", 3, -1, false, 0, 5, 3},
+      {"middle of the split line", -1, 1, false, 0, 6, 2},
+      {"dart vertex", 3, -1, true, 47, 6, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PatRec **p = splitSquare();
+    if (c.dart) {
+      VertexRec *tip = addPatPoint(8, 5, p);
+      ASSERT_EQ(addDart(tip, v(p, 3), v(p, 2), v(p, 4), p), 1);
+      markDartVertices((*p)->darts);
+    }
+    if (c.outlineSel >= 0) v(p, c.outlineSel)->flags |= kVFlagSel1;
+    if (c.splitSel >= 0) getNthNode((*p)->split->ring, c.splitSel)->flags |= kVFlagSel1;
+    clearBeepLog();
+    EXPECT_EQ(deleteSelectedVertices(gCurPatDoc), c.beep == 0 ? 1 : 0);
+    EXPECT_EQ(gLastBeepMessage, c.beep);
+    EXPECT_EQ(countVertices((*p)->outline), c.outlineLeft);
+    EXPECT_EQ(countVertices((*p)->split->ring), c.splitLeft);
+    /* The split's ends still name edges of the outline. */
+    EXPECT_EQ((*p)->split->startEdge->owner, p);
+    EXPECT_GE(getNodeIndex((*p)->split->startEdge->start, (*p)->outline), 0);
+    EXPECT_GE(getNodeIndex((*p)->split->endEdge->start, (*p)->outline), 0);
+    EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+    deletePat(p, 1);
+  }
+}
+
+/* A vertex away from the split's edges goes; one next to them stays, also when the split is
+   hidden (its end references must not come to name a freed edge). */
+TEST_F(SplitTest, SplitEdgesAreGuardedAlsoWhenHidden) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}, {5, 12}, {0, 10}});
+  VertexRec *ring = ringOf(p, {{0, 0}, {10, 10}});
+  ASSERT_EQ(attachPatSplit(ring, v(p, 0)->outEdge, v(p, 2)->outEdge, 0.0, 0.0), 1);
+  v(p, 4)->flags |= kVFlagSel1;
+  v(p, 3)->flags |= kVFlagSel1;  /* incoming edge of 3 carries the end: refused */
+  EXPECT_EQ(deleteSelectedVertices(gCurPatDoc), 0);
+  EXPECT_EQ(gLastBeepMessage, 44);
+  v(p, 3)->flags &= (uint16_t)~kVFlagSel1;
+  clearBeepLog();
+  EXPECT_EQ(deleteSelectedVertices(gCurPatDoc), 1);
+  EXPECT_EQ(gBeepCount, 0);
+  EXPECT_EQ(countVertices((*p)->outline), 4);
+  /* A hidden split is absent for the count, but its edges are still guarded. */
+  (*p)->split->ring->flags |= kVFlagHidden;
+  v(p, 1)->flags |= kVFlagSel1;
+  EXPECT_EQ(deleteSelectedVertices(gCurPatDoc), 0);
+  EXPECT_EQ(gLastBeepMessage, 44);
+}
+
+TEST_F(SplitTest, ReversalCarriesTheSplitOnce) {
+  /* Clockwise: 0:(0,0) 1:(0,10) 2:(5,10) 3:(10,10) 4:(10,0) 5:(5,0). */
+  PatRec **p = addPat({{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}, {5, 0}});
+  VertexRec *ring = ringOf(p, {{5, 10}, {5, 5}, {5, 0}});
+  ASSERT_EQ(attachPatSplit(ring, v(p, 2)->outEdge, v(p, 5)->outEdge, 0.25, 0.5), 1);
+  ASSERT_FALSE(isPatCcw(p));
+  ASSERT_EQ(assureCcwise(p), 1);
+  EXPECT_TRUE(isPatCcw(p));
+  const SplitRec *s = (*p)->split;
+  EXPECT_EQ(s->ring, ring);  /* the split line itself stays */
+  /* The same edges, now running the other way, and the positions measured from their new
+     start. */
+  EXPECT_TRUE(equalDPt(s->startEdge->start->pos, makeDPt(10, 10)));
+  EXPECT_TRUE(equalDPt(s->startEdge->end->pos, makeDPt(5, 10)));
+  EXPECT_TRUE(equalDPt(s->endEdge->start->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt(s->endEdge->end->pos, makeDPt(5, 0)));
+  EXPECT_DOUBLE_EQ(s->startParam, 0.75);
+  EXPECT_DOUBLE_EQ(s->endParam, 0.5);
+  EXPECT_GE(getNodeIndex(s->startEdge->start, (*p)->outline), 0);
+  EXPECT_TRUE(ring->flags & kVFlagSplitLine);
+  VertexRec *a, *b;
+  EXPECT_EQ(findSplitEnds(p, &a, &b), 1);
+  EXPECT_TRUE(equalDPt(a->pos, makeDPt(5, 10)));
+  EXPECT_TRUE(equalDPt(b->pos, makeDPt(5, 0)));
+  VertexRec *after = (*p)->outline;
+  EdgeRec *startAfter = s->startEdge;
+  EXPECT_EQ(assureCcwise(p), 1);
+  EXPECT_EQ((*p)->outline, after);
+  EXPECT_EQ(s->startEdge, startAfter);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+/* Every allocation of the reversal may fail: the outline and the split stay as they were, the
+   failure is reported, and nothing is left behind. */
+TEST_F(SplitTest, FailedReversalLeavesOutlineAndSplit) {
+  PatRec **p = addPat({{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}, {5, 0}});
+  VertexRec *ring = ringOf(p, {{5, 10}, {5, 5}, {5, 0}});
+  ASSERT_EQ(attachPatSplit(ring, v(p, 2)->outEdge, v(p, 5)->outEdge, 0.25, 0.5), 1);
+  VertexRec *o = (*p)->outline;
+  EdgeRec *start = (*p)->split->startEdge;
+  for (long n = 1;; n++) {
+    long live = tbMemLiveBlocks();
+    alertLogClear();
+    tbMemFailAfter(n, 0);
+    int ok = assureCcwise(p);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ((*p)->outline, o);
+    EXPECT_EQ((*p)->split->startEdge, start);
+    EXPECT_DOUBLE_EQ((*p)->split->startParam, 0.25);
+    EXPECT_EQ(alertLogCount(), 1);
+    EXPECT_EQ(tbMemLiveBlocks(), live);
+  }
+  gMemFailed = 0;
+  EXPECT_TRUE(isPatCcw(p));
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+TEST_F(SplitTest, AppliedSplitIsLeftAndRegionCoversBothParts) {
+  PatRec **p = splitSquare();
+  (*p)->attrs |= kAttrSplitApplied;
+  ASSERT_EQ(makePatRgn(p), 1);
+  for (Point in : {Point{5, 2}, Point{5, 8}})
+    EXPECT_TRUE(PtInRgn(in, (*p)->region)) << in.h;
+  EXPECT_FALSE(PtInRgn(Point{5, 12}, (*p)->region));
+  EXPECT_NE(getPatPolygon(p), nullptr);
+  /* A split end off the outline's vertices: the outline is traced whole. */
+  (*p)->split->ring->pos = makeDPt(5, 0.3);
+  VertexRec *a, *b;
+  EXPECT_EQ(findSplitEnds(p, &a, &b), 0);
+  ASSERT_EQ(makePatRgn(p), 1);
+  EXPECT_TRUE(PtInRgn(Point{5, 2}, (*p)->region));
+  /* A clockwise pattern shown split is not reversed. */
+  PatRec **q = addPat({{0, 0}, {0, 10}, {10, 10}});
+  VertexRec *ring = ringOf(q, {{0, 0}, {10, 10}});
+  ASSERT_EQ(attachPatSplit(ring, v(q, 0)->outEdge, v(q, 2)->outEdge, 0, 0), 1);
+  (*q)->attrs |= kAttrSplitApplied;
+  VertexRec *o = (*q)->outline;
+  EXPECT_EQ(assureCcwise(q), 1);
+  EXPECT_EQ((*q)->outline, o);
+}
+
+TEST_F(SplitTest, MovingAPatternMovesItsSplitLine) {
+  PatRec **p = splitSquare();
+  movePatGeometry(p, 3, -2);
+  EXPECT_TRUE(equalDPt((*p)->split->ring->pos, makeDPt(8, -2)));
+  VertexRec *a, *b;
+  EXPECT_EQ(findSplitEnds(p, &a, &b), 1);
+}
+
+TEST_F(SplitTest, AttachFailureChangesNothing) {
+  PatRec **p = square();
+  VertexRec *ring = ringOf(p, {{0, 0}, {10, 10}});
+  tbMemFailAfter(1, 0);
+  EXPECT_EQ(attachPatSplit(ring, v(p, 0)->outEdge, v(p, 2)->outEdge, 0, 0), 0);
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ((*p)->split, nullptr);
+  EXPECT_FALSE(ring->flags & kVFlagSplitLine);
+  EXPECT_EQ(gMemFailed, 1);
+  gMemFailed = 0;
+  disposeBound(ring);
+}
+
+/* ---- Linked copies ---- */
+
+class CopyTest : public SplitTest {
+ protected:
+  PatRec **copyOf(PatRec **parent) {
+    PatRec **c = square(4);
+    EXPECT_EQ(linkChildPat(c, parent, kLinkOwned, 3), 1);
+    return c;
+  }
+  static void selectWhole(PatRec **p) {
+    (*p)->status |= kStatusSel1;
+    for (VertexRec *x = (*p)->outline;;) {
+      x->flags |= kVFlagSel1;
+      if ((x = x->next) == (*p)->outline) break;
+    }
+  }
+  static long listLength() {
+    long n = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+    return n;
+  }
+};
+
+TEST_F(CopyTest, StraySelectedCopyIsKeptWithExplanation69) {
+  PatRec **parent = square();
+  PatRec **c = copyOf(parent);
+  selectWhole(c);
+  clearBeepLog();
+  EXPECT_EQ(deleteSelectedPats((*gCurPatDoc)->firstPat), 0);
+  EXPECT_EQ(gLastBeepMessage, 69);
+  EXPECT_EQ(listLength(), 2);
+  EXPECT_FALSE((*c)->status & kStatusSel1);
+  EXPECT_FALSE((*c)->outline->flags & kVFlagSel1);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+TEST_F(CopyTest, SelectedOwnerTakesItsLockedCopiesAlong) {
+  PatRec **other = square();
+  PatRec **parent = square();
+  PatRec **c1 = copyOf(parent);
+  PatRec **c2 = copyOf(parent);
+  (*c2)->attrs |= kAttrLocked;
+  (void)c1;
+  selectWhole(parent);
+  clearBeepLog();
+  EXPECT_EQ(deleteSelectedPats((*gCurPatDoc)->firstPat), 1);
+  EXPECT_EQ(gBeepCount, 0);
+  EXPECT_EQ((*gCurPatDoc)->firstPat, other);
+  EXPECT_EQ(listLength(), 1);
+}
+
+TEST_F(CopyTest, DeletingWithOrWithoutOwnedObjects) {
+  PatRec **parent = square();
+  PatRec **c1 = copyOf(parent);
+  copyOf(parent);
+  /* A copy deleted on its own leaves its parent's list. */
+  deletePat(c1, 0);
+  ASSERT_NE((*parent)->copyLinks, nullptr);
+  EXPECT_EQ((*parent)->copyLinks->next, nullptr);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+  /* With owned objects the copies go too. */
+  deletePat(parent, 1);
+  EXPECT_EQ((*gCurPatDoc)->firstPat, nullptr);
+  /* Without, the copies stay as patterns of their own. */
+  PatRec **p2 = square();
+  PatRec **c3 = copyOf(p2);
+  deletePat(p2, 0);
+  EXPECT_EQ((*gCurPatDoc)->firstPat, c3);
+  EXPECT_FALSE((*c3)->attrs & kAttrLinkedCopy);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+/* Homing moves the whole family by the same amount on screen: each member's first vertex goes
+   to the origin and the rest is kept as pending translation. */
+TEST_F(CopyTest, HomingMovesLinkedCopiesWithTheFamily) {
+  PatRec **parent = square();
+  movePatGeometry(parent, 10, 10);
+  PatRec **c = copyOf(parent);
+  movePatGeometry(c, 30, 30);
+  homePatFamily(parent, 0);
+  EXPECT_TRUE(equalDPt((*parent)->outline->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*parent)->pendingOffset, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*c)->outline->pos, makeDPt(0, 0)));
+  EXPECT_TRUE(equalDPt((*c)->pendingOffset, makeDPt(20, 20)));  /* on screen at 30 - 10 */
+}
+
+TEST_F(CopyTest, LinkFailureLeavesTheChildAlone) {
+  PatRec **parent = square();
+  PatRec **c = square();
+  tbMemFailAfter(1, 0);
+  EXPECT_EQ(linkChildPat(c, parent, 0, 0), 0);
+  tbMemFailAfter(0, 0);
+  EXPECT_FALSE((*c)->attrs & kAttrLinkedCopy);
+  EXPECT_EQ((*c)->parent, nullptr);
+  EXPECT_EQ((*parent)->copyLinks, nullptr);
+  gMemFailed = 0;
+}
+
+/* ---- Saved states and disposal ---- */
+
+/* A document with a split pattern, a linked copy, dimensions and two saved states, one of them
+   on view, is disposed by the fixture: the leak check and the sanitizers see every block freed
+   exactly once. */
+TEST_F(CopyTest, DisposingADocumentWithAStateOnViewFreesEverythingOnce) {
+  PatRec **own = splitSquare();
+  copyOf(own);
+  PatRec **own2 = (*gCurPatDoc)->firstPat;
+  PatDoc *d = *gCurPatDoc;
+  /* Two states of one pattern each, made while their lists are the document's. */
+  for (int i = 0; i < 2; i++) {
+    d->firstPat = nullptr;
+    square(3 + i);
+    d->savedStates[i].pats = d->firstPat;
+  }
+  d->firstPat = own2;
+  d->savedStateCount = 2;
+  ASSERT_TRUE(checkPatDoc(gCurPatDoc));
+  EXPECT_EQ(switchShownState(1, -1), 1);
+  EXPECT_EQ(d->firstPat, d->savedStates[1].pats);
+  EXPECT_EQ(d->stashPats, own2);
+  EXPECT_EQ(switchShownState(0, -1), 1);  /* from one state to another: the stash stays */
+  EXPECT_EQ(d->firstPat, d->savedStates[0].pats);
+  EXPECT_EQ(d->stashPats, own2);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  /* TearDown disposes the document with state 0 on view. */
+}
+
+TEST_F(CopyTest, SwitchingStatesRoundTripsAndRefusesBadIndexes) {
+  PatRec **own = square();
+  PatDoc *d = *gCurPatDoc;
+  d->savedStateCount = 1;
+  EXPECT_EQ(switchShownState(-1, -1), 1);  /* own content on view: nothing to do */
+  EXPECT_EQ(d->firstPat, own);
+  EXPECT_EQ(switchShownState(-1, 0), 1);   /* no write-back of the own content into a state */
+  EXPECT_EQ(d->savedStates[0].pats, nullptr);
+  EXPECT_EQ(switchShownState(1, -1), 0);
+  EXPECT_EQ(switchShownState(-2, -1), 0);
+  EXPECT_EQ(d->shownState, -1);
+  /* The file reader's way: put the empty state on view, read into it, file it back. */
+  ASSERT_EQ(switchShownState(0, -1), 1);
+  EXPECT_EQ(d->firstPat, nullptr);
+  PatRec **read = square();
+  ASSERT_EQ(switchShownState(-1, 0), 1);
+  EXPECT_EQ(d->savedStates[0].pats, read);
+  EXPECT_EQ(d->firstPat, own);
+  EXPECT_EQ(d->shownState, -1);
+  EXPECT_EQ(d->stashPats, nullptr);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+/*
+ * windowinfo.cpp: the globals of the current pattern window (see windowinfo.h), and the
+ * provisional disposal of window layers (see winbuffers.h).
+ */
+#include "shell/windows/windowinfo.h"
+
+#include "platform/toolbox/pstrings.h"
+#include "shell/ui/alerts.h"
+#include "shell/windows/winbuffers.h"
+
+WindowPtr gCurPatWindow = nullptr;
+Rect gPWinRects[kPWinRectCount];
+
+void disposeWindowBuffers(WinBuffersRec *buffers) {
+  if (!buffers) return;
+  Str255 text;
+  CopyCStringToPascal("disposeWindowBuffers: window layers not supported yet", text);
+  internalMessage(text);
+}
