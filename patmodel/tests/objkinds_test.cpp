@@ -8,6 +8,7 @@
 #include "patmodel/darts.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
 
 struct SplitRec;
@@ -77,8 +78,7 @@ TEST_F(ObjKindsTest, SelectionRulesOfVerticesEdgesDartsAndPatterns) {
       markDartVertices((*pat)->darts);
       if (r.pat == kLocked) (*pat)->attrs |= kAttrLocked;
       if (r.pat == kFrozenCopy || r.pat == kEditableCopy) {
-        (*pat)->attrs |= kAttrLinkedCopy;
-        (*pat)->parent = parent;
+        ASSERT_TRUE(linkChildPat(pat, parent, 0, 0));
       }
       allowCopyEdits(r.pat == kEditableCopy);
       uint16_t other = sel ? kObjSel2 : kObjSel1;
@@ -266,8 +266,8 @@ TEST_F(ObjKindsTest, HitTestsScaleWithZoomAndHonourRefusals) {
   EXPECT_FALSE(hitTestEdge(50, 3.1, bottom));
 
   // Linked copy that may not be edited: never hit.
-  (*pat)->attrs |= kAttrLinkedCopy;
-  (*pat)->parent = pat;
+  PatRec **owner = square();
+  ASSERT_TRUE(linkChildPat(pat, owner, 0, 0));
   allowCopyEdits(false);
   EXPECT_FALSE(hitTestEdge(50, 0, bottom));
   EXPECT_FALSE(isVertexNearPt(0, 0, o));
@@ -275,6 +275,9 @@ TEST_F(ObjKindsTest, HitTestsScaleWithZoomAndHonourRefusals) {
   allowCopyEdits(true);
   EXPECT_TRUE(hitTestEdge(50, 0, bottom));
   EXPECT_TRUE(hitTestPatOutline(50, 0, pat));
+  disposeAttachLinkList((*owner)->copyLinks);  // a free pattern again
+  (*owner)->copyLinks = nullptr;
+  (*pat)->parent = nullptr;
   (*pat)->attrs &= (uint8_t)~kAttrLinkedCopy;
 
   // The region: inside, and near the outline from outside.

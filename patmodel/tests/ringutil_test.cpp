@@ -6,6 +6,7 @@
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/ringutil.h"
 
 namespace {
@@ -149,8 +150,7 @@ TEST_F(RingUtilTest, NameLookupAndSplineResolution) {
     (*p)->name = NewPtr((Size)strlen(text) + 1);
     memcpy((*p)->name, text, strlen(text) + 1);
   }
-  (*copy)->attrs |= kAttrLinkedCopy;
-  (*copy)->parent = a;
+  ASSERT_TRUE(linkChildPat(copy, a, 0, 0));
   // List order: b, copy, a.
   EXPECT_EQ(findPatWithSameName(a, (*gCurPatDoc)->firstPat, 0), a);
   EXPECT_EQ(findPatWithSameName(a, (*gCurPatDoc)->firstPat, 1), copy);
