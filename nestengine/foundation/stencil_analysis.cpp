@@ -90,7 +90,8 @@ int32_t compute_fill_ratios(void) {
   for (int32_t k = 1; k <= stencil_count; k++) {
     StencilRec *p = &stencil_table[k];
     double box = (p->ext_ymax[0] - p->ext_ymin[0]) * (p->ext_xmax[0] - p->ext_xmin[0]);
-    p->fill_ratio = p->area / box;
+    /* A flat or unset box has no ratio; the default -1 says so instead of an infinity. */
+    if (box > 0.0) p->fill_ratio = p->area / box;
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_transform.h"
+#include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
@@ -123,6 +124,10 @@ int32_t validate_request(int32_t adaption) {
     }
   }
   compute_stencil_extremes();
+  if (analyse_stencil_set() == 99) {
+    report_plain(9, 9, nCallCount);
+    return 0;
+  }
   validate_enumerations(nCallCount);
   return 0;
 }

@@ -153,6 +153,11 @@ TEST_F(StencilAnalysis, NetAreasAndFillRatios) {
   compute_fill_ratios();
   EXPECT_DOUBLE_EQ(p->net_area, 2.5);
   EXPECT_DOUBLE_EQ(p->fill_ratio, 0.75);
+  // A flat box gives no ratio (the default), never an infinity.
+  p->fill_ratio = -1.0;
+  p->ext_ymax[0] = 0.0;
+  compute_fill_ratios();
+  EXPECT_DOUBLE_EQ(p->fill_ratio, -1.0);
 }
 
 // Relations to partners by name, of the given type.
