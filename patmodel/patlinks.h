@@ -10,7 +10,8 @@
  * Links: the link record, the link services that creating, deleting and disposing patterns
  * need, and moving the copies with their owner are built. Annotations and images have no
  * records yet, so a pattern cannot hold links to them; where a routine meets such a link it
- * reports it as an internal error and leaves it alone rather than guess at the object. Linked copies are patterns and are handled in full.
+ * reports it as an internal error and leaves it alone rather than guess at the object. Linked
+ * copies are patterns and are handled in full.
  *
  * Owns AttachLinkRec until the link module takes it over.
  */
