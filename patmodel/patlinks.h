@@ -7,10 +7,11 @@
  * which is exact while no pattern shows one; refreshCutLine marks the seam stale rather than
  * claiming it rebuilt.
  *
- * Links: the link record and the link services that creating, deleting and disposing patterns
- * need are built. Annotations and images have no records yet, so a pattern cannot hold links
- * to them; where a routine meets such a link it reports it as an internal error and leaves it
- * alone rather than guess at the object. Linked copies are patterns and are handled in full.
+ * Links: the link record, the link services that creating, deleting and disposing patterns
+ * need, and moving the copies with their owner are built. Annotations and images have no
+ * records yet, so a pattern cannot hold links to them; where a routine meets such a link it
+ * reports it as an internal error and leaves it alone rather than guess at the object. Linked
+ * copies are patterns and are handled in full.
  *
  * Owns AttachLinkRec until the link module takes it over.
  */
@@ -47,6 +48,11 @@ int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t lin
 /* Deletes every linked copy (deletePat without their own attachments), annotation and image
    of the pattern, then frees the three link lists and clears them. */
 void deleteAllAttachments(PatRec **pat);
+
+/* ---- Propagation from an owner ---- */
+/* Adds (dx, dy) to every linked copy's pending translation through its setter; annotations and
+   images would move by the same amount. */
+void moveCopiesWithPat(PatRec **pat, double dx, double dy);
 
 /* ---- Selection of dependants, on the current document, selection 1 ---- */
 /* Deselects every selected copy (and annotation and image) whose owner is not fully selected;
