@@ -16,6 +16,7 @@
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
+#include "patmodel/dims.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -384,8 +385,19 @@ int setPatSplineRes(PatRec **pat, int32_t res) {
   return !sSplineResFailed;
 }
 
+static const unsigned char kNotCleaned[] =
+    "\x3e" "cleanPatRings: patterns with darts or a split line not cleaned";
+
+/* Darts and split lines hold outline vertices and edges that the clean-up may free; until they
+   can be re-pointed such a pattern is left as it is. Measurements purge themselves. */
 static int cleanOutline(PatRec **pat) {
-  if ((*pat)->outline != nullptr) (*pat)->outline = removeCoincidentVertices((*pat)->outline);
+  if ((*pat)->outline == nullptr) return 1;
+  if ((*pat)->darts != nullptr || (*pat)->split != nullptr) {
+    internalMessage(kNotCleaned);
+    return 1;
+  }
+  (*pat)->outline = removeCoincidentVertices((*pat)->outline);
+  purgePatDims(pat);
   return 1;
 }
 

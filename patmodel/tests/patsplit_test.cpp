@@ -15,6 +15,7 @@
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
+#include "patmodel/dims.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
@@ -460,6 +461,31 @@ TEST_F(CopyTest, RingCleanupTakesTheCopiesAlong) {
   EXPECT_EQ(countVertices((*free)->outline), 5) << "another family is left alone";
   EXPECT_EQ(cleanDocRings(), 1);
   EXPECT_EQ(countVertices((*free)->outline), 4);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+/* The clean-up may free outline vertices: a pattern whose darts or split line hold some is
+   left whole and the refusal recorded; a measurement ending at a freed vertex goes with it. */
+TEST_F(CopyTest, RingCleanupKeepsWhatDartsAndSplitsHold) {
+  PatRec **darted = addPat({{0, 0}, {10, 0}, {10, 0.2}, {10, 10}, {0, 10}});
+  VertexRec *tip = addPatPoint(5, 5, darted);
+  ASSERT_NE(tip, nullptr);
+  ASSERT_EQ(addDart(tip, v(darted, 3), v(darted, 2), v(darted, 4), darted), 1);
+  markDartVertices((*darted)->darts);
+  PatRec **split = splitSquare();
+  long splitCount = countVertices((*split)->outline);
+  PatRec **measured = addPat({{50, 0}, {60, 0}, {60, 0.3}, {60, 10}, {50, 10}});
+  DimRec *d = newDim(nullptr, v(measured, 0), v(measured, 2), 0, 0);
+  ASSERT_NE(d, nullptr);
+  (*measured)->dims = d;
+  ASSERT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+  long before = alertLogCount();
+  EXPECT_EQ(cleanDocRings(), 1);
+  EXPECT_EQ(countVertices((*darted)->outline), 5);
+  EXPECT_EQ(countVertices((*split)->outline), splitCount);
+  EXPECT_EQ(alertLogCount() - before, 2);
+  EXPECT_EQ(countVertices((*measured)->outline), 4);
+  EXPECT_EQ((*measured)->dims, nullptr) << "its end vertex was merged away";
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
 
