@@ -138,8 +138,7 @@ static int buildDocGradedBounds(PatDoc **doc, int (*wanted)(PatRec **pat)) {
   int built = 0;
   for (PatRec **p = (*doc)->firstPat; p != nullptr; p = (*p)->next) {
     if ((*p)->gradedBounds != nullptr || !wanted(p)) continue;
-    buildGradedBounds(p);
-    built = 1;
+    if (buildGradedBounds(p)) built = 1;  /* a failed build leaves the pattern without */
   }
   return built;
 }

@@ -13,7 +13,9 @@
 #include "patmodel/gradeops.h"
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/proprules.h"
+#include "patmodel/split.h"
 
 namespace {
 
@@ -445,6 +447,81 @@ TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
     EXPECT_EQ(gMemFailed, 1);
   }
   clearGradedBounds(pat);
+}
+
+// A parent square graded at vertex 0 by (1, 1) in size 2 of three, and a linked copy of it that
+// lies 20 units further right on the sheet through its pending translation.
+class Family : public Graded {
+ protected:
+  void SetUp() override {
+    Graded::SetUp();
+    parent = square(10);
+    copy = square(10);
+    ASSERT_EQ(linkChildPat(copy, parent, 0, 0), 1);
+    (*copy)->pendingOffset = makeDPt(20, 0);
+    nth(parent, 0)->gRule = rule(3, 1, [](int) { return makeDPt(1, 1); });
+  }
+  PatRec **parent = nullptr, **copy = nullptr;
+};
+
+TEST_F(Family, TheGradeOriginMovesInTheLinkedCopiesToo) {
+  ASSERT_EQ(makeVertexGradeOrigin(parent, nth(parent, 0)), 1);
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(nth(copy, i)->gRule, nullptr);
+    EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[2].x, -1);
+    EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[2].y, -1);
+    EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[1].x, 0) << "the base stays";
+  }
+  EXPECT_TRUE(isZeroGRule(nth(parent, 0)->gRule));
+}
+
+TEST_F(Family, TurningASizeTurnsTheCopiesAboutTheSamePointOfTheSheet) {
+  // A quarter turn of size 2 about the parent's (0, 0), which is (-20, 0) for the copy.
+  rotatePatSizeGRules(parent, 2, makeDPt(0, 0), 0, 1);
+  GRuleRec *p1 = *nth(parent, 1)->gRule;  // (10, 0) turns to (0, 10)
+  EXPECT_NEAR(p1->deltas[2].x, -2, 1e-12);
+  EXPECT_NEAR(p1->deltas[2].y, 2, 1e-12);
+  ASSERT_NE(nth(copy, 1)->gRule, nullptr);
+  GRuleRec *c1 = *nth(copy, 1)->gRule;  // (10, 0) turns about (-20, 0) to (-20, 30)
+  EXPECT_NEAR(c1->deltas[2].x, -6, 1e-12);
+  EXPECT_NEAR(c1->deltas[2].y, 6, 1e-12);
+  EXPECT_EQ(c1->isExplicit[2], 1);
+  EXPECT_DOUBLE_EQ(c1->deltas[0].x, 0) << "other sizes untouched";
+}
+
+TEST_F(Graded, TheGradeOriginLeavesTheEndsOfTheSplitLineAlone) {
+  // A square with midpoints on its bottom and top and a split line between them.
+  PatRec **pat = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}});
+  const DPoint line[] = {{5, 0}, {5, 5}, {5, 10}};
+  Handle h = NewHandle((Size)sizeof line);
+  memcpy(*h, line, sizeof line);
+  VertexRec *ring = makeBoundFromPts(pat, 3, h);
+  DisposeHandle(h);
+  ASSERT_EQ(attachPatSplit(ring, nth(pat, 1)->outEdge, nth(pat, 4)->outEdge, 0, 0), 1);
+  VertexRec *a = nth(pat, 0);
+  a->gRule = rule(3, 1, [](int) { return makeDPt(1, 1); });
+  ASSERT_EQ(makeVertexGradeOrigin(pat, a), 1);
+  EXPECT_EQ(ring->gRule, nullptr) << "the first vertex of the split line";
+  EXPECT_EQ(ring->prev->gRule, nullptr) << "its last vertex";
+  ASSERT_NE(ring->next->gRule, nullptr) << "an inner vertex of the split line";
+  EXPECT_DOUBLE_EQ((*ring->next->gRule)->deltas[2].x, -1);
+  for (int i = 1; i < 6; i++) {
+    ASSERT_NE(nth(pat, i)->gRule, nullptr) << i;
+    EXPECT_DOUBLE_EQ((*nth(pat, i)->gRule)->deltas[2].y, -1) << i;
+  }
+}
+
+TEST_F(Graded, ADocumentBuildThatRanOutOfMemoryReportsNothingBuilt) {
+  PatRec **pat = square(10);
+  nth(pat, 1)->gRule = rule(3, 1, byIndex);
+  tbMemFailAfter(1, 1);
+  EXPECT_EQ(buildMissingGradedBounds(gCurPatDoc), 0);
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ((*pat)->gradedBounds, nullptr);
+  gMemFailed = 0;
+  EXPECT_EQ(buildMissingGradedBounds(gCurPatDoc), 1);
+  EXPECT_NE((*pat)->gradedBounds, nullptr);
 }
 
 }  // namespace
