@@ -1,14 +1,18 @@
 /*
  * main.cpp: the entry of `marker`, the marker making program.
  *
- * It starts the toolbox layer by opening the program's resource file (beside the executable, or
+ * It first records that marker is the running program (shared routines read gProgram), then
+ * starts the toolbox layer by opening the program's resource file (beside the executable, or
  * the one VESTAMO_RESOURCE_FILE names) and runs the start-up steps written so far; the event loop
  * and the rest of start-up come with the shell.
  */
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
+#include "shell/app/program.h"
 
 int main() {
+  /* Before anything else: shared routines ask it for their marker behaviour. */
+  gProgram = kProgramMarker;
   /* A failure here is found and told by checkResourceFile, which needs no resource. */
   OpenAppResFile("marker.rsrc", nullptr);
   initToolbox();

@@ -18,8 +18,10 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patview.h"
+#include "patmodel/split.h"
 #include "patmodel/patwalk.h"
 #include "platform/toolbox/regions.h"
+#include "shell/app/program.h"
 #include "shell/ui/alerts.h"
 
 /* ---------------------------------------------------------------- shared rules */
@@ -61,8 +63,7 @@ static int vertexRefused(const VertexRec *v) { return isLockedPat(v->owner) || i
 
 VertexRec *patSplitRing(PatRec **pat) {
   if (pat == nullptr || (*pat)->split == nullptr) return nullptr;
-  /* The split record's first field is its ring, as isRingSelected relies on for any record. */
-  return *(VertexRec *const *)(const void *)(*pat)->split;
+  return (*pat)->split->ring;
 }
 
 int isSplitRingHidden(PatRec **pat) {
@@ -273,10 +274,15 @@ int isEdgeSelected(const EdgeRec *e, int sel) {
 }
 int isEdgeVisible(const EdgeRec *e) { return !(e->flags & kEFlagHidden); }
 
-int hitTestEdge(double x, double y, const EdgeRec *e) {
-  if (nodeHideable(e->owner, (e->flags & kEFlagSplitLine) != 0)) return 0;
+/* The geometric part of an edge hit, once the owner's refusals have been weighed. */
+static int edgeGeometryHit(double x, double y, const EdgeRec *e) {
   if (e->edgeFlags & kEdgeGap) return 0;
   return isPtNearEdge(lessOffset(x, y, e->owner), e, pickTolSq());
+}
+
+int hitTestEdge(double x, double y, const EdgeRec *e) {
+  if (nodeHideable(e->owner, (e->flags & kEFlagSplitLine) != 0)) return 0;
+  return edgeGeometryHit(x, y, e);
 }
 
 int selectEdge(EdgeRec *e, int sel) {
@@ -378,15 +384,19 @@ int hitTestPat(double x, double y, PatRec **pat) {
   return PtInRgn(pt, (*pat)->region);
 }
 
+/* In marker the outline of a linked copy is hit whatever the document allows for editing
+   copies; design refuses the copies its document does not let the user edit. An open outline's
+   edges are tested under the same rule as the region of a closed one, so in marker they too
+   skip the copy refusal of hitTestEdge. */
 int hitTestPatOutline(double x, double y, PatRec **pat) {
   if ((*pat)->status & kStatusHidden) return 0;
-  if (isFrozenCopy(pat)) return 0;
+  if (gProgram != kProgramMarker && isFrozenCopy(pat)) return 0;
   if ((*pat)->attrs & kAttrOpen) {
     VertexRec *first = (*pat)->outline;
     if (first == nullptr) return 0;
     VertexRec *v = first;
     do {
-      if (v->outEdge != nullptr && hitTestEdge(x, y, v->outEdge)) return 1;
+      if (v->outEdge != nullptr && edgeGeometryHit(x, y, v->outEdge)) return 1;
       v = v->next;
     } while (v != nullptr && v != first);
     return 0;
@@ -477,28 +487,23 @@ int countUnselectedAtLeast(PatRec **pat, long n) {
   return count >= n;
 }
 
-static const unsigned char kNoSplitEnds[] = "\x2e" "splitEndSelected: split ends not supported yet";
-static_assert(sizeof kNoSplitEnds == 0x2e + 2, "length byte of kNoSplitEnds");
-
+/* The split line's own ends, or the outline vertices they stand on. When the outline vertices
+   at the ends are not both found, the candidates found and their predecessors count, since an
+   end that lies inside an edge is guarded by both of the edge's vertices. */
 int splitEndSelected(PatRec **pat) {
   VertexRec *ring = visibleSplitRing(pat);
   if (ring == nullptr) return 0;
   if (isVertexSelected(ring, 1) || (ring->prev != nullptr && isVertexSelected(ring->prev, 1)))
     return 1;
-  /* The outline vertices at the split's ends are found through the split record's edges,
-     which belong to the split module. */
-  internalMessage(kNoSplitEnds);
-  return 0;
+  VertexRec *a, *b;
+  int both = findSplitEnds(pat, &a, &b);
+  if (isVertexSelected(a, 1) || isVertexSelected(b, 1)) return 1;
+  return !both && (isVertexSelected(a->prev, 1) || isVertexSelected(b->prev, 1));
 }
 
 int dartHasSelectedVertex(PatRec **pat) {
-  for (DartRec *d = (*pat)->darts; d != nullptr; d = d->next) {
-    if (!isDartVisible(d)) continue;
-    VertexRec *v[4];
-    dartVertices(d, v);
-    for (VertexRec *x : v)
-      if (x != nullptr && isVertexSelected(x, 1)) return 1;
-  }
+  for (DartRec *d = (*pat)->darts; d != nullptr; d = d->next)
+    if (isDartVisible(d) && dartHasVertexIn(d, kObjSel1)) return 1;
   return 0;
 }
 

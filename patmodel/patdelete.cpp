@@ -5,7 +5,7 @@
 #include "geometry/edge.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
-#include "patmodel/darts.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -94,14 +94,12 @@ int deleteSelectedPats(PatRec **first) {
   return any;
 }
 
-static bool isSel1(const VertexRec *v) { return v->flags & kVFlagSel1; }
-
 static long countUnselected(const VertexRec *ring) {
   long n = 0;
   if (!ring) return 0;
   const VertexRec *v = ring;
   do {
-    if (!isSel1(v)) n++;
+    if (!isVertexSelected(v, 1)) n++;
     v = v->next;
   } while (v != ring);
   return n;
@@ -111,24 +109,13 @@ static bool ringHasSelected(const VertexRec *ring) {
   return ring && countUnselected(ring) < countVertices(ring);
 }
 
-/* The split line's own ends, or the outline vertices they stand on, are selected. When the
-   outline vertices at the ends are not both found, the candidates found and their
-   predecessors count. */
-static bool splitEndSelected(PatRec **pat) {
-  const VertexRec *ring = (*pat)->split->ring;
-  if (isSel1(ring) || isSel1(ring->prev)) return true;
-  VertexRec *a, *b;
-  if (findSplitEnds(pat, &a, &b)) return isSel1(a) || isSel1(b);
-  return isSel1(a) || isSel1(b) || isSel1(a->prev) || isSel1(b->prev);
-}
-
 /* A selected outline vertex whose incoming or outgoing edge carries an end of a split line.
    A hidden split is guarded too: its end references must never name a freed edge. */
 static bool splitEdgeVertexSelected(PatRec **pat) {
   const SplitRec *s = (*pat)->split;
   const VertexRec *v = (*pat)->outline;
   do {
-    if (isSel1(v)) {
+    if (isVertexSelected(v, 1)) {
       const EdgeRec *in = v->inEdge, *out = v->outEdge;
       if (in == s->startEdge || in == s->endEdge || out == s->startEdge || out == s->endEdge)
         return true;
@@ -147,8 +134,7 @@ static int canDeleteSelectedVertices(PatRec **pat) {
   bool open = (*pat)->attrs & kAttrOpen;
   if (open && unselected < 2) return kBeepTooFewOpen;
   if (!open && unselected < 3) return kBeepTooFewClosed;
-  for (const DartRec *d = (*pat)->darts; d; d = d->next)
-    if (!(d->flags & kDartHidden) && dartHasVertexIn(d, kVFlagSel1)) return kBeepDartVertex;
+  if (dartHasSelectedVertex(pat)) return kBeepDartVertex;
   if (patHasSplit(pat) && splitEndSelected(pat)) return kBeepSplitEnd;
   if ((*pat)->split && splitEdgeVertexSelected(pat)) return kBeepSplitEnd;
   return 0;
@@ -177,9 +163,9 @@ static bool removeSelectedRingVertices(PatRec **pat, VertexRec **first, bool gap
   VertexRec *v = *first;
   for (long i = 0; i < n; i++) {
     VertexRec *next = v->next;
-    if (isSel1(v)) {
+    if (isVertexSelected(v, 1)) {
       EdgeRec *in = v->inEdge, *out = v->outEdge;
-      bool wasSelP = isSel1(v->prev), wasSelN = isSel1(v->next);
+      bool wasSelP = isVertexSelected(v->prev, 1), wasSelN = isVertexSelected(v->next, 1);
       if (v == *first) *first = v->prev;
       if (unlinkVertex(v, nullptr)) {
         if (gaps && ((in->edgeFlags | out->edgeFlags) & kEdgeGap)) {

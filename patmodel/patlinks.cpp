@@ -4,10 +4,9 @@
  */
 #include "patmodel/patlinks.h"
 
-#include "geometry/vertex.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
-#include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
@@ -67,44 +66,21 @@ void deleteAllAttachments(PatRec **pat) {
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
 }
 
+/* ---- Propagation from an owner ---- */
+
+void moveCopiesWithPat(PatRec **pat, double dx, double dy) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    setPatOffset(copy, (*copy)->pendingOffset.x + dx, (*copy)->pendingOffset.y + dy);
+  }
+  reportObjectLinks(pat, "moveCopiesWithPat: annotations and images not supported yet");
+}
+
 /* ---- Selection of dependants ---- */
 
 /* A pattern counts as fully selected by its cached bit, which is what deleting the selected
    patterns goes by. */
 static bool isOwnerSelected(PatRec **pat) { return (*pat)->status & kStatusSel1; }
-
-static void setRingSel1(VertexRec *ring, bool on) {
-  if (!ring) return;
-  VertexRec *v = ring;
-  do {
-    if (on) v->flags |= kVFlagSel1;
-    else v->flags &= (uint16_t)~(kVFlagSel1 | kVFlagMark);
-    v = v->next;
-  } while (v && v != ring);
-}
-
-static void setPatSel1(PatRec **pat, bool on) {
-  setRingSel1((*pat)->outline, on);
-  if ((*pat)->split) setRingSel1((*pat)->split->ring, on);
-  setRingSel1((*pat)->innerPoints, on);
-  if (on) (*pat)->status |= kStatusSel1;
-  else (*pat)->status &= (uint8_t)~kStatusSel1;
-}
-
-static bool ringHasSel1(const VertexRec *ring) {
-  if (!ring) return false;
-  const VertexRec *v = ring;
-  do {
-    if (v->flags & kVFlagSel1) return true;
-    v = v->next;
-  } while (v && v != ring);
-  return false;
-}
-
-static bool patHasAnySel1(PatRec **pat) {
-  return ((*pat)->status & kStatusSel1) || ringHasSel1((*pat)->outline) ||
-         ((*pat)->split && ringHasSel1((*pat)->split->ring)) || ringHasSel1((*pat)->innerPoints);
-}
 
 int deselectStrayAttachments(void) {
   int changed = 0;
@@ -112,8 +88,8 @@ int deselectStrayAttachments(void) {
     if (isOwnerSelected(p)) continue;
     for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
       PatRec **copy = (PatRec **)l->object;
-      if (!patHasAnySel1(copy)) continue;
-      setPatSel1(copy, false);
+      if (!patHasSelectedNode(copy, 1)) continue;
+      deselectPat(copy, 1);
       changed = 1;
     }
     reportObjectLinks(p, "deselectStrayAttachments: annotations and images not supported yet");
@@ -133,7 +109,7 @@ void unlockAttachmentsOfSelected(void) {
 void selectAttachmentsOfSelected(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (!isOwnerSelected(p)) continue;
-    for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) setPatSel1((PatRec **)l->object, true);
+    for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) selectPatNodes((PatRec **)l->object, 1);
     reportObjectLinks(p, "selectAttachmentsOfSelected: annotations and images not supported yet");
   }
 }

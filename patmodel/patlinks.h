@@ -48,6 +48,11 @@ int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t lin
    of the pattern, then frees the three link lists and clears them. */
 void deleteAllAttachments(PatRec **pat);
 
+/* ---- Propagation from an owner ---- */
+/* Adds (dx, dy) to every linked copy's pending translation through its setter; annotations and
+   images would move by the same amount. */
+void moveCopiesWithPat(PatRec **pat, double dx, double dy);
+
 /* ---- Selection of dependants, on the current document, selection 1 ---- */
 /* Deselects every selected copy (and annotation and image) whose owner is not fully selected;
    1 when anything changed. */

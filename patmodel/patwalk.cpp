@@ -1,5 +1,6 @@
 /*
- * patwalk.cpp: provisional walkers over a pattern's nodes (see patwalk.h).
+ * patwalk.cpp: the walks over a pattern's nodes and edges, and over a pattern with its linked
+ * copies (see patwalk.h).
  */
 #include "patmodel/patwalk.h"
 
@@ -8,6 +9,7 @@
 #include "patmodel/darts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
@@ -97,9 +99,8 @@ VertexRec *nextPatPoint(VertexRec *p, PatRec **pat) {
   return nullptr;
 }
 
-static void reportCopies(PatRec **pat, const char *what) {
-  if ((*pat)->copyLinks != nullptr) reportUnsupported(what);
-}
+/* The copies are reached through the owner's copy list. The next link is read before the
+   callback runs, so a callback that changes the copy it is given cannot break the walk. */
 
 int forEachPatNode(PatRec **pat, int stopOnFalse, int (*callback)(VertexRec *node)) {
   if (pat == nullptr) return 0;
@@ -107,15 +108,33 @@ int forEachPatNode(PatRec **pat, int stopOnFalse, int (*callback)(VertexRec *nod
     if (!callback(v) && stopOnFalse) return 0;
   for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat))
     if (!callback(p) && stopOnFalse) return 0;
-  reportCopies(pat, "forEachPatNode: linked copies not supported yet");
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr;) {
+    AttachLinkRec *next = l->next;
+    if (!forEachPatNode((PatRec **)l->object, stopOnFalse, callback) && stopOnFalse) return 0;
+    l = next;
+  }
   return 1;
+}
+
+/* Attached annotations have no records yet, so a link to one cannot be genuine: it is reported
+   and the callback is not handed something that is not an annotation. */
+static void walkAnnots(PatRec **pat, void (*annotProc)(AnnotRec *), const char *what) {
+  if (annotProc != nullptr && (*pat)->annotLinks != nullptr) reportUnsupported(what);
+}
+
+/* patProc on each linked copy of pat, in the order of the copy list. */
+static void walkCopies(PatRec **pat, int (*patProc)(PatRec **pat)) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr;) {
+    AttachLinkRec *next = l->next;
+    patProc((PatRec **)l->object);
+    l = next;
+  }
 }
 
 int forPatAndCopies(PatRec **pat, int (*patProc)(PatRec **pat), void (*annotProc)(AnnotRec *)) {
   int result = patProc(pat);
-  reportCopies(pat, "forPatAndCopies: linked copies not supported yet");
-  if (annotProc != nullptr && (*pat)->annotLinks != nullptr)
-    reportUnsupported("forPatAndCopies: attached annotations not supported yet");
+  walkCopies(pat, patProc);
+  walkAnnots(pat, annotProc, "forPatAndCopies: attached annotations not supported yet");
   return result;
 }
 
@@ -134,14 +153,19 @@ int forEachPatEdge(PatRec **pat, int stopOnFalse, int (*callback)(EdgeRec *edge)
   if (pat == nullptr) return 0;
   for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat))
     if (v->outEdge != nullptr && !callback(v->outEdge) && stopOnFalse) return 0;
-  reportCopies(pat, "forEachPatEdge: linked copies not supported yet");
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr;) {
+    AttachLinkRec *next = l->next;
+    if (!forEachPatEdge((PatRec **)l->object, stopOnFalse, callback) && stopOnFalse) return 0;
+    l = next;
+  }
   return 1;
 }
 
 void forPatAndCopiesNoResult(PatRec **pat, int (*patProc)(PatRec **pat),
                              void (*annotProc)(AnnotRec *)) {
-  if (patProc != nullptr) patProc(pat);
-  reportCopies(pat, "forPatAndCopiesNoResult: linked copies not supported yet");
-  if (annotProc != nullptr && (*pat)->annotLinks != nullptr)
-    reportUnsupported("forPatAndCopiesNoResult: attached annotations not supported yet");
+  if (patProc != nullptr) {
+    patProc(pat);
+    walkCopies(pat, patProc);
+  }
+  walkAnnots(pat, annotProc, "forPatAndCopiesNoResult: attached annotations not supported yet");
 }

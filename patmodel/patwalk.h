@@ -2,10 +2,10 @@
  * patwalk.h: walks over the nodes of a pattern: outline and split-line vertices, inner points,
  * and a pattern together with its linked copies.
  *
- * The walks over outline and split line follow the split record's ring (its first field).
- * PROVISIONAL for linked copies and attached annotations only: their link records are not
- * built yet, so a pattern that nevertheless holds copy or annotation links is reported as an
- * internal error rather than walked on a guess.
+ * The walks over outline and split line follow the split record's ring (its first field); the
+ * walks over linked copies follow the owner's copy list (patlinks.h). PROVISIONAL for attached
+ * annotations only: their records are not built yet, so a pattern that nevertheless holds
+ * annotation links is reported as an internal error rather than walked on a guess.
  *
  * Owns these walks; the per-kind accessors that use them are in objkinds.h.
  */

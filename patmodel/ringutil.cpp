@@ -13,6 +13,7 @@
 
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
+#include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "patmodel/objkinds.h"
@@ -350,42 +351,71 @@ int hasStartMark(PatRec **pat) {
 
 /* ---------------------------------------------------------------- resolution, position, name */
 
-static const unsigned char kCopiesNotMoved[] =
-    "\x2e" "alignPatCentres: attachments not supported yet";
-static_assert(sizeof kCopiesNotMoved == 0x2e + 2, "length byte of kCopiesNotMoved");
+static const unsigned char kAttachmentsNotMoved[] =
+    "\x42" "alignPatCentres: attached annotations and images not supported yet";
+static_assert(sizeof kAttachmentsNotMoved == 0x42 + 2, "length byte of kAttachmentsNotMoved");
+
+/* Context of the walks over a pattern and its copies, which call back with the pattern only.
+   Everything runs on the event loop's thread. */
+static int32_t sSplineRes;       /* the resolution being set */
+static int sSplineResFailed;     /* some spline edge's resolution could not be set */
+
+/* Every spline edge of the outline, going on after a failure so that as many as possible get
+   the new resolution. */
+static int setOutlineSplineRes(PatRec **pat) {
+  VertexRec *first = (*pat)->outline;
+  if (first == nullptr) return 1;
+  VertexRec *v = first;
+  do {
+    EdgeRec *e = v->outEdge;
+    if (e != nullptr && e->curveType == kCurveSpline && e->spline != nullptr &&
+        !setSplineRes(e->spline, sSplineRes))
+      sSplineResFailed = 1;
+    v = v->next;
+  } while (v != nullptr && v != first);
+  return 1;
+}
 
 int setPatSplineRes(PatRec **pat, int32_t res) {
   if (pat == nullptr) return 0;
-  int ok = 1;
-  VertexRec *first = (*pat)->outline;
-  if (first != nullptr) {
-    VertexRec *v = first;
-    do {
-      EdgeRec *e = v->outEdge;
-      if (e != nullptr && e->curveType == kCurveSpline && e->spline != nullptr &&
-          !setSplineRes(e->spline, res))
-        ok = 0;
-      v = v->next;
-    } while (v != nullptr && v != first);
-  }
-  if ((*pat)->copyLinks != nullptr) {
-    /* The copies' splines are reached through the link records of the copy module. */
-    forPatAndCopiesNoResult(pat, nullptr, nullptr);
-  }
-  return ok;
+  sSplineRes = res;
+  sSplineResFailed = 0;
+  forPatAndCopiesNoResult(pat, setOutlineSplineRes, nullptr);
+  return !sSplineResFailed;
+}
+
+static int cleanOutline(PatRec **pat) {
+  if ((*pat)->outline != nullptr) (*pat)->outline = removeCoincidentVertices((*pat)->outline);
+  return 1;
+}
+
+int cleanPatRings(PatRec **pat) {
+  if (pat != nullptr) forPatAndCopiesNoResult(pat, cleanOutline, nullptr);
+  return 1;
+}
+
+/* The copies are cleaned with their parents, so they are not visited on their own. */
+int cleanDocRings(void) {
+  if (gCurPatDoc == nullptr) return 1;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next)
+    if (!((*p)->attrs & kAttrLinkedCopy)) cleanPatRings(p);
+  return 1;
 }
 
 int alignPatCentres(PatRec **a, PatRec **b) {
   if (a == nullptr || b == nullptr) return 0;
   DPoint ca, cb;
   if (!getPatCenter(a, &ca) || !getPatCenter(b, &cb)) return 0;
-  if ((*a)->copyLinks != nullptr || (*a)->annotLinks != nullptr || (*a)->imageLinks != nullptr) {
-    /* Moving a without its copies and attachments would tear them apart: refuse. */
-    internalMessage(kCopiesNotMoved);
+  if ((*a)->annotLinks != nullptr || (*a)->imageLinks != nullptr) {
+    /* Moving a without its attachments would tear them apart: refuse. */
+    internalMessage(kAttachmentsNotMoved);
     return 0;
   }
-  DPoint offB = (*b)->pendingOffset;
-  setPatOffset(a, cb.x + offB.x - ca.x, cb.y + offB.y - ca.y);
+  DPoint offA = (*a)->pendingOffset, offB = (*b)->pendingOffset;
+  double dx = cb.x + offB.x - ca.x, dy = cb.y + offB.y - ca.y;
+  /* The copies move by the change of a's translation, taken before the setter may apply it. */
+  setPatOffset(a, dx, dy);
+  moveCopiesWithPat(a, dx - offA.x, dy - offA.y);
   return 1;
 }
 

@@ -1,8 +1,8 @@
 /*
  * ringutil.h: small services on a pattern's rings and on whole patterns: positions of nodes in
  * their rings, membership, the signed area and perimeter of an outline, extents and centres,
- * whether one pattern lies on another, the outline's start vertex, spline resolution and lookup
- * by name.
+ * whether one pattern lies on another, the outline's start vertex, the clean-up and spline
+ * resolution of a pattern with its linked copies, and lookup by name.
  *
  * The rings are the circular vertex rings of geometry/bound.h; a pattern's outline, cut line and
  * inner points are its rings (pattern.h). Lengths are in centimetres (model units divided by
@@ -81,10 +81,17 @@ int setPatStartVertex(VertexRec *v);
 int clearStartMarks(PatRec **pat);             /* 1 when an outline mark was found */
 int hasStartMark(PatRec **pat);
 
-/* ---- Resolution, position and lookup ---- */
-int setPatSplineRes(PatRec **pat, int32_t res); /* every spline edge of the outline */
+/* ---- Clean-up, resolution, position and lookup ---- */
+/* Removes coincident neighbours (within 0.5) from the outline of pat and of each linked copy,
+   installing the first vertex that stays; 1. */
+int cleanPatRings(PatRec **pat);
+int cleanDocRings(void);                        /* every original of the current document */
+/* Every spline edge of the outline of pat and of each linked copy; 0 when one failed (the
+   others are still set), else 1. */
+int setPatSplineRes(PatRec **pat, int32_t res);
 /* Moves a through its pending translation so that the centres of the two region boxes (at the
-   pending translations) coincide; 0 when either is nil. */
+   pending translations) coincide, and its linked copies by the same amount; 0 when either is
+   nil or has no region, or a has attached annotations or images, which cannot follow yet. */
 int alignPatCentres(PatRec **a, PatRec **b);
 /* The first pattern from first on whose name is pat's (bytes); linked copies only with
    withCopies. */
