@@ -16,6 +16,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
+#include "shell/app/program.h"
 
 namespace {
 
@@ -449,14 +450,15 @@ TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
   clearGradedBounds(pat);
 }
 
-// A parent square graded at vertex 0 by (1, 1) in size 2 of three, and a linked copy of it that
-// lies 20 units further right on the sheet through its pending translation.
+// A parent square with a midpoint on its bottom side, graded at vertex 0 by (1, 1) in size 2 of
+// three, and a linked copy of it that lies 20 units further right on the sheet through its
+// pending translation.
 class Family : public Graded {
  protected:
   void SetUp() override {
     Graded::SetUp();
-    parent = square(10);
-    copy = square(10);
+    parent = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    copy = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
     ASSERT_EQ(linkChildPat(copy, parent, 0, 0), 1);
     (*copy)->pendingOffset = makeDPt(20, 0);
     nth(parent, 0)->gRule = rule(3, 1, [](int) { return makeDPt(1, 1); });
@@ -466,7 +468,7 @@ class Family : public Graded {
 
 TEST_F(Family, TheGradeOriginMovesInTheLinkedCopiesToo) {
   ASSERT_EQ(makeVertexGradeOrigin(parent, nth(parent, 0)), 1);
-  for (int i = 0; i < 4; i++) {
+  for (int i = 0; i < 5; i++) {
     SCOPED_TRACE(i);
     ASSERT_NE(nth(copy, i)->gRule, nullptr);
     EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[2].x, -1);
@@ -479,15 +481,29 @@ TEST_F(Family, TheGradeOriginMovesInTheLinkedCopiesToo) {
 TEST_F(Family, TurningASizeTurnsTheCopiesAboutTheSamePointOfTheSheet) {
   // A quarter turn of size 2 about the parent's (0, 0), which is (-20, 0) for the copy.
   rotatePatSizeGRules(parent, 2, makeDPt(0, 0), 0, 1);
-  GRuleRec *p1 = *nth(parent, 1)->gRule;  // (10, 0) turns to (0, 10)
-  EXPECT_NEAR(p1->deltas[2].x, -2, 1e-12);
-  EXPECT_NEAR(p1->deltas[2].y, 2, 1e-12);
+  GRuleRec *p1 = *nth(parent, 1)->gRule;  // (5, 0) turns to (0, 5)
+  EXPECT_NEAR(p1->deltas[2].x, -1, 1e-12);
+  EXPECT_NEAR(p1->deltas[2].y, 1, 1e-12);
   ASSERT_NE(nth(copy, 1)->gRule, nullptr);
-  GRuleRec *c1 = *nth(copy, 1)->gRule;  // (10, 0) turns about (-20, 0) to (-20, 30)
-  EXPECT_NEAR(c1->deltas[2].x, -6, 1e-12);
-  EXPECT_NEAR(c1->deltas[2].y, 6, 1e-12);
+  GRuleRec *c1 = *nth(copy, 1)->gRule;  // (5, 0) turns about (-20, 0) to (-20, 25)
+  EXPECT_NEAR(c1->deltas[2].x, -5, 1e-12);
+  EXPECT_NEAR(c1->deltas[2].y, 5, 1e-12);
   EXPECT_EQ(c1->isExplicit[2], 1);
   EXPECT_DOUBLE_EQ(c1->deltas[0].x, 0) << "other sizes untouched";
+}
+
+TEST_F(Family, ACopyWithRelativeRulesIsMadeAbsoluteWhenItsParentHasNone) {
+  // The copy's midpoint is kept 0.5, 1 and 3 cm along the outline from its vertex 0.
+  GRuleRec **r = rule(3, 1, zero, kGRuleRelBefore);
+  const double dists[] = {0.5, 1, 3};
+  for (int i = 0; i < 3; i++) (*r)->dists[i] = dists[i];
+  nth(copy, 1)->gRule = r;
+  EXPECT_EQ(makePatRelativeGRulesAbsolute(parent), 1);
+  EXPECT_EQ((*r)->kind, kGRuleAbsolute);
+  EXPECT_NEAR((*r)->deltas[0].x, -0.5, 1e-9);  // 2.5 units along the bottom from (0, 0)
+  EXPECT_NEAR((*r)->deltas[2].x, 1, 1e-9);     // 15 units: round the corner to (10, 5)
+  EXPECT_NEAR((*r)->deltas[2].y, 1, 1e-9);
+  EXPECT_EQ((*copy)->gradedBounds, nullptr) << "the outlines built for it are gone again";
 }
 
 TEST_F(Graded, TheGradeOriginLeavesTheEndsOfTheSplitLineAlone) {
@@ -522,6 +538,26 @@ TEST_F(Graded, ADocumentBuildThatRanOutOfMemoryReportsNothingBuilt) {
   gMemFailed = 0;
   EXPECT_EQ(buildMissingGradedBounds(gCurPatDoc), 1);
   EXPECT_NE((*pat)->gradedBounds, nullptr);
+}
+
+TEST_F(Graded, MarkerBuildsNoGradedCutLinesAndKeepsThePatternsBox) {
+  PatRec **pat = square(10);
+  nth(pat, 2)->gRule = rule(3, 1, [](int) { return makeDPt(4, 4); });  // 20 units out
+  (*pat)->options |= 0x08;
+  Rect before = (*pat)->bounds;
+  gProgram = kProgramMarker;
+  int ok = buildGradedBounds(pat);
+  gProgram = kProgramDesign;
+  EXPECT_EQ(ok, 1);
+  EXPECT_NE((*pat)->gradedBounds, nullptr);
+  EXPECT_FALSE((*pat)->status & kStatusGradedStale);
+  EXPECT_TRUE((*pat)->options & 0x08) << "no graded cut line was asked for, none failed";
+  EXPECT_EQ((*pat)->bounds.right, before.right);
+  EXPECT_EQ((*pat)->bounds.bottom, before.bottom);
+  // design takes the graded outlines into the box.
+  (*pat)->options &= ~0x08u;
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  EXPECT_GT((*pat)->bounds.right, before.right);
 }
 
 }  // namespace
