@@ -197,6 +197,63 @@ TEST_F(Relative, ARelativeVertexKeepsItsDistanceInEverySize) {
   }
 }
 
+TEST_F(Graded, RelativeVerticesAreMeasuredFromTheirReferenceOnEitherSide) {
+  // The bottom of a strip, (0,0) (10,0) (50,0): vertex 1 is relative to vertex 0 (kind 2,
+  // measured forward) or to vertex 2 (kind 3, measured backward); the reference moves right by
+  // 1 cm per size, and the distance is 2 cm at the base, 1 and 5 cm in sizes 0 and 2.
+  struct {
+    int32_t kind;
+    int ref;
+    double dists[3];
+    double wantX[3];  // where vertex 1 lands in each size
+  } cases[] = {
+      {kGRuleRelBefore, 0, {1, 2, 5}, {5 - 5, 10, 25 + 5}},
+      {kGRuleRelAfter, 2, {1, 8, 5}, {50 - 5 - 5, 10, 50 + 5 - 25}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind);
+    PatRec **pat = polygon({{0, 0}, {10, 0}, {50, 0}, {50, 50}, {0, 50}});
+    nth(pat, c.ref)->gRule = rule(3, 1, [](int i) { return makeDPt(i - 1.0, 0); });
+    GRuleRec **r = rule(3, 1, zero, c.kind);
+    for (int i = 0; i < 3; i++) (*r)->dists[i] = c.dists[i];
+    nth(pat, 1)->gRule = r;
+    ASSERT_EQ(buildGradedBounds(pat), 1);
+    for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+      int s = (*g)->next == nullptr ? 0 : 2;
+      VertexRec *rel = (*g)->outline->next;
+      ASSERT_TRUE(rel->flags2 & kVFlag2RelInserted) << s;
+      EXPECT_NEAR(rel->pos.x, c.wantX[s], 1e-9) << s;
+      EXPECT_NEAR(rel->pos.y, 0, 1e-9) << s;
+      EXPECT_NEAR((*r)->deltas[s].x, (c.wantX[s] - 10) / 5, 1e-12) << s;
+      EXPECT_EQ(findGradedVertex(nth(pat, 1), (*pat)->outline, s, (*g)->outline), rel) << s;
+    }
+  }
+}
+
+TEST_F(Graded, ADuplicatedRelativeRuleCountsItsReferenceAnew) {
+  // Vertex 2 is kept 2 cm from vertex 0, two steps back. In size 2 vertex 1 moves from 5 to
+  // 12 on the x axis, so the placed vertex comes before it: one step from its reference.
+  PatRec **pat = polygon({{0, 0}, {5, 0}, {10, 0}, {50, 0}, {50, 50}, {0, 50}});
+  nth(pat, 1)->gRule = rule(3, 1, [](int i) { return makeDPt(1.4 * (i - 1), 0); });
+  GRuleRec **r = rule(3, 1, zero, kGRuleRelBefore);
+  (*r)->refOffset = 2;
+  for (int i = 0; i < 3; i++) (*r)->dists[i] = 2;
+  nth(pat, 2)->gRule = r;
+  VertexRec *g = copyBound((*pat)->outline, pat);
+  int relative = 0, failed = 0, error = 0;
+  g = gradeBoundForSize(pat, g, nullptr, 2, 1, 1, nullptr, &relative, &failed, &error);
+  EXPECT_EQ(relative, 1);
+  VertexRec *placed = g->next;
+  ASSERT_TRUE(placed->flags2 & kVFlag2RelInserted);
+  EXPECT_NEAR(placed->pos.x, 10, 1e-9);
+  EXPECT_NEAR(placed->next->pos.x, 12, 1e-9);
+  ASSERT_NE(placed->gRule, nullptr) << "the duplicate-rules flag gives it a copy";
+  EXPECT_NE(placed->gRule, r);
+  EXPECT_EQ((*placed->gRule)->refOffset, 1);
+  EXPECT_EQ((*r)->refOffset, 2) << "the pattern's own rule keeps its count";
+  disposeBound(g);
+}
+
 TEST_F(Relative, AStartVertexThatIsRelativeStaysTheStart) {
   PatRec **pat = strip(1);
   (*pat)->outline = nth(pat, 1);  // the relative vertex starts the ring
