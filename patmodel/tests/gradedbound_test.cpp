@@ -473,6 +473,47 @@ TEST_F(Graded, DirectionPointRules) {
   EXPECT_DOUBLE_EQ((*v->dirGRule)->deltas[0].x, 0) << "size 0 did not turn";
 }
 
+TEST_F(Graded, GradedDirectionPointsTurnAndStretchWithTheirSize) {
+  // A curve point at (10, 0) with its direction point 5 units to the right; size 2 lifts the
+  // point by 2 cm and tilts its direction by an absolute direction-point rule.
+  PatRec **pat = square(10);
+  VertexRec *v = nth(pat, 1);
+  v->kind = kVertexCurve;
+  v->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
+  *v->dirPoint = makeDPt(15, 0);
+  v->gRule = rule(3, 1, [](int i) { return makeDPt(0, i == 2 ? 2 : 0); });
+  v->dirGRule = rule(3, 1, [](int i) { return makeDPt(0, i == 2 ? 1 : 0); });
+  auto gradedDir = [&](int size) {  // graded direction point minus graded position
+    VertexRec *g = copyBound((*pat)->outline, pat);
+    gradeRingForSize((*pat)->outline, g, size);
+    DPoint d = makeDPt(g->next->dirPoint->x - g->next->pos.x,
+                       g->next->dirPoint->y - g->next->pos.y);
+    disposeBound(g);
+    return d;
+  };
+  DPoint before = gradedDir(2);
+  EXPECT_NEAR(before.x, 5, 1e-12);
+  EXPECT_NEAR(before.y, 5, 1e-12);
+
+  // Turning size 2 a quarter turn about (0, 0) turns the graded direction with it.
+  rotateSizeGRules(pat, 2, makeDPt(0, 0), 0, 1);
+  DPoint turned = gradedDir(2);
+  EXPECT_NEAR(turned.x, -before.y, 1e-9);
+  EXPECT_NEAR(turned.y, before.x, 1e-9);
+  EXPECT_EQ((*v->dirGRule)->isExplicit[2], 1);
+
+  // The direction point moved 1 further out at the base: the graded one moves 1 further along
+  // its own graded direction.
+  v->dirPoint->x += 1;
+  keepDirGRuleOnDistChange(v, 1);
+  DPoint longer = gradedDir(2);
+  double len = sqrt(turned.x * turned.x + turned.y * turned.y);
+  EXPECT_NEAR(longer.x, turned.x * (len + 1) / len, 1e-9);
+  EXPECT_NEAR(longer.y, turned.y * (len + 1) / len, 1e-9);
+  DPoint base = gradedDir(1);
+  EXPECT_NEAR(base.x, 6, 1e-12) << "the base has no direction-point delta";
+}
+
 TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
   PatRec **pat = square(10);
   nth(pat, 2)->gRule = rule(3, 1, byIndex);
