@@ -134,7 +134,9 @@ void deselectDart(DartRec *d, int sel);
 /* ---- Kind 11: patterns (visibility: isPatVisible in pattern.h) ---- */
 int isPatSelected(PatRec **pat, int sel);         /* caches a positive answer */
 int hitTestPat(double x, double y, PatRec **pat); /* inside the screen region */
-int hitTestPatOutline(double x, double y, PatRec **pat);  /* region within the pick radius */
+/* The region within the pick radius (an open outline: one of its edges); in marker also for
+   linked copies that the document does not let the user edit. */
+int hitTestPatOutline(double x, double y, PatRec **pat);
 int selectPat(PatRec **pat, int sel);             /* 1, or 0 when refused */
 void selectPatNodes(PatRec **pat, int sel);       /* every node, without refusals */
 void deselectPat(PatRec **pat, int sel);
@@ -159,6 +161,8 @@ int patHasSelectedNode(PatRec **pat, int sel);    /* outline, split line or inne
 int patHasSelectedVertex(PatRec **pat, int sel);  /* outline or split line */
 int splitHasSelectedVertex(PatRec **pat, int sel);
 int countUnselectedAtLeast(PatRec **pat, long n); /* at least n vertices outside selection 1 */
+/* A visible split's first or last vertex, or an outline vertex at one of its ends, is in
+   selection 1; an end inside an edge counts both vertices of that edge. */
 int splitEndSelected(PatRec **pat);
 int dartHasSelectedVertex(PatRec **pat);          /* any vertex of a visible dart, selection 1 */
 /* rec is any record whose first field is a ring's first vertex (a split record, say). */

@@ -7,10 +7,11 @@
  * which is exact while no pattern shows one; refreshCutLine marks the seam stale rather than
  * claiming it rebuilt.
  *
- * Links: the link record and the link services that creating, deleting and disposing patterns
- * need are built. Annotations and images have no records yet, so a pattern cannot hold links
- * to them; where a routine meets such a link it reports it as an internal error and leaves it
- * alone rather than guess at the object. Linked copies are patterns and are handled in full.
+ * Links: the link record, the link services that creating, deleting and disposing patterns
+ * need, and moving the copies with their owner are built. Annotations and images have no
+ * records yet, so a pattern cannot hold links to them; where a routine meets such a link it
+ * reports it as an internal error and leaves it alone rather than guess at the object. Linked
+ * copies are patterns and are handled in full.
  *
  * Owns AttachLinkRec until the link module takes it over.
  */

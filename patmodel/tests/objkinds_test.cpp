@@ -10,6 +10,7 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
+#include "shell/app/program.h"
 
 struct SplitRec;
 
@@ -289,6 +290,39 @@ TEST_F(ObjKindsTest, HitTestsScaleWithZoomAndHonourRefusals) {
   (*pat)->status |= kStatusHidden;
   EXPECT_FALSE(hitTestPat(50, 50, pat));
   EXPECT_FALSE(hitTestEdge(50, 0, bottom));
+}
+
+/* Which program runs decides only whether the outline of a linked copy that may not be edited
+   is hit: marker hits it, closed or open; design does not. Its edges and vertices are refused
+   in both programs. */
+TEST_F(ObjKindsTest, MarkerHitsTheOutlinesOfLinkedCopies) {
+  struct ProgramGuard {
+    ~ProgramGuard() { gProgram = kProgramDesign; }
+  } guard;
+  setZoom(1);
+  allowCopyEdits(false);
+  PatRec **owner = square();
+  PatRec **closed = addPat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  PatRec **open = addPat({{200, 0}, {300, 0}, {300, 100}, {200, 100}}, true);
+  ASSERT_TRUE(linkChildPat(closed, owner, 0, 0));
+  ASSERT_TRUE(linkChildPat(open, owner, 0, 0));
+  struct Row {
+    ProgramKind program;
+    bool outlineHit;
+  } rows[] = {{kProgramDesign, false}, {kProgramMarker, true}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(testing::Message() << "program " << r.program);
+    gProgram = r.program;
+    EXPECT_EQ(hitTestPatOutline(104, 50, closed), r.outlineHit);
+    EXPECT_EQ(hitTestPatOutline(250, 1, open), r.outlineHit);
+    EXPECT_FALSE(hitTestPatOutline(120, 50, closed)) << "still only within the pick radius";
+    EXPECT_FALSE(hitTestPatOutline(200.5, 50, open)) << "still never along the gap";
+    EXPECT_FALSE(hitTestEdge(250, 1, (*open)->outline->outEdge));
+    EXPECT_FALSE(isVertexNearPt(0, 0, (*closed)->outline));
+    (*closed)->status |= kStatusHidden;
+    EXPECT_FALSE(hitTestPatOutline(104, 50, closed)) << "a hidden copy is never hit";
+    (*closed)->status &= (uint8_t)~kStatusHidden;
+  }
 }
 
 TEST_F(ObjKindsTest, GapEdgeOfAnOpenOutlineIsNeverHit) {

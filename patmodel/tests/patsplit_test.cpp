@@ -1,17 +1,24 @@
 /*
  * patsplit_test.cpp: split lines, linked copies and saved states as the pattern record and the
- * document see them: deletion refusals and removals, the outline reversal, regions, disposal.
+ * document see them: deletion refusals and removals, the selected split ends, the outline
+ * reversal, regions, the walks over a pattern with its copies and the services that take the
+ * copies along, disposal.
  */
 #include <gtest/gtest.h>
 
 #include <string.h>
 
+#include <vector>
+
 #include "geometry/bound.h"
 #include "geometry/edge.h"
+#include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/patwalk.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/savedstate.h"
 #include "patmodel/split.h"
@@ -97,6 +104,45 @@ TEST_F(SplitTest, VertexDeletionRefusalsAndRemovalsWithASplitLine) {
     EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
     deletePat(p, 1);
   }
+}
+
+/* Which vertices guard the ends of a split line. When both ends stand on outline vertices,
+   those vertices do; when an end lies inside an edge, both vertices of that edge do. The
+   split line's own first and last vertices always do, its middle never. */
+TEST_F(SplitTest, SelectedSplitEnds) {
+  struct Case {
+    bool onVertices;  /* the ends stand on outline vertices 1 and 4 */
+    int outlineSel;   /* outline vertex to select, -1 none */
+    int splitSel;     /* split ring vertex to select, -1 none */
+    int selected;
+  } cases[] = {
+      {true, -1, -1, 0}, {true, 1, -1, 1},  {true, 4, -1, 1},  {true, 0, -1, 0},
+      {true, 3, -1, 0},  {true, 2, -1, 0},  {true, -1, 0, 1},  {true, -1, 2, 1},
+      {true, -1, 1, 0},  {false, 2, -1, 1}, {false, 1, -1, 1}, {false, 5, -1, 1},
+      {false, 4, -1, 1}, {false, 0, -1, 0}, {false, 3, -1, 0}, {false, -1, 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "ends on vertices " << c.onVertices << ", outline "
+                                    << c.outlineSel << ", split " << c.splitSel);
+    PatRec **p;
+    if (c.onVertices) {
+      p = splitSquare();
+    } else {
+      /* 0:(0,0) 1:(10,0) 2:(20,0) 3:(20,10) 4:(10,10) 5:(0,10); the line runs from the middle
+         of edge 1-2 to the middle of edge 4-5. */
+      p = addPat({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}});
+      VertexRec *ring = ringOf(p, {{15, 0}, {10, 5}, {5, 10}});
+      ASSERT_EQ(attachPatSplit(ring, v(p, 1)->outEdge, v(p, 4)->outEdge, 0.5, 0.5), 1);
+    }
+    if (c.outlineSel >= 0) selectVertex(v(p, c.outlineSel), 1);
+    if (c.splitSel >= 0) selectVertex(getNthNode((*p)->split->ring, c.splitSel), 1);
+    EXPECT_EQ(splitEndSelected(p), c.selected);
+    /* A hidden split line has no ends to guard. */
+    (*p)->split->ring->flags |= kVFlagHidden;
+    EXPECT_EQ(splitEndSelected(p), 0);
+    deletePat(p, 1);
+  }
+  EXPECT_EQ(alertLogCount(), 0);
 }
 
 /* A vertex away from the split's edges goes; one next to them stays, also when the split is
@@ -326,6 +372,139 @@ TEST_F(CopyTest, LinkFailureLeavesTheChildAlone) {
   EXPECT_EQ((*c)->parent, nullptr);
   EXPECT_EQ((*parent)->copyLinks, nullptr);
   gMemFailed = 0;
+}
+
+/* ---- Walks over a pattern and its copies ---- */
+
+/* What the walks' callbacks saw, in order; the callbacks take no context. */
+static std::vector<PatRec **> sSeenOwners;
+static long sStopAt = -1;  /* the callback answers 0 at this visit */
+
+static int recordNode(VertexRec *node) {
+  sSeenOwners.push_back(node->owner);
+  return (long)sSeenOwners.size() - 1 != sStopAt;
+}
+static int recordEdge(EdgeRec *edge) {
+  sSeenOwners.push_back(edge->owner);
+  return (long)sSeenOwners.size() - 1 != sStopAt;
+}
+static PatRec **sFirstOfFamily;
+static int recordPat(PatRec **pat) {
+  sSeenOwners.push_back(pat);
+  return pat == sFirstOfFamily ? 0 : 1;  /* the walk's answer must be the pattern's own */
+}
+
+/* A split pattern with an inner point; two copies, and a copy linked to the first copy. The
+   node walk runs over the pattern's outline, split line and inner points, then each copy in
+   list order with its own copies; the pattern walks take the direct copies only. */
+TEST_F(CopyTest, WalksVisitThePatternThenEachCopy) {
+  PatRec **parent = splitSquare();
+  ASSERT_NE(addPatPoint(3, 3, parent), nullptr);
+  PatRec **c1 = copyOf(parent);
+  PatRec **c2 = copyOf(parent);
+  PatRec **c11 = copyOf(c1);
+  std::vector<PatRec **> nodes(6 + 3 + 1, parent);
+  for (PatRec **c : {c1, c11, c2}) nodes.insert(nodes.end(), 4, c);
+
+  sSeenOwners.clear();
+  sStopAt = -1;
+  EXPECT_EQ(forEachPatNode(parent, 1, recordNode), 1);
+  EXPECT_EQ(sSeenOwners, nodes);
+
+  /* A false answer inside a copy stops the walk there only when asked to. */
+  sSeenOwners.clear();
+  sStopAt = 10 + 4;  /* the first node of the copy's copy */
+  EXPECT_EQ(forEachPatNode(parent, 1, recordNode), 0);
+  EXPECT_EQ(sSeenOwners.size(), 15u);
+  sSeenOwners.clear();
+  EXPECT_EQ(forEachPatNode(parent, 0, recordNode), 1);
+  EXPECT_EQ(sSeenOwners.size(), nodes.size());
+
+  /* Edges: the outgoing edge of every vertex of outline and split line, then the copies'. */
+  std::vector<PatRec **> edges(6 + 3, parent);
+  for (PatRec **c : {c1, c11, c2}) edges.insert(edges.end(), 4, c);
+  sSeenOwners.clear();
+  sStopAt = -1;
+  EXPECT_EQ(forEachPatEdge(parent, 1, recordEdge), 1);
+  EXPECT_EQ(sSeenOwners, edges);
+  sSeenOwners.clear();
+  sStopAt = 9;
+  EXPECT_EQ(forEachPatEdge(parent, 1, recordEdge), 0);
+  EXPECT_EQ(sSeenOwners.size(), 10u);
+
+  sSeenOwners.clear();
+  sFirstOfFamily = parent;
+  EXPECT_EQ(forPatAndCopies(parent, recordPat, nullptr), 0);
+  EXPECT_EQ(sSeenOwners, (std::vector<PatRec **>{parent, c1, c2}));
+  sSeenOwners.clear();
+  forPatAndCopiesNoResult(parent, recordPat, nullptr);
+  EXPECT_EQ(sSeenOwners.size(), 3u);
+  sSeenOwners.clear();
+  forPatAndCopiesNoResult(parent, nullptr, nullptr);
+  EXPECT_TRUE(sSeenOwners.empty());
+  EXPECT_EQ(forEachPatNode(nullptr, 1, recordNode), 0);
+  EXPECT_EQ(alertLogCount(), 0) << "nothing reported as unsupported";
+  sSeenOwners.clear();
+}
+
+/* Coincident neighbours go from the pattern and its copy, also where the outline's first
+   vertex is one of them, and from free patterns; what stays is a whole ring of its pattern. */
+TEST_F(CopyTest, RingCleanupTakesTheCopiesAlong) {
+  PatRec **free = addPat({{50, 0}, {60, 0}, {60, 0.3}, {60, 10}, {50, 10}});
+  PatRec **parent = addPat({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.2}});
+  PatRec **copy = addPat({{0, 0}, {4, 0}, {4, 4}, {4.1, 4.1}, {0, 4}});
+  ASSERT_EQ(linkChildPat(copy, parent, 0, 0), 1);
+  EXPECT_EQ(cleanPatRings(parent), 1);
+  EXPECT_EQ(countVertices((*parent)->outline), 4);
+  EXPECT_EQ(countVertices((*copy)->outline), 4);
+  EXPECT_EQ(countVertices((*free)->outline), 5) << "another family is left alone";
+  EXPECT_EQ(cleanDocRings(), 1);
+  EXPECT_EQ(countVertices((*free)->outline), 4);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+/* Every spline edge of the family gets the resolution; a failure on one is reported and the
+   others are still set. */
+TEST_F(CopyTest, SplineResolutionOfAPatternAndItsCopies) {
+  PatRec **parent = square(10);
+  PatRec **copy = copyOf(parent);
+  EdgeRec *own = (*parent)->outline->outEdge, *copied = (*copy)->outline->outEdge;
+  giveEdgeSpline(own, 8);
+  giveEdgeSpline(copied, 8);
+  EXPECT_EQ(setPatSplineRes(parent, 5), 1);
+  EXPECT_EQ(own->spline->resolution, 5);
+  EXPECT_EQ(copied->spline->resolution, 5);
+  long n = splinePtCount(copied->spline);
+
+  tbMemFailAfter(1, 0);  /* the pattern's own polyline */
+  EXPECT_EQ(setPatSplineRes(parent, 9), 0);
+  tbMemFailAfter(0, 0);
+  gMemFailed = 0;
+  EXPECT_EQ(copied->spline->resolution, 9);
+  EXPECT_GT(splinePtCount(copied->spline), n) << "the copy's polyline was rebuilt";
+}
+
+/* Centring one pattern on another moves its copies by the same amount; with an attachment
+   that cannot follow yet nothing moves. */
+TEST_F(CopyTest, AligningCentresMovesTheCopiesAlong) {
+  PatRec **target = addPat({{100, 100}, {120, 100}, {120, 120}, {100, 120}});
+  PatRec **a = square(10);
+  PatRec **copy = copyOf(a);
+  (*a)->pendingOffset = makeDPt(3, 4);
+  (*copy)->pendingOffset = makeDPt(-1, -1);
+  ASSERT_EQ(alignPatCentres(a, target), 1);
+  DPoint moved = makeDPt((*a)->pendingOffset.x - 3, (*a)->pendingOffset.y - 4);
+  EXPECT_TRUE(equalDPt(moved, makeDPt(105 - 3, 105 - 4)));
+  EXPECT_TRUE(equalDPt((*copy)->pendingOffset, makeDPt(moved.x - 1, moved.y - 1)));
+
+  uint16_t annot[8] = {0};  /* a stand-in: only the link is looked at */
+  (*a)->annotLinks = newAttachLink(annot);
+  DPoint before = (*copy)->pendingOffset;
+  EXPECT_EQ(alignPatCentres(a, square(2)), 0);
+  EXPECT_TRUE(equalDPt((*copy)->pendingOffset, before));
+  EXPECT_EQ(alertLogCount(), 1);
+  disposeAttachLinkList((*a)->annotLinks);
+  (*a)->annotLinks = nullptr;
 }
 
 /* ---- Saved states and disposal ---- */
