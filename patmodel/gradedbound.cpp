@@ -34,6 +34,7 @@
 #include "patmodel/ringutil.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
+#include "shell/app/program.h"
 #include "shell/ui/memfail.h"
 #include "shell/views/docview.h"
 
@@ -90,7 +91,8 @@ void disposeGradedBoundList(GradedBoundRec **first) {
 /* ================================ The chain ================================ */
 
 void clearGradedBounds(PatRec **pat) {
-  if ((*pat)->gradedBounds != nullptr) eraseGradedOutlines(pat);
+  /* marker draws no graded outlines, so there is nothing on screen to erase. */
+  if ((*pat)->gradedBounds != nullptr && gProgram != kProgramMarker) eraseGradedOutlines(pat);
   disposeGradedBoundList((*pat)->gradedBounds);
   (*pat)->gradedBounds = nullptr;
 }
@@ -127,9 +129,12 @@ int buildGradedBounds(PatRec **pat) {
     if (failed) gGradeWarning = 1;
     if (error) gGradeWarning = 2;
   }
-  if (((*pat)->options & 0x08) && !rebuildGradedCutLines(pat)) (*pat)->options &= ~0x08u;
+  /* marker neither cuts graded sizes nor lets them widen the pattern's box. */
+  bool marker = gProgram == kProgramMarker;
+  if (!marker && ((*pat)->options & 0x08) && !rebuildGradedCutLines(pat))
+    (*pat)->options &= ~0x08u;
   (*pat)->status &= (uint8_t)~kStatusGradedStale;
-  setPatBBox(pat);
+  if (!marker) setPatBBox(pat);
   return 1;
 }
 
@@ -138,8 +143,7 @@ static int buildDocGradedBounds(PatDoc **doc, int (*wanted)(PatRec **pat)) {
   int built = 0;
   for (PatRec **p = (*doc)->firstPat; p != nullptr; p = (*p)->next) {
     if ((*p)->gradedBounds != nullptr || !wanted(p)) continue;
-    buildGradedBounds(p);
-    built = 1;
+    if (buildGradedBounds(p)) built = 1;  /* a failed build leaves the pattern without */
   }
   return built;
 }

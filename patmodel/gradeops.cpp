@@ -7,8 +7,11 @@
  * two rings, so they are stepped over in the first walk and paired with each other in a second
  * one, whose distances are measured from the partner of their reference vertex.
  *
- * Owns these operations. Linked copies and split lines are not built yet: a pattern that holds
- * them is reported rather than half-handled.
+ * A linked copy has rings of its own, so the operations that act on a whole pattern and its
+ * copies (turning a size, moving the grade origin) walk the parent's copy list and repeat the
+ * work on each copy's own nodes.
+ *
+ * Owns these operations.
  */
 #include "patmodel/gradeops.h"
 
@@ -22,23 +25,17 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/proprules.h"
+#include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
 /* Direction vectors closer than this (squared, 0.5 model units) are the same direction. */
 static const double kSameDirSq = 0.25;
-
-static void reportUnsupported(const char *what) {
-  Str255 text;
-  CopyCStringToPascal(what, text);
-  internalMessage(text);
-}
 
 static bool hasAnyGRule(const VertexRec *v) {
   return v->gRule != nullptr || v->gRuleAlt1 != nullptr || v->gRuleAlt2 != nullptr;
@@ -212,8 +209,15 @@ void alignSizesToLine(VertexRec *a, VertexRec *b, int32_t *count, double *cosOut
 
 void rotatePatSizeGRules(PatRec **pat, int32_t size, DPoint centre, double cosA, double sinA) {
   rotateSizeGRules(pat, size, centre, cosA, sinA);
-  if ((*pat)->copyLinks != nullptr)
-    reportUnsupported("rotatePatSizeGRules: linked copies not supported yet");
+  /* Each copy turns about the same point of the sheet, which lies elsewhere in its own model
+     coordinates when the two patterns have different pending translations. */
+  DPoint off = (*pat)->pendingOffset;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    DPoint c = makeDPt(centre.x + off.x - (*copy)->pendingOffset.x,
+                       centre.y + off.y - (*copy)->pendingOffset.y);
+    rotateSizeGRules(copy, size, c, cosA, sinA);
+  }
 }
 
 static void rotateNodeSize(PatRec **pat, VertexRec *v, int32_t size, DPoint centre, double cosA,
@@ -268,10 +272,12 @@ void subtractVertexGRules(VertexRec *w, VertexRec *v) {
 }
 
 void subtractVertexGRuleFromPat(PatRec **pat, VertexRec *v) {
-  if ((*pat)->split != nullptr)
-    reportUnsupported("subtractVertexGRuleFromPat: split lines not supported yet");
+  /* The two ends of the split line are left out: the first vertex of its ring and the vertex
+     before it, its last. */
+  VertexRec *splitFirst = (*pat)->split != nullptr ? (*pat)->split->ring : nullptr;
+  VertexRec *splitLast = splitFirst != nullptr ? splitFirst->prev : nullptr;
   for (VertexRec *w = (*pat)->outline; w != nullptr; w = nextVertex(w, pat))
-    if (w != v) subtractVertexGRules(w, v);
+    if (w != v && w != splitFirst && w != splitLast) subtractVertexGRules(w, v);
   for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat))
     if (p != v) subtractVertexGRules(p, v);
 }
@@ -279,8 +285,8 @@ void subtractVertexGRuleFromPat(PatRec **pat, VertexRec *v) {
 int makeVertexGradeOrigin(PatRec **pat, VertexRec *v) {
   if (!hasAnyGRule(v)) return 0;
   subtractVertexGRuleFromPat(pat, v);
-  if ((*pat)->copyLinks != nullptr)
-    reportUnsupported("makeVertexGradeOrigin: linked copies not supported yet");
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr; l = l->next)
+    subtractVertexGRuleFromPat((PatRec **)l->object, v);
   zeroVertexGRules(v);
   return 1;
 }

@@ -23,6 +23,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/patwalk.h"
@@ -274,7 +275,11 @@ static int makeNodeRelativeAbsolute(VertexRec *node) {
 }
 
 int makePatRelativeGRulesAbsolute(PatRec **pat) {
-  int had = forPatAndCopies(pat, fixRelativeDeltas, nullptr);
+  /* Every pattern of the family is brought up to date, and a copy with relative rules counts
+     even when its parent has none. */
+  int had = fixRelativeDeltas(pat);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr; l = l->next)
+    had |= fixRelativeDeltas((PatRec **)l->object);
   if (had) forEachPatNode(pat, 0, makeNodeRelativeAbsolute);
   return had;
 }

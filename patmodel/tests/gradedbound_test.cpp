@@ -13,7 +13,10 @@
 #include "patmodel/gradeops.h"
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/proprules.h"
+#include "patmodel/split.h"
+#include "shell/app/program.h"
 
 namespace {
 
@@ -192,6 +195,63 @@ TEST_F(Relative, ARelativeVertexKeepsItsDistanceInEverySize) {
     EXPECT_NEAR(ref->pos.x, 5 * (s - 1), 1e-12);
     EXPECT_EQ(findGradedVertex(nth(pat, 1), (*pat)->outline, s, (*g)->outline), rel);
   }
+}
+
+TEST_F(Graded, RelativeVerticesAreMeasuredFromTheirReferenceOnEitherSide) {
+  // The bottom of a strip, (0,0) (10,0) (50,0): vertex 1 is relative to vertex 0 (kind 2,
+  // measured forward) or to vertex 2 (kind 3, measured backward); the reference moves right by
+  // 1 cm per size, and the distance is 2 cm at the base, 1 and 5 cm in sizes 0 and 2.
+  struct {
+    int32_t kind;
+    int ref;
+    double dists[3];
+    double wantX[3];  // where vertex 1 lands in each size
+  } cases[] = {
+      {kGRuleRelBefore, 0, {1, 2, 5}, {5 - 5, 10, 25 + 5}},
+      {kGRuleRelAfter, 2, {1, 8, 5}, {50 - 5 - 5, 10, 50 + 5 - 25}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.kind);
+    PatRec **pat = polygon({{0, 0}, {10, 0}, {50, 0}, {50, 50}, {0, 50}});
+    nth(pat, c.ref)->gRule = rule(3, 1, [](int i) { return makeDPt(i - 1.0, 0); });
+    GRuleRec **r = rule(3, 1, zero, c.kind);
+    for (int i = 0; i < 3; i++) (*r)->dists[i] = c.dists[i];
+    nth(pat, 1)->gRule = r;
+    ASSERT_EQ(buildGradedBounds(pat), 1);
+    for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+      int s = (*g)->next == nullptr ? 0 : 2;
+      VertexRec *rel = (*g)->outline->next;
+      ASSERT_TRUE(rel->flags2 & kVFlag2RelInserted) << s;
+      EXPECT_NEAR(rel->pos.x, c.wantX[s], 1e-9) << s;
+      EXPECT_NEAR(rel->pos.y, 0, 1e-9) << s;
+      EXPECT_NEAR((*r)->deltas[s].x, (c.wantX[s] - 10) / 5, 1e-12) << s;
+      EXPECT_EQ(findGradedVertex(nth(pat, 1), (*pat)->outline, s, (*g)->outline), rel) << s;
+    }
+  }
+}
+
+TEST_F(Graded, ADuplicatedRelativeRuleCountsItsReferenceAnew) {
+  // Vertex 2 is kept 2 cm from vertex 0, two steps back. In size 2 vertex 1 moves from 5 to
+  // 12 on the x axis, so the placed vertex comes before it: one step from its reference.
+  PatRec **pat = polygon({{0, 0}, {5, 0}, {10, 0}, {50, 0}, {50, 50}, {0, 50}});
+  nth(pat, 1)->gRule = rule(3, 1, [](int i) { return makeDPt(1.4 * (i - 1), 0); });
+  GRuleRec **r = rule(3, 1, zero, kGRuleRelBefore);
+  (*r)->refOffset = 2;
+  for (int i = 0; i < 3; i++) (*r)->dists[i] = 2;
+  nth(pat, 2)->gRule = r;
+  VertexRec *g = copyBound((*pat)->outline, pat);
+  int relative = 0, failed = 0, error = 0;
+  g = gradeBoundForSize(pat, g, nullptr, 2, 1, 1, nullptr, &relative, &failed, &error);
+  EXPECT_EQ(relative, 1);
+  VertexRec *placed = g->next;
+  ASSERT_TRUE(placed->flags2 & kVFlag2RelInserted);
+  EXPECT_NEAR(placed->pos.x, 10, 1e-9);
+  EXPECT_NEAR(placed->next->pos.x, 12, 1e-9);
+  ASSERT_NE(placed->gRule, nullptr) << "the duplicate-rules flag gives it a copy";
+  EXPECT_NE(placed->gRule, r);
+  EXPECT_EQ((*placed->gRule)->refOffset, 1);
+  EXPECT_EQ((*r)->refOffset, 2) << "the pattern's own rule keeps its count";
+  disposeBound(g);
 }
 
 TEST_F(Relative, AStartVertexThatIsRelativeStaysTheStart) {
@@ -413,6 +473,47 @@ TEST_F(Graded, DirectionPointRules) {
   EXPECT_DOUBLE_EQ((*v->dirGRule)->deltas[0].x, 0) << "size 0 did not turn";
 }
 
+TEST_F(Graded, GradedDirectionPointsTurnAndStretchWithTheirSize) {
+  // A curve point at (10, 0) with its direction point 5 units to the right; size 2 lifts the
+  // point by 2 cm and tilts its direction by an absolute direction-point rule.
+  PatRec **pat = square(10);
+  VertexRec *v = nth(pat, 1);
+  v->kind = kVertexCurve;
+  v->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
+  *v->dirPoint = makeDPt(15, 0);
+  v->gRule = rule(3, 1, [](int i) { return makeDPt(0, i == 2 ? 2 : 0); });
+  v->dirGRule = rule(3, 1, [](int i) { return makeDPt(0, i == 2 ? 1 : 0); });
+  auto gradedDir = [&](int size) {  // graded direction point minus graded position
+    VertexRec *g = copyBound((*pat)->outline, pat);
+    gradeRingForSize((*pat)->outline, g, size);
+    DPoint d = makeDPt(g->next->dirPoint->x - g->next->pos.x,
+                       g->next->dirPoint->y - g->next->pos.y);
+    disposeBound(g);
+    return d;
+  };
+  DPoint before = gradedDir(2);
+  EXPECT_NEAR(before.x, 5, 1e-12);
+  EXPECT_NEAR(before.y, 5, 1e-12);
+
+  // Turning size 2 a quarter turn about (0, 0) turns the graded direction with it.
+  rotateSizeGRules(pat, 2, makeDPt(0, 0), 0, 1);
+  DPoint turned = gradedDir(2);
+  EXPECT_NEAR(turned.x, -before.y, 1e-9);
+  EXPECT_NEAR(turned.y, before.x, 1e-9);
+  EXPECT_EQ((*v->dirGRule)->isExplicit[2], 1);
+
+  // The direction point moved 1 further out at the base: the graded one moves 1 further along
+  // its own graded direction.
+  v->dirPoint->x += 1;
+  keepDirGRuleOnDistChange(v, 1);
+  DPoint longer = gradedDir(2);
+  double len = sqrt(turned.x * turned.x + turned.y * turned.y);
+  EXPECT_NEAR(longer.x, turned.x * (len + 1) / len, 1e-9);
+  EXPECT_NEAR(longer.y, turned.y * (len + 1) / len, 1e-9);
+  DPoint base = gradedDir(1);
+  EXPECT_NEAR(base.x, 6, 1e-12) << "the base has no direction-point delta";
+}
+
 TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
   PatRec **pat = square(10);
   nth(pat, 2)->gRule = rule(3, 1, byIndex);
@@ -445,6 +546,116 @@ TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
     EXPECT_EQ(gMemFailed, 1);
   }
   clearGradedBounds(pat);
+}
+
+// A parent square with a midpoint on its bottom side, graded at vertex 0 by (1, 1) in size 2 of
+// three, and a linked copy of it that lies 20 units further right on the sheet through its
+// pending translation.
+class Family : public Graded {
+ protected:
+  void SetUp() override {
+    Graded::SetUp();
+    parent = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    copy = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    ASSERT_EQ(linkChildPat(copy, parent, 0, 0), 1);
+    (*copy)->pendingOffset = makeDPt(20, 0);
+    nth(parent, 0)->gRule = rule(3, 1, [](int) { return makeDPt(1, 1); });
+  }
+  PatRec **parent = nullptr, **copy = nullptr;
+};
+
+TEST_F(Family, TheGradeOriginMovesInTheLinkedCopiesToo) {
+  ASSERT_EQ(makeVertexGradeOrigin(parent, nth(parent, 0)), 1);
+  for (int i = 0; i < 5; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(nth(copy, i)->gRule, nullptr);
+    EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[2].x, -1);
+    EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[2].y, -1);
+    EXPECT_DOUBLE_EQ((*nth(copy, i)->gRule)->deltas[1].x, 0) << "the base stays";
+  }
+  EXPECT_TRUE(isZeroGRule(nth(parent, 0)->gRule));
+}
+
+TEST_F(Family, TurningASizeTurnsTheCopiesAboutTheSamePointOfTheSheet) {
+  // A quarter turn of size 2 about the parent's (0, 0), which is (-20, 0) for the copy.
+  rotatePatSizeGRules(parent, 2, makeDPt(0, 0), 0, 1);
+  GRuleRec *p1 = *nth(parent, 1)->gRule;  // (5, 0) turns to (0, 5)
+  EXPECT_NEAR(p1->deltas[2].x, -1, 1e-12);
+  EXPECT_NEAR(p1->deltas[2].y, 1, 1e-12);
+  ASSERT_NE(nth(copy, 1)->gRule, nullptr);
+  GRuleRec *c1 = *nth(copy, 1)->gRule;  // (5, 0) turns about (-20, 0) to (-20, 25)
+  EXPECT_NEAR(c1->deltas[2].x, -5, 1e-12);
+  EXPECT_NEAR(c1->deltas[2].y, 5, 1e-12);
+  EXPECT_EQ(c1->isExplicit[2], 1);
+  EXPECT_DOUBLE_EQ(c1->deltas[0].x, 0) << "other sizes untouched";
+}
+
+TEST_F(Family, ACopyWithRelativeRulesIsMadeAbsoluteWhenItsParentHasNone) {
+  // The copy's midpoint is kept 0.5, 1 and 3 cm along the outline from its vertex 0.
+  GRuleRec **r = rule(3, 1, zero, kGRuleRelBefore);
+  const double dists[] = {0.5, 1, 3};
+  for (int i = 0; i < 3; i++) (*r)->dists[i] = dists[i];
+  nth(copy, 1)->gRule = r;
+  EXPECT_EQ(makePatRelativeGRulesAbsolute(parent), 1);
+  EXPECT_EQ((*r)->kind, kGRuleAbsolute);
+  EXPECT_NEAR((*r)->deltas[0].x, -0.5, 1e-9);  // 2.5 units along the bottom from (0, 0)
+  EXPECT_NEAR((*r)->deltas[2].x, 1, 1e-9);     // 15 units: round the corner to (10, 5)
+  EXPECT_NEAR((*r)->deltas[2].y, 1, 1e-9);
+  EXPECT_EQ((*copy)->gradedBounds, nullptr) << "the outlines built for it are gone again";
+}
+
+TEST_F(Graded, TheGradeOriginLeavesTheEndsOfTheSplitLineAlone) {
+  // A square with midpoints on its bottom and top and a split line between them.
+  PatRec **pat = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}});
+  const DPoint line[] = {{5, 0}, {5, 5}, {5, 10}};
+  Handle h = NewHandle((Size)sizeof line);
+  memcpy(*h, line, sizeof line);
+  VertexRec *ring = makeBoundFromPts(pat, 3, h);
+  DisposeHandle(h);
+  ASSERT_EQ(attachPatSplit(ring, nth(pat, 1)->outEdge, nth(pat, 4)->outEdge, 0, 0), 1);
+  VertexRec *a = nth(pat, 0);
+  a->gRule = rule(3, 1, [](int) { return makeDPt(1, 1); });
+  ASSERT_EQ(makeVertexGradeOrigin(pat, a), 1);
+  EXPECT_EQ(ring->gRule, nullptr) << "the first vertex of the split line";
+  EXPECT_EQ(ring->prev->gRule, nullptr) << "its last vertex";
+  ASSERT_NE(ring->next->gRule, nullptr) << "an inner vertex of the split line";
+  EXPECT_DOUBLE_EQ((*ring->next->gRule)->deltas[2].x, -1);
+  for (int i = 1; i < 6; i++) {
+    ASSERT_NE(nth(pat, i)->gRule, nullptr) << i;
+    EXPECT_DOUBLE_EQ((*nth(pat, i)->gRule)->deltas[2].y, -1) << i;
+  }
+}
+
+TEST_F(Graded, ADocumentBuildThatRanOutOfMemoryReportsNothingBuilt) {
+  PatRec **pat = square(10);
+  nth(pat, 1)->gRule = rule(3, 1, byIndex);
+  tbMemFailAfter(1, 1);
+  EXPECT_EQ(buildMissingGradedBounds(gCurPatDoc), 0);
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ((*pat)->gradedBounds, nullptr);
+  gMemFailed = 0;
+  EXPECT_EQ(buildMissingGradedBounds(gCurPatDoc), 1);
+  EXPECT_NE((*pat)->gradedBounds, nullptr);
+}
+
+TEST_F(Graded, MarkerBuildsNoGradedCutLinesAndKeepsThePatternsBox) {
+  PatRec **pat = square(10);
+  nth(pat, 2)->gRule = rule(3, 1, [](int) { return makeDPt(4, 4); });  // 20 units out
+  (*pat)->options |= 0x08;
+  Rect before = (*pat)->bounds;
+  gProgram = kProgramMarker;
+  int ok = buildGradedBounds(pat);
+  gProgram = kProgramDesign;
+  EXPECT_EQ(ok, 1);
+  EXPECT_NE((*pat)->gradedBounds, nullptr);
+  EXPECT_FALSE((*pat)->status & kStatusGradedStale);
+  EXPECT_TRUE((*pat)->options & 0x08) << "no graded cut line was asked for, none failed";
+  EXPECT_EQ((*pat)->bounds.right, before.right);
+  EXPECT_EQ((*pat)->bounds.bottom, before.bottom);
+  // design takes the graded outlines into the box.
+  (*pat)->options &= ~0x08u;
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  EXPECT_GT((*pat)->bounds.right, before.right);
 }
 
 }  // namespace
