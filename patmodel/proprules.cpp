@@ -185,14 +185,6 @@ static DPoint mapAlongSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v
   return makeDPt(pg.x + t * (ng.x - pg.x), pg.y + t * (ng.y - pg.y));
 }
 
-/* L2 turned about its point q by (cosA, sinA), q lying on L2. */
-static void turnLineAbout(double a2, double b2, double c2, DPoint q, double cosA, double sinA,
-                          double *a, double *b, double *c) {
-  *a = a2 * cosA - b2 * sinA;
-  *b = a2 * sinA + b2 * cosA;
-  *c = c2 * cosA - (a2 * q.y - b2 * q.x) * sinA;
-}
-
 int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {
   double a1, b1, c1, a2, b2, c2, a3, b3, c3, a4, b4, c4;
   if (!normLineFromPts(p, n, &a1, &b1, &c1)) {
@@ -213,10 +205,11 @@ int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w
   }
   /* The angle of PV against PN, then of NV against NP, each carried onto the graded line. */
   double la, lb, lc, ma, mb, mc;
-  turnLineAbout(a2, b2, c2, pg, b1 * b3 + a1 * a3, b3 * a1 - b1 * a3, &la, &lb, &lc);
+  rotateLineEqAbout(a2, b2, c2, pg.x, pg.y, b1 * b3 + a1 * a3, b3 * a1 - b1 * a3, &la, &lb, &lc);
   a1 = -a1;
   b1 = -b1;
-  turnLineAbout(a2, b2, c2, ng, b1 * b4 + a1 * a4, b4 * a1 - b1 * a4, &ma, &mb, &mc);
+  rotateLineEqAbout(a2, b2, c2, ng.x, ng.y, b1 * b4 + a1 * a4, b4 * a1 - b1 * a4, &ma, &mb,
+                    &mc);
   if (!intsctLineEqs(la, lb, lc, ma, mb, mc, &w->x, &w->y)) *w = mapAlongSegment(p, pg, n, ng, v);
   return 1;
 }
@@ -262,10 +255,15 @@ GRuleRec **makeRelativeDirGRule(VertexRec *v) {
 }
 
 /* Brings the relative deltas of one pattern up to date; 1 when it has relative rules. */
-static int fixRelativeDeltas(PatRec **pat) {
+/* 1 when pat has relative rules; their deltas are brought up to date by a build of its graded
+   outlines, and *buildFailed is set when that build ran out of memory. */
+static int fixRelativeDeltas(PatRec **pat, int *buildFailed) {
   int failed;
   if (!patHasRelativeGRules(pat, &failed)) return 0;
-  if ((*pat)->gradedBounds == nullptr && buildGradedBounds(pat)) clearGradedBounds(pat);
+  if ((*pat)->gradedBounds == nullptr) {
+    if (buildGradedBounds(pat)) clearGradedBounds(pat);
+    else *buildFailed = 1;
+  }
   return 1;
 }
 
@@ -277,10 +275,13 @@ static int makeNodeRelativeAbsolute(VertexRec *node) {
 int makePatRelativeGRulesAbsolute(PatRec **pat) {
   /* Every pattern of the family is brought up to date, and a copy with relative rules counts
      even when its parent has none. */
-  int had = fixRelativeDeltas(pat);
+  int buildFailed = 0;
+  int had = fixRelativeDeltas(pat, &buildFailed);
   for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr; l = l->next)
-    had |= fixRelativeDeltas((PatRec **)l->object);
-  if (had) forEachPatNode(pat, 0, makeNodeRelativeAbsolute);
+    had |= fixRelativeDeltas((PatRec **)l->object, &buildFailed);
+  /* Deltas that could not be brought up to date would be frozen wrong: then the rules stay
+     relative (the memory failure is flagged by the build). */
+  if (had && !buildFailed) forEachPatNode(pat, 0, makeNodeRelativeAbsolute);
   return had;
 }
 

@@ -57,7 +57,8 @@ void resolveRelativeBaseDistances(PatRec **pat);
    memory is short. */
 GRuleRec **makeRelativeDirGRule(VertexRec *v);
 /* Relative rules of the pattern (deltas first brought up to date) become absolute; 1 when the
-   pattern had any. */
+   pattern had any. When the deltas could not be brought up to date (out of memory) the rules
+   stay relative. */
 int makePatRelativeGRulesAbsolute(PatRec **pat);
 
 /* ---- Direction-point rules of curve points ---- */

@@ -604,6 +604,21 @@ TEST_F(Family, ACopyWithRelativeRulesIsMadeAbsoluteWhenItsParentHasNone) {
   EXPECT_EQ((*copy)->gradedBounds, nullptr) << "the outlines built for it are gone again";
 }
 
+TEST_F(Family, RelativeRulesStayRelativeWhenTheirDeltasCannotBeUpdated) {
+  GRuleRec **r = rule(3, 1, zero, kGRuleRelBefore);
+  const double dists[] = {0.5, 1, 3};
+  for (int i = 0; i < 3; i++) (*r)->dists[i] = dists[i];
+  nth(copy, 1)->gRule = r;
+  tbMemFailAfter(1, 1);  // every allocation fails: the copy's outlines cannot be built
+  makePatRelativeGRulesAbsolute(parent);
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ((*r)->kind, kGRuleRelBefore) << "stale deltas are not frozen";
+  EXPECT_EQ((*copy)->gradedBounds, nullptr);
+  gMemFailed = 0;
+  EXPECT_EQ(makePatRelativeGRulesAbsolute(parent), 1);
+  EXPECT_EQ((*r)->kind, kGRuleAbsolute);
+}
+
 TEST_F(Graded, TheGradeOriginLeavesTheEndsOfTheSplitLineAlone) {
   // A square with midpoints on its bottom and top and a split line between them.
   PatRec **pat = polygon({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}});
