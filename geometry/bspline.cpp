@@ -299,7 +299,8 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
        would take the chord for the whole bend; the quarter points lie off it. */
     DPoint pq;
     if (accept && !hasNaN(pm))
-      accept = inChordBand(f, (u0 + um) / 2, p0, p1, &pq) && inChordBand(f, (um + u1) / 2, p0, p1, &pq);
+      accept = inChordBand(f, (u0 + um) / 2, p0, p1, &pq) &&
+               inChordBand(f, (um + u1) / 2, p0, p1, &pq);
     /* A parameter interval that no longer halves cannot get flatter. */
     if (!accept && (um <= u0 || um >= u1)) accept = true;
   }
