@@ -273,6 +273,15 @@ struct FlattenRec {
 
 static bool hasNaN(DPoint p) { return isnan(p.x) || isnan(p.y); }
 
+/* Does the curve point at u lie in the flatness band of the chord p0-p1? |(P - P0) x (P1 - P0)|
+   is the chord length times the distance of P from the chord; a point that cannot be evaluated
+   gives no reason to subdivide. *p receives the point. */
+static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPoint *p) {
+  evalSpanPt(f->k, f->n, f->knots, f->coeffs, u, p);
+  double cross = (p->x - p0.x) * (p1.y - p0.y) - (p->y - p0.y) * (p1.x - p0.x);
+  return hasNaN(*p) || fabs(cross) < f->tolFlat;
+}
+
 static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
   if (f->count == f->capacity) {
     long room = f->capacity * 2;
@@ -285,9 +294,13 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
   DPoint pm = p0;
   if (!accept) {
     um = (u0 + u1) / 2;
-    evalSpanPt(f->k, f->n, f->knots, f->coeffs, um, &pm);
-    double cross = (pm.x - p0.x) * (p1.y - p0.y) - (pm.y - p0.y) * (p1.x - p0.x);
-    accept = hasNaN(pm) || fabs(cross) < f->tolFlat;
+    accept = inChordBand(f, um, p0, p1, &pm);
+    /* An S bend symmetric about its middle crosses the chord there, so the midpoint alone
+       would take the chord for the whole bend; the quarter points lie off it. */
+    DPoint pq;
+    if (accept && !hasNaN(pm))
+      accept = inChordBand(f, (u0 + um) / 2, p0, p1, &pq) &&
+               inChordBand(f, (um + u1) / 2, p0, p1, &pq);
     /* A parameter interval that no longer halves cannot get flatter. */
     if (!accept && (um <= u0 || um >= u1)) accept = true;
   }

@@ -70,9 +70,9 @@ void stepSpanPts(const DPoint *a, double h, long r, DPoint *out);
 int evalSplineUniform(int k, long n, const DPoint *ctrl, const double *knots, long r,
                       DPoint *out);
 /* Adaptive polyline into poly (capacity points, doubled when full): chords with a squared
-   length at most tolLen, or whose midpoint lies within the flatness band tolFlat. Returns poly
-   with *count points, or nil with *count 0 on failure (a failed growth is reported). r is not
-   used. */
+   length at most tolLen, or whose midpoint and quarter points lie within the flatness band
+   tolFlat. Returns poly with *count points, or nil with *count 0 on failure (a failed growth
+   is reported). r is not used. */
 Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, long r, Handle poly,
                      long capacity, long *count, double tolLen, double tolFlat);
 

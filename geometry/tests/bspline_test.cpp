@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/bspline.h"
+#include "geometry/lines.h"
 #include "geometry/tolerances.h"
 #include "shell/ui/memfail.h"
 #include "splinetest.h"
@@ -166,6 +167,37 @@ TEST_F(BSplineTest, AdaptivePolylineMeetsItsBoundsAndGrowsItsBlock) {
   EXPECT_EQ(splinePtCount(small), 6);
   disposeSpline(small);
   disposeSpline(rec);
+}
+
+// A span whose S bend is symmetric about its middle has its midpoint exactly on the chord; the
+// polyline must still follow the bend instead of taking the chord.
+TEST_F(BSplineTest, AdaptivePolylineFollowsAnSBendSymmetricAboutItsMiddle) {
+  struct { DPoint c1, c2, end; } bends[] = {
+      {{10, 10}, {20, -10}, {30, 0}},  // wide S, 2.8 units off the chord at the quarter points
+      {{10, 3}, {20, -3}, {30, 0}},    // shallow S
+      {{10, 10}, {-10, 20}, {0, 30}},  // S along y
+  };
+  for (auto &bend : bends) {
+    DPoint end = bend.end;
+    DPoint ctrl[4] = {makeDPt(0, 0), bend.c1, bend.c2, end};
+    double knots[8] = {0, 0, 0, 0, 6, 6, 6, 6};
+    Handle h = NewHandle(4 * sizeof(DPoint));
+    long count = 0;
+    ASSERT_NE(flattenSpline(4, 3, ctrl, knots, 7, h, 4, &count, 1.5, 0.5), nullptr);
+    const DPoint *p = (const DPoint *)*h;
+    ASSERT_GE(count, 2);
+    EXPECT_TRUE(equalDPt(p[count - 1], end));
+    double worst = 0;
+    for (int s = 0; s <= 400; s++) {
+      DPoint q;
+      evalSplinePt(4, 3, ctrl, knots, 6.0 * s / 400.0, &q);
+      double best = 1e300;
+      for (long j = 0; j + 1 < count; j++) best = fmin(best, distSqPtToSegment(q, p[j], p[j + 1]));
+      worst = fmax(worst, sqrt(best));
+    }
+    EXPECT_LT(worst, 0.5) << bend.c1.x << "," << bend.c1.y << ": " << count << " points";
+    DisposeHandle(h);
+  }
 }
 
 TEST_F(BSplineTest, OsloRefinementLeavesTheCurveUnchanged) {

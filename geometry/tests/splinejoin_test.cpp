@@ -105,10 +105,13 @@ TEST_F(SplineJoinTest, ExtendingAnEndRefitsCloseAndAppendsFar) {
     double gap;    // how far the joined curve may leave the old one
   } cases[] = {{0, 0.00005, 0, 0, 0},  {0, 0.6, 0.5, 1, 0},  {1, 0.5, -0.7, 1, 0},
                {0, 10, 0, 2, 0.3},     {1, 12, 0, 2, 0.3},   {0, 8, 5, 2, 0.7}};
-  // (No span is an S symmetric about its middle: the adaptive polyline that a refit goes
-  // through would take such a span for a straight chord.)
-  for (const auto &c : cases) {
-    EdgeRec *e = splineEdgeThrough({{0, 0}, {30, 10}, {62, -4}, {100, 3}});
+  // The second curve is point-symmetric about its middle, so its middle span is an S whose
+  // midpoint lies on its chord: the refit of a join goes through the adaptive polyline and
+  // must not take that span for a straight chord.
+  std::vector<DPoint> curves[] = {{{0, 0}, {30, 10}, {62, -4}, {100, 3}},
+                                  {{0, 0}, {30, 10}, {60, -10}, {90, 0}}};
+  for (const auto &nodes : curves) for (const auto &c : cases) {
+    EdgeRec *e = splineEdgeThrough(nodes);
     ASSERT_NE(e->spline, nullptr);
     SplineRec old;
     initSpline(&old, 0);
@@ -140,7 +143,7 @@ TEST_F(SplineJoinTest, ExtendingAnEndRefitsCloseAndAppendsFar) {
       // The old curve is still there (within the join's refit; a corner is rounded) and the
       // straight piece runs on to pt.
       EXPECT_GT(r->count, 3);
-      EXPECT_LT(curveGap(&old, r), c.gap) << c.along << " " << c.across;
+      EXPECT_LT(curveGap(&old, r), c.gap) << nodes[2].x << ": " << c.along << " " << c.across;
       DPoint mid = makeDPt((e0.x + pt.x) / 2, (e0.y + pt.y) / 2);
       EXPECT_LT(refDistToCurve(r, mid), c.gap);
     }
