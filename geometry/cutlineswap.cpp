@@ -22,8 +22,6 @@ int swapSewCutLines(PatRec **pat) {
 
 VertexRec *computeCutLineFor(PatRec **, VertexRec *, VertexRec *, DartRec **darts) {
   if (darts) *darts = nullptr;
-  Str255 text;
-  CopyCStringToPascal("computeCutLineFor: cut lines cannot be built yet", text);
-  internalMessage(text);
+  internalMessageC("computeCutLineFor: cut lines cannot be built yet");
   return nullptr;
 }

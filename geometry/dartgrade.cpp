@@ -7,8 +7,6 @@
 #include "shell/ui/alerts.h"
 
 int gradeDartsForSize(VertexRec *, VertexRec *, VertexRec *, VertexRec *, int32_t) {
-  Str255 text;
-  CopyCStringToPascal("gradeDartsForSize: dart grading not supported yet", text);
-  internalMessage(text);
+  internalMessageC("gradeDartsForSize: dart grading not supported yet");
   return 0;
 }

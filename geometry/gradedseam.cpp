@@ -7,8 +7,6 @@
 #include "shell/ui/alerts.h"
 
 int rebuildGradedCutLines(PatRec **) {
-  Str255 text;
-  CopyCStringToPascal("rebuildGradedCutLines: graded cut lines not supported yet", text);
-  internalMessage(text);
+  internalMessageC("rebuildGradedCutLines: graded cut lines not supported yet");
   return 0;
 }

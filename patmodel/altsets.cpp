@@ -8,8 +8,6 @@
 
 int switchNodeSet(int32_t from, int32_t to, VertexRec *) {
   if (from == to) return 1;
-  Str255 text;
-  CopyCStringToPascal("switchNodeSet: alternate grade sets not supported yet", text);
-  internalMessage(text);
+  internalMessageC("switchNodeSet: alternate grade sets not supported yet");
   return 0;
 }

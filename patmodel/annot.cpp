@@ -11,7 +11,5 @@ AnnotTextStyle gDefTextStyle;
 
 void disposeAnnotList(AnnotRec *first) {
   if (!first) return;
-  Str255 text;
-  CopyCStringToPascal("disposeAnnotList: annotations not supported yet", text);
-  internalMessage(text);
+  internalMessageC("disposeAnnotList: annotations not supported yet");
 }

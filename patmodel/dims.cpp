@@ -135,9 +135,7 @@ void remapPatDims(PatRec **pat, VertexRec *newRing, int reversed) {
   if (!(*pat)->dims) return;
   long n = countVertices((*pat)->outline);
   if (n != countVertices(newRing)) {
-    Str255 text;
-    CopyCStringToPascal("unecpected num of vertices - loss of dimension data", text);
-    internalMessage(text);
+    internalMessageC("unecpected num of vertices - loss of dimension data");
     clearPatDims(pat);
     return;
   }

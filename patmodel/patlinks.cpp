@@ -13,9 +13,7 @@
 #include "shell/ui/memfail.h"
 
 static void reportUnsupported(const char *what) {
-  Str255 text;
-  CopyCStringToPascal(what, text);
-  internalMessage(text);
+  internalMessageC(what);
 }
 
 /* ---- Links ---- */

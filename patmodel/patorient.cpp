@@ -45,9 +45,7 @@ int assureCcwise(PatRec **pat) {
   VertexRec *old = (*pat)->outline;
   VertexRec *rev = revBound(old, pat, (*pat)->attrs & kAttrOpen, 1);
   if (!rev) {
-    Str255 text;
-    CopyCStringToPascal("assure ccwise: revBound failed.", text);
-    internalMessage(text);
+    internalMessageC("assure ccwise: revBound failed.");
     return 0;
   }
   /* The image of the old first vertex is the copy's last one. */

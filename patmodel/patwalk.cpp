@@ -15,9 +15,7 @@
 #include "shell/ui/alerts.h"
 
 static void reportUnsupported(const char *what) {
-  Str255 text;
-  CopyCStringToPascal(what, text);
-  internalMessage(text);
+  internalMessageC(what);
 }
 
 /* The first outline vertex of the first pattern from p on that has one. */

@@ -11,7 +11,5 @@ void moveHiddenTwinPats(PatRec **pat, double dx, double dy) {
   (void)dx;
   (void)dy;
   if (!pat || !(*pat)->importInfo) return;
-  Str255 text;
-  CopyCStringToPascal("moveHiddenTwinPats: import twins not supported yet", text);
-  internalMessage(text);
+  internalMessageC("moveHiddenTwinPats: import twins not supported yet");
 }

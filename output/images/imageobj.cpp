@@ -8,9 +8,7 @@
 
 void disposeImageObjList(ImageObjRec *first) {
   if (!first) return;
-  Str255 text;
-  CopyCStringToPascal("disposeImageObjList: image objects not supported yet", text);
-  internalMessage(text);
+  internalMessageC("disposeImageObjList: image objects not supported yet");
 }
 
 void retransformPatImages(PatRec **) {}

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/toolbox/pstrings.h"
+
 namespace {
 
 /* Enough for any single test to see every message it provoked; older ones are overwritten. */
@@ -32,6 +34,12 @@ void recordAlert(short kind, short entry, ConstStringPtr text) {
 }  // namespace
 
 void internalMessage(ConstStringPtr text) { recordAlert(kAlertLogInternal, 0, text); }
+
+void internalMessageC(const char *text) {
+  Str255 pascal;
+  CopyCStringToPascal(text, pascal);
+  internalMessage(pascal);
+}
 
 void errorMessage(short n, ConstStringPtr param) {
   if (n < 0) {

@@ -15,6 +15,8 @@
 
 /* Reports an internal inconsistency ("Internal Message:" and the text); the program goes on. */
 void internalMessage(ConstStringPtr text);
+/* The same for a C string (cut at 255 bytes). */
+void internalMessageC(const char *text);
 
 /* Shows entry n of the error string list with param as its parameter; a negative n shows the
    parameter as an internal message instead. */

@@ -13,7 +13,5 @@ Rect gPWinRects[kPWinRectCount];
 
 void disposeWindowBuffers(WinBuffersRec *buffers) {
   if (!buffers) return;
-  Str255 text;
-  CopyCStringToPascal("disposeWindowBuffers: window layers not supported yet", text);
-  internalMessage(text);
+  internalMessageC("disposeWindowBuffers: window layers not supported yet");
 }
