@@ -5,6 +5,7 @@
 #include "geometry/edge.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
+#include "patmodel/dims.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -227,6 +228,7 @@ void removeVerticesBetween(VertexRec *a, VertexRec *b) {
   EdgeRec *keep = b->inEdge;
   for (VertexRec *v = a->next; v != b;) {
     VertexRec *next = v->next;
+    removeDimsAtVertex(v);  /* no measurement may name a freed vertex */
     disposeEdge(v->inEdge);
     disposeVertex(v);
     v = next;

@@ -159,8 +159,15 @@ bool checkPatDoc(PatDoc **doc) {
   if (d->shownState == -1 &&
       (d->stashPats || d->stashAnnots || d->stashImages || d->stashConstrLines))
     return false;
-  if (!checkPatList(d->firstPat)) return false;
+  if (!checkPatList(d->firstPat) || !checkPatList(d->stashPats)) return false;
+  for (int i = 0; i < d->savedStateCount; i++)
+    if (!checkPatList(d->savedStates[i].pats)) return false;
   for (PatRec **p = d->firstPat; p; p = (*p)->next)
     if ((*p)->id >= d->nextPatId) return false;
+  /* The own list is in the stash while a saved state is on view. */
+  PatRec **own = d->shownState == -1 ? d->firstPat : d->stashPats;
+  for (PatRec **p = own; p; p = (*p)->next)
+    for (PatRec **q = (*p)->next; q; q = (*q)->next)
+      if ((*q)->id == (*p)->id) return false;
   return true;
 }

@@ -23,10 +23,12 @@ void setBoundOwner(VertexRec *ring, PatRec **pat) {
   } while (v && v != ring);
 }
 
-/* The whole split ring is re-owned, not only its ends: every node of a pattern names it as
-   owner. Annotations and images have no records yet, so only linked copies are re-parented. */
+/* The whole split ring is re-owned, not only its ends, and the second ring too: every node of
+   a pattern names it as owner. Annotations and images have no records yet, so only linked
+   copies are re-parented. */
 void fixPatOwnerLinks(PatRec **pat) {
   setBoundOwner((*pat)->outline, pat);
+  setBoundOwner((*pat)->cutLine, pat);
   if ((*pat)->split) setBoundOwner((*pat)->split->ring, pat);
   setBoundOwner((*pat)->innerPoints, pat);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) (*(PatRec **)l->object)->parent = pat;
@@ -40,8 +42,8 @@ int isPatCcw(PatRec **pat) { return calcPatArea(pat) >= 0.0; }
 int assureCcwise(PatRec **pat) {
   if (!(*pat)->split) (*pat)->attrs &= (uint8_t)~kAttrSplitApplied;
   if (((*pat)->attrs & kAttrSplitApplied) || isPatCcw(pat)) return 1;
-  long iStart, iEnd;
-  noteSplitEdges(pat, &iStart, &iEnd);
+  SplitEdgesNote note;
+  noteSplitEdges(pat, &note);
   VertexRec *old = (*pat)->outline;
   VertexRec *rev = revBound(old, pat, (*pat)->attrs & kAttrOpen, 1);
   if (!rev) {
@@ -52,7 +54,7 @@ int assureCcwise(PatRec **pat) {
   remapPatDims(pat, rev->prev, 1);
   disposeBound(old);
   (*pat)->outline = rev;
-  restoreSplitEdges(pat, iStart, iEnd);
+  restoreSplitEdges(pat, &note);
   return 1;
 }
 

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "design/commands/groups.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
@@ -208,6 +210,41 @@ static long countCopyLinksTo(PatRec **parent, PatRec **copy) {
   return n;
 }
 
+/* e is the outgoing edge of a vertex of ring. */
+static bool ringHasEdge(const VertexRec *ring, const EdgeRec *e) {
+  if (!ring) return false;
+  const VertexRec *v = ring;
+  do {
+    if (v->outEdge == e) return true;
+    v = v->next;
+  } while (v != ring);
+  return false;
+}
+
+/* The split ring is whole and marked, and both its ends stand on edges of the sew line (which
+   is in cutLine while the rings are exchanged). */
+static bool checkPatSplit(PatRec **pat) {
+  const SplitRec *s = (*pat)->split;
+  if (!s->ring || !checkBound(s->ring)) return false;
+  const VertexRec *v = s->ring;
+  do {
+    if (!(v->flags & kVFlagSplitLine) || !(v->outEdge->flags & kEFlagSplitLine)) return false;
+    v = v->next;
+  } while (v != s->ring);
+  for (const EdgeRec *e : {s->startEdge, s->endEdge})
+    if (!ringHasEdge((*pat)->outline, e) && !ringHasEdge((*pat)->cutLine, e)) return false;
+  return true;
+}
+
+/* Every copy link of pat names a linked copy whose parent is pat. */
+static bool copyLinksPointBack(PatRec **pat) {
+  for (const AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    if (!copy || !((*copy)->attrs & kAttrLinkedCopy) || (*copy)->parent != pat) return false;
+  }
+  return true;
+}
+
 bool checkPatList(PatRec **first) {
   long n = 0;
   for (PatRec **p = first; p; p = (*p)->next) {
@@ -215,7 +252,9 @@ bool checkPatList(PatRec **first) {
     if ((*p)->outline && !checkBound((*p)->outline)) return false;
     if (!ringOwnedBy((*p)->outline, p) || !ringOwnedBy((*p)->cutLine, p)) return false;
     if (!ringOwnedBy((*p)->innerPoints, p)) return false;
-    if ((*p)->split && !ringOwnedBy((*p)->split->ring, p)) return false;
+    if ((*p)->cutLine && !checkBound((*p)->cutLine)) return false;
+    if ((*p)->split && (!ringOwnedBy((*p)->split->ring, p) || !checkPatSplit(p))) return false;
+    if (!copyLinksPointBack(p)) return false;
     if (((*p)->attrs & kAttrLinkedCopy) && !(*p)->parent) return false;
     if (((*p)->attrs & kAttrLinkedCopy) && countCopyLinksTo((*p)->parent, p) != 1) return false;
     if (!checkPatDims(p) || !checkPatDarts(p)) return false;

@@ -29,8 +29,10 @@ WindowInfoRec **newWindowInfo(void) {
 
 void disposeWindowInfo(WindowInfoRec **info) {
   if (!info) return;
-  disposePatDoc((*info)->doc);
+  PatDoc **doc = (*info)->doc;
+  disposePatDoc(doc);
   (*info)->doc = nullptr;
+  if (gCurPatDoc == doc) gCurPatDoc = nullptr;  /* no current document outlives its window */
   DisposePtr((Ptr)(*info)->scrollInfo);
   disposeWindowBuffers((*info)->buffers);
   DisposeHandle((Handle)info);

@@ -8,6 +8,7 @@
 #include "geometry/dpoint.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
+#include "geometry/splinegeom.h"
 #include "geometry/vertex.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
@@ -93,25 +94,54 @@ int findSplitEnds(PatRec **pat, VertexRec **a, VertexRec **b) {
 
 /* ---- Reversing the outline ---- */
 
-void noteSplitEdges(PatRec **pat, long *i, long *j) {
-  *i = *j = -1;
+/* The polyline point count of a spline edge that has one, else 0 (the edge counts as
+   straight). */
+static long edgePtCount(const EdgeRec *e) {
+  if (e->curveType != kCurveSpline || !e->spline || !e->spline->pts) return 0;
+  long n = splinePtCount(e->spline);
+  return n > 1 ? n : 0;
+}
+
+/* The point at parameter t of an edge with n polyline points (n 0: straight). */
+static DPoint edgePointAt(const EdgeRec *e, long n, double t) {
+  DPoint a = e->start->pos, b = e->end->pos;
+  if (n > 1) {
+    const DPoint *pts = (const DPoint *)*e->spline->pts;
+    long k = t <= 0 ? 0 : (long)t;
+    if (k > n - 2) k = n - 2;
+    a = pts[k];
+    b = pts[k + 1];
+    t -= (double)k;
+  }
+  double x, y;
+  lerpDPt(a, b, t, &x, &y);
+  return makeDPt(x, y);
+}
+
+void noteSplitEdges(PatRec **pat, SplitEdgesNote *note) {
+  note->i = note->j = -1;
   const SplitRec *s = (*pat)->split;
   if (!s) return;
-  *i = getNodeIndex(s->startEdge->start, (*pat)->outline);
-  *j = getNodeIndex(s->endEdge->start, (*pat)->outline);
+  note->i = getNodeIndex(s->startEdge->start, (*pat)->outline);
+  note->j = getNodeIndex(s->endEdge->start, (*pat)->outline);
+  note->startPts = edgePtCount(s->startEdge);
+  note->endPts = edgePtCount(s->endEdge);
+  note->startAt = edgePointAt(s->startEdge, note->startPts, s->startParam);
+  note->endAt = edgePointAt(s->endEdge, note->endPts, s->endParam);
 }
 
-/* A position on an edge measured from its other end. The reversed copy of an edge runs through
-   the same evaluated points in the opposite order, so a spline parameter counts down from the
-   last point index. */
-static double reversedParam(const EdgeRec *e, double t) {
-  if (e->curveType == kCurveSpline && e->spline) {
-    long n = e->spline->pts ? splinePtCount(e->spline) : 0;
-    if (n > 1) return (double)(n - 1) - t;
-  }
-  return 1.0 - t;
+/* A position on the image e of an edge that had oldPts polyline points, measured from its other
+   end. A straight edge, or a spline drawn through as many points as before (the same points in
+   the opposite order), counts down from its end; a spline drawn through other points takes the
+   parameter of the noted point on its polyline. */
+static double reversedParam(const EdgeRec *e, long oldPts, double t, DPoint at) {
+  long n = edgePtCount(e);
+  if (n == 0) return 1.0 - t;
+  if (n == oldPts) return (double)(n - 1) - t;
+  double x, y, param;
+  projectPtOnPolyline(at, e->spline, &x, &y, &param);
+  return param;
 }
-
 /* Old edge k ran from vertex k to k + 1; its image runs from the image of k + 1 to that of k,
    and is the incoming edge of the image of vertex k. With n vertices the image of vertex k is
    the copy's vertex n - 1 - k, reached from the copy's first vertex by k + 1 steps backwards. */
@@ -121,12 +151,12 @@ static EdgeRec *imageOfEdge(PatRec **pat, long k) {
   return v->inEdge;
 }
 
-void restoreSplitEdges(PatRec **pat, long i, long j) {
+void restoreSplitEdges(PatRec **pat, const SplitEdgesNote *note) {
   SplitRec *s = (*pat)->split;
-  if (!s || i < 0 || j < 0) return;
-  s->startEdge = imageOfEdge(pat, i);
-  s->endEdge = imageOfEdge(pat, j);
-  s->startParam = reversedParam(s->startEdge, s->startParam);
-  s->endParam = reversedParam(s->endEdge, s->endParam);
+  if (!s || note->i < 0 || note->j < 0) return;
+  s->startEdge = imageOfEdge(pat, note->i);
+  s->endEdge = imageOfEdge(pat, note->j);
+  s->startParam = reversedParam(s->startEdge, note->startPts, s->startParam, note->startAt);
+  s->endParam = reversedParam(s->endEdge, note->endPts, s->endParam, note->endAt);
   markSplitRing(s->ring);
 }

@@ -17,6 +17,7 @@
 #ifndef VESTAMO_PATMODEL_SPLIT_H
 #define VESTAMO_PATMODEL_SPLIT_H
 
+#include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
 
 struct VertexRec;
@@ -53,13 +54,22 @@ int isSplitEnd(const EdgeRec *edge, PatRec **pat);  /* startEdge or endEdge of a
 int findSplitEnds(PatRec **pat, VertexRec **a, VertexRec **b);
 
 /* ---- Reversing the outline ---- */
-/* Before the outline is replaced by its reversed copy: the ring indexes of the outline
-   vertices whose outgoing edges are startEdge and endEdge (-1 and -1 without a split). A
-   hidden split is noted too, so that its references never outlive the old ring. */
-void noteSplitEdges(PatRec **pat, long *i, long *j);
+/* What a reversal must know of the split's ends: the ring indexes of the outline vertices whose
+   outgoing edges are startEdge and endEdge (-1 and -1 without a split), the point count of
+   each edge's polyline (0 for a straight edge) and the points the two parameters name. */
+struct SplitEdgesNote {
+  long i, j;
+  long startPts, endPts;
+  DPoint startAt, endAt;
+};
+/* Before the outline is replaced by its reversed copy. A hidden split is noted too, so that its
+   references never outlive the old ring. */
+void noteSplitEdges(PatRec **pat, SplitEdgesNote *note);
 /* After the reversal (the outline's first vertex now being the image of the old last one):
    points startEdge and endEdge at the images of the noted edges, re-expresses the two
-   parameters for the reversed direction and marks the split ring again. */
-void restoreSplitEdges(PatRec **pat, long i, long j);
+   parameters for the reversed direction and marks the split ring again. A reversed spline
+   may be drawn through other points than the old one; a parameter then names the point of
+   the new polyline nearest to the noted one. */
+void restoreSplitEdges(PatRec **pat, const SplitEdgesNote *note);
 
 #endif

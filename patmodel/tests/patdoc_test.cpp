@@ -196,6 +196,29 @@ TEST_F(DocTest, PurgeDropsMeasurementsOfFreedVertices) {
   EXPECT_EQ(keep->next, nullptr);
 }
 
+/* The vertices between two go with their measurements; the edge that joins the two is
+   straight, and so is the edge of two neighbours. */
+TEST_F(DocTest, RemovingVerticesBetweenTakesTheirMeasurements) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}, {5, 10}, {0, 10}});
+  VertexRec *o = (*p)->outline;
+  VertexRec *a = getNthNode(o, 1), *b = getNthNode(o, 4);
+  DimRec *keep = newDim(nullptr, a, b, 0, 0);
+  DimRec *lost = newDim(nullptr, o, getNthNode(o, 3), 0, 0);
+  keep->next = lost;
+  (*p)->dims = keep;
+  giveEdgeSpline(o->outEdge, 5);
+  removeVerticesBetween(a, b);
+  EXPECT_EQ(countVertices((*p)->outline), 3);
+  EXPECT_EQ(a->next, b);
+  EXPECT_EQ(a->outEdge, b->inEdge);
+  EXPECT_EQ((*p)->dims, keep);
+  EXPECT_EQ(keep->next, nullptr);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+  removeVerticesBetween(o, a);
+  EXPECT_EQ(o->outEdge->curveType, kCurveLine);
+  EXPECT_EQ(o->outEdge->spline, nullptr);
+}
+
 TEST_F(DocTest, ModelToViewSaturatesAndRounds) {
   int32_t x, y;
   modelToViewInts(2.5, -2.5, &x, &y);

@@ -200,6 +200,35 @@ TEST_F(SplitTest, ReversalCarriesTheSplitOnce) {
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
 
+/* The point at a polyline position of a spline edge. */
+static DPoint splinePointAt(const EdgeRec *e, double t) {
+  long n = splinePtCount(e->spline);
+  const DPoint *pts = (const DPoint *)*e->spline->pts;
+  long k = (long)t;
+  if (k > n - 2) k = n - 2;
+  double f = t - (double)k, x, y;
+  lerpDPt(pts[k], pts[k + 1], f, &x, &y);
+  return makeDPt(x, y);
+}
+
+/* A split end on a spline edge names the same point after the reversal, also when the
+   reversed spline is drawn through a different number of points. */
+TEST_F(SplitTest, ReversalKeepsASplitEndOnASplineEdgeInPlace) {
+  PatRec **p = addPat({{0, 0}, {0, 10}, {5, 10}, {10, 10}, {10, 0}, {5, 0}});
+  giveEdgeSpline(v(p, 2)->outEdge, 9);  /* (5,10) to (10,10) through 9 points */
+  VertexRec *ring = ringOf(p, {{6.875, 10}, {5, 5}, {5, 0}});
+  ASSERT_EQ(attachPatSplit(ring, v(p, 2)->outEdge, v(p, 5)->outEdge, 3.0, 0.0), 1);
+  DPoint before = splinePointAt(v(p, 2)->outEdge, 3.0);
+  ASSERT_EQ(assureCcwise(p), 1);
+  const SplitRec *s = (*p)->split;
+  ASSERT_EQ(s->startEdge->curveType, kCurveSpline);
+  DPoint after = splinePointAt(s->startEdge, s->startParam);
+  EXPECT_NEAR(after.x, before.x, 1e-6);
+  EXPECT_NEAR(after.y, before.y, 1e-6);
+  EXPECT_GE(s->startParam, 0.0);
+  EXPECT_LE(s->startParam, (double)(splinePtCount(s->startEdge->spline) - 1));
+}
+
 /* Every allocation of the reversal may fail: the outline and the split stay as they were, the
    failure is reported, and nothing is left behind. */
 TEST_F(SplitTest, FailedReversalLeavesOutlineAndSplit) {
@@ -538,6 +567,55 @@ TEST_F(CopyTest, AligningCentresMovesTheCopiesAlong) {
 /* A document with a split pattern, a linked copy, dimensions and two saved states, one of them
    on view, is disposed by the fixture: the leak check and the sanitizers see every block freed
    exactly once. */
+/* Rings handed over from another pattern are all re-owned, the second ring too, and the
+   copies re-parented. */
+TEST_F(CopyTest, OwnerLinksFollowRingsMovedBetweenPatterns) {
+  PatRec **from = square(10);
+  PatRec **p = splitSquare();
+  PatRec **c = copyOf(p);
+  (*p)->cutLine = ringOf(from, {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
+  setBoundOwner((*p)->outline, from);
+  setBoundOwner((*p)->split->ring, from);
+  (*c)->parent = from;
+  EXPECT_FALSE(checkPatList((*gCurPatDoc)->firstPat));
+  fixPatOwnerLinks(p);
+  EXPECT_EQ((*p)->cutLine->owner, p);
+  EXPECT_EQ((*p)->cutLine->next->outEdge->owner, p);
+  EXPECT_EQ((*c)->parent, p);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+/* The list check catches a split that lost its marks or its place on the outline, a copy link
+   that does not lead back, and a second pattern with the same id. */
+TEST_F(CopyTest, ListCheckCatchesBrokenSplitsLinksAndIds) {
+  struct Case {
+    const char *what;
+    void (*breakIt)(PatRec **p, PatRec **other);
+  } cases[] = {
+      {"unmarked split edge",
+       [](PatRec **p, PatRec **) {
+         (*p)->split->ring->next->outEdge->flags &= (uint16_t)~kEFlagSplitLine;
+       }},
+      {"split end on another pattern",
+       [](PatRec **p, PatRec **o) { (*p)->split->endEdge = (*o)->outline->outEdge; }},
+      {"copy link to a pattern that is no copy",
+       [](PatRec **, PatRec **o) { (*o)->attrs &= (uint8_t)~kAttrLinkedCopy; }},
+      {"duplicated id", [](PatRec **p, PatRec **o) { (*o)->id = (*p)->id; }},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    PatRec **p = splitSquare();
+    PatRec **other = square(3);
+    PatRec **c = copyOf(other);
+    ASSERT_TRUE(checkPatDoc(gCurPatDoc));
+    k.breakIt(p, c);
+    EXPECT_FALSE(checkPatDoc(gCurPatDoc));
+    /* mend what the disposal relies on */
+    disposePatList((*gCurPatDoc)->firstPat, 0);
+    (*gCurPatDoc)->firstPat = nullptr;
+  }
+}
+
 TEST_F(CopyTest, DisposingADocumentWithAStateOnViewFreesEverythingOnce) {
   PatRec **own = splitSquare();
   copyOf(own);

@@ -34,6 +34,7 @@ TEST(PatWindow, NewWindowInfoFailsCleanlyAndOwnsItsDocument) {
       EXPECT_EQ((*info)->scrollInfo, nullptr);
       EXPECT_EQ((*info)->buffers, nullptr);
       disposeWindowInfo(info);
+      EXPECT_EQ(gCurPatDoc, nullptr) << "the current document went with its window";
       gCurPatDoc = nullptr;
       EXPECT_EQ(tbMemLiveBlocks(), live);
       break;
