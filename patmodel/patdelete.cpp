@@ -20,20 +20,26 @@ enum {
   kBeepTooFewOpen = 61, kBeepStrayAttachment = 69
 };
 
+/* Takes a copy out of its parent's copy list; it is a free pattern afterwards. */
+static void unlinkFromParent(PatRec **pat) {
+  if (!((*pat)->attrs & kAttrLinkedCopy) || !(*pat)->parent) return;
+  for (AttachLinkRec **l = &(*(*pat)->parent)->copyLinks; *l; l = &(*l)->next)
+    if ((*l)->object == pat) {
+      AttachLinkRec *gone = *l;
+      *l = gone->next;
+      gone->next = nullptr;
+      disposeAttachLinkList(gone);
+      break;
+    }
+  (*pat)->attrs &= (uint8_t)~kAttrLinkedCopy;
+  (*pat)->parent = nullptr;
+}
+
 /* Before a pattern is freed on its own, the links that name it go: a copy is taken out of its
    parent's copy list, and copies that outlive their parent become free patterns, so that no
    link or parent reference names a freed pattern. */
 static void unhookPat(PatRec **pat) {
-  if (((*pat)->attrs & kAttrLinkedCopy) && (*pat)->parent) {
-    for (AttachLinkRec **l = &(*(*pat)->parent)->copyLinks; *l; l = &(*l)->next)
-      if ((*l)->object == pat) {
-        AttachLinkRec *gone = *l;
-        *l = gone->next;
-        gone->next = nullptr;
-        disposeAttachLinkList(gone);
-        break;
-      }
-  }
+  unlinkFromParent(pat);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
     PatRec **copy = (PatRec **)l->object;
     (*copy)->attrs &= (uint8_t)~kAttrLinkedCopy;
@@ -68,7 +74,11 @@ PatRec **deleteFirstPat(PatRec **first, int withOwned) {
 
 PatRec **deleteNextPat(PatRec **pat, int withOwned) {
   PatRec **gone = (*pat)->next;
-  if (gone) (*pat)->next = deleteFirstPat(gone, withOwned);
+  if (!gone) return pat;
+  /* pat is the caller's place in the list: when it is one of the copies that would go with
+     the next pattern, it stays, as a free pattern. */
+  if (withOwned && (*pat)->parent == gone) unlinkFromParent(pat);
+  (*pat)->next = deleteFirstPat(gone, withOwned);
   return pat;
 }
 

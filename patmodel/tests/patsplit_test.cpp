@@ -378,6 +378,21 @@ TEST_F(CopyTest, DeletingWithOrWithoutOwnedObjects) {
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
 
+/* Deleting the pattern after one of its own copies, with its owned objects: the other copies
+   go, the one the caller holds stays as a free pattern (it was freed and then written to). */
+TEST_F(CopyTest, DeletingTheNextPatternKeepsTheCopyThatPrecedesIt) {
+  PatRec **parent = square();
+  PatRec **held = copyOf(parent);
+  copyOf(parent);  // list: other copy, held, parent
+  ASSERT_EQ((*held)->next, parent);
+  EXPECT_EQ(deleteNextPat(held, 1), held);
+  EXPECT_EQ((*gCurPatDoc)->firstPat, held);
+  EXPECT_EQ((*held)->next, nullptr);
+  EXPECT_FALSE((*held)->attrs & kAttrLinkedCopy);
+  EXPECT_EQ((*held)->parent, nullptr);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
 /* Homing moves the whole family by the same amount on screen: each member's first vertex goes
    to the origin and the rest is kept as pending translation. */
 TEST_F(CopyTest, HomingMovesLinkedCopiesWithTheFamily) {
