@@ -59,7 +59,10 @@ static int isFrozenCopy(PatRec **pat) {
   return pat != nullptr && ((*pat)->attrs & kAttrLinkedCopy) && !linkedCopiesEditable();
 }
 
-static int vertexRefused(const VertexRec *v) { return isLockedPat(v->owner) || isFrozenCopy(v->owner); }
+/* The nodes of pat may not be selected: a locked pattern or a frozen copy. */
+static int nodesRefused(PatRec **pat) { return isLockedPat(pat) || isFrozenCopy(pat); }
+
+static int vertexRefused(const VertexRec *v) { return nodesRefused(v->owner); }
 
 VertexRec *patSplitRing(PatRec **pat) {
   if (pat == nullptr || (*pat)->split == nullptr) return nullptr;
@@ -332,8 +335,11 @@ int hitTestDart(double x, double y, const DartRec *d) {
   return distSqPtToSegment(lessOffset(x, y, owner), d->tip->pos, d->mid->pos) < pickTolSq();
 }
 
+/* A dart's vertices are nodes of its pattern, so it is refused as they are. */
+static int dartRefused(const DartRec *d) { return nodesRefused(dartOwner(d)); }
+
 int selectDart(DartRec *d, int sel) {
-  if (isLockedPat(dartOwner(d))) return 0;
+  if (dartRefused(d)) return 0;
   VertexRec *v[4];
   dartVertices(d, v);
   for (VertexRec *x : v)
@@ -342,7 +348,7 @@ int selectDart(DartRec *d, int sel) {
 }
 
 int selectMarkDart(DartRec *d, int mark) {
-  if (isLockedPat(dartOwner(d))) return 0;
+  if (dartRefused(d)) return 0;
   VertexRec *v[4];
   dartVertices(d, v);
   for (VertexRec *x : v) {
@@ -417,7 +423,7 @@ int hitTestPatOutline(double x, double y, PatRec **pat) {
 }
 
 int selectPat(PatRec **pat, int sel) {
-  if (isLockedPat(pat) || isFrozenCopy(pat)) return 0;
+  if (nodesRefused(pat)) return 0;
   selectPatNodes(pat, sel);
   return 1;
 }

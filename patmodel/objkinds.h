@@ -127,7 +127,7 @@ void deselectEdge(EdgeRec *e, int sel);           /* both ends, owner's bit, edg
 int isDartSelected(const DartRec *d, int sel);    /* all four vertices */
 int isDartVisible(const DartRec *d);
 int hitTestDart(double x, double y, const DartRec *d);
-int selectDart(DartRec *d, int sel);              /* not when the owner is locked */
+int selectDart(DartRec *d, int sel);              /* refused as the owner's vertices are */
 int selectMarkDart(DartRec *d, int mark);
 void deselectDart(DartRec *d, int sel);
 

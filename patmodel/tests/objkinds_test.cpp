@@ -64,7 +64,7 @@ TEST_F(ObjKindsTest, SelectionRulesOfVerticesEdgesDartsAndPatterns) {
   } rows[] = {
       {kPlain, true, true, true, true},
       {kLocked, false, false, false, false},
-      {kFrozenCopy, false, false, true, false},  // darts refuse only locked owners
+      {kFrozenCopy, false, false, false, false},  // a dart's vertices are the copy's nodes
       {kEditableCopy, true, true, true, true},
   };
   for (const Row &r : rows) {
@@ -92,6 +92,9 @@ TEST_F(ObjKindsTest, SelectionRulesOfVerticesEdgesDartsAndPatterns) {
       EXPECT_EQ(selectEdge(o->next->outEdge, sel), r.edge);
       EXPECT_EQ(isEdgeSelected(o->next->outEdge, sel), r.edge);
       DartRec *d = (*pat)->darts;
+      EXPECT_EQ(selectMarkDart(d, 1), r.dart);
+      EXPECT_EQ(isDartSelected(d, 1), r.dart);
+      deselectDart(d, 1);
       EXPECT_EQ(selectDart(d, sel), r.dart);
       EXPECT_EQ(isDartSelected(d, sel), r.dart);
       EXPECT_EQ(selectPat(pat, sel), r.pattern);

@@ -8,6 +8,7 @@
 #include "patmodel/innerpts.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/split.h"
 
 namespace {
 
@@ -138,6 +139,40 @@ TEST_F(RingUtilTest, VertexBeforeOnAnOpenOutline) {
   PatRec **closed = square();
   EXPECT_FALSE(isVertexBefore((*closed)->outline->next, (*closed)->outline)) << "no split line";
   EXPECT_FALSE(isVertexBefore(v1, (*closed)->outline));
+}
+
+TEST_F(RingUtilTest, VertexBeforeOnTheSplitLineOfAClosedPattern) {
+  PatRec **pat = square(10);
+  VertexRec *o = (*pat)->outline;
+  VertexRec *ring = makeRing({{5, 0}, {5, 5}, {5, 10}});
+  ASSERT_TRUE(attachPatSplit(ring, o->outEdge, o->next->next->outEdge, 0.5, 0.5));
+  VertexRec *s0 = ring, *s1 = ring->next, *s2 = s1->next;
+  EXPECT_TRUE(isVertexBefore(s2, s0));
+  EXPECT_TRUE(isVertexBefore(s1, s1));
+  EXPECT_FALSE(isVertexBefore(s0, s2));
+  EXPECT_FALSE(isVertexBefore(s1, s2));
+  EXPECT_FALSE(isVertexBefore(s1, o)) << "an outline vertex of a closed pattern is not on the line";
+}
+
+// The centres of the region boxes meet where the patterns are drawn, and linked copies keep
+// their place relative to the pattern that moved.
+TEST_F(RingUtilTest, AlignedCentresFollowThePendingTranslations) {
+  PatRec **copy = square(10);
+  PatRec **a = square(10);
+  PatRec **b = addPat({{100, 100}, {120, 100}, {120, 120}, {100, 120}});
+  ASSERT_TRUE(linkChildPat(copy, a, 0, 0));
+  (*a)->pendingOffset = makeDPt(3, 4);
+  (*b)->pendingOffset = makeDPt(-1, 2);
+  (*copy)->pendingOffset = makeDPt(7, 7);
+  ASSERT_TRUE(alignPatCentres(a, b));
+  DPoint ca, cb;
+  ASSERT_TRUE(getPatCenter(a, &ca));
+  ASSERT_TRUE(getPatCenter(b, &cb));
+  EXPECT_DOUBLE_EQ(ca.x + (*a)->pendingOffset.x, cb.x + (*b)->pendingOffset.x);
+  EXPECT_DOUBLE_EQ(ca.y + (*a)->pendingOffset.y, cb.y + (*b)->pendingOffset.y);
+  EXPECT_DOUBLE_EQ((*copy)->pendingOffset.x - (*a)->pendingOffset.x, 4);
+  EXPECT_DOUBLE_EQ((*copy)->pendingOffset.y - (*a)->pendingOffset.y, 3);
+  EXPECT_FALSE(alignPatCentres(a, nullptr));
 }
 
 TEST_F(RingUtilTest, NameLookupAndSplineResolution) {
