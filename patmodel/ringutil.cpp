@@ -11,12 +11,14 @@
 
 #include <string.h>
 
+#include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "patmodel/dims.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -389,15 +391,20 @@ static const unsigned char kNotCleaned[] =
     "\x3e" "cleanPatRings: patterns with darts or a split line not cleaned";
 
 /* Darts and split lines hold outline vertices and edges that the clean-up may free; until they
-   can be re-pointed such a pattern is left as it is. Measurements purge themselves. */
+   can be re-pointed such a pattern is left as it is. Measurements purge themselves, and graded
+   outlines, which follow the outline vertex for vertex, go when it lost vertices (they are
+   built again when next needed). */
 static int cleanOutline(PatRec **pat) {
   if ((*pat)->outline == nullptr) return 1;
   if ((*pat)->darts != nullptr || (*pat)->split != nullptr) {
     internalMessage(kNotCleaned);
     return 1;
   }
+  long before = countVertices((*pat)->outline);
   (*pat)->outline = removeCoincidentVertices((*pat)->outline);
+  if (countVertices((*pat)->outline) == before) return 1;
   purgePatDims(pat);
+  if ((*pat)->gradedBounds != nullptr) clearGradedBounds(pat);
   return 1;
 }
 

@@ -16,6 +16,8 @@
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/grule.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
@@ -522,6 +524,13 @@ TEST_F(CopyTest, RingCleanupKeepsWhatDartsAndSplitsHold) {
   DimRec *d = newDim(nullptr, v(measured, 0), v(measured, 2), 0, 0);
   ASSERT_NE(d, nullptr);
   (*measured)->dims = d;
+  GRuleRec **r = newGRule(1, 3);  // three sizes, base 1: two graded outlines
+  ASSERT_NE(r, nullptr);
+  (*r)->deltas[0] = makeDPt(-1, 0);
+  (*r)->deltas[2] = makeDPt(1, 0);
+  v(measured, 0)->gRule = r;
+  ASSERT_EQ(buildGradedBounds(measured), 1);
+  ASSERT_NE((*measured)->gradedBounds, nullptr);
   ASSERT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
   long before = alertLogCount();
   EXPECT_EQ(cleanDocRings(), 1);
@@ -530,6 +539,7 @@ TEST_F(CopyTest, RingCleanupKeepsWhatDartsAndSplitsHold) {
   EXPECT_EQ(alertLogCount() - before, 2);
   EXPECT_EQ(countVertices((*measured)->outline), 4);
   EXPECT_EQ((*measured)->dims, nullptr) << "its end vertex was merged away";
+  EXPECT_EQ((*measured)->gradedBounds, nullptr) << "they no longer follow the outline";
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
 
