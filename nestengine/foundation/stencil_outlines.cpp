@@ -359,13 +359,17 @@ static void _widen(double *aMin, double *aMax, int32_t slot, double x, double y,
   aYMax[slot] = fmax(aYMax[slot], y);
 }
 
-/* Widens extremes slot 0 by the outward arcs of the request outline: the four axis points of
-   each arc's circle that lie on the arc's side of its chord are points of the arc. */
+/* Widens extremes slot 0 by the outward arcs of the request outline (those with a negative
+   bulge on a clockwise outline, a positive one on a counterclockwise one): the four axis points
+   of each arc's circle that lie on the arc's side of its chord are points of the arc. */
 static void _widenByArcs(StencilRec *p, const StencilOutlineRec *pOutline) {
   int32_t n = pOutline->count;
-  for (int32_t i = 0; pOutline->bulges && i < n; i++) {
-    double b = pOutline->bulges[i];
-    if (!(b < 0.0) || !isfinite(b)) continue;  /* the KBF outline takes such an edge straight */
+  if (!pOutline->bulges) return;
+  int32_t bClockwise = !(_kbfAreaWithArcs(pOutline) < 0.0);
+  for (int32_t i = 0; i < n; i++) {
+    double b = _kbfBulge(pOutline, i);  /* the KBF outline takes a bulge that is not a number
+                                           straight */
+    if (!(bClockwise ? b < 0.0 : b > 0.0)) continue;
     const double *p1 = pOutline->pts + 2 * i;
     const double *p2 = pOutline->pts + 2 * ((i + 1) % n);
     if (p1[0] == p2[0] && p1[1] == p2[1]) continue;  /* no chord, no circle */
@@ -376,8 +380,8 @@ static void _widenByArcs(StencilRec *p, const StencilOutlineRec *pOutline) {
       double aPoint[2] = {aCentre[0] + r * aDir[q][0], aCentre[1] + r * aDir[q][1]};
       int32_t nSide = 4;
       point_side_of_line(p1, p2, aPoint, 9, &nSide);
-      if (nSide == 0) _widen(p->ext_xmin, p->ext_xmax, 0, aPoint[0], aPoint[1], p->ext_ymin,
-                             p->ext_ymax);
+      if (nSide == (b < 0.0 ? 0 : 1))
+        _widen(p->ext_xmin, p->ext_xmax, 0, aPoint[0], aPoint[1], p->ext_ymin, p->ext_ymax);
     }
   }
 }

@@ -171,6 +171,26 @@ TEST_F(StencilOutlines, ArcStencilGivesItsDerivedOutlinesWithinOnePercentOfItsAr
   EXPECT_NEAR(pFrameKbf->area, signed_area(pFrameKbf), 1e-6);
 }
 
+TEST_F(StencilOutlines, ArcStencilRunEitherWayGivesTheSameOutlinesAndExtremes) {
+  // kArcRect reversed with vertex 0 first: each edge's bulge negated and moved with its edge.
+  make_table(2);
+  request_outline(1, kArcRect, kArcRectBulges);
+  request_outline(2, {0, 0, 10, 0, 10, 4, 0, 4}, {0.0, 1.0, 0.0, -0.5});
+  for (int32_t k = 1; k <= 2; k++) derive(k);
+  for (int32_t k = 1; k <= 2; k++) {
+    SCOPED_TRACE(k);
+    const StencilRec *p = &stencil_table[k];
+    const StencilOutlineRec *pKbf = outline(k, STENCIL_KIND_KBF);
+    EXPECT_GE(pKbf->area, kArcRectArea - 1e-9);
+    EXPECT_NEAR(pKbf->area, outline(1, STENCIL_KIND_KBF)->area, 1e-9);
+    EXPECT_DOUBLE_EQ(p->ext_xmin[0], 0.0);
+    EXPECT_NEAR(p->ext_xmax[0], 12.0, 1e-12);  // the outward half circle, not the inward arc
+    EXPECT_DOUBLE_EQ(p->ext_ymin[0], 0.0);
+    EXPECT_DOUBLE_EQ(p->ext_ymax[0], 4.0);
+    EXPECT_GE(p->ext_xmax[1], 12.0 - 1e-9);
+  }
+}
+
 TEST_F(StencilOutlines, UnsetStencilAreaIsSettledFromTheKbfOutline) {
   make_table(1);
   request_outline(1, kArcRect, kArcRectBulges);
