@@ -87,6 +87,7 @@ static double _kbfAreaWithArcs(const StencilOutlineRec *pSrc) {
     double theta = 4.0 * atan(fabs(b));
     double r = hypot(p2[0] - p1[0], p2[1] - p1[1]) / (2.0 * sin(0.5 * theta));
     double segment = 0.5 * r * r * (theta - sin(theta));
+    if (!isfinite(segment)) continue;  /* a vanishing bulge overflows r * r; its segment is 0 */
     area += b < 0.0 ? segment : -segment;
   }
   return area;
