@@ -362,7 +362,9 @@ static void _widen(double *aMin, double *aMax, int32_t slot, double x, double y,
 
 /* Widens extremes slot 0 by the outward arcs of the request outline (those with a negative
    bulge on a clockwise outline, a positive one on a counterclockwise one): the four axis points
-   of each arc's circle that lie on the arc's side of its chord are points of the arc. */
+   of each arc's circle that lie on the arc are points of the arc. They are where the arc's
+   tangent runs along an axis; the tangent starts half the included angle turned from the chord
+   and turns with the sweep. */
 static void _widenByArcs(StencilRec *p, const StencilOutlineRec *pOutline) {
   int32_t n = pOutline->count;
   if (!pOutline->bulges) return;
@@ -374,15 +376,17 @@ static void _widenByArcs(StencilRec *p, const StencilOutlineRec *pOutline) {
     const double *p1 = pOutline->pts + 2 * i;
     const double *p2 = pOutline->pts + 2 * ((i + 1) % n);
     if (p1[0] == p2[0] && p1[1] == p2[1]) continue;  /* no chord, no circle */
-    double aCentre[2], r;
-    arc_from_bulge(p1[0], p1[1], p2[0], p2[1], b, aCentre, &r, nullptr, nullptr);
-    const double aDir[4][2] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
+    double theta = 4.0 * atan(b);
+    double tangent = atan2(p2[1] - p1[1], p2[0] - p1[0]) - 0.5 * theta;
     for (int32_t q = 0; q < 4; q++) {
-      double aPoint[2] = {aCentre[0] + r * aDir[q][0], aCentre[1] + r * aDir[q][1]};
-      int32_t nSide = 4;
-      point_side_of_line(p1, p2, aPoint, 9, &nSide);
-      if (nSide == (b < 0.0 ? 0 : 1))
-        _widen(p->ext_xmin, p->ext_xmax, 0, aPoint[0], aPoint[1], p->ext_ymin, p->ext_ymax);
+      /* The sweep from P1 to the tangent direction q quarter turns, in the arc's sense. */
+      double sweep = fmod(theta > 0.0 ? q * NEST_HALF_PI - tangent : tangent - q * NEST_HALF_PI,
+                          NEST_TWO_PI);
+      if (sweep < 0.0) sweep += NEST_TWO_PI;
+      if (!(sweep < fabs(theta))) continue;
+      double aPoint[2];
+      arc_point_at(p1[0], p1[1], p2[0], p2[1], b, theta > 0.0 ? sweep : -sweep, aPoint);
+      _widen(p->ext_xmin, p->ext_xmax, 0, aPoint[0], aPoint[1], p->ext_ymin, p->ext_ymax);
     }
   }
 }

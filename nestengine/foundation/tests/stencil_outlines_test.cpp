@@ -173,11 +173,14 @@ TEST_F(StencilOutlines, ArcStencilGivesItsDerivedOutlinesWithinOnePercentOfItsAr
 
 TEST_F(StencilOutlines, ArcStencilRunEitherWayGivesTheSameOutlinesAndExtremes) {
   // kArcRect reversed with vertex 0 first: each edge's bulge negated and moved with its edge.
-  make_table(2);
+  // Stencil 3 is stencil 2 with a vanishing bulge on a straight edge, whose circle segment
+  // cannot be measured.
+  make_table(3);
   request_outline(1, kArcRect, kArcRectBulges);
   request_outline(2, {0, 0, 10, 0, 10, 4, 0, 4}, {0.0, 1.0, 0.0, -0.5});
-  for (int32_t k = 1; k <= 2; k++) derive(k);
-  for (int32_t k = 1; k <= 2; k++) {
+  request_outline(3, {0, 0, 10, 0, 10, 4, 0, 4}, {0.0, 1.0, 1e-300, -0.5});
+  for (int32_t k = 1; k <= 3; k++) derive(k);
+  for (int32_t k = 1; k <= 3; k++) {
     SCOPED_TRACE(k);
     const StencilRec *p = &stencil_table[k];
     const StencilOutlineRec *pKbf = outline(k, STENCIL_KIND_KBF);
@@ -242,11 +245,21 @@ TEST_F(StencilOutlines, TwoVertexCircles) {
 }
 
 TEST_F(StencilOutlines, BulgeThatIsNotANumberIsTakenStraight) {
-  make_table(1);
+  make_table(2);
   request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0}, {(double)NAN, 0.0, (double)INFINITY, 0.0});
-  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);  // returns at all: the refinement cannot run away
-  EXPECT_EQ(outline(1, STENCIL_KIND_KBF)->count, 4);
-  EXPECT_DOUBLE_EQ(outline(1, STENCIL_KIND_KBF)->area, 100.0);
+  // Nearly straight arcs, out and in, whose circles lie far beyond any coordinate: the square.
+  request_outline(2, {0, 0, 0, 10, 10, 10, 10, 0}, {-1e-300, 1e-20, -1e-20, 1e-300});
+  for (int32_t k = 1; k <= 2; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(erzeuge_kbf_umrisse(2, k), 0);  // returns at all: the refinement cannot run away
+    EXPECT_EQ(outline(k, STENCIL_KIND_KBF)->count, 4);
+    EXPECT_NEAR(outline(k, STENCIL_KIND_KBF)->area, 100.0, 1e-9);
+  }
+  ASSERT_EQ(compute_stencil_extremes(), 0);
+  EXPECT_EQ(stencil_table[2].ext_xmin[0], 0.0);
+  EXPECT_EQ(stencil_table[2].ext_ymin[0], 0.0);
+  EXPECT_NEAR(stencil_table[2].ext_xmax[0], 10.0, 1e-12);
+  EXPECT_NEAR(stencil_table[2].ext_ymax[0], 10.0, 1e-12);
 }
 
 TEST_F(StencilOutlines, ShortKbfOutlineIsRecordedAndKept) {
