@@ -47,17 +47,28 @@ void arc_from_bulge(double x1, double y1, double x2, double y2, double b, double
 
 namespace {
 
-/* The arc, as the refinement sees it. */
+/* The arc, as the refinement sees it. Its points are measured from P1 along chords, not from
+   the centre: a nearly straight arc has a huge radius, and centre plus radius would lose every
+   digit of the points. */
 struct ArcFrame {
-  double cx, cy;   /* centre */
-  double r;        /* radius */
-  double start;    /* direction from the centre to P1 */
+  double x1, y1;   /* P1 */
+  double chord;    /* length of P1 -> P2 */
+  double phi;      /* direction of P1 -> P2 */
   double theta;    /* signed included angle */
 };
 
+/* Length of the chord over a sweep of delta (same sign as theta) from P1. */
+double chord_over(const ArcFrame *pArc, double delta) {
+  return pArc->chord * sin(0.5 * fabs(delta)) / sin(0.5 * fabs(pArc->theta));
+}
+
+/* The arc point a sweep of alpha (same sign as theta) from P1: the chord to it leaves P1 half
+   the sweep turned from the arc's start tangent. */
 void arc_point(const ArcFrame *pArc, double alpha, double *pOut) {
-  pOut[0] = pArc->cx + pArc->r * cos(alpha);
-  pOut[1] = pArc->cy + pArc->r * sin(alpha);
+  double len = chord_over(pArc, alpha);
+  double dir = pArc->phi - 0.5 * pArc->theta + 0.5 * alpha;
+  pOut[0] = pArc->x1 + len * cos(dir);
+  pOut[1] = pArc->y1 + len * sin(dir);
 }
 
 /* Vertex i + 1 of a circumscribed polyline of k tangent corners: the meeting point of the
@@ -66,8 +77,8 @@ void tangent_corner(const ArcFrame *pArc, int32_t k, int32_t i, double *pOut) {
   double delta = pArc->theta / k;
   double h = 0.5 * tan(delta / 2.0);
   double a[2], b[2];
-  arc_point(pArc, pArc->start + i * delta, a);
-  arc_point(pArc, pArc->start + (i + 1) * delta, b);
+  arc_point(pArc, i * delta, a);
+  arc_point(pArc, (i + 1) * delta, b);
   pOut[0] = 0.5 * (a[0] + b[0]) + h * (b[1] - a[1]);
   pOut[1] = 0.5 * (a[1] + b[1]) - h * (b[0] - a[0]);
 }
@@ -78,6 +89,17 @@ bool count_limit_reached(int32_t nCount, int32_t max_count) {
 
 }  // namespace
 
+void arc_point_at(double x1, double y1, double x2, double y2, double b, double alpha,
+                  double *pOut) {
+  ArcFrame arc = {x1, y1, hypot(x2 - x1, y2 - y1), atan2(y2 - y1, x2 - x1), 4.0 * atan(b)};
+  if (b == 0.0 || arc.chord == 0.0) {
+    pOut[0] = x1;
+    pOut[1] = y1;
+    return;
+  }
+  arc_point(&arc, alpha, pOut);
+}
+
 void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32_t mode,
                      double **ppPts, int32_t *pCount, double max_deviation, int32_t max_count) {
   *ppPts = nullptr;
@@ -85,25 +107,26 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
   ArcFrame arc;
   int32_t nCount = 2;
   bool bCircumscribed = false;
-  if (b != 0.0) {
-    double aCentre[2];
-    arc_from_bulge(x1, y1, x2, y2, b, aCentre, &arc.r, &arc.start, nullptr);
-    arc.cx = aCentre[0];
-    arc.cy = aCentre[1];
+  if (b != 0.0 && (x1 != x2 || y1 != y2)) {
+    arc.x1 = x1;
+    arc.y1 = y1;
+    arc.chord = hypot(x2 - x1, y2 - y1);
+    arc.phi = atan2(y2 - y1, x2 - x1);
     arc.theta = 4.0 * atan(b);
     bCircumscribed = (mode == 0 && b > 0.0) || (mode == 1 && b < 0.0);
     if (!bCircumscribed) {
-      /* m inner arc points: the sagitta of the first chord (P1 to point 1). */
+      /* m inner arc points: the sagitta of the first chord (P1 to point 1), half that chord
+         times the tangent of a quarter of its sweep. */
       for (int32_t m = 0;; m++) {
         nCount = m + 2;
-        double p1[2] = {x2, y2};
-        if (m > 0) arc_point(&arc, arc.start + arc.theta / (m + 1), p1);
-        double d = arc.r - hypot(arc.cx - 0.5 * (x1 + p1[0]), arc.cy - 0.5 * (y1 + p1[1]));
+        double delta = arc.theta / (m + 1);
+        double d = 0.5 * chord_over(&arc, delta) * tan(0.25 * fabs(delta));
         if (count_limit_reached(nCount, max_count)) d = 0.0;
         if (d <= max_deviation) break;
       }
     } else {
-      /* k tangent corners: how far the first corner stands off the arc. */
+      /* k tangent corners: how far the first corner stands off the arc, r (sec(delta / 2) - 1)
+         with r written through the chord of the sweep delta. */
       for (int32_t k = 1;; k++) {
         nCount = k + 2;
         double d;
@@ -112,9 +135,8 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
         } else if (count_limit_reached(nCount, max_count)) {
           d = 0.0;
         } else {
-          double c[2];
-          tangent_corner(&arc, k, 0, c);
-          d = hypot(arc.cx - c[0], arc.cy - c[1]) - arc.r;
+          double delta = fabs(arc.theta) / k;
+          d = 0.5 * chord_over(&arc, delta) * tan(0.25 * delta) / cos(0.5 * delta);
         }
         if (d <= max_deviation) break;
       }
@@ -129,7 +151,7 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
     if (bCircumscribed) {
       tangent_corner(&arc, nCount - 2, i - 1, aPts + 2 * i);
     } else {
-      arc_point(&arc, arc.start + i * arc.theta / (nCount - 1), aPts + 2 * i);
+      arc_point(&arc, i * arc.theta / (nCount - 1), aPts + 2 * i);
     }
   }
   aPts[2 * nCount - 2] = x2;

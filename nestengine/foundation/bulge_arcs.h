@@ -22,6 +22,12 @@
 void arc_from_bulge(double x1, double y1, double x2, double y2, double b, double *pCentre,
                     double *pRadius, double *pStart, double *pSecond);
 
+/* The arc point a sweep of alpha from P1 (alpha of the included angle's sign, at most that
+   angle) into pOut; measured along the chord from P1, so that it stays exact for a nearly
+   straight arc, whose centre lies far away. */
+void arc_point_at(double x1, double y1, double x2, double y2, double b, double alpha,
+                  double *pOut);
+
 /* The polyline from P1 to P2, refined one point at a time until its deviation from the arc is
    at most max_deviation or it has max_count points (-1: no limit). A new array of *pCount
    points goes to *ppPts; when it cannot be allocated *ppPts is null and *pCount 0. */

@@ -89,9 +89,10 @@ int32_t compute_net_areas(void) {
 int32_t compute_fill_ratios(void) {
   for (int32_t k = 1; k <= stencil_count; k++) {
     StencilRec *p = &stencil_table[k];
-    double box = (p->ext_ymax[0] - p->ext_ymin[0]) * (p->ext_xmax[0] - p->ext_xmin[0]);
-    /* A flat or unset box has no ratio; the default -1 says so instead of an infinity. */
-    if (box > 0.0) p->fill_ratio = p->area / box;
+    double width = p->ext_xmax[0] - p->ext_xmin[0], height = p->ext_ymax[0] - p->ext_ymin[0];
+    /* A flat or unset box (minima above maxima) has no ratio; the default -1 says so instead
+       of an infinity or a ratio to a box of 1e99 squared. */
+    if (width > 0.0 && height > 0.0) p->fill_ratio = p->area / (width * height);
   }
   return 0;
 }

@@ -59,10 +59,51 @@ static int32_t _measureOutline(StencilOutlineRec *pOutline, int32_t withInnerPoi
 
 /* ---- KBF outline ---------------------------------------------------------------------------- */
 
-/* The edges of pSrc with every arc replaced by a polyline, concatenated (each edge without its
-   last point) into a new array of *pnCount points. Returns 0, or 99 when memory is short. */
-static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, double **paPts, int32_t *pnCount) {
+/* The bulge of edge i; 0 (straight) when it or the edge's end points are not numbers, which
+   would keep the arc refinement from ever meeting its tolerance. */
+static double _kbfBulge(const StencilOutlineRec *pSrc, int32_t i) {
   int32_t n = pSrc->count;
+  const double *p1 = pSrc->pts + 2 * i;
+  const double *p2 = pSrc->pts + 2 * ((i + 1) % n);
+  double b = pSrc->bulges ? pSrc->bulges[i] : 0.0;
+  if (!isfinite(b) || !isfinite(p1[0]) || !isfinite(p1[1]) || !isfinite(p2[0]) ||
+      !isfinite(p2[1]))
+    return 0.0;
+  return b;
+}
+
+/* Signed area of the outline with its arcs (positive clockwise): the chord polygon's, with each
+   arc's circle segment added where the arc bulges to the left of its edge (b < 0) and cut off
+   where it bulges to the right. */
+static double _kbfAreaWithArcs(const StencilOutlineRec *pSrc) {
+  int32_t n = pSrc->count;
+  double area = 0.0;
+  polygon_signed_area(pSrc->pts, n, &area);
+  for (int32_t i = 0; i < n; i++) {
+    double b = _kbfBulge(pSrc, i);
+    if (b == 0.0) continue;
+    const double *p1 = pSrc->pts + 2 * i;
+    const double *p2 = pSrc->pts + 2 * ((i + 1) % n);
+    double theta = 4.0 * atan(fabs(b));
+    double r = hypot(p2[0] - p1[0], p2[1] - p1[1]) / (2.0 * sin(0.5 * theta));
+    double segment = 0.5 * r * r * (theta - sin(theta));
+    if (!isfinite(segment)) continue;  /* a vanishing bulge overflows r * r; its segment is 0 */
+    area += b < 0.0 ? segment : -segment;
+  }
+  return area;
+}
+
+/* The edges of pSrc with every arc replaced by a polyline, concatenated (each edge without its
+   last point) into a new array of *pnCount points. The polylines keep the material inside:
+   around the arcs that bulge away from it, chords inside those that bulge into it, whichever
+   way the outline runs; for a hole the material lies outside. Returns 0, or 99 when memory is
+   short. */
+static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, int32_t bHole, double **paPts,
+                               int32_t *pnCount) {
+  int32_t n = pSrc->count;
+  /* Mode 1 goes around the arcs with a negative bulge: those bulge out of a clockwise outline. */
+  int32_t bClockwise = !(_kbfAreaWithArcs(pSrc) < 0.0);
+  int32_t mode = bClockwise != (bHole != 0) ? 1 : 0;
   double **aaEdge = (double **)calloc((size_t)n, sizeof *aaEdge);
   int32_t *aEdgeCount = (int32_t *)calloc((size_t)n, sizeof *aEdgeCount);
   int32_t rc = (aaEdge && aEdgeCount) ? 0 : 99;
@@ -70,17 +111,13 @@ static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, double **paPts, in
   for (int32_t i = 0; rc == 0 && i < n; i++) {
     const double *p1 = pSrc->pts + 2 * i;
     const double *p2 = pSrc->pts + 2 * ((i + 1) % n);
-    double b = pSrc->bulges ? pSrc->bulges[i] : 0.0;
-    /* A bulge or end point that is not a number would keep the arc refinement from ever
-       meeting its tolerance; such an edge is taken straight. */
-    if (!isfinite(b) || !isfinite(p1[0]) || !isfinite(p1[1]) || !isfinite(p2[0]) ||
-        !isfinite(p2[1]))
-      b = 0.0;
+    double b = _kbfBulge(pSrc, i);
     /* A two-vertex outline keeps its arcs coarse. The limit only applies to chords inside the
        arc: tangents around it cannot close a half circle with one corner (its two tangents are
-       parallel), so an outward arc follows the chord tolerance like any other. */
-    int32_t nLimit = (n == 2 && b >= 0.0) ? KBF_TWO_VERTEX_ARC_POINTS : -1;
-    arc_to_polyline(p1[0], p1[1], p2[0], p2[1], b, 1, &aaEdge[i], &aEdgeCount[i],
+       parallel), so an arc that is gone around follows the chord tolerance like any other. */
+    int32_t bAround = mode == 1 ? b < 0.0 : b > 0.0;
+    int32_t nLimit = (n == 2 && !bAround) ? KBF_TWO_VERTEX_ARC_POINTS : -1;
+    arc_to_polyline(p1[0], p1[1], p2[0], p2[1], b, mode, &aaEdge[i], &aEdgeCount[i],
                     KBF_CHORD_TOLERANCE, nLimit);
     if (!aaEdge[i]) rc = 99;
     else nTotal += aEdgeCount[i] - 1;
@@ -105,11 +142,13 @@ static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, double **paPts, in
   return rc;
 }
 
-/* Builds the KBF outline pDst from the request outline pSrc (at least one vertex). */
-static int32_t _kbfBuild(const StencilOutlineRec *pSrc, StencilOutlineRec *pDst, int32_t pz) {
+/* Builds the KBF outline pDst from the request outline pSrc (at least one vertex; bHole for
+   the inner contours). */
+static int32_t _kbfBuild(const StencilOutlineRec *pSrc, int32_t bHole, StencilOutlineRec *pDst,
+                         int32_t pz) {
   double *aPts = nullptr;
   int32_t n = 0;
-  if (_kbfReplaceArcs(pSrc, &aPts, &n)) return 99;
+  if (_kbfReplaceArcs(pSrc, bHole, &aPts, &n)) return 99;
   clean_polygon(aPts, nullptr, &n, CLEAN_COINCIDENT | CLEAN_CORNERS | CLEAN_CROSSINGS, 1,
                 KBF_CLEAN_SPIKE_AREA, KBF_CLEAN_SPIKE_ANGLE, KBF_CLEAN_CORNER_AREA);
   remove_straight_vertices(aPts, nullptr, &n, KBF_STRAIGHT_EXP_CONVEX, KBF_STRAIGHT_EXP_REFLEX);
@@ -154,7 +193,9 @@ int32_t erzeuge_kbf_umrisse(int32_t selection, int32_t k) {
       const StencilOutlineRec *pSrc =
           p->outlines[STENCIL_KIND_REQUEST][s] ? p->outlines[STENCIL_KIND_REQUEST][s][j] : nullptr;
       if (!pSrc || pSrc->count < 1 || !pSrc->pts) continue;
-      if (_kbfBuild(pSrc, p->outlines[STENCIL_KIND_KBF][s][j], nCallCount)) return 99;
+      if (_kbfBuild(pSrc, s == STENCIL_SLOT_HOLES, p->outlines[STENCIL_KIND_KBF][s][j],
+                    nCallCount))
+        return 99;
     }
   }
   return 0;
@@ -319,25 +360,33 @@ static void _widen(double *aMin, double *aMax, int32_t slot, double x, double y,
   aYMax[slot] = fmax(aYMax[slot], y);
 }
 
-/* Widens extremes slot 0 by the outward arcs of the request outline: the four axis points of
-   each arc's circle that lie on the arc's side of its chord are points of the arc. */
+/* Widens extremes slot 0 by the outward arcs of the request outline (those with a negative
+   bulge on a clockwise outline, a positive one on a counterclockwise one): the four axis points
+   of each arc's circle that lie on the arc are points of the arc. They are where the arc's
+   tangent runs along an axis; the tangent starts half the included angle turned from the chord
+   and turns with the sweep. */
 static void _widenByArcs(StencilRec *p, const StencilOutlineRec *pOutline) {
   int32_t n = pOutline->count;
-  for (int32_t i = 0; pOutline->bulges && i < n; i++) {
-    double b = pOutline->bulges[i];
-    if (!(b < 0.0) || !isfinite(b)) continue;  /* the KBF outline takes such an edge straight */
+  if (!pOutline->bulges) return;
+  int32_t bClockwise = !(_kbfAreaWithArcs(pOutline) < 0.0);
+  for (int32_t i = 0; i < n; i++) {
+    double b = _kbfBulge(pOutline, i);  /* the KBF outline takes a bulge that is not a number
+                                           straight */
+    if (!(bClockwise ? b < 0.0 : b > 0.0)) continue;
     const double *p1 = pOutline->pts + 2 * i;
     const double *p2 = pOutline->pts + 2 * ((i + 1) % n);
     if (p1[0] == p2[0] && p1[1] == p2[1]) continue;  /* no chord, no circle */
-    double aCentre[2], r;
-    arc_from_bulge(p1[0], p1[1], p2[0], p2[1], b, aCentre, &r, nullptr, nullptr);
-    const double aDir[4][2] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
+    double theta = 4.0 * atan(b);
+    double tangent = atan2(p2[1] - p1[1], p2[0] - p1[0]) - 0.5 * theta;
     for (int32_t q = 0; q < 4; q++) {
-      double aPoint[2] = {aCentre[0] + r * aDir[q][0], aCentre[1] + r * aDir[q][1]};
-      int32_t nSide = 4;
-      point_side_of_line(p1, p2, aPoint, 9, &nSide);
-      if (nSide == 0) _widen(p->ext_xmin, p->ext_xmax, 0, aPoint[0], aPoint[1], p->ext_ymin,
-                             p->ext_ymax);
+      /* The sweep from P1 to the tangent direction q quarter turns, in the arc's sense. */
+      double sweep = fmod(theta > 0.0 ? q * NEST_HALF_PI - tangent : tangent - q * NEST_HALF_PI,
+                          NEST_TWO_PI);
+      if (sweep < 0.0) sweep += NEST_TWO_PI;
+      if (!(sweep < fabs(theta))) continue;
+      double aPoint[2];
+      arc_point_at(p1[0], p1[1], p2[0], p2[1], b, theta > 0.0 ? sweep : -sweep, aPoint);
+      _widen(p->ext_xmin, p->ext_xmax, 0, aPoint[0], aPoint[1], p->ext_ymin, p->ext_ymax);
     }
   }
 }

@@ -4,8 +4,9 @@
  *
  *   KBF outline (kind 1)    every arc edge replaced by straight segments that keep the material
  *                           inside: an outward arc (negative bulge on a clockwise outline) by
- *                           tangents around it, an inward one by chords; then cleaned and
- *                           oriented clockwise. One per kind-0 outline, slot by slot.
+ *                           tangents around it, an inward one by chords (on a hole the other
+ *                           way round; the sides follow the way the outline runs); then cleaned
+ *                           and oriented clockwise. One per kind-0 outline, slot by slot.
  *   GP outline (kind 2)     the KBF outline reduced by vbt to about 50 vertices, growing only
  *                           (mode 1), within an area budget of 1 % of the stencil's area; slot 5
  *                           holds one reduced outline per KBF hole (shrunk, so the material
@@ -31,7 +32,7 @@
 
 /* KBF outline. */
 #define KBF_CHORD_TOLERANCE 0.01     /* largest distance of the segments from an arc */
-#define KBF_TWO_VERTEX_ARC_POINTS 3  /* an inward arc of a two-vertex outline: at most 3 points */
+#define KBF_TWO_VERTEX_ARC_POINTS 3  /* chords of a two-vertex outline's arc: at most 3 points */
 #define KBF_CLEAN_SPIKE_AREA 0.1     /* clean_polygon tolerances after the arcs are replaced */
 #define KBF_CLEAN_SPIKE_ANGLE 0.017
 #define KBF_CLEAN_CORNER_AREA 0.01

@@ -153,9 +153,13 @@ TEST_F(StencilAnalysis, NetAreasAndFillRatios) {
   compute_fill_ratios();
   EXPECT_DOUBLE_EQ(p->net_area, 2.5);
   EXPECT_DOUBLE_EQ(p->fill_ratio, 0.75);
-  // A flat box gives no ratio (the default), never an infinity.
+  // A flat box gives no ratio (the default), never an infinity; nor does an unset one.
   p->fill_ratio = -1.0;
   p->ext_ymax[0] = 0.0;
+  compute_fill_ratios();
+  EXPECT_DOUBLE_EQ(p->fill_ratio, -1.0);
+  p->ext_xmin[0] = p->ext_ymin[0] = 1e99;
+  p->ext_xmax[0] = p->ext_ymax[0] = -1e99;
   compute_fill_ratios();
   EXPECT_DOUBLE_EQ(p->fill_ratio, -1.0);
 }

@@ -11,10 +11,12 @@
 #include "error_list_aside.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/self_intersection.h"
 #include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
 #include "stencil_fixtures.h"
+#include "strip_packing_outlines.h"
 
 namespace {
 
@@ -169,6 +171,29 @@ TEST_F(StencilOutlines, ArcStencilGivesItsDerivedOutlinesWithinOnePercentOfItsAr
   EXPECT_NEAR(pFrameKbf->area, signed_area(pFrameKbf), 1e-6);
 }
 
+TEST_F(StencilOutlines, ArcStencilRunEitherWayGivesTheSameOutlinesAndExtremes) {
+  // kArcRect reversed with vertex 0 first: each edge's bulge negated and moved with its edge.
+  // Stencil 3 is stencil 2 with a vanishing bulge on a straight edge, whose circle segment
+  // cannot be measured.
+  make_table(3);
+  request_outline(1, kArcRect, kArcRectBulges);
+  request_outline(2, {0, 0, 10, 0, 10, 4, 0, 4}, {0.0, 1.0, 0.0, -0.5});
+  request_outline(3, {0, 0, 10, 0, 10, 4, 0, 4}, {0.0, 1.0, 1e-300, -0.5});
+  for (int32_t k = 1; k <= 3; k++) derive(k);
+  for (int32_t k = 1; k <= 3; k++) {
+    SCOPED_TRACE(k);
+    const StencilRec *p = &stencil_table[k];
+    const StencilOutlineRec *pKbf = outline(k, STENCIL_KIND_KBF);
+    EXPECT_GE(pKbf->area, kArcRectArea - 1e-9);
+    EXPECT_NEAR(pKbf->area, outline(1, STENCIL_KIND_KBF)->area, 1e-9);
+    EXPECT_DOUBLE_EQ(p->ext_xmin[0], 0.0);
+    EXPECT_NEAR(p->ext_xmax[0], 12.0, 1e-12);  // the outward half circle, not the inward arc
+    EXPECT_DOUBLE_EQ(p->ext_ymin[0], 0.0);
+    EXPECT_DOUBLE_EQ(p->ext_ymax[0], 4.0);
+    EXPECT_GE(p->ext_xmax[1], 12.0 - 1e-9);
+  }
+}
+
 TEST_F(StencilOutlines, UnsetStencilAreaIsSettledFromTheKbfOutline) {
   make_table(1);
   request_outline(1, kArcRect, kArcRectBulges);
@@ -179,35 +204,62 @@ TEST_F(StencilOutlines, UnsetStencilAreaIsSettledFromTheKbfOutline) {
 }
 
 TEST_F(StencilOutlines, TwoVertexCircles) {
-  make_table(2);
-  // Clockwise: two outward half circles of radius 5 around (0, 0). The tangents around them
-  // follow the chord tolerance (a single corner around a half circle would lie at infinity).
+  make_table(3);
+  // Clockwise: two outward half circles of radius 5 around (0, 0); counterclockwise: the same
+  // circle with its bulges the other sign. Both are gone around, the tangents following the
+  // chord tolerance (a single corner around a half circle would lie at infinity), and come out
+  // clockwise.
   request_outline(1, {-5, 0, 5, 0}, {-1.0, -1.0});
-  // Counterclockwise: the same circle with chords inside, at most three points per arc; the
-  // outline is turned clockwise.
   request_outline(2, {-5, 0, 5, 0}, {1.0, 1.0});
-  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);
-  ASSERT_EQ(erzeuge_kbf_umrisse(2, 2), 0);
-
-  const StencilOutlineRec *pOut = outline(1, STENCIL_KIND_KBF);
+  // A circular hole of radius 10 in a square, either way round: chords inside it, at most three
+  // points per arc, so that the hole shrinks and the material stays.
+  request_outline(3, {-50, -50, -50, 50, 50, 50, 50, -50});
+  std::vector<double> hole = {-10, 0, 10, 0};
+  fixture_outline(&stencil_table[3], STENCIL_KIND_REQUEST, STENCIL_SLOT_HOLES, hole.data(), 2,
+                  0.0);
+  StencilOutlineRec *pHole = stencil_table[3].outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_HOLES][0];
+  pHole->bulges = (double *)malloc(2 * sizeof(double));
   double circle = NEST_PI * 25.0;
-  EXPECT_GE(pOut->area, circle - 1e-9);
-  EXPECT_LE(pOut->area, circle * 1.01);
-  for (int32_t i = 0; i < pOut->count; i++)
-    EXPECT_LE(hypot(pOut->pts[2 * i], pOut->pts[2 * i + 1]), 5.0 + 0.02) << i;
-
-  const StencilOutlineRec *pIn = outline(2, STENCIL_KIND_KBF);
-  ASSERT_EQ(pIn->count, 4);  // two arcs of three points, each without its last
-  EXPECT_NEAR(pIn->area, 50.0, 1e-9);  // the inscribed square, now clockwise
+  for (double b : {-1.0, 1.0}) {
+    SCOPED_TRACE(b);
+    pHole->bulges[0] = pHole->bulges[1] = b;
+    for (int32_t k = 1; k <= 3; k++) ASSERT_EQ(erzeuge_kbf_umrisse(2, k), 0);
+    for (int32_t k = 1; k <= 2; k++) {
+      SCOPED_TRACE(k);
+      const StencilOutlineRec *pOut = outline(k, STENCIL_KIND_KBF);
+      EXPECT_GE(pOut->area, circle - 1e-9);
+      EXPECT_LE(pOut->area, circle * 1.01);
+      EXPECT_GT(pOut->count, 6);
+      for (int32_t i = 0; i < pOut->count; i++) {
+        EXPECT_GE(hypot(pOut->pts[2 * i], pOut->pts[2 * i + 1]), 5.0 - 1e-9) << i;
+        EXPECT_LE(hypot(pOut->pts[2 * i], pOut->pts[2 * i + 1]), 5.0 + 0.02) << i;
+      }
+    }
+    const StencilOutlineRec *pIn = outline(3, STENCIL_KIND_KBF, STENCIL_SLOT_HOLES);
+    ASSERT_EQ(pIn->count, 4);  // two arcs of three points, each without its last
+    EXPECT_NEAR(pIn->area, 200.0, 1e-9);  // the inscribed square, clockwise
+    for (int32_t i = 0; i < pIn->count; i++)
+      EXPECT_NEAR(hypot(pIn->pts[2 * i], pIn->pts[2 * i + 1]), 10.0, 1e-9) << i;
+  }
   EXPECT_EQ(error_list.count, 0);
 }
 
 TEST_F(StencilOutlines, BulgeThatIsNotANumberIsTakenStraight) {
-  make_table(1);
+  make_table(2);
   request_outline(1, {0, 0, 0, 10, 10, 10, 10, 0}, {(double)NAN, 0.0, (double)INFINITY, 0.0});
-  ASSERT_EQ(erzeuge_kbf_umrisse(2, 1), 0);  // returns at all: the refinement cannot run away
-  EXPECT_EQ(outline(1, STENCIL_KIND_KBF)->count, 4);
-  EXPECT_DOUBLE_EQ(outline(1, STENCIL_KIND_KBF)->area, 100.0);
+  // Nearly straight arcs, out and in, whose circles lie far beyond any coordinate: the square.
+  request_outline(2, {0, 0, 0, 10, 10, 10, 10, 0}, {-1e-300, 1e-20, -1e-20, 1e-300});
+  for (int32_t k = 1; k <= 2; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(erzeuge_kbf_umrisse(2, k), 0);  // returns at all: the refinement cannot run away
+    EXPECT_EQ(outline(k, STENCIL_KIND_KBF)->count, 4);
+    EXPECT_NEAR(outline(k, STENCIL_KIND_KBF)->area, 100.0, 1e-9);
+  }
+  ASSERT_EQ(compute_stencil_extremes(), 0);
+  EXPECT_EQ(stencil_table[2].ext_xmin[0], 0.0);
+  EXPECT_EQ(stencil_table[2].ext_ymin[0], 0.0);
+  EXPECT_NEAR(stencil_table[2].ext_xmax[0], 10.0, 1e-12);
+  EXPECT_NEAR(stencil_table[2].ext_ymax[0], 10.0, 1e-12);
 }
 
 TEST_F(StencilOutlines, ShortKbfOutlineIsRecordedAndKept) {
@@ -272,6 +324,127 @@ TEST_F(StencilOutlines, GpReductionKeepsWithinOnePercentOfTheArea) {
   EXPECT_LT(outline(1, STENCIL_KIND_GP)->count, 50);
   EXPECT_GE(outline(1, STENCIL_KIND_GP)->circle_r2, 2500.0 - 1e-6);
   EXPECT_LE(outline(1, STENCIL_KIND_GP)->circle_r2, 52.0 * 52.0);
+}
+
+// The true piece of an outline with arcs: its boundary sampled densely (the arcs at many points)
+// and its area (the chord polygon with the circle segments added or cut off).
+struct TruePiece {
+  std::vector<double> boundary;
+  double area = 0.0;
+};
+
+TruePiece true_piece(const std::vector<double> &pts, const std::vector<double> &bulges) {
+  TruePiece t;
+  int32_t n = (int32_t)pts.size() / 2;
+  polygon_signed_area(pts.data(), n, &t.area);
+  for (int32_t i = 0; i < n; i++) {
+    double x1 = pts[2 * i], y1 = pts[2 * i + 1];
+    double x2 = pts[2 * ((i + 1) % n)], y2 = pts[2 * ((i + 1) % n) + 1];
+    double b = bulges[i];
+    t.boundary.push_back(x1);
+    t.boundary.push_back(y1);
+    if (b == 0.0) continue;
+    double theta = 4.0 * atan(b), c = hypot(x2 - x1, y2 - y1);
+    double r = c / (2.0 * sin(fabs(theta) / 2.0));
+    // A clockwise outline: a negative bulge bulges out of the piece, a positive one into it.
+    t.area += (b < 0 ? 1.0 : -1.0) * 0.5 * r * r * (fabs(theta) - sin(fabs(theta)));
+    // The arc's points: the chord's midpoint moved sideways by the sagitta profile.
+    double mx = 0.5 * (x1 + x2), my = 0.5 * (y1 + y2), ux = (x2 - x1) / c, uy = (y2 - y1) / c;
+    double h = (b > 0 ? 1.0 : -1.0) * r * cos(theta / 2.0);  // centre left of the chord for b > 0
+    double cx = mx - uy * h, cy = my + ux * h;
+    double a0 = atan2(y1 - cy, x1 - cx);
+    for (int32_t j = 1; j < 32; j++) {
+      double a = a0 + theta * j / 32.0;
+      t.boundary.push_back(cx + r * cos(a));
+      t.boundary.push_back(cy + r * sin(a));
+    }
+  }
+  return t;
+}
+
+// Over the item outlines of the strip-packing instances, given arcs bulging out and in on some
+// of their edges and run either way round: the KBF outline holds the whole piece and never
+// loses area, the GP outline holds the KBF outline, and the reduction stays within the 1 %
+// budget unless it had to come down to its target count.
+TEST_F(StencilOutlines, DerivedOutlinesHoldTheWholePieceWithinOnePercent) {
+#if VESTAMO_HAVE_STRIP_PACKING
+  std::vector<std::vector<double>> outlines = polyfix::load_strip_packing_outlines();
+  ASSERT_FALSE(outlines.empty());
+  struct Case {
+    std::vector<double> pts, bulges;
+    TruePiece piece;
+  };
+  // Gentle and strong arcs, at the instances' own size and shrunk until the chord tolerance
+  // is a visible share of the piece.
+  struct Variant {
+    double bulge[4];
+    double scale;
+  };
+  const Variant variants[] = {{{-0.25, 0.0, 0.12, 0.0}, 1.0},
+                              {{-0.7, 0.3, 0.0, -0.1}, 1.0},
+                              {{-0.25, 0.0, 0.12, 0.0}, 0.05},
+                              {{-0.7, 0.3, 0.0, -0.1}, 0.05}};
+  std::vector<Case> cases;
+  for (const Variant &v : variants) {
+    for (size_t k = 0; k < outlines.size(); k++) {
+      std::vector<double> pts = outlines[k];
+      for (double &c : pts) c *= v.scale;
+      int32_t n = (int32_t)pts.size() / 2;
+      std::vector<double> bulges(n);
+      for (int32_t i = 0; i < n; i++) bulges[i] = v.bulge[(i + k) % 4];
+      TruePiece piece = true_piece(pts, bulges);
+      int32_t crossing = -1;
+      polygon_self_intersection(piece.boundary.data(), (int32_t)piece.boundary.size() / 2,
+                                &crossing, nullptr, nullptr);
+      if (crossing != 0 || !(piece.area > 0.0)) continue;  // the arcs ran into other edges
+      cases.push_back({pts, bulges, piece});
+      // The same piece run the other way round: reversed with vertex 0 first, each edge's bulge
+      // negated.
+      std::vector<double> rPts = {pts[0], pts[1]}, rBulges;
+      for (int32_t j = n - 1; j >= 1; j--) {
+        rPts.push_back(pts[2 * j]);
+        rPts.push_back(pts[2 * j + 1]);
+      }
+      for (int32_t j = 0; j < n; j++) rBulges.push_back(-bulges[n - 1 - j]);
+      cases.push_back({rPts, rBulges, piece});
+    }
+  }
+  ASSERT_GT(cases.size(), 400u);
+  make_table((int32_t)cases.size());
+  for (int32_t k = 1; k <= (int32_t)cases.size(); k++) {
+    request_outline(k, cases[k - 1].pts, cases[k - 1].bulges);
+    stencil_table[k].area = cases[k - 1].piece.area;
+  }
+  for (int32_t k = 1; k <= (int32_t)cases.size(); k++) {
+    SCOPED_TRACE("stencil " + std::to_string(k));
+    const TruePiece &piece = cases[k - 1].piece;
+    ASSERT_EQ(erzeuge_kbf_umrisse(2, k), 0);
+    ASSERT_EQ(erzeuge_gp_umriss(2, k), 0);
+    const StencilOutlineRec *pKbf = outline(k, STENCIL_KIND_KBF);
+    const StencilOutlineRec *pGp = outline(k, STENCIL_KIND_GP);
+    ASSERT_GE(pKbf->count, 3);
+    ASSERT_GE(pGp->count, 3);
+    double a = piece.area, eps = 1e-9 * a;
+    EXPECT_GE(pKbf->area, a - eps);
+    EXPECT_GE(pGp->area, pKbf->area - eps);
+    // The reduction spends at most what the KBF outline left of the budget, unless it had to
+    // come down to its target count.
+    if (pGp->count < GP_TARGET_COUNT) {
+      EXPECT_LE(pGp->area, fmax(1.01 * a, pKbf->area) + eps);
+    }
+    std::vector<double> kbf(pKbf->pts, pKbf->pts + 2 * pKbf->count);
+    std::vector<double> gp(pGp->pts, pGp->pts + 2 * pGp->count);
+    int32_t nOutside = 0;
+    for (size_t i = 0; i < piece.boundary.size(); i += 2)
+      if (point_in_polygon(piece.boundary[i], piece.boundary[i + 1], kbf.data(), pKbf->count, 6,
+                           nullptr) != 1)
+        nOutside++;
+    EXPECT_EQ(nOutside, 0) << "piece points outside the KBF outline";
+    EXPECT_TRUE(outline_inside(pKbf, gp));
+  }
+#else
+  GTEST_SKIP() << "nlohmann-json is not installed";
+#endif
 }
 
 TEST_F(StencilOutlines, HolesAreReducedInsideTheirKbfHole) {
