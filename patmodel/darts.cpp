@@ -36,38 +36,46 @@ int addDart(VertexRec *tip, VertexRec *mid, VertexRec *legStart, VertexRec *legE
   return 1;
 }
 
-static void setMark(VertexRec *v, uint16_t mark) {
-  if (v) v->flags |= mark;
+/* The marks that dart o puts on vertex v. */
+static uint16_t marksFrom(const DartRec *o, const VertexRec *v) {
+  uint16_t m = 0;
+  if (o->tip == v || o->mid == v) m |= kDartMarks;
+  if (o->legStart == v) m |= kDartLegStartMark;
+  if (o->legEnd == v) m |= kDartLegEndMark;
+  return m;
 }
 
 void markDartVertices(DartRec *d) {
-  setMark(d->tip, kDartMarks);
-  setMark(d->mid, kDartMarks);
-  setMark(d->legStart, kDartLegStartMark);
-  setMark(d->legEnd, kDartLegEndMark);
+  VertexRec *vs[4] = {d->tip, d->mid, d->legStart, d->legEnd};
+  for (VertexRec *v : vs)
+    if (v) v->flags |= marksFrom(d, v);
 }
 
+/* The marks that visible darts of pat other than d still put on v, over both chains (a tip
+   may be shared with a dart of the cut line). */
+static uint16_t marksNeeded(PatRec **pat, const DartRec *d, const VertexRec *v) {
+  uint16_t m = 0;
+  if (!pat) return 0;
+  for (const DartRec *o = (*pat)->darts; o; o = o->next)
+    if (o != d && isVisible(o)) m |= marksFrom(o, v);
+  for (const DartRec *o = (*pat)->cutDarts; o; o = o->next)
+    if (o != d && isVisible(o)) m |= marksFrom(o, v);
+  return m;
+}
+
+/* Each of d's vertices loses the marks d gave it, except those another dart still needs: a
+   vertex that is one dart's legEnd and the next dart's legStart keeps only the mark of the
+   dart that stays. */
 void unmarkDartVertices(DartRec *d) {
   VertexRec *any = d->tip ? d->tip : d->mid ? d->mid : d->legStart ? d->legStart : d->legEnd;
   if (!any) return;
   PatRec **pat = any->owner;
-  bool tipNeeded = false, midNeeded = false, endNeeded = false, startNeeded = false;
-  if (pat) {
-    for (const DartRec *o = (*pat)->darts; o; o = o->next) {
-      if (o == d || !isVisible(o)) continue;
-      tipNeeded |= d->tip && o->tip == d->tip;
-      midNeeded |= d->mid && o->mid == d->mid;
-      endNeeded |= d->legEnd && (o->legEnd == d->legEnd || o->legStart == d->legEnd);
-      startNeeded |= d->legStart && (o->legStart == d->legStart || o->legEnd == d->legStart);
-    }
-    /* A tip may be shared with a dart of the cut line. */
-    for (const DartRec *o = (*pat)->cutDarts; o && !tipNeeded; o = o->next)
-      if (o != d && isVisible(o) && d->tip && o->tip == d->tip) tipNeeded = true;
-  }
-  if (d->tip && !tipNeeded) d->tip->flags &= (uint16_t)~kDartMarks;
-  if (d->mid && !midNeeded) d->mid->flags &= (uint16_t)~kDartMarks;
-  if (d->legEnd && !endNeeded) d->legEnd->flags &= (uint16_t)~kDartLegEndMark;
-  if (d->legStart && !startNeeded) d->legStart->flags &= (uint16_t)~kDartLegStartMark;
+  VertexRec *vs[4] = {d->tip, d->mid, d->legStart, d->legEnd};
+  uint16_t clear[4];
+  for (int i = 0; i < 4; i++)
+    clear[i] = vs[i] ? (uint16_t)(marksFrom(d, vs[i]) & ~marksNeeded(pat, d, vs[i])) : 0;
+  for (int i = 0; i < 4; i++)
+    if (vs[i]) vs[i]->flags &= (uint16_t)~clear[i];
 }
 
 void disposeDart(DartRec *d) { DisposePtr((Ptr)d); }

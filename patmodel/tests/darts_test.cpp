@@ -85,6 +85,32 @@ TEST_F(DartTest, RemovingKeepsMarksOtherDartsNeed) {
   EXPECT_EQ(tip->flags & kDartMarks, 0);
 }
 
+/* Two darts meet at v3, the first's legEnd and the second's legStart. Whichever goes first,
+   v3 keeps just the mark of the dart that stays, and once both are gone no mark is left. */
+TEST_F(DartTest, SharedLegVertexLosesTheMarkOfTheRemovedDart) {
+  (*pat)->darts = removeDart((*pat)->darts);
+  for (int firstGoesFirst = 0; firstGoesFirst < 2; firstGoesFirst++) {
+    SCOPED_TRACE(firstGoesFirst);
+    ASSERT_EQ(addDart(tip, v[2], v[1], v[3], pat), 1);
+    markDartVertices((*pat)->darts);
+    ASSERT_EQ(addDart(tip, v[4], v[3], v[5], pat), 1);
+    markDartVertices((*pat)->darts);
+    ASSERT_EQ(v[3]->flags & kDartMarks, kDartMarks);
+    if (firstGoesFirst) {
+      removeNextDart((*pat)->darts);
+      EXPECT_EQ(v[3]->flags & kDartMarks, kDartLegStartMark);
+    } else {
+      (*pat)->darts = removeDart((*pat)->darts);
+      EXPECT_EQ(v[3]->flags & kDartMarks, kDartLegEndMark);
+    }
+    EXPECT_TRUE(checkPatDarts(pat));
+    (*pat)->darts = removeDart((*pat)->darts);
+    ASSERT_EQ((*pat)->darts, nullptr);
+    for (int i = 0; i < 6; i++) EXPECT_EQ(v[i]->flags & kDartMarks, 0) << i;
+    EXPECT_EQ(tip->flags & kDartMarks, 0);
+  }
+}
+
 TEST_F(DartTest, DartsFollowACopiedOutlineAndInnerPoints) {
   DartRec *hidden = newDart(tip, v[5], v[4], v[0]);
   hidden->flags = kDartHidden;
