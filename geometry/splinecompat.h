@@ -19,9 +19,9 @@ void rescaleKnots(double *knots, int k, long count, double lo, double hi);
    1e-14 equal), their number in *count; nil on allocation failure. */
 double *knotsOnlyInFirst(const double *a, long nA, const double *b, long nB, long *count);
 /* Rescales b's knots onto a's parameter range and inserts into each the interior knots only
-   the other has. The knots and control points of both change (their nodes block is resized,
-   nodes and polyline are not re-evaluated). 1, or 0 on allocation failure with a and b as
-   they were, apart from b's rescaled knots. */
+   the other has. The knots, control points and nodes of both change (the nodes re-evaluated,
+   the polyline left as it was, the same curve). 1, or 0 on allocation failure: b's knots are
+   then rescaled and a may already hold b's knots (its curve unchanged), b as it was. */
 int makeSplinesCompatible(SplineRec *a, SplineRec *b);
 /* A new record whose control points are a's minus b's on compatible copies (nodes and polyline
    allocated, not evaluated); nil on allocation failure, and with the internal message "Splines
