@@ -1,0 +1,52 @@
+/*
+ * engine_alloc.cpp: the engine's allocator over the C library, with the failure switch that
+ * tests use. The engine runs one request at a time on one thread, so the switch is plain state.
+ */
+#include "nestengine/foundation/engine_alloc.h"
+
+#include <stdlib.h>
+
+namespace {
+
+int64_t gFailCountdown = 0;   /* allocations left before the injected failure; 0 = none armed */
+bool gFailPersistent = false; /* after the failure, every allocation fails */
+bool gFailing = false;        /* the armed failure has fired and is persistent */
+bool gFired = false;
+
+/* True when this allocation is to fail. */
+bool injectFailure() {
+  if (gFailing) return true;
+  if (gFailCountdown <= 0) return false;
+  if (--gFailCountdown > 0) return false;
+  gFired = true;
+  gFailing = gFailPersistent;
+  return true;
+}
+
+}  // namespace
+
+void *ne_malloc(size_t size) {
+  if (injectFailure()) return nullptr;
+  return malloc(size);
+}
+
+void *ne_calloc(size_t count, size_t size) {
+  if (injectFailure()) return nullptr;
+  return calloc(count, size);
+}
+
+void *ne_realloc(void *pBlock, size_t size) {
+  if (injectFailure()) return nullptr;
+  return realloc(pBlock, size);
+}
+
+void ne_free(void *pBlock) { free(pBlock); }
+
+void ne_alloc_fail_after(int64_t nth, int persistent) {
+  gFailCountdown = nth > 0 ? nth : 0;
+  gFailPersistent = persistent != 0;
+  gFailing = false;
+  gFired = false;
+}
+
+int ne_alloc_fault_fired(void) { return gFired ? 1 : 0; }
