@@ -7,6 +7,7 @@
  * as rebuilding every trial, without the quadratic work. Owns nothing.
  */
 #include "nestengine/foundation/bulge_arcs.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -143,7 +144,7 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
     }
   }
 
-  double *aPts = (double *)malloc((size_t)nCount * 2 * sizeof(double));
+  double *aPts = (double *)ne_malloc((size_t)nCount * 2 * sizeof(double));
   if (aPts == nullptr) return;
   aPts[0] = x1;
   aPts[1] = y1;

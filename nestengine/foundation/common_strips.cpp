@@ -2,6 +2,7 @@
  * common_strips.cpp: the closure of the common strips (see common_strips.h).
  */
 #include "nestengine/foundation/common_strips.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -25,21 +26,21 @@ StencilStrip *strip_partner_record(const StencilStrip *pRecord, int32_t i) {
 /* Frees a record that is in no list (null does nothing). */
 static void strip_free_record(StencilStrip *p) {
   if (p == nullptr) return;
-  free(p->partners);
-  free(p->partner_rec);
-  free(p->offsets);
-  free(p);
+  ne_free(p->partners);
+  ne_free(p->partner_rec);
+  ne_free(p->offsets);
+  ne_free(p);
 }
 
 /* A record with one partner, a copy of the template otherwise; null when memory is short. */
 static StencilStrip *strip_new_record(const StencilStrip *pTemplate, int32_t partner,
                                       int32_t partner_rec) {
-  StencilStrip *p = (StencilStrip *)malloc(sizeof *p);
+  StencilStrip *p = (StencilStrip *)ne_malloc(sizeof *p);
   if (p == nullptr) return nullptr;
   *p = *pTemplate;
-  p->partners = (int32_t *)malloc(sizeof *p->partners);
-  p->partner_rec = (int32_t *)malloc(sizeof *p->partner_rec);
-  p->offsets = (double *)calloc(2, sizeof *p->offsets);
+  p->partners = (int32_t *)ne_malloc(sizeof *p->partners);
+  p->partner_rec = (int32_t *)ne_malloc(sizeof *p->partner_rec);
+  p->offsets = (double *)ne_calloc(2, sizeof *p->offsets);
   if (p->partners == nullptr || p->partner_rec == nullptr || p->offsets == nullptr) {
     strip_free_record(p);
     return nullptr;

@@ -2,6 +2,7 @@
  * containment_pairs.cpp: which stencils fit inside which others (see containment_pairs.h).
  */
 #include "nestengine/foundation/containment_pairs.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -29,10 +30,10 @@ typedef struct ContainmentLists {
 
 void free_containment_lists(ContainmentEntry **aLists, int32_t *aCounts, int32_t nLists) {
   if (aLists != nullptr) {
-    for (int32_t k = 0; k < nLists; k++) free(aLists[k]);
+    for (int32_t k = 0; k < nLists; k++) ne_free(aLists[k]);
   }
-  free(aLists);
-  free(aCounts);
+  ne_free(aLists);
+  ne_free(aCounts);
 }
 
 /* ---- Recording ---- */
@@ -102,7 +103,7 @@ static const StencilOutlineRec *kbf_outline(int32_t k) {
 
 static double *copy_points(const StencilOutlineRec *pOutline) {
   size_t size = 2 * (size_t)pOutline->count * sizeof(double);
-  double *aPts = (double *)malloc(size);
+  double *aPts = (double *)ne_malloc(size);
   if (aPts != nullptr) memcpy(aPts, pOutline->pts, size);
   return aPts;
 }
@@ -203,8 +204,8 @@ static int32_t containment_pair(ContainmentLists *pLists, int32_t a, MovingOutli
     if (found == 1) result = containment_record(pLists, a, b, b, angle);
     if (found == 2) result = containment_record(pLists, b, a, b, angle);
   }
-  free(aPtsB);
-  free(aAngles);
+  ne_free(aPtsB);
+  ne_free(aAngles);
   return result;
 }
 
@@ -222,7 +223,7 @@ static int32_t containment_search(ContainmentLists *pLists) {
     if (!(sA.inner[0] < NEST_NO_LIMIT && sA.inner[1] < NEST_NO_LIMIT)) {
       int32_t found = bestimme_inneren_punkt(pOutline->pts, pOutline->count, sA.inner);
       if (found == 99) {
-        free(sA.aPts);
+        ne_free(sA.aPts);
         return 99;
       }
       sA.bInner = found == 0;
@@ -233,7 +234,7 @@ static int32_t containment_search(ContainmentLists *pLists) {
       if (b < 1 || b > stencil_count || !is_leader(b)) continue;
       result = containment_pair(pLists, a, &sA, b);
     }
-    free(sA.aPts);
+    ne_free(sA.aPts);
     if (result != 0) return result;
   }
   return 0;
@@ -247,13 +248,13 @@ int32_t find_containment_pairs(ContainmentEntry ***pppContainers, int32_t **ppCo
   ContainmentLists sLists = {nullptr, nullptr, nullptr, nullptr};
   int32_t result = 0;
   if (bContainers) {
-    sLists.aContainers = (ContainmentEntry **)calloc(nLists, sizeof *sLists.aContainers);
-    sLists.aContainerCounts = (int32_t *)calloc(nLists, sizeof *sLists.aContainerCounts);
+    sLists.aContainers = (ContainmentEntry **)ne_calloc(nLists, sizeof *sLists.aContainers);
+    sLists.aContainerCounts = (int32_t *)ne_calloc(nLists, sizeof *sLists.aContainerCounts);
     if (sLists.aContainers == nullptr || sLists.aContainerCounts == nullptr) result = 99;
   }
   if (bContained) {
-    sLists.aContained = (ContainmentEntry **)calloc(nLists, sizeof *sLists.aContained);
-    sLists.aContainedCounts = (int32_t *)calloc(nLists, sizeof *sLists.aContainedCounts);
+    sLists.aContained = (ContainmentEntry **)ne_calloc(nLists, sizeof *sLists.aContained);
+    sLists.aContainedCounts = (int32_t *)ne_calloc(nLists, sizeof *sLists.aContainedCounts);
     if (sLists.aContained == nullptr || sLists.aContainedCounts == nullptr) result = 99;
   }
   if (result == 0 && (bContainers || bContained)) result = containment_search(&sLists);

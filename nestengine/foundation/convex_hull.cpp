@@ -5,6 +5,7 @@
  * polygon_transform.cpp.
  */
 #include "nestengine/foundation/convex_hull.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -47,7 +48,7 @@ int32_t convex_hull(const double *aPts, int32_t n, double **ppOut, int32_t *pCou
   *ppOut = nullptr;
   *pCount = 0;
   if (n < 4) {
-    double *aCopy = (double *)malloc(sizeof(double) * 2 * (size_t)(n > 0 ? n : 1));
+    double *aCopy = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(n > 0 ? n : 1));
     if (!aCopy) return 99;
     if (n > 0) memcpy(aCopy, aPts, sizeof(double) * 2 * (size_t)n);
     *ppOut = aCopy;
@@ -57,11 +58,11 @@ int32_t convex_hull(const double *aPts, int32_t n, double **ppOut, int32_t *pCou
   int32_t iPivot = polygon_extreme_vertex(aPts, n, EXTREME_MIN_Y);
   aHullPivot[0] = aPts[2 * iPivot];
   aHullPivot[1] = aPts[2 * iPivot + 1];
-  HullCandidate *aCand = (HullCandidate *)malloc(sizeof(HullCandidate) * (size_t)(n - 1));
-  double *aOut = (double *)malloc(sizeof(double) * 2 * (size_t)n);
+  HullCandidate *aCand = (HullCandidate *)ne_malloc(sizeof(HullCandidate) * (size_t)(n - 1));
+  double *aOut = (double *)ne_malloc(sizeof(double) * 2 * (size_t)n);
   if (!aCand || !aOut) {
-    free(aCand);
-    free(aOut);
+    ne_free(aCand);
+    ne_free(aOut);
     return 99;
   }
   int32_t nCand = 0;
@@ -95,10 +96,10 @@ int32_t convex_hull(const double *aPts, int32_t n, double **ppOut, int32_t *pCou
     aOut[2 * count + 1] = aCand[c].y;
     count++;
   }
-  free(aCand);
+  ne_free(aCand);
   reverse_polygon_order(aOut, nullptr, nullptr, count);
   remove_straight_vertices(aOut, nullptr, &count, -1, -1);
-  double *aShrunk = (double *)realloc(aOut, sizeof(double) * 2 * (size_t)(count > 0 ? count : 1));
+  double *aShrunk = (double *)ne_realloc(aOut, sizeof(double) * 2 * (size_t)(count > 0 ? count : 1));
   if (aShrunk) aOut = aShrunk;  /* a failed shrink keeps the larger block */
   *ppOut = aOut;
   *pCount = count;
@@ -215,6 +216,6 @@ int32_t min_enclosing_circle(const double *aPts, int32_t n, double *pCentre, dou
   int32_t nHull = 0;
   if (convex_hull(aPts, n, &aHull, &nHull) != 0) return 99;
   int32_t rc = min_enclosing_circle_of_hull(aHull, nHull, pCentre, pR2);
-  free(aHull);
+  ne_free(aHull);
   return rc;
 }

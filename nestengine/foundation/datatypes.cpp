@@ -7,6 +7,7 @@
  * an undefined conversion.
  */
 #include "nestengine/foundation/datatypes.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <inttypes.h>
 #include <math.h>
@@ -31,7 +32,7 @@ static int32_t nStringTable = 0;
 
 /* *ppBlock, or a new zeroed block of size bytes when it is null; null when memory is short. */
 static void *value_block(void **ppBlock, size_t size) {
-  if (*ppBlock == nullptr) *ppBlock = calloc(1, size);
+  if (*ppBlock == nullptr) *ppBlock = ne_calloc(1, size);
   return *ppBlock;
 }
 
@@ -39,7 +40,7 @@ static void *value_block(void **ppBlock, size_t size) {
    then stays). */
 static int32_t store_text(char **pzDst, const char *zText) {
   size_t len = strlen(zText) + 1;
-  char *zBlock = (char *)realloc(*pzDst, len);
+  char *zBlock = (char *)ne_realloc(*pzDst, len);
   if (zBlock == nullptr) return 99;
   memcpy(zBlock, zText, len);
   *pzDst = zBlock;
@@ -55,7 +56,7 @@ static int32_t store_printed(char **pzDst, const char *zFormat, ...) {
   int len = vsnprintf(nullptr, 0, zFormat, ap);
   va_end(ap);
   if (len < 0) return 99;
-  char *zBlock = (char *)realloc(*pzDst, (size_t)len + 1);
+  char *zBlock = (char *)ne_realloc(*pzDst, (size_t)len + 1);
   if (zBlock == nullptr) return 99;
   va_start(ap, zFormat);
   vsnprintf(zBlock, (size_t)len + 1, zFormat, ap);
@@ -234,7 +235,7 @@ static int32_t string_to_double(const void *pValue, double *pOut) {
                                                                    nStringTable + 1,
                                                                    sizeof *azGrown);
   if (azGrown == nullptr) {
-    free(zCopy);
+    ne_free(zCopy);
     return 99;
   }
   azStringTable = azGrown;
@@ -256,7 +257,7 @@ static int32_t string_text(const void *pValue, char **pzDst) {
 /* ---- All types ---- */
 
 static int32_t free_value(void **ppValue) {
-  free(*ppValue);
+  ne_free(*ppValue);
   *ppValue = nullptr;
   return 0;
 }
@@ -354,11 +355,11 @@ int32_t copy_surface_record(int32_t iDst, int32_t iSrc) {
     pDst->outline_counts[k] = 0;
     int32_t n = pSrc->outline_counts[k];
     if (n < 1) continue;
-    StencilOutlineRec **aList = (StencilOutlineRec **)calloc((size_t)n, sizeof *aList);
+    StencilOutlineRec **aList = (StencilOutlineRec **)ne_calloc((size_t)n, sizeof *aList);
     if (aList == nullptr) return 99;
     pDst->outlines[k] = aList;
     for (int32_t i = 0; i < n; i++) {
-      StencilOutlineRec *pCopy = (StencilOutlineRec *)calloc(1, sizeof *pCopy);
+      StencilOutlineRec *pCopy = (StencilOutlineRec *)ne_calloc(1, sizeof *pCopy);
       if (pCopy == nullptr) return 99;
       init_outline(pCopy);
       copy_outline(pSrc->outlines[k][i], pCopy);

@@ -5,6 +5,7 @@
  * Finds the contact points itself; the join and the contact-point walk do the geometry.
  */
 #include "nestengine/foundation/difference_with_inner_polygon.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -55,17 +56,17 @@ static int32_t bridged(double *aA, int32_t nA, double *aB, int32_t nB, double **
   join_polygons_by_bridge(aA, 0, nA, aB, 0, nB, 1, &aJoined, nullptr, &nJoined, NEST_INFINITY,
                           &joined);
   if (nJoined == 0) {
-    free(aJoined);
+    ne_free(aJoined);
     return 0;
   }
   double **aPolygons = (double **)grow_or_alloc_array(nullptr, 0, 1, sizeof(double *));
   int32_t *aCounts = (int32_t *)grow_or_alloc_array(nullptr, 0, 1, sizeof(int32_t));
   double *aAreas = (double *)grow_or_alloc_array(nullptr, 0, 1, sizeof(double));
   if (!aPolygons || !aCounts || !aAreas) {
-    free(aPolygons);
-    free(aCounts);
-    free(aAreas);
-    free(aJoined);
+    ne_free(aPolygons);
+    ne_free(aCounts);
+    ne_free(aAreas);
+    ne_free(aJoined);
     return 99;
   }
   clean_polygon(aJoined, nullptr, &nJoined, kCleanAllPasses, 0, kCleanSpikeArea,
@@ -90,7 +91,7 @@ static void drop_small_pieces(double **aPolygons, int32_t *aCounts, double *aAre
       continue;
     }
     int32_t last = *pnNumber - 1;
-    free(aPolygons[j]);
+    ne_free(aPolygons[j]);
     aPolygons[j] = aPolygons[last];
     aCounts[j] = aCounts[last];
     aAreas[j] = aAreas[last];
@@ -126,9 +127,9 @@ int32_t difference_with_inner_polygon(double *aPointsA, int32_t nCountA, double 
       drop_small_pieces(*paPolygons, *paCounts, *paAreas, pnNumber);
       if (*pnNumber == 0) {
         /* Nothing left: hand out no arrays, as for every empty set. */
-        free(*paPolygons);
-        free(*paCounts);
-        free(*paAreas);
+        ne_free(*paPolygons);
+        ne_free(*paCounts);
+        ne_free(*paAreas);
         *paPolygons = nullptr;
         *paCounts = nullptr;
         *paAreas = nullptr;
@@ -137,6 +138,6 @@ int32_t difference_with_inner_polygon(double *aPointsA, int32_t nCountA, double 
       rc = 1;
     }
   }
-  free(aContacts);
+  ne_free(aContacts);
   return rc;
 }

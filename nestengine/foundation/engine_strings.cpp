@@ -4,6 +4,7 @@
  * Owns get_word's static buffer.
  */
 #include "nestengine/foundation/engine_strings.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -11,7 +12,7 @@
 
 char *string_duplicate(const char *zText) {
   size_t n = strlen(zText) + 1;
-  char *zCopy = (char *)malloc(n);
+  char *zCopy = (char *)ne_malloc(n);
   if (zCopy) memcpy(zCopy, zText, n);
   return zCopy;
 }

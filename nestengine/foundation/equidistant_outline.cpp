@@ -3,6 +3,7 @@
  * equidistant_outline.h).
  */
 #include "nestengine/foundation/equidistant_outline.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -30,7 +31,7 @@ static void buffer_append(PointBuffer *pBuf, double x, double y) {
   if (pBuf->bFailed) return;
   if (pBuf->n == pBuf->cap) {
     int32_t cap = pBuf->cap < 8 ? 16 : 2 * pBuf->cap;
-    double *a = (double *)realloc(pBuf->aPts, (size_t)cap * 2 * sizeof(double));
+    double *a = (double *)ne_realloc(pBuf->aPts, (size_t)cap * 2 * sizeof(double));
     if (!a) {
       pBuf->bFailed = 1;
       return;
@@ -57,7 +58,7 @@ static void append_arc(PointBuffer *pBuf, const double *pP, const double *pQ, do
   }
   for (int32_t j = skip_first ? 1 : 0; j < nArc - (skip_last ? 1 : 0); j++)
     buffer_append(pBuf, aArc[2 * j], aArc[2 * j + 1]);
-  free(aArc);
+  ne_free(aArc);
 }
 
 /* Moves pTarget to where the lines AB and CD meet; parallel lines (a straight vertex) already
@@ -128,9 +129,9 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
       buf.n--;
     }
   }
-  free(aOwnAngles);
+  ne_free(aOwnAngles);
   if (buf.bFailed) {
-    free(buf.aPts);
+    ne_free(buf.aPts);
     return 99;
   }
   *ppOut = buf.aPts;
@@ -167,7 +168,7 @@ typedef struct CrossList {
 static int32_t cross_add(CrossList *pList, double x, double y, int32_t edge, const double *aPts) {
   if (pList->n == pList->cap) {
     int32_t cap = pList->cap < 8 ? 16 : 2 * pList->cap;
-    CrossRec *a = (CrossRec *)realloc(pList->a, (size_t)cap * sizeof(CrossRec));
+    CrossRec *a = (CrossRec *)ne_realloc(pList->a, (size_t)cap * sizeof(CrossRec));
     if (!a) return -1;
     pList->a = a;
     pList->cap = cap;
@@ -197,7 +198,7 @@ static void touch_ends(int32_t detail, int32_t *pAtI, int32_t *pAtK) {
 /* Finds the crossings and touches of the polyline's non-neighbouring edges and links them.
    Returns 0, or 99 when memory is short. */
 static int32_t find_contacts(const double *aPts, int32_t n, CrossList *pList) {
-  double *aBox = (double *)malloc((size_t)n * 4 * sizeof(double));
+  double *aBox = (double *)ne_malloc((size_t)n * 4 * sizeof(double));
   if (!aBox) return 99;
   for (int32_t i = 0; i < n; i++) {
     const double *pS = &aPts[2 * i], *pE = &aPts[2 * ((i + 1) % n)];
@@ -243,7 +244,7 @@ static int32_t find_contacts(const double *aPts, int32_t n, CrossList *pList) {
       pList->a[rK].partner = rI;
     }
   }
-  free(aBox);
+  ne_free(aBox);
   return rc;
 }
 
@@ -272,13 +273,13 @@ static void remove_spikes(double *aLoop, int32_t *pN) {
 void free_polygon_set(double **aaPolys, double **aaAngles, int32_t *aCounts, double *aAreas,
                       int32_t number) {
   for (int32_t i = 0; i < number; i++) {
-    if (aaPolys) free(aaPolys[i]);
-    if (aaAngles) free(aaAngles[i]);
+    if (aaPolys) ne_free(aaPolys[i]);
+    if (aaAngles) ne_free(aaAngles[i]);
   }
-  free(aaPolys);
-  free(aaAngles);
-  free(aCounts);
-  free(aAreas);
+  ne_free(aaPolys);
+  ne_free(aaAngles);
+  ne_free(aCounts);
+  ne_free(aAreas);
 }
 
 /* The output set under construction. */
@@ -293,25 +294,25 @@ typedef struct LoopSet {
 static int32_t keep_loop(LoopSet *pSet, double *aLoop, int32_t nLoop, int32_t bFirst) {
   remove_spikes(aLoop, &nLoop);
   if (!bFirst && nLoop > 2) reverse_polygon_order(aLoop, nullptr, nullptr, nLoop);
-  double *aAngles = nLoop >= 3 ? (double *)malloc((size_t)nLoop * sizeof(double)) : nullptr;
+  double *aAngles = nLoop >= 3 ? (double *)ne_malloc((size_t)nLoop * sizeof(double)) : nullptr;
   if (nLoop < 3 || !aAngles || inner_angles(aLoop, nLoop, aAngles, nullptr) != 0) {
     int32_t rc = (nLoop >= 3 && !aAngles) ? 99 : 0;
-    free(aAngles);
-    free(aLoop);
+    ne_free(aAngles);
+    ne_free(aLoop);
     return rc;
   }
   remove_straight_vertices(aLoop, aAngles, &nLoop, -1, -1);
   if (pSet->n == pSet->cap) {
     int32_t cap = pSet->cap < 4 ? 4 : 2 * pSet->cap;
-    double **aP = (double **)realloc(pSet->aaPolys, (size_t)cap * sizeof(double *));
+    double **aP = (double **)ne_realloc(pSet->aaPolys, (size_t)cap * sizeof(double *));
     if (aP) pSet->aaPolys = aP;
-    double **aA = aP ? (double **)realloc(pSet->aaAngles, (size_t)cap * sizeof(double *)) : nullptr;
+    double **aA = aP ? (double **)ne_realloc(pSet->aaAngles, (size_t)cap * sizeof(double *)) : nullptr;
     if (aA) pSet->aaAngles = aA;
-    int32_t *aC = aA ? (int32_t *)realloc(pSet->aCounts, (size_t)cap * sizeof(int32_t)) : nullptr;
+    int32_t *aC = aA ? (int32_t *)ne_realloc(pSet->aCounts, (size_t)cap * sizeof(int32_t)) : nullptr;
     if (aC) pSet->aCounts = aC;
     if (!aC) {
-      free(aAngles);
-      free(aLoop);
+      ne_free(aAngles);
+      ne_free(aLoop);
       return 99;
     }
     pSet->cap = cap;
@@ -326,8 +327,8 @@ static int32_t keep_loop(LoopSet *pSet, double *aLoop, int32_t nLoop, int32_t bF
 /* Traces the loops of the expanded sequence (points aSeq, partners aPartner, m entries). */
 static int32_t trace_loops(const double *aSeq, int32_t *aPartner, int32_t m, int32_t start,
                            LoopSet *pSet) {
-  int32_t *aQueue = (int32_t *)malloc(((size_t)m + 1) * sizeof(int32_t));
-  char *aVisited = (char *)calloc((size_t)m, 1);
+  int32_t *aQueue = (int32_t *)ne_malloc(((size_t)m + 1) * sizeof(int32_t));
+  char *aVisited = (char *)ne_calloc((size_t)m, 1);
   double *aLoop = nullptr;
   int32_t rc = 0, nQueue = 0, bFirst = 1;
   if (!aQueue || !aVisited) rc = 99;
@@ -336,7 +337,7 @@ static int32_t trace_loops(const double *aSeq, int32_t *aPartner, int32_t m, int
     int32_t s = aQueue[q];
     if (aVisited[s]) continue;
     aVisited[s] = 1;
-    aLoop = (double *)malloc((size_t)m * 2 * sizeof(double));
+    aLoop = (double *)ne_malloc((size_t)m * 2 * sizeof(double));
     if (!aLoop) {
       rc = 99;
       break;
@@ -364,8 +365,8 @@ static int32_t trace_loops(const double *aSeq, int32_t *aPartner, int32_t m, int
     aLoop = nullptr;
     bFirst = 0;
   }
-  free(aQueue);
-  free(aVisited);
+  ne_free(aQueue);
+  ne_free(aVisited);
   return rc;
 }
 
@@ -373,15 +374,15 @@ static int32_t trace_loops(const double *aSeq, int32_t *aPartner, int32_t m, int
    distance. */
 static int32_t build_sequence(CrossList *pList, int32_t n, double **paSeq, int32_t **paPartner) {
   int32_t m = pList->n;
-  double *aSeq = (double *)malloc((size_t)m * 2 * sizeof(double));
-  int32_t *aPartner = (int32_t *)malloc((size_t)m * sizeof(int32_t));
-  int32_t *aOrder = (int32_t *)malloc((size_t)m * sizeof(int32_t));
-  CrossRec *aSorted = (CrossRec *)malloc((size_t)(m > n ? m - n : 1) * sizeof(CrossRec));
+  double *aSeq = (double *)ne_malloc((size_t)m * 2 * sizeof(double));
+  int32_t *aPartner = (int32_t *)ne_malloc((size_t)m * sizeof(int32_t));
+  int32_t *aOrder = (int32_t *)ne_malloc((size_t)m * sizeof(int32_t));
+  CrossRec *aSorted = (CrossRec *)ne_malloc((size_t)(m > n ? m - n : 1) * sizeof(CrossRec));
   if (!aSeq || !aPartner || !aOrder || !aSorted) {
-    free(aSeq);
-    free(aPartner);
-    free(aOrder);
-    free(aSorted);
+    ne_free(aSeq);
+    ne_free(aPartner);
+    ne_free(aOrder);
+    ne_free(aSorted);
     return 99;
   }
   /* Crossings sorted by edge, then by distance: copy them with their record index in `entry`. */
@@ -424,8 +425,8 @@ static int32_t build_sequence(CrossList *pList, int32_t n, double **paSeq, int32
       aPartner[b] = -1;
     }
   }
-  free(aOrder);
-  free(aSorted);
+  ne_free(aOrder);
+  ne_free(aSorted);
   *paSeq = aSeq;
   *paPartner = aPartner;
   return 0;
@@ -452,9 +453,9 @@ int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPol
     int32_t leftmost = polygon_extreme_vertex(aPts, n, EXTREME_MIN_X);
     rc = trace_loops(aSeq, aPartner, list.n, list.a[leftmost].entry, &set);
   }
-  free(aSeq);
-  free(aPartner);
-  free(list.a);
+  ne_free(aSeq);
+  ne_free(aPartner);
+  ne_free(list.a);
   if (rc != 0) {
     free_polygon_set(set.aaPolys, set.aaAngles, set.aCounts, nullptr, set.n);
     return 0;
@@ -465,8 +466,8 @@ int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPol
   if (pppAngles) {
     *pppAngles = set.aaAngles;
   } else {
-    for (int32_t i = 0; i < set.n; i++) free(set.aaAngles[i]);
-    free(set.aaAngles);
+    for (int32_t i = 0; i < set.n; i++) ne_free(set.aaAngles[i]);
+    ne_free(set.aaAngles);
   }
   return 0;
 }
@@ -485,10 +486,10 @@ int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double
   int32_t nOffset = 0;
   if (offset_outline(aPts, aAngles, n, d, unused, mode, &aOffset, &nOffset) != 0) return 1;
   split_self_intersections(aOffset, nOffset, pppPolys, pNumber, pppAngles, ppCounts);
-  free(aOffset);
+  ne_free(aOffset);
   if (*pNumber == 0) return 1;
   if (ppAreas) {
-    *ppAreas = (double *)malloc((size_t)*pNumber * sizeof(double));
+    *ppAreas = (double *)ne_malloc((size_t)*pNumber * sizeof(double));
     if (!*ppAreas) {
       free_polygon_set(*pppPolys, pppAngles ? *pppAngles : nullptr, *ppCounts, nullptr,
                        *pNumber);

@@ -6,6 +6,7 @@
  * (error_catalogue.cpp); line-feed removal from engine_strings.cpp.
  */
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -24,8 +25,8 @@ static NestErrorDetails gErrorDetails = {0, 0, nullptr, 0};
 /* ------------------------------------------------------------------------------------------ */
 
 int32_t error_details_begin(int32_t code, int32_t level) {
-  for (int32_t i = 0; i < gErrorDetails.argument_count; i++) free(gErrorDetails.arguments[i]);
-  free(gErrorDetails.arguments);
+  for (int32_t i = 0; i < gErrorDetails.argument_count; i++) ne_free(gErrorDetails.arguments[i]);
+  ne_free(gErrorDetails.arguments);
   gErrorDetails.arguments = nullptr;
   gErrorDetails.argument_count = 0;
   gErrorDetails.code = code;
@@ -35,13 +36,13 @@ int32_t error_details_begin(int32_t code, int32_t level) {
 
 /* Appends a copy of nBytes at pValue as the record's next argument. */
 static int32_t error_details_add_block(const void *pValue, size_t nBytes) {
-  void *pBlock = malloc(nBytes);
+  void *pBlock = ne_malloc(nBytes);
   if (pBlock == nullptr) return 99;
   void **aGrown = (void **)grow_or_alloc_array(gErrorDetails.arguments,
                                                gErrorDetails.argument_count,
                                                gErrorDetails.argument_count + 1, sizeof(void *));
   if (aGrown == nullptr) {
-    free(pBlock);
+    ne_free(pBlock);
     return 99;
   }
   memcpy(pBlock, pValue, nBytes);
@@ -79,7 +80,7 @@ int32_t report_error_details(const char *zFunction, int32_t dl, int32_t pz,
 }
 
 int32_t append_error_entry(const char *zFunction, int32_t dl, int32_t pz, const char *zText) {
-  NestErrorEntry *pEntry = (NestErrorEntry *)malloc(sizeof *pEntry);
+  NestErrorEntry *pEntry = (NestErrorEntry *)ne_malloc(sizeof *pEntry);
   char *zName = string_duplicate(zFunction ? zFunction : "");
   char *zCopy = string_duplicate(zText ? zText : "");
   NestErrorEntry **aGrown = nullptr;
@@ -88,9 +89,9 @@ int32_t append_error_entry(const char *zFunction, int32_t dl, int32_t pz, const 
                                                     error_list.count + 1, sizeof *aGrown);
   }
   if (aGrown == nullptr) {
-    free(pEntry);
-    free(zName);
-    free(zCopy);
+    ne_free(pEntry);
+    ne_free(zName);
+    ne_free(zCopy);
     return 99;
   }
   /* One entry is one line of the error dump. */

@@ -4,6 +4,7 @@
  * Leaves the gaps to segment_clip.cpp and the confirmation to polygon_relation.cpp.
  */
 #include "nestengine/foundation/free_intervals.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -21,10 +22,10 @@ namespace {
 /* Shrinks a block to its count, or releases it when empty; a failed shrink keeps the block. */
 void *shrink_or_release(void *pBlock, size_t size) {
   if (size == 0) {
-    free(pBlock);
+    ne_free(pBlock);
     return nullptr;
   }
-  void *p = realloc(pBlock, size);
+  void *p = ne_realloc(pBlock, size);
   return p ? p : pBlock;
 }
 
@@ -56,7 +57,7 @@ int32_t pair_interval_limits(const double *aValues, const int32_t *aKinds, int32
   (void)aValues;
   *ppPairs = nullptr;
   *pPairCount = 0;
-  int32_t *aPairs = (int32_t *)malloc(sizeof(int32_t) * (size_t)(count > 0 ? count : 1));
+  int32_t *aPairs = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(count > 0 ? count : 1));
   if (!aPairs) return 99;
   int32_t nPairs = 0;
   for (int32_t i = 0; i < count - 1;) {
@@ -83,11 +84,11 @@ int32_t free_intervals_along_direction(const double *aPtsM, int32_t nM, const do
   *ppContacts = nullptr;
   *pCount = 0;
   int32_t nLimits = nS + 2;
-  LimitRec *aLimits = (LimitRec *)malloc(sizeof(LimitRec) * (size_t)nLimits);
-  int32_t *aKinds = (int32_t *)malloc(sizeof(int32_t) * (size_t)nLimits);
-  double *aWork = (double *)malloc(sizeof(double) * 2 * (size_t)(nM > 0 ? nM : 1));
-  double *aIntervals = (double *)malloc(sizeof(double) * 2 * (size_t)nLimits);
-  double *aContacts = (double *)malloc(sizeof(double) * 4 * (size_t)nLimits);
+  LimitRec *aLimits = (LimitRec *)ne_malloc(sizeof(LimitRec) * (size_t)nLimits);
+  int32_t *aKinds = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nLimits);
+  double *aWork = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(nM > 0 ? nM : 1));
+  double *aIntervals = (double *)ne_malloc(sizeof(double) * 2 * (size_t)nLimits);
+  double *aContacts = (double *)ne_malloc(sizeof(double) * 4 * (size_t)nLimits);
   int32_t *aPairs = nullptr;
   int32_t rc = 99;
   if (!aLimits || !aKinds || !aWork || !aIntervals || !aContacts) goto done;
@@ -154,12 +155,12 @@ int32_t free_intervals_along_direction(const double *aPtsM, int32_t nM, const do
     rc = 0;
   }
 done:
-  free(aLimits);
-  free(aKinds);
-  free(aWork);
-  free(aIntervals);
-  free(aContacts);
-  free(aPairs);
+  ne_free(aLimits);
+  ne_free(aKinds);
+  ne_free(aWork);
+  ne_free(aIntervals);
+  ne_free(aContacts);
+  ne_free(aPairs);
   return rc;
 }
 
@@ -172,11 +173,11 @@ int32_t intersect_interval_lists(const double *aIntervalsA, const double *aConta
   *ppContacts = nullptr;
   *pCount = 0;
   if (nA == 0 || nB == 0) return 0;
-  double *aOut = (double *)malloc(sizeof(double) * 2 * (size_t)(nA + nB));
-  double *aOutC = (double *)malloc(sizeof(double) * 4 * (size_t)(nA + nB));
+  double *aOut = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(nA + nB));
+  double *aOutC = (double *)ne_malloc(sizeof(double) * 4 * (size_t)(nA + nB));
   if (!aOut || !aOutC) {
-    free(aOut);
-    free(aOutC);
+    ne_free(aOut);
+    ne_free(aOutC);
     return 99;
   }
   int32_t iA = 0, iB = 0, nOut = 0;

@@ -5,6 +5,7 @@
  * Owns the heaps it creates.
  */
 #include "nestengine/foundation/heap.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -19,11 +20,11 @@ static double heap_key(const MinHeap *pHeap, int32_t slot) {
 MinHeap *heap_create(int32_t capacity, int32_t key_index) {
   assert(key_index >= 0 && key_index < 10);
   if (capacity < 0) capacity = 0;
-  MinHeap *pHeap = (MinHeap *)malloc(sizeof *pHeap);
-  HeapEntry *aElements = (HeapEntry *)calloc((size_t)capacity + 1, sizeof(HeapEntry));
+  MinHeap *pHeap = (MinHeap *)ne_malloc(sizeof *pHeap);
+  HeapEntry *aElements = (HeapEntry *)ne_calloc((size_t)capacity + 1, sizeof(HeapEntry));
   if (pHeap == nullptr || aElements == nullptr) {
-    free(pHeap);
-    free(aElements);
+    ne_free(pHeap);
+    ne_free(aElements);
     return nullptr;
   }
   for (int k = 0; k < 10; k++) aElements[0].doubles[k] = -NEST_INFINITY;
@@ -36,8 +37,8 @@ MinHeap *heap_create(int32_t capacity, int32_t key_index) {
 
 void heap_free(MinHeap *pHeap) {
   if (pHeap == nullptr) return;
-  free(pHeap->elements);
-  free(pHeap);
+  ne_free(pHeap->elements);
+  ne_free(pHeap);
 }
 
 void heap_sift_up(MinHeap *pHeap, int32_t slot) {

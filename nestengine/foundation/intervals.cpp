@@ -5,6 +5,7 @@
  * other comparison is exact, as the stencil table compares lists it copied itself.
  */
 #include "nestengine/foundation/intervals.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -37,16 +38,16 @@ int32_t intervals_equal_list(const StencilRec *pStencil, const IntervalList *pLi
 
 int32_t intervals_set_single(StencilRec *pStencil, double lower, double upper, double step) {
   IntervalList *pList = &pStencil->rot_intervals;
-  free(pList->lower);
-  free(pList->upper);
-  free(pList->step);
-  pList->lower = (double *)malloc(sizeof(double));
-  pList->upper = (double *)malloc(sizeof(double));
-  pList->step = (double *)malloc(sizeof(double));
+  ne_free(pList->lower);
+  ne_free(pList->upper);
+  ne_free(pList->step);
+  pList->lower = (double *)ne_malloc(sizeof(double));
+  pList->upper = (double *)ne_malloc(sizeof(double));
+  pList->step = (double *)ne_malloc(sizeof(double));
   if (pList->lower == nullptr || pList->upper == nullptr || pList->step == nullptr) {
-    free(pList->lower);
-    free(pList->upper);
-    free(pList->step);
+    ne_free(pList->lower);
+    ne_free(pList->upper);
+    ne_free(pList->step);
     *pList = IntervalList{nullptr, nullptr, nullptr, 0};
     return 99;
   }
@@ -83,7 +84,7 @@ static bool reserve_angles(double **paValues, int32_t *pnRoom, int32_t nUsed, do
   /* A range far wider than a few turns (a sentinel bound, say) is refused rather than
      allocated. */
   if (!(nNewRoom <= (double)(INT32_MAX / 2))) return false;  /* also NaN */
-  double *aGrown = (double *)realloc(*paValues, (size_t)nNewRoom * sizeof(double));
+  double *aGrown = (double *)ne_realloc(*paValues, (size_t)nNewRoom * sizeof(double));
   if (aGrown == nullptr) return false;
   *paValues = aGrown;
   *pnRoom = (int32_t)nNewRoom;
@@ -95,7 +96,7 @@ int32_t intervals_expand(const IntervalList *pList, double min_step, int32_t max
   *ppAngles = nullptr;
   *pCount = 0;
   int32_t nRoom = 128, n = 0;
-  double *aValues = (double *)malloc((size_t)nRoom * sizeof(double));
+  double *aValues = (double *)ne_malloc((size_t)nRoom * sizeof(double));
   if (aValues == nullptr) return 99;
   const double oneDegree = NEST_PI / 180.0;
   for (int32_t r = 0; r < pList->count; r++) {
@@ -105,7 +106,7 @@ int32_t intervals_expand(const IntervalList *pList, double min_step, int32_t max
     if (max_count >= 1 && hi > lo && step <= (hi - lo) / max_count) step = (hi - lo) / max_count;
     if (step <= oneDegree) step = oneDegree;
     if (!reserve_angles(&aValues, &nRoom, n, trunc((hi - lo) / step) + 3.0)) {
-      free(aValues);
+      ne_free(aValues);
       return 99;
     }
     if (!(hi + NEST_TOL_COORD > lo)) continue;

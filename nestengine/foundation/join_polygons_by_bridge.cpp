@@ -12,6 +12,7 @@
  * Leaves the cleaning of the result to its callers.
  */
 #include "nestengine/foundation/join_polygons_by_bridge.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -212,8 +213,8 @@ static double *line_crossings(const double *aP, int32_t n, double x0, double y,
   double *aCross = (double *)grow_or_alloc_array(nullptr, 0, 2 * n, sizeof(double));
   int32_t *aEdges = (int32_t *)grow_or_alloc_array(nullptr, 0, n, sizeof(int32_t));
   if (!aCross || !aEdges) {
-    free(aCross);
-    free(aEdges);
+    ne_free(aCross);
+    ne_free(aEdges);
     return nullptr;
   }
   int32_t nOut = 0;
@@ -255,10 +256,10 @@ static int32_t facing_crossings(const double *aA, int32_t nA, const double *aB, 
       rc = 0;
     }
   }
-  free(aCrossA);
-  free(aEdgesA);
-  free(aCrossB);
-  free(aEdgesB);
+  ne_free(aCrossA);
+  ne_free(aEdgesA);
+  ne_free(aCrossB);
+  ne_free(aEdgesB);
   return rc;
 }
 

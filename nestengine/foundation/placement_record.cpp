@@ -3,6 +3,7 @@
  * (see placement_record.h).
  */
 #include "nestengine/foundation/placement_record.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -42,9 +43,9 @@ static void plaz_free_slot(PlazRec *p, int32_t entry, int32_t kind, int32_t slot
   StencilOutlineRec **aList = pBlock->lists[slot];
   for (int32_t i = 0; i < pCounts->counts[slot]; i++) {
     free_outline(aList[i]);
-    free(aList[i]);
+    ne_free(aList[i]);
   }
-  free(aList);
+  ne_free(aList);
   pBlock->lists[slot] = nullptr;
   pCounts->counts[slot] = 0;
 }
@@ -55,16 +56,16 @@ int32_t plaz_free_record_one(void) {
   while (p->count > 0) remove_plaz_entry(1, p->count);
   for (int32_t j = 0; j < PLAZ_KIND_COUNT; j++) {
     for (int32_t e = 0; e < p->capacity; e++) {
-      if (p->outline_blocks[j] != nullptr) free(p->outline_blocks[j][e]);
-      if (p->count_blocks[j] != nullptr) free(p->count_blocks[j][e]);
+      if (p->outline_blocks[j] != nullptr) ne_free(p->outline_blocks[j][e]);
+      if (p->count_blocks[j] != nullptr) ne_free(p->count_blocks[j][e]);
     }
-    free(p->outline_blocks[j]);
-    free(p->count_blocks[j]);
+    ne_free(p->outline_blocks[j]);
+    ne_free(p->count_blocks[j]);
   }
-  free(p->flip);
-  free(p->angle);
-  free(p->pos);
-  free(p->stencil);
+  ne_free(p->flip);
+  ne_free(p->angle);
+  ne_free(p->pos);
+  ne_free(p->stencil);
   memset(p, 0, sizeof *p);
   return 0;
 }
@@ -92,20 +93,20 @@ static int32_t plaz_grow_record(PlazRec *p, int32_t nNew) {
         plaz_grow((void **)&p->count_blocks[j], nOld, nNew, sizeof(PlazCountBlock *)) != 0)
       return 99;
     for (int32_t e = nOld; e < nNew; e++) {
-      p->outline_blocks[j][e] = (PlazOutlineBlock *)calloc(1, sizeof(PlazOutlineBlock));
-      p->count_blocks[j][e] = (PlazCountBlock *)calloc(1, sizeof(PlazCountBlock));
+      p->outline_blocks[j][e] = (PlazOutlineBlock *)ne_calloc(1, sizeof(PlazOutlineBlock));
+      p->count_blocks[j][e] = (PlazCountBlock *)ne_calloc(1, sizeof(PlazCountBlock));
       if (p->outline_blocks[j][e] == nullptr || p->count_blocks[j][e] == nullptr) {
         /* The later kinds' slots are not there yet: undo this kind's new blocks. */
         for (int32_t f = nOld; f <= e; f++) {
-          free(p->outline_blocks[j][f]);
-          free(p->count_blocks[j][f]);
+          ne_free(p->outline_blocks[j][f]);
+          ne_free(p->count_blocks[j][f]);
           p->outline_blocks[j][f] = nullptr;
           p->count_blocks[j][f] = nullptr;
         }
         for (int32_t k = 0; k < j; k++) {
           for (int32_t f = nOld; f < nNew; f++) {
-            free(p->outline_blocks[k][f]);
-            free(p->count_blocks[k][f]);
+            ne_free(p->outline_blocks[k][f]);
+            ne_free(p->count_blocks[k][f]);
           }
         }
         return 99;
@@ -122,11 +123,11 @@ static int32_t plaz_copy_slot(PlazRec *p, int32_t entry, const StencilRec *pSten
                               int32_t kind, int32_t slot) {
   int32_t n = pStencil->outline_counts[kind][slot];
   if (n < 1) return 0;
-  StencilOutlineRec **aList = (StencilOutlineRec **)calloc((size_t)n, sizeof *aList);
+  StencilOutlineRec **aList = (StencilOutlineRec **)ne_calloc((size_t)n, sizeof *aList);
   if (aList == nullptr) return 99;
   p->outline_blocks[kind][entry]->lists[slot] = aList;
   for (int32_t i = 0; i < n; i++) {
-    StencilOutlineRec *pCopy = (StencilOutlineRec *)malloc(sizeof *pCopy);
+    StencilOutlineRec *pCopy = (StencilOutlineRec *)ne_malloc(sizeof *pCopy);
     if (pCopy == nullptr) return 99;
     init_outline(pCopy);
     copy_outline(pStencil->outlines[kind][slot][i], pCopy);
@@ -281,7 +282,7 @@ int32_t bestimme_extremwerte_einer_flip_dreh_schabl(int32_t stencil, int32_t fli
                                             : nullptr;
     double *aPts = nullptr;
     if (pOutline != nullptr && pOutline->count > 0) {
-      aPts = (double *)malloc(2 * (size_t)pOutline->count * sizeof *aPts);
+      aPts = (double *)ne_malloc(2 * (size_t)pOutline->count * sizeof *aPts);
     }
     if (aPts != nullptr) {
       int32_t n = pOutline->count;
@@ -294,7 +295,7 @@ int32_t bestimme_extremwerte_einer_flip_dreh_schabl(int32_t stencil, int32_t fli
       xmax = aPts[2 * aExt[1]];
       ymax = aPts[2 * aExt[2] + 1];
       ymin = aPts[2 * aExt[3] + 1];
-      free(aPts);
+      ne_free(aPts);
     }
   }
   if (pXmin != nullptr) *pXmin = xmin + ox;
@@ -317,7 +318,7 @@ double max_width_over_rotations(int32_t stencil, int32_t code) {
   if (n < 1 || intervals_expand(&pStencil->rot_intervals, M_PI / 180.0, INT32_MAX, &aAngles,
                                 &nAngles) != 0)
     return 0.0;
-  double *aPts = (double *)malloc(2 * (size_t)n * sizeof *aPts);
+  double *aPts = (double *)ne_malloc(2 * (size_t)n * sizeof *aPts);
   double widest = 0.0;
   if (aPts != nullptr) {
     memcpy(aPts, pOutline->pts, 2 * (size_t)n * sizeof *aPts);
@@ -331,9 +332,9 @@ double max_width_over_rotations(int32_t stencil, int32_t code) {
       double width = aPts[2 * aExt[1]] - aPts[2 * aExt[0]];
       if (width > widest) widest = width;
     }
-    free(aPts);
+    ne_free(aPts);
   }
-  free(aAngles);
+  ne_free(aAngles);
   return widest;
 }
 
@@ -343,7 +344,7 @@ int32_t copy_star_decomposition(struct StarDecomposition **ppDst,
                                 const struct StarDecomposition *pSrc) {
   if (pSrc == nullptr) return 1;
   if (*ppDst == nullptr) {
-    *ppDst = (StarDecomposition *)calloc(1, sizeof(StarDecomposition));
+    *ppDst = (StarDecomposition *)ne_calloc(1, sizeof(StarDecomposition));
     if (*ppDst == nullptr) return 99;
   }
   StarDecomposition *pDst = *ppDst;
@@ -352,20 +353,20 @@ int32_t copy_star_decomposition(struct StarDecomposition **ppDst,
   pDst->count = 0;
   int32_t n = pSrc->count;
   if (n < 1) return 0;
-  double **aPieces = (double **)calloc((size_t)n, sizeof *aPieces);
-  int32_t *aCounts = (int32_t *)calloc((size_t)n, sizeof *aCounts);
+  double **aPieces = (double **)ne_calloc((size_t)n, sizeof *aPieces);
+  int32_t *aCounts = (int32_t *)ne_calloc((size_t)n, sizeof *aCounts);
   int32_t result = aPieces != nullptr && aCounts != nullptr ? 0 : 99;
   for (int32_t i = 0; result == 0 && i < n; i++) {
     size_t size = 2 * (size_t)pSrc->counts[i] * sizeof(double);
-    aPieces[i] = (double *)malloc(size > 0 ? size : 1);
+    aPieces[i] = (double *)ne_malloc(size > 0 ? size : 1);
     if (aPieces[i] == nullptr) result = 99;
     else memcpy(aPieces[i], pSrc->pieces[i], size);
     aCounts[i] = pSrc->counts[i];
   }
   if (result != 0) {
-    for (int32_t i = 0; aPieces != nullptr && i < n; i++) free(aPieces[i]);
-    free(aPieces);
-    free(aCounts);
+    for (int32_t i = 0; aPieces != nullptr && i < n; i++) ne_free(aPieces[i]);
+    ne_free(aPieces);
+    ne_free(aCounts);
     return 99;
   }
   pDst->pieces = aPieces;

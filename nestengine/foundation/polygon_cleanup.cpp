@@ -3,6 +3,7 @@
  * polygon_cleanup.h).
  */
 #include "nestengine/foundation/polygon_cleanup.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -81,7 +82,7 @@ int32_t find_duplicate_polygons(double **aaPolygons, const int32_t *aCounts, int
                                 int32_t **paFlags, int32_t *pNumber) {
   NEST_COUNT_CALL();
   *pNumber = 0;
-  int32_t *aFlags = (int32_t *)calloc((size_t)(m > 0 ? m : 1), sizeof(int32_t));
+  int32_t *aFlags = (int32_t *)ne_calloc((size_t)(m > 0 ? m : 1), sizeof(int32_t));
   *paFlags = aFlags;
   if (!aFlags) return 99;
   for (int32_t i = 0; i + 1 < m; i++) {

@@ -4,6 +4,7 @@
  * Leaves the hull to convex_hull.cpp and the turns to polygon_transform.cpp.
  */
 #include "nestengine/foundation/polygon_distance.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -82,16 +83,16 @@ int32_t min_area_bounding_rectangle(const double *aPts, int32_t n, const double 
     if (n < 1) return 9;
     if (convex_hull(aPts, n, &aH, &nH) != 0) return 99;
   } else {
-    aH = (double *)malloc(sizeof(double) * 2 * (size_t)nHull);
+    aH = (double *)ne_malloc(sizeof(double) * 2 * (size_t)nHull);
     if (!aH) return 99;
     memcpy(aH, aHull, sizeof(double) * 2 * (size_t)nHull);
   }
-  double *aRect = (double *)malloc(sizeof(double) * 8);
-  double *aWork = (double *)malloc(sizeof(double) * 2 * (size_t)(nH > 0 ? nH : 1));
+  double *aRect = (double *)ne_malloc(sizeof(double) * 8);
+  double *aWork = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(nH > 0 ? nH : 1));
   if (!aRect || !aWork || nH < 1) {
-    free(aH);
-    free(aRect);
-    free(aWork);
+    ne_free(aH);
+    ne_free(aRect);
+    ne_free(aWork);
     return aRect && aWork ? 9 : 99;
   }
   double best = NEST_INFINITY;
@@ -111,8 +112,8 @@ int32_t min_area_bounding_rectangle(const double *aPts, int32_t n, const double 
     rotate_polygon_about(aCorners, 4, pI[0], pI[1], a, 1);
     memcpy(aRect, aCorners, sizeof aCorners);
   }
-  free(aH);
-  free(aWork);
+  ne_free(aH);
+  ne_free(aWork);
   *ppRect = aRect;
   return 0;
 }

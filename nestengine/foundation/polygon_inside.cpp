@@ -4,6 +4,7 @@
  * Leaves the edge tests to segments.cpp and the error list to error_details.cpp.
  */
 #include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -93,7 +94,7 @@ int32_t inner_angles(const double *aPts, int32_t n, double *aAngles, int32_t *pF
 int32_t compute_inner_angles(const double *aPts, int32_t n, double **ppAngles, int32_t *pFlag) {
   NEST_COUNT_CALL();
   *ppAngles = nullptr;
-  double *aAngles = (double *)malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
+  double *aAngles = (double *)ne_malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
   if (!aAngles) return 99;
   *ppAngles = aAngles;
   return inner_angles(aPts, n, aAngles, pFlag);
@@ -115,7 +116,7 @@ int32_t bestimme_inneren_punkt(const double *aPts, int32_t n, double *pResult) {
   }
   double y0 = miny + (maxy - miny) * NEST_INNER_SCAN;
   pResult[1] = y0;
-  double *aX = (double *)malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
+  double *aX = (double *)ne_malloc(sizeof(double) * (size_t)(n > 0 ? n : 1));
   if (!aX) return 99;
   int32_t nX = 0;
   for (int32_t i = 0; i < n; i++) {
@@ -151,7 +152,7 @@ int32_t bestimme_inneren_punkt(const double *aPts, int32_t n, double *pResult) {
       pResult[0] = m;
     }
   }
-  free(aX);
+  ne_free(aX);
   if (best == 0.0) {
     append_error_entry("bestimme_inneren_punkt", dl, nCallCount,
                        "(FEHLER): Keinen inneren Punkt gefunden.");

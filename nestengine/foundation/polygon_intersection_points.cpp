@@ -11,6 +11,7 @@
  * Owns nothing beyond one call; the set operations' walk lives in polygon_set_operations.cpp.
  */
 #include "nestengine/foundation/polygon_intersection_points.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -398,18 +399,18 @@ static int32_t remove_shared_stretches(IsctSearch *pS) {
     if (bSame || bSwapped) aDrop[nDrop++] = x;
   }
   for (int32_t d = nDrop - 1; d >= 0; d--) remove_point(pS, aDrop[d]);
-  free(aDrop);
+  ne_free(aDrop);
   return 0;
 }
 
 static void search_release(IsctSearch *pS) {
-  free(pS->a.aPts);
-  free(pS->a.aMap);
-  free(pS->b.aPts);
-  free(pS->b.aMap);
-  free(pS->aX);
-  free(pS->aXToA);
-  free(pS->aXToB);
+  ne_free(pS->a.aPts);
+  ne_free(pS->a.aMap);
+  ne_free(pS->b.aPts);
+  ne_free(pS->b.aMap);
+  ne_free(pS->aX);
+  ne_free(pS->aXToA);
+  ne_free(pS->aXToB);
   *pS = IsctSearch{};
 }
 
@@ -419,7 +420,7 @@ static void hand_out(T *aArray, T **paOut) {
   if (paOut) {
     *paOut = aArray;
   } else {
-    free(aArray);
+    ne_free(aArray);
   }
 }
 
@@ -485,9 +486,9 @@ int32_t polygon_intersection_points(const double *aPointsA, int32_t nCountA,
   }
   if (rc != 0) search_release(&search);
   if (search.k == 0) {
-    free(search.aX);
-    free(search.aXToA);
-    free(search.aXToB);
+    ne_free(search.aX);
+    ne_free(search.aXToA);
+    ne_free(search.aXToB);
     search.aX = nullptr;
     search.aXToA = nullptr;
     search.aXToB = nullptr;
@@ -578,12 +579,12 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
 }
 
 void intersection_data_release(IntersectionData *pData) {
-  free(pData->aA);
-  free(pData->aAMap);
-  free(pData->aB);
-  free(pData->aBMap);
-  free(pData->aX);
-  free(pData->aXToA);
-  free(pData->aXToB);
+  ne_free(pData->aA);
+  ne_free(pData->aAMap);
+  ne_free(pData->aB);
+  ne_free(pData->aBMap);
+  ne_free(pData->aX);
+  ne_free(pData->aXToA);
+  ne_free(pData->aXToB);
   *pData = IntersectionData{};
 }

@@ -6,6 +6,7 @@
  * polygon_inside.cpp.
  */
 #include "nestengine/foundation/polygon_relation.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -199,7 +200,7 @@ int32_t polygons_intersect(const double *aPtsA, const double *aUnusedA, int32_t 
   double aBoxS[4];
   box_of(pS->aPts, pS->n, aBoxS);
   int32_t nLEdges = pL->open ? pL->n - 1 : pL->n;
-  int32_t *aCand = (int32_t *)malloc(sizeof(int32_t) * (size_t)(nLEdges > 0 ? nLEdges : 1));
+  int32_t *aCand = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(nLEdges > 0 ? nLEdges : 1));
   if (!aCand) return 99;
   int32_t nCand = 0;
   for (int32_t i = 0; i < nLEdges; i++) {
@@ -232,7 +233,7 @@ int32_t polygons_intersect(const double *aPtsA, const double *aUnusedA, int32_t 
         result = POLYGONS_OVERLAP;
     }
   }
-  free(aCand);
+  ne_free(aCand);
   *pResult = result;
   return 0;
 }

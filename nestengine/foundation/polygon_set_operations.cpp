@@ -26,6 +26,7 @@
  * polygon_overlap_area.cpp.
  */
 #include "nestengine/foundation/polygon_set_operations.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -75,20 +76,20 @@ static const char kTooManyVertices[] = "(PROBLEM): Zu viele Ecken.";
 void release_polygon_set(double ***polygons, double ***angleArrays, double **areas,
                          int32_t **counts, int32_t *number) {
   for (int32_t j = 0; j < *number; j++) {
-    if (*polygons) free((*polygons)[j]);
-    if (angleArrays && *angleArrays) free((*angleArrays)[j]);
+    if (*polygons) ne_free((*polygons)[j]);
+    if (angleArrays && *angleArrays) ne_free((*angleArrays)[j]);
   }
-  free(*polygons);
+  ne_free(*polygons);
   *polygons = nullptr;
   if (angleArrays) {
-    free(*angleArrays);
+    ne_free(*angleArrays);
     *angleArrays = nullptr;
   }
   if (areas) {
-    free(*areas);
+    ne_free(*areas);
     *areas = nullptr;
   }
-  free(*counts);
+  ne_free(*counts);
   *counts = nullptr;
   *number = 0;
 }
@@ -200,10 +201,10 @@ static int32_t udi_bridged_difference(const UdiCall *pCall) {
     rc = join_polygons_by_bridge(aA, 0, pCall->countA, aB, 0, pCall->countB, 1, &aJoined,
                                  nullptr, &nJoined, NEST_INFINITY, &joined);
   }
-  free(aA);
-  free(aB);
+  ne_free(aA);
+  ne_free(aB);
   if (rc != 0 || !joined || aJoined == nullptr) {
-    free(aJoined);
+    ne_free(aJoined);
     return 99;
   }
   clean_polygon(aJoined, nullptr, &nJoined, UDI_CLEAN_OPTIONS, 0, UDI_CLEAN_SPIKE_AREA,
@@ -214,13 +215,13 @@ static int32_t udi_bridged_difference(const UdiCall *pCall) {
      outline encloses nothing, and the difference is empty rather than a zero-area outline. */
   const double areaA = udi_copy_area(pCall->pointsA, pCall->countA, pCall->areaA);
   if (nJoined < 3 || fabs(area) <= UDI_EMPTY_BRIDGE_SHARE * fabs(areaA)) {
-    free(aJoined);
+    ne_free(aJoined);
     return 0;
   }
   rc = udi_hand_out_arrays(pCall, 1);
   if (rc == 0) rc = udi_hand_out_outline(pCall, 0, aJoined, nJoined, nullptr, area);
   if (rc != 0) udi_release_outputs(pCall);
-  free(aJoined);
+  ne_free(aJoined);
   return rc;
 }
 
@@ -387,9 +388,9 @@ static int32_t udi_drop_duplicates(int32_t nBuilt) {
       if (aFlags[s]) udi_pool.aSlots[s].valid = 0;
     }
   }
-  free(aFlags);
-  free(aPolygons);
-  free(aCounts);
+  ne_free(aFlags);
+  ne_free(aPolygons);
+  ne_free(aCounts);
   return rc;
 }
 
@@ -627,7 +628,7 @@ int32_t npolygon_udi_shifted_retry(const double *pointsA, int32_t reservedA, dou
                       relation, reserved1, reserved2, polygons, angleArrays, areas, counts,
                       number, 0, operation);
   }
-  free(aMovedB);
+  ne_free(aMovedB);
   if (rc == 0) return 0;
   *number = 0;
   *polygons = nullptr;

@@ -9,6 +9,7 @@
  * Leaves the use of the slots to polygon_set_operations.cpp.
  */
 #include "nestengine/foundation/polygon_set_operations_int.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdlib.h>
 
@@ -21,8 +22,8 @@ static int32_t udi_slot_create(UdiSlot *pSlot, int32_t nCapacity) {
   pSlot->aPoints = (double *)grow_or_alloc_array(nullptr, 0, 2 * nCapacity, sizeof(double));
   pSlot->aAngles = (double *)grow_or_alloc_array(nullptr, 0, nCapacity, sizeof(double));
   if (pSlot->aPoints && pSlot->aAngles) return 0;
-  free(pSlot->aPoints);
-  free(pSlot->aAngles);
+  ne_free(pSlot->aPoints);
+  ne_free(pSlot->aAngles);
   pSlot->aPoints = pSlot->aAngles = nullptr;
   return 99;
 }

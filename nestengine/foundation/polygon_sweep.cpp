@@ -2,6 +2,7 @@
  * polygon_sweep.cpp: sweeping a polygon along a segment (see polygon_sweep.h).
  */
 #include "nestengine/foundation/polygon_sweep.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -40,13 +41,13 @@ int32_t is_y_monotone(const double *aPts, int32_t n, int32_t *pTop, int32_t *pBo
 /* A one-polygon set of m points (copied) with room for its angles. Returns 0, or 99. */
 static int32_t single_set(const double *aPts, int32_t m, double ***pppPolys, int32_t **ppCounts,
                           int32_t *pNumber) {
-  double **aaPolys = (double **)malloc(sizeof(double *));
-  int32_t *aCounts = (int32_t *)malloc(sizeof(int32_t));
-  double *aCopy = (double *)malloc((size_t)m * 2 * sizeof(double));
+  double **aaPolys = (double **)ne_malloc(sizeof(double *));
+  int32_t *aCounts = (int32_t *)ne_malloc(sizeof(int32_t));
+  double *aCopy = (double *)ne_malloc((size_t)m * 2 * sizeof(double));
   if (!aaPolys || !aCounts || !aCopy) {
-    free(aaPolys);
-    free(aCounts);
-    free(aCopy);
+    ne_free(aaPolys);
+    ne_free(aCounts);
+    ne_free(aCopy);
     return 99;
   }
   memcpy(aCopy, aPts, (size_t)m * 2 * sizeof(double));
@@ -99,12 +100,12 @@ static int32_t sweep_monotone(const double *aQ, const double *aAngles, int32_t n
 /* The shifted polyline of a polygon that is not monotone: falling edges move by d. A new
    array of *pM points, or null when memory is short. */
 static double *shift_falling_edges(const double *aQ, int32_t n, double d, int32_t *pM) {
-  double *aOut = (double *)malloc((size_t)n * 4 * sizeof(double));
-  int32_t *aDir = (int32_t *)malloc((size_t)n * sizeof(int32_t));
+  double *aOut = (double *)ne_malloc((size_t)n * 4 * sizeof(double));
+  int32_t *aDir = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
   int32_t m = 0;
   if (!aOut || !aDir) {
-    free(aOut);
-    free(aDir);
+    ne_free(aOut);
+    ne_free(aDir);
     *pM = 0;
     return nullptr;
   }
@@ -124,7 +125,7 @@ static double *shift_falling_edges(const double *aQ, int32_t n, double d, int32_
       m++;
     }
   }
-  free(aDir);
+  ne_free(aDir);
   *pM = m;
   return aOut;
 }
@@ -132,17 +133,17 @@ static double *shift_falling_edges(const double *aQ, int32_t n, double d, int32_
 /* The angles of the set: the given ones, or computed; 1 when a computation fails. */
 static int32_t set_angles(double **aaPolys, const int32_t *aCounts, int32_t number,
                           double ***pppAngles) {
-  double **aa = (double **)calloc((size_t)number, sizeof(double *));
+  double **aa = (double **)ne_calloc((size_t)number, sizeof(double *));
   if (!aa) return 1;
   int32_t rc = 0;
   for (int32_t i = 0; i < number && rc == 0; i++) {
-    aa[i] = (double *)calloc((size_t)(aCounts[i] > 0 ? aCounts[i] : 1), sizeof(double));
+    aa[i] = (double *)ne_calloc((size_t)(aCounts[i] > 0 ? aCounts[i] : 1), sizeof(double));
     if (!aa[i]) rc = 1;
     else if (aCounts[i] >= 3 && inner_angles(aaPolys[i], aCounts[i], aa[i], nullptr) != 0) rc = 1;
   }
   if (rc) {
-    for (int32_t i = 0; i < number; i++) free(aa[i]);
-    free(aa);
+    for (int32_t i = 0; i < number; i++) ne_free(aa[i]);
+    ne_free(aa);
     return 1;
   }
   *pppAngles = aa;
@@ -164,13 +165,13 @@ int32_t sweep_polygon(const double *aPts, const double *aAngles, double area, in
     direction += NEST_PI;
     d = -d;
   }
-  double *aQ = (double *)malloc((size_t)n * 2 * sizeof(double));
-  double *aOut = (double *)malloc(((size_t)n + 2) * 2 * sizeof(double));
-  double *aOutAngles = (double *)malloc(((size_t)n + 2) * sizeof(double));
+  double *aQ = (double *)ne_malloc((size_t)n * 2 * sizeof(double));
+  double *aOut = (double *)ne_malloc(((size_t)n + 2) * 2 * sizeof(double));
+  double *aOutAngles = (double *)ne_malloc(((size_t)n + 2) * sizeof(double));
   if (!aQ || !aOut || !aOutAngles) {
-    free(aQ);
-    free(aOut);
-    free(aOutAngles);
+    ne_free(aQ);
+    ne_free(aOut);
+    ne_free(aOutAngles);
     return 1;
   }
   memcpy(aQ, aPts, (size_t)n * 2 * sizeof(double));
@@ -212,24 +213,24 @@ int32_t sweep_polygon(const double *aPts, const double *aAngles, double area, in
       int32_t m = 0;
       double *aLine = shift_falling_edges(aQ, n, d, &m);
       if (aLine) split_self_intersections(aLine, m, pppPolys, pNumber, nullptr, ppCounts);
-      free(aLine);
+      ne_free(aLine);
     }
   }
-  free(aQ);
+  ne_free(aQ);
 
   int32_t rc = bMonotone < 0 ? 1 : 0;
   /* Angles and areas, then the turn back into the caller's frame. */
   if (rc == 0 && pppAngles) {
     if (bGivenAngles && *pNumber == 1) {
-      double **aa = (double **)malloc(sizeof(double *));
-      double *a = (double *)malloc((size_t)(*ppCounts)[0] * sizeof(double));
+      double **aa = (double **)ne_malloc(sizeof(double *));
+      double *a = (double *)ne_malloc((size_t)(*ppCounts)[0] * sizeof(double));
       if (aa && a) {
         memcpy(a, aOutAngles, (size_t)(*ppCounts)[0] * sizeof(double));
         aa[0] = a;
         *pppAngles = aa;
       } else {
-        free(aa);
-        free(a);
+        ne_free(aa);
+        ne_free(a);
         rc = 1;
       }
     } else {
@@ -237,7 +238,7 @@ int32_t sweep_polygon(const double *aPts, const double *aAngles, double area, in
     }
   }
   if (rc == 0 && ppAreas) {
-    *ppAreas = (double *)malloc((size_t)(*pNumber > 0 ? *pNumber : 1) * sizeof(double));
+    *ppAreas = (double *)ne_malloc((size_t)(*pNumber > 0 ? *pNumber : 1) * sizeof(double));
     if (!*ppAreas) rc = 1;
     for (int32_t i = 0; rc == 0 && i < *pNumber; i++) {
       if (bMonotone == 1 && area >= 0.0 && *pNumber == 1 && (*ppCounts)[0] > 2) {
@@ -252,8 +253,8 @@ int32_t sweep_polygon(const double *aPts, const double *aAngles, double area, in
   }
   for (int32_t i = 0; i < *pNumber; i++)
     rotate_polygon_about((*pppPolys)[i], (*ppCounts)[i], cx, cy, direction, 1);
-  free(aOut);
-  free(aOutAngles);
+  ne_free(aOut);
+  ne_free(aOutAngles);
   if (rc != 0) {
     free_polygon_set(*pppPolys, pppAngles ? *pppAngles : nullptr, *ppCounts,
                      ppAreas ? *ppAreas : nullptr, *pNumber);
@@ -291,8 +292,8 @@ int32_t sweep_polygon_multi(const double *aPts, const double *aAngles, double ar
                      ppAreas ? *ppAreas : nullptr, *pNumber);
     rc = sweep_polygon(aKeep, aKeepAngles, keepArea, nKeep, pppPolys, pNumber, pppAngles,
                        ppAreas, ppCounts, aDistances[s], aDirections[s], 0);
-    free(aKeep);
-    free(aKeepAngles);
+    ne_free(aKeep);
+    ne_free(aKeepAngles);
   }
   return rc;
 }

@@ -6,6 +6,7 @@
  * compiler. Owns nothing but call counters.
  */
 #include "nestengine/foundation/polygon_transform.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -124,13 +125,13 @@ int32_t mirror_polygon_about_line(double *aPts, double *aVertexVals, int32_t n, 
     *ppOutPts = nullptr;
     if (pOutN) *pOutN = 0;
     size_t nAlloc = n > 0 ? (size_t)n : 1;
-    aDst = (double *)malloc(nAlloc * 2 * sizeof(double));
+    aDst = (double *)ne_malloc(nAlloc * 2 * sizeof(double));
     aDstVals = nullptr;
     bool bWantVals = aVertexVals != nullptr && ppOutVals != nullptr;
-    if (bWantVals && aDst) aDstVals = (double *)malloc(nAlloc * sizeof(double));
+    if (bWantVals && aDst) aDstVals = (double *)ne_malloc(nAlloc * sizeof(double));
     if (aDst == nullptr || (bWantVals && aDstVals == nullptr)) {
-      free(aDst);
-      free(aDstVals);
+      ne_free(aDst);
+      ne_free(aDstVals);
       return 99;
     }
     *ppOutPts = aDst;

@@ -5,6 +5,7 @@
  * polygon_transform.cpp.
  */
 #include "nestengine/foundation/segment_clip.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -38,10 +39,10 @@ void add_piece(PieceList *pList, const double *pFrom, const double *pTo) {
 void hand_out(PieceList *pList, double **ppOut, int32_t *pCount) {
   if (!ppOut) return;
   if (pList->count == 0) {
-    free(pList->aPieces);
+    ne_free(pList->aPieces);
     *ppOut = nullptr;
   } else {
-    double *p = (double *)realloc(pList->aPieces, sizeof(double) * 4 * (size_t)pList->count);
+    double *p = (double *)ne_realloc(pList->aPieces, sizeof(double) * 4 * (size_t)pList->count);
     *ppOut = p ? p : pList->aPieces;  /* a failed shrink keeps the larger block */
   }
   *pCount = pList->count;
@@ -168,13 +169,13 @@ int32_t clip_segment_by_polygon(const double *aPts, int32_t n, const double *aSe
      zero-length end pieces of the line mode. */
   size_t nRoom = (size_t)(n > 0 ? n : 0) + 3;
   PieceList in = {nullptr, 0}, out = {nullptr, 0};
-  double *aX = (double *)malloc(sizeof(double) * 2 * nRoom);
-  if (ppInside) in.aPieces = (double *)malloc(sizeof(double) * 4 * nRoom);
-  if (ppOutside) out.aPieces = (double *)malloc(sizeof(double) * 4 * nRoom);
+  double *aX = (double *)ne_malloc(sizeof(double) * 2 * nRoom);
+  if (ppInside) in.aPieces = (double *)ne_malloc(sizeof(double) * 4 * nRoom);
+  if (ppOutside) out.aPieces = (double *)ne_malloc(sizeof(double) * 4 * nRoom);
   if (!aX || (ppInside && !in.aPieces) || (ppOutside && !out.aPieces)) {
-    free(aX);
-    free(in.aPieces);
-    free(out.aPieces);
+    ne_free(aX);
+    ne_free(in.aPieces);
+    ne_free(out.aPieces);
     return 99;
   }
 
@@ -228,7 +229,7 @@ int32_t clip_segment_by_polygon(const double *aPts, int32_t n, const double *aSe
     bInside = !bInside;
     add_piece(bInside ? &in : &out, aX + 2 * m, pQ2);
   }
-  free(aX);
+  ne_free(aX);
   hand_out(&in, ppInside, pInsideCount);
   hand_out(&out, ppOutside, pOutsideCount);
   return 0;

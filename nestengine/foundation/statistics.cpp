@@ -2,6 +2,7 @@
  * statistics.cpp: statistics slots (see statistics.h).
  */
 #include "nestengine/foundation/statistics.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -70,7 +71,7 @@ int32_t stat_reset(int32_t slot) {
 int32_t stat_free(int32_t slot) {
   StatSlot *p = &aStats[slot];
   aStatInUse[slot] = 0;
-  free(p->ring);
+  ne_free(p->ring);
   p->ring = nullptr;
   p->capacity = 0;
   return 0;

@@ -5,6 +5,7 @@
  * Sections: helpers; KBF; GP; extremes; frames; EQD sets; circle.
  */
 #include "nestengine/foundation/stencil_outlines.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -104,8 +105,8 @@ static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, int32_t bHole, dou
   /* Mode 1 goes around the arcs with a negative bulge: those bulge out of a clockwise outline. */
   int32_t bClockwise = !(_kbfAreaWithArcs(pSrc) < 0.0);
   int32_t mode = bClockwise != (bHole != 0) ? 1 : 0;
-  double **aaEdge = (double **)calloc((size_t)n, sizeof *aaEdge);
-  int32_t *aEdgeCount = (int32_t *)calloc((size_t)n, sizeof *aEdgeCount);
+  double **aaEdge = (double **)ne_calloc((size_t)n, sizeof *aaEdge);
+  int32_t *aEdgeCount = (int32_t *)ne_calloc((size_t)n, sizeof *aEdgeCount);
   int32_t rc = (aaEdge && aEdgeCount) ? 0 : 99;
   int32_t nTotal = 0;
   for (int32_t i = 0; rc == 0 && i < n; i++) {
@@ -124,7 +125,7 @@ static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, int32_t bHole, dou
   }
   double *aPts = nullptr;
   if (rc == 0) {
-    aPts = (double *)malloc(2 * sizeof(double) * (size_t)(nTotal > 0 ? nTotal : 1));
+    aPts = (double *)ne_malloc(2 * sizeof(double) * (size_t)(nTotal > 0 ? nTotal : 1));
     if (!aPts) rc = 99;
   }
   int32_t nAt = 0;
@@ -133,10 +134,10 @@ static int32_t _kbfReplaceArcs(const StencilOutlineRec *pSrc, int32_t bHole, dou
       memcpy(aPts + 2 * nAt, aaEdge[i], 2 * sizeof(double) * (size_t)(aEdgeCount[i] - 1));
       nAt += aEdgeCount[i] - 1;
     }
-    free(aaEdge[i]);
+    ne_free(aaEdge[i]);
   }
-  free(aaEdge);
-  free(aEdgeCount);
+  ne_free(aaEdge);
+  ne_free(aEdgeCount);
   *paPts = aPts;
   *pnCount = rc == 0 ? nTotal : 0;
   return rc;
@@ -163,7 +164,7 @@ static int32_t _kbfBuild(const StencilOutlineRec *pSrc, int32_t bHole, StencilOu
   int32_t nFlag = 0;
   int32_t rc = compute_inner_angles(aPts, n, &aAngles, &nFlag);
   if (rc == 2) {  /* crosses itself: one finer clean-up, then measure again */
-    free(aAngles);
+    ne_free(aAngles);
     clean_polygon(aPts, nullptr, &n, CLEAN_COINCIDENT | CLEAN_CORNERS | CLEAN_CROSSINGS |
                   CLEAN_STRAIGHT, 1, KBF_REPAIR_TOLERANCE, KBF_REPAIR_TOLERANCE, 0.0);
     pDst->count = n;
@@ -172,7 +173,7 @@ static int32_t _kbfBuild(const StencilOutlineRec *pSrc, int32_t bHole, StencilOu
   }
   if (rc == 99) return 99;
   if (rc == 9) {  /* below three vertices nothing was measured */
-    free(aAngles);
+    ne_free(aAngles);
     aAngles = nullptr;
     nFlag = 0;
   }
@@ -231,8 +232,8 @@ static int32_t _gpPass(GpWork *pWork, const double *aSrcPts, const double *aSrcA
 
 /* Makes a pass result the current one and books its area. */
 static void _gpTake(GpWork *pWork, double *aPts, double *aAngles, int32_t n, double added) {
-  free(pWork->aPts);
-  free(pWork->aAngles);
+  ne_free(pWork->aPts);
+  ne_free(pWork->aAngles);
   pWork->aPts = aPts;
   pWork->aAngles = aAngles;
   pWork->n = n;
@@ -295,8 +296,8 @@ static int32_t _gpBuildOuter(StencilRec *p, const StencilOutlineRec *pKbf, Stenc
     }
     if (rc != 0) break;
     if (work.used + added > work.budget) {
-      free(aPts);
-      free(aAngles);
+      ne_free(aPts);
+      ne_free(aAngles);
       break;
     }
     int32_t nBefore = work.n;
@@ -479,7 +480,7 @@ int32_t erzeuge_rahmen_umrisse(int32_t selection, int32_t k, int32_t options) {
 static int32_t _eqdGrow(void **ppBlock, int32_t nOld, size_t elem_size) {
   void *pNew = grow_or_alloc_array(*ppBlock, nOld, nOld + 1, elem_size);
   if (!pNew) return 99;
-  if (nOld == 0) free(*ppBlock);  /* a block left by an earlier growth that failed half way */
+  if (nOld == 0) ne_free(*ppBlock);  /* a block left by an earlier growth that failed half way */
   *ppBlock = pNew;
   return 0;
 }
@@ -545,15 +546,15 @@ int32_t erzeuge_eqd_umrisse(int32_t selection, int32_t k, int32_t source, double
     polygon_perimeter(pKbf->pts, pKbf->count, 0, &perimeter);
   double step = perimeter / wanted;
 
-  double *aPts = (double *)malloc(2 * sizeof(double) * (size_t)n);
-  int32_t *aSrc = (int32_t *)malloc(sizeof(int32_t) * (size_t)n);
+  double *aPts = (double *)ne_malloc(2 * sizeof(double) * (size_t)n);
+  int32_t *aSrc = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)n);
   int32_t nSets = p->eqd_count;
   if (!aPts || !aSrc || _eqdGrow((void **)&p->eqd_pts, nSets, sizeof *p->eqd_pts) ||
       _eqdGrow((void **)&p->eqd_src, nSets, sizeof *p->eqd_src) ||
       _eqdGrow((void **)&p->eqd_n, nSets, sizeof *p->eqd_n) ||
       _eqdGrow((void **)&p->eqd_step, nSets, sizeof *p->eqd_step)) {
-    free(aPts);
-    free(aSrc);
+    ne_free(aPts);
+    ne_free(aSrc);
     return 99;
   }
   _eqdWalk(pKbf->pts, pKbf->count, n, step, aPts, aSrc);

@@ -3,6 +3,7 @@
  * release, and the small helpers on stencils (see stencil_table.h).
  */
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -16,7 +17,7 @@
 #include "nestengine/placement/nesting_request.h"
 
 /* Frees an owned block and clears the pointer, so that a second release finds nothing. */
-#define FREE_AND_CLEAR(p) (free(p), (p) = nullptr)
+#define FREE_AND_CLEAR(p) (ne_free(p), (p) = nullptr)
 
 StencilRec *stencil_table = nullptr;
 int32_t stencil_count = 0;
@@ -62,22 +63,22 @@ int32_t grow_stencil_table(int32_t n) {
   if (nNew == n) {
     /* First growth of the request: zeroed blocks of exactly n + 1 entries. The order array of
        the previous request is replaced here. */
-    StencilRec *aTable = (StencilRec *)calloc((size_t)n + 1, sizeof(StencilRec));
-    int32_t *aOrder = (int32_t *)calloc((size_t)n + 1, sizeof(int32_t));
+    StencilRec *aTable = (StencilRec *)ne_calloc((size_t)n + 1, sizeof(StencilRec));
+    int32_t *aOrder = (int32_t *)ne_calloc((size_t)n + 1, sizeof(int32_t));
     if (!aTable || !aOrder) {
-      free(aTable);
-      free(aOrder);
+      ne_free(aTable);
+      ne_free(aOrder);
       return 0;
     }
-    free(stencil_order);
+    ne_free(stencil_order);
     stencil_table = aTable;
     stencil_order = aOrder;
   } else {
     StencilRec *aTable =
-        (StencilRec *)realloc(stencil_table, ((size_t)nNew + 1) * sizeof(StencilRec));
+        (StencilRec *)ne_realloc(stencil_table, ((size_t)nNew + 1) * sizeof(StencilRec));
     if (!aTable) return 0;
     stencil_table = aTable;
-    int32_t *aOrder = (int32_t *)realloc(stencil_order, ((size_t)nNew + 1) * sizeof(int32_t));
+    int32_t *aOrder = (int32_t *)ne_realloc(stencil_order, ((size_t)nNew + 1) * sizeof(int32_t));
     if (!aOrder) return 0;  /* the table grew; the capacity stays, so both stay consistent */
     stencil_order = aOrder;
   }
@@ -87,7 +88,7 @@ int32_t grow_stencil_table(int32_t n) {
 
 /* A fresh extremes array: elements 0 to 3 start a minimum (1e99) or a maximum (-1e99). */
 static double *new_extremes(double start) {
-  double *a = (double *)calloc(STENCIL_EXTREMES_SLOTS, sizeof(double));
+  double *a = (double *)ne_calloc(STENCIL_EXTREMES_SLOTS, sizeof(double));
   if (a)
     for (int32_t i = 0; i < 4; i++) a[i] = start;
   return a;
@@ -145,7 +146,7 @@ int32_t free_outline(StencilOutlineRec *pOutline) {
 /* A copy of n elements of elem_size bytes, or null (for a null source or short memory). */
 static void *copy_block(const void *pSrc, int32_t n, size_t elem_size) {
   if (!pSrc || n < 1) return nullptr;
-  void *p = malloc((size_t)n * elem_size);
+  void *p = ne_malloc((size_t)n * elem_size);
   if (p) memcpy(p, pSrc, (size_t)n * elem_size);
   return p;
 }
@@ -169,13 +170,13 @@ int32_t copy_outline(const StencilOutlineRec *pSrc, StencilOutlineRec *pDst) {
 int32_t stencil_new_outlines(StencilRec *pStencil, int32_t kind, int32_t slot, int32_t n) {
   stencil_free_outlines(pStencil, kind, slot);
   if (n < 1) return 0;
-  StencilOutlineRec **a = (StencilOutlineRec **)calloc((size_t)n, sizeof *a);
+  StencilOutlineRec **a = (StencilOutlineRec **)ne_calloc((size_t)n, sizeof *a);
   if (!a) return 99;
   for (int32_t j = 0; j < n; j++) {
-    a[j] = (StencilOutlineRec *)malloc(sizeof(StencilOutlineRec));
+    a[j] = (StencilOutlineRec *)ne_malloc(sizeof(StencilOutlineRec));
     if (!a[j]) {
-      for (int32_t i = 0; i < j; i++) free(a[i]);
-      free(a);
+      for (int32_t i = 0; i < j; i++) ne_free(a[i]);
+      ne_free(a);
       return 99;
     }
     init_outline(a[j]);
@@ -189,9 +190,9 @@ void stencil_free_outlines(StencilRec *pStencil, int32_t kind, int32_t slot) {
   StencilOutlineRec **a = pStencil->outlines[kind][slot];
   for (int32_t j = 0; a && j < pStencil->outline_counts[kind][slot]; j++) {
     free_outline(a[j]);
-    free(a[j]);
+    ne_free(a[j]);
   }
-  free(a);
+  ne_free(a);
   pStencil->outlines[kind][slot] = nullptr;
   pStencil->outline_counts[kind][slot] = 0;
 }
@@ -200,34 +201,34 @@ int32_t release_stencil(int32_t k) {
   if (!stencil_table || k < 1 || k > stencil_capacity_count) return 0;
   StencilRec *p = &stencil_table[k];
   strcpy(p->name, "UNGUELTIG");
-  free(p->ext_xmin);
-  free(p->ext_ymin);
-  free(p->ext_xmax);
-  free(p->ext_ymax);
+  ne_free(p->ext_xmin);
+  ne_free(p->ext_ymin);
+  ne_free(p->ext_xmax);
+  ne_free(p->ext_ymax);
   p->ext_xmin = p->ext_ymin = p->ext_xmax = p->ext_ymax = nullptr;
   for (int32_t kind = 0; kind < STENCIL_KIND_COUNT; kind++)
     for (int32_t slot = 0; slot < STENCIL_SLOT_COUNT; slot++) stencil_free_outlines(p, kind, slot);
 
   for (int32_t i = 0; i < p->eqd_count; i++) {
-    free(p->eqd_pts[i]);
-    free(p->eqd_src[i]);
+    ne_free(p->eqd_pts[i]);
+    ne_free(p->eqd_src[i]);
   }
   FREE_AND_CLEAR(p->eqd_pts);
   FREE_AND_CLEAR(p->eqd_src);
   FREE_AND_CLEAR(p->eqd_n);
   FREE_AND_CLEAR(p->eqd_step);
   p->eqd_count = 0;
-  for (int32_t i = 0; i < p->relation_count; i++) free(p->relations[i].partner_name);
+  for (int32_t i = 0; i < p->relation_count; i++) ne_free(p->relations[i].partner_name);
   FREE_AND_CLEAR(p->relations);
   p->relation_count = 0;
   FREE_AND_CLEAR(p->pattern_constraints);
   p->pattern_count = 0;
   for (int32_t i = 0; i < p->strip_count; i++) {
     if (!p->strips[i]) continue;
-    free(p->strips[i]->partners);
-    free(p->strips[i]->partner_rec);
-    free(p->strips[i]->offsets);
-    free(p->strips[i]);
+    ne_free(p->strips[i]->partners);
+    ne_free(p->strips[i]->partner_rec);
+    ne_free(p->strips[i]->offsets);
+    ne_free(p->strips[i]);
   }
   FREE_AND_CLEAR(p->strips);
   p->strip_count = 0;
@@ -235,9 +236,9 @@ int32_t release_stencil(int32_t k) {
   for (int32_t i = 0; i < p->variant_group_count; i++) {
     StencilVariantGroup *pGroup = &p->variant_groups[i];
     for (int32_t j = 0; pGroup->member_counts && j < pGroup->member_count; j++)
-      free(pGroup->member_counts[j]);
-    free(pGroup->member_counts);
-    free(pGroup->members);
+      ne_free(pGroup->member_counts[j]);
+    ne_free(pGroup->member_counts);
+    ne_free(pGroup->members);
   }
   FREE_AND_CLEAR(p->variant_groups);
   p->variant_group_count = 0;
@@ -246,9 +247,9 @@ int32_t release_stencil(int32_t k) {
   FREE_AND_CLEAR(p->proximity_b);
   FREE_AND_CLEAR(p->proximity_c);
   p->proximity_count = 0;
-  free(p->rot_intervals.lower);
-  free(p->rot_intervals.upper);
-  free(p->rot_intervals.step);
+  ne_free(p->rot_intervals.lower);
+  ne_free(p->rot_intervals.upper);
+  ne_free(p->rot_intervals.step);
   p->rot_intervals = IntervalList{nullptr, nullptr, nullptr, 0};
   FREE_AND_CLEAR(p->config_code);
 
@@ -283,7 +284,7 @@ int32_t stencil_release_star_decomposition(int32_t k) {
   for (int32_t j = 1; j < k; j++)
     if (stencil_table[j].star_decomposition == pStar) return 0;  /* j owns it */
   free_star_decomposition(pStar);
-  free(pStar);
+  ne_free(pStar);
   for (int32_t j = k + 1; j <= stencil_capacity_count; j++)
     if (stencil_table[j].star_decomposition == pStar) stencil_table[j].star_decomposition = nullptr;
   return 0;

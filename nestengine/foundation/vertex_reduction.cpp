@@ -24,6 +24,7 @@
  * vertex clean-up to polygon_cleanup.h.
  */
 #include "nestengine/foundation/vertex_reduction.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -329,21 +330,21 @@ static void _vbtApplyQuad(VbtState *p, const HeapEntry *pEntry) {
 /* ---- Set-up, result and clean-up ----------------------------------------------------------- */
 
 static void _vbtFree(VbtState *p) {
-  free(p->aPts);
-  free(p->aAngles);
-  free(p->aNext);
-  free(p->aPrev);
-  free(p->aStamp);
+  ne_free(p->aPts);
+  ne_free(p->aAngles);
+  ne_free(p->aNext);
+  ne_free(p->aPrev);
+  ne_free(p->aStamp);
   heap_free(p->pHeap);
 }
 
 static int32_t _vbtSetUp(VbtState *p, const double *aPoints, const double *aAngles) {
   int32_t n = p->n;
-  p->aPts = (double *)malloc((size_t)n * 2 * sizeof(double));
-  p->aAngles = (double *)malloc((size_t)n * sizeof(double));
-  p->aNext = (int32_t *)malloc((size_t)n * sizeof(int32_t));
-  p->aPrev = (int32_t *)malloc((size_t)n * sizeof(int32_t));
-  p->aStamp = (int32_t *)calloc((size_t)n, sizeof(int32_t));
+  p->aPts = (double *)ne_malloc((size_t)n * 2 * sizeof(double));
+  p->aAngles = (double *)ne_malloc((size_t)n * sizeof(double));
+  p->aNext = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
+  p->aPrev = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
+  p->aStamp = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
   p->pHeap = heap_create(n, 0);
   if (!p->aPts || !p->aAngles || !p->aNext || !p->aPrev || !p->aStamp || !p->pHeap) return 99;
   memcpy(p->aPts, aPoints, (size_t)n * 2 * sizeof(double));
@@ -376,11 +377,11 @@ static int32_t _vbtSetUp(VbtState *p, const double *aPoints, const double *aAngl
 static int32_t _vbtResult(const VbtState *p, int32_t start, double **paResultPoints,
                           double **paResultAngles, int32_t *pnResultCount) {
   int32_t c = p->count;
-  double *aOut = (double *)malloc((size_t)c * 2 * sizeof(double));
-  double *aOutAngles = paResultAngles ? (double *)malloc((size_t)c * sizeof(double)) : nullptr;
+  double *aOut = (double *)ne_malloc((size_t)c * 2 * sizeof(double));
+  double *aOutAngles = paResultAngles ? (double *)ne_malloc((size_t)c * sizeof(double)) : nullptr;
   if (aOut == nullptr || (paResultAngles != nullptr && aOutAngles == nullptr)) {
-    free(aOut);
-    free(aOutAngles);
+    ne_free(aOut);
+    ne_free(aOutAngles);
     return 99;
   }
   int32_t v = start;

@@ -7,6 +7,7 @@
  * the two crossings that starts on the right side, closed by the crossings themselves.
  */
 #include "nestengine/hodographs/half_plane_clip.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -90,7 +91,7 @@ bool polygon_left_of_line(const double *aPts, int32_t n, const double *pLine) {
 }
 
 int32_t copy_points(const double *aPts, int32_t n, double **ppOut, int32_t *pOutCount) {
-  *ppOut = (double *)malloc(sizeof(double) * 2 * (size_t)n);
+  *ppOut = (double *)ne_malloc(sizeof(double) * 2 * (size_t)n);
   if (!*ppOut) return 99;
   memcpy(*ppOut, aPts, sizeof(double) * 2 * (size_t)n);
   *pOutCount = n;
@@ -119,7 +120,7 @@ int32_t copy_run(const double *aPts, int32_t n, const Crossings *pX, int32_t fro
   int32_t last = pX->aIndex[to] + wrap - (pX->aVertex[to] ? 1 : 0);
   int32_t nVertices = last - first + 1;
   if (nVertices < 0) return 1;
-  double *aOut = (double *)malloc(sizeof(double) * 2 * (size_t)(nVertices + 2));
+  double *aOut = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(nVertices + 2));
   if (!aOut) return 99;
   aOut[0] = pX->aPts[2 * from];
   aOut[1] = pX->aPts[2 * from + 1];
@@ -197,7 +198,7 @@ int32_t convex_polygon_schnitt_mit_halbebene(const double *aPts, int32_t n, doub
     }
   }
   if (rc != 0) {
-    free(*ppOut);
+    ne_free(*ppOut);
     *ppOut = nullptr;
     *pOutCount = 0;
   }

@@ -17,6 +17,7 @@
  *   boundary ends after 100 n steps or points with a failure.
  */
 #include "nestengine/hodographs/outer_contour.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -47,8 +48,8 @@ typedef struct Contour {
 } Contour;
 
 int32_t build_walk_work(const double *aSegs, int32_t n, WalkWork *pWork) {
-  pWork->aDirs = (double *)malloc(sizeof(double) * 2 * (size_t)n);
-  pWork->aBoxes = (double *)malloc(sizeof(double) * 4 * (size_t)n);
+  pWork->aDirs = (double *)ne_malloc(sizeof(double) * 2 * (size_t)n);
+  pWork->aBoxes = (double *)ne_malloc(sizeof(double) * 4 * (size_t)n);
   if (!pWork->aDirs || !pWork->aBoxes) return 99;
   for (int32_t i = 0; i < n; i++) {
     const double *pSeg = &aSegs[4 * i];
@@ -65,7 +66,7 @@ int32_t build_walk_work(const double *aSegs, int32_t n, WalkWork *pWork) {
 int32_t contour_append(Contour *pContour, const double *pPoint) {
   if (pContour->count == pContour->capacity) {
     int32_t nNew = pContour->capacity < 8 ? 16 : 2 * pContour->capacity;
-    double *aNew = (double *)realloc(pContour->aPts, sizeof(double) * 2 * (size_t)nNew);
+    double *aNew = (double *)ne_realloc(pContour->aPts, sizeof(double) * 2 * (size_t)nNew);
     if (!aNew) return 99;
     pContour->aPts = aNew;
     pContour->capacity = nNew;
@@ -324,8 +325,8 @@ int32_t ermittle_aussenumriss_aus_kanten(const double *aSegs, int32_t n, double 
   }
 done:
   if (rc != 0) append_error_entry(zWalkName, dl, nCallCount, "Interner Fehler");
-  free(contour.aPts);
-  free(work.aDirs);
-  free(work.aBoxes);
+  ne_free(contour.aPts);
+  ne_free(work.aDirs);
+  ne_free(work.aBoxes);
   return rc;
 }

@@ -5,6 +5,7 @@
  * Leaves the cleaning of each piece to clean_polygon and the areas to polygon_signed_area.
  */
 #include "nestengine/hodographs/polygon_difference.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -127,13 +128,13 @@ typedef struct DifferencePieces {
 
 static void pieces_release(DifferencePieces *pOut, int32_t m) {
   for (int32_t t = 0; t < m; t++) {
-    if (pOut->aPieces) free(pOut->aPieces[t]);
-    if (pOut->aAngles) free(pOut->aAngles[t]);
+    if (pOut->aPieces) ne_free(pOut->aPieces[t]);
+    if (pOut->aAngles) ne_free(pOut->aAngles[t]);
   }
-  free(pOut->aPieces);
-  free(pOut->aAngles);
-  free(pOut->aCounts);
-  free(pOut->aAreas);
+  ne_free(pOut->aPieces);
+  ne_free(pOut->aAngles);
+  ne_free(pOut->aCounts);
+  ne_free(pOut->aAreas);
   *pOut = DifferencePieces{};
 }
 
@@ -292,8 +293,8 @@ int32_t polygon_difference(const double *aPoints1, const double *aUnused1, int32
       rc = difference_walk(&out, aQ1, nQ1, aQ2, nQ2, aContacts, m, nCallCount);
     }
   }
-  free(aQ1);
-  free(aQ2);
+  ne_free(aQ1);
+  ne_free(aQ2);
   if (rc != 0) {
     pieces_release(&out, m);
     return rc;

@@ -16,6 +16,7 @@
  *   per request.
  */
 #include "nestengine/hodographs/star_pieces.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -41,9 +42,9 @@ typedef struct PieceList {
 } PieceList;
 
 void free_piece_list(PieceList *pList) {
-  for (int32_t i = 0; i < pList->count; i++) free(pList->aaPieces[i]);
-  free(pList->aaPieces);
-  free(pList->aCounts);
+  for (int32_t i = 0; i < pList->count; i++) ne_free(pList->aaPieces[i]);
+  ne_free(pList->aaPieces);
+  ne_free(pList->aCounts);
   memset(pList, 0, sizeof(*pList));
 }
 
@@ -51,13 +52,13 @@ void free_piece_list(PieceList *pList) {
 int32_t piece_list_append(PieceList *pList, double *aPiece, int32_t n) {
   if (pList->count == pList->capacity) {
     int32_t nNew = pList->capacity < 4 ? 8 : 2 * pList->capacity;
-    double **aaNew = (double **)realloc(pList->aaPieces, sizeof(double *) * (size_t)nNew);
+    double **aaNew = (double **)ne_realloc(pList->aaPieces, sizeof(double *) * (size_t)nNew);
     if (aaNew) pList->aaPieces = aaNew;
-    int32_t *aNew = aaNew ? (int32_t *)realloc(pList->aCounts, sizeof(int32_t) * (size_t)nNew)
+    int32_t *aNew = aaNew ? (int32_t *)ne_realloc(pList->aCounts, sizeof(int32_t) * (size_t)nNew)
                           : nullptr;
     if (aNew) pList->aCounts = aNew;
     if (!aaNew || !aNew) {
-      free(aPiece);
+      ne_free(aPiece);
       return 99;
     }
     pList->capacity = nNew;
@@ -74,7 +75,7 @@ bool has_kernel(const double *aPts, int32_t n, int32_t *pFailingEdge) {
   int32_t nKernel = 0, failing = -1;
   polygon_kernel(aPts, n, nullptr, &aKernel, &nKernel, &failing);
   bool bKernel = aKernel != nullptr;
-  free(aKernel);
+  ne_free(aKernel);
   if (pFailingEdge) *pFailingEdge = failing;
   return bKernel;
 }
@@ -150,7 +151,7 @@ int32_t polygon_kernel(const double *aPts, int32_t n, const int32_t *aExtremes,
   double ylo = aPts[2 * aExtremes[EXTREME_MIN_Y] + 1] - HG_KERNEL_BOX_MARGIN;
   double yhi = aPts[2 * aExtremes[EXTREME_MAX_Y] + 1] + HG_KERNEL_BOX_MARGIN;
   double size = fmax(xhi - xlo, yhi - ylo);
-  double *aCurrent = (double *)malloc(sizeof(double) * 8);
+  double *aCurrent = (double *)ne_malloc(sizeof(double) * 8);
   if (!aCurrent) {
     *pFailingEdge = 0;
     return 99;
@@ -164,9 +165,9 @@ int32_t polygon_kernel(const double *aPts, int32_t n, const int32_t *aExtremes,
     int32_t nNext = 0;
     int32_t rc = convex_polygon_schnitt_mit_halbebene(aCurrent, nCurrent, pA[0], pA[1], pB[0],
                                                       pB[1], 2.0 * size, &aNext, &nNext);
-    free(aCurrent);
+    ne_free(aCurrent);
     if (rc != 0 || nNext == 0) {
-      free(aNext);
+      ne_free(aNext);
       *pFailingEdge = i;
       return rc;
     }
@@ -209,11 +210,11 @@ int32_t split_at_diagonal(const double *aPts, int32_t n, int32_t a, int32_t b, d
   NEST_COUNT_CALL();
   int32_t nPiece = b - a + 1;
   int32_t nRest = n - nPiece + 2;
-  *ppPiece = (double *)malloc(sizeof(double) * 2 * (size_t)nPiece);
-  *ppRest = (double *)malloc(sizeof(double) * 2 * (size_t)nRest);
+  *ppPiece = (double *)ne_malloc(sizeof(double) * 2 * (size_t)nPiece);
+  *ppRest = (double *)ne_malloc(sizeof(double) * 2 * (size_t)nRest);
   if (!*ppPiece || !*ppRest) {
-    free(*ppPiece);
-    free(*ppRest);
+    ne_free(*ppPiece);
+    ne_free(*ppRest);
     *ppPiece = *ppRest = nullptr;
     *pPieceCount = *pRestCount = 0;
     return 99;
@@ -236,7 +237,7 @@ int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaP
   *paCounts = nullptr;
   *pCount = 0;
   PieceList pieces = {nullptr, nullptr, 0, 0};
-  double *aQ = n > 0 ? (double *)malloc(sizeof(double) * 2 * (size_t)n) : nullptr;
+  double *aQ = n > 0 ? (double *)ne_malloc(sizeof(double) * 2 * (size_t)n) : nullptr;
   double *aWindow = nullptr;
   double *aAngles = nullptr;
   int32_t m = n;
@@ -248,8 +249,8 @@ int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaP
     double *aKernel = nullptr;
     int32_t nKernel = 0, failing = -1;
     if (polygon_kernel(aQ, m, nullptr, &aKernel, &nKernel, &failing) == 0 && aKernel) {
-      free(aKernel);
-      free(aAngles);
+      ne_free(aKernel);
+      ne_free(aAngles);
       aAngles = nullptr;
       if (piece_list_append(&pieces, aQ, m) != 0) {
         aQ = nullptr;
@@ -261,7 +262,7 @@ int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaP
       return 0;
     }
     /* Q laid out twice, so that Q started at any vertex is a contiguous window. */
-    aWindow = (double *)malloc(sizeof(double) * 4 * (size_t)m);
+    aWindow = (double *)ne_malloc(sizeof(double) * 4 * (size_t)m);
     if (!aWindow) break;
     memcpy(aWindow, aQ, sizeof(double) * 2 * (size_t)m);
     memcpy(&aWindow[2 * m], aQ, sizeof(double) * 2 * (size_t)m);
@@ -275,29 +276,29 @@ int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaP
       break;
     }
     if (piece_list_append(&pieces, aPiece, nPiece) != 0) {
-      free(aRest);
+      ne_free(aRest);
       break;
     }
-    free(aQ);
-    free(aWindow);
-    free(aAngles);
+    ne_free(aQ);
+    ne_free(aWindow);
+    ne_free(aAngles);
     aWindow = nullptr;
     aAngles = nullptr;
     aQ = aRest;
     m = nRest;
   }
-  free(aQ);
-  free(aWindow);
-  free(aAngles);
+  ne_free(aQ);
+  ne_free(aWindow);
+  ne_free(aAngles);
   free_piece_list(&pieces);
   return 99;
 }
 
 void free_star_pieces(StarDecomposition *pDecomposition) {
   if (!pDecomposition) return;
-  for (int32_t i = 0; i < pDecomposition->count; i++) free(pDecomposition->pieces[i]);
-  free(pDecomposition->pieces);
-  free(pDecomposition->counts);
+  for (int32_t i = 0; i < pDecomposition->count; i++) ne_free(pDecomposition->pieces[i]);
+  ne_free(pDecomposition->pieces);
+  ne_free(pDecomposition->counts);
   memset(pDecomposition, 0, sizeof(*pDecomposition));
 }
 
@@ -314,11 +315,11 @@ StarDecomposition *decompose_stencil(int32_t k) {
   if (p->outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] < 1) return nullptr;
   const StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
   if (!pOutline || !pOutline->pts) return nullptr;
-  StarDecomposition *pStar = (StarDecomposition *)malloc(sizeof(StarDecomposition));
+  StarDecomposition *pStar = (StarDecomposition *)ne_malloc(sizeof(StarDecomposition));
   if (!pStar) return nullptr;
   if (decompose_into_star_pieces(pOutline->pts, pOutline->count, &pStar->pieces, &pStar->counts,
                                  &pStar->count) != 0) {
-    free(pStar);
+    ne_free(pStar);
     return nullptr;
   }
   return pStar;

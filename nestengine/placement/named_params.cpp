@@ -2,6 +2,7 @@
  * named_params.cpp: the named parameters as name and text (provisional, see named_params.h).
  */
 #include "nestengine/placement/named_params.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -32,7 +33,7 @@ int32_t define_named_param(const char *zName, const char *zValue, int32_t type) 
   if (!zCopy) return 99;
   for (int32_t i = 0; i < nParams; i++) {
     if (strcmp(aParams[i].zName, zName) == 0) {
-      free(aParams[i].zValue);
+      ne_free(aParams[i].zValue);
       aParams[i].zValue = zCopy;
       aParams[i].type = type;
       return 0;
@@ -40,8 +41,8 @@ int32_t define_named_param(const char *zName, const char *zValue, int32_t type) 
   }
   char *zNameCopy = string_duplicate(zName);
   if (!zNameCopy || nParams == NAMED_PARAM_MAX) {
-    free(zNameCopy);
-    free(zCopy);
+    ne_free(zNameCopy);
+    ne_free(zCopy);
     return 99;
   }
   aParams[nParams].zName = zNameCopy;

@@ -6,6 +6,7 @@
  * result is what the engine computed: there is no special-cased input with fixed answers.
  */
 #include "nestengine/placement/nesting_api.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -169,7 +170,7 @@ int32_t textile_nesting_api(
   if (DUMP == NESTING_DUMP_THEN_RUN || DUMP == NESTING_DUMP_ONLY) {
     zDumpName = write_order_dump();
     if (DUMP == NESTING_DUMP_ONLY) {
-      free(zDumpName);
+      ne_free(zDumpName);
       return 0;
     }
   }
@@ -180,7 +181,7 @@ int32_t textile_nesting_api(
     error_details_add_int(polygon_count);
     report_error_details("textile_nesting_api", dl, nCallCount,
                          error_details_get());
-    free(zDumpName);
+    ne_free(zDumpName);
     return 1;
   }
 
@@ -209,7 +210,7 @@ int32_t textile_nesting_api(
   if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE && result == 1)
     write_failure_dump(zDumpName);
   free_engine_data();
-  free(zDumpName);
+  ne_free(zDumpName);
   return result;
 }
 

@@ -2,6 +2,7 @@
  * request_validation.cpp: request validation and stencil building (see request_validation.h).
  */
 #include "nestengine/placement/request_validation.h"
+#include "nestengine/foundation/engine_alloc.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -79,7 +80,7 @@ static int32_t fill_stencil(int32_t k) {
   } else if (intervals_reset(p)) {
     return 99;
   }
-  p->group = (int32_t *)malloc(sizeof(int32_t));
+  p->group = (int32_t *)ne_malloc(sizeof(int32_t));
   if (!p->group) return 99;
   *p->group = nest_request.placement_groups ? nest_request.placement_groups[i] : 0;
   if (nest_request.placement_groups && nest_request.placement_groups[i] >= 1)
@@ -87,7 +88,7 @@ static int32_t fill_stencil(int32_t k) {
 
   if (stencil_new_outlines(p, STENCIL_KIND_REQUEST, STENCIL_SLOT_OUTER, 1)) return 99;
   StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0];
-  pOutline->pts = (double *)malloc((size_t)n * 2 * sizeof(double));
+  pOutline->pts = (double *)ne_malloc((size_t)n * 2 * sizeof(double));
   if (!pOutline->pts) return 99;
   memcpy(pOutline->pts, aSrc, (size_t)n * 2 * sizeof(double));
   pOutline->count = n;
