@@ -1,0 +1,5 @@
+/* surface_limits.cpp: the surface size of the current request, with its values at load. */
+#include "nestengine/foundation/surface_limits.h"
+
+double current_surface_width = 148.0;
+double max_surface_length = 20000.0;
