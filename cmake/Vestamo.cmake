@@ -1,11 +1,15 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-#   vestamo_library(DEPS <targets...> [SYSTEM_LIBS <libs...>] [TEST_DEPS <targets...>])
+#   vestamo_library(DEPS <targets...> [SYSTEM_LIBS <libs...>] [TEST_DEPS <targets...>]
+#                   [PART_OF <library>])
 #
 # builds the folder's *.cpp into the static library vestamo_<folder> (slashes become _), with the
 # repository root as include directory (headers are included as "geometry/dpoint.h"), and, when the
 # folder has tests/*.cpp, the test executable vestamo_<folder>_tests registered with CTest; when it
 # has bench/*.cpp, the Google Benchmark executable vestamo_<folder>_bench (built, not run by CTest).
+#
+# With PART_OF, the folder's sources go into <library>, shared by the folders of one layer that
+# call each other (see layers.txt), and vestamo_<folder> is the name by which others link it.
 
 set(VESTAMO_WARNINGS -Wall -Wextra)
 
@@ -37,10 +41,20 @@ function(vestamo_target_name out)
 endfunction()
 
 function(vestamo_library)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM_LIBS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PART_OF" "DEPS;SYSTEM_LIBS;TEST_DEPS" ${ARGN})
   vestamo_target_name(lib)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  if(sources)
+  if(ARG_PART_OF)
+    if(NOT TARGET ${ARG_PART_OF})
+      add_library(${ARG_PART_OF} STATIC)
+      target_include_directories(${ARG_PART_OF} PUBLIC ${PROJECT_SOURCE_DIR})
+      vestamo_compile_options(${ARG_PART_OF})
+    endif()
+    target_sources(${ARG_PART_OF} PRIVATE ${sources})
+    target_link_libraries(${ARG_PART_OF} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
+    add_library(${lib} INTERFACE)
+    target_link_libraries(${lib} INTERFACE ${ARG_PART_OF})
+  elseif(sources)
     add_library(${lib} STATIC ${sources})
     target_include_directories(${lib} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${lib} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS})
