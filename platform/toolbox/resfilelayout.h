@@ -1,12 +1,12 @@
 /*
- * resourcesInt.h: the constants of the binary resource-file layout, shared by the reader
+ * resfilelayout.h: the constants of the binary resource-file layout, shared by the reader
  * (resources.cpp, whose opening comment lays the layout out field by field) and the resource
  * compiler (tools/rescomp), which writes it.
  *
  * This header owns only the numbers; it holds no code.
  */
-#ifndef VESTAMO_TOOLBOX_RESOURCES_INT_H
-#define VESTAMO_TOOLBOX_RESOURCES_INT_H
+#ifndef VESTAMO_TOOLBOX_RESFILELAYOUT_H
+#define VESTAMO_TOOLBOX_RESFILELAYOUT_H
 
 #include <stdint.h>
 
