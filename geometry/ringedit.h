@@ -101,8 +101,8 @@ VertexRec *findMarkedInRun(VertexRec *first, VertexRec *last); /* first marked, 
 
 /* ---- Joining rings ---- */
 /* Moves b's ring so that b lies on a; a's old outgoing edge becomes straight, a takes over b's
-   outgoing edge and b is freed, with the dimensions ending at it. a's old outgoing edge and b's old incoming edge are left for
-   the caller to relink (connectWithOldEdge) or free. */
+   outgoing edge and b is freed, with the dimensions ending at it. a's old outgoing edge and
+   b's old incoming edge are left for the caller to relink (connectWithOldEdge) or free. */
 void joinRingAtVertex(VertexRec *a, VertexRec *b);
 /* a's outgoing edge becomes straight (no gap) and is relinked to run from a to b. */
 void connectWithOldEdge(VertexRec *a, VertexRec *b);

@@ -25,8 +25,8 @@
 
 /* The numbers body returned in an unprivileged child that worked in folder; nothing when the
    child could not be started, could not drop its rights or did not finish. */
-inline std::optional<std::vector<long>> runUnprivileged(const std::string &folder,
-                                                       const std::function<std::vector<long>()> &body) {
+inline std::optional<std::vector<long>> runUnprivileged(
+    const std::string &folder, const std::function<std::vector<long>()> &body) {
   bool bRoot = geteuid() == 0;
   uid_t uid = 0;
   gid_t gid = 0;
