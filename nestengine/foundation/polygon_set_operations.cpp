@@ -42,6 +42,7 @@
 #include "nestengine/foundation/join_polygons_by_bridge.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_cleanup.h"
+#include "nestengine/foundation/polygon_common_area.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_relation.h"
 #include "nestengine/foundation/polygon_set_operations_int.h"
@@ -485,6 +486,94 @@ static int32_t udi_implausible(const UdiCall *pCall, char *zText, size_t nText) 
   return 1;
 }
 
+/* How far a result's area may stray from the reference: 1e-6 of the larger input area for
+   rounding, and 1e-6 per unit of outline length for the points the intersection search snaps
+   together. */
+#define UDI_CHECK_RELATIVE 1e-6
+#define UDI_CHECK_SNAP 1e-6
+#define UDI_BRIDGE_BAND 1.0   /* the bridge band is at most this wide */
+
+static double udi_bbox_diagonal(const double *aPts, int32_t n) {
+  double xlo = aPts[0], xhi = aPts[0], ylo = aPts[1], yhi = aPts[1];
+  for (int32_t i = 1; i < n; i++) {
+    xlo = fmin(xlo, aPts[2 * i]);
+    xhi = fmax(xhi, aPts[2 * i]);
+    ylo = fmin(ylo, aPts[2 * i + 1]);
+    yhi = fmax(yhi, aPts[2 * i + 1]);
+  }
+  return hypot(xhi - xlo, yhi - ylo);
+}
+
+static const char *udi_operation_label(int32_t op) {
+  switch (op) {
+    case BOOLEAN_INTERSECTION: return "INTERSECTION";
+    case BOOLEAN_UNION: return "UNION";
+    default: return "DIFFERENCE";
+  }
+}
+
+/* Checks a result against the inputs themselves, independently of the walk that built it:
+   every outline is simple, and the areas add up to the area of the operation computed from
+   the common area of A and B (polygon_common_area). Writes the message into zText and returns
+   1 when the result does not hold; 0 when it does. */
+static int32_t udi_off_reference(const UdiCall *pCall, char *zText, size_t nText) {
+  const int32_t op = pCall->operation;
+  const int32_t relation = pCall->relation ? *pCall->relation : -1;
+  /* A union of outlines that do not cross hands out both side by side; any other union its
+     outer outline first and then its holes. */
+  const int32_t bHoles = op == BOOLEAN_UNION && relation != POLYGON_RELATION_DISJOINT;
+  /* The difference without a hole has no result for a B inside A. */
+  if (op == BOOLEAN_DIFFERENCE_NO_HOLE && relation == POLYGON_RELATION_B_IN_A) {
+    if (*pCall->number == 0) return 0;
+    snprintf(zText, nText, "(DIFFERENCE): Ergebnis trotz innenliegendem Umriss2.");
+    return 1;
+  }
+  double sum = 0.0;
+  for (int32_t j = 0; j < *pCall->number; j++) {
+    const double *aPts = (*pCall->polygons)[j];
+    const int32_t n = (*pCall->counts)[j];
+    int32_t simple = 0;
+    if (outline_is_simple(aPts, n, &simple) != 0 || !simple) {
+      snprintf(zText, nText, "(PROBLEM): Rueckgabepolygon %d ist nicht einfach.", (int)j);
+      return 1;
+    }
+    double area = 0.0;
+    polygon_signed_area(aPts, n, &area);
+    if (!(area > 0.0)) {
+      snprintf(zText, nText, "Flaeche des Rueckgabepolygons %d ist negativ.", (int)j);
+      return 1;
+    }
+    sum += (bHoles && j > 0) ? -area : area;
+  }
+  double areaA = 0.0, areaB = 0.0, common = 0.0, lengthA = 0.0, lengthB = 0.0;
+  polygon_signed_area(pCall->pointsA, pCall->countA, &areaA);
+  polygon_signed_area(pCall->pointsB, pCall->countB, &areaB);
+  polygon_perimeter(pCall->pointsA, pCall->countA, 0, &lengthA);
+  polygon_perimeter(pCall->pointsB, pCall->countB, 0, &lengthB);
+  if (polygon_common_area(pCall->pointsA, pCall->countA, pCall->pointsB, pCall->countB,
+                          &common) != 0) {
+    snprintf(zText, nText, "(PROBLEM): Zu wenig Speicher fuer die Flaechenpruefung.");
+    return 1;
+  }
+  const double tol = UDI_CHECK_RELATIVE * fmax(fabs(areaA), fabs(areaB)) +
+                     UDI_CHECK_SNAP * (lengthA + lengthB);
+  double want = areaA - common;
+  if (op == BOOLEAN_INTERSECTION) want = common;
+  if (op == BOOLEAN_UNION) want = areaA + areaB - common;
+  double lowest = want - tol;
+  /* A bridged difference also loses the band, at most as wide as the bridge and as long as
+     A is across. */
+  if (op == BOOLEAN_DIFFERENCE && relation == POLYGON_RELATION_B_IN_A) {
+    lowest -= UDI_BRIDGE_BAND * udi_bbox_diagonal(pCall->pointsA, pCall->countA);
+  }
+  if (sum >= lowest && sum <= want + tol) return 0;
+  snprintf(zText, nText,
+           "(%s): Flaechensumme der Restumrisse (%.6f) weicht von der Flaeche der Operation "
+           "(%.6f) ab.",
+           udi_operation_label(op), sum, want);
+  return 1;
+}
+
 int32_t udi_retry(const UdiCall *pCall) {
   return npolygon_udi_shifted_retry(pCall->pointsA, pCall->reservedA, pCall->areaA,
                                     pCall->countA, pCall->pointsB, pCall->reservedB,
@@ -500,8 +589,16 @@ static int32_t udi_repair(const UdiCall *pCall, int32_t pz, const char *zText) {
   gRetryDepth++;
   int32_t rc = udi_retry(pCall);
   gRetryDepth = 0;
-  if (rc != 0) append_error_entry("npolygon_udi", dl, pz, zText);
-  return rc;
+  if (rc != 0) {
+    append_error_entry("npolygon_udi", dl, pz, zText);
+    return rc;
+  }
+  /* The retry worked on a moved B: its result must still hold for the B of this call. */
+  char zCheck[512];
+  if (!udi_off_reference(pCall, zCheck, sizeof zCheck)) return 0;
+  udi_release_outputs(pCall);
+  append_error_entry("npolygon_udi", dl, pz, zCheck);
+  return 99;
 }
 
 /* ------------------------------------------------------------------------------------------ */
@@ -511,7 +608,13 @@ static int32_t udi_repair(const UdiCall *pCall, int32_t pz, const char *zText) {
 int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pData) {
   const int32_t pz = gUdiCallCount;
   const int32_t k = pData->k;
-  if (k < 2) return udi_without_crossing(pCall);
+  if (k < 2) {
+    int32_t rc = udi_without_crossing(pCall);
+    char zText[512];
+    if (rc != 0 || !udi_off_reference(pCall, zText, sizeof zText)) return rc;
+    /* Outlines that nearly coincide can hide their crossings from the search. */
+    return udi_repair(pCall, pz, zText);
+  }
   udi_set_relation(pCall, POLYGON_RELATION_CROSSING);
   /* Each walk visits every vertex of both lists at most once, plus the points themselves. */
   const int32_t nLimit = pData->nA + pData->nB + k;
@@ -560,7 +663,10 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
     }
   }
   char zText[512];
-  if (!udi_implausible(pCall, zText, sizeof zText)) return 0;
+  if (!udi_implausible(pCall, zText, sizeof zText) &&
+      !udi_off_reference(pCall, zText, sizeof zText)) {
+    return 0;
+  }
   return udi_repair(pCall, pz, zText);
 }
 
@@ -588,9 +694,16 @@ int32_t npolygon_udi(const double *pointsA, int32_t reservedA, double areaA, int
   }
   nest_count_call(&gUdiCallCount);
   *number = 0;
+  /* Outlines that are not polygons or hold coordinates that are not numbers have no result. */
+  if (!pointsA || !pointsB || countA < 3 || countB < 3 || !points_are_finite(pointsA, countA) ||
+      !points_are_finite(pointsB, countB)) {
+    return 99;
+  }
+  /* The result checks read the relation even when the caller does not want it. */
+  int32_t localRelation = -1;
   const UdiCall call = {pointsA, reservedA, areaA, countA, pointsB, reservedB, areaB, countB,
-                        relation, reserved1, reserved2, polygons, angleArrays, areas, counts,
-                        number, reserved3, operation};
+                        relation ? relation : &localRelation, reserved1, reserved2, polygons,
+                        angleArrays, areas, counts, number, reserved3, operation};
   IntersectionData data = {};
   int32_t rc = polygon_intersection_points(pointsA, countA, pointsB, countB,
                                            udi_search_options(operation), &data.aA,
