@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <random>
 #include <vector>
 
 #include "nestengine/foundation/polygon_cleanup.h"
@@ -88,6 +89,82 @@ TEST(EngineSelfIntersection, SmallLoopsTouchesAndTriangles) {
   std::vector<double> tri = {0, 0, 5, 5, 10, 0};
   polygon_self_intersection(tri.data(), 3, &result, nullptr, nullptr);
   EXPECT_EQ(result, 0);
+}
+
+// The outline runs through edge 1 at its vertex (2, 2): a crossing, not a touch.
+TEST(EngineSelfIntersection, CrossingThroughAVertexIsACrossing) {
+  struct Case {
+    std::vector<double> p;
+    int32_t result;
+  } const aCases[] = {
+      {{0, 0, 0, 4, 4, 0, 4, 4, 3, 4, 2, 2, 1, 0}, 2},  // passes through edge 1 at (2, 2)
+      {{0, 0, 0, 4, 4, 4, 4, 0, 2, 0, 2, 2, 3, 0}, 1},   // (2, 2) ... only reaches edge 3
+      {{0, 0, 0, 4, 2, 2, 4, 0, 4, 4, 2, 2}, 2},         // meets itself at (2, 2) and crosses
+      {{0, 0, 0, 4, 2, 2, 4, 4, 4, 0, 2, 2}, 1},         // two triangles pinched at (2, 2)
+  };
+  for (const Case &c : aCases) {
+    int32_t result = -1;
+    polygon_self_intersection(c.p.data(), count(c.p), &result, nullptr, nullptr);
+    EXPECT_EQ(result, c.result) << c.p[8] << " " << c.p[9];
+  }
+}
+
+// Sign of the turn a -> b -> c.
+int turn(const double *a, const double *b, const double *c) {
+  double v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Whether two non-adjacent edges of the outline pass through each other, every pair tested.
+bool crosses_itself(const double *p, int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    for (int32_t j = i + 2; j < n; j++) {
+      if (i == 0 && j == n - 1) continue;
+      const double *a = p + 2 * i, *b = p + 2 * ((i + 1) % n);
+      const double *c = p + 2 * j, *d = p + 2 * ((j + 1) % n);
+      if (turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0) return true;
+    }
+  }
+  return false;
+}
+
+// After a repair that reports success the outline neither crosses nor touches itself, also
+// where a moved vertex makes a new crossing and where vertices repeat.
+TEST(EngineSelfIntersection, RepairScansUntilClean) {
+  std::vector<double> p = {8, 5, 10, 0, 8, 5, 5, 2, 1, 8, 3, 9, 5, 7};
+  double *pp = p.data();
+  int32_t n = count(p), result = -1;
+  ASSERT_EQ(repair_self_intersections(&pp, &n, &result), 0);
+  EXPECT_EQ(result, 2);
+  int32_t after = -1;
+  polygon_self_intersection(pp, n, &after, nullptr, nullptr);
+  EXPECT_EQ(after, 0);
+
+  // Random outlines on a small grid: many repeats, touches and crossings.
+  std::mt19937 rng(1106);
+  std::uniform_int_distribution<int32_t> coord(0, 10), vertices(4, 12);
+  int32_t nFailed = 0;
+  for (int32_t round = 0; round < 3000; round++) {
+    std::vector<double> q(2 * vertices(rng));
+    for (double &v : q) v = coord(rng);
+    if (round % 3 == 0) {  // an exact repeat of an earlier vertex
+      q[q.size() - 2] = q[0];
+      q[q.size() - 1] = q[1];
+    }
+    double *pq = q.data();
+    int32_t m = count(q);
+    int32_t rc = repair_self_intersections(&pq, &m, &result);
+    if (rc != 0) {
+      EXPECT_EQ(rc, 99);
+      nFailed++;
+      continue;
+    }
+    polygon_self_intersection(pq, m, &after, nullptr, nullptr);
+    EXPECT_EQ(after, 0) << "round " << round;
+    EXPECT_FALSE(crosses_itself(pq, m)) << "round " << round;
+    if (HasFailure()) break;
+  }
+  EXPECT_LT(nFailed, 300);
 }
 
 TEST(EngineCleanup, DuplicatePointsKeepTheLastVertex) {
