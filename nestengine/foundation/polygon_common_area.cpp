@@ -17,6 +17,7 @@
 #include <stdlib.h>
 
 #include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/polygon_measure.h"
 
 namespace {
 
@@ -81,13 +82,6 @@ void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, Tr
 }
 
 }  // namespace
-
-int32_t points_are_finite(const double *aPts, int32_t n) {
-  for (int32_t i = 0; i < 2 * n; i++) {
-    if (!isfinite(aPts[i])) return 0;
-  }
-  return 1;
-}
 
 int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
                             double *pArea) {

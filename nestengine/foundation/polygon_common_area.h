@@ -31,7 +31,4 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
    memory is short. */
 int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple);
 
-/* 1 when every coordinate of the n points is finite. */
-int32_t points_are_finite(const double *aPts, int32_t n);
-
 #endif
