@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -238,6 +239,64 @@ TEST(EngineCleanup, DuplicatePolygonsByCyclicOrder) {
   int32_t want[] = {0, 1, 0, 1, 0};
   for (int i = 0; i < 5; i++) EXPECT_EQ(flags[i], want[i]) << i;
   free(flags);
+}
+
+// Random sets of small polygons, many of them rotated copies of one another or equal but for
+// one vertex, and some revisiting a vertex: the marks are those of comparing every pair by
+// cyclic order.
+TEST(EngineCleanup, DuplicatePolygonsAgreeWithComparingEveryPair) {
+  std::mt19937 rng(1112);
+  std::uniform_int_distribution<int32_t> coord(0, 2), vertices(1, 5), number(1, 40);
+  for (int32_t round = 0; round < 300; round++) {
+    std::vector<std::vector<double>> polys;
+    const int32_t m = number(rng);
+    for (int32_t i = 0; i < m; i++) {
+      std::uniform_int_distribution<int32_t> earlier(0, i > 0 ? i - 1 : 0);
+      if (i > 0 && coord(rng) > 0) {
+        std::vector<double> p = polys[earlier(rng)];  // a copy, rotated, maybe changed
+        const int32_t c = count(p);
+        std::rotate(p.begin(), p.begin() + 2 * (coord(rng) % c), p.end());
+        if (coord(rng) == 0) p[0] += 1;
+        polys.push_back(p);
+        continue;
+      }
+      std::vector<double> p(2 * vertices(rng));
+      for (double &v : p) v = coord(rng);
+      polys.push_back(p);
+    }
+    std::vector<double *> aPolys;
+    std::vector<int32_t> aCounts;
+    for (std::vector<double> &p : polys) {
+      aPolys.push_back(p.data());
+      aCounts.push_back(count(p));
+    }
+    // Every pair: j repeats an earlier unmarked i when some rotation of j reads as i.
+    std::vector<int32_t> want(m, 0);
+    for (int32_t i = 0; i < m; i++) {
+      if (want[i]) continue;
+      for (int32_t j = i + 1; j < m; j++) {
+        if (want[j] || aCounts[j] != aCounts[i]) continue;
+        const int32_t c = aCounts[i];
+        for (int32_t r = 0; r < c && !want[j]; r++) {
+          bool bSame = true;
+          for (int32_t t = 0; t < 2 * c && bSame; t++) {
+            bSame = polys[j][(2 * r + t) % (2 * c)] == polys[i][t];
+          }
+          want[j] = bSame;
+        }
+      }
+    }
+    int32_t *flags = nullptr, marked = -1;
+    ASSERT_EQ(find_duplicate_polygons(aPolys.data(), aCounts.data(), m, &flags, &marked), 0);
+    int32_t nWant = 0;
+    for (int32_t i = 0; i < m; i++) {
+      EXPECT_EQ(flags[i], want[i]) << "round " << round << " polygon " << i;
+      nWant += want[i];
+    }
+    EXPECT_EQ(marked, nWant);
+    free(flags);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
