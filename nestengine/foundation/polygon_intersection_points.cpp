@@ -4,9 +4,11 @@
  *
  * The search runs over the edges of A' and, for each, over the edges of B', both lists growing
  * while it runs: an edge split by an insertion continues as the next edge, so every later
- * meeting on it is found in order. The cross references between A', B' and X are kept exact
- * after every insertion and deletion (the invariant of IntersectionData), because the walk of
- * the set operations jumps between the lists through them.
+ * meeting on it is found in order. The maps of A' and B' are kept exact after every insertion;
+ * the positions of the points in A' and B' are read off the maps once the search is done, not
+ * renumbered for every insertion, and points found to be touches leave the lists together. The
+ * handed-out data hold the invariant of IntersectionData, because the walk of the set
+ * operations jumps between the lists through it.
  *
  * Owns nothing beyond one call; the set operations' walk lives in polygon_set_operations.cpp.
  */
@@ -111,8 +113,11 @@ static int32_t points_reserve(IsctSearch *pS) {
   return 0;
 }
 
-/* Inserts an ordinary vertex at position iPos; the positions of the later points move up. */
-static void list_insert(IsctList *pList, int32_t *aXTo, int32_t k, int32_t iPos, const double *pPt) {
+/* Inserts an ordinary vertex at position iPos. The positions of the points (aXToA, aXToB) are
+   not kept up to date while the search inserts: nothing reads them before it ends, and then
+   they are read off the maps once (rebuild_positions) instead of being renumbered for every
+   insertion. */
+static void list_insert(IsctList *pList, int32_t iPos, const double *pPt) {
   int32_t nMove = pList->n - iPos;
   memmove(pList->aPts + 2 * (iPos + 1), pList->aPts + 2 * iPos, (size_t)nMove * 2 * sizeof(double));
   memmove(pList->aMap + iPos + 1, pList->aMap + iPos, (size_t)nMove * sizeof(int32_t));
@@ -120,8 +125,15 @@ static void list_insert(IsctList *pList, int32_t *aXTo, int32_t k, int32_t iPos,
   pList->aPts[2 * iPos + 1] = pPt[1];
   pList->aMap[iPos] = -1;
   pList->n++;
-  for (int32_t x = 0; x < k; x++) {
-    if (aXTo[x] >= iPos) aXTo[x]++;
+}
+
+/* Every point's positions in A' and B', from the maps. */
+static void rebuild_positions(IsctSearch *pS) {
+  for (int32_t i = 0; i < pS->a.n; i++) {
+    if (pS->a.aMap[i] >= 0) pS->aXToA[pS->a.aMap[i]] = i;
+  }
+  for (int32_t i = 0; i < pS->b.n; i++) {
+    if (pS->b.aMap[i] >= 0) pS->aXToB[pS->b.aMap[i]] = i;
   }
 }
 
@@ -157,30 +169,36 @@ static void record_point(IsctSearch *pS, int32_t iA, int32_t iB, const double *p
 /* A new point inserted into A' after iA and recorded together with B' position iB. */
 static void insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->a, pS->aXToA, pS->k, iA + 1, pt);
+  list_insert(&pS->a, iA + 1, pt);
   record_point(pS, iA + 1, iB, pt);
 }
 
 /* A new point inserted into B' after iB; iA's position in A' does not move. */
 static void insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->b, pS->aXToB, pS->k, iB + 1, pt);
+  list_insert(&pS->b, iB + 1, pt);
   record_point(pS, iA, iB + 1, pt);
 }
 
-/* Removes point x: its vertices stay as ordinary ones, the later points move down by one. */
-static void remove_point(IsctSearch *pS, int32_t x) {
-  pS->a.aMap[pS->aXToA[x]] = -1;
-  pS->b.aMap[pS->aXToB[x]] = -1;
-  for (int32_t y = x + 1; y < pS->k; y++) {
-    pS->aX[2 * (y - 1)] = pS->aX[2 * y];
-    pS->aX[2 * (y - 1) + 1] = pS->aX[2 * y + 1];
-    pS->aXToA[y - 1] = pS->aXToA[y];
-    pS->aXToB[y - 1] = pS->aXToB[y];
-    pS->a.aMap[pS->aXToA[y - 1]] = y - 1;
-    pS->b.aMap[pS->aXToB[y - 1]] = y - 1;
+/* Removes the points flagged in aDrop at once: their vertices stay as ordinary ones, the
+   others move down, and the maps follow. One pass, however many go. */
+static void remove_flagged_points(IsctSearch *pS, const char *aDrop) {
+  int32_t k = 0;
+  for (int32_t x = 0; x < pS->k; x++) {
+    if (aDrop[x]) {
+      pS->a.aMap[pS->aXToA[x]] = -1;
+      pS->b.aMap[pS->aXToB[x]] = -1;
+      continue;
+    }
+    pS->aX[2 * k] = pS->aX[2 * x];
+    pS->aX[2 * k + 1] = pS->aX[2 * x + 1];
+    pS->aXToA[k] = pS->aXToA[x];
+    pS->aXToB[k] = pS->aXToB[x];
+    pS->a.aMap[pS->aXToA[k]] = k;
+    pS->b.aMap[pS->aXToB[k]] = k;
+    k++;
   }
-  pS->k--;
+  pS->k = k;
 }
 
 /* ------------------------------------------------------------------------------------------ */
@@ -289,8 +307,8 @@ static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
   const int32_t *aMapA = pS->a.aMap, *aMapB = pS->b.aMap;
   if (result == 2) {
     /* B first, so that the A position i + 1 is still right when A takes the point. */
-    list_insert(&pS->b, pS->aXToB, pS->k, j + 1, s);
-    list_insert(&pS->a, pS->aXToA, pS->k, i + 1, s);
+    list_insert(&pS->b, j + 1, s);
+    list_insert(&pS->a, i + 1, s);
     record_point(pS, i + 1, j + 1, s);
     return 2;
   }
@@ -349,28 +367,38 @@ static void merge_neighbours(IsctSearch *pS, IsctList *pList, int32_t *aXTo) {
   }
 }
 
-/* Removes the touching points that the option mask names, one kind after the other. */
-static void filter_touches(IsctSearch *pS, int32_t options) {
+/* Removes the touching points that the option mask names, one kind after the other. A touch
+   found leaves the maps at once (the later tests read them), and the points found in one pass
+   leave the point list together at its end. 0, or 99 when memory is short. */
+static int32_t filter_touches(IsctSearch *pS, int32_t options) {
+  if (pS->k == 0) return 0;
+  char *aDrop = (char *)ne_malloc((size_t)pS->k);
+  if (!aDrop) return 99;
   for (int32_t bit = 0; bit < 4; bit++) {
     if (!((options >> bit) & 1)) continue;
     bool bAIsP = bit < 2;
     int32_t side = bit & 1;
     const IsctList *pP = bAIsP ? &pS->a : &pS->b;
     const IsctList *pQ = bAIsP ? &pS->b : &pS->a;
-    int32_t x = 0;
-    while (x < pS->k) {
+    bool bAny = false;
+    for (int32_t x = 0; x < pS->k; x++) {
+      aDrop[x] = 0;
       int32_t iP = bAIsP ? pS->aXToA[x] : pS->aXToB[x];
       int32_t iQ = bAIsP ? pS->aXToB[x] : pS->aXToA[x];
       int32_t touch = 0;
       intersection_is_touch(pP->aPts, pP->n, pP->aMap, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
                             &touch);
       if (touch) {
-        remove_point(pS, x);
-      } else {
-        x++;
+        aDrop[x] = 1;
+        pS->a.aMap[pS->aXToA[x]] = -1;
+        pS->b.aMap[pS->aXToB[x]] = -1;
+        bAny = true;
       }
     }
+    if (bAny) remove_flagged_points(pS, aDrop);
   }
+  ne_free(aDrop);
+  return 0;
 }
 
 static bool same_coords(const double *aP, int32_t i, const double *aQ, int32_t j) {
@@ -398,7 +426,16 @@ static int32_t remove_shared_stretches(IsctSearch *pS) {
                     same_coords(pA->aPts, an, pB->aPts, bp);
     if (bSame || bSwapped) aDrop[nDrop++] = x;
   }
-  for (int32_t d = nDrop - 1; d >= 0; d--) remove_point(pS, aDrop[d]);
+  if (nDrop > 0) {
+    char *aFlag = (char *)ne_calloc((size_t)pS->k, 1);
+    if (!aFlag) {
+      ne_free(aDrop);
+      return 99;
+    }
+    for (int32_t d = 0; d < nDrop; d++) aFlag[aDrop[d]] = 1;
+    remove_flagged_points(pS, aFlag);
+    ne_free(aFlag);
+  }
   ne_free(aDrop);
   return 0;
 }
@@ -467,9 +504,10 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       j += meet_edges(pS, i, j);
     }
   }
+  rebuild_positions(pS);
   merge_neighbours(pS, &pS->a, pS->aXToA);
   merge_neighbours(pS, &pS->b, pS->aXToB);
-  filter_touches(pS, options);
+  if (filter_touches(pS, options) != 0) return 99;
   return remove_shared_stretches(pS);
 }
 
