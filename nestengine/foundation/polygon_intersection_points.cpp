@@ -465,6 +465,144 @@ static void hand_out(T *aArray, T **paOut) {
 /* The search                                                                                 */
 /* ------------------------------------------------------------------------------------------ */
 
+/* ------------------------------------------------------------------------------------------ */
+/* Which edges of B lie near an edge                                                          */
+/* ------------------------------------------------------------------------------------------ */
+
+/* A grid over B's box: per cell the edges of B whose boxes (widened by the prefilter margin
+   and a little more, for points snapped during the search) reach into it. B' is B with points
+   inserted into its edges, so B's edge b is the run of B' from b plus the points inserted
+   before it, one longer than the points inserted into it; those counts are kept in a Fenwick
+   tree. */
+typedef struct EdgeGrid {
+  int32_t nX, nY;           /* cells */
+  double x0, y0, w, h;      /* origin and cell size */
+  int32_t *aCellStart;      /* nX * nY + 1 offsets into aCellEdges */
+  int32_t *aCellEdges;      /* edge indices, ascending within a cell */
+  int32_t nEdges;           /* edges of B */
+  int32_t *aInserted;       /* per edge: points inserted into its run */
+  int32_t *aTree;           /* Fenwick tree of aInserted, 1-based */
+  int32_t *aStamp;          /* per edge: the last query that took it */
+  int32_t *aCandidates;     /* the edges of the last query, ascending */
+  int32_t nCandidates;
+} EdgeGrid;
+
+static const double kGridMargin = NEST_BOX_MARGIN + 1e-3;
+
+static void edge_grid_release(EdgeGrid *pG) {
+  ne_free(pG->aCellStart);
+  ne_free(pG->aCellEdges);
+  ne_free(pG->aInserted);
+  ne_free(pG->aTree);
+  ne_free(pG->aStamp);
+  ne_free(pG->aCandidates);
+  *pG = EdgeGrid{};
+}
+
+static void edge_grid_cells(const EdgeGrid *pG, double xlo, double xhi, double ylo, double yhi,
+                            int32_t *pX0, int32_t *pX1, int32_t *pY0, int32_t *pY1) {
+  double fx0 = floor((xlo - pG->x0) / pG->w), fx1 = floor((xhi - pG->x0) / pG->w);
+  double fy0 = floor((ylo - pG->y0) / pG->h), fy1 = floor((yhi - pG->y0) / pG->h);
+  *pX0 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx0));
+  *pX1 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx1));
+  *pY0 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy0));
+  *pY1 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy1));
+}
+
+static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, double xlo,
+                               double xhi, double ylo, double yhi) {
+  int32_t side = (int32_t)ceil(sqrt((double)nB));
+  if (side < 1) side = 1;
+  if (side > 256) side = 256;
+  pG->nX = pG->nY = side;
+  pG->x0 = xlo - kGridMargin;
+  pG->y0 = ylo - kGridMargin;
+  pG->w = fmax((xhi - xlo + 2 * kGridMargin) / side, 1e-300);
+  pG->h = fmax((yhi - ylo + 2 * kGridMargin) / side, 1e-300);
+  pG->nEdges = nB;
+  const int32_t nCells = side * side;
+  pG->aCellStart = (int32_t *)ne_calloc((size_t)nCells + 1, sizeof(int32_t));
+  pG->aInserted = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
+  pG->aTree = (int32_t *)ne_calloc((size_t)nB + 1, sizeof(int32_t));
+  pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
+  pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
+  if (!pG->aCellStart || !pG->aInserted || !pG->aTree || !pG->aStamp || !pG->aCandidates) {
+    return 99;
+  }
+  /* Two passes: count per cell, then fill in edge order (so each cell lists ascending). */
+  int32_t *aCursor = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nCells);
+  if (!aCursor) return 99;
+  for (int32_t pass = 0; pass < 2; pass++) {
+    if (pass == 1) {
+      for (int32_t c = 0; c < nCells; c++) pG->aCellStart[c + 1] += pG->aCellStart[c];
+      for (int32_t c = 0; c < nCells; c++) aCursor[c] = pG->aCellStart[c];
+      pG->aCellEdges =
+          (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(pG->aCellStart[nCells] + 1));
+      if (!pG->aCellEdges) {
+        ne_free(aCursor);
+        return 99;
+      }
+    }
+    for (int32_t e = 0; e < nB; e++) {
+      const double *p = aB + 2 * e, *q = aB + 2 * ((e + 1) % nB);
+      int32_t cx0, cx1, cy0, cy1;
+      edge_grid_cells(pG, fmin(p[0], q[0]) - kGridMargin, fmax(p[0], q[0]) + kGridMargin,
+                      fmin(p[1], q[1]) - kGridMargin, fmax(p[1], q[1]) + kGridMargin, &cx0, &cx1,
+                      &cy0, &cy1);
+      for (int32_t cy = cy0; cy <= cy1; cy++) {
+        for (int32_t cx = cx0; cx <= cx1; cx++) {
+          const int32_t cell = cy * side + cx;
+          if (pass == 0) {
+            pG->aCellStart[cell + 1]++;
+          } else {
+            pG->aCellEdges[aCursor[cell]++] = e;
+          }
+        }
+      }
+    }
+  }
+  ne_free(aCursor);
+  return 0;
+}
+
+static int compare_ints(const void *pL, const void *pR) {
+  int32_t l = *(const int32_t *)pL, r = *(const int32_t *)pR;
+  return l < r ? -1 : (l > r ? 1 : 0);
+}
+
+/* The edges of B whose cells the box meets, ascending, into aCandidates. */
+static int32_t edge_grid_candidates(EdgeGrid *pG, double xlo, double xhi, double ylo, double yhi,
+                                    int32_t stamp) {
+  int32_t cx0, cx1, cy0, cy1;
+  edge_grid_cells(pG, xlo, xhi, ylo, yhi, &cx0, &cx1, &cy0, &cy1);
+  pG->nCandidates = 0;
+  for (int32_t cy = cy0; cy <= cy1; cy++) {
+    for (int32_t cx = cx0; cx <= cx1; cx++) {
+      int32_t cell = cy * pG->nX + cx;
+      for (int32_t e = pG->aCellStart[cell]; e < pG->aCellStart[cell + 1]; e++) {
+        int32_t b = pG->aCellEdges[e];
+        if (pG->aStamp[b] == stamp) continue;
+        pG->aStamp[b] = stamp;
+        pG->aCandidates[pG->nCandidates++] = b;
+      }
+    }
+  }
+  qsort(pG->aCandidates, (size_t)pG->nCandidates, sizeof(int32_t), compare_ints);
+  return 0;
+}
+
+static void edge_grid_add_inserted(EdgeGrid *pG, int32_t b, int32_t delta) {
+  pG->aInserted[b] += delta;
+  for (int32_t t = b + 1; t <= pG->nEdges; t += t & -t) pG->aTree[t] += delta;
+}
+
+/* Points inserted into the runs of the edges before b. */
+static int32_t edge_grid_inserted_before(const EdgeGrid *pG, int32_t b) {
+  int32_t sum = 0;
+  for (int32_t t = b; t > 0; t -= t & -t) sum += pG->aTree[t];
+  return sum;
+}
+
 static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCountA,
                           const double *aPointsB, int32_t nCountB, int32_t options) {
   int32_t m = nCountA < nCountB ? nCountA : nCountB;
@@ -482,28 +620,61 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
   double bxlo = aPointsB[2 * aExt[EXTREME_MIN_X]], bxhi = aPointsB[2 * aExt[EXTREME_MAX_X]];
   double bylo = aPointsB[2 * aExt[EXTREME_MIN_Y] + 1], byhi = aPointsB[2 * aExt[EXTREME_MAX_Y] + 1];
 
-  for (int32_t i = 0; i < pS->a.n; i++) {
-    int32_t j = 0;
-    while (j < pS->b.n) {
-      /* Edge i is re-read for every j: an insertion after i shortens it. */
+  EdgeGrid grid = {};
+  if (edge_grid_build(&grid, aPointsB, nCountB, bxlo, bxhi, bylo, byhi) != 0) {
+    edge_grid_release(&grid);
+    return 99;
+  }
+  int32_t rc = 0;
+  for (int32_t i = 0; i < pS->a.n && rc == 0; i++) {
+    /* Only B's edges near edge i are met; their runs in B' are walked in B's order, as a scan
+       of all of B' would meet them, with the step of j carried from run to run. */
+    {
       int32_t i1 = cyclic(i + 1, pS->a.n);
       const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
       double axlo = fmin(pA0[0], pA1[0]), axhi = fmax(pA0[0], pA1[0]);
       double aylo = fmin(pA0[1], pA1[1]), ayhi = fmax(pA0[1], pA1[1]);
-      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) break;
-      int32_t j1 = cyclic(j + 1, pS->b.n);
-      const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
-      if (!ranges_meet(axlo, axhi, fmin(pB0[0], pB1[0]), fmax(pB0[0], pB1[0])) ||
-          !ranges_meet(aylo, ayhi, fmin(pB0[1], pB1[1]), fmax(pB0[1], pB1[1]))) {
-        j++;
-        continue;
+      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
+      if (edge_grid_candidates(&grid, axlo, axhi, aylo, ayhi, i + 1) != 0) {
+        rc = 99;
+        break;
       }
-      if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
-        return 99;
+    }
+    int32_t j = 0;
+    for (int32_t c = 0; c < grid.nCandidates && rc == 0; c++) {
+      const int32_t b = grid.aCandidates[c];
+      const int32_t runStart = b + edge_grid_inserted_before(&grid, b);
+      j = j > runStart ? j : runStart;
+      while (j < runStart + 1 + grid.aInserted[b] && j < pS->b.n) {
+        /* Edge i is re-read for every j: an insertion after i shortens it. */
+        int32_t i1 = cyclic(i + 1, pS->a.n);
+        const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
+        double axlo = fmin(pA0[0], pA1[0]), axhi = fmax(pA0[0], pA1[0]);
+        double aylo = fmin(pA0[1], pA1[1]), ayhi = fmax(pA0[1], pA1[1]);
+        if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) {
+          c = grid.nCandidates;
+          break;
+        }
+        int32_t j1 = cyclic(j + 1, pS->b.n);
+        const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
+        if (!ranges_meet(axlo, axhi, fmin(pB0[0], pB1[0]), fmax(pB0[0], pB1[0])) ||
+            !ranges_meet(aylo, ayhi, fmin(pB0[1], pB1[1]), fmax(pB0[1], pB1[1]))) {
+          j++;
+          continue;
+        }
+        if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
+          rc = 99;
+          break;
+        }
+        const int32_t nBefore = pS->b.n;
+        j += meet_edges(pS, i, j);
+        /* Points inserted into B' lie in the run of edge b. */
+        if (pS->b.n > nBefore) edge_grid_add_inserted(&grid, b, pS->b.n - nBefore);
       }
-      j += meet_edges(pS, i, j);
     }
   }
+  edge_grid_release(&grid);
+  if (rc != 0) return 99;
   rebuild_positions(pS);
   merge_neighbours(pS, &pS->a, pS->aXToA);
   merge_neighbours(pS, &pS->b, pS->aXToB);

@@ -325,8 +325,9 @@ static int32_t udi_leave_along_b(const UdiCall *pCall, const IntersectionData *p
   return !bIntersection;
 }
 
-/* Builds the outline that starts at intersection point i into pSlot. Returns 0, or 1 when the
-   walk ran past nLimit vertices without coming back (it has run away). */
+/* Builds the outline that starts at intersection point i into pSlot, from its start in the
+   arena. Returns 0, 1 when the walk ran past nLimit vertices without coming back (it has run
+   away), or 2 when memory is short. */
 static int32_t udi_walk(const UdiCall *pCall, const IntersectionData *pData, int32_t i,
                         UdiSlot *pSlot, int32_t nLimit) {
   int32_t a = pData->aXToA[i];
@@ -335,11 +336,18 @@ static int32_t udi_walk(const UdiCall *pCall, const IntersectionData *pData, int
   /* B is walked backwards in a difference, so that the part of B inside A bounds the rest. */
   const int32_t stepB = (pCall->operation == BOOLEAN_INTERSECTION ||
                          pCall->operation == BOOLEAN_UNION) ? 1 : -1;
-  pSlot->aPoints[0] = pData->aX[2 * i];
-  pSlot->aPoints[1] = pData->aX[2 * i + 1];
+  if (udi_pool_arena_reserve(pSlot->start + 2) != 0) return 2;
+  double *aOut = udi_pool.aArena + 2 * pSlot->start;
+  aOut[0] = pData->aX[2 * i];
+  aOut[1] = pData->aX[2 * i + 1];
   pSlot->n = 1;
   for (;;) {
     if (pSlot->n >= nLimit) return 1;
+    /* Room for this vertex; the arena may move when it grows. */
+    if (pSlot->start + pSlot->n + 1 > udi_pool.nArena) {
+      if (udi_pool_arena_reserve(pSlot->start + pSlot->n + 1) != 0) return 2;
+    }
+    aOut = udi_pool.aArena + 2 * pSlot->start;
     const double *pV;
     int32_t iCross;
     if (bOnB) {
@@ -351,8 +359,8 @@ static int32_t udi_walk(const UdiCall *pCall, const IntersectionData *pData, int
       pV = &pData->aA[2 * a];
       iCross = pData->aAMap[a];
     }
-    pSlot->aPoints[2 * pSlot->n] = pV[0];
-    pSlot->aPoints[2 * pSlot->n + 1] = pV[1];
+    aOut[2 * pSlot->n] = pV[0];
+    aOut[2 * pSlot->n + 1] = pV[1];
     if (iCross == i) return 0;
     pSlot->n++;
     if (iCross >= 0) {
@@ -627,13 +635,21 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
   }
   const int32_t nVisitLimit = pCall->operation == BOOLEAN_INTERSECTION ? 1 : 2;
   int32_t nBuilt = 0;
+  int32_t nUsed = 0;  /* arena points taken by the outlines built so far */
   for (int32_t i = 0; i < k; i++) {
     if (udi_pool.aVisits[i] >= nVisitLimit) continue;
     udi_pool.aVisits[i]++;
-    if (udi_walk(pCall, pData, i, &aSlots[nBuilt], nLimit) != 0) {
-      return udi_repair(pCall, pz, kTooManyVertices);
-    }
+    aSlots[nBuilt].start = nUsed;
+    int32_t walked = udi_walk(pCall, pData, i, &aSlots[nBuilt], nLimit);
+    if (walked == 2) return 99;
+    if (walked != 0) return udi_repair(pCall, pz, kTooManyVertices);
+    nUsed += aSlots[nBuilt].n;
     nBuilt++;
+  }
+  /* The arena stays where it is from here on. */
+  for (int32_t s = 0; s < nBuilt; s++) {
+    aSlots[s].aPoints = udi_pool.aArena + 2 * aSlots[s].start;
+    aSlots[s].aAngles = udi_pool.aArenaAngles + aSlots[s].start;
   }
   if (udi_drop_duplicates(nBuilt) != 0) return 99;
   const int32_t bAreas = pCall->areas != nullptr || pCall->operation == BOOLEAN_UNION;
