@@ -205,6 +205,11 @@ static void remove_flagged_points(IsctSearch *pS, const char *aDrop) {
 /* One pair of edges                                                                          */
 /* ------------------------------------------------------------------------------------------ */
 
+/* Plain minimum and maximum for the hot loops (fmin and fmax are calls that care for NaNs,
+   which the search never sees: its input is checked by the callers). */
+static inline double lesser(double a, double b) { return a < b ? a : b; }
+static inline double greater(double a, double b) { return a > b ? a : b; }
+
 static bool ranges_meet(double lo1, double hi1, double lo2, double hi2) {
   return hi1 + NEST_BOX_MARGIN >= lo2 && hi2 + NEST_BOX_MARGIN >= lo1;
 }
@@ -511,9 +516,9 @@ static void edge_grid_cells(const EdgeGrid *pG, double xlo, double xhi, double y
 
 static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, double xlo,
                                double xhi, double ylo, double yhi) {
-  int32_t side = (int32_t)ceil(sqrt((double)nB));
+  int32_t side = (int32_t)ceil(2.0 * sqrt((double)nB));
   if (side < 1) side = 1;
-  if (side > 256) side = 256;
+  if (side > 512) side = 512;
   pG->nX = pG->nY = side;
   pG->x0 = xlo - kGridMargin;
   pG->y0 = ylo - kGridMargin;
@@ -632,8 +637,8 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     {
       int32_t i1 = cyclic(i + 1, pS->a.n);
       const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-      double axlo = fmin(pA0[0], pA1[0]), axhi = fmax(pA0[0], pA1[0]);
-      double aylo = fmin(pA0[1], pA1[1]), ayhi = fmax(pA0[1], pA1[1]);
+      double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
+      double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
       if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
       if (edge_grid_candidates(&grid, axlo, axhi, aylo, ayhi, i + 1) != 0) {
         rc = 99;
@@ -649,16 +654,16 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
         /* Edge i is re-read for every j: an insertion after i shortens it. */
         int32_t i1 = cyclic(i + 1, pS->a.n);
         const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-        double axlo = fmin(pA0[0], pA1[0]), axhi = fmax(pA0[0], pA1[0]);
-        double aylo = fmin(pA0[1], pA1[1]), ayhi = fmax(pA0[1], pA1[1]);
+        double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
+        double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
         if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) {
           c = grid.nCandidates;
           break;
         }
         int32_t j1 = cyclic(j + 1, pS->b.n);
         const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
-        if (!ranges_meet(axlo, axhi, fmin(pB0[0], pB1[0]), fmax(pB0[0], pB1[0])) ||
-            !ranges_meet(aylo, ayhi, fmin(pB0[1], pB1[1]), fmax(pB0[1], pB1[1]))) {
+        if (!ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) ||
+            !ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
           j++;
           continue;
         }
