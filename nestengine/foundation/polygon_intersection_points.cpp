@@ -514,6 +514,34 @@ static void edge_grid_cells(const EdgeGrid *pG, double xlo, double xhi, double y
   *pY1 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy1));
 }
 
+/* The cells within mg of the segment P-Q, row by row: in each row of cells the part of the
+   segment within the row's band (widened by mg), widened by mg in x. Calls visit for each
+   cell (cx, cy); a long diagonal edge takes a strip of cells, not its whole box. */
+template <typename Visit>
+static void edge_grid_segment_cells(const EdgeGrid *pG, const double *pP, const double *pQ,
+                                    double mg, Visit visit) {
+  const double ylo = lesser(pP[1], pQ[1]), yhi = greater(pP[1], pQ[1]);
+  int32_t cx0, cx1, cy0, cy1;
+  edge_grid_cells(pG, lesser(pP[0], pQ[0]) - mg, greater(pP[0], pQ[0]) + mg, ylo - mg, yhi + mg,
+                  &cx0, &cx1, &cy0, &cy1);
+  const double dy = pQ[1] - pP[1];
+  for (int32_t cy = cy0; cy <= cy1; cy++) {
+    int32_t rx0 = cx0, rx1 = cx1;
+    if (dy != 0.0) {
+      const double bandLo = greater(ylo, pG->y0 + cy * pG->h - mg);
+      const double bandHi = lesser(yhi, pG->y0 + (cy + 1) * pG->h + mg);
+      if (bandLo <= bandHi) {
+        const double xa = pP[0] + (bandLo - pP[1]) / dy * (pQ[0] - pP[0]);
+        const double xb = pP[0] + (bandHi - pP[1]) / dy * (pQ[0] - pP[0]);
+        int32_t dummy0, dummy1;
+        edge_grid_cells(pG, lesser(xa, xb) - mg, greater(xa, xb) + mg, ylo, ylo, &rx0, &rx1,
+                        &dummy0, &dummy1);
+      }
+    }
+    for (int32_t cx = rx0; cx <= rx1; cx++) visit(cx, cy);
+  }
+}
+
 static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, double xlo,
                                double xhi, double ylo, double yhi) {
   int32_t side = (int32_t)ceil(2.0 * sqrt((double)nB));
@@ -550,20 +578,14 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
     }
     for (int32_t e = 0; e < nB; e++) {
       const double *p = aB + 2 * e, *q = aB + 2 * ((e + 1) % nB);
-      int32_t cx0, cx1, cy0, cy1;
-      edge_grid_cells(pG, fmin(p[0], q[0]) - kGridMargin, fmax(p[0], q[0]) + kGridMargin,
-                      fmin(p[1], q[1]) - kGridMargin, fmax(p[1], q[1]) + kGridMargin, &cx0, &cx1,
-                      &cy0, &cy1);
-      for (int32_t cy = cy0; cy <= cy1; cy++) {
-        for (int32_t cx = cx0; cx <= cx1; cx++) {
-          const int32_t cell = cy * side + cx;
-          if (pass == 0) {
-            pG->aCellStart[cell + 1]++;
-          } else {
-            pG->aCellEdges[aCursor[cell]++] = e;
-          }
+      edge_grid_segment_cells(pG, p, q, kGridMargin, [&](int32_t cx, int32_t cy) {
+        const int32_t cell = cy * side + cx;
+        if (pass == 0) {
+          pG->aCellStart[cell + 1]++;
+        } else {
+          pG->aCellEdges[aCursor[cell]++] = e;
         }
-      }
+      });
     }
   }
   ne_free(aCursor);
@@ -575,23 +597,21 @@ static int compare_ints(const void *pL, const void *pR) {
   return l < r ? -1 : (l > r ? 1 : 0);
 }
 
-/* The edges of B whose cells the box meets, ascending, into aCandidates. */
-static int32_t edge_grid_candidates(EdgeGrid *pG, double xlo, double xhi, double ylo, double yhi,
+/* The edges of B registered in the cells that the segment P-Q passes, ascending, into
+   aCandidates. A pair of edges whose segments stay farther apart than the grid margin meets in
+   nothing, so it need not be tested. */
+static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double *pQ,
                                     int32_t stamp) {
-  int32_t cx0, cx1, cy0, cy1;
-  edge_grid_cells(pG, xlo, xhi, ylo, yhi, &cx0, &cx1, &cy0, &cy1);
   pG->nCandidates = 0;
-  for (int32_t cy = cy0; cy <= cy1; cy++) {
-    for (int32_t cx = cx0; cx <= cx1; cx++) {
-      int32_t cell = cy * pG->nX + cx;
-      for (int32_t e = pG->aCellStart[cell]; e < pG->aCellStart[cell + 1]; e++) {
-        int32_t b = pG->aCellEdges[e];
-        if (pG->aStamp[b] == stamp) continue;
-        pG->aStamp[b] = stamp;
-        pG->aCandidates[pG->nCandidates++] = b;
-      }
+  edge_grid_segment_cells(pG, pP, pQ, 0.0, [&](int32_t cx, int32_t cy) {
+    const int32_t cell = cy * pG->nX + cx;
+    for (int32_t e = pG->aCellStart[cell]; e < pG->aCellStart[cell + 1]; e++) {
+      const int32_t b = pG->aCellEdges[e];
+      if (pG->aStamp[b] == stamp) continue;
+      pG->aStamp[b] = stamp;
+      pG->aCandidates[pG->nCandidates++] = b;
     }
-  }
+  });
   qsort(pG->aCandidates, (size_t)pG->nCandidates, sizeof(int32_t), compare_ints);
   return 0;
 }
@@ -640,7 +660,7 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
       double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
       if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
-      if (edge_grid_candidates(&grid, axlo, axhi, aylo, ayhi, i + 1) != 0) {
+      if (edge_grid_candidates(&grid, pA0, pA1, i + 1) != 0) {
         rc = 99;
         break;
       }
