@@ -188,6 +188,32 @@ static double *udi_copy_points(const double *aPoints, int32_t n) {
   return aCopy;
 }
 
+/* How far a result's area may stray from the reference: 1e-6 of the larger input area for
+   rounding, and 1e-6 per unit of outline length for the points the intersection search snaps
+   together. */
+#define UDI_CHECK_RELATIVE 1e-6
+#define UDI_CHECK_SNAP 1e-6
+#define UDI_BRIDGE_BAND 1.0   /* the bridge band is at most this wide */
+
+/* The area a result may stray from the reference by. */
+static double udi_check_tolerance(const UdiCall *pCall) {
+  double areaA = 0.0, areaB = 0.0, lengthA = 0.0, lengthB = 0.0;
+  polygon_signed_area(pCall->pointsA, pCall->countA, &areaA);
+  polygon_signed_area(pCall->pointsB, pCall->countB, &areaB);
+  polygon_perimeter(pCall->pointsA, pCall->countA, 0, &lengthA);
+  polygon_perimeter(pCall->pointsB, pCall->countB, 0, &lengthB);
+  return UDI_CHECK_RELATIVE * fmax(fabs(areaA), fabs(areaB)) +
+         UDI_CHECK_SNAP * (lengthA + lengthB);
+}
+
+/* Whether B, inside A, covers A but for what rounding and snapping account for. */
+static int32_t udi_nearly_fills(const UdiCall *pCall) {
+  double areaA = 0.0, areaB = 0.0;
+  polygon_signed_area(pCall->pointsA, pCall->countA, &areaA);
+  polygon_signed_area(pCall->pointsB, pCall->countB, &areaB);
+  return fabs(areaA - areaB) <= udi_check_tolerance(pCall);
+}
+
 /* Difference with B inside A: A with the hole B, bridged into one outline. The join turns its
    polygons in place and back, which need not restore every last bit, so it works on copies:
    the caller's A and B stay exactly as they were. */
@@ -206,6 +232,9 @@ static int32_t udi_bridged_difference(const UdiCall *pCall) {
   ne_free(aB);
   if (rc != 0 || !joined || aJoined == nullptr) {
     ne_free(aJoined);
+    /* B inside A with all but A's area leaves no room for a bridge: the difference is empty
+       (the result check holds it against the common area). */
+    if (udi_nearly_fills(pCall)) return 0;
     return 99;
   }
   clean_polygon(aJoined, nullptr, &nJoined, UDI_CLEAN_OPTIONS, 0, UDI_CLEAN_SPIKE_AREA,
@@ -494,13 +523,6 @@ static int32_t udi_implausible(const UdiCall *pCall, char *zText, size_t nText) 
   return 1;
 }
 
-/* How far a result's area may stray from the reference: 1e-6 of the larger input area for
-   rounding, and 1e-6 per unit of outline length for the points the intersection search snaps
-   together. */
-#define UDI_CHECK_RELATIVE 1e-6
-#define UDI_CHECK_SNAP 1e-6
-#define UDI_BRIDGE_BAND 1.0   /* the bridge band is at most this wide */
-
 static double udi_bbox_diagonal(const double *aPts, int32_t n) {
   double xlo = aPts[0], xhi = aPts[0], ylo = aPts[1], yhi = aPts[1];
   for (int32_t i = 1; i < n; i++) {
@@ -563,8 +585,7 @@ static int32_t udi_off_reference(const UdiCall *pCall, char *zText, size_t nText
     snprintf(zText, nText, "(PROBLEM): Zu wenig Speicher fuer die Flaechenpruefung.");
     return 1;
   }
-  const double tol = UDI_CHECK_RELATIVE * fmax(fabs(areaA), fabs(areaB)) +
-                     UDI_CHECK_SNAP * (lengthA + lengthB);
+  const double tol = udi_check_tolerance(pCall);
   double want = areaA - common;
   if (op == BOOLEAN_INTERSECTION) want = common;
   if (op == BOOLEAN_UNION) want = areaA + areaB - common;
@@ -652,12 +673,19 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
     aSlots[s].aAngles = udi_pool.aArenaAngles + aSlots[s].start;
   }
   if (udi_drop_duplicates(nBuilt) != 0) return 99;
-  const int32_t bAreas = pCall->areas != nullptr || pCall->operation == BOOLEAN_UNION;
+  /* Outlines that nearly coincide leave slivers walked the wrong way round in a difference or
+     an intersection, which has no holes: one that encloses less than the result check allows
+     for is no part of the result (the check still weighs the whole). */
+  const double sliver = pCall->operation == BOOLEAN_UNION ? -1.0 : udi_check_tolerance(pCall);
   for (int32_t s = 0; s < nBuilt; s++) {
     UdiSlot *pSlot = &aSlots[s];
     if (pSlot->n < 3) pSlot->valid = 0;
     if (!pSlot->valid) continue;
-    if (bAreas) polygon_signed_area(pSlot->aPoints, pSlot->n, &pSlot->area);
+    polygon_signed_area(pSlot->aPoints, pSlot->n, &pSlot->area);
+    if (pSlot->area < 0.0 && -pSlot->area <= sliver) {
+      pSlot->valid = 0;
+      continue;
+    }
     if (pCall->angleArrays && inner_angles(pSlot->aPoints, pSlot->n, pSlot->aAngles,
                                            nullptr) > 1) {
       return 99;
@@ -666,7 +694,12 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
   if (pCall->operation == BOOLEAN_UNION) udi_order_union(nBuilt);
   int32_t m = 0;
   for (int32_t s = 0; s < nBuilt; s++) m += aSlots[s].valid;
-  if (m == 0) return 0;
+  char zText[512];
+  if (m == 0) {
+    /* An empty result must hold as well. */
+    if (!udi_off_reference(pCall, zText, sizeof zText)) return 0;
+    return udi_repair(pCall, pz, zText);
+  }
   if (udi_hand_out_arrays(pCall, m) != 0) return 99;
   int32_t j = 0;
   for (int32_t s = 0; s < nBuilt; s++) {
@@ -678,7 +711,6 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
       return 99;
     }
   }
-  char zText[512];
   if (!udi_implausible(pCall, zText, sizeof zText) &&
       !udi_off_reference(pCall, zText, sizeof zText)) {
     return 0;
