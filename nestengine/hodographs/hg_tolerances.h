@@ -33,5 +33,7 @@
 /* Star-shaped decomposition: the kernel starts from the polygon's bounding box widened by this
    on every side, so that the first clips never run along the box. */
 #define HG_KERNEL_BOX_MARGIN 1.0
+#define HG_KERNEL_CHECK_RELATIVE 1e-9  /* a kernel lies left of an edge beyond this share of
+                                         edge length times polygon size: it is none */
 
 #endif
