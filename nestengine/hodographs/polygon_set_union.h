@@ -83,7 +83,7 @@ int32_t extreme_x_of_points(const double *aPts, int32_t n, int32_t mode, double 
  * each other (only through another polygon that reaches both). direction and distance: the
  * band (distance -1.0: no band).
  * Returns 0, or 99 when a set operation fails or memory is short; *pnOut is then 0 and every
- * output is null.
+ * output is null. 9 when paaPolygons, paCounts or pnOut is missing.
  */
 int32_t vullc(const double *const *aaPolygons, const double *const *aaAngles, int32_t unused3,
               const double *aAreas, const int32_t *aCounts, int32_t n,

@@ -10,11 +10,11 @@
 #include <math.h>
 #include <stdint.h>
 
-#include <polyclipping/clipper.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "clipper_oracle.h"
 #include "hg_test_support.h"
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/polygon_inside.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-const double kScale = 1e6;  /* Clipper works on integers */
 
 /* One polygon with holes, as the tests build and read them. */
 struct Region {
@@ -171,35 +170,13 @@ void run_union(const RegionSet &set, const CallOptions &opt, UnionResult *pR) {
                0, opt.direction, opt.distance);
 }
 
-ClipperLib::Path clip_path(const Points &p) {
-  ClipperLib::Path path;
-  for (size_t i = 0; i + 1 < p.size(); i += 2)
-    path.push_back(ClipperLib::IntPoint((ClipperLib::cInt)llround(p[i] * kScale),
-                                        (ClipperLib::cInt)llround(p[i + 1] * kScale)));
-  return path;
-}
-
-double paths_area(const ClipperLib::Paths &paths) {
-  double a = 0.0;
-  for (const ClipperLib::Path &p : paths) a += ClipperLib::Area(p);
-  return fabs(a) / (kScale * kScale);
-}
-
-ClipperLib::Paths clip_op(ClipperLib::ClipType type, const ClipperLib::Paths &a,
-                          const ClipperLib::Paths &b) {
-  ClipperLib::Clipper c;
-  c.AddPaths(a, ClipperLib::ptSubject, true);
-  if (!b.empty()) c.AddPaths(b, ClipperLib::ptClip, true);
-  ClipperLib::Paths out;
-  c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  return out;
-}
+ClipperLib::Path clip_path(const Points &p) { return clipper_path(p.data(), point_count(p)); }
 
 /* The point set of a region set: its own region (outer minus holes) united over the set. */
 ClipperLib::Paths region_paths(const Region &r) {
   ClipperLib::Paths outer = {clip_path(r.outer)}, holes;
   for (const Points &h : r.holes) holes.push_back(clip_path(h));
-  return clip_op(ClipperLib::ctDifference, outer, holes);
+  return clipper_op(ClipperLib::ctDifference, outer, holes);
 }
 
 /* What the union should be: (union of all outer contours) minus (union of all holes). */
@@ -209,7 +186,7 @@ ClipperLib::Paths expected_paths(const RegionSet &set) {
     if (!r.outer.empty()) outers.push_back(clip_path(r.outer));
     for (const Points &h : r.holes) holes.push_back(clip_path(h));
   }
-  return clip_op(ClipperLib::ctDifference, clip_op(ClipperLib::ctUnion, outers, {}), holes);
+  return clipper_op(ClipperLib::ctDifference, clipper_op(ClipperLib::ctUnion, outers, {}), holes);
 }
 
 ClipperLib::Paths result_paths(const RegionSet &result) {
@@ -218,7 +195,7 @@ ClipperLib::Paths result_paths(const RegionSet &result) {
     ClipperLib::Paths p = region_paths(r);
     all.insert(all.end(), p.begin(), p.end());
   }
-  return clip_op(ClipperLib::ctUnion, all, {});
+  return clipper_op(ClipperLib::ctUnion, all, {});
 }
 
 /* The result's point set equals the oracle's (symmetric difference of no area), and no two
@@ -226,13 +203,13 @@ ClipperLib::Paths result_paths(const RegionSet &result) {
 void expect_point_set(const RegionSet &result, const ClipperLib::Paths &expected,
                       const std::string &what) {
   ClipperLib::Paths got = result_paths(result);
-  double sym = paths_area(clip_op(ClipperLib::ctXor, got, expected));
-  double ref = paths_area(expected);
+  double sym = clipper_paths_area(clipper_op(ClipperLib::ctXor, got, expected));
+  double ref = clipper_paths_area(expected);
   EXPECT_LE(sym, 1e-4 * (1.0 + ref)) << what << ": symmetric difference " << sym << " of "
                                      << ref;
   for (size_t i = 0; i < result.size(); i++) {
     for (size_t j = i + 1; j < result.size(); j++) {
-      double common = paths_area(clip_op(ClipperLib::ctIntersection, region_paths(result[i]),
+      double common = clipper_paths_area(clipper_op(ClipperLib::ctIntersection, region_paths(result[i]),
                                          region_paths(result[j])));
       EXPECT_LE(common, 1e-6 * (1.0 + ref)) << what << ": polygons " << i << " and " << j;
     }
@@ -370,13 +347,13 @@ TEST_F(PolygonSetUnion, HugeRectangleTakesOneHolePerGroup) {
   /* The holes are the Clipper unions of the groups. */
   ClipperLib::Paths holes, got;
   for (size_t i = 1; i < set.size(); i++) holes.push_back(clip_path(set[i].holes[0]));
-  ClipperLib::Paths united = clip_op(ClipperLib::ctUnion, holes, {});
+  ClipperLib::Paths united = clipper_op(ClipperLib::ctUnion, holes, {});
   for (int32_t h = 0; h < 3; h++)
     got.push_back(clip_path(points_of(res.aaaHolePts[0][h], res.aaHoleCounts[0][h])));
   /* The enclosed opening of the ring is a hole of Clipper's union, and our second polygon. */
   ClipperLib::Paths opening = {clip_path(points_of(res.aaPolys[1], res.aCounts[1]))};
-  ClipperLib::Paths ours = clip_op(ClipperLib::ctDifference, got, opening);
-  EXPECT_LE(paths_area(clip_op(ClipperLib::ctXor, ours, united)), 1e-6);
+  ClipperLib::Paths ours = clipper_op(ClipperLib::ctDifference, got, opening);
+  EXPECT_LE(clipper_paths_area(clipper_op(ClipperLib::ctXor, ours, united)), 1e-6);
   EXPECT_NEAR(signed_area(points_of(res.aaPolys[1], res.aCounts[1])), 1.5 * 1.5, 1e-9);
 }
 
@@ -426,7 +403,7 @@ TEST_F(PolygonSetUnion, LeftwardBandCutsBeyondOriginPlusDistance) {
   /* What is left is the set within the band. */
   ClipperLib::Paths band = {clip_path(rect(-250, -50, origin + d, current_surface_width + 50))};
   expect_point_set(res.regions(),
-                   clip_op(ClipperLib::ctIntersection, expected_paths(set), band), "band");
+                   clipper_op(ClipperLib::ctIntersection, expected_paths(set), band), "band");
 
   RegionSet noHoles = {{rect(0, 0, 100, 40), {}}, {rect(120, 0, 130, 40), {}}};
   UnionResult plain;
@@ -501,7 +478,7 @@ Points random_star(std::mt19937 &rng, double cx, double cy, double r0, double r1
 }
 
 bool inside_paths(const ClipperLib::Paths &paths, double x, double y) {
-  ClipperLib::IntPoint pt((ClipperLib::cInt)llround(x * kScale), (ClipperLib::cInt)llround(y * kScale));
+  ClipperLib::IntPoint pt((ClipperLib::cInt)llround(x * kClipperScale), (ClipperLib::cInt)llround(y * kClipperScale));
   int inside = 0;
   for (const ClipperLib::Path &p : paths) inside ^= ClipperLib::PointInPolygon(pt, p) != 0;
   return inside != 0;
@@ -529,10 +506,10 @@ bool has_contour_in_hole_or_opening(const RegionSet &set) {
     if (!r.outer.empty()) outers.push_back(clip_path(r.outer));
     for (const Points &h : r.holes) holes.push_back(clip_path(h));
   }
-  ClipperLib::Paths united = clip_op(ClipperLib::ctUnion, outers, {}), openings;
+  ClipperLib::Paths united = clipper_op(ClipperLib::ctUnion, outers, {}), openings;
   for (const ClipperLib::Path &p : united)
     if (!ClipperLib::Orientation(p)) openings.push_back(p);
-  ClipperLib::Paths blocked = clip_op(ClipperLib::ctUnion, holes, {});
+  ClipperLib::Paths blocked = clipper_op(ClipperLib::ctUnion, holes, {});
   ClipperLib::Paths openingAreas;
   for (ClipperLib::Path p : openings) {
     ClipperLib::ReversePath(p);
@@ -541,10 +518,10 @@ bool has_contour_in_hole_or_opening(const RegionSet &set) {
   for (const Region &r : set) {
     if (r.outer.empty()) continue;
     ClipperLib::Paths contour = {clip_path(r.outer)};
-    double area = paths_area(contour);
-    if (paths_area(clip_op(ClipperLib::ctDifference, contour, blocked)) < 1e-6 * area) return true;
+    double area = clipper_paths_area(contour);
+    if (clipper_paths_area(clipper_op(ClipperLib::ctDifference, contour, blocked)) < 1e-6 * area) return true;
     for (const ClipperLib::Path &o : openingAreas) {
-      if (paths_area(clip_op(ClipperLib::ctDifference, contour, {o})) < 1e-6 * area) return true;
+      if (clipper_paths_area(clipper_op(ClipperLib::ctDifference, contour, {o})) < 1e-6 * area) return true;
     }
   }
   return false;
