@@ -11,6 +11,8 @@
  * The decomposition keeps a first-in first-out queue of pieces; a convex piece goes to the
  * output, any other is cut at its first reflex vertex r along the best diagonal r-t (grades 1
  * to 5 below) or, when r sees no vertex in its window, into three pieces around the window.
+ * It draws the sight lines of only the vertices it weighs (those in the window, then the
+ * nearest ones around it), which is what keeps a comb of 60 vertices well under a millisecond.
  */
 #include "nestengine/hodographs/convex_decomposition.h"
 
@@ -55,18 +57,21 @@ static void sort_small(double *a, int32_t n) {
   }
 }
 
-/* 1 when the segment P-Q runs inside the outline, its boundary included. aScratch: n + 2
+/* 1 when the segment P-Q runs inside the outline, its boundary included. aScratch: 2n + 2
    doubles. */
 static bool sight_line_inside(const double *aPts, int32_t n, double px, double py, double qx,
                               double qy, double *aScratch) {
   double dx = qx - px, dy = qy - py;
   double len = hypot(dx, dy);
   if (len < HG_VISIBILITY_FLAT) return true;
+  /* Signed distance of every vertex from the sight line, once. */
+  double *aSide = aScratch + n + 2;
+  for (int32_t i = 0; i < n; i++)
+    aSide[i] = cross3(px, py, qx, qy, aPts[2 * i], aPts[2 * i + 1]) / len;
   for (int32_t i = 0; i < n; i++) {
-    const double *a = aPts + 2 * i, *b = aPts + 2 * ((i + 1) % n);
-    double d1 = cross3(px, py, qx, qy, a[0], a[1]) / len;
-    double d2 = cross3(px, py, qx, qy, b[0], b[1]) / len;
-    if (!strictly_opposite(d1, d2)) continue;
+    int32_t i1 = i + 1 < n ? i + 1 : 0;
+    if (!strictly_opposite(aSide[i], aSide[i1])) continue;
+    const double *a = aPts + 2 * i, *b = aPts + 2 * i1;
     double lab = hypot(b[0] - a[0], b[1] - a[1]);
     double e1 = cross3(a[0], a[1], b[0], b[1], px, py) / lab;
     double e2 = cross3(a[0], a[1], b[0], b[1], qx, qy) / lab;
@@ -76,8 +81,8 @@ static bool sight_line_inside(const double *aPts, int32_t n, double px, double p
   aScratch[nt++] = 0.0;
   aScratch[nt++] = 1.0;
   for (int32_t i = 0; i < n; i++) {
+    if (fabs(aSide[i]) > HG_VISIBILITY_FLAT) continue;
     const double *v = aPts + 2 * i;
-    if (fabs(cross3(px, py, qx, qy, v[0], v[1]) / len) > HG_VISIBILITY_FLAT) continue;
     double s = ((v[0] - px) * dx + (v[1] - py) * dy) / (len * len);
     if (s > 0.0 && s < 1.0) aScratch[nt++] = s;
   }
@@ -175,7 +180,7 @@ static bool same_place(double x0, double y0, double x1, double y1) {
 static int32_t build_chains(const double *aPts, int32_t n, double px, double py, int32_t iStart,
                             double xs, double ys, ChainSet *c) {
   double *aU = (double *)ne_malloc((size_t)(n + 4) * sizeof(double));
-  double *aScratch = (double *)ne_malloc((size_t)(n + 2) * sizeof(double));
+  double *aScratch = (double *)ne_malloc((size_t)(2 * n + 2) * sizeof(double));
   int32_t rc = (aU && aScratch) ? 0 : 99;
   /* n + 1 edge passes: the start edge from the crossing on, the others, the start edge up to
      the crossing. */
@@ -282,7 +287,7 @@ int32_t polygon_visible_segments(const double *aPts, int32_t n, double px, doubl
 
   int32_t *aFlags = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
   int32_t *aOrder = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
-  double *aScratch = (double *)ne_malloc((size_t)(n + 2) * sizeof(double));
+  double *aScratch = (double *)ne_malloc((size_t)(2 * n + 2) * sizeof(double));
   int32_t rc = (aFlags && aOrder && aScratch) ? 0 : 99;
   int32_t nVisible = 0;
   for (int32_t k = 0; k < n && rc == 0; k++) {
@@ -483,28 +488,88 @@ static int32_t piece_out_add(PieceOut *o, Piece *p) {
   return 0;
 }
 
+/* Around r's window (when r sees no vertex in it): c8, the visible vertex with the smallest
+   window angle above the lower bound, and c4, the one with the largest angle not above it (-1:
+   none). Candidates are tried in the order of their angles, so only the sight lines of the
+   nearest ones are drawn; among equal angles the first from r's successor on wins. */
+static int32_t nearest_visible_around(const Piece *p, int32_t r, double lower, double *aScratch,
+                                      int32_t *pC8, int32_t *pC4) {
+  int32_t m = p->n, next = (r + 1) % m, prev = (r + m - 1) % m;
+  double *aA = (double *)ne_malloc((size_t)m * sizeof(double));
+  int32_t *aTried = (int32_t *)ne_calloc((size_t)m, sizeof(int32_t));
+  if (!aA || !aTried) {
+    ne_free(aA);
+    ne_free(aTried);
+    return 99;
+  }
+  for (int32_t j = 0; j < m; j++) aA[j] = window_angle(p->aPts, m, r, j);
+  const double px = p->aPts[2 * r], py = p->aPts[2 * r + 1];
+  for (int32_t side = 0; side < 2; side++) {
+    int32_t *pOut = side == 0 ? pC8 : pC4;
+    *pOut = -1;
+    for (;;) {
+      int32_t best = -1;
+      double bound = side == 0 ? 6.28 : 0.0;
+      for (int32_t j = next; j != r; j = (j + 1) % m) {
+        if (j == next || j == prev || aTried[j]) continue;
+        bool bBetter = side == 0 ? (aA[j] > lower && aA[j] < bound)
+                                 : (aA[j] <= lower && aA[j] > bound);
+        if (bBetter) {
+          best = j;
+          bound = aA[j];
+        }
+      }
+      if (best < 0) break;
+      aTried[best] = 1;
+      if (sight_line_inside(p->aPts, m, px, py, p->aPts[2 * best], p->aPts[2 * best + 1],
+                            aScratch)) {
+        *pOut = best;
+        break;
+      }
+    }
+  }
+  ne_free(aA);
+  ne_free(aTried);
+  return 0;
+}
+
 /* Cuts piece p at its reflex vertex r: into two pieces along the best diagonal, or into three
    around r's window when r sees no vertex in it. The new pieces go to the queue. */
 static int32_t cut_piece(const Piece *p, int32_t r, PieceQueue *q, int32_t pz) {
   int32_t m = p->n;
-  int32_t *aFlags = nullptr, *aVisible = nullptr, nVisible = 0;
-  if (polygon_visible_segments(p->aPts, m, p->aPts[2 * r], p->aPts[2 * r + 1], nullptr, nullptr,
-                               nullptr, &aFlags, nullptr, &aVisible, &nVisible) != 0)
+  const double px = p->aPts[2 * r], py = p->aPts[2 * r + 1];
+  /* The walk below needs to know only whether r sees the vertices in its window, so it asks
+     the sight line of those alone; the visibility routine's answer for them is the same. A
+     start it would not find fails the same way. */
+  double xs = 0.0;
+  if (start_edge(p->aPts, m, px, py, &xs) < 0) {
+    polygon_visible_segments(p->aPts, m, px, py, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr);
     return 99;
+  }
+  double *aScratch = (double *)ne_malloc((size_t)(2 * m + 2) * sizeof(double));
+  if (!aScratch) return 99;
   int32_t next = (r + 1) % m, prev = (r + m - 1) % m;
   double alpha = p->aAngles[r], lower = alpha - NEST_PI;
   int32_t grade = 0, target = -1, reflexCount = 0;
   for (int32_t j = next; j != r; j = (j + 1) % m) {
-    bool bWindow = aFlags[j] && j != next && j != prev &&
-                   angle_in_range(lower, NEST_PI, window_angle(p->aPts, m, r, j));
-    if (!is_reflex(p->aAngles[j])) {
-      if (grade == 0 && bWindow) {
+    bool bReflex = is_reflex(p->aAngles[j]);
+    if (bReflex) reflexCount++;
+    if (!bReflex && grade != 0) continue;
+    /* The window is narrowed by the reflex slack: a diagonal along the sight line of an edge
+       would leave a straight angle or a spike behind. */
+    bool bWindow = j != next && j != prev &&
+                   angle_in_range(lower + HG_REFLEX_SLACK, NEST_PI - HG_REFLEX_SLACK,
+                                  window_angle(p->aPts, m, r, j)) &&
+                   sight_line_inside(p->aPts, m, px, py, p->aPts[2 * j], p->aPts[2 * j + 1],
+                                     aScratch);
+    if (!bReflex) {
+      if (bWindow) {
         grade = 1;
         target = j;
       }
       continue;
     }
-    reflexCount++;
     if (!bWindow) continue;
     if (grade < 2) {
       grade = 2;
@@ -549,22 +614,10 @@ static int32_t cut_piece(const Piece *p, int32_t r, PieceQueue *q, int32_t pz) {
       rc = queue_push(q, &b);
       if (rc == 0) memset(&b, 0, sizeof b);
     }
-  } else if (rc == 0) {
-    int32_t c8 = -1, c4 = -1;
-    double best8 = 6.28, best4 = 0.0;
-    for (int32_t k = 0; k < nVisible; k++) {
-      int32_t j = aVisible[k];
-      if (j == r || j == next || j == prev) continue;
-      double aj = window_angle(p->aPts, m, r, j);
-      if (aj > lower && aj < best8) {
-        best8 = aj;
-        c8 = j;
-      }
-      if (aj <= lower && aj > best4) {
-        best4 = aj;
-        c4 = j;
-      }
-    }
+  }
+  int32_t c8 = -1, c4 = -1;
+  if (rc == 0 && grade == 0) rc = nearest_visible_around(p, r, lower, aScratch, &c8, &c4);
+  if (rc == 0 && grade == 0) {
     if (c8 < 0 || c4 < 0) {
       append_error_entry("decompose_concave_to_convex", dl, pz, "Sicherheitsabbruch da target-Var -1");
       rc = 99;
@@ -599,8 +652,7 @@ static int32_t cut_piece(const Piece *p, int32_t r, PieceQueue *q, int32_t pz) {
   piece_free(&b);
   piece_free(&c);
   ne_free(aIdx);
-  ne_free(aFlags);
-  ne_free(aVisible);
+  ne_free(aScratch);
   return rc;
 }
 

@@ -279,6 +279,22 @@ TEST(ConvexDecomposition, StripPackingOutlines) {
 #endif
 }
 
+/* A reflex angle the outline does not have: no vertex lies on one side of the window, so the
+   three-piece cut finds no target and the call stops with nothing handed out. */
+TEST(ConvexDecomposition, AnglesThatDoNotFitTheOutlineStopTheCut) {
+  Points square = {0, 0, 0, 1, 1, 1, 1, 0};
+  double angles[4] = {4.0, M_PI / 2, M_PI / 2, M_PI / 2};
+  double **aaPieces = nullptr;
+  int32_t *aCounts = nullptr, nPieces = -1;
+  EXPECT_EQ(decompose_concave_to_convex(square.data(), 4, angles, &aaPieces, &nPieces, &aCounts,
+                                        nullptr, nullptr),
+            99);
+  EXPECT_EQ(last_error_text(), "Sicherheitsabbruch da target-Var -1");
+  EXPECT_EQ(last_error_name(), "decompose_concave_to_convex");
+  EXPECT_EQ(nPieces, 0);
+  EXPECT_TRUE(!aaPieces && !aCounts);
+}
+
 TEST(ConvexDecomposition, FailuresHandNothingOut) {
   Points p = comb(6);
   for (int64_t at = 1;; at++) {
