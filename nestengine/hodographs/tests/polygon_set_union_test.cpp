@@ -382,33 +382,50 @@ TEST_F(PolygonSetUnion, StartCountKeepsTheStartingSlotsApart) {
   expect_point_set(all.regions(), expected_paths(bridged), "bridged");
 }
 
-/* Direction 2 with distance d: once a hole has set the band's origin, nothing is left at
-   x >= origin + d; without holes the band does nothing. */
-TEST_F(PolygonSetUnion, LeftwardBandCutsBeyondOriginPlusDistance) {
-  double d = 15.0;
-  RegionSet set = {{rect(0, 0, 100, 40), {}}, {rect(120, 0, 130, 40), {}},
-                   {Points(), {rect(5, 5, 8, 8)}}, {Points(), {rect(60, 5, 70, 8)}}};
-  CallOptions opt;
-  opt.direction = 2;
-  opt.distance = d;
-  UnionResult res;
-  run_union(set, opt, &res);
-  ASSERT_EQ(res.rc, 0);
-  ASSERT_GE(res.n, 1);
-  double origin = 0.0;  /* the leftmost x of the set */
-  for (int32_t i = 0; i < res.n; i++) {
-    for (int32_t v = 0; v < res.aCounts[i]; v++)
-      EXPECT_LE(res.aaPolys[i][2 * v], origin + d + 1e-9) << "polygon " << i;
-  }
-  /* What is left is the set within the band. */
-  ClipperLib::Paths band = {clip_path(rect(-250, -50, origin + d, current_surface_width + 50))};
-  expect_point_set(res.regions(),
-                   clipper_op(ClipperLib::ctIntersection, expected_paths(set), band), "band");
+/* A band of width d: once a hole has set the band's origin (the set's extreme x in the band's
+   direction), nothing is left beyond origin + d (direction 2, from the left) or before
+   origin - d (direction 1, from the right), within the clip's y range; without holes the
+   origin is never set and the band does nothing. */
+TEST_F(PolygonSetUnion, BandCutsBeyondItsWidth) {
+  const double d = 15.0;
+  struct Case {
+    int32_t direction;
+    RegionSet set;
+    double x0, x1;  /* what is kept */
+  } cases[] = {
+      {2,
+       {{rect(0, 0, 100, 40), {}}, {rect(120, 0, 130, 40), {}}, {Points(), {rect(5, 5, 8, 8)}},
+        {Points(), {rect(60, 5, 70, 8)}}},
+       -250.0, 0.0 + d},
+      {1,
+       {{rect(0, 0, 100, 40), {}}, {rect(-30, 0, -20, 40), {}}, {Points(), {rect(92, 5, 95, 8)}},
+        {Points(), {rect(30, 5, 40, 8)}}},
+       100.0 - d, 1e6},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("direction " + std::to_string(c.direction));
+    CallOptions opt;
+    opt.direction = c.direction;
+    opt.distance = d;
+    UnionResult res;
+    run_union(c.set, opt, &res);
+    ASSERT_EQ(res.rc, 0);
+    ASSERT_GE(res.n, 1);
+    for (int32_t i = 0; i < res.n; i++) {
+      for (int32_t v = 0; v < res.aCounts[i]; v++) {
+        EXPECT_GE(res.aaPolys[i][2 * v], c.x0 - 1e-9) << "polygon " << i;
+        EXPECT_LE(res.aaPolys[i][2 * v], c.x1 + 1e-9) << "polygon " << i;
+      }
+    }
+    ClipperLib::Paths band = {clip_path(rect(c.x0, -50, c.x1, current_surface_width + 50))};
+    expect_point_set(res.regions(),
+                     clipper_op(ClipperLib::ctIntersection, expected_paths(c.set), band), "band");
 
-  RegionSet noHoles = {{rect(0, 0, 100, 40), {}}, {rect(120, 0, 130, 40), {}}};
-  UnionResult plain;
-  run_union(noHoles, opt, &plain);
-  EXPECT_EQ(plain.n, 2);
+    RegionSet noHoles = {c.set[0], c.set[1]};
+    UnionResult plain;
+    run_union(noHoles, opt, &plain);
+    EXPECT_EQ(plain.n, 2);
+  }
 }
 
 /* A failed set operation or a failed allocation anywhere gives 99, no result and no leak (the
