@@ -23,10 +23,10 @@
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/pass_number.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/hodographs/hg_tolerances.h"
-#include "nestengine/placement/pass_number.h"
 
 /* point_in_polygon's boundary tolerance for the inside tests of sight lines: 10^-9. */
 static const int32_t kInsideExponent = 9;
