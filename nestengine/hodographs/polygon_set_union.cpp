@@ -605,10 +605,17 @@ static int32_t unite_holes_of_slot(UnionWork *w, int32_t s) {
       hc->n = 0;
       aFlag[i] = 0;
       aFlag[c] = 1;
+      /* A region the united holes enclose is a polygon of its own. The hole that encloses
+         it counts as applied to it already: applied in the hole step, it would swallow the
+         region. (When the hole grows again, the region comes back from that union, and this
+         one goes under the grown hole.) */
+      int64_t ident = hi->ident;
       for (int32_t j = 1; j < r.number && rc == 0; j++) {
         double area = result_area(&r, j);
         int32_t m = r.aCounts[j];
-        rc = work_add_piece(w, set_result_take(&r, j), m, area, -1, nullptr);
+        int32_t sNew = -1;
+        rc = work_add_piece(w, set_result_take(&r, j), m, area, -1, &sNew);
+        if (rc == 0) rc = slot_add_handled(w, sNew, ident);
       }
       set_result_release(&r);
       bMerged = true;
@@ -956,9 +963,12 @@ static int32_t apply_holes(UnionWork *w, double distance, double *pOrigin) {
     return 99;
   for (int32_t s = 0; s < w->nSlots; s++) {
     UnionSlot *slot = &w->aSlots[s];
-    slot->capHandled = total + 8;
-    slot->aHandled = (int64_t *)ne_malloc((size_t)slot->capHandled * sizeof(int64_t));
-    if (!slot->aHandled) return 99;
+    if (slot->capHandled < total + 8) {
+      int64_t *a = (int64_t *)ne_realloc(slot->aHandled, (size_t)(total + 8) * sizeof(int64_t));
+      if (!a) return 99;
+      slot->aHandled = a;
+      slot->capHandled = total + 8;
+    }
     slot_set_extreme(w, s);
   }
   double origin = kNotComputed;

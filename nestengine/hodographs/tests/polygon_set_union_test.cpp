@@ -47,6 +47,15 @@ Points regular(double cx, double cy, double r, int m, double turn = 0.0) {
   return p;
 }
 
+/* Eight squares of side 2.5 around the square [x + 2.5, x + 4] x [y + 2.5, y + 4], which they
+   enclose. */
+std::vector<Points> ring_of_squares(double x, double y) {
+  const double at[8][2] = {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {2, 4}, {0, 4}, {0, 2}};
+  std::vector<Points> ring;
+  for (const auto &p : at) ring.push_back(rect(x + p[0], y + p[1], x + p[0] + 2.5, y + p[1] + 2.5));
+  return ring;
+}
+
 /* The set operations vullc runs, counted; fail_at makes the n-th one fail. */
 int32_t g_operations = 0;
 int32_t g_fail_at = 0;
@@ -287,6 +296,8 @@ TEST_F(PolygonSetUnion, TableOfSetsAgreesWithClipper) {
        {{rect(0, 0, 10, 10), {rect(2, 2, 5, 5), rect(4, 4, 7, 7), rect(8, 8, 9, 9)}},
         {rect(20, 0, 22, 2), {}}},
        2, 2, -1},
+      {"ring of holes of one polygon", {{rect(0, 0, 20, 20), ring_of_squares(4, 4)}, {rect(30, 0, 32, 2), {}}},
+       3, 1, -1},
       {"polygon with a hole splits into two",
        {{rect(0, 0, 10, 4), {rect(1, 1, 2, 2), rect(8, 1, 9, 2)}},
         {Points(), {rect(4, -1, 6, 5)}}},
@@ -330,9 +341,8 @@ TEST_F(PolygonSetUnion, NearSquaresReachTheUnionAndStayApart) {
    polygon of its own. */
 TEST_F(PolygonSetUnion, HugeRectangleTakesOneHolePerGroup) {
   RegionSet set = {{rect(-1e50, -1e50, 1e50, 1e50), {}}};
-  /* Group 1: a ring of eight squares around [2, 4]^2, enclosing it. */
-  const double ring[8][2] = {{0, 0}, {2, 0}, {4, 0}, {4, 2}, {4, 4}, {2, 4}, {0, 4}, {0, 2}};
-  for (const auto &p : ring) set.push_back({Points(), {rect(p[0], p[1], p[0] + 2.5, p[1] + 2.5)}});
+  /* Group 1: a ring of eight squares around [2.5, 4]^2, enclosing it. */
+  for (const Points &sq : ring_of_squares(0, 0)) set.push_back({Points(), {sq}});
   /* Group 2: two overlapping hexagons; group 3: a lone triangle. */
   set.push_back({Points(), {regular(20, 0, 2, 6)}});
   set.push_back({Points(), {regular(22, 1, 2, 6, 0.3)}});
