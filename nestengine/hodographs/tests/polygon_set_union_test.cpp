@@ -584,7 +584,9 @@ TEST_F(PolygonSetUnion, RandomSetsGiveDisjointPolygonsOfTheExpectedPointSet) {
     checked++;
     SCOPED_TRACE("trial " + std::to_string(trial));
     UnionResult res;
-    run_union(set, CallOptions(), &res);
+    CallOptions opt;
+    opt.direction = trial % 2 == 0 ? 1 : 2;  /* holes by falling xmax, or by rising xmin */
+    run_union(set, opt, &res);
     ASSERT_EQ(res.rc, 0);
     RegionSet out = res.regions();
     ClipperLib::Paths expected = expected_paths(set);
