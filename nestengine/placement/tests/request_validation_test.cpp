@@ -1,0 +1,851 @@
+// Request validation and constraint translation: a table of requests, each run through
+// textile_nesting_api in validation-only mode for its findings and result, and through the
+// validation itself for the stencils and run state it leaves; vertex targets and reductions;
+// and random and corrupted constraint records.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <polyclipping/clipper.hpp>
+
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/intervals.h"
+#include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/surface_limits.h"
+#include "nestengine/foundation/tests/strip_packing_outlines.h"
+#include "nestengine/placement/constraint_data.h"
+#include "nestengine/placement/constraint_translation.h"
+#include "nestengine/placement/named_params.h"
+#include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/request_validation.h"
+#include "validation_fixtures.h"
+
+namespace {
+
+using valfix::Finding;
+using valfix::Request;
+using valfix::rect;
+using valfix::square;
+
+struct CatalogueRow {
+  int32_t code;
+  const char *zFormat;
+};
+const CatalogueRow kCatalogue[] = {
+#include "nestengine/foundation/error_catalogue_texts.inc"
+};
+
+std::vector<Finding> gFindings;
+
+int32_t record(NestErrorDetails *pDetails) {
+  std::string types = pDetails->code == 1 ? "s" : "";  // the engine's own text
+  for (const CatalogueRow &row : kCatalogue)
+    if (row.code == pDetails->code) types = valfix::argument_types(row.zFormat);
+  gFindings.push_back({pDetails->code, pDetails->level, valfix::format_arguments(pDetails, types)});
+  return 0;
+}
+
+// The request's validation alone, leaving the stencil table for inspection (free_engine_data
+// releases it).
+int32_t validate_directly(Request &r, int32_t adaption = 1) {
+  r.prepare();
+  nest_request = NestRequestState{
+      r.aPolys.data(), r.aCounts.data(), r.aRotation.data(), r.aFlips.data(),
+      r.aTolerance.data(), r.aGroups.empty() ? nullptr : r.aGroups.data(),
+      (int32_t)r.aShapes.size(), r.surface_width, r.surface_pattern, r.x_rapport, r.y_rapport,
+      r.layer_type, r.length_option, r.aHoles.empty() ? nullptr : r.aHolePtrs.data(),
+      r.aHoles.empty() ? nullptr : r.aHoleCounts.data(), (int32_t)r.aHoles.size(),
+      r.product_type, r.product_pieces, r.combi, r.allowed_time, r.termination_yield,
+      r.aConstraints.empty() ? nullptr : r.aConstraints.data(), (int32_t)r.aConstraints.size()};
+  error_message_callback = record;
+  reset_engine_globals(0);
+  return validate_request(nullptr, nullptr, r.x_offset, r.y_offset, adaption);
+}
+
+const StencilOutlineRec *first_outline(int32_t k) {
+  return stencil_table[k].outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0];
+}
+
+std::vector<double> outline_points(int32_t k) {
+  const StencilOutlineRec *p = first_outline(k);
+  return std::vector<double>(p->pts, p->pts + 2 * p->count);
+}
+
+void expect_range(int32_t k, double lo, double hi, double step, int32_t scheme) {
+  const IntervalList &r = stencil_table[k].rot_intervals;
+  ASSERT_EQ(r.count, 1) << k;
+  EXPECT_NEAR(r.lower[0], lo, 1e-12) << k;
+  EXPECT_NEAR(r.upper[0], hi, 1e-12) << k;
+  EXPECT_NEAR(r.step[0], step, 1e-12) << k;
+  EXPECT_EQ(intervals_classify(&stencil_table[k]), scheme) << k;
+}
+
+// Nonzero when (x, y) lies inside surface obstacle i.
+int32_t inside_obstacle(int32_t i, double x, double y) {
+  const StencilOutlineRec &o = surface_obstacles[i].outline;
+  return point_in_polygon(x, y, o.pts, o.count, NEST_NO_BOUNDARY, nullptr);
+}
+
+struct Case {
+  const char *name;
+  std::function<void(Request &)> build;
+  int32_t api_result;
+  std::vector<Finding> findings;
+  std::function<void()> check;  // on the stencils and run state, may be empty
+};
+
+// Four polygons: two squares, and an L with its mirror image about a horizontal line, as a
+// left and a right piece are.
+void four_pieces(Request &r, double rotation = 360.0) {
+  r.add(square(0, 0, 2), rotation);
+  r.add(square(5, 0, 2), rotation);
+  r.add({10, 0, 10, 4, 11, 4, 11, 1, 13, 1, 13, 0}, rotation);   // foot at the bottom
+  r.add({20, 0, 20, 4, 23, 4, 23, 3, 21, 3, 21, 0}, rotation);   // foot at the top
+}
+
+const double kPi = M_PI;
+
+std::vector<Case> validation_cases() {
+  return {
+      {"counter-clockwise polygon is reversed keeping its first vertex",
+       [](Request &r) { r.add({1, 1, 3, 1, 3, 2, 1, 2}); }, 0, {},
+       [] {
+         EXPECT_EQ(outline_points(1), (std::vector<double>{1, 1, 1, 2, 3, 2, 3, 1}));
+         EXPECT_DOUBLE_EQ(stencil_table[1].area, 2.0);
+         EXPECT_EQ(stencil_table[1].ref_x, 1.0);
+         EXPECT_EQ(stencil_table[1].ref_y, 1.0);
+         EXPECT_EQ(stencil_table[1].copies, 1);
+         EXPECT_STREQ(stencil_table[1].name, "POLYGON0");
+       }},
+      {"a crossing is repaired and reported as corrected",
+       [](Request &r) { r.add({0, 0, 0, 2, 2, 0, 2, 2}); }, 0, {{101, 5, "0 1 3"}}, nullptr},
+      {"a contact point is moved apart and noted",
+       [](Request &r) { r.add({0, 0, 0, 4, 4, 4, 4, 0, 3, 0, 2, 4, 1, 0}); }, 0,
+       {{99, 1, "0 1 5"}}, nullptr},
+      {"rotation arguments: step, continuous, fixed, none",
+       [](Request &r) {
+         r.add(square(0, 0, 1), 90.0);
+         r.add(square(2, 0, 1), -90.0);
+         r.add(square(4, 0, 1), 360.0);
+         r.add(square(6, 0, 1), 0.0);
+         r.add(square(8, 0, 1), 180.0, -2, 2.0);
+       },
+       0, {},
+       [] {
+         expect_range(1, 0, 2 * kPi, kPi / 2, ROTATION_QUARTER_TURNS);
+         expect_range(2, kPi / 2, kPi / 2, 0, ROTATION_FIXED_ANGLE);
+         expect_range(3, 0, 0, 0, ROTATION_NONE);
+         expect_range(4, 0, 2 * kPi, 0, ROTATION_FREE_FROM_0);
+         expect_range(5, 0, 2 * kPi, kPi, ROTATION_HALF_TURNS);
+         EXPECT_EQ(stencil_table[5].flip, -2);
+         EXPECT_NEAR(stencil_table[5].rot_tolerance, 2.0 * kPi / 180, 1e-15);
+       }},
+      {"placement groups raise the largest group and give the second group",
+       [](Request &r) {
+         for (int i = 0; i < 3; i++) r.add(square(3.0 * i, 0, 1));
+         r.aGroups = {1, 4, 0};
+         r.combi = 0;
+       },
+       0, {},
+       [] {
+         EXPECT_EQ(g_max_group, 4);
+         EXPECT_EQ(*stencil_table[2].group, 4);
+         EXPECT_EQ(stencil_table[2].group_flag, 4);
+         EXPECT_EQ(stencil_table[3].group_flag, 1);  // group 0: the default stays
+         EXPECT_EQ(g_marker_combi, 0);
+       }},
+      {"the largest group starts again at every request",
+       [](Request &r) { r.add(square(0, 0, 1)); }, 0, {}, [] { EXPECT_EQ(g_max_group, 1); }},
+      {"a surface without width is refused, the y repeat reported beside it",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.surface_width = 0.0;
+       },
+       1, {{131, 9, "0"}, {133, 5, "0"}}, nullptr},
+      {"a negative x repeat becomes 1 and the request goes on",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.surface_pattern = 2;
+         r.x_rapport = -2.0;
+         r.y_rapport = 3.0;
+       },
+       0, {{132, 5, "-2"}},
+       [] {
+         EXPECT_EQ(g_rapport_x, 1.0);
+         EXPECT_EQ(g_rapport_y, 3.0);
+         EXPECT_EQ(surface_pattern, 2);
+       }},
+      {"a y repeat not below the width becomes 1",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.surface_width = 148.0;
+         r.surface_pattern = 1;
+         r.y_rapport = 150.0;
+         r.x_rapport = 5.0;
+       },
+       0, {{133, 5, "150"}},
+       [] {
+         EXPECT_EQ(g_rapport_y, 1.0);
+         EXPECT_EQ(g_rapport_x, 0.0);  // stripes repeat in y only
+         EXPECT_EQ(current_surface_width, 148.0);
+       }},
+      {"on a narrow surface the y repeat becomes the width",
+       [](Request &r) {
+         r.add(square(0, 0, 0.25));
+         r.surface_width = 0.5;
+         r.surface_pattern = 1;
+         r.y_rapport = 150.0;
+       },
+       0, {{133, 5, "150"}}, [] { EXPECT_EQ(g_rapport_y, 0.5); }},
+      {"offsets are reduced into the repeat",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.surface_pattern = 2;
+         r.x_rapport = 2.0;
+         r.y_rapport = 3.0;
+         r.x_offset = -0.5;
+         r.y_offset = 7.0;
+       },
+       0, {},
+       [] {
+         EXPECT_DOUBLE_EQ(g_rapport_offset_x, 1.5);
+         EXPECT_DOUBLE_EQ(g_rapport_offset_y, 1.0);
+       }},
+      {"without a pattern there are no repeats and no offsets",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.x_rapport = 2.0;
+         r.x_offset = 0.5;
+       },
+       0, {},
+       [] {
+         EXPECT_EQ(g_rapport_x, 0.0);
+         EXPECT_EQ(g_rapport_y, 0.0);
+         EXPECT_DOUBLE_EQ(g_rapport_offset_x, 0.5);
+         EXPECT_EQ(g_rapport_offset_y, 0.0);  // no y repeat: no offset
+       }},
+      {"unknown pattern, layer and combination values are corrected",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.surface_pattern = 7;
+         r.layer_type = 3;
+         r.combi = 9;
+         r.length_option = 1;
+       },
+       0, {{134, 5, "7"}, {135, 5, "3"}, {138, 5, "9"}},
+       [] {
+         EXPECT_EQ(surface_pattern, 0);
+         EXPECT_EQ(layer_type, 0);
+         EXPECT_EQ(g_marker_combi, 3);
+         EXPECT_EQ(g_length_max_of_layers, 0);
+       }},
+      {"chain without groups becomes mix", [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.combi = 0;
+       },
+       0, {{136, 5, ""}}, [] { EXPECT_EQ(g_marker_combi, 3); }},
+      {"gear without groups becomes mix", [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.combi = 1;
+       },
+       0, {{137, 5, ""}}, [] { EXPECT_EQ(g_marker_combi, 3); }},
+      {"time and yield limits in seconds",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.allowed_time = 0.0;
+         r.termination_yield = -500.0;
+       },
+       0, {},
+       [] {
+         EXPECT_EQ(nest_time_limit, 15.0);
+         EXPECT_EQ(nest_stop_yield, 101.0);
+         EXPECT_EQ(nest_target_length[0], 500.0);
+         EXPECT_EQ(nest_target_length[1], 500.0);
+         EXPECT_EQ(g_length_max_of_layers, 1);
+       }},
+      {"a product type sets the configuration code", [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.product_type = 1;
+         r.product_pieces = 3;
+       },
+       0, {}, [] {
+         EXPECT_STREQ(g_config_code, "HHL");
+         EXPECT_EQ(g_product_pieces, 3);
+       }},
+      {"an unknown product type keeps the configuration code", [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.product_type = 14;
+       },
+       0, {}, [] { EXPECT_STREQ(g_config_code, "HHL"); }},
+      {"holes: turned clockwise, unbounded marked, crossing repaired, long ones reduced",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.aHoles.push_back({10, 10, 12, 10, 12, 12, 10, 12});            // counter-clockwise
+         r.aHoles.push_back({-1e20, 0, -1e20, 5, 0, 5, 0, 0});
+         r.aHoles.push_back({20, 0, 20, 2, 22, 0, 22, 2});                // a bow tie
+         std::vector<double> circle;
+         for (int i = 0; i < 150; i++)
+           circle.insert(circle.end(), {50 + 10 * cos(-2 * kPi * i / 150),
+                                        50 + 10 * sin(-2 * kPi * i / 150)});
+         r.aHoles.push_back(circle);
+       },
+       0, {{151, 5, "2 1 3"}},
+       [] {
+         ASSERT_EQ(surface_obstacle_count, 4);
+         const StencilOutlineRec &h = surface_obstacles[0].outline;
+         EXPECT_EQ(std::vector<double>(h.pts, h.pts + 8),
+                   (std::vector<double>{10, 10, 10, 12, 12, 12, 12, 10}));
+         EXPECT_DOUBLE_EQ(h.area, 4.0);
+         EXPECT_EQ(h.extra[0], 0);  // min x
+         EXPECT_NE(inside_obstacle(0, h.inner_x, h.inner_y), 0);
+         EXPECT_EQ(surface_obstacles[0].unbounded, 0);
+         EXPECT_EQ(surface_obstacles[1].unbounded, 1);
+         EXPECT_LE(surface_obstacles[3].outline.count, 100);
+         EXPECT_GE(surface_obstacles[3].outline.area, 0.0);
+         EXPECT_NE(inside_obstacle(3, 50, 59.9), 0);  // reduced by enlarging only
+       }},
+      // ---- constraints ----
+      {"simultaneous rotation: every member names the others; a second group is refused",
+       [](Request &r) {
+         four_pieces(r, 90.0);
+         r.constrain(SIMULT_ROTATION, SimultRotationData{r.array<int32_t>({0, 1, 2}), 3});
+         r.constrain(SIMULT_ROTATION, SimultRotationData{r.array<int32_t>({3, 2}), 2});
+       },
+       0, {{103, 1, "1 2"}},
+       [] {
+         for (int32_t k = 1; k <= 3; k++) {
+           ASSERT_EQ(stencil_table[k].relation_count, 2) << k;
+           for (int32_t i = 0; i < 2; i++) {
+             const StencilRelation &e = stencil_table[k].relations[i];
+             EXPECT_EQ(e.type, 512);
+             EXPECT_EQ(e.group, -1);
+             EXPECT_EQ(e.enabled, 1);
+             EXPECT_STREQ(e.partner_name, stencil_table[e.partner].name);
+           }
+         }
+         EXPECT_EQ(stencil_table[1].relations[0].partner, 2);
+         EXPECT_EQ(stencil_table[1].relations[1].partner, 3);
+         EXPECT_EQ(stencil_table[3].relations[0].partner, 1);
+         ASSERT_EQ(stencil_table[4].relation_count, 1);  // 4 joins; 3 was taken already
+         EXPECT_EQ(stencil_table[4].relations[0].partner, 3);
+       }},
+      {"simultaneous rotation skips a member whose rotation differs",
+       [](Request &r) {
+         four_pieces(r, 90.0);
+         r.aRotation[1] = 180.0;
+         r.constrain(SIMULT_ROTATION, SimultRotationData{r.array<int32_t>({0, 1}), 2});
+       },
+       0, {{102, 9, "0 1"}},
+       [] {
+         EXPECT_EQ(stencil_table[1].relation_count, 1);
+         EXPECT_EQ(stencil_table[2].relation_count, 0);
+       }},
+      {"variants: the base lists them, each variant its base",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(VARIANT, VariantData{0, r.array<int32_t>({1, 2}), 2});
+       },
+       0, {},
+       [] {
+         const StencilRec &b = stencil_table[1];
+         EXPECT_EQ(b.variant_role, 1);
+         ASSERT_EQ(b.variant_group_count, 1);
+         EXPECT_EQ(b.variant_groups[0].member_count, 2);
+         EXPECT_EQ(b.variant_groups[0].members[0], 2);
+         EXPECT_EQ(b.variant_groups[0].members[1], 3);
+         EXPECT_EQ(b.variant_groups[0].group_index, 0);
+         EXPECT_EQ(b.variant_groups[0].state, 0);
+         for (int32_t k : {2, 3}) {
+           EXPECT_EQ(stencil_table[k].variant_role, 2);
+           ASSERT_EQ(stencil_table[k].variant_group_count, 1);
+           EXPECT_EQ(stencil_table[k].variant_groups[0].member_count, 1);
+           EXPECT_EQ(stencil_table[k].variant_groups[0].members[0], 1);
+           EXPECT_EQ(stencil_table[k].variant_groups[0].group_index, 0);
+         }
+       }},
+      {"a variant of itself stops the validation",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(VARIANT, VariantData{1, r.array<int32_t>({1}), 1});
+         r.constrain(129, int32_t(0));  // never reached
+       },
+       1, {{104, 9, "0 1 1"}}, nullptr},
+      {"left and right pieces that mirror each other are partnered",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(LEFT_RIGHT, LeftRightData{2, 3, 0});
+       },
+       0, {},
+       [] {
+         EXPECT_EQ(stencil_table[3].lr_partner, 4);
+         EXPECT_EQ(stencil_table[3].lr_role, 1);
+         EXPECT_STREQ(stencil_table[3].lr_partner_name, "POLYGON3");
+         EXPECT_EQ(stencil_table[4].lr_partner, 3);
+         EXPECT_EQ(stencil_table[4].lr_role, 2);
+         EXPECT_EQ(stencil_table[4].lr_always_symmetrical, 0);
+       }},
+      {"left and right: not mirror images, rotatable, or flippable",
+       [](Request &r) {
+         four_pieces(r);
+         r.aRotation[0] = r.aRotation[1] = 90.0;
+         r.aFlips[3] = 1;
+         r.constrain(LEFT_RIGHT, LeftRightData{0, 2, 1});  // a square and an L
+         r.constrain(LEFT_RIGHT, LeftRightData{0, 1, 1});  // quarter turns
+         r.constrain(LEFT_RIGHT, LeftRightData{2, 3, 1});  // the right one may flip
+       },
+       0, {{105, 1, "0 0 2"}, {105, 1, "1 0 1"}, {152, 1, "2 2 3"}},
+       [] { EXPECT_EQ(stencil_table[3].lr_role, 0); }},
+      {"left and right fixed at the same angle are turned before the comparison",
+       [](Request &r) {
+         four_pieces(r);
+         r.aRotation[2] = r.aRotation[3] = -180.0;
+         r.constrain(LEFT_RIGHT, LeftRightData{0, 2, 1});
+         r.constrain(LEFT_RIGHT, LeftRightData{2, 3, 1});
+       },
+       0, {{105, 1, "0 0 2"}, },
+       [] { EXPECT_EQ(stencil_table[3].lr_role, 1); }},
+      {"pattern: direction 90 gives 0 and 0 gives pi/2, both ways round",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(PATTERN, PatternData{PATTERN_OS, 0, 1, {1, 1}, {6, 1}, 90.0});
+         r.constrain(PATTERN, PatternData{PATTERN_S, 1, 0, {6, 2}, {1, 2}, 0.0});
+       },
+       0, {},
+       [] {
+         ASSERT_EQ(stencil_table[1].relation_count, 2);
+         ASSERT_EQ(stencil_table[2].relation_count, 2);
+         const StencilRelation &a = stencil_table[1].relations[0];
+         EXPECT_EQ(a.type, PATTERN_OS);
+         EXPECT_EQ(a.partner, 2);
+         EXPECT_EQ(a.reverse_index, 0);
+         EXPECT_EQ(a.x, 1.0);
+         EXPECT_EQ(a.direction, 0.0);
+         EXPECT_EQ(a.group, -1);
+         EXPECT_EQ(stencil_table[2].relations[0].x, 6.0);
+         const StencilRelation &b = stencil_table[2].relations[1];
+         EXPECT_EQ(b.type, PATTERN_S);
+         EXPECT_EQ(b.partner, 1);
+         EXPECT_EQ(b.reverse_index, 1);
+         EXPECT_NEAR(b.direction, kPi / 2, 1e-15);
+         EXPECT_EQ(stencil_table[1].relations[1].y, 2.0);
+         EXPECT_EQ(stencil_table[1].relations[1].reverse_index, 1);
+       }},
+      {"pattern: an unsupported direction; rotatable polygons fixed; tolerances cleared",
+       [](Request &r) {
+         four_pieces(r);
+         r.aRotation[2] = 90.0;
+         r.aTolerance[3] = 1.0;
+         r.constrain(PATTERN, PatternData{PATTERN_O, 0, 1, {1, 1}, {6, 1}, 45.0});
+         r.constrain(PATTERN, PatternData{PATTERN_O, 2, 3, {10, 1}, {19, 1}, 0.0});
+         r.constrain(COMMON_STRIP, CommonStripData{r.array<int32_t>({2}),
+                                                   r.array<double>({10, 0}), 1, 0, 0, 1, 0, 0});
+       },
+       0, {{107, 5, "0 45"}, {108, 1, "1 2 3"}, {141, 1, "1 2 3"}},
+       [] {
+         EXPECT_EQ(stencil_table[1].relation_count, 0);
+         expect_range(3, 0, 0, 0, ROTATION_NONE);
+         EXPECT_EQ(stencil_table[4].rot_tolerance, 0.0);
+         EXPECT_EQ(stencil_table[3].strip_count, 1);  // fixed: now a strip member
+       }},
+      {"pattern position: an entry per finite offset, naming the stencil itself",
+       [](Request &r) {
+         four_pieces(r);
+         r.aRotation[1] = 45.0;
+         r.aTolerance[1] = 3.0;
+         r.constrain(PATTERN_POSITION, PatternPositionData{0, {1, 1}, {0.5, 1e20}});
+         r.constrain(PATTERN_POSITION, PatternPositionData{1, {6, 1}, {0.25, 0.75}});
+       },
+       0, {{109, 1, "1 1"}, {142, 1, "1 1"}},
+       [] {
+         ASSERT_EQ(stencil_table[1].relation_count, 1);
+         const StencilRelation &e = stencil_table[1].relations[0];
+         EXPECT_EQ(e.type, 256);
+         EXPECT_EQ(e.partner, 1);
+         EXPECT_EQ(e.reverse_index, 0);
+         EXPECT_EQ(e.offset, 0.5);
+         EXPECT_EQ(e.direction, 0.0);
+         ASSERT_EQ(stencil_table[2].relation_count, 2);
+         EXPECT_EQ(stencil_table[2].relations[1].reverse_index, 1);
+         EXPECT_EQ(stencil_table[2].relations[1].offset, 0.75);
+         EXPECT_NEAR(stencil_table[2].relations[1].direction, kPi / 2, 1e-15);
+         expect_range(2, 0, 0, 0, ROTATION_NONE);
+         EXPECT_EQ(stencil_table[2].rot_tolerance, 0.0);
+       }},
+      {"common strip: a mirrored strip along direction 1; bad values skip it",
+       [](Request &r) {
+         four_pieces(r);
+         int32_t *aM = r.array<int32_t>({0, 1});
+         double *aP = r.array<double>({1, 1, 6, 2});
+         r.constrain(COMMON_STRIP, CommonStripData{aM, aP, 2, 0.5, 0.25, 1, 1, 1});
+         r.constrain(COMMON_STRIP, CommonStripData{aM, aP, 2, 0, 0, 0, 1, 0});
+         r.constrain(COMMON_STRIP, CommonStripData{aM, aP, 2, 0, 0, 3, 0, 0});
+         r.constrain(COMMON_STRIP, CommonStripData{aM, aP, 2, 0, 0, 1, 5, 0});
+         r.constrain(COMMON_STRIP, CommonStripData{aM, aP, 2, 0, 0, 1, 0, 2});
+       },
+       0, {{113, 9, "1 0 1"}, {110, 9, "2 3"}, {111, 9, "3 5"}, {112, 9, "4 2"}},
+       [] {
+         ASSERT_EQ(stencil_table[1].strip_count, 1);
+         const StencilStrip &s = *stencil_table[1].strips[0];
+         EXPECT_EQ(s.x, 1.0);
+         EXPECT_EQ(s.partner_count, 1);
+         EXPECT_EQ(s.partners[0], 2);
+         EXPECT_EQ(s.partner_rec[0], 0);
+         // (own reference - own point) - (partner's reference - partner's point)
+         EXPECT_EQ(s.offsets[0], (0.0 - 1.0) - (5.0 - 6.0));
+         EXPECT_EQ(s.offsets[1], (0.0 - 1.0) - (0.0 - 2.0));
+         EXPECT_EQ(s.width_v, 0.5);
+         EXPECT_EQ(s.width_h, 0.25);
+         EXPECT_EQ(s.dirs, 1);
+         EXPECT_EQ(s.mirror, 1);
+         EXPECT_EQ(s.middle, 1);
+         EXPECT_EQ(s.enabled, 1);
+       }},
+      {"common strip: a rotatable member is left out and the others tie among themselves",
+       [](Request &r) {
+         four_pieces(r);
+         r.aRotation[0] = 90.0;
+         int32_t *aAll = r.array<int32_t>({1, 2});
+         r.constrain(COMMON_STRIP, CommonStripData{aAll, r.array<double>({0, 0, 0, 0}), 2, 0, 0,
+                                                   2, 0, 0});
+         r.constrain(COMMON_STRIP, CommonStripData{r.array<int32_t>({0, 1, 2}),
+                                                   r.array<double>({1, 1, 6, 1, 11, 1}), 3, 0, 0,
+                                                   0, 0, 0});
+       },
+       0, {{114, 9, "1 0 90"}},
+       [] {
+         EXPECT_EQ(stencil_table[1].strip_count, 0);
+         ASSERT_EQ(stencil_table[2].strip_count, 2);
+         ASSERT_EQ(stencil_table[3].strip_count, 2);
+         const StencilStrip &a = *stencil_table[2].strips[1], &b = *stencil_table[3].strips[1];
+         EXPECT_EQ(a.partner_count, 1);
+         EXPECT_EQ(a.partners[0], 3);
+         EXPECT_EQ(a.partner_rec[0], 1);  // the partner's entry of this strip
+         EXPECT_EQ(b.partners[0], 2);
+         EXPECT_EQ(b.partner_rec[0], 1);
+         EXPECT_EQ(a.dirs, STRIP_HORIZONTAL | STRIP_VERTICAL);
+       }},
+      {"overlapping stencils: a member keeps its earlier list",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(OVLP_STENCILS, OvlpStencilsData{r.array<int32_t>({0, 1, 2}), 3});
+         r.constrain(OVLP_STENCILS, OvlpStencilsData{r.array<int32_t>({3, 0}), 2});
+       },
+       0, {{115, 1, "1 0"}},
+       [] {
+         ASSERT_EQ(stencil_table[2].overlap_count, 2);
+         EXPECT_EQ(stencil_table[2].overlap_partners[0], 1);
+         EXPECT_EQ(stencil_table[2].overlap_partners[1], 3);
+         ASSERT_EQ(stencil_table[1].overlap_count, 2);
+         EXPECT_EQ(stencil_table[1].overlap_partners[1], 3);
+         ASSERT_EQ(stencil_table[4].overlap_count, 1);
+         EXPECT_EQ(stencil_table[4].overlap_partners[0], 1);
+       }},
+      {"fold and fixed positions",
+       [](Request &r) {
+         four_pieces(r, 90.0);
+         r.aFlips[1] = -2;
+         r.constrain(FOLD, FoldData{0, 3, 74.5, 1});
+         r.constrain(FIXED_POSITION, FixedPositionData{1, 5, 6, 1e20, 1e20, 1, 2});
+         r.constrain(FIXED_POSITION, FixedPositionData{2, 7, 8, -1, 2, 3, -4});
+       },
+       0, {{116, 9, "2 2 90"}, {117, 9, "2 2"}},
+       [] {
+         ASSERT_NE(stencil_table[1].fold, nullptr);
+         EXPECT_EQ(stencil_table[1].fold->where, 3);
+         EXPECT_EQ(stencil_table[1].fold->y, 74.5);
+         EXPECT_EQ(stencil_table[1].fold->when, 1);
+         ASSERT_EQ(stencil_table[2].fixed_position_count, 1);
+         const StencilFixedPosition &band = stencil_table[2].fixed_positions[0];
+         EXPECT_EQ(band.kind, FIXED_KIND_BAND);
+         EXPECT_EQ(band.height_class, FIXED_Y_TIGHT);  // the analysis's class beside the kind
+         EXPECT_EQ(band.flip, 2);
+         EXPECT_NEAR(band.angle, kPi / 2, 1e-15);  // a band leaves the rotation as it is
+         expect_range(2, 0, 2 * kPi, kPi / 2, ROTATION_QUARTER_TURNS);
+         const StencilFixedPosition &point = stencil_table[3].fixed_positions[0];
+         EXPECT_EQ(point.kind, FIXED_KIND_POINT);
+         EXPECT_EQ(point.height_class, FIXED_X_LIMITED);
+         EXPECT_EQ(point.pos_x, 7.0);
+         EXPECT_EQ(point.nx, 1.0);
+         EXPECT_EQ(point.py, 4.0);
+         EXPECT_EQ(point.angle, 0.0);
+         expect_range(3, 0, 0, 0, ROTATION_NONE);
+       }},
+      {"base contours: one beyond the polygons is refused",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(STNCL_BASE_CONTOUR, StnclBaseContourData{4, r.array<double>(square(0, 0, 1)), 4});
+         r.constrain(STNCL_BASE_CONTOUR, StnclBaseContourData{1, r.array<double>(square(5, 0, 1)), 4});
+       },
+       0, {{118, 9, "0 4 4"}},
+       [] {
+         const StencilOutlineRec *b = stencil_table[2].base_contour;
+         ASSERT_NE(b, nullptr);
+         EXPECT_EQ(b->count, 4);
+         EXPECT_DOUBLE_EQ(b->area, 1.0);
+         EXPECT_NE(b->inner_angles, nullptr);
+         EXPECT_NEAR(b->inner_x, 5.5, 1e-9);
+       }},
+      {"a remnant sheet across the width: two holes beside it, none on it",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.surface_width = 100.0;
+         r.constrain(REMNANT_SHEET, RemnantSheetData{r.array<double>({20, 0, 10, 50, 20, 100,
+                                                                      60, 90, 70, 10}), 5});
+       },
+       0, {},
+       [] {
+         ASSERT_EQ(surface_obstacle_count, 2);
+         for (int32_t i = 0; i < 2; i++) EXPECT_GT(surface_obstacles[i].outline.area, 0.0);
+         auto covered = [](double x, double y) {
+           return inside_obstacle(0, x, y) != 0 || inside_obstacle(1, x, y) != 0;
+         };
+         EXPECT_FALSE(covered(40, 50));  // on the sheet
+         EXPECT_FALSE(covered(45, 6));
+         EXPECT_TRUE(covered(9.9995, 50));  // between its left side and its leftmost x
+         EXPECT_TRUE(covered(68, 50));      // right of its right side
+         EXPECT_TRUE(covered(45, 4));       // below its bottom edge
+         EXPECT_NE(inside_obstacle(1, 68, 50), 0);
+       }},
+      {"irregular surfaces: twice on a double layer, then refused; bad boundaries",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.layer_type = 2;
+         r.surface_width = 100.0;
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({1e20, 0, 20, 0, 20, 100, 1e20, 100}), 4});
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({10, 0, 1e20, 100}), 2});
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({1e20, 100, 1e20, 50}), 2});
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({1e20, 100, 30, 120, 40, 250, 1e20, 200}), 4});
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({1e20, 100, 30, 150, 1e20, 200}), 3});
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({1e20, 0, 1e20, 100}), 2});
+       },
+       0, {{120, 9, "1"}, {121, 9, "2"}, {122, 9, "3 2 40 250"}, {119, 9, "5 2 2"}},
+       [] {
+         EXPECT_EQ(g_irregular_surface_count, 2);
+         EXPECT_EQ(surface_obstacle_count, 2);
+         EXPECT_NE(inside_obstacle(0, 10, 50), 0);   // left of the first boundary
+         EXPECT_EQ(inside_obstacle(0, 30, 50), 0);
+         EXPECT_NE(inside_obstacle(1, 10, 150), 0);  // the second in the upper layer
+       }},
+      {"one irregular surface on a double layer is dropped, its hole kept",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.layer_type = 2;
+         r.constrain(IRREGULAR_SURFACE,
+                     IrregularSurfaceData{r.array<double>({1e20, 0, 20, 0, 20, 150, 1e20, 150}), 4});
+       },
+       0, {{130, 9, ""}},
+       [] {
+         EXPECT_EQ(g_irregular_surface_count, 0);
+         EXPECT_EQ(surface_obstacle_count, 1);
+       }},
+      {"irregular pattern: needs checks and both repeats, once",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         double **aCols = r.array<double *>({r.array<double>({0, 0, 0, 3, 0, 6}),
+                                             r.array<double>({2, 0, 2, 3, 2, 6})});
+         r.constrain(IRREGULAR_PATTERN, IrregularPatternData{aCols, 2, 3});
+         r.surface_pattern = 2;
+         r.x_rapport = 2;
+         r.y_rapport = 3;
+         r.constrain(IRREGULAR_PATTERN, IrregularPatternData{aCols, 2, 3});
+       },
+       0, {{125, 9, "1"}},
+       [] {
+         EXPECT_EQ(g_irregular_pattern_columns, 2);
+         EXPECT_EQ(g_irregular_pattern_rows, 3);
+         EXPECT_EQ(g_irregular_pattern[1][5], 6.0);
+       }},
+      {"irregular pattern refused without checks",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         double **aCols = r.array<double *>({r.array<double>({0, 0})});
+         r.constrain(IRREGULAR_PATTERN, IrregularPatternData{aCols, 1, 1});
+       },
+       0, {{123, 9, "0"}}, [] { EXPECT_EQ(g_irregular_pattern, nullptr); }},
+      {"grain line: the first x is set to 0 on the engine's copy; a step back is refused",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.constrain(GRAIN_LINE, GrainLineData{r.array<double>({5, 1, 50, 2, 40, 3}), 3, 0});
+         r.constrain(GRAIN_LINE, GrainLineData{r.array<double>({5, 1, 100, 4}), 2, 1});
+       },
+       0, {{126, 5, "0 5"}, {127, 9, "0 2 1"}, {126, 5, "1 5"}},
+       [] {
+         ASSERT_EQ(g_grain_line_count, 3);
+         EXPECT_EQ(std::vector<double>(g_grain_line, g_grain_line + 6),
+                   (std::vector<double>{0, 1, 100, 4, 1e20, 4}));
+         EXPECT_EQ(grain_partner_mode, 1);
+         const GrainLineData *p = (const GrainLineData *)nest_request.constraints[1].data;
+         EXPECT_EQ(p->points[0], 5.0);  // the host's record is untouched
+       }},
+      {"fixed stripes: three refusals in the engine's words, then entries",
+       [](Request &r) {
+         r.add(square(0, 0, 1), 90.0, 1);
+         r.add(square(3, 0, 1), -45.0, 3);
+         auto stripe = [&r](int32_t polygon, double ymin, double ymax, int32_t flip, double angle) {
+           r.constrain(FIXED_STRIPE_FLIP_ROT_DEP,
+                       FixedStripeData{polygon, r.array<double>({0, ymin}), r.array<double>({5, ymax}),
+                                       r.array<int32_t>({0, flip}), r.array<double>({0, angle}), 2});
+         };
+         stripe(0, 7, 7, 0, 0);
+         stripe(0, 1, 2, 0, 45);
+         stripe(0, 1, 2, 2, 90);
+         stripe(0, 1, 2, 1, 180);
+         r.constrain(FIXED_STRIPE_FLIP_ROT_DEP,
+                     FixedStripeData{1, r.array<double>({1}), r.array<double>({2}),
+                                     r.array<int32_t>({3}), r.array<double>({45}), 1});
+       },
+       0,
+       {{1, 9,
+         "Constraint 0 (fixed stripe rotation dependency): For polygon 0 you have set "
+         "ymin[1]=7.000>=ymax[1]=7.000. This is not allowed. Ignoring constraint."},
+        {1, 9,
+         "Constraint 1 (fixed stripe flip rot dependency): For polygon 0 you have set "
+         "angle[1]=45.000 which is not a multiple of the rotation angle/step 90.000 of this "
+         "polygon. This is not allowed. Ignoring constraint."},
+        {1, 9,
+         "Constraint 2 (fixed stripe flip rot dependency): For polygon 0 you have set flip[1]=2 "
+         "which is not compatible with the flip value 1 of this polygon. This is not allowed. "
+         "Ignoring constraint."}},
+       [] {
+         ASSERT_EQ(stencil_table[1].fixed_position_count, 2);
+         const StencilFixedPosition &e = stencil_table[1].fixed_positions[1];
+         EXPECT_EQ(e.kind, FIXED_KIND_STRIPE);
+         EXPECT_EQ(e.nx, 1e20);
+         EXPECT_EQ(e.px, 1e20);
+         EXPECT_EQ(e.ny, 1.0);
+         EXPECT_EQ(e.py, 2.0);
+         EXPECT_EQ(e.flip, 1);
+         EXPECT_NEAR(e.angle, kPi, 1e-15);
+         EXPECT_EQ(stencil_table[2].fixed_position_count, 1);
+       }},
+      {"splice marks: the distance is raised to the longest polygon length",
+       [](Request &r) {
+         r.add(rect(0, 0, 10, 4), 90.0);   // at its narrowest 4 long
+         r.add(rect(20, 0, 6, 5));          // fixed: 6
+         r.constrain(SPLICE_MARKS, SpliceMarksData{30.0, 2.5});
+         r.constrain(SPLICE_MARKS, SpliceMarksData{20.0, 8.0});
+       },
+       0, {{143, 5, "0 2.5 6"}},
+       [] {
+         EXPECT_EQ(g_splice_max_length, 20.0);
+         EXPECT_EQ(g_splice_max_distance, 8.0);
+       }},
+      {"settings: bias, database, reference length, proximity, marks, overlap callback",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(DIRECTION_BIAS, DirectionBiasData{2, 30.0});
+         r.constrain(DB_ALGORITHM, int32_t(1));
+         r.constrain(REFERENCE_LENGTH, double(123.5));
+         r.constrain(POLYGON_PROXIMITY, PolygonProximityData{r.array<int32_t>({0, 2}), 2, {1, 2},
+                                                             {3, 4}, 0.25});
+         r.constrain(POLYGON_PROXIMITY, PolygonProximityData{r.array<int32_t>({2, 3}), 2, {5, 6},
+                                                             {7, 8}, 0.75});
+         r.constrain(POLYGON_PROXIMITY, PolygonProximityData{r.array<int32_t>({1}), 1, {0, 0},
+                                                             {0, 0}, 0.5});
+         r.constrain(STENCIL_MARK, StencilListData{r.array<int32_t>({3}), 1});
+         r.aConstraints.push_back(NestConstraint{RESERVED_4007, r.array<int32_t>({1, 2, 3, 4, 5})});
+         r.constrain(OVERLAP_CALLBACK, OverlapCallbackData{valfix::never_overlap});
+       },
+       0, {},
+       [] {
+         EXPECT_EQ(g_direction_bias_mode, 2);
+         EXPECT_EQ(g_direction_bias_percent, 30.0);
+         EXPECT_EQ(g_use_db_algorithm, 1);
+         EXPECT_EQ(g_reference_length, 123.5);
+         EXPECT_EQ(g_proximity_on, 1);
+         EXPECT_EQ(g_proximity_max_strength, 0.75);
+         ASSERT_EQ(stencil_table[1].proximity_count, 2);
+         EXPECT_EQ(stencil_table[1].proximity_a[1], 3);
+         EXPECT_EQ(stencil_table[1].proximity_c[1], 4.0);
+         ASSERT_EQ(stencil_table[3].proximity_count, 2);  // replaced by the later list
+         EXPECT_EQ(stencil_table[3].proximity_a[0], 3);
+         EXPECT_EQ(stencil_table[3].proximity_a[1], 4);
+         EXPECT_EQ(stencil_table[3].proximity_b[0], 5.0);
+         EXPECT_EQ(stencil_table[3].proximity_strength, 0.75);
+         EXPECT_EQ(g_overlap_callback, &valfix::never_overlap);
+       }},
+      {"a direction bias out of range means none",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         r.constrain(DIRECTION_BIAS, DirectionBiasData{1, 140.0});
+       },
+       0, {}, [] {
+         EXPECT_EQ(g_direction_bias_mode, 0);
+         EXPECT_EQ(g_direction_bias_percent, 0.0);
+       }},
+      {"types that are not read are reported with their number and skipped",
+       [](Request &r) {
+         r.add(square(0, 0, 1));
+         for (int32_t type : {14, 16, 19, 2001, 2003, 4003, 4005, 4006, 4008, 5001, 6})
+           r.constrain(type, int32_t(0));
+       },
+       0,
+       {{129, 1, "0 14"}, {129, 1, "1 16"}, {129, 1, "2 19"}, {129, 1, "3 2001"},
+        {129, 1, "4 2003"}, {129, 1, "5 4003"}, {129, 1, "6 4005"}, {129, 1, "7 4006"},
+        {129, 1, "8 4008"}, {129, 1, "9 5001"}, {129, 1, "10 6"}},
+       nullptr},
+      {"a polygon index out of range stops the validation",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(SIMULT_ROTATION, SimultRotationData{r.array<int32_t>({0, 4}), 2});
+         r.constrain(FOLD, FoldData{-1, 0, 0, 0});
+       },
+       1, {{139, 9, "4 0 0"}}, nullptr},
+      {"an element count beyond the polygons stops the validation",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(FOLD, FoldData{0, 0, 0, 0});
+         r.constrain(OVLP_STENCILS, OvlpStencilsData{r.array<int32_t>({0, 1, 2, 3, 0}), 5});
+       },
+       1, {{140, 9, "5 1 3"}}, nullptr},
+      {"indices of the types beyond the first ten are checked too",
+       [](Request &r) {
+         four_pieces(r);
+         r.constrain(PATTERN_POSITION, PatternPositionData{7, {0, 0}, {1, 1}});
+       },
+       1, {{139, 9, "7 0 11"}}, nullptr},
+  };
+}
+
+class RequestValidation : public ::testing::Test {
+ protected:
+  void SetUp() override { gFindings.clear(); }
+  void TearDown() override {
+    textile_nesting_api_set_mode(1);
+    error_message_callback = nullptr;
+  }
+};
+
+TEST_F(RequestValidation, TableOfRequests) {
+  for (const Case &c : validation_cases()) {
+    SCOPED_TRACE(c.name);
+    Request r;
+    c.build(r);
+    textile_nesting_api_set_mode(0);
+    gFindings.clear();
+    EXPECT_EQ(r.run(textile_nesting_api, record), c.api_result);
+    EXPECT_EQ(gFindings, c.findings);
+    EXPECT_EQ(r.aPlaced, std::vector<int32_t>(r.aShapes.size(), -1));  // nothing written
+    gFindings.clear();
+    validate_directly(r);
+    EXPECT_EQ(gFindings, c.findings);
+    if (c.check && !::testing::Test::HasFatalFailure()) c.check();
+    free_engine_data();
+  }
+}
+
+}  // namespace
