@@ -849,3 +849,159 @@ TEST_F(RequestValidation, TableOfRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+// The area of `outline` that `cover` leaves uncovered, by Clipper.
+double uncovered_area(const std::vector<double> &outline, const std::vector<double> &cover) {
+  const double kScale = 1e6;
+  auto path = [&](const std::vector<double> &p) {
+    ClipperLib::Path out;
+    for (size_t i = 0; i + 1 < p.size(); i += 2)
+      out.push_back(ClipperLib::IntPoint((ClipperLib::cInt)llround(p[i] * kScale),
+                                         (ClipperLib::cInt)llround(p[i + 1] * kScale)));
+    return out;
+  };
+  ClipperLib::Clipper c;
+  c.AddPath(path(outline), ClipperLib::ptSubject, true);
+  c.AddPath(path(cover), ClipperLib::ptClip, true);
+  ClipperLib::Paths rest;
+  c.Execute(ClipperLib::ctDifference, rest, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  double area = 0.0;
+  for (const auto &p : rest) area += fabs(ClipperLib::Area(p));
+  return area / (kScale * kScale);
+}
+
+std::vector<double> circle(double cx, double cy, double r, int32_t n) {
+  std::vector<double> p;
+  for (int32_t i = 0; i < n; i++) {
+    double a = -2.0 * M_PI * i / n;  // clockwise
+    p.push_back(cx + r * cos(a) + 0.1 * r * cos(7 * a));  // wavy, with reflex corners
+    p.push_back(cy + r * sin(a) + 0.1 * r * sin(7 * a));
+  }
+  return p;
+}
+
+TEST_F(RequestValidation, VertexTargetsByPolygonCountAndTime) {
+  struct Case { int32_t polygons; double seconds; int32_t target; } aCases[] = {
+      {40, 0.0, 80},    {40, -5.0, 80},  {40, 179.9, 80}, {40, 180.0, 133}, {40, 240.0, 133},
+      {40, 300.0, 200}, {40, 360.0, 200}, {50, 360.0, 200}, {51, 360.0, 150}, {100, 0.0, 60},
+      {101, 360.0, 100}, {200, 240.0, 66}, {201, 360.0, 75}, {201, 0.0, 30}, {300, 250.0, 50},
+  };
+  for (const Case &c : aCases)
+    EXPECT_EQ(vertex_target(c.polygons, c.seconds), c.target) << c.polygons << " " << c.seconds;
+}
+
+// 40 polygons, one of 250 vertices: reduced to at most the target of the allowed time, and
+// the reduced outline encloses the polygon; without adaption it keeps every vertex.
+TEST_F(RequestValidation, LongOutlinesAreReducedToTheTargetAndStillEncloseThePolygon) {
+  struct Case { double seconds; int32_t adaption; int32_t most; } aCases[] = {
+      {0.0, 1, 80}, {240.0, 1, 133}, {360.0, 1, 200}, {0.0, 0, 250},
+  };
+  for (const Case &c : aCases) {
+    SCOPED_TRACE(c.seconds);
+    Request r(39);
+    std::vector<double> wavy = circle(200, 50, 20, 250);
+    r.add(wavy, 90.0);
+    r.allowed_time = c.seconds;
+    gFindings.clear();
+    ASSERT_EQ(validate_directly(r, c.adaption), VALIDATION_OK);
+    EXPECT_TRUE(gFindings.empty());
+    std::vector<double> got = outline_points(40);
+    EXPECT_LE((int32_t)got.size() / 2, c.most);
+    if (c.adaption == 0) EXPECT_EQ(got, wavy);
+    else EXPECT_LT((int32_t)got.size() / 2, 250);
+    EXPECT_LT(uncovered_area(wavy, got), 1e-7 * stencil_table[40].area);  // rounding only
+    EXPECT_DOUBLE_EQ(stencil_table[40].area, first_outline(40)->area);
+    EXPECT_GE(stencil_table[40].area, 0.0);
+    EXPECT_EQ(stencil_table[40].ref_x, wavy[0]);  // the caller's first vertex
+    EXPECT_EQ(first_outline(1)->count, 4);         // short outlines stay as they are
+    free_engine_data();
+  }
+}
+
+#ifdef VESTAMO_HAVE_STRIP_PACKING
+// The ESICUP item outlines, 201 of them at no time (a target of 30): those above 30 vertices
+// are reduced, each outline encloses its polygon, and none is reported.
+TEST_F(RequestValidation, StripPackingOutlinesInARequestOfTwoHundredAndOnePolygons) {
+  std::vector<std::vector<double>> aOutlines = polyfix::load_strip_packing_outlines();
+  ASSERT_FALSE(aOutlines.empty());
+  Request r;
+  for (int32_t i = 0; i < 201; i++) {
+    std::vector<double> p = aOutlines[i % aOutlines.size()];
+    for (size_t j = 0; j < p.size(); j += 2) p[j] += 1000.0 * i;  // apart from one another
+    r.add(p, 90.0);
+  }
+  r.allowed_time = 0.0;
+  r.surface_width = 5000.0;
+  gFindings.clear();
+  ASSERT_EQ(validate_directly(r), VALIDATION_OK);
+  EXPECT_TRUE(gFindings.empty()) << gFindings.size();
+  int32_t nLong = 0;
+  for (int32_t k = 1; k <= 201; k++) {
+    const std::vector<double> &p = r.aShapes[k - 1];
+    std::vector<double> got = outline_points(k);
+    int32_t n = (int32_t)p.size() / 2;
+    if (n > 30) {
+      nLong++;
+      EXPECT_LE((int32_t)got.size() / 2, 30) << k;
+    } else {
+      EXPECT_EQ(got.size(), p.size()) << k;
+    }
+    EXPECT_LT(uncovered_area(p, got), 1e-7 * fabs(stencil_table[k].area) + 1e-9) << k;
+  }
+  EXPECT_GT(nLong, 0);
+  free_engine_data();
+}
+#endif
+
+// RANDOM_SEED seeds the engine's generator with |value| mod 65535.
+TEST_F(RequestValidation, RandomSeedTakesTheValueModulo65535) {
+  struct Case { int32_t value; uint32_t seed; } aCases[] = {{-7, 7}, {65535, 0}, {65536, 1}};
+  for (const Case &c : aCases) {
+    Request r(1);
+    r.constrain(RANDOM_SEED, c.value);
+    ASSERT_EQ(validate_directly(r), VALIDATION_OK);
+    double got[3] = {rand_unit(), rand_unit(), rand_unit()};
+    free_engine_data();
+    rand_seed(c.seed);
+    for (double g : got) EXPECT_EQ(g, rand_unit()) << c.value;
+  }
+}
+
+// The request with one constraint of every type read gives its findings, and the stencils and
+// run state it should.
+TEST_F(RequestValidation, EveryConstraintTypeInOneRequest) {
+  Request r;
+  valfix::build_every_constraint_request(r);
+  textile_nesting_api_set_mode(0);
+  EXPECT_EQ(r.run(textile_nesting_api, record), 0);
+  EXPECT_EQ(gFindings, valfix::every_constraint_findings());
+  gFindings.clear();
+  ASSERT_EQ(validate_directly(r), VALIDATION_OK);
+  EXPECT_EQ(gFindings, valfix::every_constraint_findings());
+  EXPECT_EQ(stencil_table[3].relation_count, 1);  // simultaneous rotation
+  EXPECT_EQ(stencil_table[1].variant_group_count, 1);
+  EXPECT_EQ(stencil_table[1].lr_role, 1);
+  EXPECT_EQ(stencil_table[1].overlap_count, 1);
+  EXPECT_EQ(stencil_table[1].relation_count, 1);   // pattern
+  EXPECT_EQ(stencil_table[2].relation_count, 2);   // pattern and pattern position
+  EXPECT_NE(stencil_table[1].fold, nullptr);
+  EXPECT_EQ(stencil_table[3].fixed_position_count, 1);
+  EXPECT_NE(stencil_table[2].base_contour, nullptr);
+  EXPECT_EQ(stencil_table[1].strip_count, 1);
+  EXPECT_EQ(g_irregular_surface_count, 1);
+  EXPECT_EQ(g_irregular_pattern_columns, 2);
+  EXPECT_EQ(g_grain_line_count, 3);
+  EXPECT_EQ(g_splice_max_distance, 2.0);
+  EXPECT_EQ(stencil_table[4].fixed_position_count, 0);  // the stripe was refused
+  EXPECT_EQ(g_direction_bias_mode, 1);
+  EXPECT_EQ(stencil_table[2].proximity_count, 2);
+  EXPECT_EQ(surface_obstacle_count, 3);  // irregular surface and remnant sheet
+  EXPECT_EQ(g_reference_length, 500.0);
+  EXPECT_EQ(g_overlap_callback, &valfix::never_overlap);
+  free_engine_data();
+  EXPECT_EQ(g_overlap_callback, nullptr);  // gone with the request
+}
+
+}  // namespace

@@ -208,7 +208,7 @@ inline void build_every_constraint_request(Request &r) {
   r.constrain(DB_ALGORITHM, int32_t(0));
   r.constrain(POLYGON_PROXIMITY, PolygonProximityData{r.array<int32_t>({0, 1}), 2, {1, 1},
                                                       {2, 2}, 0.5});
-  r.constrain(REMNANT_SHEET, RemnantSheetData{r.array<double>({200, 0, 200, 100, 300, 100,
+  r.constrain(REMNANT_SHEET, RemnantSheetData{r.array<double>({200, 0, 200, 150, 300, 150,
                                                                300, 0}), 4});
   r.constrain(REFERENCE_LENGTH, double(500.0));
   r.constrain(RANDOM_SEED, int32_t(-7));
