@@ -35,21 +35,10 @@ using valfix::Request;
 using valfix::rect;
 using valfix::square;
 
-struct CatalogueRow {
-  int32_t code;
-  const char *zFormat;
-};
-const CatalogueRow kCatalogue[] = {
-#include "nestengine/foundation/error_catalogue_texts.inc"
-};
-
 std::vector<Finding> gFindings;
 
 int32_t record(NestErrorDetails *pDetails) {
-  std::string types = pDetails->code == 1 ? "s" : "";  // the engine's own text
-  for (const CatalogueRow &row : kCatalogue)
-    if (row.code == pDetails->code) types = valfix::argument_types(row.zFormat);
-  gFindings.push_back({pDetails->code, pDetails->level, valfix::format_arguments(pDetails, types)});
+  gFindings.push_back(valfix::finding_of(pDetails));
   return 0;
 }
 
@@ -1002,6 +991,202 @@ TEST_F(RequestValidation, EveryConstraintTypeInOneRequest) {
   EXPECT_EQ(g_overlap_callback, &valfix::never_overlap);
   free_engine_data();
   EXPECT_EQ(g_overlap_callback, nullptr);  // gone with the request
+}
+
+}  // namespace
+
+namespace {
+
+// Random constraint records over five polygons, each corrupted now and then: an index or a
+// count out of range, or a missing array. The generator knows whether it corrupted a record.
+struct ConstraintFuzzer {
+  std::mt19937 rng;
+  Request &r;
+  int32_t n;
+  bool corrupted = false;
+
+  ConstraintFuzzer(uint32_t seed, Request &req) : rng(seed), r(req), n((int32_t)req.aShapes.size()) {}
+
+  int32_t uniform(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); }
+  double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }
+  bool chance(int32_t percent) { return uniform(1, 100) <= percent; }
+
+  int32_t index() {
+    if (!chance(8)) return uniform(0, n - 1);
+    corrupted = true;
+    return chance(50) ? uniform(-1000, -1) : uniform(n, n + 1000);
+  }
+  // A member list: its count (possibly beyond the polygons or negative) and an array of at least
+  // the valid elements (possibly missing).
+  int32_t *members(int32_t *pCount) {
+    int32_t count = uniform(0, n);
+    std::vector<int32_t> a;
+    for (int32_t i = 0; i < count; i++) a.push_back(index());
+    if (chance(6)) {
+      corrupted = true;
+      count = chance(50) ? uniform(-5, -1) : uniform(n + 1, n + 50);
+      if (count > 0) a.resize(count, 0);  // room for them: the count alone is wrong
+    }
+    *pCount = count;
+    if (count > 0 && chance(4)) {
+      corrupted = true;
+      return nullptr;
+    }
+    return r.array<int32_t>(a.empty() ? std::vector<int32_t>{0} : a);
+  }
+  // A point list of at least `least` points, or a corrupt count with a short array.
+  double *points(int32_t least, int32_t *pCount) {
+    int32_t count = uniform(least, least + 6);
+    std::vector<double> a;
+    for (int32_t i = 0; i < count; i++) a.insert(a.end(), {real(-50, 250), real(-10, 160)});
+    if (chance(6)) {
+      corrupted = true;
+      count = chance(50) ? uniform(-5, least - 1) : uniform(2000000, 2147483647);
+    }
+    *pCount = count;
+    if (chance(4)) {
+      corrupted = true;
+      return nullptr;
+    }
+    return r.array<double>(a.empty() ? std::vector<double>{0, 0} : a);
+  }
+
+  void add_one() {
+    static const int32_t aTypes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 15, 17, 18,
+                                     2000, 2002, 3000, 4000, 4001, 4002, 4007, 5003, 14, 4008};
+    int32_t type = aTypes[uniform(0, (int32_t)(sizeof aTypes / sizeof aTypes[0]) - 1)];
+    bool bRead = type != 14 && type != 4008;
+    if (bRead && chance(3)) {
+      corrupted = true;
+      r.aConstraints.push_back(NestConstraint{type, nullptr});
+      return;
+    }
+    int32_t c = 0;
+    switch (type) {
+      case SIMULT_ROTATION: { int32_t *a = members(&c); r.constrain(type, SimultRotationData{a, c}); break; }
+      case VARIANT: { int32_t b = index(); int32_t *a = members(&c); r.constrain(type, VariantData{b, a, c}); break; }
+      case LEFT_RIGHT: r.constrain(type, LeftRightData{index(), index(), uniform(0, 1)}); break;
+      case OVLP_STENCILS: { int32_t *a = members(&c); r.constrain(type, OvlpStencilsData{a, c}); break; }
+      case PATTERN:
+        r.constrain(type, PatternData{1 << uniform(0, 4), index(), index(), {real(0, 9), real(0, 9)},
+                                      {real(0, 9), real(0, 9)}, chance(80) ? 90.0 * uniform(0, 1) : 45.0});
+        break;
+      case FOLD: r.constrain(type, FoldData{index(), uniform(0, 4), real(0, 150), uniform(0, 2)}); break;
+      case FIXED_POSITION:
+        r.constrain(type, FixedPositionData{index(), real(0, 99), real(0, 99), chance(30) ? 1e20 : real(-2, 2),
+                                            real(-2, 2), real(-2, 2), real(-2, 2)});
+        break;
+      case STNCL_BASE_CONTOUR: {
+        int32_t polygon = index();
+        if (polygon >= n) polygon = -polygon;  // too large is a finding of its own, not a stop
+        double *a = points(3, &c);
+        r.constrain(type, StnclBaseContourData{polygon, a, c});
+        break;
+      }
+      case COMMON_STRIP: {
+        int32_t *a = members(&c);
+        std::vector<double> pts(2 * (c > 0 ? c : 1), 1.0);
+        double *p = r.array<double>(pts);
+        if (c > 0 && chance(4)) corrupted = true, p = nullptr;
+        r.constrain(type, CommonStripData{a, p, c, real(0, 2), real(0, 2), uniform(0, 2), uniform(0, 2), uniform(0, 1)});
+        break;
+      }
+      case IRREGULAR_SURFACE: { double *a = points(2, &c); r.constrain(type, IrregularSurfaceData{a, c}); break; }
+      case PATTERN_POSITION:
+        r.constrain(type, PatternPositionData{index(), {1, 1}, {real(0, 2), chance(50) ? 1e20 : 0.5}});
+        break;
+      case IRREGULAR_PATTERN: {
+        int32_t cols = uniform(1, 3), rows = uniform(1, 3);
+        std::vector<double *> aCols;
+        for (int32_t i = 0; i < cols; i++) aCols.push_back(r.array<double>(std::vector<double>(2 * rows, 1.0)));
+        if (chance(6)) corrupted = true, aCols[0] = nullptr;
+        int32_t nCols = cols, nRows = rows;
+        if (chance(6)) corrupted = true, nCols = chance(50) ? 0 : 5000000;
+        if (chance(6)) corrupted = true, nRows = chance(50) ? -1 : 2000000;
+        r.constrain(type, IrregularPatternData{r.array<double *>(aCols), nCols, nRows});
+        break;
+      }
+      case GRAIN_LINE: { double *a = points(1, &c); r.constrain(type, GrainLineData{a, c, uniform(0, 2)}); break; }
+      case SPLICE_MARKS: r.constrain(type, SpliceMarksData{real(0, 50), real(0, 50)}); break;
+      case FIXED_STRIPE_FLIP_ROT_DEP: {
+        int32_t polygon = index(), count = uniform(0, 3);
+        std::vector<double> lo(count + 1, 0.0), hi(count + 1, 5.0), angle(count + 1, 0.0);
+        std::vector<int32_t> flip(count + 1, 0);
+        double *pLo = r.array<double>(lo);
+        if (count > 0 && chance(5)) corrupted = true, pLo = nullptr;
+        if (chance(5)) corrupted = true, count = chance(50) ? -1 : 2000000;
+        r.constrain(type, FixedStripeData{polygon, pLo, r.array<double>(hi), r.array<int32_t>(flip),
+                                          r.array<double>(angle), count});
+        break;
+      }
+      case DIRECTION_BIAS: r.constrain(type, DirectionBiasData{uniform(0, 3), real(-10, 110)}); break;
+      case DB_ALGORITHM: r.constrain(type, int32_t(0)); break;
+      case POLYGON_PROXIMITY: {
+        int32_t *a = members(&c);
+        r.constrain(type, PolygonProximityData{a, c, {1, 1}, {2, 2}, real(0, 1)});
+        break;
+      }
+      case REMNANT_SHEET: { double *a = points(3, &c); r.constrain(type, RemnantSheetData{a, c}); break; }
+      case REFERENCE_LENGTH: r.constrain(type, real(0, 500)); break;
+      case RANDOM_SEED: r.constrain(type, uniform(-100000, 100000)); break;
+      case STENCIL_MARK: { int32_t *a = members(&c); r.constrain(type, StencilListData{a, c}); break; }
+      case RESERVED_4007: r.aConstraints.push_back(NestConstraint{type, r.array<int32_t>({1, 2, 3, 4, 5})}); break;
+      case OVERLAP_CALLBACK:
+        if (chance(5)) corrupted = true, r.constrain(type, OverlapCallbackData{nullptr});
+        else r.constrain(type, OverlapCallbackData{valfix::never_overlap});
+        break;
+      default: r.constrain(type, int32_t(0)); break;
+    }
+  }
+};
+
+TEST_F(RequestValidation, RandomAndCorruptedConstraintRecords) {
+  textile_nesting_api_set_mode(0);
+  int32_t nCorrupted = 0, nClean = 0;
+  for (uint32_t seed = 1; seed <= 400; seed++) {
+    SCOPED_TRACE(seed);
+    Request r;
+    r.add(square(0, 0, 2));
+    r.add(square(5, 0, 2));
+    r.add(rect(10, 0, 2, 3), 90.0);
+    r.add(rect(15, 0, 2, 3), -90.0, 1);
+    r.add({20, 0, 20, 4, 23, 4, 23, 3, 21, 3, 21, 0}, 360.0, -1);
+    r.surface_pattern = 2;
+    r.x_rapport = 2.0;
+    r.y_rapport = 3.0;
+    ConstraintFuzzer fuzz(seed, r);
+    int32_t count = fuzz.uniform(1, 5);
+    for (int32_t i = 0; i < count; i++) fuzz.add_one();
+    std::vector<std::string> before = r.snapshot();
+    gFindings.clear();
+    int32_t rc = r.run(textile_nesting_api, record);
+    EXPECT_EQ(r.snapshot(), before);  // the host's records are never written
+    bool bRefused = false;
+    for (const Finding &f : gFindings) {
+      if (f.code == 139 || f.code == 140) {
+        EXPECT_EQ(f.level, 9);
+        EXPECT_EQ(&f, &gFindings.back());  // the validation stops there
+        bRefused = true;
+      }
+      if (f.code == 1 && f.args.find("is missing") != std::string::npos) {
+        EXPECT_EQ(f.level, 9);
+        bRefused = true;
+      }
+    }
+    if (fuzz.corrupted) {
+      nCorrupted++;
+      EXPECT_EQ(rc, 1);
+      ASSERT_FALSE(gFindings.empty());
+      EXPECT_EQ(gFindings.back().level, 9);
+      // Stopped by the corruption, or earlier by an impossible variant.
+      EXPECT_TRUE(bRefused || gFindings.back().code == 104);
+    } else {
+      nClean++;
+      EXPECT_FALSE(bRefused);
+    }
+  }
+  EXPECT_GT(nCorrupted, 50);
+  EXPECT_GT(nClean, 50);
 }
 
 }  // namespace

@@ -50,6 +50,21 @@ inline std::string argument_types(const char *zFormat) {
   return types;
 }
 
+// The argument types of a catalogue code; code 1 carries the engine's own text.
+inline std::string catalogue_types(int32_t code) {
+  struct Row {
+    int32_t code;
+    const char *zFormat;
+  };
+  static const Row aRows[] = {
+#include "nestengine/foundation/error_catalogue_texts.inc"
+  };
+  if (code == 1) return "s";
+  for (const Row &row : aRows)
+    if (row.code == code) return argument_types(row.zFormat);
+  return "";
+}
+
 // Prints the arguments of pDetails by the given types; a count that differs from the types is
 // shown as "!count".
 inline std::string format_arguments(const NestErrorDetails *pDetails, const std::string &types) {
@@ -69,6 +84,12 @@ inline std::string format_arguments(const NestErrorDetails *pDetails, const std:
     out += zArg;
   }
   return out;
+}
+
+// The finding that a callback is handed.
+inline Finding finding_of(const NestErrorDetails *pDetails) {
+  return {pDetails->code, pDetails->level,
+          format_arguments(pDetails, catalogue_types(pDetails->code))};
 }
 
 inline std::vector<double> square(double x, double y, double s) {
@@ -93,6 +114,7 @@ struct Request {
   double allowed_time = 100000.0, termination_yield = 0.0;
   std::vector<NestConstraint> aConstraints;
   std::deque<std::shared_ptr<void>> aKept;
+  std::vector<std::pair<const void *, size_t>> aRegions;  // every block handed to the engine
 
   // Output arrays and the views the call takes.
   std::vector<const double *> aPolys, aHolePtrs;
@@ -119,17 +141,37 @@ struct Request {
   T *keep(const T &value) {
     auto p = std::make_shared<T>(value);
     aKept.push_back(p);
+    aRegions.push_back({p.get(), sizeof(T)});
     return p.get();
   }
   template <class T>
   T *array(std::vector<T> values) {
     auto p = std::make_shared<std::vector<T>>(std::move(values));
     aKept.push_back(p);
+    aRegions.push_back({p->data(), p->size() * sizeof(T)});
     return p->data();
   }
   template <class T>
   void constrain(int32_t type, const T &record) {
     aConstraints.push_back(NestConstraint{type, keep(record)});
+  }
+  // The bytes of every input block: the shapes, the per-polygon arrays, the holes, the
+  // constraint array and every record and array kept for it.
+  std::vector<std::string> snapshot() {
+    prepare();
+    std::vector<std::string> out;
+    auto take = [&out](const void *p, size_t n) {
+      out.push_back(n ? std::string((const char *)p, n) : std::string());
+    };
+    for (auto &sh : aShapes) take(sh.data(), sh.size() * sizeof(double));
+    for (auto &h : aHoles) take(h.data(), h.size() * sizeof(double));
+    take(aRotation.data(), aRotation.size() * sizeof(double));
+    take(aTolerance.data(), aTolerance.size() * sizeof(double));
+    take(aFlips.data(), aFlips.size() * sizeof(int32_t));
+    take(aGroups.data(), aGroups.size() * sizeof(int32_t));
+    take(aConstraints.data(), aConstraints.size() * sizeof(NestConstraint));
+    for (auto &r : aRegions) take(r.first, r.second);
+    return out;
   }
   void prepare() {
     aPolys.clear();
