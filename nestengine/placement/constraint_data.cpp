@@ -6,6 +6,8 @@
 
 #include "nestengine/foundation/array_growth.h"
 #include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/stencil_table.h"
 
 SurfaceObstacle *surface_obstacles = nullptr;
@@ -80,6 +82,23 @@ int32_t surface_obstacle_append(double *aPts, int32_t n, int32_t unbounded) {
   pNew->outline.count = n;
   pNew->unbounded = unbounded;
   return surface_obstacle_count++;
+}
+
+int32_t measure_obstacle_outline(StencilOutlineRec *pOutline) {
+  polygon_signed_area(pOutline->pts, pOutline->count, &pOutline->area);
+  if (!pOutline->extra) {
+    pOutline->extra = (int32_t *)ne_malloc(4 * sizeof(int32_t));
+    if (!pOutline->extra) return 99;
+  }
+  polygon_extreme_vertices(pOutline->pts, pOutline->count, pOutline->extra);
+  double aInner[2];
+  int32_t rc = bestimme_inneren_punkt(pOutline->pts, pOutline->count, aInner);
+  if (rc == 99) return 99;
+  if (rc == 0) {
+    pOutline->inner_x = aInner[0];
+    pOutline->inner_y = aInner[1];
+  }
+  return 0;
 }
 
 int32_t dyn_para_tune_free(void) { return 0; }

@@ -62,4 +62,8 @@ int32_t free_constraint_buffers(void);       /* returns 0 */
    index, or -1 when memory is short (aPts is then freed). */
 int32_t surface_obstacle_append(double *aPts, int32_t n, int32_t unbounded);
 
+/* The outline's area, extreme-vertex block (`extra`) and inner point (left not computed when
+   none is found). Returns 0, or 99 when memory is short. */
+int32_t measure_obstacle_outline(StencilOutlineRec *pOutline);
+
 #endif

@@ -232,20 +232,6 @@ static double *copy_points(const double *aPts, int32_t n) {
   return aCopy;
 }
 
-/* The outline's extreme-vertex block and inner point; 99 when memory is short. */
-static int32_t outline_finish(StencilOutlineRec *pOutline) {
-  if (!pOutline->extra) {
-    pOutline->extra = (int32_t *)ne_malloc(4 * sizeof(int32_t));
-    if (!pOutline->extra) return 99;
-  }
-  polygon_extreme_vertices(pOutline->pts, pOutline->count, pOutline->extra);
-  double aInner[2] = {NEST_INFINITY, NEST_INFINITY};
-  if (bestimme_inneren_punkt(pOutline->pts, pOutline->count, aInner) == 99) return 99;
-  pOutline->inner_x = aInner[0];
-  pOutline->inner_y = aInner[1];
-  return 0;
-}
-
 /* Rotation range of stencil s fixed at 0, and the polygon's argument marked fixed. */
 static int32_t fix_angle(int32_t polygon, double *aRotation) {
   aRotation[polygon] = 360.0;
@@ -624,11 +610,7 @@ static int32_t translate_base_contour(int32_t k, const StnclBaseContourData *p) 
   init_outline(pOutline);
   pOutline->pts = copy_points(p->contour, p->count);
   pOutline->count = p->count;
-  int32_t rc = pOutline->pts ? 0 : 99;
-  if (rc == 0) {
-    polygon_signed_area(pOutline->pts, pOutline->count, &pOutline->area);
-    if (outline_finish(pOutline)) rc = 99;
-  }
+  int32_t rc = pOutline->pts ? measure_obstacle_outline(pOutline) : 99;
   if (rc == 0 && compute_inner_angles(pOutline->pts, pOutline->count, &pOutline->inner_angles,
                                       nullptr) == 99)
     rc = 99;
@@ -654,7 +636,7 @@ static int32_t remnant_hole(double *aPts, int32_t nPts) {
                 0.01, 0.087266, 0.01);
   int32_t i = surface_obstacle_append(aPts, nPts, 0);
   if (i < 0) return 99;
-  return outline_finish(&surface_obstacles[i].outline);
+  return measure_obstacle_outline(&surface_obstacles[i].outline);
 }
 
 static int32_t translate_remnant_sheet(const RemnantSheetData *p) {
@@ -762,7 +744,7 @@ static int32_t translate_irregular_surface(int32_t k, const IrregularSurfaceData
   memcpy(aHole + 2 * n, aTail, sizeof aTail);
   int32_t i = surface_obstacle_append(aHole, n + 4, 0);
   if (i < 0) return 99;
-  return outline_finish(&surface_obstacles[i].outline);
+  return measure_obstacle_outline(&surface_obstacles[i].outline);
 }
 
 static int32_t translate_irregular_pattern(int32_t k, const IrregularPatternData *p) {

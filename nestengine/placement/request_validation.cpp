@@ -241,17 +241,7 @@ static int32_t check_obstacle(int32_t i) {
       pOutline->count = nReduced;
     }
   }
-  polygon_signed_area(pOutline->pts, pOutline->count, &pOutline->area);
-  if (!pOutline->extra) {
-    pOutline->extra = (int32_t *)ne_malloc(4 * sizeof(int32_t));
-    if (!pOutline->extra) return 99;
-  }
-  polygon_extreme_vertices(pOutline->pts, pOutline->count, pOutline->extra);
-  double aInner[2] = {NEST_INFINITY, NEST_INFINITY};
-  if (bestimme_inneren_punkt(pOutline->pts, pOutline->count, aInner) == 99) return 99;
-  pOutline->inner_x = aInner[0];
-  pOutline->inner_y = aInner[1];
-  return 0;
+  return measure_obstacle_outline(pOutline);
 }
 
 /* Product types and the configuration codes they set */
