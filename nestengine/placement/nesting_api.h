@@ -70,7 +70,7 @@
 #include "nestengine/foundation/error_catalogue.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/nest_export.h"
-#include "nestengine/placement/nesting_constraints.h"
+#include "nestengine/foundation/nesting_constraints.h"
 
 /* Values of the request's enumerated arguments */
 enum NestSurfacePattern { NESTING_NO_PATTERN = 0, NESTING_STRIPES = 1, NESTING_CHECKS = 2 };

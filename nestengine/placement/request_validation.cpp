@@ -23,11 +23,11 @@
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/foundation/vertex_reduction.h"
-#include "nestengine/placement/constraint_data.h"
+#include "nestengine/foundation/constraint_data.h"
 #include "nestengine/placement/constraint_translation.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 int32_t g_max_group = 1;
 int32_t g_product_pieces = 0;

@@ -21,7 +21,7 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
-#include "nestengine/placement/constraint_data.h"
+#include "nestengine/foundation/constraint_data.h"
 #include "nestengine/placement/constraint_translation.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"

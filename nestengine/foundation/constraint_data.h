@@ -12,13 +12,13 @@
  *
  * Owns the lists and their counts.
  */
-#ifndef VESTAMO_NESTENGINE_PLACEMENT_CONSTRAINT_DATA_H
-#define VESTAMO_NESTENGINE_PLACEMENT_CONSTRAINT_DATA_H
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_CONSTRAINT_DATA_H
+#define VESTAMO_NESTENGINE_FOUNDATION_CONSTRAINT_DATA_H
 
 #include <stdint.h>
 
 #include "nestengine/foundation/stencil.h"
-#include "nestengine/placement/nesting_constraints.h"
+#include "nestengine/foundation/nesting_constraints.h"
 
 /* One unusable region of the surface. Its outline owns its points, inner angles (or null) and
    extreme-vertex block (`extra`: min x, max x, max y, min y); `inner_x`, `inner_y` hold its

@@ -13,8 +13,8 @@
  *
  * Owns the declarations only; what each record becomes is constraint_translation.h.
  */
-#ifndef VESTAMO_NESTENGINE_PLACEMENT_NESTING_CONSTRAINTS_H
-#define VESTAMO_NESTENGINE_PLACEMENT_NESTING_CONSTRAINTS_H
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_NESTING_CONSTRAINTS_H
+#define VESTAMO_NESTENGINE_FOUNDATION_NESTING_CONSTRAINTS_H
 
 #include <stdint.h>
 

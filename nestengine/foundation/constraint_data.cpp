@@ -2,7 +2,7 @@
  * constraint_data.cpp: the run-state values of the request's constraints (see
  * constraint_data.h).
  */
-#include "nestengine/placement/constraint_data.h"
+#include "nestengine/foundation/constraint_data.h"
 
 #include "nestengine/foundation/array_growth.h"
 #include "nestengine/foundation/engine_alloc.h"
