@@ -342,6 +342,12 @@ int32_t validate_request(const char *const *polygon_names, const int32_t *group_
   grow_stencil_table(n);
   if (stencil_capacity_count < n) return report_memory_short();
   init_stencil_defaults(1, n);
+  /* The defaults leave an array null when memory is short; nothing may read such a stencil. */
+  for (int32_t k = 1; k <= n; k++) {
+    const StencilRec *p = &stencil_table[k];
+    if (!p->ext_xmin || !p->ext_ymin || !p->ext_xmax || !p->ext_ymax || !p->config_code)
+      return report_memory_short();
+  }
   int32_t target = vertex_target(n, nest_request.allowed_time);
   for (int32_t k = 1; k <= n; k++) {
     stencil_count = k;

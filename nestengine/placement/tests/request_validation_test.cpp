@@ -285,10 +285,11 @@ std::vector<Case> validation_cases() {
            circle.insert(circle.end(), {50 + 10 * cos(-2 * kPi * i / 150),
                                         50 + 10 * sin(-2 * kPi * i / 150)});
          r.aHoles.push_back(circle);
+         r.aHoles.push_back({100, 0, 100, 4, 104, 4, 104, 0, 102, 4, 101, 0});  // a contact
        },
-       0, {{151, 5, "2 1 3"}},
+       0, {{151, 5, "2 1 3"}, {149, 1, "4 1 4"}},
        [] {
-         ASSERT_EQ(surface_obstacle_count, 4);
+         ASSERT_EQ(surface_obstacle_count, 5);
          const StencilOutlineRec &h = surface_obstacles[0].outline;
          EXPECT_EQ(std::vector<double>(h.pts, h.pts + 8),
                    (std::vector<double>{10, 10, 10, 12, 12, 12, 12, 10}));
@@ -1187,6 +1188,37 @@ TEST_F(RequestValidation, RandomAndCorruptedConstraintRecords) {
   }
   EXPECT_GT(nCorrupted, 50);
   EXPECT_GT(nClean, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Memory running short at any allocation of the validation of the request with every
+// constraint type stops it with error 9 or lets it finish; nothing leaks (the leak checker
+// of the sanitizer build sees every block) and the host's records stay as they were.
+TEST_F(RequestValidation, MemoryShortAtAnyAllocationStopsCleanly) {
+  textile_nesting_api_set_mode(0);
+  int32_t nStopped = 0;
+  for (int64_t nth = 1; nth <= 4000; nth++) {
+    Request r;
+    valfix::build_every_constraint_request(r);
+    std::vector<std::string> before = r.snapshot();
+    gFindings.clear();
+    ne_alloc_fail_after(nth, 0);
+    int32_t rc = r.run(textile_nesting_api, record);
+    bool bFired = ne_alloc_fault_fired() != 0;
+    ne_alloc_fail_after(0, 0);
+    EXPECT_EQ(r.snapshot(), before) << nth;
+    EXPECT_EQ(stencil_table, nullptr) << nth;
+    EXPECT_EQ(surface_obstacle_count, 0) << nth;
+    if (!bFired) break;  // past the request's last allocation
+    if (rc == 1) {
+      nStopped++;
+      ASSERT_FALSE(gFindings.empty()) << nth;
+    }
+  }
+  EXPECT_GT(nStopped, 0);
 }
 
 }  // namespace
