@@ -309,7 +309,8 @@ static int32_t translate_variant(int32_t k, const VariantData *p) {
 
 /* The copy of polygon i's first outline in the pose that the symmetry test compares. */
 static double *left_right_copy(int32_t i, const double *aRotation, int32_t *pN) {
-  const StencilOutlineRec *pOutline = stencil_table[i + 1].outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0];
+  const StencilOutlineRec *pOutline =
+      stencil_table[i + 1].outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0];
   double *aCopy = copy_points(pOutline->pts, pOutline->count);
   if (!aCopy) return nullptr;
   int32_t n = pOutline->count;
@@ -354,7 +355,8 @@ static int32_t translate_left_right(int32_t k, const LeftRightData *p, const dou
                        &areaR) == 0) {
     nNotSymmetrical = outcome != POLYGONS_EQUAL;
   } else {
-    nNotSymmetrical = fabs(stencil_table[p->left + 1].area - stencil_table[p->right + 1].area) > 1.0 ||
+    double difference = stencil_table[p->left + 1].area - stencil_table[p->right + 1].area;
+    nNotSymmetrical = fabs(difference) > 1.0 ||
                       nest_request.vertex_counts[p->left] != nest_request.vertex_counts[p->right];
   }
   ne_free(aL);
@@ -463,7 +465,8 @@ static int32_t translate_common_strip(int32_t k, const CommonStripData *p,
   }
   /* Members are checked first, so that the strip entries tie the accepted ones only and every
      partner index names an entry that exists. */
-  int32_t *aAccepted = (int32_t *)ne_malloc((size_t)(p->count > 0 ? p->count : 1) * sizeof(int32_t));
+  size_t nMembers = (size_t)(p->count > 0 ? p->count : 1);
+  int32_t *aAccepted = (int32_t *)ne_malloc(nMembers * sizeof(int32_t));
   if (!aAccepted) return 99;
   int32_t nAccepted = 0;
   for (int32_t j = 0; j < p->count; j++) {

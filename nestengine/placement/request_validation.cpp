@@ -201,7 +201,8 @@ static int32_t fill_stencil(int32_t k, const char *const *polygon_names,
   double a = nest_request.rotation_steps[i];
   int32_t rc = 0;
   if (a >= 360.0) rc = intervals_reset(p);
-  else if (a >= 0.0) rc = intervals_set_single(p, 0.0, NEST_TWO_PI, fmod(a, 360.0) * NEST_PI / 180.0);
+  else if (a >= 0.0)
+    rc = intervals_set_single(p, 0.0, NEST_TWO_PI, fmod(a, 360.0) * NEST_PI / 180.0);
   else rc = intervals_set_single(p, -a * NEST_PI / 180.0, -a * NEST_PI / 180.0, 0.0);
   if (rc) return 99;
   p->flip = nest_request.flips[i];
