@@ -35,6 +35,12 @@ struct DisplayBackend {
   void (*xKeyMap)(uint8_t aMap[16]);      /* keys held now, by classic key code (cursors.h) */
   void (*xSetCursor)(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot,
                      bool bVisible);      /* the pointer's shape */
+  void (*xDesktopArea)(Rect *pArea, short *pCaption); /* where frames may stand, screen pixels,
+                                             and the height of a frame's caption */
+  void (*xPlaceFrame)(const Rect *pBounds, bool bMaximized); /* nil bounds: the backend's own
+                                             choice; the frame surface follows the new size */
+  void (*xFramePlacement)(Rect *pBounds, bool *pMaximized); /* where the frame stands now */
+  void (*xBeep)(short nTicks);            /* sounds the alert beep where there is audio */
 };
 
 /* Shared by the backends (display.cpp): copying rows of 32-bit pixels out for xReadScreen, and
@@ -42,6 +48,12 @@ struct DisplayBackend {
 long displayCopyRows(const void *pBase, long rowBytes, int width, int height, uint32_t *aPixel,
                      long nCap, short *pWidth, short *pHeight);
 void displayQueueDroppedFile(const char *zPath);
+
+/* Called by every backend's xPumpInput: the frame's close asked for by a signal, and the next
+   line of the event script when the program has caught up with the input before it. */
+void displayPumpCommon(void);
+/* An event script is running: more input will come although no person may give it. */
+bool displayScriptActive(void);
 
 /* The backend in use, chosen on the first call (display.h). Never nil. */
 const DisplayBackend *displayBackend(void);

@@ -13,4 +13,8 @@
  * queued) for a kind that no mask can take out again. */
 OSErr tbQueueEvent(const EventRecord *pEvent);
 
+/* Nothing waits to be handled: no queued, activate or update event. A script of input feeds
+ * its next line only then, so that each line meets a program that has caught up. */
+bool tbInputIdle(void);
+
 #endif
