@@ -60,8 +60,7 @@ uint32_t gWaitStart = 0;          /* ticks when that wait began */
 constexpr uint32_t kWaitLimitTicks = 30 * 60;
 DisplayConditionProcPtr gpCondition = nullptr;
 
-void loadScript() {
-  const char *zPath = std::getenv("VESTAMO_EVENT_SCRIPT");
+void loadScript(const char *zPath) {
   if (!zPath || !*zPath) return;
   std::ifstream in(zPath);
   if (!in) {
@@ -262,6 +261,14 @@ void displayStartScript(void) {
   gbScriptStarted = true;
 }
 
+void displayRunScript(const char *zPath) {
+  displayBackend();
+  gaScript.clear();
+  gbScriptWaiting = false;
+  loadScript(zPath);
+  gbScriptStarted = true;
+}
+
 void displaySetScriptCondition(DisplayConditionProcPtr proc) { gpCondition = proc; }
 
 void displayPostFrameClose(void) {
@@ -321,7 +328,7 @@ const DisplayBackend *displayBackend(void) {
   if (!gpBackend) {
     installTermHandler();
     gpBackend = chooseBackend();
-    loadScript();
+    loadScript(std::getenv("VESTAMO_EVENT_SCRIPT"));
   }
   return gpBackend;
 }

@@ -63,6 +63,7 @@ void displayPostFrameClose(void);
    end (tbNoMoreEvents); after the last one, a headless program's input is. Faults in a line are
    told on standard error with the line's number, and the line is skipped. */
 void displayStartScript(void);
+void displayRunScript(const char *zPath);  /* replaces the script by that file's, started */
 typedef Boolean (*DisplayConditionProcPtr)(const char *zCondition);
 void displaySetScriptCondition(DisplayConditionProcPtr proc); /* nil: every condition is
                                           unknown (false) */

@@ -175,6 +175,19 @@ bool instanceSocketFolder(char *zFolder, size_t nCap, char *zError, size_t nErrC
   return bOk;
 }
 
+bool instanceHandOver(const char *zProgram, int nFile, const char *const *azFile) {
+  std::string folder, error;
+  if (!socketFolder(folder, error)) return false;
+  sockaddr_un addr;
+  if (!fillAddress(folder + "/" + (zProgram ? zProgram : "program") + ".sock", addr)) return false;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool bTaken = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
+                handOver(fd, nFile, azFile);
+  close(fd);
+  return bTaken;
+}
+
 InstanceRole instanceStart(const char *zProgram, int nFile, const char *const *azFile) {
   if (gListenFd >= 0) return kInstanceFirst;
   std::string folder, error;

@@ -35,6 +35,9 @@ constexpr size_t kInstanceMaxPath = 4096;
 /* Becomes the first instance of zProgram, or hands azFile (nFile paths) to the one running. */
 InstanceRole instanceStart(const char *zProgram, int nFile, const char *const *azFile);
 
+/* Hands azFile to the instance of zProgram that runs; true when it took them. */
+bool instanceHandOver(const char *zProgram, int nFile, const char *const *azFile);
+
 /* The oldest queued request: its path (zero-terminated; empty for a refused request, and for
    one longer than nCap - 1 bytes) and true; false when none waits. Main thread. */
 bool instanceNextRequest(char *zPath, size_t nCap);

@@ -128,7 +128,7 @@ bool writeProfileString(const char *zSection, const char *zKey, const char *zVal
     } else if (bIn) {
       if (keyOf(aLine[i], key, value)) {
         if (sameName(key, zKey)) {
-          aLine[i] = entry;
+          aLine[i] = key + "=" + zValue;  /* the key keeps the spelling it has in the file */
           bDone = true;
         }
         lastOfSection = static_cast<long>(i);

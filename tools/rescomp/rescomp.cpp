@@ -269,13 +269,14 @@ class Parser {
 
   void parsePngPicture(std::vector<uint8_t> &aData) {
     advance();
+    int line = tok_.iLine;  /* errors of the image belong to the line that names it */
     std::string file = expectText("the PNG file's name");
     if (!file.empty() && file[0] != '/') {
       size_t slash = sourceName_.find_last_of('/');
       if (slash != std::string::npos) file = sourceName_.substr(0, slash + 1) + file;
     }
     std::string error;
-    if (!pictureFromPNG(file, aData, error)) fail(error);
+    if (!pictureFromPNG(file, aData, error)) throw SourceError{line, error};
   }
 
   void parseStringList(std::vector<uint8_t> &aData) {
