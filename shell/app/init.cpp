@@ -151,7 +151,8 @@ int initApplication(void) {
   /* 1, 2. */
   setPlatformOptions();
   initCharTables();
-  /* 3 to 5: the host's version needs no check here. */
+  /* 3 to 5. */
+  checkWindowsVersion();
   startImageLibrary();
   initMemory();
   /* 6 to 12. */

@@ -16,6 +16,8 @@ Boolean layerRoutineAvailable(unsigned short routineNumber) {
   return tbRoutineAvailable(routineNumber);
 }
 
+void checkWindowsVersion(void) {}
+
 void getVersionInfo(StringPtr versionText, StringPtr hotFixText, StringPtr thirdText) {
   if (versionText) versionText[0] = 0;
   if (hotFixText) hotFixText[0] = 0;
