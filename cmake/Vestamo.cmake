@@ -21,6 +21,15 @@ if(VESTAMO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The engine's libraries are linked into libquarlex2.so: hidden visibility, so that only its
+# textile_nesting_ exports leave the shared library. A folder of headers only has nothing to hide.
+function(vestamo_engine_visibility target)
+  get_target_property(kind ${target} TYPE)
+  if(NOT kind STREQUAL "INTERFACE_LIBRARY")
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+endfunction()
+
 function(vestamo_target_name out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "${rel}")

@@ -11,7 +11,7 @@
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 
 double signed_vector_angle(double ux, double uy, double vx, double vy) {
   NEST_COUNT_CALL();

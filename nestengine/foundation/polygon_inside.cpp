@@ -15,7 +15,7 @@
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, int32_t k,
                          int32_t *pFlag) {

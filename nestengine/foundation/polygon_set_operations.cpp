@@ -47,7 +47,7 @@
 #include "nestengine/foundation/polygon_set_operations_int.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 /* ------------------------------------------------------------------------------------------ */
 /* Engine-wide state and fixed values                                                         */

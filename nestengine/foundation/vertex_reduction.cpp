@@ -37,7 +37,7 @@
 #include "nestengine/foundation/polygon_cleanup.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 
 /* Candidate kinds, as stored in ints[0]; the same bits as the option mask. */
 #define VBT_KIND_REMOVAL 1

@@ -294,14 +294,6 @@ int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaP
   return 99;
 }
 
-void free_star_pieces(StarDecomposition *pDecomposition) {
-  if (!pDecomposition) return;
-  for (int32_t i = 0; i < pDecomposition->count; i++) ne_free(pDecomposition->pieces[i]);
-  ne_free(pDecomposition->pieces);
-  ne_free(pDecomposition->counts);
-  memset(pDecomposition, 0, sizeof(*pDecomposition));
-}
-
 /* ------------------------------------------------------------------------------------------ */
 /* The stencils' decompositions                                                               */
 /* ------------------------------------------------------------------------------------------ */

@@ -8,7 +8,7 @@
 
 #include "nestengine/foundation/angles.h"
 #include "nestengine/foundation/sort_compare.h"
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/self_intersection.h"
 #include "nestengine/foundation/vertex_reduction.h"
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 #include "poly_fixtures.h"
 #include "strip_packing_outlines.h"
 

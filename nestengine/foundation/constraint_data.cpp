@@ -2,7 +2,7 @@
  * constraint_data.cpp: the request's global constraint data (provisional, see
  * constraint_data.h).
  */
-#include "nestengine/placement/constraint_data.h"
+#include "nestengine/foundation/constraint_data.h"
 
 int32_t grain_partner_mode = 2;
 

@@ -2,11 +2,11 @@
  * stencil_shapes.cpp: shape comparison of two stencil outlines (provisional, see
  * stencil_shapes.h).
  */
-#include "nestengine/placement/stencil_shapes.h"
+#include "nestengine/foundation/stencil_shapes.h"
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/error_details.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 int32_t compare_stencil_shapes(const ShapeOutline *pFirst, const ShapeOutline *pSecond,
                                int32_t *pFlag, double *pAngle, double *pOverlap,

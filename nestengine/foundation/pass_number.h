@@ -7,8 +7,8 @@
  *
  * Owns the global; what a pass is belongs to the drivers.
  */
-#ifndef VESTAMO_NESTENGINE_PLACEMENT_PASS_NUMBER_H
-#define VESTAMO_NESTENGINE_PLACEMENT_PASS_NUMBER_H
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_PASS_NUMBER_H
+#define VESTAMO_NESTENGINE_FOUNDATION_PASS_NUMBER_H
 
 #include <stdint.h>
 

@@ -4,7 +4,7 @@
  *
  * Leaves the cleaning of each piece to clean_polygon and the areas to polygon_signed_area.
  */
-#include "nestengine/hodographs/polygon_difference.h"
+#include "nestengine/foundation/polygon_difference.h"
 #include "nestengine/foundation/engine_alloc.h"
 
 #include <math.h>
@@ -20,7 +20,7 @@
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 /* Tolerances and cleaning of the pieces. */
 static const double kSamePoint = 1e-6;        /* a vertex is a contact point */

@@ -2,12 +2,12 @@
  * simultaneous_rotation.cpp: groups of copies that turn together (provisional, see
  * simultaneous_rotation.h).
  */
-#include "nestengine/placement/simultaneous_rotation.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/stencil_table.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 int32_t assign_simultaneous_rotation_groups(void) {
   NEST_COUNT_CALL();

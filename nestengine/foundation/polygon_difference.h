@@ -10,8 +10,8 @@
  * Owns nothing; the pieces handed out belong to the caller. The general set operations are
  * nestengine/foundation/polygon_set_operations.h.
  */
-#ifndef VESTAMO_NESTENGINE_HODOGRAPHS_POLYGON_DIFFERENCE_H
-#define VESTAMO_NESTENGINE_HODOGRAPHS_POLYGON_DIFFERENCE_H
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_POLYGON_DIFFERENCE_H
+#define VESTAMO_NESTENGINE_FOUNDATION_POLYGON_DIFFERENCE_H
 
 #include <stdint.h>
 

@@ -11,7 +11,7 @@
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/tests/error_list_aside.h"
-#include "nestengine/hodographs/polygon_difference.h"
+#include "nestengine/foundation/polygon_difference.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
  *
  * Owns the channel's record of messages; what a message means belongs to its sender.
  */
-#ifndef VESTAMO_NESTENGINE_PLACEMENT_TRACE_H
-#define VESTAMO_NESTENGINE_PLACEMENT_TRACE_H
+#ifndef VESTAMO_NESTENGINE_FOUNDATION_TRACE_H
+#define VESTAMO_NESTENGINE_FOUNDATION_TRACE_H
 
 #include <stdint.h>
 

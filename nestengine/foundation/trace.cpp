@@ -3,7 +3,7 @@
  *
  * Owns the message count and a copy of the last message, cut to a fixed size.
  */
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 
 #include <stdio.h>
 
