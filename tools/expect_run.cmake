@@ -17,9 +17,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/config ${WORK_DIR}/runtime)
 file(CHMOD ${WORK_DIR}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env ${resource_setting} VESTAMO_DISPLAY=headless
-          XDG_CONFIG_HOME=${WORK_DIR}/config XDG_RUNTIME_DIR=${WORK_DIR}/runtime
-          --unset=VESTAMO_EVENT_SCRIPT ${PROGRAM}
+  COMMAND ${CMAKE_COMMAND} -E env --unset=VESTAMO_EVENT_SCRIPT ${resource_setting}
+          VESTAMO_DISPLAY=headless XDG_CONFIG_HOME=${WORK_DIR}/config
+          XDG_RUNTIME_DIR=${WORK_DIR}/runtime ${PROGRAM}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
