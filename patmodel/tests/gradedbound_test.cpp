@@ -19,7 +19,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 
 namespace {
 

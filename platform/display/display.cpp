@@ -1,7 +1,7 @@
 /*
  * display.cpp: the choice of display backend (see display.h).
  *
- * The choice is made on first use, before the first event is read, and kept for the run. The
+ * The choice is made once, at start, before the first event is read, and kept for the run. The
  * table lists the backends in order of preference: SDL, taken when a display is there, then
  * headless.
  */
@@ -19,9 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/backend.h"
+#include "platform/display/backends.h"
 #include "platform/display/headless.h"
-#include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/tbtime.h"
@@ -29,8 +28,6 @@
 namespace {
 
 const DisplayBackend *const kaBackend[] = {&kSdlBackend, &kHeadlessBackend};
-
-const DisplayBackend *gpBackend = nullptr;  /* chosen on first use */
 
 /* SIGTERM asks the frame to close, as the session's end does; the handler only notes it, and
    the next pump of input queues the close on the program's thread. */
@@ -256,13 +253,9 @@ void displayPumpCommon(void) {
 
 bool displayScriptActive(void) { return gbScriptStarted && !gaScript.empty(); }
 
-void displayStartScript(void) {
-  displayBackend();
-  gbScriptStarted = true;
-}
+void displayStartScript(void) { gbScriptStarted = true; }
 
 void displayRunScript(const char *zPath) {
-  displayBackend();
   gaScript.clear();
   gbScriptWaiting = false;
   loadScript(zPath);
@@ -324,13 +317,14 @@ std::deque<std::string> gaDropped;  /* dropped paths not yet taken, oldest first
 
 } // namespace
 
-const DisplayBackend *displayBackend(void) {
-  if (!gpBackend) {
+void displayStart(void) {
+  static const DisplayBackend *pChosen = nullptr;
+  if (!pChosen) {
     installTermHandler();
-    gpBackend = chooseBackend();
+    pChosen = chooseBackend();
     loadScript(std::getenv("VESTAMO_EVENT_SCRIPT"));
   }
-  return gpBackend;
+  installDisplayBackend(pChosen);
 }
 
 const char *displayBackendName(void) { return displayBackend()->zName; }

@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display/backend.h"
+#include "platform/display/backends.h"
 #include "platform/toolbox/windows.h"
-#include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/tbtime.h"
 
 namespace {
@@ -100,7 +99,7 @@ void beep(short) {}  /* no audio */
 const DisplayBackend kHeadlessBackend = {
     "headless", false, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
     start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
-    desktopArea, placeFrame, framePlacement, beep,
+    desktopArea, placeFrame, framePlacement, beep, displayScriptActive,
 };
 
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {

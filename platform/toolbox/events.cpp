@@ -13,8 +13,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "platform/display/backend.h"
-#include "platform/toolbox/eventsInt.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windowsInt.h"
 
@@ -139,7 +138,7 @@ Boolean WaitMouseUp(void) {
 
 Boolean tbNoMoreEvents(void) {
   displayBackend()->xPumpInput();
-  return gaQueue.empty() && !displayBackend()->bLiveInput && !displayScriptActive();
+  return gaQueue.empty() && !displayBackend()->bLiveInput && !displayBackend()->xScriptedInputLeft();
 }
 
 /* Half a second: what desktops use when the person has not chosen otherwise. */

@@ -3,7 +3,7 @@
  */
 #include "platform/toolbox/sound.h"
 
-#include "platform/display/backend.h"
+#include "platform/toolbox/backend.h"
 
 namespace {
 

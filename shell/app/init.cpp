@@ -12,9 +12,9 @@
 #include <string.h>
 
 #include "output/draw/drawglobals.h"
-#include "output/images/imagelib.h"
-#include "output/plot/plotconfig.h"
-#include "output/plot/plotdefaults.h"
+#include "patmodel/imagelib.h"
+#include "patmodel/plotconfig.h"
+#include "patmodel/plotdefaults.h"
 #include "patmodel/startsteps.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/dialogs.h"
@@ -28,23 +28,22 @@
 #include "platform/toolbox/sound.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/apphooks.h"
-#include "shell/app/chartables.h"
-#include "shell/app/environment.h"
+#include "shell/util/chartables.h"
+#include "shell/util/environment.h"
 #include "shell/app/eventloop.h"
-#include "shell/menus/help.h"
-#include "shell/menus/menubar.h"
+#include "shell/prefs/help.h"
+#include "shell/prefs/menubar.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 #include "shell/util/layerinfo.h"
 #include "shell/util/pstrconcat.h"
 #include "shell/util/versioninfo.h"
-#include "shell/windows/docwindows.h"
+#include "patmodel/docwindows.h"
 #include "storage/database/dbprefs.h"
 #include "storage/files/fileinfo.h"
 
 short gAppResFile = -1;
-short gRegionCode = 0;
 WindowPtr gSplashWindow = nullptr;
 PicHandle gSplashPicture = nullptr;
 uint16_t gTrackEventMask = 0;
@@ -62,6 +61,7 @@ const short kPromptList = 1005;
 const short kPromptStarting = 22;
 const short kPromptProgramName = 14;
 const short kErrNoMemoryToStart = 5;
+const short kErrNeedsFPU = 25;  /* entry of the error list: no floating-point unit */
 const long kMinFreeKiB = 50;
 const uint16_t kTrackMask = 62;  /* mouse-down, mouse-up, key-down, key-up, auto-key */
 
@@ -102,6 +102,19 @@ void initToolbox(void) {
   InitMenus();
   InitDialogs(nullptr);
   InitCursor();
+}
+
+void checkEnvironment(void) {
+  SysEnvirons(2, &gSysEnv);
+  gColorOn = gSysEnv.hasColorQD ? 1 : 0;
+  gHasWaitEvent = layerRoutineAvailable(0xA860) ? 1 : 0;
+  gHasGestalt = layerRoutineAvailable(0xA1AD) ? 1 : 0;
+  if (gNeedsFPU && !gSysEnv.hasFPU) {
+    static const unsigned char kEmpty[1] = {0};
+    errorMessage(kErrNeedsFPU, kEmpty);
+    exit(1);
+  }
+  gInBackground = 0;
 }
 
 void checkResourceFile(void) {

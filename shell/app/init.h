@@ -24,11 +24,11 @@
 
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/windows.h"
+#include "shell/util/versioninfo.h"  /* gRegionCode */
 
 struct PlotConfig;
 
 extern short gAppResFile;          /* the resource file current after the resource check; -1 before */
-extern short gRegionCode;          /* region code of the program's version resource; 0 when absent */
 extern WindowPtr gSplashWindow;    /* nil when closed */
 extern PicHandle gSplashPicture;   /* picture 6001 */
 extern uint16_t gTrackEventMask;   /* mask of the modal tracking loops; 62 after start-up */
@@ -38,6 +38,7 @@ extern PlotConfig *gDefPlotConfig; /* the default plot configuration, a pointer 
 void initToolbox(void);
 int initApplication(void);         /* 0 when it stopped early */
 
+void checkEnvironment(void);       /* ends the program (exit code 1) when the FPU check fails */
 void checkResourceFile(void);      /* ends the program (exit code 1) when the file is not open */
 void resourceFileFailure(void);    /* tells the user, then waits for a mouse press */
 void initMemory(void);             /* ends the program (exit code 1) below 50 KiB free */

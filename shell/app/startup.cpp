@@ -21,9 +21,9 @@
 #include "platform/winsvc/profile.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 #include "shell/ui/memfail.h"
-#include "shell/windows/windowinfo.h"
+#include "patmodel/windowinfo.h"
 #include "storage/commands/doccommands.h"
 #include "storage/files/fileinfo.h"
 

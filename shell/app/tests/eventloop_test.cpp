@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/images/imagelib.h"
+#include "patmodel/imagelib.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
