@@ -1,16 +1,15 @@
 /*
  * main.cpp: the entry of `design`, the pattern design program.
  *
- * It starts the toolbox layer by opening the program's resource file (beside the executable, or
- * the one VESTAMO_RESOURCE_FILE names) and runs the start-up steps written so far; the event loop
- * and the rest of start-up come with the shell.
+ * It installs the display backend and the services that lower layers reach through hooks, then
+ * runs the program's start-up (shell/app/startup.h), which takes the command line: files named
+ * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/exchange/twins.h"
 #include "output/draw/gradeddraw.h"
 #include "patmodel/modelhooks.h"
 #include "platform/display/display.h"
-#include "platform/toolbox/resources.h"
-#include "shell/app/init.h"
+#include "shell/app/startup.h"
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
@@ -20,10 +19,7 @@ static void installServices(void) {
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
 }
 
-int main() {
+int main(int argc, char **argv) {
   installServices();
-  /* A failure here is found and told by checkResourceFile, which needs no resource. */
-  OpenAppResFile("design.rsrc", nullptr);
-  initToolbox();
-  return 0;
+  return WinMain(argc, argv);
 }

@@ -7,6 +7,12 @@
 #include "platform/toolbox/memory.h"
 
 void initPlotConfig(PatDoc **doc, PlotConfig **config) {
+  if (!config || !*config) return;
+  if (!doc) {  /* the program's default configuration: no page until a document gives one */
+    (*config)->pageWidth = 0;
+    (*config)->pageHeight = 0;
+    return;
+  }
   (*config)->pageWidth = (*doc)->pageWidth;
   (*config)->pageHeight = (*doc)->pageHeight;
 }

@@ -19,7 +19,7 @@ struct PlotConfig {
   int32_t pageHeight;  /* page height */
 };
 
-void initPlotConfig(PatDoc **doc, PlotConfig **config);
+void initPlotConfig(PatDoc **doc, PlotConfig **config);  /* doc nil: the program's default */
 void disposePlotConfig(PlotConfig **config);  /* nil does nothing */
 
 #endif

@@ -18,10 +18,12 @@ function(vestamo_program name)
 
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${name}/*.txt)
   list(SORT sources)
+  # Pictures the sources name (png "...") are read by the compiler too.
+  file(GLOB images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/${name}/*.png)
   set(rsrc ${CMAKE_CURRENT_BINARY_DIR}/${name}.rsrc)
   add_custom_command(OUTPUT ${rsrc}
     COMMAND rescomp -o ${rsrc} ${sources}
-    DEPENDS rescomp ${sources}
+    DEPENDS rescomp ${sources} ${images}
     COMMENT "Compiling the resources of ${name}"
     VERBATIM)
   add_custom_target(${name}_resources DEPENDS ${rsrc})
@@ -33,12 +35,47 @@ function(vestamo_program name)
               -DRESOURCE_FILE=${CMAKE_CURRENT_BINARY_DIR}/missing/${name}.rsrc
               -DEXPECT_CODE=1
               "-DEXPECT_STDERR=Can't open resource file.\nClick mouse to exit.\n"
+              -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/runs/without_resource_file
               -P ${VESTAMO_EXPECT_RUN})
     add_test(NAME ${name}_with_resource_file
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRESOURCE_FILE=${rsrc}
-              -DEXPECT_CODE=0 -DEXPECT_STDERR= -P ${VESTAMO_EXPECT_RUN})
+              -DEXPECT_CODE=0 -DEXPECT_STDERR=
+              -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/runs/with_resource_file
+              -P ${VESTAMO_EXPECT_RUN})
     add_test(NAME ${name}_finds_resource_file_beside_itself
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRESOURCE_FILE=
-              -DEXPECT_CODE=0 -DEXPECT_STDERR= -P ${VESTAMO_EXPECT_RUN})
+              -DEXPECT_CODE=0 -DEXPECT_STDERR=
+              -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/runs/finds_resource_file
+              -P ${VESTAMO_EXPECT_RUN})
+
+    # Whole-program tests in <folder>/tests/: they start the program themselves (its path and
+    # its resource sources are compiled in) and read what it wrote.
+    file(GLOB program_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(program_tests)
+      find_package(PkgConfig REQUIRED)
+      pkg_check_modules(PROGRAM_TEST_PNG REQUIRED IMPORTED_TARGET libpng)
+      add_executable(${name}_program_tests ${program_tests})
+      target_link_libraries(${name}_program_tests PRIVATE PkgConfig::PROGRAM_TEST_PNG
+                            GTest::gtest GTest::gtest_main)
+      target_include_directories(${name}_program_tests PRIVATE ${PROJECT_SOURCE_DIR})
+      target_compile_definitions(${name}_program_tests PRIVATE
+        VESTAMO_PROGRAM="$<TARGET_FILE:${name}>"
+        VESTAMO_RESOURCE_FILE="${rsrc}"
+        VESTAMO_RESOURCE_SOURCES="${PROJECT_SOURCE_DIR}/resources/${name}")
+      vestamo_compile_options(${name}_program_tests)
+      add_dependencies(${name}_program_tests ${name})
+      gtest_discover_tests(${name}_program_tests DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "VESTAMO_DISPLAY=headless")
+      find_program(XVFB_RUN xvfb-run)
+      if(XVFB_RUN)
+        # The SDL backend under a virtual X server started for the test alone.
+        add_test(NAME ${name}_sdl_under_xvfb
+          COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                  $<TARGET_FILE:${name}_program_tests> --gtest_filter=SdlProgram.*)
+        set_tests_properties(${name}_sdl_under_xvfb PROPERTIES ENVIRONMENT
+          "VESTAMO_DISPLAY=sdl;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/display/tests/lsan_sdl.supp")
+      endif()
+    endif()
   endif()
 endfunction()

@@ -14,6 +14,13 @@ long displayCopyRows(const void *pBase, long rowBytes, int width, int height, ui
                      long nCap, short *pWidth, short *pHeight);
 void displayQueueDroppedFile(const char *zPath);
 
+/* Called by every backend's xPumpInput: the frame's close asked for by a signal, and the next
+   line of the event script when the program has caught up with the input before it. */
+void displayPumpCommon(void);
+/* An event script is running: more input will come although no person may give it (every
+   backend's xScriptedInputLeft). */
+bool displayScriptActive(void);
+
 extern const DisplayBackend kHeadlessBackend;
 extern const DisplayBackend kSdlBackend;
 

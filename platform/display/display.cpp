@@ -7,17 +7,298 @@
  */
 #include "platform/display/display.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/display/backends.h"
+#include "platform/display/headless.h"
+#include "platform/toolbox/highlevel.h"
+#include "platform/toolbox/pngout.h"
+#include "platform/toolbox/tbtime.h"
 
 namespace {
 
 const DisplayBackend *const kaBackend[] = {&kSdlBackend, &kHeadlessBackend};
+
+/* SIGTERM asks the frame to close, as the session's end does; the handler only notes it, and
+   the next pump of input queues the close on the program's thread. */
+volatile sig_atomic_t gbTermRequested = 0;
+
+void onTerm(int) { gbTermRequested = 1; }
+
+void installTermHandler() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = onTerm;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+/* ---- The event script ---- */
+
+struct ScriptLine {
+  int iLine;          /* line number in the file, for messages */
+  std::string text;
+};
+
+std::deque<ScriptLine> gaScript;  /* lines not yet fed */
+bool gbScriptStarted = false;     /* the program is ready for its input */
+bool gbScriptWaiting = false;     /* the front line is a wait that has not been met */
+uint32_t gWaitStart = 0;          /* ticks when that wait began */
+constexpr uint32_t kWaitLimitTicks = 30 * 60;
+DisplayConditionProcPtr gpCondition = nullptr;
+
+void loadScript(const char *zPath) {
+  if (!zPath || !*zPath) return;
+  std::ifstream in(zPath);
+  if (!in) {
+    std::fprintf(stderr, "event script %s: cannot be read\n", zPath);
+    return;
+  }
+  std::string line;
+  int iLine = 0;
+  while (std::getline(in, line)) {
+    iLine++;
+    size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos || line[b] == '#') continue;
+    size_t e = line.find_last_not_of(" \t\r");
+    gaScript.push_back(ScriptLine{iLine, line.substr(b, e - b + 1)});
+  }
+}
+
+void scriptFault(const ScriptLine &line, const char *zWhat) {
+  std::fprintf(stderr, "event script line %d: %s: %s\n", line.iLine, zWhat, line.text.c_str());
+}
+
+std::vector<std::string> words(const std::string &text) {
+  std::vector<std::string> a;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
+    size_t b = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') i++;
+    if (i > b) a.push_back(text.substr(b, i - b));
+  }
+  return a;
+}
+
+/* The modifier words after the first nFirst words; false for an unknown word. */
+bool modifiersOf(const std::vector<std::string> &aWord, size_t nFirst, EventModifiers &mods) {
+  mods = 0;
+  for (size_t i = nFirst; i < aWord.size(); i++) {
+    if (aWord[i] == "cmd") mods |= cmdKey;
+    else if (aWord[i] == "shift") mods |= shiftKey;
+    else if (aWord[i] == "option") mods |= optionKey;
+    else return false;
+  }
+  return true;
+}
+
+bool parseShort(const std::string &s, short &v) {
+  char *pEnd = nullptr;
+  long n = std::strtol(s.c_str(), &pEnd, 10);
+  if (pEnd == s.c_str() || *pEnd || n < -32768 || n > 32767) return false;
+  v = static_cast<short>(n);
+  return true;
+}
+
+/* Key code and character of a key name or a single character; false for one we do not know. */
+bool keyOf(const std::string &name, uint8_t &code, uint8_t &ch) {
+  struct Named {
+    const char *zName;
+    uint8_t code, ch;
+  };
+  static const Named kaNamed[] = {
+      {"return", 0x24, 0x0D}, {"enter", 0x4C, 0x03}, {"escape", 0x35, 0x1B}, {"tab", 0x30, 0x09},
+      {"space", 0x31, ' '},   {"delete", 0x33, 0x08}, {"left", 0x7B, 0x1C},  {"right", 0x7C, 0x1D},
+      {"up", 0x7E, 0x1E},     {"down", 0x7D, 0x1F},
+  };
+  for (const Named &n : kaNamed) {
+    if (name == n.zName) {
+      code = n.code;
+      ch = n.ch;
+      return true;
+    }
+  }
+  if (name.size() != 1 || static_cast<unsigned char>(name[0]) < 0x20 || name[0] == 0x7F) return false;
+  /* The classic key codes of the letters and digits; other characters go as code 0x7F, which
+     no handler reads as a key of its own. */
+  static const char kzLetters[] = "asdfhgzxcv?bqweryt123465=97-80]ou[ip?lj'k;\\,/nm.";
+  const char *p = std::strchr(kzLetters, std::tolower(static_cast<unsigned char>(name[0])));
+  code = p && *p != '?' ? static_cast<uint8_t>(p - kzLetters) : 0x7F;
+  ch = static_cast<uint8_t>(name[0]);
+  return true;
+}
+
+void postKey(uint8_t code, uint8_t ch, EventModifiers mods) {
+  Point where = displayBackend()->xMouseLocation();
+  uint32_t message = (static_cast<uint32_t>(code) << 8) | ch;
+  headlessPostEvent(keyDown, message, where, mods);
+  headlessPostEvent(keyUp, message, where, mods);
+}
+
+void writeShot(const ScriptLine &line, const std::string &path) {
+  short width = 0, height = 0;
+  displayPresent();  /* the screen shows the frame surface as it is now */
+  uint32_t probe = 0;
+  displayReadScreen(&probe, 0, &width, &height);  /* the size only */
+  std::vector<uint32_t> aPixel(static_cast<size_t>(std::max<short>(width, 1)) * std::max<short>(height, 1));
+  long n = displayReadScreen(aPixel.data(), static_cast<long>(aPixel.size()), &width, &height);
+  if (n <= 0 || n != static_cast<long>(width) * height || width * 4 > rowBytesMask) {
+    scriptFault(line, "the screen cannot be read");
+    return;
+  }
+  PixMap pm{};
+  pm.baseAddr = reinterpret_cast<Ptr>(aPixel.data());
+  pm.rowBytes = static_cast<short>((width * 4) | pixMapFlag);
+  pm.bounds = Rect{0, 0, height, width};
+  pm.pixelSize = 32;
+  pm.hRes = pm.vRes = 72;
+  if (tbWritePixMapPNG(reinterpret_cast<const BitMap *>(&pm), path.c_str()) != noErr)
+    scriptFault(line, "the picture cannot be written");
+}
+
+/* Runs the front line; false when it is a wait that is not met yet (it stays in front). */
+bool runScriptLine(const ScriptLine &line) {
+  std::vector<std::string> aWord = words(line.text);
+  const std::string &verb = aWord[0];
+  std::string rest = line.text.substr(verb.size());
+  rest.erase(0, rest.find_first_not_of(" \t"));
+  EventModifiers mods = 0;
+  if (verb == "click") {
+    Point where;
+    if (aWord.size() < 3 || !parseShort(aWord[1], where.h) || !parseShort(aWord[2], where.v) ||
+        !modifiersOf(aWord, 3, mods)) {
+      scriptFault(line, "expected click H V [cmd] [shift] [option]");
+      return true;
+    }
+    headlessPostEvent(mouseDown, 0, where, mods);
+    headlessPostEvent(mouseUp, 0, where, mods);
+  } else if (verb == "key") {
+    uint8_t code = 0, ch = 0;
+    if (aWord.size() < 2 || !keyOf(aWord[1], code, ch) || !modifiersOf(aWord, 2, mods)) {
+      scriptFault(line, "expected key NAME [cmd] [shift] [option]");
+      return true;
+    }
+    postKey(code, ch, mods);
+  } else if (verb == "text") {
+    if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') {
+      scriptFault(line, "expected text \"...\"");
+      return true;
+    }
+    for (size_t i = 1; i + 1 < rest.size(); i++) {
+      uint8_t code = 0, ch = 0;
+      if (keyOf(std::string(1, rest[i]), code, ch)) postKey(code, ch, 0);
+    }
+  } else if (verb == "wait") {
+    if (rest.empty()) {
+      scriptFault(line, "expected wait CONDITION");
+      return true;
+    }
+    if (!gbScriptWaiting) {
+      gbScriptWaiting = true;
+      gWaitStart = TickCount();
+    }
+    if (gpCondition && gpCondition(rest.c_str())) {
+      gbScriptWaiting = false;
+      return true;
+    }
+    if (TickCount() - gWaitStart > kWaitLimitTicks) {
+      gbScriptWaiting = false;
+      scriptFault(line, "the condition was not met within 30 seconds");
+      return true;
+    }
+    return false;
+  } else if (verb == "drop") {
+    if (rest.empty()) {
+      scriptFault(line, "expected drop PATH");
+      return true;
+    }
+    const char *zPath = rest.c_str();
+    displayDropFiles(1, &zPath);
+  } else if (verb == "close") {
+    displayPostFrameClose();
+  } else if (verb == "shot") {
+    if (rest.empty()) {
+      scriptFault(line, "expected shot PATH");
+      return true;
+    }
+    writeShot(line, rest);
+  } else {
+    scriptFault(line, "unknown line");
+  }
+  return true;
+}
+
+} // namespace
+
+void displayPumpCommon(void) {
+  if (gbTermRequested) {
+    gbTermRequested = 0;
+    displayPostFrameClose();
+  }
+  if (!gbScriptStarted || gaScript.empty() || !tbInputIdle()) return;
+  ScriptLine line = gaScript.front();
+  if (runScriptLine(line)) gaScript.pop_front();
+}
+
+bool displayScriptActive(void) { return gbScriptStarted && !gaScript.empty(); }
+
+void displayStartScript(void) { gbScriptStarted = true; }
+
+void displayRunScript(const char *zPath) {
+  gaScript.clear();
+  gbScriptWaiting = false;
+  loadScript(zPath);
+  gbScriptStarted = true;
+}
+
+void displaySetScriptCondition(DisplayConditionProcPtr proc) { gpCondition = proc; }
+
+void displayPostFrameClose(void) {
+  EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kAECloseFrame), TickCount(),
+                displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
+  tbQueueEvent(&e);
+}
+
+void displayDropFiles(int nFile, const char *const *azPath) {
+  if (nFile <= 0 || !azPath) return;
+  for (int i = 0; i < nFile; i++) displayQueueDroppedFile(azPath[i] ? azPath[i] : "");
+  EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kAEOpenDocuments), TickCount(),
+                displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
+  tbQueueEvent(&e);
+}
+
+void displayDesktopArea(Rect *pArea, short *pCaptionHeight) {
+  Rect area{0, 0, 0, 0};
+  short caption = 0;
+  displayBackend()->xDesktopArea(&area, &caption);
+  if (pArea) *pArea = area;
+  if (pCaptionHeight) *pCaptionHeight = caption;
+}
+
+void displayPlaceFrame(const Rect *pBounds, Boolean bMaximized) {
+  displayBackend()->xPlaceFrame(pBounds, bMaximized != 0);
+}
+
+void displayFramePlacement(Rect *pBounds, Boolean *pMaximized) {
+  Rect bounds{0, 0, 0, 0};
+  bool bMax = false;
+  displayBackend()->xFramePlacement(&bounds, &bMax);
+  if (pBounds) *pBounds = bounds;
+  if (pMaximized) *pMaximized = bMax;
+}
+
+namespace {
 
 /* The backend VESTAMO_DISPLAY names when it starts, else the first of the table that starts.
  * A name we do not have, or a backend that cannot start here, falls back the same way: a
@@ -38,7 +319,11 @@ std::deque<std::string> gaDropped;  /* dropped paths not yet taken, oldest first
 
 void displayStart(void) {
   static const DisplayBackend *pChosen = nullptr;
-  if (!pChosen) pChosen = chooseBackend();
+  if (!pChosen) {
+    installTermHandler();
+    pChosen = chooseBackend();
+    loadScript(std::getenv("VESTAMO_EVENT_SCRIPT"));
+  }
   installDisplayBackend(pChosen);
 }
 

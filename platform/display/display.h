@@ -36,6 +36,41 @@ long displayReadScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeigh
    paths wait here in the order they came. */
 Boolean displayNextDroppedFile(char *zPath, size_t nCap); /* false when none is waiting; cut
                                           paths still end in a zero byte */
+void displayDropFiles(int nFile, const char *const *azPath); /* queues the paths and one 'odoc'
+                                          event, as a drop on the frame does */
+
+/* The frame on the screen. Rectangles are screen pixels, (top, left, bottom, right) of the
+   frame's content. Placing the frame resizes the frame surface to match. */
+void displayDesktopArea(struct Rect *pArea, short *pCaptionHeight); /* where a frame may stand */
+void displayPlaceFrame(const struct Rect *pBounds, Boolean bMaximized); /* nil bounds: the
+                                          backend chooses the position and size */
+void displayFramePlacement(struct Rect *pBounds, Boolean *pMaximized);
+
+/* The frame's close: its close box, SIGTERM and the session's end queue a high-level event
+   'clos' (highlevel.h), which the program answers as it answers a quit. */
+void displayPostFrameClose(void);
+
+/* Scripted input. When VESTAMO_EVENT_SCRIPT names a file at the first use of the display, its
+   lines are fed in order once the program has called displayStartScript (when it is ready for
+   input), each one once the program has handled everything before it:
+     click H V [cmd] [shift] [option]   mouse-down and mouse-up at frame pixel (H, V)
+     key NAME [cmd] [shift] [option]    key-down and key-up: a character, or return, enter,
+                                        escape, tab, space, delete, left, right, up, down
+     text "..."                         a key-down and key-up for each character
+     wait CONDITION...                  holds the script until the program's condition hook
+                                        answers true (bounded: after 30 seconds the script
+                                        says so on standard error and goes on)
+     drop PATH                          a file dropped on the frame
+     close                              the frame's close box
+     shot PATH                          what the screen shows, written as PNG
+   Blank lines and lines starting with '#' are skipped. While lines remain, input is not at its
+   end (tbNoMoreEvents); after the last one, a headless program's input is. Faults in a line are
+   told on standard error with the line's number, and the line is skipped. */
+void displayStartScript(void);
+void displayRunScript(const char *zPath);  /* replaces the script by that file's, started */
+typedef Boolean (*DisplayConditionProcPtr)(const char *zCondition);
+void displaySetScriptCondition(DisplayConditionProcPtr proc); /* nil: every condition is
+                                          unknown (false) */
 
 #ifdef __cplusplus
 }

@@ -21,7 +21,7 @@ Point gMouse = {0, 0};        /* where the last mouse-down or mouse-up was */
 bool gbButtonDown = false;    /* set by mouse-down, cleared by mouse-up */
 uint16_t gModifiers = 0;      /* modifiers of the last event posted */
 
-void pumpInput() {}
+void pumpInput() { displayPumpCommon(); }
 
 void waitForInput(uint32_t) {}
 
@@ -69,11 +69,37 @@ long readScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeight) {
                          pm->bounds.bottom - pm->bounds.top, aPixel, nCap, pWidth, pHeight);
 }
 
+/* The screen in memory is as large as the frame surface starts; the frame has no caption. */
+const Rect kDesktop = {0, 0, 768, 1024};
+Rect gFramePlace = kDesktop;  /* where the frame was placed */
+bool gbMaximized = false;
+
+void desktopArea(Rect *pArea, short *pCaption) {
+  *pArea = kDesktop;
+  *pCaption = 0;
+}
+
+void placeFrame(const Rect *pBounds, bool bMaximized) {
+  gbMaximized = bMaximized;
+  if (bMaximized || !pBounds) gFramePlace = kDesktop;
+  else gFramePlace = *pBounds;
+  SetFrameSize(static_cast<short>(gFramePlace.right - gFramePlace.left),
+               static_cast<short>(gFramePlace.bottom - gFramePlace.top));
+}
+
+void framePlacement(Rect *pBounds, bool *pMaximized) {
+  *pBounds = gFramePlace;
+  *pMaximized = gbMaximized;
+}
+
+void beep(short) {}  /* no audio */
+
 } // namespace
 
 const DisplayBackend kHeadlessBackend = {
     "headless", false, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
     start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
+    desktopArea, placeFrame, framePlacement, beep, displayScriptActive,
 };
 
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {

@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,6 +163,11 @@ void translate(const SDL_Event &ev) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         SetFrameSize(static_cast<short>(ev.window.data1), static_cast<short>(ev.window.data2));
+      else if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
+        displayPostFrameClose();
+      break;
+    case SDL_QUIT:  /* the last window's close, or the session ends */
+      displayPostFrameClose();
       break;
     case SDL_DROPFILE:
       if (ev.drop.file) {
@@ -200,10 +206,12 @@ void present(bool bForce) {
 }
 
 void pumpInput() {
-  if (!gSdl.bOpen) return;
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) translate(ev);
-  present(false);
+  if (gSdl.bOpen) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) translate(ev);
+    present(false);
+  }
+  displayPumpCommon();
 }
 
 void waitForInput(uint32_t nTicks) {
@@ -311,9 +319,83 @@ void setCursor(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot
   SDL_ShowCursor(bVisible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void desktopArea(Rect *pArea, short *pCaption) {
+  *pArea = Rect{0, 0, 768, 1024};
+  *pCaption = 0;
+  if (!gSdl.bOpen) return;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(gSdl.pWindow));
+  SDL_Rect r;
+  if (SDL_GetDisplayUsableBounds(display, &r) == 0)
+    *pArea = Rect{static_cast<short>(r.y), static_cast<short>(r.x), static_cast<short>(r.y + r.h),
+                  static_cast<short>(r.x + r.w)};
+  int top = 0;
+  if (SDL_GetWindowBordersSize(gSdl.pWindow, &top, nullptr, nullptr, nullptr) == 0)
+    *pCaption = static_cast<short>(top);
+}
+
+void placeFrame(const Rect *pBounds, bool bMaximized) {
+  if (!gSdl.bOpen) return;
+  if (pBounds && pBounds->right > pBounds->left && pBounds->bottom > pBounds->top) {
+    int width = pBounds->right - pBounds->left, height = pBounds->bottom - pBounds->top;
+    SDL_SetWindowPosition(gSdl.pWindow, pBounds->left, pBounds->top);
+    SDL_SetWindowSize(gSdl.pWindow, width, height);
+    SetFrameSize(static_cast<short>(width), static_cast<short>(height));
+  } else {
+    SDL_SetWindowPosition(gSdl.pWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  if (bMaximized) SDL_MaximizeWindow(gSdl.pWindow);
+  SDL_ShowWindow(gSdl.pWindow);
+}
+
+void framePlacement(Rect *pBounds, bool *pMaximized) {
+  *pBounds = Rect{0, 0, 0, 0};
+  *pMaximized = false;
+  if (!gSdl.bOpen) return;
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(gSdl.pWindow, &x, &y);
+  SDL_GetWindowSize(gSdl.pWindow, &width, &height);
+  *pBounds = Rect{static_cast<short>(y), static_cast<short>(x), static_cast<short>(y + height),
+                  static_cast<short>(x + width)};
+  *pMaximized = (SDL_GetWindowFlags(gSdl.pWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+/* The beep: a short square wave on the default audio device, opened at the first beep. Without
+   a device (or without audio at all) it stays silent; the toolbox has counted it already. */
+struct SdlAudio {
+  bool bTried = false;
+  SDL_AudioDeviceID device = 0;
+  int rate = 22050;
+};
+SdlAudio gAudio;
+
+void beep(short nTicks) {
+  if (!gAudio.bTried) {
+    gAudio.bTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = gAudio.rate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 1024;
+      gAudio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      if (gAudio.device) gAudio.rate = have.freq;
+      else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+  }
+  if (!gAudio.device) return;
+  int nTick = std::clamp<int>(nTicks, 1, 60);
+  std::vector<int16_t> aSample(static_cast<size_t>(gAudio.rate) * nTick / 60);
+  int period = std::max(2, gAudio.rate / 880);
+  for (size_t i = 0; i < aSample.size(); i++)
+    aSample[i] = static_cast<int16_t>((i % period) < static_cast<size_t>(period / 2) ? 6000 : -6000);
+  SDL_QueueAudio(gAudio.device, aSample.data(), static_cast<Uint32>(aSample.size() * sizeof(int16_t)));
+  SDL_PauseAudioDevice(gAudio.device, 0);
+}
+
 } // namespace
 
 const DisplayBackend kSdlBackend = {
     "sdl", true, pumpInput, waitForInput, mouseLocation, buttonIsDown, modifiers,
     start, present, putClipboardText, getClipboardText, readScreen, keyMap, setCursor,
+    desktopArea, placeFrame, framePlacement, beep, displayScriptActive,
 };

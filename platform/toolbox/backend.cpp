@@ -24,11 +24,22 @@ void noKeyMap(uint8_t aMap[16]) {
   for (int i = 0; i < 16; i++) aMap[i] = 0;
 }
 void noSetCursor(const uint16_t[16], const uint16_t[16], Point, bool) {}
+void noDesktopArea(Rect *pArea, short *pCaption) {
+  *pArea = Rect{0, 0, 0, 0};
+  *pCaption = 0;
+}
+void noPlaceFrame(const Rect *, bool) {}
+void noFramePlacement(Rect *pBounds, bool *pMaximized) {
+  *pBounds = Rect{0, 0, 0, 0};
+  *pMaximized = false;
+}
+void noBeep(short) {}
+bool noScriptedInput() { return false; }
 
 const DisplayBackend kNoScreenBackend = {
     "none", false, noPumpInput, noWaitForInput, noMouseLocation, noButtonIsDown, noModifiers,
     noStart, noPresent, noPutClipboardText, noGetClipboardText, noReadScreen, noKeyMap,
-    noSetCursor,
+    noSetCursor, noDesktopArea, noPlaceFrame, noFramePlacement, noBeep, noScriptedInput,
 };
 const DisplayBackend *gpBackend = &kNoScreenBackend;
 

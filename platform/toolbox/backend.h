@@ -37,12 +37,24 @@ struct DisplayBackend {
   void (*xKeyMap)(uint8_t aMap[16]);      /* keys held now, by classic key code (cursors.h) */
   void (*xSetCursor)(const uint16_t aData[16], const uint16_t aMask[16], Point hotSpot,
                      bool bVisible);      /* the pointer's shape */
+  void (*xDesktopArea)(Rect *pArea, short *pCaption); /* where frames may stand, screen pixels,
+                                             and the height of a frame's caption */
+  void (*xPlaceFrame)(const Rect *pBounds, bool bMaximized); /* nil bounds: the backend's own
+                                             choice; the frame surface follows the new size */
+  void (*xFramePlacement)(Rect *pBounds, bool *pMaximized); /* where the frame stands now */
+  void (*xBeep)(short nTicks);            /* sounds the alert beep where there is audio */
+  bool (*xScriptedInputLeft)(void);       /* scripted input remains to be fed: more input will
+                                             come although no person may give it */
 };
 
 /* Appends a copy of *pEvent, an event the backend observed, to the event queue; drops the oldest
    event when the queue is full. paramErr (and nothing queued) for a kind that no mask can take
    out again. Events are stamped with TickCount() of the time manager. */
 OSErr tbQueueEvent(const EventRecord *pEvent);
+
+/* Nothing waits to be handled: no queued, activate or update event. A script of input feeds
+   its next line only then, so that each line meets a program that has caught up. */
+bool tbInputIdle(void);
 
 /* The backend in use. Never nil: until the program installs one, a backend without a screen or
    input (no events arrive, nothing is shown, the clipboard stays empty). */

@@ -76,6 +76,11 @@ OSErr tbQueueEvent(const EventRecord *pEvent) {
   return noErr;
 }
 
+bool tbInputIdle(void) {
+  return gaQueue.empty() && !tbTakeActivateEvent(everyEvent, nullptr, false) &&
+         !tbTakeUpdateEvent(everyEvent, nullptr, false);
+}
+
 OSErr PostEvent(EventKind eventNum, uint32_t eventMsg) {
   const DisplayBackend *pBackend = displayBackend();
   EventRecord event{};
@@ -133,7 +138,7 @@ Boolean WaitMouseUp(void) {
 
 Boolean tbNoMoreEvents(void) {
   displayBackend()->xPumpInput();
-  return gaQueue.empty() && !displayBackend()->bLiveInput;
+  return gaQueue.empty() && !displayBackend()->bLiveInput && !displayBackend()->xScriptedInputLeft();
 }
 
 /* Half a second: what desktops use when the person has not chosen otherwise. */

@@ -1,7 +1,9 @@
 /*
- * sound.cpp: the alert beep, counted until there is audio output (see sound.h).
+ * sound.cpp: the alert beep, counted and handed to the display backend to sound (see sound.h).
  */
 #include "platform/toolbox/sound.h"
+
+#include "platform/toolbox/backend.h"
 
 namespace {
 
@@ -10,8 +12,8 @@ long gnBeep = 0;  /* beeps so far */
 } // namespace
 
 void SysBeep(short duration) {
-  (void)duration;
   gnBeep++;
+  displayBackend()->xBeep(duration);
 }
 
 long tbSoundBeepCount(void) { return gnBeep; }

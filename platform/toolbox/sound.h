@@ -1,8 +1,9 @@
 /*
  * sound.h: the alert beep of the toolbox layer.
  *
- * There is no audio output yet: a beep is counted, so that tests can see that the program beeped
- * where it should. Sounding it through the display backend comes with the SDL backend.
+ * Every beep is counted, so that tests can see that the program beeped where it should, and
+ * handed to the display backend, which sounds it where there is audio (the SDL backend, when
+ * an audio device opens) and stays silent otherwise.
  *
  * This file owns the beep only; the explanations the programs attach to beeps belong to the shell.
  */

@@ -7,9 +7,11 @@
 #include "shell/ui/memfail.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
 #include "shell/ui/alerts.h"
 
 int32_t gMemFailed = 0;
@@ -32,5 +34,31 @@ int reportResError(void) {
   param[0] = (unsigned char)nLen;
   memcpy(param + 1, zNumber, (size_t)nLen);
   errorMessage(kErrOutOfMemory, param);
+  return 1;
+}
+
+namespace {
+
+int quitAtOnce(void) {
+  exit(1);
+}
+
+/* Alert 500 with the number as its parameter; then the fatal quit. */
+void fatalErrorAlert(long n) {
+  fprintf(stderr, "Fatal error %ld: the program cannot continue.\n", n);
+  gpFatalQuit();
+}
+
+}  // namespace
+
+FatalQuitProcPtr gpFatalQuit = quitAtOnce;
+
+int fatalIfNil(const void *block) {
+  if (block != nullptr) return 0;
+  /* Both codes are read before the first alert, which may itself load resources. */
+  OSErr resErr = ResError(), memErr = MemError();
+  if (resErr != noErr) fatalErrorAlert(resErr);
+  if (memErr != noErr) fatalErrorAlert(memErr);
+  fatalErrorAlert(1000);
   return 1;
 }

@@ -3,4 +3,8 @@
  */
 #include "shell/util/environment.h"
 
+SysEnvRec gSysEnv = {};
+unsigned char gColorOn = 0;
 unsigned char gNeedsFPU = 0;
+unsigned char gHasWaitEvent = 0;
+unsigned char gHasGestalt = 0;

@@ -9,6 +9,8 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 
+short gRegionCode = 0;
+
 short getVersRegionCode(void) {
   Handle hVers = GetResource(kVersionResType, 1);
   /* A resource too short to hold the field counts as missing rather than being read past. */

@@ -257,10 +257,26 @@ class Parser {
       case typeCode("ALRT"): parseAlert(res.aData); break;
       case typeCode("DITL"): parseItemList(res.aData); break;
       case typeCode("CURS"): parseCursor(res.aData); break;
+      case typeCode("PICT"):
+        if (atWord("png")) parsePngPicture(res.aData);
+        else parseHex(res.aData);
+        break;
       default: parseHex(res.aData); break;
     }
     expect(Tok::RBrace, "'}'");
     return res;
+  }
+
+  void parsePngPicture(std::vector<uint8_t> &aData) {
+    advance();
+    int line = tok_.iLine;  /* errors of the image belong to the line that names it */
+    std::string file = expectText("the PNG file's name");
+    if (!file.empty() && file[0] != '/') {
+      size_t slash = sourceName_.find_last_of('/');
+      if (slash != std::string::npos) file = sourceName_.substr(0, slash + 1) + file;
+    }
+    std::string error;
+    if (!pictureFromPNG(file, aData, error)) throw SourceError{line, error};
   }
 
   void parseStringList(std::vector<uint8_t> &aData) {

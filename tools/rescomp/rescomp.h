@@ -20,6 +20,8 @@
  *             long "..."            the long version text
  *             (each keyword once, in any order, all four required)
  *     'MAPC'  hex "..." lines giving exactly 256 bytes.
+ *     'PICT'  png "file.png"       the image as a picture of its pixels; the file is found
+ *             relative to the folder of the source (or hex "..." lines of picture bytes).
  *     other   hex "..." lines: raw bytes for types whose layout belongs to a later manager.
  *
  * Strings are one line each, at most 255 bytes after escapes, and hold printable ASCII only; other
@@ -58,6 +60,9 @@ bool parseResourceSource(std::string_view text, const std::string &sourceName,
  * occur twice or there are more than the file can hold. */
 bool buildResourceFile(std::vector<Resource> aResource, std::vector<uint8_t> &aOut,
                        std::string &error);
+
+/* The bytes of a picture resource that draws the PNG image at path pixel for pixel. */
+bool pictureFromPNG(const std::string &path, std::vector<uint8_t> &aOut, std::string &error);
 
 /* Both steps for one source text: what tests and small tools need. */
 bool compileResourceText(std::string_view text, const std::string &sourceName,

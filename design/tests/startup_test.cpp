@@ -1,0 +1,314 @@
+// The whole program, started as a user starts it: headless with a script of input and folders
+// of its own, it shows the splash where start-up places it, takes a click to dismiss it, quits
+// at the end of its input with the profile written; a second start hands its files to the first
+// and ends; SIGTERM closes it like its close box; under a virtual X server the SDL backend shows
+// the same splash on the screen.
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> aPixel;  /* 0xRRGGBB, rows top down */
+  uint32_t at(int x, int y) const { return aPixel[static_cast<size_t>(y) * width + x]; }
+};
+
+bool readPng(const std::string &path, Image &out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> a(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, a.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.aPixel.resize(static_cast<size_t>(out.width) * out.height);
+  for (size_t i = 0; i < out.aPixel.size(); i++)
+    out.aPixel[i] = (uint32_t(a[3 * i]) << 16) | (uint32_t(a[3 * i + 1]) << 8) | a[3 * i + 2];
+  return true;
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/* Every "key=value" of every section, as "SECTION.key". */
+std::map<std::string, std::string> readProfile(const std::string &path) {
+  std::map<std::string, std::string> keys;
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.size() > 2 && line.front() == '[') section = line.substr(1, line.size() - 2);
+    else if (line.find('=') != std::string::npos)
+      keys[section + "." + line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+  }
+  return keys;
+}
+
+/* A folder of the run's own: configuration, runtime (0700) and the files it reads and writes. */
+struct RunFolder {
+  std::string root;
+  explicit RunFolder(const std::string &name) {
+    root = ::testing::TempDir() + "design_" + name + "_" + std::to_string(getpid());
+    std::system(("rm -rf '" + root + "'").c_str());
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/config").c_str(), 0755);
+    mkdir((root + "/runtime").c_str(), 0700);
+  }
+  ~RunFolder() { std::system(("rm -rf '" + root + "'").c_str()); }
+  std::string path(const std::string &name) const { return root + "/" + name; }
+  std::string profile() const { return root + "/config/Vestamo/Vestamo-Design.INI"; }
+  void write(const std::string &name, const std::string &text) const {
+    std::ofstream(path(name)) << text;
+  }
+};
+
+/* A started program: its pid, and its standard error in a file. */
+struct Started {
+  pid_t pid = -1;
+  std::string errPath;
+};
+
+Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
+          const char *zDisplay = "headless", const std::string &cwd = "") {
+  static int nRun = 0;
+  Started run;
+  run.errPath = folder.path("stderr" + std::to_string(++nRun) + ".txt");
+  std::vector<std::string> aEnv;
+  for (char **p = environ; *p; p++) {
+    std::string e = *p;
+    if (e.rfind("XDG_", 0) == 0 || e.rfind("VESTAMO_", 0) == 0) continue;
+    aEnv.push_back(e);
+  }
+  aEnv.push_back(std::string("VESTAMO_DISPLAY=") + zDisplay);
+  aEnv.push_back(std::string("VESTAMO_RESOURCE_FILE=") + VESTAMO_RESOURCE_FILE);
+  aEnv.push_back("XDG_CONFIG_HOME=" + folder.path("config"));
+  aEnv.push_back("XDG_RUNTIME_DIR=" + folder.path("runtime"));
+  if (!script.empty()) aEnv.push_back("VESTAMO_EVENT_SCRIPT=" + script);
+  std::vector<char *> env, argv;
+  for (std::string &e : aEnv) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string program = VESTAMO_PROGRAM;
+  argv.push_back(program.data());
+  std::vector<std::string> args = aArg;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+/* Waits (bounded) for the program to end; its exit code, or -1 when it did not end in time or
+   ended by a signal. */
+int finish(const Started &run, int nSeconds = 60) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  int status = 0;
+  for (;;) {
+    pid_t r = waitpid(run.pid, &status, WNOHANG);
+    if (r == run.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(run.pid, SIGKILL);
+      waitpid(run.pid, &status, 0);
+      return -1;
+    }
+    sched_yield();
+  }
+}
+
+/* Polls (bounded) until check() holds; false when it never did. */
+template <typename F>
+bool eventually(F check, int nSeconds = 30) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (check()) return true;
+    sched_yield();
+  }
+  return check();
+}
+
+/* Where start-up puts the splash on a screen of that size: centred across, at height / 2.3. */
+void splashOrigin(int screenWidth, int screenHeight, const Image &picture, int &left, int &top) {
+  left = screenWidth / 2 - picture.width / 2;
+  top = static_cast<int>(screenHeight / 2.3) - picture.height / 2;
+}
+
+/* The picture's pixels away from the version texts (which start 174 pixels in, from 190 down)
+   must all be on the screen at the splash's place. */
+void expectSplashShown(const Image &screen, const Image &picture) {
+  int left = 0, top = 0;
+  splashOrigin(screen.width, screen.height, picture, left, top);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(top, 0);
+  ASSERT_LE(left + picture.width, screen.width);
+  ASSERT_LE(top + picture.height, screen.height);
+  long nWrong = 0;
+  for (int y = 0; y < picture.height; y++)
+    for (int x = 0; x < picture.width; x++) {
+      if (y >= 180 && x >= 170) continue;
+      nWrong += screen.at(left + x, top + y) != picture.at(x, y);
+    }
+  EXPECT_EQ(nWrong, 0);
+  /* The program's name is drawn in its title colour on the first text line. */
+  long nTitle = 0;
+  for (int y = 195; y < 220; y++)
+    for (int x = 174; x < 400; x++) nTitle += screen.at(left + x, top + y) == 0x2D5479;
+  EXPECT_GT(nTitle, 20);
+}
+
+Image splashPicture() {
+  Image picture;
+  EXPECT_TRUE(readPng(std::string(VESTAMO_RESOURCE_SOURCES) + "/splash.png", picture));
+  return picture;
+}
+
+TEST(DesignProgram, ShowsTheSplashUntilAClickAndQuitsWithTheProfileWritten) {
+  RunFolder folder("splash");
+  folder.write("script.txt", "shot " + folder.path("first.png") + "\n" +
+                                 "click 5 740\n" +
+                                 "shot " + folder.path("second.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+
+  Image picture = splashPicture(), first, second;
+  ASSERT_TRUE(readPng(folder.path("first.png"), first));
+  ASSERT_TRUE(readPng(folder.path("second.png"), second));
+  EXPECT_EQ(first.width, 1024);
+  EXPECT_EQ(first.height, 768);
+  expectSplashShown(first, picture);
+  int left = 0, top = 0;
+  splashOrigin(second.width, second.height, picture, left, top);
+  EXPECT_EQ(second.at(left + 20, top + 20), 0x808080u) << "the click leaves the desk";
+
+  std::map<std::string, std::string> keys = readProfile(folder.profile());
+  std::map<std::string, std::string> expected = {
+      {"FRAME.left", "0"},  {"FRAME.top", "0"},   {"FRAME.right", "1024"}, {"FRAME.bottom", "768"},
+      {"FRAME.Maximized", "1"}, {"MDI.3D", "1"}, {"MDI.ScrollBars", "1"}};
+  EXPECT_EQ(keys, expected);
+  struct stat st;
+  ASSERT_EQ(stat((folder.root + "/config/Vestamo").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(DesignProgram, KeepsTheProfilesOwnKeysAndReadsItsMDISettings) {
+  RunFolder folder("profile");
+  mkdir(folder.path("config/Vestamo").c_str(), 0700);
+  folder.write("config/Vestamo/Vestamo-Design.INI",
+               "; written by hand\n[MDI]\n3D=0\nScrollBars=0\n[Recent]\nfile1=/x/a.PAT\n");
+  Started run = start(folder, "", {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string text = readFile(folder.profile());
+  EXPECT_NE(text.find("; written by hand\n"), std::string::npos) << text;
+  std::map<std::string, std::string> keys = readProfile(folder.profile());
+  EXPECT_EQ(keys["MDI.3D"], "0");
+  EXPECT_EQ(keys["MDI.ScrollBars"], "0");
+  EXPECT_EQ(keys["Recent.file1"], "/x/a.PAT");
+  EXPECT_EQ(keys["FRAME.right"], "1024");
+}
+
+TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
+  RunFolder folder("instance");
+  folder.write("a.PAT", "pattern");
+  folder.write("b.gar", "garment");
+  folder.write("c.PAT", "pattern");
+  folder.write("notes.txt", "text");
+  mkdir(folder.path("folder.PAT").c_str(), 0755);
+  /* The first takes its own command-line file once the splash is gone, a dropped one, then the
+     two handed-over starts: one good file, and four it must refuse. */
+  folder.write("script.txt", "click 5 740\n"
+                             "wait opened " + folder.path("c.PAT") + "\n" +
+                             "drop " + folder.path("b.gar") + "\n" +
+                             "wait opened " + folder.path("b.gar") + "\n" +
+                             "wait opened " + folder.path("a.PAT") + "\n" +
+                             "wait refused 4\n");
+  Started first = start(folder, folder.path("script.txt"), {folder.path("c.PAT")});
+  std::string socket = folder.path("runtime/vestamo/design.sock");
+  struct stat st;
+  ASSERT_TRUE(eventually([&] { return stat(socket.c_str(), &st) == 0; }));
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  ASSERT_EQ(stat(folder.path("runtime/vestamo").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+
+  Started second = start(folder, "", {"a.PAT"}, "headless", folder.root);  /* relative to its folder */
+  EXPECT_EQ(finish(second), 0);
+  EXPECT_EQ(readFile(second.errPath), "");
+  Started third = start(folder, "", {folder.path("missing.PAT"), folder.path("notes.txt"),
+                                 folder.path("folder.PAT"), "/" + std::string(300, 'x') + ".PAT"});
+  EXPECT_EQ(finish(third), 0);
+
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  std::string err = readFile(first.errPath);
+  EXPECT_EQ(err.find("event script"), std::string::npos) << err;
+  /* Refused: the missing file, the text file, the folder and the overlong path. */
+  size_t nRefused = 0;
+  for (size_t at = err.find("Error: Unable to open file\n"); at != std::string::npos;
+       at = err.find("Error: Unable to open file\n", at + 1))
+    nRefused++;
+  EXPECT_EQ(nRefused, 4u) << err;
+  /* The accepted ones reached the file commands, which cannot open documents yet. */
+  EXPECT_NE(err.find("The garment b.gar cannot be opened yet."), std::string::npos) << err;
+  EXPECT_NE(err.find("Garments cannot be opened yet."), std::string::npos) << err;
+  EXPECT_NE(stat(socket.c_str(), &st), 0) << "the socket goes with the program";
+}
+
+TEST(DesignProgram, SigtermClosesTheFrameAndTheProfileIsWritten) {
+  RunFolder folder("sigterm");
+  folder.write("script.txt", "click 5 740\nshot " + folder.path("ready.png") +
+                                 "\nwait forever\n");
+  Started run = start(folder, folder.path("script.txt"), {});
+  Image ready;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("ready.png"), ready); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  EXPECT_EQ(readProfile(folder.profile())["FRAME.Maximized"], "1");
+}
+
+TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder folder("sdl");
+  folder.write("script.txt", "shot " + folder.path("screen.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "sdl");
+  Image screen;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("screen.png"), screen); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  expectSplashShown(screen, splashPicture());
+  std::map<std::string, std::string> keys = readProfile(folder.profile());
+  EXPECT_EQ(keys.count("FRAME.left"), 1u);
+  EXPECT_EQ(keys.count("FRAME.Maximized"), 1u);
+  EXPECT_EQ(keys["MDI.3D"], "1");
+}
+
+} // namespace

@@ -1,0 +1,12 @@
+/*
+ * startsteps.cpp: provisional start-up and event steps of the pattern model (see startsteps.h).
+ */
+#include "patmodel/startsteps.h"
+
+long gPatMouseUpCount = 0;
+
+void initSizeNameBuffers(void) {}
+
+void doPatWindowMouseUp(WindowPtr window, const EventRecord *event) {
+  if (window && event) gPatMouseUpCount++;
+}

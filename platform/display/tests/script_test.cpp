@@ -1,0 +1,120 @@
+// Scripted input: each line becomes the events a person's action gives, fed only once the
+// program has taken everything before it; waits hold the script on the program's condition;
+// faulty lines are told with their number and skipped; the end of the script is the end of
+// headless input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/headless.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/highlevel.h"
+
+namespace {
+
+std::string writeScript(const std::string &text) {
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_script.txt";
+  std::ofstream(path) << text;
+  return path;
+}
+
+std::vector<EventRecord> drain() {
+  std::vector<EventRecord> a;
+  EventRecord e;
+  for (int i = 0; i < 1000 && !tbNoMoreEvents(); i++)
+    if (GetNextEvent(everyEvent, &e)) a.push_back(e);
+  return a;
+}
+
+bool gbMet = false;
+Boolean condition(const char *z) { return std::string(z) == "ready" && gbMet; }
+
+TEST(EventScript, LinesBecomeEventsInOrder) {
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  headlessReset();
+  displayRunScript(writeScript("# a comment\n\nclick 30 40 shift\nkey return cmd\ntext \"a1\"\n"
+                               "key left\nclose\n").c_str());
+  std::vector<EventRecord> a = drain();
+  struct Want {
+    EventKind what;
+    uint32_t message;
+    EventModifiers mods;
+  } aWant[] = {
+      {mouseDown, 0, shiftKey}, {mouseUp, 0, shiftKey}, {keyDown, 0x240D, cmdKey}, {keyUp, 0x240D, cmdKey},
+      {keyDown, 0x0061, 0}, {keyUp, 0x0061, 0}, {keyDown, 0x1231, 0}, {keyUp, 0x1231, 0},
+      {keyDown, 0x7B1C, 0}, {keyUp, 0x7B1C, 0}, {kHighLevelEvent, (uint32_t)kAECloseFrame, 0},
+  };
+  ASSERT_EQ(a.size(), sizeof aWant / sizeof aWant[0]);
+  for (size_t i = 0; i < a.size(); i++) {
+    EXPECT_EQ(a[i].what, aWant[i].what) << i;
+    EXPECT_EQ(a[i].message, aWant[i].message) << i;
+    EXPECT_EQ(a[i].modifiers, aWant[i].mods) << i;
+  }
+  EXPECT_EQ(a[0].where.h, 30);
+  EXPECT_EQ(a[0].where.v, 40);
+}
+
+TEST(EventScript, ALineWaitsUntilTheProgramHasTakenThePreviousOnes) {
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  displayRunScript(writeScript("click 1 1\nclick 2 2\n").c_str());
+  EventRecord e;
+  ASSERT_TRUE(EventAvail(everyEvent, &e));   /* the first line is in */
+  EventRecord peek;
+  EXPECT_TRUE(EventAvail(everyEvent, &peek));
+  EXPECT_EQ(peek.where.h, 1);                /* still the first: the queue was not empty */
+  std::vector<EventRecord> a = drain();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[2].where.h, 2);
+}
+
+TEST(EventScript, AWaitHoldsTheScriptUntilItsConditionHolds) {
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  gbMet = false;
+  displaySetScriptCondition(condition);
+  displayRunScript(writeScript("wait ready\nclick 5 5\n").c_str());
+  EventRecord e;
+  for (int i = 0; i < 50; i++) EXPECT_FALSE(GetNextEvent(everyEvent, &e));
+  EXPECT_FALSE(tbNoMoreEvents()) << "input is not at its end while the script waits";
+  gbMet = true;
+  std::vector<EventRecord> a = drain();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].what, mouseDown);
+  EXPECT_TRUE(tbNoMoreEvents());
+  displaySetScriptCondition(nullptr);
+}
+
+TEST(EventScript, FaultyLinesAreToldWithTheirNumberAndSkipped) {
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  ::testing::internal::CaptureStderr();
+  displayRunScript(writeScript("click 10\nkey nosuchkey\nhop 1 2\ntext abc\nclick 10 20 ctrl\n"
+                               "click 7 8\n").c_str());
+  std::vector<EventRecord> a = drain();
+  std::string err = ::testing::internal::GetCapturedStderr();
+  for (int line = 1; line <= 5; line++)
+    EXPECT_NE(err.find("event script line " + std::to_string(line) + ":"), std::string::npos) << err;
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].where.h, 7);
+}
+
+TEST(EventScript, ADropQueuesThePathAndAnOpenDocumentsRequest) {
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  char z[64];
+  while (displayNextDroppedFile(z, sizeof z)) {}
+  displayRunScript(writeScript("drop /tmp/a b.PAT\n").c_str());
+  std::vector<EventRecord> a = drain();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].message, (uint32_t)kAEOpenDocuments);
+  ASSERT_TRUE(displayNextDroppedFile(z, sizeof z));
+  EXPECT_STREQ(z, "/tmp/a b.PAT");
+}
+
+} // namespace

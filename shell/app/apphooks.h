@@ -1,0 +1,46 @@
+/*
+ * apphooks.h: the services of design's own subsystems (tools, edit commands, garments and
+ * digitizing) that start-up and the event loop call.
+ *
+ * Those subsystems sit above the shell, so the shell reaches them through this table, which
+ * each program fills with its own routines in its start-up before the shell's start-up runs.
+ * Every entry starts with a safe default that does what the program does without the service:
+ *   - initDigitizerKind: no digitizer (kind 0), so idle polls nothing;
+ *   - pollDigitalPen, pollTablet: no input handled;
+ *   - adjustToolCursor, setToolCursorNow: the arrow;
+ *   - the window handlers of pattern and garment windows, the entry and text fields: nothing,
+ *     since no such window is made without them;
+ *   - the private scrap: nothing to open, export or hand over;
+ *   - waitEvent: the toolbox's WaitNextEvent.
+ *
+ * Owns gAppHooks and gDigitizerKind.
+ */
+#ifndef VESTAMO_SHELL_APP_APPHOOKS_H
+#define VESTAMO_SHELL_APP_APPHOOKS_H
+
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/windows.h"
+
+extern short gDigitizerKind;  /* 2 serial tablet, 3 digital pen; others: nothing to poll */
+
+struct AppHooks {
+  void (*initDigitizerKind)(void);            /* sets gDigitizerKind */
+  Boolean (*pollDigitalPen)(void);            /* true when input was handled */
+  Boolean (*pollTablet)(void);
+  void (*adjustToolCursor)(void);
+  void (*setToolCursorNow)(void);
+  void (*updateEntryField)(WindowPtr window);
+  void (*idleToolTextField)(WindowPtr window);
+  void (*doPatWindowClick)(WindowPtr window, const struct EventRecord *event);
+  void (*doPatWindowKey)(const struct EventRecord *event);
+  void (*doGarmentWindowClick)(WindowPtr window, const struct EventRecord *event);
+  void (*openPrivateScrap)(void);
+  void (*exportPrivateScrap)(short toClipboard);
+  void (*putScrapOnClipboard)(void);
+  Boolean (*waitEvent)(EventMask mask, struct EventRecord *event, uint32_t sleep,
+                       RgnHandle mouseRgn, short tracking);
+};
+
+extern AppHooks gAppHooks;
+
+#endif

@@ -1,0 +1,231 @@
+/*
+ * eventloop.cpp: the event loop, the dispatch, idle work and quit (see eventloop.h).
+ */
+#include "shell/app/eventloop.h"
+
+#include <stdlib.h>
+
+#include "platform/display/display.h"
+#include "platform/toolbox/cursors.h"
+#include "platform/toolbox/highlevel.h"
+#include "platform/toolbox/menus.h"
+#include "platform/toolbox/scrap.h"
+#include "platform/toolbox/tbtime.h"
+#include "patmodel/imagelib.h"
+#include "patmodel/startsteps.h"
+#include "shell/app/apphooks.h"
+#include "shell/util/environment.h"
+#include "shell/app/startup.h"
+#include "shell/prefs/help.h"
+#include "shell/prefs/menubar.h"
+#include "shell/prefs/startprefs.h"
+#include "patmodel/docwindows.h"
+#include "storage/commands/doccommands.h"
+
+unsigned char gQuitting = 0;
+uint32_t gSleepTicks = 0;
+unsigned char gInBackground = 0;
+
+namespace {
+
+const uint32_t kSuspendResumeMessage = 1;
+const uint32_t kMouseMovedMessage = 0xFA;
+const ResType kPrivateScrapType = FOUR_CC('D', 'A', 'V', 'U');
+
+/* The window information record of an own window, or nil. */
+WindowInfoRec **infoOf(WindowPtr window) { return isPWindow(window) ? getWindowInfo(window) : nullptr; }
+
+/* Steps 1 to 4 of quitting, shared by doQuit and fatalQuit: 0 when the user cancelled. */
+int closeEverything(void) {
+  if (!closeAllPatWindows()) return 0;
+  if (!closeGarment()) return 0;
+  gAppHooks.putScrapOnClipboard();
+  /* The layer hands its scrap over to the host; what the calls answer does not matter here. */
+  UnloadScrap();
+  long offset = 0;
+  GetScrap(nullptr, kPrivateScrapType, &offset);
+  LoadScrap();
+  return 1;
+}
+
+} // namespace
+
+int autosaveDue(uint32_t nowSecs, uint32_t lastSecs, int32_t interval) {
+  if (interval <= 0) return 0;
+  return (uint32_t)(nowSecs - lastSecs) > (uint32_t)interval;
+}
+
+void eventLoop(void) {
+  gQuitting = 0;
+  bool bCloseAsked = false;  /* the frame was closed because input ended */
+  while (!gQuitting) {
+    takeOpenCommands();
+    EventRecord event;
+    if (gHasWaitEvent) {
+      gAppHooks.waitEvent(everyEvent, &event, gSleepTicks, nullptr, 0);
+    } else {
+      /* The layer's periodic work (moving input in, refreshing the screen) runs inside its
+         event calls, so polling is one call. */
+      GetNextEvent(everyEvent, &event);
+    }
+    dispatchEvent(&event);
+    if (!gQuitting && event.what == nullEvent && tbNoMoreEvents()) {
+      if (bCloseAsked) break;
+      bCloseAsked = true;
+      displayPostFrameClose();
+    }
+  }
+}
+
+void dispatchEvent(EventRecord *event) {
+  switch (event->what) {
+    case nullEvent: doIdle(); break;
+    case mouseDown: doMouseDown(event); break;
+    case mouseUp: doMouseUp(event); break;
+    case keyDown:
+    case autoKey: {
+      short ch = (short)(event->message & charCodeMask);
+      short keyCode = (short)((event->message & keyCodeMask) >> 8);
+      if (isHelpKey(keyCode, ch, event->modifiers)) {
+        doHelpKey();
+      } else if (event->modifiers & cmdKey) {
+        adjustMenus();
+        InitCursor();
+        doMenuKey(event);
+      } else {
+        gAppHooks.doPatWindowKey(event);
+      }
+      break;
+    }
+    case updateEvt: {
+      WindowPtr window = GetEventWindow(event);
+      if (isPWindow(window)) updateWindowByType(window);
+      else if (window) {
+        /* Not ours: validated so the update does not come back for ever. */
+        BeginUpdate(window);
+        EndUpdate(window);
+      }
+      break;
+    }
+    case activateEvt: {
+      WindowPtr window = GetEventWindow(event);
+      if (!isPWindow(window)) break;
+      if (event->modifiers & activeFlag) activateWindowByType(window);
+      else deactivateWindowByType(window);
+      break;
+    }
+    case osEvt: doOSEvent(event); break;
+    case kHighLevelEvent: AEProcessAppleEvent(event); break;
+    default: break;
+  }
+}
+
+void doMouseDown(EventRecord *event) {
+  if (gHelpMode) {
+    doHelpClick(event);
+    return;
+  }
+  WindowPtr window = nullptr;
+  short part = FindWindow(event->where, &window);
+  switch (part) {
+    case inDesk: break;
+    case inMenuBar:
+      adjustMenus();
+      doMenuChoice(MenuSelect(event->where));
+      break;
+    case inSysWindow: break;  /* the layer's own windows handle their clicks */
+    case inContent: {
+      if (window != FrontWindow()) {
+        SelectWindow(window);
+        break;
+      }
+      WindowInfoRec **info = infoOf(window);
+      if (info && (*info)->active) doContentClick(window, event);
+      break;
+    }
+    case inDrag: dragWindowByType(window, event); break;
+    case inGrow: growWindowByType(window, event); break;
+    case inGoAway:
+      if (!isPWindow(window) || !TrackGoAway(window, event->where)) break;
+      if (event->modifiers & optionKey) closeAllPatWindows();
+      else closeDocWindow(window);
+      break;
+    case inZoomIn:
+    case inZoomOut: zoomWindowByType(window, part, event); break;
+    default: break;
+  }
+}
+
+void doContentClick(WindowPtr window, EventRecord *event) {
+  SetPortWindowPort(window);
+  WindowInfoRec **info = infoOf(window);
+  if (!info) return;
+  switch ((*info)->winType) {
+    case kWinGarment: gAppHooks.doGarmentWindowClick(window, event); break;
+    case kWinPattern:
+    case kWinPatternAlt: gAppHooks.doPatWindowClick(window, event); break;
+    default: break;
+  }
+}
+
+void doMouseUp(EventRecord *event) {
+  WindowPtr window = nullptr;
+  if (FindWindow(event->where, &window) != inContent) return;
+  WindowInfoRec **info = infoOf(window);
+  if (info && (*info)->active && (*info)->winType == kWinPattern) doPatWindowMouseUp(window, event);
+}
+
+void doOSEvent(EventRecord *event) {
+  uint32_t selector = event->message >> 24;
+  if (selector == kSuspendResumeMessage) {
+    WindowPtr front = FrontWindow();
+    if (event->message & 1) {
+      gInBackground = 0;
+      gResumeRedraw = 1;
+      if (front) activateWindowByType(front);
+    } else {
+      gInBackground = 1;
+      gAppHooks.exportPrivateScrap(1);
+      if (front) deactivateWindowByType(front);
+    }
+  } else if (selector == kMouseMovedMessage) {
+    doIdle();
+  }
+}
+
+void doIdle(void) {
+  Boolean bHandled = 0;
+  if (gDigitizerKind == 3) bHandled = gAppHooks.pollDigitalPen();
+  else if (gDigitizerKind == 2) bHandled = gAppHooks.pollTablet();
+  if (bHandled) {
+    gAppHooks.setToolCursorNow();
+    return;
+  }
+  gAppHooks.adjustToolCursor();
+  WindowPtr front = FrontWindow();
+  WindowInfoRec **info = infoOf(front);
+  if (!info || (*info)->winType != kWinPattern) return;
+  drawCoordReadout(0, 0, 0, 0);
+  gAppHooks.updateEntryField(front);
+  gAppHooks.idleToolTextField(front);
+  zoomEntryIdle(front);
+  PatDoc **doc = (*info)->doc;
+  if (gAutosaveInterval > 0 && doc && needsAutosave(doc)) {
+    uint32_t now = 0;
+    GetDateTime(&now);
+    if (autosaveDue(now, lastAutosaveTime(doc), gAutosaveInterval)) autosavePatDoc(doc);
+  }
+}
+
+int doQuit(void) {
+  if (!closeEverything()) return 0;
+  gQuitting = 1;
+  savePrefsAtQuit();
+  endImageLibrary();
+  return 1;
+}
+
+int fatalQuit(void) {
+  if (!closeEverything()) return 0;
+  exit(1);
+}

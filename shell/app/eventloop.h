@@ -1,0 +1,42 @@
+/*
+ * eventloop.h: the event loop of design, the dispatch of each event, idle work and quit.
+ *
+ * The loop turns until doQuit sets gQuitting, waiting for events with the sleep time (0 ticks in
+ * the foreground, 120 in the background) when the layer has the waiting call, else polling.
+ * Null and mouse-moved events do the idle work: the digitizer, the tool cursor, the read-outs
+ * and carets of the front pattern window, and its automatic save once more than
+ * gAutosaveInterval seconds have passed since the last one. Open commands handed over by a
+ * later start are taken between events. When no more input can come (a headless run whose
+ * script has ended) the frame is closed as the user would close it; should the program still
+ * run after that, the loop ends, since nothing can reach it any more.
+ *
+ * Owns gQuitting, gSleepTicks and gInBackground.
+ */
+#ifndef VESTAMO_SHELL_APP_EVENTLOOP_H
+#define VESTAMO_SHELL_APP_EVENTLOOP_H
+
+#include <stdint.h>
+
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/windows.h"
+
+extern unsigned char gQuitting;      /* set by doQuit; the loop ends after the current event */
+extern uint32_t gSleepTicks;         /* sleep of the waiting call: 0 foreground, 120 background */
+extern unsigned char gInBackground;  /* the program is not the front one */
+
+void eventLoop(void);
+void dispatchEvent(struct EventRecord *event);
+void doMouseDown(struct EventRecord *event);
+void doMouseUp(struct EventRecord *event);
+void doContentClick(WindowPtr window, struct EventRecord *event);
+void doOSEvent(struct EventRecord *event);
+void doIdle(void);
+
+int doQuit(void);     /* 1 when the program is quitting, 0 when the user cancelled */
+int fatalQuit(void);  /* 0 when the user cancelled; otherwise ends the program (exit code 1) */
+
+/* The automatic save is due: more than interval seconds (an unsigned comparison) lie between
+   the last save and now; never with an interval of 0 or less. */
+int autosaveDue(uint32_t nowSecs, uint32_t lastSecs, int32_t interval);
+
+#endif

@@ -1,0 +1,339 @@
+/*
+ * startup.cpp: the program's entry, the frame and its profile, open commands and dropped files
+ * (see startup.h).
+ */
+#include "shell/app/startup.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/display/display.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/highlevel.h"
+#include "platform/toolbox/menus.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
+#include "platform/winsvc/instance.h"
+#include "platform/winsvc/profile.h"
+#include "shell/app/eventloop.h"
+#include "shell/app/init.h"
+#include "shell/util/program.h"
+#include "shell/ui/memfail.h"
+#include "patmodel/windowinfo.h"
+#include "storage/commands/doccommands.h"
+#include "storage/files/fileinfo.h"
+
+char gStartDir[kPathBytes] = "";
+char gHelpFilePath[kPathBytes] = "";
+char gProfilePath[kProfilePathBytes] = "";
+uint32_t gFrameFlags = 0x29;
+int gScrollBars = 1;
+DocTypeRec gDocTypes[kDocTypeCount + 1];
+long gOpenByPathCount = 0;
+long gOpenRefusedCount = 0;
+
+namespace {
+
+const uint32_t kFrame3DFlag = 0x100000;
+const short kStrFrameTitle = 2176;
+const short kStrHelpFile = 2177;
+const short kStrFirstDocType = 4096;
+const short kGarmentMenuID = 1011;
+const char kSectionFrame[] = "FRAME";
+const char kSectionMDI[] = "MDI";
+
+int gArgc = 0;
+char **gArgv = nullptr;
+bool gbFrameUp = false;  /* the frame stands: its placement is written when it goes */
+
+/* The paths that reached openFileByPath, the latest kKeptPaths of them. */
+constexpr int kKeptPaths = 16;
+char gaOpened[kKeptPaths][kPathBytes];
+
+/* String n of the program's string table as a C string; empty when it is missing. */
+void loadString(short n, char *z, size_t cap) {
+  z[0] = 0;
+  StringHandle h = GetString(n);
+  if (!h || !*h) return;
+  size_t len = (*h)[0];
+  if (len >= cap) len = cap - 1;
+  memcpy(z, *h + 1, len);
+  z[len] = 0;
+}
+
+int endsWithNoCase(const char *z, const char *zEnd) {
+  size_t n = strlen(z), m = strlen(zEnd);
+  return n >= m && strcasecmp(z + n - m, zEnd) == 0;
+}
+
+/* Wait conditions of an event script: "opened PATH", "refused N", "requests N". */
+Boolean scriptCondition(const char *zCondition) {
+  if (strncmp(zCondition, "opened ", 7) == 0) return wasOpenedByPath(zCondition + 7);
+  if (strncmp(zCondition, "refused ", 8) == 0) return gOpenRefusedCount >= atol(zCondition + 8);
+  if (strncmp(zCondition, "requests ", 9) == 0) return instanceRequestCount() >= atol(zCondition + 9);
+  return 0;
+}
+
+/* The frame's close box (and the session's end): the document windows are asked, then the
+   layer answers the quit command with the quit request, which runs doQuit with its save
+   questions; cancelling one keeps the program running. */
+OSErr frameCloseHandler(const EventRecord *, long) {
+  if (!queryCloseChildren()) return noErr;
+  PostEvent(kHighLevelEvent, kAEQuitApplication);
+  return noErr;
+}
+
+void refuseOpenCommand(void) {
+  gOpenRefusedCount++;
+  fputs("Error: Unable to open file\n", stderr);
+}
+
+} // namespace
+
+int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name) {
+  dest[0] = 0;
+  if (!name || !modulePath) return 0;
+  char result[kPathBytes * 2];
+  if (name[0] == '/') {
+    snprintf(result, sizeof result, "%s", name);
+  } else if (name[0] == '.') {
+    const char *slash = strrchr(modulePath, '/');
+    const char *dot = strrchr(modulePath, '.');
+    size_t keep = dot && (!slash || dot > slash) ? (size_t)(dot - modulePath) : strlen(modulePath);
+    snprintf(result, sizeof result, "%.*s%s", (int)keep, modulePath, name);
+  } else {
+    const char *slash = strrchr(modulePath, '/');
+    size_t folder = slash ? (size_t)(slash - modulePath) + 1 : 0;
+    snprintf(result, sizeof result, "%.*s%s", (int)folder, modulePath, name);
+  }
+  /* A folder too long for the destination gives no path at all rather than a wrong one. */
+  size_t len = strlen(result);
+  if (len >= (size_t)kPathBytes || len >= sizeof result - 1) return 0;
+  memcpy(dest, result, len + 1);
+  return 1;
+}
+
+int makeProgramFilePath(char *dest, const char *name) {
+  char module[kPathBytes * 2];
+  ssize_t n = readlink("/proc/self/exe", module, sizeof module - 1);
+  if (n <= 0) {
+    dest[0] = 0;
+    return 0;
+  }
+  module[n] = 0;
+  return makeProgramFilePathFrom(dest, module, name);
+}
+
+int WinMain(int argc, char **argv) {
+  gArgc = argc;
+  gArgv = argv;
+  if (!getcwd(gStartDir, sizeof gStartDir)) gStartDir[0] = 0;
+  const char *zProgram = gProgram == kProgramMarker ? "marker" : "design";
+  /* A later start hands its files to the running program and ends. */
+  if (instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1) == kInstanceHandedOver) return 0;
+  displaySetScriptCondition(scriptCondition);
+  gpFatalQuit = fatalQuit;
+  /* The layer's start opens the resource file; a failure is told by checkResourceFile. */
+  char zResFile[32];
+  snprintf(zResFile, sizeof zResFile, "%s.rsrc", zProgram);
+  OpenAppResFile(zResFile, nullptr);
+  if (!registerWindowClasses(0x1000)) return 0;
+  if (initInstance()) appMain();
+  if (gbFrameUp) saveFramePlacement();
+  instanceStop();
+  return 0;
+}
+
+void appMain(void) {
+  initToolbox();
+  initApplication();
+  /* The launch request: the files of the command line come as a drop on the frame, else the
+     program is asked to open itself. */
+  if (gArgc > 1) displayDropFiles(gArgc - 1, gArgv + 1);
+  else PostEvent(kHighLevelEvent, kAEOpenApplication);
+  displayStartScript();
+  eventLoop();
+}
+
+int registerWindowClasses(uint32_t styleBits) {
+  /* The frame, its sub windows and dialogs all live in the toolbox's one frame surface, so
+     there is no class to register with the host; the style bits have no host meaning. */
+  (void)styleBits;
+  return 1;
+}
+
+int initInstance(void) {
+  static const uint32_t kaType[kDocTypeCount] = {FOUR_CC('G', 'A', 'R', 'M'), FOUR_CC('P', 'A', 'T', 'T'),
+                                                 FOUR_CC('G', 'R', 'U', 'L')};
+  memset(gDocTypes, 0, sizeof gDocTypes);
+  for (int i = 0; i < kDocTypeCount; i++) {
+    char z[64];
+    gDocTypes[i].fileType = kaType[i];
+    loadString((short)(kStrFirstDocType + 2 * i), z, sizeof z);
+    snprintf(gDocTypes[i].extension, sizeof gDocTypes[i].extension, "%.3s", z);
+    loadString((short)(kStrFirstDocType + 2 * i + 1), gDocTypes[i].filter, sizeof gDocTypes[i].filter);
+  }
+  memcpy(gDocTypes[kDocTypeCount].extension, "???", 4);
+  char zTitle[82];
+  loadString(kStrFrameTitle, zTitle, sizeof zTitle);
+  Str255 title;
+  CopyCStringToPascal(zTitle, title);
+  return createFrameWindow(title);
+}
+
+int createFrameWindow(ConstStringPtr title) {
+  (void)title;  /* the host window keeps the program's own name */
+  /* 1. The help file beside the program; the profile of the same name, "INI" for its last
+        three characters, in the user's preferences folder. */
+  char zHelp[kPathBytes];
+  loadString(kStrHelpFile, zHelp, sizeof zHelp);
+  makeProgramFilePath(gHelpFilePath, zHelp);
+  gProfilePath[0] = 0;
+  size_t nHelp = strlen(zHelp);
+  char zFolder[kProfilePathBytes] = "";
+  int16_t vRef = 0;
+  int32_t dirID = 0;
+  if (nHelp >= 3) {
+    zHelp[nHelp - 3] = 0;
+    FindPrefsFolder(zFolder, sizeof zFolder, &vRef, &dirID);
+    size_t nFolder = strlen(zFolder);
+    if (nFolder > 0 && nFolder + nHelp + 2 < sizeof gProfilePath) {
+      memcpy(gProfilePath, zFolder, nFolder);
+      gProfilePath[nFolder] = '/';
+      memcpy(gProfilePath + nFolder + 1, zHelp, nHelp - 3);
+      memcpy(gProfilePath + nFolder + 1 + nHelp - 3, "INI", 4);
+    }
+  }
+  /* 2. */
+  if (readProfileInt(kSectionMDI, "3D", 1, gProfilePath)) gFrameFlags |= kFrame3DFlag;
+  else gFrameFlags &= ~kFrame3DFlag;
+  gScrollBars = readProfileInt(kSectionMDI, "ScrollBars", 1, gProfilePath);
+  /* 3. The stored rectangle, when it lies within the permitted area; else the host chooses. */
+  Rect desk;
+  short caption = 0;
+  displayDesktopArea(&desk, &caption);
+  Rect area = desk;
+  area.bottom = (short)(area.top + caption + (desk.bottom - desk.top));
+  Rect stored;
+  stored.left = (short)readProfileInt(kSectionFrame, "left", area.left, gProfilePath);
+  stored.top = (short)readProfileInt(kSectionFrame, "top", area.top, gProfilePath);
+  stored.right = (short)readProfileInt(kSectionFrame, "right", area.right, gProfilePath);
+  stored.bottom = (short)readProfileInt(kSectionFrame, "bottom", area.bottom, gProfilePath);
+  bool bInside = stored.left >= area.left && stored.top >= area.top && stored.right <= area.right &&
+                 stored.bottom <= area.bottom && stored.right > stored.left && stored.bottom > stored.top;
+  readProfileInt(kSectionFrame, "Maximized", 0, gProfilePath);
+  /* 4 to 9. The frame, its client and the layer; the frame is shown maximised in every case. */
+  displayPlaceFrame(bInside ? &stored : nullptr, 1);
+  AEInstallEventHandler(kAECloseFrame, frameCloseHandler, 0);
+  if (!startToolboxLayer()) return 0;
+  gbFrameUp = true;
+  return 1;
+}
+
+int startToolboxLayer(void) {
+  /* The layer starts with the program: its managers are ready on first use, so there is no
+     failure code to tell, and its final check always passes. */
+  return 1;
+}
+
+int saveFramePlacement(void) {
+  gbFrameUp = false;
+  if (!gProfilePath[0]) return 1;
+  Rect r;
+  Boolean bMax = 0;
+  displayFramePlacement(&r, &bMax);
+  bool bOk = writeProfileInt(kSectionFrame, "Maximized", bMax ? 1 : 0, gProfilePath) &&
+             writeProfileInt(kSectionFrame, "left", r.left, gProfilePath) &&
+             writeProfileInt(kSectionFrame, "top", r.top, gProfilePath) &&
+             writeProfileInt(kSectionFrame, "right", r.right, gProfilePath) &&
+             writeProfileInt(kSectionFrame, "bottom", r.bottom, gProfilePath) &&
+             /* The MDI keys go back as they were read, so the file shows what can be set. */
+             writeProfileInt(kSectionMDI, "3D", (gFrameFlags & kFrame3DFlag) ? 1 : 0, gProfilePath) &&
+             writeProfileInt(kSectionMDI, "ScrollBars", gScrollBars, gProfilePath);
+  if (!bOk) fprintf(stderr, "The window placement could not be saved in %s.\n", gProfilePath);
+  return 1;
+}
+
+int queryCloseChildren(void) {
+  /* Every document window agrees to close; the save questions come with the quit. */
+  return 1;
+}
+
+void openDroppedFiles(void) {
+  char zPath[kPathBytes];
+  while (displayNextDroppedFile(zPath, sizeof zPath)) openFileByPath(zPath);
+}
+
+int wasOpenedByPath(const char *path) {
+  long n = gOpenByPathCount < kKeptPaths ? gOpenByPathCount : kKeptPaths;
+  for (long i = 0; i < n; i++)
+    if (strcmp(gaOpened[i], path) == 0) return 1;
+  return 0;
+}
+
+void openFileByPath(const char *path) {
+  if (!path || !path[0]) return;
+  snprintf(gaOpened[gOpenByPathCount % kKeptPaths], kPathBytes, "%s", path);
+  gOpenByPathCount++;
+  /* A quoted path runs to the closing quote, or to its end without one. */
+  const char *p = path;
+  size_t n = strlen(p);
+  if (p[0] == '"') {
+    p++;
+    const char *q = strchr(p, '"');
+    n = q ? (size_t)(q - p) : strlen(p);
+  }
+  char copy[kPathBytes];
+  if (n == 0 || n >= sizeof copy) return;
+  memcpy(copy, p, n);
+  copy[n] = 0;
+  /* Folder and name; a bare name lies in the folder the program started in. */
+  char *slash = strrchr(copy, '/');
+  const char *zName = slash ? slash + 1 : copy;
+  char zFolder[kPathBytes];
+  if (!slash) snprintf(zFolder, sizeof zFolder, "%s", gStartDir);
+  else if (slash == copy) snprintf(zFolder, sizeof zFolder, "/");
+  else snprintf(zFolder, sizeof zFolder, "%.*s", (int)(slash - copy), copy);
+  if (!zName[0] || strlen(zName) > 255) return;
+  int16_t vRef = 0;
+  int32_t dirID = 0;
+  if (PathToDirID(zFolder, &vRef, &dirID) != noErr) return;
+  Str255 name;
+  CopyCStringToPascal(zName, name);
+  FileInfo info;
+  if (endsWithNoCase(zName, ".GAR")) {
+    if (isGarmentOpen() && !closeGarment()) return;
+    setFileInfo(&info, name, vRef, dirID);
+    openGarmentFile(&info);  /* shows the garment window when it opens */
+  } else if (endsWithNoCase(zName, ".PAT")) {
+    if (!isGarmentOpen()) {
+      HiliteMenu(kGarmentMenuID);
+      int bOpened = openGarmentCmd();
+      HiliteMenu(0);
+      if (!bOpened) return;
+    }
+    setFileInfo(&info, name, vRef, dirID);
+    if (!checkNotAlreadyOpen(&info)) return;
+    openPatternFile(&info);
+    if (gCurPatWindow) SelectWindow(gCurPatWindow);
+  }
+}
+
+int isOpenablePath(const char *path) {
+  if (!path || !path[0] || strlen(path) > 255) return 0;
+  if (!endsWithNoCase(path, ".PAT") && !endsWithNoCase(path, ".GAR")) return 0;
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void takeOpenCommands(void) {
+  char zPath[kPathBytes];
+  while (instanceNextRequest(zPath, sizeof zPath)) {
+    if (isOpenablePath(zPath)) openFileByPath(zPath);
+    else refuseOpenCommand();
+  }
+}

@@ -1,0 +1,74 @@
+/*
+ * startup.h: the entry of the program, its frame on the screen, the profile file, the open
+ * commands of later starts and the files dropped on the frame.
+ *
+ * WinMain runs first: it keeps the command line and the start folder, makes this process the
+ * program's single instance (a later start hands its files over and ends with 0), opens the
+ * resource file, places the frame as the profile says and runs the program's main routine
+ * (appMain: initialisation, then the event loop). When the loop has ended it writes the
+ * frame's placement to the profile and returns the exit code.
+ *
+ * The profile is "Vestamo-Design.INI" (the help file's name with "INI" for its last three
+ * characters) in the user's preferences folder; sections FRAME (left, top, right, bottom,
+ * Maximized) and MDI (3D, ScrollBars).
+ *
+ * Owns the start globals, the frame placement, the document-type table and the open paths.
+ */
+#ifndef VESTAMO_SHELL_APP_STARTUP_H
+#define VESTAMO_SHELL_APP_STARTUP_H
+
+#include <stdint.h>
+
+#include "platform/toolbox/types.h"
+
+constexpr int kPathBytes = 256;     /* the program's own paths, terminator included */
+constexpr int kProfilePathBytes = 1024;
+
+extern char gStartDir[kPathBytes];             /* the current folder at start */
+extern char gHelpFilePath[kPathBytes];         /* the help file beside the program */
+extern char gProfilePath[kProfilePathBytes];   /* the profile; empty when there is none */
+extern uint32_t gFrameFlags;                   /* 0x29; bit 20 from "3D" of section MDI */
+extern int gScrollBars;                        /* "ScrollBars" of section MDI */
+
+/* The document types the file dialogs offer, ended by an entry of type 0 and "???". */
+struct DocTypeRec {
+  uint32_t fileType;
+  char extension[4];     /* three characters */
+  char filter[33];       /* at most 32 characters */
+};
+constexpr int kDocTypeCount = 3;
+extern DocTypeRec gDocTypes[kDocTypeCount + 1];
+
+int WinMain(int argc, char **argv);  /* the exit code */
+void appMain(void);                  /* initToolbox, initApplication, the event loop */
+
+int registerWindowClasses(uint32_t styleBits);
+int initInstance(void);
+int createFrameWindow(ConstStringPtr title);
+int startToolboxLayer(void);
+int saveFramePlacement(void);
+
+/* dest (kPathBytes) gets name in the program's own folder; a name beginning with '.' replaces
+   the program file's extension instead, and an absolute name is copied as it stands. 0, with
+   dest empty, when the result would not fit. */
+int makeProgramFilePath(char *dest, const char *name);
+/* The same against the program file at modulePath. */
+int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name);
+
+int queryCloseChildren(void);
+void openDroppedFiles(void);
+void openFileByPath(const char *path);
+
+/* Open commands from later starts: each refused one says "Unable to open file"; the others
+   go to openFileByPath. Called by the event loop between events. */
+void takeOpenCommands(void);
+/* A path that an open command may open: at most 255 bytes, an existing regular file whose
+   name ends in ".PAT" or ".GAR" (in any case). */
+int isOpenablePath(const char *path);
+
+/* What reached openFileByPath and the refusals, for the scripted tests' wait conditions. */
+extern long gOpenByPathCount;
+extern long gOpenRefusedCount;
+int wasOpenedByPath(const char *path);
+
+#endif

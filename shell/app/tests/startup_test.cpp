@@ -1,0 +1,88 @@
+// Start-up's pieces that stand alone: the program's own file paths (refused, not cut, when
+// too long), what an open command may open, and how a path given to openFileByPath reaches the
+// file commands.
+#include "shell/app/startup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TEST(MakeProgramFilePath, BuildsBesideTheProgramAndRefusesWhatDoesNotFit) {
+  std::string longFolder = "/" + std::string(250, 'f') + "/design";
+  struct Case {
+    std::string module, name;
+    int nWant;
+    std::string want;
+  } aCase[] = {
+      {"/opt/vestamo/bin/design", "Vestamo-Design.HLP", 1, "/opt/vestamo/bin/Vestamo-Design.HLP"},
+      {"/opt/vestamo/bin/design", "/etc/other.HLP", 1, "/etc/other.HLP"},
+      {"/opt/vestamo/bin/design.bin", ".HLP", 1, "/opt/vestamo/bin/design.HLP"},
+      {"/opt/v.1/bin/design", ".HLP", 1, "/opt/v.1/bin/design.HLP"},  /* a point in a folder */
+      {longFolder, "Vestamo-Design.HLP", 0, ""},
+      {"/" + std::string(240, 'f') + "/d", "0123456789012", 1,
+       "/" + std::string(240, 'f') + "/0123456789012"},          /* 255 characters fit */
+      {"/" + std::string(240, 'f') + "/d", "01234567890123", 0, ""},  /* 256 do not */
+  };
+  for (const Case &c : aCase) {
+    char dest[kPathBytes];
+    memset(dest, 'x', sizeof dest);
+    EXPECT_EQ(makeProgramFilePathFrom(dest, c.module.c_str(), c.name.c_str()), c.nWant) << c.name;
+    EXPECT_EQ(std::string(dest), c.want) << c.module.size() << " " << c.name;
+  }
+}
+
+struct Files {
+  std::string root = ::testing::TempDir() + "openable_" + std::to_string(getpid());
+  Files() {
+    std::system(("rm -rf '" + root + "'").c_str());
+    mkdir(root.c_str(), 0755);
+    for (const char *z : {"a.PAT", "b.gar", "c.Pat", "d.txt", "ePAT"}) std::ofstream(root + "/" + z) << "x";
+    mkdir((root + "/f.PAT").c_str(), 0755);
+    symlink((root + "/a.PAT").c_str(), (root + "/g.PAT").c_str());
+  }
+  ~Files() { std::system(("rm -rf '" + root + "'").c_str()); }
+};
+
+TEST(OpenCommand, OnlyExistingPatternAndGarmentFilesMayBeOpened) {
+  Files files;
+  struct Case {
+    std::string path;
+    int nWant;
+  } aCase[] = {
+      {files.root + "/a.PAT", 1}, {files.root + "/b.gar", 1}, {files.root + "/c.Pat", 1},
+      {files.root + "/g.PAT", 1},   /* a link to a pattern file */
+      {files.root + "/d.txt", 0},   {files.root + "/ePAT", 0},   {files.root + "/f.PAT", 0},
+      {files.root + "/missing.PAT", 0}, {"", 0},
+      {"/" + std::string(251, 'x') + ".PAT", 0},  /* 256 bytes */
+  };
+  for (const Case &c : aCase) EXPECT_EQ(isOpenablePath(c.path.c_str()), c.nWant) << c.path;
+}
+
+TEST(OpenFileByPath, QuotesAndNamesDecideWhatTheFileCommandsGet) {
+  Files files;
+  struct Case {
+    std::string path, wantStderr;
+  } aCase[] = {
+      {"\"" + files.root + "/b.gar\" -extra", "The garment b.gar cannot be opened yet.\n"},
+      {"\"" + files.root + "/b.gar", "The garment b.gar cannot be opened yet.\n"},  /* no closing quote */
+      {files.root + "/a.PAT", "Garments cannot be opened yet.\n"},  /* a garment is asked for first */
+      {files.root + "/d.txt", ""},
+      {"/no/such/folder/x.GAR", ""},
+  };
+  for (const Case &c : aCase) {
+    long before = gOpenByPathCount;
+    ::testing::internal::CaptureStderr();
+    openFileByPath(c.path.c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.wantStderr) << c.path;
+    EXPECT_EQ(gOpenByPathCount, before + 1);
+    EXPECT_TRUE(wasOpenedByPath(c.path.c_str()));
+  }
+}
+
+} // namespace

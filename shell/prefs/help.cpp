@@ -1,0 +1,14 @@
+/*
+ * help.cpp: provisional help steps (see help.h).
+ */
+#include "shell/prefs/help.h"
+
+unsigned char gHelpMode = 0;
+
+void buildHelpIndex(void) {}
+
+Boolean isHelpKey(short, short, EventModifiers) { return 0; }
+
+void doHelpKey(void) {}
+
+void doHelpClick(const EventRecord *) {}

@@ -1,0 +1,25 @@
+/*
+ * layerinfo.h: what the toolbox layer provides, and the version texts of the program.
+ *
+ * PROVISIONAL, partly: the string utilities and operating-system services modules own these. layerRoutineAvailable asks the
+ * layer directly. getVersionInfo reads the version resource ('vers' 1): its short text is the
+ * version text and its long text the third string; the hot-fix text is empty until the
+ * version information carries one.
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_SHELL_UTIL_LAYERINFO_H
+#define VESTAMO_SHELL_UTIL_LAYERINFO_H
+
+#include "platform/toolbox/types.h"
+
+Boolean layerRoutineAvailable(unsigned short routineNumber);
+
+/* The host's version: every host this program builds on is recent enough, so nothing is told
+   and the program goes on. */
+void checkWindowsVersion(void);
+
+/* Each out may be nil; missing texts are empty. */
+void getVersionInfo(StringPtr versionText, StringPtr hotFixText, StringPtr thirdText);
+
+#endif
