@@ -29,7 +29,7 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 #include "shell/ui/memfail.h"
 
 void (*gEraseCutLineHook)(PatRec **pat) = nullptr;

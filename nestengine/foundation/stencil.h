@@ -49,7 +49,7 @@ typedef struct StencilOutlineRec {
   double inner_x, inner_y;/* a point strictly inside the outline */
 } StencilOutlineRec;
 
-struct StarDecomposition;  /* owned by the hodographs; shared by an equal group */
+struct StarDecomposition;  /* star_decomposition.h; shared by an equal group */
 struct PatternLink;        /* pattern-matching constraint records */
 struct PairFitEntry;       /* filled by the stencil analysis */
 

@@ -17,9 +17,9 @@
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/polygon_compare.h"
 #include "nestengine/foundation/stencil_table.h"
-#include "nestengine/placement/pass_number.h"
-#include "nestengine/placement/simultaneous_rotation.h"
-#include "nestengine/placement/stencil_shapes.h"
+#include "nestengine/foundation/pass_number.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
+#include "nestengine/foundation/stencil_shapes.h"
 
 /* Pairs whose shapes resemble each other at least this much are fits */
 #define PAIR_MIN_OVERLAP 0.9

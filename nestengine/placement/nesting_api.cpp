@@ -19,15 +19,13 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_main.h"
 #include "nestengine/placement/nesting_request.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 #include "nestengine/placement/order_dump.h"
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/stencil_preparation.h"
 
 NestRequestState nest_request;
 int32_t nest_request_number = 0;
-int32_t layer_type = 0;
-int32_t surface_pattern = 0;
 NestManualInterrupt manual_interrupt_callback = nullptr;
 NestIntermediateSolution intermediate_solution_callback = nullptr;
 int32_t nest_run_mode = 1;

@@ -17,6 +17,7 @@
 
 #include <stdint.h>
 
+#include "nestengine/foundation/fabric_layout.h"  /* layer_type, surface_pattern */
 #include "nestengine/placement/nesting_api.h"
 
 typedef struct NestRequestState {
@@ -46,8 +47,6 @@ typedef struct NestRequestState {
 
 extern NestRequestState nest_request;
 extern int32_t nest_request_number;    /* raised once per request */
-extern int32_t layer_type;             /* the validated layer type of the current request */
-extern int32_t surface_pattern;        /* the validated surface pattern */
 
 /* Callback slots of the current request (null: not set). */
 extern NestManualInterrupt manual_interrupt_callback;

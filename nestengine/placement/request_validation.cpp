@@ -17,7 +17,7 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/placement/nesting_request.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 /* Reports a validation finding with one integer argument. */
 static void report_with_int(int32_t code, int32_t level, int32_t value, int32_t pz) {
