@@ -5,8 +5,6 @@
 
 #include "patmodel/imageobj.h"
 #include "patmodel/pattern.h"
-#include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
 
 int swapSewCutLines(PatRec **pat) {
   PatRec *p = *pat;
@@ -18,10 +16,4 @@ int swapSewCutLines(PatRec **pat) {
   p->cutDarts = darts;
   retransformPatImages(pat);
   return 1;
-}
-
-VertexRec *computeCutLineFor(PatRec **, VertexRec *, VertexRec *, DartRec **darts) {
-  if (darts) *darts = nullptr;
-  internalMessageC("computeCutLineFor: cut lines cannot be built yet");
-  return nullptr;
 }

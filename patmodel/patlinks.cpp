@@ -115,8 +115,3 @@ void selectAttachmentsOfSelected(void) {
 /* ---- Other modules ---- */
 
 void calcPatGrainLine(PatRec **) {}
-
-int refreshCutLine(PatRec **pat) {
-  (*pat)->status |= kStatusSeamStale;
-  return 0;
-}

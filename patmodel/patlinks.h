@@ -1,11 +1,10 @@
 /*
  * patlinks.h: what a pattern holds of other modules that are not built yet: attachment links
- * (linked copies, attached annotations and images), grain line and the seam rebuild.
+ * (linked copies, attached annotations and images) and the grain line.
  *
  * PROVISIONAL. Each routine is the one its module will provide. Graded outlines have their own
  * module (gradedbound.h) and split lines theirs (split.h). The grain-line refresh does nothing,
- * which is exact while no pattern shows one; refreshCutLine marks the seam stale rather than
- * claiming it rebuilt.
+ * which is exact while no pattern shows one. The seam rebuild is the seam module's (seam.h).
  *
  * Links: the link record, the link services that creating, deleting and disposing patterns
  * need, and moving the copies with their owner are built. Annotations and images have no
@@ -63,6 +62,5 @@ void selectAttachmentsOfSelected(void);   /*   and selected with them */
 
 /* ---- Other modules ---- */
 void calcPatGrainLine(PatRec **pat);                   /* grain line */
-int refreshCutLine(PatRec **pat);                      /* seam allowance */
 
 #endif

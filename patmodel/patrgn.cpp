@@ -10,6 +10,7 @@
 #include "patmodel/imageobj.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/seam.h"
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/polygons.h"

@@ -5,6 +5,7 @@
  */
 #include "geometry/bound.h"
 #include "geometry/cutlineswap.h"
+#include "patmodel/seam.h"
 #include "geometry/intersect.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"

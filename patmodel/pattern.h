@@ -71,6 +71,8 @@ enum {
   kUpkeepPolyStale = 0x01,    /* cached polygon out of date */
   kUpkeepAltSets = 0x02,      /* alternate grade-rule sets */
   kUpkeepMirrored = 0x04,     /* flipped */
+  kUpkeepSharedSeam = 0x08,   /* cutLine and cutDarts belong to the pattern this one was
+                                 duplicated from: never freed through this one */
   kUpkeepHasSeam = 0x10,      /* seam widths are set */
   kUpkeepNegSeam = 0x20,      /* some seam width is negative: region never from cutLine */
   kUpkeepEdited = 0x40,       /* edited since the seam allowance was built */

@@ -5,6 +5,7 @@
 
 #include "geometry/bound.h"
 #include "patmodel/darts.h"
+#include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 
@@ -49,5 +50,32 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
     reverseVertexAttrs(dst);
     reverseDirMode(dst);
   }
+  return copy;
+}
+
+VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat) {
+  if (ring == nullptr) return nullptr;
+  VertexRec *copy = copyBound(ring, pat);
+  if (copy == nullptr) return nullptr;
+  /* The grade rules are the only other thing that can fail; the darts move only after them. */
+  VertexRec *src = ring, *dst = copy;
+  do {
+    if (!copyVertexGradeRules(src, dst)) {
+      gMemFailed = 1;
+      disposeBound(copy);
+      return nullptr;
+    }
+    src = src->next;
+    dst = dst->next;
+  } while (src != ring);
+  VertexRec *ref = (*pat)->refPoint;
+  src = ring;
+  dst = copy;
+  do {
+    if (src->flags & kDartMarks) remapDartRefs(src, dst, 1);
+    if (src == ref) (*pat)->refPoint = dst;
+    src = src->next;
+    dst = dst->next;
+  } while (src != ring);
   return copy;
 }

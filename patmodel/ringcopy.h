@@ -6,7 +6,7 @@
  * relative grade-rule kinds for the new direction (both need the grading module); a ring with
  * either is refused rather than copied wrongly.
  *
- * Owns revBound.
+ * Owns revBound and copyBoundToPat.
  */
 #ifndef VESTAMO_PATMODEL_RINGCOPY_H
 #define VESTAMO_PATMODEL_RINGCOPY_H
@@ -18,5 +18,11 @@ struct PatRec;
    when moveRules is set, else copied), corner attributes, dart references and reversed edges
    go to its image. open is not used. Nil, with nothing left, on failure. */
 VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules);
+
+/* A copy of the ring owned by pat: every vertex with its data and grade rules, every edge with
+   its curve and seam widths; the darts of pat that name vertices of the ring are re-pointed at
+   their images, and pat's reference point follows when it is one of them. Nil, with nothing
+   left and no dart changed, on failure. */
+VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat);
 
 #endif

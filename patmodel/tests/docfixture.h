@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "geometry/bound.h"
 #include "patmodel/patdoc.h"
@@ -45,9 +46,12 @@ class DocTest : public ::testing::Test {
   }
   /* A pattern at the head of the list with a ring through the given points. */
   PatRec **addPat(std::initializer_list<DPoint> pts, bool open = false) {
+    return addPat(std::vector<DPoint>(pts), open);
+  }
+  PatRec **addPat(const std::vector<DPoint> &pts, bool open = false) {
     PatRec **pat = newPat();
     Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
-    memcpy(*h, pts.begin(), pts.size() * sizeof(DPoint));
+    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
     VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
     DisposeHandle(h);
     EXPECT_EQ(addPatWithBound(gCurPatDoc, pat, ring, open), 1);

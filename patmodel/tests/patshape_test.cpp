@@ -159,16 +159,20 @@ TEST_F(DocTest, GradedOutlinesCrossInSomeSize) {
   /* A two-edge outline ends the test: nothing to cross. */
   PatRec **line = addPat({{0, 0}, {10, 0}});
   EXPECT_EQ(gradedOutlinesCross(line), 0);
-  /* With the cut line shown as the outline and following it, each size needs its cut line,
-     which cannot be built yet: that is reported, not guessed. */
+  /* With the cut line shown as the outline and following it, each size is tested with its own
+     cut line, built from the applied widths without a report. */
   PatRec **p = square();
+  for (VertexRec *v = (*p)->outline;;) {
+    v->outEdge->seamWidth = v->outEdge->ringSeamWidth = 2;
+    if ((v = v->next) == (*p)->outline) break;
+  }
   (*p)->cutLine = copyBound((*p)->outline, p);
   (*p)->seamMode |= kSeamExchanged | kSeamFollows;
   GRuleRec **rule = newGRule(0, 2);
   (*p)->outline->next->gRule = rule;
   alertLogClear();
   EXPECT_EQ(gradedOutlinesCross(p), 0);
-  EXPECT_GE(alertLogCount(), 1);
+  EXPECT_EQ(alertLogCount(), 0);
   /* Not following: the rings are exchanged for the test and back afterwards. */
   VertexRec *o = (*p)->outline, *cut = (*p)->cutLine;
   (*p)->seamMode &= (uint8_t)~kSeamFollows;

@@ -1,0 +1,553 @@
+/*
+ * seam.cpp: building the cut line and its upkeep (see seam.h).
+ */
+#include "patmodel/seam.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "geometry/bound.h"
+#include "geometry/cutlineswap.h"
+#include "geometry/dirpoint.h"
+#include "geometry/edge.h"
+#include "geometry/edgemeasure.h"
+#include "geometry/ringedit.h"
+#include "geometry/seamcarry.h"
+#include "geometry/seamcorner.h"
+#include "geometry/seamcusp.h"
+#include "geometry/seamwidth.h"
+#include "geometry/splineoffset.h"
+#include "geometry/vertex.h"
+#include "patmodel/cutdarts.h"
+#include "patmodel/darts.h"
+#include "patmodel/dims.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/grule.h"
+#include "patmodel/pattern.h"
+#include "patmodel/proprules.h"
+#include "patmodel/ringcopy.h"
+#include "patmodel/ringutil.h"
+#include "patmodel/split.h"
+#include "platform/toolbox/memory.h"
+#include "shell/util/program.h"
+#include "shell/ui/memfail.h"
+
+void (*gEraseCutLineHook)(PatRec **pat) = nullptr;
+uint8_t gSplineLoopPending;
+uint8_t gGeneratingPlot;
+uint8_t gMarkerOutlineCleanup;
+
+enum { kVFlag2SeamMade = 0x0002 };  /* vertex made by an earlier seam construction */
+
+double patEdgeSeamOffset(const EdgeRec *edge) {
+  bool exchanged = edge->owner && ((*edge->owner)->seamMode & kSeamExchanged);
+  return edgeSeamOffsetFor(edge, exchanged);
+}
+
+void installSeamRules(void) { gEdgeSeamOffsetRule = patEdgeSeamOffset; }
+
+/* ---------------------------------------------------------------- small walks */
+
+template <typename Fn>
+static void forEachVertex(VertexRec *first, Fn f) {
+  if (first == nullptr) return;
+  VertexRec *v = first;
+  do {
+    VertexRec *next = v->next;
+    f(v);
+    v = next;
+  } while (v != nullptr && v != first);
+}
+
+template <typename Pred>
+static int anyOutlineEdge(PatRec **pat, Pred p) {
+  int any = 0;
+  forEachVertex((*pat)->outline, [&](VertexRec *v) {
+    if (v->outEdge && p(v->outEdge)) any = 1;
+  });
+  return any;
+}
+
+/* ---------------------------------------------------------------- the working ring */
+
+VertexRec *makeSeamWorkRing(PatRec **pat, int variant) {
+  VertexRec *outline = (*pat)->outline;
+  VertexRec *w = copyBoundToPat(outline, pat);
+  if (w == nullptr) return nullptr;
+  /* The split ends are found on the outline and met on the copy in step, before any vertex of
+     the copy is merged away. */
+  VertexRec *a = nullptr, *b = nullptr;
+  if (((*pat)->attrs & kAttrSplitApplied) && (*pat)->split && findSplitEnds(pat, &a, &b)) {
+    VertexRec *wa = nullptr, *wb = nullptr, *o = outline, *c = w;
+    do {
+      if (o == a) wa = c;
+      if (o == b) wb = c;
+      o = o->next;
+      c = c->next;
+    } while (o != outline);
+    if (wa && wb && wa != wb) {
+      /* The edges between the ends go, so no vertex of them may be the ring's start. */
+      if (!connectVertices(wa, wb)) {
+        disposeBound(w);
+        return nullptr;
+      }
+      w = wb;
+    }
+  }
+  w = removeCoincidentVertices(w);
+  if (variant) return w;
+  forEachVertex(w, [](VertexRec *v) {
+    if (!(v->flags2 & kVFlag2SeamMade)) return;
+    clearVertexAttrs(v);
+    if (v->kind == kVertexCurve && v->dirMode == 0) makeCornerVertex(v);
+  });
+  return w;
+}
+
+/* ---------------------------------------------------------------- spline edges */
+
+int offsetSplineEdges(VertexRec *sew, VertexRec *offset) {
+  gSplineLoopPending = 0;
+  EdgeRec *ew = sew->outEdge, *ec = offset->outEdge;
+  do {
+    if (ec->curveType == kCurveSpline && ec->spline) {
+      double d = getEdgeSeamOffset(ec);
+      if (fabs(d) >= kSeamWidthTol) {
+        uint8_t loop = 0;
+        if (!offsetSplineEdge(ew, ec, d, &loop)) return 0;
+        if (loop) {
+          ec->flags |= kEFlagSplitLine;
+          gSplineLoopPending = 1;
+        }
+      }
+    }
+    ew = ew->next;
+    ec = ec->next;
+  } while (ec->start != offset);
+  return 1;
+}
+
+/* ---------------------------------------------------------------- relative rules */
+
+static GRuleRec **ruleOfSlot(const VertexRec *v, int slot) {
+  return slot == 0 ? v->gRule : slot == 1 ? v->gRuleAlt1 : v->gRuleAlt2;
+}
+
+static bool isRelativeKind(GRuleRec **g) {
+  return g && ((*g)->kind == kGRuleRelBefore || (*g)->kind == kGRuleRelAfter);
+}
+
+int recordRelativeGRulePair(VertexRec *s, VertexRec *v, int slot, RelRulePairs *list) {
+  if (!isRelativeKind(ruleOfSlot(v, slot))) return 0;
+  if (list->count == list->capacity) {
+    long cap = list->capacity ? 2 * list->capacity : 16;
+    VertexRec **ns = (VertexRec **)NewPtr((Size)cap * (Size)sizeof(VertexRec *));
+    VertexRec **no = (VertexRec **)NewPtr((Size)cap * (Size)sizeof(VertexRec *));
+    if (allocFailed(ns) || allocFailed(no)) {
+      DisposePtr((Ptr)ns);
+      DisposePtr((Ptr)no);
+      list->failed = 1;
+      return 0;
+    }
+    if (list->count) {
+      memcpy(ns, list->sew, (size_t)list->count * sizeof(VertexRec *));
+      memcpy(no, list->offset, (size_t)list->count * sizeof(VertexRec *));
+    }
+    DisposePtr((Ptr)list->sew);
+    DisposePtr((Ptr)list->offset);
+    list->sew = ns;
+    list->offset = no;
+    list->capacity = cap;
+  }
+  list->sew[list->count] = s;
+  list->offset[list->count] = v;
+  list->count++;
+  return 1;
+}
+
+void disposeRelRulePairs(RelRulePairs *list) {
+  DisposePtr((Ptr)list->sew);
+  DisposePtr((Ptr)list->offset);
+  *list = RelRulePairs{};
+}
+
+int shiftRelativeGRule(VertexRec *s, VertexRec *v, int slot) {
+  GRuleRec **g = ruleOfSlot(v, slot), **gs = ruleOfSlot(s, slot);
+  if (!isRelativeKind(g) || gs == nullptr) return 0;
+  VertexRec *rs = getGRuleRefVertex(s, gs), *rv = getGRuleRefVertex(v, g);
+  if (rs == nullptr || rv == nullptr) return 0;
+  double ls, lc;
+  if ((*g)->kind == kGRuleRelBefore) {
+    ls = boundLengthBetween(rs, s);
+    lc = boundLengthBetween(rv, v);
+  } else {
+    ls = boundLengthBetween(s, rs);
+    lc = boundLengthBetween(v, rv);
+  }
+  for (int32_t i = 0; i < (*g)->sizeCount && i < kMaxSizes; i++) (*g)->dists[i] += lc - ls;
+  return 1;
+}
+
+void fixRelativeGRules(VertexRec *s, VertexRec *v, VertexRec *ring) {
+  bool sHas = s->gRule || s->gRuleAlt1 || s->gRuleAlt2;
+  if (!sHas || !isNodeInRing(v, ring)) return;
+  if (!(v->gRule || v->gRuleAlt1 || v->gRuleAlt2)) return;
+  shiftRelativeGRule(s, v, 0);
+  PatRec **owner = s->owner;
+  if (owner && ((*owner)->upkeep & kUpkeepAltSets)) {
+    if (s->gRuleAlt1 != s->gRule) shiftRelativeGRule(s, v, 1);
+    if (s->gRuleAlt2 != s->gRule) shiftRelativeGRule(s, v, 2);
+  }
+}
+
+/* ---------------------------------------------------------------- the offset ring */
+
+VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
+  long n = countVertices(sew);
+  SeamVertexPair *pairs = nullptr;
+  if (n >= 1) {
+    pairs = (SeamVertexPair *)NewPtr((Size)n * (Size)sizeof(SeamVertexPair));
+    if (allocFailed(pairs)) {
+      disposeBound(offset);
+      return nullptr;
+    }
+  }
+  RelRulePairs rel{};
+  bool altSets = sew->owner && ((*sew->owner)->upkeep & kUpkeepAltSets);
+  long count = 0;
+  VertexRec *s = sew, *v = offset;
+  do {
+    pairs[count++] = {s, v};
+    double w1 = getEdgeSeamOffset(v->inEdge), w2 = getEdgeSeamOffset(v->outEdge);
+    if (fabs(w1) >= kSeamWidthTol || fabs(w2) >= kSeamWidthTol) {
+      v = buildSeamCorner(s, v);
+      double dx = v->pos.x - s->pos.x, dy = v->pos.y - s->pos.y;
+      if (v->kind == kVertexCurve && v->dirPoint) {
+        v->dirPoint->x += dx;
+        v->dirPoint->y += dy;
+      }
+      if (!altSets) {
+        recordRelativeGRulePair(s, v, 0, &rel);
+      } else if (!recordRelativeGRulePair(s, v, 1, &rel)) {
+        recordRelativeGRulePair(s, v, 2, &rel);
+      }
+    }
+    v = v->next;
+    s = s->next;
+  } while (s != sew);
+  if (rel.failed) {
+    disposeRelRulePairs(&rel);
+    DisposePtr((Ptr)pairs);
+    disposeBound(offset);
+    return nullptr;
+  }
+  if (gSplineLoopPending) gSplineLoopPending = !retryFlaggedSplineLoops(offset);
+  transferCornerCurvePoints(sew, offset, pairs, count);
+  VertexRec *ring = offset;
+  if (markReversedOffsetEdges(sew, ring)) ring = removeCusp(ring);
+  if (ring) {
+    ring = transferTiedCurvePoints(sew, ring, pairs, count);
+    ring = removeCoincidentVertices(ring);
+    ring = removeSelfIntersections(sew, ring);
+  }
+  if (ring) {
+    if (gSplineLoopPending) {
+      clearSplineLoopFlags(ring);
+      gSplineLoopPending = 0;
+    }
+    for (long i = 0; i < rel.count; i++) fixRelativeGRules(rel.sew[i], rel.offset[i], ring);
+  }
+  disposeRelRulePairs(&rel);
+  DisposePtr((Ptr)pairs);
+  return ring;
+}
+
+/* ---------------------------------------------------------------- the builder */
+
+/* What a build must put back when it fails. */
+struct SeamBuildState {
+  DartRec *darts;      /* the target's own dart list, while a copy stands in for it */
+  bool haveDarts;
+};
+
+static void restoreDarts(PatRec **target, SeamBuildState *st) {
+  if (!st->haveDarts) return;
+  disposeDartList((*target)->darts);
+  (*target)->darts = st->darts;
+  st->haveDarts = false;
+}
+
+static int failBuild(PatRec **target, SeamBuildState *st, VertexRec *w, VertexRec *c,
+                     int result) {
+  disposeBound(c);
+  disposeBound(w);
+  restoreDarts(target, st);
+  if (result == 0) return 0;
+  PatRec *p = *target;
+  p->status &= (uint8_t)~kStatusSeamShown;
+  /* A pattern that shares its cut line with the one it was duplicated from leaves it to that
+     pattern; otherwise the old ring would be lost here. */
+  if (!(p->upkeep & kUpkeepSharedSeam)) {
+    disposeBound(p->cutLine);
+    disposeDartList(p->cutDarts);
+  }
+  p->cutLine = nullptr;
+  p->cutDarts = nullptr;
+  return -1;
+}
+
+int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutline, int refresh) {
+  installSeamRules();
+  SeamBuildState st{};
+  /* The darts are copied for the build: copying the rings re-points the copy (not the
+     pattern's own list) at the new vertices, so it ends up naming the new ring. */
+  st.darts = (*target)->darts;
+  st.haveDarts = true;
+  (*target)->darts = nullptr;
+  if (!copyPatDarts(st.darts, target)) return failBuild(target, &st, nullptr, nullptr, -1);
+
+  VertexRec *w = makeSeamWorkRing(target, variant);
+  if (w == nullptr) return failBuild(target, &st, nullptr, nullptr, -1);
+  VertexRec *c = copyBoundToPat(w, target);
+  if (c == nullptr) return failBuild(target, &st, w, nullptr, -1);
+  if (!intoOutline) {
+    int applied = restoreAppliedSeamWidths(c, refresh);
+    if (!applied && refresh) return failBuild(target, &st, w, c, 0);
+  }
+  if (!offsetSplineEdges(w, c)) return failBuild(target, &st, w, c, -1);
+  VertexRec *r = buildOffsetRing(w, c);
+  if (r == nullptr) return failBuild(target, &st, w, nullptr, -1);
+  r = transferFixedTangentPoints(w, r);
+  disposeBound(w);
+
+  PatRec **ref = reference ? reference : target;
+  if (intoOutline) {
+    remapPatDims(target, r, 0);
+    (*target)->outline = r;
+    if (!((*target)->upkeep & kUpkeepSharedSeam)) disposeDartList(st.darts);
+    st.haveDarts = false;
+    transferDartsToCutLine((*ref)->outline, r, (*ref)->darts, &(*target)->darts,
+                           kDartsToOutline);
+  } else {
+    disposeCutLine(target, ((*target)->status & kStatusSeamShown) != 0);
+    (*target)->upkeep &= (uint8_t)~kUpkeepSharedSeam;
+    (*target)->cutLine = r;
+    (*target)->cutDarts = (*target)->darts;
+    (*target)->darts = st.darts;
+    st.haveDarts = false;
+    transferDartsToCutLine((*target)->outline, r, (*target)->darts, &(*target)->cutDarts,
+                           kDartsToCutLine);
+  }
+  if (!lineOffsetModeActive()) (*target)->status &= (uint8_t)~kStatusSeamStale;
+  return 1;
+}
+
+/* ---------------------------------------------------------------- another ring */
+
+/* Re-points the darts of the chain from the vertices of one ring to those of another walked in
+   step with it (ring kind 1 for outline vertices, 3 for inner points). */
+static void remapRingDarts(PatRec **pat, VertexRec *from, VertexRec *to, int ringKind) {
+  if (!from || !to) return;
+  VertexRec *a = from, *b = to;
+  do {
+    if (b->owner == pat) remapDartRefs(a, b, ringKind);
+    else if (ringKind == 3) {
+      for (DartRec *d = (*pat)->darts; d; d = d->next)
+        if (d->tip == a) d->tip = b;
+    } else {
+      for (DartRec *d = (*pat)->darts; d; d = d->next) {
+        if (d->legStart == a) d->legStart = b;
+        if (d->legEnd == a) d->legEnd = b;
+        if (d->mid == a) d->mid = b;
+      }
+    }
+    a = a->next;
+    b = b->next;
+  } while (a && b && a != from && b != to);
+}
+
+VertexRec *computeCutLineFor(PatRec **pat, VertexRec *ring, VertexRec *inner, DartRec **darts) {
+  if (darts) *darts = nullptr;
+  PatRec saved = **pat;
+  (*pat)->split = nullptr;
+  (*pat)->darts = nullptr;
+  if (saved.darts) {
+    if (!copyPatDarts(saved.darts, pat)) {
+      **pat = saved;
+      return nullptr;
+    }
+    remapRingDarts(pat, saved.outline, ring, 1);
+    remapRingDarts(pat, saved.innerPoints, inner, 3);
+  }
+  (*pat)->outline = ring;
+  (*pat)->cutLine = nullptr;
+  (*pat)->cutDarts = nullptr;
+  (*pat)->innerPoints = inner;
+  /* Nothing of the pattern's own is at stake, so the seam-shown bit must not erase anything. */
+  (*pat)->status &= (uint8_t)~kStatusSeamShown;
+  int r = buildCutLine(pat, pat, 1, 0, !lineOffsetModeActive());
+  VertexRec *cut = r > 0 ? (*pat)->cutLine : nullptr;
+  DartRec *cutDarts = r > 0 ? (*pat)->cutDarts : nullptr;
+  disposeDartList((*pat)->darts);
+  if (darts) *darts = cutDarts;
+  else disposeDartList(cutDarts);
+  /* Everything else goes back as it was, including the flag bytes the build touched. */
+  **pat = saved;
+  return cut;
+}
+
+/* ---------------------------------------------------------------- upkeep */
+
+int refreshCutLine(PatRec **pat) {
+  if (!((*pat)->upkeep & kUpkeepHasSeam) || ((*pat)->attrs & kAttrOpen)) return 0;
+  return buildCutLine(pat, pat, ((*pat)->seamMode & kSeamExchanged) != 0, 0, 1);
+}
+
+int disposeCutLine(PatRec **pat, int erase) {
+  if ((*pat)->cutLine == nullptr) return 1;
+  if (erase && gProgram != kProgramMarker && gEraseCutLineHook) gEraseCutLineHook(pat);
+  disposeBound((*pat)->cutLine);
+  disposeDartList((*pat)->cutDarts);
+  (*pat)->cutLine = nullptr;
+  (*pat)->cutDarts = nullptr;
+  return 1;
+}
+
+int buildSeamExchanged(PatRec **reference, PatRec **pat) {
+  return buildCutLine(reference, pat, 1, 0, 0);
+}
+
+int applySeamChange(PatRec **reference, PatRec **pat, int mode) {
+  if (mode == 0) {
+    int r = buildSeamExchanged(reference, pat);
+    if (r <= 0) return r;
+    swapSewCutLines(pat);
+    return 1;
+  }
+  if (!patHasSeamWidth(pat)) {
+    removeSeamAllowance(pat);
+    return 1;
+  }
+  (*pat)->upkeep |= kUpkeepEdited;
+  if ((*reference)->seamMode & kSeamExchanged) return buildSeamExchanged(reference, pat);
+  return applySeamToOutline(reference, pat);
+}
+
+int applySeamToOutline(PatRec **reference, PatRec **pat) {
+  bool rebuild, keepOld = false;
+  if ((*pat)->cutLine) {
+    rebuild = ((*pat)->status & kStatusSeamStale) != 0;
+  } else {
+    rebuild = patHasEdgeSeamWidth(pat);
+    keepOld = !rebuild;
+  }
+  if (patHasSeamChange(pat)) {
+    VertexRec *old = (*pat)->outline;
+    PatRec **keepDarts = nullptr;
+    DartRec *oldDarts = nullptr;
+    if (keepOld) {
+      /* A scratch holder for the copy, so that the pattern's own list stays as it is. */
+      DartRec *own = (*pat)->darts;
+      (*pat)->darts = nullptr;
+      if (!copyPatDarts(own, pat)) {
+        (*pat)->darts = own;
+        return -1;
+      }
+      oldDarts = (*pat)->darts;
+      (*pat)->darts = own;
+      keepDarts = pat;
+    }
+    (*pat)->seamMode |= kSeamExchanged;
+    (*reference)->seamMode |= kSeamExchanged;
+    int r = buildCutLine(reference, pat, 0, 1, 0);
+    if (r != 1) {
+      (*reference)->cutLine = nullptr;
+      disposeDartList(oldDarts);
+      return r;
+    }
+    (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
+    (*reference)->seamMode &= (uint8_t)~kSeamExchanged;
+    if (keepDarts) {
+      disposeCutLine(pat, 0);
+      (*pat)->cutLine = old;
+      (*pat)->cutDarts = oldDarts;
+    } else {
+      disposeBound(old);
+    }
+  }
+  if (rebuild) return buildCutLine(reference, pat, 0, 0, 0);
+  return 1;
+}
+
+void removeSeamAllowance(PatRec **pat) {
+  if (!((*pat)->seamMode & kSeamExchanged) && (*pat)->cutLine) {
+    PatRec *p = *pat;
+    if (!(p->status & kStatusSeamShown) && (p->status & kStatusSeamStale) &&
+        (p->seamMode & kSeamFollows))
+      refreshCutLine(pat);
+    if ((*pat)->cutLine) swapSewCutLines(pat);
+  }
+  disposeCutLine(pat, 1);
+  (*pat)->status &= (uint8_t)~kStatusSeamShown;
+  clearSeamWidths(pat, 0);
+  (*pat)->status &= (uint8_t)~kStatusSeamStale;
+}
+
+/* ---------------------------------------------------------------- widths of a pattern */
+
+void commitPatSeamWidths(PatRec **pat) {
+  commitRingSeamWidths((*pat)->outline);
+  commitRingSeamWidths((*pat)->cutLine);
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g; g = (*g)->next) {
+    commitRingSeamWidths((*g)->outline);
+    commitRingSeamWidths((*g)->cutLine);
+  }
+}
+
+void clearSeamWidths(PatRec **pat, int clearAttrs) {
+  auto clearRing = [&](VertexRec *first) {
+    forEachVertex(first, [&](VertexRec *v) {
+      if (v->outEdge) v->outEdge->seamWidth = v->outEdge->ringSeamWidth = 0.0;
+      if (clearAttrs) clearVertexAttrs(v);
+    });
+  };
+  clearRing((*pat)->outline);
+  clearRing((*pat)->cutLine);
+  if ((*pat)->split) clearRing((*pat)->split->ring);
+  (*pat)->upkeep &= (uint8_t)~(kUpkeepHasSeam | kUpkeepNegSeam | kUpkeepSeamBook);
+}
+
+int patHasEdgeSeamWidth(PatRec **pat) {
+  return anyOutlineEdge(pat, [](EdgeRec *e) { return fabs(e->seamWidth) >= kSeamWidthTol; });
+}
+
+int patHasSeamWidth(PatRec **pat) {
+  if (ringHasSeamWidth((*pat)->outline)) return 1;
+  return (*pat)->split ? ringHasSeamWidth((*pat)->split->ring) : 0;
+}
+
+int patHasAnySeamWidth(PatRec **pat) {
+  return anyOutlineEdge(pat, [](EdgeRec *e) {
+    return fabs(e->seamWidth) >= kSeamWidthTol || fabs(e->ringSeamWidth) >= kSeamWidthTol;
+  });
+}
+
+int patHasNegativeSeamWidth(PatRec **pat) {
+  return anyOutlineEdge(pat, [](EdgeRec *e) { return e->seamWidth < 0.0 || e->ringSeamWidth < 0.0; });
+}
+
+int patHasSeamChange(PatRec **pat) { return ringHasSeamChange((*pat)->outline); }
+
+int patSeamSideFlag(const VertexRec *v) {
+  if (v == nullptr || v->owner == nullptr) return 0;
+  const PatRec *p = *v->owner;
+  bool r = !(p->upkeep & kUpkeepNegSeam);
+  if (gProgram == kProgramMarker) {
+    if (gMarkerOutlineCleanup) return 1;
+    if (p->seamMode & kSeamCmdMark) r = !r;
+    return r;
+  }
+  if (!(p->seamMode & kSeamExchanged) || ((p->seamMode & kSeamCmdMark) && !gGeneratingPlot)) r = !r;
+  if (lineOffsetModeActive()) return 0;
+  return r;
+}
