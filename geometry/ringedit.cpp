@@ -26,7 +26,7 @@
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
-#include "shell/views/pickradius.h"
+#include "geometry/pickradius.h"
 
 /* Squared distance within which a vertex counts as lying on its neighbour (0.5 model units). */
 static const double kOnNeighbourSq = 0.25;
@@ -40,6 +40,13 @@ static void makeEdgeStraight(EdgeRec *e) {
   disposeSplineGRules(e);
   disposeEdgeCurve(e);
   e->curveType = kCurveLine;
+}
+
+/* Frees a vertex that has left its ring, and first the measurements that end at it: none may
+   name a freed vertex. */
+static void freeRingVertex(VertexRec *v) {
+  removeDimsAtVertex(v);
+  disposeVertex(v);
 }
 
 /* ---------------------------------------------------------------- linking */
@@ -227,7 +234,7 @@ int connectVertices(VertexRec *a, VertexRec *b) {
     EdgeRec *nextX = w->outEdge;
     if (pat && (*pat)->outline == w) (*pat)->outline = a;
     disposeEdge(x);
-    disposeVertex(w);
+    freeRingVertex(w);
     w = nextW;
     x = nextX;
   }
@@ -321,6 +328,7 @@ VertexRec *collapseEdge(VertexRec *a, VertexRec *b) {
   if (y->next == x) return nullptr;  /* a two-vertex ring */
   EdgeRec *gone = x->outEdge, *out = y->outEdge;
   linkEdgeBetween(x, y->next, out, x->inEdge, out->next);
+  removeDimsAtVertex(y);
   y->flags |= kVFlagHidden;
   gone->flags |= kEFlagHidden;
   return x;
@@ -355,7 +363,7 @@ VertexRec *mergeVertexIntoNeighbour(VertexRec *first, VertexRec *v, int forward,
       *changed = 1;
     }
     disposeEdge(gone);
-    disposeVertex(v);
+    freeRingVertex(v);
   } else {  /* n goes, v stays */
     passToKeeper(n, v);
     EdgeRec *out = n->outEdge, *gone = v->outEdge;
@@ -366,7 +374,7 @@ VertexRec *mergeVertexIntoNeighbour(VertexRec *first, VertexRec *v, int forward,
       *changed = 1;
     }
     disposeEdge(gone);
-    disposeVertex(n);
+    freeRingVertex(n);
   }
   return first;
 }
@@ -549,7 +557,7 @@ void joinRingAtVertex(VertexRec *a, VertexRec *b) {
   }
   makeEdgeStraight(a->outEdge);
   linkVertexBetween(a, a->inEdge, b->outEdge);
-  disposeVertex(b);
+  freeRingVertex(b);
 }
 
 void connectWithOldEdge(VertexRec *a, VertexRec *b) {

@@ -56,8 +56,9 @@ int unlinkVertex(VertexRec *v, EdgeRec *e);
 /* unlinkVertex with a new edge, then frees v and its old edges and refreshes the pattern. */
 int deleteVertex(VertexRec *v);
 /* A new straight edge from a to b; the vertices strictly between them (along next) and the
-   edges between are freed. b == a.next changes nothing (1); a == b is refused (0), as it
-   would leave a ring of one vertex. 0 when the edge cannot be made. */
+   edges between are freed, with the dimensions ending at those vertices. b == a.next changes
+   nothing (1); a == b is refused (0), as it would leave a ring of one vertex. 0 when the edge
+   cannot be made. */
 int connectVertices(VertexRec *a, VertexRec *b);
 /* The same, the new edge taking over the curve, spline rules, seam widths, edgeFlags and the
    low byte of flags of the edge that entered b. */
@@ -68,13 +69,14 @@ int connectVerticesKeepCurve(VertexRec *a, VertexRec *b);
    (0) the ring is as it was. */
 int replaceEdgeByPolyline(long n, const DPoint *points, EdgeRec *e);
 /* Takes the edge between two adjacent vertices and the second of them out of the ring, both
-   marked hidden and left to the caller; returns the vertex that stays. Nil when the two are
-   not adjacent or form a two-vertex ring (which would be left with one vertex). */
+   marked hidden and left to the caller, the dimensions ending at that vertex removed; returns
+   the vertex that stays. Nil when the two are not adjacent or form a two-vertex ring (which
+   would be left with one vertex). */
 VertexRec *collapseEdge(VertexRec *a, VertexRec *b);
 /* Removes v (forward) or v's next vertex (backward), the neighbour taking over its merge mark,
-   its grade rules when it has none, and the spline end; changed is set when the ring's first
-   vertex was the one removed. Returns the (possibly new) first vertex; a two-vertex ring is
-   left as it is. */
+   its grade rules when it has none, and the spline end; the dimensions ending at the removed
+   vertex are removed. changed is set when the ring's first vertex was the one removed.
+   Returns the (possibly new) first vertex; a two-vertex ring is left as it is. */
 VertexRec *mergeVertexIntoNeighbour(VertexRec *first, VertexRec *v, int forward, int *changed);
 /* Removes vertices that coincide with their next (squared distance below tolSq, 0.25 for the
    plain form) until none is left, never below three vertices; returns the first vertex. */
@@ -99,8 +101,8 @@ VertexRec *findMarkedInRun(VertexRec *first, VertexRec *last); /* first marked, 
 
 /* ---- Joining rings ---- */
 /* Moves b's ring so that b lies on a; a's old outgoing edge becomes straight, a takes over b's
-   outgoing edge and b is freed. a's old outgoing edge and b's old incoming edge are left for
-   the caller to relink (connectWithOldEdge) or free. */
+   outgoing edge and b is freed, with the dimensions ending at it. a's old outgoing edge and
+   b's old incoming edge are left for the caller to relink (connectWithOldEdge) or free. */
 void joinRingAtVertex(VertexRec *a, VertexRec *b);
 /* a's outgoing edge becomes straight (no gap) and is relinked to run from a to b. */
 void connectWithOldEdge(VertexRec *a, VertexRec *b);

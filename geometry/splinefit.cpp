@@ -116,28 +116,31 @@ double *uniformKnots(long nCtrl, int k, double *out) {
 
 double *averagedKnots(const double *u, long m, int k, long nCtrl) {
   if (m < nCtrl) return uniformKnots(nCtrl, k, nullptr);
-  long w = m + k - 1 - nCtrl, nMeans = m - w + 1;
-  double *means = newDoubles(nMeans);
-  if (means == nullptr) return nullptr;
   double *knots = newDoubles(nCtrl + k);
-  if (knots == nullptr) {
-    DisposePtr((Ptr)means);
-    return nullptr;
-  }
-  for (long j = 0; j < nMeans; j++) {
-    double s = 0.0;
-    for (long r = j; r < j + w; r++) s += u[r];
-    means[j] = s / (double)w;
-  }
-  /* map the means so that the vector runs from u[0] to u[m-1] exactly */
-  double a = means[0], b = means[nCtrl - k + 1];
-  for (long j = 0; j < nMeans; j++)
-    means[j] = b > a ? u[0] + (means[j] - a) * (u[m - 1] - u[0]) / (b - a) : means[j];
+  if (knots == nullptr) return nullptr;
+  /* The fit is only regular when the samples can be matched in order to the control points
+     with each one where its basis function is non-zero (Schoenberg-Whitney). Stretching
+     averaged knots to the ends of the range can leave a basis function without a sample, so
+     the interior knots are chosen to keep that condition outright: with as many samples as
+     control points, the means of k - 1 consecutive parameters; with more, points placed at
+     even steps through the parameters, so that every knot span holds a parameter. */
   long idx = 0;
-  for (int r = 0; r < k; r++) knots[idx++] = means[0];
-  for (long j = 1; j <= nCtrl - k; j++) knots[idx++] = means[j];
-  for (int r = 0; r < k; r++) knots[idx++] = means[nCtrl - k + 1];
-  DisposePtr((Ptr)means);
+  for (int r = 0; r < k; r++) knots[idx++] = u[0];
+  if (m == nCtrl) {
+    for (long j = 1; j <= nCtrl - k; j++) {
+      double s = 0.0;
+      for (long r = j; r < j + k - 1; r++) s += u[r];
+      knots[idx++] = s / (double)(k - 1);
+    }
+  } else if (nCtrl > k) {
+    double d = (double)m / (double)(nCtrl - k + 1);
+    for (long j = 1; j <= nCtrl - k; j++) {
+      long i = (long)floor((double)j * d);
+      double a = (double)j * d - (double)i;
+      knots[idx++] = (1.0 - a) * u[i - 1] + a * u[i];
+    }
+  }
+  for (int r = 0; r < k; r++) knots[idx++] = u[m - 1];
   return knots;
 }
 

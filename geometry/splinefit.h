@@ -40,8 +40,10 @@ const double *bsplineBasisAt(const double *knots, int k, long nCtrl, int closed,
 /* The clamped uniform knots of nCtrl control points on [0, 1], into out or a new block (nil
    on allocation failure). */
 double *uniformKnots(long nCtrl, int k, double *out);
-/* New block of nCtrl + k clamped knots whose interior follows the m parameters; nil on
-   allocation failure. */
+/* New block of nCtrl + k knots clamped to u[0] and u[m-1] whose interior follows the m
+   increasing parameters so that a fit through them is regular: with m == nCtrl the means of
+   k - 1 consecutive parameters, with more samples points at even steps through them (every
+   knot span holds a parameter). With m < nCtrl, uniformKnots. nil on allocation failure. */
 double *averagedKnots(const double *u, long m, int k, long nCtrl);
 /* New blocks of m parameters (by method) and of the knots for nCtrl control points (nCtrl + k,
    or nCtrl + 2k - 1 periodic ones for a closed curve). 1, or 0 on allocation failure with

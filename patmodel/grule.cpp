@@ -231,13 +231,8 @@ int interpolateGRule(GRuleRec **rule) {
       fillDeltaComponent(r, 1, ex, m, n);
     }
   }
-  /* A relative rule's deltas are the displacements last placed; they are kept non-negative. */
-  if (isRelativeKind(r->kind)) {
-    for (int i = 0; i < n; i++) {
-      r->deltas[i].x = fabs(r->deltas[i].x);
-      r->deltas[i].y = fabs(r->deltas[i].y);
-    }
-  }
+  /* A relative rule's deltas are the displacements last placed, signs and all: they are left
+     as they are. */
   return m != n;
 }
 

@@ -56,9 +56,9 @@ struct GRuleRec {
   int32_t formatMark;             /* kGRuleFormatMark */
   char *sizeNames[kMaxSizes];     /* owned name of each size; nil from sizeCount on */
   DPoint deltas[kMaxSizes];       /* displacement in each size from the base, in grade units */
-  double dists[kMaxSizes];        /* relative kinds: distance from the reference vertex along
-                                     the outline (model units for a vertex, grade units for a
-                                     direction point) */
+  double dists[kMaxSizes];        /* relative kinds, in centimetres: for a vertex the distance
+                                     from the reference vertex along the outline, for a
+                                     direction point its distance from its vertex */
   uint8_t isExplicit[kMaxSizes];  /* 1 where the size was set, 0 where it is interpolated */
 };
 

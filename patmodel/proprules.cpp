@@ -179,9 +179,10 @@ int recomputeDerivedGRules(PatRec **pat, int failed) {
   return any;
 }
 
-/* The point on Pg-Ng at the same fraction of its length as V lies along P-N. */
+/* The point on the line Pg-Ng at the same signed fraction of the segment as V's projection
+   on P-N: negative behind P, above 1 beyond N. */
 static DPoint mapAlongSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v) {
-  double t = sqrt(distSqDPt(p, v) / distSqDPt(p, n));
+  double t = ((v.x - p.x) * (n.x - p.x) + (v.y - p.y) * (n.y - p.y)) / distSqDPt(p, n);
   return makeDPt(pg.x + t * (ng.x - pg.x), pg.y + t * (ng.y - pg.y));
 }
 

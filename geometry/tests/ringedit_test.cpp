@@ -2,13 +2,19 @@
 #include <math.h>
 
 #include <random>
+#include <set>
 #include <vector>
 
 #include "geomtest.h"
 #include "geometry/boundcheck.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/ringedit.h"
+#include "patmodel/current.h"
+#include "patmodel/dims.h"
 #include "patmodel/grule.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/tests/patmodeltest.h"
 
 namespace {
 
@@ -20,11 +26,11 @@ VertexRec *nth(VertexRec *v, long n) {
 }
 
 // A ring of n vertices on a circle of radius r, some edges turned into (straight) splines.
-VertexRec *circleRing(long n, double r, std::mt19937 &rng) {
+VertexRec *circleRing(long n, double r, std::mt19937 &rng, PatRec **owner = nullptr) {
   Handle h = NewHandle((Size)(n * (long)sizeof(DPoint)));
   DPoint *p = (DPoint *)*h;
   for (long i = 0; i < n; i++) p[i] = makeDPt(r * cos(6.2831853 * i / n), r * sin(6.2831853 * i / n));
-  VertexRec *first = makeBoundFromPts(nullptr, n, h);
+  VertexRec *first = makeBoundFromPts(owner, n, h);
   DisposeHandle(h);
   VertexRec *v = first;
   do {
@@ -45,16 +51,71 @@ void joinRings(VertexRec *a, VertexRec *b) {
   disposeEdge(ao);
 }
 
+// Adds a dimension between v and w to pat's chain.
+void addDim(PatRec **pat, VertexRec *v, VertexRec *w) {
+  DimRec *d = newDim(nullptr, v, w, 0, 0);
+  ASSERT_NE(d, nullptr);
+  d->next = (*pat)->dims;
+  (*pat)->dims = d;
+}
+
+long countDims(PatRec **pat) {
+  long n = 0;
+  for (DimRec *d = (*pat)->dims; d != nullptr; d = d->next) n++;
+  return n;
+}
+
+// True when both ends of every dimension of pat are vertices of ring.
+bool dimsEndOnRing(PatRec **pat, VertexRec *ring) {
+  std::set<const VertexRec *> on;
+  VertexRec *v = ring;
+  do {
+    on.insert(v);
+    v = v->next;
+  } while (v != ring);
+  for (DimRec *d = (*pat)->dims; d != nullptr; d = d->next)
+    if (!on.count(d->vertex1) || !on.count(d->vertex2)) return false;
+  return true;
+}
+
+// Edits of a pattern's outline, which refresh the pattern and keep its dimensions.
+class RingEditPatTest : public LeakCheckTest {
+ protected:
+  static void SetUpTestSuite() { makeToolboxPort(); }
+  void SetUp() override {
+    LeakCheckTest::SetUp();
+    gCurPatDoc = newPatDoc();
+    ASSERT_NE(gCurPatDoc, nullptr);
+    pat = newPat();
+    ASSERT_NE(pat, nullptr);
+  }
+  void TearDown() override {
+    disposePat(pat);
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = nullptr;
+    LeakCheckTest::TearDown();
+  }
+  PatRec **pat = nullptr;
+};
+
 }  // namespace
 
 // The ring invariants hold after every edit of a long random sequence, also when memory runs
-// out in the middle of an edit, and nothing leaks.
-TEST_F(RingEditTest, RandomEditsKeepTheRingWhole) {
+// out in the middle of an edit, no dimension is left naming a vertex that has left the ring,
+// and nothing leaks.
+TEST_F(RingEditPatTest, RandomEditsKeepTheRingWhole) {
   std::mt19937 rng(20261215);
-  VertexRec *ring = circleRing(8, 100.0, rng);
+  VertexRec *ring = circleRing(8, 100.0, rng, pat);
+  (*pat)->outline = ring;
   ASSERT_TRUE(checkBound(ring));
+  long dimsAdded = 0, dimsRemoved = 0;
   for (int step = 0; step < 3000; step++) {
     long n = countVertices(ring);
+    if (rng() % 3 == 0 && countDims(pat) < 40) {
+      addDim(pat, nth(ring, (long)(rng() % (unsigned)n)), nth(ring, (long)(rng() % (unsigned)n)));
+      dimsAdded++;
+    }
+    long dimsBefore = countDims(pat);
     VertexRec *v = nth(ring, (long)(rng() % (unsigned)n));
     bool oom = rng() % 7 == 0;
     if (oom) tbMemFailAfter(1 + (long)(rng() % 3), 0);
@@ -109,15 +170,18 @@ TEST_F(RingEditTest, RandomEditsKeepTheRingWhole) {
         }
         break;
       }
-      case 6: {  // join a second ring
+      case 6: {  // join a second ring; its vertex that goes had a dimension to v
         tbMemFailAfter(0, 0);
-        VertexRec *other = circleRing(3 + (long)(rng() % 3), 20.0, rng);
+        VertexRec *other = circleRing(3 + (long)(rng() % 3), 20.0, rng, pat);
+        addDim(pat, v, other);
+        dimsBefore++;
+        dimsAdded++;
         joinRings(v, other);
         break;
       }
       case 7: {  // splice a second ring in before v
         tbMemFailAfter(0, 0);
-        VertexRec *other = circleRing(3, 15.0, rng);
+        VertexRec *other = circleRing(3, 15.0, rng, pat);
         if (oom) tbMemFailAfter(1 + (long)(rng() % 3), 0);
         if (!spliceRingAt(v, other)) disposeBound(other);
         break;
@@ -135,10 +199,13 @@ TEST_F(RingEditTest, RandomEditsKeepTheRingWhole) {
       }
     }
     tbMemFailAfter(0, 0);
+    (*pat)->outline = ring;
     ASSERT_TRUE(checkBound(ring)) << "step " << step << " op " << op;
     ASSERT_GE(countVertices(ring), 2);
+    ASSERT_TRUE(dimsEndOnRing(pat, ring)) << "step " << step << " op " << op;
+    dimsRemoved += dimsBefore - countDims(pat);
   }
-  disposeBound(ring);
+  EXPECT_GT(dimsRemoved, dimsAdded / 4) << "the edits took vertices with dimensions away";
   gMemFailed = 0;
 }
 

@@ -165,6 +165,52 @@ TEST_F(SplineFitTest, KnotVectorsAndBasis) {
   DisposePtr((Ptr)knots);
 }
 
+// The Schoenberg-Whitney condition, checked from the knots and parameters alone: the samples
+// can be matched in order to the control points so that each one lies where its basis function
+// is non-zero (inside its knot span, or at the clamped end for the first and last).
+bool schoenbergWhitney(const double *t, long nCtrl, int k, const double *u, long m) {
+  long j = 0;
+  for (long i = 0; i < nCtrl; i++) {
+    auto inSupport = [&](double x) {
+      return (t[i] < x && x < t[i + k]) || (i == 0 && x == t[0]) ||
+             (i == nCtrl - 1 && x == t[nCtrl + k - 1]);
+    };
+    while (j < m && !inSupport(u[j])) j++;
+    if (j == m) return false;
+    j++;
+  }
+  return true;
+}
+
+// Random sample runs (uneven steps, as chord lengths give) with as many samples as control
+// points or a few more: the knots keep the condition, and the fit through them succeeds.
+TEST_F(SplineFitTest, FitKnotsKeepTheSchoenbergWhitneyCondition) {
+  std::mt19937 rng(1000);
+  std::uniform_real_distribution<double> step(0.05, 20.0), turn(-3.0, 3.0);
+  int broken = 0, failedFits = 0;
+  for (int trial = 0; trial < 2000; trial++) {
+    long nCtrl = 4 + (long)(rng() % 12), m = nCtrl + (long)(rng() % 4);
+    std::vector<DPoint> pts((size_t)m);
+    double dir = 0;
+    for (long j = 1; j < m; j++) {
+      double len = step(rng) * (rng() % 5 == 0 ? 10.0 : 1.0);
+      dir += turn(rng);
+      DPoint prev = pts[(size_t)j - 1];
+      pts[(size_t)j] = makeDPt(prev.x + len * cos(dir), prev.y + len * sin(dir));
+    }
+    double *params, *knots;
+    ASSERT_TRUE(fitParamsAndKnots(pts.data(), m, 4, nCtrl, kParamChordLength, 0, &params, &knots));
+    if (!schoenbergWhitney(knots, nCtrl, 4, params, m)) broken++;
+    SplineRec *fit = fitSplineLSQ(pts.data(), m, params, knots, nCtrl, 4, 0);
+    if (fit == nullptr) failedFits++;
+    disposeSpline(fit);
+    DisposePtr((Ptr)params);
+    DisposePtr((Ptr)knots);
+  }
+  EXPECT_EQ(broken, 0);
+  EXPECT_EQ(failedFits, 0);
+}
+
 // Samples of rec at m parameters: spread evenly (the top one exactly at the end) when there are
 // many, else at the Greville abscissae (which keep a square system regular), one dropped when
 // m is below the control point count.

@@ -11,7 +11,7 @@
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 
 double signed_vector_angle(double ux, double uy, double vx, double vy) {
   NEST_COUNT_CALL();
@@ -76,6 +76,12 @@ int32_t angle_in_interval(double x, double a, double b) {
   if (a <= x) return (x < b || b < a) ? 1 : 0;
   if (x < a) return (b < a && x < b) ? 1 : 0;
   return 0;  /* NaN */
+}
+
+int32_t angle_in_range(double a, double b, double c) {
+  NEST_COUNT_CALL();
+  if (a < b) return (a < c && c < b) ? 1 : 0;
+  return (c > a || c < b) ? 1 : 0;
 }
 
 double line_y_at_x(const double *pP1, const double *pP2, double x) {

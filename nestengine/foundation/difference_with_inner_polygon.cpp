@@ -18,7 +18,7 @@
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/hodographs/polygon_difference.h"
+#include "nestengine/foundation/polygon_difference.h"
 
 static const double kContact = 0.01;        /* a vertex this close to an edge touches it */
 static const int32_t kContactMerge = 1;     /* contacts within 10^-1 are one */

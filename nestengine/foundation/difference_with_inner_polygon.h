@@ -3,7 +3,7 @@
  *
  * Where B touches A's outline in fewer than two points, the difference is A with the hole B,
  * bridged into one outline (join_polygons_by_bridge.h); where it touches in two or more, the
- * contact points split A - B into separate pieces (nestengine/hodographs/polygon_difference.h).
+ * contact points split A - B into separate pieces (nestengine/foundation/polygon_difference.h).
  *
  * Owns nothing; the outlines handed out belong to the caller.
  */

@@ -14,7 +14,7 @@
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/stencil_table.h"
-#include "nestengine/hodographs/star_pieces.h"
+#include "nestengine/foundation/star_decomposition.h"
 
 PlazRec plaz_records[PLAZ_RECORD_COUNT + 1];
 
@@ -376,7 +376,6 @@ int32_t copy_star_decomposition(struct StarDecomposition **ppDst,
 }
 
 int32_t free_star_decomposition(struct StarDecomposition *pDecomposition) {
-  /* The record's layout belongs to the hodographs, so they free what it holds. */
   if (!pDecomposition) return 1;
   free_star_pieces(pDecomposition);
   return 0;

@@ -11,7 +11,7 @@
  * over the allowed angles, and the copy and release of a star-shaped decomposition.
  *
  * Owns the placement records and everything their entries hold. The stencils themselves are
- * stencil_table.h; the decomposition's layout is the hodographs' star_pieces.h; which stencils
+ * stencil_table.h; the decomposition's layout is star_decomposition.h; which stencils
  * fit into which is containment_pairs.h.
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_PLACEMENT_RECORD_H
@@ -91,7 +91,7 @@ double max_width_over_rotations(int32_t stencil, int32_t code);
    memory is short (*ppDst then holds no pieces), else 0. */
 int32_t copy_star_decomposition(struct StarDecomposition **ppDst,
                                 const struct StarDecomposition *pSrc);
-/* Frees what the decomposition owns through the hodographs' free_star_pieces (star_pieces.h),
+/* Frees what the decomposition owns through free_star_pieces (star_decomposition.h),
    not the record itself. Returns 1 for a null record, else 0. */
 int32_t free_star_decomposition(struct StarDecomposition *pDecomposition);
 

@@ -26,7 +26,7 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/foundation/vertex_reduction.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 /* ---- Helpers ------------------------------------------------------------------------------ */
 

@@ -13,8 +13,8 @@
 #include "nestengine/foundation/engine_strings.h"
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/tolerances.h"
-#include "nestengine/placement/constraint_data.h"
-#include "nestengine/placement/nesting_request.h"
+#include "nestengine/foundation/constraint_data.h"
+#include "nestengine/foundation/fabric_layout.h"
 
 /* Frees an owned block and clears the pointer, so that a second release finds nothing. */
 #define FREE_AND_CLEAR(p) (ne_free(p), (p) = nullptr)

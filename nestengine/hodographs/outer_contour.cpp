@@ -28,7 +28,7 @@
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/hodographs/hg_segments.h"
 #include "nestengine/hodographs/hg_tolerances.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 namespace {
 

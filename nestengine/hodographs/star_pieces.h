@@ -11,25 +11,15 @@
  * Polygons are clockwise (the engine's positive orientation, y up), as n points of two doubles.
  *
  * Owns nothing but call counters; every array handed out goes to the caller (free). The
- * stencils' decompositions are held by the stencil table (stencil_table.h), which releases them
- * through free_star_pieces.
+ * stencils' decompositions (star_decomposition.h) are held by the stencil table
+ * (stencil_table.h), which releases them through free_star_pieces.
  */
 #ifndef VESTAMO_NESTENGINE_HODOGRAPHS_STAR_PIECES_H
 #define VESTAMO_NESTENGINE_HODOGRAPHS_STAR_PIECES_H
 
 #include <stdint.h>
 
-/* Records */
-
-/* A polygon cut into star-shaped pieces. The pieces keep the polygon's orientation and share
-   the end points of the cutting diagonals with their neighbours. Whoever holds the record owns
-   it and all its arrays; a stencil's record may be shared by the stencils of its equal
-   group. */
-typedef struct StarDecomposition {
-  double **pieces;  /* count point arrays */
-  int32_t count;    /* pieces */
-  int32_t *counts;  /* vertex count of each piece */
-} StarDecomposition;
+#include "nestengine/foundation/star_decomposition.h"
 
 /* The decomposition */
 
@@ -39,10 +29,6 @@ typedef struct StarDecomposition {
    reflex vertex offers a diagonal that cuts off a star-shaped piece. */
 int32_t decompose_into_star_pieces(const double *aPts, int32_t n, double ***paaPieces,
                                    int32_t **paCounts, int32_t *pCount);
-
-/* Frees the pieces and both arrays of the record and empties it; the record itself stays with
-   its holder. Null is accepted. */
-void free_star_pieces(StarDecomposition *pDecomposition);
 
 /* The stencils */
 

@@ -9,7 +9,7 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_api.h"
 #include "nestengine/placement/nesting_request.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 #define MASTER_ID_COUNT 9
 

@@ -5,7 +5,7 @@
 
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/placement/nesting_request.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 double loop_marker_length[2] = {0.0, 0.0};
 double loop_yield = 0.0;

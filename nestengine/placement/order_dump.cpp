@@ -5,7 +5,7 @@
 
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/placement/nesting_request.h"
-#include "nestengine/placement/pass_number.h"
+#include "nestengine/foundation/pass_number.h"
 
 char *write_order_dump(void) {
   append_error_entry("write_order_dump", dl, -1, "Order dump not written: not available yet.");

@@ -9,6 +9,7 @@
 #include "geometry/dirpoint.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
+#include "patmodel/dims.h"
 #include "patmodel/geommove.h"
 #include "patmodel/grule.h"
 #include "patmodel/splinegrules.h"
@@ -208,4 +209,23 @@ TEST_F(GeomMoveTest, RingEditsKeepThePatternsFirstVertex) {
   EXPECT_EQ(countVertices(a), 4);
   EXPECT_TRUE(checkBound((*pat)->outline));
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+// Edits that free a vertex take the dimensions that end at it along: the document stays whole.
+TEST_F(GeomMoveTest, RingEditsDropTheDimensionsOfFreedVertices) {
+  PatRec **pat = addPat({{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {10.2, 10}, {0, 10}});
+  VertexRec *v0 = (*pat)->outline, *v1 = v0->next, *v2 = v1->next, *v3 = v2->next;
+  VertexRec *v5 = v3->next->next;
+  (*pat)->dims = newDim(nullptr, v0, v2, 0, 0);
+  (*pat)->dims->next = newDim(nullptr, v3, v5, 0, 0);
+  ASSERT_EQ(connectVertices(v1, v3), 1);  // v2 goes
+  ASSERT_NE((*pat)->dims, nullptr);
+  EXPECT_EQ((*pat)->dims->vertex1, v3);
+  EXPECT_EQ((*pat)->dims->next, nullptr);
+  EXPECT_TRUE(checkPatDims(pat));
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  (*pat)->outline = removeCoincidentVertices((*pat)->outline);  // v5 goes, in line with v6
+  EXPECT_EQ(countVertices((*pat)->outline), 5);
+  EXPECT_EQ((*pat)->dims, nullptr);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
 }

@@ -2,21 +2,26 @@
 // patterns.
 #include <math.h>
 
+#include <complex>
+#include <random>
 #include <vector>
 
 #include "docfixture.h"
+#include "geometry/bspline.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradeops.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -118,6 +123,9 @@ TEST_F(Graded, MapPtToSegmentKeepsTheAnglesAtBothEnds) {
       {"degenerate graded segment", {0, 0}, {7, 7}, {10, 0}, {7, 7}, {3, 4}, {7, 7}},
       {"V at P", {0, 0}, {1, 2}, {10, 0}, {20, 0}, {0, 0}, {1, 2}},
       {"V at N", {0, 0}, {1, 2}, {10, 0}, {20, 3}, {10, 0}, {20, 3}},
+      {"on the line behind P", {0, 0}, {0, 0}, {10, 0}, {20, 0}, {-5, 0}, {-10, 0}},
+      {"on the line beyond N", {0, 0}, {0, 0}, {10, 0}, {20, 0}, {15, 0}, {30, 0}},
+      {"behind P, moved and turned", {0, 0}, {0, 10}, {10, 0}, {0, 20}, {-5, 0}, {0, 5}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,6 +133,56 @@ TEST_F(Graded, MapPtToSegmentKeepsTheAnglesAtBothEnds) {
     EXPECT_EQ(mapPtToSegment(c.p, c.pg, c.n, c.ng, c.v, &w), 1);
     EXPECT_NEAR(w.x, c.want.x, 1e-9);
     EXPECT_NEAR(w.y, c.want.y, 1e-9);
+  }
+}
+
+// Random cubic spline edges whose two ends are graded: in every size the graded curve is the
+// base curve carried by the similarity that takes the base ends onto the graded ends (worked
+// out here with complex numbers), also where control points lie on the chord's line behind
+// the start or beyond the end.
+TEST_F(Graded, GradedSplinesStayOnTheScaledBaseCurve) {
+  std::mt19937 rng(27);
+  std::uniform_real_distribution<double> coord(-200, 200), along(-0.6, 1.6), across(-0.5, 0.5),
+      delta(-4, 4);
+  for (int trial = 0; trial < 300; trial++) {
+    SCOPED_TRACE(trial);
+    DPoint P = makeDPt(coord(rng), coord(rng)), N = makeDPt(coord(rng), coord(rng));
+    std::complex<double> p(P.x, P.y), chord(N.x - P.x, N.y - P.y);
+    if (std::abs(chord) < 20) continue;
+    std::complex<double> side = chord * std::complex<double>(0, 1);
+    DPoint apex = makeDPt((P.x + N.x) / 2 + side.real(), (P.y + N.y) / 2 + side.imag());
+    PatRec **pat = polygon({P, N, apex});
+    EdgeRec *e = nth(pat, 0)->outEdge;
+    giveEdgeSpline(e, 5);
+    DPoint *ctrl = (DPoint *)*e->spline->ctrlPts;
+    for (int i = 1; i <= 2; i++) {
+      double off = rng() % 3 == 0 ? 0.0 : across(rng);  // a third on the chord's line
+      std::complex<double> c = p + chord * along(rng) + off * side;
+      ctrl[i] = makeDPt(c.real(), c.imag());
+    }
+    refreshSpline(e->spline);
+    for (int v = 0; v < 2; v++) {
+      nth(pat, v)->gRule = rule(3, 1, zero);
+      for (int s : {0, 2}) (*nth(pat, v)->gRule)->deltas[s] = makeDPt(delta(rng), delta(rng));
+    }
+    ASSERT_EQ(buildGradedBounds(pat), 1);
+    const double *knots = (const double *)*e->spline->knots;
+    for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+      EdgeRec *ge = (*g)->outline->outEdge;
+      ASSERT_EQ(ge->curveType, kCurveSpline);
+      std::complex<double> pg(ge->start->pos.x, ge->start->pos.y),
+          ng(ge->end->pos.x, ge->end->pos.y), scale = (ng - pg) / chord;
+      double worst = 0;
+      for (int k = 0; k <= 40; k++) {
+        DPoint b, w;
+        evalSplinePt(kSplineOrder, e->spline->count, ctrl, knots, k / 40.0, &b);
+        evalSplinePt(kSplineOrder, ge->spline->count, (const DPoint *)*ge->spline->ctrlPts,
+                     (const double *)*ge->spline->knots, k / 40.0, &w);
+        std::complex<double> want = pg + (std::complex<double>(b.x, b.y) - p) * scale;
+        worst = fmax(worst, std::abs(want - std::complex<double>(w.x, w.y)));
+      }
+      EXPECT_LT(worst, 1e-6 * std::abs(chord));
+    }
   }
 }
 
@@ -266,7 +324,9 @@ TEST_F(Relative, AStartVertexThatIsRelativeStaysTheStart) {
 
 TEST_F(Relative, AChainOfRelativeRulesWarnsAndKeepsTheDeltas) {
   PatRec **pat = strip(1);
-  GRuleRec **r2 = rule(3, 1, [](int i) { return makeDPt(0.5 * (i - 1), 0); }, kGRuleRelBefore);
+  // Size 0 moves back and down, size 2 forward: the deltas keep their directions.
+  GRuleRec **r2 = rule(3, 1, [](int i) { return i == 0 ? makeDPt(-2, -1) : makeDPt(0.5, 0); },
+                       kGRuleRelBefore);
   nth(pat, 2)->gRule = r2;  // refers to vertex 1, which is relative itself
   int failed = 0;
   EXPECT_EQ(patHasRelativeGRules(pat, &failed), 1);
@@ -274,7 +334,13 @@ TEST_F(Relative, AChainOfRelativeRulesWarnsAndKeepsTheDeltas) {
   ASSERT_EQ(buildGradedBounds(pat), 1);
   EXPECT_EQ(gGradeWarning, 1);
   EXPECT_DOUBLE_EQ((*r2)->deltas[2].x, 0.5);
-  EXPECT_NEAR((*(*pat)->gradedBounds)->outline->next->next->pos.x, 50 + 2.5, 1e-12);
+  EXPECT_DOUBLE_EQ((*r2)->deltas[0].x, -2);
+  GradedBoundRec **big = (*pat)->gradedBounds, **small = (*big)->next;
+  ASSERT_NE(small, nullptr);
+  EXPECT_NEAR((*big)->outline->next->next->pos.x, 50 + 2.5, 1e-12);
+  DPoint p0 = (*small)->outline->next->next->pos;
+  EXPECT_NEAR(p0.x, 50 - 10, 1e-12);
+  EXPECT_NEAR(p0.y, -5, 1e-12);
 }
 
 TEST_F(Relative, TwoHundredFiftyRelativeVerticesAreAllPlaced) {
@@ -671,6 +737,48 @@ TEST_F(Graded, MarkerBuildsNoGradedCutLinesAndKeepsThePatternsBox) {
   (*pat)->options &= ~0x08u;
   ASSERT_EQ(buildGradedBounds(pat), 1);
   EXPECT_GT((*pat)->bounds.right, before.right);
+}
+
+// Erasing graded outlines and moving import twins belong to higher layers; the model reaches
+// them only through its hooks, and only where the program and the call ask for them.
+TEST_F(Graded, HigherLayerServicesAreReachedThroughTheInstalledHooks) {
+  static std::vector<PatRec **> erased;
+  static std::vector<DPoint> twinMoves;
+  erased.clear();
+  twinMoves.clear();
+  void (*oldErase)(PatRec **) = gEraseGradedOutlinesHook;
+  void (*oldTwins)(PatRec **, double, double) = gMoveHiddenTwinPatsHook;
+  gEraseGradedOutlinesHook = [](PatRec **p) { erased.push_back(p); };
+  gMoveHiddenTwinPatsHook = [](PatRec **, double dx, double dy) {
+    twinMoves.push_back(makeDPt(dx, dy));
+  };
+
+  PatRec **pat = square(10);
+  nth(pat, 1)->gRule = rule(3, 1, byIndex);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  clearGradedBounds(pat);
+  ASSERT_EQ(erased.size(), 1u);
+  EXPECT_EQ(erased[0], pat);
+  clearGradedBounds(pat);
+  EXPECT_EQ(erased.size(), 1u) << "no graded outlines left to erase";
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  gProgram = kProgramMarker;
+  clearGradedBounds(pat);
+  gProgram = kProgramDesign;
+  EXPECT_EQ(erased.size(), 1u) << "marker draws no graded outlines";
+
+  (*pat)->pendingOffset = makeDPt(7, -3);
+  DPoint first = (*pat)->outline->pos;
+  homePatFamily(pat, 1);
+  ASSERT_EQ(twinMoves.size(), 1u);
+  // The twins follow the pattern's whole way home: its geometry and its pending offset.
+  EXPECT_DOUBLE_EQ(twinMoves[0].x, -(7 + first.x));
+  EXPECT_DOUBLE_EQ(twinMoves[0].y, -(-3 + first.y));
+  homePatFamily(pat, 0);
+  EXPECT_EQ(twinMoves.size(), 1u) << "twins move only when asked";
+
+  gEraseGradedOutlinesHook = oldErase;
+  gMoveHiddenTwinPatsHook = oldTwins;
 }
 
 }  // namespace

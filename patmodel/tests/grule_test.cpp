@@ -57,7 +57,7 @@ TEST_F(GRule, InterpolationTable) {
   }
 }
 
-TEST_F(GRule, RelativeRuleInterpolatesDistancesAndKeepsThemPositive) {
+TEST_F(GRule, RelativeRuleInterpolatesDistancesPositiveAndKeepsSignedDeltas) {
   // Distance 10 at the base, 6 below it: the size above extrapolates to 14.
   GRuleRec **rule = ruleWithExplicit(3, 1, {0});
   ASSERT_NE(rule, nullptr);
@@ -71,9 +71,11 @@ TEST_F(GRule, RelativeRuleInterpolatesDistancesAndKeepsThemPositive) {
   EXPECT_EQ((*rule)->isExplicit[0], 1);
   EXPECT_EQ((*rule)->isExplicit[1], 0);  // the base keeps its own flag
   EXPECT_EQ((*rule)->isExplicit[2], 1);
-  // Deltas are not interpolated for the relative kinds, only made non-negative.
-  EXPECT_DOUBLE_EQ((*rule)->deltas[0].x, 2);
-  EXPECT_DOUBLE_EQ((*rule)->deltas[2].y, 4);
+  // Deltas are not interpolated for the relative kinds: they keep their values and signs.
+  EXPECT_DOUBLE_EQ((*rule)->deltas[0].x, -2);
+  EXPECT_DOUBLE_EQ((*rule)->deltas[0].y, 3);
+  EXPECT_DOUBLE_EQ((*rule)->deltas[2].x, 1);
+  EXPECT_DOUBLE_EQ((*rule)->deltas[2].y, -4);
 
   // A negative extrapolated distance is stored as its absolute value.
   (*rule)->kind = kGRuleRelAfter;

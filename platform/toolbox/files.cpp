@@ -122,6 +122,10 @@ OSErr fillCatInfo(const std::string &path, const std::string &name, int32_t parI
     return tbfiles::registerDir(path, &vol, &info->dirID);
   }
   info->dataLength = static_cast<long>(st.st_size);
+  /* Locked as the host sees it for this program's effective user (root writes anything). */
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM))
+    info->attributes |= kioFlAttribLockedMask;
   return readFinderInfo(path, &info->finderInfo);
 }
 
@@ -385,6 +389,17 @@ OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b) {
   writeFinderInfo(pathB, infoB);
   chmod(pathA.c_str(), stA.st_mode & 07777);
   chmod(pathB.c_str(), stB.st_mode & 07777);
+  return noErr;
+}
+
+OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to) {
+  std::string pathFrom, pathTo;
+  struct stat stFrom, stTo;
+  OSErr err = fileOfSpec(from, &pathFrom, &stFrom);
+  if (err == noErr) err = fileOfSpec(to, &pathTo, &stTo);
+  if (err != noErr) return err;
+  if (chmod(pathTo.c_str(), stFrom.st_mode & 07777) != 0)
+    return tbfiles::errFromErrno(errno, wrPermErr);
   return noErr;
 }
 

@@ -44,7 +44,8 @@ typedef struct FInfo {
 
 typedef struct CatInfo {
   Str255 name;          /* the entry's name */
-  uint8_t attributes;   /* kioFlAttribDirMask for a folder */
+  uint8_t attributes;   /* kioFlAttribDirMask for a folder, kioFlAttribLockedMask for a file
+                           this program may not write */
   FInfo finderInfo;     /* files only; zero for folders */
   uint32_t modDate;     /* modification date, local seconds since 1904 (tbtime.h) */
   long dataLength;      /* files: length in bytes; folders: 0 */
@@ -54,6 +55,8 @@ typedef struct CatInfo {
 
 enum {
   kIsInvisible = 0x4000,       /* Finder flag: hidden */
+  kioFlAttribLockedMask = 0x01, /* CatInfo.attributes: the host refuses to let this program
+                                   write the file (bit 0); opening it to write gives permErr */
   kioFlAttribDirMask = 0x10,   /* CatInfo.attributes: the entry is a folder (bit 4) */
 
   fsCurPerm = 0,     /* read and write when allowed, else read only */
@@ -115,6 +118,9 @@ OSErr FSpGetCatInfo(const FSSpec *spec, CatInfo *info);
 OSErr GetCatInfoByIndex(int16_t vRefNum, int32_t dirID, int16_t index, CatInfo *info);
       /* the index-th entry of a folder (1 = first) in byte order of names; fnfErr past the last */
 OSErr FSpSetModDate(const FSSpec *spec, uint32_t modDate);
+OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to); /* gives the file to the host
+                                                                   permission bits of the file
+                                                                   from */
 
 /* Open files */
 OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum);
@@ -134,6 +140,10 @@ OSErr SetEOF(int16_t refNum, long logEOF);  /* truncates or extends with zeros; 
 OSErr FSClose(int16_t refNum);              /* the reference is free afterwards even on ioErr */
 OSErr FlushVol(ConstStringPtr volName, int16_t vRefNum); /* makes everything written to the
                                                             volume durable; volName is unused */
+OSErr FSpFlushFile(const FSSpec *spec);     /* makes a closed file's contents and attributes
+                                               durable (fsync) */
+OSErr FlushDir(int16_t vRefNum, int32_t dirID); /* makes a folder's entries durable (fsync of
+                                                   the folder), e.g. after a create or rename */
 
 /* Test hooks */
 enum {
@@ -142,7 +152,8 @@ enum {
   tbFileOpOpen = 2,    /* FSpOpenDF */
   tbFileOpCreate = 3,  /* FSpCreate and DirCreate */
   tbFileOpClose = 4,   /* FSClose: the file is closed, the result is the code */
-  tbFileOpCount = 5
+  tbFileOpFlush = 5,   /* FSpFlushFile and FlushDir */
+  tbFileOpCount = 6
 };
 void tbFileFailAfter(int op, long nth, OSErr code, Boolean persistent);
       /* the nth call of op from now fails with code (1 = the next) before touching the file;

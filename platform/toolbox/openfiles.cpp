@@ -259,6 +259,30 @@ OSErr FlushVol(ConstStringPtr, int16_t vRefNum) {
   return err;
 }
 
+/* fsync of the entry at path through a read-only descriptor: on Linux fsync makes the
+   file (or folder) durable whichever descriptor names it. */
+static OSErr syncPath(const std::string &path, int flags) {
+  OSErr err = noErr;
+  if (tbfiles::faultFires(tbFileOpFlush, &err)) return err;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return tbfiles::errFromErrno(errno, permErr);
+  err = fsync(fd) == 0 ? OSErr(noErr) : tbfiles::errFromErrno(errno, ioErr);
+  close(fd);
+  return err;
+}
+
+OSErr FSpFlushFile(const FSSpec *spec) {
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  return err != noErr ? err : syncPath(path, O_NOFOLLOW);
+}
+
+OSErr FlushDir(int16_t vRefNum, int32_t dirID) {
+  std::string dir;
+  OSErr err = tbfiles::dirPath(vRefNum, dirID, &dir, nullptr, nullptr);
+  return err != noErr ? err : syncPath(dir, O_DIRECTORY);
+}
+
 long tbFileOpenCount(void) {
   long n = 0;
   for (const OpenFile &f : gFiles) n += f.bUsed ? 1 : 0;

@@ -88,7 +88,9 @@ void setupFileBuffers(short ref, int bufMode);
 int flushWriteBuffer(short ref);
 void freeFileBuffers(void);
 
-/* Safe saving: writer(ref) is the format's writer, 1 or 0. The target must exist. */
+/* Safe saving: writer(ref) is the format's writer, 1 or 0. The target must exist, and the
+   program must be allowed to write it (else permErr). 1 when the new contents are in place on
+   the disk and, with keepOpen, *ref is open on them again; 0 after one message otherwise. */
 typedef int (*DocWriterProc)(short ref);
 int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, Boolean keepOpen,
                         int bufMode, DocWriterProc writer);

@@ -12,7 +12,7 @@
 #include <string.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/app/chartables.h"
+#include "shell/util/chartables.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/quietalerts.h"
 #include "shell/util/ospaths.h"

@@ -1,16 +1,20 @@
 /*
  * safesave.cpp: saving a document through a temporary file.
  *
- * The writer never writes the target itself. It writes a fresh temporary file in the target's
- * folder, which is closed (so flushed and made durable) before anything happens to the target;
- * only then do the contents change places:
+ * A document the program may not write (locked, as the host sees it) is refused before
+ * anything is written, with the error its opening for writing gives. Otherwise the writer
+ * never writes the target itself. It writes a fresh temporary file in the target's folder,
+ * which is closed and then, with the folder entry that names it, flushed to the disk (fsync)
+ * before anything happens to the target; only then do the contents change places:
  *   - with file exchange (gCanExchange), the temporary file's contents and the target's are
  *     exchanged, so the target keeps its name, folder, labels and permissions, and the old
  *     contents are deleted with the temporary name;
- *   - without it, the target is renamed aside, the temporary file renamed into its place and
+ *   - without it, the temporary file first takes the target's type, creator, Finder flags and
+ *     permissions; the target is renamed aside, the temporary file renamed into its place and
  *     the old file deleted; a failed step renames back.
  * So a failed or interrupted writer leaves the old file as it was, and a shorter document
- * leaves no bytes of a longer old one behind.
+ * leaves no bytes of a longer old one behind. A failure is shown once: a close that failed
+ * has shown its own message.
  *
  * The document's own open file (*ref) is closed before the contents change, and reopened
  * afterwards when the caller keeps it open. This file leaves the format writers to storage/.
@@ -27,6 +31,25 @@
 namespace {
 
 const unsigned char kNoName[] = {0};
+
+/* Gives the temporary file what the target's name carries besides its contents: type,
+   creator, Finder flags, then the permissions (last, as they may forbid writing the rest). */
+OSErr takeTargetLabels(const FSSpec *pTarget, const FSSpec *pTemp) {
+  FInfo info;
+  OSErr err = FSpGetFInfo(pTarget, &info);
+  if (err == noErr) err = FSpSetFInfo(pTemp, &info);
+  if (err == noErr) err = FSpCopyPermissions(pTarget, pTemp);
+  return err;
+}
+
+/* permErr when the host will not let this program write the target, as opening it to write
+   would say; a rename would need only the folder's permission. */
+OSErr checkTargetWritable(const FSSpec *pTarget) {
+  CatInfo cat;
+  OSErr err = FSpGetCatInfo(pTarget, &cat);
+  if (err == noErr && (cat.attributes & kioFlAttribLockedMask)) err = permErr;
+  return err;
+}
 
 /* Puts the temporary file's contents under the target's name by renames: the target aside,
    the temporary file into its place, then the old contents deleted. When the second rename
@@ -70,11 +93,13 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
                         int bufMode, DocWriterProc writer) {
   OSErr err = noErr;     /* the first platform step that failed */
   int result = 0;        /* the writer's result */
+  bool bShown = false;   /* the failure has been shown already */
   FSSpec target, temp;
   bool bTempMade = false;
   short tempRef = 0;
 
   err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &target);
+  if (err == noErr) err = checkTargetWritable(&target);
   if (err == noErr) {
     Str255 tempName;
     makeTempFileName(tempName);
@@ -95,7 +120,10 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
   if (err == noErr) {
     setupFileBuffers(tempRef, bufMode);
     result = writer(tempRef);
-    if (!closeDocFile(tempRef, vol)) err = kCloseFailedErr;
+    if (!closeDocFile(tempRef, vol)) {
+      err = kCloseFailedErr;
+      bShown = true;  /* closeDocFile has shown what failed */
+    }
     tempRef = 0;
   }
   if (result) {
@@ -103,12 +131,23 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
       FSClose(*ref);
       *ref = 0;
     }
+    if (err == noErr && !gCanExchange) err = takeTargetLabels(&target, &temp);
+    /* Nothing of the new contents is saved until it is on the disk. */
+    if (err == noErr) err = FSpFlushFile(&temp);
+    if (err == noErr) err = FlushDir(temp.vRefNum, temp.parID);
     if (err == noErr) {
       err = gCanExchange ? FSpExchangeFiles(&temp, &target) : renameIntoPlace(&temp, &target);
     }
     if (keepOpen) {
       short reopened = 0;
-      if (openDocFile(name, vol, dirID, &reopened, kOpenReadWrite, bufMode) == 1) *ref = reopened;
+      int opened = openDocFile(name, vol, dirID, &reopened, kOpenReadWrite, bufMode);
+      if (opened == (gQuietFileErrors ? int(noErr) : 1)) {
+        *ref = reopened;
+      } else if (err == noErr) {
+        /* Saved, but the document has lost its file: the caller must not go on with it.
+           openDocFile has shown why (or kept quiet, as asked). */
+        result = 0;
+      }
     }
   }
   if (bTempMade) {
@@ -124,7 +163,7 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
   }
   if (err != noErr) {
     result = 0;
-    reportFileError(err, kFileOpWrite, kNoName, vol, dirID);
+    if (!bShown) reportFileError(err, kFileOpWrite, kNoName, vol, dirID);
   }
   freeFileBuffers();
   return result;

@@ -8,7 +8,7 @@
 
 #include "nestengine/foundation/angles.h"
 #include "nestengine/foundation/sort_compare.h"
-#include "nestengine/placement/trace.h"
+#include "nestengine/foundation/trace.h"
 
 namespace {
 
@@ -78,6 +78,18 @@ TEST(EngineAngles, AngleInIntervalIsHalfOpenAndWraps) {
   };
   for (const Case &c : cases) {
     EXPECT_EQ(angle_in_interval(c.x, c.a, c.b), c.want) << c.x << " in [" << c.a << "," << c.b;
+  }
+}
+
+// Open at both ends, unlike angle_in_interval; a == b leaves out only a itself.
+TEST(EngineAngles, AngleInRangeIsOpenAndWraps) {
+  struct Case { double a, b, c; int want; } cases[] = {
+      {1.0, 5.0, 3.0, 1}, {1.0, 5.0, 1.0, 0}, {1.0, 5.0, 5.0, 0}, {1.0, 5.0, 0.5, 0},
+      {5.0, 1.0, 5.5, 1}, {5.0, 1.0, 0.5, 1}, {5.0, 1.0, 5.0, 0}, {5.0, 1.0, 1.0, 0},
+      {5.0, 1.0, 3.0, 0}, {2.0, 2.0, 2.0, 0}, {2.0, 2.0, 2.5, 1}, {2.0, 2.0, 0.0, 1},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(angle_in_range(c.a, c.b, c.c), c.want) << c.c << " in (" << c.a << "," << c.b;
   }
 }
 

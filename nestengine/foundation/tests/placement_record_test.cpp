@@ -10,7 +10,7 @@
 #include "nestengine/foundation/intervals.h"
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/stencil_table.h"
-#include "nestengine/hodographs/star_pieces.h"
+#include "nestengine/foundation/star_decomposition.h"
 #include "nestengine/foundation/tests/stencil_fixtures.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "nestengine/foundation/stencil_table.h"
-#include "nestengine/hodographs/star_pieces.h"
-#include "nestengine/placement/nesting_request.h"
+#include "nestengine/foundation/star_decomposition.h"
+#include "nestengine/foundation/fabric_layout.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -489,20 +490,35 @@ TEST_F(FilesTest, PreferencesFolderIsFoundButNeverCreated) {
   EXPECT_EQ(std::string(aPath), root + "/.config/Vestamo");
 }
 
+// The host's refusals, seen by a user whom permissions bind (also where the tests run as root).
 TEST_F(FilesTest, HostRefusalsMapToPermissionCodes) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   FSSpec s = makeFile("locked.PAT", "x");
-  fs::permissions(root + "/locked.PAT", fs::perms(0444));
-  int16_t ref = 0;
-  EXPECT_EQ(FSpOpenDF(&s, fsRdWrPerm, &ref), permErr);
-  ASSERT_EQ(FSpOpenDF(&s, fsCurPerm, &ref), noErr);  // falls back to reading
-  long n = 1;
-  EXPECT_EQ(FSWrite(ref, &n, "y"), wrPermErr);
-  FSClose(ref);
-  fs::permissions(root, fs::perms(0555));
+  FSSpec w = makeFile("open.PAT", "x");
   FSSpec t = spec("new.PAT");
-  EXPECT_EQ(FSpCreate(&t, kDavu, kPatt, smSystemScript), wrPermErr);
-  fs::permissions(root, fs::perms(0755));
+  std::string folder = root;
+  auto got = runUnprivileged(folder, [&] {
+    std::vector<long> out;
+    std::error_code ec;
+    fs::permissions(folder + "/locked.PAT", fs::perms(0444), ec);
+    int16_t ref = 0;
+    out.push_back(FSpOpenDF(&s, fsRdWrPerm, &ref));
+    OSErr err = FSpOpenDF(&s, fsCurPerm, &ref);  // falls back to reading
+    out.push_back(err);
+    long n = 1;
+    out.push_back(err == noErr ? FSWrite(ref, &n, "y") : 1);
+    if (err == noErr) FSClose(ref);
+    for (const FSSpec *f : {&s, &w}) {
+      CatInfo cat;
+      out.push_back(FSpGetCatInfo(f, &cat) == noErr ? cat.attributes : -1);
+    }
+    fs::permissions(folder, fs::perms(0555), ec);
+    out.push_back(FSpCreate(&t, kDavu, kPatt, smSystemScript));
+    fs::permissions(folder, fs::perms(0755), ec);
+    return out;
+  });
+  ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
+  EXPECT_EQ(*got, (std::vector<long>{permErr, noErr, wrPermErr, kioFlAttribLockedMask, 0,
+                                     wrPermErr}));
 }
 
 }  // namespace

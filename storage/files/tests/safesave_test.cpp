@@ -14,7 +14,9 @@
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/quietalerts.h"
 #include "storage/files/fileerrors.h"
+#include "storage/files/docfiles.h"
 #include "storage/files/primitives.h"
+#include "platform/toolbox/tests/unprivileged.h"
 
 namespace {
 
@@ -106,14 +108,18 @@ TEST_F(SafeSave, AFailedOrUnfinishedWriteLeavesTheOldFileIntact) {
     long nth;
     OSErr code;
     int writerResult;
-    short error;      /* first error entry shown, -1 internal, 0 none */
+    int bufMode;
+    std::vector<short> shown;  /* error entries shown, -1 for an internal message */
   };
   const std::vector<FailCase> cases = {
-      {"write fails half-way", tbFileOpWrite, 3, dskFulErr, 1, 6},
-      {"write fails at once", tbFileOpWrite, 1, ioErr, 1, 9},
-      {"the writer gives up", -1, 0, noErr, 0, 0},
-      {"temporary file not created", tbFileOpCreate, 1, dirFulErr, 1, 9},
-      {"temporary file not closed", tbFileOpClose, 1, ioErr, 1, -1},
+      {"write fails half-way", tbFileOpWrite, 3, dskFulErr, 1, kBufNone, {6}},
+      {"write fails at once", tbFileOpWrite, 1, ioErr, 1, kBufNone, {9}},
+      {"buffered write finds the disk full", tbFileOpWrite, 1, dskFulErr, 1, kBufWrite, {6}},
+      {"the writer gives up", -1, 0, noErr, 0, kBufNone, {}},
+      {"temporary file not created", tbFileOpCreate, 1, dirFulErr, 1, kBufNone, {9}},
+      {"temporary file not closed", tbFileOpClose, 1, ioErr, 1, kBufNone, {-1}},
+      {"temporary file not flushed to disk", tbFileOpFlush, 1, ioErr, 1, kBufNone, {9}},
+      {"folder not flushed to disk", tbFileOpFlush, 2, ioErr, 1, kBufWrite, {9}},
   };
   for (const FailCase &c : cases) {
     for (Boolean exchange : {1, 0}) {
@@ -125,22 +131,82 @@ TEST_F(SafeSave, AFailedOrUnfinishedWriteLeavesTheOldFileIntact) {
       gWriterResult = c.writerResult;
       alertLogClear();
       if (c.op >= 0) tbFileFailAfter(c.op, c.nth, c.code, 0);
-      EXPECT_EQ(save(&ref, 1, kBufNone), 0) << c.what;
+      EXPECT_EQ(save(&ref, 1, c.bufMode), 0) << c.what;
       for (int op = 0; op < tbFileOpCount; op++) tbFileFailAfter(op, 0, noErr, 0);
       EXPECT_EQ(target(), "old contents") << c.what;
       EXPECT_EQ(entries(), 1u) << c.what << ": no temporary file left";
-      std::vector<short> shown = shownErrors();
-      if (c.error == 0) {
-        EXPECT_TRUE(shown.empty()) << c.what;
-      } else {
-        ASSERT_FALSE(shown.empty()) << c.what;
-        EXPECT_EQ(shown[0], c.error) << c.what;
-      }
+      EXPECT_EQ(shownErrors(), c.shown) << c.what << ": one message, the numbered one";
       if (ref != 0) {
         EXPECT_EQ(closeDocFile(ref, vol), 1) << c.what;
       }
     }
   }
+}
+
+// A document the user may not write is refused as opening it to write is, and stays as it was;
+// run as a user whom permissions bind, also where the tests run as root.
+TEST_F(SafeSave, AReadOnlyDocumentIsRefused) {
+  writeTarget("read only");
+  fs::permissions(dir / "BLOUSE.PAT", fs::perms(0444));
+  gNewContents = {'n', 'e', 'w'};
+  auto got = runUnprivileged(dir.string(), [&] {
+    std::vector<long> out;
+    for (Boolean exchange : {1, 0}) {
+      gCanExchange = exchange;
+      alertLogClear();
+      short ref = 0;
+      out.push_back(save(&ref, 0, kBufNone));
+      out.push_back(gLastFileErr);
+      for (short e : shownErrors()) out.push_back(e);
+    }
+    return out;
+  });
+  ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
+  EXPECT_EQ(*got, (std::vector<long>{0, permErr, kErrFileBusy, 0, permErr, kErrFileBusy}));
+  EXPECT_EQ(target(), "read only");
+  EXPECT_EQ(entries(), 1u);
+}
+
+// Without file exchange the saved file still has the document's type, creator, Finder flags
+// and permissions, not the temporary file's.
+TEST_F(SafeSave, TheSavedFileKeepsTheDocumentsLabelsAndPermissions) {
+  for (Boolean exchange : {1, 0}) {
+    gCanExchange = exchange;
+    writeTarget("old");
+    FSSpec spec;
+    ASSERT_EQ(FSMakeFSSpec(vol, dirID, name, &spec), noErr);
+    const FInfo labels = {FOUR_CC('P', 'A', 'T', 'T'), FOUR_CC('D', 'A', 'V', 'U'), kIsInvisible};
+    ASSERT_EQ(FSpSetFInfo(&spec, &labels), noErr);
+    FInfo kept = {};
+    FSpGetFInfo(&spec, &kept);  // all zero where the file system keeps no labels
+    fs::permissions(dir / "BLOUSE.PAT", fs::perms(0640));
+    gNewContents = {'n', 'e', 'w'};
+    short ref = 0;
+    ASSERT_EQ(save(&ref, 0, kBufNone), 1) << int(exchange);
+    EXPECT_EQ(target(), "new");
+    FInfo after = {};
+    ASSERT_EQ(FSpGetFInfo(&spec, &after), noErr);
+    EXPECT_EQ(after.fdType, kept.fdType) << int(exchange);
+    EXPECT_EQ(after.fdCreator, kept.fdCreator) << int(exchange);
+    EXPECT_EQ(after.fdFlags, kept.fdFlags) << int(exchange);
+    EXPECT_EQ(fs::status(dir / "BLOUSE.PAT").permissions(), fs::perms(0640)) << int(exchange);
+  }
+  EXPECT_EQ(alertLogCount(), 0);
+}
+
+// The new contents are in place, but the document's file cannot be opened again: the save
+// says so, once, and leaves no reference behind.
+TEST_F(SafeSave, AFailedReopenAfterTheSaveIsReported) {
+  writeTarget("old");
+  short ref = 0;
+  ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+  gNewContents = {'n', 'e', 'w'};
+  tbFileFailAfter(tbFileOpOpen, 2, ioErr, 0);  // the temporary file's open, then the reopen
+  EXPECT_EQ(save(&ref, 1, kBufNone), 0);
+  EXPECT_EQ(ref, 0);
+  EXPECT_EQ(target(), "new");
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(shownErrors().size(), 1u);
 }
 
 TEST_F(SafeSave, TheTargetMustExist) {

@@ -1,6 +1,0 @@
-/*
- * pass_number.cpp: storage of the engine's pass number (provisional, see pass_number.h).
- */
-#include "nestengine/placement/pass_number.h"
-
-int32_t dl = 0;
