@@ -2,7 +2,7 @@
  * bulge_arcs.cpp: arcs from bulge values and their inscribed or circumscribed polylines.
  *
  * The refinement tries point counts 2, 3, 4, ... and stops at the first whose deviation is small
- * enough. The deviation of a trial depends only on its first two points, so each trial computes
+ * enough, or at NEST_ARC_MAX_POINTS. The deviation of a trial depends only on its first two points, so each trial computes
  * those two and the full polyline is built once, for the count chosen; the result is the same
  * as rebuilding every trial, without the quadratic work. Owns nothing.
  */
@@ -85,7 +85,7 @@ void tangent_corner(const ArcFrame *pArc, int32_t k, int32_t i, double *pOut) {
 }
 
 bool count_limit_reached(int32_t nCount, int32_t max_count) {
-  return max_count != -1 && nCount >= max_count;
+  return nCount >= NEST_ARC_MAX_POINTS || (max_count != -1 && nCount >= max_count);
 }
 
 }  // namespace
@@ -101,10 +101,15 @@ void arc_point_at(double x1, double y1, double x2, double y2, double b, double a
   arc_point(&arc, alpha, pOut);
 }
 
-void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32_t mode,
-                     double **ppPts, int32_t *pCount, double max_deviation, int32_t max_count) {
+int32_t arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32_t mode,
+                        double **ppPts, int32_t *pCount, double max_deviation,
+                        int32_t max_count) {
   *ppPts = nullptr;
   *pCount = 0;
+  /* A NaN deviation is never reached; a NaN point gives NaN deviations. */
+  if (!isfinite(x1) || !isfinite(y1) || !isfinite(x2) || !isfinite(y2) || !isfinite(b) ||
+      !isfinite(max_deviation))
+    return 1;
   ArcFrame arc;
   int32_t nCount = 2;
   bool bCircumscribed = false;
@@ -122,8 +127,7 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
         nCount = m + 2;
         double delta = arc.theta / (m + 1);
         double d = 0.5 * chord_over(&arc, delta) * tan(0.25 * fabs(delta));
-        if (count_limit_reached(nCount, max_count)) d = 0.0;
-        if (d <= max_deviation) break;
+        if (count_limit_reached(nCount, max_count) || d <= max_deviation) break;
       }
     } else {
       /* k tangent corners: how far the first corner stands off the arc, r (sec(delta / 2) - 1)
@@ -134,7 +138,7 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
         if (fabs(arc.theta) > NEST_PI && nCount <= 3) {
           d = NEST_INFINITY;  /* one corner cannot cover more than half a circle */
         } else if (count_limit_reached(nCount, max_count)) {
-          d = 0.0;
+          break;
         } else {
           double delta = fabs(arc.theta) / k;
           d = 0.5 * chord_over(&arc, delta) * tan(0.25 * delta) / cos(0.5 * delta);
@@ -145,7 +149,7 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
   }
 
   double *aPts = (double *)ne_malloc((size_t)nCount * 2 * sizeof(double));
-  if (aPts == nullptr) return;
+  if (aPts == nullptr) return 99;
   aPts[0] = x1;
   aPts[1] = y1;
   for (int32_t i = 1; i + 1 < nCount; i++) {
@@ -159,4 +163,5 @@ void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32
   aPts[2 * nCount - 1] = y2;
   *ppPts = aPts;
   *pCount = nCount;
+  return 0;
 }

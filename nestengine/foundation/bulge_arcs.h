@@ -28,10 +28,17 @@ void arc_from_bulge(double x1, double y1, double x2, double y2, double b, double
 void arc_point_at(double x1, double y1, double x2, double y2, double b, double alpha,
                   double *pOut);
 
+/* The most points arc_to_polyline gives an arc, whatever deviation is asked: enough for a
+   full circle of radius 10^7 within 0.01, and a bound on the refinement for any input. */
+#define NEST_ARC_MAX_POINTS 100000
+
 /* The polyline from P1 to P2, refined one point at a time until its deviation from the arc is
-   at most max_deviation or it has max_count points (-1: no limit). A new array of *pCount
-   points goes to *ppPts; when it cannot be allocated *ppPts is null and *pCount 0. */
-void arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32_t mode,
-                     double **ppPts, int32_t *pCount, double max_deviation, int32_t max_count);
+   at most max_deviation or it has max_count points (-1: no limit but NEST_ARC_MAX_POINTS). A
+   new array of *pCount points goes to *ppPts. Returns 0; 1 when a coordinate, the bulge or
+   the deviation is not a finite number; 99 when the array cannot be allocated. On failure
+   *ppPts is null and *pCount 0. */
+int32_t arc_to_polyline(double x1, double y1, double x2, double y2, double b, int32_t mode,
+                        double **ppPts, int32_t *pCount, double max_deviation,
+                        int32_t max_count);
 
 #endif

@@ -12,6 +12,7 @@ int64_t gFailCountdown = 0;   /* allocations left before the injected failure; 0
 bool gFailPersistent = false; /* after the failure, every allocation fails */
 bool gFailing = false;        /* the armed failure has fired and is persistent */
 bool gFired = false;
+int64_t gLiveBlocks = 0;      /* blocks handed out and not yet freed */
 
 /* True when this allocation is to fail. */
 bool injectFailure() {
@@ -23,24 +24,35 @@ bool injectFailure() {
   return true;
 }
 
+/* Counts a block that was handed out. */
+void *counted(void *pBlock) {
+  if (pBlock) gLiveBlocks++;
+  return pBlock;
+}
+
 }  // namespace
 
 void *ne_malloc(size_t size) {
   if (injectFailure()) return nullptr;
-  return malloc(size);
+  return counted(malloc(size ? size : 1));
 }
 
 void *ne_calloc(size_t count, size_t size) {
   if (injectFailure()) return nullptr;
-  return calloc(count, size);
+  return counted(calloc(count ? count : 1, size ? size : 1));
 }
 
+/* A size of 0 keeps a block of one byte, so that the block stays the caller's to free. */
 void *ne_realloc(void *pBlock, size_t size) {
   if (injectFailure()) return nullptr;
-  return realloc(pBlock, size);
+  void *pNew = realloc(pBlock, size ? size : 1);
+  return pBlock ? pNew : counted(pNew);
 }
 
-void ne_free(void *pBlock) { free(pBlock); }
+void ne_free(void *pBlock) {
+  if (pBlock) gLiveBlocks--;
+  free(pBlock);
+}
 
 void ne_alloc_fail_after(int64_t nth, int persistent) {
   gFailCountdown = nth > 0 ? nth : 0;
@@ -50,3 +62,5 @@ void ne_alloc_fail_after(int64_t nth, int persistent) {
 }
 
 int ne_alloc_fault_fired(void) { return gFired ? 1 : 0; }
+
+int64_t ne_alloc_live_blocks(void) { return gLiveBlocks; }

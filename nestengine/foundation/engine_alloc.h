@@ -6,7 +6,7 @@
  * toolbox's memory manager lets the programs' paths be run. They behave as malloc, calloc,
  * realloc and free; ne_free takes what any of the three returned.
  *
- * Owns the failure switch only; each block belongs to its caller.
+ * Owns the failure switch and the count of live blocks; each block belongs to its caller.
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_ENGINE_ALLOC_H
 #define VESTAMO_NESTENGINE_FOUNDATION_ENGINE_ALLOC_H
@@ -24,5 +24,7 @@ void ne_free(void *pBlock);
 void ne_alloc_fail_after(int64_t nth, int persistent);
 /* A failure was injected since the last ne_alloc_fail_after. */
 int ne_alloc_fault_fired(void);
+/* Blocks handed out and not yet freed: what a leak check compares before and after. */
+int64_t ne_alloc_live_blocks(void);
 
 #endif

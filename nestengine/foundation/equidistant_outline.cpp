@@ -24,7 +24,8 @@ typedef struct PointBuffer {
   double *aPts;   /* owned */
   int32_t n;      /* points */
   int32_t cap;    /* capacity in points */
-  int32_t bFailed;/* an allocation failed; further appends are ignored */
+  int32_t bFailed;/* 0, or why further appends are ignored: 99 an allocation failed, 1 an arc
+                     could not be made (non-finite points) */
 } PointBuffer;
 
 static void buffer_append(PointBuffer *pBuf, double x, double y) {
@@ -33,7 +34,7 @@ static void buffer_append(PointBuffer *pBuf, double x, double y) {
     int32_t cap = pBuf->cap < 8 ? 16 : 2 * pBuf->cap;
     double *a = (double *)ne_realloc(pBuf->aPts, (size_t)cap * 2 * sizeof(double));
     if (!a) {
-      pBuf->bFailed = 1;
+      pBuf->bFailed = 99;
       return;
     }
     pBuf->aPts = a;
@@ -50,10 +51,10 @@ static void append_arc(PointBuffer *pBuf, const double *pP, const double *pQ, do
                        int32_t mode, int32_t skip_first, int32_t skip_last) {
   double *aArc = nullptr;
   int32_t nArc = 0;
-  arc_to_polyline(pP[0], pP[1], pQ[0], pQ[1], bulge, mode, &aArc, &nArc,
-                  EQD_ARC_CHORD_TOLERANCE, -1);
-  if (!aArc) {
-    pBuf->bFailed = 1;
+  int32_t rc = arc_to_polyline(pP[0], pP[1], pQ[0], pQ[1], bulge, mode, &aArc, &nArc,
+                               EQD_ARC_CHORD_TOLERANCE, -1);
+  if (rc != 0) {
+    pBuf->bFailed = rc;
     return;
   }
   for (int32_t j = skip_first ? 1 : 0; j < nArc - (skip_last ? 1 : 0); j++)
@@ -94,7 +95,9 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
   (void)unused;
   *ppOut = nullptr;
   *pCount = 0;
-  if (n < 3) return 1;
+  if (n < 3 || !isfinite(d)) return 1;
+  for (int32_t i = 0; i < 2 * n; i++)
+    if (!isfinite(aPts[i])) return 1;
   double factor = mode == 1 ? 1.0 : -1.0;
   int32_t side = mode == 1 ? 0 : 1;
   double *aOwnAngles = nullptr;
@@ -154,7 +157,7 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
   ne_free(aOwnAngles);
   if (buf.bFailed) {
     ne_free(buf.aPts);
-    return 99;
+    return buf.bFailed;
   }
   *ppOut = buf.aPts;
   *pCount = buf.n;

@@ -35,7 +35,8 @@
 /* The offset polyline of the polygon (n >= 3). aAngles: its inner angles or null (computed).
    mode 1 moves the edges to the left of their direction (outwards for a clockwise polygon),
    any other mode to the right. unused is not read. A new array of *pCount points goes to
-   *ppOut. Returns 0, 1 when n < 3, 99 when memory is short (then *ppOut is null). */
+   *ppOut. Returns 0; 1 when n < 3 or a coordinate or d is not a finite number; 99 when
+   memory is short (on failure *ppOut is null). */
 int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, double d,
                        double unused, int32_t mode, double **ppOut, int32_t *pCount);
 

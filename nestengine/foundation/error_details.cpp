@@ -134,3 +134,14 @@ int32_t get_error_count(int32_t *pCount) {
   *pCount = error_list.count;
   return 0;
 }
+
+void clear_error_list(void) {
+  for (int32_t i = 0; i < error_list.count; i++) {
+    ne_free(error_list.entries[i]->function_name);
+    ne_free(error_list.entries[i]->text);
+    ne_free(error_list.entries[i]);
+  }
+  ne_free(error_list.entries);
+  error_list = NestErrorList{nullptr, 0, -1};
+  error_details_begin(0, 0);
+}

@@ -13,8 +13,8 @@
  *   - An internal error: a free text (German or English) appended with append_error_entry
  *     alone; the callback does not see it, only the error dump file does.
  *
- * The error list collects every entry since the library was loaded; nothing clears it. It is
- * written as "ERROR:" followed by one "%s(dl=%d,pz=%li)<%s>#" per entry (name, dl, pz, text).
+ * The error list collects the entries of the current request: the request export empties it
+ * when a request starts, and the library frees it when it is unloaded. It is written as "ERROR:" followed by one "%s(dl=%d,pz=%li)<%s>#" per entry (name, dl, pz, text).
  * dl is the engine's current pass number, pz the reporting routine's own call count.
  *
  * The record is read by the host (through the callback and the catalogue export), so its layout
@@ -88,5 +88,9 @@ int32_t write_error_list(FILE *pStream,
                          int32_t separator_mode /* 1: "\n" after each entry; 0: " " at the end;
                                                    other values: no separators */);
 int32_t get_error_count(int32_t *pCount);
+
+/* Frees every entry of the list and the record's arguments, and resets the last-written mark:
+   the list and the record are as at load. */
+void clear_error_list(void);
 
 #endif

@@ -129,7 +129,8 @@ int32_t textile_nesting_api(
     double *MARKER_LENGTH1, double *MARKER_LENGTH2, double *MARKER_YIELD, int32_t DUMP) {
   NEST_COUNT_CALL();
 
-  /* Step 1: the request state and the callback slots. */
+  /* Step 1: the request state and the callback slots; the errors of earlier requests go. */
+  clear_error_list();
   nest_request = NestRequestState{polygons, vertex_counts, rotation_steps, flips,
                                   rotation_tolerances, placement_groups, polygon_count,
                                   surface_width, surface_pattern_arg, x_rapport, y_rapport,

@@ -175,18 +175,45 @@ bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
   return true;
 }
 
+/* The alert being run: its program's filter, and whether a key that ends every alert came. */
+struct AlertRun {
+  ModalFilterProcPtr xFilter;  /* the program's filter, nil for the standard one */
+  bool bEndKey;                /* Return, Enter or Escape was pressed */
+};
+AlertRun *gpAlertRun = nullptr;
+
+/* Filters the alert's events through the program's filter, and notes Return, Enter and Escape:
+   they end the alert whatever item they choose, so that an alert whose first items are not
+   buttons cannot hold the program. A key the filter leaves alone chooses item 1 (Return,
+   Enter) or item 2 (Escape, when there is one). */
+Boolean alertFilter(DialogPtr d, EventRecord *e, short *itemHit) {
+  AlertRun *pRun = gpAlertRun;
+  Boolean bTaken = pRun->xFilter ? pRun->xFilter(d, e, itemHit) : StdFilterProc(d, e, itemHit);
+  if (e->what != keyDown) return bTaken;
+  unsigned key = (e->message & keyCodeMask) >> 8;
+  if (key != kReturnKey && key != kEnterKey && key != kEscapeKey) return bTaken;
+  pRun->bEndKey = true;
+  if (!bTaken) *itemHit = key == kEscapeKey && CountDITL(d) >= 2 ? 2 : 1;
+  return 1;
+}
+
 short runAlert(short alertID, ModalFilterProcPtr filterProc, short kind) {
   tbui::AlertTemplate t;
   if (!tbui::readAlertTemplate(alertID, &t)) return -1;
   DialogPtr d = buildDialog(t.rBounds, dBoxProc, true, false, 0, nullptr, t.itemsID, kWindowInFront);
   if (!d) return -1;
   d->pDialog->alertKind = kind;
+  AlertRun run = {filterProc, false};
+  AlertRun *pOuter = gpAlertRun;   /* a filter may run an alert of its own */
+  gpAlertRun = &run;
   short item = 0;
-  do {
-    ModalDialog(filterProc, &item);
+  for (;;) {
+    ModalDialog(alertFilter, &item);
     const DialogItem *p = itemOf(d, item);
-    if (!p || base(*p) == btnCtrl) break;
-  } while (true);
+    /* Without input no other item can be chosen, so the one the modal loop gave stands. */
+    if (!p || base(*p) == btnCtrl || run.bEndKey || tbNoMoreEvents()) break;
+  }
+  gpAlertRun = pOuter;
   DisposeDialog(d);
   return item;
 }

@@ -40,10 +40,19 @@ void rgnFromSpans(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox); /* ro
 
 /* ---- Spans ---- */
 
+/* The part of the plane whose spans a sink keeps: rows [top, bottom), columns [left, right). */
+struct SpanWindow {
+  int top, left, bottom, right;
+};
+constexpr SpanWindow kWholePlane = {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
 class SpanSink {
  public:
   virtual ~SpanSink() = default;
   virtual void span(int y, int x0, int x1) = 0;   /* pixels x0 .. x1-1 of row y */
+  /* Where spans can have an effect. Rasterisers compute nothing outside it, so that the cost
+     of a shape follows what is visible, not the shape's size. */
+  virtual SpanWindow window() const { return kWholePlane; }
 };
 
 /* Collects spans as boxes (for building regions); neighbouring rows stay separate boxes and
@@ -89,6 +98,7 @@ class ClipBands {
  public:
   explicit ClipBands(const pixman_region32_t *clip);
   bool empty() const { return nBox == 0; }
+  SpanWindow extent() const { return ext; }   /* the bounding box of the clip */
   template <typename F>
   void each(int y, int x0, int x1, F &&f) const {
     if (x1 <= x0 || nBox == 0 || y < aBox[0].y1 || y >= aBox[nBox - 1].y2) return;
@@ -106,6 +116,7 @@ class ClipBands {
  private:
   const pixman_box32_t *aBox;   /* pixman's boxes, y-x banded */
   int nBox;                     /* number of boxes */
+  SpanWindow ext{0, 0, 0, 0};   /* their bounding box; empty when there are none */
 };
 
 /* Where a pixel map's pixels are, in a form the painters use. */
@@ -130,6 +141,7 @@ class SpanPainter : public SpanSink {
  public:
   SpanPainter(GrafPtr port, const Ink &ink);
   void span(int y, int x0, int x1) override;
+  SpanWindow window() const override { return bLive ? clip.extent() : SpanWindow{0, 0, 0, 0}; }
   /* A row of coverage values 0..255 starting at x (text): blends by coverage in copy and or
      modes, inverts where coverage is at least half in xor modes, clears towards the background
      in bic modes. */

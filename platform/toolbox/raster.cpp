@@ -149,6 +149,13 @@ bool rasterOf(const BitMap *bits, Raster &out) {
 ClipBands::ClipBands(const pixman_region32_t *clip) {
   aBox = clip ? pixman_region32_rectangles(const_cast<pixman_region32_t *>(clip), &nBox) : nullptr;
   if (!aBox) nBox = 0;
+  if (nBox > 0) {
+    ext = SpanWindow{aBox[0].y1, aBox[0].x1, aBox[nBox - 1].y2, aBox[0].x2};
+    for (int i = 1; i < nBox; i++) {
+      ext.left = std::min(ext.left, (int)aBox[i].x1);
+      ext.right = std::max(ext.right, (int)aBox[i].x2);
+    }
+  }
 }
 
 const pixman_region32_t *portClip(GrafPtr port) {

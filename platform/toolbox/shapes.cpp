@@ -66,15 +66,37 @@ class ArcFilter : public SpanSink {
       sink.span(y, x0, x1);
       return;
     }
-    int runStart = 0;
-    bool bIn = false;
-    for (int x = x0; x <= x1; x++) {
-      bool bNow = x < x1 && inside(x, y);
-      if (bNow && !bIn) runStart = x;
-      if (!bNow && bIn) sink.span(y, runStart, x);
-      bIn = bNow;
+    /* Along a row the angle turns one way only, except where the row passes the centre, so
+       the pixels between the places where the range's two edges cross the row all agree. Only
+       the pixels next to those places (and the centre column) are tested one by one; each
+       stretch between them takes the answer of one of its pixels. */
+    double aCut[3];
+    int nCut = 0;
+    aCut[nCut++] = cx - 0.5;
+    double ny = (y + 0.5 - cy) / by;
+    for (double deg : {startDeg, startDeg + extentDeg}) {
+      double rad = deg * M_PI / 180.0, up = -std::cos(rad);
+      if (up == 0.0) continue;
+      double t = ny / up;   /* the edge runs along (sin, -cos) from the centre */
+      if (t > 0.0) aCut[nCut++] = cx + ax * t * std::sin(rad) - 0.5;
     }
+    std::sort(aCut, aCut + nCut);
+    int x = x0;
+    for (int i = 0; i < nCut; i++) {
+      double c = aCut[i];
+      if (!(c > x0 - 3.0 && c < x1 + 3.0)) continue;
+      int k = (int)std::floor(c);
+      int zoneA = std::max(x, k - 1), zoneB = std::min(x1, k + 3);
+      if (zoneA > x) {
+        run(y, x, zoneA, inside(x + (zoneA - x) / 2, y));
+        x = zoneA;
+      }
+      for (; x < zoneB; x++) run(y, x, x + 1, inside(x, y));
+    }
+    if (x < x1) run(y, x, x1, inside(x + (x1 - x) / 2, y));
+    flush(y);
   }
+  SpanWindow window() const override { return sink.window(); }
  private:
   /* 0 at the top, clockwise, scaled so that 45 degrees meets the rectangle's corner */
   bool inside(int x, int y) const {
@@ -85,7 +107,24 @@ class ArcFilter : public SpanSink {
     if (rel < 0) rel += 360.0;
     return rel < extentDeg;
   }
+  /* Adds pixels a .. b-1 of row y, kept or not, to the run being built. */
+  void run(int y, int a, int b, bool bKeep) {
+    if (bKeep && nRunEnd == a) {
+      nRunEnd = b;
+      return;
+    }
+    flush(y);
+    if (bKeep) {
+      nRunStart = a;
+      nRunEnd = b;
+    }
+  }
+  void flush(int y) {
+    if (nRunEnd > nRunStart) sink.span(y, nRunStart, nRunEnd);
+    nRunStart = nRunEnd = INT32_MIN;
+  }
   SpanSink &sink;          /* where the kept pixels go */
+  int nRunStart = INT32_MIN, nRunEnd = INT32_MIN;  /* the kept run of the current row */
   double cx = 0, cy = 0;   /* centre of the oval */
   double ax = 1, by = 1;   /* half axes */
   double startDeg = 0;     /* start of the range, 0 to 359 */
@@ -100,15 +139,19 @@ struct Edge {
 }  // namespace
 
 void spansRect(const Rect &r, SpanSink &sink) {
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  for (int y = r.top; y < r.bottom; y++) sink.span(y, r.left, r.right);
+  SpanWindow w = sink.window();
+  int x0 = std::max<int>(r.left, w.left), x1 = std::min<int>(r.right, w.right);
+  if (x0 >= x1) return;
+  for (int y = std::max<int>(r.top, w.top); y < std::min<int>(r.bottom, w.bottom); y++)
+    sink.span(y, x0, x1);
 }
 
 void spansRRect(const Rect &r, int ovalW, int ovalH, SpanSink &sink) {
   if (r.left >= r.right || r.top >= r.bottom) return;
   clampCorners(r, ovalW, ovalH);
+  SpanWindow w = sink.window();
   int x0, x1;
-  for (int y = r.top; y < r.bottom; y++)
+  for (int y = std::max<int>(r.top, w.top); y < std::min<int>(r.bottom, w.bottom); y++)
     if (rrectRow(r, ovalW, ovalH, y, x0, x1)) sink.span(y, x0, x1);
 }
 
@@ -122,7 +165,8 @@ void spansFrameRRect(const Rect &r, int ovalW, int ovalH, int penW, int penH, Sp
   bool bHollow = in.left < in.right && in.top < in.bottom;
   if (bHollow) clampCorners(in, inW, inH);
   int o0, o1, i0, i1;
-  for (int y = r.top; y < r.bottom; y++) {
+  SpanWindow w = sink.window();
+  for (int y = std::max<int>(r.top, w.top); y < std::min<int>(r.bottom, w.bottom); y++) {
     if (!rrectRow(r, ovalW, ovalH, y, o0, o1)) continue;
     if (bHollow && rrectRow(in, inW, inH, y, i0, i1)) {
       i0 = std::max(i0, o0);
@@ -166,7 +210,9 @@ void spansPaths(const std::vector<Path> &aPath, SpanSink &sink) {
   std::vector<const Edge *> aActive;
   std::vector<double> aX;
   size_t iNext = 0;
-  for (int y = aEdge[0].yTop; y < yEnd; y++) {
+  SpanWindow w = sink.window();
+  yEnd = std::min(yEnd, w.bottom);
+  for (int y = std::max(aEdge[0].yTop, w.top); y < yEnd; y++) {
     while (iNext < aEdge.size() && aEdge[iNext].yTop <= y) aActive.push_back(&aEdge[iNext++]);
     aActive.erase(std::remove_if(aActive.begin(), aActive.end(),
                                  [y](const Edge *e) { return e->yBottom <= y; }),
@@ -207,14 +253,32 @@ void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sin
     if (e2 <= dx) { err += dx; y += sy; }
   }
   /* Each output row is covered by the pen rectangles of the path rows at most penH - 1 above;
-     their x ranges touch, so the union is one span. */
-  for (int yy = yMin; yy < yMax + penH; yy++) {
-    int lo = INT32_MAX, hi = INT32_MIN;
-    for (int r = std::max(yMin, yy - penH + 1); r <= std::min(yMax, yy); r++) {
-      lo = std::min(lo, aMin[(size_t)(r - yMin)]);
-      hi = std::max(hi, aMax[(size_t)(r - yMin)]);
+     their x ranges touch, so the union is one span. Only the rows the sink keeps are made, and
+     the window of path rows slides down with them, its extremes kept in two queues of
+     candidates, so that a pen of any size costs a constant per row. */
+  SpanWindow w = sink.window();
+  int yFirst = std::max(yMin, w.top), yLast = std::min(yMax + penH - 1, w.bottom - 1);
+  if (yFirst > yLast) return;
+  thread_local std::vector<int> aLoQ, aHiQ;   /* path rows, by rising aMin / falling aMax */
+  aLoQ.clear();
+  aHiQ.clear();
+  size_t iLoHead = 0, iHiHead = 0;
+  int rNext = std::max(yMin, yFirst - penH + 1);
+  for (int yy = yFirst; yy <= yLast; yy++) {
+    int rLo = std::max(yMin, yy - penH + 1), rHi = std::min(yMax, yy);
+    for (; rNext <= rHi; rNext++) {
+      int v = aMin[(size_t)(rNext - yMin)];
+      while (aLoQ.size() > iLoHead && aMin[(size_t)(aLoQ.back() - yMin)] >= v) aLoQ.pop_back();
+      aLoQ.push_back(rNext);
+      v = aMax[(size_t)(rNext - yMin)];
+      while (aHiQ.size() > iHiHead && aMax[(size_t)(aHiQ.back() - yMin)] <= v) aHiQ.pop_back();
+      aHiQ.push_back(rNext);
     }
-    if (lo <= hi) sink.span(yy, lo, hi + penW);
+    while (iLoHead < aLoQ.size() && aLoQ[iLoHead] < rLo) iLoHead++;
+    while (iHiHead < aHiQ.size() && aHiQ[iHiHead] < rLo) iHiHead++;
+    if (rLo > rHi || iLoHead == aLoQ.size() || iHiHead == aHiQ.size()) continue;
+    int lo = aMin[(size_t)(aLoQ[iLoHead] - yMin)], hi = aMax[(size_t)(aHiQ[iHiHead] - yMin)];
+    sink.span(yy, std::max(lo, w.left), std::min(hi + penW, w.right));
   }
 }
 

@@ -14,7 +14,7 @@
  *           12     4    reference constant
  *           16     1+n  title, length-prefixed
  *   'DLOG'  as 'WIND', with the item list's number (2 bytes) at 16 and the title at 18.
- *   'ALRT'  0 8 bounds; 8 2 item list's number.
+ *   'ALRT'  0 8 bounds; 8 2 item list's number, which must hold at least one button.
  *   'DITL'  0 2 item count (1..255); then per item:
  *           8 box (local), 1 kind (0x80 = disabled), 1 data length n, n data:
  *           the text for kinds 4 (button), 5 (check box), 6 (radio button), 8 (static text),
@@ -32,6 +32,7 @@
 
 #include <cstring>
 
+#include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 
@@ -98,7 +99,12 @@ bool readAlertTemplate(short id, AlertTemplate *pOut) {
   ByteReader r(a.data(), a.size());
   if (!r.rect(&pOut->rBounds) || !r.s16(&pOut->itemsID)) return damaged(kType, id, "too short");
   if (!rectValid(pOut->rBounds)) return damaged(kType, id, "inverted bounds");
-  return true;
+  /* An alert ends on a button; one without any could never be answered. */
+  std::vector<ItemTemplate> aItem;
+  if (!readItemList(pOut->itemsID, &aItem)) return false;
+  for (const ItemTemplate &item : aItem)
+    if ((item.kind & 0x7F) == btnCtrl) return true;
+  return damaged(kType, id, ("its item list " + std::to_string(pOut->itemsID) + " has no button").c_str());
 }
 
 bool readItemList(short id, std::vector<ItemTemplate> *pOut) {

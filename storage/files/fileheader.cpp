@@ -23,8 +23,10 @@ int writeFileHeader(short ref) {
 }
 
 long readFileHeader(short ref) {
-  int16_t version = 0;
-  if (!readBEShort(&version, ref)) return -1;
+  int16_t stored = 0;
+  if (!readBEShort(&stored, ref)) return -1;
+  /* Versions are unsigned, so that no stored value reads as the -1 of a short read. */
+  long version = static_cast<uint16_t>(stored);
   if (version >= kFlagByteVersion) {
     uint8_t flags = 0;
     if (!readFileByte(&flags, ref)) return -1;

@@ -2,7 +2,7 @@
  * fileheader.h: the header that begins every native file, and the file versions.
  *
  *   OFFSET  SIZE  FIELD
- *   0       2     version, big-endian 16-bit
+ *   0       2     version, big-endian unsigned 16-bit
  *   2       1     flag byte (gNeedsFPU when written; unused when read); only from version 1012
  *   3       4     tag: three letters and 'W' ('PATW' pattern document, 'GARW' garment,
  *                 'GRLW' grade-rule file); only from version 3000; readers check the first three
@@ -99,8 +99,8 @@ extern long gWriteFileVersion;  /* the version being written */
    gWriteFileVersion. 1 or 0. */
 int writeFileHeader(short ref);
 
-/* Reads the version, and the flag byte from version 1012 on; the version, or -1 when a byte
-   is missing. The tag is the caller's to read. */
+/* Reads the version, and the flag byte from version 1012 on; the version (0 to 65535, the
+   stored 16 bits unsigned), or -1 when a byte is missing. The tag is the caller's to read. */
 long readFileHeader(short ref);
 
 /* The acceptance test of the document readers: reads the header and, from version 3000 on,

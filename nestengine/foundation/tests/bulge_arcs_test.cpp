@@ -115,3 +115,31 @@ TEST(EngineBulgeArcs, CircumscribedPolylinesHaveTangentEdgesOutsideTheArc) {
 }
 
 }  // namespace
+
+// The refinement always ends: input that is not a number is refused before it starts, and a
+// deviation that can never be met stops at the count bound, inscribed and circumscribed alike.
+TEST(EngineBulgeArcs, RefinementRefusesNonFiniteInputAndIsBounded) {
+  const double kNaN = NAN, kInf = INFINITY;
+  const double aBad[][6] = {  // x1, y1, x2, y2, bulge, deviation
+      {kNaN, 0, 0, 10, 0.4, 0.1}, {10, 0, 0, kInf, 0.4, 0.1}, {10, 0, 0, 10, kNaN, 0.1},
+      {10, 0, 0, 10, 0.4, kNaN},  {10, 0, 0, 10, -kInf, 0.1}, {kNaN, kNaN, kNaN, kNaN, 0, 0.1},
+  };
+  for (const auto &c : aBad) {
+    for (int32_t mode = 0; mode <= 1; mode++) {
+      Polyline pl;
+      pl.n = 7;
+      EXPECT_EQ(arc_to_polyline(c[0], c[1], c[2], c[3], c[4], mode, &pl.pts, &pl.n, c[5], -1), 1);
+      EXPECT_EQ(pl.pts, nullptr);
+      EXPECT_EQ(pl.n, 0);
+    }
+  }
+  for (double deviation : {0.0, -1.0}) {
+    for (double b : {0.4, -0.4}) {
+      Polyline pl;
+      ASSERT_EQ(arc_to_polyline(10, 0, 0, 10, b, 0, &pl.pts, &pl.n, deviation, -1), 0);
+      EXPECT_EQ(pl.n, NEST_ARC_MAX_POINTS) << deviation << " " << b;
+      EXPECT_EQ(pl.pts[2 * pl.n - 2], 0.0);
+      EXPECT_EQ(pl.pts[2 * pl.n - 1], 10.0);
+    }
+  }
+}

@@ -76,6 +76,36 @@ TEST(EquidistantOutline, UnitSquareOffsetHasQuarterArcsAtTheCorners) {
   EXPECT_EQ(offset_outline(aSquare, nullptr, 2, 0.5, 0.0, 1, &aOut, &nOut), 1);
 }
 
+// A vertex or distance that is not a number is refused with the routine's error instead of
+// sending the arc refinement after a deviation it never meets.
+TEST(EquidistantOutline, NonFiniteInputIsRefused) {
+  struct BadCase {
+    const char *what;
+    std::vector<double> pts;
+    double d;
+  };
+  const std::vector<BadCase> cases = {
+      {"NaN vertex", {NAN, 0, 0, 1, 1, 1, 1, 0, 0.5, -0.5, 0.2, -0.8, 0.1, -0.9, 0, -1, -0.5, -0.5}, 0.5},
+      {"infinite vertex", {0, 0, 0, 1, INFINITY, 1, 1, 0}, 0.5},
+      {"NaN distance", {0, 0, 0, 1, 1, 1, 1, 0}, NAN},
+  };
+  for (const BadCase &c : cases) {
+    for (int32_t mode = 0; mode <= 1; mode++) {
+      double *aOut = nullptr;
+      int32_t nOut = -1;
+      int32_t n = (int32_t)c.pts.size() / 2;
+      EXPECT_EQ(offset_outline(c.pts.data(), nullptr, n, c.d, 0.0, mode, &aOut, &nOut), 1) << c.what;
+      EXPECT_EQ(aOut, nullptr) << c.what;
+      double **aaPolys = nullptr;
+      int32_t nPolys = -1, *aCounts = nullptr;
+      EXPECT_EQ(eqd_outline(c.pts.data(), nullptr, n, c.d, 0.0, mode, &aaPolys, &nPolys, &aCounts,
+                            nullptr, nullptr), 1) << c.what;
+      EXPECT_EQ(nPolys, 0) << c.what;
+      free_polygon_set(aaPolys, nullptr, aCounts, nullptr, nPolys);
+    }
+  }
+}
+
 TEST(EquidistantOutline, ReflexVertexJoinsAtTheIntersection) {
   // A clockwise L: the reflex corner at (1, 1).
   double aL[] = {0, 0, 0, 2, 1, 2, 1, 1, 2, 1, 2, 0};

@@ -40,7 +40,9 @@ TEST(FileHeader, AcceptsPatternDocumentsOf3000To3134Only) {
       {"2999 is too old", header(2999, "PATW"), 0, 26, "", 0},
       {"1011: no flag byte", {0x03, 0xF3, 'P', 'A', 'T', 'W'}, 0, 26, "", 0},
       {"3135 is too new", header(3135, "PATW"), 0, 16, "(version 3135)", 0},
-      {"negative version", header(0x8001, "PATW"), 0, 26, "", 0},
+      {"top bit set: unsigned, too new", header(0x8001, "PATW"), 0, 16, "(version 32769)", 0},
+      {"stored 0xFFFF is a version", header(0xFFFF, "PATW"), 0, 16, "(version 65535)", 0},
+      {"0xFFFF without its flag byte", {0xFF, 0xFF}, 0, 26, "", 0},
       {"empty file", {}, 0, 26, "", 0},
       {"version only", {0x0C, 0x3E}, 0, 26, "", 0},
       {"cut inside the tag", {0x0C, 0x3E, 0x00, 'P', 'A'}, 0, 26, "", 0},
@@ -94,6 +96,15 @@ TEST(FileHeader, ReadsNoFlagByteBefore1012) {
   MemFile f({0x03, 0xF3, 0x77});
   EXPECT_EQ(readFileHeader(f.ref), 1011);
   EXPECT_EQ(f.mem.iPos, 2);
+}
+
+TEST(FileHeader, TellsAShortReadFromAStoredValue) {
+  const std::vector<std::pair<Bytes, long>> cases = {
+      {{0xFF, 0xFF, 0x00}, 65535}, {{0x00, 0x00}, 0}, {{0xFF, 0xFF}, -1}, {{0xFF}, -1}, {{}, -1}};
+  for (const auto &[bytes, expected] : cases) {
+    MemFile f(bytes);
+    EXPECT_EQ(readFileHeader(f.ref), expected) << bytes.size() << " bytes";
+  }
 }
 
 }  // namespace
