@@ -1,8 +1,6 @@
 /*
- * memfail.cpp: the shared out-of-memory flag, allocFailed and reportResError.
- *
- * Owns gMemFailed. Showing the alert is left to errorMessage (alerts.cpp); clearing the flag to
- * reportMemFailure, which arrives with the rest of the alerts family.
+ * memfail.cpp: the shared out-of-memory flag, allocFailed, reportResError, reportMemFailure and
+ * fatalIfNil (see memfail.h).
  */
 #include "shell/ui/memfail.h"
 
@@ -10,6 +8,7 @@
 #include <string.h>
 
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
 #include "shell/ui/alerts.h"
 
 int32_t gMemFailed = 0;
@@ -20,8 +19,6 @@ int allocFailed(const void *block) {
   return 1;
 }
 
-/* Entry 3 of the error string list: out of memory, with the result code as its parameter. */
-static const short kErrOutOfMemory = 3;
 
 int reportResError(void) {
   OSErr err = MemError();
@@ -31,6 +28,27 @@ int reportResError(void) {
   Str255 param;
   param[0] = (unsigned char)nLen;
   memcpy(param + 1, zNumber, (size_t)nLen);
-  errorMessage(kErrOutOfMemory, param);
+  errorMessage(kErrOutOfMemoryNumber, param);
+  return 1;
+}
+
+void reportMemFailure(int which) {
+  if (!gMemFailed) return;
+  const unsigned char aEmpty[] = {0};
+  if (which == 1) errorMessage(kErrMemAfterCommand, aEmpty);
+  else if (which == 0) errorMessageNote(kErrOutOfMemoryNumber, aEmpty);
+  gMemFailed = 0;
+}
+
+/* Shown when neither manager reports why the block is missing. */
+static const long kFatalUnknown = 1000;
+
+int fatalIfNil(const void *block) {
+  if (block != nullptr) return 0;
+  OSErr resErr = ResError();
+  OSErr memErr = MemError();
+  if (resErr != noErr) fatalErrorAlert(resErr);
+  if (memErr != noErr) fatalErrorAlert(memErr);
+  fatalErrorAlert(kFatalUnknown);
   return 1;
 }

@@ -6,8 +6,10 @@
  * number of failures. reportResError() reports the memory manager's last result code after a
  * relocatable block was grown.
  *
- * Owns gMemFailed. The alerts themselves are in alerts.h; reportMemFailure and fatalIfNil come
- * with the rest of the alerts family.
+ * fatalIfNil stops the program when something it cannot run without (a template, the first
+ * blocks of start-up) is missing.
+ *
+ * Owns gMemFailed. The alerts themselves are in alerts.h.
  */
 #ifndef VESTAMO_SHELL_UI_MEMFAIL_H
 #define VESTAMO_SHELL_UI_MEMFAIL_H
@@ -24,5 +26,15 @@ int allocFailed(const void *block);
 /* 1 after showing error 3 with the memory manager's last result code as its parameter, when
    that code is not 0; 0 when it is 0. Called after a relocatable block was grown. */
 int reportResError(void);
+
+/* When gMemFailed is set: which = 1 shows error 38 (memory ran out during the command), which = 0
+   shows error 3 in the second style; then clears the flag. Nothing when it is clear. Command
+   handlers call it when their command has ended, so one alert covers every failure. */
+void reportMemFailure(int which);
+
+/* 0 when block is not nil. When it is nil, shows the fatal alert with the resource manager's
+   last result code (when nonzero), then the memory manager's (when nonzero), then 1000; each
+   ends the program unless the user cancels the quit. 1 when the program goes on. */
+int fatalIfNil(const void *block);
 
 #endif
