@@ -4,7 +4,7 @@
  *
  * Design: spans are converted once to Taylor form and then evaluated by Horner's rule or by
  * forward differences, so dense polylines cost no basis evaluation per point. Leaves records to
- * spline.cpp and the array copies to shell/util/realarrays.
+ * spline.cpp and the array copies to realarrays.
  */
 #include "geometry/bspline.h"
 
@@ -16,7 +16,7 @@
 #include "platform/toolbox/memory.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
-#include "shell/util/realarrays.h"
+#include "geometry/realarrays.h"
 
 /* ---------------------------------------------------------------- private helpers */
 

@@ -3,7 +3,7 @@
  */
 #include "geometry/cutlineswap.h"
 
-#include "output/images/imageobj.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"

@@ -6,7 +6,7 @@
 
 #include <math.h>
 
-#include "design/tools/tracking.h"
+#include "patmodel/tracking.h"
 #include "geometry/edge.h"
 #include "geometry/edgeproject.h"
 #include "geometry/edgemirror.h"
@@ -25,7 +25,7 @@
 #include "shell/prefs/newdocprefs.h"
 #include "shell/prefs/shapeprefs.h"
 #include "shell/ui/memfail.h"
-#include "shell/views/pickradius.h"
+#include "geometry/pickradius.h"
 
 /* ---------------------------------------------------------------- lines at edge ends */
 

@@ -16,7 +16,7 @@
 #include "geometry/vertex.h"
 #include "platform/base/checks.h"
 #include "shell/ui/alerts.h"
-#include "shell/views/pickradius.h"
+#include "geometry/pickradius.h"
 
 /* A spline edge whose record holds a polyline of at least one point; anything else is
    measured as the segment between its vertices. */

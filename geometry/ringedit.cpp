@@ -26,7 +26,7 @@
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
-#include "shell/views/pickradius.h"
+#include "geometry/pickradius.h"
 
 /* Squared distance within which a vertex counts as lying on its neighbour (0.5 model units). */
 static const double kOnNeighbourSq = 0.25;

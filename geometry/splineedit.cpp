@@ -16,7 +16,7 @@
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
-#include "shell/util/realarrays.h"
+#include "geometry/realarrays.h"
 
 static const int K = kSplineOrder;
 

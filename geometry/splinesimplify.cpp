@@ -15,7 +15,7 @@
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
-#include "shell/util/realarrays.h"
+#include "geometry/realarrays.h"
 
 /* Knot removal before the refits of a simplification step may move the curve by 0.25 model
    units at its nodes: below what the user sees at zoom 1, so the refits start lighter. */

@@ -18,7 +18,7 @@
 #include "geometry/splinesplit.h"
 #include "geometry/tolerances.h"
 #include "shell/ui/memfail.h"
-#include "shell/views/pickradius.h"
+#include "geometry/pickradius.h"
 
 static const int K = kSplineOrder;
 

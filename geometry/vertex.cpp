@@ -8,7 +8,7 @@
  */
 #include "geometry/vertex.h"
 
-#include "design/commands/pointinfo.h"
+#include "geometry/pointinfo.h"
 #include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
 #include "platform/base/checks.h"

@@ -6,13 +6,24 @@
  * the one VESTAMO_RESOURCE_FILE names) and runs the start-up steps written so far; the event loop
  * and the rest of start-up come with the shell.
  */
+#include "output/draw/gradeddraw.h"
+#include "patmodel/modelhooks.h"
+#include "platform/display/display.h"
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
+
+/* The display backend and the services that lower layers reach through hooks
+   (patmodel/modelhooks.h), installed once, before anything can call them. */
+static void installServices(void) {
+  displayStart();
+  gEraseGradedOutlinesHook = eraseGradedOutlines;
+}
 
 int main() {
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
+  installServices();
   /* A failure here is found and told by checkResourceFile, which needs no resource. */
   OpenAppResFile("marker.rsrc", nullptr);
   initToolbox();

@@ -1,7 +1,7 @@
 /*
  * current.h: the current documents of the program.
  *
- * A PatDoc and a GarmentRec each begin with their own FileInfo (storage/files/fileinfo.h);
+ * A PatDoc and a GarmentRec each begin with their own FileInfo (patmodel/docfileinfo.h);
  * code that needs only the file location reads it through that first field.
  *
  * Provisional: the records themselves belong to the pattern model and are only declared here;

@@ -23,8 +23,8 @@
 #include <stdint.h>
 
 #include "patmodel/current.h"  /* gCurGarment */
+#include "patmodel/docfileinfo.h"
 #include "patmodel/sizename.h"
-#include "storage/files/fileinfo.h"
 
 struct PatDoc;
 struct PatRec;

@@ -16,27 +16,27 @@
 
 #include "geometry/bound.h"
 #include "geometry/dartgrade.h"
-#include "geometry/gradedseam.h"
-#include "geometry/lines.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edgemeasure.h"
+#include "geometry/gradedseam.h"
+#include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/splineedit.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
-#include "output/draw/gradeddraw.h"
+#include "patmodel/docview.h"
 #include "patmodel/grule.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
-#include "patmodel/pattern.h"
 #include "patmodel/patsizes.h"
+#include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/ringutil.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/app/program.h"
 #include "shell/ui/memfail.h"
-#include "shell/views/docview.h"
+#include "shell/util/program.h"
 
 /* Size index clamped to the rule's range: a size beyond a rule's count uses its last size. */
 static int32_t ruleSize(GRuleRec **rule, int32_t size) {
@@ -92,7 +92,8 @@ void disposeGradedBoundList(GradedBoundRec **first) {
 
 void clearGradedBounds(PatRec **pat) {
   /* marker draws no graded outlines, so there is nothing on screen to erase. */
-  if ((*pat)->gradedBounds != nullptr && gProgram != kProgramMarker) eraseGradedOutlines(pat);
+  if ((*pat)->gradedBounds != nullptr && gProgram != kProgramMarker)
+    gEraseGradedOutlinesHook(pat);
   disposeGradedBoundList((*pat)->gradedBounds);
   (*pat)->gradedBounds = nullptr;
 }

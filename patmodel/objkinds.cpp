@@ -21,7 +21,7 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/regions.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 #include "shell/ui/alerts.h"
 
 /* ---------------------------------------------------------------- shared rules */

@@ -10,18 +10,18 @@
 
 #include "platform/base/checks.h"
 
-#include "design/commands/undo.h"
-#include "design/tools/tracking.h"
 #include "geometry/constrline.h"
-#include "output/images/imageobj.h"
-#include "output/plot/plotconfig.h"
 #include "patmodel/annot.h"
+#include "patmodel/docview.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/pattern.h"
+#include "patmodel/plotconfig.h"
+#include "patmodel/tracking.h"
+#include "patmodel/undo.h"
+#include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
 #include "shell/prefs/newdocprefs.h"
 #include "shell/ui/memfail.h"
-#include "shell/views/docview.h"
-#include "shell/windows/windowinfo.h"
 
 DocStateRec **newDocState(void) {
   DocStateRec **h = (DocStateRec **)NewHandleClear(sizeof(DocStateRec));
@@ -113,7 +113,7 @@ PatDoc **newPatDoc(void) {
   Str255 title;
   title[0] = 0;
   if (gCurPatWindow) GetWTitle(gCurPatWindow, title);
-  setFileInfoFolderFlags(&(*doc)->fileInfo, title, 0, 0);
+  setFileInfoName(&(*doc)->fileInfo, title);
   d->undoList = undo;
   clearUndoList(doc);
   initDocViewFlags(doc);

@@ -24,10 +24,10 @@
 
 #include "geometry/dpoint.h"
 #include "patmodel/current.h"
+#include "patmodel/docfileinfo.h"
 #include "patmodel/savedstate.h"
 #include "platform/toolbox/textedit.h"
 #include "platform/toolbox/types.h"
-#include "storage/files/fileinfo.h"
 
 struct PatRec;
 struct ConstrLineRec;

@@ -5,14 +5,14 @@
  * no translated point can leave the 16-bit window range at the document's largest zoom;
  * otherwise it is applied to the geometry at once.
  */
-#include "design/exchange/twins.h"
 #include "geometry/vertex.h"
+#include "patmodel/docview.h"
 #include "patmodel/geommove.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
-#include "shell/views/docview.h"
 
 static void moveRingPositions(VertexRec *first, double dx, double dy) {
   if (!first) return;
@@ -94,7 +94,7 @@ void homePatFamily(PatRec **pat, int withTwins) {
   }
   (*pat)->pendingOffset = makeDPt(0.0, 0.0);
   refreshPatRgn(pat);
-  if (withTwins) moveHiddenTwinPats(pat, -w.x, -w.y);
+  if (withTwins) gMoveHiddenTwinPatsHook(pat, -w.x, -w.y);
 }
 
 void homePats(int noLocked) {

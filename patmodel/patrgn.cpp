@@ -6,8 +6,8 @@
  * zoom. Both are traced by the drawing module's plain ring tracing.
  */
 #include "geometry/bound.h"
-#include "output/draw/ringtrace.h"
-#include "output/images/imageobj.h"
+#include "patmodel/ringtrace.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"

@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "design/commands/groups.h"
+#include "patmodel/groups.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "patmodel/darts.h"
@@ -20,7 +20,7 @@
 #include "patmodel/sizelist.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/app/chartables.h"
+#include "shell/util/chartables.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"

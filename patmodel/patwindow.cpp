@@ -9,8 +9,8 @@
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 #include "shell/util/doubleclick.h"
-#include "shell/windows/winbuffers.h"
-#include "shell/windows/windowinfo.h"
+#include "patmodel/winbuffers.h"
+#include "patmodel/windowinfo.h"
 
 WindowInfoRec **newWindowInfo(void) {
   WindowInfoRec **info = (WindowInfoRec **)NewHandleClear(sizeof(WindowInfoRec));

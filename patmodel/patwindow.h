@@ -2,7 +2,7 @@
  * patwindow.h: the window information record of a pattern window together with its document,
  * and the mouse-up of a pattern window's palette and layout areas.
  *
- * The record itself belongs to the shell's windows (shell/windows/windowinfo.h); what is made
+ * The record itself is windowinfo.h, kept with the documents that make and hold it; what is made
  * here is the document that a new pattern window shows, so both live and die together.
  *
  * Owns newWindowInfo, disposeWindowInfo and notePaletteMouseUp.

@@ -26,7 +26,7 @@
 #include "patmodel/patwalk.h"
 #include "platform/toolbox/regions.h"
 #include "shell/ui/alerts.h"
-#include "shell/views/pickradius.h"
+#include "geometry/pickradius.h"
 
 /* ---------------------------------------------------------------- positions */
 

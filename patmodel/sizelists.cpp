@@ -9,7 +9,7 @@
 
 #include <string.h>
 
-#include "design/commands/sizeblocks.h"
+#include "patmodel/sizeblocks.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "design/commands/pointinfo.h"
+#include "geometry/pointinfo.h"
 #include "geometry/boundcheck.h"
 #include "geometry/constrline.h"
 #include "geomtest.h"

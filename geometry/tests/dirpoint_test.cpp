@@ -2,7 +2,7 @@
 #include <math.h>
 
 #include "geomtest.h"
-#include "design/tools/tracking.h"
+#include "patmodel/tracking.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "patmodel/pattern.h"

@@ -78,6 +78,12 @@ int32_t angle_in_interval(double x, double a, double b) {
   return 0;  /* NaN */
 }
 
+int32_t angle_in_range(double a, double b, double c) {
+  NEST_COUNT_CALL();
+  if (a < b) return (a < c && c < b) ? 1 : 0;
+  return (c > a || c < b) ? 1 : 0;
+}
+
 double line_y_at_x(const double *pP1, const double *pP2, double x) {
   NEST_COUNT_CALL();
   double dx = pP2[0] - pP1[0];

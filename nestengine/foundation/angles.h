@@ -40,6 +40,11 @@ double angle_difference_ccw(double a, double b);   /* ccw turn from a to b, [0, 
 int32_t angle_in_interval(double x, double a, double b); /* 1 when x lies in the cyclic [a, b):
                                                             wraps through 0 when b < a, empty
                                                             when a == b */
+int32_t angle_in_range(double a, double b, double c); /* 1 when c lies strictly inside the range
+                                                         running upward from a to b: a < c < b,
+                                                         wrapping through 0 when b <= a (then
+                                                         c > a or c < b; a == b: every c but
+                                                         a); exact comparisons */
 
 /* Lines */
 double line_y_at_x(const double *pP1, const double *pP2, double x); /* 1e99 when vertical */

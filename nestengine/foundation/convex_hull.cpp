@@ -147,7 +147,7 @@ int32_t min_enclosing_circle_of_hull(const double *aPts, int32_t n, double *pCen
 
   /* The pair circle grows through the outside point that needs the largest circle. */
   int32_t iFar = -1;
-  double candC[2], candR2 = -1.0;
+  double candC[2] = {0.0, 0.0}, candR2 = -1.0;
   for (int32_t q = 0; q < n; q++) {
     const double *pQ = aPts + 2 * q;
     if (!(dist2(pQ, c) > r2 + NEST_TOL_CIRCLE)) continue;

@@ -75,6 +75,19 @@ static void meet_lines(const double *pA, const double *pB, const double *pC, con
   }
 }
 
+/* Whether the lines of the segments AB and CD meet within both segments (within 1e-9 of
+   their lengths). Where moved edges overlap at a vertex, their lines meet beyond an edge that
+   is shorter than the overlap; joining them there would run the outline backwards. */
+static bool lines_meet_within(const double *pA, const double *pB, const double *pC,
+                              const double *pD) {
+  const double rx = pB[0] - pA[0], ry = pB[1] - pA[1], sx = pD[0] - pC[0], sy = pD[1] - pC[1];
+  const double den = rx * sy - ry * sx;
+  if (den == 0.0) return true;  /* parallel: a straight vertex, the edges meet at its point */
+  const double wx = pC[0] - pA[0], wy = pC[1] - pA[1];
+  const double t = (wx * sy - wy * sx) / den, u = (wx * ry - wy * rx) / den;
+  return t >= -1e-9 && t <= 1.0 + 1e-9 && u >= -1e-9 && u <= 1.0 + 1e-9;
+}
+
 int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, double d,
                        double unused, int32_t mode, double **ppOut, int32_t *pCount) {
   NEST_COUNT_CALL();
@@ -110,9 +123,16 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
       double aFrom[2] = {pLast[0], pLast[1]};
       append_arc(&buf, aFrom, &aMoved[0], -factor * tan(theta / 4.0), mode, 1, 0);
       buffer_append(&buf, aMoved[2], aMoved[3]);
-    } else {
+    } else if (lines_meet_within(&buf.aPts[2 * (buf.n - 2)], pLast, &aMoved[0], &aMoved[2])) {
       /* The moved edges overlap: they meet at their intersection. */
       meet_lines(&buf.aPts[2 * (buf.n - 2)], pLast, &aMoved[0], &aMoved[2], pLast);
+      buffer_append(&buf, aMoved[2], aMoved[3]);
+    } else {
+      /* They overlap by more than an edge is long: run through the vertex itself. The loop
+         that makes comes closer to the polygon than d and goes in the splitting; the moved
+         edges cross the outline's other parts properly instead. */
+      buffer_append(&buf, pS[0], pS[1]);
+      buffer_append(&buf, aMoved[0], aMoved[1]);
       buffer_append(&buf, aMoved[2], aMoved[3]);
     }
   }
@@ -124,9 +144,11 @@ int32_t offset_outline(const double *aPts, const double *aAngles, int32_t n, dou
                                             pFirst[1], side, -1);
       double aFrom[2] = {pLast[0], pLast[1]}, aTo[2] = {pFirst[0], pFirst[1]};
       append_arc(&buf, aFrom, aTo, -factor * tan(theta / 4.0), mode, 1, 1);
-    } else {
+    } else if (lines_meet_within(&buf.aPts[2 * (buf.n - 2)], pLast, pFirst, &pFirst[2])) {
       meet_lines(pFirst, &pFirst[2], &buf.aPts[2 * (buf.n - 2)], pLast, pFirst);
       buf.n--;
+    } else {
+      buffer_append(&buf, aPts[0], aPts[1]);
     }
   }
   ne_free(aOwnAngles);
@@ -195,6 +217,22 @@ static void touch_ends(int32_t detail, int32_t *pAtI, int32_t *pAtK) {
   *pAtK = aAtK[detail];
 }
 
+/* Whether the segments p1p2 and q1q2 pass through each other, each one's ends strictly on
+   both sides of the other; the meeting point in pS. */
+static bool proper_crossing(const double *p1, const double *p2, const double *q1,
+                            const double *q2, double *pS) {
+  double d1 = (p2[0] - p1[0]) * (q1[1] - p1[1]) - (p2[1] - p1[1]) * (q1[0] - p1[0]);
+  double d2 = (p2[0] - p1[0]) * (q2[1] - p1[1]) - (p2[1] - p1[1]) * (q2[0] - p1[0]);
+  double d3 = (q2[0] - q1[0]) * (p1[1] - q1[1]) - (q2[1] - q1[1]) * (p1[0] - q1[0]);
+  double d4 = (q2[0] - q1[0]) * (p2[1] - q1[1]) - (q2[1] - q1[1]) * (p2[0] - q1[0]);
+  if (!((d1 > 0.0 && d2 < 0.0) || (d1 < 0.0 && d2 > 0.0))) return false;
+  if (!((d3 > 0.0 && d4 < 0.0) || (d3 < 0.0 && d4 > 0.0))) return false;
+  double t = d3 / (d3 - d4);
+  pS[0] = p1[0] + t * (p2[0] - p1[0]);
+  pS[1] = p1[1] + t * (p2[1] - p1[1]);
+  return true;
+}
+
 /* Finds the crossings and touches of the polyline's non-neighbouring edges and links them.
    Returns 0, or 99 when memory is short. */
 static int32_t find_contacts(const double *aPts, int32_t n, CrossList *pList) {
@@ -223,6 +261,11 @@ static int32_t find_contacts(const double *aPts, int32_t n, CrossList *pList) {
       segment_intersection(p1[0], p1[1], p2[0], p2[1], q1[0], q1[1], q2[0], q2[1], aS, &result,
                            &detail, 6, 6);
       int32_t atI = 0, atK = 0;
+      if (result != 1 && result != 2 && proper_crossing(p1, p2, q1, q2, aS)) {
+        /* Nearly parallel pieces (an arc running on along a moved edge) that the tolerant
+           test takes for parallel or apart, though they pass through each other. */
+        result = 2;
+      }
       if (result == 1 && detail >= 1 && detail <= 8) {
         touch_ends(detail, &atI, &atK);
       } else if (result != 2) {
@@ -287,13 +330,60 @@ typedef struct LoopSet {
   double **aaPolys, **aaAngles;
   int32_t *aCounts;
   int32_t n, cap;
+  /* For an offset outline: the outline it was offset from and the distance (aFrom null
+     otherwise). A loop of the offset that comes closer to that outline than the distance is
+     an inverted loop, left where moved edges overlap, and no part of the result. */
+  const double *aFrom;
+  int32_t nFrom;
+  double distance;
+  int32_t bOutwards;  /* 1: the offset lies outside the outline, 0: inside */
+  int32_t nHoles;  /* loops kept at the end of the set, reversed: holes of the offset */
 } LoopSet;
+
+/* Whether every vertex of the loop and the middle of every edge keep at least the offset
+   distance from the outline it was offset from (arcs are circumscribed, so a loop of the true
+   offset never comes closer), on the offset's side of it. */
+static bool loop_keeps_distance(const LoopSet *pSet, const double *aLoop, int32_t nLoop) {
+  const double least = fabs(pSet->distance) * (1.0 - 1e-6) - 1e-9;
+  for (int32_t i = 0; i < nLoop; i++) {
+    const double *pP = &aLoop[2 * i], *pQ = &aLoop[2 * ((i + 1) % nLoop)];
+    const double aProbe[4] = {pP[0], pP[1], 0.5 * (pP[0] + pQ[0]), 0.5 * (pP[1] + pQ[1])};
+    for (int32_t k = 0; k < 2; k++) {
+      double dist = NEST_INFINITY;
+      point_polygon_distance(aProbe[2 * k], aProbe[2 * k + 1], pSet->aFrom, pSet->nFrom, 0, &dist,
+                             nullptr, nullptr, nullptr);
+      /* The middle of an arc's chord may lie inside the circle by the chord tolerance. */
+      if (dist < (k == 0 ? least : least - EQD_ARC_CHORD_TOLERANCE)) return false;
+      /* At the distance 0 the loop runs on the outline itself and has no side. */
+      if (pSet->distance == 0.0) continue;
+      int32_t inside = point_in_polygon(aProbe[2 * k], aProbe[2 * k + 1], pSet->aFrom,
+                                        pSet->nFrom, NEST_NO_BOUNDARY, nullptr);
+      if ((inside != 0) == (pSet->bOutwards != 0)) return false;
+    }
+  }
+  return true;
+}
 
 /* Takes a finished loop (ownership passes): kept with its angles when it is a clean clockwise
    polygon; freed otherwise. Returns 0, or 99 when memory is short. */
 static int32_t keep_loop(LoopSet *pSet, double *aLoop, int32_t nLoop, int32_t bFirst) {
   remove_spikes(aLoop, &nLoop);
-  if (!bFirst && nLoop > 2) reverse_polygon_order(aLoop, nullptr, nullptr, nLoop);
+  bool bHole = false;
+  if (pSet->aFrom) {
+    /* An offset: inverted loops go; a loop traced against the outline's direction bounds a
+       hole and is turned round; every other loop is a part of the offset in its own right
+       (an inward offset of a dumbbell has two). */
+    if (nLoop < 3 || !loop_keeps_distance(pSet, aLoop, nLoop)) {
+      ne_free(aLoop);
+      return 0;
+    }
+    double area = 0.0;
+    polygon_signed_area(aLoop, nLoop, &area);
+    bHole = area < 0.0;
+    if (bHole) reverse_polygon_order(aLoop, nullptr, nullptr, nLoop);
+  } else if (!bFirst && nLoop > 2) {
+    reverse_polygon_order(aLoop, nullptr, nullptr, nLoop);
+  }
   double *aAngles = nLoop >= 3 ? (double *)ne_malloc((size_t)nLoop * sizeof(double)) : nullptr;
   if (nLoop < 3 || !aAngles || inner_angles(aLoop, nLoop, aAngles, nullptr) != 0) {
     int32_t rc = (nLoop >= 3 && !aAngles) ? 99 : 0;
@@ -317,9 +407,20 @@ static int32_t keep_loop(LoopSet *pSet, double *aLoop, int32_t nLoop, int32_t bF
     }
     pSet->cap = cap;
   }
-  pSet->aaPolys[pSet->n] = aLoop;
-  pSet->aaAngles[pSet->n] = aAngles;
-  pSet->aCounts[pSet->n] = nLoop;
+  /* Parts of an offset come before its holes. */
+  int32_t at = pSet->n;
+  if (pSet->aFrom && !bHole) {
+    at = pSet->n - pSet->nHoles;
+    for (int32_t j = pSet->n; j > at; j--) {
+      pSet->aaPolys[j] = pSet->aaPolys[j - 1];
+      pSet->aaAngles[j] = pSet->aaAngles[j - 1];
+      pSet->aCounts[j] = pSet->aCounts[j - 1];
+    }
+  }
+  if (bHole) pSet->nHoles++;
+  pSet->aaPolys[at] = aLoop;
+  pSet->aaAngles[at] = aAngles;
+  pSet->aCounts[at] = nLoop;
   pSet->n++;
   return 0;
 }
@@ -420,7 +521,12 @@ static int32_t build_sequence(CrossList *pList, int32_t n, double **paSeq, int32
   for (int32_t a = 0; a < m; a++) {
     int32_t b = aPartner[a];
     if (b < 0) continue;
-    if (aPartner[(a + 1) % m] == (b + 1) % m) {
+    /* Only when the pieces between the two contacts are one: two strands that cross twice in
+       a row enclose a loop of their own. */
+    const int32_t a1 = (a + 1) % m, b1 = (b + 1) % m;
+    const double dx = (aSeq[2 * a] + aSeq[2 * a1]) - (aSeq[2 * b] + aSeq[2 * b1]);
+    const double dy = (aSeq[2 * a + 1] + aSeq[2 * a1 + 1]) - (aSeq[2 * b + 1] + aSeq[2 * b1 + 1]);
+    if (aPartner[a1] == b1 && fabs(dx) <= 2 * NEST_TOL_COORD && fabs(dy) <= 2 * NEST_TOL_COORD) {
       aPartner[a] = -1;
       aPartner[b] = -1;
     }
@@ -432,9 +538,11 @@ static int32_t build_sequence(CrossList *pList, int32_t n, double **paSeq, int32
   return 0;
 }
 
-int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPolys,
-                                 int32_t *pNumber, double ***pppAngles, int32_t **ppCounts) {
-  NEST_COUNT_CALL();
+/* The splitting; aFrom (or null) the outline an offset polyline was made from, at distance d. */
+static int32_t split_loops(const double *aPts, int32_t n, const double *aFrom, int32_t nFrom,
+                           double d, int32_t bOutwards, double ***pppPolys, int32_t *pNumber, double ***pppAngles,
+                           int32_t **ppCounts, int32_t *pnHoles) {
+  *pnHoles = 0;
   *pppPolys = nullptr;
   *pNumber = 0;
   *ppCounts = nullptr;
@@ -448,7 +556,7 @@ int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPol
   double *aSeq = nullptr;
   int32_t *aPartner = nullptr;
   if (rc == 0) rc = build_sequence(&list, n, &aSeq, &aPartner);
-  LoopSet set = {nullptr, nullptr, nullptr, 0, 0};
+  LoopSet set = {nullptr, nullptr, nullptr, 0, 0, aFrom, nFrom, d, bOutwards, 0};
   if (rc == 0) {
     int32_t leftmost = polygon_extreme_vertex(aPts, n, EXTREME_MIN_X);
     rc = trace_loops(aSeq, aPartner, list.n, list.a[leftmost].entry, &set);
@@ -462,6 +570,7 @@ int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPol
   }
   *pppPolys = set.aaPolys;
   *pNumber = set.n;
+  *pnHoles = set.nHoles;
   *ppCounts = set.aCounts;
   if (pppAngles) {
     *pppAngles = set.aaAngles;
@@ -470,6 +579,113 @@ int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPol
     ne_free(set.aaAngles);
   }
   return 0;
+}
+
+/* Whether an offset set of nParts parts followed by its holes is whole: at least one part, no
+   part inside another, and every hole inside a part (by first vertices). */
+static bool offset_parts_hold_holes(double **aaPolys, const int32_t *aCounts, int32_t number,
+                                    int32_t nParts) {
+  if (nParts < 1) return false;
+  /* Parts lie apart: a part inside another is a loop the splitting failed to resolve. */
+  for (int32_t j = 0; j < nParts; j++) {
+    for (int32_t k = 0; k < nParts; k++) {
+      int32_t decided = 0;
+      if (k != j &&
+          point_in_polygon(aaPolys[j][0], aaPolys[j][1], aaPolys[k], aCounts[k],
+                           NEST_NO_BOUNDARY, &decided) != 0 &&
+          decided) {
+        return false;
+      }
+    }
+  }
+  for (int32_t j = nParts; j < number; j++) {
+    bool bInside = false;
+    for (int32_t k = 0; k < nParts && !bInside; k++) {
+      bInside = point_in_polygon(aaPolys[j][0], aaPolys[j][1], aaPolys[k], aCounts[k],
+                                 NEST_NO_BOUNDARY, nullptr) != 0;
+    }
+    if (!bInside) return false;
+  }
+  return true;
+}
+
+/* Whether the parts lie where an offset lies: outwards every vertex of the polygon inside a
+   part, inwards every part inside the polygon (by its first vertex). */
+static bool offset_lies_right(const double *aPts, int32_t n, double **aaPolys,
+                              const int32_t *aCounts, int32_t nParts, bool bOutwards) {
+  if (bOutwards) {
+    for (int32_t i = 0; i < n; i++) {
+      bool bInside = false;
+      for (int32_t k = 0; k < nParts && !bInside; k++) {
+        bInside = point_in_polygon(aPts[2 * i], aPts[2 * i + 1], aaPolys[k], aCounts[k],
+                                   NEST_NO_BOUNDARY, nullptr) != 0;
+      }
+      if (!bInside) return false;
+    }
+    return true;
+  }
+  for (int32_t k = 0; k < nParts; k++) {
+    if (point_in_polygon(aaPolys[k][0], aaPolys[k][1], aPts, n, NEST_NO_BOUNDARY, nullptr) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/* Whether the net area of the offset (parts less holes) lies within what an offset of a
+   polygon of area A and perimeter P by d can have: outwards between A and A + P d + pi d^2
+   (the area of the convex case; overlaps only lower it) plus the arcs' excess, inwards between
+   A - P d and A. */
+static bool offset_area_fits(const double *aPts, int32_t n, double d, double **aaPolys,
+                             const int32_t *aCounts, int32_t number, int32_t nParts,
+                             bool bOutwards) {
+  double area = 0.0, perimeter = 0.0, net = 0.0;
+  polygon_signed_area(aPts, n, &area);
+  polygon_perimeter(aPts, n, 0, &perimeter);
+  for (int32_t j = 0; j < number; j++) {
+    double a = 0.0;
+    polygon_signed_area(aaPolys[j], aCounts[j], &a);
+    net += j < nParts ? a : -a;
+  }
+  const double ad = fabs(d);
+  const double slack = 1e-9 * (1.0 + area + perimeter * ad);
+  if (bOutwards) {
+    /* Circumscribed arcs within 0.01: at most that much more per unit of arc length, and the
+       arcs turn through at most 2pi plus every reflex turn, below n pi in all. */
+    const double excess = EQD_ARC_CHORD_TOLERANCE * ad * (NEST_TWO_PI + n * NEST_PI);
+    return net >= area - slack &&
+           net <= area + perimeter * ad + NEST_PI * ad * ad + excess + slack;
+  }
+  return net <= area + slack && net >= area - perimeter * ad - slack;
+}
+
+/* Removes the tips where the polyline runs out along a line and back along it (the closing
+   of an offset at a reflex vertex 0 can leave one): P -> T -> Q with T -> Q turning straight
+   back becomes P -> Q. Neighbouring edges are never tested for crossings, so such a tip
+   would stay in a loop. */
+static void drop_reversing_tips(double *aPts, int32_t *pN) {
+  bool bChanged = true;
+  while (bChanged && *pN > 3) {
+    bChanged = false;
+    for (int32_t i = 0; i < *pN && *pN > 3; i++) {
+      const int32_t n = *pN;
+      const double *pP = &aPts[2 * ((i + n - 1) % n)], *pT = &aPts[2 * i];
+      const double *pQ = &aPts[2 * ((i + 1) % n)];
+      const double ux = pT[0] - pP[0], uy = pT[1] - pP[1], vx = pQ[0] - pT[0], vy = pQ[1] - pT[1];
+      const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
+      if (!(dot < 0.0) || fabs(cross) > 1e-9 * hypot(ux, uy) * hypot(vx, vy)) continue;
+      memmove(&aPts[2 * i], &aPts[2 * (i + 1)], sizeof(double) * 2 * (size_t)(n - i - 1));
+      (*pN)--;
+      bChanged = true;
+    }
+  }
+}
+
+int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPolys,
+                                 int32_t *pNumber, double ***pppAngles, int32_t **ppCounts) {
+  NEST_COUNT_CALL();
+  int32_t nHoles = 0;
+  return split_loops(aPts, n, nullptr, 0, 0.0, 0, pppPolys, pNumber, pppAngles, ppCounts, &nHoles);
 }
 
 int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double d,
@@ -485,9 +701,24 @@ int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double
   double *aOffset = nullptr;
   int32_t nOffset = 0;
   if (offset_outline(aPts, aAngles, n, d, unused, mode, &aOffset, &nOffset) != 0) return 1;
-  split_self_intersections(aOffset, nOffset, pppPolys, pNumber, pppAngles, ppCounts);
+  drop_reversing_tips(aOffset, &nOffset);
+  int32_t nHoles = 0;
+  split_loops(aOffset, nOffset, aPts, n, d, mode == 1, pppPolys, pNumber, pppAngles, ppCounts, &nHoles);
   ne_free(aOffset);
   if (*pNumber == 0) return 1;
+  /* Holes without a part around them: the part was lost in the splitting (it came closer to
+     the polygon than d and went with the inverted loops), so there is no result. */
+  if (!offset_parts_hold_holes(*pppPolys, *ppCounts, *pNumber, *pNumber - nHoles) ||
+      !offset_lies_right(aPts, n, *pppPolys, *ppCounts, *pNumber - nHoles, mode == 1) ||
+      !offset_area_fits(aPts, n, d, *pppPolys, *ppCounts, *pNumber, *pNumber - nHoles,
+                        mode == 1)) {
+    free_polygon_set(*pppPolys, pppAngles ? *pppAngles : nullptr, *ppCounts, nullptr, *pNumber);
+    *pppPolys = nullptr;
+    if (pppAngles) *pppAngles = nullptr;
+    *ppCounts = nullptr;
+    *pNumber = 0;
+    return 1;
+  }
   if (ppAreas) {
     *ppAreas = (double *)ne_malloc((size_t)*pNumber * sizeof(double));
     if (!*ppAreas) {

@@ -7,8 +7,14 @@
  * their intersection where they overlap. The result may cross itself (at narrow notches);
  * split_self_intersections cuts it at its crossings and touch points into loops, keeps the loop
  * through the leftmost vertex as it is and the others reversed, and drops every loop that is
- * not a clean clockwise polygon then. eqd_outline does both. The polygon sweep uses the
- * splitting as well.
+ * not a clean clockwise polygon then. The polygon sweep uses that splitting.
+ *
+ * eqd_outline offsets and splits, but sorts the loops by what they are in the offset: a loop
+ * that comes closer to the polygon than d anywhere is an inverted loop left where moved edges
+ * overlap (a notch narrower than 2d, the neck of an inward offset) and is dropped; a loop
+ * traced against the polygon's direction is a hole and is turned clockwise; every other loop
+ * is a part of the offset. Parts come first, in tracing order (the part through the leftmost
+ * vertex first), then the holes.
  *
  * Polygon sets handed out: *pppPolys (count polygons of their own point arrays), *ppCounts and,
  * when asked for, *pppAngles (per polygon its inner angles) and *ppAreas; all malloc'ed, the

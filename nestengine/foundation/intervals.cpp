@@ -68,12 +68,14 @@ int32_t intervals_classify(const StencilRec *pStencil) {
   double lo = pList->lower[0], hi = pList->upper[0], s = pList->step[0];
   bool bFullTurn = lo == 0.0 && is_about(hi, NEST_TWO_PI);
   if ((lo == 0.0 && hi == 0.0) || (bFullTurn && is_about(s, NEST_TWO_PI))) return ROTATION_NONE;
-  if (lo == 0.0 && !bFullTurn) {
+  /* Request rotations are full turns with a step, so a range from 0 is classified by its step,
+     whether it ends at the full turn or before. */
+  if (lo == 0.0) {
     if (is_about(s, NEST_HALF_PI)) return ROTATION_QUARTER_TURNS;
     if (is_about(s, NEST_PI)) return ROTATION_HALF_TURNS;
   }
   if (lo == hi && lo != 0.0) return ROTATION_FIXED_ANGLE;
-  if (lo == 0.0 && !bFullTurn && s == 0.0) return ROTATION_FREE_FROM_0;
+  if (lo == 0.0 && s == 0.0) return ROTATION_FREE_FROM_0;
   return ROTATION_OTHER;
 }
 

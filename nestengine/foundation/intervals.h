@@ -24,10 +24,10 @@ typedef struct IntervalList {
 /* Rotation schemes of intervals_classify. */
 enum RotationScheme {
   ROTATION_NONE = 0,           /* [0, 0], or the full turn in one step */
-  ROTATION_QUARTER_TURNS = 1,  /* from 0 in steps of pi/2 (not the full turn) */
+  ROTATION_QUARTER_TURNS = 1,  /* from 0 in steps of pi/2 (the full turn included) */
   ROTATION_HALF_TURNS = 2,     /* from 0 in steps of pi */
   ROTATION_FIXED_ANGLE = 3,    /* one angle other than 0 */
-  ROTATION_FREE_FROM_0 = 4,    /* every angle from 0 to the upper bound */
+  ROTATION_FREE_FROM_0 = 4,    /* every angle from 0 to the upper bound (step 0) */
   ROTATION_OTHER = 5           /* anything else, also no range or several */
 };
 

@@ -373,6 +373,48 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
     iEndB = cyclic(pConn->iB + 1, nB);
   }
   if (iStartA == iEndA || iStartB == iEndB) return 99;
+  /* A band line on the wrong side of the anchor line (the anchor is an extreme vertex of B and
+     the line was set 0.001 inside B) is no band. */
+  if (bTop ? !(top > y0) : !(bottom < y0)) {
+    bool bOtherOk = bTop ? bottom < y0 && !bBotBlocked : top > y0 && !bTopBlocked;
+    if (!bOtherOk) return 99;
+    bTop = !bTop;
+    if (bTop) {
+      pLowA = cutA.aOnAnchor;
+      pLowB = cutB.aOnAnchor;
+      pHighA = cutA.aTop;
+      pHighB = cutB.aTop;
+      iStartA = cutA.iAfterTop;
+      iEndA = iDownA;
+      iStartB = iDownB;
+      iEndB = cutB.iAfterTop;
+    } else {
+      pLowA = cutA.aBot;
+      pLowB = cutB.aBot;
+      pHighA = cutA.aOnAnchor;
+      pHighB = cutB.aOnAnchor;
+      iStartA = cyclic(pConn->iA + 1, nA);
+      iEndA = cutA.iBotStart;
+      iStartB = cutB.iBotStart;
+      iEndB = cyclic(pConn->iB + 1, nB);
+    }
+    if (iStartA == iEndA || iStartB == iEndB) return 99;
+  }
+  /* Everything the join cuts away, the band's corners and the vertices left out of either
+     outline, lies within the band: a walk that ran round a larger part of an outline would
+     cut that part off. */
+  {
+    const double ylo = bTop ? y0 : bottom, yhi = bTop ? top : y0;
+    const double slack = 1e-9 * (1.0 + fabs(y0));
+    auto inBand = [&](const double *pP) { return pP[1] >= ylo - slack && pP[1] <= yhi + slack; };
+    if (!inBand(pLowA) || !inBand(pLowB) || !inBand(pHighA) || !inBand(pHighB)) return 99;
+    for (int32_t v = cyclic(iEndA + 1, nA); v != iStartA; v = cyclic(v + 1, nA)) {
+      if (!inBand(aA + 2 * v)) return 99;
+    }
+    for (int32_t v = cyclic(iStartB + 1, nB); v != iEndB; v = cyclic(v + 1, nB)) {
+      if (!inBand(aB + 2 * v)) return 99;
+    }
+  }
 
   int32_t nPartA = cyclic(iEndA - iStartA, nA) + 1, nPartB = cyclic(iStartB - iEndB, nB) + 1;
   int32_t nOut = nPartA + nPartB + 4;

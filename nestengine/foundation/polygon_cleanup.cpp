@@ -78,6 +78,83 @@ int32_t remove_straight_vertices(double *aPts, double *aAngles, int32_t *pN, int
   return 0;
 }
 
+/* ---- Duplicate polygons ---------------------------------------------------------------- */
+
+namespace {
+
+/* The polygons being compared: each read from its canonical start, the rotation that makes
+   its vertex sequence smallest, so that two polygons with the same vertices in the same cyclic
+   order read alike from there. */
+typedef struct DuplicateSearch {
+  double **aaPolygons;
+  const int32_t *aCounts;
+  int32_t *aStart;
+} DuplicateSearch;
+
+int32_t compare_points(const double *pP, const double *pQ) {
+  if (pP[0] != pQ[0]) return pP[0] < pQ[0] ? -1 : 1;
+  if (pP[1] != pQ[1]) return pP[1] < pQ[1] ? -1 : 1;
+  return 0;
+}
+
+/* Polygon P read from rotation r against P read from rotation s. */
+int32_t compare_rotations(const double *aP, int32_t c, int32_t r, int32_t s) {
+  for (int32_t t = 0; t < c; t++) {
+    int32_t cmp = compare_points(aP + 2 * ((r + t) % c), aP + 2 * ((s + t) % c));
+    if (cmp != 0) return cmp;
+  }
+  return 0;
+}
+
+/* The rotation that reads smallest; only rotations starting at a smallest vertex compete, and
+   there is more than one of those only when the polygon revisits that vertex. */
+int32_t canonical_start(const double *aP, int32_t c) {
+  int32_t best = 0;
+  for (int32_t k = 1; k < c; k++) {
+    int32_t cmp = compare_points(aP + 2 * k, aP + 2 * best);
+    if (cmp < 0 || (cmp == 0 && compare_rotations(aP, c, k, best) < 0)) best = k;
+  }
+  return best;
+}
+
+/* Order of polygons i and j: by count, then by their sequences from the canonical starts,
+   then by index (so that the first of equal polygons comes first). */
+int32_t compare_polygons(const DuplicateSearch *pS, int32_t i, int32_t j) {
+  int32_t c = pS->aCounts[i];
+  if (c != pS->aCounts[j]) return c < pS->aCounts[j] ? -1 : 1;
+  const double *aI = pS->aaPolygons[i], *aJ = pS->aaPolygons[j];
+  for (int32_t t = 0; t < c; t++) {
+    int32_t cmp = compare_points(aI + 2 * ((pS->aStart[i] + t) % c),
+                                 aJ + 2 * ((pS->aStart[j] + t) % c));
+    if (cmp != 0) return cmp;
+  }
+  return 0;
+}
+
+/* Merge sort of the index array by compare_polygons (then index); aWork as long as aIdx. */
+void sort_polygons(const DuplicateSearch *pS, int32_t *aIdx, int32_t *aWork, int32_t n) {
+  if (n < 2) return;
+  int32_t h = n / 2;
+  sort_polygons(pS, aIdx, aWork, h);
+  sort_polygons(pS, aIdx + h, aWork, n - h);
+  int32_t l = 0, r = h, o = 0;
+  while (l < h && r < n) {
+    int32_t cmp = compare_polygons(pS, aIdx[l], aIdx[r]);
+    if (cmp < 0 || (cmp == 0 && aIdx[l] < aIdx[r])) {
+      aWork[o++] = aIdx[l++];
+    } else {
+      aWork[o++] = aIdx[r++];
+    }
+  }
+  while (l < h) aWork[o++] = aIdx[l++];
+  while (r < n) aWork[o++] = aIdx[r++];
+  for (int32_t k = 0; k < n; k++) aIdx[k] = aWork[k];
+}
+
+}  // namespace
+
+/* Sorting brings equal polygons together, so the search takes m log m comparisons instead of
+   comparing every pair. */
 int32_t find_duplicate_polygons(double **aaPolygons, const int32_t *aCounts, int32_t m,
                                 int32_t **paFlags, int32_t *pNumber) {
   NEST_COUNT_CALL();
@@ -85,32 +162,35 @@ int32_t find_duplicate_polygons(double **aaPolygons, const int32_t *aCounts, int
   int32_t *aFlags = (int32_t *)ne_calloc((size_t)(m > 0 ? m : 1), sizeof(int32_t));
   *paFlags = aFlags;
   if (!aFlags) return 99;
-  for (int32_t i = 0; i + 1 < m; i++) {
-    if (aFlags[i]) continue;
-    int32_t c = aCounts[i];
-    if (c <= 0) continue;
-    const double *pI = aaPolygons[i];
-    /* Vertex 1 of polygon i; a one-vertex polygon uses vertex 0 again. */
-    const double *pI1 = pI + 2 * (1 % c);
-    for (int32_t j = i + 1; j < m; j++) {
-      if (aFlags[j] || aCounts[j] != c) continue;
-      const double *pJ = aaPolygons[j];
-      int32_t kStart = -1;
-      for (int32_t k = 0; k < c && kStart < 0; k++) {
-        const double *pK = pJ + 2 * k, *pK1 = pJ + 2 * ((k + 1) % c);
-        if (pK[0] == pI[0] && pK[1] == pI[1] && pK1[0] == pI1[0] && pK1[1] == pI1[1]) kStart = k;
-      }
-      if (kStart < 0) continue;  /* only the first matching start is tried */
-      bool bSame = true;
-      for (int32_t t = 0; t < c && bSame; t++) {
-        const double *pA = pJ + 2 * ((kStart + t) % c), *pB = pI + 2 * t;
-        bSame = pA[0] == pB[0] && pA[1] == pB[1];
-      }
-      if (bSame) {
-        aFlags[j] = 1;
-        (*pNumber)++;
-      }
+  if (m < 2) return 0;
+  int32_t *aStart = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)m);
+  int32_t *aIdx = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)m);
+  int32_t *aWork = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)m);
+  if (!aStart || !aIdx || !aWork) {
+    ne_free(aStart);
+    ne_free(aIdx);
+    ne_free(aWork);
+    ne_free(aFlags);
+    *paFlags = nullptr;
+    return 99;
+  }
+  int32_t nSorted = 0;
+  for (int32_t i = 0; i < m; i++) {
+    if (aCounts[i] <= 0) continue;  /* an empty polygon repeats nothing */
+    aStart[i] = canonical_start(aaPolygons[i], aCounts[i]);
+    aIdx[nSorted++] = i;
+  }
+  const DuplicateSearch search = {aaPolygons, aCounts, aStart};
+  sort_polygons(&search, aIdx, aWork, nSorted);
+  /* In each run of equal polygons the first (lowest index) stays; the others repeat it. */
+  for (int32_t k = 1; k < nSorted; k++) {
+    if (compare_polygons(&search, aIdx[k - 1], aIdx[k]) == 0) {
+      aFlags[aIdx[k]] = 1;
+      (*pNumber)++;
     }
   }
+  ne_free(aStart);
+  ne_free(aIdx);
+  ne_free(aWork);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "nestengine/foundation/angles.h"
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/foundation/pass_number.h"
@@ -37,13 +38,18 @@ int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, in
         return 1;
       }
     }
+    /* On the edge, its ends and vertical edges included (the half-open rule below would not
+       see a point on a vertical edge or at an edge's right end). */
+    if (xlo <= px && px <= xhi && fmin(pA[1], pB[1]) <= py && py <= fmax(pA[1], pB[1])) {
+      double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
+      if (c == 0.0) {
+        if (pFlag) *pFlag = 0;
+        return 1;
+      }
+    }
     /* Half-open in x: a vertex level with the point belongs to one of its two edges only. */
     if (!(xlo <= px && px < xhi)) continue;
     double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
-    if (c == 0.0) {
-      if (pFlag) *pFlag = 0;
-      return 1;
-    }
     if (c > 0.0 && pB[0] < pA[0]) w--;
     if (c < 0.0 && pA[0] < pB[0]) w++;
   }
@@ -57,6 +63,11 @@ int32_t inner_angles(const double *aPts, int32_t n, double *aAngles, int32_t *pF
   NEST_COUNT_CALL();
   if (n < 3) {
     append_error_entry("inner_angles", dl, nCallCount, "Poly < 3 Ecken");
+    return 9;
+  }
+  /* A coordinate that is not a number gives no angle at all. */
+  if (!points_are_finite(aPts, n)) {
+    append_error_entry("inner_angles", dl, nCallCount, "Polygon entartet, NaN aufgetreten.");
     return 9;
   }
   double sum = 0.0;

@@ -4,9 +4,11 @@
  *
  * The search runs over the edges of A' and, for each, over the edges of B', both lists growing
  * while it runs: an edge split by an insertion continues as the next edge, so every later
- * meeting on it is found in order. The cross references between A', B' and X are kept exact
- * after every insertion and deletion (the invariant of IntersectionData), because the walk of
- * the set operations jumps between the lists through them.
+ * meeting on it is found in order. The maps of A' and B' are kept exact after every insertion;
+ * the positions of the points in A' and B' are read off the maps once the search is done, not
+ * renumbered for every insertion, and points found to be touches leave the lists together. The
+ * handed-out data hold the invariant of IntersectionData, because the walk of the set
+ * operations jumps between the lists through it.
  *
  * Owns nothing beyond one call; the set operations' walk lives in polygon_set_operations.cpp.
  */
@@ -111,8 +113,11 @@ static int32_t points_reserve(IsctSearch *pS) {
   return 0;
 }
 
-/* Inserts an ordinary vertex at position iPos; the positions of the later points move up. */
-static void list_insert(IsctList *pList, int32_t *aXTo, int32_t k, int32_t iPos, const double *pPt) {
+/* Inserts an ordinary vertex at position iPos. The positions of the points (aXToA, aXToB) are
+   not kept up to date while the search inserts: nothing reads them before it ends, and then
+   they are read off the maps once (rebuild_positions) instead of being renumbered for every
+   insertion. */
+static void list_insert(IsctList *pList, int32_t iPos, const double *pPt) {
   int32_t nMove = pList->n - iPos;
   memmove(pList->aPts + 2 * (iPos + 1), pList->aPts + 2 * iPos, (size_t)nMove * 2 * sizeof(double));
   memmove(pList->aMap + iPos + 1, pList->aMap + iPos, (size_t)nMove * sizeof(int32_t));
@@ -120,8 +125,15 @@ static void list_insert(IsctList *pList, int32_t *aXTo, int32_t k, int32_t iPos,
   pList->aPts[2 * iPos + 1] = pPt[1];
   pList->aMap[iPos] = -1;
   pList->n++;
-  for (int32_t x = 0; x < k; x++) {
-    if (aXTo[x] >= iPos) aXTo[x]++;
+}
+
+/* Every point's positions in A' and B', from the maps. */
+static void rebuild_positions(IsctSearch *pS) {
+  for (int32_t i = 0; i < pS->a.n; i++) {
+    if (pS->a.aMap[i] >= 0) pS->aXToA[pS->a.aMap[i]] = i;
+  }
+  for (int32_t i = 0; i < pS->b.n; i++) {
+    if (pS->b.aMap[i] >= 0) pS->aXToB[pS->b.aMap[i]] = i;
   }
 }
 
@@ -157,35 +169,46 @@ static void record_point(IsctSearch *pS, int32_t iA, int32_t iB, const double *p
 /* A new point inserted into A' after iA and recorded together with B' position iB. */
 static void insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->a, pS->aXToA, pS->k, iA + 1, pt);
+  list_insert(&pS->a, iA + 1, pt);
   record_point(pS, iA + 1, iB, pt);
 }
 
 /* A new point inserted into B' after iB; iA's position in A' does not move. */
 static void insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->b, pS->aXToB, pS->k, iB + 1, pt);
+  list_insert(&pS->b, iB + 1, pt);
   record_point(pS, iA, iB + 1, pt);
 }
 
-/* Removes point x: its vertices stay as ordinary ones, the later points move down by one. */
-static void remove_point(IsctSearch *pS, int32_t x) {
-  pS->a.aMap[pS->aXToA[x]] = -1;
-  pS->b.aMap[pS->aXToB[x]] = -1;
-  for (int32_t y = x + 1; y < pS->k; y++) {
-    pS->aX[2 * (y - 1)] = pS->aX[2 * y];
-    pS->aX[2 * (y - 1) + 1] = pS->aX[2 * y + 1];
-    pS->aXToA[y - 1] = pS->aXToA[y];
-    pS->aXToB[y - 1] = pS->aXToB[y];
-    pS->a.aMap[pS->aXToA[y - 1]] = y - 1;
-    pS->b.aMap[pS->aXToB[y - 1]] = y - 1;
+/* Removes the points flagged in aDrop at once: their vertices stay as ordinary ones, the
+   others move down, and the maps follow. One pass, however many go. */
+static void remove_flagged_points(IsctSearch *pS, const char *aDrop) {
+  int32_t k = 0;
+  for (int32_t x = 0; x < pS->k; x++) {
+    if (aDrop[x]) {
+      pS->a.aMap[pS->aXToA[x]] = -1;
+      pS->b.aMap[pS->aXToB[x]] = -1;
+      continue;
+    }
+    pS->aX[2 * k] = pS->aX[2 * x];
+    pS->aX[2 * k + 1] = pS->aX[2 * x + 1];
+    pS->aXToA[k] = pS->aXToA[x];
+    pS->aXToB[k] = pS->aXToB[x];
+    pS->a.aMap[pS->aXToA[k]] = k;
+    pS->b.aMap[pS->aXToB[k]] = k;
+    k++;
   }
-  pS->k--;
+  pS->k = k;
 }
 
 /* ------------------------------------------------------------------------------------------ */
 /* One pair of edges                                                                          */
 /* ------------------------------------------------------------------------------------------ */
+
+/* Plain minimum and maximum for the hot loops (fmin and fmax are calls that care for NaNs,
+   which the search never sees: its input is checked by the callers). */
+static inline double lesser(double a, double b) { return a < b ? a : b; }
+static inline double greater(double a, double b) { return a > b ? a : b; }
 
 static bool ranges_meet(double lo1, double hi1, double lo2, double hi2) {
   return hi1 + NEST_BOX_MARGIN >= lo2 && hi2 + NEST_BOX_MARGIN >= lo1;
@@ -289,8 +312,8 @@ static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
   const int32_t *aMapA = pS->a.aMap, *aMapB = pS->b.aMap;
   if (result == 2) {
     /* B first, so that the A position i + 1 is still right when A takes the point. */
-    list_insert(&pS->b, pS->aXToB, pS->k, j + 1, s);
-    list_insert(&pS->a, pS->aXToA, pS->k, i + 1, s);
+    list_insert(&pS->b, j + 1, s);
+    list_insert(&pS->a, i + 1, s);
     record_point(pS, i + 1, j + 1, s);
     return 2;
   }
@@ -349,28 +372,38 @@ static void merge_neighbours(IsctSearch *pS, IsctList *pList, int32_t *aXTo) {
   }
 }
 
-/* Removes the touching points that the option mask names, one kind after the other. */
-static void filter_touches(IsctSearch *pS, int32_t options) {
+/* Removes the touching points that the option mask names, one kind after the other. A touch
+   found leaves the maps at once (the later tests read them), and the points found in one pass
+   leave the point list together at its end. 0, or 99 when memory is short. */
+static int32_t filter_touches(IsctSearch *pS, int32_t options) {
+  if (pS->k == 0) return 0;
+  char *aDrop = (char *)ne_malloc((size_t)pS->k);
+  if (!aDrop) return 99;
   for (int32_t bit = 0; bit < 4; bit++) {
     if (!((options >> bit) & 1)) continue;
     bool bAIsP = bit < 2;
     int32_t side = bit & 1;
     const IsctList *pP = bAIsP ? &pS->a : &pS->b;
     const IsctList *pQ = bAIsP ? &pS->b : &pS->a;
-    int32_t x = 0;
-    while (x < pS->k) {
+    bool bAny = false;
+    for (int32_t x = 0; x < pS->k; x++) {
+      aDrop[x] = 0;
       int32_t iP = bAIsP ? pS->aXToA[x] : pS->aXToB[x];
       int32_t iQ = bAIsP ? pS->aXToB[x] : pS->aXToA[x];
       int32_t touch = 0;
       intersection_is_touch(pP->aPts, pP->n, pP->aMap, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
                             &touch);
       if (touch) {
-        remove_point(pS, x);
-      } else {
-        x++;
+        aDrop[x] = 1;
+        pS->a.aMap[pS->aXToA[x]] = -1;
+        pS->b.aMap[pS->aXToB[x]] = -1;
+        bAny = true;
       }
     }
+    if (bAny) remove_flagged_points(pS, aDrop);
   }
+  ne_free(aDrop);
+  return 0;
 }
 
 static bool same_coords(const double *aP, int32_t i, const double *aQ, int32_t j) {
@@ -398,7 +431,16 @@ static int32_t remove_shared_stretches(IsctSearch *pS) {
                     same_coords(pA->aPts, an, pB->aPts, bp);
     if (bSame || bSwapped) aDrop[nDrop++] = x;
   }
-  for (int32_t d = nDrop - 1; d >= 0; d--) remove_point(pS, aDrop[d]);
+  if (nDrop > 0) {
+    char *aFlag = (char *)ne_calloc((size_t)pS->k, 1);
+    if (!aFlag) {
+      ne_free(aDrop);
+      return 99;
+    }
+    for (int32_t d = 0; d < nDrop; d++) aFlag[aDrop[d]] = 1;
+    remove_flagged_points(pS, aFlag);
+    ne_free(aFlag);
+  }
   ne_free(aDrop);
   return 0;
 }
@@ -428,6 +470,164 @@ static void hand_out(T *aArray, T **paOut) {
 /* The search                                                                                 */
 /* ------------------------------------------------------------------------------------------ */
 
+/* ------------------------------------------------------------------------------------------ */
+/* Which edges of B lie near an edge                                                          */
+/* ------------------------------------------------------------------------------------------ */
+
+/* A grid over B's box: per cell the edges of B whose boxes (widened by the prefilter margin
+   and a little more, for points snapped during the search) reach into it. B' is B with points
+   inserted into its edges, so B's edge b is the run of B' from b plus the points inserted
+   before it, one longer than the points inserted into it; those counts are kept in a Fenwick
+   tree. */
+typedef struct EdgeGrid {
+  int32_t nX, nY;           /* cells */
+  double x0, y0, w, h;      /* origin and cell size */
+  int32_t *aCellStart;      /* nX * nY + 1 offsets into aCellEdges */
+  int32_t *aCellEdges;      /* edge indices, ascending within a cell */
+  int32_t nEdges;           /* edges of B */
+  int32_t *aInserted;       /* per edge: points inserted into its run */
+  int32_t *aTree;           /* Fenwick tree of aInserted, 1-based */
+  int32_t *aStamp;          /* per edge: the last query that took it */
+  int32_t *aCandidates;     /* the edges of the last query, ascending */
+  int32_t nCandidates;
+} EdgeGrid;
+
+static const double kGridMargin = NEST_BOX_MARGIN + 1e-3;
+
+static void edge_grid_release(EdgeGrid *pG) {
+  ne_free(pG->aCellStart);
+  ne_free(pG->aCellEdges);
+  ne_free(pG->aInserted);
+  ne_free(pG->aTree);
+  ne_free(pG->aStamp);
+  ne_free(pG->aCandidates);
+  *pG = EdgeGrid{};
+}
+
+static void edge_grid_cells(const EdgeGrid *pG, double xlo, double xhi, double ylo, double yhi,
+                            int32_t *pX0, int32_t *pX1, int32_t *pY0, int32_t *pY1) {
+  double fx0 = floor((xlo - pG->x0) / pG->w), fx1 = floor((xhi - pG->x0) / pG->w);
+  double fy0 = floor((ylo - pG->y0) / pG->h), fy1 = floor((yhi - pG->y0) / pG->h);
+  *pX0 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx0));
+  *pX1 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx1));
+  *pY0 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy0));
+  *pY1 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy1));
+}
+
+/* The cells within mg of the segment P-Q, row by row: in each row of cells the part of the
+   segment within the row's band (widened by mg), widened by mg in x. Calls visit for each
+   cell (cx, cy); a long diagonal edge takes a strip of cells, not its whole box. */
+template <typename Visit>
+static void edge_grid_segment_cells(const EdgeGrid *pG, const double *pP, const double *pQ,
+                                    double mg, Visit visit) {
+  const double ylo = lesser(pP[1], pQ[1]), yhi = greater(pP[1], pQ[1]);
+  int32_t cx0, cx1, cy0, cy1;
+  edge_grid_cells(pG, lesser(pP[0], pQ[0]) - mg, greater(pP[0], pQ[0]) + mg, ylo - mg, yhi + mg,
+                  &cx0, &cx1, &cy0, &cy1);
+  const double dy = pQ[1] - pP[1];
+  for (int32_t cy = cy0; cy <= cy1; cy++) {
+    int32_t rx0 = cx0, rx1 = cx1;
+    if (dy != 0.0) {
+      const double bandLo = greater(ylo, pG->y0 + cy * pG->h - mg);
+      const double bandHi = lesser(yhi, pG->y0 + (cy + 1) * pG->h + mg);
+      if (bandLo <= bandHi) {
+        const double xa = pP[0] + (bandLo - pP[1]) / dy * (pQ[0] - pP[0]);
+        const double xb = pP[0] + (bandHi - pP[1]) / dy * (pQ[0] - pP[0]);
+        int32_t dummy0, dummy1;
+        edge_grid_cells(pG, lesser(xa, xb) - mg, greater(xa, xb) + mg, ylo, ylo, &rx0, &rx1,
+                        &dummy0, &dummy1);
+      }
+    }
+    for (int32_t cx = rx0; cx <= rx1; cx++) visit(cx, cy);
+  }
+}
+
+static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, double xlo,
+                               double xhi, double ylo, double yhi) {
+  int32_t side = (int32_t)ceil(2.0 * sqrt((double)nB));
+  if (side < 1) side = 1;
+  if (side > 512) side = 512;
+  pG->nX = pG->nY = side;
+  pG->x0 = xlo - kGridMargin;
+  pG->y0 = ylo - kGridMargin;
+  pG->w = fmax((xhi - xlo + 2 * kGridMargin) / side, 1e-300);
+  pG->h = fmax((yhi - ylo + 2 * kGridMargin) / side, 1e-300);
+  pG->nEdges = nB;
+  const int32_t nCells = side * side;
+  pG->aCellStart = (int32_t *)ne_calloc((size_t)nCells + 1, sizeof(int32_t));
+  pG->aInserted = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
+  pG->aTree = (int32_t *)ne_calloc((size_t)nB + 1, sizeof(int32_t));
+  pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
+  pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
+  if (!pG->aCellStart || !pG->aInserted || !pG->aTree || !pG->aStamp || !pG->aCandidates) {
+    return 99;
+  }
+  /* Two passes: count per cell, then fill in edge order (so each cell lists ascending). */
+  int32_t *aCursor = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nCells);
+  if (!aCursor) return 99;
+  for (int32_t pass = 0; pass < 2; pass++) {
+    if (pass == 1) {
+      for (int32_t c = 0; c < nCells; c++) pG->aCellStart[c + 1] += pG->aCellStart[c];
+      for (int32_t c = 0; c < nCells; c++) aCursor[c] = pG->aCellStart[c];
+      pG->aCellEdges =
+          (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(pG->aCellStart[nCells] + 1));
+      if (!pG->aCellEdges) {
+        ne_free(aCursor);
+        return 99;
+      }
+    }
+    for (int32_t e = 0; e < nB; e++) {
+      const double *p = aB + 2 * e, *q = aB + 2 * ((e + 1) % nB);
+      edge_grid_segment_cells(pG, p, q, kGridMargin, [&](int32_t cx, int32_t cy) {
+        const int32_t cell = cy * side + cx;
+        if (pass == 0) {
+          pG->aCellStart[cell + 1]++;
+        } else {
+          pG->aCellEdges[aCursor[cell]++] = e;
+        }
+      });
+    }
+  }
+  ne_free(aCursor);
+  return 0;
+}
+
+static int compare_ints(const void *pL, const void *pR) {
+  int32_t l = *(const int32_t *)pL, r = *(const int32_t *)pR;
+  return l < r ? -1 : (l > r ? 1 : 0);
+}
+
+/* The edges of B registered in the cells that the segment P-Q passes, ascending, into
+   aCandidates. A pair of edges whose segments stay farther apart than the grid margin meets in
+   nothing, so it need not be tested. */
+static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double *pQ,
+                                    int32_t stamp) {
+  pG->nCandidates = 0;
+  edge_grid_segment_cells(pG, pP, pQ, 0.0, [&](int32_t cx, int32_t cy) {
+    const int32_t cell = cy * pG->nX + cx;
+    for (int32_t e = pG->aCellStart[cell]; e < pG->aCellStart[cell + 1]; e++) {
+      const int32_t b = pG->aCellEdges[e];
+      if (pG->aStamp[b] == stamp) continue;
+      pG->aStamp[b] = stamp;
+      pG->aCandidates[pG->nCandidates++] = b;
+    }
+  });
+  qsort(pG->aCandidates, (size_t)pG->nCandidates, sizeof(int32_t), compare_ints);
+  return 0;
+}
+
+static void edge_grid_add_inserted(EdgeGrid *pG, int32_t b, int32_t delta) {
+  pG->aInserted[b] += delta;
+  for (int32_t t = b + 1; t <= pG->nEdges; t += t & -t) pG->aTree[t] += delta;
+}
+
+/* Points inserted into the runs of the edges before b. */
+static int32_t edge_grid_inserted_before(const EdgeGrid *pG, int32_t b) {
+  int32_t sum = 0;
+  for (int32_t t = b; t > 0; t -= t & -t) sum += pG->aTree[t];
+  return sum;
+}
+
 static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCountA,
                           const double *aPointsB, int32_t nCountB, int32_t options) {
   int32_t m = nCountA < nCountB ? nCountA : nCountB;
@@ -445,31 +645,65 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
   double bxlo = aPointsB[2 * aExt[EXTREME_MIN_X]], bxhi = aPointsB[2 * aExt[EXTREME_MAX_X]];
   double bylo = aPointsB[2 * aExt[EXTREME_MIN_Y] + 1], byhi = aPointsB[2 * aExt[EXTREME_MAX_Y] + 1];
 
-  for (int32_t i = 0; i < pS->a.n; i++) {
-    int32_t j = 0;
-    while (j < pS->b.n) {
-      /* Edge i is re-read for every j: an insertion after i shortens it. */
+  EdgeGrid grid = {};
+  if (edge_grid_build(&grid, aPointsB, nCountB, bxlo, bxhi, bylo, byhi) != 0) {
+    edge_grid_release(&grid);
+    return 99;
+  }
+  int32_t rc = 0;
+  for (int32_t i = 0; i < pS->a.n && rc == 0; i++) {
+    /* Only B's edges near edge i are met; their runs in B' are walked in B's order, as a scan
+       of all of B' would meet them, with the step of j carried from run to run. */
+    {
       int32_t i1 = cyclic(i + 1, pS->a.n);
       const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-      double axlo = fmin(pA0[0], pA1[0]), axhi = fmax(pA0[0], pA1[0]);
-      double aylo = fmin(pA0[1], pA1[1]), ayhi = fmax(pA0[1], pA1[1]);
-      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) break;
-      int32_t j1 = cyclic(j + 1, pS->b.n);
-      const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
-      if (!ranges_meet(axlo, axhi, fmin(pB0[0], pB1[0]), fmax(pB0[0], pB1[0])) ||
-          !ranges_meet(aylo, ayhi, fmin(pB0[1], pB1[1]), fmax(pB0[1], pB1[1]))) {
-        j++;
-        continue;
+      double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
+      double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
+      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
+      if (edge_grid_candidates(&grid, pA0, pA1, i + 1) != 0) {
+        rc = 99;
+        break;
       }
-      if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
-        return 99;
+    }
+    int32_t j = 0;
+    for (int32_t c = 0; c < grid.nCandidates && rc == 0; c++) {
+      const int32_t b = grid.aCandidates[c];
+      const int32_t runStart = b + edge_grid_inserted_before(&grid, b);
+      j = j > runStart ? j : runStart;
+      while (j < runStart + 1 + grid.aInserted[b] && j < pS->b.n) {
+        /* Edge i is re-read for every j: an insertion after i shortens it. */
+        int32_t i1 = cyclic(i + 1, pS->a.n);
+        const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
+        double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
+        double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
+        if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) {
+          c = grid.nCandidates;
+          break;
+        }
+        int32_t j1 = cyclic(j + 1, pS->b.n);
+        const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
+        if (!ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) ||
+            !ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
+          j++;
+          continue;
+        }
+        if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
+          rc = 99;
+          break;
+        }
+        const int32_t nBefore = pS->b.n;
+        j += meet_edges(pS, i, j);
+        /* Points inserted into B' lie in the run of edge b. */
+        if (pS->b.n > nBefore) edge_grid_add_inserted(&grid, b, pS->b.n - nBefore);
       }
-      j += meet_edges(pS, i, j);
     }
   }
+  edge_grid_release(&grid);
+  if (rc != 0) return 99;
+  rebuild_positions(pS);
   merge_neighbours(pS, &pS->a, pS->aXToA);
   merge_neighbours(pS, &pS->b, pS->aXToB);
-  filter_touches(pS, options);
+  if (filter_touches(pS, options) != 0) return 99;
   return remove_shared_stretches(pS);
 }
 

@@ -109,3 +109,10 @@ int32_t polygon_is_ccw_at_top(const double *aPts, int32_t n, int32_t *pFlag) {
   *pFlag = (ax * by - ay * bx >= 0.0) ? 1 : 0;
   return 0;
 }
+
+int32_t points_are_finite(const double *aPts, int32_t n) {
+  for (int32_t i = 0; i < 2 * n; i++) {
+    if (!isfinite(aPts[i])) return 0;
+  }
+  return 1;
+}

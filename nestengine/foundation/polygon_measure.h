@@ -26,6 +26,8 @@ double polygon_max_y(const double *aPts, int32_t n);  /* -1e99 when empty */
 double polygon_min_y(const double *aPts, int32_t n);  /* 1e99 when empty */
 
 int32_t polygon_perimeter(const double *aPts, int32_t n, int32_t open, double *pLength);
+int32_t points_are_finite(const double *aPts, int32_t n);  /* 1 when every coordinate is
+                                                            finite, else 0 */
 int32_t polygon_signed_area(const double *aPts, int32_t n, double *pArea); /* 0 below three
                                                                               points */
 int32_t polygon_is_ccw_at_top(const double *aPts, int32_t n, int32_t *pFlag); /* 1 when the

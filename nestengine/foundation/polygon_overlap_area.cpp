@@ -57,11 +57,19 @@ int32_t polygon_overlap_area(const double *pointsA, double areaA, int32_t countA
   double *aAreas = nullptr;
   int32_t *aCounts = nullptr;
   int32_t number = 0;
-  if (npolygon_udi(pointsA, 0, areaA, countA, pointsB, 0, areaB, countB, nullptr, 0, 0,
+  int32_t relation = -1;
+  /* The difference without a hole: a bridged hole would leave A less the band, not A less B,
+     so a B inside A is told by the relation instead. */
+  if (npolygon_udi(pointsA, 0, areaA, countA, pointsB, 0, areaB, countB, &relation, 0, 0,
                    &aPolygons, nullptr, &aAreas, &aCounts, &number, 0,
-                   BOOLEAN_DIFFERENCE) != 0) {
+                   BOOLEAN_DIFFERENCE_NO_HOLE) != 0) {
     *pArea = fmin(areaA, areaB);
     return 99;
+  }
+  if (relation == POLYGON_RELATION_B_IN_A) {
+    release_polygon_set(&aPolygons, nullptr, &aAreas, &aCounts, &number);
+    *pArea = areaB;
+    return 0;
   }
   double rest = 0.0;
   for (int32_t j = 0; j < number; j++) rest += aAreas[j];

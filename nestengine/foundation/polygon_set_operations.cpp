@@ -42,6 +42,7 @@
 #include "nestengine/foundation/join_polygons_by_bridge.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_cleanup.h"
+#include "nestengine/foundation/polygon_common_area.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_relation.h"
 #include "nestengine/foundation/polygon_set_operations_int.h"
@@ -187,6 +188,32 @@ static double *udi_copy_points(const double *aPoints, int32_t n) {
   return aCopy;
 }
 
+/* How far a result's area may stray from the reference: 1e-6 of the larger input area for
+   rounding, and 1e-6 per unit of outline length for the points the intersection search snaps
+   together. */
+#define UDI_CHECK_RELATIVE 1e-6
+#define UDI_CHECK_SNAP 1e-6
+#define UDI_BRIDGE_BAND 1.0   /* the bridge band is at most this wide */
+
+/* The area a result may stray from the reference by. */
+static double udi_check_tolerance(const UdiCall *pCall) {
+  double areaA = 0.0, areaB = 0.0, lengthA = 0.0, lengthB = 0.0;
+  polygon_signed_area(pCall->pointsA, pCall->countA, &areaA);
+  polygon_signed_area(pCall->pointsB, pCall->countB, &areaB);
+  polygon_perimeter(pCall->pointsA, pCall->countA, 0, &lengthA);
+  polygon_perimeter(pCall->pointsB, pCall->countB, 0, &lengthB);
+  return UDI_CHECK_RELATIVE * fmax(fabs(areaA), fabs(areaB)) +
+         UDI_CHECK_SNAP * (lengthA + lengthB);
+}
+
+/* Whether B, inside A, covers A but for what rounding and snapping account for. */
+static int32_t udi_nearly_fills(const UdiCall *pCall) {
+  double areaA = 0.0, areaB = 0.0;
+  polygon_signed_area(pCall->pointsA, pCall->countA, &areaA);
+  polygon_signed_area(pCall->pointsB, pCall->countB, &areaB);
+  return fabs(areaA - areaB) <= udi_check_tolerance(pCall);
+}
+
 /* Difference with B inside A: A with the hole B, bridged into one outline. The join turns its
    polygons in place and back, which need not restore every last bit, so it works on copies:
    the caller's A and B stay exactly as they were. */
@@ -205,6 +232,9 @@ static int32_t udi_bridged_difference(const UdiCall *pCall) {
   ne_free(aB);
   if (rc != 0 || !joined || aJoined == nullptr) {
     ne_free(aJoined);
+    /* B inside A with all but A's area leaves no room for a bridge: the difference is empty
+       (the result check holds it against the common area). */
+    if (udi_nearly_fills(pCall)) return 0;
     return 99;
   }
   clean_polygon(aJoined, nullptr, &nJoined, UDI_CLEAN_OPTIONS, 0, UDI_CLEAN_SPIKE_AREA,
@@ -324,8 +354,9 @@ static int32_t udi_leave_along_b(const UdiCall *pCall, const IntersectionData *p
   return !bIntersection;
 }
 
-/* Builds the outline that starts at intersection point i into pSlot. Returns 0, or 1 when the
-   walk ran past nLimit vertices without coming back (it has run away). */
+/* Builds the outline that starts at intersection point i into pSlot, from its start in the
+   arena. Returns 0, 1 when the walk ran past nLimit vertices without coming back (it has run
+   away), or 2 when memory is short. */
 static int32_t udi_walk(const UdiCall *pCall, const IntersectionData *pData, int32_t i,
                         UdiSlot *pSlot, int32_t nLimit) {
   int32_t a = pData->aXToA[i];
@@ -334,11 +365,18 @@ static int32_t udi_walk(const UdiCall *pCall, const IntersectionData *pData, int
   /* B is walked backwards in a difference, so that the part of B inside A bounds the rest. */
   const int32_t stepB = (pCall->operation == BOOLEAN_INTERSECTION ||
                          pCall->operation == BOOLEAN_UNION) ? 1 : -1;
-  pSlot->aPoints[0] = pData->aX[2 * i];
-  pSlot->aPoints[1] = pData->aX[2 * i + 1];
+  if (udi_pool_arena_reserve(pSlot->start + 2) != 0) return 2;
+  double *aOut = udi_pool.aArena + 2 * pSlot->start;
+  aOut[0] = pData->aX[2 * i];
+  aOut[1] = pData->aX[2 * i + 1];
   pSlot->n = 1;
   for (;;) {
     if (pSlot->n >= nLimit) return 1;
+    /* Room for this vertex; the arena may move when it grows. */
+    if (pSlot->start + pSlot->n + 1 > udi_pool.nArena) {
+      if (udi_pool_arena_reserve(pSlot->start + pSlot->n + 1) != 0) return 2;
+    }
+    aOut = udi_pool.aArena + 2 * pSlot->start;
     const double *pV;
     int32_t iCross;
     if (bOnB) {
@@ -350,8 +388,8 @@ static int32_t udi_walk(const UdiCall *pCall, const IntersectionData *pData, int
       pV = &pData->aA[2 * a];
       iCross = pData->aAMap[a];
     }
-    pSlot->aPoints[2 * pSlot->n] = pV[0];
-    pSlot->aPoints[2 * pSlot->n + 1] = pV[1];
+    aOut[2 * pSlot->n] = pV[0];
+    aOut[2 * pSlot->n + 1] = pV[1];
     if (iCross == i) return 0;
     pSlot->n++;
     if (iCross >= 0) {
@@ -485,6 +523,86 @@ static int32_t udi_implausible(const UdiCall *pCall, char *zText, size_t nText) 
   return 1;
 }
 
+static double udi_bbox_diagonal(const double *aPts, int32_t n) {
+  double xlo = aPts[0], xhi = aPts[0], ylo = aPts[1], yhi = aPts[1];
+  for (int32_t i = 1; i < n; i++) {
+    xlo = fmin(xlo, aPts[2 * i]);
+    xhi = fmax(xhi, aPts[2 * i]);
+    ylo = fmin(ylo, aPts[2 * i + 1]);
+    yhi = fmax(yhi, aPts[2 * i + 1]);
+  }
+  return hypot(xhi - xlo, yhi - ylo);
+}
+
+static const char *udi_operation_label(int32_t op) {
+  switch (op) {
+    case BOOLEAN_INTERSECTION: return "INTERSECTION";
+    case BOOLEAN_UNION: return "UNION";
+    default: return "DIFFERENCE";
+  }
+}
+
+/* Checks a result against the inputs themselves, independently of the walk that built it:
+   every outline is simple, and the areas add up to the area of the operation computed from
+   the common area of A and B (polygon_common_area). Writes the message into zText and returns
+   1 when the result does not hold; 0 when it does. */
+static int32_t udi_off_reference(const UdiCall *pCall, char *zText, size_t nText) {
+  const int32_t op = pCall->operation;
+  const int32_t relation = pCall->relation ? *pCall->relation : -1;
+  /* A union of outlines that do not cross hands out both side by side; any other union its
+     outer outline first and then its holes. */
+  const int32_t bHoles = op == BOOLEAN_UNION && relation != POLYGON_RELATION_DISJOINT;
+  /* The difference without a hole has no result for a B inside A. */
+  if (op == BOOLEAN_DIFFERENCE_NO_HOLE && relation == POLYGON_RELATION_B_IN_A) {
+    if (*pCall->number == 0) return 0;
+    snprintf(zText, nText, "(DIFFERENCE): Ergebnis trotz innenliegendem Umriss2.");
+    return 1;
+  }
+  double sum = 0.0;
+  for (int32_t j = 0; j < *pCall->number; j++) {
+    const double *aPts = (*pCall->polygons)[j];
+    const int32_t n = (*pCall->counts)[j];
+    int32_t simple = 0;
+    if (outline_is_simple(aPts, n, &simple) != 0 || !simple) {
+      snprintf(zText, nText, "(PROBLEM): Rueckgabepolygon %d ist nicht einfach.", (int)j);
+      return 1;
+    }
+    double area = 0.0;
+    polygon_signed_area(aPts, n, &area);
+    if (!(area > 0.0)) {
+      snprintf(zText, nText, "Flaeche des Rueckgabepolygons %d ist negativ.", (int)j);
+      return 1;
+    }
+    sum += (bHoles && j > 0) ? -area : area;
+  }
+  double areaA = 0.0, areaB = 0.0, common = 0.0, lengthA = 0.0, lengthB = 0.0;
+  polygon_signed_area(pCall->pointsA, pCall->countA, &areaA);
+  polygon_signed_area(pCall->pointsB, pCall->countB, &areaB);
+  polygon_perimeter(pCall->pointsA, pCall->countA, 0, &lengthA);
+  polygon_perimeter(pCall->pointsB, pCall->countB, 0, &lengthB);
+  if (polygon_common_area(pCall->pointsA, pCall->countA, pCall->pointsB, pCall->countB,
+                          &common) != 0) {
+    snprintf(zText, nText, "(PROBLEM): Zu wenig Speicher fuer die Flaechenpruefung.");
+    return 1;
+  }
+  const double tol = udi_check_tolerance(pCall);
+  double want = areaA - common;
+  if (op == BOOLEAN_INTERSECTION) want = common;
+  if (op == BOOLEAN_UNION) want = areaA + areaB - common;
+  double lowest = want - tol;
+  /* A bridged difference also loses the band, at most as wide as the bridge and as long as
+     A is across. */
+  if (op == BOOLEAN_DIFFERENCE && relation == POLYGON_RELATION_B_IN_A) {
+    lowest -= UDI_BRIDGE_BAND * udi_bbox_diagonal(pCall->pointsA, pCall->countA);
+  }
+  if (sum >= lowest && sum <= want + tol) return 0;
+  snprintf(zText, nText,
+           "(%s): Flaechensumme der Restumrisse (%.6f) weicht von der Flaeche der Operation "
+           "(%.6f) ab.",
+           udi_operation_label(op), sum, want);
+  return 1;
+}
+
 int32_t udi_retry(const UdiCall *pCall) {
   return npolygon_udi_shifted_retry(pCall->pointsA, pCall->reservedA, pCall->areaA,
                                     pCall->countA, pCall->pointsB, pCall->reservedB,
@@ -500,8 +618,16 @@ static int32_t udi_repair(const UdiCall *pCall, int32_t pz, const char *zText) {
   gRetryDepth++;
   int32_t rc = udi_retry(pCall);
   gRetryDepth = 0;
-  if (rc != 0) append_error_entry("npolygon_udi", dl, pz, zText);
-  return rc;
+  if (rc != 0) {
+    append_error_entry("npolygon_udi", dl, pz, zText);
+    return rc;
+  }
+  /* The retry worked on a moved B: its result must still hold for the B of this call. */
+  char zCheck[512];
+  if (!udi_off_reference(pCall, zCheck, sizeof zCheck)) return 0;
+  udi_release_outputs(pCall);
+  append_error_entry("npolygon_udi", dl, pz, zCheck);
+  return 99;
 }
 
 /* ------------------------------------------------------------------------------------------ */
@@ -511,7 +637,13 @@ static int32_t udi_repair(const UdiCall *pCall, int32_t pz, const char *zText) {
 int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pData) {
   const int32_t pz = gUdiCallCount;
   const int32_t k = pData->k;
-  if (k < 2) return udi_without_crossing(pCall);
+  if (k < 2) {
+    int32_t rc = udi_without_crossing(pCall);
+    char zText[512];
+    if (rc != 0 || !udi_off_reference(pCall, zText, sizeof zText)) return rc;
+    /* Outlines that nearly coincide can hide their crossings from the search. */
+    return udi_repair(pCall, pz, zText);
+  }
   udi_set_relation(pCall, POLYGON_RELATION_CROSSING);
   /* Each walk visits every vertex of both lists at most once, plus the points themselves. */
   const int32_t nLimit = pData->nA + pData->nB + k;
@@ -524,21 +656,36 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
   }
   const int32_t nVisitLimit = pCall->operation == BOOLEAN_INTERSECTION ? 1 : 2;
   int32_t nBuilt = 0;
+  int32_t nUsed = 0;  /* arena points taken by the outlines built so far */
   for (int32_t i = 0; i < k; i++) {
     if (udi_pool.aVisits[i] >= nVisitLimit) continue;
     udi_pool.aVisits[i]++;
-    if (udi_walk(pCall, pData, i, &aSlots[nBuilt], nLimit) != 0) {
-      return udi_repair(pCall, pz, kTooManyVertices);
-    }
+    aSlots[nBuilt].start = nUsed;
+    int32_t walked = udi_walk(pCall, pData, i, &aSlots[nBuilt], nLimit);
+    if (walked == 2) return 99;
+    if (walked != 0) return udi_repair(pCall, pz, kTooManyVertices);
+    nUsed += aSlots[nBuilt].n;
     nBuilt++;
   }
+  /* The arena stays where it is from here on. */
+  for (int32_t s = 0; s < nBuilt; s++) {
+    aSlots[s].aPoints = udi_pool.aArena + 2 * aSlots[s].start;
+    aSlots[s].aAngles = udi_pool.aArenaAngles + aSlots[s].start;
+  }
   if (udi_drop_duplicates(nBuilt) != 0) return 99;
-  const int32_t bAreas = pCall->areas != nullptr || pCall->operation == BOOLEAN_UNION;
+  /* Outlines that nearly coincide leave slivers walked the wrong way round in a difference or
+     an intersection, which has no holes: one that encloses less than the result check allows
+     for is no part of the result (the check still weighs the whole). */
+  const double sliver = pCall->operation == BOOLEAN_UNION ? -1.0 : udi_check_tolerance(pCall);
   for (int32_t s = 0; s < nBuilt; s++) {
     UdiSlot *pSlot = &aSlots[s];
     if (pSlot->n < 3) pSlot->valid = 0;
     if (!pSlot->valid) continue;
-    if (bAreas) polygon_signed_area(pSlot->aPoints, pSlot->n, &pSlot->area);
+    polygon_signed_area(pSlot->aPoints, pSlot->n, &pSlot->area);
+    if (pSlot->area < 0.0 && -pSlot->area <= sliver) {
+      pSlot->valid = 0;
+      continue;
+    }
     if (pCall->angleArrays && inner_angles(pSlot->aPoints, pSlot->n, pSlot->aAngles,
                                            nullptr) > 1) {
       return 99;
@@ -547,7 +694,12 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
   if (pCall->operation == BOOLEAN_UNION) udi_order_union(nBuilt);
   int32_t m = 0;
   for (int32_t s = 0; s < nBuilt; s++) m += aSlots[s].valid;
-  if (m == 0) return 0;
+  char zText[512];
+  if (m == 0) {
+    /* An empty result must hold as well. */
+    if (!udi_off_reference(pCall, zText, sizeof zText)) return 0;
+    return udi_repair(pCall, pz, zText);
+  }
   if (udi_hand_out_arrays(pCall, m) != 0) return 99;
   int32_t j = 0;
   for (int32_t s = 0; s < nBuilt; s++) {
@@ -559,8 +711,10 @@ int32_t udi_from_intersections(const UdiCall *pCall, const IntersectionData *pDa
       return 99;
     }
   }
-  char zText[512];
-  if (!udi_implausible(pCall, zText, sizeof zText)) return 0;
+  if (!udi_implausible(pCall, zText, sizeof zText) &&
+      !udi_off_reference(pCall, zText, sizeof zText)) {
+    return 0;
+  }
   return udi_repair(pCall, pz, zText);
 }
 
@@ -588,9 +742,16 @@ int32_t npolygon_udi(const double *pointsA, int32_t reservedA, double areaA, int
   }
   nest_count_call(&gUdiCallCount);
   *number = 0;
+  /* Outlines that are not polygons or hold coordinates that are not numbers have no result. */
+  if (!pointsA || !pointsB || countA < 3 || countB < 3 || !points_are_finite(pointsA, countA) ||
+      !points_are_finite(pointsB, countB)) {
+    return 99;
+  }
+  /* The result checks read the relation even when the caller does not want it. */
+  int32_t localRelation = -1;
   const UdiCall call = {pointsA, reservedA, areaA, countA, pointsB, reservedB, areaB, countB,
-                        relation, reserved1, reserved2, polygons, angleArrays, areas, counts,
-                        number, reserved3, operation};
+                        relation ? relation : &localRelation, reserved1, reserved2, polygons,
+                        angleArrays, areas, counts, number, reserved3, operation};
   IntersectionData data = {};
   int32_t rc = polygon_intersection_points(pointsA, countA, pointsB, countB,
                                            udi_search_options(operation), &data.aA,

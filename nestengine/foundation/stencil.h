@@ -54,14 +54,18 @@ struct PatternLink;        /* pattern-matching constraint records */
 struct PairFitEntry;       /* filled by the stencil analysis */
 
 typedef struct StencilRelation {
-  int32_t type;           /* 512: simultaneous rotation */
+  int32_t type;           /* kind: a pattern-matching kind 1, 2, 4, 8 or 16, 256 a pattern
+                             position, 512 simultaneous rotation */
   char *partner_name;     /* owned copy */
   int32_t partner;        /* the partner's number; below 1 while only the name is known */
-  int32_t reserved;       /* always 0 */
-  int32_t partner_relation; /* the pattern-link fields that follow */
-  double x, y;
-  int32_t direction;
-  int32_t line;
+  int32_t state;          /* 0 when made */
+  int32_t reverse_index;  /* place of the partner's matching entry in the partner's list; for a
+                             pattern position the entry's own place */
+  double x, y;            /* the entry's point, stencil coordinates */
+  double direction;       /* radians */
+  int32_t group;          /* pattern-matching group; -1 until the groups are numbered */
+  double offset;          /* a pattern position's offset along its direction */
+  int32_t enabled;        /* 1 */
 } StencilRelation;
 
 /* Directions of a common strip (StencilStrip.dirs) */
@@ -87,13 +91,15 @@ typedef struct StencilStrip {
   int32_t mirror;         /* 0, 1 or 2 */
   int32_t middle;         /* 1: may be placed on the middle */
   int32_t origin;         /* STRIP_FROM_REQUEST or STRIP_FROM_CLOSURE */
+  int32_t enabled;        /* 1 */
 } StencilStrip;
 
 typedef struct StencilVariantGroup {
+  int32_t state;          /* 0 when made */
   int32_t **member_counts;/* null in this engine; its elements are owned when present */
   int32_t *members;       /* owned; member stencil numbers */
   int32_t member_count;
-  int32_t group_index;
+  int32_t group_index;    /* the entry's place in the base stencil's list */
 } StencilVariantGroup;
 
 typedef struct StencilFold {
@@ -102,7 +108,12 @@ typedef struct StencilFold {
   int32_t when;
 } StencilFold;
 
-/* Kinds of a fixed-position entry (StencilFixedPosition.kind) */
+/* Kinds of a fixed-position entry (StencilFixedPosition.kind), as the request gives them */
+#define FIXED_KIND_POINT 1  /* a position with deviations */
+#define FIXED_KIND_BAND 2   /* a horizontal band, x free */
+#define FIXED_KIND_STRIPE 3 /* a stripe tied to one flip value and angle */
+
+/* Height classes of a fixed-position entry (StencilFixedPosition.height_class) */
 #define FIXED_X_LIMITED 1   /* x limits given */
 #define FIXED_Y_STRIP 2     /* both x limits open; the y band is wider than the stencil */
 #define FIXED_Y_TIGHT 3     /* both x limits open; the y band holds the stencil only at the
@@ -112,7 +123,9 @@ typedef struct StencilFold {
 #define FIXED_LIMIT_OPEN 1e20
 
 typedef struct StencilFixedPosition {
-  int32_t kind;           /* FIXED_*; settled by the stencil analysis */
+  int32_t kind;           /* FIXED_KIND_*, from the request */
+  int32_t height_class;   /* FIXED_X_LIMITED, _Y_STRIP or _Y_TIGHT; settled by the stencil
+                             analysis */
   double pos_x, pos_y;    /* the position */
   double nx, px;          /* x limits; FIXED_LIMIT_OPEN or more: open */
   double ny, py;          /* y limits */
@@ -166,9 +179,11 @@ typedef struct StencilRec {
   double *proximity_b;    /* owned; per entry the gap (x, y) */
   double *proximity_c;    /* owned; per entry the centre distance (x, y) */
   int32_t proximity_count;
+  double proximity_strength;
   IntervalList rot_intervals; /* the allowed rotation angles */
   int32_t flip;           /* request flip value: 0, 1, 2, 3, -1, -2 */
   double rot_tolerance;   /* radians */
+  double rot_tolerance_step; /* radians */
   char *config_code;      /* owned; "XXX" */
   int32_t splice_state;   /* -1 */
   int32_t *group;         /* owned; one int32, the request's placement group */

@@ -137,7 +137,7 @@ int32_t resolve_relation_partners(void) {
       if (pRelation->partner >= 1) continue;
       StencilNameKey sKey = {pRelation->partner_name, &p->rot_intervals};
       pRelation->partner = bestimme_schabl_nr_aus_name(&sKey);
-      pRelation->reserved = 0;
+      pRelation->state = 0;
     }
   }
   return 0;
@@ -295,14 +295,17 @@ int32_t settle_fixed_position_kinds(void) {
     for (int32_t i = 0; i < p->fixed_position_count; i++) {
       StencilFixedPosition *pFixed = &p->fixed_positions[i];
       pFixed->y_fit = 1;
-      if (pFixed->nx < FIXED_LIMIT_OPEN || pFixed->px < FIXED_LIMIT_OPEN) continue;
+      if (pFixed->nx < FIXED_LIMIT_OPEN || pFixed->px < FIXED_LIMIT_OPEN) {
+        pFixed->height_class = FIXED_X_LIMITED;
+        continue;
+      }
       /* Open in x: the entry is a horizontal band. One with room to spare serves every angle
          the placement tries; a tight one only the entry's own flip value and angle. */
       double height = 0.0;
       bestimme_extremwerte_einer_flip_dreh_schabl(k, pFixed->flip, pFixed->angle,
                                                   EXTREMES_REQUEST, nullptr, nullptr, nullptr,
                                                   nullptr, nullptr, nullptr, &height);
-      pFixed->kind =
+      pFixed->height_class =
           (pFixed->py - pFixed->ny) - height >= FIXED_BAND_SLACK ? FIXED_Y_STRIP : FIXED_Y_TIGHT;
     }
   }

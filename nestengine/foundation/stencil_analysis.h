@@ -72,8 +72,8 @@ int32_t build_equal_groups(void);          /* equal_members of every stencil; 0,
 int32_t build_pair_fits(void);             /* pair_fits of every group leader's group; 0, or
                                               99 when memory is short */
 int32_t assign_pair_classes(void);         /* pair_class from the first pair fit; returns 0 */
-int32_t settle_fixed_position_kinds(void); /* y_fit 1, and the kind of entries whose x limits
-                                              are both open; returns 0 */
+int32_t settle_fixed_position_kinds(void); /* y_fit 1 and the height class of every entry (the
+                                              request's kind stays); returns 0 */
 int32_t set_run_distance(void);            /* run_geometry[RUN_DISTANCE_MAX]; returns 0 */
 
 /* The whole analysis in order: net areas, rotation ranges, simultaneous-rotation groups, area

@@ -35,6 +35,7 @@
 #include "nestengine/foundation/heap.h"
 #include "nestengine/foundation/option_bits.h"
 #include "nestengine/foundation/polygon_cleanup.h"
+#include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/foundation/trace.h"
@@ -406,7 +407,8 @@ int32_t vbt(const double *aPoints, const double *aAngles, int32_t n, int32_t ski
             int32_t floor_count, double mean_edge_length, int32_t options) {
   NEST_COUNT_CALL();
   if (aPoints == nullptr || paResultPoints == nullptr || pnResultCount == nullptr || n < 1 ||
-      first < 0 || first > n - 1 || last < 0 || last > n - 1) {
+      first < 0 || first > n - 1 || last < 0 || last > n - 1 ||
+      !points_are_finite(aPoints, n)) {
     trace_message("vbt(): Parameter fehlerhaft.", 1, 1);
     return 9;
   }

@@ -1,8 +1,7 @@
 /*
  * half_plane_clip.cpp: convex polygon and half-plane (see half_plane_clip.h).
  *
- * The line is replaced by a segment that reaches past the polygon on both sides, so that the
- * segment test of hg_segments.h can find where the polygon's edges cross it. A convex polygon
+ * Every side test is made against the exact line through a and b. A convex polygon
  * crosses a line at most twice; the part right of the line is then the run of vertices between
  * the two crossings that starts on the right side, closed by the crossings themselves.
  */
@@ -15,8 +14,8 @@
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_cleanup.h"
-#include "nestengine/hodographs/hg_segments.h"
 #include "nestengine/hodographs/hg_tolerances.h"
 #include "nestengine/foundation/pass_number.h"
 
@@ -46,34 +45,42 @@ int32_t cross_sign(const double *pLine, const double *pP) {
   return c > 0.0 ? 1 : (c < 0.0 ? -1 : 0);
 }
 
-/* Scans the edges for the crossings with the extended line. */
+/* The cross product of the line's direction with P - a: positive left of the line. */
+double cross_value(const double *pLine, const double *pP) {
+  return (pLine[2] - pLine[0]) * (pP[1] - pLine[1]) - (pLine[3] - pLine[1]) * (pP[0] - pLine[0]);
+}
+
+/* Scans the edges for the crossings with the line. Where an edge crosses is decided by the
+   sides of its ends against the exact line a -> b, the same test that classifies the vertices
+   afterwards, so the two can never disagree; the point inside an edge follows from the two
+   cross products. */
 void find_crossings(const double *aPts, int32_t n, const double *pLine, Crossings *pX) {
   memset(pX, 0, sizeof(*pX));
   for (int32_t i = 0; i < n && pX->count < 2; i++) {
     const double *pA = &aPts[2 * i];
     const double *pB = &aPts[2 * ((i + 1) % n)];
-    int32_t sa = cross_sign(pLine, pA), sb = cross_sign(pLine, pB);
+    double ca = cross_value(pLine, pA), cb = cross_value(pLine, pB);
+    int32_t sa = ca > 0.0 ? 1 : (ca < 0.0 ? -1 : 0), sb = cb > 0.0 ? 1 : (cb < 0.0 ? -1 : 0);
     if (sa == sb && sa != 0) continue;
-    double aEdge[4] = {pA[0], pA[1], pB[0], pB[1]};
-    double aPoint[2], s = 0.0, t = 0.0;
-    int32_t kind;
-    if (!hg_segment_intersection(aEdge, pLine, aPoint, &kind, &s, &t)) continue;
-    if (kind == HG_MEET_PARALLEL) {
+    if (sa == 0 && sb == 0) {
+      /* The line runs along the edge. */
       pX->count = 0;
       add_crossing(pX, pA, i, 1);
       add_crossing(pX, pB, i + 1, 1);
       pX->along_edge = 1;
       return;
     }
-    if (s == 0.0) {
+    if (sa == 0) {
       /* The previous edge may have reported this vertex as its end already. */
       bool bKnown = false;
       for (int32_t k = 0; k < pX->count; k++) bKnown = bKnown || pX->aIndex[k] == i;
       if (!bKnown) add_crossing(pX, pA, i, 1);
-    } else if (s == 1.0) {
+    } else if (sb == 0) {
       /* The last edge ends at vertex 0, which the first edge may have reported. */
       if (!(pX->count > 0 && i == n - 1 && pX->aIndex[0] == 0)) add_crossing(pX, pB, i + 1, 1);
     } else {
+      double t = ca / (ca - cb);
+      double aPoint[2] = {pA[0] + t * (pB[0] - pA[0]), pA[1] + t * (pB[1] - pA[1])};
       add_crossing(pX, aPoint, i, 0);
     }
   }
@@ -150,24 +157,14 @@ int32_t convex_polygon_schnitt_mit_halbebene(const double *aPts, int32_t n, doub
   *ppOut = nullptr;
   *pOutCount = 0;
   if (ax == bx && ay == by) return 99;
+  if (!isfinite(ax) || !isfinite(ay) || !isfinite(bx) || !isfinite(by)) return 99;
   if (n < 1) return 0;
-  if (L < 0.0) {
-    double xlo = aPts[0], xhi = aPts[0], ylo = aPts[1], yhi = aPts[1];
-    for (int32_t i = 1; i < n; i++) {
-      xlo = fmin(xlo, aPts[2 * i]);
-      xhi = fmax(xhi, aPts[2 * i]);
-      ylo = fmin(ylo, aPts[2 * i + 1]);
-      yhi = fmax(yhi, aPts[2 * i + 1]);
-    }
-    L = 2.0 * fmax(xhi - xlo, yhi - ylo);
-  }
-
-  /* Extend a -> b on both sides by at least L plus the distance from the polygon to a, so the
-     segment reaches across the whole polygon whatever a's position. */
-  double k = 1.0 / fmax(fabs(bx - ax), fabs(by - ay));
-  double ext = (L + hypot(aPts[0] - ax, aPts[1] - ay)) * k;
-  double aLine[4] = {ax - (bx - ax) * ext, ay - (by - ay) * ext, bx + (bx - ax) * ext,
-                     by + (by - ay) * ext};
+  if (!points_are_finite(aPts, n)) return 99;
+  /* The sides are taken against the exact line through a and b: a line extended to a long
+     segment first would move by its rounding, enough to put a vertex on the line on either
+     side of it. L, the length such an extension needed, no longer matters. */
+  (void)L;
+  const double aLine[4] = {ax, ay, bx, by};
 
   Crossings x;
   find_crossings(aPts, n, aLine, &x);

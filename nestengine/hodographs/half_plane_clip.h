@@ -21,11 +21,11 @@ enum HgLineSide {
 int32_t point_line_side(const double *pP, const double *pSeg);
 
 /* The part of the convex polygon (n points, not changed) right of the line from a to b.
-   L is how far the line is extended beyond the polygon (negative: twice the larger side of
-   the polygon's bounding box). The result in *ppOut (null on entry) and *pOutCount is the
+   Every side test is made against that exact line; L, the length by which callers ask the
+   line to be extended past the polygon, is not needed for that and is not read. The result in *ppOut (null on entry) and *pOutCount is the
    clipped polygon (clockwise like the input), the whole polygon, a single touching vertex, the
    two end points of an edge that the line runs along with the polygon on its left, or nothing
-   (null and 0: no failure). Returns 0, or 99 when a equals b (nothing recorded), when memory
+   (null and 0: no failure). Returns 0, or 99 when a equals b or a coordinate is not finite (nothing recorded), when memory
    is short, or when the crossings found are inconsistent ("Interner Fehler1"). */
 int32_t convex_polygon_schnitt_mit_halbebene(const double *aPts, int32_t n, double ax, double ay,
                                              double bx, double by, double L, double **ppOut,

@@ -133,6 +133,31 @@ void choose_cut(const double *aWindow, int32_t m, const double *aAngles, CutChoi
   }
 }
 
+/* The first edge of the polygon whose line has the middle of the kernel (the mean of its
+   vertices) clearly on its left, or -1 when the middle lies right of or on every edge's line.
+   "Clearly": beyond the rounding of the cross product, 1e-9 of the edge length times the size
+   of the polygon. */
+int32_t kernel_blind_edge(const double *aPts, int32_t n, const double *aKernel, int32_t nKernel) {
+  double mx = 0.0, my = 0.0;
+  for (int32_t k = 0; k < nKernel; k++) {
+    mx += aKernel[2 * k];
+    my += aKernel[2 * k + 1];
+  }
+  mx /= nKernel;
+  my /= nKernel;
+  double size = 0.0;
+  for (int32_t i = 0; i < n; i++) {
+    size = fmax(size, fmax(fabs(aPts[2 * i] - mx), fabs(aPts[2 * i + 1] - my)));
+  }
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = &aPts[2 * i], *pB = &aPts[2 * ((i + 1) % n)];
+    double dx = pB[0] - pA[0], dy = pB[1] - pA[1];
+    double cross = dx * (my - pA[1]) - dy * (mx - pA[0]);
+    if (cross > HG_KERNEL_CHECK_RELATIVE * hypot(dx, dy) * size) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int32_t polygon_kernel(const double *aPts, int32_t n, const int32_t *aExtremes,
@@ -173,6 +198,14 @@ int32_t polygon_kernel(const double *aPts, int32_t n, const int32_t *aExtremes,
     }
     aCurrent = aNext;
     nCurrent = nNext;
+  }
+  /* The clips round at every step: the kernel must still see the whole polygon from its
+     middle, that is lie right of (or on) every edge's line, or there is none. */
+  int32_t iBlind = kernel_blind_edge(aPts, n, aCurrent, nCurrent);
+  if (iBlind >= 0) {
+    ne_free(aCurrent);
+    *pFailingEdge = iBlind;
+    return 0;
   }
   *ppKernel = aCurrent;
   *pKernelCount = nCurrent;

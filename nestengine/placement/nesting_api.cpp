@@ -35,11 +35,6 @@ int32_t nest_iteration_limit = 2147483647;
 double nest_stop_yield = 101.0;
 double nest_target_length[2] = {0.0, 0.0};
 
-/* The longest time limit a request may ask for without it meaning "no limit". */
-#define NEST_DEFAULT_TIME_LIMIT 15.0
-/* Below this allowed time there is no room for compaction. */
-#define NEST_COMPACTION_MIN_TIME 4.0
-
 /* Reports an entry-check failure (error 1, level 9, the reason as its text). */
 static int32_t report_bad_request(const char *zReason, int32_t pz) {
   char zText[160];
@@ -53,15 +48,16 @@ static int32_t report_bad_request(const char *zReason, int32_t pz) {
 /* Checks the polygon-shaped arrays (pointers and counts) that the engine will read; 0 when
    usable, else the reason through *pzReason. */
 static int32_t check_polygon_arrays(const double *const *aPolys, const int32_t *aCounts,
-                                    int32_t n, const char **pzReason) {
+                                    int32_t n, int32_t min_vertices, const char **pzReason) {
   if (n < 1) return 0;
   if (!aPolys || !aCounts) {
     *pzReason = "a polygon array or its vertex counts are missing";
     return 1;
   }
   for (int32_t i = 0; i < n; i++) {
-    if (aCounts[i] < 1 || !aPolys[i]) {
-      *pzReason = "a polygon without vertices";
+    if (aCounts[i] < min_vertices || !aPolys[i]) {
+      *pzReason = min_vertices > 1 ? "a surface hole of fewer than three vertices"
+                                   : "a polygon without vertices";
       return 1;
     }
     for (int32_t j = 0; j < 2 * aCounts[i]; j++) {
@@ -86,10 +82,11 @@ static int32_t check_request(const NestRequestState *pReq, int32_t *const aOutIn
   if (pReq->constraint_count > 0 && !pReq->constraints)
     return report_bad_request("the constraint array is missing", pz);
   if (check_polygon_arrays(pReq->surface_holes, pReq->surface_hole_counts,
-                           pReq->surface_hole_count, &zReason))
+                           pReq->surface_hole_count, 3, &zReason))
     return report_bad_request(zReason, pz);
   if (pReq->polygon_count < 1) return 0;
-  if (check_polygon_arrays(pReq->polygons, pReq->vertex_counts, pReq->polygon_count, &zReason))
+  if (check_polygon_arrays(pReq->polygons, pReq->vertex_counts, pReq->polygon_count, 1,
+                           &zReason))
     return report_bad_request(zReason, pz);
   if (!pReq->rotation_steps || !pReq->flips || !pReq->rotation_tolerances)
     return report_bad_request("a per-polygon input array is missing", pz);
@@ -113,20 +110,8 @@ static void tune_run(void) {
   if (nSmallSteps > 0.75 * nest_request.polygon_count) define_named_param("arf_exp", "15.0", 4);
   read_master_file();
   apply_pending_master_settings();
-  if (nest_request.allowed_time > 0.0) {
-    nest_time_limit = nest_request.allowed_time;
-    if (nest_request.allowed_time < NEST_COMPACTION_MIN_TIME) compaction = 0;
-  } else {
-    nest_time_limit = NEST_DEFAULT_TIME_LIMIT;
-  }
-  nest_iteration_limit = 2147483647;
-  if (nest_request.termination_yield > 0.0) {
-    nest_stop_yield = nest_request.termination_yield;
-    nest_target_length[0] = nest_target_length[1] = 0.0;
-  } else {
-    nest_stop_yield = 101.0;
-    nest_target_length[0] = nest_target_length[1] = -nest_request.termination_yield;
-  }
+  /* The request's own limits hold over the master settings. */
+  set_run_limits();
 }
 
 int32_t textile_nesting_api(
@@ -143,8 +128,6 @@ int32_t textile_nesting_api(
     double *X_TRANSLATION, double *Y_TRANSLATION, double *ROTATION, int32_t *FLIP,
     double *MARKER_LENGTH1, double *MARKER_LENGTH2, double *MARKER_YIELD, int32_t DUMP) {
   NEST_COUNT_CALL();
-  (void)x_rapport_offset;  /* only the order dump prints the offsets */
-  (void)y_rapport_offset;
 
   /* Step 1: the request state and the callback slots. */
   nest_request = NestRequestState{polygons, vertex_counts, rotation_steps, flips,
@@ -187,7 +170,16 @@ int32_t textile_nesting_api(
   timing_init();
   reset_engine_globals(0);
   if (nest_run_mode == 1) set_named_param_base_values();
-  validate_request(vertex_number_adaption);
+  /* A validation that stopped early leaves an incomplete stencil table, and a surface without
+     width has no room: neither request is served. Corrected findings let it go on. */
+  int32_t nValidation = validate_request(nullptr, nullptr, x_rapport_offset, y_rapport_offset,
+                                         vertex_number_adaption);
+  if (nValidation == VALIDATION_STOPPED || nValidation == VALIDATION_BAD_SURFACE) {
+    if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE) write_failure_dump(zDumpName);
+    free_engine_data();
+    ne_free(zDumpName);
+    return 1;
+  }
 
   /* Steps 8 to 12. */
   if (nest_run_mode == 1) tune_run();

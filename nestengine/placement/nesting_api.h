@@ -70,6 +70,7 @@
 #include "nestengine/foundation/error_catalogue.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/nest_export.h"
+#include "nestengine/foundation/nesting_constraints.h"
 
 /* Values of the request's enumerated arguments */
 enum NestSurfacePattern { NESTING_NO_PATTERN = 0, NESTING_STRIPES = 1, NESTING_CHECKS = 2 };
@@ -104,10 +105,14 @@ typedef int32_t (*NestIntermediateSolution)(const int32_t *pPlaced, const double
  * The engine reads the input arrays and never writes them. It writes the five per-polygon
  * output arrays and the non-null length and yield outputs only after a placement has run
  * successfully (never in run mode 0, never after a failure). A request that fails the entry
- * checks (a required array missing, a vertex count below 1, a coordinate that is not finite,
- * a count below 0 with data, DUMP outside 0 to 3) is reported through ERROR_MESSAGE and
- * returns 1 without touching anything else. With polygon_count below 1 the request reports
- * error 20 and returns 1 (with DUMP 3 it returns 0 after the dump, whatever the count).
+ * checks (a required array missing, a vertex count below 1, a surface hole of fewer than three
+ * vertices, a coordinate that is not finite, a count below 0 with data, DUMP outside 0 to 3)
+ * is reported through ERROR_MESSAGE and returns 1 without touching anything else. With
+ * polygon_count below 1 the request reports error 20 and returns 1 (with DUMP 3 it returns 0
+ * after the dump, whatever the count). A request whose validation stops (a bad index or count
+ * in a constraint record, a polygon or hole that cannot be repaired, an impossible variant) or
+ * whose surface width is not above 0 returns 1 after its findings; corrected findings let it go
+ * on. Constraint records (nesting_constraints.h) are read only.
  */
 NEST_EXPORT int32_t textile_nesting_api(
     const double *const *polygons, const int32_t *vertex_counts, const double *rotation_steps,

@@ -4,8 +4,8 @@
  * textile_nesting_api copies the caller's scalar arguments and array pointers here at the start
  * of every request (the two rapport offsets are not kept) and sets the three callback slots.
  * The arrays stay the caller's: the engine reads the input arrays and writes only the output
- * arrays, in the steps the interface names. Validation replaces surface_pattern, layer_type and
- * marker_combi_type by their validated values.
+ * arrays, in the steps the interface names. The validated values are the globals layer_type
+ * and surface_pattern of fabric_layout.h and those of request_validation.h.
  *
  * Also here: the switches that the small exports leave for the next request, and the run
  * limits that the tuning step of a full request sets.
@@ -38,7 +38,7 @@ typedef struct NestRequestState {
   int32_t surface_hole_count;
   int32_t product_type;
   int32_t product_pieces;
-  int32_t marker_combi_type;          /* 0 chain, 1 gear, 2 mix */
+  int32_t marker_combi_type;          /* 0 chain, 1 gear, 2 mix (validated: g_marker_combi) */
   double allowed_time;                /* seconds */
   double termination_yield;           /* percent; not above 0: see the target lengths */
   const NestConstraint *constraints;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nestengine/placement/nesting_api.h"
+#include "nestengine/placement/tests/validation_fixtures.h"
 
 namespace {
 
@@ -101,6 +102,33 @@ TEST(Quarlex2Library, RequestWithoutPolygonsReportsErrorTwenty) {
             "The number '0' of polygons is smaller than or equal to 0. This is not allowed.");
   EXPECT_EQ(rLength, -7.0);  // outputs untouched
   // The library stays loaded: its error list lives as long as the library, by design.
+}
+
+std::vector<valfix::Finding> gFindings;
+
+int32_t remember_finding(NestErrorDetails *pDetails) {
+  gFindings.push_back(valfix::finding_of(pDetails));
+  return 0;
+}
+
+// A request with one constraint of every type read, validated through the loaded library,
+// reports what the static build reports.
+TEST(Quarlex2Library, EveryConstraintTypeGivesTheStaticBuildsFindings) {
+  void *pLib = dlopen(QUARLEX2_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(pLib, nullptr) << dlerror();
+  auto api = (decltype(&textile_nesting_api))dlsym(pLib, "textile_nesting_api");
+  auto set_mode = (decltype(&textile_nesting_api_set_mode))dlsym(pLib, "textile_nesting_api_set_mode");
+  ASSERT_TRUE(api && set_mode);
+  valfix::Request r;
+  valfix::build_every_constraint_request(r);
+  std::vector<std::string> before = r.snapshot();
+  set_mode(0);
+  gFindings.clear();
+  EXPECT_EQ(r.run(api, remember_finding), 0);
+  set_mode(1);
+  EXPECT_EQ(gFindings, valfix::every_constraint_findings());
+  EXPECT_EQ(r.snapshot(), before);
+  EXPECT_EQ(r.aPlaced, std::vector<int32_t>(r.aShapes.size(), -1));
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradeops.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -735,6 +737,48 @@ TEST_F(Graded, MarkerBuildsNoGradedCutLinesAndKeepsThePatternsBox) {
   (*pat)->options &= ~0x08u;
   ASSERT_EQ(buildGradedBounds(pat), 1);
   EXPECT_GT((*pat)->bounds.right, before.right);
+}
+
+// Erasing graded outlines and moving import twins belong to higher layers; the model reaches
+// them only through its hooks, and only where the program and the call ask for them.
+TEST_F(Graded, HigherLayerServicesAreReachedThroughTheInstalledHooks) {
+  static std::vector<PatRec **> erased;
+  static std::vector<DPoint> twinMoves;
+  erased.clear();
+  twinMoves.clear();
+  void (*oldErase)(PatRec **) = gEraseGradedOutlinesHook;
+  void (*oldTwins)(PatRec **, double, double) = gMoveHiddenTwinPatsHook;
+  gEraseGradedOutlinesHook = [](PatRec **p) { erased.push_back(p); };
+  gMoveHiddenTwinPatsHook = [](PatRec **, double dx, double dy) {
+    twinMoves.push_back(makeDPt(dx, dy));
+  };
+
+  PatRec **pat = square(10);
+  nth(pat, 1)->gRule = rule(3, 1, byIndex);
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  clearGradedBounds(pat);
+  ASSERT_EQ(erased.size(), 1u);
+  EXPECT_EQ(erased[0], pat);
+  clearGradedBounds(pat);
+  EXPECT_EQ(erased.size(), 1u) << "no graded outlines left to erase";
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  gProgram = kProgramMarker;
+  clearGradedBounds(pat);
+  gProgram = kProgramDesign;
+  EXPECT_EQ(erased.size(), 1u) << "marker draws no graded outlines";
+
+  (*pat)->pendingOffset = makeDPt(7, -3);
+  DPoint first = (*pat)->outline->pos;
+  homePatFamily(pat, 1);
+  ASSERT_EQ(twinMoves.size(), 1u);
+  // The twins follow the pattern's whole way home: its geometry and its pending offset.
+  EXPECT_DOUBLE_EQ(twinMoves[0].x, -(7 + first.x));
+  EXPECT_DOUBLE_EQ(twinMoves[0].y, -(-3 + first.y));
+  homePatFamily(pat, 0);
+  EXPECT_EQ(twinMoves.size(), 1u) << "twins move only when asked";
+
+  gEraseGradedOutlinesHook = oldErase;
+  gMoveHiddenTwinPatsHook = oldTwins;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "platform/toolbox/windows.h"
 #include "shell/ui/memfail.h"
 #include "shell/util/doubleclick.h"
-#include "shell/windows/windowinfo.h"
+#include "patmodel/windowinfo.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 /*
  * display.cpp: the choice of display backend (see display.h).
  *
- * The choice is made on first use, before the first event is read, and kept for the run. The
+ * The choice is made once, at start, before the first event is read, and kept for the run. The
  * table lists the backends in order of preference: SDL, taken when a display is there, then
  * headless.
  */
@@ -13,13 +13,11 @@
 #include <deque>
 #include <string>
 
-#include "platform/display/backend.h"
+#include "platform/display/backends.h"
 
 namespace {
 
 const DisplayBackend *const kaBackend[] = {&kSdlBackend, &kHeadlessBackend};
-
-const DisplayBackend *gpBackend = nullptr;  /* chosen on first use */
 
 /* The backend VESTAMO_DISPLAY names when it starts, else the first of the table that starts.
  * A name we do not have, or a backend that cannot start here, falls back the same way: a
@@ -38,9 +36,10 @@ std::deque<std::string> gaDropped;  /* dropped paths not yet taken, oldest first
 
 } // namespace
 
-const DisplayBackend *displayBackend(void) {
-  if (!gpBackend) gpBackend = chooseBackend();
-  return gpBackend;
+void displayStart(void) {
+  static const DisplayBackend *pChosen = nullptr;
+  if (!pChosen) pChosen = chooseBackend();
+  installDisplayBackend(pChosen);
 }
 
 const char *displayBackendName(void) { return displayBackend()->zName; }

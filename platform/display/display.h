@@ -1,7 +1,7 @@
 /*
  * display.h: choosing where the toolbox's frame meets the screen.
  *
- * The backend is chosen once, on first use: VESTAMO_DISPLAY names it ("headless" forces the
+ * The backend is chosen once, when the program starts (displayStart): VESTAMO_DISPLAY names it ("headless" forces the
  * headless backend, which tests and CI use); without the setting, or with a name we do not have,
  * the best one available is taken: SDL when a display is there, else headless.
  *
@@ -19,7 +19,11 @@
 extern "C" {
 #endif
 
-const char *displayBackendName(void);  /* "headless", "sdl" */
+/* Chooses the backend and installs it in the toolbox (platform/toolbox/backend.h). Each program
+   calls it once at start; a later call installs the same choice again. */
+void displayStart(void);
+
+const char *displayBackendName(void);  /* "headless", "sdl"; "none" before displayStart */
 
 /* The screen */
 void displayPresent(void);             /* shows the frame surface now */

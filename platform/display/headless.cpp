@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display/backend.h"
+#include "platform/display/backends.h"
 #include "platform/toolbox/windows.h"
-#include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/tbtime.h"
 
 namespace {

@@ -14,7 +14,7 @@
  * the option key. Dropped files queue an 'odoc' high-level event (display.h). The clipboard
  * holds text through SDL's own calls; the cursor and the key map go through SDL too.
  *
- * The choice of backend is display.cpp's; the event queue is the toolbox's (eventsInt.h).
+ * The choice of backend is display.cpp's; the event queue is the toolbox's (backend.h).
  */
 #include <SDL.h>
 
@@ -23,9 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/backend.h"
+#include "platform/display/backends.h"
 #include "platform/display/display.h"
-#include "platform/toolbox/eventsInt.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
 

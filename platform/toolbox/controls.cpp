@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/display/backend.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/uiReadInt.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windowsInt.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/display/backend.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/uiReadInt.h"

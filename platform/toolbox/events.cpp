@@ -13,8 +13,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "platform/display/backend.h"
-#include "platform/toolbox/eventsInt.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windowsInt.h"
 

@@ -55,7 +55,7 @@
 
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/resourcesInt.h"
+#include "platform/toolbox/resfilelayout.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "platform/display/backend.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/memory.h"
 
 namespace {

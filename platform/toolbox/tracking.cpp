@@ -7,7 +7,7 @@
  * mouse-up ends the press. Taking them in queue order is what makes scripted drags exact; a
  * live backend queues the same events. Other events stay queued for the program.
  */
-#include "platform/display/backend.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/uiGeomInt.h"
 

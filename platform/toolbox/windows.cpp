@@ -22,7 +22,7 @@
 #include <deque>
 #include <new>
 
-#include "platform/display/backend.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/dialogsInt.h"
 #include "platform/toolbox/resources.h"

@@ -14,7 +14,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
-#include "shell/app/program.h"
+#include "shell/util/program.h"
 #include "shell/ui/dialogrunner.h"
 #include "shell/ui/memfail.h"
 

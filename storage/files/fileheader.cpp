@@ -9,7 +9,7 @@
 #include <stdio.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/app/environment.h"
+#include "shell/util/environment.h"
 #include "shell/ui/messages.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/primitives.h"

@@ -16,11 +16,11 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/app/chartables.h"
-#include "shell/menus/displayflags.h"
+#include "shell/util/chartables.h"
+#include "shell/prefs/displayflags.h"
 #include "shell/util/ospaths.h"
 #include "shell/util/pstrconcat.h"
-#include "shell/util/strutils.h"
+#include "shell/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/filenames.h"
@@ -120,10 +120,7 @@ void initFileGlobals(void) {
 int setFileInfo(FileInfo *info, ConstStringPtr name, long volOrWD, long dirID) {
   info->locFlags = 0;
   if (volOrWD == 0) {
-    copyPStr(name, info->name);
-    info->dirID = 0;
-    info->vRefNum = 0;
-    info->folderPath[0] = 0;
+    setFileInfoName(info, name);
     return 1;
   }
   if (dirID == 0) {
@@ -162,8 +159,6 @@ void setFileInfoFolderFlags(FileInfo *info, ConstStringPtr name, long vol, long 
     info->dirID = static_cast<int32_t>(gAppDirId);
   }
 }
-
-void copyFileInfo(FileInfo src, FileInfo *dst) { *dst = src; }
 
 Boolean equalFileInfo(FileInfo a, FileInfo b) {
   int nA = a.name[0], nB = b.name[0];

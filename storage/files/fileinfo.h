@@ -6,31 +6,18 @@
  * garment's folder or to the application folder; locFlags say which, and folderPath then holds
  * the relative name. PatDoc and GarmentRec begin with their FileInfo.
  *
- * This file owns the record, the application-folder globals and the location routines; the
- * files themselves are opened in docfiles.h, names are judged in filenames.h.
+ * The record itself lives with the documents that hold it (patmodel/docfileinfo.h); this file
+ * owns the application-folder globals and the location routines; the files themselves are opened
+ * in docfiles.h, names are judged in filenames.h.
  */
 #ifndef VESTAMO_STORAGE_FILES_FILEINFO_H
 #define VESTAMO_STORAGE_FILES_FILEINFO_H
 
+#include "patmodel/docfileinfo.h"
 #include "platform/toolbox/types.h"
 
 struct PatDoc;
 
-enum {
-  kGarmentRelative = 1,  /* locFlags: relative to the current garment's folder */
-  kAppRelative = 2,      /* locFlags: relative to the application folder */
-  kLocResolved = 4       /* locFlags: found again by resolveFileInfoFolder, or given to an article */
-};
-
-struct FileInfo {
-  Str255 name;          /* the file name without folder */
-  int32_t dirID;        /* directory id of the folder; 0 for a document never saved */
-  int32_t vRefNum;      /* volume of the folder (a 16-bit platform value, sign-extended) */
-  Str255 folderPath;    /* colon form ending in ':'; for a relative location the relative name */
-  int32_t fileRef;      /* reference of the file while the program keeps it open, else 0 */
-  uint8_t noSaveAsk;    /* nonzero: closing the window asks no save question */
-  uint8_t locFlags;     /* kGarmentRelative, kAppRelative, kLocResolved */
-};
 
 /* The application folder, recorded once at start-up */
 extern short gAppVolume;
@@ -41,7 +28,6 @@ void initFileGlobals(void);  /* also sets gCanExchange */
 /* Filling and comparing records */
 int setFileInfo(FileInfo *info, ConstStringPtr name, long volOrWD, long dirID);
 void setFileInfoFolderFlags(FileInfo *info, ConstStringPtr name, long vol, long dirID);
-void copyFileInfo(FileInfo src, FileInfo *dst);
 Boolean equalFileInfo(FileInfo a, FileInfo b);
 Boolean docHasNoFile(PatDoc **doc);
 Boolean isGarmentRelative(const FileInfo *info);

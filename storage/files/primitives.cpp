@@ -16,7 +16,7 @@
 #include "platform/toolbox/memory.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
-#include "shell/util/strutils.h"
+#include "shell/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileheader.h"

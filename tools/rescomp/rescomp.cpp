@@ -17,7 +17,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/toolbox/resourcesInt.h"
+#include "platform/toolbox/resfilelayout.h"
 
 namespace rescomp {
 namespace {

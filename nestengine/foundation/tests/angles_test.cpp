@@ -81,6 +81,18 @@ TEST(EngineAngles, AngleInIntervalIsHalfOpenAndWraps) {
   }
 }
 
+// Open at both ends, unlike angle_in_interval; a == b leaves out only a itself.
+TEST(EngineAngles, AngleInRangeIsOpenAndWraps) {
+  struct Case { double a, b, c; int want; } cases[] = {
+      {1.0, 5.0, 3.0, 1}, {1.0, 5.0, 1.0, 0}, {1.0, 5.0, 5.0, 0}, {1.0, 5.0, 0.5, 0},
+      {5.0, 1.0, 5.5, 1}, {5.0, 1.0, 0.5, 1}, {5.0, 1.0, 5.0, 0}, {5.0, 1.0, 1.0, 0},
+      {5.0, 1.0, 3.0, 0}, {2.0, 2.0, 2.0, 0}, {2.0, 2.0, 2.5, 1}, {2.0, 2.0, 0.0, 1},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(angle_in_range(c.a, c.b, c.c), c.want) << c.c << " in (" << c.a << "," << c.b;
+  }
+}
+
 TEST(EngineAngles, LineFunctionsAndSides) {
   double p1[2] = {0, 0}, p2[2] = {2, 4}, pv[2] = {1e-10, 3};
   EXPECT_DOUBLE_EQ(line_y_at_x(p1, p2, 1.0), 2.0);

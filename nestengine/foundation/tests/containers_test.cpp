@@ -130,7 +130,10 @@ TEST(EngineIntervals, ClassifyAndExpand) {
   struct Case { std::vector<std::vector<double>> ranges; int scheme; std::vector<double> angles; };
   const Case cases[] = {
       {{{0, 1.5 * kPi, kPi / 2}}, ROTATION_QUARTER_TURNS, {0, kPi / 2, kPi, 1.5 * kPi}},
-      {{{0, 2 * kPi, kPi / 2}}, ROTATION_OTHER, {0, kPi / 2, kPi, 1.5 * kPi}},  // 2pi dropped
+      // A full turn is classified by its step; 2pi is dropped from the angles.
+      {{{0, 2 * kPi, kPi / 2}}, ROTATION_QUARTER_TURNS, {0, kPi / 2, kPi, 1.5 * kPi}},
+      {{{0, 2 * kPi, kPi}}, ROTATION_HALF_TURNS, {0, kPi}},
+      {{{0, 2 * kPi, kPi / 3}}, ROTATION_OTHER, {0, kPi / 3, 2 * kPi / 3, kPi, 4 * kPi / 3, 5 * kPi / 3}},
       {{{0, kPi, kPi}}, ROTATION_HALF_TURNS, {0, kPi}},
       {{{0, 0, 0}}, ROTATION_NONE, {0}},
       {{{0, 2 * kPi, 2 * kPi}}, ROTATION_NONE, {0}},
@@ -147,6 +150,8 @@ TEST(EngineIntervals, ClassifyAndExpand) {
   }
   TestStencil free0({{0, 0.5, 0}});
   EXPECT_EQ(intervals_classify(&free0.rec), ROTATION_FREE_FROM_0);
+  TestStencil freeTurn({{0, 2 * kPi, 0}});
+  EXPECT_EQ(intervals_classify(&freeTurn.rec), ROTATION_FREE_FROM_0);
   // A step of 0 (or 0.001) is raised to one degree.
   std::vector<double> got = free0.expand(0.0, -1);
   EXPECT_EQ(got.size(), (size_t)(0.5 / (kPi / 180)) + 1);

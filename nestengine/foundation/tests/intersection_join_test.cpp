@@ -3,7 +3,9 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "nestengine/foundation/polygon_intersection_points.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/self_intersection.h"
+#include "set_operation_fixtures.h"
 
 namespace {
 
@@ -257,6 +260,79 @@ TEST(BridgeJoin, CentredHoleLosesABandOfOneByTheGap) {
   // Turned and turned back: equal up to rounding.
   expect_near_outline(a, square(0, 0, 10), "A");
   expect_near_outline(b, square(4, 4, 2), "B");
+}
+
+double point_segment_distance(const double *p, const double *a, const double *b) {
+  double vx = b[0] - a[0], vy = b[1] - a[1];
+  double t = ((p[0] - a[0]) * vx + (p[1] - a[1]) * vy) / (vx * vx + vy * vy);
+  t = fmax(0.0, fmin(1.0, t));
+  return hypot(a[0] + t * vx - p[0], a[1] + t * vy - p[1]);
+}
+
+// The shortest distance between two outlines (vertex to edge, both ways).
+double outline_gap(const Outline &a, const Outline &b) {
+  double best = 1e99;
+  for (int32_t pass = 0; pass < 2; pass++) {
+    const Outline &p = pass ? b : a, &q = pass ? a : b;
+    for (int32_t i = 0; i < count_of(p); i++) {
+      for (int32_t e = 0; e < count_of(q); e++) {
+        best = fmin(best, point_segment_distance(&p[2 * i], &q[2 * e],
+                                                 &q[2 * ((e + 1) % count_of(q))]));
+      }
+    }
+  }
+  return best;
+}
+
+// A joined outline is A less B less a band at most 1.0 wide, and simple; a join that cannot keep to that fails with 99. Random holes in
+// random outlines, and the outline whose hole anchors the bridge at its lowest vertex.
+TEST(BridgeJoin, BandStaysAtTheConnectionOrTheJoinFails) {
+  std::vector<std::pair<Outline, Outline>> pairs = {
+      {{5, -5, 4, -4, 6, -7, -9, -5, -10, 4, -2, 4, -4, 10}, {0, 0, -2, 3, -1, 3}}};
+  std::mt19937 rng(1117);
+  std::uniform_real_distribution<double> offset(-3.0, 3.0);
+  std::uniform_int_distribution<int32_t> vertices(3, 14);
+  while (pairs.size() < 1500) {
+    Outline a = setops::random_star(rng, 0, 0, 6, 12, vertices(rng));
+    Outline b = setops::random_star(rng, offset(rng), offset(rng), 0.5, 2.5, vertices(rng));
+    // B strictly inside A: nothing of B outside A, and apart from A's outline.
+    if (setops::clipper_area(b, a, BOOLEAN_DIFFERENCE) > 0.0 || outline_gap(a, b) < 0.05) continue;
+    pairs.push_back({a, b});
+  }
+  int32_t nFailed = 0;
+  for (size_t i = 0; i < pairs.size(); i++) {
+    Outline a = pairs[i].first, b = pairs[i].second;
+    double areaA = 0.0, areaB = 0.0;
+    polygon_signed_area(a.data(), count_of(a), &areaA);
+    polygon_signed_area(b.data(), count_of(b), &areaB);
+    double xlo = 1e99, xhi = -1e99, ylo = 1e99, yhi = -1e99;
+    for (int32_t v = 0; v < count_of(a); v++) {
+      xlo = fmin(xlo, a[2 * v]);
+      xhi = fmax(xhi, a[2 * v]);
+      ylo = fmin(ylo, a[2 * v + 1]);
+      yhi = fmax(yhi, a[2 * v + 1]);
+    }
+    Joined j;
+    join(&a, &b, 1e99, &j);
+    if (j.rc != 0) {
+      EXPECT_EQ(j.rc, 99);
+      EXPECT_EQ(j.aOut, nullptr);
+      nFailed++;
+      continue;
+    }
+    std::string what = "pair " + std::to_string(i);
+    ASSERT_EQ(j.joined, 1) << what;
+    double area = 0.0;
+    polygon_signed_area(j.aOut, j.n, &area);
+    EXPECT_LE(area, areaA - areaB + 1e-9) << what;
+    // The band is at most 1.0 high and lies inside A, so it is shorter than A is across.
+    EXPECT_GE(area, areaA - areaB - hypot(xhi - xlo, yhi - ylo) - 1e-9) << what;
+    int32_t crossing = -1;
+    polygon_self_intersection(j.aOut, j.n, &crossing, nullptr, nullptr);
+    EXPECT_NE(crossing, 2) << what;
+    if (HasFailure()) break;
+  }
+  EXPECT_LT(nFailed, 150);
 }
 
 TEST(BridgeJoin, RefusalsAndDistanceLimit) {

@@ -33,6 +33,13 @@ TEST(EnginePointInPolygon, WindingSignsBoundaryAndHalfOpenRule) {
       {&sq, 0.5, 0.0, NEST_NO_BOUNDARY, 1, 0},  // exactly on an edge: cross product 0
       // Level with the left corners: the half-open rule counts the two meeting edges once.
       {&sq, -1.0, 1.0, NEST_NO_BOUNDARY, 0, 1},
+      // Without a tolerance the boundary is still flagged on vertical edges and at an edge's
+      // right end, which the half-open rule alone passes over.
+      {&sq, 0.0, 0.5, NEST_NO_BOUNDARY, 1, 0},
+      {&sq, 1.0, 0.5, NEST_NO_BOUNDARY, 1, 0},
+      {&sq, 1.0, 1.0, NEST_NO_BOUNDARY, 1, 0},
+      {&sq, 1.0, 0.0, NEST_NO_BOUNDARY, 1, 0},
+      {&sq, 1.0, 1.5, NEST_NO_BOUNDARY, 0, 1},  // beyond the vertical edge: outside
   };
   for (const Case &c : cases) {
     int32_t flag = -1;
@@ -68,7 +75,10 @@ TEST(EngineInnerAngles, OrientationSelfIntersectionSpikesAndErrors) {
   EXPECT_EQ(polyfix::last_error(), "inner_angles|Selbstueb.  4E.");
   EXPECT_EQ(inner_angles(eight, 2, a, &flag), 9);
   EXPECT_EQ(polyfix::last_error(), "inner_angles|Poly < 3 Ecken");
-  EXPECT_EQ(error_list.count, before + 2);
+  const double broken[] = {0, 0, 0, NAN, 1, 1, 1, 0};
+  EXPECT_EQ(inner_angles(broken, 4, a, &flag), 9);
+  EXPECT_EQ(polyfix::last_error(), "inner_angles|Polygon entartet, NaN aufgetreten.");
+  EXPECT_EQ(error_list.count, before + 3);
 
   // A spike into the square from its top edge: its tip (vertex 3) comes after a reflex turn
   // at vertex 2 and becomes the full turn.

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "nestengine/foundation/polygon_cleanup.h"
@@ -90,6 +92,82 @@ TEST(EngineSelfIntersection, SmallLoopsTouchesAndTriangles) {
   EXPECT_EQ(result, 0);
 }
 
+// The outline runs through edge 1 at its vertex (2, 2): a crossing, not a touch.
+TEST(EngineSelfIntersection, CrossingThroughAVertexIsACrossing) {
+  struct Case {
+    std::vector<double> p;
+    int32_t result;
+  } const aCases[] = {
+      {{0, 0, 0, 4, 4, 0, 4, 4, 3, 4, 2, 2, 1, 0}, 2},  // passes through edge 1 at (2, 2)
+      {{0, 0, 0, 4, 4, 4, 4, 0, 2, 0, 2, 2, 3, 0}, 1},   // (2, 2) ... only reaches edge 3
+      {{0, 0, 0, 4, 2, 2, 4, 0, 4, 4, 2, 2}, 2},         // meets itself at (2, 2) and crosses
+      {{0, 0, 0, 4, 2, 2, 4, 4, 4, 0, 2, 2}, 1},         // two triangles pinched at (2, 2)
+  };
+  for (const Case &c : aCases) {
+    int32_t result = -1;
+    polygon_self_intersection(c.p.data(), count(c.p), &result, nullptr, nullptr);
+    EXPECT_EQ(result, c.result) << c.p[8] << " " << c.p[9];
+  }
+}
+
+// Sign of the turn a -> b -> c.
+int turn(const double *a, const double *b, const double *c) {
+  double v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Whether two non-adjacent edges of the outline pass through each other, every pair tested.
+bool crosses_itself(const double *p, int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    for (int32_t j = i + 2; j < n; j++) {
+      if (i == 0 && j == n - 1) continue;
+      const double *a = p + 2 * i, *b = p + 2 * ((i + 1) % n);
+      const double *c = p + 2 * j, *d = p + 2 * ((j + 1) % n);
+      if (turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0) return true;
+    }
+  }
+  return false;
+}
+
+// After a repair that reports success the outline neither crosses nor touches itself, also
+// where a moved vertex makes a new crossing and where vertices repeat.
+TEST(EngineSelfIntersection, RepairScansUntilClean) {
+  std::vector<double> p = {8, 5, 10, 0, 8, 5, 5, 2, 1, 8, 3, 9, 5, 7};
+  double *pp = p.data();
+  int32_t n = count(p), result = -1;
+  ASSERT_EQ(repair_self_intersections(&pp, &n, &result), 0);
+  EXPECT_EQ(result, 2);
+  int32_t after = -1;
+  polygon_self_intersection(pp, n, &after, nullptr, nullptr);
+  EXPECT_EQ(after, 0);
+
+  // Random outlines on a small grid: many repeats, touches and crossings.
+  std::mt19937 rng(1106);
+  std::uniform_int_distribution<int32_t> coord(0, 10), vertices(4, 12);
+  int32_t nFailed = 0;
+  for (int32_t round = 0; round < 3000; round++) {
+    std::vector<double> q(2 * vertices(rng));
+    for (double &v : q) v = coord(rng);
+    if (round % 3 == 0) {  // an exact repeat of an earlier vertex
+      q[q.size() - 2] = q[0];
+      q[q.size() - 1] = q[1];
+    }
+    double *pq = q.data();
+    int32_t m = count(q);
+    int32_t rc = repair_self_intersections(&pq, &m, &result);
+    if (rc != 0) {
+      EXPECT_EQ(rc, 99);
+      nFailed++;
+      continue;
+    }
+    polygon_self_intersection(pq, m, &after, nullptr, nullptr);
+    EXPECT_EQ(after, 0) << "round " << round;
+    EXPECT_FALSE(crosses_itself(pq, m)) << "round " << round;
+    if (HasFailure()) break;
+  }
+  EXPECT_LT(nFailed, 300);
+}
+
 TEST(EngineCleanup, DuplicatePointsKeepTheLastVertex) {
   // The last vertex repeats the first: met at i = n - 1, vertex 0 goes.
   std::vector<double> p = {0, 0, 0, 1, 1, 1, 1e-9, 0};
@@ -161,6 +239,64 @@ TEST(EngineCleanup, DuplicatePolygonsByCyclicOrder) {
   int32_t want[] = {0, 1, 0, 1, 0};
   for (int i = 0; i < 5; i++) EXPECT_EQ(flags[i], want[i]) << i;
   free(flags);
+}
+
+// Random sets of small polygons, many of them rotated copies of one another or equal but for
+// one vertex, and some revisiting a vertex: the marks are those of comparing every pair by
+// cyclic order.
+TEST(EngineCleanup, DuplicatePolygonsAgreeWithComparingEveryPair) {
+  std::mt19937 rng(1112);
+  std::uniform_int_distribution<int32_t> coord(0, 2), vertices(1, 5), number(1, 40);
+  for (int32_t round = 0; round < 300; round++) {
+    std::vector<std::vector<double>> polys;
+    const int32_t m = number(rng);
+    for (int32_t i = 0; i < m; i++) {
+      std::uniform_int_distribution<int32_t> earlier(0, i > 0 ? i - 1 : 0);
+      if (i > 0 && coord(rng) > 0) {
+        std::vector<double> p = polys[earlier(rng)];  // a copy, rotated, maybe changed
+        const int32_t c = count(p);
+        std::rotate(p.begin(), p.begin() + 2 * (coord(rng) % c), p.end());
+        if (coord(rng) == 0) p[0] += 1;
+        polys.push_back(p);
+        continue;
+      }
+      std::vector<double> p(2 * vertices(rng));
+      for (double &v : p) v = coord(rng);
+      polys.push_back(p);
+    }
+    std::vector<double *> aPolys;
+    std::vector<int32_t> aCounts;
+    for (std::vector<double> &p : polys) {
+      aPolys.push_back(p.data());
+      aCounts.push_back(count(p));
+    }
+    // Every pair: j repeats an earlier unmarked i when some rotation of j reads as i.
+    std::vector<int32_t> want(m, 0);
+    for (int32_t i = 0; i < m; i++) {
+      if (want[i]) continue;
+      for (int32_t j = i + 1; j < m; j++) {
+        if (want[j] || aCounts[j] != aCounts[i]) continue;
+        const int32_t c = aCounts[i];
+        for (int32_t r = 0; r < c && !want[j]; r++) {
+          bool bSame = true;
+          for (int32_t t = 0; t < 2 * c && bSame; t++) {
+            bSame = polys[j][(2 * r + t) % (2 * c)] == polys[i][t];
+          }
+          want[j] = bSame;
+        }
+      }
+    }
+    int32_t *flags = nullptr, marked = -1;
+    ASSERT_EQ(find_duplicate_polygons(aPolys.data(), aCounts.data(), m, &flags, &marked), 0);
+    int32_t nWant = 0;
+    for (int32_t i = 0; i < m; i++) {
+      EXPECT_EQ(flags[i], want[i]) << "round " << round << " polygon " << i;
+      nWant += want[i];
+    }
+    EXPECT_EQ(marked, nWant);
+    free(flags);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

@@ -228,14 +228,16 @@ TEST_F(PolygonSetOperations, ImplausibleResultIsRetriedThenReported) {
   // A corner that is not a number: the walk still runs through it (it is far from the
   // crossings), and the outline built through it has no area.
   const Outline aBroken = {NAN, NAN, 0, 10, 10, 10, 10, 0};
+  // The inner angles of the outline built through it refuse the corner first.
   struct Case {
     const Outline *pA;
     int32_t op;
     double areaA, areaB;
     const char *zText;
+    const char *zFunction = "npolygon_udi";
   } const aCases[] = {
-      {&aBroken, BOOLEAN_DIFFERENCE, -1.0, -1.0,
-       "Polygon entartet, NaN aufgetreten in Polygon 0."},
+      {&aBroken, BOOLEAN_DIFFERENCE, -1.0, -1.0, "Polygon entartet, NaN aufgetreten.",
+       "inner_angles"},
       {&a, BOOLEAN_DIFFERENCE, 50.0, -1.0,
        "(DIFFERENCE): Flaechensumme der Restumrisse (75.000) groesser als Flaeche von Umriss1 "
        "(50.000)."},
@@ -259,7 +261,7 @@ TEST_F(PolygonSetOperations, ImplausibleResultIsRetriedThenReported) {
     EXPECT_EQ(r.aCounts, nullptr);
     ASSERT_GT(error_list.count, 0);
     const NestErrorEntry *pLast = error_list.entries[error_list.count - 1];
-    EXPECT_STREQ(pLast->function_name, "npolygon_udi");
+    EXPECT_STREQ(pLast->function_name, c.zFunction);
     EXPECT_STREQ(pLast->text, c.zText);
   }
 }

@@ -173,12 +173,12 @@ void add_relations(StencilRec *p, std::initializer_list<std::pair<int32_t, const
     pRelation->type = item.first;
     pRelation->partner_name = strdup(item.second);
     pRelation->partner = 0;
-    pRelation->reserved = 7;
+    pRelation->state = 7;
   }
 }
 
 // Fixed positions of stencil 2 (3 wide, 1 high): open in x and banded in y, or limited in x.
-TEST_F(StencilAnalysis, FixedPositionKindsFromTheBandAndTheStencilsHeight) {
+TEST_F(StencilAnalysis, FixedPositionHeightClassesFromTheBandAndTheStencilsHeight) {
   struct Case {
     double nx, px, ny, py;
     double angle;
@@ -189,7 +189,7 @@ TEST_F(StencilAnalysis, FixedPositionKindsFromTheBandAndTheStencilsHeight) {
       {1e20, 1e20, 0.0, 2.0, M_PI / 2.0, FIXED_Y_TIGHT}, // upright it is 3 high
       {1e20, 1e20, 0.0, 3.5, M_PI / 2.0, FIXED_Y_STRIP},
       {1e21, 1e20, 0.0, 1.0, 0.0, FIXED_Y_TIGHT},
-      {0.0, 1e20, 0.0, 1.5, 0.0, FIXED_X_LIMITED},       // an x limit given: kind as it was
+      {0.0, 1e20, 0.0, 1.5, 0.0, FIXED_X_LIMITED},       // an x limit given
       {0.0, 10.0, 0.0, 1.5, 0.0, FIXED_X_LIMITED},
   };
   const int32_t n = (int32_t)(sizeof aCases / sizeof aCases[0]);
@@ -199,7 +199,8 @@ TEST_F(StencilAnalysis, FixedPositionKindsFromTheBandAndTheStencilsHeight) {
   p->fixed_position_count = n;
   for (int32_t i = 0; i < n; i++) {
     StencilFixedPosition *pFixed = &p->fixed_positions[i];
-    pFixed->kind = FIXED_X_LIMITED;
+    pFixed->kind = FIXED_KIND_STRIPE;
+    pFixed->height_class = -1;
     pFixed->nx = aCases[i].nx;
     pFixed->px = aCases[i].px;
     pFixed->ny = aCases[i].ny;
@@ -208,7 +209,8 @@ TEST_F(StencilAnalysis, FixedPositionKindsFromTheBandAndTheStencilsHeight) {
   }
   ASSERT_EQ(settle_fixed_position_kinds(), 0);
   for (int32_t i = 0; i < n; i++) {
-    EXPECT_EQ(p->fixed_positions[i].kind, aCases[i].kind) << i;
+    EXPECT_EQ(p->fixed_positions[i].height_class, aCases[i].kind) << i;
+    EXPECT_EQ(p->fixed_positions[i].kind, FIXED_KIND_STRIPE) << i;  // the request's kind stays
     EXPECT_EQ(p->fixed_positions[i].y_fit, 1) << i;
   }
 }
@@ -268,7 +270,7 @@ TEST_F(StencilAnalysis, TheAnalysisPassFillsEveryDerivedField) {
   EXPECT_DOUBLE_EQ(stencil_table[2].net_area, 3.0);
   EXPECT_DOUBLE_EQ(stencil_table[2].fill_ratio, 1.0);
   EXPECT_EQ(stencil_table[3].relations[0].partner, 2);
-  EXPECT_EQ(stencil_table[3].relations[0].reserved, 0);
+  EXPECT_EQ(stencil_table[3].relations[0].state, 0);
   ASSERT_EQ(stencil_table[4].equal_count, 2);
   EXPECT_EQ(stencil_table[4].equal_members[0], 1);
   EXPECT_EQ(stencil_table[4].pair_class, 0);

@@ -284,6 +284,7 @@ TEST(EngineVertexReduction, MeanEdgeLengthAndDistanceLimit) {
 
 TEST(EngineVertexReduction, BadArgumentsAreRefused) {
   std::vector<double> sq = polyfix::rect(0, 0, 1, 1);
+  std::vector<double> broken = {0, 0, 0, 1, NAN, 1, 1, 0};
   double *aRes = nullptr;
   int32_t n = -7;
   double sum = -3;
@@ -295,7 +296,7 @@ TEST(EngineVertexReduction, BadArgumentsAreRefused) {
   } bads[] = {{sq.data(), 0, 0, 0, &aRes, &n},  {sq.data(), 4, -1, 0, &aRes, &n},
               {sq.data(), 4, 4, 0, &aRes, &n},  {sq.data(), 4, 0, 4, &aRes, &n},
               {nullptr, 4, 0, 0, &aRes, &n},    {sq.data(), 4, 0, 0, nullptr, &n},
-              {sq.data(), 4, 0, 0, &aRes, nullptr}};
+              {sq.data(), 4, 0, 0, &aRes, nullptr}, {broken.data(), 4, 0, 0, &aRes, &n}};
   for (const Bad &b : bads) {
     int32_t nTraced = trace_message_count();
     EXPECT_EQ(vbt(b.aPts, nullptr, b.n, 0, b.first, b.last, kNone, kNone, kNone, b.paRes,

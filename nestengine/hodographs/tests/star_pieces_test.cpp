@@ -13,7 +13,10 @@
 #include <string.h>
 
 #include <polyclipping/clipper.hpp>
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "hg_test_support.h"
 #include "nestengine/foundation/stencil_table.h"
@@ -40,13 +43,48 @@ double clipper_area(const ClipperLib::Paths &paths) {
   return fabs(area) / (kClipperScale * kClipperScale);
 }
 
+int turn(const double *a, const double *b, const double *c) {
+  double v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+/* The turn a -> b -> c, 0 when its sine is within 1e-9: a kernel may shrink to a point on a
+   vertex, a few rounding units beside it. */
+int rough_turn(const double *a, const double *b, const double *c) {
+  double v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  double scale = hypot(b[0] - a[0], b[1] - a[1]) * hypot(c[0] - a[0], c[1] - a[1]);
+  return v > 1e-9 * scale ? 1 : (v < -1e-9 * scale ? -1 : 0);
+}
+
+/* A kernel is found, and from its middle every vertex of the piece is in sight: the segment
+   to it passes through no edge of the piece. */
 bool piece_has_kernel(const double *aPts, int32_t n) {
   double *aKernel = nullptr;
   int32_t nKernel = 0, failing = 0;
   polygon_kernel(aPts, n, nullptr, &aKernel, &nKernel, &failing);
-  bool bKernel = aKernel != nullptr;
+  if (!aKernel) return false;
+  double c[2] = {0.0, 0.0};
+  for (int32_t k = 0; k < nKernel; k++) {
+    c[0] += aKernel[2 * k] / nKernel;
+    c[1] += aKernel[2 * k + 1] / nKernel;
+  }
   free(aKernel);
-  return bKernel;
+  for (int32_t v = 0; v < n; v++) {
+    const double *pV = &aPts[2 * v];
+    for (int32_t e = 0; e < n; e++) {
+      if (e == v || (e + 1) % n == v) continue;
+      const double *p = &aPts[2 * e], *q = &aPts[2 * ((e + 1) % n)];
+      /* An edge at the vertex the kernel shrank to is the kernel's own. */
+      if (hypot(p[0] - c[0], p[1] - c[1]) < 1e-9 || hypot(q[0] - c[0], q[1] - c[1]) < 1e-9) {
+        continue;
+      }
+      if (rough_turn(c, pV, p) * rough_turn(c, pV, q) < 0 &&
+          rough_turn(p, q, c) * rough_turn(p, q, pV) < 0) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 /* Decomposes the polygon and checks the pieces; returns the number of pieces (-1: failed). */
@@ -212,6 +250,63 @@ TEST(StarDecomposition, ShapesGiveStarPiecesThatMakeUpThePolygon) {
     } else {
       EXPECT_GE(nPieces, 2) << c.zWhat;
     }
+  }
+}
+
+/* Random outlines that are rarely star-shaped: stars whose vertices are turned about the
+   centre by an angle growing with their radius (a twist), half of them rounded to a grid, kept
+   when still simple and without repeated vertices. */
+TEST(StarDecomposition, RandomTwistedStars) {
+  std::mt19937 rng(14105);
+  std::uniform_real_distribution<double> angle(0.0, 2 * M_PI), radius(1.0, 10.0), twist(0.1, 0.6);
+  std::uniform_int_distribution<int32_t> count(6, 30);
+  int32_t nDone = 0;
+  while (nDone < 2000) {
+    std::vector<double> angles(count(rng));
+    for (double &a : angles) a = angle(rng);
+    std::sort(angles.begin(), angles.end(), std::greater<double>());
+    const double k = twist(rng);
+    Points p;
+    for (double a : angles) {
+      double r = radius(rng);
+      p.push_back(r * cos(a - k * r));
+      p.push_back(r * sin(a - k * r));
+    }
+    /* Every other outline on a grid of 0.5: collinear edges and vertices on lines. */
+    if (nDone % 2) {
+      for (double &v : p) v = 0.5 * round(2.0 * v);
+    }
+    const int32_t n = point_count(p);
+    bool bSimple = signed_area(p) > 0.0;
+    for (int32_t i = 0; i < n && bSimple; i++) {
+      for (int32_t j = i + 2; j < n && bSimple; j++) {
+        if (i == 0 && j == n - 1) continue;
+        const double *a = &p[2 * i], *b = &p[2 * (i + 1)];
+        const double *c = &p[2 * j], *d = &p[2 * ((j + 1) % n)];
+        if (turn(a, b, c) * turn(a, b, d) <= 0 && turn(c, d, a) * turn(c, d, b) <= 0) {
+          bSimple = false;
+        }
+      }
+    }
+    for (int32_t i = 0; i < n && bSimple; i++) {
+      for (int32_t j = i + 1; j < n; j++) {
+        bSimple = bSimple && (p[2 * i] != p[2 * j] || p[2 * i + 1] != p[2 * j + 1]);
+      }
+    }
+    if (!bSimple) continue;
+    nDone++;
+    double **aaPieces = nullptr;
+    int32_t *aCounts = nullptr;
+    int32_t nPieces = 0;
+    if (decompose_into_star_pieces(p.data(), n, &aaPieces, &aCounts, &nPieces) != 0) continue;
+    for (int32_t i = 0; i < nPieces; i++) {
+      EXPECT_TRUE(piece_has_kernel(aaPieces[i], aCounts[i]))
+          << "outline " << nDone << " piece " << i;
+      free(aaPieces[i]);
+    }
+    free(aaPieces);
+    free(aCounts);
+    if (HasFailure()) break;
   }
 }
 

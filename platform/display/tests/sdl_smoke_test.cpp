@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/backend.h"
+#include "platform/display/backends.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
@@ -17,6 +17,7 @@
 namespace {
 
 TEST(SdlSmoke, WindowOnScreenTakesAClickAndShowsItsFrameAndTitle) {
+  displayStart();
   if (std::string(displayBackendName()) != "sdl") GTEST_SKIP() << "no display; headless run";
   Rect r{100, 100, 300, 400};
   WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStringPtr>("\x0BMarker plan"), 1,

@@ -16,6 +16,7 @@ class EventTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FlushEvents(everyEvent, 0);
+    displayStart();
     headlessReset();
   }
   void TearDown() override { FlushEvents(everyEvent, 0); }

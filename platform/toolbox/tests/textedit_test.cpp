@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "platform/display/backend.h"
+#include "platform/display/display.h"
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/tests/pixels.h"
@@ -114,6 +115,7 @@ TEST(TextEdit, ClickPlacesTheCaretAndExtendSelects) {
 }
 
 TEST(TextEdit, CopyAndPasteGoThroughTheScrapAndTheSystemClipboard) {
+  displayStart();  /* the system clipboard is the backend's */
   Record r(Rect{10, 10, 100, 290}, Rect{10, 10, 100, 290});
   TESetText("Collar\rCuff", 11, r.te);
   TESetSelect(0, 11, r.te);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
@@ -30,6 +31,7 @@ class UiTest : public ::testing::Test {
     if (refNum_ > 0) CloseResFile(refNum_);
   }
   static void reset() {
+    displayStart();
     disposeAllWindows();
     FlushEvents(everyEvent, 0);
     EventRecord e;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "memfile.h"
-#include "shell/app/environment.h"
+#include "shell/util/environment.h"
 #include "shell/ui/messages.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/menus/displayflags.h"
+#include "shell/prefs/displayflags.h"
 #include "storage/files/filenames.h"
 
 namespace {

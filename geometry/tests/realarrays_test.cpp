@@ -1,0 +1,64 @@
+// Insertion, merging and thinning of arrays of doubles and points, with the clamping of indices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "geometry/realarrays.h"
+
+namespace {
+
+TEST(RealArrays, InsertClampsTheIndexAndTheCount) {
+  const double src[] = {1, 2, 3};
+  struct {
+    long m, after;
+    std::vector<double> want;
+  } cases[] = {{2, 0, {1, 9, 9, 2, 3}}, {1, -1, {9, 1, 2, 3}}, {1, -7, {9, 1, 2, 3}},
+               {1, 2, {1, 2, 3, 9}},    {1, 50, {1, 2, 3, 9}}, {-3, 1, {1, 2, 3}}};
+  for (const auto &c : cases) {
+    std::vector<double> dst(c.want.size() + 2, -1);
+    insertRealsAt(src, 3, c.m, 9, c.after, dst.data());
+    dst.resize(c.want.size());
+    EXPECT_EQ(dst, c.want) << c.m << " after " << c.after;
+  }
+  const DPoint pts[] = {{0, 0}, {1, 1}};
+  DPoint out[3];
+  insertDPtsAt(pts, 2, 1, makeDPt(5, 5), 0, out);
+  EXPECT_EQ(out[1].x, 5);
+  EXPECT_EQ(out[2].x, 1);
+}
+
+TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource) {
+  const double src[] = {10, 20, 30, 40};
+  const double vals[] = {1, 2, 3, 4};
+  const long pos[] = {-2, 1, 1, 9};  // before the start, twice after 20, beyond the end
+  double dst[8];
+  mergeRealsAt(src, 4, 4, vals, pos, dst);
+  EXPECT_EQ(std::vector<double>(dst, dst + 8), (std::vector<double>{1, 10, 20, 2, 3, 30, 40, 4}));
+  mergeRealsAt(src, 4, -1, vals, pos, dst);
+  EXPECT_EQ(std::vector<double>(dst, dst + 4), (std::vector<double>{10, 20, 30, 40}));
+  const DPoint psrc[] = {{0, 0}, {1, 0}};
+  const DPoint pvals[] = {{0.5, 0}, {7, 0}};
+  const long ppos[] = {0, 5};
+  DPoint pdst[4];
+  mergeDPtsAt(psrc, 2, 2, pvals, ppos, pdst);
+  EXPECT_EQ(pdst[1].x, 0.5);
+  EXPECT_EQ(pdst[2].x, 1);
+  EXPECT_EQ(pdst[3].x, 7);
+}
+
+// Each point is compared with the last one kept, not with its neighbour: a creeping run of
+// close steps is thinned until the distance from the kept point reaches the tolerance.
+TEST(RealArrays, DropNearPtsComparesWithTheLastPointKept) {
+  DPoint pts[] = {{0, 0}, {0.3, 0}, {0.6, 0}, {0.9, 0}, {5, 5}, {5, 5.2}, {9, 9}};
+  long dropped[6] = {-1, -1, -1, -1, -1, -1};
+  EXPECT_EQ(dropNearPts(pts, 7, 0.64, dropped), 3);  // within 0.8 of the kept point
+  EXPECT_EQ(std::vector<long>(dropped, dropped + 3), (std::vector<long>{1, 2, 5}));
+  const double wantX[] = {0, 0.9, 5, 9};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(pts[i].x, wantX[i]) << i;
+  // The test is strict (a point exactly at the tolerance stays); no index list is fine too.
+  DPoint edge[] = {{0, 0}, {1, 0}, {1, 0}};
+  EXPECT_EQ(dropNearPts(edge, 3, 1.0, nullptr), 1);
+  EXPECT_EQ(dropNearPts(edge, 0, 1.0, nullptr), 0);
+}
+
+}  // namespace

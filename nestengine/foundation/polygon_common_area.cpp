@@ -1,0 +1,227 @@
+/*
+ * polygon_common_area.cpp: the common area of two outlines by trapezoids, and the simplicity
+ * test of result outlines (see polygon_common_area.h).
+ *
+ * HOW IT WORKS
+ *   For an outline in the engine's positive orientation (clockwise, y up) the edges running in
+ *   +x bound it from above and those running in -x from below. With T(e) the region between
+ *   edge e and a base line below both outlines, the winding number at a point is the sum of the
+ *   signs of the edges whose T holds it. So the integral of wA * wB, the common area, is the
+ *   sum over edge pairs of sign(e) * sign(f) * area(T(e) and T(f)). area(T(e) and T(f)) is the
+ *   integral, over the common x range, of the lower of the two edges above the base line: each
+ *   term changes continuously with the vertices.
+ */
+#include "nestengine/foundation/polygon_common_area.h"
+
+#include <math.h>
+#include <stdlib.h>
+
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/polygon_measure.h"
+
+namespace {
+
+/* One non-vertical edge: its x range and the heights above the base line at both ends. */
+typedef struct TrapEdge {
+  double xlo, xhi;  /* xlo < xhi */
+  double ylo, yhi;  /* heights at xlo and at xhi */
+  double sign;      /* +1 running in +x, -1 in -x */
+  int32_t owner;    /* 0 A, 1 B */
+} TrapEdge;
+
+int compare_xlo(const void *pL, const void *pR) {
+  const TrapEdge *l = (const TrapEdge *)pL, *r = (const TrapEdge *)pR;
+  if (l->xlo < r->xlo) return -1;
+  if (l->xlo > r->xlo) return 1;
+  return 0;
+}
+
+double height_at(const TrapEdge *pE, double x) {
+  if (x <= pE->xlo) return pE->ylo;
+  if (x >= pE->xhi) return pE->yhi;
+  double t = (x - pE->xlo) / (pE->xhi - pE->xlo);
+  return pE->ylo + t * (pE->yhi - pE->ylo);
+}
+
+/* Area under the lower of the two edges over their common x range. */
+double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
+  double xl = fmax(pE->xlo, pF->xlo), xr = fmin(pE->xhi, pF->xhi);
+  if (!(xr > xl)) return 0.0;
+  double e1 = height_at(pE, xl), e2 = height_at(pE, xr);
+  double f1 = height_at(pF, xl), f2 = height_at(pF, xr);
+  double d1 = e1 - f1, d2 = e2 - f2;
+  double w = xr - xl;
+  if ((d1 <= 0.0 && d2 <= 0.0) || (d1 >= 0.0 && d2 >= 0.0)) {
+    /* One edge stays the lower over the whole range. */
+    bool bELower = d1 <= 0.0 && d2 <= 0.0;
+    return 0.5 * w * (bELower ? e1 + e2 : f1 + f2);
+  }
+  /* The edges cross inside the range at xm: the lower one changes there. */
+  double t = d1 / (d1 - d2);
+  double xm = xl + t * w;
+  double hm = e1 + t * (e2 - e1);
+  double left = 0.5 * (xm - xl) * (fmin(e1, f1) + hm);
+  double right = 0.5 * (xr - xm) * (hm + fmin(e2, f2));
+  return left + right;
+}
+
+/* Appends the non-vertical edges of one outline. */
+void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, TrapEdge *aOut,
+                   int32_t *pCount) {
+  for (int32_t i = 0; i < n; i++) {
+    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
+    if (p[0] == q[0]) continue;
+    TrapEdge e;
+    if (p[0] < q[0]) {
+      e = {p[0], q[0], p[1] - base, q[1] - base, 1.0, owner};
+    } else {
+      e = {q[0], p[0], q[1] - base, p[1] - base, -1.0, owner};
+    }
+    aOut[(*pCount)++] = e;
+  }
+}
+
+}  // namespace
+
+int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
+                            double *pArea) {
+  if (!aA || !aB || !pArea || nA < 3 || nB < 3) return 9;
+  *pArea = 0.0;
+  double base = INFINITY;
+  for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
+  for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);
+  TrapEdge *aEdges = (TrapEdge *)ne_malloc(sizeof(TrapEdge) * (size_t)(nA + nB));
+  int32_t *aActive = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(nA + nB));
+  if (!aEdges || !aActive) {
+    ne_free(aEdges);
+    ne_free(aActive);
+    return 99;
+  }
+  int32_t nEdges = 0;
+  collect_edges(aA, nA, 0, base, aEdges, &nEdges);
+  collect_edges(aB, nB, 1, base, aEdges, &nEdges);
+  qsort(aEdges, (size_t)nEdges, sizeof(TrapEdge), compare_xlo);
+  /* Sweep in x: each edge meets the active edges of the other outline. */
+  double sum = 0.0;
+  int32_t nActive = 0;
+  for (int32_t e = 0; e < nEdges; e++) {
+    const TrapEdge *pE = &aEdges[e];
+    int32_t keep = 0;
+    for (int32_t a = 0; a < nActive; a++) {
+      const TrapEdge *pF = &aEdges[aActive[a]];
+      if (pF->xhi <= pE->xlo) continue;  /* ended: dropped from the active list */
+      aActive[keep++] = aActive[a];
+      if (pF->owner != pE->owner) sum += pE->sign * pF->sign * common_trapezoid(pE, pF);
+    }
+    nActive = keep;
+    aActive[nActive++] = e;
+  }
+  ne_free(aEdges);
+  ne_free(aActive);
+  *pArea = sum;
+  return 0;
+}
+
+/* ------------------------------------------------------------------------------------------ */
+/* Simplicity of one outline                                                                  */
+/* ------------------------------------------------------------------------------------------ */
+
+namespace {
+
+typedef struct SweepEdge {
+  double xlo, xhi;
+  int32_t i;  /* the edge from vertex i to i + 1 */
+} SweepEdge;
+
+int compare_sweep(const void *pL, const void *pR) {
+  const SweepEdge *l = (const SweepEdge *)pL, *r = (const SweepEdge *)pR;
+  if (l->xlo < r->xlo) return -1;
+  if (l->xlo > r->xlo) return 1;
+  return l->i - r->i;
+}
+
+/* Sign of the turn a -> b -> c: +1 left, -1 right, 0 collinear. */
+int32_t turn(const double *a, const double *b, const double *c) {
+  double v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0);
+}
+
+/* Whether two edges cross properly, each passing strictly through the other. */
+bool edges_cross(const double *p, const double *q, const double *r, const double *s) {
+  int32_t d1 = turn(p, q, r), d2 = turn(p, q, s), d3 = turn(r, s, p), d4 = turn(r, s, q);
+  return d1 * d2 < 0 && d3 * d4 < 0;
+}
+
+typedef struct DirectedEdge {
+  double x0, y0, x1, y1;
+} DirectedEdge;
+
+int compare_directed(const void *pL, const void *pR) {
+  const double *l = (const double *)pL, *r = (const double *)pR;
+  for (int32_t c = 0; c < 4; c++) {
+    if (l[c] < r[c]) return -1;
+    if (l[c] > r[c]) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
+  if (!aPts || !pSimple || n < 3) return 9;
+  *pSimple = 0;
+  if (!points_are_finite(aPts, n)) return 9;
+  /* A directed edge run twice: the outline goes round one loop more than once. */
+  DirectedEdge *aDirected = (DirectedEdge *)ne_malloc(sizeof(DirectedEdge) * (size_t)n);
+  if (!aDirected) return 99;
+  for (int32_t i = 0; i < n; i++) {
+    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
+    aDirected[i] = {p[0], p[1], q[0], q[1]};
+  }
+  qsort(aDirected, (size_t)n, sizeof(DirectedEdge), compare_directed);
+  for (int32_t i = 1; i < n; i++) {
+    if (compare_directed(&aDirected[i - 1], &aDirected[i]) == 0) {
+      ne_free(aDirected);
+      return 0;
+    }
+  }
+  ne_free(aDirected);
+  SweepEdge *aEdges = (SweepEdge *)ne_malloc(sizeof(SweepEdge) * (size_t)n);
+  int32_t *aActive = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)n);
+  if (!aEdges || !aActive) {
+    ne_free(aEdges);
+    ne_free(aActive);
+    return 99;
+  }
+  for (int32_t i = 0; i < n; i++) {
+    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
+    aEdges[i] = {fmin(p[0], q[0]), fmax(p[0], q[0]), i};
+  }
+  qsort(aEdges, (size_t)n, sizeof(SweepEdge), compare_sweep);
+  int32_t nActive = 0;
+  bool bCrossing = false;
+  for (int32_t e = 0; e < n && !bCrossing; e++) {
+    const SweepEdge *pE = &aEdges[e];
+    const double *p = aPts + 2 * pE->i, *q = aPts + 2 * ((pE->i + 1) % n);
+    int32_t keep = 0;
+    for (int32_t a = 0; a < nActive; a++) {
+      const SweepEdge *pF = &aEdges[aActive[a]];
+      if (pF->xhi < pE->xlo) continue;
+      aActive[keep++] = aActive[a];
+      int32_t gap = abs(pF->i - pE->i);
+      if (gap <= 1 || gap == n - 1) continue;  /* neighbours share a vertex */
+      const double *r = aPts + 2 * pF->i, *s = aPts + 2 * ((pF->i + 1) % n);
+      if (edges_cross(p, q, r, s)) {
+        bCrossing = true;
+        break;
+      }
+    }
+    if (bCrossing) break;
+    nActive = keep;
+    aActive[nActive++] = e;
+  }
+  ne_free(aEdges);
+  ne_free(aActive);
+  *pSimple = bCrossing ? 0 : 1;
+  return 0;
+}

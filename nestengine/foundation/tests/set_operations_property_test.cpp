@@ -1,0 +1,386 @@
+// The set operations against Clipper over ten families of random pairs, the near-coincident
+// and touching ones included: a result handed out with success has Clipper's area and simple
+// outlines; anything else must be a failure with code 99. The pairs that once went wrong are
+// fixed cases beside it.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "nestengine/foundation/polygon_common_area.h"
+#include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/polygon_set_operations.h"
+#include "error_list_aside.h"
+#include "set_operation_fixtures.h"
+
+namespace {
+
+using setops::Outline;
+using setops::count_of;
+
+struct SetResult {
+  double **aPolygons = nullptr;
+  double *aAreas = nullptr;
+  int32_t *aCounts = nullptr;
+  int32_t number = 0;
+  int32_t relation = -1;
+  int32_t rc = -1;
+  ~SetResult() { release_polygon_set(&aPolygons, nullptr, &aAreas, &aCounts, &number); }
+};
+
+void run(const Outline &a, const Outline &b, int32_t op, SetResult *pOut) {
+  pOut->rc = npolygon_udi(a.data(), 0, -1.0, count_of(a), b.data(), 0, -1.0, count_of(b),
+                          &pOut->relation, 0, 0, &pOut->aPolygons, nullptr, &pOut->aAreas,
+                          &pOut->aCounts, &pOut->number, 0, op);
+}
+
+double area_of(const Outline &o) {
+  double area = 0.0;
+  polygon_signed_area(o.data(), count_of(o), &area);
+  return area;
+}
+
+double length_of(const Outline &o) {
+  double length = 0.0;
+  polygon_perimeter(o.data(), count_of(o), 0, &length);
+  return length;
+}
+
+double diagonal_of(const Outline &o) {
+  double xlo = o[0], xhi = o[0], ylo = o[1], yhi = o[1];
+  for (size_t i = 0; i < o.size(); i += 2) {
+    xlo = fmin(xlo, o[i]);
+    xhi = fmax(xhi, o[i]);
+    ylo = fmin(ylo, o[i + 1]);
+    yhi = fmax(yhi, o[i + 1]);
+  }
+  return hypot(xhi - xlo, yhi - ylo);
+}
+
+// Sign of the turn a -> b -> c.
+int turn(const double *a, const double *b, const double *c) {
+  double v = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Whether an outline crosses itself (two non-adjacent edges passing through each other) or
+// runs one directed edge twice: every pair tested, independently of the engine's sweep.
+bool crosses_itself(const double *aPts, int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
+    for (int32_t j = i + 1; j < n; j++) {
+      const double *r = aPts + 2 * j, *s = aPts + 2 * ((j + 1) % n);
+      if (p[0] == r[0] && p[1] == r[1] && q[0] == s[0] && q[1] == s[1]) return true;
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;
+      // Rounded turns of nearly collinear edges say nothing where the edges are apart.
+      if (fmax(p[0], q[0]) < fmin(r[0], s[0]) || fmax(r[0], s[0]) < fmin(p[0], q[0]) ||
+          fmax(p[1], q[1]) < fmin(r[1], s[1]) || fmax(r[1], s[1]) < fmin(p[1], q[1])) {
+        continue;
+      }
+      if (turn(p, q, r) * turn(p, q, s) < 0 && turn(r, s, p) * turn(r, s, q) < 0) return true;
+    }
+  }
+  return false;
+}
+
+// The simplest independent test of a pair: two outlines as the engine expects them.
+bool acceptable_input(const Outline &o) {
+  const int32_t n = count_of(o);
+  if (n < 3 || area_of(o) <= 0.0 || crosses_itself(o.data(), n)) return false;
+  for (int32_t i = 0; i < n; i++) {
+    for (int32_t j = i + 1; j < n; j++) {
+      if (o[2 * i] == o[2 * j] && o[2 * i + 1] == o[2 * j + 1]) return false;
+    }
+  }
+  return true;
+}
+
+Outline moved(const Outline &o, double dx, double dy) {
+  Outline m = o;
+  for (size_t i = 0; i < m.size(); i += 2) {
+    m[i] += dx;
+    m[i + 1] += dy;
+  }
+  return m;
+}
+
+Outline turned(const Outline &o, double cx, double cy, double angle) {
+  Outline t = o;
+  const double c = cos(angle), s = sin(angle);
+  for (size_t i = 0; i < t.size(); i += 2) {
+    const double x = o[i] - cx, y = o[i + 1] - cy;
+    t[i] = cx + c * x - s * y;
+    t[i + 1] = cy + s * x + c * y;
+  }
+  return t;
+}
+
+// Mirrored about the vertical line x = cx, listed backwards to stay positively oriented.
+Outline mirrored(const Outline &o, double cx) {
+  Outline m;
+  for (size_t i = o.size(); i >= 2; i -= 2) {
+    m.push_back(2 * cx - o[i - 2]);
+    m.push_back(o[i - 1]);
+  }
+  return m;
+}
+
+Outline rounded(Outline o) {
+  for (double &v : o) v = round(v);
+  return o;
+}
+
+// A skyline on an integer grid: columns of width 1 and heights 1 to 8 on the line y = 0,
+// clockwise, without vertices on straight runs.
+Outline skyline(std::mt19937 &rng, int32_t nColumns, double x0, double y0) {
+  std::uniform_int_distribution<int32_t> height(1, 8);
+  std::vector<int32_t> h(nColumns);
+  for (int32_t &v : h) v = height(rng);
+  Outline o = {x0, y0, x0, y0 + h[0]};
+  for (int32_t c = 1; c < nColumns; c++) {
+    if (h[c] == h[c - 1]) continue;
+    o.insert(o.end(), {x0 + c, y0 + h[c - 1], x0 + c, y0 + h[c]});
+  }
+  o.insert(o.end(), {x0 + nColumns, y0 + h[nColumns - 1], x0 + nColumns, y0});
+  return o;
+}
+
+struct Family {
+  const char *zName;
+  std::function<void(std::mt19937 &, Outline *, Outline *)> make;
+};
+
+const Family kFamilies[] = {
+    {"continuous stars",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> offset(-8.0, 8.0);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+       *pB = setops::random_star(rng, 50 + offset(rng), 50 + offset(rng), 3, 10, vertices(rng));
+     }},
+    {"integer stars",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_int_distribution<int32_t> offset(-8, 8), vertices(3, 16);
+       *pA = rounded(setops::random_star(rng, 50, 50, 4, 12, vertices(rng)));
+       *pB = rounded(setops::random_star(rng, 50 + offset(rng), 50 + offset(rng), 3, 10,
+                                         vertices(rng)));
+     }},
+    {"rectilinear shapes",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_int_distribution<int32_t> columns(1, 10), offset(-4, 4);
+       *pA = skyline(rng, columns(rng), 0, 0);
+       // Upside down above a shifted base line, so that the skylines meet from both sides;
+       // listed backwards to stay positively oriented.
+       const Outline b = skyline(rng, columns(rng), offset(rng), 0);
+       const double top = 6 + offset(rng);
+       pB->clear();
+       for (size_t i = b.size(); i >= 2; i -= 2) {
+         pB->push_back(b[i - 2]);
+         pB->push_back(top - b[i - 1]);
+       }
+     }},
+    {"shifted copies",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> offset(-4.0, 4.0);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+       *pB = moved(*pA, offset(rng), offset(rng));
+     }},
+    {"turned copies",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> angle(0.01, 2 * M_PI - 0.01), centre(45, 55);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+       *pB = turned(*pA, centre(rng), centre(rng), angle(rng));
+     }},
+    {"mirrored copies",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> axis(46, 54);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+       *pB = mirrored(*pA, axis(rng));
+     }},
+    {"far offsets",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> offset(-8.0, 8.0);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 2e5, -3e5, 4, 12, vertices(rng));
+       *pB = setops::random_star(rng, 2e5 + offset(rng), -3e5 + offset(rng), 3, 10,
+                                 vertices(rng));
+     }},
+    {"large radii",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> offset(-2000.0, 2000.0);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 0, 0, 1000, 5000, vertices(rng));
+       *pB = setops::random_star(rng, offset(rng), offset(rng), 800, 4000, vertices(rng));
+     }},
+    {"near-coincident shifted copies",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> exponent(-9.0, -4.0), angle(0, 2 * M_PI);
+       std::uniform_int_distribution<int32_t> vertices(3, 30);
+       *pA = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+       const double d = pow(10.0, exponent(rng)), a = angle(rng);
+       *pB = moved(*pA, d * cos(a), d * sin(a));
+     }},
+    {"near-coincident turned copies",
+     [](std::mt19937 &rng, Outline *pA, Outline *pB) {
+       std::uniform_real_distribution<double> exponent(-9.0, -4.0), centre(45, 55);
+       std::uniform_int_distribution<int32_t> vertices(3, 30), sign(0, 1);
+       *pA = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+       const double a = pow(10.0, exponent(rng)) * (sign(rng) ? 1 : -1);
+       *pB = turned(*pA, centre(rng), centre(rng), a);
+     }},
+};
+
+// How far an engine area may lie from Clipper's: 1e-6 of the larger input for rounding and
+// 1e-6 per unit of outline length for the points the intersection search snaps together.
+double tolerance(const Outline &a, const Outline &b) {
+  return 1e-6 * fmax(area_of(a), area_of(b)) + 1e-6 * (length_of(a) + length_of(b));
+}
+
+class SetOperationsProperty : public ::testing::Test {
+ protected:
+  void SetUp() override { errors.set_aside(); }
+  void TearDown() override { errors.give_back(); }
+  ErrorListAside errors;
+};
+
+const char *const kOpNames[] = {"difference", "intersection", "union"};
+
+// One operation on one pair: a success must be right, a failure must say 99. Returns whether
+// the operation succeeded.
+bool check_pair(const Outline &a, const Outline &b, int32_t op, const std::string &what) {
+  SetResult r;
+  run(a, b, op, &r);
+  if (r.rc != 0) {
+    EXPECT_EQ(r.rc, 99) << what;
+    EXPECT_EQ(r.number, 0) << what;
+    return false;
+  }
+  const bool bHoles = op == BOOLEAN_UNION && r.relation != POLYGON_RELATION_DISJOINT;
+  double sum = 0.0;
+  for (int32_t j = 0; j < r.number; j++) {
+    EXPECT_GE(r.aCounts[j], 3) << what;
+    EXPECT_GT(r.aAreas[j], 0.0) << what << " outline " << j;
+    EXPECT_FALSE(crosses_itself(r.aPolygons[j], r.aCounts[j])) << what << " outline " << j;
+    sum += (bHoles && j > 0) ? -r.aAreas[j] : r.aAreas[j];
+  }
+  const double want = setops::clipper_area(a, b, op);
+  const double tol = tolerance(a, b);
+  if (op == BOOLEAN_DIFFERENCE && r.relation == POLYGON_RELATION_B_IN_A) {
+    // A bridged hole: A less B less the band of the bridge, at most 1.0 wide.
+    EXPECT_LE(sum, want + tol) << what;
+    EXPECT_GE(sum, want - diagonal_of(a) - tol) << what;
+  } else {
+    EXPECT_NEAR(sum, want, tol) << what << " relation " << r.relation;
+  }
+  return true;
+}
+
+TEST_F(SetOperationsProperty, TenFamiliesAgreeWithClipperOrFail) {
+  const int32_t kPairs = 2000;
+  int32_t seed = 26001;
+  for (const Family &family : kFamilies) {
+    std::mt19937 rng(seed++);
+    int32_t nPairs = 0, nFailed = 0;
+    while (nPairs < kPairs) {
+      Outline a, b;
+      family.make(rng, &a, &b);
+      if (!acceptable_input(a) || !acceptable_input(b)) continue;
+      nPairs++;
+      for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+        std::string what = std::string(family.zName) + " pair " + std::to_string(nPairs) + " " +
+                           kOpNames[op];
+        if (!check_pair(a, b, op, what)) nFailed++;
+      }
+      if (HasFailure()) break;
+    }
+    printf("[          ] %-32s %5d pairs, %4d of %d operations failed with 99\n",
+           family.zName, nPairs, nFailed, 3 * nPairs);
+    if (HasFailure()) break;
+  }
+}
+
+// The common area by trapezoids against Clipper, near-coincident copies included: it is the
+// reference every result is checked against.
+TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
+  int32_t seed = 26101;
+  for (const Family &family : kFamilies) {
+    std::mt19937 rng(seed++);
+    for (int32_t nPairs = 0; nPairs < 300;) {
+      Outline a, b;
+      family.make(rng, &a, &b);
+      if (!acceptable_input(a) || !acceptable_input(b)) continue;
+      nPairs++;
+      double common = -1.0;
+      ASSERT_EQ(polygon_common_area(a.data(), count_of(a), b.data(), count_of(b), &common), 0);
+      const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
+      ASSERT_NEAR(common, want, 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a))
+          << family.zName << " pair " << nPairs;
+    }
+  }
+}
+
+// Pairs that were once handed out wrong with success: each now gives the right area or 99.
+TEST_F(SetOperationsProperty, ReproducersGiveTheRightAreaOrFail) {
+  const Outline quad = {58.270816220144503, 45.655117602749179, 53.638156839591751,
+                        47.98438500733004,  58.665495482889085, 42.526486588621239,
+                        45.347207974747015, 53.560617969249002};
+  const Outline square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline aBridge = {5, -5, 4, -4, 6, -7, -9, -5, -10, 4, -2, 4, -4, 10};
+  const Outline bBridge = {0, 0, -2, 3, -1, 3};
+  const Outline sliver = {-1, 5, -1, 5.000001, 11, 5.000001, 11, 5};
+  struct Case {
+    const char *zWhat;
+    Outline a, b;
+  } const aCases[] = {
+      {"quadrilateral and its copy moved by 6e-7", quad, moved(quad, -2.03e-7, -6.18e-7)},
+      {"square and its copy turned by 1e-6", square, turned(square, 0, 0, 1e-6)},
+      {"square and its copy turned by 1e-6 about its centre", square,
+       turned(square, 5, 5, 1e-6)},
+      {"outline and a hole whose extreme vertex anchors the bridge", aBridge, bBridge},
+      {"square and a sliver across it", square, sliver},
+  };
+  for (const Case &c : aCases) {
+    ASSERT_TRUE(acceptable_input(c.a) && acceptable_input(c.b)) << c.zWhat;
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      check_pair(c.a, c.b, op, std::string(c.zWhat) + " " + kOpNames[op]);
+    }
+  }
+}
+
+// The common area of a B inside A is B's area, computed in full or by containment.
+TEST_F(SetOperationsProperty, OverlapAreaOfAContainedPolygonIsItsArea) {
+  const Outline a = {0, 0, 0, 10, 10, 10, 10, 0}, b = {4, 4, 4, 6, 6, 6, 6, 4};
+  for (int32_t force = 0; force < 2; force++) {
+    double area = -1.0;
+    EXPECT_EQ(polygon_overlap_area(a.data(), -1.0, 4, nullptr, b.data(), -1.0, 4, nullptr, force,
+                                   &area, nullptr),
+              0);
+    EXPECT_NEAR(area, 4.0, 1e-9) << "force " << force;
+  }
+}
+
+// Coordinates that are not numbers are refused before any work.
+TEST_F(SetOperationsProperty, NonFiniteInputIsRefused) {
+  const Outline a = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline aBad[] = {{0, 0, 0, NAN, 10, 10, 10, 0}, {0, 0, 0, 10, INFINITY, 10, 10, 0}};
+  for (const Outline &bad : aBad) {
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      SetResult r1, r2;
+      run(a, bad, op, &r1);
+      run(bad, a, op, &r2);
+      EXPECT_EQ(r1.rc, 99);
+      EXPECT_EQ(r2.rc, 99);
+      EXPECT_EQ(r1.number + r2.number, 0);
+    }
+  }
+}
+
+}  // namespace

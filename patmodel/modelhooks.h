@@ -1,0 +1,22 @@
+/*
+ * modelhooks.h: the services the pattern model calls whose owners sit in higher layers.
+ *
+ * Each is a function pointer whose default is exact while its owner is not linked in; each
+ * program installs the owners' routines once, at start (design/main.cpp, marker/main.cpp).
+ *
+ * Owns the two pointers and their defaults.
+ */
+#ifndef VESTAMO_PATMODEL_MODELHOOKS_H
+#define VESTAMO_PATMODEL_MODELHOOKS_H
+
+struct PatRec;
+
+/* Erases pat's graded outlines from the current pattern window (the drawing module,
+   output/draw). Default: nothing, since without the drawing module none is on screen. */
+extern void (*gEraseGradedOutlinesHook)(PatRec **pat);
+
+/* Moves the hidden twin patterns of pat's import by (dx, dy) (the importers, design/exchange).
+   Default: nothing, since without the importers no pattern has twins. */
+extern void (*gMoveHiddenTwinPatsHook)(PatRec **pat, double dx, double dy);
+
+#endif

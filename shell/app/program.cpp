@@ -1,6 +1,0 @@
-/*
- * program.cpp: the running program (see program.h).
- */
-#include "shell/app/program.h"
-
-ProgramKind gProgram = kProgramDesign;

@@ -1,0 +1,6 @@
+/*
+ * displayflags.cpp: the Display menu's program-wide switches (see displayflags.h).
+ */
+#include "shell/prefs/displayflags.h"
+
+unsigned char gShowPathInTitles = 0;

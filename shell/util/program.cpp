@@ -1,0 +1,6 @@
+/*
+ * program.cpp: the running program (see program.h).
+ */
+#include "shell/util/program.h"
+
+ProgramKind gProgram = kProgramDesign;
