@@ -22,6 +22,7 @@
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
 #include "shell/util/program.h"
+#include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 #include "patmodel/windowinfo.h"
 #include "storage/commands/doccommands.h"

@@ -1,18 +1,30 @@
 /*
- * alerts.cpp: provisional internalMessage and errorMessage that record and print.
- *
- * Owns the log of the last kAlertLogKeep messages. The alert templates, string lists and the
- * modal alert loop belong to the shell's alert family and replace these bodies when it is
- * built; nothing here draws.
+ * alerts.cpp: internal messages, error messages, the number alert and the fatal alert (see
+ * alerts.h), with the message log of the last kAlertLogKeep messages.
  */
 #include "shell/ui/alerts.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include "platform/toolbox/cursors.h"
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/regions.h"
+#include "platform/toolbox/resources.h"
+#include "shell/util/program.h"
+#include "shell/ui/dialogrunner.h"
+#include "shell/ui/memfail.h"
+
+long gQuietAlerts = 0;
+uint8_t gQuietNumberAlerts = 0;
 
 namespace {
+
+int quitAtOnce(void) { exit(EXIT_FAILURE); }
+void keepArrow(void) {}
 
 /* Enough for any single test to see every message it provoked; older ones are overwritten. */
 constexpr long kAlertLogKeep = 64;
@@ -20,20 +32,115 @@ constexpr long kAlertLogKeep = 64;
 AlertLogRec gAlertLog[kAlertLogKeep];  /* ring of the most recent messages */
 long gAlertLogTotal = 0;               /* messages recorded since the last clear */
 
-void recordAlert(short kind, short entry, ConstStringPtr text) {
+/* The text errorMessage, errorMessageNote and fatalErrorAlert pass as ^0. */
+Str255 gAlertText;
+
+const unsigned char kEmpty[] = {0};
+const unsigned char kInternalTitle[] = "\x11Internal Message:";
+
+void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr text2) {
   AlertLogRec *pRec = &gAlertLog[gAlertLogTotal % kAlertLogKeep];
   pRec->kind = kind;
   pRec->entry = entry;
   pRec->text[0] = 0;
   if (text != nullptr) memcpy(pRec->text, text, (size_t)text[0] + 1);
+  if (text2 != nullptr && text2[0] > 0) {
+    size_t nMore = text2[0];
+    if (pRec->text[0] + nMore > 255) nMore = 255 - pRec->text[0];
+    memcpy(pRec->text + 1 + pRec->text[0], text2 + 1, nMore);
+    pRec->text[0] = (unsigned char)(pRec->text[0] + nMore);
+  }
   gAlertLogTotal++;
-  fprintf(stderr, "%s %d: %.*s\n", kind == kAlertLogInternal ? "Internal Message:" : "Error",
-          (int)entry, (int)pRec->text[0], (const char *)pRec->text + 1);
+  if (!alertsCanShow()) {
+    static const char *const kaWhat[] = {"", "Internal Message:", "Error", "Error", "Error number",
+                                         "Fatal error"};
+    fprintf(stderr, "%s %d: %.*s\n", kaWhat[kind], (int)entry, (int)pRec->text[0],
+            (const char *)pRec->text + 1);
+  }
+}
+
+/* Runs an alert template in one of the four styles; 0 for another style, -1 when the template
+   is missing or damaged. */
+short styledAlert(short alertId, short style, ModalFilterProcPtr filter) {
+  positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), alertId);
+  switch (style) {
+    case 1: return Alert(alertId, filter);
+    case 2: return StopAlert(alertId, filter);
+    case 3: return NoteAlert(alertId, filter);
+    case 4: return CautionAlert(alertId, filter);
+    default: return 0;
+  }
+}
+
+/* The internal message alert for one or two texts. */
+void showInternal(ConstStringPtr text1, ConstStringPtr text2) {
+  recordAlert(kAlertLogInternal, 0, text1, text2);
+  if (!alertsCanShow()) return;
+  AlertPortState state;
+  keepPortForAlert(&state);
+  ParamText(kInternalTitle, text1 ? text1 : kEmpty, text2 ? text2 : kEmpty, kEmpty);
+  styledAlert(kErrorAlertId, 3, alertFilter);
+  restorePortAfterAlert(&state);
+}
+
+/* Entry n of the error list as ^0 and the parameter as ^1 in an alert. */
+void showError(short kind, short n, ConstStringPtr param, short alertId, short style,
+               ModalFilterProcPtr filter) {
+  recordAlert(kind, n, param, nullptr);
+  if (!alertsCanShow()) return;
+  GetIndString(gAlertText, kErrorStrList, n);
+  ParamText(gAlertText, param ? param : kEmpty, kEmpty, kEmpty);
+  InitCursor();
+  styledAlert(alertId, style, filter);
+  gRestoreToolCursor();
+}
+
+void numberText(long number, StringPtr out) {
+  char aNumber[24];
+  snprintf(aNumber, sizeof aNumber, "%ld", number);
+  CopyCStringToPascal(aNumber, out);
 }
 
 }  // namespace
 
-void internalMessage(ConstStringPtr text) { recordAlert(kAlertLogInternal, 0, text); }
+FatalQuitProcPtr gpFatalQuit = quitAtOnce;
+void (*gRestoreToolCursor)(void) = keepArrow;
+
+Boolean alertsCanShow(void) { return CurResFile() != -1; }
+
+void keepPortForAlert(AlertPortState *state) {
+  state->port = tbCurrentPort();
+  state->clip = nullptr;
+  state->h = state->v = 0;
+  if (state->port != nullptr) {
+    RgnHandle clip = NewRgn();
+    if (clip != nullptr) GetClip(clip);
+    state->clip = clip;
+    Point origin;
+    GetOrigin(&origin);
+    state->h = origin.h;
+    state->v = origin.v;
+    SetOrigin(0, 0);
+    Rect bounds;
+    GetPortBounds(static_cast<GrafPtr>(state->port), &bounds);
+    ClipRect(&bounds);
+  }
+  InitCursor();
+}
+
+void restorePortAfterAlert(AlertPortState *state) {
+  gRestoreToolCursor();
+  if (state->port == nullptr) return;
+  SetPort(static_cast<GrafPtr>(state->port));
+  SetOrigin(state->h, state->v);
+  if (state->clip != nullptr) {
+    SetClip(static_cast<RgnHandle>(state->clip));
+    DisposeRgn(static_cast<RgnHandle>(state->clip));
+    state->clip = nullptr;
+  }
+}
+
+void internalMessage(ConstStringPtr text) { showInternal(text, nullptr); }
 
 void internalMessageC(const char *text) {
   Str255 pascal;
@@ -41,12 +148,57 @@ void internalMessageC(const char *text) {
   internalMessage(pascal);
 }
 
+void internalMessage2(ConstStringPtr text1, ConstStringPtr text2) { showInternal(text1, text2); }
+
 void errorMessage(short n, ConstStringPtr param) {
+  if (gQuietAlerts) return;
   if (n < 0) {
     internalMessage(param);
     return;
   }
-  recordAlert(kAlertLogError, n, param);
+  showError(kAlertLogError, n, param, kErrorAlertId, 2, alertFilter);
+}
+
+void errorMessageNote(short n, ConstStringPtr param) {
+  if (gQuietAlerts) return;
+  if (n < 0) {
+    internalMessage(param);
+    return;
+  }
+  short alertId = gProgram == kProgramMarker ? kMarkerErrorNoteAlertId : kErrorNoteAlertId;
+  showError(kAlertLogNote, n, param, alertId, 1, nullptr);
+}
+
+void errorNumberAlert(long number) {
+  if (gQuietNumberAlerts) return;
+  Str255 aNumber;
+  numberText(number, aNumber);
+  recordAlert(kAlertLogNumber, kErrWithNumber, aNumber, nullptr);
+  if (!alertsCanShow()) return;
+  GetIndString(gAlertText, kErrorStrList, kErrWithNumber);
+  ParamText(gAlertText, aNumber, kEmpty, kEmpty);
+  InitCursor();
+  styledAlert(kErrorAlertId, 4, nullptr);
+  gRestoreToolCursor();
+}
+
+short showAlertKind(short alertId, short style) {
+  if (style < 1 || style > 4 || !alertsCanShow()) return 0;
+  Handle hTemplate = GetResource(FOUR_CC('A', 'L', 'R', 'T'), alertId);
+  if (fatalIfNil(hTemplate)) return 0;
+  InitCursor();
+  return styledAlert(alertId, style, alertFilter);
+}
+
+void fatalErrorAlert(long number) {
+  numberText(number, gAlertText);
+  recordAlert(kAlertLogFatal, 0, gAlertText, nullptr);
+  if (alertsCanShow()) {
+    ParamText(gAlertText, kEmpty, kEmpty, kEmpty);
+    InitCursor();
+    styledAlert(kFatalAlertId, 2, nullptr);
+  }
+  gpFatalQuit();
 }
 
 long alertLogCount(void) { return gAlertLogTotal; }

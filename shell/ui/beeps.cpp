@@ -1,14 +1,53 @@
 /*
- * beeps.cpp: provisional beep explanations (see beeps.h).
+ * beeps.cpp: the beep with an explanation (see beeps.h).
  */
 #include "shell/ui/beeps.h"
 
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/resources.h"
+#include "platform/toolbox/sound.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/dialogrunner.h"
+
+namespace {
+
+int noDigitMessage(void) { return 0; }
+
+/* The length of the alert beep, in ticks. */
+constexpr short kBeepTicks = 10;
+
+}  // namespace
+
+int32_t gBeepErrNum = 1;
+int (*gDigitMessage)(void) = noDigitMessage;
 short gLastBeepMessage = 0;
 long gBeepCount = 0;
 
 void beepWithMessage(short n) {
+  gBeepErrNum = n;
   gLastBeepMessage = n;
   gBeepCount++;
+  SysBeep(kBeepTicks);
+}
+
+void doBeepMessage(short n) {
+  if (gDigitMessage()) return;
+  if (!alertsCanShow()) {
+    internalMessageC("doBeepMessage: message not in resource");
+    return;
+  }
+  Str255 text;
+  GetIndString(text, kBeepStrList, n);
+  if (text[0] == 0) {
+    internalMessageC("doBeepMessage: message not in resource");
+    return;
+  }
+  const unsigned char aEmpty[] = {0};
+  AlertPortState state;
+  keepPortForAlert(&state);
+  ParamText(text, aEmpty, aEmpty, aEmpty);
+  runPlainDialog(kMessageDialogId, messageItemProc);
+  restorePortAfterAlert(&state);
 }
 
 void clearBeepLog(void) {

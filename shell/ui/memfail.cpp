@@ -1,8 +1,6 @@
 /*
- * memfail.cpp: the shared out-of-memory flag, allocFailed and reportResError.
- *
- * Owns gMemFailed. Showing the alert is left to errorMessage (alerts.cpp); clearing the flag to
- * reportMemFailure, which arrives with the rest of the alerts family.
+ * memfail.cpp: the shared out-of-memory flag, allocFailed, reportResError, reportMemFailure and
+ * fatalIfNil (see memfail.h).
  */
 #include "shell/ui/memfail.h"
 
@@ -22,8 +20,6 @@ int allocFailed(const void *block) {
   return 1;
 }
 
-/* Entry 3 of the error string list: out of memory, with the result code as its parameter. */
-static const short kErrOutOfMemory = 3;
 
 int reportResError(void) {
   OSErr err = MemError();
@@ -33,32 +29,27 @@ int reportResError(void) {
   Str255 param;
   param[0] = (unsigned char)nLen;
   memcpy(param + 1, zNumber, (size_t)nLen);
-  errorMessage(kErrOutOfMemory, param);
+  errorMessage(kErrOutOfMemoryNumber, param);
   return 1;
 }
 
-namespace {
-
-int quitAtOnce(void) {
-  exit(1);
+void reportMemFailure(int which) {
+  if (!gMemFailed) return;
+  const unsigned char aEmpty[] = {0};
+  if (which == 1) errorMessage(kErrMemAfterCommand, aEmpty);
+  else if (which == 0) errorMessageNote(kErrOutOfMemoryNumber, aEmpty);
+  gMemFailed = 0;
 }
 
-/* Alert 500 with the number as its parameter; then the fatal quit. */
-void fatalErrorAlert(long n) {
-  fprintf(stderr, "Fatal error %ld: the program cannot continue.\n", n);
-  gpFatalQuit();
-}
-
-}  // namespace
-
-FatalQuitProcPtr gpFatalQuit = quitAtOnce;
+/* Shown when neither manager reports why the block is missing. */
+static const long kFatalUnknown = 1000;
 
 int fatalIfNil(const void *block) {
   if (block != nullptr) return 0;
-  /* Both codes are read before the first alert, which may itself load resources. */
-  OSErr resErr = ResError(), memErr = MemError();
+  OSErr resErr = ResError();
+  OSErr memErr = MemError();
   if (resErr != noErr) fatalErrorAlert(resErr);
   if (memErr != noErr) fatalErrorAlert(memErr);
-  fatalErrorAlert(1000);
+  fatalErrorAlert(kFatalUnknown);
   return 1;
 }

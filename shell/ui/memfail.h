@@ -6,14 +6,10 @@
  * number of failures. reportResError() reports the memory manager's last result code after a
  * relocatable block was grown.
  *
- * Allocations that cannot fail safely are tested with fatalIfNil instead, which ends the program
- * through the fatal quit when the block is nil.
+ * fatalIfNil stops the program when something it cannot run without (a template, the first
+ * blocks of start-up) is missing.
  *
- * Owns gMemFailed and the fatal-quit hook. The alerts themselves are in alerts.h;
- * reportMemFailure comes with the rest of the alerts family.
- *
- * PROVISIONAL: fatalIfNil's alert. Until alert 500 is shown by the alert family, the fatal
- * error is told on standard error ("Fatal error N: the program cannot continue.").
+ * Owns gMemFailed. The alerts themselves are in alerts.h.
  */
 #ifndef VESTAMO_SHELL_UI_MEMFAIL_H
 #define VESTAMO_SHELL_UI_MEMFAIL_H
@@ -31,16 +27,14 @@ int allocFailed(const void *block);
    that code is not 0; 0 when it is 0. Called after a relocatable block was grown. */
 int reportResError(void);
 
-/* 0 when block is not nil. When it is: each nonzero of the resource manager's and the memory
-   manager's last result codes, then 1000, is told as a fatal error followed by the fatal quit,
-   which returns only when the user cancelled it; then the next number is told. 1 when every
-   quit was cancelled. */
-int fatalIfNil(const void *block);
+/* When gMemFailed is set: which = 1 shows error 38 (memory ran out during the command), which = 0
+   shows error 3 in the second style; then clears the flag. Nothing when it is clear. Command
+   handlers call it when their command has ended, so one alert covers every failure. */
+void reportMemFailure(int which);
 
-/* The fatal quit: the closing steps of the program, then the end; returns 0 only when the user
-   cancelled. The shell's start-up installs the program's own; until then the program ends at
-   once with exit code 1. */
-typedef int (*FatalQuitProcPtr)(void);
-extern FatalQuitProcPtr gpFatalQuit;
+/* 0 when block is not nil. When it is nil, shows the fatal alert with the resource manager's
+   last result code (when nonzero), then the memory manager's (when nonzero), then 1000; each
+   ends the program unless the user cancels the quit. 1 when the program goes on. */
+int fatalIfNil(const void *block);
 
 #endif

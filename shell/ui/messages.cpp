@@ -1,9 +1,14 @@
 /*
- * messages.cpp: the provisional doMessage (see messages.h).
+ * messages.cpp: doMessage (see messages.h).
  */
 #include "shell/ui/messages.h"
 
 #include <stdio.h>
+
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/resources.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/dialogrunner.h"
 
 long gMessageCount = 0;
 short gLastMessage = 0;
@@ -11,7 +16,18 @@ short gLastMessage = 0;
 void doMessage(short n) {
   gMessageCount++;
   gLastMessage = n;
-  fprintf(stderr, "Message %d\n", static_cast<int>(n));
+  Str255 text;
+  const unsigned char aEmpty[] = {0};
+  if (!alertsCanShow()) {
+    fprintf(stderr, "Message %d\n", static_cast<int>(n));
+    return;
+  }
+  GetIndString(text, kMessageStrList, n);
+  AlertPortState state;
+  keepPortForAlert(&state);
+  ParamText(text, aEmpty, aEmpty, aEmpty);
+  runModalDialog(kMessageDialogId, messageItemProc);
+  restorePortAfterAlert(&state);
 }
 
 void clearMessageLog(void) {

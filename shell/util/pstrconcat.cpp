@@ -1,5 +1,5 @@
 /*
- * pstrconcat.cpp: joining length-prefixed strings with a cut at 255 characters.
+ * pstrconcat.cpp: joining length-prefixed strings within 255 characters (see pstrconcat.h).
  */
 #include "shell/util/pstrconcat.h"
 
@@ -15,4 +15,8 @@ void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result
   memcpy(joined + 1 + nFirst, second + 1, (size_t)nSecond);
   joined[0] = (unsigned char)(nFirst + nSecond);
   memcpy(result, joined, (size_t)joined[0] + 1);
+}
+
+void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result) {
+  concatPStrMax(first, second, result);
 }

@@ -1,8 +1,7 @@
 /*
  * pstrconcat.h: joining length-prefixed strings within the 255 characters they can hold.
  *
- * PROVISIONAL: declared ahead of the shell's string utilities, which will own it together with
- * the rest of the length-prefixed string helpers.
+ * Both join in a 256-byte work buffer and then copy, so the result may be either source.
  *
  * Owns nothing.
  */
@@ -13,6 +12,9 @@
 
 /* result = first followed by second, cut to 255 characters (the tail of second is dropped).
    result may be the same buffer as first or second. */
+/* result = first followed by second. The two lengths must not add up to more than 255; were
+   they to, the result is cut to 255 as by concatPStrMax, never written past its buffer. */
+void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 
 #endif

@@ -19,6 +19,7 @@
 #include "platform/toolbox/memory.h"
 #include "shell/prefs/devicesettings.h"
 #include "shell/ui/questions.h"
+#include "shell/ui/strutils.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"

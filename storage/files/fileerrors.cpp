@@ -14,8 +14,8 @@
 #include "platform/toolbox/pstrings.h"
 #include "shell/util/chartables.h"
 #include "shell/ui/alerts.h"
-#include "shell/ui/quietalerts.h"
 #include "shell/util/ospaths.h"
+#include "shell/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 

@@ -19,6 +19,8 @@
 #include "shell/util/chartables.h"
 #include "shell/prefs/displayflags.h"
 #include "shell/util/ospaths.h"
+#include "shell/util/pstrconcat.h"
+#include "shell/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/filenames.h"
@@ -49,16 +51,7 @@ bool sameNoCase(const unsigned char *a, const unsigned char *b, int n) {
 
 /* ---- Strings ---- */
 
-void copyPStr(ConstStringPtr src, StringPtr dst) {
-  if (src != dst) memmove(dst, src, static_cast<size_t>(src[0]) + 1);
-}
-
-void appendPStr(StringPtr a, ConstStringPtr b) {
-  int n = b[0];
-  if (a[0] + n > 255) n = 255 - a[0];
-  memmove(a + 1 + a[0], b + 1, static_cast<size_t>(n));
-  a[0] = static_cast<unsigned char>(a[0] + n);
-}
+void appendPStr(StringPtr a, ConstStringPtr b) { concatPStrMax(a, b, a); }
 
 void lastPathComponent(ConstStringPtr src, StringPtr dst) {
   int iStart = 1;

@@ -54,6 +54,5 @@ OSErr pathToVolDir(StringPtr path, short *volOut, long *dirIDOut);  /* converts 
 void lastPathComponent(ConstStringPtr src, StringPtr dst);
 Boolean hasPathPrefix(ConstStringPtr path, ConstStringPtr prefix);
 void appendPStr(StringPtr a, ConstStringPtr b);  /* cut at 255 characters */
-void copyPStr(ConstStringPtr src, StringPtr dst);
 
 #endif

@@ -13,7 +13,13 @@
 #include <bit>
 #include <string.h>
 
+#include "platform/toolbox/memory.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/memfail.h"
+#include "shell/ui/strutils.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/docstream.h"
+#include "storage/files/fileheader.h"
 
 namespace {
 
@@ -191,6 +197,71 @@ int readPString(StringPtr buf, short ref) {
 int writePString(ConstStringPtr s, short ref) { return writeFileBlock(s, s[0] + 1L, ref); }
 
 int writePStringChars(ConstStringPtr s, short ref) { return writeFileBlock(s + 1, s[0], ref); }
+
+/* The longest name a length byte holds: every reader of the format takes it as signed. */
+static const long kMaxStoredName = 127;
+/* The last version whose names have no length byte. */
+static const long kLastUnprefixedNameVersion = 2000;
+
+int saveName(const char *name, short ref) {
+  if (name == nullptr) {
+    internalMessageC("saveName: name is NIL");
+    const unsigned char aEmpty[2] = {0, 0};
+    return writeFileBlock(aEmpty, 2, ref);
+  }
+  long n = static_cast<long>(strlen(name));
+  if (n > kMaxStoredName) n = kMaxStoredName;
+  const unsigned char aZero[1] = {0};
+  return writeFileByte(static_cast<uint8_t>(n), ref) && writeFileBlock(name, n, ref) &&
+         writeFileBlock(aZero, 1, ref);
+}
+
+/* Bytes between the mark and the end of the file; -1 when they cannot be told. */
+static long bytesLeft(short ref) {
+  const DocStreamRec *pStream = docStreamOf(ref);
+  long pos = 0, eof = 0;
+  if (pStream == nullptr || getDocFilePos(ref, &pos) != noErr ||
+      pStream->xGetEOF(pStream->pCtx, &eof) != noErr)
+    return -1;
+  return eof - pos;
+}
+
+char *readName(short ref) {
+  if (gReadFileVersion <= kLastUnprefixedNameVersion) {
+    char aName[256];
+    long n = 0;
+    for (;;) {
+      uint8_t c;
+      if (!readFileByte(&c, ref)) return kReadNameFailed;
+      if (c == 0) break;
+      if (n < 255) aName[n++] = static_cast<char>(c);
+    }
+    aName[n] = 0;
+    return newCStrCopy(aName);
+  }
+  uint8_t length;
+  if (!readFileByte(&length, ref)) return kReadNameFailed;
+  long left = bytesLeft(ref);
+  if (left >= 0 && length + 1L > left) return kReadNameFailed;
+  Ptr p = NewPtr(length + 1L);
+  if (allocFailed(p)) return nullptr;
+  if (!readFileBlock(p, length + 1L, ref)) {
+    DisposePtr(p);
+    return kReadNameFailed;
+  }
+  p[length] = 0;  /* a damaged file may not hold the terminator */
+  return p;
+}
+
+Handle readNewHandle(long size, short ref) {
+  Handle h = NewHandle(size);
+  if (allocFailed(h)) return nullptr;
+  if (!readFileBlock(*h, size, ref)) {
+    DisposeHandle(h);
+    return nullptr;
+  }
+  return h;
+}
 
 int readFileTag(unsigned char *c1, unsigned char *c2, unsigned char *c3, unsigned char *c4,
                 short ref) {

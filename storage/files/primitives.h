@@ -71,6 +71,18 @@ int writeFileBlock(const void *buf, long count, short ref);
 int readPString(StringPtr buf, short ref);          /* buf holds 256 bytes */
 int writePString(ConstStringPtr s, short ref);      /* length byte and characters */
 int writePStringChars(ConstStringPtr s, short ref); /* the characters only */
+/* Names: a length byte L (at most 127), L characters and a zero byte. A longer name is stored as
+   its first 127 characters (the document character set has one byte per character); a nil name
+   is reported and stored empty. Files of version 2000 and older hold the characters and a zero
+   byte only. */
+int saveName(const char *name, short ref);
+/* A new pointer block with the name; kReadNameFailed when a read fails or the stored length
+   runs past the end of the file (then nothing is allocated); nil when memory is short. */
+char *readName(short ref);
+#define kReadNameFailed (reinterpret_cast<char *>(-1))
+/* A new handle of size bytes read from the file; nil when memory is short or the read fails. */
+Handle readNewHandle(long size, short ref);
+
 int readFileTag(unsigned char *c1, unsigned char *c2, unsigned char *c3, unsigned char *c4,
                 short ref);                          /* unchecked: the caller compares */
 int writeFileTag(unsigned char c1, unsigned char c2, unsigned char c3, short ref);  /* + 'W' */

@@ -14,6 +14,7 @@
 #include "shell/app/init.h"
 #include "shell/app/startup.h"
 #include "shell/prefs/startprefs.h"
+#include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
 namespace {
@@ -64,8 +65,8 @@ TEST(FatalPath, AFailedDefaultPlotConfigurationIsFatal) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(allocDefPlotConfig(), 0);
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("Fatal error -108: the program cannot continue."), std::string::npos) << err;
-  EXPECT_NE(err.find("Fatal error 1000: the program cannot continue."), std::string::npos) << err;
+  EXPECT_NE(err.find("Fatal error 0: -108"), std::string::npos) << err;
+  EXPECT_NE(err.find("Fatal error 0: 1000"), std::string::npos) << err;
   EXPECT_GE(gnFatalQuit, 2);
   EXPECT_EQ(gMemFailed, 1);
   /* With the program's own fatal quit the program ends. */

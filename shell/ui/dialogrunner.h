@@ -1,0 +1,87 @@
+/*
+ * dialogrunner.h: the two runners of modal dialogs, the placement of templates, the standard
+ * key filters, the default-button outline, the decorative user items and the text dialogs.
+ *
+ * runModalDialog places a 'DLOG' template (where the user last moved that dialog, else by
+ * positionDialogRes), creates it in front, hands it to the dialog's item procedure, which runs
+ * the item loop, notes where the user moved it, disposes of it, discards stray mouse events and
+ * redraws the front pattern window when the dialog changed the document. runPlainDialog only
+ * places, creates, calls and disposes. A missing template is fatal (fatalIfNil).
+ *
+ * positionDialogRes edits the bounds of the loaded template before the dialog or alert is made:
+ * centred across the screen, one fifth of the free height below the 30-pixel menu band.
+ *
+ * Saved positions live while the program runs (at most kMaxSavedDialogPos, never removed, never
+ * stored); with the table full, further dialogs are placed by the rule each time.
+ *
+ * Owns gCurDialogId, gRedrawAfterDialog, gUnderlyingDialog, the saved positions, the text
+ * dialogs' buffers with gTextConfirmed, and the two window hooks below.
+ */
+#ifndef VESTAMO_SHELL_UI_DIALOGRUNNER_H
+#define VESTAMO_SHELL_UI_DIALOGRUNNER_H
+
+#include <stdint.h>
+
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/events.h"
+
+enum {
+  kMaxSavedDialogPos = 66,
+  kMenuBandHeight = 30,     /* the screen's top band that dialogs keep clear of */
+  kTextDialogId = 700,      /* askForText: 1 OK, 2 Cancel, 3 prompt, 4 text */
+  kTwoTextsDialogId = 701   /* askForTwoTexts: 1 OK, 2 Cancel, 3 and 5 prompts, 4 and 6 texts */
+};
+
+extern short gCurDialogId;         /* template of the dialog being run, 0 when none */
+extern uint8_t gRedrawAfterDialog; /* a command's dialog changed the document */
+extern DialogPtr gUnderlyingDialog;/* a garment dialog open under alerts, nil when none */
+extern uint8_t gTextConfirmed;     /* the user confirmed the last text dialog */
+
+/* Redraws the current pattern window after a dialog that changed the document, without erasing
+   it first. The window layer installs it; the default does nothing (no pattern window). */
+extern void (*gRedrawPatWindowAfterDialog)(void);
+/* Redraws one of the program's own windows (not a dialog) on its update event while an alert
+   is up. The window layer installs it; the default marks the window as drawn, so that the
+   update does not come back at once. */
+extern void (*gUpdateOwnWindow)(WindowPtr window);
+
+typedef void (*DialogItemProcPtr)(DialogPtr dialog);
+
+void runModalDialog(short dialogId, DialogItemProcPtr itemProc);
+void runPlainDialog(short dialogId, DialogItemProcPtr itemProc);
+
+/* type: 'DLOG' or 'ALRT'. A missing template: nothing. */
+void positionDialogRes(ResType type, short templateId);
+
+Boolean findSavedDialogPos(short dialogId, long *h, long *v);
+void addSavedDialogPos(short dialogId, long h, long v);     /* nothing when the table is full */
+void updateSavedDialogPos(short dialogId, long h, long v);  /* an existing entry only */
+
+void showDialogWindow(DialogPtr dialog);   /* shows it and sets the arrow cursor */
+void outlineDefaultButton(DialogPtr dialog);
+
+/* Filters of the modal loop: Return or Enter choose item 1, Escape or Command-period item 2,
+   the button flashing; true when they chose. alertFilter also redraws the windows under the
+   alert on their update events. */
+Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
+Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
+
+Boolean isF5Key(const EventRecord *event);  /* key-down of F5 (key code 0x60), not auto-key */
+
+/* The item procedure of dialog 400: shows it and ends with the first enabled item chosen. */
+void messageItemProc(DialogPtr dialog);
+
+/* Decorative user items: pen 1 by 1, the gray ones with the gray pattern. */
+void frameItemProc(DialogPtr dialog, short item);
+void outsetFrameItemProc(DialogPtr dialog, short item);
+void bottomLineItemProc(DialogPtr dialog, short item);
+void grayBottomLineItemProc(DialogPtr dialog, short item);
+void grayLeftLineItemProc(DialogPtr dialog, short item);
+void grayTopBottomItemProc(DialogPtr dialog, short item);
+
+/* Entry n of string list 1005 as the prompt; 1 and the new text when confirmed, else 0 with the
+   text unchanged. text holds 256 bytes. */
+int askForText(short promptN, StringPtr text);
+int askForTwoTexts(short promptN1, short promptN2, StringPtr text1, StringPtr text2);
+
+#endif

@@ -1,0 +1,226 @@
+/*
+ * strutils.cpp: the string, text-buffer, number and port routines of strutils.h.
+ */
+#include "shell/ui/strutils.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/regions.h"
+#include "shell/ui/memfail.h"
+
+namespace {
+
+short appendChar(StringPtr s, unsigned char c) {
+  s[s[0] + 1] = c;
+  s[0] = static_cast<unsigned char>(s[0] + 1);
+  return s[0];
+}
+
+/* Formats value into dst as a length-prefixed string. */
+void formatReal(const char *format, double value, StringPtr dst) {
+  char aText[256];
+  snprintf(aText, sizeof aText, format, value);
+  CopyCStringToPascal(aText, dst);
+}
+
+/* What quadratic coefficients and discriminants below count as zero. */
+constexpr double kQuadZero = 0.0001;
+
+/* How far putTextInHandle grows a block in one step. */
+constexpr long kTextGrowStep = 1024;
+
+}  // namespace
+
+void copyPStr(ConstStringPtr src, StringPtr dst) {
+  if (src != dst) memmove(dst, src, static_cast<size_t>(src[0]) + 1);
+}
+
+void makeBlankPStr(long count, StringPtr dst) {
+  if (count < 0) count = 0;
+  if (count > 255) count = 255;
+  memset(dst + 1, ' ', static_cast<size_t>(count));
+  dst[0] = static_cast<unsigned char>(count);
+}
+
+short appendTab(StringPtr s) { return appendChar(s, 9); }
+short appendSpace(StringPtr s) { return appendChar(s, 32); }
+short appendCR(StringPtr s) { return appendChar(s, 13); }
+short appendLF(StringPtr s) { return appendChar(s, 10); }
+
+short appendCRLF(StringPtr s) {
+  appendChar(s, 13);
+  return appendChar(s, 10);
+}
+
+short appendLineEnd(StringPtr s) { return appendCRLF(s); }
+
+void escapeBackslashes(StringPtr s) {
+  unsigned char aOut[256];
+  int n = 0;
+  for (int i = 1; i <= s[0] && n < 255; i++) {
+    aOut[++n] = s[i];
+    if (s[i] == '\\' && n < 255) aOut[++n] = '\\';
+  }
+  aOut[0] = static_cast<unsigned char>(n);
+  memcpy(s, aOut, static_cast<size_t>(n) + 1);
+}
+
+void getTEText(TEHandle hTE, StringPtr dst) {
+  long n = TEGetTextLength(hTE);
+  if (n > 255) n = 255;
+  Handle hText = TEGetText(hTE);
+  if (hText == nullptr || n < 0) n = 0;
+  if (n > 0) memcpy(dst + 1, *hText, static_cast<size_t>(n));
+  dst[0] = static_cast<unsigned char>(n);
+}
+
+long countToCR(const char *text, long start, long end) {
+  long i = start;
+  while (i < end && text[i] != 13) i++;
+  return i - start;
+}
+
+void lineBreaksToSpaces(long start, long end, char *buffer) {
+  for (long i = start; i < end; i++)
+    if (buffer[i] == 13 || buffer[i] == 10) buffer[i] = ' ';
+}
+
+char *newCStrFromPStr(ConstStringPtr src) {
+  Ptr p = NewPtr(static_cast<Size>(src[0]) + 1);
+  if (allocFailed(p)) return nullptr;
+  memcpy(p, src + 1, src[0]);
+  p[src[0]] = 0;
+  return p;
+}
+
+char *newCStrCopy(const char *src) {
+  if (src == nullptr) return nullptr;
+  size_t n = strlen(src);
+  Ptr p = NewPtr(static_cast<Size>(n) + 1);
+  if (allocFailed(p)) return nullptr;
+  memcpy(p, src, n + 1);
+  return p;
+}
+
+char *replaceChar(char *s, char oldChar, char newChar) {
+  if (s == nullptr) return nullptr;
+  for (char *p = strchr(s, oldChar); p != nullptr; p = strchr(p + 1, oldChar)) *p = newChar;
+  return s;
+}
+
+void replaceChars(char *s, const char *set, char newChar) {
+  if (s == nullptr || set == nullptr) return;
+  for (char *p = s; *p; p++)
+    if (strchr(set, *p) != nullptr) *p = newChar;
+}
+
+char *copyWithoutChar(const char *s, char c) {
+  if (s == nullptr) return nullptr;
+  size_t n = 0;
+  for (const char *p = s; *p; p++)
+    if (*p != c) n++;
+  Ptr out = NewPtr(static_cast<Size>(n) + 1);
+  if (allocFailed(out)) return nullptr;
+  char *q = out;
+  for (const char *p = s; *p; p++)
+    if (*p != c) *q++ = *p;
+  *q = 0;
+  return out;
+}
+
+void appendToNameList(char *list, const char *item) {
+  if (item == nullptr || item[0] == 0) return;
+  size_t nList = strlen(list), nItem = strlen(item);
+  if (nList + nItem > 251) {
+    if (nList < 252 && strstr(list, "...") == nullptr) strcat(list, "...");
+    return;
+  }
+  if (strstr(list, item) != nullptr) return;
+  if (nList > 0) strcat(list, ", ");
+  strcat(list, item);
+}
+
+void setFileExtension(char *name, long position, const char *ext) {
+  long n = static_cast<long>(strlen(name));
+  if (position > 0 && position <= n && n - position <= 4) {
+    strcpy(name + position, ext);
+    return;
+  }
+  strcat(name, ".");
+  strcat(name, ext);
+}
+
+void realToText1(double value, StringPtr dst) { formatReal("%2.1f", value, dst); }
+void realToText82(double value, StringPtr dst) { formatReal("%8.2f", value, dst); }
+void realToText52(double value, StringPtr dst) { formatReal("%5.2f", value, dst); }
+void realToText31(double value, StringPtr dst) { formatReal("%3.1f", value, dst); }
+void realToText32(double value, StringPtr dst) { formatReal("%3.2f", value, dst); }
+void realToText33(double value, StringPtr dst) { formatReal("%3.3f", value, dst); }
+
+void textToReal(StringPtr text, double *value) {
+  for (int i = 1; i <= text[0]; i++)
+    if (text[i] == ',') text[i] = '.';
+  char aText[256];
+  CopyPascalStringToC(text, aText);
+  if (sscanf(aText, "%lf", value) != 1) *value = 0.0;
+}
+
+int putTextInHandle(const char *text, long length, Handle h, long offset) {
+  Size size = GetHandleSize(h);
+  if (size <= 0 || length < 0 || offset < 0) return 0;
+  if (length + offset + 5 >= size) {
+    /* A piece longer than one step grows the block by as many steps as it needs. */
+    Size grown = size + kTextGrowStep;
+    while (length + offset + 5 >= grown) grown += kTextGrowStep;
+    SetHandleSize(h, grown);
+    if (MemError() != noErr) return 0;
+  }
+  memcpy(*h + offset, text, static_cast<size_t>(length));
+  (*h)[offset + length] = 0;
+  return 1;
+}
+
+int solveQuadratic(double a, double b, double c, double *roots) {
+  if (a < kQuadZero && a > -kQuadZero) {
+    if (b < kQuadZero && b > -kQuadZero) return 0;
+    roots[0] = -c / b;
+    return 1;
+  }
+  double h = b / (2.0 * a);
+  double d = h * h - c / a;
+  if (d < kQuadZero && d > -kQuadZero) {
+    roots[0] = -h;
+    return 1;
+  }
+  if (d < 0) return 0;
+  double root = sqrt(d);
+  roots[0] = root - h;
+  roots[1] = -root - h;
+  return 2;
+}
+
+void getOrigin(long *h, long *v) {
+  GrafPtr port = tbCurrentPort();
+  Rect r = {0, 0, 0, 0};
+  if (port != nullptr) GetPortBounds(port, &r);
+  *h = r.left;
+  *v = r.top;
+}
+
+void shiftOrigin(short dh, short dv) {
+  GrafPtr port = tbCurrentPort();
+  if (port == nullptr) return;
+  Rect r;
+  GetPortBounds(port, &r);
+  SetOrigin(static_cast<short>(r.left + dh), static_cast<short>(r.top + dv));
+  RgnHandle clip = NewRgn();
+  if (allocFailed(clip)) return;
+  GetClip(clip);
+  OffsetRgn(clip, dh, dv);
+  SetClip(clip);
+  DisposeRgn(clip);
+}

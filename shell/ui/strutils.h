@@ -1,0 +1,84 @@
+/*
+ * strutils.h: small routines over length-prefixed and zero-terminated strings, doubles as
+ * text, text buffers in handles, the real roots of a quadratic and the port origin.
+ *
+ * Length-prefixed strings are a length byte (0 to 255) and the characters, in 256-byte buffers;
+ * every routine takes its source first and its destination last. The appenders write behind
+ * the last character without a check: callers keep the string below 255 characters.
+ *
+ * Joining two length-prefixed strings is in pstrconcat.h; the conversions between the two string
+ * forms are the toolbox's (CopyCStringToPascal, CopyPascalStringToC), named here as the programs
+ * call them.
+ *
+ * Owns nothing; allocations go through allocFailed.
+ */
+#ifndef VESTAMO_SHELL_UTIL_STRUTILS_H
+#define VESTAMO_SHELL_UTIL_STRUTILS_H
+
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/textedit.h"
+#include "platform/toolbox/types.h"
+
+/* ---- Length-prefixed strings ---- */
+
+void copyPStr(ConstStringPtr src, StringPtr dst);       /* src and dst may be the same */
+void makeBlankPStr(long count, StringPtr dst);          /* min(count, 255) spaces; none below 1 */
+short appendTab(StringPtr s);                           /* each returns the new length */
+short appendSpace(StringPtr s);
+short appendCR(StringPtr s);
+short appendLF(StringPtr s);
+short appendCRLF(StringPtr s);
+short appendLineEnd(StringPtr s);                       /* the line end of text files: CR LF */
+void escapeBackslashes(StringPtr s);                    /* each '\' doubled in place, cut at 255 */
+void getTEText(TEHandle hTE, StringPtr dst);            /* the first 255 characters at most */
+/* Characters from start up to the first CR (13) or to end, whichever comes first. */
+long countToCR(const char *text, long start, long end);
+/* Every CR and LF of buffer[start .. end - 1] becomes a space. */
+void lineBreaksToSpaces(long start, long end, char *buffer);
+
+/* ---- Zero-terminated strings ---- */
+
+inline void cStrToPStr(const char *src, StringPtr dst) { CopyCStringToPascal(src, dst); }
+inline void pStrToCStr(ConstStringPtr src, char *dst) { CopyPascalStringToC(src, dst); }
+char *newCStrFromPStr(ConstStringPtr src);   /* a new pointer block; nil when it cannot be made */
+char *newCStrCopy(const char *src);          /* nil for nil, or when it cannot be made */
+char *replaceChar(char *s, char oldChar, char newChar);  /* in place; returns s */
+void replaceChars(char *s, const char *set, char newChar); /* nil set: nothing */
+char *copyWithoutChar(const char *s, char c);            /* a new pointer block; nil for nil */
+/* Adds item to the ", "-separated list of distinct items in list (a 256-byte buffer); when it
+   would not fit, "..." is appended once instead. */
+void appendToNameList(char *list, const char *item);
+/* Writes ext behind the dot just before position; with position 0 or less, or more than four
+   characters behind it, behind a new '.' at the end. name holds the result. */
+void setFileExtension(char *name, long position, const char *ext);
+
+/* ---- Doubles as text ---- */
+
+void realToText1(double value, StringPtr dst);   /* "%2.1f" */
+void realToText82(double value, StringPtr dst);  /* "%8.2f" */
+void realToText52(double value, StringPtr dst);  /* "%5.2f" */
+void realToText31(double value, StringPtr dst);  /* "%3.1f" */
+void realToText32(double value, StringPtr dst);  /* "%3.2f" */
+void realToText33(double value, StringPtr dst);  /* "%3.3f" */
+/* Reads a double, taking a comma for the decimal point (the caller's text keeps the point);
+   0.0 when nothing could be read. */
+void textToReal(StringPtr text, double *value);
+
+/* ---- Text buffers ---- */
+
+/* Copies length characters and a zero byte into the handle's block at offset, growing the block
+   by 1,024 bytes first when length + offset + 5 is not below its size. 0 for an empty block or
+   when it cannot grow (or still would not hold the text); 1 otherwise. */
+int putTextInHandle(const char *text, long length, Handle h, long offset);
+
+/* ---- Numbers ---- */
+
+/* Real roots of a x^2 + b x + c = 0 into roots (two entries); returns how many (0 to 2). */
+int solveQuadratic(double a, double b, double c, double *roots);
+
+/* ---- The current port ---- */
+
+void getOrigin(long *h, long *v);     /* left and top of the current port's rectangle */
+void shiftOrigin(short dh, short dv); /* origin and clip region both moved by (dh, dv) */
+
+#endif
