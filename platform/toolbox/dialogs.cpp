@@ -243,11 +243,13 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
   DialogPtr d = FrontWindow();
   DialogData *p = dataOf(d);
   if (!p) return;
+  /* With no input left the button that changes nothing answers: item 2 when it is a button. */
+  const short itemWithoutInput = p->aItem.size() >= 2 && base(p->aItem[1]) == btnCtrl ? 2 : 1;
   for (;;) {
     EventRecord e;
     if (!WaitNextEvent(everyEvent, &e, 30, nullptr)) {
       if (tbNoMoreEvents()) {
-        *itemHit = p->aItem.size() >= 2 && base(p->aItem[1]) == btnCtrl ? 2 : 1;
+        *itemHit = itemWithoutInput;
         return;
       }
       continue;
@@ -259,6 +261,12 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
     }
     if (dialogEvent(d, e, &hit)) {
       *itemHit = hit;
+      return;
+    }
+    /* A window behind the dialog that nobody redrew keeps its update pending, so the queue is
+       never empty; once input has ended, that must not keep the dialog open for ever. */
+    if (e.what == updateEvt && GetEventWindow(&e) != d && tbNoMoreEvents()) {
+      *itemHit = itemWithoutInput;
       return;
     }
   }

@@ -32,6 +32,11 @@ const char *kDialogs = R"(
     button 90 60 110 130 "Cancel"
     static 10 60 70 310 "Save changes to ^0?"
 }
+'ALRT' 504 { bounds 100 100 220 420 items 504 }
+'DITL' 504 {
+    static 10 60 70 310 "Text comes first here"
+    button 90 240 110 310 "OK"
+}
 )";
 
 class Dialogs : public uitest::UiTest {
@@ -144,6 +149,21 @@ TEST_F(Dialogs, ParamTextsFillStaticTextAndAlertsAnswerTheButton) {
   EXPECT_EQ(NoteAlert(503, nullptr), 3);
   EXPECT_EQ(StopAlert(999, nullptr), -1);
   EXPECT_EQ(ResError(), resNotFound);
+}
+
+// Return, Enter and Escape end an alert even when the item they choose is not a button, and an
+// alert over a window that still waits for its update ends when input has ended.
+TEST_F(Dialogs, EveryAlertEnds) {
+  struct Case {
+    unsigned char c;
+    unsigned keyCode;
+    short item;
+  } aCases[] = {{'\r', 0x24, 1}, {0x03, 0x4C, 1}, {0x1B, 0x35, 2}};
+  for (const Case &k : aCases) {
+    uitest::postKey(k.c, k.keyCode);
+    EXPECT_EQ(Alert(504, nullptr), k.item) << "key code " << k.keyCode;
+  }
+  EXPECT_EQ(Alert(504, nullptr), 2);
 }
 
 TEST_F(Dialogs, DamagedTemplatesGiveClearErrors) {
