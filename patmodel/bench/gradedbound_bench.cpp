@@ -2,16 +2,9 @@
 // are 40-node splines, graded absolutely over 12 sizes (11 graded outlines per build).
 #include <benchmark/benchmark.h>
 
-#include <math.h>
-
-#include "geometry/bound.h"
-#include "geometry/spline.h"
-#include "geometry/vertex.h"
+#include "patmodel/bench/benchpattern.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
-#include "patmodel/patdoc.h"
-#include "patmodel/pattern.h"
-#include "platform/toolbox/memory.h"
 
 namespace {
 
@@ -21,33 +14,11 @@ constexpr int kBase = 5;
 constexpr int kSplineNodes = 40;
 constexpr int kSplineEvery = 30;  // every 30th edge is a spline: ten of them
 
-// A 40-node spline from a to b bulging a little outward.
-void giveSpline(EdgeRec *e) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  SplineRec *rec = newSpline(kSplineNodes + 1);
-  rec->nodes = NewHandle(kSplineNodes * sizeof(DPoint));
-  DPoint *nodes = (DPoint *)*rec->nodes;
-  double nx = b.y - a.y, ny = a.x - b.x;  // the outward normal of a counter-clockwise ring
-  for (int i = 0; i < kSplineNodes; i++) {
-    double t = (double)i / (kSplineNodes - 1), bulge = 0.1 * sin(M_PI * t);
-    nodes[i] = makeDPt(a.x + t * (b.x - a.x) + bulge * nx, a.y + t * (b.y - a.y) + bulge * ny);
-  }
-  fitSpline(rec, 1);
-  setEdgeSpline(e, rec);
-  DisposePtr((Ptr)rec);
-}
+void giveSpline(EdgeRec *e) { benchpattern::giveBulgingSpline(e, kSplineNodes, 0.1); }
 
 PatRec **makeGradedPattern() {
-  PatRec **pat = newPat();
-  Handle h = NewHandle((Size)(kVertices * sizeof(DPoint)));
-  DPoint *pts = (DPoint *)*h;
-  for (int i = 0; i < kVertices; i++) {
-    double a = 2 * M_PI * i / kVertices;
-    pts[i] = makeDPt(500 * cos(a), 300 * sin(a));
-  }
-  VertexRec *ring = makeBoundFromPts(pat, kVertices, h);
-  DisposeHandle(h);
-  addPatWithBound(gCurPatDoc, pat, ring, 0);
+  VertexRec *ring;
+  PatRec **pat = benchpattern::makeEllipsePattern(kVertices, &ring);
   VertexRec *v = ring;
   for (int i = 0; i < kVertices; i++, v = v->next) {
     if (i % kSplineEvery == 0) giveSpline(v->outEdge);

@@ -2,15 +2,8 @@
 // splines bulging outward, with seam widths of 5 and 7.5 units on alternate edges.
 #include <benchmark/benchmark.h>
 
-#include <math.h>
-
-#include "geometry/bound.h"
-#include "geometry/spline.h"
-#include "geometry/vertex.h"
-#include "patmodel/patdoc.h"
-#include "patmodel/pattern.h"
+#include "patmodel/bench/benchpattern.h"
 #include "patmodel/seam.h"
-#include "platform/toolbox/memory.h"
 
 namespace {
 
@@ -18,32 +11,11 @@ constexpr int kVertices = 300;
 constexpr int kSplineNodes = 5;
 constexpr int kSplineEdges = 40;
 
-void giveSpline(EdgeRec *e) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  SplineRec *rec = newSpline(kSplineNodes + 1);
-  rec->nodes = NewHandle(kSplineNodes * sizeof(DPoint));
-  DPoint *nodes = (DPoint *)*rec->nodes;
-  double nx = b.y - a.y, ny = a.x - b.x;  // the outward normal of a counter-clockwise ring
-  for (int i = 0; i < kSplineNodes; i++) {
-    double t = (double)i / (kSplineNodes - 1), bulge = 0.15 * sin(M_PI * t);
-    nodes[i] = makeDPt(a.x + t * (b.x - a.x) + bulge * nx, a.y + t * (b.y - a.y) + bulge * ny);
-  }
-  fitSpline(rec, 1);
-  setEdgeSpline(e, rec);
-  DisposePtr((Ptr)rec);
-}
+void giveSpline(EdgeRec *e) { benchpattern::giveBulgingSpline(e, kSplineNodes, 0.15); }
 
 PatRec **makeSeamPattern() {
-  PatRec **pat = newPat();
-  Handle h = NewHandle((Size)(kVertices * sizeof(DPoint)));
-  DPoint *pts = (DPoint *)*h;
-  for (int i = 0; i < kVertices; i++) {
-    double a = 2 * M_PI * i / kVertices;
-    pts[i] = makeDPt(500 * cos(a), 300 * sin(a));
-  }
-  VertexRec *ring = makeBoundFromPts(pat, kVertices, h);
-  DisposeHandle(h);
-  addPatWithBound(gCurPatDoc, pat, ring, 0);
+  VertexRec *ring;
+  PatRec **pat = benchpattern::makeEllipsePattern(kVertices, &ring);
   VertexRec *v = ring;
   for (int i = 0; i < kVertices; i++, v = v->next) {
     if (i % (kVertices / kSplineEdges) == 0 && i / (kVertices / kSplineEdges) < kSplineEdges)
