@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/sort_compare.h"
 #include "nestengine/foundation/splice_intervals.h"
@@ -171,6 +172,30 @@ TEST_F(Splice, CandidatesReachBackOverCutPiecesAndArePrunedByLength) {
   splice_intervals_add(0, 90);
   splice_intervals_add(50, 100);
   EXPECT_EQ(candidates(), (std::vector<Range>{{0, 0}, {0, 50}, {50, 90}, {100, 100}}));
+}
+
+TEST_F(Splice, MemoryShortLeavesTheRecordAsItWas) {
+  // After 16 pieces the next one outgrows the candidate and piece lists.
+  int32_t nFailed = 0;
+  for (int64_t nth = 1; nth <= 8; nth++) {
+    ASSERT_EQ(splice_intervals_init(0.0, 1e99), 0);
+    for (int i = 0; i < 16; i++) splice_intervals_add(3.0 * i, 3.0 * i + 2.0);
+    std::vector<double> aCover = cover();
+    std::vector<Range> aCand = candidates();
+    ne_alloc_fail_after(nth, 1);
+    int32_t rc = splice_intervals_add(100.0, 105.0);
+    ne_alloc_fail_after(0, 0);
+    if (rc == 0) {
+      EXPECT_EQ(splice_x_covered(101.0), 1) << nth;
+      continue;
+    }
+    EXPECT_EQ(rc, 99);
+    nFailed++;
+    EXPECT_EQ(cover(), aCover) << nth;
+    EXPECT_EQ(candidates(), aCand) << nth;
+    EXPECT_EQ(g_splice_pieces.count, 16) << nth;
+  }
+  EXPECT_GE(nFailed, 2);
 }
 
 TEST_F(Splice, CollectKeepsCandidatesWithinTheLength) {
