@@ -9,6 +9,7 @@
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/fabric_layout.h"
 #include "nestengine/foundation/placement_record.h"
+#include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_relation.h"
 #include "nestengine/foundation/polygon_transform.h"
@@ -177,18 +178,22 @@ static int32_t relate_pair(PlacementRec *p, int32_t e, int32_t h, int32_t s) {
   const StencilOutlineRec *o = first_outline(pS);
   for (int32_t j = 0; j < p->hole_number[h]; j++) {
     if (!(p->area[s] < p->hole_areas[h][j]) || !p->hole_outlines[h][j]) continue;
+    /* The stencil's inner point carried to the entry's pose; without one, a point of the placed
+       outline (found here, so that short memory is not taken for a missing point). */
     double aInner[2];
-    const double *pInner = nullptr;
     if (o && o->inner_x < 1e98) {
       aInner[0] = o->inner_x;
       aInner[1] = o->inner_y;
       place_polygon(aInner, nullptr, 1, pS->ref_x, pS->ref_y, 0, 0.0, p->position[2 * s],
                     p->position[2 * s + 1], p->flip[s], p->angle[s]);
-      pInner = aInner;
+    } else {
+      int32_t rc = bestimme_inneren_punkt(p->outline[s], p->outline_count[s], aInner);
+      if (rc == 99) return 99;
+      if (rc != 0) return 0;
     }
     int32_t nRelation = 2, nTouching = 0;
     int32_t rc = polygon_relation(p->outline[s], p->outline_count[s], p->hole_outlines[h][j],
-                                  p->hole_counts[h][j], pInner, 0, &nRelation, &nTouching);
+                                  p->hole_counts[h][j], aInner, 0, &nRelation, &nTouching);
     if (rc == 99) return 99;
     if (rc == 0 && nRelation == 0 && record_relation(p, h, j, s)) return 99;
   }
