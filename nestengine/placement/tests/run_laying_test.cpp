@@ -190,6 +190,26 @@ TEST_F(RunLaying, HoleRelationsAreKeptInBothDirections) {
   EXPECT_EQ(plaz.placed_count, 1);
 }
 
+TEST_F(RunLaying, HoleCopiesFollowThePoseFromEitherStart) {
+  frame_and_square();
+  start();
+  ASSERT_EQ(plaz_move_entry(&plaz, 1, 200, 30, 1, M_PI / 2, 2, 1), 0);
+  std::vector<double> fresh(plaz.hole_outlines[1][0], plaz.hole_outlines[1][0] + 8);
+  // The hole mirrored about y = 0 (through the frame's reference point), turned a quarter
+  // counter-clockwise about it and moved to (200, 30): (x, y) goes to (200 + y, 30 + x).
+  std::vector<double> hole = rect(30, 30, 40, 40), rule;
+  for (size_t i = 0; i < hole.size(); i += 2) {
+    rule.push_back(200 + hole[i + 1]);
+    rule.push_back(30 + hole[i]);
+  }
+  EXPECT_TRUE(same_vertices(rule, fresh, 1e-9));
+  ASSERT_EQ(plaz_move_entry(&plaz, 1, 10, 10, 2, 1.0, 2, 1), 0);
+  ASSERT_EQ(plaz_move_entry(&plaz, 1, 200, 30, 1, M_PI / 2, 1, 1), 0);
+  EXPECT_TRUE(same_vertices(fresh, std::vector<double>(plaz.hole_outlines[1][0],
+                                                       plaz.hole_outlines[1][0] + 8),
+                            1e-9));
+}
+
 TEST_F(RunLaying, SmallEntriesAreBelowAQuarterOfTheLargestArea) {
   struct Case {
     double side;
