@@ -276,7 +276,7 @@ int32_t splice_marks_check(const SpliceRegion *aMarks, int32_t count, double max
   const double D = max_distance, L = max_length;
   *pLegal = 1;
   if (count < 1 || !aMarks) return 0;
-  double pos = aMarks[0].lo > g_surface_box[0] ? aMarks[0].lo : g_surface_box[0];
+  double pos = aMarks[0].lo > g_surface_box.min_x ? aMarks[0].lo : g_surface_box.min_x;
   for (int32_t i = 0; i + 1 < count; i++) {
     const SpliceRegion *pCur = &aMarks[i], *pNext = &aMarks[i + 1];
     if (pos + D + LENGTH_SLACK < pNext->hi - L) {

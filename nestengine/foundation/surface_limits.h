@@ -10,8 +10,12 @@
 
 extern double current_surface_width;   /* width of the surface (y extent); 148.0 at load */
 extern double max_surface_length;      /* longest surface length (x extent); 20000.0 at load */
-/* The surface box of the current run: minimum x, minimum y, maximum x (the length bound),
-   maximum y (the width) and its area; the run preparation sets it. (0, 0, 20000, 148) at load. */
-extern double g_surface_box[5];
+/* The surface box of the current run; the run preparation sets it, all 0.0 at load. */
+typedef struct SurfaceBox {
+  double min_x, min_y;     /* 0.0, 0.0 */
+  double max_x, max_y;     /* the length bound, g_surface_width */
+  double area;             /* length bound x width */
+} SurfaceBox;
+extern SurfaceBox g_surface_box;
 
 #endif

@@ -228,7 +228,7 @@ int32_t check_by_stretches(const std::vector<Range> &aMarks, double D, double L)
       }
     return bFound;
   };
-  double pos = std::max(aMarks[0].first, g_surface_box[0]);
+  double pos = std::max(aMarks[0].first, g_surface_box.min_x);
   for (size_t i = 0; i + 1 < aMarks.size(); i++) {
     const Range &c = aMarks[i], &n = aMarks[i + 1];
     if (pos + D + 0.0001 < n.second - L) {
