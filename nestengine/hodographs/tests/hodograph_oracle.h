@@ -203,4 +203,55 @@ int check_membership(const ClipperLib::Paths &solid, const Points &b, const doub
   return judged;
 }
 
+/* The warning of the bounding-box fallback, which no judged pair may see. */
+const char *const kWarning = "Hodograph calculation failed";
+
+inline double region_area(const HodoResult &h) { return clipper_paths_area(hodograph_region(h.polys)); }
+
+/* The full judgement of one pair by one method. Returns the result for comparisons. */
+inline HodoResult check_pair(const Points &a, const Points &b, const double *pRef, int32_t method,
+                             std::mt19937 &rng, const std::string &what, int samples = 60,
+                             const StarDecomposition *pStarsA = nullptr,
+                             const StarDecomposition *pStarsB = nullptr) {
+  SCOPED_TRACE(what + " method " + std::to_string(method));
+  int32_t from = error_list.count;
+  HodoResult h = run_hodograph(a, b, pRef, method, false, pStarsA, pStarsB);
+  EXPECT_EQ(h.rc, 0);
+  EXPECT_EQ(count_error_entries(from, kWarning), 0);
+  if (h.polys.empty()) {
+    ADD_FAILURE() << "no hodograph";
+    return h;
+  }
+  for (const Points &p : h.polys) EXPECT_GT(signed_area(p), 0.0) << "runs clockwise";
+  ClipperLib::Paths oracle = minkowski_oracle(a, b, pRef);
+  double area = clipper_paths_area(oracle);
+  EXPECT_LE(symmetric_difference_area(hodograph_region(h.polys), oracle), 1e-6 * area + 1e-6);
+  double delta = 1e-3 * pair_size(a, b);
+  ClipperLib::Paths solidA = paths_of({a});
+  int judged = check_membership(
+      solidA, b, pRef, h.polys,
+      [&](double px, double py) {
+        if (!inside_polygon(px, py, h.polys[0])) return false;
+        for (size_t k = 1; k < h.polys.size(); k++)
+          if (inside_polygon(px, py, h.polys[k])) return false;
+        return true;
+      },
+      delta, rng, samples, what);
+  EXPECT_GT(judged, samples / 2) << "positions judged";
+  return h;
+}
+
+/* Both methods on one pair, and their agreement. */
+inline void check_pair_both(const Points &a, const Points &b, const double *pRef,
+                            std::mt19937 &rng, const std::string &what, int samples = 60,
+                            const StarDecomposition *pStarsA = nullptr,
+                            const StarDecomposition *pStarsB = nullptr) {
+  HodoResult h1 = check_pair(a, b, pRef, 1, rng, what, samples, pStarsA, pStarsB);
+  HodoResult h2 = check_pair(a, b, pRef, 2, rng, what, samples);
+  double area = fmax(region_area(h1), region_area(h2));
+  EXPECT_LE(symmetric_difference_area(hodograph_region(h1.polys), hodograph_region(h2.polys)),
+            1e-6 * area + 1e-6)
+      << what << ": the two methods differ";
+}
+
 #endif

@@ -27,8 +27,6 @@
 
 namespace {
 
-const char *const kWarning = "Hodograph calculation failed";
-
 Points rect(double x0, double y0, double x1, double y1) { return {x0, y0, x0, y1, x1, y1, x1, y0}; }
 
 /* An L: [0, 4] x [0, 1] with [0, 1] x [1, 4] on top. */
@@ -69,49 +67,6 @@ Points rotated(const Points &p, double angle) {
     q.insert(q.end(), {p[i] * cos(angle) - p[i + 1] * sin(angle),
                        p[i] * sin(angle) + p[i + 1] * cos(angle)});
   return q;
-}
-
-double region_area(const HodoResult &h) { return clipper_paths_area(hodograph_region(h.polys)); }
-
-/* The full judgement of one pair by one method. Returns the result for comparisons. */
-HodoResult check_pair(const Points &a, const Points &b, const double *pRef, int32_t method,
-                      std::mt19937 &rng, const std::string &what, int samples = 60) {
-  SCOPED_TRACE(what + " method " + std::to_string(method));
-  int32_t from = error_list.count;
-  HodoResult h = run_hodograph(a, b, pRef, method);
-  EXPECT_EQ(h.rc, 0);
-  EXPECT_EQ(count_error_entries(from, kWarning), 0);
-  if (h.polys.empty()) {
-    ADD_FAILURE() << "no hodograph";
-    return h;
-  }
-  for (const Points &p : h.polys) EXPECT_GT(signed_area(p), 0.0) << "runs clockwise";
-  ClipperLib::Paths oracle = minkowski_oracle(a, b, pRef);
-  double area = clipper_paths_area(oracle);
-  EXPECT_LE(symmetric_difference_area(hodograph_region(h.polys), oracle), 1e-6 * area + 1e-6);
-  double delta = 1e-3 * pair_size(a, b);
-  ClipperLib::Paths solidA = paths_of({a});
-  check_membership(
-      solidA, b, pRef, h.polys,
-      [&](double px, double py) {
-        if (!inside_polygon(px, py, h.polys[0])) return false;
-        for (size_t k = 1; k < h.polys.size(); k++)
-          if (inside_polygon(px, py, h.polys[k])) return false;
-        return true;
-      },
-      delta, rng, samples, what);
-  return h;
-}
-
-/* Both methods on one pair, and their agreement. */
-void check_pair_both(const Points &a, const Points &b, const double *pRef, std::mt19937 &rng,
-                     const std::string &what, int samples = 60) {
-  HodoResult h1 = check_pair(a, b, pRef, 1, rng, what, samples);
-  HodoResult h2 = check_pair(a, b, pRef, 2, rng, what, samples);
-  double area = fmax(region_area(h1), region_area(h2));
-  EXPECT_LE(symmetric_difference_area(hodograph_region(h1.polys), hodograph_region(h2.polys)),
-            1e-6 * area + 1e-6)
-      << what << ": the two methods differ";
 }
 
 /* Spot cases */
