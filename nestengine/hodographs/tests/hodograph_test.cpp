@@ -360,8 +360,8 @@ TEST(HodographProperty, StripPackingPairs) {
   std::mt19937 rng(36);
   for (int trial = 0; trial < 24; trial++) {
     const Points &a = outlines[rng() % outlines.size()];
-    Points b = outlines[rng() % outlines.size()];
-    if (rng() % 2) b = rotated(b, M_PI);  /* the instances allow 0 and 180 degrees at least */
+    /* The instances allow 0 and 180 degrees, some also 90 and 270. */
+    Points b = rotated(outlines[rng() % outlines.size()], (rng() % 4) * M_PI / 2);
     check_pair_both(a, b, nullptr, rng, "outline pair " + std::to_string(trial), 40);
     if (::testing::Test::HasFailure()) break;
   }
