@@ -18,6 +18,7 @@
  */
 #include "nestengine/hodographs/hodograph_alt.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -35,6 +36,9 @@
 namespace {
 
 const char *const zAltName = "two_polygons_hodograph_alt";
+
+/* A turn within this share of the product of the two edges' lengths is straight. */
+const double kStraightTurn = 1e-12;
 
 /* The inner fit's frame lies this far outside A's box on every side. */
 const double kInnerFitMargin = 2.0;
@@ -78,6 +82,92 @@ int32_t piece_set_single(PieceSet *pSet, const double *aPts, int32_t n, double d
   pSet->aCounts[0] = n;
   pSet->count = 1;
   return 0;
+}
+
+/* Twice the signed turn at b on the way a -> b -> c: negative for a clockwise (convex) turn. */
+double turn_at(const double *pA, const double *pB, const double *pC) {
+  return (pB[0] - pA[0]) * (pC[1] - pB[1]) - (pB[1] - pA[1]) * (pC[0] - pB[0]);
+}
+
+/* The n points with their straight vertices dropped, when every other turn is convex: a new
+   array of *pnOut points, else null. */
+double *convex_without_straight(const double *aPts, int32_t n, int32_t *pnOut) {
+  double *aOut = (double *)ne_malloc(sizeof(double) * 2 * (size_t)n);
+  if (!aOut) return nullptr;
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = &aPts[2 * ((i + n - 1) % n)], *pB = &aPts[2 * i],
+                 *pC = &aPts[2 * ((i + 1) % n)];
+    double t = turn_at(pA, pB, pC);
+    double scale = (fabs(pB[0] - pA[0]) + fabs(pB[1] - pA[1])) *
+                   (fabs(pC[0] - pB[0]) + fabs(pC[1] - pB[1]));
+    if (t > kStraightTurn * scale) {
+      ne_free(aOut);
+      return nullptr;
+    }
+    if (t >= -kStraightTurn * scale) continue;  /* straight: dropped */
+    aOut[2 * m] = pB[0];
+    aOut[2 * m + 1] = pB[1];
+    m++;
+  }
+  if (m < 3) {
+    ne_free(aOut);
+    return nullptr;
+  }
+  *pnOut = m;
+  return aOut;
+}
+
+/* The cuts of a convex decomposition are not all needed: two pieces that share a cut and
+   whose union is convex become one. Fewer pieces mean quadratically fewer pair hodographs to
+   unite. The pieces share the cut's end points exactly (both copy the polygon's vertices).
+   Short memory only stops the merging. */
+void merge_convex_neighbours(PieceSet *pSet) {
+  for (bool bMerged = true; bMerged;) {
+    bMerged = false;
+    for (int32_t p = 0; p < pSet->count && !bMerged; p++) {
+      for (int32_t q = p + 1; q < pSet->count && !bMerged; q++) {
+        const double *aP = pSet->aaPieces[p], *aQ = pSet->aaPieces[q];
+        int32_t nP = pSet->aCounts[p], nQ = pSet->aCounts[q];
+        for (int32_t i = 0; i < nP && !bMerged; i++) {
+          const double *pU = &aP[2 * i], *pV = &aP[2 * ((i + 1) % nP)];
+          for (int32_t j = 0; j < nQ && !bMerged; j++) {
+            const double *pS = &aQ[2 * j], *pT = &aQ[2 * ((j + 1) % nQ)];
+            if (!(pS[0] == pV[0] && pS[1] == pV[1] && pT[0] == pU[0] && pT[1] == pU[1]))
+              continue;
+            /* P from the cut's end round to its start, then Q on to the cut's end. */
+            double *aJoin = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(nP + nQ));
+            if (!aJoin) return;
+            int32_t m = 0;
+            for (int32_t k = 1; k <= nP; k++) {
+              int32_t v = (i + k) % nP;
+              aJoin[2 * m] = aP[2 * v];
+              aJoin[2 * m + 1] = aP[2 * v + 1];
+              m++;
+            }
+            for (int32_t k = 2; k < nQ; k++) {
+              int32_t v = (j + k) % nQ;
+              aJoin[2 * m] = aQ[2 * v];
+              aJoin[2 * m + 1] = aQ[2 * v + 1];
+              m++;
+            }
+            int32_t nConvex = 0;
+            double *aConvex = convex_without_straight(aJoin, m, &nConvex);
+            ne_free(aJoin);
+            if (!aConvex) continue;
+            ne_free(pSet->aaPieces[p]);
+            ne_free(pSet->aaPieces[q]);
+            pSet->aaPieces[p] = aConvex;
+            pSet->aCounts[p] = nConvex;
+            pSet->aaPieces[q] = pSet->aaPieces[pSet->count - 1];
+            pSet->aCounts[q] = pSet->aCounts[pSet->count - 1];
+            pSet->count--;
+            bMerged = true;
+          }
+        }
+      }
+    }
+  }
 }
 
 /* Steps 3 and 4 for one polygon: shift it and cut it into convex pieces. In the inner fit the
@@ -126,6 +216,7 @@ int32_t polygon_pieces(const double *aPts, int32_t n, int32_t convex, int32_t pl
       rc = decompose_concave_to_convex(aWork, n, aAngles, &pSet->aaPieces, &pSet->count,
                                        &pSet->aCounts, nullptr, nullptr) == 0 ? 0 : 99;
       if (rc != 0) memset(pSet, 0, sizeof(*pSet));
+      if (rc == 0) merge_convex_neighbours(pSet);
     }
     ne_free(aOwnAngles);
   }
