@@ -218,6 +218,9 @@ inline HodoResult check_pair(const Points &a, const Points &b, const double *pRe
   HodoResult h = run_hodograph(a, b, pRef, method, false, pStarsA, pStarsB);
   EXPECT_EQ(h.rc, 0);
   EXPECT_EQ(count_error_entries(from, kWarning), 0);
+  if (method == 1) {
+    EXPECT_EQ(count_error_entries(from, "Interner Fehler"), 0) << "the convolution method failed";
+  }
   if (h.polys.empty()) {
     ADD_FAILURE() << "no hodograph";
     return h;

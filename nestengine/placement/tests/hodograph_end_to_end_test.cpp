@@ -91,12 +91,10 @@ TEST(HodographEndToEnd, StripPackingRequestStencils) {
     if (bTurn)
       for (double &v : b) v = -v;
     const StarDecomposition *pStarsB = bTurn ? &turned.record : stencil_table[j].star_decomposition;
-    int32_t from = error_list.count;
     check_pair_both(a, b, nullptr, rng,
                     "stencils " + std::to_string(i) + " and " + std::to_string(j) +
                         (bTurn ? " turned" : ""),
                     40, stencil_table[i].star_decomposition, pStarsB);
-    EXPECT_EQ(count_error_entries(from, "Interner Fehler"), 0) << "the convolution method failed";
     if (::testing::Test::HasFailure()) break;
   }
   free_engine_data();
