@@ -300,6 +300,29 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
   return step;
 }
 
+/* A vertex of the other list that is already the point x lies within the search tolerance
+   inside edge e0-e1 of pList. When one end of that edge is an ordinary vertex next to x in
+   pList, the outline runs out from x to that vertex and straight back past x: a spike narrower
+   than the tolerance, whose way back would cross the other outline at x a second time without
+   a point of its own (the meeting is x's, but x sits on the way out), and a walk through x
+   would then lose its way. The spike's tip moves onto x, so that the outline only touches the
+   other one there; the vertex is deleted with the point's other near neighbours once the search
+   is done. */
+static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e1) {
+  int32_t iTip, iX;
+  if (pList->aMap[e0] == -1 && pList->aMap[cyclic(e0 - 1, pList->n)] == x) {
+    iTip = e0;
+    iX = cyclic(e0 - 1, pList->n);
+  } else if (pList->aMap[e1] == -1 && pList->aMap[cyclic(e1 + 1, pList->n)] == x) {
+    iTip = e1;
+    iX = cyclic(e1 + 1, pList->n);
+  } else {
+    return;
+  }
+  pList->aPts[2 * iTip] = pList->aPts[2 * iX];
+  pList->aPts[2 * iTip + 1] = pList->aPts[2 * iX + 1];
+}
+
 /* Edge i of A' against edge j of B'. Returns the step of j. */
 static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
   int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
@@ -323,14 +346,20 @@ static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
     case 1:  /* A'[i] inside edge j */
     case 2:  /* A'[i + 1] inside edge j */ {
       int32_t iA = detail == 1 ? i : i1;
-      if (aMapA[iA] != -1) return 1;
+      if (aMapA[iA] != -1) {
+        cut_spike_at_point(&pS->b, aMapA[iA], j, j1);
+        return 1;
+      }
       insert_into_b(pS, iA, j, s);
       return 2;
     }
     case 3:  /* B'[j] inside edge i */
     case 4:  /* B'[j + 1] inside edge i */ {
       int32_t iB = detail == 3 ? j : j1;
-      if (aMapB[iB] != -1) return 1;
+      if (aMapB[iB] != -1) {
+        cut_spike_at_point(&pS->a, aMapB[iB], i, i1);
+        return 1;
+      }
       insert_into_a(pS, i, iB, s);
       return detail == 3 ? 1 : 2;
     }

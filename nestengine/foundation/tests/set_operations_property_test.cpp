@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nestengine/foundation/polygon_common_area.h"
@@ -351,6 +352,44 @@ TEST_F(SetOperationsProperty, ReproducersGiveTheRightAreaOrFail) {
     ASSERT_TRUE(acceptable_input(c.a) && acceptable_input(c.b)) << c.zWhat;
     for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
       check_pair(c.a, c.b, op, std::string(c.zWhat) + " " + kOpNames[op]);
+    }
+  }
+}
+
+// A spike of one outline that reaches across the other by less than the search tolerance
+// crosses it twice within that tolerance: once where the search records the point and once on
+// the way back, which the point takes for its own. Every operation must succeed with the right
+// area, not fail after three shifted retries.
+TEST_F(SetOperationsProperty, SpikesReachingAcrossByLessThanTheToleranceSucceed) {
+  const Outline square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline needle = {4.999, -1, 5, 10.000003, 5, -1};
+  const Outline wide = {4.99, -1, 5, 10.000003, 5, -1};
+  const Outline tilted = {4.999, -1, 5.2, 10.000003, 5.2003, -1};
+  // Two of the 600-vertex star pairs of the set operation benchmark, which hit such spikes.
+  std::vector<std::pair<Outline, Outline>> stars;
+  std::mt19937 rng(2600 + 600);
+  std::uniform_real_distribution<double> offset(-6.0, 6.0);
+  for (int32_t p = 0; p <= 25; p++) {
+    Outline a = setops::random_star(rng, 50, 50, 4, 12, 600);
+    Outline b = setops::random_star(rng, 50 + offset(rng), 50 + offset(rng), 3, 10, 600);
+    if (p == 4 || p == 25) stars.push_back({a, b});
+  }
+  struct Case {
+    const char *zWhat;
+    Outline a, b;
+  } const aCases[] = {
+      {"square and a needle whose tip pokes out by 3e-6", square, needle},
+      {"the same needle listed from its tip", square, {5, 10.000003, 5, -1, 4.999, -1}},
+      {"a wider needle", square, wide},
+      {"a tilted needle", square, tilted},
+      {"the needle as A", needle, square},
+      {"600-vertex stars, pair 4", stars[0].first, stars[0].second},
+      {"600-vertex stars, pair 25", stars[1].first, stars[1].second},
+  };
+  for (const Case &c : aCases) {
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      EXPECT_TRUE(check_pair(c.a, c.b, op, std::string(c.zWhat) + " " + kOpNames[op]))
+          << c.zWhat << " " << kOpNames[op] << " failed";
     }
   }
 }
