@@ -27,8 +27,12 @@
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
 
-/* Tolerances of the search. The edge boxes are widened by the engine's usual prefilter margin
-   so that an edge ending exactly on the other outline is never rejected by rounding. */
+/* Tolerances of the search. The edge boxes are widened by kBoxMargin so that an edge ending
+   exactly on the other outline is never rejected by rounding. Every meeting the search acts on
+   lies within kEndsMeet of both edges, so pairs of edges whose boxes stay farther apart meet in
+   nothing; the margin is a hundred times that, far beyond any rounding, and still lets through
+   few of the pairs of a detailed outline that only come near each other. */
+static const double kBoxMargin = 1e-3;
 static const int32_t kSegmentExponent = 6;   /* segment_intersection: length and parallelism */
 static const double kOnEdge = 1e-6;          /* parallel edges: an end point on the other edge */
 static const double kEndsMeet = 1e-5;        /* parallel edges: two end points are one point */
@@ -60,9 +64,19 @@ typedef struct IsctSearch {
   int32_t nXUsable; /* usable capacity of the three point arrays */
 } IsctSearch;
 
-static int32_t cyclic(int32_t i, int32_t n) {
-  i %= n;
-  return i < 0 ? i + n : i;
+/* i modulo n; the search steps at most a few places past either end, which needs no division. */
+static inline int32_t cyclic(int32_t i, int32_t n) {
+  if (i >= n) {
+    i -= n;
+    if (i >= n) i %= n;
+  } else if (i < 0) {
+    i += n;
+    if (i < 0) {
+      i %= n;
+      if (i < 0) i += n;
+    }
+  }
+  return i;
 }
 
 /* A list holding a copy of n points with every map entry -1, room for nUsable + kSpare. */
@@ -211,7 +225,7 @@ static inline double lesser(double a, double b) { return a < b ? a : b; }
 static inline double greater(double a, double b) { return a > b ? a : b; }
 
 static bool ranges_meet(double lo1, double hi1, double lo2, double hi2) {
-  return hi1 + NEST_BOX_MARGIN >= lo2 && hi2 + NEST_BOX_MARGIN >= lo1;
+  return hi1 + kBoxMargin >= lo2 && hi2 + kBoxMargin >= lo1;
 }
 
 /* Whether P lies on the edge E1-E2: its foot inside the edge, its distance below kOnEdge. */
@@ -519,9 +533,10 @@ typedef struct EdgeGrid {
   int32_t *aStamp;          /* per edge: the last query that took it */
   int32_t *aCandidates;     /* the edges of the last query, ascending */
   int32_t nCandidates;
+  double *aEdgeBoxes;       /* per edge of B: xlo, xhi, ylo, yhi of its end points */
 } EdgeGrid;
 
-static const double kGridMargin = NEST_BOX_MARGIN + 1e-3;
+static const double kGridMargin = kBoxMargin + 1e-3;
 
 static void edge_grid_release(EdgeGrid *pG) {
   ne_free(pG->aCellStart);
@@ -530,6 +545,7 @@ static void edge_grid_release(EdgeGrid *pG) {
   ne_free(pG->aTree);
   ne_free(pG->aStamp);
   ne_free(pG->aCandidates);
+  ne_free(pG->aEdgeBoxes);
   *pG = EdgeGrid{};
 }
 
@@ -588,8 +604,18 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   pG->aTree = (int32_t *)ne_calloc((size_t)nB + 1, sizeof(int32_t));
   pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
   pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
-  if (!pG->aCellStart || !pG->aInserted || !pG->aTree || !pG->aStamp || !pG->aCandidates) {
+  pG->aEdgeBoxes = (double *)ne_malloc(sizeof(double) * 4 * (size_t)nB);
+  if (!pG->aCellStart || !pG->aInserted || !pG->aTree || !pG->aStamp || !pG->aCandidates ||
+      !pG->aEdgeBoxes) {
     return 99;
+  }
+  for (int32_t e = 0; e < nB; e++) {
+    const double *p = aB + 2 * e, *q = aB + 2 * ((e + 1) % nB);
+    double *pBox = pG->aEdgeBoxes + 4 * e;
+    pBox[0] = lesser(p[0], q[0]);
+    pBox[1] = greater(p[0], q[0]);
+    pBox[2] = lesser(p[1], q[1]);
+    pBox[3] = greater(p[1], q[1]);
   }
   /* Two passes: count per cell, then fill in edge order (so each cell lists ascending). */
   int32_t *aCursor = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nCells);
@@ -680,23 +706,49 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     return 99;
   }
   int32_t rc = 0;
+  /* A' position of the end of the edge of A whose candidates the grid holds. Points are only
+     inserted after the edge being met, so the pieces of one edge of A follow each other, and
+     each lies on that edge: the edge's candidates serve all of them (the grid's margin covers
+     the snapping), and the grid is asked once per edge of A. */
+  int32_t iEdgeEnd = 0;
   for (int32_t i = 0; i < pS->a.n && rc == 0; i++) {
     /* Only B's edges near edge i are met; their runs in B' are walked in B's order, as a scan
        of all of B' would meet them, with the step of j carried from run to run. */
     {
       int32_t i1 = cyclic(i + 1, pS->a.n);
       const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
+      const bool bNewEdge = i >= iEdgeEnd;
+      if (bNewEdge) {
+        iEdgeEnd = i + 1;
+        grid.nCandidates = 0;
+      }
       double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
       double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
       if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
-      if (edge_grid_candidates(&grid, pA0, pA1, i + 1) != 0) {
+      if (bNewEdge && edge_grid_candidates(&grid, pA0, pA1, i + 1) != 0) {
         rc = 99;
         break;
       }
     }
     int32_t j = 0;
+    double exlo, exhi, eylo, eyhi;  /* edge i's box */
+    {
+      const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * cyclic(i + 1, pS->a.n);
+      exlo = lesser(pA0[0], pA1[0]);
+      exhi = greater(pA0[0], pA1[0]);
+      eylo = lesser(pA0[1], pA1[1]);
+      eyhi = greater(pA0[1], pA1[1]);
+    }
     for (int32_t c = 0; c < grid.nCandidates && rc == 0; c++) {
       const int32_t b = grid.aCandidates[c];
+      /* The pieces of B's edge b lie on it (within the snapping, far below the margin), so a
+         run whose edge stays farther than twice the margin from edge i as it was when the run
+         was reached meets in nothing; an insertion only shortens edge i. */
+      const double *pBox = grid.aEdgeBoxes + 4 * b;
+      if (exhi + 2 * kBoxMargin < pBox[0] || pBox[1] + 2 * kBoxMargin < exlo ||
+          eyhi + 2 * kBoxMargin < pBox[2] || pBox[3] + 2 * kBoxMargin < eylo) {
+        continue;
+      }
       const int32_t runStart = b + edge_grid_inserted_before(&grid, b);
       j = j > runStart ? j : runStart;
       while (j < runStart + 1 + grid.aInserted[b] && j < pS->b.n) {
@@ -720,10 +772,12 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
           rc = 99;
           break;
         }
-        const int32_t nBefore = pS->b.n;
+        const int32_t nBefore = pS->b.n, nBeforeA = pS->a.n;
         j += meet_edges(pS, i, j);
-        /* Points inserted into B' lie in the run of edge b. */
+        /* Points inserted into B' lie in the run of edge b, those inserted into A' in the rest
+           of the edge of A. */
         if (pS->b.n > nBefore) edge_grid_add_inserted(&grid, b, pS->b.n - nBefore);
+        iEdgeEnd += pS->a.n - nBeforeA;
       }
     }
   }
