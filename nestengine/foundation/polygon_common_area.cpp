@@ -43,9 +43,14 @@ double height_at(const TrapEdge *pE, double x) {
   return pE->ylo + t * (pE->yhi - pE->ylo);
 }
 
+/* Plain minimum and maximum: the coordinates are finite (the callers check), so the NaN care
+   of fmin and fmax is not needed in the inner loops. */
+inline double lesser(double a, double b) { return a < b ? a : b; }
+inline double greater(double a, double b) { return a > b ? a : b; }
+
 /* Area under the lower of the two edges over their common x range. */
 double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
-  double xl = fmax(pE->xlo, pF->xlo), xr = fmin(pE->xhi, pF->xhi);
+  double xl = greater(pE->xlo, pF->xlo), xr = lesser(pE->xhi, pF->xhi);
   if (!(xr > xl)) return 0.0;
   double e1 = height_at(pE, xl), e2 = height_at(pE, xr);
   double f1 = height_at(pF, xl), f2 = height_at(pF, xr);
@@ -60,8 +65,8 @@ double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
   double t = d1 / (d1 - d2);
   double xm = xl + t * w;
   double hm = e1 + t * (e2 - e1);
-  double left = 0.5 * (xm - xl) * (fmin(e1, f1) + hm);
-  double right = 0.5 * (xr - xm) * (hm + fmin(e2, f2));
+  double left = 0.5 * (xm - xl) * (lesser(e1, f1) + hm);
+  double right = 0.5 * (xr - xm) * (hm + lesser(e2, f2));
   return left + right;
 }
 
@@ -91,7 +96,8 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
   for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
   for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);
   TrapEdge *aEdges = (TrapEdge *)ne_malloc(sizeof(TrapEdge) * (size_t)(nA + nB));
-  int32_t *aActive = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(nA + nB));
+  /* The active edges of each outline, A's from the front, B's from the back. */
+  TrapEdge *aActive = (TrapEdge *)ne_malloc(sizeof(TrapEdge) * (size_t)(nA + nB));
   if (!aEdges || !aActive) {
     ne_free(aEdges);
     ne_free(aActive);
@@ -103,18 +109,23 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
   qsort(aEdges, (size_t)nEdges, sizeof(TrapEdge), compare_xlo);
   /* Sweep in x: each edge meets the active edges of the other outline. */
   double sum = 0.0;
-  int32_t nActive = 0;
+  TrapEdge *aActiveOf[2] = {aActive, aActive + (nA + nB) - nB};
+  int32_t nActiveOf[2] = {0, 0};
   for (int32_t e = 0; e < nEdges; e++) {
     const TrapEdge *pE = &aEdges[e];
+    TrapEdge *aOther = aActiveOf[1 - pE->owner];
     int32_t keep = 0;
-    for (int32_t a = 0; a < nActive; a++) {
-      const TrapEdge *pF = &aEdges[aActive[a]];
+    double part = 0.0;
+    for (int32_t a = 0; a < nActiveOf[1 - pE->owner]; a++) {
+      const TrapEdge *pF = &aOther[a];
       if (pF->xhi <= pE->xlo) continue;  /* ended: dropped from the active list */
-      aActive[keep++] = aActive[a];
-      if (pF->owner != pE->owner) sum += pE->sign * pF->sign * common_trapezoid(pE, pF);
+      if (keep != a) aOther[keep] = *pF;
+      part += aOther[keep].sign * common_trapezoid(pE, &aOther[keep]);
+      keep++;
     }
-    nActive = keep;
-    aActive[nActive++] = e;
+    nActiveOf[1 - pE->owner] = keep;
+    sum += pE->sign * part;
+    aActiveOf[pE->owner][nActiveOf[pE->owner]++] = *pE;
   }
   ne_free(aEdges);
   ne_free(aActive);
@@ -165,12 +176,40 @@ int compare_directed(const void *pL, const void *pR) {
   return 0;
 }
 
+
+/* outline_is_simple for a few vertices: every pair of edges, without sorting. */
+bool small_outline_is_simple(const double *aPts, int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
+    for (int32_t j = i + 1; j < n; j++) {
+      const double *r = aPts + 2 * j, *s = aPts + 2 * ((j + 1) % n);
+      if (p[0] == r[0] && p[1] == r[1] && q[0] == s[0] && q[1] == s[1]) return false;
+      const int32_t gap = j - i;
+      if (gap <= 1 || gap == n - 1) continue;  /* neighbours share a vertex */
+      if (greater(p[0], q[0]) < lesser(r[0], s[0]) || greater(r[0], s[0]) < lesser(p[0], q[0]) ||
+          greater(p[1], q[1]) < lesser(r[1], s[1]) || greater(r[1], s[1]) < lesser(p[1], q[1])) {
+        continue;
+      }
+      if (edges_cross(p, q, r, s)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+/* Outlines up to this many vertices are tested pair by pair (most pieces of a set operation's
+   result are small). */
+#define SIMPLE_PAIRWISE_LIMIT 12
 
 int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
   if (!aPts || !pSimple || n < 3) return 9;
   *pSimple = 0;
   if (!points_are_finite(aPts, n)) return 9;
+  if (n <= SIMPLE_PAIRWISE_LIMIT) {
+    *pSimple = small_outline_is_simple(aPts, n) ? 1 : 0;
+    return 0;
+  }
   /* A directed edge run twice: the outline goes round one loop more than once. */
   DirectedEdge *aDirected = (DirectedEdge *)ne_malloc(sizeof(DirectedEdge) * (size_t)n);
   if (!aDirected) return 99;

@@ -93,8 +93,7 @@ static int32_t list_init(IsctList *pList, const double *aPts, int32_t n, int32_t
 
 /* Once the count has passed the usable capacity c, the list grows to 2c + 4 usable entries, so
    that insertions stay amortised. 0, or 99 when memory is short (the list is left intact). */
-static int32_t list_reserve(IsctList *pList) {
-  if (pList->n <= pList->nUsable) return 0;
+static int32_t list_grow(IsctList *pList) {
   int32_t nOld = pList->nUsable + kSpare;
   int32_t nUsable = 2 * pList->nUsable + 4;
   double *aPts = (double *)grow_or_alloc_array(pList->aPts, 2 * nOld, 2 * (nUsable + kSpare),
@@ -110,8 +109,11 @@ static int32_t list_reserve(IsctList *pList) {
   return 0;
 }
 
-static int32_t points_reserve(IsctSearch *pS) {
-  if (pS->k <= pS->nXUsable) return 0;
+static inline int32_t list_reserve(IsctList *pList) {
+  return pList->n <= pList->nUsable ? 0 : list_grow(pList);
+}
+
+static int32_t points_grow(IsctSearch *pS) {
   int32_t nOld = pS->nXUsable + kSpare;
   int32_t nNew = 2 * pS->nXUsable + 4 + kSpare;
   double *aX = (double *)grow_or_alloc_array(pS->aX, 2 * nOld, 2 * nNew, sizeof(double));
@@ -125,6 +127,10 @@ static int32_t points_reserve(IsctSearch *pS) {
   pS->aXToB = aToB;
   pS->nXUsable = nNew - kSpare;
   return 0;
+}
+
+static inline int32_t points_reserve(IsctSearch *pS) {
+  return pS->k <= pS->nXUsable ? 0 : points_grow(pS);
 }
 
 /* Inserts an ordinary vertex at position iPos. The positions of the points (aXToA, aXToB) are
@@ -867,6 +873,24 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
   (void)aPMap;
   bool bShared = false;
   int32_t nCount = 0;
+  /* Without a common stretch the four probes ask for the same three angles over and over;
+     each is computed once. */
+  struct {
+    int32_t iFirst, iMid;
+    const double *pLast;
+    double angle;
+  } aKnown[8];
+  int32_t nKnown = 0;
+  auto angle = [&](int32_t iFirst, int32_t iMid, const double *pLast) {
+    for (int32_t e = 0; e < nKnown; e++) {
+      if (aKnown[e].iFirst == iFirst && aKnown[e].iMid == iMid && aKnown[e].pLast == pLast) {
+        return aKnown[e].angle;
+      }
+    }
+    const double a = probe_angle(aQ, iFirst, iMid, pLast);
+    aKnown[nKnown++] = {iFirst, iMid, pLast, a};
+    return a;
+  };
   for (const TouchProbe &probe : kProbes) {
     /* Along the common stretch, where both outlines visit the very same vertices. */
     int32_t q = cyclic(iQ + probe.stepQ, nQ), p = cyclic(iP + probe.stepP, nP);
@@ -879,8 +903,8 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
     int32_t iMid = cyclic(q - probe.stepQ, nQ);
     int32_t iFirst = probe.stepQ < 0 ? q : cyclic(q - 2, nQ);
     int32_t iLast = probe.stepQ < 0 ? cyclic(q + 2, nQ) : q;
-    double alphaQ = probe_angle(aQ, iFirst, iMid, aQ + 2 * iLast);
-    double alphaP = probe_angle(aQ, iFirst, iMid, aP + 2 * p);
+    double alphaQ = angle(iFirst, iMid, aQ + 2 * iLast);
+    double alphaP = angle(iFirst, iMid, aP + 2 * p);
     if (alphaP == 0.0) {
       if (same_coords(aQ, iFirst, aP, p)) {
         alphaP = side == 1 ? NEST_TWO_PI : 0.0;
