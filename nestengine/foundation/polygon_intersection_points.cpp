@@ -45,11 +45,20 @@ static const int32_t kSpare = 4;             /* entries beyond the usable capaci
 /* The growing lists                                                                          */
 /* ------------------------------------------------------------------------------------------ */
 
-/* One enlarged vertex list with its map (A' or B'). */
+/* One enlarged vertex list with its map (A' or B').
+   While the search runs, the list is a ring of nodes: the outline's own vertices are nodes 0 to
+   nOwn - 1 in their order, and an inserted vertex takes the next free node and is linked in
+   after the vertex it follows, so that an insertion moves nothing. Once the search is done the
+   ring is laid out in its order (list_lay_out) and the list is a plain array: aPts and aMap per
+   position, aNext, aPrev and aRun gone. */
 typedef struct IsctList {
   double *aPts;     /* the vertices, two doubles each */
   int32_t *aMap;    /* per vertex: intersection index, -1 for an ordinary vertex */
-  int32_t n;        /* vertices in use */
+  int32_t *aNext;   /* while searching: per node the next node of the ring */
+  int32_t *aPrev;   /* while searching: per node the node before it */
+  int32_t *aRun;    /* while searching: per node the own edge it lies on (its run) */
+  int32_t n;        /* vertices (nodes) in use */
+  int32_t nOwn;     /* the outline's own vertices */
   int32_t nUsable;  /* usable capacity; kSpare more entries are allocated */
 } IsctList;
 
@@ -79,14 +88,25 @@ static inline int32_t cyclic(int32_t i, int32_t n) {
   return i;
 }
 
-/* A list holding a copy of n points with every map entry -1, room for nUsable + kSpare. */
+/* A ring holding a copy of n points in their order with every map entry -1, room for
+   nUsable + kSpare nodes. */
 static int32_t list_init(IsctList *pList, const double *aPts, int32_t n, int32_t nUsable) {
-  pList->aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * (nUsable + kSpare), sizeof(double));
-  pList->aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, nUsable + kSpare, sizeof(int32_t));
-  if (!pList->aPts || !pList->aMap) return 99;
+  const int32_t nAll = nUsable + kSpare;
+  pList->aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * nAll, sizeof(double));
+  pList->aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
+  pList->aNext = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
+  pList->aPrev = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
+  pList->aRun = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
+  if (!pList->aPts || !pList->aMap || !pList->aNext || !pList->aPrev || !pList->aRun) return 99;
   memcpy(pList->aPts, aPts, (size_t)n * 2 * sizeof(double));
-  for (int32_t i = 0; i < nUsable + kSpare; i++) pList->aMap[i] = -1;
+  for (int32_t i = 0; i < nAll; i++) pList->aMap[i] = -1;
+  for (int32_t i = 0; i < n; i++) {
+    pList->aNext[i] = i + 1 < n ? i + 1 : 0;
+    pList->aPrev[i] = i > 0 ? i - 1 : n - 1;
+    pList->aRun[i] = i;
+  }
   pList->n = n;
+  pList->nOwn = n;
   pList->nUsable = nUsable;
   return 0;
 }
@@ -100,11 +120,14 @@ static int32_t list_grow(IsctList *pList) {
                                                sizeof(double));
   if (!aPts) return 99;
   pList->aPts = aPts;
-  int32_t *aMap = (int32_t *)grow_or_alloc_array(pList->aMap, nOld, nUsable + kSpare,
-                                                 sizeof(int32_t));
-  if (!aMap) return 99;
-  pList->aMap = aMap;
-  for (int32_t i = nOld; i < nUsable + kSpare; i++) aMap[i] = -1;
+  int32_t **aaInts[4] = {&pList->aMap, &pList->aNext, &pList->aPrev, &pList->aRun};
+  for (int32_t **paInts : aaInts) {
+    int32_t *aInts = (int32_t *)grow_or_alloc_array(*paInts, nOld, nUsable + kSpare,
+                                                    sizeof(int32_t));
+    if (!aInts) return 99;
+    *paInts = aInts;
+  }
+  for (int32_t i = nOld; i < nUsable + kSpare; i++) pList->aMap[i] = -1;
   pList->nUsable = nUsable;
   return 0;
 }
@@ -133,18 +156,49 @@ static inline int32_t points_reserve(IsctSearch *pS) {
   return pS->k <= pS->nXUsable ? 0 : points_grow(pS);
 }
 
-/* Inserts an ordinary vertex at position iPos. The positions of the points (aXToA, aXToB) are
-   not kept up to date while the search inserts: nothing reads them before it ends, and then
-   they are read off the maps once (rebuild_positions) instead of being renumbered for every
-   insertion. */
-static void list_insert(IsctList *pList, int32_t iPos, const double *pPt) {
-  int32_t nMove = pList->n - iPos;
-  memmove(pList->aPts + 2 * (iPos + 1), pList->aPts + 2 * iPos, (size_t)nMove * 2 * sizeof(double));
-  memmove(pList->aMap + iPos + 1, pList->aMap + iPos, (size_t)nMove * sizeof(int32_t));
-  pList->aPts[2 * iPos] = pPt[0];
-  pList->aPts[2 * iPos + 1] = pPt[1];
-  pList->aMap[iPos] = -1;
-  pList->n++;
+/* Inserts an ordinary vertex after node iAfter, on the same run; returns its node. While the
+   search runs, aXToA and aXToB hold nodes; the positions are read off the maps once the lists
+   are laid out (rebuild_positions). */
+static int32_t list_insert(IsctList *pList, int32_t iAfter, const double *pPt) {
+  const int32_t iNode = pList->n++;
+  const int32_t iNext = pList->aNext[iAfter];
+  pList->aPts[2 * iNode] = pPt[0];
+  pList->aPts[2 * iNode + 1] = pPt[1];
+  pList->aMap[iNode] = -1;
+  pList->aNext[iNode] = iNext;
+  pList->aPrev[iNode] = iAfter;
+  pList->aNext[iAfter] = iNode;
+  pList->aPrev[iNext] = iNode;
+  pList->aRun[iNode] = pList->aRun[iAfter];
+  return iNode;
+}
+
+/* Lays the ring out in its order from node 0 (the outline's first vertex, which nothing is
+   inserted before). 0, or 99 when memory is short (the ring is then left as it was). */
+static int32_t list_lay_out(IsctList *pList) {
+  double *aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * (pList->n + kSpare),
+                                               sizeof(double));
+  int32_t *aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, pList->n + kSpare, sizeof(int32_t));
+  if (!aPts || !aMap) {
+    ne_free(aPts);
+    ne_free(aMap);
+    return 99;
+  }
+  int32_t iNode = 0;
+  for (int32_t i = 0; i < pList->n; i++, iNode = pList->aNext[iNode]) {
+    aPts[2 * i] = pList->aPts[2 * iNode];
+    aPts[2 * i + 1] = pList->aPts[2 * iNode + 1];
+    aMap[i] = pList->aMap[iNode];
+  }
+  ne_free(pList->aPts);
+  ne_free(pList->aMap);
+  ne_free(pList->aNext);
+  ne_free(pList->aPrev);
+  ne_free(pList->aRun);
+  pList->aPts = aPts;
+  pList->aMap = aMap;
+  pList->aNext = pList->aPrev = pList->aRun = nullptr;
+  return 0;
 }
 
 /* Every point's positions in A' and B', from the maps. */
@@ -186,18 +240,22 @@ static void record_point(IsctSearch *pS, int32_t iA, int32_t iB, const double *p
   pS->k++;
 }
 
-/* A new point inserted into A' after iA and recorded together with B' position iB. */
-static void insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+/* A new point inserted into A' after node iA and recorded together with B' node iB; returns
+   its node. */
+static int32_t insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->a, iA + 1, pt);
-  record_point(pS, iA + 1, iB, pt);
+  const int32_t iNode = list_insert(&pS->a, iA, pt);
+  record_point(pS, iNode, iB, pt);
+  return iNode;
 }
 
-/* A new point inserted into B' after iB; iA's position in A' does not move. */
-static void insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+/* A new point inserted into B' after node iB and recorded together with A' node iA; returns
+   its node. */
+static int32_t insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->b, iB + 1, pt);
-  record_point(pS, iA, iB + 1, pt);
+  const int32_t iNode = list_insert(&pS->b, iB, pt);
+  record_point(pS, iA, iNode, pt);
+  return iNode;
 }
 
 /* Removes the points flagged in aDrop at once: their vertices stay as ordinary ones, the
@@ -265,15 +323,14 @@ static int32_t meeting_end(const IsctSearch *pS, int32_t iA, int32_t j, int32_t 
   return -1;
 }
 
-/* Parallel edges i and j: the end points of each that lie on the other become points. Returns
+/* Parallel edges i and j (nodes): the end points of each that lie on the other become points. Returns
    the step of j. */
 static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
-  int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
+  int32_t i1 = pS->a.aNext[i], j1 = pS->b.aNext[j];
   const double *aA = pS->a.aPts, *aB = pS->b.aPts;
   bool bCountA0 = pS->a.aMap[i] == -1 && lies_on_edge(aA + 2 * i, aB + 2 * j, aB + 2 * j1);
   bool bCountA1 = pS->a.aMap[i1] == -1 && lies_on_edge(aA + 2 * i1, aB + 2 * j, aB + 2 * j1);
   int32_t step = 1;
-  int32_t nInsertedB = 0;
   if (bCountA0 || bCountA1) {
     int32_t iFirst = bCountA0 ? i : i1;
     int32_t m = meeting_end(pS, iFirst, j, j1);
@@ -290,19 +347,16 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
       /* Both inside B's edge: in order along it, the nearer to B'[j] first. */
       bool bA1First = dist2(aA + 2 * i1, aB + 2 * j) <= dist2(aA + 2 * i, aB + 2 * j);
       int32_t iNear = bA1First ? i1 : i, iFar = bA1First ? i : i1;
-      insert_into_b(pS, iNear, j, aA + 2 * iNear);
-      insert_into_b(pS, iFar, j + 1, pS->a.aPts + 2 * iFar);
-      nInsertedB = 2;
+      const int32_t iNearNode = insert_into_b(pS, iNear, j, aA + 2 * iNear);
+      insert_into_b(pS, iFar, iNearNode, pS->a.aPts + 2 * iFar);
       step = 3;
     } else {
       insert_into_b(pS, iFirst, j, aA + 2 * iFirst);
-      nInsertedB = 1;
       step = 2;
     }
   }
-  /* B's ends on A's edge; B'[j1] has moved up past the points just inserted after j. */
+  /* B's ends on A's edge (j1 is still the node after the points just inserted after j). */
   aB = pS->b.aPts;
-  if (j1 > j) j1 += nInsertedB;
   const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
   bool bB0 = pS->b.aMap[j] == -1 && lies_on_edge(aB + 2 * j, pA0, pA1) &&
              !ends_meet(aB + 2 * j, pA0) && !ends_meet(aB + 2 * j, pA1);
@@ -311,8 +365,8 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
   if (bB0 && bB1) {
     bool bB1First = dist2(aB + 2 * j1, pA0) <= dist2(aB + 2 * j, pA0);
     int32_t iNear = bB1First ? j1 : j, iFar = bB1First ? j : j1;
-    insert_into_a(pS, i, iNear, pS->b.aPts + 2 * iNear);
-    insert_into_a(pS, i + 1, iFar, pS->b.aPts + 2 * iFar);
+    const int32_t iNearNode = insert_into_a(pS, i, iNear, pS->b.aPts + 2 * iNear);
+    insert_into_a(pS, iNearNode, iFar, pS->b.aPts + 2 * iFar);
   } else if (bB0 || bB1) {
     int32_t iOnly = bB0 ? j : j1;
     insert_into_a(pS, i, iOnly, pS->b.aPts + 2 * iOnly);
@@ -330,12 +384,12 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
    is done. */
 static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e1) {
   int32_t iTip, iX;
-  if (pList->aMap[e0] == -1 && pList->aMap[cyclic(e0 - 1, pList->n)] == x) {
+  if (pList->aMap[e0] == -1 && pList->aMap[pList->aPrev[e0]] == x) {
     iTip = e0;
-    iX = cyclic(e0 - 1, pList->n);
-  } else if (pList->aMap[e1] == -1 && pList->aMap[cyclic(e1 + 1, pList->n)] == x) {
+    iX = pList->aPrev[e0];
+  } else if (pList->aMap[e1] == -1 && pList->aMap[pList->aNext[e1]] == x) {
     iTip = e1;
-    iX = cyclic(e1 + 1, pList->n);
+    iX = pList->aNext[e1];
   } else {
     return;
   }
@@ -343,9 +397,10 @@ static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e
   pList->aPts[2 * iTip + 1] = pList->aPts[2 * iX + 1];
 }
 
-/* Edge i of A' against edge j of B'. Returns the step of j. */
+/* Edge i of A' against edge j of B' (nodes, each edge running to the next node). Returns the
+   step of j. */
 static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
-  int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
+  int32_t i1 = pS->a.aNext[i], j1 = pS->b.aNext[j];
   const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
   const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
   double s[2] = {0.0, 0.0};
@@ -354,10 +409,9 @@ static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
                        &detail, kSegmentExponent, kSegmentExponent);
   const int32_t *aMapA = pS->a.aMap, *aMapB = pS->b.aMap;
   if (result == 2) {
-    /* B first, so that the A position i + 1 is still right when A takes the point. */
-    list_insert(&pS->b, j + 1, s);
-    list_insert(&pS->a, i + 1, s);
-    record_point(pS, i + 1, j + 1, s);
+    const int32_t iNodeB = list_insert(&pS->b, j, s);
+    const int32_t iNodeA = list_insert(&pS->a, i, s);
+    record_point(pS, iNodeA, iNodeB, s);
     return 2;
   }
   if (result == 3) return meet_parallel_edges(pS, i, j);
@@ -495,10 +549,14 @@ static int32_t remove_shared_stretches(IsctSearch *pS) {
 }
 
 static void search_release(IsctSearch *pS) {
-  ne_free(pS->a.aPts);
-  ne_free(pS->a.aMap);
-  ne_free(pS->b.aPts);
-  ne_free(pS->b.aMap);
+  IsctList *aLists[2] = {&pS->a, &pS->b};
+  for (IsctList *pList : aLists) {
+    ne_free(pList->aPts);
+    ne_free(pList->aMap);
+    ne_free(pList->aNext);
+    ne_free(pList->aPrev);
+    ne_free(pList->aRun);
+  }
   ne_free(pS->aX);
   ne_free(pS->aXToA);
   ne_free(pS->aXToB);
@@ -525,17 +583,13 @@ static void hand_out(T *aArray, T **paOut) {
 
 /* A grid over B's box: per cell the edges of B whose boxes (widened by the prefilter margin
    and a little more, for points snapped during the search) reach into it. B' is B with points
-   inserted into its edges, so B's edge b is the run of B' from b plus the points inserted
-   before it, one longer than the points inserted into it; those counts are kept in a Fenwick
-   tree. */
+   inserted into its edges, so B's edge b is the run of B' from node b up to node b + 1. */
 typedef struct EdgeGrid {
   int32_t nX, nY;           /* cells */
   double x0, y0, w, h;      /* origin and cell size */
   int32_t *aCellStart;      /* nX * nY + 1 offsets into aCellEdges */
   int32_t *aCellEdges;      /* edge indices, ascending within a cell */
   int32_t nEdges;           /* edges of B */
-  int32_t *aInserted;       /* per edge: points inserted into its run */
-  int32_t *aTree;           /* Fenwick tree of aInserted, 1-based */
   int32_t *aStamp;          /* per edge: the last query that took it */
   int32_t *aCandidates;     /* the edges of the last query, ascending */
   int32_t nCandidates;
@@ -547,8 +601,6 @@ static const double kGridMargin = kBoxMargin + 1e-3;
 static void edge_grid_release(EdgeGrid *pG) {
   ne_free(pG->aCellStart);
   ne_free(pG->aCellEdges);
-  ne_free(pG->aInserted);
-  ne_free(pG->aTree);
   ne_free(pG->aStamp);
   ne_free(pG->aCandidates);
   ne_free(pG->aEdgeBoxes);
@@ -606,13 +658,10 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   pG->nEdges = nB;
   const int32_t nCells = side * side;
   pG->aCellStart = (int32_t *)ne_calloc((size_t)nCells + 1, sizeof(int32_t));
-  pG->aInserted = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
-  pG->aTree = (int32_t *)ne_calloc((size_t)nB + 1, sizeof(int32_t));
   pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
   pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
   pG->aEdgeBoxes = (double *)ne_malloc(sizeof(double) * 4 * (size_t)nB);
-  if (!pG->aCellStart || !pG->aInserted || !pG->aTree || !pG->aStamp || !pG->aCandidates ||
-      !pG->aEdgeBoxes) {
+  if (!pG->aCellStart || !pG->aStamp || !pG->aCandidates || !pG->aEdgeBoxes) {
     return 99;
   }
   for (int32_t e = 0; e < nB; e++) {
@@ -677,18 +726,6 @@ static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double
   return 0;
 }
 
-static void edge_grid_add_inserted(EdgeGrid *pG, int32_t b, int32_t delta) {
-  pG->aInserted[b] += delta;
-  for (int32_t t = b + 1; t <= pG->nEdges; t += t & -t) pG->aTree[t] += delta;
-}
-
-/* Points inserted into the runs of the edges before b. */
-static int32_t edge_grid_inserted_before(const EdgeGrid *pG, int32_t b) {
-  int32_t sum = 0;
-  for (int32_t t = b; t > 0; t -= t & -t) sum += pG->aTree[t];
-  return sum;
-}
-
 static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCountA,
                           const double *aPointsB, int32_t nCountB, int32_t options) {
   int32_t m = nCountA < nCountB ? nCountA : nCountB;
@@ -712,40 +749,33 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     return 99;
   }
   int32_t rc = 0;
-  /* A' position of the end of the edge of A whose candidates the grid holds. Points are only
-     inserted after the edge being met, so the pieces of one edge of A follow each other, and
-     each lies on that edge: the edge's candidates serve all of them (the grid's margin covers
-     the snapping), and the grid is asked once per edge of A. */
-  int32_t iEdgeEnd = 0;
-  for (int32_t i = 0; i < pS->a.n && rc == 0; i++) {
+  int32_t nQueries = 0;
+  /* Points are only inserted after the edge being met, so the pieces of one edge of A follow
+     each other, and each lies on that edge: the edge's candidates serve all of them (the grid's
+     margin covers the snapping), and the grid is asked once per edge of A, at its own first
+     vertex. */
+  int32_t i = 0;
+  do {
     /* Only B's edges near edge i are met; their runs in B' are walked in B's order, as a scan
        of all of B' would meet them, with the step of j carried from run to run. */
-    {
-      int32_t i1 = cyclic(i + 1, pS->a.n);
-      const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-      const bool bNewEdge = i >= iEdgeEnd;
-      if (bNewEdge) {
-        iEdgeEnd = i + 1;
-        grid.nCandidates = 0;
-      }
-      double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
-      double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
-      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
-      if (bNewEdge && edge_grid_candidates(&grid, pA0, pA1, i + 1) != 0) {
-        rc = 99;
-        break;
-      }
+    const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * pS->a.aNext[i];
+    const bool bNewEdge = i < pS->a.nOwn;
+    if (bNewEdge) grid.nCandidates = 0;
+    const double exlo = lesser(pA0[0], pA1[0]), exhi = greater(pA0[0], pA1[0]);
+    const double eylo = lesser(pA0[1], pA1[1]), eyhi = greater(pA0[1], pA1[1]);
+    if (!ranges_meet(exlo, exhi, bxlo, bxhi) || !ranges_meet(eylo, eyhi, bylo, byhi)) {
+      i = pS->a.aNext[i];
+      continue;
     }
-    int32_t j = 0;
-    double exlo, exhi, eylo, eyhi;  /* edge i's box */
-    {
-      const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * cyclic(i + 1, pS->a.n);
-      exlo = lesser(pA0[0], pA1[0]);
-      exhi = greater(pA0[0], pA1[0]);
-      eylo = lesser(pA0[1], pA1[1]);
-      eyhi = greater(pA0[1], pA1[1]);
+    if (bNewEdge && edge_grid_candidates(&grid, pA0, pA1, ++nQueries) != 0) {
+      rc = 99;
+      break;
     }
-    for (int32_t c = 0; c < grid.nCandidates && rc == 0; c++) {
+    /* j is a node of B', kBefore before the first run, kBeyond once the scan has passed the
+       end of B'. */
+    const int32_t kBefore = -1, kBeyond = -2;
+    int32_t j = kBefore;
+    for (int32_t c = 0; c < grid.nCandidates && rc == 0 && j != kBeyond; c++) {
       const int32_t b = grid.aCandidates[c];
       /* The pieces of B's edge b lie on it (within the snapping, far below the margin), so a
          run whose edge stays farther than twice the margin from edge i as it was when the run
@@ -755,38 +785,37 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
           eyhi + 2 * kBoxMargin < pBox[2] || pBox[3] + 2 * kBoxMargin < eylo) {
         continue;
       }
-      const int32_t runStart = b + edge_grid_inserted_before(&grid, b);
-      j = j > runStart ? j : runStart;
-      while (j < runStart + 1 + grid.aInserted[b] && j < pS->b.n) {
+      if (j == kBefore || pS->b.aRun[j] < b) j = b;
+      while (j >= 0 && pS->b.aRun[j] == b) {
         /* Edge i is re-read for every j: an insertion after i shortens it. */
-        int32_t i1 = cyclic(i + 1, pS->a.n);
-        const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-        double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
-        double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
+        const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+        double axlo = lesser(pI0[0], pI1[0]), axhi = greater(pI0[0], pI1[0]);
+        double aylo = lesser(pI0[1], pI1[1]), ayhi = greater(pI0[1], pI1[1]);
         if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) {
           c = grid.nCandidates;
           break;
         }
-        int32_t j1 = cyclic(j + 1, pS->b.n);
-        const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
-        if (!ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) ||
-            !ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
-          j++;
-          continue;
+        const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * pS->b.aNext[j];
+        int32_t step = 1;
+        if (ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) &&
+            ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
+          if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 ||
+              points_reserve(pS) != 0) {
+            rc = 99;
+            break;
+          }
+          step = meet_edges(pS, i, j);
         }
-        if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
-          rc = 99;
-          break;
+        /* Step on along B'; past its last vertex the scan of edge i is done. */
+        for (; step > 0 && j >= 0; step--) {
+          j = pS->b.aNext[j];
+          if (j == 0) j = kBeyond;
         }
-        const int32_t nBefore = pS->b.n, nBeforeA = pS->a.n;
-        j += meet_edges(pS, i, j);
-        /* Points inserted into B' lie in the run of edge b, those inserted into A' in the rest
-           of the edge of A. */
-        if (pS->b.n > nBefore) edge_grid_add_inserted(&grid, b, pS->b.n - nBefore);
-        iEdgeEnd += pS->a.n - nBeforeA;
       }
     }
-  }
+    i = pS->a.aNext[i];
+  } while (i != 0 && rc == 0);
+  if (rc == 0 && (list_lay_out(&pS->a) != 0 || list_lay_out(&pS->b) != 0)) rc = 99;
   edge_grid_release(&grid);
   if (rc != 0) return 99;
   rebuild_positions(pS);
