@@ -25,6 +25,7 @@ namespace {
 typedef struct TrapEdge {
   double xlo, xhi;  /* xlo < xhi */
   double ylo, yhi;  /* heights at xlo and at xhi */
+  double slope;     /* (yhi - ylo) / (xhi - xlo) */
   double sign;      /* +1 running in +x, -1 in -x */
   int32_t owner;    /* 0 A, 1 B */
 } TrapEdge;
@@ -39,8 +40,7 @@ int compare_xlo(const void *pL, const void *pR) {
 double height_at(const TrapEdge *pE, double x) {
   if (x <= pE->xlo) return pE->ylo;
   if (x >= pE->xhi) return pE->yhi;
-  double t = (x - pE->xlo) / (pE->xhi - pE->xlo);
-  return pE->ylo + t * (pE->yhi - pE->ylo);
+  return pE->ylo + (x - pE->xlo) * pE->slope;
 }
 
 /* Plain minimum and maximum: the coordinates are finite (the callers check), so the NaN care
@@ -78,9 +78,9 @@ void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, Tr
     if (p[0] == q[0]) continue;
     TrapEdge e;
     if (p[0] < q[0]) {
-      e = {p[0], q[0], p[1] - base, q[1] - base, 1.0, owner};
+      e = {p[0], q[0], p[1] - base, q[1] - base, (q[1] - p[1]) / (q[0] - p[0]), 1.0, owner};
     } else {
-      e = {q[0], p[0], q[1] - base, p[1] - base, -1.0, owner};
+      e = {q[0], p[0], q[1] - base, p[1] - base, (p[1] - q[1]) / (p[0] - q[0]), -1.0, owner};
     }
     aOut[(*pCount)++] = e;
   }
@@ -141,6 +141,7 @@ namespace {
 
 typedef struct SweepEdge {
   double xlo, xhi;
+  double ylo, yhi;
   int32_t i;  /* the edge from vertex i to i + 1 */
 } SweepEdge;
 
@@ -234,7 +235,8 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
   }
   for (int32_t i = 0; i < n; i++) {
     const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
-    aEdges[i] = {fmin(p[0], q[0]), fmax(p[0], q[0]), i};
+    aEdges[i] = {lesser(p[0], q[0]), greater(p[0], q[0]), lesser(p[1], q[1]), greater(p[1], q[1]),
+                 i};
   }
   qsort(aEdges, (size_t)n, sizeof(SweepEdge), compare_sweep);
   int32_t nActive = 0;
@@ -249,6 +251,7 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
       aActive[keep++] = aActive[a];
       int32_t gap = abs(pF->i - pE->i);
       if (gap <= 1 || gap == n - 1) continue;  /* neighbours share a vertex */
+      if (pF->yhi < pE->ylo || pE->yhi < pF->ylo) continue;
       const double *r = aPts + 2 * pF->i, *s = aPts + 2 * ((pF->i + 1) % n);
       if (edges_cross(p, q, r, s)) {
         bCrossing = true;

@@ -176,9 +176,8 @@ static int32_t list_insert(IsctList *pList, int32_t iAfter, const double *pPt) {
 /* Lays the ring out in its order from node 0 (the outline's first vertex, which nothing is
    inserted before). 0, or 99 when memory is short (the ring is then left as it was). */
 static int32_t list_lay_out(IsctList *pList) {
-  double *aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * (pList->n + kSpare),
-                                               sizeof(double));
-  int32_t *aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, pList->n + kSpare, sizeof(int32_t));
+  double *aPts = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(pList->n + kSpare));
+  int32_t *aMap = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(pList->n + kSpare));
   if (!aPts || !aMap) {
     ne_free(aPts);
     ne_free(aMap);
@@ -607,14 +606,20 @@ static void edge_grid_release(EdgeGrid *pG) {
   *pG = EdgeGrid{};
 }
 
+/* The cell of a coordinate f given in cells from the grid's origin, clamped to 0..nCells-1
+   (truncation is the floor for the f >= 0 that remain). */
+static inline int32_t grid_cell(double f, int32_t nCells) {
+  if (!(f > 0.0)) return 0;
+  if (f >= (double)(nCells - 1)) return nCells - 1;
+  return (int32_t)f;
+}
+
 static void edge_grid_cells(const EdgeGrid *pG, double xlo, double xhi, double ylo, double yhi,
                             int32_t *pX0, int32_t *pX1, int32_t *pY0, int32_t *pY1) {
-  double fx0 = floor((xlo - pG->x0) / pG->w), fx1 = floor((xhi - pG->x0) / pG->w);
-  double fy0 = floor((ylo - pG->y0) / pG->h), fy1 = floor((yhi - pG->y0) / pG->h);
-  *pX0 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx0));
-  *pX1 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx1));
-  *pY0 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy0));
-  *pY1 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy1));
+  *pX0 = grid_cell((xlo - pG->x0) / pG->w, pG->nX);
+  *pX1 = grid_cell((xhi - pG->x0) / pG->w, pG->nX);
+  *pY0 = grid_cell((ylo - pG->y0) / pG->h, pG->nY);
+  *pY1 = grid_cell((yhi - pG->y0) / pG->h, pG->nY);
 }
 
 /* The cells within mg of the segment P-Q, row by row: in each row of cells the part of the
@@ -775,6 +780,19 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
        end of B'. */
     const int32_t kBefore = -1, kBeyond = -2;
     int32_t j = kBefore;
+    /* Edge i's box, read again after every meeting: an insertion after i shortens it, and a
+       meeting may snap its ends. */
+    double axlo, axhi, aylo, ayhi;
+    bool bEdgeMeetsB;
+    auto edge_box = [&]() {
+      const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+      axlo = lesser(pI0[0], pI1[0]);
+      axhi = greater(pI0[0], pI1[0]);
+      aylo = lesser(pI0[1], pI1[1]);
+      ayhi = greater(pI0[1], pI1[1]);
+      bEdgeMeetsB = ranges_meet(axlo, axhi, bxlo, bxhi) && ranges_meet(aylo, ayhi, bylo, byhi);
+    };
+    edge_box();
     for (int32_t c = 0; c < grid.nCandidates && rc == 0 && j != kBeyond; c++) {
       const int32_t b = grid.aCandidates[c];
       /* The pieces of B's edge b lie on it (within the snapping, far below the margin), so a
@@ -787,11 +805,7 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       }
       if (j == kBefore || pS->b.aRun[j] < b) j = b;
       while (j >= 0 && pS->b.aRun[j] == b) {
-        /* Edge i is re-read for every j: an insertion after i shortens it. */
-        const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
-        double axlo = lesser(pI0[0], pI1[0]), axhi = greater(pI0[0], pI1[0]);
-        double aylo = lesser(pI0[1], pI1[1]), ayhi = greater(pI0[1], pI1[1]);
-        if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) {
+        if (!bEdgeMeetsB) {
           c = grid.nCandidates;
           break;
         }
@@ -805,6 +819,7 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
             break;
           }
           step = meet_edges(pS, i, j);
+          edge_box();
         }
         /* Step on along B'; past its last vertex the scan of edge i is done. */
         for (; step > 0 && j >= 0; step--) {
