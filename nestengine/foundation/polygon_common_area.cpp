@@ -86,6 +86,25 @@ void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, Tr
   }
 }
 
+/* The edge storage of polygon_common_area, kept between calls: the set operations check every
+   result with it, and giving a few hundred kilobytes back on every call only makes the C
+   library return them to the system and fault them in again. It only grows; the engine serves
+   one request at a time. */
+struct TrapStorage {
+  TrapEdge *aEdges;
+  int32_t nEdges;
+};
+TrapStorage gTrapStorage = {nullptr, 0};
+
+int32_t trap_storage_reserve(int32_t nEdges) {
+  if (nEdges <= gTrapStorage.nEdges) return 0;
+  TrapEdge *aEdges = (TrapEdge *)ne_realloc(gTrapStorage.aEdges, sizeof(TrapEdge) * (size_t)nEdges);
+  if (!aEdges) return 99;
+  gTrapStorage.aEdges = aEdges;
+  gTrapStorage.nEdges = nEdges;
+  return 0;
+}
+
 }  // namespace
 
 int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
@@ -95,14 +114,11 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
   double base = INFINITY;
   for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
   for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);
-  TrapEdge *aEdges = (TrapEdge *)ne_malloc(sizeof(TrapEdge) * (size_t)(nA + nB));
-  /* The active edges of each outline, A's from the front, B's from the back. */
-  TrapEdge *aActive = (TrapEdge *)ne_malloc(sizeof(TrapEdge) * (size_t)(nA + nB));
-  if (!aEdges || !aActive) {
-    ne_free(aEdges);
-    ne_free(aActive);
-    return 99;
-  }
+  /* The edges, and the active edges of each outline (A's from the front, B's from the back),
+     in storage kept from one call to the next. */
+  if (trap_storage_reserve(2 * (nA + nB)) != 0) return 99;
+  TrapEdge *aEdges = gTrapStorage.aEdges;
+  TrapEdge *aActive = gTrapStorage.aEdges + (nA + nB);
   int32_t nEdges = 0;
   collect_edges(aA, nA, 0, base, aEdges, &nEdges);
   collect_edges(aB, nB, 1, base, aEdges, &nEdges);
@@ -127,8 +143,6 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
     sum += pE->sign * part;
     aActiveOf[pE->owner][nActiveOf[pE->owner]++] = *pE;
   }
-  ne_free(aEdges);
-  ne_free(aActive);
   *pArea = sum;
   return 0;
 }

@@ -10,7 +10,11 @@
  * handed-out data hold the invariant of IntersectionData, because the walk of the set
  * operations jumps between the lists through it.
  *
- * Owns nothing beyond one call; the set operations' walk lives in polygon_set_operations.cpp.
+ * Owns the storage of the rings the lists are built in while a search runs, kept from one
+ * search to the next (the engine serves one request at a time): a set operation on detailed
+ * outlines would otherwise take and give back a few hundred kilobytes on every call, which the
+ * C library returns to the system and then has to fault in again. Everything handed out is the
+ * caller's. The set operations' walk lives in polygon_set_operations.cpp.
  */
 #include "nestengine/foundation/polygon_intersection_points.h"
 #include "nestengine/foundation/engine_alloc.h"
@@ -52,6 +56,7 @@ static const int32_t kSpare = 4;             /* entries beyond the usable capaci
    ring is laid out in its order (list_lay_out) and the list is a plain array: aPts and aMap per
    position, aNext, aPrev and aRun gone. */
 typedef struct IsctList {
+  int32_t iRing;    /* while searching: which ring storage (gRings) the arrays are */
   double *aPts;     /* the vertices, two doubles each */
   int32_t *aMap;    /* per vertex: intersection index, -1 for an ordinary vertex */
   int32_t *aNext;   /* while searching: per node the next node of the ring */
@@ -88,16 +93,52 @@ static inline int32_t cyclic(int32_t i, int32_t n) {
   return i;
 }
 
-/* A ring holding a copy of n points in their order with every map entry -1, room for
-   nUsable + kSpare nodes. */
-static int32_t list_init(IsctList *pList, const double *aPts, int32_t n, int32_t nUsable) {
+/* The storage of the two rings (A' and B'), nNodes nodes each; it only grows. */
+typedef struct IsctRing {
+  double *aPts;
+  int32_t *aMap, *aNext, *aPrev, *aRun;
+  int32_t nNodes;
+} IsctRing;
+
+static IsctRing gRings[2];
+
+/* Grows ring storage iRing to at least nNodes nodes, keeping its contents, and points the
+   list's arrays at it. 0, or 99 when memory is short (the storage stays consistent at the size
+   reached). */
+static int32_t ring_reserve(IsctList *pList, int32_t nNodes) {
+  IsctRing *pRing = &gRings[pList->iRing];
+  if (nNodes > pRing->nNodes) {
+    double *aPts = (double *)ne_realloc(pRing->aPts, sizeof(double) * 2 * (size_t)nNodes);
+    if (!aPts) return 99;
+    pRing->aPts = aPts;
+    int32_t **aaInts[4] = {&pRing->aMap, &pRing->aNext, &pRing->aPrev, &pRing->aRun};
+    int32_t *aGrown[4] = {};
+    for (int32_t a = 0; a < 4; a++) {
+      aGrown[a] = (int32_t *)ne_realloc(*aaInts[a], sizeof(int32_t) * (size_t)nNodes);
+      if (!aGrown[a]) {
+        /* The arrays grown so far keep their new blocks; the count stays at the old size. */
+        for (int32_t g = 0; g < a; g++) *aaInts[g] = aGrown[g];
+        return 99;
+      }
+    }
+    for (int32_t a = 0; a < 4; a++) *aaInts[a] = aGrown[a];
+    pRing->nNodes = nNodes;
+  }
+  pList->aPts = pRing->aPts;
+  pList->aMap = pRing->aMap;
+  pList->aNext = pRing->aNext;
+  pList->aPrev = pRing->aPrev;
+  pList->aRun = pRing->aRun;
+  return 0;
+}
+
+/* A ring (storage iRing) holding a copy of n points in their order with every map entry -1,
+   room for nUsable + kSpare nodes. */
+static int32_t list_init(IsctList *pList, int32_t iRing, const double *aPts, int32_t n,
+                         int32_t nUsable) {
   const int32_t nAll = nUsable + kSpare;
-  pList->aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * nAll, sizeof(double));
-  pList->aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
-  pList->aNext = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
-  pList->aPrev = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
-  pList->aRun = (int32_t *)grow_or_alloc_array(nullptr, 0, nAll, sizeof(int32_t));
-  if (!pList->aPts || !pList->aMap || !pList->aNext || !pList->aPrev || !pList->aRun) return 99;
+  pList->iRing = iRing;
+  if (ring_reserve(pList, nAll) != 0) return 99;
   memcpy(pList->aPts, aPts, (size_t)n * 2 * sizeof(double));
   for (int32_t i = 0; i < nAll; i++) pList->aMap[i] = -1;
   for (int32_t i = 0; i < n; i++) {
@@ -116,17 +157,7 @@ static int32_t list_init(IsctList *pList, const double *aPts, int32_t n, int32_t
 static int32_t list_grow(IsctList *pList) {
   int32_t nOld = pList->nUsable + kSpare;
   int32_t nUsable = 2 * pList->nUsable + 4;
-  double *aPts = (double *)grow_or_alloc_array(pList->aPts, 2 * nOld, 2 * (nUsable + kSpare),
-                                               sizeof(double));
-  if (!aPts) return 99;
-  pList->aPts = aPts;
-  int32_t **aaInts[4] = {&pList->aMap, &pList->aNext, &pList->aPrev, &pList->aRun};
-  for (int32_t **paInts : aaInts) {
-    int32_t *aInts = (int32_t *)grow_or_alloc_array(*paInts, nOld, nUsable + kSpare,
-                                                    sizeof(int32_t));
-    if (!aInts) return 99;
-    *paInts = aInts;
-  }
+  if (ring_reserve(pList, nUsable + kSpare) != 0) return 99;
   for (int32_t i = nOld; i < nUsable + kSpare; i++) pList->aMap[i] = -1;
   pList->nUsable = nUsable;
   return 0;
@@ -189,11 +220,6 @@ static int32_t list_lay_out(IsctList *pList) {
     aPts[2 * i + 1] = pList->aPts[2 * iNode + 1];
     aMap[i] = pList->aMap[iNode];
   }
-  ne_free(pList->aPts);
-  ne_free(pList->aMap);
-  ne_free(pList->aNext);
-  ne_free(pList->aPrev);
-  ne_free(pList->aRun);
   pList->aPts = aPts;
   pList->aMap = aMap;
   pList->aNext = pList->aPrev = pList->aRun = nullptr;
@@ -550,11 +576,11 @@ static int32_t remove_shared_stretches(IsctSearch *pS) {
 static void search_release(IsctSearch *pS) {
   IsctList *aLists[2] = {&pS->a, &pS->b};
   for (IsctList *pList : aLists) {
-    ne_free(pList->aPts);
-    ne_free(pList->aMap);
-    ne_free(pList->aNext);
-    ne_free(pList->aPrev);
-    ne_free(pList->aRun);
+    /* A list still in its ring lives in the ring storage, which stays. */
+    if (pList->aNext == nullptr) {
+      ne_free(pList->aPts);
+      ne_free(pList->aMap);
+    }
   }
   ne_free(pS->aX);
   ne_free(pS->aXToA);
@@ -734,8 +760,8 @@ static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double
 static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCountA,
                           const double *aPointsB, int32_t nCountB, int32_t options) {
   int32_t m = nCountA < nCountB ? nCountA : nCountB;
-  if (list_init(&pS->a, aPointsA, nCountA, nCountA + m) != 0) return 99;
-  if (list_init(&pS->b, aPointsB, nCountB, nCountB + m) != 0) return 99;
+  if (list_init(&pS->a, 0, aPointsA, nCountA, nCountA + m) != 0) return 99;
+  if (list_init(&pS->b, 1, aPointsB, nCountB, nCountB + m) != 0) return 99;
   pS->aX = (double *)grow_or_alloc_array(nullptr, 0, 2 * (m + kSpare), sizeof(double));
   pS->aXToA = (int32_t *)grow_or_alloc_array(nullptr, 0, m + kSpare, sizeof(int32_t));
   pS->aXToB = (int32_t *)grow_or_alloc_array(nullptr, 0, m + kSpare, sizeof(int32_t));
