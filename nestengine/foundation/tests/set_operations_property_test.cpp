@@ -328,6 +328,43 @@ TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
   }
 }
 
+// The simplicity test of result outlines (pair by pair for small outlines, by a sweep for
+// larger ones) against the test of every pair, over outlines of 3 to 40 vertices: stars, stars
+// with two vertices swapped, integer stars (touching and collinear edges) and loops run twice.
+TEST_F(SetOperationsProperty, SimplicityTestAgreesWithEveryPairTest) {
+  std::mt19937 rng(26201);
+  std::uniform_int_distribution<int32_t> vertices(3, 40);
+  int32_t nSimple = 0;
+  for (int32_t t = 0; t < 4000; t++) {
+    const int32_t kind = t % 4;
+    const int32_t n = vertices(rng);
+    Outline o = setops::random_star(rng, 0, 0, 2, 10, kind == 3 ? std::max(3, (n + 1) / 2) : n);
+    if (kind == 1) {
+      std::uniform_int_distribution<int32_t> vertex(0, n - 1);
+      const int32_t v = vertex(rng), w = vertex(rng);
+      std::swap(o[2 * v], o[2 * w]);
+      std::swap(o[2 * v + 1], o[2 * w + 1]);
+    } else if (kind == 2) {
+      for (double &c : o) c = round(c);
+    } else if (kind == 3) {
+      const Outline once = o;
+      o.insert(o.end(), once.begin(), once.end());
+    }
+    int32_t simple = -1;
+    ASSERT_EQ(outline_is_simple(o.data(), count_of(o), &simple), 0) << "outline " << t;
+    EXPECT_EQ(simple, crosses_itself(o.data(), count_of(o)) ? 0 : 1)
+        << "outline " << t << " of kind " << kind << ", " << count_of(o) << " vertices";
+    nSimple += simple;
+  }
+  EXPECT_GT(nSimple, 1000);  // both answers are well represented
+  EXPECT_LT(nSimple, 3000);
+  const Outline square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline notANumber = {0, 0, 0, NAN, 10, 10, 10, 0};
+  int32_t simple = -1;
+  EXPECT_EQ(outline_is_simple(square.data(), 2, &simple), 9);
+  EXPECT_EQ(outline_is_simple(notANumber.data(), 4, &simple), 9);
+}
+
 // Pairs that were once handed out wrong with success: each now gives the right area or 99.
 TEST_F(SetOperationsProperty, ReproducersGiveTheRightAreaOrFail) {
   const Outline quad = {58.270816220144503, 45.655117602749179, 53.638156839591751,
