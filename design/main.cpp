@@ -10,13 +10,15 @@
 #include "patmodel/modelhooks.h"
 #include "platform/display/display.h"
 #include "shell/app/startup.h"
+#include "shell/menus/dispatch.h"
 
 /* The display backend and the services that lower layers reach through hooks
-   (patmodel/modelhooks.h), installed once, before anything can call them. */
+   (patmodel/modelhooks.h, the menus of shell/menubar), installed once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
+  installMenuHooks();
 }
 
 int main(int argc, char **argv) {
