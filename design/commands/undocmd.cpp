@@ -50,6 +50,7 @@ int getRedoItemText(PatDoc **, StringPtr text) {
 int canAddVertexAt(VertexRec *) { return 0; }
 
 long enterEditModeCmd(int32_t mode, int32_t deselect) {
+  traceCmd("enterEditModeCmd", mode, deselect, 0, 0);
   PatDoc **doc = gCurPatDoc;
   if (!doc || !(*doc)->state) return 0;
   if (deselect) {

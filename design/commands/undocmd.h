@@ -12,7 +12,8 @@
  * its own); canAddVertexAt answers 0 while the
  * add-vertex command is not built.
  *
- * enterEditModeCmd is whole: it stores the mode and redraws the palette.
+ * enterEditModeCmd is whole: it stores the mode and redraws the palette (and, like every
+ * command the menus reach, records itself in the trace).
  *
  * Owns UndoArgs, gDeferredWarning and gDialogPage.
  */

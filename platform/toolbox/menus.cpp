@@ -253,7 +253,9 @@ short CountMItems(MenuHandle menu) { return menu ? static_cast<short>(menu->aIte
 
 void EnableItem(MenuHandle menu, short item) {
   if (menu && item == 0) menu->bEnabled = true;
-  else if (validItem(menu, item)) menu->aItem[item - 1].bEnabled = true;
+  /* A separator line is never an item one can choose, so it stays dimmed. */
+  else if (validItem(menu, item) && !tbui::menuIsSeparator(menu->aItem[item - 1]))
+    menu->aItem[item - 1].bEnabled = true;
 }
 void DisableItem(MenuHandle menu, short item) {
   if (menu && item == 0) menu->bEnabled = false;

@@ -53,8 +53,15 @@ MenuHandle menuOfId(short menuId) {
   return i < 0 ? nullptr : gMenus[i];
 }
 
+void disposeMenus(void) {
+  for (MenuHandle &m : gMenus) {
+    DisposeMenu(m);
+    m = nullptr;
+  }
+}
+
 void setupMenuBar(void) {
-  for (MenuHandle &m : gMenus) m = nullptr;
+  disposeMenus();
   loadMenu(0, 1001);
   if (!gMenus[0]) return;
   AppendResMenu(gMenus[0], FOUR_CC('D', 'R', 'V', 'R'));

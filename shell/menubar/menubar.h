@@ -37,8 +37,11 @@ int menuIndexOf(short menuId);
 /* The loaded menu of that id, nil when there is none. */
 MenuHandle menuOfId(short menuId);
 
-/* Loads the menus, builds the bar and writes the shortcut texts of the grading display menu. */
+/* Loads the menus, builds the bar and writes the shortcut texts of the grading display menu;
+   menus of an earlier call are disposed first. */
 void setupMenuBar(void);
+/* Takes every menu of the table out of the bar and frees it. */
+void disposeMenus(void);
 
 /* Items 1 to n of every menu disabled; the menus themselves stay enabled. */
 void disableAllMenuItems(void);
