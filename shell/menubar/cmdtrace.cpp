@@ -3,6 +3,8 @@
  */
 #include "shell/menubar/cmdtrace.h"
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "shell/ui/beeps.h"
@@ -12,6 +14,19 @@ namespace {
 constexpr long kKeep = 64;
 CmdTraceRec gaTrace[kKeep];
 long gTraceTotal = 0;
+
+/* The file VESTAMO_COMMAND_TRACE names, opened for appending at the first record; nil when the
+   setting is absent or the file cannot be opened. */
+FILE *traceFile(void) {
+  static bool bTried = false;
+  static FILE *pFile = nullptr;
+  if (!bTried) {
+    bTried = true;
+    const char *zPath = getenv("VESTAMO_COMMAND_TRACE");
+    if (zPath && *zPath) pFile = fopen(zPath, "a");
+  }
+  return pFile;
+}
 
 } // namespace
 
@@ -24,6 +39,10 @@ void traceCmd(const char *zName, int32_t code, int32_t flagA, int32_t flagB, int
   p->flagB = flagB;
   p->arg = arg;
   gTraceTotal++;
+  if (FILE *pFile = traceFile()) {
+    fprintf(pFile, "%s %d %d %d %d\n", p->name, (int)code, (int)flagA, (int)flagB, (int)arg);
+    fflush(pFile);
+  }
 }
 
 long cmdTraceCount(void) { return gTraceTotal; }

@@ -4,7 +4,9 @@
  *
  * Each command the menus run records its name and its arguments here (a command code, two
  * flags and an argument where it has them), so that a test can tell which routine a menu
- * item reached. A command that is only declared so far answers through notBuiltCmd: it
+ * item reached; when VESTAMO_COMMAND_TRACE names a file, each record is also appended to it as
+ * a line "name code flagA flagB arg", so that a test running the whole program can read what
+ * its input reached. A command that is only declared so far answers through notBuiltCmd: it
  * records itself, beeps with the explanation "not available yet" (entry 240 of list 1006,
  * shown by the application menu's beep item) and reports no change.
  *
