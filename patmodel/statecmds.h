@@ -5,7 +5,7 @@
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
- * Owns nothing else.
+ * Owns nothing.
  */
 #ifndef VESTAMO_PATMODEL_STATECMDS_H
 #define VESTAMO_PATMODEL_STATECMDS_H

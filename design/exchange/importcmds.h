@@ -5,7 +5,7 @@
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
- * Owns nothing else.
+ * Owns gDxfPlainImport and gDxfArrangePats.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_IMPORTCMDS_H
 #define VESTAMO_DESIGN_EXCHANGE_IMPORTCMDS_H

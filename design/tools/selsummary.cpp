@@ -169,3 +169,9 @@ int isDocModified(WindowPtr window) {
   PatDoc **doc = docOfWindow(window);
   return doc && (*doc)->state && ((*(*doc)->state)->dispA & kDispAModified) != 0;
 }
+
+Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
+                  short tracking) {
+  gToolWaiting = tracking ? 1 : 0;
+  return WaitNextEvent(mask, event, sleep, mouseRgn);
+}

@@ -19,6 +19,7 @@
 
 #include <stdint.h>
 
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
 
 struct PatDoc;
@@ -48,6 +49,11 @@ int scrapHasData(void);            /* the clipboard holds pieces or text */
 /* Every object of the document out of selection sel; every pattern into it. */
 void deselectAll(PatDoc **doc, int sel);
 void selectAllPats(PatDoc **doc, int sel);
+
+/* The event wait of the tools: gToolWaiting follows the tracking flag (set while a tool waits
+   for its next event, cleared by the next wait that is not a tool's), then the toolbox waits. */
+Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
+                  short tracking);
 
 /* The document of a pattern window is marked changed (and due for its automatic save). */
 void setDocModified(WindowPtr window);

@@ -6,7 +6,7 @@
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
- * Owns nothing else.
+ * Owns nothing.
  */
 #ifndef VESTAMO_DESIGN_TOOLS_TOOLCMDS_H
 #define VESTAMO_DESIGN_TOOLS_TOOLCMDS_H

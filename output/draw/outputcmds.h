@@ -8,7 +8,7 @@
  * drawing calls only record themselves (nothing is drawn yet), and no document can be placed
  * on its page before the placement command exists, so isPagePlaced answers 0.
  *
- * Owns nothing else.
+ * Owns nothing.
  */
 #ifndef VESTAMO_OUTPUT_DRAW_OUTPUTCMDS_H
 #define VESTAMO_OUTPUT_DRAW_OUTPUTCMDS_H

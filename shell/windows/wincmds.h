@@ -9,7 +9,7 @@
  * origin and palette calls only record themselves: scrolling and the palette are not built, so
  * the origin stays (0, 0) and there is no palette to draw.
  *
- * Owns nothing else.
+ * Owns nothing.
  */
 #ifndef VESTAMO_SHELL_WINDOWS_WINCMDS_H
 #define VESTAMO_SHELL_WINDOWS_WINCMDS_H

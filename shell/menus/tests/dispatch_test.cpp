@@ -123,6 +123,18 @@ TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
   EXPECT_EQ(trace(), "");
 }
 
+TEST_F(Dispatch, SplitItemRunsAtOnceOnlyWhenTheEnablingSawASplit) {
+  EnableItem(menuOfId(1007), 13);
+  gSplitItemMode = 1;
+  clearCmdTrace();
+  doMenuChoice(pack(1007, 13), 0);
+  EXPECT_EQ(commands(), "doUndoableCmd 58 1 1 0");
+  gSplitItemMode = 0;
+  clearCmdTrace();
+  doMenuChoice(pack(1007, 13), 0);
+  EXPECT_EQ(commands(), "seamDialogCmd 58 1 0 0");
+}
+
 TEST_F(Dispatch, KeyedChoicesAreRemappedOrIgnored) {
   // (1008, 7) by key runs Edit item 10, the duplicate, not the hidden copy.
   ASSERT_TRUE(IsMenuItemEnabled(menuOfId(1008), 7));

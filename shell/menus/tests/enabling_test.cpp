@@ -85,12 +85,18 @@ TEST_F(Enabling, EditMode55DisablesTheFileMenuButExit) {
 TEST_F(Enabling, ToolWaitingLeavesOnlyTheBeepExplanation) {
   patternWindow();
   ASSERT_EQ(selectPat(a_, 1), 1);
-  gToolWaiting = 1;
+  EventRecord e;
+  waitEvent(everyEvent, &e, 0, nullptr, 1);  // a tool waits for its next click
+  ASSERT_EQ(gToolWaiting, 1);
   adjustMenus();
   expectGolden("tool_waiting", enabledMap());
   for (MenuHandle m : gMenus)
     for (short i = 1; i <= CountMItems(m); i++)
       EXPECT_EQ(IsMenuItemEnabled(m, i), GetMenuID(m) == 1001 && i == 2) << GetMenuID(m) << " " << i;
+  waitEvent(everyEvent, &e, 0, nullptr, 0);  // the tool is done
+  EXPECT_EQ(gToolWaiting, 0);
+  adjustMenus();
+  EXPECT_TRUE(IsMenuItemEnabled(menuOfId(1003), 10));
 }
 
 TEST_F(Enabling, HelpModeEnablesEverything) {
