@@ -3,6 +3,8 @@
 // the refusal of disabled items.
 #include "menustate.h"
 
+#include <functional>
+
 #include "shell/menus/dispatch.h"
 #include "shell/menus/enabling.h"
 #include "shell/menus/menukeys.h"
@@ -73,7 +75,8 @@ class Dispatch : public menutest::MenuTest {
   PatRec **b_ = nullptr;
 };
 
-TEST_F(Dispatch, EveryEnabledItemReachesItsRoutine) {
+/* Every enabled item chosen in turn from the same state, one line per item with what it ran. */
+std::string dispatchEveryEnabledItem(const std::function<void()> &reset) {
   std::string log;
   for (MenuHandle m : gMenus) {
     short id = GetMenuID(m);
@@ -82,15 +85,35 @@ TEST_F(Dispatch, EveryEnabledItemReachesItsRoutine) {
       if (id == 1002 && i == 20) continue;   // quitting is tested with the event loop
       if (id == 1001 && i == 2) continue;    // the explanation dialog waits for the user
       clearCmdTrace();
-      state()->editMode = 0;
-      select();
+      reset();
       EXPECT_EQ(doMenuChoice(pack(id, i), 0), 1);
       char head[32];
       snprintf(head, sizeof head, "%4d %2d ", id, i);
       log += head + commands() + "\n";
     }
   }
+  return log;
+}
+
+TEST_F(Dispatch, EveryEnabledItemReachesItsRoutine) {
+  std::string log = dispatchEveryEnabledItem([&] {
+    state()->editMode = 0;
+    select();
+  });
   expectGolden("dispatch_garment_with_articles", log);
+}
+
+TEST_F(Dispatch, EveryEnabledItemWithAnEdgeSelectedReachesItsRoutine) {
+  auto selectEdgeOfA = [&] {
+    state()->editMode = 0;
+    deselectAll(gCurPatDoc, 1);
+    (*a_)->outline->next->kind = kVertexCurve;
+    ASSERT_EQ(selectEdge((*a_)->outline->outEdge, 1), 1);
+    invalSelSummary();
+  };
+  selectEdgeOfA();
+  adjustMenus();
+  expectGolden("dispatch_edge_selected", dispatchEveryEnabledItem(selectEdgeOfA));
 }
 
 TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
