@@ -29,8 +29,15 @@ long notBuiltCallback(const UndoArgs *args) {
 
 UndoCallback registeredCallback(int32_t) { return notBuiltCallback; }
 
+namespace {
+UndoArgs gLastArgs = {};
+} // namespace
+
+const UndoArgs *lastUndoArgs(void) { return &gLastArgs; }
+
 long doUndoableCmd(int32_t code, int32_t flagA, int32_t flagB, UndoCallback,
                    const UndoArgs *args) {
+  gLastArgs = args ? *args : UndoArgs{};
   traceCmd("doUndoableCmd", code, flagA, flagB, args ? args->arg : 0);
   beepWithMessage(kBeepNotBuilt);
   return 0;

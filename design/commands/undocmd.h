@@ -50,6 +50,8 @@ UndoCallback registeredCallback(int32_t code);
 
 long doUndoableCmd(int32_t code, int32_t flagA, int32_t flagB, UndoCallback callback,
                    const UndoArgs *args);
+/* The pass-through words of the last call, for tests (all zero before the first). */
+const UndoArgs *lastUndoArgs(void);
 
 /* Fill text (a Str255) with the item text; 1 when undo (redo) is possible. */
 int getUndoItemText(PatDoc **doc, StringPtr text);

@@ -3,8 +3,11 @@
 // the refusal of disabled items.
 #include "menustate.h"
 
+#include <math.h>
+
 #include <functional>
 
+#include "design/commands/undocmd.h"
 #include "shell/menus/dispatch.h"
 #include "shell/menus/enabling.h"
 #include "shell/menus/menukeys.h"
@@ -138,9 +141,20 @@ TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
     EXPECT_NE(commands().find(c.want), std::string::npos) << c.menu << " " << c.item << ": " << trace();
   }
   // The rotation items pass their unit vectors; 180 degrees is exactly (-1, 0).
-  clearCmdTrace();
-  doRotateSubmenu(5, 0);
-  EXPECT_NE(trace().find("doUndoableCmd 8 1 0 0"), std::string::npos) << trace();
+  struct Turn {
+    short item;
+    double x, y;
+  } kaTurn[] = {{1, sqrt(3.0) / 2.0, 0.5}, {2, sqrt(2.0) / 2.0, sqrt(2.0) / 2.0},
+                {3, 0.5, sqrt(3.0) / 2.0}, {4, 0.0, 1.0}, {5, -1.0, 0.0}};
+  for (const Turn &t : kaTurn) {
+    for (int variant = 0; variant <= 1; variant++) {
+      clearCmdTrace();
+      doRotateSubmenu(t.item, variant);
+      EXPECT_EQ(commands(), variant ? "doUndoableCmd 51 1 0 0" : "doUndoableCmd 8 1 0 0");
+      EXPECT_EQ(lastUndoArgs()->x, t.x) << t.item;
+      EXPECT_EQ(lastUndoArgs()->y, t.y) << t.item;
+    }
+  }
   clearCmdTrace();
   doRotateSubmenu(6, 0);
   EXPECT_EQ(trace(), "");
