@@ -10,6 +10,7 @@
 #include "geometry/seamwidth.h"
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
+#include "platform/toolbox/types.h"
 
 namespace {
 
@@ -36,6 +37,24 @@ int cornerLine(const VertexRec *p, const EdgeRec *sewEdge, const EdgeRec *workEd
 }
 
 }  // namespace
+
+DPoint reflectPtInLine(DPoint p, double a, double b, double c) {
+  double e = a * p.x + b * p.y + c;
+  return makeDPt(p.x - 2.0 * a * e, p.y - 2.0 * b * e);
+}
+
+void reflectSplinePtsInLine(SplineRec *rec, double a, double b, double c) {
+  long nCtrl, nNodes, nKnots, nPts;
+  splineSizes(rec, &nCtrl, &nNodes, &nKnots, &nPts);
+  auto reflectAll = [&](Handle h, long n) {
+    if (h == nullptr) return;
+    DPoint *p = (DPoint *)*h;
+    for (long i = 0; i < n; i++) p[i] = reflectPtInLine(p[i], a, b, c);
+  };
+  reflectAll(rec->ctrlPts, nCtrl);
+  reflectAll(rec->nodes, nNodes);
+  reflectAll(rec->pts, nPts);
+}
 
 VertexRec *buildSeamCorner(VertexRec *p, VertexRec *v) {
   OffsetLine l1, l2;

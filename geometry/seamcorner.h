@@ -13,7 +13,16 @@
 #ifndef VESTAMO_GEOMETRY_SEAMCORNER_H
 #define VESTAMO_GEOMETRY_SEAMCORNER_H
 
+#include "geometry/dpoint.h"
+
 struct VertexRec;
+struct SplineRec;
+
+/* The reflection of p in the line a x + b y + c = 0 (unit normal): p - 2 (a, b) e with
+   e = a px + b py + c. */
+DPoint reflectPtInLine(DPoint p, double a, double b, double c);
+/* Reflects every control point, node and polyline point of rec in the line, in place. */
+void reflectSplinePtsInLine(SplineRec *rec, double a, double b, double c);
 
 /* Moves v (the copy of the sew vertex p in the offset ring) to its corner; answers v. */
 VertexRec *buildSeamCorner(VertexRec *p, VertexRec *v);
