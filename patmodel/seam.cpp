@@ -212,15 +212,25 @@ VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
       return nullptr;
     }
   }
+  /* Corners and clean-up report their allocation failures through the shared flag; any of
+     them fails the build, so that a cut line is never made from a partial construction. */
+  int32_t memBefore = gMemFailed;
+  gMemFailed = 0;
   RelRulePairs rel{};
   bool altSets = sew->owner && ((*sew->owner)->upkeep & kUpkeepAltSets);
   long count = 0;
+  bool failed = false;
   VertexRec *s = sew, *v = offset;
   do {
     pairs[count++] = {s, v};
     double w1 = getEdgeSeamOffset(v->inEdge), w2 = getEdgeSeamOffset(v->outEdge);
     if (fabs(w1) >= kSeamWidthTol || fabs(w2) >= kSeamWidthTol) {
-      v = buildSeamCorner(s, v);
+      VertexRec *moved = buildSeamCorner(s, v);
+      if (moved == nullptr || gMemFailed) {
+        failed = true;
+        break;
+      }
+      v = moved;
       double dx = v->pos.x - s->pos.x, dy = v->pos.y - s->pos.y;
       if (v->kind == kVertexCurve && v->dirPoint) {
         v->dirPoint->x += dx;
@@ -235,28 +245,38 @@ VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
     v = v->next;
     s = s->next;
   } while (s != sew);
-  if (rel.failed) {
-    disposeRelRulePairs(&rel);
-    DisposePtr((Ptr)pairs);
-    disposeBound(offset);
-    return nullptr;
-  }
-  if (gSplineLoopPending) gSplineLoopPending = !retryFlaggedSplineLoops(offset);
-  transferCornerCurvePoints(sew, offset, pairs, count);
   VertexRec *ring = offset;
-  if (markReversedOffsetEdges(sew, ring)) ring = removeCusp(ring);
+  if (failed || rel.failed) {
+    disposeBound(ring);
+    ring = nullptr;
+  }
+  if (ring) {
+    if (gSplineLoopPending) gSplineLoopPending = !retryFlaggedSplineLoops(ring);
+    transferCornerCurvePoints(sew, ring, pairs, count);
+    if (!markReversedOffsetEdges(sew, ring)) ring = removeCusp(ring);
+  }
+  if (ring && gMemFailed) {
+    disposeBound(ring);
+    ring = nullptr;
+  }
   if (ring) {
     ring = transferTiedCurvePoints(sew, ring, pairs, count);
     ring = removeCoincidentVertices(ring);
     ring = removeSelfIntersections(sew, ring);
   }
+  if (ring && gMemFailed) {
+    disposeBound(ring);
+    ring = nullptr;
+  }
   if (ring) {
+    clearRingEdgeMarks(ring);
     if (gSplineLoopPending) {
       clearSplineLoopFlags(ring);
       gSplineLoopPending = 0;
     }
     for (long i = 0; i < rel.count; i++) fixRelativeGRules(rel.sew[i], rel.offset[i], ring);
   }
+  gMemFailed |= memBefore;
   disposeRelRulePairs(&rel);
   DisposePtr((Ptr)pairs);
   return ring;

@@ -17,6 +17,7 @@
 #include "geometry/tests/splinetest.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
+#include "patmodel/geommove.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
 #include "patmodel/pattern.h"
@@ -377,8 +378,9 @@ TEST_F(Seam, TheCutLineOfAnotherRingLeavesThePatternAsItWasEvenWhenMemoryRunsOut
   ASSERT_EQ(attachPatSplit(line, o->outEdge, nth(o, 4)->outEdge, 0.5, 0.5), 1);
   VertexRec *ring = copyBound((*pat)->outline, pat);
   ASSERT_NE(ring, nullptr);
-  for (VertexRec *v = ring;;) {  // a ring in another size: moved a little
+  for (VertexRec *v = ring;;) {  // a ring in another size: moved a little, curves and all
     v->pos.x += 3;
+    moveSplineEdge(v->outEdge, 3, 0);
     if ((v = v->next) == ring) break;
   }
   const Snapshot before = snap(pat);
