@@ -67,6 +67,25 @@ long edgeCrossings(const EdgeRec *a, const EdgeRec *b, DPoint *out, long cap) {
   return found;
 }
 
+/* The point 5 units from an end of the edge along its way there: into the edge from its start
+   (atStart), back into it from its end, or past its end (beyond). Taken from the edge's points,
+   so that it follows the way the edge runs whatever its curve. */
+DPoint dirPointAt(const EdgeRec *e, bool atStart, bool beyond) {
+  DPoint pair[2];
+  long n;
+  const DPoint *p = edgePoints(e, pair, &n);
+  DPoint end = atStart ? e->start->pos : e->end->pos;
+  DPoint from = atStart ? p[0] : p[n - 2], to = atStart ? p[1] : p[n - 1];
+  for (long i = 1; distSqDPt(from, to) < kGeomTol && i < n - 1; i++) {
+    from = atStart ? p[0] : p[n - 2 - i];
+    to = atStart ? p[i + 1] : p[n - 1];
+  }
+  double dx = to.x - from.x, dy = to.y - from.y, len = hypot(dx, dy);
+  if (len < kGeomTol) return end;
+  double step = (atStart || beyond ? kDirStep : -kDirStep) / len;
+  return makeDPt(end.x + dx * step, end.y + dy * step);
+}
+
 double distSqToEdge(const EdgeRec *e, DPoint pt) {
   DPoint pair[2];
   long n;
@@ -181,11 +200,14 @@ VertexRec *extendEdgeToCrossing(VertexRec *v, VertexRec *ring, int backwards) {
   bool left = isLeftTurnAtVertex(v) != 0;
   if (left == exception) return nullptr;
   EdgeRec *e = backwards ? v->inEdge : v->outEdge;
-  double ex, ey, px, py;
   /* The direction beyond v: along the edge away from its other end. */
-  edgeEndDirPoint(e, backwards ? 0 : 1, backwards ? 1 : 0, &ex, &ey, &px, &py);
-  DPoint dir = backwards ? makeDPt(px - ex, py - ey) : makeDPt(ex - px, ey - py);
-  DPoint far = makeDPt(v->pos.x + dir.x, v->pos.y + dir.y);
+  DPoint far;
+  if (backwards) {
+    far = dirPointAt(e, false, true);
+  } else {
+    DPoint in = dirPointAt(e, true, false);
+    far = makeDPt(2 * v->pos.x - in.x, 2 * v->pos.y - in.y);
+  }
   double bestT = INFINITY;
   EdgeRec *hitEdge = nullptr;
   DPoint hit{};
@@ -221,18 +243,22 @@ static void straighten(EdgeRec *e) {
   e->curveType = kCurveLine;
 }
 
+/* Set when the last fallback joined across a single edge: the edge that closes the run then
+   runs along an extension and must be straight. */
+static bool sJoinedAcross;
+
 VertexRec *joinAcrossSingleEdge(EdgeRec *a, EdgeRec **b) {
   VertexRec *m = extendEdgeToCrossing(a->end, (*b)->start, 1);
   if (m && m != a->end) {
     *b = m->inEdge;
-    straighten(a);
+    sJoinedAcross = true;
     return a->end;
   }
   m = extendEdgeToCrossing((*b)->start, a->end, 0);
   if (m && m != (*b)->start) {
     *b = (*b)->prev;
     unmark(*b);
-    straighten(*b);
+    sJoinedAcross = true;
     return m;
   }
   return nullptr;
@@ -315,6 +341,7 @@ VertexRec *removeCusp(VertexRec *ring) {
       if (a == b || a->next == b) break;
     }
     /* 4. The fallbacks. */
+    sJoinedAcross = false;
     if (x == nullptr) {
       a = a0;
       b = b0;
@@ -339,7 +366,8 @@ VertexRec *removeCusp(VertexRec *ring) {
         return nullptr;
       }
       unmark(x->outEdge);
-      if (!straight(x->outEdge)) setSplineEnd(x->outEdge, x->pos, 1);
+      if (sJoinedAcross) straighten(x->outEdge);
+      else if (!straight(x->outEdge)) setSplineEnd(x->outEdge, x->pos, 1);
       if (firstGoes) ring = x;
     }
     if (distSqDPt(x->pos, x->prev->pos) < kNearSq && countVertices(ring) > 3) {
@@ -439,8 +467,7 @@ void placeCrossingVertex(SeamCrossing *table, long i, long count, int side) {
       v = distSqDPt(s->pos, r.pt) <= distSqDPt(e->pos, r.pt) ? s : e;
     }
   }
-  bool split = v != s && v != e;
-  if (split) disposeEdge(edge);
+  bool split = v != s && v != e;  /* the split freed the edge */
   if (selected) {
     v->inEdge->flags |= 0x0001;
     v->outEdge->flags |= 0x0001;
@@ -474,11 +501,8 @@ void markInwardEdgesAtCrossing(SeamCrossing *table, long i, long count, int orie
   SeamCrossing &r = table[i];
   VertexRec *u = side == 1 ? r.v1 : r.v2, *w = side == 1 ? r.v2 : r.v1;
   if (u == nullptr || w == nullptr) return;
-  DPoint c, d, f, g, at;
-  edgeEndDirPoint(w->outEdge, 1, 0, &at.x, &at.y, &c.x, &c.y);
-  edgeEndDirPoint(w->inEdge, 0, 0, &at.x, &at.y, &d.x, &d.y);
-  edgeEndDirPoint(u->outEdge, 1, 0, &at.x, &at.y, &f.x, &f.y);
-  edgeEndDirPoint(u->inEdge, 0, 0, &at.x, &at.y, &g.x, &g.y);
+  DPoint c = dirPointAt(w->outEdge, true, false), d = dirPointAt(w->inEdge, false, false);
+  DPoint f = dirPointAt(u->outEdge, true, false), g = dirPointAt(u->inEdge, false, false);
   DPoint o = w->pos;
   auto inside = [&](DPoint p) {
     return isDirInsideAngle(p, o, c, kBandTol, orientation) &&

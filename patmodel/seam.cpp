@@ -460,8 +460,8 @@ static int failBuild(PatRec **target, SeamBuildState *st, VertexRec *w, VertexRe
   return -1;
 }
 
-int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutline, int refresh) {
-  installSeamRules();
+static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, int intoOutline,
+                            int refresh) {
   SeamBuildState st{};
   /* The darts are copied for the build: copying the rings re-points the copy (not the
      pattern's own list) at the new vertices, so it ends up naming the new ring. */
@@ -481,7 +481,8 @@ int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutli
     int applied = restoreAppliedSeamWidths(c, refresh);
     if (!applied && refresh) return failBuild(target, &st, w, c, 0);
   }
-  if (!offsetSplineEdges(w, c)) return failBuild(target, &st, w, c, -1);
+  /* A spline end that could not be extended for want of memory fails the build too. */
+  if (!offsetSplineEdges(w, c) || gMemFailed) return failBuild(target, &st, w, c, -1);
   VertexRec *r = buildOffsetRing(w, c);
   if (r == nullptr) return failBuild(target, &st, w, nullptr, -1);
   r = transferFixedTangentPoints(w, r);
@@ -511,6 +512,17 @@ int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutli
   }
   if (!lineOffsetModeActive()) (*target)->status &= (uint8_t)~kStatusSeamStale;
   return 1;
+}
+
+int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutline, int refresh) {
+  installSeamRules();
+  /* The steps report some allocation failures only through the shared flag; it is watched
+     from a clear start, and what it said before is kept. */
+  int32_t memBefore = gMemFailed;
+  gMemFailed = 0;
+  int r = buildCutLineOnce(reference, target, variant, intoOutline, refresh);
+  gMemFailed |= memBefore;
+  return r;
 }
 
 /* ---------------------------------------------------------------- another ring */
