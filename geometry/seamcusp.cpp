@@ -53,6 +53,22 @@ long edgeCrossings(const EdgeRec *a, const EdgeRec *b, DPoint *out, long cap) {
   long na, nb, found = 0;
   const DPoint *p = edgePoints(a, pa, &na);
   const DPoint *q = edgePoints(b, pb, &nb);
+  /* Edges whose extents do not meet cannot cross: most pairs of a ring end here. */
+  auto extent = [](const DPoint *pts, long n, DPoint *lo, DPoint *hi) {
+    *lo = *hi = pts[0];
+    for (long i = 1; i < n; i++) {
+      lo->x = fmin(lo->x, pts[i].x);
+      lo->y = fmin(lo->y, pts[i].y);
+      hi->x = fmax(hi->x, pts[i].x);
+      hi->y = fmax(hi->y, pts[i].y);
+    }
+  };
+  DPoint loA, hiA, loB, hiB;
+  extent(p, na, &loA, &hiA);
+  extent(q, nb, &loB, &hiB);
+  if (loA.x > hiB.x + kGeomTol || loB.x > hiA.x + kGeomTol || loA.y > hiB.y + kGeomTol ||
+      loB.y > hiA.y + kGeomTol)
+    return 0;
   for (long i = 0; i + 1 < na && found < cap; i++) {
     for (long j = 0; j + 1 < nb && found < cap; j++) {
       double x, y;
@@ -685,7 +701,11 @@ VertexRec *removeSelfIntersections(VertexRec *sew, VertexRec *ring) {
       DisposePtr((Ptr)table);
       return nullptr;
     }
-    ring = loops.count ? pickOuterLoop(first, &loops, 0) : first;
+    /* The loop with the largest positive area is the cut line. The inward marks are not
+       allowed to veto it: where two offsets cross almost tangentially (a spline's end
+       beside a straight edge of another width) they can fall on the outer loop, and a
+       sliver would win. */
+    ring = loops.count ? pickOuterLoop(first, &loops, 1) : first;
     DisposePtr((Ptr)loops.loops);
   }
   DisposePtr((Ptr)table);
