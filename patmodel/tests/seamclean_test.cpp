@@ -17,6 +17,7 @@
 #include "geometry/spline.h"
 #include "geometry/tests/splinetest.h"
 #include "geometry/vertex.h"
+#include "patmodel/bench/benchpattern.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
@@ -525,23 +526,6 @@ TEST_F(SeamClean, EveryPatternOfADocumentGetsItsCutLine) {
 }  // namespace
 namespace {
 
-// Edge e made a spline of nNodes nodes bulging outward by bulge times its length (a sine
-// profile), as the cut-line benchmark makes them.
-void sineBulgeSpline(EdgeRec *e, int nNodes, double bulge) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  SplineRec *rec = newSpline(nNodes + 1);
-  rec->nodes = NewHandle(nNodes * sizeof(DPoint));
-  DPoint *nodes = (DPoint *)*rec->nodes;
-  double nx = b.y - a.y, ny = a.x - b.x;
-  for (int i = 0; i < nNodes; i++) {
-    double t = (double)i / (nNodes - 1), dOut = bulge * sin(M_PI * t);
-    nodes[i] = makeDPt(a.x + t * (b.x - a.x) + dOut * nx, a.y + t * (b.y - a.y) + dOut * ny);
-  }
-  fitSpline(rec, 1);
-  setEdgeSpline(e, rec);
-  DisposePtr((Ptr)rec);
-}
-
 // Short spline edges whose ends turn well away from their straight neighbours, with widths
 // alternating between 5 and 7.5: the corners there step back across the spline's end and the
 // ring crosses itself in slivers; the outer loop must win, not a sliver.
@@ -552,7 +536,7 @@ TEST_F(SeamClean, AManyVertexOutlineWithBulgingSplinesAndAlternatingWidths) {
   PatRec **pat = addPat(pts);
   VertexRec *v = (*pat)->outline;
   for (int i = 0; i < n; i++, v = v->next) {
-    if (i % (n / 40) == 0) sineBulgeSpline(v->outEdge, 5, 0.15);
+    if (i % (n / 40) == 0) benchpattern::giveBulgingSpline(v->outEdge, 5, 0.15);  // as the benchmark
     v->outEdge->ringSeamWidth = i % 2 ? 7.5 : 5.0;
   }
   ASSERT_EQ(buildCutLine(pat, pat, 0, 0, 0), 1);
