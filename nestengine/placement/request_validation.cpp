@@ -382,6 +382,8 @@ int32_t validate_request(const char *const *polygon_names, const int32_t *group_
   if (analyse_stencil_set() == 99) return report_memory_short();
 
   g_product_pieces = nest_request.product_pieces;
+  /* An unknown product type gets the neutral code, not the code of the request before. */
+  snprintf(g_config_code, sizeof g_config_code, "%s", "XXX");
   for (const auto &product : aProducts) {
     if (product.code == nest_request.product_type)
       snprintf(g_config_code, sizeof g_config_code, "%s", product.zConfig);

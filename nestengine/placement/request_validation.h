@@ -33,7 +33,7 @@ enum ValidationResult {
 /* Validated request values (set by every validation) */
 extern int32_t g_max_group;            /* the largest placement group; 1 at every request start */
 extern int32_t g_product_pieces;
-extern char g_config_code[8];          /* from the product type; "XXX" at load, kept for an
+extern char g_config_code[8];          /* from the product type; "XXX" at load and for an
                                           unknown product type */
 extern double g_rapport_x, g_rapport_y; /* the repeats in force; 0 when not used */
 extern double g_rapport_offset_x, g_rapport_offset_y; /* the offsets reduced into [0, repeat) */
