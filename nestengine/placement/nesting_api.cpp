@@ -25,7 +25,6 @@
 #include "nestengine/placement/stencil_preparation.h"
 
 NestRequestState nest_request;
-int32_t nest_request_number = 0;
 NestManualInterrupt manual_interrupt_callback = nullptr;
 NestIntermediateSolution intermediate_solution_callback = nullptr;
 int32_t nest_run_mode = 1;
