@@ -33,8 +33,6 @@
 int32_t g_max_group = 1;
 int32_t g_product_pieces = 0;
 char g_config_code[8] = "XXX";
-double g_rapport_x = 0.0, g_rapport_y = 0.0;
-double g_rapport_offset_x = 0.0, g_rapport_offset_y = 0.0;
 int32_t g_length_max_of_layers = 1;
 int32_t g_marker_combi = 3;
 
