@@ -49,3 +49,11 @@ int32_t udi_pool_reserve(int32_t nSlots, int32_t nPoints) {
   }
   return 0;
 }
+
+void release_set_operation_pool(void) {
+  ne_free(udi_pool.aSlots);
+  ne_free(udi_pool.aVisits);
+  ne_free(udi_pool.aArena);
+  ne_free(udi_pool.aArenaAngles);
+  udi_pool = UdiPool{nullptr, nullptr, 0, nullptr, nullptr, 0};
+}
