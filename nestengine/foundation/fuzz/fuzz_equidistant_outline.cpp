@@ -17,7 +17,7 @@ int fuzz_equidistant_outline(const uint8_t *data, size_t size) {
   std::vector<double> a = fuzzPolygon(in, n);
   bool bFinite = true;
   for (double v : a) bFinite = bFinite && std::isfinite(v);
-  int64_t before = fuzzEngineBlocks();
+  int64_t before = engineBlocksInUse();
   if (mode & 2) {
     double **polys = nullptr, **angles = nullptr, *areas = nullptr;
     int32_t number = 0, *counts = nullptr;

@@ -35,17 +35,17 @@ inline std::vector<double> fuzzPolygon(FuzzInput &in) {
 /* The engine's live blocks but what it keeps between calls on purpose: the error list and the
    stencil order of the last request (freed or replaced by the next one), the set operations'
    working pool. */
-inline int64_t fuzzEngineBlocks() {
+inline int64_t engineBlocksInUse() {
   clear_error_list();
   release_set_operation_pool();
   return ne_alloc_live_blocks() - (stencil_order != nullptr);
 }
 
-/* Stops the process when the engine holds more blocks than before the input (fuzzEngineBlocks):
+/* Stops the process when the engine holds more blocks than before the input (engineBlocksInUse):
    a leak that the engine's own callers would never see, since the blocks stay reachable from
    its globals. */
 inline void fuzzCheckNoEngineLeak(int64_t before, const char *what) {
-  int64_t now = fuzzEngineBlocks();
+  int64_t now = engineBlocksInUse();
   if (now != before) {
     std::fprintf(stderr, "%s: %lld engine blocks leaked\n", what, (long long)(now - before));
     std::abort();

@@ -10,7 +10,7 @@ int fuzz_self_intersection(const uint8_t *data, size_t size) {
   FuzzInput in(data, size);
   std::vector<double> a = fuzzPolygon(in);
   int32_t n = (int32_t)(a.size() / 2);
-  int64_t before = fuzzEngineBlocks();
+  int64_t before = engineBlocksInUse();
   int32_t result = 0, first = 0, second = 0;
   polygon_self_intersection(a.data(), n, &result, &first, &second);
   double *pts = n ? (double *)ne_malloc(a.size() * sizeof(double)) : nullptr;

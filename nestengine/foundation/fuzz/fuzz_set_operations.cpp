@@ -10,7 +10,7 @@ int fuzz_set_operations(const uint8_t *data, size_t size) {
   FuzzInput in(data, size);
   uint8_t op = in.u8();
   std::vector<double> a = fuzzPolygon(in), b = fuzzPolygon(in);
-  int64_t before = fuzzEngineBlocks();
+  int64_t before = engineBlocksInUse();
   int32_t relation = 0, number = 0;
   double **polygons = nullptr, **angles = nullptr, *areas = nullptr;
   int32_t *counts = nullptr;

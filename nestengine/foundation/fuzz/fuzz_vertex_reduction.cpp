@@ -17,7 +17,7 @@ int fuzz_vertex_reduction(const uint8_t *data, size_t size) {
     first %= n;
     last %= n;
   }
-  int64_t before = fuzzEngineBlocks();
+  int64_t before = engineBlocksInUse();
   double *points = nullptr, *angles = nullptr, areaSum = 0.0;
   int32_t count = 0;
   int32_t rc = vbt(a.data(), nullptr, n, flags & 8, first, last, budget, 1e99, 1e99, &points,

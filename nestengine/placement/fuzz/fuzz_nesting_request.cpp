@@ -66,7 +66,7 @@ int fuzz_nesting_request(const uint8_t *data, size_t size) {
   std::vector<double> x(outs), y(outs), rot(outs);
   double length1 = 0, length2 = 0, yield = 0;
 
-  int64_t before = fuzzEngineBlocks();
+  int64_t before = engineBlocksInUse();
   textile_nesting_api_set_mode(0);
   int32_t rc = textile_nesting_api(
       polys.data(), counts.data(), rotation.data(), flips.data(), tolerance.data(),
