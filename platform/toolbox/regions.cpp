@@ -30,24 +30,28 @@ void clampToPlane(pixman_region32_t *px) {
   pixman_region32_fini(&plane);
 }
 
-/* px shrunk (d > 0) or grown (d < 0) by |d| on both sides along one axis. */
+/* px shrunk (d > 0) or grown (d < 0) by |d| on both sides along one axis: a pixel stays when
+   every pixel (grown: any pixel) within |d| of it along the axis lies in px. The window of
+   2|d| + 1 pixels is built from windows that double: a region whose pixels each begin a run of
+   r + 1 pixels of px, met (or joined) with itself moved back by s <= r + 1, begins runs of
+   r + s + 1. So the cost is about 2 log2 |d| region operations, not 2 |d|, whatever the
+   region's shape. */
 void insetAxis(pixman_region32_t *px, int d, bool bHorizontal) {
   if (d == 0) return;
-  pixman_region32_t acc, moved;
-  pixman_region32_init(&acc);
-  pixman_region32_copy(&acc, px);
-  pixman_region32_init(&moved);
   int n = d < 0 ? -d : d;
-  for (int k = -n; k <= n; k++) {
-    if (k == 0) continue;
+  pixman_region32_t moved;
+  pixman_region32_init(&moved);
+  for (int reach = 0; reach < 2 * n;) {
+    int step = std::min(reach + 1, 2 * n - reach);
     pixman_region32_copy(&moved, px);
-    pixman_region32_translate(&moved, bHorizontal ? k : 0, bHorizontal ? 0 : k);
-    if (d > 0) pixman_region32_intersect(&acc, &acc, &moved);
-    else pixman_region32_union(&acc, &acc, &moved);
+    pixman_region32_translate(&moved, bHorizontal ? -step : 0, bHorizontal ? 0 : -step);
+    if (d > 0) pixman_region32_intersect(px, px, &moved);
+    else pixman_region32_union(px, px, &moved);
+    reach += step;
   }
-  pixman_region32_copy(px, &acc);
+  /* Each pixel now stands for the window that begins at it; the window is centred on it. */
+  pixman_region32_translate(px, bHorizontal ? n : 0, bHorizontal ? 0 : n);
   pixman_region32_fini(&moved);
-  pixman_region32_fini(&acc);
 }
 
 /* Pen sizes and insets beyond this would only cost time: no shape the programs draw is wider. */
