@@ -63,10 +63,12 @@ TEST_P(RequestMemory, EveryFailedAllocationEndsTheRequestWithItsErrorAndLeavesNo
       EXPECT_FALSE(got.findings.empty()) << "a request stopped without telling why";
     }
     EXPECT_EQ(stencil_table, nullptr);
-    EXPECT_EQ(engineBlocksInUse(), before);
+    // A full request keeps some of its state for the next one, which a failed one may not have
+    // made: the blocks are counted once the next request has run, so a leaked one stays seen.
     Outcome next = run_small_request();
     EXPECT_EQ(next.rc, want.rc);
     EXPECT_EQ(next.findings, want.findings);
+    EXPECT_EQ(engineBlocksInUse(), before);
   });
   EXPECT_GT(runs, 20);
 }
