@@ -24,6 +24,7 @@
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/polygon_set_union.h"
 #include "nestengine/hodographs/polygon_set_union_int.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -462,20 +463,18 @@ TEST_F(PolygonSetUnion, FailuresReturn99AndHandNothingOut) {
     EXPECT_TRUE(res.all_null());
   }
   g_fail_at = 0;
-  for (int64_t at = 1;; at++) {
+  sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
     UnionResult res;
-    ne_alloc_fail_after(at, 0);
-    run_union(set, CallOptions(), &res);
-    bool bFired = ne_alloc_fault_fired();
-    ne_alloc_fail_after(0, 0);
+    sweep.run([&] { run_union(set, CallOptions(), &res); });
+    bool bFired = sweep.fired();
     if (!bFired) {
       EXPECT_EQ(res.rc, 0);
-      break;
+      return;
     }
-    EXPECT_EQ(res.rc, 99) << "allocation " << at;
+    EXPECT_EQ(res.rc, 99);
     EXPECT_EQ(res.n, 0);
     EXPECT_TRUE(res.all_null());
-  }
+  });
   /* The copy of a single polygon too. */
   for (int64_t at = 1; at < 40; at++) {
     UnionResult res;
