@@ -8,15 +8,18 @@
 #include "design/exchange/twins.h"
 #include "output/draw/gradeddraw.h"
 #include "patmodel/modelhooks.h"
+#include "patmodel/patdoc.h"
 #include "platform/display/display.h"
 #include "shell/app/startup.h"
+#include "shell/util/numbertext.h"
 
 /* The display backend and the services that lower layers reach through hooks
-   (patmodel/modelhooks.h), installed once, before anything can call them. */
+   (patmodel/modelhooks.h, the number text's unit system), installed once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
+  gCurDocUnits = curPatDocUnits;
 }
 
 int main(int argc, char **argv) {
