@@ -9,9 +9,14 @@
 #include "output/draw/gradeddraw.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/windowinfo.h"
 #include "platform/display/display.h"
 #include "shell/app/startup.h"
+#include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
+
+/* The window whose pixels the scratch worlds save and restore. */
+static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the number text's unit system), installed once, before anything can call them. */
@@ -20,6 +25,7 @@ static void installServices(void) {
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
   gCurDocUnits = curPatDocUnits;
+  gBackWorldWindow = curPatWindow;
 }
 
 int main(int argc, char **argv) {
