@@ -193,7 +193,14 @@ typedef struct StencilRec {
   StencilFold *fold;      /* owned */
   StencilFixedPosition *fixed_positions; /* owned */
   int32_t fixed_position_count;
-  StencilOutlineRec *base_contour; /* owned */
+  StencilOutlineRec *base_contour; /* owned; the substitute outline that measures the stencil's
+                                     length instead of its own outline */
+  /* Read by the placement run; 0 after the defaults until the preparation that owns each
+     sets it. */
+  int32_t group2;         /* second placement group, 0 none */
+  int32_t composite;      /* 1: a composite of member stencils */
+  int32_t dl_role;        /* double-layer pair role: 0 none, 1 upper piece, 2 lower piece */
+  double allowance_x, allowance_y; /* the allowance pair; x widens the measured length */
 } StencilRec;
 
 #endif
