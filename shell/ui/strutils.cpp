@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
@@ -363,4 +364,12 @@ int textToSeconds(const char *dateText, long dateLength, const char *timeText, l
   rec.minute = static_cast<short>(time[1]);
   rec.second = static_cast<short>(time[2]);
   return dateRecToSeconds(&rec, seconds);
+}
+
+Boolean isNativeExtension(const char *ext) {
+  static const char *const aNative[] = {"GAR", "PAT", "MRK", "GRL", "DXF"};
+  for (const char *z : aNative) {
+    if (ext && strcasecmp(ext, z) == 0) return 1;
+  }
+  return 0;
 }

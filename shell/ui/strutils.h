@@ -55,6 +55,10 @@ void appendToNameList(char *list, const char *item);
    characters behind it, behind a new '.' at the end. name holds the result. */
 void setFileExtension(char *name, long position, const char *ext);
 
+/* The extension (without the dot) is one of the programs' own document kinds: "GAR", "PAT",
+   "MRK", "GRL" or "DXF", in any case. */
+Boolean isNativeExtension(const char *ext);
+
 /* ---- Doubles as text ---- */
 
 void realToText1(double value, StringPtr dst);   /* "%2.1f" */
