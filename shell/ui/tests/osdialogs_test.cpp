@@ -13,6 +13,7 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -289,6 +290,25 @@ TEST_F(OsDialogs, ColoursAndColourIcons) {
   EXPECT_NE(seed2, seed);  // a new seed: drawing takes the new colour
   DisposeCIcon(one);
   EXPECT_EQ(setCIconColor(nullptr, 0, c), nilHandleErr);
+
+  // The program's colour icons: painted in the colour, drawn in it inside their frame.
+  useResources(readSource("icons.txt").c_str());
+  ASSERT_EQ(setColorIcon(c, 1), noErr);
+  CIconHandle icon = colorIconFor(1);
+  ASSERT_NE(icon, nullptr);
+  Rect bounds{100, 100, 200, 300};
+  WindowPtr w = NewCWindow(nullptr, &bounds, nullptr, true, 0, kWindowInFront, false, 0);
+  SetPortWindowPort(w);
+  Rect at{10, 10, 22, 26};
+  PlotCIcon(&at, icon);
+  PixMapHandle pm = tbGetFramePixMap();
+  const unsigned char *base = (const unsigned char *)GetPixBaseAddr(pm);
+  int rb = GetPixRowBytes(pm);
+  auto px = [&](int v, int h) { return *(const uint32_t *)(base + (100 + v) * rb + (100 + h) * 4) & 0xFFFFFF; };
+  EXPECT_EQ(px(15, 15), 0xFF8000u);  // inside: the colour
+  EXPECT_EQ(px(10, 10), 0x000000u);  // the frame
+  DisposeWindow(w);
+  EXPECT_EQ(setColorIcon(c, 9), resNotFound);  // no icon 126
 }
 
 // Choosing the custom entry opens the chooser; cancelling it leaves colour and icon as they
