@@ -8,7 +8,6 @@
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/menus.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
 #include "shell/ui/alerts.h"
@@ -280,23 +279,6 @@ Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
     return 0;
   }
   return dialogKeyFilter(dialog, event, itemHit);
-}
-
-uint8_t gMenusDisabled = 0;
-
-void disableMenuBar(void) {
-  enum { kFirstMainMenu = 1001, kLastMainMenu = 1011, kEditMenu = 1003, kPasteItem = 5 };
-  for (short id = kFirstMainMenu; id <= kLastMainMenu; id++) {
-    MenuHandle m = GetMenuHandle(id);
-    if (m != nullptr) DisableItem(m, 0);
-  }
-  if (MenuHandle edit = GetMenuHandle(kEditMenu)) {
-    EnableItem(edit, 0);
-    for (short item = 1; item <= 19; item++) DisableItem(edit, item);
-    EnableItem(edit, kPasteItem);
-  }
-  DrawMenuBar();
-  gMenusDisabled = 1;
 }
 
 Boolean isF5Key(const EventRecord *event) {

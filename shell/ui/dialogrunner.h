@@ -14,7 +14,7 @@
  * Saved positions live while the program runs (at most kMaxSavedDialogPos, never removed, never
  * stored); with the table full, further dialogs are placed by the rule each time.
  *
- * Owns gCurDialogId, gRedrawAfterDialog, gMenusDisabled, gUnderlyingDialog, the saved positions, the text
+ * Owns gCurDialogId, gRedrawAfterDialog, gUnderlyingDialog, the saved positions, the text
  * dialogs' buffers with gTextConfirmed, and the two window hooks below.
  */
 #ifndef VESTAMO_SHELL_UI_DIALOGRUNNER_H
@@ -65,13 +65,6 @@ void outlineDefaultButton(DialogPtr dialog);
    alert on their update events. */
 Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
 Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
-
-/* Dims the menu bar while a modeless input is active: the eleven main menus (1001 to 1011) are
-   disabled as a whole, except the Edit menu (1003), whose items 1 to 19 are disabled but for
-   item 5 (Paste), so that text can still be pasted into the input. Sets gMenusDisabled, which
-   the menu enabling leaves alone until enableMenuBar clears it. */
-extern uint8_t gMenusDisabled;
-void disableMenuBar(void);
 
 Boolean isF5Key(const EventRecord *event);  /* key-down of F5 (key code 0x60), not auto-key */
 

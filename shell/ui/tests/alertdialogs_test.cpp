@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/menus.h"
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -229,28 +228,6 @@ TEST_F(AlertDialogs, NegativeEntriesAreInternalAndQuietAlertsShowNothing) {
   gQuietAlerts = 0;
   errorMessage(11, kParam);
   EXPECT_EQ(alertLogCount(), 2);
-}
-
-// With the bar dimmed only Paste of the Edit menu can still be chosen.
-TEST_F(AlertDialogs, DisableMenuBarLeavesOnlyPaste) {
-  InitMenus();
-  for (short id = 1001; id <= 1011; id++) {
-    MenuHandle m = NewMenu(id, (ConstStringPtr) "\x01M");
-    for (int i = 0; i < 20; i++) AppendMenu(m, (ConstStringPtr) "\x04Item");
-    InsertMenu(m, 0);
-  }
-  gMenusDisabled = 0;
-  disableMenuBar();
-  EXPECT_EQ(gMenusDisabled, 1);
-  for (short id = 1001; id <= 1011; id++) {
-    MenuHandle m = GetMenuHandle(id);
-    EXPECT_EQ(IsMenuItemEnabled(m, 0), id == 1003) << id;
-  }
-  MenuHandle edit = GetMenuHandle(1003);
-  for (short item = 1; item <= 20; item++)
-    EXPECT_EQ(IsMenuItemEnabled(edit, item), item == 5 || item == 20) << item;
-  for (short id = 1001; id <= 1011; id++) DisposeMenu(GetMenuHandle(id));
-  gMenusDisabled = 0;
 }
 
 }  // namespace
