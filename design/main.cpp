@@ -9,20 +9,30 @@
 #include "design/tools/selsummary.h"
 #include "output/draw/gradeddraw.h"
 #include "patmodel/modelhooks.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/windowinfo.h"
 #include "platform/display/display.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
 #include "shell/menus/dispatch.h"
+#include "shell/ui/popupitems.h"
+#include "shell/util/numbertext.h"
+
+/* The window whose pixels the scratch worlds save and restore. */
+static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the menus of shell/menubar, the tools' event wait of
-   shell/app/apphooks.h), installed once, before anything can call them. */
+   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window), installed
+   once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
+  gCurDocUnits = curPatDocUnits;
+  gBackWorldWindow = curPatWindow;
 }
 
 int main(int argc, char **argv) {

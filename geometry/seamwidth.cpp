@@ -97,5 +97,3 @@ int ringHasSeamChange(const VertexRec *first) {
     return fabs(e->ringSeamWidth - e->seamWidth) >= kSeamWidthTol;
   });
 }
-
-int isEven(int32_t n) { return (n % 2) == 0; }

@@ -47,6 +47,5 @@ void commitRingSeamWidths(VertexRec *first);  /* seamWidth := ringSeamWidth */
 int restoreAppliedSeamWidths(VertexRec *first, int copy);
 int ringHasSeamWidth(const VertexRec *first);   /* some |ringSeamWidth| >= 0.0001 */
 int ringHasSeamChange(const VertexRec *first);  /* some |ringSeamWidth - seamWidth| >= 0.0001 */
-int isEven(int32_t n);
 
 #endif

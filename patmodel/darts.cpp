@@ -289,3 +289,43 @@ bool checkPatDarts(PatRec **pat) {
   }
   return true;
 }
+
+namespace {
+
+/* The link that points at dart in its pattern's chain, nil when it is not there. */
+DartRec **linkTo(DartRec *dart, PatRec **pat) {
+  for (DartRec **link = &(*pat)->darts; *link; link = &(*link)->next)
+    if (*link == dart) return link;
+  return nullptr;
+}
+
+PatRec **dartOwner(DartRec *dart) {
+  return dart && dart->tip && dart->tip->owner && (*dart->tip->owner)->darts ? dart->tip->owner
+                                                                            : nullptr;
+}
+
+}  // namespace
+
+int moveDartToBack(DartRec *dart) {
+  PatRec **pat = dartOwner(dart);
+  if (!pat || dart->next == nullptr) return 0;
+  DartRec **link = linkTo(dart, pat);
+  if (!link) return 0;
+  *link = dart->next;
+  DartRec *last = *link;
+  while (last->next) last = last->next;
+  last->next = dart;
+  dart->next = nullptr;
+  return 1;
+}
+
+int moveDartToFront(DartRec *dart) {
+  PatRec **pat = dartOwner(dart);
+  if (!pat || (*pat)->darts == dart) return 0;
+  DartRec **link = linkTo(dart, pat);
+  if (!link) return 0;
+  *link = dart->next;
+  dart->next = (*pat)->darts;
+  (*pat)->darts = dart;
+  return 1;
+}

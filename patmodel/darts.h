@@ -66,6 +66,13 @@ void remapDartRefs(VertexRec *oldV, VertexRec *newV, int ringKind); /* ring kind
    newRing; the marks move with it. */
 void remapDartTips(DartRec *chain, VertexRec *oldRing, VertexRec *newRing);
 
+/* ---- Order in the chain ---- */
+/* The dart's pattern is its tip's owner. Moves it to the end (back) or the head (front) of that
+   pattern's dart chain; 1 when done, 0 when it has no owner, the chain is empty or the dart
+   already stands there (the only dart stays where it is). */
+int moveDartToBack(DartRec *dart);
+int moveDartToFront(DartRec *dart);
+
 /* ---- Queries ---- */
 int dartHasVertexIn(const DartRec *dart, uint16_t flagMask); /* some vertex has a flag bit */
 int isDartVertex(const VertexRec *v);           /* marked and one of a visible dart's four */

@@ -171,3 +171,5 @@ bool checkPatDoc(PatDoc **doc) {
       if ((*q)->id == (*p)->id) return false;
   return true;
 }
+
+uint8_t curPatDocUnits(void) { return gCurPatDoc != nullptr ? (*gCurPatDoc)->units : 0; }

@@ -140,6 +140,10 @@ void disposeDocObjLists(DocObjLists **lists);    /* nil does nothing */
 PatDoc **newPatDoc(void);                        /* nil, with nothing left, on failure */
 void disposePatDoc(PatDoc **doc);                /* nil does nothing */
 
+/* The unit system of the current pattern document, 0 when there is none: what the number text
+   of the shell asks for (gCurDocUnits, installed at start-up). */
+uint8_t curPatDocUnits(void);
+
 /* ---- The document-window walk ---- */
 /* The routine the save and open code calls for each document made current. It is a fixed
    routine of the program and does nothing; it is deliberately not a field of DocStateRec. */

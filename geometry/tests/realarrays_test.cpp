@@ -61,4 +61,40 @@ TEST(RealArrays, DropNearPtsComparesWithTheLastPointKept) {
   EXPECT_EQ(dropNearPts(edge, 0, 1.0, nullptr), 0);
 }
 
+TEST(RealArrays, BytesRemovalsSortAndSearch) {
+  const uint8_t bytes[] = {1, 2, 3};
+  uint8_t out[6] = {};
+  insertBytes(bytes, 3, 2, 9, 0, out);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{1, 9, 9, 2, 3}));
+  struct {
+    long at;
+    std::vector<uint8_t> want;
+  } removals[] = {{1, {1, 3}}, {0, {2, 3}}, {-4, {2, 3}}, {7, {1, 2}}};
+  for (const auto &c : removals) {
+    uint8_t r[2] = {};
+    removeByte(bytes, 3, c.at, r);
+    EXPECT_EQ(std::vector<uint8_t>(r, r + 2), c.want) << c.at;
+  }
+  const DPoint pts[] = {{0, 0}, {1, 1}, {2, 2}};
+  DPoint pout[2];
+  removeDPoint(pts, 3, 2, pout);
+  EXPECT_EQ(pout[1].x, 1);
+  const double reals[] = {0, 1, 2, 3, 4};
+  const long gone[] = {0, 3};
+  double rout[5] = {-1, -1, -1, -1, -1};
+  removeDoublesAt(reals, 5, gone, 2, rout);
+  EXPECT_EQ(std::vector<double>(rout, rout + 3), (std::vector<double>{1, 2, 4}));
+  removeDoublesAt(reals, 5, gone, 0, rout);  // k below 1: nothing happens
+  EXPECT_EQ(rout[0], 1);
+  double v[] = {3, 1, 2, 1};
+  int32_t tags[] = {30, 10, 20, 11};
+  sortRealsWithTags(v, tags, 4);
+  EXPECT_EQ(std::vector<double>(v, v + 4), (std::vector<double>{1, 1, 2, 3}));
+  EXPECT_EQ(std::vector<int32_t>(tags, tags + 4), (std::vector<int32_t>{10, 11, 20, 30}));
+  const int16_t shorts[] = {5, -2, 7, -2};
+  EXPECT_EQ(indexOfShort(shorts, 4, -2), 1);
+  EXPECT_EQ(indexOfShort(shorts, 4, 8), -1);
+  EXPECT_EQ(indexOfShort(shorts, 0, 5), -1);
+}
+
 }  // namespace

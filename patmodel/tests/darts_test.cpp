@@ -7,6 +7,8 @@
 #include <string.h>
 
 #include "geometry/bound.h"
+#include <vector>
+
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
 #include "patmodel/innerpts.h"
@@ -224,6 +226,32 @@ TEST_F(DartTest, CopyPatDimsRepointsAtTheCopy) {
   (void)tmp;
   disposeVertex(stray);
   disposePat(dst);
+}
+
+TEST_F(DartTest, DartsMoveToTheBackAndTheFrontOfTheirChain) {
+  DartRec *only = (*pat)->darts;
+  EXPECT_EQ(moveDartToBack(only), 0);   // the only dart stays where it is
+  EXPECT_EQ(moveDartToFront(only), 0);
+  ASSERT_EQ(addDart(tip, v[4], v[3], v[5], pat), 1);
+  ASSERT_EQ(addDart(tip, v[5], v[4], v[0], pat), 1);
+  for (DartRec *d = (*pat)->darts; d; d = d->next) markDartVertices(d);
+  auto order = [&] {
+    std::vector<DartRec *> out;
+    for (DartRec *d = (*pat)->darts; d; d = d->next) out.push_back(d);
+    return out;
+  };
+  std::vector<DartRec *> start = order();  // c, b, a (each pushed at the head)
+  ASSERT_EQ(start.size(), 3u);
+  EXPECT_EQ(moveDartToBack(start[0]), 1);
+  EXPECT_EQ(order(), (std::vector<DartRec *>{start[1], start[2], start[0]}));
+  EXPECT_EQ(moveDartToBack(start[0]), 0);  // already last
+  EXPECT_EQ(moveDartToFront(start[2]), 1);
+  EXPECT_EQ(order(), (std::vector<DartRec *>{start[2], start[1], start[0]}));
+  EXPECT_EQ(moveDartToFront(start[2]), 0);  // already the head
+  EXPECT_EQ(moveDartToFront(start[0]), 1);
+  EXPECT_EQ(order(), (std::vector<DartRec *>{start[0], start[2], start[1]}));
+  DartRec loose{};
+  EXPECT_EQ(moveDartToBack(&loose), 0);  // no tip, no owner
 }
 
 }  // namespace

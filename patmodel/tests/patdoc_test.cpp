@@ -3,6 +3,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <string.h>
 
 #include "geometry/bound.h"
@@ -21,6 +23,7 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/memfail.h"
+#include "shell/util/numbertext.h"
 #include "patmodeltest.h"
 #include "platform/base/tests/alloc_sweep.h"
 
@@ -48,6 +51,19 @@ TEST_F(DocTest, NewDocumentPageSizeFollowsUnits) {
   ASSERT_NE(imp, nullptr);
   EXPECT_EQ((*imp)->pageWidth, 118);
   EXPECT_EQ((*imp)->pageHeight, 118);
+  // The number text shows lengths in the current document's units through the hook.
+  PatDoc **cur = gCurPatDoc;
+  uint8_t (*savedUnits)(void) = gCurDocUnits;
+  gCurDocUnits = curPatDocUnits;
+  gCurPatDoc = imp;
+  EXPECT_EQ(curPatDocUnits(), kUnitsImperial);
+  unsigned char text[256];
+  inchesToText(3.81, text, 52);
+  EXPECT_EQ(std::string((char *)text + 1, text[0]), "1 1/2");
+  gCurPatDoc = nullptr;
+  EXPECT_EQ(curPatDocUnits(), 0);
+  gCurPatDoc = cur;
+  gCurDocUnits = savedUnits;
   disposePatDoc(imp);
 }
 

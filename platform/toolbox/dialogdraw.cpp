@@ -46,7 +46,7 @@ void drawEditText(const DialogItem &item, const std::string &text, bool bFocus) 
   tbui::setInk(0xFFFFFF);
   PaintRect(&frame);
   tbui::setInk(item.hilite == 255 ? 0x808080 : 0x000000);
-  FrameRect(&frame);
+  if (!item.bReadOnly) FrameRect(&frame);
   TextFont(systemFont);
   TextSize(12);
   TextBox(text.data(), static_cast<long>(text.size()), &item.rBox, teJustLeft);
@@ -57,6 +57,7 @@ void drawEditText(const DialogItem &item, const std::string &text, bool bFocus) 
   int n = static_cast<int>(text.size());
   int a = tbui::clampInt(item.selStart, 0, n), b = tbui::clampInt(item.selEnd, 0, n);
   if (a > b) std::swap(a, b);
+  if (item.bReadOnly && a == b) return;  /* no caret in a read-only field */
   int xa = item.rBox.left + TextWidth(text.data(), 0, static_cast<short>(a));
   int xb = item.rBox.left + TextWidth(text.data(), 0, static_cast<short>(b));
   int bottom = item.rBox.top + info.ascent + info.descent + info.leading;

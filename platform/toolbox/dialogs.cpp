@@ -12,6 +12,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/menus.h"
+#include "platform/toolbox/scrap.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/uiReadInt.h"
 #include "platform/toolbox/windowsInt.h"
@@ -128,6 +132,46 @@ bool typeInto(DialogItem &item, const EventRecord &e) {
   return true;
 }
 
+/* The character offset of an edit text's one-line text nearest to local h. */
+short offsetAt(DialogPtr d, const DialogItem &item, short h) {
+  GrafPtr pSaved = tbCurrentPort();
+  SetPortWindowPort(d);
+  TextFont(systemFont);
+  TextSize(12);
+  int n = static_cast<int>(item.text.size()), best = 0;
+  for (int i = 1; i <= n; i++) {
+    int left = item.rBox.left + TextWidth(item.text.data(), 0, static_cast<short>(i - 1));
+    int right = item.rBox.left + TextWidth(item.text.data(), 0, static_cast<short>(i));
+    if (h >= (left + right) / 2) best = i;
+  }
+  if (pSaved) SetPort(pSaved);
+  return static_cast<short>(best);
+}
+
+/* A press in an edit text: the caret under the mouse, or with Shift the selection from the
+   anchor; a drag selects from where the press began to where the mouse is. */
+void clickEditText(DialogPtr d, DialogItem &item, const EventRecord &e) {
+  Point local = e.where;
+  GlobalToLocalWindow(d, &local);
+  short anchor = offsetAt(d, item, local.h);
+  if (e.modifiers & shiftKey) {
+    anchor = item.selStart;
+  }
+  item.selStart = anchor;
+  item.selEnd = offsetAt(d, item, local.h);
+  Point pt = e.where;
+  while (tbui::trackMouse(&pt)) {
+    Point l = pt;
+    GlobalToLocalWindow(d, &l);
+    item.selEnd = offsetAt(d, item, l.h);
+  }
+  Point l = pt;
+  GlobalToLocalWindow(d, &l);
+  item.selEnd = offsetAt(d, item, l.h);
+  if (item.selStart > item.selEnd) std::swap(item.selStart, item.selEnd);
+  InvalWindowRect(d, &item.rBox);
+}
+
 /* Handles one event for the dialog; true with *itemHit when an item was chosen. */
 bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
   DialogData *p = dataOf(d);
@@ -149,7 +193,16 @@ bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
       return false;
     }
     DialogItem *pFocus = itemOf(d, p->iFocus);
-    if (!pFocus || !typeInto(*pFocus, e)) return false;
+    if (pFocus && (e.modifiers & cmdKey)) {
+      char c = static_cast<char>(e.message & charCodeMask);
+      if (c == 'x' || c == 'X') DialogCut(d);
+      else if (c == 'c' || c == 'C') DialogCopy(d);
+      else if (c == 'v' || c == 'V') DialogPaste(d);
+      else return false;
+      *itemHit = p->iFocus;
+      return true;
+    }
+    if (!pFocus || pFocus->bReadOnly || !typeInto(*pFocus, e)) return false;
     *itemHit = p->iFocus;
     return true;
   }
@@ -168,8 +221,11 @@ bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
     if (k == chkCtrl) pItem->value = !pItem->value;
     if (k == radCtrl) chooseRadio(p, iItem);
   } else if (k == editText) {
+    if (p->iFocus != iItem) {
+      if (DialogItem *pOld = itemOf(d, p->iFocus)) InvalWindowRect(d, &pOld->rBox);
+    }
     p->iFocus = iItem;
-    pItem->selStart = pItem->selEnd = static_cast<short>(pItem->text.size());
+    clickEditText(d, *pItem, e);
   }
   *itemHit = iItem;
   return true;
@@ -325,6 +381,73 @@ void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, sh
   *pStart = p ? p->selStart : 0;
   *pEnd = p ? p->selEnd : 0;
 }
+void SetDialogItemReadOnly(DialogPtr theDialog, short itemNo, Boolean readOnly) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p || base(*p) != editText || p->bReadOnly == (readOnly != 0)) return;
+  p->bReadOnly = readOnly != 0;
+  Rect r = tbui::insetRect(p->rBox, -4, -4);
+  InvalWindowRect(theDialog, &r);
+}
+Boolean IsDialogItemReadOnly(DialogPtr theDialog, short itemNo) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  return p && p->bReadOnly;
+}
+
+namespace {
+
+/* The edit text with the focus and its selection as [a, b). */
+DialogItem *focusSelection(DialogPtr d, size_t *a, size_t *b) {
+  DialogData *p = dataOf(d);
+  DialogItem *pItem = p ? itemOf(d, p->iFocus) : nullptr;
+  if (!pItem || base(*pItem) != editText) return nullptr;
+  size_t n = pItem->text.size();
+  *a = std::min<size_t>(static_cast<size_t>(std::max<short>(0, std::min(pItem->selStart, pItem->selEnd))), n);
+  *b = std::min<size_t>(static_cast<size_t>(std::max<short>(0, std::max(pItem->selStart, pItem->selEnd))), n);
+  return pItem;
+}
+
+}  // namespace
+
+void DialogCopy(DialogPtr theDialog) {
+  size_t a, b;
+  DialogItem *p = focusSelection(theDialog, &a, &b);
+  if (!p || a == b) return;
+  ZeroScrap();
+  PutScrap(static_cast<long>(b - a), FOUR_CC('T', 'E', 'X', 'T'), p->text.data() + a);
+}
+void DialogCut(DialogPtr theDialog) {
+  size_t a, b;
+  DialogItem *p = focusSelection(theDialog, &a, &b);
+  if (!p || p->bReadOnly || a == b) return;
+  DialogCopy(theDialog);
+  p->text.erase(a, b - a);
+  p->selStart = p->selEnd = static_cast<short>(a);
+  InvalWindowRect(theDialog, &p->rBox);
+}
+void DialogPaste(DialogPtr theDialog) {
+  size_t a, b;
+  DialogItem *p = focusSelection(theDialog, &a, &b);
+  if (!p || p->bReadOnly) return;
+  Handle h = NewHandle(0);
+  long offset = 0;
+  long n = h ? GetScrap(h, FOUR_CC('T', 'E', 'X', 'T'), &offset) : long(noTypeErr);
+  if (n > 0) {
+    std::string text(*h, static_cast<size_t>(n));
+    /* One line: line ends become blanks; an edit text holds what a length-prefixed string can. */
+    for (char &c : text)
+      if (c == '\r' || c == '\n') c = ' ';
+    size_t room = 255 - (p->text.size() - (b - a));
+    if (text.size() > room) {
+      text.resize(room);
+      SysBeep(10);
+    }
+    p->text.replace(a, b - a, text);
+    p->selStart = p->selEnd = static_cast<short>(a + text.size());
+    InvalWindowRect(theDialog, &p->rBox);
+  }
+  if (h) DisposeHandle(h);
+}
+
 short GetDialogKeyboardFocusItem(DialogPtr theDialog) {
   DialogData *p = dataOf(theDialog);
   return p ? p->iFocus : 0;
@@ -350,6 +473,10 @@ short GetDialogItemValue(DialogPtr theDialog, short itemNo) {
   const DialogItem *p = itemOf(theDialog, itemNo);
   return p ? p->value : 0;
 }
+MenuHandle GetDialogItemPopupMenu(DialogPtr theDialog, short itemNo) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  return p && base(*p) == popUpItem ? GetMenuHandle(p->resID) : nullptr;
+}
 void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p) return;
@@ -366,7 +493,7 @@ void DrawDialog(DialogPtr theDialog) {
   for (size_t i = 0; i < p->aItem.size(); i++) {
     const DialogItem &item = p->aItem[i];
     if (!item.bVisible) continue;
-    if (base(item) == userItem) {
+    if (base(item) == userItem || item.xDraw) {
       if (item.xDraw) item.xDraw(theDialog, static_cast<short>(i + 1));
       continue;
     }

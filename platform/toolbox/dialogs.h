@@ -6,7 +6,9 @@
  * check boxes and radio buttons right: a click on a check box turns it over, a click on a radio
  * button chooses it and clears the other radio buttons of its group (the run of radio buttons
  * it stands in, in item order); then the item is reported. Keys go to the edit text item that
- * has the focus (Tab moves it to the next one). Static texts show ^0 to ^3 replaced by the
+ * has the focus (Tab moves it to the next one); a click in an edit text puts the caret under
+ * the mouse, a drag or a Shift-click selects, and Command-X, -C and -V cut, copy and paste
+ * through the scrap. Static texts show ^0 to ^3 replaced by the
  * parameter texts.
  *
  * This file owns dialog records, items, the loop and alerts; drawing items belongs to
@@ -66,7 +68,8 @@ short CountDITL(DialogPtr theDialog);
 void GetDialogItem(DialogPtr theDialog, short itemNo, short *itemType, Handle *item,
                    struct Rect *box);  /* item handle: nil (items are reached by number) */
 void SetDialogItemBox(DialogPtr theDialog, short itemNo, const struct Rect *box);
-void SetDialogItemProc(DialogPtr theDialog, short itemNo, UserItemProcPtr proc);
+void SetDialogItemProc(DialogPtr theDialog, short itemNo, UserItemProcPtr proc); /* the item,
+                                      of any kind, is then drawn by proc alone */
 void GetDialogItemText(DialogPtr theDialog, short itemNo, StringPtr text); /* static texts with
                                       parameters replaced */
 void SetDialogItemText(DialogPtr theDialog, short itemNo, ConstStringPtr text);
@@ -74,10 +77,23 @@ void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, shor
                                    /* also gives it the focus; 0, 32767 selects all */
 void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, short *pEnd);
 short GetDialogKeyboardFocusItem(DialogPtr theDialog);
+/* Edit text: a read-only item shows no frame and no caret and takes no keys, but its text can
+   still be selected (click and drag) and copied. */
+void SetDialogItemReadOnly(DialogPtr theDialog, short itemNo, Boolean readOnly);
+Boolean IsDialogItemReadOnly(DialogPtr theDialog, short itemNo);
+/* The scrap commands on the selection of the edit text that has the focus ('TEXT' in the
+   scrap); in the modal loop Command-X, -C and -V do the same. Cut and Paste do nothing to a
+   read-only item. */
+void DialogCut(DialogPtr theDialog);
+void DialogCopy(DialogPtr theDialog);
+void DialogPaste(DialogPtr theDialog);
 void HideDialogItem(DialogPtr theDialog, short itemNo);
 void ShowDialogItem(DialogPtr theDialog, short itemNo);
 Boolean IsDialogItemVisible(DialogPtr theDialog, short itemNo);
 short GetDialogItemValue(DialogPtr theDialog, short itemNo); /* check box, radio, pop-up */
+/* The menu of a pop-up item (its template's menu number, in the menu bar or the submenu
+   list); nil for other items or when that menu is not there. */
+struct MenuRecord *GetDialogItemPopupMenu(DialogPtr theDialog, short itemNo);
 void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value);
 void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState); /* 255: dimmed */
 void DrawDialog(DialogPtr theDialog);

@@ -18,6 +18,7 @@ struct DialogItem {
   short value = 0;           /* check box and radio 0/1; pop-up: chosen item */
   short hilite = 0;          /* 255: dimmed */
   bool bVisible = true;
+  bool bReadOnly = false;    /* edit text: no frame, no caret, keys ignored, still copyable */
   short selStart = 0, selEnd = 0;  /* edit text selection */
   UserItemProcPtr xDraw = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/toolbox/backend.h"
 #include "platform/toolbox/tbtime.h"
+#include "platform/toolbox/tooltips.h"
 #include "platform/toolbox/windowsInt.h"
 
 namespace {
@@ -96,14 +97,26 @@ Boolean GetNextEvent(EventMask eventMask, EventRecord *theEvent) {
   return takeEvent(eventMask, theEvent, true);
 }
 
+namespace {
+
+/* Tooltips follow the mouse whenever the program asks for an event; a key or a click ends
+   the tip shown. */
+Boolean withTooltips(Boolean bGot, const EventRecord *e) {
+  if (bGot && (e->what == keyDown || e->what == mouseDown)) tbTooltipsHide();
+  else if (!bGot) tbTooltipIdle(displayBackend()->xMouseLocation(), TickCount());
+  return bGot;
+}
+
+}  // namespace
+
 Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, uint32_t sleep,
                       RgnHandle mouseRgn) {
   /* Mouse-moved events for mouseRgn need regions; they come with the drawing manager. */
   (void)mouseRgn;
-  if (takeEvent(eventMask, theEvent, true)) return 1;
-  if (sleep == 0) return 0;
+  if (takeEvent(eventMask, theEvent, true)) return withTooltips(1, theEvent);
+  if (sleep == 0) return withTooltips(0, theEvent);
   displayBackend()->xWaitForInput(sleep);
-  return takeEvent(eventMask, theEvent, true);
+  return withTooltips(takeEvent(eventMask, theEvent, true), theEvent);
 }
 
 Boolean EventAvail(EventMask eventMask, EventRecord *theEvent) {

@@ -208,8 +208,15 @@ MenuHandle GetMenu(short resourceID) {
   return m.release();
 }
 
+namespace {
+/* The last pop-up menu opened and where it stood, for GetMenuItemRect. */
+MenuHandle gpLastPopup = nullptr;
+Point gLastPopupOrigin{0, 0};
+}  // namespace
+
 void DisposeMenu(MenuHandle menu) {
   if (!menu) return;
+  if (menu == gpLastPopup) gpLastPopup = nullptr;
   gaBar.erase(std::remove(gaBar.begin(), gaBar.end(), menu), gaBar.end());
   gaHier.erase(std::remove(gaHier.begin(), gaHier.end(), menu), gaHier.end());
   delete menu;
@@ -401,6 +408,8 @@ long PopUpMenuSelect(MenuHandle menu, short top, short left, short popUpItem) {
   v = tbui::clampInt(v, GetMBarHeight(), std::max<int>(GetMBarHeight(), frame.bottom - GetMenuHeight(menu)));
   int h = tbui::clampInt(left, 0, std::max(0, frame.right - GetMenuWidth(menu)));
   gaOpen.assign(1, tbui::OpenMenu{menu, Point{static_cast<short>(v), static_cast<short>(h)}, iItem});
+  gpLastPopup = menu;
+  gLastPopupOrigin = Point{static_cast<short>(v), static_cast<short>(h)};
   Point p{top, left};
   long choice = 0;
   showTracked();
@@ -419,6 +428,7 @@ void GetMenuItemRect(MenuHandle menu, short item, Rect *pGlobal) {
   if (!validItem(menu, item)) return;
   for (const MenuRecord *m : gaBar)
     if (m == menu) *pGlobal = tbui::menuItemRect(menu, item, menuOriginBelow(menu));
+  if (menu == gpLastPopup) *pGlobal = tbui::menuItemRect(menu, item, gLastPopupOrigin);
 }
 
 void CalcMenuSize(MenuHandle) {}  /* sizes are computed when asked */

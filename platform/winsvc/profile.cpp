@@ -91,23 +91,31 @@ bool writeWhole(const std::string &path, const std::string &text) {
 
 } // namespace
 
-int readProfileInt(const char *zSection, const char *zKey, int nDefault, const char *zPath) {
-  if (!zSection || !zKey || !zPath) return nDefault;
+bool readProfileString(const char *zSection, const char *zKey, std::string &out,
+                       const char *zPath) {
+  if (!zSection || !zKey || !zPath) return false;
   bool bIn = false;
   for (const std::string &line : readLines(zPath)) {
     std::string name, key, value;
     if (sectionOf(line, name)) {
       bIn = sameName(name, zSection);
     } else if (bIn && keyOf(line, key, value) && sameName(key, zKey)) {
-      char *pEnd = nullptr;
-      errno = 0;
-      long n = std::strtol(value.c_str(), &pEnd, 10);
-      if (pEnd == value.c_str() || errno == ERANGE || n < -2147483647L - 1 || n > 2147483647L)
-        return nDefault;
-      return static_cast<int>(n);
+      out = value;
+      return true;
     }
   }
-  return nDefault;
+  return false;
+}
+
+int readProfileInt(const char *zSection, const char *zKey, int nDefault, const char *zPath) {
+  std::string value;
+  if (!readProfileString(zSection, zKey, value, zPath)) return nDefault;
+  char *pEnd = nullptr;
+  errno = 0;
+  long n = std::strtol(value.c_str(), &pEnd, 10);
+  if (pEnd == value.c_str() || errno == ERANGE || n < -2147483647L - 1 || n > 2147483647L)
+    return nDefault;
+  return static_cast<int>(n);
 }
 
 bool writeProfileString(const char *zSection, const char *zKey, const char *zValue,

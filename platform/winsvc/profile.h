@@ -14,6 +14,13 @@
 #ifndef VESTAMO_WINSVC_PROFILE_H
 #define VESTAMO_WINSVC_PROFILE_H
 
+#include <string>
+
+/* The text of key in section into out; false when the file, the section or the key is
+   missing. */
+bool readProfileString(const char *zSection, const char *zKey, std::string &out,
+                       const char *zPath);
+
 /* The decimal value of key in section, or nDefault when the file, the section or the key is
    missing or the value is not a number. */
 int readProfileInt(const char *zSection, const char *zKey, int nDefault, const char *zPath);

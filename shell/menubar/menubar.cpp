@@ -105,6 +105,19 @@ void disableAllMenuItems(void) {
     if (m) disableMenuItemRange(GetMenuID(m), 1, CountMItems(m));
 }
 
+void disableMenuBar(void) {
+  enum { kMainMenus = 11, kEditMenu = 2, kPasteItem = 5 };
+  for (int i = 0; i < kMainMenus; i++)
+    if (gMenus[i]) DisableItem(gMenus[i], 0);
+  if (MenuHandle edit = gMenus[kEditMenu]) {
+    EnableItem(edit, 0);
+    for (short item = 1; item <= 19; item++) DisableItem(edit, item);
+    EnableItem(edit, kPasteItem);
+  }
+  DrawMenuBar();
+  gMenusDisabled = 1;
+}
+
 void enableMenuBar(void) {
   for (MenuHandle m : gMenus)
     if (m) enableMenuItemRange(GetMenuID(m), 0, CountMItems(m));

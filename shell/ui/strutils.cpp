@@ -6,10 +6,15 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/regions.h"
+#include "platform/toolbox/scrap.h"
+#include "platform/toolbox/tbtime.h"
+#include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
 namespace {
@@ -223,4 +228,148 @@ void shiftOrigin(short dh, short dv) {
   OffsetRgn(clip, dh, dv);
   SetClip(clip);
   DisposeRgn(clip);
+}
+
+namespace {
+
+/* The world of openOffscreen and the port and device that were current before it. */
+GWorldPtr gOffscreenWorld = nullptr;
+CGrafPtr gOffscreenSavedPort = nullptr;
+GDHandle gOffscreenSavedDevice = nullptr;
+
+}  // namespace
+
+PicHandle openOffscreen(const Rect *r, short depth) {
+  if (gOffscreenWorld != nullptr) return nullptr;
+  GetGWorld(&gOffscreenSavedPort, &gOffscreenSavedDevice);
+  Rect bounds = *r;
+  OffsetRect(&bounds, static_cast<short>(-r->left), static_cast<short>(-r->top));
+  GWorldPtr world = nullptr;
+  OSErr err = NewGWorld(&world, depth, &bounds, nullptr, nullptr, 0);
+  if (err == memFullErr) {
+    const unsigned char aEmpty[] = {0};
+    errorMessage(kErrOutOfMemoryNumber, aEmpty);
+    return nullptr;
+  }
+  if (world == nullptr) {
+    allocFailed(world);
+    return nullptr;
+  }
+  if (!LockPixels(GetGWorldPixMap(world))) {
+    DisposeGWorld(world);
+    return nullptr;
+  }
+  gOffscreenWorld = world;
+  SetGWorld(reinterpret_cast<CGrafPtr>(world), nullptr);
+  ClipRect(&bounds);
+  shiftOrigin(r->left, r->top);
+  PicHandle pic = OpenPicture(r);
+  if (pic == nullptr) {
+    closeOffscreen();
+    allocFailed(pic);
+  }
+  return pic;
+}
+
+void closeOffscreen(void) {
+  if (gOffscreenWorld == nullptr) return;
+  ClosePicture();
+  SetGWorld(gOffscreenSavedPort, gOffscreenSavedDevice);
+  UnlockPixels(GetGWorldPixMap(gOffscreenWorld));
+  DisposeGWorld(gOffscreenWorld);
+  gOffscreenWorld = nullptr;
+}
+
+void copyTextToScrap(long length, Handle text) {
+  GrafPtr port = tbCurrentPort();
+  if (port == nullptr || text == nullptr || length < 0) return;
+  Rect r;
+  GetPortBounds(port, &r);
+  TEHandle te = TENew(&r, &r);
+  if (allocFailed(te)) return;
+  TESetText(*text, length, te);
+  TESetSelect(0, 32767, te);
+  TECopy(te);
+  TEDispose(te);
+}
+
+void secondsToDateText(uint32_t seconds, StringPtr dateText, StringPtr timeText) {
+  DateTimeRec d;
+  SecondsToDate(seconds, &d);
+  char aText[32];
+  snprintf(aText, sizeof aText, "%04d-%02d-%02d", d.year, d.month, d.day);
+  CopyCStringToPascal(aText, dateText);
+  snprintf(aText, sizeof aText, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+  CopyCStringToPascal(aText, timeText);
+}
+
+void secondsToDateTimeText(uint32_t seconds, StringPtr dst) {
+  Str255 date, time;
+  secondsToDateText(seconds, date, time);
+  memcpy(dst, date, static_cast<size_t>(date[0]) + 1);
+  appendSpace(dst);
+  memcpy(dst + dst[0] + 1, time + 1, time[0]);
+  dst[0] = static_cast<unsigned char>(dst[0] + time[0]);
+}
+
+int dateRecToSeconds(const LongDateRec *date, uint32_t *seconds) {
+  DateTimeRec d{date->year, date->month, date->day, date->hour, date->minute, date->second, 0};
+  DateToSeconds(&d, seconds);
+  return 1;
+}
+
+namespace {
+
+/* Reads exactly count numbers separated by sep from text (length bytes, no terminator needed),
+   allowing spaces around them; false for anything else. */
+bool readFields(const char *text, long length, char sep, int count, int *out) {
+  char aText[64];
+  if (text == nullptr || length <= 0 || length >= static_cast<long>(sizeof aText)) return false;
+  memcpy(aText, text, static_cast<size_t>(length));
+  aText[length] = 0;
+  const char *p = aText;
+  for (int i = 0; i < count; i++) {
+    while (*p == ' ') p++;
+    if (*p < '0' || *p > '9') return false;
+    long v = 0;
+    while (*p >= '0' && *p <= '9' && v < 100000) v = v * 10 + (*p++ - '0');
+    out[i] = static_cast<int>(v);
+    while (*p == ' ') p++;
+    if (i + 1 < count) {
+      if (*p != sep) return false;
+      p++;
+    }
+  }
+  return *p == 0;
+}
+
+}  // namespace
+
+int textToSeconds(const char *dateText, long dateLength, const char *timeText, long timeLength,
+                  uint32_t *seconds) {
+  int date[3], time[3];
+  bool ok = readFields(dateText, dateLength, '-', 3, date) &&
+            readFields(timeText, timeLength, ':', 3, time) && date[1] >= 1 && date[1] <= 12 &&
+            date[2] >= 1 && date[2] <= 31 && time[0] <= 23 && time[1] <= 59 && time[2] <= 59 &&
+            date[0] >= 1904 && date[0] <= 2040;
+  if (!ok) {
+    *seconds = 0;
+    return 0;
+  }
+  LongDateRec rec{};
+  rec.year = static_cast<short>(date[0]);
+  rec.month = static_cast<short>(date[1]);
+  rec.day = static_cast<short>(date[2]);
+  rec.hour = static_cast<short>(time[0]);
+  rec.minute = static_cast<short>(time[1]);
+  rec.second = static_cast<short>(time[2]);
+  return dateRecToSeconds(&rec, seconds);
+}
+
+Boolean isNativeExtension(const char *ext) {
+  static const char *const aNative[] = {"GAR", "PAT", "MRK", "GRL", "DXF"};
+  for (const char *z : aNative) {
+    if (ext && strcasecmp(ext, z) == 0) return 1;
+  }
+  return 0;
 }

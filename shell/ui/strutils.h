@@ -15,9 +15,12 @@
 #ifndef VESTAMO_SHELL_UTIL_STRUTILS_H
 #define VESTAMO_SHELL_UTIL_STRUTILS_H
 
+#include "platform/toolbox/pictures.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/textedit.h"
 #include "platform/toolbox/types.h"
+
+#include <stdint.h>
 
 /* ---- Length-prefixed strings ---- */
 
@@ -52,6 +55,10 @@ void appendToNameList(char *list, const char *item);
    characters behind it, behind a new '.' at the end. name holds the result. */
 void setFileExtension(char *name, long position, const char *ext);
 
+/* The extension (without the dot) is one of the programs' own document kinds: "GAR", "PAT",
+   "MRK", "GRL" or "DXF", in any case. */
+Boolean isNativeExtension(const char *ext);
+
 /* ---- Doubles as text ---- */
 
 void realToText1(double value, StringPtr dst);   /* "%2.1f" */
@@ -67,8 +74,8 @@ void textToReal(StringPtr text, double *value);
 /* ---- Text buffers ---- */
 
 /* Copies length characters and a zero byte into the handle's block at offset, growing the block
-   by 1,024 bytes first when length + offset + 5 is not below its size. 0 for an empty block or
-   when it cannot grow (or still would not hold the text); 1 otherwise. */
+   by steps of 1,024 bytes first when length + offset + 5 is not below its size (as many steps
+   as the text needs). 0 for an empty block or when it cannot grow; 1 otherwise. */
 int putTextInHandle(const char *text, long length, Handle h, long offset);
 
 /* ---- Numbers ---- */
@@ -80,5 +87,39 @@ int solveQuadratic(double a, double b, double c, double *roots);
 
 void getOrigin(long *h, long *v);     /* left and top of the current port's rectangle */
 void shiftOrigin(short dh, short dv); /* origin and clip region both moved by (dh, dv) */
+
+/* Opens an offscreen world of r's size and depth (0: the screen's) as the current port, with
+   the same coordinates as r in the window, and starts recording a picture framed by r, which it
+   returns. nil when the world cannot be made (too little memory: error message 3) or locked.
+   One world is open at a time: a second open while one is open answers nil. */
+PicHandle openOffscreen(const Rect *r, short depth);
+/* Ends the picture, makes the port and device of before current again and frees the world; the
+   caller owns the picture. Nothing when no world is open. */
+void closeOffscreen(void);
+
+/* Puts length characters of text on the clipboard as 'TEXT' through a temporary text-edit
+   record in the current port; the port's text state is kept. */
+void copyTextToScrap(long length, Handle text);
+
+/* ---- Dates as text ---- */
+
+/* A date record as the platform's long dates have it: the era, then year, month, day, hour,
+   minute and second (the fields read here), then fields this program does not use. */
+struct LongDateRec {
+  short era;
+  short year, month, day, hour, minute, second;
+  short dayOfWeek, dayOfYear, weekOfYear, pm, res1, res2, res3;
+};
+
+/* The short date ("2026-12-15") and the time with seconds ("15:04:05") of the seconds. */
+void secondsToDateText(uint32_t seconds, StringPtr dateText, StringPtr timeText);
+/* Date, one space, time: how the saved states of a document are stamped. */
+void secondsToDateTimeText(uint32_t seconds, StringPtr dst);
+/* The six fields behind the era as seconds; returns 1. */
+int dateRecToSeconds(const LongDateRec *date, uint32_t *seconds);
+/* Reads a date and a time as secondsToDateText writes them; 1 and the seconds, or 0 with the
+   seconds 0 when either cannot be read. */
+int textToSeconds(const char *dateText, long dateLength, const char *timeText, long timeLength,
+                  uint32_t *seconds);
 
 #endif

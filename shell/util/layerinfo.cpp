@@ -16,7 +16,9 @@ Boolean layerRoutineAvailable(unsigned short routineNumber) {
   return tbRoutineAvailable(routineNumber);
 }
 
-void checkWindowsVersion(void) {}
+short gWinVersion = 0;
+
+void checkWindowsVersion(void) { gWinVersion = 4; }
 
 void getVersionInfo(StringPtr versionText, StringPtr hotFixText, StringPtr thirdText) {
   if (versionText) versionText[0] = 0;

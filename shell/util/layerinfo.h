@@ -15,8 +15,9 @@
 
 Boolean layerRoutineAvailable(unsigned short routineNumber);
 
-/* The host's version: every host this program builds on is recent enough, so nothing is told
-   and the program goes on. */
+/* The host's version class in gWinVersion: every host this program builds on is recent enough,
+   so it is set to the newest class (4), which every check of the version passes. */
+extern short gWinVersion;
 void checkWindowsVersion(void);
 
 /* Each out may be nil; missing texts are empty. */

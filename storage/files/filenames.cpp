@@ -18,13 +18,6 @@ bool endsWith4(ConstStringPtr name, const char *ext) {
   return true;
 }
 
-bool sameTextNoCase(const char *a, const char *b) {
-  for (; *a && *b; a++, b++) {
-    if (upper(static_cast<unsigned char>(*a)) != upper(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 Boolean isPatFileName(const FInfo *, ConstStringPtr name) { return endsWith4(name, ".PAT"); }
@@ -34,14 +27,6 @@ Boolean isMrkFileName(const FInfo *, ConstStringPtr name) { return endsWith4(nam
 
 Boolean hasFileExtension(ConstStringPtr name, const char *ext) {
   return name[0] >= 5 && endsWith4(name, ext);
-}
-
-Boolean isNativeExtension(const char *ext) {
-  static const char *const aNative[] = {"GAR", "PAT", "MRK", "GRL", "DXF"};
-  for (const char *z : aNative) {
-    if (sameTextNoCase(ext, z)) return 1;
-  }
-  return 0;
 }
 
 Boolean isValidFileName(ConstStringPtr name) {

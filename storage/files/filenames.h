@@ -9,6 +9,7 @@
 #define VESTAMO_STORAGE_FILES_FILENAMES_H
 
 #include "platform/toolbox/files.h"
+#include "shell/ui/strutils.h"  /* isNativeExtension */
 
 /* The name ends in the document's extension; the file information is not consulted. */
 Boolean isPatFileName(const FInfo *info, ConstStringPtr name);
@@ -18,7 +19,6 @@ Boolean isMrkFileName(const FInfo *info, ConstStringPtr name);
 
 Boolean hasFileExtension(ConstStringPtr name, const char *ext);  /* ext: four characters, ".PAT";
                                                                     false below five characters */
-Boolean isNativeExtension(const char *ext);       /* "GAR", "PAT", "MRK", "GRL" or "DXF" */
 Boolean isValidFileName(ConstStringPtr name);     /* none of / \ : * ? " < > | */
 void makePlotFileName(StringPtr name, const char *suffix);  /* final .PAT/.MRK/.GAR replaced
                                                                by "." and the device's suffix */

@@ -257,6 +257,7 @@ class Parser {
       case typeCode("ALRT"): parseAlert(res.aData); break;
       case typeCode("DITL"): parseItemList(res.aData); break;
       case typeCode("CURS"): parseCursor(res.aData); break;
+      case typeCode("cicn"): parseColorIcon(res.aData); break;
       case typeCode("PICT"):
         if (atWord("png")) parsePngPicture(res.aData);
         else parseHex(res.aData);
@@ -492,6 +493,57 @@ class Parser {
     for (uint16_t w : aMask) putBE16(aData, w);
     putBE16(aData, static_cast<uint32_t>(v));
     putBE16(aData, static_cast<uint32_t>(h));
+  }
+
+  /* A colour icon: size W H, then its colours (color R G B, 16-bit components). Every pixel
+     shows colour 0 but the one-pixel border, which shows the last colour when there are two or
+     more. The layout is the toolbox's (platform/toolbox/cicons.h). */
+  void parseColorIcon(std::vector<uint8_t> &aData) {
+    long long width = 0, height = 0;
+    std::vector<uint16_t> aColor;
+    while (tok_.eKind == Tok::Word) {
+      std::string word = tok_.text;
+      advance();
+      if (word == "size") {
+        width = expectNumber(1, 64, "icon width");
+        height = expectNumber(1, 64, "icon height");
+      } else if (word == "color") {
+        for (int i = 0; i < 3; i++) aColor.push_back(static_cast<uint16_t>(expectNumber(0, 65535, "colour component")));
+      } else {
+        fail("unknown field '" + word + "'");
+      }
+    }
+    if (width == 0 || aColor.empty()) fail("a 'cicn' needs its size and at least one colour");
+    size_t nColor = aColor.size() / 3;
+    if (nColor > 256) fail("a 'cicn' has at most 256 colours");
+    int maskRow = static_cast<int>((width + 7) / 8);
+    maskRow += maskRow % 2;
+    std::vector<uint8_t> fixed(82, 0);
+    auto put = [&](size_t at, uint32_t v) {
+      fixed[at] = static_cast<uint8_t>(v >> 8);
+      fixed[at + 1] = static_cast<uint8_t>(v);
+    };
+    put(4, 0x8000u | static_cast<uint32_t>(width));
+    put(10, static_cast<uint32_t>(height));
+    put(12, static_cast<uint32_t>(width));
+    put(32, 8);
+    put(54, static_cast<uint32_t>(maskRow));
+    put(60, static_cast<uint32_t>(height));
+    put(62, static_cast<uint32_t>(width));
+    aData.insert(aData.end(), fixed.begin(), fixed.end());
+    aData.insert(aData.end(), static_cast<size_t>(maskRow * height), 0xFF);
+    putBE16(aData, 0);
+    putBE16(aData, 0);   /* seed */
+    putBE16(aData, 0);   /* flags */
+    putBE16(aData, static_cast<uint32_t>(nColor - 1));
+    for (size_t i = 0; i < nColor; i++) {
+      putBE16(aData, static_cast<uint32_t>(i));
+      for (int k = 0; k < 3; k++) putBE16(aData, aColor[i * 3 + static_cast<size_t>(k)]);
+    }
+    uint8_t border = static_cast<uint8_t>(nColor - 1);
+    for (long long v = 0; v < height; v++)
+      for (long long h = 0; h < width; h++)
+        aData.push_back(v == 0 || h == 0 || v == height - 1 || h == width - 1 ? border : 0);
   }
 
   void parseHex(std::vector<uint8_t> &aData) {

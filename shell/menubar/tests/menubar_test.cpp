@@ -122,6 +122,19 @@ TEST_F(MenuBar, AMissingMenuTakesTheFatalPathBeforeAnyBarIsBuilt) {
   EXPECT_EQ(r.right, r.left);
 }
 
+// With the bar dimmed only Paste of the Edit menu can still be chosen.
+TEST_F(MenuBar, DisableMenuBarLeavesOnlyPaste) {
+  load(readSource("menus.txt"));
+  gMenusDisabled = 0;
+  disableMenuBar();
+  EXPECT_EQ(gMenusDisabled, 1);
+  for (int i = 0; i < 11; i++) EXPECT_EQ(IsMenuItemEnabled(gMenus[i], 0), i == 2) << kMenuIds[i];
+  for (short item = 1; item <= 19 && item <= CountMItems(gMenus[2]); item++)
+    EXPECT_EQ(IsMenuItemEnabled(gMenus[2], item), item == 5) << item;
+  for (int i = 11; i < kMenuCount; i++) EXPECT_TRUE(IsMenuItemEnabled(gMenus[i], 0));
+  enableMenuBar();
+}
+
 TEST_F(MenuBar, EnableMenuBarAndDisableAllItemsCoverEveryMenu) {
   load(readSource("menus.txt"));
   disableAllMenuItems();

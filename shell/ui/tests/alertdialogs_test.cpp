@@ -113,4 +113,121 @@ TEST_F(AlertDialogs, MessagesRunDialog400AndEndOnReturn) {
   EXPECT_FALSE(EventAvail(everyEvent, &e));
 }
 
+struct KeyCase {
+  const char *what;
+  unsigned char c;
+  unsigned keyCode;
+  EventModifiers mods;
+  short item;  // the button the key chooses
+};
+const KeyCase kKeys[] = {{"Return", 13, 0x24, 0, 1},
+                         {"Enter", 3, 0x4C, 0, 1},
+                         {"Escape", 27, 0x35, 0, 2},
+                         {"Command-period", '.', 0x2F, cmdKey, 2}};
+
+// The keys choose the buttons of a question in either order of its buttons, and of a dialog
+// run with the key filter.
+TEST_F(AlertDialogs, ReturnAndEnterChooseItem1EscapeAndCommandPeriodItem2) {
+  gQuestionAnswer = 1;  // an unattended answer would say yes: only the keys answer no
+  for (const KeyCase &k : kKeys) {
+    SCOPED_TRACE(k.what);
+    postKey(k.c, k.keyCode, k.mods);
+    EXPECT_EQ(askByIndex(41, 2), k.item == 1 ? 1 : 0);
+    postKey(k.c, k.keyCode, k.mods);
+    EXPECT_EQ(askByIndexReverse(41, 2), k.item == 2 ? 1 : 0);
+  }
+  gQuestionAnswer = 0;
+  // A plain period is no answer; the question waits and, with no input left, changes nothing.
+  postKey('.', 0x2F);
+  EXPECT_EQ(askByIndex(41, 2), 0);
+  EXPECT_EQ(GetWindowList(), nullptr);
+}
+
+short gChosen = 0;
+void runWithKeyFilter(DialogPtr d) {
+  showDialogWindow(d);
+  ModalDialog(dialogKeyFilter, &gChosen);
+}
+
+TEST_F(AlertDialogs, TheKeyFilterChoosesForADialog) {
+  for (const KeyCase &k : kKeys) {
+    gChosen = 0;
+    postKey(k.c, k.keyCode, k.mods);
+    runModalDialog(700, runWithKeyFilter);
+    EXPECT_EQ(gChosen, k.item) << k.what;
+  }
+}
+
+// Cancelling keeps the caller's text whatever was typed; OK takes the typed text.
+TEST_F(AlertDialogs, CancelledAskForTextKeepsTheText) {
+  unsigned char text[256] = {3, 'o', 'l', 'd'};
+  postKey('n', 0x2D);
+  postKey('e', 0x0E);
+  postKey('w', 0x0D);
+  postKey(27, 0x35);
+  EXPECT_EQ(askForText(1, text), 0);
+  EXPECT_EQ(std::string((char *)text + 1, text[0]), "old");
+  EXPECT_EQ(gTextConfirmed, 0);
+  postKey('n', 0x2D);  // the text starts selected in full: typing replaces it
+  postKey('e', 0x0E);
+  postKey('w', 0x0D);
+  postKey(13, kReturn);
+  EXPECT_EQ(askForText(1, text), 1);
+  EXPECT_EQ(std::string((char *)text + 1, text[0]), "new");
+  unsigned char a[256] = {1, 'a'}, b[256] = {1, 'b'};
+  postKey('x', 0x07);  // replaces the first text only, the one selected
+  postKey(13, kReturn);
+  EXPECT_EQ(askForTwoTexts(1, 3, a, b), 1);
+  EXPECT_EQ(std::string((char *)a + 1, a[0]), "x");
+  EXPECT_EQ(std::string((char *)b + 1, b[0]), "b");
+}
+
+// Every allocation failure of a command sets the one flag; the command's end reports it once.
+TEST_F(AlertDialogs, TwoAllocationFailuresInOneCommandGiveOneAlert) {
+  reportMemFailure(1);  // nothing failed: nothing shown
+  EXPECT_EQ(alertLogCount(), 0);
+  tbMemFailAfter(1, false);
+  EXPECT_EQ(allocFailed(NewPtr(16)), 1);
+  tbMemFailAfter(1, false);
+  EXPECT_EQ(allocFailed(NewHandle(16)), 1);
+  postKey(13, kReturn);
+  reportMemFailure(1);
+  ASSERT_EQ(alertLogCount(), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogError);
+  EXPECT_EQ(rec.entry, kErrMemAfterCommand);
+  EXPECT_EQ(gMemFailed, 0);
+  reportMemFailure(1);
+  EXPECT_EQ(alertLogCount(), 1);
+  // The other form reports entry 3 in the note style.
+  gMemFailed = 1;
+  reportMemFailure(0);
+  ASSERT_TRUE(alertLogGet(1, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogNote);
+  EXPECT_EQ(rec.entry, kErrOutOfMemoryNumber);
+}
+
+// A negative entry shows the parameter as an internal message; the quiet switch silences the
+// two error forms while the program works on its own, but not internal messages.
+TEST_F(AlertDialogs, NegativeEntriesAreInternalAndQuietAlertsShowNothing) {
+  static const unsigned char kParam[] = "\x07" "pattern";
+  errorMessage(-1, kParam);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogInternal);
+  EXPECT_EQ(std::string((char *)rec.text + 1, rec.text[0]), "pattern");
+  alertLogClear();
+  gQuietAlerts = 1;
+  errorMessage(11, kParam);
+  errorMessageNote(11, kParam);
+  EXPECT_EQ(alertLogCount(), 0);
+  EXPECT_EQ(GetWindowList(), nullptr);
+  internalMessage(kParam);
+  EXPECT_EQ(alertLogCount(), 1);
+  gQuietAlerts = 0;
+  errorMessage(11, kParam);
+  EXPECT_EQ(alertLogCount(), 2);
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "memfile.h"
+#include "platform/toolbox/memory.h"
+#include "storage/files/fileheader.h"
 
 namespace {
 
@@ -190,6 +192,67 @@ TEST_F(Primitives, PointPairWritesYEvenWhenXFailed) {
   f.limitTo(0);
   EXPECT_EQ(writeBEDoublePair(DPoint{1, 2}, f.ref), 0);
   EXPECT_EQ(shownErrors().size(), 2u) << "both halves were tried";
+}
+
+// A name is a length byte, its characters and a zero byte; the length byte is signed for every
+// reader of the format, so a stored name holds at most 127 characters.
+TEST_F(Primitives, NamesAreStoredWithASignedLengthByte) {
+  long savedVersion = gReadFileVersion;
+  gReadFileVersion = 3134;
+  struct {
+    std::string name;
+    size_t stored;
+  } cases[] = {{"ab", 2}, {"", 0}, {std::string(127, 'n'), 127}, {std::string(128, 'n'), 127},
+               {std::string(200, 'z'), 127}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name.size());
+    MemFile f;
+    ASSERT_EQ(saveName(c.name.c_str(), f.ref), 1);
+    Bytes want{static_cast<unsigned char>(c.stored)};
+    want.insert(want.end(), c.name.begin(), c.name.begin() + c.stored);
+    want.push_back(0);
+    EXPECT_EQ(f.bytes(), want);
+    MemFile g(f.bytes());
+    char *p = readName(g.ref);
+    ASSERT_NE(p, kReadNameFailed);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p), c.name.substr(0, c.stored));
+    DisposePtr(p);
+  }
+  // A nil name is reported and stored empty.
+  MemFile f;
+  EXPECT_EQ(saveName(nullptr, f.ref), 1);
+  EXPECT_EQ(f.bytes(), (Bytes{0, 0}));
+  EXPECT_EQ(alertLogCount(), 1);
+  gReadFileVersion = savedVersion;
+}
+
+TEST_F(Primitives, ANameRunningPastTheEndFailsWithoutAllocating) {
+  long savedVersion = gReadFileVersion;
+  gReadFileVersion = 3134;
+  struct {
+    const char *what;
+    Bytes bytes;
+  } cases[] = {{"length past the end", {5, 'a', 'b', 0}},
+               {"length byte 200 read unsigned", Bytes{200, 'a', 'b', 0}},
+               {"terminator missing", {2, 'a', 'b'}},
+               {"no length byte", {}}};
+  for (const auto &c : cases) {
+    MemFile f(c.bytes);
+    long live = tbMemLiveBlocks();
+    EXPECT_EQ(readName(f.ref), kReadNameFailed) << c.what;
+    EXPECT_EQ(tbMemLiveBlocks(), live) << c.what;
+  }
+  // Files of version 2000 and older hold the characters and a zero byte only.
+  gReadFileVersion = 2000;
+  MemFile old({'o', 'l', 'd', 0, 'x'});
+  char *p = readName(old.ref);
+  ASSERT_NE(p, kReadNameFailed);
+  EXPECT_STREQ(p, "old");
+  DisposePtr(p);
+  MemFile unended({'o', 'l'});
+  EXPECT_EQ(readName(unended.ref), kReadNameFailed);
+  gReadFileVersion = savedVersion;
 }
 
 }  // namespace
