@@ -2,13 +2,16 @@
 #   make test   install what is missing, build the debug tree with sanitizers, run every test
 #   make run    install what is missing, build the release tree, start design
 #   make bench  build optimised and run the benchmarks
+#   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS (scripts/fuzz.sh)
 # All call scripts/deps.sh, the one list of packages.
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: test run bench deps build-test build-release clean
+.PHONY: test run bench fuzz deps build-test build-release clean
 
 deps:
 	bash scripts/deps.sh
@@ -32,6 +35,13 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $$(find $(BENCH_DIR) -name 'vestamo_*_bench' -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
+
+# Fuzzing: clang and libFuzzer come in only here; every target runs FUZZ_SECONDS with a memory cap
+# and a time limit per input, then a table of runs, speed, coverage and findings is printed.
+# FUZZ_TARGETS names some of them (e.g. FUZZ_TARGETS="pictures text").
+fuzz:
+	bash scripts/deps.sh fuzz
+	JOBS=$(JOBS) bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

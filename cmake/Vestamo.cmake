@@ -11,6 +11,12 @@
 # With PART_OF, the folder's sources go into <library>, shared by the folders of one layer that
 # call each other (see layers.txt), and vestamo_<folder> is the name by which others link it.
 # TEST_SHARDS splits a long test executable into n CTest tests (see vestamo_add_gtest).
+#
+# Fuzz entry points: each fuzz/fuzz_<name>.cpp defines int fuzz_<name>(const uint8_t *, size_t),
+# which feeds one input to the code it drives. They go into vestamo_<folder>_fuzz; with
+# VESTAMO_FUZZ (clang) each also becomes the libFuzzer executable fuzz_<name>, and the replay test
+# of the tests (vestamo_fuzz_replay, see vestamo_fuzz_replay_test) feeds it every file of
+# fuzz/<name>/corpus/ and fuzz/<name>/regressions/ without clang.
 
 set(VESTAMO_WARNINGS -Wall -Wextra)
 
@@ -21,7 +27,15 @@ function(vestamo_compile_options target)
   endif()
 endfunction()
 
-if(VESTAMO_SANITIZE)
+# Fuzzing instruments every library for coverage; the fuzz executables add libFuzzer's main.
+if(VESTAMO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VESTAMO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -gline-tables-only)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VESTAMO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -105,6 +119,8 @@ function(vestamo_library)
     vestamo_add_gtest(${lib}_tests SHARDS "${ARG_TEST_SHARDS}" ENVIRONMENT "VESTAMO_DISPLAY=headless")
   endif()
 
+  vestamo_fuzz_entries(${lib})
+
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(VESTAMO_TESTS AND benches)
     find_package(benchmark REQUIRED)
@@ -115,4 +131,54 @@ function(vestamo_library)
       VESTAMO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     vestamo_compile_options(${lib}_bench)
   endif()
+endfunction()
+
+# The fuzz entry points of the current folder (see the top of this file).
+function(vestamo_fuzz_entries lib)
+  file(GLOB entries CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_*.cpp)
+  if(NOT entries OR NOT (VESTAMO_TESTS OR VESTAMO_FUZZ))
+    return()
+  endif()
+  add_library(${lib}_fuzz STATIC ${entries})
+  target_link_libraries(${lib}_fuzz PUBLIC ${lib})
+  vestamo_compile_options(${lib}_fuzz)
+  foreach(entry IN LISTS entries)
+    get_filename_component(stem ${entry} NAME_WE)
+    string(REGEX REPLACE "^fuzz_" "" name ${stem})
+    set_property(GLOBAL APPEND PROPERTY VESTAMO_FUZZ_NAMES ${name})
+    set_property(GLOBAL APPEND PROPERTY VESTAMO_FUZZ_LIBS ${lib}_fuzz)
+    set_property(GLOBAL APPEND PROPERTY VESTAMO_FUZZ_DIRS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/${name})
+    if(VESTAMO_FUZZ)
+      add_executable(${stem} ${PROJECT_SOURCE_DIR}/cmake/fuzz/libfuzzer_main.cpp)
+      target_compile_definitions(${stem} PRIVATE VESTAMO_FUZZ_ENTRY=${stem})
+      target_link_libraries(${stem} PRIVATE ${lib}_fuzz)
+      target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+      vestamo_compile_options(${stem})
+    endif()
+  endforeach()
+endfunction()
+
+# The replay test: every fuzz entry point of the tree fed every file of its corpus and its
+# regressions, built like the other tests (gcc, sanitizers), so CI replays every input that ever
+# failed without clang. Called once, after every folder has joined the build.
+function(vestamo_fuzz_replay_test)
+  get_property(names GLOBAL PROPERTY VESTAMO_FUZZ_NAMES)
+  get_property(libs GLOBAL PROPERTY VESTAMO_FUZZ_LIBS)
+  get_property(dirs GLOBAL PROPERTY VESTAMO_FUZZ_DIRS)
+  if(NOT VESTAMO_TESTS OR NOT names)
+    return()
+  endif()
+  set(table "")
+  foreach(name dir IN ZIP_LISTS names dirs)
+    string(APPEND table "VESTAMO_FUZZ_ENTRY(${name}, \"${dir}\")\n")
+  endforeach()
+  file(WRITE ${PROJECT_BINARY_DIR}/fuzz/fuzz_entries.inc.new "${table}")
+  file(COPY_FILE ${PROJECT_BINARY_DIR}/fuzz/fuzz_entries.inc.new
+       ${PROJECT_BINARY_DIR}/fuzz/fuzz_entries.inc ONLY_IF_DIFFERENT)
+  list(REMOVE_DUPLICATES libs)
+  add_executable(vestamo_fuzz_replay ${PROJECT_SOURCE_DIR}/cmake/fuzz/replay_test.cpp)
+  target_include_directories(vestamo_fuzz_replay PRIVATE ${PROJECT_BINARY_DIR}/fuzz)
+  target_link_libraries(vestamo_fuzz_replay PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+  vestamo_compile_options(vestamo_fuzz_replay)
+  vestamo_add_gtest(vestamo_fuzz_replay ENVIRONMENT "VESTAMO_DISPLAY=headless")
 endfunction()

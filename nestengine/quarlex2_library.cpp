@@ -6,8 +6,12 @@
  * on its own, as a host includes it, and frees what the engine keeps between requests when the
  * host unloads the library.
  */
+#include "nestengine/foundation/polygon_set_operations.h"
 #include "nestengine/placement/nesting_api.h"
 
-/* The error list lives from one request to the next; a host that unloads the library (dlclose)
-   gets its memory back. */
-__attribute__((destructor)) static void quarlex2_unload(void) { clear_error_list(); }
+/* The error list and the set operations' working pool live from one request to the next; a
+   host that unloads the library (dlclose) gets their memory back. */
+__attribute__((destructor)) static void quarlex2_unload(void) {
+  clear_error_list();
+  release_set_operation_pool();
+}

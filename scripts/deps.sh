@@ -2,6 +2,9 @@
 # Installs every Debian package the build, the tests and the programs need, and nothing else.
 # Both `make test` and `make run` call this first; on a machine that already has everything it
 # only checks and returns. Keep the list here and nowhere else.
+#
+# With the argument "fuzz" (make fuzz) it also installs clang and libFuzzer's runtime, which
+# only the fuzz build needs, so that the usual builds and CI do not pay for them.
 set -euo pipefail
 
 PACKAGES=(
@@ -18,6 +21,12 @@ PACKAGES=(
   # benchmark drivers read the strip-packing instances as JSON
   nlohmann-json3-dev
 )
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=(
+    # fuzz targets: clang with libFuzzer and the sanitizer runtimes
+    clang libclang-rt-14-dev
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,6 +9,7 @@
 #include "geometry/constrline.h"
 #include "geomtest.h"
 #include "patmodel/grule.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -179,12 +180,11 @@ TEST_F(BoundTest, VertexOnlyRings) {
 // failed run must give nil, set gMemFailed and leave no block behind; the last must succeed.
 void expectCleanFailures(long baseline, const std::function<VertexRec *()> &make,
                          const std::function<void(VertexRec *)> &dispose, const char *what) {
-  for (long nth = 1;; nth++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long nth = sweep.n();
     gMemFailed = 0;
-    tbMemFailAfter(nth, 0);
-    VertexRec *v = make();
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    VertexRec *v = sweep.run([&] { return make(); });
+    bool fired = sweep.fired();
     if (!fired) {
       ASSERT_NE(v, nullptr) << what;
       EXPECT_EQ(gMemFailed, 0) << what;
@@ -196,7 +196,7 @@ void expectCleanFailures(long baseline, const std::function<VertexRec *()> &make
     EXPECT_EQ(gMemFailed, 1) << what << " " << nth;
     if (v != nullptr) dispose(v);
     EXPECT_EQ(tbMemLiveBlocks(), baseline) << what << " leaked with allocation " << nth << " failing";
-  }
+  });
 }
 
 TEST_F(BoundTest, FailedConstructionLeavesNothingAllocated) {

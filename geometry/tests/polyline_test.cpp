@@ -11,6 +11,7 @@
 #include "geomtest.h"
 #include "geometry/intersect.h"
 #include "geometry/polyline.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -146,20 +147,20 @@ TEST_F(PolylineTest, PolylineCrossingsGrowAndFailWithoutLeaking) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(gMemFailed, 0);
 
-  for (long nth = 1;; nth++) {  // fail each block of the growing result in turn
-    tbMemFailAfter(nth, 0);
-    pts = intsctPolylines((long)comb.size(), comb.data(), 1, 2, line, 1, &n);
-    if (!tbMemFaultFired()) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) { // fail each block of the growing result in turn
+    const long nth = sweep.n();
+    pts = sweep.run([&] { return intsctPolylines((long)comb.size(), comb.data(), 1, 2, line, 1, &n); });
+    if (!sweep.fired()) {
       ASSERT_NE(pts, nullptr);
       DisposePtr((Ptr)pts);
-      break;
+      return;
     }
     EXPECT_EQ(pts, nullptr) << nth;
     EXPECT_EQ(n, 0);
     EXPECT_EQ(gMemFailed, 1);
     gMemFailed = 0;
     EXPECT_EQ(tbMemLiveBlocks(), baseline) << nth;
-  }
+  });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/tests/patmodeltest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -235,14 +236,13 @@ TEST_F(RingEditTest, SplitFailingForLackOfMemoryChangesNothing) {
   VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
   giveEdgeSpline(r->outEdge, 9);
   EdgeRec *e = r->outEdge;
-  for (long k = 1;; k++) {
-    tbMemFailAfter(k, 0);
-    VertexRec *v = splitEdgeAtPt(makeDPt(5, 0), e, kVertexCurve);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long k = sweep.n();
+    VertexRec *v = sweep.run([&] { return splitEdgeAtPt(makeDPt(5, 0), e, kVertexCurve); });
+    bool fired = sweep.fired();
     if (v) {  // a polyline that could not be refined still makes a usable split
       EXPECT_EQ(countVertices(r), 4);
-      if (!fired) break;
+      if (!fired) return;
       ASSERT_TRUE(checkBound(r));
       disposeEdge(e);                           // undo it and go on failing later
       ASSERT_EQ(unlinkVertex(v, nullptr), 1);   // the halves join into one spline again
@@ -250,13 +250,13 @@ TEST_F(RingEditTest, SplitFailingForLackOfMemoryChangesNothing) {
       disposeEdge(v->outEdge);
       disposeVertex(v);
       e = r->outEdge;
-      continue;
+      return;
     }
     EXPECT_EQ(r->outEdge, e);
     EXPECT_EQ(countVertices(r), 3);
     EXPECT_TRUE(checkBound(r));
     ASSERT_LT(k, 200);
-  }
+  });
   disposeEdge(e);
   EXPECT_TRUE(checkBound(r));
   disposeBound(r);

@@ -6,6 +6,7 @@
 #include "geometry/edge.h"
 #include "geometry/splineedit.h"
 #include "splinetest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -87,21 +88,20 @@ TEST_F(SplineEditTest, InsertingSeveralNodesKeepsTheCurveAndOrdersTheNodes) {
   initSpline(&untouched, 42);
   EXPECT_EQ(insertSplineNodes(rec, 0, params.data(), nullptr, &untouched), 1);
   EXPECT_EQ(untouched.count, 42);
-  for (long nth = 1;; nth++) {
-    tbMemFailAfter(nth, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long nth = sweep.n();
     SplineRec out;
-    int ok = insertSplineNodes(rec, 3, params.data(), nullptr, &out);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int ok = sweep.run([&] { return insertSplineNodes(rec, 3, params.data(), nullptr, &out); });
+    bool fired = sweep.fired();
     if (!fired) {
       EXPECT_EQ(ok, 1);
       freeSplineArrays(&out);
-      break;
+      return;
     }
     EXPECT_EQ(ok, 0) << nth;
     EXPECT_EQ(out.knots, nullptr) << nth;
     gMemFailed = 0;
-  }
+  });
   disposeSpline(rec);
 }
 

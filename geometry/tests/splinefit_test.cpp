@@ -11,6 +11,7 @@
 #include "geometry/splinecompat.h"
 #include "geometry/splinefit.h"
 #include "splinetest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -293,23 +294,22 @@ TEST_F(SplineFitTest, ReduceSplineUnderMemoryFailure) {
   SplineRec *rec = fitNodes(wavyNodes(9));
   ASSERT_NE(rec, nullptr);
   long live = tbMemLiveBlocks();
-  for (long nth = 1;; nth++) {
-    tbMemFailAfter(nth, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long nth = sweep.n();
     double dev;
-    SplineRec *fit = reduceSpline(rec, 4, 5, &dev);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    SplineRec *fit = sweep.run([&] { return reduceSpline(rec, 4, 5, &dev); });
+    bool fired = sweep.fired();
     if (!fired) {
       ASSERT_NE(fit, nullptr);
       disposeSpline(fit);
-      break;
+      return;
     }
     EXPECT_EQ(fit, nullptr) << nth;
     EXPECT_EQ(gMemFailed, 1) << nth;
     gMemFailed = 0;
     disposeSpline(fit);
     EXPECT_EQ(tbMemLiveBlocks(), live) << nth;
-  }
+  });
   disposeSpline(rec);
 }
 

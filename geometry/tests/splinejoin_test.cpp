@@ -8,6 +8,7 @@
 #include "geometry/splinejoin.h"
 #include "geometry/splinesplit.h"
 #include "splinetest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -153,7 +154,8 @@ TEST_F(SplineJoinTest, ExtendingAnEndRefitsCloseAndAppendsFar) {
 }
 
 TEST_F(SplineJoinTest, FailedJoinsAndExtensionsChangeNothing) {
-  for (long nth = 1;; nth++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long nth = sweep.n();
     EdgeRec *e = splineEdgeThrough({{0, 0}, {30, 10}, {70, -10}, {100, 0}});
     EdgeRec *f = splineEdgeThrough({{100, 0}, {120, 30}, {100, 60}});
     EdgeRec *target = newEdge();
@@ -161,11 +163,12 @@ TEST_F(SplineJoinTest, FailedJoinsAndExtensionsChangeNothing) {
     SplineRec old;
     initSpline(&old, 0);
     ASSERT_TRUE(copySpline(e->spline, &old));
-    tbMemFailAfter(nth, 0);
-    int okExtend = extendSplineEnd(e, makeDPt(115, 5), 0);
-    int okJoin = joinEdgeSplines(f, e, target);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int okExtend = 0, okJoin = 0;
+    sweep.run([&] {
+      okExtend = extendSplineEnd(e, makeDPt(115, 5), 0);
+      okJoin = joinEdgeSplines(f, e, target);
+    });
+    bool fired = sweep.fired();
     if (!okExtend) {
       EXPECT_EQ(e->spline->count, old.count) << nth;
       EXPECT_EQ(memcmp(*e->spline->ctrlPts, *old.ctrlPts, (size_t)(old.count + 1) * sizeof(DPoint)), 0);
@@ -182,8 +185,8 @@ TEST_F(SplineJoinTest, FailedJoinsAndExtensionsChangeNothing) {
     disposeEdge(e);
     disposeEdge(f);
     disposeEdge(target);
-    if (!fired) break;
-  }
+    if (!fired) return;
+  });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "geometry/edge.h"
 #include "geometry/splinesplit.h"
 #include "splinetest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -71,19 +72,18 @@ TEST_F(SplineSplitTest, FailedEdgeSplitLeavesNothingBehind) {
   ASSERT_NE(e->spline, nullptr);
   const double *t = knotsOf(e->spline);
   double u = (t[4] + t[5]) / 2;
-  for (long nth = 1;; nth++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long nth = sweep.n();
     EdgeRec *a = newEdge(), *b = newEdge();
     long live = tbMemLiveBlocks();
     DPoint pt = makeDPt(0, 0);
-    tbMemFailAfter(nth, 0);
-    int ok = splitEdgeSpline(e, &pt, u, 4, a, b);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int ok = sweep.run([&] { return splitEdgeSpline(e, &pt, u, 4, a, b); });
+    bool fired = sweep.fired();
     if (!fired) {
       EXPECT_EQ(ok, 1);
       disposeEdge(a);
       disposeEdge(b);
-      break;
+      return;
     }
     EXPECT_EQ(ok, 0) << nth;
     EXPECT_EQ(gSplitAtEnd, 0) << nth;  // a failed split is not an end
@@ -92,7 +92,7 @@ TEST_F(SplineSplitTest, FailedEdgeSplitLeavesNothingBehind) {
     disposeEdge(a);
     disposeEdge(b);
     EXPECT_EQ(tbMemLiveBlocks(), live - 2) << nth;
-  }
+  });
   disposeEdge(e);
 }
 

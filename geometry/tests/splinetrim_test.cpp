@@ -8,6 +8,7 @@
 #include "geometry/edgemeasure.h"
 #include "geometry/splinetrim.h"
 #include "splinetest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -160,16 +161,15 @@ TEST_F(SplineTrimTest, TwoSplinesAreCutAtTheirCrossingAndMeetThere) {
 
 // Out of memory at any allocation: the cut fails and both splines stay as they were.
 TEST_F(SplineTrimTest, FailedCutsLeaveTheSplines) {
-  for (long nth = 1;; nth++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long nth = sweep.n();
     EdgeRec *a = splineEdgeThrough({{0, 0}, {30, 25}, {60, 55}, {100, 100}});
     EdgeRec *b = splineEdgeThrough({{0, 100}, {40, 62}, {70, 28}, {100, 0}});
     ASSERT_NE(b->spline, nullptr);
     OldCurve oldA(a->spline), oldB(b->spline);
     double x, y;
-    tbMemFailAfter(nth, 0);
-    int ok = trimSplinesAtCrossing(a, b, &x, &y, 1);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int ok = sweep.run([&] { return trimSplinesAtCrossing(a, b, &x, &y, 1); });
+    bool fired = sweep.fired();
     if (fired && ok == 0) {
       EXPECT_EQ(gMemFailed, 1) << nth;
       EXPECT_EQ(a->spline->count, oldA.rec.count) << nth;
@@ -184,8 +184,8 @@ TEST_F(SplineTrimTest, FailedCutsLeaveTheSplines) {
     gMemFailed = 0;
     disposeEdge(a);
     disposeEdge(b);
-    if (!fired) break;
-  }
+    if (!fired) return;
+  });
 }
 
 }  // namespace

@@ -3,3 +3,6 @@
 
 int32_t layer_type = 0;
 int32_t surface_pattern = 0;
+double g_rapport_x = 0.0, g_rapport_y = 0.0;
+double g_rapport_offset_x = 0.0, g_rapport_offset_y = 0.0;
+int32_t nest_request_number = 0;

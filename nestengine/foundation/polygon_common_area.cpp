@@ -281,3 +281,8 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
   *pSimple = bCrossing ? 0 : 1;
   return 0;
 }
+
+void release_common_area_storage(void) {
+  ne_free(gTrapStorage.aEdges);
+  gTrapStorage = TrapStorage{nullptr, 0};
+}

@@ -32,4 +32,8 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
    memory is short. */
 int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple);
 
+/* Frees the edge storage of polygon_common_area, kept between calls; the next call makes it
+   again. For release_set_operation_pool, never while a call runs. */
+void release_common_area_storage(void);
+
 #endif

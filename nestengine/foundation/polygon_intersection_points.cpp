@@ -999,3 +999,14 @@ void intersection_data_release(IntersectionData *pData) {
   ne_free(pData->aXToB);
   *pData = IntersectionData{};
 }
+
+void release_intersection_storage(void) {
+  for (IsctRing &ring : gRings) {
+    ne_free(ring.aPts);
+    ne_free(ring.aMap);
+    ne_free(ring.aNext);
+    ne_free(ring.aPrev);
+    ne_free(ring.aRun);
+    ring = IsctRing{nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+  }
+}

@@ -57,4 +57,8 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
 /* Frees every array of the record and sets it to empty (fields null, counts 0). */
 void intersection_data_release(IntersectionData *pData);
 
+/* Frees the search's working storage, kept between calls; the next search makes it again. For
+   release_set_operation_pool, never while a search runs. */
+void release_intersection_storage(void);
+
 #endif

@@ -96,5 +96,10 @@ int32_t polygon_overlap_area(const double *pointsA, double areaA, int32_t countA
    sets the pointers to null and the number to 0. angleArrays and areas may be null. */
 void release_polygon_set(double ***polygons, double ***angleArrays, double **areas,
                          int32_t **counts, int32_t *number);
+/* Frees the engine-wide working pool of the set operations and the storage of their
+   intersection search and area check (kept between calls so that they allocate only their outputs); the next
+   operation makes them again. For unloading the library
+   and for leak checks, never while an operation runs. */
+void release_set_operation_pool(void);
 
 #endif

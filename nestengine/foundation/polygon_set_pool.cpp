@@ -15,6 +15,7 @@
 #include <stdlib.h>
 
 #include "nestengine/foundation/array_growth.h"
+#include "nestengine/foundation/polygon_common_area.h"
 
 UdiPool udi_pool = {nullptr, nullptr, 0, nullptr, nullptr, 0};
 
@@ -48,4 +49,14 @@ int32_t udi_pool_reserve(int32_t nSlots, int32_t nPoints) {
     pPool->nSlots = nSlots;
   }
   return 0;
+}
+
+void release_set_operation_pool(void) {
+  ne_free(udi_pool.aSlots);
+  ne_free(udi_pool.aVisits);
+  ne_free(udi_pool.aArena);
+  ne_free(udi_pool.aArenaAngles);
+  udi_pool = UdiPool{nullptr, nullptr, 0, nullptr, nullptr, 0};
+  release_intersection_storage();
+  release_common_area_storage();
 }

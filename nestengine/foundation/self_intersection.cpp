@@ -185,6 +185,10 @@ int32_t repair_self_intersections(double **paPts, int32_t *pN, int32_t *pResult)
   double *aPts = *paPts;
   *pResult = 0;
   if (!aPts || *pN < 0) return 9;
+  /* A coordinate that is not a number has no side of any edge: no scan could tell the outline
+     clean, and one could tell it clean by mistake. */
+  for (int32_t i = 0; i < 2 * *pN; i++)
+    if (!isfinite(aPts[i])) return 9;
   /* A moved vertex can make a new crossing or touch, so the outline is scanned again until a
      scan finds nothing. Each cut lowers n; the moves are bounded by the scan limit. */
   const int32_t nScans = 4 * *pN + 8;

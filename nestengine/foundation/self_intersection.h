@@ -27,7 +27,7 @@ int32_t polygon_self_intersection(const double *aPts, int32_t n, int32_t *pResul
 /* *pResult 0 nothing found, 1 touches moved apart, 2 at least one loop cut off. Exact repeats
    of a vertex are dropped first. The outline is scanned again after every change until a scan
    finds nothing. Returns 0 when it is clean, 99 when it is still not clean after 4n + 8 scans,
-   9 without points. */
+   9 without points or with a coordinate that is not a finite number (nothing changed). */
 int32_t repair_self_intersections(double **paPts, int32_t *pN, int32_t *pResult);
 
 #endif

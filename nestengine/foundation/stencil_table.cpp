@@ -294,6 +294,8 @@ int32_t stencil_release_star_decomposition(int32_t k) {
   return 0;
 }
 
+void (*free_request_params_hook)(void) = nullptr;
+
 int32_t free_all_stencils(void) {
   for (int32_t k = 1; k <= stencil_count; k++) release_stencil(k);
   /* Entries grown but never filled still own their default arrays. */
@@ -305,6 +307,7 @@ int32_t free_all_stencils(void) {
   g_group_head_count = 0;
   free_request_constraint_lists();
   dyn_para_tune_free();
+  if (free_request_params_hook) free_request_params_hook();
   free_constraint_buffers();
   free_simultaneous_rotation_groups();
   stencil_count = 0;

@@ -60,6 +60,9 @@ int32_t reset_engine_globals(int32_t mode);        /* mode 0 also resets the sur
 int32_t grow_stencil_table(int32_t n);             /* returns 0 */
 int32_t init_stencil_defaults(int32_t first, int32_t last); /* returns 0 */
 int32_t release_stencil(int32_t k);                /* returns 0 */
+/* Called by free_all_stencils to free the request's named-parameter registry, which lives in
+   the placement layer; installed there. Null: nothing to free. */
+extern void (*free_request_params_hook)(void);
 int32_t free_all_stencils(void);                   /* returns 0 */
 int32_t free_engine_data(void);                    /* forwards to free_all_stencils */
 

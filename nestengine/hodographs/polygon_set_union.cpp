@@ -802,6 +802,22 @@ static int32_t clean_difference(SetResult *r) {
   return kept;
 }
 
+/* Contours 1 and on of r, regions free of the grown hole U (identity ident), become new
+   processed slots with e's handled list and U, and join the slots U's hole has touched. */
+static int32_t add_free_regions(UnionWork *w, SetResult *r, int32_t e, int64_t ident,
+                                SlotList *touched) {
+  int32_t rc = 0;
+  for (int32_t j = 1; j < r->number && rc == 0; j++) {
+    double a = result_area(r, j);
+    int32_t m = r->aCounts[j];
+    int32_t sNew = -1;
+    rc = work_add_piece(w, set_result_take(r, j), m, a, e, &sNew);
+    if (rc == 0) rc = slot_add_handled(w, sNew, ident);
+    if (rc == 0) rc = slot_list_add(touched, sNew);
+  }
+  return rc;
+}
+
 /* Merges hole H (slot hs, index hh) with the collected holes of slot e (step 3, first half).
    *pCovered: H lies inside one of them; touched: slots H cut on the way. */
 static int32_t merge_with_collected(UnionWork *w, int32_t e, int32_t hs, int32_t hh,
@@ -836,54 +852,43 @@ static int32_t merge_with_collected(UnionWork *w, int32_t e, int32_t hs, int32_t
       continue;
     }
     if (u.number < 1) return 99;
+    /* H grows into U under a new identity. Every slot H or C has cut so far lies outside U's
+       outer contour or in a region that U encloses: it must not meet U again as a whole, only
+       H as it was. That holds whether or not this union encloses further regions. */
     int64_t ident = ++w->nextIdent;
     int32_t rc = 0;
-    if (u.number == 1) {
-      for (int32_t t = 0; t < touched->n && rc == 0; t++) rc = slot_add_handled(w, touched->a[t], ident);
-      for (int32_t t = 0; t < c.nTouched && rc == 0; t++) {
-        int32_t q = c.aTouched[t];
-        if (q < 0 || q >= w->nSlots || !w->aSlots[q].aPts) continue;
-        rc = slot_add_handled(w, q, ident);
-        if (rc != 0) break;
-        const UnionSlot *sq = &w->aSlots[q];
-        if (!bbox_overlap(sq->aPts, sq->n, H.aPts, H.n)) {
-          rc = slot_list_add(touched, q);
-          continue;
-        }
-        SetResult d;
-        int32_t rel2 = POLYGON_RELATION_DISJOINT;
-        rc = run_set_operation(sq->aPts, sq->area, sq->n, H.aPts, H.area, H.n,
-                               BOOLEAN_DIFFERENCE_NO_HOLE, &rel2, &d);
-        if (rc != 0) break;
-        if (rel2 == POLYGON_RELATION_DISJOINT) {
-          rc = slot_list_add(touched, q);
-        } else if (rel2 == POLYGON_RELATION_A_IN_B) {
-          slot_drop_contour(w, q);
-        } else if (rel2 == POLYGON_RELATION_CROSSING && d.number > 0) {
-          double a0 = result_area(&d, 0);
-          int32_t m0 = d.aCounts[0];
-          slot_take_contour(w, q, set_result_take(&d, 0), m0, a0);
-          rc = slot_list_add(touched, q);
-          for (int32_t j = 1; j < d.number && rc == 0; j++) {
-            double a = result_area(&d, j);
-            int32_t m = d.aCounts[j];
-            int32_t sNew = -1;
-            rc = work_add_piece(w, set_result_take(&d, j), m, a, e, &sNew);
-            if (rc == 0) rc = slot_list_add(touched, sNew);
-          }
-        }
-        set_result_release(&d);
+    for (int32_t t = 0; t < touched->n && rc == 0; t++) rc = slot_add_handled(w, touched->a[t], ident);
+    for (int32_t t = 0; t < c.nTouched && rc == 0; t++) {
+      int32_t q = c.aTouched[t];
+      if (q < 0 || q >= w->nSlots || !w->aSlots[q].aPts) continue;
+      rc = slot_add_handled(w, q, ident);
+      if (rc != 0) break;
+      const UnionSlot *sq = &w->aSlots[q];
+      if (!bbox_overlap(sq->aPts, sq->n, H.aPts, H.n)) {
+        rc = slot_list_add(touched, q);
+        continue;
       }
-    } else {
-      for (int32_t j = 1; j < u.number && rc == 0; j++) {
-        double a = result_area(&u, j);
-        int32_t m = u.aCounts[j];
-        int32_t sNew = -1;
-        rc = work_add_piece(w, set_result_take(&u, j), m, a, e, &sNew);
-        if (rc == 0) rc = slot_add_handled(w, sNew, ident);
-        if (rc == 0) rc = slot_list_add(touched, sNew);
+      SetResult d;
+      int32_t rel2 = POLYGON_RELATION_DISJOINT;
+      rc = run_set_operation(sq->aPts, sq->area, sq->n, H.aPts, H.area, H.n,
+                             BOOLEAN_DIFFERENCE_NO_HOLE, &rel2, &d);
+      if (rc != 0) break;
+      if (rel2 == POLYGON_RELATION_DISJOINT) {
+        rc = slot_list_add(touched, q);
+      } else if (rel2 == POLYGON_RELATION_A_IN_B) {
+        slot_drop_contour(w, q);
+      } else if (rel2 == POLYGON_RELATION_CROSSING && d.number > 0) {
+        double a0 = result_area(&d, 0);
+        int32_t m0 = d.aCounts[0];
+        slot_take_contour(w, q, set_result_take(&d, 0), m0, a0);
+        rc = slot_list_add(touched, q);
+        /* The pieces H splits off q are free regions of U like q itself. */
+        if (rc == 0) rc = add_free_regions(w, &d, e, ident, touched);
       }
+      set_result_release(&d);
     }
+    /* Regions that U encloses, beyond those C enclosed already. */
+    if (rc == 0) rc = add_free_regions(w, &u, e, ident, touched);
     if (rc != 0) {
       set_result_release(&u);
       return 99;

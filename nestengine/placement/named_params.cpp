@@ -12,7 +12,10 @@
 #include "nestengine/foundation/array_growth.h"
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/engine_strings.h"
+#include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/trace.h"
+#include "nestengine/placement/request_validation.h"
 
 NamedParam g_arf_exp, g_hglr, g_hgas, g_hgas3p1, g_fixts, g_hgas5eqd;
 
@@ -21,6 +24,16 @@ int32_t master_switch_1 = 1;
 int32_t master_switch_2 = 1;
 int32_t master_switch_8 = 0;
 int32_t hodo_option_mask = 0;
+int32_t sa_stage_count = 2;
+double sa_rate = 0.002;
+double sa_cooling = 0.9;
+double sa_steps_per_stencil = 15.0;
+double sa_epsilon = 1e-10;
+int32_t sa_step_limit = 1500;
+int32_t sa_grid_mode = 0;
+int32_t sa_move_flag = 0;
+double hodo_filter_factor = HODO_FILTER_FACTOR_LOAD;
+int32_t hodo_vertex_limit = HODO_VERTEX_LIMIT_LOAD;
 
 /* The most ranges one group of a dynamic text may add. */
 #define MAX_GROUP_RANGES 1000000
@@ -224,4 +237,137 @@ int32_t set_named_param_base_values(void) {
   return rc ? 99 : 0;
 }
 
-int32_t apply_product_presets(void) { return 0; }
+void free_named_param_registry(void) {
+  for (int32_t i = 0; i < nRegistry; i++) {
+    NamedParam *p = apRegistry[i];
+    free_ranges(p);
+    ne_free(p->name);
+    ne_free(p->text);
+    p->name = nullptr;
+    p->text = nullptr;
+  }
+  ne_free(apRegistry);
+  apRegistry = nullptr;
+  nRegistry = 0;
+}
+
+int32_t named_param_registry_count(void) { return nRegistry; }
+
+/* The end of a request frees the registry through the stencil table's clean-up, which lives
+   below this layer. */
+[[maybe_unused]] static const int bRegistryHookInstalled =
+    (free_request_params_hook = free_named_param_registry, 1);
+
+/* Conditions on the product pieces of a preset row */
+enum PiecesRule { PIECES_ANY, PIECES_POSITIVE, PIECES_ONE, PIECES_TWO, PIECES_BELOW_3,
+                  PIECES_BELOW_5 };
+
+/* One row of the preset table. A null "hgas3p1" keeps the default; bHodo rows also set the
+   hodograph filter factor and vertex limit. */
+struct PresetRow {
+  const char *azCodes[2];
+  int32_t pattern, layer;
+  PiecesRule pieces;
+  const char *zHgas, *zHgas3p1, *zFixts, *zArfExp, *zHglr;
+  int32_t bHodo;
+  double factor;
+  int32_t limit;
+};
+
+static const PresetRow aPresetRows[] = {
+    {{"HA", "DA"}, 0, 2, PIECES_POSITIVE, "5", nullptr, "2", "7.0", "1", 0, 0.0, 0},
+    {{"HB", nullptr}, 0, 0, PIECES_ONE, "3", "0.05", "2", "6.5", "1", 0, 0.0, 0},
+    {{"DB", nullptr}, 0, 0, PIECES_ONE, "3", "0.075", "2", "7.5", "1", 0, 0.0, 0},
+    {{"HHK", "DHK"}, 0, 0, PIECES_BELOW_3, "3", "0.15", "1", "7.0", "3", 0, 0.0, 0},
+    {{"HHL", "DHL"}, 0, 0, PIECES_ANY, "5", "0.15", "2", "2.0", "3", 0, 0.0, 0},
+    {{"HHL", "DHL"}, 0, 1, PIECES_BELOW_3, "4", nullptr, "2", "3.0", "3", 1, 180.0, 6},
+    {{"HHL", "DHL"}, 0, 2, PIECES_BELOW_5, "4", nullptr, "3", "5.0", "3", 1, 180.0, 6},
+    {{"DJ", nullptr}, 0, 0, PIECES_ONE, "3", "0.10", "1", "5.0", "1", 0, 0.0, 0},
+    {{"DJ", nullptr}, 0, 2, PIECES_ONE, "4", nullptr, "2", "5.0", "3", 1, 180.0, 6},
+    {{"DK", nullptr}, 0, 0, PIECES_ONE, "3", "0.15", "1", "7.5", "1", 0, 0.0, 0},
+    {{"HM", nullptr}, 0, 0, PIECES_ONE, "3", "0.10", "2", "3.5", "1", 0, 0.0, 0},
+    {{"DM", nullptr}, 0, 0, PIECES_ONE, "3", "0.05", "2", "4.5", "1", 0, 0.0, 0},
+    {{"HO", "DO"}, 0, 0, PIECES_BELOW_3, "3", "0.1", "1", "1.0", "3", 0, 0.0, 0},
+    {{"DR", nullptr}, 0, 0, PIECES_ONE, "3", "0.15", "1", "3.5", "3", 0, 0.0, 0},
+    {{"HS", "DS"}, 0, 2, PIECES_ONE, "4", nullptr, "1", "7.0", "3", 1, 180.0, 14},
+    {{"DS", nullptr}, 0, 0, PIECES_ONE, "3", "0.15", "2", "6.5", "1", 0, 0.0, 0},
+    {{"HS", nullptr}, 0, 0, PIECES_ONE, "3", "0.40", "2", "9.0", "1", 0, 0.0, 0},
+    {{"HS", "DS"}, 0, 1, PIECES_ONE, "3", "0.10", "3", "6.5", "1", 0, 0.0, 0},
+    {{"HS", "DS"}, 2, 0, PIECES_ONE, "3", "0.15", "2", "6.5", "1", 0, 0.0, 0},
+    {{"HW", "DW"}, 0, 0, PIECES_ONE, "4", nullptr, "2", "3.5", "1", 1, 180.0, 6},
+    {{"HW", "DW"}, 0, 2, PIECES_TWO, "4", nullptr, "2", "3.5", "1", 1, 180.0, 6},
+    {{"HW", "DW"}, 0, 2, PIECES_ONE, "3", "0.05", "1", "3.5", "1", 0, 0.0, 0},
+};
+
+int32_t preset_row_count(void) { return (int32_t)(sizeof aPresetRows / sizeof aPresetRows[0]); }
+
+static int32_t pieces_hold(PiecesRule rule, int32_t pieces) {
+  switch (rule) {
+    case PIECES_ANY: return 1;
+    case PIECES_POSITIVE: return pieces > 0;
+    case PIECES_ONE: return pieces == 1;
+    case PIECES_TWO: return pieces == 2;
+    case PIECES_BELOW_3: return pieces < 3;
+    case PIECES_BELOW_5: return pieces < 5;
+  }
+  return 0;
+}
+
+static int32_t row_holds(const PresetRow *pRow) {
+  int32_t bCode = 0;
+  for (const char *zCode : pRow->azCodes)
+    if (zCode && strcmp(zCode, g_config_code) == 0) bCode = 1;
+  return bCode && pRow->pattern == surface_pattern && pRow->layer == layer_type &&
+         pieces_hold(pRow->pieces, g_product_pieces);
+}
+
+/* "arf_exp" of the default row, by the stencil count. */
+static const char *default_arf_exp(int32_t n) {
+  static const struct {
+    int32_t below;
+    const char *zText;
+  } aSteps[] = {{19, "1.0"}, {30, "2.0"}, {40, "3.5"}, {80, "4.5"},
+                {120, "6.5"}, {180, "7.5"}, {250, "8.5"}};
+  for (const auto &step : aSteps)
+    if (n < step.below) return step.zText;
+  return "9.0";
+}
+
+static void set_preset_texts(const char *zHgas, const char *zHgas3p1, const char *zFixts,
+                             const char *zArfExp, const char *zHglr) {
+  define_named_param(&g_hgas, "hgas", zHgas, NAMED_PARAM_INT);
+  if (zHgas3p1) define_named_param(&g_hgas3p1, "hgas3p1", zHgas3p1, NAMED_PARAM_DOUBLE);
+  define_named_param(&g_fixts, "fixts", zFixts, NAMED_PARAM_INT);
+  define_named_param(&g_arf_exp, "arf_exp", zArfExp, NAMED_PARAM_DOUBLE);
+  define_named_param(&g_hglr, "hglr", zHglr, NAMED_PARAM_INT);
+}
+
+int32_t apply_product_presets(void) {
+  /* Every request starts from the same switches, whatever the one before it chose. */
+  hodo_filter_factor = HODO_FILTER_FACTOR_LOAD;
+  hodo_vertex_limit = HODO_VERTEX_LIMIT_LOAD;
+  compaction = 1;
+  sa_stage_count = 4;
+  set_preset_texts("3", "0.3", "2", "3.5", "1");
+  sa_rate = 0.002;
+  sa_cooling = 0.9;
+  sa_steps_per_stencil = 15.0;
+  sa_epsilon = 1e-10;
+  sa_step_limit = 1500;
+  master_switch_1 = master_switch_8 = master_switch_2 = 0;
+  sa_grid_mode = 0;
+  sa_move_flag = 0;
+  for (const PresetRow &row : aPresetRows) {
+    if (!row_holds(&row)) continue;
+    compaction = 1;
+    sa_stage_count = 4;
+    set_preset_texts(row.zHgas, row.zHgas3p1, row.zFixts, row.zArfExp, row.zHglr);
+    if (row.bHodo) {
+      hodo_filter_factor = row.factor;
+      hodo_vertex_limit = row.limit;
+    }
+    return 0;
+  }
+  set_preset_texts("5", "0.30", "2", default_arf_exp(stencil_count), "1");
+  return 0;
+}

@@ -13,10 +13,17 @@
  *   "@f7", "7.9", ...    a fixed value: the number (types 1 and 2 truncated toward zero to
  *                        int32, clamped to its range; 4 as a double), the first character (5) or
  *                        the text itself (6). A text that is no number gives 0.
- * A parameter enters the registry when it is first defined and stays in it; defining it again
- * replaces its name, text, value and ranges.
+ * A parameter enters the registry when it is first defined and stays in it until the end of
+ * the request (free_all_stencils), which frees the names, texts and ranges of every registered
+ * parameter and empties the registry; the typed values stay for the next request. Defining a
+ * parameter again replaces its name, text, value and ranges.
  *
- * PROVISIONAL: the product presets change nothing yet (apply_product_presets returns 0).
+ * Every full request tunes the run in this order: the base values, the product presets
+ * (apply_product_presets: a table of rows chosen by the configuration code, the surface
+ * pattern, the layer type and the product pieces, else a default row with "arf_exp" by the
+ * stencil count), the rotation rule, the master file and the queued master settings. Each
+ * request starts with the load values of the hodograph filter factor and vertex limit, so a
+ * run never depends on the request before it.
  *
  * Owns the parameters, the registry and the switches.
  */
@@ -64,11 +71,29 @@ extern NamedParam g_hgas3p1;   /* "hgas3p1", double */
 extern NamedParam g_fixts;     /* "fixts", integer */
 extern NamedParam g_hgas5eqd;  /* "hgas5eqd", integer */
 
-extern int32_t compaction;        /* 1: the placement may compact; handed to the placement */
+extern int32_t compaction;        /* 1: the placement may compact; set by the presets, master
+                                     setting 7 and the time rule */
 extern int32_t master_switch_1;   /* 1 at load */
 extern int32_t master_switch_2;   /* 1 at load */
 extern int32_t master_switch_8;   /* 0 at load */
 extern int32_t hodo_option_mask;  /* 0 at load; bit 0 switches on the x-bounds cache */
+
+/* The annealing settings the presets set (sa_stage_count 2 at load) */
+extern int32_t sa_stage_count;
+extern double sa_rate;
+extern double sa_cooling;
+extern double sa_steps_per_stencil;
+extern double sa_epsilon;
+extern int32_t sa_step_limit;
+extern int32_t sa_grid_mode;
+extern int32_t sa_move_flag;
+
+/* The position search reduces hodographs of more than hodo_vertex_limit vertices; both are
+   set back to their load values at the start of every request's presets. */
+#define HODO_FILTER_FACTOR_LOAD 180.0
+#define HODO_VERTEX_LIMIT_LOAD 6
+extern double hodo_filter_factor;
+extern int32_t hodo_vertex_limit;
 
 /* Defines or redefines pParam under the name with the type, then parses the text (may be
    null: no value). Returns 0, or 99 when memory is short (the parameter then stays as it was
@@ -92,6 +117,14 @@ int32_t named_param_range(const NamedParam *pParam, int32_t k, double *pLow, dou
 /* The base values of a full request; "hgas5eqd" becomes dynamic with the ranges 12, 14, 16,
    18 and 20. Returns 0, or 99 when memory was short for one of them. */
 int32_t set_named_param_base_values(void);
-int32_t apply_product_presets(void);              /* returns 0 */
+/* The product presets of a full request, after validation (which sets the configuration code,
+   the pattern, the layer type and the product pieces). Returns 0. */
+int32_t apply_product_presets(void);
+int32_t preset_row_count(void);  /* rows of the preset table */
+
+/* The end-of-request release of the registry (see above); installed as free_all_stencils'
+   hook. */
+void free_named_param_registry(void);
+int32_t named_param_registry_count(void);
 
 #endif

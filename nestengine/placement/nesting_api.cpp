@@ -21,11 +21,11 @@
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/foundation/pass_number.h"
 #include "nestengine/placement/order_dump.h"
+#include "nestengine/placement/pattern_snapping.h"
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/stencil_preparation.h"
 
 NestRequestState nest_request;
-int32_t nest_request_number = 0;
 NestManualInterrupt manual_interrupt_callback = nullptr;
 NestIntermediateSolution intermediate_solution_callback = nullptr;
 int32_t nest_run_mode = 1;
@@ -140,6 +140,7 @@ int32_t textile_nesting_api(
                                   product_pieces, marker_combi_type, allowed_time,
                                   termination_yield, constraints, constraint_count};
   nest_request_number++;
+  install_pattern_snapping_hooks();
   manual_interrupt_callback = MANUAL_INTERRUPT;
   intermediate_solution_callback = INTERMEDIATE_SOLUTION;
   error_message_callback = ERROR_MESSAGE;

@@ -46,7 +46,7 @@ typedef struct NestRequestState {
 } NestRequestState;
 
 extern NestRequestState nest_request;
-extern int32_t nest_request_number;    /* raised once per request */
+/* nest_request_number (raised once per request): fabric_layout.h */
 
 /* Callback slots of the current request (null: not set). */
 extern NestManualInterrupt manual_interrupt_callback;

@@ -33,8 +33,6 @@
 int32_t g_max_group = 1;
 int32_t g_product_pieces = 0;
 char g_config_code[8] = "XXX";
-double g_rapport_x = 0.0, g_rapport_y = 0.0;
-double g_rapport_offset_x = 0.0, g_rapport_offset_y = 0.0;
 int32_t g_length_max_of_layers = 1;
 int32_t g_marker_combi = 3;
 
@@ -382,6 +380,8 @@ int32_t validate_request(const char *const *polygon_names, const int32_t *group_
   if (analyse_stencil_set() == 99) return report_memory_short();
 
   g_product_pieces = nest_request.product_pieces;
+  /* An unknown product type gets the neutral code, not the code of the request before. */
+  snprintf(g_config_code, sizeof g_config_code, "%s", "XXX");
   for (const auto &product : aProducts) {
     if (product.code == nest_request.product_type)
       snprintf(g_config_code, sizeof g_config_code, "%s", product.zConfig);

@@ -20,6 +20,8 @@
 
 #include <stdint.h>
 
+#include "nestengine/foundation/fabric_layout.h"
+
 /* Results of validate_request */
 enum ValidationResult {
   VALIDATION_OK = 0,        /* nothing found, or notes and corrections that need no more */
@@ -33,10 +35,9 @@ enum ValidationResult {
 /* Validated request values (set by every validation) */
 extern int32_t g_max_group;            /* the largest placement group; 1 at every request start */
 extern int32_t g_product_pieces;
-extern char g_config_code[8];          /* from the product type; "XXX" at load, kept for an
+extern char g_config_code[8];          /* from the product type; "XXX" at load and for an
                                           unknown product type */
-extern double g_rapport_x, g_rapport_y; /* the repeats in force; 0 when not used */
-extern double g_rapport_offset_x, g_rapport_offset_y; /* the offsets reduced into [0, repeat) */
+/* g_rapport_x, g_rapport_y and their offsets: fabric_layout.h */
 extern int32_t g_length_max_of_layers; /* 1: the longer of two layers counts */
 extern int32_t g_marker_combi;         /* 0 chain, 1 gear, 3 mix */
 

@@ -66,7 +66,8 @@ int32_t adjust_run_behaviour(void) {
     }
   }
   if (g_max_group > 1 && g_marker_combi != 3) g_fixts.value.i = 2;
-  compaction = 0;
+  /* The compaction switch is the caller's (presets, master setting 7, the time rule) and is
+     left as it stands. */
   if (g_group_head_count > XBOUND_CACHE_HEADS) hodo_option_mask |= 1;
 
   const char *zPP = getenv("PLAXOVAR_PP");

@@ -3,10 +3,17 @@
  */
 #include "nestengine/placement/stencil_preparation.h"
 
+#include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/hodographs/pattern_links.h"
 #include "nestengine/placement/nesting_main.h"
 #include "nestengine/placement/nesting_request.h"
 
-int32_t prepare_stencils(void) { return 0; }
+int32_t prepare_stencils(void) {
+  /* On patterned fabric the pattern relations become pattern links; contradicting relations
+     fail the request. */
+  if (surface_pattern != 0 && prepare_pattern_links() != 0) return 9;
+  return 0;
+}
 
 int32_t transfer_results(int32_t *pPlaced, double *pX, double *pY, double *pRotation,
                          int32_t *pFlip, double *pLength1, double *pLength2, double *pYield) {

@@ -3,8 +3,8 @@
  * final placement into the caller's output arrays.
  *
  * PROVISIONAL: the preparation checks of the stencil combinations come with their own file;
- * until then prepare_stencils accepts every request (validation reads no constraints yet, so
- * there are no combinations to check). The result transfer is complete for what exists: it
+ * until then prepare_stencils only builds the pattern links on patterned fabric (failing the
+ * request when they contradict each other) and accepts every other request. The result transfer is complete for what exists: it
  * writes the entries of placement record 1 and the lengths and yield the placement loop kept.
  *
  * Owns nothing; the output arrays are the caller's.

@@ -8,6 +8,7 @@
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "patmodeltest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -56,21 +57,20 @@ TEST_F(Garment, NewGarmentCopiesTheDefaultList) {
 }
 
 TEST_F(Garment, NewGarmentOutOfMemoryLeavesNothing) {
-  for (long n = 1;; n++) {
-    tbMemFailAfter(n, 0);
-    GarmentRec **g = newGarment(1);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
+    GarmentRec **g = sweep.run([&] { return newGarment(1); });
+    bool fired = sweep.fired();
     if (!fired) {
       ASSERT_NE(g, nullptr);
       disposeGarment(g);
-      break;
+      return;
     }
     EXPECT_EQ(g, nullptr) << "failure " << n;
     EXPECT_EQ(gMemFailed, 1);
     gMemFailed = 0;
     EXPECT_EQ(tbMemLiveBlocks(), baseline) << "failure " << n;
-  }
+  });
 }
 
 // Sizes set several times over (more, fewer, the garment's own names) leave no freed name
@@ -245,19 +245,18 @@ TEST_F(Garment, AddArticleAppendsForAPattern) {
   EXPECT_EQ(getArticleFromIndex(2, g), nullptr);
 
   (*pat)->name = const_cast<char *>("Sleeve");
-  for (long n = 1;; n++) {  // every failed allocation leaves the list as it was
-    tbMemFailAfter(n, 0);
-    int ok = addArticle(g, doc, pat);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+  // Every failed allocation leaves the list as it was.
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    int ok = sweep.run([&] { return addArticle(g, doc, pat); });
+    bool fired = sweep.fired();
     if (!fired) {
       EXPECT_EQ(ok, 1);
-      break;
+      return;
     }
     EXPECT_EQ(ok, 0);
     EXPECT_EQ(getArticleFromIndex(2, g), nullptr);
     gMemFailed = 0;
-  }
+  });
   EXPECT_STREQ((*getArticleFromIndex(2, g))->name, "Sleeve");
   DisposeHandle((Handle)pat);
   disposePatDoc(doc);

@@ -22,6 +22,7 @@
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
 #include "shell/util/program.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -596,21 +597,20 @@ TEST_F(Graded, FindGradedVertexFallsBackOnTheRingPosition) {
 TEST_F(Graded, OutOfMemoryLeavesNoChainAndNoLeak) {
   PatRec **pat = square(10);
   nth(pat, 1)->gRule = rule(5, 2, byIndex);
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
     SCOPED_TRACE(n);
     gMemFailed = 0;
-    tbMemFailAfter(n, 0);
-    int ok = buildGradedBounds(pat);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int ok = sweep.run([&] { return buildGradedBounds(pat); });
+    bool fired = sweep.fired();
     if (!fired) {
       EXPECT_EQ(ok, 1);
-      break;
+      return;
     }
     EXPECT_EQ(ok, 0);
     EXPECT_EQ((*pat)->gradedBounds, nullptr);
     EXPECT_EQ(gMemFailed, 1);
-  }
+  });
   clearGradedBounds(pat);
 }
 

@@ -22,6 +22,7 @@
 #include "shell/ui/beeps.h"
 #include "shell/ui/memfail.h"
 #include "patmodeltest.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -245,37 +246,33 @@ TEST_F(DocTest, ModelToViewSaturatesAndRounds) {
 /* Every allocation of making a document, and of a pattern in it, may fail: each run ends with
    nil and no block left behind. */
 TEST(DocMemory, FailedAllocationsLeaveNothing) {
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
     long live = tbMemLiveBlocks();
-    tbMemFailAfter(n, 0);
-    PatDoc **doc = newPatDoc();
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    PatDoc **doc = sweep.run([&] { return newPatDoc(); });
+    bool fired = sweep.fired();
     if (!fired) {
       ASSERT_NE(doc, nullptr);
       disposePatDoc(doc);
       EXPECT_EQ(tbMemLiveBlocks(), live);
-      break;
+      return;
     }
     EXPECT_EQ(doc, nullptr);
     EXPECT_EQ(tbMemLiveBlocks(), live) << "failing allocation " << n;
-  }
+  });
   gCurPatDoc = newPatDoc();
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
     long live = tbMemLiveBlocks();
     int32_t id = (*gCurPatDoc)->nextPatId;
-    tbMemFailAfter(n, 0);
-    PatRec **pat = newPat();
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    PatRec **pat = sweep.run([&] { return newPat(); });
     if (pat) {
       disposePat(pat);
-      if (!fired) break;
-      continue;  /* only the name failed: still a pattern */
+      return;  /* done, or only the name failed: still a pattern */
     }
     EXPECT_EQ((*gCurPatDoc)->nextPatId, id);
     EXPECT_EQ(tbMemLiveBlocks(), live) << "failing allocation " << n;
-  }
+  });
   disposePatDoc(gCurPatDoc);
   gCurPatDoc = nullptr;
   gMemFailed = 0;

@@ -11,6 +11,7 @@
 #include "patmodel/sizelists.h"
 #include "patmodeltest.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -94,19 +95,17 @@ TEST_F(PatGrading, NewGRuleForPatTakesThePatternsSizesAndOneNeighbour) {
 }
 
 TEST_F(PatGrading, NewGRuleForPatOutOfMemoryLeavesNothing) {
-  for (long n = 1;; n++) {
-    tbMemFailAfter(n, 0);
-    GRuleRec **r = newGRuleForPat(pat);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    GRuleRec **r = sweep.run([&] { return newGRuleForPat(pat); });
+    bool fired = sweep.fired();
     if (!fired) {
       disposeGRule(r);
-      break;
+      return;
     }
     EXPECT_EQ(gMemFailed, 1);
     gMemFailed = 0;
     disposeGRule(r);  // a rule with a missing name is still a whole rule
-  }
+  });
 }
 
 // A vertex rule made for set 2 takes set 2's sizes, and the mode is restored.

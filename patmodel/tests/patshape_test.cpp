@@ -11,6 +11,7 @@
 #include "patmodel/innerpts.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/tests/docfixture.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -44,23 +45,22 @@ TEST_F(DocTest, MadeFromPointsSelectedWithReferencePoint) {
   EXPECT_EQ(makePatFromPoints(gCurPatDoc, 1, h, 0), 0);  /* no ring from one point */
   EXPECT_EQ((*gCurPatDoc)->firstPat, p);
   /* Every failing allocation leaves the list as it was and nothing behind. */
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
     long live = tbMemLiveBlocks();
-    tbMemFailAfter(n, 0);
-    int ok = makePatFromPoints(gCurPatDoc, 3, h, 0);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int ok = sweep.run([&] { return makePatFromPoints(gCurPatDoc, 3, h, 0); });
+    bool fired = sweep.fired();
     if (!fired) {
       EXPECT_EQ(ok, 1);
-      break;
+      return;
     }
     if (ok) {  /* only the name failed: still a pattern */
       deletePat((*gCurPatDoc)->firstPat, 1);
-      continue;
+      return;
     }
     EXPECT_EQ((*gCurPatDoc)->firstPat, p) << n;
     EXPECT_EQ(tbMemLiveBlocks(), live) << n;
-  }
+  });
   gMemFailed = 0;
   DisposeHandle(h);
 }

@@ -29,6 +29,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "shell/ui/beeps.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -239,16 +240,15 @@ TEST_F(SplitTest, FailedReversalLeavesOutlineAndSplit) {
   ASSERT_EQ(attachPatSplit(ring, v(p, 2)->outEdge, v(p, 5)->outEdge, 0.25, 0.5), 1);
   VertexRec *o = (*p)->outline;
   EdgeRec *start = (*p)->split->startEdge;
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
     long live = tbMemLiveBlocks();
     alertLogClear();
-    tbMemFailAfter(n, 0);
-    int ok = assureCcwise(p);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int ok = sweep.run([&] { return assureCcwise(p); });
+    bool fired = sweep.fired();
     if (!fired) {
       EXPECT_EQ(ok, 1);
-      break;
+      return;
     }
     SCOPED_TRACE(n);
     EXPECT_EQ(ok, 0);
@@ -257,7 +257,7 @@ TEST_F(SplitTest, FailedReversalLeavesOutlineAndSplit) {
     EXPECT_DOUBLE_EQ((*p)->split->startParam, 0.25);
     EXPECT_EQ(alertLogCount(), 1);
     EXPECT_EQ(tbMemLiveBlocks(), live);
-  }
+  });
   gMemFailed = 0;
   EXPECT_TRUE(isPatCcw(p));
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));

@@ -13,6 +13,7 @@
 #include "shell/ui/memfail.h"
 #include "shell/util/doubleclick.h"
 #include "patmodel/windowinfo.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -20,13 +21,12 @@ namespace {
    the run that succeeds gives a pattern window record holding the current document. */
 TEST(PatWindow, NewWindowInfoFailsCleanlyAndOwnsItsDocument) {
   makeToolboxPort();
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const long n = sweep.n();
     long live = tbMemLiveBlocks();
     gCurPatDoc = nullptr;
-    tbMemFailAfter(n, 0);
-    WindowInfoRec **info = newWindowInfo();
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    WindowInfoRec **info = sweep.run([&] { return newWindowInfo(); });
+    bool fired = sweep.fired();
     if (!fired) {
       ASSERT_NE(info, nullptr);
       EXPECT_EQ((*info)->winType, kWinPattern);
@@ -37,12 +37,12 @@ TEST(PatWindow, NewWindowInfoFailsCleanlyAndOwnsItsDocument) {
       EXPECT_EQ(gCurPatDoc, nullptr) << "the current document went with its window";
       gCurPatDoc = nullptr;
       EXPECT_EQ(tbMemLiveBlocks(), live);
-      break;
+      return;
     }
     EXPECT_EQ(info, nullptr) << "failing allocation " << n;
     EXPECT_EQ(gCurPatDoc, nullptr);
     EXPECT_EQ(tbMemLiveBlocks(), live) << "failing allocation " << n;
-  }
+  });
   gMemFailed = 0;
   disposeWindowInfo(nullptr);
 }

@@ -30,24 +30,28 @@ void clampToPlane(pixman_region32_t *px) {
   pixman_region32_fini(&plane);
 }
 
-/* px shrunk (d > 0) or grown (d < 0) by |d| on both sides along one axis. */
+/* px shrunk (d > 0) or grown (d < 0) by |d| on both sides along one axis: a pixel stays when
+   every pixel (grown: any pixel) within |d| of it along the axis lies in px. The window of
+   2|d| + 1 pixels is built from windows that double: a region whose pixels each begin a run of
+   r + 1 pixels of px, met (or joined) with itself moved back by s <= r + 1, begins runs of
+   r + s + 1. So the cost is about 2 log2 |d| region operations, not 2 |d|, whatever the
+   region's shape. */
 void insetAxis(pixman_region32_t *px, int d, bool bHorizontal) {
   if (d == 0) return;
-  pixman_region32_t acc, moved;
-  pixman_region32_init(&acc);
-  pixman_region32_copy(&acc, px);
-  pixman_region32_init(&moved);
   int n = d < 0 ? -d : d;
-  for (int k = -n; k <= n; k++) {
-    if (k == 0) continue;
+  pixman_region32_t moved;
+  pixman_region32_init(&moved);
+  for (int reach = 0; reach < 2 * n;) {
+    int step = std::min(reach + 1, 2 * n - reach);
     pixman_region32_copy(&moved, px);
-    pixman_region32_translate(&moved, bHorizontal ? k : 0, bHorizontal ? 0 : k);
-    if (d > 0) pixman_region32_intersect(&acc, &acc, &moved);
-    else pixman_region32_union(&acc, &acc, &moved);
+    pixman_region32_translate(&moved, bHorizontal ? -step : 0, bHorizontal ? 0 : -step);
+    if (d > 0) pixman_region32_intersect(px, px, &moved);
+    else pixman_region32_union(px, px, &moved);
+    reach += step;
   }
-  pixman_region32_copy(px, &acc);
+  /* Each pixel now stands for the window that begins at it; the window is centred on it. */
+  pixman_region32_translate(px, bHorizontal ? n : 0, bHorizontal ? 0 : n);
   pixman_region32_fini(&moved);
-  pixman_region32_fini(&acc);
 }
 
 /* Pen sizes and insets beyond this would only cost time: no shape the programs draw is wider. */
@@ -89,32 +93,63 @@ void rgnFromSpans(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox) {
   rgnChanged(rgn);
 }
 
-void spansRegion(RgnHandle rgn, SpanSink &sink) {
-  pixman_region32_t *px = rgnPix(rgn);
-  if (!px) return;
+/* dst: the part of px that lies in the window grown by growW columns and growH rows on each
+   side, so that the cost of a region's spans follows what can be seen, not its size. False when
+   nothing is left. */
+bool windowPart(pixman_region32_t *dst, pixman_region32_t *px, const SpanWindow &w, int growW,
+                int growH) {
+  int64_t left = (int64_t)w.left - growW, top = (int64_t)w.top - growH;
+  int64_t right = (int64_t)w.right + growW, bottom = (int64_t)w.bottom + growH;
+  left = std::max<int64_t>(left, INT32_MIN / 2);
+  top = std::max<int64_t>(top, INT32_MIN / 2);
+  right = std::min<int64_t>(right, INT32_MAX / 2);
+  bottom = std::min<int64_t>(bottom, INT32_MAX / 2);
+  if (right <= left || bottom <= top) {
+    pixman_region32_init(dst);
+    return false;
+  }
+  pixman_region32_init_rect(dst, (int)left, (int)top, (unsigned)(right - left),
+                            (unsigned)(bottom - top));
+  pixman_region32_intersect(dst, dst, px);
+  return pixman_region32_not_empty(dst);
+}
+
+void spansOfBoxes(pixman_region32_t *px, SpanSink &sink) {
   int n = 0;
   const pixman_box32_t *aBox = pixman_region32_rectangles(px, &n);
   for (int i = 0; i < n; i++)
     for (int y = aBox[i].y1; y < aBox[i].y2; y++) sink.span(y, aBox[i].x1, aBox[i].x2);
 }
 
-/* The frame of a region lies inside it: the region less itself inset by the pen. */
+void spansRegion(RgnHandle rgn, SpanSink &sink) {
+  pixman_region32_t *px = rgnPix(rgn);
+  if (!px) return;
+  pixman_region32_t seen;
+  if (windowPart(&seen, px, sink.window(), 0, 0)) spansOfBoxes(&seen, sink);
+  pixman_region32_fini(&seen);
+}
+
+/* The frame of a region lies inside it: the region less itself inset by the pen. Inside the
+   window the inset depends only on the region within a pen of it, so only that part is inset. */
 void spansFrameRegion(RgnHandle rgn, int penW, int penH, SpanSink &sink) {
   pixman_region32_t *px = rgnPix(rgn);
   if (!px) return;
-  pixman_region32_t inner, frame;
+  int pw = std::min(penW, kMaxInset), ph = std::min(penH, kMaxInset);
+  SpanWindow w = sink.window();
+  pixman_region32_t part, inner, frame, seen;
   pixman_region32_init(&inner);
-  pixman_region32_copy(&inner, px);
-  insetAxis(&inner, std::min(penW, kMaxInset), true);
-  insetAxis(&inner, std::min(penH, kMaxInset), false);
   pixman_region32_init(&frame);
-  pixman_region32_subtract(&frame, px, &inner);
-  int n = 0;
-  const pixman_box32_t *aBox = pixman_region32_rectangles(&frame, &n);
-  for (int i = 0; i < n; i++)
-    for (int y = aBox[i].y1; y < aBox[i].y2; y++) sink.span(y, aBox[i].x1, aBox[i].x2);
+  if (windowPart(&part, px, w, pw, ph)) {
+    pixman_region32_copy(&inner, &part);
+    insetAxis(&inner, pw, true);
+    insetAxis(&inner, ph, false);
+    pixman_region32_subtract(&frame, &part, &inner);
+  }
+  if (windowPart(&seen, &frame, w, 0, 0)) spansOfBoxes(&seen, sink);
+  pixman_region32_fini(&seen);
   pixman_region32_fini(&frame);
   pixman_region32_fini(&inner);
+  pixman_region32_fini(&part);
 }
 
 /* Region and polygon recording: the traced line joins the open outline. */

@@ -26,6 +26,7 @@
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
 #include "nestengine/hodographs/convex_decomposition.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -234,23 +235,23 @@ TEST(ConvexDecomposition, AnglesThatDoNotFitTheOutlineStopTheCut) {
 
 TEST(ConvexDecomposition, FailuresHandNothingOut) {
   Points p = comb(6);
-  for (int64_t at = 1;; at++) {
+  sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
     double **aaPieces = nullptr, **aaAngles = nullptr;
     int32_t *aCounts = nullptr, **aaMaps = nullptr, nPieces = -1;
-    ne_alloc_fail_after(at, 0);
-    int32_t rc = decompose_concave_to_convex(p.data(), point_count(p), nullptr, &aaPieces,
-                                             &nPieces, &aCounts, &aaAngles, &aaMaps);
-    bool bFired = ne_alloc_fault_fired();
-    ne_alloc_fail_after(0, 0);
+    int32_t rc = sweep.run([&] {
+      return decompose_concave_to_convex(p.data(), point_count(p), nullptr, &aaPieces, &nPieces,
+                                         &aCounts, &aaAngles, &aaMaps);
+    });
+    bool bFired = sweep.fired();
     if (!bFired) {
       EXPECT_EQ(rc, 0);
       free_pieces(aaPieces, aaAngles, aaMaps, aCounts, nPieces);
-      break;
+      return;
     }
-    EXPECT_EQ(rc, 99) << "allocation " << at;
+    EXPECT_EQ(rc, 99);
     EXPECT_EQ(nPieces, 0);
     EXPECT_TRUE(!aaPieces && !aCounts && !aaAngles && !aaMaps);
-  }
+  });
 }
 
 /* ------------------------------------------------------------------------------------------ */
@@ -313,14 +314,14 @@ TEST(PolygonVisibility, PointOutsideTheHeightIsAnError) {
 
 TEST(PolygonVisibility, FailedAllocationsHandNothingOut) {
   Points p = comb(4);
-  for (int64_t at = 1;; at++) {
+  sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
     double **aaChains = nullptr, *aPts = nullptr;
     int32_t *aLengths = nullptr, nChains = -1, *aFlags = nullptr, *aVisible = nullptr, nVisible = -1;
-    ne_alloc_fail_after(at, 0);
-    int32_t rc = polygon_visible_segments(p.data(), point_count(p), 4.5, 1.0, &aaChains, &aLengths,
-                                          &nChains, &aFlags, &aPts, &aVisible, &nVisible);
-    bool bFired = ne_alloc_fault_fired();
-    ne_alloc_fail_after(0, 0);
+    int32_t rc = sweep.run([&] {
+      return polygon_visible_segments(p.data(), point_count(p), 4.5, 1.0, &aaChains, &aLengths,
+                                      &nChains, &aFlags, &aPts, &aVisible, &nVisible);
+    });
+    bool bFired = sweep.fired();
     if (!bFired) {
       ASSERT_EQ(rc, 0);
       for (int32_t i = 0; i < nChains; i++) ne_free(aaChains[i]);
@@ -329,13 +330,13 @@ TEST(PolygonVisibility, FailedAllocationsHandNothingOut) {
       ne_free(aFlags);
       ne_free(aPts);
       ne_free(aVisible);
-      break;
+      return;
     }
     EXPECT_EQ(rc, 99);
     EXPECT_TRUE(!aaChains && !aLengths && !aFlags && !aPts && !aVisible);
     EXPECT_EQ(nChains, 0);
     EXPECT_EQ(nVisible, 0);
-  }
+  });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <math.h>
 #include <stdint.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/polygon_set_union.h"
 #include "nestengine/hodographs/polygon_set_union_int.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -460,20 +463,18 @@ TEST_F(PolygonSetUnion, FailuresReturn99AndHandNothingOut) {
     EXPECT_TRUE(res.all_null());
   }
   g_fail_at = 0;
-  for (int64_t at = 1;; at++) {
+  sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
     UnionResult res;
-    ne_alloc_fail_after(at, 0);
-    run_union(set, CallOptions(), &res);
-    bool bFired = ne_alloc_fault_fired();
-    ne_alloc_fail_after(0, 0);
+    sweep.run([&] { run_union(set, CallOptions(), &res); });
+    bool bFired = sweep.fired();
     if (!bFired) {
       EXPECT_EQ(res.rc, 0);
-      break;
+      return;
     }
-    EXPECT_EQ(res.rc, 99) << "allocation " << at;
+    EXPECT_EQ(res.rc, 99);
     EXPECT_EQ(res.n, 0);
     EXPECT_TRUE(res.all_null());
-  }
+  });
   /* The copy of a single polygon too. */
   for (int64_t at = 1; at < 40; at++) {
     UnionResult res;
@@ -622,13 +623,72 @@ TEST_F(PolygonSetUnion, RandomSetsGiveDisjointPolygonsOfTheExpectedPointSet) {
   EXPECT_GT(checked, 100);
 }
 
-/* KNOWN FAULT, disabled until the hole bookkeeping is mended: seven convex polygons (pair
-   hodographs of a hexagon and the convex pieces of a spiral) whose union encloses two regions.
-   Passed as holes of the huge rectangle, one slot each, only one of the two comes back (united
-   as outer contours, the same polygons give both). Probably the region that a hole encloses is
-   split off as a polygon handled under the hole's identity, and when that hole grows through a
-   further union, its new identity no longer protects the region from the filled, grown hole. */
-TEST(PolygonSetUnionKnownFault, DISABLED_RegionsEnclosedByGrowingHolesSurvive) {
+/* ------------------------------------------------------------------------------------------ */
+/* Holes of the huge rectangle                                                                */
+/* ------------------------------------------------------------------------------------------ */
+
+/* The rectangle of the alternative hodograph, with one hole per slot. */
+RegionSet frame_with_holes(const std::vector<Points> &holes) {
+  RegionSet set = {{rect(-1e50, -1e50, 1e50, 1e50), {}}};
+  if (!holes.empty()) set[0].holes.push_back(holes[0]);
+  for (size_t i = 1; i < holes.size(); i++) set.push_back({Points(), {holes[i]}});
+  return set;
+}
+
+/* Free regions smaller than this are slivers of the oracle's integer grid, not regions. */
+const double kSliverArea = 1e-6;
+
+/* The result of uniting the holes of the rectangle agrees with Clipper's union U of the holes:
+   the rectangle's holes cover the outer boundaries of U, and the other result polygons are the
+   free regions that U encloses, as many as Clipper finds and of the same point set. *pFree: the
+   number of free regions. */
+void expect_free_regions_as_clipper(const std::vector<Points> &holes, const UnionResult &res,
+                                    const std::string &what, int32_t *pFree = nullptr) {
+  ClipperLib::Paths all, outers;
+  for (const Points &h : holes) all.push_back(clip_path(h));
+  ClipperLib::Paths united = clipper_op(ClipperLib::ctUnion, all, {});
+  for (const ClipperLib::Path &p : united)
+    if (ClipperLib::Orientation(p)) outers.push_back(p);
+  ClipperLib::Paths filled = clipper_op(ClipperLib::ctUnion, outers, {});
+  ClipperLib::Paths free = clipper_op(ClipperLib::ctDifference, filled, united);
+  int32_t expectedFree = 0;
+  for (const ClipperLib::Path &p : free)
+    expectedFree += ClipperLib::Orientation(p) && clipper_paths_area({p}) > kSliverArea;
+  if (pFree) *pFree = expectedFree;
+  double tol = 1e-4 * (1.0 + clipper_paths_area(filled));
+
+  RegionSet out = res.regions();
+  int32_t frames = 0, gotFree = 0;
+  ClipperLib::Paths frameHoles, regions;
+  double regionAreaSum = 0.0;
+  for (const Region &r : out) {
+    if (fabs(signed_area(r.outer)) > 1e90) {
+      frames++;
+      for (const Points &h : r.holes) frameHoles.push_back(clip_path(h));
+      continue;
+    }
+    ClipperLib::Paths own = region_paths(r);
+    double a = clipper_paths_area(own);
+    regionAreaSum += a;
+    gotFree += a > kSliverArea;
+    regions.insert(regions.end(), own.begin(), own.end());
+  }
+  ASSERT_EQ(frames, 1) << what;
+  double frameSym = clipper_paths_area(
+      clipper_op(ClipperLib::ctXor, clipper_op(ClipperLib::ctUnion, frameHoles, {}), filled));
+  EXPECT_LE(frameSym, tol) << what << ": holes of the rectangle";
+  ClipperLib::Paths regionUnion = clipper_op(ClipperLib::ctUnion, regions, {});
+  double freeSym = clipper_paths_area(clipper_op(ClipperLib::ctXor, regionUnion, free));
+  EXPECT_LE(freeSym, tol) << what << ": free regions, Clipper's cover "
+                          << clipper_paths_area(free);
+  EXPECT_EQ(gotFree, expectedFree) << what << ": number of free regions";
+  EXPECT_LE(regionAreaSum - clipper_paths_area(regionUnion), tol) << what << ": regions overlap";
+}
+
+/* Seven convex polygons (pair hodographs of a hexagon and the convex pieces of a spiral) whose
+   union encloses two regions. The last hole to arrive cuts the region that the earlier ones
+   enclosed in two; both halves must stay free regions. */
+TEST_F(PolygonSetUnion, RegionsEnclosedByGrowingHolesSurvive) {
   const std::vector<Points> polys = {
       {-2.8219349999999999, -7.7693690000000002, -4.6944730000000003, -7.6315580000000001, -5.101769, -7.4477220000000006, -5.8344810000000003, -6.2984010000000001, -5.907597, 0.11002500000000026, -4.3801019999999999, 2.8397800000000002, -2.4794849999999999, 3.266912, 0.60363900000000026, 0.66710900000000006, 0.54108000000000001, -0.088887999999999856, -0.19114399999999998, -3.2119670000000005},
       {5.7458480000000005, -8.3989130000000003, 3.87331, -8.2611020000000011, 0.17894999999999994, -7.7007460000000005, -0.22834599999999994, -7.5169099999999993, -0.3014619999999999, -1.1084839999999998, 1.5991550000000001, -0.68135199999999996, 2.7508779999999997, -0.42634499999999997, 6.5547839999999997, 0.03386599999999973, 9.6379079999999995, -2.5659369999999999, 7.007117, -7.1233389999999996},
@@ -637,41 +697,72 @@ TEST(PolygonSetUnionKnownFault, DISABLED_RegionsEnclosedByGrowingHolesSurvive) {
       {-10.251905000000001, -4.5605519999999995, -12.124442999999999, -4.4227410000000003, -12.531739, -4.2389049999999999, -12.604855000000001, 2.169521, -12.268472000000001, 4.8716609999999996, -9.455286000000001, 6.5538430000000005, -7.5546690000000005, 6.9809749999999999, -4.4715450000000008, 4.3811720000000003, -5.309527000000001, 2.3850350000000002, -7.9403180000000004, -2.1723669999999999},
       {-9.8958659999999998, -7.3227820000000001, -11.768403999999999, -7.184971, -12.175699999999999, -7.0011349999999997, -12.531739, -4.2389049999999999, -12.604855000000001, 2.169521, -10.293268000000001, 4.5577059999999996, -8.3926510000000007, 4.9848379999999999, -5.309527000000001, 2.3850350000000002, -5.6296400000000002, 0.18132800000000004, -7.2650749999999995, -2.7653799999999995},
       {-4.8233869999999994, -14.19857, -6.6959249999999999, -14.060759000000001, -7.1032209999999996, -13.876923, -9.4005580000000002, -11.992396999999999, -9.4600179999999998, -8.5284010000000006, -9.5331340000000004, -2.1199750000000002, -7.632517, -1.6928430000000003, -4.5493930000000002, -4.2926460000000004, -3.1585420000000002, -6.2641960000000001, -2.1925959999999995, -9.6411680000000004}};
-  const double f = 1e50;
-  Points frame = {f, -f, -f, -f, -f, f, f, f};
-  int32_t n = (int32_t)polys.size();
-  std::vector<const double *> slots(n, nullptr), holePts(n);
-  std::vector<int32_t> counts(n, 0), holeNumbers(n, 1), holeCounts(n);
-  std::vector<const double *const *> holeRows(n);
-  std::vector<const int32_t *> holeCountRows(n);
-  slots[0] = frame.data();
-  counts[0] = 4;
-  for (int32_t k = 0; k < n; k++) {
-    holePts[k] = polys[k].data();
-    holeCounts[k] = point_count(polys[k]);
-    holeRows[k] = &holePts[k];
-    holeCountRows[k] = &holeCounts[k];
-  }
-  double **aaPolys = nullptr, ***aaaHoles = nullptr;
-  int32_t *aCounts = nullptr, nOut = 0, **aaHoleCounts = nullptr, *aHoleNumbers = nullptr;
-  ASSERT_EQ(vullc(slots.data(), nullptr, 0, nullptr, counts.data(), n, holeRows.data(), nullptr,
-                  nullptr, nullptr, nullptr, holeCountRows.data(), holeNumbers.data(), &aaPolys,
-                  nullptr, nullptr, nullptr, &aCounts, &nOut, &aaaHoles, nullptr, nullptr,
-                  nullptr, &aaHoleCounts, &aHoleNumbers, nullptr, nullptr, nullptr, 0, 1, -1.0),
-            0);
+  UnionResult res;
+  CallOptions opt;
+  opt.bAllOutputs = false;
+  run_union(frame_with_holes(polys), opt, &res);
+  ASSERT_EQ(res.rc, 0);
   /* The rectangle with the union as its hole, and the two enclosed regions. */
-  EXPECT_EQ(nOut, 3);
-  for (int32_t i = 0; i < nOut; i++) {
-    for (int32_t h = 0; h < aHoleNumbers[i]; h++) ne_free(aaaHoles[i][h]);
-    ne_free(aaaHoles[i]);
-    ne_free(aaHoleCounts[i]);
-    ne_free(aaPolys[i]);
+  EXPECT_EQ(res.n, 3);
+  expect_free_regions_as_clipper(polys, res, "hexagon against spiral");
+}
+
+/* A convex polygon around (cx, cy): vertices at sorted random angles on a circle. */
+Points random_convex(std::mt19937 &rng, double cx, double cy, double r, int m) {
+  std::uniform_real_distribution<double> turn(0.0, 2.0 * M_PI);
+  std::vector<double> angles(m);
+  for (double &a : angles) a = turn(rng);
+  std::sort(angles.begin(), angles.end(), std::greater<double>());  /* clockwise */
+  Points p;
+  for (double a : angles) {
+    p.push_back(cx + r * cos(a));
+    p.push_back(cy + r * sin(a));
   }
-  ne_free(aaPolys);
-  ne_free(aCounts);
-  ne_free(aaaHoles);
-  ne_free(aaHoleCounts);
-  ne_free(aHoleNumbers);
+  return p;
+}
+
+/* Random convex and star polygons as holes of the rectangle, laid out along a ring (so that
+   they often enclose regions, and the holes grow into each other in many orders) or scattered
+   in a cluster. */
+TEST_F(PolygonSetUnion, RandomHolesOfTheRectangleEncloseTheFreeRegionsClipperFinds) {
+  std::mt19937 rng(3031);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> holeCount(4, 14), vertices(3, 10);
+  int32_t withFree = 0;
+  for (int trial = 0; trial < 400; trial++) {
+    std::vector<Points> holes;
+    int k = holeCount(rng);
+    bool bRing = trial % 2 == 0;
+    for (int i = 0; i < k; i++) {
+      double cx, cy;
+      if (bRing) {
+        double a = 2.0 * M_PI * (i + 0.4 * unit(rng)) / k, rr = 4.5 + 1.5 * unit(rng);
+        cx = rr * cos(a);
+        cy = rr * sin(a);
+      } else {
+        cx = 12.0 * unit(rng);
+        cy = 12.0 * unit(rng);
+      }
+      double r = bRing ? 2.0 + 2.0 * unit(rng) : 1.5 + 2.5 * unit(rng);
+      if (unit(rng) < 0.5)
+        holes.push_back(random_convex(rng, cx, cy, r, vertices(rng)));
+      else
+        holes.push_back(random_star(rng, cx, cy, 0.5 * r, r, vertices(rng) + 3));
+    }
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    UnionResult res;
+    CallOptions opt;
+    opt.bAllOutputs = false;
+    opt.direction = trial % 4 < 2 ? 1 : 2;
+    run_union(frame_with_holes(holes), opt, &res);
+    ASSERT_EQ(res.rc, 0);
+    int32_t nFree = 0;
+    expect_free_regions_as_clipper(holes, res, "random holes", &nFree);
+    withFree += nFree > 0;
+    if (HasFailure()) break;
+  }
+  /* The sets must reach the enclosed regions often enough to test them. */
+  EXPECT_GT(withFree, 60);
 }
 
 }  // namespace

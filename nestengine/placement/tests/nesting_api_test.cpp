@@ -220,11 +220,11 @@ TEST_F(NestingApi, SmallRotationStepsRaiseArfExpOnlyAboveThreeQuarters) {
   Request four(4);
   four.aSteps = {10, 20, 30, 90};
   four.run();
-  EXPECT_STREQ(named_param_text("arf_exp"), "6.0");
+  EXPECT_EQ(g_arf_exp.value.d, 1.0);  // the default preset for four stencils
   Request five(5);
   five.aSteps = {10, 20, 30, 90, 45};
   five.run();
-  EXPECT_STREQ(named_param_text("arf_exp"), "15.0");
+  EXPECT_EQ(g_arf_exp.value.d, 15.0);
 }
 
 TEST_F(NestingApi, MasterSettingsWaitForTheNextFullRequest) {
@@ -240,7 +240,10 @@ TEST_F(NestingApi, MasterSettingsWaitForTheNextFullRequest) {
   req.run();
   EXPECT_EQ(master_setting_pending(7), 0);
   EXPECT_EQ(compaction, 0);
-  EXPECT_STREQ(named_param_text("hglr"), "-2");
+  EXPECT_EQ(g_hglr.value.i, -2);
+  // The next request has an empty queue: the presets' switch again.
+  req.run();
+  EXPECT_EQ(compaction, 1);
 
   gSeen.clear();
   NestMasterSetting bad{10, 1.0};
@@ -250,6 +253,72 @@ TEST_F(NestingApi, MasterSettingsWaitForTheNextFullRequest) {
   EXPECT_EQ(gSeen[0].text, "Error 1, level 5: 'id '10' for action_id '1' unknown.'");
   EXPECT_EQ(gSeen[1].text, "Error 1, level 5: 'action_id '2' unknown.'");
   EXPECT_EQ(master_setting_pending(3), 0);
+}
+
+// What the placement is handed: the parameter texts and switches at the time the (still
+// provisional) placement runs, caught through its report that no placement exists yet.
+struct Tuning {
+  std::vector<std::string> texts;
+  int32_t compaction = -1, vertex_limit = -1, mask = -1, switch_1 = -1;
+  double factor = -1.0;
+};
+std::vector<Tuning> gTunings;
+
+int32_t catch_tuning(NestErrorDetails *pDetails) {
+  if (pDetails->code != 1 || pDetails->level != 9) return 0;
+  Tuning t;
+  for (const char *zName : {"arf_exp", "hglr", "hgas", "hgas3p1", "fixts", "hgas5eqd"}) {
+    const char *z = named_param_text(zName);
+    t.texts.push_back(z ? z : "<none>");
+  }
+  t.compaction = compaction;
+  t.vertex_limit = hodo_vertex_limit;
+  t.factor = hodo_filter_factor;
+  t.mask = hodo_option_mask;
+  t.switch_1 = master_switch_1;
+  gTunings.push_back(t);
+  return 0;
+}
+
+TEST_F(NestingApi, TwoFullRequestsLeaveExactlyTheSecondsTuning) {
+  gTunings.clear();
+  auto run = [](int32_t product_type, int32_t pieces, int32_t layer, int32_t n) {
+    Request req(n);
+    std::vector<int32_t> aPlaced(n), aFlip(n);
+    std::vector<double> aX(n), aY(n), aRot(n);
+    double l1 = 0, l2 = 0, y = 0;
+    return textile_nesting_api(req.aPolys.data(), req.aCounts.data(), req.aSteps.data(),
+                               req.aFlips.data(), req.aTols.data(), nullptr, n, 150.0, 0, 0.0,
+                               0.0, 0.0, 0.0, layer, 0, nullptr, nullptr, 0, product_type,
+                               pieces, 2, 100000.0, 0.0, nullptr, nullptr, catch_tuning,
+                               nullptr, 0, aPlaced.data(), aX.data(), aY.data(), aRot.data(),
+                               aFlip.data(), &l1, &l2, &y, 0);
+  };
+  // Sports jacket, layer 2, one piece: row 15 with vertex limit 14; compaction queued off.
+  textile_nesting_enable_compaction(0);
+  run(6, 1, 2, 3);
+  // Then an unknown product type (the neutral code) with 25 stencils and a queued "hgas".
+  NestMasterSetting hgas{5, 4.0};
+  textile_nesting_master(1, &hgas);
+  run(14, 1, 0, 25);
+  ASSERT_EQ(gTunings.size(), 2u);
+  EXPECT_EQ(gTunings[0].texts, (std::vector<std::string>{"7.0", "3", "4", "0.3", "1",
+                                                         "@d[12,12][14,14][16,16][18,18][20,20]"}));
+  EXPECT_EQ(gTunings[0].compaction, 0);
+  EXPECT_EQ(gTunings[0].vertex_limit, 14);
+  const Tuning &t = gTunings[1];
+  EXPECT_EQ(t.texts, (std::vector<std::string>{"2.0", "1", "4", "0.30", "2",
+                                               "@d[12,12][14,14][16,16][18,18][20,20]"}));
+  EXPECT_EQ(t.compaction, 1);
+  EXPECT_EQ(t.vertex_limit, 6);
+  EXPECT_EQ(t.factor, 180.0);
+  EXPECT_EQ(t.switch_1, 0);
+  EXPECT_EQ(t.mask, 0);
+  // After the request only the typed values stay, those of the second request.
+  EXPECT_EQ(find_named_param("hgas"), nullptr);
+  EXPECT_EQ(g_hgas.value.i, 4);
+  EXPECT_EQ(g_arf_exp.value.d, 2.0);
+  EXPECT_EQ(hodo_vertex_limit, 6);
 }
 
 }  // namespace

@@ -269,11 +269,11 @@ std::vector<Case> validation_cases() {
          EXPECT_STREQ(g_config_code, "HHL");
          EXPECT_EQ(g_product_pieces, 3);
        }},
-      {"an unknown product type keeps the configuration code", [](Request &r) {
+      {"an unknown product type gives the neutral code, not the one before", [](Request &r) {
          r.add(square(0, 0, 1));
          r.product_type = 14;
        },
-       0, {}, [] { EXPECT_STREQ(g_config_code, "HHL"); }},
+       0, {}, [] { EXPECT_STREQ(g_config_code, "XXX"); }},
       {"holes: turned clockwise, unbounded marked, crossing repaired, long ones reduced",
        [](Request &r) {
          r.add(square(0, 0, 1));

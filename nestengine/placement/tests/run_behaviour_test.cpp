@@ -94,7 +94,7 @@ TEST_F(RunBehaviour, LimitsGroupsCompactionAndTheXBoundsCache) {
   define_named_param(&g_fixts, "fixts", "0", NAMED_PARAM_INT);
   adjust_run_behaviour();
   EXPECT_EQ(nest_iteration_limit, 2147483647);
-  EXPECT_EQ(compaction, 0);             // cleared on every hodograph run
+  EXPECT_EQ(compaction, 1);             // the caller's switch survives the start-up
   EXPECT_EQ(g_fixts.value.i, 0);        // one group: left alone
   EXPECT_EQ(hodo_option_mask & 1, 0);
 
@@ -170,8 +170,8 @@ TEST_F(RunBehaviour, ALongOrUnprintableValueIsQuotedCut) {
                        "variable 'PLAXOVAR_PP=" + sQuoted + "'");
   EXPECT_EQ(gNotes[1], "(NO ERROR) Changing nesting behaviour according to environment "
                        "variable 'PLAXOVAR_SM=?" "?t?" "?'");
-  // Cleared by the run itself, not by the variable.
-  EXPECT_EQ(compaction, 0);
+  // A first character outside ASCII leaves the switch as it was.
+  EXPECT_EQ(compaction, 1);
   // Exactly 64 characters are quoted whole.
   gNotes.clear();
   unsetenv("PLAXOVAR_SM");

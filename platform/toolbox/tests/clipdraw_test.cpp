@@ -10,6 +10,7 @@
 #include "pixels.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/polygons.h"
+#include "platform/toolbox/regions.h"
 
 using tbtest::rect;
 using tbtest::World;
@@ -38,6 +39,29 @@ std::vector<BigCase> bigCases() {
       {"big pen line", [] { PenSize(70, 50); MoveTo(-60, 200); LineTo(210, -40); }},
       {"big pen steep line", [] { PenSize(40, 90); MoveTo(100, -100); LineTo(70, 239); }},
       {"pen taller than the world", [] { PenSize(3, 200); MoveTo(-10, -150); LineTo(230, 100); }},
+      {"paint ragged region", [] {
+         RgnHandle rgn = NewRgn(), hole = NewRgn();
+         SetRectRgn(rgn, -100, -50, 230, 200);
+         SetRectRgn(hole, 80, 100, 95, 130);
+         XorRgn(rgn, hole, rgn);
+         SetRectRgn(hole, 60, 20, 160, 110);
+         DiffRgn(rgn, hole, rgn);
+         PaintRgn(rgn);
+         DisposeRgn(hole);
+         DisposeRgn(rgn);
+       }},
+      {"frame region, thick pen", [] {
+         RgnHandle rgn = NewRgn(), hole = NewRgn();
+         SetRectRgn(rgn, -100, -50, 230, 200);
+         SetRectRgn(hole, 90, 110, 100, 150);
+         DiffRgn(rgn, hole, rgn);
+         SetRectRgn(hole, 40, 60, 115, 100);
+         DiffRgn(rgn, hole, rgn);
+         PenSize(6, 9);
+         FrameRgn(rgn);
+         DisposeRgn(hole);
+         DisposeRgn(rgn);
+       }},
       {"polygon", [] {
          PolyHandle p = OpenPoly();
          MoveTo(-100, -50); LineTo(230, 60); LineTo(-20, 230); LineTo(-100, -50);

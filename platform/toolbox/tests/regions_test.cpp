@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
+#include <vector>
 
 #include "pixels.h"
 #include "platform/toolbox/offscreen.h"
@@ -140,6 +142,54 @@ TEST_F(RegionTest, DegenerateOutlinesAndExtremeCoordinatesAreHandled) {
   CloseRgn(nullptr);
   DisposeRgn(rgn);
   EXPECT_EQ(w.inkCount(), 0);
+}
+
+// InsetRgn against a pixel-by-pixel reference on ragged regions: a pixel stays when every
+// pixel within dh of it along the row lies in the region (grown: any pixel), then likewise
+// within dv along the column.
+TEST_F(RegionTest, InsetMatchesThePixelReference) {
+  const int kSize = 48;
+  auto inside = [](const std::vector<char> &a, int x, int y) {
+    return x >= 0 && y >= 0 && x < kSize && y < kSize && a[y * kSize + x];
+  };
+  auto pass = [&](const std::vector<char> &a, int d, bool bHorizontal) {
+    std::vector<char> out(a.size());
+    int n = d < 0 ? -d : d;
+    for (int y = 0; y < kSize; y++)
+      for (int x = 0; x < kSize; x++) {
+        bool all = true, any = false;
+        for (int k = -n; k <= n; k++) {
+          bool in = bHorizontal ? inside(a, x + k, y) : inside(a, x, y + k);
+          all = all && in;
+          any = any || in;
+        }
+        out[y * kSize + x] = d > 0 ? all : d < 0 ? any : inside(a, x, y);
+      }
+    return out;
+  };
+  std::mt19937 rng(11);
+  for (int round = 0; round < 12; round++) {
+    RgnHandle rgn = NewRgn(), box = NewRgn();
+    for (int i = 0; i < 6; i++) {  // a ragged region: rectangles joined and cut out
+      short l = (short)(8 + rng() % 28), t = (short)(8 + rng() % 28);
+      SetRectRgn(box, l, t, (short)(l + 1 + rng() % 12), (short)(t + 1 + rng() % 12));
+      if (i % 3 == 2) XorRgn(rgn, box, rgn);
+      else UnionRgn(rgn, box, rgn);
+    }
+    std::vector<char> want(kSize * kSize);
+    for (int y = 0; y < kSize; y++)
+      for (int x = 0; x < kSize; x++) want[y * kSize + x] = PtInRgn(pt((short)x, (short)y), rgn);
+    short dh = (short)((int)(rng() % 11) - 5), dv = (short)((int)(rng() % 11) - 5);
+    want = pass(pass(want, dh, true), dv, false);
+    InsetRgn(rgn, dh, dv);
+    int wrong = 0;
+    for (int y = 0; y < kSize; y++)
+      for (int x = 0; x < kSize; x++)
+        wrong += PtInRgn(pt((short)x, (short)y), rgn) != (bool)want[y * kSize + x];
+    EXPECT_EQ(wrong, 0) << "inset by " << dh << ", " << dv << " in round " << round;
+    DisposeRgn(box);
+    DisposeRgn(rgn);
+  }
 }
 
 TEST_F(RegionTest, ClipRegionLimitsDrawing) {

@@ -1,0 +1,109 @@
+// The engine's memory across requests: a small request with each allocation failing in turn
+// ends with the request's error and leaves nothing behind, and the next request gives what it
+// gives with memory to spare; ten thousand requests, valid and refused, leave the heap where
+// it was.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <vector>
+
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/fuzz/fuzz_polygon_input.h"
+#include "nestengine/foundation/stencil_table.h"
+#include "platform/base/tests/alloc_sweep.h"
+#include "validation_fixtures.h"
+
+namespace {
+
+using valfix::Finding;
+using valfix::Request;
+
+std::vector<Finding> gSeen;
+
+int32_t seen(NestErrorDetails *pDetails) {
+  gSeen.push_back(valfix::finding_of(pDetails));
+  return 0;
+}
+
+// Three pieces, one rotatable and one mirrored, and a hole in the surface.
+void small_request(Request &r) {
+  r.add(valfix::square(0, 0, 4));
+  r.add(valfix::rect(10, 0, 3, 6), 90.0);
+  r.add({0, 0, 2, 5, 6, 4, 5, 0}, 180.0, 1);
+  r.aHoles.push_back(valfix::square(60, 40, 5));
+}
+
+struct Outcome {
+  int32_t rc;
+  std::vector<Finding> findings;
+};
+
+Outcome run_small_request() {
+  Request r;
+  small_request(r);
+  gSeen.clear();
+  int32_t rc = r.run(textile_nesting_api, seen);
+  return {rc, gSeen};
+}
+
+class RequestMemory : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override { textile_nesting_api_set_mode(GetParam()); }
+  void TearDown() override { textile_nesting_api_set_mode(1); }
+};
+
+// Run mode 0 stops after validation and preparation; 1 goes on to the placement.
+TEST_P(RequestMemory, EveryFailedAllocationEndsTheRequestWithItsErrorAndLeavesNothing) {
+  Outcome want = run_small_request();
+  int64_t before = engineBlocksInUse();
+  long runs = sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
+    Outcome got = sweep.run([] { return run_small_request(); });
+    if (sweep.fired() && got.rc != want.rc) {
+      EXPECT_EQ(got.rc, 1);
+      EXPECT_FALSE(got.findings.empty()) << "a request stopped without telling why";
+    }
+    EXPECT_EQ(stencil_table, nullptr);
+    // A full request keeps some of its state for the next one, which a failed one may not have
+    // made: the blocks are counted once the next request has run, so a leaked one stays seen.
+    Outcome next = run_small_request();
+    EXPECT_EQ(next.rc, want.rc);
+    EXPECT_EQ(next.findings, want.findings);
+    EXPECT_EQ(engineBlocksInUse(), before);
+  });
+  EXPECT_GT(runs, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunModes, RequestMemory, ::testing::Values(0, 1));
+
+// A valid request and three refused ones (no polygons, a vertex that is not a number, a surface
+// without width), over and over: neither the engine's blocks nor the process heap grow.
+TEST(RequestMemory, TenThousandRequestsLeaveTheHeapWhereItWas) {
+  textile_nesting_api_set_mode(0);
+  auto one = [](int i) {
+    Request r;
+    switch (i % 4) {
+      case 0: small_request(r); break;
+      case 1: break;
+      case 2: r.add({0, 0, 0, 1, std::nan(""), 1}); break;
+      default:
+        r.add(valfix::square(0, 0, 1));
+        r.surface_width = 0.0;
+        break;
+    }
+    return r.run(textile_nesting_api, nullptr);
+  };
+  // Whatever is made once and kept is made now. The blocks are counted as they are, the error
+  // list of the last request included: every run below ends with the same request.
+  for (int i = 0; i < 4; i++) one(i);
+  int64_t blocks = ne_alloc_live_blocks();
+  struct mallinfo2 heapBefore = mallinfo2();
+  for (int i = 0; i < 10000; i++) ASSERT_LE(one(i), 1);
+  EXPECT_EQ(ne_alloc_live_blocks(), blocks);
+  struct mallinfo2 heapAfter = mallinfo2();
+  // The process heap as the C library counts it (the sanitizer build's allocator keeps its own
+  // books and reports nothing here, which the engine's count above covers).
+  EXPECT_LE(heapAfter.uordblks, heapBefore.uordblks + 4096);
+  textile_nesting_api_set_mode(1);
+}
+
+}  // namespace
