@@ -2,18 +2,17 @@
  * innerpts.h: a pattern's inner points, the kind-3 vertices of its innerPoints ring (linked
  * through next and prev only, no edges), and its reference point among them.
  *
- * PROVISIONAL, partly: adding points and the reference point are here with their behaviour;
- * removing, purging and copying inner points come with the split and inner-point module. A
- * point that cannot be allocated gives nil (gMemFailed set) and the caller gives up; the
+ * A point that cannot be allocated gives nil (gMemFailed set) and the caller gives up; the
  * program is not ended for it.
  *
- * Owns these two routines.
+ * Owns these routines.
  */
 #ifndef VESTAMO_PATMODEL_INNERPTS_H
 #define VESTAMO_PATMODEL_INNERPTS_H
 
 struct VertexRec;
 struct PatRec;
+struct PatDoc;
 
 /* Far outside any pattern: the reference point never lies on a piece. */
 constexpr double kRefPointPos = -10000000.0;
@@ -24,5 +23,20 @@ VertexRec *addPatPoint(double x, double y, PatRec **pat);
 /* An unselected inner point at (kRefPointPos, kRefPointPos) that becomes refPoint; nil on
    failure. */
 VertexRec *addPatRefPoint(PatRec **pat);
+
+/* Unlinks p (innerPoints moves on, or becomes nil when p was alone) and frees it; nil does
+   nothing. */
+void removePatPoint(VertexRec *p, PatRec **pat);
+/* Removes every inner point but the reference point that lies outside the bounding box of its
+   pattern's region (patterns without a region are left alone); 1. */
+int purgeStrayPoints(PatDoc **doc);
+/* Frees every inner point and adds a new reference point. */
+void resetPatPoints(PatRec **pat);
+/* A vertex-only copy owned by pat with flags, grade rules and dart references; the image of the
+   source owner's reference point becomes pat's. Nil, with nothing left, on failure. */
+VertexRec *dupPointRing(VertexRec *ring, PatRec **pat);
+/* dst's inner points become a copy of src's (nil without any); 1, or 0 on failure (dst
+   unchanged). */
+int copyPatPoints(PatRec **src, PatRec **dst);
 
 #endif

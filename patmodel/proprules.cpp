@@ -125,8 +125,7 @@ int computeProportionalGRule(VertexRec *v, VertexRec *a, VertexRec *b) {
     return computeProportionalGRuleForSet(v, a, b, kGRuleSetCurrent);
   int32_t mode = gCurPatDoc != nullptr ? (*(*gCurPatDoc)->state)->gradeMode : 0;
   VertexRec *nodes[3] = {v, a, b};
-  for (VertexRec *n : nodes)
-    if (!switchNodeSet(mode, kGRuleSetCurrent, n)) return 0;
+  for (VertexRec *n : nodes) switchNodeSet(mode, kGRuleSetCurrent, n);
   int ok = computeProportionalGRuleForSet(v, a, b, kGRuleSet1);
   ok |= computeProportionalGRuleForSet(v, a, b, kGRuleSet2);
   ok |= computeProportionalGRuleForSet(v, a, b, kGRuleSetCurrent);

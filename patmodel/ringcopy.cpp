@@ -5,7 +5,9 @@
 
 #include "geometry/bound.h"
 #include "patmodel/darts.h"
+#include "patmodel/nodegrules.h"
 #include "patmodel/pattern.h"
+#include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 
@@ -13,13 +15,7 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
   (void)open;
   long n = countVertices(ring);
   if (n < 2) return nullptr;
-  /* Spline grade rules cannot be reversed until the grading module exists. */
-  VertexRec *v = ring;
-  do {
-    if (v->inEdge && v->inEdge->splineGRules) return nullptr;
-    v = v->next;
-  } while (v != ring);
-
+  VertexRec *v;
   Handle pts = NewHandle((Size)(n * (long)sizeof(DPoint)));
   if (allocFailed(pts)) return nullptr;
   DPoint *a = (DPoint *)*pts;
@@ -35,17 +31,26 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
   VertexRec *src = ring, *dst = copy->prev;
   for (long i = 0; i < n; i++, src = src->next, dst = dst->prev) {
     bool ok = copyVertexData(src, dst) && copyEdgeReversed(src->inEdge, dst->outEdge);
-    if (ok && !moveRules) ok = copyVertexGradeRules(src, dst);
+    if (ok && !moveRules)
+      ok = copyVertexGradeRules(src, dst) && reverseSplineGRules(src->inEdge, dst->outEdge, 0);
     if (!ok) {
       gMemFailed = 1;
       disposeBound(copy);
       return nullptr;
     }
   }
+  VertexRec *ref = (*pat)->refPoint;
   src = ring;
   dst = copy->prev;
   for (long i = 0; i < n; i++, src = src->next, dst = dst->prev) {
-    if (moveRules) moveVertexGRules(src, dst);
+    if (moveRules) {
+      moveVertexGRules(src, dst);
+      /* Moving hands over the records themselves; only the new array can fail, and then the
+         edge of the copy is left without per-node rules. */
+      if (!reverseSplineGRules(src->inEdge, dst->outEdge, 1)) gMemFailed = 1;
+    }
+    reverseRelativeGRules(dst);
+    if (src == ref) (*pat)->refPoint = dst;
     remapDartRefs(src, dst, 1);
     reverseVertexAttrs(dst);
     reverseDirMode(dst);

@@ -1,11 +1,6 @@
 /*
  * ringcopy.h: reversed copies of a pattern's rings.
  *
- * PROVISIONAL, partly: revBound is here with what the orientation rule needs. Still to come
- * with the ring-copy module: reversing the per-node spline grade rules and swapping the
- * relative grade-rule kinds for the new direction (both need the grading module); a ring with
- * either is refused rather than copied wrongly.
- *
  * Owns revBound and copyBoundToPat.
  */
 #ifndef VESTAMO_PATMODEL_RINGCOPY_H
@@ -15,8 +10,9 @@ struct VertexRec;
 struct PatRec;
 
 /* The ring a, b, c as a new ring c, b, a owned by pat: each vertex's data, grade rules (moved
-   when moveRules is set, else copied), corner attributes, dart references and reversed edges
-   go to its image. open is not used. Nil, with nothing left, on failure. */
+   when moveRules is set, else copied, relative kinds swapped), corner attributes, dart
+   references and reversed edges with their per-node spline rules in reverse order go to its
+   image. open is not used. Nil, with nothing left, on failure. */
 VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules);
 
 /* A copy of the ring owned by pat: every vertex with its data and grade rules, every edge with

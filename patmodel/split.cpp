@@ -11,6 +11,7 @@
 #include "geometry/splinegeom.h"
 #include "geometry/vertex.h"
 #include "patmodel/pattern.h"
+#include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
@@ -34,6 +35,25 @@ int attachPatSplit(VertexRec *ring, EdgeRec *startEdge, EdgeRec *endEdge, double
   markSplitRing(ring);
   (*pat)->split = split;
   return 1;
+}
+
+void newPatSplit(long count, Handle points, EdgeRec *startEdge, EdgeRec *endEdge,
+                 double startParam, double endParam) {
+  SplitRec *split = (SplitRec *)NewPtrClear(sizeof(SplitRec));
+  if (fatalIfNil(split)) return;
+  PatRec **pat = startEdge->owner;
+  VertexRec *ring = makeBoundFromPts(pat, count, points);
+  if (ring == nullptr) {
+    DisposePtr((Ptr)split);
+    return;
+  }
+  split->ring = ring;
+  split->startEdge = startEdge;
+  split->endEdge = endEdge;
+  split->startParam = startParam;
+  split->endParam = endParam;
+  (*pat)->split = split;
+  markSplitRing(ring);
 }
 
 void disposePatSplit(SplitRec *split) {
@@ -68,6 +88,13 @@ void unmarkSplitRing(VertexRec *ring) { setSplitBits(ring, false); }
 int patHasSplit(PatRec **pat) {
   const SplitRec *s = (*pat)->split;
   return s && s->ring && !(s->ring->flags & kVFlagHidden);
+}
+
+int isSplitOneSegment(PatRec **pat) {
+  if (!patHasSplit(pat)) return 0;
+  const VertexRec *first = (*pat)->split->ring;
+  return first->next != first && first->next->next == first && first->outEdge != nullptr &&
+         first->outEdge->curveType != kCurveSpline;
 }
 
 int isSplitEnd(const EdgeRec *edge, PatRec **pat) {
@@ -159,4 +186,29 @@ void restoreSplitEdges(PatRec **pat, const SplitEdgesNote *note) {
   s->startParam = reversedParam(s->startEdge, note->startPts, s->startParam, note->startAt);
   s->endParam = reversedParam(s->endEdge, note->endPts, s->endParam, note->endAt);
   markSplitRing(s->ring);
+}
+
+/* ---- Copies ---- */
+
+int copySplitToPat(PatRec **src, PatRec **dst) {
+  if (!patHasSplit(src)) return 1;
+  const SplitRec *s = (*src)->split;
+  EdgeRec *start = nullptr, *end = nullptr;
+  VertexRec *a = (*src)->outline, *b = (*dst)->outline;
+  if (a == nullptr || b == nullptr) return 0;
+  do {
+    if (a->outEdge == nullptr || b->outEdge == nullptr) break;
+    if (a->outEdge == s->startEdge) start = b->outEdge;
+    if (a->outEdge == s->endEdge) end = b->outEdge;
+    a = a->next;
+    b = b->next;
+  } while (a != (*src)->outline && b != (*dst)->outline);
+  if (start == nullptr || end == nullptr) return 0;
+  VertexRec *ring = copyBoundToPat(s->ring, dst);
+  if (ring == nullptr) return 0;
+  if (!attachPatSplit(ring, start, end, s->startParam, s->endParam)) {
+    disposeBound(ring);
+    return 0;
+  }
+  return 1;
 }

@@ -2,11 +2,7 @@
  * split.h: the split line of a pattern: an open line across the piece from one outline edge to
  * another, along which the pattern can be shown as two parts.
  *
- * PROVISIONAL, partly. The record and the small services that the pattern record, the region
- * and the outline reversal need are here with their behaviour: attaching and disposing a split,
- * marking its ring, the visibility test, finding the outline vertices at its ends, and carrying
- * its end references over a reversal of the outline. Building a split from points, copying it
- * to another pattern and the seam treatment of split lines come with the split module.
+ * The seam treatment of split lines is the seam module's.
  *
  * The split line is stored as a ring of its own (the ring's closing edge is not part of the
  * line). Every vertex and every outgoing edge of that ring carries kVFlagSplitLine /
@@ -41,12 +37,19 @@ struct SplitRec {
    changes). */
 int attachPatSplit(VertexRec *ring, EdgeRec *startEdge, EdgeRec *endEdge, double startParam,
                    double endParam);
+/* A split whose ring is built from the count points (a DPoint handle), stored in the split
+   field of the pattern that owns startEdge; the program ends when the record cannot be
+   allocated. When the ring cannot be built nothing changes. */
+void newPatSplit(long count, Handle points, EdgeRec *startEdge, EdgeRec *endEdge,
+                 double startParam, double endParam);
 void disposePatSplit(SplitRec *split);      /* its ring and the record; nil does nothing */
 
 /* ---- Marks and queries ---- */
 VertexRec *markSplitRing(VertexRec *ring);  /* sets the split-line bit on vertices and edges */
 void unmarkSplitRing(VertexRec *ring);      /* clears it */
 int patHasSplit(PatRec **pat);              /* a split whose first vertex is not hidden */
+/* A visible split of exactly two vertices joined by a straight edge. */
+int isSplitOneSegment(PatRec **pat);
 int isSplitEnd(const EdgeRec *edge, PatRec **pat);  /* startEdge or endEdge of a visible split */
 /* a: the vertex of startEdge (its start, else its end) within 0.25 of the split ring's first
    vertex; b: the vertex of endEdge within 0.25 of the ring's last vertex. 1 when both were
@@ -71,5 +74,11 @@ void noteSplitEdges(PatRec **pat, SplitEdgesNote *note);
    may be drawn through other points than the old one; a parameter then names the point of
    the new polyline nearest to the noted one. */
 void restoreSplitEdges(PatRec **pat, const SplitEdgesNote *note);
+
+/* ---- Copies ---- */
+/* dst, a copy of src's outline, gets a copy of src's visible split on the corresponding edges;
+   1 (also without a split), or 0 with nothing left when the edges are not found or memory is
+   short. */
+int copySplitToPat(PatRec **src, PatRec **dst);
 
 #endif
