@@ -31,6 +31,7 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
+#include "shell/util/numbertext.h"
 #include "shell/util/program.h"
 #include "shell/ui/memfail.h"
 
