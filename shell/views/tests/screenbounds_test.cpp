@@ -14,6 +14,7 @@
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/viewmap.h"
 #include "patmodel/windowinfo.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/memory.h"
@@ -102,6 +103,9 @@ TEST_F(ViewsTest, EachPassDrawsItsPatterns) {
     EXPECT_EQ(drawn(220, 20), c.wantCopy) << c.moving << c.still;
     EXPECT_FALSE(drawn(20, 120));
   }
+  /* No link record was made: the document is disposed as plain patterns. */
+  (*copy)->attrs &= (uint8_t)~kAttrLinkedCopy;
+  (*copy)->parent = nullptr;
 }
 
 TEST_F(ViewsTest, APatternsScreenRectReaches30PixelsBeyondItsBounds) {
@@ -113,16 +117,17 @@ TEST_F(ViewsTest, APatternsScreenRectReaches30PixelsBeyondItsBounds) {
   GetRegionBounds((*pat)->region, &box);
   struct Case {
     double zoom, dx, dy;
-  } aCase[] = {{1, 0, 0}, {2, 0, 0}, {1, 10.5, -3.5}, {0.5, 7, 9}};
+  } aCase[] = {{1, 0, 0}, {2, 0, 0}, {1, 10.5, -3.5}, {3, -7, 9}};
   for (const Case &c : aCase) {
     (*(*gCurPatDoc)->state)->zoom = c.zoom;
     (*pat)->pendingOffset = DPoint{c.dx, c.dy};
     ASSERT_EQ(patScreenRect(pat, &r), 1);
-    auto view = [&](int v, double d) { return roundHalfAway((v + roundHalfAway(d)) * c.zoom); };
-    EXPECT_EQ(r.left, view(box.left - 1, c.dx) - 30) << c.zoom;
-    EXPECT_EQ(r.top, view(box.top - 1, c.dy) - 30) << c.zoom;
-    EXPECT_EQ(r.right, view(box.right + 1, c.dx) + 30) << c.zoom;
-    EXPECT_EQ(r.bottom, view(box.bottom + 1, c.dy) + 30) << c.zoom;
+    /* The box one unit larger, at the rounded position, in window pixels, then 30 more. */
+    Rect want = {(short)(box.top - 1 + roundHalfAway(c.dy)), (short)(box.left - 1 + roundHalfAway(c.dx)),
+                 (short)(box.bottom + 1 + roundHalfAway(c.dy)), (short)(box.right + 1 + roundHalfAway(c.dx))};
+    modelRectToView(&want);
+    InsetRect(&want, -30, -30);
+    EXPECT_TRUE(EqualRect(&r, &want)) << c.zoom << " " << r.left << "," << r.top;
   }
   EXPECT_EQ(roundHalfAway(-2.5), -3);
   EXPECT_EQ(roundHalfAway(2.5), 3);
