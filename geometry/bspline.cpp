@@ -286,7 +286,10 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
   if (f->count == f->capacity) {
     long room = f->capacity * 2;
     SetHandleSize(f->poly, (Size)room * (Size)sizeof(DPoint));
-    if (reportResError()) return false;
+    if (reportResError()) {
+      gMemFailed = 1;
+      return false;
+    }
     f->capacity = room;
   }
   bool accept = distSqDPt(p0, p1) <= f->tolLen;
@@ -321,6 +324,7 @@ Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, lon
   if (capacity < 1) {
     SetHandleSize(poly, (Size)sizeof(DPoint));
     if (reportResError()) {
+      gMemFailed = 1;
       DisposePtr((Ptr)coeffs);
       return nullptr;
     }

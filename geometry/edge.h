@@ -21,6 +21,8 @@ enum { kCurveLine = 1, kCurveSpline = 4 };
 /* Bits of EdgeRec.flags */
 enum {
   kEFlagHidden = 0x0004,      /* an edge that a split replaced */
+  kEFlagSeamInvalid = 0x0004, /* on an offset ring while the cut line is built: the edge has no
+                                 sew edge, runs against it, or leads into a part cut away */
   kEFlagSplitLine = 0x0010,   /* element of a split line; on a cut line, an offset spline that
                                  still has to be freed of loops */
   kEFlagReverseMark = 0x2000  /* a mark that survives copying in reverse */

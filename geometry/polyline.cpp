@@ -86,6 +86,7 @@ Handle intsctLineEqPolyline(double a, double b, double c, long n, Handle pts, Bo
         k = 2;
       }
       if (!appendPts(out, count, hit, k)) {
+        gMemFailed = 1;  /* callers that answer "no hit" on failure can still tell */
         reportResError();
         *count = 0;
         return nullptr;

@@ -38,7 +38,10 @@ enum {
 };
 
 /* Bits of VertexRec.flags2 (the others belong to the seam and grading code) */
-enum { kVFlag2MirrorEnd = 0x0008 };  /* end vertex of the pattern's mirror (fold) line */
+enum {
+  kVFlag2SeamMade = 0x0002,  /* made by the seam construction (a corner point, a carried point) */
+  kVFlag2MirrorEnd = 0x0008  /* end vertex of the pattern's mirror (fold) line */
+};
 
 struct VertexRec {
   uint16_t flags;              /* kVFlag... bits; a new vertex has kVFlagSel1 */

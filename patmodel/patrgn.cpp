@@ -11,6 +11,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/seam.h"
+#include "patmodel/seamupkeep.h"
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/polygons.h"
@@ -130,10 +131,17 @@ void invalidateAllPatRgns(PatDoc **doc) {
 }
 
 int updatePatAfterEdit(PatRec **pat) {
-  if (((*pat)->status & kStatusSeamShown) && ((*pat)->seamMode & kSeamFollows))
-    refreshCutLine(pat);
-  else
+  if (((*pat)->status & kStatusSeamShown) && ((*pat)->seamMode & kSeamFollows)) {
+    /* A failed rebuild leaves the outline as it was and the seam hidden; the seam stays stale
+       so that showing it again tries once more, and the user learns why it disappeared. */
+    if (refreshCutLine(pat) < 0) {
+      (*pat)->status |= kStatusSeamStale;
+      reportMemFailure(0);
+      reportSeamError(pat, kSeamErrBuild);
+    }
+  } else {
     (*pat)->status |= kStatusSeamStale;
+  }
   (*pat)->upkeep |= kUpkeepEdited;
   makePatRgn(pat);
   if ((*pat)->gradedBounds) {

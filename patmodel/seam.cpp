@@ -11,7 +11,9 @@
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
+#include "geometry/lines.h"
 #include "geometry/ringedit.h"
+#include "geometry/tolerances.h"
 #include "geometry/seamcarry.h"
 #include "geometry/seamcorner.h"
 #include "geometry/seamcusp.h"
@@ -36,8 +38,6 @@ void (*gEraseCutLineHook)(PatRec **pat) = nullptr;
 uint8_t gSplineLoopPending;
 uint8_t gGeneratingPlot;
 uint8_t gMarkerOutlineCleanup;
-
-enum { kVFlag2SeamMade = 0x0002 };  /* vertex made by an earlier seam construction */
 
 double patEdgeSeamOffset(const EdgeRec *edge) {
   bool exchanged = edge->owner && ((*edge->owner)->seamMode & kSeamExchanged);
@@ -212,15 +212,25 @@ VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
       return nullptr;
     }
   }
+  /* Corners and clean-up report their allocation failures through the shared flag; any of
+     them fails the build, so that a cut line is never made from a partial construction. */
+  int32_t memBefore = gMemFailed;
+  gMemFailed = 0;
   RelRulePairs rel{};
   bool altSets = sew->owner && ((*sew->owner)->upkeep & kUpkeepAltSets);
   long count = 0;
+  bool failed = false;
   VertexRec *s = sew, *v = offset;
   do {
     pairs[count++] = {s, v};
     double w1 = getEdgeSeamOffset(v->inEdge), w2 = getEdgeSeamOffset(v->outEdge);
     if (fabs(w1) >= kSeamWidthTol || fabs(w2) >= kSeamWidthTol) {
-      v = buildSeamCorner(s, v);
+      VertexRec *moved = buildSeamCorner(s, v);
+      if (moved == nullptr || gMemFailed) {
+        failed = true;
+        break;
+      }
+      v = moved;
       double dx = v->pos.x - s->pos.x, dy = v->pos.y - s->pos.y;
       if (v->kind == kVertexCurve && v->dirPoint) {
         v->dirPoint->x += dx;
@@ -235,31 +245,185 @@ VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
     v = v->next;
     s = s->next;
   } while (s != sew);
-  if (rel.failed) {
-    disposeRelRulePairs(&rel);
-    DisposePtr((Ptr)pairs);
-    disposeBound(offset);
-    return nullptr;
-  }
-  if (gSplineLoopPending) gSplineLoopPending = !retryFlaggedSplineLoops(offset);
-  transferCornerCurvePoints(sew, offset, pairs, count);
   VertexRec *ring = offset;
-  if (markReversedOffsetEdges(sew, ring)) ring = removeCusp(ring);
+  if (failed || rel.failed) {
+    disposeBound(ring);
+    ring = nullptr;
+  }
+  if (ring) {
+    if (gSplineLoopPending) gSplineLoopPending = !retryFlaggedSplineLoops(ring);
+    transferCornerCurvePoints(sew, ring, pairs, count);
+    if (!markReversedOffsetEdges(sew, ring)) ring = removeCusp(ring);
+  }
+  if (ring && gMemFailed) {
+    disposeBound(ring);
+    ring = nullptr;
+  }
   if (ring) {
     ring = transferTiedCurvePoints(sew, ring, pairs, count);
     ring = removeCoincidentVertices(ring);
     ring = removeSelfIntersections(sew, ring);
   }
+  if (ring && gMemFailed) {
+    disposeBound(ring);
+    ring = nullptr;
+  }
   if (ring) {
+    clearRingEdgeMarks(ring);
     if (gSplineLoopPending) {
       clearSplineLoopFlags(ring);
       gSplineLoopPending = 0;
     }
     for (long i = 0; i < rel.count; i++) fixRelativeGRules(rel.sew[i], rel.offset[i], ring);
   }
+  gMemFailed |= memBefore;
   disposeRelRulePairs(&rel);
   DisposePtr((Ptr)pairs);
   return ring;
+}
+
+/* ---------------------------------------------------------------- half patterns (marker) */
+
+/* A marker piece that holds both ends of its mirror line on the outline, not as neighbours,
+   is a whole piece drawn from a folded one: its cut line is built for one half, closed along
+   the mirror line with no seam there, and then unfolded. */
+struct MirrorFold {
+  bool active;
+  double a, b, c;  /* the mirror line */
+};
+
+/* Cuts the working ring down to the half from the second mirror end back to the first. 1, or
+   0 when the joining edge cannot be made (the ring is then as it was). */
+static int foldHalfWorkRing(PatRec **pat, VertexRec *w, MirrorFold *fold) {
+  fold->active = false;
+  VertexRec *a = nullptr, *b = nullptr, *v = w;
+  do {
+    if (v->flags2 & kVFlag2MirrorEnd) {
+      if (a == nullptr) a = v;
+      else if (b == nullptr) b = v;
+    }
+    v = v->next;
+  } while (v != w);
+  if (a == nullptr || b == nullptr || a->next == b || b->next == a) return 1;
+  if (!normLineFromPts(a->pos, b->pos, &fold->a, &fold->b, &fold->c)) return 1;
+  /* Walking from w, a comes first, so w is not among the vertices between a and b. The
+     build's dart list (a copy, dropped on failure) must not keep naming the vertices that
+     go. */
+  DartRec **link = &(*pat)->darts;
+  while (*link) {
+    DartRec *d = *link;
+    bool gone = false;
+    for (VertexRec *x = a->next; x != b; x = x->next)
+      if (d->mid == x || d->legStart == x || d->legEnd == x) gone = true;
+    if (!gone) {
+      link = &d->next;
+      continue;
+    }
+    *link = d->next;
+    disposeDart(d);
+  }
+  if (!connectVertices(a, b)) return 0;
+  a->outEdge->seamWidth = a->outEdge->ringSeamWidth = 0.0;
+  fold->active = true;
+  return 1;
+}
+
+static void reflectRingGeometry(VertexRec *ring, const MirrorFold *fold) {
+  VertexRec *v = ring;
+  do {
+    v->pos = reflectPtInLine(v->pos, fold->a, fold->b, fold->c);
+    if (v->dirPoint) *v->dirPoint = reflectPtInLine(*v->dirPoint, fold->a, fold->b, fold->c);
+    if (v->outEdge->curveType == kCurveSpline && v->outEdge->spline)
+      reflectSplinePtsInLine(v->outEdge->spline, fold->a, fold->b, fold->c);
+    v = v->next;
+  } while (v != ring);
+}
+
+/* The edge of the half cut line that lies along the mirror line: between the two vertices that
+   carry the mirror mark, else the straight edge whose ends both lie on the line. */
+static EdgeRec *findFoldEdge(VertexRec *ring, const MirrorFold *fold) {
+  VertexRec *v = ring;
+  do {
+    if ((v->flags2 & kVFlag2MirrorEnd) && (v->next->flags2 & kVFlag2MirrorEnd)) return v->outEdge;
+    v = v->next;
+  } while (v != ring);
+  do {
+    if (v->outEdge->curveType == kCurveLine &&
+        sqDistToLineEq(v->pos.x, v->pos.y, fold->a, fold->b, fold->c) < kSamePointSq &&
+        sqDistToLineEq(v->next->pos.x, v->next->pos.y, fold->a, fold->b, fold->c) < kSamePointSq)
+      return v->outEdge;
+    v = v->next;
+  } while (v != ring);
+  return nullptr;
+}
+
+/* Unfolds the half cut line r about the mirror line: a mirrored copy replaces its edge along
+   the line. The mirrored half carries the second half of the cut-line dart list (the target's
+   dart list at this point) when the list holds an even number of darts. The whole ring, or nil
+   (r freed) when the copy fails or no edge lies along the line. */
+static VertexRec *unfoldHalfCutLine(PatRec **target, VertexRec *r, const MirrorFold *fold) {
+  EdgeRec *foldEdge = findFoldEdge(r, fold);
+  if (foldEdge == nullptr || countVertices(r) < 3) {
+    disposeBound(r);
+    return nullptr;
+  }
+  VertexRec *ra = foldEdge->start, *rb = foldEdge->end;
+  /* Only the darts of the second half may follow the copy's vertices. */
+  long n = 0;
+  for (DartRec *d = (*target)->darts; d; d = d->next) n++;
+  long stay = isEven((int32_t)n) ? n / 2 : n;
+  DartRec *head = (*target)->darts, *tail = nullptr, *last = nullptr;
+  if (stay > 0) {
+    last = head;
+    for (long i = 1; i < stay; i++) last = last->next;
+    tail = last->next;
+    last->next = nullptr;
+    (*target)->darts = tail;
+  }
+  VertexRec *m = revBound(r, target, 0, 0);
+  if (stay > 0) {
+    last->next = tail;
+    (*target)->darts = head;
+  }
+  if (m == nullptr) {
+    disposeBound(r);
+    return nullptr;
+  }
+  reflectRingGeometry(m, fold);
+  /* In the reversed copy the images of ra and rb are joined by the image of the fold edge,
+     running from rb's image to ra's; the path from ra's image on to rb's image is the
+     mirrored half. */
+  VertexRec *ma = m, *mb = nullptr;
+  {
+    VertexRec *s = r, *t = m->prev;  /* revBound: the source walks forwards, the copy back */
+    do {
+      if (s == ra) ma = t;
+      if (s == rb) mb = t;
+      s = s->next;
+      t = t->prev;
+    } while (s != r);
+  }
+  EdgeRec *e1 = ma->outEdge, *e2 = mb->inEdge, *mFold = ma->inEdge;
+  VertexRec *first = ma->next, *lastM = mb->prev;
+  for (DartRec *d = (*target)->darts; d; d = d->next) {
+    if (d->legStart == ma) d->legStart = ra;
+    if (d->legEnd == ma) d->legEnd = ra;
+    if (d->mid == ma) d->mid = ra;
+    if (d->legStart == mb) d->legStart = rb;
+    if (d->legEnd == mb) d->legEnd = rb;
+    if (d->mid == mb) d->mid = rb;
+  }
+  joinByEdge(ra, first, e1);
+  joinByEdge(lastM, rb, e2);
+  e1->prev = ra->inEdge;
+  ra->inEdge->next = e1;
+  e2->next = rb->outEdge;
+  rb->outEdge->prev = e2;
+  disposeEdge(foldEdge);
+  disposeEdge(mFold);
+  disposeVertex(ma);
+  disposeVertex(mb);
+  return r;
 }
 
 /* ---------------------------------------------------------------- the builder */
@@ -296,8 +460,8 @@ static int failBuild(PatRec **target, SeamBuildState *st, VertexRec *w, VertexRe
   return -1;
 }
 
-int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutline, int refresh) {
-  installSeamRules();
+static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, int intoOutline,
+                            int refresh) {
   SeamBuildState st{};
   /* The darts are copied for the build: copying the rings re-points the copy (not the
      pattern's own list) at the new vertices, so it ends up naming the new ring. */
@@ -308,17 +472,25 @@ int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutli
 
   VertexRec *w = makeSeamWorkRing(target, variant);
   if (w == nullptr) return failBuild(target, &st, nullptr, nullptr, -1);
+  MirrorFold fold{};
+  if (gProgram == kProgramMarker && !foldHalfWorkRing(target, w, &fold))
+    return failBuild(target, &st, w, nullptr, -1);
   VertexRec *c = copyBoundToPat(w, target);
   if (c == nullptr) return failBuild(target, &st, w, nullptr, -1);
   if (!intoOutline) {
     int applied = restoreAppliedSeamWidths(c, refresh);
     if (!applied && refresh) return failBuild(target, &st, w, c, 0);
   }
-  if (!offsetSplineEdges(w, c)) return failBuild(target, &st, w, c, -1);
+  /* A spline end that could not be extended for want of memory fails the build too. */
+  if (!offsetSplineEdges(w, c) || gMemFailed) return failBuild(target, &st, w, c, -1);
   VertexRec *r = buildOffsetRing(w, c);
   if (r == nullptr) return failBuild(target, &st, w, nullptr, -1);
   r = transferFixedTangentPoints(w, r);
   disposeBound(w);
+  if (fold.active) {
+    r = unfoldHalfCutLine(target, r, &fold);
+    if (r == nullptr) return failBuild(target, &st, nullptr, nullptr, -1);
+  }
 
   PatRec **ref = reference ? reference : target;
   if (intoOutline) {
@@ -340,6 +512,17 @@ int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutli
   }
   if (!lineOffsetModeActive()) (*target)->status &= (uint8_t)~kStatusSeamStale;
   return 1;
+}
+
+int buildCutLine(PatRec **reference, PatRec **target, int variant, int intoOutline, int refresh) {
+  installSeamRules();
+  /* The steps report some allocation failures only through the shared flag; it is watched
+     from a clear start, and what it said before is kept. */
+  int32_t memBefore = gMemFailed;
+  gMemFailed = 0;
+  int r = buildCutLineOnce(reference, target, variant, intoOutline, refresh);
+  gMemFailed |= memBefore;
+  return r;
 }
 
 /* ---------------------------------------------------------------- another ring */

@@ -9,8 +9,9 @@
  * private copies: the pattern changes only when the new ring is complete, and on failure it
  * keeps its outline, darts and widths.
  *
- * In marker a half pattern (both ends of the mirror line on the outline) is not yet unfolded
- * here, the line-offset modes do not exist, and disposeCutLine never erases.
+ * In marker a piece with both ends of its mirror line on the outline (not as neighbours) gets
+ * the cut line of one half, unfolded about the mirror line; the line-offset modes do not
+ * exist there, and disposeCutLine never erases.
  *
  * Owns the cut-line build; the pattern owns the ring it makes (PatRec.cutLine, cutDarts).
  */

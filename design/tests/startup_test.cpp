@@ -95,7 +95,8 @@ struct Started {
 };
 
 Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
-          const char *zDisplay = "headless", const std::string &cwd = "") {
+          const char *zDisplay = "headless", const std::string &cwd = "",
+          const std::vector<std::string> &aExtraEnv = {}) {
   static int nRun = 0;
   Started run;
   run.errPath = folder.path("stderr" + std::to_string(++nRun) + ".txt");
@@ -110,6 +111,7 @@ Started start(const RunFolder &folder, const std::string &script, const std::vec
   aEnv.push_back("XDG_CONFIG_HOME=" + folder.path("config"));
   aEnv.push_back("XDG_RUNTIME_DIR=" + folder.path("runtime"));
   if (!script.empty()) aEnv.push_back("VESTAMO_EVENT_SCRIPT=" + script);
+  aEnv.insert(aEnv.end(), aExtraEnv.begin(), aExtraEnv.end());
   std::vector<char *> env, argv;
   for (std::string &e : aEnv) env.push_back(e.data());
   env.push_back(nullptr);
@@ -295,6 +297,81 @@ TEST(DesignProgram, SigtermClosesTheFrameAndTheProfileIsWritten) {
   EXPECT_EQ(readProfile(folder.profile())["FRAME.Maximized"], "1");
 }
 
+/* The menu bar as start-up lays it out: titles from 10 pixels in, 7 pixels a character plus
+   16; a menu drops below the 20-pixel bar from its title's left edge, 18 pixels an item and 9
+   a separator line (File items 3, 10, 16 and 19; the Garment menu's first is item 5). */
+constexpr int kFileLeft = 75, kGarmentLeft = 569, kBarHeight = 20, kItemHeight = 18;
+int fileItemTop(int item) {
+  int y = kBarHeight;
+  for (int i = 1; i < item; i++) y += (i == 3 || i == 10 || i == 16 || i == 19) ? 9 : kItemHeight;
+  return y;
+}
+int itemMiddle(int item) { return fileItemTop(item) + kItemHeight / 2; }
+
+/* The File menu open over the desk with item 13 under the pointer, and the screen after it
+   closed without a choice: its items are drawn, the dimmed ones in grey, and the desk below
+   comes back. */
+void expectFileMenuShownAndRestored(const Image &before, const Image &open, const Image &after) {
+  auto count = [](const Image &im, int top, int bottom, int left, int right, auto pred) {
+    long n = 0;
+    for (int y = top; y < bottom; y++)
+      for (int x = left; x < right; x++) n += pred(im.at(x, y));
+    return n;
+  };
+  auto black = [](uint32_t c) { return c == 0; };
+  auto white = [](uint32_t c) { return c == 0xFFFFFF; };
+  auto grey = [](uint32_t c) {
+    int r = (int)(c >> 16), g = (int)((c >> 8) & 0xFF), b = (int)(c & 0xFF);
+    return r == g && g == b && r >= 0x40 && r <= 0xC0 && c != 0x808080;
+  };
+  int left = kFileLeft + 3, right = kFileLeft + 150;
+  auto rowTop = [](int item) { return fileItemTop(item) + 2; };
+  // Item 1 (New Pattern) is dimmed without a garment: grey text, no black.
+  EXPECT_GT(count(open, rowTop(1), rowTop(1) + 14, left, right, grey), 20);
+  EXPECT_EQ(count(open, rowTop(1), rowTop(1) + 14, left, right, black), 0);
+  EXPECT_GT(count(open, rowTop(1), rowTop(1) + 14, left, right, white), 500);
+  // Item 13 (the page setup) is enabled and under the pointer: inverted.
+  EXPECT_GT(count(open, rowTop(13), rowTop(13) + 14, left, right, black), 1000);
+  // Item 20 (Exit) is enabled: black text on white.
+  EXPECT_GT(count(open, rowTop(20), rowTop(20) + 14, left, right, black), 20);
+  // Closed: everything below the bar as before.
+  ASSERT_EQ(after.aPixel.size(), before.aPixel.size());
+  long nDiffer = 0;
+  for (int y = kBarHeight; y < after.height; y++)
+    for (int x = 0; x < after.width; x++) nDiffer += after.at(x, y) != before.at(x, y);
+  EXPECT_EQ(nDiffer, 0);
+}
+
+std::string fileMenuScript(const RunFolder &folder) {
+  return "shot " + folder.path("before.png") + "\n" +
+         "press " + std::to_string(kFileLeft + 10) + " 10\n" +
+         "move " + std::to_string(kFileLeft + 30) + " " + std::to_string(itemMiddle(13)) + "\n" +
+         "shot " + folder.path("open.png") + "\n" +
+         "release 900 700\n" +
+         "shot " + folder.path("after.png") + "\n";
+}
+
+TEST(DesignProgram, AMenuChoiceByMouseReachesTheCommandItsKeyReaches) {
+  RunFolder folder("menus");
+  // Garment item 1 (New Garment, above the first separator) by mouse, then by its key,
+  // Shift+Ctrl+N.
+  folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) +
+                                 "press " + std::to_string(kGarmentLeft + 10) + " 10\n" +
+                                 "move " + std::to_string(kGarmentLeft + 30) + " " + std::to_string(itemMiddle(1)) + "\n" +
+                                 "release " + std::to_string(kGarmentLeft + 30) + " " + std::to_string(itemMiddle(1)) + "\n" +
+                                 "key n cmd shift\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", "",
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  EXPECT_EQ(readFile(folder.path("trace.txt")), "saveGarmentCmd 1 0 0 0\nsaveGarmentCmd 1 0 0 0\n");
+  Image before, open, after;
+  ASSERT_TRUE(readPng(folder.path("before.png"), before));
+  ASSERT_TRUE(readPng(folder.path("open.png"), open));
+  ASSERT_TRUE(readPng(folder.path("after.png"), after));
+  expectFileMenuShownAndRestored(before, open, after);
+}
+
 TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("sdl");
@@ -309,6 +386,21 @@ TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {
   EXPECT_EQ(keys.count("FRAME.left"), 1u);
   EXPECT_EQ(keys.count("FRAME.Maximized"), 1u);
   EXPECT_EQ(keys["MDI.3D"], "1");
+}
+
+TEST(SdlProgram, ShowsTheOpenFileMenuOnTheScreenAndPutsTheScreenBack) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder folder("sdlmenu");
+  folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) + "shot " + folder.path("done.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "sdl");
+  Image before, open, after, done;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("done.png"), done); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  ASSERT_TRUE(readPng(folder.path("before.png"), before));
+  ASSERT_TRUE(readPng(folder.path("open.png"), open));
+  ASSERT_TRUE(readPng(folder.path("after.png"), after));
+  expectFileMenuShownAndRestored(before, open, after);
 }
 
 } // namespace

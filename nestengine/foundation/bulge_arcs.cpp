@@ -110,7 +110,7 @@ int32_t arc_to_polyline(double x1, double y1, double x2, double y2, double b, in
   if (!isfinite(x1) || !isfinite(y1) || !isfinite(x2) || !isfinite(y2) || !isfinite(b) ||
       !isfinite(max_deviation))
     return 1;
-  ArcFrame arc;
+  ArcFrame arc = {};
   int32_t nCount = 2;
   bool bCircumscribed = false;
   if (b != 0.0 && (x1 != x2 || y1 != y2)) {

@@ -100,6 +100,3 @@ int32_t measure_obstacle_outline(StencilOutlineRec *pOutline) {
   }
   return 0;
 }
-
-int32_t dyn_para_tune_free(void) { return 0; }
-int32_t free_constraint_buffers(void) { return 0; }

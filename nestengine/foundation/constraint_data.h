@@ -3,8 +3,7 @@
  * leave on the stencils: the surface obstacles (holes of the request, and those made from
  * irregular surfaces and remnant sheets), the irregular surfaces, the irregular pattern, the
  * grain line, the splice limits, the direction bias, the database switch, the reference length,
- * the proximity values and the host's overlap callback; and the dynamic parameter tuning
- * entries and buffers of the constraint geometry, which are released with them.
+ * the proximity values and the host's overlap callback.
  *
  * Every value is reset at the start of a request (reset_request_constraint_data) and every list
  * freed at its end (free_request_constraint_lists). The overlap callback is a host function
@@ -55,8 +54,6 @@ extern NestOverlapCallback g_overlap_callback; /* null after reset */
 
 int32_t reset_request_constraint_data(void); /* counts, flags and pointers 0; returns 0 */
 int32_t free_request_constraint_lists(void); /* frees the lists, counts 0; returns 0 */
-int32_t dyn_para_tune_free(void);            /* returns 0 */
-int32_t free_constraint_buffers(void);       /* returns 0 */
 
 /* Appends a surface obstacle that takes over the n points of aPts (ne_malloc'd); returns its
    index, or -1 when memory is short (aPts is then freed). */

@@ -45,8 +45,8 @@ int32_t intervals_set_single(StencilRec *pStencil, double lower, double upper, d
 int32_t intervals_classify(const StencilRec *pStencil);  /* a RotationScheme */
 
 /* The discrete angles of the list: each range from its lower bound in its step, the step
-   raised to min_step, to a range's span / max_count (max_count >= 1) and to one degree; the
-   full turn leaves out 2pi; more than max_count angles are thinned evenly. A new array goes to
+   raised to min_step, to a range's span / max_count (max_count >= 1; 0: no limit) and to one
+   degree; the full turn leaves out 2pi; more than max_count angles are thinned evenly. A new array goes to
    *ppAngles and its count to *pCount. Returns 0, or 99 when memory is short (then *ppAngles is
    null and *pCount 0). */
 int32_t intervals_expand(const IntervalList *pList, double min_step, int32_t max_count,

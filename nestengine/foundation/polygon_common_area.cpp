@@ -25,6 +25,7 @@ namespace {
 typedef struct TrapEdge {
   double xlo, xhi;  /* xlo < xhi */
   double ylo, yhi;  /* heights at xlo and at xhi */
+  double slope;     /* (yhi - ylo) / (xhi - xlo) */
   double sign;      /* +1 running in +x, -1 in -x */
   int32_t owner;    /* 0 A, 1 B */
 } TrapEdge;
@@ -39,13 +40,17 @@ int compare_xlo(const void *pL, const void *pR) {
 double height_at(const TrapEdge *pE, double x) {
   if (x <= pE->xlo) return pE->ylo;
   if (x >= pE->xhi) return pE->yhi;
-  double t = (x - pE->xlo) / (pE->xhi - pE->xlo);
-  return pE->ylo + t * (pE->yhi - pE->ylo);
+  return pE->ylo + (x - pE->xlo) * pE->slope;
 }
+
+/* Plain minimum and maximum: the coordinates are finite (the callers check), so the NaN care
+   of fmin and fmax is not needed in the inner loops. */
+inline double lesser(double a, double b) { return a < b ? a : b; }
+inline double greater(double a, double b) { return a > b ? a : b; }
 
 /* Area under the lower of the two edges over their common x range. */
 double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
-  double xl = fmax(pE->xlo, pF->xlo), xr = fmin(pE->xhi, pF->xhi);
+  double xl = greater(pE->xlo, pF->xlo), xr = lesser(pE->xhi, pF->xhi);
   if (!(xr > xl)) return 0.0;
   double e1 = height_at(pE, xl), e2 = height_at(pE, xr);
   double f1 = height_at(pF, xl), f2 = height_at(pF, xr);
@@ -60,8 +65,8 @@ double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
   double t = d1 / (d1 - d2);
   double xm = xl + t * w;
   double hm = e1 + t * (e2 - e1);
-  double left = 0.5 * (xm - xl) * (fmin(e1, f1) + hm);
-  double right = 0.5 * (xr - xm) * (hm + fmin(e2, f2));
+  double left = 0.5 * (xm - xl) * (lesser(e1, f1) + hm);
+  double right = 0.5 * (xr - xm) * (hm + lesser(e2, f2));
   return left + right;
 }
 
@@ -73,12 +78,31 @@ void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, Tr
     if (p[0] == q[0]) continue;
     TrapEdge e;
     if (p[0] < q[0]) {
-      e = {p[0], q[0], p[1] - base, q[1] - base, 1.0, owner};
+      e = {p[0], q[0], p[1] - base, q[1] - base, (q[1] - p[1]) / (q[0] - p[0]), 1.0, owner};
     } else {
-      e = {q[0], p[0], q[1] - base, p[1] - base, -1.0, owner};
+      e = {q[0], p[0], q[1] - base, p[1] - base, (p[1] - q[1]) / (p[0] - q[0]), -1.0, owner};
     }
     aOut[(*pCount)++] = e;
   }
+}
+
+/* The edge storage of polygon_common_area, kept between calls: the set operations check every
+   result with it, and giving a few hundred kilobytes back on every call only makes the C
+   library return them to the system and fault them in again. It only grows; the engine serves
+   one request at a time. */
+struct TrapStorage {
+  TrapEdge *aEdges;
+  int32_t nEdges;
+};
+TrapStorage gTrapStorage = {nullptr, 0};
+
+int32_t trap_storage_reserve(int32_t nEdges) {
+  if (nEdges <= gTrapStorage.nEdges) return 0;
+  TrapEdge *aEdges = (TrapEdge *)ne_realloc(gTrapStorage.aEdges, sizeof(TrapEdge) * (size_t)nEdges);
+  if (!aEdges) return 99;
+  gTrapStorage.aEdges = aEdges;
+  gTrapStorage.nEdges = nEdges;
+  return 0;
 }
 
 }  // namespace
@@ -90,34 +114,35 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
   double base = INFINITY;
   for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
   for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);
-  TrapEdge *aEdges = (TrapEdge *)ne_malloc(sizeof(TrapEdge) * (size_t)(nA + nB));
-  int32_t *aActive = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(nA + nB));
-  if (!aEdges || !aActive) {
-    ne_free(aEdges);
-    ne_free(aActive);
-    return 99;
-  }
+  /* The edges, and the active edges of each outline (A's from the front, B's from the back),
+     in storage kept from one call to the next. */
+  if (trap_storage_reserve(2 * (nA + nB)) != 0) return 99;
+  TrapEdge *aEdges = gTrapStorage.aEdges;
+  TrapEdge *aActive = gTrapStorage.aEdges + (nA + nB);
   int32_t nEdges = 0;
   collect_edges(aA, nA, 0, base, aEdges, &nEdges);
   collect_edges(aB, nB, 1, base, aEdges, &nEdges);
   qsort(aEdges, (size_t)nEdges, sizeof(TrapEdge), compare_xlo);
   /* Sweep in x: each edge meets the active edges of the other outline. */
   double sum = 0.0;
-  int32_t nActive = 0;
+  TrapEdge *aActiveOf[2] = {aActive, aActive + (nA + nB) - nB};
+  int32_t nActiveOf[2] = {0, 0};
   for (int32_t e = 0; e < nEdges; e++) {
     const TrapEdge *pE = &aEdges[e];
+    TrapEdge *aOther = aActiveOf[1 - pE->owner];
     int32_t keep = 0;
-    for (int32_t a = 0; a < nActive; a++) {
-      const TrapEdge *pF = &aEdges[aActive[a]];
+    double part = 0.0;
+    for (int32_t a = 0; a < nActiveOf[1 - pE->owner]; a++) {
+      const TrapEdge *pF = &aOther[a];
       if (pF->xhi <= pE->xlo) continue;  /* ended: dropped from the active list */
-      aActive[keep++] = aActive[a];
-      if (pF->owner != pE->owner) sum += pE->sign * pF->sign * common_trapezoid(pE, pF);
+      if (keep != a) aOther[keep] = *pF;
+      part += aOther[keep].sign * common_trapezoid(pE, &aOther[keep]);
+      keep++;
     }
-    nActive = keep;
-    aActive[nActive++] = e;
+    nActiveOf[1 - pE->owner] = keep;
+    sum += pE->sign * part;
+    aActiveOf[pE->owner][nActiveOf[pE->owner]++] = *pE;
   }
-  ne_free(aEdges);
-  ne_free(aActive);
   *pArea = sum;
   return 0;
 }
@@ -130,6 +155,7 @@ namespace {
 
 typedef struct SweepEdge {
   double xlo, xhi;
+  double ylo, yhi;
   int32_t i;  /* the edge from vertex i to i + 1 */
 } SweepEdge;
 
@@ -165,12 +191,40 @@ int compare_directed(const void *pL, const void *pR) {
   return 0;
 }
 
+
+/* outline_is_simple for a few vertices: every pair of edges, without sorting. */
+bool small_outline_is_simple(const double *aPts, int32_t n) {
+  for (int32_t i = 0; i < n; i++) {
+    const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
+    for (int32_t j = i + 1; j < n; j++) {
+      const double *r = aPts + 2 * j, *s = aPts + 2 * ((j + 1) % n);
+      if (p[0] == r[0] && p[1] == r[1] && q[0] == s[0] && q[1] == s[1]) return false;
+      const int32_t gap = j - i;
+      if (gap <= 1 || gap == n - 1) continue;  /* neighbours share a vertex */
+      if (greater(p[0], q[0]) < lesser(r[0], s[0]) || greater(r[0], s[0]) < lesser(p[0], q[0]) ||
+          greater(p[1], q[1]) < lesser(r[1], s[1]) || greater(r[1], s[1]) < lesser(p[1], q[1])) {
+        continue;
+      }
+      if (edges_cross(p, q, r, s)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+/* Outlines up to this many vertices are tested pair by pair (most pieces of a set operation's
+   result are small). */
+#define SIMPLE_PAIRWISE_LIMIT 12
 
 int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
   if (!aPts || !pSimple || n < 3) return 9;
   *pSimple = 0;
   if (!points_are_finite(aPts, n)) return 9;
+  if (n <= SIMPLE_PAIRWISE_LIMIT) {
+    *pSimple = small_outline_is_simple(aPts, n) ? 1 : 0;
+    return 0;
+  }
   /* A directed edge run twice: the outline goes round one loop more than once. */
   DirectedEdge *aDirected = (DirectedEdge *)ne_malloc(sizeof(DirectedEdge) * (size_t)n);
   if (!aDirected) return 99;
@@ -195,7 +249,8 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
   }
   for (int32_t i = 0; i < n; i++) {
     const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
-    aEdges[i] = {fmin(p[0], q[0]), fmax(p[0], q[0]), i};
+    aEdges[i] = {lesser(p[0], q[0]), greater(p[0], q[0]), lesser(p[1], q[1]), greater(p[1], q[1]),
+                 i};
   }
   qsort(aEdges, (size_t)n, sizeof(SweepEdge), compare_sweep);
   int32_t nActive = 0;
@@ -210,6 +265,7 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
       aActive[keep++] = aActive[a];
       int32_t gap = abs(pF->i - pE->i);
       if (gap <= 1 || gap == n - 1) continue;  /* neighbours share a vertex */
+      if (pF->yhi < pE->ylo || pE->yhi < pF->ylo) continue;
       const double *r = aPts + 2 * pF->i, *s = aPts + 2 * ((pF->i + 1) % n);
       if (edges_cross(p, q, r, s)) {
         bCrossing = true;

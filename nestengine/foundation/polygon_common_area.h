@@ -13,8 +13,9 @@
  * same loop twice). Touching at a vertex is allowed: a difference may pinch there.
  *
  * Both sort the edges by their x ranges and compare only edges whose ranges overlap, so they
- * take n log n plus the pairs that overlap in x. Pure computations; they allocate with
- * ne_malloc and return 99 when memory is short.
+ * take n log n plus the pairs that overlap in x. Computations without side effects; they
+ * allocate with ne_malloc and return 99 when memory is short. The common area keeps its edge
+ * storage from one call to the next (the engine serves one request at a time).
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_POLYGON_COMMON_AREA_H
 #define VESTAMO_NESTENGINE_FOUNDATION_POLYGON_COMMON_AREA_H

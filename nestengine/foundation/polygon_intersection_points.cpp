@@ -10,7 +10,11 @@
  * handed-out data hold the invariant of IntersectionData, because the walk of the set
  * operations jumps between the lists through it.
  *
- * Owns nothing beyond one call; the set operations' walk lives in polygon_set_operations.cpp.
+ * Owns the storage of the rings the lists are built in while a search runs, kept from one
+ * search to the next (the engine serves one request at a time): a set operation on detailed
+ * outlines would otherwise take and give back a few hundred kilobytes on every call, which the
+ * C library returns to the system and then has to fault in again. Everything handed out is the
+ * caller's. The set operations' walk lives in polygon_set_operations.cpp.
  */
 #include "nestengine/foundation/polygon_intersection_points.h"
 #include "nestengine/foundation/engine_alloc.h"
@@ -27,8 +31,12 @@
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
 
-/* Tolerances of the search. The edge boxes are widened by the engine's usual prefilter margin
-   so that an edge ending exactly on the other outline is never rejected by rounding. */
+/* Tolerances of the search. The edge boxes are widened by kBoxMargin so that an edge ending
+   exactly on the other outline is never rejected by rounding. Every meeting the search acts on
+   lies within kEndsMeet of both edges, so pairs of edges whose boxes stay farther apart meet in
+   nothing; the margin is a hundred times that, far beyond any rounding, and still lets through
+   few of the pairs of a detailed outline that only come near each other. */
+static const double kBoxMargin = 1e-3;
 static const int32_t kSegmentExponent = 6;   /* segment_intersection: length and parallelism */
 static const double kOnEdge = 1e-6;          /* parallel edges: an end point on the other edge */
 static const double kEndsMeet = 1e-5;        /* parallel edges: two end points are one point */
@@ -41,11 +49,21 @@ static const int32_t kSpare = 4;             /* entries beyond the usable capaci
 /* The growing lists                                                                          */
 /* ------------------------------------------------------------------------------------------ */
 
-/* One enlarged vertex list with its map (A' or B'). */
+/* One enlarged vertex list with its map (A' or B').
+   While the search runs, the list is a ring of nodes: the outline's own vertices are nodes 0 to
+   nOwn - 1 in their order, and an inserted vertex takes the next free node and is linked in
+   after the vertex it follows, so that an insertion moves nothing. Once the search is done the
+   ring is laid out in its order (list_lay_out) and the list is a plain array: aPts and aMap per
+   position, aNext, aPrev and aRun gone. */
 typedef struct IsctList {
+  int32_t iRing;    /* while searching: which ring storage (gRings) the arrays are */
   double *aPts;     /* the vertices, two doubles each */
   int32_t *aMap;    /* per vertex: intersection index, -1 for an ordinary vertex */
-  int32_t n;        /* vertices in use */
+  int32_t *aNext;   /* while searching: per node the next node of the ring */
+  int32_t *aPrev;   /* while searching: per node the node before it */
+  int32_t *aRun;    /* while searching: per node the own edge it lies on (its run) */
+  int32_t n;        /* vertices (nodes) in use */
+  int32_t nOwn;     /* the outline's own vertices */
   int32_t nUsable;  /* usable capacity; kSpare more entries are allocated */
 } IsctList;
 
@@ -60,44 +78,96 @@ typedef struct IsctSearch {
   int32_t nXUsable; /* usable capacity of the three point arrays */
 } IsctSearch;
 
-static int32_t cyclic(int32_t i, int32_t n) {
-  i %= n;
-  return i < 0 ? i + n : i;
+/* i modulo n; the search steps at most a few places past either end, which needs no division. */
+static inline int32_t cyclic(int32_t i, int32_t n) {
+  if (i >= n) {
+    i -= n;
+    if (i >= n) i %= n;
+  } else if (i < 0) {
+    i += n;
+    if (i < 0) {
+      i %= n;
+      if (i < 0) i += n;
+    }
+  }
+  return i;
 }
 
-/* A list holding a copy of n points with every map entry -1, room for nUsable + kSpare. */
-static int32_t list_init(IsctList *pList, const double *aPts, int32_t n, int32_t nUsable) {
-  pList->aPts = (double *)grow_or_alloc_array(nullptr, 0, 2 * (nUsable + kSpare), sizeof(double));
-  pList->aMap = (int32_t *)grow_or_alloc_array(nullptr, 0, nUsable + kSpare, sizeof(int32_t));
-  if (!pList->aPts || !pList->aMap) return 99;
+/* The storage of the two rings (A' and B'), nNodes nodes each; it only grows. */
+typedef struct IsctRing {
+  double *aPts;
+  int32_t *aMap, *aNext, *aPrev, *aRun;
+  int32_t nNodes;
+} IsctRing;
+
+static IsctRing gRings[2];
+
+/* Grows ring storage iRing to at least nNodes nodes, keeping its contents, and points the
+   list's arrays at it. 0, or 99 when memory is short (the storage stays consistent at the size
+   reached). */
+static int32_t ring_reserve(IsctList *pList, int32_t nNodes) {
+  IsctRing *pRing = &gRings[pList->iRing];
+  if (nNodes > pRing->nNodes) {
+    double *aPts = (double *)ne_realloc(pRing->aPts, sizeof(double) * 2 * (size_t)nNodes);
+    if (!aPts) return 99;
+    pRing->aPts = aPts;
+    int32_t **aaInts[4] = {&pRing->aMap, &pRing->aNext, &pRing->aPrev, &pRing->aRun};
+    int32_t *aGrown[4] = {};
+    for (int32_t a = 0; a < 4; a++) {
+      aGrown[a] = (int32_t *)ne_realloc(*aaInts[a], sizeof(int32_t) * (size_t)nNodes);
+      if (!aGrown[a]) {
+        /* The arrays grown so far keep their new blocks; the count stays at the old size. */
+        for (int32_t g = 0; g < a; g++) *aaInts[g] = aGrown[g];
+        return 99;
+      }
+    }
+    for (int32_t a = 0; a < 4; a++) *aaInts[a] = aGrown[a];
+    pRing->nNodes = nNodes;
+  }
+  pList->aPts = pRing->aPts;
+  pList->aMap = pRing->aMap;
+  pList->aNext = pRing->aNext;
+  pList->aPrev = pRing->aPrev;
+  pList->aRun = pRing->aRun;
+  return 0;
+}
+
+/* A ring (storage iRing) holding a copy of n points in their order with every map entry -1,
+   room for nUsable + kSpare nodes. */
+static int32_t list_init(IsctList *pList, int32_t iRing, const double *aPts, int32_t n,
+                         int32_t nUsable) {
+  const int32_t nAll = nUsable + kSpare;
+  pList->iRing = iRing;
+  if (ring_reserve(pList, nAll) != 0) return 99;
   memcpy(pList->aPts, aPts, (size_t)n * 2 * sizeof(double));
-  for (int32_t i = 0; i < nUsable + kSpare; i++) pList->aMap[i] = -1;
+  for (int32_t i = 0; i < nAll; i++) pList->aMap[i] = -1;
+  for (int32_t i = 0; i < n; i++) {
+    pList->aNext[i] = i + 1 < n ? i + 1 : 0;
+    pList->aPrev[i] = i > 0 ? i - 1 : n - 1;
+    pList->aRun[i] = i;
+  }
   pList->n = n;
+  pList->nOwn = n;
   pList->nUsable = nUsable;
   return 0;
 }
 
 /* Once the count has passed the usable capacity c, the list grows to 2c + 4 usable entries, so
    that insertions stay amortised. 0, or 99 when memory is short (the list is left intact). */
-static int32_t list_reserve(IsctList *pList) {
-  if (pList->n <= pList->nUsable) return 0;
+static int32_t list_grow(IsctList *pList) {
   int32_t nOld = pList->nUsable + kSpare;
   int32_t nUsable = 2 * pList->nUsable + 4;
-  double *aPts = (double *)grow_or_alloc_array(pList->aPts, 2 * nOld, 2 * (nUsable + kSpare),
-                                               sizeof(double));
-  if (!aPts) return 99;
-  pList->aPts = aPts;
-  int32_t *aMap = (int32_t *)grow_or_alloc_array(pList->aMap, nOld, nUsable + kSpare,
-                                                 sizeof(int32_t));
-  if (!aMap) return 99;
-  pList->aMap = aMap;
-  for (int32_t i = nOld; i < nUsable + kSpare; i++) aMap[i] = -1;
+  if (ring_reserve(pList, nUsable + kSpare) != 0) return 99;
+  for (int32_t i = nOld; i < nUsable + kSpare; i++) pList->aMap[i] = -1;
   pList->nUsable = nUsable;
   return 0;
 }
 
-static int32_t points_reserve(IsctSearch *pS) {
-  if (pS->k <= pS->nXUsable) return 0;
+static inline int32_t list_reserve(IsctList *pList) {
+  return pList->n <= pList->nUsable ? 0 : list_grow(pList);
+}
+
+static int32_t points_grow(IsctSearch *pS) {
   int32_t nOld = pS->nXUsable + kSpare;
   int32_t nNew = 2 * pS->nXUsable + 4 + kSpare;
   double *aX = (double *)grow_or_alloc_array(pS->aX, 2 * nOld, 2 * nNew, sizeof(double));
@@ -113,18 +183,47 @@ static int32_t points_reserve(IsctSearch *pS) {
   return 0;
 }
 
-/* Inserts an ordinary vertex at position iPos. The positions of the points (aXToA, aXToB) are
-   not kept up to date while the search inserts: nothing reads them before it ends, and then
-   they are read off the maps once (rebuild_positions) instead of being renumbered for every
-   insertion. */
-static void list_insert(IsctList *pList, int32_t iPos, const double *pPt) {
-  int32_t nMove = pList->n - iPos;
-  memmove(pList->aPts + 2 * (iPos + 1), pList->aPts + 2 * iPos, (size_t)nMove * 2 * sizeof(double));
-  memmove(pList->aMap + iPos + 1, pList->aMap + iPos, (size_t)nMove * sizeof(int32_t));
-  pList->aPts[2 * iPos] = pPt[0];
-  pList->aPts[2 * iPos + 1] = pPt[1];
-  pList->aMap[iPos] = -1;
-  pList->n++;
+static inline int32_t points_reserve(IsctSearch *pS) {
+  return pS->k <= pS->nXUsable ? 0 : points_grow(pS);
+}
+
+/* Inserts an ordinary vertex after node iAfter, on the same run; returns its node. While the
+   search runs, aXToA and aXToB hold nodes; the positions are read off the maps once the lists
+   are laid out (rebuild_positions). */
+static int32_t list_insert(IsctList *pList, int32_t iAfter, const double *pPt) {
+  const int32_t iNode = pList->n++;
+  const int32_t iNext = pList->aNext[iAfter];
+  pList->aPts[2 * iNode] = pPt[0];
+  pList->aPts[2 * iNode + 1] = pPt[1];
+  pList->aMap[iNode] = -1;
+  pList->aNext[iNode] = iNext;
+  pList->aPrev[iNode] = iAfter;
+  pList->aNext[iAfter] = iNode;
+  pList->aPrev[iNext] = iNode;
+  pList->aRun[iNode] = pList->aRun[iAfter];
+  return iNode;
+}
+
+/* Lays the ring out in its order from node 0 (the outline's first vertex, which nothing is
+   inserted before). 0, or 99 when memory is short (the ring is then left as it was). */
+static int32_t list_lay_out(IsctList *pList) {
+  double *aPts = (double *)ne_malloc(sizeof(double) * 2 * (size_t)(pList->n + kSpare));
+  int32_t *aMap = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)(pList->n + kSpare));
+  if (!aPts || !aMap) {
+    ne_free(aPts);
+    ne_free(aMap);
+    return 99;
+  }
+  int32_t iNode = 0;
+  for (int32_t i = 0; i < pList->n; i++, iNode = pList->aNext[iNode]) {
+    aPts[2 * i] = pList->aPts[2 * iNode];
+    aPts[2 * i + 1] = pList->aPts[2 * iNode + 1];
+    aMap[i] = pList->aMap[iNode];
+  }
+  pList->aPts = aPts;
+  pList->aMap = aMap;
+  pList->aNext = pList->aPrev = pList->aRun = nullptr;
+  return 0;
 }
 
 /* Every point's positions in A' and B', from the maps. */
@@ -166,18 +265,22 @@ static void record_point(IsctSearch *pS, int32_t iA, int32_t iB, const double *p
   pS->k++;
 }
 
-/* A new point inserted into A' after iA and recorded together with B' position iB. */
-static void insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+/* A new point inserted into A' after node iA and recorded together with B' node iB; returns
+   its node. */
+static int32_t insert_into_a(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->a, iA + 1, pt);
-  record_point(pS, iA + 1, iB, pt);
+  const int32_t iNode = list_insert(&pS->a, iA, pt);
+  record_point(pS, iNode, iB, pt);
+  return iNode;
 }
 
-/* A new point inserted into B' after iB; iA's position in A' does not move. */
-static void insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
+/* A new point inserted into B' after node iB and recorded together with A' node iA; returns
+   its node. */
+static int32_t insert_into_b(IsctSearch *pS, int32_t iA, int32_t iB, const double *pPt) {
   double pt[2] = {pPt[0], pPt[1]};
-  list_insert(&pS->b, iB + 1, pt);
-  record_point(pS, iA, iB + 1, pt);
+  const int32_t iNode = list_insert(&pS->b, iB, pt);
+  record_point(pS, iA, iNode, pt);
+  return iNode;
 }
 
 /* Removes the points flagged in aDrop at once: their vertices stay as ordinary ones, the
@@ -211,7 +314,7 @@ static inline double lesser(double a, double b) { return a < b ? a : b; }
 static inline double greater(double a, double b) { return a > b ? a : b; }
 
 static bool ranges_meet(double lo1, double hi1, double lo2, double hi2) {
-  return hi1 + NEST_BOX_MARGIN >= lo2 && hi2 + NEST_BOX_MARGIN >= lo1;
+  return hi1 + kBoxMargin >= lo2 && hi2 + kBoxMargin >= lo1;
 }
 
 /* Whether P lies on the edge E1-E2: its foot inside the edge, its distance below kOnEdge. */
@@ -245,15 +348,14 @@ static int32_t meeting_end(const IsctSearch *pS, int32_t iA, int32_t j, int32_t 
   return -1;
 }
 
-/* Parallel edges i and j: the end points of each that lie on the other become points. Returns
+/* Parallel edges i and j (nodes): the end points of each that lie on the other become points. Returns
    the step of j. */
 static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
-  int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
+  int32_t i1 = pS->a.aNext[i], j1 = pS->b.aNext[j];
   const double *aA = pS->a.aPts, *aB = pS->b.aPts;
   bool bCountA0 = pS->a.aMap[i] == -1 && lies_on_edge(aA + 2 * i, aB + 2 * j, aB + 2 * j1);
   bool bCountA1 = pS->a.aMap[i1] == -1 && lies_on_edge(aA + 2 * i1, aB + 2 * j, aB + 2 * j1);
   int32_t step = 1;
-  int32_t nInsertedB = 0;
   if (bCountA0 || bCountA1) {
     int32_t iFirst = bCountA0 ? i : i1;
     int32_t m = meeting_end(pS, iFirst, j, j1);
@@ -270,19 +372,16 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
       /* Both inside B's edge: in order along it, the nearer to B'[j] first. */
       bool bA1First = dist2(aA + 2 * i1, aB + 2 * j) <= dist2(aA + 2 * i, aB + 2 * j);
       int32_t iNear = bA1First ? i1 : i, iFar = bA1First ? i : i1;
-      insert_into_b(pS, iNear, j, aA + 2 * iNear);
-      insert_into_b(pS, iFar, j + 1, pS->a.aPts + 2 * iFar);
-      nInsertedB = 2;
+      const int32_t iNearNode = insert_into_b(pS, iNear, j, aA + 2 * iNear);
+      insert_into_b(pS, iFar, iNearNode, pS->a.aPts + 2 * iFar);
       step = 3;
     } else {
       insert_into_b(pS, iFirst, j, aA + 2 * iFirst);
-      nInsertedB = 1;
       step = 2;
     }
   }
-  /* B's ends on A's edge; B'[j1] has moved up past the points just inserted after j. */
+  /* B's ends on A's edge (j1 is still the node after the points just inserted after j). */
   aB = pS->b.aPts;
-  if (j1 > j) j1 += nInsertedB;
   const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
   bool bB0 = pS->b.aMap[j] == -1 && lies_on_edge(aB + 2 * j, pA0, pA1) &&
              !ends_meet(aB + 2 * j, pA0) && !ends_meet(aB + 2 * j, pA1);
@@ -291,8 +390,8 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
   if (bB0 && bB1) {
     bool bB1First = dist2(aB + 2 * j1, pA0) <= dist2(aB + 2 * j, pA0);
     int32_t iNear = bB1First ? j1 : j, iFar = bB1First ? j : j1;
-    insert_into_a(pS, i, iNear, pS->b.aPts + 2 * iNear);
-    insert_into_a(pS, i + 1, iFar, pS->b.aPts + 2 * iFar);
+    const int32_t iNearNode = insert_into_a(pS, i, iNear, pS->b.aPts + 2 * iNear);
+    insert_into_a(pS, iNearNode, iFar, pS->b.aPts + 2 * iFar);
   } else if (bB0 || bB1) {
     int32_t iOnly = bB0 ? j : j1;
     insert_into_a(pS, i, iOnly, pS->b.aPts + 2 * iOnly);
@@ -300,9 +399,33 @@ static int32_t meet_parallel_edges(IsctSearch *pS, int32_t i, int32_t j) {
   return step;
 }
 
-/* Edge i of A' against edge j of B'. Returns the step of j. */
+/* A vertex of the other list that is already the point x lies within the search tolerance
+   inside edge e0-e1 of pList. When one end of that edge is an ordinary vertex next to x in
+   pList, the outline runs out from x to that vertex and straight back past x: a spike narrower
+   than the tolerance, whose way back would cross the other outline at x a second time without
+   a point of its own (the meeting is x's, but x sits on the way out), and a walk through x
+   would then lose its way. The spike's tip moves onto x, so that the outline only touches the
+   other one there; the vertex is deleted with the point's other near neighbours once the search
+   is done. */
+static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e1) {
+  int32_t iTip, iX;
+  if (pList->aMap[e0] == -1 && pList->aMap[pList->aPrev[e0]] == x) {
+    iTip = e0;
+    iX = pList->aPrev[e0];
+  } else if (pList->aMap[e1] == -1 && pList->aMap[pList->aNext[e1]] == x) {
+    iTip = e1;
+    iX = pList->aNext[e1];
+  } else {
+    return;
+  }
+  pList->aPts[2 * iTip] = pList->aPts[2 * iX];
+  pList->aPts[2 * iTip + 1] = pList->aPts[2 * iX + 1];
+}
+
+/* Edge i of A' against edge j of B' (nodes, each edge running to the next node). Returns the
+   step of j. */
 static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
-  int32_t i1 = cyclic(i + 1, pS->a.n), j1 = cyclic(j + 1, pS->b.n);
+  int32_t i1 = pS->a.aNext[i], j1 = pS->b.aNext[j];
   const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
   const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
   double s[2] = {0.0, 0.0};
@@ -311,10 +434,9 @@ static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
                        &detail, kSegmentExponent, kSegmentExponent);
   const int32_t *aMapA = pS->a.aMap, *aMapB = pS->b.aMap;
   if (result == 2) {
-    /* B first, so that the A position i + 1 is still right when A takes the point. */
-    list_insert(&pS->b, j + 1, s);
-    list_insert(&pS->a, i + 1, s);
-    record_point(pS, i + 1, j + 1, s);
+    const int32_t iNodeB = list_insert(&pS->b, j, s);
+    const int32_t iNodeA = list_insert(&pS->a, i, s);
+    record_point(pS, iNodeA, iNodeB, s);
     return 2;
   }
   if (result == 3) return meet_parallel_edges(pS, i, j);
@@ -323,14 +445,20 @@ static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
     case 1:  /* A'[i] inside edge j */
     case 2:  /* A'[i + 1] inside edge j */ {
       int32_t iA = detail == 1 ? i : i1;
-      if (aMapA[iA] != -1) return 1;
+      if (aMapA[iA] != -1) {
+        cut_spike_at_point(&pS->b, aMapA[iA], j, j1);
+        return 1;
+      }
       insert_into_b(pS, iA, j, s);
       return 2;
     }
     case 3:  /* B'[j] inside edge i */
     case 4:  /* B'[j + 1] inside edge i */ {
       int32_t iB = detail == 3 ? j : j1;
-      if (aMapB[iB] != -1) return 1;
+      if (aMapB[iB] != -1) {
+        cut_spike_at_point(&pS->a, aMapB[iB], i, i1);
+        return 1;
+      }
       insert_into_a(pS, i, iB, s);
       return detail == 3 ? 1 : 2;
     }
@@ -446,10 +574,14 @@ static int32_t remove_shared_stretches(IsctSearch *pS) {
 }
 
 static void search_release(IsctSearch *pS) {
-  ne_free(pS->a.aPts);
-  ne_free(pS->a.aMap);
-  ne_free(pS->b.aPts);
-  ne_free(pS->b.aMap);
+  IsctList *aLists[2] = {&pS->a, &pS->b};
+  for (IsctList *pList : aLists) {
+    /* A list still in its ring lives in the ring storage, which stays. */
+    if (pList->aNext == nullptr) {
+      ne_free(pList->aPts);
+      ne_free(pList->aMap);
+    }
+  }
   ne_free(pS->aX);
   ne_free(pS->aXToA);
   ne_free(pS->aXToB);
@@ -476,42 +608,44 @@ static void hand_out(T *aArray, T **paOut) {
 
 /* A grid over B's box: per cell the edges of B whose boxes (widened by the prefilter margin
    and a little more, for points snapped during the search) reach into it. B' is B with points
-   inserted into its edges, so B's edge b is the run of B' from b plus the points inserted
-   before it, one longer than the points inserted into it; those counts are kept in a Fenwick
-   tree. */
+   inserted into its edges, so B's edge b is the run of B' from node b up to node b + 1. */
 typedef struct EdgeGrid {
   int32_t nX, nY;           /* cells */
   double x0, y0, w, h;      /* origin and cell size */
   int32_t *aCellStart;      /* nX * nY + 1 offsets into aCellEdges */
   int32_t *aCellEdges;      /* edge indices, ascending within a cell */
   int32_t nEdges;           /* edges of B */
-  int32_t *aInserted;       /* per edge: points inserted into its run */
-  int32_t *aTree;           /* Fenwick tree of aInserted, 1-based */
   int32_t *aStamp;          /* per edge: the last query that took it */
   int32_t *aCandidates;     /* the edges of the last query, ascending */
   int32_t nCandidates;
+  double *aEdgeBoxes;       /* per edge of B: xlo, xhi, ylo, yhi of its end points */
 } EdgeGrid;
 
-static const double kGridMargin = NEST_BOX_MARGIN + 1e-3;
+static const double kGridMargin = kBoxMargin + 1e-3;
 
 static void edge_grid_release(EdgeGrid *pG) {
   ne_free(pG->aCellStart);
   ne_free(pG->aCellEdges);
-  ne_free(pG->aInserted);
-  ne_free(pG->aTree);
   ne_free(pG->aStamp);
   ne_free(pG->aCandidates);
+  ne_free(pG->aEdgeBoxes);
   *pG = EdgeGrid{};
+}
+
+/* The cell of a coordinate f given in cells from the grid's origin, clamped to 0..nCells-1
+   (truncation is the floor for the f >= 0 that remain). */
+static inline int32_t grid_cell(double f, int32_t nCells) {
+  if (!(f > 0.0)) return 0;
+  if (f >= (double)(nCells - 1)) return nCells - 1;
+  return (int32_t)f;
 }
 
 static void edge_grid_cells(const EdgeGrid *pG, double xlo, double xhi, double ylo, double yhi,
                             int32_t *pX0, int32_t *pX1, int32_t *pY0, int32_t *pY1) {
-  double fx0 = floor((xlo - pG->x0) / pG->w), fx1 = floor((xhi - pG->x0) / pG->w);
-  double fy0 = floor((ylo - pG->y0) / pG->h), fy1 = floor((yhi - pG->y0) / pG->h);
-  *pX0 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx0));
-  *pX1 = (int32_t)fmax(0.0, fmin((double)(pG->nX - 1), fx1));
-  *pY0 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy0));
-  *pY1 = (int32_t)fmax(0.0, fmin((double)(pG->nY - 1), fy1));
+  *pX0 = grid_cell((xlo - pG->x0) / pG->w, pG->nX);
+  *pX1 = grid_cell((xhi - pG->x0) / pG->w, pG->nX);
+  *pY0 = grid_cell((ylo - pG->y0) / pG->h, pG->nY);
+  *pY1 = grid_cell((yhi - pG->y0) / pG->h, pG->nY);
 }
 
 /* The cells within mg of the segment P-Q, row by row: in each row of cells the part of the
@@ -555,12 +689,19 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   pG->nEdges = nB;
   const int32_t nCells = side * side;
   pG->aCellStart = (int32_t *)ne_calloc((size_t)nCells + 1, sizeof(int32_t));
-  pG->aInserted = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
-  pG->aTree = (int32_t *)ne_calloc((size_t)nB + 1, sizeof(int32_t));
   pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
   pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
-  if (!pG->aCellStart || !pG->aInserted || !pG->aTree || !pG->aStamp || !pG->aCandidates) {
+  pG->aEdgeBoxes = (double *)ne_malloc(sizeof(double) * 4 * (size_t)nB);
+  if (!pG->aCellStart || !pG->aStamp || !pG->aCandidates || !pG->aEdgeBoxes) {
     return 99;
+  }
+  for (int32_t e = 0; e < nB; e++) {
+    const double *p = aB + 2 * e, *q = aB + 2 * ((e + 1) % nB);
+    double *pBox = pG->aEdgeBoxes + 4 * e;
+    pBox[0] = lesser(p[0], q[0]);
+    pBox[1] = greater(p[0], q[0]);
+    pBox[2] = lesser(p[1], q[1]);
+    pBox[3] = greater(p[1], q[1]);
   }
   /* Two passes: count per cell, then fill in edge order (so each cell lists ascending). */
   int32_t *aCursor = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nCells);
@@ -616,23 +757,11 @@ static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double
   return 0;
 }
 
-static void edge_grid_add_inserted(EdgeGrid *pG, int32_t b, int32_t delta) {
-  pG->aInserted[b] += delta;
-  for (int32_t t = b + 1; t <= pG->nEdges; t += t & -t) pG->aTree[t] += delta;
-}
-
-/* Points inserted into the runs of the edges before b. */
-static int32_t edge_grid_inserted_before(const EdgeGrid *pG, int32_t b) {
-  int32_t sum = 0;
-  for (int32_t t = b; t > 0; t -= t & -t) sum += pG->aTree[t];
-  return sum;
-}
-
 static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCountA,
                           const double *aPointsB, int32_t nCountB, int32_t options) {
   int32_t m = nCountA < nCountB ? nCountA : nCountB;
-  if (list_init(&pS->a, aPointsA, nCountA, nCountA + m) != 0) return 99;
-  if (list_init(&pS->b, aPointsB, nCountB, nCountB + m) != 0) return 99;
+  if (list_init(&pS->a, 0, aPointsA, nCountA, nCountA + m) != 0) return 99;
+  if (list_init(&pS->b, 1, aPointsB, nCountB, nCountB + m) != 0) return 99;
   pS->aX = (double *)grow_or_alloc_array(nullptr, 0, 2 * (m + kSpare), sizeof(double));
   pS->aXToA = (int32_t *)grow_or_alloc_array(nullptr, 0, m + kSpare, sizeof(int32_t));
   pS->aXToB = (int32_t *)grow_or_alloc_array(nullptr, 0, m + kSpare, sizeof(int32_t));
@@ -651,53 +780,83 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     return 99;
   }
   int32_t rc = 0;
-  for (int32_t i = 0; i < pS->a.n && rc == 0; i++) {
+  int32_t nQueries = 0;
+  /* Points are only inserted after the edge being met, so the pieces of one edge of A follow
+     each other, and each lies on that edge: the edge's candidates serve all of them (the grid's
+     margin covers the snapping), and the grid is asked once per edge of A, at its own first
+     vertex. */
+  int32_t i = 0;
+  do {
     /* Only B's edges near edge i are met; their runs in B' are walked in B's order, as a scan
        of all of B' would meet them, with the step of j carried from run to run. */
-    {
-      int32_t i1 = cyclic(i + 1, pS->a.n);
-      const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-      double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
-      double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
-      if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) continue;
-      if (edge_grid_candidates(&grid, pA0, pA1, i + 1) != 0) {
-        rc = 99;
-        break;
-      }
+    const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * pS->a.aNext[i];
+    const bool bNewEdge = i < pS->a.nOwn;
+    if (bNewEdge) grid.nCandidates = 0;
+    const double exlo = lesser(pA0[0], pA1[0]), exhi = greater(pA0[0], pA1[0]);
+    const double eylo = lesser(pA0[1], pA1[1]), eyhi = greater(pA0[1], pA1[1]);
+    if (!ranges_meet(exlo, exhi, bxlo, bxhi) || !ranges_meet(eylo, eyhi, bylo, byhi)) {
+      i = pS->a.aNext[i];
+      continue;
     }
-    int32_t j = 0;
-    for (int32_t c = 0; c < grid.nCandidates && rc == 0; c++) {
+    if (bNewEdge && edge_grid_candidates(&grid, pA0, pA1, ++nQueries) != 0) {
+      rc = 99;
+      break;
+    }
+    /* j is a node of B', kBefore before the first run, kBeyond once the scan has passed the
+       end of B'. */
+    const int32_t kBefore = -1, kBeyond = -2;
+    int32_t j = kBefore;
+    /* Edge i's box, read again after every meeting: an insertion after i shortens it, and a
+       meeting may snap its ends. */
+    double axlo, axhi, aylo, ayhi;
+    bool bEdgeMeetsB;
+    auto edge_box = [&]() {
+      const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+      axlo = lesser(pI0[0], pI1[0]);
+      axhi = greater(pI0[0], pI1[0]);
+      aylo = lesser(pI0[1], pI1[1]);
+      ayhi = greater(pI0[1], pI1[1]);
+      bEdgeMeetsB = ranges_meet(axlo, axhi, bxlo, bxhi) && ranges_meet(aylo, ayhi, bylo, byhi);
+    };
+    edge_box();
+    for (int32_t c = 0; c < grid.nCandidates && rc == 0 && j != kBeyond; c++) {
       const int32_t b = grid.aCandidates[c];
-      const int32_t runStart = b + edge_grid_inserted_before(&grid, b);
-      j = j > runStart ? j : runStart;
-      while (j < runStart + 1 + grid.aInserted[b] && j < pS->b.n) {
-        /* Edge i is re-read for every j: an insertion after i shortens it. */
-        int32_t i1 = cyclic(i + 1, pS->a.n);
-        const double *pA0 = pS->a.aPts + 2 * i, *pA1 = pS->a.aPts + 2 * i1;
-        double axlo = lesser(pA0[0], pA1[0]), axhi = greater(pA0[0], pA1[0]);
-        double aylo = lesser(pA0[1], pA1[1]), ayhi = greater(pA0[1], pA1[1]);
-        if (!ranges_meet(axlo, axhi, bxlo, bxhi) || !ranges_meet(aylo, ayhi, bylo, byhi)) {
+      /* The pieces of B's edge b lie on it (within the snapping, far below the margin), so a
+         run whose edge stays farther than twice the margin from edge i as it was when the run
+         was reached meets in nothing; an insertion only shortens edge i. */
+      const double *pBox = grid.aEdgeBoxes + 4 * b;
+      if (exhi + 2 * kBoxMargin < pBox[0] || pBox[1] + 2 * kBoxMargin < exlo ||
+          eyhi + 2 * kBoxMargin < pBox[2] || pBox[3] + 2 * kBoxMargin < eylo) {
+        continue;
+      }
+      if (j == kBefore || pS->b.aRun[j] < b) j = b;
+      while (j >= 0 && pS->b.aRun[j] == b) {
+        if (!bEdgeMeetsB) {
           c = grid.nCandidates;
           break;
         }
-        int32_t j1 = cyclic(j + 1, pS->b.n);
-        const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * j1;
-        if (!ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) ||
-            !ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
-          j++;
-          continue;
+        const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * pS->b.aNext[j];
+        int32_t step = 1;
+        if (ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) &&
+            ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
+          if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 ||
+              points_reserve(pS) != 0) {
+            rc = 99;
+            break;
+          }
+          step = meet_edges(pS, i, j);
+          edge_box();
         }
-        if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 || points_reserve(pS) != 0) {
-          rc = 99;
-          break;
+        /* Step on along B'; past its last vertex the scan of edge i is done. */
+        for (; step > 0 && j >= 0; step--) {
+          j = pS->b.aNext[j];
+          if (j == 0) j = kBeyond;
         }
-        const int32_t nBefore = pS->b.n;
-        j += meet_edges(pS, i, j);
-        /* Points inserted into B' lie in the run of edge b. */
-        if (pS->b.n > nBefore) edge_grid_add_inserted(&grid, b, pS->b.n - nBefore);
       }
     }
-  }
+    i = pS->a.aNext[i];
+  } while (i != 0 && rc == 0);
+  if (rc == 0 && (list_lay_out(&pS->a) != 0 || list_lay_out(&pS->b) != 0)) rc = 99;
   edge_grid_release(&grid);
   if (rc != 0) return 99;
   rebuild_positions(pS);
@@ -784,6 +943,24 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
   (void)aPMap;
   bool bShared = false;
   int32_t nCount = 0;
+  /* Without a common stretch the four probes ask for the same three angles over and over;
+     each is computed once. */
+  struct {
+    int32_t iFirst, iMid;
+    const double *pLast;
+    double angle;
+  } aKnown[8];
+  int32_t nKnown = 0;
+  auto angle = [&](int32_t iFirst, int32_t iMid, const double *pLast) {
+    for (int32_t e = 0; e < nKnown; e++) {
+      if (aKnown[e].iFirst == iFirst && aKnown[e].iMid == iMid && aKnown[e].pLast == pLast) {
+        return aKnown[e].angle;
+      }
+    }
+    const double a = probe_angle(aQ, iFirst, iMid, pLast);
+    aKnown[nKnown++] = {iFirst, iMid, pLast, a};
+    return a;
+  };
   for (const TouchProbe &probe : kProbes) {
     /* Along the common stretch, where both outlines visit the very same vertices. */
     int32_t q = cyclic(iQ + probe.stepQ, nQ), p = cyclic(iP + probe.stepP, nP);
@@ -796,8 +973,8 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
     int32_t iMid = cyclic(q - probe.stepQ, nQ);
     int32_t iFirst = probe.stepQ < 0 ? q : cyclic(q - 2, nQ);
     int32_t iLast = probe.stepQ < 0 ? cyclic(q + 2, nQ) : q;
-    double alphaQ = probe_angle(aQ, iFirst, iMid, aQ + 2 * iLast);
-    double alphaP = probe_angle(aQ, iFirst, iMid, aP + 2 * p);
+    double alphaQ = angle(iFirst, iMid, aQ + 2 * iLast);
+    double alphaP = angle(iFirst, iMid, aP + 2 * p);
     if (alphaP == 0.0) {
       if (same_coords(aQ, iFirst, aP, p)) {
         alphaP = side == 1 ? NEST_TWO_PI : 0.0;

@@ -8,7 +8,8 @@
  * inside a stretch where both outlines run together, so that a walk over the lists switches
  * outlines only where they really cross.
  *
- * Owns nothing; every array handed out belongs to the caller. The walk over the lists is the
+ * Owns only the working storage of the search, kept from one call to the next (one request at
+ * a time); every array handed out belongs to the caller. The walk over the lists is the
  * set operations' (polygon_set_operations.cpp).
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_POLYGON_INTERSECTION_POINTS_H

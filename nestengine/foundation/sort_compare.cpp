@@ -37,6 +37,15 @@ int compare_points_y_desc(const void *pA, const void *pB) {
   return compare_coord_desc(((const double *)pA)[1], ((const double *)pB)[1]);
 }
 
+int compare_points(const void *pA, const void *pB) {
+  const double *p = (const double *)pA, *q = (const double *)pB;
+  if (p[0] < q[0]) return -1;
+  if (p[0] > q[0]) return 1;
+  if (p[1] < q[1]) return -1;
+  if (p[1] > q[1]) return 1;
+  return 0;
+}
+
 int compare_by_third_double(const void *pA, const void *pB) {
   return compare_doubles_asc((const double *)pA + 2, (const double *)pB + 2);
 }

@@ -17,6 +17,10 @@ int compare_points_y_asc(const void *pA, const void *pB);
 int compare_points_x_desc(const void *pA, const void *pB);
 int compare_points_y_desc(const void *pA, const void *pB);
 
+/* Points (two doubles), exact: by x, then by y; -1, 0 or 1. A strict weak ordering, so any
+   sort may use it. */
+int compare_points(const void *pA, const void *pB);
+
 /* Records of doubles keyed on their third double, ascending; exact. */
 int compare_by_third_double(const void *pA, const void *pB);
 

@@ -14,6 +14,9 @@
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/foundation/constraint_data.h"
+#include "nestengine/foundation/dyn_para_tune.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
+#include "nestengine/foundation/splice_intervals.h"
 #include "nestengine/foundation/fabric_layout.h"
 
 /* Frees an owned block and clears the pointer, so that a second release finds nothing. */
@@ -29,6 +32,7 @@ double run_geometry[RUN_GEOMETRY_VALUE_COUNT];
 double placement_run_values[2];
 double run_result_values[2] = {-1.0, -1.0};
 int32_t pair_class_count = 0;
+int32_t g_group_head_count = 0;
 
 int32_t reset_engine_globals(int32_t mode) {
   for (int32_t i = 0; i < 21; i++) placement_reference_values[i] = -NEST_NO_LIMIT;
@@ -298,9 +302,11 @@ int32_t free_all_stencils(void) {
   FREE_AND_CLEAR(stencil_table);
   for (int32_t i = 0; i < 4; i++) run_geometry[i] = 0.0;
   pair_class_count = 0;
+  g_group_head_count = 0;
   free_request_constraint_lists();
   dyn_para_tune_free();
   free_constraint_buffers();
+  free_simultaneous_rotation_groups();
   stencil_count = 0;
   stencil_capacity_count = 0;
   plaz_free_record_one();

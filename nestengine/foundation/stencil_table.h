@@ -51,6 +51,8 @@ extern double run_geometry[RUN_GEOMETRY_VALUE_COUNT];
 extern double placement_run_values[2];   /* two further doubles of the placement, 0.0 */
 extern double run_result_values[2];      /* read by the result transfer; -1.0 after a reset */
 extern int32_t pair_class_count;         /* classes of pair fits of the stencil analysis */
+extern int32_t g_group_head_count;       /* stencils that head their variant group; counted
+                                            by the run preparation, 0 without a run */
 
 /* The table */
 int32_t reset_engine_globals(int32_t mode);        /* mode 0 also resets the surface and

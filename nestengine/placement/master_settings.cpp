@@ -80,16 +80,17 @@ int32_t apply_pending_master_settings(void) {
   if (take_pending(1, &v)) master_switch_1 = v;
   if (take_pending(8, &v)) master_switch_8 = v;
   if (take_pending(2, &v)) master_switch_2 = v;
-  static const char *const azIntParams[] = {"hglr", "fixts", "hgas"};  /* ids 3, 4, 5 */
+  static NamedParam *const apIntParams[] = {&g_hglr, &g_fixts, &g_hgas};  /* ids 3, 4, 5 */
+  static const char *const azIntParams[] = {"hglr", "fixts", "hgas"};
   for (int32_t id = 3; id <= 5; id++) {
     if (!take_pending(id, &v)) continue;
     snprintf(zText, sizeof zText, "%d", v);
-    define_named_param(azIntParams[id - 3], zText, 1);
+    define_named_param(apIntParams[id - 3], azIntParams[id - 3], zText, NAMED_PARAM_INT);
   }
   if (aPending[6]) {
     aPending[6] = 0;
     snprintf(zText, sizeof zText, "%f", rArfExp);
-    define_named_param("arf_exp", zText, 4);
+    define_named_param(&g_arf_exp, "arf_exp", zText, NAMED_PARAM_DOUBLE);
   }
   if (take_pending(7, &v)) compaction = v;
   if (take_pending(9, &v)) hodo_option_mask = v;

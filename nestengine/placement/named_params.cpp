@@ -1,13 +1,20 @@
 /*
- * named_params.cpp: the named parameters as name and text (provisional, see named_params.h).
+ * named_params.cpp: the named parameters, their parser and the base values (see
+ * named_params.h).
  */
 #include "nestengine/placement/named_params.h"
-#include "nestengine/foundation/engine_alloc.h"
 
+#include <ctype.h>
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "nestengine/foundation/array_growth.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/engine_strings.h"
+#include "nestengine/foundation/trace.h"
+
+NamedParam g_arf_exp, g_hglr, g_hgas, g_hgas3p1, g_fixts, g_hgas5eqd;
 
 int32_t compaction = 1;
 int32_t master_switch_1 = 1;
@@ -15,58 +22,206 @@ int32_t master_switch_2 = 1;
 int32_t master_switch_8 = 0;
 int32_t hodo_option_mask = 0;
 
-/* The table: the engine defines a handful of parameters, so a fixed table is enough. */
-#define NAMED_PARAM_MAX 32
+/* The most ranges one group of a dynamic text may add. */
+#define MAX_GROUP_RANGES 1000000
+#define NO_DOUBLE 1e99
 
-typedef struct NamedParamText {
-  char *zName;   /* owned */
-  char *zValue;  /* owned */
-  int32_t type;  /* 1, 2 integer; 4 double; 5 character; 6 text */
-} NamedParamText;
+namespace {
+NamedParam **apRegistry = nullptr;
+int32_t nRegistry = 0;
+}  // namespace
 
-static NamedParamText aParams[NAMED_PARAM_MAX];
-static int32_t nParams = 0;
+static int32_t is_integer_type(int32_t type) {
+  return type == NAMED_PARAM_INT || type == NAMED_PARAM_INT2;
+}
 
-int32_t define_named_param(const char *zName, const char *zValue, int32_t type) {
-  if (!zName || !zValue) return 0;
-  char *zCopy = string_duplicate(zValue);
+/* A number truncated toward zero into int32, clamped; NaN gives 0. */
+static int32_t truncate_to_int(double v) {
+  if (v != v) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return (int32_t)v;
+}
+
+static void free_ranges(NamedParam *p) {
+  ne_free(p->dyn_values);
+  ne_free(p->dyn_aux);
+  p->dyn_values = nullptr;
+  p->dyn_aux = nullptr;
+  p->dyn_count = 0;
+}
+
+/* The value as "no value" for the type; an old string value is freed first. */
+static void clear_value(NamedParam *p, int32_t old_type) {
+  if (old_type == NAMED_PARAM_STRING) ne_free(p->value.s);
+  memset(&p->value, 0, sizeof p->value);
+  if (is_integer_type(p->type)) p->value.i = NAMED_PARAM_NO_INT;
+  else if (p->type == NAMED_PARAM_DOUBLE) p->value.d = NO_DOUBLE;
+}
+
+int32_t set_param_text(NamedParam *pParam, const char *zText) {
+  if (!zText) return 0;
+  char *zCopy = string_duplicate(zText);
   if (!zCopy) return 99;
-  for (int32_t i = 0; i < nParams; i++) {
-    if (strcmp(aParams[i].zName, zName) == 0) {
-      ne_free(aParams[i].zValue);
-      aParams[i].zValue = zCopy;
-      aParams[i].type = type;
-      return 0;
-    }
-  }
-  char *zNameCopy = string_duplicate(zName);
-  if (!zNameCopy || nParams == NAMED_PARAM_MAX) {
-    ne_free(zNameCopy);
-    ne_free(zCopy);
-    return 99;
-  }
-  aParams[nParams].zName = zNameCopy;
-  aParams[nParams].zValue = zCopy;
-  aParams[nParams].type = type;
-  nParams++;
+  ne_free(pParam->text);
+  pParam->text = zCopy;
   return 0;
 }
 
-const char *named_param_text(const char *zName) {
-  for (int32_t i = 0; i < nParams; i++)
-    if (strcmp(aParams[i].zName, zName) == 0) return aParams[i].zValue;
+/* Appends the C ranges of one group [A, B]C. 0, or 99 when memory is short. */
+static int32_t append_group(NamedParam *p, double a, double b, int32_t c) {
+  int32_t n = p->dyn_count;
+  NamedParamValue *aLow = (NamedParamValue *)grow_or_alloc_array(p->dyn_values, n, n + c,
+                                                                 sizeof *aLow);
+  if (!aLow) return 99;
+  p->dyn_values = aLow;
+  NamedParamValue *aHigh = (NamedParamValue *)grow_or_alloc_array(p->dyn_aux, n, n + c,
+                                                                  sizeof *aHigh);
+  if (!aHigh) return 99;
+  p->dyn_aux = aHigh;
+  for (int32_t k = 0; k < c; k++) {
+    double lo = a + k * (b - a) / c, hi = a + (k + 1) * (b - a) / c;
+    memset(&aLow[n + k], 0, sizeof aLow[n + k]);
+    memset(&aHigh[n + k], 0, sizeof aHigh[n + k]);
+    if (p->type == NAMED_PARAM_DOUBLE) {
+      aLow[n + k].d = lo;
+      aHigh[n + k].d = hi;
+    } else {
+      aLow[n + k].i = truncate_to_int(lo);
+      aHigh[n + k].i = truncate_to_int(hi);
+    }
+  }
+  p->dyn_count = n + c;
+  return 0;
+}
+
+/* The groups [A,B]C of a dynamic text, after its "@d". Reading stops at the first group that
+   is not of that form. 0, or 99 when memory is short (no range is kept then). */
+static int32_t parse_ranges(NamedParam *p, const char *z) {
+  while (*z == '[') {
+    char *zEnd = nullptr;
+    double a = strtod(z + 1, &zEnd);
+    if (zEnd == z + 1 || *zEnd != ',') break;
+    const char *zB = zEnd + 1;
+    double b = strtod(zB, &zEnd);
+    if (zEnd == zB || *zEnd != ']') break;
+    z = zEnd + 1;
+    long c = 1;
+    if (isdigit((unsigned char)*z)) {
+      c = strtol(z, &zEnd, 10);
+      z = zEnd;
+    }
+    if (!isfinite(a) || !isfinite(b) || c < 1 || c > MAX_GROUP_RANGES ||
+        p->dyn_count > MAX_GROUP_RANGES)
+      continue;
+    if (p->type == NAMED_PARAM_CHAR || p->type == NAMED_PARAM_STRING) {
+      trace_message("Dynamische Stringparameter nicht implementiert", 1, 1);
+      continue;
+    }
+    if (append_group(p, a, b, (int32_t)c) != 0) {
+      free_ranges(p);
+      return 99;
+    }
+  }
+  return 0;
+}
+
+/* The fixed value of the text, by the parameter's type. 0, or 99 when memory is short. */
+static int32_t parse_fixed(NamedParam *p, const char *z) {
+  if (strncmp(z, "@f", 2) == 0) z += 2;
+  switch (p->type) {
+    case NAMED_PARAM_DOUBLE: p->value.d = strtod(z, nullptr); break;
+    case NAMED_PARAM_INT:
+    case NAMED_PARAM_INT2: p->value.i = truncate_to_int(strtod(z, nullptr)); break;
+    case NAMED_PARAM_CHAR: p->value.c = z[0]; break;
+    case NAMED_PARAM_STRING: {
+      char *zCopy = string_duplicate(z);
+      if (!zCopy) return 99;
+      ne_free(p->value.s);
+      p->value.s = zCopy;
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+int32_t parse_param_value(NamedParam *pParam, const char *zName, const char *zText) {
+  (void)zName;
+  if (zText && set_param_text(pParam, zText) != 0) return 99;
+  const char *z = pParam->text;
+  if (!z) return 0;
+  if (strncmp(z, "@s", 2) == 0) return 0;
+  pParam->dyn_kind = strncmp(z, "@d", 2) == 0 ? NAMED_PARAM_DYNAMIC : NAMED_PARAM_FIXED;
+  if (pParam->dyn_kind == NAMED_PARAM_DYNAMIC && pParam->dyn_count == 0)
+    return parse_ranges(pParam, z + 2);
+  return parse_fixed(pParam, z);
+}
+
+int32_t define_named_param(NamedParam *pParam, const char *zName, const char *zText,
+                           int32_t type) {
+  if (!pParam || !zName) return 0;
+  char *zNameCopy = string_duplicate(zName);
+  if (!zNameCopy) return 99;
+  int32_t i = 0;
+  while (i < nRegistry && apRegistry[i] != pParam) i++;
+  if (i == nRegistry) {
+    NamedParam **apGrown = (NamedParam **)grow_or_alloc_array(apRegistry, nRegistry,
+                                                              nRegistry + 1, sizeof *apGrown);
+    if (!apGrown) {
+      ne_free(zNameCopy);
+      return 99;
+    }
+    apRegistry = apGrown;
+    apRegistry[nRegistry++] = pParam;
+  }
+  ne_free(pParam->name);
+  pParam->name = zNameCopy;
+  free_ranges(pParam);
+  int32_t old_type = pParam->type;
+  pParam->type = type;
+  clear_value(pParam, old_type);
+  pParam->dyn_kind = NAMED_PARAM_FIXED;
+  if (!zText) return 0;
+  return parse_param_value(pParam, zName, zText);
+}
+
+NamedParam *find_named_param(const char *zName) {
+  for (int32_t i = 0; zName && i < nRegistry; i++)
+    if (apRegistry[i]->name && strcmp(apRegistry[i]->name, zName) == 0) return apRegistry[i];
   return nullptr;
 }
 
-int32_t set_named_param_base_values(void) {
-  define_named_param("arf_exp", "6.0", 4);
-  define_named_param("hglr", "9", 1);
-  define_named_param("hgas", "3", 1);
-  define_named_param("hgas3p1", "0.075", 4);
-  define_named_param("fixts", "2", 1);
-  /* The dynamic form of "hgas5eqd" is kept as its text until dynamic values exist. */
-  define_named_param("hgas5eqd", "18", 1);
+const char *named_param_text(const char *zName) {
+  const NamedParam *p = find_named_param(zName);
+  return p ? p->text : nullptr;
+}
+
+int32_t named_param_range(const NamedParam *pParam, int32_t k, double *pLow, double *pHigh) {
+  if (k < 0 || k >= pParam->dyn_count) return 1;
+  double lo = NO_DOUBLE, hi = NO_DOUBLE;
+  if (pParam->type == NAMED_PARAM_DOUBLE) {
+    lo = pParam->dyn_values[k].d;
+    hi = pParam->dyn_aux[k].d;
+  } else if (is_integer_type(pParam->type)) {
+    lo = pParam->dyn_values[k].i;
+    hi = pParam->dyn_aux[k].i;
+  }
+  if (pLow) *pLow = lo;
+  if (pHigh) *pHigh = hi;
   return 0;
+}
+
+int32_t set_named_param_base_values(void) {
+  int32_t rc = 0;
+  rc |= define_named_param(&g_arf_exp, "arf_exp", "6.0", NAMED_PARAM_DOUBLE);
+  rc |= define_named_param(&g_hglr, "hglr", "9", NAMED_PARAM_INT);
+  rc |= define_named_param(&g_hgas, "hgas", "3", NAMED_PARAM_INT);
+  rc |= define_named_param(&g_hgas3p1, "hgas3p1", "0.075", NAMED_PARAM_DOUBLE);
+  rc |= define_named_param(&g_fixts, "fixts", "2", NAMED_PARAM_INT);
+  rc |= define_named_param(&g_hgas5eqd, "hgas5eqd", "18", NAMED_PARAM_INT);
+  rc |= parse_param_value(&g_hgas5eqd, "hgas5eqd", "@d[12,12][14,14][16,16][18,18][20,20]");
+  return rc ? 99 : 0;
 }
 
 int32_t apply_product_presets(void) { return 0; }

@@ -107,7 +107,8 @@ static void tune_run(void) {
     double step = nest_request.rotation_steps[i];
     if (step >= 0.0 && step <= 45.0) nSmallSteps++;
   }
-  if (nSmallSteps > 0.75 * nest_request.polygon_count) define_named_param("arf_exp", "15.0", 4);
+  if (nSmallSteps > 0.75 * nest_request.polygon_count)
+    define_named_param(&g_arf_exp, "arf_exp", "15.0", NAMED_PARAM_DOUBLE);
   read_master_file();
   apply_pending_master_settings();
   /* The request's own limits hold over the master settings. */

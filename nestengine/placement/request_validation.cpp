@@ -27,6 +27,7 @@
 #include "nestengine/placement/constraint_translation.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/pattern_groups.h"
 #include "nestengine/foundation/pass_number.h"
 
 int32_t g_max_group = 1;
@@ -406,6 +407,9 @@ int32_t validate_request(const char *const *polygon_names, const int32_t *group_
     if (rc) return report_memory_short();
   }
 
+  /* The pattern-matching groups need only the relations and the pattern type; they are
+     numbered before the last steps so that the findings of those already see them. */
+  group_pattern_partners();
   validate_marker_combination();
   set_run_limits();
   return result;

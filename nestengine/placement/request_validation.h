@@ -10,8 +10,7 @@
  * function name "textile_nesting_api", with the pass number as dl and the validation's own call
  * count as pz; levels 1 note, 5 corrected, 9 error.
  *
- * The pattern-matching groups of the relations are not numbered here yet: every relation keeps
- * group -1.
+ * Last, the pattern-matching groups of the relations are numbered (pattern_groups.h).
  *
  * Owns the validated request values below; the table is stencil_table.h, the request state
  * nesting_request.h, the constraint values constraint_data.h.

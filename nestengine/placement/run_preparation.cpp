@@ -4,7 +4,6 @@
 #include "nestengine/placement/run_preparation.h"
 
 double g_surface_width = 0.0;
-SurfaceBox g_surface_box = {0.0, 0.0, 0.0, 0.0, 0.0};
 double g_max_stencil_area = 0.0;
 int32_t g_has_common_strip = 0;
 int32_t g_piece_count = 0;

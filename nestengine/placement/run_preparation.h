@@ -11,14 +11,9 @@
 
 #include <stdint.h>
 
-typedef struct SurfaceBox {
-  double min_x, min_y;     /* 0.0, 0.0 */
-  double max_x, max_y;     /* the length bound, g_surface_width */
-  double area;             /* length bound x width */
-} SurfaceBox;
+#include "nestengine/foundation/surface_limits.h"  /* g_surface_box, read below placement too */
 
 extern double g_surface_width;     /* the usable width: doubled for layer type 2 */
-extern SurfaceBox g_surface_box;
 extern double g_max_stencil_area;  /* the largest stencil area */
 extern int32_t g_has_common_strip; /* 1: some stencil shares a common strip */
 extern int32_t g_piece_count;      /* pieces to cut: the stencils' copies summed */

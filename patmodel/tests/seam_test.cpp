@@ -17,12 +17,14 @@
 #include "geometry/tests/splinetest.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
+#include "patmodel/geommove.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -376,8 +378,9 @@ TEST_F(Seam, TheCutLineOfAnotherRingLeavesThePatternAsItWasEvenWhenMemoryRunsOut
   ASSERT_EQ(attachPatSplit(line, o->outEdge, nth(o, 4)->outEdge, 0.5, 0.5), 1);
   VertexRec *ring = copyBound((*pat)->outline, pat);
   ASSERT_NE(ring, nullptr);
-  for (VertexRec *v = ring;;) {  // a ring in another size: moved a little
+  for (VertexRec *v = ring;;) {  // a ring in another size: moved a little, curves and all
     v->pos.x += 3;
+    moveSplineEdge(v->outEdge, 3, 0);
     if ((v = v->next) == ring) break;
   }
   const Snapshot before = snap(pat);
@@ -520,6 +523,89 @@ TEST_F(Seam, EndToEndAPatternGetsItsCutLineAndItsGradedOutlinesBuild) {
   EXPECT_EQ(sizes, 2);
   EXPECT_EQ(gradedOutlinesCross(pat), 0);
   EXPECT_EQ(alertLogCount(), 0);
+}
+
+// In marker a piece that holds both ends of its mirror line gets the cut line of one half,
+// unfolded about the line: it must equal the cut line of the whole piece built directly.
+TEST_F(Seam, MarkerUnfoldsTheHalfCutLineAboutTheMirrorLine) {
+  const std::vector<DPoint> pts{{0, 0},   {60, 0},   {80, 50},  {60, 100},
+                                {0, 100}, {-50, 110}, {-80, 50}, {-60, 0}};
+  std::vector<DPoint> sym;  // the left half mirrored onto the right
+  for (DPoint p : pts) sym.push_back(p);
+  sym[1] = makeDPt(60, 0);
+  sym[2] = makeDPt(80, 50);
+  sym[3] = makeDPt(50, 110);
+  PatRec **whole = polygon(sym);
+  setRingSeamWidth((*whole)->outline, 5);
+  ASSERT_EQ(buildCutLine(whole, whole, 0, 0, 0), 1);
+
+  PatRec **half = polygon(pts);  // its right half differs: the left one is unfolded
+  setRingSeamWidth((*half)->outline, 5);
+  nth((*half)->outline, 0)->flags2 |= kVFlag2MirrorEnd;
+  nth((*half)->outline, 4)->flags2 |= kVFlag2MirrorEnd;
+  Snapshot before;
+  snapRing(before, (*half)->outline);
+  gProgram = kProgramMarker;
+  int r = buildCutLine(half, half, 0, 0, 0);
+  gProgram = kProgramDesign;
+  ASSERT_EQ(r, 1);
+  EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+  Snapshot after;
+  snapRing(after, (*half)->outline);
+  EXPECT_TRUE(after == before);  // the outline itself is not folded
+  VertexRec *a = (*whole)->cutLine, *b = (*half)->cutLine;
+  ASSERT_EQ(countVertices(b), countVertices(a));
+  EXPECT_GT(ringDoubleArea(b), 0);
+  VertexRec *v = a;
+  do {  // every corner of the direct cut line is a corner of the unfolded one
+    double best = INFINITY;
+    VertexRec *u = b;
+    do {
+      best = fmin(best, distSqDPt(u->pos, v->pos));
+      u = u->next;
+    } while (u != b);
+    EXPECT_LT(best, 1e-12) << v->pos.x << "," << v->pos.y;
+    v = v->next;
+  } while (v != a);
+
+  // In design the same marks change nothing: the whole outline is offset.
+  ASSERT_EQ(buildCutLine(half, half, 0, 0, 0), 1);
+  EXPECT_NEAR(rightOf(pts[3], pts[4], nth((*half)->cutLine, 3)->pos), 5, 1e-9);
+}
+
+// A cut line that cannot be rebuilt after an edit hides the seam, keeps it stale so that it is
+// tried again, and tells the user which pattern it was; the outline is untouched.
+TEST_F(Seam, AFailedRebuildAfterAnEditIsReportedAndLeavesTheSeamStale) {
+  PatRec **pat = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  appendPatName(pat, "Front");
+  setRingSeamWidth((*pat)->outline, 4);
+  commitPatSeamWidths(pat);
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  (*pat)->status |= kStatusSeamShown;
+  (*pat)->seamMode |= kSeamFollows;
+  ASSERT_EQ(refreshCutLine(pat), 1);
+  Snapshot before;
+  snapRing(before, (*pat)->outline);
+  alertLogClear();
+  tbMemFailAfter(1, 0);
+  EXPECT_EQ(updatePatAfterEdit(pat), 1);
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ((*pat)->cutLine, nullptr);
+  EXPECT_FALSE((*pat)->status & kStatusSeamShown);
+  EXPECT_TRUE((*pat)->status & kStatusSeamStale);
+  Snapshot after;
+  snapRing(after, (*pat)->outline);
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(countErrorAlerts(47), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &rec));
+  EXPECT_NE(std::string((const char *)rec.text + 1, rec.text[0]).find("Front'"), std::string::npos);
+  EXPECT_EQ(gMemFailed, 0);  // reported once, here
+  // Shown again later, it is rebuilt.
+  (*pat)->status |= kStatusSeamShown;
+  updatePatAfterEdit(pat);
+  EXPECT_NE((*pat)->cutLine, nullptr);
+  alertLogClear();
 }
 
 }  // namespace

@@ -183,6 +183,16 @@ bool runScriptLine(const ScriptLine &line) {
     }
     headlessPostEvent(mouseDown, 0, where, mods);
     headlessPostEvent(mouseUp, 0, where, mods);
+  } else if (verb == "press" || verb == "release" || verb == "move") {
+    Point where;
+    if (aWord.size() < 3 || !parseShort(aWord[1], where.h) || !parseShort(aWord[2], where.v) ||
+        !modifiersOf(aWord, 3, mods)) {
+      scriptFault(line, ("expected " + verb + " H V [cmd] [shift] [option]").c_str());
+      return true;
+    }
+    if (verb == "press") headlessPostEvent(mouseDown, 0, where, mods);
+    else if (verb == "release") headlessPostEvent(mouseUp, 0, where, mods);
+    else headlessPostEvent(osEvt, 0xFAu << 24, where, mods);
   } else if (verb == "key") {
     uint8_t code = 0, ch = 0;
     if (aWord.size() < 2 || !keyOf(aWord[1], code, ch) || !modifiersOf(aWord, 2, mods)) {

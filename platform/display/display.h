@@ -54,6 +54,9 @@ void displayPostFrameClose(void);
    lines are fed in order once the program has called displayStartScript (when it is ready for
    input), each one once the program has handled everything before it:
      click H V [cmd] [shift] [option]   mouse-down and mouse-up at frame pixel (H, V)
+     press H V [cmd] [shift] [option]   the mouse-down alone, held until a release
+     move H V                           the pointer moved there (with the button as it is)
+     release H V [cmd] [shift] [option] the mouse-up
      key NAME [cmd] [shift] [option]    key-down and key-up: a character, or return, enter,
                                         escape, tab, space, delete, left, right, up, down
      text "..."                         a key-down and key-up for each character

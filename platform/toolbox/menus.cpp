@@ -123,7 +123,16 @@ long followPointer(Point p, bool bFromBar) {
   return 0;
 }
 
+/* The open menus and the bar's highlight as they are now, on the screen. */
+void showTracked() {
+  tbui::drawMenuBar();
+  tbui::showOpenMenus();
+  if (gTbMenuShownHook) gTbMenuShownHook();
+}
+
 } // namespace
+
+void (*gTbMenuShownHook)(void) = nullptr;
 
 namespace tbui {
 
@@ -253,7 +262,9 @@ short CountMItems(MenuHandle menu) { return menu ? static_cast<short>(menu->aIte
 
 void EnableItem(MenuHandle menu, short item) {
   if (menu && item == 0) menu->bEnabled = true;
-  else if (validItem(menu, item)) menu->aItem[item - 1].bEnabled = true;
+  /* A separator line is never an item one can choose, so it stays dimmed. */
+  else if (validItem(menu, item) && !tbui::menuIsSeparator(menu->aItem[item - 1]))
+    menu->aItem[item - 1].bEnabled = true;
 }
 void DisableItem(MenuHandle menu, short item) {
   if (menu && item == 0) menu->bEnabled = false;
@@ -345,12 +356,18 @@ long MenuSelect(Point startPt) {
   gaOpen.clear();
   Point p = startPt;
   long choice = followPointer(p, true);
-  while (tbui::trackMouse(&p)) choice = followPointer(p, true);
+  showTracked();
+  while (tbui::trackMouse(&p)) {
+    choice = followPointer(p, true);
+    showTracked();
+  }
   choice = followPointer(p, true);
+  tbui::closeOpenMenus();
   /* The bar title of a choice stays highlighted while the command runs (for a submenu's item,
    * the title it hangs from); the program calls HiliteMenu(0) when it is done. */
   gHilited = choice && !gaOpen.empty() ? gaOpen.front().pMenu->menuID : 0;
   gaOpen.clear();
+  tbui::drawMenuBar();
   return choice;
 }
 
@@ -386,8 +403,13 @@ long PopUpMenuSelect(MenuHandle menu, short top, short left, short popUpItem) {
   gaOpen.assign(1, tbui::OpenMenu{menu, Point{static_cast<short>(v), static_cast<short>(h)}, iItem});
   Point p{top, left};
   long choice = 0;
-  while (tbui::trackMouse(&p)) choice = followPointer(p, false);
+  showTracked();
+  while (tbui::trackMouse(&p)) {
+    choice = followPointer(p, false);
+    showTracked();
+  }
   choice = followPointer(p, false);
+  tbui::closeOpenMenus();
   gaOpen.clear();
   return choice;
 }
@@ -402,9 +424,13 @@ void GetMenuItemRect(MenuHandle menu, short item, Rect *pGlobal) {
 void CalcMenuSize(MenuHandle) {}  /* sizes are computed when asked */
 short GetMenuWidth(MenuHandle menu) {
   size_t n = menu ? menu->title.size() : 0;
+  bool bKeys = false;
   if (menu)
-    for (const MenuItem &item : menu->aItem) n = std::max(n, item.text.size());
-  return static_cast<short>(n * tbui::kMenuCharWidth + kMenuTextPad);
+    for (const MenuItem &item : menu->aItem) {
+      n = std::max(n, item.text.size());
+      bKeys = bKeys || item.cmdKey || item.submenuID;
+    }
+  return static_cast<short>(n * tbui::kMenuCharWidth + kMenuTextPad + (bKeys ? tbui::kMenuKeyColumn : 0));
 }
 short GetMenuHeight(MenuHandle menu) {
   return menu ? static_cast<short>(tbui::menuItemTop(menu, static_cast<int>(menu->aItem.size()) + 1)) : 0;

@@ -50,6 +50,22 @@ const std::vector<OpenMenu> &openMenus();
 
 void drawMenuBar();   /* menudraw.cpp: the bar into the frame surface */
 
+/* menudraw.cpp: the open menus of openMenus() drawn over the frame surface, the pixels below
+   each one kept; showOpenMenus puts back what menus no longer open covered and draws the open
+   ones again, closeOpenMenus puts everything back. Both show the surface. */
+void showOpenMenus();
+void closeOpenMenus();
+
+constexpr int kMenuKeyColumn = 56;   /* room for a "Ctrl+X" command key at the right */
+
+} // namespace tbui
+
+/* Called after the open menus were drawn while a menu is tracked: tests look at the screen
+   there. Nil normally. */
+extern void (*gTbMenuShownHook)(void);
+
+namespace tbui {
+
 } // namespace tbui
 
 #endif

@@ -17,7 +17,7 @@
 #include "shell/util/environment.h"
 #include "shell/app/startup.h"
 #include "shell/prefs/help.h"
-#include "shell/prefs/menubar.h"
+#include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/windows/docwindows.h"
 #include "storage/commands/doccommands.h"
@@ -89,9 +89,9 @@ void dispatchEvent(EventRecord *event) {
       if (isHelpKey(keyCode, ch, event->modifiers)) {
         doHelpKey();
       } else if (event->modifiers & cmdKey) {
-        adjustMenus();
+        gMenuHooks.adjustMenus();
         InitCursor();
-        doMenuKey(event);
+        gMenuHooks.doMenuKey(event);
       } else {
         gAppHooks.doPatWindowKey(event);
       }
@@ -130,8 +130,8 @@ void doMouseDown(EventRecord *event) {
   switch (part) {
     case inDesk: break;
     case inMenuBar:
-      adjustMenus();
-      doMenuChoice(MenuSelect(event->where));
+      gMenuHooks.adjustMenus();
+      gMenuHooks.doMenuChoice(MenuSelect(event->where), 0);
       break;
     case inSysWindow: break;  /* the layer's own windows handle their clicks */
     case inContent: {

@@ -32,7 +32,7 @@
 #include "shell/util/environment.h"
 #include "shell/app/eventloop.h"
 #include "shell/prefs/help.h"
-#include "shell/prefs/menubar.h"
+#include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"

@@ -12,3 +12,12 @@ Boolean isHelpKey(short, short, EventModifiers) { return 0; }
 void doHelpKey(void) {}
 
 void doHelpClick(const EventRecord *) {}
+
+long gMenuHelpCount = 0;
+short gMenuHelpMenu = 0, gMenuHelpItem = 0;
+
+void showMenuItemHelp(short menuId, short item) {
+  gMenuHelpCount++;
+  gMenuHelpMenu = menuId;
+  gMenuHelpItem = item;
+}

@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include "platform/toolbox/resources.h"
+
 void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result) {
   /* Joined in a scratch buffer so that result may alias either argument. */
   unsigned char joined[256];
@@ -19,4 +21,16 @@ void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result
 
 void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result) {
   concatPStrMax(first, second, result);
+}
+
+void makeQuotedNameMsg(const char *name, StringPtr out) {
+  unsigned char quoted[256];
+  size_t n = name ? strlen(name) : 0;
+  if (n > 253) n = 253;
+  quoted[0] = (unsigned char)(n + 2);
+  quoted[1] = '\'';
+  if (n) memcpy(quoted + 2, name, n);
+  quoted[n + 2] = '\'';
+  GetIndString(out, 1004, 7);
+  concatPStrMax(out, quoted, out);
 }

@@ -3,7 +3,7 @@
  *
  * Both join in a 256-byte work buffer and then copy, so the result may be either source.
  *
- * Owns nothing.
+ * Owns nothing. The quoted-name parameter reads the program's string list 1004.
  */
 #ifndef VESTAMO_SHELL_UTIL_PSTRCONCAT_H
 #define VESTAMO_SHELL_UTIL_PSTRCONCAT_H
@@ -16,5 +16,10 @@
    they to, the result is cut to 255 as by concatPStrMax, never written past its buffer. */
 void concatPStr(ConstStringPtr first, ConstStringPtr second, StringPtr result);
 void concatPStrMax(ConstStringPtr first, ConstStringPtr second, StringPtr result);
+
+/* The parameter of a message about a named object: entry 7 of the progress-text list (1004,
+   empty when absent) followed by the name in single quotes, cut to 255 characters. A nil name
+   counts as empty. */
+void makeQuotedNameMsg(const char *name, StringPtr out);
 
 #endif

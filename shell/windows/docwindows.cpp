@@ -15,6 +15,7 @@
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
+#include "shell/menubar/cmdtrace.h"
 #include "shell/prefs/newdocprefs.h"
 #include "shell/prefs/windowprefs.h"
 #include "shell/ui/memfail.h"
@@ -258,6 +259,7 @@ void setupPWindowScroll(WindowPtr window) {
 }
 
 long newUntitledPWindow(void) {
+  traceCmd("newUntitledPWindow", 0, 0, 0, 0);
   Str255 number, title;
   numText(gUntitledCount, number);
   concatPStrMax(gUntitledPrefix, number, title);
@@ -333,6 +335,7 @@ void resizePWindow(WindowPtr window, short width, short height, int update, Scro
 }
 
 long restackPWindows(void) {
+  traceCmd("restackPWindows", 0, 0, 0, 0);
   int k = leastUsedPlace() - 1;
   if (k < 0) k = 2;
   Rect area;
@@ -712,6 +715,7 @@ void selectWindowMenuItem(short item) {
 }
 
 long doWindowsMenu(int32_t item) {
+  traceCmd("doWindowsMenu", item, 0, 0, 0);
   selectWindowMenuItem((short)item);
   return 0;
 }
@@ -743,6 +747,7 @@ void addSavedStateMenuItem(int32_t n) {
 }
 
 long rebuildSavedStateMenus(void) {
+  traceCmd("rebuildSavedStateMenus", 0, 0, 0, 0);
   clearMenu(menuOf(kStatesViewMenuId));
   clearMenu(menuOf(kStatesTakeMenuId));
   clearMenu(menuOf(kStatesRestoreMenuId));

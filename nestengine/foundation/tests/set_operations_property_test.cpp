@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nestengine/foundation/polygon_common_area.h"
@@ -327,6 +328,43 @@ TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
   }
 }
 
+// The simplicity test of result outlines (pair by pair for small outlines, by a sweep for
+// larger ones) against the test of every pair, over outlines of 3 to 40 vertices: stars, stars
+// with two vertices swapped, integer stars (touching and collinear edges) and loops run twice.
+TEST_F(SetOperationsProperty, SimplicityTestAgreesWithEveryPairTest) {
+  std::mt19937 rng(26201);
+  std::uniform_int_distribution<int32_t> vertices(3, 40);
+  int32_t nSimple = 0;
+  for (int32_t t = 0; t < 4000; t++) {
+    const int32_t kind = t % 4;
+    const int32_t n = vertices(rng);
+    Outline o = setops::random_star(rng, 0, 0, 2, 10, kind == 3 ? std::max(3, (n + 1) / 2) : n);
+    if (kind == 1) {
+      std::uniform_int_distribution<int32_t> vertex(0, n - 1);
+      const int32_t v = vertex(rng), w = vertex(rng);
+      std::swap(o[2 * v], o[2 * w]);
+      std::swap(o[2 * v + 1], o[2 * w + 1]);
+    } else if (kind == 2) {
+      for (double &c : o) c = round(c);
+    } else if (kind == 3) {
+      const Outline once = o;
+      o.insert(o.end(), once.begin(), once.end());
+    }
+    int32_t simple = -1;
+    ASSERT_EQ(outline_is_simple(o.data(), count_of(o), &simple), 0) << "outline " << t;
+    EXPECT_EQ(simple, crosses_itself(o.data(), count_of(o)) ? 0 : 1)
+        << "outline " << t << " of kind " << kind << ", " << count_of(o) << " vertices";
+    nSimple += simple;
+  }
+  EXPECT_GT(nSimple, 1000);  // both answers are well represented
+  EXPECT_LT(nSimple, 3000);
+  const Outline square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline notANumber = {0, 0, 0, NAN, 10, 10, 10, 0};
+  int32_t simple = -1;
+  EXPECT_EQ(outline_is_simple(square.data(), 2, &simple), 9);
+  EXPECT_EQ(outline_is_simple(notANumber.data(), 4, &simple), 9);
+}
+
 // Pairs that were once handed out wrong with success: each now gives the right area or 99.
 TEST_F(SetOperationsProperty, ReproducersGiveTheRightAreaOrFail) {
   const Outline quad = {58.270816220144503, 45.655117602749179, 53.638156839591751,
@@ -351,6 +389,44 @@ TEST_F(SetOperationsProperty, ReproducersGiveTheRightAreaOrFail) {
     ASSERT_TRUE(acceptable_input(c.a) && acceptable_input(c.b)) << c.zWhat;
     for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
       check_pair(c.a, c.b, op, std::string(c.zWhat) + " " + kOpNames[op]);
+    }
+  }
+}
+
+// A spike of one outline that reaches across the other by less than the search tolerance
+// crosses it twice within that tolerance: once where the search records the point and once on
+// the way back, which the point takes for its own. Every operation must succeed with the right
+// area, not fail after three shifted retries.
+TEST_F(SetOperationsProperty, SpikesReachingAcrossByLessThanTheToleranceSucceed) {
+  const Outline square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const Outline needle = {4.999, -1, 5, 10.000003, 5, -1};
+  const Outline wide = {4.99, -1, 5, 10.000003, 5, -1};
+  const Outline tilted = {4.999, -1, 5.2, 10.000003, 5.2003, -1};
+  // Two of the 600-vertex star pairs of the set operation benchmark, which hit such spikes.
+  std::vector<std::pair<Outline, Outline>> stars;
+  std::mt19937 rng(2600 + 600);
+  std::uniform_real_distribution<double> offset(-6.0, 6.0);
+  for (int32_t p = 0; p <= 25; p++) {
+    Outline a = setops::random_star(rng, 50, 50, 4, 12, 600);
+    Outline b = setops::random_star(rng, 50 + offset(rng), 50 + offset(rng), 3, 10, 600);
+    if (p == 4 || p == 25) stars.push_back({a, b});
+  }
+  struct Case {
+    const char *zWhat;
+    Outline a, b;
+  } const aCases[] = {
+      {"square and a needle whose tip pokes out by 3e-6", square, needle},
+      {"the same needle listed from its tip", square, {5, 10.000003, 5, -1, 4.999, -1}},
+      {"a wider needle", square, wide},
+      {"a tilted needle", square, tilted},
+      {"the needle as A", needle, square},
+      {"600-vertex stars, pair 4", stars[0].first, stars[0].second},
+      {"600-vertex stars, pair 25", stars[1].first, stars[1].second},
+  };
+  for (const Case &c : aCases) {
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      EXPECT_TRUE(check_pair(c.a, c.b, op, std::string(c.zWhat) + " " + kOpNames[op]))
+          << c.zWhat << " " << kOpNames[op] << " failed";
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "nestengine/foundation/common_strips.h"
 #include "nestengine/foundation/intervals.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
 #include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tests/error_list_aside.h"
@@ -121,24 +122,32 @@ TEST_F(StencilAnalysis, AreaOrderAndEqualGroups) {
 TEST_F(StencilAnalysis, PairFitsOfEqualGroupsAndPairClasses) {
   ASSERT_EQ(build_equal_groups(), 0);
   ASSERT_EQ(build_pair_fits(), 0);
-  // Stencils 1 and 4 form one group: each lists both, sorted by partner, at the full turn.
+  // Stencils 1 and 4 form one group: each lists both, sorted by partner, at the full turn,
+  // and the 2 x 1 box 3 (area and scale ratios 0.5, at the limit). The 3 x 1 box 2 is too
+  // long for the unit boxes (ratios 1/3) but fits box 3 (2/3).
   for (int32_t k : {1, 4}) {
     const StencilRec &s = stencil_table[k];
-    ASSERT_EQ(s.pair_fit_count, 2) << k;
+    ASSERT_EQ(s.pair_fit_count, 3) << k;
     EXPECT_EQ(s.pair_fits[0].partner, 1);
-    EXPECT_EQ(s.pair_fits[1].partner, 4);
+    EXPECT_EQ(s.pair_fits[1].partner, 3);
+    EXPECT_EQ(s.pair_fits[2].partner, 4);
     EXPECT_DOUBLE_EQ(s.pair_fits[0].angle, 2.0 * M_PI);
     EXPECT_EQ(s.pair_fits[0].score, 1.0);
+    EXPECT_DOUBLE_EQ(s.pair_fits[1].score, 0.75);  // (2 x 1 + 0.5 + 0.5) / 4
   }
-  ASSERT_EQ(stencil_table[3].pair_fit_count, 1);
-  EXPECT_EQ(stencil_table[3].pair_fits[0].partner, 3);
+  const StencilRec &s3 = stencil_table[3];
+  ASSERT_EQ(s3.pair_fit_count, 4);
+  for (int32_t i = 0; i < 4; i++) EXPECT_EQ(s3.pair_fits[i].partner, i + 1);
+  EXPECT_EQ(s3.pair_fits[0].angle, 0.0);
+  EXPECT_DOUBLE_EQ(s3.pair_fits[1].area_ratio, 2.0 / 3.0);
+  ASSERT_EQ(stencil_table[2].pair_fit_count, 2);
 
   assign_pair_classes();
-  EXPECT_EQ(pair_class_count, 3);
+  EXPECT_EQ(pair_class_count, 2);
   EXPECT_EQ(stencil_table[1].pair_class, 0);
   EXPECT_EQ(stencil_table[2].pair_class, 1);
-  EXPECT_EQ(stencil_table[3].pair_class, 2);
-  EXPECT_EQ(stencil_table[4].pair_class, 0);  // the class of its first partner, stencil 1
+  EXPECT_EQ(stencil_table[3].pair_class, 0);  // the class of its first partner, stencil 1
+  EXPECT_EQ(stencil_table[4].pair_class, 0);
 }
 
 TEST_F(StencilAnalysis, NetAreasAndFillRatios) {
@@ -274,7 +283,7 @@ TEST_F(StencilAnalysis, TheAnalysisPassFillsEveryDerivedField) {
   ASSERT_EQ(stencil_table[4].equal_count, 2);
   EXPECT_EQ(stencil_table[4].equal_members[0], 1);
   EXPECT_EQ(stencil_table[4].pair_class, 0);
-  EXPECT_EQ(pair_class_count, 3);
+  EXPECT_EQ(pair_class_count, 2);  // box 3 fits the unit boxes (see the pair-fit test)
   // The closure put 2 and 3 on a strip of the two widths together.
   int32_t nFound = 0;
   for (int32_t i = 0; i < stencil_table[2].strip_count; i++) {
@@ -289,8 +298,8 @@ TEST_F(StencilAnalysis, TheAnalysisPassFillsEveryDerivedField) {
 }
 
 TEST_F(StencilAnalysis, TheAnalysisRecordsWhatItCannotResolveAndGoesOn) {
-  // An unknown partner, a prefix of a real name, and a simultaneous rotation, which the
-  // grouping of this build cannot serve.
+  // An unknown partner, a prefix of a real name, and a simultaneous rotation whose partner is
+  // still known by name only when the rotation groups are numbered: it is passed over.
   add_relations(&stencil_table[3], {{1, "NOSUCH"}, {1, "POLYGON"}, {1, "SLEEVE"}});
   add_relations(&stencil_table[4], {{512, "POLYGON1"}});
   ErrorListAside sErrors;
@@ -308,7 +317,8 @@ TEST_F(StencilAnalysis, TheAnalysisRecordsWhatItCannotResolveAndGoesOn) {
   }
   sErrors.give_back();
   EXPECT_EQ(nNotFound, 2);
-  EXPECT_EQ(nGrouping, 1);
+  EXPECT_EQ(nGrouping, 0);
+  EXPECT_EQ(g_rot_group_count, 0);
 
   EXPECT_EQ(stencil_table[3].relations[0].partner, -1);
   EXPECT_EQ(stencil_table[3].relations[1].partner, -1);

@@ -622,4 +622,56 @@ TEST_F(PolygonSetUnion, RandomSetsGiveDisjointPolygonsOfTheExpectedPointSet) {
   EXPECT_GT(checked, 100);
 }
 
+/* KNOWN FAULT, disabled until the hole bookkeeping is mended: seven convex polygons (pair
+   hodographs of a hexagon and the convex pieces of a spiral) whose union encloses two regions.
+   Passed as holes of the huge rectangle, one slot each, only one of the two comes back (united
+   as outer contours, the same polygons give both). Probably the region that a hole encloses is
+   split off as a polygon handled under the hole's identity, and when that hole grows through a
+   further union, its new identity no longer protects the region from the filled, grown hole. */
+TEST(PolygonSetUnionKnownFault, DISABLED_RegionsEnclosedByGrowingHolesSurvive) {
+  const std::vector<Points> polys = {
+      {-2.8219349999999999, -7.7693690000000002, -4.6944730000000003, -7.6315580000000001, -5.101769, -7.4477220000000006, -5.8344810000000003, -6.2984010000000001, -5.907597, 0.11002500000000026, -4.3801019999999999, 2.8397800000000002, -2.4794849999999999, 3.266912, 0.60363900000000026, 0.66710900000000006, 0.54108000000000001, -0.088887999999999856, -0.19114399999999998, -3.2119670000000005},
+      {5.7458480000000005, -8.3989130000000003, 3.87331, -8.2611020000000011, 0.17894999999999994, -7.7007460000000005, -0.22834599999999994, -7.5169099999999993, -0.3014619999999999, -1.1084839999999998, 1.5991550000000001, -0.68135199999999996, 2.7508779999999997, -0.42634499999999997, 6.5547839999999997, 0.03386599999999973, 9.6379079999999995, -2.5659369999999999, 7.007117, -7.1233389999999996},
+      {6.2334380000000005, -0.63785299999999978, 4.3609, -0.5000420000000001, 3.9536040000000003, -0.31620599999999977, 3.2477840000000002, 1.1295410000000001, 1.3958659999999998, 5.2699800000000003, 1.3227499999999999, 11.678405999999999, 3.2233669999999996, 12.105537999999999, 5.0939769999999998, 10.897394999999999, 8.1771010000000004, 8.2975919999999999, 8.8642289999999999, 3.9195489999999999},
+      {-2.4105150000000002, 3.5519470000000002, -4.2830529999999998, 3.6897579999999999, -7.3274920000000003, 4.4723559999999996, -7.734788, 4.6561920000000008, -7.8079039999999997, 11.064617999999999, -5.9072870000000002, 11.49175, -0.9694600000000001, 11.011668, 2.113664, 8.4118650000000006, -0.51712700000000011, 3.854463},
+      {-10.251905000000001, -4.5605519999999995, -12.124442999999999, -4.4227410000000003, -12.531739, -4.2389049999999999, -12.604855000000001, 2.169521, -12.268472000000001, 4.8716609999999996, -9.455286000000001, 6.5538430000000005, -7.5546690000000005, 6.9809749999999999, -4.4715450000000008, 4.3811720000000003, -5.309527000000001, 2.3850350000000002, -7.9403180000000004, -2.1723669999999999},
+      {-9.8958659999999998, -7.3227820000000001, -11.768403999999999, -7.184971, -12.175699999999999, -7.0011349999999997, -12.531739, -4.2389049999999999, -12.604855000000001, 2.169521, -10.293268000000001, 4.5577059999999996, -8.3926510000000007, 4.9848379999999999, -5.309527000000001, 2.3850350000000002, -5.6296400000000002, 0.18132800000000004, -7.2650749999999995, -2.7653799999999995},
+      {-4.8233869999999994, -14.19857, -6.6959249999999999, -14.060759000000001, -7.1032209999999996, -13.876923, -9.4005580000000002, -11.992396999999999, -9.4600179999999998, -8.5284010000000006, -9.5331340000000004, -2.1199750000000002, -7.632517, -1.6928430000000003, -4.5493930000000002, -4.2926460000000004, -3.1585420000000002, -6.2641960000000001, -2.1925959999999995, -9.6411680000000004}};
+  const double f = 1e50;
+  Points frame = {f, -f, -f, -f, -f, f, f, f};
+  int32_t n = (int32_t)polys.size();
+  std::vector<const double *> slots(n, nullptr), holePts(n);
+  std::vector<int32_t> counts(n, 0), holeNumbers(n, 1), holeCounts(n);
+  std::vector<const double *const *> holeRows(n);
+  std::vector<const int32_t *> holeCountRows(n);
+  slots[0] = frame.data();
+  counts[0] = 4;
+  for (int32_t k = 0; k < n; k++) {
+    holePts[k] = polys[k].data();
+    holeCounts[k] = point_count(polys[k]);
+    holeRows[k] = &holePts[k];
+    holeCountRows[k] = &holeCounts[k];
+  }
+  double **aaPolys = nullptr, ***aaaHoles = nullptr;
+  int32_t *aCounts = nullptr, nOut = 0, **aaHoleCounts = nullptr, *aHoleNumbers = nullptr;
+  ASSERT_EQ(vullc(slots.data(), nullptr, 0, nullptr, counts.data(), n, holeRows.data(), nullptr,
+                  nullptr, nullptr, nullptr, holeCountRows.data(), holeNumbers.data(), &aaPolys,
+                  nullptr, nullptr, nullptr, &aCounts, &nOut, &aaaHoles, nullptr, nullptr,
+                  nullptr, &aaHoleCounts, &aHoleNumbers, nullptr, nullptr, nullptr, 0, 1, -1.0),
+            0);
+  /* The rectangle with the union as its hole, and the two enclosed regions. */
+  EXPECT_EQ(nOut, 3);
+  for (int32_t i = 0; i < nOut; i++) {
+    for (int32_t h = 0; h < aHoleNumbers[i]; h++) ne_free(aaaHoles[i][h]);
+    ne_free(aaaHoles[i]);
+    ne_free(aaHoleCounts[i]);
+    ne_free(aaPolys[i]);
+  }
+  ne_free(aaPolys);
+  ne_free(aCounts);
+  ne_free(aaaHoles);
+  ne_free(aaHoleCounts);
+  ne_free(aHoleNumbers);
+}
+
 }  // namespace

@@ -2,10 +2,43 @@
 // item state, AppendMenu's metacharacters, pop-ups, and damaged templates.
 #include "platform/toolbox/menus.h"
 
+#include "platform/toolbox/menusInt.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "platform/toolbox/uiReadInt.h"
 
 namespace {
+
+struct Screen {
+  short width = 0, height = 0;
+  std::vector<uint32_t> aPixel;
+  uint32_t at(int v, int h) const { return aPixel[static_cast<size_t>(v) * width + h] & 0xFFFFFF; }
+  /* Pixels inside r (global, less a 2-pixel border for the menu's frame) with the colour;
+     grey stands for every mid grey, which is what dimmed text is drawn with. */
+  long count(const Rect &r, uint32_t colour) const {
+    long n = 0;
+    for (int v = r.top + 2; v < r.bottom - 2; v++)
+      for (int h = r.left + 2; h < r.right - 2; h++) {
+        uint32_t c = at(v, h);
+        int red = (int)(c >> 16), green = (int)((c >> 8) & 0xFF), blue = (int)(c & 0xFF);
+        if (colour == 0x808080) n += red == green && green == blue && red >= 0x40 && red <= 0xC0;
+        else n += c == colour;
+      }
+    return n;
+  }
+};
+
+Screen readScreen() {
+  Screen s;
+  displayPresent();
+  uint32_t probe;
+  displayReadScreen(&probe, 0, &s.width, &s.height);
+  s.aPixel.resize(static_cast<size_t>(s.width) * s.height);
+  displayReadScreen(s.aPixel.data(), static_cast<long>(s.aPixel.size()), &s.width, &s.height);
+  return s;
+}
+
+std::vector<Screen> gaShown;
+void keepShown(void) { gaShown.push_back(readScreen()); }
 
 using uitest::pt;
 
@@ -130,6 +163,42 @@ TEST_F(Menus, PopUpOpensWithTheCurrentItemUnderThePointer) {
   uitest::takeDown();
   EXPECT_EQ(PopUpMenuSelect(sizes, 300, 200, 3), (400L << 16) | 3);
   DisposeMenu(sizes);
+}
+
+TEST_F(Menus, OpenMenuIsDrawnWhileTrackedAndTheScreenBelowComesBack) {
+  SetFrameSize(640, 480);
+  DrawMenuBar();
+  Screen before = readScreen();
+  gaShown.clear();
+  gTbMenuShownHook = keepShown;
+  long choice = select(128, {itemPoint(file_, 2), itemPoint(file_, 2)});
+  gTbMenuShownHook = nullptr;
+  EXPECT_EQ(choice, (128L << 16) | 2);
+  ASSERT_FALSE(gaShown.empty());
+  const Screen &open = gaShown.back();
+  Rect r1, r2, r5;
+  GetMenuItemRect(file_, 1, &r1);
+  GetMenuItemRect(file_, 2, &r2);
+  GetMenuItemRect(file_, 5, &r5);
+  const uint32_t kWhite = 0xFFFFFF, kBlack = 0, kGrey = 0x808080;
+  // Item 1: black text on white; item 2 under the pointer: inverted; item 5 disabled: grey
+  // text, without a pixel of full black.
+  EXPECT_GT(open.count(r1, kWhite), open.count(r1, kBlack));
+  EXPECT_GT(open.count(r1, kBlack), 20);
+  EXPECT_GT(open.count(r2, kBlack), open.count(r2, kWhite));
+  EXPECT_GT(open.count(r5, kGrey), 20);
+  EXPECT_EQ(open.count(r5, kBlack), 0);
+  // The command key column shows "Ctrl+N" at the right of item 1: ink in its right part.
+  Rect keys = {r1.top, static_cast<short>(r1.right - tbui::kMenuKeyColumn), r1.bottom, r1.right};
+  EXPECT_GT(open.count(keys, kBlack), 10);
+  // Once closed, everything below the bar is as it was, pixel for pixel.
+  Screen after = readScreen();
+  ASSERT_EQ(after.aPixel.size(), before.aPixel.size());
+  long differ = 0;
+  for (int v = GetMBarHeight(); v < after.height; v++)
+    for (int h = 0; h < after.width; h++) differ += after.at(v, h) != before.at(v, h);
+  EXPECT_EQ(differ, 0);
+  HiliteMenu(0);
 }
 
 TEST_F(Menus, DamagedTemplateIsRefused) {

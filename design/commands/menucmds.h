@@ -1,0 +1,76 @@
+/*
+ * menucmds.h: the edit commands that the menus run before their undoable command: dialogs, checks and
+ * the per-command routines, and the undo and redo commands themselves.
+ *
+ * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
+ * one records itself in the command trace, beeps with the explanation "not available yet"
+ * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_DESIGN_COMMANDS_MENUCMDS_H
+#define VESTAMO_DESIGN_COMMANDS_MENUCMDS_H
+
+#include <stdint.h>
+
+struct PatDoc;
+struct VertexRec;
+
+long undoCmd(PatDoc **doc);
+long redoCmd(PatDoc **doc);
+long doDeleteSelection(void);
+long selectAllCmd(void);
+long selectAllAnnotsCmd(void);
+long enterGradeModeCmd(int32_t subMode, int32_t mode);
+long doPatInfoCmd(void);
+long patDialog449Cmd(void);
+long editSelVertexCmd(void);
+long addVertexDialogCmd(void);
+long selSplineToLinesCmd(void);
+long selLinesToSplinesCmd(void);
+long splineEdgeCmd(void);
+long seamDialogCmd(int32_t code, int32_t page);
+long startEdgeEditCmd(void);
+long lineEdgeCmd(void);
+long mirrorPatsCmd(void);
+long makeConstrLineCmd(void);
+long joinSelOpenPats(void);
+long reversePatBoundCmd(int32_t flag);
+long splitPatCmd(void);
+long buildSelGradedBoundsCmd(void);
+long syncGRuleToCopiesCmd(void);
+long gradingSelPatsCmd(void);
+long gradingDialog412Cmd(void);
+long doGradePointCmd(int32_t n);
+long loadGRulesCmd(void);
+long gradingNodesCmd(void);
+long patSizesDialogCmd(void);
+long gradingVertexCmd(void);
+long splitAtSelRingsCmd(void);
+long seamLineDialogCmd(void);
+long vertexDialog447Cmd(void);
+long patDialog431Cmd(void);
+long applyGradingByPickCmd(void);
+long detachSelCmd(void);
+long attachDialogCmd(void);
+long scaleDialogCmd(int32_t flag);
+long patsCmd120(void);
+long splitLineCmd(void);
+long lockedPatsCmd(void);
+long joinAtLineCmd(int32_t code, int32_t mode);
+long linkedCopyCmd(int32_t flag);
+long unlinkCopyCmd(void);
+long vertexOrderCmd(int32_t code, int32_t flag);
+long pointDialog452Cmd(void);
+long vertexPairCmd125(void);
+long vertexPairCmd116(void);
+long mirrorVertexCmd(void);
+long rotateByDialogAngle(int32_t variant);
+long deselectDependents(int32_t sel);
+long duplicateSelection(void);
+long annotStyleCmd(void);
+long toggleCornerVertex(VertexRec *v);
+long recalcCurveVertex(VertexRec *v);
+long rebuildDocGradedBounds(PatDoc **doc);
+
+#endif

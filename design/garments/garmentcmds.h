@@ -1,0 +1,27 @@
+/*
+ * garmentcmds.h: the garment menu's dialogs and lists, the size dialogs and the dimension commands.
+ *
+ * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
+ * one records itself in the command trace, beeps with the explanation "not available yet"
+ * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_DESIGN_GARMENTS_GARMENTCMDS_H
+#define VESTAMO_DESIGN_GARMENTS_GARMENTCMDS_H
+
+#include <stdint.h>
+
+long editGarmentSizes(int32_t mode);
+long editPatSizes(void);
+long garmentDialog404Cmd(void);
+long garmentListDialog(void);
+long sortArticlesByArea(void);
+long renameArticleCmd(void);
+long checkGarmentCmd(void);
+long openSelArticle(void);
+long saveGarmentCopyCmd(void);
+long selPatsDimsCmd(void);
+long garmentDimsCmd(void);
+
+#endif

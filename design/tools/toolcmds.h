@@ -1,0 +1,34 @@
+/*
+ * toolcmds.h: the clipboard, hiding and dart tools and the other selection commands that the menus
+ * run.
+ *
+ * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
+ * one records itself in the command trace, beeps with the explanation "not available yet"
+ * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_DESIGN_TOOLS_TOOLCMDS_H
+#define VESTAMO_DESIGN_TOOLS_TOOLCMDS_H
+
+#include <stdint.h>
+
+struct PatDoc;
+
+long cutSelection(void);
+long copySelection(void);
+long pasteScrap(void);
+long hideSelection(void);
+long showAllHidden(void);
+long selectHiddenObjects(void);
+long startRectPickCmd(void);
+long editSelSpline(int32_t n);
+long setupRotateDart(void);
+long setupCloseDart(void);
+long dartCmd(int32_t n);
+long dartPointCmd(int32_t n);
+long constrLineDialogCmd(void);
+long deselectAttachmentsOfSel(void);
+long deselectVertsOfUnselPats(PatDoc **doc, int32_t sel);
+
+#endif

@@ -1,0 +1,19 @@
+/*
+ * outputcmds.cpp: provisional commands (see outputcmds.h).
+ */
+#include "output/draw/outputcmds.h"
+
+#include "shell/menubar/cmdtrace.h"
+
+void drawPatDoc(void) { traceCmd("drawPatDoc", 0, 0, 0, 0); }
+void redrawSelectedObjects(void) { traceCmd("redrawSelectedObjects", 0, 0, 0, 0); }
+long doOutputSettingsCmd(void) { return (long)notBuiltCmd("doOutputSettingsCmd"); }
+long doPageSetup(void) { return (long)notBuiltCmd("doPageSetup"); }
+long cutPatDocCmd(void) { return (long)notBuiltCmd("cutPatDocCmd"); }
+long plotPatDocCmd(void) { return (long)notBuiltCmd("plotPatDocCmd"); }
+long exportSvgCmd(PatDoc **) { return (long)notBuiltCmd("exportSvgCmd"); }
+long resetPagePlacement(void) { return (long)notBuiltCmd("resetPagePlacement"); }
+long insertImageCmd(void) { return (long)notBuiltCmd("insertImageCmd"); }
+long imageDialogCmd(void) { return (long)notBuiltCmd("imageDialogCmd"); }
+long imageSpecReportCmd(int32_t flag) { return (long)notBuiltCmd("imageSpecReportCmd", flag); }
+int isPagePlaced(PatDoc **) { return 0; }

@@ -1,0 +1,61 @@
+/*
+ * cmdtrace.cpp: the command trace (see cmdtrace.h).
+ */
+#include "shell/menubar/cmdtrace.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "shell/ui/beeps.h"
+
+namespace {
+
+constexpr long kKeep = 64;
+CmdTraceRec gaTrace[kKeep];
+long gTraceTotal = 0;
+
+/* The file VESTAMO_COMMAND_TRACE names, opened for appending at the first record; nil when the
+   setting is absent or the file cannot be opened. */
+FILE *traceFile(void) {
+  static bool bTried = false;
+  static FILE *pFile = nullptr;
+  if (!bTried) {
+    bTried = true;
+    const char *zPath = getenv("VESTAMO_COMMAND_TRACE");
+    if (zPath && *zPath) pFile = fopen(zPath, "a");
+  }
+  return pFile;
+}
+
+} // namespace
+
+void traceCmd(const char *zName, int32_t code, int32_t flagA, int32_t flagB, int32_t arg) {
+  CmdTraceRec *p = &gaTrace[gTraceTotal % kKeep];
+  strncpy(p->name, zName ? zName : "", sizeof p->name - 1);
+  p->name[sizeof p->name - 1] = 0;
+  p->code = code;
+  p->flagA = flagA;
+  p->flagB = flagB;
+  p->arg = arg;
+  gTraceTotal++;
+  if (FILE *pFile = traceFile()) {
+    fprintf(pFile, "%s %d %d %d %d\n", p->name, (int)code, (int)flagA, (int)flagB, (int)arg);
+    fflush(pFile);
+  }
+}
+
+long cmdTraceCount(void) { return gTraceTotal; }
+
+const CmdTraceRec *cmdTraceAt(long index) {
+  if (index < 0 || index >= gTraceTotal || index < gTraceTotal - kKeep) return nullptr;
+  return &gaTrace[index % kKeep];
+}
+
+void clearCmdTrace(void) { gTraceTotal = 0; }
+
+long notBuiltCmd(const char *zName, int32_t a, int32_t b, int32_t c) {
+  traceCmd(zName, a, b, c, 0);
+  beepWithMessage(kBeepNotBuilt);
+  return 0;
+}

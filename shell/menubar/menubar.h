@@ -1,0 +1,78 @@
+/*
+ * menubar.h: design's menus, held in one table, and the calls that enable or dim them as a
+ * whole.
+ *
+ * setupMenuBar loads the 26 menus once at start-up: the eleven menus of the bar (1001 to 1011,
+ * left to right) and the submenus 15 to 31 without 21 and 25, hung from their parent items by
+ * their resources. gMenus holds them in the order of kMenuIds; every other menu routine finds
+ * a menu through that table. A menu that cannot be loaded is fatal: no partial bar is shown.
+ *
+ * The enabling rules and the dispatch of a choice sit above the program's command folders, so
+ * the layers below reach them through gMenuHooks, which the program installs at start-up. The
+ * defaults enable nothing and take no choice, which is what a program without its rules can
+ * honestly do.
+ *
+ * Owns gMenus, gMenusDisabled and gMenuHooks.
+ */
+#ifndef VESTAMO_SHELL_MENUBAR_MENUBAR_H
+#define VESTAMO_SHELL_MENUBAR_MENUBAR_H
+
+#include <stdint.h>
+
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/menus.h"
+
+constexpr int kMenuCount = 26;
+
+/* Menu ids by index of gMenus. */
+extern const short kMenuIds[kMenuCount];
+
+extern MenuHandle gMenus[kMenuCount];
+#define gWindowsMenu (gMenus[11])    /* menu 15, the Windows menu */
+
+extern unsigned char gMenusDisabled; /* set while a modal dialog has dimmed the bar */
+
+/* The index of a menu id in gMenus, -1 when the table has no such menu. */
+int menuIndexOf(short menuId);
+/* The loaded menu of that id, nil when there is none. */
+MenuHandle menuOfId(short menuId);
+
+/* Loads the menus, builds the bar and writes the shortcut texts of the grading display menu;
+   menus of an earlier call are disposed first. */
+void setupMenuBar(void);
+/* Takes every menu of the table out of the bar and frees it. */
+void disposeMenus(void);
+
+/* Items 1 to n of every menu disabled; the menus themselves stay enabled. */
+void disableAllMenuItems(void);
+/* Items 0 to n of every menu enabled, the bar redrawn, gMenusDisabled cleared. */
+void enableMenuBar(void);
+/* Every item of one menu enabled. */
+void enableAllItemsOf(short menuId);
+void enableAppleMenu(void);         /* 1001 */
+void enableWindowsMenu(void);       /* 15 */
+void enableRotateMenu(void);        /* 16 */
+void enableRotatePointsMenu(void);  /* 17 */
+void enablePrefsMenu(void);         /* 22 */
+
+/* Item states by number, ignoring a missing menu. */
+void enableMenuItem(short menuId, short item);
+void disableMenuItem(short menuId, short item);
+void setMenuItemEnabled(short menuId, short item, int enabled);
+void enableMenuItemRange(short menuId, short first, short last);
+void disableMenuItemRange(short menuId, short first, short last);
+void checkMenuItem(short menuId, short item, int checked);
+/* Sets an item's text to entry n of the item-text list 1002. */
+void setMenuItemTextEntry(short menuId, short item, short entry);
+
+/* ---- Entry points installed by the program ---- */
+
+struct MenuHooks {
+  void (*adjustMenus)(void);                       /* brings every item up to date */
+  long (*doMenuChoice)(long menuResult, Boolean fromKey); /* runs a choice; 1 */
+  long (*doMenuKey)(const EventRecord *event);     /* a command key; 1 when taken */
+};
+
+extern MenuHooks gMenuHooks;
+
+#endif

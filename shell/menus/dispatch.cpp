@@ -1,0 +1,743 @@
+/*
+ * dispatch.cpp: the menu dispatcher and the handler of every menu (see dispatch.h).
+ */
+#include "shell/menus/dispatch.h"
+
+#include <math.h>
+
+#include "design/commands/menucmds.h"
+#include "design/commands/undocmd.h"
+#include "design/exchange/importcmds.h"
+#include "design/garments/garmentcmds.h"
+#include "design/tools/selsummary.h"
+#include "design/tools/toolcmds.h"
+#include "geometry/vertex.h"
+#include "output/draw/outputcmds.h"
+#include "patmodel/current.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/patwalk.h"
+#include "patmodel/statecmds.h"
+#include "patmodel/windowinfo.h"
+#include "platform/toolbox/drawing.h"
+#include "shell/app/aboutbox.h"
+#include "shell/app/eventloop.h"
+#include "shell/menubar/menubar.h"
+#include "shell/menus/displaycmds.h"
+#include "shell/menus/enabling.h"
+#include "shell/menus/menukeys.h"
+#include "shell/prefs/help.h"
+#include "shell/prefs/prefsdialogs.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/beeps.h"
+#include "shell/ui/questions.h"
+#include "shell/windows/wincmds.h"
+#include "storage/commands/doccommands.h"
+#include "storage/commands/filemenucmds.h"
+#include "storage/database/dbmenucmds.h"
+
+namespace {
+
+/* ---- The frame of the document menus ---- */
+
+void originSet(void) {
+  if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
+}
+
+void originReset(void) {
+  if (!gCurPatWindow) return;
+  SetPortWindowPort(gCurPatWindow);
+  SetOrigin(0, 0);
+  Rect r;
+  GetWindowPortBounds(gCurPatWindow, &r);
+  ClipRect(&r);
+}
+
+void markIfChanged(long result) {
+  if (result && gCurPatWindow) setDocModified(gCurPatWindow);
+}
+
+long undoable(int32_t code, int32_t flagA, int32_t flagB, UndoCallback cb, int32_t arg = 0) {
+  UndoArgs args = undoArgs(arg);
+  return doUndoableCmd(code, flagA, flagB, cb, &args);
+}
+long undoableVector(int32_t code, int32_t flagA, int32_t flagB, double x, double y) {
+  UndoArgs args = undoArgs(0);
+  args.x = x;
+  args.y = y;
+  return doUndoableCmd(code, flagA, flagB, registeredCallback(code), &args);
+}
+long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
+  return undoable(code, flagA, flagB, registeredCallback(code), arg);
+}
+
+/* An item that only sets an edit mode, deselecting or keeping the selection. */
+long modeDeselecting(int32_t mode) { return enterEditModeCmd(mode, 1); }
+long modeKeepingSelection(int32_t mode) {
+  redrawSelectedObjects();
+  return enterEditModeCmd(mode, 0);
+}
+
+int anythingSelected(void) {
+  for (int k = 1; k <= 12; k++)
+    if (isKindSelected(k)) return 1;
+  return 0;
+}
+
+/* ---- Callbacks of the commands the menus make undoable themselves ---- */
+
+long cbCut(const UndoArgs *) {
+  if (!anythingSelected()) return 0;
+  drawPatDoc();
+  return cutSelection();
+}
+long cbPaste(const UndoArgs *) { return pasteScrap(); }
+long cbDuplicate(const UndoArgs *) { return duplicateSelection(); }
+long cbAnnotStyle(const UndoArgs *) { return annotStyleCmd(); }
+long cbHide(const UndoArgs *) { return anythingSelected() ? hideSelection() : 0; }
+long cbShowHidden(const UndoArgs *) {
+  if (!gCurPatDoc || !((*(*gCurPatDoc)->state)->dispA & kDispASomeHidden)) return 0;
+  return showAllHidden();
+}
+
+/* fn on every selected visible vertex of the current document. */
+long forSelectedVertices(long (*fn)(VertexRec *)) {
+  long any = 0;
+  if (!gCurPatDoc) return 0;
+  for (PatRec **pat = (*gCurPatDoc)->firstPat; pat; pat = nextPat(pat)) {
+    if (!isPatVisible(pat)) continue;
+    for (VertexRec *v = (*pat)->outline; v; v = nextVertex(v, pat))
+      if (isVertexVisible(v) && isVertexSelected(v, 1) && fn(v)) any = 1;
+  }
+  return any;
+}
+long cbToggleCorners(const UndoArgs *) {
+  long r = forSelectedVertices(toggleCornerVertex);
+  applyPendingSeams();
+  rebuildDocGradedBounds(gCurPatDoc);
+  return r;
+}
+long cbRecalcCurves(const UndoArgs *) {
+  long r = forSelectedVertices(recalcCurveVertex);
+  applyPendingSeams();
+  return r;
+}
+long cbAddVertex(const UndoArgs *) { return addVertexDialogCmd(); }
+long cbMakeConstrLine(const UndoArgs *) { return makeConstrLineCmd(); }
+long cbJoinOpen(const UndoArgs *) { return joinSelOpenPats(); }
+long cbTakeFromState(const UndoArgs *args) {
+  deselectAttachmentsOfSel();
+  deselectVertsOfUnselPats(gCurPatDoc, 1);
+  return takeFromSavedState(args->arg);
+}
+long cbGradingMode(const UndoArgs *args) { return changeGradingMode(args->arg); }
+long cbGradeSet(const UndoArgs *args) { return markGradingStale(args->arg); }
+
+/* The keyed choices that run another item, and the two that run nothing. */
+struct KeyRemap {
+  short menu, item, toMenu, toItem;
+};
+const KeyRemap kaKeyRemap[] = {
+    {1008, 7, 1003, 10},  {1006, 1, 1004, 12},  {26, 3, 1008, 25},
+    {1007, 16, 1004, 27}, {1007, 18, 1004, 10}, {1007, 22, 1003, 13},
+    {1005, 22, 1004, 20}, {1007, 19, 1002, 4},  {1007, 3, 1011, 17},
+};
+
+long doMenuChoiceHook(long menuResult, Boolean fromKey) { return doMenuChoice(menuResult, fromKey); }
+long doMenuKeyHook(const EventRecord *event) { return doMenuKey(event); }
+
+} // namespace
+
+long doMenuChoice(long menuResult, Boolean fromKey) {
+  short menu = (short)((menuResult >> 16) & 0xFFFF);
+  short item = (short)(menuResult & 0xFFFF);
+  if (fromKey) {
+    if ((menu == 1003 && item == 2) || (menu == 1008 && item == 26)) {
+      HiliteMenu(0);
+      return 1;
+    }
+    for (const KeyRemap &r : kaKeyRemap)
+      if (r.menu == menu && r.item == item) {
+        menu = r.toMenu;
+        item = r.toItem;
+        break;
+      }
+  }
+  HiliteMenu(0);
+  MenuHandle m = menu ? menuOfId(menu) : nullptr;
+  if (!m) return 1;
+  if (item <= 31 && item >= 0 && !(GetMenuEnableFlags(m) & (1u << item))) return 1;
+  doMenuCommand(menu, item);
+  HiliteMenu(0);
+  return 1;
+}
+
+void doMenuCommand(short menu, short item) {
+  if (gHelpMode) {
+    showMenuItemHelp(menu, item);
+    return;
+  }
+  /* A submenu's choice highlights the bar title it hangs from, which MenuSelect left lit. */
+  if (menu >= 1001 && menu <= 1011) HiliteMenu(menu);
+  switch (menu) {
+    case 1001: doAppleMenu(item); break;
+    case 1002: doFileMenu(item); break;
+    case 1003:
+      if (!SystemEdit((short)(item - 1))) doEditMenu(item);
+      break;
+    case 1004: doMenu1004(item); break;
+    case 1005: doViewMenu(item); break;
+    case 1006: doGradingMenu(item); break;
+    case 1007: doMenu1007(item); break;
+    case 1008: doMenu1008(item); break;
+    case 1009: doMenu1009(item); break;
+    case 1010: doStatesMenu(item); break;
+    case 1011: doGarmentMenu(item); break;
+    case 15: doWindowsMenu(item); break;
+    case 16: doRotateSubmenu(item, 0); break;
+    case 17: doRotateSubmenu(item, 1); break;
+    case 19: doDartSubmenu(item); break;
+    case 20: doDartPointSubmenu(item); break;
+    case 22: doPrefsSubmenu(item); break;
+    case 23: doGradePickSubmenu(item); break;
+    case 24: doImportSubmenu(item); break;
+    case 26: doGradingModeSubmenu(item); break;
+    case 27: doGradeSetSubmenu(item); break;
+    case 28: doImageSubmenu(item); break;
+    case 29: doViewStateSubmenu(item); break;
+    case 30:
+      if (undoable(126, 0, 0, cbTakeFromState, item) && gCurPatWindow) setDocModified(gCurPatWindow);
+      break;
+    case 31: restoreSavedStateCmd(item); break;
+    default: break;
+  }
+}
+
+long doAppleMenu(short item) {
+  if (item == 1) doAboutBox();
+  else if (item == 2) doBeepMessage((short)gBeepErrNum);
+  else if (item >= 3) {
+    Str255 name;
+    GetMenuItemText(menuOfId(1001), item, name);
+    GrafPtr saved;
+    GetPort(&saved);
+    OpenDeskAcc(name);
+    SetPort(saved);
+  }
+  return 0;
+}
+
+long doFileMenu(short item) {
+  WindowPtr front = FrontWindow();
+  long r = 0;
+  switch (item) {
+    case 1: r = newUntitledPWindow(); break;
+    case 2: r = openPatternCmd(); break;
+    case 4: closeDocWindow(front); break;
+    case 5: r = closeAllPatWindows(); break;
+    case 6: r = savePatternCmd(front); break;
+    case 7: r = saveAsPatternCmd(front); break;
+    case 8: r = exportDxfCmd(); break;
+    case 9:
+      r = revertPatternCmd(front);
+      rebuildSavedStateMenus();
+      break;
+    case 11:
+      if (!isPagePlaced(gCurPatDoc)) r = enterEditModeCmd(55, 0);
+      else r = resetPagePlacement();
+      break;
+    case 12: r = doOutputSettingsCmd(); break;
+    case 13: r = doPageSetup(); break;
+    case 14: r = cutPatDocCmd(); break;
+    case 15: r = plotPatDocCmd(); break;
+    case 17: r = exportSvgCmd(gCurPatDoc); break;
+    case 20: r = doQuit(); break;
+    default: break;
+  }
+  return r;
+}
+
+long doEditMenu(short item) {
+  long r = 0;
+  originSet();
+  switch (item) {
+    case 1: r = undoCmd(gCurPatDoc); break;
+    case 2: r = redoCmd(gCurPatDoc); break;
+    case 4: r = undoable(24, 0, 0, cbCut); break;
+    case 5:
+      drawPatDoc();
+      selectAttachmentsOfSelected();
+      copySelection();
+      drawPatDoc();
+      break;
+    case 6: r = undoable(25, 0, 0, cbPaste); break;
+    case 7: r = doDeleteSelection(); break;
+    case 9: r = selectAllCmd(); break;
+    case 10:
+      drawPatDoc();
+      r = undoable(23, 1, 0, cbDuplicate);
+      break;
+    case 12: r = selectAllAnnotsCmd(); break;
+    case 13: r = undoable(21, 0, 0, cbAnnotStyle); break;
+    case 15: r = undoable(26, 0, 0, cbHide); break;
+    case 16: r = modeDeselecting(78); break;
+    case 17:
+      selectHiddenObjects();
+      r = undoable(27, 0, 0, cbShowHidden);
+      break;
+    default: break;
+  }
+  originReset();
+  markIfChanged(r);
+  return r;
+}
+
+long doMenu1004(short item) {
+  long r = 0;
+  if (item != 1 && item != 8 && item != 14) originSet();
+  switch (item) {
+    case 1: r = doPatInfoCmd(); break;
+    case 2: r = patDialog449Cmd(); break;
+    case 4:
+      drawPatDoc();
+      r = undoable(28, 0, 0, cbToggleCorners);
+      break;
+    case 5: r = editSelVertexCmd(); break;
+    case 6: r = curvePointSettingsCmd(); break;
+    case 7:
+      drawPatDoc();
+      r = undoable(118, 0, 0, cbRecalcCurves);
+      break;
+    case 8: r = undoable(22, 0, 1, cbAddVertex); break;
+    case 10:
+      if (isKindSelected(9) && selCount(9) == 1) r = selSplineToLinesCmd();
+      else if (isKindSelected(15)) r = selLinesToSplinesCmd();
+      break;
+    case 11: r = splineEdgeCmd(); break;
+    case 12:
+      if (isKindSelected(9)) r = editSelSpline(1);
+      break;
+    case 14: r = seamDialogCmd(56, 4); break;
+    case 15: r = startEdgeEditCmd(); break;
+    case 17: r = lineEdgeCmd(); break;
+    case 18: r = mirrorPatsCmd(); break;
+    case 20: r = undoable(37, 0, 0, cbMakeConstrLine); break;
+    case 21: r = deleteAllConstrLines(); break;
+    case 22: r = constrLineDialogCmd(); break;
+    case 24: r = undoable(121, 0, 1, cbJoinOpen); break;
+    case 25: r = reversePatBoundCmd(0); break;
+    case 26: r = reversePatBoundCmd(1); break;
+    case 27: r = splitPatCmd(); break;
+    default: break;
+  }
+  if (item != 1) originReset();
+  markIfChanged(r);
+  return r;
+}
+
+long doViewMenu(short item) {
+  long r = 0;
+  if (item >= 4 && item <= 29 && item != 27) originSet();
+  switch (item) {
+    case 1: r = restackPWindows(); break;
+    case 3: r = togglePathInTitles(); break;
+    case 5: r = zoomToFit(0); break;
+    case 6: r = zoomToFit(1); break;
+    case 7: r = arrangePatsCmd(); break;
+    case 8: r = resetViewCmd(); break;
+    case 10: r = toggleConstrLines(); break;
+    case 11: r = togglePageLayout(); break;
+    case 12: r = toggleVertexMarks(); break;
+    case 13: r = togglePatNames(); break;
+    case 14: r = toggleGrainLines(); break;
+    case 15: r = togglePointIcons(); break;
+    case 16: r = togglePointTexts(); break;
+    case 17: r = toggleVertexDetails(); break;
+    case 18: r = toggleLinkedCopies(); break;
+    case 19: r = togglePatSizes(); break;
+    case 20: r = toggleEdgeLengths(1); break;
+    case 21: r = togglePatXY(); break;
+    case 22: r = toggleEdgeLengths(2); break;
+    case 24: r = toggleAltSnap(); break;
+    case 26: r = togglePatDates(); break;
+    case 27: r = dateFilterDialog(); break;
+    case 29: r = toggleRulers(); break;
+    case 30:
+      if (doPageSizeDialog() && gCurPatWindow) setDocModified(gCurPatWindow);
+      break;
+    default: break;
+  }
+  if (item >= 4 && item <= 29) originReset();
+  if (item != 30) markIfChanged(r);
+  return r;
+}
+
+long doGradingMenu(short item) {
+  long r = 0;
+  switch (item) {
+    case 1: r = buildSelGradedBoundsCmd(); break;
+    case 2: r = syncGRuleToCopiesCmd(); break;
+    case 3: r = gradingSelPatsCmd(); break;
+    case 4: r = gradingDialog412Cmd(); break;
+    case 5:
+      originSet();
+      drawPatDoc();
+      r = registered(40, 0, 0);
+      break;
+    case 7: r = doGradePointCmd(0); break;
+    case 8: r = registered(41, 0, 0, 1); break;
+    case 9: r = registered(42, 0, 0); break;
+    case 10: r = enterGradeModeCmd(2, 42); break;
+    case 11: r = enterGradeModeCmd(0, 42); break;
+    case 12: r = enterGradeModeCmd(1, 42); break;
+    case 13: r = modeKeepingSelection(60); break;
+    case 15: r = modeKeepingSelection(43); break;
+    case 16: r = gradingNodesCmd(); break;
+    case 18: {
+      Point origin = {0, 0};
+      if (gCurPatWindow) {
+        SetPortWindowPort(gCurPatWindow);
+        GetOrigin(&origin);
+      }
+      int bAtZero = origin.h == 0 && origin.v == 0;
+      if (bAtZero) originSet();
+      r = modeDeselecting(72);
+      if (bAtZero) originReset();
+      break;
+    }
+    case 19: r = patSizesDialogCmd(); break;
+    case 20: r = modeKeepingSelection(70); break;
+    case 21: r = gradingVertexCmd(); break;
+    case 25:
+      originSet();
+      drawPatDoc();
+      r = registered(52, 1, 0, 1);
+      break;
+    case 26:
+      originSet();
+      drawPatDoc();
+      r = registered(52, 1, 0, 2);
+      break;
+    case 30: r = editPatSizes(); break;
+    default: break;
+  }
+  markIfChanged(r);
+  return r;
+}
+
+long doMenu1007(short item) {
+  long r = 0;
+  gDeferredWarning = 0;
+  static const short kaNoOrigin[] = {1, 2, 11, 13, 20, 28, 29, 30};
+  int bOrigin = 1;
+  for (short i : kaNoOrigin)
+    if (i == item) bOrigin = 0;
+  if (bOrigin) originSet();
+  switch (item) {
+    case 1: r = bringSelToFront(1); break;
+    case 2: r = bringSelToFront(0); break;
+    case 3: r = registered(108, 1, 0); break;
+    case 4: r = registered(109, 1, 0); break;
+    case 7:
+      drawPatDoc();
+      r = registered(54, 1, 0);
+      break;
+    case 8:
+      drawPatDoc();
+      r = registered(55, 1, 0);
+      break;
+    case 9: r = startGrainEdit(); break;
+    case 11: r = seamDialogCmd(56, 0); break;
+    case 12: r = splitAtSelRingsCmd(); break;
+    case 13:
+      if (gSplitItemMode) r = registered(58, 1, 1);
+      else r = seamDialogCmd(58, 1);
+      break;
+    case 15: r = seamLineDialogCmd(); break;
+    case 16: r = vertexDialog447Cmd(); break;
+    case 17:
+      drawPatDoc();
+      r = registered(60, 1, 1);
+      break;
+    case 18:
+      drawPatDoc();
+      r = registered(97, 1, 1);
+      break;
+    case 19: r = toggleSelPatLines(1); break;
+    case 20: r = patDialog431Cmd(); break;
+    case 21:
+      if (askByIndex(49, 4) == 1) {
+        drawPatDoc();
+        selectAttachmentsOfSelected();
+        r = registered(62, 1, 0);
+      }
+      break;
+    case 22: r = toggleSelPatLines(0); break;
+    case 24: r = applyGradingByPickCmd(); break;
+    case 25: r = detachSelCmd(); break;
+    case 26: r = attachDialogCmd(); break;
+    case 28: r = scaleDialogCmd(0); break;
+    case 29: r = patsCmd120(); break;
+    case 30: r = scaleDialogCmd(1); break;
+    default: break;
+  }
+  if (item != 1) originReset();
+  markIfChanged(r);
+  if (gDeferredWarning) {
+    static const unsigned char kEmpty[] = {0};
+    errorMessage(45, kEmpty);
+  }
+  return r;
+}
+
+long doMenu1008(short item) {
+  long r = 0;
+  if (item != 26) originSet();
+  switch (item) {
+    case 1: r = splitLineCmd(); break;
+    case 2: r = modeDeselecting(76); break;
+    case 3: r = modeDeselecting(77); break;
+    case 4: r = startRectPickCmd(); break;
+    case 5:
+      modeDeselecting(75);
+      r = 0;  /* entering the measuring mode changes nothing */
+      break;
+    case 7:
+      drawPatDoc();
+      r = registered(67, 0, 0);
+      break;
+    case 8: r = lockedPatsCmd(); break;
+    case 10: r = seamDialogCmd(69, 2); break;
+    case 11: r = joinAtLineCmd(70, 2); break;
+    case 12: r = seamDialogCmd(71, 3); break;
+    case 13: r = joinAtLineCmd(72, 3); break;
+    case 14:
+      r = modeDeselecting(74);
+      if (gCurPatDoc) {
+        (*(*gCurPatDoc)->state)->auxCount = 0;
+        (*(*gCurPatDoc)->state)->editObj = 0;
+      }
+      break;
+    case 19: r = linkedCopyCmd(0); break;
+    case 20: r = linkedCopyCmd(1); break;
+    case 21: r = unlinkCopyCmd(); break;
+    case 23: r = modeDeselecting(56); break;
+    case 24:
+      if (isAnyPatSelected() && askByIndex(31, 4) == 1) r = registered(83, 0, 0);
+      break;
+    case 25:
+      if (selCount(11) == 1) r = registered(84, 0, 0);
+      else r = selPatsDimsCmd();
+      break;
+    case 26: r = garmentDimsCmd(); break;
+    case 28: r = vertexOrderCmd(85, 0); break;
+    case 29: r = vertexOrderCmd(86, 1); break;
+    case 30: r = modeKeepingSelection(69); break;
+    case 31: r = registered(88, 0, 0); break;
+    default: break;
+  }
+  originReset();
+  markIfChanged(r);
+  return r;
+}
+
+long doMenu1009(short item) {
+  originSet();
+  switch (item) {
+    case 1: pointDialog452Cmd(); break;
+    case 3: vertexPairCmd125(); break;
+    case 4: vertexPairCmd116(); break;
+    case 5: mirrorVertexCmd(); break;
+    case 7: registered(124, 1, 0); break;
+    default: break;
+  }
+  return 0;
+}
+
+long doStatesMenu(short item) {
+  switch (item) {
+    case 1: saveStateCmd(); break;
+    case 4: importStateCmd(); break;
+    case 6: modeDeselecting(81); break;
+    case 10: statesDialogCmd(); break;
+    default: break;
+  }
+  return 0;
+}
+
+long doGarmentMenu(short item) {
+  long r = 0;
+  static const unsigned char kNoName[] = {0};
+  switch (item) {
+    case 1: r = saveGarmentCmd(kNoName, 1); break;
+    case 2: openGarmentCmd(); break;
+    case 3: saveGarmentCopyCmd(); break;
+    case 4:
+      if (closeGarment()) openGarmentCmd();
+      break;
+    case 6: r = editGarmentSizes(0); break;
+    case 7: r = garmentListDialog(); break;
+    case 8: r = sortGarmentArticles(); break;
+    case 9: r = sortArticlesByArea(); break;
+    case 10: r = renameArticleCmd(); break;
+    case 11: r = garmentDialog404Cmd(); break;
+    case 12: checkGarmentCmd(); break;
+    case 14: openSelArticle(); break;
+    case 15: r = addSelPatsToGarment(); break;
+    case 16: r = removeSelGarmentRow(); break;
+    case 17: r = addPatFileToGarment(); break;
+    case 18: r = addGarmentFileCmd(); break;
+    case 20: exportPatternDataFile(); break;
+    case 21: exportStyleToDatabase(gCurGarment); break;
+    default: break;
+  }
+  if (r) saveGarmentFile();
+  return r;
+}
+
+long doRotateSubmenu(short item, int variant) {
+  double x = 0, y = 0;
+  switch (item) {
+    case 1: x = sqrt(3.0) / 2.0; y = 0.5; break;
+    case 2: x = sqrt(2.0) / 2.0; y = sqrt(2.0) / 2.0; break;
+    case 3: x = 0.5; y = sqrt(3.0) / 2.0; break;
+    case 4: x = 0; y = 1; break;
+    case 5: x = -1; y = 0; break;
+    case 7: return rotateByDialogAngle(variant);
+    default: return 0;
+  }
+  long r;
+  if (variant == 0) {
+    originSet();
+    r = undoableVector(8, 1, 0, x, y);
+    originReset();
+  } else {
+    r = undoableVector(51, 1, 0, x, y);
+  }
+  return r;
+}
+
+long doDartSubmenu(short item) {
+  long r = 0;
+  originSet();
+  switch (item) {
+    case 1: r = modeDeselecting(57); break;
+    case 2: r = dartCmd(1); break;
+    case 3: r = setupRotateDart(); break;
+    case 4: r = setupCloseDart(); break;
+    case 5: r = dartCmd(2); break;
+    case 6: r = dartCmd(3); break;
+    case 7: r = modeDeselecting(64); break;
+    default: break;
+  }
+  originReset();
+  markIfChanged(r);
+  return r;
+}
+
+long doDartPointSubmenu(short item) {
+  long r = 0;
+  originSet();
+  if (item == 1) r = dartPointCmd(1);
+  else if (item == 2) r = dartPointCmd(0);
+  originReset();
+  markIfChanged(r);
+  return r;
+}
+
+long doPrefsSubmenu(short item) {
+  doPrefsDialog(item);
+  return 0;
+}
+
+long doGradePickSubmenu(short item) {
+  long r = 0;
+  if (item == 1) r = enterGradeModeCmd(2, 59);
+  else if (item == 2) r = enterGradeModeCmd(0, 59);
+  else if (item == 3) r = enterGradeModeCmd(1, 59);
+  markIfChanged(r);
+  return r;
+}
+
+long doImportSubmenu(short item) {
+  switch (item) {
+    case 1: gDxfPlainImport = 0; importDxfFileCmd(); break;
+    case 2: gDxfPlainImport = 0; importDxfBatchCmd(); break;
+    case 3: gDxfPlainImport = 1; importDxfFileCmd(); break;
+    case 4:
+      gDxfPlainImport = 1;
+      gDxfArrangePats = 1;
+      importDxfBatchCmd();
+      gDxfArrangePats = 0;
+      break;
+    case 6: importGerberCatalogCmd(12); break;
+    case 7: importGerberCatalogCmd(20); break;
+    case 8: importGerberCatalogCmd(1); break;
+    case 9: importGerberPieceCmd(); break;
+    case 11: importPgsCmd(1); break;
+    case 12: importPgsCmd(0); break;
+    case 14: importVetGarmentCmd(); break;
+    case 15: importVetPatCmd(); break;
+    case 16: importIbaCmd(); break;
+    case 18: importHpglCmd(); break;
+    default: break;
+  }
+  return 0;
+}
+
+long doGradingModeSubmenu(short item) {
+  PatDoc **doc = gCurPatDoc;
+  if (!doc || item == (*(*doc)->state)->gradeMode + 1) return 0;
+  originSet();
+  drawPatDoc();
+  selectAllPats(doc, 1);
+  long r = undoable(93, 0, 0, cbGradingMode, item - 1);
+  if (r && gCurPatWindow) setDocModified(gCurPatWindow);
+  return r;
+}
+
+long doGradeSetSubmenu(short item) {
+  originSet();
+  drawPatDoc();
+  if (item == 1) deselectDependents(1);
+  long r = undoable(item == 1 ? 94 : 95, 0, 0, cbGradeSet, item == 1 ? 1 : 0);
+  if (!r) {
+    originSet();
+    drawPatDoc();
+  } else if (gCurPatWindow) {
+    setDocModified(gCurPatWindow);
+  }
+  return r;
+}
+
+long doImageSubmenu(short item) {
+  long r = 0;
+  switch (item) {
+    case 1:
+      r = insertImageCmd();
+      if (r && gCurPatWindow) {
+        Rect port;
+        GetWindowPortBounds(gCurPatWindow, &port);
+        InvalWindowRect(gCurPatWindow, &port);
+      }
+      break;
+    case 2: r = imageDialogCmd(); break;
+    case 3: r = imageSpecReportCmd(0); break;
+    default: break;
+  }
+  originReset();
+  markIfChanged(r);
+  return r;
+}
+
+long doViewStateSubmenu(short item) {
+  return viewSavedState(item, CountMItems(menuOfId(29)));
+}
+
+void installMenuHooks(void) {
+  gMenuHooks.adjustMenus = adjustMenus;
+  gMenuHooks.doMenuChoice = doMenuChoiceHook;
+  gMenuHooks.doMenuKey = doMenuKeyHook;
+}

@@ -1,0 +1,277 @@
+// Menu choices reaching their commands: every enabled item's routine with its undo code and
+// flags (against a golden trace), the keyed remaps, the Shift and Option tables, help mode and
+// the refusal of disabled items.
+#include "menustate.h"
+
+#include <math.h>
+
+#include <functional>
+
+#include "design/commands/undocmd.h"
+#include "shell/menus/dispatch.h"
+#include "shell/menus/enabling.h"
+#include "shell/menus/menukeys.h"
+
+namespace {
+
+using menutest::expectGolden;
+
+long pack(short menu, short item) { return ((long)menu << 16) | item; }
+
+/* The trace since the last clear, one record per "; ". */
+std::string trace() {
+  std::string out;
+  for (long i = 0; i < cmdTraceCount(); i++) {
+    const CmdTraceRec *r = cmdTraceAt(i);
+    if (!r) continue;
+    char buf[96];
+    snprintf(buf, sizeof buf, "%s%s %d %d %d %d", out.empty() ? "" : "; ", r->name, r->code,
+             r->flagA, r->flagB, r->arg);
+    out += buf;
+  }
+  return out;
+}
+
+/* The trace without the drawing calls that only record themselves. */
+std::string commands() {
+  std::string all = trace(), out;
+  size_t i = 0;
+  while (i < all.size()) {
+    size_t j = all.find("; ", i);
+    if (j == std::string::npos) j = all.size();
+    std::string rec = all.substr(i, j - i);
+    if (rec.rfind("drawPatDoc", 0) != 0 && rec.rfind("setOriginFromScroll", 0) != 0 &&
+        rec.rfind("drawToolPalette", 0) != 0 && rec.rfind("redrawSelectedObjects", 0) != 0)
+      out += (out.empty() ? "" : "; ") + rec;
+    i = j + 2;
+  }
+  return out;
+}
+
+EventRecord commandKey(char ch, EventModifiers more = 0) {
+  EventRecord e = {};
+  e.what = keyDown;
+  e.message = (unsigned char)ch;
+  e.modifiers = (EventModifiers)(cmdKey | more);
+  return e;
+}
+
+class Dispatch : public menutest::MenuTest {
+ protected:
+  /* Garment with two articles, pattern window in front, one of two patterns selected. */
+  void SetUp() override {
+    MenuTest::SetUp();
+    openGarment(2);
+    openPatternWindow();
+    a_ = square(0);
+    b_ = square(200);
+    addArticles(a_);
+    select();
+    adjustMenus();
+  }
+  void select() {
+    deselectAll(gCurPatDoc, 1);
+    ASSERT_EQ(selectPat(a_, 1), 1);
+    invalSelSummary();
+  }
+  PatRec **a_ = nullptr;
+  PatRec **b_ = nullptr;
+};
+
+/* Every enabled item chosen in turn from the same state, one line per item with what it ran. */
+std::string dispatchEveryEnabledItem(const std::function<void()> &reset) {
+  std::string log;
+  for (MenuHandle m : gMenus) {
+    short id = GetMenuID(m);
+    for (short i = 1; i <= CountMItems(m); i++) {
+      if (!IsMenuItemEnabled(m, i)) continue;
+      if (id == 1002 && i == 20) continue;   // quitting is tested with the event loop
+      if (id == 1001 && i == 2) continue;    // the explanation dialog waits for the user
+      clearCmdTrace();
+      reset();
+      EXPECT_EQ(doMenuChoice(pack(id, i), 0), 1);
+      char head[32];
+      snprintf(head, sizeof head, "%4d %2d ", id, i);
+      log += head + commands() + "\n";
+    }
+  }
+  return log;
+}
+
+TEST_F(Dispatch, EveryEnabledItemReachesItsRoutine) {
+  std::string log = dispatchEveryEnabledItem([&] {
+    state()->editMode = 0;
+    select();
+  });
+  expectGolden("dispatch_garment_with_articles", log);
+}
+
+TEST_F(Dispatch, EveryEnabledItemWithAnEdgeSelectedReachesItsRoutine) {
+  auto selectEdgeOfA = [&] {
+    state()->editMode = 0;
+    deselectAll(gCurPatDoc, 1);
+    (*a_)->outline->next->kind = kVertexCurve;
+    ASSERT_EQ(selectEdge((*a_)->outline->outEdge, 1), 1);
+    invalSelSummary();
+  };
+  selectEdgeOfA();
+  adjustMenus();
+  expectGolden("dispatch_edge_selected", dispatchEveryEnabledItem(selectEdgeOfA));
+}
+
+TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
+  struct Case {
+    short menu, item;
+    const char *want;
+  } kaCase[] = {
+      {1003, 4, "doUndoableCmd 24 0 0 0"},
+      {1003, 10, "doUndoableCmd 23 1 0 0"},
+      {1007, 3, "doUndoableCmd 108 1 0 0"},
+      {1007, 17, "doUndoableCmd 60 1 1 0"},
+      {1008, 7, "doUndoableCmd 67 0 0 0"},
+      {1004, 14, "seamDialogCmd 56 4 0 0"},
+      {1007, 28, "scaleDialogCmd 0 0 0 0"},
+      {1008, 11, "joinAtLineCmd 70 2 0 0"},
+  };
+  for (const Case &c : kaCase) {
+    if (!IsMenuItemEnabled(menuOfId(c.menu), c.item)) continue;
+    clearCmdTrace();
+    select();
+    doMenuChoice(pack(c.menu, c.item), 0);
+    EXPECT_NE(commands().find(c.want), std::string::npos) << c.menu << " " << c.item << ": " << trace();
+  }
+  // The rotation items pass their unit vectors; 180 degrees is exactly (-1, 0).
+  struct Turn {
+    short item;
+    double x, y;
+  } kaTurn[] = {{1, sqrt(3.0) / 2.0, 0.5}, {2, sqrt(2.0) / 2.0, sqrt(2.0) / 2.0},
+                {3, 0.5, sqrt(3.0) / 2.0}, {4, 0.0, 1.0}, {5, -1.0, 0.0}};
+  for (const Turn &t : kaTurn) {
+    for (int variant = 0; variant <= 1; variant++) {
+      clearCmdTrace();
+      doRotateSubmenu(t.item, variant);
+      EXPECT_EQ(commands(), variant ? "doUndoableCmd 51 1 0 0" : "doUndoableCmd 8 1 0 0");
+      EXPECT_EQ(lastUndoArgs()->x, t.x) << t.item;
+      EXPECT_EQ(lastUndoArgs()->y, t.y) << t.item;
+    }
+  }
+  clearCmdTrace();
+  doRotateSubmenu(6, 0);
+  EXPECT_EQ(trace(), "");
+}
+
+TEST_F(Dispatch, SplitItemRunsAtOnceOnlyWhenTheEnablingSawASplit) {
+  EnableItem(menuOfId(1007), 13);
+  gSplitItemMode = 1;
+  clearCmdTrace();
+  doMenuChoice(pack(1007, 13), 0);
+  EXPECT_EQ(commands(), "doUndoableCmd 58 1 1 0");
+  gSplitItemMode = 0;
+  clearCmdTrace();
+  doMenuChoice(pack(1007, 13), 0);
+  EXPECT_EQ(commands(), "seamDialogCmd 58 1 0 0");
+}
+
+TEST_F(Dispatch, KeyedChoicesAreRemappedOrIgnored) {
+  // (1008, 7) by key runs Edit item 10, the duplicate, not the hidden copy.
+  ASSERT_TRUE(IsMenuItemEnabled(menuOfId(1008), 7));
+  clearCmdTrace();
+  doMenuChoice(pack(1008, 7), 1);
+  EXPECT_EQ(commands(), "doUndoableCmd 23 1 0 0");
+  clearCmdTrace();
+  doMenuChoice(pack(1008, 7), 0);
+  EXPECT_EQ(commands(), "doUndoableCmd 67 0 0 0");
+  // (1003, 2) by key runs nothing; by mouse it redoes.
+  EnableItem(menuOfId(1003), 2);
+  clearCmdTrace();
+  doMenuChoice(pack(1003, 2), 1);
+  EXPECT_EQ(trace(), "");
+  doMenuChoice(pack(1003, 2), 0);
+  EXPECT_EQ(commands(), "redoCmd 0 0 0 0");
+  // (1008, 26) by key runs nothing either.
+  clearCmdTrace();
+  doMenuChoice(pack(1008, 26), 1);
+  EXPECT_EQ(trace(), "");
+  // A remap lands on the target's own enable bit: Garment item 17 for (1007, 3).
+  clearCmdTrace();
+  doMenuChoice(pack(1007, 3), 1);
+  EXPECT_EQ(commands(), "addPatFileToGarment 0 0 0 0");
+}
+
+TEST_F(Dispatch, DisabledItemsAreRefusedBelowItem32Only) {
+  DisableItem(menuOfId(1002), 1);
+  clearCmdTrace();
+  EXPECT_EQ(doMenuChoice(pack(1002, 1), 0), 1);
+  EXPECT_EQ(trace(), "");
+  EXPECT_EQ(doMenuChoice(pack(0, 0), 0), 1);      // nothing chosen
+  EXPECT_EQ(doMenuChoice(pack(21, 1), 0), 1);     // no such menu
+  EXPECT_EQ(trace(), "");
+  // Item 33 of a long Windows menu is not tested against the mask.
+  MenuHandle windows = menuOfId(15);
+  while (CountMItems(windows) < 33) AppendMenu(windows, (ConstStringPtr) "\x06Window");
+  DisableItem(windows, 33);
+  doMenuChoice(pack(15, 33), 0);
+  EXPECT_EQ(commands(), "doWindowsMenu 33 0 0 0");
+}
+
+TEST_F(Dispatch, HelpModeShowsHelpAndRunsNothing) {
+  gHelpMode = 1;
+  adjustMenus();
+  long before = gMenuHelpCount;
+  clearCmdTrace();
+  doMenuChoice(pack(1003, 4), 0);
+  EXPECT_EQ(trace(), "");
+  EXPECT_EQ(gMenuHelpCount, before + 1);
+  EXPECT_EQ(gMenuHelpMenu, 1003);
+  EXPECT_EQ(gMenuHelpItem, 4);
+  EXPECT_EQ(state()->editMode, 0);
+}
+
+TEST_F(Dispatch, ShiftAndOptionTablesChooseTheirItems) {
+  struct Case {
+    char ch;
+    EventModifiers mods;
+    long result;
+    const char *want;
+  } kaCase[] = {
+      {'z', shiftKey, 0, ""},                                 // Edit 2 is disabled: no undo yet
+      {'D', shiftKey, 1, "doUndoableCmd 67 0 0 0"},           // menu 1008 item 7, not remapped
+      {'g', shiftKey, 1, "garmentDimsCmd 0 0 0 0"},           // 1008 item 26 with articles
+      {'x', shiftKey, 0, ""},
+      {'4', shiftKey, 0, ""},
+      {'.', shiftKey, 1, "zoomStepCentred 1 0 0 0"},
+      {',', shiftKey, 1, "zoomStepCentred 0 0 0 0"},
+      {'1', optionKey, 1, "doUndoableCmd 93 0 0 1"},          // grading display mode 2
+      {'u', optionKey, 0, ""},                                // ungroup needs a group
+      {'q', optionKey, 0, ""},
+  };
+  for (const Case &c : kaCase) {
+    adjustMenus();
+    clearCmdTrace();
+    select();
+    EventRecord e = commandKey(c.ch, c.mods);
+    EXPECT_EQ(doMenuKey(&e), c.result) << c.ch;
+    EXPECT_EQ(commands(), c.want) << c.ch;
+  }
+  clearCmdTrace();
+  EventRecord e = commandKey('0', optionKey);
+  EXPECT_EQ(doMenuKey(&e), 1);
+  EXPECT_EQ(commands(), "");   // choosing the current grading display mode changes nothing
+}
+
+TEST_F(Dispatch, PlainCommandKeyGoesThroughTheItemsOwnKey) {
+  clearCmdTrace();
+  EventRecord e = commandKey('n');
+  EXPECT_EQ(doMenuKey(&e), 1);
+  EXPECT_EQ(commands(), "newUntitledPWindow 0 0 0 0");
+  clearCmdTrace();
+  e = commandKey('d');   // Tools item 7's key, taken over by the duplicate
+  EXPECT_EQ(doMenuKey(&e), 1);
+  EXPECT_EQ(commands(), "doUndoableCmd 23 1 0 0");
+  clearCmdTrace();
+  e = commandKey('}');   // no item claims it
+  EXPECT_EQ(doMenuKey(&e), 1);
+  EXPECT_EQ(trace(), "");
+}
+
+} // namespace
