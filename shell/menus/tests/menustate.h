@@ -102,6 +102,14 @@ class MenuTest : public uitest::UiTest {
     alertLogClear();
   }
   void TearDown() override {
+    /* Pattern windows a choice opened go with their documents; the fixture's own is closed
+       as it was made. */
+    for (WindowPtr w = nextPWindow(GetWindowList()), next; w; w = next) {
+      next = nextPWindow(GetNextWindow(w));
+      if (getWindowInfo(w) == patInfo_) gCurPatWindow = w;
+      else disposePWindow(w);
+    }
+    if (patInfo_ && gCurPatWindow) gCurPatDoc = (*patInfo_)->doc;
     closePatternWindow();
     closeGarment();
     gToolWaiting = 0;
