@@ -1,13 +1,17 @@
 /*
- * docview.cpp: provisional view set-up of pattern documents (see docview.h).
+ * docview.cpp: view set-up of pattern documents and pattern bounds (see docview.h).
  */
 #include "patmodel/docview.h"
 
 #include "geometry/bound.h"
+#include "geometry/lines.h"
 #include "geometry/units.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/mirrorline.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "platform/toolbox/regions.h"
 #include "shell/prefs/newdocprefs.h"
 
 /* At the largest zoom the page still fits within the 16-bit window coordinates, with 5% left
@@ -21,20 +25,105 @@ void calcMaxZoom(PatDoc **doc) {
 
 void initDocViewFlags(PatDoc **) {}
 
-void calcPatBounds(PatRec **pat, Rect *out) {
+void unionNonEmpty(Rect *r, const Rect *add) {
+  if (EmptyRect(add)) return;
+  if (EmptyRect(r)) *r = *add;
+  else UnionRect(r, add, r);
+}
+
+namespace {
+
+/* The region's bounding box; the outline's while no region is built. */
+Rect regionBox(PatRec **pat) {
   Rect r = {0, 0, 0, 0};
-  if ((*pat)->outline) boundToRect((*pat)->outline, &r);
+  if ((*pat)->region) GetRegionBounds((*pat)->region, &r);
+  else if ((*pat)->outline) boundToRect((*pat)->outline, &r);
+  return r;
+}
+
+short clampShort(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
+
+void offsetClamped(Rect *r, int32_t dh, int32_t dv) {
+  r->left = clampShort(r->left + dh);
+  r->right = clampShort(r->right + dh);
+  r->top = clampShort(r->top + dv);
+  r->bottom = clampShort(r->bottom + dv);
+}
+
+} // namespace
+
+void calcPatOutlineBounds(PatRec **pat, Rect *out) {
+  Rect r = regionBox(pat);
+  double a, b, c;
+  int mirrored = getPatMirrorLineEq(pat, &a, &b, &c, 0);
+  if (mirrored) {
+    Rect m;
+    mirrorRectInLineEq(&r, a, b, c, &m);
+    unionNonEmpty(&r, &m);
+  }
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
+    if (!(*g)->outline) continue;
+    Rect gr;
+    boundToRect((*g)->outline, &gr);
+    unionNonEmpty(&r, &gr);
+    if (mirrored) {
+      Rect m;
+      mirrorRectInLineEq(&gr, a, b, c, &m);
+      unionNonEmpty(&r, &m);
+    }
+  }
+  *out = r;
+}
+
+void calcPatAttachBounds(PatRec **pat, Rect *out) {
+  Rect r = regionBox(pat);
+  DPoint pos = (*pat)->pendingOffset;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    if (!copy) continue;
+    Rect cr;
+    calcPatOutlineBounds(copy, &cr);
+    offsetClamped(&cr, nint((*copy)->pendingOffset.x - pos.x), nint((*copy)->pendingOffset.y - pos.y));
+    unionNonEmpty(&r, &cr);
+  }
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
+    Rect ar;
+    annotBounds((const AnnotRec *)l->object, &ar);
+    if (EmptyRect(&ar)) continue;
+    offsetClamped(&ar, -nint(pos.x), -nint(pos.y));
+    unionNonEmpty(&r, &ar);
+  }
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
+    Rect ir;
+    imageBounds((const ImageObjRec *)l->object, &ir);
+    if (EmptyRect(&ir)) continue;
+    offsetClamped(&ir, -nint(pos.x), -nint(pos.y));
+    unionNonEmpty(&r, &ir);
+  }
+  *out = r;
+}
+
+void calcPatBounds(PatRec **pat, Rect *out) {
+  Rect r;
+  calcPatOutlineBounds(pat, &r);
+  if ((*pat)->copyLinks || (*pat)->annotLinks || (*pat)->imageLinks) {
+    Rect a;
+    calcPatAttachBounds(pat, &a);
+    unionNonEmpty(&r, &a);
+  }
   (*pat)->bounds = r;
   *out = r;
 }
 
 void setPatBBox(PatRec **pat) {
-  Rect r = {0, 0, 0, 0};
-  if ((*pat)->outline) boundToRect((*pat)->outline, &r);
-  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) {
-    Rect gr;
-    boundToRect((*g)->outline, &gr);
-    UnionRect(&r, &gr, &r);
+  if (!(*pat)->gradedBounds) {
+    (*pat)->bounds = regionBox(pat);
+    return;
   }
-  (*pat)->bounds = r;
+  Rect r;
+  calcPatBounds(pat, &r);
 }
+
+void annotBounds(const AnnotRec *, Rect *out) { *out = Rect{0, 0, 0, 0}; }
+
+void imageBounds(const ImageObjRec *, Rect *out) { *out = Rect{0, 0, 0, 0}; }

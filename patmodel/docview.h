@@ -1,11 +1,18 @@
 /*
- * docview.h: the view set-up of a pattern document: zoom limit, display options, bounds.
+ * docview.h: the view set-up of a pattern document (zoom limit, display options) and the
+ * bounds of a pattern with everything drawn with it.
  *
- * PROVISIONAL. calcMaxZoom and calcPatBounds have their full behaviour for what exists so far
- * (calcPatBounds covers the outline; attached annotations and images come with their modules);
- * initDocViewFlags keeps the bits newDocState set until the display preferences exist.
+ * Bounds are 16-bit rectangles in pattern units, relative to the pattern's position (the
+ * translation it is drawn at, PatRec.pendingOffset): the box of its region, widened by the
+ * mirror image about its mirror line and by its graded outlines, and, with attachments, by its
+ * linked copies, annotations and images.
  *
- * Owns these four routines; setPatBBox has its full behaviour.
+ * PROVISIONAL, partly. initDocViewFlags keeps the bits newDocState set until the display
+ * preferences exist. annotBounds and imageBounds give an empty rectangle: the annotation and
+ * image records have no layout yet (their modules define it), so nothing can be attached, and
+ * an empty rectangle adds nothing to a union here.
+ *
+ * Owns these routines.
  */
 #ifndef VESTAMO_PATMODEL_DOCVIEW_H
 #define VESTAMO_PATMODEL_DOCVIEW_H
@@ -14,11 +21,30 @@
 
 struct PatDoc;
 struct PatRec;
+struct AnnotRec;
+struct ImageObjRec;
 
 void calcMaxZoom(PatDoc **doc);      /* 30000 / (5 x larger page side in cm) x 0.95 */
 void initDocViewFlags(PatDoc **doc);
-void calcPatBounds(PatRec **pat, Rect *out);  /* also stored in the pattern's bounds */
-/* Stores in the pattern's bounds the box of its outline and of its graded outlines. */
+
+/* The box of the region (of the outline while no region is built), with the mirror image
+   about the mirror line and every graded outline (each one unit larger on every side). */
+void calcPatOutlineBounds(PatRec **pat, Rect *out);
+/* The region's box with every linked copy (at its position relative to this pattern), every
+   attached annotation and image. */
+void calcPatAttachBounds(PatRec **pat, Rect *out);
+/* Outline bounds, with the attachment bounds when anything is attached; also stored in the
+   pattern's bounds. */
+void calcPatBounds(PatRec **pat, Rect *out);
+/* Stores the pattern's bounds: the region's box without graded outlines, else calcPatBounds. */
 void setPatBBox(PatRec **pat);
+
+/* Model rectangles of an annotation and an image, widened as their screen rectangles are:
+   20 more at the right and bottom, then 3 on every side. */
+void annotBounds(const AnnotRec *annot, Rect *out);
+void imageBounds(const ImageObjRec *image, Rect *out);
+
+/* r grows to take in add; an empty add changes nothing, an empty r becomes add. */
+void unionNonEmpty(Rect *r, const Rect *add);
 
 #endif

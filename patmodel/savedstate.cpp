@@ -49,3 +49,15 @@ int switchShownState(int newIndex, int writeBackIndex) {
   d->shownState = newIndex;
   return 1;
 }
+
+void savedStateName(PatDoc **, int n, unsigned char *name) {
+  char digits[16];
+  int len = 0;
+  unsigned value = (unsigned)(n < 0 ? 0 : n) + 1;
+  do {
+    digits[len++] = (char)('0' + value % 10);
+    value /= 10;
+  } while (value && len < (int)sizeof(digits));
+  name[0] = (unsigned char)len;
+  for (int i = 0; i < len; i++) name[1 + i] = (unsigned char)digits[len - 1 - i];
+}

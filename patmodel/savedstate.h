@@ -8,7 +8,10 @@
  * switchShownState is built: it is what disposing a document needs first, so that the lists
  * on view and the stashed own content are each freed exactly once.
  *
- * Owns switchShownState.
+ * Until states carry their names, savedStateName gives a state's number (1 for the oldest) as
+ * its name, so the menus that list the states can tell them apart.
+ *
+ * Owns switchShownState and savedStateName.
  */
 #ifndef VESTAMO_PATMODEL_SAVEDSTATE_H
 #define VESTAMO_PATMODEL_SAVEDSTATE_H
@@ -32,5 +35,9 @@ struct SavedStateRec {
    another state on view are not written back), with no construction lines. shownState becomes
    newIndex. 1, or 0 (nothing changed) for an index that names no state in use. */
 int switchShownState(int newIndex, int writeBackIndex);
+
+struct PatDoc;
+/* The name of state n (0 the oldest) of doc, length-prefixed. */
+void savedStateName(PatDoc **doc, int n, unsigned char *name);
 
 #endif

@@ -2,10 +2,9 @@
  * windowinfo.h: the window information record of the program's own windows, the current
  * pattern window and the layout rectangles of a pattern window.
  *
- * PROVISIONAL, partly. The record and the two globals are here with their meaning; making,
- * placing, laying out and disposing windows come with the windows module of the shell, above
- * the pattern model. The record and the globals live here, beside the pattern document that
- * makes a pattern window's record with its document (patwindow.h) and reads the layout.
+ * The record and the two globals live here, beside the pattern document that makes a pattern
+ * window's record with its document (patwindow.h) and reads the layout; making, placing, laying
+ * out and disposing the windows belong to the shell's windows (shell/windows/docwindows.h).
  *
  * Owns WindowInfoRec, gCurPatWindow and gPWinRects.
  */

@@ -6,7 +6,7 @@
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
-#include "patmodel/docwindows.h"
+#include "shell/windows/docwindows.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"

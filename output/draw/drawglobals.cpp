@@ -6,7 +6,11 @@
 #include "platform/toolbox/drawtext.h"
 
 short gLabelFont = applFont;
+RGBColor gWindowBackColor = {0xFFFF, 0xFFFF, 0xFFFF};
 
-void initDrawingGlobals(void) { gLabelFont = applFont; }
+void initDrawingGlobals(void) {
+  gLabelFont = applFont;
+  gWindowBackColor = RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+}
 
 void initStrokeFont(void) {}

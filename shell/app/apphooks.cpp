@@ -4,6 +4,7 @@
 #include "shell/app/apphooks.h"
 
 #include "platform/toolbox/cursors.h"
+#include "shell/windows/scrollbars.h"
 
 short gDigitizerKind = 0;
 
@@ -14,6 +15,8 @@ Boolean noInput(void) { return 0; }
 void arrowCursor(void) { InitCursor(); }
 void noWindowWork(WindowPtr) {}
 void noClick(WindowPtr, const EventRecord *) {}
+/* Without the tools a pattern window still scrolls: a click in a bar is the only one taken. */
+void scrollBarOnlyClick(WindowPtr window, const EventRecord *event) { scrollBarClick(window, event->where); }
 void noKey(const EventRecord *) {}
 void noScrap(void) {}
 void noExport(short) {}
@@ -27,6 +30,6 @@ Boolean defaultWaitEvent(EventMask mask, EventRecord *event, uint32_t sleep, Rgn
 
 AppHooks gAppHooks = {
     defaultInitDigitizerKind, noInput, noInput, arrowCursor, arrowCursor,
-    noWindowWork, noWindowWork, noClick, noKey, noClick, noScrap, noExport, noScrap,
+    noWindowWork, noWindowWork, scrollBarOnlyClick, noKey, noClick, noScrap, noExport, noScrap,
     defaultWaitEvent,
 };

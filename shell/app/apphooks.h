@@ -8,8 +8,9 @@
  *   - initDigitizerKind: no digitizer (kind 0), so idle polls nothing;
  *   - pollDigitalPen, pollTablet: no input handled;
  *   - adjustToolCursor, setToolCursorNow: the arrow;
- *   - the window handlers of pattern and garment windows, the entry and text fields: nothing,
- *     since no such window is made without them;
+ *   - a click in a pattern window: only its scroll bars take it (scrolling needs no tool);
+ *   - the garment window's click, the entry and text fields: nothing, since no such window or
+ *     field is made without them;
  *   - the private scrap: nothing to open, export or hand over;
  *   - waitEvent: the toolbox's WaitNextEvent.
  *

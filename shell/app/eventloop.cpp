@@ -19,7 +19,7 @@
 #include "shell/prefs/help.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
-#include "patmodel/docwindows.h"
+#include "shell/windows/docwindows.h"
 #include "storage/commands/doccommands.h"
 
 unsigned char gQuitting = 0;

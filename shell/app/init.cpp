@@ -39,7 +39,7 @@
 #include "shell/util/layerinfo.h"
 #include "shell/util/pstrconcat.h"
 #include "shell/util/versioninfo.h"
-#include "patmodel/docwindows.h"
+#include "shell/windows/docwindows.h"
 #include "storage/database/dbprefs.h"
 #include "storage/files/fileinfo.h"
 

@@ -17,7 +17,7 @@
 #include "output/draw/outputcmds.h"
 #include "patmodel/current.h"
 #include "patmodel/darts.h"
-#include "patmodel/docwindows.h"
+#include "shell/windows/docwindows.h"
 #include "patmodel/garment.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"

@@ -5,11 +5,6 @@
 
 #include "shell/menubar/cmdtrace.h"
 
-long newUntitledPWindow(void) { return (long)notBuiltCmd("newUntitledPWindow"); }
-long restackPWindows(void) { return (long)notBuiltCmd("restackPWindows"); }
-long doWindowsMenu(int32_t item) { return (long)notBuiltCmd("doWindowsMenu", item); }
-long rebuildSavedStateMenus(void) { return (long)notBuiltCmd("rebuildSavedStateMenus"); }
-void setOriginFromScroll(WindowPtr) { traceCmd("setOriginFromScroll", 0, 0, 0, 0); }
 void drawToolPalette(void) { traceCmd("drawToolPalette", 0, 0, 0, 0); }
 long zoomToFit(int32_t selectedOnly) { return (long)notBuiltCmd("zoomToFit", selectedOnly); }
 long resetViewCmd(void) { return (long)notBuiltCmd("resetViewCmd"); }

@@ -1,13 +1,13 @@
 /*
- * wincmds.h: the window, view and palette commands of the menus: new and restacked windows, the
- * Windows menu, zooms and the view reset, arranging, the page-size, date-filter and curve
- * point dialogs, the grain-line edit and the drawing origin of a pattern window.
+ * wincmds.h: the window, view and palette commands of the menus: zooms and the view reset,
+ * arranging, the page-size, date-filter and curve point dialogs and the grain-line edit. New and
+ * restacked windows, the Windows and saved-state menus are docwindows.h, the drawing origin
+ * scrollbars.h; both are included here for the menus.
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken). The
- * origin and palette calls only record themselves: scrolling and the palette are not built, so
- * the origin stays (0, 0) and there is no palette to draw.
+ * palette call only records itself: the palette is not built, so there is none to draw.
  *
  * Owns nothing.
  */
@@ -16,12 +16,9 @@
 
 #include <stdint.h>
 #include "platform/toolbox/windows.h"
+#include "shell/windows/docwindows.h"
+#include "shell/windows/scrollbars.h"
 
-long newUntitledPWindow(void);
-long restackPWindows(void);
-long doWindowsMenu(int32_t item);
-long rebuildSavedStateMenus(void);
-void setOriginFromScroll(WindowPtr window);
 void drawToolPalette(void);
 long zoomToFit(int32_t selectedOnly);
 long resetViewCmd(void);

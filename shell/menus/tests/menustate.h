@@ -18,7 +18,7 @@
 #include "geometry/bound.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
-#include "patmodel/docwindows.h"
+#include "shell/windows/docwindows.h"
 #include "patmodel/garment.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
@@ -102,6 +102,14 @@ class MenuTest : public uitest::UiTest {
     alertLogClear();
   }
   void TearDown() override {
+    /* Pattern windows a choice opened go with their documents; the fixture's own is closed
+       as it was made. */
+    for (WindowPtr w = nextPWindow(GetWindowList()), next; w; w = next) {
+      next = nextPWindow(GetNextWindow(w));
+      if (getWindowInfo(w) == patInfo_) gCurPatWindow = w;
+      else disposePWindow(w);
+    }
+    if (patInfo_ && gCurPatWindow) gCurPatDoc = (*patInfo_)->doc;
     closePatternWindow();
     closeGarment();
     gToolWaiting = 0;

@@ -1,0 +1,58 @@
+/*
+ * furniture.h: the fixed areas of a pattern window around its drawing view: the tool palette
+ * down the left, the read-out bar across the top, the rulers, the zoom control in the
+ * bottom-left corner, and the tooltips of those areas.
+ *
+ * Ruler offsets: a pattern window's view starts gRulerLeft pixels from its left edge and
+ * gRulerTop from its top: gPaletteWidth and 28 without rulers, 24 more each with them.
+ *
+ * PROVISIONAL. The palette strip, the read-out bar, the rulers with their labels and marks, the
+ * zoom control and the tooltips come with their own modules. Until then:
+ *   - initPaletteLayout sets the palette width to that of two 24-pixel tool pictures plus 9 and
+ *     the rectangles of the two tool columns and the read-out bar;
+ *   - drawPWindowFurniture fills the palette column and the read-out bar in the palette grey,
+ *     with a dividing line along their inner edges, and frames the zoom control's corner;
+ *   - drawRulers, when the document shows rulers, fills the two ruler bands white and marks
+ *     every 10 pixels of the scrolled picture with a tick (every 50 with a longer one), so the
+ *     bands scroll with the drawing;
+ *   - setupPWindowRulers sets the bar totals from the page size in centimetres times the
+ *     pixels per centimetre of the zoom; setRulerOffsets sets the offsets above;
+ *   - the zoom control's size is fixed (the palette's width, 60 pixels high, with a 16-pixel
+ *     grading mark above it);
+ *   - hideRulerMarks, invalReadoutFields, the tooltips and the right-end button's contents
+ *     have nothing to show; drawRightEndButton frames the button.
+ * Nothing here says anything.
+ *
+ * Owns gPaletteWidth, gRulerLeft, gRulerTop, gRulerBandLeft, gRulerBandTop and the zoom
+ * control's size.
+ */
+#ifndef VESTAMO_SHELL_WINDOWS_FURNITURE_H
+#define VESTAMO_SHELL_WINDOWS_FURNITURE_H
+
+#include "platform/toolbox/windows.h"
+
+constexpr short kReadoutBarHeight = 28;
+constexpr short kRulerWidth = 24;
+
+extern short gPaletteWidth;
+extern short gRulerLeft, gRulerTop;
+extern short gRulerBandLeft, gRulerBandTop;
+extern short gZoomControlWidth, gZoomControlHeight, gGradeMarkHeight;
+extern short gZoomBoxCentre;   /* horizontal centre of the zoom percentage box */
+
+void initPaletteLayout(void);
+void initZoomControlSize(void);
+void drawPWindowFurniture(WindowPtr window);
+void drawRulers(WindowPtr window, int direction, int still);
+void setupPWindowRulers(WindowPtr window);
+void setRulerOffsets(void);     /* for the current document */
+void hideRulerMarks(WindowPtr window);
+void invalReadoutFields(WindowPtr window);
+void drawRightEndButton(WindowPtr window, int direction);
+void addPWindowTooltips(WindowPtr window);
+void updateWindowPartTooltips(WindowPtr window);
+
+/* The document of the window shows rulers. */
+int rulersShown(WindowPtr window);
+
+#endif
