@@ -9,6 +9,7 @@
 #include "patmodel/innerpts.h"
 #include "patmodel/ringcopy.h"
 #include "patmodel/split.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -101,21 +102,18 @@ TEST_F(RingCopies, CopySplitOutOfMemoryLeavesNothing) {
   newPatSplit(3, h, o->outEdge, o->next->next->outEdge, 0.5, 0.5);
   DisposeHandle(h);
   PatRec **other = addPat({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     long before = tbMemLiveBlocks();
-    tbMemFailAfter(n, 0);
-    int ok = copySplitToPat(pat, other);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
-    if (!fired) {
+    int ok = sweep.run([&] { return copySplitToPat(pat, other); });
+    if (!sweep.fired()) {
       EXPECT_EQ(ok, 1);
-      break;
+      return;
     }
     EXPECT_EQ(ok, 0);
     EXPECT_EQ((*other)->split, nullptr);
     EXPECT_EQ(tbMemLiveBlocks(), before);
     gMemFailed = 0;
-  }
+  });
 }
 
 TEST_F(RingCopies, InnerPointsRemovedPurgedResetAndCopied) {

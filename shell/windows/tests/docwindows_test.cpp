@@ -2,6 +2,7 @@
 // and the current window and document.
 #include "shell/windows/docwindows.h"
 
+#include "platform/base/tests/alloc_sweep.h"
 #include "shell/windows/furniture.h"
 #include "windowstest.h"
 
@@ -237,27 +238,24 @@ TEST_F(WindowsTest, ALayoutPutsTheViewRightOfThePaletteAndRulers) {
 TEST_F(WindowsTest, AWindowThatCannotBeMadeLeavesNothingBehind) {
   long live = tbMemLiveBlocks();
   int32_t counts[3] = {gPlaceCounts[0], gPlaceCounts[1], gPlaceCounts[2]};
-  for (long n = 1;; n++) {
-    tbMemFailAfter(n, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     gMemFailed = 0;
-    long result = newUntitledPWindow();
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
-    if (!fired) {
+    long result = sweep.run([&] { return newUntitledPWindow(); });
+    if (!sweep.fired()) {
       EXPECT_EQ(result, 1);
-      break;
+      return;
     }
     if (result == 1) {  /* a failure the window survives: drawing without layers, say */
       disposePWindow(gCurPatWindow);
-      continue;
+      return;
     }
+    long n = sweep.n();
     EXPECT_EQ(gMemFailed, 1) << n;
     EXPECT_EQ(gCurPatDoc, nullptr) << n;
     EXPECT_EQ(gPlaceCounts[0], counts[0]) << n;
     EXPECT_EQ(CountMItems(windowsMenu()), 0) << n;
     EXPECT_EQ(tbMemLiveBlocks(), live) << n;
-    ASSERT_LT(n, 2000);
-  }
+  });
 }
 
 }  // namespace
