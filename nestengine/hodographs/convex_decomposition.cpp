@@ -408,6 +408,19 @@ static double window_angle(const double *aPts, int32_t m, int32_t r, int32_t j) 
   return vertex_angle_of_coords(pj[0], pj[1], pr[0], pr[1], pn[0], pn[1], 1, 6);
 }
 
+/* 1 when the direction from vertex j to the point (px, py) lies within j's inner angle. A
+   vertex the point sees is always entered from inside, except where the outline touches itself:
+   the two copies of a slit's end lie at the same place, and a diagonal from below the slit
+   enters only the lower copy's angle. Cutting to the other copy would give a piece that winds
+   round the slit's far side. */
+static bool enters_inner_angle(const double *aPts, int32_t m, int32_t j, double px, double py) {
+  const double *pj = aPts + 2 * j, *pp = aPts + 2 * ((j + m - 1) % m),
+               *pn = aPts + 2 * ((j + 1) % m);
+  double b1 = vertex_angle_of_coords(pp[0], pp[1], pj[0], pj[1], px, py, 1, 6);
+  double b2 = vertex_angle_of_coords(px, py, pj[0], pj[1], pn[0], pn[1], 1, 6);
+  return b1 + b2 <= piece_angle(aPts, m, j) + HG_REFLEX_SLACK;
+}
+
 static int32_t marked(int32_t v) { return v < 0 ? v : -1 - v; }
 
 /* A new piece of the vertices idx[0..k-1] of the parent (in this order); the angles at the
@@ -521,7 +534,8 @@ static int32_t nearest_visible_around(const Piece *p, int32_t r, double lower, d
       }
       if (best < 0) break;
       aTried[best] = 1;
-      if (sight_line_inside(p->aPts, m, px, py, p->aPts[2 * best], p->aPts[2 * best + 1],
+      if (enters_inner_angle(p->aPts, m, best, px, py) &&
+          sight_line_inside(p->aPts, m, px, py, p->aPts[2 * best], p->aPts[2 * best + 1],
                             aScratch)) {
         *pOut = best;
         break;
@@ -561,6 +575,7 @@ static int32_t cut_piece(const Piece *p, int32_t r, PieceQueue *q, int32_t pz) {
     bool bWindow = j != next && j != prev &&
                    angle_in_range(lower + HG_REFLEX_SLACK, NEST_PI - HG_REFLEX_SLACK,
                                   window_angle(p->aPts, m, r, j)) &&
+                   enters_inner_angle(p->aPts, m, j, px, py) &&
                    sight_line_inside(p->aPts, m, px, py, p->aPts[2 * j], p->aPts[2 * j + 1],
                                      aScratch);
     if (!bReflex) {

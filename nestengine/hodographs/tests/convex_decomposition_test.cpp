@@ -168,6 +168,16 @@ TEST(ConvexDecomposition, TableOfShapes) {
       /* The pinch sees no vertex in its window, only the bottom edge: three pieces around
          the window. */
       {"pinch over a bare edge", {0, 0, 0, 10, 4, 10, 5, 6, 6, 10, 10, 10, 10, 0}, 3},
+      /* A box with an octagon cut out along a slit from the box's left side: the slit's ends
+         appear twice, and a cut from below the slit must go to the lower copy. */
+      {"box with a slit-in octagon hole",
+       {0, 0, 0, 6.1833899894033415, 2, 6.1833899894033415, 3.3244304316806996,
+        3.8101619974660785, 5.3494362626194345, 2, 7.5054098208717797, 3.5927597783896035,
+        9.7159844491909695, 5.3262205679038779, 8.8007583417317967, 8.1914108042135449,
+        6.0536612353242667, 8.3392239641691948, 3.8635167500219367, 8.1449323549849026, 2,
+        6.1833899894033415, 0, 6.1833899894033415, 0, 10.339223964169195, 11.715984449190969,
+        10.339223964169195, 11.715984449190969, 0},
+       -1},
       {"U-shape", kUShape, -1},
       {"comb of 15 teeth", comb(15), -1},
       {"spiral", spiral(), -1},

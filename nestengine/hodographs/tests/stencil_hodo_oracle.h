@@ -7,9 +7,8 @@
  * turned and mirrored about its own. For sampled positions p of B's reference point, away from
  * every boundary of the result: p inside the outer boundary and inside no free region (the
  * hodograph's holes and the inner fits of A's holes) must mean that the two overlap, any other
- * p that they do not. One exception is counted apart, not judged: a free position inside one of
- * A's holes that no region covers (the inner fit of two_polygons_hodograph can come back empty
- * although B fits; see the disabled test that records such a pair).
+ * p that they do not. A free position inside one of A's holes that no region covers is wrong
+ * like any other.
  */
 #ifndef VESTAMO_NESTENGINE_HODOGRAPHS_TESTS_STENCIL_HODO_ORACLE_H
 #define VESTAMO_NESTENGINE_HODOGRAPHS_TESTS_STENCIL_HODO_ORACLE_H
@@ -144,14 +143,6 @@ inline int check(int32_t a, const Pose &pa, int32_t b, const Pose &pb, double fx
     for (ClipperLib::Path &path : moved)
       for (ClipperLib::IntPoint &q : path) q.X += ddx, q.Y += ddy;
     double area = clipper_paths_area(clipper_op(ClipperLib::ctIntersection, solid, moved));
-    if (bForbidden && !(area > 1e-9)) {
-      bool bInHole = false;
-      for (const Points &hp : holes) bInHole = bInHole || inside_polygon(px, py, hp);
-      if (bInHole) {
-        judged--;
-        continue;
-      }
-    }
     if (bForbidden != (area > 1e-9)) {
       wrong++;
       ADD_FAILURE() << what << ": at p = (" << px << ", " << py << ") the hodograph says "

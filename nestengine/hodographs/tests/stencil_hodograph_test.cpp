@@ -353,22 +353,53 @@ TEST_F(StencilHodograph, RandomStencilsWithHolesAgreeWithClipper) {
 }  // namespace
 namespace {
 
-// A framed, flipped and turned stencil that fits inside a turned hole (Clipper finds positions
-// where it lies inside), yet the inner fit of two_polygons_hodograph comes back empty. Until
-// that is mended the property test above leaves positions inside A's holes unjudged in the
-// direction "free region missing".
-TEST(StencilHodographInnerFit, DISABLED_FramedStencilInsideATurnedHole) {
-  Points hole = {23.21760363369863, 9.4779960956107274, 25.081120383720567, 11.439538461192289, 27.271264869022897, 11.633830070376581, 30.018361975430427, 11.486016910420931, 30.933588082889599, 8.6208266741112638, 28.72301345457041, 6.8873658845969894, 26.567039896318065, 5.2946061062073859, 24.54203406537933, 7.1047681036734645};
-  Points b = {0.21564928780986742, 1.7768000514808038, 0.72969465123321164, 0.84847918559452751, 0.69737658255790236, 0.057414217963629222, 0.23997946193108632, -0.25572617354592059, -0.57136575578672222, -0.58682793529580779, -0.86127450664058403, -0.1633647491963249, -0.58595947316670871, 1.0293165825965649, -0.56914715150906892, 1.5314208214752236, -0.4730970538444017, 1.7651600105594589, -0.53165658367081026, 1.8871228460707368, -0.074259463043994334, 2.2002632375802866};
-  const double ref[2] = {0.35604171549287278, 0.90364058288949412};
-  HodoResult fit = run_hodograph(hole, b, ref, 0);
-  ASSERT_EQ(fit.rc, 0);
-  EXPECT_FALSE(fit.polys.empty());
-  // B at (27.0, 9.0) lies inside the hole.
-  ClipperLib::Paths holePaths = paths_of({hole});
-  Points moved = translated(b, 27.0 - ref[0], 9.0 - ref[1]);
-  EXPECT_LT(clipper_paths_area(clipper_op(ClipperLib::ctDifference, paths_of({moved}), holePaths)),
-            1e-9);
+// The inner fit of a hole, judged by Clipper on a grid: a position well inside a region must
+// keep B inside the hole, one well outside every region must not. Both pairs once came back
+// with no region at all: the cut of the slit frame went to the far copy of the slit's end.
+TEST(StencilHodographInnerFit, RegionsAreThePositionsThatKeepBInsideTheHole) {
+  Points gon;  // regular 24-gon of radius 6, clockwise
+  for (int i = 0; i < 24; i++) {
+    double t = -2.0 * NEST_PI * i / 24;
+    gon.insert(gon.end(), {6.0 * cos(t), 6.0 * sin(t)});
+  }
+  struct Case {
+    const char *name;
+    Points hole, b;
+    double ref[2];
+  } cases[] = {
+      {"24-gon hole, 2 x 2 box", gon, box(0, 0, 2, 2), {0.0, 0.0}},
+      {"framed, flipped and turned stencil in a turned hole",
+       {23.21760363369863, 9.4779960956107274, 25.081120383720567, 11.439538461192289, 27.271264869022897, 11.633830070376581, 30.018361975430427, 11.486016910420931, 30.933588082889599, 8.6208266741112638, 28.72301345457041, 6.8873658845969894, 26.567039896318065, 5.2946061062073859, 24.54203406537933, 7.1047681036734645},
+       {0.21564928780986742, 1.7768000514808038, 0.72969465123321164, 0.84847918559452751, 0.69737658255790236, 0.057414217963629222, 0.23997946193108632, -0.25572617354592059, -0.57136575578672222, -0.58682793529580779, -0.86127450664058403, -0.1633647491963249, -0.58595947316670871, 1.0293165825965649, -0.56914715150906892, 1.5314208214752236, -0.4730970538444017, 1.7651600105594589, -0.53165658367081026, 1.8871228460707368, -0.074259463043994334, 2.2002632375802866},
+       {0.35604171549287278, 0.90364058288949412}},
+  };
+  for (const Case &c : cases) {
+    HodoResult fit = run_hodograph(c.hole, c.b, c.ref, 0);
+    ASSERT_EQ(fit.rc, 0) << c.name;
+    ASSERT_FALSE(fit.polys.empty()) << c.name;
+    double x0, y0, x1, y1;
+    bounds(c.hole, &x0, &y0, &x1, &y1);
+    ClipperLib::Paths holePaths = paths_of({c.hole});
+    int inside = 0, wrong = 0;
+    for (int ix = 0; ix <= 60 && wrong < 3; ix++) {
+      for (int iy = 0; iy <= 60 && wrong < 3; iy++) {
+        double px = x0 + (x1 - x0) * ix / 60.0, py = y0 + (y1 - y0) * iy / 60.0;
+        if (distance_to_boundaries(px, py, fit.polys) < 0.02) continue;
+        bool bRegion = false;
+        for (const Points &r : fit.polys) bRegion = bRegion || inside_polygon(px, py, r);
+        Points moved = translated(c.b, px - c.ref[0], py - c.ref[1]);
+        bool bFits = clipper_paths_area(clipper_op(ClipperLib::ctDifference, paths_of({moved}),
+                                                   holePaths)) < 1e-9;
+        inside += bFits;
+        if (bRegion != bFits) {
+          wrong++;
+          ADD_FAILURE() << c.name << ": at (" << px << ", " << py << ") the inner fit says "
+                        << (bRegion ? "inside" : "outside") << ", Clipper the opposite";
+        }
+      }
+    }
+    EXPECT_GT(inside, 20) << c.name;
+  }
 }
 
 }  // namespace
