@@ -493,9 +493,18 @@ int32_t hg_bestimme_hodo_zweier_schabl_aus_liste(int32_t a, int32_t flip_a, doub
     if (pRev) r = reflected_record(ga, gb, ga, gb, k, pRev);
   }
   if (r && level >= 1) {
-    hodo_cache_free_record(r, 0);
-    int32_t rc = compute_pair(r, ga, gb, level);
+    /* Recomputed beside the record, which gives up its polygons only on success: a failure
+       must not leave an empty hodograph that later requests would be served. */
+    HodoCacheRec sNew = *r;
+    sNew.outlines = nullptr;
+    sNew.ext = nullptr;
+    sNew.count = 0;
+    int32_t rc = compute_pair(&sNew, ga, gb, level);
     if (rc != 0) return rc == 99 ? 99 : 1;
+    hodo_cache_free_record(r, 0);
+    r->outlines = sNew.outlines;
+    r->ext = sNew.ext;
+    r->count = sNew.count;
     delta = angle_b - r->angle2;
   }
   if (!r) {
