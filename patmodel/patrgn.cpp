@@ -135,6 +135,7 @@ int updatePatAfterEdit(PatRec **pat) {
     /* A failed rebuild leaves the outline as it was and the seam hidden; the seam stays stale
        so that showing it again tries once more, and the user learns why it disappeared. */
     if (refreshCutLine(pat) < 0) {
+      (*pat)->status &= (uint8_t)~kStatusSeamShown;
       (*pat)->status |= kStatusSeamStale;
       reportMemFailure(0);
       reportSeamError(pat, kSeamErrBuild);

@@ -442,23 +442,14 @@ static void restoreDarts(PatRec **target, SeamBuildState *st) {
   st->haveDarts = false;
 }
 
+/* A failed build frees only what it made: the pattern keeps its old cut line, its darts and
+   its flags, so that running out of memory never costs the user the seam already there. */
 static int failBuild(PatRec **target, SeamBuildState *st, VertexRec *w, VertexRec *c,
                      int result) {
   disposeBound(c);
   disposeBound(w);
   restoreDarts(target, st);
-  if (result == 0) return 0;
-  PatRec *p = *target;
-  p->status &= (uint8_t)~kStatusSeamShown;
-  /* A pattern that shares its cut line with the one it was duplicated from leaves it to that
-     pattern; otherwise the old ring would be lost here. */
-  if (!(p->upkeep & kUpkeepSharedSeam)) {
-    disposeBound(p->cutLine);
-    disposeDartList(p->cutDarts);
-  }
-  p->cutLine = nullptr;
-  p->cutDarts = nullptr;
-  return -1;
+  return result == 0 ? 0 : -1;
 }
 
 static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, int intoOutline,
@@ -641,11 +632,14 @@ int applySeamToOutline(PatRec **reference, PatRec **pat) {
       (*pat)->darts = own;
       keepDarts = pat;
     }
+    const uint8_t patMode = (*pat)->seamMode, refMode = (*reference)->seamMode;
     (*pat)->seamMode |= kSeamExchanged;
     (*reference)->seamMode |= kSeamExchanged;
     int r = buildCutLine(reference, pat, 0, 1, 0);
     if (r != 1) {
-      (*reference)->cutLine = nullptr;
+      /* The failed build left both patterns' rings as they were; so go their modes. */
+      (*pat)->seamMode = patMode;
+      (*reference)->seamMode = refMode;
       disposeDartList(oldDarts);
       return r;
     }

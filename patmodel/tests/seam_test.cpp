@@ -415,32 +415,28 @@ TEST_F(Seam, TheCutLineOfAnotherRingLeavesThePatternAsItWasEvenWhenMemoryRunsOut
   disposeBound(ring);
 }
 
-TEST_F(Seam, AFailedRefreshKeepsOutlineDartsAndWidthsAndLeavesNoCutLineBehind) {
+TEST_F(Seam, AFailedRefreshLeavesThePatternAndItsOldCutLineAsTheyWere) {
   PatRec **pat = richPattern(0.4, false);
   commitPatSeamWidths(pat);
   (*pat)->upkeep |= kUpkeepHasSeam;
+  (*pat)->status |= kStatusSeamShown;
   ASSERT_EQ(refreshCutLine(pat), 1);
-  Snapshot sew;
-  snapRing(sew, (*pat)->outline);
-  snapDarts(sew, (*pat)->darts);
   const long live = tbMemLiveBlocks();
+  int failures = 0;
   long n = 1;
   for (; n < 20000; n++) {
-    (*pat)->status |= kStatusSeamShown;
+    // Taken afresh each time: a build that succeeds replaces the cut line with a new ring.
+    const Snapshot before = snap(pat);
     tbMemFailAfter(n, 0);
     int r = refreshCutLine(pat);
     bool fired = tbMemFaultFired();
     tbMemFailAfter(0, 0);
-    Snapshot now;
-    snapRing(now, (*pat)->outline);
-    snapDarts(now, (*pat)->darts);
-    ASSERT_TRUE(now == sew) << "allocation " << n;
     if (r == -1) {
-      ASSERT_EQ((*pat)->cutLine, nullptr) << n;
-      ASSERT_EQ((*pat)->cutDarts, nullptr) << n;
-      ASSERT_FALSE((*pat)->status & kStatusSeamShown) << n;
+      failures++;
+      // Same rings, same vertices, same darts and flags: the old cut line stands.
+      ASSERT_TRUE(snap(pat) == before) << "allocation " << n;
+      ASSERT_NE((*pat)->cutLine, nullptr) << n;
       gMemFailed = 0;
-      ASSERT_EQ(refreshCutLine(pat), 1);  // the same ring again, so the count must match
     } else {
       ASSERT_EQ(r, 1);
       ASSERT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
@@ -449,11 +445,12 @@ TEST_F(Seam, AFailedRefreshKeepsOutlineDartsAndWidthsAndLeavesNoCutLineBehind) {
     if (!fired) break;
   }
   EXPECT_LT(n, 20000);
+  EXPECT_GT(failures, 0);
   gMemFailed = 0;
   alertLogClear();
 }
 
-TEST_F(Seam, AFailedBuildFreesAnOwnedCutLineButNeverOneSharedWithItsSource) {
+TEST_F(Seam, AFailedBuildKeepsTheOldCutLineWhetherOwnedOrSharedWithItsSource) {
   PatRec **src = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
   setRingSeamWidth((*src)->outline, 4);
   ASSERT_EQ(buildCutLine(src, src, 0, 0, 0), 1);
@@ -463,19 +460,21 @@ TEST_F(Seam, AFailedBuildFreesAnOwnedCutLineButNeverOneSharedWithItsSource) {
   (*dup)->cutLine = (*src)->cutLine;
   (*dup)->upkeep |= kUpkeepSharedSeam;
   (*dup)->status |= kStatusSeamShown;
+  const Snapshot dupBefore = snap(dup);
   tbMemFailAfter(1, 0);
   EXPECT_EQ(buildCutLine(dup, dup, 0, 0, 0), -1);
   tbMemFailAfter(0, 0);
   gMemFailed = 0;
-  EXPECT_EQ((*dup)->cutLine, nullptr);
-  EXPECT_FALSE((*dup)->status & kStatusSeamShown);
+  EXPECT_TRUE(snap(dup) == dupBefore);
   EXPECT_TRUE(checkBound((*src)->cutLine));  // still whole: freed with src at the end
-  // The pattern's own cut line goes on failure (the fixture's leak check sees it freed).
+  (*dup)->cutLine = nullptr;
+  // The pattern's own cut line stays too (the fixture's leak check sees it freed with src).
+  const Snapshot srcBefore = snap(src);
   tbMemFailAfter(1, 0);
   EXPECT_EQ(buildCutLine(src, src, 0, 0, 0), -1);
   tbMemFailAfter(0, 0);
   gMemFailed = 0;
-  EXPECT_EQ((*src)->cutLine, nullptr);
+  EXPECT_TRUE(snap(src) == srcBefore);
   alertLogClear();
 }
 
@@ -573,7 +572,7 @@ TEST_F(Seam, MarkerUnfoldsTheHalfCutLineAboutTheMirrorLine) {
   EXPECT_NEAR(rightOf(pts[3], pts[4], nth((*half)->cutLine, 3)->pos), 5, 1e-9);
 }
 
-// A cut line that cannot be rebuilt after an edit hides the seam, keeps it stale so that it is
+// A cut line that cannot be rebuilt after an edit hides the seam (the old ring kept), keeps it stale so that it is
 // tried again, and tells the user which pattern it was; the outline is untouched.
 TEST_F(Seam, AFailedRebuildAfterAnEditIsReportedAndLeavesTheSeamStale) {
   PatRec **pat = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
@@ -588,9 +587,10 @@ TEST_F(Seam, AFailedRebuildAfterAnEditIsReportedAndLeavesTheSeamStale) {
   snapRing(before, (*pat)->outline);
   alertLogClear();
   tbMemFailAfter(1, 0);
+  VertexRec *oldCut = (*pat)->cutLine;
   EXPECT_EQ(updatePatAfterEdit(pat), 1);
   tbMemFailAfter(0, 0);
-  EXPECT_EQ((*pat)->cutLine, nullptr);
+  EXPECT_EQ((*pat)->cutLine, oldCut);  // kept, stale, until a rebuild succeeds
   EXPECT_FALSE((*pat)->status & kStatusSeamShown);
   EXPECT_TRUE((*pat)->status & kStatusSeamStale);
   Snapshot after;

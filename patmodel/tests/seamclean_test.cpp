@@ -56,6 +56,18 @@ std::vector<DPoint> ringPolygon(const VertexRec *first) {
   return out;
 }
 
+// The records a ring is made of, vertices and edges in order, with their flag words.
+std::vector<uintptr_t> ringRecords(const VertexRec *first) {
+  std::vector<uintptr_t> out;
+  const VertexRec *v = first;
+  do {
+    out.insert(out.end(), {(uintptr_t)v, (uintptr_t)v->outEdge, (uintptr_t)v->flags,
+                           (uintptr_t)v->outEdge->edgeFlags, (uintptr_t)v->outEdge->spline});
+    v = v->next;
+  } while (v != first);
+  return out;
+}
+
 bool samePoints(const std::vector<DPoint> &a, const std::vector<DPoint> &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++)
@@ -445,8 +457,8 @@ TEST_F(SeamClean, RandomOutlinesGetSimpleCutLinesAtTheirWidths) {
 }
 
 // A pattern with shaped corners, spline edges and a cusp, built with every allocation failing
-// in turn: a failed build leaves the outline, its widths and the old cut line's absence as
-// they were, and leaks nothing.
+// in turn: a failed build leaves the outline, its widths and the old cut line as they were,
+// and leaks nothing.
 TEST_F(SeamClean, EveryAllocationFailureLeavesThePatternAsItWas) {
   PatRec **pat = addPat({{0, 0}, {100, 0}, {100, 40}, {98, 42}, {100, 44}, {90, 100}, {0, 100}});
   bulgeEdge(nth((*pat)->outline, 5)->outEdge, 6);
@@ -462,15 +474,19 @@ TEST_F(SeamClean, EveryAllocationFailureLeavesThePatternAsItWas) {
   const long live = tbMemLiveBlocks();
   long n = 1;
   for (; n < 20000; n++) {
+    VertexRec *const old = (*pat)->cutLine;
+    const std::vector<uintptr_t> oldRecords = ringRecords(old);
     tbMemFailAfter(n, 0);
     int r = refreshCutLine(pat);
     bool fired = tbMemFaultFired();
     tbMemFailAfter(0, 0);
     ASSERT_TRUE(samePoints(ringPolygon((*pat)->outline), sew)) << "allocation " << n;
     if (r == -1) {
-      ASSERT_EQ((*pat)->cutLine, nullptr) << n;
+      // The very ring that was there, record for record and point for point.
+      ASSERT_EQ((*pat)->cutLine, old) << n;
+      ASSERT_TRUE(checkBound((*pat)->cutLine)) << n;
+      ASSERT_EQ(ringRecords((*pat)->cutLine), oldRecords) << n;
       gMemFailed = 0;
-      ASSERT_EQ(refreshCutLine(pat), 1) << n;
     } else {
       ASSERT_EQ(r, 1) << n;
     }
