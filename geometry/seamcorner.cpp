@@ -475,6 +475,22 @@ VertexRec *lineLineCorner(VertexRec *v, int32_t type, double c1, double c2, cons
   return placeTwoOrOne(v, two, a, b);
 }
 
+/* Moves the two points of a bevel back from the natural corner a (= b): along an offset
+   spline by its length, cutting the spline there, along a straight side by the same distance.
+   False when a spline is not long enough. */
+bool bevelBackFromCorner(EdgeRec *in, EdgeRec *out, double c1, double c2, const CornerLines *g,
+                         DPoint *a, DPoint *b) {
+  DPoint r = *a;
+  if (isSpline(in)) {
+    if (!trimSplineByLength(in, c1, 0, &a->x, &a->y)) return false;
+  } else {
+    ptAlongLineEq(r, g->l1o.a, g->l1o.b, -c1, &a->x, &a->y);
+  }
+  if (isSpline(out)) return trimSplineByLength(out, c2, 1, &b->x, &b->y) != 0;
+  ptAlongLineEq(r, g->l2o.a, g->l2o.b, c2, &b->x, &b->y);
+  return true;
+}
+
 /* The corner with a spline on one side or both: the points are found on the tangent lines
    and the offset splines are carried to them; where a point falls short of a spline's end
    the natural corner is sought on the splines themselves, then the default corner. */
@@ -509,10 +525,18 @@ VertexRec *curveCorner(VertexRec *v, int32_t type, double c1, double c2, const C
         drop(&bi);
         return nullptr;
       }
+      /* A bevel whose points fall short of a spline end is measured back from the natural
+         corner along the offset curves themselves, so that corner is found first. */
+      bool bevelBack = t == 13 && !(aheadIn && aheadOut);
+      if (bevelBack) {
+        aheadIn = !inS || isAheadOnLine(cornerNode(in, true), r, g->l1o.a, g->l1o.b, 0);
+        aheadOut = !outS || isAheadOnLine(cornerNode(out, false), r, g->l2o.a, g->l2o.b, 1);
+        a = b = r;
+      }
       bool ok;
       if (aheadIn && aheadOut) {
         ok = (!inS || adjustEnd(in, true, a)) && (!outS || adjustEnd(out, false, b));
-      } else if (t != 0) {
+      } else if (t != 0 && !bevelBack) {
         ok = false;  /* the shaped corner falls short of a spline: try the natural one */
       } else if (inS && outS && !aheadIn && !aheadOut) {
         double x, y;
@@ -531,6 +555,7 @@ VertexRec *curveCorner(VertexRec *v, int32_t type, double c1, double c2, const C
         ok = ok && (!inS || adjustEnd(in, true, b));
         a = b;
       }
+      if (ok && bevelBack) ok = bevelBackFromCorner(in, out, c1, c2, g, &a, &b);
       if (!ok) {
         restore(&bi);
         restore(&bo);

@@ -456,6 +456,61 @@ TEST_F(SeamClean, RandomOutlinesGetSimpleCutLinesAtTheirWidths) {
   alertLogClear();
 }
 
+// A bevel next to a spline whose points fall behind the spline's end: the natural corner R is
+// found on the curve, the point on the spline lies the corner length back along the curve and
+// the point on the straight side the same length along its offset line.
+TEST_F(SeamClean, ABevelIsMeasuredBackAlongTheOffsetSpline) {
+  for (double bulge : {6.0, -6.0}) {  // the spline bulging out, and in
+    SCOPED_TRACE(bulge);
+    auto build = [&](int type) {
+      PatRec **pat = addPat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+      bulgeEdge(nth((*pat)->outline, 3)->outEdge, bulge);
+      setRingSeamWidth((*pat)->outline, 5);
+      commitPatSeamWidths(pat);
+      (*pat)->upkeep |= kUpkeepHasSeam;
+      VertexRec *p = (*pat)->outline;
+      p->cornerType = type;
+      p->cornerParam1 = p->cornerParam2 = 2.0;  // cm: 10 model units, more than the width
+      EXPECT_EQ(refreshCutLine(pat), 1);
+      return pat;
+    };
+    PatRec **natural = build(0);
+    PatRec **bevel = build(13);
+    ASSERT_EQ(countVertices((*natural)->cutLine), 4);
+    ASSERT_EQ(countVertices((*bevel)->cutLine), 5);
+    // R: the natural corner's vertex on the straight offset line of edge 0 (y = -5 or 5).
+    VertexRec *r = (*natural)->cutLine;
+    while (fabs(fabs(r->pos.y) - 5) > 1e-6 || r->pos.x > 50) r = r->next;
+    const double ry = r->pos.y;
+    VertexRec *b = (*bevel)->cutLine;
+    for (int k = 0; k < 5 && !(fabs(b->pos.y - ry) < 1e-9 && b->pos.x < 50); k++) b = b->next;
+    ASSERT_NEAR(b->pos.y, ry, 1e-9);
+    EXPECT_NEAR(b->pos.x - r->pos.x, 10, 1e-6);
+    VertexRec *a = b->prev;
+    ASSERT_EQ(a->outEdge->curveType, kCurveLine);
+    ASSERT_EQ(a->inEdge->curveType, kCurveSpline);
+    // A lies on the natural corner's offset spline, 10 back from R along it.
+    const SplineRec *sp = r->inEdge->spline;
+    const DPoint *poly = polyOf(sp);
+    long n = splinePtCount(sp);
+    double along = 0, best = 1e9, bestAlong = 0;
+    for (long i = n - 1; i > 0; i--) {  // the nearest point of each leg, walking back from R
+      DPoint p = poly[i], q = poly[i - 1];
+      double len = hypot(q.x - p.x, q.y - p.y);
+      double f = len > 0 ? ((a->pos.x - p.x) * (q.x - p.x) + (a->pos.y - p.y) * (q.y - p.y)) / (len * len) : 0;
+      f = std::clamp(f, 0.0, 1.0);
+      double d = hypot(p.x + f * (q.x - p.x) - a->pos.x, p.y + f * (q.y - p.y) - a->pos.y);
+      if (d < best) best = d, bestAlong = along + f * len;
+      along += len;
+    }
+    EXPECT_LT(best, 0.1);
+    EXPECT_NEAR(bestAlong, 10, 0.2);
+    EXPECT_NEAR(hypot(a->pos.x - r->pos.x, a->pos.y - r->pos.y), 10, 0.5);
+    EXPECT_TRUE(checkBound((*bevel)->cutLine));
+  }
+  alertLogClear();
+}
+
 // A pattern with shaped corners, spline edges and a cusp, built with every allocation failing
 // in turn: a failed build leaves the outline, its widths and the old cut line as they were,
 // and leaks nothing.
