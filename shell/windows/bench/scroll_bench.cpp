@@ -21,21 +21,9 @@
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
+#include "shell/windows/tests/settle.h"
 
 namespace {
-
-void settle() {
-  EventRecord e;
-  while (GetNextEvent(activMask | updateMask, &e)) {
-    WindowPtr w = GetEventWindow(&e);
-    if (e.what == activateEvt) {
-      if (e.modifiers & activeFlag) activateWindowByType(w);
-      else deactivateWindowByType(w);
-    } else if (e.what == updateEvt) {
-      updateWindowByType(w);
-    }
-  }
-}
 
 Point global(WindowPtr w, short h, short v) {
   Point p = {v, h};
@@ -66,7 +54,7 @@ void scrollOnePage(benchmark::State &state) {
     return;
   }
   WindowPtr w = gCurPatWindow;
-  settle();
+  settleWindowEvents();
   /* 200 patterns, 20 across and 10 down, over a page several views wide and high. */
   for (int i = 0; i < 200; i++) {
     double x = 20 + (i % 20) * 90.0, y = 20 + (i / 20) * 120.0;
@@ -75,7 +63,7 @@ void scrollOnePage(benchmark::State &state) {
   Rect port;
   GetWindowPortBounds(w, &port);
   InvalWindowRect(w, &port);
-  settle();
+  settleWindowEvents();
   /* Clicks just inside the arrows, in the page parts of the bar, as the user makes them (the
      mouse is released where it was pressed): one page down first, then each round a page up to
      the top and a page down again, so the thumb is never under either point. */
@@ -87,7 +75,7 @@ void scrollOnePage(benchmark::State &state) {
   auto click = [&](Point at) {
     headlessPostEvent(mouseUp, 0, at, 0);
     scrollBarClick(w, at);
-    settle();
+    settleWindowEvents();
   };
   click(pageDown);
   short page = GetControlValue(bar);
