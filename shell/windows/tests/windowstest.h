@@ -25,6 +25,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
+#include "shell/windows/tests/settle.h"
 
 class WindowsTest : public ::testing::Test {
  protected:
@@ -56,18 +57,7 @@ class WindowsTest : public ::testing::Test {
     EXPECT_EQ(gCurPatDoc, nullptr);
   }
   /* Takes the activate and update events the window manager queued, as the event loop does. */
-  static void settle() {
-    EventRecord e;
-    while (GetNextEvent(activMask | updateMask, &e)) {
-      WindowPtr w = GetEventWindow(&e);
-      if (e.what == activateEvt) {
-        if (e.modifiers & activeFlag) activateWindowByType(w);
-        else deactivateWindowByType(w);
-      } else if (e.what == updateEvt) {
-        updateWindowByType(w);
-      }
-    }
-  }
+  static void settle() { settleWindowEvents(); }
   /* A new untitled window, settled; its document is current. */
   WindowPtr openWindow() {
     EXPECT_EQ(newUntitledPWindow(), 1);
