@@ -14,6 +14,7 @@
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/pattern_groups.h"
 #include "nestengine/placement/request_validation.h"
+#include "validate_directly.h"
 #include "validation_fixtures.h"
 
 namespace {
@@ -22,19 +23,7 @@ using valfix::Request;
 
 int32_t ignore(NestErrorDetails *) { return 0; }
 
-int32_t validate(Request &r) {
-  r.prepare();
-  nest_request = NestRequestState{
-      r.aPolys.data(), r.aCounts.data(), r.aRotation.data(), r.aFlips.data(),
-      r.aTolerance.data(), r.aGroups.empty() ? nullptr : r.aGroups.data(),
-      (int32_t)r.aShapes.size(), r.surface_width, r.surface_pattern, r.x_rapport, r.y_rapport,
-      r.layer_type, r.length_option, nullptr, nullptr, 0, r.product_type, r.product_pieces,
-      r.combi, r.allowed_time, r.termination_yield,
-      r.aConstraints.empty() ? nullptr : r.aConstraints.data(), (int32_t)r.aConstraints.size()};
-  error_message_callback = ignore;
-  reset_engine_globals(0);
-  return validate_request(nullptr, nullptr, r.x_offset, r.y_offset, 1);
-}
+int32_t validate(Request &r) { return valfix::validate_directly(r, ignore); }
 
 // The groups of stencil k's relations, in list order.
 std::vector<int32_t> groups(int32_t k) {

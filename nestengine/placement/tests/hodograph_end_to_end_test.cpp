@@ -23,6 +23,7 @@
 #include "nestengine/hodographs/tests/hodograph_oracle.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/request_validation.h"
+#include "validate_directly.h"
 #include "validation_fixtures.h"
 
 namespace {
@@ -30,18 +31,7 @@ namespace {
 int32_t ignore_findings(NestErrorDetails *) { return 0; }
 
 /* Validation alone, leaving the stencil table for inspection. */
-int32_t validate(valfix::Request &r) {
-  r.prepare();
-  nest_request = NestRequestState{
-      r.aPolys.data(), r.aCounts.data(), r.aRotation.data(), r.aFlips.data(),
-      r.aTolerance.data(), nullptr, (int32_t)r.aShapes.size(), r.surface_width,
-      r.surface_pattern, r.x_rapport, r.y_rapport, r.layer_type, r.length_option, nullptr,
-      nullptr, 0, r.product_type, r.product_pieces, r.combi, r.allowed_time,
-      r.termination_yield, nullptr, 0};
-  error_message_callback = ignore_findings;
-  reset_engine_globals(0);
-  return validate_request(nullptr, nullptr, r.x_offset, r.y_offset, 1);
-}
+int32_t validate(valfix::Request &r) { return valfix::validate_directly(r, ignore_findings); }
 
 Points kbf_outline(int32_t k) {
   const StencilOutlineRec *p = stencil_table[k].outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];

@@ -26,6 +26,7 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/request_validation.h"
+#include "validate_directly.h"
 #include "validation_fixtures.h"
 
 namespace {
@@ -45,18 +46,7 @@ int32_t record(NestErrorDetails *pDetails) {
 // The request's validation alone, leaving the stencil table for inspection (free_engine_data
 // releases it).
 int32_t validate_directly(Request &r, int32_t adaption = 1) {
-  r.prepare();
-  nest_request = NestRequestState{
-      r.aPolys.data(), r.aCounts.data(), r.aRotation.data(), r.aFlips.data(),
-      r.aTolerance.data(), r.aGroups.empty() ? nullptr : r.aGroups.data(),
-      (int32_t)r.aShapes.size(), r.surface_width, r.surface_pattern, r.x_rapport, r.y_rapport,
-      r.layer_type, r.length_option, r.aHoles.empty() ? nullptr : r.aHolePtrs.data(),
-      r.aHoles.empty() ? nullptr : r.aHoleCounts.data(), (int32_t)r.aHoles.size(),
-      r.product_type, r.product_pieces, r.combi, r.allowed_time, r.termination_yield,
-      r.aConstraints.empty() ? nullptr : r.aConstraints.data(), (int32_t)r.aConstraints.size()};
-  error_message_callback = record;
-  reset_engine_globals(0);
-  return validate_request(nullptr, nullptr, r.x_offset, r.y_offset, adaption);
+  return valfix::validate_directly(r, record, adaption);
 }
 
 const StencilOutlineRec *first_outline(int32_t k) {
