@@ -84,6 +84,10 @@ void refreshCopyRgns(PatRec **pat) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) refreshPatRgn((PatRec **)l->object);
 }
 
+void updateCopiesAfterEdit(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) updatePatAfterEdit((PatRec **)l->object);
+}
+
 /* ---- Selection of dependants ---- */
 
 /* A pattern counts as fully selected by its cached bit, which is what deleting the selected

@@ -57,6 +57,8 @@ void xformCopies(PatRec **pat, double cosA, double sinA);
 /* Rebuilds every copy's region and, where it has them, its graded outlines. Copies are always
    linked to a root pattern, so no copy has copies of its own to rebuild. */
 void refreshCopyRgns(PatRec **pat);
+/* The post-edit refresh (updatePatAfterEdit) of every copy. */
+void updateCopiesAfterEdit(PatRec **pat);
 
 /* ---- Selection of dependants, on the current document, selection 1 ---- */
 /* Deselects every selected copy (and annotation and image) whose owner is not fully selected;
