@@ -89,12 +89,16 @@ int fitDartCapSpline(DartRec *dart, int side, EdgeRec *e1, DPoint p1) {
   capEdges(a, m, side, &capA, &capB);
   EdgeRec *tmp = newEdge();
   if (!tmp) return kDartNoMemory;
+  disposeEdgeCurve(capA);  /* a graded cap edge still holds the curve it was copied with */
   /* The piece of e1 next to a goes to the cap edge at a, the far piece to the scratch edge. */
   DPoint at = p1;
   int ok = side ? splitEdgeSpline(e1, &at, -1.0, -1, capA, tmp)
                 : splitEdgeSpline(e1, &at, -1.0, -1, tmp, capA);
   disposeEdge(tmp);
-  if (!ok) return kDartCapMissesEdge;
+  if (!ok) {
+    if (!capA->spline) capA->curveType = kCurveLine;
+    return kDartCapMissesEdge;
+  }
   double la, lb, lc;
   if (!normLineFromPts(tip->pos, a->pos, &la, &lb, &lc) || !mirrorEdgeAboutLine(capA, la, lb, lc))
     return kDartDegenerate;
