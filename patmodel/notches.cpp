@@ -15,6 +15,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/plotconfig.h"
+#include "patmodel/ringcopy.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
@@ -133,24 +134,6 @@ int ringHasStyledNotch(const VertexRec *ring) {
 
 namespace {
 
-/* A copy of the ring with its grade rules, owned by the ring's pattern; unlike a copy that
-   replaces the ring, the pattern's darts and reference point stay where they are. */
-VertexRec *copyRingForOutput(VertexRec *ring) {
-  VertexRec *copy = copyBound(ring, ring->owner);
-  if (!copy) return nullptr;
-  VertexRec *s = ring, *d = copy;
-  do {
-    if (!copyVertexGradeRules(s, d)) {
-      gMemFailed = 1;
-      disposeBound(copy);
-      return nullptr;
-    }
-    s = s->next;
-    d = d->next;
-  } while (s != ring);
-  return copy;
-}
-
 /* A corner at half the width before (forward clear) or after v, with v's grade rules. */
 VertexRec *notchSide(VertexRec *v, double half, int forward) {
   VertexRec *r = splitBoundAtDist(v, kVertexCorner, makeDPt(0, 0), half, forward, 0, 0, 0.5);
@@ -179,7 +162,8 @@ VertexRec *cutNotchesIntoRing(VertexRec *ring, int onlyOutward, int *done) {
   *done = 0;
   if (!ring) return ring;
   if (onlyOutward && !ringHasOutwardNotch(ring)) return ring;
-  VertexRec *copy = copyRingForOutput(ring);
+  /* Not copyBoundToPat: the pattern's darts and reference point must stay on its own ring. */
+  VertexRec *copy = copyBoundWithRules(ring, ring->owner);
   if (!copy) return nullptr;
   unmarkRunVertices(copy, copy->prev);
   VertexRec *v = copy;
