@@ -326,17 +326,12 @@ int openDartIntoOutline(DartRec *dart) {
 /* ================================ Legs and angles ================================ */
 
 int trueDartLeg(const VertexRec *tip, const VertexRec *a, VertexRec *b, DPoint *delta) {
-  DPoint pts[2];
-  int n = intsctCircles(tip->pos, distSqDPt(tip->pos, a->pos), a->pos,
-                        distSqDPt(a->pos, b->pos), pts);
-  if (n == 0) return 0;
-  DPoint p = pts[0];
-  if (n == 2 && distSqDPt(pts[1], b->pos) < distSqDPt(pts[0], b->pos)) p = pts[1];
-  double dx = p.x - b->pos.x, dy = p.y - b->pos.y;
-  moveVertex(b, dx, dy);
-  dragSplineEnd(b->inEdge, dx, dy, 2);
-  dragSplineEnd(b->outEdge, dx, dy, 1);
-  *delta = makeDPt(dx, dy);
+  DPoint p;
+  if (!intsctCirclesNearPt(tip->pos, distSqDPt(tip->pos, a->pos), a->pos,
+                           distSqDPt(a->pos, b->pos), b->pos, &p))
+    return 0;
+  *delta = makeDPt(p.x - b->pos.x, p.y - b->pos.y);
+  moveVertexWithSplineEnds(b, delta->x, delta->y);
   return 1;
 }
 

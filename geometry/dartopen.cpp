@@ -75,23 +75,32 @@ void keepStart(PatRec **pat, const VertexRec *gone, VertexRec *keeper) {
   if (pat && (*pat)->outline == gone) (*pat)->outline = keeper;
 }
 
+/* Merges the dart's two neighbouring legs into one corner; the vertex and edge that go are
+   handed back for the caller to free once nothing names them. */
+void mergeLegs(PatRec **pat, VertexRec *ls, VertexRec *le, VertexRec **gone, EdgeRec **goneEdge) {
+  VertexRec *first = ls->next == le ? ls : le;
+  EdgeRec *edge = first->outEdge;
+  VertexRec *keep = collapseEdge(ls, le);
+  *gone = nullptr;
+  *goneEdge = nullptr;
+  if (!keep) return;
+  *gone = keep == ls ? le : ls;
+  *goneEdge = edge;
+  keepStart(pat, *gone, keep);
+  makeCornerVertex(keep);
+}
+
 }  // namespace
 
 int refitRunEndSplines(RunEndMemo *m, VertexRec *tip) {
   VertexRec *end = m->end;
-  DPoint pts[2];
-  int n = intsctCircles(m->neighbour->pos, m->length * m->length, tip->pos,
-                        distSqDPt(tip->pos, end->pos), pts);
-  if (n == 0) {
+  DPoint p;
+  if (!intsctCirclesNearPt(m->neighbour->pos, m->length * m->length, tip->pos,
+                           distSqDPt(tip->pos, end->pos), end->pos, &p)) {
     freeMemo(m);
     return 0;
   }
-  DPoint p = pts[0];
-  if (n == 2 && distSqDPt(pts[1], end->pos) < distSqDPt(pts[0], end->pos)) p = pts[1];
-  double dx = p.x - end->pos.x, dy = p.y - end->pos.y;
-  moveVertex(end, dx, dy);
-  dragSplineEnd(end->inEdge, dx, dy, 2);
-  dragSplineEnd(end->outEdge, dx, dy, 1);
+  moveVertexWithSplineEnds(end, p.x - end->pos.x, p.y - end->pos.y);
   int ok = 1;
   if (m->inCopy)
     ok &= fitEdgeCurveToEnds(m->inCopy, m->inStart, m->inEnd, end->inEdge, end->inEdge->start, end,
@@ -213,16 +222,7 @@ DartRec *rotateDart(DartRec *dart, VertexRec *v, double fraction, int *code) {
   EdgeRec *goneEdge = nullptr;
   DartRec *remain = nullptr;
   if (fraction == 1.0) {
-    VertexRec *first = ls->next == le ? ls : le;
-    goneEdge = first->outEdge;
-    VertexRec *keep = collapseEdge(ls, le);
-    if (keep) {
-      gone = keep == ls ? le : ls;
-      keepStart(pat, gone, keep);
-      makeCornerVertex(keep);
-    } else {
-      goneEdge = nullptr;
-    }
+    mergeLegs(pat, ls, le, &gone, &goneEdge);
     *code = kDartOK;
   } else {
     remain = addDartAtLegs(tip, ls, le, 0, code);
@@ -299,17 +299,9 @@ int closeDart(DartRec *dart, VertexRec *v1, VertexRec *v2, int side, int *code, 
   EdgeRec *in = mid->inEdge, *out = mid->outEdge;
   keepStart(pat, mid, mid->prev);
   unlinkVertex(mid, join);
-  VertexRec *ls = dart->legStart, *le = dart->legEnd;
-  VertexRec *first = ls->next == le ? ls : le;
-  EdgeRec *goneEdge = first->outEdge;
-  VertexRec *keep = collapseEdge(ls, le), *gone = nullptr;
-  if (keep) {
-    gone = keep == ls ? le : ls;
-    keepStart(pat, gone, keep);
-    makeCornerVertex(keep);
-  } else {
-    goneEdge = nullptr;
-  }
+  VertexRec *gone;
+  EdgeRec *goneEdge;
+  mergeLegs(pat, dart->legStart, dart->legEnd, &gone, &goneEdge);
   hideDart(dart);
   purgeHiddenDartsInList(pat);
   disposeEdge(in);

@@ -6,7 +6,6 @@
 
 #include <math.h>
 
-#include <sstream>
 #include <string>
 
 #include "geometry/dartgeom.h"
@@ -19,24 +18,11 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/tests/docfixture.h"
+#include "patmodel/tests/ringtext.h"
 
 namespace {
 
 /* Everything of a ring a failed operation must leave as it was. */
-std::string ringText(const VertexRec *first) {
-  std::ostringstream o;
-  o.precision(12);
-  const VertexRec *v = first;
-  do {
-    o << v->pos.x << ',' << v->pos.y << " k" << v->kind << " f" << v->flags << " e"
-      << v->outEdge->curveType << " s" << (v->outEdge->spline != nullptr);
-    if (v->dirPoint) o << " d" << v->dirPoint->x << ',' << v->dirPoint->y;
-    o << ';';
-    v = v->next;
-  } while (v != first);
-  return o.str();
-}
-
 long dartCount(const DartRec *d) {
   long n = 0;
   for (; d; d = d->next) n++;

@@ -6,7 +6,6 @@
 
 #include <math.h>
 
-#include <sstream>
 #include <string>
 
 #include "geometry/dartgeom.h"
@@ -18,21 +17,9 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/tests/docfixture.h"
+#include "patmodel/tests/ringtext.h"
 
 namespace {
-
-std::string ringText(const VertexRec *first) {
-  std::ostringstream o;
-  o.precision(12);
-  const VertexRec *v = first;
-  do {
-    o << v->pos.x << ',' << v->pos.y << " k" << v->kind << " f" << v->flags;
-    if (v->dirPoint) o << " d" << v->dirPoint->x << ',' << v->dirPoint->y;
-    o << ';';
-    v = v->next;
-  } while (v != first);
-  return o.str();
-}
 
 long visibleDarts(PatRec **pat) {
   long n = 0;
