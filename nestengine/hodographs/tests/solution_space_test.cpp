@@ -322,6 +322,8 @@ TEST(SolutionSpace, EveryPositionPutsTheStencilOnTheSurfaceAndOnNothingPlaced) {
         rec.x_side = t % 3;
         rec.left_edge = limit(rng);
         sol_space_spread_x = sol_space_spread_y = t % 4 == 3 ? 0.0 : 2.16;
+        /* A short upper half sends the double layer's draws to the lower half. */
+        plaz_length_limit_2 = t % 2 ? 30.0 : kSurfaceL;
         double pos[2] = {0.0, 0.0};
         int32_t rc = solution_space_position(nullptr, &rec, in.polys.data(), in.counts.data(),
                                              nullptr, nullptr, (int32_t)regions.size(),
