@@ -45,11 +45,11 @@ NeckResult cut_all(const Points &p, double w, double minArea) {
   return r;
 }
 
-NeckResult cut_once(const Points &p, double w, double minArea) {
+NeckResult cut_once(const Points &p, double w, double minArea, int32_t rs = 0, int32_t re = 0) {
   NeckResult r;
   double **aaPieces = nullptr, *aAreas = nullptr;
   int32_t *aCounts = nullptr, *aStarts = nullptr, *aEnds = nullptr, n = -1;
-  r.rc = cut_at_narrowest_place(p.data(), nullptr, point_count(p), -1.0, 0, 0, w, minArea,
+  r.rc = cut_at_narrowest_place(p.data(), nullptr, point_count(p), -1.0, rs, re, w, minArea,
                                 &aaPieces, nullptr, &aCounts, &aAreas, &n, &r.dropped, &aStarts,
                                 &aEnds, &r.flag);
   for (int32_t i = 0; i < n; i++) {
@@ -126,6 +126,14 @@ TEST(NarrowPlaces, DumbbellIsCutAcrossItsBarAndTheBarIsDropped) {
   EXPECT_NEAR(once.areas[0], 100.0, 1e-9);
   EXPECT_NEAR(once.areas[1], 110.0, 1e-9);
   expect_tiling(once, p);
+
+  /* Searching only vertices and edges 4 to 9 finds the neck at the right square first. */
+  NeckResult right = cut_once(p, 2.0, 0.0, 4, 10);
+  ASSERT_EQ(right.flag, 1);
+  ASSERT_EQ(right.pieces.size(), 2u);
+  EXPECT_NEAR(right.areas[0], 110.0, 1e-9);
+  expect_same_cycle(right.pieces[1], box(20, 0, 30, 10), 1e-9);
+  expect_tiling(right, p);
 
   /* All cuts: the bar comes off the right square too; below the minimum area it goes and its
      area is counted as dropped. */
