@@ -376,8 +376,7 @@ static int32_t move_to_group_front(LayingOrderList *pOrder, int32_t i) {
    take the allowed angle nearest to the placement's. */
 static void append_fixed_entries(LayingOrderList *pOrder, int32_t nGroups) {
   const PlacementRec *p = plaz();
-  for (int32_t e = 1; e <= p->count; e++)
-    if (!fixed_entry(e)) sB.aTaken[e] = 0;
+  for (int32_t e = 1; e <= p->count; e++) sB.aTaken[e] = 0;
   for (int32_t g = 1; g <= nGroups; g++) {
     for (int32_t e = 1; e <= p->count; e++) {
       if (p->group[e] != g || !fixed_entry(e) || sB.aTaken[e]) continue;

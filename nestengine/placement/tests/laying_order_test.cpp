@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nestengine/foundation/constraint_data.h"
+#include "nestengine/foundation/dyn_para_tune.h"
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/fabric_layout.h"
@@ -373,6 +374,8 @@ TEST_F(LayingOrders, FreshAndNeighbourOrdersKeepTheirRulesOverRandomRequests) {
     for (int32_t e : req.excluded) g_cur_plaz.status[e] |= PLAZ_STATUS_INACTIVE_VARIANT;
     g_run_number = trial + 1;
     clear_error_list();
+    // The second build of a request is checked: nothing of the first may linger.
+    ASSERT_EQ(fresh(), 0) << (error_list.count ? error_list.entries[0]->text : "");
     ASSERT_EQ(fresh(), 0) << (error_list.count ? error_list.entries[0]->text : "");
     EXPECT_EQ(error_list.count, 0);
     const LayingOrderList &o = g_cur_order;
@@ -821,6 +824,111 @@ TEST_F(LayingOrders, YieldStepIsRenewedFromTheRecentGains) {
   lr_start_positions(&g_cur_plaz, 0, 0, 0.0, 0, &x, &flag, LR_POS_RUN_START, slot);
   EXPECT_EQ(g_yield_step, kept);
   stat_free(slot);
+}
+
+
+// ---- side choices, tuning and rotation groups -------------------------------------------
+
+TEST_F(LayingOrders, SideChoicesFollowHglrAndTheDirectionBias) {
+  build({piece(10, 10)});
+  // Per run: 20 left/right choices; count the runs that were all right or all left.
+  struct Case {
+    int32_t hglr;
+    double all_right, all_left;  // expected shares of such runs
+  } aCases[] = {{1, 0.0, 1.0}, {2, 1.0, 0.0}, {9, 0.05, 0.10}};
+  const int32_t nRuns = 4000;
+  for (const Case &c : aCases) {
+    g_hglr.value.i = c.hglr;
+    int32_t nRight = 0, nLeft = 0;
+    for (int32_t run = 1; run <= nRuns; run++) {
+      g_run_number = run;
+      int32_t sum = 0;
+      for (int32_t i = 0; i < 20; i++) {
+        int32_t side = 0;
+        choose_lr_side(&side);
+        ASSERT_TRUE(side == 1 || side == -1);
+        sum += side;
+      }
+      nRight += sum == 20;
+      nLeft += sum == -20;
+    }
+    for (auto [got, p] : {std::pair{nRight, c.all_right}, std::pair{nLeft, c.all_left}}) {
+      double sigma = sqrt(nRuns * p * (1 - p));
+      EXPECT_NEAR(got, nRuns * p, 4 * sigma + 2) << "hglr " << c.hglr;
+    }
+  }
+  // Across the width: a bias of 70 % for side 1 (0.3 + 0.7) always gives -1, for side 2 +1.
+  for (int32_t mode : {1, 2}) {
+    g_direction_bias_mode = mode;
+    g_direction_bias_percent = 70.0;
+    for (int32_t run = 1; run <= 50; run++) {
+      g_run_number = run;
+      int32_t side = 0;
+      choose_y_side(&side);
+      EXPECT_EQ(side, mode == 1 ? -1 : 1);
+    }
+  }
+}
+
+TEST_F(LayingOrders, TunedParametersAreDrawnAtEveryCall) {
+  build({piece(10, 10, 2)});
+  double aExp[] = {2.0, 2.0}, aLr[] = {2.0, 2.0}, aEqd[] = {14.0, 14.0};
+  ASSERT_EQ(dyn_para_tune_init_para("hg_auslege_reihenfolge_exp", aExp, 1, 10, 0, 0, 0, 0,
+                                    nullptr), 0);
+  ASSERT_EQ(dyn_para_tune_init_para("hg_links_rechts_plazieren", aLr, 1, 10, 0, 0, 0, 0,
+                                    nullptr), 0);
+  ASSERT_EQ(dyn_para_tune_init_para("hg_auslege_strat5_eqd_vertex_num", aEqd, 1, 10, 0, 0, 0,
+                                    0, nullptr), 0);
+  g_arf_exp.dyn_kind = NAMED_PARAM_DYNAMIC;
+  g_hglr.dyn_kind = NAMED_PARAM_DYNAMIC;
+  g_hgas5eqd.dyn_kind = NAMED_PARAM_DYNAMIC;
+  g_hglr.value.i = 9;
+  g_hgas5eqd.value.i = 18;
+  g_fresh_order_count = 75;  // not beyond the warm-up yet: "hglr" stays
+  ASSERT_EQ(fresh(), 0);
+  EXPECT_EQ(g_arf_exp.value.d, 2.0);
+  EXPECT_EQ(g_hgas5eqd.value.i, 14);
+  EXPECT_EQ(g_hglr.value.i, 9);
+  ASSERT_EQ(fresh(), 0);  // the count is now 77
+  EXPECT_EQ(g_hglr.value.i, 2);
+  dyn_para_tune_free();
+}
+
+TEST_F(LayingOrders, HalfTurnGroupsShareZeroAndPiEvenly) {
+  // Four stencils, each its own rotation group that allows 0 and pi.
+  std::vector<Piece> v(4, piece(12, 10, 1, 1, 0, 0.0, 2.0 * M_PI, M_PI));
+  v.push_back(piece(30, 20));
+  build(v);
+  std::vector<const IntervalList *> ranges(5, nullptr);
+  for (int32_t k = 1; k <= 4; k++) {
+    stencil_table[k].simrot_groups = (int32_t *)ne_malloc(sizeof(int32_t));
+    stencil_table[k].simrot_groups[0] = k;
+    ranges[k] = &stencil_table[k].rot_intervals;
+  }
+  const IntervalList **savedRanges = g_rot_group_ranges;
+  int32_t savedCount = g_rot_group_count;
+  g_rot_group_ranges = ranges.data();
+  g_rot_group_count = 4;
+  nest_request_number += 1;
+  for (int32_t b = 0; b < 30; b++) {
+    ASSERT_EQ(fresh(), 0);
+    int32_t nZero = 0, nPi = 0;
+    for (int32_t i = 0; i < g_cur_order.count; i++) {
+      if (g_cur_order.entry[i] > 4) continue;
+      nZero += fabs(g_cur_order.angle[i]) < 1e-9;
+      nPi += fabs(g_cur_order.angle[i] - M_PI) < 1e-9;
+    }
+    EXPECT_EQ(nZero, 2);
+    EXPECT_EQ(nPi, 2);
+  }
+  // A fixed entry gives its group the allowed angle nearest to its own.
+  g_cur_plaz.fixed[1] = 1;
+  g_cur_plaz.angle[1] = 3.0;
+  ASSERT_EQ(fresh(), 0);
+  EXPECT_EQ(g_cur_order.entry[0], 1);
+  EXPECT_EQ(g_cur_order.angle[0], 3.0);
+  g_rot_group_ranges = savedRanges;
+  g_rot_group_count = savedCount;
 }
 
 }  // namespace
