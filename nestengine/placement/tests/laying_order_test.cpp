@@ -452,6 +452,7 @@ TEST_F(LayingOrders, FirstEntryFollowsTheWeights) {
     for (int32_t b = 0; b < nBuilds; b++) {
       ASSERT_EQ(fresh(), 0);
       ASSERT_EQ(g_cur_order.count, 4);
+      ASSERT_EQ(std::set<int32_t>(g_cur_order.entry, g_cur_order.entry + 4).size(), 4u);
       first[g_cur_order.entry[0] - 1]++;
     }
     for (int32_t k = 0; k < 4; k++) {
@@ -459,7 +460,7 @@ TEST_F(LayingOrders, FirstEntryFollowsTheWeights) {
       EXPECT_NEAR(first[k], nBuilds * share[k], 4 * sigma + 1) << "entry " << k + 1;
     }
   }
-  // With the exponent 0 the empty piece weighs 1 like every other.
+  // The piece without extent was in every order, and no draw failed.
   EXPECT_TRUE(messages("hg_neighbour_conf").empty());
 }
 
@@ -468,16 +469,18 @@ TEST_F(LayingOrders, FirstEntryFollowsTheWeights) {
 
 TEST_F(LayingOrders, CheckpointRunsFollowTheGeometricSchedule) {
   build({piece(10, 10, 3)});
-  ASSERT_EQ(fresh(), 0);
-  laying_order_copy(&g_aux_order, &g_cur_order);
   std::vector<int32_t> checkpoints;
   for (int32_t run = 1; run <= 40; run++) {
     g_run_number = run;
-    neighbour();
+    if (run == 1) {
+      ASSERT_EQ(fresh(), 0);  // the first call of a request builds a fresh order
+      laying_order_copy(&g_aux_order, &g_cur_order);
+    } else {
+      ASSERT_EQ(neighbour(), 0);
+    }
     if (neighbour_checkpoint_flag()) checkpoints.push_back(run);
   }
-  // The fresh order of run 1 took the first checkpoint.
-  EXPECT_EQ(checkpoints, (std::vector<int32_t>{2, 3, 4, 6, 8, 11, 15, 20, 26, 34}));
+  EXPECT_EQ(checkpoints, (std::vector<int32_t>{1, 2, 3, 4, 6, 8, 11, 15, 20, 26, 34}));
   nest_request_number += 1;  // a new request starts the schedule again
   g_run_number = 1;
   neighbour();
