@@ -48,6 +48,9 @@ static const double aHelmet[2 * SHAPE_REFERENCE_VERTICES] = {
     -23.129, 9.024,  -23.344, 11.403, -18.428, 10.899, -13.618, 10.921, -6.756,  11.199};
 
 static ShapeClassRec aLibrary[SHAPE_CLASS_COUNT];
+static int32_t nComparisons = 0;
+
+int32_t shape_comparison_count(void) { return nComparisons; }
 static int32_t nLibrary = 0;
 
 int32_t build_shape_library(void) {
@@ -122,6 +125,7 @@ int32_t match_shape_class(const double *aPts, int32_t n, double area,
       memcpy(aCopy, aPts, (size_t)n * 2 * sizeof(double));
       rotate_polygon_about(aCopy, n, aPts[0], aPts[1], aAngles[i], 1);
       double s = fitted_similarity(aCopy, n, &aLibrary[c]);
+      nest_count_call(&nComparisons);
       if (s > best) {
         best = s;
         bestAngle = aAngles[i];

@@ -63,6 +63,9 @@ int32_t match_shape_class(const double *aPts, int32_t n, double area,
                           const IntervalList *pRotations, int32_t *pClass, double *pBestAngle,
                           double *pBestSimilarity);
 
+/* Outline-to-reference comparisons made since the library was loaded (diagnostics). */
+int32_t shape_comparison_count(void);
+
 /* Gives every stencil its shape class and sets g_product_class. Returns 0. (An outline that
    cannot be compared for want of memory matches no class.) */
 int32_t classify_stencil_set(void);
