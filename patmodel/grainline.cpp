@@ -33,3 +33,5 @@ void copyGrainLine(PatRec **src, PatRec **dst) {
   (*dst)->grainEnd = (*src)->grainEnd;
   (*dst)->grainArrow = (*src)->grainArrow;
 }
+
+void calcPatGrainLine(PatDoc **, PatRec **) {}

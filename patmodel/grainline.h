@@ -14,8 +14,13 @@
 #include "geometry/dpoint.h"
 
 struct PatRec;
+struct PatDoc;
 
 enum { kOptGrainFixed = 0x40 };  /* PatRec.options: the user fixed the grain line */
+
+/* Recomputes the grain line of pat in doc (see grainline.cpp); a fixed one sets the pattern's
+   rotation instead. */
+void calcPatGrainLine(PatDoc **doc, PatRec **pat);
 
 /* grainArrow = grainEnd moved 5 units at right angles to the line, to the right of it for an
    unmirrored pattern and to the left for a mirrored one; grainEnd itself for a line without

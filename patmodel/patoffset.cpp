@@ -62,7 +62,7 @@ void movePatGeometry(PatRec **pat, double dx, double dy) {
   moveGrainLine(pat, dx, dy);
   (*pat)->status |= kStatusRgnStale;
   refreshPatRgn(pat);
-  calcPatGrainLine(pat);
+  calcPatGrainLine(gCurPatDoc, pat);
   if (graded) buildGradedBounds(pat);
 }
 
