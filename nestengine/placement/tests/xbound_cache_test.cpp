@@ -294,6 +294,16 @@ TEST_F(PartnerActivity, SwitchingOffAndRestoringBringsBothEntriesBack) {
   EXPECT_EQ(state(), on);
   EXPECT_EQ(p->allowance[2], 0.5);
   EXPECT_EQ(p->allowance[7], 0.25);
+  // A fixed entry keeps its allowance, yet its partner flags come back.
+  p->fixed[3] = 1;
+  ASSERT_EQ(plaz_pattern_activity(p, 1, 0, ACTIVITY_OFF_AND_SAVE), 0);
+  ASSERT_EQ(plaz_pattern_activity(p, 3, 0, ACTIVITY_OFF_AND_SAVE), 0);
+  ASSERT_EQ(plaz_pattern_activity(p, 0, -1, ACTIVITY_RESTORE), 0);
+  EXPECT_EQ(state(), on);
+  EXPECT_EQ(p->allowance[2], 0.5);
+  EXPECT_EQ(p->allowance[7], -4.0);
+  p->fixed[3] = 0;
+  p->allowance[7] = 0.25;
   // Restored once: a second restore changes nothing.
   ASSERT_EQ(plaz_pattern_activity(p, 0, -1, ACTIVITY_RESTORE), 0);
   EXPECT_EQ(state(), on);
