@@ -249,7 +249,7 @@ int32_t prepare_hodograph_run(int32_t trace_level) {
 
   measure_stencil_set();
   if (!pair_table_exists() && !g_geometry_prepared && build_pair_fits() == 99) return 99;
-  classify_stencil_set();
+  if (classify_stencil_set() == 99) return 99;
 
   if (plaz_alloc(&g_cur_plaz) != 0 || plaz_alloc(&g_run_plaz) != 0 ||
       plaz_alloc(&g_best_plaz) != 0 || plaz_reset_entries(&g_cur_plaz) != 0)
