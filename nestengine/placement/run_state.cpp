@@ -15,6 +15,7 @@
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/xbound_cache.h"
 
 PlacementRec g_cur_plaz, g_run_plaz, g_best_plaz;
 LayingOrderList g_cur_order, g_run_order, g_best_order, g_aux_order;
@@ -24,6 +25,8 @@ double g_ref_length = 0.0, g_ref_length2 = 0.0, g_ref_yield = 0.0;
 double g_abandon_score = 0.0;
 int32_t g_run_number = 0;
 double *g_group_right_edge = nullptr;
+int32_t *g_rot_group_fixed = nullptr;
+double *g_rot_group_angle = nullptr;
 int32_t g_stat_gain = -1, g_stat_4 = -1, g_stat_5 = -1, g_stat_small_x = -1,
         g_stat_large_x = -1;
 
@@ -49,6 +52,7 @@ int32_t free_run_state(void) {
   close_slot(&g_stat_5);
   close_slot(&g_stat_small_x);
   close_slot(&g_stat_large_x);
+  free_xbound_cache();
   return 0;
 }
 
