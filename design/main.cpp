@@ -7,6 +7,8 @@
  */
 #include "design/exchange/twins.h"
 #include "design/tools/selsummary.h"
+#include "design/tools/toolcmds.h"
+#include "output/draw/cuterase.h"
 #include "output/draw/gradeddraw.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
@@ -17,6 +19,10 @@
 #include "shell/menus/dispatch.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
+#include "shell/views/screenbounds.h"
+
+static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
+static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
 
 /* The window whose pixels the scratch worlds save and restore. */
 static WindowPtr curPatWindow(void) { return gCurPatWindow; }
@@ -29,6 +35,10 @@ static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
+  gInvalPatHook = invalPat;
+  gEraseOnUpdateHook = eraseWholeWindowNext;
+  gDeselectAttachmentsOfSelHook = deselectSelAttachments;
+  installCutLineEraser();
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;

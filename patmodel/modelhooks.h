@@ -4,7 +4,7 @@
  * Each is a function pointer whose default is exact while its owner is not linked in; each
  * program installs the owners' routines once, at start (design/main.cpp, marker/main.cpp).
  *
- * Owns the two pointers and their defaults.
+ * Owns the pointers and their defaults.
  */
 #ifndef VESTAMO_PATMODEL_MODELHOOKS_H
 #define VESTAMO_PATMODEL_MODELHOOKS_H
@@ -18,5 +18,20 @@ extern void (*gEraseGradedOutlinesHook)(PatRec **pat);
 /* Moves the hidden twin patterns of pat's import by (dx, dy) (the importers, design/exchange).
    Default: nothing, since without the importers no pattern has twins. */
 extern void (*gMoveHiddenTwinPatsHook)(PatRec **pat, double dx, double dy);
+
+/* Invalidates pat's area in the current pattern window (the views, shell/views). Default:
+   nothing, since without the views no window shows it. */
+extern void (*gInvalPatHook)(PatRec **pat);
+
+/* Asks for the whole window to be erased at its next update (the views). Default: nothing. */
+extern void (*gEraseOnUpdateHook)(void);
+
+/* Deselects the linked copies, annotations and images of the selected patterns (the tools,
+   design/tools). Default: nothing, since without the tools nothing selects attachments. */
+extern void (*gDeselectAttachmentsOfSelHook)(void);
+
+/* 1 when an outline edge of pat is in the user's selection (the tools). Default: the edges'
+   selection flags. */
+extern int (*gPatHasSelectedEdgeHook)(PatRec **pat);
 
 #endif

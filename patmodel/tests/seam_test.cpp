@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docfixture.h"
+#include "seamtest.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "geometry/edge.h"
@@ -322,17 +323,6 @@ Snapshot snap(PatRec **pat) {
   return s;
 }
 
-// A spline edge from its start to its end through a point bulging out by `bulge`.
-void bulgeEdge(EdgeRec *e, double bulge) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  double len = hypot(b.x - a.x, b.y - a.y);
-  DPoint n = makeDPt((b.y - a.y) / len, (a.x - b.x) / len);  // right of the edge: outside
-  std::vector<DPoint> nodes{a, makeDPt((a.x + b.x) / 2 + bulge * n.x, (a.y + b.y) / 2 + bulge * n.y), b};
-  SplineRec *rec = fitNodes(nodes);
-  ASSERT_NE(rec, nullptr);
-  e->curveType = kCurveSpline;
-  e->spline = rec;
-}
 
 // A pattern the way the program makes one: points, a reference point, two spline edges, mixed
 // widths, relative and absolute grade rules over three sizes and a dart. The runs that fail

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docfixture.h"
+#include "seamtest.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "geometry/edge.h"
@@ -141,17 +142,6 @@ double rightOf(DPoint a, DPoint b, DPoint p) {
   return ((p.x - a.x) * dy - (p.y - a.y) * dx) / hypot(dx, dy);
 }
 
-// A spline edge from its start to its end through a point `bulge` to the right of its middle.
-void bulgeEdge(EdgeRec *e, double bulge) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  double len = hypot(b.x - a.x, b.y - a.y);
-  DPoint n = makeDPt((b.y - a.y) / len, (a.x - b.x) / len);
-  std::vector<DPoint> nodes{a, makeDPt((a.x + b.x) / 2 + bulge * n.x, (a.y + b.y) / 2 + bulge * n.y), b};
-  SplineRec *rec = fitNodes(nodes);
-  ASSERT_NE(rec, nullptr);
-  e->curveType = kCurveSpline;
-  e->spline = rec;
-}
 
 void setWidths(PatRec **pat, const std::vector<double> &w) {
   VertexRec *v = (*pat)->outline;

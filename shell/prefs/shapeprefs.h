@@ -13,4 +13,7 @@
 /* Length of a computed direction point, in units of the pick radius (1.0: five model units). */
 extern double gDirPointLen;
 
+/* Seam width a new split line gets, in centimetres; 0: none. */
+extern double gSplitSeamDefault;
+
 #endif
