@@ -478,6 +478,10 @@ static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, in
   VertexRec *r = buildOffsetRing(w, c);
   if (r == nullptr) return failBuild(target, &st, w, nullptr, -1);
   r = transferFixedTangentPoints(w, r);
+  if (gMemFailed) {
+    disposeBound(r);
+    return failBuild(target, &st, w, nullptr, -1);
+  }
   disposeBound(w);
   if (fold.active) {
     r = unfoldHalfCutLine(target, r, &fold);

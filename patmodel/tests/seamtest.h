@@ -1,4 +1,4 @@
-// Shared helper of the seam tests: turning a straight edge into a bulging spline edge.
+// Shared helpers of the seam tests: a bulging spline edge, the points of a ring.
 #ifndef VESTAMO_PATMODEL_TESTS_SEAMTEST_H
 #define VESTAMO_PATMODEL_TESTS_SEAMTEST_H
 
@@ -22,6 +22,17 @@ inline void bulgeEdge(EdgeRec *e, double bulge) {
   ASSERT_NE(rec, nullptr);
   e->curveType = kCurveSpline;
   e->spline = rec;
+}
+
+// The positions of a ring's vertices from its first.
+inline std::vector<DPoint> ringPoints(const VertexRec *first) {
+  std::vector<DPoint> out;
+  const VertexRec *v = first;
+  do {
+    out.push_back(v->pos);
+    v = v->next;
+  } while (v != first);
+  return out;
 }
 
 #endif

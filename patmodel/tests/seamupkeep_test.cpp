@@ -43,15 +43,6 @@ VertexRec *nth(VertexRec *first, int i) {
 }
 
 
-std::vector<DPoint> ringPoints(const VertexRec *first) {
-  std::vector<DPoint> out;
-  const VertexRec *v = first;
-  do {
-    out.push_back(v->pos);
-    v = v->next;
-  } while (v != first);
-  return out;
-}
 
 // Five sizes (base 2), two spline edges, a curve point, mixed seam widths and an absolute rule
 // on every vertex whose deltas differ by vertex and size.
