@@ -7,6 +7,7 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/patxform.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
@@ -72,6 +73,19 @@ void moveCopiesWithPat(PatRec **pat, double dx, double dy) {
     setPatOffset(copy, (*copy)->pendingOffset.x + dx, (*copy)->pendingOffset.y + dy);
   }
   reportObjectLinks(pat, "moveCopiesWithPat: annotations and images not supported yet");
+}
+
+void xformCopies(PatRec **pat, double cosA, double sinA) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    addPatRotation((PatRec **)l->object, cosA, sinA);
+}
+
+void refreshCopyRgns(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) refreshPatRgn((PatRec **)l->object);
+}
+
+void updateCopiesAfterEdit(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) updatePatAfterEdit((PatRec **)l->object);
 }
 
 /* ---- Selection of dependants ---- */

@@ -52,6 +52,13 @@ void deleteAllAttachments(PatRec **pat);
 /* Adds (dx, dy) to every linked copy's pending translation through its setter; annotations and
    images would move by the same amount. */
 void moveCopiesWithPat(PatRec **pat, double dx, double dy);
+/* Composes the rotation (cosA, sinA) into every copy's accumulated rotation. */
+void xformCopies(PatRec **pat, double cosA, double sinA);
+/* Rebuilds every copy's region and, where it has them, its graded outlines. Copies are always
+   linked to a root pattern, so no copy has copies of its own to rebuild. */
+void refreshCopyRgns(PatRec **pat);
+/* The post-edit refresh (updatePatAfterEdit) of every copy. */
+void updateCopiesAfterEdit(PatRec **pat);
 
 /* ---- Selection of dependants, on the current document, selection 1 ---- */
 /* Deselects every selected copy (and annotation and image) whose owner is not fully selected;

@@ -4,4 +4,5 @@
 #include "shell/prefs/shapeprefs.h"
 
 double gDirPointLen = 1.0;
+unsigned char gTrackFlips = 0;
 double gSplitSeamDefault = 0.0;
