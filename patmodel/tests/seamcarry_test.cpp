@@ -7,13 +7,19 @@
 #include <vector>
 
 #include "docfixture.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "seamtest.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
+#include "geometry/dartgeom.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/seamwidth.h"
 #include "geometry/vertex.h"
+#include "patmodel/cutdarts.h"
+#include "patmodel/darts.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 
@@ -191,23 +197,101 @@ TEST_F(SeamCarry, EveryAllocationFailureWhileCarryingLeavesThePatternAsItWas) {
   const std::vector<DPoint> outline = ringPoints((*pat)->outline);
   const std::vector<DPoint> cut = ringPoints((*pat)->cutLine);
   int failed = 0;
-  for (long n = 1;; n++) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     (*pat)->status |= kStatusSeamStale;
-    tbMemFailAfter(n, 0);
-    int r = refreshCutLine(pat);
-    bool fired = tbMemFaultFired();
-    tbMemFailAfter(0, 0);
+    int r = sweep.run([&] { return refreshCutLine(pat); });
     gMemFailed = 0;
-    ASSERT_TRUE(r == 1 || r == -1) << n;
+    ASSERT_TRUE(r == 1 || r == -1);
     std::vector<DPoint> o2 = ringPoints((*pat)->outline), c2 = ringPoints((*pat)->cutLine);
-    ASSERT_EQ(o2.size(), outline.size()) << n;
-    for (size_t i = 0; i < o2.size(); i++) EXPECT_EQ(distSqDPt(o2[i], outline[i]), 0.0) << n;
-    ASSERT_EQ(c2.size(), cut.size()) << n;
-    for (size_t i = 0; i < c2.size(); i++) EXPECT_NEAR(sqrt(distSqDPt(c2[i], cut[i])), 0.0, 1e-9) << n;
-    EXPECT_TRUE(checkBound((*pat)->cutLine)) << n;
+    ASSERT_EQ(o2.size(), outline.size());
+    for (size_t i = 0; i < o2.size(); i++) EXPECT_EQ(distSqDPt(o2[i], outline[i]), 0.0);
+    ASSERT_EQ(c2.size(), cut.size());
+    for (size_t i = 0; i < c2.size(); i++) EXPECT_NEAR(sqrt(distSqDPt(c2[i], cut[i])), 0.0, 1e-9);
+    EXPECT_TRUE(checkBound((*pat)->cutLine));
     if (r != 1) failed++;
-    if (!fired) break;
+  });
+  EXPECT_GT(failed, 0);
+  alertLogClear();
+}
+
+long patCount() {
+  long n = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+  return n;
+}
+
+// A dart of equal legs 40..60 on the bottom edge with its tip at (50, 30), and a seam of 5.
+PatRec **dartPattern(DocTest *) {
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  VertexRec *tip = addPatPoint(50, 30, pat);
+  int code = 0;
+  EXPECT_NE(addDartAtLegs(tip, nth((*pat)->outline, 1), nth((*pat)->outline, 2), 0, &code), nullptr) << code;
+  setRingSeamWidth((*pat)->outline, 5);
+  commitPatSeamWidths(pat);
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  (*pat)->seamMode |= kSeamFollows;
+  return pat;
+}
+
+// The dart reaches the cut line where the lines from its tip through its legs cross it, with
+// equal legs, its marks, and a cap that folds away from the tip; no scratch copy is left.
+TEST_F(SeamCarry, ADartIsCarriedToTheCutLineAlongItsLegs) {
+  addPat({{0, 0}, {40, 0}, {60, 0}, {100, 0}, {100, 60}, {0, 60}});
+  PatRec **pat = dartPattern(this);
+  ASSERT_NE((*pat)->darts, nullptr);
+  long pats = patCount();
+  gCutDartFailed = 0;
+  ASSERT_EQ(refreshCutLine(pat), 1);
+  EXPECT_EQ(patCount(), pats);
+  EXPECT_EQ(gCutDartFailed, 0);
+  VertexRec *cut = (*pat)->cutLine;
+  EXPECT_TRUE(checkBound(cut));
+  DartRec *d = (*pat)->cutDarts;
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->next, nullptr);
+  ASSERT_TRUE(d->legStart && d->legEnd && d->mid);
+  EXPECT_EQ(validateDartRefs(d, cut, (*pat)->innerPoints), 0) << "every reference and mark in place";
+  DartRec *sew = (*pat)->darts;
+  EXPECT_EQ(d->tip, sew->tip);
+  // Each leg on its sew leg's line, beyond the sew leg, on the cut line's bottom (y = -5).
+  for (int k = 0; k < 2; k++) {
+    const VertexRec *c = k ? d->legEnd : d->legStart, *s = k ? sew->legEnd : sew->legStart;
+    double cross = (s->pos.x - d->tip->pos.x) * (c->pos.y - d->tip->pos.y) -
+                   (s->pos.y - d->tip->pos.y) * (c->pos.x - d->tip->pos.x);
+    EXPECT_NEAR(cross, 0, 1e-6) << k;
+    EXPECT_NEAR(c->pos.y, -5, 1e-6) << k;
   }
+  EXPECT_NEAR(sqrt(distSqDPt(d->tip->pos, d->legStart->pos)), sqrt(distSqDPt(d->tip->pos, d->legEnd->pos)), 0.375);
+  EXPECT_GT(d->tip->pos.y - d->mid->pos.y, d->tip->pos.y - d->legStart->pos.y) << "the cap folds away from the tip";
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  alertLogClear();
+}
+
+// With the n-th allocation failing for every n, the build with a dart either succeeds or leaves
+// the pattern as it was; no scratch copy stays in the document and nothing leaks.
+TEST_F(SeamCarry, EveryAllocationFailureWhileCarryingADartLeavesNoCopyBehind) {
+  addPat({{0, 0}, {40, 0}, {60, 0}, {100, 0}, {100, 60}, {0, 60}});
+  PatRec **pat = dartPattern(this);
+  ASSERT_EQ(refreshCutLine(pat), 1);
+  const std::vector<DPoint> cutBefore = ringPoints((*pat)->cutLine);
+  const long pats = patCount();
+  int failed = 0;
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    (*pat)->status |= kStatusSeamStale;
+    DartRec *cutDarts = (*pat)->cutDarts;
+    int r = sweep.run([&] { return refreshCutLine(pat); });
+    gMemFailed = 0;
+    ASSERT_TRUE(r == 1 || r == -1);
+    EXPECT_EQ(patCount(), pats);
+    if (r == -1) {
+      failed++;
+      EXPECT_EQ((*pat)->cutDarts, cutDarts);
+    }
+    std::vector<DPoint> now = ringPoints((*pat)->cutLine);
+    ASSERT_EQ(now.size(), cutBefore.size());
+    for (size_t i = 0; i < now.size(); i++) EXPECT_LT(distSqDPt(now[i], cutBefore[i]), 1e-12);
+    ASSERT_TRUE(checkPatDoc(gCurPatDoc));
+  });
   EXPECT_GT(failed, 0);
   alertLogClear();
 }
