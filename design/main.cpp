@@ -20,6 +20,7 @@
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
+#include "storage/commands/altgradeask.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
@@ -39,6 +40,7 @@ static void installServices(void) {
   gEraseOnUpdateHook = eraseWholeWindowNext;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
+  gAskAltGradingDisableHook = askAltGradingDisable;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;

@@ -21,7 +21,7 @@
 #include "patmodel/geommove.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/pattern.h"
-#include "patmodel/ringhits.h"
+#include "patmodel/grainline.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/seam.h"
 #include "platform/toolbox/memory.h"
@@ -132,7 +132,7 @@ VertexRec *transferFixedTangentPoints(VertexRec *w, VertexRec *r) {
       DPoint hit;
       EdgeRec *edge = nullptr;
       VertexRec *c = nullptr;
-      int got = lineBoundIntsct(p0, p1, r, kCarryCos, kCarryTolSq, &hit, &edge, &c);
+      int got = lineBoundIntsct(p0, p1, r, 0, kCarryTolSq, &hit, &edge, &c);
       if (got) {
         if (c) {
           if (c->pos.x != hit.x || c->pos.y != hit.y) {

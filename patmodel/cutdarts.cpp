@@ -21,7 +21,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patdup.h"
 #include "patmodel/pattern.h"
-#include "patmodel/ringhits.h"
+#include "patmodel/grainline.h"
 #include "patmodel/ringutil.h"
 #include "shell/prefs/shapeprefs.h"
 
@@ -29,7 +29,6 @@ uint8_t gCutDartFailed;
 
 namespace {
 
-constexpr double kDartHitCos = 0.999848;
 constexpr double kDartHitTolSq = 0.25;
 
 bool isVisibleDart(const DartRec *d) { return !(d->flags & kDartHidden); }
@@ -70,7 +69,7 @@ int projectDartPoint(VertexRec *ring, DartRec *from, DartRec *to, int which) {
   DPoint hit;
   EdgeRec *edge = nullptr;
   VertexRec *at = nullptr;
-  if (!lineBoundIntsct(from->tip->pos, src->pos, ring, kDartHitCos, kDartHitTolSq, &hit, &edge,
+  if (!lineBoundIntsct(from->tip->pos, src->pos, ring, 0, kDartHitTolSq, &hit, &edge,
                        &at))
     return 0;
   const bool leg = which != 3;
@@ -124,7 +123,7 @@ int closeCutLineDart(DartRec *dart, int cutLine) {
   long i = dartIndex(dart, pat, cutLine);
   if (i < 0) return 0;
   /* The cap is tried on a scratch copy first; the copy goes on every path. */
-  if (!dupPat(pat)) return 0;
+  if (!dupPatFamily(pat)) return 0;
   PatRec **dup = (*gCurPatDoc)->firstPat;
   if (dup == pat) return 0;
   DartRec *d = dartAtIndex(i, dup, cutLine);

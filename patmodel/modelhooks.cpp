@@ -22,6 +22,7 @@ int edgeFlagsSelected(PatRec **pat) {
   } while (v != first);
   return 0;
 }
+int cancelAltGradingDisable(void) { return 0; }
 }  // namespace
 
 void (*gEraseGradedOutlinesHook)(PatRec **pat) = eraseNoGradedOutlines;
@@ -30,3 +31,4 @@ void (*gInvalPatHook)(PatRec **pat) = invalNothing;
 void (*gEraseOnUpdateHook)(void) = eraseNothing;
 void (*gDeselectAttachmentsOfSelHook)(void) = deselectNoAttachments;
 int (*gPatHasSelectedEdgeHook)(PatRec **pat) = edgeFlagsSelected;
+int (*gAskAltGradingDisableHook)(void) = cancelAltGradingDisable;

@@ -34,4 +34,10 @@ extern void (*gDeselectAttachmentsOfSelHook)(void);
    selection flags. */
 extern int (*gPatHasSelectedEdgeHook)(PatRec **pat);
 
+/* Asks the user, before alternate grading is switched off, whether to keep the current rules
+   or set 1's (the document storage's question, storage/commands/altgradeask.h): 0 for cancel,
+   else 1 with gKeepSet1OnDisable set as chosen. Default: 0, since without the question nobody
+   has agreed to drop a grade set. */
+extern int (*gAskAltGradingDisableHook)(void);
+
 #endif

@@ -1,21 +1,31 @@
 /*
- * patdup.h: duplicating a pattern into the current document.
+ * patdup.h: duplicating a pattern, alone or with its family of linked copies.
  *
- * PROVISIONAL. The pattern copies (a pattern alone, and with its family of linked copies and
- * attachments) come with the ring-copy module of splits, inner points and grain lines. Until
- * then dupPat copies a pattern with everything it owns (outline, cut line, darts, split, inner
- * points, dimensions, flags, names and times) but not its linked copies or attachments, and
- * rolls back what it made when a step fails. The seam upkeep uses it for its scratch copies.
+ * A duplicate keeps the id of its source (the document's nextPatId is left as it was) and goes
+ * to the head of the current document's pattern list. Either call makes a whole copy or leaves
+ * the document exactly as it found it: a step that runs out of memory takes back every pattern
+ * the call made.
  *
- * Owns nothing; the copy belongs to the current document's list.
+ * Owns these routines and gDupFamilyOrder.
  */
 #ifndef VESTAMO_PATMODEL_PATDUP_H
 #define VESTAMO_PATMODEL_PATDUP_H
 
+#include <stdint.h>
+
 struct PatRec;
 
-/* Puts a copy of src (same id; the document's nextPatId unchanged) at the head of the current
-   document's list: 1, or 0 with the document as it was. */
+/* Set to 1 by the copy commands before dupPatFamily: each duplicated copy then goes behind the
+   third pattern of the list instead of swapping places with its new parent. dupPatFamily
+   clears it. */
+extern uint8_t gDupFamilyOrder;
+
+/* A copy of src at the head of the current list: outline, split line, inner points,
+   dimensions, darts, cut line with its darts, grain line, flags, name, colour, time stamps,
+   shrinkage and size flags; not selected, not linked. 1, or 0 with nothing left. */
 int dupPat(PatRec **src);
+/* dupPat of src, then of each of its linked copies, linked to the new parent with the flags of
+   their links. 1, or 0 with the document as it was (order, ids and counters). */
+int dupPatFamily(PatRec **src);
 
 #endif

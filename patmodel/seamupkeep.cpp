@@ -95,7 +95,7 @@ int applyPatSeam(PatRec **pat, int restoreOnFailure) {
   }
   /* The reference copy is held by its handle and only that handle is deleted: when the copy
      cannot be made, the first pattern of the list is someone else's. */
-  if (!dupPat(pat)) return kSeamErrBuild;
+  if (!dupPatFamily(pat)) return kSeamErrBuild;
   PatRec **ref = (*gCurPatDoc)->firstPat;
   if (ref == pat) return kSeamErrBuild;
   int r = applySeamChange(ref, pat, 1);

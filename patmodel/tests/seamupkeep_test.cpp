@@ -24,7 +24,9 @@
 #include "patmodel/grule.h"
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/seamupkeep.h"
+#include "shell/ui/messages.h"
 
 namespace {
 
@@ -612,6 +614,56 @@ TEST_F(GradedSeam, EditingAGradedPatternRebuildsItsGradedCutLines) {
   EXPECT_EQ(ensurePatSeam(pat, 0), 1);
   expectRulesReachTheSizeCutLines(pat, 5, 2);
   EXPECT_EQ(alertLogCount(), 0);
+}
+
+// Applying the seam to the selection: what each kind of pattern gives, and the one note per
+// kind of skip the user hears at the end.
+TEST_F(SeamUpkeep, ApplyingToTheSelectionSkipsWhatItCannotTreatAndSaysSo) {
+  struct Case {
+    const char *what;
+    bool open, manual;
+    int autoOnly;
+    int wantChange;
+    short wantBeep, wantMessage;
+  } cases[] = {
+      {"a closed pattern with a pending seam", false, false, 0, 1, 0, 0},
+      {"an open outline with a seam", true, false, 0, 0, kBeepOpenSeamSkipped, 0},
+      {"a cut line that does not follow, automatic only", false, true, 1, 0, 0, kMsgSeamNotAutomatic},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    PatRec **pat = addPat({{0, 0}, {60, 0}, {60, 40}, {0, 40}}, k.open);
+    setRingSeamWidth((*pat)->outline, 5);
+    (*pat)->upkeep |= kUpkeepHasSeam;
+    if (k.manual) (*pat)->seamMode &= (uint8_t)~kSeamFollows;
+    else (*pat)->seamMode |= kSeamFollows;
+    ASSERT_EQ(selectPat(pat, 1), 1);
+    clearBeepLog();
+    clearMessageLog();
+    long pats = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) pats++;
+    EXPECT_EQ(applySeamToSelected(k.autoOnly), k.wantChange);
+    long after = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) after++;
+    EXPECT_EQ(after, pats) << "no scratch copy left";
+    EXPECT_EQ(gBeepCount, k.wantBeep ? 1 : 0);
+    if (k.wantBeep) {
+      EXPECT_EQ(gLastBeepMessage, k.wantBeep);
+    }
+    EXPECT_EQ(gMessageCount, k.wantMessage ? 1 : 0);
+    if (k.wantMessage) {
+      EXPECT_EQ(gLastMessage, k.wantMessage);
+    }
+    if (k.wantChange) {
+      EXPECT_NE((*pat)->cutLine, nullptr);
+      EXPECT_TRUE((*pat)->status & kStatusSeamShown);
+    }
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    deletePat(pat, 1);
+  }
+  clearBeepLog();
+  clearMessageLog();
+  alertLogClear();
 }
 
 }  // namespace
