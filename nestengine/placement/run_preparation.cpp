@@ -66,7 +66,7 @@ static int32_t heads_second_group(int32_t k) {
   return 1;
 }
 
-/* Step 4: the surface box, the bands stretched along it, the holes measured, the grain line's
+/* The surface box, the bands stretched along it, the holes measured, the grain line's
    end. 99 when memory is short. */
 static int32_t prepare_surface(void) {
   if (layer_type == 2 && nWidthScaledRequest != nest_request_number) {
@@ -98,7 +98,7 @@ static int32_t prepare_surface(void) {
     }
   }
   if (g_grain_line && g_grain_line_count > 0) g_grain_line[2 * (g_grain_line_count - 1)] = L;
-  /* Step 5: the two surface borders. */
+  /* The two surface borders of the hodograph routines. */
   for (int32_t r = 1; r <= 2; r++) {
     double *a = surface_records[r].range;
     a[0] = g_surface_box.max_x + BORDER_MARGIN;
@@ -119,7 +119,7 @@ int32_t restore_run_surface_width(void) {
   return 0;
 }
 
-/* Steps 7 and 8: the statistics of the stencil set. */
+/* The statistics of the stencil set. */
 static void measure_stencil_set(void) {
   g_total_area = g_total_net_area = 0.0;
   g_max_stencil_area = g_max_stencil_extent = g_max_straight_length = 0.0;
@@ -168,7 +168,7 @@ static int32_t pair_table_exists(void) {
   return 0;
 }
 
-/* Step 12: registers one parameter with the dynamic tuning when it is tuned. 99 when memory is
+/* Registers one parameter with the dynamic tuning when it is tuned. 99 when memory is
    short. */
 static int32_t register_tuned(const NamedParam *pParam, const char *zName, int32_t a, int32_t b,
                               int32_t c, int32_t d, int32_t bLeftRight) {
@@ -217,7 +217,7 @@ static int32_t open_slot(int32_t *pSlot, int32_t keep, int32_t bFirst, double fi
   return 0;
 }
 
-/* Step 13: the identity order: position i lays entry i + 1 at angle 0 without flip. */
+/* The identity order: position i lays entry i + 1 at angle 0 without flip. */
 static void identity_order(LayingOrderList *pOrder) {
   for (int32_t i = 0; i < pOrder->count; i++) {
     pOrder->entry[i] = i + 1;
@@ -249,7 +249,7 @@ int32_t prepare_hodograph_run(int32_t trace_level) {
 
   measure_stencil_set();
   if (!pair_table_exists() && !g_geometry_prepared && build_pair_fits() == 99) return 99;
-  classify_stencil_set();
+  if (classify_stencil_set() == 99) return 99;
 
   if (plaz_alloc(&g_cur_plaz) != 0 || plaz_alloc(&g_run_plaz) != 0 ||
       plaz_alloc(&g_best_plaz) != 0 || plaz_reset_entries(&g_cur_plaz) != 0)

@@ -39,7 +39,9 @@ extern double g_small_area;        /* active stencils of at most a quarter of th
 extern double g_small_net_area;    /* the same with the net areas */
 extern int32_t g_small_stencil_count; /* how many such stencils */
 extern int32_t g_piece_count;      /* pieces to cut: the stencils' copies summed */
-extern int32_t g_fresh_order_count;   /* fresh laying orders built in this request */
+/* Fresh laying orders built in phase state 0 during this request: the laying-order builder
+   counts them, the preparation sets 0. */
+extern int32_t g_fresh_order_count;
 extern int32_t g_interrupted;      /* 1: the host interrupted the runs */
 extern int32_t g_group_angle_bad, g_group_angle_good;
 extern int32_t g_yield_check, g_yield_from_plaz_mode;

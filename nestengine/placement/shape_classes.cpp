@@ -116,9 +116,12 @@ int32_t match_shape_class(const double *aPts, int32_t n, double area,
   double *aAngles = nullptr;
   int32_t nAngles = 0;
   double *aCopy = nullptr;
-  if (aPts && n >= 3 && pRotations &&
-      intervals_expand(pRotations, SHAPE_ANGLE_STEP, 0, &aAngles, &nAngles) == 0)
-    aCopy = (double *)ne_malloc((size_t)n * 2 * sizeof(double));
+  int32_t bShort = 0;
+  if (aPts && n >= 3 && pRotations) {
+    if (intervals_expand(pRotations, SHAPE_ANGLE_STEP, 0, &aAngles, &nAngles) == 0)
+      aCopy = (double *)ne_malloc((size_t)n * 2 * sizeof(double));
+    bShort = !aCopy;
+  }
   int32_t bStop = 0;
   for (int32_t c = 0; aCopy && c < nLibrary && !bStop; c++) {
     for (int32_t i = 0; i < nAngles && !bStop; i++) {
@@ -136,9 +139,9 @@ int32_t match_shape_class(const double *aPts, int32_t n, double area,
   }
   ne_free(aCopy);
   ne_free(aAngles);
-  if (!shape_similarity_matches(best)) {
+  if (bShort || !shape_similarity_matches(best)) {
     if (pClass) *pClass = SHAPE_CLASS_NONE;
-    return 1;
+    return bShort ? 99 : 1;
   }
   if (pClass) *pClass = bestClass;
   if (pBestAngle) *pBestAngle = bestAngle;
@@ -151,6 +154,7 @@ int32_t classify_stencil_set(void) {
   g_product_class = PRODUCT_CLASS_NONE;
   double minArea = NEST_INFINITY, maxArea = 0.0, minExtent = NEST_INFINITY, maxExtent = 0.0;
   int32_t aClassCount[SHAPE_CLASS_COUNT] = {0, 0, 0};
+  int32_t bShort = 0;
   for (int32_t k = 1; k <= stencil_count; k++) {
     StencilRec *p = &stencil_table[k];
     if (stencil_group_head(k) == k) {
@@ -159,9 +163,10 @@ int32_t classify_stencil_set(void) {
           p->outline_counts[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER] > 0
               ? p->outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0]
               : nullptr;
-      if (o && o->pts)
-        match_shape_class(o->pts, o->count, o->area, &p->rot_intervals, &p->shape_class,
-                          nullptr, nullptr);
+      if (o && o->pts &&
+          match_shape_class(o->pts, o->count, o->area, &p->rot_intervals, &p->shape_class,
+                            nullptr, nullptr) == 99)
+        bShort = 1;
       if (p->area < minArea) minArea = p->area;
       if (p->area > maxArea) maxArea = p->area;
       double extent = p->ext_ymax ? p->ext_ymax[0] - p->ext_ymin[0] : 0.0;
@@ -175,6 +180,7 @@ int32_t classify_stencil_set(void) {
     if (p->shape_class >= 0 && p->shape_class < SHAPE_CLASS_COUNT)
       aClassCount[p->shape_class]++;
   }
+  if (bShort) return 99;
   if (stencil_count < 1) return 0;
   if (maxArea < CUSHION_AREA_SPREAD * minArea && maxExtent < EXTENT_SPREAD * minExtent &&
       aClassCount[0] == stencil_count)

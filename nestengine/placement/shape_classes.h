@@ -58,7 +58,7 @@ int32_t shape_similarity_matches(double similarity);
 /* Compares the outline (n points, its area) at the allowed angles of pRotations with the
    library. *pClass gets the class, SHAPE_CLASS_NONE when none matches; the best angle and
    similarity go to the pointers that are not null, on a match only. Returns 0 on a match, 1
-   when none. */
+   when none, 99 when memory is short (no class). */
 int32_t match_shape_class(const double *aPts, int32_t n, double area,
                           const IntervalList *pRotations, int32_t *pClass, double *pBestAngle,
                           double *pBestSimilarity);
@@ -66,8 +66,8 @@ int32_t match_shape_class(const double *aPts, int32_t n, double area,
 /* Outline-to-reference comparisons made since the library was loaded (diagnostics). */
 int32_t shape_comparison_count(void);
 
-/* Gives every stencil its shape class and sets g_product_class. Returns 0. (An outline that
-   cannot be compared for want of memory matches no class.) */
+/* Gives every stencil its shape class and sets g_product_class. Returns 0, or 99 when memory
+   is short (the product class is then 0). */
 int32_t classify_stencil_set(void);
 
 #endif

@@ -100,10 +100,11 @@ static void set_allowance(PlacementRec *p, int32_t e, int32_t axis, double value
 }
 
 static void restore_all(PlacementRec *p) {
+  /* The allowances of fixed entries stay; every saved flag comes back, so that no partner of
+     a restored entry stays switched off. */
   for (int32_t e = 1; e <= p->count && e <= nSaves; e++) {
-    if (p->fixed && p->fixed[e] != 0) continue;
     ActivitySave *s = &aSaves[e];
-    for (int32_t axis = 0; axis < 2; axis++) {
+    for (int32_t axis = 0; axis < 2 && !(p->fixed && p->fixed[e] != 0); axis++) {
       if (!s->allowance_saved[axis]) continue;
       p->allowance[2 * e + axis] = s->allowance[axis];
       s->allowance_saved[axis] = 0;

@@ -34,7 +34,8 @@
 #define XBOUND_SLOTS 4
 
 /* Switches the partner relation k (all with -1) of entry e off (modes 0 and 1; 1 saves first)
-   or restores everything saved (3, on patterned fabric). Other modes do nothing. Returns 0,
+   or restores everything saved (3, on patterned fabric; fixed entries keep their allowance).
+   Other modes do nothing. Returns 0,
    or 99 when memory for the save area is short (nothing changed). */
 int32_t plaz_pattern_activity(PlacementRec *pPlaz, int32_t e, int32_t k, int32_t mode);
 

@@ -144,6 +144,21 @@ TEST_F(EntryPreparation, FixedAndBlockedEntriesDecideTheVariant) {
   }
 }
 
+TEST_F(EntryPreparation, ADrawAtTheUpperEndChoosesTheLastVariant) {
+  // u = 1.0 gives r = 10 c: variant c would lie beyond the list.
+  table({1, 1, 1});
+  variants(1, {{2}, {3}});
+  start();
+  rand_seed(5);
+  IsaacState *g = rand_state();
+  g->count = 1;
+  g->results[0] = 0xFFFFFFFFu;
+  ASSERT_EQ(hg_waehle_schabl_varianten(&plaz), 0);
+  EXPECT_TRUE(inactive(1));
+  EXPECT_TRUE(inactive(2));
+  EXPECT_FALSE(inactive(3));
+}
+
 TEST_F(EntryPreparation, TwoFreeChoicesAreReportedAndLeftAsTheyAre) {
   // Stencils 1 and 3 both list stencil 2 as their variant. 1 is fixed and keeps its base; 2 is
   // fixed, so 3 takes its variant and frees 2 again: 1 and its variant are free together.

@@ -14,6 +14,8 @@
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/foundation/polygon_common_area.h"
+#include "nestengine/foundation/polygon_set_operations.h"
 #include "nestengine/foundation/statistics.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
@@ -24,6 +26,7 @@
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/shape_classes.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "validate_directly.h"
 #include "validation_fixtures.h"
 
@@ -256,6 +259,48 @@ TEST_F(RunPreparation, BandsRunTheWholeLengthAndHolesAreMeasured) {
     EXPECT_LT(o->area, 1e98) << h;
   }
   EXPECT_NEAR(surface_obstacles[1].outline.area, 25.0, 1e-9);
+}
+
+TEST_F(RunPreparation, EveryFailedAllocationFailsThePreparationAndLeavesNothing) {
+  auto setUp = [this](valfix::Request &r) {
+    r.add(rect(0, 0, 10, 20), 90.0);
+    r.add(valfix::square(30, 0, 4));
+    r.aHoles.push_back({1e20, 40, -1e20, 40, -1e20, 50, 1e20, 50});
+    validate(r);
+    stencil_table[1].copies = 3;
+    define_named_param(&g_hglr, "hglr", "@d", NAMED_PARAM_INT);
+  };
+  auto tearDown = [] {
+    free_run_state();
+    restore_run_surface_width();
+    free_engine_data();
+    clear_error_list();  // the validation's notes on the band
+    release_set_operation_pool();  // the working storage kept between set operations
+    release_common_area_storage();
+  };
+  {  // once, so that what lives beyond a request is made before the blocks are counted
+    valfix::Request r;
+    setUp(r);
+    ASSERT_EQ(prepare_hodograph_run(-1), 0);
+    tearDown();
+  }
+  int64_t before = ne_alloc_live_blocks();
+  long runs = sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired,
+                                      [&](AllocationSweep &sweep) {
+    valfix::Request r;
+    setUp(r);
+    int32_t rc = sweep.run([] { return prepare_hodograph_run(-1); });
+    if (!sweep.fired()) EXPECT_EQ(rc, 0);
+    else EXPECT_TRUE(rc == 0 || rc == 99) << rc;
+    if (rc == 0) {
+      EXPECT_EQ(g_cur_order.count, 4);
+      EXPECT_EQ(g_surface_width, 150.0);
+    }
+    tearDown();
+    EXPECT_EQ(current_surface_width, 150.0);
+    EXPECT_EQ(ne_alloc_live_blocks(), before);
+  });
+  EXPECT_GT(runs, 20);
 }
 
 #if VESTAMO_HAVE_STRIP_PACKING

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/xbound_cache.h"
+#include "validate_directly.h"
+#include "validation_fixtures.h"
 
 namespace {
 
@@ -246,6 +249,47 @@ TEST(BoxReference, ReferencePointOfAWantedBox) {
   free_all_stencils();
 }
 
+int32_t ignore_findings(NestErrorDetails *) { return 0; }
+
+TEST(BoxReference, AnyPoseAgainstTheOutlineMovedByHand) {
+  // A validated stencil (its outlines built as for a request) at random flips and angles: the
+  // outline mirrored, turned and moved to the position found has its box where it was asked.
+  valfix::Request r;
+  r.add({3, 1, 2, 6, 7, 9, 11, 4, 8, 0}, 0.0, 3);
+  nest_request_number++;
+  ASSERT_EQ(valfix::validate_directly(r, ignore_findings), VALIDATION_OK);
+  PlacementRec p{};
+  ASSERT_EQ(plaz_alloc(&p), 0);
+  ASSERT_EQ(plaz_reset_entries(&p), 0);
+  const StencilRec *s = &stencil_table[1];
+  const StencilOutlineRec *o = s->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
+  std::mt19937 rng(214);
+  std::uniform_real_distribution<double> uAngle(0.0, NEST_TWO_PI), uEdge(-50.0, 50.0);
+  for (int32_t trial = 0; trial < 60; trial++) {
+    int32_t flip = trial % 4;
+    double angle = trial < 8 ? (trial % 4) * NEST_HALF_PI : uAngle(rng);
+    double left = uEdge(rng), bottom = uEdge(rng);
+    bool bRight = trial % 3 == 1;  // the right and top edges instead
+    double pos[2];
+    ASSERT_EQ(ref_point_for_box(&p, 1, flip, angle, bRight ? 1e99 : left, left,
+                                bRight ? 1e99 : bottom, bottom, pos), 0);
+    std::vector<double> q(o->pts, o->pts + 2 * o->count);
+    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99;
+    for (size_t i = 0; i < q.size(); i += 2) {
+      double x = q[i] - s->ref_x, y = q[i + 1] - s->ref_y;
+      if (flip == 1 || flip == 3) y = -y;
+      if (flip == 2 || flip == 3) x = -x;
+      double X = pos[0] + x * cos(angle) - y * sin(angle);
+      double Y = pos[1] + x * sin(angle) + y * cos(angle);
+      xmin = fmin(xmin, X), xmax = fmax(xmax, X), ymin = fmin(ymin, Y), ymax = fmax(ymax, Y);
+    }
+    EXPECT_NEAR(bRight ? xmax : xmin, left, 1e-6) << trial;
+    EXPECT_NEAR(bRight ? ymax : ymin, bottom, 1e-6) << trial;
+  }
+  plaz_free(&p);
+  free_engine_data();
+}
+
 class PartnerActivity : public XboundCache {
  protected:
   void SetUp() override {
@@ -294,6 +338,16 @@ TEST_F(PartnerActivity, SwitchingOffAndRestoringBringsBothEntriesBack) {
   EXPECT_EQ(state(), on);
   EXPECT_EQ(p->allowance[2], 0.5);
   EXPECT_EQ(p->allowance[7], 0.25);
+  // A fixed entry keeps its allowance, yet its partner flags come back.
+  p->fixed[3] = 1;
+  ASSERT_EQ(plaz_pattern_activity(p, 1, 0, ACTIVITY_OFF_AND_SAVE), 0);
+  ASSERT_EQ(plaz_pattern_activity(p, 3, 0, ACTIVITY_OFF_AND_SAVE), 0);
+  ASSERT_EQ(plaz_pattern_activity(p, 0, -1, ACTIVITY_RESTORE), 0);
+  EXPECT_EQ(state(), on);
+  EXPECT_EQ(p->allowance[2], 0.5);
+  EXPECT_EQ(p->allowance[7], -4.0);
+  p->fixed[3] = 0;
+  p->allowance[7] = 0.25;
   // Restored once: a second restore changes nothing.
   ASSERT_EQ(plaz_pattern_activity(p, 0, -1, ACTIVITY_RESTORE), 0);
   EXPECT_EQ(state(), on);
