@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <initializer_list>
+
 #include "geometry/dartgeom.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
@@ -12,132 +14,133 @@
 #include "geometry/ringedit.h"
 #include "geometry/seamwidth.h"
 #include "geometry/spline.h"
-#include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
 #include "patmodel/geommove.h"
-#include "patmodel/grainline.h"
+#include "patmodel/nodegrules.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patdup.h"
 #include "patmodel/pattern.h"
+#include "patmodel/grainline.h"
 #include "patmodel/ringutil.h"
-#include "patmodel/viewmap.h"
 #include "shell/prefs/shapeprefs.h"
 
-uint8_t gCutDartFailed = 0;
+uint8_t gCutDartFailed;
 
 namespace {
 
-/* Squared distance within which a line hit counts as the vertex there. */
-constexpr double kDartHitVertexSq = 0.25;
+constexpr double kDartHitTolSq = 0.25;
 
-PatRec **dartPat(const DartRec *d) {
-  const VertexRec *vs[4] = {d->tip, d->legStart, d->legEnd, d->mid};
-  for (const VertexRec *v : vs)
+bool isVisibleDart(const DartRec *d) { return !(d->flags & kDartHidden); }
+DartRec *firstVisible(DartRec *d) {
+  while (d && !isVisibleDart(d)) d = d->next;
+  return d;
+}
+
+bool edgeHasWidth(const EdgeRec *e) { return e && fabs(e->ringSeamWidth) >= kSeamWidthTol; }
+
+bool legsHaveWidth(const DartRec *d) {
+  for (const VertexRec *v : {d->legStart, d->legEnd})
+    if (v && (edgeHasWidth(v->inEdge) || edgeHasWidth(v->outEdge))) return true;
+  return false;
+}
+
+PatRec **dartPattern(const DartRec *d) {
+  for (const VertexRec *v : {d->legStart, d->legEnd, d->mid, d->tip})
     if (v && v->owner) return v->owner;
   return nullptr;
 }
 
-bool noSeamAt(const VertexRec *v) {
-  return !v || (fabs(v->inEdge->ringSeamWidth) < kGeomTol &&
-                fabs(v->outEdge->ringSeamWidth) < kGeomTol);
-}
-
-VertexRec **targetRef(DartRec *d, int which) {
-  return which == kDartPointLegStart ? &d->legStart
-         : which == kDartPointLegEnd ? &d->legEnd
-                                      : &d->mid;
-}
-
-const VertexRec *sourcePoint(const DartRec *d, int which) {
-  return which == kDartPointLegStart ? d->legStart : which == kDartPointLegEnd ? d->legEnd : d->mid;
+/* Moves v to pt, its spline ends dragged along. */
+void moveOnto(VertexRec *v, DPoint pt) {
+  if (v->pos.x == pt.x && v->pos.y == pt.y) return;
+  double dx = pt.x - v->pos.x, dy = pt.y - v->pos.y;
+  moveVertexPosition(v, dx, dy);
+  if (v->inEdge && v->inEdge->curveType == kCurveSpline) dragSplineEnd(v->inEdge, dx, dy, 2);
+  if (v->outEdge && v->outEdge->curveType == kCurveSpline) dragSplineEnd(v->outEdge, dx, dy, 1);
 }
 
 }  // namespace
 
-int projectDartPoint(VertexRec *ring, const DartRec *from, DartRec *to, int which) {
-  const VertexRec *sp = sourcePoint(from, which);
-  if (!ring || !sp || !from->tip) return 0;
+int projectDartPoint(VertexRec *ring, DartRec *from, DartRec *to, int which) {
+  VertexRec *src = which == 1 ? from->legStart : which == 2 ? from->legEnd : from->mid;
+  VertexRec **slot = which == 1 ? &to->legStart : which == 2 ? &to->legEnd : &to->mid;
+  if (src == nullptr || from->tip == nullptr || ring == nullptr) return 0;
   DPoint hit;
   EdgeRec *edge = nullptr;
   VertexRec *at = nullptr;
-  if (!lineBoundIntsct(from->tip->pos, sp->pos, ring, 0, kDartHitVertexSq, &hit, &edge, &at))
+  if (!lineBoundIntsct(from->tip->pos, src->pos, ring, 0, kDartHitTolSq, &hit, &edge,
+                       &at))
     return 0;
-  bool leg = which != kDartPointMid;
-  VertexRec *nv = at;
-  if (nv) {
-    if (nv->pos.x != hit.x || nv->pos.y != hit.y) {
-      /* A cut-line vertex: the pattern's region and orientation do not depend on it. */
-      double dx = hit.x - nv->pos.x, dy = hit.y - nv->pos.y;
-      moveVertexPosition(nv, dx, dy);
-      dragSplineEnd(nv->inEdge, dx, dy, 2);
-      dragSplineEnd(nv->outEdge, dx, dy, 1);
-    }
+  const bool leg = which != 3;
+  if (at) {
+    moveOnto(at, hit);
   } else {
-    nv = splitEdgeAtPt(hit, edge, leg ? kVertexCurve : kVertexCorner);
-    if (!nv) return 0;
+    at = splitEdgeAtPt(hit, edge, leg ? kVertexCurve : kVertexCorner);
+    if (at == nullptr) return 0;
     disposeEdge(edge);
   }
-  VertexRec **ref = targetRef(to, which);
-  VertexRec *old = *ref;
-  /* old may name a vertex of a ring that is gone: only a pointer comparison is safe before
-     it is found in this ring. */
-  bool oldInRing = old && old != nv && isNodeInRing(old, ring);
-  if (oldInRing) {
+  VertexRec *old = *slot;
+  if (old && old != at && isNodeInRing(old, ring)) {
+    /* The vertex the dart named hands its curve point and, for a leg, its rules on. */
     if (old->kind == kVertexCurve && old->dirPoint) {
-      DPoint off = makeDPt(old->dirPoint->x - old->pos.x, old->dirPoint->y - old->pos.y);
-      if (nv->kind != kVertexCurve && !makeCurveVertex(nv, 0)) return 0;
-      *nv->dirPoint = makeDPt(nv->pos.x + off.x, nv->pos.y + off.y);
+      if (at->kind != kVertexCurve) makeCurveVertex(at, 0);
+      if (at->dirPoint) {
+        at->dirPoint->x = at->pos.x + (old->dirPoint->x - old->pos.x);
+        at->dirPoint->y = at->pos.y + (old->dirPoint->y - old->pos.y);
+      }
     }
-    if (leg) {
-      disposeVertexGRules(nv);
-      moveVertexGRules(old, nv);
+    if (leg && (old->gRule || old->gRuleAlt1 || old->gRuleAlt2)) {
+      if (at->gRule) removeVertexGRules(at);
+      disposeVertexGRules(at);
+      copyVertexGradeRules(old, at);
     }
     makeCornerVertex(old);
     old->flags &= (uint16_t)~kDartMarks;
-  } else if (old != nv && leg) {
-    if (nv->kind != kVertexCurve && !makeCurveVertex(nv, 0)) return 0;
-    double d = (double)gPickRadius * gDirPointLen;
-    if (sp->kind == kVertexCurve && sp->dirPoint) calcPtDistance(sp->pos, *sp->dirPoint, &d);
-    double len = sqrt(distSqDPt(nv->pos, from->tip->pos));
-    if (len > 0) {
-      *nv->dirPoint = makeDPt(nv->pos.x + (nv->pos.x - from->tip->pos.x) / len * d,
-                              nv->pos.y + (nv->pos.y - from->tip->pos.y) / len * d);
+  } else if (leg && old != at) {
+    /* A new leg point looks away from the tip along the leg. */
+    if (at->kind != kVertexCurve) makeCurveVertex(at, 0);
+    if (at->dirPoint) {
+      double len = src->dirPoint ? sqrt(distSqDPt(src->pos, *src->dirPoint)) : gPickRadius * gDirPointLen;
+      double dx = hit.x - from->tip->pos.x, dy = hit.y - from->tip->pos.y, l = hypot(dx, dy);
+      if (l > 0.0) {
+        at->dirPoint->x = at->pos.x + len * dx / l;
+        at->dirPoint->y = at->pos.y + len * dy / l;
+      }
+      at->dirMode = 0;
     }
-    nv->dirMode = 0;
   }
-  *ref = nv;
-  if (which == kDartPointLegStart)
-    nv->flags = (uint16_t)((nv->flags | kDartLegStartMark) & ~kDartLegEndMark);
-  else if (which == kDartPointLegEnd)
-    nv->flags = (uint16_t)((nv->flags | kDartLegEndMark) & ~kDartLegStartMark);
-  else
-    nv->flags |= kDartMarks;
+  *slot = at;
+  if (which == 1) at->flags = (uint16_t)((at->flags | kDartLegStartMark) & ~kDartLegEndMark);
+  else if (which == 2) at->flags = (uint16_t)((at->flags | kDartLegEndMark) & ~kDartLegStartMark);
+  else at->flags |= kDartMarks;
   return 1;
 }
 
-int closeCutLineDart(DartRec *dart, int mode) {
-  int cutList = mode == kDartsToCutLine;
-  PatRec **pat = dartPat(dart);
-  long i = pat ? dartIndex(dart, pat, cutList) : -1;
+int closeCutLineDart(DartRec *dart, int cutLine) {
+  PatRec **pat = dartPattern(dart);
+  if (pat == nullptr) return 0;
+  long i = dartIndex(dart, pat, cutLine);
   if (i < 0) return 0;
+  /* The cap is tried on a scratch copy first; the copy goes on every path. */
   if (!dupPatFamily(pat)) return 0;
-  /* The duplicate stands at the head of the document's list; it goes again on every path. */
   PatRec **dup = (*gCurPatDoc)->firstPat;
-  int ok = 0;
-  DartRec *trial = dartAtIndex(i, dup, cutList);
-  if (trial && rebuildDartCap(trial, cutList)) ok = rebuildDartCap(dart, cutList);
-  (*gCurPatDoc)->firstPat = deleteFirstPat(dup, 1);
-  return ok;
+  if (dup == pat) return 0;
+  DartRec *d = dartAtIndex(i, dup, cutLine);
+  int ok = d && rebuildDartCap(d, cutLine) && rebuildDartCap(dart, cutLine);
+  deletePat(dup, 1);
+  return ok ? 1 : 0;
 }
 
-int transferDartToCutLine(VertexRec *, VertexRec *to, DartRec *from, DartRec *toDart, int mode) {
-  if (!gLineOffsetMode4 && noSeamAt(from->legStart) && noSeamAt(from->legEnd)) return 1;
-  projectDartPoint(to, from, toDart, kDartPointLegStart);
-  projectDartPoint(to, from, toDart, kDartPointLegEnd);
-  projectDartPoint(to, from, toDart, kDartPointMid);
-  validateDartRefs(toDart, to, nullptr);
-  if (toDart->legStart && toDart->legEnd && !closeCutLineDart(toDart, mode) && toDart->mid)
+int transferDartToCutLine(VertexRec *, VertexRec *to, DartRec *from, DartRec *target, int cutLine) {
+  if (!gLineOffsetMode4 && !legsHaveWidth(from)) return 1;
+  PatRec **pat = to->owner;
+  auto ring = [&]() { return pat ? (cutLine ? (*pat)->cutLine : (*pat)->outline) : to; };
+  projectDartPoint(ring(), from, target, 1);
+  projectDartPoint(ring(), from, target, 2);
+  projectDartPoint(ring(), from, target, 3);
+  validateDartRefs(target, ring(), nullptr);
+  if (target->legStart && target->legEnd && !closeCutLineDart(target, cutLine) && target->mid)
     gCutDartFailed = 1;
   return 1;
 }
@@ -145,19 +148,20 @@ int transferDartToCutLine(VertexRec *, VertexRec *to, DartRec *from, DartRec *to
 int transferDartsToCutLine(VertexRec *from, VertexRec *to, DartRec *fromDarts, DartRec **toDarts,
                            int mode) {
   if (lineOffsetModeActive() && !gLineOffsetMode4) return 1;
-  if (!*toDarts) return 1;
-  PatRec **pat = to ? to->owner : nullptr;
-  VertexRec *ring = to;
-  DartRec *s = fromDarts, *t = *toDarts;
-  for (; s && t; s = s->next, t = t->next) {
-    transferDartToCutLine(from, ring, s, t, mode);
-    /* Placing a dart can change the ring's first vertex. */
-    if (pat) ring = mode == kDartsToCutLine ? (*pat)->cutLine : (*pat)->outline;
+  if (*toDarts == nullptr || to == nullptr) return 1;
+  const int cutLine = mode == kDartsToCutLine;
+  PatRec **pat = to->owner;
+  DartRec *s = firstVisible(fromDarts), *t = firstVisible(*toDarts);
+  while (s && t) {
+    transferDartToCutLine(from, to, s, t, cutLine);
+    if (pat) to = cutLine ? (*pat)->cutLine : (*pat)->outline;
+    s = firstVisible(s->next);
+    t = firstVisible(t->next);
   }
-  for (DartRec *d = *toDarts; d; d = d->next) {
-    int cleared = validateDartRefs(d, ring, nullptr);
-    if (cleared || isDartIncomplete(d)) hideDart(d);
-  }
-  purgeHiddenDartChain(toDarts);
+  for (DartRec *d = *toDarts; d; d = d->next)
+    if (isVisibleDart(d) && (isDartIncomplete(d) || validateDartRefs(d, to, nullptr))) hideDart(d);
+  if (pat == nullptr) return 1;
+  if (cutLine) purgeHiddenCutDarts(pat);
+  else purgeHiddenDarts(pat);
   return 1;
 }
