@@ -130,7 +130,8 @@ int copySplineReversed(const SplineRec *src, SplineRec *dst) {
      again a fitted spline. */
   dt[0] = 0;
   for (long j = 1; j <= n + 4; j++) dt[j] = dt[j - 1] + (st[n + 5 - j] - st[n + 4 - j]);
-  if (!refreshSpline(dst)) {
+  /* The copy's polyline exists only once it is evaluated: a failed evaluation is a failed copy. */
+  if (!refreshNewSpline(dst)) {
     freeSplineArrays(dst);
     return 0;
   }

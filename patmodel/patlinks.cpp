@@ -4,8 +4,6 @@
  */
 #include "patmodel/patlinks.h"
 
-#include <math.h>
-
 #include "geometry/bound.h"
 #include "geometry/pointinfo.h"
 #include "geometry/vertex.h"
@@ -15,6 +13,7 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/patxform.h"
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -238,20 +237,9 @@ void applyCopyOffsets(PatRec **pat) {
   }
 }
 
-/* The identity (within 0.0001 in both parts) is replaced by the new rotation; any other is
-   composed with it. The pair is not renormalised. */
 void xformCopies(PatRec **pat, double cosA, double sinA) {
-  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
-    PatRec *c = *(PatRec **)l->object;
-    double c0 = c->rotCos, s0 = c->rotSin;
-    if (fabs(c0 - 1.0) < 0.0001 && fabs(s0) < 0.0001) {
-      c->rotCos = cosA;
-      c->rotSin = sinA;
-    } else {
-      c->rotCos = cosA * c0 - sinA * s0;
-      c->rotSin = sinA * c0 + cosA * s0;
-    }
-  }
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    addPatRotation((PatRec **)l->object, cosA, sinA);
 }
 
 void updateCopiesAfterEdit(PatRec **pat) {

@@ -71,6 +71,7 @@ void disposePat(PatRec **pat) {
   disposeAttachLinkList(p->annotLinks);
   disposeAttachLinkList(p->imageLinks);
   disposeSizeList(p->sizeList);
+  disposePatInfoBlock(pat);
   removePatFromGroup(pat);
   DisposeHandle((Handle)pat);
 }

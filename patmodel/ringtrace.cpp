@@ -3,6 +3,8 @@
  */
 #include "patmodel/ringtrace.h"
 
+#include "geometry/edge.h"
+#include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
@@ -53,4 +55,46 @@ void traceSplitPartPath(const VertexRec *from, const VertexRec *to, const Vertex
     }
   }
   lineToVertex(from);
+}
+
+/* ---- Runs of a ring ---- */
+
+static void lineToPos(DPoint pos) {
+  Point pt;
+  modelToViewPt(pos, &pt);
+  LineTo(pt.h, pt.v);
+}
+
+void traceEdgePath(const EdgeRec *edge) {
+  if (!edge) return;
+  const SplineRec *rec = edge->curveType == kCurveSpline ? edge->spline : nullptr;
+  if (rec && rec->pts) {
+    const DPoint *pts = (const DPoint *)*rec->pts;
+    long n = splinePtCount(rec);
+    for (long i = 1; i < n; i++) lineToPos(pts[i]);
+  }
+  lineToVertex(edge->end);
+}
+
+void drawRunEdges(const VertexRec *first, const VertexRec *last) {
+  if (!first) return;
+  moveToVertex(first);
+  for (const VertexRec *v = first; v != last && v->outEdge;) {
+    traceEdgePath(v->outEdge);
+    v = v->next;
+    if (v == first) break;  /* last is not on this ring: stop after one round */
+  }
+}
+
+void drawLineBetween(const VertexRec *a, const VertexRec *b) {
+  if (!a || !b) return;
+  moveToVertex(a);
+  lineToVertex(b);
+}
+
+void drawLineVia(const VertexRec *a, const VertexRec *via, const VertexRec *b) {
+  if (!a || !via || !b) return;
+  moveToVertex(a);
+  lineToVertex(via);
+  lineToVertex(b);
 }

@@ -5,7 +5,10 @@
  * draws the straight path through the ring's vertices at the current zoom (spline edges as
  * their chords) and gRegionTrace is only set and cleared by its callers.
  *
- * Owns gRegionTrace, traceRingPath and traceSplitPartPath.
+ * The run tracing (drawRunEdges and the closing lines) follows spline edges through their
+ * evaluated points, so that a region of an outline run holds the curve's area.
+ *
+ * Owns gRegionTrace, traceRingPath, traceSplitPartPath and the run tracing.
  */
 #ifndef VESTAMO_PATMODEL_RINGTRACE_H
 #define VESTAMO_PATMODEL_RINGTRACE_H
@@ -13,6 +16,7 @@
 #include <stdint.h>
 
 struct VertexRec;
+struct EdgeRec;
 
 extern uint8_t gRegionTrace;           /* set: ring drawing traces plain paths without marks */
 void traceRingPath(const VertexRec *first);  /* MoveTo the first vertex, LineTo round the ring */
@@ -23,5 +27,18 @@ void traceRingPath(const VertexRec *first);  /* MoveTo the first vertex, LineTo 
    and is walked from first to last. */
 void traceSplitPartPath(const VertexRec *from, const VertexRec *to, const VertexRec *splitRing,
                         int splitFromTo);
+
+
+/* ---- Runs of a ring ---- */
+/* The edge's path from its start to its end: a spline through its evaluated points, any other
+   edge straight. The pen is taken to stand at the start. */
+void traceEdgePath(const EdgeRec *edge);
+/* MoveTo first, then every edge from first's outgoing one up to the one that ends at last
+   (nothing more when first is last). */
+void drawRunEdges(const VertexRec *first, const VertexRec *last);
+/* A straight line from a to b. */
+void drawLineBetween(const VertexRec *a, const VertexRec *b);
+/* Straight lines from a to via and on to b. */
+void drawLineVia(const VertexRec *a, const VertexRec *via, const VertexRec *b);
 
 #endif

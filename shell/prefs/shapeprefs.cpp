@@ -4,3 +4,4 @@
 #include "shell/prefs/shapeprefs.h"
 
 double gDirPointLen = 1.0;
+unsigned char gTrackFlips = 0;

@@ -12,5 +12,8 @@
 
 /* Length of a computed direction point, in units of the pick radius (1.0: five model units). */
 extern double gDirPointLen;
+/* Flips are tracked: flipping a pattern toggles its flipped bit and, across the grain, composes
+   a half turn into its rotation. Off by default; some commands clear it around their own flips. */
+extern unsigned char gTrackFlips;
 
 #endif
