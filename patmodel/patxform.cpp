@@ -22,6 +22,7 @@
 #include "patmodel/dims.h"
 #include "patmodel/grainline.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/grainline.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
