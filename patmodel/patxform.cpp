@@ -22,7 +22,6 @@
 #include "patmodel/dims.h"
 #include "patmodel/grainline.h"
 #include "patmodel/patdoc.h"
-#include "patmodel/grainline.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
