@@ -493,14 +493,36 @@ static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, in
     transferDartsToCutLine((*ref)->outline, r, (*ref)->darts, &(*target)->darts,
                            kDartsToOutline);
   } else {
-    disposeCutLine(target, ((*target)->status & kStatusSeamShown) != 0);
-    (*target)->upkeep &= (uint8_t)~kUpkeepSharedSeam;
+    /* The darts are placed on the new ring before the old cut line goes: running out of
+       memory while they are placed leaves the old cut line and its darts standing. */
+    VertexRec *oldCut = (*target)->cutLine;
+    DartRec *oldCutDarts = (*target)->cutDarts;
+    int32_t memWas = gMemFailed;
+    uint8_t statusWas = (*target)->status, attrsWas = (*target)->attrs;
+    gMemFailed = 0;
     (*target)->cutLine = r;
     (*target)->cutDarts = (*target)->darts;
     (*target)->darts = st.darts;
     st.haveDarts = false;
     transferDartsToCutLine((*target)->outline, r, (*target)->darts, &(*target)->cutDarts,
                            kDartsToCutLine);
+    bool failed = gMemFailed != 0;
+    gMemFailed = memWas | gMemFailed;
+    VertexRec *newCut = (*target)->cutLine;
+    DartRec *newCutDarts = (*target)->cutDarts;
+    (*target)->cutLine = oldCut;
+    (*target)->cutDarts = oldCutDarts;
+    if (failed) {
+      disposeDartList(newCutDarts);
+      disposeBound(newCut);
+      (*target)->status = statusWas;
+      (*target)->attrs = attrsWas;
+      return -1;
+    }
+    disposeCutLine(target, ((*target)->status & kStatusSeamShown) != 0);
+    (*target)->upkeep &= (uint8_t)~kUpkeepSharedSeam;
+    (*target)->cutLine = newCut;
+    (*target)->cutDarts = newCutDarts;
   }
   if (!lineOffsetModeActive()) (*target)->status &= (uint8_t)~kStatusSeamStale;
   return 1;
