@@ -1133,6 +1133,21 @@ static double choose_range(Call *c) {
   return r;
 }
 
+double hg_hodograph_range(const PlacementRec *pState, const PlazCandidateRec *pCand) {
+  if (!pCand || pCand->stencil < 1 || pCand->stencil > stencil_count) return max_surface_length;
+  Call c{};
+  c.st = const_cast<PlacementRec *>(pState); /* read only */
+  c.cand = pCand;
+  c.s = pCand->stencil;
+  c.sr = &stencil_table[c.s];
+  default_run_values(&c.rv);
+  if (hg_run_values_hook) hg_run_values_hook(&c.rv);
+  bestimme_extremwerte_einer_flip_dreh_schabl(c.s, pCand->flip, pCand->angle, EXTREMES_REQUEST,
+                                              nullptr, &c.xmin_c, &c.xmax_c, nullptr, nullptr,
+                                              nullptr, nullptr);
+  return choose_range(&c);
+}
+
 /* Bookkeeping per request and pass; 99 when memory is short. */
 static int32_t bookkeeping(void) {
   if (nest_request_number > nRememberedRequest) {

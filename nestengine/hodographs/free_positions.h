@@ -107,6 +107,11 @@ int32_t hg_bestimme_hodo_bzgl_aller_plaz_schabl(
     double ***out_hole_areas, int32_t ***out_hole_counts, int32_t **out_hole_n, int32_t *out_n,
     int32_t use_window, double range, int32_t record);
 
+/* The sweep distance handed to vullc when the caller leaves it to the strategy: by the
+   strategy code of the candidate, then the surface length in gear mode and for a stencil with
+   relations on patterned fabric. */
+double hg_hodograph_range(const PlacementRec *pState, const PlazCandidateRec *pCand);
+
 /* The outputs of a successful call freed (any pointer may be null). */
 void hg_free_regions(double **polys, int32_t **ext, double *areas, int32_t *counts,
                      double ***holes, double **hole_areas, int32_t **hole_counts,
