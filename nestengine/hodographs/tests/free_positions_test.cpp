@@ -20,6 +20,7 @@
 #include "nestengine/foundation/pass_number.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_transform.h"
+#include "nestengine/foundation/splice_intervals.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
@@ -856,6 +857,77 @@ TEST_F(FreePositions, ProximityBoxes) {
   s->proximity_a = nullptr;
   s->proximity_b = s->proximity_c = nullptr;
   s->proximity_count = 0;
+}
+
+// The free area of a result as Clipper paths (holes taken off).
+ClipperLib::Paths free_area(const Result &r) {
+  ClipperLib::Paths out;
+  for (size_t i = 0; i < r.polys.size(); i++) {
+    ClipperLib::Paths p = paths_of(r.polys[i]);
+    for (const Points &h : r.holes[i]) p = clipper_op(ClipperLib::ctDifference, p, paths_of(h));
+    out.insert(out.end(), p.begin(), p.end());
+  }
+  return out;
+}
+
+TEST_F(FreePositions, SpliceBandsAreForbidden) {
+  stencils({plazfix::rect(0, 0, 4, 2)});
+  // pieces with gaps between them; a splice must come within 12 of the last
+  ASSERT_EQ(splice_intervals_init(12.0, 3.0), 0);
+  ASSERT_EQ(splice_intervals_add(0.0, 10.0), 0);
+  ASSERT_EQ(splice_intervals_add(11.0, 20.0), 0);
+  ASSERT_EQ(splice_intervals_add(21.0, 40.0), 0);
+  g_splice_max_length = 3.0;
+  g_splice_max_distance = 12.0;
+  SpliceRegion *a = nullptr;
+  int32_t nBands = 0;
+  ASSERT_EQ(splice_marks_calc_illegal_regions(0.0, 4.0, 12.0, 3.0, &a, &nBands), 0);
+  ASSERT_GT(nBands, 0);
+  Result r = call(1);
+  ASSERT_EQ(r.rc, 0);
+  ClipperLib::Paths area = free_area(r);
+  EXPECT_GT(clipper_paths_area(area), 0.0);
+  for (int32_t k = 0; k < nBands; k++) {
+    if (a[k].hi - a[k].lo < 1e-6) continue;
+    // reference x = smallest x here: the band's positions are not free
+    Points band = rect_corners(std::max(a[k].lo, -1.0), std::min(a[k].hi, 120.0), 0.0, 18.0);
+    double common = clipper_paths_area(clipper_op(ClipperLib::ctIntersection, area, paths_of(band)));
+    EXPECT_LE(common, 1e-6) << "band " << a[k].lo << " to " << a[k].hi;
+  }
+  ne_free(a);
+  free_constraint_buffers();
+}
+
+TEST_F(FreePositions, ShortMemoryGivesOneAndLeavesNothing) {
+  std::vector<Points> shapes = {plazfix::rect(0, 0, 4, 2), plazfix::rect(0, 0, 3, 3),
+                                {0, 0, 0, 4, 1, 4, 1, 1, 3, 1, 3, 4, 4, 4, 4, 0}};
+  stencils(shapes);
+  hg_region_store = hg_region_store_none;  // the test store's own copies would fail too
+  place(2, 10, 5);
+  place(3, 20, 5);
+  call(1);  // the pair hodographs are cached: only this routine's blocks can fail below
+  int32_t nFailed = 0;
+  for (int64_t nth = 1; nth < 400; nth++) {
+    int64_t nLive = ne_alloc_live_blocks();
+    int32_t nErrors = error_list.count;
+    ne_alloc_fail_after(nth, 0);
+    Result r = call(1);
+    bool bFired = ne_alloc_fault_fired();
+    ne_alloc_fail_after(0, 0);
+    if (!bFired) {
+      EXPECT_EQ(r.rc, 0);
+      break;
+    }
+    nFailed++;
+    // the union reports short memory like a failed operation, which gives 2
+    EXPECT_TRUE(r.rc == 1 || r.rc == 2) << "failure at allocation " << nth << ": " << r.rc;
+    EXPECT_TRUE(r.polys.empty());
+    // an error entry of a failed pair copy is the only block that may stay
+    if (error_list.count == nErrors) {
+      EXPECT_EQ(ne_alloc_live_blocks(), nLive) << "failure at allocation " << nth;
+    }
+  }
+  EXPECT_GT(nFailed, 10);
 }
 
 TEST_F(FreePositions, MovePositionIntoRegion) {
