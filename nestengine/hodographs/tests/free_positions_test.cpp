@@ -110,12 +110,14 @@ Points points_of_path(const ClipperLib::Path &path) {
 // The positions of the moving stencil's reference point where it overlaps the fixed one at the
 // fixed one's own place: fixed + (ref - moving), by Clipper; the outer boundary first, then
 // the pockets.
-int32_t pair_double(int32_t fixed, int32_t, double, double, double, int32_t, int32_t moving,
-                    int32_t, double, double, double, double, double, double,
+int32_t pair_double(int32_t fixed, int32_t, double, double, double, int32_t mirror,
+                    int32_t moving, int32_t, double, double, double, double, double, double,
                     StencilOutlineRec ***pOut, int32_t ***pExt, int32_t *pCount, int32_t,
                     int32_t, int32_t) {
   if (gFailPairAt >= 0 && gPairCalls++ == gFailPairAt) return 1;
   const Points &m = gShapes[moving];
+  Points f = gShapes[fixed];
+  for (size_t i = 1; mirror && i < f.size(); i += 2) f[i] = 2 * f[1] - f[i];
   Points neg;
   for (size_t i = 0; i < m.size(); i += 2) {
     neg.push_back(m[0] - m[i]);
@@ -123,10 +125,9 @@ int32_t pair_double(int32_t fixed, int32_t, double, double, double, int32_t, int
   }
   ClipperLib::Paths sum;
   ClipperLib::MinkowskiSum(clipper_path(neg.data(), point_count(neg)),
-                           clipper_path(gShapes[fixed].data(), point_count(gShapes[fixed])), sum,
-                           true);
+                           clipper_path(f.data(), point_count(f)), sum, true);
   // the sweep covers the boundary only: the fixed outline itself fills the inside
-  ClipperLib::Path inside = clipper_path(gShapes[fixed].data(), point_count(gShapes[fixed]));
+  ClipperLib::Path inside = clipper_path(f.data(), point_count(f));
   if (!ClipperLib::Orientation(inside)) ClipperLib::ReversePath(inside);
   sum.push_back(inside);
   sum = clipper_op(ClipperLib::ctUnion, sum, {});
@@ -896,6 +897,73 @@ TEST_F(FreePositions, SpliceBandsAreForbidden) {
   }
   ne_free(a);
   free_constraint_buffers();
+}
+
+// The common area of a result's free area and the box of reference positions.
+double free_in_box(const Result &r, double x0, double x1, double y0, double y1) {
+  return clipper_paths_area(
+      clipper_op(ClipperLib::ctIntersection, free_area(r), paths_of(rect_corners(x0, x1, y0, y1))));
+}
+
+TEST_F(FreePositions, MirroredPairEntriesSitAtTheMirrorImage) {
+  // on a folded layer the candidate also keeps clear of slot 2's mirror image about y = 10
+  stencils({plazfix::rect(0, 0, 2, 2), plazfix::rect(0, 0, 3, 3), plazfix::rect(0, 0, 1, 1)});
+  place(2, 10, 3);
+  place(3, 60, 3);
+  struct Case {
+    int32_t layer;
+    bool bMirrorKept;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case &c : cases) {
+    hodo_cache_free();
+    nest_request_number++;  // a new request: nothing stored for the other layer type
+    layer_type = c.layer;
+    Result r = call(1);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_LE(free_in_box(r, 8.001, 12.999, 1.001, 5.999), 1e-6) << "the stencil itself";
+    double mirrored = free_in_box(r, 8.001, 12.999, 12.001, 16.999);
+    if (c.bMirrorKept)
+      EXPECT_LE(mirrored, 1e-6) << "layer " << c.layer;
+    else
+      EXPECT_GT(mirrored, 1.0) << "layer " << c.layer;
+  }
+}
+
+int32_t obstacle_double(int32_t k, int32_t, int32_t moving, int32_t, double, double, double,
+                        double, double, double, StencilOutlineRec ***pOut, int32_t ***pExt,
+                        int32_t *pCount) {
+  Points o = points_of(surface_obstacles[k].outline.pts, surface_obstacles[k].outline.count);
+  Points b = box_of(o), m = box_of(gShapes[moving]);
+  double rx = gShapes[moving][0], ry = gShapes[moving][1];
+  std::vector<Points> polys = {
+      rect_corners(b[0] - (m[1] - rx), b[1] - (m[0] - rx), b[2] - (m[3] - ry), b[3] - (m[2] - ry))};
+  *pOut = outlines_of(polys, pExt);
+  *pCount = 1;
+  return 0;
+}
+
+TEST_F(FreePositions, ObstaclesAreKeptClearOf) {
+  stencils({plazfix::rect(0, 0, 4, 2)});
+  Points o = plazfix::rect(30, 5, 4, 4);
+  double *pts = (double *)ne_malloc(o.size() * sizeof(double));
+  memcpy(pts, o.data(), o.size() * sizeof(double));
+  ASSERT_GE(surface_obstacle_append(pts, 4, 0), 0);
+  HodoObstacleFn pOld = hodo_obstacle_hodograph;
+  hodo_obstacle_hodograph = obstacle_double;
+  hodo_cache_free();
+  Result r = call(1);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_LE(free_in_box(r, 26.001, 33.999, 3.001, 8.999), 1e-6);
+  EXPECT_GT(free_in_box(r, 0, 25, 0, 18), 100.0);
+  // a window that ends before the obstacle leaves it out
+  gWindowLo = 0;
+  gWindowHi = 20;
+  r = call(1, 1);
+  ASSERT_EQ(r.rc, 0);
+  EXPECT_EQ(r.polys.size(), 1u);
+  hodo_cache_free();
+  hodo_obstacle_hodograph = pOld;
+  free_request_constraint_lists();
 }
 
 TEST_F(FreePositions, ShortMemoryGivesOneAndLeavesNothing) {
