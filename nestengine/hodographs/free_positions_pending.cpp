@@ -55,3 +55,22 @@ void hg_free_regions(double **polys, int32_t **ext, double *areas, int32_t *coun
   ne_free(hole_counts);
   ne_free(hole_n);
 }
+
+static int32_t none_create(void) { return -1; }
+static void none_remove(int32_t) {}
+static void none_prune(int32_t, int32_t) {}
+static int32_t none_lookup(int32_t, int32_t, double, int32_t, const PlacementRec *,
+                           HgRegionSet *pSet, int32_t **paContained) {
+  *pSet = HgRegionSet{};
+  *paContained = nullptr;
+  return 0;
+}
+static void none_remove_older(int32_t, int32_t, int32_t) {}
+static int32_t none_record(int32_t, int32_t, double, int32_t, const PlacementRec *,
+                           const HgRegionSet *, int32_t) {
+  return 0;
+}
+const HgRegionStoreFns hg_region_store_none = {none_create, none_remove,
+                                               none_prune,  none_lookup,
+                                               none_remove_older, none_record};
+HgRegionStoreFns hg_region_store = hg_region_store_none;

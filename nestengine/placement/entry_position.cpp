@@ -294,3 +294,65 @@ int32_t hg_find_entry_position(PlacementRec *pPlaz, PlazCandidateRec *pCand, dou
   entry_space_free(&space);
   return r;
 }
+
+/* ---- Copy of a solution space ---- */
+
+template <typename T>
+static int32_t copy_array(T **pDst, const T *src, int32_t n) {
+  *pDst = nullptr;
+  if (!src || n <= 0) return 0;
+  *pDst = (T *)ne_malloc((size_t)n * sizeof(T));
+  if (!*pDst) return 99;
+  memcpy(*pDst, src, (size_t)n * sizeof(T));
+  return 0;
+}
+
+int32_t entry_space_copy(EntrySolutionSpace *d, const EntrySolutionSpace *s, int32_t want_ext,
+                         int32_t want_holes) {
+  memset(d, 0, sizeof *d);
+  int32_t n = s->n;
+  if (n <= 0) return 0;
+  int32_t bExt = want_ext && s->ring_ext, bHoles = want_holes && s->holes && s->hole_n;
+  int32_t bValues = bHoles && s->hole_values;
+  d->rings = (double **)ne_calloc((size_t)n, sizeof(double *));
+  d->counts = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  d->areas = (double *)ne_calloc((size_t)n, sizeof(double));
+  d->ring_ext = bExt ? (int32_t **)ne_calloc((size_t)n, sizeof(int32_t *)) : nullptr;
+  d->hole_n = bHoles ? (int32_t *)ne_calloc((size_t)n, sizeof(int32_t)) : nullptr;
+  d->holes = bHoles ? (double ***)ne_calloc((size_t)n, sizeof(double **)) : nullptr;
+  d->hole_counts = bHoles ? (int32_t **)ne_calloc((size_t)n, sizeof(int32_t *)) : nullptr;
+  d->hole_areas = bHoles ? (double **)ne_calloc((size_t)n, sizeof(double *)) : nullptr;
+  d->hole_values = bValues ? (double ***)ne_calloc((size_t)n, sizeof(double **)) : nullptr;
+  d->n = n;
+  int32_t bFail = !d->rings || !d->counts || !d->areas || (bExt && !d->ring_ext) ||
+                  (bHoles && (!d->hole_n || !d->holes || !d->hole_counts || !d->hole_areas)) ||
+                  (bValues && !d->hole_values);
+  for (int32_t i = 0; !bFail && i < n; i++) {
+    d->counts[i] = s->counts[i];
+    d->areas[i] = s->areas ? s->areas[i] : 0.0;
+    bFail |= copy_array(&d->rings[i], s->rings[i], 2 * s->counts[i]);
+    if (bExt) bFail |= copy_array(&d->ring_ext[i], s->ring_ext[i], 4);
+    if (!bHoles || s->hole_n[i] <= 0 || !s->holes[i]) continue;
+    int32_t h = s->hole_n[i];
+    d->holes[i] = (double **)ne_calloc((size_t)h, sizeof(double *));
+    if (bValues && s->hole_values[i])
+      d->hole_values[i] = (double **)ne_calloc((size_t)h, sizeof(double *));
+    d->hole_n[i] = h;
+    if (!d->holes[i] || (bValues && s->hole_values[i] && !d->hole_values[i])) {
+      bFail = 1;
+      break;
+    }
+    bFail |= copy_array(&d->hole_counts[i], s->hole_counts[i], h);
+    bFail |= copy_array(&d->hole_areas[i], s->hole_areas ? s->hole_areas[i] : nullptr, h);
+    for (int32_t j = 0; !bFail && j < h; j++) {
+      bFail |= copy_array(&d->holes[i][j], s->holes[i][j], 2 * s->hole_counts[i][j]);
+      if (d->hole_values && d->hole_values[i] && s->hole_values[i][j])
+        bFail |= copy_array(&d->hole_values[i][j], s->hole_values[i][j], 1);
+    }
+  }
+  if (bFail) {
+    entry_space_free(d);
+    return 99;
+  }
+  return 0;
+}

@@ -38,6 +38,11 @@ typedef struct EntrySolutionSpace {
 
 /* Frees every ring, hole ring and element array; the record becomes empty. */
 void entry_space_free(EntrySolutionSpace *pSpace);
+/* A deep copy of *pSrc into *pDst (overwritten); the ring extremes only with want_ext, the
+   holes only with want_holes (and their values only when the source has them). 0, or 99
+   when memory is short (*pDst then empty). */
+int32_t entry_space_copy(EntrySolutionSpace *pDst, const EntrySolutionSpace *pSrc,
+                         int32_t want_ext, int32_t want_holes);
 
 /* The second result of hg_find_entry_position (allocated there, freed by the caller). */
 typedef struct StrategyOutcome {
