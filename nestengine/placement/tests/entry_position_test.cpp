@@ -573,4 +573,83 @@ TEST_F(EntryPosition, CandidateOverridesOfTheRunStrategy) {
   EXPECT_EQ(error_texts().back(), "fold_placement_info==7 nicht bekannt");
 }
 
+TEST_F(EntryPosition, WideSmallEntryFlagDoesNotOutliveItsRequest) {
+  // Stencil 2 (area 50) is 2.5 % of the largest area: small only under the wide threshold.
+  c.stencil = 2;
+  c.entry = 3;
+  g_max_stencil_area = 2000.0;
+  g_hgas.value.i = 3;
+  g_piece_count = 400;  // a threshold draw per run
+  int32_t s = 0, bRaised = 0;
+  for (int32_t seed = 1; seed < 20 && !bRaised; seed++) {
+    rand_seed((uint32_t)seed);
+    g_run_number = 1000 + seed;
+    plaz_candidate_strategy(p, &c, &s);
+    bRaised = s == 1;
+  }
+  ASSERT_TRUE(bRaised);
+  // The next request draws nothing (few pieces): the run strategy holds again.
+  nest_request_number++;
+  g_piece_count = 10;
+  g_run_number = 1000;
+  plaz_candidate_strategy(p, &c, &s);
+  EXPECT_EQ(s, 3);
+}
+
+TEST_F(EntryPosition, PortfolioBySizeAndClass) {
+  g_hgas.value.i = 3;
+  struct Case {
+    int32_t pieces, small, product_class, count;
+    double share2;  // max share of the hglr 3 twin, or -1 when it is missing
+  } cases[] = {{10, 0, 0, 4, 1.0},   {30, 0, 0, 3, 0.8},   {50, 0, 0, 3, 0.5},
+               {70, 0, 0, 3, 0.3},   {90, 0, 0, 3, 0.1},   {150, 60, 0, 3, 0.1},
+               {150, 0, 0, 2, -1.0}, {700, 650, 0, 2, -1.0}, {10, 0, 2, 5, 1.0}};
+  for (const Case &k : cases) {
+    g_piece_count2 = k.pieces;
+    g_small_stencil_count = k.small;
+    g_product_class = k.product_class;
+    ASSERT_EQ(hg_build_strategy_portfolio(), 0);
+    ASSERT_EQ(g_strategy_portfolio_count, k.count) << k.pieces << " " << k.small;
+    EXPECT_EQ(g_strategy_portfolio[1].strategy, 1);
+    EXPECT_EQ(g_strategy_portfolio[1].max_share, 0.1);
+    if (k.share2 >= 0.0) {
+      EXPECT_EQ(g_strategy_portfolio[2].hglr, 3);
+      EXPECT_EQ(g_strategy_portfolio[2].max_share, k.share2) << k.pieces;
+    }
+    if (k.product_class == 2) {
+      EXPECT_EQ(g_strategy_portfolio[k.count - 1].strategy, 100);
+      EXPECT_EQ(g_strategy_portfolio[k.count - 1].fixts, 0);
+    }
+  }
+  g_small_stencil_count = 0;
+  g_product_class = 0;
+}
+
+TEST_F(EntryPosition, AutoWithAMarkerKeepsEntryZeroEarlyAndRaisesTheSwitchOnce) {
+  strcpy(g_config_code, "AUTO");
+  g_best_yield = 80.0;
+  g_fresh_order_count = 2;
+  g_strategy_switched = 0;
+  rand_seed(11);
+  g_hgas.value.i = 3;
+  int32_t nRaised = 0;
+  for (g_run_number = 0; g_run_number < 10; g_run_number++) {
+    int32_t s = 0;
+    hg_choose_run_strategy(&s);
+    EXPECT_EQ(g_auto_stats.current, 0);
+    EXPECT_EQ(s, 3);
+    nRaised += g_strategy_switched;
+    g_strategy_switched = 0;
+    // The same run asks again: the same entry, no new draw.
+    int32_t s2 = 0;
+    hg_choose_run_strategy(&s2);
+    EXPECT_EQ(s2, s);
+  }
+  EXPECT_EQ(nRaised, 1);
+  EXPECT_EQ(g_auto_stats.active, 0);
+  g_best_yield = 0.0;
+  g_fresh_order_count = 0;
+  strcpy(g_config_code, "XXX");
+}
+
 }  // namespace
