@@ -652,4 +652,75 @@ TEST_F(EntryPosition, AutoWithAMarkerKeepsEntryZeroEarlyAndRaisesTheSwitchOnce) 
   strcpy(g_config_code, "XXX");
 }
 
+TEST_F(EntryPosition, ScaledExtremesGrowAboutTheReferencePoint) {
+  // Stencil 1 is the box (0, 0)-(10, 5) with its reference point at (0, 0).
+  struct Case {
+    int32_t flip;
+    double angle, scale;
+    double xmin, xmax, ymin, ymax;
+  } cases[] = {{0, 0.0, 1.0, 0, 10, 0, 5},
+               {0, 0.0, 2.0, 0, 20, 0, 10},
+               {1, 0.0, 0.5, 0, 5, -2.5, 0},
+               {0, M_PI, 1.0, -10, 0, -5, 0}};
+  for (const Case &k : cases) {
+    double e[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(stencil_extremes_scaled(1, k.flip, k.angle, k.scale, 0.0, 0.0, &e[0], &e[1],
+                                      &e[2], &e[3]),
+              0);
+    EXPECT_NEAR(e[0], k.xmin, 1e-9) << k.flip << " " << k.angle << " " << k.scale;
+    EXPECT_NEAR(e[1], k.xmax, 1e-9) << k.flip << " " << k.angle << " " << k.scale;
+    EXPECT_NEAR(e[2], k.ymin, 1e-9) << k.flip << " " << k.angle << " " << k.scale;
+    EXPECT_NEAR(e[3], k.ymax, 1e-9) << k.flip << " " << k.angle << " " << k.scale;
+  }
+}
+
+TEST_F(EntryPosition, PairHodographIsComputedEveryTimeIntoOutlineRecords) {
+  // Stencil 2 (5 x 10) moving against stencil 1 (10 x 5) fixed at its place: the reference
+  // positions at which the two touch form the box (-5, -10)-(10, 5).
+  StencilRec *s1 = &stencil_table[1];
+  stencil_new_outlines(s1, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1);
+  plazfix::fill_outline(s1->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0],
+                        rect(0, 0, 10, 5));
+  for (int32_t round = 0; round < 2; round++) {
+    StencilOutlineRec **a = nullptr;
+    int32_t **ext = nullptr, n = 0;
+    ASSERT_EQ(placement_pair_hodograph(1, 0, 0.0, 0.0, 0.0, 0, 2, 0, 0.0, 0.0, 0.0, 1.0, 0.0,
+                                       0.0, &a, &ext, &n, 0, 0, 0),
+              0);
+    ASSERT_GE(n, 1);
+    double xmin = 1e99, xmax = -1e99, ymin = 1e99, ymax = -1e99;
+    for (int32_t i = 0; i < a[0]->count; i++) {
+      xmin = fmin(xmin, a[0]->pts[2 * i]);
+      xmax = fmax(xmax, a[0]->pts[2 * i]);
+      ymin = fmin(ymin, a[0]->pts[2 * i + 1]);
+      ymax = fmax(ymax, a[0]->pts[2 * i + 1]);
+    }
+    EXPECT_NEAR(xmin, -5.0, 1e-6);
+    EXPECT_NEAR(xmax, 10.0, 1e-6);
+    EXPECT_NEAR(ymin, -10.0, 1e-6);
+    EXPECT_NEAR(ymax, 5.0, 1e-6);
+    EXPECT_NEAR(fabs(a[0]->area), 225.0, 1e-6);
+    ASSERT_NE(ext, nullptr);
+    EXPECT_EQ(a[0]->pts[2 * ext[0][0]], xmin);
+    for (int32_t i = 0; i < n; i++) {
+      free_outline(a[i]);
+      ne_free(a[i]);
+      ne_free(ext[i]);
+    }
+    ne_free(a);
+    ne_free(ext);
+  }
+  EXPECT_EQ(error_list.count, 0);
+  // No hodograph results (an unknown moving stencil): 99, nothing handed out, and the count
+  // reported as 0.
+  StencilOutlineRec **a = nullptr;
+  int32_t **ext = nullptr, n = -1;
+  EXPECT_EQ(placement_pair_hodograph(1, 0, 0.0, 0.0, 0.0, 0, 9, 0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0,
+                                     &a, &ext, &n, 0, 0, 0),
+            99);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(error_texts().back(), "Hodographenanzahl ist 0");
+}
+
 }  // namespace
