@@ -723,4 +723,47 @@ TEST_F(EntryPosition, PairHodographIsComputedEveryTimeIntoOutlineRecords) {
   EXPECT_EQ(error_texts().back(), "Hodographenanzahl ist 0");
 }
 
+int32_t g_mirror_partner = 0;
+int32_t fake_mirror(int32_t partner, const double *aPos, int32_t, double, int32_t, double,
+                    double *aOut) {
+  g_mirror_partner = partner;
+  aOut[0] = aPos[0];
+  aOut[1] = 20.0 - aPos[1];
+  return 0;
+}
+
+TEST_F(EntryPosition, LowerPieceIsTheMirrorOfItsUpperPieceOnFoldedLayersOnly) {
+  // Entry 3 (stencil 2, copy 0) is the lower piece; its upper piece is the entry of stencil
+  // 1 with the same copy index, entry 1.
+  MirrorPartnerFn saved = mirror_partner_position_fn;
+  mirror_partner_position_fn = fake_mirror;
+  stencil_table[2].dl_partner = 1;
+  p->dl_role[3] = PLAZ_ROLE_LOWER;
+  p->position[2] = 12.0;
+  p->position[3] = 4.0;
+  c.stencil = 2;
+  c.entry = 3;
+  g_fake_rings = {{30, 0, 40, 0, 40, 5}};
+  g_run_number = 1000;
+  g_hgas.value.i = 1;
+  struct Case {
+    int32_t layer;
+    double x, y;
+    int32_t space_calls;
+  } cases[] = {{1, 12.0, 16.0, 0}, {2, 12.0, 16.0, 0}, {0, 30.0, 0.0, 1}};
+  for (const Case &k : cases) {
+    layer_type = k.layer;
+    g_space_calls = 0;
+    g_mirror_partner = 0;
+    double pos[2];
+    EXPECT_EQ(hg_find_entry_position(p, &c, pos, nullptr), 0);
+    EXPECT_EQ(pos[0], k.x) << k.layer;
+    EXPECT_EQ(pos[1], k.y) << k.layer;
+    EXPECT_EQ(g_space_calls, k.space_calls);
+    EXPECT_EQ(g_mirror_partner, k.space_calls ? 0 : 1);
+  }
+  layer_type = 0;
+  mirror_partner_position_fn = saved;
+}
+
 }  // namespace
