@@ -65,6 +65,15 @@ void deleteAllAttachments(PatRec **pat) {
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
 }
 
+void deleteOwnedAttachments(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l;) {
+    AttachLinkRec *next = l->next;  /* deleting the copy frees its link */
+    if (l->linkFlags & kLinkOwned) deletePat((PatRec **)l->object, 0);
+    l = next;
+  }
+  reportObjectLinks(pat, "deleteOwnedAttachments: annotations and images not supported yet");
+}
+
 /* ---- Propagation from an owner ---- */
 
 void moveCopiesWithPat(PatRec **pat, double dx, double dy) {

@@ -47,6 +47,9 @@ int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t lin
 /* Deletes every linked copy (deletePat without their own attachments), annotation and image
    of the pattern, then frees the three link lists and clears them. */
 void deleteAllAttachments(PatRec **pat);
+/* Deletes the dependants whose link has kLinkOwned: copies are unlinked and deleted (without
+   their own attachments); the others stay attached. */
+void deleteOwnedAttachments(PatRec **pat);
 
 /* ---- Propagation from an owner ---- */
 /* Adds (dx, dy) to every linked copy's pending translation through its setter; annotations and

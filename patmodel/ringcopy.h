@@ -1,7 +1,8 @@
 /*
  * ringcopy.h: reversed copies of a pattern's rings.
  *
- * Owns revBound and copyBoundToPat.
+ * Owns revBound and copyBoundToPat. PROVISIONAL: dupPatFamily, the duplicate of a whole
+ * pattern family, comes with the duplication module; until then it reports and makes nothing.
  */
 #ifndef VESTAMO_PATMODEL_RINGCOPY_H
 #define VESTAMO_PATMODEL_RINGCOPY_H
@@ -20,5 +21,9 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules);
    their images, and pat's reference point follows when it is one of them. Nil, with nothing
    left and no dart changed, on failure. */
 VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat);
+
+/* A duplicate of pat with its linked copies and attachments, the first pattern of the current
+   document; nil when it cannot be made (nothing is left behind). */
+PatRec **dupPatFamily(PatRec **pat);
 
 #endif

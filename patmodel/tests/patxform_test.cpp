@@ -133,13 +133,6 @@ void expectSameShot(const PatShot &a, const PatShot &b, double tol) {
   EXPECT_EQ(a.mirrored, b.mirrored);
 }
 
-GRuleRec **ruleWith(double dx, double dy) {
-  GRuleRec **r = newGRule(1, 3);
-  (*r)->deltas[0] = makeDPt(-dx, -dy);
-  (*r)->deltas[2] = makeDPt(dx, dy);
-  return r;
-}
-
 }  // namespace
 
 class PatXformTest : public DocTest {
@@ -159,19 +152,19 @@ class PatXformTest : public DocTest {
     VertexRec *v[6];
     v[0] = (*p)->outline;
     for (int i = 1; i < 6; i++) v[i] = v[i - 1]->next;
-    v[0]->gRule = ruleWith(-1, -0.5);
-    v[2]->gRule = v[2]->gRuleAlt1 = ruleWith(1, -0.25);
+    v[0]->gRule = threeSizeRule(-1, -0.5);
+    v[2]->gRule = v[2]->gRuleAlt1 = threeSizeRule(1, -0.25);
     v[3]->kind = kVertexCurve;
     v[3]->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
     *v[3]->dirPoint = makeDPt(40, 35);
-    v[3]->gRule = ruleWith(1.5, 1);
-    v[3]->dirGRule = ruleWith(0.5, 0.75);
+    v[3]->gRule = threeSizeRule(1.5, 1);
+    v[3]->dirGRule = threeSizeRule(0.5, 0.75);
     EdgeRec *e = v[2]->outEdge;
     e->curveType = kCurveSpline;
     e->spline = fitNodes({makeDPt(40, 0), makeDPt(44, 15), makeDPt(40, 30)});
     addPatPoint(10, 10, p);
     VertexRec *q = addPatPoint(30, 20.5, p);
-    q->gRule = ruleWith(0.75, 0.5);
+    q->gRule = threeSizeRule(0.75, 0.5);
     Handle h = newPtsHandle({{20, 0}, {20, 15}, {20, 30}});
     VertexRec *ring = makeBoundFromPts(p, 3, h);
     DisposeHandle(h);
