@@ -205,3 +205,11 @@ Boolean drectSidesCross(DRect r, DRect s) {
 Boolean drectsOverlap(DRect r, DRect s) {
   return drectWithin(r, s) || drectWithin(s, r) || drectSidesCross(r, s);
 }
+
+int intsctCirclesNearPt(DPoint c1, double r1Sq, DPoint c2, double r2Sq, DPoint near, DPoint *out) {
+  DPoint pts[2];
+  int n = intsctCircles(c1, r1Sq, c2, r2Sq, pts);
+  if (n == 0) return 0;
+  *out = n == 2 && distSqDPt(pts[1], near) < distSqDPt(pts[0], near) ? pts[1] : pts[0];
+  return 1;
+}

@@ -40,6 +40,8 @@ int intsctLineCircle(DPoint p0, double dx, double dy, DPoint centre, double r2, 
                      double *t2);
 /* Circles with squared radii: 0, 1 (the point in pts[0]) or 2 points. */
 int intsctCircles(DPoint c1, double r1Sq, DPoint c2, double r2Sq, DPoint pts[2]);
+/* Of the points where the circles meet, the one nearest to `near`; 0 when they do not meet. */
+int intsctCirclesNearPt(DPoint c1, double r1Sq, DPoint c2, double r2Sq, DPoint near, DPoint *out);
 
 /* ---- Rectangles ---- */
 Boolean drectWithin(DRect r, DRect s);      /* both corners of r in s, borders included */

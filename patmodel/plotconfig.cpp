@@ -8,6 +8,8 @@
 
 void initPlotConfig(PatDoc **doc, PlotConfig **config) {
   if (!config || !*config) return;
+  (*config)->notchWidth = kDefNotchWidth;
+  (*config)->notchStyle = kDefNotchStyle;
   if (!doc) {  /* the program's default configuration: no page until a document gives one */
     (*config)->pageWidth = 0;
     (*config)->pageHeight = 0;

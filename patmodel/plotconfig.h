@@ -1,9 +1,10 @@
 /*
  * plotconfig.h: a document's output (plot and cut) settings.
  *
- * PROVISIONAL. Only the page size of the record is here, since the device settings and the
- * drivers come with the output subsystem; initPlotConfig fills what it knows, the page size
- * of the document, and leaves the device fields to that module.
+ * PROVISIONAL. Only the page size and the notch defaults of the record are here, since the
+ * device settings and the drivers come with the output subsystem; initPlotConfig fills what it
+ * knows, the page size of the document and the notch defaults, and leaves the device fields to
+ * that module.
  *
  * Owns PlotConfig.
  */
@@ -17,7 +18,13 @@ struct PatDoc;
 struct PlotConfig {
   int32_t pageWidth;   /* page width of the document, in its units */
   int32_t pageHeight;  /* page height */
+  double notchWidth;   /* width of a notch whose curve point has no width of its own, in cm */
+  int32_t notchStyle;  /* style of such a notch: 1 slit, 2 V, 3 box */
 };
+
+/* The notch defaults of a new configuration. */
+constexpr double kDefNotchWidth = 0.5;
+constexpr int32_t kDefNotchStyle = 1;
 
 void initPlotConfig(PatDoc **doc, PlotConfig **config);  /* doc nil: the program's default */
 void disposePlotConfig(PlotConfig **config);  /* nil does nothing */

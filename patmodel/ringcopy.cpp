@@ -59,11 +59,10 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
   return copy;
 }
 
-VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat) {
+VertexRec *copyBoundWithRules(VertexRec *ring, PatRec **pat) {
   if (ring == nullptr) return nullptr;
   VertexRec *copy = copyBound(ring, pat);
   if (copy == nullptr) return nullptr;
-  /* The grade rules are the only other thing that can fail; the darts move only after them. */
   VertexRec *src = ring, *dst = copy;
   do {
     if (!copyVertexGradeRules(src, dst)) {
@@ -74,9 +73,15 @@ VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat) {
     src = src->next;
     dst = dst->next;
   } while (src != ring);
+  return copy;
+}
+
+VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat) {
+  /* The grade rules are the only other thing that can fail; the darts move only after them. */
+  VertexRec *copy = copyBoundWithRules(ring, pat);
+  if (copy == nullptr) return nullptr;
   VertexRec *ref = (*pat)->refPoint;
-  src = ring;
-  dst = copy;
+  VertexRec *src = ring, *dst = copy;
   do {
     if (src->flags & kDartMarks) remapDartRefs(src, dst, 1);
     if (src == ref) (*pat)->refPoint = dst;

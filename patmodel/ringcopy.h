@@ -1,8 +1,9 @@
 /*
  * ringcopy.h: reversed copies of a pattern's rings.
  *
- * Owns revBound and copyBoundToPat. PROVISIONAL: dupPatFamily, the duplicate of a whole
- * pattern family, comes with the duplication module; until then it reports and makes nothing.
+ * Owns revBound, copyBoundWithRules and copyBoundToPat. PROVISIONAL: dupPatFamily, the
+ * duplicate of a whole pattern family, comes with the duplication module; until then it
+ * reports and makes nothing.
  */
 #ifndef VESTAMO_PATMODEL_RINGCOPY_H
 #define VESTAMO_PATMODEL_RINGCOPY_H
@@ -17,7 +18,10 @@ struct PatRec;
 VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules);
 
 /* A copy of the ring owned by pat: every vertex with its data and grade rules, every edge with
-   its curve and seam widths; the darts of pat that name vertices of the ring are re-pointed at
+   its curve and seam widths; nothing else of pat changes. Nil, with nothing left, on failure. */
+VertexRec *copyBoundWithRules(VertexRec *ring, PatRec **pat);
+
+/* copyBoundWithRules, and the darts of pat that name vertices of the ring are re-pointed at
    their images, and pat's reference point follows when it is one of them. Nil, with nothing
    left and no dart changed, on failure. */
 VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat);

@@ -67,4 +67,49 @@
    line. */
 #define HG_VISIBILITY_FLAT 1e-9
 
+/* Solution space, layer type 2: the band limits are drawn as horizontal lines from this x on
+   the left to this far beyond the longest surface on the right. */
+#define HG_SPACE_BAND_LEFT_X (-500.0)
+#define HG_SPACE_BAND_RIGHT_MARGIN 300.0
+/* Solution space: a hole belongs to the piece whose outline holds its first vertex within
+   this boundary tolerance (exponent). */
+#define HG_SPACE_HOLE_EXPONENT 6
+
+/* Position in the solution space: a range end holding this value marks a range that is no
+   longer allowed; a draw over no allowed range returns it. */
+#define HG_POS_INVALID (-1000000.23456)
+/* Position in the solution space: y of the fallback position at the surface's right end when
+   no region is usable. */
+#define HG_POS_FALLBACK_Y 50.0
+/* Position in the solution space: the extents of a stencil turned to within this of a
+   multiple of pi/2 come from its stored extremes. */
+#define HG_POS_QUARTER_TURN 1e-5
+/* Position in the solution space: a range shorter than this is one point. */
+#define HG_POS_POINT_RANGE 1e-6
+/* Truncated exponential weights: beyond this exponent the weight is taken as 0 (or the tail
+   as infinite), so that exp() neither underflows into rounding noise nor overflows. */
+#define HG_POS_EXP_LIMIT 700.0
+/* Position in the solution space: the vertical scan line reaches this far below 0 and above
+   the width; the snap's clip rectangles and clip line reach this far (as the band clip of the
+   union of polygon sets), and the clip rectangles reach these x beyond the surface. */
+#define HG_POS_SCAN_MARGIN 500.0
+#define HG_POS_SNAP_Y_MARGIN 50.0
+#define HG_POS_SNAP_LEFT_X (-100.0)
+#define HG_POS_SNAP_RIGHT_MARGIN 100.0
+/* Position in the solution space: redraws of a y that falls into a hole end after this many
+   tries with "no position", so that holes covering the whole segment cannot hang the search. */
+#define HG_POS_HOLE_REDRAWS 1000
+
+/* Cutting at narrow places: the shortest gap must be this much narrower than the best so far;
+   a gap's foot must lie this far (radians) inside the angle at its vertex; edges shorter than
+   the short-edge length let the angle test look one vertex further. */
+#define HG_NECK_SLACK 0.001
+#define HG_NECK_ANGLE_SLACK 0.001
+#define HG_NECK_SHORT_EDGE 0.1
+/* Cutting at narrow places: the pieces are cleaned with all four passes, spikes sharper than
+   the angle (radians, 5 degrees) below the spike area and corners below the corner area. */
+#define HG_NECK_CLEAN_SPIKE_AREA 10.0
+#define HG_NECK_CLEAN_SPIKE_ANGLE 0.087266
+#define HG_NECK_CLEAN_CORNER_AREA 1.0
+
 #endif

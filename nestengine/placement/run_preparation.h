@@ -17,5 +17,11 @@ extern double g_surface_width;     /* the usable width: doubled for layer type 2
 extern double g_max_stencil_area;  /* the largest stencil area */
 extern int32_t g_has_common_strip; /* 1: some stencil shares a common strip */
 extern int32_t g_piece_count;      /* pieces to cut: the stencils' copies summed */
+extern double g_total_net_area;    /* net areas (holes taken off) of the copies to cut */
+extern double g_max_stencil_extent; /* largest extent of a stencil over its allowed angles */
+extern int32_t g_base_stencil_count; /* stencils that head their variant group */
+/* Fresh laying orders built in phase state 0 during this request: the laying-order builder
+   counts them, the preparation sets 0. */
+extern int32_t g_fresh_order_count;
 
 #endif

@@ -24,6 +24,8 @@ double g_ref_length = 0.0, g_ref_length2 = 0.0, g_ref_yield = 0.0;
 double g_abandon_score = 0.0;
 int32_t g_run_number = 0;
 double *g_group_right_edge = nullptr;
+int32_t *g_rot_group_fixed = nullptr;
+double *g_rot_group_angle = nullptr;
 int32_t g_stat_gain = -1, g_stat_4 = -1, g_stat_5 = -1, g_stat_small_x = -1,
         g_stat_large_x = -1;
 

@@ -28,6 +28,11 @@ extern double g_ref_yield;
 extern double g_abandon_score;    /* a run scoring below (a factor of) it is given up */
 extern int32_t g_run_number;
 extern double *g_group_right_edge; /* per placement group 0 .. g_max_group */
+/* Per rotation group 1 .. g_rot_group_count of the request: 1 once a copy of the group lies
+   in the run's placement, and the angle it was laid at (-1.0 while free). The run loop
+   allocates both per request; null (no group fixed) until then. */
+extern int32_t *g_rot_group_fixed;
+extern double *g_rot_group_angle;
 
 /* The run loop's statistics slots; -1 when not open. */
 extern int32_t g_stat_gain, g_stat_4, g_stat_5, g_stat_small_x, g_stat_large_x;
