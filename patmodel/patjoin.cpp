@@ -29,6 +29,9 @@
 #include "patmodel/split.h"
 #include "shell/util/program.h"
 
+/* PatRec.options bit: the user fixed the grain line, so it is not recomputed. */
+static const uint32_t kOptionGrainFixed = 0x40;
+
 /* ---- Grading across the line ---- */
 
 /* The turn of each size that straightening a line applied: (1, 0) where nothing turned. */
@@ -212,12 +215,12 @@ int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, Vertex
   disposeCutLine(p, 0);
   updatePatAfterEdit(p);
   updateCopiesAfterEdit(p);
-  if (gProgram != kProgramMarker && lineOffsetModeActive() && ((*q)->options & 0x40) &&
-      !((*p)->options & 0x40)) {
+  if (gProgram != kProgramMarker && lineOffsetModeActive() && ((*q)->options & kOptionGrainFixed) &&
+      !((*p)->options & kOptionGrainFixed)) {
     (*p)->grainStart = (*q)->grainStart;
     (*p)->grainEnd = (*q)->grainEnd;
     (*p)->grainArrow = (*q)->grainArrow;
-    (*p)->options |= 0x40;
+    (*p)->options |= kOptionGrainFixed;
   }
   calcPatGrainLine(p);
   selectPat(p, 1);
