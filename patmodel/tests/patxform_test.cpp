@@ -505,3 +505,20 @@ TEST_F(PatXformTest, DocumentStaysConsistentThroughEveryOperation) {
     EXPECT_TRUE(checkPatDoc(gCurPatDoc));
   }
 }
+
+/* An open outline keeps its gap as the closing edge: after a flip the outline starts after the
+   gap again, and two flips give back the same ring from the same start. */
+TEST_F(PatXformTest, OpenOutlinesKeepTheirGap) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {15, 5}, {10, 10}}, true);
+  (*p)->outline->prev->outEdge->edgeFlags |= kEdgeGap;
+  makePatRgn(p);
+  PatShot before = shoot(p);
+  for (int mode : {1, 2}) {
+    ASSERT_EQ(flipPat(p, mode), 1);
+    EXPECT_NE((*p)->outline->prev->outEdge->edgeFlags & kEdgeGap, 0);
+    EXPECT_EQ((*p)->outline->outEdge->edgeFlags & kEdgeGap, 0);
+    ASSERT_EQ(flipPat(p, mode), 1);
+    expectSameShot(before, shoot(p), 0);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  }
+}
