@@ -17,6 +17,7 @@
 #include "shell/menus/dispatch.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
+#include "storage/commands/altgradeask.h"
 
 /* The window whose pixels the scratch worlds save and restore. */
 static WindowPtr curPatWindow(void) { return gCurPatWindow; }
@@ -29,6 +30,7 @@ static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
+  gAskAltGradingDisableHook = askAltGradingDisable;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;

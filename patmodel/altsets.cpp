@@ -3,13 +3,14 @@
  */
 #include "patmodel/altsets.h"
 
-#include <stdio.h>
 
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
 #include "patmodel/gradeops.h"
 #include "patmodel/grule.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -156,12 +157,10 @@ void combineAltGRuleSets(VertexRec *node, int dirPoint) {
       for (int32_t j = 0; j < count[1]; j++) {
         int32_t k = i * count[1] + j;
         if (k >= kMaxSizes) break;
-        char joined[2 * kSizeNameBytes + 2];
-        const char *a = names[0] != nullptr && names[0][i] != nullptr ? names[0][i] : "";
-        const char *c = names[1] != nullptr && names[1][j] != nullptr ? names[1][j] : "";
-        snprintf(joined, sizeof joined, "%s%s%s", a, *a && *c ? "-" : "", c);
+        const char *a = names[0] != nullptr ? names[0][i] : nullptr;
+        const char *c = names[1] != nullptr ? names[1][j] : nullptr;
         disposeSizeName(&(*result)->sizeNames[k]);
-        char *name = dupSizeName(joined, nullptr);
+        char *name = joinSizeNames(a, c, nullptr);
         if (name == nullptr) goto namesDone;
         (*result)->sizeNames[k] = name;
       }
@@ -469,5 +468,19 @@ int disablePatAltGrading(PatRec **pat) {
   forEachPatNode(pat, 0, dropSetsFn);
   if ((*pat)->cutLine != nullptr) forEachRingNode((*pat)->cutLine, 0, dropSetsFn);
   (*pat)->upkeep &= (uint8_t)~kUpkeepAltSets;
+  return 1;
+}
+
+int altGradingCommand(int enable) {
+  PatDoc **doc = gCurPatDoc;
+  if (!enable) {
+    if (!gAskAltGradingDisableHook()) return 0;
+    setGradingModeStale(doc, 0);
+  }
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    if (((*p)->attrs & kAttrLinkedCopy) || !isPatVisible(p) || !isPatSelected(p, 1)) continue;
+    if (enable) enablePatAltGrading(p);
+    else disablePatAltGrading(p);
+  }
   return 1;
 }

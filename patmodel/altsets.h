@@ -89,5 +89,11 @@ int enablePatAltGrading(PatRec **pat);
 /* 0 when not enabled; else both sets are dropped, keeping the current rules (or set 1's when
    gKeepSet1OnDisable is set); 1. */
 int disablePatAltGrading(PatRec **pat);
+/* The menu command on the selected patterns of the current document (their linked copies
+   follow them; a selected copy is not switched on its own). Enabling: enablePatAltGrading on
+   each. Disabling: the question (gAskAltGradingDisableHook; cancel stops with 0), the grid
+   mode with the graded outlines marked stale, then disablePatAltGrading on each. 1 when it
+   ran. */
+int altGradingCommand(int enable);
 
 #endif

@@ -6,8 +6,8 @@
  * failed copy leaves the garment as it was, and no slot is ever left pointing at a freed name
  * (slots beyond the new count get empty names again, as a new garment has).
  *
- * Owns the records it makes; alternate size lists are made and copied by the size-list code,
- * the texts of the garment dialog by the garment subsystem.
+ * Owns the records it makes and the upkeep of the alternate size lists; the size-list record
+ * is the size-list code's, the texts of the garment dialog the garment subsystem's.
  */
 #include "patmodel/garment.h"
 
@@ -15,6 +15,7 @@
 
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/patsizes.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "platform/base/checks.h"
@@ -292,4 +293,230 @@ int installGarmentSizes(GarmentRec **garment) {
     gSizeFlags[i] = g->sizeFlags[i];
   }
   return 1;
+}
+
+/* ---- Alternate size lists ---- */
+
+static SizeListRec **altListSlot(GarmentRec *g, int32_t list) {
+  return list == 1 ? &g->altSizes1 : &g->altSizes2;
+}
+
+/* The list getModeSize... read: an alternate one only when the mode asks for it and both
+   exist. */
+static SizeListRec *modeList(GarmentRec *g, int32_t mode) {
+  if (!g->altSizesOn || mode == 0 || !g->altSizes1 || !g->altSizes2) return nullptr;
+  return *altListSlot(g, mode);
+}
+
+int32_t getModeSizeCount(int32_t mode) {
+  if (!gCurGarment) return 0;
+  SizeListRec *l = modeList(*gCurGarment, mode);
+  return l ? l->count : (*gCurGarment)->sizeCount;
+}
+
+int32_t getModeBaseSize(int32_t mode) {
+  if (!gCurGarment) return 0;
+  SizeListRec *l = modeList(*gCurGarment, mode);
+  return l ? l->baseSize : (*gCurGarment)->baseSize;
+}
+
+char **getModeSizeNames(int32_t mode) {
+  if (!gCurGarment) return nullptr;
+  SizeListRec *l = modeList(*gCurGarment, mode);
+  return l ? l->names : (*gCurGarment)->sizeNames;
+}
+
+uint8_t *getModeSizeFlags(int32_t mode) {
+  if (!gCurGarment) return nullptr;
+  SizeListRec *l = modeList(*gCurGarment, mode);
+  return l ? l->sizeFlags : (*gCurGarment)->sizeFlags;
+}
+
+/* list takes count names (nil counts as empty) with their flags (nil: every flag 1) and the
+   base. The names are copied before the old ones go, so names may be the list's own; 0 when
+   memory is short, the list unchanged. Slots from count on hold no name. */
+static int fillSizeList(SizeListRec *list, int32_t count, int32_t base, char *const *names,
+                        const uint8_t *flags, uint8_t *told) {
+  count = boundedCount(count);
+  char *table[kMaxSizes] = {};
+  for (int32_t i = 0; i < count; i++) {
+    table[i] = dupSizeName(names ? names[i] : "", told);
+    if (table[i] == nullptr) {
+      for (int32_t j = 0; j < i; j++) disposeSizeName(&table[j]);
+      return 0;
+    }
+  }
+  uint8_t newFlags[kMaxSizes];
+  for (int32_t i = 0; i < count; i++) newFlags[i] = flags ? flags[i] : 1;
+  for (int32_t i = 0; i < list->count && i < kMaxSizes; i++) disposeSizeName(&list->names[i]);
+  memcpy(list->names, table, sizeof list->names);
+  memcpy(list->sizeFlags, newFlags, (size_t)count);
+  list->count = count;
+  list->baseSize = base;
+  return 1;
+}
+
+/* The garment's own list takes the sizes (flags nil: every flag 1); 0 when memory is short. */
+static int fillGarmentList(GarmentRec **garment, int32_t count, int32_t base,
+                           char *const *names, const uint8_t *flags) {
+  count = boundedCount(count);
+  char *table[kMaxSizes];
+  if (!copyNameTable(count, names, &(*garment)->shortNamesTold, table)) return 0;
+  uint8_t newFlags[kMaxSizes];
+  for (int32_t i = 0; i < count; i++) newFlags[i] = flags ? flags[i] : 1;
+  takeNameTable(*garment, count, base, table, newFlags);
+  return 1;
+}
+
+static int saveSizesToAltList(GarmentRec **garment, int32_t list) {
+  SizeListRec *l = *altListSlot(*garment, list);
+  if (!l) return 0;
+  GarmentRec *g = *garment;
+  return fillSizeList(l, g->sizeCount, g->baseSize, g->sizeNames, g->sizeFlags,
+                      &g->shortNamesTold);
+}
+
+int saveGarmentSizesToAltList(int32_t list) {
+  return gCurGarment ? saveSizesToAltList(gCurGarment, list) : 0;
+}
+
+static int loadAltList(GarmentRec **garment, int32_t list) {
+  SizeListRec *l = *altListSlot(*garment, list);
+  if (!l) return 0;
+  return fillGarmentList(garment, l->count, l->baseSize, l->names, l->sizeFlags);
+}
+
+int loadAltListIntoGarment(int32_t list) { return gCurGarment ? loadAltList(gCurGarment, list) : 0; }
+
+static int combineAltLists(GarmentRec **garment) {
+  const SizeListRec *l1 = (*garment)->altSizes1, *l2 = (*garment)->altSizes2;
+  if (!l1 || !l2) return 1;
+  if (l2->count == 0) return loadAltList(garment, 1);
+  if (l1->count == 0) return loadAltList(garment, 2);
+  int32_t count = l1->count * l2->count;
+  if (count > kMaxSizes) count = kMaxSizes;
+  int32_t base = l1->baseSize * l2->count + l2->baseSize;
+  if (base > kMaxSizes - 1) base = kMaxSizes - 1;
+  char *table[kMaxSizes] = {};
+  uint8_t flags[kMaxSizes] = {};
+  int ok = 1;
+  for (int32_t i = 0; i < l1->count && ok; i++)
+    for (int32_t j = 0; j < l2->count && ok; j++) {
+      int32_t k = i * l2->count + j;
+      if (k >= kMaxSizes) break;
+      table[k] = joinSizeNames(l1->names[i], l2->names[j], &(*garment)->shortNamesTold);
+      ok = table[k] != nullptr;
+      flags[k] = l1->sizeFlags[i] && l2->sizeFlags[j];
+    }
+  ok = ok && fillGarmentList(garment, count, base, table, flags);
+  for (char *&name : table) disposeSizeName(&name);
+  return ok;
+}
+
+int combineGarmentAltLists(void) { return gCurGarment ? combineAltLists(gCurGarment) : 1; }
+
+static int allocAltLists(GarmentRec **garment) {
+  SizeListRec *l1 = newSizeList();
+  SizeListRec *l2 = l1 ? newSizeList() : nullptr;
+  if (!l2) {
+    disposeSizeList(l1);
+    return 0;
+  }
+  disposeAltSizeLists(garment);
+  (*garment)->altSizes1 = l1;
+  (*garment)->altSizes2 = l2;
+  return 1;
+}
+
+int allocAltSizeLists(void) { return gCurGarment ? allocAltLists(gCurGarment) : 0; }
+
+void disposeAltSizeLists(GarmentRec **garment) {
+  disposeSizeList((*garment)->altSizes1);
+  disposeSizeList((*garment)->altSizes2);
+  (*garment)->altSizes1 = (*garment)->altSizes2 = nullptr;
+}
+
+static int initAltListFrom(GarmentRec **garment, int32_t list, int32_t which) {
+  SizeListRec *l = *altListSlot(*garment, list);
+  if (!l) return 0;
+  if (which == 1)
+    return fillSizeList(l, gDefSizeCount1, gDefBaseSize1, gDefSizeNames1, gDefSizeFlags1,
+                        &(*garment)->shortNamesTold);
+  return fillSizeList(l, gDefSizeCount2, gDefBaseSize2, gDefSizeNames2, gDefSizeFlags2,
+                      &(*garment)->shortNamesTold);
+}
+
+int initAltListFromDefaults(int32_t list) {
+  return gCurGarment ? initAltListFrom(gCurGarment, list, list == 1 ? 1 : 2) : 0;
+}
+
+int enableGarmentAltGrading(void) {
+  if (!gCurGarment || !allocAltLists(gCurGarment)) return 0;
+  if (!saveSizesToAltList(gCurGarment, 1) || !initAltListFrom(gCurGarment, 2, 2)) {
+    disposeAltSizeLists(gCurGarment);
+    return 0;
+  }
+  return 1;
+}
+
+int setSizeListFromNames(int32_t count, int32_t base, char *const *names, GarmentRec **garment,
+                         int32_t list) {
+  if (NEVER(garment == nullptr)) return 0;
+  if (list == 0) return setGarmentSizes(count, base, names, garment);
+  SizeListRec *l = *altListSlot(*garment, list);
+  return l ? fillSizeList(l, count, base, names, nullptr, &(*garment)->shortNamesTold) : 0;
+}
+
+/* A new list holding the sizes of pat's grade set `set`; nil when memory is short. */
+static SizeListRec *readSetSizes(PatRec **pat, int32_t set, uint8_t *told) {
+  int32_t count, base;
+  char **names;
+  getPatSizesForMode(pat, &count, &base, &names, set);
+  SizeListRec *list = newSizeList();
+  if (list && !fillSizeList(list, count, base, names, nullptr, told)) {
+    disposeSizeList(list);
+    list = nullptr;
+  }
+  return list;
+}
+
+/* The grading mode decides which list receives the given sizes; the other alternate lists are
+   read from the pattern's grade sets first, since a set without rules of its own falls back on
+   the current garment's list. The own list outside mode 0 is the grid of the two alternate
+   lists: the pattern's current rules in modes 1 and 2 are those of one set, not the grid. */
+int installPatSizesInGarment(int32_t count, int32_t base, char *const *names,
+                             GarmentRec **garment, PatRec **pat) {
+  if (NEVER(garment == nullptr || pat == nullptr)) return 0;
+  if (!((*pat)->upkeep & kUpkeepAltSets)) {
+    if ((*garment)->altSizesOn) {
+      (*garment)->altSizesOn = 0;
+      disposeAltSizeLists(garment);
+    }
+    return setGarmentSizes(count, base, names, garment);
+  }
+  int32_t mode = gCurPatDoc ? (*(*gCurPatDoc)->state)->gradeMode : 0;
+  if (mode != 1 && mode != 2) mode = 0;
+  SizeListRec *read[2] = {nullptr, nullptr};
+  int ok = 1;
+  for (int32_t set = 1; set <= 2 && ok; set++)
+    if (set != mode) ok = (read[set - 1] = readSetSizes(pat, set, &(*garment)->shortNamesTold)) != nullptr;
+  if (ok && (!(*garment)->altSizesOn || !(*garment)->altSizes1 || !(*garment)->altSizes2)) {
+    ok = allocAltLists(garment);
+    if (ok) (*garment)->altSizesOn = 1;
+  }
+  ok = ok && setSizeListFromNames(count, base, names, garment, mode);
+  for (int32_t set = 1; set <= 2 && ok; set++) {
+    if (!read[set - 1]) continue;
+    SizeListRec **slot = altListSlot(*garment, set);
+    disposeSizeList(*slot);
+    *slot = read[set - 1];
+    read[set - 1] = nullptr;
+  }
+  if (ok && mode != 0) {
+    ok = combineAltLists(garment);
+    if (ok) installGarmentSizes(garment);
+  }
+  disposeSizeList(read[0]);
+  disposeSizeList(read[1]);
+  return ok;
 }

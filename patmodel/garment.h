@@ -95,4 +95,43 @@ int setGarmentSizes(int32_t count, int32_t base, char *const *names, GarmentRec 
 /* Makes the garment's size range the program-wide current size list; 1. */
 int installGarmentSizes(GarmentRec **garment);
 
+/* ---- Alternate size lists (grading in two dimensions) ----
+   A garment with alternate grading (altSizesOn) keeps the sizes of each grade set in altSizes1
+   and altSizes2; its own list is then their grid, named "name1-name2". The routines without a
+   garment argument work on gCurGarment and do nothing without one. A list number is 1 or,
+   for anything else, 2; 0 in setSizeListFromNames names the garment's own list. Every
+   routine that replaces names copies the new ones first: a shortage leaves the list as it was
+   and gives 0. */
+
+/* The count, base, names or flags of alternate list 1 (mode 1) or 2 (any other nonzero mode)
+   when the garment has alternate grading, the mode is not 0 and both lists exist; else those
+   of the garment's own list. 0 or nil without a current garment. */
+int32_t getModeSizeCount(int32_t mode);
+int32_t getModeBaseSize(int32_t mode);
+char **getModeSizeNames(int32_t mode);
+uint8_t *getModeSizeFlags(int32_t mode);
+int saveGarmentSizesToAltList(int32_t list);   /* the garment's own sizes into the list */
+int loadAltListIntoGarment(int32_t list);      /* the list into the garment's own sizes */
+/* The garment's own list becomes the grid of the two lists (or list 1 when list 2 is empty,
+   list 2 when list 1 is): count1 x count2 sizes up to kMaxSizes, base base1 x count2 + base2
+   (at most kMaxSizes - 1), a size used when it is used in both lists. Nothing (1) when a list
+   is missing. */
+int combineGarmentAltLists(void);
+int allocAltSizeLists(void);                   /* two empty lists; 0 with none on failure */
+void disposeAltSizeLists(GarmentRec **garment);
+int initAltListFromDefaults(int32_t list);     /* from the first or second default list */
+/* Both lists: list 1 the garment's sizes, list 2 the second default list. */
+int enableGarmentAltGrading(void);
+/* List 1, 2, or (0) the garment's own list takes count sizes named names with the given base,
+   every flag 1; for the own list the garment's sizes are then installed. */
+int setSizeListFromNames(int32_t count, int32_t base, char *const *names, GarmentRec **garment,
+                         int32_t list);
+/* Makes the garment's sizes those of pat, whose sizes in the document's grading mode are
+   count, base and names: without alternate sets on pat the garment loses its alternate
+   grading and takes these sizes; with them, the list of the mode takes them, each alternate
+   list takes the sizes of its grade set and the own list is their grid (or these sizes in
+   mode 0). 1, or 0 when memory ran short. */
+int installPatSizesInGarment(int32_t count, int32_t base, char *const *names,
+                             GarmentRec **garment, PatRec **pat);
+
 #endif

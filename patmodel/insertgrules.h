@@ -1,20 +1,17 @@
 /*
  * insertgrules.h: grade rules for a vertex inserted between two others.
  *
- * PROVISIONAL. Deriving the rules of a new outline vertex from its neighbours comes with the
- * grade-rule operations of grading; until then a vertex inserted next to a graded neighbour
- * stays ungraded and the gap is reported as an internal message, so it is seen rather than
- * filled with a guessed rule.
- *
- * Owns gradeVertexFromNeighbours until grading takes it over.
+ * Owns gradeVertexFromNeighbours.
  */
 #ifndef VESTAMO_PATMODEL_INSERTGRULES_H
 #define VESTAMO_PATMODEL_INSERTGRULES_H
 
 struct VertexRec;
 
-/* Gives v (just inserted between v.prev and v.next) rules derived from its neighbours'. 1;
-   0 when they could not be derived (v is left ungraded). */
+/* Gives v (just inserted between v.prev and v.next) the rule that keeps it, in every size and
+   every grade set, where it stands to the graded segment between its neighbours (the same
+   fraction along a straight edge). 1, also when neither neighbour is graded (v then stays
+   ungraded); 0 when the rule could not be made (v is left ungraded). */
 int gradeVertexFromNeighbours(VertexRec *v);
 
 #endif

@@ -4,7 +4,7 @@
  * Each is a function pointer whose default is exact while its owner is not linked in; each
  * program installs the owners' routines once, at start (design/main.cpp, marker/main.cpp).
  *
- * Owns the two pointers and their defaults.
+ * Owns the pointers and their defaults.
  */
 #ifndef VESTAMO_PATMODEL_MODELHOOKS_H
 #define VESTAMO_PATMODEL_MODELHOOKS_H
@@ -18,5 +18,11 @@ extern void (*gEraseGradedOutlinesHook)(PatRec **pat);
 /* Moves the hidden twin patterns of pat's import by (dx, dy) (the importers, design/exchange).
    Default: nothing, since without the importers no pattern has twins. */
 extern void (*gMoveHiddenTwinPatsHook)(PatRec **pat, double dx, double dy);
+
+/* Asks the user, before alternate grading is switched off, whether to keep the current rules
+   or set 1's (the document storage's question, storage/commands/altgradeask.h): 0 for cancel,
+   else 1 with gKeepSet1OnDisable set as chosen. Default: 0, since without the question nobody
+   has agreed to drop a grade set. */
+extern int (*gAskAltGradingDisableHook)(void);
 
 #endif

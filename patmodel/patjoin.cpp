@@ -16,10 +16,12 @@
 #include "patmodel/geommove.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradeops.h"
+#include "patmodel/grainline.h"
 #include "patmodel/grule.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/patdup.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -222,7 +224,7 @@ int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, Vertex
     (*p)->grainArrow = (*q)->grainArrow;
     (*p)->options |= kOptionGrainFixed;
   }
-  calcPatGrainLine(p);
+  calcPatGrainLine(gCurPatDoc, p);
   selectPat(p, 1);
   if (!(*p)->gradedBounds && (*q)->gradedBounds) {
     buildGradedBounds(p);
@@ -293,8 +295,8 @@ PatRec **makeUnfoldedCopy(PatRec **pat) {
   double a, b, c;
   if (!normLineFromPts(m1->pos, m2->pos, &a, &b, &c)) return pat;
   EdgeRec *fold = m1->next == m2 ? m1->outEdge : m2->outEdge;
-  PatRec **dup = dupPatFamily(pat);
-  if (!dup) return nullptr;
+  if (!dupPatFamily(pat)) return nullptr;
+  PatRec **dup = (*gCurPatDoc)->firstPat;
   deleteOwnedAttachments(pat);
   disposePatPointInfo(pat);
   VertexRec *firstVertex = (*dup)->outline;

@@ -1,13 +1,22 @@
 /*
- * patlinks.cpp: provisional stand-ins of later pattern modules, and the attachment links that
- * the pattern record needs now (see patlinks.h).
+ * patlinks.cpp: links from a pattern to its linked copies, annotations and images, and the
+ * propagation of edits to them (see patlinks.h).
  */
 #include "patmodel/patlinks.h"
 
+#include <math.h>
+
+#include "geometry/bound.h"
+#include "geometry/pointinfo.h"
+#include "geometry/vertex.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/grainline.h"
+#include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patxform.h"
+#include "patmodel/sizelist.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
@@ -26,6 +35,8 @@ AttachLinkRec *newAttachLink(void *object) {
   return link;
 }
 
+void disposeAttachLink(AttachLinkRec *link) { DisposePtr((Ptr)link); }
+
 /* Iteratively, so that a long chain cannot exhaust the stack. */
 void disposeAttachLinkList(AttachLinkRec *first) {
   while (first) {
@@ -33,6 +44,32 @@ void disposeAttachLinkList(AttachLinkRec *first) {
     DisposePtr((Ptr)first);
     first = next;
   }
+}
+
+AttachLinkRec *removeLink(AttachLinkRec *link) {
+  AttachLinkRec *next = link->next;
+  disposeAttachLink(link);
+  return next;
+}
+
+AttachLinkRec *removeNextLink(AttachLinkRec *link) {
+  if (link->next) link->next = removeLink(link->next);
+  return link;
+}
+
+/* Removes the first link of the list that holds object; 1 when there was one. */
+static int removeObjectLink(AttachLinkRec **head, void *object) {
+  if (!*head) return 0;
+  if ((*head)->object == object) {
+    *head = removeLink(*head);
+    return 1;
+  }
+  for (AttachLinkRec *l = *head; l->next; l = l->next)
+    if (l->next->object == object) {
+      removeNextLink(l);
+      return 1;
+    }
+  return 0;
 }
 
 int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t linkFlags2) {
@@ -48,9 +85,61 @@ int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t lin
   return 1;
 }
 
-/* Annotations and images cannot be made yet, so no link to one can be genuine. */
+void unlinkCopy(PatRec **copy, PatRec **parent) {
+  if (!copy || !parent) return;
+  removeObjectLink(&(*parent)->copyLinks, copy);
+  (*copy)->attrs &= (uint8_t)~kAttrLinkedCopy;
+  (*copy)->rotCos = (*parent)->rotCos;
+  (*copy)->rotSin = (*parent)->rotSin;
+}
+
+AttachLinkRec *findCopyLink(PatRec **copy) {
+  if (!((*copy)->attrs & kAttrLinkedCopy) || !(*copy)->parent) return nullptr;
+  for (AttachLinkRec *l = (*(*copy)->parent)->copyLinks; l; l = l->next)
+    if (l->object == copy) return l;
+  return nullptr;
+}
+
+/* Annotations and images cannot be made yet, so no link to one can be genuine, and no record
+   of one can be read or written here. */
 static void reportObjectLinks(PatRec **pat, const char *what) {
   if ((*pat)->annotLinks || (*pat)->imageLinks) reportUnsupported(what);
+}
+
+int attachAnnotToPat(AnnotRec *, PatRec **, uint8_t) {
+  reportUnsupported("attachAnnotToPat: annotations not supported yet");
+  return 0;
+}
+
+int attachImageToPat(ImageObjRec *, PatRec **, uint8_t) {
+  reportUnsupported("attachImageToPat: images not supported yet");
+  return 0;
+}
+
+void detachAnnotFromPat(AnnotRec *, PatRec **) {
+  reportUnsupported("detachAnnotFromPat: annotations not supported yet");
+}
+
+void detachImageFromPat(ImageObjRec *, PatRec **) {
+  reportUnsupported("detachImageFromPat: images not supported yet");
+}
+
+AttachLinkRec *findAnnotLink(AnnotRec *) {
+  reportUnsupported("findAnnotLink: annotations not supported yet");
+  return nullptr;
+}
+
+AttachLinkRec *findImageLink(ImageObjRec *) {
+  reportUnsupported("findImageLink: images not supported yet");
+  return nullptr;
+}
+
+void detachAllAttachments(PatRec **pat) {
+  while ((*pat)->copyLinks) unlinkCopy((PatRec **)(*pat)->copyLinks->object, pat);
+  reportObjectLinks(pat, "detachAllAttachments: annotations and images not supported yet");
+  disposeAttachLinkList((*pat)->annotLinks);
+  disposeAttachLinkList((*pat)->imageLinks);
+  (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
 }
 
 void deleteAllAttachments(PatRec **pat) {
@@ -65,16 +154,65 @@ void deleteAllAttachments(PatRec **pat) {
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
 }
 
-void deleteOwnedAttachments(PatRec **pat) {
+/* Unlinks and deletes the copies whose link has any of the flag bits. */
+static void deleteCopiesFlagged(PatRec **pat, uint8_t flags) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l;) {
-    AttachLinkRec *next = l->next;  /* deleting the copy frees its link */
-    if (l->linkFlags & kLinkOwned) deletePat((PatRec **)l->object, 0);
-    l = next;
+    if (!(l->linkFlags & flags)) {
+      l = l->next;
+      continue;
+    }
+    PatRec **copy = (PatRec **)l->object;
+    l = l->next;  /* unlinking frees the link */
+    unlinkCopy(copy, pat);
+    deletePat(copy, 0);
   }
+}
+
+void deleteOwnedAttachments(PatRec **pat) {
+  deleteCopiesFlagged(pat, kLinkOwned);
   reportObjectLinks(pat, "deleteOwnedAttachments: annotations and images not supported yet");
 }
 
+void deleteOutputCopies(PatRec **pat) { deleteCopiesFlagged(pat, kLinkOutputCopy); }
+
+void deleteDocOutputCopies(void) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p;) {
+    /* Deleting a copy may take the next pattern of the list: keep a pattern that stays. */
+    if (!((*p)->attrs & kAttrLinkedCopy)) deleteOutputCopies(p);
+    p = (*p)->next;
+  }
+}
+
 /* ---- Propagation from an owner ---- */
+
+PatRec **addLinkedCopy(PatRec **src, VertexRec *ring, int closed, uint8_t linkFlags,
+                       uint8_t linkFlags2) {
+  PatDoc **doc = gCurPatDoc;
+  const int32_t nextId = (*doc)->nextPatId;
+  PatRec **copy = newPat();
+  if (!copy) {
+    disposeBound(ring);
+    return nullptr;
+  }
+  /* A failed addPatWithBound frees the pattern with the ring. */
+  if (!addPatWithBound(doc, copy, ring, !closed)) {
+    (*doc)->nextPatId = nextId;
+    return nullptr;
+  }
+  (*copy)->upkeep = (uint8_t)(((*copy)->upkeep & ~kUpkeepAltSets) | ((*src)->upkeep & kUpkeepAltSets));
+  PatRec **root = ((*src)->attrs & kAttrLinkedCopy) && (*src)->parent ? (*src)->parent : src;
+  if (!addPatRefPoint(copy) || !linkChildPat(copy, root, linkFlags, linkFlags2)) {
+    (*doc)->firstPat = (*copy)->next;
+    disposePat(copy);
+    (*doc)->nextPatId = nextId;
+    return nullptr;
+  }
+  (*copy)->pendingOffset = (*src)->pendingOffset;
+  (*copy)->rotCos = (*src)->rotCos;
+  (*copy)->rotSin = (*src)->rotSin;
+  calcPatGrainLine(doc, copy);
+  return copy;
+}
 
 void moveCopiesWithPat(PatRec **pat, double dx, double dy) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
@@ -84,17 +222,97 @@ void moveCopiesWithPat(PatRec **pat, double dx, double dy) {
   reportObjectLinks(pat, "moveCopiesWithPat: annotations and images not supported yet");
 }
 
+void moveUnselectedAttachments(PatRec **pat, double dx, double dy) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    if (patHasSelectedNode(copy, 1)) continue;
+    setPatOffset(copy, (*copy)->pendingOffset.x + dx, (*copy)->pendingOffset.y + dy);
+  }
+  reportObjectLinks(pat, "moveUnselectedAttachments: annotations and images not supported yet");
+}
+
+void applyCopyOffsets(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    DPoint d = (*copy)->pendingOffset;
+    if (d.x * d.x + d.y * d.y >= 0.0001) applyPatOffset(copy);
+  }
+}
+
 void xformCopies(PatRec **pat, double cosA, double sinA) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
     addPatRotation((PatRec **)l->object, cosA, sinA);
 }
 
-void refreshCopyRgns(PatRec **pat) {
-  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) refreshPatRgn((PatRec **)l->object);
+void updateCopiesAfterEdit(PatRec **pat) {
+  bool graded = (*pat)->gradedBounds != nullptr;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    updatePatAfterEdit(copy);
+    if (graded) rebuildCopyGradedBounds(copy);
+  }
 }
 
-void updateCopiesAfterEdit(PatRec **pat) {
-  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) updatePatAfterEdit((PatRec **)l->object);
+void refreshCopyRgns(PatRec **pat) {
+  bool graded = (*pat)->gradedBounds != nullptr;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    refreshPatRgn(copy);
+    if (graded) rebuildCopyGradedBounds(copy);
+  }
+}
+
+void makeCopyRgns(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) makePatRgn((PatRec **)l->object);
+}
+
+/* A build that got over a shortage by doing less counts as failed too: the copies are either
+   all fresh or all without graded outlines. */
+int rebuildCopyGradedBounds(PatRec **pat) {
+  const int32_t memFailed = gMemFailed;
+  gMemFailed = 0;
+  int ok = 1;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l && ok; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    clearGradedBounds(copy);
+    ok = buildGradedBounds(copy) && !gMemFailed;
+  }
+  if (!ok)
+    for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) clearGradedBounds((PatRec **)l->object);
+  gMemFailed |= memFailed;
+  return ok;
+}
+
+void syncCopySizeFlags(PatRec **pat) {
+  if (!(*pat)->sizeList) return;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    if ((*copy)->sizeList) copySizeFlags((*pat)->sizeList, (*copy)->sizeList);
+  }
+}
+
+void renumberAttachments(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    (*(PatRec **)l->object)->id = (*gCurPatDoc)->nextPatId++;
+  reportObjectLinks(pat, "renumberAttachments: annotations and images not supported yet");
+}
+
+static void disposeRingInfo(VertexRec *ring) {
+  if (!ring) return;
+  VertexRec *v = ring;
+  do {
+    disposeInfoRec(v->info);
+    v->info = nullptr;
+    v = v->next;
+  } while (v && v != ring);
+}
+
+void disposeCopyVertexInfo(PatRec **pat) {
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec *c = *(PatRec **)l->object;
+    disposeRingInfo(c->outline);
+    disposeRingInfo(c->innerPoints);
+  }
 }
 
 /* ---- Selection of dependants ---- */
@@ -135,6 +353,3 @@ void selectAttachmentsOfSelected(void) {
   }
 }
 
-/* ---- Other modules ---- */
-
-void calcPatGrainLine(PatRec **) {}

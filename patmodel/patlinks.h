@@ -1,18 +1,17 @@
 /*
- * patlinks.h: what a pattern holds of other modules that are not built yet: attachment links
- * (linked copies, attached annotations and images) and the grain line.
+ * patlinks.h: a pattern's dependants: linked copies, attached annotations and attached images,
+ * each kind in a list of AttachLinkRec links hanging off the owner pattern, and the operations
+ * that make the dependants follow their owner.
  *
- * PROVISIONAL. Each routine is the one its module will provide. Graded outlines have their own
- * module (gradedbound.h) and split lines theirs (split.h). The grain-line refresh does nothing,
- * which is exact while no pattern shows one. The seam rebuild is the seam module's (seam.h).
+ * A linked copy is a whole pattern of its own; it shares no geometry with its parent, and the
+ * commands that change a parent call the propagation routines below. A copy is always linked
+ * to a root pattern (addLinkedCopy).
  *
- * Links: the link record, the link services that creating, deleting and disposing patterns
- * need, and moving the copies with their owner are built. Annotations and images have no
- * records yet, so a pattern cannot hold links to them; where a routine meets such a link it
- * reports it as an internal error and leaves it alone rather than guess at the object. Linked
- * copies are patterns and are handled in full.
+ * PROVISIONAL for annotations and images: their records come with their own modules, so no
+ * pattern can hold a link to one yet. The routines that would have to read such a record
+ * report it as an internal error and change nothing rather than guess at the object.
  *
- * Owns AttachLinkRec until the link module takes it over.
+ * Owns AttachLinkRec and these routines.
  */
 #ifndef VESTAMO_PATMODEL_PATLINKS_H
 #define VESTAMO_PATMODEL_PATLINKS_H
@@ -22,6 +21,9 @@
 #include "patmodel/gradedbound.h"  /* graded outlines have their own module */
 
 struct PatRec;
+struct VertexRec;
+struct AnnotRec;
+struct ImageObjRec;
 
 /* One link from an owner pattern to a dependant: a nonrelocatable block, zero-filled. A
    pattern's copy list keeps creation order (links appended); its annotation and image lists
@@ -40,28 +42,72 @@ enum {
 
 /* ---- Links ---- */
 AttachLinkRec *newAttachLink(void *object);            /* flags 0; nil on failure */
+void disposeAttachLink(AttachLinkRec *link);           /* one link; nil does nothing */
 void disposeAttachLinkList(AttachLinkRec *first);      /* the links only; nil does nothing */
+AttachLinkRec *removeLink(AttachLinkRec *link);        /* frees it, returns the one after it */
+AttachLinkRec *removeNextLink(AttachLinkRec *link);    /* frees the one after it, returns it */
 /* Makes child a linked copy of parent: sets its linked-copy flag and parent and appends a link
    to the parent's copy list; 1, or 0 on allocation failure (child unchanged). */
 int linkChildPat(PatRec **child, PatRec **parent, uint8_t linkFlags, uint8_t linkFlags2);
+/* Takes the copy's link out of parent's copy list (nothing when either is nil or parent has no
+   copies), clears its linked-copy flag and gives it parent's accumulated rotation. The parent
+   reference itself stays. */
+void unlinkCopy(PatRec **copy, PatRec **parent);
+/* The link of a linked copy in its parent's list; nil for a pattern that is no linked copy,
+   has no parent or is not in the list. */
+AttachLinkRec *findCopyLink(PatRec **copy);
+int attachAnnotToPat(AnnotRec *annot, PatRec **pat, uint8_t linkFlags);        /* 1 or 0 */
+int attachImageToPat(ImageObjRec *image, PatRec **pat, uint8_t linkFlags);     /* 1 or 0 */
+void detachAnnotFromPat(AnnotRec *annot, PatRec **pat);   /* pat may be nil */
+void detachImageFromPat(ImageObjRec *image, PatRec **pat);
+AttachLinkRec *findAnnotLink(AnnotRec *annot);            /* nil when not attached */
+AttachLinkRec *findImageLink(ImageObjRec *image);
+/* Unlinks every copy and detaches every annotation and image; the dependants survive as free
+   objects and the three lists are empty. */
+void detachAllAttachments(PatRec **pat);
 /* Deletes every linked copy (deletePat without their own attachments), annotation and image
    of the pattern, then frees the three link lists and clears them. */
 void deleteAllAttachments(PatRec **pat);
-/* Deletes the dependants whose link has kLinkOwned: copies are unlinked and deleted (without
-   their own attachments); the others stay attached. */
+/* Deletes the dependants whose link has kLinkOwned; the others stay attached. */
 void deleteOwnedAttachments(PatRec **pat);
 
 /* ---- Propagation from an owner ---- */
+/* A new pattern at the head of the current list with ring as its outline (open unless closed
+   is set), the alternate-set bit, pending translation and accumulated rotation of src, a
+   reference point and a grain line, linked to src, or to src's parent when src is a linked
+   copy itself. Nil on failure: nothing is left in the document and the ring is freed. */
+PatRec **addLinkedCopy(PatRec **src, VertexRec *ring, int closed, uint8_t linkFlags,
+                       uint8_t linkFlags2);
 /* Adds (dx, dy) to every linked copy's pending translation through its setter; annotations and
    images would move by the same amount. */
 void moveCopiesWithPat(PatRec **pat, double dx, double dy);
+/* The same for the copies without a selected vertex or inner point (and the annotations and
+   images that are not selected): the drag itself moves the selected ones. */
+void moveUnselectedAttachments(PatRec **pat, double dx, double dy);
+/* Applies the pending translation of every copy that has one (beyond 0.0001) to its geometry. */
+void applyCopyOffsets(PatRec **pat);
 /* Composes the rotation (cosA, sinA) into every copy's accumulated rotation. */
 void xformCopies(PatRec **pat, double cosA, double sinA);
-/* Rebuilds every copy's region and, where it has them, its graded outlines. Copies are always
-   linked to a root pattern, so no copy has copies of its own to rebuild. */
-void refreshCopyRgns(PatRec **pat);
-/* The post-edit refresh (updatePatAfterEdit) of every copy. */
+/* The post-edit refresh of every copy; with the pattern graded, also rebuildCopyGradedBounds
+   on each copy (for the copies of copies). */
 void updateCopiesAfterEdit(PatRec **pat);
+/* Rebuilds every copy's region and, where it has them, its graded outlines; with the pattern
+   graded, also rebuildCopyGradedBounds on each copy. */
+void refreshCopyRgns(PatRec **pat);
+void makeCopyRgns(PatRec **pat);           /* every copy's region only */
+/* Every copy's graded outlines freed and built anew, in list order: 1; or, when one build
+   fails, no copy keeps any and 0. */
+int rebuildCopyGradedBounds(PatRec **pat);
+/* The pattern's 80 size flags into the size list of every copy. */
+void syncCopySizeFlags(PatRec **pat);
+/* Each copy (and annotation and image) takes a fresh id from the current document's counters. */
+void renumberAttachments(PatRec **pat);
+/* Frees the point information records of the vertices and inner points of every copy. */
+void disposeCopyVertexInfo(PatRec **pat);
+/* Unlinks and deletes every copy whose link has kLinkOutputCopy. */
+void deleteOutputCopies(PatRec **pat);
+/* deleteOutputCopies on every pattern of the current document that is no linked copy. */
+void deleteDocOutputCopies(void);
 
 /* ---- Selection of dependants, on the current document, selection 1 ---- */
 /* Deselects every selected copy (and annotation and image) whose owner is not fully selected;
@@ -69,8 +115,5 @@ void updateCopiesAfterEdit(PatRec **pat);
 int deselectStrayAttachments(void);
 void unlockAttachmentsOfSelected(void);   /* dependants of fully selected owners unlocked */
 void selectAttachmentsOfSelected(void);   /*   and selected with them */
-
-/* ---- Other modules ---- */
-void calcPatGrainLine(PatRec **pat);                   /* grain line */
 
 #endif

@@ -8,6 +8,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/docview.h"
 #include "patmodel/geommove.h"
+#include "patmodel/grainline.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -58,15 +59,10 @@ void movePatGeometry(PatRec **pat, double dx, double dy) {
     moveRingSplines((*pat)->split->ring, dx, dy);
   }
   moveRingPositions((*pat)->innerPoints, dx, dy);
-  PatRec *p = *pat;
-  DPoint *grain[3] = {&p->grainStart, &p->grainEnd, &p->grainArrow};
-  for (DPoint *g : grain) {
-    g->x += dx;
-    g->y += dy;
-  }
+  moveGrainLine(pat, dx, dy);
   (*pat)->status |= kStatusRgnStale;
   refreshPatRgn(pat);
-  calcPatGrainLine(pat);
+  calcPatGrainLine(gCurPatDoc, pat);
   if (graded) buildGradedBounds(pat);
 }
 

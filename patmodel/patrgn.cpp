@@ -6,13 +6,14 @@
  * zoom. Both are traced by the drawing module's plain ring tracing.
  */
 #include "geometry/bound.h"
-#include "patmodel/ringtrace.h"
+#include "patmodel/grainline.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/pattern.h"
+#include "patmodel/ringtrace.h"
 #include "patmodel/seam.h"
 #include "patmodel/seamupkeep.h"
-#include "patmodel/pattern.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"
@@ -159,7 +160,7 @@ int updateChangedPats(PatDoc **doc) {
     if (!((*p)->status & kStatusRgnStale)) continue;
     any = 1;
     updatePatAfterEdit(p);
-    calcPatGrainLine(p);
+    calcPatGrainLine(doc, p);
   }
   return any;
 }

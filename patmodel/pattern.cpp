@@ -8,11 +8,12 @@
 
 #include <initializer_list>
 
-#include "patmodel/groups.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
+#include "patmodel/grainline.h"
+#include "patmodel/groups.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
@@ -20,12 +21,12 @@
 #include "patmodel/sizelist.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/util/chartables.h"
-#include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/polygons.h"
+#include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "shell/prefs/newdocprefs.h"
 #include "shell/ui/memfail.h"
+#include "shell/util/chartables.h"
 
 /* ---- Creation and disposal ---- */
 
@@ -100,7 +101,7 @@ int addPatWithBound(PatDoc **doc, PatRec **pat, VertexRec *ring, int open) {
     disposePat(pat);
     return 0;
   }
-  calcPatGrainLine(pat);
+  calcPatGrainLine(doc, pat);
   (*pat)->next = (*doc)->firstPat;
   (*doc)->firstPat = pat;
   return 1;

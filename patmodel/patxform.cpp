@@ -21,6 +21,7 @@
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/grainline.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
@@ -214,7 +215,7 @@ static void commitFlip(FlipPrep *f, int mode) {
     p->upkeep ^= kUpkeepMirrored;
     if (gCurPatDoc && (*gCurPatDoc)->grainDir == mode) addPatRotation(pat, -1.0, 0.0);
   } else if (gCurPatDoc && ((*(*gCurPatDoc)->state)->dispC & kDispCGrainLines)) {
-    calcPatGrainLine(pat);
+    calcPatGrainLine(gCurPatDoc, pat);
   }
 }
 

@@ -9,7 +9,6 @@
 #include "patmodel/pattern.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 
 VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
@@ -89,9 +88,4 @@ VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat) {
     dst = dst->next;
   } while (src != ring);
   return copy;
-}
-
-PatRec **dupPatFamily(PatRec **) {
-  internalMessageC("dupPatFamily: duplicating patterns is not built yet");
-  return nullptr;
 }

@@ -1,9 +1,7 @@
 /*
  * ringcopy.h: reversed copies of a pattern's rings.
  *
- * Owns revBound, copyBoundWithRules and copyBoundToPat. PROVISIONAL: dupPatFamily, the
- * duplicate of a whole pattern family, comes with the duplication module; until then it
- * reports and makes nothing.
+ * Owns revBound, copyBoundWithRules and copyBoundToPat.
  */
 #ifndef VESTAMO_PATMODEL_RINGCOPY_H
 #define VESTAMO_PATMODEL_RINGCOPY_H
@@ -25,9 +23,5 @@ VertexRec *copyBoundWithRules(VertexRec *ring, PatRec **pat);
    their images, and pat's reference point follows when it is one of them. Nil, with nothing
    left and no dart changed, on failure. */
 VertexRec *copyBoundToPat(VertexRec *ring, PatRec **pat);
-
-/* A duplicate of pat with its linked copies and attachments, the first pattern of the current
-   document; nil when it cannot be made (nothing is left behind). */
-PatRec **dupPatFamily(PatRec **pat);
 
 #endif

@@ -10,6 +10,8 @@
  */
 #include "patmodel/sizename.h"
 
+#include <stdio.h>
+
 #include <string.h>
 
 #include "platform/toolbox/memory.h"
@@ -51,6 +53,14 @@ char *dupSizeName(const char *src, uint8_t *told) {
   if (allocFailed(name)) return nullptr;
   fitSizeName(name, src, told);
   return name;
+}
+
+char *joinSizeNames(const char *a, const char *b, uint8_t *told) {
+  if (a == nullptr) a = "";
+  if (b == nullptr) b = "";
+  char joined[2 * kSizeNameBytes + 2];
+  snprintf(joined, sizeof joined, "%s%s%s", a, *a && *b ? "-" : "", b);
+  return dupSizeName(joined, told);
 }
 
 void disposeSizeName(char **name) {

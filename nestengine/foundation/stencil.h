@@ -200,7 +200,16 @@ typedef struct StencilRec {
   int32_t group2;         /* second placement group, 0 none */
   int32_t composite;      /* 1: a composite of member stencils */
   int32_t dl_role;        /* double-layer pair role: 0 none, 1 upper piece, 2 lower piece */
+  int32_t dl_partner;     /* the stencil whose copies pair with this one's on a double layer,
+                             0 none */
+  int32_t dl_pair_mode;   /* how the run preparation pairs them: 0 by chance, 1 always, other
+                             values released from the second run on */
   double allowance_x, allowance_y; /* the allowance pair; x widens the measured length */
+  int32_t *composite_members; /* owned; the member stencils of a composite */
+  int32_t composite_member_count;
+  int32_t composite_members_held; /* 1: the members are laid only with the composite */
+  int32_t shape_class;    /* index of the reference shape the stencil resembles, -1 none;
+                             written by the stencil set classification */
 } StencilRec;
 
 #endif

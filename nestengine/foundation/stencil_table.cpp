@@ -271,6 +271,8 @@ int32_t release_stencil(int32_t k) {
   }
   FREE_AND_CLEAR(p->pair_fits);
   p->pair_fit_count = 0;
+  FREE_AND_CLEAR(p->composite_members);
+  p->composite_member_count = 0;
   FREE_AND_CLEAR(p->equal_members);
   FREE_AND_CLEAR(p->equal_swappable);
   p->equal_count = 0;
@@ -352,4 +354,9 @@ int32_t is_overlap_partner(int32_t s, int32_t t, int32_t *pOut) {
     }
   }
   return 0;
+}
+
+int32_t stencil_group_head(int32_t k) {
+  const StencilRec *p = &stencil_table[k];
+  return p->equal_count > 0 && p->equal_members ? p->equal_members[0] : k;
 }

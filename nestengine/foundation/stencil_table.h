@@ -88,5 +88,8 @@ void swap_doubles(double *pA, double *pB);
 void swap_words(int32_t *pA, int32_t *pB);
 int32_t option_bit_set(int32_t mask, int32_t k);   /* 1 when bit k of mask is set */
 int32_t is_overlap_partner(int32_t s, int32_t t, int32_t *pOut); /* returns 0 */
+/* The first (lowest-numbered) member of stencil k's equal group: the head whose shape, pieces
+   and hodographs the group shares; k itself without a group. */
+int32_t stencil_group_head(int32_t k);
 
 #endif

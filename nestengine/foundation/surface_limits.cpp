@@ -4,3 +4,4 @@
 double current_surface_width = 148.0;
 double max_surface_length = 20000.0;
 SurfaceBox g_surface_box = {0.0, 0.0, 0.0, 0.0, 0.0};
+int32_t g_surface_border_count = 0;

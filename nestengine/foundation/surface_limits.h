@@ -8,6 +8,8 @@
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_SURFACE_LIMITS_H
 #define VESTAMO_NESTENGINE_FOUNDATION_SURFACE_LIMITS_H
 
+#include <stdint.h>
+
 extern double current_surface_width;   /* width of the surface (y extent); 148.0 at load */
 extern double max_surface_length;      /* longest surface length (x extent); 20000.0 at load */
 /* The surface box of the current run; the run preparation sets it, all 0.0 at load. */
@@ -17,5 +19,8 @@ typedef struct SurfaceBox {
   double area;             /* length bound x width */
 } SurfaceBox;
 extern SurfaceBox g_surface_box;
+/* The surface records (stencil_table.h) in use as the hodograph routines' surface borders; the
+   run preparation writes records 1 and 2 and sets 2. 0 at load. */
+extern int32_t g_surface_border_count;
 
 #endif

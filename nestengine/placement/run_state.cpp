@@ -15,6 +15,7 @@
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/xbound_cache.h"
 
 PlacementRec g_cur_plaz, g_run_plaz, g_best_plaz;
 LayingOrderList g_cur_order, g_run_order, g_best_order, g_aux_order;
@@ -51,6 +52,7 @@ int32_t free_run_state(void) {
   close_slot(&g_stat_5);
   close_slot(&g_stat_small_x);
   close_slot(&g_stat_large_x);
+  free_xbound_cache();
   return 0;
 }
 

@@ -38,7 +38,8 @@ extern double *g_rot_group_angle;
 extern int32_t g_stat_gain, g_stat_4, g_stat_5, g_stat_small_x, g_stat_large_x;
 
 /* Frees the four laying orders, the three placements, the group right edges, the kept
-   hodographs and the five statistics slots. 0. */
+   hodographs, the five statistics slots and the x-bounds cache with the partner-activity save
+   area. 0. */
 int32_t free_run_state(void);
 
 /* 1 when the annealing compaction may run on pPlaz (the best placement), else 0: only on an

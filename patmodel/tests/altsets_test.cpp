@@ -6,7 +6,12 @@
 
 #include "docfixture.h"
 #include "patmodel/altsets.h"
+#include "geometry/ringedit.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/insertgrules.h"
+#include "patmodel/modelhooks.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
@@ -282,6 +287,75 @@ TEST_F(AltSets, ProportionalRulesInEveryMode) {
     deletePat(pat, 1);
     setMode(0);
   }
+}
+
+// A vertex inserted on a straight edge between graded neighbours lies, in every size of every
+// grade set and of the grid, on the graded edge at the fraction where it was inserted.
+TEST_F(AltSets, AnInsertedVertexFollowsTheGradedEdgeInEverySet) {
+  for (int32_t mode = -1; mode <= 2; mode++) {  // -1: a pattern without alternate sets
+    SCOPED_TRACE(mode);
+    PatRec **pat = addPat({{0, 0}, {10, 0}, {5, 5}});
+    VertexRec *a = (*pat)->outline, *b = a->next;
+    if (mode < 0) {
+      a->gRule = ruleOf(1, {{0.5, 0}, {0, 0}, {-1, 1}});
+      b->gRule = ruleOf(1, {{-0.5, 0}, {0, 0}, {1, 2}});
+    } else {
+      (*pat)->upkeep |= kUpkeepAltSets;
+      giveSets(a, ruleOf(1, {{0.5, 0}, {0, 0}, {-1, 1}}), ruleOf(0, {{0, 0}, {0, 2}}));
+      giveSets(b, ruleOf(1, {{-0.5, 0}, {0, 0}, {1, 2}}), ruleOf(0, {{0, 0}, {2, -1}}));
+      setMode(1);
+      setGradingMode(gCurPatDoc, mode);
+    }
+    VertexRec *v = addVertexOnEdge(makeDPt(2.5, 0), a->outEdge, kVertexCorner, 0.01, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->prev, a);
+    ASSERT_NE(v->gRule, nullptr);
+    auto switchAll = [&](int32_t from, int32_t to) {
+      for (VertexRec *n : {a, b, v}) switchNodeSet(from, to, n);
+    };
+    // In mode m, each set in turn is made current and back (the grid is current in mode 0).
+    int32_t sets[3] = {mode < 0 ? 0 : mode, kGRuleSet1, kGRuleSet2};
+    for (int32_t set : sets) {
+      bool other = mode >= 0 && set != mode;
+      if (mode < 0 && set != 0) continue;
+      if (other) switchAll(mode, set);
+      ASSERT_NE(v->gRule, nullptr);
+      for (int32_t i = 0; i < (*v->gRule)->sizeCount; i++) {
+        DPoint pa = gradedVertexPos(a, i), pb = gradedVertexPos(b, i), pv = gradedVertexPos(v, i);
+        EXPECT_NEAR(pv.x, pa.x + 0.25 * (pb.x - pa.x), 1e-9) << set << " " << i;
+        EXPECT_NEAR(pv.y, pa.y + 0.25 * (pb.y - pa.y), 1e-9) << set << " " << i;
+      }
+      if (other) switchAll(set, mode);
+    }
+    deletePat(pat, 1);
+    setMode(0);
+  }
+}
+
+TEST_F(AltSets, TheCommandSwitchesTheSelectedPatternsAndAsksBeforeDisabling) {
+  PatRec **sel = square(), **other = square(20);
+  selectPat(sel, 1);
+  ASSERT_EQ(altGradingCommand(1), 1);
+  EXPECT_TRUE((*sel)->upkeep & kUpkeepAltSets);
+  EXPECT_FALSE((*other)->upkeep & kUpkeepAltSets);
+  int (*old)(void) = gAskAltGradingDisableHook;
+  static int answer;
+  static int asked;
+  gAskAltGradingDisableHook = [] { asked++; return answer; };
+  answer = 0;  // cancel: nothing changes
+  EXPECT_EQ(altGradingCommand(0), 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE((*sel)->upkeep & kUpkeepAltSets);
+  setMode(2);
+  answer = 1;
+  EXPECT_EQ(altGradingCommand(0), 1);
+  EXPECT_FALSE((*sel)->upkeep & kUpkeepAltSets);
+  EXPECT_EQ((*(*gCurPatDoc)->state)->gradeMode, 0);  // the grid mode before the sets go
+  gAskAltGradingDisableHook = old;
+  // Without the question installed, nothing is switched off.
+  ASSERT_EQ(altGradingCommand(1), 1);
+  EXPECT_EQ(altGradingCommand(0), 0);
+  EXPECT_TRUE((*sel)->upkeep & kUpkeepAltSets);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "patmodel/patjoin.h"
 #include "patmodel/ringutil.h"
 #include "platform/base/tests/alloc_sweep.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -216,4 +217,30 @@ TEST_F(PatJoinTest, UnfoldingUnderAllocationFailures) {
     gMemFailed = 0;
     while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
   });
+}
+
+/* With a mirror line the copy holds both halves and the half is consumed; marker gives the copy
+   back the first vertex it had, design starts it at the fold. */
+TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
+  for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
+    SCOPED_TRACE(program);
+    PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {{1, 1, 0}, {2, 1, 1}});
+    ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    gProgram = program;
+    PatRec **u = makeUnfoldedCopy(p);
+    gProgram = kProgramDesign;
+    ASSERT_NE(u, nullptr);
+    EXPECT_NE(u, p);
+    EXPECT_EQ(countPats(), 1);
+    EXPECT_EQ((*gCurPatDoc)->firstPat, u);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    EXPECT_EQ(countVertices((*u)->outline), 6L);
+    DPoint start = (*u)->outline->pos;
+    if (program == kProgramMarker) {
+      EXPECT_TRUE(equalDPt(start, makeDPt(0, 0))) << start.x << "," << start.y;
+    } else {
+      EXPECT_TRUE(equalDPt(start, makeDPt(0, 20))) << start.x << "," << start.y;  /* the fold's start */
+    }
+    deletePat(u, 1);
+  }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "docfixture.h"
+#include "patsnapshot.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "geometry/edge.h"
@@ -248,78 +249,6 @@ TEST_F(Seam, AnAppliedSplitIsCutAlongItsLineAndARefreshWithoutWidthsKeepsTheCutL
   EXPECT_EQ((*pat)->cutLine, cut);
   EXPECT_TRUE((*pat)->status & kStatusSeamShown);
   EXPECT_TRUE(checkBound(cut));
-}
-
-// ---------------------------------------------------------------- deep snapshots
-
-struct Snapshot {
-  std::vector<double> nums;
-  std::vector<const void *> ptrs;
-  bool operator==(const Snapshot &o) const { return nums == o.nums && ptrs == o.ptrs; }
-};
-
-void snapRule(Snapshot &s, GRuleRec **r) {
-  s.ptrs.push_back(r);
-  if (!r) return;
-  s.nums.insert(s.nums.end(), {(double)(*r)->kind, (double)(*r)->refOffset,
-                               (double)(*r)->sizeCount, (double)(*r)->baseSize});
-  for (int i = 0; i < kMaxSizes; i++)
-    s.nums.insert(s.nums.end(), {(*r)->deltas[i].x, (*r)->deltas[i].y, (*r)->dists[i],
-                                 (double)(*r)->isExplicit[i]});
-}
-
-void snapRing(Snapshot &s, VertexRec *first) {
-  s.ptrs.push_back(first);
-  if (!first) return;
-  VertexRec *v = first;
-  do {
-    s.ptrs.insert(s.ptrs.end(), {v, v->next, v->prev, v->owner, v->dirPoint, v->info});
-    s.nums.insert(s.nums.end(), {v->pos.x, v->pos.y, (double)v->kind, (double)v->flags,
-                                 (double)v->flags2, (double)v->cornerType, v->cornerParam1,
-                                 (double)v->dirMode});
-    if (v->dirPoint) s.nums.insert(s.nums.end(), {v->dirPoint->x, v->dirPoint->y});
-    snapRule(s, v->gRule);
-    snapRule(s, v->gRuleAlt1);
-    snapRule(s, v->gRuleAlt2);
-    EdgeRec *e = v->outEdge;
-    if (e == nullptr) {  // inner points are linked without edges
-      v = v->next;
-      continue;
-    }
-    s.ptrs.insert(s.ptrs.end(), {e, e->spline, e->owner, e->start, e->end});
-    s.nums.insert(s.nums.end(), {(double)e->curveType, (double)e->flags, (double)e->edgeFlags,
-                                 e->seamWidth, e->ringSeamWidth});
-    if (e->curveType == kCurveSpline && e->spline) {
-      const SplineRec *r = e->spline;
-      s.nums.push_back(r->count);
-      for (long i = 0; i <= r->count; i++)
-        s.nums.insert(s.nums.end(), {ctrlPtsOf(r)[i].x, ctrlPtsOf(r)[i].y});
-      for (long i = 0; i < r->count + 5; i++) s.nums.push_back(knotsOf(r)[i]);
-      s.nums.push_back((double)splinePtCount(r));
-    }
-    v = v->next;
-  } while (v != first);
-}
-
-void snapDarts(Snapshot &s, DartRec *d) {
-  for (; d; d = d->next) s.ptrs.insert(s.ptrs.end(), {d, d->tip, d->mid, d->legStart, d->legEnd});
-  s.ptrs.push_back(nullptr);
-}
-
-Snapshot snap(PatRec **pat) {
-  Snapshot s;
-  PatRec *p = *pat;
-  s.nums.insert(s.nums.end(), {(double)p->status, (double)p->attrs, (double)p->seamMode,
-                               (double)p->upkeep});
-  s.ptrs.insert(s.ptrs.end(), {p->split, p->refPoint, p->gradedBounds, p->dims, p->next});
-  if (p->split)
-    s.ptrs.insert(s.ptrs.end(), {p->split->ring, p->split->startEdge, p->split->endEdge});
-  snapRing(s, p->outline);
-  snapRing(s, p->cutLine);
-  snapRing(s, p->innerPoints);
-  snapDarts(s, p->darts);
-  snapDarts(s, p->cutDarts);
-  return s;
 }
 
 // A spline edge from its start to its end through a point bulging out by `bulge`.
