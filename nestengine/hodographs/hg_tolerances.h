@@ -72,7 +72,8 @@
 #define HG_SPACE_BAND_LEFT_X (-500.0)
 #define HG_SPACE_BAND_RIGHT_MARGIN 300.0
 /* Solution space: a hole belongs to the piece whose outline holds its first vertex within
-   this boundary tolerance (exponent). */
+   this boundary tolerance (exponent); the bottom draw of left/right stencils tests its y
+   against the holes with the same tolerance. */
 #define HG_SPACE_HOLE_EXPONENT 6
 
 /* Position in the solution space: a range end holding this value marks a range that is no

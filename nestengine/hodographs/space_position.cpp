@@ -658,7 +658,8 @@ int32_t hg_bestimme_position_in_loesungsraum(const PlacementRec *pState, double 
         bool bInHole = false;
         int32_t nHoles = aHoleNumbers != nullptr ? aHoleNumbers[g] : 0;
         for (int32_t h = 0; h < nHoles && !bInHole; h++)
-          bInHole = point_in_polygon(x, y, aaaHoles[g][h], aaHoleCounts[g][h], 6, nullptr) != 0;
+          bInHole = point_in_polygon(x, y, aaaHoles[g][h], aaHoleCounts[g][h],
+                                   HG_SPACE_HOLE_EXPONENT, nullptr) != 0;
         if (!bInHole) break;
         if (++tries >= HG_POS_HOLE_REDRAWS) {
           write_fallback(pPosition);
