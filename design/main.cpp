@@ -7,6 +7,8 @@
  */
 #include "design/exchange/twins.h"
 #include "design/tools/selsummary.h"
+#include "design/tools/toolcmds.h"
+#include "output/draw/cuterase.h"
 #include "output/draw/gradeddraw.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
@@ -17,7 +19,11 @@
 #include "shell/menus/dispatch.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
+#include "shell/views/screenbounds.h"
 #include "storage/commands/altgradeask.h"
+
+static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
+static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
 
 /* The window whose pixels the scratch worlds save and restore. */
 static WindowPtr curPatWindow(void) { return gCurPatWindow; }
@@ -30,6 +36,10 @@ static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
+  gInvalPatHook = invalPat;
+  gEraseOnUpdateHook = eraseWholeWindowNext;
+  gDeselectAttachmentsOfSelHook = deselectSelAttachments;
+  installCutLineEraser();
   gAskAltGradingDisableHook = askAltGradingDisable;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;

@@ -348,9 +348,7 @@ int hideDart(DartRec *dart) {
   return 1;
 }
 
-namespace {
-
-void purgeList(DartRec **head) {
+void purgeHiddenDartChain(DartRec **head) {
   while (*head && !isVisibleDart(*head)) *head = removeDart(*head);
   for (DartRec *d = *head; d;) {
     if (d->next && !isVisibleDart(d->next)) removeNextDart(d);
@@ -358,11 +356,9 @@ void purgeList(DartRec **head) {
   }
 }
 
-}  // namespace
+void purgeHiddenDarts(PatRec **pat) { purgeHiddenDartChain(&(*pat)->darts); }
 
-void purgeHiddenDarts(PatRec **pat) { purgeList(&(*pat)->darts); }
-
-void purgeHiddenCutDarts(PatRec **pat) { purgeList(&(*pat)->cutDarts); }
+void purgeHiddenCutDarts(PatRec **pat) { purgeHiddenDartChain(&(*pat)->cutDarts); }
 
 void purgeHiddenDartsInList(PatRec **pat) {
   for (; pat; pat = (*pat)->next) purgeHiddenDarts(pat);
@@ -401,7 +397,8 @@ int validateDartRefs(DartRec *dart, const VertexRec *outlineStart, const VertexR
       return;
     }
     if (!ring) return;
-    if ((((*ref)->flags & kDartMarks) != need) || !isNodeInRing(*ref, ring)) {
+    /* Membership first: a reference that left the ring may name a freed vertex. */
+    if (!isNodeInRing(*ref, ring) || ((*ref)->flags & kDartMarks) != need) {
       *ref = nullptr;
       missing = 1;
     }

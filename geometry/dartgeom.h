@@ -75,6 +75,7 @@ int dartOpening(const DartRec *dart, double *cosA, double *sinA);
 
 /* ---- The dart lists ---- */
 int hideDart(DartRec *dart);                          /* sets kDartHidden; 1 */
+void purgeHiddenDartChain(DartRec **head);            /* frees the hidden darts of a list */
 void purgeHiddenDarts(PatRec **pat);                  /* frees the hidden outline darts */
 void purgeHiddenCutDarts(PatRec **pat);               /* and those of the cut line */
 void purgeHiddenDartsInList(PatRec **pat);            /* pat and every pattern after it */

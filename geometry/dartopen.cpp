@@ -44,6 +44,8 @@ EdgeRec *curveCopy(const EdgeRec *e, bool *failed) {
     *failed = true;
     return nullptr;
   }
+  c->start = e->start;  /* named, never linked: the fit reads its ends */
+  c->end = e->end;
   return c;
 }
 
@@ -104,10 +106,10 @@ int refitRunEndSplines(RunEndMemo *m, VertexRec *tip) {
   int ok = 1;
   if (m->inCopy)
     ok &= fitEdgeCurveToEnds(m->inCopy, m->inStart, m->inEnd, end->inEdge, end->inEdge->start, end,
-                             kFitSameDir, 0);
+                             kFitSameDir, 1);
   if (m->outCopy)
     ok &= fitEdgeCurveToEnds(m->outCopy, m->outStart, m->outEnd, end->outEdge, end,
-                             end->outEdge->end, kFitSameDir, 0);
+                             end->outEdge->end, kFitSameDir, 1);
   freeMemo(m);
   return ok;
 }

@@ -10,10 +10,12 @@
 #include "geometry/ringedit.h"
 #include "geometry/seamwidth.h"
 #include "geometry/spline.h"
+#include "geometry/splinegeom.h"
 #include "geometry/splinejoin.h"
 #include "geometry/splinetrim.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/types.h"
 #include "shell/ui/memfail.h"
 
@@ -491,6 +493,96 @@ bool bevelBackFromCorner(EdgeRec *in, EdgeRec *out, double c1, double c2, const 
   return true;
 }
 
+/* Cuts the mirrored middle edge at its crossing with the line nearest the fold (its start
+   when it leaves the fold forwards, else its end), keeping the part at the fold. */
+bool cutAtNearCrossing(EdgeRec *mid, bool fromStart, const SeamLine &l, DPoint *pt) {
+  DPoint hit;
+  if (!splineLineHit(mid->spline, l.a, l.b, l.c, fromStart ? 1 : 0, &hit)) return false;
+  return trimSplineToPt(mid, hit, fromStart ? 0 : 1, &pt->x, &pt->y) != 0;
+}
+
+/* The fold-back corners (type 5, and its mirror 6) with a spline on the side that is folded
+   back: the offset spline of that side is cut (or carried) to the other side's sew line, its
+   mirror image in that line becomes the middle edge, and the mirror image is cut at the other
+   side's offset line (the offset spline itself, when that side is curved too), or carried along
+   its end tangent to the line when it misses it. False with both edges as they were. */
+bool foldBackCorner(VertexRec *v, bool incoming, DPoint a, DPoint b, const CornerLines *g,
+                    VertexRec **res) {
+  EdgeRec *in = v->inEdge, *out = v->outEdge;
+  EdgeRec *folded = incoming ? in : out, *other = incoming ? out : in;
+  const SeamLine &foldLine = incoming ? g->l2 : g->l1;
+  const SeamLine &otherOff = incoming ? g->l2o : g->l1o;
+  const SeamLine &foldOff = incoming ? g->l1o : g->l2o;
+  DPoint p = incoming ? a : b;  /* the tangent-line point on the fold line */
+  SplineBackup bi, bo;
+  if (!backup(&bi, in) || !backup(&bo, out)) {
+    drop(&bi);
+    gMemFailed = 1;
+    return false;
+  }
+  EdgeRec *mid = newEdge();
+  SplineRec *ms = mid ? newEdgeSpline() : nullptr;
+  bool ok = ms != nullptr;
+  if (!ok) gMemFailed = 1;
+  if (ok) {
+    if (isAheadOnLine(cornerNode(folded, incoming), p, foldOff.a, foldOff.b, incoming ? 0 : 1))
+      ok = adjustEnd(folded, incoming, p);
+    else
+      ok = trimAtLine(folded, incoming, foldLine, &p);
+    /* The fold starts on the fold line exactly, so that its mirror image starts there too. */
+    DPoint f = footOn(p, foldLine);
+    if (ok && distSqDPt(f, p) > 0.0) ok = adjustEnd(folded, incoming, f);
+    p = f;
+  }
+  if (ok && !reflectSplineInLine(folded->spline, foldLine.a, foldLine.b, foldLine.c, ms)) {
+    ok = false;
+    gMemFailed = 1;
+  }
+  if (ok) {
+    mid->curveType = kCurveSpline;
+    mid->spline = ms;
+    ms = nullptr;
+  }
+  DPoint q{};
+  if (ok && isSpline(other)) {
+    double x, y;
+    ok = (incoming ? trimSplinesAtCrossing(mid, other, &x, &y, 1)
+                   : trimSplinesAtCrossing(other, mid, &x, &y, 1)) != 0;
+    q = makeDPt(x, y);
+  } else if (ok && !cutAtNearCrossing(mid, incoming, otherOff, &q)) {
+    /* The mirror image misses the line: its far end runs on along its tangent to it. */
+    SeamLine t;
+    ok = forwardEndTangent(mid->spline, incoming, &t) && meet(t, otherOff, &q);
+    DPoint end = cornerNode(mid, incoming);
+    if (ok) ok = isAheadOnLine(end, q, t.a, t.b, incoming ? 0 : 1);
+    if (ok) ok = adjustEnd(mid, incoming, q);
+  }
+  if (ok && !isSpline(other)) q = footOn(q, otherOff);
+  DPoint pa = incoming ? p : q, pb = incoming ? q : p;
+  if (ok) ok = distSqDPt(pa, pb) >= kTwoPointSq && insertCornerPair(v, pa, pb);
+  if (!ok) {
+    restore(&bi);
+    restore(&bo);
+    if (ms) DisposePtr((Ptr)ms);
+    disposeEdge(mid);
+    return false;
+  }
+  drop(&bi);
+  drop(&bo);
+  /* The middle edge between the pair takes the mirror image. */
+  EdgeRec *corner = v->inEdge;
+  corner->curveType = kCurveSpline;
+  corner->spline = mid->spline;
+  mid->spline = nullptr;
+  disposeEdge(mid);
+  setSplineEnd(corner, corner->start->pos, 1);
+  setSplineEnd(corner, v->pos, 0);
+  snapSplineEnds(v);
+  if (isSpline(v->prev->inEdge)) setSplineEnd(v->prev->inEdge, v->prev->pos, 0);
+  *res = v;
+  return true;
+}
+
 /* The corner with a spline on one side or both: the points are found on the tangent lines
    and the offset splines are carried to them; where a point falls short of a spline's end
    the natural corner is sought on the splines themselves, then the default corner. */
@@ -511,6 +603,14 @@ VertexRec *curveCorner(VertexRec *v, int32_t type, double c1, double c2, const C
     }
     tryTypes = (!reversal && type >= 8 && type <= 12) ||
                (reversal && (type == 7 || type == 9 || type == 10));
+  }
+  if (tryTypes && (type == 5 || type == 6) && (type == 5 ? inS : outS)) {
+    int32_t t = type;
+    computeCornerPoints(&t, c1, c2, g, outward, &r, &a, &b);
+    VertexRec *res = nullptr;
+    if (t == type && foldBackCorner(v, type == 5, a, b, g, &res)) return res;
+    if (gMemFailed) return nullptr;
+    type = 0;  /* the fold-back cannot be built here: the natural corner */
   }
   if (tryTypes) {
     for (int pass = 0; pass < 2; pass++) {

@@ -19,6 +19,21 @@ extern void (*gEraseGradedOutlinesHook)(PatRec **pat);
    Default: nothing, since without the importers no pattern has twins. */
 extern void (*gMoveHiddenTwinPatsHook)(PatRec **pat, double dx, double dy);
 
+/* Invalidates pat's area in the current pattern window (the views, shell/views). Default:
+   nothing, since without the views no window shows it. */
+extern void (*gInvalPatHook)(PatRec **pat);
+
+/* Asks for the whole window to be erased at its next update (the views). Default: nothing. */
+extern void (*gEraseOnUpdateHook)(void);
+
+/* Deselects the linked copies, annotations and images of the selected patterns (the tools,
+   design/tools). Default: nothing, since without the tools nothing selects attachments. */
+extern void (*gDeselectAttachmentsOfSelHook)(void);
+
+/* 1 when an outline edge of pat is in the user's selection (the tools). Default: the edges'
+   selection flags. */
+extern int (*gPatHasSelectedEdgeHook)(PatRec **pat);
+
 /* Asks the user, before alternate grading is switched off, whether to keep the current rules
    or set 1's (the document storage's question, storage/commands/altgradeask.h): 0 for cancel,
    else 1 with gKeepSet1OnDisable set as chosen. Default: 0, since without the question nobody

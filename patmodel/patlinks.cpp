@@ -4,8 +4,6 @@
  */
 #include "patmodel/patlinks.h"
 
-#include <math.h>
-
 #include "geometry/bound.h"
 #include "geometry/pointinfo.h"
 #include "geometry/vertex.h"

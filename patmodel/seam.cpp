@@ -478,6 +478,10 @@ static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, in
   VertexRec *r = buildOffsetRing(w, c);
   if (r == nullptr) return failBuild(target, &st, w, nullptr, -1);
   r = transferFixedTangentPoints(w, r);
+  if (gMemFailed) {
+    disposeBound(r);
+    return failBuild(target, &st, w, nullptr, -1);
+  }
   disposeBound(w);
   if (fold.active) {
     r = unfoldHalfCutLine(target, r, &fold);
@@ -485,22 +489,55 @@ static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, in
   }
 
   PatRec **ref = reference ? reference : target;
+  /* A dart that cannot be carried for want of memory fails the build like any other step:
+     the pattern keeps its rings, dimensions, darts and flags. */
+  const PatRec flagsBefore = **target;
+  auto restoreFlags = [&]() {
+    (*target)->status = flagsBefore.status;
+    (*target)->attrs = flagsBefore.attrs;
+    (*target)->seamMode = flagsBefore.seamMode;
+    (*target)->upkeep = flagsBefore.upkeep;
+  };
   if (intoOutline) {
+    VertexRec *oldOutline = (*target)->outline;
     remapPatDims(target, r, 0);
     (*target)->outline = r;
-    if (!((*target)->upkeep & kUpkeepSharedSeam)) disposeDartList(st.darts);
-    st.haveDarts = false;
     transferDartsToCutLine((*ref)->outline, r, (*ref)->darts, &(*target)->darts,
                            kDartsToOutline);
+    if (gMemFailed) {
+      VertexRec *made = (*target)->outline;
+      remapPatDims(target, oldOutline, 0);
+      (*target)->outline = oldOutline;
+      disposeBound(made);
+      restoreDarts(target, &st);
+      restoreFlags();
+      return -1;
+    }
+    if (!((*target)->upkeep & kUpkeepSharedSeam)) disposeDartList(st.darts);
+    st.haveDarts = false;
   } else {
-    disposeCutLine(target, ((*target)->status & kStatusSeamShown) != 0);
-    (*target)->upkeep &= (uint8_t)~kUpkeepSharedSeam;
+    VertexRec *oldCut = (*target)->cutLine;
+    DartRec *oldCutDarts = (*target)->cutDarts;
     (*target)->cutLine = r;
     (*target)->cutDarts = (*target)->darts;
     (*target)->darts = st.darts;
     st.haveDarts = false;
     transferDartsToCutLine((*target)->outline, r, (*target)->darts, &(*target)->cutDarts,
                            kDartsToCutLine);
+    VertexRec *newCut = (*target)->cutLine;
+    DartRec *newCutDarts = (*target)->cutDarts;
+    (*target)->cutLine = oldCut;
+    (*target)->cutDarts = oldCutDarts;
+    if (gMemFailed) {
+      disposeBound(newCut);
+      disposeDartList(newCutDarts);
+      restoreFlags();
+      return -1;
+    }
+    disposeCutLine(target, ((*target)->status & kStatusSeamShown) != 0);
+    (*target)->upkeep &= (uint8_t)~kUpkeepSharedSeam;
+    (*target)->cutLine = newCut;
+    (*target)->cutDarts = newCutDarts;
   }
   if (!lineOffsetModeActive()) (*target)->status &= (uint8_t)~kStatusSeamStale;
   return 1;

@@ -1,11 +1,13 @@
 /*
- * seamupkeep.h: keeping a pattern's seam allowance in step with its edits, and telling the user
- * when its cut line cannot be built.
+ * seamupkeep.h: keeping a pattern's seam allowance in step with its edits, the commands that
+ * show it, apply it and exchange the roles of outline and cut line, and telling the user when
+ * its cut line cannot be built.
  *
- * PROVISIONAL, partly. The failure report is here; applying, exchanging and showing the seam
- * after edits come with the seam-upkeep module.
+ * Edits mark the cut line stale (status 0x20) unless it is shown and follows the outline, when
+ * it is rebuilt at once; showing a stale seam rebuilds it; a failed rebuild leaves it hidden.
+ * Screen work (invalidating, erasing) goes through the model's hooks (modelhooks.h).
  *
- * Owns the seam error report.
+ * Owns the seam upkeep and the seam error report.
  */
 #ifndef VESTAMO_PATMODEL_SEAMUPKEEP_H
 #define VESTAMO_PATMODEL_SEAMUPKEEP_H
@@ -19,6 +21,35 @@ enum {
   kSeamErrGrade = -2,      /* the grade rules of the cut line could not be derived */
   kSeamErrExchange = -3    /* the export could not exchange outlines and cut lines */
 };
+
+/* Beep explanations and the message of the seam commands. */
+enum {
+  kBeepSplitPatSkipped = 44,    /* patterns with a shown split were left alone */
+  kBeepOpenSeamSkipped = 71,    /* open outlines cannot get a seam allowance */
+  kBeepGradedCutFailed = 116,   /* the graded cut lines could not be built */
+  kMsgSeamNotAutomatic = 48     /* some patterns' cut lines do not follow their outlines */
+};
+
+/* Applies the pending seam change of pat: 0 without a seam (stale and shown cleared), else
+   the result of the change (1 done, -1 failed). The pattern is compared with a scratch copy
+   that is deleted again; with restoreOnFailure a failed change gives the old outline back. */
+int applyPatSeam(PatRec **pat, int restoreOnFailure);
+int applyPendingSeams(void);                 /* shown, stale, following cut lines; 1 any changed */
+int applySeamToSelected(int autoOnly);       /* 1 when any pattern changed */
+int refreshPatSeam(PatRec **pat);            /* 1 when the cut line was rebuilt now */
+int dropCutLine(PatRec **pat);               /* erases first */
+int dropCutLineQuiet(PatRec **pat);
+int toggleSeamShown(PatRec **pat);           /* 1, or 0 when a rebuild failed */
+int toggleGradedSeamShown(PatRec **pat);     /* 1, or 0 on failure */
+int setPatSeamMode(PatRec **pat, int follow, int exchanged);  /* 0 when nothing changes */
+int setSeamModeWithCopies(PatRec **pat, int follow, int exchanged);
+int exchangePatLines(PatRec **pat, int wasShown);
+void remapDimsToCutLine(PatRec **pat);
+int removeSeamFromSelected(void);
+int toggleOutlineRoleOfSelected(void);
+void exchangeSelectedLines(double width);
+void unexchangeSelectedLines(double width);
+void giveSplitSeamWidth(PatRec **pat);
 
 /* Shows the error for code with the pattern's quoted name: -1 entry 34 while the pattern's lines
    are exchanged, else 47; -2 entry 46; -3 entry 51. Any other code shows nothing. */

@@ -13,4 +13,3 @@ long restoreSavedStateCmd(int32_t item) { return (long)notBuiltCmd("restoreSaved
 long takeFromSavedState(int32_t item) { return (long)notBuiltCmd("takeFromSavedState", item); }
 long changeGradingMode(int32_t mode) { return (long)notBuiltCmd("changeGradingMode", mode); }
 long markGradingStale(int32_t dependents) { return (long)notBuiltCmd("markGradingStale", dependents); }
-long applyPendingSeams(void) { return (long)notBuiltCmd("applyPendingSeams"); }

@@ -20,6 +20,5 @@ long restoreSavedStateCmd(int32_t item);
 long takeFromSavedState(int32_t item);
 long changeGradingMode(int32_t mode);
 long markGradingStale(int32_t dependents);
-long applyPendingSeams(void);
 
 #endif

@@ -14,8 +14,9 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # toolbox drawing: regions, text, fonts, pictures as PNG
   libpixman-1-dev libfreetype-dev fonts-dejavu-core libpng-dev
-  # display backend and its smoke test under a virtual X server
-  libsdl2-dev xvfb xauth
+  # display backend and its smoke test under a virtual X server; xclip reads the X clipboard
+  # as another program would
+  libsdl2-dev xvfb xauth xclip
   # image library, JPEG capture, polygon clipper, HTTP and ODBC clients
   libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
   # benchmark drivers read the strip-packing instances as JSON

@@ -307,7 +307,7 @@ int32_t ermittle_aussenumriss_aus_kanten(const double *aSegs, int32_t n, double 
     double aQ[2] = {aP[0], aP[1]};
     int64_t nLimit = (int64_t)HG_CONTOUR_STEP_FACTOR * n;
     for (int64_t nSteps = 1;; nSteps++) {
-      StepChoice choice;
+      StepChoice choice = {};
       choose_step(aSegs, n, &work, c, prev, aQ, &choice);
       if (choice.best < 0 || contour.count > nLimit || nSteps > nLimit) goto done;
       if (walk_closes(&contour, choice.aNext, &aSegs[4 * choice.best + 2])) break;

@@ -81,6 +81,12 @@ TEST_F(DartGradeTest, LegRuleKeepsTheLegsEqual) {
    the legs are equal, the cap folds onto the edge beyond the first leg and the leg direction
    points lie on the graded legs. */
 TEST_F(DartGradeTest, TwoDartsGradeInEverySize) {
+ for (bool spline : {false, true}) {
+  SCOPED_TRACE(spline ? "spline beyond the first leg" : "straight");
+  if (spline) {
+    DocTest::TearDown();
+    SetUp();
+  }
   pat = addPat({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {60, 0}, {60, 40}, {0, 40}});
   VertexRec *t1 = addPatPoint(15, 12, pat), *t2 = addPatPoint(35, 12, pat);
   VertexRec *a1 = node(1), *b1 = node(2), *a2 = node(3), *b2 = node(4);
@@ -91,6 +97,7 @@ TEST_F(DartGradeTest, TwoDartsGradeInEverySize) {
   t2->gRule = rule5([](int s) { return makeDPt(0.6 * s, 0.3 * s); });
   a1->gRule = rule5([](int s) { return makeDPt(0.05 * s, 0); });
   a2->gRule = rule5([](int s) { return makeDPt(0.5 * s, 0); });
+  if (spline) giveEdgeSpline(a1->inEdge, 11);
   int code = 0;
   DartRec *d1 = addDartAtLegs(t1, a1, b1, 0, &code);
   ASSERT_NE(d1, nullptr) << code;
@@ -115,6 +122,11 @@ TEST_F(DartGradeTest, TwoDartsGradeInEverySize) {
       };
       VertexRec *ga = graded(d->legStart), *gb = graded(d->legEnd), *gm = graded(d->mid);
       EXPECT_NEAR(dist(gt->pos, ga->pos), dist(gt->pos, gb->pos), 1e-9);
+      if (spline && d == d1) {  /* the graded cap edges are the mirrored curve again */
+        ASSERT_EQ(ga->outEdge->curveType, kCurveSpline);
+        const DPoint *c = (const DPoint *)*gm->outEdge->spline->ctrlPts;
+        EXPECT_LT(distSqDPt(c[gm->outEdge->spline->count], gb->pos), 1e-12);
+      }
       double ang = atan2(ga->pos.y - gt->pos.y, ga->pos.x - gt->pos.x) -
                    atan2(gb->pos.y - gt->pos.y, gb->pos.x - gt->pos.x);
       double x, y;
@@ -134,6 +146,7 @@ TEST_F(DartGradeTest, TwoDartsGradeInEverySize) {
     g = (*g)->next;
   }
   EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+ }
 }
 
 }  // namespace

@@ -199,3 +199,28 @@ TEST_F(DartOpenTest, FailedClosingAndOpeningLeaveThePatternAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+/* With the spline flag the fixed end of the turned run keeps its distance to the turned
+   neighbour, on its own circle about the tip, and the curves at it end on its new place. */
+TEST_F(DartOpenTest, SplineEndsAreRefittedAtTheRunEnd) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {40, 30}, {0, 30}});
+  VertexRec *t = addPatPoint(20, 12, p);
+  VertexRec *v = getNthNode((*p)->outline, 2), *end = getNthNode((*p)->outline, 4);
+  giveEdgeSpline(end->inEdge, 9);
+  giveEdgeSpline(end->outEdge, 9);
+  double r2 = distSqDPt(t->pos, end->pos), len = sqrt(distSqDPt(end->pos, end->prev->pos));
+  ASSERT_EQ(openDartByWidth(t, v, end, 1.0, kRunSideAfter, 1), kDartOK);
+  EXPECT_NEAR(distSqDPt(t->pos, end->pos), r2, 1e-9);
+  EXPECT_NEAR(sqrt(distSqDPt(end->pos, end->prev->pos)), len, 1e-9);
+  for (EdgeRec *e : {end->inEdge, end->outEdge}) {
+    ASSERT_EQ(e->curveType, kCurveSpline);
+    const DPoint *c = (const DPoint *)*e->spline->ctrlPts;
+    EXPECT_LT(distSqDPt(c[0], e->start->pos), 1e-12);
+    EXPECT_LT(distSqDPt(c[e->spline->count], e->end->pos), 1e-12);
+  }
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "geometry/lines.h"
 #include "geometry/vertex.h"
 #include "patmodel/grainline.h"
+#include "patmodel/patxform.h"
 
 namespace {
 
@@ -198,6 +199,26 @@ TEST_F(Grain, ARotatedRectangleIsBoundedByItsTurnedCorners) {
   EXPECT_EQ(s.right, 2);
   EXPECT_EQ(s.top, -0);
   EXPECT_EQ(s.bottom, 2);
+}
+
+// A rotated piece is measured unrotated: its line is the unrotated one turned with it, and its
+// geometry and region are as they were.
+TEST_F(Grain, ARotatedPiecesLineTurnsWithIt) {
+  PatRec **pat = addPat({{0, 0}, {40, 0}, {40, 20}, {0, 20}});
+  rotatePatGeometry(pat, makeDPt(20, 10), 0, 1);
+  addPatRotation(pat, 0, 1);
+  ASSERT_EQ(makePatRgn(pat), 1);
+  RgnHandle region = (*pat)->region;
+  DPoint first = (*pat)->outline->pos;
+  calcPatGrainLine(gCurPatDoc, pat);
+  EXPECT_NEAR((*pat)->grainStart.x, 20, 1e-9);
+  EXPECT_NEAR((*pat)->grainStart.y, -5, 1e-9);
+  EXPECT_NEAR((*pat)->grainEnd.x, 20, 1e-9);
+  EXPECT_NEAR((*pat)->grainEnd.y, 25, 1e-9);
+  EXPECT_NEAR((*pat)->outline->pos.x, first.x, 1e-9);
+  EXPECT_NEAR((*pat)->outline->pos.y, first.y, 1e-9);
+  EXPECT_EQ((*pat)->region, region);
+  EXPECT_FALSE((*pat)->status & kStatusRgnStale);
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // family copy that runs out of memory at any allocation leaving the document as it was.
 #include <string.h>
 
+#include <vector>
+
 #include "docfixture.h"
 #include "patsnapshot.h"
 #include "geometry/bound.h"
 #include "geometry/seamwidth.h"
 #include "geometry/vertex.h"
+#include "patmodel/altsets.h"
 #include "patmodel/darts.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/gradeops.h"
 #include "patmodel/dims.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/patdup.h"
@@ -29,7 +34,7 @@ GRuleRec **shiftRule(double dx, double dy) {
   return r;
 }
 
-// A 40 x 20 piece with a middle vertex on its long sides, a reference point and a dart tip
+// A 40 x 20 piece with a middle vertex on its long sides (the bottom one a dart's point), a reference point and a dart tip
 // among its inner points, a dart at the bottom middle, a split line across it, graded
 // vertices, a cut line and two linked copies (the second one graded).
 class Dup : public DocTest {
@@ -41,19 +46,20 @@ class Dup : public DocTest {
   }
 
   PatRec **makeFamily(bool withSeam = true) {
-    PatRec **pat = addPat({{0, 0}, {20, 0}, {40, 0}, {40, 20}, {20, 20}, {0, 20}});
+    PatRec **pat = addPat({{0, 0}, {15, 0}, {20, -1}, {25, 0}, {40, 0}, {40, 20}, {20, 20},
+                           {0, 20}});
     EXPECT_NE(addPatRefPoint(pat), nullptr);
-    VertexRec *tip = addPatPoint(20, 6, pat);
+    VertexRec *tip = addPatPoint(20, 12, pat);
     VertexRec *o = (*pat)->outline;
-    EXPECT_EQ(addDart(tip, nthVertex(o, 1), nthVertex(o, 0), nthVertex(o, 2), pat), 1);
+    EXPECT_EQ(addDart(tip, nthVertex(o, 2), nthVertex(o, 1), nthVertex(o, 3), pat), 1);
     markDartVertices((*pat)->darts);
     Handle h = NewHandle(2 * sizeof(DPoint));
-    ((DPoint *)*h)[0] = makeDPt(30, 0);
+    ((DPoint *)*h)[0] = makeDPt(32.5, 0);
     ((DPoint *)*h)[1] = makeDPt(30, 20);
-    newPatSplit(2, h, nthVertex(o, 1)->outEdge, nthVertex(o, 3)->outEdge, 0.5, 0.5);
+    newPatSplit(2, h, nthVertex(o, 3)->outEdge, nthVertex(o, 5)->outEdge, 0.5, 0.5);
     DisposeHandle(h);
-    nthVertex(o, 2)->gRule = shiftRule(1, 0);
-    nthVertex(o, 3)->gRule = shiftRule(1, 1);
+    nthVertex(o, 4)->gRule = shiftRule(1, 0);
+    nthVertex(o, 5)->gRule = shiftRule(1, 1);
     if (withSeam) {
       (*pat)->upkeep |= kUpkeepHasSeam;
       setRingSeamWidth(o, 2);
@@ -102,21 +108,21 @@ TEST_F(Dup, APatternCopyCarriesItsPartsAndKeepsItsId) {
   EXPECT_FALSE((*dup)->status & kStatusSel1);
   EXPECT_FALSE((*dup)->attrs & kAttrLinkedCopy);
   EXPECT_EQ((*dup)->copyLinks, nullptr);
-  EXPECT_EQ(countVertices((*dup)->outline), 6);
-  EXPECT_EQ(nthVertex((*dup)->outline, 3)->pos.x, 40);
-  ASSERT_NE(nthVertex((*dup)->outline, 3)->gRule, nullptr);
-  EXPECT_NE(nthVertex((*dup)->outline, 3)->gRule, nthVertex((*src)->outline, 3)->gRule);
+  EXPECT_EQ(countVertices((*dup)->outline), 8);
+  EXPECT_EQ(nthVertex((*dup)->outline, 5)->pos.x, 40);
+  ASSERT_NE(nthVertex((*dup)->outline, 5)->gRule, nullptr);
+  EXPECT_NE(nthVertex((*dup)->outline, 5)->gRule, nthVertex((*src)->outline, 5)->gRule);
   // The split, the inner points and the dart name the copy's own vertices.
   ASSERT_TRUE(patHasSplit(dup));
-  EXPECT_EQ((*dup)->split->startEdge, nthVertex((*dup)->outline, 1)->outEdge);
-  EXPECT_EQ((*dup)->split->endEdge, nthVertex((*dup)->outline, 3)->outEdge);
+  EXPECT_EQ((*dup)->split->startEdge, nthVertex((*dup)->outline, 3)->outEdge);
+  EXPECT_EQ((*dup)->split->endEdge, nthVertex((*dup)->outline, 5)->outEdge);
   EXPECT_EQ(countVertices((*dup)->innerPoints), 2);
   ASSERT_NE((*dup)->refPoint, nullptr);
   EXPECT_EQ((*dup)->refPoint->owner, dup);
   ASSERT_NE((*dup)->darts, nullptr);
   DartRec *dart = (*dup)->darts;
-  EXPECT_EQ(dart->mid, nthVertex((*dup)->outline, 1));
-  EXPECT_EQ(dart->legStart, (*dup)->outline);
+  EXPECT_EQ(dart->mid, nthVertex((*dup)->outline, 2));
+  EXPECT_EQ(dart->legStart, nthVertex((*dup)->outline, 1));
   EXPECT_EQ(dart->tip->owner, dup);
   EXPECT_TRUE(checkPatDarts(dup));
   // The cut line is the copy's own, with its darts on it, shown as the source's is.
@@ -221,6 +227,102 @@ TEST_F(Dup, AFamilyCopyThatRunsOutOfMemoryLeavesTheDocumentAsItWas) {
   EXPECT_GT(runs, 20);
   gMemFailed = 0;
   alertLogClear();
+}
+
+// End to end: the family made a two-dimensional grading (three sizes by two) and duplicated;
+// the duplicate builds its graded outlines and its copies' in every grading mode, and the
+// rules derived back from those outlines are each mode's deltas: set 1's, set 2's, or their
+// sum over the grid.
+TEST_F(Dup, AGradedFamilyCopyGradesInEveryModeAndItsOutlinesGiveBackTheDeltas) {
+  PatRec **src = makeFamily(false);
+  // The dart (vertices 1 to 3 and its tip) moves as one piece, so that its legs stay equal
+  // and its point is placed in every size; the other vertices grade each their own way.
+  auto set1 = [](int k, int i) {
+    if (k >= 1 && k <= 3) k = 1;
+    return makeDPt((i - 1) * 0.5 * (k + 1), (i - 1) * 0.25 * k);
+  };
+  auto set2 = [](int k, int j) {
+    if (k >= 1 && k <= 3) k = 1;
+    return makeDPt(0.2 * j, j * (1 + 0.5 * k));
+  };
+  auto giveSets = [&](VertexRec *node, int k) {
+    disposeVertexGRules(node);
+    GRuleRec **r1 = newGRule(1, 3), **r2 = newGRule(0, 2);
+    for (int i = 0; i < 3; i++) (*r1)->deltas[i] = set1(k, i);
+    for (int j = 0; j < 2; j++) (*r2)->deltas[j] = set2(k, j);
+    node->gRuleAlt1 = node->gRule = r1;
+    node->gRuleAlt2 = r2;
+  };
+  VertexRec *v = (*src)->outline;
+  for (int k = 0; k < 8; k++, v = v->next) giveSets(v, k);
+  giveSets((*src)->darts->tip, 1);
+  for (PatRec **p : {src, copyA, copyB}) (*p)->upkeep |= kUpkeepAltSets;
+  clearGradedBounds(copyB);
+  (*(*gCurPatDoc)->state)->gradeMode = 1;
+  ASSERT_EQ(dupPatFamily(src), 1);
+  PatRec **dup = (*gCurPatDoc)->firstPat;
+  deletePat(src, 1);  // the source family goes; the duplicate keeps its ids
+  ASSERT_TRUE(checkPatDoc(gCurPatDoc));
+  ASSERT_NE(nthVertex((*dup)->outline, 4)->gRuleAlt2, nullptr);
+
+  for (int32_t mode : {2, 0, 1}) {
+    SCOPED_TRACE(mode);
+    setGradingMode(gCurPatDoc, mode);
+    const int32_t count = mode == 1 ? 3 : mode == 2 ? 2 : 6, base = mode == 1 ? 1 : mode == 2 ? 0 : 2;
+    auto want = [&](int k, int32_t size) {
+      if (mode == 1) return set1(k, size);
+      if (mode == 2) return set2(k, size);
+      DPoint a = set1(k, size / 2), b = set2(k, size % 2);
+      return makeDPt(a.x + b.x, a.y + b.y);
+    };
+    clearGradedBounds(dup);
+    gGradeWarning = 0;
+    ASSERT_EQ(buildGradedBounds(dup), 1);
+    EXPECT_EQ(gGradeWarning, 0);
+    ASSERT_EQ(rebuildCopyGradedBounds(dup), 1);
+    for (AttachLinkRec *l = (*dup)->copyLinks; l; l = l->next)
+      EXPECT_NE((*(PatRec **)l->object)->gradedBounds, nullptr);
+    // One outline per size but the base, from the highest size down.
+    VertexRec *outlines[kMaxSizes];
+    outlines[base] = (*dup)->outline;
+    GradedBoundRec **g = (*dup)->gradedBounds;
+    for (int32_t size = count - 1; size >= 0; size--) {
+      if (size == base) continue;
+      ASSERT_NE(g, nullptr) << size;
+      outlines[size] = (*g)->outline;
+      g = (*g)->next;
+    }
+    EXPECT_EQ(g, nullptr);
+    // The graded positions are the rules' deltas in grade units.
+    VertexRec *v3 = nthVertex((*dup)->outline, 3);
+    for (int32_t size = 0; size < count; size++) {
+      DPoint d = want(3, size), at = nthVertex(outlines[size], 3)->pos;
+      EXPECT_NEAR(at.x, v3->pos.x + 5 * d.x, 1e-9) << size;
+      EXPECT_NEAR(at.y, v3->pos.y + 5 * d.y, 1e-9) << size;
+    }
+    // Forget the deltas and take them back from the outlines. The dart's point (vertex 2) is
+    // graded by its dart: its rule is what the build placed.
+    std::vector<DPoint> built;
+    v = (*dup)->outline;
+    for (int k = 0; k < 8; k++, v = v->next) {
+      ASSERT_NE(v->gRule, nullptr);
+      ASSERT_EQ((*v->gRule)->sizeCount, count);
+      for (int32_t size = 0; size < count; size++) {
+        built.push_back((*v->gRule)->deltas[size]);
+        (*v->gRule)->deltas[size] = makeDPt(0, 0);
+      }
+    }
+    ASSERT_EQ(gradeRulesFromSizePatterns(outlines, count, base, 0, base), 1);
+    v = (*dup)->outline;
+    for (int k = 0; k < 8; k++, v = v->next)
+      for (int32_t size = 0; size < count; size++) {
+        DPoint w = k == 2 ? built[k * count + size] : want(k, size);
+        EXPECT_NEAR((*v->gRule)->deltas[size].x, w.x, 1e-9) << k << " " << size;
+        EXPECT_NEAR((*v->gRule)->deltas[size].y, w.y, 1e-9) << k << " " << size;
+      }
+  }
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  gGradeWarning = 0;
 }
 
 }  // namespace

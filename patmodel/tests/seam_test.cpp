@@ -9,6 +9,7 @@
 
 #include "docfixture.h"
 #include "patsnapshot.h"
+#include "seamtest.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "geometry/edge.h"
@@ -251,22 +252,11 @@ TEST_F(Seam, AnAppliedSplitIsCutAlongItsLineAndARefreshWithoutWidthsKeepsTheCutL
   EXPECT_TRUE(checkBound(cut));
 }
 
-// A spline edge from its start to its end through a point bulging out by `bulge`.
-void bulgeEdge(EdgeRec *e, double bulge) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  double len = hypot(b.x - a.x, b.y - a.y);
-  DPoint n = makeDPt((b.y - a.y) / len, (a.x - b.x) / len);  // right of the edge: outside
-  std::vector<DPoint> nodes{a, makeDPt((a.x + b.x) / 2 + bulge * n.x, (a.y + b.y) / 2 + bulge * n.y), b};
-  SplineRec *rec = fitNodes(nodes);
-  ASSERT_NE(rec, nullptr);
-  e->curveType = kCurveSpline;
-  e->spline = rec;
-}
 
 // A pattern the way the program makes one: points, a reference point, two spline edges, mixed
 // widths, relative and absolute grade rules over three sizes and a dart. The runs that fail
 // every allocation in turn use it smaller and with one spline edge (fewer allocations).
-PatRec **richPattern(double scale = 1.0, bool twoSplines = true) {
+PatRec **richPattern(double scale = 1.0, bool twoSplines = true, bool dart = true) {
   DPoint pts[] = {{0, 0}, {40, 0}, {80, 0}, {120, 10}, {130, 80}, {90, 120}, {30, 120}, {-10, 60}};
   for (DPoint &p : pts) p = makeDPt(p.x * scale, p.y * scale);
   Handle h = NewHandle(sizeof(pts));
@@ -291,6 +281,7 @@ PatRec **richPattern(double scale = 1.0, bool twoSplines = true) {
     for (int i = 0; i < 3; i++) (*r)->deltas[i] = makeDPt(i - 1.0, 0.5 * (i - 1));
     nth(o, k)->gRule = r;
   }
+  if (!dart) return pat;
   EXPECT_EQ(addDart((*pat)->innerPoints, nth(o, 2), nth(o, 1), nth(o, 3), pat), 1);
   markDartVertices((*pat)->darts);
   return pat;
@@ -407,8 +398,10 @@ TEST_F(Seam, AFailedBuildKeepsTheOldCutLineWhetherOwnedOrSharedWithItsSource) {
   alertLogClear();
 }
 
+// (The dart of the rich pattern has its tip at the reference point, far outside; carried darts
+// are checked on a real dart in the carry-over tests.)
 TEST_F(Seam, EndToEndAPatternGetsItsCutLineAndItsGradedOutlinesBuild) {
-  PatRec **pat = richPattern();
+  PatRec **pat = richPattern(1.0, true, false);
   commitPatSeamWidths(pat);
   (*pat)->upkeep |= kUpkeepHasSeam;
   (*pat)->status |= kStatusSeamShown;
@@ -434,10 +427,8 @@ TEST_F(Seam, EndToEndAPatternGetsItsCutLineAndItsGradedOutlinesBuild) {
     for (long i = np / 10; i < np - np / 10; i++)
       EXPECT_NEAR(refDistToCurve(s->outEdge->spline, p[i]), w, 0.5) << k << " point " << i;
   }
-  // The relative rules of the cut line were moved on, the dart was carried to the cut line.
+  // The relative rules of the cut line were moved on.
   EXPECT_GT((*nth(cut, 1)->gRule)->dists[0], (*nth(sew, 1)->gRule)->dists[0]);
-  ASSERT_NE((*pat)->cutDarts, nullptr);
-  EXPECT_TRUE(isNodeInRing((*pat)->cutDarts->mid, cut));
   // Its graded outlines build, and each gets a cut line of its own size.
   ASSERT_EQ(buildGradedBounds(pat), 1);
   alertLogClear();  // the graded darts report that they are not graded yet

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "docfixture.h"
+#include "seamtest.h"
 #include "geometry/bound.h"
 #include "geometry/boundcheck.h"
 #include "geometry/edge.h"
@@ -141,17 +142,6 @@ double rightOf(DPoint a, DPoint b, DPoint p) {
   return ((p.x - a.x) * dy - (p.y - a.y) * dx) / hypot(dx, dy);
 }
 
-// A spline edge from its start to its end through a point `bulge` to the right of its middle.
-void bulgeEdge(EdgeRec *e, double bulge) {
-  DPoint a = e->start->pos, b = e->end->pos;
-  double len = hypot(b.x - a.x, b.y - a.y);
-  DPoint n = makeDPt((b.y - a.y) / len, (a.x - b.x) / len);
-  std::vector<DPoint> nodes{a, makeDPt((a.x + b.x) / 2 + bulge * n.x, (a.y + b.y) / 2 + bulge * n.y), b};
-  SplineRec *rec = fitNodes(nodes);
-  ASSERT_NE(rec, nullptr);
-  e->curveType = kCurveSpline;
-  e->spline = rec;
-}
 
 void setWidths(PatRec **pat, const std::vector<double> &w) {
   VertexRec *v = (*pat)->outline;
@@ -507,6 +497,67 @@ TEST_F(SeamClean, ABevelIsMeasuredBackAlongTheOffsetSpline) {
     EXPECT_NEAR(bestAlong, 10, 0.2);
     EXPECT_NEAR(hypot(a->pos.x - r->pos.x, a->pos.y - r->pos.y), 10, 0.5);
     EXPECT_TRUE(checkBound((*bevel)->cutLine));
+  }
+  alertLogClear();
+}
+
+// The distance from q to the polyline of a spline.
+double distToSpline(const SplineRec *sp, DPoint q) {
+  const DPoint *poly = polyOf(sp);
+  long n = splinePtCount(sp);
+  double best = 1e18;
+  for (long i = 0; i + 1 < n; i++) {
+    DPoint p = poly[i], r = poly[i + 1];
+    double dx = r.x - p.x, dy = r.y - p.y, len2 = dx * dx + dy * dy;
+    double f = len2 > 0 ? std::clamp(((q.x - p.x) * dx + (q.y - p.y) * dy) / len2, 0.0, 1.0) : 0;
+    best = std::min(best, hypot(p.x + f * dx - q.x, p.y + f * dy - q.y));
+  }
+  return best;
+}
+
+// The fold-back corner next to a spline: the offset spline is folded back in the other side's
+// sew line, and that mirror image is the curved middle edge from A (on the sew line) to B (on
+// the other side's offset line). Type 5 folds the incoming side, type 6 the outgoing one.
+TEST_F(SeamClean, AFoldBackCornerMirrorsTheOffsetSplineIntoItsMiddleEdge) {
+  for (int type : {5, 6}) {
+    for (double bulge : {8.0, -8.0}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << " bulge " << bulge);
+      PatRec **pat = addPat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+      // Type 5 folds edge 3 (x = 0, into vertex 0) back in y = 0; type 6 edge 0 in x = 0.
+      EdgeRec *curved = type == 5 ? nth((*pat)->outline, 3)->outEdge : (*pat)->outline->outEdge;
+      bulgeEdge(curved, bulge);
+      setRingSeamWidth((*pat)->outline, 5);
+      commitPatSeamWidths(pat);
+      (*pat)->upkeep |= kUpkeepHasSeam;
+      (*pat)->outline->cornerType = type;
+      ASSERT_EQ(refreshCutLine(pat), 1);
+      VertexRec *cut = (*pat)->cutLine;
+      ASSERT_EQ(countVertices(cut), 5);
+      EXPECT_TRUE(checkBound(cut));
+      // The middle edge is the one whose ends lie on the sew line and the offset line.
+      auto onFold = [&](DPoint p) { return fabs(type == 5 ? p.y : p.x) < 1e-6; };
+      auto onOffset = [&](DPoint p) { return fabs((type == 5 ? p.y : p.x) + 5) < 1e-6; };
+      VertexRec *a = cut;
+      for (int k = 0; k < 5; k++, a = a->next) {
+        bool found = type == 5 ? onFold(a->pos) && onOffset(a->next->pos)
+                               : onOffset(a->pos) && onFold(a->next->pos);
+        if (found && fabs(a->pos.x) < 20 && fabs(a->pos.y) < 20) break;
+      }
+      ASSERT_TRUE(type == 5 ? onFold(a->pos) : onOffset(a->pos));
+      EdgeRec *middle = a->outEdge;
+      ASSERT_EQ(middle->curveType, kCurveSpline);
+      // Its mirror image in the fold line lies on the folded side's offset spline.
+      EdgeRec *side = type == 5 ? a->inEdge : a->next->outEdge;
+      ASSERT_EQ(side->curveType, kCurveSpline);
+      const DPoint *poly = polyOf(middle->spline);
+      long n = splinePtCount(middle->spline);
+      double worst = 0;
+      for (long i = 0; i < n; i++) {
+        DPoint m = type == 5 ? makeDPt(poly[i].x, -poly[i].y) : makeDPt(-poly[i].x, poly[i].y);
+        worst = std::max(worst, distToSpline(side->spline, m));
+      }
+      EXPECT_LT(worst, 0.2);
+    }
   }
   alertLogClear();
 }

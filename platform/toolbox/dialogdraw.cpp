@@ -42,14 +42,16 @@ void inDialogPort(DialogPtr d, F &&xDraw) {
 }
 
 void drawEditText(const DialogItem &item, const std::string &text, bool bFocus) {
-  Rect frame = tbui::insetRect(item.rBox, -3, -3);
+  const int kFrame = kEditBorderWidth + kEditEdgeWidth;
+  Rect frame = tbui::insetRect(item.rBox, -kFrame, -kFrame);
+  Rect area = tbEditTextArea(item);
   tbui::setInk(0xFFFFFF);
   PaintRect(&frame);
   tbui::setInk(item.hilite == 255 ? 0x808080 : 0x000000);
   if (!item.bReadOnly) FrameRect(&frame);
   TextFont(systemFont);
   TextSize(12);
-  TextBox(text.data(), static_cast<long>(text.size()), &item.rBox, teJustLeft);
+  TextBox(text.data(), static_cast<long>(text.size()), &area, teJustLeft);
   if (!bFocus) return;
   /* The selection of a one-line field: inverted text, or a caret where it is empty. */
   FontInfo info;
@@ -58,11 +60,11 @@ void drawEditText(const DialogItem &item, const std::string &text, bool bFocus) 
   int a = tbui::clampInt(item.selStart, 0, n), b = tbui::clampInt(item.selEnd, 0, n);
   if (a > b) std::swap(a, b);
   if (item.bReadOnly && a == b) return;  /* no caret in a read-only field */
-  int xa = item.rBox.left + TextWidth(text.data(), 0, static_cast<short>(a));
-  int xb = item.rBox.left + TextWidth(text.data(), 0, static_cast<short>(b));
-  int bottom = item.rBox.top + info.ascent + info.descent + info.leading;
-  Rect sel = makeRect(item.rBox.top, xa, std::min<int>(bottom, item.rBox.bottom),
-                      std::min<int>(std::max(xb, xa + 1), item.rBox.right));
+  int xa = area.left + TextWidth(text.data(), 0, static_cast<short>(a));
+  int xb = area.left + TextWidth(text.data(), 0, static_cast<short>(b));
+  int bottom = area.top + info.ascent + info.descent + info.leading;
+  Rect sel = makeRect(area.top, xa, std::min<int>(bottom, area.bottom),
+                      std::min<int>(std::max(xb, xa + 1), area.right));
   InvertRect(&sel);
 }
 

@@ -71,7 +71,10 @@ DialogPtr buildDialog(const Rect &bounds, short procID, bool bVisible, bool bGoA
     item.rBox = t.rBox;
     item.text = t.text;
     item.resID = t.resID;
-    if ((t.kind & 0x7F) == popUpItem) item.value = 1;
+    if ((t.kind & 0x7F) == popUpItem) {
+      item.value = 1;
+      if (MenuHandle menu = GetMenuHandle(t.resID)) item.max = CountMItems(menu);
+    }
     pData->aItem.push_back(item);
   }
   WindowPtr w = NewCWindow(nullptr, &bounds, title, 0, procID, behind, bGoAway, refCon);
@@ -96,7 +99,8 @@ DialogPtr buildDialog(const Rect &bounds, short procID, bool bVisible, bool bGoA
 short itemAt(DialogData *p, Point local) {
   for (size_t i = p->aItem.size(); i-- > 0;) {
     const DialogItem &item = p->aItem[i];
-    if (item.bVisible && tbui::pointIn(local, item.rBox)) return static_cast<short>(i + 1);
+    const Rect r = base(item) == editText ? tbEditTextArea(item) : item.rBox;
+    if (item.bVisible && tbui::pointIn(local, r)) return static_cast<short>(i + 1);
   }
   return 0;
 }
@@ -139,9 +143,10 @@ short offsetAt(DialogPtr d, const DialogItem &item, short h) {
   TextFont(systemFont);
   TextSize(12);
   int n = static_cast<int>(item.text.size()), best = 0;
+  int origin = tbEditTextArea(item).left;
   for (int i = 1; i <= n; i++) {
-    int left = item.rBox.left + TextWidth(item.text.data(), 0, static_cast<short>(i - 1));
-    int right = item.rBox.left + TextWidth(item.text.data(), 0, static_cast<short>(i));
+    int left = origin + TextWidth(item.text.data(), 0, static_cast<short>(i - 1));
+    int right = origin + TextWidth(item.text.data(), 0, static_cast<short>(i));
     if (h >= (left + right) / 2) best = i;
   }
   if (pSaved) SetPort(pSaved);
@@ -384,9 +389,20 @@ void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, sh
 void SetDialogItemReadOnly(DialogPtr theDialog, short itemNo, Boolean readOnly) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p || base(*p) != editText || p->bReadOnly == (readOnly != 0)) return;
+  /* the frame goes (or comes) at once; the text is drawn again with the update */
+  const int kFrame = kEditBorderWidth + kEditEdgeWidth;
+  Rect r = tbui::insetRect(p->rBox, -kFrame, -kFrame);
+  GrafPtr pSaved = tbCurrentPort();
+  SetPortWindowPort(theDialog);
+  EraseRect(&r);
+  if (pSaved) SetPort(pSaved);
   p->bReadOnly = readOnly != 0;
-  Rect r = tbui::insetRect(p->rBox, -4, -4);
+  r = tbui::insetRect(p->rBox, -4, -4);
   InvalWindowRect(theDialog, &r);
+}
+Rect tbEditTextArea(const DialogItem &item) {
+  const int frame = kEditBorderWidth + kEditEdgeWidth;
+  return item.bReadOnly ? tbui::insetRect(item.rBox, -frame, -frame) : item.rBox;
 }
 Boolean IsDialogItemReadOnly(DialogPtr theDialog, short itemNo) {
   const DialogItem *p = itemOf(theDialog, itemNo);
@@ -481,7 +497,21 @@ void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p) return;
   if (base(*p) == radCtrl && value) chooseRadio(theDialog->pDialog, itemNo);
+  else if (base(*p) == popUpItem && p->max > 0) p->value = std::min(value, p->max);
   else p->value = value;
+}
+short GetDialogItemMaximum(DialogPtr theDialog, short itemNo) {
+  const DialogItem *p = itemOf(theDialog, itemNo);
+  return p && base(*p) == popUpItem ? p->max : 0;
+}
+void SetDialogItemMaximum(DialogPtr theDialog, short itemNo, short max) {
+  DialogItem *p = itemOf(theDialog, itemNo);
+  if (!p || base(*p) != popUpItem) return;
+  p->max = max < 0 ? 0 : max;
+  if (p->max > 0 && p->value > p->max) {
+    p->value = p->max;
+    InvalWindowRect(theDialog, &p->rBox);
+  }
 }
 void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState) {
   if (DialogItem *p = itemOf(theDialog, itemNo)) p->hilite = hiliteState;

@@ -78,7 +78,11 @@ void SelectDialogItemText(DialogPtr theDialog, short itemNo, short strtSel, shor
 void GetDialogItemSelection(DialogPtr theDialog, short itemNo, short *pStart, short *pEnd);
 short GetDialogKeyboardFocusItem(DialogPtr theDialog);
 /* Edit text: a read-only item shows no frame and no caret and takes no keys, but its text can
-   still be selected (click and drag) and copied. */
+   still be selected (click and drag) and copied. An editable item's text lies in its box with
+   the frame (a border and an edge) around it; a read-only one has no frame, so its text
+   starts at the frame's place, moved left and up by the border and edge widths, unless its
+   box is moved by them the other way. */
+enum { kEditBorderWidth = 1, kEditEdgeWidth = 2 };
 void SetDialogItemReadOnly(DialogPtr theDialog, short itemNo, Boolean readOnly);
 Boolean IsDialogItemReadOnly(DialogPtr theDialog, short itemNo);
 /* The scrap commands on the selection of the edit text that has the focus ('TEXT' in the
@@ -94,7 +98,13 @@ short GetDialogItemValue(DialogPtr theDialog, short itemNo); /* check box, radio
 /* The menu of a pop-up item (its template's menu number, in the menu bar or the submenu
    list); nil for other items or when that menu is not there. */
 struct MenuRecord *GetDialogItemPopupMenu(DialogPtr theDialog, short itemNo);
+/* A pop-up item's value set above its control maximum is lowered to it. */
 void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value);
+/* The control maximum of a pop-up item: the item count of its menu when the dialog was made
+   and the menu was there, else 0 (no maximum) until one is set. Setting it lowers a value
+   above it. 0 for other items, which have none. */
+short GetDialogItemMaximum(DialogPtr theDialog, short itemNo);
+void SetDialogItemMaximum(DialogPtr theDialog, short itemNo, short max);
 void HiliteDialogItem(DialogPtr theDialog, short itemNo, short hiliteState); /* 255: dimmed */
 void DrawDialog(DialogPtr theDialog);
 void UpdateDialog(DialogPtr theDialog);

@@ -16,6 +16,7 @@ struct DialogItem {
   std::string text;          /* buttons, boxes, static and edit text */
   short resID = 0;           /* pop-up menu, picture, list row height */
   short value = 0;           /* check box and radio 0/1; pop-up: chosen item */
+  short max = 0;             /* pop-up: the control maximum of value, 0 none */
   short hilite = 0;          /* 255: dimmed */
   bool bVisible = true;
   bool bReadOnly = false;    /* edit text: no frame, no caret, keys ignored, still copyable */
@@ -29,7 +30,11 @@ struct DialogData {
   short alertKind = 0;       /* kAlert..., 0 for a dialog */
 };
 
-void tbDisposeDialogData(WindowPtr window);  /* frees a dialog's items; nothing for others */
+void tbDisposeDialogData(WindowPtr window);
+
+/* Where an edit text's text lies: its box, or for a read-only item without its frame the box
+   grown by the frame. */
+Rect tbEditTextArea(const DialogItem &item);  /* frees a dialog's items; nothing for others */
 
 /* dialogdraw.cpp: one item (not a user item) in the dialog's port, with the text to show, and
    the icon of an alert kind (nothing for 0). */

@@ -188,13 +188,13 @@ MenuHandle GetMenu(short resourceID) {
   if (!h) return nullptr;
   tbui::ByteReader r(reinterpret_cast<uint8_t *>(*h), static_cast<size_t>(GetHandleSize(h)));
   auto m = std::make_unique<MenuRecord>();
-  uint8_t flags;
+  uint8_t flags = 0;
   short nItem;
   bool bOk = r.s16(&m->menuID) && r.u8(&flags) && r.pstring(&m->title) && r.s16(&nItem) &&
              nItem >= 0 && nItem <= kMaxItems;
   for (short i = 0; bOk && i < nItem; i++) {
     MenuItem item;
-    uint8_t itemFlags;
+    uint8_t itemFlags = 0;
     bOk = r.pstring(&item.text) && r.u8(&item.cmdKey) && r.u8(&item.mark) &&
           r.s16(&item.submenuID) && r.u8(&itemFlags);
     item.bEnabled = !(itemFlags & 1) && !tbui::menuIsSeparator(item);

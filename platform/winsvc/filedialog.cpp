@@ -375,6 +375,7 @@ bool runToolboxFileDialog(FileDialogRec *rec) {
     }
     InsertMenu(r.types, hierMenu);
     rec->filterIndex = std::max(1, std::min<int>(rec->filterIndex, CountMItems(r.types)));
+    SetDialogItemMaximum(r.d, kTypePopup, CountMItems(r.types));
     SetDialogItemValue(r.d, kTypePopup, static_cast<short>(rec->filterIndex));
   }
   if (rec->flags & kFdPickFolder) HideDialogItem(r.d, kTypePopup);

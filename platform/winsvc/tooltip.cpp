@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+void (*gTooltipTextHook)(long count, unsigned char *text) = nullptr;
+
 namespace {
 
 long gNextToolId = 1;
@@ -14,6 +16,7 @@ void setText(ToolInfoRec *tool, const char *text) {
   if (n > 255) n = 255;
   if (n) memcpy(tool->text, text, n);
   tool->text[n] = 0;
+  if (gTooltipTextHook && n) gTooltipTextHook(static_cast<long>(n), reinterpret_cast<unsigned char *>(tool->text));
 }
 
 }  // namespace

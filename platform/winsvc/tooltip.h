@@ -20,10 +20,15 @@ struct ToolInfoRec {
 
 enum { kToolInfoSize = 44, kTooltipVisibleMs = 8000 };
 
-/* A tooltip for window with one tool over rect showing text (host characters: the text is
-   translated from the file's character set by the caller's table); nil when it cannot be
-   made. */
+/* Tip texts are kept in the documents' character set; this turns count bytes of one into the
+   host's in place. The program installs its character tables here at start-up; nil (the
+   default) leaves the texts as they are. */
+extern void (*gTooltipTextHook)(long count, unsigned char *text);
+
+/* A tooltip for window with one tool over rect showing text, which goes through
+   gTooltipTextHook into the tool record; nil when it cannot be made. */
 TooltipPtr createTooltip(WindowPtr window, const Rect *rect, const char *text, ToolInfoRec *tool);
+/* The tool's new text, translated like createTooltip's. */
 void setTooltipText(TooltipPtr tip, ToolInfoRec *tool, const char *text);
 void setTooltipRect(TooltipPtr tip, ToolInfoRec *tool, const Rect *rect);
 void activateTooltip(TooltipPtr tip, ToolInfoRec *tool, Boolean on);

@@ -26,6 +26,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/sound.h"
+#include "platform/winsvc/tooltip.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/apphooks.h"
 #include "shell/util/chartables.h"
@@ -160,10 +161,18 @@ void resourceFileFailure(void) {
   if (window) DisposeWindow(window);
 }
 
+namespace {
+
+/* Tip texts come from the resources, in the documents' character set. */
+void translateTipText(long count, unsigned char *text) { translateChars(count, text, kToHostChars); }
+
+}  // namespace
+
 int initApplication(void) {
   /* 1, 2. */
   setPlatformOptions();
   initCharTables();
+  gTooltipTextHook = translateTipText;
   /* 3 to 5. */
   checkWindowsVersion();
   startImageLibrary();

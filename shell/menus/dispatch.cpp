@@ -19,6 +19,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
+#include "patmodel/seamupkeep.h"
 #include "patmodel/statecmds.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"

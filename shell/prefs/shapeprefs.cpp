@@ -5,3 +5,4 @@
 
 double gDirPointLen = 1.0;
 unsigned char gTrackFlips = 0;
+double gSplitSeamDefault = 0.0;

@@ -16,4 +16,7 @@ extern double gDirPointLen;
    a half turn into its rotation. Off by default; some commands clear it around their own flips. */
 extern unsigned char gTrackFlips;
 
+/* Seam width a new split line gets, in centimetres; 0: none. */
+extern double gSplitSeamDefault;
+
 #endif

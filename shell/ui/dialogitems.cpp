@@ -98,8 +98,22 @@ void drawItemBottomLine(DialogPtr dialog, short item) {
   if (saved) SetPort(saved);
 }
 
+/* Without its frame the text would start where the frame did; moving the box by the frame's
+   widths (the other way when the frame comes back) keeps the text where it was. */
 void setItemReadOnly(DialogPtr dialog, short item, Boolean readOnly) {
+  if (itemKind(dialog, item, nullptr) != editText) return;
+  if ((IsDialogItemReadOnly(dialog, item) != 0) == (readOnly != 0)) return;
   SetDialogItemReadOnly(dialog, item, readOnly);
+  const short frame = kEditBorderWidth + kEditEdgeWidth;
+  short d = readOnly ? frame : static_cast<short>(-frame);
+  Rect box;
+  itemKind(dialog, item, &box);
+  InvalWindowRect(dialog, &box);
+  OffsetRect(&box, d, d);
+  SetDialogItemBox(dialog, item, &box);
+  Rect redraw = box;
+  InsetRect(&redraw, static_cast<short>(-2 * frame), static_cast<short>(-2 * frame));
+  InvalWindowRect(dialog, &redraw);
 }
 
 /* ---- Texts and numbers ---- */
@@ -189,6 +203,7 @@ void fillPopupMenu(DialogPtr dialog, short item, const Str255 *names, short coun
     AppendMenu(menu, aPlaceholder);
     SetMenuItemText(menu, CountMItems(menu), names[i]);
   }
+  SetDialogItemMaximum(dialog, item, static_cast<short>(count + 1));
   if (choice > count - 1) choice = static_cast<short>(count - 1);
   if (choice < 0) choice = 0;
   SetDialogItemValue(dialog, item, static_cast<short>(choice + 1));
@@ -200,13 +215,17 @@ void insertPopupItem(DialogPtr dialog, short item, ConstStringPtr name, short af
   const unsigned char aPlaceholder[] = {1, 'a'};
   InsertMenuItem(menu, aPlaceholder, afterEntry);
   SetMenuItemText(menu, static_cast<short>(afterEntry + 1), name);
+  SetDialogItemMaximum(dialog, item, static_cast<short>(CountMItems(menu) + 1));
 }
 
+/* The maximum follows the remaining count as after an insertion, so that the last entry can
+   still be chosen; a choice beyond the menu falls back to its last entry. */
 void deletePopupItem(DialogPtr dialog, short item, short entry) {
   MenuHandle menu = getItemPopupMenu(dialog, item);
   if (menu == nullptr) return;
   DeleteMenuItem(menu, entry);
   short n = CountMItems(menu);
+  SetDialogItemMaximum(dialog, item, static_cast<short>(n + 1));
   if (GetDialogItemValue(dialog, item) > n) SetDialogItemValue(dialog, item, n > 0 ? n : 1);
 }
 

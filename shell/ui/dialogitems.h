@@ -64,10 +64,13 @@ int getItemLong(DialogPtr dialog, short item, LongParseProcPtr parse, Boolean ne
 
 MenuHandle getPopupMenuHandle(ControlHandle control);   /* the menu of a pop-up control */
 MenuHandle getItemPopupMenu(DialogPtr dialog, short item); /* the menu of a pop-up item */
-/* Appends count entries named by names (256-byte strings) and chooses choice, clamped to
-   0 .. count-1. */
+/* Appends count entries named by names (256-byte strings), sets the control maximum to
+   count + 1 and chooses choice, clamped to 0 .. count-1. */
 void fillPopupMenu(DialogPtr dialog, short item, const Str255 *names, short count, short choice);
+/* Inserts name behind entry afterEntry; the control maximum becomes the new count + 1. */
 void insertPopupItem(DialogPtr dialog, short item, ConstStringPtr name, short afterEntry);
+/* Deletes the entry; the control maximum becomes the new count + 1 and a choice beyond the
+   menu its last entry. */
 void deletePopupItem(DialogPtr dialog, short item, short entry);
 void checkPopupMenuItem(DialogPtr dialog, short item, short entry);
 void uncheckPopupMenuItem(DialogPtr dialog, short item, short entry);

@@ -1,6 +1,7 @@
 // Regions recorded from outlines and their arithmetic, offscreen worlds, copy-bits and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -146,9 +147,11 @@ TEST_F(RegionTest, DegenerateOutlinesAndExtremeCoordinatesAreHandled) {
 
 // InsetRgn against a pixel-by-pixel reference on ragged regions: a pixel stays when every
 // pixel within dh of it along the row lies in the region (grown: any pixel), then likewise
-// within dv along the column.
+// within dv along the column. The regions are rectangles joined and cut out (tall and flat
+// bands, gaps between them) and outlines traced through random points (slanted edges, a band
+// per row); the insets run from single pixels to more than the regions are wide.
 TEST_F(RegionTest, InsetMatchesThePixelReference) {
-  const int kSize = 48;
+  const int kSize = 96;
   auto inside = [](const std::vector<char> &a, int x, int y) {
     return x >= 0 && y >= 0 && x < kSize && y < kSize && a[y * kSize + x];
   };
@@ -167,19 +170,33 @@ TEST_F(RegionTest, InsetMatchesThePixelReference) {
       }
     return out;
   };
+  World w;  // the port the traced outlines are recorded in
   std::mt19937 rng(11);
-  for (int round = 0; round < 12; round++) {
+  auto uni = [&rng](int lo, int hi) { return (short)(lo + (int)(rng() % (unsigned)(hi - lo + 1))); };
+  const int kMargin = 24;  // room for the largest growth inside the reference's square
+  for (int round = 0; round < 120; round++) {
     RgnHandle rgn = NewRgn(), box = NewRgn();
-    for (int i = 0; i < 6; i++) {  // a ragged region: rectangles joined and cut out
-      short l = (short)(8 + rng() % 28), t = (short)(8 + rng() % 28);
-      SetRectRgn(box, l, t, (short)(l + 1 + rng() % 12), (short)(t + 1 + rng() % 12));
-      if (i % 3 == 2) XorRgn(rgn, box, rgn);
-      else UnionRgn(rgn, box, rgn);
+    if (round % 3 == 2) {  // an outline through random points
+      OpenRgn();
+      MoveTo(uni(kMargin, kSize - kMargin), uni(kMargin, kSize - kMargin));
+      for (int i = 0, n = uni(3, 9); i < n; i++) LineTo(uni(kMargin, kSize - kMargin), uni(kMargin, kSize - kMargin));
+      CloseRgn(rgn);
+    } else {
+      for (int i = 0; i < 8; i++) {
+        short l = uni(kMargin, kSize - kMargin - 2), t = uni(kMargin, kSize - kMargin - 2);
+        short r = std::min<short>(uni(l + 1, l + 30), kSize - kMargin);
+        short b = std::min<short>(uni(t + 1, t + (round % 2 ? 4 : 40)), kSize - kMargin);
+        SetRectRgn(box, l, t, r, b);
+        if (i % 3 == 2) XorRgn(rgn, box, rgn);
+        else UnionRgn(rgn, box, rgn);
+      }
     }
     std::vector<char> want(kSize * kSize);
     for (int y = 0; y < kSize; y++)
       for (int x = 0; x < kSize; x++) want[y * kSize + x] = PtInRgn(pt((short)x, (short)y), rgn);
-    short dh = (short)((int)(rng() % 11) - 5), dv = (short)((int)(rng() % 11) - 5);
+    // mostly small insets of either sign, now and then one of a whole margin
+    short dh = round % 10 == 9 ? uni(-kMargin, kMargin) : uni(-6, 6);
+    short dv = round % 10 == 8 ? uni(-kMargin, kMargin) : uni(-6, 6);
     want = pass(pass(want, dh, true), dv, false);
     InsetRgn(rgn, dh, dv);
     int wrong = 0;
@@ -187,9 +204,58 @@ TEST_F(RegionTest, InsetMatchesThePixelReference) {
       for (int x = 0; x < kSize; x++)
         wrong += PtInRgn(pt((short)x, (short)y), rgn) != (bool)want[y * kSize + x];
     EXPECT_EQ(wrong, 0) << "inset by " << dh << ", " << dv << " in round " << round;
+    // the result is a region like any other: its bounds are those of its pixels
+    Rect bounds;
+    GetRegionBounds(rgn, &bounds);
+    int top = kSize, bottom = 0;
+    for (int y = 0; y < kSize; y++)
+      for (int x = 0; x < kSize; x++)
+        if (want[y * kSize + x]) top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    if (top < bottom) {
+      EXPECT_EQ(bounds.top, top) << round;
+      EXPECT_EQ(bounds.bottom, bottom) << round;
+    } else {
+      EXPECT_TRUE(EmptyRgn(rgn)) << round;
+    }
     DisposeRgn(box);
     DisposeRgn(rgn);
   }
+  EXPECT_EQ(w.inkCount(), 0) << "recording and insetting draw nothing";
+}
+
+// A region traced from points tens of thousands of rows apart has a band for nearly every
+// row; shrinking it by the largest inset keeps exactly the pixels whose square of 513 x 513
+// around them lies in it. Checked on a sample of points against PtInRgn of the original.
+TEST_F(RegionTest, InsetOfAHugeTracedRegionKeepsThePixelsDeepInside) {
+  World w;
+  RgnHandle traced = NewRgn(), inset = NewRgn();
+  OpenRgn();
+  MoveTo(-20000, -20000);
+  LineTo(20000, -15000);
+  LineTo(-5000, 20000);
+  LineTo(-20000, -20000);
+  CloseRgn(traced);
+  CopyRgn(traced, inset);
+  InsetRgn(inset, 256, 256);
+  // inside the triangle: deep inside means every corner and edge midpoint of the square is
+  // inside (the triangle is convex)
+  auto deep = [&](int h, int v) {
+    for (int dv = -256; dv <= 256; dv += 256)
+      for (int dh = -256; dh <= 256; dh += 256)
+        if (!PtInRgn(pt((short)(h + dh), (short)(v + dv)), traced)) return false;
+    return true;
+  };
+  std::mt19937 rng(5);
+  int kept = 0;
+  for (int i = 0; i < 4000; i++) {
+    int h = (int)(rng() % 40001) - 20000, v = (int)(rng() % 40001) - 20000;
+    bool want = deep(h, v);
+    kept += want;
+    ASSERT_EQ(PtInRgn(pt((short)h, (short)v), inset), want) << h << "," << v;
+  }
+  EXPECT_GT(kept, 500);
+  DisposeRgn(inset);
+  DisposeRgn(traced);
 }
 
 TEST_F(RegionTest, ClipRegionLimitsDrawing) {

@@ -68,4 +68,39 @@ TEST_F(Tooltips, ShowAfterTheHoverDelayAndGoAfter8Seconds) {
   DisposeWindow(w);
 }
 
+// Tip texts are in the documents' character set: they reach the record and the screen through
+// the installed translation, for a new tooltip and for a changed text alike.
+TEST_F(Tooltips, TextsGoThroughTheInstalledTranslation) {
+  SetFrameSize(1024, 768);
+  Rect bounds{100, 100, 300, 400};
+  WindowPtr w = NewCWindow(nullptr, &bounds, nullptr, true, 0, kWindowInFront, false, 0);
+  // a stand-in table: the file set's 0x80 and 0x8A are the host's 0xC4 and 0xE4
+  gTooltipTextHook = [](long count, unsigned char *text) {
+    for (long i = 0; i < count; i++) text[i] = text[i] == 0x80 ? 0xC4 : text[i] == 0x8A ? 0xE4 : text[i];
+  };
+  Rect tool{10, 10, 40, 40};
+  ToolInfoRec rec{};
+  TooltipPtr tip = createTooltip(w, &tool, "\x80rmel", &rec);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(std::string(rec.text), "\xC4rmel");
+  Point over{static_cast<short>(100 + 20), static_cast<short>(100 + 20)};
+  tbTooltipIdle(over, 1000);
+  tbTooltipIdle(over, 1000 + kTooltipHoverTicks);
+  ASSERT_NE(tbShownTooltip(nullptr), nullptr);
+  EXPECT_EQ(std::string(tbShownTooltip(nullptr)), "\xC4rmel");
+  setTooltipText(tip, &rec, "L\x8Ange");
+  EXPECT_EQ(std::string(rec.text), "L\xE4nge");
+  tbTooltipIdle(Point{250, 250}, 2900);  // away and back
+  tbTooltipIdle(over, 3000);
+  tbTooltipIdle(over, 3000 + kTooltipHoverTicks);
+  ASSERT_NE(tbShownTooltip(nullptr), nullptr);
+  EXPECT_EQ(std::string(tbShownTooltip(nullptr)), "L\xE4nge");
+  // without a translation the text stays as given
+  gTooltipTextHook = nullptr;
+  setTooltipText(tip, &rec, "\x80");
+  EXPECT_EQ(std::string(rec.text), "\x80");
+  tbDisposeTooltip(tip);
+  DisposeWindow(w);
+}
+
 }  // namespace

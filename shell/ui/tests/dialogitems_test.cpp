@@ -2,6 +2,7 @@
 // events on the headless display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,8 +74,10 @@ class DialogItems : public uitest::UiTest {
     std::string s = text(item);
     TextFont(systemFont);
     TextSize(12);
+    /* a read-only item's text starts where its frame would be */
+    short left = static_cast<short>(box.left - (IsDialogItemReadOnly(d, item) ? kEditBorderWidth + kEditEdgeWidth : 0));
     Point p{static_cast<short>((box.top + box.bottom) / 2),
-            static_cast<short>(box.left + TextWidth(s.data(), 0, static_cast<short>(off)))};
+            static_cast<short>(left + TextWidth(s.data(), 0, static_cast<short>(off)))};
     LocalToGlobalWindow(d, &p);
     return p;
   }
@@ -240,17 +243,30 @@ TEST_F(DialogItems, PopupMenusOfDialogItems) {
                "'DITL' 951 { button 60 100 80 180 \"OK\" popup 20 20 40 180 menu 300 }");
   DialogPtr p = GetNewDialog(951, nullptr, reinterpret_cast<WindowPtr>(-1));
   ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetDialogItemMaximum(p, 2), 0);  // the menu was still empty
   fillPopupMenu(p, 2, names, 5, 9);
   EXPECT_EQ(GetDialogItemValue(p, 2), 5);  // the choice is clamped to the last entry
   EXPECT_EQ(CountMItems(m), 5);
+  EXPECT_EQ(GetDialogItemMaximum(p, 2), 6);
   insertPopupItem(p, 2, PStr("34").b, 0);
+  EXPECT_EQ(GetDialogItemMaximum(p, 2), 7);
   Str255 t;
   GetMenuItemText(m, 1, t);
   EXPECT_EQ(pstr(t), "34");
   setPopupIndex(p, 2, 2);
   EXPECT_EQ(getPopupIndex(p, 2), 2);
+  setPopupIndex(p, 2, 20);  // beyond the maximum: lowered to it
+  EXPECT_EQ(GetDialogItemValue(p, 2), 7);
   deletePopupItem(p, 2, 1);
   EXPECT_EQ(CountMItems(m), 5);
+  EXPECT_EQ(GetDialogItemMaximum(p, 2), 6);
+  EXPECT_EQ(GetDialogItemValue(p, 2), 5);  // the choice beyond the menu: its last entry
+  setPopupIndex(p, 2, 4);                  // and the last entry can still be chosen
+  EXPECT_EQ(getPopupIndex(p, 2), 4);
+  // A lower maximum lowers the value; a button has no maximum.
+  SetDialogItemMaximum(p, 2, 3);
+  EXPECT_EQ(GetDialogItemValue(p, 2), 3);
+  EXPECT_EQ(GetDialogItemMaximum(p, 1), 0);
   checkPopupMenuItem(p, 2, 3);
   short mark = 0;
   GetItemMark(m, 3, &mark);
@@ -259,6 +275,13 @@ TEST_F(DialogItems, PopupMenusOfDialogItems) {
   GetItemMark(m, 3, &mark);
   EXPECT_EQ(mark, 0);
   EXPECT_EQ(getItemPopupMenu(p, 1), nullptr);
+  DisposeDialog(p);
+  // Made while its menu holds entries, a pop-up item starts with their count as maximum.
+  p = GetNewDialog(951, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(GetDialogItemMaximum(p, 2), 5);
+  SetDialogItemValue(p, 2, 9);
+  EXPECT_EQ(GetDialogItemValue(p, 2), 5);
   DisposeDialog(p);
   DisposeMenu(m);
 }
@@ -445,6 +468,69 @@ TEST_F(DialogItems, EditTextsTypeSelectCopyAndPaste) {
   postKey(13, 0x24);
   runUntilOK();
   EXPECT_EQ(text(4), "z");
+}
+
+// Made read-only, an edit text loses its frame but its text stays on the same pixels: the box
+// moves right and down by the frame's widths, and back when it is made editable again.
+TEST_F(DialogItems, ReadOnlyTextStaysWhereItStood) {
+  setText(4, "Seam 1,5 cm");
+  auto screen = [&](int v, int h) {
+    Point g{static_cast<short>(v), static_cast<short>(h)};
+    LocalToGlobalWindow(d, &g);
+    PixMapHandle pm = tbGetFramePixMap();
+    const unsigned char *base = (const unsigned char *)GetPixBaseAddr(pm);
+    return *(const uint32_t *)(base + g.v * GetPixRowBytes(pm) + g.h * 4) & 0xFFFFFF;
+  };
+  // the ink inside the frame of item 4 (box 60, 20, 78, 200; frame 3 pixels outside)
+  auto inside = [&] {
+    std::vector<uint32_t> px;
+    for (int v = 58; v < 80; v++)
+      for (int h = 18; h < 202; h++) px.push_back(screen(v, h));
+    return px;
+  };
+  auto settle = [&] {  // the updates a program's event loop would handle
+    EventRecord e;
+    while (GetNextEvent(updateMask, &e)) {
+      BeginUpdate(GetEventWindow(&e));
+      DrawDialog(d);
+      EndUpdate(GetEventWindow(&e));
+    }
+  };
+  DrawDialog(d);
+  settle();
+  std::vector<uint32_t> text = inside();
+  ASSERT_NE(std::count(text.begin(), text.end(), 0xFFFFFFu), (long)text.size()) << "no text drawn";
+  EXPECT_EQ(screen(57, 100), 0x000000u);  // the frame's top edge
+  EXPECT_EQ(screen(70, 17), 0x000000u);   // and its left edge
+  short kind;
+  Handle h;
+  Rect box;
+  setItemReadOnly(d, 4, true);
+  settle();
+  GetDialogItem(d, 4, &kind, &h, &box);
+  EXPECT_EQ(box.top, 63);
+  EXPECT_EQ(box.left, 23);
+  EXPECT_EQ(box.bottom, 81);
+  EXPECT_EQ(box.right, 203);
+  EXPECT_EQ(screen(57, 100), 0xFFFFFFu);  // no frame
+  EXPECT_EQ(screen(70, 17), 0xFFFFFFu);
+  EXPECT_TRUE(inside() == text) << "the text moved";
+  setItemReadOnly(d, 4, true);  // already read-only: nothing moves
+  GetDialogItem(d, 4, &kind, &h, &box);
+  EXPECT_EQ(box.left, 23);
+  setItemReadOnly(d, 4, false);
+  settle();
+  GetDialogItem(d, 4, &kind, &h, &box);
+  EXPECT_EQ(box.top, 60);
+  EXPECT_EQ(box.left, 20);
+  EXPECT_EQ(screen(57, 100), 0x000000u);
+  EXPECT_TRUE(inside() == text) << "the text moved";
+  // a check box is no edit text: nothing moves
+  Rect check;
+  GetDialogItem(d, 5, &kind, &h, &check);
+  setItemReadOnly(d, 5, true);
+  GetDialogItem(d, 5, &kind, &h, &box);
+  EXPECT_EQ(box.left, check.left);
 }
 
 TEST_F(DialogItems, BusyCursorStepsEvery30Ticks) {
