@@ -111,6 +111,12 @@ typedef struct Blocker {
   double box[4];  /* min x, min y, max x, max y */
 } Blocker;
 
+/* The inner point when it is known, else null (the relation test then finds one). */
+static const double *known_inner(const double *p) {
+  return isfinite(p[0]) && isfinite(p[1]) && fabs(p[0]) < 1e98 && fabs(p[1]) < 1e98 ? p
+                                                                                   : nullptr;
+}
+
 /* 1 when Q and the blocker overlap: the smaller is tested for lying inside the other, with the
    edge test. */
 static int32_t overlaps(const WorkOutline *q, const Blocker *b) {
@@ -120,10 +126,10 @@ static int32_t overlaps(const WorkOutline *q, const Blocker *b) {
     return 0;
   int32_t rel = 2, touch = 0;
   if (fabs(q->area) <= fabs(b->area))
-    polygon_relation_by_area(q->pts, fabs(q->area), q->ext, q->inner, q->n, b->pts,
+    polygon_relation_by_area(q->pts, fabs(q->area), q->ext, known_inner(q->inner), q->n, b->pts,
                              fabs(b->area), b->ext, b->n, 0, 0, &rel, &touch);
   else
-    polygon_relation_by_area(b->pts, fabs(b->area), b->ext, b->inner, b->n, q->pts,
+    polygon_relation_by_area(b->pts, fabs(b->area), b->ext, known_inner(b->inner), b->n, q->pts,
                              fabs(q->area), q->ext, q->n, 0, 0, &rel, &touch);
   return rel != 2;
 }
@@ -218,20 +224,37 @@ static int32_t legal(const WorkOutline *q, const Blocker *a, int32_t n, int32_t 
   return 1;
 }
 
-/* The free move of P along the direction d: the end nearest to 0 of the free interval around
-   0, NO_MOVE or more when there is none. 99 when memory is short. */
-static int32_t contact_move(const WorkOutline *p, const Blocker *a, int32_t n, int32_t bLeader,
-                            double d, double *pT) {
-  *pT = 1e99;
+/* Narrows the interval list (*pIv, *pCt, *pN) to its intersection with (bi, bc, nb); frees
+   the old list and the given one. 99 when memory is short (the list is then freed). */
+static int32_t narrow_moves(double **pIv, double **pCt, int32_t *pN, double *bi, double *bc,
+                            int32_t nb) {
+  double *ri = nullptr, *rc = nullptr;
+  int32_t nr = 0;
+  int32_t rcode = intersect_interval_lists(*pIv, *pCt, *pN, bi, bc, nb, &ri, &rc, &nr);
+  ne_free(bi);
+  ne_free(bc);
+  ne_free(*pIv);
+  ne_free(*pCt);
+  *pIv = ri;
+  *pCt = rc;
+  *pN = nr;
+  return rcode != 0 ? 99 : 0;
+}
+
+/* The free moves of P along the direction d inside the band [bottom, top] of the surface and
+   outside the blockers: a new interval list (*ppIv, *ppCt, *pN). 99 when memory is short. */
+static int32_t free_moves(const WorkOutline *p, const Blocker *a, int32_t n, double bottom,
+                          double top, double d, double **ppIv, double **ppCt, int32_t *pN) {
+  *ppIv = *ppCt = nullptr;
+  *pN = 0;
   const SurfaceBox *s = &g_surface_box;
-  double top = bLeader ? (s->min_y + s->max_y) * 0.5 : s->max_y;
   double pxmin = wx(p, EXTREME_MIN_X), pxmax = wx(p, EXTREME_MAX_X);
   double pymin = wy(p, EXTREME_MIN_Y), pymax = wy(p, EXTREME_MAX_Y);
   /* Inside the surface rectangle: from the boxes, exactly, also while P touches an edge that
      runs along the move. */
   double lo = -1e99, hi = 1e99;
   double c[2] = {cos(d), sin(d)};
-  double aMin[2] = {s->min_x, s->min_y}, aMax[2] = {s->max_x, top};
+  double aMin[2] = {s->min_x, bottom}, aMax[2] = {s->max_x, top};
   double aPMin[2] = {pxmin, pymin}, aPMax[2] = {pxmax, pymax};
   for (int32_t ax = 0; ax < 2; ax++) {
     if (fabs(c[ax]) < 1e-12) continue;
@@ -250,7 +273,7 @@ static int32_t contact_move(const WorkOutline *p, const Blocker *a, int32_t n, i
   iv[0] = lo;
   iv[1] = hi;
   int32_t nIv = 1;
-  int32_t bUp = fabs(d - M_PI / 2) < 1e-12;
+  int32_t bUp = fabs(d - M_PI / 2) < 1e-12 || fabs(d - 3 * M_PI / 2) < 1e-12;
   int32_t bAlong = d <= M_PI / 40 || d >= 2 * M_PI - M_PI / 40;
   for (int32_t i = 0; i < n && nIv > 0; i++) {
     const Blocker *b = &a[i];
@@ -267,17 +290,36 @@ static int32_t contact_move(const WorkOutline *p, const Blocker *a, int32_t n, i
       ne_free(ct);
       return 99;
     }
-    double *ri = nullptr, *rc = nullptr;
-    int32_t nr = 0;
-    int32_t rcode = intersect_interval_lists(iv, ct, nIv, bi, bc, nb, &ri, &rc, &nr);
-    ne_free(bi);
-    ne_free(bc);
-    ne_free(iv);
-    ne_free(ct);
-    if (rcode != 0) return 99;
-    iv = ri;
-    ct = rc;
-    nIv = nr;
+    if (narrow_moves(&iv, &ct, &nIv, bi, bc, nb) != 0) return 99;
+  }
+  *ppIv = iv;
+  *ppCt = ct;
+  *pN = nIv;
+  return 0;
+}
+
+/* The move of P along d into the nearest contact (the end of the free interval around 0 that
+   is nearest to 0), with the carried partner (or null) moving along 2pi - d in the upper half.
+   *pT NO_MOVE or more when there is none. 99 when memory is short. */
+static int32_t contact_move(const WorkOutline *p, const WorkOutline *partner, const Blocker *a,
+                            int32_t n, int32_t bLeader, double d, double *pT) {
+  *pT = 1e99;
+  const SurfaceBox *s = &g_surface_box;
+  double mid = (s->min_y + s->max_y) * 0.5;
+  double *iv = nullptr, *ct = nullptr;
+  int32_t nIv = 0;
+  if (free_moves(p, a, n, s->min_y, bLeader ? mid : s->max_y, d, &iv, &ct, &nIv) != 0)
+    return 99;
+  if (partner && nIv > 0) {
+    double *pi = nullptr, *pc = nullptr;
+    int32_t np = 0;
+    double dp = fmod(2 * M_PI - d, 2 * M_PI);
+    if (free_moves(partner, a, n, mid, s->max_y, dp, &pi, &pc, &np) != 0) {
+      ne_free(iv);
+      ne_free(ct);
+      return 99;
+    }
+    if (narrow_moves(&iv, &ct, &nIv, pi, pc, np) != 0) return 99;
   }
   for (int32_t i = 0; i < nIv; i++) {
     double lo = iv[2 * i], hi = iv[2 * i + 1];
@@ -289,6 +331,38 @@ static int32_t contact_move(const WorkOutline *p, const Blocker *a, int32_t n, i
   ne_free(iv);
   ne_free(ct);
   return 0;
+}
+
+/* The carried partner of a stencil: its outline and pose. */
+typedef struct CarriedPartner {
+  int32_t stencil;             /* 0: none carried */
+  int32_t flip;
+  const StencilOutlineRec *outline;
+  WorkOutline w;
+} CarriedPartner;
+
+/* Poses the carried partner for the stencil at (x, y, flip, angle); the partner lies mirrored
+   (its angle the stencil's turned back). Returns 0, 1 when it has no position. */
+static int32_t pose_partner(CarriedPartner *cp, int32_t k, double x, double y, int32_t flip,
+                            double angle) {
+  const SurfaceBox *s = &g_surface_box;
+  double surface[4] = {s->min_x, s->min_y, s->max_x, s->max_y};
+  double pa = fmod(2 * M_PI - fmod(angle, 2 * M_PI), 2 * M_PI), out[2];
+  if (lr_partner_position(k, surface, x, y, flip, angle, out, cp->flip, pa) != 0) return 1;
+  pose_outline(&cp->w, cp->outline, &stencil_table[cp->stencil], out[0], out[1], cp->flip, pa);
+  return 0;
+}
+
+/* 1 when the carried partner lies in the band and meets no blocker. */
+static int32_t partner_legal(const WorkOutline *w, const Blocker *a, int32_t n) {
+  const SurfaceBox *s = &g_surface_box;
+  if (wx(w, EXTREME_MIN_X) < s->min_x - BAND_TOLERANCE ||
+      wy(w, EXTREME_MIN_Y) < s->min_y - BAND_TOLERANCE ||
+      wy(w, EXTREME_MAX_Y) > s->max_y + BAND_TOLERANCE)
+    return 0;
+  for (int32_t i = 0; i < n; i++)
+    if (overlaps(w, &a[i])) return 0;
+  return 1;
 }
 
 int32_t follow_grain_line(const PlacementRec *pPlaz, int32_t k, double *pPosition,
@@ -308,6 +382,28 @@ int32_t follow_grain_line(const PlacementRec *pPlaz, int32_t k, double *pPositio
   WorkOutline p{}, q{};
   p.pts = (double *)ne_malloc((size_t)o->count * 2 * sizeof(double));
   q.pts = (double *)ne_malloc((size_t)o->count * 2 * sizeof(double));
+  /* With the grain line's partner priority the left/right partner is carried along: it must
+     find room at its mirrored position too. */
+  CarriedPartner cp{};
+  int32_t pk = s->lr_partner;
+  if (s->lr_role != 0 && (layer_type == 1 || layer_type == 2) && grain_partner_mode == 1 &&
+      pk >= 1 && pk <= stencil_count &&
+      stencil_table[pk].outline_counts[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER] > 0) {
+    const StencilOutlineRec *po = stencil_table[pk].outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0];
+    if (po && po->pts && po->count >= 3) {
+      int32_t pe = first_entry(pPlaz, pk);
+      cp.stencil = pk;
+      cp.flip = pe > 0 ? pPlaz->flip[pe] : 0;
+      cp.outline = po;
+      cp.w.n = po->count;
+      cp.w.area = po->area > 0.0 && po->area < 1e98 ? po->area : stencil_table[pk].area;
+      cp.w.pts = (double *)ne_malloc((size_t)po->count * 2 * sizeof(double));
+      if (!cp.w.pts) {
+        ne_free(p.pts);  /* reported as memory short below */
+        p.pts = nullptr;
+      }
+    }
+  }
   Blocker *aBlock = nullptr;
   double **owned = nullptr;
   int32_t nOwned = 0;
@@ -342,7 +438,11 @@ int32_t follow_grain_line(const PlacementRec *pPlaz, int32_t k, double *pPositio
         g = 0.0;
       }
       measure(&q);
-      if (legal(&q, aBlock, nBlock, bLeader)) {
+      int32_t bLegal = legal(&q, aBlock, nBlock, bLeader);
+      if (bLegal && cp.stencil)
+        bLegal = pose_partner(&cp, k, cx, cy, flip, a + g) == 0 &&
+                 partner_legal(&cp.w, aBlock, nBlock);
+      if (bLegal) {
         double d = fabs(wx(&q, EXTREME_MIN_X) - xmin0) + fabs(wx(&q, EXTREME_MAX_X) - xmax0) +
                    fabs(wy(&q, EXTREME_MIN_Y) - ymin0) + fabs(wy(&q, EXTREME_MAX_Y) - ymax0);
         if (d < best) {
@@ -381,9 +481,10 @@ int32_t follow_grain_line(const PlacementRec *pPlaz, int32_t k, double *pPositio
       if (g < 0.0) g += 2.0 * M_PI;
       double aDir[2] = {g, M_PI / 2};
       result = 0;
+      int32_t bCarry = cp.stencil && pose_partner(&cp, k, bx, by, flip, ba) == 0;
       for (double d : aDir) {
         double t = 1e99;
-        if (contact_move(&p, aBlock, nBlock, bLeader, d, &t) != 0) {
+        if (contact_move(&p, bCarry ? &cp.w : nullptr, aBlock, nBlock, bLeader, d, &t) != 0) {
           result = 99;
           break;
         }
@@ -397,6 +498,10 @@ int32_t follow_grain_line(const PlacementRec *pPlaz, int32_t k, double *pPositio
         p.inner[1] += dy;
         bx += dx;
         by += dy;
+        for (int32_t i = 0; bCarry && i < cp.w.n; i++) {
+          cp.w.pts[2 * i] += dx;  /* the mirrored move: along 2pi - d */
+          cp.w.pts[2 * i + 1] -= dy;
+        }
       }
       if (result == 0) {
         pPosition[0] = bx;
@@ -411,5 +516,6 @@ int32_t follow_grain_line(const PlacementRec *pPlaz, int32_t k, double *pPositio
   ne_free(aBlock);
   ne_free(p.pts);
   ne_free(q.pts);
+  ne_free(cp.w.pts);
   return result;
 }

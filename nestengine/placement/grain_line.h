@@ -11,6 +11,10 @@
  * along the grain and then upwards. A search that finds nothing ends with 1 instead of going
  * on: once the search has moved a hundred stencil widths away without a legal position.
  *
+ * With the grain line's partner priority (grain_partner_mode 1) on folded or double-layer
+ * fabric, a left/right stencil carries its partner at its mirrored position through the search
+ * and the contact moves: the partner must lie in the band and clear of everything too.
+ *
  * A pair leader on folded or double-layer fabric (its first entry is laid as a mirrored pair)
  * stays in the lower half of the band, and the obstacles are also seen mirrored into it.
  *

@@ -307,4 +307,36 @@ TEST_F(Snapping, GrainSearchGivesUpAndPairLeadersStayInTheLowerHalf) {
   EXPECT_NEAR(pos2[1] + 10.0, 75.0, 1e-6);  // moved up into contact with the middle
 }
 
+// A left/right stencil on folded fabric whose partner's mirrored place is taken by a surface
+// hole: with the partner priority the partner is carried and the stencil moves until both are
+// clear; without it the partner's place is not looked at.
+TEST_F(Snapping, TheCarriedPartnerMustFindRoomToo) {
+  for (int32_t mode : {1, 2}) {
+    valfix::Request r;
+    r.add(rect(0, 0, 20, 10), 360.0);
+    r.add(rect(0, 0, 20, 10), 360.0);
+    r.aHoles = {rect(45, 110, 30, 30)};
+    r.layer_type = 1;
+    validate(r);
+    stencil_table[1].lr_role = 1;
+    stencil_table[1].lr_partner = 2;
+    stencil_table[2].lr_role = 2;
+    stencil_table[2].lr_partner = 1;
+    set_grain({0, 0, 20000, 0});
+    grain_partner_mode = mode;
+    double pos[2] = {50.0, 5.0}, angle = 0.0;
+    int32_t found = 0;
+    ASSERT_EQ(follow_grain_line(&plaz, 1, pos, &angle, &found), 0) << mode;
+    double surface[4] = {0, 0, 20000, 150}, partner[2];
+    ASSERT_EQ(lr_partner_position(1, surface, pos[0], pos[1], 0, angle, partner, 0, 0.0), 0);
+    std::vector<double> q = rect(partner[0], partner[1], 20, 10);
+    const StencilOutlineRec *ob = &surface_obstacles[0].outline;
+    double common = common_area(q.data(), 4, ob->pts, ob->count);
+    if (mode == 1) EXPECT_LT(common, 1e-6);
+    else EXPECT_NEAR(pos[0], 0.0, 1e-9);  // slid along the grain to the edge, partner unseen
+    grain_partner_mode = 2;
+    TearDown();
+  }
+}
+
 }  // namespace
