@@ -24,6 +24,7 @@
 #include "nestengine/placement/run_behaviour.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/shape_classes.h"
+#include "nestengine/placement/free_position_values.h"
 #include "nestengine/placement/xbound_cache.h"
 
 double g_surface_width = 0.0;
@@ -235,6 +236,7 @@ int32_t prepare_hodograph_run(int32_t trace_level) {
   g_yield_check = 0;
   g_yield_from_plaz_mode = 0;
   install_xbound_cache();
+  install_free_position_values();
 
   g_group_head_count = 0;
   for (int32_t k = 1; k <= stencil_count; k++)

@@ -44,4 +44,13 @@ inline GRuleRec **ruleWithExplicit(int n, int base, std::initializer_list<int> e
   return rule;
 }
 
+// A rule of three sizes with base 1: size 2 moves by (dx, dy), size 0 by the opposite.
+inline GRuleRec **threeSizeRule(double dx, double dy) {
+  GRuleRec **r = newGRule(1, 3);
+  if (r == nullptr) return nullptr;
+  (*r)->deltas[0] = makeDPt(-dx, -dy);
+  (*r)->deltas[2] = makeDPt(dx, dy);
+  return r;
+}
+
 #endif

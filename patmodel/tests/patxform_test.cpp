@@ -6,6 +6,7 @@
 
 #include <math.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "geometry/tests/splinetest.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/outlinerun.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
@@ -23,6 +26,7 @@
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "shell/prefs/shapeprefs.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -133,13 +137,6 @@ void expectSameShot(const PatShot &a, const PatShot &b, double tol) {
   EXPECT_EQ(a.mirrored, b.mirrored);
 }
 
-GRuleRec **ruleWith(double dx, double dy) {
-  GRuleRec **r = newGRule(1, 3);
-  (*r)->deltas[0] = makeDPt(-dx, -dy);
-  (*r)->deltas[2] = makeDPt(dx, dy);
-  return r;
-}
-
 }  // namespace
 
 class PatXformTest : public DocTest {
@@ -159,19 +156,19 @@ class PatXformTest : public DocTest {
     VertexRec *v[6];
     v[0] = (*p)->outline;
     for (int i = 1; i < 6; i++) v[i] = v[i - 1]->next;
-    v[0]->gRule = ruleWith(-1, -0.5);
-    v[2]->gRule = v[2]->gRuleAlt1 = ruleWith(1, -0.25);
+    v[0]->gRule = threeSizeRule(-1, -0.5);
+    v[2]->gRule = v[2]->gRuleAlt1 = threeSizeRule(1, -0.25);
     v[3]->kind = kVertexCurve;
     v[3]->dirPoint = (DPoint *)NewPtrClear(sizeof(DPoint));
     *v[3]->dirPoint = makeDPt(40, 35);
-    v[3]->gRule = ruleWith(1.5, 1);
-    v[3]->dirGRule = ruleWith(0.5, 0.75);
+    v[3]->gRule = threeSizeRule(1.5, 1);
+    v[3]->dirGRule = threeSizeRule(0.5, 0.75);
     EdgeRec *e = v[2]->outEdge;
     e->curveType = kCurveSpline;
     e->spline = fitNodes({makeDPt(40, 0), makeDPt(44, 15), makeDPt(40, 30)});
     addPatPoint(10, 10, p);
     VertexRec *q = addPatPoint(30, 20.5, p);
-    q->gRule = ruleWith(0.75, 0.5);
+    q->gRule = threeSizeRule(0.75, 0.5);
     Handle h = newPtsHandle({{20, 0}, {20, 15}, {20, 30}});
     VertexRec *ring = makeBoundFromPts(p, 3, h);
     DisposeHandle(h);
@@ -432,5 +429,96 @@ TEST_F(PatXformTest, FlipUnderAllocationFailures) {
       EXPECT_EQ(tbMemLiveBlocks(), live);
       gMemFailed = 0;
     });
+  }
+}
+
+/* In marker a flip neither tracks the flip nor turns the rotation, whatever the preference. */
+TEST_F(PatXformTest, MarkerFlipsAreNotTracked) {
+  gTrackFlips = 1;
+  gProgram = kProgramMarker;
+  PatRec **p = richPat();
+  (*p)->rotCos = 0.6;
+  (*p)->rotSin = 0.8;
+  ASSERT_EQ(flipPat(p, (*gCurPatDoc)->grainDir), 1);
+  gProgram = kProgramDesign;
+  EXPECT_EQ((*p)->upkeep & kUpkeepMirrored, 0);
+  EXPECT_EQ((*p)->rotCos, 0.6);
+  EXPECT_EQ((*p)->rotSin, -0.8);
+}
+
+/* A mirror about a slanted line under allocation failures completes, or leaves the family
+   where it was (the first turn undone by the second, to rounding). */
+TEST_F(PatXformTest, MirrorUnderAllocationFailures) {
+  PatRec **p = richPat();
+  PatRec **c = copyOf(p, 100, 0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    PatShot b0 = shoot(p), b1 = shoot(c);
+    long live = tbMemLiveBlocks();
+    int ok = sweep.run([&] { return mirrorPatAbout(p, 0.6, 0.8, 0); });
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    if (!sweep.fired()) {
+      EXPECT_EQ(ok, 1);
+      return;
+    }
+    EXPECT_EQ(ok, 0);
+    expectSameShot(b0, shoot(p), 1e-9);
+    expectSameShot(b1, shoot(c), 1e-9);
+    EXPECT_EQ(tbMemLiveBlocks(), live);
+    gMemFailed = 0;
+  });
+}
+
+/* Every transformation keeps the document consistent on a family with linked copies, a split,
+   a cut line and graded outlines. */
+TEST_F(PatXformTest, DocumentStaysConsistentThroughEveryOperation) {
+  PatRec **p = richPat();
+  copyOf(p, 100, 0);
+  copyOf(p, 0, 100);
+  ASSERT_EQ(buildGradedBounds(p), 1);
+  ASSERT_TRUE(checkPatDoc(gCurPatDoc));
+  struct Step {
+    const char *what;
+    std::function<int()> op;
+  } steps[] = {
+      {"flip 1", [&] { return flipPat(p, 1); }},
+      {"flip 2", [&] { return flipPat(p, 2); }},
+      {"rotate", [&] { rotatePat(p, makeDPt(5, 5), 0.6, 0.8); return 1; }},
+      {"add rotation", [&] { addPatFamilyRotation(p, 0.6, 0.8, 1); return 1; }},
+      {"mirror and move", [&] {
+         int ok = mirrorPatAbout(p, 0.6, 0.8, 0);
+         movePatToMirrorLine(p, 0.6, 0.8, -10);
+         return ok;
+       }},
+      {"mirror a run", [&] {
+         VertexRec *o = (*p)->outline;
+         return mirrorOutlineRun(o->next, o->next->next->next, 0.6, 0.8, -3);
+       }},
+      {"rotate a run", [&] {
+         VertexRec *o = (*p)->outline;
+         return rotateOutlineRun(o->next, o->next->next, nullptr, o->next->pos, 0.8, 0.6, 1);
+       }},
+      {"refresh", [&] { return updatePatAfterEdit(p); }},
+  };
+  for (const Step &s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.op(), 1);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  }
+}
+
+/* An open outline keeps its gap as the closing edge: after a flip the outline starts after the
+   gap again, and two flips give back the same ring from the same start. */
+TEST_F(PatXformTest, OpenOutlinesKeepTheirGap) {
+  PatRec **p = addPat({{0, 0}, {10, 0}, {15, 5}, {10, 10}}, true);
+  (*p)->outline->prev->outEdge->edgeFlags |= kEdgeGap;
+  makePatRgn(p);
+  PatShot before = shoot(p);
+  for (int mode : {1, 2}) {
+    ASSERT_EQ(flipPat(p, mode), 1);
+    EXPECT_NE((*p)->outline->prev->outEdge->edgeFlags & kEdgeGap, 0);
+    EXPECT_EQ((*p)->outline->outEdge->edgeFlags & kEdgeGap, 0);
+    ASSERT_EQ(flipPat(p, mode), 1);
+    expectSameShot(before, shoot(p), 0);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
   }
 }

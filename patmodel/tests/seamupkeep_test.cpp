@@ -666,4 +666,68 @@ TEST_F(SeamUpkeep, ApplyingToTheSelectionSkipsWhatItCannotTreatAndSaysSo) {
   alertLogClear();
 }
 
+// A cut line that no longer follows the outline is graded like an outline: each size's cut line
+// is the frozen cut line moved by its own vertices' rules.
+TEST_F(GradedSeam, AFrozenCutLineIsGradedByItsOwnRules) {
+  PatRec **pat = pattern(3, 1, false);
+  ASSERT_EQ(refreshCutLine(pat), 1);
+  (*pat)->seamMode &= (uint8_t)~kSeamFollows;
+  (*pat)->options |= 0x08u;
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  ASSERT_TRUE((*pat)->options & 0x08u);
+  VertexRec *cut = (*pat)->cutLine;
+  int idx = 2;
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g; g = (*g)->next, idx--) {
+    if (idx == 1) idx--;
+    SCOPED_TRACE(idx);
+    VertexRec *gc = (*g)->cutLine;
+    ASSERT_NE(gc, nullptr);
+    ASSERT_EQ(countVertices(gc), countVertices(cut));
+    VertexRec *v = cut, *w = gc;
+    do {
+      DPoint d = v->gRule ? (*v->gRule)->deltas[idx] : makeDPt(0, 0);
+      EXPECT_NEAR(w->pos.x, v->pos.x + kGradeUnit * d.x, 1e-9);
+      EXPECT_NEAR(w->pos.y, v->pos.y + kGradeUnit * d.y, 1e-9);
+      v = v->next;
+      w = w->next;
+    } while (v != cut);
+  }
+  EXPECT_EQ(idx, -1);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  alertLogClear();
+}
+
+// The command that makes the outline of the selected patterns their cut line, and its undo:
+// the round trip gives back the mode and the widths to apply.
+TEST_F(SeamUpkeep, ExchangingTheSelectedLinesAndUndoingItGivesBackModeAndWidths) {
+  PatRec **pat = addPat({{0, 0}, {60, 0}, {60, 40}, {0, 40}});
+  setRingSeamWidth((*pat)->outline, 5);
+  commitPatSeamWidths(pat);
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  (*pat)->seamMode |= kSeamFollows;
+  ASSERT_EQ(refreshCutLine(pat), 1);
+  PatRec **other = addPat({{100, 0}, {160, 0}, {160, 40}, {100, 40}});  // nothing selected
+  (*pat)->outline->outEdge->flags |= 0x0001;
+  const uint8_t mode = (*pat)->seamMode, otherMode = (*other)->seamMode;
+  exchangeSelectedLines(0);
+  EXPECT_TRUE((*pat)->seamMode & kSeamExchanged);
+  EXPECT_EQ((*other)->seamMode, otherMode);
+  VertexRec *v = (*pat)->outline;
+  do {
+    EXPECT_EQ(v->outEdge->ringSeamWidth, -5);
+    v = v->next;
+  } while (v != (*pat)->outline);
+  // Only patterns on the side the width names are taken.
+  exchangeSelectedLines(-1);
+  EXPECT_EQ((*pat)->outline->outEdge->ringSeamWidth, -5);
+  unexchangeSelectedLines(0);
+  EXPECT_EQ((*pat)->seamMode, mode);
+  v = (*pat)->outline;
+  do {
+    EXPECT_EQ(v->outEdge->ringSeamWidth, 5);
+    v = v->next;
+  } while (v != (*pat)->outline);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+}
+
 }  // namespace

@@ -1,0 +1,319 @@
+/*
+ * solution_cache.cpp: the solution-space cache and its region-store adapter.
+ */
+#include "nestengine/placement/solution_cache.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/random_numbers.h"
+#include "nestengine/hodographs/free_positions.h"
+#include "nestengine/placement/run_preparation.h"
+
+SolutionCacheRec *g_solution_caches = nullptr;
+int32_t g_solution_cache_count = 0;
+int32_t *g_solution_cache_in_use = nullptr;
+
+/* Entries a key keeps in all */
+#define CACHE_ENTRY_BUDGET 2500
+
+static SolutionCacheRec *cache_of(int32_t h) {
+  if (h < 0 || h >= g_solution_cache_count || !g_solution_cache_in_use[h]) return nullptr;
+  return &g_solution_caches[h];
+}
+
+int32_t solution_cache_create(int32_t n, int32_t *pHandle) {
+  *pHandle = -1;
+  if (n < 1) n = 1;
+  int32_t h = -1;
+  for (int32_t i = 0; i < g_solution_cache_count; i++)
+    if (!g_solution_cache_in_use[i]) {
+      h = i;
+      break;
+    }
+  if (h < 0) {
+    SolutionCacheRec *a = (SolutionCacheRec *)ne_realloc(
+        g_solution_caches, (size_t)(g_solution_cache_count + 1) * sizeof *a);
+    if (!a) return 99;
+    g_solution_caches = a;
+    int32_t *u = (int32_t *)ne_realloc(g_solution_cache_in_use,
+                                       (size_t)(g_solution_cache_count + 1) * sizeof *u);
+    if (!u) return 99;
+    g_solution_cache_in_use = u;
+    h = g_solution_cache_count;
+    u[h] = 0;
+    memset(&a[h], 0, sizeof a[h]);
+    g_solution_cache_count++;
+  }
+  SolutionCacheRec *c = &g_solution_caches[h];
+  memset(c, 0, sizeof *c);
+  c->entry_counts = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  c->keys = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
+  c->entries = (SolutionCacheEntry ***)ne_calloc((size_t)n, sizeof(SolutionCacheEntry **));
+  if (!c->entry_counts || !c->keys || !c->entries) {
+    ne_free(c->entry_counts);
+    ne_free(c->keys);
+    ne_free(c->entries);
+    memset(c, 0, sizeof *c);
+    return 99;
+  }
+  for (int32_t i = 0; i < n; i++) c->keys[i] = -1;
+  c->slot_count = n;
+  g_solution_cache_in_use[h] = 1;
+  *pHandle = h;
+  return 0;
+}
+
+/* The key's slot, or -1; with bTake a free slot takes the key. */
+static int32_t find_slot(SolutionCacheRec *c, int32_t key, int32_t bTake) {
+  for (int32_t i = 0; i < c->slot_count; i++) {
+    if (c->keys[i] == key) return i;
+    if (c->keys[i] == -1) {
+      if (!bTake) return -1;
+      c->keys[i] = key;
+      return i;
+    }
+  }
+  return -1;
+}
+
+static void free_entry(SolutionCacheEntry *e, int32_t keep_space) {
+  ne_free(e->placed);
+  ne_free(e->positions);
+  ne_free(e->angles);
+  ne_free(e->flips);
+  if (!keep_space) entry_space_free(&e->space);
+  ne_free(e);
+}
+
+int32_t solution_cache_drop_entry(int32_t handle, int32_t slot, int32_t index,
+                                  int32_t keep_space) {
+  SolutionCacheRec *c = cache_of(handle);
+  if (!c || slot < 0 || slot >= c->slot_count || index < 0 || index >= c->entry_counts[slot])
+    return 1;
+  SolutionCacheEntry **a = c->entries[slot];
+  free_entry(a[index], keep_space);
+  int32_t last = c->entry_counts[slot] - 1;
+  a[index] = a[last];
+  a[last] = nullptr;
+  c->entry_counts[slot]--;
+  c->total--;
+  return 0;
+}
+
+int32_t solution_cache_store(int32_t handle, int32_t key, double angle, int32_t flip,
+                             const int32_t *placed, const double *positions,
+                             const double *angles, const int32_t *flips, int32_t m,
+                             const EntrySolutionSpace *pSpace, int32_t stamp,
+                             int32_t laying_position, int32_t by_reference) {
+  SolutionCacheRec *c = cache_of(handle);
+  if (!c) return 1;
+  int32_t slot = find_slot(c, key, 1);
+  if (slot < 0) return 1; /* every slot holds another key */
+  SolutionCacheEntry *e = (SolutionCacheEntry *)ne_calloc(1, sizeof *e);
+  if (!e) return 99;
+  size_t k = (size_t)m + 1;
+  e->placed = (int32_t *)ne_malloc(k * sizeof(int32_t));
+  e->positions = (double *)ne_malloc(2 * k * sizeof(double));
+  e->angles = (double *)ne_malloc(k * sizeof(double));
+  e->flips = (int32_t *)ne_malloc(k * sizeof(int32_t));
+  int32_t rc = !e->placed || !e->positions || !e->angles || !e->flips ? 99 : 0;
+  if (rc == 0) {
+    memcpy(e->placed, placed, k * sizeof(int32_t));
+    memcpy(e->positions, positions, 2 * k * sizeof(double));
+    memcpy(e->angles, angles, k * sizeof(double));
+    memcpy(e->flips, flips, k * sizeof(int32_t));
+    if (by_reference)
+      e->space = *pSpace;
+    else
+      rc = entry_space_copy(&e->space, pSpace, 1, 1);
+  }
+  if (rc != 0) {
+    free_entry(e, 1);
+    return 99;
+  }
+  e->angle = angle;
+  e->flip = flip;
+  e->m = m;
+  e->stamp = stamp;
+  e->laying_position = laying_position;
+  int32_t limit = CACHE_ENTRY_BUDGET / c->slot_count;
+  if (limit < 1) limit = 1;
+  if (c->entry_counts[slot] >= limit) {
+    /* A full key makes room: one entry chosen at random goes. */
+    solution_cache_drop_entry(handle, slot, rand_uniform_int(0, c->entry_counts[slot] - 1),
+                              by_reference);
+  } else {
+    SolutionCacheEntry **a = (SolutionCacheEntry **)ne_realloc(
+        c->entries[slot], (size_t)(c->entry_counts[slot] + 1) * sizeof *a);
+    if (!a) {
+      free_entry(e, by_reference);
+      return 99;
+    }
+    c->entries[slot] = a;
+  }
+  c->entries[slot][c->entry_counts[slot]] = e;
+  c->entry_counts[slot]++;
+  c->total++;
+  return 0;
+}
+
+int32_t solution_cache_lookup(int32_t handle, int32_t key, double angle, int32_t flip,
+                              const int32_t *placed, const double *positions,
+                              const double *angles, const int32_t *flips, int32_t **ppPlaced,
+                              int32_t m, EntrySolutionSpace *pSpace, int32_t want_ext,
+                              int32_t want_holes, int32_t *pStamp, int32_t by_reference) {
+  if (ppPlaced) *ppPlaced = nullptr;
+  memset(pSpace, 0, sizeof *pSpace);
+  SolutionCacheRec *c = cache_of(handle);
+  if (!c) return 1;
+  int32_t slot = find_slot(c, key, 0);
+  if (slot < 0) return 1;
+  int32_t best = -1, bestScore = -1;
+  for (int32_t k = 0; k < c->entry_counts[slot]; k++) {
+    const SolutionCacheEntry *e = c->entries[slot][k];
+    if (e->angle != angle || e->flip != flip || e->m != m) continue;
+    int32_t score = 0, bOk = 1;
+    for (int32_t i = 1; i <= m && bOk; i++) {
+      if (e->placed[i] != 1) continue;
+      if (placed[i] != 1 || fabs(positions[2 * i] - e->positions[2 * i]) >= 1e-6 ||
+          fabs(positions[2 * i + 1] - e->positions[2 * i + 1]) >= 1e-6 ||
+          angles[i] != e->angles[i] || flips[i] != e->flips[i])
+        bOk = 0;
+      else
+        score++;
+    }
+    if (bOk && score > bestScore) {
+      best = k;
+      bestScore = score;
+    }
+  }
+  if (best < 0) return 1;
+  const SolutionCacheEntry *e = c->entries[slot][best];
+  if (by_reference) {
+    *pSpace = e->space;
+    if (!want_ext) pSpace->ring_ext = nullptr;
+    if (!want_holes) {
+      pSpace->holes = nullptr;
+      pSpace->hole_counts = nullptr;
+      pSpace->hole_values = nullptr;
+      pSpace->hole_areas = nullptr;
+      pSpace->hole_n = nullptr;
+    }
+  } else if (entry_space_copy(pSpace, &e->space, want_ext, want_holes) != 0) {
+    return 99;
+  }
+  if (ppPlaced) {
+    *ppPlaced = (int32_t *)ne_malloc(((size_t)m + 1) * sizeof(int32_t));
+    if (!*ppPlaced) {
+      if (!by_reference) entry_space_free(pSpace);
+      memset(pSpace, 0, sizeof *pSpace);
+      return 99;
+    }
+    memcpy(*ppPlaced, e->placed, ((size_t)m + 1) * sizeof(int32_t));
+  }
+  if (pStamp) *pStamp = e->stamp;
+  return 0;
+}
+
+static void purge_slot(int32_t handle, SolutionCacheRec *c, int32_t slot, int32_t limit,
+                       int32_t keep_space) {
+  for (int32_t k = c->entry_counts[slot] - 1; k >= 0; k--)
+    if (c->entries[slot][k]->stamp <= limit) solution_cache_drop_entry(handle, slot, k, keep_space);
+}
+
+int32_t solution_cache_purge(int32_t handle, int32_t stamp_limit, int32_t keep_space) {
+  SolutionCacheRec *c = cache_of(handle);
+  if (!c) return 0;
+  for (int32_t s = 0; s < c->slot_count; s++) purge_slot(handle, c, s, stamp_limit, keep_space);
+  return 0;
+}
+
+int32_t solution_cache_purge_key(int32_t handle, int32_t key, int32_t stamp_limit,
+                                 int32_t keep_space) {
+  SolutionCacheRec *c = cache_of(handle);
+  if (!c) return 1;
+  int32_t slot = find_slot(c, key, 0);
+  if (slot < 0) return 1;
+  purge_slot(handle, c, slot, stamp_limit, keep_space);
+  return 0;
+}
+
+int32_t solution_cache_destroy(int32_t handle, int32_t keep_space) {
+  SolutionCacheRec *c = cache_of(handle);
+  if (!c) return 0;
+  for (int32_t s = 0; s < c->slot_count; s++) {
+    for (int32_t k = c->entry_counts[s] - 1; k >= 0; k--)
+      solution_cache_drop_entry(handle, s, k, keep_space);
+    ne_free(c->entries[s]);
+  }
+  ne_free(c->entry_counts);
+  ne_free(c->keys);
+  ne_free(c->entries);
+  memset(c, 0, sizeof *c);
+  g_solution_cache_in_use[handle] = 0;
+  return 0;
+}
+
+/* ---- The region store of the free-position routine ---- */
+
+static EntrySolutionSpace space_view(const HgRegionSet *s) {
+  EntrySolutionSpace v;
+  memset(&v, 0, sizeof v);
+  v.rings = s->polys;
+  v.counts = s->counts;
+  v.ring_ext = s->ext;
+  v.areas = s->areas;
+  v.n = s->n;
+  v.holes = s->holes;
+  v.hole_counts = s->hole_counts;
+  v.hole_areas = s->hole_areas;
+  v.hole_n = s->hole_n;
+  return v;
+}
+
+static int32_t store_create(void) {
+  int32_t h = -1;
+  return solution_cache_create(g_base_stencil_count > 0 ? g_base_stencil_count : 1, &h) == 0 ? h : -1;
+}
+static void store_remove(int32_t h) { solution_cache_destroy(h, 0); }
+static void store_prune(int32_t h, int32_t pass) { solution_cache_purge(h, pass, 0); }
+static void store_remove_older(int32_t h, int32_t key, int32_t pass) {
+  solution_cache_purge_key(h, key, pass, 0);
+}
+static int32_t store_lookup(int32_t h, int32_t key, double angle, int32_t flip,
+                            const PlacementRec *p, HgRegionSet *pSet, int32_t **paContained) {
+  memset(pSet, 0, sizeof *pSet);
+  *paContained = nullptr;
+  EntrySolutionSpace s;
+  if (solution_cache_lookup(h, key, angle, flip, p->placed, p->position, p->angle, p->flip,
+                            paContained, p->count, &s, 1, 1, nullptr, 0) != 0)
+    return 0;
+  pSet->polys = s.rings;
+  pSet->ext = s.ring_ext;
+  pSet->areas = s.areas;
+  pSet->counts = s.counts;
+  pSet->holes = s.holes;
+  pSet->hole_areas = s.hole_areas;
+  pSet->hole_counts = s.hole_counts;
+  pSet->hole_n = s.hole_n;
+  pSet->n = s.n;
+  return 1;
+}
+static int32_t store_record(int32_t h, int32_t key, double angle, int32_t flip,
+                            const PlacementRec *p, const HgRegionSet *pSet, int32_t pass) {
+  EntrySolutionSpace v = space_view(pSet);
+  return solution_cache_store(h, key, angle, flip, p->placed, p->position, p->angle, p->flip,
+                              p->count, &v, pass, 0, 0) == 99
+             ? 99
+             : 0;
+}
+
+int32_t solution_cache_install(void) {
+  hg_region_store = HgRegionStoreFns{store_create, store_remove,  store_prune,
+                                     store_lookup, store_remove_older, store_record};
+  return 0;
+}
+
+[[maybe_unused]] static const int bCacheInstalled = (solution_cache_install(), 1);

@@ -1,0 +1,246 @@
+/*
+ * patjoin_test.cpp: unfolding a half pattern about its fold edge and joining two patterns
+ * along a line, with the grading carried across.
+ */
+#include "docfixture.h"
+
+#include <math.h>
+
+#include <vector>
+
+#include "geometry/edge.h"
+#include "geometry/lines.h"
+#include "geometry/vertex.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/mirrorline.h"
+#include "patmodel/patjoin.h"
+#include "patmodel/ringutil.h"
+#include "platform/base/tests/alloc_sweep.h"
+#include "shell/util/program.h"
+
+namespace {
+
+struct Rule {
+  int vertex;
+  double dx, dy;  /* the delta of size 2; size 0 gets the opposite, size 1 is the base */
+};
+
+}  // namespace
+
+class PatJoinTest : public DocTest {
+ protected:
+  static VertexRec *vtx(PatRec **p, int i) { return getNthNode((*p)->outline, i); }
+  /* A half piece and the copy of it that unfolding consumes. */
+  PatRec **half(const std::vector<DPoint> &ring, const std::vector<Rule> &rules) {
+    PatRec **p = addPat(ring);
+    for (const Rule &r : rules) vtx(p, r.vertex)->gRule = threeSizeRule(r.dx, r.dy);
+    makePatRgn(p);
+    return p;
+  }
+  static int countPats() {
+    int n = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+    return n;
+  }
+  /* In every size, the graded outline is its own mirror image about the graded fold line
+     through the graded positions of the two fold vertices. */
+  static void expectSymmetricGrading(PatRec **p, DPoint foldA, DPoint foldB) {
+    VertexRec *fa = nullptr, *fb = nullptr;
+    std::vector<VertexRec *> vs;
+    VertexRec *v = (*p)->outline;
+    do {
+      vs.push_back(v);
+      if (equalDPt(v->pos, foldA)) fa = v;
+      if (equalDPt(v->pos, foldB)) fb = v;
+      v = v->next;
+    } while (v != (*p)->outline);
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    for (int size = 0; size < 3; size++) {
+      double a, b, c;
+      ASSERT_EQ(normLineFromPts(gradedVertexPos(fa, size), gradedVertexPos(fb, size), &a, &b, &c), 1);
+      for (VertexRec *w : vs) {
+        DPoint g = gradedVertexPos(w, size);
+        double d = a * g.x + b * g.y + c;
+        DPoint m = makeDPt(g.x - 2 * d * a, g.y - 2 * d * b);
+        double best = 1e30;
+        for (VertexRec *u : vs) {
+          DPoint h = gradedVertexPos(u, size);
+          best = fmin(best, hypot(h.x - m.x, h.y - m.y));
+        }
+        EXPECT_LT(best, 1e-9) << "size " << size << " vertex (" << w->pos.x << ", " << w->pos.y << ")";
+      }
+    }
+  }
+  static bool hasEdgeOnLine(PatRec **p, double a, double b, double c) {
+    VertexRec *v = (*p)->outline;
+    do {
+      double d0 = a * v->pos.x + b * v->pos.y + c, d1 = a * v->next->pos.x + b * v->next->pos.y + c;
+      if (fabs(d0) < 1e-9 && fabs(d1) < 1e-9) return true;
+      v = v->next;
+    } while (v != (*p)->outline);
+    return false;
+  }
+};
+
+/* Unfolding about edge k: one pattern with both halves, no edge on the fold, the grading of
+   every size symmetric about the graded fold, the copy consumed. */
+TEST_F(PatJoinTest, UnfoldingAboutAnEdge) {
+  struct Case {
+    const char *what;
+    std::vector<DPoint> ring;
+    std::vector<Rule> rules;
+    int foldEdge;
+    std::vector<DPoint> whole;  /* the unfolded outline, in any order and start */
+  } cases[] = {
+      {"fold on the left side, fold ends graded upright",
+       {{0, 0}, {10, 0}, {10, 20}, {0, 20}},
+       {{1, 1, 0}, {2, 1, 1}, {3, 0, 1}},
+       3,
+       {{0, 0}, {10, 0}, {10, 20}, {0, 20}, {-10, 20}, {-10, 0}}},
+      {"fold on the left side, a fold end graded askew",
+       {{0, 0}, {10, 0}, {10, 20}, {0, 20}},
+       {{1, 1, 0}, {2, 1, 1}, {3, 0.5, 1}},
+       3,
+       {{0, 0}, {10, 0}, {10, 20}, {0, 20}, {-10, 20}, {-10, 0}}},
+      {"a diagonal fold",
+       {{0, 0}, {20, 0}, {0, 20}},
+       {{0, -1, -1}, {1, 1, 0}, {2, 0, 1}},
+       1,
+       {{0, 0}, {20, 0}, {20, 20}, {0, 20}}},
+      {"fold on the bottom, the first edge",
+       {{0, 0}, {30, 0}, {30, 10}, {0, 10}},
+       {{2, 1, 1}, {3, -1, 1}, {1, 1, 0}},
+       0,
+       {{0, 0}, {30, 0}, {30, 10}, {0, 10}, {0, -10}, {30, -10}}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    PatRec **first = half(k.ring, k.rules), **second = half(k.ring, k.rules);
+    VertexRec *fa = vtx(first, k.foldEdge), *fb = fa->next;
+    DPoint foldA = fa->pos, foldB = fb->pos;
+    double a, b, c;
+    ASSERT_EQ(normLineFromPts(foldA, foldB, &a, &b, &c), 1);
+    EdgeRec *edge = vtx(second, k.foldEdge)->outEdge;
+    /* The first half's own graded outline, which the unfolded piece must keep. */
+    std::vector<std::pair<DPoint, std::vector<DPoint>>> own;
+    for (VertexRec *w = (*first)->outline;;) {
+      std::vector<DPoint> sizes;
+      for (int i = 0; i < 3; i++) sizes.push_back(gradedVertexPos(w, i));
+      own.push_back({w->pos, sizes});
+      if ((w = w->next) == (*first)->outline) break;
+    }
+    ASSERT_EQ(unfoldPatAtLine(first, second, edge, a, b, c, 0), 1);
+    EXPECT_EQ(countPats(), 1);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    EXPECT_EQ(countVertices((*first)->outline), (long)k.whole.size());
+    VertexRec *v = (*first)->outline;
+    do {
+      bool found = false;
+      for (DPoint w : k.whole) found = found || (fabs(w.x - v->pos.x) < 1e-9 && fabs(w.y - v->pos.y) < 1e-9);
+      EXPECT_TRUE(found) << v->pos.x << ", " << v->pos.y;
+      EXPECT_EQ(v->owner, first);
+      v = v->next;
+    } while (v != (*first)->outline);
+    EXPECT_FALSE(hasEdgeOnLine(first, a, b, c));
+    EXPECT_GT(calcPatArea(first), 0);  /* still counter-clockwise */
+    expectSymmetricGrading(first, foldA, foldB);
+    for (auto &[at, sizes] : own) {
+      VertexRec *w = (*first)->outline;
+      while (!equalDPt(w->pos, at) && w->next != (*first)->outline) w = w->next;
+      ASSERT_TRUE(equalDPt(w->pos, at));
+      for (int i = 0; i < 3; i++) {
+        EXPECT_NEAR(gradedVertexPos(w, i).x, sizes[i].x, 1e-9) << at.x << "," << at.y << " size " << i;
+        EXPECT_NEAR(gradedVertexPos(w, i).y, sizes[i].y, 1e-9) << at.x << "," << at.y << " size " << i;
+      }
+    }
+    deletePat(first, 1);
+  }
+}
+
+/* Joining two pieces along a common line: the second is moved onto the first, its inner
+   points come along, the line's vertices go, and both halves are re-graded so that the joined
+   half follows the first's graded line. */
+TEST_F(PatJoinTest, JoiningTwoPieces) {
+  /* P: 0:(0,0) 1:(10,0) 2:(10,10) 3:(0,10); Q elsewhere: its edge B1(50,50)-B2(50,40) is P's
+     edge A1(10,0)-A2(10,10) run the other way, 10 units below. */
+  PatRec **p = half({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{1, 1, 0}, {2, 1, 0.5}});
+  PatRec **q = half({{50, 40}, {60, 40}, {60, 50}, {50, 50}}, {{1, 2, 0}, {2, 2, 1}});
+  addPatPoint(55, 45, q);
+  VertexRec *a1 = vtx(p, 1), *a2 = vtx(p, 2), *b1 = vtx(q, 3), *b2 = vtx(q, 0);
+  ASSERT_EQ(joinPatsAtLine(kJoinCarryGrading, a1, a2, b1, b2), 1);
+  EXPECT_EQ(countPats(), 1);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  EXPECT_EQ((*p)->outline, a1);
+  EXPECT_EQ(countVertices((*p)->outline), 6L);
+  std::vector<DPoint> want = {{10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}, {0, 0}};
+  VertexRec *v = a1;
+  for (DPoint w : want) {
+    EXPECT_TRUE(equalDPt(v->pos, w)) << v->pos.x << ", " << v->pos.y;
+    v = v->next;
+  }
+  /* Q's inner point moved with it and belongs to P. */
+  bool found = false;
+  for (VertexRec *r = (*p)->innerPoints; r;) {
+    if (equalDPt(r->pos, makeDPt(15, 5))) found = r->owner == p;
+    r = r->next;
+    if (r == (*p)->innerPoints) break;
+  }
+  EXPECT_TRUE(found);
+  /* A1 and A2 keep their graded line, so the joined half grades relative to it: the far
+     corners of Q move by Q's own deltas on top of the line's. */
+  DPoint g = gradedVertexPos(vtx(p, 1), 2);  /* (20, 0) */
+  DPoint gA1 = gradedVertexPos(a1, 2);
+  EXPECT_NEAR(g.x - gA1.x, 10 + 2 * 5, 1e-9);
+  EXPECT_NEAR(gA1.x, 10 + 5, 1e-9);
+}
+
+TEST_F(PatJoinTest, UnfoldedCopyWithoutAMirrorLine) {
+  PatRec **p = square();
+  EXPECT_EQ(makeUnfoldedCopy(p), p);
+  EXPECT_EQ(countPats(), 1);
+}
+
+/* Unfolding under allocation failures never leaks or breaks the document. */
+TEST_F(PatJoinTest, UnfoldingUnderAllocationFailures) {
+  std::vector<DPoint> ring = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+  std::vector<Rule> rules = {{1, 1, 0}, {2, 1, 1}, {3, 0.5, 1}};
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    PatRec **first = half(ring, rules), **second = half(ring, rules);
+    double a, b, c;
+    normLineFromPts(makeDPt(0, 20), makeDPt(0, 0), &a, &b, &c);
+    EdgeRec *edge = vtx(second, 3)->outEdge;
+    int ok = sweep.run([&] { return unfoldPatAtLine(first, second, edge, a, b, c, 0); });
+    EXPECT_EQ(ok, 1);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    gMemFailed = 0;
+    while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+  });
+}
+
+/* With a mirror line the copy holds both halves and the half is consumed; marker gives the copy
+   back the first vertex it had, design starts it at the fold. */
+TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
+  for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
+    SCOPED_TRACE(program);
+    PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {{1, 1, 0}, {2, 1, 1}});
+    ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    gProgram = program;
+    PatRec **u = makeUnfoldedCopy(p);
+    gProgram = kProgramDesign;
+    ASSERT_NE(u, nullptr);
+    EXPECT_NE(u, p);
+    EXPECT_EQ(countPats(), 1);
+    EXPECT_EQ((*gCurPatDoc)->firstPat, u);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    EXPECT_EQ(countVertices((*u)->outline), 6L);
+    DPoint start = (*u)->outline->pos;
+    if (program == kProgramMarker) {
+      EXPECT_TRUE(equalDPt(start, makeDPt(0, 0))) << start.x << "," << start.y;
+    } else {
+      EXPECT_TRUE(equalDPt(start, makeDPt(0, 20))) << start.x << "," << start.y;  /* the fold's start */
+    }
+    deletePat(u, 1);
+  }
+}
