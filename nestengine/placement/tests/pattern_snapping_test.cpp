@@ -307,6 +307,42 @@ TEST_F(Snapping, GrainSearchGivesUpAndPairLeadersStayInTheLowerHalf) {
   EXPECT_NEAR(pos2[1] + 10.0, 75.0, 1e-6);  // moved up into contact with the middle
 }
 
+// Under a grain line rising at 1 in 10 a snapped stencil turns about its pattern point; the
+// nearest corner lies under a surface hole, so the turned stencil takes another one.
+TEST_F(Snapping, TurnedSnapCandidatesKeepClearOfSurfaceHoles) {
+  for (bool bHole : {false, true}) {
+    valfix::Request r;
+    r.add(square(0, 0, 5), 360.0);
+    if (bHole) r.aHoles = {rect(47, 27, 9, 9)};
+    validate(r);
+    surface_pattern = 2;
+    g_rapport_x = g_rapport_y = 10.0;
+    on_grid(1);
+    set_grain({0, 0, 20000, 2000});
+    std::vector<double> region = rect(0, 0, 200, 140);
+    double *aRegions[1] = {region.data()};
+    int32_t aCounts[1] = {4}, aHolesPer[1] = {0};
+    double pos[2] = {50.0, 30.0}, angle = 0.0;
+    int32_t found = -1;
+    ASSERT_EQ(snap_stencil_to_pattern(&plaz, 1, aRegions, aCounts, 1, nullptr, nullptr,
+                                      aHolesPer, pos, 0, &angle, &found),
+              0);
+    EXPECT_EQ(found, 1);
+    EXPECT_NEAR(angle, atan(0.1), 1e-9);
+    if (!bHole) {
+      EXPECT_NEAR(pos[0], 50.0, 1e-9);  // the pattern point is the reference point
+      EXPECT_NEAR(pos[1], 30.0, 1e-9);
+    } else {
+      EXPECT_GT(hypot(pos[0] - 50.0, pos[1] - 30.0), 9.0);
+      std::vector<double> q = square(0, 0, 5);
+      move_polygon(q.data(), 4, 0, 0, 0.0, pos[0], pos[1], angle);
+      const StencilOutlineRec *ob = &surface_obstacles[0].outline;
+      EXPECT_LT(common_area(q.data(), 4, ob->pts, ob->count), 1e-6);
+    }
+    TearDown();
+  }
+}
+
 // A left/right stencil on folded fabric whose partner's mirrored place is taken by a surface
 // hole: with the partner priority the partner is carried and the stencil moves until both are
 // clear; without it the partner's place is not looked at.
