@@ -475,7 +475,6 @@ PatRec **makeUnfoldedCopy(PatRec **pat) {
   deleteOwnedAttachments(pat);
   disposePatPointInfo(pat);
   finishJoin(kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
-  (void)c;
   /* marker gives the copy back the first vertex it had; design starts it at the fold. */
   if (gProgram == kProgramMarker) {
     for (VertexRec *v = (*dup)->outline;; v = v->next) {
