@@ -26,9 +26,14 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patxform.h"
+#include "patmodel/patsizes.h"
+#include "patmodel/patwalk.h"
+#include "patmodel/nodegrules.h"
 #include "patmodel/ringcopy.h"
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
+#include "platform/toolbox/memory.h"
+#include "shell/ui/memfail.h"
 #include "shell/util/program.h"
 
 /* PatRec.options bit: the user fixed the grain line, so it is not recomputed. */
@@ -79,6 +84,106 @@ static void inEachSet(PatRec **p, PatRec **q, Work work) {
     if ((*q)->upkeep & kUpkeepAltSets) switchPatGradingSet(set, mode, q);
     (*docState()).gradeMode = mode;
   }
+}
+
+/* ---- Making the rules before anything changes ---- */
+
+/* One rule slot that giveMissingGRules filled: set 0 current, 1 and 2 the alternates. */
+struct MadeRule {
+  VertexRec *node;
+  int32_t set;
+};
+
+/* The rules of the nodes the join grades, made in advance: straightening, moving the grade
+   origin and carrying the turns give every node of both patterns and their copies a rule, and
+   would otherwise make them one by one, so that a failure could leave the grading partly done. */
+struct RuleReserve {
+  MadeRule *made;
+  long count;
+};
+
+static bool hasAnyRule(const VertexRec *v) {
+  return v->gRule != nullptr || v->gRuleAlt1 != nullptr || v->gRuleAlt2 != nullptr;
+}
+
+template <typename Visit>
+static void forEachGradedNode(PatRec **pat, Visit visit) {
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) visit(v, pat);
+  for (VertexRec *v = (*pat)->innerPoints; v != nullptr; v = nextPatPoint(v, pat)) visit(v, pat);
+}
+
+/* pat, then each of its linked copies. */
+template <typename Visit>
+static void forPatAndCopies(PatRec **pat, Visit visit) {
+  forEachGradedNode(pat, visit);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l != nullptr; l = l->next)
+    forEachGradedNode((PatRec **)l->object, visit);
+}
+
+static void undoMissingGRules(RuleReserve *r) {
+  for (long i = r->count - 1; i >= 0; i--) {
+    VertexRec *v = r->made[i].node;
+    GRuleRec ***slot = r->made[i].set == kGRuleSetCurrent ? &v->gRule
+                       : r->made[i].set == kGRuleSet1     ? &v->gRuleAlt1
+                                                          : &v->gRuleAlt2;
+    disposeGRule(*slot);
+    *slot = nullptr;
+  }
+  DisposePtr((Ptr)r->made);
+  r->made = nullptr;
+  r->count = 0;
+}
+
+/* When any node of p or q is graded, gives every node of both and of their copies that lacks
+   one a rule in each set the pattern keeps. 1 when done (or nothing is graded); 0 when memory
+   ran short, with every rule it made freed again. */
+static int giveMissingGRules(PatRec **p, PatRec **q, RuleReserve *r) {
+  r->made = nullptr;
+  r->count = 0;
+  bool graded = false;
+  long slots = 0;
+  auto look = [&](VertexRec *v, PatRec **) {
+    graded = graded || hasAnyRule(v);
+    slots += 3;
+  };
+  forPatAndCopies(p, look);
+  forPatAndCopies(q, look);
+  if (!graded) return 1;
+  r->made = (MadeRule *)NewPtrClear((Size)(slots * (long)sizeof(MadeRule)));
+  if (allocFailed(r->made)) return 0;
+  int32_t failedBefore = gMemFailed;
+  gMemFailed = 0;
+  bool ok = true;
+  auto give = [&](VertexRec *v, PatRec **owner) {
+    if (!ok) return;
+    bool alt = ((*owner)->upkeep & kUpkeepAltSets) != 0;
+    for (int32_t set = kGRuleSetCurrent; set <= kGRuleSet2 && ok; set++) {
+      if (set != kGRuleSetCurrent && !alt) break;
+      GRuleRec **have = set == kGRuleSetCurrent ? v->gRule
+                        : set == kGRuleSet1     ? v->gRuleAlt1
+                                                : v->gRuleAlt2;
+      if (have != nullptr) continue;
+      /* Records the slot first, so that a rule made without all its size names goes too. */
+      GRuleRec **rule = newVertexGRuleForSet(v, set);
+      if (rule == nullptr) {
+        ok = false;
+        break;
+      }
+      r->made[r->count++] = {v, set};
+      if (gMemFailed) ok = false;
+    }
+  };
+  forPatAndCopies(p, give);
+  forPatAndCopies(q, give);
+  if (!ok) undoMissingGRules(r);
+  gMemFailed = gMemFailed || failedBefore;
+  return ok ? 1 : 0;
+}
+
+static void keepMissingGRules(RuleReserve *r) {
+  DisposePtr((Ptr)r->made);
+  r->made = nullptr;
+  r->count = 0;
 }
 
 /* ---- Moving the second half ---- */
@@ -159,11 +264,38 @@ static void spliceRings(VertexRec *a1, VertexRec *a2, VertexRec *b1, VertexRec *
   disposeVertex(b2);
 }
 
-int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, VertexRec *b2) {
-  PatRec **p = a1->owner, **q = b2->owner;
-  VertexRec *temp = addPatPoint(0, 0, p);  /* keeps P's grade origin through the join */
-  if (!temp) return 0;                      /* nothing changed yet */
+/* What a join allocates before it changes anything: the point that keeps P's grade origin
+   through the join, and the rules the grading steps would otherwise make as they go. 1 when
+   done; 0 when memory ran short, with nothing changed. Then either cancelJoin undoes it or
+   finishJoin does the join. */
+struct JoinPrep {
+  VertexRec *temp;
+  RuleReserve reserve;
+};
 
+static int prepareJoin(PatRec **p, PatRec **q, JoinPrep *prep) {
+  prep->temp = addPatPoint(0, 0, p);
+  if (!prep->temp) return 0;
+  if (!giveMissingGRules(p, q, &prep->reserve)) {
+    removePatPoint(prep->temp, p);
+    prep->temp = nullptr;
+    return 0;
+  }
+  return 1;
+}
+
+static void cancelJoin(PatRec **p, JoinPrep *prep) {
+  undoMissingGRules(&prep->reserve);
+  removePatPoint(prep->temp, p);
+  prep->temp = nullptr;
+}
+
+/* The join proper, after prepareJoin: from here on nothing it does can fail halfway. */
+static void finishJoin(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, VertexRec *b2,
+                       JoinPrep *prep) {
+  PatRec **p = a1->owner, **q = b2->owner;
+  VertexRec *temp = prep->temp;
+  keepMissingGRules(&prep->reserve);
   double dx = a1->pos.x - b2->pos.x, dy = a1->pos.y - b2->pos.y;
   moveSecondHalf(p, q, b1, b2, dx, dy);
 
@@ -235,6 +367,12 @@ int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, Vertex
     }
   }
   deletePat(q, 0);
+}
+
+int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, VertexRec *b2) {
+  JoinPrep prep;
+  if (!prepareJoin(a1->owner, b2->owner, &prep)) return 0;
+  finishJoin(mode, a1, a2, b1, b2, &prep);
   return 1;
 }
 
@@ -263,15 +401,39 @@ static long edgeIndex(PatRec **pat, const EdgeRec *edge) {
   return -1;
 }
 
+/* The line an unfold joins along, found once second is mirrored. */
+struct UnfoldLine {
+  VertexRec *a1, *a2, *b1, *b2;
+  JoinPrep prep;
+};
+
+/* Prepares the join of second to first, then mirrors second and finds the images of edge in
+   both. 1 when the join can go ahead; 0 (edge not on second, or memory short) with both
+   patterns as they were. The join is prepared first because a mirror and its undoing give
+   the outline new blocks. */
+static int startUnfold(PatRec **first, PatRec **second, EdgeRec *edge, double a, double b,
+                       UnfoldLine *line) {
+  long k = edgeIndex(second, edge);
+  if (k < 0) return 0;
+  if (!prepareJoin(first, second, &line->prep)) return 0;
+  if (!mirrorPatAbout(second, a, b, 0.0)) {
+    cancelJoin(first, &line->prep);
+    return 0;
+  }
+  EdgeRec *e0 = edgeForward(first, k), *e1 = edgeBackward(second, k);
+  line->a1 = e0->start;
+  line->a2 = e0->end;
+  line->b1 = e1->start;
+  line->b2 = e1->end;
+  return 1;
+}
+
 int unfoldPatAtLine(PatRec **first, PatRec **second, EdgeRec *edge, double a, double b,
                     double, int gradeFlag) {
-  long k = edgeIndex(second, edge);
-  if (k < 0) return 1;
-  mirrorPatAbout(second, a, b, 0.0);
-  EdgeRec *e0 = edgeForward(first, k), *e1 = edgeBackward(second, k);
-  VertexRec *a1 = e0->start, *a2 = e0->end;
-  joinPatsAtLine(gradeFlag ? kJoinStraightenOnly : kJoinCarryGrading, a1, a2, e1->start, e1->end);
-  if (gradeFlag) forEachGRuleSet(first, a1, a2);
+  UnfoldLine l;
+  if (!startUnfold(first, second, edge, a, b, &l)) return 1;  /* short of memory: reported */
+  finishJoin(gradeFlag ? kJoinStraightenOnly : kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
+  if (gradeFlag) forEachGRuleSet(first, l.a1, l.a2);
   return 1;
 }
 
@@ -295,12 +457,24 @@ PatRec **makeUnfoldedCopy(PatRec **pat) {
   double a, b, c;
   if (!normLineFromPts(m1->pos, m2->pos, &a, &b, &c)) return pat;
   EdgeRec *fold = m1->next == m2 ? m1->outEdge : m2->outEdge;
+  PatDoc *d = *gCurPatDoc;
+  const int32_t patIds = d->nextPatId, annotIds = d->nextAnnotId, imageIds = d->nextImageId;
   if (!dupPatFamily(pat)) return nullptr;
   PatRec **dup = (*gCurPatDoc)->firstPat;
+  VertexRec *firstVertex = (*dup)->outline;
+  UnfoldLine l;
+  if (!startUnfold(dup, pat, fold, a, b, &l)) {
+    /* Short of memory: the copy goes again and the document is as it was. */
+    deletePat(dup, 1);
+    d = *gCurPatDoc;
+    d->nextPatId = patIds;
+    d->nextAnnotId = annotIds;
+    d->nextImageId = imageIds;
+    return nullptr;
+  }
   deleteOwnedAttachments(pat);
   disposePatPointInfo(pat);
-  VertexRec *firstVertex = (*dup)->outline;
-  unfoldPatAtLine(dup, pat, fold, a, b, c, 0);
+  finishJoin(kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
   /* marker gives the copy back the first vertex it had; design starts it at the fold. */
   if (gProgram == kProgramMarker) {
     for (VertexRec *v = (*dup)->outline;; v = v->next) {

@@ -65,6 +65,17 @@ int32_t error_details_add_string(const char *zValue) {
 
 NestErrorDetails *error_details_get(void) { return &gErrorDetails; }
 
+int32_t report_error_args(const char *zFunction, int32_t dl, int32_t pz, int32_t code,
+                          int32_t level, const char *zTypes, va_list args) {
+  error_details_begin(code, level);
+  for (const char *z = zTypes; *z; z++) {
+    if (*z == 'i') error_details_add_int(va_arg(args, int32_t));
+    else if (*z == 'd') error_details_add_double(va_arg(args, double));
+    else if (*z == 's') error_details_add_string(va_arg(args, const char *));
+  }
+  return report_error_details(zFunction, dl, pz, &gErrorDetails);
+}
+
 /* ------------------------------------------------------------------------------------------ */
 /* The error list                                                                             */
 /* ------------------------------------------------------------------------------------------ */

@@ -31,6 +31,7 @@
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_ERROR_DETAILS_H
 #define VESTAMO_NESTENGINE_FOUNDATION_ERROR_DETAILS_H
 
+#include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -79,6 +80,10 @@ NestErrorDetails *error_details_get(void);                  /* the global record
 int32_t report_error_details(const char *zFunction, int32_t dl, int32_t pz,
                              NestErrorDetails *pDetails);
 int32_t append_error_entry(const char *zFunction, int32_t dl, int32_t pz, const char *zText);
+/* Begins a record of code and level, adds the arguments that zTypes names ('i' an int32_t, 'd'
+   a double, 's' a string) and reports it. */
+int32_t report_error_args(const char *zFunction, int32_t dl, int32_t pz, int32_t code,
+                          int32_t level, const char *zTypes, va_list args);
 
 /* Reading the list; return 0 */
 int32_t write_error_list(FILE *pStream,

@@ -18,18 +18,14 @@
 #include "nestengine/hodographs/alignment.h"
 #include "nestengine/hodographs/hodo_cache.h"
 #include "nestengine/hodographs/stencil_hodograph.h"
+#include "nestengine/placement/marker_yield.h"
 #include "nestengine/placement/run_preparation.h"
 
 static const char *const kPairName = "hg_lies_einen_hodo_aus_file_oder_berechne_ihn";
 static const char *const kBorderName = "hg_bestimme_hodo_schabl_sb_direkt";
 static const double kPi = 3.14159265358979323846;
 
-static int32_t no_fitting_angles(int32_t, double, double **paAngles, int32_t *pCount) {
-  *paAngles = nullptr;
-  *pCount = 0;
-  return 1;
-}
-StencilFittingAnglesFn stencil_fitting_angles_fn = no_fitting_angles;
+StencilFittingAnglesFn stencil_fitting_angles_fn = fitting_rotation_angles;
 
 static int32_t valid_stencil(int32_t s) { return s >= 1 && s <= stencil_count; }
 

@@ -9,9 +9,8 @@
  * (hodo_cache.h); the engine calls it at start-up. Errors are recorded under those names.
  *
  * The border routine turns a stencil that is taller than the surface at its angle to an angle
- * at which it fits, asking stencil_fitting_angles_fn for those angles. That service belongs
- * to the snapping and yield routines; until they install it, the default does not answer and
- * a stencil that does not fit ends the request.
+ * at which it fits, asking stencil_fitting_angles_fn for those angles: by default
+ * fitting_rotation_angles of the yield routines; tests put their own in its place.
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_HODO_ACQUISITION_H
 #define VESTAMO_NESTENGINE_PLACEMENT_HODO_ACQUISITION_H

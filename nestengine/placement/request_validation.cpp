@@ -63,16 +63,10 @@ static int32_t nValidationCalls = 0;
 #define VBT_ENLARGE 1
 
 int32_t validation_report(int32_t code, int32_t level, const char *zTypes, ...) {
-  error_details_begin(code, level);
   va_list args;
   va_start(args, zTypes);
-  for (const char *z = zTypes; *z; z++) {
-    if (*z == 'i') error_details_add_int(va_arg(args, int32_t));
-    else if (*z == 'd') error_details_add_double(va_arg(args, double));
-    else if (*z == 's') error_details_add_string(va_arg(args, const char *));
-  }
+  report_error_args("textile_nesting_api", dl, nValidationCalls, code, level, zTypes, args);
   va_end(args);
-  report_error_details("textile_nesting_api", dl, nValidationCalls, error_details_get());
   return 0;
 }
 

@@ -1,11 +1,18 @@
 /*
- * stencil_preparation.h: preparing the validated stencils for the placement, and writing the
- * final placement into the caller's output arrays.
+ * stencil_preparation.h: preparing the validated stencils for the placement, the marker's
+ * lengths and yield from final positions, and writing the final placement into the caller's
+ * output arrays.
  *
- * PROVISIONAL: the preparation checks of the stencil combinations come with their own file;
- * until then prepare_stencils only builds the pattern links on patterned fabric (failing the
- * request when they contradict each other) and accepts every other request. The result transfer is complete for what exists: it
- * writes the entries of placement record 1 and the lengths and yield the placement loop kept.
+ * The preparation checks the combinations the placement cannot serve and repairs what it can:
+ * left/right stencils whose variant groups differ (their counts are cut to the smaller one),
+ * left/right stencils whose members are not left/right pairs themselves, left/right stencils
+ * that may overlap others, and on folded fabric folds that cannot be honoured (dropped). Every
+ * variant group of every left/right base stencil is checked. Findings are reported under
+ * "textile_nesting_api" with dl -1 and the preparation's own call count as pz.
+ *
+ * A marker's lengths: lane 1 holds the stencils whose lowest point lies below the request's
+ * width less 0.001, lane 2 the others (the upper layer of a double-layer marker). The lengths
+ * are measured with each stencil's base contour where it has one, else its own outline.
  *
  * Owns nothing; the output arrays are the caller's.
  */
@@ -14,11 +21,34 @@
 
 #include <stdint.h>
 
-int32_t prepare_stencils(void);  /* 0, or 9 when the request must fail */
+/* Severities of prepare_stencils */
+#define PREPARATION_CLEAN 0     /* nothing found */
+#define PREPARATION_DROPPED 1   /* a constraint was dropped */
+#define PREPARATION_REPAIRED 5  /* a problem was repaired */
+#define PREPARATION_FAILED 9    /* the request cannot be placed */
 
-/* Writes the final placement: POLYGON_PLACED for every polygon, the other arrays for the
-   placed ones, and each non-null length and yield output. Returns 0. */
+/* Called once per request after validation; returns the highest severity met. */
+int32_t prepare_stencils(void);
+
+/* Lengths and yield of the marker whose polygon p (stencil p + 1) lies at the translation
+   (aX[p], aY[p]), rotation aRotation[p] degrees and flip aFlip[p] where aPlaced[p] is not 0.
+   A reference area above 0 stands for the stencils' net area. With nothing placed both
+   lengths and the yield are 0. Returns 0. */
+int32_t compute_marker_result(const double *aX, const double *aY, const double *aRotation,
+                              const int32_t *aFlip, const int32_t *aPlaced, double *pLength1,
+                              double *pLength2, double *pYield);
+
+/* Writes the final placement (placement record 1): POLYGON_PLACED for every polygon, the
+   translation, rotation (degrees) and flip of the placed ones (the others keep theirs), and
+   each non-null length and yield output: measured again from the written positions when the
+   request has a reference area or a stencil has a base contour, else those the placement
+   loop kept. Returns 0, or 99 when memory is short (nothing but POLYGON_PLACED and the
+   placed arrays written then). */
 int32_t transfer_results(int32_t *pPlaced, double *pX, double *pY, double *pRotation,
                          int32_t *pFlip, double *pLength1, double *pLength2, double *pYield);
+
+/* The hodograph file store: it holds nothing, so a read finds nothing and a write keeps
+   nothing. Returns 99 (not found) whatever it is given. */
+int32_t hodo_file_access_stub(int32_t mode, const void *pKey, void *pData);
 
 #endif

@@ -18,6 +18,7 @@
 #include "patmodel/ringutil.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "shell/util/program.h"
+#include "patsnapshot.h"
 
 namespace {
 
@@ -242,5 +243,83 @@ TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
       EXPECT_TRUE(equalDPt(start, makeDPt(0, 20))) << start.x << "," << start.y;  /* the fold's start */
     }
     deletePat(u, 1);
+  }
+}
+
+/* Under the n-th allocation failing for every n, a join, an unfold or an unfolded copy either
+   completes, with the same outline and grading as a run without failures, or leaves the whole
+   document exactly as it was. The halves are graded askew, so straightening turns their
+   sizes. */
+TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
+  std::vector<DPoint> ring = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+  std::vector<Rule> rules = {{1, 1, 0}, {2, 1, 1}, {3, 0.5, 1}};
+  enum { kUnfold = -1, kUnfoldedCopy = -2 };
+  struct Op {
+    const char *what;
+    int mode;  /* a join mode, kUnfold or kUnfoldedCopy */
+  } ops[] = {{"unfold", kUnfold},
+             {"unfolded copy", kUnfoldedCopy},
+             {"join carrying the grading", kJoinCarryGrading},
+             {"join straightening only", kJoinStraightenOnly}};
+  auto graded = [](PatRec **p) {
+    std::vector<double> out;
+    VertexRec *v = (*p)->outline;
+    do {
+      for (int i = 0; i < 3; i++) out.insert(out.end(), {gradedVertexPos(v, i).x, gradedVertexPos(v, i).y});
+      v = v->next;
+    } while (v != (*p)->outline);
+    return out;
+  };
+  for (const Op &op : ops) {
+    SCOPED_TRACE(op.what);
+    PatRec **first = nullptr, **second = nullptr;
+    auto setUp = [&] {
+      first = half(ring, rules);
+      if (op.mode == kUnfoldedCopy) {
+        ASSERT_EQ(setMirrorLine(vtx(first, 3)->outEdge), 1);
+      } else {
+        second = half(ring, rules);
+      }
+    };
+    /* The pattern that holds the result, or nil when the operation did not happen. */
+    auto act = [&]() -> PatRec ** {
+      double a, b, c;
+      normLineFromPts(makeDPt(0, 20), makeDPt(0, 0), &a, &b, &c);
+      switch (op.mode) {
+        case kUnfold:
+          EXPECT_EQ(unfoldPatAtLine(first, second, vtx(second, 3)->outEdge, a, b, c, 0), 1);
+          return countPats() == 1 ? first : nullptr;
+        case kUnfoldedCopy: {
+          PatRec **u = makeUnfoldedCopy(first);
+          return u != first ? u : nullptr;
+        }
+        default:
+          return joinPatsAtLine(op.mode, vtx(first, 1), vtx(first, 2), vtx(second, 3), vtx(second, 0))
+                     ? first
+                     : nullptr;
+      }
+    };
+    setUp();
+    PatRec **done = act();
+    ASSERT_NE(done, nullptr);
+    const std::vector<double> want = graded(done);
+    while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+    sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+      setUp();
+      const Snapshot before = snapDoc(gCurPatDoc);
+      PatRec **result = sweep.run(act);
+      gMemFailed = 0;
+      EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+      EXPECT_EQ(countPats(), result ? 1 : (op.mode == kUnfoldedCopy ? 1 : 2));
+      if (!result) {
+        EXPECT_TRUE(sweep.fired());
+        EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
+      } else {
+        const std::vector<double> got = graded(result);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+      }
+      while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+    });
   }
 }
