@@ -22,6 +22,29 @@ namespace polyfix {
 inline const char *const kStripPackingInstances[] = {"albano",  "dagli",  "jakobs1", "marques",
                                                     "shapes0", "shirts", "swim",    "trousers"};
 
+// One item's outline in the engine's layout and orientation (the closing point that the files
+// repeat is dropped; a negatively oriented outline is reversed); empty below three points.
+inline std::vector<double> item_outline(const nlohmann::json &item) {
+  std::vector<double> p;
+  for (const auto &pt : item["shape"]["data"]) {
+    p.push_back(pt[0].get<double>());
+    p.push_back(pt[1].get<double>());
+  }
+  if (p.size() >= 4 && p[0] == p[p.size() - 2] && p[1] == p[p.size() - 1]) p.resize(p.size() - 2);
+  if (p.size() < 6) return {};
+  double area = 0;
+  polygon_signed_area(p.data(), (int32_t)(p.size() / 2), &area);
+  if (area < 0) {
+    std::vector<double> r = {p[0], p[1]};
+    for (size_t i = p.size() - 2; i >= 2; i -= 2) {
+      r.push_back(p[i]);
+      r.push_back(p[i + 1]);
+    }
+    p = r;
+  }
+  return p;
+}
+
 // Every item outline of the instances, in the engine's layout and orientation (the closing
 // point that the files repeat is dropped; a negatively oriented outline is reversed).
 inline std::vector<std::vector<double>> load_strip_packing_outlines() {
@@ -32,26 +55,8 @@ inline std::vector<std::vector<double>> load_strip_packing_outlines() {
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.contains("items")) continue;
     for (const auto &item : doc["items"]) {
-      const auto &data = item["shape"]["data"];
-      std::vector<double> p;
-      for (const auto &pt : data) {
-        p.push_back(pt[0].get<double>());
-        p.push_back(pt[1].get<double>());
-      }
-      if (p.size() >= 4 && p[0] == p[p.size() - 2] && p[1] == p[p.size() - 1])
-        p.resize(p.size() - 2);
-      if (p.size() < 6) continue;
-      double area = 0;
-      polygon_signed_area(p.data(), (int32_t)(p.size() / 2), &area);
-      if (area < 0) {
-        std::vector<double> r = {p[0], p[1]};
-        for (size_t i = p.size() - 2; i >= 2; i -= 2) {
-          r.push_back(p[i]);
-          r.push_back(p[i + 1]);
-        }
-        p = r;
-      }
-      out.push_back(p);
+      std::vector<double> p = item_outline(item);
+      if (!p.empty()) out.push_back(p);
     }
   }
   return out;

@@ -1,0 +1,282 @@
+// Laying the pieces of the ESICUP strip-packing instances one after another through the
+// position search of one entry, with the real hodographs and solution space: every position
+// must keep the piece inside the strip and clear of every piece laid before it (judged by
+// Clipper, independent of the engine's own polygon code). The solution-space cache must not
+// change a single position: laying with it and with every lookup forced to miss agree.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+
+#include <polyclipping/clipper.hpp>
+
+#include <string>
+#include <vector>
+
+#include "nestengine/foundation/constraint_data.h"
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/surface_limits.h"
+#include "nestengine/foundation/tests/error_list_aside.h"
+#include "nestengine/foundation/tests/strip_packing_outlines.h"
+#include "nestengine/hodographs/free_positions.h"
+#include "nestengine/hodographs/hodo_cache.h"
+#include "nestengine/hodographs/solution_space.h"
+#include "nestengine/hodographs/tests/placement_fixtures.h"
+#include "nestengine/placement/entry_laying.h"
+#include "nestengine/placement/entry_position.h"
+#include "nestengine/placement/hodo_acquisition.h"
+#include "nestengine/placement/named_params.h"
+#include "nestengine/placement/request_validation.h"
+#include "nestengine/placement/run_preparation.h"
+#include "nestengine/placement/shape_classes.h"
+#include "nestengine/placement/run_state.h"
+#include "nestengine/placement/strategy_choice.h"
+
+#if VESTAMO_HAVE_STRIP_PACKING
+
+namespace {
+
+struct Instance {
+  std::string name;
+  double width = 0.0;
+  std::vector<std::vector<double>> pieces;  // one outline per stencil
+  std::vector<int32_t> copies;              // its demand
+};
+
+// The instance's items in the engine's orientation, one stencil each with its demand as
+// copies, at most `cap` entries so that a Debug build with sanitizers stays quick.
+Instance load(const std::string &name, size_t cap, int32_t times = 1) {
+  Instance r;
+  r.name = name;
+  std::ifstream in(std::string(VESTAMO_SHARED_DIR) + "/bench/strip-packing/" + name + ".json");
+  if (!in) return r;
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("items")) return r;
+  r.width = doc["strip_height"].get<double>();
+  int32_t entries = 0;
+  for (const auto &item : doc["items"]) {
+    std::vector<double> p = polyfix::item_outline(item);
+    if (p.empty()) continue;
+    int32_t demand = (item.contains("demand") ? item["demand"].get<int32_t>() : 1) * times;
+    if (demand > (int32_t)cap - entries) demand = (int32_t)cap - entries;
+    if (demand < 1) break;
+    entries += demand;
+    r.pieces.push_back(p);
+    r.copies.push_back(demand);
+  }
+  return r;
+}
+
+const double kScale = 1e4;
+ClipperLib::Path path(const double *pts, int32_t n) {
+  ClipperLib::Path out;
+  for (int32_t i = 0; i < n; i++)
+    out.push_back(ClipperLib::IntPoint((ClipperLib::cInt)llround(pts[2 * i] * kScale),
+                                       (ClipperLib::cInt)llround(pts[2 * i + 1] * kScale)));
+  return out;
+}
+double area_of(const ClipperLib::Paths &ps) {
+  double a = 0;
+  for (const auto &p : ps) a += ClipperLib::Area(p);
+  return fabs(a) / (kScale * kScale);
+}
+double overlap_area(const ClipperLib::Path &a, const ClipperLib::Path &b) {
+  ClipperLib::Clipper c;
+  c.AddPath(a, ClipperLib::ptSubject, true);
+  c.AddPath(b, ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return area_of(out);
+}
+
+// The installed lookup, counting what it finds.
+HgRegionStoreFns g_real_store;
+int32_t g_hits = 0;
+int32_t counted(int32_t h, int32_t key, double angle, int32_t flip, const PlacementRec *p,
+                HgRegionSet *pSet, int32_t **paContained) {
+  int32_t r = g_real_store.lookup(h, key, angle, flip, p, pSet, paContained);
+  g_hits += r;
+  return r;
+}
+
+int32_t g_records = 0, g_creates = 0;
+int32_t counted_create(void) {
+  int32_t h = g_real_store.create();
+  g_creates += h != -1;
+  return h;
+}
+int32_t counted_record(int32_t h, int32_t key, double angle, int32_t flip, const PlacementRec *p,
+                const HgRegionSet *pSet, int32_t pass) {
+  g_records++;
+  return g_real_store.record(h, key, angle, flip, p, pSet, pass);
+}
+// A lookup that never finds anything: the cache still records, but every space is computed.
+int32_t never_found(int32_t, int32_t, double, int32_t, const PlacementRec *, HgRegionSet *pSet,
+                    int32_t **paContained) {
+  memset(pSet, 0, sizeof *pSet);
+  *paContained = nullptr;
+  return 0;
+}
+
+class StripLaying : public ::testing::Test {
+ protected:
+  PlacementRec *p = &g_cur_plaz;
+  ErrorListAside errs;
+  HgRegionStoreFns saved_store{};
+  double saved_spread = 0.0, saved_length = 0.0, saved_width = 0.0, saved_g_width = 0.0;
+  SurfaceBox saved_box{};
+  int32_t saved_base = 0;
+  void SetUp() override {
+    errs.set_aside();
+    saved_length = max_surface_length;
+    saved_width = current_surface_width;
+    saved_g_width = g_surface_width;
+    saved_box = g_surface_box;
+    saved_base = g_base_stencil_count;
+    saved_store = hg_region_store;
+    saved_spread = sol_space_spread_x;
+  }
+  void TearDown() override {
+    hg_region_store = saved_store;
+    sol_space_spread_x = saved_spread;
+    max_surface_length = saved_length;
+    current_surface_width = saved_width;
+    g_surface_width = saved_g_width;
+    g_surface_box = saved_box;
+    g_base_stencil_count = saved_base;
+    free_run_state();
+    hodo_cache_free();
+    free_all_stencils();
+    strategy_choice_free();
+    g_strategy_switched = 0;
+    errs.give_back();
+  }
+
+  // Sets up the instance as a request of one stencil per item and lays every entry in turn
+  // with run strategy `strategy`; the positions go to *pOut.
+  void lay(const Instance &in, int32_t strategy, std::vector<double> *pOut) {
+    nest_request_number++;
+    rand_seed(54);  // the solution-space search draws; both layings start alike
+    g_run_number = 1000;  // past the schedule's first phase: the run strategy is "hgas"
+    layer_type = 0;
+    surface_pattern = 0;
+    g_rapport_x = g_rapport_y = 0.0;
+    g_grain_line_count = 0;
+    strcpy(g_config_code, "XXX");
+    const double L = 1e5;
+    g_surface_width = current_surface_width = in.width;
+    max_surface_length = L;
+    g_surface_box = SurfaceBox{0.0, 0.0, L, in.width, L * in.width};
+    g_ref_length = g_ref_length2 = 1e9;
+    g_hgas.value.i = strategy;
+    g_hgas3p1.value.d = 0.3;
+    g_time_limit_min = 0.0;
+    g_max_runs = 2147483647;
+    g_product_class = 0;
+    int32_t n = (int32_t)in.pieces.size();
+    plazfix::table(n);
+    double maxArea = 0.0;
+    for (int32_t k = 1; k <= n; k++) {
+      plazfix::stencil(k, in.pieces[k - 1], in.copies[k - 1]);
+      StencilRec *s = &stencil_table[k];
+      stencil_new_outlines(s, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1);
+      plazfix::fill_outline(s->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0], in.pieces[k - 1]);
+      maxArea = s->area > maxArea ? s->area : maxArea;
+    }
+    g_max_stencil_area = maxArea;
+    g_base_stencil_count = n;
+    hodo_acquisition_install();
+    ASSERT_EQ(plaz_alloc(p), 0);
+    ASSERT_EQ(plaz_reset_entries(p), 0);
+    g_piece_count = g_piece_count2 = p->count;
+    std::vector<ClipperLib::Path> laid;
+    pOut->clear();
+    for (int32_t e = 1; e <= p->count; e++) {
+      PlazCandidateRec c;
+      plaz_candidate_init(&c);
+      c.stencil = p->stencil[e];
+      c.entry = e;
+      c.x_side = 2;
+      c.y_side = 2;
+      double pos[2] = {0, 0};
+      StrategyOutcome *o = nullptr;
+      int32_t rc = hg_find_entry_position(p, &c, pos, &o);
+      ne_free(o);
+      std::string what = in.name + " strategy " + std::to_string(strategy) + " entry " +
+                         std::to_string(e);
+      ASSERT_EQ(rc, 0) << what;
+      ASSERT_LT(pos[0], NO_POSITION) << what;
+      ASSERT_EQ(plaz_move_entry(p, e, pos[0], pos[1], 0, 0.0, LAY_FROM_STENCIL, 1), 0) << what;
+      pOut->push_back(pos[0]);
+      pOut->push_back(pos[1]);
+      const double *q = p->outline[e];
+      int32_t m = p->outline_count[e];
+      for (int32_t i = 0; i < m; i++) {
+        ASSERT_GE(q[2 * i], -1e-6) << what;
+        ASSERT_GE(q[2 * i + 1], -1e-6) << what;
+        ASSERT_LE(q[2 * i + 1], in.width + 1e-6) << what;
+      }
+      ClipperLib::Path mine = path(q, m);
+      double a = fabs(ClipperLib::Area(mine)) / (kScale * kScale);
+      for (size_t j = 0; j < laid.size(); j++) {
+        double b = fabs(ClipperLib::Area(laid[j])) / (kScale * kScale);
+        ASSERT_LE(overlap_area(mine, laid[j]), 1e-6 * (a < b ? a : b))
+            << what << " overlaps entry " << j + 1;
+      }
+      laid.push_back(mine);
+    }
+    free_run_state();
+    hodo_cache_free();
+    free_all_stencils();
+  }
+};
+
+TEST_F(StripLaying, EveryPieceLiesInTheStripClearOfThoseBefore) {
+  const char *names[] = {"jakobs1", "jakobs2", "shapes0", "dagli", "fu", "albano"};
+  int32_t loaded = 0;
+  for (const char *z : names) {
+    Instance in = load(z, 30);
+    if (in.pieces.empty()) continue;
+    loaded++;
+    for (int32_t strategy : {1, 3}) {
+      std::vector<double> pos;
+      lay(in, strategy, &pos);
+      if (HasFatalFailure()) return;
+    }
+  }
+  if (loaded == 0) GTEST_SKIP() << "no strip-packing instances";
+}
+
+TEST_F(StripLaying, CacheHitsGiveTheSamePositionsAsComputedSpaces) {
+  // Two copies of every piece, so that each second copy can find the space stored for its
+  // first against fewer laid pieces. Only a space over the whole length is stored, which the
+  // solution-space search (strategy 2) asks for when it draws over the whole length (spread
+  // 0); the windowed strategies never hit.
+  Instance in = load("jakobs1", 1000, 2);
+  if (in.pieces.empty()) GTEST_SKIP() << "no jakobs1 instance";
+  sol_space_spread_x = 0.0;
+  for (int32_t strategy : {2}) {
+    std::vector<double> cached, computed;
+    g_real_store = saved_store;
+    hg_region_store = saved_store;
+    hg_region_store.lookup = counted;
+    hg_region_store.record = counted_record;
+    hg_region_store.create = counted_create;
+    g_hits = 0;
+    lay(in, strategy, &cached);
+    if (HasFatalFailure()) return;
+    EXPECT_GT(g_hits, 0) << "strategy " << strategy << " records " << g_records << " creates " << g_creates;
+    hg_region_store.lookup = never_found;
+    lay(in, strategy, &computed);
+    if (HasFatalFailure()) return;
+    hg_region_store = saved_store;
+    ASSERT_EQ(cached.size(), computed.size());
+    for (size_t i = 0; i < cached.size(); i++)
+      EXPECT_EQ(cached[i], computed[i]) << "strategy " << strategy << " value " << i;
+  }
+}
+
+}  // namespace
+#endif
