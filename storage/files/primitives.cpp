@@ -216,8 +216,7 @@ int saveName(const char *name, short ref) {
          writeFileBlock(aZero, 1, ref);
 }
 
-/* Bytes between the mark and the end of the file; -1 when they cannot be told. */
-static long bytesLeft(short ref) {
+long docFileBytesLeft(short ref) {
   const DocStreamRec *pStream = docStreamOf(ref);
   long pos = 0, eof = 0;
   if (pStream == nullptr || getDocFilePos(ref, &pos) != noErr ||
@@ -241,7 +240,7 @@ char *readName(short ref) {
   }
   uint8_t length;
   if (!readFileByte(&length, ref)) return kReadNameFailed;
-  long left = bytesLeft(ref);
+  long left = docFileBytesLeft(ref);
   if (left >= 0 && length + 1L > left) return kReadNameFailed;
   Ptr p = NewPtr(length + 1L);
   if (allocFailed(p)) return nullptr;

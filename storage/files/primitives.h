@@ -80,6 +80,9 @@ int saveName(const char *name, short ref);
    runs past the end of the file (then nothing is allocated); nil when memory is short. */
 char *readName(short ref);
 #define kReadNameFailed (reinterpret_cast<char *>(-1))
+/* Bytes between the mark and the end of the file, for checking a count read from it before
+   anything is allocated or looped over; -1 when they cannot be told. */
+long docFileBytesLeft(short ref);
 /* A new handle of size bytes read from the file; nil when memory is short or the read fails. */
 Handle readNewHandle(long size, short ref);
 

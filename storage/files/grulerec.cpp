@@ -1,0 +1,137 @@
+/*
+ * grulerec.cpp: the grade-rule record (layout in grulerec.h).
+ */
+#include "storage/files/grulerec.h"
+
+#include <string.h>
+
+#include "geometry/vertex.h"
+#include "patmodel/grule.h"
+#include "patmodel/nodegrules.h"
+#include "platform/base/checks.h"
+#include "platform/toolbox/memory.h"
+#include "shell/ui/memfail.h"
+#include "storage/files/fileerrors.h"
+#include "storage/files/fileheader.h"
+#include "storage/files/primitives.h"
+
+namespace {
+
+/* Bytes a record of n sizes holds at least after its size count: base, setting, n points,
+   n flags, the reserved value and n names (a length byte and a zero byte each). */
+long minRecordTail(int32_t n) { return 12L + 16L * n + n + 2L * n; }
+
+/* The record is damaged: say which field and what it held. */
+int refuse(const char *what, long value) {
+  fileInternalMessage(what, value);
+  return 0;
+}
+
+/* Reads one size name into place i of r; a name longer than a size name may be is shortened
+   the way every holder shortens it. 0 when the read failed or memory is short. */
+int readSizeName(GRuleRec **rule, int32_t i, short ref) {
+  char *name = readName(ref);
+  if (name == kReadNameFailed) {
+    fileInternalMessage("Damaged grade rule: size name ", i + 1);
+    return 0;
+  }
+  if (name == nullptr) return 0;  /* memory: readName has set gMemFailed */
+  if (strlen(name) > static_cast<size_t>(kSizeNameMax)) {
+    char *fitted = dupSizeName(name, nullptr);
+    DisposePtr(name);
+    if (fitted == nullptr) return 0;
+    name = fitted;
+  }
+  (*rule)->sizeNames[i] = name;
+  return 1;
+}
+
+}  // namespace
+
+int writeGRule(GRuleRec **rule, short ref) {
+  if (rule == nullptr) return 1;
+  GRuleRec *r = *rule;
+  int32_t n = r->sizeCount;
+  if (NEVER(n < 0 || n > kMaxSizes)) return 0;
+  if (!writeBELong(n, ref) || !writeBELong(r->baseSize, ref) ||
+      !writeBELong(r->formatMark, ref) || !writeBEDPointArray(r->deltas, n, ref) ||
+      !writeFileBlock(r->isExplicit, n, ref) || !writeBELong(r->kind, ref))
+    return 0;
+  if (r->kind == kGRuleRelBefore || r->kind == kGRuleRelAfter) {
+    if (!writeBELong(r->refOffset, ref) || !writeBEDoubleArray(r->dists, n, ref)) return 0;
+  }
+  if (!writeBELong(0, ref)) return 0;
+  for (int32_t i = 0; i < n; i++) {
+    const char *name = r->sizeNames[i];
+    if (!saveName(name != nullptr ? name : "", ref)) return 0;
+  }
+  return 1;
+}
+
+int readGRule(GRuleRec **rule, short ref) {
+  if (NEVER(rule == nullptr)) return 0;
+  int32_t n;
+  if (!readBELong(&n, ref)) return 0;
+  if (n < 0 || n > kMaxSizes) return refuse("Damaged grade rule: size count ", n);
+  long left = docFileBytesLeft(ref);
+  if (left >= 0 && minRecordTail(n) > left)
+    return refuse("Damaged grade rule: too short for its sizes ", n);
+
+  /* The old names go whatever the new count; the places from n on stay empty. */
+  GRuleRec *r = *rule;
+  for (int i = 0; i < kMaxSizes; i++) disposeSizeName(&r->sizeNames[i]);
+  r->sizeCount = n;
+
+  int32_t base, setting;
+  if (!readBELong(&base, ref) || !readBELong(&setting, ref)) return 0;
+  if (base < 0 || base >= (n > 0 ? n : 1))
+    return refuse("Damaged grade rule: base size ", base);
+  r->baseSize = base;
+  r->formatMark = setting;
+  if (!readBEDPointArray(r->deltas, n, ref) || !readFileBlock(r->isExplicit, n, ref)) return 0;
+
+  if (gReadFileVersion >= kVerGRuleKind) {
+    int32_t kind;
+    if (!readBELong(&kind, ref)) return 0;
+    if (kind < kGRuleAbsolute || kind > kGRuleRelAfter)
+      return refuse("Damaged grade rule: kind ", kind);
+    r->kind = kind;
+    if (kind == kGRuleRelBefore || kind == kGRuleRelAfter) {
+      if (!readBELong(&r->refOffset, ref) || !readBEDoubleArray(r->dists, n, ref)) return 0;
+    }
+  }
+
+  int32_t reserved;
+  if (!readBELong(&reserved, ref)) return 0;
+  for (int32_t i = 0; i < n; i++)
+    if (!readSizeName(rule, i, ref)) return 0;
+  return 1;
+}
+
+int writeGRuleSlot(GRuleRec **rule, short ref) {
+  return writeBELong(rule != nullptr ? 1 : 0, ref) && writeGRule(rule, ref);
+}
+
+int readAllGRules(VertexRec *v, short ref, int place, int slot) {
+  if (NEVER(v == nullptr || slot < 0 || slot > 2 ||
+            (place != kGRulePlaceVertex && place != kGRulePlaceDirPoint)))
+    return 0;
+  int32_t present;
+  if (!readBELong(&present, ref)) return 0;
+  if (present == 0) return 1;
+  if (present != 1) {
+    fileInternalMessage("ReadAllGRules Failed", 0);
+    return 0;
+  }
+  GRuleRec ***places[2][3] = {{&v->gRule, &v->gRuleAlt1, &v->gRuleAlt2},
+                              {&v->dirGRule, &v->dirGRuleAlt1, &v->dirGRuleAlt2}};
+  if (NEVER(*places[place][slot] != nullptr)) return 0;  /* would lose the rule it holds */
+  GRuleRec **rule = newGRuleForPat(nullptr);
+  if (rule == nullptr) return 0;  /* gMemFailed is set */
+  if (!readGRule(rule, ref)) {
+    disposeGRule(rule);
+    return 0;
+  }
+  *places[place][slot] = rule;
+  return 1;
+}
