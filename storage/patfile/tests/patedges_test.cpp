@@ -7,6 +7,9 @@
 
 #include <string.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "patmodel/grule.h"
@@ -145,6 +148,31 @@ TEST_F(PatEdges, AFailedWriteReturnsZero) {
   gQuietAlerts = 0;
   EXPECT_EQ(written(e).size(), (size_t)length);
   disposeEdge(e);
+}
+
+TEST_F(PatEdges, TheFuzzSeedsAreWholeRecordsOfTheirVersion) {
+  struct Seed { const char *name; long version; int edges; };
+  const Seed seeds[] = {{"straight_and_spline", kCurFileVersion, 2},
+                        {"before_edge_flags", kVerEdgeFlags - 1, 2},
+                        {"before_fixed_count", kVerSplineFixed - 1, 1}};
+  for (const Seed &s : seeds) {
+    std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/storage/patfile/fuzz/edge_record/corpus/" +
+                         s.name, std::ios::binary);
+    Bytes b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(b.size(), 1u) << s.name;
+    gReadFileVersion = s.version;
+    MemFile f(Bytes(b.begin() + 1, b.end()));
+    for (int i = 0; i < s.edges; i++) {
+      EdgeRec *e = newEdge();
+      EXPECT_EQ(readEdgeRecord(e, f.ref), 1) << s.name << " " << i;
+      EXPECT_EQ(e->ringSeamWidth, -0.5) << s.name << " " << i;
+      disposeEdge(e);
+    }
+    long pos = -1;
+    getDocFilePos(f.ref, &pos);
+    EXPECT_EQ(pos, (long)b.size() - 1) << s.name;
+  }
+  EXPECT_EQ(alertLogCount(), 0);
 }
 
 }  // namespace
