@@ -1,5 +1,6 @@
 // Text annotations: the records and their list, copies and clones, moving and rotation state,
 // text metrics at a scale and making an annotation from pasted text, with failed allocations.
+#include "annotfixture.h"
 #include "docfixture.h"
 #include "patmodel/annot.h"
 #include "patmodel/objkinds.h"
@@ -20,17 +21,7 @@ class AnnotTest : public DocTest {
   AnnotRec *&head() { return (*(*gCurPatDoc)->objLists)->annots; }
   // An annotation of the given text with its top-left at (left, top), in the document.
   AnnotRec *add(const std::string &text, short left = 10, short top = 20) {
-    AnnotRec *a = newAnnot();
-    EXPECT_NE(a, nullptr);
-    a->text = (char *)NewPtr((Size)text.size() + 1);
-    memcpy(a->text, text.c_str(), text.size() + 1);
-    a->textLen = (int32_t)text.size();
-    a->style = gCurTextStyle;
-    a->textRect = Rect{top, left, top, left};
-    setAnnotBounds(a, 0);
-    a->rotRect = a->textRect;
-    addAnnotToDoc(gCurPatDoc, a);
-    return a;
+    return addTestAnnot(text, left, top);
   }
   int count() {
     int n = 0;
@@ -154,7 +145,10 @@ TEST_F(AnnotTest, RotationIdentityAndRefusal) {
   const DPoint centre = a->rotCentre;
   const Rect rr = a->rotRect;
   alertLogClear();
+  tbMemFailAfter(1, false);  // the source world of the picture
   EXPECT_EQ(rotateAnnot(a, 0.0, 1.0, 0), 0);
+  tbMemFailAfter(0, false);
+  gMemFailed = 0;
   EXPECT_GT(alertLogCount(), 0);
   EXPECT_EQ(a->rotCos, 0.9999995);
   EXPECT_EQ(a->rotSin, 0.0000005);
