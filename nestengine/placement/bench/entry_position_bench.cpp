@@ -2,10 +2,9 @@
 //   BM_EntryPositionShirts/0: a shirt piece of the ESICUP instance against 40 laid shirt pieces,
 //     the pair hodographs warm in their cache, every solution-space lookup missing, so each
 //     call builds the space (regions, union, pockets) and searches it.
-//   BM_EntryPositionShirts/1: the same with the installed solution-space cache, which would give
-//     back the space stored by the first call. The "hits" counter says whether it did: the
-//     free-position routine stores only spaces it combined from several regions, and this
-//     layout gives a single region, so both figures are currently the full computation.
+//   BM_EntryPositionShirts/1: the same with the solution-space cache, which gives back the space
+//     stored by the first call, so that no pair hodograph is combined. The "hits" counter counts
+//     the lookups that found it (one per iteration).
 // Both use the solution-space search over the whole length, the strategy whose spaces are kept.
 #include <benchmark/benchmark.h>
 #include <stdint.h>
@@ -35,6 +34,7 @@
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/shape_classes.h"
+#include "nestengine/placement/solution_cache.h"
 #include "nestengine/placement/strategy_choice.h"
 
 #if VESTAMO_HAVE_STRIP_PACKING
@@ -107,6 +107,9 @@ void BM_EntryPositionShirts(benchmark::State &state) {
   g_base_stencil_count = n;
   sol_space_spread_x = 0.0;
   hodo_acquisition_install();
+  // Nothing else in this program refers to the cache, so its object would not be linked and its
+  // start-up installation would not run: install it here.
+  solution_cache_install();
   PlacementRec *p = &g_cur_plaz;
   plaz_alloc(p);
   plaz_reset_entries(p);

@@ -46,7 +46,7 @@ struct Instance {
 };
 
 // The instance's items in the engine's orientation, one stencil each with its demand as
-// copies, at most `cap` entries so that a Debug build with sanitizers stays quick.
+// copies, at most `cap` entries.
 Instance load(const std::string &name, size_t cap, int32_t times = 1) {
   Instance r;
   r.name = name;
@@ -69,7 +69,9 @@ Instance load(const std::string &name, size_t cap, int32_t times = 1) {
   return r;
 }
 
-const double kScale = 1e4;
+// Clipper works on integers: a grid of 1e-6 units keeps the rounding of two pieces
+// that touch along an edge far below the overlap tolerance.
+const double kScale = 1e6;
 ClipperLib::Path path(const double *pts, int32_t n) {
   ClipperLib::Path out;
   for (int32_t i = 0; i < n; i++)
@@ -234,10 +236,12 @@ class StripLaying : public ::testing::Test {
 };
 
 TEST_F(StripLaying, EveryPieceLiesInTheStripClearOfThoseBefore) {
-  const char *names[] = {"jakobs1", "jakobs2", "shapes0", "dagli", "fu", "albano"};
+  // every piece of every instance, its whole demand
+  const char *names[] = {"jakobs1", "jakobs2", "shapes0", "shapes1", "dagli",  "fu",      "albano",
+                         "blaz1",   "mao",     "marques", "swim",    "shirts", "trousers"};
   int32_t loaded = 0;
   for (const char *z : names) {
-    Instance in = load(z, 30);
+    Instance in = load(z, 1000);
     if (in.pieces.empty()) continue;
     loaded++;
     for (int32_t strategy : {1, 3}) {
