@@ -330,15 +330,17 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
 }
 
 /* The same sweep on a whole family: each half has a linked copy, a split line across it,
-   graded outlines and two alternate grade sets (three sizes by two), graded in set 1. */
+   graded outlines and two alternate grade sets (three sizes by two), graded in set 1. The
+   half an unfolded copy is made of owns its copy, which goes with it. */
 TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
   std::vector<DPoint> ring = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
-  enum { kUnfold = -1, kUnfoldRegrading = -2 };
+  enum { kUnfold = -1, kUnfoldRegrading = -2, kUnfoldedCopy = -3 };
   struct Op {
     const char *what;
     int mode;  /* a join mode or one of the unfolds above */
   } ops[] = {{"unfold", kUnfold},
              {"unfold re-grading the fold", kUnfoldRegrading},
+             {"unfolded copy", kUnfoldedCopy},
              {"join carrying the grading", kJoinCarryGrading},
              {"join straightening only", kJoinStraightenOnly}};
   /* Set 1 grades the far side askew, set 2 lifts the top; the fold edge is graded too. */
@@ -351,7 +353,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
     v->gRuleAlt1 = v->gRule = r1;
     v->gRuleAlt2 = r2;
   };
-  auto familyHalf = [&] {
+  auto familyHalf = [&](bool mirrorLine) {
     PatRec **p = addPat(ring);
     for (int k = 0; k < 4; k++) giveSets(vtx(p, k), k);
     Handle h = NewHandle(2 * sizeof(DPoint));
@@ -360,9 +362,12 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
     newPatSplit(2, h, vtx(p, 0)->outEdge, vtx(p, 2)->outEdge, 0.5, 0.5);
     DisposeHandle(h);
     PatRec **copy = addPat(ring);
-    EXPECT_EQ(linkChildPat(copy, p, 0, 1), 1);
+    EXPECT_EQ(linkChildPat(copy, p, mirrorLine ? kLinkOwned : 0, 1), 1);
     for (PatRec **q : {p, copy}) (*q)->upkeep |= kUpkeepAltSets;
     makePatRgn(p);
+    if (mirrorLine) {
+      EXPECT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    }
     return p;
   };
   auto originals = [] {
@@ -377,8 +382,8 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
       PatRec **first = nullptr, **second = nullptr;
       auto setUp = [&] {
         (*(*gCurPatDoc)->state)->gradeMode = kGRuleSet1;
-        first = familyHalf();
-        second = familyHalf();
+        first = familyHalf(op.mode == kUnfoldedCopy);
+        second = op.mode == kUnfoldedCopy ? nullptr : familyHalf(false);
         ASSERT_EQ(buildGradedBounds(first), 1);
         ASSERT_EQ(rebuildCopyGradedBounds(first), 1);
         ASSERT_TRUE(checkPatDoc(gCurPatDoc));
@@ -393,6 +398,10 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
                                       op.mode == kUnfoldRegrading),
                       1);
             return originals() == 1 ? first : nullptr;
+          case kUnfoldedCopy: {
+            PatRec **u = makeUnfoldedCopy(first);
+            return u != first ? u : nullptr;
+          }
           default:
             return joinPatsAtLine(op.mode, vtx(first, 1), vtx(first, 2), vtx(second, 3),
                                   vtx(second, 0))
