@@ -356,13 +356,36 @@ static bool runsPerSet(PatRec **pat) {
   return pat != nullptr && patHasAltSets(pat) && docMode() == kGRuleSetCurrent;
 }
 
-int forEachGRuleSet(PatRec **pat, VertexRec *a, VertexRec *b) {
-  if (!runsPerSet(pat)) return slideGRuleAlongLine(pat, a, b);
+int reserveGRuleSetScratch(GRuleSetScratch *s) {
+  s->rule[0] = newSlideScratch();
+  s->rule[1] = s->rule[0] ? newSlideScratch() : nullptr;
+  if (s->rule[1] != nullptr) return 1;
+  disposeGRule(s->rule[0]);
+  s->rule[0] = nullptr;
+  return 0;
+}
+
+void releaseGRuleSetScratch(GRuleSetScratch *s) {
+  disposeGRule(s->rule[0]);
+  disposeGRule(s->rule[1]);
+  s->rule[0] = s->rule[1] = nullptr;
+}
+
+int forEachGRuleSetWith(PatRec **pat, VertexRec *a, VertexRec *b, GRuleSetScratch *s) {
+  if (!runsPerSet(pat)) return slideGRuleAlongLineWith(pat, a, b, s->rule[0]);
   switchPatGradingSet(0, 1, pat);
-  slideGRuleAlongLine(pat, a, b);
+  slideGRuleAlongLineWith(pat, a, b, s->rule[0]);
   switchPatGradingSet(1, 2, pat);
-  int ok = slideGRuleAlongLine(pat, a, b);
+  int ok = slideGRuleAlongLineWith(pat, a, b, s->rule[1]);
   switchPatGradingSet(2, 0, pat);
+  return ok;
+}
+
+int forEachGRuleSet(PatRec **pat, VertexRec *a, VertexRec *b) {
+  GRuleSetScratch s;
+  if (!reserveGRuleSetScratch(&s)) return 0;
+  int ok = forEachGRuleSetWith(pat, a, b, &s);
+  releaseGRuleSetScratch(&s);
   return ok;
 }
 

@@ -65,6 +65,14 @@ void refreshPatCombinedSets(PatRec **pat);
 /* Runs slideGRuleAlongLine once per alternate set (document mode 0 with alternate sets), else
    once; the result of the last run. */
 int forEachGRuleSet(PatRec **pat, VertexRec *a, VertexRec *b);
+/* The scratch rules forEachGRuleSetWith slides with, one per set, made before anything changes
+   so that either every set is slid or none is. reserve: 1, or 0 with nothing kept. */
+struct GRuleSetScratch {
+  GRuleRec **rule[2];
+};
+int reserveGRuleSetScratch(GRuleSetScratch *s);
+void releaseGRuleSetScratch(GRuleSetScratch *s);
+int forEachGRuleSetWith(PatRec **pat, VertexRec *a, VertexRec *b, GRuleSetScratch *s);
 void forEachGRuleSetLine(VertexRec *a, VertexRec *b, int32_t *count, double *cosOut,
                          double *sinOut);
 /* Switches every original of doc from its mode to mode; returns mode. */

@@ -318,19 +318,44 @@ int projectDeltasOnLineY(GRuleRec **rule, double a, double b) {
 /* Up to half of the unit normal along x, the line is nearer horizontal: dx is kept. */
 static const double kMostlyHorizontal = 0.5;
 
-int slideGRuleAlongLine(PatRec **pat, VertexRec *a, VertexRec *b) {
+/* The numbers of from into the scratch rule to; the size names stay behind, since the
+   scratch is only ever merged from and merging leaves names alone. */
+static void copyRuleNumbers(GRuleRec **from, GRuleRec **to) {
+  const GRuleRec *s = *from;
+  GRuleRec *t = *to;
+  t->kind = s->kind;
+  t->refOffset = s->refOffset;
+  t->sizeCount = s->sizeCount;
+  t->baseSize = s->baseSize;
+  for (int i = 0; i < kMaxSizes; i++) {
+    t->deltas[i] = s->deltas[i];
+    t->dists[i] = s->dists[i];
+    t->isExplicit[i] = s->isExplicit[i];
+  }
+}
+
+GRuleRec **newSlideScratch(void) { return newGRule(0, 0); }
+
+int slideGRuleAlongLineWith(PatRec **pat, VertexRec *a, VertexRec *b, GRuleRec **along) {
   if (!hasAnyGRule(a) && !hasAnyGRule(b)) return 0;
   VertexRec *s = hasAnyGRule(a) ? a : b;
   double la, lb, lc;
   if (!normLineFromPts(a->pos, b->pos, &la, &lb, &lc)) return 0;
   if (s->gRule == nullptr) return 0;  /* graded only in another set: nothing here to slide */
-  GRuleRec **along = dupOrMergeGRule(s->gRule, nullptr, kGRuleAxisBoth, kGRuleOpCopy);
-  if (along == nullptr) return 0;
+  copyRuleNumbers(s->gRule, along);
   if (fabs(la) <= kMostlyHorizontal) projectDeltasOnLineY(along, la, lb);
   else projectDeltasOnLineX(along, la, lb);
   mergeGRule(along, s->gRule, kGRuleAxisBoth, kGRuleOpSubtract);
   makeVertexGradeOrigin(pat, s);
   mergeGRule(along, s->gRule, kGRuleAxisBoth, kGRuleOpCopy);
-  disposeGRule(along);
   return 1;
+}
+
+int slideGRuleAlongLine(PatRec **pat, VertexRec *a, VertexRec *b) {
+  if (!hasAnyGRule(a) && !hasAnyGRule(b)) return 0;
+  GRuleRec **along = newSlideScratch();
+  if (along == nullptr) return 0;
+  int done = slideGRuleAlongLineWith(pat, a, b, along);
+  disposeGRule(along);
+  return done;
 }

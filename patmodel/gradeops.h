@@ -61,6 +61,10 @@ int zeroRefPointGRules(PatRec **pat);
 /* A (or B, when only B is graded) moves only along the line A-B in every size, the rest of its
    grading going to every other point; 0 when neither is graded or A and B coincide. */
 int slideGRuleAlongLine(PatRec **pat, VertexRec *a, VertexRec *b);
+/* The same with a scratch rule from newSlideScratch, which it overwrites: it allocates
+   nothing, so that a caller that made the scratch in advance cannot fail halfway. */
+int slideGRuleAlongLineWith(PatRec **pat, VertexRec *a, VertexRec *b, GRuleRec **scratch);
+GRuleRec **newSlideScratch(void);  /* nil when memory ran short; disposeGRule frees it */
 int projectDeltasOnLineX(GRuleRec **rule, double a, double b);  /* dx := -dy * b / a */
 int projectDeltasOnLineY(GRuleRec **rule, double a, double b);  /* dy := -dx * a / b */
 

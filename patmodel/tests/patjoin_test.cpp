@@ -11,11 +11,15 @@
 #include "geometry/edge.h"
 #include "geometry/lines.h"
 #include "geometry/vertex.h"
+#include "patmodel/altsets.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/patjoin.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/patsizes.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "shell/util/program.h"
 #include "patsnapshot.h"
@@ -73,6 +77,16 @@ class PatJoinTest : public DocTest {
         EXPECT_LT(best, 1e-9) << "size " << size << " vertex (" << w->pos.x << ", " << w->pos.y << ")";
       }
     }
+  }
+  /* The graded positions of the outline in sizes 0 to 2, vertex by vertex. */
+  static std::vector<double> gradedOutline(PatRec **p) {
+    std::vector<double> out;
+    VertexRec *v = (*p)->outline;
+    do {
+      for (int i = 0; i < 3; i++) out.insert(out.end(), {gradedVertexPos(v, i).x, gradedVertexPos(v, i).y});
+      v = v->next;
+    } while (v != (*p)->outline);
+    return out;
   }
   static bool hasEdgeOnLine(PatRec **p, double a, double b, double c) {
     VertexRec *v = (*p)->outline;
@@ -261,15 +275,6 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
              {"unfolded copy", kUnfoldedCopy},
              {"join carrying the grading", kJoinCarryGrading},
              {"join straightening only", kJoinStraightenOnly}};
-  auto graded = [](PatRec **p) {
-    std::vector<double> out;
-    VertexRec *v = (*p)->outline;
-    do {
-      for (int i = 0; i < 3; i++) out.insert(out.end(), {gradedVertexPos(v, i).x, gradedVertexPos(v, i).y});
-      v = v->next;
-    } while (v != (*p)->outline);
-    return out;
-  };
   for (const Op &op : ops) {
     SCOPED_TRACE(op.what);
     PatRec **first = nullptr, **second = nullptr;
@@ -302,7 +307,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
     setUp();
     PatRec **done = act();
     ASSERT_NE(done, nullptr);
-    const std::vector<double> want = graded(done);
+    const std::vector<double> want = gradedOutline(done);
     while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
     sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
       setUp();
@@ -315,11 +320,121 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
         EXPECT_TRUE(sweep.fired());
         EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
       } else {
-        const std::vector<double> got = graded(result);
+        const std::vector<double> got = gradedOutline(result);
         ASSERT_EQ(got.size(), want.size());
         for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
       }
       while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
     });
+  }
+}
+
+/* The same sweep on a whole family: each half has a linked copy, a split line across it,
+   graded outlines and two alternate grade sets (three sizes by two), graded in set 1. The
+   half an unfolded copy is made of owns its copy, which goes with it. */
+TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
+  std::vector<DPoint> ring = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
+  enum { kUnfold = -1, kUnfoldRegrading = -2, kUnfoldedCopy = -3 };
+  struct Op {
+    const char *what;
+    int mode;  /* a join mode or one of the unfolds above */
+  } ops[] = {{"unfold", kUnfold},
+             {"unfold re-grading the fold", kUnfoldRegrading},
+             {"unfolded copy", kUnfoldedCopy},
+             {"join carrying the grading", kJoinCarryGrading},
+             {"join straightening only", kJoinStraightenOnly}};
+  /* Set 1 grades the far side askew, set 2 lifts the top; the fold edge is graded too. */
+  auto giveSets = [](VertexRec *v, int k) {
+    static const DPoint d1[4] = {{0, 0}, {1, 0}, {1, 1}, {0.5, 1}};
+    static const DPoint d2[4] = {{0, 0}, {0.2, 0}, {0.2, 2}, {0, 2}};
+    GRuleRec **r1 = newGRule(1, 3), **r2 = newGRule(0, 2);
+    for (int i = 0; i < 3; i++) (*r1)->deltas[i] = makeDPt(d1[k].x * (i - 1), d1[k].y * (i - 1));
+    for (int j = 0; j < 2; j++) (*r2)->deltas[j] = makeDPt(d2[k].x * j, d2[k].y * j);
+    v->gRuleAlt1 = v->gRule = r1;
+    v->gRuleAlt2 = r2;
+  };
+  auto familyHalf = [&](bool mirrorLine) {
+    PatRec **p = addPat(ring);
+    for (int k = 0; k < 4; k++) giveSets(vtx(p, k), k);
+    Handle h = NewHandle(2 * sizeof(DPoint));
+    ((DPoint *)*h)[0] = makeDPt(5, 0);
+    ((DPoint *)*h)[1] = makeDPt(5, 20);
+    newPatSplit(2, h, vtx(p, 0)->outEdge, vtx(p, 2)->outEdge, 0.5, 0.5);
+    DisposeHandle(h);
+    PatRec **copy = addPat(ring);
+    EXPECT_EQ(linkChildPat(copy, p, mirrorLine ? kLinkOwned : 0, 1), 1);
+    for (PatRec **q : {p, copy}) (*q)->upkeep |= kUpkeepAltSets;
+    makePatRgn(p);
+    if (mirrorLine) {
+      EXPECT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    }
+    return p;
+  };
+  auto originals = [] {
+    int n = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (!((*p)->attrs & kAttrLinkedCopy)) n++;
+    return n;
+  };
+  {
+    for (const Op &op : ops) {
+      SCOPED_TRACE(op.what);
+      PatRec **first = nullptr, **second = nullptr;
+      auto setUp = [&] {
+        (*(*gCurPatDoc)->state)->gradeMode = kGRuleSet1;
+        first = familyHalf(op.mode == kUnfoldedCopy);
+        second = op.mode == kUnfoldedCopy ? nullptr : familyHalf(false);
+        ASSERT_EQ(buildGradedBounds(first), 1);
+        ASSERT_EQ(rebuildCopyGradedBounds(first), 1);
+        ASSERT_TRUE(checkPatDoc(gCurPatDoc));
+      };
+      auto act = [&]() -> PatRec ** {
+        double a, b, c;
+        normLineFromPts(makeDPt(0, 20), makeDPt(0, 0), &a, &b, &c);
+        switch (op.mode) {
+          case kUnfold:
+          case kUnfoldRegrading:
+            EXPECT_EQ(unfoldPatAtLine(first, second, vtx(second, 3)->outEdge, a, b, c,
+                                      op.mode == kUnfoldRegrading),
+                      1);
+            return originals() == 1 ? first : nullptr;
+          case kUnfoldedCopy: {
+            PatRec **u = makeUnfoldedCopy(first);
+            return u != first ? u : nullptr;
+          }
+          default:
+            return joinPatsAtLine(op.mode, vtx(first, 1), vtx(first, 2), vtx(second, 3),
+                                  vtx(second, 0))
+                       ? first
+                       : nullptr;
+        }
+      };
+      setUp();
+      PatRec **done = act();
+      ASSERT_NE(done, nullptr);
+      EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+      const std::vector<double> want = gradedOutline(done);
+      const int patsAfter = countPats();
+      while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+      sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+        setUp();
+        const Snapshot before = snapDoc(gCurPatDoc);
+        const int patsBefore = countPats();
+        PatRec **result = sweep.run(act);
+        gMemFailed = 0;
+        EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+        if (!result) {
+          EXPECT_TRUE(sweep.fired());
+          EXPECT_EQ(countPats(), patsBefore);
+          EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
+        } else {
+          EXPECT_EQ(countPats(), patsAfter);
+          const std::vector<double> got = gradedOutline(result);
+          ASSERT_EQ(got.size(), want.size());
+          for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+        }
+        while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+      });
+    }
   }
 }
