@@ -17,6 +17,7 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/sizename.h"
+#include "shell/ui/memfail.h"
 
 uint8_t gKeepSet1OnDisable = 0;
 
@@ -137,6 +138,13 @@ void combineAltGRuleSets(VertexRec *node, int dirPoint) {
   if (b > kMaxSizes - 1) b = kMaxSizes - 1;
   if (b > n - 1) b = n - 1;
   GRuleRec **result = n > 0 ? newGRule(b, n) : nullptr;
+  if (result == nullptr && n > 0) {
+    /* Out of memory: the node keeps the rule it had, so it never loses its grading. */
+    gMemFailed = 1;
+    disposeGRule(copy[0]);
+    disposeGRule(copy[1]);
+    return;
+  }
   if (result != nullptr) {
     if (!relative[0] && !relative[1]) {
       for (int s = 0; s < 2; s++)

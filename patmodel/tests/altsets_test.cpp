@@ -129,6 +129,36 @@ TEST_F(AltSets, CombinationNamesAndMissingSet) {
   EXPECT_EQ(w->gRule, nullptr);
 }
 
+// Running out of memory while recombining keeps the node's rule: the vertex never drops back
+// to the base size because its combination could not be made.
+TEST_F(AltSets, AFailedCombinationKeepsTheRuleItHad) {
+  PatRec **pat = square();
+  (*pat)->upkeep |= kUpkeepAltSets;
+  VertexRec *v = (*pat)->outline;
+  GRuleRec **r1 = linearRule(3, 1, makeDPt(1, 0.5));
+  giveSets(v, r1, linearRule(2, 0, makeDPt(0, 2)));
+  setMode(0);
+  bool sawFailure = false;
+  for (long nth = 1; nth < 200; nth++) {
+    SCOPED_TRACE(nth);
+    v->gRule = r1;  // set 1's rule stands as the current one
+    gMemFailed = 0;
+    tbMemFailAfter(nth, false);
+    recombineNodeSets(v);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, false);
+    ASSERT_NE(v->gRule, nullptr);
+    EXPECT_NE((*v->gRule)->sizeCount, 0);
+    if (v->gRule != r1) disposeGRule(v->gRule);
+    v->gRule = r1;
+    if (!fired) break;
+    sawFailure = true;
+  }
+  EXPECT_TRUE(sawFailure);
+  gMemFailed = 0;
+  deletePat(pat, 1);
+}
+
 // 1 -> 2 -> 1 keeps the set records themselves and their contents; 1 -> 0 -> 1 frees what the
 // combination made, and recombining in mode 0 frees the combination it replaces.
 TEST_F(AltSets, ModeSwitchesShareAndFree) {
