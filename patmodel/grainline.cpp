@@ -22,10 +22,6 @@
 
 /* ---- The grain line ---- */
 
-static bool isRotated(const PatRec *p) {
-  return !(fabs(p->rotSin) < 0.0001 && fabs(p->rotCos - 1.0) < 0.0001);
-}
-
 /* The line through the middle of the unrotated pattern; its region is the unrotated one. */
 static void computeGrainLine(PatDoc **doc, PatRec **pat) {
   Rect box;
@@ -61,7 +57,7 @@ void calcPatGrainLine(PatDoc **doc, PatRec **pat) {
   if (!((*(*doc)->state)->dispC & kDispCGrainLines)) return;
   if (!(*pat)->outline) return;
   if (!(*pat)->region && !makePatRgn(pat)) return;
-  if (!isRotated(*pat)) {
+  if (isIdentityRotation((*pat)->rotCos, (*pat)->rotSin)) {
     computeGrainLine(doc, pat);
     return;
   }

@@ -40,7 +40,7 @@ static const double kDegreesPerRadian = 57.29577951308232;
 
 static bool isHidden(PatRec **pat) { return ((*pat)->status & kStatusHidden) != 0; }
 
-static bool isIdentityRotation(double c, double s) {
+bool isIdentityRotation(double c, double s) {
   return fabs(s) < kGeomTol && fabs(c - 1.0) < kGeomTol;
 }
 

@@ -42,6 +42,8 @@ int flipPatGeometry(PatRec **pat, double s, int mode);
 /* ---- Rotations ---- */
 /* About centre by (cosA, sinA) with the family; nothing unless -1 <= cosA < 1 (the identity and
    invalid cosines are ignored). The accumulated rotation is the caller's (addPatRotation). */
+/* Whether the rotation (c, s) is the identity, within the geometry tolerance. */
+bool isIdentityRotation(double c, double s);
 void rotatePat(PatRec **pat, DPoint centre, double cosA, double sinA);
 /* One pattern's vertices, inner points, spline edges, grain line, grade rules and cut line;
    marks the region stale. */
