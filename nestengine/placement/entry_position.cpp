@@ -20,6 +20,7 @@
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/strategy_fixed_height.h"
+#include "nestengine/placement/strategy_sharp_corner.h"
 
 /* ---- Hooks and their defaults ---- */
 
@@ -219,6 +220,8 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
       if (plaz_pos_common_strip(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) == 0) return 0;
       break;
     case 4:
+      plaz_pos_sharp_corner(pPlaz, pCand, pSpace, pPoly, aPos);
+      return 0;
     case 5:
     case 100:
     case 101:

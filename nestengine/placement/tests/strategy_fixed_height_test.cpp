@@ -19,57 +19,14 @@
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/strategy_fixed_height.h"
+#include "nestengine/placement/tests/strategy_fixtures.h"
 
 namespace {
 
 using plazfix::rect;
-using Ring = std::vector<double>;
-
-// A solution space of outer rings, each with its holes; owned by the test.
-struct Space {
-  std::vector<Ring> rings;
-  std::vector<std::vector<Ring>> holes;
-  std::vector<double *> ptrs;
-  std::vector<int32_t> counts;
-  std::vector<double> areas;
-  std::vector<std::vector<double *>> hole_ptrs;
-  std::vector<std::vector<int32_t>> hole_cnts;
-  std::vector<double **> hp;
-  std::vector<int32_t *> hc;
-  std::vector<int32_t> hn;
-  EntrySolutionSpace s{};
-  explicit Space(std::vector<Ring> r, std::vector<std::vector<Ring>> h = {})
-      : rings(std::move(r)), holes(std::move(h)) {
-    holes.resize(rings.size());
-    hole_ptrs.resize(rings.size());
-    hole_cnts.resize(rings.size());
-    for (size_t i = 0; i < rings.size(); i++) {
-      ptrs.push_back(rings[i].data());
-      counts.push_back((int32_t)(rings[i].size() / 2));
-      areas.push_back(0.0);
-      for (auto &x : holes[i]) {
-        hole_ptrs[i].push_back(x.data());
-        hole_cnts[i].push_back((int32_t)(x.size() / 2));
-      }
-      hp.push_back(hole_ptrs[i].data());
-      hc.push_back(hole_cnts[i].data());
-      hn.push_back((int32_t)holes[i].size());
-    }
-    s.rings = ptrs.data();
-    s.counts = counts.data();
-    s.areas = areas.data();
-    s.holes = hp.data();
-    s.hole_counts = hc.data();
-    s.hole_n = hn.data();
-    s.n = (int32_t)rings.size();
-  }
-};
-
-std::vector<std::string> error_texts() {
-  std::vector<std::string> v;
-  for (int32_t i = 0; i < error_list.count; i++) v.push_back(error_list.entries[i]->text);
-  return v;
-}
+using spacefix::Ring;
+using spacefix::Space;
+using spacefix::error_texts;
 
 class BoundStrategies : public ::testing::Test {
  protected:
