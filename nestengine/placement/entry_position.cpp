@@ -20,6 +20,7 @@
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/strategy_fixed_height.h"
+#include "nestengine/placement/strategy_lanes.h"
 #include "nestengine/placement/strategy_sharp_corner.h"
 
 /* ---- Hooks and their defaults ---- */
@@ -222,9 +223,13 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
     case 4:
       plaz_pos_sharp_corner(pPlaz, pCand, pSpace, pPoly, aPos);
       return 0;
-    case 5:
     case 100:
     case 101:
+      if (plaz_pos_lanes(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome,
+                         strategy == 100 ? LANES_HORIZONTAL : LANES_VERTICAL) == 0)
+        return 0;
+      break;
+    case 5:
       strategy_not_available(strategy);
       break;
     default:
