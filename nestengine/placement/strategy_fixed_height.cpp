@@ -48,29 +48,35 @@ static int32_t placed_first_entry(const PlacementRec *p, int32_t s) {
   return e >= 1 && e <= p->count && p->placed[e] ? e : 0;
 }
 
-/* The horizontal or vertical line through (x1, y1) and (x2, y2), clipped as a whole line
-   against every outer ring: the start of the first inside piece with the smallest x becomes
-   the position when it is smaller than the position's x. 0, or 99 when memory is short. */
+int32_t clip_axis_line_to_ring(const double *aRing, int32_t n, double x1, double y1, double x2,
+                               double y2, double **ppPieces, int32_t *pCount) {
+  *ppPieces = nullptr;
+  *pCount = 0;
+  if (n < 1) return 0;
+  /* The line is given by two points beyond the ring's box: a point of the line that lies on
+     the outline itself can hide the crossing there. */
+  double xmin, xmax, ymin, ymax;
+  polygon_bbox(aRing, n, &xmin, &xmax, &ymin, &ymax);
+  double seg[4] = {x1, y1, x2, y2};
+  if (y1 == y2) {
+    seg[0] = x1 <= x2 ? xmin - 1.0 : xmax + 1.0;
+    seg[2] = x1 <= x2 ? xmax + 1.0 : xmin - 1.0;
+  } else if (x1 == x2) {
+    seg[1] = y1 <= y2 ? ymin - 1.0 : ymax + 1.0;
+    seg[3] = y1 <= y2 ? ymax + 1.0 : ymin - 1.0;
+  }
+  return clip_segment_by_polygon(aRing, n, seg, CLIP_LINE, ppPieces, pCount, nullptr, nullptr);
+}
+
+/* The line through (x1, y1) and (x2, y2) clipped against every outer ring: the start of the
+   first inside piece with the smallest x becomes the position when it is smaller than the
+   position's x. 0, or 99 when memory is short. */
 static int32_t leftmost_line_start(const EntrySolutionSpace *s, double x1, double y1, double x2,
                                    double y2, double *aPos, int32_t *pPoly) {
   for (int32_t i = 0; i < s->n; i++) {
-    /* The line is given by two points beyond the ring's box: a point of the line that lies on
-       the outline itself can hide the crossing there. */
-    if (s->counts[i] < 1) continue;
-    double xmin, xmax, ymin, ymax;
-    polygon_bbox(s->rings[i], s->counts[i], &xmin, &xmax, &ymin, &ymax);
-    double seg[4] = {x1, y1, x2, y2};
-    if (y1 == y2) {
-      seg[0] = xmin - 1.0;
-      seg[2] = xmax + 1.0;
-    } else if (x1 == x2) {
-      seg[1] = ymin - 1.0;
-      seg[3] = ymax + 1.0;
-    }
     double *pieces = nullptr;
     int32_t count = 0;
-    if (clip_segment_by_polygon(s->rings[i], s->counts[i], seg, CLIP_LINE, &pieces, &count,
-                                nullptr, nullptr) != 0)
+    if (clip_axis_line_to_ring(s->rings[i], s->counts[i], x1, y1, x2, y2, &pieces, &count) != 0)
       return 99;
     if (count > 0 && pieces[0] < aPos[0]) {
       aPos[0] = pieces[0];

@@ -48,4 +48,10 @@ int32_t plaz_pos_common_strip(PlacementRec *pPlaz, PlazCandidateRec *pCand,
                               const EntrySolutionSpace *pSpace, int32_t *pPoly, double *aPos,
                               StrategyOutcome *pOutcome);
 
+/* The whole line through (x1, y1) and (x2, y2), horizontal or vertical, cut at the ring: the
+   inside pieces (four doubles each, start and end, ordered from the (x1, y1) side) in a new
+   array *ppPieces (null when none) that the caller frees. 0, or 99 when memory is short. */
+int32_t clip_axis_line_to_ring(const double *aRing, int32_t n, double x1, double y1, double x2,
+                               double y2, double **ppPieces, int32_t *pCount);
+
 #endif

@@ -35,17 +35,8 @@ class BoundStrategies : public ::testing::Test {
   ErrorListAside errs;
   void SetUp() override {
     errs.set_aside();
-    nest_request_number++;
-    g_run_number = 1000;
+    spacefix::run_defaults(200.0, 20.0, 1);
     layer_type = 1;
-    surface_pattern = 0;
-    strcpy(g_config_code, "XXX");
-    g_surface_box = SurfaceBox{0.0, 0.0, 200.0, 20.0, 4000.0};
-    g_surface_width = 20.0;
-    g_ref_length = g_ref_length2 = 1e9;
-    g_best_length = 200.0;
-    g_hgas.value.i = 1;
-    g_hgas3p1.value.d = 0.3;
     // Stencil 1: 10 x 5 (entries 1, 2); stencil 2: 5 wide, 10 tall (entry 3). Reference
     // points at the lower left corners.
     plazfix::table(2);
