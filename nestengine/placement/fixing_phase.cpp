@@ -64,6 +64,7 @@ FixTrace g_fix_trace;
 #define NO_RUN (-1)
 #define NEVER INT_MAX
 #define MAX_STRATEGY_ROUNDS 4     /* a call tries each strategy at most twice */
+#define MAX_STRIPS 100000         /* a marker of more strips is not analysed */
 
 /* ---- Controller state (one request) ---- */
 
@@ -459,18 +460,20 @@ static int32_t analyse_strips(const CallValues *v) {
   for (int32_t e = 1; e <= p->count; e++) {
     double xmin, xmax;
     if (!p->placed[e] || !entry_x_range(p, e, &xmin, &xmax)) continue;
-    int32_t to = (int32_t)floor((xmax - x0) / w);
-    if (to > last) last = to;
+    double to = floor((xmax - x0) / w);
+    if (to >= MAX_STRIPS) return 99;
+    if (to > last) last = (int32_t)to;
   }
   if (last < 0) return 0;
+  if (last >= MAX_STRIPS) return 99;
   sFix.strips = (StripRec *)ne_calloc((size_t)last + 1, sizeof(StripRec));
   if (sFix.strips == NULL) return 99;
   sFix.strip_count = last + 1;
   for (int32_t e = 1; e <= p->count; e++) {
     double xmin, xmax;
     if (!p->placed[e] || !entry_x_range(p, e, &xmin, &xmax)) continue;
-    int32_t from = (int32_t)floor((xmin - x0) / w), to = (int32_t)floor((xmax - x0) / w);
-    if (from < 0) from = 0;
+    double dFrom = floor((xmin - x0) / w);
+    int32_t from = dFrom > 0.0 ? (int32_t)dFrom : 0, to = (int32_t)floor((xmax - x0) / w);
     for (int32_t i = from; i <= to; i++)
       if (strip_add_member(&sFix.strips[i], e, xmin, xmax) != 0) return 99;
   }

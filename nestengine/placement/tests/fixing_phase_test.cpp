@@ -238,6 +238,17 @@ TEST_F(FixingPhase, EnableMaskIsWholeWheneverTheCutMoves) {
   run(0, 3);
   EXPECT_EQ(g_fix_cut_strip, 1);
   EXPECT_EQ(g_fix_trace.enable_mask, 0xFFu);
+  // In a new request: a cut at strip 1 leaves A disabled, and the cut moving forward from it
+  // enables everything again.
+  nest_request_number++;
+  lay(2, {2, 3, 5});
+  run(0, 3);
+  ASSERT_EQ(g_fix_cut_strip, 1);
+  EXPECT_EQ(g_fix_trace.enable_mask, 0xFAu);
+  lay(4, {4, 5}, 1.0);
+  run(0, 3);
+  EXPECT_EQ(g_fix_cut_strip, 3);
+  EXPECT_EQ(g_fix_trace.enable_mask, 0xFFu);
 }
 
 TEST_F(FixingPhase, SameMarkerEndStepsTheCutBack) {
