@@ -72,27 +72,8 @@ class BoundStrategies : public ::testing::Test {
   }
   // Stencil 1's strip with stencil 2: offsets (ox, oy), widths, directions, mirror.
   StencilStrip *strip(double ox, double oy, double v, double h, int32_t dirs, int32_t mirror = 0) {
-    for (int32_t k = 1; k <= 2; k++) {
-      StencilRec *st = &stencil_table[k];
-      if (!st->strips) {
-        st->strips = (StencilStrip **)ne_calloc(1, sizeof(StencilStrip *));
-        st->strips[0] = (StencilStrip *)ne_calloc(1, sizeof(StencilStrip));
-        st->strips[0]->partners = (int32_t *)ne_malloc(sizeof(int32_t));
-        st->strips[0]->partner_rec = (int32_t *)ne_calloc(1, sizeof(int32_t));
-        st->strips[0]->offsets = (double *)ne_malloc(2 * sizeof(double));
-      }
-      StencilStrip *r = st->strips[0];
-      r->partners[0] = 3 - k;
-      r->offsets[0] = k == 1 ? ox : -ox;
-      r->offsets[1] = k == 1 ? oy : -oy;
-      r->partner_count = 1;
-      r->width_v = v;
-      r->width_h = h;
-      r->dirs = dirs;
-      r->mirror = mirror;
-      st->strip_count = 1;
-    }
-    return stencil_table[1].strips[0];
+    spacefix::set_strip(2, 1, -ox, -oy, v, h, dirs, mirror);
+    return spacefix::set_strip(1, 2, ox, oy, v, h, dirs, mirror);
   }
 };
 
