@@ -19,6 +19,7 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/strategy_free_region.h"
 
 /* ---- Hooks and their defaults ---- */
 
@@ -190,7 +191,7 @@ static int32_t strategy_not_available(int32_t strategy) {
 
 int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
     int32_t strategy, PlacementRec *pPlaz, PlazCandidateRec *pCand, const EntrySolutionSpace *pSpace,
-    int32_t *pPoly, double *aPos, StrategyOutcome *) {
+    int32_t *pPoly, double *aPos, StrategyOutcome *pOutcome) {
   int32_t rc = 0;
   switch (strategy) {
     case 1:
@@ -207,8 +208,10 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
       if (rc == 99) return 1;
       break;
     }
-    case 4:
     case 5:
+      if (plaz_pos_edge_contact(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) != 1) return 0;
+      break;
+    case 4:
     case 100:
     case 101:
     case -1:
