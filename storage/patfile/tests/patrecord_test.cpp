@@ -336,7 +336,9 @@ TEST_F(PatRecord, MalformedPresenceValuesRefuseTheWholeRecordWithTheirMessages) 
   for (Case c : {Case{rules + 1, 2, "ReadSplineGRules Failed"},
                  Case{4 + 4 * 16 + 3, 2, "ReadSplit Failed"},
                  Case{edge0 + 3, 3, "ReadEdgeData Failed: Unknown curve type"},
-                 Case{slots + 3, 2, "ReadAllGRules Failed"}}) {
+                 Case{slots + 3, 2, "ReadAllGRules Failed"},
+                 Case{vertices + 4 + 2 + 12, 0x7F, "Damaged pattern: corner treatment"},
+                 Case{4, 0x7F, "Damaged pattern: a coordinate out of range"}}) {
     Bytes b = good;
     ASSERT_LT(c.at, (long)b.size());
     b[c.at] = c.value;
