@@ -19,6 +19,9 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/strategy_fixed_height.h"
+#include "nestengine/placement/strategy_lanes.h"
+#include "nestengine/placement/strategy_sharp_corner.h"
 
 /* ---- Hooks and their defaults ---- */
 
@@ -190,7 +193,7 @@ static int32_t strategy_not_available(int32_t strategy) {
 
 int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
     int32_t strategy, PlacementRec *pPlaz, PlazCandidateRec *pCand, const EntrySolutionSpace *pSpace,
-    int32_t *pPoly, double *aPos, StrategyOutcome *) {
+    int32_t *pPoly, double *aPos, StrategyOutcome *pOutcome) {
   int32_t rc = 0;
   switch (strategy) {
     case 1:
@@ -207,13 +210,26 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
       if (rc == 99) return 1;
       break;
     }
+    case -1:
+      if (hg_bestimme_plaz_pos_aus_hodo_an_fester_ypos(pPlaz, pCand, pSpace, pPoly, aPos) == 0)
+        return 0;
+      break;
+    case -2:
+      hg_bestimme_plaz_pos_aus_hodo_bei_erlaubter_ueberlappung(pPlaz, pCand, pSpace, pPoly, aPos);
+      return 0;
+    case -3:
+      if (plaz_pos_common_strip(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) == 0) return 0;
+      break;
     case 4:
-    case 5:
+      plaz_pos_sharp_corner(pPlaz, pCand, pSpace, pPoly, aPos);
+      return 0;
     case 100:
     case 101:
-    case -1:
-    case -2:
-    case -3:
+      if (plaz_pos_lanes(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome,
+                         strategy == 100 ? LANES_HORIZONTAL : LANES_VERTICAL) == 0)
+        return 0;
+      break;
+    case 5:
       strategy_not_available(strategy);
       break;
     default:

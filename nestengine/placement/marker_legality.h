@@ -50,6 +50,10 @@ void legality_pair_cache_free(LegalityPairCache *pCache);
 /* Marks every record as not legal. */
 void legality_pair_cache_clear(LegalityPairCache *pCache);
 
+/* Pair tests (overlap, layer, distance and strip tests of one pair) the last call carried out;
+   pairs the cache answered are not counted. */
+extern int32_t g_legality_pair_tests;
+
 /* Tests the placement: 0 legal, 1 not legal (also when the test cannot be carried out). The
    cache may be null; one whose entry count differs from the placement's is not used. */
 int32_t hg_teste_plaz_auf_legalitaet(const PlacementRec *pPlaz, LegalityPairCache *pPairCache);

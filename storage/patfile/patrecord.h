@@ -41,8 +41,26 @@
 
 #include "platform/toolbox/types.h"
 
+#include <stdint.h>
+
 struct PatRec;
 struct AnnotRec;
+struct ImageObjRec;
+
+/* Objects that marker leaves out of the files it writes while gMarkerSkipHiddenObjs is set */
+enum {
+  kPatOptionMarkerHidden = 0x04,  /* PatRec.options */
+  kAnnotMarkerHidden = 0x400      /* AnnotRec.flags */
+};
+
+/* A marker setting: writePat and writeAnnotation skip the objects marked above (reporting them
+   through their skip flag, so that they get no index entry). Design never skips. */
+extern Boolean gMarkerSkipHiddenObjs;
+
+/* The id of an image object, for the attachment lists; installed by the owner of the image
+   records. The default reports that attached images cannot be written yet and gives -1, which
+   fails the write. */
+extern int32_t (*gImageObjIdHook)(ImageObjRec *image);
 
 /* Set by readPat when a pattern was read only in part. readPat refuses such a pattern
    whole, so after a successful readPat it is always clear; the document reader reads and
