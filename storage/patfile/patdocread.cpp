@@ -136,7 +136,8 @@ static int readConstrLines(short ref) {
 
 static int readImageName(char **dst, short ref) {
   char *name = readName(ref);
-  if (name == kReadNameFailed) return 0;
+  /* A length that runs past the end of the file is damage the name reader does not show. */
+  if (name == kReadNameFailed) return refuseDamagedDoc();
   if (allocFailed(name)) return 0;
   if (*dst) DisposePtr(*dst);
   *dst = name;

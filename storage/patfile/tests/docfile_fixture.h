@@ -24,6 +24,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
+#include "shell/ui/messages.h"
 #include "storage/files/tests/memfile.h"
 #include "storage/patfile/patdocfile.h"
 
@@ -105,6 +106,7 @@ class DocFileTest : public ::testing::Test {
   void SetUp() override {
     gMemFailed = 0;
     alertLogClear();
+    clearMessageLog();
     live = tbMemLiveBlocks();
     gCurPatDoc = newPatDoc();
     ASSERT_NE(gCurPatDoc, nullptr);
@@ -188,14 +190,15 @@ class DocFileTest : public ::testing::Test {
     return ok;
   }
 
-  /* Numbered messages shown since the log was cleared. */
+  /* Numbered messages (errors and messages of the string lists, not internal messages) shown
+     since the log was cleared. */
   static long numberedMessages() {
     long n = 0;
     for (long i = 0; i < alertLogCount(); i++) {
       AlertLogRec rec;
-      if (alertLogGet(i, &rec) && rec.kind == kAlertLogError) n++;
+      if (alertLogGet(i, &rec) && rec.kind != kAlertLogInternal) n++;
     }
-    return n;
+    return n + gMessageCount;
   }
 
   long live = 0;

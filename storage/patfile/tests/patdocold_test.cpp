@@ -259,6 +259,7 @@ TEST_F(DamagedFiles, EveryTruncatedPrefixIsRefusedWithANumberedMessage) {
   for (const Bytes &file : fixtures()) {
     for (size_t n = 0; n < file.size(); n++) {
       alertLogClear();
+      clearMessageLog();
       long before = tbMemLiveBlocks();
       PatDoc **doc = nullptr;
       EXPECT_EQ(readInto(Bytes(file.begin(), file.begin() + (long)n), &doc), 0) << n;
@@ -279,6 +280,7 @@ TEST_F(DamagedFiles, EverySingleByteChangeIsRefusedOrOpensWhole) {
         Bytes bad = file;
         bad[at] ^= (unsigned char)change;
         alertLogClear();
+        clearMessageLog();
         long before = tbMemLiveBlocks();
         PatDoc **doc = nullptr;
         int ok = readInto(bad, &doc);
