@@ -9,6 +9,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
@@ -109,17 +110,29 @@ int attachAnnotToPat(AnnotRec *, PatRec **, uint8_t) {
   return 0;
 }
 
-int attachImageToPat(ImageObjRec *, PatRec **, uint8_t) {
-  reportUnsupported("attachImageToPat: images not supported yet");
-  return 0;
+int attachImageToPat(ImageObjRec *image, PatRec **pat, uint8_t linkFlags) {
+  AttachLinkRec *link = newAttachLink(image);
+  if (!link) return 0;
+  link->linkFlags = linkFlags;
+  link->next = (*pat)->imageLinks;
+  (*pat)->imageLinks = link;
+  image->flags |= kImageAttached;
+  image->owner = pat;
+  return 1;
 }
 
 void detachAnnotFromPat(AnnotRec *, PatRec **) {
   reportUnsupported("detachAnnotFromPat: annotations not supported yet");
 }
 
-void detachImageFromPat(ImageObjRec *, PatRec **) {
-  reportUnsupported("detachImageFromPat: images not supported yet");
+void detachImageFromPat(ImageObjRec *image, PatRec **pat) {
+  if (pat) {
+    AttachLinkRec **at = &(*pat)->imageLinks;
+    while (*at && (*at)->object != image) at = &(*at)->next;
+    if (*at) *at = removeLink(*at);
+  }
+  image->flags &= (uint16_t)~kImageAttached;
+  image->owner = nullptr;
 }
 
 AttachLinkRec *findAnnotLink(AnnotRec *) {
@@ -127,8 +140,10 @@ AttachLinkRec *findAnnotLink(AnnotRec *) {
   return nullptr;
 }
 
-AttachLinkRec *findImageLink(ImageObjRec *) {
-  reportUnsupported("findImageLink: images not supported yet");
+AttachLinkRec *findImageLink(ImageObjRec *image) {
+  if (!(image->flags & kImageAttached) || !image->owner) return nullptr;
+  for (AttachLinkRec *l = (*image->owner)->imageLinks; l; l = l->next)
+    if (l->object == image) return l;
   return nullptr;
 }
 
