@@ -12,6 +12,8 @@
 
 #include <stdint.h>
 
+#include "nestengine/hodographs/run_placement.h"
+
 /* Phases */
 #define FIX_PHASE_FREE 0
 #define FIX_PHASE_BIG_PIECES 1
@@ -34,5 +36,13 @@ extern double g_strip_width;       /* the strips' width */
 extern int32_t g_fixed_count;      /* entries fixed by the controller */
 extern FixRememberedEntry *g_fix_remembered; /* per entry 1 .. g_fix_remembered_count */
 extern int32_t g_fix_remembered_count;
+
+/* After a run the run loop reports: improved 1 for a new best with nothing left unplaced,
+   run_yield in percent, the run's two lengths, the unplaced count (not read), the option mask
+   ("fixts": bit 0 big pieces, bit 1 front strips, bit 2 neighbour search). *pOutX (may be
+   null) receives the reach of the fixed entries, 1e99 when no strip is fixed. 0. */
+int32_t fixing_phase_control(PlacementRec *pPlaz, int32_t improved, double run_yield,
+                             double length, double length2, int32_t unplaced,
+                             uint32_t option_mask, double *pOutX);
 
 #endif

@@ -306,16 +306,8 @@ TEST_F(EntryPosition, PatternCorrectionThatHandlesTheGrainLineSkipsIt) {
   }
 }
 
-TEST_F(EntryPosition, StrategiesOfLaterRoutinesFailAndUnknownOnesAreReported) {
+TEST_F(EntryPosition, UnknownStrategiesAreReported) {
   Space sp({{0, 0, 10, 0, 10, 5, 0, 5}});
-  for (int32_t s : {4, 100, 101, -1, -2, -3}) {
-    double pos[2] = {1, 1};
-    EXPECT_EQ(ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(s, p, &c, &sp.s, nullptr,
-                                                                     pos, nullptr),
-              3)
-        << s;
-    EXPECT_EQ(pos[0], NO_POSITION);
-  }
   double pos[2] = {1, 2};
   EXPECT_EQ(ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(7, p, &c, &sp.s, nullptr,
                                                                    pos, nullptr),
