@@ -134,3 +134,53 @@ TEST_F(DocFileTest, MemoryRunningOutWhileWritingOrReadingFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A written file read into a document of its own, whose lists then become a saved state of
+   another document, as importing a file as a state does. */
+TEST_F(FailedSaves, AWrittenFileReadsIntoADocumentWhoseContentBecomesAState) {
+  fillDoc(gCurPatDoc);
+  {
+    std::ofstream out(dir / "BLOUSE.PAT", std::ios::binary);
+  }
+  short ref = 0;
+  ASSERT_EQ(saveThroughTempFile(name, vol, dirID, &ref, 0, kBufWrite, writePatDoc), 1);
+  PatDoc **other = newPatDoc();
+  PatDoc **temp = newPatDoc();
+  uint32_t modTime = 0;
+  PatDoc **cur = gCurPatDoc;
+  ASSERT_EQ(readPatDocFile(temp, name, vol, dirID, &modTime), 1);
+  EXPECT_EQ(gCurPatDoc, cur) << "the current document is restored";
+  EXPECT_NE(modTime, 0u);
+  /* The temporary document's lists go into the other document's new state. */
+  SavedStateRec *s = &(*other)->savedStates[(*other)->savedStateCount];
+  s->pats = (*temp)->firstPat;
+  s->annots = (*(*temp)->objLists)->annots;
+  s->images = (*(*temp)->objLists)->images;
+  s->stateTime = modTime;
+  memcpy(s->stateName, name, (size_t)name[0] + 1);
+  (*temp)->firstPat = nullptr;
+  (*(*temp)->objLists)->annots = nullptr;
+  (*(*temp)->objLists)->images = nullptr;
+  (*other)->savedStateCount++;
+  gCurPatDoc = temp;
+  disposePatDoc(temp);
+  gCurPatDoc = other;
+  EXPECT_TRUE(checkPatDoc(other));
+  int images = 0;
+  for (ImageObjRec *i = (*other)->savedStates[0].images; i; i = i->next) images++;
+  EXPECT_EQ(images, 2);
+  disposePatDoc(other);
+  gCurPatDoc = cur;
+  /* A file that is not there is refused with its message. */
+  alertLogClear();
+  PatDoc **none = newPatDoc();
+  unsigned char missing[] = "\x06" "NO.PAT";
+  EXPECT_EQ(readPatDocFile(none, missing, vol, dirID, &modTime), 0);
+  EXPECT_GE(numberedMessages(), 1);
+  disposePatDoc(none);
+  gCurPatDoc = cur;
+}
+
+}  // namespace
