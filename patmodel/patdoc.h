@@ -11,6 +11,8 @@
  *   3. shownState is -1, or an index below savedStateCount; the stash heads are nil while
  *      shownState is -1.
  *   4. The pattern list keeps the invariants of pattern.h, and every id is below nextPatId.
+ *   4a. In the own content and in every state, each annotation link of a pattern names an
+ *      annotation of the same content attached to that pattern with exactly that one link.
  *   5. dragHook is never stored: it is not a field of any record, so no file or snapshot can
  *      carry a code address into the program.
  *

@@ -7,10 +7,9 @@
  * commands that change a parent call the propagation routines below. A copy is always linked
  * to a root pattern (addLinkedCopy).
  *
- * PROVISIONAL for annotations, and for moving images with their owner: attaching, detaching
- * and finding an image's link work; the annotation routines and the routines that would have
- * to move an attached image's record report it as an internal error and change nothing rather
- * than guess at the object.
+ * PROVISIONAL for moving images with their owner: attaching, detaching and finding an image's
+ * link work; the routines that would have to move an attached image's record report it as an
+ * internal error and change nothing rather than guess at the object.
  *
  * Owns AttachLinkRec and these routines.
  */

@@ -6,6 +6,8 @@
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
 
+PlotConfig **gCurPlotConfig;
+
 void initPlotConfig(PatDoc **doc, PlotConfig **config) {
   if (!config || !*config) return;
   PlotConfig *c = *config;

@@ -8,7 +8,7 @@
  * size of the document and the notch defaults. The fields numbered 21 to 24, 46 to 48, 51 and
  * 52 in the file layout have no named meaning yet and are kept under their numbers.
  *
- * Owns PlotConfig.
+ * Owns PlotConfig and gCurPlotConfig.
  */
 #ifndef VESTAMO_PATMODEL_PLOTCONFIG_H
 #define VESTAMO_PATMODEL_PLOTCONFIG_H
@@ -74,6 +74,9 @@ struct PlotConfig {
   uint8_t *sizeSelected;    /* [55] pointer block of sizeCount bytes, nil when 0; owned */
   int32_t sizeNames[kPlotSizeNames]; /* table after the block; cleared when a file is read */
 };
+
+/* The configuration of the output under way; nil while none is. */
+extern PlotConfig **gCurPlotConfig;
 
 /* The notch defaults of a new configuration. */
 constexpr double kDefNotchWidth = 0.5;
