@@ -10,6 +10,7 @@
 #include "design/tools/toolcmds.h"
 #include "output/draw/cuterase.h"
 #include "output/draw/gradeddraw.h"
+#include "output/images/docpicture.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
@@ -21,6 +22,7 @@
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
 #include "storage/commands/altgradeask.h"
+#include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
@@ -30,8 +32,8 @@ static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the menus of shell/menubar, the tools' event wait of
-   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window), installed
-   once, before anything can call them. */
+   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window, the preview
+   picture of the document writer), installed once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
@@ -45,6 +47,7 @@ static void installServices(void) {
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
+  gWritePatPreviewHook = writePatPreview;
 }
 
 int main(int argc, char **argv) {
