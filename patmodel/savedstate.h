@@ -16,6 +16,8 @@
 #ifndef VESTAMO_PATMODEL_SAVEDSTATE_H
 #define VESTAMO_PATMODEL_SAVEDSTATE_H
 
+#include <stdint.h>
+
 struct PatRec;
 struct AnnotRec;
 struct ImageObjRec;
@@ -23,6 +25,10 @@ struct ImageObjRec;
 constexpr int kSavedStateSlots = 15;  /* slots of a document; at most 14 are used */
 
 struct SavedStateRec {
+  unsigned char stateName[256];     /* length-prefixed name */
+  unsigned char stateComment[256];  /* length-prefixed comment */
+  unsigned char stateAuthor[256];   /* length-prefixed author */
+  uint32_t stateTime;               /* platform clock seconds */
   PatRec **pats;        /* the state's own pattern list */
   AnnotRec *annots;     /* its annotation list */
   ImageObjRec *images;  /* its image list */
