@@ -5,11 +5,14 @@
  * runs the program's start-up (shell/app/startup.h), which takes the command line: files named
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
+#include "design/commands/dupintodoc.h"
 #include "design/exchange/twins.h"
+#include "design/garments/gradetosize.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
-#include "output/draw/cuterase.h"
+#include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
+#include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
@@ -42,6 +45,8 @@ static void installServices(void) {
   gEraseOnUpdateHook = eraseWholeWindowNext;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
+  gDupPatIntoDocHook = dupPatIntoDoc;
+  gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
