@@ -43,7 +43,6 @@
 
 double g_target_yield = 101.0;
 double g_target_length = 0.0, g_target_length2 = 0.0;
-int32_t g_first_variant_run = 0;
 int32_t g_abandon_runs = 0;
 int32_t g_runs_done = 0;
 int32_t g_best_run = 0;

@@ -28,9 +28,9 @@ extern double g_target_yield;              /* percent; 101 never ends the loop *
 extern double g_target_length, g_target_length2; /* the loop ends once both are reached */
 
 /* Read by the loop and the pass, set by no routine of the hodograph placement: 0 with every
-   request. g_first_variant_run: runs before it build their order as a neighbour of the last;
-   g_abandon_runs: 1 lets the pass give up runs that cannot beat the best. */
-extern int32_t g_first_variant_run;
+   request; 1 lets the pass give up runs that cannot beat the best. (g_first_variant_run, the
+   first run that builds a fresh order rather than a neighbour, is the fixing phase's,
+   fixing_phase.h; the loop sets it to 0 with every request.) */
 extern int32_t g_abandon_runs;
 
 /* The loop's own state of a request */

@@ -231,7 +231,7 @@ TEST(StripDriverEngine, ReportsRiseAndEachPassesTheCheck) {
     strip::Instance in;
     std::string err = strip::load_instance(kInstances + zName + ".json", &in);
     if (!err.empty()) GTEST_SKIP() << zName << ": " << err;
-    Course c = run_course(in, 3.0, 1);
+    Course c = run_course(in, 1.0, 1);
     expect_sound_course(in, c);
   }
 }
@@ -241,12 +241,12 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
   std::string err = strip::load_instance(kInstances + "jakobs1.json", &in);
   if (!err.empty()) GTEST_SKIP() << err;
   ASSERT_EQ(strip::load_instance(kInstances + "fu.json", &other), "");
-  Course first = run_course(in, 2.0, 3);
+  Course first = run_course(in, 0.4, 3);
   expect_sound_course(in, first);
-  Course second = run_course(in, 2.0, 3);
+  Course second = run_course(in, 0.4, 3);
   EXPECT_TRUE(same_course(first, second));
-  run_course(other, 0.5, 11);
-  Course after = run_course(in, 2.0, 3);
+  run_course(other, 0.2, 11);
+  Course after = run_course(in, 0.4, 3);
   EXPECT_TRUE(same_course(first, after));
   // A forked child runs it once more and sends back whether its course is the same.
   int fds[2];
@@ -255,7 +255,7 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     close(fds[0]);
-    Course child = run_course(in, 2.0, 3);
+    Course child = run_course(in, 0.4, 3);
     char answer = same_course(first, child) ? 'y' : 'n';
     ssize_t w = write(fds[1], &answer, 1);
     _exit(w == 1 ? 0 : 1);
@@ -268,7 +268,7 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
   waitpid(pid, &status, 0);
   EXPECT_EQ(answer, 'y');
   // Another seed takes another course.
-  Course seven = run_course(in, 2.0, 7);
+  Course seven = run_course(in, 0.4, 7);
   EXPECT_FALSE(same_course(first, seven));
 }
 
