@@ -289,7 +289,7 @@ int32_t hodograph_main(void) {
   if (bMemory && n > 0) {
     fresh_laying_order();
     for (;;) {
-      /* R1 - R4: the run's start values. */
+      /* The run's start values. */
       proximity_growth_sum = proximity_growth_max = 0.0;
       hg_verwalte_begrenzte_drehwinkel(p, 0.0, 3);
       g_use_group_angle = g_piece_count / 5 <= g_rot_group_count ? 1 : rand_uniform_int(0, 1);
@@ -311,14 +311,14 @@ int32_t hodograph_main(void) {
       st.lookahead_made = 0;
       st.lookahead_count = 0;
 
-      /* R5: the order must hold every entry that is laid. */
+      /* The order must hold every entry that is laid. */
       for (int32_t check = 1; check <= ORDER_CHECKS; check++) {
         if (check_laying_order(aSeen) == 0) break;
         if (check == ORDER_CHECKS) st.discarded = 1;
         else fresh_laying_order();
       }
 
-      /* R6 - R8: the pass. */
+      /* The pass. */
       start_run_state();
       int32_t rcPass = st.discarded ? 0 : hg_placement_pass(&st);
       if (rcPass == 99) st.discarded = 1;
@@ -326,7 +326,7 @@ int32_t hodograph_main(void) {
       g_elapsed_s = (double)g_elapsed_ms / 1000.0;
       g_cur_score = adjusted_yield(p, st.run_yield);
 
-      /* R9: positions the pass did not reach. */
+      /* Positions the pass did not reach. */
       int32_t count = g_cur_order.count;
       if (st.stop_position < count) {
         st.unplaced += count - st.stop_position;
@@ -341,7 +341,7 @@ int32_t hodograph_main(void) {
       }
       if (st.unplaced > 0) st.discarded = 1;
 
-      /* R10 - R12 */
+      /* The run's statistics, yield and tuning credit. */
       record_small_piece_reach();
       if (!st.discarded) {
         marker_yield(g_cur_length, g_cur_length2, g_total_net_area, g_surface_width,
@@ -350,7 +350,7 @@ int32_t hodograph_main(void) {
       }
       credit_tuning();
 
-      /* R13: acceptance. */
+      /* Acceptance: a run that may become the best must be legal. */
       int32_t bKept = 1;
       int32_t bReset = 0;
       if (st.discarded || !(g_cur_score > g_abandon_score) ||
@@ -372,13 +372,12 @@ int32_t hodograph_main(void) {
         g_strategy_switched = 0;
       }
 
-      /* R14 */
       if (strcmp(g_config_code, "AUTO") == 0)
         auto_strategy_record_run(st.run_yield <= g_best_yield || st.unplaced > 0 ||
                                  st.discarded || !bKept);
 
       if (st.discarded) {
-        /* R15: back to the last kept run. */
+        /* Back to the last kept run. */
         if (g_run_plaz.position) {
           for (int32_t e = 1; e <= n; e++) {
             if (p->fixed[e]) continue;
@@ -388,7 +387,7 @@ int32_t hodograph_main(void) {
         }
         stat_add(g_stat_gain, 0.0);
       } else {
-        /* R16 - R18 */
+        /* A kept run; the best marker when it improves on it. */
         g_kept_runs++;
         laying_order_copy(&g_run_order, &g_cur_order);
         if (plaz_copy(&g_run_plaz, p, PLAZ_COPY_DEEP) == 99) break;
@@ -413,7 +412,7 @@ int32_t hodograph_main(void) {
         }
       }
 
-      /* R19 - R20 */
+      /* The host's interrupt, then the stop conditions. */
       poll_manual_interrupt(RUN_END_POLL_MS);
       g_run_number += 1;
       double minutes = g_elapsed_s / 60.0;
@@ -428,7 +427,7 @@ int32_t hodograph_main(void) {
         break;
       if (g_single_run || g_interrupted) break;
 
-      /* R21: the next run's order. */
+      /* The next run's order. */
       if (strcmp(g_config_code, "AUTO") == 0) {
         int32_t s = g_hgas.value.i;
         hg_choose_run_strategy(&s);
