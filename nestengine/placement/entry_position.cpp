@@ -215,14 +215,14 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
     case 4:
       plaz_pos_sharp_corner(pPlaz, pCand, pSpace, pPoly, aPos);
       return 0;
+    case 5:
+      if (plaz_pos_edge_contact(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) != 1) return 0;
+      break;
     case 100:
     case 101:
       if (plaz_pos_lanes(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome,
                          strategy == 100 ? LANES_HORIZONTAL : LANES_VERTICAL) == 0)
         return 0;
-      break;
-    case 5:
-      if (plaz_pos_edge_contact(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) != 1) return 0;
       break;
     default:
       append_error_entry("ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo", dl, -1,

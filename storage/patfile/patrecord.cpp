@@ -42,6 +42,7 @@
 #include "storage/patfile/patedges.h"
 #include "storage/patfile/patpoints.h"
 #include "storage/patfile/pendinglinks.h"
+#include "patmodel/imageobj.h"
 
 Boolean gPatReadIncomplete = 0;
 Boolean gGroupIdsPending = 0;
@@ -49,21 +50,18 @@ Boolean gMarkerSkipHiddenObjs = 0;
 
 namespace {
 
-int32_t noImageId(ImageObjRec *image) {
-  (void)image;
-  fileInternalMessage("Attached images cannot be written yet", 0);
-  return -1;
-}
+int32_t imageObjId(ImageObjRec *image) { return image->id; }
 
 }  // namespace
 
-int32_t (*gImageObjIdHook)(ImageObjRec *image) = noImageId;
+int32_t (*gImageObjIdHook)(ImageObjRec *image) = imageObjId;
 
 namespace {
 
 constexpr uint32_t kOptionOldFlag04 = 0x04;  /* 32-bit flag that files 3030 ... 3035 misused */
 constexpr uint32_t kOptionNewFlag20 = 0x20;
 constexpr int kSlotsPerPlace = 3;
+constexpr int32_t kMaxCornerType = 13;  /* seam corner treatments 0 ... 13 */
 
 int refuse(const char *what, long value) {
   fileInternalMessage(what, value);
@@ -120,7 +118,7 @@ int writeVertexData(const VertexRec *v, short ref) {
 int readVertexData(VertexRec *v, short ref) {
   if (v->kind == kVertexCurve) {
     DPoint dir;
-    if (!readBEDoublePair(&dir, ref)) return 0;
+    if (!readBEDoublePair(&dir, ref) || !checkStoredPoints(&dir, 1)) return 0;
     if (v->dirPoint == nullptr) {
       v->dirPoint = reinterpret_cast<DPoint *>(NewPtr(sizeof(DPoint)));
       if (allocFailed(v->dirPoint)) return 0;
@@ -136,9 +134,11 @@ int readVertexData(VertexRec *v, short ref) {
   if (ver >= kVerVertexParams &&
       (!readBELong(&v->curveKind, ref) || !readBEDouble(&v->curveParam, ref)))
     return 0;
-  if (ver >= kVerVertexAttr12 &&
-      (!readBELong(&v->cornerType, ref) || !readBEDouble(&v->cornerParam1, ref)))
-    return 0;
+  if (ver >= kVerVertexAttr12) {
+    if (!readBELong(&v->cornerType, ref) || !readBEDouble(&v->cornerParam1, ref)) return 0;
+    if (v->cornerType < 0 || v->cornerType > kMaxCornerType)
+      return refuse("Damaged pattern: corner treatment ", v->cornerType);
+  }
   if (ver >= kVerVertexAttr34 &&
       (!readBELong(&v->cornerMode, ref) || !readBELong(&v->cornerSide, ref)))
     return 0;
@@ -389,7 +389,7 @@ int readInnerPoints(PatRec **pat, short ref) {
     return refuse("Damaged pattern: inner point count ", count);
   for (int32_t i = 0; i < count; i++) {
     DPoint pos;
-    if (!readBEDoublePair(&pos, ref)) return 0;
+    if (!readBEDoublePair(&pos, ref) || !checkStoredPoints(&pos, 1)) return 0;
     VertexRec *p = addPatPoint(pos.x, pos.y, pat);
     if (p == nullptr) return 0;  /* gMemFailed is set */
     p->flags &= (uint16_t)~kVFlagSel1;

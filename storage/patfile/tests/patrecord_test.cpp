@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "patmodel/imageobj.h"
 #include "patrecfixture.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
@@ -257,7 +260,10 @@ TEST_F(PatRecord, ADeletedSplitAndDeletedInnerPointsAreLeftOut) {
   (void)plain;
 }
 
+}  // namespace
+
 /* A version-3005 record built field by field: a triangle with no later fields. */
+Bytes oldTriangle();
 Bytes oldTriangle() {
   Bytes b;
   auto l = [&b](int32_t v) {
@@ -291,6 +297,8 @@ Bytes oldTriangle() {
   l(0), l(0);                             /* attachment lists */
   return b;
 }
+
+namespace {
 
 TEST_F(PatRecord, AVersion3005RecordGetsItsDefaults) {
   gReadFileVersion = 3005;
@@ -331,7 +339,9 @@ TEST_F(PatRecord, MalformedPresenceValuesRefuseTheWholeRecordWithTheirMessages) 
   for (Case c : {Case{rules + 1, 2, "ReadSplineGRules Failed"},
                  Case{4 + 4 * 16 + 3, 2, "ReadSplit Failed"},
                  Case{edge0 + 3, 3, "ReadEdgeData Failed: Unknown curve type"},
-                 Case{slots + 3, 2, "ReadAllGRules Failed"}}) {
+                 Case{slots + 3, 2, "ReadAllGRules Failed"},
+                 Case{vertices + 4 + 2 + 12, 0x7F, "Damaged pattern: corner treatment"},
+                 Case{4, 0x7F, "Damaged pattern: a coordinate out of range"}}) {
     Bytes b = good;
     ASSERT_LT(c.at, (long)b.size());
     b[c.at] = c.value;
@@ -514,15 +524,19 @@ TEST_F(PatRecord, AnAnnotationRecordHoldsItsFieldsTextAndOwner) {
   disposeAnnot(annot);
 }
 
-TEST_F(PatRecord, APatternWithAttachedImagesIsNotWrittenUntilImagesCanBe) {
+TEST_F(PatRecord, AnAttachedImageIsListedByItsId) {
   PatRec **pat = makePat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
-  int dummy;
-  (*pat)->imageLinks = newAttachLink(&dummy);
-  gQuietAlerts = 0;
-  EXPECT_TRUE(record(pat).empty());
-  EXPECT_GT(alertLogCount(), 0);
-  disposeAttachLinkList((*pat)->imageLinks);
-  (*pat)->imageLinks = nullptr;
+  ImageObjRec *img = newImageObj();
+  ASSERT_NE(img, nullptr);
+  img->id = 0x01020304;
+  ASSERT_EQ(attachImageToPat(img, pat, 6), 1);
+  Bytes rec = record(pat);
+  ASSERT_FALSE(rec.empty());
+  /* the id and link byte of the one image entry are in the record */
+  const Bytes entry = {1, 2, 3, 4, 6};
+  EXPECT_NE(std::search(rec.begin(), rec.end(), entry.begin(), entry.end()), rec.end());
+  detachImageFromPat(img, pat);
+  disposeImageObj(img);
 }
 
 TEST_F(PatRecord, PendingLinksGrowByTablesAndDropTheEntriesOfARefusedObject) {
@@ -578,6 +592,36 @@ TEST_F(PatRecord, MemoryRunningOutAnywhereRefusesTheRecordAndLeavesNothing) {
     resetPendingLinks();
     dropFirst();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PatRecord, TheFuzzSeedsAreWholeRecordsOfTheirVersion) {
+  /* read alone, the pattern and its copy lose their group and parent link */
+  struct Seed { const char *name; long version; bool rewritesSame; };
+  const Seed seeds[] = {{"rich_pattern", kCurFileVersion, false},
+                        {"linked_copy", kCurFileVersion, false},
+                        {"plain_square", kCurFileVersion, true},
+                        {"version_3005", 3005, false}};
+  for (const Seed &s : seeds) {
+    std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/storage/patfile/fuzz/pat_record/corpus/" +
+                         s.name, std::ios::binary);
+    Bytes b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(b.size(), 1u) << s.name;
+    gReadFileVersion = s.version;
+    Bytes rec(b.begin() + 1, b.end());
+    PatRec **pat = readRecord(rec);
+    ASSERT_NE(pat, nullptr) << s.name;
+    resolveLinks();
+    gReadFileVersion = kCurFileVersion;
+    if (s.rewritesSame) {
+      EXPECT_EQ(record(pat), rec) << s.name;
+    }
+    dropFirst();
+  }
+  EXPECT_EQ(alertLogCount(), 0);
 }
 
 }  // namespace
