@@ -118,8 +118,8 @@ int copyAnnotData(const AnnotRec *src, AnnotRec *dst) {
   dst->textRect = src->textRect;
   dst->hScale = src->hScale;
   dst->vScale = src->vScale;
-  rotateAnnot(dst, src->rotCos, src->rotSin, 0);
-  return 1;
+  /* A copy whose rotated picture cannot be made is no copy: it would show unrotated. */
+  return rotateAnnot(dst, src->rotCos, src->rotSin, 0);
 }
 
 int cloneAnnot(const AnnotRec *src) {
@@ -164,6 +164,12 @@ void offsetAnnot(AnnotRec *annot, DPoint delta) {
       if (pm) OffsetRect(&(*pm)->bounds, d.h, d.v);
     }
   }
+}
+
+void releaseAnnotPicture(AnnotRec *annot) {
+  releasePicture(annot->rotPicture);
+  annot->rotPicture = nullptr;
+  annot->flags &= (uint16_t)~kAnnotRotated;
 }
 
 int rotateAnnot(AnnotRec *annot, double cosA, double sinA, int32_t force) {

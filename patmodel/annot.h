@@ -92,6 +92,8 @@ void offsetAnnot(AnnotRec *annot, DPoint delta);
 /* Sets the rotation about the centre of textRect; force builds the picture even for the
    identity. 0 when the picture cannot be made: the previous rotation stays. */
 int rotateAnnot(AnnotRec *annot, double cosA, double sinA, int32_t force);
+/* Releases the rotated picture, if any, and clears kAnnotRotated; the rectangles stay. */
+void releaseAnnotPicture(AnnotRec *annot);
 /* Bottom and right of textRect from the text; rebuild also remakes a rotated picture. */
 void setAnnotBounds(AnnotRec *annot, uint8_t rebuild);
 

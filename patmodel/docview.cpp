@@ -6,6 +6,7 @@
 #include "geometry/bound.h"
 #include "geometry/lines.h"
 #include "geometry/units.h"
+#include "patmodel/annot.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/patdoc.h"
@@ -124,6 +125,12 @@ void setPatBBox(PatRec **pat) {
   calcPatBounds(pat, &r);
 }
 
-void annotBounds(const AnnotRec *, Rect *out) { *out = Rect{0, 0, 0, 0}; }
+void annotBounds(const AnnotRec *annot, Rect *out) {
+  /* In int, clamped to the 16-bit range, so that a rectangle near the edge of the plane
+     cannot wrap round. */
+  Rect r = (annot->flags & kAnnotRotated) ? annot->rotRect : annot->textRect;
+  auto clamp = [](int v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); };
+  *out = Rect{clamp(r.top - 3), clamp(r.left - 3), clamp(r.bottom + 23), clamp(r.right + 23)};
+}
 
 void imageBounds(const ImageObjRec *, Rect *out) { *out = Rect{0, 0, 0, 0}; }

@@ -8,9 +8,9 @@
  * linked copies, annotations and images.
  *
  * PROVISIONAL, partly. initDocViewFlags keeps the bits newDocState set until the display
- * preferences exist. annotBounds and imageBounds give an empty rectangle: the annotation and
- * image records have no layout yet (their modules define it), so nothing can be attached, and
- * an empty rectangle adds nothing to a union here.
+ * preferences exist. imageBounds gives an empty rectangle: the image record has no layout yet
+ * (its module defines it), so no image can be attached, and an empty rectangle adds nothing
+ * to a union here.
  *
  * Owns these routines.
  */

@@ -14,7 +14,9 @@
 #include "geometry/lines.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/darts.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patview.h"
@@ -153,30 +155,21 @@ static int selectMarkFlagged(void *obj, int mark) {
 
 static void deselectFlagged(void *obj, int sel) { clearBits(obj, (uint16_t)(selFlagOf(sel) | kObjMark)); }
 
-static const unsigned char kNoAnnotRecords[] = "\x26" "annotations: records not supported yet";
-static_assert(sizeof kNoAnnotRecords == 0x26 + 2, "length byte of kNoAnnotRecords");
 static const unsigned char kNoImageRecords[] = "\x21" "images: records not supported yet";
 static_assert(sizeof kNoImageRecords == 0x21 + 2, "length byte of kNoImageRecords");
 
 int isAnnotSelected(const AnnotRec *a, int sel) { return hasBits(a, selFlagOf(sel)); }
 int isAnnotVisible(const AnnotRec *a) { return !hasBits(a, kObjHidden); }
 int hitTestAnnot(double x, double y, const AnnotRec *a) {
-  (void)x;
-  (void)y;
   if (hasBits(a, kObjHidden)) return 0;
-  /* The text and rotated rectangles belong to the annotation record, which does not exist
-     yet; no annotation can be made, so this is never reached with a real one. */
-  internalMessage(kNoAnnotRecords);
-  return 0;
+  Point pt;
+  dPtToPt(makeDPt(x, y), &pt);
+  return PtInRect(pt, (a->flags & kAnnotRotated) ? &a->rotRect : &a->textRect) ? 1 : 0;
 }
 int selectAnnot(AnnotRec *a, int sel) { return selectFlagged(a, sel); }
 int selectMarkAnnot(AnnotRec *a, int mark) { return selectMarkFlagged(a, mark); }
 void deselectAnnot(AnnotRec *a, int sel) { deselectFlagged(a, sel); }
-AnnotRec *nextAnnot(const AnnotRec *a) {
-  (void)a;
-  internalMessage(kNoAnnotRecords);
-  return nullptr;
-}
+AnnotRec *nextAnnot(const AnnotRec *a) { return a->next; }
 int isAnnotScratch(const AnnotRec *a) { return hasBits(a, kObjScratch); }
 void setAnnotScratch(AnnotRec *a) { setBits(a, kObjScratch); }
 void clearAnnotScratch(AnnotRec *a) { clearBits(a, kObjScratch); }
@@ -205,11 +198,7 @@ int selectMarkImage(ImageObjRec *img, int mark) {
   return selectMarkFlagged(img, mark);
 }
 void deselectImage(ImageObjRec *img, int sel) { deselectFlagged(img, sel); }
-ImageObjRec *nextImage(const ImageObjRec *img) {
-  (void)img;
-  internalMessage(kNoImageRecords);
-  return nullptr;
-}
+ImageObjRec *nextImage(const ImageObjRec *img) { return img ? img->next : nullptr; }
 int isImageScratch(const ImageObjRec *img) { return hasBits(img, kObjScratch); }
 void setImageScratch(ImageObjRec *img) { setBits(img, kObjScratch); }
 void clearImageScratch(ImageObjRec *img) { clearBits(img, kObjScratch); }

@@ -3,8 +3,11 @@
  */
 #include "patmodel/patdup.h"
 
+#include "patmodel/annot.h"
+
 #include "geometry/bound.h"
 #include "geometry/cutlineswap.h"
+#include "patmodel/annot.h"
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
 #include "patmodel/grainline.h"
@@ -145,6 +148,7 @@ int dupPat(PatRec **src) { return dupOne(src) != nullptr; }
 static void discardFamily(PatRec **parent, PatRec **stray) {
   if (stray) discardPat(stray);
   if (!parent) return;
+  for (AttachLinkRec *l = (*parent)->annotLinks; l; l = l->next) deleteAnnot((AnnotRec *)l->object);
   for (AttachLinkRec *l = (*parent)->copyLinks; l; l = l->next) discardPat((PatRec **)l->object);
   discardPat(parent);
 }
@@ -155,9 +159,9 @@ int dupPatFamily(PatRec **src) {
   const int32_t memFailed = gMemFailed;
   gMemFailed = 0;
   int ok = 1;
-  /* Annotations and images cannot be made yet, so a link to one is not genuine. */
-  if ((*src)->annotLinks || (*src)->imageLinks) {
-    internalMessageC("dupPatFamily: annotations and images not supported yet");
+  /* Images cannot be placed yet, so a link to one is not genuine. */
+  if ((*src)->imageLinks) {
+    internalMessageC("dupPatFamily: images not supported yet");
     ok = 0;
   }
   PatRec **parent = ok ? dupOne(src) : nullptr, **stray = nullptr;
@@ -175,6 +179,22 @@ int dupPatFamily(PatRec **src) {
       if (gDupFamilyOrder) moveFirstPatBehindThird();
       else swapFirstTwoPats();
     }
+  }
+  for (AttachLinkRec *l = ok ? (*src)->annotLinks : nullptr; l && ok; l = l->next) {
+    const AnnotRec *old = (const AnnotRec *)l->object;
+    if (!cloneAnnot(old)) {
+      ok = 0;
+      break;
+    }
+    d = *gCurPatDoc;
+    AnnotRec *clone = (*d->objLists)->annots;
+    clone->id = d->nextAnnotId++;
+    if (!attachAnnotToPat(clone, parent, l->linkFlags)) {
+      deleteAnnot(clone);
+      ok = 0;
+      break;
+    }
+    clone->flags = (uint16_t)((clone->flags & ~kAnnotHideCmd) | (old->flags & kAnnotHideCmd));
   }
   if (ok && gMemFailed) ok = 0;
   if (!ok) {

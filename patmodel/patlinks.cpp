@@ -7,8 +7,10 @@
 #include "geometry/bound.h"
 #include "geometry/pointinfo.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
@@ -98,43 +100,94 @@ AttachLinkRec *findCopyLink(PatRec **copy) {
   return nullptr;
 }
 
-/* Annotations and images cannot be made yet, so no link to one can be genuine, and no record
-   of one can be read or written here. */
+/* Moving, renumbering or deleting an attached image needs the image module, which does not
+   exist yet: such a link is reported and left as it is. */
 static void reportObjectLinks(PatRec **pat, const char *what) {
-  if ((*pat)->annotLinks || (*pat)->imageLinks) reportUnsupported(what);
+  if ((*pat)->imageLinks) reportUnsupported(what);
 }
 
-int attachAnnotToPat(AnnotRec *, PatRec **, uint8_t) {
-  reportUnsupported("attachAnnotToPat: annotations not supported yet");
-  return 0;
+static AnnotRec *linkedAnnot(const AttachLinkRec *l) { return (AnnotRec *)l->object; }
+
+int attachAnnotToPat(AnnotRec *annot, PatRec **pat, uint8_t linkFlags) {
+  if (annot == nullptr || pat == nullptr) return 0;
+  AttachLinkRec *link = newAttachLink(annot);
+  if (!link) return 0;
+  link->linkFlags = linkFlags;
+  link->next = (*pat)->annotLinks;
+  (*pat)->annotLinks = link;
+  annot->flags |= kAnnotAttached;
+  annot->owner = pat;
+  return 1;
 }
 
-int attachImageToPat(ImageObjRec *, PatRec **, uint8_t) {
-  reportUnsupported("attachImageToPat: images not supported yet");
-  return 0;
+int attachImageToPat(ImageObjRec *image, PatRec **pat, uint8_t linkFlags) {
+  AttachLinkRec *link = newAttachLink(image);
+  if (!link) return 0;
+  link->linkFlags = linkFlags;
+  link->next = (*pat)->imageLinks;
+  (*pat)->imageLinks = link;
+  image->flags |= kImageAttached;
+  image->owner = pat;
+  return 1;
 }
 
-void detachAnnotFromPat(AnnotRec *, PatRec **) {
-  reportUnsupported("detachAnnotFromPat: annotations not supported yet");
+/* The owner is forgotten with the flag, so that a detached annotation never names a pattern
+   that may go before it does. */
+void detachAnnotFromPat(AnnotRec *annot, PatRec **pat) {
+  if (annot == nullptr) return;
+  if (pat) removeObjectLink(&(*pat)->annotLinks, annot);
+  annot->flags &= (uint16_t)~kAnnotAttached;
+  annot->owner = nullptr;
 }
 
-void detachImageFromPat(ImageObjRec *, PatRec **) {
-  reportUnsupported("detachImageFromPat: images not supported yet");
+void detachImageFromPat(ImageObjRec *image, PatRec **pat) {
+  if (pat) {
+    AttachLinkRec **at = &(*pat)->imageLinks;
+    while (*at && (*at)->object != image) at = &(*at)->next;
+    if (*at) *at = removeLink(*at);
+  }
+  image->flags &= (uint16_t)~kImageAttached;
+  image->owner = nullptr;
 }
 
-AttachLinkRec *findAnnotLink(AnnotRec *) {
-  reportUnsupported("findAnnotLink: annotations not supported yet");
+AttachLinkRec *findAnnotLink(AnnotRec *annot) {
+  if (annot == nullptr || !(annot->flags & kAnnotAttached) || annot->owner == nullptr)
+    return nullptr;
+  for (AttachLinkRec *l = (*annot->owner)->annotLinks; l; l = l->next)
+    if (l->object == annot) return l;
   return nullptr;
 }
 
-AttachLinkRec *findImageLink(ImageObjRec *) {
-  reportUnsupported("findImageLink: images not supported yet");
+AttachLinkRec *findImageLink(ImageObjRec *image) {
+  if (!(image->flags & kImageAttached) || !image->owner) return nullptr;
+  for (AttachLinkRec *l = (*image->owner)->imageLinks; l; l = l->next)
+    if (l->object == image) return l;
   return nullptr;
+}
+
+/* The annotation is deleted from the current document's list; one that is not there (it lies
+   in a list that is not on view) is only detached, so that it never names a freed owner. */
+static void deleteAttachedAnnot(AnnotRec *annot) {
+  AnnotRec *head = gCurPatDoc && (*gCurPatDoc)->objLists ? (*(*gCurPatDoc)->objLists)->annots : nullptr;
+  for (AnnotRec *a = head; a; a = a->next)
+    if (a == annot) {
+      deleteAnnot(annot);
+      return;
+    }
+  annot->flags &= (uint16_t)~kAnnotAttached;
+  annot->owner = nullptr;
 }
 
 void detachAllAttachments(PatRec **pat) {
   while ((*pat)->copyLinks) unlinkCopy((PatRec **)(*pat)->copyLinks->object, pat);
-  reportObjectLinks(pat, "detachAllAttachments: annotations and images not supported yet");
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
+    linkedAnnot(l)->flags &= (uint16_t)~kAnnotAttached;
+    linkedAnnot(l)->owner = nullptr;
+  }
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
+    ((ImageObjRec *)l->object)->flags &= (uint16_t)~kImageAttached;
+    ((ImageObjRec *)l->object)->owner = nullptr;
+  }
   disposeAttachLinkList((*pat)->annotLinks);
   disposeAttachLinkList((*pat)->imageLinks);
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
@@ -146,8 +199,11 @@ void deleteAllAttachments(PatRec **pat) {
   (*pat)->copyLinks = nullptr;
   for (AttachLinkRec *l = copies; l; l = l->next) deletePat((PatRec **)l->object, 0);
   disposeAttachLinkList(copies);
-  reportObjectLinks(pat, "deleteAllAttachments: annotations and images not supported yet");
-  disposeAttachLinkList((*pat)->annotLinks);
+  AttachLinkRec *annots = (*pat)->annotLinks;
+  (*pat)->annotLinks = nullptr;
+  for (AttachLinkRec *l = annots; l; l = l->next) deleteAttachedAnnot(linkedAnnot(l));
+  disposeAttachLinkList(annots);
+  reportObjectLinks(pat, "deleteAllAttachments: images not supported yet");
   disposeAttachLinkList((*pat)->imageLinks);
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
 }
@@ -168,7 +224,16 @@ static void deleteCopiesFlagged(PatRec **pat, uint8_t flags) {
 
 void deleteOwnedAttachments(PatRec **pat) {
   deleteCopiesFlagged(pat, kLinkOwned);
-  reportObjectLinks(pat, "deleteOwnedAttachments: annotations and images not supported yet");
+  for (AttachLinkRec **link = &(*pat)->annotLinks; *link;) {
+    if (!((*link)->linkFlags & kLinkOwned)) {
+      link = &(*link)->next;
+      continue;
+    }
+    AnnotRec *annot = linkedAnnot(*link);
+    *link = removeLink(*link);
+    deleteAttachedAnnot(annot);
+  }
+  reportObjectLinks(pat, "deleteOwnedAttachments: images not supported yet");
 }
 
 void deleteOutputCopies(PatRec **pat) { deleteCopiesFlagged(pat, kLinkOutputCopy); }
@@ -217,7 +282,9 @@ void moveCopiesWithPat(PatRec **pat, double dx, double dy) {
     PatRec **copy = (PatRec **)l->object;
     setPatOffset(copy, (*copy)->pendingOffset.x + dx, (*copy)->pendingOffset.y + dy);
   }
-  reportObjectLinks(pat, "moveCopiesWithPat: annotations and images not supported yet");
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
+    offsetAnnot(linkedAnnot(l), makeDPt(dx, dy));
+  reportObjectLinks(pat, "moveCopiesWithPat: images not supported yet");
 }
 
 void moveUnselectedAttachments(PatRec **pat, double dx, double dy) {
@@ -226,7 +293,9 @@ void moveUnselectedAttachments(PatRec **pat, double dx, double dy) {
     if (patHasSelectedNode(copy, 1)) continue;
     setPatOffset(copy, (*copy)->pendingOffset.x + dx, (*copy)->pendingOffset.y + dy);
   }
-  reportObjectLinks(pat, "moveUnselectedAttachments: annotations and images not supported yet");
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
+    if (!isAnnotSelected(linkedAnnot(l), 1)) offsetAnnot(linkedAnnot(l), makeDPt(dx, dy));
+  reportObjectLinks(pat, "moveUnselectedAttachments: images not supported yet");
 }
 
 void applyCopyOffsets(PatRec **pat) {
@@ -292,7 +361,9 @@ void syncCopySizeFlags(PatRec **pat) {
 void renumberAttachments(PatRec **pat) {
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
     (*(PatRec **)l->object)->id = (*gCurPatDoc)->nextPatId++;
-  reportObjectLinks(pat, "renumberAttachments: annotations and images not supported yet");
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
+    linkedAnnot(l)->id = (*gCurPatDoc)->nextAnnotId++;
+  reportObjectLinks(pat, "renumberAttachments: images not supported yet");
 }
 
 static void disposeRingInfo(VertexRec *ring) {
@@ -329,7 +400,12 @@ int deselectStrayAttachments(void) {
       deselectPat(copy, 1);
       changed = 1;
     }
-    reportObjectLinks(p, "deselectStrayAttachments: annotations and images not supported yet");
+    for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next) {
+      if (!isAnnotSelected(linkedAnnot(l), 1)) continue;
+      deselectAnnot(linkedAnnot(l), 1);
+      changed = 1;
+    }
+    reportObjectLinks(p, "deselectStrayAttachments: images not supported yet");
   }
   return changed;
 }
@@ -339,7 +415,9 @@ void unlockAttachmentsOfSelected(void) {
     if (!isOwnerSelected(p)) continue;
     for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next)
       (*(PatRec **)l->object)->attrs &= (uint8_t)~kAttrLocked;
-    reportObjectLinks(p, "unlockAttachmentsOfSelected: annotations and images not supported yet");
+    for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next)
+      linkedAnnot(l)->flags &= (uint16_t)~kAnnotHideCmd;
+    reportObjectLinks(p, "unlockAttachmentsOfSelected: images not supported yet");
   }
 }
 
@@ -347,7 +425,8 @@ void selectAttachmentsOfSelected(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (!isOwnerSelected(p)) continue;
     for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) selectPatNodes((PatRec **)l->object, 1);
-    reportObjectLinks(p, "selectAttachmentsOfSelected: annotations and images not supported yet");
+    for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next) selectAnnot(linkedAnnot(l), 1);
+    reportObjectLinks(p, "selectAttachmentsOfSelected: images not supported yet");
   }
 }
 

@@ -6,6 +6,7 @@
  * otherwise it is applied to the geometry at once.
  */
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/docview.h"
 #include "patmodel/geommove.h"
 #include "patmodel/grainline.h"
@@ -71,8 +72,8 @@ void reapplyAllPatOffsets(void) {
     setPatOffset(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y);
 }
 
-/* Attached annotations and images have no records yet, so the family is the pattern, its
-   linked copies and its twins. */
+/* Attached images have no records yet, so the family is the pattern, its linked copies, its
+   annotations and its twins. */
 void homePatFamily(PatRec **pat, int withTwins) {
   DPoint first = (*pat)->outline->pos;
   DPoint e = makeDPt(-first.x, -first.y);
@@ -90,6 +91,8 @@ void homePatFamily(PatRec **pat, int withTwins) {
   }
   (*pat)->pendingOffset = makeDPt(0.0, 0.0);
   refreshPatRgn(pat);
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
+    offsetAnnot((AnnotRec *)l->object, makeDPt(-w.x, -w.y));
   if (withTwins) gMoveHiddenTwinPatsHook(pat, -w.x, -w.y);
 }
 

@@ -3,6 +3,7 @@
  * (see pattern.h): outlines run counter-clockwise, so that offsets to the left are outward.
  */
 #include "geometry/bound.h"
+#include "patmodel/annot.h"
 #include "patmodel/dims.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -32,6 +33,7 @@ void fixPatOwnerLinks(PatRec **pat) {
   if ((*pat)->split) setBoundOwner((*pat)->split->ring, pat);
   setBoundOwner((*pat)->innerPoints, pat);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) (*(PatRec **)l->object)->parent = pat;
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) ((AnnotRec *)l->object)->owner = pat;
 }
 
 int isPatCcw(PatRec **pat) { return calcPatArea(pat) >= 0.0; }

@@ -14,9 +14,6 @@
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
 
-static void reportUnsupported(const char *what) {
-  internalMessageC(what);
-}
 
 /* The first outline vertex of the first pattern from p on that has one. */
 static VertexRec *firstOutlineFrom(PatRec **p) {
@@ -114,10 +111,15 @@ int forEachPatNode(PatRec **pat, int stopOnFalse, int (*callback)(VertexRec *nod
   return 1;
 }
 
-/* Attached annotations have no records yet, so a link to one cannot be genuine: it is reported
-   and the callback is not handed something that is not an annotation. */
-static void walkAnnots(PatRec **pat, void (*annotProc)(AnnotRec *), const char *what) {
-  if (annotProc != nullptr && (*pat)->annotLinks != nullptr) reportUnsupported(what);
+/* annotProc on each annotation attached to pat; the next link is read first, so the callback
+   may detach the one it is given. */
+static void walkAnnots(PatRec **pat, void (*annotProc)(AnnotRec *)) {
+  if (annotProc == nullptr) return;
+  for (AttachLinkRec *l = (*pat)->annotLinks; l != nullptr;) {
+    AttachLinkRec *next = l->next;
+    annotProc((AnnotRec *)l->object);
+    l = next;
+  }
 }
 
 /* patProc on each linked copy of pat, in the order of the copy list. */
@@ -132,7 +134,7 @@ static void walkCopies(PatRec **pat, int (*patProc)(PatRec **pat)) {
 int forPatAndCopies(PatRec **pat, int (*patProc)(PatRec **pat), void (*annotProc)(AnnotRec *)) {
   int result = patProc(pat);
   walkCopies(pat, patProc);
-  walkAnnots(pat, annotProc, "forPatAndCopies: attached annotations not supported yet");
+  walkAnnots(pat, annotProc);
   return result;
 }
 
@@ -165,5 +167,5 @@ void forPatAndCopiesNoResult(PatRec **pat, int (*patProc)(PatRec **pat),
     patProc(pat);
     walkCopies(pat, patProc);
   }
-  walkAnnots(pat, annotProc, "forPatAndCopiesNoResult: attached annotations not supported yet");
+  walkAnnots(pat, annotProc);
 }

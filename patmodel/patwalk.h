@@ -3,9 +3,8 @@
  * and a pattern together with its linked copies.
  *
  * The walks over outline and split line follow the split record's ring (its first field); the
- * walks over linked copies follow the owner's copy list (patlinks.h). PROVISIONAL for attached
- * annotations only: their records are not built yet, so a pattern that nevertheless holds
- * annotation links is reported as an internal error rather than walked on a guess.
+ * walks over linked copies and attached annotations follow the owner's link lists
+ * (patlinks.h).
  *
  * Owns these walks; the per-kind accessors that use them are in objkinds.h.
  */

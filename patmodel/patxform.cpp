@@ -18,6 +18,7 @@
 #include "geometry/nodexform.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
 #include "patmodel/grainline.h"
@@ -44,10 +45,129 @@ bool isIdentityRotation(double c, double s) {
   return fabs(s) < kGeomTol && fabs(c - 1.0) < kGeomTol;
 }
 
-/* Annotation and image records are not built yet, so no pattern can hold a link to one; a
-   link met here is reported rather than acted on with a guess at its record. */
+/* Image records are not built yet, so no pattern can hold a link to one; a link met here is
+   reported rather than acted on with a guess at its record. */
 static void reportAttachedObjects(PatRec **pat, const char *what) {
-  if ((*pat)->annotLinks != nullptr || (*pat)->imageLinks != nullptr) internalMessageC(what);
+  if ((*pat)->imageLinks != nullptr) internalMessageC(what);
+}
+
+/* ---- The attached annotations of a transformed pattern ----
+
+   Each annotation's new state is worked out on a copy of its record that shares its text and
+   has no picture; the steps move the copy's rectangle and set its rotation, and the new
+   pictures are made only once the copies are final. Making a picture is what can fail, so
+   the annotations are changed (new state in, old picture out) only after every picture was
+   made, and a failure leaves them as they were. */
+
+enum { kAnnotRuleTurn = 0, kAnnotRuleFlip = 1 };
+
+struct AnnotStep {
+  AnnotRec *annot;   /* the attached annotation */
+  AnnotRec target;   /* its new state */
+  int rule;          /* which rule decides whether the result counts as rotated */
+};
+
+struct AnnotPlan {
+  AnnotStep *steps;  /* nil when there are none */
+  long count;
+};
+
+/* The plan for pat's attached annotations; 0 when its table cannot be allocated. */
+static int planAnnots(PatRec **pat, AnnotPlan *plan) {
+  plan->steps = nullptr;
+  plan->count = 0;
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) plan->count++;
+  if (plan->count == 0) return 1;
+  plan->steps = (AnnotStep *)NewPtrClear((Size)(plan->count * (long)sizeof(AnnotStep)));
+  if (allocFailed(plan->steps)) {
+    plan->count = 0;
+    return 0;
+  }
+  long i = 0;
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next, i++) {
+    AnnotStep *st = &plan->steps[i];
+    st->annot = (AnnotRec *)l->object;
+    st->target = *st->annot;
+    st->target.rotPicture = nullptr;
+  }
+  return 1;
+}
+
+/* Mirrors each target's rectangle about the line at A (x = A in mode 1, y = A in mode 2), in
+   document coordinates, keeping its size, and flips its rotation. */
+static void flipAnnotSteps(AnnotPlan *plan, int mode, double A) {
+  for (long i = 0; i < plan->count; i++) {
+    AnnotRec *t = &plan->steps[i].target;
+    const Rect &r = t->textRect;
+    DPoint d = mode == 1 ? makeDPt(2.0 * A - r.right - r.left, 0.0)
+                         : makeDPt(0.0, 2.0 * A - r.bottom - r.top);
+    offsetAnnot(t, d);
+    flipAnnotRotation(mode, &t->rotCos, &t->rotSin);
+    plan->steps[i].rule = kAnnotRuleFlip;
+  }
+}
+
+/* Turns each target's rectangle centre about p (document coordinates) and composes its
+   rotation. */
+static void turnAnnotSteps(AnnotPlan *plan, DPoint p, double c, double s) {
+  for (long i = 0; i < plan->count; i++) {
+    AnnotRec *t = &plan->steps[i].target;
+    const Rect &r = t->textRect;
+    DPoint centre = makeDPt(((double)r.left + r.right) / 2.0, ((double)r.top + r.bottom) / 2.0);
+    DPoint moved;
+    rotateDPtAbout(p, centre, c, s, &moved.x, &moved.y);
+    turnAnnotRotation(c, s, &t->rotCos, &t->rotSin);
+    offsetAnnot(t, makeDPt(moved.x - centre.x, moved.y - centre.y));
+    plan->steps[i].rule = kAnnotRuleTurn;
+  }
+}
+
+static void releaseAnnotPlan(AnnotPlan *plan) {
+  for (long i = 0; i < plan->count; i++) releaseAnnotPicture(&plan->steps[i].target);
+  DisposePtr((Ptr)plan->steps);
+  plan->steps = nullptr;
+  plan->count = 0;
+}
+
+/* Makes the pictures of the final targets. After a flip, a rotation within the geometry
+   tolerance of the identity counts as unrotated and needs none; after a turn, rotateAnnot
+   decides. 0 when a picture cannot be made, with the plan released. */
+static int finishAnnotPlan(AnnotPlan *plan) {
+  for (long i = 0; i < plan->count; i++) {
+    AnnotRec *t = &plan->steps[i].target;
+    t->flags &= (uint16_t)~kAnnotRotated;
+    if (plan->steps[i].rule == kAnnotRuleFlip) {
+      setAnnotBounds(t, 0);
+      if (isIdentityRotation(t->rotCos, t->rotSin)) {
+        t->rotRect = t->textRect;
+        continue;
+      }
+    }
+    if (!rotateAnnot(t, t->rotCos, t->rotSin, 0)) {
+      releaseAnnotPlan(plan);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+/* Gives every annotation its new state; the old pictures go. Cannot fail. */
+static void commitAnnotPlan(AnnotPlan *plan) {
+  for (long i = 0; i < plan->count; i++) {
+    AnnotRec *a = plan->steps[i].annot;
+    const AnnotRec &t = plan->steps[i].target;
+    releaseAnnotPicture(a);
+    a->textRect = t.textRect;
+    a->rotCos = t.rotCos;
+    a->rotSin = t.rotSin;
+    a->rotCentre = t.rotCentre;
+    a->rotRect = t.rotRect;
+    a->rotPicture = t.rotPicture;
+    a->flags = (uint16_t)((a->flags & ~kAnnotRotated) | (t.flags & kAnnotRotated));
+  }
+  DisposePtr((Ptr)plan->steps);
+  plan->steps = nullptr;
+  plan->count = 0;
 }
 
 /* The cut line is worked on as the outline: the split set aside so that the walks see only
@@ -231,13 +351,13 @@ int flipPatGeometry(PatRec **pat, double s, int mode) {
 
 static double modeCoord(DPoint p, int mode) { return mode == 1 ? p.x : p.y; }
 
-int flipPatFamily(PatRec **pat, double s, int mode) {
-  if (pat == nullptr || (mode != 1 && mode != 2)) return 0;
-  if (isHidden(pat)) return 1;
+/* The reversed rings of every member of the family, made before anything changes. Nil when
+   memory is short, with nothing left made. */
+static FlipPrep *prepareFamilyFlip(PatRec **pat, double s, int mode, long *count) {
   long n = 1;
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) n++;
   FlipPrep *prep = (FlipPrep *)NewPtrClear((Size)(n * (long)sizeof(FlipPrep)));
-  if (allocFailed(prep)) return 0;
+  if (allocFailed(prep)) return nullptr;
   prep[0].pat = pat;
   prep[0].s = s;
   long i = 1;
@@ -254,13 +374,49 @@ int flipPatFamily(PatRec **pat, double s, int mode) {
       while (--i >= 0)
         if (prep[i].pat) releaseFlip(&prep[i]);
       DisposePtr((Ptr)prep);
-      return 0;
+      return nullptr;
     }
   }
-  for (i = 0; i < n; i++)
+  *count = n;
+  return prep;
+}
+
+static void releaseFamilyFlip(FlipPrep *prep, long n) {
+  for (long i = 0; i < n; i++)
+    if (prep[i].pat) releaseFlip(&prep[i]);
+  DisposePtr((Ptr)prep);
+}
+
+static void commitFamilyFlip(FlipPrep *prep, long n, int mode) {
+  for (long i = 0; i < n; i++)
     if (prep[i].pat) commitFlip(&prep[i], mode);
   DisposePtr((Ptr)prep);
-  reportAttachedObjects(pat, "flipPat: annotations and images not supported yet");
+}
+
+/* The line of a family flip in document coordinates: the annotations' axis. */
+static double flipAxisInDoc(PatRec **pat, double s, int mode) {
+  return modeCoord((*pat)->pendingOffset, mode) + s / 2.0;
+}
+
+int flipPatFamily(PatRec **pat, double s, int mode) {
+  if (pat == nullptr || (mode != 1 && mode != 2)) return 0;
+  if (isHidden(pat)) return 1;
+  AnnotPlan plan;
+  if (!planAnnots(pat, &plan)) return 0;
+  long n = 0;
+  FlipPrep *prep = prepareFamilyFlip(pat, s, mode, &n);
+  if (!prep) {
+    releaseAnnotPlan(&plan);
+    return 0;
+  }
+  flipAnnotSteps(&plan, mode, flipAxisInDoc(pat, s, mode));
+  if (!finishAnnotPlan(&plan)) {
+    releaseFamilyFlip(prep, n);
+    return 0;
+  }
+  commitFamilyFlip(prep, n, mode);
+  commitAnnotPlan(&plan);
+  reportAttachedObjects(pat, "flipPat: images not supported yet");
   return 1;
 }
 
@@ -307,8 +463,10 @@ void rotatePatGeometry(PatRec **pat, DPoint centre, double c, double s) {
   }
 }
 
-void rotatePat(PatRec **pat, DPoint centre, double c, double s) {
-  if (isSkipped(pat) || !(c >= -1.0 && c < 1.0)) return;
+static bool isValidTurn(double c) { return c >= -1.0 && c < 1.0; }
+
+/* The pattern and its linked copies, each about the same point in document coordinates. */
+static void rotateFamilyGeometry(PatRec **pat, DPoint centre, double c, double s) {
   rotatePatGeometry(pat, centre, c, s);
   DPoint off = (*pat)->pendingOffset;
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
@@ -317,7 +475,22 @@ void rotatePat(PatRec **pat, DPoint centre, double c, double s) {
                         centre.y + off.y - (*copy)->pendingOffset.y);
     rotatePatGeometry(copy, at, c, s);
   }
-  reportAttachedObjects(pat, "rotatePat: annotations and images not supported yet");
+}
+
+static DPoint centreInDoc(PatRec **pat, DPoint centre) {
+  return makeDPt(centre.x + (*pat)->pendingOffset.x, centre.y + (*pat)->pendingOffset.y);
+}
+
+int rotatePat(PatRec **pat, DPoint centre, double c, double s) {
+  if (isSkipped(pat) || !isValidTurn(c)) return 1;
+  AnnotPlan plan;
+  if (!planAnnots(pat, &plan)) return 0;
+  turnAnnotSteps(&plan, centreInDoc(pat, centre), c, s);
+  if (!finishAnnotPlan(&plan)) return 0;
+  rotateFamilyGeometry(pat, centre, c, s);
+  commitAnnotPlan(&plan);
+  reportAttachedObjects(pat, "rotatePat: images not supported yet");
+  return 1;
 }
 
 void addPatRotation(PatRec **pat, double c, double s) {
@@ -349,17 +522,35 @@ int mirrorPatAbout(PatRec **pat, double a, double b, double) {
   DPoint c;
   if (!patRegionCentre(pat, &c)) return 0;
   if (fabs(a) >= kGeomTol && fabs(b) >= kGeomTol) {
-    /* Turn the normal onto the x axis, flip about x = cx, turn back. The flip is the only step
-       that can fail, and it fails before changing anything; the first turn is then undone. */
+    /* Turn the normal onto the x axis, flip about x = cx, turn back. The annotations take the
+       three steps on their plan and get their pictures once, at the end; then the reversed
+       rings are made, before any coordinate changes. Either failure leaves everything. */
     DPoint origin = makeDPt(0.0, 0.0);
-    rotatePat(pat, origin, a, -b);
+    AnnotPlan plan;
+    if (!planAnnots(pat, &plan)) return 0;
+    turnAnnotSteps(&plan, centreInDoc(pat, origin), a, -b);
+    flipAnnotSteps(&plan, 1, flipAxisInDoc(pat, 2.0 * c.x, 1));
+    turnAnnotSteps(&plan, centreInDoc(pat, origin), a, b);
+    if (!finishAnnotPlan(&plan)) return 0;
+    /* The first turn moves the rings the flip reverses, so they are reversed after it: a
+       failure there is undone by the turn back. */
+    const bool turns = isValidTurn(a);
+    if (turns) rotateFamilyGeometry(pat, origin, a, -b);
     addPatRotation(pat, a, -b);
     xformCopies(pat, a, -b);
-    int ok = flipPat(pat, 1);
+    long n = 0;
+    FlipPrep *prep = prepareFamilyFlip(pat, 2.0 * c.x, 1, &n);
+    if (prep) commitFamilyFlip(prep, n, 1);
     addPatRotation(pat, a, b);
     xformCopies(pat, a, b);
-    rotatePat(pat, origin, a, b);
-    return ok;
+    if (turns) rotateFamilyGeometry(pat, origin, a, b);
+    if (!prep) {
+      releaseAnnotPlan(&plan);
+      return 0;
+    }
+    commitAnnotPlan(&plan);
+    reportAttachedObjects(pat, "mirrorPatAbout: images not supported yet");
+    return 1;
   }
   return flipPat(pat, fabs(b) < kGeomTol ? 1 : 2);
 }

@@ -10,7 +10,8 @@
  * A flip mirrors every node, edge, inner point and grain-line point, then replaces the outline
  * (and the cut line) by its reversed copy, because a mirrored ring runs the other way round.
  * The reversed copies are made before any coordinate changes, so a failed allocation leaves
- * the pattern as it was. Rotations allocate nothing.
+ * the pattern as it was. Attached annotations get their new rotated pictures before anything
+ * changes too; rotating the geometry allocates nothing.
  *
  * Neither flips nor rotations rebuild regions or graded outlines: their callers do
  * (addPatFamilyRotation with its refresh flag, or the post-edit refresh). A hidden pattern is
@@ -40,11 +41,13 @@ int flipPatFamily(PatRec **pat, double s, int mode);
 int flipPatGeometry(PatRec **pat, double s, int mode);
 
 /* ---- Rotations ---- */
-/* About centre by (cosA, sinA) with the family; nothing unless -1 <= cosA < 1 (the identity and
-   invalid cosines are ignored). The accumulated rotation is the caller's (addPatRotation). */
 /* Whether the rotation (c, s) is the identity, within the geometry tolerance. */
 bool isIdentityRotation(double c, double s);
-void rotatePat(PatRec **pat, DPoint centre, double cosA, double sinA);
+/* About centre by (cosA, sinA) with the family and the attached annotations; nothing unless
+   -1 <= cosA < 1 (the identity and invalid cosines are ignored). The accumulated rotation is
+   the caller's (addPatRotation). 1, or 0 when an annotation's rotated picture cannot be made
+   (nothing changed then). */
+int rotatePat(PatRec **pat, DPoint centre, double cosA, double sinA);
 /* One pattern's vertices, inner points, spline edges, grain line, grade rules and cut line;
    marks the region stale. */
 void rotatePatGeometry(PatRec **pat, DPoint centre, double cosA, double sinA);

@@ -17,6 +17,7 @@
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/dims.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/objkinds.h"
@@ -267,20 +268,26 @@ static int vertsInPat(PatRec **a, PatRec **b, bool all) {
 int patTouchesPat(PatRec **a, PatRec **b) { return vertsInPat(a, b, false); }
 int patInsidePat(PatRec **a, PatRec **b) { return vertsInPat(a, b, true); }
 
-static const unsigned char kNoAnnotRects[] = "\x35" "annotTouchesPat: annotation records not supported yet";
-static_assert(sizeof kNoAnnotRects == 0x35 + 2, "length byte of kNoAnnotRects");
 static const unsigned char kNoImageCorners[] = "\x30" "imageTouchesPat: image records not supported yet";
 static_assert(sizeof kNoImageCorners == 0x30 + 2, "length byte of kNoImageCorners");
 
-/* The rectangles of annotations and the corners of images belong to records that do not exist
-   yet; none can be made, so these are never reached with a real object. */
+/* The rectangle an annotation shows: its rotated bounds when rotated. */
+static const Rect &annotRect(const AnnotRec *annot) {
+  return (annot->flags & kAnnotRotated) ? annot->rotRect : annot->textRect;
+}
+
 int annotTouchesPat(const AnnotRec *annot, PatRec **pat) {
-  (void)annot;
-  (void)pat;
-  internalMessage(kNoAnnotRects);
+  if (annot == nullptr || pat == nullptr || (*pat)->region == nullptr) return 0;
+  const Rect &r = annotRect(annot);
+  const DPoint corners[4] = {makeDPt(r.left, r.top), makeDPt(r.right, r.top),
+                             makeDPt(r.right, r.bottom), makeDPt(r.left, r.bottom)};
+  for (const DPoint &c : corners)
+    if (ptInPatRgn(c, nullptr, pat)) return 1;
   return 0;
 }
 
+/* The corners of images belong to a record that does not exist yet; none can be placed, so
+   this is never reached with a real image. */
 int imageTouchesPat(const ImageObjRec *image, PatRec **pat) {
   (void)image;
   (void)pat;
@@ -289,10 +296,10 @@ int imageTouchesPat(const ImageObjRec *image, PatRec **pat) {
 }
 
 int annotCentreInPat(const AnnotRec *annot, PatRec **pat) {
-  (void)annot;
-  (void)pat;
-  internalMessage(kNoAnnotRects);
-  return 0;
+  if (annot == nullptr || pat == nullptr || (*pat)->region == nullptr) return 0;
+  const Rect &r = annotRect(annot);
+  return ptInPatRgn(makeDPt(((double)r.left + r.right) / 2.0, ((double)r.top + r.bottom) / 2.0),
+                    nullptr, pat) ? 1 : 0;
 }
 
 /* ---------------------------------------------------------------- start vertex */
@@ -355,8 +362,8 @@ int hasStartMark(PatRec **pat) {
 /* ---------------------------------------------------------------- resolution, position, name */
 
 static const unsigned char kAttachmentsNotMoved[] =
-    "\x42" "alignPatCentres: attached annotations and images not supported yet";
-static_assert(sizeof kAttachmentsNotMoved == 0x42 + 2, "length byte of kAttachmentsNotMoved");
+    "\x32" "alignPatCentres: attached images not supported yet";
+static_assert(sizeof kAttachmentsNotMoved == 0x32 + 2, "length byte of kAttachmentsNotMoved");
 
 /* Context of the walks over a pattern and its copies, which call back with the pattern only.
    Everything runs on the event loop's thread. */
@@ -425,7 +432,7 @@ int alignPatCentres(PatRec **a, PatRec **b) {
   if (a == nullptr || b == nullptr) return 0;
   DPoint ca, cb;
   if (!getPatCenter(a, &ca) || !getPatCenter(b, &cb)) return 0;
-  if ((*a)->annotLinks != nullptr || (*a)->imageLinks != nullptr) {
+  if ((*a)->imageLinks != nullptr) {
     /* Moving a without its attachments would tear them apart: refuse. */
     internalMessage(kAttachmentsNotMoved);
     return 0;

@@ -90,8 +90,8 @@ int cleanDocRings(void);                        /* every original of the current
    others are still set), else 1. */
 int setPatSplineRes(PatRec **pat, int32_t res);
 /* Moves a through its pending translation so that the centres of the two region boxes (at the
-   pending translations) coincide, and its linked copies by the same amount; 0 when either is
-   nil or has no region, or a has attached annotations or images, which cannot follow yet. */
+   pending translations) coincide, and its linked copies and annotations by the same amount;
+   0 when either is nil or has no region, or a has attached images, which cannot follow yet. */
 int alignPatCentres(PatRec **a, PatRec **b);
 /* The first pattern from first on whose name is pat's (bytes); linked copies only with
    withCopies. */

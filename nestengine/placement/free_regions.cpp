@@ -22,6 +22,7 @@
 #include "nestengine/foundation/polygon_set_operations.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/self_intersection.h"
 #include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_outlines.h"
@@ -186,22 +187,22 @@ static int32_t filter_pieces(RegionPieces *p, double min_area, double cut_width,
   return 0;
 }
 
-/* Region i by area, largest first: an index sort that keeps equal areas in list order. */
-static void order_regions_by_area(double **aR, int32_t *aC, double *aA, int32_t n) {
+void order_free_regions(double **aaRings, int32_t *aCounts, double *aAreas, int32_t n,
+                        int32_t largest_first) {
   for (int32_t i = 1; i < n; i++) {
-    double *r = aR[i];
-    int32_t c = aC[i];
-    double a = aA[i];
+    double *r = aaRings[i];
+    int32_t c = aCounts[i];
+    double a = aAreas[i];
     int32_t j = i - 1;
-    while (j >= 0 && aA[j] < a) {
-      aR[j + 1] = aR[j];
-      aC[j + 1] = aC[j];
-      aA[j + 1] = aA[j];
+    while (j >= 0 && (largest_first ? aAreas[j] < a : aAreas[j] > a)) {
+      aaRings[j + 1] = aaRings[j];
+      aCounts[j + 1] = aCounts[j];
+      aAreas[j + 1] = aAreas[j];
       j--;
     }
-    aR[j + 1] = r;
-    aC[j + 1] = c;
-    aA[j + 1] = a;
+    aaRings[j + 1] = r;
+    aCounts[j + 1] = c;
+    aAreas[j + 1] = a;
   }
 }
 
@@ -237,6 +238,27 @@ static int32_t meet_region(const double *aPlaced, int32_t nPlaced, const double 
   return 0;
 }
 
+/* The pieces of the region minus the placed polygon, by how they meet (none when apart).
+   0; 9 when the relation or the set operation failed; 99 when memory is short. */
+static int32_t cut_region(double *aRing, int32_t nRing, double ring_area_value, double *aP,
+                          int32_t nPlaced, double area, const double *inner, const double *boxP,
+                          int32_t *pMeet, RegionPieces *pc) {
+  memset(pc, 0, sizeof *pc);
+  int32_t rc = meet_region(aP, nPlaced, inner, boxP, aRing, nRing, pMeet);
+  if (rc != 0 || *pMeet == MEET_APART || *pMeet == MEET_COVERED) return rc;
+  if (*pMeet == MEET_INSIDE)
+    rc = difference_with_inner_polygon(aRing, nRing, ring_area_value, aP, nPlaced, area,
+                                       &pc->pts, &pc->counts, &pc->areas, &pc->n);
+  else
+    rc = npolygon_udi(aRing, 0, ring_area_value, nRing, aP, 0, area, nPlaced, nullptr, 0, 0,
+                      &pc->pts, nullptr, &pc->areas, &pc->counts, &pc->n, 0, BOOLEAN_DIFFERENCE);
+  if (rc != 0) {
+    pieces_free(pc);
+    return rc == 99 && *pMeet == MEET_INSIDE ? 99 : 9;
+  }
+  return 0;
+}
+
 int32_t update_free_regions(const double *aPlaced, double placed_area, const double *pInner,
                             int32_t nPlaced, double *const *aaNew, const double *aNewAreas,
                             const int32_t *aNewCounts, int32_t nNew, double ***paaRings,
@@ -253,7 +275,7 @@ int32_t update_free_regions(const double *aPlaced, double placed_area, const dou
   if (!paaRings || !paCounts || !paAreas || !pnRegions) return FREE_REGIONS_CUT_FAILED;
   int32_t n = *pnRegions;
   if (n > 0 && aPlaced && nPlaced >= 3) {
-    order_regions_by_area(*paaRings, *paCounts, *paAreas, n);
+    order_free_regions(*paaRings, *paCounts, *paAreas, n, 1);
     /* Working copies: the hole difference turns its arguments in place for a while. */
     double *aP = (double *)ne_malloc((size_t)nPlaced * 2 * sizeof(double));
     if (!aP) return 99;
@@ -275,7 +297,25 @@ int32_t update_free_regions(const double *aPlaced, double placed_area, const dou
       int32_t nRing = (*paCounts)[r];
       if (!aRing || nRing < 3) continue;
       int32_t meet = MEET_APART;
-      int32_t rc = meet_region(aP, nPlaced, inner, boxP, aRing, nRing, &meet);
+      RegionPieces pc = {nullptr, nullptr, nullptr, 0};
+      int32_t rc = cut_region(aRing, nRing, (*paAreas)[r], aP, nPlaced, area, inner, boxP, &meet,
+                              &pc);
+      if (rc != 0 && rc != 99) {
+        /* A region that touches itself defeats the set operation: part its contacts and try
+           once more. */
+        double *aCopy = (double *)ne_malloc((size_t)nRing * 2 * sizeof(double));
+        int32_t nCopy = nRing, how = 0;
+        if (!aCopy) {
+          ne_free(aP);
+          return 99;
+        }
+        memcpy(aCopy, aRing, (size_t)nRing * 2 * sizeof(double));
+        if (repair_self_intersections(&aCopy, &nCopy, &how) == 0 && how != 0 && nCopy >= 3) {
+          rc = cut_region(aCopy, nCopy, ring_area(aCopy, nCopy), aP, nPlaced, area, inner, boxP,
+                          &meet, &pc);
+        }
+        ne_free(aCopy);
+      }
       if (rc == 99) {
         ne_free(aP);
         return 99;
@@ -285,23 +325,6 @@ int32_t update_free_regions(const double *aPlaced, double placed_area, const dou
         continue;
       }
       if (meet == MEET_APART) continue;
-      RegionPieces pc = {nullptr, nullptr, nullptr, 0};
-      if (meet == MEET_INSIDE) {
-        rc = difference_with_inner_polygon(aRing, nRing, (*paAreas)[r], aP, nPlaced, area,
-                                           &pc.pts, &pc.counts, &pc.areas, &pc.n);
-      } else if (meet == MEET_CROSSING) {
-        rc = npolygon_udi(aRing, 0, (*paAreas)[r], nRing, aP, 0, area, nPlaced, nullptr, 0, 0,
-                          &pc.pts, nullptr, &pc.areas, &pc.counts, &pc.n, 0, BOOLEAN_DIFFERENCE);
-      }
-      if (rc != 0) {
-        pieces_free(&pc);
-        if (rc == 99 && meet == MEET_INSIDE) {
-          ne_free(aP);
-          return 99;
-        }
-        result = FREE_REGIONS_CUT_FAILED;
-        continue;
-      }
       changed = 1;
       rc = filter_pieces(&pc, min_area, cut_width, reduce, reduce_budget, reduce_step,
                          reduce_option, split_vertices, &lost);

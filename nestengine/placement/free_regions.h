@@ -59,6 +59,11 @@ int32_t update_free_regions(const double *aPlaced, double placed_area, const dou
                             int32_t split_vertices, int32_t stop_after_first, int32_t *pChanged,
                             double *pLost);
 
+/* Orders a region list by area, largest first or smallest first; equal areas keep their order.
+   An insertion sort: region lists are short. */
+void order_free_regions(double **aaRings, int32_t *aCounts, double *aAreas, int32_t n,
+                        int32_t largest_first);
+
 /* Frees every ring and the three arrays of a region list; the pointers become null and the
    count 0. */
 void free_region_list(double ***paaRings, int32_t **paCounts, double **paAreas,

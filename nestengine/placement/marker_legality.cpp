@@ -132,7 +132,13 @@ typedef struct PlacedPoly {
 } PlacedPoly;
 
 /* What the test knows of one placed entry. */
+/* Where an entry's shape stands */
+#define ENTRY_NO_SHAPE 0   /* not placed, or its stencil has no outline */
+#define ENTRY_TO_PLACE 1
+#define ENTRY_PLACED 2
+
 typedef struct LegalityEntry {
+  int32_t state;        /* ENTRY_* */
   PlacedPoly shape;     /* the base contour, or the first outline */
   PlacedPoly outline;   /* the first outline when the shape is the base contour */
   int32_t has_contour;
@@ -219,26 +225,44 @@ static int32_t has_fixed_point(const StencilRec *s) {
   return 0;
 }
 
-/* Places every placed entry's shape. 0, 99 when memory is short. */
-static int32_t place_entries(LegalityRun *r) {
+/* Notes what every placed entry's stencil offers (fixed positions, an outline); the shapes are
+   placed when a test first needs them, so that a test the pair cache answers wholly places
+   nothing. */
+static void survey_entries(LegalityRun *r) {
   const PlacementRec *p = r->p;
   for (int32_t i = 1; i <= p->count; i++) {
+    LegalityEntry *e = &r->e[i];
+    e->state = ENTRY_NO_SHAPE;
     if (!p->placed[i]) continue;
     int32_t k = p->stencil[i];
     if (k < 1 || k > stencil_count) continue;
     const StencilRec *s = &stencil_table[k];
-    LegalityEntry *e = &r->e[i];
     e->fixed_point = has_fixed_point(s);
+    e->has_contour =
+        s->base_contour != NULL && s->base_contour->pts != NULL && s->base_contour->count >= 3;
     const StencilOutlineRec *o = first_outline(s);
-    if (s->base_contour != NULL && s->base_contour->pts != NULL && s->base_contour->count >= 3) {
-      e->has_contour = 1;
-      if (place_poly(&e->shape, s->base_contour, s, p, i) != 0) return 99;
-      if (place_poly(&e->outline, o, s, p, i) != 0) return 99;
-    } else if (place_poly(&e->shape, o, s, p, i) != 0) {
-      return 99;
-    }
+    if (e->has_contour || (o != NULL && o->pts != NULL && o->count >= 3)) e->state = ENTRY_TO_PLACE;
   }
-  return 0;
+}
+
+/* 1 when entry i's shape is placed (placing it now if need be), 0 when it has none or memory
+   is short (then flagged). */
+static int32_t entry_ready(LegalityRun *r, int32_t i) {
+  LegalityEntry *e = &r->e[i];
+  if (e->state != ENTRY_TO_PLACE) return e->state == ENTRY_PLACED;
+  const PlacementRec *p = r->p;
+  const StencilRec *s = &stencil_table[p->stencil[i]];
+  const StencilOutlineRec *o = first_outline(s);
+  int32_t rc = e->has_contour ? place_poly(&e->shape, s->base_contour, s, p, i) |
+                                    place_poly(&e->outline, o, s, p, i)
+                              : place_poly(&e->shape, o, s, p, i);
+  if (rc != 0) {
+    r->out_of_memory = 1;
+    e->state = ENTRY_NO_SHAPE;
+    return 0;
+  }
+  e->state = ENTRY_PLACED;
+  return 1;
 }
 
 /* The stencil's own holes at entry i's pose. 0, 99 when memory is short. */
@@ -598,13 +622,25 @@ static int32_t test_pair(LegalityRun *r, int32_t i, int32_t j) {
 static int32_t test_marker(LegalityRun *r, LegalityPairCache *c) {
   const PlacementRec *p = r->p;
   for (int32_t i = 1; i <= p->count; i++) {
-    if (!p->placed[i] || r->e[i].shape.n < 3) continue;
-    if (test_surface(r, c, i)) return 1;
-    if (test_surface_holes(r, i)) return 1;
-    if (test_fixed_positions(r, i)) return 1;
+    LegalityEntry *e = &r->e[i];
+    if (e->state == ENTRY_NO_SHAPE) continue;
+    int32_t bFixed = stencil_table[p->stencil[i]].fixed_position_count > 0;
+    if ((!e->fixed_point && !cache_holds(c, p, i, i)) ||
+        (!e->fixed_point && surface_obstacle_count > 0) || bFixed) {
+      if (!entry_ready(r, i)) {
+        if (r->out_of_memory) return 1;
+        continue;
+      }
+      if (test_surface(r, c, i)) return 1;
+      if (test_surface_holes(r, i)) return 1;
+      if (test_fixed_positions(r, i)) return 1;
+    }
     for (int32_t j = i + 1; j <= p->count; j++) {
-      if (!p->placed[j] || r->e[j].shape.n < 3) continue;
-      if (cache_holds(c, p, i, j)) continue;
+      if (r->e[j].state == ENTRY_NO_SHAPE || cache_holds(c, p, i, j)) continue;
+      if (!entry_ready(r, i) || !entry_ready(r, j)) {
+        if (r->out_of_memory) return 1;
+        continue;
+      }
       if (test_pair(r, i, j)) return 1;
       if (r->out_of_memory) return 1;
       cache_store(c, p, i, j);
@@ -638,7 +674,8 @@ int32_t hg_teste_plaz_auf_legalitaet(const PlacementRec *pPlaz, LegalityPairCach
   r.out_of_memory = 0;
   r.e = (LegalityEntry *)ne_calloc((size_t)pPlaz->count + 1, sizeof(LegalityEntry));
   int32_t result = 1;
-  if (r.e != NULL && place_entries(&r) == 0) {
+  if (r.e != NULL) {
+    survey_entries(&r);
     result = test_marker(&r, c);
   } else {
     r.out_of_memory = 1;

@@ -189,6 +189,7 @@ TEST_F(AnnotTest, CopyAndClone) {
   EXPECT_EQ(dst->textLen, src->textLen);
   EXPECT_EQ(dst->text[0], 'o');
   for (int i = 1; i <= dst->textLen; i++) EXPECT_EQ(dst->text[i], 0) << i;
+  src->flags &= (uint16_t)~kAnnotAttached;  /* it has no owner to be attached to */
 }
 
 TEST_F(AnnotTest, FailedAllocationsAddNothing) {

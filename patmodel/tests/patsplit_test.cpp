@@ -564,8 +564,8 @@ TEST_F(CopyTest, SplineResolutionOfAPatternAndItsCopies) {
   EXPECT_GT(splinePtCount(copied->spline), n) << "the copy's polyline was rebuilt";
 }
 
-/* Centring one pattern on another moves its copies by the same amount; with an attachment
-   that cannot follow yet nothing moves. */
+/* Centring one pattern on another moves its copies by the same amount; with an attached image,
+   which cannot follow yet, nothing moves. */
 TEST_F(CopyTest, AligningCentresMovesTheCopiesAlong) {
   PatRec **target = addPat({{100, 100}, {120, 100}, {120, 120}, {100, 120}});
   PatRec **a = square(10);
@@ -577,14 +577,14 @@ TEST_F(CopyTest, AligningCentresMovesTheCopiesAlong) {
   EXPECT_TRUE(equalDPt(moved, makeDPt(105 - 3, 105 - 4)));
   EXPECT_TRUE(equalDPt((*copy)->pendingOffset, makeDPt(moved.x - 1, moved.y - 1)));
 
-  uint16_t annot[8] = {0};  /* a stand-in: only the link is looked at */
-  (*a)->annotLinks = newAttachLink(annot);
+  uint16_t image[8] = {0};  /* a stand-in: only the link is looked at */
+  (*a)->imageLinks = newAttachLink(image);
   DPoint before = (*copy)->pendingOffset;
   EXPECT_EQ(alignPatCentres(a, square(2)), 0);
   EXPECT_TRUE(equalDPt((*copy)->pendingOffset, before));
   EXPECT_EQ(alertLogCount(), 1);
-  disposeAttachLinkList((*a)->annotLinks);
-  (*a)->annotLinks = nullptr;
+  disposeAttachLinkList((*a)->imageLinks);
+  (*a)->imageLinks = nullptr;
 }
 
 /* ---- Saved states and disposal ---- */

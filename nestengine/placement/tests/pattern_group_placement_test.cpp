@@ -39,15 +39,21 @@ int32_t one_ring(const Ring &r, int32_t want_ext, EntrySolutionSpace *p) {
   p->rings = (double **)ne_calloc(1, sizeof(double *));
   p->counts = (int32_t *)ne_calloc(1, sizeof(int32_t));
   p->areas = (double *)ne_calloc(1, sizeof(double));
+  if (want_ext) p->ring_ext = (int32_t **)ne_calloc(1, sizeof(int32_t *));
+  p->n = 1;
+  if (!p->rings || !p->counts || !p->areas || (want_ext && !p->ring_ext)) {
+    entry_space_free(p);
+    return 99;
+  }
   p->rings[0] = (double *)ne_malloc(r.size() * sizeof(double));
+  if (want_ext) p->ring_ext[0] = (int32_t *)ne_malloc(4 * sizeof(int32_t));
+  if (!p->rings[0] || (want_ext && !p->ring_ext[0])) {
+    entry_space_free(p);
+    return 99;
+  }
   memcpy(p->rings[0], r.data(), r.size() * sizeof(double));
   p->counts[0] = (int32_t)(r.size() / 2);
-  if (want_ext) {
-    p->ring_ext = (int32_t **)ne_calloc(1, sizeof(int32_t *));
-    p->ring_ext[0] = (int32_t *)ne_malloc(4 * sizeof(int32_t));
-    polygon_extreme_vertices(p->rings[0], p->counts[0], p->ring_ext[0]);
-  }
-  p->n = 1;
+  if (want_ext) polygon_extreme_vertices(p->rings[0], p->counts[0], p->ring_ext[0]);
   return 0;
 }
 int32_t plain_space(PlacementRec *, const PlazCandidateRec *, EntrySolutionSpace *p) {
@@ -210,21 +216,22 @@ TEST_F(PatternGroup, EqualCountsKeepTheEarlierTrialAndTheRestIsLaidAlone) {
   // Entry 1 with partners 2 (direction 0) and 3 (45 degrees: never a line). Every trial
   // places two members; the first trial's positions stay. Entry 3 has no position there and is
   // laid by the plain search with its relations switched off.
-  relate(1, 2, 0, 150.0, 1.0, 0.0);
+  relate(1, 2, 0, 2.0, 1.0, 0.0);
   relate(1, 3, 0, 0.0, 0.0, 45.0);
   relate(2, 1, 0, 1.0, 3.0, 0.0);
   relate(3, 1, 1, 0.0, 0.0, 45.0);
   place();
   g_plain_ring = rect(499, 0, 100, 15);
-  g_member_ring = rect(400, 0, 300, 10);
+  g_member_ring = rect(499.5, 0, 200, 10);
   std::vector<int32_t> e;
   std::vector<double> pos;
   EXPECT_EQ(group(&e, &pos), 0);
   ASSERT_EQ(e.size(), 3u);
   EXPECT_EQ(g_plain_calls, 3 + 1);  // three trials, then entry 3 alone
-  // Trial 0: entry 1 at (499, 0), entry 2 on x0 = 649 + 1e-6 - 1, laid in the second step.
+  // Trial 0: entry 1 at (499, 0), entry 2 on x0 = 501 + 1e-6 - 1: at x 500, laid in the
+  // second step. (Trial 1 puts entry 1 on x = 498, outside its space.)
   EXPECT_EQ(pos[0], 499.0);
-  EXPECT_NEAR(pos[2], 649.0 + 1e-6 - 1.0, 1e-9);
+  EXPECT_NEAR(pos[2], 500.0 + 1e-6, 1e-9);
   EXPECT_EQ(p->position[4], pos[2]);
   // Entry 3 had x = 1e99 and was laid again by the plain search.
   EXPECT_EQ(pos[4], 499.0);
@@ -246,6 +253,35 @@ TEST_F(PatternGroup, MemberWithoutLaidPartnersTakesTheLeftmostLowestVertex) {
   g_member_ring.clear();
   EXPECT_EQ(pattern_member_position(p, 2, pos), 1);
   EXPECT_EQ(pos[0], 1e99);
+}
+
+TEST_F(PatternGroup, ShortMemoryLeaksNothing) {
+  // Every allocation made to fail in turn: the group placement reports what it could not lay
+  // and gives every block back with the placement.
+  relate(1, 2, 0, 2.0, 1.0, 0.0);
+  relate(1, 3, 0, 0.0, 0.0, 45.0);
+  relate(2, 1, 0, 1.0, 3.0, 0.0);
+  relate(3, 1, 1, 0.0, 0.0, 45.0);
+  std::vector<int32_t> e;
+  std::vector<double> pos;
+  place();
+  group(&e, &pos);  // the polygon operations set up their pools
+  free_run_state();
+  int32_t fired = 1;
+  int64_t nth = 1;
+  for (; fired && nth < 5000; nth++) {
+    int64_t before = ne_alloc_live_blocks();
+    place();
+    ne_alloc_fail_after(nth, 1);
+    int32_t r = group(&e, &pos);
+    fired = ne_alloc_fault_fired();
+    ne_alloc_fail_after(0, 0);
+    EXPECT_TRUE(r == 0 || r == 1);
+    free_run_state();
+    EXPECT_EQ(ne_alloc_live_blocks(), before) << "failing at " << nth;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(nth, 20);  // the sweep reached allocations of every stage
 }
 
 }  // namespace

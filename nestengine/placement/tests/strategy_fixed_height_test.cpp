@@ -19,6 +19,7 @@
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/strategy_fixed_height.h"
+#include "nestengine/placement/strategy_lanes.h"
 #include "nestengine/placement/tests/strategy_fixtures.h"
 
 namespace {
@@ -72,27 +73,8 @@ class BoundStrategies : public ::testing::Test {
   }
   // Stencil 1's strip with stencil 2: offsets (ox, oy), widths, directions, mirror.
   StencilStrip *strip(double ox, double oy, double v, double h, int32_t dirs, int32_t mirror = 0) {
-    for (int32_t k = 1; k <= 2; k++) {
-      StencilRec *st = &stencil_table[k];
-      if (!st->strips) {
-        st->strips = (StencilStrip **)ne_calloc(1, sizeof(StencilStrip *));
-        st->strips[0] = (StencilStrip *)ne_calloc(1, sizeof(StencilStrip));
-        st->strips[0]->partners = (int32_t *)ne_malloc(sizeof(int32_t));
-        st->strips[0]->partner_rec = (int32_t *)ne_calloc(1, sizeof(int32_t));
-        st->strips[0]->offsets = (double *)ne_malloc(2 * sizeof(double));
-      }
-      StencilStrip *r = st->strips[0];
-      r->partners[0] = 3 - k;
-      r->offsets[0] = k == 1 ? ox : -ox;
-      r->offsets[1] = k == 1 ? oy : -oy;
-      r->partner_count = 1;
-      r->width_v = v;
-      r->width_h = h;
-      r->dirs = dirs;
-      r->mirror = mirror;
-      st->strip_count = 1;
-    }
-    return stencil_table[1].strips[0];
+    spacefix::set_strip(2, 1, -ox, -oy, v, h, dirs, mirror);
+    return spacefix::set_strip(1, 2, ox, oy, v, h, dirs, mirror);
   }
 };
 
@@ -365,6 +347,53 @@ TEST_F(BoundStrategies, LaidStripPartnerSendsTheEntryToItsStrip) {
   EXPECT_EQ(o->strategy, -3);
   EXPECT_DOUBLE_EQ(pos[0], 40.0);
   ne_free(o);
+}
+
+TEST_F(BoundStrategies, ShortMemoryGivesNoPositionOrAValidOneAndLeaksNothing) {
+  // Every allocation of each strategy made to fail in turn: the result is a position of the
+  // space or none, and every block is given back.
+  lay(3, 30.0, 1.0);
+  StencilRec *st = &stencil_table[1];
+  st->overlap_partners = (int32_t *)ne_malloc(sizeof(int32_t));
+  st->overlap_partners[0] = 2;
+  st->overlap_count = 1;
+  fold(3, 0.0);
+  strip(10.0, 2.0, 2.0, 1.5, STRIP_VERTICAL | STRIP_HORIZONTAL, 1);
+  Space sp({rect(0, 0, 100, 15), rect(120, 0, 30, 15)}, {{rect(39, 5, 10, 4)}, {}});
+  for (int32_t s : {-1, -2, -3, 4, 100, 101}) {
+    for (int32_t hgas : {3, 4}) {
+      g_hgas.value.i = hgas;
+      int32_t fired = 1;
+      // A first call lets the polygon operations set up the working pools they keep.
+      {
+        double pos[2];
+        ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(s, p, &c, &sp.s, nullptr, pos,
+                                                                nullptr);
+      }
+      for (int64_t nth = 1; fired && nth < 2000; nth++) {
+        double pos[2] = {0, 0};
+        int32_t poly = -1;
+        StrategyOutcome o{0, 0.0};
+        free_lane_state();
+        int64_t before = ne_alloc_live_blocks();
+        ne_alloc_fail_after(nth, 1);
+        int32_t rc = ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(s, p, &c, &sp.s,
+                                                                             &poly, pos, &o);
+        fired = ne_alloc_fault_fired();
+        ne_alloc_fail_after(0, 0);
+        free_lane_state();
+        EXPECT_EQ(ne_alloc_live_blocks(), before) << "strategy " << s << " failing at " << nth;
+        EXPECT_TRUE(rc == 0 || rc == ENTRY_POS_STRATEGY_FAILED) << s;
+        if (pos[0] < 1e98) {
+          EXPECT_GE(pos[0], -1e-6) << s << " at " << nth;
+          EXPECT_LE(pos[0], 150.0 + 1e-6) << s << " at " << nth;
+          EXPECT_GE(pos[1], -1e-6) << s << " at " << nth;
+          EXPECT_LE(pos[1], 15.0 + 1e-6) << s << " at " << nth;
+        }
+        if (HasFailure()) return;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string.h>
 
 #include "nestengine/foundation/constraint_data.h"
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/fabric_layout.h"
 #include "nestengine/foundation/surface_limits.h"
@@ -68,6 +70,31 @@ inline std::vector<std::string> error_texts() {
   std::vector<std::string> v;
   for (int32_t i = 0; i < error_list.count; i++) v.push_back(error_list.entries[i]->text);
   return v;
+}
+
+// Stencil k's one common-strip record (made on first use, then rewritten): shared with
+// `partner` at the offsets (ox, oy), the widths, directions and mirror mode.
+inline StencilStrip *set_strip(int32_t k, int32_t partner, double ox, double oy, double v,
+                               double h, int32_t dirs, int32_t mirror) {
+  StencilRec *st = &stencil_table[k];
+  if (!st->strips) {
+    st->strips = (StencilStrip **)ne_calloc(1, sizeof(StencilStrip *));
+    st->strips[0] = (StencilStrip *)ne_calloc(1, sizeof(StencilStrip));
+    st->strips[0]->partners = (int32_t *)ne_malloc(sizeof(int32_t));
+    st->strips[0]->partner_rec = (int32_t *)ne_calloc(1, sizeof(int32_t));
+    st->strips[0]->offsets = (double *)ne_malloc(2 * sizeof(double));
+  }
+  StencilStrip *r = st->strips[0];
+  r->partners[0] = partner;
+  r->offsets[0] = ox;
+  r->offsets[1] = oy;
+  r->partner_count = 1;
+  r->width_v = v;
+  r->width_h = h;
+  r->dirs = dirs;
+  r->mirror = mirror;
+  st->strip_count = 1;
+  return r;
 }
 
 // The run values the strategies read, for a fresh request past the schedule's first phase
