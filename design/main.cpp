@@ -5,11 +5,15 @@
  * runs the program's start-up (shell/app/startup.h), which takes the command line: files named
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
+#include "design/commands/dupintodoc.h"
 #include "design/exchange/twins.h"
+#include "design/garments/gradetosize.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
-#include "output/draw/cuterase.h"
+#include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
+#include "output/draw/patdraw.h"
+#include "output/images/docpicture.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
@@ -22,6 +26,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
+#include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
@@ -43,8 +48,8 @@ static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the menus of shell/menubar, the tools' event wait of
-   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window), installed
-   once, before anything can call them. */
+   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window, the preview
+   picture of the document writer), installed once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
@@ -53,6 +58,8 @@ static void installServices(void) {
   gEraseOnUpdateHook = eraseWholeWindowNext;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
+  gDupPatIntoDocHook = dupPatIntoDoc;
+  gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
   gSelectionChangedHook = invalSelSummary;
   gDocChangedHook = curDocChanged;
@@ -61,6 +68,7 @@ static void installServices(void) {
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
+  gWritePatPreviewHook = writePatPreview;
 }
 
 int main(int argc, char **argv) {

@@ -16,6 +16,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/darts.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patview.h"
@@ -197,11 +198,7 @@ int selectMarkImage(ImageObjRec *img, int mark) {
   return selectMarkFlagged(img, mark);
 }
 void deselectImage(ImageObjRec *img, int sel) { deselectFlagged(img, sel); }
-ImageObjRec *nextImage(const ImageObjRec *img) {
-  (void)img;
-  internalMessage(kNoImageRecords);
-  return nullptr;
-}
+ImageObjRec *nextImage(const ImageObjRec *img) { return img ? img->next : nullptr; }
 int isImageScratch(const ImageObjRec *img) { return hasBits(img, kObjScratch); }
 void setImageScratch(ImageObjRec *img) { setBits(img, kObjScratch); }
 void clearImageScratch(ImageObjRec *img) { clearBits(img, kObjScratch); }

@@ -58,7 +58,12 @@ enum {
   kDispARulers = 0x01, kDispAConstrLines = 0x04, kDispACornerMarks = 0x08,
   kDispAModified = 0x10, kDispASomeHidden = 0x40,
   kDispBNumbered = 0x04, kDispBEditCopies = 0x08,
-  kDispCSnapVertex = 0x02, kDispCGrainLines = 0x80
+  kDispCSnapVertex = 0x02, kDispCGrainLines = 0x80,
+  /* what the pattern drawing shows */
+  kDispAPatNames = 0x20, kDispAPlotFrame = 0x80,
+  kDispBPointInfo = 0x01, kDispBStartMarks = 0x02, kDispBDates = 0x10, kDispBRecentOnly = 0x20,
+  kDispBBaseSize = 0x40, kDispBSeamWidths = 0x80,
+  kDispCEdgeLengths = 0x01, kDispCValuePair = 0x40
 };
 
 struct DocStateRec {
@@ -105,6 +110,8 @@ struct DocStateRec {
   int32_t viewExtra;           /* used by view and drawing routines */
   int32_t autosaveTime;        /* time of the last automatic save */
   uint8_t autosaveDirty;       /* changed since the last automatic save */
+  uint8_t olderFile;           /* read from a file of an older version */
+  uint8_t lockedObjects;       /* some object read from the file is locked */
 };
 
 struct PatDoc {
@@ -120,6 +127,10 @@ struct PatDoc {
   int32_t nextImageId;         /* the same for image objects */
   int32_t nextMarkNumber;      /* running number of a numbering command; starts at 0 */
   int32_t writeVersion;        /* file version to save in; -1 the current one */
+  int32_t nextPointInfoId;     /* numbers the point information records; stored in files */
+  uint8_t trailerByte;         /* last byte of the file, kept as read */
+  uint8_t readIncomplete;      /* opened without something its file holds: saving must not
+                                  write over that file */
   uint8_t grainDir;            /* kGrainHorizontal or kGrainVertical */
   PlotConfig **plotConfig;     /* own output settings */
   UndoList **undoList;         /* undo list */

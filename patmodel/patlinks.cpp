@@ -10,6 +10,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
@@ -99,8 +100,8 @@ AttachLinkRec *findCopyLink(PatRec **copy) {
   return nullptr;
 }
 
-/* Images cannot be placed yet, so no link to one can be genuine, and no record of one can be
-   read or written here. */
+/* Moving, renumbering or deleting an attached image needs the image module, which does not
+   exist yet: such a link is reported and left as it is. */
 static void reportObjectLinks(PatRec **pat, const char *what) {
   if ((*pat)->imageLinks) reportUnsupported(what);
 }
@@ -119,9 +120,15 @@ int attachAnnotToPat(AnnotRec *annot, PatRec **pat, uint8_t linkFlags) {
   return 1;
 }
 
-int attachImageToPat(ImageObjRec *, PatRec **, uint8_t) {
-  reportUnsupported("attachImageToPat: images not supported yet");
-  return 0;
+int attachImageToPat(ImageObjRec *image, PatRec **pat, uint8_t linkFlags) {
+  AttachLinkRec *link = newAttachLink(image);
+  if (!link) return 0;
+  link->linkFlags = linkFlags;
+  link->next = (*pat)->imageLinks;
+  (*pat)->imageLinks = link;
+  image->flags |= kImageAttached;
+  image->owner = pat;
+  return 1;
 }
 
 /* The owner is forgotten with the flag, so that a detached annotation never names a pattern
@@ -133,8 +140,14 @@ void detachAnnotFromPat(AnnotRec *annot, PatRec **pat) {
   annot->owner = nullptr;
 }
 
-void detachImageFromPat(ImageObjRec *, PatRec **) {
-  reportUnsupported("detachImageFromPat: images not supported yet");
+void detachImageFromPat(ImageObjRec *image, PatRec **pat) {
+  if (pat) {
+    AttachLinkRec **at = &(*pat)->imageLinks;
+    while (*at && (*at)->object != image) at = &(*at)->next;
+    if (*at) *at = removeLink(*at);
+  }
+  image->flags &= (uint16_t)~kImageAttached;
+  image->owner = nullptr;
 }
 
 AttachLinkRec *findAnnotLink(AnnotRec *annot) {
@@ -145,8 +158,10 @@ AttachLinkRec *findAnnotLink(AnnotRec *annot) {
   return nullptr;
 }
 
-AttachLinkRec *findImageLink(ImageObjRec *) {
-  reportUnsupported("findImageLink: images not supported yet");
+AttachLinkRec *findImageLink(ImageObjRec *image) {
+  if (!(image->flags & kImageAttached) || !image->owner) return nullptr;
+  for (AttachLinkRec *l = (*image->owner)->imageLinks; l; l = l->next)
+    if (l->object == image) return l;
   return nullptr;
 }
 
@@ -169,7 +184,10 @@ void detachAllAttachments(PatRec **pat) {
     linkedAnnot(l)->flags &= (uint16_t)~kAnnotAttached;
     linkedAnnot(l)->owner = nullptr;
   }
-  reportObjectLinks(pat, "detachAllAttachments: images not supported yet");
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
+    ((ImageObjRec *)l->object)->flags &= (uint16_t)~kImageAttached;
+    ((ImageObjRec *)l->object)->owner = nullptr;
+  }
   disposeAttachLinkList((*pat)->annotLinks);
   disposeAttachLinkList((*pat)->imageLinks);
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;

@@ -7,8 +7,8 @@
  * commands that change a parent call the propagation routines below. A copy is always linked
  * to a root pattern (addLinkedCopy).
  *
- * PROVISIONAL for images: their record comes with its own module, so no pattern can hold a
- * link to one yet. The routines that would have to read such a record report it as an
+ * PROVISIONAL for moving images with their owner: attaching, detaching and finding an image's
+ * link work; the routines that would have to move an attached image's record report it as an
  * internal error and change nothing rather than guess at the object.
  *
  * Owns AttachLinkRec and these routines.

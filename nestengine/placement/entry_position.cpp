@@ -19,6 +19,10 @@
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/strategy_fixed_height.h"
+#include "nestengine/placement/strategy_free_region.h"
+#include "nestengine/placement/strategy_lanes.h"
+#include "nestengine/placement/strategy_sharp_corner.h"
 
 /* ---- Hooks and their defaults ---- */
 
@@ -179,18 +183,9 @@ int32_t plaz_pos_band(const PlacementRec *pPlaz, PlazCandidateRec *pCand,
 
 /* ---- Dispatch ---- */
 
-/* The strategies of the lane, contact, corner, fixed-height, overlap and common-strip
-   routines, until they are built: nothing is found. */
-static int32_t strategy_not_available(int32_t strategy) {
-  char z[80];
-  snprintf(z, sizeof z, "placement strategy %d is not available yet", strategy);
-  append_error_entry("ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo", dl, -1, z);
-  return 1;
-}
-
 int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
     int32_t strategy, PlacementRec *pPlaz, PlazCandidateRec *pCand, const EntrySolutionSpace *pSpace,
-    int32_t *pPoly, double *aPos, StrategyOutcome *) {
+    int32_t *pPoly, double *aPos, StrategyOutcome *pOutcome) {
   int32_t rc = 0;
   switch (strategy) {
     case 1:
@@ -207,14 +202,27 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
       if (rc == 99) return 1;
       break;
     }
+    case -1:
+      if (hg_bestimme_plaz_pos_aus_hodo_an_fester_ypos(pPlaz, pCand, pSpace, pPoly, aPos) == 0)
+        return 0;
+      break;
+    case -2:
+      hg_bestimme_plaz_pos_aus_hodo_bei_erlaubter_ueberlappung(pPlaz, pCand, pSpace, pPoly, aPos);
+      return 0;
+    case -3:
+      if (plaz_pos_common_strip(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) == 0) return 0;
+      break;
     case 4:
+      plaz_pos_sharp_corner(pPlaz, pCand, pSpace, pPoly, aPos);
+      return 0;
     case 5:
+      if (plaz_pos_edge_contact(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome) != 1) return 0;
+      break;
     case 100:
     case 101:
-    case -1:
-    case -2:
-    case -3:
-      strategy_not_available(strategy);
+      if (plaz_pos_lanes(pPlaz, pCand, pSpace, pPoly, aPos, pOutcome,
+                         strategy == 100 ? LANES_HORIZONTAL : LANES_VERTICAL) == 0)
+        return 0;
       break;
     default:
       append_error_entry("ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo", dl, -1,

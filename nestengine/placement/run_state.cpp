@@ -53,6 +53,7 @@ int32_t free_run_state(void) {
   close_slot(&g_stat_small_x);
   close_slot(&g_stat_large_x);
   free_xbound_cache();
+  fixing_phase_free();
   return 0;
 }
 
@@ -122,7 +123,9 @@ int32_t fixed_region_query(double *pEnd, double *pWidth) {
     return 1;
   }
   if (g_fix_phase != FIX_PHASE_FRONT_STRIPS) return 1;
-  if (pEnd) *pEnd = (double)(g_fix_cut_strip + 1) * g_strip_width;
+  /* The end of the fixed strips themselves; the controller's reach of the fixed entries runs
+     one strip further. */
+  if (pEnd) *pEnd = g_surface_box.min_x + (double)(g_fix_cut_strip + 1) * g_strip_width;
   if (pWidth) *pWidth = g_strip_width;
   return 0;
 }

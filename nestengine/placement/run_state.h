@@ -38,8 +38,8 @@ extern double *g_rot_group_angle;
 extern int32_t g_stat_gain, g_stat_4, g_stat_5, g_stat_small_x, g_stat_large_x;
 
 /* Frees the four laying orders, the three placements, the group right edges, the kept
-   hodographs, the five statistics slots and the x-bounds cache with the partner-activity save
-   area. 0. */
+   hodographs, the five statistics slots, the x-bounds cache with the partner-activity save
+   area and the fixing-phase controller's arrays. 0. */
 int32_t free_run_state(void);
 
 /* 1 when the annealing compaction may run on pPlaz (the best placement), else 0: only on an
@@ -56,7 +56,8 @@ int32_t auto_strategy_record_run(int32_t no_gain);
    earlier request. */
 int32_t unfix_all_and_reset_phase(PlacementRec *pPlaz); /* unfixes every entry; phase 0; 0 */
 int32_t fix_phase_query(void);                          /* 0 when stale */
-/* The x end and width of the fixed front strips: 0 in phase 2; 1 otherwise (stale: both 0.0,
+/* The x end (surface start + (cut + 1) x width) and width of the fixed front strips: 0 in
+   phase 2; 1 otherwise (stale: both 0.0,
    else the outputs unchanged). */
 int32_t fixed_region_query(double *pEnd, double *pWidth);
 int32_t fixed_count_query(void);                        /* 0 when stale */

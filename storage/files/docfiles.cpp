@@ -193,6 +193,44 @@ OSErr getDocFilePos(short ref, long *pos) {
   return pStream->xGetPos(pStream->pCtx, pos);
 }
 
+int setDocFilePos(short ref, long pos) {
+  const DocStreamRec *pStream = docStreamOf(ref);
+  if (gWriteBuf && ref == gWriteBufRef && !flushWriteBuffer(ref)) return 0;
+  OSErr err = pStream ? pStream->xSetPos(pStream->pCtx, pos) : OSErr(rfNumErr);
+  if (err != noErr) {
+    reportFileError(err, kFileOpWrite, kNoName, 0, 0);
+    return 0;
+  }
+  return 1;
+}
+
+int setDocFileEnd(short ref, long end) {
+  const DocStreamRec *pStream = docStreamOf(ref);
+  if (gWriteBuf && ref == gWriteBufRef && !flushWriteBuffer(ref)) return 0;
+  OSErr err = pStream ? pStream->xSetEOF(pStream->pCtx, end) : OSErr(rfNumErr);
+  if (err != noErr) {
+    reportFileError(err, kFileOpWrite, kNoName, 0, 0);
+    return 0;
+  }
+  return 1;
+}
+
+long docFileLength(short ref) {
+  const DocStreamRec *pStream = docStreamOf(ref);
+  long eof = 0;
+  OSErr err = pStream ? pStream->xGetEOF(pStream->pCtx, &eof) : OSErr(rfNumErr);
+  if (err != noErr) {
+    reportFileError(err, kFileOpRead, kNoName, 0, 0);
+    return -1;
+  }
+  if (gWriteBuf && ref == gWriteBufRef) {
+    long mark = 0;
+    if (pStream->xGetPos(pStream->pCtx, &mark) == noErr && mark + gWriteBufFill > eof)
+      eof = mark + gWriteBufFill;
+  }
+  return eof;
+}
+
 /* ---- Creating, opening, closing, deleting ---- */
 
 int createDocFile(int kind, ConstStringPtr name, short vol, long dirID) {

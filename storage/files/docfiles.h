@@ -82,6 +82,12 @@ Ptr readWholeDocFile(short ref, long *size);  /* a pointer block the caller free
                                                  memory or the read fails */
 OSErr getDocFilePos(short ref, long *pos);    /* bytes written since open while the buffer is
                                                  active, else the file's own mark */
+/* Moving the mark and the end of a document file: the waiting bytes of the write buffer go to
+   the file first, so that nothing is written at the new place by mistake. 1, or 0 after the
+   error was shown. */
+int setDocFilePos(short ref, long pos);
+int setDocFileEnd(short ref, long end);       /* an older, longer file is cut there */
+long docFileLength(short ref);                /* with the waiting bytes; -1 after an error */
 
 /* The write buffer */
 void setupFileBuffers(short ref, int bufMode);

@@ -10,16 +10,24 @@
 #include "patmodel/nodegrules.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
+#include "patmodel/sizelists.h"
 #include "shell/ui/memfail.h"
+#include "shell/util/program.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
 
+Boolean gMarkerGRuleNames = 0;
+Boolean gMarkerSkipGRuleNames = 0;
+
 namespace {
 
+bool markerSkipsNames() { return gProgram == kProgramMarker && gMarkerSkipGRuleNames; }
+
 /* Bytes a record of n sizes holds at least after its size count: base, setting, n points,
-   n flags, the reserved value and n names (a length byte and a zero byte each). */
-long minRecordTail(int32_t n) { return 12L + 16L * n + n + 2L * n; }
+   n flags, the reserved value and n names (a length byte and a zero byte each), which
+   marker's skipping reader does not need. */
+long minRecordTail(int32_t n) { return 12L + 16L * n + n + (markerSkipsNames() ? 0 : 2L * n); }
 
 /* The record is damaged: say which field and what it held. */
 int refuse(const char *what, long value) {
@@ -46,6 +54,39 @@ int readSizeName(GRuleRec **rule, int32_t i, short ref) {
   return 1;
 }
 
+/* The names marker stores: those of the current size list when the rule has as many sizes,
+   else empty ones; none unless gMarkerGRuleNames asks for them. */
+const char *markerSizeName(const GRuleRec *r, int32_t i) {
+  if (r->sizeCount == gSizeCount && gSizeNames[i] != nullptr) return gSizeNames[i];
+  return "";
+}
+
+int writeMarkerNames(const GRuleRec *r, short ref) {
+  int32_t n = r->sizeCount;
+  long bytes = 0;
+  if (gMarkerGRuleNames)
+    for (int32_t i = 0; i < n; i++) bytes += 2L + (long)strlen(markerSizeName(r, i));
+  if (!writeBELong((int32_t)bytes, ref)) return 0;
+  if (!gMarkerGRuleNames) return 1;
+  for (int32_t i = 0; i < n; i++)
+    if (!saveName(markerSizeName(r, i), ref)) return 0;
+  return 1;
+}
+
+/* Marker's skip: the reserved value is the byte count of the names. */
+int skipMarkerNames(int32_t reserved, short ref) {
+  long left = docFileBytesLeft(ref);
+  if (reserved < 0 || (left >= 0 && reserved > left))
+    return refuse("Damaged grade rule: name bytes ", reserved);
+  unsigned char buf[256];
+  for (long done = 0; done < reserved;) {
+    long chunk = reserved - done < 256 ? reserved - done : 256;
+    if (!readFileBlock(buf, chunk, ref)) return 0;
+    done += chunk;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int writeGRule(GRuleRec **rule, short ref) {
@@ -60,6 +101,7 @@ int writeGRule(GRuleRec **rule, short ref) {
   if (r->kind == kGRuleRelBefore || r->kind == kGRuleRelAfter) {
     if (!writeBELong(r->refOffset, ref) || !writeBEDoubleArray(r->dists, n, ref)) return 0;
   }
+  if (gProgram == kProgramMarker) return writeMarkerNames(r, ref);
   if (!writeBELong(0, ref)) return 0;
   for (int32_t i = 0; i < n; i++) {
     const char *name = r->sizeNames[i];
@@ -103,6 +145,7 @@ int readGRule(GRuleRec **rule, short ref) {
 
   int32_t reserved;
   if (!readBELong(&reserved, ref)) return 0;
+  if (markerSkipsNames()) return skipMarkerNames(reserved, ref);
   for (int32_t i = 0; i < n; i++)
     if (!readSizeName(rule, i, ref)) return 0;
   return 1;

@@ -29,8 +29,18 @@
 
 #include <stdint.h>
 
+#include "platform/toolbox/types.h"
+
 struct GRuleRec;
 struct VertexRec;
+
+/* Marker settings (design ignores both). With gMarkerGRuleNames the writer stores as size
+   names the names of the current size list when the rule has as many sizes, else an empty
+   name per size; without it no names at all. Either way the reserved value holds the bytes of
+   the names that follow. With gMarkerSkipGRuleNames the reader skips that many bytes instead
+   of reading names, and the rule is left without names. */
+extern Boolean gMarkerGRuleNames;
+extern Boolean gMarkerSkipGRuleNames;
 
 /* Places of readAllGRules */
 enum { kGRulePlaceVertex = 0, kGRulePlaceDirPoint = 1 };

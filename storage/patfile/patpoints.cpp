@@ -10,6 +10,23 @@
 #include "storage/files/fileerrors.h"
 #include "storage/files/primitives.h"
 
+#include <math.h>
+
+int checkStoredValues(const double *values, long n) {
+  for (long i = 0; i < n; i++) {
+    if (!isfinite(values[i]) || fabs(values[i]) > kMaxStoredCoord) {
+      fileInternalMessage("Damaged pattern: a coordinate out of range at ", i + 1);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int checkStoredPoints(const DPoint *pts, long n) {
+  static_assert(sizeof(DPoint) == 2 * sizeof(double), "a point is two doubles");
+  return checkStoredValues(reinterpret_cast<const double *>(pts), 2 * n);
+}
+
 int writeBoundPts(const VertexRec *first, short ref) {
   Handle h = NewHandle(0);
   if (allocFailed(h)) return 0;
@@ -34,7 +51,8 @@ Handle readBoundPts(short ref, long *count) {
   }
   Handle h = NewHandle(16L * n);
   if (allocFailed(h)) return nullptr;
-  if (!readBEDPointArray(reinterpret_cast<DPoint *>(*h), n, ref)) {
+  if (!readBEDPointArray(reinterpret_cast<DPoint *>(*h), n, ref) ||
+      !checkStoredPoints(reinterpret_cast<DPoint *>(*h), n)) {
     DisposeHandle(h);
     return nullptr;
   }

@@ -15,6 +15,7 @@
 #include "storage/files/fileheader.h"
 #include "storage/files/grulerec.h"
 #include "storage/files/primitives.h"
+#include "storage/patfile/patpoints.h"
 
 namespace {
 
@@ -59,7 +60,11 @@ int readSplineData(SplineRec *spline, short ref) {
   if (!readBEDPointArray(pointsOf(spline->nodes), n - 1L, ref) ||
       !readBEDPointArray(pointsOf(spline->ctrlPts), n + 1L, ref) ||
       !readBEDPointArray(pointsOf(spline->pts), m, ref) ||
-      !readBEDoubleArray(doublesOf(spline->knots), n + 5L, ref)) {
+      !readBEDoubleArray(doublesOf(spline->knots), n + 5L, ref) ||
+      !checkStoredPoints(pointsOf(spline->nodes), n - 1L) ||
+      !checkStoredPoints(pointsOf(spline->ctrlPts), n + 1L) ||
+      !checkStoredPoints(pointsOf(spline->pts), m) ||
+      !checkStoredValues(doublesOf(spline->knots), n + 5L)) {
     freeSplineArrays(spline);
     return 0;
   }

@@ -9,6 +9,8 @@
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,16 +25,19 @@
 #include "nestengine/hodographs/free_positions.h"
 #include "nestengine/hodographs/hodo_cache.h"
 #include "nestengine/hodographs/solution_space.h"
+#include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
 #include "nestengine/placement/entry_laying.h"
 #include "nestengine/placement/entry_position.h"
 #include "nestengine/placement/hodo_acquisition.h"
 #include "nestengine/placement/named_params.h"
+#include "nestengine/placement/region_history.h"
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/shape_classes.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/strategy_free_region.h"
 
 #if VESTAMO_HAVE_STRIP_PACKING
 
@@ -93,6 +98,16 @@ double overlap_area(const ClipperLib::Path &a, const ClipperLib::Path &b) {
   return area_of(out);
 }
 
+// The free regions of strategy 5 as Clipper paths.
+ClipperLib::Paths free_regions_now() {
+  double **rings = nullptr, *areas = nullptr;
+  int32_t *counts = nullptr, n = 0;
+  edge_contact_regions(&rings, &counts, &areas, &n);
+  ClipperLib::Paths out;
+  for (int32_t r = 0; r < n; r++) out.push_back(path(rings[r], counts[r]));
+  return clipper_op(ClipperLib::ctUnion, out, {});
+}
+
 // The installed lookup, counting what it finds.
 HgRegionStoreFns g_real_store;
 int32_t g_hits = 0;
@@ -130,7 +145,11 @@ class StripLaying : public ::testing::Test {
   double saved_spread = 0.0, saved_length = 0.0, saved_width = 0.0, saved_g_width = 0.0;
   SurfaceBox saved_box{};
   int32_t saved_base = 0;
+  double saved_best = 0.0, saved_net = 0.0, saved_min_area = 0.0;
   void SetUp() override {
+    saved_best = g_best_length;
+    saved_net = g_total_net_area;
+    saved_min_area = g_min_stencil_area;
     errs.set_aside();
     saved_length = max_surface_length;
     saved_width = current_surface_width;
@@ -141,6 +160,10 @@ class StripLaying : public ::testing::Test {
     saved_spread = sol_space_spread_x;
   }
   void TearDown() override {
+    plaz_pos_edge_contact_free();
+    g_best_length = saved_best;
+    g_total_net_area = saved_net;
+    g_min_stencil_area = saved_min_area;
     hg_region_store = saved_store;
     sol_space_spread_x = saved_spread;
     max_surface_length = saved_length;
@@ -156,9 +179,39 @@ class StripLaying : public ::testing::Test {
     errs.give_back();
   }
 
-  // Sets up the instance as a request of one stencil per item and lays every entry in turn
-  // with run strategy `strategy`; the positions go to *pOut.
-  void lay(const Instance &in, int32_t strategy, std::vector<double> *pOut) {
+  // The candidate of entry e, laid towards the start of the strip.
+  PlazCandidateRec candidate(int32_t e) {
+    PlazCandidateRec c;
+    plaz_candidate_init(&c);
+    c.stencil = p->stencil[e];
+    c.entry = e;
+    c.x_side = 2;
+    c.y_side = 2;
+    return c;
+  }
+
+  // Pieces first..last-1 of `laid` against the free regions of strategy 5.
+  void no_region_covers(const std::vector<ClipperLib::Path> &laid, size_t first, size_t last,
+                        const std::string &what) {
+    ClipperLib::Paths regions = free_regions_now();
+    ASSERT_FALSE(regions.empty()) << what;
+    for (size_t j = first; j < last; j++) {
+      double a = fabs(ClipperLib::Area(laid[j])) / (kScale * kScale);
+      double got = area_of(clipper_op(ClipperLib::ctIntersection, regions, {laid[j]}));
+      // The cleaning of the regions merges points within 1e-3 of each other, so a region may
+      // reach over a piece's edge by that much: a sliver along the outline, not a cover.
+      double perimeter = 0.0;
+      for (size_t i = 0; i < laid[j].size(); i++) {
+        const ClipperLib::IntPoint &u = laid[j][i], &v = laid[j][(i + 1) % laid[j].size()];
+        perimeter += hypot((double)(u.X - v.X), (double)(u.Y - v.Y)) / kScale;
+      }
+      ASSERT_LE(got, 1e-6 * a + 1e-3 * perimeter) << what << ": a free region covers entry " << j + 1;
+    }
+  }
+
+  // Sets up the instance as a request of one stencil per item, laid with run strategy
+  // `strategy`, and allocates the run's placement.
+  void prepare(const Instance &in, int32_t strategy) {
     nest_request_number++;
     rand_seed(54);  // the solution-space search draws; both layings start alike
     g_run_number = 1000;  // past the schedule's first phase: the run strategy is "hgas"
@@ -189,19 +242,29 @@ class StripLaying : public ::testing::Test {
     }
     g_max_stencil_area = maxArea;
     g_base_stencil_count = n;
+    // what the free-region strategy reads of the run preparation: no marker yet
+    g_best_length = 1e99;
+    g_total_net_area = 0.0;
+    g_min_stencil_area = 1e99;
+    for (int32_t k = 1; k <= n; k++) {
+      g_total_net_area += stencil_table[k].area * in.copies[k - 1];
+      if (stencil_table[k].area < g_min_stencil_area) g_min_stencil_area = stencil_table[k].area;
+    }
     hodo_acquisition_install();
     ASSERT_EQ(plaz_alloc(p), 0);
     ASSERT_EQ(plaz_reset_entries(p), 0);
     g_piece_count = g_piece_count2 = p->count;
+  }
+
+  // Sets up the instance as a request of one stencil per item and lays every entry in turn
+  // with run strategy `strategy`; the positions go to *pOut.
+  void lay(const Instance &in, int32_t strategy, std::vector<double> *pOut) {
+    prepare(in, strategy);
+    if (HasFatalFailure()) return;
     std::vector<ClipperLib::Path> laid;
     pOut->clear();
     for (int32_t e = 1; e <= p->count; e++) {
-      PlazCandidateRec c;
-      plaz_candidate_init(&c);
-      c.stencil = p->stencil[e];
-      c.entry = e;
-      c.x_side = 2;
-      c.y_side = 2;
+      PlazCandidateRec c = candidate(e);
       double pos[2] = {0, 0};
       StrategyOutcome *o = nullptr;
       int32_t rc = hg_find_entry_position(p, &c, pos, &o);
@@ -228,7 +291,15 @@ class StripLaying : public ::testing::Test {
             << what << " overlaps entry " << j + 1;
       }
       laid.push_back(mine);
+      // the free regions hold the pieces cut out so far: none of them may lie under a region
+      if (strategy == 5 && e >= 2) {
+        ASSERT_NO_FATAL_FAILURE(no_region_covers(laid, laid.size() - 2, laid.size() - 1, what));
+      }
     }
+    if (strategy == 5) {
+      ASSERT_NO_FATAL_FAILURE(no_region_covers(laid, 0, laid.size() - 1, in.name + " at the end"));
+    }
+    plaz_pos_edge_contact_free();
     free_run_state();
     hodo_cache_free();
     free_all_stencils();
@@ -244,7 +315,7 @@ TEST_F(StripLaying, EveryPieceLiesInTheStripClearOfThoseBefore) {
     Instance in = load(z, 1000);
     if (in.pieces.empty()) continue;
     loaded++;
-    for (int32_t strategy : {1, 3}) {
+    for (int32_t strategy : {1, 3, 5}) {
       std::vector<double> pos;
       lay(in, strategy, &pos);
       if (HasFatalFailure()) return;
@@ -279,6 +350,107 @@ TEST_F(StripLaying, CacheHitsGiveTheSamePositionsAsComputedSpaces) {
     ASSERT_EQ(cached.size(), computed.size());
     for (size_t i = 0; i < cached.size(); i++)
       EXPECT_EQ(cached[i], computed[i]) << "strategy " << strategy << " value " << i;
+  }
+}
+
+
+TEST_F(StripLaying, AKeptPrefixResumesFromTheRegionsRecordedAfterIt) {
+  Instance in = load("jakobs1", 1000);
+  if (in.pieces.empty()) GTEST_SKIP() << "no jakobs1 instance";
+  std::mt19937 gen(5);
+  // The strategy asked about an entry that is not laid, on a space far from everything: it
+  // brings the regions up to date and nothing else.
+  std::vector<double> far_away = {1e4, 1e4 + 30, 1e4 + 10, 1e4, 1e4, 1e4};
+  double *ring = far_away.data();
+  int32_t ring_count = 3;
+  double ring_area = 150.0;
+  EntrySolutionSpace tiny{};
+  tiny.rings = &ring;
+  tiny.counts = &ring_count;
+  tiny.areas = &ring_area;
+  tiny.n = 1;
+  auto ask = [&](int32_t e) {
+    PlazCandidateRec c = candidate(e);
+    double pos[2];
+    plaz_pos_edge_contact(p, &c, &tiny, nullptr, pos, nullptr);
+  };
+  for (int32_t trial = 0; trial < 4; trial++) {
+    prepare(in, 5);
+    if (HasFatalFailure()) return;
+    int32_t n = p->count;
+    std::vector<int32_t> order(n);
+    for (int32_t i = 0; i < n; i++) order[i] = i + 1;
+    std::shuffle(order.begin(), order.end(), gen);
+    std::string what = "trial " + std::to_string(trial);
+    // run 1: every entry in the drawn order
+    g_run_number = 1000;
+    for (int32_t e : order) {
+      PlazCandidateRec c = candidate(e);
+      double pos[2];
+      StrategyOutcome *o = nullptr;
+      ASSERT_EQ(hg_find_entry_position(p, &c, pos, &o), 0) << what;
+      ne_free(o);
+      ASSERT_EQ(plaz_move_entry(p, e, pos[0], pos[1], 0, 0.0, LAY_FROM_STENCIL, 1), 0) << what;
+    }
+    // run 2 keeps the first k entries: the regions after the k-th come back
+    int32_t k = 1 + (int32_t)(gen() % (uint32_t)(n - 2));
+    for (int32_t j = k; j < n; j++) plaz_entry_unlink(p, order[j], 1);
+    g_run_number = 1001;
+    ASSERT_EQ(region_history_matched(edge_contact_history(), p->placed, p->position, p->angle,
+                                     p->flip),
+              k)
+        << what;
+    ask(order[k]);
+    EXPECT_EQ(region_history_level_count(edge_contact_history()), k) << what;
+    ClipperLib::Paths restored = free_regions_now();
+    // the same k entries cut afresh in a new request
+    std::vector<double> poses;
+    for (int32_t j = 0; j < k; j++) {
+      poses.push_back(p->position[2 * order[j]]);
+      poses.push_back(p->position[2 * order[j] + 1]);
+    }
+    for (int32_t j = 0; j < k; j++) plaz_entry_unlink(p, order[j], 1);
+    nest_request_number++;
+    for (int32_t j = 0; j < k; j++) {
+      ASSERT_EQ(plaz_move_entry(p, order[j], poses[2 * j], poses[2 * j + 1], 0, 0.0,
+                                LAY_FROM_STENCIL, 1),
+                0);
+      ask(order[k]);
+    }
+    ClipperLib::Paths fresh = free_regions_now();
+    EXPECT_LE(area_of(clipper_op(ClipperLib::ctXor, restored, fresh)), 1e-6 * area_of(fresh))
+        << what << " k " << k;
+    // a kept entry moved by 1e-6, or turned, ends the matched prefix there
+    // (the entries cut again after a change are recorded by their left ends, so the second
+    // change picks one before the first)
+    int32_t bound = k;
+    for (int32_t change = 0; change < 2; change++) {
+      int32_t j = bound > 0 ? (int32_t)(gen() % (uint32_t)bound) : 0, e = order[j];
+      bound = j;
+      double x = p->position[2 * e], y = p->position[2 * e + 1], angle = p->angle[e];
+      double nx = x + 1e-6;
+      while (fabs(nx - x) < 1e-6) nx = nextafter(nx, 1e300);
+      if (change == 0)
+        ASSERT_EQ(plaz_move_entry(p, e, nx, y, 0, angle, LAY_FROM_STENCIL, 1), 0);
+      else
+        ASSERT_EQ(plaz_move_entry(p, e, x, y, 0, angle + M_PI / 2, LAY_FROM_STENCIL, 1), 0);
+      g_run_number++;
+      EXPECT_EQ(region_history_matched(edge_contact_history(), p->placed, p->position, p->angle,
+                                       p->flip),
+                j)
+          << what << (change ? " turned " : " moved ") << j;
+      ask(order[k]);
+      // the entries from there on are cut again, one level each
+      EXPECT_EQ(region_history_level_count(edge_contact_history()), k) << what;
+      std::vector<ClipperLib::Path> laid;
+      for (int32_t i = 0; i < k; i++)
+        laid.push_back(path(p->outline[order[i]], p->outline_count[order[i]]));
+      ASSERT_NO_FATAL_FAILURE(no_region_covers(laid, 0, (size_t)k, what));
+    }
+    plaz_pos_edge_contact_free();
+    free_run_state();
+    hodo_cache_free();
+    free_all_stencils();
   }
 }
 

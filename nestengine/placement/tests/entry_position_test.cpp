@@ -24,31 +24,14 @@
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/shape_classes.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/tests/entry_space_fixture.h"
 
 namespace {
 
 using plazfix::rect;
 using Ring = std::vector<double>;
 
-// A solution space made of the given outer rings (no holes), owned by the test.
-struct Space {
-  std::vector<Ring> rings;
-  std::vector<double *> ptrs;
-  std::vector<int32_t> counts;
-  std::vector<double> areas;
-  EntrySolutionSpace s{};
-  explicit Space(std::vector<Ring> r) : rings(std::move(r)) {
-    for (auto &x : rings) {
-      ptrs.push_back(x.data());
-      counts.push_back((int32_t)(x.size() / 2));
-      areas.push_back(1.0);
-    }
-    s.rings = ptrs.data();
-    s.counts = counts.data();
-    s.areas = areas.data();
-    s.n = (int32_t)rings.size();
-  }
-};
+using entryfix::Space;
 
 // The space handed out by the fake solution-space service: a deep copy of `rings`.
 std::vector<Ring> g_fake_rings;
@@ -323,16 +306,8 @@ TEST_F(EntryPosition, PatternCorrectionThatHandlesTheGrainLineSkipsIt) {
   }
 }
 
-TEST_F(EntryPosition, StrategiesOfLaterRoutinesFailAndUnknownOnesAreReported) {
+TEST_F(EntryPosition, UnknownStrategiesAreReported) {
   Space sp({{0, 0, 10, 0, 10, 5, 0, 5}});
-  for (int32_t s : {4, 5, 100, 101, -1, -2, -3}) {
-    double pos[2] = {1, 1};
-    EXPECT_EQ(ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(s, p, &c, &sp.s, nullptr,
-                                                                     pos, nullptr),
-              3)
-        << s;
-    EXPECT_EQ(pos[0], NO_POSITION);
-  }
   double pos[2] = {1, 2};
   EXPECT_EQ(ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(7, p, &c, &sp.s, nullptr,
                                                                    pos, nullptr),

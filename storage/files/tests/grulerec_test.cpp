@@ -15,6 +15,8 @@
 #include "platform/toolbox/memory.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
+#include "patmodel/sizelists.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -328,6 +330,60 @@ TEST_F(GRuleRecord, ABadPresenceOrRecordLeavesTheSlotEmpty) {
   EXPECT_EQ(std::string((const char *)log.text + 1, log.text[0]), "ReadAllGRules Failed");
   disposeVertex(v);
   disposeGRule(rule);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GRuleRecord, MarkerStoresTheCurrentListsNamesOnlyWhenAskedAndCanSkipThem) {
+  char n0[] = "XS", n1[] = "M", n2[] = "XL";
+  char *keptNames[3] = {gSizeNames[0], gSizeNames[1], gSizeNames[2]};
+  int32_t keptCount = gSizeCount;
+  gSizeNames[0] = n0;
+  gSizeNames[1] = n1;
+  gSizeNames[2] = n2;
+  gSizeCount = 3;
+  gProgram = kProgramMarker;
+  GRuleRec **three = makeRule(3, 0), **two = makeRule(2, 0);
+  struct Case {
+    GRuleRec **rule;
+    Boolean names;
+    Bytes tail;  /* reserved value and names */
+  };
+  for (const Case &c : {Case{three, 1, {0, 0, 0, 11, 2, 'X', 'S', 0, 1, 'M', 0, 2, 'X', 'L', 0}},
+                        Case{two, 1, {0, 0, 0, 4, 0, 0, 0, 0}},
+                        Case{three, 0, {0, 0, 0, 0}}}) {
+    gMarkerGRuleNames = c.names;
+    Bytes b = written(c.rule);
+    ASSERT_GE(b.size(), c.tail.size());
+    EXPECT_EQ(Bytes(b.end() - (long)c.tail.size(), b.end()), c.tail);
+    /* marker's skipping reader takes the reserved value as the bytes to pass over */
+    gMarkerSkipGRuleNames = 1;
+    long readTo = -1;
+    GRuleRec **back = readBack(b, &readTo);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(readTo, (long)b.size());
+    EXPECT_EQ((*back)->sizeCount, (*c.rule)->sizeCount);
+    for (int i = 0; i < kMaxSizes; i++) EXPECT_EQ((*back)->sizeNames[i], nullptr);
+    disposeGRule(back);
+    gMarkerSkipGRuleNames = 0;
+  }
+  /* a skip count beyond the record is refused */
+  gMarkerGRuleNames = 1;
+  Bytes b = written(three);
+  b[b.size() - 12 - 1] = 0x7F;
+  gMarkerSkipGRuleNames = 1;
+  EXPECT_EQ(readBack(b), nullptr);
+  /* design writes the rule's own names whatever the marker settings */
+  gProgram = kProgramDesign;
+  Bytes own = written(three);
+  EXPECT_EQ(Bytes(own.end() - 4, own.end()), (Bytes{2, 'S', '2', 0}));
+  gMarkerGRuleNames = gMarkerSkipGRuleNames = 0;
+  disposeGRule(three);
+  disposeGRule(two);
+  gSizeCount = keptCount;
+  for (int i = 0; i < 3; i++) gSizeNames[i] = keptNames[i];
 }
 
 }  // namespace

@@ -1,0 +1,287 @@
+/*
+ * region_history.cpp: the table of region histories and their levels.
+ */
+#include "nestengine/placement/region_history.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "nestengine/foundation/engine_alloc.h"
+
+/* One recorded region set */
+typedef struct RegionLevel {
+  int32_t entry;           /* the entry cut out last */
+  double **rings;          /* ring_count rings */
+  int32_t *counts;
+  double *areas;
+  int32_t ring_count;
+  double ***holes;         /* per ring its hole rings, or null */
+  int32_t **hole_counts;   /* per ring the vertex count of each hole */
+  double **hole_areas;     /* per ring the area of each hole */
+  int32_t *holes_per_ring; /* null: no holes */
+} RegionLevel;
+
+typedef struct RegionHistoryRec {
+  int32_t *level;          /* per entry its level, -1 none */
+  double *position;        /* per entry (x, y) when its level was recorded */
+  double *angle;
+  int32_t *flip;
+  int32_t entry_count;
+  RegionLevel *levels;
+  int32_t level_count;
+  int32_t capacity;
+} RegionHistoryRec;
+
+static RegionHistoryRec *aHistories = nullptr;
+static int32_t *aInUse = nullptr;
+static int32_t nHistories = 0;
+
+static RegionHistoryRec *history(int32_t h) {
+  if (h < 0 || h >= nHistories || !aInUse[h]) return nullptr;
+  return &aHistories[h];
+}
+
+template <typename T>
+static T *copy_of(const T *src, int32_t n) {
+  if (!src || n <= 0) return nullptr;
+  T *p = (T *)ne_malloc((size_t)n * sizeof(T));
+  if (p) memcpy(p, src, (size_t)n * sizeof(T));
+  return p;
+}
+
+static void level_free(RegionLevel *L, int32_t share) {
+  if (!share) {
+    for (int32_t r = 0; r < L->ring_count; r++) {
+      if (L->rings) ne_free(L->rings[r]);
+      int32_t nh = L->holes_per_ring ? L->holes_per_ring[r] : 0;
+      for (int32_t j = 0; j < nh && L->holes && L->holes[r]; j++) ne_free(L->holes[r][j]);
+      if (L->holes) ne_free(L->holes[r]);
+      if (L->hole_counts) ne_free(L->hole_counts[r]);
+      if (L->hole_areas) ne_free(L->hole_areas[r]);
+    }
+    ne_free(L->rings);
+    ne_free(L->counts);
+    ne_free(L->areas);
+    ne_free(L->holes);
+    ne_free(L->hole_counts);
+    ne_free(L->hole_areas);
+    ne_free(L->holes_per_ring);
+  }
+  memset(L, 0, sizeof *L);
+}
+
+/* A deep copy of a region set into *pDst (zeroed first). 0 or 99 (*pDst then empty). */
+static int32_t set_copy(RegionLevel *pDst, double *const *aaRings, const int32_t *aCounts,
+                        const double *aAreas, double **const *aaaHoles,
+                        int32_t *const *aaHoleCounts, double *const *aaHoleAreas,
+                        const int32_t *aHolesPerRing, int32_t n) {
+  memset(pDst, 0, sizeof *pDst);
+  if (n <= 0) return 0;
+  pDst->rings = (double **)ne_calloc((size_t)n, sizeof(double *));
+  pDst->counts = copy_of(aCounts, n);
+  pDst->areas = (double *)ne_calloc((size_t)n, sizeof(double));
+  pDst->ring_count = n;
+  int32_t bHoles = aaaHoles && aHolesPerRing;
+  int32_t bFail = !pDst->rings || !pDst->counts || !pDst->areas;
+  if (bHoles && !bFail) {
+    pDst->holes_per_ring = copy_of(aHolesPerRing, n);
+    pDst->holes = (double ***)ne_calloc((size_t)n, sizeof(double **));
+    pDst->hole_counts = (int32_t **)ne_calloc((size_t)n, sizeof(int32_t *));
+    pDst->hole_areas = (double **)ne_calloc((size_t)n, sizeof(double *));
+    bFail = !pDst->holes_per_ring || !pDst->holes || !pDst->hole_counts || !pDst->hole_areas;
+  }
+  for (int32_t r = 0; r < n && !bFail; r++) {
+    pDst->areas[r] = aAreas ? aAreas[r] : 0.0;
+    pDst->rings[r] = copy_of(aaRings[r], 2 * aCounts[r]);
+    bFail = aCounts[r] > 0 && !pDst->rings[r];
+    int32_t nh = bHoles ? aHolesPerRing[r] : 0;
+    if (nh <= 0 || bFail) continue;
+    pDst->holes[r] = (double **)ne_calloc((size_t)nh, sizeof(double *));
+    pDst->hole_counts[r] = copy_of(aaHoleCounts ? aaHoleCounts[r] : nullptr, nh);
+    pDst->hole_areas[r] = aaHoleAreas && aaHoleAreas[r]
+                              ? copy_of(aaHoleAreas[r], nh)
+                              : (double *)ne_calloc((size_t)nh, sizeof(double));
+    bFail = !pDst->holes[r] || !pDst->hole_counts[r] || !pDst->hole_areas[r];
+    for (int32_t j = 0; j < nh && !bFail; j++) {
+      pDst->holes[r][j] = copy_of(aaaHoles[r][j], 2 * pDst->hole_counts[r][j]);
+      bFail = pDst->hole_counts[r][j] > 0 && !pDst->holes[r][j];
+    }
+  }
+  if (bFail) {
+    level_free(pDst, 0);
+    return 99;
+  }
+  return 0;
+}
+
+int32_t region_history_open(int32_t entry_count, int32_t *pHandle) {
+  *pHandle = -1;
+  int32_t h = 0;
+  while (h < nHistories && aInUse[h]) h++;
+  if (h == nHistories) {
+    RegionHistoryRec *a =
+        (RegionHistoryRec *)ne_realloc(aHistories, (size_t)(nHistories + 1) * sizeof *a);
+    if (!a) return 99;
+    aHistories = a;
+    int32_t *u = (int32_t *)ne_realloc(aInUse, (size_t)(nHistories + 1) * sizeof *u);
+    if (!u) return 99;
+    aInUse = u;
+    memset(&aHistories[nHistories], 0, sizeof *aHistories);
+    aInUse[nHistories] = 0;
+    nHistories++;
+  }
+  RegionHistoryRec *p = &aHistories[h];
+  memset(p, 0, sizeof *p);
+  int32_t n = entry_count > 0 ? entry_count : 0;
+  p->level = (int32_t *)ne_malloc((size_t)(n + 1) * sizeof(int32_t));
+  p->position = (double *)ne_calloc((size_t)(n + 1) * 2, sizeof(double));
+  p->angle = (double *)ne_calloc((size_t)(n + 1), sizeof(double));
+  p->flip = (int32_t *)ne_calloc((size_t)(n + 1), sizeof(int32_t));
+  if (!p->level || !p->position || !p->angle || !p->flip) {
+    ne_free(p->level);
+    ne_free(p->position);
+    ne_free(p->angle);
+    ne_free(p->flip);
+    memset(p, 0, sizeof *p);
+    return 99;
+  }
+  for (int32_t e = 0; e <= n; e++) p->level[e] = -1;
+  p->entry_count = n;
+  aInUse[h] = 1;
+  *pHandle = h;
+  return 0;
+}
+
+int32_t region_history_push(int32_t handle, int32_t entry, const double *aPos, double angle,
+                            int32_t flip, double *const *aaRings, const int32_t *aCounts,
+                            const double *aAreas, double **const *aaaHoles,
+                            int32_t *const *aaHoleCounts, double *const *aaHoleAreas,
+                            const int32_t *aHolesPerRing, int32_t ring_count, int32_t share) {
+  RegionHistoryRec *p = history(handle);
+  if (!p || entry < 1 || entry > p->entry_count) return 9;
+  if (p->level_count == p->capacity) {
+    int32_t grow = p->entry_count > 0 ? p->entry_count : 1;
+    RegionLevel *a =
+        (RegionLevel *)ne_realloc(p->levels, (size_t)(p->capacity + grow) * sizeof *a);
+    if (!a) return 99;
+    memset(a + p->capacity, 0, (size_t)grow * sizeof *a);
+    p->levels = a;
+    p->capacity += grow;
+  }
+  RegionLevel *L = &p->levels[p->level_count];
+  if (share) {
+    memset(L, 0, sizeof *L);
+    L->rings = (double **)aaRings;
+    L->counts = (int32_t *)aCounts;
+    L->areas = (double *)aAreas;
+    L->ring_count = ring_count;
+    L->holes = (double ***)aaaHoles;
+    L->hole_counts = (int32_t **)aaHoleCounts;
+    L->hole_areas = (double **)aaHoleAreas;
+    L->holes_per_ring = (int32_t *)aHolesPerRing;
+  } else if (set_copy(L, aaRings, aCounts, aAreas, aaaHoles, aaHoleCounts, aaHoleAreas,
+                      aHolesPerRing, ring_count) != 0) {
+    return 99;
+  }
+  L->entry = entry;
+  /* An entry cut out again (after it was lifted) takes its new level. */
+  p->level[entry] = p->level_count;
+  p->position[2 * entry] = aPos[0];
+  p->position[2 * entry + 1] = aPos[1];
+  p->angle[entry] = angle;
+  p->flip[entry] = flip;
+  p->level_count++;
+  return 0;
+}
+
+int32_t region_history_matched(int32_t handle, const int32_t *aPlaced, const double *aPositions,
+                               const double *aAngles, const int32_t *aFlips) {
+  RegionHistoryRec *p = history(handle);
+  if (!p) return 0;
+  int32_t m = 0;
+  while (m < p->level_count) {
+    int32_t e = p->levels[m].entry;
+    if (e < 1 || e > p->entry_count || p->level[e] != m || !aPlaced || aPlaced[e] != 1) break;
+    if (!(fabs(aPositions[2 * e] - p->position[2 * e]) < 1e-6) ||
+        !(fabs(aPositions[2 * e + 1] - p->position[2 * e + 1]) < 1e-6) ||
+        aAngles[e] != p->angle[e] || aFlips[e] != p->flip[e])
+      break;
+    m++;
+  }
+  return m;
+}
+
+int32_t region_history_restore(int32_t handle, const int32_t *aPlaced, const double *aPositions,
+                               const double *aAngles, const int32_t *aFlips,
+                               int32_t *aAccounted, double ***paaRings, int32_t **paCounts,
+                               double **paAreas, double ****paaaHoles, int32_t ***paaHoleCounts,
+                               double ***paaHoleAreas, int32_t **paHolesPerRing,
+                               int32_t *pRingCount, int32_t share) {
+  RegionHistoryRec *p = history(handle);
+  if (!p) return 9;
+  int32_t matched = region_history_matched(handle, aPlaced, aPositions, aAngles, aFlips);
+  if (matched == 0) return 1;
+  const RegionLevel *L = &p->levels[matched - 1];
+  RegionLevel out;
+  int32_t bHoles = paaaHoles && paaHoleCounts && paaHoleAreas && paHolesPerRing;
+  if (share) {
+    out = *L;
+  } else if (set_copy(&out, L->rings, L->counts, L->areas, bHoles ? L->holes : nullptr,
+                      L->hole_counts, L->hole_areas, bHoles ? L->holes_per_ring : nullptr,
+                      L->ring_count) != 0) {
+    return 99;
+  }
+  *paaRings = out.rings;
+  *paCounts = out.counts;
+  *paAreas = out.areas;
+  *pRingCount = out.ring_count;
+  if (bHoles) {
+    *paaaHoles = out.holes;
+    *paaHoleCounts = out.hole_counts;
+    *paaHoleAreas = out.hole_areas;
+    *paHolesPerRing = out.holes_per_ring;
+  }
+  if (aAccounted) {
+    for (int32_t e = 1; e <= p->entry_count; e++) aAccounted[e] = 0;
+    for (int32_t j = 0; j < matched; j++) aAccounted[p->levels[j].entry] = 1;
+  }
+  return 0;
+}
+
+int32_t region_history_drop(int32_t handle, int32_t from, int32_t share) {
+  RegionHistoryRec *p = history(handle);
+  if (!p) return 9;
+  if (from < 0) from = 0;
+  if (from >= p->level_count) return 0;
+  for (int32_t e = 1; e <= p->entry_count; e++)
+    if (p->level[e] >= from) p->level[e] = -1;
+  for (int32_t j = from; j < p->level_count; j++) level_free(&p->levels[j], share);
+  p->level_count = from;
+  return 0;
+}
+
+int32_t region_history_trim(int32_t handle, const int32_t *aPlaced, const double *aPositions,
+                            const double *aAngles, const int32_t *aFlips, int32_t share) {
+  if (!history(handle)) return 9;
+  return region_history_drop(
+      handle, region_history_matched(handle, aPlaced, aPositions, aAngles, aFlips), share);
+}
+
+int32_t region_history_close(int32_t handle, int32_t share) {
+  RegionHistoryRec *p = history(handle);
+  if (!p) return 9;
+  region_history_drop(handle, 0, share);
+  ne_free(p->levels);
+  ne_free(p->level);
+  ne_free(p->position);
+  ne_free(p->angle);
+  ne_free(p->flip);
+  memset(p, 0, sizeof *p);
+  aInUse[handle] = 0;
+  return 0;
+}
+
+int32_t region_history_level_count(int32_t handle) {
+  RegionHistoryRec *p = history(handle);
+  return p ? p->level_count : -1;
+}
