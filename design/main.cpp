@@ -13,6 +13,7 @@
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/patdraw.h"
+#include "output/images/docpicture.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
@@ -24,6 +25,7 @@
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
 #include "storage/commands/altgradeask.h"
+#include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
@@ -33,8 +35,8 @@ static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the menus of shell/menubar, the tools' event wait of
-   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window), installed
-   once, before anything can call them. */
+   shell/app/apphooks.h, the number text's unit system, the scratch worlds' window, the preview
+   picture of the document writer), installed once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
@@ -50,6 +52,7 @@ static void installServices(void) {
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
+  gWritePatPreviewHook = writePatPreview;
 }
 
 int main(int argc, char **argv) {

@@ -18,6 +18,8 @@
 
 #include <stdint.h>
 
+#include "platform/toolbox/types.h"
+
 struct PatRec;
 struct AnnotRec;
 struct ImageObjRec;
@@ -25,10 +27,10 @@ struct ImageObjRec;
 constexpr int kSavedStateSlots = 15;  /* slots of a document; at most 14 are used */
 
 struct SavedStateRec {
-  unsigned char stateName[256];     /* length-prefixed name */
-  unsigned char stateComment[256];  /* length-prefixed comment */
-  unsigned char stateAuthor[256];   /* length-prefixed author */
-  uint32_t stateTime;               /* platform clock seconds */
+  Str255 stateName;     /* given by the user, or an imported file's name */
+  Str255 stateComment;  /* free comment */
+  Str255 stateAuthor;   /* proposed as the registered owner */
+  uint32_t stateTime;   /* platform clock seconds: when the save dialog opened */
   PatRec **pats;        /* the state's own pattern list */
   AnnotRec *annots;     /* its annotation list */
   ImageObjRec *images;  /* its image list */

@@ -102,6 +102,13 @@ int resolvePendingLinks(void);
 int resolvePastedLinks(long count, const int32_t *oldIds, const int32_t *newIds);
 void resolveGroupIds(void);
 
+/* Reads the pattern document file name in the folder (vol, dirID) into doc, an empty document
+   the caller made, as readPatDoc does with doc current for the read (the current document is
+   restored afterwards); the file is opened for reading and closed again. *modTime gets the
+   file's modification date. 1, or 0 after the failure was shown; on failure the caller
+   disposes doc. This is what importing another file as a saved state reads with. */
+int readPatDocFile(PatDoc **doc, ConstStringPtr name, short vol, long dirID, uint32_t *modTime);
+
 /* ---- Writing ---- */
 /* Writes gCurPatDoc into ref from position 0; 1 when every part was written. */
 int writePatDoc(short ref);

@@ -563,6 +563,19 @@ int readPatDoc(short ref) {
   return ok;
 }
 
+int readPatDocFile(PatDoc **doc, ConstStringPtr name, short vol, long dirID, uint32_t *modTime) {
+  *modTime = 0;
+  short ref = 0;
+  if (!openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone)) return 0;
+  if (getFileModDate(name, vol, dirID, modTime) != noErr) *modTime = 0;
+  PatDoc **cur = gCurPatDoc;
+  gCurPatDoc = doc;
+  int ok = readPatDoc(ref);
+  gCurPatDoc = cur;
+  if (!closeDocFile(ref, vol)) ok = 0;
+  return ok;
+}
+
 /* ---- Saving an incomplete document ---- */
 
 Boolean patDocSaveNeedsName(PatDoc **doc) {

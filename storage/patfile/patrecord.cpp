@@ -42,6 +42,7 @@
 #include "storage/patfile/patedges.h"
 #include "storage/patfile/patpoints.h"
 #include "storage/patfile/pendinglinks.h"
+#include "patmodel/imageobj.h"
 
 Boolean gPatReadIncomplete = 0;
 Boolean gGroupIdsPending = 0;
@@ -49,15 +50,11 @@ Boolean gMarkerSkipHiddenObjs = 0;
 
 namespace {
 
-int32_t noImageId(ImageObjRec *image) {
-  (void)image;
-  fileInternalMessage("Attached images cannot be written yet", 0);
-  return -1;
-}
+int32_t imageObjId(ImageObjRec *image) { return image->id; }
 
 }  // namespace
 
-int32_t (*gImageObjIdHook)(ImageObjRec *image) = noImageId;
+int32_t (*gImageObjIdHook)(ImageObjRec *image) = imageObjId;
 
 namespace {
 

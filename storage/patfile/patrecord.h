@@ -57,9 +57,7 @@ enum {
    through their skip flag, so that they get no index entry). Design never skips. */
 extern Boolean gMarkerSkipHiddenObjs;
 
-/* The id of an image object, for the attachment lists; installed by the owner of the image
-   records. The default reports that attached images cannot be written yet and gives -1, which
-   fails the write. */
+/* The id of an image object, for the attachment lists (by default the record's own id). */
 extern int32_t (*gImageObjIdHook)(ImageObjRec *image);
 
 /* Set by readPat when a pattern was read only in part. readPat refuses such a pattern

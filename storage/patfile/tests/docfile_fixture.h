@@ -30,6 +30,15 @@
 
 using Bytes = std::vector<unsigned char>;
 
+/* Where two files first differ, for failure messages. */
+inline std::string firstDifference(const Bytes &a, const Bytes &b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  if (i == a.size() && i == b.size()) return "the same";
+  return "first difference at byte " + std::to_string(i) + " of " + std::to_string(a.size()) +
+         " / " + std::to_string(b.size());
+}
+
 inline void setPStr(unsigned char *dst, const char *text) { CopyCStringToPascal(text, dst); }
 
 inline ImageObjRec *makeImage(const char *file, double x, uint16_t flags) {

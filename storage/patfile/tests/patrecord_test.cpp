@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "patmodel/imageobj.h"
 #include "patrecfixture.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
@@ -521,15 +524,19 @@ TEST_F(PatRecord, AnAnnotationRecordHoldsItsFieldsTextAndOwner) {
   disposeAnnot(annot);
 }
 
-TEST_F(PatRecord, APatternWithAttachedImagesIsNotWrittenUntilImagesCanBe) {
+TEST_F(PatRecord, AnAttachedImageIsListedByItsId) {
   PatRec **pat = makePat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
-  int dummy;
-  (*pat)->imageLinks = newAttachLink(&dummy);
-  gQuietAlerts = 0;
-  EXPECT_TRUE(record(pat).empty());
-  EXPECT_GT(alertLogCount(), 0);
-  disposeAttachLinkList((*pat)->imageLinks);
-  (*pat)->imageLinks = nullptr;
+  ImageObjRec *img = newImageObj();
+  ASSERT_NE(img, nullptr);
+  img->id = 0x01020304;
+  ASSERT_EQ(attachImageToPat(img, pat, 6), 1);
+  Bytes rec = record(pat);
+  ASSERT_FALSE(rec.empty());
+  /* the id and link byte of the one image entry are in the record */
+  const Bytes entry = {1, 2, 3, 4, 6};
+  EXPECT_NE(std::search(rec.begin(), rec.end(), entry.begin(), entry.end()), rec.end());
+  detachImageFromPat(img, pat);
+  disposeImageObj(img);
 }
 
 TEST_F(PatRecord, PendingLinksGrowByTablesAndDropTheEntriesOfARefusedObject) {

@@ -1,0 +1,217 @@
+/*
+ * patdocfull_test.cpp: whole documents with patterns of every kind of content, linked copies,
+ * groups, annotations, images and saved states, written and read back; patterns read through
+ * the index in any order; pattern records that cannot be read.
+ */
+#include <gtest/gtest.h>
+
+#include "docfile_fixture.h"
+#include "patmodel/imageobj.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/gradedbound.h"
+#include "patrecfixture.h"
+#include "storage/patfile/patdocfile.h"
+
+namespace {
+
+class FullDoc : public PatRecordTest {
+ protected:
+  /* Two patterns (a rich one and its linked copy, grouped), a hidden third, free and
+     stranded annotations, images, construction lines and two saved states with patterns. */
+  void buildDoc() {
+    PatRec **pat = richPattern(true);
+    /* Graded outlines are built for every pattern read; the relative rules of the record
+       fixture do not describe outlines that can be graded (their distances lie off the
+       edges), so the document holds absolute ones. */
+    for (VertexRec *v = (*pat)->outline;;) {
+      std::vector<GRuleRec **> gone;
+      for (GRuleRec ***slot : {&v->gRule, &v->gRuleAlt1, &v->gRuleAlt2, &v->dirGRule,
+                               &v->dirGRuleAlt1, &v->dirGRuleAlt2}) {
+        if (!*slot) continue;
+        if (std::find(gone.begin(), gone.end(), *slot) != gone.end()) {
+          *slot = nullptr;  /* shared with a slot already cleared */
+        } else if ((***slot).kind >= 2) {
+          gone.push_back(*slot);
+          disposeGRule(*slot);
+          *slot = nullptr;
+        }
+      }
+      if ((v = v->next) == (*pat)->outline) break;
+    }
+    (*pat)->id = 4;
+    (*(*pat)->next)->id = 9;
+    PatRec **hidden = makePat({{500, 0}, {600, 0}, {600, 50}});
+    (*hidden)->status |= kStatusHidden;
+    (*hidden)->id = 11;
+    /* the hidden pattern at the end of the list */
+    (*gCurPatDoc)->firstPat = pat;
+    (*hidden)->next = nullptr;
+    (*(*pat)->next)->next = hidden;
+    (*gCurPatDoc)->nextPatId = 12;
+    PatDoc **doc = gCurPatDoc;
+    DocObjLists *lists = *(*doc)->objLists;
+    pushLine(doc, 1, 0, -10, 0);
+    pushLine(doc, 0, 1, -20, kObjHideCmd);
+    ImageObjRec *img = makeImage("front.jpg", 10, 0);
+    ASSERT_EQ(attachImageToPat(img, pat, 3), 1);
+    img->next = makeImage("plain.png", 60, 0);
+    lists->images = img;
+    AnnotRec *free1 = newAnnot();
+    free1->text = NewPtr(6);
+    memcpy(free1->text, "Front", 6);
+    free1->textLen = 5;
+    free1->textRect = Rect{10, 20, 31, 60};
+    free1->style.size = 12;
+    AnnotRec *stray = newAnnot();
+    stray->flags = kAnnotHideCmd;
+    lists->annots = free1;
+    free1->next = stray;
+    (*doc)->nextAnnotId = 5;
+    /* Two saved states: the first with a pattern, the second empty but for an image. */
+    PatDoc *d = *doc;
+    d->savedStateCount = 2;
+    setPStr(d->savedStates[0].stateName, "Fitting 1");
+    setPStr(d->savedStates[1].stateName, "Fitting 2");
+    d->savedStates[1].images = makeImage("state.jpg", 5, 0);
+    ASSERT_EQ(switchShownState(0, -1), 1);
+    PatRec **sp = makePat({{0, 0}, {50, 0}, {50, 50}, {0, 50}});
+    setPatName(sp, "Back");
+    (*sp)->id = 4;
+    ASSERT_EQ(switchShownState(-1, 0), 1);
+    /* As after an edit: the graded outlines built, and with them the derived sizes of the
+       rules, so that the reader's build changes nothing. */
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) ASSERT_EQ(buildGradedBounds(p), 1);
+    /* The selection is the session's: the reader leaves every pattern unselected, and the
+       pattern record keeps flag byte 0 as it is. */
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) deselectPat(p, 1);
+    for (PatRec **p = (*doc)->savedStates[0].pats; p; p = (*p)->next) deselectPat(p, 1);
+  }
+
+  Bytes write() {
+    MemFile f;
+    EXPECT_EQ(writePatDoc(f.ref), 1);
+    return f.bytes();
+  }
+
+  PatDoc **read(const Bytes &b, int expect = 1) {
+    PatDoc **doc = newPatDoc();
+    PatDoc **cur = gCurPatDoc;
+    gCurPatDoc = doc;
+    MemFile f(b);
+    EXPECT_EQ(readPatDoc(f.ref), expect);
+    gCurPatDoc = cur;
+    return doc;
+  }
+};
+
+TEST_F(FullDoc, WriteReadWriteGivesTheSameBytesAndAnEqualDocument) {
+  buildDoc();
+  Bytes first = write();
+  PatDoc **back = read(first);
+  EXPECT_TRUE(checkPatDoc(back));
+  EXPECT_FALSE((*back)->readIncomplete);
+  PatDoc **orig = gCurPatDoc;
+  gCurPatDoc = back;
+  Bytes second = write();
+  gCurPatDoc = orig;
+  EXPECT_TRUE(first == second) << firstDifference(first, second);
+
+  /* The patterns in their order with their ids; the hidden one is gone. */
+  PatRec **a = (*orig)->firstPat, **b = (*back)->firstPat;
+  ASSERT_NE(b, nullptr);
+  expectSamePat(a, b);
+  EXPECT_EQ((*b)->id, 4);
+  PatRec **copy = (*b)->next;
+  ASSERT_NE(copy, nullptr);
+  expectSamePat((*a)->next, copy);
+  EXPECT_EQ((*copy)->id, 9);
+  EXPECT_EQ((*copy)->next, nullptr) << "the hidden pattern is not written";
+  EXPECT_EQ((*copy)->parent, b) << "the copy is linked to its parent again";
+  EXPECT_EQ((*b)->groupNext, copy);
+  EXPECT_EQ((*copy)->groupNext, b);
+  /* The attached image follows its pattern again; the others are free. */
+  ImageObjRec *img = (*(*back)->objLists)->images;
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->owner, b);
+  ASSERT_NE(findImageLink(img), nullptr);
+  EXPECT_EQ(findImageLink(img)->linkFlags, 3);
+  /* The annotations in their order. */
+  AnnotRec *an = (*(*back)->objLists)->annots;
+  ASSERT_NE(an, nullptr);
+  EXPECT_STREQ(an->text, "Front");
+  ASSERT_NE(an->next, nullptr);
+  EXPECT_EQ(an->next->next, nullptr);
+  /* Saved states. */
+  ASSERT_EQ((*back)->savedStateCount, 2);
+  PatRec **sp = (*back)->savedStates[0].pats;
+  ASSERT_NE(sp, nullptr);
+  EXPECT_STREQ((*sp)->name, "Back");
+  EXPECT_EQ((*sp)->id, 4);
+  EXPECT_NE((*back)->savedStates[1].images, nullptr);
+  disposePatDoc(back);
+}
+
+TEST_F(FullDoc, PatternsCanBeReadByTheirIndexEntriesInAnyOrder) {
+  buildDoc();
+  Bytes file = write();
+  /* The index as the layout gives it: after the header and the preview. */
+  size_t at = 7;
+  auto L = [&](size_t p) {
+    return (int32_t)((uint32_t)file[p] << 24 | (uint32_t)file[p + 1] << 16 |
+                     (uint32_t)file[p + 2] << 8 | file[p + 3]);
+  };
+  at += 4 + (size_t)L(at);
+  ASSERT_EQ(L(at), 3);
+  at += 4;
+  ASSERT_EQ(file[at] << 8 | file[at + 1], 2);
+  struct E { int32_t id, off, len; } e[2];
+  for (int i = 0; i < 2; i++)
+    e[i] = E{L(at + 2 + 12 * (size_t)i), L(at + 6 + 12 * (size_t)i), L(at + 10 + 12 * (size_t)i)};
+  EXPECT_EQ(e[0].id, 4);
+  EXPECT_EQ(e[1].id, 9);
+  PatDoc **own = gCurPatDoc;
+  gCurPatDoc = newPatDoc();
+  for (int i : {1, 0}) {
+    Bytes rec(file.begin() + e[i].off, file.begin() + e[i].off + e[i].len);
+    PatRec **p = readRecord(rec, true);
+    EXPECT_NE(p, nullptr) << i;
+    if (p) (*p)->id = e[i].id;
+  }
+  resolveLinks();
+  (*gCurPatDoc)->nextPatId = 12;
+  PatRec **first = (*gCurPatDoc)->firstPat;
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ((*first)->name, "Front bodice");
+  EXPECT_EQ((*(*first)->next)->parent, first);
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = own;
+}
+
+TEST_F(FullDoc, APatternThatCannotBeReadIsLeftOutAndTheDocumentMarkedIncomplete) {
+  buildDoc();
+  Bytes file = write();
+  size_t at = 7;
+  at += 4 + ((size_t)file[at + 3] | (size_t)file[at + 2] << 8);
+  at += 4;
+  int32_t off = (int32_t)((uint32_t)file[at + 6] << 24 | (uint32_t)file[at + 7] << 16 |
+                          (uint32_t)file[at + 8] << 8 | file[at + 9]);
+  /* The first pattern's outline count becomes absurd: its record cannot be read. */
+  file[(size_t)off] = 0x7F;
+  alertLogClear();
+  PatDoc **back = read(file);
+  std::vector<short> errors = shownErrors();
+  EXPECT_NE(std::find(errors.begin(), errors.end(), 50), errors.end());
+  EXPECT_TRUE((*back)->readIncomplete);
+  EXPECT_TRUE(patDocSaveNeedsName(back)) << "never saved over the file that holds it whole";
+  Str255 title;
+  patDocWindowTitle(back, title);
+  std::string t((const char *)title + 1, title[0]);
+  EXPECT_NE(t.find("(incomplete)"), std::string::npos) << t;
+  EXPECT_TRUE(checkPatDoc(back));
+  ASSERT_NE((*back)->firstPat, nullptr);
+  EXPECT_EQ((*(*back)->firstPat)->id, 9);
+  EXPECT_FALSE((*(*back)->firstPat)->attrs & kAttrLinkedCopy) << "its parent is not there";
+  disposePatDoc(back);
+}
+
+}  // namespace
