@@ -5,11 +5,14 @@
  * runs the program's start-up (shell/app/startup.h), which takes the command line: files named
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
+#include "design/commands/dupintodoc.h"
 #include "design/exchange/twins.h"
+#include "design/garments/gradetosize.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
-#include "output/draw/cuterase.h"
+#include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
+#include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
@@ -21,11 +24,24 @@
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
+#include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
+
+/* The whole current pattern window drawn again, both layers. */
+static void redrawCurPatWindow(void) {
+  if (!gCurPatWindow) return;
+  Rect r;
+  GetWindowPortBounds(gCurPatWindow, &r);
+  invalWindowBuffers(gCurPatWindow, r, 3);
+}
+static void curDocChanged(void) {
+  redrawCurPatWindow();
+  if (gCurPatWindow) setDocModified(gCurPatWindow);
+}
 
 /* The window whose pixels the scratch worlds save and restore. */
 static WindowPtr curPatWindow(void) { return gCurPatWindow; }
@@ -42,7 +58,12 @@ static void installServices(void) {
   gEraseOnUpdateHook = eraseWholeWindowNext;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
+  gDupPatIntoDocHook = dupPatIntoDoc;
+  gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
+  gSelectionChangedHook = invalSelSummary;
+  gDocChangedHook = curDocChanged;
+  gDocRedrawHook = redrawCurPatWindow;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;

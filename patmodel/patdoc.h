@@ -58,7 +58,12 @@ enum {
   kDispARulers = 0x01, kDispAConstrLines = 0x04, kDispACornerMarks = 0x08,
   kDispAModified = 0x10, kDispASomeHidden = 0x40,
   kDispBNumbered = 0x04, kDispBEditCopies = 0x08,
-  kDispCSnapVertex = 0x02, kDispCGrainLines = 0x80
+  kDispCSnapVertex = 0x02, kDispCGrainLines = 0x80,
+  /* what the pattern drawing shows */
+  kDispAPatNames = 0x20, kDispAPlotFrame = 0x80,
+  kDispBPointInfo = 0x01, kDispBStartMarks = 0x02, kDispBDates = 0x10, kDispBRecentOnly = 0x20,
+  kDispBBaseSize = 0x40, kDispBSeamWidths = 0x80,
+  kDispCEdgeLengths = 0x01, kDispCValuePair = 0x40
 };
 
 struct DocStateRec {

@@ -17,6 +17,8 @@ static void lineToVertex(const VertexRec *v) {
   LineTo(pt.h, pt.v);
 }
 
+static void lineToPos(DPoint pos);
+
 static void moveToVertex(const VertexRec *v) {
   Point pt;
   modelToViewPt(v->pos, &pt);
@@ -28,8 +30,9 @@ void traceRingPath(const VertexRec *first) {
   moveToVertex(first);
   const VertexRec *v = first;
   do {
+    if (v->outEdge) traceEdgePath(v->outEdge);
+    else lineToVertex(v->next);
     v = v->next;
-    lineToVertex(v);
   } while (v != first);
 }
 
@@ -38,20 +41,24 @@ void traceSplitPartPath(const VertexRec *from, const VertexRec *to, const Vertex
   if (!from || !to || !splitRing) return;
   moveToVertex(from);
   for (const VertexRec *v = from; v != to;) {
+    if (v->outEdge) traceEdgePath(v->outEdge);
+    else lineToVertex(v->next);
     v = v->next;
-    lineToVertex(v);
     if (v == from) break;  /* to is not on this ring: stop after one round */
   }
+  /* The split line: forward along its edges, or backward through its edges' points. */
   const VertexRec *last = splitRing->prev;
   if (splitFromTo) {
-    for (const VertexRec *v = splitRing;; v = v->next) {
-      lineToVertex(v);
-      if (v == last) break;
+    lineToVertex(splitRing);
+    for (const VertexRec *v = splitRing; v != last; v = v->next) {
+      if (v->outEdge) traceEdgePath(v->outEdge);
+      else lineToVertex(v->next);
     }
   } else {
-    for (const VertexRec *v = last;; v = v->prev) {
-      lineToVertex(v);
-      if (v == splitRing) break;
+    lineToVertex(last);
+    for (const VertexRec *v = last; v != splitRing; v = v->prev) {
+      if (v->inEdge) traceEdgePathBackward(v->inEdge);
+      else lineToVertex(v->prev);
     }
   }
   lineToVertex(from);
@@ -74,6 +81,17 @@ void traceEdgePath(const EdgeRec *edge) {
     for (long i = 1; i < n; i++) lineToPos(pts[i]);
   }
   lineToVertex(edge->end);
+}
+
+void traceEdgePathBackward(const EdgeRec *edge) {
+  if (!edge) return;
+  const SplineRec *rec = edge->curveType == kCurveSpline ? edge->spline : nullptr;
+  if (rec && rec->pts) {
+    const DPoint *pts = (const DPoint *)*rec->pts;
+    long n = splinePtCount(rec);
+    for (long i = n - 2; i >= 1; i--) lineToPos(pts[i]);
+  }
+  lineToVertex(edge->start);
 }
 
 void drawRunEdges(const VertexRec *first, const VertexRec *last) {

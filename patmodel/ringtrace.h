@@ -1,12 +1,10 @@
 /*
  * ringtrace.h: tracing a ring as a plain path, so that a region or polygon can be recorded.
  *
- * PROVISIONAL. The drawing of patterns comes with the drawing module; until then traceRingPath
- * draws the straight path through the ring's vertices at the current zoom (spline edges as
- * their chords) and gRegionTrace is only set and cleared by its callers.
- *
- * The run tracing (drawRunEdges and the closing lines) follows spline edges through their
- * evaluated points, so that a region of an outline run holds the curve's area.
+ * Every path follows spline edges through their evaluated points (straight edges to their end
+ * vertex), at the current zoom, so that a region or polygon of an outline holds the curve's
+ * area. While gRegionTrace is set the pattern drawing traces rings through traceRingPath
+ * instead of drawing their marks.
  *
  * Owns gRegionTrace, traceRingPath, traceSplitPartPath and the run tracing.
  */
@@ -33,6 +31,8 @@ void traceSplitPartPath(const VertexRec *from, const VertexRec *to, const Vertex
 /* The edge's path from its start to its end: a spline through its evaluated points, any other
    edge straight. The pen is taken to stand at the start. */
 void traceEdgePath(const EdgeRec *edge);
+/* The same path from the edge's end back to its start, the pen standing at the end. */
+void traceEdgePathBackward(const EdgeRec *edge);
 /* MoveTo first, then every edge from first's outgoing one up to the one that ends at last
    (nothing more when first is last). */
 void drawRunEdges(const VertexRec *first, const VertexRec *last);

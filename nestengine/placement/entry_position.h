@@ -11,8 +11,7 @@
  *
  * The services of other routines come in through hooks whose defaults are honest: the mirror
  * of a partner, the pattern and the grain-line corrections record that they are missing and
- * fail; the strategies of the lane, contact, corner, fixed-height, overlap and common-strip
- * families answer "strategy failed".
+ * fail. The other strategies live in their own files (strategy_*.h).
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_ENTRY_POSITION_H
 #define VESTAMO_NESTENGINE_PLACEMENT_ENTRY_POSITION_H

@@ -1,36 +1,75 @@
 /*
- * patdraw.h: drawing a pattern document's objects in the current port: patterns with their cut
- * lines and graded outlines, the grid, construction lines, annotations, images, the page
- * overlay, selection marks and the feedback of some tools.
+ * patdraw.h: drawing one pattern (piece) of the current document in the current window: its
+ * fill, its outline with vertex marks, split line, inner points, darts, texts and grain line,
+ * and for a folded pattern its mirror image; and the provisional drawing of the document's
+ * other objects.
  *
  * Everything draws in the current port with its origin set from the scroll bars, in window
  * pixels of the scrolled picture: a model point p of a pattern at position q is drawn at
- * (p + q) x zoom.
+ * (p + q) x zoom. drawPat moves the origin to the pattern's position, so the rings, marks and
+ * texts below it draw in the pattern's own coordinates; it leaves origin, pen and colours as
+ * it found them. The cut line and graded outlines are not part of drawPat (cutlinedraw.h,
+ * gradeddraw.h).
  *
- * PROVISIONAL. The drawing module comes later. Until then:
- *   - drawPat traces the pattern's outline with straight lines between its vertices (splines
- *     are drawn as their chords) in black with a one-pixel pen;
- *   - drawCutLine and drawGradedOutlines trace the cut line and each graded outline the same
- *     way, when the pattern shows them;
- *   - the grid, construction lines, annotations, images, the page overlay, selection marks and
- *     the tool feedback draw nothing: their drawing (and for annotations and images their
- *     records) does not exist yet.
- * Nothing here says anything.
+ * The mirror image of a folded pattern, and its mirrored graded nest, are drawn through
+ * temporary copies at the head of the pattern list; they are gone again when the call
+ * returns, and the document's counters are put back, so the list, ids, flags and selection are
+ * as before.
  *
- * Owns these routines.
+ * PROVISIONAL, the document's other objects: the grid, construction lines, annotations,
+ * images, the page overlay, selection marks and the tool feedback draw nothing; their drawing
+ * (and for annotations and images their records) comes with their own modules.
+ *
+ * Owns these routines and the hooks of the copy and grading services.
  */
 #ifndef VESTAMO_OUTPUT_DRAW_PATDRAW_H
 #define VESTAMO_OUTPUT_DRAW_PATDRAW_H
 
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+
 struct PatDoc;
 struct PatRec;
+struct VertexRec;
+struct EdgeRec;
+struct SplitRec;
+struct DartRec;
 struct ConstrLineRec;
 struct AnnotRec;
 struct ImageObjRec;
 
+/* ---- Services of the edit commands and the grading, installed by the program ---- */
+/* Duplicates pat with its linked copies as the first patterns of the current document, with
+   new ids and the name suffix; 0 on failure. Default: 0 (nothing is duplicated). */
+extern int (*gDupPatIntoDocHook)(PatRec **pat, const char *suffix, int deselect);
+/* Replaces the outline of pat and of its linked copies by their graded form for size; 1 when
+   any changed. Default: 0 (nothing graded). */
+extern int (*gGradePatToSizeHook)(PatRec **pat, int32_t size);
+
+/* ---- A pattern ---- */
 void drawPat(PatRec **pat);
-void drawCutLine(PatRec **pat);
-void drawGradedOutlines(PatRec **pat);
+void erasePat(PatRec **pat);
+void drawPatMirrorImage(PatRec **pat);
+void drawMirrorGradedOutlines(PatRec **pat, PatRec **copy);
+void setPatFillColor(PatRec **pat);
+void drawUnselectedFollowers(PatRec **pat);
+
+/* ---- Rings ---- */
+void drawOutlineRing(VertexRec *first);
+void drawRingUnselectedParts(VertexRec *first);
+void drawInnerPoints(VertexRec *first);
+void drawDarts(DartRec *first);
+void drawDart(DartRec *dart);
+
+/* ---- Split line ---- */
+void drawSplitLine(SplitRec *split);
+void drawSplitEdge(EdgeRec *edge, int withArrow, int noEdge);
+/* The arrow on a split line's edge: arm ends and middle, in model units. 0 when the edge has
+   no perpendicular. */
+int calcSplitArrow(const EdgeRec *edge, DPoint *arm1, DPoint *middle, DPoint *arm2);
+
+/* ---- The document's other objects (provisional, see above) ---- */
 void drawGridAndOrigin(double originX, double originY, int editMode);
 void drawConstrLinesForPass(ConstrLineRec *first, int moving, int still);
 void drawAnnotsForPass(AnnotRec *first, int moving, int still);

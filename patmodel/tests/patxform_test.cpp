@@ -210,12 +210,18 @@ TEST_F(PatXformTest, FlippingTwiceIsTheIdentity) {
       PatShot before = shoot(p), copyBefore = shoot(c);
       VertexRec *v2 = (*p)->outline->next->next;
       double dx = (*v2->gRule)->deltas[2].x, dy = (*v2->gRule)->deltas[2].y;
+      /* The flip is about the centre of the region, which holds the spline's bulge to x = 44. */
+      ASSERT_EQ(makePatRgn(p), 1);
+      Rect box;
+      GetRegionBounds((*p)->region, &box);
+      ASSERT_EQ(box.right, 44);
+      const double far = mode == 1 ? box.left + box.right : box.top + box.bottom;
       ASSERT_EQ(flipPat(p, mode), 1);
       EXPECT_TRUE(checkPatDoc(gCurPatDoc));
       /* The outline keeps its first vertex's image first and now runs the other way. */
       VertexRec *o = (*p)->outline;
-      EXPECT_EQ(mode == 1 ? o->pos.x : o->pos.y, mode == 1 ? 40.0 : 30.0);
-      EXPECT_EQ(o->next->pos.x, mode == 1 ? 40.0 : 0.0);
+      EXPECT_EQ(mode == 1 ? o->pos.x : o->pos.y, far);
+      EXPECT_EQ(o->next->pos.x, mode == 1 ? far : 0.0);
       v2 = o->prev->prev;  /* the image of vertex 2 */
       EXPECT_EQ((*v2->gRule)->deltas[2].x, mode == 1 ? -dx : dx);
       EXPECT_EQ((*v2->gRule)->deltas[2].y, mode == 1 ? dy : -dy);

@@ -4,6 +4,8 @@
 #include "shell/views/screenbounds.h"
 
 #include "geometry/constrline.h"
+#include "output/draw/cutlinedraw.h"
+#include "output/draw/gradeddraw.h"
 #include "output/draw/patdraw.h"
 #include "patmodel/current.h"
 #include "patmodel/docview.h"

@@ -1,0 +1,426 @@
+/*
+ * edgedraw.cpp: edges and vertex marks (see edgedraw.h).
+ */
+#include "output/draw/edgedraw.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "geometry/edge.h"
+#include "geometry/edgemeasure.h"
+#include "geometry/spline.h"
+#include "geometry/units.h"
+#include "geometry/vertex.h"
+#include "output/draw/drawInt.h"
+#include "output/draw/drawcolors.h"
+#include "output/draw/drawglobals.h"
+#include "output/draw/drawmarks.h"
+#include "output/draw/patdraw.h"
+#include "patmodel/notches.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/ringtrace.h"
+#include "patmodel/seam.h"
+#include "patmodel/split.h"
+#include "patmodel/viewmap.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/pictures.h"
+#include "platform/toolbox/resources.h"
+#include "shell/ui/strutils.h"
+#include "shell/util/numbertext.h"
+
+namespace {
+
+int noPointInfo(const PointInfoRec *, StringPtr name, int *, int *) {
+  name[0] = 0;
+  return 0;
+}
+
+/* Inner points beyond this many model units from the origin get no mark: their circle could
+   leave the 16-bit window range. */
+constexpr double kInnerMarkLimit = 31767.0;
+
+double zoom(void) { const DocStateRec *s = drawDocState(); return s ? s->zoom : 1.0; }
+
+Point viewPt(DPoint p) {
+  Point q;
+  modelToViewPt(p, &q);
+  return q;
+}
+
+short roundShort(double d) {
+  double r = d >= 0 ? floor(d + 0.5) : -floor(-d + 0.5);
+  if (r > 32767) r = 32767;
+  if (r < -32767) r = -32767;
+  return (short)r;
+}
+
+bool isLinkedCopy(PatRec **owner) { return owner && ((*owner)->attrs & kAttrLinkedCopy); }
+
+/* The linked-copy colour around a mark or edge; true when it was set. */
+bool beginCopyColour(PatRec **owner, bool forEdge) {
+  if (gDrawingGraded || gDrawingCutLine || (forEdge && gHilitingEdge)) return false;
+  if (!isLinkedCopy(owner)) return false;
+  setPenColor(((*owner)->seamMode & kSeamAltCopyColour) ? kPenCopyAlt : kPenCopy);
+  return true;
+}
+void endCopyColour(bool set) {
+  if (set) restorePenColor();
+}
+
+/* Sets a foreground directly (not through the save slot) unless colours are suppressed. */
+struct DirectColour {
+  bool set = false;
+  RGBColor saved;
+  void apply(int index) {
+    if (gNoColorChange) return;
+    if (!set) GetForeColor(&saved);
+    set = true;
+    RGBForeColor(&gPenColors[index]);
+  }
+  ~DirectColour() {
+    if (set) RGBForeColor(&saved);
+  }
+};
+
+void lineToView(DPoint p) {
+  Point q = viewPt(p);
+  LineTo(q.h, q.v);
+}
+
+/* Labels, numbers and pictures are left out while the selection is dragged (still erased),
+   while feedback is drawn and in mirror images. */
+bool vertexExtrasAllowed(void) {
+  if (gDragRedraw || gFeedbackDrawing || gFeedbackXorDrawing || gDrawingMirroredHalf) return false;
+  if (gSelectionDragging && !gNoColorChange) return false;
+  return true;
+}
+
+PicHandle pictureById(short id) { return (PicHandle)GetResource(FOUR_CC('P', 'I', 'C', 'T'), id); }
+
+/* The mark of one vertex; numbered marks carry n. */
+void markVertex(VertexRec *v, bool numbered, long n) {
+  PatRec **owner = v->owner;
+  const bool inner = v->kind == kVertexInner;
+  if (numbered && inner && (v->flags & kVFlagHidden)) return;
+  PenState ps;
+  GetPenState(&ps);
+  if (gDrawingLocked) PenPat(&gPatBlack);
+  Point p = viewPt(v->pos);
+  bool coloured = v->kind != kVertexCorner && beginCopyColour(owner, false);
+  if (v->kind == kVertexCorner) {
+    if (drawDispA() & kDispACornerMarks) {
+      Rect r;
+      SetRect(&r, (short)(p.h - 3), (short)(p.v - 3), (short)(p.h + 4), (short)(p.v + 4));
+      FrameOval(&r);
+    }
+  } else if (v->kind == kVertexCurve) {
+    if (v->dirPoint) {
+      MoveTo(p.h, p.v);
+      lineToView(*v->dirPoint);
+    }
+    drawNotchShape(v);
+  } else if (inner) {
+    bool isRef = owner && (*owner)->refPoint == v;
+    bool inRange = numbered ||
+                   (fabs(v->pos.x) <= kInnerMarkLimit && fabs(v->pos.y) <= kInnerMarkLimit);
+    if (!(v->flags & kVFlagHidden) && !isRef && inRange) {
+      MoveTo(p.h, p.v);
+      LineTo(p.h, p.v);
+      short r = roundShort(kModelUnitsPerCm * zoom() / 2.0);
+      Rect box;
+      SetRect(&box, (short)(p.h - r), (short)(p.v - r), (short)(p.h + r + 1), (short)(p.v + r + 1));
+      FrameOval(&box);
+      if (v->flags2 & kVFlag2Boxed) {
+        FrameRect(&box);
+      } else if (v->flags2 & kVFlag2Crossed) {
+        MoveTo(box.left, box.top);
+        LineTo(box.right, box.bottom);
+        MoveTo(box.left, box.bottom);
+        LineTo(box.right, box.top);
+      }
+    }
+  }
+  endCopyColour(coloured);
+  if (numbered && !gDrawingGraded && !gDrawingMirroredHalf && !gDrawingPicture) {
+    bool c = beginCopyColour(owner, false);
+    Str255 text;
+    char buf[32];
+    snprintf(buf, sizeof buf, "%ld", n);
+    text[0] = (unsigned char)strlen(buf);
+    memcpy(text + 1, buf, text[0]);
+    short w = StringWidth(text);
+    MoveTo((short)(p.h + 5 - roundShort(w / 2.0)), (short)(p.v - 5));
+    DrawString(text);
+    endCopyColour(c);
+  }
+  drawPointInfoLabel(v);
+  if (owner && (*owner)->outline == v) drawStartMark(v);
+  if (v->flags2 & kVFlag2MarkedPoint) drawMarkedPointMark(v);
+  SetPenState(&ps);
+}
+
+/* The outline's cut line is shown and is a seam-allowance one. */
+bool showsSeamCutLine(PatRec **owner) {
+  if (!owner) return false;
+  const PatRec *p = *owner;
+  return (p->status & kStatusSeamShown) && p->cutLine && (p->seamMode & kSeamFollows);
+}
+
+}  // namespace
+
+int (*gPointInfoLabelHook)(const PointInfoRec *, StringPtr, int *, int *) = noPointInfo;
+
+/* ================================ Vertex marks ================================ */
+
+void drawVertexMark(VertexRec *v) {
+  if (v) markVertex(v, false, 0);
+}
+
+void drawNumberedVertexMark(VertexRec *v, long n) {
+  if (v) markVertex(v, true, n);
+}
+
+void eraseVertexMark(VertexRec *v) {
+  EraseStyleRec es;
+  beginEraseStyle(&es, 1);
+  drawVertexMark(v);
+  endEraseStyle(&es);
+}
+
+void drawNotchShape(VertexRec *v) {
+  DPoint a[4];
+  double half;
+  int n = notchShape(v, &a[0], &a[1], &a[2], &a[3], &half, 0, 0);
+  if (n < 1) return;
+  DirectColour colour;
+  colour.apply(kPenNotchShape);
+  Point p = viewPt(a[0]);
+  MoveTo(p.h, p.v);
+  if (n > 1) lineToView(a[1]);
+  if (n > 2) lineToView(a[2]);
+  if (n > 3) lineToView(a[3]);
+}
+
+void drawPointInfoLabel(VertexRec *v) {
+  if (!v->info || !(drawDispB() & kDispBPointInfo) || gDrawingPicture || !vertexExtrasAllowed())
+    return;
+  Str255 name;
+  int kind = 0, subKind = 0;
+  if (!gPointInfoLabelHook(v->info, name, &kind, &subKind)) return;
+  const bool erasing = gNoColorChange != 0;
+  Point p = viewPt(v->pos);
+  Point q = {(short)(p.v - 3), (short)(p.h + 6)};
+  short id = kind == 1 ? kPictInfoKind1
+             : kind == 2 ? ((subKind == 3 || subKind == 4) ? kPictInfoKind2Sub34 : kPictInfoKind2)
+                         : 0;
+  PicHandle pic = id ? pictureById(id) : nullptr;
+  Rect frame = {0, 0, 0, 0};
+  if (pic) {
+    QDGetPictureBounds(pic, &frame);
+    OffsetRect(&frame, (short)(q.h - frame.right), (short)(q.v - frame.bottom));
+    if (erasing) EraseRect(&frame);
+    else DrawPicture(pic, &frame);
+  }
+  short w = StringWidth(name);
+  if (erasing) {
+    Rect r;
+    if (pic) SetRect(&r, (short)(frame.right - 2), (short)(frame.top - 2),
+                     (short)(frame.right + w + 2), (short)(frame.bottom + 2));
+    else SetRect(&r, (short)(q.h - 2), (short)(q.v - gLabelSizeLarge - 2), (short)(q.h + w + 4),
+                 (short)(q.v + 4));
+    EraseRect(&r);
+  } else {
+    MoveTo((short)(q.h + 2), q.v);
+    DrawString(name);
+  }
+}
+
+void drawStartMark(VertexRec *v) {
+  if ((drawDispB() & kDispBStartMarks) && vertexExtrasAllowed()) drawVertexPicture(v, 1);
+}
+
+void drawMarkedPointMark(VertexRec *v) {
+  if ((drawDispB() & kDispBStartMarks) && vertexExtrasAllowed()) drawVertexPicture(v, 2);
+}
+
+void drawVertexPicture(VertexRec *v, int which) {
+  PicHandle pic = pictureById(which == 1 ? kPictStartMark : kPictMarkedPoint);
+  if (!pic) return;
+  Rect r;
+  QDGetPictureBounds(pic, &r);
+  OffsetRect(&r, (short)-r.left, (short)-r.top);
+  short w = r.right, h = r.bottom;
+  Point p = viewPt(v->pos);
+  if (which == 1) OffsetRect(&r, (short)(p.h - 5 - w), (short)(p.v + 6 - h));
+  else OffsetRect(&r, (short)(p.h - w / 2), (short)(p.v - h / 2));
+  if (gNoColorChange) EraseRect(&r);
+  else DrawPicture(pic, &r);
+}
+
+/* ================================ Edges ================================ */
+
+void drawEdge(EdgeRec *e) {
+  if (!e || (e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) return;
+  switch (e->curveType) {
+    case kCurveLine: drawStraightEdge(e); break;
+    case kCurveArc: drawArcEdge(e); break;
+    case kCurveSpline: drawSplineEdge(e); break;
+    default: break;  /* kCurveNoLine and unknown types draw no line */
+  }
+  drawEdgeLabels(e);
+  drawEdgeCentreMark(e);
+}
+
+void drawStraightEdge(EdgeRec *e) {
+  bool coloured = beginCopyColour(e->owner, true);
+  bool edit = (e->start->flags2 & kVFlag2EditMark) && (e->end->flags2 & kVFlag2EditMark) &&
+              !gDrawingGraded && !gDrawingCutLine;
+  PenState ps;
+  DirectColour colour;
+  if (edit) {
+    GetPenState(&ps);
+    PenSize(2, 2);
+    colour.apply(kPenEditEdge);
+  }
+  Point a = viewPt(e->start->pos), b = viewPt(e->end->pos);
+  MoveTo(a.h, a.v);
+  LineTo(b.h, b.v);  /* from a to a: a zero-length edge still shows a dot */
+  if (edit) {
+    colour.apply(kPenNotchShape);
+    for (VertexRec *v : {e->start, e->end}) {
+      if (v->kind != kVertexCurve || !v->dirPoint) continue;
+      Point p = viewPt(v->pos);
+      MoveTo(p.h, p.v);
+      lineToView(*v->dirPoint);
+    }
+    SetPenState(&ps);
+  }
+  endCopyColour(coloured);
+}
+
+void drawSplineEdge(EdgeRec *e) {
+  bool coloured = beginCopyColour(e->owner, true);
+  const SplineRec *rec = e->spline;
+  long n = rec ? splinePtCount(rec) : 0;
+  if (rec && rec->pts && n > 0) {
+    const DPoint *pts = (const DPoint *)*rec->pts;
+    Point prev = viewPt(pts[0]);
+    MoveTo(prev.h, prev.v);
+    /* A line to a point where the pen stands draws its one pixel, so a curve shorter than a
+       pixel still shows; runs of points in one pixel add nothing more. */
+    for (long i = 1; i < n; i++) {
+      Point p = viewPt(pts[i]);
+      if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
+      LineTo(p.h, p.v);
+      prev = p;
+    }
+  }
+  endCopyColour(coloured);
+}
+
+void drawArcEdge(EdgeRec *e) { drawArcShape(e, nullptr); }
+
+void drawArcShape(EdgeRec *e, const ArcRec *arc) {
+  /* Traced outlines, missing records, and circles too large for the window range or for the
+     arc drawing's precision take the chord. */
+  if (gRegionTrace || !arc) {
+    drawStraightEdge(e);
+    return;
+  }
+  double z = zoom();
+  double r = arc->radius * z, cx = arc->cx * z, cy = arc->cy * z;
+  if (r > 1000.0 || r < -1000.0) {
+    drawStraightEdge(e);
+    return;
+  }
+  const double ends[4] = {cx - r, cy - r, cx + r, cy + r};
+  for (double d : ends)
+    if (d > 32767.0 || d < -32767.0) {
+      drawStraightEdge(e);
+      return;
+    }
+  Rect box;
+  SetRect(&box, roundShort(cx - r), roundShort(cy - r), roundShort(cx + r), roundShort(cy + r));
+  double extent = arc->endAngle - arc->startAngle;
+  if (arc->startAngle > arc->endAngle) extent += 360.0;
+  /* The record's angles start at 3 o'clock; the arc drawing's at the top. */
+  FrameArc(&box, roundShort(arc->startAngle + 90.0), roundShort(extent));
+}
+
+void redrawEdge(EdgeRec *e, int xorMode) {
+  if (!e) return;
+  PenState ps;
+  GetPenState(&ps);
+  uint8_t noChange = gNoColorChange;
+  EraseStyleRec es;
+  if (xorMode) PenMode(kModeXor);
+  else beginEraseStyle(&es, 0);
+  PatRec **owner = e->owner;
+  short h = 0, v = 0;
+  if (owner) patViewPos(owner, &h, &v);
+  shiftOrigin((short)-h, (short)-v);
+  if (e->curveType == kCurveLine) drawStraightEdge(e);
+  else if (e->curveType == kCurveSpline) drawSplineEdge(e);
+  if (owner && (*owner)->split && (*owner)->split->ring && (*owner)->split->ring->outEdge == e)
+    drawSplitEdge(e, 1, 1);
+  shiftOrigin(h, v);
+  if (!xorMode) endEraseStyle(&es);
+  SetPenState(&ps);
+  gNoColorChange = noChange;
+}
+
+void eraseEdge(EdgeRec *e) {
+  if (!e) return;
+  EraseStyleRec es;
+  beginEraseStyle(&es, 1);
+  uint16_t hidden = e->flags & kEFlagHidden;
+  e->flags &= (uint16_t)~kEFlagHidden;
+  drawEdge(e);
+  e->flags |= hidden;
+  endEraseStyle(&es);
+}
+
+Point edgeLabelPos(const EdgeRec *e) {
+  double x = 0, y = 0;
+  if (!ptAtLengthOnEdge(e, 0.5, &x, &y)) {
+    x = (e->start->pos.x + e->end->pos.x) / 2.0;
+    y = (e->start->pos.y + e->end->pos.y) / 2.0;
+  }
+  return viewPt(makeDPt(x, y));
+}
+
+void drawEdgeLabels(EdgeRec *e) {
+  if (gFeedbackDrawing || gFeedbackXorDrawing) return;
+  const uint8_t b = drawDispB(), c = drawDispC();
+  if (!(b & kDispBSeamWidths) && !(c & kDispCEdgeLengths)) return;
+  Point q = edgeLabelPos(e);
+  Str255 text;
+  if (gDrawingCutLine) {
+    if (!(b & kDispBSeamWidths) || !e->owner || !((*e->owner)->seamMode & kSeamFollows)) return;
+    double w = e->ringSeamWidth / kModelUnitsPerCm;
+    if (fabs(w) < 0.0001) return;
+    inchesToText(w, text, 22);
+    drawBoxedLabel(text, q, 0, 1, gPenColors[kPenSeamCutLine], 1, gPenColors[kPenLabelBox]);
+  } else if ((c & kDispCEdgeLengths) && (e->edgeFlags & kEdgeLengthShown)) {
+    inchesToText(edgeLength(e), text, 52);
+    drawBoxedLabel(text, q, 0, 1, gPenColors[kPenBlack], 1, gPenColors[kPenLabelBox]);
+  }
+}
+
+void drawEdgeCentreMark(EdgeRec *e) {
+  if (!(e->flags & kEFlagCentreMark) || gFeedbackDrawing || gFeedbackXorDrawing) return;
+  PatRec **owner = e->owner;
+  if (gDrawingGraded && !(owner && ((*owner)->options & kOptGradedCutLines))) return;
+  if (showsSeamCutLine(owner)) {
+    bool cutting = ((*owner)->seamMode & kSeamExchanged) != 0;
+    if (gDrawingCutLine ? !cutting : (cutting && !gDrawingGraded)) return;
+  }
+  DirectColour colour;
+  colour.apply(kPenCentreMark);
+  drawXMark(edgeLabelPos(e));
+}
