@@ -92,6 +92,9 @@ struct PrefsRec {
 typedef PrefsRec **PrefsHandle;
 
 extern PrefsHandle gPrefsH;   /* the record in use; nil outside reading, a dialog and writing */
+extern TextStyle gWindowTextStyle;  /* text-edit style of the pattern windows: screen font, large size */
+extern void (*gRefreshWindowFontsHook)(const TextStyle *style);  /* gives the open pattern windows
+                                                                   the style; nil: none open */
 
 PrefsHandle makePrefsRec(void);  /* nil (gMemFailed set) when memory is short */
 void applyPrefsRec(void);

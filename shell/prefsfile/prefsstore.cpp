@@ -3,13 +3,20 @@
  */
 #include "shell/prefsfile/prefsstore.h"
 
+#include <stdlib.h>
 #include <string.h>
 
+#include "output/draw/drawglobals.h"
+#include "patmodel/sizelists.h"
 #include "platform/toolbox/files.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/winsvc/ossvc.h"
+#include "shell/prefs/articleprefs.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/ui/alerts.h"
+#include "shell/ui/memfail.h"
+#include "shell/util/numbertext.h"
 #include "shell/ui/strutils.h"
 #include "storage/files/docfiles.h"
 
@@ -192,4 +199,102 @@ PrefsHandle readPrefsFile(void) {
     gPrefsH = nullptr;
   }
   return h;
+}
+
+namespace {
+
+enum { kFontList = 1010, kArticleEntry = 4, kFirstDeviceEntry = 17 };
+
+/* A font number of string list 1010 when the entry is a number; the built-in value otherwise. */
+void fontFromList(short entry, int32_t *font) {
+  Str255 text;
+  GetIndString(text, kFontList, entry);
+  if (text[0] == 0 || !isRealText(text)) return;
+  char c[256];
+  pStrToCStr(text, c);
+  *font = static_cast<int32_t>(strtol(c, nullptr, 10));
+}
+
+void setCStr(char **dst, const char *src) {
+  char *copy = newCStrCopy(src);
+  if (allocFailed(copy)) return;
+  if (*dst) DisposePtr(*dst);
+  *dst = copy;
+}
+
+}  // namespace
+
+void loadDesignPrefsAtStart(void) {
+  Str255 text;
+  GetIndString(text, kPrefsNameList, kArticleEntry);
+  char *article = newCStrFromPStr(text);
+  if (!allocFailed(article)) {
+    if (gDefArticleText) DisposePtr(gDefArticleText);
+    gDefArticleText = article;
+  }
+  int32_t labelFont = gLabelFont;
+  fontFromList(1, &labelFont);
+  gLabelFont = static_cast<short>(labelFont);
+  fontFromList(2, &gScreenFont);
+  setCStr(&gXchText20, "/");
+  setCStr(&gXchText23, "C,H");
+  setCStr(&gXchText28, "D");
+
+  static const char *const kFirstList[] = {"XS", "S", "M", "L", "XL"};
+  gDefSizeCount1 = 5;
+  gDefBaseSize1 = 2;
+  gDefSizeCount2 = 1;
+  gDefBaseSize2 = 0;
+  for (int i = 0; i < kMaxPrefSizes; i++) {
+    setCStr(&gDefSizeNames1[i], i < 5 ? kFirstList[i] : "");
+    gDefSizeFlags1[i] = 1;
+    setCStr(&gDefSizeNames2[i], i == 0 ? "1" : "");
+    gDefSizeFlags2[i] = 1;
+  }
+
+  if (!gPlotConfigs) {
+    gPlotConfigs = reinterpret_cast<PlotDeviceRec *>(
+        NewPtrClear(static_cast<Size>(kMaxPlotDevices * sizeof(PlotDeviceRec))));
+    if (allocFailed(gPlotConfigs)) return;
+  }
+  gPlotConfigCount = 1;
+  gPlotConfigDefault = 0;
+  PlotDeviceRec &d = gPlotConfigs[0];
+  d.devWidth = gDevPageWidth;
+  d.devLength = gDevPageLength;
+  d.devUnitScale = 1.0;
+  d.devType = gDevType;
+  d.devDashLength = gDevRealParam1;
+  d.devDashGap = gDevRealParam2;
+  d.devPenTool = gDevIntParam1;
+  d.devCutTool = gDevIntParam2;
+  copyPStr(gDevFileSuffix, d.devFileSuffix);
+  d.devFilePerPage = gDevOption84;
+  d.devStrokeText = gDevOption81;
+  d.devDashAllowed = gDevOption96;
+  d.devUseNamedFile = 0;
+  d.devOutFolder[0] = 0;
+  GetIndString(d.devName, kPrefsNameList, kFirstDeviceEntry);
+
+  PrefsHandle h = readPrefsFile();
+  if (h) {
+    gPrefsH = h;
+    applyPrefsRec();
+    disposePrefsRec();
+  } else {
+    gWindowTextStyle.tsFont = static_cast<short>(gScreenFont);
+    gWindowTextStyle.tsSize = static_cast<short>(gLabelSizeLarge);
+  }
+}
+
+void saveDesignPrefsAtQuit(void) {
+  gPrefsH = makePrefsRec();
+  if (!gPrefsH) return;
+  savePrefs();
+  disposePrefsRec();
+}
+
+void installDesignPrefs(void) {
+  gLoadPrefsAtStartHook = loadDesignPrefsAtStart;
+  gSavePrefsAtQuitHook = saveDesignPrefsAtQuit;
 }

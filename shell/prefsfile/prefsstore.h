@@ -32,4 +32,12 @@ extern int (*gAskPrefsFileHook)(StringPtr name, short *vol, long *dirID);
 /* Nonzero after a file was refused, until it was renamed aside by the next write. */
 extern Boolean gPrefsFileRefused;
 
+/* The start-up settings: the string-list and built-in defaults laid over the globals, the
+   device list with its first entry, then the preferences file over all of it. */
+void loadDesignPrefsAtStart(void);
+/* The quit step: the globals into a record, written, disposed. */
+void saveDesignPrefsAtQuit(void);
+/* Installs the two above as the start and quit steps (startprefs.h). */
+void installDesignPrefs(void);
+
 #endif
