@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +45,16 @@ class StartPrefs : public uitest::UiTest {
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     alertLogClear();
+    /* Earlier tests of this executable applied other devices: the built-in device values. */
+    gDevPageWidth = 90.0;
+    gDevPageLength = 50.0;
+    gDevType = 7;
+    gDevRealParam1 = 20.0;
+    gDevRealParam2 = 0.1;
+    gDevIntParam1 = 2;
+    gDevIntParam2 = 1;
+    static const unsigned char kPlt[] = {3, 'P', 'L', 'T'};
+    memcpy(gDevFileSuffix, kPlt, sizeof kPlt);
     installDesignPrefs();
   }
   void TearDown() override {
