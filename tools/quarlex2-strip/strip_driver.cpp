@@ -207,6 +207,7 @@ RunResult run_instance(const Instance &in, const RunOptions &opt) {
   g_running.seconds = opt.seconds;
   g_running.count = n;
   g_running.hook = opt.on_solution;
+  if (opt.compact) textile_nesting_enable_compaction(1);
   r.engine_result = textile_nesting_api(
       polys.data(), counts.data(), steps.data(), flips.data(), tolerances.data(), nullptr, n,
       in.width * r.scale, NESTING_NO_PATTERN, 0.0, 0.0, 0.0, 0.0, NESTING_LAYER_OPEN, 0, nullptr,

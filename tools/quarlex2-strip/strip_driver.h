@@ -60,6 +60,7 @@ struct RunOptions {
   double seconds = 60.0;        // the engine's allowed time and the wall-time budget
   int32_t seed = 1;             // RANDOM_SEED
   double scale = 0.0;           // 0: default_scale of the width
+  bool compact = false;         // ask the engine to compact its best marker by annealing
   // The interrupt the engine polls; null: stop once `seconds` of wall time have passed.
   NestManualInterrupt interrupt = nullptr;
   SolutionHook on_solution = nullptr;

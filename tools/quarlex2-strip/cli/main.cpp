@@ -1,7 +1,7 @@
 // quarlex2-strip: nests one strip-packing instance with the engine and prints one JSON line
 // (instance, length, density, seconds, legal, seed, solutions).
 //
-//   quarlex2-strip INSTANCE.json [--seconds S] [--seed N] [--svg FILE] [--scale F]
+//   quarlex2-strip INSTANCE.json [--seconds S] [--seed N] [--svg FILE] [--scale F] [--compact]
 //
 // Exit codes: 0 a legal layout; 1 no layout or an illegal one; 2 malformed input or arguments
 // (a message on stderr, nothing written).
@@ -21,7 +21,7 @@ int usage(const char *zWhy) {
   fprintf(stderr, "quarlex2-strip: %s\n", zWhy);
   fprintf(stderr,
           "usage: quarlex2-strip INSTANCE.json [--seconds S] [--seed N] [--svg FILE] "
-          "[--scale F]\n");
+          "[--scale F] [--compact]\n");
   return 2;
 }
 
@@ -61,6 +61,8 @@ int main(int argc, char **argv) {
         if (v <= 0.0) return usage("--scale must be above 0");
         opt.scale = v;
       }
+    } else if (a == "--compact") {
+      opt.compact = true;
     } else if (!a.empty() && a[0] == '-') {
       return usage(("unknown option " + a).c_str());
     } else if (zInstance) {
