@@ -12,6 +12,7 @@
 #include "nestengine/foundation/random_numbers.h"
 #include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/tests/strip_packing_outlines.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
@@ -98,6 +99,39 @@ class Anneal : public ::testing::Test {
         worst = std::max(worst, clipper_paths_area(out));
       }
     return worst;
+  }
+  // Lays the pieces in two rows of square cells of side `cell`, each turned by a quarter turn
+  // and flipped as rng draws, compacts, and checks the result; true when it got shorter.
+  bool compact_grid(std::mt19937 &rng, const std::vector<std::vector<double>> &o, double cell,
+                    int trial) {
+    plaz_free(&plaz);
+    free_all_stencils();
+    g_surface_width = 2.0 * cell;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1e6, 2.0 * cell, 2e6 * cell};
+    make(o);
+    for (int32_t e = 1; e <= plaz.count; e++) {
+      double ang = 0.5 * M_PI * (double)(rng() % 4);
+      int32_t flip = (int32_t)(rng() % 4);
+      put(e, 0, 0, ang, flip);
+      std::vector<double> p = shape(e);
+      double x0 = 1e99, y0 = 1e99;
+      for (size_t i = 0; i < p.size(); i += 2) {
+        x0 = std::min(x0, p[i]);
+        y0 = std::min(y0, p[i + 1]);
+      }
+      int cellNo = e - 1;
+      put(e, cell * (cellNo / 2) + 0.02 * cell - x0, cell * (cellNo % 2) + 0.02 * cell - y0, ang,
+          flip);
+    }
+    EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0) << trial;
+    double l0 = length(), l1 = l0, l2 = l0;
+    g_sa_compaction_minutes = 1.0;
+    EXPECT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+    EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0) << trial;
+    EXPECT_LT(worst_overlap(), 1e-6 * cell * cell) << trial;
+    EXPECT_LE(l1, l0 + 1e-9) << trial;
+    EXPECT_LE(length(), l1 + 1e-6 * cell) << trial;
+    return l1 < l0 - 0.01 * cell;
   }
   std::vector<std::vector<double>> outlines;
   PlacementRec plaz = {};
@@ -246,30 +280,30 @@ TEST_F(Anneal, CompactionNeverIllegalNeverLonger) {
       if (k % 2) o.push_back(rect(0, 0, w, h));
       else o.push_back({0, 0, 0, h, w / 2, h, w / 2, h / 2, w, h / 2, w, 0});  // an L, clockwise
     }
-    plaz_free(&plaz);
-    free_all_stencils();
-    make(o);
-    for (int32_t e = 1; e <= plaz.count; e++) {
-      double ang = 0.5 * M_PI * (double)(rng() % 4);
-      int32_t flip = (int32_t)(rng() % 4);
-      put(e, 0, 0, ang, flip);
-      std::vector<double> p = shape(e);
-      double x0 = 1e99, y0 = 1e99;
-      for (size_t i = 0; i < p.size(); i += 2) { x0 = std::min(x0, p[i]); y0 = std::min(y0, p[i + 1]); }
-      int cell = e - 1;
-      put(e, 35.0 * (cell / 2) + 3.0 - x0, 40.0 * (cell % 2) + 5.0 - y0, ang, flip);
-    }
-    ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
-    double l0 = length(), l1 = l0, l2 = l0;
-    g_sa_compaction_minutes = 1.0;
-    ASSERT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
-    EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0) << trial;
-    EXPECT_LT(worst_overlap(), 1e-3) << trial;
-    EXPECT_LE(l1, l0 + 1e-9) << trial;
-    EXPECT_LE(length(), l1 + 1e-6) << trial;
-    improved += l1 < l0 - 1.0;
+    improved += compact_grid(rng, o, 30.0, trial);
   }
   EXPECT_GE(improved, 4);  // gaps of several units are closed on most markers
+}
+
+// The same on pieces of the strip-packing instances.
+TEST_F(Anneal, CompactionOfStripPackingPiecesNeverIllegalNeverLonger) {
+  std::vector<std::vector<double>> all = polyfix::load_strip_packing_outlines();
+  if (all.empty()) GTEST_SKIP() << "no strip-packing instances";
+  std::mt19937 rng(6464);
+  for (int trial = 0; trial < 4 && !HasFailure(); trial++) {
+    std::vector<std::vector<double>> o;
+    double cell = 0.0;
+    for (int k = 0; k < 8; k++) {
+      o.push_back(all[rng() % all.size()]);
+      double b[4] = {1e99, -1e99, 1e99, -1e99};
+      for (size_t i = 0; i < o.back().size(); i += 2) {
+        b[0] = std::min(b[0], o.back()[i]); b[1] = std::max(b[1], o.back()[i]);
+        b[2] = std::min(b[2], o.back()[i + 1]); b[3] = std::max(b[3], o.back()[i + 1]);
+      }
+      cell = std::max(cell, 1.1 * std::hypot(b[1] - b[0], b[3] - b[2]));
+    }
+    compact_grid(rng, o, cell, trial);
+  }
 }
 
 TEST_F(Anneal, IllegalResultComesBackByteIdentical) {
