@@ -2,6 +2,7 @@
 #   make test   install what is missing, build the debug tree with sanitizers, run every test
 #   make run    install what is missing, build the release tree, start design
 #   make bench  build optimised and run the benchmarks
+#   make nest-bench  the nesting engine on the strip-packing instances, NEST_SECONDS each
 #   make fuzz   build the fuzz targets with clang and run each FUZZ_SECONDS (scripts/fuzz.sh)
 # All call scripts/deps.sh, the one list of packages.
 JOBS ?= $(shell nproc)
@@ -10,8 +11,11 @@ RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 FUZZ_SECONDS ?= 60
+NEST_SECONDS ?= 60
+NEST_SEED ?= 1
+NEST_DIR := build/nest-bench
 
-.PHONY: test run bench fuzz deps build-test build-release clean
+.PHONY: test run bench nest-bench fuzz deps build-test build-release clean
 
 deps:
 	bash scripts/deps.sh
@@ -35,6 +39,14 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $$(find $(BENCH_DIR) -name 'vestamo_*_bench' -type f -perm -u+x | sort); do echo "== $$b"; $$b; done
+
+# The nesting engine through its strip-packing driver (linked to libquarlex2.so, as a host is):
+# every instance of ../shared/bench/strip-packing for NEST_SECONDS, the table in
+# $(NEST_DIR)/results.md.
+nest-bench: deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target quarlex2-strip
+	bash scripts/nest_bench.sh $(BENCH_DIR)/tools/quarlex2-strip/quarlex2-strip $(NEST_SECONDS) $(NEST_SEED) $(NEST_DIR)
 
 # Fuzzing: clang and libFuzzer come in only here; every target runs FUZZ_SECONDS with a memory cap
 # and a time limit per input, then a table of runs, speed, coverage and findings is printed.

@@ -24,11 +24,24 @@
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
+#include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
+
+/* The whole current pattern window drawn again, both layers. */
+static void redrawCurPatWindow(void) {
+  if (!gCurPatWindow) return;
+  Rect r;
+  GetWindowPortBounds(gCurPatWindow, &r);
+  invalWindowBuffers(gCurPatWindow, r, 3);
+}
+static void curDocChanged(void) {
+  redrawCurPatWindow();
+  if (gCurPatWindow) setDocModified(gCurPatWindow);
+}
 
 /* The window whose pixels the scratch worlds save and restore. */
 static WindowPtr curPatWindow(void) { return gCurPatWindow; }
@@ -48,6 +61,9 @@ static void installServices(void) {
   gDupPatIntoDocHook = dupPatIntoDoc;
   gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
+  gSelectionChangedHook = invalSelSummary;
+  gDocChangedHook = curDocChanged;
+  gDocRedrawHook = redrawCurPatWindow;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;

@@ -5,6 +5,10 @@
 
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 
 namespace {
@@ -23,6 +27,41 @@ int edgeFlagsSelected(PatRec **pat) {
   return 0;
 }
 int cancelAltGradingDisable(void) { return 0; }
+void noSummary(void) {}
+void markDocChanged(void) {
+  if (gCurPatDoc == nullptr || (*gCurPatDoc)->state == nullptr) return;
+  (*(*gCurPatDoc)->state)->dispA |= kDispAModified;
+  (*(*gCurPatDoc)->state)->autosaveDirty = 1;
+}
+void noRedraw(void) {}
+void noVersionsMenus(void) {}
+
+void hideOne(PatRec **p) {
+  deselectPat(p, 1);
+  (*p)->attrs |= kAttrLocked;
+  if ((*p)->gradedBounds) (*p)->options |= 0x02;
+  for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next) {
+    AnnotRec *a = (AnnotRec *)l->object;
+    deselectAnnot(a, 1);
+    a->flags |= kAnnotHideCmd;
+  }
+}
+void hideMarks(PatRec **pat) {
+  hideOne(pat);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) hideOne((PatRec **)l->object);
+}
+void showMarks(void) {
+  if (gCurPatDoc == nullptr) return;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!((*p)->attrs & kAttrLocked)) continue;
+    (*p)->attrs &= (uint8_t)~kAttrLocked;
+    (*p)->options &= ~(uint32_t)0x02;
+    selectPat(p, 1);
+  }
+  for (AnnotRec *a = (*(*gCurPatDoc)->objLists)->annots; a; a = a->next)
+    a->flags &= (uint16_t)~kAnnotHideCmd;
+  (*(*gCurPatDoc)->state)->dispA &= (uint8_t)~kDispASomeHidden;
+}
 }  // namespace
 
 void (*gEraseGradedOutlinesHook)(PatRec **pat) = eraseNoGradedOutlines;
@@ -32,3 +71,9 @@ void (*gEraseOnUpdateHook)(void) = eraseNothing;
 void (*gDeselectAttachmentsOfSelHook)(void) = deselectNoAttachments;
 int (*gPatHasSelectedEdgeHook)(PatRec **pat) = edgeFlagsSelected;
 int (*gAskAltGradingDisableHook)(void) = cancelAltGradingDisable;
+void (*gSelectionChangedHook)(void) = noSummary;
+void (*gDocChangedHook)(void) = markDocChanged;
+void (*gDocRedrawHook)(void) = noRedraw;
+void (*gVersionsChangedHook)(void) = noVersionsMenus;
+void (*gHidePatWithAttachmentsHook)(PatRec **pat) = hideMarks;
+void (*gShowAllHiddenHook)(void) = showMarks;

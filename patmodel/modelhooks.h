@@ -40,4 +40,31 @@ extern int (*gPatHasSelectedEdgeHook)(PatRec **pat);
    has agreed to drop a grade set. */
 extern int (*gAskAltGradingDisableHook)(void);
 
+/* The selection changed: the selection summary is stale (the tools' invalSelSummary). Default:
+   nothing, since without the tools no summary is kept. */
+extern void (*gSelectionChangedHook)(void);
+
+/* The current document changed as a whole: its window is redrawn and the document marked
+   changed (the windows and the tools). Default: the document's changed marks only. */
+extern void (*gDocChangedHook)(void);
+
+/* The current document's window is redrawn whole, the document unchanged (the windows).
+   Default: nothing, since without the windows nothing is on screen. */
+extern void (*gDocRedrawHook)(void);
+
+/* The versions menus and the check mark of the show submenu are rebuilt from the states of
+   the current document (the menus). Default: nothing, since without the menus none is shown. */
+extern void (*gVersionsChangedHook)(void);
+
+/* Hides a pattern with its linked copies, annotations and images, as the hide command does (the
+   tools). Default: the hide marks set directly: the locked bit of each pattern (with the greyed
+   graded outlines bit when it has graded outlines) and the hide-command bit of each annotation,
+   each deselected. */
+extern void (*gHidePatWithAttachmentsHook)(PatRec **pat);
+
+/* Shows every hidden object of the current document again and selects the patterns, as the
+   show-all command does (the tools). Default: the hide marks cleared directly and the
+   patterns selected. */
+extern void (*gShowAllHiddenHook)(void);
+
 #endif

@@ -533,3 +533,13 @@ void forEachSelectedVertex(VertexRec *v, void (*fn)(VertexRec *v)) {
   for (VertexRec *x = (*pat)->outline; x != nullptr; x = nextVertex(x, pat))
     if (isVertexSelected(x, 1)) fn(x);
 }
+
+void deselectDocObjects(PatDoc **doc, int sel) {
+  if (!doc) return;
+  for (PatRec **pat = (*doc)->firstPat; pat; pat = nextPat(pat)) deselectPat(pat, sel);
+  if (DocObjLists **lists = (*doc)->objLists) {
+    for (AnnotRec *a = (*lists)->annots; a; a = nextAnnot(a)) deselectAnnot(a, sel);
+    for (ImageObjRec *img = (*lists)->images; img; img = nextImage(img)) deselectImage(img, sel);
+    for (ConstrLineRec *c = (*lists)->constrLines; c; c = nextConstr(c)) deselectConstr(c, sel);
+  }
+}

@@ -37,6 +37,7 @@ struct EdgeRec;
 struct DartRec;
 struct PatRec;
 struct ConstrLineRec;
+struct PatDoc;
 
 /* Object kinds, numbered as the selection code numbers them (6 to 9 have no objects here). */
 enum {
@@ -176,5 +177,8 @@ void forEachSelectedVertex(VertexRec *v, void (*fn)(VertexRec *v));
 /* ---- The split line, as the walks and tests see it ---- */
 VertexRec *patSplitRing(PatRec **pat);            /* first vertex of the split's ring, or nil */
 int isSplitRingHidden(PatRec **pat);              /* a split whose first vertex is hidden */
+
+/* Every pattern, annotation, image and construction line of doc out of selection sel. */
+void deselectDocObjects(PatDoc **doc, int sel);
 
 #endif

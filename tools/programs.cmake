@@ -73,6 +73,9 @@ function(vestamo_program name)
         add_test(NAME ${name}_sdl_under_xvfb
           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
                   $<TARGET_FILE:${name}_program_tests> --gtest_filter=SdlProgram.*)
+        # xvfb-run -a picks its display number racily: two servers started together can take
+        # the same one, so the tests that start one never run at the same time.
+        set_tests_properties(${name}_sdl_under_xvfb PROPERTIES RESOURCE_LOCK xvfb)
         set_tests_properties(${name}_sdl_under_xvfb PROPERTIES ENVIRONMENT
           "VESTAMO_DISPLAY=sdl;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/display/tests/lsan_sdl.supp")
       endif()

@@ -136,12 +136,7 @@ int scrapHasData(void) {
 
 void deselectAll(PatDoc **doc, int sel) {
   if (!doc) return;
-  for (PatRec **pat = (*doc)->firstPat; pat; pat = nextPat(pat)) deselectPat(pat, sel);
-  if (DocObjLists **lists = (*doc)->objLists) {
-    for (AnnotRec *a = (*lists)->annots; a; a = nextAnnot(a)) deselectAnnot(a, sel);
-    for (ImageObjRec *img = (*lists)->images; img; img = nextImage(img)) deselectImage(img, sel);
-    for (ConstrLineRec *c = (*lists)->constrLines; c; c = nextConstr(c)) deselectConstr(c, sel);
-  }
+  deselectDocObjects(doc, sel);
   if (doc == gCurPatDoc) invalSelSummary();
 }
 

@@ -1,5 +1,5 @@
 /*
- * pass_number.cpp: storage of the engine's pass number (provisional, see pass_number.h).
+ * pass_number.cpp: storage of the engine's pass number (see pass_number.h).
  */
 #include "nestengine/foundation/pass_number.h"
 

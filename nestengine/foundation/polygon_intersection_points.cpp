@@ -105,6 +105,15 @@ static IsctRing gRings[2];
 /* Grows ring storage iRing to at least nNodes nodes, keeping its contents, and points the
    list's arrays at it. 0, or 99 when memory is short (the storage stays consistent at the size
    reached). */
+/* Points the list's arrays at its ring storage. */
+static void list_point_at_ring(IsctList *pList, const IsctRing *pRing) {
+  pList->aPts = pRing->aPts;
+  pList->aMap = pRing->aMap;
+  pList->aNext = pRing->aNext;
+  pList->aPrev = pRing->aPrev;
+  pList->aRun = pRing->aRun;
+}
+
 static int32_t ring_reserve(IsctList *pList, int32_t nNodes) {
   IsctRing *pRing = &gRings[pList->iRing];
   if (nNodes > pRing->nNodes) {
@@ -116,19 +125,18 @@ static int32_t ring_reserve(IsctList *pList, int32_t nNodes) {
     for (int32_t a = 0; a < 4; a++) {
       aGrown[a] = (int32_t *)ne_realloc(*aaInts[a], sizeof(int32_t) * (size_t)nNodes);
       if (!aGrown[a]) {
-        /* The arrays grown so far keep their new blocks; the count stays at the old size. */
+        /* The arrays grown so far keep their new blocks; the count stays at the old size. A
+           list that lives in the ring follows the moved blocks, so that no one reads a freed
+           one; a list not yet set up stays empty. */
         for (int32_t g = 0; g < a; g++) *aaInts[g] = aGrown[g];
+        if (pList->aNext) list_point_at_ring(pList, pRing);
         return 99;
       }
     }
     for (int32_t a = 0; a < 4; a++) *aaInts[a] = aGrown[a];
     pRing->nNodes = nNodes;
   }
-  pList->aPts = pRing->aPts;
-  pList->aMap = pRing->aMap;
-  pList->aNext = pRing->aNext;
-  pList->aPrev = pRing->aPrev;
-  pList->aRun = pRing->aRun;
+  list_point_at_ring(pList, pRing);
   return 0;
 }
 

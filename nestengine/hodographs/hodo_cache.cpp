@@ -135,7 +135,10 @@ int32_t hodo_cache_free(void) {
    cell lies outside the table. */
 static HodoCacheRec *append_record(HodoCacheRec ****aLists, int32_t **aCounts, int32_t rows,
                                    int32_t columns, int32_t a, int32_t b) {
-  if (!aLists || a < 1 || a > rows || b < 0 || b >= columns || !aLists[a]) return nullptr;
+  /* A table whose allocation failed part way may lack a row's lists or its counts. */
+  if (!aLists || !aCounts || a < 1 || a > rows || b < 0 || b >= columns || !aLists[a] ||
+      !aCounts[a])
+    return nullptr;
   HodoCacheRec *pRec = (HodoCacheRec *)ne_calloc(1, sizeof *pRec);
   if (!pRec) return nullptr;
   int32_t n = aCounts[a][b];
@@ -160,7 +163,9 @@ static void drop_last_record(HodoCacheRec ****aLists, int32_t **aCounts, int32_t
 
 static int32_t list_count(HodoCacheRec ****aLists, int32_t **aCounts, int32_t rows,
                           int32_t columns, int32_t a, int32_t b) {
-  if (!aLists || a < 1 || a > rows || b < 0 || b >= columns || !aCounts[a]) return 0;
+  if (!aLists || !aCounts || a < 1 || a > rows || b < 0 || b >= columns || !aCounts[a] ||
+      !aLists[a])
+    return 0;
   return aCounts[a][b];
 }
 

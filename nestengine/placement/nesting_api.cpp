@@ -210,7 +210,7 @@ int32_t textile_nesting_api(
   int32_t bPrepared = prepare_stencils() != 9;
   if (!bPrepared) result = 1;
   if (nest_run_mode == 1 && bPrepared) {
-    int32_t rc = template_supplier ? textil_db_main() : nesting_main(0);
+    int32_t rc = template_supplier ? textil_db_main() : run_hodograph_placement(0);
     if (rc != 0) {
       result = 1;
     } else {

@@ -1,11 +1,27 @@
 /*
- * nesting_main.cpp: the placement runs (provisional, see nesting_main.h).
+ * nesting_main.cpp: the placement entries and the progress report (see nesting_main.h).
  */
 #include "nestengine/placement/nesting_main.h"
 
+#include <math.h>
+
+#include "nestengine/foundation/call_counter.h"
+#include "nestengine/foundation/constraint_data.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
-#include "nestengine/placement/nesting_request.h"
 #include "nestengine/foundation/pass_number.h"
+#include "nestengine/foundation/placement_record.h"
+#include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/timers.h"
+#include "nestengine/placement/hodo_acquisition.h"
+#include "nestengine/placement/named_params.h"
+#include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/run_loop.h"
+#include "nestengine/placement/run_preparation.h"
+#include "nestengine/placement/run_state.h"
+#include "nestengine/placement/solution_cache.h"
+#include "nestengine/placement/stencil_preparation.h"
+#include "nestengine/placement/strategy_choice.h"
 
 double loop_marker_length[2] = {0.0, 0.0};
 double loop_yield = 0.0;
@@ -20,9 +36,148 @@ static int32_t report_no_placement(const char *zFunction) {
   return 1;
 }
 
-int32_t nesting_main(int32_t mode) {
-  (void)mode;
-  return report_no_placement("nesting_main");
+int32_t textil_db_main(void) { return report_no_placement("textil_db_main"); }
+
+int32_t report_intermediate_solution(void) {
+  NEST_COUNT_CALL();
+  if (!intermediate_solution_callback) return 0;
+  timer_stop(g_run_timer);
+  int32_t n = stencil_count > 0 ? stencil_count : 1;
+  double *aX = (double *)ne_calloc((size_t)n, sizeof(double));
+  double *aY = (double *)ne_calloc((size_t)n, sizeof(double));
+  double *aAngle = (double *)ne_calloc((size_t)n, sizeof(double));
+  int32_t *aFlip = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  int32_t *aPlaced = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  int32_t rc = 0;
+  if (aX && aY && aAngle && aFlip && aPlaced) {
+    const PlacementRec *p = &g_best_plaz;
+    for (int32_t s = 1; s <= stencil_count && s <= p->stencil_count; s++) {
+      const StencilRec *k = &stencil_table[s];
+      if (k->composite || k->copies <= 0) continue;
+      for (int32_t c = 0; c < p->stencil_entry_counts[s]; c++) {
+        int32_t e = p->stencil_entries[s][c];
+        if (e < 1 || e > p->count) continue;
+        if (p->placed[e]) {
+          aX[s - 1] = p->position[2 * e] - k->ref_x;
+          aY[s - 1] = p->position[2 * e + 1] - k->ref_y;
+          aAngle[s - 1] = p->angle[e] * (1.0 / M_PI) * 180.0;
+          aFlip[s - 1] = p->flip[e];
+          aPlaced[s - 1] = 1;
+        } else {
+          aPlaced[s - 1] = 0;
+        }
+      }
+    }
+    double L1 = g_best_length, L2 = g_best_length2, Y = g_best_yield;
+    int32_t bMeasure = g_reference_length > 0.0;
+    for (int32_t s = 1; s <= stencil_count && !bMeasure; s++)
+      if (stencil_table[s].base_contour) bMeasure = 1;
+    if (bMeasure) compute_marker_result(aX, aY, aAngle, aFlip, aPlaced, &L1, &L2, &Y);
+    intermediate_solution_callback(aPlaced, aX, aY, aAngle, aFlip, L1, L2, Y);
+  } else {
+    append_error_entry("report_intermediate_solution", dl, nCallCount,
+                       "not enough memory to report the marker");
+    rc = 99;
+  }
+  ne_free(aX);
+  ne_free(aY);
+  ne_free(aAngle);
+  ne_free(aFlip);
+  ne_free(aPlaced);
+  timer_resume(g_run_timer);
+  return rc;
 }
 
-int32_t textil_db_main(void) { return report_no_placement("textil_db_main"); }
+/* The best marker into the result placement (record 1), and the lengths and yield the result
+   transfer reports with it. 0, or 99 when memory is short. */
+static int32_t insert_best_marker(void) {
+  plaz_free_record_one();
+  const PlacementRec *p = &g_best_plaz;
+  for (int32_t e = 1; e <= p->count; e++) {
+    if (!p->placed[e]) continue;
+    int32_t h = 0;
+    if (insert_schabl_in_plaz(p->stencil[e], 1, p->position[2 * e], p->position[2 * e + 1],
+                              p->flip[e], p->angle[e], &h, PLAZ_OPTIONS_AFTER_RUN) != 0)
+      return 99;
+    if (position_plaz_outlines(1, h, PLAZ_OPTIONS_AFTER_RUN) != 0) return 99;
+  }
+  loop_marker_length[0] = g_best_length;
+  loop_marker_length[1] = g_best_length2;
+  loop_yield = g_best_yield;
+  return 0;
+}
+
+/* The services the runs reach through hooks: installed here as well as at load, so that an
+   executable linked with the engine's static libraries has them too. */
+static void install_run_services(void) {
+  hodo_acquisition_install();
+  solution_cache_install();
+  strategy_choice_install();
+}
+
+int32_t run_hodograph_placement(int32_t trace_level) {
+  NEST_COUNT_CALL();
+  int32_t result = 1;
+  install_run_services();
+  if (prepare_hodograph_run(trace_level) == 0) {
+    run_loop_start_request();
+    if (hodograph_main() == 0) result = insert_best_marker() == 0 ? 0 : 1;
+  } else {
+    append_error_entry("run_hodograph_placement", dl, nCallCount,
+                       "not enough memory to prepare the runs");
+  }
+  restore_run_surface_width();
+  free_run_state();
+  return result;
+}
+
+int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
+                                     int32_t **aaStates, int32_t max_runs,
+                                     int32_t trace_level) {
+  NEST_COUNT_CALL();
+  install_run_services();
+  if (prepare_hodograph_run(trace_level) != 0) {
+    append_error_entry("run_placement_from_templates", dl, nCallCount,
+                       "not enough memory to prepare the runs");
+    restore_run_surface_width();
+    free_run_state();
+    return 0;
+  }
+  run_loop_start_request();
+  PlacementRec *p = &g_cur_plaz;
+  for (int32_t s = 1; s <= stencil_count && s <= p->stencil_count; s++) {
+    for (int32_t k = 0; k < p->stencil_entry_counts[s]; k++) {
+      int32_t e = p->stencil_entries[s][k];
+      if (aaStates[s][k] == 0) {
+        plaz_set_flags(p, e, PLAZ_STATUS_TEMPLATE_EXCLUDED);
+      } else if (aaStates[s][k] == 1) {
+        p->position[2 * e] = aaPositions[s][2 * k];
+        p->position[2 * e + 1] = aaPositions[s][2 * k + 1];
+        p->angle[e] = aaAngles[s][k];
+        p->fixed[e] = 1;
+      }
+    }
+  }
+  compaction = 0;
+  g_max_runs = max_runs;
+  define_named_param(&g_fixts, "fixts", "0", NAMED_PARAM_INT);
+  hodograph_main();
+  const PlacementRec *b = &g_best_plaz;
+  for (int32_t s = 1; s <= stencil_count && s <= p->stencil_count; s++) {
+    for (int32_t k = 0; k < p->stencil_entry_counts[s]; k++) {
+      int32_t e = p->stencil_entries[s][k];
+      if (aaStates[s][k] == 0) {
+        aaPositions[s][2 * k] = aaPositions[s][2 * k + 1] = 1e99;
+        aaAngles[s][k] = 0.0;
+      } else if (aaStates[s][k] == 2 && b->position) {
+        aaPositions[s][2 * k] = b->position[2 * e];
+        aaPositions[s][2 * k + 1] = b->position[2 * e + 1];
+        aaAngles[s][k] = b->angle[e];
+        aaStates[s][k] = 1;
+      }
+    }
+  }
+  restore_run_surface_width();
+  free_run_state();
+  return 0;
+}

@@ -1,13 +1,18 @@
 /*
- * nesting_main.h: the placement runs that a full request starts: the hodograph-based main
- * placement and the placement from stored markers (the database algorithm).
+ * nesting_main.h: the placement entries of a full request: the hodograph placement
+ * (run_hodograph_placement, what textile_nesting_api runs unless the request asks for the
+ * database algorithm), the placement that completes a stored marker (run_placement_from_templates)
+ * and the report of a better marker to the host's INTERMEDIATE_SOLUTION callback.
  *
- * PROVISIONAL: the placement strategies come with their own files. Until then both runs place
- * nothing: they report "no placement yet" through the error channel (error 1, level 9, so the
- * host's ERROR_MESSAGE callback sees it) and fail, and the request returns 1 with its output
- * arrays untouched. No result is ever made up.
+ * Both entries prepare the run, call the run loop (run_loop.h), hand the result on, undo the
+ * width doubling of a double layer and free the run state. The report and the final outputs
+ * describe the same marker: the report is made from the best placement right after it became
+ * the best, and the outputs are that placement as it stands when the loop ends.
  *
- * Owns the lengths and the yield that the placement loop keeps for the result transfer.
+ * PROVISIONAL: the database algorithm comes with its own files; until then textil_db_main
+ * reports "no placement yet" through the error channel (error 1, level 9) and fails.
+ *
+ * Owns the lengths and the yield that the placement keeps for the result transfer.
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_NESTING_MAIN_H
 #define VESTAMO_NESTENGINE_PLACEMENT_NESTING_MAIN_H
@@ -21,7 +26,22 @@ extern int32_t loop_stop_iteration;   /* the iteration at which the loop of the 
 extern void *template_supplier;       /* set by validation from a constraint of type 2000;
                                          null: the main placement runs */
 
-int32_t nesting_main(int32_t mode);   /* 0 success, 1 failure */
+/* The hodograph placement: 0 when a marker with positive yield was found (it is then in the
+   result placement, record 1), 1 otherwise (nothing inserted). */
+int32_t run_hodograph_placement(int32_t trace_level);
+
+/* Completes a stored marker: per stencil s (1-based) and copy k (0-based) the position
+   (aaPositions[s][2k], aaPositions[s][2k + 1]), the angle aaAngles[s][k] (radians) and the
+   state aaStates[s][k]: 0 the copy is not laid, 1 it lies at the given pose and keeps it, 2 the
+   placement lays it (it then comes back in state 1 at its pose in the best marker). A copy in
+   state 0 comes back at (1e99, 1e99) with angle 0.0. Returns 0. */
+int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
+                                     int32_t **aaStates, int32_t max_runs, int32_t trace_level);
+
+/* The report of the best marker to INTERMEDIATE_SOLUTION (nothing without a callback), with
+   the run timer paused during the call. 0, or 99 when memory is short (nothing reported). */
+int32_t report_intermediate_solution(void);
+
 int32_t textil_db_main(void);         /* 0 success, nonzero failure */
 
 #endif

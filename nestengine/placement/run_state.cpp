@@ -6,6 +6,7 @@
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/constraint_data.h"
 #include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/foundation/pass_number.h"
 #include "nestengine/foundation/statistics.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/engine_alloc.h"
@@ -23,7 +24,7 @@ double g_best_yield = 0.0, g_best_score = 0.0;
 double g_best_length = 0.0, g_best_length2 = 0.0;
 double g_ref_length = 0.0, g_ref_length2 = 0.0, g_ref_yield = 0.0;
 double g_abandon_score = 0.0;
-int32_t g_run_number = 0;
+int32_t &g_run_number = dl;
 double *g_group_right_edge = nullptr;
 int32_t *g_rot_group_fixed = nullptr;
 double *g_rot_group_angle = nullptr;

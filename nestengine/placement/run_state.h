@@ -26,7 +26,9 @@ extern double g_best_length, g_best_length2;
 extern double g_ref_length, g_ref_length2; /* reference lengths the runs are measured by */
 extern double g_ref_yield;
 extern double g_abandon_score;    /* a run scoring below (a factor of) it is given up */
-extern int32_t g_run_number;
+/* The runs done in this request: the engine's pass number dl (pass_number.h) under the name
+   the run loop uses; one variable. */
+extern int32_t &g_run_number;
 extern double *g_group_right_edge; /* per placement group 0 .. g_max_group */
 /* Per rotation group 1 .. g_rot_group_count of the request: 1 once a copy of the group lies
    in the run's placement, and the angle it was laid at (-1.0 while free). The run loop

@@ -289,8 +289,7 @@ void drawStraightEdge(EdgeRec *e) {
   }
   Point a = viewPt(e->start->pos), b = viewPt(e->end->pos);
   MoveTo(a.h, a.v);
-  LineTo(a.h, a.v);  /* a zero-length edge still shows a dot */
-  LineTo(b.h, b.v);
+  LineTo(b.h, b.v);  /* from a to a: a zero-length edge still shows a dot */
   if (edit) {
     colour.apply(kPenNotchShape);
     for (VertexRec *v : {e->start, e->end}) {
@@ -312,9 +311,11 @@ void drawSplineEdge(EdgeRec *e) {
     const DPoint *pts = (const DPoint *)*rec->pts;
     Point prev = viewPt(pts[0]);
     MoveTo(prev.h, prev.v);
+    /* A line to a point where the pen stands draws its one pixel, so a curve shorter than a
+       pixel still shows; runs of points in one pixel add nothing more. */
     for (long i = 1; i < n; i++) {
       Point p = viewPt(pts[i]);
-      LineTo(prev.h, prev.v);  /* a one-pixel line where the pen stands */
+      if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
       LineTo(p.h, p.v);
       prev = p;
     }

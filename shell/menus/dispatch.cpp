@@ -20,6 +20,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/seamupkeep.h"
+#include "patmodel/savedstate.h"
 #include "patmodel/statecmds.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
@@ -131,7 +132,7 @@ long cbJoinOpen(const UndoArgs *) { return joinSelOpenPats(); }
 long cbTakeFromState(const UndoArgs *args) {
   deselectAttachmentsOfSel();
   deselectVertsOfUnselPats(gCurPatDoc, 1);
-  return takeFromSavedState(args->arg);
+  return takeFromStateCmd(args->arg);
 }
 long cbGradingMode(const UndoArgs *args) { return changeGradingMode(args->arg); }
 long cbGradeSet(const UndoArgs *args) { return markGradingStale(args->arg); }
@@ -211,7 +212,7 @@ void doMenuCommand(short menu, short item) {
     case 30:
       if (undoable(126, 0, 0, cbTakeFromState, item) && gCurPatWindow) setDocModified(gCurPatWindow);
       break;
-    case 31: restoreSavedStateCmd(item); break;
+    case 31: revertToStateCmd(item); break;
     default: break;
   }
 }
@@ -560,9 +561,9 @@ long doMenu1009(short item) {
 long doStatesMenu(short item) {
   switch (item) {
     case 1: saveStateCmd(); break;
-    case 4: importStateCmd(); break;
+    case 4: importFileAsState(); break;
     case 6: modeDeselecting(81); break;
-    case 10: statesDialogCmd(); break;
+    case 10: editStatesCmd(); break;
     default: break;
   }
   return 0;
@@ -734,7 +735,7 @@ long doImageSubmenu(short item) {
 }
 
 long doViewStateSubmenu(short item) {
-  return viewSavedState(item, CountMItems(menuOfId(29)));
+  return showStateCmd(item, CountMItems(menuOfId(29)));
 }
 
 void installMenuHooks(void) {

@@ -373,3 +373,31 @@ Boolean isNativeExtension(const char *ext) {
   }
   return 0;
 }
+
+/* ---- Comparing texts as the user reads them ---- */
+
+/* A character of the Mac character set as its plain lower-case letter. */
+static unsigned char plainLetter(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return (unsigned char)(c - 'A' + 'a');
+  static const struct {
+    unsigned char code, base;
+  } kMarked[] = {
+      {0x80, 'a'}, {0x81, 'a'}, {0x82, 'c'}, {0x83, 'e'}, {0x84, 'n'}, {0x85, 'o'}, {0x86, 'u'},
+      {0x87, 'a'}, {0x88, 'a'}, {0x89, 'a'}, {0x8A, 'a'}, {0x8B, 'a'}, {0x8C, 'a'}, {0x8D, 'c'},
+      {0x8E, 'e'}, {0x8F, 'e'}, {0x90, 'e'}, {0x91, 'e'}, {0x92, 'i'}, {0x93, 'i'}, {0x94, 'i'},
+      {0x95, 'i'}, {0x96, 'n'}, {0x97, 'o'}, {0x98, 'o'}, {0x99, 'o'}, {0x9A, 'o'}, {0x9B, 'o'},
+      {0x9C, 'u'}, {0x9D, 'u'}, {0x9E, 'u'}, {0x9F, 'u'}, {0xCB, 'a'}, {0xCC, 'a'}, {0xCD, 'o'},
+      {0xD8, 'y'}, {0xD9, 'y'}, {0xE5, 'a'}, {0xE6, 'e'}, {0xE7, 'a'}, {0xE8, 'e'}, {0xE9, 'e'},
+      {0xEA, 'i'}, {0xEB, 'i'}, {0xEC, 'i'}, {0xED, 'i'}, {0xEE, 'o'}, {0xEF, 'o'}, {0xF1, 'o'},
+      {0xF2, 'u'}, {0xF3, 'u'}, {0xF4, 'u'}};
+  for (const auto &m : kMarked)
+    if (m.code == c) return m.base;
+  return c;
+}
+
+int equalTextIgnoringCaseAndMarks(ConstStringPtr a, ConstStringPtr b) {
+  if (a[0] != b[0]) return 0;
+  for (int i = 1; i <= a[0]; i++)
+    if (plainLetter(a[i]) != plainLetter(b[i])) return 0;
+  return 1;
+}

@@ -101,6 +101,12 @@ void closeOffscreen(void);
    record in the current port; the port's text state is kept. */
 void copyTextToScrap(long length, Handle text);
 
+/* ---- Comparing texts as the user reads them ---- */
+
+/* 1 when the two length-prefixed texts (Mac character set) are equal once letter case and
+   diacritical marks are set aside: "Back" equals "BACK", "Entwurf" equals "Entwürf". */
+int equalTextIgnoringCaseAndMarks(ConstStringPtr a, ConstStringPtr b);
+
 /* ---- Dates as text ---- */
 
 /* A date record as the platform's long dates have it: the era, then year, month, day, hour,

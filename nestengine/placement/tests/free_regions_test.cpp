@@ -404,6 +404,56 @@ TEST_F(ContactScore, AgreesWithTheBruteForceScore) {
   }
 }
 
+
+TEST_F(ContactScore, TheFoldLineTheLengthLineAndSurfaceHolesAreEdgesToo) {
+  // The piece (10 x 5) with its lower edge on the middle of a 100 wide surface, its right edge
+  // at 0.999 of the best length, and a surface hole with its outline; the boundary far away.
+  SurfaceBox saved_box = g_surface_box;
+  double saved_best = g_best_length;
+  SurfaceObstacle *saved_obstacles = surface_obstacles;
+  int32_t saved_obstacle_count = surface_obstacle_count;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 100.0, 1e5};
+  Ring far = rect(5000, 5000, 1, 1);
+  struct Case {
+    const char *what;
+    int32_t layer, lr_role, hglr;
+    double best_length;
+    bool hole;
+    bool scores;
+  } cases[] = {
+      {"nothing near", 0, 0, 1, 1e99, false, false},
+      {"the fold line of a left piece on a folded layer", 1, 1, 1, 1e99, false, true},
+      {"no fold line for a piece without partner", 1, 0, 1, 1e99, false, false},
+      {"no fold line on an open layer", 0, 1, 1, 1e99, false, false},
+      {"the length line with hglr 3", 0, 0, 3, 30.0 / 0.999, false, true},
+      {"no length line with hglr 1", 0, 0, 1, 30.0 / 0.999, false, false},
+      {"a surface hole", 0, 0, 1, 1e99, true, true},
+  };
+  for (const Case &k : cases) {
+    layer_type = k.layer;
+    stencil_table[1].lr_role = k.lr_role;
+    g_hglr.value.i = k.hglr;
+    g_best_length = k.best_length;
+    Ring hole_pts = rect(20, 50, 10, 5);
+    SurfaceObstacle hole{};
+    hole.outline.pts = hole_pts.data();
+    hole.outline.count = 4;
+    surface_obstacles = k.hole ? &hole : nullptr;
+    surface_obstacle_count = k.hole ? 1 : 0;
+    double s = -1;
+    ASSERT_EQ(eqd_contact_score(1, 20, 50, 0, 0.0, far.data(), 4, 18, &s), 0) << k.what;
+    if (k.scores)
+      EXPECT_GT(s, 0.1) << k.what;
+    else
+      EXPECT_EQ(s, 0.0) << k.what;
+  }
+  stencil_table[1].lr_role = 0;
+  g_surface_box = saved_box;
+  g_best_length = saved_best;
+  surface_obstacles = saved_obstacles;
+  surface_obstacle_count = saved_obstacle_count;
+}
+
 TEST_F(FreeRegions, EntriesByLeftEnd) {
   EntryLeftEnd r[] = {{1, 5.0, 2.0}, {2, 1.0, 9.0}, {3, 5.0, -1.0}, {4, 1.0, 9.0}, {5, -3.0, 0.0}};
   const EntryLeftEnd *p[5];

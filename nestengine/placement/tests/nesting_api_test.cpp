@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/tests/stepping_clock.h"
 #include "nestengine/placement/master_settings.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_api.h"
@@ -96,8 +97,13 @@ class NestingApi : public ::testing::Test {
   void SetUp() override {
     gSeen.clear();
     textile_nesting_api_set_mode(1);
+    // 100 s at every reading: a full request's runs reach their time limit after a few runs.
+    steppingclock::install(100000);
   }
-  void TearDown() override { textile_nesting_api_set_mode(1); }
+  void TearDown() override {
+    textile_nesting_api_set_mode(1);
+    steppingclock::remove();
+  }
 };
 
 TEST_F(NestingApi, ValidationOnlyRequestBuildsAndFreesTheStencilTable) {
@@ -148,13 +154,15 @@ TEST_F(NestingApi, EnumeratedValuesAreRepairedWithTheirCatalogueCodes) {
   }
 }
 
-TEST_F(NestingApi, FullRequestReportsThatNoPlacementExistsAndWritesNothing) {
+TEST_F(NestingApi, FullRequestPlacesEveryPolygonAndWritesTheOutputs) {
   Request req(2);
-  EXPECT_EQ(req.run(), 1);
-  ASSERT_EQ(gSeen.size(), 1u);
-  EXPECT_EQ(gSeen[0].code, 1);
-  EXPECT_EQ(gSeen[0].text, "Error 1, level 9: 'no placement yet'");
-  EXPECT_TRUE(req.outputs_untouched());
+  EXPECT_EQ(req.run(), 0);
+  for (const Seen &s : gSeen) EXPECT_EQ(s.text.find("level 9"), std::string::npos) << s.text;
+  EXPECT_EQ(req.aPlaced, (std::vector<int32_t>{1, 1}));
+  EXPECT_GT(req.yield, 0.0);
+  EXPECT_LE(req.yield, 100.0);
+  EXPECT_GE(req.length1, 1.0);
+  EXPECT_EQ(req.length2, 0.0);
   EXPECT_EQ(stencil_table, nullptr);
 }
 
@@ -270,8 +278,8 @@ TEST_F(NestingApi, MasterSettingsWaitForTheNextFullRequest) {
   EXPECT_EQ(master_setting_pending(3), 0);
 }
 
-// What the placement is handed: the parameter texts and switches at the time the (still
-// provisional) placement runs, caught through its report that no placement exists yet.
+// What the placement is handed: the parameter texts and switches at the time the placement
+// runs, caught at its first report of a marker.
 struct Tuning {
   std::vector<std::string> texts;
   int32_t compaction = -1, vertex_limit = -1, mask = -1, switch_1 = -1;
@@ -279,8 +287,10 @@ struct Tuning {
 };
 std::vector<Tuning> gTunings;
 
-int32_t catch_tuning(NestErrorDetails *pDetails) {
-  if (pDetails->code != 1 || pDetails->level != 9) return 0;
+int32_t gCaught = 0;
+int32_t catch_tuning(const int32_t *, const double *, const double *, const double *,
+                     const int32_t *, double, double, double) {
+  if (gCaught++) return 0;
   Tuning t;
   for (const char *zName : {"arf_exp", "hglr", "hgas", "hgas3p1", "fixts", "hgas5eqd"}) {
     const char *z = named_param_text(zName);
@@ -297,15 +307,17 @@ int32_t catch_tuning(NestErrorDetails *pDetails) {
 
 TEST_F(NestingApi, TwoFullRequestsLeaveExactlyTheSecondsTuning) {
   gTunings.clear();
+  steppingclock::step = 1000000000;  // one run per request
   auto run = [](int32_t product_type, int32_t pieces, int32_t layer, int32_t n) {
     Request req(n);
     std::vector<int32_t> aPlaced(n), aFlip(n);
     std::vector<double> aX(n), aY(n), aRot(n);
     double l1 = 0, l2 = 0, y = 0;
+    gCaught = 0;
     return textile_nesting_api(req.aPolys.data(), req.aCounts.data(), req.aSteps.data(),
                                req.aFlips.data(), req.aTols.data(), nullptr, n, 150.0, 0, 0.0,
                                0.0, 0.0, 0.0, layer, 0, nullptr, nullptr, 0, product_type,
-                               pieces, 2, 100000.0, 0.0, nullptr, nullptr, catch_tuning,
+                               pieces, 2, 100000.0, 0.0, nullptr, catch_tuning, nullptr,
                                nullptr, 0, aPlaced.data(), aX.data(), aY.data(), aRot.data(),
                                aFlip.data(), &l1, &l2, &y, 0);
   };

@@ -422,3 +422,47 @@ TEST_F(PatDraw, ArcsAreDrawnAsArcsUnlessTooLarge) {
 }
 
 }  // namespace
+
+namespace {
+
+class PatDrawMore : public DrawTest {};
+
+TEST_F(PatDrawMore, ADragRedrawLeavesOutTheSelectedVerticesAndTheirEdges) {
+  PatRec **pat = squareAt(20, 20, 100);
+  getNthNode((*pat)->outline, 1)->flags |= kVFlagSel1;
+  gDragRedraw = 1;
+  drawPat(pat);
+  gDragRedraw = 0;
+  EXPECT_FALSE(ink(70, 20));   // edge 0 -> 1
+  EXPECT_FALSE(ink(120, 70));  // edge 1 -> 2
+  EXPECT_TRUE(ink(70, 120));   // edge 2 -> 3
+  EXPECT_TRUE(ink(20, 70));    // edge 3 -> 0
+  // A layered window redraws the whole outline.
+  clear();
+  gBufferedDrawing = 1;
+  gDragRedraw = 1;
+  drawPat(pat);
+  gDragRedraw = 0;
+  gBufferedDrawing = 0;
+  EXPECT_TRUE(ink(70, 20));
+}
+
+TEST_F(PatDrawMore, EdgeLengthsAndCentreMarksOnTheirEdgesOnly) {
+  PatRec **pat = squareAt(20, 20, 100);
+  EdgeRec *top = (*pat)->outline->outEdge, *right = top->next;
+  top->edgeFlags |= kEdgeLengthShown;
+  right->flags |= kEFlagCentreMark;
+  drawPat(pat);
+  EXPECT_FALSE(ink(70, 12));  // lengths are off
+  Point q = edgeLabelPos(right);
+  EXPECT_EQ(q.h, 120);
+  EXPECT_EQ(q.v, 70);
+  EXPECT_TRUE(shows(116, 66, gPenColors[kPenCentreMark]));  // the cross at the middle
+  clear();
+  state()->dispC |= kDispCEdgeLengths;
+  drawPat(pat);
+  EXPECT_GT(inkOnRow(15, 72, 100), 0);  // "20.00" from the middle of the top edge, above it
+  EXPECT_EQ(inkOnRow(60, 121, 160), 0);  // the right edge shows no length
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// One full redraw of 200 patterns of 300 vertices each with four graded outlines (five sizes),
+// into a 32-bit offscreen world at zoom 1: unlayered (outlines only) and layered (with the
+// blended fills), with the corner rings of a new document's display and without them.
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <vector>
+
+#include "geometry/bound.h"
+#include "geometry/vertex.h"
+#include "output/draw/cutlinedraw.h"
+#include "output/draw/drawcolors.h"
+#include "output/draw/gradeddraw.h"
+#include "output/draw/patdraw.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/grule.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/offscreen.h"
+#include "shell/prefs/windowprefs.h"
+#include "shell/util/environment.h"
+
+namespace {
+
+constexpr int kPats = 200, kVertices = 300, kSizes = 5, kBase = 2;
+
+PatRec **addRoundPat(double cx, double cy, double r) {
+  std::vector<DPoint> pts;
+  for (int i = 0; i < kVertices; i++) {
+    double t = 2 * M_PI * i / kVertices;
+    pts.push_back(makeDPt(cx + r * cos(t), cy + r * sin(t) * 0.8));
+  }
+  PatRec **pat = newPat();
+  Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+  memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+  VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
+  DisposeHandle(h);
+  addPatWithBound(gCurPatDoc, pat, ring, 0);
+  /* Each size moves every vertex outward by 0.6 cm per size step. */
+  VertexRec *v = ring;
+  for (int i = 0; i < kVertices; i++, v = v->next) {
+    double t = 2 * M_PI * i / kVertices;
+    GRuleRec **rule = newGRule(kBase, kSizes);
+    for (int s = 0; s < kSizes; s++) {
+      (*rule)->deltas[s] = makeDPt(0.6 * (s - kBase) * cos(t), 0.6 * (s - kBase) * sin(t));
+      (*rule)->isExplicit[s] = 1;
+    }
+    v->gRule = rule;
+  }
+  buildGradedBounds(pat);
+  return pat;
+}
+
+void fullRedraw(benchmark::State &state) {
+  gColorOn = 1;
+  initDrawColors();
+  gBufferedDrawing = (unsigned char)state.range(0);
+  gCurPatDoc = newPatDoc();
+  if (!state.range(1)) (*(*gCurPatDoc)->state)->dispA &= (uint8_t)~kDispACornerMarks;
+  for (int i = 0; i < kPats; i++) addRoundPat(60 + (i % 20) * 100.0, 60 + (i / 20) * 100.0, 40);
+  Rect bounds = {0, 0, 1100, 2100};
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != 0) {
+    state.SkipWithError("no world");
+    return;
+  }
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld((CGrafPtr)world, nullptr);
+  std::vector<PatRec **> pats;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) pats.push_back(p);
+  for (auto _ : state) {
+    EraseRect(&bounds);
+    for (size_t i = pats.size(); i-- > 0;) {
+      drawPat(pats[i]);
+      drawCutLine(pats[i]);
+      drawGradedOutlines(pats[i]);
+    }
+  }
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = nullptr;
+}
+
+}  // namespace
+
+BENCHMARK(fullRedraw)
+    ->ArgNames({"layered", "corners"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
