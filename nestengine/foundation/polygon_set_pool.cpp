@@ -44,7 +44,15 @@ int32_t udi_pool_reserve(int32_t nSlots, int32_t nPoints) {
     pPool->aSlots = aSlots;
     int32_t *aVisits = (int32_t *)grow_or_alloc_array(pPool->aVisits, pPool->nSlots, nSlots,
                                                       sizeof(int32_t));
-    if (aVisits == nullptr) return 99;
+    if (aVisits == nullptr) {
+      /* A first slot array without its visit counts is given back: at a count of 0 the next
+         call would make a new block instead of growing this one. */
+      if (pPool->nSlots == 0) {
+        ne_free(pPool->aSlots);
+        pPool->aSlots = nullptr;
+      }
+      return 99;
+    }
     pPool->aVisits = aVisits;
     pPool->nSlots = nSlots;
   }

@@ -354,8 +354,9 @@ int32_t entry_space_copy(EntrySolutionSpace *d, const EntrySolutionSpace *s, int
     bFail |= copy_array(&d->hole_areas[i], s->hole_areas ? s->hole_areas[i] : nullptr, h);
     for (int32_t j = 0; !bFail && j < h; j++) {
       bFail |= copy_array(&d->holes[i][j], s->holes[i][j], 2 * s->hole_counts[i][j]);
+      /* One value per vertex of the hole ring. */
       if (d->hole_values && d->hole_values[i] && s->hole_values[i][j])
-        bFail |= copy_array(&d->hole_values[i][j], s->hole_values[i][j], 1);
+        bFail |= copy_array(&d->hole_values[i][j], s->hole_values[i][j], s->hole_counts[i][j]);
     }
   }
   if (bFail) {

@@ -16,6 +16,7 @@
 #include "nestengine/placement/request_validation.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/strategy_free_region.h"
 #include "nestengine/placement/xbound_cache.h"
 
 PlacementRec g_cur_plaz, g_run_plaz, g_best_plaz;
@@ -55,6 +56,7 @@ int32_t free_run_state(void) {
   close_slot(&g_stat_large_x);
   free_xbound_cache();
   fixing_phase_free();
+  plaz_pos_edge_contact_free();
   return 0;
 }
 

@@ -25,6 +25,7 @@
 #include "nestengine/placement/shape_classes.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/tests/entry_space_fixture.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -739,6 +740,78 @@ TEST_F(EntryPosition, LowerPieceIsTheMirrorOfItsUpperPieceOnFoldedLayersOnly) {
   }
   layer_type = 0;
   mirror_partner_position_fn = saved;
+}
+
+// ---- Copy of a solution space ----
+
+// Polygon 0 with a square hole and a triangular one, each with a value per vertex; polygon 1
+// without holes. The copy is deep: every ring and every per-vertex value, in arrays of its own.
+TEST(EntrySpaceCopy, CopiesEveryPerVertexValueOfEveryHole) {
+  std::vector<double> outer0 = {0, 0, 10, 0, 10, 10, 0, 10}, outer1 = {20, 0, 30, 0, 25, 5};
+  std::vector<double> sq = {2, 2, 2, 4, 4, 4, 4, 2}, tri = {6, 6, 6, 8, 8, 6};
+  std::vector<double> sqValues = {1.5, 1.6, 1.7, 1.8}, triValues = {0.4, 0.5, 0.6};
+  double *rings[2] = {outer0.data(), outer1.data()};
+  int32_t counts[2] = {4, 3};
+  double areas[2] = {100.0, 25.0};
+  double *holes0[2] = {sq.data(), tri.data()};
+  double **holes[2] = {holes0, nullptr};
+  int32_t holeCounts0[2] = {4, 3};
+  int32_t *holeCounts[2] = {holeCounts0, nullptr};
+  double *values0[2] = {sqValues.data(), triValues.data()};
+  double **values[2] = {values0, nullptr};
+  double holeAreas0[2] = {4.0, 2.0};
+  double *holeAreas[2] = {holeAreas0, nullptr};
+  int32_t holeN[2] = {2, 0};
+  EntrySolutionSpace src{};
+  src.rings = rings;
+  src.counts = counts;
+  src.areas = areas;
+  src.n = 2;
+  src.holes = holes;
+  src.hole_counts = holeCounts;
+  src.hole_values = values;
+  src.hole_areas = holeAreas;
+  src.hole_n = holeN;
+
+  int64_t before = ne_alloc_live_blocks();
+  EntrySolutionSpace d;
+  ASSERT_EQ(entry_space_copy(&d, &src, 0, 1), 0);
+  ASSERT_EQ(d.n, 2);
+  ASSERT_NE(d.hole_values, nullptr);
+  ASSERT_NE(d.hole_values[0], nullptr);
+  EXPECT_EQ(d.hole_values[1], nullptr);
+  EXPECT_EQ(d.hole_n[0], 2);
+  EXPECT_EQ(d.hole_n[1], 0);
+  for (int32_t j = 0; j < 2; j++) {
+    SCOPED_TRACE("hole " + std::to_string(j));
+    ASSERT_EQ(d.hole_counts[0][j], holeCounts0[j]);
+    EXPECT_NE(d.hole_values[0][j], values0[j]);
+    EXPECT_NE(d.holes[0][j], holes0[j]);
+    EXPECT_EQ(std::vector<double>(d.hole_values[0][j], d.hole_values[0][j] + holeCounts0[j]),
+              std::vector<double>(values0[j], values0[j] + holeCounts0[j]));
+    EXPECT_EQ(std::vector<double>(d.holes[0][j], d.holes[0][j] + 2 * holeCounts0[j]),
+              std::vector<double>(holes0[j], holes0[j] + 2 * holeCounts0[j]));
+    EXPECT_EQ(d.hole_areas[0][j], holeAreas0[j]);
+  }
+  EXPECT_EQ(std::vector<double>(d.rings[1], d.rings[1] + 6), outer1);
+  entry_space_free(&d);
+  EXPECT_EQ(ne_alloc_live_blocks(), before);
+
+  // Short of memory at any step: 99, an empty record, nothing left behind.
+  sweepAllocationFailures(ne_alloc_fail_after, ne_alloc_fault_fired, [&](AllocationSweep &sweep) {
+    EntrySolutionSpace c;
+    int32_t rc = sweep.run([&] { return entry_space_copy(&c, &src, 0, 1); });
+    if (sweep.fired()) {
+      EXPECT_EQ(rc, 99);
+      EXPECT_EQ(c.n, 0);
+      EXPECT_EQ(c.rings, nullptr);
+    } else {
+      EXPECT_EQ(rc, 0);
+      EXPECT_EQ(c.hole_values[0][1][2], 0.6);
+    }
+    entry_space_free(&c);
+    EXPECT_EQ(ne_alloc_live_blocks(), before);
+  });
 }
 
 }  // namespace

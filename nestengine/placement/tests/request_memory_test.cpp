@@ -64,9 +64,9 @@ class RequestMemory : public ::testing::TestWithParam<int32_t> {
 
 // Run mode 0 stops after validation and preparation; 1 goes on to the placement.
 TEST_P(RequestMemory, EveryFailedAllocationEndsTheRequestWithItsErrorAndLeavesNothing) {
-  // KNOWN FAULT: with the placement running, a failure from allocation 368 on (in the overlap
-  // area of the stencil-set classification) leaves one engine block more after the next
-  // request; it has not been found yet.
+  // KNOWN FAULT: with the placement running, a failure from allocation 739 on (reached from the
+  // surface hodograph that the hodograph cache keeps) leaves one engine block more after the
+  // next request; it has not been found yet.
   if (GetParam() == 1) GTEST_SKIP() << "one block left after a failure in the classification";
   Outcome want = run_small_request();
   int64_t before = engineBlocksInUse();

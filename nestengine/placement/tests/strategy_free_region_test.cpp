@@ -153,6 +153,27 @@ TEST_F(EdgeContact, TheFirstRunStartsFromTheSurfaceAndCutsEachEntryLaid) {
   EXPECT_EQ(region_history_level_count(edge_contact_history()), 1);
 }
 
+// The end of a request (free_run_state) gives back the region set and closes the history:
+// nothing of the strategy's is left for the next request.
+TEST_F(EdgeContact, TheEndOfTheRequestReleasesTheRegionsAndTheHistory) {
+  Space sp({{0, 1000, 400, 0, 0, 0}});
+  PlazCandidateRec c = cand(1, 2);
+  double pos[2];
+  ASSERT_EQ(plaz_pos_edge_contact(p, &c, &sp.s, nullptr, pos, nullptr), 0);
+  ASSERT_GE(edge_contact_history(), 0);
+  free_run_state();
+  double **r;
+  int32_t *cnt, n;
+  double *a;
+  edge_contact_regions(&r, &cnt, &a, &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(r, nullptr);
+  EXPECT_EQ(edge_contact_history(), -1);
+  int64_t blocks = ne_alloc_live_blocks();
+  plaz_pos_edge_contact_free();
+  EXPECT_EQ(ne_alloc_live_blocks(), blocks) << "the strategy still held blocks";
+}
+
 TEST_F(EdgeContact, TheEstimatedLengthFollowsTheBestMarker) {
   struct Case {
     double best_length, best_yield;
