@@ -77,6 +77,10 @@ void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW,
 void spansPaths(const std::vector<Path> &aPath, SpanSink &sink);     /* even-odd fill */
 /* The pixels a penW x penH pen covers moving from (x0, y0) to (x1, y1), both ends included. */
 void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sink);
+/* The same pixels for a pen one row high, without set-up: each row of the path is emitted once
+   as it is left, in path order rather than top to bottom. For sinks that do not depend on the
+   order of rows (painters). */
+void spansThinLine(int x0, int y0, int x1, int y1, int penW, SpanSink &sink);
 void spansRegion(RgnHandle rgn, SpanSink &sink);
 void spansFrameRegion(RgnHandle rgn, int penW, int penH, SpanSink &sink);
 

@@ -365,8 +365,12 @@ extern "C" void LineTo(short h, short v) {
                                                                    recorded as what they make */
   if (tb::penDraws(port)) {
     tb::SpanPainter painter(port, tb::penInk(port));
-    if (painter.live())
-      tb::spansLine(from.h, from.v, to.h, to.v, port->pnSize.h, port->pnSize.v, painter);
+    if (painter.live()) {
+      if (port->pnSize.v == 1)   /* the common thin pen: no row tables */
+        tb::spansThinLine(from.h, from.v, to.h, to.v, port->pnSize.h, painter);
+      else
+        tb::spansLine(from.h, from.v, to.h, to.v, port->pnSize.h, port->pnSize.v, painter);
+    }
   }
   port->pnLoc = to;
 }

@@ -282,6 +282,39 @@ void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sin
   }
 }
 
+void spansThinLine(int x0, int y0, int x1, int y1, int penW, SpanSink &sink) {
+  if (penW <= 0) return;
+  SpanWindow w = sink.window();
+  if (std::max(y0, y1) < w.top || std::min(y0, y1) >= w.bottom ||
+      std::max(x0, x1) + penW <= w.left || std::min(x0, x1) >= w.right)
+    return;
+  /* The same Bresenham path as spansLine; a one-row pen covers, in each row of the path, the
+     points of that row widened by the pen. The points of a row are consecutive, so each row is
+     one run, emitted when the path leaves the row. */
+  int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy, x = x0, y = y0;
+  int lo = x0, hi = x0;
+  auto emit = [&](int yy) {
+    if (yy >= w.top && yy < w.bottom) sink.span(yy, std::max(lo, w.left), std::min(hi + penW, w.right));
+  };
+  for (;;) {
+    if (x == x1 && y == y1) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) {
+      err += dx;
+      emit(y);
+      y += sy;
+      lo = hi = x;
+    } else {
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+  }
+  emit(y);
+}
+
 }  // namespace tb
 
 namespace {
