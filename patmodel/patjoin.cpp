@@ -459,6 +459,14 @@ static void disposePatPointInfo(PatRec **pat) {
   disposeRingInfo((*pat)->innerPoints);
 }
 
+/* The duplicates of the copies pat does not own take fresh ids: those copies are not deleted
+   but pass with pat to the unfolded piece, so the duplicates must not keep their ids. The
+   duplicate's copy links carry the flags of pat's. */
+static void renumberUnownedCopies(PatRec **dup) {
+  for (AttachLinkRec *l = (*dup)->copyLinks; l; l = l->next)
+    if (!(l->linkFlags & kLinkOwned)) (*(PatRec **)l->object)->id = (*gCurPatDoc)->nextPatId++;
+}
+
 PatRec **makeUnfoldedCopy(PatRec **pat) {
   VertexRec *m1, *m2;
   if (!getPatMirrorLine(pat, &m1, &m2, 1)) return pat;
@@ -480,6 +488,8 @@ PatRec **makeUnfoldedCopy(PatRec **pat) {
     d->nextImageId = imageIds;
     return nullptr;
   }
+  /* Owned copies go with the half; the others pass to the unfolded piece with it. */
+  renumberUnownedCopies(dup);
   deleteOwnedAttachments(pat);
   disposePatPointInfo(pat);
   finishJoin(kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);

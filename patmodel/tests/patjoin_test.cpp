@@ -438,3 +438,30 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
     }
   }
 }
+
+/* A half whose linked copy it does not own: the copy moves over to the unfolded piece with the
+   half (mirrored with it), beside the duplicate of it that the unfolded piece got, and every
+   copy names the unfolded piece as its parent. */
+TEST_F(PatJoinTest, UnfoldedCopyKeepsAHalfsCopiesItDoesNotOwn) {
+  PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {{1, 1, 0}, {2, 1, 1}});
+  PatRec **copy = addPat({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
+  ASSERT_EQ(linkChildPat(copy, p, 0, 1), 1);
+  makePatRgn(p);
+  ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+  PatRec **u = makeUnfoldedCopy(p);
+  ASSERT_NE(u, nullptr);
+  ASSERT_NE(u, p);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  int copies = 0;
+  bool kept = false;
+  for (AttachLinkRec *l = (*u)->copyLinks; l; l = l->next) {
+    copies++;
+    kept = kept || l->object == (void *)copy;
+    EXPECT_EQ((*(PatRec **)l->object)->parent, u);
+  }
+  EXPECT_EQ(copies, 2);
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(countPats(), 3);
+  deletePat(u, 1);
+  EXPECT_EQ(countPats(), 0);
+}
