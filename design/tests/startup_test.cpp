@@ -376,6 +376,23 @@ TEST(DesignProgram, AMenuChoiceByMouseReachesTheCommandItsKeyReaches) {
   expectFileMenuShownAndRestored(before, open, after);
 }
 
+TEST(DesignProgram, WritesAFreshPreferencesFileAndRewritesItUnchangedAtQuit) {
+  RunFolder folder("prefs");
+  const std::string path = folder.path("data") + "/vestamo/Vestamo Design Preferences";
+  Started first = start(folder, "", {});
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::string fresh = readFile(path);
+  ASSERT_GE(fresh.size(), 2u);
+  /* The version word, low byte first. */
+  EXPECT_EQ(static_cast<unsigned char>(fresh[0]), 48);
+  EXPECT_EQ(static_cast<unsigned char>(fresh[1]), 0);
+  /* The second run reads the file and writes its settings back at quit, byte for byte. */
+  Started second = start(folder, "", {});
+  ASSERT_EQ(finish(second), 0) << readFile(second.errPath);
+  EXPECT_EQ(readFile(path), fresh);
+  EXPECT_EQ(readFile(second.errPath), "");
+}
+
 /* A preferences file in the folder's data home, so that a backend that waits for real input
    never meets the question asked when there is none: a headless run without input writes a
    fresh one, which is copied in. */
