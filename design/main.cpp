@@ -21,6 +21,7 @@
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
 #include "shell/menus/dispatch.h"
+#include "shell/prefsfile/prefsstore.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
@@ -49,7 +50,7 @@ static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the menus of shell/menubar, the tools' event wait of
    shell/app/apphooks.h, the number text's unit system, the scratch worlds' window, the preview
-   picture of the document writer), installed once, before anything can call them. */
+   picture of the document writer, the preferences file read at start and written at quit), installed once, before anything can call them. */
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
@@ -70,6 +71,7 @@ static void installServices(void) {
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;
+  installDesignPrefs();
 }
 
 int main(int argc, char **argv) {

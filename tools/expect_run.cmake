@@ -4,7 +4,7 @@
 #   -DWORK_DIR=<folder>
 #
 # The program gets VESTAMO_DISPLAY=headless and VESTAMO_RESOURCE_FILE=<path> (without RESOURCE_FILE
-# the setting is removed, so the program looks beside itself), and configuration and runtime
+# the setting is removed, so the program looks beside itself), and configuration, data and runtime
 # folders of its own under WORK_DIR (emptied first), so it never touches the user's profile or
 # meets another run's instance; its exit code must be EXPECT_CODE and its standard error exactly
 # EXPECT_STDERR.
@@ -14,12 +14,12 @@ else()
   set(resource_setting --unset=VESTAMO_RESOURCE_FILE)
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/config ${WORK_DIR}/runtime)
+file(MAKE_DIRECTORY ${WORK_DIR}/config ${WORK_DIR}/data ${WORK_DIR}/runtime)
 file(CHMOD ${WORK_DIR}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=VESTAMO_EVENT_SCRIPT ${resource_setting}
           VESTAMO_DISPLAY=headless XDG_CONFIG_HOME=${WORK_DIR}/config
-          XDG_RUNTIME_DIR=${WORK_DIR}/runtime ${PROGRAM}
+          XDG_DATA_HOME=${WORK_DIR}/data XDG_RUNTIME_DIR=${WORK_DIR}/runtime ${PROGRAM}
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err

@@ -78,6 +78,7 @@ struct RunFolder {
     std::system(("rm -rf '" + root + "'").c_str());
     mkdir(root.c_str(), 0755);
     mkdir((root + "/config").c_str(), 0755);
+    mkdir((root + "/data").c_str(), 0755);
     mkdir((root + "/runtime").c_str(), 0700);
   }
   ~RunFolder() { std::system(("rm -rf '" + root + "'").c_str()); }
@@ -109,6 +110,7 @@ Started start(const RunFolder &folder, const std::string &script, const std::vec
   aEnv.push_back(std::string("VESTAMO_DISPLAY=") + zDisplay);
   aEnv.push_back(std::string("VESTAMO_RESOURCE_FILE=") + VESTAMO_RESOURCE_FILE);
   aEnv.push_back("XDG_CONFIG_HOME=" + folder.path("config"));
+  aEnv.push_back("XDG_DATA_HOME=" + folder.path("data"));
   aEnv.push_back("XDG_RUNTIME_DIR=" + folder.path("runtime"));
   if (!script.empty()) aEnv.push_back("VESTAMO_EVENT_SCRIPT=" + script);
   aEnv.insert(aEnv.end(), aExtraEnv.begin(), aExtraEnv.end());
@@ -374,9 +376,41 @@ TEST(DesignProgram, AMenuChoiceByMouseReachesTheCommandItsKeyReaches) {
   expectFileMenuShownAndRestored(before, open, after);
 }
 
+TEST(DesignProgram, WritesAFreshPreferencesFileAndRewritesItUnchangedAtQuit) {
+  RunFolder folder("prefs");
+  const std::string path = folder.path("data") + "/vestamo/Vestamo Design Preferences";
+  Started first = start(folder, "", {});
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::string fresh = readFile(path);
+  ASSERT_GE(fresh.size(), 2u);
+  /* The version word, low byte first. */
+  EXPECT_EQ(static_cast<unsigned char>(fresh[0]), 48);
+  EXPECT_EQ(static_cast<unsigned char>(fresh[1]), 0);
+  /* The second run reads the file and writes its settings back at quit, byte for byte. */
+  Started second = start(folder, "", {});
+  ASSERT_EQ(finish(second), 0) << readFile(second.errPath);
+  EXPECT_EQ(readFile(path), fresh);
+  EXPECT_EQ(readFile(second.errPath), "");
+}
+
+/* A preferences file in the folder's data home, so that a backend that waits for real input
+   never meets the question asked when there is none: a headless run without input writes a
+   fresh one, which is copied in. */
+void seedPrefs(const RunFolder &folder) {
+  RunFolder seed(folder.root.substr(folder.root.rfind('/') + 1) + "_seed");
+  Started run = start(seed, "", {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string kName = "/vestamo/Vestamo Design Preferences";
+  std::ifstream in(seed.path("data") + kName, std::ios::binary);
+  ASSERT_TRUE(in.good()) << "no preferences file written by the headless run";
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  std::ofstream(folder.path("data") + kName, std::ios::binary) << in.rdbuf();
+}
+
 TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("sdl");
+  seedPrefs(folder);
   folder.write("script.txt", "shot " + folder.path("screen.png") + "\n");
   Started run = start(folder, folder.path("script.txt"), {}, "sdl");
   Image screen;
@@ -393,6 +427,7 @@ TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {
 TEST(SdlProgram, ShowsTheOpenFileMenuOnTheScreenAndPutsTheScreenBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("sdlmenu");
+  seedPrefs(folder);
   folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) + "shot " + folder.path("done.png") + "\n");
   Started run = start(folder, folder.path("script.txt"), {}, "sdl");
   Image before, open, after, done;
