@@ -64,6 +64,7 @@ static void installServices(void) {
   gSelectionChangedHook = invalSelSummary;
   gDocChangedHook = curDocChanged;
   gDocRedrawHook = redrawCurPatWindow;
+  gReadPatDocFileHook = readPatDocFile;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;

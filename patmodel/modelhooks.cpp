@@ -10,6 +10,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "shell/ui/alerts.h"
 
 namespace {
 void eraseNoGradedOutlines(PatRec **) {}
@@ -62,6 +63,11 @@ void showMarks(void) {
     a->flags &= (uint16_t)~kAnnotHideCmd;
   (*(*gCurPatDoc)->state)->dispA &= (uint8_t)~kDispASomeHidden;
 }
+int noDocReader(PatDoc **, ConstStringPtr, short, long, uint32_t *modTime) {
+  *modTime = 0;
+  internalMessageC("reading a pattern document is not available in this program");
+  return 0;
+}
 }  // namespace
 
 void (*gEraseGradedOutlinesHook)(PatRec **pat) = eraseNoGradedOutlines;
@@ -77,3 +83,5 @@ void (*gDocRedrawHook)(void) = noRedraw;
 void (*gVersionsChangedHook)(void) = noVersionsMenus;
 void (*gHidePatWithAttachmentsHook)(PatRec **pat) = hideMarks;
 void (*gShowAllHiddenHook)(void) = showMarks;
+int (*gReadPatDocFileHook)(PatDoc **doc, ConstStringPtr name, short vol, long dirID,
+                           uint32_t *modTime) = noDocReader;

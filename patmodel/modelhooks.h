@@ -9,7 +9,12 @@
 #ifndef VESTAMO_PATMODEL_MODELHOOKS_H
 #define VESTAMO_PATMODEL_MODELHOOKS_H
 
+#include <stdint.h>
+
+#include "platform/toolbox/types.h"
+
 struct PatRec;
+struct PatDoc;
 
 /* Erases pat's graded outlines from the current pattern window (the drawing module,
    output/draw). Default: nothing, since without the drawing module none is on screen. */
@@ -66,5 +71,12 @@ extern void (*gHidePatWithAttachmentsHook)(PatRec **pat);
    show-all command does (the tools). Default: the hide marks cleared directly and the
    patterns selected. */
 extern void (*gShowAllHiddenHook)(void);
+
+/* Reads the pattern document file name in the folder (vol, dirID) into doc, an empty document
+   (the document storage's readPatDocFile); 1, or 0 after the failure was shown; *modTime the
+   file's modification time. Default: reported and 0, since without the storage no document
+   file can be read. */
+extern int (*gReadPatDocFileHook)(PatDoc **doc, ConstStringPtr name, short vol, long dirID,
+                                  uint32_t *modTime);
 
 #endif

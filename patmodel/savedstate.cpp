@@ -32,6 +32,7 @@
 #include "shell/ui/dialogrunner.h"
 #include "shell/ui/memfail.h"
 #include "shell/ui/messages.h"
+#include "shell/ui/osdialogs.h"
 #include "shell/ui/questions.h"
 #include "shell/ui/strutils.h"
 
@@ -518,9 +519,46 @@ long importFileAsState(void) {
     doMessage(kTooManyStatesMsg);
     return 0;
   }
-  /* Reading a pattern document is the document reader's, which is not built yet. */
-  internalMessageC("importFileAsState: reading pattern documents is not available yet");
-  return 0;
+  FileReplyRec reply{};
+  if (!askOpenFile(kFileKindPattern2, &reply) || !reply.good) return 0;
+  PatDoc **prev = gCurPatDoc;
+  /* A new document resets the text style of new annotations: the user's own is kept. */
+  const AnnotTextStyle style = gCurTextStyle;
+  PatDoc **temp = newPatDoc();
+  gCurTextStyle = style;
+  if (temp == nullptr) return 0;
+  uint32_t modTime = 0;
+  gCurPatDoc = temp;
+  int added = 0;
+  if (gReadPatDocFileHook(temp, reply.name, reply.vol, reply.dirID, &modTime)) {
+    hideFamilies((*temp)->firstPat);
+    PatDoc *d = *prev;
+    SavedStateRec *s = &d->savedStates[d->savedStateCount];
+    s->stateTime = modTime;
+    /* The author stays empty: the owner's name goes only where the user sees it and can
+       change it, in the save dialog. */
+    s->stateAuthor[0] = 0;
+    s->stateComment[0] = 0;
+    copyPStr(reply.name, s->stateName);
+    DocObjLists *lists = *(*temp)->objLists;
+    s->pats = (*temp)->firstPat;
+    s->annots = lists->annots;
+    s->images = lists->images;
+    (*temp)->firstPat = nullptr;
+    lists->annots = nullptr;
+    lists->images = nullptr;
+    added = 1;
+  }
+  disposePatDoc(temp);
+  gCurPatDoc = prev;
+  if (added) {
+    curDoc()->savedStateCount++;
+    gDocChangedHook();
+    gVersionsChangedHook();
+  }
+  deselectDocObjects(gCurPatDoc, 1);
+  gSelectionChangedHook();
+  return added;
 }
 
 /* ---------------------------------------------------------------- the states dialog */

@@ -14,10 +14,12 @@
  * first; at most kMaxSavedStates (patdoc.h) are ever in use. Menu items count from the newest
  * state: item 1 is the newest.
  *
- * PROVISIONAL, partly. Importing a file as a state needs the document reader (readPatDoc),
- * which is not built yet: importFileAsState refuses with a report. Picking patterns on a
- * shown state with the mouse (pickFromShownState) needs the rectangle drag of the tools and
- * the undo recorder; takePickedFromShownState, what it runs, is built.
+ * Importing a file as a state reads it through gReadPatDocFileHook (modelhooks.h): the reader
+ * lives in the document storage, above this layer.
+ *
+ * PROVISIONAL, partly. Picking patterns on a shown state with the mouse (pickFromShownState)
+ * needs the rectangle drag of the tools and the undo recorder; takePickedFromShownState, what
+ * it runs, is built.
  *
  * Owns SavedStateRec, the dialogs' buffers and these routines.
  */

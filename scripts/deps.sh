@@ -21,6 +21,8 @@ PACKAGES=(
   libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
   # benchmark drivers read the strip-packing instances as JSON
   nlohmann-json3-dev
+  # the engine's order-dump test reads the dump's DXF file with an independent DXF reader
+  python3-ezdxf
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(

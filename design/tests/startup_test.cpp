@@ -147,9 +147,11 @@ int finish(const Started &run, int nSeconds = 60) {
   }
 }
 
-/* Polls (bounded) until check() holds; false when it never did. */
+/* Polls (bounded) until check() holds; false when it never did. The bound is generous: a
+   sanitizer build of the program under a virtual X server on a loaded machine can take half a
+   minute to reach its last screenshot, and the bound only matters when something hangs. */
 template <typename F>
-bool eventually(F check, int nSeconds = 30) {
+bool eventually(F check, int nSeconds = 120) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (check()) return true;

@@ -149,13 +149,33 @@ int32_t textile_nesting_api(
   double *const aOutDouble[3] = {X_TRANSLATION, Y_TRANSLATION, ROTATION};
   if (check_request(&nest_request, aOutInt, aOutDouble, DUMP, nCallCount)) return 1;
 
-  /* Step 2: the order dump. */
+  /* The order dump writes the request as the caller passed it, offsets and outputs too. */
+  auto dump_request = [&](char **pzName) {
+    return api_dump_call_data(
+        polygons, vertex_counts, rotation_steps, flips, rotation_tolerances, placement_groups,
+        polygon_count, surface_width, surface_pattern_arg, x_rapport, y_rapport,
+        x_rapport_offset, y_rapport_offset, layer_type_arg, length_option, surface_holes,
+        surface_hole_counts, surface_hole_count, product_type, product_pieces,
+        marker_combi_type, allowed_time, termination_yield, MANUAL_INTERRUPT,
+        INTERMEDIATE_SOLUTION, ERROR_MESSAGE, constraints, constraint_count, POLYGON_PLACED,
+        X_TRANSLATION, Y_TRANSLATION, ROTATION, FLIP, MARKER_LENGTH1, MARKER_LENGTH2,
+        MARKER_YIELD, DUMP, pzName);
+  };
+  /* After a failed request with DUMP 1: the order dump and the error file. */
+  auto dump_failure = [&]() {
+    char *zFailureName = nullptr;
+    if (dump_request(&zFailureName) == 0) write_error_file(zFailureName);
+    ne_free(zFailureName);
+  };
+
+  /* Step 2: the order dump; with DUMP 3 the request ends here, failed when nothing was
+     written. */
   char *zDumpName = nullptr;
   if (DUMP == NESTING_DUMP_THEN_RUN || DUMP == NESTING_DUMP_ONLY) {
-    zDumpName = write_order_dump();
+    int32_t nDump = dump_request(&zDumpName);
     if (DUMP == NESTING_DUMP_ONLY) {
       ne_free(zDumpName);
-      return 0;
+      return nDump == 0 ? 0 : 1;
     }
   }
 
@@ -178,7 +198,7 @@ int32_t textile_nesting_api(
   int32_t nValidation = validate_request(nullptr, nullptr, x_rapport_offset, y_rapport_offset,
                                          vertex_number_adaption);
   if (nValidation == VALIDATION_STOPPED || nValidation == VALIDATION_BAD_SURFACE) {
-    if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE) write_failure_dump(zDumpName);
+    if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE) dump_failure();
     free_engine_data();
     ne_free(zDumpName);
     return 1;
@@ -200,8 +220,7 @@ int32_t textile_nesting_api(
   }
 
   /* Step 13, then the clean-up. */
-  if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE && result == 1)
-    write_failure_dump(zDumpName);
+  if (nest_run_mode == 1 && DUMP == NESTING_DUMP_ON_FAILURE && result == 1) dump_failure();
   free_engine_data();
   ne_free(zDumpName);
   return result;

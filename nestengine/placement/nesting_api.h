@@ -91,6 +91,87 @@ typedef struct NestMasterSetting {
   double value;
 } NestMasterSetting;
 
+/*
+ * Records of the constraint types that the engine does not read; their one use is the order
+ * dump, which prints them field by field in this order. Polygon indices count from 0; points
+ * are pairs of doubles (x, y).
+ */
+typedef struct PolygonHoleData {        /* 14 POLYGON_HOLE */
+  int32_t polygon;
+  double **holes;                       /* hole_count pointers, each to hole_counts[h] points */
+  int32_t *hole_counts;
+  int32_t hole_count;
+} PolygonHoleData;
+
+typedef struct PolygonDistanceData {    /* 16 POLYGON_DISTANCE */
+  double global_distance[2];
+} PolygonDistanceData;
+
+typedef struct RotationToleranceData {  /* 19 ROTATION_TOLERANCE */
+  double *steps;                        /* one value per polygon, degrees */
+  int32_t count;
+} RotationToleranceData;
+
+typedef struct PolygonPairDistanceData { /* 2001 POLYGON_DISTANCE */
+  double global_distance[2];
+  double *pairs;                        /* may be null; else polygon_count x polygon_count pairs
+                                           (a, b): the pair of polygons i and j at
+                                           pairs[2 * (i * polygon_count + j)] */
+} PolygonPairDistanceData;
+
+typedef struct CutPlanningData {        /* 2003 CUT_PLANNING */
+  int32_t group_count;
+  char **group_names;                   /* may be null, or an entry null: the index is printed */
+  int32_t *member_counts;               /* may be null with members: no member lists */
+  int32_t **members;                    /* per group member_counts[g] polygon indices */
+  int32_t material_count;
+  char **material_names;                /* may be null, or an entry null */
+  int32_t *entry_counts;                /* per material its entry count */
+  double **entries;                     /* per material 3 * entry_counts[m] numbers */
+  int32_t **demand;                     /* per group material_count values */
+  int32_t **demand_deviation_under;
+  int32_t **demand_deviation_over;
+  double costs_fixed[2];
+  double *costs_per_group;              /* 2 per group */
+  int32_t marker_max;
+  double marker_max_value;
+  int32_t plies_max_num;
+  double *group_areas;                  /* may be null; else group_count areas */
+  double *marker_efficiencies;          /* may be null; else marker_max values */
+} CutPlanningData;
+
+typedef struct FixedRelativePositionData { /* 4003 FIXED_RELATIVE_POSITION */
+  int32_t *polygons;
+  double *points;                       /* one point per polygon */
+  int32_t *flips;
+  double *angles, *nx, *px, *ny, *py;
+  int32_t count;
+} FixedRelativePositionData;
+
+typedef struct QualityZone {
+  double *points;
+  int32_t count;
+  int32_t quality_level;
+  int32_t index;                        /* the stencil (4005) or the surface (4006) */
+} QualityZone;
+
+typedef struct QualityZonesData {       /* 4005 STENCIL_QUALITY_ZONES, 4006 SURFACE_QUALITY_ZONES */
+  QualityZone *zones;
+  int32_t zone_count;
+} QualityZonesData;
+
+typedef struct RotationAngleData {      /* 4008 ROTATION_ANGLE */
+  int32_t polygon_count;
+  int32_t *interval_counts;             /* per polygon */
+  double **intervals;                   /* per polygon 3 numbers per interval: left bound, right
+                                           bound, step (degrees) */
+} RotationAngleData;
+
+typedef struct ContpackData {           /* 5001 CONTPACK */
+  int32_t max_rotation_num;
+  double container_length;
+} ContpackData;
+
 /* Callbacks; each may be null. */
 typedef int32_t (*NestManualInterrupt)(void);  /* nonzero: stop, keep the best so far */
 typedef int32_t (*NestIntermediateSolution)(const int32_t *pPlaced, const double *pX,
@@ -127,6 +208,12 @@ NEST_EXPORT int32_t textile_nesting_api(
     const NestConstraint *constraints, int32_t constraint_count, int32_t *POLYGON_PLACED,
     double *X_TRANSLATION, double *Y_TRANSLATION, double *ROTATION, int32_t *FLIP,
     double *MARKER_LENGTH1, double *MARKER_LENGTH2, double *MARKER_YIELD, int32_t DUMP);
+
+/* The folder into which the order dump (".nst", ".dxf") and the error file (".err") of a
+   request go. Null or "" sets none: no dump is written and the request reports so. The folder
+   is the host's to choose and keep; files in it are created new and never overwritten.
+   Returns 0, or 1 when the path is too long (the folder is then unset). */
+NEST_EXPORT int32_t textile_nesting_set_dump_folder(const char *zFolder);
 
 /* Switches for the following requests; each returns 0. */
 NEST_EXPORT int32_t textile_nesting_api_set_mode(int32_t mode);  /* 1 runs the placement; any

@@ -238,16 +238,41 @@ static int32_t check_obstacle(int32_t i) {
   return measure_obstacle_outline(pOutline);
 }
 
-/* Product types and the configuration codes they set */
+/* Product types, their names (as the order dump prints them) and the configuration codes
+   they set */
 static const struct {
   int32_t code;
+  const char *zName;
   const char *zConfig;
 } aProducts[] = {
-    {0, "XXX"}, {1, "HHL"}, {2, "HHK"}, {3, "DHL"}, {4, "DHK"}, {5, "DR"}, {6, "HS"},
-    {7, "HO"}, {8, "DO"}, {9, "HM"}, {10, "DM"}, {11, "HW"}, {12, "DW"}, {13, "DS"},
-    {15, "HJ"}, {16, "DJ"}, {17, "DK"}, {18, "HA"}, {19, "DA"}, {20, "AUTO"},
-    {7839, "PUZZLE"},
+    {0, "OTHER", "XXX"},
+    {1, "TROUSERS_LONG_MAN", "HHL"},
+    {2, "SHORTS_MAN", "HHK"},
+    {3, "TROUSERS_LONG_WOMAN", "DHL"},
+    {4, "SHORTS_WOMAN", "DHK"},
+    {5, "SKIRT_WOMAN", "DR"},
+    {6, "SPORTS_JACKET_MAN", "HS"},
+    {7, "OVERALL_MAN", "HO"},
+    {8, "OVERALL_WOMAN", "DO"},
+    {9, "COAT_MAN", "HM"},
+    {10, "COAT_WOMAN", "DM"},
+    {11, "VEST_MAN", "HW"},
+    {12, "VEST_WOMAN", "DW"},
+    {13, "SPORTS_JACKET_WOMAN", "DS"},
+    {15, "JACKET_MAN", "HJ"},
+    {16, "JACKET_WOMAN", "DJ"},
+    {17, "DRESS_WOMAN", "DK"},
+    {18, "SUIT_MAN", "HA"},
+    {19, "SUIT_WOMAN", "DA"},
+    {20, "AUTO", "AUTO"},
+    {7839, "PUZZLE", "PUZZLE"},
 };
+
+const char *product_type_name(int32_t product_type) {
+  for (const auto &product : aProducts)
+    if (product.code == product_type) return product.zName;
+  return nullptr;
+}
 
 /* The offset reduced into [0, repeat); 0 without a repeat. */
 static double reduce_offset(double offset, double repeat) {

@@ -41,6 +41,10 @@ extern char g_config_code[8];          /* from the product type; "XXX" at load a
 extern int32_t g_length_max_of_layers; /* 1: the longer of two layers counts */
 extern int32_t g_marker_combi;         /* 0 chain, 1 gear, 3 mix */
 
+/* The name of a product type code ("OTHER", "TROUSERS_LONG_MAN", ...); null for a code
+   without one. */
+const char *product_type_name(int32_t product_type);
+
 /* Vertex target of the reduction for a request of polygon_count polygons and an allowed time in
    seconds. */
 int32_t vertex_target(int32_t polygon_count, double allowed_time);

@@ -41,6 +41,9 @@
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/xbound_cache.h"
 
+/* The share of a request's time that a compacting request leaves for the compaction. */
+#define COMPACTION_TIME_SHARE 0.2
+
 double g_target_yield = 101.0;
 double g_target_length = 0.0, g_target_length2 = 0.0;
 int32_t g_abandon_runs = 0;
@@ -422,7 +425,7 @@ int32_t hodograph_main(void) {
         break;
       if (g_time_limit_min >= 0.0 && g_time_limit_min <= minutes) break;
       if (g_time_limit_min >= 0.0 &&
-          minutes >= (g_time_limit_min - 0.2 > 1.0 ? g_time_limit_min - 0.2 : 1.0) &&
+          minutes >= g_time_limit_min * (1.0 - COMPACTION_TIME_SHARE) &&
           compaction && compaction_applicable(&g_best_plaz))
         break;
       if (g_single_run || g_interrupted) break;
@@ -447,6 +450,11 @@ int32_t hodograph_main(void) {
   /* Finish */
   g_runs_done = g_run_number;
   if (compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
+    /* The compaction has the rest of the request's time (the share the loop left it). */
+    if (g_time_limit_min >= 0.0) {
+      double left = g_time_limit_min - g_elapsed_s / 60.0;
+      g_sa_compaction_minutes = left > 0.0 ? left : 0.0;
+    }
     sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);

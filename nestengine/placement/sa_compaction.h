@@ -2,9 +2,10 @@
  * sa_compaction.h: the annealing compaction of a finished marker, which the run loop calls on
  * its best marker when the compaction switch is on and the marker allows it.
  *
- * PROVISIONAL: the annealing comes with its own files. Until then the call records "annealing
- * compaction not available" in the engine's error list (not a failure of the request)
- * and leaves the marker, its lengths and everything else as they are.
+ * The placed pieces are copied into the annealing configuration, annealed at temperature 0
+ * with original outlines (a pure descent that never accepts more overlap), and the result
+ * replaces the marker only when its yield is higher and the legality test passes; otherwise
+ * the marker, its outlines and its lengths stay exactly as they were.
  */
 #ifndef VESTAMO_NESTENGINE_PLACEMENT_SA_COMPACTION_H
 #define VESTAMO_NESTENGINE_PLACEMENT_SA_COMPACTION_H
@@ -13,9 +14,14 @@
 
 #include "nestengine/hodographs/run_placement.h"
 
-/* Compacts pPlaz, whose lengths *pLength and *pLength2 it may lower in place; the step factor
-   and mode as the run loop passes them (10, 0). 0, or 99 when interrupted. */
+/* Time the compaction may take, in minutes; 1.0 unless the request's caller gives it a share
+   of the request's own time. */
+extern double g_sa_compaction_minutes;
+
+/* Compacts pPlaz, whose lengths *pLength and *pLength2 it may lower in place; mode 10 selects
+   the compaction's level settings (5.0, 100 steps), the display flag changes nothing. Returns
+   0 (99 when memory is short: the marker is then unchanged). */
 int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength2,
-                           int32_t steps, int32_t mode);
+                           int32_t mode, int32_t display);
 
 #endif

@@ -56,6 +56,7 @@ TEST(Quarlex2Library, ExportsExactlyTheEngineInterface) {
       "textile_nesting_enable_vertex_number_adaption",
       "textile_nesting_generate_error_message_from_error_details",
       "textile_nesting_master",
+      "textile_nesting_set_dump_folder",
   };
   EXPECT_EQ(defined_dynamic_symbols(QUARLEX2_PATH), aExpected);
 

@@ -7,7 +7,9 @@
 
 #include "patmodeltest.h"
 
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <initializer_list>
@@ -18,6 +20,7 @@
 #include "annotfixture.h"
 #include "geometry/bound.h"
 #include "patmodel/annot.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -312,9 +315,58 @@ TEST_F(SavedStates, RefusalsAndFailures) {
     ASSERT_LT(n, 2000);
   }
   EXPECT_EQ(doc()->savedStateCount, 1);
-  /* Importing waits for the document reader: refused with a report, nothing added. */
-  alertLogClear();
+}
+
+namespace {
+/* The document reader as the storage installs it, standing in: one pattern "Yoke" read into
+   the document, or a failure for a file named "bad.pat". */
+int fakeReader(PatDoc **doc, ConstStringPtr name, short, long, uint32_t *modTime) {
+  *modTime = 123456;
+  if (pstr(name) == "bad.pat") return 0;
+  EXPECT_EQ(gCurPatDoc, doc);
+  PatRec **pat = newPat();
+  std::vector<DPoint> pts = {{0, 0}, {40, 0}, {40, 40}};
+  Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+  memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+  VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
+  DisposeHandle(h);
+  return addPatWithBound(doc, pat, ring, 0);
+}
+}  // namespace
+
+/* Importing a file as a state: the file dialog answered with the file's name; the state is
+   named after the file, stamped with its time, has no author and no comment, and holds the
+   file's patterns hidden; a file that cannot be read adds nothing. */
+TEST_F(SavedStates, ImportingAFileAsAState) {
+  addNamed("Front", 0);
+  const std::string dir = ::testing::TempDir() + "states_" + std::to_string(getpid());
+  ASSERT_EQ(system(("mkdir -p '" + dir + "' && touch '" + dir + "/Other.pat' '" + dir + "/bad.pat'").c_str()), 0);
+  char cwd[1024];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  auto savedReader = gReadPatDocFileHook;
+  gReadPatDocFileHook = fakeReader;
+
+  type("Other.pat");
+  pressReturn();
+  EXPECT_EQ(importFileAsState(), 1);
+  ASSERT_EQ(doc()->savedStateCount, 1);
+  EXPECT_EQ(pstr(state(0).stateName), "Other.pat");
+  EXPECT_EQ(state(0).stateTime, 123456u);
+  EXPECT_EQ(state(0).stateAuthor[0], 0);
+  EXPECT_EQ(state(0).stateComment[0], 0);
+  ASSERT_EQ(countList(state(0).pats), 1);
+  EXPECT_TRUE((*state(0).pats)->attrs & kAttrLocked);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+
+  type("bad.pat");
+  pressReturn();
   EXPECT_EQ(importFileAsState(), 0);
-  EXPECT_EQ(alertLogCount(), 1);
   EXPECT_EQ(doc()->savedStateCount, 1);
+  pressEscape();
+  EXPECT_EQ(importFileAsState(), 0) << "cancelled";
+
+  gReadPatDocFileHook = savedReader;
+  ASSERT_EQ(chdir(cwd), 0);
+  system(("rm -rf '" + dir + "'").c_str());
 }

@@ -2,13 +2,12 @@
  * startprefs.h: the preferences loaded at start and saved at quit, and the automatic-save
  * interval that idle work reads.
  *
- * PROVISIONAL. The preferences record and file come with the preferences module; until then
- * loadPrefsAtStart keeps the program's defaults (what a first start without a preferences file
- * gives) and savePrefsAtQuit writes nothing, since there is no record to write. Each call is
- * counted so that start-up and quit can be seen to reach them; neither says anything, so a
- * normal start stays silent.
+ * The toolbox set-up calls loadPrefsAtStart and the quit sequence savePrefsAtQuit. The program
+ * that keeps a preferences file installs its own steps (design installs those of
+ * shell/prefsfile at start-up); without them the program keeps its built-in defaults and
+ * writes nothing. Each call is counted so that start-up and quit can be seen to reach them.
  *
- * Owns gAutosaveInterval and the two counts.
+ * Owns gAutosaveInterval, the two hooks and the two counts.
  */
 #ifndef VESTAMO_SHELL_PREFS_STARTPREFS_H
 #define VESTAMO_SHELL_PREFS_STARTPREFS_H
@@ -19,6 +18,9 @@ extern int32_t gAutosaveInterval;   /* seconds between automatic saves; 0 or les
 
 void loadPrefsAtStart(void);
 void savePrefsAtQuit(void);
+
+extern void (*gLoadPrefsAtStartHook)(void);  /* nil: the built-in defaults stay */
+extern void (*gSavePrefsAtQuitHook)(void);   /* nil: nothing is written */
 
 extern long gPrefsLoadCount;        /* calls of loadPrefsAtStart */
 extern long gPrefsSaveCount;        /* calls of savePrefsAtQuit */

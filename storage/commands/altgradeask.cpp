@@ -5,6 +5,9 @@
 
 #include "patmodel/altsets.h"
 #include "platform/toolbox/cursors.h"
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/events.h"
+#include "shell/ui/alerts.h"
 #include "shell/ui/questions.h"
 
 int askAltGradingDisable(void) {
@@ -12,5 +15,14 @@ int askAltGradingDisable(void) {
   InitCursor();
   gQuestionCount++;
   gLastQuestion = 0;
-  return gQuestionAnswer ? 1 : 0;
+  if (!alertsCanShow()) return gQuestionAnswer ? 1 : 0;
+  /* With nothing left to read, the alert loop would end on its own choice of button. */
+  bool bUnattended = tbNoMoreEvents();
+  static const unsigned char kEmpty[] = {0};
+  ParamText(kEmpty, kEmpty, kEmpty, kEmpty);
+  short item = showAlertKind(kAltGradeAlertId, 2);
+  if (bUnattended) return gQuestionAnswer ? 1 : 0;
+  if (item == 2) return 0;
+  if (item != 1) gKeepSet1OnDisable = 1;
+  return 1;
 }

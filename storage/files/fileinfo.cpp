@@ -11,6 +11,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "patmodel/current.h"
 #include "platform/toolbox/files.h"
@@ -177,6 +178,26 @@ Boolean equalFileInfo(FileInfo a, FileInfo b) {
   if (pathToVolDir(a.folderPath, &volA, &dirA) != noErr) return 0;
   if (pathToVolDir(b.folderPath, &volB, &dirB) != noErr) return 0;
   return volA == volB && dirA == dirB;
+}
+
+/* The file's own identity on its disk (device and inode); 0 when it cannot be found. */
+static int fileIdentity(FileInfo info, struct stat *st) {
+  Str255 name;
+  short vol = 0;
+  long dir = 0;
+  resolveFileInfoDir(info, name, &vol, &dir);
+  FSSpec spec;
+  if (FSMakeFSSpec(vol, static_cast<int32_t>(dir), name, &spec) != noErr) return 0;
+  char path[4096];
+  if (FSpGetPath(&spec, path, sizeof path) != noErr) return 0;
+  return stat(path, st) == 0;
+}
+
+Boolean sameFileOnDisk(FileInfo a, FileInfo b) {
+  if (equalFileInfo(a, b)) return 1;
+  struct stat stA, stB;
+  if (!fileIdentity(a, &stA) || !fileIdentity(b, &stB)) return 0;
+  return stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
 }
 
 Boolean docHasNoFile(PatDoc **doc) {

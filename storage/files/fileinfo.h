@@ -29,6 +29,9 @@ void initFileGlobals(void);  /* also sets gCanExchange */
 int setFileInfo(FileInfo *info, ConstStringPtr name, long volOrWD, long dirID);
 void setFileInfoFolderFlags(FileInfo *info, ConstStringPtr name, long vol, long dirID);
 Boolean equalFileInfo(FileInfo a, FileInfo b);
+/* The same file: equal records, or two names (a link, another spelling) of one file on disk,
+   told by its device and inode. 0 when either file cannot be found. */
+Boolean sameFileOnDisk(FileInfo a, FileInfo b);
 Boolean docHasNoFile(PatDoc **doc);
 Boolean isGarmentRelative(const FileInfo *info);
 Boolean isAppRelative(const FileInfo *info);

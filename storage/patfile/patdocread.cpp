@@ -99,6 +99,8 @@ int readPats(short ref) {
       markIncomplete();
     }
     (*p)->id = e.id;
+    /* Ids to come must not repeat one read, also when a later part of the file fails. */
+    if (e.id >= (*gCurPatDoc)->nextPatId && e.id < 0x7fffffff) (*gCurPatDoc)->nextPatId = e.id + 1;
     deselectPat(p, 1);
   }
   return seekBehindList(l, ref);
@@ -463,7 +465,7 @@ int readSavedStates(short ref) {
     DocObjLists *lists = *(*doc)->objLists;
     disposeNodeChain(lists->constrLines);
     lists->constrLines = nullptr;
-    if (ok && !resolvePendingLinks()) internalMessageC(kStateLinksMsg);
+    if (!resolvePendingLinks() && ok) internalMessageC(kStateLinksMsg);
     if (gGroupIdsPending) resolveGroupIds();
     switchShownState(-1, i);
   }
@@ -541,7 +543,9 @@ int readPatDoc(short ref) {
   if (ok) {
     resetPendingLinks();
     ok = readPats(ref) && readObjLists(ref);
-    if (ok && !resolvePendingLinks()) internalMessageC(kLinksMsg);
+    /* Also after a failure: a copy or an attached object must not stay marked as linked
+       without its link, or the document could not even be disposed consistently. */
+    if (!resolvePendingLinks() && ok) internalMessageC(kLinksMsg);
     freePendingLinks();
   }
   if (ok && version >= kVerSavedStates) ok = readSavedStates(ref);

@@ -20,6 +20,7 @@
 #include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
 #include "nestengine/placement/marker_legality.h"
+#include "nestengine/placement/tests/placed_outline.h"
 #include "nestengine/placement/run_preparation.h"
 
 namespace {
@@ -444,20 +445,6 @@ double clipper_common(const std::vector<double> &a, const std::vector<std::vecto
   ClipperLib::Paths out;
   c.Execute(ClipperLib::ctIntersection, out, ClipperLib::pftEvenOdd, ClipperLib::pftNonZero);
   return clipper_paths_area(out);
-}
-
-std::vector<double> placed(const std::vector<double> &p, double x, double y, double angle,
-                           int32_t flip) {
-  std::vector<double> out;
-  double c = cos(angle), s = sin(angle);
-  for (size_t i = 0; i < p.size(); i += 2) {
-    double dx = p[i] - p[0], dy = p[i + 1] - p[1];
-    if (flip & 1) dy = -dy;
-    if (flip & 2) dx = -dx;
-    out.push_back(x + dx * c - dy * s);
-    out.push_back(y + dx * s + dy * c);
-  }
-  return out;
 }
 
 void box_of(const std::vector<double> &p, double *b) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -194,10 +195,24 @@ TEST_F(NestingApi, NoPolygonsIsErrorTwentyUnlessOnlyDumping) {
   EXPECT_EQ(gSeen[0].code, 20);
   EXPECT_EQ(gSeen[0].text,
             "The number '0' of polygons is smaller than or equal to 0. This is not allowed.");
+  // Dump only: no folder set, nothing written and the request fails; with a folder it
+  // succeeds with the dump's notice alone, 0 polygons or not.
   gSeen.clear();
   none.dump = NESTING_DUMP_ONLY;
+  textile_nesting_set_dump_folder(nullptr);
+  EXPECT_EQ(none.run(), 1);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_NE(gSeen[0].text.find("no dump folder is set"), std::string::npos) << gSeen[0].text;
+  char zFolder[] = "/tmp/vestamo_api_dump_XXXXXX";
+  ASSERT_NE(mkdtemp(zFolder), nullptr);
+  textile_nesting_set_dump_folder(zFolder);
+  gSeen.clear();
   EXPECT_EQ(none.run(), 0);
-  EXPECT_TRUE(gSeen.empty());
+  textile_nesting_set_dump_folder(nullptr);
+  ASSERT_EQ(gSeen.size(), 1u);
+  EXPECT_EQ(gSeen[0].text, "Dump files 'nest0000.nst' and 'nest0000.dxf' successfully written.");
+  std::string zCommand = std::string("rm -rf '") + zFolder + "'";
+  EXPECT_EQ(system(zCommand.c_str()), 0);
 }
 
 TEST_F(NestingApi, TimeAndYieldRules) {

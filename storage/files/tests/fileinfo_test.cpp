@@ -47,6 +47,29 @@ TEST(FileInfoRec, EqualSeesTwoSpellingsOfOneFolder) {
   fs::remove_all(dir);
 }
 
+TEST(FileInfoRec, SameFileOnDiskSeesALinkToTheFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vestamo-samefile-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  FILE *f = fopen((dir / "a.PAT").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  f = fopen((dir / "c.PAT").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  fs::create_symlink(dir / "a.PAT", dir / "b.PAT");
+  std::string folder = dir.string();
+  for (size_t i = 1; i < folder.size(); i++) if (folder[i] == '/') folder[i] = ':';
+  folder += ':';
+  FileInfo a = infoOf(folder.c_str(), "a.PAT"), b = infoOf(folder.c_str(), "b.PAT");
+  EXPECT_FALSE(equalFileInfo(a, b));
+  EXPECT_TRUE(sameFileOnDisk(a, b)) << "a link names the same file";
+  EXPECT_TRUE(sameFileOnDisk(a, a));
+  EXPECT_FALSE(sameFileOnDisk(a, infoOf(folder.c_str(), "c.PAT"))) << "another file";
+  EXPECT_FALSE(sameFileOnDisk(a, infoOf(folder.c_str(), "missing.PAT")));
+  fs::remove_all(dir);
+}
+
 TEST(FileInfoRec, WindowTitlesShortenDeepPaths) {
   struct TitleCase {
     const char *folder;

@@ -1,0 +1,945 @@
+/*
+ * sa_anneal.cpp: configuration, cost, moves, stages and driver of the annealing
+ * (see sa_anneal.h).
+ */
+#include "nestengine/placement/sa_anneal.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/foundation/polygon_common_area.h"
+#include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/polygon_transform.h"
+#include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/surface_limits.h"
+#include "nestengine/foundation/timers.h"
+#include "nestengine/foundation/trace.h"
+#include "nestengine/placement/nesting_request.h"
+#include "nestengine/placement/run_preparation.h"
+#include "nestengine/placement/run_state.h"
+
+#define SA_TWO_PI 6.283185307179586
+
+AnnealConfRec g_sa_conf = {};
+AnnealState g_sa = {};
+MoveKindRec *g_sa_kinds = NULL;
+int32_t g_sa_kind_count = 0;
+double g_sa_margin = 0.0;
+double g_sa_lambda = 0.002, g_sa_min_cooling = 0.9, g_sa_level_factor = 15.0;
+int32_t g_sa_max_level_steps = 1500;
+
+static int32_t s_timer_taken = 0;     /* 1 once the annealing holds a timer slot */
+static int32_t s_last_kind = 0;       /* kind of the last drawn move, for the reward */
+static MoveRec *s_moves = NULL;       /* the move list (room for every instance) */
+static int32_t s_move_count = 0;
+static double s_saved_cost, s_saved_overlap, s_saved_length;
+static int32_t *s_saved_pair_count = NULL;
+static int32_t **s_saved_partner = NULL;
+static double **s_saved_overlap_list = NULL;
+static int32_t s_state_initialised = 0;
+
+/* ---- statistics slots ---- */
+
+void stat_reset(StatSlot *p) { p->count = 0; p->sum = p->sum_sq = 0.0; }
+void stat_add(StatSlot *p, double v) { p->count++; p->sum += v; p->sum_sq += v * v; }
+double stat_mean(const StatSlot *p) { return p->count > 0 ? p->sum / (double)p->count : 0.0; }
+double stat_sigma(const StatSlot *p) {
+  if (p->count < 2) return 0.0;
+  double m = stat_mean(p);
+  double v = p->sum_sq / (double)p->count - m * m;
+  return v > 0.0 ? sqrt(v) : 0.0;
+}
+
+/* ---- configuration ---- */
+
+static void free_saved_pairs(int32_t n) {
+  if (s_saved_partner)
+    for (int32_t i = 0; i <= n; i++) ne_free(s_saved_partner[i]);
+  if (s_saved_overlap_list)
+    for (int32_t i = 0; i <= n; i++) ne_free(s_saved_overlap_list[i]);
+  ne_free(s_saved_partner);
+  ne_free(s_saved_overlap_list);
+  ne_free(s_saved_pair_count);
+  s_saved_partner = NULL;
+  s_saved_overlap_list = NULL;
+  s_saved_pair_count = NULL;
+}
+
+void sa_free_configuration(AnnealConfRec *c) {
+  int32_t n = c->n;
+  for (int32_t i = 0; i <= n; i++) {
+    if (c->pair_partner) ne_free(c->pair_partner[i]);
+    if (c->pair_overlap) ne_free(c->pair_overlap[i]);
+    if (c->pair_weighted) ne_free(c->pair_weighted[i]);
+    if (c->outline) ne_free(c->outline[i]);
+  }
+  if (c->stencil_instances)
+    for (int32_t s = 0; s <= c->stencils; s++) ne_free(c->stencil_instances[s]);
+  ne_free(c->stencil_instances);
+  ne_free(c->inst_stencil); ne_free(c->flags); ne_free(c->pair_partner); ne_free(c->pair_overlap);
+  ne_free(c->pair_weighted); ne_free(c->pair_count); ne_free(c->min_x); ne_free(c->max_x);
+  ne_free(c->min_y); ne_free(c->max_y); ne_free(c->outline); ne_free(c->vcount);
+  ne_free(c->area); ne_free(c->pos_x); ne_free(c->pos_y); ne_free(c->flip); ne_free(c->angle);
+  ne_free(c->dl_role);
+  free_saved_pairs(n);
+  ne_free(s_moves);
+  s_moves = NULL;
+  memset(c, 0, sizeof *c);
+}
+
+int32_t sa_alloc_configuration(AnnealConfRec *c) {
+  int32_t n = 0;
+  for (int32_t s = 1; s <= stencil_count; s++) n += stencil_table[s].copies > 0 ? stencil_table[s].copies : 0;
+  sa_free_configuration(c);  /* a new run frees the previous run's arrays */
+  size_t m = (size_t)n + 1;
+  c->n = n;
+  c->stencils = stencil_count;
+#define SA_ALLOC(f, T) c->f = (T *)ne_calloc(m, sizeof(T))
+  SA_ALLOC(inst_stencil, int32_t); SA_ALLOC(flags, int32_t); SA_ALLOC(pair_partner, int32_t *);
+  SA_ALLOC(pair_overlap, double *); SA_ALLOC(pair_weighted, double *); SA_ALLOC(pair_count, int32_t);
+  SA_ALLOC(min_x, double); SA_ALLOC(max_x, double); SA_ALLOC(min_y, double); SA_ALLOC(max_y, double);
+  SA_ALLOC(outline, double *); SA_ALLOC(vcount, int32_t); SA_ALLOC(area, double);
+  SA_ALLOC(pos_x, double); SA_ALLOC(pos_y, double); SA_ALLOC(flip, int32_t);
+  SA_ALLOC(angle, double); SA_ALLOC(dl_role, int32_t);
+#undef SA_ALLOC
+  c->stencil_instances = (int32_t **)ne_calloc((size_t)stencil_count + 1, sizeof(int32_t *));
+  s_saved_pair_count = (int32_t *)ne_calloc(m, sizeof(int32_t));
+  s_saved_partner = (int32_t **)ne_calloc(m, sizeof(int32_t *));
+  s_saved_overlap_list = (double **)ne_calloc(m, sizeof(double *));
+  s_moves = (MoveRec *)ne_calloc(m + 1, sizeof(MoveRec));
+  if (!c->inst_stencil || !c->flags || !c->pair_partner || !c->pair_overlap || !c->pair_weighted ||
+      !c->pair_count || !c->min_x || !c->max_x || !c->min_y || !c->max_y || !c->outline ||
+      !c->vcount || !c->area || !c->pos_x || !c->pos_y || !c->flip || !c->angle || !c->dl_role ||
+      !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
+      !s_moves)
+    return 99;
+  for (int32_t i = 1; i <= n; i++) {
+    size_t cap = (size_t)n + 1;
+    c->pair_partner[i] = (int32_t *)ne_calloc(cap, sizeof(int32_t));
+    c->pair_overlap[i] = (double *)ne_calloc(cap, sizeof(double));
+    c->pair_weighted[i] = (double *)ne_calloc(cap, sizeof(double));
+    s_saved_partner[i] = (int32_t *)ne_calloc(cap, sizeof(int32_t));
+    s_saved_overlap_list[i] = (double *)ne_calloc(cap, sizeof(double));
+    if (!c->pair_partner[i] || !c->pair_overlap[i] || !c->pair_weighted[i] || !s_saved_partner[i] ||
+        !s_saved_overlap_list[i])
+      return 99;
+  }
+  for (int32_t s = 1; s <= stencil_count; s++) {
+    int32_t q = stencil_table[s].copies > 0 ? stencil_table[s].copies : 0;
+    c->stencil_instances[s] = (int32_t *)ne_calloc((size_t)q + 1, sizeof(int32_t));
+    if (!c->stencil_instances[s]) return 99;
+  }
+  sa_set_box(g_sa.stage_left, g_sa.stage_bottom, g_sa.stage_right, g_sa.stage_top);
+  return 0;
+}
+
+int32_t sa_set_flags(AnnealConfRec *c, int32_t i, int32_t bits) { c->flags[i] |= bits; return 0; }
+int32_t sa_clear_flags(AnnealConfRec *c, int32_t i, int32_t bits) { c->flags[i] &= ~bits; return 0; }
+int32_t sa_test_flags(const AnnealConfRec *c, int32_t i, int32_t bits) {
+  return (c->flags[i] & bits) != 0 ? 1 : 0;
+}
+
+int32_t sa_instance_box(AnnealConfRec *c, int32_t i) {
+  c->min_x[i] = c->min_y[i] = 1e99;
+  c->max_x[i] = c->max_y[i] = -1e99;
+  const double *p = c->outline[i];
+  for (int32_t k = 0; p && k < c->vcount[i]; k++) {
+    if (p[2 * k] < c->min_x[i]) c->min_x[i] = p[2 * k];
+    if (p[2 * k] > c->max_x[i]) c->max_x[i] = p[2 * k];
+    if (p[2 * k + 1] < c->min_y[i]) c->min_y[i] = p[2 * k + 1];
+    if (p[2 * k + 1] > c->max_y[i]) c->max_y[i] = p[2 * k + 1];
+  }
+  return 0;
+}
+
+/* The outline an instance is annealed with: the stencil's first request outline (the one the
+   legality test checks). The coarse stages use the same outline: this engine keeps no coarse
+   outline apart from it that the cost could trust to be conservative. */
+static const StencilOutlineRec *anneal_outline(int32_t s) {
+  const StencilRec *st = &stencil_table[s];
+  if (st->outline_counts[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER] < 1 ||
+      !st->outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER])
+    return NULL;
+  return st->outlines[STENCIL_KIND_REQUEST][STENCIL_SLOT_OUTER][0];
+}
+
+/* Places the stencil outline at the instance's position, flip and angle: a flipped instance
+   is mirrored, so the cost measures the piece as it is laid. */
+int32_t sa_load_outlines(int32_t first, int32_t last) {
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = first; i <= last; i++) {
+    int32_t s = c->inst_stencil[i];
+    const StencilOutlineRec *o = anneal_outline(s);
+    ne_free(c->outline[i]);
+    c->outline[i] = NULL;
+    c->vcount[i] = 0;
+    c->area[i] = 0.0;
+    if (o == NULL || o->pts == NULL || o->count < 1) { sa_instance_box(c, i); continue; }
+    c->outline[i] = (double *)ne_malloc(2 * (size_t)o->count * sizeof(double));
+    if (c->outline[i] == NULL) return 99;
+    memcpy(c->outline[i], o->pts, 2 * (size_t)o->count * sizeof(double));
+    c->vcount[i] = o->count;
+    double a = 0.0;
+    polygon_signed_area(o->pts, o->count, &a);
+    c->area[i] = fabs(a);
+    const StencilRec *st = &stencil_table[s];
+    place_polygon(c->outline[i], NULL, o->count, st->ref_x, st->ref_y, 0, 0.0, c->pos_x[i],
+                  c->pos_y[i], c->flip[i], c->angle[i]);
+    sa_instance_box(c, i);
+  }
+  return 0;
+}
+
+int32_t sa_build_configuration(AnnealConfRec *c) {
+  int32_t i = 0;
+  for (int32_t s = 1; s <= stencil_count; s++) {
+    const StencilRec *st = &stencil_table[s];
+    for (int32_t k = 0; k < st->copies; k++) {
+      i++;
+      c->dl_role[i] = (layer_type == 1 || layer_type == 2) ? st->dl_role : 0;
+      if (c->dl_role[i] == 2) c->flags[i] |= SA_FLAG_LOWER_PIECE;
+      if (st->variant_role == 1 && st->variant_group_count > 0) c->flags[i] |= SA_FLAG_VARIANT_HEAD;
+      c->inst_stencil[i] = s;
+      c->stencil_instances[s][k] = i;
+      const StencilOutlineRec *o = anneal_outline(s);
+      double cx = st->ref_x, cy = st->ref_y;
+      if (o && o->pts && o->count > 0) {
+        double x0 = 1e99, x1 = -1e99, y0 = 1e99, y1 = -1e99;
+        for (int32_t v = 0; v < o->count; v++) {
+          x0 = fmin(x0, o->pts[2 * v]); x1 = fmax(x1, o->pts[2 * v]);
+          y0 = fmin(y0, o->pts[2 * v + 1]); y1 = fmax(y1, o->pts[2 * v + 1]);
+        }
+        cx = (x0 + x1) / 2.0;
+        cy = (y0 + y1) / 2.0;
+      }
+      c->pos_x[i] = c->box_left + (c->box_right - c->box_left) / 2.0 - (cx - st->ref_x);
+      c->pos_y[i] = c->box_bottom + (g_sa.stage_top - c->box_bottom) / 2.0 - (cy - st->ref_y);
+      c->angle[i] = 0.0;
+      c->flip[i] = 0;
+      if (sa_load_outlines(i, i) != 0) return 99;
+    }
+  }
+  c->n = i;
+  return 0;
+}
+
+int32_t sa_release_timer(void) {
+  if (s_timer_taken) timer_stop(g_sa.timer);
+  return 0;
+}
+
+int32_t sa_init_run(void) {
+  if (!s_state_initialised) {
+    g_sa.prev_cool_factor = 0.99;
+    g_sa.time_limit_min = 30.0;
+    s_state_initialised = 1;
+  }
+  /* Each request starts afresh: its own settings, limits and counters. */
+  g_sa.lambda = g_sa_lambda;
+  g_sa.min_cooling = g_sa_min_cooling;
+  g_sa.level_factor = g_sa_level_factor;
+  g_sa.max_level_steps = g_sa_max_level_steps;
+  g_sa.time_limit_min = 30.0;
+  g_sa.levels = 0;
+  g_sa.level_steps = g_sa.in_band = g_sa.out_band = 0;
+  g_sa.prev_cool_factor = 0.99;
+  g_sa.zero_sigma_steps = g_sa.step_at_last_cooling = 0;
+  double w = g_surface_width;
+  if (layer_type == 1) w /= 2.0;
+  g_sa.width = w;
+  double len = g_surface_box.max_x > 0.0 ? g_surface_box.max_x : max_surface_length;
+  g_sa.stage_left = 0.0;
+  g_sa.stage_bottom = 0.0;
+  g_sa.stage_right = len;
+  g_sa.stage_top = w;
+  g_sa.stage = 0;
+  g_sa.temperature = 0.0;
+  if (sa_alloc_configuration(&g_sa_conf) != 0) return 99;
+  if (sa_build_configuration(&g_sa_conf) != 0) return 99;
+  sa_init_weights();
+  /* The callers place the instances before the first full recomputation (every stage change
+     makes one), so the stacked start positions are not measured here. */
+  g_sa.cost = 0.0;
+  g_sa.prev_cost = g_sa.cost;
+  g_sa.prev_overlap = g_sa.overlap;
+  stat_reset(&g_sa.stat_cost); stat_reset(&g_sa.stat_overlap); stat_reset(&g_sa.stat_length);
+  sa_next_stage();
+  g_sa.step = 0;
+  g_run_number = 0;
+  g_sa.accepted_in_level = g_sa.accepted_total = 0;
+  g_sa.stopped = 0;
+  /* One timer slot serves every run: slots are never freed, so a slot per run would run out. */
+  if (!s_timer_taken) {
+    if (timer_start(TIMER_SOURCE_PROCESS, &g_sa.timer) == 0) s_timer_taken = 1;
+  } else {
+    timer_restart(g_sa.timer);
+  }
+  return 0;
+}
+
+/* ---- cost ---- */
+
+double sa_weighted_cost(double overlap, double length, double third) {
+  (void)third;
+  return g_sa.w_overlap * overlap + g_sa.w_length * length;
+}
+
+int32_t sa_init_weights(void) {
+  g_sa.w_overlap = 10.0;
+  g_sa.w_length = 1.0;
+  g_sa.overlap = 0.0;
+  g_sa.length = 0.0;
+  return 0;
+}
+
+static int32_t is_free(const AnnealConfRec *c, int32_t i) { return c->flags[i] == 0; }
+
+static double free_length(const AnnealConfRec *c) {
+  double l = -1e99;
+  for (int32_t i = 1; i <= c->n; i++)
+    if (is_free(c, i) && c->vcount[i] > 0 && c->max_x[i] > l) l = c->max_x[i];
+  return l;
+}
+
+int32_t sa_compute_cost(AnnealConfRec *c, double *pCost, int32_t request) {
+  (void)request;
+  g_sa.overlap = 0.0;
+  g_sa.length = 0.0;
+  for (int32_t i = 1; i <= c->n; i++) c->pair_count[i] = 0;
+  for (int32_t i = 1; i <= c->n; i++)
+    for (int32_t j = i + 1; j <= c->n; j++)
+      if (is_free(c, i) && is_free(c, j)) sa_pair_overlap(i, j, 1);
+  g_sa.length = free_length(c);
+  *pCost = sa_weighted_cost(g_sa.overlap, g_sa.length, 0.0);
+  return 0;
+}
+
+double sa_overlap_area(const double *aA, double areaA, int32_t nA, const double *boxA,
+                       const double *aB, double areaB, int32_t nB, const double *boxB) {
+  /* boxes: min x, max x, min y, max y; touching counts as apart */
+  if (boxA[3] <= boxB[2] || boxB[3] <= boxA[2] || boxA[1] <= boxB[0] || boxB[1] <= boxA[0])
+    return 0.0;
+  if (nA < 3 || nB < 3) return 0.0;
+  double a = 0.0;
+  if (polygon_common_area(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
+  return fabs(a);
+}
+
+int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
+  AnnealConfRec *c = &g_sa_conf;
+  int32_t permitted = 0;
+  is_overlap_partner(c->inst_stencil[i], c->inst_stencil[j], &permitted);
+  if (permitted) return 0;
+  double bi[4] = {c->min_x[i], c->max_x[i], c->min_y[i], c->max_y[i]};
+  double bj[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
+  double a = sa_overlap_area(c->outline[i], c->area[i], c->vcount[i], bi, c->outline[j],
+                             c->area[j], c->vcount[j], bj);
+  if (a > 0.0) {
+    g_sa.overlap += a;
+    if (record) {
+      int32_t ni = c->pair_count[i]++, nj = c->pair_count[j]++;
+      c->pair_partner[i][ni] = j; c->pair_overlap[i][ni] = a; c->pair_weighted[i][ni] = a;
+      c->pair_partner[j][nj] = i; c->pair_overlap[j][nj] = a; c->pair_weighted[j][nj] = a;
+    }
+  }
+  return 0;
+}
+
+int32_t sa_update_cost(double *pCost, int32_t k, int32_t mode, int32_t part) {
+  AnnealConfRec *c = &g_sa_conf;
+  if (part == 0 && mode == 1) {
+    double s = 0.0;
+    for (int32_t q = 0; q < c->pair_count[k]; q++) {
+      int32_t p = c->pair_partner[k][q];
+      s += c->pair_weighted[k][q];
+      for (int32_t r = 0; r < c->pair_count[p]; r++) {
+        if (c->pair_partner[p][r] != k) continue;
+        int32_t last = --c->pair_count[p];
+        c->pair_partner[p][r] = c->pair_partner[p][last];
+        c->pair_overlap[p][r] = c->pair_overlap[p][last];
+        c->pair_weighted[p][r] = c->pair_weighted[p][last];
+        break;
+      }
+    }
+    c->pair_count[k] = 0;
+    g_sa.overlap -= s;
+  } else if (part == 0 && mode == 0) {
+    for (int32_t j = 1; j <= c->n; j++)
+      if (j != k && is_free(c, j)) sa_pair_overlap(k, j, 1);
+  } else if (part == 1) {
+    g_sa.length = free_length(c);
+  }
+  *pCost = sa_weighted_cost(g_sa.overlap, g_sa.length, 0.0);
+  return 0;
+}
+
+/* ---- moves ---- */
+
+static int32_t kinds_resize(int32_t count) {
+  MoveKindRec *p = (MoveKindRec *)ne_realloc(g_sa_kinds, ((size_t)count + 1) * sizeof(MoveKindRec));
+  if (p == NULL) return 99;
+  g_sa_kinds = p;
+  return 0;
+}
+
+static void kinds_equal(void) {
+  for (int32_t j = 0; j < g_sa_kind_count; j++) {
+    g_sa_kinds[j].lower = (double)j / (double)g_sa_kind_count;
+    g_sa_kinds[j].score = 0.0;
+    g_sa_kinds[j].accepted = 0;
+  }
+  g_sa_kinds[g_sa_kind_count].lower = 1.0;
+}
+
+static int32_t kind_add(int32_t kind, double x1, double y1, double a1) {
+  if (kinds_resize(g_sa_kind_count + 1) != 0) return 99;
+  MoveKindRec *k = &g_sa_kinds[g_sa_kind_count++];
+  memset(k, 0, sizeof *k);
+  k->kind = kind;
+  k->x_range[1] = x1;
+  k->y_range[1] = y1;
+  k->angle_range[1] = a1;
+  memset(&g_sa_kinds[g_sa_kind_count], 0, sizeof(MoveKindRec));
+  g_sa_kinds[g_sa_kind_count].lower = 1.0;
+  return 0;
+}
+
+static int32_t kinds_setup(void) {
+  const AnnealConfRec *c = &g_sa_conf;
+  if (g_sa.stage == 1) {
+    g_sa_kind_count = 0;
+    double L = fmax(c->box_right - c->box_left, c->box_top - g_sa.stage_bottom);
+    for (int32_t e = 1; e < 64; e++) {
+      double step = 0.1 * pow(2.0, e);
+      if (kind_add(SA_MOVE_TRANSLATION, fmin(step, L), fmin(step, L), 0.0) != 0) return 99;
+      if (!(step < L)) break;
+    }
+    if (kind_add(SA_MOVE_ROTATION, 0.0, 0.0, SA_TWO_PI) != 0) return 99;
+    if (kind_add(SA_MOVE_EXCHANGE, 0.0, 0.0, 0.0) != 0) return 99;
+    trace_message("Move-Probabilities (Stage I)", 1, 1);
+  } else if (g_sa.stage == 2) {
+    double tol = 0.0;
+    for (int32_t s = 1; s <= stencil_count; s++) tol = fmax(tol, stencil_table[s].rot_tolerance);
+    if (kind_add(SA_MOVE_ROTATION, 0.0, 0.0, tol) != 0) return 99;
+    if (kind_add(SA_MOVE_ROTATION, 0.0, 0.0, 0.0872664626) != 0) return 99;
+  }
+  if (g_sa.stage >= 1 && g_sa.stage <= 3) kinds_equal();
+  return 0;
+}
+
+static void kinds_adapt(void) {
+  int32_t k = g_sa_kind_count;
+  if (k < 1) return;
+  double S = 0.0;
+  int32_t z = 0;
+  for (int32_t j = 0; j < k; j++) {
+    if (g_sa_kinds[j].accepted > 0 && g_sa_kinds[j].score <= 0.0) g_sa_kinds[j].score = 0.0;
+    if (g_sa_kinds[j].score < 0.0) g_sa_kinds[j].score = 0.0;
+    S += g_sa_kinds[j].score;
+    if (g_sa_kinds[j].score == 0.0) z++;
+  }
+  if (S == 0.0) {
+    z = 0;
+    for (int32_t j = 0; j < k; j++) {
+      g_sa_kinds[j].score = (double)g_sa_kinds[j].accepted;
+      S += g_sa_kinds[j].score;
+      if (g_sa_kinds[j].score == 0.0) z++;
+    }
+  }
+  double f = S == 0.0 ? 1.0 : S / (double)(2 * k - z);
+  S = 0.0;
+  for (int32_t j = 0; j < k; j++) {
+    if (g_sa_kinds[j].score < f) g_sa_kinds[j].score = f;
+    S += g_sa_kinds[j].score;
+  }
+  g_sa_kinds[0].lower = 0.0;
+  for (int32_t j = 1; j < k; j++)
+    g_sa_kinds[j].lower = g_sa_kinds[j - 1].lower + g_sa_kinds[j - 1].score / S;
+  g_sa_kinds[k].lower = 1.0;
+  for (int32_t j = 0; j < k; j++) { g_sa_kinds[j].score = 0.0; g_sa_kinds[j].accepted = 0; }
+}
+
+int32_t sa_clear_move(MoveRec *m) { m->instance = 0; m->dx = m->dy = m->dangle = 0.0; return 0; }
+
+int32_t sa_move_probabilities(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, double delta,
+                              int32_t request) {
+  switch (request) {
+    case SA_PROB_DRAW: {
+      int32_t kind = 0, cls = 0;
+      return sa_generate_move(c, aMoves, pCount, &kind, &cls);
+    }
+    case SA_PROB_ADAPT: kinds_adapt(); return 0;
+    case SA_PROB_REWARD:
+      if (s_last_kind >= 0 && s_last_kind < g_sa_kind_count) {
+        g_sa_kinds[s_last_kind].score -= delta;
+        g_sa_kinds[s_last_kind].accepted++;
+      }
+      return 0;
+    case SA_PROB_SETUP: return kinds_setup();
+    default: return 0;
+  }
+}
+
+static int32_t draw_kind(void) {
+  double u = rand_unit();
+  if (u >= 1.0) u = 0.999999999999;
+  int32_t lo = 0, hi = g_sa_kind_count - 1;
+  while (lo < hi) {
+    int32_t mid = (lo + hi + 1) / 2;
+    if (g_sa_kinds[mid].lower <= u) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
+static int32_t has_partners(int32_t s) {
+  const StencilRec *st = &stencil_table[s];
+  return st->relation_count > 0 || st->pattern_count > 0 || st->fixed_position_count > 0;
+}
+
+static int32_t inside_box(const AnnealConfRec *c, int32_t i, double dx, double dy) {
+  return c->min_x[i] + dx >= c->box_left - 0.1 && c->max_x[i] + dx <= c->box_right + 0.1 &&
+         c->min_y[i] + dy >= c->box_bottom - 0.1 && c->max_y[i] + dy <= c->box_top + 0.1;
+}
+
+static int32_t try_translation(const AnnealConfRec *c, int32_t i, const MoveKindRec *k, MoveRec *m) {
+  double p_left = g_sa.stage == 1 ? 0.5 : g_sa.stage == 2 ? 0.4 : 0.7;
+  int32_t left = rand_unit() < p_left;
+  double room_x = left ? c->min_x[i] - c->box_left : c->box_right - c->max_x[i];
+  int32_t down = rand_uniform_int(1, 2) == 1;
+  double room_y = down ? c->min_y[i] - c->box_bottom : c->box_top - c->max_y[i];
+  double lx = fmin(k->x_range[1], room_x), sx = k->x_range[0];
+  double ly = fmin(k->y_range[1], room_y), sy = k->y_range[0];
+  int32_t drawn = 0;
+  m->instance = i;
+  m->dx = m->dy = m->dangle = 0.0;
+  if (lx - sx >= 0.0) { m->dx = rand_uniform_real(sx, lx) * (left ? -1.0 : 1.0); drawn = 1; }
+  if (ly - sy >= 0.0) { m->dy = rand_uniform_real(sy, ly) * (down ? -1.0 : 1.0); drawn = 1; }
+  if (!drawn) return 1;
+  return inside_box(c, i, m->dx, m->dy) ? 0 : 1;
+}
+
+static int32_t try_exchange(const AnnealConfRec *c, MoveRec *aMoves) {
+  int32_t a = 0, b = 0;
+  for (int32_t t = 0; t < 99 && a == 0; t++) {
+    int32_t i = rand_uniform_int(1, c->n);
+    if (is_free(c, i) && !has_partners(c->inst_stencil[i])) a = i;
+  }
+  for (int32_t t = 0; t < 99 && b == 0; t++) {
+    int32_t i = rand_uniform_int(1, c->n);
+    if (i != a && is_free(c, i) && !has_partners(c->inst_stencil[i])) b = i;
+  }
+  if (a == 0 || b == 0) return 1;
+  double dx = (c->min_x[b] + c->max_x[b]) / 2.0 - (c->min_x[a] + c->max_x[a]) / 2.0;
+  double dy = (c->min_y[b] + c->max_y[b]) / 2.0 - (c->min_y[a] + c->max_y[a]) / 2.0;
+  aMoves[0] = MoveRec{a, dx, dy, 0.0};
+  aMoves[1] = MoveRec{b, -dx, -dy, 0.0};
+  return inside_box(c, a, dx, dy) && inside_box(c, b, -dx, -dy) ? 0 : 1;
+}
+
+/* A rotation keeps the stencil within its allowed angles: a continuous range, or within the
+   rotation tolerance of one of the angles the stencil's interval list enumerates. */
+static int32_t angle_allowed(int32_t s, double a) {
+  const StencilRec *st = &stencil_table[s];
+  const IntervalList *L = &st->rot_intervals;
+  double tol = st->rot_tolerance + 1e-12;
+  for (int32_t q = 0; q < L->count; q++) {
+    double lo = L->lower[q], hi = L->upper[q], step = L->step[q];
+    for (double base = -SA_TWO_PI; base <= SA_TWO_PI; base += SA_TWO_PI) {
+      double x = a - base;
+      if (x < lo - tol || x > hi + tol) continue;
+      if (step <= 0.0) return 1;  /* every angle of the range */
+      double j = floor((x - lo) / step + 0.5);
+      if (fabs(x - (lo + j * step)) <= tol) return 1;
+    }
+  }
+  return 0;
+}
+
+static int32_t try_rotation(const AnnealConfRec *c, int32_t i, const MoveKindRec *k, MoveRec *m) {
+  double a = rand_uniform_real(k->angle_range[0], k->angle_range[1]);
+  if (rand_unit() < 0.5) a = -a;
+  if (a == 0.0) return 1;
+  double na = c->angle[i] + a;
+  if (na >= SA_TWO_PI) na -= SA_TWO_PI;
+  if (na <= -SA_TWO_PI) na += SA_TWO_PI;
+  if (!angle_allowed(c->inst_stencil[i], na)) return 1;
+  /* every rotated vertex inside the box */
+  double ca = cos(a), sn = sin(a);
+  for (int32_t v = 0; v < c->vcount[i]; v++) {
+    double x = c->outline[i][2 * v] - c->pos_x[i], y = c->outline[i][2 * v + 1] - c->pos_y[i];
+    double rx = c->pos_x[i] + ca * x - sn * y, ry = c->pos_y[i] + sn * x + ca * y;
+    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > c->box_top) return 1;
+  }
+  *m = MoveRec{i, 0.0, 0.0, a};
+  return 0;
+}
+
+int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int32_t *pKind,
+                         int32_t *pClass) {
+  *pClass = 0;
+  *pCount = 0;
+  int32_t nfree = 0;
+  for (int32_t i = 1; i <= c->n; i++) nfree += is_free(c, i) && c->vcount[i] > 0;
+  if (nfree == 0 || g_sa_kind_count == 0) return 1;  /* nothing can move */
+  for (int32_t attempt = 0; attempt < 100000; attempt++) {
+    int32_t i;
+    do { i = rand_uniform_int(1, c->n); } while (!is_free(c, i) || c->vcount[i] == 0);
+    int32_t kidx = draw_kind();
+    const MoveKindRec *k = &g_sa_kinds[kidx];
+    int32_t rc = 1, count = 1;
+    if (k->kind == SA_MOVE_TRANSLATION) {
+      rc = try_translation(c, i, k, &aMoves[0]);
+    } else if (k->kind == SA_MOVE_ROTATION) {
+      rc = try_rotation(c, i, k, &aMoves[0]);
+    } else {
+      rc = try_exchange(c, aMoves);
+      count = 2;
+    }
+    if (rc == 0) {
+      *pCount = count;
+      *pKind = kidx;
+      s_last_kind = kidx;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+static void apply_record(AnnealConfRec *c, const MoveRec *m) {
+  int32_t i = m->instance;
+  if (m->dx != 0.0 || m->dy != 0.0) {
+    translate_polygon(c->outline[i], c->vcount[i], m->dx, m->dy);
+    c->pos_x[i] += m->dx;
+    c->pos_y[i] += m->dy;
+    c->min_x[i] += m->dx; c->max_x[i] += m->dx;
+    c->min_y[i] += m->dy; c->max_y[i] += m->dy;
+  }
+  if (m->dangle != 0.0) {
+    c->angle[i] += m->dangle;
+    if (c->angle[i] >= SA_TWO_PI) c->angle[i] -= SA_TWO_PI;
+    rotate_polygon_about(c->outline[i], c->vcount[i], c->pos_x[i], c->pos_y[i], m->dangle, 1);
+    sa_instance_box(c, i);
+  }
+}
+
+static void save_cost_state(const AnnealConfRec *c) {
+  s_saved_cost = g_sa.cost;
+  s_saved_overlap = g_sa.overlap;
+  s_saved_length = g_sa.length;
+  for (int32_t i = 1; i <= c->n; i++) {
+    s_saved_pair_count[i] = c->pair_count[i];
+    memcpy(s_saved_partner[i], c->pair_partner[i], (size_t)c->pair_count[i] * sizeof(int32_t));
+    memcpy(s_saved_overlap_list[i], c->pair_overlap[i], (size_t)c->pair_count[i] * sizeof(double));
+  }
+}
+
+static void restore_cost_state(AnnealConfRec *c) {
+  g_sa.cost = s_saved_cost;
+  g_sa.overlap = s_saved_overlap;
+  g_sa.length = s_saved_length;
+  for (int32_t i = 1; i <= c->n; i++) {
+    c->pair_count[i] = s_saved_pair_count[i];
+    memcpy(c->pair_partner[i], s_saved_partner[i], (size_t)c->pair_count[i] * sizeof(int32_t));
+    memcpy(c->pair_overlap[i], s_saved_overlap_list[i], (size_t)c->pair_count[i] * sizeof(double));
+    memcpy(c->pair_weighted[i], s_saved_overlap_list[i], (size_t)c->pair_count[i] * sizeof(double));
+  }
+}
+
+int32_t sa_do_move(AnnealConfRec *c, AnnealState *st, int32_t request) {
+  if (request == SA_MAKE_MOVE) {
+    if (sa_move_probabilities(c, s_moves, &s_move_count, 0.0, SA_PROB_DRAW) != 0) return 1;
+    save_cost_state(c);
+    for (int32_t r = 0; r < s_move_count; r++) {
+      sa_update_cost(&st->cost, s_moves[r].instance, 1, 0);
+      apply_record(c, &s_moves[r]);
+      sa_update_cost(&st->cost, s_moves[r].instance, 0, 0);
+    }
+    sa_update_cost(&st->cost, -1, 0, 1);
+    return 0;
+  }
+  if (request == SA_RESTORE_COST) {
+    st->cost = s_saved_cost;
+    return 0;
+  }
+  if (request == SA_UNDO_MOVE) {
+    for (int32_t r = s_move_count - 1; r >= 0; r--) {
+      MoveRec m = s_moves[r];
+      m.dx = -m.dx; m.dy = -m.dy; m.dangle = -m.dangle;
+      apply_record(c, &m);
+    }
+    restore_cost_state(c);
+    return 0;
+  }
+  return 0;
+}
+
+/* ---- stages ---- */
+
+int32_t sa_set_box(double left, double bottom, double right, double top) {
+  g_sa_conf.box_left = left;
+  g_sa_conf.box_bottom = bottom;
+  g_sa_conf.box_right = right;
+  g_sa_conf.box_top = top;
+  return 0;
+}
+
+int32_t sa_reset_history(void) {
+  for (int32_t k = 0; k < SA_HISTORY; k++)
+    g_sa.hist_cost[k] = g_sa.hist_sigma[k] = g_sa.hist_overlap[k] = g_sa.hist_length[k] =
+        g_sa.hist_temp[k] = -1e99;
+  return 0;
+}
+
+int32_t sa_set_min_acceptances(void) {
+  int32_t n = g_sa_conf.n;
+  g_sa.min_accepted = g_sa.stage == 1 ? -1 : g_sa.stage == 2 ? 10 * n : 50 * n;
+  return 0;
+}
+
+static void recompute_as_previous(void) {
+  sa_compute_cost(&g_sa_conf, &g_sa.cost, 0);
+  g_sa.prev_cost = g_sa.cost;
+  g_sa.prev_overlap = g_sa.overlap;
+}
+
+int32_t sa_next_stage(void) {
+  AnnealConfRec *c = &g_sa_conf;
+  switch (g_sa.stage) {
+    case 0:
+      g_sa.stage = 1;
+      sa_move_probabilities(c, NULL, NULL, 0.0, SA_PROB_SETUP);
+      break;
+    case 1: {
+      trace_message("Stage I (Coarse placement with approximated stencils) finished.", 1, 1);
+      g_sa.stage = 2;
+      double r = free_length(c);
+      if (r > -1e98) c->box_right = r;
+      g_sa.stage_left = c->box_left; g_sa.stage_bottom = c->box_bottom;
+      g_sa.stage_right = c->box_right; g_sa.stage_top = c->box_top;
+      sa_set_box(c->box_left, c->box_bottom, c->box_right, c->box_top);
+      sa_move_probabilities(c, NULL, NULL, 0.0, SA_PROB_SETUP);
+      g_sa.w_overlap = 1000.0;
+      g_sa.w_length = 0.0;
+      recompute_as_previous();
+      sa_reset_history();
+      g_sa.temperature = -g_sa.w_overlap / log(0.01);
+      g_sa.lambda = fmax(g_sa.lambda, 0.5);
+      g_sa.min_cooling = fmin(g_sa.min_cooling, 0.5);
+      trace_message("Starting Stage II (overlap elimination).", 1, 1);
+      break;
+    }
+    case 2:
+      trace_message("Stage II (overlap elimination) finished.", 1, 1);
+      g_sa.stage = 3;
+      sa_move_probabilities(c, NULL, NULL, 0.0, SA_PROB_SETUP);
+      g_sa.w_length = 1.0;
+      recompute_as_previous();
+      sa_reset_history();
+      g_sa.temperature = 0.0;
+      trace_message("Starting Stage III (fine placement with approximated stencils).", 1, 1);
+      break;
+    case 3:
+      trace_message("Stage III (fine placement with approximated stencils) finished.", 1, 1);
+      sa_load_outlines(1, c->n);
+      g_sa.stage = 4;
+      recompute_as_previous();
+      sa_reset_history();
+      if (g_sa.length > -1e98) {
+        c->box_right = g_sa.length;
+        g_sa.stage_right = g_sa.length;
+      }
+      sa_set_box(c->box_left, c->box_bottom, c->box_right, c->box_top);
+      g_sa.temperature = 0.0;
+      trace_message("Starting Stage IV (fine placement with original stencils).", 1, 1);
+      break;
+    default:
+      g_sa.stage = 5;
+      trace_message("Annealing process finished.", 1, 1);
+      return 1;
+  }
+  sa_set_min_acceptances();
+  return 0;
+}
+
+static double run_minutes(void) {
+  int64_t ms = 0;
+  if (timer_elapsed_ms(g_sa.timer, &ms) != 0) return 0.0;
+  return (double)ms / 60000.0;
+}
+
+int32_t sa_stage_limits(int32_t *pResult) {
+  if (run_minutes() > g_sa.time_limit_min) { *pResult = 1; return 1; }
+  double o = g_sa.overlap;
+  if (g_sa.stage == 2) {
+    if (o < 0.01) { *pResult = 1; return 1; }
+    if (o > 1.0) { *pResult = 0; return 1; }
+  } else if (g_sa.stage == 3) {
+    if (o > 1.0) { *pResult = 0; return 1; }
+  } else if (g_sa.stage == 4) {
+    if (o > 0.0001) { *pResult = 0; return 1; }
+  }
+  return 0;
+}
+
+int32_t sa_stage_finished(void) {
+  if (g_sa.temperature > 50.0) return 0;
+  int32_t r = 0;
+  if (sa_stage_limits(&r)) return r;
+  for (int32_t k = SA_HISTORY - 5; k < SA_HISTORY - 1; k++) {
+    double a = g_sa.hist_overlap[k], b = g_sa.hist_overlap[k + 1];
+    if ((fabs(b - a) >= 0.005 * (a + b) && b > 0.001) || fabs(b - a) > 0.5) return 0;
+    a = g_sa.hist_length[k];
+    b = g_sa.hist_length[k + 1];
+    if (fabs(b - a) >= 0.005 * (a + b)) return 0;
+  }
+  return 1;
+}
+
+int32_t sa_enlarge_surface(void) {
+  double h1 = g_sa.hist_overlap[SA_HISTORY - 1], h0 = g_sa.hist_overlap[SA_HISTORY - 2];
+  if (h1 < h0 / 2.0 || h1 < 0.01) {
+    trace_message("Surface was NOT enlarged.", 1, 1);
+    return 0;
+  }
+  g_surface_box.max_x += 1.0;
+  g_sa_conf.box_right = g_sa.stage_right + 1.0;
+  g_sa.stage_right = g_sa_conf.box_right;
+  sa_set_box(g_sa_conf.box_left, g_sa_conf.box_bottom, g_sa_conf.box_right, g_sa_conf.box_top);
+  recompute_as_previous();
+  trace_message("Surface was enlarged.", 1, 1);
+  return 0;
+}
+
+/* ---- driver ---- */
+
+int32_t sa_set_step(int32_t value) {
+  g_sa.step = value == -1 ? 1001 : value;
+  return 0;
+}
+
+int32_t sa_accept_move(double cost, double prev_cost, double overlap, double prev_overlap) {
+  if (g_sa.stage == 4 && overlap > prev_overlap) return 0;
+  if (cost <= prev_cost + 0.001) return 1;
+  if (g_sa.temperature == 0.0) return 0;
+  double u;
+  do { u = rand_unit(); } while (u == 0.0 || u >= 1.0);
+  double x = -(cost - prev_cost) / g_sa.temperature;
+  double p = x > -700.0 ? exp(x) : 0.0;
+  return u < p ? 1 : 0;
+}
+
+int32_t sa_level_finished(double temperature, double cost, int32_t accepted, const StatSlot *pStat) {
+  (void)temperature;
+  g_sa.level_steps++;
+  if (g_sa.level_steps > g_sa.max_level_steps) {
+    g_sa.level_steps = g_sa.in_band = g_sa.out_band = 0;
+    return 1;
+  }
+  if (accepted && g_sa.accepted_in_level >= g_sa.min_accepted) {
+    double m = stat_mean(pStat), s = stat_sigma(pStat);
+    if (cost < m - 0.5 * s || cost > m + 0.5 * s) g_sa.out_band++; else g_sa.in_band++;
+  }
+  int32_t n = g_sa_conf.n;
+  if (g_sa.in_band >= (int32_t)(0.38 * n * g_sa.level_factor)) {
+    g_sa.in_band = g_sa.out_band = 0;
+    return 1;
+  }
+  if (g_sa.out_band >= (int32_t)(0.62 * n * g_sa.level_factor)) g_sa.in_band = g_sa.out_band = 0;
+  return 0;
+}
+
+int32_t sa_cool(double *pT, double sigma) {
+  double factor;
+  if (sigma != 0.0) {
+    g_sa.zero_sigma_steps = 0;
+    double x = -g_sa.lambda * *pT / sigma;
+    factor = x > -700.0 ? exp(x) : 0.0;
+  } else {
+    g_sa.zero_sigma_steps += g_sa.step - g_sa.step_at_last_cooling;
+    factor = g_sa.zero_sigma_steps < 10001 ? g_sa.prev_cool_factor : 0.0;
+  }
+  g_sa.prev_cool_factor = factor;
+  *pT = *pT * fmax(factor, g_sa.min_cooling);
+  g_sa.step_at_last_cooling = g_sa.step;
+  return 0;
+}
+
+int32_t sa_anneal(void) {
+  AnnealConfRec *c = &g_sa_conf;
+  if (s_timer_taken) timer_restart(g_sa.timer);
+  g_sa.last_shift_step = 0;
+  g_sa.levels_at_last_enlargement = 0;
+  for (;;) {
+    /* one temperature level */
+    for (;;) {
+      if (sa_do_move(c, &g_sa, SA_MAKE_MOVE) != 0) {
+        g_sa.length = 1e99;
+        g_sa.stopped = 1;
+        break;
+      }
+      g_sa.step++;
+      g_run_number = g_sa.step;
+      int32_t acc = sa_accept_move(g_sa.cost, g_sa.prev_cost, g_sa.overlap, g_sa.prev_overlap);
+      if (!acc) {
+        sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+      } else {
+        g_sa.accepted_in_level++;
+        g_sa.accepted_total++;
+        stat_add(&g_sa.stat_cost, g_sa.cost);
+        stat_add(&g_sa.stat_overlap, g_sa.overlap);
+        stat_add(&g_sa.stat_length, g_sa.length);
+        sa_move_probabilities(c, NULL, NULL, g_sa.cost - g_sa.prev_cost, SA_PROB_REWARD);
+        g_sa.prev_cost = g_sa.cost;
+        g_sa.prev_overlap = g_sa.overlap;
+      }
+      if (sa_level_finished(g_sa.temperature, g_sa.cost, acc, &g_sa.stat_cost)) {
+        g_sa.accepted_in_level = 0;
+        g_sa.levels++;
+        sa_move_probabilities(c, NULL, NULL, 0.0, SA_PROB_ADAPT);
+        break;
+      }
+      if (g_sa.step % 50 == 0 && manual_interrupt_callback != NULL && manual_interrupt_callback()) {
+        g_sa.length = 1e99;
+        g_sa.stopped = 1;
+        break;
+      }
+    }
+    if (g_sa.stopped) break;
+    double mean_cost = g_sa.cost, sigma = 0.0, mean_ov = g_sa.overlap, mean_len = g_sa.length;
+    if (g_sa.stat_cost.count > 0) {
+      mean_cost = stat_mean(&g_sa.stat_cost);
+      sigma = stat_sigma(&g_sa.stat_cost);
+      mean_ov = stat_mean(&g_sa.stat_overlap);
+      mean_len = stat_mean(&g_sa.stat_length);
+    }
+    if (g_sa.step - g_sa.last_shift_step > 1000) {
+      g_sa.last_shift_step = g_sa.step;
+      memmove(g_sa.hist_cost, g_sa.hist_cost + 1, (SA_HISTORY - 1) * sizeof(double));
+      memmove(g_sa.hist_sigma, g_sa.hist_sigma + 1, (SA_HISTORY - 1) * sizeof(double));
+      memmove(g_sa.hist_overlap, g_sa.hist_overlap + 1, (SA_HISTORY - 1) * sizeof(double));
+      memmove(g_sa.hist_length, g_sa.hist_length + 1, (SA_HISTORY - 1) * sizeof(double));
+      memmove(g_sa.hist_temp, g_sa.hist_temp + 1, (SA_HISTORY - 1) * sizeof(double));
+      g_sa.hist_cost[SA_HISTORY - 1] = mean_cost;
+      g_sa.hist_sigma[SA_HISTORY - 1] = sigma;
+      g_sa.hist_overlap[SA_HISTORY - 1] = mean_ov;
+      g_sa.hist_length[SA_HISTORY - 1] = mean_len;
+      g_sa.hist_temp[SA_HISTORY - 1] = g_sa.temperature;
+    }
+    g_sa.prev_cost = g_sa.cost;
+    g_sa.prev_overlap = g_sa.overlap;
+    sa_cool(&g_sa.temperature, sigma);
+    if (sa_stage_finished() && sa_next_stage() == 1) break;
+    if (g_sa.stage == 2 && g_sa.levels - g_sa.levels_at_last_enlargement > 5) {
+      g_sa.levels_at_last_enlargement = g_sa.levels;
+      sa_enlarge_surface();
+    }
+    stat_reset(&g_sa.stat_cost);
+    stat_reset(&g_sa.stat_overlap);
+    stat_reset(&g_sa.stat_length);
+  }
+  sa_release_timer();
+  return 0;
+}

@@ -1,0 +1,157 @@
+/*
+ * sa_anneal.h: the simulated annealing of a marker: its configuration of instances (one per
+ * stencil copy, outlines in absolute coordinates as laid, flips included), the cost (weighted
+ * overlap plus length, kept incrementally through per-instance pair lists), the random moves
+ * with their adaptive kind table, the stages and the driver with Metropolis acceptance and
+ * adaptive cooling.
+ *
+ * Owns the engine-wide configuration g_sa_conf and run state g_sa; one request at a time.
+ */
+#ifndef VESTAMO_NESTENGINE_PLACEMENT_SA_ANNEAL_H
+#define VESTAMO_NESTENGINE_PLACEMENT_SA_ANNEAL_H
+
+#include <stdint.h>
+
+#include "nestengine/hodographs/run_placement.h"
+
+/* Flag bits of an instance; an instance whose flags are 0 is free (moves, counts in the cost) */
+#define SA_FLAG_LOWER_PIECE 1
+#define SA_FLAG_VARIANT_HEAD 2
+#define SA_FLAG_TEMPLATE_MISSING 0x20
+
+#define SA_HISTORY 20
+
+typedef struct AnnealConfRec {
+  int32_t n;                 /* instances, numbered 1 .. n */
+  int32_t stencils;          /* stencils the per-stencil lists were made for */
+  int32_t *inst_stencil;     /* stencil of instance i */
+  int32_t **stencil_instances; /* per stencil, the instance of each copy */
+  int32_t *flags;
+  int32_t **pair_partner;    /* per instance, the instances it overlaps (capacity n) */
+  double **pair_overlap, **pair_weighted;
+  int32_t *pair_count;
+  double *min_x, *max_x, *min_y, *max_y;
+  double **outline;          /* current outline, absolute */
+  int32_t *vcount;
+  double *area;
+  double *pos_x, *pos_y;     /* reference point */
+  int32_t *flip;
+  double *angle;             /* radians */
+  int32_t *dl_role;
+  double box_left, box_bottom, box_right, box_top;
+} AnnealConfRec;
+
+typedef struct StatSlot {
+  int64_t count;
+  double sum, sum_sq;
+} StatSlot;
+
+typedef struct AnnealState {
+  double cost, prev_cost, overlap, prev_overlap, length;
+  int32_t step, timer, stage, stopped;
+  double temperature, w_overlap, w_length;
+  double lambda, min_cooling, level_factor;
+  int32_t max_level_steps;
+  double time_limit_min;
+  int32_t min_accepted, accepted_in_level, accepted_total, levels;
+  int32_t level_steps, in_band, out_band;
+  double prev_cool_factor;
+  int32_t zero_sigma_steps, step_at_last_cooling, last_shift_step, levels_at_last_enlargement;
+  StatSlot stat_cost, stat_overlap, stat_length;
+  double hist_cost[SA_HISTORY], hist_sigma[SA_HISTORY], hist_overlap[SA_HISTORY],
+      hist_length[SA_HISTORY], hist_temp[SA_HISTORY];
+  double stage_left, stage_bottom, stage_right, stage_top;
+  double width;              /* annealing width W */
+} AnnealState;
+
+typedef struct MoveKindRec {
+  int32_t kind;              /* SA_MOVE_* */
+  double lower;              /* cumulative probability at which the kind starts */
+  double score;
+  int32_t accepted;
+  double x_range[2], y_range[2], angle_range[2];
+} MoveKindRec;
+
+typedef struct MoveRec {
+  int32_t instance;
+  double dx, dy, dangle;
+} MoveRec;
+
+#define SA_MOVE_TRANSLATION 0
+#define SA_MOVE_ROTATION 1
+#define SA_MOVE_EXCHANGE 2
+
+/* Requests of sa_do_move */
+#define SA_MAKE_MOVE 1
+#define SA_RESTORE_COST 2
+#define SA_UNDO_MOVE 3
+
+/* Requests of sa_move_probabilities */
+#define SA_PROB_DRAW 0
+#define SA_PROB_ADAPT 1
+#define SA_PROB_REWARD 2
+#define SA_PROB_SETUP 3
+
+extern AnnealConfRec g_sa_conf;
+extern AnnealState g_sa;
+extern MoveKindRec *g_sa_kinds;      /* g_sa_kind_count kinds, then the end record (lower 1) */
+extern int32_t g_sa_kind_count;
+/* The annealing margin by which a run could narrow its box; callers keep it 0.0. */
+extern double g_sa_margin;
+
+/* Annealing settings each request takes (the presets write them; 0.002, 0.9, 15.0, 1500) */
+extern double g_sa_lambda, g_sa_min_cooling, g_sa_level_factor;
+extern int32_t g_sa_max_level_steps;
+
+/* Configuration */
+int32_t sa_init_run(void);           /* 0, 99 when memory is short */
+int32_t sa_alloc_configuration(AnnealConfRec *pConf); /* 0, 99 */
+int32_t sa_build_configuration(AnnealConfRec *pConf); /* 0, 99 */
+void sa_free_configuration(AnnealConfRec *pConf);
+int32_t sa_load_outlines(int32_t first, int32_t last); /* 0, 99 */
+int32_t sa_set_flags(AnnealConfRec *pConf, int32_t i, int32_t bits);
+int32_t sa_clear_flags(AnnealConfRec *pConf, int32_t i, int32_t bits);
+int32_t sa_test_flags(const AnnealConfRec *pConf, int32_t i, int32_t bits);
+int32_t sa_instance_box(AnnealConfRec *pConf, int32_t i); /* bounds from the outline */
+int32_t sa_release_timer(void);      /* stops the run's timer; 0 */
+
+/* Cost */
+double sa_weighted_cost(double overlap, double length, double third);
+int32_t sa_init_weights(void);
+int32_t sa_compute_cost(AnnealConfRec *pConf, double *pCost, int32_t request);
+int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record);
+int32_t sa_update_cost(double *pCost, int32_t k, int32_t mode, int32_t part);
+double sa_overlap_area(const double *aA, double areaA, int32_t nA, const double *boxA,
+                       const double *aB, double areaB, int32_t nB, const double *boxB);
+
+/* Moves */
+int32_t sa_move_probabilities(AnnealConfRec *pConf, MoveRec *aMoves, int32_t *pCount, double delta,
+                              int32_t request);
+int32_t sa_generate_move(AnnealConfRec *pConf, MoveRec *aMoves, int32_t *pCount, int32_t *pKind,
+                         int32_t *pClass);
+int32_t sa_do_move(AnnealConfRec *pConf, AnnealState *pState, int32_t request);
+int32_t sa_clear_move(MoveRec *pMove);
+
+/* Stages */
+int32_t sa_next_stage(void);         /* 1 when stage IV has ended */
+int32_t sa_stage_finished(void);
+int32_t sa_stage_limits(int32_t *pResult);
+int32_t sa_set_min_acceptances(void);
+int32_t sa_reset_history(void);
+int32_t sa_set_box(double left, double bottom, double right, double top);
+int32_t sa_enlarge_surface(void);
+
+/* Driver */
+int32_t sa_anneal(void);
+int32_t sa_set_step(int32_t value);
+int32_t sa_accept_move(double cost, double prev_cost, double overlap, double prev_overlap);
+int32_t sa_level_finished(double temperature, double cost, int32_t accepted, const StatSlot *pStat);
+int32_t sa_cool(double *pTemperature, double sigma);
+
+/* Statistics slots */
+void stat_reset(StatSlot *p);
+void stat_add(StatSlot *p, double v);
+double stat_mean(const StatSlot *p);
+double stat_sigma(const StatSlot *p);
+
+#endif
