@@ -359,11 +359,19 @@ static void finishJoin(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, Ve
   calcPatGrainLine(gCurPatDoc, p);
   selectPat(p, 1);
   if (!(*p)->gradedBounds && (*q)->gradedBounds) {
-    buildGradedBounds(p);
+    /* The join itself is done: graded outlines that cannot be built now are left marked for
+       the next rebuild, and the shortage is reported. */
+    if (!buildGradedBounds(p)) {
+      (*p)->status |= kStatusGradedStale;
+      gMemFailed = 1;
+    }
     for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
       PatRec **copy = (PatRec **)l->object;
       clearGradedBounds(copy);
-      buildGradedBounds(copy);
+      if (!buildGradedBounds(copy)) {
+        (*copy)->status |= kStatusGradedStale;
+        gMemFailed = 1;
+      }
     }
   }
   deletePat(q, 0);

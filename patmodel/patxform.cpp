@@ -303,10 +303,9 @@ static void flipRingsAndEdges(PatRec **pat, double s, int mode) {
   }
 }
 
-static void commitFlip(FlipPrep *f, int mode) {
+/* The reversed copies take the place of the rings, coordinates unchanged. */
+static void swapInReversed(FlipPrep *f) {
   PatRec **pat = f->pat;
-  double s = f->s;
-  if (mode == 1) flipGrainLineX(pat, s); else flipGrainLineY(pat, s);
   if (f->revOutline) {
     VertexRec *old = (*pat)->outline;
     remapPatDims(pat, f->revOutline->prev, 1);
@@ -315,14 +314,26 @@ static void commitFlip(FlipPrep *f, int mode) {
     (*pat)->outline = startOfReversed(pat, f->revOutline);
     disposeBound(old);
   }
-  flipRingsAndEdges(pat, s, mode);
-  if (mode == 1) flipPointsX(pat, s); else flipPointsY(pat, s);
   if (f->revCutLine) {
     CutLineWork w;
     beginCutLineWork(pat, &w);
     VertexRec *old = (*pat)->outline;
     (*pat)->outline = startOfReversed(pat, f->revCutLine);
     disposeBound(old);
+    endCutLineWork(pat, &w);
+  }
+}
+
+/* The flip proper on rings already reversed by swapInReversed. */
+static void flipSwapped(FlipPrep *f, int mode) {
+  PatRec **pat = f->pat;
+  double s = f->s;
+  if (mode == 1) flipGrainLineX(pat, s); else flipGrainLineY(pat, s);
+  flipRingsAndEdges(pat, s, mode);
+  if (mode == 1) flipPointsX(pat, s); else flipPointsY(pat, s);
+  if (f->revCutLine) {
+    CutLineWork w;
+    beginCutLineWork(pat, &w);
     flipRingsAndEdges(pat, s, mode);
     endCutLineWork(pat, &w);
   }
@@ -337,6 +348,11 @@ static void commitFlip(FlipPrep *f, int mode) {
   } else if (gCurPatDoc && ((*(*gCurPatDoc)->state)->dispC & kDispCGrainLines)) {
     calcPatGrainLine(gCurPatDoc, pat);
   }
+}
+
+static void commitFlip(FlipPrep *f, int mode) {
+  swapInReversed(f);
+  flipSwapped(f, mode);
 }
 
 static bool isSkipped(PatRec **pat) { return pat == nullptr || isHidden(pat); }
@@ -390,6 +406,17 @@ static void releaseFamilyFlip(FlipPrep *prep, long n) {
 static void commitFamilyFlip(FlipPrep *prep, long n, int mode) {
   for (long i = 0; i < n; i++)
     if (prep[i].pat) commitFlip(&prep[i], mode);
+  DisposePtr((Ptr)prep);
+}
+
+static void swapInFamilyReversed(FlipPrep *prep, long n) {
+  for (long i = 0; i < n; i++)
+    if (prep[i].pat) swapInReversed(&prep[i]);
+}
+
+static void flipSwappedFamily(FlipPrep *prep, long n, int mode) {
+  for (long i = 0; i < n; i++)
+    if (prep[i].pat) flipSwapped(&prep[i], mode);
   DisposePtr((Ptr)prep);
 }
 
@@ -532,22 +559,24 @@ int mirrorPatAbout(PatRec **pat, double a, double b, double) {
     flipAnnotSteps(&plan, 1, flipAxisInDoc(pat, 2.0 * c.x, 1));
     turnAnnotSteps(&plan, centreInDoc(pat, origin), a, b);
     if (!finishAnnotPlan(&plan)) return 0;
-    /* The first turn moves the rings the flip reverses, so they are reversed after it: a
-       failure there is undone by the turn back. */
-    const bool turns = isValidTurn(a);
-    if (turns) rotateFamilyGeometry(pat, origin, a, -b);
-    addPatRotation(pat, a, -b);
-    xformCopies(pat, a, -b);
+    /* The reversed rings are made and put in place before the first turn (a turn moves
+       every vertex alike, whatever the order of the ring), so that a failure changes
+       nothing: a turn undone by the turn back would not restore the coordinates exactly. */
     long n = 0;
     FlipPrep *prep = prepareFamilyFlip(pat, 2.0 * c.x, 1, &n);
-    if (prep) commitFamilyFlip(prep, n, 1);
-    addPatRotation(pat, a, b);
-    xformCopies(pat, a, b);
-    if (turns) rotateFamilyGeometry(pat, origin, a, b);
     if (!prep) {
       releaseAnnotPlan(&plan);
       return 0;
     }
+    swapInFamilyReversed(prep, n);
+    const bool turns = isValidTurn(a);
+    if (turns) rotateFamilyGeometry(pat, origin, a, -b);
+    addPatRotation(pat, a, -b);
+    xformCopies(pat, a, -b);
+    flipSwappedFamily(prep, n, 1);
+    addPatRotation(pat, a, b);
+    xformCopies(pat, a, b);
+    if (turns) rotateFamilyGeometry(pat, origin, a, b);
     commitAnnotPlan(&plan);
     reportAttachedObjects(pat, "mirrorPatAbout: images not supported yet");
     return 1;

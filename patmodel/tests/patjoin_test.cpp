@@ -465,3 +465,88 @@ TEST_F(PatJoinTest, UnfoldedCopyKeepsAHalfsCopiesItDoesNotOwn) {
   deletePat(u, 1);
   EXPECT_EQ(countPats(), 0);
 }
+
+/* A fold at a slant mirrors the copy through a rotation, a flip and the rotation back. Under
+   the n-th allocation failing for every n, an unfold and an unfolded copy of a graded half
+   with graded outlines either leave the document exactly as it was or match the run without
+   failure: outline and grading, grain line, and graded outlines that are either the same or
+   gone with the pattern marked for a rebuild and the failure reported. */
+TEST_F(PatJoinTest, SlantedUnfoldUnderAllocationFailures) {
+  std::vector<DPoint> ring = {{0, 0}, {20, 0}, {0, 20}};
+  std::vector<Rule> rules = {{0, -1, -1}, {1, 1, 0}, {2, 0, 1}};
+  struct Outcome {
+    std::vector<double> graded, grain, bounds;
+  };
+  auto outcome = [&](PatRec **p) {
+    Outcome o;
+    o.graded = gradedOutline(p);
+    o.grain = {(*p)->grainStart.x, (*p)->grainStart.y, (*p)->grainEnd.x, (*p)->grainEnd.y,
+               (*p)->grainArrow.x, (*p)->grainArrow.y};
+    for (GradedBoundRec **g = (*p)->gradedBounds; g; g = (*g)->next) {
+      VertexRec *v = (*g)->outline;
+      do {
+        o.bounds.insert(o.bounds.end(), {v->pos.x, v->pos.y});
+        v = v->next;
+      } while (v != (*g)->outline);
+    }
+    return o;
+  };
+  auto expectNear = [](const std::vector<double> &got, const std::vector<double> &want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
+  };
+  for (bool copy : {false, true}) {
+    SCOPED_TRACE(copy ? "unfolded copy" : "unfold");
+    PatRec **first = nullptr, **second = nullptr;
+    auto setUp = [&] {
+      first = half(ring, rules);
+      ASSERT_EQ(buildGradedBounds(first), 1);
+      if (copy) {
+        ASSERT_EQ(setMirrorLine(vtx(first, 1)->outEdge), 1);
+      } else {
+        second = half(ring, rules);
+        ASSERT_EQ(buildGradedBounds(second), 1);
+      }
+    };
+    auto act = [&]() -> PatRec ** {
+      if (copy) {
+        PatRec **u = makeUnfoldedCopy(first);
+        return u != first ? u : nullptr;
+      }
+      double a, b, c;
+      normLineFromPts(makeDPt(20, 0), makeDPt(0, 20), &a, &b, &c);
+      EXPECT_EQ(unfoldPatAtLine(first, second, vtx(second, 1)->outEdge, a, b, c, 0), 1);
+      return countPats() == 1 ? first : nullptr;
+    };
+    setUp();
+    PatRec **done = act();
+    ASSERT_NE(done, nullptr);
+    EXPECT_FALSE((*done)->gradedBounds == nullptr);
+    const Outcome want = outcome(done);
+    while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+    sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+      setUp();
+      const Snapshot before = snapDoc(gCurPatDoc);
+      PatRec **result = sweep.run(act);
+      const int32_t reported = gMemFailed;
+      gMemFailed = 0;
+      EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+      if (!result) {
+        EXPECT_TRUE(sweep.fired());
+        EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
+      } else {
+        const Outcome got = outcome(result);
+        expectNear(got.graded, want.graded);
+        expectNear(got.grain, want.grain);
+        if ((*result)->gradedBounds) {
+          expectNear(got.bounds, want.bounds);
+        } else {
+          EXPECT_TRUE(sweep.fired());
+          EXPECT_NE(reported, 0);
+          EXPECT_TRUE((*result)->status & kStatusGradedStale);
+        }
+      }
+      while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+    });
+  }
+}
