@@ -85,6 +85,9 @@ int32_t remember(NestErrorDetails *pDetails) {
   return 0;
 }
 int32_t never_interrupt(void) { return 0; }
+// Requests placed through the interface end at their first interrupt poll, so a test's request
+// takes one run, not its allowed time.
+int32_t stop_at_once(void) { return 1; }
 CallbackSlot::CallbackSlot() { error_message_callback = remember; }
 
 // Two polygons (a unit square, a triangle with fractional coordinates) and every argument.
@@ -120,7 +123,7 @@ struct DumpRequestFixture {
     return textile_nesting_api(
         aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(), aTols.data(),
         bGroups ? aGroups.data() : nullptr, polygon_count, surface_width, 0, 0.0, 0.0, 0.0, 0.0,
-        layer_type, 0, nullptr, nullptr, 0, 0, 4, 2, 100000.0, 85.0, nullptr, nullptr, remember,
+        layer_type, 0, nullptr, nullptr, 0, 0, 4, 2, 100000.0, 85.0, stop_at_once, nullptr, remember,
         aConstraints.data(), (int32_t)aConstraints.size(), aPlaced.data(), aX.data(), aY.data(),
         aRot.data(), aFlipOut.data(), &length1, &length2, &yield, dump);
   }
@@ -468,8 +471,9 @@ TEST(OrderDump, RequestExportWritesIntoTheSetFolder) {
     DumpFolder folder;
     DumpRequestFixture req;
     req.dump = 1;
+    req.surface_width = 1.0;  // no piece fits: the request fails
     gReports.clear();
-    ASSERT_EQ(req.run_api(), 1);  // the placement is not there yet and fails
+    ASSERT_EQ(req.run_api(), 1);
     EXPECT_TRUE(exists(folder.file("nest0000.nst")));
     std::string zErr = read_file(folder.file("nest0000.err"));
     // The count line gives the entries that follow, one per line after "ERROR:".
