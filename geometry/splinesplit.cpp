@@ -25,16 +25,19 @@ int splitSpline(const SplineRec *rec, long i, double t, SplineRec *a, SplineRec 
   initSpline(a, 0);
   initSpline(b, 0);
   a->resolution = b->resolution = rec->resolution;
+  /* The domain runs from knots[K - 1] to knots[n + 1]; only on a clamped spline are those the
+     first and last knots, and a split at a domain end of an unclamped one would make a piece
+     of fewer than four control points, evaluated past its arrays. */
   if (fabs(t - knots[i]) < kSplitKnotSnap) {
     t = knots[i];
-    if (t == knots[0]) {  /* the first piece would be empty */
+    if (t <= knots[K - 1]) {  /* the first piece would be empty */
       b->count = (int32_t)n;
       return 0;
     }
     m = 3;
   } else if (fabs(t - knots[i + 1]) < kSplitKnotSnap) {
     t = knots[i + 1];
-    if (t == knots[n + 4]) {  /* the second piece would be empty */
+    if (t >= knots[n + 1]) {  /* the second piece would be empty */
       a->count = (int32_t)n;
       return 0;
     }

@@ -96,4 +96,42 @@ TEST_F(SplineSplitTest, FailedEdgeSplitLeavesNothingBehind) {
   disposeEdge(e);
 }
 
+// A spline whose knots are not clamped (as stored files may hold) has its domain inside the
+// knot vector: a split at either domain end is refused as an end, never made into a piece too
+// short to evaluate, and a split inside still makes two pieces.
+TEST_F(SplineSplitTest, AnUnclampedSplineSplitsOnlyInsideItsDomain) {
+  EdgeRec *e = splineEdgeThrough(wavyNodes(6));
+  ASSERT_NE(e->spline, nullptr);
+  SplineRec *rec = e->spline;
+  long n = rec->count;
+  double *t = (double *)*rec->knots;
+  for (long j = 0; j <= n + 4; j++) t[j] = 0.5 * (double)j;
+  struct {
+    long i;
+    double t;
+    int ok;
+    int emptyA, emptyB;
+  } cases[] = {
+      {3, t[3], 0, 1, 0},
+      {3, t[3] + 0.008, 0, 1, 0},
+      {n, t[n + 1], 0, 0, 1},
+      {n, t[n + 1] - 0.008, 0, 0, 1},
+      {4, (t[4] + t[5]) / 2, 1, 0, 0},
+  };
+  for (const auto &c : cases) {
+    SplineRec a, b;
+    EXPECT_EQ(splitSpline(rec, c.i, c.t, &a, &b), c.ok) << c.t;
+    if (c.ok) {
+      EXPECT_GE(a.count, 3) << c.t;
+      EXPECT_GE(b.count, 3) << c.t;
+      freeSplineArrays(&a);
+      freeSplineArrays(&b);
+    } else {
+      EXPECT_EQ(a.count == 0, c.emptyA == 1) << c.t;
+      EXPECT_EQ(b.count == 0, c.emptyB == 1) << c.t;
+    }
+  }
+  disposeEdge(e);
+}
+
 }  // namespace

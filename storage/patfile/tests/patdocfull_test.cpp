@@ -20,24 +20,8 @@ class FullDoc : public PatRecordTest {
      stranded annotations, images, construction lines and two saved states with patterns. */
   void buildDoc() {
     PatRec **pat = richPattern(true);
-    /* Graded outlines are built for every pattern read; the relative rules of the record
-       fixture do not describe outlines that can be graded (their distances lie off the
-       edges), so the document holds absolute ones. */
-    for (VertexRec *v = (*pat)->outline;;) {
-      std::vector<GRuleRec **> gone;
-      for (GRuleRec ***slot : {&v->gRule, &v->gRuleAlt1, &v->gRuleAlt2, &v->dirGRule,
-                               &v->dirGRuleAlt1, &v->dirGRuleAlt2}) {
-        if (!*slot) continue;
-        if (std::find(gone.begin(), gone.end(), *slot) != gone.end()) {
-          *slot = nullptr;  /* shared with a slot already cleared */
-        } else if ((***slot).kind >= 2) {
-          gone.push_back(*slot);
-          disposeGRule(*slot);
-          *slot = nullptr;
-        }
-      }
-      if ((v = v->next) == (*pat)->outline) break;
-    }
+    /* Graded outlines are built for every pattern read, the relative rules beside the spline
+       edge among them. */
     (*pat)->id = 4;
     (*(*pat)->next)->id = 9;
     PatRec **hidden = makePat({{500, 0}, {600, 0}, {600, 50}});
