@@ -18,7 +18,7 @@
 #include "geometry/dartgrade.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edgemeasure.h"
-#include "geometry/gradedseam.h"
+#include "patmodel/gradedseam.h"
 #include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"

@@ -7,7 +7,7 @@
 
 #include "geometry/bound.h"
 #include "geometry/cutlineswap.h"
-#include "geometry/gradedseam.h"
+#include "patmodel/gradedseam.h"
 #include "geometry/pickradius.h"
 #include "geometry/seamwidth.h"
 #include "patmodel/darts.h"

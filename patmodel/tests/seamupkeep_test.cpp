@@ -12,7 +12,7 @@
 #include "geometry/boundcheck.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
-#include "geometry/gradedseam.h"
+#include "patmodel/gradedseam.h"
 #include "geometry/ringedit.h"
 #include "geometry/seamwidth.h"
 #include "geometry/tests/splinetest.h"

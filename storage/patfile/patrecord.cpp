@@ -14,7 +14,7 @@
 #include "geometry/cutlineswap.h"
 #include "geometry/dartgeom.h"
 #include "geometry/edge.h"
-#include "geometry/gradedseam.h"
+#include "patmodel/gradedseam.h"
 #include "geometry/pointinfo.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"

@@ -1,7 +1,7 @@
 /*
  * gradedseam.cpp: cut-line upkeep and graded cut lines (see gradedseam.h).
  */
-#include "geometry/gradedseam.h"
+#include "patmodel/gradedseam.h"
 
 #include "geometry/bound.h"
 #include "geometry/cutlineswap.h"

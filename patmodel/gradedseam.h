@@ -10,8 +10,8 @@
  *
  * Owns nothing; the graded outline records hold their graded cut lines.
  */
-#ifndef VESTAMO_GEOMETRY_GRADEDSEAM_H
-#define VESTAMO_GEOMETRY_GRADEDSEAM_H
+#ifndef VESTAMO_PATMODEL_GRADEDSEAM_H
+#define VESTAMO_PATMODEL_GRADEDSEAM_H
 
 #include <stdint.h>
 
