@@ -1,11 +1,12 @@
 /*
  * startsteps.h: what start-up and the event loop ask of the pattern model.
  *
- * PROVISIONAL. The program-wide size-name buffers and the pattern window's mouse-up handling
- * come with the modules that use them; until then initSizeNameBuffers has nothing to allocate
- * (size names are copied by sizename.h into their holders) and no pattern window exists to
- * take a mouse-up, so doPatWindowMouseUp only counts what reached it. Nothing here says
- * anything.
+ * initSizeNameBuffers makes the program-wide size tables (sizelists.h: initSizeTables), which
+ * installing a garment's sizes fills; a shortage there is told when the memory failure is
+ * reported.
+ *
+ * PROVISIONAL. The pattern window's mouse-up handling comes with the module that uses it; no
+ * pattern window takes a mouse-up yet, so doPatWindowMouseUp only counts what reached it.
  *
  * Owns the count.
  */

@@ -250,12 +250,17 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   folder.write("notes.txt", "text");
   mkdir(folder.path("folder.PAT").c_str(), 0755);
   /* The first takes its own command-line file once the splash is gone, a dropped one, then the
-     two handed-over starts: one good file, and four it must refuse. */
+     two handed-over starts: one good file, and four it must refuse. A pattern file asks for its
+     garment first (cancelled here); the dropped "garment" is not one, which the program says. */
   folder.write("script.txt", "click 5 740\n"
                              "wait opened " + folder.path("c.PAT") + "\n" +
+                             "shot " + folder.path("ready.png") + "\n" +
+                             "key escape\n" +  /* a pattern asks for its garment first */
                              "drop " + folder.path("b.gar") + "\n" +
                              "wait opened " + folder.path("b.gar") + "\n" +
+                             "key return\n" +  /* not a garment file: the message */
                              "wait opened " + folder.path("a.PAT") + "\n" +
+                             "key escape\n" +
                              "wait refused 4\n");
   Started first = start(folder, folder.path("script.txt"), {folder.path("c.PAT")});
   std::string socket = folder.path("runtime/vestamo/design.sock");
@@ -266,6 +271,8 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(st.st_uid, geteuid());
 
+  /* The handed-over files come once the first has taken its own. */
+  ASSERT_TRUE(eventually([&] { return stat(folder.path("ready.png").c_str(), &st) == 0; }));
   Started second = start(folder, "", {"a.PAT"}, "headless", folder.root);  /* relative to its folder */
   EXPECT_EQ(finish(second), 0);
   EXPECT_EQ(readFile(second.errPath), "");
@@ -282,9 +289,7 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
        at = err.find("Error: Unable to open file\n", at + 1))
     nRefused++;
   EXPECT_EQ(nRefused, 4u) << err;
-  /* The accepted ones reached the file commands, which cannot open documents yet. */
-  EXPECT_NE(err.find("The garment b.gar cannot be opened yet."), std::string::npos) << err;
-  EXPECT_NE(err.find("Garments cannot be opened yet."), std::string::npos) << err;
+  /* The accepted ones reached the file commands (the script's "opened" waits were met). */
   EXPECT_NE(stat(socket.c_str(), &st), 0) << "the socket goes with the program";
 }
 
@@ -363,7 +368,9 @@ TEST(DesignProgram, AMenuChoiceByMouseReachesTheCommandItsKeyReaches) {
                                  "press " + std::to_string(kGarmentLeft + 10) + " 10\n" +
                                  "move " + std::to_string(kGarmentLeft + 30) + " " + std::to_string(itemMiddle(1)) + "\n" +
                                  "release " + std::to_string(kGarmentLeft + 30) + " " + std::to_string(itemMiddle(1)) + "\n" +
-                                 "key n cmd shift\n");
+                                 "key escape\n"  /* the new garment's file dialog cancelled */
+                                 "key n cmd shift\n"
+                                 "key escape\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", "",
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
@@ -438,6 +445,150 @@ TEST(SdlProgram, ShowsTheOpenFileMenuOnTheScreenAndPutsTheScreenBack) {
   ASSERT_TRUE(readPng(folder.path("open.png"), open));
   ASSERT_TRUE(readPng(folder.path("after.png"), after));
   expectFileMenuShownAndRestored(before, open, after);
+}
+
+/* ---- The file commands, end to end ---- */
+
+/* A pattern document with patterns, copied into a run's folder. */
+void copyFixture(const RunFolder &folder, const std::string &name) {
+  std::ifstream in(std::string(VESTAMO_RESOURCE_SOURCES) +
+                       "/../../storage/patfile/fuzz/pat_document/corpus/full_document.pat",
+                   std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::ofstream(folder.path(name), std::ios::binary) << in.rdbuf();
+}
+
+/* A press on a menu title, a move to the item's middle and the release there. */
+std::string menuChoice(int titleLeft, int itemMiddleV) {
+  std::string v = std::to_string(itemMiddleV);
+  return "press " + std::to_string(titleLeft + 10) + " 10\nmove " + std::to_string(titleLeft + 30) +
+         " " + v + "\nrelease " + std::to_string(titleLeft + 30) + " " + v + "\n";
+}
+/* Titles 7 pixels a character plus 16 from the File menu on: Edit ... Points, States. */
+constexpr int kStatesLeft = kGarmentLeft - (6 * 7 + 16);
+constexpr int kImportStateMiddle = 20 + 2 * 18 + 9 + 9;  /* States item 4 */
+constexpr int kGarmentCopyMiddle = 20 + 2 * 18 + 9;  /* Garment item 3: not built, only traced */
+
+/* The new garment with its first pattern saved beside it, then changed: another document's
+   patterns imported into it as a saved state. */
+std::string newGarmentAndChangedPattern(const std::string &other) {
+  return "key n cmd shift\n"       /* New Garment: the save dialog */
+         "text \"shirt.GAR\"\n"
+         "key return\n"            /* the garment; its pattern's save dialog proposes "shirt" */
+         "key return\n" +          /* shirt.PAT */
+         menuChoice(kStatesLeft, kImportStateMiddle) +
+         "text \"" + other + "\"\n"
+         "key return\n";
+}
+
+// New garment, new pattern, Save As, a change and Save; the saved file opens from File > Open
+// into its window and is saved onto itself (Save As, Replace); opened again as a dropped file
+// and saved the same way, it is written back byte for byte.
+TEST(DesignFiles, NewGarmentSaveOpenAndSaveAgainWriteTheSameBytes) {
+  RunFolder folder("filecmds");
+  copyFixture(folder, "coat.PAT");
+  /* Saved onto itself (Save As, the proposed name, Replace): what a file read gives back. */
+  const std::string saveOntoItself = menuChoice(kFileLeft, itemMiddle(7)) + "key return\nkey return\n";
+  folder.write("script1.txt", "click 5 740\n" + newGarmentAndChangedPattern("coat.PAT") +
+                                  "key s cmd\n"
+                                  "key w cmd\n"   /* saved, so it closes without a question */
+                                  "key o cmd\n"
+                                  "text \"shirt.PAT\"\n"
+                                  "key return\n"
+                                  "shot " + folder.path("open.png") + "\n" + saveOntoItself);
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace1.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string trace = readFile(folder.path("trace1.txt"));
+  EXPECT_NE(trace.find("saveGarmentCmd 1 0 0 0\nnewUntitledPWindow 0 0 0 0\nsaveAsPatternCmd"),
+            std::string::npos) << trace;
+  EXPECT_NE(trace.find("savePatternCmd 0 0 0 0\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("openPatternCmd 0 0 0 0\n"), std::string::npos) << trace;
+  EXPECT_FALSE(readFile(folder.path("shirt.GAR")).empty());
+  const std::string saved = readFile(folder.path("shirt.PAT"));
+  ASSERT_GT(saved.size(), 1000u) << "the imported patterns are in it";
+  Image shot;
+  EXPECT_TRUE(readPng(folder.path("open.png"), shot));
+
+  folder.write("script2.txt", "click 5 740\n"
+                              "drop " + folder.path("shirt.GAR") + "\n"
+                              "wait opened " + folder.path("shirt.GAR") + "\n"
+                              "drop " + folder.path("shirt.PAT") + "\n"
+                              "wait opened " + folder.path("shirt.PAT") + "\n" + saveOntoItself);
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace2.txt")});
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  EXPECT_NE(readFile(folder.path("trace2.txt")).find("saveAsPatternCmd"), std::string::npos)
+      << readFile(folder.path("trace2.txt"));
+  EXPECT_EQ(readFile(folder.path("shirt.PAT")), saved) << "written back byte for byte";
+}
+
+// Changed work is saved automatically after more than the interval of idle time (not at
+// 600 s), survives a kill, and is offered when the document opens again; Recover takes it.
+// Then Revert, the save question's Cancel on closing, and Cancel at Quit keep the program
+// running.
+TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
+  RunFolder folder("autosave");
+  copyFixture(folder, "coat.PAT");
+  folder.write("script1.txt", "click 5 740\n"
+                              "wait seconds 0\n" +  /* from here on the clock moves by the script */
+                              newGarmentAndChangedPattern("coat.PAT") +
+                              "wait seconds 600\n" +
+                              menuChoice(kGarmentLeft, kGarmentCopyMiddle) +
+                              "wait seconds 1\n"
+                              "wait autosaved 1\n" +
+                              menuChoice(kGarmentLeft, kGarmentCopyMiddle) +
+                              "shot " + folder.path("saved.png") + "\n"
+                              "wait forever\n");
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace1.txt")});
+  Image shot;
+  bool bSaved = eventually([&] { return readPng(folder.path("saved.png"), shot); });
+  kill(run.pid, SIGKILL);
+  finish(run);
+  std::string trace = readFile(folder.path("trace1.txt"));
+  ASSERT_TRUE(bSaved) << trace << readFile(run.errPath);
+  size_t firstSort = trace.find("saveGarmentCopyCmd");
+  size_t autosave = trace.find("autosavePatDoc");
+  ASSERT_NE(firstSort, std::string::npos) << trace;
+  ASSERT_NE(autosave, std::string::npos) << trace;
+  EXPECT_LT(firstSort, autosave) << "nothing saved at 600 s: " << trace;
+  EXPECT_EQ(trace.find("autosavePatDoc", autosave + 1), std::string::npos) << trace;
+  const std::string document = readFile(folder.path("shirt.PAT"));
+  const std::string autosaved = readFile(folder.path("~shirt.PAT"));
+  ASSERT_GT(autosaved.size(), document.size()) << "the change is in the autosave file only";
+
+  /* Started again: opening the document offers the automatically saved version; Recover takes
+     it. Then Revert (Yes); Close and Quit with a changed document, both cancelled. */
+  folder.write("script2.txt", "click 5 740\n"
+                              "drop " + folder.path("shirt.GAR") + "\n"
+                              "wait opened " + folder.path("shirt.GAR") + "\n"
+                              "drop " + folder.path("shirt.PAT") + "\n"
+                              "wait opened " + folder.path("shirt.PAT") + "\n"
+                              "key return\n" +  /* alert 511: Recover */
+                              "shot " + folder.path("recovered.png") + "\n" +
+                              menuChoice(kStatesLeft, kImportStateMiddle) +  /* a change */
+                              "text \"coat.PAT\"\n"
+                              "key return\n" +
+                              menuChoice(kFileLeft, itemMiddle(9)) +  /* Revert to Saved */
+                              "key return\n" +  /* yes */
+                              menuChoice(kStatesLeft, kImportStateMiddle) +  /* another */
+                              "text \"coat.PAT\"\n"
+                              "key return\n"
+                              "key w cmd\n"
+                              "key escape\n"    /* the save question: Cancel keeps the window */
+                              "key q cmd\n"
+                              "key escape\n"    /* the save question at quit: Cancel */
+                              "shot " + folder.path("running.png") + "\n");
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace2.txt")});
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  trace = readFile(folder.path("trace2.txt"));
+  EXPECT_NE(trace.find("revertPatternCmd"), std::string::npos) << trace;
+  EXPECT_EQ(readFile(folder.path("shirt.PAT")), autosaved) << "the recovered contents";
+  EXPECT_FALSE(std::ifstream(folder.path("~shirt.PAT")).good()) << "revert deleted the autosave file";
+  Image running;
+  EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "still running after Cancel at Quit";
 }
 
 } // namespace

@@ -64,7 +64,8 @@ void displayPostFrameClose(void);
                                         answers true (bounded: after 30 seconds the script
                                         says so on standard error and goes on)
      wait seconds N                     N seconds (0 to 32767) pass on the test clock at once
-                                        (tbAdvanceTestClock): idle time without sleeping
+                                        (tbAdvanceTestClock): idle time without sleeping; from
+                                        the first such line the seconds clock moves only so
      drop PATH                          a file dropped on the frame
      close                              the frame's close box
      shot PATH                          what the screen shows, written as PNG

@@ -10,8 +10,8 @@
  * system; it keeps two windows from saving over each other's document. Files are identified by
  * (st_dev, st_ino), so a second name for the same file is caught too.
  *
- * A file written while the test clock runs ahead (tbtime.h) is stamped with that clock's time
- * when it is closed, so modification dates and the clocks stay one time line.
+ * A file written while the test clock runs (tbtime.h) is stamped with that clock's time when
+ * it is closed, so modification dates and the clocks stay one time line.
  *
  * The programs' threads are cooperative, so the table is a plain global.
  * This file leaves specifications, folders and result-code mapping to files.cpp.
@@ -250,11 +250,11 @@ OSErr FSClose(int16_t refNum) {
   if (!f) return rfNumErr;
   OSErr err = noErr;
   tbfiles::faultFires(tbFileOpClose, &err);
-  if (f->bWritten && tbTestClockOffset() != 0) {
+  if (f->bWritten && tbTestClockStarted()) {
     struct timespec aTimes[2];
     aTimes[0].tv_sec = 0;
     aTimes[0].tv_nsec = UTIME_OMIT;
-    aTimes[1].tv_sec = static_cast<time_t>(std::time(nullptr) + static_cast<time_t>(tbTestClockOffset()));
+    aTimes[1].tv_sec = static_cast<time_t>(tbTestClockUnixTime());
     aTimes[1].tv_nsec = 0;
     futimens(f->fd, aTimes);  /* a stamp that cannot be set leaves the host's own */
   }

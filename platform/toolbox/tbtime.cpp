@@ -21,8 +21,10 @@ constexpr int64_t kSecsMax = 0xFFFFFFFFLL;
 /* The moment ticks count from; taken when the program is loaded. */
 const std::chrono::steady_clock::time_point gTickBase = std::chrono::steady_clock::now();
 
-/* Seconds the test clock has been moved ahead. */
+/* Seconds the test clock has been moved ahead, and the host time it stands at. */
 uint32_t gTestClockOffset = 0;
+bool gbTestClockStarted = false;
+int64_t gTestClockBase = 0;
 
 /* Days since 1970-01-01 of a Gregorian date; month may be any value, it carries into the year. */
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
@@ -75,12 +77,23 @@ uint32_t TickCount(void) {
 }
 
 void GetDateTime(uint32_t *secs) {
-  if (secs)
-    *secs = tbSecondsFromUnixTime(static_cast<int64_t>(std::time(nullptr)) +
-                                  static_cast<int64_t>(gTestClockOffset));
+  if (secs) *secs = tbSecondsFromUnixTime(tbTestClockUnixTime());
 }
 
-void tbAdvanceTestClock(uint32_t seconds) { gTestClockOffset += seconds; }
+void tbAdvanceTestClock(uint32_t seconds) {
+  if (!gbTestClockStarted) {
+    gbTestClockStarted = true;
+    gTestClockBase = static_cast<int64_t>(std::time(nullptr));
+  }
+  gTestClockOffset += seconds;
+}
+
+Boolean tbTestClockStarted(void) { return gbTestClockStarted; }
+
+int64_t tbTestClockUnixTime(void) {
+  if (!gbTestClockStarted) return static_cast<int64_t>(std::time(nullptr));
+  return gTestClockBase + static_cast<int64_t>(gTestClockOffset);
+}
 
 uint32_t tbTestClockOffset(void) { return gTestClockOffset; }
 

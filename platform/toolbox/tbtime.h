@@ -38,10 +38,15 @@ void GetDateTime(uint32_t *secs);                      /* local seconds since 19
 void Delay(long numTicks, uint32_t *finalTicks);       /* waits; finalTicks (may be nil) gets
                                                           TickCount() after the wait */
 
-/* The test clock: an offset in seconds added to both clocks, so that tests and event scripts
-   can let idle time pass without waiting. It only grows, and starts at 0. */
+/* The test clock, so that tests and event scripts let idle time pass without waiting: each
+   call adds seconds to an offset that both clocks add (ticks 60 to the second). From the first
+   call on (even of 0 seconds) the seconds clock no longer follows the host: it stands at the
+   moment of that call plus the offset, so intervals measured on it are exact. Ticks keep
+   running, since waits are bounded by them. */
 void tbAdvanceTestClock(uint32_t seconds);
+Boolean tbTestClockStarted(void);
 uint32_t tbTestClockOffset(void);              /* seconds added so far */
+int64_t tbTestClockUnixTime(void);             /* the seconds clock as host time */
 
 /* Seconds and date records */
 void SecondsToDate(uint32_t secs, DateTimeRec *d);

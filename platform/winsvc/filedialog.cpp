@@ -27,6 +27,15 @@
 #include "platform/toolbox/sound.h"
 
 namespace {
+void validateWindow(WindowPtr window) {
+  BeginUpdate(window);
+  EndUpdate(window);
+}
+}  // namespace
+
+void (*gFileDialogBackUpdate)(WindowPtr window) = validateWindow;
+
+namespace {
 
 enum { kOK = 1, kCancel = 2, kFolderText = 3, kListBox = 4, kNameField = 5, kTypePopup = 6 };
 enum { kUpArrow = 0x1E, kDownArrow = 0x1F };
@@ -256,6 +265,12 @@ void drawList(DialogPtr, short) {
 
 Boolean filter(DialogPtr d, EventRecord *e, short *itemHit) {
   Run &r = *gpRun;
+  if (e->what == updateEvt && GetEventWindow(e) != d) {
+    /* A window behind the dialog is redrawn by its program (or at least marked drawn), so
+       its update does not come back for ever. */
+    gFileDialogBackUpdate(GetEventWindow(e));
+    return 0;
+  }
   if (e->what == keyDown || e->what == autoKey) {
     unsigned key = (e->message & keyCodeMask) >> 8;
     unsigned char c = static_cast<unsigned char>(e->message & charCodeMask);

@@ -20,6 +20,8 @@
 
 #include <stdint.h>
 
+#include "platform/toolbox/windows.h"
+
 enum { kFileDialogId = 7100, kReplaceAlertId = 7101, kFileTypeMenuId = 7100 };
 
 enum {
@@ -42,6 +44,10 @@ struct FileDialogRec {
   int fileOffset;            /* out: where the name starts in file */
   int extOffset;             /* out: where its extension starts (behind the dot), 0 for none */
 };
+
+/* Redraws a window behind a file dialog on its update event. The program installs its own;
+   the default marks the window drawn. */
+extern void (*gFileDialogBackUpdate)(WindowPtr window);
 
 /* true with file filled when the user confirmed; false when cancelled (or the dialog cannot be
    made: no template). */

@@ -25,6 +25,7 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 #include "patmodel/windowinfo.h"
+#include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
 #include "storage/files/fileinfo.h"
@@ -72,11 +73,13 @@ int endsWithNoCase(const char *z, const char *zEnd) {
   return n >= m && strcasecmp(z + n - m, zEnd) == 0;
 }
 
-/* Wait conditions of an event script: "opened PATH", "refused N", "requests N". */
+/* Wait conditions of an event script: "opened PATH", "refused N", "requests N", "autosaved N"
+   (documents saved automatically since start). */
 Boolean scriptCondition(const char *zCondition) {
   if (strncmp(zCondition, "opened ", 7) == 0) return wasOpenedByPath(zCondition + 7);
   if (strncmp(zCondition, "refused ", 8) == 0) return gOpenRefusedCount >= atol(zCondition + 8);
   if (strncmp(zCondition, "requests ", 9) == 0) return instanceRequestCount() >= atol(zCondition + 9);
+  if (strncmp(zCondition, "autosaved ", 10) == 0) return gAutosaveCount >= atol(zCondition + 10);
   return 0;
 }
 

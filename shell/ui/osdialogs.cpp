@@ -3,6 +3,8 @@
  */
 #include "shell/ui/osdialogs.h"
 
+#include "shell/ui/dialogrunner.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -135,6 +137,7 @@ int runFileDialog(short kind, ConstStringPtr defaultName, FileReplyRec *reply, B
   }
   rec.flags = open ? kFdFileMustExist : (kFdSave | kFdOverwritePrompt);
   setFileDialogFilter(kind, &rec, filter, ext);
+  gFileDialogBackUpdate = gUpdateOwnWindow;
   if (!runToolboxFileDialog(&rec)) return 0;
   if (!open && rec.defExt && rec.extOffset > 0 && isNativeExtension(rec.defExt) &&
       strcasecmp(rec.file + rec.extOffset, rec.defExt) != 0)

@@ -13,6 +13,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/tbtime.h"
+#include "shell/menubar/cmdtrace.h"
 #include "shell/menubar/menubar.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/dialogrunner.h"
@@ -101,6 +102,7 @@ int getAutosaveLocation(FileInfo info, StringPtr nameOut, short *volOut, long *d
 
 void autosavePatDoc(PatDoc **doc) {
   if (!doc) return;
+  traceCmd("autosavePatDoc", 0, 0, 0, 0);
   gMenuHooks.adjustMenus();
   MenuHandle fileMenu = GetMenuHandle(kSaveMenuId);
   if (fileMenu && !IsMenuItemEnabled(fileMenu, kSaveMenuItem)) return;

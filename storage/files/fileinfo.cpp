@@ -221,7 +221,10 @@ void getFileInfoFolderPath(FileInfo info, StringPtr out) {
   ConstStringPtr pBase = nullptr;
   if ((info.locFlags & kGarmentRelative) && pGar) pBase = pGar->folderPath;
   else if (info.locFlags & kAppRelative) pBase = gAppFolderPath;
-  if (!pBase) {
+  /* A record made by setFileInfoFolderFlags keeps its whole folder path beside the flag;
+     only a relative name (":sub:name") is completed from the base folder. */
+  bool bRelativeName = info.folderPath[0] > 0 && info.folderPath[1] == ':';
+  if (!pBase || !bRelativeName) {
     copyPStr(info.folderPath, out);
     return;
   }

@@ -9,6 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/prefs/displayflags.h"
 #include "storage/files/filenames.h"
@@ -89,6 +92,43 @@ TEST(FileInfoRec, WindowTitlesShortenDeepPaths) {
     docWindowTitle(infoOf(c.folder, c.name, c.flags), out);
     EXPECT_EQ(text(out), c.title) << c.folder;
   }
+}
+
+// A document saved in the garment's folder (or below it) is marked garment-relative and is
+// found again in its own folder.
+TEST(FileInfoRec, AGarmentRelativeRecordResolvesToItsFolder) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vestamo-garrel-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  int16_t vol = 0, subVol = 0;
+  int32_t dirID = 0, subDir = 0;
+  ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+  ASSERT_EQ(PathToDirID((dir / "sub").c_str(), &subVol, &subDir), noErr);
+  gCurGarment = newDefaultGarment();
+  ASSERT_NE(gCurGarment, nullptr);
+  Str255 name;
+  CopyCStringToPascal("shirt.GAR", name);
+  setFileInfo(&(*gCurGarment)->fileInfo, name, vol, dirID);
+  struct {
+    int32_t dir;
+    int16_t vol;
+  } cases[] = {{dirID, vol}, {subDir, subVol}};
+  for (const auto &c : cases) {
+    FileInfo info{};
+    CopyCStringToPascal("coat.PAT", name);
+    setFileInfoFolderFlags(&info, name, c.vol, c.dir);
+    EXPECT_TRUE(info.locFlags & kGarmentRelative);
+    Str255 outName;
+    short outVol = 0;
+    long outDir = 0;
+    resolveFileInfoDir(info, outName, &outVol, &outDir);
+    EXPECT_EQ(outDir, c.dir);
+    EXPECT_EQ(text(outName), "coat.PAT");
+  }
+  disposeGarment(gCurGarment);
+  gCurGarment = nullptr;
+  fs::remove_all(dir);
 }
 
 TEST(FileNames, ExtensionsAndValidNames) {
