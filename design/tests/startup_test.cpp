@@ -495,7 +495,8 @@ TEST(DesignFiles, NewGarmentSaveOpenAndSaveAgainWriteTheSameBytes) {
                                   "key o cmd\n"
                                   "text \"shirt.PAT\"\n"
                                   "key return\n"
-                                  "shot " + folder.path("open.png") + "\n" + saveOntoItself);
+                                  "shot " + folder.path("open.png") + "\n" + saveOntoItself +
+                                  "key n cmd\n"); /* File > New Pattern, now that a garment is open */
   Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root,
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace1.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
@@ -504,6 +505,8 @@ TEST(DesignFiles, NewGarmentSaveOpenAndSaveAgainWriteTheSameBytes) {
             std::string::npos) << trace;
   EXPECT_NE(trace.find("savePatternCmd 0 0 0 0\n"), std::string::npos) << trace;
   EXPECT_NE(trace.find("openPatternCmd 0 0 0 0\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.rfind("newUntitledPWindow 0 0 0 0\n"), trace.find("newUntitledPWindow 0 0 0 0\n"))
+      << "File > New Pattern is offered with a garment open: " << trace;
   EXPECT_FALSE(readFile(folder.path("shirt.GAR")).empty());
   const std::string saved = readFile(folder.path("shirt.PAT"));
   ASSERT_GT(saved.size(), 1000u) << "the imported patterns are in it";
