@@ -6,7 +6,9 @@
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/commands/dupintodoc.h"
+#include "design/exchange/importstate.h"
 #include "design/exchange/twins.h"
+#include "design/garments/garmentrows.h"
 #include "design/garments/gradetosize.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
@@ -66,6 +68,10 @@ static void installServices(void) {
   gDocChangedHook = curDocChanged;
   gDocRedrawHook = redrawCurPatWindow;
   gReadPatDocFileHook = readPatDocFile;
+  gAskDuplicateArticleHook = askDuplicateArticle;
+  gAddGarmentListRowHook = addGarmentListRow;
+  gCheckPatSizesForGarmentHook = checkPatSizesForGarment;
+  gImportFileNameHook = getImportFileName;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;
