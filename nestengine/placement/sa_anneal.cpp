@@ -13,10 +13,13 @@
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/foundation/trace.h"
+#include "nestengine/hodographs/alignment.h"
+#include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
@@ -28,8 +31,6 @@ AnnealState g_sa = {};
 MoveKindRec *g_sa_kinds = NULL;
 int32_t g_sa_kind_count = 0;
 double g_sa_margin = 0.0;
-double g_sa_lambda = 0.002, g_sa_min_cooling = 0.9, g_sa_level_factor = 15.0;
-int32_t g_sa_max_level_steps = 1500;
 
 static int32_t s_timer_taken = 0;     /* 1 once the annealing holds a timer slot */
 static int32_t s_last_kind = 0;       /* kind of the last drawn move, for the reward */
@@ -237,11 +238,11 @@ int32_t sa_init_run(void) {
     g_sa.time_limit_min = 30.0;
     s_state_initialised = 1;
   }
-  /* Each request starts afresh: its own settings, limits and counters. */
-  g_sa.lambda = g_sa_lambda;
-  g_sa.min_cooling = g_sa_min_cooling;
-  g_sa.level_factor = g_sa_level_factor;
-  g_sa.max_level_steps = g_sa_max_level_steps;
+  /* Each request starts afresh: the settings its presets chose, its own limits and counters. */
+  g_sa.lambda = sa_rate;
+  g_sa.min_cooling = sa_cooling;
+  g_sa.level_factor = sa_steps_per_stencil;
+  g_sa.max_level_steps = sa_step_limit;
   g_sa.time_limit_min = 30.0;
   g_sa.levels = 0;
   g_sa.level_steps = g_sa.in_band = g_sa.out_band = 0;
@@ -558,6 +559,37 @@ static int32_t angle_allowed(int32_t s, double a) {
   return 0;
 }
 
+/* 1 when instance i's outline, turned by a about its position and moved by (dx, dy), lies
+   inside the box (closed edges). */
+static int32_t turned_inside_box(const AnnealConfRec *c, int32_t i, double a, double dx,
+                                 double dy) {
+  double ca = cos(a), sn = sin(a);
+  for (int32_t v = 0; v < c->vcount[i]; v++) {
+    double x = c->outline[i][2 * v] - c->pos_x[i], y = c->outline[i][2 * v + 1] - c->pos_y[i];
+    double rx = c->pos_x[i] + dx + ca * x - sn * y, ry = c->pos_y[i] + dy + sn * x + ca * y;
+    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > c->box_top) return 0;
+  }
+  return 1;
+}
+
+/* The instances that turn with the copies of stencil s: every laid copy of each stencil that
+   a simultaneous-rotation entry of s names. An iterator: *pQ (the entry) and *pK (the copy)
+   start at 0; returns the next such instance, 0 when there is none left. */
+static int32_t next_rotation_partner(const AnnealConfRec *c, int32_t s, int32_t *pQ,
+                                     int32_t *pK) {
+  const StencilRec *st = &stencil_table[s];
+  for (; *pQ < st->relation_count; (*pQ)++, *pK = 0) {
+    if (st->relations[*pQ].type != RELATION_SIMULTANEOUS_ROTATION) continue;
+    int32_t b = st->relations[*pQ].partner;
+    if (b < 1 || b > stencil_count || b > c->stencils || !c->stencil_instances[b]) continue;
+    while (*pK < stencil_table[b].copies) {
+      int32_t j = c->stencil_instances[b][(*pK)++];
+      if (j >= 1 && j <= c->n && is_free(c, j) && c->vcount[j] > 0) return j;
+    }
+  }
+  return 0;
+}
+
 static int32_t try_rotation(const AnnealConfRec *c, int32_t i, const MoveKindRec *k, MoveRec *m) {
   double a = rand_uniform_real(k->angle_range[0], k->angle_range[1]);
   if (rand_unit() < 0.5) a = -a;
@@ -566,15 +598,107 @@ static int32_t try_rotation(const AnnealConfRec *c, int32_t i, const MoveKindRec
   if (na >= SA_TWO_PI) na -= SA_TWO_PI;
   if (na <= -SA_TWO_PI) na += SA_TWO_PI;
   if (!angle_allowed(c->inst_stencil[i], na)) return 1;
-  /* every rotated vertex inside the box */
-  double ca = cos(a), sn = sin(a);
-  for (int32_t v = 0; v < c->vcount[i]; v++) {
-    double x = c->outline[i][2 * v] - c->pos_x[i], y = c->outline[i][2 * v + 1] - c->pos_y[i];
-    double rx = c->pos_x[i] + ca * x - sn * y, ry = c->pos_y[i] + sn * x + ca * y;
-    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > c->box_top) return 1;
-  }
+  /* every turned vertex inside the box, the piece's own and those of the pieces that turn
+     with it */
+  if (!turned_inside_box(c, i, a, 0.0, 0.0)) return 1;
+  int32_t q = 0, k2 = 0, j;
+  while ((j = next_rotation_partner(c, c->inst_stencil[i], &q, &k2)) != 0)
+    if (!turned_inside_box(c, j, a, 0.0, 0.0)) return 1;
   *m = MoveRec{i, 0.0, 0.0, a};
   return 0;
+}
+
+/* Appends the simultaneous-rotation partners of the drawn records: every laid copy of a
+   partner stencil turns by the record's angle about its own position and does not move (a
+   translation or an exchange turns it by 0). An instance already in the list is not added
+   again. Returns the new count. */
+static int32_t append_rotation_partners(const AnnealConfRec *c, MoveRec *aMoves, int32_t count) {
+  int32_t drawn = count;
+  for (int32_t r = 0; r < drawn; r++) {
+    double a = aMoves[r].dangle;
+    int32_t q = 0, k = 0, j;
+    while ((j = next_rotation_partner(c, c->inst_stencil[aMoves[r].instance], &q, &k)) != 0) {
+      int32_t listed = 0;
+      for (int32_t t = 0; t < count && !listed; t++) listed = aMoves[t].instance == j;
+      if (!listed && count < c->n) aMoves[count++] = MoveRec{j, 0.0, 0.0, a};
+    }
+  }
+  return count;
+}
+
+/* What the pattern alignment reads of the annealing: the configuration with the move being
+   drawn, so that a copy is aligned at its new angle and with its partners where they go. */
+struct CompactionState {
+  const AnnealConfRec *conf;
+  const MoveRec *moves;
+  int32_t count;
+};
+
+static const MoveRec *pending_record(const CompactionState *st, int32_t i) {
+  for (int32_t q = 0; q < st->count; q++)
+    if (st->moves[q].instance == i) return &st->moves[q];
+  return NULL;
+}
+
+static int32_t sa_copy_pose(const CompactionState *st, int32_t i, int32_t *pStencil,
+                            double *pAngle) {
+  const AnnealConfRec *c = st->conf;
+  if (i < 1 || i > c->n) return 1;
+  const MoveRec *m = pending_record(st, i);
+  *pStencil = c->inst_stencil[i];
+  *pAngle = c->angle[i] + (m ? m->dangle : 0.0);
+  return 0;
+}
+
+static int32_t sa_first_copy_pose(const CompactionState *st, int32_t s, double *pX, double *pY,
+                                  double *pAngle) {
+  const AnnealConfRec *c = st->conf;
+  if (s < 1 || s > c->stencils || !c->stencil_instances[s] || stencil_table[s].copies < 1)
+    return 1;
+  int32_t j = c->stencil_instances[s][0];
+  if (j < 1 || j > c->n) return 1;
+  const MoveRec *m = pending_record(st, j);
+  *pX = c->pos_x[j] + (m ? m->dx : 0.0);
+  *pY = c->pos_y[j] + (m ? m->dy : 0.0);
+  *pAngle = c->angle[j] + (m ? m->dangle : 0.0);
+  return 0;
+}
+
+static int32_t pattern_aligns_moves(void) {
+  return (surface_pattern == 2 && g_rapport_x > 0.0) ||
+         ((surface_pattern == 1 || surface_pattern == 2) && g_rapport_y > 0.0);
+}
+
+/* On a pattern every record's target is replaced by the next position at which its pattern
+   relations meet their partners, and its distances reach that position. */
+static void align_moves_to_pattern(const AnnealConfRec *c, MoveRec *aMoves, int32_t count) {
+  compaction_copy_access.copy_pose = sa_copy_pose;
+  compaction_copy_access.first_copy_pose = sa_first_copy_pose;
+  PatternOriginRec origin = {g_rapport_offset_x, g_rapport_offset_y};
+  CompactionState st = {c, aMoves, count};
+  for (int32_t r = 0; r < count; r++) {
+    int32_t i = aMoves[r].instance;
+    double out[2];
+    abricht_align_copy(&st, i, &origin, c->pos_x[i] + aMoves[r].dx, c->pos_y[i] + aMoves[r].dy,
+                       out);
+    aMoves[r].dx = out[0] - c->pos_x[i];
+    aMoves[r].dy = out[1] - c->pos_y[i];
+  }
+}
+
+/* The last check of a move: every record's moved piece inside the box (boxes for moves
+   without a turn, the turned vertices otherwise). */
+static int32_t moves_inside_box(const AnnealConfRec *c, const MoveRec *aMoves, int32_t count) {
+  for (int32_t r = 0; r < count; r++) {
+    const MoveRec *m = &aMoves[r];
+    if (m->dangle == 0.0) {
+      if (!inside_box(c, m->instance, m->dx, m->dy)) return 0;
+    } else if ((m->dx != 0.0 || m->dy != 0.0) &&
+               !turned_inside_box(c, m->instance, m->dangle, m->dx, m->dy)) {
+      return 0;
+    }
+  }
+  return 1;
 }
 
 int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int32_t *pKind,
@@ -598,12 +722,16 @@ int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int
       rc = try_exchange(c, aMoves);
       count = 2;
     }
-    if (rc == 0) {
-      *pCount = count;
-      *pKind = kidx;
-      s_last_kind = kidx;
-      return 0;
+    if (rc != 0) continue;
+    count = append_rotation_partners(c, aMoves, count);
+    if (pattern_aligns_moves()) {
+      align_moves_to_pattern(c, aMoves, count);
+      if (!moves_inside_box(c, aMoves, count)) continue;
     }
+    *pCount = count;
+    *pKind = kidx;
+    s_last_kind = kidx;
+    return 0;
   }
   return 1;
 }

@@ -99,11 +99,9 @@ extern int32_t g_sa_kind_count;
 /* The annealing margin by which a run could narrow its box; callers keep it 0.0. */
 extern double g_sa_margin;
 
-/* Annealing settings each request takes (the presets write them; 0.002, 0.9, 15.0, 1500) */
-extern double g_sa_lambda, g_sa_min_cooling, g_sa_level_factor;
-extern int32_t g_sa_max_level_steps;
-
-/* Configuration */
+/* Configuration. A run takes its cooling speed, smallest cooling factor, equilibrium factor
+   and level step limit from the request's presets (sa_rate, sa_cooling, sa_steps_per_stencil,
+   sa_step_limit of named_params.h). */
 int32_t sa_init_run(void);           /* 0, 99 when memory is short */
 int32_t sa_alloc_configuration(AnnealConfRec *pConf); /* 0, 99 */
 int32_t sa_build_configuration(AnnealConfRec *pConf); /* 0, 99 */
