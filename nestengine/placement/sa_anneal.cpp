@@ -14,11 +14,14 @@
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/random_numbers.h"
 #include "nestengine/foundation/simultaneous_rotation.h"
+#include "nestengine/foundation/stencil_analysis.h"
+#include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/foundation/trace.h"
 #include "nestengine/hodographs/alignment.h"
+#include "nestengine/placement/marker_legality.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/run_preparation.h"
@@ -76,6 +79,7 @@ void sa_free_configuration(AnnealConfRec *c) {
     if (c->pair_overlap) ne_free(c->pair_overlap[i]);
     if (c->pair_weighted) ne_free(c->pair_weighted[i]);
     if (c->outline) ne_free(c->outline[i]);
+    if (c->frame) ne_free(c->frame[i]);
   }
   if (c->stencil_instances)
     for (int32_t s = 0; s <= c->stencils; s++) ne_free(c->stencil_instances[s]);
@@ -84,7 +88,8 @@ void sa_free_configuration(AnnealConfRec *c) {
   ne_free(c->pair_weighted); ne_free(c->pair_count); ne_free(c->min_x); ne_free(c->max_x);
   ne_free(c->min_y); ne_free(c->max_y); ne_free(c->outline); ne_free(c->vcount);
   ne_free(c->area); ne_free(c->pos_x); ne_free(c->pos_y); ne_free(c->flip); ne_free(c->angle);
-  ne_free(c->dl_role);
+  ne_free(c->dl_role); ne_free(c->frame); ne_free(c->frame_count); ne_free(c->frame_area);
+  ne_free(c->fmin_x); ne_free(c->fmax_x); ne_free(c->fmin_y); ne_free(c->fmax_y);
   free_saved_pairs(n);
   ne_free(s_moves);
   s_moves = NULL;
@@ -104,7 +109,9 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
   SA_ALLOC(min_x, double); SA_ALLOC(max_x, double); SA_ALLOC(min_y, double); SA_ALLOC(max_y, double);
   SA_ALLOC(outline, double *); SA_ALLOC(vcount, int32_t); SA_ALLOC(area, double);
   SA_ALLOC(pos_x, double); SA_ALLOC(pos_y, double); SA_ALLOC(flip, int32_t);
-  SA_ALLOC(angle, double); SA_ALLOC(dl_role, int32_t);
+  SA_ALLOC(angle, double); SA_ALLOC(dl_role, int32_t); SA_ALLOC(frame, double *);
+  SA_ALLOC(frame_count, int32_t); SA_ALLOC(frame_area, double); SA_ALLOC(fmin_x, double);
+  SA_ALLOC(fmax_x, double); SA_ALLOC(fmin_y, double); SA_ALLOC(fmax_y, double);
 #undef SA_ALLOC
   c->stencil_instances = (int32_t **)ne_calloc((size_t)stencil_count + 1, sizeof(int32_t *));
   s_saved_pair_count = (int32_t *)ne_calloc(m, sizeof(int32_t));
@@ -114,7 +121,8 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
   if (!c->inst_stencil || !c->flags || !c->pair_partner || !c->pair_overlap || !c->pair_weighted ||
       !c->pair_count || !c->min_x || !c->max_x || !c->min_y || !c->max_y || !c->outline ||
       !c->vcount || !c->area || !c->pos_x || !c->pos_y || !c->flip || !c->angle || !c->dl_role ||
-      !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
+      !c->frame || !c->frame_count || !c->frame_area || !c->fmin_x || !c->fmax_x || !c->fmin_y ||
+      !c->fmax_y || !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
       !s_moves)
     return 99;
   for (int32_t i = 1; i <= n; i++) {
@@ -156,6 +164,56 @@ int32_t sa_instance_box(AnnealConfRec *c, int32_t i) {
   return 0;
 }
 
+static void frame_box(AnnealConfRec *c, int32_t i) {
+  c->fmin_x[i] = c->fmin_y[i] = 1e99;
+  c->fmax_x[i] = c->fmax_y[i] = -1e99;
+  const double *p = c->frame[i];
+  for (int32_t k = 0; p && k < c->frame_count[i]; k++) {
+    c->fmin_x[i] = fmin(c->fmin_x[i], p[2 * k]);
+    c->fmax_x[i] = fmax(c->fmax_x[i], p[2 * k]);
+    c->fmin_y[i] = fmin(c->fmin_y[i], p[2 * k + 1]);
+    c->fmax_y[i] = fmax(c->fmax_y[i], p[2 * k + 1]);
+  }
+}
+
+/* The minimum distance the run keeps between pieces (the legality test's); 0: none. */
+static double s_min_distance = 0.0;
+
+/* The frame an instance keeps its distance with: the stencil's fine frame outline, built from
+   the stencil's working outline at half the distance; null without one. */
+static const StencilOutlineRec *frame_outline(int32_t s) {
+  const StencilRec *st = &stencil_table[s];
+  if (s_min_distance <= 0.0 || st->outline_counts[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER] < 1 ||
+      !st->outlines[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER])
+    return NULL;
+  const StencilOutlineRec *o = st->outlines[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER][0];
+  return o && o->pts && o->count >= 3 ? o : NULL;
+}
+
+/* Builds the frames of every stencil that has a working outline, at half the minimum
+   distance, unless the first stencil has its frame already. A stencil whose frame cannot be
+   built (memory short, an outline that cannot be widened) keeps none: its outline stands in,
+   and the legality test has the last word on the result. */
+static void build_frames(void) {
+  if (s_min_distance <= 0.0 || stencil_count < 1) return;
+  if (stencil_table[1].outline_counts[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER] > 0) return;
+  /* The frame builder widens by half the run's stencil spacing: for the annealing that is the
+     distance the legality test will demand. */
+  double spacing = run_geometry[RUN_STENCIL_SPACING];
+  run_geometry[RUN_STENCIL_SPACING] = s_min_distance;
+  for (int32_t s = 1; s <= stencil_count; s++) {
+    const StencilRec *st = &stencil_table[s];
+    if (st->outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] < 1 ||
+        !st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] ||
+        !st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0] ||
+        !st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0]->pts)
+      continue;
+    if (erzeuge_rahmen_umrisse(2, s, FRAME_FROM_KBF) != 0)
+      stencil_free_outlines(&stencil_table[s], STENCIL_KIND_FRAME_KBF, STENCIL_SLOT_OUTER);
+  }
+  run_geometry[RUN_STENCIL_SPACING] = spacing;
+}
+
 /* The outline an instance is annealed with: the stencil's first request outline (the one the
    legality test checks). The coarse stages use the same outline: this engine keeps no coarse
    outline apart from it that the cost could trust to be conservative. */
@@ -190,6 +248,19 @@ int32_t sa_load_outlines(int32_t first, int32_t last) {
     place_polygon(c->outline[i], NULL, o->count, st->ref_x, st->ref_y, 0, 0.0, c->pos_x[i],
                   c->pos_y[i], c->flip[i], c->angle[i]);
     sa_instance_box(c, i);
+    ne_free(c->frame[i]);
+    c->frame[i] = NULL;
+    c->frame_count[i] = 0;
+    const StencilOutlineRec *f = frame_outline(s);
+    if (f == NULL) continue;
+    c->frame[i] = (double *)ne_malloc(2 * (size_t)f->count * sizeof(double));
+    if (c->frame[i] == NULL) return 99;
+    memcpy(c->frame[i], f->pts, 2 * (size_t)f->count * sizeof(double));
+    c->frame_count[i] = f->count;
+    c->frame_area[i] = fabs(f->area);
+    place_polygon(c->frame[i], NULL, f->count, st->ref_x, st->ref_y, 0, 0.0, c->pos_x[i],
+                  c->pos_y[i], c->flip[i], c->angle[i]);
+    frame_box(c, i);
   }
   return 0;
 }
@@ -248,6 +319,8 @@ int32_t sa_init_run(void) {
   g_sa.level_steps = g_sa.in_band = g_sa.out_band = 0;
   g_sa.prev_cool_factor = 0.99;
   g_sa.zero_sigma_steps = g_sa.step_at_last_cooling = 0;
+  s_min_distance = legality_min_distance();
+  build_frames();
   double w = g_surface_width;
   if (layer_type == 1) w /= 2.0;
   g_sa.width = w;
@@ -334,10 +407,21 @@ int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
   int32_t permitted = 0;
   is_overlap_partner(c->inst_stencil[i], c->inst_stencil[j], &permitted);
   if (permitted) return 0;
+  /* With a minimum distance the frames meet where the pieces come too close. */
+  const double *pi = c->outline[i], *pj = c->outline[j];
+  double ai = c->area[i], aj = c->area[j];
+  int32_t ni = c->vcount[i], nj = c->vcount[j];
   double bi[4] = {c->min_x[i], c->max_x[i], c->min_y[i], c->max_y[i]};
   double bj[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
-  double a = sa_overlap_area(c->outline[i], c->area[i], c->vcount[i], bi, c->outline[j],
-                             c->area[j], c->vcount[j], bj);
+  if (c->frame[i]) {
+    pi = c->frame[i]; ai = c->frame_area[i]; ni = c->frame_count[i];
+    bi[0] = c->fmin_x[i]; bi[1] = c->fmax_x[i]; bi[2] = c->fmin_y[i]; bi[3] = c->fmax_y[i];
+  }
+  if (c->frame[j]) {
+    pj = c->frame[j]; aj = c->frame_area[j]; nj = c->frame_count[j];
+    bj[0] = c->fmin_x[j]; bj[1] = c->fmax_x[j]; bj[2] = c->fmin_y[j]; bj[3] = c->fmax_y[j];
+  }
+  double a = sa_overlap_area(pi, ai, ni, bi, pj, aj, nj, bj);
   if (a > 0.0) {
     g_sa.overlap += a;
     if (record) {
@@ -744,12 +828,21 @@ static void apply_record(AnnealConfRec *c, const MoveRec *m) {
     c->pos_y[i] += m->dy;
     c->min_x[i] += m->dx; c->max_x[i] += m->dx;
     c->min_y[i] += m->dy; c->max_y[i] += m->dy;
+    if (c->frame[i]) {
+      translate_polygon(c->frame[i], c->frame_count[i], m->dx, m->dy);
+      c->fmin_x[i] += m->dx; c->fmax_x[i] += m->dx;
+      c->fmin_y[i] += m->dy; c->fmax_y[i] += m->dy;
+    }
   }
   if (m->dangle != 0.0) {
     c->angle[i] += m->dangle;
     if (c->angle[i] >= SA_TWO_PI) c->angle[i] -= SA_TWO_PI;
     rotate_polygon_about(c->outline[i], c->vcount[i], c->pos_x[i], c->pos_y[i], m->dangle, 1);
     sa_instance_box(c, i);
+    if (c->frame[i]) {
+      rotate_polygon_about(c->frame[i], c->frame_count[i], c->pos_x[i], c->pos_y[i], m->dangle, 1);
+      frame_box(c, i);
+    }
   }
 }
 

@@ -38,6 +38,13 @@ typedef struct AnnealConfRec {
   int32_t *flip;
   double *angle;             /* radians */
   int32_t *dl_role;
+  /* With a minimum distance between pieces: the stencil's frame outline (its outline widened
+     by half the distance) placed like the outline, its vertex count, area and box; null when
+     there is no distance or the stencil has no frame, and the outline then stands in. */
+  double **frame;
+  int32_t *frame_count;
+  double *frame_area;
+  double *fmin_x, *fmax_x, *fmin_y, *fmax_y;
   double box_left, box_bottom, box_right, box_top;
 } AnnealConfRec;
 

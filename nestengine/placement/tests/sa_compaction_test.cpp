@@ -459,9 +459,46 @@ TEST_F(Anneal, CompactionOfStripPackingPiecesNeverIllegalNeverLonger) {
   }
 }
 
+// With a minimum distance the pieces anneal with frames widened by half of it: the compaction
+// closes the gaps down to the distance and no further, and the result is legal.
+TEST_F(Anneal, MinimumDistanceKeptThroughFrames) {
+  g_surface_width = 40.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 10000.0};
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  for (int32_t s = 1; s <= 3; s++) {
+    StencilRec *st = &stencil_table[s];
+    ASSERT_EQ(stencil_new_outlines(st, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
+    plazfix::fill_outline(st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0], rect(0, 0, 10, 10));
+  }
+  run_geometry[RUN_DISTANCE_X] = 4.0;
+  run_geometry[RUN_DISTANCE_Y] = 1e20;
+  set_run_distance();
+  put(1, 0, 0);
+  put(2, 60, 20);
+  put(3, 120, 5);
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  double l1 = 130.0, l2 = 130.0;
+  ASSERT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+  EXPECT_LT(l1, 100.0);  // the long gaps close
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  // Unturned squares: their distance is the gap between their boxes.
+  for (int32_t a = 1; a <= 3; a++)
+    for (int32_t b = a + 1; b <= 3; b++) {
+      double ax = plaz.position[2 * a], ay = plaz.position[2 * a + 1];
+      double bx = plaz.position[2 * b], by = plaz.position[2 * b + 1];
+      double gx = std::max(0.0, std::max(bx - (ax + 10), ax - (bx + 10)));
+      double gy = std::max(0.0, std::max(by - (ay + 10), ay - (by + 10)));
+      EXPECT_GE(hypot(gx, gy), 0.99 * 4.0) << a << " " << b;
+    }
+  EXPECT_NE(stencil_table[1].outline_counts[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER], 0);
+  EXPECT_EQ(run_geometry[RUN_STENCIL_SPACING], 0.0);  // the run's own spacing is kept
+}
+
 TEST_F(Anneal, IllegalResultComesBackByteIdentical) {
   // Minimum distance 50 with gaps of exactly 50 on a strip as high as the pieces: any
-  // shortening breaks the distance, which the annealing does not see but the legality test does.
+  // shortening breaks the distance, which the annealing does not see (these stencils have no
+  // working outline to build a frame from) but the legality test does.
   g_surface_width = 10.0;
   g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 10.0, 10000.0};
   make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
