@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/equidistant_outline.h"
 #include "nestengine/foundation/fabric_layout.h"
 #include "nestengine/foundation/polygon_common_area.h"
 #include "nestengine/foundation/polygon_measure.h"
@@ -21,6 +22,7 @@
 #include "nestengine/foundation/timers.h"
 #include "nestengine/foundation/trace.h"
 #include "nestengine/hodographs/alignment.h"
+#include "nestengine/hodographs/polygon_fold.h"
 #include "nestengine/placement/marker_legality.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
@@ -80,6 +82,7 @@ void sa_free_configuration(AnnealConfRec *c) {
     if (c->pair_weighted) ne_free(c->pair_weighted[i]);
     if (c->outline) ne_free(c->outline[i]);
     if (c->frame) ne_free(c->frame[i]);
+    if (c->saved_outline) ne_free(c->saved_outline[i]);
   }
   if (c->stencil_instances)
     for (int32_t s = 0; s <= c->stencils; s++) ne_free(c->stencil_instances[s]);
@@ -90,6 +93,9 @@ void sa_free_configuration(AnnealConfRec *c) {
   ne_free(c->area); ne_free(c->pos_x); ne_free(c->pos_y); ne_free(c->flip); ne_free(c->angle);
   ne_free(c->dl_role); ne_free(c->frame); ne_free(c->frame_count); ne_free(c->frame_area);
   ne_free(c->fmin_x); ne_free(c->fmax_x); ne_free(c->fmin_y); ne_free(c->fmax_y);
+  ne_free(c->fold_side); ne_free(c->saved_outline); ne_free(c->saved_vcount);
+  ne_free(c->saved_area); ne_free(c->smin_x); ne_free(c->smax_x); ne_free(c->smin_y);
+  ne_free(c->smax_y);
   free_saved_pairs(n);
   ne_free(s_moves);
   s_moves = NULL;
@@ -112,6 +118,9 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
   SA_ALLOC(angle, double); SA_ALLOC(dl_role, int32_t); SA_ALLOC(frame, double *);
   SA_ALLOC(frame_count, int32_t); SA_ALLOC(frame_area, double); SA_ALLOC(fmin_x, double);
   SA_ALLOC(fmax_x, double); SA_ALLOC(fmin_y, double); SA_ALLOC(fmax_y, double);
+  SA_ALLOC(fold_side, int32_t); SA_ALLOC(saved_outline, double *); SA_ALLOC(saved_vcount, int32_t);
+  SA_ALLOC(saved_area, double); SA_ALLOC(smin_x, double); SA_ALLOC(smax_x, double);
+  SA_ALLOC(smin_y, double); SA_ALLOC(smax_y, double);
 #undef SA_ALLOC
   c->stencil_instances = (int32_t **)ne_calloc((size_t)stencil_count + 1, sizeof(int32_t *));
   s_saved_pair_count = (int32_t *)ne_calloc(m, sizeof(int32_t));
@@ -122,9 +131,11 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
       !c->pair_count || !c->min_x || !c->max_x || !c->min_y || !c->max_y || !c->outline ||
       !c->vcount || !c->area || !c->pos_x || !c->pos_y || !c->flip || !c->angle || !c->dl_role ||
       !c->frame || !c->frame_count || !c->frame_area || !c->fmin_x || !c->fmax_x || !c->fmin_y ||
-      !c->fmax_y || !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
+      !c->fmax_y || !c->fold_side || !c->saved_outline || !c->saved_vcount || !c->saved_area ||
+      !c->smin_x || !c->smax_x || !c->smin_y || !c->smax_y || !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
       !s_moves)
     return 99;
+  for (int32_t i = 0; i <= n; i++) c->fold_side[i] = -1;
   for (int32_t i = 1; i <= n; i++) {
     size_t cap = (size_t)n + 1;
     c->pair_partner[i] = (int32_t *)ne_calloc(cap, sizeof(int32_t));
@@ -178,6 +189,9 @@ static void frame_box(AnnealConfRec *c, int32_t i) {
 
 /* The minimum distance the run keeps between pieces (the legality test's); 0: none. */
 static double s_min_distance = 0.0;
+/* 1 while a run on folded fabric anneals on half the surface width. */
+static int32_t s_width_halved = 0;
+static int32_t folds_at(const AnnealConfRec *c, int32_t i);
 
 /* The frame an instance keeps its distance with: the stencil's fine frame outline, built from
    the stencil's working outline at half the distance; null without one. */
@@ -232,6 +246,9 @@ int32_t sa_load_outlines(int32_t first, int32_t last) {
   for (int32_t i = first; i <= last; i++) {
     int32_t s = c->inst_stencil[i];
     const StencilOutlineRec *o = anneal_outline(s);
+    ne_free(c->saved_outline[i]);
+    c->saved_outline[i] = NULL;
+    c->fold_side[i] = -1;
     ne_free(c->outline[i]);
     c->outline[i] = NULL;
     c->vcount[i] = 0;
@@ -262,6 +279,97 @@ int32_t sa_load_outlines(int32_t first, int32_t last) {
                   c->pos_y[i], c->flip[i], c->angle[i]);
     frame_box(c, i);
   }
+  for (int32_t i = first; i <= last; i++)
+    if (folds_at(c, i) && sa_fold_back_instance(c, i) != 0) return 99;
+  return 0;
+}
+
+/* ---- folded fabric ---- */
+
+static int32_t layered(void) { return layer_type == 1 || layer_type == 2; }
+
+/* 1 when instance i reaches beyond the fold line and is to be folded back. */
+static int32_t folds_at(const AnnealConfRec *c, int32_t i) {
+  return layered() && c->vcount[i] > 0 && c->fold_side[i] == -1 && c->max_y[i] > g_sa.width + 1e-6;
+}
+
+/* The box a move of instance i starts from: the whole outline's, also when it is folded. */
+static void move_box(const AnnealConfRec *c, int32_t i, double *b) {
+  int32_t f = c->fold_side[i] != -1;
+  b[0] = f ? c->smin_x[i] : c->min_x[i];
+  b[1] = f ? c->smax_x[i] : c->max_x[i];
+  b[2] = f ? c->smin_y[i] : c->min_y[i];
+  b[3] = f ? c->smax_y[i] : c->max_y[i];
+}
+
+/* The top a piece may reach: on folded fabric the far side of the fold. */
+static double top_limit(const AnnealConfRec *c) {
+  return layered() ? 2.0 * c->box_top - c->box_bottom : c->box_top;
+}
+
+int32_t sa_fold_back_instance(AnnealConfRec *c, int32_t i) {
+  double W = g_sa.width;
+  double *aWhole = c->outline[i];
+  int32_t nWhole = c->vcount[i];
+  double aP1[2] = {g_sa.stage_left, W}, aP2[2] = {g_sa.stage_right, W};
+  if (!(aP2[0] > aP1[0])) aP2[0] = aP1[0] + 1.0;
+  double **aaFolded = NULL, *aAreas = NULL;
+  int32_t *aCounts = NULL, nFolded = 0;
+  int32_t rc = fold_polygon_at_line(aWhole, NULL, c->area[i], nWhole, &aaFolded, NULL, &aAreas,
+                                    &aCounts, &nFolded, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                                    NULL, NULL, NULL, aP1, aP2);
+  if (rc == 99) return 99;
+  double *aNew = NULL;
+  int32_t nNew = 0;
+  double areaNew = 0.0;
+  if (nFolded >= 1 && aaFolded && aaFolded[0] && aCounts[0] >= 3) {
+    aNew = aaFolded[0];
+    aaFolded[0] = NULL;
+    nNew = aCounts[0];
+    areaNew = aAreas ? fabs(aAreas[0]) : 0.0;
+  }
+  free_polygon_set(aaFolded, NULL, aCounts, aAreas, nFolded);
+  if (aNew == NULL) {
+    /* the rectangle the folded piece can cover */
+    double y0 = fmin(c->min_y[i], 2.0 * W - (c->max_y[i] - g_sa.stage_bottom));
+    aNew = (double *)ne_malloc(8 * sizeof(double));
+    if (aNew == NULL) return 99;
+    double r[8] = {c->min_x[i], y0, c->min_x[i], W, c->max_x[i], W, c->max_x[i], y0};
+    memcpy(aNew, r, sizeof r);
+    nNew = 4;
+    areaNew = (c->max_x[i] - c->min_x[i]) * (W - y0);
+  }
+  ne_free(c->saved_outline[i]);
+  c->saved_outline[i] = aWhole;
+  c->saved_vcount[i] = nWhole;
+  c->saved_area[i] = c->area[i];
+  c->smin_x[i] = c->min_x[i]; c->smax_x[i] = c->max_x[i];
+  c->smin_y[i] = c->min_y[i]; c->smax_y[i] = c->max_y[i];
+  c->outline[i] = aNew;
+  c->vcount[i] = nNew;
+  c->area[i] = areaNew;
+  c->max_y[i] = fmin(2.0 * W - c->smin_y[i], W);
+  c->min_y[i] = fmin(c->smin_y[i], 2.0 * W - c->smax_y[i]);
+  c->fold_side[i] = c->smin_y[i] >= W || (c->dl_role[i] != 0 && c->smin_y[i] >= W - 0.01) ? 1 : 0;
+  return 0;
+}
+
+/* Makes a folded instance whole again before it moves. */
+static void unfold_instance(AnnealConfRec *c, int32_t i) {
+  if (c->fold_side[i] == -1) return;
+  ne_free(c->outline[i]);
+  c->outline[i] = c->saved_outline[i];
+  c->saved_outline[i] = NULL;
+  c->vcount[i] = c->saved_vcount[i];
+  c->area[i] = c->saved_area[i];
+  c->min_x[i] = c->smin_x[i]; c->max_x[i] = c->smax_x[i];
+  c->min_y[i] = c->smin_y[i]; c->max_y[i] = c->smax_y[i];
+  c->fold_side[i] = -1;
+}
+
+int32_t sa_restore_fold_width(void) {
+  if (s_width_halved) g_surface_width *= 2.0;
+  s_width_halved = 0;
   return 0;
 }
 
@@ -321,8 +429,14 @@ int32_t sa_init_run(void) {
   g_sa.zero_sigma_steps = g_sa.step_at_last_cooling = 0;
   s_min_distance = legality_min_distance();
   build_frames();
+  sa_restore_fold_width();
   double w = g_surface_width;
-  if (layer_type == 1) w /= 2.0;
+  if (layer_type == 1) {
+    /* folded fabric: the run lays pieces on the half below the fold */
+    w /= 2.0;
+    g_surface_width = w;
+    s_width_halved = 1;
+  }
   g_sa.width = w;
   double len = g_surface_box.max_x > 0.0 ? g_surface_box.max_x : max_surface_length;
   g_sa.stage_left = 0.0;
@@ -406,6 +520,9 @@ int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
   AnnealConfRec *c = &g_sa_conf;
   int32_t permitted = 0;
   is_overlap_partner(c->inst_stencil[i], c->inst_stencil[j], &permitted);
+  /* on folded fabric only pieces on the two sides of the fold may share the place */
+  if (permitted && layered())
+    permitted = c->fold_side[i] != 0 && c->fold_side[j] != 0 && c->fold_side[i] != c->fold_side[j];
   if (permitted) return 0;
   /* With a minimum distance the frames meet where the pieces come too close. */
   const double *pi = c->outline[i], *pj = c->outline[j];
@@ -413,11 +530,11 @@ int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
   int32_t ni = c->vcount[i], nj = c->vcount[j];
   double bi[4] = {c->min_x[i], c->max_x[i], c->min_y[i], c->max_y[i]};
   double bj[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
-  if (c->frame[i]) {
+  if (c->frame[i] && c->fold_side[i] == -1) {
     pi = c->frame[i]; ai = c->frame_area[i]; ni = c->frame_count[i];
     bi[0] = c->fmin_x[i]; bi[1] = c->fmax_x[i]; bi[2] = c->fmin_y[i]; bi[3] = c->fmax_y[i];
   }
-  if (c->frame[j]) {
+  if (c->frame[j] && c->fold_side[j] == -1) {
     pj = c->frame[j]; aj = c->frame_area[j]; nj = c->frame_count[j];
     bj[0] = c->fmin_x[j]; bj[1] = c->fmax_x[j]; bj[2] = c->fmin_y[j]; bj[3] = c->fmax_y[j];
   }
@@ -584,19 +701,40 @@ static int32_t has_partners(int32_t s) {
   return st->relation_count > 0 || st->pattern_count > 0 || st->fixed_position_count > 0;
 }
 
+/* The last check of a moved box (the whole outline's): inside the box, with 0.1 to spare. */
 static int32_t inside_box(const AnnealConfRec *c, int32_t i, double dx, double dy) {
-  return c->min_x[i] + dx >= c->box_left - 0.1 && c->max_x[i] + dx <= c->box_right + 0.1 &&
-         c->min_y[i] + dy >= c->box_bottom - 0.1 && c->max_y[i] + dy <= c->box_top + 0.1;
+  double b[4];
+  move_box(c, i, b);
+  return b[0] + dx >= c->box_left - 0.1 && b[1] + dx <= c->box_right + 0.1 &&
+         b[2] + dy >= c->box_bottom - 0.1 && b[3] + dy <= top_limit(c) + 0.1;
+}
+
+int32_t sa_limit_move_at_fold(const AnnealConfRec *c, int32_t i, int32_t direction, double *pS,
+                              double *pL) {
+  if (!(layer_type == 2 || (layer_type == 1 && c->dl_role[i] != 0))) return 0;
+  double W = g_sa.width, b[4];
+  move_box(c, i, b);
+  if (direction == 2 && b[3] <= W + 0.001 && b[3] + *pL > W) {
+    if (W - b[2] <= *pL) *pS = W - b[2];
+    else *pL = W - b[3];
+  } else if (direction == 1 && b[2] >= W - 0.001 && b[2] - *pL < W) {
+    if (b[3] - W <= *pL) *pS = b[3] - W;
+    else *pL = b[2] - W;
+  }
+  return 0;
 }
 
 static int32_t try_translation(const AnnealConfRec *c, int32_t i, const MoveKindRec *k, MoveRec *m) {
   double p_left = g_sa.stage == 1 ? 0.5 : g_sa.stage == 2 ? 0.4 : 0.7;
   int32_t left = rand_unit() < p_left;
-  double room_x = left ? c->min_x[i] - c->box_left : c->box_right - c->max_x[i];
+  double b[4];
+  move_box(c, i, b);
+  double room_x = left ? b[0] - c->box_left : c->box_right - b[1];
   int32_t down = rand_uniform_int(1, 2) == 1;
-  double room_y = down ? c->min_y[i] - c->box_bottom : c->box_top - c->max_y[i];
+  double room_y = down ? b[2] - c->box_bottom : top_limit(c) - b[3];
   double lx = fmin(k->x_range[1], room_x), sx = k->x_range[0];
   double ly = fmin(k->y_range[1], room_y), sy = k->y_range[0];
+  sa_limit_move_at_fold(c, i, down ? 1 : 2, &sy, &ly);
   int32_t drawn = 0;
   m->instance = i;
   m->dx = m->dy = m->dangle = 0.0;
@@ -604,6 +742,20 @@ static int32_t try_translation(const AnnealConfRec *c, int32_t i, const MoveKind
   if (ly - sy >= 0.0) { m->dy = rand_uniform_real(sy, ly) * (down ? -1.0 : 1.0); drawn = 1; }
   if (!drawn) return 1;
   return inside_box(c, i, m->dx, m->dy) ? 0 : 1;
+}
+
+/* Where an exchanged instance may go: a folded one with its whole outline on the fabric and
+   its fold (on layer type 2 either below the top or wholly above it), any other inside the
+   box. */
+static int32_t exchange_fits(const AnnealConfRec *c, int32_t i, double dx, double dy) {
+  if (!layered() || c->fold_side[i] == -1) return inside_box(c, i, dx, dy);
+  double b[4];
+  move_box(c, i, b);
+  if (b[0] + dx < c->box_left || b[1] + dx > c->box_right || b[2] + dy < c->box_bottom ||
+      b[3] + dy > top_limit(c))
+    return 0;
+  if (layer_type == 2 && !(b[3] + dy <= c->box_top || b[2] + dy >= c->box_top)) return 0;
+  return 1;
 }
 
 static int32_t try_exchange(const AnnealConfRec *c, MoveRec *aMoves) {
@@ -621,7 +773,7 @@ static int32_t try_exchange(const AnnealConfRec *c, MoveRec *aMoves) {
   double dy = (c->min_y[b] + c->max_y[b]) / 2.0 - (c->min_y[a] + c->max_y[a]) / 2.0;
   aMoves[0] = MoveRec{a, dx, dy, 0.0};
   aMoves[1] = MoveRec{b, -dx, -dy, 0.0};
-  return inside_box(c, a, dx, dy) && inside_box(c, b, -dx, -dy) ? 0 : 1;
+  return exchange_fits(c, a, dx, dy) && exchange_fits(c, b, -dx, -dy) ? 0 : 1;
 }
 
 /* A rotation keeps the stencil within its allowed angles: a continuous range, or within the
@@ -647,11 +799,14 @@ static int32_t angle_allowed(int32_t s, double a) {
    inside the box (closed edges). */
 static int32_t turned_inside_box(const AnnealConfRec *c, int32_t i, double a, double dx,
                                  double dy) {
-  double ca = cos(a), sn = sin(a);
-  for (int32_t v = 0; v < c->vcount[i]; v++) {
-    double x = c->outline[i][2 * v] - c->pos_x[i], y = c->outline[i][2 * v + 1] - c->pos_y[i];
+  double ca = cos(a), sn = sin(a), top = top_limit(c);
+  int32_t f = c->fold_side[i] != -1;
+  const double *p = f ? c->saved_outline[i] : c->outline[i];
+  int32_t n = f ? c->saved_vcount[i] : c->vcount[i];
+  for (int32_t v = 0; v < n; v++) {
+    double x = p[2 * v] - c->pos_x[i], y = p[2 * v + 1] - c->pos_y[i];
     double rx = c->pos_x[i] + dx + ca * x - sn * y, ry = c->pos_y[i] + dy + sn * x + ca * y;
-    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > c->box_top) return 0;
+    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > top) return 0;
   }
   return 1;
 }
@@ -820,8 +975,25 @@ int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int
   return 1;
 }
 
+/* A double-layer upper piece carries its lower piece as its mirror image at the fold. */
+static void follow_lower_piece(AnnealConfRec *c, int32_t i) {
+  int32_t t = stencil_table[c->inst_stencil[i]].dl_partner;
+  if (t < 1 || t > c->stencils || !c->stencil_instances[t] || stencil_table[t].copies < 1) return;
+  int32_t j = c->stencil_instances[t][0];
+  if (j < 1 || j > c->n) return;
+  double W = g_sa.width;
+  c->pos_x[j] = c->pos_x[i];
+  c->pos_y[j] = 2.0 * W - c->pos_y[i];
+  c->angle[j] = SA_TWO_PI - c->angle[i];
+  c->min_x[j] = c->min_x[i];
+  c->max_x[j] = c->max_x[i];
+  c->min_y[j] = 2.0 * W - c->max_y[i];
+  c->max_y[j] = 2.0 * W - c->min_y[i];
+}
+
 static void apply_record(AnnealConfRec *c, const MoveRec *m) {
   int32_t i = m->instance;
+  if (layered()) unfold_instance(c, i);
   if (m->dx != 0.0 || m->dy != 0.0) {
     translate_polygon(c->outline[i], c->vcount[i], m->dx, m->dy);
     c->pos_x[i] += m->dx;
@@ -844,6 +1016,10 @@ static void apply_record(AnnealConfRec *c, const MoveRec *m) {
       frame_box(c, i);
     }
   }
+  if (!layered()) return;
+  /* a failed fold-back leaves the piece whole: the cost then sees it unfolded */
+  if (folds_at(c, i)) sa_fold_back_instance(c, i);
+  if (c->dl_role[i] == 1) follow_lower_piece(c, i);
 }
 
 static void save_cost_state(const AnnealConfRec *c) {

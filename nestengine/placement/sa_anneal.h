@@ -45,6 +45,14 @@ typedef struct AnnealConfRec {
   int32_t *frame_count;
   double *frame_area;
   double *fmin_x, *fmax_x, *fmin_y, *fmax_y;
+  /* Folded fabric (layer types 1 and 2): -1 while the outline is whole, else 0 or 1 (1 when
+     the whole outline lay beyond the fold line) once it was folded back at y = W; the outline
+     before the fold-back, its vertex count, area and box. */
+  int32_t *fold_side;
+  double **saved_outline;
+  int32_t *saved_vcount;
+  double *saved_area;
+  double *smin_x, *smax_x, *smin_y, *smax_y;
   double box_left, box_bottom, box_right, box_top;
 } AnnealConfRec;
 
@@ -118,6 +126,12 @@ int32_t sa_set_flags(AnnealConfRec *pConf, int32_t i, int32_t bits);
 int32_t sa_clear_flags(AnnealConfRec *pConf, int32_t i, int32_t bits);
 int32_t sa_test_flags(const AnnealConfRec *pConf, int32_t i, int32_t bits);
 int32_t sa_instance_box(AnnealConfRec *pConf, int32_t i); /* bounds from the outline */
+/* Folds instance i's outline back at the fold line y = W: the part beyond it is mirrored onto
+   the fabric. 0, or 99 when memory is short (the outline then stays whole, fold side -1). */
+int32_t sa_fold_back_instance(AnnealConfRec *pConf, int32_t i);
+/* Gives the surface width back its full value after a run on folded fabric (layer type 1),
+   which anneals on half of it. */
+int32_t sa_restore_fold_width(void);
 int32_t sa_release_timer(void);      /* stops the run's timer; 0 */
 
 /* Cost */
@@ -136,6 +150,11 @@ int32_t sa_generate_move(AnnealConfRec *pConf, MoveRec *aMoves, int32_t *pCount,
                          int32_t *pClass);
 int32_t sa_do_move(AnnealConfRec *pConf, AnnealState *pState, int32_t request);
 int32_t sa_clear_move(MoveRec *pMove);
+/* On folded fabric a vertical move (direction 1 down, 2 up) of instance i may not end across
+   the fold line: either it carries the piece wholly over it (the smallest distance *pS grows)
+   or it stops at it (the largest *pL shrinks). */
+int32_t sa_limit_move_at_fold(const AnnealConfRec *pConf, int32_t i, int32_t direction,
+                              double *pS, double *pL);
 
 /* Stages */
 int32_t sa_next_stage(void);         /* 1 when stage IV has ended */

@@ -55,6 +55,8 @@ class Anneal : public ::testing::Test {
     plaz_free(&plaz);
     sa_free_configuration(&g_sa_conf);
     manual_interrupt_callback = nullptr;
+    sa_restore_fold_width();
+    layer_type = 0;
     surface_pattern = 0;
     g_rapport_x = g_rapport_y = g_rapport_offset_x = g_rapport_offset_y = 0.0;
     compaction_copy_access = CompactionCopyAccess{nullptr, nullptr};
@@ -418,6 +420,126 @@ TEST_F(Anneal, MovesOnStripesMeetThePattern) {
     if (k % 2) sa_do_move(c, &g_sa, SA_UNDO_MOVE);
   }
   EXPECT_GT(moved, 100);
+}
+
+// Folded fabric: the run anneals on the half below the fold line y = W; a piece beyond it is
+// folded back onto the fabric, a piece across it keeps the part below and the mirrored rest.
+TEST_F(Anneal, FoldedFabricFoldsPiecesBackAtTheFold) {
+  layer_type = 1;
+  g_surface_width = 100.0;
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  ASSERT_EQ(sa_init_run(), 0);
+  EXPECT_EQ(g_surface_width, 50.0);
+  EXPECT_EQ(g_sa.width, 50.0);
+  AnnealConfRec *c = &g_sa_conf;
+  double ys[] = {60, 45, 10};  // beyond, across, below
+  for (int32_t i = 1; i <= 3; i++) {
+    c->pos_x[i] = 20.0 * i;
+    c->pos_y[i] = ys[i - 1];
+    ASSERT_EQ(sa_load_outlines(i, i), 0);
+  }
+  struct Want {
+    int32_t side;
+    double min_y, max_y, area;
+  } want[] = {{1, 30, 40, 100}, {0, 45, 50, 50}, {-1, 10, 20, 100}};
+  for (int32_t i = 1; i <= 3; i++) {
+    EXPECT_EQ(c->fold_side[i], want[i - 1].side) << i;
+    EXPECT_NEAR(c->min_y[i], want[i - 1].min_y, 1e-9) << i;
+    EXPECT_NEAR(c->max_y[i], want[i - 1].max_y, 1e-9) << i;
+    EXPECT_NEAR(c->area[i], want[i - 1].area, 1e-6) << i;
+    for (int32_t v = 0; v < c->vcount[i]; v++) EXPECT_LE(c->outline[i][2 * v + 1], 50.0 + 1e-9);
+  }
+  // Random moves fold anew after every move, keep every piece on the fabric and keep the
+  // incremental cost equal to a recomputation; an undo gives the whole outline back.
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(0, 0, 200, 50);
+  sa_compute_cost(c, &g_sa.cost, 0);
+  for (int k = 0; k < 400; k++) {
+    std::vector<double> y3(c->outline[3], c->outline[3] + 2 * c->vcount[3]);
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    for (int32_t i = 1; i <= 3; i++) {
+      ASSERT_LE(c->max_y[i], 50.0 + 1e-6) << k;
+      ASSERT_GE(c->min_y[i], -0.1 - 1e-9) << k;
+      ASSERT_EQ(c->saved_outline[i] != nullptr, c->fold_side[i] != -1) << k;
+    }
+    double inc = g_sa.overlap, full = 0.0;
+    sa_compute_cost(c, &full, 0);
+    ASSERT_NEAR(inc, g_sa.overlap, 1e-6) << k;
+    if (k % 2) {
+      sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+      ASSERT_EQ((size_t)c->vcount[3] * 2, y3.size()) << k;
+      for (size_t v = 0; v < y3.size(); v++) ASSERT_NEAR(c->outline[3][v], y3[v], 1e-9) << k;
+    }
+  }
+  sa_restore_fold_width();
+  EXPECT_EQ(g_surface_width, 100.0);
+  layer_type = 0;
+}
+
+// A vertical move that would end across the fold either carries the piece wholly over it or
+// stops it at the fold.
+TEST_F(Anneal, VerticalMovesStopAtOrCrossTheFold) {
+  layer_type = 2;
+  g_surface_width = 50.0;
+  make({rect(0, 0, 10, 10)});
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  struct Case {
+    double y;
+    int32_t dir;
+    double l, want_s, want_l;
+  } cases[] = {
+      {10, 2, 100, 40, 100},  // up, room to go over: at least 40
+      {10, 2, 35, 0, 30},     // up, not enough: stop at the fold
+      {10, 2, 20, 0, 20},     // does not reach the fold
+      {60, 1, 100, 20, 100},  // down from above: at least 20
+      {60, 1, 15, 0, 10},     // stop at the fold
+  };
+  for (const Case &t : cases) {
+    c->pos_x[1] = 0;
+    c->pos_y[1] = t.y;
+    ASSERT_EQ(sa_load_outlines(1, 1), 0);
+    if (c->fold_side[1] != -1) {  // on layer type 2 the box is that of the whole outline
+      c->min_y[1] = c->smin_y[1];
+      c->max_y[1] = c->smax_y[1];
+    }
+    double sv = 0.0, lv = t.l;
+    sa_limit_move_at_fold(c, 1, t.dir, &sv, &lv);
+    EXPECT_NEAR(sv, t.want_s, 1e-9) << t.y << " " << t.dir << " " << t.l;
+    EXPECT_NEAR(lv, t.want_l, 1e-9) << t.y << " " << t.dir << " " << t.l;
+  }
+  layer_type = 0;
+}
+
+// A double-layer upper piece carries its lower piece as its mirror image at the fold.
+TEST_F(Anneal, LowerPieceFollowsItsUpperPiece) {
+  layer_type = 1;
+  g_surface_width = 100.0;
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  stencil_table[1].dl_role = 1;
+  stencil_table[1].dl_partner = 2;
+  stencil_table[2].dl_role = 2;
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  EXPECT_EQ(c->flags[2], SA_FLAG_LOWER_PIECE);
+  c->pos_x[1] = 20;
+  c->pos_y[1] = 5;
+  ASSERT_EQ(sa_load_outlines(1, 1), 0);
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(0, 0, 200, 50);
+  sa_compute_cost(c, &g_sa.cost, 0);
+  for (int k = 0; k < 50; k++) {
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    EXPECT_EQ(c->pos_x[2], c->pos_x[1]);
+    EXPECT_NEAR(c->pos_y[2], 100.0 - c->pos_y[1], 1e-9);
+    EXPECT_EQ(c->min_x[2], c->min_x[1]);
+    EXPECT_NEAR(c->min_y[2], 100.0 - c->max_y[1], 1e-9);
+    EXPECT_NEAR(c->max_y[2], 100.0 - c->min_y[1], 1e-9);
+  }
+  sa_restore_fold_width();
+  layer_type = 0;
 }
 
 // Seeded hand-made legal markers: pieces in grid cells with gaps, turned by quarter turns and
