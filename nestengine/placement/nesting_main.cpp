@@ -26,7 +26,6 @@
 double loop_marker_length[2] = {0.0, 0.0};
 double loop_yield = 0.0;
 int32_t loop_stop_iteration = -1;
-void *template_supplier = nullptr;
 
 /* The one honest answer of a placement that does not exist yet. */
 static int32_t report_no_placement(const char *zFunction) {

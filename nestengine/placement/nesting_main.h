@@ -23,8 +23,6 @@ extern double loop_marker_length[2];  /* lengths of lanes 1 and 2 of the best ma
 extern double loop_yield;             /* its yield, percent */
 extern int32_t loop_stop_iteration;   /* the iteration at which the loop of the last run
                                          stopped; -1 before the first run */
-extern void *template_supplier;       /* set by validation from a constraint of type 2000;
-                                         null: the main placement runs */
 
 /* The hodograph placement: 0 when a marker with positive yield was found (it is then in the
    result placement, record 1), 1 otherwise (nothing inserted). */
