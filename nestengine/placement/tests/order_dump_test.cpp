@@ -109,8 +109,10 @@ struct DumpRequestFixture {
   bool bGroups = true;
   std::vector<NestConstraint> aConstraints;
 
+  // The dumps of the golden files are those of a freshly loaded library: no loop has run yet.
   int32_t dump_direct(char **pzName) {
     CallbackSlot slot;
+    loop_stop_iteration = -1;
     return api_dump_call_data(
         aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(), aTols.data(),
         bGroups ? aGroups.data() : nullptr, polygon_count, surface_width, surface_pattern,
@@ -120,6 +122,7 @@ struct DumpRequestFixture {
         aRot.data(), aFlipOut.data(), &length1, nullptr, &yield, dump, pzName);
   }
   int32_t run_api() {
+    loop_stop_iteration = -1;
     return textile_nesting_api(
         aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(), aTols.data(),
         bGroups ? aGroups.data() : nullptr, polygon_count, surface_width, 0, 0.0, 0.0, 0.0, 0.0,
