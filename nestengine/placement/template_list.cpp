@@ -154,15 +154,15 @@ static int32_t alloc_entry_arrays(TemplateEntry *e) {
   return 0;
 }
 
+/* xmin, xmax, ymin, ymax of a polygon, from its extreme vertices. */
 static void box_of(const double *a, int32_t n, double *pBox) {
-  pBox[0] = pBox[2] = 1e99;
-  pBox[1] = pBox[3] = -1e99;
-  for (int32_t i = 0; i < n; i++) {
-    pBox[0] = fmin(pBox[0], a[2 * i]);
-    pBox[1] = fmax(pBox[1], a[2 * i]);
-    pBox[2] = fmin(pBox[2], a[2 * i + 1]);
-    pBox[3] = fmax(pBox[3], a[2 * i + 1]);
-  }
+  int32_t e[4];
+  polygon_extreme_vertices(a, n, e);
+  pBox[0] = a[2 * e[EXTREME_MIN_X]];
+  pBox[1] = a[2 * e[EXTREME_MAX_X]];
+  pBox[2] = a[2 * e[EXTREME_MIN_Y] + 1];
+  pBox[3] = a[2 * e[EXTREME_MAX_Y] + 1];
+}
 }
 
 static void free_marker(MarkerTemplate *t) {
