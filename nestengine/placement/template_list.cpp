@@ -163,7 +163,6 @@ static void box_of(const double *a, int32_t n, double *pBox) {
   pBox[2] = a[2 * e[EXTREME_MIN_Y] + 1];
   pBox[3] = a[2 * e[EXTREME_MAX_Y] + 1];
 }
-}
 
 static void free_marker(MarkerTemplate *t) {
   for (int32_t p = 0; p < t->n; p++) {
