@@ -20,10 +20,14 @@ void removePatFromGroup(PatRec **pat) {
 int selectWholeGroups(void) {
   if (gCurPatDoc == nullptr) return 0;
   int any = 0;
+  long count = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next) count++;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next) {
     if ((*p)->groupNext == nullptr || !isPatSelected(p, 1)) continue;
-    /* The ring is walked from the selected member until it comes back (or breaks off). */
-    for (PatRec **q = (*p)->groupNext; q != nullptr && q != p; q = (*q)->groupNext)
+    /* The ring is walked from the selected member until it comes back, breaks off or has
+       taken more steps than there are patterns (a damaged ring). */
+    long steps = 0;
+    for (PatRec **q = (*p)->groupNext; q != nullptr && q != p && steps++ < count; q = (*q)->groupNext)
       if (!isPatSelected(q, 1) && selectPat(q, 1)) any = 1;
   }
   return any;

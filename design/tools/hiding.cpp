@@ -65,22 +65,6 @@ bool patHasNodeIn(PatRec **p, const Rect *r) {
   return false;
 }
 
-/* Do the segments a-b and c-d cross (touching counts)? */
-bool segmentsMeet(Point a, Point b, Point c, Point d) {
-  auto cross = [](Point o, Point p, Point q) {
-    return (long)(p.h - o.h) * (q.v - o.v) - (long)(p.v - o.v) * (q.h - o.h);
-  };
-  long d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-    return true;
-  auto on = [](Point o, Point p, Point q) {  /* q on the segment o-p, given collinear */
-    return q.h >= (o.h < p.h ? o.h : p.h) && q.h <= (o.h < p.h ? p.h : o.h) &&
-           q.v >= (o.v < p.v ? o.v : p.v) && q.v <= (o.v < p.v ? p.v : o.v);
-  };
-  return (d1 == 0 && on(c, d, a)) || (d2 == 0 && on(c, d, b)) || (d3 == 0 && on(a, b, c)) ||
-         (d4 == 0 && on(a, b, d));
-}
-
 long noUndoableCmd(int32_t code, long (*)(void)) { return notBuiltCmd("undoable command", code); }
 
 }  // namespace
@@ -202,13 +186,9 @@ int markHiddenInRect(const Rect *r) {
     if (!(img->flags & kObjHideCmd)) continue;
     DPoint c[4];
     imageObjCorners(img, c);
-    bool meets = false;
-    for (int i = 0; i < 4 && !meets; i++) {
-      Point p = toolWindowPt(c[i]), q = toolWindowPt(c[(i + 1) % 4]);
-      meets = toolPtIn(p, r) || segmentsMeet(p, q, Point{r->top, r->left}, Point{r->bottom, r->right}) ||
-              segmentsMeet(p, q, Point{r->bottom, r->left}, Point{r->top, r->right});
-    }
-    if (meets) {
+    Point w[4];
+    for (int i = 0; i < 4; i++) w[i] = toolWindowPt(c[i]);
+    if (toolPtIn(w[0], r) || toolOutlineCrossesRect(w, 4, r)) {
       img->flags |= kObjSel1;
       any = 1;
     }
@@ -217,7 +197,7 @@ int markHiddenInRect(const Rect *r) {
     if (!(an->flags & kObjHideCmd)) continue;
     Rect box2 = (an->flags & kAnnotRotated) ? an->rotRect : an->textRect;
     modelRectToView(&box2);
-    if (segmentsMeet(Point{box2.top, box2.left}, Point{box2.bottom, box2.right},
+    if (toolSegmentsMeet(Point{box2.top, box2.left}, Point{box2.bottom, box2.right},
                      Point{r->top, r->left}, Point{r->bottom, r->right})) {
       an->flags |= kObjSel1;
       any = 1;

@@ -339,8 +339,13 @@ void selectInRect(const Rect *r, int toggle, int markFlag) {
   for (ImageObjRec *img = lists->images; img != nullptr; img = img->next) {
     DPoint c[4];
     imageObjCorners(img, c);
-    bool inside = isImageVisible(img);
-    for (const DPoint &q : c) inside = inside && toolPtIn(toolWindowPt(q), r);
+    Point w[4];
+    bool all = true;
+    for (int i = 0; i < 4; i++) {
+      w[i] = toolWindowPt(c[i]);
+      all = all && toolPtIn(w[i], r);
+    }
+    bool inside = isImageVisible(img) && (all || toolOutlineCrossesRect(w, 4, r));
     bandRule(inside, toggle, [&] { return isImageSelected(img, 1) != 0; },
              [&] { selectMarkImage(img, markFlag); }, [&] { deselectImage(img, 1); });
   }

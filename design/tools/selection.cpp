@@ -19,6 +19,7 @@
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/split.h"
@@ -547,6 +548,33 @@ long deselectVertsOfUnselPats(PatDoc **doc, int32_t sel) {
       }
   }
   if (any) changedIn(doc, sel);
+  return any;
+}
+
+long deselectAttachmentsOfSel(void) {
+  if (gCurPatDoc == nullptr) return 0;
+  long any = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next) {
+    if (!isPatSelected(p, 1)) continue;
+    for (AttachLinkRec *l = (*p)->copyLinks; l != nullptr; l = l->next) {
+      PatRec **copy = (PatRec **)l->object;
+      if (copy != p && patHasSelectedNode(copy, 1)) {
+        deselectPat(copy, 1);
+        any = 1;
+      }
+    }
+    for (AttachLinkRec *l = (*p)->annotLinks; l != nullptr; l = l->next)
+      if (isAnnotSelected((AnnotRec *)l->object, 1)) {
+        deselectAnnot((AnnotRec *)l->object, 1);
+        any = 1;
+      }
+    for (AttachLinkRec *l = (*p)->imageLinks; l != nullptr; l = l->next)
+      if (isImageSelected((ImageObjRec *)l->object, 1)) {
+        deselectImage((ImageObjRec *)l->object, 1);
+        any = 1;
+      }
+  }
+  if (any) invalSelSummary();
   return any;
 }
 

@@ -115,6 +115,9 @@ void deselectAllKeepMarks(int sel);           /* the current document, vertex ma
 /* When vertices are selected: the selected vertices of every pattern that is not itself
    selected leave selection sel; 1 when any did. */
 long deselectVertsOfUnselPats(PatDoc **doc, int32_t sel);
+/* The linked copies, annotations and images of every selected pattern leave selection 1; 1
+   when any did. */
+long deselectAttachmentsOfSel(void);
 void saveSelection(void);                     /* selection 2 = selection 1 */
 void restoreSelection(void);                  /* selection 1 = selection 2 */
 void unselectMarkedVerts(void);               /* marked vertices leave selection 1, marks kept */

@@ -15,4 +15,3 @@ long setupCloseDart(void) { return (long)notBuiltCmd("setupCloseDart"); }
 long dartCmd(int32_t n) { return (long)notBuiltCmd("dartCmd", n); }
 long dartPointCmd(int32_t n) { return (long)notBuiltCmd("dartPointCmd", n); }
 long constrLineDialogCmd(void) { return (long)notBuiltCmd("constrLineDialogCmd"); }
-long deselectAttachmentsOfSel(void) { return (long)notBuiltCmd("deselectAttachmentsOfSel"); }

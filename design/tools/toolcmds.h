@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 #include "design/tools/hiding.h"
+#include "design/tools/selection.h"
 
 struct PatDoc;
 
@@ -29,6 +30,5 @@ long setupCloseDart(void);
 long dartCmd(int32_t n);
 long dartPointCmd(int32_t n);
 long constrLineDialogCmd(void);
-long deselectAttachmentsOfSel(void);
 
 #endif

@@ -241,3 +241,39 @@ TEST_F(SelTest, UnhiliteTakesHighlightsOffWithTheSelection) {
   hiliteSelection(gCurPatDoc);  /* the remaining handles off: a clean raster */
   EXPECT_EQ(inkCount(), 0);
 }
+
+TEST_F(SelTest, HidingAPatternHidesItsCopiesAndAttachments) {
+  state()->dispB |= kDispBEditCopies;
+  PatRec **parent = box(0, 0, 100);
+  PatRec **copy = box(200, 0, 100);
+  ASSERT_EQ(linkChildPat(copy, parent, 0, 0), 1);
+  selectPat(parent, 1);
+  selectPat(copy, 1);
+  invalSelSummary();
+  EXPECT_EQ(deselectAttachmentsOfSel(), 1);
+  EXPECT_FALSE(isPatSelected(copy, 1));
+  selectPat(copy, 1);
+  invalSelSummary();
+  EXPECT_EQ(hideSelection(), 1);
+  EXPECT_TRUE((*parent)->attrs & kAttrLocked);
+  EXPECT_TRUE((*copy)->attrs & kAttrLocked);
+  EXPECT_TRUE(isNothingSelected());
+}
+
+TEST_F(SelTest, RubberBandTakesImagesInsideOrCrossing) {
+  ImageObjRec *in = newImageObj();
+  in->bounds = DRect{20, 20, 40, 40};
+  addImageObjToDoc(gCurPatDoc, in);
+  ImageObjRec *across = newImageObj();
+  across->bounds = DRect{80, 20, 160, 40};
+  addImageObjToDoc(gCurPatDoc, across);
+  ImageObjRec *out = newImageObj();
+  out->bounds = DRect{200, 200, 220, 220};
+  addImageObjToDoc(gCurPatDoc, out);
+  deselectAll(gCurPatDoc, 1);
+  Rect r = {0, 0, 100, 100};
+  selectInRect(&r, 0, 0);
+  EXPECT_TRUE(isImageSelected(in, 1));
+  EXPECT_TRUE(isImageSelected(across, 1));
+  EXPECT_FALSE(isImageSelected(out, 1));
+}
