@@ -472,6 +472,10 @@ TEST(OrderDump, RequestExportWritesIntoTheSetFolder) {
     DumpRequestFixture req;
     req.dump = 1;
     req.surface_width = 1.0;  // no piece fits: the request fails
+    // The error file lists the flips in the order the run draws them: a seed of its own keeps
+    // that order whatever earlier requests in this process drew.
+    int32_t seed = 4711;
+    req.aConstraints = {{RANDOM_SEED, &seed}};
     gReports.clear();
     ASSERT_EQ(req.run_api(), 1);
     EXPECT_TRUE(exists(folder.file("nest0000.nst")));
