@@ -324,31 +324,42 @@ void closeObjCursor(ObjCursor *) {}
 
 /* ================================================================ summary */
 
+/* Counts the selected, visible objects that cursor c walks from its first object (with pat
+   given, inside that pattern). */
+static void countKind(DocStateRec *st, int k, PatRec **pat, uint32_t *bits, long *any) {
+  ObjCursor *c = openObjCursor(k, pat);
+  for (void *o = c->obj; o != nullptr; o = c->next(o, pat)) {
+    if (!c->isSelected(o, 1) || !c->isVisible(o)) continue;
+    (*any)++;
+    if (k == kKindEdge) {
+      EdgeRec *e = ex(o);
+      if (isGap(e)) continue;
+      int t = kKindEdge + (int)e->curveType;
+      if (t > kKindEdge && t <= 9) {
+        st->selCounts[t]++;
+        *bits |= 1u << t;
+      }
+    }
+    st->selCounts[k]++;
+    *bits |= 1u << k;
+  }
+}
+
 void computeSelSummary(void) {
   DocStateRec *st = curState();
   if (st == nullptr || (st->selSummary & kSumValid)) return;
   for (int32_t &n : st->selCounts) n = 0;
   uint32_t bits = 0;
   long any = 0;
-  for (int k = 1; k <= 13; k++) {
-    if (!hasObjects(k)) continue;
-    ObjCursor *c = openObjCursor(k, nullptr);
-    for (void *o = c->obj; o != nullptr; o = c->next(o, nullptr)) {
-      if (!c->isSelected(o, 1) || !c->isVisible(o)) continue;
-      any++;
-      if (k == kKindEdge) {
-        EdgeRec *e = ex(o);
-        if (isGap(e)) continue;
-        int t = kKindEdge + (int)e->curveType;
-        if (t > kKindEdge && t <= 9) {
-          st->selCounts[t]++;
-          bits |= 1u << t;
-        }
-      }
-      st->selCounts[k]++;
-      bits |= 1u << k;
-    }
+  /* The nodes of a hidden pattern are never visible, so the node kinds are walked pattern by
+     pattern and hidden patterns passed over; the other kinds walk their lists. */
+  const int nodeKinds[] = {kKindInnerPoint, kKindVertex, kKindEdge, kKindDart};
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next) {
+    if (!isPatVisible(p)) continue;
+    for (int k : nodeKinds) countKind(st, k, p, &bits, &any);
   }
+  const int listKinds[] = {kKindAnnot, kKindImage, kKindPat, kKindConstrLine};
+  for (int k : listKinds) countKind(st, k, nullptr, &bits, &any);
   st->anySelected = any ? -1 : 0;
   st->selSummary = (int32_t)bits;  /* the kind bits, for the tests below */
   gCounting = true;
@@ -676,16 +687,40 @@ int anySelPatHasSplit(void) {
   return someVisiblePat([](PatRec **p) { return isPatSelected(p, 1) && (*p)->split != nullptr; });
 }
 
+/* Has the ring a vertex in selection 1? A quick look before the chain test walks it. */
+static bool ringHasSelected(VertexRec *first) {
+  if (first == nullptr) return false;
+  VertexRec *v = first;
+  do {
+    if (v->flags & kObjSel1) return true;
+    v = v->next;
+  } while (v != nullptr && v != first);
+  return false;
+}
+
 int isSelSingleEdgeChain(int *allStraight) {
   bool straight = true;
   int runs = 0;
   bool fail = false;
+  /* While the summary is counted: no selected vertex, no chain. */
+  if (gCounting && !kindSel(kKindVertex)) {
+    if (allStraight != nullptr) *allStraight = 0;
+    return 0;
+  }
+  /* A closed outline wholly selected is never a run and breaks no rule; only its curve types
+     count, and only when a chain is found elsewhere, so it is looked at last. */
+  auto wholeClosed = [](PatRec **p) {
+    return ((*p)->status & kStatusSel1) && !((*p)->attrs & kAttrOpen);
+  };
   someVisiblePat([&](PatRec **p) {
-    RingResult r = chainOfRing(p, (*p)->outline, false, &straight);
+    /* A ring without a selected vertex holds no run and breaks no rule. */
+    RingResult r = kRingNoRun;
+    if (!wholeClosed(p) && ringHasSelected((*p)->outline))
+      r = chainOfRing(p, (*p)->outline, false, &straight);
     if (r == kRingFail) return fail = true;
     runs += r == kRingOneRun;
     VertexRec *split = isSplitRingHidden(p) ? nullptr : patSplitRing(p);
-    if (split != nullptr) {
+    if (split != nullptr && ringHasSelected(split)) {
       r = chainOfRing(p, split, true, &straight);
       if (r == kRingFail) return fail = true;
       runs += r == kRingOneRun;
@@ -693,6 +728,11 @@ int isSelSingleEdgeChain(int *allStraight) {
     if (runs > 1) return fail = true;
     return false;
   });
+  if (!fail && runs == 1 && straight)
+    someVisiblePat([&](PatRec **p) {
+      if (wholeClosed(p)) chainOfRing(p, (*p)->outline, false, &straight);
+      return !straight;
+    });
   bool one = !fail && runs == 1;
   if (allStraight != nullptr) *allStraight = one && straight;
   return one;

@@ -102,6 +102,11 @@ void hiliteSelection(PatDoc **doc) {
     gHiliteRedrawHook();
     return;
   }
+  drawSelectionHilites(doc);
+}
+
+void drawSelectionHilites(PatDoc **doc) {
+  if (doc == nullptr || gCurPatDoc == nullptr) return;
   for (PatRec **pat = (*gCurPatDoc)->firstPat; pat != nullptr; pat = (*pat)->next) {
     if ((*pat)->status & kStatusHidden) continue;
     atPatPosition(pat, [&] {

@@ -36,6 +36,9 @@ extern void (*gHiliteRedrawHook)(void);
 /* Every highlight of doc toggled; the second name is the same routine. */
 void hiliteSelection(PatDoc **doc);
 void rehiliteSelection(PatDoc **doc);
+/* The same toggle drawn into the current port in every drawing mode: the window drawing's
+   pass with the selected objects calls it. */
+void drawSelectionHilites(PatDoc **doc);
 
 /* One vertex handle in its pattern's coordinates (the caller has moved the origin). */
 void drawVertexHandle(VertexRec *v);

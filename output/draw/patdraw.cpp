@@ -416,5 +416,5 @@ void drawAnnotsForPass(AnnotRec *first, int moving, int still) {
 }
 void drawImage(ImageObjRec *) {}
 void drawExtraOverlay(void) { drawPlotAreaFrame(); }
-void drawPatDoc(PatDoc **doc) { hiliteSelection(doc); }
+void drawPatDoc(PatDoc **doc) { drawSelectionHilites(doc); }
 void drawToolExtraFeedback(void) { drawTracePolyline(); }

@@ -159,6 +159,16 @@ TEST_F(SelTest, WholeSplitLineSetsBit13AndIsOnlyStraightEdges) {
   EXPECT_TRUE(isOnlyKindSelected(6));
   EXPECT_FALSE(isOnlyKindSelected(4));
   EXPECT_TRUE(isOnlyKindSelected(15));
+  /* A wholly selected closed outline is no second run, but a spline edge on it is met on the
+     way: the chain is not straight. */
+  PatRec **q = addPat({{100, 0}, {140, 0}, {140, 40}});
+  edge(q, 1)->curveType = kCurveSpline;
+  selectPat(q, 1);
+  invalSelSummary();
+  EXPECT_TRUE(bit(16));
+  EXPECT_FALSE(bit(15));
+  deselectPat(q, 1);
+  edge(q, 1)->curveType = kCurveLine;
   /* The whole pattern: bit 14 (a selected pattern with a split line). */
   selectPat(p, 1);
   invalSelSummary();
