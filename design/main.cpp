@@ -6,13 +6,20 @@
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/commands/dupintodoc.h"
+#include "design/exchange/importstate.h"
+#include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/tools/hiding.h"
+#include "design/tools/patclick.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
+#include "output/draw/hilite.h"
+#include "output/draw/overlays.h"
 #include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
 #include "patmodel/modelhooks.h"
@@ -35,6 +42,19 @@
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
+static void showEverythingHidden(void) { showAllHidden(); }
+
+/* The tools' undoable commands through the recorder; the work routine rides in a static for
+   the one call (main thread only, and the recorder calls it before returning). */
+static long (*sToolWork)(void) = nullptr;
+static long runToolWork(const UndoArgs *) { return sToolWork ? sToolWork() : 0; }
+static long toolUndoableCmd(int32_t code, long (*work)(void)) {
+  sToolWork = work;
+  UndoArgs args = undoArgs(0);
+  long r = doUndoableCmd(code, 0, 0, runToolWork, &args);
+  sToolWork = nullptr;
+  return r;
+}
 
 /* The whole current pattern window drawn again, both layers. */
 static void redrawCurPatWindow(void) {
@@ -75,7 +95,8 @@ static void installDocCmdHooks(void) {
 }
 
 /* The display backend and the services that lower layers reach through hooks
-   (patmodel/modelhooks.h, the menus of shell/menubar, the tools' event wait of
+   (patmodel/modelhooks.h, the menus of shell/menubar, the highlights' and overlays' window
+   services, the pattern-window click, the tools' event wait of
    shell/app/apphooks.h, the number text's unit system, the scratch worlds' window, the preview
    picture of the document writer, the preferences file read at start and written at quit), installed once, before anything can call them. */
 static void installServices(void) {
@@ -93,8 +114,18 @@ static void installServices(void) {
   gDocChangedHook = curDocChanged;
   gDocRedrawHook = redrawCurPatWindow;
   gReadPatDocFileHook = readPatDocFile;
+  gAskDuplicateArticleHook = askDuplicateArticle;
+  gAddGarmentListRowHook = addGarmentListRow;
+  gCheckPatSizesForGarmentHook = checkPatSizesForGarment;
+  gImportFileNameHook = getImportFileName;
+  gHidePatWithAttachmentsHook = hidePatWithAttachments;
+  gShowAllHiddenHook = showEverythingHidden;
+  gHiliteRedrawHook = redrawCurPatWindow;
+  gToolUndoableCmdHook = toolUndoableCmd;
+  gAnnotScreenRectHook = annotScreenRect;
   installMenuHooks();
   gAppHooks.waitEvent = waitEvent;
+  gAppHooks.doPatWindowClick = doPatWindowClick;
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;

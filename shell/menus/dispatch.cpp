@@ -288,7 +288,7 @@ long doEditMenu(short item) {
     case 15: r = undoable(26, 0, 0, cbHide); break;
     case 16: r = modeDeselecting(78); break;
     case 17:
-      selectHiddenObjects();
+      reselectHiddenObjs();
       r = undoable(27, 0, 0, cbShowHidden);
       break;
     default: break;
