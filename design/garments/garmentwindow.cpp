@@ -11,12 +11,16 @@
 
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
+#include "patmodel/modelhooks.h"
+#include "patmodel/patsizes.h"
+#include "patmodel/sizelists.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "shell/windows/docwindows.h"
 #include "storage/commands/cmdhooks.h"
+#include "storage/commands/cmdmessages.h"
 
 long gSizeMismatchShown = 0;
 
@@ -66,6 +70,23 @@ void addMenuItem(WindowPtr window, ConstStringPtr) { addGarmentWindowMenuItem(wi
 void refreshList(void) { fillGarmentList(); }
 void redrawList(void) { invalGarmentWindow(); }
 void sizeMismatch(int, GarmentRec **, short) { gSizeMismatchShown++; }
+
+/* A row at position (32767: the end) for the pattern model's adding of articles. */
+void insertRowAt(short position, const char *name, int32_t number) {
+  if (position < 0 || position > (short)gaRow.size()) position = (short)gaRow.size();
+  gaRow.insert(gaRow.begin() + position, rowText(number, name));
+  invalGarmentWindow();
+}
+
+/* A pattern whose sizes are not the garment's is not added: message 78 says so. */
+int patSizesFitGarment(PatRec **pat) {
+  int32_t count, base, reason;
+  char **names;
+  getPatSizes(pat, &count, &base, &names);
+  if (sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason)) return 1;
+  showCmdMessage(kMsgSizeMismatch, nullptr, 2);
+  return 0;
+}
 
 } // namespace
 
@@ -191,4 +212,6 @@ void installGarmentWindowHooks(void) {
   gDocCmdHooks.selectGarmentRow = selectGarmentRow;
   gDocCmdHooks.removePatFromGarment = removePatFromGarment;
   gDocCmdHooks.showSizeMismatch = sizeMismatch;
+  gAddGarmentListRowHook = insertRowAt;
+  gCheckPatSizesForGarmentHook = patSizesFitGarment;
 }

@@ -25,6 +25,7 @@
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
 #include "storage/garfile/garfile.h"
+#include "storage/patfile/garmentread.h"
 #include "storage/patfile/patdocfile.h"
 
 WindowPtr gGarmentWindow = nullptr;
@@ -248,50 +249,6 @@ void renameArticleFiles(FileInfo oldInfo, FileInfo newInfo) {
   if (changed) saveGarmentFile();
 }
 
-int addPatFileArticles(ConstStringPtr name, short vol, long dirID) {
-  if (!gCurGarment) return 0;
-  PatDoc **doc = newPatDoc();
-  if (!doc) return 0;
-  uint32_t modTime = 0;
-  if (!readPatDocFile(doc, name, vol, dirID, &modTime)) {
-    disposePatDoc(doc);
-    return 0;
-  }
-  FileInfo where;
-  memset(&where, 0, sizeof where);
-  setFileInfoFolderFlags(&where, name, vol, dirID);
-  copyFileInfo(where, &(*doc)->fileInfo);
-  int added = 0;
-  GarmentRec **g = gCurGarment;
-  for (PatRec **pat = (*doc)->firstPat; pat; pat = (*pat)->next) {
-    if (!(*pat)->name || !(*pat)->name[0]) continue;
-    SizeListRec *sizes = (*pat)->sizeList;
-    if (sizes && sizes->count > 0) {
-      if ((*g)->articleCount == 0) {
-        setGarmentSizes(sizes->count, sizes->baseSize, sizes->names, g);
-      } else {
-        int32_t reason = 0;
-        if (!sameSizeLists((*g)->sizeCount, (*g)->baseSize, (*g)->sizeNames, sizes->count,
-                           sizes->baseSize, sizes->names, 1, &reason)) {
-          showCmdMessage(kMsgSizeMismatch, nullptr, 2);
-          break;
-        }
-      }
-    }
-    if (rowOfName((*pat)->name) >= 0) {
-      tellArticleExists((*pat)->name);
-      continue;
-    }
-    if (!addArticle(g, doc, pat)) break;
-    (*g)->articleCount++;
-    gDocCmdHooks.addGarmentListRow((*g)->articleCount, (*pat)->name);
-    added = 1;
-  }
-  disposePatDoc(doc);
-  if (added) installGarmentSizes(g);
-  return added;
-}
-
 long addPatFileToGarment(void) {
   traceCmd("addPatFileToGarment", 0, 0, 0, 0);
   int any = 0;
@@ -300,7 +257,7 @@ long addPatFileToGarment(void) {
     short vol = 0;
     long dirID = 0;
     if (!askOpenFileName(kFileKindPattern2, name, &vol, &dirID)) break;
-    if (addPatFileArticles(name, vol, dirID)) any = 1;
+    if (readFileForGarment(name, vol, dirID)) any = 1;
   }
   return any;
 }

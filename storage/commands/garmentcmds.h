@@ -49,9 +49,6 @@ int appendGarmentArticles(GarmentRec **src, GarmentRec **dst);
 long removeSelGarmentRow(void);
 long sortGarmentArticles(void);
 ArticleRec **getGarmentArticleAt(int32_t n);
-/* The articles of the pattern document file: each named pattern becomes an article of the
-   current garment with a row of its own. 1 when any was added. */
-int addPatFileArticles(ConstStringPtr name, short vol, long dirID);
 
 /* A row of the garment window's list: "%3d.  %s" into out (cap bytes). */
 void garmentRowText(int32_t number, const char *name, char *out, int cap);
