@@ -9,6 +9,7 @@
 #include <string>
 
 #include "design/garments/garmentrows.h"
+#include "patmodel/tests/articlefixture.h"
 #include "patmodel/garment.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
@@ -22,16 +23,7 @@ class GarmentRows : public ::testing::Test {
   void SetUp() override {
     gCurGarment = newGarment(1);
     ASSERT_NE(gCurGarment, nullptr);
-    for (const char *name : {"FRONT", "BACK", "FRONT"}) {
-      ArticleRec **a = newArticle();
-      DisposePtr((*a)->name);
-      (*a)->name = NewPtr((Size)strlen(name) + 1);
-      strcpy((*a)->name, name);
-      GarmentRec *g = *gCurGarment;
-      if (g->articleCount == 0) g->articles = a;
-      else (*getArticleFromIndex(g->articleCount - 1, gCurGarment))->next = a;
-      g->articleCount++;
-    }
+    for (const char *name : {"FRONT", "BACK", "FRONT"}) addTestArticle(name);
     gDuplicateArticleAnswer = 1;
   }
   void TearDown() override {
