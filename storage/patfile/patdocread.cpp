@@ -15,6 +15,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/grainline.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
@@ -22,12 +23,15 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/savedstate.h"
+#include "patmodel/seamupkeep.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/prefs/prefsglobals.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
+#include "shell/util/program.h"
 #include "shell/util/pstrconcat.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
@@ -526,6 +530,19 @@ static void deriveSeamBits(PatDoc **doc) {
   }
 }
 
+/* As the display options ask: cut lines that follow their outlines rebuilt, grain lines
+   computed anew. marker shows the patterns as they were stored. */
+static void refreshReadPats(PatDoc **doc) {
+  if (gProgram == kProgramMarker) return;
+  if (gViewFlag27) {
+    PatDoc **cur = gCurPatDoc;
+    gCurPatDoc = doc;
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) refreshPatSeam(p);
+    gCurPatDoc = cur;
+  }
+  if (gViewFlag21) calcAllGrainLines(doc);
+}
+
 int readPatDoc(short ref) {
   PatDoc **doc = gCurPatDoc;
   gGroupIdsPending = 0;
@@ -568,6 +585,7 @@ int readPatDoc(short ref) {
     raiseIdCounters(doc);
     for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
       if (!buildGradedBounds(p)) break;
+    refreshReadPats(doc);
   }
   freePendingLinks();
   closeProgressDlog();
