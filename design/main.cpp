@@ -115,7 +115,7 @@ static void installServices(void) {
   gDocRedrawHook = redrawCurPatWindow;
   gReadPatDocFileHook = readPatDocFile;
   gAskDuplicateArticleHook = askDuplicateArticle;
-  gAddGarmentListRowHook = addGarmentListRow;
+  gAddGarmentListRowHook = addGarmentListRowAt;
   gCheckPatSizesForGarmentHook = checkPatSizesForGarment;
   gImportFileNameHook = getImportFileName;
   gHidePatWithAttachmentsHook = hidePatWithAttachments;

@@ -4,8 +4,7 @@
  */
 #include "design/garments/garmentrows.h"
 
-#include <stdio.h>
-#include <string.h>
+#include "design/garments/garmentwindow.h"
 
 #include "patmodel/garment.h"
 #include "patmodel/patsizes.h"
@@ -17,26 +16,9 @@
 #include "shell/util/pstrconcat.h"
 
 int gDuplicateArticleAnswer = 1;
-long gGarmentRowsAdded = 0;
-char gLastGarmentRowName[256] = "";
-int32_t gLastGarmentRowNumber = 0;
-
-int findGarmentListRow(const char *name, short *row) {
-  *row = 0;
-  if (gCurGarment == nullptr || name == nullptr) return 0;
-  short n = 0;
-  for (ArticleRec **a = (*gCurGarment)->articles; a != nullptr; a = (*a)->next) {
-    n++;
-    if ((*a)->name != nullptr && strcmp((*a)->name, name) == 0) {
-      *row = n;
-      return 1;
-    }
-  }
-  return 0;
-}
-
 int askDuplicateArticle(const char *name, short *row) {
-  if (!findGarmentListRow(name, row)) return 0;
+  *row = name != nullptr ? findGarmentListRow(name) : -1;
+  if (*row < 0) return 0;
   if (!alertsCanShow()) return gDuplicateArticleAnswer;
   /* With nothing left to read the alert would end on its own choice of button. */
   bool unattended = tbNoMoreEvents();
@@ -49,11 +31,9 @@ int askDuplicateArticle(const char *name, short *row) {
   return item == 1 ? 1 : item == 2 ? 2 : 3;
 }
 
-void addGarmentListRow(short position, const char *name, int32_t number) {
-  (void)position;
-  gGarmentRowsAdded++;
-  snprintf(gLastGarmentRowName, sizeof gLastGarmentRowName, "%s", name ? name : "");
-  gLastGarmentRowNumber = number;
+void addGarmentListRowAt(short position, const char *name, int32_t number) {
+  if (position < 0 || position >= garmentRowCount()) addGarmentListRow(number, name ? name : "");
+  else insertGarmentListRow(position, number, name ? name : "");
 }
 
 int checkPatSizesForGarment(PatRec **pat) {

@@ -1,12 +1,11 @@
 /*
- * garmentrows.h: the rows of the garment window's article list as the pattern model reaches
- * them (through patmodel/modelhooks.h), and the question for a pattern whose name is listed.
+ * garmentrows.h: what the pattern model asks of the garment window's article list (through
+ * patmodel/modelhooks.h): a row added at a position, the question for a pattern whose name is
+ * listed (alert 507), and the size check of a pattern added to the garment.
  *
- * PROVISIONAL. The garment window and its list come with the garment module. Until then the
- * rows are the current garment's articles in order (row n the n-th article), a row that is added
- * is only counted and remembered, since no list shows it, and the question is alert 507 itself.
+ * The rows themselves are the garment window's (garmentwindow.h).
  *
- * Owns gDuplicateArticleAnswer and the row log.
+ * Owns gDuplicateArticleAnswer.
  */
 #ifndef VESTAMO_DESIGN_GARMENTS_GARMENTROWS_H
 #define VESTAMO_DESIGN_GARMENTS_GARMENTROWS_H
@@ -23,18 +22,12 @@ enum { kErrPatSizesNotGarments = 122 };
    the answer that changes nothing, until a caller sets another. */
 extern int gDuplicateArticleAnswer;
 
-/* The row log: rows added since it was cleared, and the last one's name and number. */
-extern long gGarmentRowsAdded;
-extern char gLastGarmentRowName[256];
-extern int32_t gLastGarmentRowNumber;
-
-/* 1 when the list has a row for the pattern name, *row its number from 1; else 0 and 0. */
-int findGarmentListRow(const char *name, short *row);
-/* 0 when no row has the name; else alert 507 with the quoted name: 1 for its first button, 2
-   for the second, 3 for any other. */
+/* 0 when no row of the garment window has the name (*row -1); else *row its row (from 0) and
+   alert 507 with the quoted name: 1 for its first button, 2 for the second, 3 for any other. */
 int askDuplicateArticle(const char *name, short *row);
-/* Inserts a row with the number and the name at position (32767 the end). */
-void addGarmentListRow(short position, const char *name, int32_t number);
+/* Inserts a row with the number and the name at position, at the end for 32767 or any
+   position past the last row. */
+void addGarmentListRowAt(short position, const char *name, int32_t number);
 /* 1 when the pattern's sizes equal the current size list, the base ignored; otherwise message
    122 naming the pattern and 0. */
 int checkPatSizesForGarment(PatRec **pat);

@@ -5,6 +5,8 @@
  */
 #include "docfixture.h"
 
+#include "articlefixture.h"
+
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -104,17 +106,7 @@ class PieceInfo : public DocTest {
     gCurGarment = nullptr;
     DocTest::TearDown();
   }
-  static ArticleRec **addNamedArticle(const char *name) {
-    ArticleRec **a = newArticle();
-    DisposePtr((*a)->name);
-    (*a)->name = NewPtr((Size)strlen(name) + 1);
-    strcpy((*a)->name, name);
-    GarmentRec *g = *gCurGarment;
-    if (g->articleCount == 0) g->articles = a;
-    else (*getArticleFromIndex(g->articleCount - 1, gCurGarment))->next = a;
-    g->articleCount++;
-    return a;
-  }
+  static ArticleRec **addNamedArticle(const char *name) { return addTestArticle(name); }
   static void setStyle(const char *style) {
     DisposePtr((*gCurGarment)->styleName);
     (*gCurGarment)->styleName = NewPtr((Size)strlen(style) + 1);
