@@ -457,6 +457,7 @@ static void match_by_code(MatchState *w, TemplateEntry *E, MarkerTemplate *t) {
     const StencilRec *k = &stencil_table[s];
     const char *zCode = k->config_code ? k->config_code : "XXX";
     size_t nCode = strlen(zCode);
+    int32_t bTook = 0;
     for (int32_t c = 0; c < template_copies(s); c++) {
       if (w->status[s][c] == 0) continue;  /* an excluded variant stays out */
       w->piece[s][c] = -1;
@@ -469,10 +470,12 @@ static void match_by_code(MatchState *w, TemplateEntry *E, MarkerTemplate *t) {
         if (!similar_area(k->area, t->areas[p]) || !(best < k->area)) continue;
         t->used[p] = 1;
         take_piece(w, E, t, s, c, p, t->angles[p]);
+        bTook = 1;
         break;
       }
     }
-    if (in_variants(s)) {
+    /* a stencil that took a piece leaves its alternatives out */
+    if (bTook && in_variants(s)) {
       for (int32_t g = 0; g < k->variant_group_count; g++) {
         const StencilVariantGroup *G = &k->variant_groups[g];
         for (int32_t i = 0; i < G->member_count; i++) {

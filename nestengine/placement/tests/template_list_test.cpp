@@ -251,6 +251,22 @@ TEST_F(TemplateList, CodesOverlapAndTheEarlierOfEqualOverlaps) {
   EXPECT_FALSE(fabs(aaPos[2][0] - 31.5) < 1e-6 && fabs(aaPos[2][1] + 1.5) < 1e-6);
 }
 
+// A variant of the stencil that fits the piece more closely takes it, and the stencil it stands
+// for is left out of the layout.
+TEST_F(TemplateList, CloserVariantTakesThePiece) {
+  r.add(rect(0, 0, 4.2, 3));  // 1: the base, larger
+  r.add(rect(0, 0, 4, 3));    // 2: its variant, the piece's own size
+  r.constrain(VARIANT, VariantData{0, r.array<int32_t>({1}), 1});
+  prepare();
+  ASSERT_GT(stencil_table[1].variant_group_count, 0);
+  gMarkers = {{20.0, {rect(5, 5, 4, 3)}, {}, {}}};
+  ASSERT_EQ(first(), 0);
+  EXPECT_EQ(aaOut[1][0], 1);
+  EXPECT_EQ(aaOut[2][0], 0);
+  EXPECT_NEAR(aaPos[2][0], 5.0, 1e-9);
+  EXPECT_NEAR(aaPos[2][1], 5.0, 1e-9);
+}
+
 // The width rule: W + 1.0 is used, W + 1.01 ends the collection (the markers after it are never
 // asked for); without a supplier, or with N below 1, there is no layout.
 TEST_F(TemplateList, WidthToleranceEndsTheCollection) {
