@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs the strip-packing driver on every instance of ../shared/bench/strip-packing and writes
-# the table of results (make nest-bench).
+# Runs the strip-packing driver on every instance of ../shared/bench/strip-packing, once as it
+# is and once asking the engine to compact its marker (--compact), and writes the table of
+# results (make nest-bench).
 #   nest_bench.sh DRIVER SECONDS SEED OUT_DIR
-# OUT_DIR/results.jsonl gets the driver's line per instance, OUT_DIR/results.md the table:
-# instance, density, best published density (from the instances' README), ratio, legal, seconds.
+# OUT_DIR/results.jsonl gets the driver's line per instance, OUT_DIR/results_compacted.jsonl the
+# line of the compacting run, OUT_DIR/results.md the table: instance, density, compacted
+# density, best published density (from the instances' README), the ratio of each, legal (both
+# runs), seconds (of each).
 set -uo pipefail
 
 driver=$1
@@ -14,28 +17,45 @@ bench_dir=$(cd "$(dirname "$0")/.." && pwd)/../shared/bench/strip-packing
 [ -d "$bench_dir" ] || { echo "nest_bench.sh: no instances in $bench_dir" >&2; exit 1; }
 mkdir -p "$out"
 : > "$out/results.jsonl"
+: > "$out/results_compacted.jsonl"
 status=0
-for f in "$bench_dir"/*.json; do
-  name=$(basename "$f" .json)
-  line=$("$driver" "$f" --seconds "$seconds" --seed "$seed" --svg "$out/$name.svg")
+# One run of the driver; its line goes to the file (a stand-in line when it printed none).
+run_one() {
+  local f=$1 name=$2 svg=$3 results=$4
+  shift 4
+  local line rc
+  line=$("$driver" "$f" --seconds "$seconds" --seed "$seed" --svg "$svg" "$@")
   rc=$?
   if [ -z "$line" ]; then
     line="{\"instance\":\"$name\",\"length\":0,\"density\":0,\"seconds\":0,\"legal\":false,\"seed\":$seed,\"solutions\":0}"
   fi
   [ $rc -eq 0 ] || status=1
-  echo "$line" | tee -a "$out/results.jsonl"
+  echo "$line" | tee -a "$results"
+}
+for f in "$bench_dir"/*.json; do
+  name=$(basename "$f" .json)
+  run_one "$f" "$name" "$out/$name.svg" "$out/results.jsonl"
+  run_one "$f" "$name" "$out/${name}_compacted.svg" "$out/results_compacted.jsonl" --compact
 done
 
-# The table: the best published densities come from the README's table (| name | ... | 89.82% |).
+# The table: the best published densities come from the README's table (| name | ... | 89.82% |),
+# the compacted densities from the compacting runs' lines.
 awk -v seconds="$seconds" -v seed="$seed" -v date="$(date -u +%Y-%m-%d)" \
     -v machine="$(uname -m), $(nproc) cores" '
-  FNR == NR {
+  FILENAME == ARGV[1] {
     if ($0 ~ /^\| [a-z0-9]+ +\|/) {
       n = split($0, cell, "|")
       name = cell[2]; gsub(/ /, "", name)
       best = cell[n - 1]; gsub(/[ %]/, "", best)
       if (best ~ /^[0-9.]+$/) published[name] = best
     }
+    next
+  }
+  FILENAME == ARGV[2] {
+    name = field("instance")
+    cdensity[name] = field("density") * 100.0
+    clegal[name] = field("legal")
+    cseconds[name] = field("seconds")
     next
   }
   function field(key,   r) {
@@ -49,18 +69,22 @@ awk -v seconds="$seconds" -v seed="$seed" -v date="$(date -u +%Y-%m-%d)" \
   FNR == 1 {
     print "# Strip-packing benchmark"
     print ""
-    print "Date " date ", machine " machine ", " seconds " s per instance, seed " seed "."
+    print "Date " date ", machine " machine ", " seconds " s per instance and run, seed " seed \
+          "; compacted: the same run asking the engine to compact its marker."
     print ""
-    print "| instance | density | best published | ratio | legal | seconds |"
-    print "|---|---|---|---|---|---|"
+    print "| instance | density | compacted | best published | ratio | ratio compacted | legal | seconds |"
+    print "|---|---|---|---|---|---|---|---|"
   }
   {
     name = field("instance"); d = field("density") * 100.0
+    c = (name in cdensity) ? cdensity[name] : 0
     best = (name in published) ? published[name] : ""
     ratio = best != "" && best > 0 ? sprintf("%.3f", d / best) : "-"
-    printf "| %s | %.2f%% | %s | %s | %s | %.1f |\n", name, d, best != "" ? best "%" : "-", \
-           ratio, field("legal"), field("seconds")
+    cratio = best != "" && best > 0 ? sprintf("%.3f", c / best) : "-"
+    legal = field("legal") "/" ((name in clegal) ? clegal[name] : "false")
+    printf "| %s | %.2f%% | %.2f%% | %s | %s | %s | %s | %.1f/%.1f |\n", name, d, c, \
+           best != "" ? best "%" : "-", ratio, cratio, legal, field("seconds"), cseconds[name]
   }
-' "$bench_dir/README.md" "$out/results.jsonl" > "$out/results.md"
+' "$bench_dir/README.md" "$out/results_compacted.jsonl" "$out/results.jsonl" > "$out/results.md"
 cat "$out/results.md"
 exit $status

@@ -70,6 +70,14 @@ static void alloc_table(HodoCacheRec *****pLists, int32_t ***pCounts, int32_t ro
                         int32_t columns) {
   *pLists = (HodoCacheRec ****)ne_calloc((size_t)rows + 1, sizeof **pLists);
   *pCounts = (int32_t **)ne_calloc((size_t)rows + 1, sizeof **pCounts);
+  if (!*pLists || !*pCounts) {
+    /* both or neither: the next call makes the pair anew and must not lose the half */
+    ne_free(*pLists);
+    ne_free(*pCounts);
+    *pLists = nullptr;
+    *pCounts = nullptr;
+    return;
+  }
   for (int32_t a = 1; a <= rows && *pLists && *pCounts && columns > 0; a++) {
     (*pLists)[a] = (HodoCacheRec ***)ne_calloc((size_t)columns, sizeof ***pLists);
     (*pCounts)[a] = (int32_t *)ne_calloc((size_t)columns, sizeof(int32_t));
@@ -105,6 +113,15 @@ int32_t hodo_cache_free_record(HodoCacheRec *pRec, int32_t mode) {
   pRec->count = 0;
   if (mode == 1) ne_free(pRec);
   return 0;
+}
+
+/* Frees a computed hodograph (outlines and extremes) that no record took. */
+static void release_outlines(StencilOutlineRec **aOutlines, int32_t **aExt, int32_t n) {
+  HodoCacheRec sLoose{};
+  sLoose.outlines = aOutlines;
+  sLoose.ext = aExt;
+  sLoose.count = n;
+  hodo_cache_free_record(&sLoose, 0);
 }
 
 static void free_table(HodoCacheRec *****pLists, int32_t ***pCounts, int32_t rows,
@@ -565,6 +582,8 @@ static int32_t surface_mode(const PlacementRec *pState, int32_t slot, int32_t sa
                                             nPairRows + 1, ga, 0)
                             : nullptr;
   if (!r) {
+    /* no room in the cache (memory short): the hodograph goes, it has no other owner */
+    if (rc == 0) release_outlines(aOutlines, aExt, nPolys);
     HodoCacheRec sEmpty{};
     hand_out(pOut, &sEmpty, 0.0, 0.0, 0.0, 0, 0);
     return rc == 99 ? 99 : 1;
@@ -612,7 +631,10 @@ static int32_t obstacle_mode(const PlacementRec *pState, int32_t slot, int32_t s
       if (rc != 0) return 1;
       pFound = append_record(hodo_obstacle_lists, hodo_obstacle_counts, nObstacleRows,
                              nObstacleColumns, ga, k);
-      if (!pFound) return 1;
+      if (!pFound) {
+        release_outlines(aOutlines, aExt, nPolys);
+        return 1;
+      }
       PairKey key{ax, ay, ax, ay, flip_a, 0, angle_a, 0.0, scale, dist_x, dist_y, pass};
       set_key(pFound, key);
       pFound->outlines = aOutlines;

@@ -241,6 +241,8 @@ int32_t placement_surface_hodograph(const double *aCorners, int32_t nCorners, in
     if (fabs(Y1 - Y0) < 1e-12) Y0 = Y1;
     if (Y1 < Y0) bTooTall = 1;
     aOut[i] = (StencilOutlineRec *)ne_malloc(sizeof **aOut);
+    /* a fresh record at once: the clean-up below frees whatever it holds */
+    if (aOut[i]) init_outline(aOut[i]);
     double *aPts = (double *)ne_malloc(8 * sizeof(double));
     int32_t *aE = aExt ? (int32_t *)ne_malloc(4 * sizeof(int32_t)) : nullptr;
     if (!aOut[i] || !aPts || (aExt && !aE)) {
@@ -250,7 +252,6 @@ int32_t placement_surface_hodograph(const double *aCorners, int32_t nCorners, in
       append_error_entry(kBorderName, dl, -1, "out of memory");
       return 99;
     }
-    init_outline(aOut[i]);
     double r[8] = {X0, Y0, X1, Y0, X1, Y1, X0, Y1};
     memcpy(aPts, r, sizeof r);
     aOut[i]->pts = aPts;

@@ -34,11 +34,9 @@ static void free_backups(double **bout, int32_t n) {
   ne_free(bout);
 }
 
-int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength2, int32_t mode,
-                           int32_t display) {
+static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                              int32_t mode) {
   NEST_COUNT_CALL();
-  (void)display;
-  if (!compaction_applicable(pPlaz)) return 0;
   int32_t saved_run = g_run_number;
   AnnealConfRec *c = &g_sa_conf;
   g_sa_margin = 0.0;
@@ -153,4 +151,14 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
   free_backups(bout, n);
   ne_free(bflip); ne_free(bangle); ne_free(bpos); ne_free(bplaced);
   return 0;
+}
+
+int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength2, int32_t mode,
+                           int32_t display) {
+  (void)display;
+  if (!compaction_applicable(pPlaz)) return 0;
+  int32_t rc = compact_marker(pPlaz, pLength, pLength2, mode);
+  /* The configuration served this marker only: nothing of it outlives the compaction. */
+  sa_free_configuration(&g_sa_conf);
+  return rc;
 }

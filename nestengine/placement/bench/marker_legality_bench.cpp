@@ -7,60 +7,19 @@
 #include <benchmark/benchmark.h>
 #include <stdint.h>
 
-#include <algorithm>
-#include <fstream>
-#include <string>
-#include <vector>
-
 #include "nestengine/foundation/error_details.h"
-#include "nestengine/foundation/fabric_layout.h"
-#include "nestengine/foundation/stencil_table.h"
-#include "nestengine/foundation/surface_limits.h"
-#include "nestengine/foundation/tests/strip_packing_outlines.h"
-#include "nestengine/hodographs/tests/placement_fixtures.h"
+#include "nestengine/placement/bench/shirts_marker.h"
 #include "nestengine/placement/marker_legality.h"
-#include "nestengine/placement/run_preparation.h"
 
 #if VESTAMO_HAVE_STRIP_PACKING
 namespace {
 
 void BM_MarkerLegalityShirts(benchmark::State &state) {
-  std::ifstream in(std::string(VESTAMO_SHARED_DIR) + "/bench/strip-packing/shirts.json");
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (!in || doc.is_discarded() || !doc.contains("items")) {
+  PlacementRec plaz = {};
+  double length = 0.0;
+  if (!benchfix::shirts_column_marker(&plaz, &length)) {
     state.SkipWithError("no shirts instance");
     return;
-  }
-  std::vector<std::vector<double>> shapes;
-  std::vector<int32_t> demand;
-  for (const auto &item : doc["items"]) {
-    shapes.push_back(polyfix::item_outline(item));
-    demand.push_back(item.value("demand", 1));
-  }
-  const double W = 40.0, L = 1000.0;
-  layer_type = 0;
-  plazfix::table((int32_t)shapes.size());
-  for (size_t k = 0; k < shapes.size(); k++)
-    plazfix::stencil((int32_t)k + 1, shapes[k], demand[k]);
-  g_surface_width = W;
-  g_surface_box = SurfaceBox{0.0, 0.0, L, W, L * W};
-  PlacementRec plaz = {};
-  plaz_alloc(&plaz);
-  plaz_reset_entries(&plaz);
-  double x = 0.0, y = 0.0, colW = 0.0;
-  for (int32_t e = 1; e <= plaz.count; e++) {
-    const StencilRec *r = &stencil_table[plaz.stencil[e]];
-    double w = r->ext_xmax[0] - r->ext_xmin[0], h = r->ext_ymax[0] - r->ext_ymin[0];
-    if (y + h > W) {
-      y = 0.0;
-      x += colW;
-      colW = 0.0;
-    }
-    plaz.placed[e] = 1;
-    plaz.position[2 * e] = x - r->ext_xmin[0] + r->ref_x;
-    plaz.position[2 * e + 1] = y - r->ext_ymin[0] + r->ref_y;
-    y += h;
-    colW = std::max(colW, w);
   }
   LegalityPairCache cache = {};
   bool bCache = state.range(0) == 1;

@@ -343,6 +343,34 @@ class SurfaceBorder : public EntryPosition {
   }
 };
 
+// Memory short at each allocation of the border hodograph in turn (two lanes on a double
+// layer): 99 with nothing handed out and nothing left behind, never a stray record freed.
+TEST_F(SurfaceBorder, ShortMemoryAtEachAllocationLeavesNothing) {
+  layer_type = 2;
+  g_surface_width = 30.0;
+  int64_t before = ne_alloc_live_blocks();
+  int32_t failed = 0;
+  for (int64_t nth = 1; nth <= 12; nth++) {
+    ne_alloc_fail_after(nth, 0);
+    std::vector<Ring> r;
+    int32_t rc = border(30.0, 0.0, &r);
+    bool fired = ne_alloc_fault_fired() != 0;
+    ne_alloc_fail_after(0, 0);
+    if (fired) {
+      failed++;
+      EXPECT_EQ(rc, 99) << nth;
+      EXPECT_TRUE(r.empty()) << nth;
+    } else {
+      EXPECT_EQ(rc, 0) << nth;
+      EXPECT_EQ(r.size(), 2u) << nth;
+    }
+    clear_error_list();
+    EXPECT_EQ(ne_alloc_live_blocks(), before) << nth;
+  }
+  EXPECT_GE(failed, 6);
+  layer_type = 0;
+}
+
 TEST_F(SurfaceBorder, TooTallStencilIsTurnedOnceThenFitsOrEndsTheRequest) {
   g_surface_width = 7.0;
   g_fitting = {M_PI / 2};
