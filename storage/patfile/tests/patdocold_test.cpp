@@ -269,9 +269,9 @@ TEST_F(OldFiles, AVersion3005FileGetsItsFixUps) {
 TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
   const std::vector<OldPat> pats = {{2, "Sleeve", 1.5}, {5, "Cuff", 0}};
   Bytes file = buildFixture(3005, 11, pats);
-  uint8_t keep = gDefExchangeLines;
+  uint8_t keep = gNewPatOption;
   for (uint8_t pref : {0, 1}) {
-    gDefExchangeLines = pref;
+    gNewPatOption = pref;
     alertLogClear();
     PatDoc **doc = nullptr;
     ASSERT_EQ(readInto(file, &doc), 1);
@@ -298,7 +298,7 @@ TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
     gCurPatDoc = doc;
     Bytes saved = writeDoc();
     gCurPatDoc = cur;
-    gDefExchangeLines = (uint8_t)!pref;
+    gNewPatOption = (uint8_t)!pref;
     PatDoc **again = nullptr;
     ASSERT_EQ(readInto(saved, &again), 1);
     EXPECT_EQ((*(*again)->firstPat)->seamMode, (*sleeve)->seamMode);
@@ -306,7 +306,7 @@ TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
     disposePatDoc(again);
     disposePatDoc(doc);
   }
-  gDefExchangeLines = keep;
+  gNewPatOption = keep;
 }
 
 TEST_F(OldFiles, VersionsOutsideTheRangeAndForeignTagsAreRefused) {
