@@ -66,6 +66,15 @@ static int seekBehindList(const SectionIndexList *l, short ref) {
   return setDocFilePos(ref, (long)last.offset + (long)last.length);
 }
 
+/* 1 when a pattern read before the head one already has the id: the head pattern itself
+   carries an id of its own making until the entry's id is given to it, so it is not asked. */
+static int idTakenBeforeHead(int32_t id) {
+  PatRec **head = (*gCurPatDoc)->firstPat;
+  for (PatRec **p = (*head)->next; p; p = (*p)->next)
+    if (isPatVisible(p) && (*p)->id == id) return 1;
+  return 0;
+}
+
 /* Takes the pattern at the head of the list out and disposes it, with what was noted of it. */
 static void dropHeadPat(void) {
   PatRec **p = (*gCurPatDoc)->firstPat;
@@ -83,7 +92,7 @@ int readPats(short ref) {
     gPatReadIncomplete = 0;
     int ok = setDocFilePos(ref, e.offset) && readPat(ref);
     if (ok && (*gCurPatDoc)->firstPat == before) ok = 0;
-    if (ok && (!endsAtEntry(e, ref) || findPatByID(e.id, gCurPatDoc))) {
+    if (ok && (!endsAtEntry(e, ref) || idTakenBeforeHead(e.id))) {
       /* The record is not the one its entry describes, or its id is taken: not to be trusted. */
       dropHeadPat();
       ok = 0;

@@ -383,3 +383,24 @@ TEST_F(FullDoc, APatternThatCannotBeReadIsLeftOutAndTheDocumentMarkedIncomplete)
 }
 
 }  // namespace
+
+/* The patterns of a new document have ids from 1, the same ids a reader's new patterns get
+   before the entry's id is given to them: each is read, none taken for a second of its id. */
+TEST_F(FullDoc, PatternsWithTheFirstIdsAreRead) {
+  makePat({{0, 0}, {50, 0}, {50, 50}});
+  makePat({{100, 0}, {150, 0}, {150, 50}});
+  ASSERT_EQ((*(*gCurPatDoc)->firstPat)->id, 2);
+  alertLogClear();
+  PatDoc **back = read(write());
+  EXPECT_EQ(alertLogCount(), 0);
+  EXPECT_FALSE((*back)->readIncomplete);
+  int n = 0;
+  for (PatRec **p = (*back)->firstPat; p; p = (*p)->next) n++;
+  EXPECT_EQ(n, 2);
+  EXPECT_NE(findPatByID(1, back), nullptr);
+  EXPECT_NE(findPatByID(2, back), nullptr);
+  PatDoc **cur = gCurPatDoc;
+  gCurPatDoc = back;
+  disposePatDoc(back);
+  gCurPatDoc = cur;
+}
