@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "docfile_fixture.h"
+#include "geometry/vertex.h"
 #include "shell/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
 
@@ -292,6 +293,24 @@ TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
     EXPECT_EQ(((*cuff)->seamMode & kSeamExchanged) != 0, pref != 0) << int(pref);
     EXPECT_TRUE((*sleeve)->upkeep & kUpkeepHasSeam);
     EXPECT_FALSE((*cuff)->upkeep & kUpkeepHasSeam);
+    /* Either way the file means what it meant: the outlines are the stored sew lines, and no
+       cut line stands in for one. */
+    for (PatRec **p : {sleeve, cuff}) {
+      EXPECT_EQ((*p)->cutLine, nullptr);
+      double x0 = p == sleeve ? 0 : 200;
+      std::vector<DPoint> want = {{x0, 0}, {x0 + 100, 0}, {x0, 100}}, got;
+      VertexRec *v = (*p)->outline;
+      do {
+        got.push_back(v->pos);
+        v = v->next;
+      } while (v != (*p)->outline);
+      ASSERT_EQ(got.size(), 3u);
+      for (const DPoint &w : want) {
+        bool found = false;
+        for (const DPoint &g : got) found = found || (g.x == w.x && g.y == w.y);
+        EXPECT_TRUE(found) << w.x << ", " << w.y;
+      }
+    }
     /* Saved at the current version the derived bits are stored: read back they stay, whatever
        the preference says then. */
     PatDoc **cur = gCurPatDoc;
