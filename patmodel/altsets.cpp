@@ -3,6 +3,7 @@
  */
 #include "patmodel/altsets.h"
 
+#include <string.h>
 
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
@@ -17,6 +18,7 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/sizename.h"
+#include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 
 uint8_t gKeepSet1OnDisable = 0;
@@ -43,20 +45,107 @@ static int32_t docMode(void) {
 
 static bool patHasAltSets(PatRec **pat) { return ((*pat)->upkeep & kUpkeepAltSets) != 0; }
 
+/* ---- Combined rules kept through set switches ---- */
+
+static CombinedRuleKeep *gKeep = nullptr;
+
+static void forPatNodes(PatRec **pat, void (*fn)(VertexRec *, int32_t, int32_t), int32_t a,
+                        int32_t b);
+
+static long gNodeCount = 0;
+static void countNodeFn(VertexRec *, int32_t, int32_t) { gNodeCount++; }
+
+static void countFamilyNodes(PatRec **pat) {
+  if (pat == nullptr) return;
+  forPatNodes(pat, countNodeFn, 0, 0);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    forPatNodes((PatRec **)l->object, countNodeFn, 0, 0);
+}
+
+int reserveCombinedRules(CombinedRuleKeep *keep, PatRec **p, PatRec **q) {
+  *keep = CombinedRuleKeep{nullptr, 0, 0, 0, {nullptr, nullptr}};
+  if (docMode() != kGRuleSetCurrent) return 1;
+  if (!patHasAltSets(p) && (q == nullptr || !patHasAltSets(q))) return 1;
+  gNodeCount = 0;
+  countFamilyNodes(p);
+  countFamilyNodes(q);
+  long capacity = 2 * gNodeCount;
+  if (capacity == 0) return 1;
+  keep->entries = (CombinedRuleKeep::Entry *)NewPtrClear(
+      (Size)(capacity * (long)sizeof(CombinedRuleKeep::Entry)));
+  if (allocFailed(keep->entries)) return 0;
+  keep->capacity = capacity;
+  for (int s = 0; s < 2; s++) {
+    keep->scratch[s] = newGRule(0, 1);
+    if (keep->scratch[s] == nullptr) {
+      releaseCombinedRules(keep);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void useCombinedRules(CombinedRuleKeep *keep) { gKeep = keep; }
+
+void releaseCombinedRules(CombinedRuleKeep *keep) {
+  if (gKeep == keep) gKeep = nullptr;
+  for (long i = 0; i < keep->count; i++) disposeGRule(keep->entries[i].rule);
+  DisposePtr((Ptr)keep->entries);
+  disposeGRule(keep->scratch[0]);
+  disposeGRule(keep->scratch[1]);
+  *keep = CombinedRuleKeep{nullptr, 0, 0, 0, {nullptr, nullptr}};
+}
+
+/* Parks rule, the combination node gives up; false when there is no keep or no room. */
+static bool parkCombination(VertexRec *node, int dirPoint, GRuleRec **rule) {
+  CombinedRuleKeep *k = gKeep;
+  if (k == nullptr) return false;
+  if (k->count == k->capacity) {
+    /* The entries taken back make room. */
+    long n = 0;
+    for (long i = 0; i < k->count; i++)
+      if (k->entries[i].rule != nullptr) k->entries[n++] = k->entries[i];
+    k->count = n;
+    k->cursor = 0;
+    if (n == k->capacity) return false;
+  }
+  k->entries[k->count++] = CombinedRuleKeep::Entry{node, dirPoint, rule};
+  return true;
+}
+
+/* The record parked for node, taken out of the keep; nil when none. Nodes are combined again
+   in the order they were parked, so the search starts where the last one ended. */
+static GRuleRec **takeCombination(VertexRec *node, int dirPoint) {
+  CombinedRuleKeep *k = gKeep;
+  if (k == nullptr || k->count == 0) return nullptr;
+  for (long n = 0; n < k->count; n++) {
+    long i = (k->cursor + n) % k->count;
+    CombinedRuleKeep::Entry &e = k->entries[i];
+    if (e.rule != nullptr && e.node == node && e.dirPoint == dirPoint) {
+      GRuleRec **rule = e.rule;
+      e.rule = nullptr;
+      k->cursor = i + 1;
+      return rule;
+    }
+  }
+  return nullptr;
+}
+
 /* ---- Node level ---- */
 
-static void makeRefsSetCurrent(int32_t set, RuleRefs r) {
+static void makeRefsSetCurrent(int32_t set, RuleRefs r, VertexRec *node, int dirPoint) {
   GRuleRec ***mine = set == kGRuleSet1 ? r.alt1 : r.alt2;
   GRuleRec ***other = set == kGRuleSet1 ? r.alt2 : r.alt1;
   if (*r.cur == *mine) return;
-  if (*r.cur != nullptr && *r.cur != *other) disposeGRule(*r.cur);
+  if (*r.cur != nullptr && *r.cur != *other && !parkCombination(node, dirPoint, *r.cur))
+    disposeGRule(*r.cur);
   *r.cur = *mine;
 }
 
 void makeSetCurrent(int32_t set, VertexRec *node) {
   if (set == kGRuleSetCurrent) return;
-  makeRefsSetCurrent(set, posRefs(node));
-  if (hasDirRules(node)) makeRefsSetCurrent(set, dirRefs(node));
+  makeRefsSetCurrent(set, posRefs(node), node, 0);
+  if (hasDirRules(node)) makeRefsSetCurrent(set, dirRefs(node), node, 1);
 }
 
 static void storeRefsIntoSet(int32_t set, RuleRefs r) {
@@ -102,12 +191,22 @@ static void replaceCurrent(RuleRefs r, GRuleRec **rule) {
   if (old != nullptr && old != rule && old != *r.alt1 && old != *r.alt2) disposeGRule(old);
 }
 
+/* scratch, a record without names, becomes a copy of rule's values. */
+static GRuleRec **copyIntoScratch(GRuleRec **rule, GRuleRec **scratch) {
+  memcpy(*scratch, *rule, sizeof(GRuleRec));
+  memset((*scratch)->sizeNames, 0, sizeof (*scratch)->sizeNames);
+  return scratch;
+}
+
 void combineAltGRuleSets(VertexRec *node, int dirPoint) {
   RuleRefs r = dirPoint ? dirRefs(node) : posRefs(node);
   if (*r.alt1 == nullptr && *r.alt2 == nullptr) {
     replaceCurrent(r, nullptr);
     return;
   }
+  /* With a record parked for the node, the combination is written into it from the keep's
+     scratch copies, and nothing is allocated. */
+  GRuleRec **parked = takeCombination(node, dirPoint);
   GRuleRec **copy[2] = {nullptr, nullptr};
   int32_t count[2], base[2];
   char **names[2];
@@ -115,11 +214,13 @@ void combineAltGRuleSets(VertexRec *node, int dirPoint) {
   for (int s = 0; s < 2; s++) {
     GRuleRec **set = s == 0 ? *r.alt1 : *r.alt2;
     /* A set that cannot be copied is combined as if it were absent. */
-    if (set != nullptr) copy[s] = dupGRule(set, nullptr, kGRuleAxisBoth);
+    if (set != nullptr)
+      copy[s] = parked ? copyIntoScratch(set, gKeep->scratch[s])
+                       : dupGRule(set, nullptr, kGRuleAxisBoth);
     if (copy[s] != nullptr) {
       count[s] = (*copy[s])->sizeCount;
       base[s] = (*copy[s])->baseSize;
-      names[s] = (*copy[s])->sizeNames;
+      names[s] = (*set)->sizeNames;
       relative[s] = isRelKind((*copy[s])->kind);
       proportional |= (*copy[s])->kind == kGRuleProportional;
     } else {
@@ -137,13 +238,19 @@ void combineAltGRuleSets(VertexRec *node, int dirPoint) {
   int32_t b = base[0] * count[1] + base[1];
   if (b > kMaxSizes - 1) b = kMaxSizes - 1;
   if (b > n - 1) b = n - 1;
-  GRuleRec **result = n > 0 ? newGRule(b, n) : nullptr;
-  if (result == nullptr && n > 0) {
-    /* Out of memory: the node keeps the rule it had, so it never loses its grading. */
-    gMemFailed = 1;
-    disposeGRule(copy[0]);
-    disposeGRule(copy[1]);
-    return;
+  GRuleRec **result = nullptr;
+  if (parked != nullptr) {
+    result = parked;
+    resetGRuleKeepNames(result, b, n);
+  } else if (n > 0) {
+    result = newGRule(b, n);
+    if (result == nullptr) {
+      /* Out of memory: the node keeps the rule it had, so it never loses its grading. */
+      gMemFailed = 1;
+      disposeGRule(copy[0]);
+      disposeGRule(copy[1]);
+      return;
+    }
   }
   if (result != nullptr) {
     if (!relative[0] && !relative[1]) {
@@ -167,16 +274,25 @@ void combineAltGRuleSets(VertexRec *node, int dirPoint) {
         if (k >= kMaxSizes) break;
         const char *a = names[0] != nullptr ? names[0][i] : nullptr;
         const char *c = names[1] != nullptr ? names[1][j] : nullptr;
-        disposeSizeName(&(*result)->sizeNames[k]);
+        char **slot = &(*result)->sizeNames[k];
+        if (*slot != nullptr) {
+          /* a name block of the record's own, rewritten in place */
+          joinSizeNamesInto(*slot, a, c, nullptr);
+          continue;
+        }
         char *name = joinSizeNames(a, c, nullptr);
         if (name == nullptr) goto namesDone;
-        (*result)->sizeNames[k] = name;
+        *slot = name;
       }
+    /* No names from the size count on. */
+    for (int32_t k = n; k < kMaxSizes; k++) disposeSizeName(&(*result)->sizeNames[k]);
   }
 namesDone:
   replaceCurrent(r, result);
-  disposeGRule(copy[0]);
-  disposeGRule(copy[1]);
+  if (parked == nullptr) {
+    disposeGRule(copy[0]);
+    disposeGRule(copy[1]);
+  }
 }
 
 static void dropRefsSet(RuleRefs r, int32_t set) {

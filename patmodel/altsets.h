@@ -45,6 +45,31 @@ void dropAltSet2(VertexRec *node);
    mode 0 the sets are recombined. */
 void initAltSetsFromCurrent(VertexRec *node);
 
+/* ---- Combined rules kept through set switches ----
+   An operation that runs its work once per set in the combined mode switches its patterns out
+   of mode 0 and back, and coming back makes every node's combination anew. With a keep in
+   use, the combination a node gives up when a set becomes current is parked, and written anew
+   into the same record when the node is combined again, from two scratch copies made in
+   advance: the switch back then allocates nothing, so the operation cannot be left with some
+   nodes combined and others not. */
+struct CombinedRuleKeep {
+  struct Entry {
+    VertexRec *node;
+    int dirPoint;
+    GRuleRec **rule;  /* nil once taken back */
+  } *entries;
+  long count, capacity, cursor;
+  GRuleRec **scratch[2];
+};
+/* Room for the combinations of every node of p and q (q may be nil) and of their linked
+   copies, and the scratch copies; nothing is reserved outside the combined mode or when
+   neither has alternate sets. 1, or 0 with nothing kept when memory is short. */
+int reserveCombinedRules(CombinedRuleKeep *keep, PatRec **p, PatRec **q);
+/* The keep the set switches park in and take from from now on; nil for none. */
+void useCombinedRules(CombinedRuleKeep *keep);
+/* Stops using keep if it is in use and frees what it still holds. */
+void releaseCombinedRules(CombinedRuleKeep *keep);
+
 /* ---- Grids of two rules (step form, base slot removed: slot k is the step k -> k+1) ---- */
 void removeBaseSlot(GRuleRec **rule);
 void insertBaseSlot(GRuleRec **rule);

@@ -22,15 +22,28 @@ uint8_t gGradeNeighbourBelow = 1;
 /* ---- Making and freeing ---- */
 
 /* A zero-filled rule with the fields every constructor sets; nil when memory is short. */
+/* The fields of a zero-filled record as every constructor sets them. */
+static void initGRuleFields(GRuleRec *r, int32_t baseSize, int32_t sizeCount) {
+  r->kind = kGRuleAbsolute;
+  r->refOffset = 1;
+  r->sizeCount = sizeCount;
+  r->baseSize = baseSize;
+  r->formatMark = kGRuleFormatMark;
+}
+
 static GRuleRec **allocGRule(int32_t baseSize, int32_t sizeCount) {
   GRuleRec **rule = (GRuleRec **)NewHandleClear((Size)sizeof(GRuleRec));
   if (allocFailed(rule)) return nullptr;
-  (*rule)->kind = kGRuleAbsolute;
-  (*rule)->refOffset = 1;
-  (*rule)->sizeCount = sizeCount;
-  (*rule)->baseSize = baseSize;
-  (*rule)->formatMark = kGRuleFormatMark;
+  initGRuleFields(*rule, baseSize, sizeCount);
   return rule;
+}
+
+/* The base and its neighbour explicit, as a new rule has them. */
+static void markNewRuleExplicit(GRuleRec *r, int32_t baseSize) {
+  r->isExplicit[baseSize] = 1;
+  /* The neighbour makes a new rule interpolate to a straight grade from the start. */
+  int32_t neighbour = baseSize == 0 ? 1 : baseSize - 1;
+  if (neighbour < kMaxSizes) r->isExplicit[neighbour] = 1;
 }
 
 GRuleRec **newGRule(int32_t baseSize, int32_t sizeCount) {
@@ -38,12 +51,20 @@ GRuleRec **newGRule(int32_t baseSize, int32_t sizeCount) {
     return nullptr;
   GRuleRec **rule = allocGRule(baseSize, sizeCount);
   if (rule == nullptr) return nullptr;
-  GRuleRec *r = *rule;
-  r->isExplicit[baseSize] = 1;
-  /* The neighbour makes a new rule interpolate to a straight grade from the start. */
-  int32_t neighbour = baseSize == 0 ? 1 : baseSize - 1;
-  if (neighbour < kMaxSizes) r->isExplicit[neighbour] = 1;
+  markNewRuleExplicit(*rule, baseSize);
   return rule;
+}
+
+void resetGRuleKeepNames(GRuleRec **rule, int32_t baseSize, int32_t sizeCount) {
+  if (NEVER(sizeCount < 0 || sizeCount > kMaxSizes || baseSize < 0 || baseSize >= kMaxSizes))
+    return;
+  GRuleRec *r = *rule;
+  char *names[kMaxSizes];
+  memcpy(names, r->sizeNames, sizeof names);
+  memset(r, 0, sizeof *r);
+  memcpy(r->sizeNames, names, sizeof names);
+  initGRuleFields(r, baseSize, sizeCount);
+  markNewRuleExplicit(r, baseSize);
 }
 
 static void disposeGRuleNames(GRuleRec *r) {

@@ -72,6 +72,9 @@ extern uint8_t gGradeNeighbourBelow;
    base is size 0) are explicit. nil when memory is short. */
 GRuleRec **newGRule(int32_t baseSize, int32_t sizeCount);
 
+/* rule becomes what newGRule(baseSize, sizeCount) makes, keeping its name blocks (their texts
+   are the caller's to set); allocates nothing. */
+void resetGRuleKeepNames(GRuleRec **rule, int32_t baseSize, int32_t sizeCount);
 /* Frees the size names, then the record; nil does nothing. */
 void disposeGRule(GRuleRec **rule);
 

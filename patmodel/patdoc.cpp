@@ -97,11 +97,11 @@ PatDoc **newPatDoc(void) {
   d->state = state;
   d->objLists = lists;
   d->firstPat = nullptr;
-  d->grainDir = gDefGrainDir;
+  d->grainDir = gNewDocMode;
   d->units = gDefUnits;
   double f = d->units == kUnitsImperial ? 1.0 / 2.54 : 1.0;
-  d->pageWidth = pageUnits(gDefPageWidth, f);
-  d->pageHeight = pageUnits(gDefPageHeight, f);
+  d->pageWidth = pageUnits(gDefPageDim1, f);
+  d->pageHeight = pageUnits(gDefPageDim2, f);
   d->nextPatId = d->nextAnnotId = d->nextImageId = 1;
   d->writeVersion = -1;
   d->shownState = -1;

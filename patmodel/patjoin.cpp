@@ -271,6 +271,8 @@ static void spliceRings(VertexRec *a1, VertexRec *a2, VertexRec *b1, VertexRec *
 struct JoinPrep {
   VertexRec *temp;
   RuleReserve reserve;
+  CombinedRuleKeep keep;  /* in the combined mode: the nodes' combinations through the work
+                             done once per set */
 };
 
 static int prepareJoin(PatRec **p, PatRec **q, JoinPrep *prep) {
@@ -281,14 +283,25 @@ static int prepareJoin(PatRec **p, PatRec **q, JoinPrep *prep) {
     prep->temp = nullptr;
     return 0;
   }
+  if (!reserveCombinedRules(&prep->keep, p, q)) {
+    undoMissingGRules(&prep->reserve);
+    removePatPoint(prep->temp, p);
+    prep->temp = nullptr;
+    return 0;
+  }
+  useCombinedRules(&prep->keep);
   return 1;
 }
 
 static void cancelJoin(PatRec **p, JoinPrep *prep) {
+  releaseCombinedRules(&prep->keep);
   undoMissingGRules(&prep->reserve);
   removePatPoint(prep->temp, p);
   prep->temp = nullptr;
 }
+
+/* After finishJoin and whatever work follows it per set. */
+static void endJoin(JoinPrep *prep) { releaseCombinedRules(&prep->keep); }
 
 /* The join proper, after prepareJoin: from here on nothing it does can fail halfway. */
 static void finishJoin(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, VertexRec *b2,
@@ -381,6 +394,7 @@ int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, Vertex
   JoinPrep prep;
   if (!prepareJoin(a1->owner, b2->owner, &prep)) return 0;
   finishJoin(mode, a1, a2, b1, b2, &prep);
+  endJoin(&prep);
   return 1;
 }
 
@@ -449,6 +463,7 @@ int unfoldPatAtLine(PatRec **first, PatRec **second, EdgeRec *edge, double a, do
   }
   finishJoin(gradeFlag ? kJoinStraightenOnly : kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
   if (gradeFlag) forEachGRuleSetWith(first, l.a1, l.a2, &scratch);
+  endJoin(&l.prep);
   releaseGRuleSetScratch(&scratch);
   return 1;
 }
@@ -501,6 +516,7 @@ PatRec **makeUnfoldedCopy(PatRec **pat) {
   deleteOwnedAttachments(pat);
   disposePatPointInfo(pat);
   finishJoin(kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
+  endJoin(&l.prep);
   /* marker gives the copy back the first vertex it had; design starts it at the fold. */
   if (gProgram == kProgramMarker) {
     for (VertexRec *v = (*dup)->outline;; v = v->next) {

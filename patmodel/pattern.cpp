@@ -45,7 +45,7 @@ PatRec **newPat(void) {
   p->rotCos = 1.0;
   p->id = (*gCurPatDoc)->nextPatId++;
   setDefaultPatName(pat);
-  if (gDefExchangeLines) (*pat)->seamMode |= kSeamExchanged;
+  if (gNewPatOption) (*pat)->seamMode |= kSeamExchanged;
   (*pat)->seamMode |= kSeamFollows;
   (*pat)->upkeep |= kUpkeepPolyStale;
   stampPatTimes(pat);

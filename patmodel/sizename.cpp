@@ -55,12 +55,22 @@ char *dupSizeName(const char *src, uint8_t *told) {
   return name;
 }
 
-char *joinSizeNames(const char *a, const char *b, uint8_t *told) {
+static void joinedName(char *joined, size_t bytes, const char *a, const char *b) {
   if (a == nullptr) a = "";
   if (b == nullptr) b = "";
+  snprintf(joined, bytes, "%s%s%s", a, *a && *b ? "-" : "", b);
+}
+
+char *joinSizeNames(const char *a, const char *b, uint8_t *told) {
   char joined[2 * kSizeNameBytes + 2];
-  snprintf(joined, sizeof joined, "%s%s%s", a, *a && *b ? "-" : "", b);
+  joinedName(joined, sizeof joined, a, b);
   return dupSizeName(joined, told);
+}
+
+void joinSizeNamesInto(char *dst, const char *a, const char *b, uint8_t *told) {
+  char joined[2 * kSizeNameBytes + 2];
+  joinedName(joined, sizeof joined, a, b);
+  fitSizeName(dst, joined, told);
 }
 
 void disposeSizeName(char **name) {

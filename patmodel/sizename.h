@@ -38,6 +38,8 @@ char *dupSizeName(const char *src, uint8_t *told);
 /* The name of the size a grid of two size lists makes of a and b: "a-b", or the one that is
    not empty when the other is; made as dupSizeName makes it (nil counts as empty). */
 char *joinSizeNames(const char *a, const char *b, uint8_t *told);
+/* The same name written into dst, a name block of kSizeNameBytes that the caller owns. */
+void joinSizeNamesInto(char *dst, const char *a, const char *b, uint8_t *told);
 /* Frees a name made by dupSizeName and clears the reference; a nil name does nothing. */
 void disposeSizeName(char **name);
 

@@ -78,12 +78,12 @@ class PatJoinTest : public DocTest {
       }
     }
   }
-  /* The graded positions of the outline in sizes 0 to 2, vertex by vertex. */
-  static std::vector<double> gradedOutline(PatRec **p) {
+  /* The graded positions of the outline in sizes 0 to sizes - 1, vertex by vertex. */
+  static std::vector<double> gradedOutline(PatRec **p, int sizes = 3) {
     std::vector<double> out;
     VertexRec *v = (*p)->outline;
     do {
-      for (int i = 0; i < 3; i++) out.insert(out.end(), {gradedVertexPos(v, i).x, gradedVertexPos(v, i).y});
+      for (int i = 0; i < sizes; i++) out.insert(out.end(), {gradedVertexPos(v, i).x, gradedVertexPos(v, i).y});
       v = v->next;
     } while (v != (*p)->outline);
     return out;
@@ -330,7 +330,8 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
 }
 
 /* The same sweep on a whole family: each half has a linked copy, a split line across it,
-   graded outlines and two alternate grade sets (three sizes by two), graded in set 1. The
+   graded outlines and two alternate grade sets (three sizes by two), graded in set 1 and in
+   the combined mode, where every node's current rule is the grid of both sets (six sizes). The
    half an unfolded copy is made of owns its copy, which goes with it. */
 TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
   std::vector<DPoint> ring = {{0, 0}, {10, 0}, {10, 20}, {0, 20}};
@@ -376,7 +377,9 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
       if (!((*p)->attrs & kAttrLinkedCopy)) n++;
     return n;
   };
-  {
+  for (int32_t gradeMode : {kGRuleSet1, kGRuleSetCurrent}) {
+    SCOPED_TRACE("grading mode " + std::to_string(gradeMode));
+    const int sizes = gradeMode == kGRuleSetCurrent ? 6 : 3;
     for (const Op &op : ops) {
       SCOPED_TRACE(op.what);
       PatRec **first = nullptr, **second = nullptr;
@@ -384,6 +387,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
         (*(*gCurPatDoc)->state)->gradeMode = kGRuleSet1;
         first = familyHalf(op.mode == kUnfoldedCopy);
         second = op.mode == kUnfoldedCopy ? nullptr : familyHalf(false);
+        setGradingMode(gCurPatDoc, gradeMode);
         ASSERT_EQ(buildGradedBounds(first), 1);
         ASSERT_EQ(rebuildCopyGradedBounds(first), 1);
         ASSERT_TRUE(checkPatDoc(gCurPatDoc));
@@ -413,7 +417,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
       PatRec **done = act();
       ASSERT_NE(done, nullptr);
       EXPECT_TRUE(checkPatDoc(gCurPatDoc));
-      const std::vector<double> want = gradedOutline(done);
+      const std::vector<double> want = gradedOutline(done, sizes);
       const int patsAfter = countPats();
       while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
       sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
@@ -429,7 +433,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
           EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
         } else {
           EXPECT_EQ(countPats(), patsAfter);
-          const std::vector<double> got = gradedOutline(result);
+          const std::vector<double> got = gradedOutline(result, sizes);
           ASSERT_EQ(got.size(), want.size());
           for (size_t i = 0; i < got.size(); i++) EXPECT_NEAR(got[i], want[i], 1e-9) << i;
         }

@@ -4,8 +4,8 @@
 #include "shell/prefs/newdocprefs.h"
 
 uint8_t gDefUnits = kUnitsMetric;
-uint8_t gDefGrainDir = kGrainHorizontal;
-double gDefPageWidth = 300.0;
-double gDefPageHeight = 300.0;
-uint8_t gDefExchangeLines = 0;
+uint8_t gNewDocMode = kGrainHorizontal;
+double gDefPageDim1 = 300.0;
+double gDefPageDim2 = 300.0;
+uint8_t gNewPatOption = 0;
 RGBColor gPatColor = {0, 0, 0};

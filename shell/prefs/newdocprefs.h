@@ -1,9 +1,8 @@
 /*
  * newdocprefs.h: the preferences that new documents and new patterns start from.
  *
- * PROVISIONAL. The preferences file and its dialog come with the preferences module; until
- * then these globals hold the program's defaults, which is what a first start without a
- * preferences file gives.
+ * The preferences file (shell/prefsfile) reads and writes them; the values here are what a
+ * first start without a preferences file gives.
  *
  * Owns these globals.
  */
@@ -17,11 +16,11 @@
 enum { kUnitsMetric = 1, kUnitsImperial = 2 };
 enum { kGrainHorizontal = 1, kGrainVertical = 2 };
 
-extern uint8_t gDefUnits;          /* unit system of new documents (kUnits...) */
-extern uint8_t gDefGrainDir;       /* grain direction of new documents (kGrain...) */
-extern double gDefPageWidth;       /* page width of new documents, centimetres */
-extern double gDefPageHeight;      /* page height, centimetres */
-extern uint8_t gDefExchangeLines;  /* new patterns get outline and cut line exchanged */
-extern RGBColor gPatColor;         /* colour of new patterns */
+extern uint8_t gDefUnits;      /* unit system of new documents (kUnits...) */
+extern uint8_t gNewDocMode;    /* copied into every new document's grainDir (kGrain...) */
+extern double gDefPageDim1;    /* page width of new documents, centimetres */
+extern double gDefPageDim2;    /* page height, centimetres */
+extern uint8_t gNewPatOption;  /* new patterns get outline and cut line exchanged */
+extern RGBColor gPatColor;     /* colour of new patterns */
 
 #endif

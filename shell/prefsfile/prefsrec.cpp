@@ -440,7 +440,7 @@ PrefsHandle makePrefsRec(void) {
   if (allocFailed(h)) return nullptr;
   PrefsRec *r = *h;
   r->unitSystem = gDefUnits;
-  r->newDocMode = gDefGrainDir;
+  r->newDocMode = gNewDocMode;
   r->hitTolerance = gHitTolerance;
   r->arrowKeyStep = gArrowKeyStep;
   r->autosaveSeconds = gAutosaveInterval;
@@ -476,7 +476,7 @@ PrefsHandle makePrefsRec(void) {
     copyPlotDevices(gPlotConfigs, r->devices,
                     gPlotConfigCount < kMaxPlotDevices ? gPlotConfigCount : kMaxPlotDevices);
   r->secondTolerance = gSecondTolerance;
-  r->newPatOption = gDefExchangeLines;
+  r->newPatOption = gNewPatOption;
   r->labelFont = gLabelFont;
   r->screenFont = gScreenFont;
   r->labelSizeSmall = gLabelSizeSmall;
@@ -488,8 +488,8 @@ PrefsHandle makePrefsRec(void) {
   r->backColor = gWindowBackColor;
   r->backColorIndex = gWindowBackColorIndex;
   for (int i = 0; i < 13; i++) r->viewFlags[i] = *kViewFlagGlobals[i];
-  r->pageDim1 = gDefPageWidth;
-  r->pageDim2 = gDefPageHeight;
+  r->pageDim1 = gDefPageDim1;
+  r->pageDim2 = gDefPageDim2;
   r->xchChoice = gImportChoice;
   for (int i = 0; i < 8; i++) r->xchFlags[i] = *kXchFlagGlobals[i];
   r->xchText20 = dupStr(gXchText20);
@@ -536,7 +536,7 @@ void applyPrefsRec(void) {
   if (!gPrefsH) return;
   const PrefsRec *r = *gPrefsH;
   gDefUnits = r->unitSystem;
-  gDefGrainDir = r->newDocMode;
+  gNewDocMode = r->newDocMode;
   gHitTolerance = r->hitTolerance;
   gArrowKeyStep = r->arrowKeyStep;
   gAutosaveInterval = r->autosaveSeconds;
@@ -573,7 +573,7 @@ void applyPrefsRec(void) {
     gPlotConfigDefault = r->deviceDefault;
   }
   gSecondTolerance = r->secondTolerance;
-  gDefExchangeLines = r->newPatOption;
+  gNewPatOption = r->newPatOption;
   gLabelFont = static_cast<short>(r->labelFont);
   gScreenFont = r->screenFont;
   gLabelSizeSmall = static_cast<short>(r->labelSizeSmall);
@@ -585,8 +585,8 @@ void applyPrefsRec(void) {
   gWindowBackColor = r->backColor;
   gWindowBackColorIndex = static_cast<int16_t>(r->backColorIndex);
   for (int i = 0; i < 13; i++) *kViewFlagGlobals[i] = r->viewFlags[i];
-  gDefPageWidth = r->pageDim1;
-  gDefPageHeight = r->pageDim2;
+  gDefPageDim1 = r->pageDim1;
+  gDefPageDim2 = r->pageDim2;
   gImportChoice = r->xchChoice;
   for (int i = 0; i < 8; i++) *kXchFlagGlobals[i] = r->xchFlags[i];
   setStrGlobal(&gXchText20, r->xchText20);

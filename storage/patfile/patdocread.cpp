@@ -525,7 +525,7 @@ static void deriveSeamBits(PatDoc **doc) {
         w = w->next;
       } while (w && w != v && !widths && ++guard < 10000000);
     }
-    if (widths || !gDefExchangeLines) (*p)->seamMode &= (uint8_t)~kSeamExchanged;
+    if (widths || !gNewPatOption) (*p)->seamMode &= (uint8_t)~kSeamExchanged;
     else (*p)->seamMode |= kSeamExchanged;
   }
 }

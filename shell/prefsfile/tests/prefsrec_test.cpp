@@ -245,7 +245,7 @@ TEST_F(PrefsFile, ApplySpreadsTheRecordAndItsDefaultDevice) {
   EXPECT_EQ(gDevType, 6);
   EXPECT_EQ(gDevScale, 0.5);
   EXPECT_EQ(pstr(gDevFileSuffix), "HPG");
-  EXPECT_DOUBLE_EQ(gDefPageWidth, 118 * 2.54);
+  EXPECT_DOUBLE_EQ(gDefPageDim1, 118 * 2.54);
   EXPECT_EQ(gCurTextStyle.font, 21);
   PrefsHandle again = makePrefsRec();
   ASSERT_TRUE(again);

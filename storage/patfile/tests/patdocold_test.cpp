@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "docfile_fixture.h"
+#include "geometry/vertex.h"
 #include "shell/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
 
@@ -269,9 +270,9 @@ TEST_F(OldFiles, AVersion3005FileGetsItsFixUps) {
 TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
   const std::vector<OldPat> pats = {{2, "Sleeve", 1.5}, {5, "Cuff", 0}};
   Bytes file = buildFixture(3005, 11, pats);
-  uint8_t keep = gDefExchangeLines;
+  uint8_t keep = gNewPatOption;
   for (uint8_t pref : {0, 1}) {
-    gDefExchangeLines = pref;
+    gNewPatOption = pref;
     alertLogClear();
     PatDoc **doc = nullptr;
     ASSERT_EQ(readInto(file, &doc), 1);
@@ -292,13 +293,31 @@ TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
     EXPECT_EQ(((*cuff)->seamMode & kSeamExchanged) != 0, pref != 0) << int(pref);
     EXPECT_TRUE((*sleeve)->upkeep & kUpkeepHasSeam);
     EXPECT_FALSE((*cuff)->upkeep & kUpkeepHasSeam);
+    /* Either way the file means what it meant: the outlines are the stored sew lines, and no
+       cut line stands in for one. */
+    for (PatRec **p : {sleeve, cuff}) {
+      EXPECT_EQ((*p)->cutLine, nullptr);
+      double x0 = p == sleeve ? 0 : 200;
+      std::vector<DPoint> want = {{x0, 0}, {x0 + 100, 0}, {x0, 100}}, got;
+      VertexRec *v = (*p)->outline;
+      do {
+        got.push_back(v->pos);
+        v = v->next;
+      } while (v != (*p)->outline);
+      ASSERT_EQ(got.size(), 3u);
+      for (const DPoint &w : want) {
+        bool found = false;
+        for (const DPoint &g : got) found = found || (g.x == w.x && g.y == w.y);
+        EXPECT_TRUE(found) << w.x << ", " << w.y;
+      }
+    }
     /* Saved at the current version the derived bits are stored: read back they stay, whatever
        the preference says then. */
     PatDoc **cur = gCurPatDoc;
     gCurPatDoc = doc;
     Bytes saved = writeDoc();
     gCurPatDoc = cur;
-    gDefExchangeLines = (uint8_t)!pref;
+    gNewPatOption = (uint8_t)!pref;
     PatDoc **again = nullptr;
     ASSERT_EQ(readInto(saved, &again), 1);
     EXPECT_EQ((*(*again)->firstPat)->seamMode, (*sleeve)->seamMode);
@@ -306,7 +325,7 @@ TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
     disposePatDoc(again);
     disposePatDoc(doc);
   }
-  gDefExchangeLines = keep;
+  gNewPatOption = keep;
 }
 
 TEST_F(OldFiles, VersionsOutsideTheRangeAndForeignTagsAreRefused) {
