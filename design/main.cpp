@@ -6,8 +6,11 @@
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/commands/dupintodoc.h"
+#include "design/exchange/importstate.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/garmentrows.h"
+#include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
@@ -30,8 +33,11 @@
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
 #include "shell/views/screenbounds.h"
+#include "shell/windows/docwindows.h"
+#include "shell/windows/furniture.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
+#include "storage/commands/cmdhooks.h"
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
@@ -65,6 +71,29 @@ static void curDocChanged(void) {
 /* The window whose pixels the scratch worlds save and restore. */
 static WindowPtr curPatWindow(void) { return gCurPatWindow; }
 
+/* A whole pattern window drawn again, both layers. */
+static void redrawPWindow(WindowPtr window) {
+  if (!window) return;
+  Rect r;
+  GetWindowPortBounds(window, &r);
+  invalWindowBuffers(window, r, 3);
+}
+
+/* The pattern windows and the garment window that the document commands make and close. */
+static void installDocCmdHooks(void) {
+  gDocCmdHooks.windowInfo = getWindowInfo;
+  gDocCmdHooks.newPWindow = newPWindow;
+  gDocCmdHooks.newUntitledPWindow = newUntitledPWindow;
+  gDocCmdHooks.disposePWindow = disposePWindow;
+  gDocCmdHooks.setupPWindowScroll = setupPWindowScroll;
+  gDocCmdHooks.setupPWindowRulers = setupPWindowRulers;
+  gDocCmdHooks.newWindowBuffers = newWindowBuffers;
+  gDocCmdHooks.addPWindowMenuItem = addPWindowMenuItem;
+  gDocCmdHooks.removeWindowMenuItem = removeWindowMenuItem;
+  gDocCmdHooks.redrawPWindow = redrawPWindow;
+  installGarmentWindowHooks();
+}
+
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h, the menus of shell/menubar, the highlights' and overlays' window
    services, the pattern-window click, the tools' event wait of
@@ -85,6 +114,10 @@ static void installServices(void) {
   gDocChangedHook = curDocChanged;
   gDocRedrawHook = redrawCurPatWindow;
   gReadPatDocFileHook = readPatDocFile;
+  gAskDuplicateArticleHook = askDuplicateArticle;
+  gAddGarmentListRowHook = addGarmentListRow;
+  gCheckPatSizesForGarmentHook = checkPatSizesForGarment;
+  gImportFileNameHook = getImportFileName;
   gHidePatWithAttachmentsHook = hidePatWithAttachments;
   gShowAllHiddenHook = showEverythingHidden;
   gHiliteRedrawHook = redrawCurPatWindow;
@@ -97,6 +130,7 @@ static void installServices(void) {
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;
   installDesignPrefs();
+  installDocCmdHooks();
 }
 
 int main(int argc, char **argv) {
