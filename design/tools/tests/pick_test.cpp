@@ -277,3 +277,35 @@ TEST_F(SelTest, RubberBandTakesImagesInsideOrCrossing) {
   EXPECT_TRUE(isImageSelected(across, 1));
   EXPECT_FALSE(isImageSelected(out, 1));
 }
+
+namespace {
+int32_t gRanCode = 0;
+long runNow(int32_t code, long (*work)(void)) {
+  gRanCode = code;
+  return work();
+}
+}  // namespace
+
+TEST_F(SelTest, ShowHiddenInRectRunsAsCommand27) {
+  PatRec **p = box(0, 0, 100);
+  selectPat(p, 1);
+  invalSelSummary();
+  hideSelection();
+  long (*was)(int32_t, long (*)(void)) = gToolUndoableCmdHook;
+  gToolUndoableCmdHook = runNow;
+  /* The press at (-10, -10), dragged to (50, 50): the button stays down to the last move. */
+  headlessPostEvent(mouseDown, 0, Point{-10, -10}, 0);
+  EventRecord ev;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &ev));
+  headlessPostEvent(osEvt, 0xFAu << 24, Point{50, 50}, 0);
+  state()->editMode = 78;
+  EXPECT_EQ(doShowHiddenInRect(makeDPt(-10, -10)), 1);
+  gToolUndoableCmdHook = was;
+  EXPECT_EQ(gRanCode, 27);
+  EXPECT_FALSE((*p)->attrs & kAttrLocked);
+  EXPECT_TRUE(isPatSelected(p, 1));
+  EXPECT_EQ(state()->editMode, 0);
+  /* Nothing hidden any more: the command does nothing. */
+  state()->dispA &= (uint8_t)~kDispASomeHidden;
+  EXPECT_EQ(doShowHiddenInRect(makeDPt(0, 0)), 0);
+}
