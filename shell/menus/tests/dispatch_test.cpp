@@ -32,15 +32,20 @@ std::string trace() {
   return out;
 }
 
-/* The trace without the drawing calls that only record themselves. */
+/* The trace without the drawing calls that only record themselves, and without what a callback
+   ran under the recorder: that is the command's own work, tested with the command. */
 std::string commands() {
   std::string all = trace(), out;
   size_t i = 0;
+  bool inCallback = false;
   while (i < all.size()) {
     size_t j = all.find("; ", i);
     if (j == std::string::npos) j = all.size();
     std::string rec = all.substr(i, j - i);
-    if (rec.rfind("drawPatDoc", 0) != 0 && rec.rfind("setOriginFromScroll", 0) != 0 &&
+    bool recorder = rec.rfind("doUndoableCmd", 0) == 0;
+    if (recorder) inCallback = true;
+    else if (inCallback && rec.rfind("undoCmd", 0) != 0 && rec.rfind("redoCmd", 0) != 0) rec.clear();
+    if (!rec.empty() && rec.rfind("drawPatDoc", 0) != 0 && rec.rfind("setOriginFromScroll", 0) != 0 &&
         rec.rfind("drawToolPalette", 0) != 0 && rec.rfind("redrawSelectedObjects", 0) != 0)
       out += (out.empty() ? "" : "; ") + rec;
     i = j + 2;
@@ -151,8 +156,8 @@ TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
       clearCmdTrace();
       doRotateSubmenu(t.item, variant);
       EXPECT_EQ(commands(), variant ? "doUndoableCmd 51 1 0 0" : "doUndoableCmd 8 1 0 0");
-      EXPECT_EQ(lastUndoArgs()->x, t.x) << t.item;
-      EXPECT_EQ(lastUndoArgs()->y, t.y) << t.item;
+      EXPECT_EQ(lastCmdArgs()->pt3.x, t.x) << t.item;
+      EXPECT_EQ(lastCmdArgs()->pt3.y, t.y) << t.item;
     }
   }
   clearCmdTrace();
