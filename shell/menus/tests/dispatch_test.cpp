@@ -280,3 +280,50 @@ TEST_F(Dispatch, PlainCommandKeyGoesThroughTheItemsOwnKey) {
 }
 
 } // namespace
+
+namespace {
+/* A delete of the selected patterns as a test command: the delete command itself comes with
+   the edit commands. */
+int32_t deleteSelectedPats(CmdArgsRec) {
+  int32_t any = 0;
+  for (bool again = true; again;) {
+    again = false;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (isPatSelected(p, 1)) {
+        deletePat(p, 0);
+        any = again = true;
+        break;
+      }
+  }
+  return any;
+}
+}  // namespace
+
+TEST_F(Dispatch, UndoAndRedoFromTheEditMenuSwitchTheDocumentAndNameTheCommand) {
+  MenuHandle edit = menuOfId(1003);
+  EXPECT_EQ(menutest::itemText(edit, 1), "Can't Undo");
+  EXPECT_FALSE(IsMenuItemEnabled(edit, 1));
+  /* the pattern no article names */
+  deselectAll(gCurPatDoc, 1);
+  ASSERT_EQ(selectPat(b_, 1), 1);
+  invalSelSummary();
+  int32_t id = (*b_)->id;
+  ASSERT_EQ(doUndoableCmd(2, 1, 0, deleteSelectedPats, cmdArgs(0)), 1);
+  EXPECT_EQ(findPatByID(id, gCurPatDoc), nullptr);
+  adjustMenus();
+  EXPECT_EQ(menutest::itemText(edit, 1), "Undo Delete");
+  EXPECT_TRUE(IsMenuItemEnabled(edit, 1));
+  EXPECT_FALSE(IsMenuItemEnabled(edit, 2));
+  EXPECT_EQ(doMenuChoice(pack(1003, 1), 0), 1);
+  PatRec **back = findPatByID(id, gCurPatDoc);
+  ASSERT_NE(back, nullptr) << "the deleted pattern is back";
+  EXPECT_TRUE(isPatSelected(back, 1)) << "selected as it was";
+  adjustMenus();
+  EXPECT_EQ(menutest::itemText(edit, 2), "Redo Delete");
+  EXPECT_TRUE(IsMenuItemEnabled(edit, 2));
+  EXPECT_EQ(menutest::itemText(edit, 1), "Can't Undo");
+  EXPECT_EQ(doMenuChoice(pack(1003, 2), 0), 1);
+  EXPECT_EQ(findPatByID(id, gCurPatDoc), nullptr);
+  adjustMenus();
+  EXPECT_EQ(menutest::itemText(edit, 1), "Undo Delete");
+}
