@@ -7,6 +7,7 @@
  */
 #include "design/commands/dupintodoc.h"
 #include "design/exchange/importstate.h"
+#include "design/commands/editmodes.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
 #include "design/garments/garmentrows.h"
@@ -47,11 +48,10 @@ static void showEverythingHidden(void) { showAllHidden(); }
 /* The tools' undoable commands through the recorder; the work routine rides in a static for
    the one call (main thread only, and the recorder calls it before returning). */
 static long (*sToolWork)(void) = nullptr;
-static long runToolWork(const UndoArgs *) { return sToolWork ? sToolWork() : 0; }
+static int32_t runToolWork(CmdArgsRec) { return sToolWork ? (int32_t)sToolWork() : 0; }
 static long toolUndoableCmd(int32_t code, long (*work)(void)) {
   sToolWork = work;
-  UndoArgs args = undoArgs(0);
-  long r = doUndoableCmd(code, 0, 0, runToolWork, &args);
+  long r = doUndoableCmd(code, 0, 0, runToolWork, cmdArgs(0));
   sToolWork = nullptr;
   return r;
 }
@@ -91,6 +91,7 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.addPWindowMenuItem = addPWindowMenuItem;
   gDocCmdHooks.removeWindowMenuItem = removeWindowMenuItem;
   gDocCmdHooks.redrawPWindow = redrawPWindow;
+  gDocCmdHooks.exitEditMode = exitEditMode;
   installGarmentWindowHooks();
 }
 

@@ -5,8 +5,6 @@
 
 #include "shell/menubar/cmdtrace.h"
 
-long undoCmd(PatDoc **) { return (long)notBuiltCmd("undoCmd"); }
-long redoCmd(PatDoc **) { return (long)notBuiltCmd("redoCmd"); }
 long doDeleteSelection(void) { return (long)notBuiltCmd("doDeleteSelection"); }
 long selectAllCmd(void) { return (long)notBuiltCmd("selectAllCmd"); }
 long selectAllAnnotsCmd(void) { return (long)notBuiltCmd("selectAllAnnotsCmd"); }

@@ -16,8 +16,6 @@
 struct PatDoc;
 struct VertexRec;
 
-long undoCmd(PatDoc **doc);
-long redoCmd(PatDoc **doc);
 long doDeleteSelection(void);
 long selectAllCmd(void);
 long selectAllAnnotsCmd(void);

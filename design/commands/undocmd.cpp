@@ -1,57 +1,572 @@
 /*
- * undocmd.cpp: the undoable command recorder, provisional, and the edit-mode entry (see
- * undocmd.h).
+ * undocmd.cpp: the undo recorder, Undo and Redo (see undocmd.h).
  */
 #include "design/commands/undocmd.h"
 
+#include "design/commands/editmodes.h"
+#include "design/commands/undorec.h"
+#include "design/garments/articlerename.h"
+#include "design/tools/selcopy.h"
 #include "design/tools/selsummary.h"
+#include "design/tools/toolcmds.h"
+#include "geometry/constrline.h"
+#include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
+#include "output/draw/unseldraw.h"
+#include "patmodel/annot.h"
 #include "patmodel/current.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/imageobj.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/patwalk.h"
+#include "patmodel/undo.h"
+#include "patmodel/windowinfo.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
+#include "platform/toolbox/sound.h"
+#include "platform/toolbox/tbtime.h"
+#include "platform/toolbox/windows.h"
 #include "shell/menubar/cmdtrace.h"
+#include "shell/prefs/prefsglobals.h"
+#include "shell/prefs/windowprefs.h"
+#include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
+#include "shell/ui/memfail.h"
+#include "shell/ui/questions.h"
+#include "shell/views/screenbounds.h"
+#include "shell/windows/docwindows.h"
 #include "shell/windows/wincmds.h"
+#include "shell/windows/winbuffers.h"
 
+uint8_t gStepCmdRepeat = 0;
 unsigned char gDeferredWarning = 0;
 int32_t gDialogPage = -1;
 
-UndoArgs undoArgs(int32_t arg) {
-  UndoArgs a = {};
-  a.arg = arg;
+namespace {
+
+enum { kUndoDir = 0, kRedoDir = 1 };
+enum { kBeepGradeRelative = 83, kBeepGradeDarts = 105 };
+enum { kCodeDelete = 2, kCodeDragMove = 19, kCodeGradeHandle = 20, kCodeDuplicate = 23,
+       kCodeHide = 26, kCodeShow = 27, kCodeNotchDir = 29, kCodeSplineEdit = 32,
+       kCodeHiddenCopies = 68, kCodeFrameEdit = 89, kCodeGradingMode = 93,
+       kCodePatInfo = 113, kCodeShrinkage = 115 };
+enum { kQuestionStyle = 4 };
+
+CmdArgsRec gLastArgs = {};
+const unsigned char kEmptyParam[1] = {0};
+
+UndoList *listOf(PatDoc **doc) { return *(*doc)->undoList; }
+
+int32_t slotCount(void) {
+  if (gUndoSlots < 1) return 1;
+  return gUndoSlots > kMaxUndoRecs ? kMaxUndoRecs : gUndoSlots;
+}
+
+UndoRec **recAt(PatDoc **doc, int32_t i) {
+  if (i < 0 || i >= kMaxUndoRecs) return nullptr;
+  return listOf(doc)->recs[i];
+}
+
+/* Takes the record at index i out of the list and disposes it with the list. */
+void disposeListRec(PatDoc **doc, int32_t i) {
+  UndoRec **rec = recAt(doc, i);
+  if (!rec) return;
+  listOf(doc)->recs[i] = nullptr;
+  disposeUndoRec((*doc)->undoList, rec, doc);
+}
+
+/* The record of the present document that Undo stores first. It shares every object with the
+   document instead of duplicating the selected ones: a duplicate would become the document's
+   object when the record is put back, and the object it was made from would then be named by
+   nothing and lost. Sharing is safe here: the record is replaced, never kept, when a command
+   runs on the state it holds. */
+UndoRec **newPresentStateRec(PatDoc **doc) {
+  UndoRec **rec = newUndoRec(doc, 0, 0);
+  if (!rec) return nullptr;
+  (*rec)->gradeMode = (*(*doc)->state)->gradeMode;
+  return rec;
+}
+
+bool memAbove(void) { return FreeMem() > kUndoMemReserve; }
+
+int dropOldestUndoRec(PatDoc **doc) {
+  UndoList *l = listOf(doc);
+  int32_t c = l->count;
+  if (c <= 0 || c - 1 <= l->position) return 0;
+  disposeListRec(doc, c - 1);
+  l = listOf(doc);
+  l->count = c - 1;
+  if (l->count == 0) l->position = -1;
+  return 1;
+}
+
+/* The memory rule around making a record. A delete (runsBelow) is let through with the
+   record it could make even when memory stays short: deleting is how the user gets memory
+   back. *memOk tells whether free memory is above the reserve afterwards. */
+UndoRec **newUndoRecChecked(PatDoc **doc, bool present, bool runsBelow, bool *memOk) {
+  if (!memAbove() && !runsBelow) {
+    *memOk = false;
+    return nullptr;
+  }
+  UndoRec **rec = present ? newPresentStateRec(doc) : newUndoRec(doc, 0, 1);
+  while (!rec || FreeMem() < kUndoMemReserve) {
+    if (rec && runsBelow) {
+      if (!dropOldestUndoRec(doc)) break;
+      continue;
+    }
+    if (rec) {
+      disposeUndoRec(nullptr, rec, doc);
+      rec = nullptr;
+    }
+    if (!dropOldestUndoRec(doc)) break;
+    rec = present ? newPresentStateRec(doc) : newUndoRec(doc, 0, 1);
+  }
+  *memOk = memAbove();
+  return rec;
+}
+
+void pushUndoRec(PatDoc **doc, int32_t code, UndoRec **rec) {
+  const int32_t n = slotCount();
+  UndoList *l = listOf(doc);
+  int32_t c = l->count, p = l->position, r = l->redo, count = 0;
+  if (p >= 1) {
+    for (int32_t i = p - 1; i >= 0; i--) disposeListRec(doc, i);
+    UndoRec **shown = recAt(doc, p);
+    listOf(doc)->recs[p] = nullptr;
+    if (shown) discardUndoRec(shown);
+    l = listOf(doc);
+    for (int32_t i = p + 1; i < c; i++) {
+      l->recs[i - p] = l->recs[i];
+      l->recs[i] = nullptr;
+    }
+    count = c - p;
+  } else {
+    if (c >= n) {
+      for (int32_t i = c - 1; i >= n - 1; i--) disposeListRec(doc, i);
+      c = n - 1;
+    }
+    l = listOf(doc);
+    if (r == 1 && c > 0 && l->recs[0]) {
+      UndoRec **present = l->recs[0];
+      l->recs[0] = nullptr;
+      discardUndoRec(present);
+      count = c;
+    } else {
+      l = listOf(doc);
+      for (int32_t i = c; i > 0; i--) l->recs[i] = l->recs[i - 1];
+      count = c + 1;
+    }
+  }
+  (*rec)->code = code;
+  l = listOf(doc);
+  l->recs[0] = rec;
+  l->redo = 0;
+  l->count = count;
+  l->position = 0;
+  for (int32_t i = count; i < kMaxUndoRecs; i++) l->recs[i] = nullptr;
+  recordUndoSelections(rec);
+  redirectSharedRefs(rec, (*doc)->undoList, 0);
+}
+
+/* ---- Invalidation ---- */
+
+/* The pattern window's drawing area with its top and left moved in by one pixel, in the
+   coordinates of the port's present origin. */
+Rect drawingArea(WindowPtr window) {
+  Rect a = gPWinRects[0];
+  a.top++;
+  a.left++;
+  Rect port;
+  GetWindowPortBounds(window, &port);
+  OffsetRect(&a, port.left, port.top);
   return a;
 }
 
+bool isHiddenPat(PatRec **p) { return ((*p)->attrs & kAttrLocked) != 0; }
+
+/* The screen rectangle of the patterns hidden by the hide command. */
+Rect hiddenPatsRect(void) {
+  Rect r = {0, 0, 0, 0};
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!isHiddenPat(p)) continue;
+    Rect pr;
+    if (!patScreenRect(p, &pr) || EmptyRect(&pr)) continue;
+    if (EmptyRect(&r)) r = pr;
+    else UnionRect(&r, &pr, &r);
+  }
+  return r;
+}
+
+void invalClipped(WindowPtr window, Rect r, bool markBuffers) {
+  Rect a = drawingArea(window), out;
+  if (!SectRect(&r, &a, &out)) return;
+  invalPortRect(window, &out);
+  if (markBuffers) markWindowBuffersDirty(window, out, 2);
+}
+
+bool isHiddenCode(int32_t code) {
+  return code == kCodeHiddenCopies || code == kCodeHide || code == kCodeShow;
+}
+
+void invalSelBeforeCmd(int32_t code) {
+  WindowPtr window = gCurPatWindow;
+  if (!window || !gCurPatDoc) return;
+  if (isHiddenCode(code)) {
+    eraseHiddenPats();
+    invalClipped(window, hiddenPatsRect(), false);
+  }
+  if (code == kCodeGradingMode) {
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    invalPortRect(window, &port);
+    if (gBufferedDrawing) markWindowBuffersDirty(window, port, 2);
+    return;
+  }
+  drawUnselectedPats(DPoint{0, 0});
+  Rect sel;
+  selectionScreenRect(&sel, 1);
+  invalClipped(window, sel, gBufferedDrawing != 0);
+}
+
+void invalSelAfterCmd(int which, int32_t code) {
+  WindowPtr window = gCurPatWindow;
+  if (!window || !gCurPatDoc) return;
+  if (isHiddenCode(code)) invalClipped(window, hiddenPatsRect(), false);
+  if (code == kCodeGradingMode) {
+    Rect port;
+    GetWindowPortBounds(window, &port);
+    invalPortRect(window, &port);
+    return;
+  }
+  Rect sel;
+  selectionScreenRect(&sel, which);
+  invalClipped(window, sel, false);
+}
+
+/* ---- Time stamps ---- */
+
+bool ringHasSel1(VertexRec *first) {
+  if (!first) return false;
+  VertexRec *v = first;
+  do {
+    if (v->flags & kVFlagSel1) return true;
+    v = v->next;
+  } while (v && v != first);
+  return false;
+}
+
+void stampSelPatsModTime(int32_t code) {
+  if (code == kCodeDuplicate || code == kCodeGradingMode || !gCurPatDoc) return;
+  if (!isKindSelected(4) && !isKindSelected(3)) return;
+  uint32_t now = 0;
+  GetDateTime(&now);
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isPatSelected(p, 1)) {
+      if (code != kCodeDragMove) setPatModTime(p, now);
+    } else if (ringHasSel1((*p)->outline) || ringHasSel1((*p)->innerPoints)) {
+      setPatModTime(p, now);
+    }
+  }
+}
+
+/* ---- Switching states ---- */
+
+/* The first selected visible vertex, else inner point, of the current document. */
+VertexRec *firstSelNode(bool innerToo) {
+  VertexRec *v = (VertexRec *)getFirstSelVisObj(4);
+  if (!v && innerToo) v = (VertexRec *)getFirstSelVisObj(3);
+  return v;
+}
+
+/* Takes every hidden pattern, construction line, annotation and image out of selection 1,
+   noting in the document's display bits that something is hidden. */
+void deselectHiddenObjects(PatDoc **doc) {
+  bool any = false;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if (isHiddenPat(p)) {
+      deselectPat(p, 1);
+      any = true;
+    }
+  DocObjLists *lists = *(*doc)->objLists;
+  for (ConstrLineRec *c = lists->constrLines; c; c = c->next)
+    if (c->flags & kObjHideCmd) {
+      deselectConstr(c, 1);
+      any = true;
+    }
+  for (AnnotRec *a = lists->annots; a; a = a->next)
+    if (a->flags & kAnnotHideCmd) {
+      deselectAnnot(a, 1);
+      any = true;
+    }
+  for (ImageObjRec *i = lists->images; i; i = i->next)
+    if (i->flags & kObjHideCmd) {
+      deselectImage(i, 1);
+      any = true;
+    }
+  if (any) (*(*doc)->state)->dispA |= kDispASomeHidden;
+}
+
+void runFollowUp(int32_t code) {
+  switch (code) {
+    case kCodeGradeHandle: {
+      VertexRec *v = firstSelNode(true);
+      if (!v || !v->owner) break;
+      DPoint off = (*v->owner)->pendingOffset;
+      doGradeHandleTool(DPoint{v->pos.x + off.x, v->pos.y + off.y});
+      break;
+    }
+    case kCodeNotchDir: enterNotchDirEdit(); break;
+    case kCodeSplineEdit:
+      editSelSpline(1);
+      break;
+    case kCodeFrameEdit:
+      drawPatDoc();
+      enterAnnotFrameEdit();
+      break;
+    default: break;
+  }
+}
+
+void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
+  UndoRec **cur = recAt(doc, from), **target = recAt(doc, to);
+  if (!cur || !target) return;
+  const int32_t curCode = (*cur)->code, targetCode = (*target)->code;
+  DocStateRec **state = (*doc)->state;
+  /* 1. */
+  if ((*state)->editMode) {
+    if (targetCode == kCodeGradeHandle) {
+      VertexRec *v = firstSelNode(false);
+      if (v) deselectVertex(v, 1);
+    }
+    exitEditMode();
+  }
+  /* 2. The old look is invalidated from cur's own objects and selections. */
+  drawPatDoc();
+  installUndoRec(doc, cur);
+  deselectAll(doc, 1);
+  restoreUndoSelection(cur, 1, 1);
+  restoreUndoSelection(cur, 2, 1);
+  if (!gBufferedDrawing) invalSelBeforeCmd(curCode);
+  else invalSelAfterCmd(1, curCode);
+  invalChangedPats(cur);
+  /* 3. */
+  installUndoRec(doc, target);
+  deselectAll(doc, 1);
+  int which = (targetCode == 3 || targetCode == 4 || targetCode == 5) ? 2
+              : dir == kUndoDir                                        ? 1
+                                                                       : 2;
+  restoreUndoSelection(target, which, 1);
+  /* 4. */
+  copySel1ToSel2();
+  invalSelSummary();
+  /* 5. to 7. */
+  if (curCode == kCodeHide || curCode == kCodeShow || targetCode == kCodeHide ||
+      targetCode == kCodeShow)
+    deselectHiddenObjects(doc);
+  if (curCode == kCodePatInfo || targetCode == kCodePatInfo) renameArticlesAfterUndo();
+  if ((dir == kUndoDir && targetCode == kCodeShrinkage) ||
+      (dir == kRedoDir && curCode == kCodeShrinkage))
+    toggleShrinkAxes();
+  /* 8. */
+  invalSelAfterCmd(1, targetCode);
+  /* 10, 11. */
+  runFollowUp(targetCode);
+  (*(*doc)->state)->gradeMode = (*target)->gradeMode;
+  if (gCurPatWindow) setDocModified(gCurPatWindow);
+}
+
+/* Fills text with entry code of list, or entry 1 with false when there is no record. */
+int itemText(short list, UndoRec **rec, StringPtr text) {
+  int32_t code = rec ? (*rec)->code : 0;
+  if (code < 1) {
+    GetIndString(text, list, 1);
+    return 0;
+  }
+  GetIndString(text, list, (short)code);
+  return code != 1;
+}
+
+int32_t placeholderCallback(CmdArgsRec args) {
+  return (int32_t)notBuiltCmd("registeredCallback", args.mode);
+}
+
+} // namespace
+
+CmdArgsRec cmdArgs(int32_t mode) {
+  CmdArgsRec a = {};
+  a.mode = mode;
+  return a;
+}
+
+CmdCallback registeredCallback(int32_t) { return placeholderCallback; }
+
+const CmdArgsRec *lastCmdArgs(void) { return &gLastArgs; }
+
+int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
+                      CmdCallback callback, CmdArgsRec args) {
+  gLastArgs = args;
+  traceCmd("doUndoableCmd", code, invalBefore, restoreOnFail, args.mode);
+  PatDoc **doc = gCurPatDoc;
+  if (!doc || !(*doc)->undoList || !callback) return 0;
+  /* 1, 2. */
+  gStepCmdRepeat = 0;
+  if (listOf(doc)->position > 0) {
+    deselectAll(doc, 0);
+    restoreUndoSelection(recAt(doc, listOf(doc)->position), 2, 2);
+  }
+  /* 3, 4. */
+  bool memOk = false;
+  UndoRec **rec = newUndoRecChecked(doc, false, code == kCodeDelete, &memOk);
+  if ((!memOk && code != kCodeDelete) || !rec) {
+    if (rec) disposeUndoRec(nullptr, rec, doc);
+    errorMessage(kErrMemAfterCommand, kEmptyParam);
+    gMemFailed = 0;
+    return 0;
+  }
+  /* 5, 6. */
+  WindowPtr window = gCurPatWindow;
+  if (gBufferedDrawing && window) {
+    Rect sel;
+    selectionScreenRect(&sel, 1);
+    invalClipped(window, sel, true);
+  }
+  gEraseOnUpdate = 0;
+  if (invalBefore) invalSelBeforeCmd(code);
+  /* 7, 8. */
+  gGradeWarning = 0;
+  if (!callback(args)) {
+    if (restoreOnFail) revertFailedCmd(doc, rec);
+    disposeUndoRec(nullptr, rec, doc);
+    reportMemFailure(1);
+    gEraseOnUpdate = 1;
+    invalSelSummary();
+    return 0;
+  }
+  /* 9. */
+  pushUndoRec(doc, code, rec);
+  copySel1ToSel2();
+  if (gCurPatWindow) setDocModified(gCurPatWindow);
+  unsigned char erase = gEraseOnUpdate;
+  invalSelAfterCmd(1, code);
+  gEraseOnUpdate = erase;
+  reportMemFailure(0);
+  if (gGradeWarning == 1) beepWithMessage(kBeepGradeRelative);
+  else if (gGradeWarning == 2) beepWithMessage(kBeepGradeDarts);
+  gGradeWarning = 0;
+  stampSelPatsModTime(code);
+  return 1;
+}
+
+long undoCmd(PatDoc **doc) {
+  traceCmd("undoCmd", 0, 0, 0, 0);
+  if (!doc || !(*doc)->undoList) return 0;
+  if (listOf(doc)->redo == 0) {
+    UndoRec **newest = recAt(doc, 0);
+    if (!newest || listOf(doc)->count == 0) return 0;
+    int32_t code = (*newest)->code;
+    deselectAll(doc, 1);
+    copySel2ToSel1();
+    bool memOk = false;
+    UndoRec **rec = newUndoRecChecked(doc, true, true, &memOk);
+    if (!rec) {
+      errorMessage(kErrMemAfterCommand, kEmptyParam);
+      gMemFailed = 0;
+      return 0;
+    }
+    pushUndoRec(doc, code, rec);
+    listOf(doc)->redo = 1;
+  }
+  UndoList *l = listOf(doc);
+  int32_t p = l->position;
+  if (p >= 0 && p + 1 < slotCount() && recAt(doc, p + 1)) {
+    l->position = p + 1;
+    switchUndoState(doc, p, p + 1, kUndoDir);
+    return 1;
+  }
+  return 0;
+}
+
+long redoCmd(PatDoc **doc) {
+  traceCmd("redoCmd", 0, 0, 0, 0);
+  if (!doc || !(*doc)->undoList) return 0;
+  UndoList *l = listOf(doc);
+  int32_t p = l->position;
+  if (p < 1) return 0;
+  l->position = p - 1;
+  switchUndoState(doc, p, p - 1, kRedoDir);
+  return 1;
+}
+
+int getUndoItemText(PatDoc **doc, StringPtr text) {
+  if (!doc || !(*doc)->undoList) return 0;
+  UndoList *l = listOf(doc);
+  UndoRec **rec = nullptr;
+  if (l->redo == 0) rec = recAt(doc, l->position);
+  else if (l->position < slotCount() - 1) rec = recAt(doc, l->position + 1);
+  return itemText(kUndoTextList, rec, text);
+}
+
+int getRedoItemText(PatDoc **doc, StringPtr text) {
+  if (!doc || !(*doc)->undoList) return 0;
+  UndoList *l = listOf(doc);
+  UndoRec **rec = nullptr;
+  if (l->position > 0) rec = recAt(doc, l->redo == 0 ? l->position - 1 : l->position);
+  return itemText(kRedoTextList, rec, text);
+}
+
+/* ---- Lists of every window ---- */
+
 namespace {
-long notBuiltCallback(const UndoArgs *args) {
-  return notBuiltCmd("registeredCallback", args ? args->arg : 0);
+template <class Fn>
+void forEachPatWindowDoc(Fn fn) {
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
+    WindowInfoRec **info = getWindowInfo(w);
+    if (info && ((*info)->winType == kWinPattern || (*info)->winType == kWinPatternAlt) &&
+        (*info)->doc)
+      fn((*info)->doc);
+  }
 }
 } // namespace
 
-UndoCallback registeredCallback(int32_t) { return notBuiltCallback; }
-
-namespace {
-UndoArgs gLastArgs = {};
-} // namespace
-
-const UndoArgs *lastUndoArgs(void) { return &gLastArgs; }
-
-long doUndoableCmd(int32_t code, int32_t flagA, int32_t flagB, UndoCallback,
-                   const UndoArgs *args) {
-  gLastArgs = args ? *args : UndoArgs{};
-  traceCmd("doUndoableCmd", code, flagA, flagB, args ? args->arg : 0);
-  beepWithMessage(kBeepNotBuilt);
-  return 0;
+void clearAllUndoLists(void) {
+  forEachPatWindowDoc([](PatDoc **doc) { clearUndoList(doc); });
 }
 
-/* No text of a command to undo yet: the item keeps the text it has (an empty text). */
-int getUndoItemText(PatDoc **, StringPtr text) {
-  text[0] = 0;
-  return 0;
+int anyUndoRecords(void) {
+  int any = 0;
+  forEachPatWindowDoc([&any](PatDoc **doc) {
+    if ((*doc)->undoList && listOf(doc)->count > 0) any = 1;
+  });
+  return any;
 }
 
-int getRedoItemText(PatDoc **, StringPtr text) {
-  text[0] = 0;
-  return 0;
+int confirmClearUndo(void) {
+  if (!anyUndoRecords()) return 1;
+  if (!askByIndex(kQuestionClearUndo, kQuestionStyle)) return 0;
+  clearAllUndoLists();
+  return 1;
+}
+
+int changeUndoLevels(long typed) {
+  if (typed < 0 || typed + 1 > kMaxUndoRecs) {
+    SysBeep(1);
+    return 0;
+  }
+  int32_t slots = (int32_t)typed + 1;
+  if (slots == gUndoSlots) return 1;
+  if (!confirmClearUndo()) return 0;
+  gUndoSlots = slots;
+  return 1;
+}
+
+int hasUndoMemory(void) { return memAbove(); }
+
+void setPatModTime(PatRec **pat, uint32_t time) {
+  if (!pat) return;
+  (*pat)->modTime = time;
+  if (((*pat)->attrs & kAttrLinkedCopy) && (*pat)->parent) (*(*pat)->parent)->modTime = time;
 }
 
 int canAddVertexAt(VertexRec *) { return 0; }

@@ -18,6 +18,27 @@ OSErr SysEnvirons(short versionRequested, SysEnvRec *theWorld) {
   return versionRequested > 2 ? (OSErr)envBadVers : (OSErr)noErr;
 }
 
+namespace {
+long gQueries = 0;
+} // namespace
+
+OSErr Gestalt(OSType selector, long *response) {
+  gQueries++;
+  if (!response) return paramErr;
+  *response = 0;
+  if (selector == gestaltFSAttr) {
+    *response = gestaltFSExchangeFiles;
+    return noErr;
+  }
+  if (selector == gestaltFindFolderAttr) {
+    *response = gestaltFindFolderPresent;
+    return noErr;
+  }
+  return gestaltUndefSelectorErr;
+}
+
+long tbGestaltQueries(void) { return gQueries; }
+
 Boolean tbRoutineAvailable(uint16_t routineNumber) {
   return routineNumber == 0xA860 || routineNumber == 0xA1AD;
 }

@@ -7,7 +7,12 @@
  * event call (0xA860) and the capability query (0xA1AD), and says no for every number it does
  * not know.
  *
- * This file owns the record's contents and the routine table.
+ * Gestalt is that capability query. The layer answers two selectors: the file system's
+ * attributes ('fs  ', bit 0x02: files can exchange their contents, which FSpExchangeFiles does
+ * on every volume) and the folder services ('fold', bit 0x01: special folders can be found);
+ * any other selector is unknown. The queries are counted for tests.
+ *
+ * This file owns the record's contents, the routine table and the capability answers.
  */
 #ifndef VESTAMO_TOOLBOX_SYSENV_H
 #define VESTAMO_TOOLBOX_SYSENV_H
@@ -34,6 +39,17 @@ enum { envVersRequested = -5501 /* versions below 1 */, envBadVers = -5502 /* ab
 
 OSErr SysEnvirons(short versionRequested, struct SysEnvRec *theWorld);
 Boolean tbRoutineAvailable(uint16_t routineNumber);
+
+enum {
+  gestaltUndefSelectorErr = -5551,  /* the selector is not known */
+  gestaltFSExchangeFiles = 0x02,    /* bit of the 'fs  ' answer */
+  gestaltFindFolderPresent = 0x01   /* bit of the 'fold' answer */
+};
+#define gestaltFSAttr FOUR_CC('f', 's', ' ', ' ')
+#define gestaltFindFolderAttr FOUR_CC('f', 'o', 'l', 'd')
+
+OSErr Gestalt(OSType selector, long *response);
+long tbGestaltQueries(void);  /* Gestalt calls since the program started */
 
 #ifdef __cplusplus
 }

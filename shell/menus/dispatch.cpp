@@ -63,15 +63,14 @@ void markIfChanged(long result) {
   if (result && gCurPatWindow) setDocModified(gCurPatWindow);
 }
 
-long undoable(int32_t code, int32_t flagA, int32_t flagB, UndoCallback cb, int32_t arg = 0) {
-  UndoArgs args = undoArgs(arg);
-  return doUndoableCmd(code, flagA, flagB, cb, &args);
+long undoable(int32_t code, int32_t flagA, int32_t flagB, CmdCallback cb, int32_t arg = 0) {
+  return doUndoableCmd(code, (uint8_t)flagA, (uint8_t)flagB, cb, cmdArgs(arg));
 }
 long undoableVector(int32_t code, int32_t flagA, int32_t flagB, double x, double y) {
-  UndoArgs args = undoArgs(0);
-  args.x = x;
-  args.y = y;
-  return doUndoableCmd(code, flagA, flagB, registeredCallback(code), &args);
+  CmdArgsRec args = cmdArgs(0);
+  args.pt3.x = x;
+  args.pt3.y = y;
+  return doUndoableCmd(code, (uint8_t)flagA, (uint8_t)flagB, registeredCallback(code), args);
 }
 long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
   return undoable(code, flagA, flagB, registeredCallback(code), arg);
@@ -92,16 +91,16 @@ int anythingSelected(void) {
 
 /* ---- Callbacks of the commands the menus make undoable themselves ---- */
 
-long cbCut(const UndoArgs *) {
+int32_t cbCut(CmdArgsRec) {
   if (!anythingSelected()) return 0;
   drawPatDoc();
   return cutSelection();
 }
-long cbPaste(const UndoArgs *) { return pasteScrap(); }
-long cbDuplicate(const UndoArgs *) { return duplicateSelection(); }
-long cbAnnotStyle(const UndoArgs *) { return annotStyleCmd(); }
-long cbHide(const UndoArgs *) { return anythingSelected() ? hideSelection() : 0; }
-long cbShowHidden(const UndoArgs *) {
+int32_t cbPaste(CmdArgsRec) { return pasteScrap(); }
+int32_t cbDuplicate(CmdArgsRec) { return duplicateSelection(); }
+int32_t cbAnnotStyle(CmdArgsRec) { return annotStyleCmd(); }
+int32_t cbHide(CmdArgsRec) { return anythingSelected() ? hideSelection() : 0; }
+int32_t cbShowHidden(CmdArgsRec) {
   if (!gCurPatDoc || !((*(*gCurPatDoc)->state)->dispA & kDispASomeHidden)) return 0;
   return showAllHidden();
 }
@@ -117,27 +116,27 @@ long forSelectedVertices(long (*fn)(VertexRec *)) {
   }
   return any;
 }
-long cbToggleCorners(const UndoArgs *) {
+int32_t cbToggleCorners(CmdArgsRec) {
   long r = forSelectedVertices(toggleCornerVertex);
   applyPendingSeams();
   rebuildDocGradedBounds(gCurPatDoc);
   return r;
 }
-long cbRecalcCurves(const UndoArgs *) {
+int32_t cbRecalcCurves(CmdArgsRec) {
   long r = forSelectedVertices(recalcCurveVertex);
   applyPendingSeams();
   return r;
 }
-long cbAddVertex(const UndoArgs *) { return addVertexDialogCmd(); }
-long cbMakeConstrLine(const UndoArgs *) { return makeConstrLineCmd(); }
-long cbJoinOpen(const UndoArgs *) { return joinSelOpenPats(); }
-long cbTakeFromState(const UndoArgs *args) {
+int32_t cbAddVertex(CmdArgsRec) { return addVertexDialogCmd(); }
+int32_t cbMakeConstrLine(CmdArgsRec) { return makeConstrLineCmd(); }
+int32_t cbJoinOpen(CmdArgsRec) { return joinSelOpenPats(); }
+int32_t cbTakeFromState(CmdArgsRec args) {
   deselectAttachmentsOfSel();
   deselectVertsOfUnselPats(gCurPatDoc, 1);
-  return takeFromStateCmd(args->arg);
+  return takeFromStateCmd(args.mode);
 }
-long cbGradingMode(const UndoArgs *args) { return changeGradingMode(args->arg); }
-long cbGradeSet(const UndoArgs *args) { return markGradingStale(args->arg); }
+int32_t cbGradingMode(CmdArgsRec args) { return changeGradingMode(args.mode); }
+int32_t cbGradeSet(CmdArgsRec args) { return markGradingStale(args.mode); }
 
 /* The keyed choices that run another item, and the two that run nothing. */
 struct KeyRemap {

@@ -28,7 +28,6 @@
 long gLastFileErr = 0;
 long gQuietFileErrors = 0;
 long gQuietDeleteErrors = 0;
-Boolean gCanExchange = 0;
 long gTempFileCounter = 0;
 Ptr gWriteBuf = nullptr;
 long gWriteBufSize = 0;

@@ -60,7 +60,6 @@ enum { kMaxWriteBuf = 1024000, kMinWriteBuf = 1024 };
 extern long gLastFileErr;          /* result code of the last failed file operation */
 extern long gQuietFileErrors;      /* nonzero: openDocFile shows nothing, returns the code */
 extern long gQuietDeleteErrors;    /* nonzero: deleteDocFile shows nothing */
-extern Boolean gCanExchange;       /* saves exchange the temporary file with the target */
 extern long gTempFileCounter;      /* grows by one for every temporary file name */
 extern Ptr gWriteBuf;              /* the write buffer, nil when writing is unbuffered */
 extern long gWriteBufSize;         /* its capacity in bytes */

@@ -26,8 +26,9 @@
 #include "storage/files/fileerrors.h"
 #include "storage/files/filenames.h"
 
-short gAppVolume = 0;
-long gAppDirId = 0;
+int32_t gAppVolume = 0;
+int32_t gAppDirID = 0;
+uint8_t gCanExchangeFiles = 0;
 Str255 gAppFolderPath = {0};
 
 namespace {
@@ -111,9 +112,9 @@ void initFileGlobals(void) {
   int32_t dirID = 0;
   GetDefaultVolDir(&vol, &dirID);
   gAppVolume = vol;
-  gAppDirId = dirID;
-  pathFromDirID(gAppDirId, gAppVolume, gAppFolderPath);
-  gCanExchange = canExchangeFiles();
+  gAppDirID = dirID;
+  pathFromDirID(gAppDirID, (short)gAppVolume, gAppFolderPath);
+  gCanExchangeFiles = canExchangeFiles();
 }
 
 /* ---- Filling and comparing records ---- */
@@ -140,7 +141,7 @@ int setFileInfo(FileInfo *info, ConstStringPtr name, long volOrWD, long dirID) {
     copyPStr(name, info->folderPath);
     const FileInfo *pGar = curGarmentInfo();
     if (pGar && info->dirID == pGar->dirID) info->locFlags |= kGarmentRelative;
-    else if (info->dirID == gAppDirId) info->locFlags |= kAppRelative;
+    else if (info->dirID == gAppDirID) info->locFlags |= kAppRelative;
     else fileInternalMessage("setFileInfo: Unexpected case ", info->dirID);
     return 1;
   }
@@ -157,7 +158,7 @@ void setFileInfoFolderFlags(FileInfo *info, ConstStringPtr name, long vol, long 
     info->dirID = pGar->dirID;
   } else if (hasPathPrefix(info->folderPath, gAppFolderPath)) {
     info->locFlags |= kAppRelative;
-    info->dirID = static_cast<int32_t>(gAppDirId);
+    info->dirID = gAppDirID;
   }
 }
 

@@ -19,11 +19,16 @@
 struct PatDoc;
 
 
-/* The application folder, recorded once at start-up */
-extern short gAppVolume;
-extern long gAppDirId;
+/* Where the program's default folder is and whether files can exchange their contents,
+   recorded once at start-up by initFileGlobals. The volume is a 16-bit volume number,
+   sign-extended. gCanExchangeFiles decides whether a save exchanges the temporary file with
+   its target (safesave); it is 0 when the layer has no capability query (gHasGestalt), and no
+   query is made then. */
+extern int32_t gAppVolume;
+extern int32_t gAppDirID;
 extern Str255 gAppFolderPath;
-void initFileGlobals(void);  /* also sets gCanExchange */
+extern uint8_t gCanExchangeFiles;
+void initFileGlobals(void);
 
 /* Filling and comparing records */
 int setFileInfo(FileInfo *info, ConstStringPtr name, long volOrWD, long dirID);

@@ -6,7 +6,7 @@
  * never writes the target itself. It writes a fresh temporary file in the target's folder,
  * which is closed and then, with the folder entry that names it, flushed to the disk (fsync)
  * before anything happens to the target; only then do the contents change places:
- *   - with file exchange (gCanExchange), the temporary file's contents and the target's are
+ *   - with file exchange (gCanExchangeFiles), the temporary file's contents and the target's are
  *     exchanged, so the target keeps its name, folder, labels and permissions, and the old
  *     contents are deleted with the temporary name;
  *   - without it, the temporary file first takes the target's type, creator, Finder flags and
@@ -23,7 +23,9 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/sysenv.h"
 #include "platform/toolbox/tbtime.h"
+#include "shell/util/environment.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"
@@ -74,9 +76,10 @@ OSErr renameIntoPlace(const FSSpec *pTemp, const FSSpec *pTarget) {
 }  // namespace
 
 Boolean canExchangeFiles(void) {
-  /* The file manager exchanges contents on every volume it serves (by name exchange where
-     the file system can, else by renames), so the capability is always there. */
-  return 1;
+  if (!gHasGestalt) return 0;
+  long fs = 0, folders = 0;
+  if (Gestalt(gestaltFSAttr, &fs) != noErr || !(fs & gestaltFSExchangeFiles)) return 0;
+  return Gestalt(gestaltFindFolderAttr, &folders) == noErr && (folders & gestaltFindFolderPresent);
 }
 
 void makeTempFileName(StringPtr out) {
@@ -131,12 +134,12 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
       FSClose(*ref);
       *ref = 0;
     }
-    if (err == noErr && !gCanExchange) err = takeTargetLabels(&target, &temp);
+    if (err == noErr && !gCanExchangeFiles) err = takeTargetLabels(&target, &temp);
     /* Nothing of the new contents is saved until it is on the disk. */
     if (err == noErr) err = FSpFlushFile(&temp);
     if (err == noErr) err = FlushDir(temp.vRefNum, temp.parID);
     if (err == noErr) {
-      err = gCanExchange ? FSpExchangeFiles(&temp, &target) : renameIntoPlace(&temp, &target);
+      err = gCanExchangeFiles ? FSpExchangeFiles(&temp, &target) : renameIntoPlace(&temp, &target);
     }
     if (keepOpen) {
       short reopened = 0;

@@ -32,15 +32,20 @@ std::string trace() {
   return out;
 }
 
-/* The trace without the drawing calls that only record themselves. */
+/* The trace without the drawing calls that only record themselves, and without what a callback
+   ran under the recorder: that is the command's own work, tested with the command. */
 std::string commands() {
   std::string all = trace(), out;
   size_t i = 0;
+  bool inCallback = false;
   while (i < all.size()) {
     size_t j = all.find("; ", i);
     if (j == std::string::npos) j = all.size();
     std::string rec = all.substr(i, j - i);
-    if (rec.rfind("drawPatDoc", 0) != 0 && rec.rfind("setOriginFromScroll", 0) != 0 &&
+    bool recorder = rec.rfind("doUndoableCmd", 0) == 0;
+    if (recorder) inCallback = true;
+    else if (inCallback && rec.rfind("undoCmd", 0) != 0 && rec.rfind("redoCmd", 0) != 0) rec.clear();
+    if (!rec.empty() && rec.rfind("drawPatDoc", 0) != 0 && rec.rfind("setOriginFromScroll", 0) != 0 &&
         rec.rfind("drawToolPalette", 0) != 0 && rec.rfind("redrawSelectedObjects", 0) != 0)
       out += (out.empty() ? "" : "; ") + rec;
     i = j + 2;
@@ -151,8 +156,8 @@ TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
       clearCmdTrace();
       doRotateSubmenu(t.item, variant);
       EXPECT_EQ(commands(), variant ? "doUndoableCmd 51 1 0 0" : "doUndoableCmd 8 1 0 0");
-      EXPECT_EQ(lastUndoArgs()->x, t.x) << t.item;
-      EXPECT_EQ(lastUndoArgs()->y, t.y) << t.item;
+      EXPECT_EQ(lastCmdArgs()->pt3.x, t.x) << t.item;
+      EXPECT_EQ(lastCmdArgs()->pt3.y, t.y) << t.item;
     }
   }
   clearCmdTrace();
@@ -275,3 +280,50 @@ TEST_F(Dispatch, PlainCommandKeyGoesThroughTheItemsOwnKey) {
 }
 
 } // namespace
+
+namespace {
+/* A delete of the selected patterns as a test command: the delete command itself comes with
+   the edit commands. */
+int32_t deleteSelectedPats(CmdArgsRec) {
+  int32_t any = 0;
+  for (bool again = true; again;) {
+    again = false;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (isPatSelected(p, 1)) {
+        deletePat(p, 0);
+        any = again = true;
+        break;
+      }
+  }
+  return any;
+}
+}  // namespace
+
+TEST_F(Dispatch, UndoAndRedoFromTheEditMenuSwitchTheDocumentAndNameTheCommand) {
+  MenuHandle edit = menuOfId(1003);
+  EXPECT_EQ(menutest::itemText(edit, 1), "Can't Undo");
+  EXPECT_FALSE(IsMenuItemEnabled(edit, 1));
+  /* the pattern no article names */
+  deselectAll(gCurPatDoc, 1);
+  ASSERT_EQ(selectPat(b_, 1), 1);
+  invalSelSummary();
+  int32_t id = (*b_)->id;
+  ASSERT_EQ(doUndoableCmd(2, 1, 0, deleteSelectedPats, cmdArgs(0)), 1);
+  EXPECT_EQ(findPatByID(id, gCurPatDoc), nullptr);
+  adjustMenus();
+  EXPECT_EQ(menutest::itemText(edit, 1), "Undo Delete");
+  EXPECT_TRUE(IsMenuItemEnabled(edit, 1));
+  EXPECT_FALSE(IsMenuItemEnabled(edit, 2));
+  EXPECT_EQ(doMenuChoice(pack(1003, 1), 0), 1);
+  PatRec **back = findPatByID(id, gCurPatDoc);
+  ASSERT_NE(back, nullptr) << "the deleted pattern is back";
+  EXPECT_TRUE(isPatSelected(back, 1)) << "selected as it was";
+  adjustMenus();
+  EXPECT_EQ(menutest::itemText(edit, 2), "Redo Delete");
+  EXPECT_TRUE(IsMenuItemEnabled(edit, 2));
+  EXPECT_EQ(menutest::itemText(edit, 1), "Can't Undo");
+  EXPECT_EQ(doMenuChoice(pack(1003, 2), 0), 1);
+  EXPECT_EQ(findPatByID(id, gCurPatDoc), nullptr);
+  adjustMenus();
+  EXPECT_EQ(menutest::itemText(edit, 1), "Undo Delete");
+}

@@ -13,6 +13,8 @@
 #include "patmodel/garment.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/sysenv.h"
+#include "shell/util/environment.h"
 #include "shell/prefs/displayflags.h"
 #include "storage/files/filenames.h"
 
@@ -28,6 +30,26 @@ FileInfo infoOf(const char *folder, const char *name, uint8_t flags = 0) {
 }
 
 std::string text(ConstStringPtr s) { return std::string(reinterpret_cast<const char *>(s) + 1, s[0]); }
+
+TEST(FileGlobals, TheExchangeFlagNeedsTheCapabilityQueryAndAsksNothingWithoutIt) {
+  unsigned char had = gHasGestalt;
+  gHasGestalt = 0;
+  gCanExchangeFiles = 1;
+  long queries = tbGestaltQueries();
+  initFileGlobals();
+  EXPECT_EQ(gCanExchangeFiles, 0);
+  EXPECT_EQ(tbGestaltQueries(), queries) << "no query without the capability query";
+  short vol = 0;
+  int32_t dir = 0;
+  GetDefaultVolDir(&vol, &dir);
+  EXPECT_EQ(gAppVolume, vol);
+  EXPECT_EQ(gAppDirID, dir);
+  gHasGestalt = 1;
+  initFileGlobals();
+  EXPECT_EQ(gCanExchangeFiles, 1) << "the layer exchanges files and finds folders";
+  EXPECT_EQ(tbGestaltQueries(), queries + 2);
+  gHasGestalt = had;
+}
 
 TEST(FileInfoRec, EqualComparesTheExtensionWithoutCaseAndTheRestExactly) {
   EXPECT_TRUE(equalFileInfo(infoOf("/d:", "a.PAT"), infoOf("/d:", "a.pat")));

@@ -15,6 +15,7 @@
 #include "shell/ui/alerts.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileinfo.h"
 #include "storage/files/primitives.h"
 #include "platform/toolbox/tests/unprivileged.h"
 
@@ -44,7 +45,7 @@ class SafeSave : public ::testing::Test {
     CopyCStringToPascal("BLOUSE.PAT", name);
     alertLogClear();
     gWriterResult = 1;
-    gCanExchange = 1;
+    gCanExchangeFiles = 1;
     openFilesBefore = tbFileOpenCount();
   }
   void TearDown() override {
@@ -72,7 +73,7 @@ class SafeSave : public ::testing::Test {
 
 TEST_F(SafeSave, AShorterSaveLeavesExactlyTheNewBytesAndNoTemporaryFile) {
   for (Boolean exchange : {1, 0}) {
-    gCanExchange = exchange;
+    gCanExchangeFiles = exchange;
     writeTarget("the old, longer contents of the document");
     gNewContents = {'n', 'e', 'w'};
     short ref = 0;
@@ -123,7 +124,7 @@ TEST_F(SafeSave, AFailedOrUnfinishedWriteLeavesTheOldFileIntact) {
   };
   for (const FailCase &c : cases) {
     for (Boolean exchange : {1, 0}) {
-      gCanExchange = exchange;
+      gCanExchangeFiles = exchange;
       writeTarget("old contents");
       short ref = 0;
       ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
@@ -152,7 +153,7 @@ TEST_F(SafeSave, AReadOnlyDocumentIsRefused) {
   auto got = runUnprivileged(dir.string(), [&] {
     std::vector<long> out;
     for (Boolean exchange : {1, 0}) {
-      gCanExchange = exchange;
+      gCanExchangeFiles = exchange;
       alertLogClear();
       short ref = 0;
       out.push_back(save(&ref, 0, kBufNone));
@@ -171,7 +172,7 @@ TEST_F(SafeSave, AReadOnlyDocumentIsRefused) {
 // and permissions, not the temporary file's.
 TEST_F(SafeSave, TheSavedFileKeepsTheDocumentsLabelsAndPermissions) {
   for (Boolean exchange : {1, 0}) {
-    gCanExchange = exchange;
+    gCanExchangeFiles = exchange;
     writeTarget("old");
     FSSpec spec;
     ASSERT_EQ(FSMakeFSSpec(vol, dirID, name, &spec), noErr);

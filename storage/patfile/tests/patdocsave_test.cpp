@@ -12,6 +12,7 @@
 #include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/files.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileinfo.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class FailedSaves : public DocFileTest {
     fs::create_directories(dir);
     ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
     CopyCStringToPascal("BLOUSE.PAT", name);
-    gCanExchange = 1;
+    gCanExchangeFiles = 1;
   }
   void TearDown() override {
     for (int op = 0; op < tbFileOpCount; op++) tbFileFailAfter(op, 0, noErr, 0);

@@ -1,0 +1,8 @@
+/*
+ * articlerename.cpp: provisional article renaming after Undo (see articlerename.h).
+ */
+#include "design/garments/articlerename.h"
+
+#include "shell/menubar/cmdtrace.h"
+
+void renameArticlesAfterUndo(void) { notBuiltCmd("renameArticlesAfterUndo"); }

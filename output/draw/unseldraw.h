@@ -1,0 +1,20 @@
+/*
+ * unseldraw.h: the drawing a command does before it changes the selected objects: the
+ * patterns that are not selected drawn again, and the patterns hidden by the hide command
+ * erased from the screen.
+ *
+ * PROVISIONAL. Both draw nothing until the pattern window draws through these modules; the
+ * callers invalidate the areas concerned, so the next update shows the right picture either
+ * way.
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_OUTPUT_DRAW_UNSELDRAW_H
+#define VESTAMO_OUTPUT_DRAW_UNSELDRAW_H
+
+#include "geometry/dpoint.h"
+
+void drawUnselectedPats(DPoint offset);
+void eraseHiddenPats(void);
+
+#endif
