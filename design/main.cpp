@@ -10,6 +10,7 @@
 #include "design/garments/gradetosize.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
+#include "design/tools/viewtrack.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/patdraw.h"
@@ -67,6 +68,7 @@ static void installServices(void) {
   gDocRedrawHook = redrawCurPatWindow;
   gReadPatDocFileHook = readPatDocFile;
   installMenuHooks();
+  installViewTracking();
   gAppHooks.waitEvent = waitEvent;
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
