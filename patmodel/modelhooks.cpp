@@ -10,6 +10,8 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "patmodel/patsizes.h"
+#include "patmodel/sizelists.h"
 #include "shell/ui/alerts.h"
 
 namespace {
@@ -68,6 +70,19 @@ int noDocReader(PatDoc **, ConstStringPtr, short, long, uint32_t *modTime) {
   internalMessageC("reading a pattern document is not available in this program");
   return 0;
 }
+int noGarmentRows(const char *, short *row) {
+  *row = 0;
+  return 0;
+}
+void noGarmentRow(short, const char *, int32_t) {}
+int sameSizesAsGarment(PatRec **pat) {
+  int32_t count, base, reason;
+  char **names;
+  getPatSizes(pat, &count, &base, &names);
+  return sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason);
+}
+void noImportFile(StringPtr name) { name[0] = 0; }
+void noMarkerPieces(PatRec **) {}
 }  // namespace
 
 void (*gEraseGradedOutlinesHook)(PatRec **pat) = eraseNoGradedOutlines;
@@ -85,3 +100,8 @@ void (*gHidePatWithAttachmentsHook)(PatRec **pat) = hideMarks;
 void (*gShowAllHiddenHook)(void) = showMarks;
 int (*gReadPatDocFileHook)(PatDoc **doc, ConstStringPtr name, short vol, long dirID,
                            uint32_t *modTime) = noDocReader;
+int (*gAskDuplicateArticleHook)(const char *name, short *row) = noGarmentRows;
+void (*gAddGarmentListRowHook)(short position, const char *name, int32_t number) = noGarmentRow;
+int (*gCheckPatSizesForGarmentHook)(PatRec **pat) = sameSizesAsGarment;
+void (*gImportFileNameHook)(StringPtr name) = noImportFile;
+void (*gMarkerPatAddedHook)(PatRec **pat) = noMarkerPieces;

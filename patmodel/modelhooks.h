@@ -79,4 +79,29 @@ extern void (*gShowAllHiddenHook)(void);
 extern int (*gReadPatDocFileHook)(PatDoc **doc, ConstStringPtr name, short vol, long dirID,
                                   uint32_t *modTime);
 
+/* ---- The garment window and the importers ---- */
+
+/* 0 when the garment window lists no article named name; otherwise asks with alert 507 (the
+   quoted name) and gives 1 to skip the pattern, 2 to update the articles of that name, 3 to
+   update them and add the pattern as well; *row the row found (the garment window,
+   design/garments). Default: 0, since without the garment window no article is listed. */
+extern int (*gAskDuplicateArticleHook)(const char *name, short *row);
+
+/* Inserts a row with the number and the name into the garment window's list at position
+   (32767 the end) (the garment window). Default: nothing, since no window lists the rows. */
+extern void (*gAddGarmentListRowHook)(short position, const char *name, int32_t number);
+
+/* 1 when the sizes of pat equal the current size list, the base size ignored; otherwise shows
+   a message naming the pattern and gives 0 (the garment window). Default: the same comparison
+   without the message. */
+extern int (*gCheckPatSizesForGarmentHook)(PatRec **pat);
+
+/* The name of the file the current import reads, length-prefixed (the importers,
+   design/exchange). Default: empty, since without the importers nothing is being imported. */
+extern void (*gImportFileNameHook)(StringPtr name);
+
+/* marker's piece bookkeeping records a pattern that was added to a garment (marker's model).
+   Default: nothing, since without the marker model no piece list is kept. */
+extern void (*gMarkerPatAddedHook)(PatRec **pat);
+
 #endif

@@ -121,6 +121,8 @@ struct DocStateRec {
   uint8_t autosaveDirty;       /* changed since the last automatic save */
   uint8_t olderFile;           /* read from a file of an older version */
   uint8_t lockedObjects;       /* some object read from the file is locked */
+  ConstrLineRec *curConstrLine;/* the marked construction line, drawn last; nil when none.
+                                  Not stored; whoever disposes the line clears it */
 };
 
 struct PatDoc {

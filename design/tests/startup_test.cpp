@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/prefsfile/tests/prefsfixture.h"
+
 extern char **environ;
 
 namespace {
@@ -391,6 +393,29 @@ TEST(DesignProgram, WritesAFreshPreferencesFileAndRewritesItUnchangedAtQuit) {
   ASSERT_EQ(finish(second), 0) << readFile(second.errPath);
   EXPECT_EQ(readFile(path), fresh);
   EXPECT_EQ(readFile(second.errPath), "");
+}
+
+/* A preferences file of the user's own (imperial units, three sizes, one device) is read at
+   start and written back at quit unchanged. */
+TEST(DesignProgram, KeepsTheUsersPreferencesFileThroughARun) {
+  RunFolder folder("ownprefs");
+  prefsfixture::Fix f;
+  f.devs.resize(1);
+  f.devDefault = 0;
+  f.pageDim1 = f.pageDim2 = 118 * 2.54;
+  const prefsfixture::Bytes bytes = f.bytes();
+  const std::string file(bytes.begin(), bytes.end());
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  const std::string path = folder.path("data") + "/vestamo/Vestamo Design Preferences";
+  std::ofstream(path, std::ios::binary) << file;
+  folder.write("script.txt", "click 5 740\n");
+  Started run = start(folder, folder.path("script.txt"), {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string after = readFile(path);
+  EXPECT_TRUE(after == file) << after.size() << " bytes against " << file.size();
+  struct stat st;
+  EXPECT_NE(stat((path + " (unreadable)").c_str(), &st), 0) << "the file was read, not set aside";
 }
 
 /* A preferences file in the folder's data home, so that a backend that waits for real input

@@ -8,9 +8,6 @@
 long cutSelection(void) { return (long)notBuiltCmd("cutSelection"); }
 long copySelection(void) { return (long)notBuiltCmd("copySelection"); }
 long pasteScrap(void) { return (long)notBuiltCmd("pasteScrap"); }
-long hideSelection(void) { return (long)notBuiltCmd("hideSelection"); }
-long showAllHidden(void) { return (long)notBuiltCmd("showAllHidden"); }
-long selectHiddenObjects(void) { return (long)notBuiltCmd("selectHiddenObjects"); }
 long startRectPickCmd(void) { return (long)notBuiltCmd("startRectPickCmd"); }
 long editSelSpline(int32_t n) { return (long)notBuiltCmd("editSelSpline", n); }
 long setupRotateDart(void) { return (long)notBuiltCmd("setupRotateDart"); }
@@ -18,5 +15,3 @@ long setupCloseDart(void) { return (long)notBuiltCmd("setupCloseDart"); }
 long dartCmd(int32_t n) { return (long)notBuiltCmd("dartCmd", n); }
 long dartPointCmd(int32_t n) { return (long)notBuiltCmd("dartPointCmd", n); }
 long constrLineDialogCmd(void) { return (long)notBuiltCmd("constrLineDialogCmd"); }
-long deselectAttachmentsOfSel(void) { return (long)notBuiltCmd("deselectAttachmentsOfSel"); }
-long deselectVertsOfUnselPats(PatDoc **, int32_t sel) { return (long)notBuiltCmd("deselectVertsOfUnselPats", sel); }

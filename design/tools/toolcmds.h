@@ -6,6 +6,8 @@
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
+ * The hiding commands are whole and live in hiding.h, included here for the menus.
+ *
  * Owns nothing.
  */
 #ifndef VESTAMO_DESIGN_TOOLS_TOOLCMDS_H
@@ -13,14 +15,14 @@
 
 #include <stdint.h>
 
+#include "design/tools/hiding.h"
+#include "design/tools/selection.h"
+
 struct PatDoc;
 
 long cutSelection(void);
 long copySelection(void);
 long pasteScrap(void);
-long hideSelection(void);
-long showAllHidden(void);
-long selectHiddenObjects(void);
 long startRectPickCmd(void);
 long editSelSpline(int32_t n);
 long setupRotateDart(void);
@@ -28,7 +30,5 @@ long setupCloseDart(void);
 long dartCmd(int32_t n);
 long dartPointCmd(int32_t n);
 long constrLineDialogCmd(void);
-long deselectAttachmentsOfSel(void);
-long deselectVertsOfUnselPats(PatDoc **doc, int32_t sel);
 
 #endif

@@ -29,17 +29,20 @@ int32_t polygon_overlap_area(const double *pointsA, double areaA, int32_t countA
   if (areaA < 0.0) polygon_signed_area(pointsA, countA, &areaA);
   if (areaB < 0.0) polygon_signed_area(pointsB, countB, &areaB);
   if (!force_full) {
+    /* A relation test that ran short of memory decides nothing: the full computation follows. */
     int32_t relation = RELATION_OVERLAP;
-    polygon_relation_by_area(pointsA, areaA, nullptr, innerA, countA, pointsB, areaB, nullptr,
-                             countB, 0, 0, &relation, nullptr);
+    if (polygon_relation_by_area(pointsA, areaA, nullptr, innerA, countA, pointsB, areaB, nullptr,
+                                 countB, 0, 0, &relation, nullptr) != 0)
+      relation = RELATION_OVERLAP;
     if (relation == RELATION_INSIDE) {
       *pArea = areaA;
       if (pCode) *pCode = OVERLAP_A_IN_B;
       return 0;
     }
     if (relation == RELATION_NOT_INSIDE) {
-      polygon_relation_by_area(pointsB, areaB, nullptr, innerB, countB, pointsA, areaA,
-                               nullptr, countA, 0, 0, &relation, nullptr);
+      if (polygon_relation_by_area(pointsB, areaB, nullptr, innerB, countB, pointsA, areaA,
+                                   nullptr, countA, 0, 0, &relation, nullptr) != 0)
+        relation = RELATION_OVERLAP;
       if (relation == RELATION_INSIDE) {
         *pArea = areaB;
         if (pCode) *pCode = OVERLAP_B_IN_A;

@@ -530,10 +530,14 @@ static int32_t layer_overlaps(LegalityRun *r, int32_t i, int32_t j, double *pAre
 
 static double open_as_zero(double v) { return v >= RUN_DISTANCE_OPEN ? 0.0 : v; }
 
-static int32_t distance_too_small(LegalityRun *r, int32_t i, int32_t j) {
+double legality_min_distance(void) {
   double dx = open_as_zero(run_geometry[RUN_DISTANCE_X]);
   double dy = open_as_zero(run_geometry[RUN_DISTANCE_Y]);
-  double d = dx > dy ? dx : dy;
+  return dx > dy ? dx : dy;
+}
+
+static int32_t distance_too_small(LegalityRun *r, int32_t i, int32_t j) {
+  double d = legality_min_distance();
   if (!(d > 0.0)) return 0;
   double widen = DISTANCE_SHARE * open_as_zero(run_geometry[RUN_DISTANCE_MAX]);
   LegalityEntry *a = &r->e[i], *b = &r->e[j];

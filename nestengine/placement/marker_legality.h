@@ -54,6 +54,10 @@ void legality_pair_cache_clear(LegalityPairCache *pCache);
    pairs the cache answered are not counted. */
 extern int32_t g_legality_pair_tests;
 
+/* The smallest distance the test demands between two pieces: the larger of the run's spacings
+   in x and y, an open spacing (RUN_DISTANCE_OPEN or more) counting 0. */
+double legality_min_distance(void);
+
 /* Tests the placement: 0 legal, 1 not legal (also when the test cannot be carried out). The
    cache may be null; one whose entry count differs from the placement's is not used. */
 int32_t hg_teste_plaz_auf_legalitaet(const PlacementRec *pPlaz, LegalityPairCache *pPairCache);

@@ -13,6 +13,7 @@
 #include <stdlib.h>
 
 #include "nestengine/foundation/call_counter.h"
+#include "nestengine/foundation/constraint_data.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/placement/master_settings.h"
@@ -210,7 +211,7 @@ int32_t textile_nesting_api(
   int32_t bPrepared = prepare_stencils() != 9;
   if (!bPrepared) result = 1;
   if (nest_run_mode == 1 && bPrepared) {
-    int32_t rc = template_supplier ? textil_db_main() : run_hodograph_placement(0);
+    int32_t rc = g_use_db_algorithm ? textil_db_main() : run_hodograph_placement(0);
     if (rc != 0) {
       result = 1;
     } else {

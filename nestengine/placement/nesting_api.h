@@ -215,6 +215,29 @@ NEST_EXPORT int32_t textile_nesting_api(
    Returns 0, or 1 when the path is too long (the folder is then unset). */
 NEST_EXPORT int32_t textile_nesting_set_dump_folder(const char *zFolder);
 
+/* What a stored marker tells beyond its pieces' outlines: the supplier's fourth output. */
+typedef struct NestStoredMarker {
+  double width;               /* the surface width for which the marker was made */
+  const char *const *codes;   /* per piece its configuration code; null, or a null entry:
+                                 no code */
+  const double *angles;       /* per piece the angle at which it lies in the marker, degrees,
+                                 counterclockwise; null: every piece at 0 */
+} NestStoredMarker;
+
+/* Hands out the host's stored markers one at a time: per piece its outline as it lies in the
+   marker (point arrays as the polygons above, vertex counts, the piece count) and the marker's
+   record. Returns 0 when it delivered a marker, nonzero when it has no more. Everything it
+   hands out stays the host's; the engine copies what it reads before the next call. */
+typedef int32_t (*NestTemplateSupplier)(const double *const **pPolygons,
+                                        const int32_t **pVertexCounts, int32_t *pPieceCount,
+                                        NestStoredMarker *pMarker);
+
+/* Registers the supplier of stored markers that a request with DB_ALGORITHM (constraint 2000,
+   its int32 nonzero) is served from; null removes it. The engine starts from the best stored
+   marker of the request's width, anneals it and returns it; without a supplier, or when none
+   of its markers fits, the request fails with a message. Returns 0. */
+NEST_EXPORT int32_t textile_nesting_set_template_supplier(NestTemplateSupplier supplier);
+
 /* Switches for the following requests; each returns 0. */
 NEST_EXPORT int32_t textile_nesting_api_set_mode(int32_t mode);  /* 1 runs the placement; any
                                                                     other value stops after

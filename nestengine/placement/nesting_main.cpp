@@ -4,6 +4,7 @@
 #include "nestengine/placement/nesting_main.h"
 
 #include <math.h>
+#include <stdio.h>
 
 #include "nestengine/foundation/call_counter.h"
 #include "nestengine/foundation/constraint_data.h"
@@ -14,29 +15,22 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/placement/hodo_acquisition.h"
+#include "nestengine/placement/marker_legality.h"
+#include "nestengine/placement/marker_yield.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/run_loop.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
+#include "nestengine/placement/sa_compaction.h"
 #include "nestengine/placement/solution_cache.h"
 #include "nestengine/placement/stencil_preparation.h"
 #include "nestengine/placement/strategy_choice.h"
+#include "nestengine/placement/template_list.h"
 
 double loop_marker_length[2] = {0.0, 0.0};
 double loop_yield = 0.0;
 int32_t loop_stop_iteration = -1;
-void *template_supplier = nullptr;
-
-/* The one honest answer of a placement that does not exist yet. */
-static int32_t report_no_placement(const char *zFunction) {
-  error_details_begin(1, 9);
-  error_details_add_string("no placement yet");
-  report_error_details(zFunction, dl, -1, error_details_get());
-  return 1;
-}
-
-int32_t textil_db_main(void) { return report_no_placement("textil_db_main"); }
 
 int32_t report_intermediate_solution(void) {
   NEST_COUNT_CALL();
@@ -131,17 +125,16 @@ int32_t run_hodograph_placement(int32_t trace_level) {
   return result;
 }
 
-int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
-                                     int32_t **aaStates, int32_t max_runs,
-                                     int32_t trace_level) {
-  NEST_COUNT_CALL();
+/* The run of a stored marker prepared: the copies in state 0 excluded, those in state 1 fixed
+   at their pose, the others left to the runs, at most max_runs runs and no compaction. 0, or
+   99 when memory is short (the run state is then freed). */
+static int32_t start_template_run(double **aaPositions, double **aaAngles, int32_t **aaStates,
+                                  int32_t max_runs, int32_t trace_level) {
   install_run_services();
   if (prepare_hodograph_run(trace_level) != 0) {
-    append_error_entry("run_placement_from_templates", dl, nCallCount,
-                       "not enough memory to prepare the runs");
     restore_run_surface_width();
     free_run_state();
-    return 0;
+    return 99;
   }
   run_loop_start_request();
   PlacementRec *p = &g_cur_plaz;
@@ -161,7 +154,20 @@ int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
   compaction = 0;
   g_max_runs = max_runs;
   define_named_param(&g_fixts, "fixts", "0", NAMED_PARAM_INT);
+  return 0;
+}
+
+int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
+                                     int32_t **aaStates, int32_t max_runs,
+                                     int32_t trace_level) {
+  NEST_COUNT_CALL();
+  if (start_template_run(aaPositions, aaAngles, aaStates, max_runs, trace_level) != 0) {
+    append_error_entry("run_placement_from_templates", dl, nCallCount,
+                       "not enough memory to prepare the runs");
+    return 0;
+  }
   hodograph_main();
+  const PlacementRec *p = &g_cur_plaz;
   const PlacementRec *b = &g_best_plaz;
   for (int32_t s = 1; s <= stencil_count && s <= p->stencil_count; s++) {
     for (int32_t k = 0; k < p->stencil_entry_counts[s]; k++) {
@@ -180,4 +186,74 @@ int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
   restore_run_surface_width();
   free_run_state();
   return 0;
+}
+
+/* A failure of the database algorithm, told to the host (error 1, level 9). */
+static int32_t report_db_failure(const char *zText, int32_t pz) {
+  error_details_begin(1, 9);
+  error_details_add_string(zText);
+  report_error_details("textil_db_main", dl, pz, error_details_get());
+  return 1;
+}
+
+static void free_states(int32_t **aaStates) {
+  for (int32_t s = 0; aaStates && s <= stencil_count; s++) ne_free(aaStates[s]);
+  ne_free(aaStates);
+}
+
+int32_t textil_db_main(void) {
+  NEST_COUNT_CALL();
+  g_run_number = 0;
+  double **aaPositions = nullptr, **aaAngles = nullptr;
+  int32_t **aaMissing = nullptr;
+  for (int32_t t = 1; t <= TEMPLATE_COUNT; t++) {
+    g_run_number = t;
+    if (template_list_next(&aaPositions, &aaAngles, &aaMissing, TEMPLATE_COUNT, t > 1) != 0) {
+      char zText[120];
+      snprintf(zText, sizeof zText, "%d (von %d) Schnittbildvorlagen nicht mehr in DB vorhanden.",
+               TEMPLATE_COUNT + 1 - t, TEMPLATE_COUNT);
+      return report_db_failure(zText, nCallCount);
+    }
+  }
+  /* The template's copies keep their poses; a copy it has no place for is left out. */
+  int32_t **aaStates = (int32_t **)ne_calloc((size_t)stencil_count + 1, sizeof(int32_t *));
+  int32_t bMemory = aaStates != nullptr;
+  for (int32_t s = 1; bMemory && s <= stencil_count; s++) {
+    int32_t c = stencil_table[s].copies > 0 ? stencil_table[s].copies : 0;
+    aaStates[s] = (int32_t *)ne_calloc((size_t)(c > 0 ? c : 1), sizeof(int32_t));
+    if (!aaStates[s]) bMemory = 0;
+    for (int32_t k = 0; bMemory && k < c; k++)
+      aaStates[s][k] = aaMissing[s] && aaMissing[s][k] == 0 && !stencil_table[s].composite;
+  }
+  if (!bMemory || start_template_run(aaPositions, aaAngles, aaStates, 1, 0) != 0) {
+    free_states(aaStates);
+    append_error_entry("textil_db_main", dl, nCallCount, "not enough memory");
+    return report_db_failure("Not enough memory for the stored marker.", nCallCount);
+  }
+  free_states(aaStates);
+  int32_t result = 0;
+  hodograph_main();
+  if (!(g_best_yield > 0.0) || hg_teste_plaz_auf_legalitaet(&g_best_plaz, &g_pair_cache) != 0) {
+    result = report_db_failure("The stored marker gives no legal marker for this request.",
+                               nCallCount);
+  } else {
+    /* The annealing shortens the template within the time the request has left. */
+    double saved_minutes = g_sa_compaction_minutes;
+    if (g_time_limit_min > 0.0) {
+      double left = g_time_limit_min - g_elapsed_s / 60.0;
+      g_sa_compaction_minutes = left > 0.0 ? left : 0.0;
+    }
+    sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
+    g_sa_compaction_minutes = saved_minutes;
+    marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
+                 &g_best_yield);
+    if (insert_best_marker() != 0) {
+      result = report_db_failure("Not enough memory for the stored marker.", nCallCount);
+    } else {
+      report_intermediate_solution();
+    }
+  }
+  restore_run_surface_width();
+  free_run_state();
+  return result;
 }

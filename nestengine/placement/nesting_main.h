@@ -9,8 +9,10 @@
  * describe the same marker: the report is made from the best placement right after it became
  * the best, and the outputs are that placement as it stands when the loop ends.
  *
- * PROVISIONAL: the database algorithm comes with its own files; until then textil_db_main
- * reports "no placement yet" through the error channel (error 1, level 9) and fails.
+ * The database algorithm (textil_db_main) serves a request from the host's stored markers:
+ * the best template of the list (template_list.h) is laid with its copies fixed at their poses,
+ * checked for legality, shortened by the annealing compaction within the request's time and
+ * returned like a marker of the hodograph placement.
  *
  * Owns the lengths and the yield that the placement keeps for the result transfer.
  */
@@ -23,8 +25,6 @@ extern double loop_marker_length[2];  /* lengths of lanes 1 and 2 of the best ma
 extern double loop_yield;             /* its yield, percent */
 extern int32_t loop_stop_iteration;   /* the iteration at which the loop of the last run
                                          stopped; -1 before the first run */
-extern void *template_supplier;       /* set by validation from a constraint of type 2000;
-                                         null: the main placement runs */
 
 /* The hodograph placement: 0 when a marker with positive yield was found (it is then in the
    result placement, record 1), 1 otherwise (nothing inserted). */
@@ -42,6 +42,9 @@ int32_t run_placement_from_templates(double **aaPositions, double **aaAngles,
    the run timer paused during the call. 0, or 99 when memory is short (nothing reported). */
 int32_t report_intermediate_solution(void);
 
-int32_t textil_db_main(void);         /* 0 success, nonzero failure */
+/* The database algorithm: 0 when the best stored marker, annealed, is in the result placement
+   (and was reported to INTERMEDIATE_SOLUTION); 1 after telling the host why not (error 1,
+   level 9): no stored marker of the request's width, or none that gives a legal marker. */
+int32_t textil_db_main(void);
 
 #endif

@@ -447,8 +447,9 @@ int32_t hodograph_main(void) {
     }
   }
 
-  /* Finish */
+  /* Finish; the order dump of the next request prints where this loop stopped. */
   g_runs_done = g_run_number;
+  loop_stop_iteration = g_run_number;
   if (compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
     /* The compaction has the rest of the request's time (the share the loop left it). */
     if (g_time_limit_min >= 0.0) {

@@ -8,15 +8,23 @@
 #include <string.h>
 
 #include "nestengine/foundation/engine_alloc.h"
+#include "nestengine/foundation/equidistant_outline.h"
 #include "nestengine/foundation/fabric_layout.h"
 #include "nestengine/foundation/polygon_common_area.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
+#include "nestengine/foundation/stencil_analysis.h"
+#include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/foundation/trace.h"
+#include "nestengine/hodographs/alignment.h"
+#include "nestengine/hodographs/polygon_fold.h"
+#include "nestengine/placement/marker_legality.h"
+#include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
@@ -28,8 +36,6 @@ AnnealState g_sa = {};
 MoveKindRec *g_sa_kinds = NULL;
 int32_t g_sa_kind_count = 0;
 double g_sa_margin = 0.0;
-double g_sa_lambda = 0.002, g_sa_min_cooling = 0.9, g_sa_level_factor = 15.0;
-int32_t g_sa_max_level_steps = 1500;
 
 static int32_t s_timer_taken = 0;     /* 1 once the annealing holds a timer slot */
 static int32_t s_last_kind = 0;       /* kind of the last drawn move, for the reward */
@@ -75,6 +81,8 @@ void sa_free_configuration(AnnealConfRec *c) {
     if (c->pair_overlap) ne_free(c->pair_overlap[i]);
     if (c->pair_weighted) ne_free(c->pair_weighted[i]);
     if (c->outline) ne_free(c->outline[i]);
+    if (c->frame) ne_free(c->frame[i]);
+    if (c->saved_outline) ne_free(c->saved_outline[i]);
   }
   if (c->stencil_instances)
     for (int32_t s = 0; s <= c->stencils; s++) ne_free(c->stencil_instances[s]);
@@ -83,7 +91,11 @@ void sa_free_configuration(AnnealConfRec *c) {
   ne_free(c->pair_weighted); ne_free(c->pair_count); ne_free(c->min_x); ne_free(c->max_x);
   ne_free(c->min_y); ne_free(c->max_y); ne_free(c->outline); ne_free(c->vcount);
   ne_free(c->area); ne_free(c->pos_x); ne_free(c->pos_y); ne_free(c->flip); ne_free(c->angle);
-  ne_free(c->dl_role);
+  ne_free(c->dl_role); ne_free(c->frame); ne_free(c->frame_count); ne_free(c->frame_area);
+  ne_free(c->fmin_x); ne_free(c->fmax_x); ne_free(c->fmin_y); ne_free(c->fmax_y);
+  ne_free(c->fold_side); ne_free(c->saved_outline); ne_free(c->saved_vcount);
+  ne_free(c->saved_area); ne_free(c->smin_x); ne_free(c->smax_x); ne_free(c->smin_y);
+  ne_free(c->smax_y);
   free_saved_pairs(n);
   ne_free(s_moves);
   s_moves = NULL;
@@ -103,7 +115,12 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
   SA_ALLOC(min_x, double); SA_ALLOC(max_x, double); SA_ALLOC(min_y, double); SA_ALLOC(max_y, double);
   SA_ALLOC(outline, double *); SA_ALLOC(vcount, int32_t); SA_ALLOC(area, double);
   SA_ALLOC(pos_x, double); SA_ALLOC(pos_y, double); SA_ALLOC(flip, int32_t);
-  SA_ALLOC(angle, double); SA_ALLOC(dl_role, int32_t);
+  SA_ALLOC(angle, double); SA_ALLOC(dl_role, int32_t); SA_ALLOC(frame, double *);
+  SA_ALLOC(frame_count, int32_t); SA_ALLOC(frame_area, double); SA_ALLOC(fmin_x, double);
+  SA_ALLOC(fmax_x, double); SA_ALLOC(fmin_y, double); SA_ALLOC(fmax_y, double);
+  SA_ALLOC(fold_side, int32_t); SA_ALLOC(saved_outline, double *); SA_ALLOC(saved_vcount, int32_t);
+  SA_ALLOC(saved_area, double); SA_ALLOC(smin_x, double); SA_ALLOC(smax_x, double);
+  SA_ALLOC(smin_y, double); SA_ALLOC(smax_y, double);
 #undef SA_ALLOC
   c->stencil_instances = (int32_t **)ne_calloc((size_t)stencil_count + 1, sizeof(int32_t *));
   s_saved_pair_count = (int32_t *)ne_calloc(m, sizeof(int32_t));
@@ -113,9 +130,12 @@ int32_t sa_alloc_configuration(AnnealConfRec *c) {
   if (!c->inst_stencil || !c->flags || !c->pair_partner || !c->pair_overlap || !c->pair_weighted ||
       !c->pair_count || !c->min_x || !c->max_x || !c->min_y || !c->max_y || !c->outline ||
       !c->vcount || !c->area || !c->pos_x || !c->pos_y || !c->flip || !c->angle || !c->dl_role ||
-      !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
+      !c->frame || !c->frame_count || !c->frame_area || !c->fmin_x || !c->fmax_x || !c->fmin_y ||
+      !c->fmax_y || !c->fold_side || !c->saved_outline || !c->saved_vcount || !c->saved_area ||
+      !c->smin_x || !c->smax_x || !c->smin_y || !c->smax_y || !c->stencil_instances || !s_saved_pair_count || !s_saved_partner || !s_saved_overlap_list ||
       !s_moves)
     return 99;
+  for (int32_t i = 0; i <= n; i++) c->fold_side[i] = -1;
   for (int32_t i = 1; i <= n; i++) {
     size_t cap = (size_t)n + 1;
     c->pair_partner[i] = (int32_t *)ne_calloc(cap, sizeof(int32_t));
@@ -155,6 +175,59 @@ int32_t sa_instance_box(AnnealConfRec *c, int32_t i) {
   return 0;
 }
 
+static void frame_box(AnnealConfRec *c, int32_t i) {
+  c->fmin_x[i] = c->fmin_y[i] = 1e99;
+  c->fmax_x[i] = c->fmax_y[i] = -1e99;
+  const double *p = c->frame[i];
+  for (int32_t k = 0; p && k < c->frame_count[i]; k++) {
+    c->fmin_x[i] = fmin(c->fmin_x[i], p[2 * k]);
+    c->fmax_x[i] = fmax(c->fmax_x[i], p[2 * k]);
+    c->fmin_y[i] = fmin(c->fmin_y[i], p[2 * k + 1]);
+    c->fmax_y[i] = fmax(c->fmax_y[i], p[2 * k + 1]);
+  }
+}
+
+/* The minimum distance the run keeps between pieces (the legality test's); 0: none. */
+static double s_min_distance = 0.0;
+/* 1 while a run on folded fabric anneals on half the surface width. */
+static int32_t s_width_halved = 0;
+static int32_t folds_at(const AnnealConfRec *c, int32_t i);
+
+/* The frame an instance keeps its distance with: the stencil's fine frame outline, built from
+   the stencil's working outline at half the distance; null without one. */
+static const StencilOutlineRec *frame_outline(int32_t s) {
+  const StencilRec *st = &stencil_table[s];
+  if (s_min_distance <= 0.0 || st->outline_counts[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER] < 1 ||
+      !st->outlines[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER])
+    return NULL;
+  const StencilOutlineRec *o = st->outlines[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER][0];
+  return o && o->pts && o->count >= 3 ? o : NULL;
+}
+
+/* Builds the frames of every stencil that has a working outline, at half the minimum
+   distance, unless the first stencil has its frame already. A stencil whose frame cannot be
+   built (memory short, an outline that cannot be widened) keeps none: its outline stands in,
+   and the legality test has the last word on the result. */
+static void build_frames(void) {
+  if (s_min_distance <= 0.0 || stencil_count < 1) return;
+  if (stencil_table[1].outline_counts[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER] > 0) return;
+  /* The frame builder widens by half the run's stencil spacing: for the annealing that is the
+     distance the legality test will demand. */
+  double spacing = run_geometry[RUN_STENCIL_SPACING];
+  run_geometry[RUN_STENCIL_SPACING] = s_min_distance;
+  for (int32_t s = 1; s <= stencil_count; s++) {
+    const StencilRec *st = &stencil_table[s];
+    if (st->outline_counts[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] < 1 ||
+        !st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER] ||
+        !st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0] ||
+        !st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0]->pts)
+      continue;
+    if (erzeuge_rahmen_umrisse(2, s, FRAME_FROM_KBF) != 0)
+      stencil_free_outlines(&stencil_table[s], STENCIL_KIND_FRAME_KBF, STENCIL_SLOT_OUTER);
+  }
+  run_geometry[RUN_STENCIL_SPACING] = spacing;
+}
+
 /* The outline an instance is annealed with: the stencil's first request outline (the one the
    legality test checks). The coarse stages use the same outline: this engine keeps no coarse
    outline apart from it that the cost could trust to be conservative. */
@@ -173,6 +246,9 @@ int32_t sa_load_outlines(int32_t first, int32_t last) {
   for (int32_t i = first; i <= last; i++) {
     int32_t s = c->inst_stencil[i];
     const StencilOutlineRec *o = anneal_outline(s);
+    ne_free(c->saved_outline[i]);
+    c->saved_outline[i] = NULL;
+    c->fold_side[i] = -1;
     ne_free(c->outline[i]);
     c->outline[i] = NULL;
     c->vcount[i] = 0;
@@ -189,7 +265,111 @@ int32_t sa_load_outlines(int32_t first, int32_t last) {
     place_polygon(c->outline[i], NULL, o->count, st->ref_x, st->ref_y, 0, 0.0, c->pos_x[i],
                   c->pos_y[i], c->flip[i], c->angle[i]);
     sa_instance_box(c, i);
+    ne_free(c->frame[i]);
+    c->frame[i] = NULL;
+    c->frame_count[i] = 0;
+    const StencilOutlineRec *f = frame_outline(s);
+    if (f == NULL) continue;
+    c->frame[i] = (double *)ne_malloc(2 * (size_t)f->count * sizeof(double));
+    if (c->frame[i] == NULL) return 99;
+    memcpy(c->frame[i], f->pts, 2 * (size_t)f->count * sizeof(double));
+    c->frame_count[i] = f->count;
+    c->frame_area[i] = fabs(f->area);
+    place_polygon(c->frame[i], NULL, f->count, st->ref_x, st->ref_y, 0, 0.0, c->pos_x[i],
+                  c->pos_y[i], c->flip[i], c->angle[i]);
+    frame_box(c, i);
   }
+  for (int32_t i = first; i <= last; i++)
+    if (folds_at(c, i) && sa_fold_back_instance(c, i) != 0) return 99;
+  return 0;
+}
+
+/* ---- folded fabric ---- */
+
+static int32_t layered(void) { return layer_type == 1 || layer_type == 2; }
+
+/* 1 when instance i reaches beyond the fold line and is to be folded back. */
+static int32_t folds_at(const AnnealConfRec *c, int32_t i) {
+  return layered() && c->vcount[i] > 0 && c->fold_side[i] == -1 && c->max_y[i] > g_sa.width + 1e-6;
+}
+
+/* The box a move of instance i starts from: the whole outline's, also when it is folded. */
+static void move_box(const AnnealConfRec *c, int32_t i, double *b) {
+  int32_t f = c->fold_side[i] != -1;
+  b[0] = f ? c->smin_x[i] : c->min_x[i];
+  b[1] = f ? c->smax_x[i] : c->max_x[i];
+  b[2] = f ? c->smin_y[i] : c->min_y[i];
+  b[3] = f ? c->smax_y[i] : c->max_y[i];
+}
+
+/* The top a piece may reach: on folded fabric the far side of the fold. */
+static double top_limit(const AnnealConfRec *c) {
+  return layered() ? 2.0 * c->box_top - c->box_bottom : c->box_top;
+}
+
+int32_t sa_fold_back_instance(AnnealConfRec *c, int32_t i) {
+  double W = g_sa.width;
+  double *aWhole = c->outline[i];
+  int32_t nWhole = c->vcount[i];
+  double aP1[2] = {g_sa.stage_left, W}, aP2[2] = {g_sa.stage_right, W};
+  if (!(aP2[0] > aP1[0])) aP2[0] = aP1[0] + 1.0;
+  double **aaFolded = NULL, *aAreas = NULL;
+  int32_t *aCounts = NULL, nFolded = 0;
+  int32_t rc = fold_polygon_at_line(aWhole, NULL, c->area[i], nWhole, &aaFolded, NULL, &aAreas,
+                                    &aCounts, &nFolded, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                                    NULL, NULL, NULL, aP1, aP2);
+  if (rc == 99) return 99;
+  double *aNew = NULL;
+  int32_t nNew = 0;
+  double areaNew = 0.0;
+  if (nFolded >= 1 && aaFolded && aaFolded[0] && aCounts[0] >= 3) {
+    aNew = aaFolded[0];
+    aaFolded[0] = NULL;
+    nNew = aCounts[0];
+    areaNew = aAreas ? fabs(aAreas[0]) : 0.0;
+  }
+  free_polygon_set(aaFolded, NULL, aCounts, aAreas, nFolded);
+  if (aNew == NULL) {
+    /* the rectangle the folded piece can cover */
+    double y0 = fmin(c->min_y[i], 2.0 * W - (c->max_y[i] - g_sa.stage_bottom));
+    aNew = (double *)ne_malloc(8 * sizeof(double));
+    if (aNew == NULL) return 99;
+    double r[8] = {c->min_x[i], y0, c->min_x[i], W, c->max_x[i], W, c->max_x[i], y0};
+    memcpy(aNew, r, sizeof r);
+    nNew = 4;
+    areaNew = (c->max_x[i] - c->min_x[i]) * (W - y0);
+  }
+  ne_free(c->saved_outline[i]);
+  c->saved_outline[i] = aWhole;
+  c->saved_vcount[i] = nWhole;
+  c->saved_area[i] = c->area[i];
+  c->smin_x[i] = c->min_x[i]; c->smax_x[i] = c->max_x[i];
+  c->smin_y[i] = c->min_y[i]; c->smax_y[i] = c->max_y[i];
+  c->outline[i] = aNew;
+  c->vcount[i] = nNew;
+  c->area[i] = areaNew;
+  c->max_y[i] = fmin(2.0 * W - c->smin_y[i], W);
+  c->min_y[i] = fmin(c->smin_y[i], 2.0 * W - c->smax_y[i]);
+  c->fold_side[i] = c->smin_y[i] >= W || (c->dl_role[i] != 0 && c->smin_y[i] >= W - 0.01) ? 1 : 0;
+  return 0;
+}
+
+/* Makes a folded instance whole again before it moves. */
+static void unfold_instance(AnnealConfRec *c, int32_t i) {
+  if (c->fold_side[i] == -1) return;
+  ne_free(c->outline[i]);
+  c->outline[i] = c->saved_outline[i];
+  c->saved_outline[i] = NULL;
+  c->vcount[i] = c->saved_vcount[i];
+  c->area[i] = c->saved_area[i];
+  c->min_x[i] = c->smin_x[i]; c->max_x[i] = c->smax_x[i];
+  c->min_y[i] = c->smin_y[i]; c->max_y[i] = c->smax_y[i];
+  c->fold_side[i] = -1;
+}
+
+int32_t sa_restore_fold_width(void) {
+  if (s_width_halved) g_surface_width *= 2.0;
+  s_width_halved = 0;
   return 0;
 }
 
@@ -237,18 +417,26 @@ int32_t sa_init_run(void) {
     g_sa.time_limit_min = 30.0;
     s_state_initialised = 1;
   }
-  /* Each request starts afresh: its own settings, limits and counters. */
-  g_sa.lambda = g_sa_lambda;
-  g_sa.min_cooling = g_sa_min_cooling;
-  g_sa.level_factor = g_sa_level_factor;
-  g_sa.max_level_steps = g_sa_max_level_steps;
+  /* Each request starts afresh: the settings its presets chose, its own limits and counters. */
+  g_sa.lambda = sa_rate;
+  g_sa.min_cooling = sa_cooling;
+  g_sa.level_factor = sa_steps_per_stencil;
+  g_sa.max_level_steps = sa_step_limit;
   g_sa.time_limit_min = 30.0;
   g_sa.levels = 0;
   g_sa.level_steps = g_sa.in_band = g_sa.out_band = 0;
   g_sa.prev_cool_factor = 0.99;
   g_sa.zero_sigma_steps = g_sa.step_at_last_cooling = 0;
+  s_min_distance = legality_min_distance();
+  build_frames();
+  sa_restore_fold_width();
   double w = g_surface_width;
-  if (layer_type == 1) w /= 2.0;
+  if (layer_type == 1) {
+    /* folded fabric: the run lays pieces on the half below the fold */
+    w /= 2.0;
+    g_surface_width = w;
+    s_width_halved = 1;
+  }
   g_sa.width = w;
   double len = g_surface_box.max_x > 0.0 ? g_surface_box.max_x : max_surface_length;
   g_sa.stage_left = 0.0;
@@ -332,11 +520,25 @@ int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
   AnnealConfRec *c = &g_sa_conf;
   int32_t permitted = 0;
   is_overlap_partner(c->inst_stencil[i], c->inst_stencil[j], &permitted);
+  /* on folded fabric only pieces on the two sides of the fold may share the place */
+  if (permitted && layered())
+    permitted = c->fold_side[i] != 0 && c->fold_side[j] != 0 && c->fold_side[i] != c->fold_side[j];
   if (permitted) return 0;
+  /* With a minimum distance the frames meet where the pieces come too close. */
+  const double *pi = c->outline[i], *pj = c->outline[j];
+  double ai = c->area[i], aj = c->area[j];
+  int32_t ni = c->vcount[i], nj = c->vcount[j];
   double bi[4] = {c->min_x[i], c->max_x[i], c->min_y[i], c->max_y[i]};
   double bj[4] = {c->min_x[j], c->max_x[j], c->min_y[j], c->max_y[j]};
-  double a = sa_overlap_area(c->outline[i], c->area[i], c->vcount[i], bi, c->outline[j],
-                             c->area[j], c->vcount[j], bj);
+  if (c->frame[i] && c->fold_side[i] == -1) {
+    pi = c->frame[i]; ai = c->frame_area[i]; ni = c->frame_count[i];
+    bi[0] = c->fmin_x[i]; bi[1] = c->fmax_x[i]; bi[2] = c->fmin_y[i]; bi[3] = c->fmax_y[i];
+  }
+  if (c->frame[j] && c->fold_side[j] == -1) {
+    pj = c->frame[j]; aj = c->frame_area[j]; nj = c->frame_count[j];
+    bj[0] = c->fmin_x[j]; bj[1] = c->fmax_x[j]; bj[2] = c->fmin_y[j]; bj[3] = c->fmax_y[j];
+  }
+  double a = sa_overlap_area(pi, ai, ni, bi, pj, aj, nj, bj);
   if (a > 0.0) {
     g_sa.overlap += a;
     if (record) {
@@ -499,19 +701,40 @@ static int32_t has_partners(int32_t s) {
   return st->relation_count > 0 || st->pattern_count > 0 || st->fixed_position_count > 0;
 }
 
+/* The last check of a moved box (the whole outline's): inside the box, with 0.1 to spare. */
 static int32_t inside_box(const AnnealConfRec *c, int32_t i, double dx, double dy) {
-  return c->min_x[i] + dx >= c->box_left - 0.1 && c->max_x[i] + dx <= c->box_right + 0.1 &&
-         c->min_y[i] + dy >= c->box_bottom - 0.1 && c->max_y[i] + dy <= c->box_top + 0.1;
+  double b[4];
+  move_box(c, i, b);
+  return b[0] + dx >= c->box_left - 0.1 && b[1] + dx <= c->box_right + 0.1 &&
+         b[2] + dy >= c->box_bottom - 0.1 && b[3] + dy <= top_limit(c) + 0.1;
+}
+
+int32_t sa_limit_move_at_fold(const AnnealConfRec *c, int32_t i, int32_t direction, double *pS,
+                              double *pL) {
+  if (!(layer_type == 2 || (layer_type == 1 && c->dl_role[i] != 0))) return 0;
+  double W = g_sa.width, b[4];
+  move_box(c, i, b);
+  if (direction == 2 && b[3] <= W + 0.001 && b[3] + *pL > W) {
+    if (W - b[2] <= *pL) *pS = W - b[2];
+    else *pL = W - b[3];
+  } else if (direction == 1 && b[2] >= W - 0.001 && b[2] - *pL < W) {
+    if (b[3] - W <= *pL) *pS = b[3] - W;
+    else *pL = b[2] - W;
+  }
+  return 0;
 }
 
 static int32_t try_translation(const AnnealConfRec *c, int32_t i, const MoveKindRec *k, MoveRec *m) {
   double p_left = g_sa.stage == 1 ? 0.5 : g_sa.stage == 2 ? 0.4 : 0.7;
   int32_t left = rand_unit() < p_left;
-  double room_x = left ? c->min_x[i] - c->box_left : c->box_right - c->max_x[i];
+  double b[4];
+  move_box(c, i, b);
+  double room_x = left ? b[0] - c->box_left : c->box_right - b[1];
   int32_t down = rand_uniform_int(1, 2) == 1;
-  double room_y = down ? c->min_y[i] - c->box_bottom : c->box_top - c->max_y[i];
+  double room_y = down ? b[2] - c->box_bottom : top_limit(c) - b[3];
   double lx = fmin(k->x_range[1], room_x), sx = k->x_range[0];
   double ly = fmin(k->y_range[1], room_y), sy = k->y_range[0];
+  sa_limit_move_at_fold(c, i, down ? 1 : 2, &sy, &ly);
   int32_t drawn = 0;
   m->instance = i;
   m->dx = m->dy = m->dangle = 0.0;
@@ -519,6 +742,20 @@ static int32_t try_translation(const AnnealConfRec *c, int32_t i, const MoveKind
   if (ly - sy >= 0.0) { m->dy = rand_uniform_real(sy, ly) * (down ? -1.0 : 1.0); drawn = 1; }
   if (!drawn) return 1;
   return inside_box(c, i, m->dx, m->dy) ? 0 : 1;
+}
+
+/* Where an exchanged instance may go: a folded one with its whole outline on the fabric and
+   its fold (on layer type 2 either below the top or wholly above it), any other inside the
+   box. */
+static int32_t exchange_fits(const AnnealConfRec *c, int32_t i, double dx, double dy) {
+  if (!layered() || c->fold_side[i] == -1) return inside_box(c, i, dx, dy);
+  double b[4];
+  move_box(c, i, b);
+  if (b[0] + dx < c->box_left || b[1] + dx > c->box_right || b[2] + dy < c->box_bottom ||
+      b[3] + dy > top_limit(c))
+    return 0;
+  if (layer_type == 2 && !(b[3] + dy <= c->box_top || b[2] + dy >= c->box_top)) return 0;
+  return 1;
 }
 
 static int32_t try_exchange(const AnnealConfRec *c, MoveRec *aMoves) {
@@ -536,7 +773,7 @@ static int32_t try_exchange(const AnnealConfRec *c, MoveRec *aMoves) {
   double dy = (c->min_y[b] + c->max_y[b]) / 2.0 - (c->min_y[a] + c->max_y[a]) / 2.0;
   aMoves[0] = MoveRec{a, dx, dy, 0.0};
   aMoves[1] = MoveRec{b, -dx, -dy, 0.0};
-  return inside_box(c, a, dx, dy) && inside_box(c, b, -dx, -dy) ? 0 : 1;
+  return exchange_fits(c, a, dx, dy) && exchange_fits(c, b, -dx, -dy) ? 0 : 1;
 }
 
 /* A rotation keeps the stencil within its allowed angles: a continuous range, or within the
@@ -558,6 +795,40 @@ static int32_t angle_allowed(int32_t s, double a) {
   return 0;
 }
 
+/* 1 when instance i's outline, turned by a about its position and moved by (dx, dy), lies
+   inside the box (closed edges). */
+static int32_t turned_inside_box(const AnnealConfRec *c, int32_t i, double a, double dx,
+                                 double dy) {
+  double ca = cos(a), sn = sin(a), top = top_limit(c);
+  int32_t f = c->fold_side[i] != -1;
+  const double *p = f ? c->saved_outline[i] : c->outline[i];
+  int32_t n = f ? c->saved_vcount[i] : c->vcount[i];
+  for (int32_t v = 0; v < n; v++) {
+    double x = p[2 * v] - c->pos_x[i], y = p[2 * v + 1] - c->pos_y[i];
+    double rx = c->pos_x[i] + dx + ca * x - sn * y, ry = c->pos_y[i] + dy + sn * x + ca * y;
+    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > top) return 0;
+  }
+  return 1;
+}
+
+/* The instances that turn with the copies of stencil s: every laid copy of each stencil that
+   a simultaneous-rotation entry of s names. An iterator: *pQ (the entry) and *pK (the copy)
+   start at 0; returns the next such instance, 0 when there is none left. */
+static int32_t next_rotation_partner(const AnnealConfRec *c, int32_t s, int32_t *pQ,
+                                     int32_t *pK) {
+  const StencilRec *st = &stencil_table[s];
+  for (; *pQ < st->relation_count; (*pQ)++, *pK = 0) {
+    if (st->relations[*pQ].type != RELATION_SIMULTANEOUS_ROTATION) continue;
+    int32_t b = st->relations[*pQ].partner;
+    if (b < 1 || b > stencil_count || b > c->stencils || !c->stencil_instances[b]) continue;
+    while (*pK < stencil_table[b].copies) {
+      int32_t j = c->stencil_instances[b][(*pK)++];
+      if (j >= 1 && j <= c->n && is_free(c, j) && c->vcount[j] > 0) return j;
+    }
+  }
+  return 0;
+}
+
 static int32_t try_rotation(const AnnealConfRec *c, int32_t i, const MoveKindRec *k, MoveRec *m) {
   double a = rand_uniform_real(k->angle_range[0], k->angle_range[1]);
   if (rand_unit() < 0.5) a = -a;
@@ -566,15 +837,107 @@ static int32_t try_rotation(const AnnealConfRec *c, int32_t i, const MoveKindRec
   if (na >= SA_TWO_PI) na -= SA_TWO_PI;
   if (na <= -SA_TWO_PI) na += SA_TWO_PI;
   if (!angle_allowed(c->inst_stencil[i], na)) return 1;
-  /* every rotated vertex inside the box */
-  double ca = cos(a), sn = sin(a);
-  for (int32_t v = 0; v < c->vcount[i]; v++) {
-    double x = c->outline[i][2 * v] - c->pos_x[i], y = c->outline[i][2 * v + 1] - c->pos_y[i];
-    double rx = c->pos_x[i] + ca * x - sn * y, ry = c->pos_y[i] + sn * x + ca * y;
-    if (rx < c->box_left || rx > c->box_right || ry < c->box_bottom || ry > c->box_top) return 1;
-  }
+  /* every turned vertex inside the box, the piece's own and those of the pieces that turn
+     with it */
+  if (!turned_inside_box(c, i, a, 0.0, 0.0)) return 1;
+  int32_t q = 0, k2 = 0, j;
+  while ((j = next_rotation_partner(c, c->inst_stencil[i], &q, &k2)) != 0)
+    if (!turned_inside_box(c, j, a, 0.0, 0.0)) return 1;
   *m = MoveRec{i, 0.0, 0.0, a};
   return 0;
+}
+
+/* Appends the simultaneous-rotation partners of the drawn records: every laid copy of a
+   partner stencil turns by the record's angle about its own position and does not move (a
+   translation or an exchange turns it by 0). An instance already in the list is not added
+   again. Returns the new count. */
+static int32_t append_rotation_partners(const AnnealConfRec *c, MoveRec *aMoves, int32_t count) {
+  int32_t drawn = count;
+  for (int32_t r = 0; r < drawn; r++) {
+    double a = aMoves[r].dangle;
+    int32_t q = 0, k = 0, j;
+    while ((j = next_rotation_partner(c, c->inst_stencil[aMoves[r].instance], &q, &k)) != 0) {
+      int32_t listed = 0;
+      for (int32_t t = 0; t < count && !listed; t++) listed = aMoves[t].instance == j;
+      if (!listed && count < c->n) aMoves[count++] = MoveRec{j, 0.0, 0.0, a};
+    }
+  }
+  return count;
+}
+
+/* What the pattern alignment reads of the annealing: the configuration with the move being
+   drawn, so that a copy is aligned at its new angle and with its partners where they go. */
+struct CompactionState {
+  const AnnealConfRec *conf;
+  const MoveRec *moves;
+  int32_t count;
+};
+
+static const MoveRec *pending_record(const CompactionState *st, int32_t i) {
+  for (int32_t q = 0; q < st->count; q++)
+    if (st->moves[q].instance == i) return &st->moves[q];
+  return NULL;
+}
+
+static int32_t sa_copy_pose(const CompactionState *st, int32_t i, int32_t *pStencil,
+                            double *pAngle) {
+  const AnnealConfRec *c = st->conf;
+  if (i < 1 || i > c->n) return 1;
+  const MoveRec *m = pending_record(st, i);
+  *pStencil = c->inst_stencil[i];
+  *pAngle = c->angle[i] + (m ? m->dangle : 0.0);
+  return 0;
+}
+
+static int32_t sa_first_copy_pose(const CompactionState *st, int32_t s, double *pX, double *pY,
+                                  double *pAngle) {
+  const AnnealConfRec *c = st->conf;
+  if (s < 1 || s > c->stencils || !c->stencil_instances[s] || stencil_table[s].copies < 1)
+    return 1;
+  int32_t j = c->stencil_instances[s][0];
+  if (j < 1 || j > c->n) return 1;
+  const MoveRec *m = pending_record(st, j);
+  *pX = c->pos_x[j] + (m ? m->dx : 0.0);
+  *pY = c->pos_y[j] + (m ? m->dy : 0.0);
+  *pAngle = c->angle[j] + (m ? m->dangle : 0.0);
+  return 0;
+}
+
+static int32_t pattern_aligns_moves(void) {
+  return (surface_pattern == 2 && g_rapport_x > 0.0) ||
+         ((surface_pattern == 1 || surface_pattern == 2) && g_rapport_y > 0.0);
+}
+
+/* On a pattern every record's target is replaced by the next position at which its pattern
+   relations meet their partners, and its distances reach that position. */
+static void align_moves_to_pattern(const AnnealConfRec *c, MoveRec *aMoves, int32_t count) {
+  compaction_copy_access.copy_pose = sa_copy_pose;
+  compaction_copy_access.first_copy_pose = sa_first_copy_pose;
+  PatternOriginRec origin = {g_rapport_offset_x, g_rapport_offset_y};
+  CompactionState st = {c, aMoves, count};
+  for (int32_t r = 0; r < count; r++) {
+    int32_t i = aMoves[r].instance;
+    double out[2];
+    abricht_align_copy(&st, i, &origin, c->pos_x[i] + aMoves[r].dx, c->pos_y[i] + aMoves[r].dy,
+                       out);
+    aMoves[r].dx = out[0] - c->pos_x[i];
+    aMoves[r].dy = out[1] - c->pos_y[i];
+  }
+}
+
+/* The last check of a move: every record's moved piece inside the box (boxes for moves
+   without a turn, the turned vertices otherwise). */
+static int32_t moves_inside_box(const AnnealConfRec *c, const MoveRec *aMoves, int32_t count) {
+  for (int32_t r = 0; r < count; r++) {
+    const MoveRec *m = &aMoves[r];
+    if (m->dangle == 0.0) {
+      if (!inside_box(c, m->instance, m->dx, m->dy)) return 0;
+    } else if ((m->dx != 0.0 || m->dy != 0.0) &&
+               !turned_inside_box(c, m->instance, m->dangle, m->dx, m->dy)) {
+      return 0;
+    }
+  }
+  return 1;
 }
 
 int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int32_t *pKind,
@@ -598,31 +961,65 @@ int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int
       rc = try_exchange(c, aMoves);
       count = 2;
     }
-    if (rc == 0) {
-      *pCount = count;
-      *pKind = kidx;
-      s_last_kind = kidx;
-      return 0;
+    if (rc != 0) continue;
+    count = append_rotation_partners(c, aMoves, count);
+    if (pattern_aligns_moves()) {
+      align_moves_to_pattern(c, aMoves, count);
+      if (!moves_inside_box(c, aMoves, count)) continue;
     }
+    *pCount = count;
+    *pKind = kidx;
+    s_last_kind = kidx;
+    return 0;
   }
   return 1;
 }
 
+/* A double-layer upper piece carries its lower piece as its mirror image at the fold. */
+static void follow_lower_piece(AnnealConfRec *c, int32_t i) {
+  int32_t t = stencil_table[c->inst_stencil[i]].dl_partner;
+  if (t < 1 || t > c->stencils || !c->stencil_instances[t] || stencil_table[t].copies < 1) return;
+  int32_t j = c->stencil_instances[t][0];
+  if (j < 1 || j > c->n) return;
+  double W = g_sa.width;
+  c->pos_x[j] = c->pos_x[i];
+  c->pos_y[j] = 2.0 * W - c->pos_y[i];
+  c->angle[j] = SA_TWO_PI - c->angle[i];
+  c->min_x[j] = c->min_x[i];
+  c->max_x[j] = c->max_x[i];
+  c->min_y[j] = 2.0 * W - c->max_y[i];
+  c->max_y[j] = 2.0 * W - c->min_y[i];
+}
+
 static void apply_record(AnnealConfRec *c, const MoveRec *m) {
   int32_t i = m->instance;
+  if (layered()) unfold_instance(c, i);
   if (m->dx != 0.0 || m->dy != 0.0) {
     translate_polygon(c->outline[i], c->vcount[i], m->dx, m->dy);
     c->pos_x[i] += m->dx;
     c->pos_y[i] += m->dy;
     c->min_x[i] += m->dx; c->max_x[i] += m->dx;
     c->min_y[i] += m->dy; c->max_y[i] += m->dy;
+    if (c->frame[i]) {
+      translate_polygon(c->frame[i], c->frame_count[i], m->dx, m->dy);
+      c->fmin_x[i] += m->dx; c->fmax_x[i] += m->dx;
+      c->fmin_y[i] += m->dy; c->fmax_y[i] += m->dy;
+    }
   }
   if (m->dangle != 0.0) {
     c->angle[i] += m->dangle;
     if (c->angle[i] >= SA_TWO_PI) c->angle[i] -= SA_TWO_PI;
     rotate_polygon_about(c->outline[i], c->vcount[i], c->pos_x[i], c->pos_y[i], m->dangle, 1);
     sa_instance_box(c, i);
+    if (c->frame[i]) {
+      rotate_polygon_about(c->frame[i], c->frame_count[i], c->pos_x[i], c->pos_y[i], m->dangle, 1);
+      frame_box(c, i);
+    }
   }
+  if (!layered()) return;
+  /* a failed fold-back leaves the piece whole: the cost then sees it unfolded */
+  if (folds_at(c, i)) sa_fold_back_instance(c, i);
+  if (c->dl_role[i] == 1) follow_lower_piece(c, i);
 }
 
 static void save_cost_state(const AnnealConfRec *c) {

@@ -38,6 +38,21 @@ typedef struct AnnealConfRec {
   int32_t *flip;
   double *angle;             /* radians */
   int32_t *dl_role;
+  /* With a minimum distance between pieces: the stencil's frame outline (its outline widened
+     by half the distance) placed like the outline, its vertex count, area and box; null when
+     there is no distance or the stencil has no frame, and the outline then stands in. */
+  double **frame;
+  int32_t *frame_count;
+  double *frame_area;
+  double *fmin_x, *fmax_x, *fmin_y, *fmax_y;
+  /* Folded fabric (layer types 1 and 2): -1 while the outline is whole, else 0 or 1 (1 when
+     the whole outline lay beyond the fold line) once it was folded back at y = W; the outline
+     before the fold-back, its vertex count, area and box. */
+  int32_t *fold_side;
+  double **saved_outline;
+  int32_t *saved_vcount;
+  double *saved_area;
+  double *smin_x, *smax_x, *smin_y, *smax_y;
   double box_left, box_bottom, box_right, box_top;
 } AnnealConfRec;
 
@@ -99,11 +114,9 @@ extern int32_t g_sa_kind_count;
 /* The annealing margin by which a run could narrow its box; callers keep it 0.0. */
 extern double g_sa_margin;
 
-/* Annealing settings each request takes (the presets write them; 0.002, 0.9, 15.0, 1500) */
-extern double g_sa_lambda, g_sa_min_cooling, g_sa_level_factor;
-extern int32_t g_sa_max_level_steps;
-
-/* Configuration */
+/* Configuration. A run takes its cooling speed, smallest cooling factor, equilibrium factor
+   and level step limit from the request's presets (sa_rate, sa_cooling, sa_steps_per_stencil,
+   sa_step_limit of named_params.h). */
 int32_t sa_init_run(void);           /* 0, 99 when memory is short */
 int32_t sa_alloc_configuration(AnnealConfRec *pConf); /* 0, 99 */
 int32_t sa_build_configuration(AnnealConfRec *pConf); /* 0, 99 */
@@ -113,6 +126,12 @@ int32_t sa_set_flags(AnnealConfRec *pConf, int32_t i, int32_t bits);
 int32_t sa_clear_flags(AnnealConfRec *pConf, int32_t i, int32_t bits);
 int32_t sa_test_flags(const AnnealConfRec *pConf, int32_t i, int32_t bits);
 int32_t sa_instance_box(AnnealConfRec *pConf, int32_t i); /* bounds from the outline */
+/* Folds instance i's outline back at the fold line y = W: the part beyond it is mirrored onto
+   the fabric. 0, or 99 when memory is short (the outline then stays whole, fold side -1). */
+int32_t sa_fold_back_instance(AnnealConfRec *pConf, int32_t i);
+/* Gives the surface width back its full value after a run on folded fabric (layer type 1),
+   which anneals on half of it. */
+int32_t sa_restore_fold_width(void);
 int32_t sa_release_timer(void);      /* stops the run's timer; 0 */
 
 /* Cost */
@@ -131,6 +150,11 @@ int32_t sa_generate_move(AnnealConfRec *pConf, MoveRec *aMoves, int32_t *pCount,
                          int32_t *pClass);
 int32_t sa_do_move(AnnealConfRec *pConf, AnnealState *pState, int32_t request);
 int32_t sa_clear_move(MoveRec *pMove);
+/* On folded fabric a vertical move (direction 1 down, 2 up) of instance i may not end across
+   the fold line: either it carries the piece wholly over it (the smallest distance *pS grows)
+   or it stops at it (the largest *pL shrinks). */
+int32_t sa_limit_move_at_fold(const AnnealConfRec *pConf, int32_t i, int32_t direction,
+                              double *pS, double *pL);
 
 /* Stages */
 int32_t sa_next_stage(void);         /* 1 when stage IV has ended */

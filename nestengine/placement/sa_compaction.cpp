@@ -43,6 +43,7 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
   AnnealConfRec *c = &g_sa_conf;
   g_sa_margin = 0.0;
   if (sa_init_run() != 0) {
+    sa_restore_fold_width();
     append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
     g_run_number = saved_run;
     return 99;
@@ -63,6 +64,7 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
         if (sa_load_outlines(i, i) != 0) {
           append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
           sa_release_timer();
+          sa_restore_fold_width();
           g_run_number = saved_run;
           return 99;
         }
@@ -82,6 +84,7 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
   g_sa.time_limit_min = g_sa_compaction_minutes;
   sa_set_step(-1);
   sa_anneal();
+  sa_restore_fold_width();
   g_sa.level_factor = saved_factor;
   g_sa.max_level_steps = saved_steps;
   g_run_number = saved_run;

@@ -8,6 +8,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/viewmap.h"
+#include "platform/toolbox/drawing.h"
 
 /* The current document's view state, nil without a current document. */
 inline DocStateRec *drawDocState(void) { return gCurPatDoc ? *(*gCurPatDoc)->state : nullptr; }
@@ -27,5 +28,11 @@ inline void patViewPos(PatRec **pat, short *h, short *v) {
   *h = drawClampShort(x);
   *v = drawClampShort(y);
 }
+
+/* The bounding box of port's clip region within the port (overlays.cpp); 0 when there is no
+   port or nothing of it is clipped in. */
+int drawClipBox(GrafPtr port, Rect *out);
+/* Does r meet the visible region of the current port? (overlays.cpp) */
+int rectMeetsVisible(const Rect *r);
 
 #endif

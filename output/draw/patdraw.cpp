@@ -15,6 +15,8 @@
 #include "output/draw/drawglobals.h"
 #include "output/draw/edgedraw.h"
 #include "output/draw/gradeddraw.h"
+#include "output/draw/hilite.h"
+#include "output/draw/overlays.h"
 #include "output/draw/pattexts.h"
 #include "patmodel/darts.h"
 #include "patmodel/mirrorline.h"
@@ -400,12 +402,19 @@ int calcSplitArrow(const EdgeRec *edge, DPoint *arm1, DPoint *middle, DPoint *ar
   return 1;
 }
 
-/* ================================ Provisional ================================ */
+/* ================================ The document's other objects ================================ */
 
-void drawGridAndOrigin(double, double, int) {}
-void drawConstrLinesForPass(ConstrLineRec *, int, int) {}
-void drawAnnotsForPass(AnnotRec *, int, int) {}
+/* The grid is not built yet; the rulers' zero cross is. */
+void drawGridAndOrigin(double originX, double originY, int) {
+  drawRulerOriginCross(makeDPt(originX, originY));
+}
+void drawConstrLinesForPass(ConstrLineRec *first, int moving, int still) {
+  drawConstrLines(first, moving, still);
+}
+void drawAnnotsForPass(AnnotRec *first, int moving, int still) {
+  drawAnnotList(first, moving, still);
+}
 void drawImage(ImageObjRec *) {}
-void drawExtraOverlay(void) {}
-void drawPatDoc(PatDoc **) {}
-void drawToolExtraFeedback(void) {}
+void drawExtraOverlay(void) { drawPlotAreaFrame(); }
+void drawPatDoc(PatDoc **doc) { drawSelectionHilites(doc); }
+void drawToolExtraFeedback(void) { drawTracePolyline(); }

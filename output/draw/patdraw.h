@@ -16,9 +16,10 @@
  * returns, and the document's counters are put back, so the list, ids, flags and selection are
  * as before.
  *
- * PROVISIONAL, the document's other objects: the grid, construction lines, annotations,
- * images, the page overlay, selection marks and the tool feedback draw nothing; their drawing
- * (and for annotations and images their records) comes with their own modules.
+ * The document's other objects, as the window drawing calls them: the rulers' zero cross,
+ * construction lines, annotations, the plot-area frame, the selection highlights and the
+ * multi-click polyline go to overlays.h and hilite.h. PROVISIONAL: the grid and images draw
+ * nothing yet; they come with their own modules.
  *
  * Owns these routines and the hooks of the copy and grading services.
  */
@@ -69,7 +70,7 @@ void drawSplitEdge(EdgeRec *edge, int withArrow, int noEdge);
    no perpendicular. */
 int calcSplitArrow(const EdgeRec *edge, DPoint *arm1, DPoint *middle, DPoint *arm2);
 
-/* ---- The document's other objects (provisional, see above) ---- */
+/* ---- The document's other objects (see above) ---- */
 void drawGridAndOrigin(double originX, double originY, int editMode);
 void drawConstrLinesForPass(ConstrLineRec *first, int moving, int still);
 void drawAnnotsForPass(AnnotRec *first, int moving, int still);

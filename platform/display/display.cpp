@@ -238,6 +238,16 @@ bool runScriptLine(const ScriptLine &line) {
       scriptFault(line, "expected wait CONDITION");
       return true;
     }
+    if (aWord.size() >= 2 && aWord[1] == "seconds") {
+      /* Idle time passes on the test clock at once; nothing sleeps. */
+      short nSeconds = 0;
+      if (aWord.size() != 3 || !parseShort(aWord[2], nSeconds) || nSeconds < 0) {
+        scriptFault(line, "expected wait seconds N");
+        return true;
+      }
+      tbAdvanceTestClock(static_cast<uint32_t>(nSeconds));
+      return true;
+    }
     if (!gbScriptWaiting) {
       gbScriptWaiting = true;
       gWaitStart = TickCount();

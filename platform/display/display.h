@@ -67,6 +67,8 @@ void displayPostFrameClose(void);
      wait CONDITION...                  holds the script until the program's condition hook
                                         answers true (bounded: after 30 seconds the script
                                         says so on standard error and goes on)
+     wait seconds N                     N seconds (0 to 32767) pass on the test clock at once
+                                        (tbAdvanceTestClock): idle time without sleeping
      drop PATH                          a file dropped on the frame
      close                              the frame's close box
      shot PATH                          what the screen shows, written as PNG

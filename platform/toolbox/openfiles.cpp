@@ -10,6 +10,9 @@
  * system; it keeps two windows from saving over each other's document. Files are identified by
  * (st_dev, st_ino), so a second name for the same file is caught too.
  *
+ * A file written while the test clock runs ahead (tbtime.h) is stamped with that clock's time
+ * when it is closed, so modification dates and the clocks stay one time line.
+ *
  * The programs' threads are cooperative, so the table is a plain global.
  * This file leaves specifications, folders and result-code mapping to files.cpp.
  */
@@ -18,10 +21,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <vector>
 
 #include "platform/base/checks.h"
 #include "platform/toolbox/filesInt.h"
+#include "platform/toolbox/tbtime.h"
 
 namespace {
 
@@ -37,6 +42,7 @@ struct OpenFile {
   long mark = 0;       /* where the next read or write starts */
   dev_t dev = 0;       /* identity of the file, for the one-writer rule and FSpDelete */
   ino_t ino = 0;
+  bool bWritten = false; /* bytes were written or the length set through this reference */
 };
 
 std::vector<OpenFile> gFiles;
@@ -181,6 +187,7 @@ OSErr FSWrite(int16_t refNum, long *count, const void *buffer) {
     done += n;
   }
   f->mark += done;
+  if (done > 0) f->bWritten = true;
   *count = done;
   return err;
 }
@@ -234,6 +241,7 @@ OSErr SetEOF(int16_t refNum, long logEOF) {
     return tbfiles::errFromErrno(errno, wrPermErr);
   }
   if (f->mark > logEOF) f->mark = logEOF;
+  f->bWritten = true;
   return noErr;
 }
 
@@ -242,6 +250,14 @@ OSErr FSClose(int16_t refNum) {
   if (!f) return rfNumErr;
   OSErr err = noErr;
   tbfiles::faultFires(tbFileOpClose, &err);
+  if (f->bWritten && tbTestClockOffset() != 0) {
+    struct timespec aTimes[2];
+    aTimes[0].tv_sec = 0;
+    aTimes[0].tv_nsec = UTIME_OMIT;
+    aTimes[1].tv_sec = static_cast<time_t>(std::time(nullptr) + static_cast<time_t>(tbTestClockOffset()));
+    aTimes[1].tv_nsec = 0;
+    futimens(f->fd, aTimes);  /* a stamp that cannot be set leaves the host's own */
+  }
   /* Linux releases the descriptor even when close reports an error, so it is not retried. */
   if (close(f->fd) != 0 && err == noErr) err = tbfiles::errFromErrno(errno, ioErr);
   *f = OpenFile{};

@@ -20,7 +20,9 @@ namespace {
 int roundHalfUp(double v) { return (int)std::floor(v + 0.5); }
 
 /* Columns [x0, x1) of row y of the round rectangle r with corner ovals ow x oh (already
-   clamped to the rectangle); false when the row is outside. */
+   clamped to the rectangle); false when the row is outside. The inset is rounded on its own and
+   then added to the sides, so a shape covers the same pixels wherever it is put: the frame rows
+   cached below rely on that. */
 bool rrectRow(const Rect &r, int ow, int oh, int y, int &x0, int &x1) {
   if (y < r.top || y >= r.bottom || r.left >= r.right) return false;
   if (ow <= 0 || oh <= 0) {
@@ -28,13 +30,13 @@ bool rrectRow(const Rect &r, int ow, int oh, int y, int &x0, int &x1) {
     x1 = r.right;
     return true;
   }
-  double a = ow / 2.0, b = oh / 2.0, yc = y + 0.5, d = 0.0;
-  if (yc < r.top + b) d = r.top + b - yc;
-  else if (yc > r.bottom - b) d = yc - (r.bottom - b);
+  double a = ow / 2.0, b = oh / 2.0, yc = (y - r.top) + 0.5, h = r.bottom - r.top, d = 0.0;
+  if (yc < b) d = b - yc;
+  else if (yc > h - b) d = yc - (h - b);
   double t = d / b;
   double inset = a - a * std::sqrt(std::max(0.0, 1.0 - t * t));
-  x0 = roundHalfUp(r.left + inset);
-  x1 = roundHalfUp(r.right - inset);
+  x0 = r.left + roundHalfUp(inset);
+  x1 = r.right + roundHalfUp(-inset);
   return x1 > x0;
 }
 
@@ -80,7 +82,8 @@ class ArcFilter : public SpanSink {
       double t = ny / up;   /* the edge runs along (sin, -cos) from the centre */
       if (t > 0.0) aCut[nCut++] = cx + ax * t * std::sin(rad) - 0.5;
     }
-    std::sort(aCut, aCut + nCut);
+    for (int i = 1; i < nCut; i++)  /* at most three cuts: sorted by insertion */
+      for (int j = i; j > 0 && aCut[j] < aCut[j - 1]; j--) std::swap(aCut[j], aCut[j - 1]);
     int x = x0;
     for (int i = 0; i < nCut; i++) {
       double c = aCut[i];
@@ -155,30 +158,99 @@ void spansRRect(const Rect &r, int ovalW, int ovalH, SpanSink &sink) {
     if (rrectRow(r, ovalW, ovalH, y, x0, x1)) sink.span(y, x0, x1);
 }
 
+namespace {
+
+/* One row of a framed round rectangle: the outer run [o0, o1) and, where the frame is hollow
+   there, the gap [i0, i1) inside it. */
+struct FrameRow {
+  bool bOuter = false, bGap = false;
+  int o0 = 0, o1 = 0, i0 = 0, i1 = 0;
+};
+
+/* The geometry of a frame after its corners are clamped: the outer and inner rectangles. */
+struct FrameShape {
+  Rect out, in;
+  int ovalW, ovalH, inW, inH;
+  bool bHollow;
+  FrameShape(const Rect &r, int ow, int oh, int penW, int penH) : out(r), ovalW(ow), ovalH(oh) {
+    clampCorners(out, ovalW, ovalH);
+    in = {(short)std::min<int>(r.top + penH, r.bottom), (short)std::min<int>(r.left + penW, r.right),
+          (short)std::max<int>(r.bottom - penH, r.top), (short)std::max<int>(r.right - penW, r.left)};
+    inW = std::max(0, ovalW - 2 * penW);
+    inH = std::max(0, ovalH - 2 * penH);
+    if (ovalW > 0 && ovalH > 0 && (inW == 0 || inH == 0)) inW = inH = 0;  /* corner gone */
+    bHollow = in.left < in.right && in.top < in.bottom;
+    if (bHollow) clampCorners(in, inW, inH);
+  }
+  FrameRow row(int y) const {
+    FrameRow fr;
+    if (!rrectRow(out, ovalW, ovalH, y, fr.o0, fr.o1)) return fr;
+    fr.bOuter = true;
+    if (bHollow && rrectRow(in, inW, inH, y, fr.i0, fr.i1)) {
+      fr.i0 = std::max(fr.i0, fr.o0);
+      fr.i1 = std::min(fr.i1, fr.o1);
+      fr.bGap = fr.i0 < fr.i1;
+    }
+    return fr;
+  }
+};
+
+/* Frames of one size are drawn many times (the rings round a pattern's corners): the rows of
+   the last few sizes are kept relative to the frame's top-left corner. Only small frames are
+   kept; a big one is worked out row by row over its visible rows alone. */
+constexpr int kCachedFrameRows = 256;
+struct FrameRowsEntry {
+  int w = -1, h = -1, ovalW = 0, ovalH = 0, penW = 0, penH = 0;
+  std::vector<FrameRow> aRow;
+};
+
+const std::vector<FrameRow> *cachedFrameRows(int w, int h, int ovalW, int ovalH, int penW,
+                                             int penH) {
+  static thread_local FrameRowsEntry aEntry[4];
+  static thread_local int nNext = 0;
+  for (const FrameRowsEntry &e : aEntry)
+    if (e.w == w && e.h == h && e.ovalW == ovalW && e.ovalH == ovalH && e.penW == penW &&
+        e.penH == penH)
+      return &e.aRow;
+  FrameRowsEntry &e = aEntry[nNext];
+  nNext = (nNext + 1) % 4;
+  e.w = w;
+  e.h = h;
+  e.ovalW = ovalW;
+  e.ovalH = ovalH;
+  e.penW = penW;
+  e.penH = penH;
+  FrameShape shape(Rect{0, 0, (short)h, (short)w}, ovalW, ovalH, penW, penH);
+  e.aRow.resize(h);
+  for (int y = 0; y < h; y++) e.aRow[y] = shape.row(y);
+  return &e.aRow;
+}
+
+void emitFrameRow(const FrameRow &fr, int y, int dx, SpanSink &sink) {
+  if (!fr.bOuter) return;
+  if (fr.bGap) {
+    sink.span(y, fr.o0 + dx, fr.i0 + dx);
+    sink.span(y, fr.i1 + dx, fr.o1 + dx);
+  } else {
+    sink.span(y, fr.o0 + dx, fr.o1 + dx);
+  }
+}
+
+}  // namespace
+
 void spansFrameRRect(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanSink &sink) {
   if (r.left >= r.right || r.top >= r.bottom || penW <= 0 || penH <= 0) return;
-  clampCorners(r, ovalW, ovalH);
-  Rect in = {(short)std::min<int>(r.top + penH, r.bottom), (short)std::min<int>(r.left + penW, r.right),
-             (short)std::max<int>(r.bottom - penH, r.top), (short)std::max<int>(r.right - penW, r.left)};
-  int inW = std::max(0, ovalW - 2 * penW), inH = std::max(0, ovalH - 2 * penH);
-  if (ovalW > 0 && ovalH > 0 && (inW == 0 || inH == 0)) inW = inH = 0;  /* corner gone */
-  bool bHollow = in.left < in.right && in.top < in.bottom;
-  if (bHollow) clampCorners(in, inW, inH);
-  int o0, o1, i0, i1;
   SpanWindow w = sink.window();
-  for (int y = std::max<int>(r.top, w.top); y < std::min<int>(r.bottom, w.bottom); y++) {
-    if (!rrectRow(r, ovalW, ovalH, y, o0, o1)) continue;
-    if (bHollow && rrectRow(in, inW, inH, y, i0, i1)) {
-      i0 = std::max(i0, o0);
-      i1 = std::min(i1, o1);
-      if (i0 < i1) {
-        sink.span(y, o0, i0);
-        sink.span(y, i1, o1);
-        continue;
-      }
-    }
-    sink.span(y, o0, o1);
+  int yTop = std::max<int>(r.top, w.top), yEnd = std::min<int>(r.bottom, w.bottom);
+  if (yTop >= yEnd) return;
+  int width = r.right - r.left, height = r.bottom - r.top;
+  if (height <= kCachedFrameRows) {
+    const std::vector<FrameRow> &aRow = *cachedFrameRows(width, height, ovalW, ovalH, penW, penH);
+    for (int y = yTop; y < yEnd; y++) emitFrameRow(aRow[y - r.top], y, r.left, sink);
+    return;
   }
+  FrameShape shape(r, ovalW, ovalH, penW, penH);
+  for (int y = yTop; y < yEnd; y++) emitFrameRow(shape.row(y), y, 0, sink);
 }
 
 void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW, int penH,

@@ -21,6 +21,9 @@ constexpr int64_t kSecsMax = 0xFFFFFFFFLL;
 /* The moment ticks count from; taken when the program is loaded. */
 const std::chrono::steady_clock::time_point gTickBase = std::chrono::steady_clock::now();
 
+/* Seconds the test clock has been moved ahead. */
+uint32_t gTestClockOffset = 0;
+
 /* Days since 1970-01-01 of a Gregorian date; month may be any value, it carries into the year. */
 int64_t daysFromCivil(int64_t year, int64_t month, int64_t day) {
   int64_t m0 = month - 1;
@@ -68,12 +71,18 @@ extern "C" {
 uint32_t TickCount(void) {
   auto elapsed = std::chrono::steady_clock::now() - gTickBase;
   int64_t nMicros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-  return static_cast<uint32_t>(nMicros * 60 / 1000000);
+  return static_cast<uint32_t>(nMicros * 60 / 1000000 + static_cast<int64_t>(gTestClockOffset) * 60);
 }
 
 void GetDateTime(uint32_t *secs) {
-  if (secs) *secs = tbSecondsFromUnixTime(static_cast<int64_t>(std::time(nullptr)));
+  if (secs)
+    *secs = tbSecondsFromUnixTime(static_cast<int64_t>(std::time(nullptr)) +
+                                  static_cast<int64_t>(gTestClockOffset));
 }
+
+void tbAdvanceTestClock(uint32_t seconds) { gTestClockOffset += seconds; }
+
+uint32_t tbTestClockOffset(void) { return gTestClockOffset; }
 
 void Delay(long numTicks, uint32_t *finalTicks) {
   if (numTicks > 0) std::this_thread::sleep_for(std::chrono::microseconds(numTicks * 1000000 / 60));

@@ -38,6 +38,11 @@ void GetDateTime(uint32_t *secs);                      /* local seconds since 19
 void Delay(long numTicks, uint32_t *finalTicks);       /* waits; finalTicks (may be nil) gets
                                                           TickCount() after the wait */
 
+/* The test clock: an offset in seconds added to both clocks, so that tests and event scripts
+   can let idle time pass without waiting. It only grows, and starts at 0. */
+void tbAdvanceTestClock(uint32_t seconds);
+uint32_t tbTestClockOffset(void);              /* seconds added so far */
+
 /* Seconds and date records */
 void SecondsToDate(uint32_t secs, DateTimeRec *d);
 void DateToSeconds(const DateTimeRec *d, uint32_t *secs); /* fields out of range carry over

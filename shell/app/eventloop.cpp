@@ -22,7 +22,9 @@
 #include "shell/views/rulers.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/docwindows.h"
+#include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
+#include "storage/commands/garmentcmds.h"
 
 unsigned char gQuitting = 0;
 uint32_t gSleepTicks = 0;
@@ -39,7 +41,7 @@ WindowInfoRec **infoOf(WindowPtr window) { return isPWindow(window) ? getWindowI
 
 /* Steps 1 to 4 of quitting, shared by doQuit and fatalQuit: 0 when the user cancelled. */
 int closeEverything(void) {
-  if (!closeAllPatWindows()) return 0;
+  if (!closeAllPatWindows(FrontWindow())) return 0;
   if (!closeGarment()) return 0;
   gAppHooks.putScrapOnClipboard();
   /* The layer hands its scrap over to the host; what the calls answer does not matter here. */
@@ -149,7 +151,7 @@ void doMouseDown(EventRecord *event) {
     case inGrow: growWindowByType(window, event); break;
     case inGoAway:
       if (!isPWindow(window) || !TrackGoAway(window, event->where)) break;
-      if (event->modifiers & optionKey) closeAllPatWindows();
+      if (event->modifiers & optionKey) closeAllPatWindows(window);
       else closeDocWindow(window);
       break;
     case inZoomIn:

@@ -26,6 +26,7 @@
 #include "shell/ui/memfail.h"
 #include "patmodel/windowinfo.h"
 #include "storage/commands/doccommands.h"
+#include "storage/commands/garmentcmds.h"
 #include "storage/files/fileinfo.h"
 
 char gStartDir[kPathBytes] = "";
@@ -305,11 +306,14 @@ void openFileByPath(const char *path) {
   if (PathToDirID(zFolder, &vRef, &dirID) != noErr) return;
   Str255 name;
   CopyCStringToPascal(zName, name);
-  FileInfo info;
+  FileInfo info = {};
   if (endsWithNoCase(zName, ".GAR")) {
     if (isGarmentOpen() && !closeGarment()) return;
-    setFileInfo(&info, name, vRef, dirID);
-    openGarmentFile(&info);  /* shows the garment window when it opens */
+    setFileInfoFolderFlags(&info, name, vRef, dirID);
+    if (openGarmentFile(name, vRef, dirID, &info)) {
+      ShowWindow(gGarmentWindow);
+      SelectWindow(gGarmentWindow);
+    }
   } else if (endsWithNoCase(zName, ".PAT")) {
     if (!isGarmentOpen()) {
       HiliteMenu(kGarmentMenuID);
@@ -317,10 +321,12 @@ void openFileByPath(const char *path) {
       HiliteMenu(0);
       if (!bOpened) return;
     }
-    setFileInfo(&info, name, vRef, dirID);
+    setFileInfoFolderFlags(&info, name, vRef, dirID);
     if (!checkNotAlreadyOpen(&info)) return;
-    openPatternFile(&info);
-    if (gCurPatWindow) SelectWindow(gCurPatWindow);
+    if (openPatternFile(name, vRef, dirID, &info)) {
+      ShowWindow(gCurPatWindow);
+      SelectWindow(gCurPatWindow);
+    }
   }
 }
 

@@ -36,7 +36,9 @@
 #include "shell/ui/beeps.h"
 #include "shell/ui/questions.h"
 #include "shell/windows/wincmds.h"
+#include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
+#include "storage/commands/garmentcmds.h"
 #include "storage/commands/filemenucmds.h"
 #include "storage/database/dbmenucmds.h"
 
@@ -238,7 +240,7 @@ long doFileMenu(short item) {
     case 1: r = newUntitledPWindow(); break;
     case 2: r = openPatternCmd(); break;
     case 4: closeDocWindow(front); break;
-    case 5: r = closeAllPatWindows(); break;
+    case 5: r = closeAllPatWindows(front); break;
     case 6: r = savePatternCmd(front); break;
     case 7: r = saveAsPatternCmd(front); break;
     case 8: r = exportDxfCmd(); break;
@@ -286,7 +288,7 @@ long doEditMenu(short item) {
     case 15: r = undoable(26, 0, 0, cbHide); break;
     case 16: r = modeDeselecting(78); break;
     case 17:
-      selectHiddenObjects();
+      reselectHiddenObjs();
       r = undoable(27, 0, 0, cbShowHidden);
       break;
     default: break;

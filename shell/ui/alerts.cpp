@@ -59,19 +59,6 @@ void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr te
   }
 }
 
-/* Runs an alert template in one of the four styles; 0 for another style, -1 when the template
-   is missing or damaged. */
-short styledAlert(short alertId, short style, ModalFilterProcPtr filter) {
-  positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), alertId);
-  switch (style) {
-    case 1: return Alert(alertId, filter);
-    case 2: return StopAlert(alertId, filter);
-    case 3: return NoteAlert(alertId, filter);
-    case 4: return CautionAlert(alertId, filter);
-    default: return 0;
-  }
-}
-
 /* The internal message alert for one or two texts. */
 void showInternal(ConstStringPtr text1, ConstStringPtr text2) {
   recordAlert(kAlertLogInternal, 0, text1, text2);
@@ -102,6 +89,17 @@ void numberText(long number, StringPtr out) {
 }
 
 }  // namespace
+
+short styledAlert(short alertId, short style, ModalFilterProcPtr filter) {
+  positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), alertId);
+  switch (style) {
+    case 1: return Alert(alertId, filter);
+    case 2: return StopAlert(alertId, filter);
+    case 3: return NoteAlert(alertId, filter);
+    case 4: return CautionAlert(alertId, filter);
+    default: return 0;
+  }
+}
 
 FatalQuitProcPtr gpFatalQuit = quitAtOnce;
 void (*gRestoreToolCursor)(void) = keepArrow;

@@ -31,6 +31,7 @@
 
 #include <stdint.h>
 
+#include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/types.h"
 
 /* Template and string list numbers of the alert family */
@@ -89,6 +90,9 @@ void errorNumberAlert(long number);
    other styles show nothing and answer 0. A missing template is fatal. */
 short showAlertKind(short alertId, short style);
 
+/* Runs alert template alertId in style 1 to 4 with the filter (nil: the standard one), placed
+   first; 0 for another style, -1 when the template is missing or damaged. */
+short styledAlert(short alertId, short style, ModalFilterProcPtr filter);
 /* The fatal alert with the number, then gpFatalQuit. */
 void fatalErrorAlert(long number);
 

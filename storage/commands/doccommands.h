@@ -1,21 +1,20 @@
 /*
- * doccommands.h: the pattern and garment document commands that start-up, the event loop and
- * quit call: closing every pattern window, closing the garment, opening files given by path,
- * and the automatic save of the front document.
+ * doccommands.h: the pattern document commands of design: closing a pattern window with the
+ * save question, Save, Save As, Open and Revert, and closing every pattern window at quit.
  *
- * PROVISIONAL. The document commands come with the file-command module. Until then no garment
- * and no pattern window can be open, and the calls answer what that state gives:
- *   - closeAllPatWindows, closeGarment: nothing to close, 1 (not cancelled);
- *   - closeDocWindow: nothing to close;
- *   - isGarmentOpen: 0; checkNotAlreadyOpen: 1 (no document is open, so neither is this one);
- *   - openGarmentCmd, openGarmentFile, openPatternFile: cannot open anything yet; they say so
- *     on standard error ("... cannot be opened yet") with the file's name, and answer 0, so
- *     the caller goes on as after a failed open;
- *   - needsAutosave: 0 (no document records changes yet); lastAutosaveTime: 0 (never);
- *     autosavePatDoc: counted.
- * Every open attempt is counted, so tests can see what reached the commands.
+ * A document's file is opened when the document is opened or first saved and stays open for
+ * reading and writing in its FileInfo's fileRef until its window closes; Save and Save As write
+ * through a temporary file that then replaces the file's contents (storage/files/docfiles.h),
+ * and open it again. A document read incomplete is saved under a new name, as Save As does.
  *
- * Owns the counts.
+ * Pattern windows exist only while a garment is open: the File menu offers these commands only
+ * then, and closing the garment closes every pattern window first (garmentcmds.h).
+ *
+ * The windows themselves are made and disposed by the shell's windows, reached through
+ * gDocCmdHooks (cmdhooks.h). Results: 1 done, 0 not (after the file layer or a question has
+ * told the user why, or the user cancelled).
+ *
+ * Owns nothing; the documents are the windows'.
  */
 #ifndef VESTAMO_STORAGE_COMMANDS_DOCCOMMANDS_H
 #define VESTAMO_STORAGE_COMMANDS_DOCCOMMANDS_H
@@ -27,20 +26,30 @@
 
 struct PatDoc;
 
-int closeAllPatWindows(void);            /* 0 when the user cancelled */
-int closeGarment(void);                  /* 0 when the user cancelled */
-void closeDocWindow(WindowPtr window);
-int isGarmentOpen(void);
-int openGarmentCmd(void);                /* 0 when none was opened (or the user cancelled) */
-int openGarmentFile(FileInfo *info);     /* 1 when the garment is open */
-int openPatternFile(FileInfo *info);     /* 1 when the document is open in its window */
-int checkNotAlreadyOpen(const FileInfo *info); /* 0 (after telling the user) when it is open */
+enum {
+  kMsgAlreadyOpen = 65,      /* string list 1001: the file is open in a window already */
+  kAskRevert = 2,            /* string list 1001: revert to the saved version? */
+  kAskTargetVersion = 38,    /* string list 1001: save in the older version? */
+  kBeepStateShown = 122      /* a saved state is on view: the window cannot close */
+};
 
-int needsAutosave(PatDoc **doc);
-uint32_t lastAutosaveTime(PatDoc **doc);   /* seconds of the clock; 0 before the first */
-void autosavePatDoc(PatDoc **doc);
+int closeDocWindow(WindowPtr window);       /* 1 closed, 0 kept open */
+int closeWindowsFrom(WindowPtr window);     /* 1 when it and every window behind it closed */
+int closeAllPatWindows(WindowPtr window);   /* 1 when no pattern window is left */
+long savePatternCmd(WindowPtr window);
+long saveAsPatternCmd(WindowPtr window);
+long openPatternCmd(void);
+long revertPatternCmd(WindowPtr window);
 
-extern long gOpenAttemptCount;   /* calls of openGarmentCmd, openGarmentFile, openPatternFile */
-extern long gAutosaveCount;      /* calls of autosavePatDoc */
+/* 1 when no pattern window shows that file (by location, or as the same file on disk: a link
+   or another spelling); else message 65 and 0. */
+int checkNotAlreadyOpen(const FileInfo *info);
+WindowPtr findPatWindowForFile(const FileInfo *info);
+/* Opens the pattern document file in a new, hidden window (gCurPatWindow); 1 when open. */
+int openPatternFile(ConstStringPtr name, short vol, long dirID, FileInfo *info);
+
+/* The document's modified mark. */
+Boolean patDocModified(PatDoc **doc);
+void clearDocModified(WindowPtr window);
 
 #endif

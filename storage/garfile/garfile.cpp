@@ -21,6 +21,7 @@
 #include "storage/files/primitives.h"
 
 uint8_t gPreviewChanged = 0;
+long gAutosaving = 0;
 
 /* A count or field that cannot be what the file says: the file is damaged. */
 static int refuseDamagedGarment(void) {

@@ -46,6 +46,9 @@ enum {
 /* Set when a pattern document's preview was written outside automatic saving; writeGarment
    clears it, closing the garment saves it first while it is set. */
 extern uint8_t gPreviewChanged;
+/* Set while a document is saved automatically: its preview then leaves gPreviewChanged alone,
+   so an automatic save does not make the garment save itself. */
+extern long gAutosaving;
 
 /* Writes gCurGarment to the open file ref from position 0 and cuts the file behind it. */
 int writeGarment(short ref);

@@ -15,6 +15,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/grainline.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
@@ -22,12 +23,15 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/savedstate.h"
+#include "patmodel/seamupkeep.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/prefs/prefsglobals.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
+#include "shell/util/program.h"
 #include "shell/util/pstrconcat.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
@@ -62,6 +66,15 @@ static int seekBehindList(const SectionIndexList *l, short ref) {
   return setDocFilePos(ref, (long)last.offset + (long)last.length);
 }
 
+/* 1 when a pattern read before the head one already has the id: the head pattern itself
+   carries an id of its own making until the entry's id is given to it, so it is not asked. */
+static int idTakenBeforeHead(int32_t id) {
+  PatRec **head = (*gCurPatDoc)->firstPat;
+  for (PatRec **p = (*head)->next; p; p = (*p)->next)
+    if (isPatVisible(p) && (*p)->id == id) return 1;
+  return 0;
+}
+
 /* Takes the pattern at the head of the list out and disposes it, with what was noted of it. */
 static void dropHeadPat(void) {
   PatRec **p = (*gCurPatDoc)->firstPat;
@@ -79,7 +92,7 @@ int readPats(short ref) {
     gPatReadIncomplete = 0;
     int ok = setDocFilePos(ref, e.offset) && readPat(ref);
     if (ok && (*gCurPatDoc)->firstPat == before) ok = 0;
-    if (ok && (!endsAtEntry(e, ref) || findPatByID(e.id, gCurPatDoc))) {
+    if (ok && (!endsAtEntry(e, ref) || idTakenBeforeHead(e.id))) {
       /* The record is not the one its entry describes, or its id is taken: not to be trusted. */
       dropHeadPat();
       ok = 0;
@@ -517,6 +530,19 @@ static void deriveSeamBits(PatDoc **doc) {
   }
 }
 
+/* As the display options ask: cut lines that follow their outlines rebuilt, grain lines
+   computed anew. marker shows the patterns as they were stored. */
+static void refreshReadPats(PatDoc **doc) {
+  if (gProgram == kProgramMarker) return;
+  if (gViewFlag27) {
+    PatDoc **cur = gCurPatDoc;
+    gCurPatDoc = doc;
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) refreshPatSeam(p);
+    gCurPatDoc = cur;
+  }
+  if (gViewFlag21) calcAllGrainLines(doc);
+}
+
 int readPatDoc(short ref) {
   PatDoc **doc = gCurPatDoc;
   gGroupIdsPending = 0;
@@ -559,6 +585,7 @@ int readPatDoc(short ref) {
     raiseIdCounters(doc);
     for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
       if (!buildGradedBounds(p)) break;
+    refreshReadPats(doc);
   }
   freePendingLinks();
   closeProgressDlog();

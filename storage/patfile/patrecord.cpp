@@ -39,6 +39,7 @@
 #include "storage/files/grulerec.h"
 #include "storage/files/primitives.h"
 #include "storage/patfile/patcolor.h"
+#include "storage/patfile/patdocfileInt.h"
 #include "storage/patfile/patedges.h"
 #include "storage/patfile/patpoints.h"
 #include "storage/patfile/pendinglinks.h"
@@ -807,7 +808,9 @@ int readPatBody(PatRec **pat, short ref) {
   if (ver >= kVerPatFlags32 && ver < kVerFlag04Kept && (options & kOptionOldFlag04))
     options = (int32_t)(((uint32_t)options & ~kOptionOldFlag04) | kOptionNewFlag20);
   p = *pat;
-  p->status = (uint8_t)(f[0] & ~kStatusGradedStale);
+  /* Older files may carry the selection bits; they only summarise the nodes' selection, which
+     no file holds. */
+  p->status = (uint8_t)(f[0] & ~(kStatusGradedStale | kStatusSel1 | kStatusSel2));
   p->attrs = f[1];
   if (ver >= kVerPatFlags2) p->seamMode = f[2];
   /* the pattern's cut line is its own, whatever the pattern it was copied from */
@@ -864,7 +867,10 @@ int writePatBody(PatRec **pat, short ref) {
       !writeInnerPointGRules(pat, ref))
     return 0;
   p = *pat;
-  if (!writeFileByte(p->status, ref) || !writeFileByte(p->attrs, ref) ||
+  /* The selection is the session's: a document saved with patterns selected holds the same
+     bytes as one saved without. */
+  uint8_t status = (uint8_t)(p->status & ~(kStatusSel1 | kStatusSel2));
+  if (!writeFileByte(status, ref) || !writeFileByte(p->attrs, ref) ||
       !writeFileByte(p->seamMode, ref) ||
       !writeFileByte((uint8_t)(p->upkeep & ~kUpkeepSharedSeam), ref) ||
       !writeBELong((int32_t)p->options, ref) || !writeBEDoublePair(p->grainStart, ref) ||
@@ -932,7 +938,8 @@ int writeAnnotation(AnnotRec *annot, short ref, Boolean *skip) {
   }
   /* the owner follows only for an attached annotation that has one */
   bool attached = (annot->flags & kAnnotAttached) && annot->owner != nullptr;
-  uint8_t flags = (uint8_t)(annot->flags & 0xFF);
+  /* Only what the reader takes over: selection and marks are the session's. */
+  uint8_t flags = (uint8_t)(annot->flags & kAnnotFileFlags);
   if (!attached) flags &= (uint8_t)~kAnnotAttached;
   TextStyle style;
   style.tsFont = annot->style.font;

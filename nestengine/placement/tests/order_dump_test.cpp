@@ -4,6 +4,7 @@
 // Set VESTAMO_UPDATE_GOLDEN=1 to rewrite the golden files after a deliberate format change.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -23,6 +25,7 @@
 #include "nestengine/placement/nesting_main.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/order_dump.h"
+#include "order_reader.h"
 
 namespace {
 
@@ -109,8 +112,10 @@ struct DumpRequestFixture {
   bool bGroups = true;
   std::vector<NestConstraint> aConstraints;
 
+  // The dumps of the golden files are those of a freshly loaded library: no loop has run yet.
   int32_t dump_direct(char **pzName) {
     CallbackSlot slot;
+    loop_stop_iteration = -1;
     return api_dump_call_data(
         aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(), aTols.data(),
         bGroups ? aGroups.data() : nullptr, polygon_count, surface_width, surface_pattern,
@@ -120,6 +125,7 @@ struct DumpRequestFixture {
         aRot.data(), aFlipOut.data(), &length1, nullptr, &yield, dump, pzName);
   }
   int32_t run_api() {
+    loop_stop_iteration = -1;
     return textile_nesting_api(
         aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(), aTols.data(),
         bGroups ? aGroups.data() : nullptr, polygon_count, surface_width, 0, 0.0, 0.0, 0.0, 0.0,
@@ -472,6 +478,10 @@ TEST(OrderDump, RequestExportWritesIntoTheSetFolder) {
     DumpRequestFixture req;
     req.dump = 1;
     req.surface_width = 1.0;  // no piece fits: the request fails
+    // The error file lists the flips in the order the run draws them: a seed of its own keeps
+    // that order whatever earlier requests in this process drew.
+    int32_t seed = 4711;
+    req.aConstraints = {{RANDOM_SEED, &seed}};
     gReports.clear();
     ASSERT_EQ(req.run_api(), 1);
     EXPECT_TRUE(exists(folder.file("nest0000.nst")));
@@ -497,6 +507,42 @@ TEST(OrderDump, RequestExportWritesIntoTheSetFolder) {
     for (char ch : zSecond) nEntries += ch == '#';
     EXPECT_EQ(std::stoi(m[1]), nEntries);
   }
+}
+
+// The test-only reader parses each golden order file with its DXF back into a request, which
+// dumps to the same order file and the same DXF.
+TEST(OrderDump, ReaderRoundTripsTheGoldenFiles) {
+  std::vector<std::string> aNames;
+  DIR *pDir = opendir(kGolden.c_str());
+  ASSERT_NE(pDir, nullptr);
+  while (struct dirent *e = readdir(pDir)) {
+    std::string z = e->d_name;
+    if (z.size() > 4 && z.substr(z.size() - 4) == ".nst") aNames.push_back(z);
+  }
+  closedir(pDir);
+  ASSERT_GE(aNames.size(), 30u);
+  std::vector<std::string> aUnread;
+  for (const std::string &zName : aNames) {
+    SCOPED_TRACE(zName);
+    std::string zDxfName = zName == "no_polygons.nst" ? "no_polygons.dxf" : "two_polygons.dxf";
+    std::string zNst = read_file(kGolden + zName), zDxf = read_file(kGolden + zDxfName);
+    orderreader::ParsedOrder o;
+    std::string zWhy;
+    ASSERT_TRUE(orderreader::read_order(zNst, zDxf, o, zWhy)) << zWhy;
+    if (!o.unread.empty()) {
+      aUnread.insert(aUnread.end(), o.unread.begin(), o.unread.end());
+      continue;
+    }
+    DumpFolder folder;
+    CallbackSlot slot;
+    loop_stop_iteration = o.iteration;
+    textile_nesting_api_set_mode(o.bIteration ? 1 : 0);
+    EXPECT_EQ(o.dump_again(nullptr), 0);
+    textile_nesting_api_set_mode(1);
+    EXPECT_EQ(read_file(folder.file("nest0000.nst")), zNst);
+    EXPECT_EQ(read_file(folder.file("nest0000.dxf")), zDxf);
+  }
+  EXPECT_TRUE(aUnread.empty()) << (aUnread.empty() ? "" : aUnread.front());
 }
 
 }  // namespace

@@ -8,15 +8,20 @@
 #include <vector>
 
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/fabric_layout.h"
+#include "nestengine/foundation/intervals.h"
 #include "nestengine/foundation/random_numbers.h"
+#include "nestengine/foundation/simultaneous_rotation.h"
 #include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
 #include "nestengine/foundation/surface_limits.h"
+#include "nestengine/hodographs/alignment.h"
 #include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
 #include "nestengine/placement/marker_legality.h"
+#include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/sa_anneal.h"
@@ -50,6 +55,11 @@ class Anneal : public ::testing::Test {
     plaz_free(&plaz);
     sa_free_configuration(&g_sa_conf);
     manual_interrupt_callback = nullptr;
+    sa_restore_fold_width();
+    layer_type = 0;
+    surface_pattern = 0;
+    g_rapport_x = g_rapport_y = g_rapport_offset_x = g_rapport_offset_y = 0.0;
+    compaction_copy_access = CompactionCopyAccess{nullptr, nullptr};
     for (double &v : run_geometry) v = 0.0;
     set_run_distance();
     free_all_stencils();
@@ -163,6 +173,35 @@ TEST_F(Anneal, MoveKindsAndStageTwoStart) {
   EXPECT_EQ(sa_stage_finished(), 0);  // T > 50: the stage goes on whatever the overlap
 }
 
+// A run takes its cooling and level settings from the request's presets, and every request's
+// presets start from the same values whatever the request before it set.
+TEST_F(Anneal, RunTakesThePresetSettings) {
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  sa_rate = 0.01;
+  sa_cooling = 0.8;
+  sa_steps_per_stencil = 7.0;
+  sa_step_limit = 300;
+  ASSERT_EQ(sa_init_run(), 0);
+  EXPECT_EQ(g_sa.lambda, 0.01);
+  EXPECT_EQ(g_sa.min_cooling, 0.8);
+  EXPECT_EQ(g_sa.level_factor, 7.0);
+  EXPECT_EQ(g_sa.max_level_steps, 300);
+  // The compaction runs its levels with 5.0 and 100 and gives the run's own values back.
+  put(1, 0, 0);
+  put(2, 40, 30);
+  double l1 = 50.0, l2 = 50.0;
+  ASSERT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+  EXPECT_EQ(g_sa.level_factor, 7.0);
+  EXPECT_EQ(g_sa.max_level_steps, 300);
+  ASSERT_EQ(apply_product_presets(), 0);
+  free_named_param_registry();
+  ASSERT_EQ(sa_init_run(), 0);
+  EXPECT_EQ(g_sa.lambda, 0.002);
+  EXPECT_EQ(g_sa.min_cooling, 0.9);
+  EXPECT_EQ(g_sa.level_factor, 15.0);
+  EXPECT_EQ(g_sa.max_level_steps, 1500);
+}
+
 TEST_F(Anneal, AcceptanceAtZeroAndPositiveTemperature) {
   make({rect(0, 0, 10, 10)});
   ASSERT_EQ(sa_init_run(), 0);
@@ -267,6 +306,242 @@ TEST_F(Anneal, NoFreeInstanceDrawsNoMove) {
   EXPECT_EQ(g_sa.length, 1e99);
 }
 
+// Stencil k gets the relation (type, partner, partner's entry, point, direction).
+void add_relation(int32_t k, int32_t type, int32_t partner, int32_t reverse, double x, double y,
+                  double direction) {
+  StencilRec *s = &stencil_table[k];
+  StencilRelation *p = (StencilRelation *)ne_realloc(
+      s->relations, ((size_t)s->relation_count + 1) * sizeof(StencilRelation));
+  ASSERT_NE(p, nullptr);
+  s->relations = p;
+  s->relations[s->relation_count++] =
+      StencilRelation{type, nullptr, partner, 0, reverse, x, y, direction, -1, 0.0, 1};
+}
+
+// A piece that turns with a simultaneous-rotation partner takes every copy of the partner
+// stencil along, turned by the same angle about their own positions and not moved; a turn that
+// would carry a partner out of the box is not drawn.
+TEST_F(Anneal, SimultaneousRotationPartnersTurnTogether) {
+  make({rect(0, 0, 10, 10), rect(0, 0, 6, 4), rect(0, 0, 4, 4)});
+  stencil_table[2].copies = 2;
+  for (int32_t s = 1; s <= 3; s++) intervals_set_single(&stencil_table[s], 0.0, 2 * M_PI, 0.0);
+  add_relation(1, RELATION_SIMULTANEOUS_ROTATION, 2, 0, 0, 0, 0);
+  add_relation(2, RELATION_SIMULTANEOUS_ROTATION, 1, 0, 0, 0, 0);
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  ASSERT_EQ(c->n, 4);  // 1: stencil 1; 2, 3: stencil 2; 4: stencil 3
+  double xs[] = {20, 50, 80, 120}, ys[] = {20, 20, 20, 20};
+  for (int32_t i = 1; i <= 4; i++) {
+    c->pos_x[i] = xs[i - 1];
+    c->pos_y[i] = ys[i - 1];
+    ASSERT_EQ(sa_load_outlines(i, i), 0);
+  }
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(0, 0, 200, 100);
+  MoveRec moves[8];
+  int turns1 = 0, turns2 = 0;
+  for (int k = 0; k < 2000; k++) {
+    int32_t count = 0, kind = 0, cls = 0;
+    ASSERT_EQ(sa_generate_move(c, moves, &count, &kind, &cls), 0);
+    if (g_sa_kinds[kind].kind != SA_MOVE_ROTATION) continue;
+    int32_t first = moves[0].instance;
+    std::vector<int32_t> along;
+    for (int32_t r = 1; r < count; r++) {
+      along.push_back(moves[r].instance);
+      EXPECT_EQ(moves[r].dangle, moves[0].dangle);
+      EXPECT_EQ(moves[r].dx, 0.0);
+      EXPECT_EQ(moves[r].dy, 0.0);
+    }
+    if (first == 1) {
+      turns1++;
+      EXPECT_EQ(along, (std::vector<int32_t>{2, 3}));
+    } else if (first == 2 || first == 3) {
+      turns2++;
+      EXPECT_EQ(along, (std::vector<int32_t>{1}));
+    } else {
+      EXPECT_TRUE(along.empty());
+    }
+  }
+  EXPECT_GT(turns1, 10);
+  EXPECT_GT(turns2, 10);
+  // Instance 3 sits at the box's top edge: no turn of instance 1 may carry it out.
+  c->pos_y[3] = 100.0 - 4.0;
+  ASSERT_EQ(sa_load_outlines(3, 3), 0);
+  for (int k = 0; k < 2000; k++) {
+    int32_t count = 0, kind = 0, cls = 0;
+    ASSERT_EQ(sa_generate_move(c, moves, &count, &kind, &cls), 0);
+    if (g_sa_kinds[kind].kind != SA_MOVE_ROTATION || moves[0].instance != 1) continue;
+    double a = moves[0].dangle, ca = cos(a), sn = sin(a);
+    for (int32_t v = 0; v < c->vcount[3]; v++) {
+      double x = c->outline[3][2 * v] - c->pos_x[3], y = c->outline[3][2 * v + 1] - c->pos_y[3];
+      ASSERT_LE(c->pos_y[3] + sn * x + ca * y, 100.0 + 1e-9) << a;
+    }
+  }
+}
+
+// On stripes every move ends where the piece's pattern point has its partner's phase in the
+// repeat, and stays in the box.
+TEST_F(Anneal, MovesOnStripesMeetThePattern) {
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  // Stencil 2's point (5, 5) takes the phase of stencil 1's point (5, 5) across the stripes.
+  add_relation(1, 8, 2, 0, 5, 5, 0.0);
+  add_relation(2, 8, 1, 0, 5, 5, 0.0);
+  surface_pattern = 1;
+  g_rapport_y = 7.0;
+  g_rapport_offset_y = 2.0;
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  c->pos_x[1] = 10; c->pos_y[1] = 30;
+  c->pos_x[2] = 60; c->pos_y[2] = 30;
+  ASSERT_EQ(sa_load_outlines(1, 2), 0);
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(0, 0, 200, 100);
+  g_sa.cost = g_sa.prev_cost = 0.0;
+  sa_compute_cost(c, &g_sa.cost, 0);
+  auto phase = [](double v) {
+    double r = fmod(v - 2.0, 7.0);
+    return r < 0 ? r + 7.0 : r;
+  };
+  int moved = 0;
+  for (int k = 0; k < 500; k++) {
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    // Both pieces are unturned squares here: their pattern points are (x + 5, y + 5).
+    if (fabs(c->angle[1]) < 1e-12 && fabs(c->angle[2]) < 1e-12) {
+      moved++;
+      double d = fabs(phase(c->pos_y[1] + 5.0) - phase(c->pos_y[2] + 5.0));
+      ASSERT_LT(std::min(d, 7.0 - d), 1e-9) << k;
+    }
+    for (int32_t i = 1; i <= 2; i++) {
+      ASSERT_GE(c->min_y[i], -0.1 - 1e-9);
+      ASSERT_LE(c->max_y[i], 100.1 + 1e-9);
+    }
+    if (k % 2) sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+  }
+  EXPECT_GT(moved, 100);
+}
+
+// Folded fabric: the run anneals on the half below the fold line y = W; a piece beyond it is
+// folded back onto the fabric, a piece across it keeps the part below and the mirrored rest.
+TEST_F(Anneal, FoldedFabricFoldsPiecesBackAtTheFold) {
+  layer_type = 1;
+  g_surface_width = 100.0;
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  ASSERT_EQ(sa_init_run(), 0);
+  EXPECT_EQ(g_surface_width, 50.0);
+  EXPECT_EQ(g_sa.width, 50.0);
+  AnnealConfRec *c = &g_sa_conf;
+  double ys[] = {60, 45, 10};  // beyond, across, below
+  for (int32_t i = 1; i <= 3; i++) {
+    c->pos_x[i] = 20.0 * i;
+    c->pos_y[i] = ys[i - 1];
+    ASSERT_EQ(sa_load_outlines(i, i), 0);
+  }
+  struct Want {
+    int32_t side;
+    double min_y, max_y, area;
+  } want[] = {{1, 30, 40, 100}, {0, 45, 50, 50}, {-1, 10, 20, 100}};
+  for (int32_t i = 1; i <= 3; i++) {
+    EXPECT_EQ(c->fold_side[i], want[i - 1].side) << i;
+    EXPECT_NEAR(c->min_y[i], want[i - 1].min_y, 1e-9) << i;
+    EXPECT_NEAR(c->max_y[i], want[i - 1].max_y, 1e-9) << i;
+    EXPECT_NEAR(c->area[i], want[i - 1].area, 1e-6) << i;
+    for (int32_t v = 0; v < c->vcount[i]; v++) EXPECT_LE(c->outline[i][2 * v + 1], 50.0 + 1e-9);
+  }
+  // Random moves fold anew after every move, keep every piece on the fabric and keep the
+  // incremental cost equal to a recomputation; an undo gives the whole outline back.
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(0, 0, 200, 50);
+  sa_compute_cost(c, &g_sa.cost, 0);
+  for (int k = 0; k < 400; k++) {
+    std::vector<double> y3(c->outline[3], c->outline[3] + 2 * c->vcount[3]);
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    for (int32_t i = 1; i <= 3; i++) {
+      ASSERT_LE(c->max_y[i], 50.0 + 1e-6) << k;
+      ASSERT_GE(c->min_y[i], -0.1 - 1e-9) << k;
+      ASSERT_EQ(c->saved_outline[i] != nullptr, c->fold_side[i] != -1) << k;
+    }
+    double inc = g_sa.overlap, full = 0.0;
+    sa_compute_cost(c, &full, 0);
+    ASSERT_NEAR(inc, g_sa.overlap, 1e-6) << k;
+    if (k % 2) {
+      sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+      ASSERT_EQ((size_t)c->vcount[3] * 2, y3.size()) << k;
+      for (size_t v = 0; v < y3.size(); v++) ASSERT_NEAR(c->outline[3][v], y3[v], 1e-9) << k;
+    }
+  }
+  sa_restore_fold_width();
+  EXPECT_EQ(g_surface_width, 100.0);
+  layer_type = 0;
+}
+
+// A vertical move that would end across the fold either carries the piece wholly over it or
+// stops it at the fold.
+TEST_F(Anneal, VerticalMovesStopAtOrCrossTheFold) {
+  layer_type = 2;
+  g_surface_width = 50.0;
+  make({rect(0, 0, 10, 10)});
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  struct Case {
+    double y;
+    int32_t dir;
+    double l, want_s, want_l;
+  } cases[] = {
+      {10, 2, 100, 40, 100},  // up, room to go over: at least 40
+      {10, 2, 35, 0, 30},     // up, not enough: stop at the fold
+      {10, 2, 20, 0, 20},     // does not reach the fold
+      {60, 1, 100, 20, 100},  // down from above: at least 20
+      {60, 1, 15, 0, 10},     // stop at the fold
+  };
+  for (const Case &t : cases) {
+    c->pos_x[1] = 0;
+    c->pos_y[1] = t.y;
+    ASSERT_EQ(sa_load_outlines(1, 1), 0);
+    if (c->fold_side[1] != -1) {  // on layer type 2 the box is that of the whole outline
+      c->min_y[1] = c->smin_y[1];
+      c->max_y[1] = c->smax_y[1];
+    }
+    double sv = 0.0, lv = t.l;
+    sa_limit_move_at_fold(c, 1, t.dir, &sv, &lv);
+    EXPECT_NEAR(sv, t.want_s, 1e-9) << t.y << " " << t.dir << " " << t.l;
+    EXPECT_NEAR(lv, t.want_l, 1e-9) << t.y << " " << t.dir << " " << t.l;
+  }
+  layer_type = 0;
+}
+
+// A double-layer upper piece carries its lower piece as its mirror image at the fold.
+TEST_F(Anneal, LowerPieceFollowsItsUpperPiece) {
+  layer_type = 1;
+  g_surface_width = 100.0;
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  stencil_table[1].dl_role = 1;
+  stencil_table[1].dl_partner = 2;
+  stencil_table[2].dl_role = 2;
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  EXPECT_EQ(c->flags[2], SA_FLAG_LOWER_PIECE);
+  c->pos_x[1] = 20;
+  c->pos_y[1] = 5;
+  ASSERT_EQ(sa_load_outlines(1, 1), 0);
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(0, 0, 200, 50);
+  sa_compute_cost(c, &g_sa.cost, 0);
+  for (int k = 0; k < 50; k++) {
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    EXPECT_EQ(c->pos_x[2], c->pos_x[1]);
+    EXPECT_NEAR(c->pos_y[2], 100.0 - c->pos_y[1], 1e-9);
+    EXPECT_EQ(c->min_x[2], c->min_x[1]);
+    EXPECT_NEAR(c->min_y[2], 100.0 - c->max_y[1], 1e-9);
+    EXPECT_NEAR(c->max_y[2], 100.0 - c->min_y[1], 1e-9);
+  }
+  sa_restore_fold_width();
+  layer_type = 0;
+}
+
 // Seeded hand-made legal markers: pieces in grid cells with gaps, turned by quarter turns and
 // flipped. After compaction the layout passes the legality test and Clipper, and is never
 // longer than it was.
@@ -306,9 +581,46 @@ TEST_F(Anneal, CompactionOfStripPackingPiecesNeverIllegalNeverLonger) {
   }
 }
 
+// With a minimum distance the pieces anneal with frames widened by half of it: the compaction
+// closes the gaps down to the distance and no further, and the result is legal.
+TEST_F(Anneal, MinimumDistanceKeptThroughFrames) {
+  g_surface_width = 40.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 10000.0};
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  for (int32_t s = 1; s <= 3; s++) {
+    StencilRec *st = &stencil_table[s];
+    ASSERT_EQ(stencil_new_outlines(st, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
+    plazfix::fill_outline(st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0], rect(0, 0, 10, 10));
+  }
+  run_geometry[RUN_DISTANCE_X] = 4.0;
+  run_geometry[RUN_DISTANCE_Y] = 1e20;
+  set_run_distance();
+  put(1, 0, 0);
+  put(2, 60, 20);
+  put(3, 120, 5);
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  double l1 = 130.0, l2 = 130.0;
+  ASSERT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+  EXPECT_LT(l1, 100.0);  // the long gaps close
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  // Unturned squares: their distance is the gap between their boxes.
+  for (int32_t a = 1; a <= 3; a++)
+    for (int32_t b = a + 1; b <= 3; b++) {
+      double ax = plaz.position[2 * a], ay = plaz.position[2 * a + 1];
+      double bx = plaz.position[2 * b], by = plaz.position[2 * b + 1];
+      double gx = std::max(0.0, std::max(bx - (ax + 10), ax - (bx + 10)));
+      double gy = std::max(0.0, std::max(by - (ay + 10), ay - (by + 10)));
+      EXPECT_GE(hypot(gx, gy), 0.99 * 4.0) << a << " " << b;
+    }
+  EXPECT_NE(stencil_table[1].outline_counts[STENCIL_KIND_FRAME_KBF][STENCIL_SLOT_OUTER], 0);
+  EXPECT_EQ(run_geometry[RUN_STENCIL_SPACING], 0.0);  // the run's own spacing is kept
+}
+
 TEST_F(Anneal, IllegalResultComesBackByteIdentical) {
   // Minimum distance 50 with gaps of exactly 50 on a strip as high as the pieces: any
-  // shortening breaks the distance, which the annealing does not see but the legality test does.
+  // shortening breaks the distance, which the annealing does not see (these stencils have no
+  // working outline to build a frame from) but the legality test does.
   g_surface_width = 10.0;
   g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 10.0, 10000.0};
   make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});

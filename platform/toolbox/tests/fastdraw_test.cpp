@@ -3,7 +3,9 @@
 // rasters must be the same to the bit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <vector>
 
 #include "platform/toolbox/drawingInt.h"
 #include "platform/toolbox/tests/pixels.h"
@@ -62,6 +64,62 @@ TEST(FastDrawing, ThinLinesMatchTheGeneralLinePath) {
           << "depth " << depth << " trial " << trial << " line (" << x0 << "," << y0 << ")-(" << x1
           << "," << y1 << ") pen " << penW << " mode " << mode;
     }
+  }
+}
+
+// Records the spans a rasteriser emits inside a window, each moved by (dx, dy).
+class SpanLog : public tb::SpanSink {
+ public:
+  SpanLog(tb::SpanWindow w, int dx = 0, int dy = 0) : win(w), nDx(dx), nDy(dy) {}
+  void span(int y, int x0, int x1) override { aSpan.push_back({y + nDy, x0 + nDx, x1 + nDx}); }
+  tb::SpanWindow window() const override { return win; }
+  std::vector<std::array<int, 3>> aSpan;
+ private:
+  tb::SpanWindow win;
+  int nDx, nDy;
+};
+
+// Frames of one size are kept as rows relative to their corner, so a frame must cover the same
+// pixels wherever it is drawn, whichever sizes were drawn before it, and a window must only
+// cut rows off, never change them. Sizes cycle through more than the kept ones, up to frames
+// too tall to keep.
+TEST(FastDrawing, FramedOvalsAreTheSameWhereverAndWheneverTheyAreDrawn) {
+  std::mt19937 rng(61);
+  struct Shape { int w, h, ow, oh, pw, ph; };
+  std::vector<Shape> aShape;
+  for (int i = 0; i < 12; i++) {
+    int w = 1 + (int)(rng() % (i < 10 ? 40 : 400)), h = 1 + (int)(rng() % (i < 10 ? 40 : 400));
+    int kind = i % 3;   /* rectangle, round rectangle, oval */
+    int ow = kind == 0 ? 0 : kind == 1 ? (int)(rng() % 20) : w;
+    int oh = kind == 0 ? 0 : kind == 1 ? (int)(rng() % 20) : h;
+    aShape.push_back({w, h, ow, oh, 1 + (int)(rng() % 4), 1 + (int)(rng() % 4)});
+  }
+  aShape.push_back({6, 6, 6, 6, 1, 1});   /* a corner ring */
+  aShape.push_back({300, 280, 300, 280, 2, 3});   /* taller than the kept frames */
+  // Each shape's spans at the origin, before any other size was drawn.
+  std::vector<std::vector<std::array<int, 3>>> aRef;
+  for (const Shape &sh : aShape) {
+    SpanLog log(tb::kWholePlane);
+    tb::spansFrameRRect(tbtest::rect(0, 0, (short)sh.w, (short)sh.h), sh.ow, sh.oh, sh.pw, sh.ph,
+                        log);
+    aRef.push_back(log.aSpan);
+  }
+  std::uniform_int_distribution<int> pos(-2000, 2000);
+  for (int trial = 0; trial < 600; trial++) {
+    size_t k = rng() % aShape.size();
+    const Shape &sh = aShape[k];
+    int x = pos(rng), y = pos(rng);
+    Rect r = tbtest::rect((short)x, (short)y, (short)(x + sh.w), (short)(y + sh.h));
+    bool bWindow = rng() % 2;
+    int top = y + (int)(rng() % (sh.h + 2)) - 1, bottom = top + (int)(rng() % (sh.h + 2));
+    tb::SpanWindow win = bWindow ? tb::SpanWindow{top, -(1 << 30), bottom, 1 << 30} : tb::kWholePlane;
+    SpanLog log(win, -x, -y);
+    tb::spansFrameRRect(r, sh.ow, sh.oh, sh.pw, sh.ph, log);
+    std::vector<std::array<int, 3>> aWant;
+    for (const auto &sp : aRef[k])
+      if (!bWindow || (sp[0] + y >= top && sp[0] + y < bottom)) aWant.push_back(sp);
+    ASSERT_EQ(log.aSpan, aWant) << "trial " << trial << " shape " << k << " at (" << x << ","
+                                << y << ")";
   }
 }
 

@@ -11,6 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include "shell/ui/osdialogs.h"
+#include "storage/commands/cmdhooks.h"
+#include "storage/commands/filedialogs.h"
+
 namespace {
 
 TEST(MakeProgramFilePath, BuildsBesideTheProgramAndRefusesWhatDoesNotFit) {
@@ -64,25 +68,41 @@ TEST(OpenCommand, OnlyExistingPatternAndGarmentFilesMayBeOpened) {
   for (const Case &c : aCase) EXPECT_EQ(isOpenablePath(c.path.c_str()), c.nWant) << c.path;
 }
 
+/* What reached the file commands: the garment window asked for, or the garment dialog. */
+std::string gReached;
+int recordGarmentWindow(ConstStringPtr name) {
+  gReached += "garment " + std::string((const char *)name + 1, name[0]) + ";";
+  return 0;  /* no window: the open goes no further */
+}
+int recordDialog(short kind, ConstStringPtr, FileReplyRec *, Boolean open) {
+  gReached += "dialog " + std::to_string(kind) + (open ? " open;" : " save;");
+  return 0;  /* cancelled */
+}
+
 TEST(OpenFileByPath, QuotesAndNamesDecideWhatTheFileCommandsGet) {
   Files files;
+  DocCmdHooks saved = gDocCmdHooks;
+  gDocCmdHooks.newGarmentWindow = recordGarmentWindow;
+  gFileDialogProc = recordDialog;
   struct Case {
-    std::string path, wantStderr;
+    std::string path, want;
   } aCase[] = {
-      {"\"" + files.root + "/b.gar\" -extra", "The garment b.gar cannot be opened yet.\n"},
-      {"\"" + files.root + "/b.gar", "The garment b.gar cannot be opened yet.\n"},  /* no closing quote */
-      {files.root + "/a.PAT", "Garments cannot be opened yet.\n"},  /* a garment is asked for first */
+      {"\"" + files.root + "/b.gar\" -extra", "garment b.gar;"},
+      {"\"" + files.root + "/b.gar", "garment b.gar;"},  /* no closing quote */
+      {files.root + "/a.PAT", "dialog 5 open;"},  /* a garment is asked for first */
       {files.root + "/d.txt", ""},
       {"/no/such/folder/x.GAR", ""},
   };
   for (const Case &c : aCase) {
     long before = gOpenByPathCount;
-    ::testing::internal::CaptureStderr();
+    gReached.clear();
     openFileByPath(c.path.c_str());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.wantStderr) << c.path;
+    EXPECT_EQ(gReached, c.want) << c.path;
     EXPECT_EQ(gOpenByPathCount, before + 1);
     EXPECT_TRUE(wasOpenedByPath(c.path.c_str()));
   }
+  gDocCmdHooks = saved;
+  gFileDialogProc = runFileDialog;
 }
 
 } // namespace

@@ -15,11 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "patmodel/garment.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/resources.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/prefsfile/tests/prefsfixture.h"
 #include "shell/ui/alerts.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/docstream.h"
 #include "tools/rescomp/rescomp.h"
 
 namespace {
@@ -152,6 +157,45 @@ TEST_F(PrefsStore, AWriteFailedAtAnyStepLeavesTheOldFileIntact) {
       }
     }
   }
+}
+
+/* The settings of a file found at start-up reach what the user makes next: a new garment gets
+   the file's sizes and a new document its units and page; the quit writes the same file. */
+TEST_F(PrefsStore, TheFileReadAtStartShapesNewGarmentsAndDocumentsAndQuitRewritesIt) {
+  prefsfixture::Fix f;
+  f.devs.resize(1);
+  f.devDefault = 0;
+  f.pageDim1 = f.pageDim2 = 118 * 2.54;
+  const Bytes file = f.bytes();
+  spit(user() / "Current Prefs", file);
+  loadDesignPrefsAtStart();
+  EXPECT_EQ(alertLogCount(), 0);
+  EXPECT_EQ(gDefUnits, kUnitsImperial);
+  GarmentRec **garment = newGarment(1);
+  ASSERT_NE(garment, nullptr);
+  EXPECT_EQ((*garment)->sizeCount, 3);
+  EXPECT_EQ((*garment)->baseSize, 1);
+  for (int i = 0; i < 3; i++) EXPECT_STREQ((*garment)->sizeNames[i], f.sizes[(size_t)i].c_str());
+  disposeGarment(garment);
+  PatDoc **doc = newPatDoc();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ((*doc)->units, kUnitsImperial);
+  EXPECT_EQ((*doc)->pageWidth, 118);
+  EXPECT_EQ((*doc)->pageHeight, 118);
+  disposePatDoc(doc);
+  saveDesignPrefsAtQuit();
+  Bytes now = slurp(user() / "Current Prefs");
+  EXPECT_TRUE(now == file) << now.size() << " bytes against " << file.size();
+  int refused = 0;
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, now.data(), static_cast<long>(now.size()));
+  PrefsHandle back = readPrefsData(ref, &refused);
+  closeDocFile(ref, 0);
+  memStreamFree(&mem);
+  ASSERT_TRUE(back);
+  EXPECT_EQ((*back)->unitSystem, kUnitsImperial);
+  EXPECT_EQ((*back)->pageDim2, 118 * 2.54);
+  gPrefsH = back;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "patmodel/savedstate.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/regions.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
 #include "shell/ui/messages.h"
@@ -111,6 +112,10 @@ class DocFileTest : public ::testing::Test {
     errorMessage(10, kEmpty);
     internalMessageC("");
     alertLogClear();
+    RgnHandle r = NewRgn();  /* the toolbox's default port, which lasts for the program */
+    OpenRgn();
+    CloseRgn(r);
+    DisposeRgn(r);
   }
   void SetUp() override {
     gMemFailed = 0;

@@ -5,10 +5,15 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "docfile_fixture.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/grainline.h"
+#include "patmodel/patlinks.h"
+#include "shell/prefs/prefsglobals.h"
 #include "patrecfixture.h"
 #include "storage/patfile/patdocfile.h"
 
@@ -48,8 +53,16 @@ class FullDoc : public PatRecordTest {
     free1->style.size = 12;
     AnnotRec *stray = newAnnot();
     stray->flags = kAnnotHideCmd;
+    /* a label that moves with the first pattern */
+    AnnotRec *label = newAnnot();
+    label->text = NewPtr(6);
+    memcpy(label->text, "Cut 2", 6);
+    label->textLen = 5;
+    label->textRect = Rect{40, 40, 52, 70};
+    ASSERT_EQ(attachAnnotToPat(label, pat, 5), 1);
     lists->annots = free1;
     free1->next = stray;
+    stray->next = label;
     (*doc)->nextAnnotId = 5;
     /* Two saved states: the first with a pattern, the second empty but for an image. */
     PatDoc *d = *doc;
@@ -119,12 +132,22 @@ TEST_F(FullDoc, WriteReadWriteGivesTheSameBytesAndAnEqualDocument) {
   EXPECT_EQ(img->owner, b);
   ASSERT_NE(findImageLink(img), nullptr);
   EXPECT_EQ(findImageLink(img)->linkFlags, 3);
-  /* The annotations in their order. */
+  /* The annotations in their order; the label is attached to its pattern again. */
   AnnotRec *an = (*(*back)->objLists)->annots;
   ASSERT_NE(an, nullptr);
   EXPECT_STREQ(an->text, "Front");
+  EXPECT_FALSE(an->flags & kAnnotAttached);
   ASSERT_NE(an->next, nullptr);
-  EXPECT_EQ(an->next->next, nullptr);
+  AnnotRec *label = an->next->next;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->next, nullptr);
+  EXPECT_STREQ(label->text, "Cut 2");
+  EXPECT_TRUE(label->flags & kAnnotAttached);
+  EXPECT_EQ(label->owner, b);
+  ASSERT_NE(findAnnotLink(label), nullptr);
+  EXPECT_EQ(findAnnotLink(label)->linkFlags, 5);
+  EXPECT_EQ((*b)->annotLinks->object, label);
+  EXPECT_EQ(describeDoc(orig), describeDoc(back));
   /* Saved states. */
   ASSERT_EQ((*back)->savedStateCount, 2);
   PatRec **sp = (*back)->savedStates[0].pats;
@@ -133,6 +156,167 @@ TEST_F(FullDoc, WriteReadWriteGivesTheSameBytesAndAnEqualDocument) {
   EXPECT_EQ((*sp)->id, 4);
   EXPECT_NE((*back)->savedStates[1].images, nullptr);
   disposePatDoc(back);
+}
+
+TEST_F(FullDoc, TheSelectionIsNotStored) {
+  buildDoc();
+  Bytes plain = write();
+  PatDoc **doc = gCurPatDoc;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) selectPatNodes(p, 1);
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) selectPatNodes(p, 2);
+  DocObjLists *lists = *(*doc)->objLists;
+  for (AnnotRec *a = lists->annots; a; a = a->next) {
+    a->flags |= kAnnotSel1 | kAnnotSel2;
+  }
+  for (ImageObjRec *i = lists->images; i; i = i->next) i->flags |= kObjSel1;
+  for (ConstrLineRec *c = lists->constrLines; c; c = c->next) c->flags |= kObjSel1;
+  ASSERT_TRUE(isPatSelected((*doc)->firstPat, 1));
+  Bytes selected = write();
+  EXPECT_TRUE(plain == selected) << firstDifference(plain, selected);
+  PatDoc **back = read(selected);
+  for (PatRec **p = (*back)->firstPat; p; p = (*p)->next) {
+    EXPECT_FALSE((*p)->status & (kStatusSel1 | kStatusSel2));
+    EXPECT_FALSE(isPatSelected(p, 1));
+  }
+  for (AnnotRec *a = (*(*back)->objLists)->annots; a; a = a->next)
+    EXPECT_FALSE(a->flags & (kAnnotSel1 | kAnnotSel2));
+  disposePatDoc(back);
+}
+
+/* A pattern record's flag byte 0, as an older writer left it with the pattern selected: the
+   reader takes no selection from it. */
+TEST_F(FullDoc, SelectionBitsOfOlderFilesAreIgnored) {
+  buildDoc();
+  Bytes file = write();
+  PatDoc **back = read(file);
+  /* where the first pattern's flag byte 0 stands: find it by writing the pattern alone with
+     a changed status and comparing */
+  PatRec **p = (*gCurPatDoc)->firstPat;
+  Bytes a = record(p);
+  uint8_t keep = (*p)->status;
+  (*p)->status ^= kStatusSeamShown;
+  Bytes b = record(p);
+  (*p)->status = keep;
+  ASSERT_EQ(a.size(), b.size());
+  size_t at = 0;
+  while (at < a.size() && a[at] == b[at]) at++;
+  ASSERT_LT(at, a.size());
+  auto found = std::search(file.begin(), file.end(), a.begin(), a.end());
+  ASSERT_NE(found, file.end());
+  size_t flagAt = (size_t)(found - file.begin()) + at;
+  file[flagAt] |= kStatusSel1 | kStatusSel2;
+  PatDoc **old = read(file);
+  PatRec **q = (*old)->firstPat;
+  EXPECT_FALSE((*q)->status & (kStatusSel1 | kStatusSel2));
+  PatDoc **orig = gCurPatDoc;
+  gCurPatDoc = old;
+  Bytes again = write();
+  gCurPatDoc = back;
+  Bytes clean = write();
+  gCurPatDoc = orig;
+  EXPECT_TRUE(again == clean) << firstDifference(again, clean);
+  disposePatDoc(old);
+  disposePatDoc(back);
+}
+
+/* The display options decide what the reader refreshes: cut lines that follow their outlines
+   are rebuilt before they are next shown, grain lines computed anew. */
+TEST_F(FullDoc, DisplayOptionsRefreshCutLinesAndGrainLinesOnReading) {
+  buildDoc();
+  PatRec **first = (*gCurPatDoc)->firstPat;
+  (*first)->options &= ~(uint32_t)kOptGrainFixed;
+  (*first)->status &= (uint8_t)~kStatusSeamStale;
+  (*first)->upkeep &= (uint8_t)~kUpkeepEdited;
+  (*first)->grainStart = DPoint{1, 1};
+  (*first)->grainEnd = DPoint{2, 2};
+  Bytes file = write();
+  uint8_t keep27 = gViewFlag27, keep21 = gViewFlag21;
+  struct Case { uint8_t cut, grain; } cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (const Case &k : cases) {
+    gViewFlag27 = k.cut;
+    gViewFlag21 = k.grain;
+    PatDoc **back = read(file);
+    PatRec **p = (*back)->firstPat;
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(((*p)->status & kStatusSeamStale) != 0, k.cut != 0) << int(k.cut);
+    bool moved = (*p)->grainStart.x != 1 || (*p)->grainStart.y != 1;
+    EXPECT_EQ(moved, k.grain != 0) << int(k.grain);
+    EXPECT_TRUE(checkPatDoc(back));
+    disposePatDoc(back);
+  }
+  gViewFlag27 = keep27;
+  gViewFlag21 = keep21;
+}
+
+/* The document with patterns, damaged: each sampled truncated prefix is refused with a numbered
+   message; each sampled single-byte change is refused the same way or opens as a whole
+   document that passes the checks and saves to bytes that read back the same. The samples
+   cover every part of the file; the order of the changes shifts with the position so that each
+   kind of change meets every field kind. */
+TEST_F(FullDoc, DamagedCopiesAreRefusedOrOpenWhole) {
+  buildDoc();
+  const Bytes file = write();
+  ASSERT_GT(file.size(), 4000u);
+  const int kChanges[3] = {0x01, 0x80, 0xFF};
+  /* The first read fills the caches that last for the program (screen regions, strings). */
+  disposePatDoc(read(file));
+  long opened = 0, refused = 0, truncated = 0;
+  auto numbered = [] {
+    std::vector<short> e = shownErrors();
+    return gMessageCount + (long)(e.size() - (size_t)std::count(e.begin(), e.end(), -1));
+  };
+  for (size_t at = 0; at < file.size(); at++) {
+    long before = tbMemLiveBlocks();
+    if (at % 13 == 0) {
+      alertLogClear();
+      clearMessageLog();
+      PatDoc **doc = newPatDoc();
+      PatDoc **cur = gCurPatDoc;
+      gCurPatDoc = doc;
+      MemFile f(Bytes(file.begin(), file.begin() + (long)at));
+      EXPECT_EQ(readPatDoc(f.ref), 0) << "prefix " << at;
+      gCurPatDoc = cur;
+      EXPECT_GE(numbered(), 1) << "prefix " << at;
+      disposePatDoc(doc);
+      truncated++;
+    }
+    if (at % 7 != 0 && at > 64) continue;
+    Bytes bad = file;
+    bad[at] ^= (unsigned char)kChanges[(at / 7) % 3];
+    alertLogClear();
+    clearMessageLog();
+    PatDoc **doc = newPatDoc();
+    PatDoc **cur = gCurPatDoc;
+    gCurPatDoc = doc;
+    MemFile f(bad);
+    int ok = readPatDoc(f.ref);
+    if (!ok) {
+      refused++;
+      EXPECT_GE(numbered(), 1) << "byte " << at;
+    } else {
+      opened++;
+      EXPECT_TRUE(checkPatDoc(doc)) << "byte " << at;
+      if ((*doc)->readIncomplete) {
+        EXPECT_TRUE(patDocSaveNeedsName(doc)) << at;
+      }
+      MemFile f1;
+      EXPECT_EQ(writePatDoc(f1.ref), 1) << at;
+      PatDoc **again = newPatDoc();
+      gCurPatDoc = again;
+      MemFile g(f1.bytes());
+      EXPECT_EQ(readPatDoc(g.ref), 1) << at;
+      MemFile f2;
+      EXPECT_EQ(writePatDoc(f2.ref), 1) << at;
+      EXPECT_TRUE(f1.bytes() == f2.bytes()) << "byte " << at << ": " << firstDifference(f1.bytes(), f2.bytes());
+      disposePatDoc(again);
+    }
+    gCurPatDoc = cur;
+    disposePatDoc(doc);
+    EXPECT_EQ(tbMemLiveBlocks(), before) << "byte " << at;
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(truncated, 0);
 }
 
 TEST_F(FullDoc, PatternsCanBeReadByTheirIndexEntriesInAnyOrder) {
@@ -199,3 +383,24 @@ TEST_F(FullDoc, APatternThatCannotBeReadIsLeftOutAndTheDocumentMarkedIncomplete)
 }
 
 }  // namespace
+
+/* The patterns of a new document have ids from 1, the same ids a reader's new patterns get
+   before the entry's id is given to them: each is read, none taken for a second of its id. */
+TEST_F(FullDoc, PatternsWithTheFirstIdsAreRead) {
+  makePat({{0, 0}, {50, 0}, {50, 50}});
+  makePat({{100, 0}, {150, 0}, {150, 50}});
+  ASSERT_EQ((*(*gCurPatDoc)->firstPat)->id, 2);
+  alertLogClear();
+  PatDoc **back = read(write());
+  EXPECT_EQ(alertLogCount(), 0);
+  EXPECT_FALSE((*back)->readIncomplete);
+  int n = 0;
+  for (PatRec **p = (*back)->firstPat; p; p = (*p)->next) n++;
+  EXPECT_EQ(n, 2);
+  EXPECT_NE(findPatByID(1, back), nullptr);
+  EXPECT_NE(findPatByID(2, back), nullptr);
+  PatDoc **cur = gCurPatDoc;
+  gCurPatDoc = back;
+  disposePatDoc(back);
+  gCurPatDoc = cur;
+}

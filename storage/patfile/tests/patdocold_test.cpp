@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "docfile_fixture.h"
+#include "shell/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
 
 namespace {
@@ -88,9 +89,41 @@ void outputSettings(Builder &w, int deviceType) {
   w.B(1); w.B(0); w.B(1);
 }
 
+/* A pattern record of a file before 3006 (no seam state bits, no cut line): a triangle whose
+   first edge has the given seam width. */
+void oldPatRecord(Builder &w, const char *name, double seamWidth, double x) {
+  w.L(3);
+  for (DPoint p : {DPoint{x, 0}, DPoint{x + 100, 0}, DPoint{x, 100}}) {
+    w.D(p.x);
+    w.D(p.y);
+  }
+  w.L(0);                                   /* no split */
+  for (int i = 0; i < 3; i++) {             /* edges: straight, two seam widths */
+    w.L(1);
+    w.D(i == 0 ? seamWidth : 0);
+    w.D(0);
+  }
+  for (int i = 0; i < 3; i++) w.L(1);       /* vertices: kind only */
+  w.D(0); w.D(0); w.D(1); w.D(0);           /* transformation */
+  for (int i = 0; i < 3; i++) w.L(0);       /* one empty grade-rule slot each */
+  w.name(name);
+  w.L(0);                                   /* no reference point */
+  w.L(0);                                   /* no inner points */
+  w.B(0); w.B(0);                           /* flag bytes 0 and 1 */
+  w.L(0); w.L(0); w.L(0);                   /* dimensions, darts, extensions */
+  w.L(0); w.L(0);                           /* attachment lists */
+}
+
+struct OldPat {
+  int32_t id;
+  const char *name;
+  double seamWidth;
+};
+
 /* A document file of version v: three construction lines (one locked), two annotations (one
-   attached to a pattern the file does not hold), from 3120 one image, and the trailer. */
-Bytes buildFixture(long v, int deviceType) {
+   attached to a pattern the file does not hold), from 3120 one image, and the trailer; before
+   3006 the given patterns. */
+Bytes buildFixture(long v, int deviceType, const std::vector<OldPat> &pats = {}) {
   Builder w(v);
   w.S((int)v);
   w.B(0);
@@ -108,9 +141,16 @@ Bytes buildFixture(long v, int deviceType) {
       for (int k = 0; k < idBytes + 8; k++) w.B(0);
     }
   };
-  entries(0);                                   /* patterns */
+  entries((int)pats.size());                    /* patterns */
   if (v >= 3004) entries(2);                    /* annotations */
   if (v >= 3124) entries(1);                    /* images */
+  EXPECT_TRUE(pats.empty() || v < 3006) << "the pattern records are those of older files";
+  std::vector<size_t> patAt, patEnd;
+  for (size_t i = 0; i < pats.size(); i++) {
+    patAt.push_back(w.b.size());
+    oldPatRecord(w, pats[i].name, pats[i].seamWidth, 200.0 * (double)i);
+    patEnd.push_back(w.b.size());
+  }
   w.L(3);                                       /* construction lines */
   const double lines[3][3] = {{1, 0, -10}, {0, 1, -20}, {0.6, 0.8, -3}};
   for (int i = 0; i < 3; i++) {
@@ -150,6 +190,7 @@ Bytes buildFixture(long v, int deviceType) {
     w.put32(at + 4, (int64_t)(end - off));
     at += 8;
   };
+  for (size_t i = 0; i < pats.size(); i++) entry(pats[i].id, patAt[i], patEnd[i]);
   if (v >= 3004) {
     at += 2;
     for (int i = 0; i < 2; i++) entry(annots[i].id, annotAt[i], annotEnd[i]);
@@ -223,6 +264,51 @@ TEST_F(OldFiles, AVersion3005FileGetsItsFixUps) {
   disposePatDoc(doc);
 }
 
+/* Files before 3006 hold no seam state bits: every pattern follows its outline; one with a seam
+   width keeps outline and cut line apart, one without takes the new-pattern preference. */
+TEST_F(OldFiles, AVersion3005FileDerivesTheSeamBitsOfItsPatterns) {
+  const std::vector<OldPat> pats = {{2, "Sleeve", 1.5}, {5, "Cuff", 0}};
+  Bytes file = buildFixture(3005, 11, pats);
+  uint8_t keep = gDefExchangeLines;
+  for (uint8_t pref : {0, 1}) {
+    gDefExchangeLines = pref;
+    alertLogClear();
+    PatDoc **doc = nullptr;
+    ASSERT_EQ(readInto(file, &doc), 1);
+    EXPECT_EQ(numberedMessages(), 0);
+    EXPECT_TRUE(checkPatDoc(doc));
+    PatRec **sleeve = (*doc)->firstPat;
+    ASSERT_NE(sleeve, nullptr);
+    PatRec **cuff = (*sleeve)->next;
+    ASSERT_NE(cuff, nullptr);
+    EXPECT_STREQ((*sleeve)->name, "Sleeve");
+    EXPECT_EQ((*sleeve)->id, 2);
+    EXPECT_STREQ((*cuff)->name, "Cuff");
+    EXPECT_EQ((*cuff)->id, 5);
+    EXPECT_EQ((*doc)->nextPatId, 6);
+    EXPECT_TRUE((*sleeve)->seamMode & kSeamFollows);
+    EXPECT_TRUE((*cuff)->seamMode & kSeamFollows);
+    EXPECT_FALSE((*sleeve)->seamMode & kSeamExchanged) << "a seam width keeps the lines apart";
+    EXPECT_EQ(((*cuff)->seamMode & kSeamExchanged) != 0, pref != 0) << int(pref);
+    EXPECT_TRUE((*sleeve)->upkeep & kUpkeepHasSeam);
+    EXPECT_FALSE((*cuff)->upkeep & kUpkeepHasSeam);
+    /* Saved at the current version the derived bits are stored: read back they stay, whatever
+       the preference says then. */
+    PatDoc **cur = gCurPatDoc;
+    gCurPatDoc = doc;
+    Bytes saved = writeDoc();
+    gCurPatDoc = cur;
+    gDefExchangeLines = (uint8_t)!pref;
+    PatDoc **again = nullptr;
+    ASSERT_EQ(readInto(saved, &again), 1);
+    EXPECT_EQ((*(*again)->firstPat)->seamMode, (*sleeve)->seamMode);
+    EXPECT_EQ((*(*(*again)->firstPat)->next)->seamMode, (*cuff)->seamMode);
+    disposePatDoc(again);
+    disposePatDoc(doc);
+  }
+  gDefExchangeLines = keep;
+}
+
 TEST_F(OldFiles, VersionsOutsideTheRangeAndForeignTagsAreRefused) {
   struct Case {
     Bytes head;
@@ -246,7 +332,8 @@ class DamagedFiles : public DocFileTest {
  protected:
   /* The fixtures: hand-built older files and the writer's own file. */
   std::vector<Bytes> fixtures() {
-    std::vector<Bytes> out = {buildFixture(3005, 11), buildFixture(3129, 9)};
+    std::vector<Bytes> out = {buildFixture(3005, 11), buildFixture(3129, 9),
+                              buildFixture(3005, 11, {{2, "Sleeve", 1.5}, {5, "Cuff", 0}})};
     fillDoc(gCurPatDoc);
     MemFile f;
     EXPECT_EQ(writePatDoc(f.ref), 1);

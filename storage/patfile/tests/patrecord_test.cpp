@@ -501,7 +501,7 @@ TEST_F(PatRecord, AnAnnotationRecordHoldsItsFieldsTextAndOwner) {
   Bytes b = f.bytes();
   const long fixed = 1 + 4 + 4 + 16 + 17 + 32 + 16 + 16;
   ASSERT_EQ((long)b.size(), fixed + 2);
-  EXPECT_EQ(b[0], kAnnotSel1 | kAnnotHideCmd | kAnnotRotated) << "the flag byte";
+  EXPECT_EQ(b[0], kAnnotHideCmd | kAnnotRotated) << "the flag byte, without the selection";
   EXPECT_EQ(Bytes(b.begin() + 1, b.begin() + 9), (Bytes{0, 0, 0, 9, 0, 0, 0, 2}));
   EXPECT_EQ(Bytes(b.begin() + 9, b.begin() + 13), (Bytes{0, 0, 0, 10})) << "top, 32 bits";
   EXPECT_EQ(Bytes(b.end() - 2, b.end()), (Bytes{'a', 'b'}));

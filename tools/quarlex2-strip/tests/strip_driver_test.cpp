@@ -2,7 +2,7 @@
 // too), the scale, the independent check of a layout, and the engine on jakobs1 and shirts
 // under the fake process clock: rising reports that each pass the check, outputs equal to the
 // last report, and one course for one seed (twice in a process, after an unrelated request, in
-// a forked child).
+// a forked child); the compaction of the engine's markers of every instance.
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdio.h>
@@ -270,6 +270,50 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
   // Another seed takes another course.
   Course seven = run_course(in, 0.4, 7);
   EXPECT_FALSE(same_course(first, seven));
+}
+
+// The compaction on the engine's own markers of every instance: a request that asks for it
+// ends with a marker that passes the check and is never longer than the best marker the runs
+// reported before the compaction took the rest of the time. The fake clock runs fast (20 ms a
+// reading), so the 4 s a compacting request needs at least are a short run; the interrupt
+// stops a run that should go on far longer than that.
+int32_t gPolls = 0;
+int32_t stop_after_many_polls(void) { return ++gPolls > 20000 ? 1 : 0; }
+
+TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
+  int32_t tried = 0, shorter = 0;
+  for (const char *zName : {"albano", "blaz1", "dagli", "fu", "jakobs1", "jakobs2", "mao",
+                            "marques", "shapes0", "shapes1", "shirts", "swim", "trousers"}) {
+    strip::Instance in;
+    std::string err = strip::load_instance(kInstances + zName + ".json", &in);
+    if (!err.empty()) continue;
+    gReports.clear();
+    gPolls = 0;
+    steppingclock::install(20);
+    strip::RunOptions opt;
+    opt.seconds = 4.0;
+    opt.seed = 1;
+    opt.compact = true;
+    opt.interrupt = stop_after_many_polls;
+    opt.on_solution = record;
+    strip::RunResult r = strip::run_instance(in, opt);
+    steppingclock::remove();
+    ASSERT_EQ(r.engine_result, 0) << zName;
+    ASSERT_FALSE(gReports.empty()) << zName;
+    EXPECT_LE(gPolls, 20000) << zName << ": stopped by the interrupt";
+    strip::Check given = strip::check_layout(in, r.scale, gReports.back());
+    strip::Check compacted = strip::check_layout(in, r.scale, r.layout);
+    ASSERT_TRUE(given.legal) << zName << ": " << given.fault;
+    EXPECT_TRUE(compacted.legal) << zName << ": " << compacted.fault;
+    EXPECT_LE(compacted.length, given.length + 1e-9) << zName;
+    EXPECT_NEAR(r.layout.yield, 100.0 * compacted.density, 1e-6) << zName;
+    tried++;
+    shorter += compacted.length < given.length - 1e-9;
+  }
+  if (tried == 0) GTEST_SKIP() << "no strip-packing instances";
+  // Where the runs leave the compaction a few hundred levels it closes gaps (on 5 of the 13
+  // markers at this seed); a marker whose runs took the whole time stays as it was.
+  EXPECT_GE(shorter, 3) << shorter << " of " << tried << " markers got shorter";
 }
 
 }  // namespace

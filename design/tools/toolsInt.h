@@ -1,0 +1,50 @@
+/*
+ * toolsInt.h: small helpers shared by the selection files of this folder only.
+ */
+#ifndef VESTAMO_DESIGN_TOOLS_TOOLSINT_H
+#define VESTAMO_DESIGN_TOOLS_TOOLSINT_H
+
+#include "geometry/dpoint.h"
+#include "patmodel/viewmap.h"
+#include "platform/toolbox/types.h"
+
+/* A model point in window pixels of the scrolled view. */
+inline Point toolWindowPt(DPoint model) {
+  Point p;
+  modelToViewPt(model, &p);
+  return p;
+}
+
+/* p inside r, the right and bottom edges excluded. */
+inline bool toolPtIn(Point p, const Rect *r) {
+  return p.h >= r->left && p.h < r->right && p.v >= r->top && p.v < r->bottom;
+}
+
+/* Do the segments a-b and c-d meet (touching counts)? */
+inline bool toolSegmentsMeet(Point a, Point b, Point c, Point d) {
+  auto cross = [](Point o, Point p, Point q) {
+    return (long)(p.h - o.h) * (q.v - o.v) - (long)(p.v - o.v) * (q.h - o.h);
+  };
+  auto on = [](Point o, Point p, Point q) { /* q, collinear with o-p, lies on it */
+    return q.h >= (o.h < p.h ? o.h : p.h) && q.h <= (o.h < p.h ? p.h : o.h) &&
+           q.v >= (o.v < p.v ? o.v : p.v) && q.v <= (o.v < p.v ? p.v : o.v);
+  };
+  long d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+    return true;
+  return (d1 == 0 && on(c, d, a)) || (d2 == 0 && on(c, d, b)) || (d3 == 0 && on(a, b, c)) ||
+         (d4 == 0 && on(a, b, d));
+}
+
+/* Does the closed outline through the n points cross a side of r? */
+inline bool toolOutlineCrossesRect(const Point *pts, int n, const Rect *r) {
+  const Point tl = {r->top, r->left}, tr = {r->top, r->right}, br = {r->bottom, r->right},
+              bl = {r->bottom, r->left};
+  const Point sides[4][2] = {{tl, tr}, {tr, br}, {br, bl}, {bl, tl}};
+  for (int i = 0; i < n; i++)
+    for (const auto &s : sides)
+      if (toolSegmentsMeet(pts[i], pts[(i + 1) % n], s[0], s[1])) return true;
+  return false;
+}
+
+#endif

@@ -1,0 +1,43 @@
+/*
+ * garmentadd.h: adding the patterns of a pattern document to the current garment as articles.
+ *
+ * A pattern whose name is already an article of the garment is skipped, or the articles of that
+ * name are pointed at the new document, or that is done and the pattern is added as a further
+ * article, as the user answers (marker never asks: it updates and adds). The first graded
+ * pattern added to an empty garment may bring its sizes; a declined size question or a failed
+ * size check stops the rest of the document's patterns.
+ *
+ * Everything works on gCurGarment and on the current document, whose file the new articles
+ * name. Owns gStopAddingPats and these routines; reading a pattern file for a garment is the
+ * document storage's (storage/patfile/garmentread.h), the garment window's rows and questions
+ * are reached through modelhooks.h.
+ */
+#ifndef VESTAMO_PATMODEL_GARMENTADD_H
+#define VESTAMO_PATMODEL_GARMENTADD_H
+
+#include <stdint.h>
+
+struct PatRec;
+
+/* Entry of string list 1001: should the empty garment take the pattern's sizes? */
+enum { kAskTakePatSizes = 68 };
+
+/* Answers of the garment window's question for a name already listed */
+enum { kDupSkip = 1, kDupUpdate = 2, kDupUpdateAndAdd = 3 };
+
+/* Set when the user declined the size question or a size check failed: no further pattern of
+   the document is added. Cleared at the start of every document. */
+extern uint8_t gStopAddingPats;
+
+/* addPatToGarment on every pattern of the current document that is neither a linked copy nor
+   open, in list order; 1 when any was added or updated. */
+int addDocPatsToGarment(void);
+/* Adds pat, handling an article of the same name; 1 when an article was added or updated. */
+int addPatToGarment(PatRec **pat);
+/* Appends pat as a new article (its count and row in the garment window). With adoptSizes an
+   empty garment takes a graded pattern's sizes when they differ from the current size list,
+   after asking when ask is set; otherwise the pattern's sizes must be the garment's. 1, or 0
+   when refused, declined (gStopAddingPats set) or memory is short. */
+int addPatAsArticle(PatRec **pat, uint8_t ask, uint8_t adoptSizes);
+
+#endif

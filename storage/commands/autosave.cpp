@@ -1,0 +1,183 @@
+/*
+ * autosave.cpp: automatic saving and recovery (see autosave.h).
+ */
+#include "storage/commands/autosave.h"
+
+#include <string.h>
+
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
+#include "platform/toolbox/cursors.h"
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/menus.h"
+#include "platform/toolbox/tbtime.h"
+#include "shell/menubar/menubar.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/dialogrunner.h"
+#include "shell/ui/questions.h"
+#include "storage/commands/cmdmessages.h"
+#include "storage/files/docfiles.h"
+#include "storage/garfile/garfile.h"
+#include "storage/patfile/patdocfile.h"
+
+long gAutosaveCount = 0;
+
+namespace {
+
+DocStateRec *stateOf(PatDoc **doc) { return doc && (*doc)->state ? *(*doc)->state : nullptr; }
+
+/* Writes the current document into the new, empty autosave file; 1 when written. */
+int writeIntoNewFile(ConstStringPtr name, short vol, long dirID) {
+  short ref = 0;
+  if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite3, kBufWrite4) != 0) {
+    /* quiet: the platform code; the empty file is not left behind */
+    deleteDocFile(name, vol, dirID);
+    return 0;
+  }
+  int ok = writePatDoc(ref);
+  if (!closeDocFile(ref, vol)) ok = 0;  /* sends what waits in the write buffer first */
+  if (!ok) deleteDocFile(name, vol, dirID);
+  else setFileInvisible(name, vol, dirID, 1);
+  return ok;
+}
+
+} // namespace
+
+Boolean needsAutosave(PatDoc **doc) {
+  DocStateRec *state = stateOf(doc);
+  return state ? state->autosaveDirty != 0 : 0;
+}
+
+void setNeedsAutosave(PatDoc **doc, Boolean on) {
+  DocStateRec *state = stateOf(doc);
+  if (state) state->autosaveDirty = on ? 1 : 0;
+}
+
+uint32_t lastAutosaveTime(PatDoc **doc) {
+  DocStateRec *state = stateOf(doc);
+  return state ? (uint32_t)state->autosaveTime : 0;
+}
+
+void stampAutosaveTime(PatDoc **doc) {
+  DocStateRec *state = stateOf(doc);
+  if (!state) return;
+  uint32_t now = 0;
+  GetDateTime(&now);
+  state->autosaveTime = (int32_t)now;
+}
+
+int getAutosaveLocation(FileInfo info, StringPtr nameOut, short *volOut, long *dirIDOut) {
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  resolveFileInfoDir(info, name, &vol, &dirID);
+  if (dirID == 0) return 0;
+  const unsigned char *p = name + 1;
+  int n = name[0];
+  if (n > 0 && p[0] == ':') {
+    p++;
+    n--;
+  }
+  unsigned char out[256];
+  out[0] = '~';
+  int len = 1;
+  if (n + 1 <= 255) {
+    memcpy(out + 1, p, (size_t)n);
+    len = n + 1;
+  } else {
+    memcpy(out + 1, p, 254);
+    len = 255;
+    /* A cut name keeps its extension. */
+    if (n >= 4 && p[n - 4] == '.') memcpy(out + len - 4, p + n - 4, 4);
+  }
+  nameOut[0] = (unsigned char)len;
+  memcpy(nameOut + 1, out, (size_t)len);
+  *volOut = vol;
+  *dirIDOut = dirID;
+  return 1;
+}
+
+void autosavePatDoc(PatDoc **doc) {
+  if (!doc) return;
+  gMenuHooks.adjustMenus();
+  MenuHandle fileMenu = GetMenuHandle(kSaveMenuId);
+  if (fileMenu && !IsMenuItemEnabled(fileMenu, kSaveMenuItem)) return;
+  if ((*doc)->fileInfo.dirID == 0) return;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (!getAutosaveLocation((*doc)->fileInfo, name, &vol, &dirID)) return;
+
+  CursHandle watch = GetCursor(watchCursor);
+  if (watch) SetCursor(*watch);
+  gQuietFileErrors = 1;
+  gQuietDeleteErrors = 1;
+  gAutosaving = 1;
+  int ok = 0;
+  FSSpec spec;
+  OSErr err = FSMakeFSSpec(vol, (int32_t)dirID, name, &spec);
+  if (err == fnfErr) err = FSpCreate(&spec, FOUR_CC('D', 'A', 'V', 'U'), FOUR_CC('P', 'A', 'T', 'T'), smSystemScript);
+  else if (err == noErr) err = dupFNErr;
+  if (err == dupFNErr) {
+    short ref = 0;
+    ok = saveThroughTempFile(name, vol, dirID, &ref, 0, kBufWrite4, writePatDoc);
+    if (ok) setFileInvisible(name, vol, dirID, 1);
+  } else if (err == noErr) {
+    ok = writeIntoNewFile(name, vol, dirID);
+  }
+  gQuietFileErrors = 0;
+  gQuietDeleteErrors = 0;
+  gAutosaving = 0;
+  InitCursor();
+  if (ok) {
+    setNeedsAutosave(doc, 0);
+    gAutosaveCount++;
+  }
+  stampAutosaveTime(doc);
+}
+
+void deleteAutosaveFile(PatDoc **doc) {
+  if (!doc) return;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (!getAutosaveLocation((*doc)->fileInfo, name, &vol, &dirID)) return;
+  gQuietDeleteErrors = 1;
+  if (fileExists(name, vol, dirID) == noErr) deleteDocFile(name, vol, dirID);
+  gQuietDeleteErrors = 0;
+}
+
+short askUseAutosave(void) {
+  return runCmdAlert(kRecoveryAlertId, kMsgUseAutosave, nullptr, 2, alertFilter, kRecoveryUseSaved);
+}
+
+int checkAutosaveRecovery(const FileInfo *info) {
+  Str255 autoName;
+  short autoVol = 0;
+  long autoDir = 0;
+  if (!getAutosaveLocation(*info, autoName, &autoVol, &autoDir)) return 1;
+  if (fileExists(autoName, autoVol, autoDir) != noErr) return 1;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  resolveFileInfoDir(*info, name, &vol, &dirID);
+  uint32_t docDate = 0, autoDate = 0;
+  if (getFileModDate(name, vol, dirID, &docDate) != noErr ||
+      getFileModDate(autoName, autoVol, autoDir, &autoDate) != noErr)
+    return 1;
+  if (autoDate <= docDate) return 1;
+  short item = askUseAutosave();
+  if (item == kRecoveryCancel) return 0;
+  if (item != kRecoveryUseAutosave) return 1;
+  FSSpec docSpec, autoSpec;
+  if (FSMakeFSSpec(vol, (int32_t)dirID, name, &docSpec) != noErr ||
+      FSMakeFSSpec(autoVol, (int32_t)autoDir, autoName, &autoSpec) != noErr)
+    return 1;
+  if (FSpExchangeFiles(&docSpec, &autoSpec) != noErr) return 1;
+  /* The exchange carries the Finder flags along with the contents. */
+  setFileInvisible(autoName, autoVol, autoDir, 1);
+  setFileInvisible(name, vol, dirID, 0);
+  return 1;
+}

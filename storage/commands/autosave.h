@@ -1,0 +1,55 @@
+/*
+ * autosave.h: the automatic save of a pattern document into a hidden file beside it, and the
+ * offer to take that file's contents when the document is opened again.
+ *
+ * The autosave file lies in the document's own folder and is named "~" and the document's
+ * name (cut to 255 characters, the last four of a ".XXX" extension kept). It is a pattern
+ * document of type 'PATT', creator 'DAVU', written by writePatDoc and marked invisible. It
+ * lives from a document's first automatic save until the document is closed, reverted or saved
+ * under another name; it survives a crash, which is what recovery is for. A plain save leaves
+ * it, older than the document, so it is not offered.
+ *
+ * The idle work of the event loop decides when to save (an interval, the changed flag and the
+ * time of the last automatic save); a failed save leaves the flag set, so the next interval
+ * tries again. Open and delete errors are not shown while saving automatically.
+ *
+ * Owns nothing; the flag and the time are fields of the document's state record.
+ */
+#ifndef VESTAMO_STORAGE_COMMANDS_AUTOSAVE_H
+#define VESTAMO_STORAGE_COMMANDS_AUTOSAVE_H
+
+#include <stdint.h>
+
+#include "platform/toolbox/types.h"
+#include "storage/files/fileinfo.h"
+
+struct PatDoc;
+
+enum {
+  kRecoveryAlertId = 511,   /* ^0 message 72: take the automatically saved version? */
+  kMsgUseAutosave = 72,
+  kRecoveryUseAutosave = 1, /* items of alert 511 */
+  kRecoveryCancel = 2,
+  kRecoveryUseSaved = 3,
+  kSaveMenuId = 1002,       /* the File menu and its Save item */
+  kSaveMenuItem = 6
+};
+
+Boolean needsAutosave(PatDoc **doc);          /* the changed-since-autosave flag; nil: 0 */
+void setNeedsAutosave(PatDoc **doc, Boolean on);
+uint32_t lastAutosaveTime(PatDoc **doc);      /* seconds of the clock; 0 for nil */
+/* The document's time of its last automatic save set to now: a document just opened or saved
+   waits a whole interval before it is saved automatically. */
+void stampAutosaveTime(PatDoc **doc);
+
+/* Writes the autosave file of doc, which must be gCurPatDoc. */
+void autosavePatDoc(PatDoc **doc);
+int getAutosaveLocation(FileInfo info, StringPtr nameOut, short *volOut, long *dirIDOut);
+void deleteAutosaveFile(PatDoc **doc);
+/* Before a document file is opened: 1 go on opening, 0 the user cancelled. */
+int checkAutosaveRecovery(const FileInfo *info);
+short askUseAutosave(void);                   /* the item of alert 511 */
+
+extern long gAutosaveCount;    /* calls of autosavePatDoc that wrote a file */
+
+#endif
