@@ -33,6 +33,7 @@
 #include "shell/prefsfile/prefsstore.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
+#include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"

@@ -3,9 +3,11 @@
  */
 #include "patmodel/startsteps.h"
 
+#include "patmodel/sizelists.h"
+
 long gPatMouseUpCount = 0;
 
-void initSizeNameBuffers(void) {}
+void initSizeNameBuffers(void) { initSizeTables(); }
 
 void doPatWindowMouseUp(WindowPtr window, const EventRecord *event) {
   if (window && event) gPatMouseUpCount++;
