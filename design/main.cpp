@@ -17,6 +17,7 @@
 #include "design/tools/patclick.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
+#include "design/tools/viewtrack.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/hilite.h"
@@ -33,6 +34,7 @@
 #include "shell/prefsfile/prefsstore.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
+#include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
@@ -125,6 +127,7 @@ static void installServices(void) {
   gToolUndoableCmdHook = toolUndoableCmd;
   gAnnotScreenRectHook = annotScreenRect;
   installMenuHooks();
+  installViewTracking();
   gAppHooks.waitEvent = waitEvent;
   gAppHooks.doPatWindowClick = doPatWindowClick;
   gCurDocUnits = curPatDocUnits;

@@ -14,6 +14,7 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/regions.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/prefs/prefsglobals.h"
 
 /* At the largest zoom the page still fits within the 16-bit window coordinates, with 5% left
    over for the marks drawn around it. */
@@ -24,7 +25,30 @@ void calcMaxZoom(PatDoc **doc) {
   (*(*doc)->state)->maxZoom = 30000.0 / (kModelUnitsPerCm * side) * 0.95;
 }
 
-void initDocViewFlags(PatDoc **) {}
+namespace {
+
+void setBit(uint8_t *byte, uint8_t bit, uint8_t flag) {
+  if (flag) *byte = (uint8_t)(*byte | bit);
+  else *byte = (uint8_t)(*byte & ~bit);
+}
+
+} // namespace
+
+void initDocDisplayBits(PatDoc **doc) {
+  DocStateRec *st = *(*doc)->state;
+  setBit(&st->dispA, kDispAConstrLines, gViewFlag17);
+  setBit(&st->dispA, kDispACornerMarks, gViewFlag19);
+  setBit(&st->dispA, kDispAPatNames, gViewFlag20);
+  setBit(&st->dispA, kDispAPlotFrame, gViewFlag18);
+  setBit(&st->dispB, kDispBPointInfo, gViewFlag23);
+  setBit(&st->dispB, kDispBStartMarks, gViewFlag22);
+  setBit(&st->dispB, kDispBNumbered, gViewFlag24);
+  setBit(&st->dispB, kDispBDates, gViewFlag25);
+  setBit(&st->dispB, kDispBBaseSize, gViewFlag26);
+  setBit(&st->dispC, kDispCSnapVertex, gViewFlag29);
+  setBit(&st->dispC, kDispCValuePair, gViewFlag28);
+  setBit(&st->dispC, kDispCGrainLines, gViewFlag21);
+}
 
 void unionNonEmpty(Rect *r, const Rect *add) {
   if (EmptyRect(add)) return;

@@ -7,8 +7,10 @@
  * mirror image about its mirror line and by its graded outlines, and, with attachments, by its
  * linked copies, annotations and images.
  *
- * PROVISIONAL, partly. initDocViewFlags keeps the bits newDocState set until the display
- * preferences exist. imageBounds gives an empty rectangle: the image record has no layout yet
+ * New documents take twelve of their display bits from the display preferences (the
+ * gViewFlag globals; a flag numbered n is the switch of the display menu's item n - 7).
+ *
+ * PROVISIONAL, partly. imageBounds gives an empty rectangle: the image record has no layout yet
  * (its module defines it), so no image can be attached, and an empty rectangle adds nothing
  * to a union here.
  *
@@ -25,7 +27,7 @@ struct AnnotRec;
 struct ImageObjRec;
 
 void calcMaxZoom(PatDoc **doc);      /* 30000 / (5 x larger page side in cm) x 0.95 */
-void initDocViewFlags(PatDoc **doc);
+void initDocDisplayBits(PatDoc **doc); /* the display bits a new document takes from the preferences */
 
 /* The box of the region (of the outline while no region is built), with the mirror image
    about the mirror line and every graded outline (each one unit larger on every side). */

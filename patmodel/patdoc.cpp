@@ -34,12 +34,13 @@ DocStateRec **newDocState(void) {
   st->dispB = 9;
   st->dispC = 2;
   st->zoom = 1.0;
-  st->pickRadius = 5.0f;
+  st->pixelsPerCm = 5.0f;
   st->dupOffset = makeDPt(10.0, 10.0);
   st->entryMode = kEntryModeNone;
   st->readoutMode = 6;
-  st->viewPairA = makeDPt(1.0, 0.0);
-  st->viewPairB = makeDPt(1.0, 0.0);
+  st->lastView = ViewRec{1.0, 0, 0};
+  st->unitView = ViewRec{1.0, 0, 0};
+  st->savedSnapMode = 64;
   return h;
 }
 
@@ -116,7 +117,7 @@ PatDoc **newPatDoc(void) {
   setFileInfoName(&(*doc)->fileInfo, title);
   d->undoList = undo;
   clearUndoList(doc);
-  initDocViewFlags(doc);
+  initDocDisplayBits(doc);
   assert(checkPatDoc(doc));
   return doc;
 }

@@ -66,6 +66,14 @@ enum {
   kDispCEdgeLengths = 0x01, kDispCValuePair = 0x40
 };
 
+/* A pattern window's view: its zoom and the raw values of its two scroll bars. Copied whole,
+   never written to a file. */
+struct ViewRec {
+  double zoom;
+  int32_t hScroll;
+  int32_t vScroll;
+};
+
 struct DocStateRec {
   int32_t tool;                /* current tool (0 the arrow) */
   int32_t prevTool;            /* tool to return to after a temporary one */
@@ -93,19 +101,20 @@ struct DocStateRec {
   int32_t cmdCount;            /* its count */
   int32_t cmdStep;             /*   and step */
   double zoom;                 /* window pixels per model unit, 1 when new */
-  int32_t savedViewA;          /* kept by the view save and restore */
-  int32_t savedViewB;
+  double prevZoom;             /* the zoom before the last zoom to a rectangle */
   double maxZoom;              /* largest zoom for the page (calcMaxZoom) */
-  float pickRadius;            /* pixel radius of hit boxes, 5 */
+  float pixelsPerCm;           /* window pixels per centimetre: gPickRadius x zoom (hits use
+                                  gPickRadius itself) */
   DPoint dupOffset;            /* offset of duplicated and pasted objects, (10, 10) */
   TEHandle entryField;         /* keyboard value entry of tracking (nil until text-edit exists) */
   int32_t entryFlag;           /* state of the tracking entry */
   TEHandle textField;          /* second text-edit record of the tools (nil likewise) */
   int32_t entryMode;           /* 100 none, 6 kept across resets */
   int32_t readoutMode;         /* coordinate read-out mode, 6 */
-  DPoint readoutOrigin;        /* what the read-outs subtract */
-  DPoint viewPairA;            /* kept by the view routines, (1, 0) */
-  DPoint viewPairB;            /*   (1, 0) */
+  DPoint readoutOrigin;        /* the rulers' zero, centimetres; what the read-outs subtract */
+  ViewRec lastView;            /* the last view taken at a zoom other than 1 */
+  ViewRec unitView;            /* the last view taken at zoom 1 */
+  int32_t savedSnapMode;       /* snap mode when the space bar went down, for the hand pan */
   int32_t gradeMode;           /* grading display mode */
   int32_t viewExtra;           /* used by view and drawing routines */
   int32_t autosaveTime;        /* time of the last automatic save */

@@ -10,12 +10,16 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "shell/menubar/cmdtrace.h"
+#include "shell/views/zoomctl.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 
 void doPatWindowClick(WindowPtr window, const EventRecord *event) {
   if (window == nullptr || event == nullptr) return;
   if (scrollBarClick(window, event->where)) return;
+  /* The zoom control, zoom box and real-size button, a drag in zoom mode, the click that ends
+     a typed zoom. */
+  if (viewWindowClick(window, event)) return;
   WindowInfoRec **info = getWindowInfo(window);
   PatDoc **doc = info != nullptr ? (*info)->doc : nullptr;
   if (doc == nullptr || doc != gCurPatDoc) return;

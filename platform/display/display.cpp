@@ -200,6 +200,30 @@ bool runScriptLine(const ScriptLine &line) {
       return true;
     }
     postKey(code, ch, mods);
+  } else if (verb == "keydown" || verb == "keyup") {
+    uint8_t code = 0, ch = 0;
+    if (aWord.size() < 2 || !keyOf(aWord[1], code, ch) || !modifiersOf(aWord, 2, mods)) {
+      scriptFault(line, ("expected " + verb + " NAME [cmd] [shift] [option]").c_str());
+      return true;
+    }
+    uint32_t message = (static_cast<uint32_t>(code) << 8) | ch;
+    headlessPostEvent(verb == "keydown" ? keyDown : keyUp, message, displayBackend()->xMouseLocation(), mods);
+  } else if (verb == "wheel") {
+    Point where;
+    short delta = 0;
+    if (aWord.size() != 4 || !parseShort(aWord[1], where.h) || !parseShort(aWord[2], where.v) ||
+        !parseShort(aWord[3], delta)) {
+      scriptFault(line, "expected wheel H V DELTA");
+      return true;
+    }
+    headlessPostWheel(where, delta);
+  } else if (verb == "middle") {
+    Point where;
+    if (aWord.size() != 3 || !parseShort(aWord[1], where.h) || !parseShort(aWord[2], where.v)) {
+      scriptFault(line, "expected middle H V");
+      return true;
+    }
+    headlessPostMiddle(where);
   } else if (verb == "text") {
     if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') {
       scriptFault(line, "expected text \"...\"");

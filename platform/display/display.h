@@ -60,6 +60,10 @@ void displayPostFrameClose(void);
      key NAME [cmd] [shift] [option]    key-down and key-up: a character, or return, enter,
                                         escape, tab, space, delete, left, right, up, down
      text "..."                         a key-down and key-up for each character
+     keydown NAME / keyup NAME          the key alone goes down (and is held) or comes up
+     wheel H V DELTA                    the mouse wheel turned at (H, V): DELTA > 0 away from
+                                        the user, < 0 towards
+     middle H V                         the middle button pressed at (H, V)
      wait CONDITION...                  holds the script until the program's condition hook
                                         answers true (bounded: after 30 seconds the script
                                         says so on standard error and goes on)

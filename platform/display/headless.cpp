@@ -102,8 +102,23 @@ const DisplayBackend kHeadlessBackend = {
     desktopArea, placeFrame, framePlacement, beep, displayScriptActive,
 };
 
+namespace {
+constexpr unsigned kSpaceKeyCode = 0x31;
+bool spaceHeld() { return (gaKeyMap[kSpaceKeyCode / 8] >> (kSpaceKeyCode % 8)) & 1; }
+} // namespace
+
 OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModifiers mods) {
   EventRecord event{what, message, TickCount(), where, mods};
+  if (what == mouseDown && spaceHeld()) {
+    gMouse = where;
+    gModifiers = mods;
+    if (tbRawInput(kRawSpaceClick, where, 0)) {
+      gbButtonDown = true;  /* the press goes on; its mouse-up is posted as usual */
+      return noErr;
+    }
+  }
+  if (what == keyDown && ((message & keyCodeMask) >> 8) == kSpaceKeyCode && !spaceHeld())
+    tbRawInput(kRawSpaceDown, where, 0);
   OSErr err = tbQueueEvent(&event);
   if (err != noErr) return err;
   if (what == mouseDown || what == mouseUp) {
@@ -114,6 +129,16 @@ OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModi
     setKey((message & keyCodeMask) >> 8, what != keyUp);
   gModifiers = mods;
   return noErr;
+}
+
+void headlessPostWheel(Point where, short delta) {
+  gMouse = where;
+  tbRawInput(kRawWheel, where, delta);
+}
+
+void headlessPostMiddle(Point where) {
+  gMouse = where;
+  tbRawInput(kRawMiddleDown, where, 0);
 }
 
 void headlessReset(void) {

@@ -23,6 +23,12 @@ extern "C" {
 OSErr headlessPostEvent(EventKind what, uint32_t message, struct Point where,
                         EventModifiers modifiers);  /* stamped with the current ticks; paramErr
                                                        for a kind outside the masks */
+/* The input the event kinds cannot carry (events.h, tbRawInput): a wheel turn at a point, a
+   middle-button press at a point. Both move the mouse there. A left mouse-down posted while the
+   space bar (key code 0x31) is held goes to the raw input procedure first, and is not queued when
+   that takes it; so does the space bar's key-down when the bar was not held before. */
+void headlessPostWheel(struct Point where, short delta);
+void headlessPostMiddle(struct Point where);
 void headlessReset(void);  /* mouse at (0, 0), button up, no modifiers, no keys held */
 
 #ifdef __cplusplus

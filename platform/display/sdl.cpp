@@ -11,7 +11,8 @@
  * is not scaled); moving with a button held gives mouse-moved operating-system events, which
  * the trackers follow. Keys give key-down (auto-key when repeated) and key-up with the classic
  * virtual key code in bits 8-15 and the character in bits 0-7; Ctrl is the command key, Alt
- * the option key. Dropped files queue an 'odoc' high-level event (display.h). The clipboard
+ * the option key. The wheel, the middle button, a left press with the space bar held and the
+ * space bar's press go to the program's raw input procedure (events.h). Dropped files queue an 'odoc' high-level event (display.h). The clipboard
  * holds text through SDL's own calls; the cursor and the key map go through SDL too.
  *
  * The choice of backend is display.cpp's; the event queue is the toolbox's (backend.h).
@@ -141,11 +142,31 @@ void queue(EventKind what, uint32_t message, int x, int y) {
 void translate(const SDL_Event &ev) {
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+      Point where{static_cast<short>(ev.button.y), static_cast<short>(ev.button.x)};
+      if (ev.button.button == SDL_BUTTON_MIDDLE) {
+        if (ev.type == SDL_MOUSEBUTTONDOWN) tbRawInput(kRawMiddleDown, where, 0);
+        break;
+      }
       if (ev.button.button != SDL_BUTTON_LEFT) break;
       gSdl.bButton = ev.type == SDL_MOUSEBUTTONDOWN;
+      /* A press with the space bar held may be taken as the hand pan's; its mouse-up still
+         comes, and ends the pan. */
+      if (gSdl.bButton && SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_SPACE] &&
+          tbRawInput(kRawSpaceClick, where, 0))
+        break;
       queue(gSdl.bButton ? mouseDown : mouseUp, 0, ev.button.x, ev.button.y);
       break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int x, y;
+      SDL_GetMouseState(&x, &y);
+      int delta = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+      if (delta != 0)
+        tbRawInput(kRawWheel, Point{static_cast<short>(y), static_cast<short>(x)},
+                   static_cast<short>(std::clamp(delta, -32767, 32767)));
+      break;
+    }
     case SDL_MOUSEMOTION:
       /* Only a held button needs every step; otherwise the position is read when asked. */
       if (gSdl.bButton) queue(osEvt, kMouseMovedMessage, ev.motion.x, ev.motion.y);
@@ -157,6 +178,8 @@ void translate(const SDL_Event &ev) {
       EventKind what = ev.type == SDL_KEYUP ? keyUp : (ev.key.repeat ? autoKey : keyDown);
       int x, y;
       SDL_GetMouseState(&x, &y);
+      if (what == keyDown && ev.key.keysym.scancode == SDL_SCANCODE_SPACE)
+        tbRawInput(kRawSpaceDown, Point{static_cast<short>(y), static_cast<short>(x)}, 0);
       queue(what, (uint32_t(code) << 8) | keyChar(ev.key.keysym), x, y);
       break;
     }

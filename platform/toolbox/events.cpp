@@ -149,6 +149,16 @@ Boolean WaitMouseUp(void) {
   return 0;
 }
 
+namespace {
+RawInputProcPtr gpRawInput = nullptr;
+}
+
+void SetRawInputProc(RawInputProcPtr proc) { gpRawInput = proc; }
+
+Boolean tbRawInput(short kind, Point where, short delta) {
+  return gpRawInput ? gpRawInput(kind, where, delta) : 0;
+}
+
 Boolean tbNoMoreEvents(void) {
   displayBackend()->xPumpInput();
   return gaQueue.empty() && !displayBackend()->bLiveInput && !displayBackend()->xScriptedInputLeft();

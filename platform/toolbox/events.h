@@ -100,6 +100,16 @@ Boolean StillDown(void);    /* down, and no mouse event waiting: the press that 
 Boolean WaitMouseUp(void);  /* StillDown, and when it is not, takes the waiting mouse-up */
 uint32_t GetDblTime(void);  /* ticks within which a second click makes a double click */
 
+/* Input the event kinds cannot carry: the mouse wheel, the middle button, a left press while the
+ * space bar is held, and the space bar going down. The backend hands it to the program's raw
+ * input procedure, which may turn it into events of its own (a Windows program's window
+ * procedure did this). The procedure answers true when it took the input: a left press it took
+ * is then not queued. Points are global pixels; delta is the wheel's signed turn, else 0. */
+enum { kRawWheel = 1, kRawMiddleDown = 2, kRawSpaceClick = 3, kRawSpaceDown = 4 };
+typedef Boolean (*RawInputProcPtr)(short kind, struct Point where, short delta);
+void SetRawInputProc(RawInputProcPtr proc);  /* nil: no procedure, nothing is taken */
+Boolean tbRawInput(short kind, struct Point where, short delta); /* backends call it */
+
 /* End of input: true when the queue is empty and no person can add to it (headless), so that
  * waiting loops end instead of spinning forever. */
 Boolean tbNoMoreEvents(void);

@@ -4,6 +4,7 @@
 #include "shell/app/apphooks.h"
 
 #include "platform/toolbox/cursors.h"
+#include "shell/views/zoomctl.h"
 #include "shell/windows/scrollbars.h"
 
 short gDigitizerKind = 0;
@@ -15,9 +16,13 @@ Boolean noInput(void) { return 0; }
 void arrowCursor(void) { InitCursor(); }
 void noWindowWork(WindowPtr) {}
 void noClick(WindowPtr, const EventRecord *) {}
-/* Without the tools a pattern window still scrolls: a click in a bar is the only one taken. */
-void scrollBarOnlyClick(WindowPtr window, const EventRecord *event) { scrollBarClick(window, event->where); }
-void noKey(const EventRecord *) {}
+/* Without the tools a pattern window still scrolls and zooms: a click in a bar, on the view's
+   controls or in zoom mode is taken, and so are the view's keys. */
+void scrollBarOnlyClick(WindowPtr window, const EventRecord *event) {
+  if (scrollBarClick(window, event->where)) return;
+  viewWindowClick(window, event);
+}
+void viewKeysOnly(const EventRecord *event) { viewKeyDown(event); }
 void noScrap(void) {}
 void noExport(short) {}
 
@@ -30,6 +35,6 @@ Boolean defaultWaitEvent(EventMask mask, EventRecord *event, uint32_t sleep, Rgn
 
 AppHooks gAppHooks = {
     defaultInitDigitizerKind, noInput, noInput, arrowCursor, arrowCursor,
-    noWindowWork, noWindowWork, scrollBarOnlyClick, noKey, noClick, noScrap, noExport, noScrap,
+    noWindowWork, noWindowWork, scrollBarOnlyClick, viewKeysOnly, noClick, noScrap, noExport, noScrap,
     defaultWaitEvent,
 };

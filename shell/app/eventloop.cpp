@@ -19,6 +19,8 @@
 #include "shell/prefs/help.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
+#include "shell/views/rulers.h"
+#include "shell/views/zoomctl.h"
 #include "shell/windows/docwindows.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
@@ -207,7 +209,7 @@ void doIdle(void) {
   WindowPtr front = FrontWindow();
   WindowInfoRec **info = infoOf(front);
   if (!info || (*info)->winType != kWinPattern) return;
-  drawCoordReadout(0, 0, 0, 0);
+  drawCoordReadout(0, 0, makeDPt(0, 0), makeDPt(0, 0));
   gAppHooks.updateEntryField(front);
   gAppHooks.idleToolTextField(front);
   zoomEntryIdle(front);

@@ -5,6 +5,8 @@
  * program lives in the resource file, so without it nothing else can be said, and the failure is
  * told with text built in here.
  */
+#include "shell/views/zoom.h"
+#include "shell/views/zoomctl.h"
 #include "shell/app/init.h"
 
 #include <stdio.h>
@@ -180,6 +182,9 @@ int initApplication(void) {
   /* 6 to 12. */
   setupMenuBar();
   initDocWindows();
+  /* The wheel, the middle button and the space bar reach the views as key events. */
+  initRealSizeZoom();
+  SetRawInputProc(viewRawInput);
   initScrap();
   initPrinting(0);
   buildHelpIndex();

@@ -20,7 +20,9 @@
 #include "shell/prefs/windowprefs.h"
 #include "shell/ui/memfail.h"
 #include "shell/util/pstrconcat.h"
+#include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
+#include "shell/views/zoomctl.h"
 #include "shell/windows/furniture.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/winbuffers.h"
@@ -768,6 +770,4 @@ void checkShownStateItem(void) {
   if (item >= 1 && item <= count) CheckItem(first, item, 1);
 }
 
-void drawCoordReadout(double, double, double, double) {}
 
-void zoomEntryIdle(WindowPtr) {}

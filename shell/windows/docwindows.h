@@ -112,8 +112,5 @@ void addSavedStateMenuItem(int32_t n);
 long rebuildSavedStateMenus(void);           /* 0: nothing in the document changed */
 void checkShownStateItem(void);
 
-/* Idle refreshes of the read-outs and the zoom entry: nothing to refresh yet. */
-void drawCoordReadout(double a, double b, double c, double d);
-void zoomEntryIdle(WindowPtr window);
 
 #endif

@@ -6,6 +6,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/views/rulers.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 
@@ -64,14 +65,6 @@ void initZoomControlSize(void) {
   gGradeMarkHeight = 16;
 }
 
-void setRulerOffsets(void) {
-  bool rulers = gCurPatWindow && rulersShown(gCurPatWindow);
-  gRulerLeft = (short)(gPaletteWidth + (rulers ? kRulerWidth : 0));
-  gRulerTop = (short)(kReadoutBarHeight + (rulers ? kRulerWidth : 0));
-  gRulerBandLeft = gPaletteWidth;
-  gRulerBandTop = kReadoutBarHeight;
-}
-
 void drawPWindowFurniture(WindowPtr window) {
   Rect port;
   GetWindowPortBounds(window, &port);
@@ -88,47 +81,6 @@ void drawPWindowFurniture(WindowPtr window) {
   RGBForeColor(&fore);
 }
 
-void drawRulers(WindowPtr window, int, int) {
-  if (!rulersShown(window)) return;
-  Rect port;
-  GetWindowPortBounds(window, &port);
-  short right = (short)(port.right - kScrollBarWidth), bottom = (short)(port.bottom - kScrollBarWidth);
-  Rect hBand = {gRulerBandTop, gRulerBandLeft, gRulerTop, right};
-  Rect vBand = {gRulerTop, gRulerBandLeft, bottom, gRulerLeft};
-  EraseRect(&hBand);
-  EraseRect(&vBand);
-  int32_t h = 0, v = 0;
-  getScrollPos(scrollInfoOf(window), &h, 0, &v, 0);
-  ForeColor(blackColor);
-  /* Ticks at every 10 pixels of the scrolled picture, inside the bands' moving parts. */
-  for (int32_t x = ((h + 9) / 10) * 10;; x += 10) {
-    int32_t wx = x - h + gRulerLeft;
-    if (wx >= right) break;
-    if (wx <= gRulerLeft) continue;
-    short len = (short)(x % 50 == 0 ? 12 : 5);
-    line((short)wx, (short)(gRulerTop - len), (short)wx, (short)(gRulerTop - 1));
-  }
-  for (int32_t y = ((v + 9) / 10) * 10;; y += 10) {
-    int32_t wy = y - v + gRulerTop;
-    if (wy >= bottom) break;
-    if (wy <= gRulerTop) continue;
-    short len = (short)(y % 50 == 0 ? 12 : 5);
-    line((short)(gRulerLeft - len - 1), (short)wy, (short)(gRulerLeft - 2), (short)wy);
-  }
-}
-
-void setupPWindowRulers(WindowPtr window) {
-  PatDoc **doc = docOf(window);
-  ScrollInfoRec *info = scrollInfoOf(window);
-  if (!doc || !info) return;
-  double zoom = (*(*doc)->state)->zoom;
-  double perCm = 5.0 * (zoom > 0 ? zoom : 1.0);
-  double unit = (*doc)->units == kUnitsImperial ? 2.54 : 1.0;
-  setScrollTotal(info, (int32_t)((*doc)->pageHeight * unit * perCm + 0.5), kScrollVertical);
-  setScrollTotal(info, (int32_t)((*doc)->pageWidth * unit * perCm + 0.5), kScrollHorizontal);
-}
-
-void hideRulerMarks(WindowPtr) {}
 void invalReadoutFields(WindowPtr) {}
 
 void drawRightEndButton(WindowPtr, int) {

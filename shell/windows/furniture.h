@@ -6,20 +6,16 @@
  * Ruler offsets: a pattern window's view starts gRulerLeft pixels from its left edge and
  * gRulerTop from its top: gPaletteWidth and 28 without rulers, 24 more each with them.
  *
- * PROVISIONAL. The palette strip, the read-out bar, the rulers with their labels and marks, the
- * zoom control and the tooltips come with their own modules. Until then:
+ * The rulers, their marks and the read-outs' texts are the views' (shell/views/rulers.h).
+ *
+ * PROVISIONAL. The palette strip, the read-out bar's fields, the zoom control and the tooltips come with their own modules. Until then:
  *   - initPaletteLayout sets the palette width to that of two 24-pixel tool pictures plus 9 and
  *     the rectangles of the two tool columns and the read-out bar;
  *   - drawPWindowFurniture fills the palette column and the read-out bar in the palette grey,
  *     with a dividing line along their inner edges, and frames the zoom control's corner;
- *   - drawRulers, when the document shows rulers, fills the two ruler bands white and marks
- *     every 10 pixels of the scrolled picture with a tick (every 50 with a longer one), so the
- *     bands scroll with the drawing;
- *   - setupPWindowRulers sets the bar totals from the page size in centimetres times the
- *     pixels per centimetre of the zoom; setRulerOffsets sets the offsets above;
  *   - the zoom control's size is fixed (the palette's width, 60 pixels high, with a 16-pixel
  *     grading mark above it);
- *   - hideRulerMarks, invalReadoutFields, the tooltips and the right-end button's contents
+ *   - invalReadoutFields, the tooltips and the right-end button's contents
  *     have nothing to show; drawRightEndButton frames the button.
  * Nothing here says anything.
  *
@@ -43,10 +39,6 @@ extern short gZoomBoxCentre;   /* horizontal centre of the zoom percentage box *
 void initPaletteLayout(void);
 void initZoomControlSize(void);
 void drawPWindowFurniture(WindowPtr window);
-void drawRulers(WindowPtr window, int direction, int still);
-void setupPWindowRulers(WindowPtr window);
-void setRulerOffsets(void);     /* for the current document */
-void hideRulerMarks(WindowPtr window);
 void invalReadoutFields(WindowPtr window);
 void drawRightEndButton(WindowPtr window, int direction);
 void addPWindowTooltips(WindowPtr window);

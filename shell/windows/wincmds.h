@@ -1,8 +1,9 @@
 /*
- * wincmds.h: the window, view and palette commands of the menus: zooms and the view reset,
- * arranging, the page-size, date-filter and curve point dialogs and the grain-line edit. New and
- * restacked windows, the Windows and saved-state menus are docwindows.h, the drawing origin
- * scrollbars.h; both are included here for the menus.
+ * wincmds.h: the window, view and palette commands of the menus: arranging, the date-filter
+ * and curve point dialogs and the grain-line edit. New and restacked windows, the Windows and
+ * saved-state menus are docwindows.h, the drawing origin scrollbars.h, the zooms, the view
+ * reset and the page-size dialog the views' (shell/views/zoom.h, rulers.h); all are included
+ * here for the menus.
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
@@ -16,15 +17,13 @@
 
 #include <stdint.h>
 #include "platform/toolbox/windows.h"
+#include "shell/views/rulers.h"
+#include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 
 void drawToolPalette(void);
-long zoomToFit(int32_t selectedOnly);
-long resetViewCmd(void);
-long zoomStepCentred(int32_t in);
 long arrangePatsCmd(void);
-long doPageSizeDialog(void);
 long dateFilterDialog(void);
 long startGrainEdit(void);
 long curvePointSettingsCmd(void);

@@ -347,9 +347,11 @@ long revertPatternCmd(WindowPtr window) {
   DocStateRec *from = stateOf(oldDoc), *to = stateOf(newDoc);
   if (from && to) {
     to->zoom = from->zoom;
-    to->savedViewA = from->savedViewA;
-    to->savedViewB = from->savedViewB;
+    to->prevZoom = from->prevZoom;
     to->maxZoom = from->maxZoom;
+    to->pixelsPerCm = from->pixelsPerCm;
+    to->lastView = from->lastView;
+    to->unitView = from->unitView;
   }
   (*oldDoc)->fileInfo.fileRef = 0;  /* the file goes on with the new document */
   disposePatDoc(oldDoc);

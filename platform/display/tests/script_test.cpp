@@ -118,3 +118,48 @@ TEST(EventScript, ADropQueuesThePathAndAnOpenDocumentsRequest) {
 }
 
 } // namespace
+
+namespace {
+
+struct RawSeen {
+  short kind;
+  Point where;
+  short delta;
+};
+std::vector<RawSeen> gaRaw;
+bool gbTakeSpaceClick = true;
+Boolean recordRaw(short kind, Point where, short delta) {
+  gaRaw.push_back(RawSeen{kind, where, delta});
+  return kind == kRawSpaceClick ? gbTakeSpaceClick : 1;
+}
+
+TEST(EventScript, WheelMiddleButtonAndHeldSpaceBarReachTheRawInputProcedure) {
+  displayStart();
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  headlessReset();
+  gaRaw.clear();
+  SetRawInputProc(recordRaw);
+  displayRunScript(writeScript("wheel 100 200 -2\nmiddle 30 40\nkeydown space\nclick 5 6\n"
+                               "keyup space\nclick 7 8\nwheel 1 2\n").c_str());
+  std::vector<EventRecord> a = drain();
+  SetRawInputProc(nullptr);
+  ASSERT_EQ(gaRaw.size(), 4u);
+  EXPECT_EQ(gaRaw[0].kind, kRawWheel);
+  EXPECT_EQ(gaRaw[0].where.h, 100);
+  EXPECT_EQ(gaRaw[0].where.v, 200);
+  EXPECT_EQ(gaRaw[0].delta, -2);
+  EXPECT_EQ(gaRaw[1].kind, kRawMiddleDown);
+  EXPECT_EQ(gaRaw[1].where.h, 30);
+  EXPECT_EQ(gaRaw[2].kind, kRawSpaceDown);
+  EXPECT_EQ(gaRaw[3].kind, kRawSpaceClick);
+  EXPECT_EQ(gaRaw[3].where.h, 5);
+  /* The space press and release pass as keys; the click taken leaves only its mouse-up; the
+     click after the release is whole; "wheel 1 2" lacks its delta and is skipped. */
+  std::vector<EventKind> kinds;
+  for (const EventRecord &e : a) kinds.push_back(e.what);
+  std::vector<EventKind> want = {keyDown, mouseUp, keyUp, mouseDown, mouseUp};
+  EXPECT_EQ(kinds, want);
+}
+
+} // namespace

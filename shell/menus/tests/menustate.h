@@ -89,7 +89,8 @@ class MenuTest : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    std::string source = readSource("menus.txt") + readSource("strings.txt") + readSource("alerts.txt");
+    std::string source = readSource("menus.txt") + readSource("strings.txt") + readSource("alerts.txt") +
+                         readSource("views.txt");
     useResources(source.c_str());
     SetFrameSize(1024, 768);
     ClearMenuBar();
