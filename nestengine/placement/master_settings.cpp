@@ -86,6 +86,9 @@ static std::string engine_folder(void) {
   Dl_info info;
   if (dladdr((const void *)&read_master_file, &info) == 0 || !info.dli_fname) return "";
   std::string sPath = info.dli_fname;
+  /* A relative name (a program started as ./name, a library found through a relative search
+     path) is relative to the working folder, which may have changed since: not known. */
+  if (sPath.empty() || sPath[0] != '/') return "";
   size_t slash = sPath.rfind('/');
   if (slash == std::string::npos) return "";  /* no folder known: never the working one */
   return sPath.substr(0, slash + 1);

@@ -348,6 +348,7 @@ class SurfaceBorder : public EntryPosition {
 TEST_F(SurfaceBorder, ShortMemoryAtEachAllocationLeavesNothing) {
   layer_type = 2;
   g_surface_width = 30.0;
+  clear_error_list();  // entries earlier tests left would be freed inside the loop
   int64_t before = ne_alloc_live_blocks();
   int32_t failed = 0;
   for (int64_t nth = 1; nth <= 12; nth++) {
