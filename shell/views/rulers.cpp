@@ -336,6 +336,26 @@ void rulerSteps(double z, int n, int32_t *labelStep, int32_t *tickStep) {
   *tickStep = s / n;
 }
 
+/* The stretch [start, end) of one ruler drawn again after a scroll along it from last to pos:
+   lo and hi are the scroll frame's sides along the ruler, portEnd the port's far side,
+   rulerOrigin where the ruler's marks start and g the step between labelled marks. Only the
+   part that the scroll uncovered is drawn, widened to whole steps. */
+static void rulerStripAfterScroll(int32_t pos, int32_t last, int32_t lo, int32_t hi,
+                                  int32_t portEnd, int32_t rulerOrigin, int32_t g, int32_t *start,
+                                  int32_t *end) {
+  if (pos > last) {
+    int32_t d = pos - last;
+    int32_t c = lo + pos > hi - d ? lo + pos : hi - d;
+    *start = (c / g) * g;
+    *end = portEnd + g;
+  } else {
+    int32_t d = last - pos;
+    *start = (pos / g) * g + rulerOrigin;
+    int32_t e = *start + ((d / g) + 1) * g;
+    *end = hi + g < e ? hi + g : e;
+  }
+}
+
 void drawRulers(WindowPtr window, int direction, int still) {
   PatDoc **doc = docOf(window);
   if (!doc || !((*(*doc)->state)->dispA & kDispARulers)) return;
@@ -371,32 +391,12 @@ void drawRulers(WindowPtr window, int direction, int still) {
     hStart = (h / g) * g + gRulerLeft;
     hEnd = port.right + g;
   }
-  if (!full && doH) {
-    if (h > lastH) {
-      int32_t d = h - lastH;
-      int32_t c = frame.left + h > frame.right - d ? frame.left + h : frame.right - d;
-      hStart = (c / g) * g;
-      hEnd = port.right + g;
-    } else {
-      int32_t d = lastH - h;
-      hStart = (h / g) * g + gRulerLeft;
-      int32_t e = hStart + ((d / g) + 1) * g;
-      hEnd = frame.right + g < e ? frame.right + g : e;
-    }
-  }
-  if (!full && doV) {
-    if (v > lastV) {
-      int32_t d = v - lastV;
-      int32_t c = frame.top + v > frame.bottom - d ? frame.top + v : frame.bottom - d;
-      vStart = (c / g) * g;
-      vEnd = port.bottom + g;
-    } else {
-      int32_t d = lastV - v;
-      vStart = (v / g) * g + gRulerTop;
-      int32_t e = vStart + ((d / g) + 1) * g;
-      vEnd = frame.bottom + g < e ? frame.bottom + g : e;
-    }
-  }
+  if (!full && doH)
+    rulerStripAfterScroll(h, lastH, frame.left, frame.right, port.right, gRulerLeft, g, &hStart,
+                          &hEnd);
+  if (!full && doV)
+    rulerStripAfterScroll(v, lastV, frame.top, frame.bottom, port.bottom, gRulerTop, g, &vStart,
+                          &vEnd);
 
   PenState pen;
   GetPenState(&pen);
