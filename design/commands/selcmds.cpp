@@ -300,8 +300,46 @@ int32_t doDeleteSelection(void) {
 
 /* ---- Duplicate ---- */
 
+/* The family's duplication copies no image attachments: the pattern's own images are set
+   aside for it, then duplicated and attached to the duplicate with the same link flags. 0 with
+   the duplicate's images taken back when one cannot be made. */
+int dupFamilyWithImages(PatRec **pat) {
+  AttachLinkRec *images = (*pat)->imageLinks;
+  (*pat)->imageLinks = nullptr;
+  int ok = dupPatFamily(pat);
+  (*pat)->imageLinks = images;
+  if (!ok || !images) return ok;
+  PatRec **dup = (*gCurPatDoc)->firstPat;
+  for (AttachLinkRec *l = images; l && ok; l = l->next) {
+    if (!duplicateImageObj((ImageObjRec *)l->object)) {
+      ok = 0;
+      break;
+    }
+    ImageObjRec *img = lists()->images;
+    img->id = (*gCurPatDoc)->nextImageId++;
+    img->flags &= (uint16_t)~kImageAttached;
+    img->owner = nullptr;
+    if (!attachImageToPat(img, dup, l->linkFlags)) {
+      lists()->images = img->next;
+      disposeImageObj(img);
+      ok = 0;
+    }
+  }
+  if (!ok) {
+    /* The duplicate goes with the images it got (they are the first ones of the list). */
+    while ((*dup)->imageLinks) {
+      ImageObjRec *img = (ImageObjRec *)(*dup)->imageLinks->object;
+      detachImageFromPat(img, dup);
+      if (lists()->images == img) lists()->images = img->next;
+      disposeImageObj(img);
+    }
+    deletePat(dup, 1);
+  }
+  return ok;
+}
+
 int dupPatWithNewIds(PatRec **pat, const char *name, int deselect) {
-  if (!pat || !gCurPatDoc || !dupPatFamily(pat)) return 0;
+  if (!pat || !gCurPatDoc || !dupFamilyWithImages(pat)) return 0;
   if (deselect) {
     deselectPat(pat, 1);
     deselectPatAttachments(pat, 1);
@@ -323,8 +361,19 @@ int dupSelPatOffset(PatRec **pat) {
   const DPoint d = state()->dupOffset;
   const DPoint o = (*pat)->pendingOffset;
   setPatOffset(dup, o.x + d.x, o.y + d.y);
+  /* The copies and annotations move through the model; images are moved here, which the model
+     does not do yet. */
+  AttachLinkRec *images = (*dup)->imageLinks;
+  (*dup)->imageLinks = nullptr;
   moveCopiesWithPat(dup, d.x, d.y);
-  for (AttachLinkRec *l = (*dup)->annotLinks; l; l = l->next) offsetAnnot((AnnotRec *)l->object, d);
+  (*dup)->imageLinks = images;
+  for (AttachLinkRec *l = (*dup)->imageLinks; l; l = l->next) {
+    ImageObjRec *img = (ImageObjRec *)l->object;
+    img->bounds.x0 += d.x;
+    img->bounds.x1 += d.x;
+    img->bounds.y0 += d.y;
+    img->bounds.y1 += d.y;
+  }
   selectPatNodes(dup, 1);
   for (AttachLinkRec *l = (*dup)->copyLinks; l; l = l->next) deselectPat((PatRec **)l->object, 1);
   return 1;
