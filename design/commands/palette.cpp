@@ -168,7 +168,7 @@ void drawToolButton(int32_t tool, uint8_t highlight) {
 void drawToolButtons(void) {
   DocStateRec *st = curState();
   if (!st || !gCurPatWindow) return;
-  SetPortWindowPort(gCurPatWindow);
+  /* Into the current port: the window's, or the offscreen layer the window update draws. */
   for (int32_t g = 0; g < kToolGroups; g++) {
     const int32_t tool = st->groupTool[g];
     drawToolButton(tool, (uint8_t)(toolGroup(st->tool) == g && st->tool == tool));

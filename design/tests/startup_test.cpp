@@ -668,4 +668,45 @@ TEST(DesignEdit, SelectAllDuplicateDeleteAndTwoUndosSaveTheSameBytes) {
   EXPECT_EQ(readFile(folder.path("coat.PAT")), saved) << "the document is as it was";
 }
 
+/* An option-click on palette button 6 of a new garment's pattern window steps the button to
+   its next variant and chooses it: the button's pixels change, the arrow's button loses its
+   highlight, and nothing else of the palette changes. */
+void expectOptionClickChangesTheButton(const char *zDisplay) {
+  RunFolder folder(std::string("palette_") + zDisplay);
+  seedPrefs(folder);
+  /* The garment's first pattern window has its content at (30, 50) of the frame, the readout
+     bar 28 pixels high: button 6 is the first of the fourth row of 24-pixel buttons, 3 pixels
+     in. */
+  const int left = 30, top = 50 + 28;
+  const int x = left + 3 + 12, y = top + 3 * 24 + 12;
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey return\n"
+                             "shot " + folder.path("before.png") + "\n"
+                             "click " + at + " option\n"
+                             "shot " + folder.path("after.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
+  Image before, after;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("after.png"), after); }));
+  if (std::string(zDisplay) != "headless") kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  ASSERT_TRUE(readPng(folder.path("before.png"), before));
+  int changed = 0, outside = 0;
+  for (int v = top; v < top + 9 * 24; v++)
+    for (int h = left; h < left + 57; h++) {
+      if (before.at(h, v) == after.at(h, v)) continue;
+      if (h >= x - 12 && h < x + 12 && v >= y - 12 && v < y + 12) changed++;
+      /* The arrow's button loses its highlight: the chosen tool is now group 6's. */
+      else if (!(h >= x - 12 && h < x + 12 && v >= top && v < top + 24)) outside++;
+    }
+  EXPECT_GT(changed, 10) << "the button shows another picture";
+  EXPECT_EQ(outside, 0) << "no other button changed";
+}
+
+TEST(DesignPalette, AnOptionClickOnAButtonChangesItsPicture) { expectOptionClickChangesTheButton("headless"); }
+
+TEST(SdlProgram, AnOptionClickOnAPaletteButtonChangesItsPicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  expectOptionClickChangesTheButton("sdl");
+}
+
 } // namespace
