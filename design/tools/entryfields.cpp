@@ -20,12 +20,14 @@
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/textedit.h"
 #include "shell/menubar/menubar.h"
+#include "shell/app/apphooks.h"
 #include "shell/prefs/help.h"
 #include "shell/prefs/prefsglobals.h"
 #include "shell/ui/beeps.h"
 #include "shell/util/numbertext.h"
 #include "shell/views/rulers.h"
 #include "shell/views/zoomctl.h"
+#include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
 
 short gFieldKeys[kEntryFieldKeys] = {0x64, 0x65, 0x6D, 0x67, 0x6F, 0x69};
@@ -604,4 +606,27 @@ void deactivateEntryFields(void) {
   }
   if (te) TEDeactivate(te);
   clearReadouts();
+}
+
+/* ---- The shell's entry points ---- */
+
+namespace {
+
+void idleField(WindowPtr) { updateEntryField(); }
+
+void activateField(WindowPtr) {
+  TEHandle te = entryTE();
+  const int32_t field = curField();
+  if (te && field >= 0 && field < kEntryFieldMax) TEActivate(te);
+}
+
+void drawFields(WindowPtr) { drawEntryFields(0, fieldCount() - 1, 1); }
+
+}  // namespace
+
+void installEntryFieldHooks(void) {
+  gAppHooks.updateEntryField = idleField;
+  gWindowHooks.activateEntryField = activateField;
+  gWindowHooks.endEntryAndClearReadouts = deactivateEntryFields;
+  gWindowHooks.drawReadoutFields = drawFields;
 }

@@ -86,6 +86,9 @@ void showSnapValueField(int32_t mode, int show);
 void showEntryValue(double value, int show);
 void drawEntryFields(int first, int last, int all);
 void deactivateEntryFields(void);
+/* The shell's entry points for the fields: the idle caret, activating and ending the field
+   with the window, and drawing them with the read-out bar. Called once at start-up. */
+void installEntryFieldHooks(void);
 /* Field i's rectangle in window coordinates, its right edge cut at the view's. */
 void entryFieldRect(int field, Rect *out);
 /* The text field i shows for its value (a length, or a plain number where the field is one). */
