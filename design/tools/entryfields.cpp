@@ -221,6 +221,8 @@ void showValueField(double value, int show) {
         BackColor(whiteColor);
         EraseRect(&r);
       });
+      /* The bar's own background comes back with the next update. */
+      if (gCurPatWindow) InvalWindowRect(gCurPatWindow, &r);
     }
     if (st->entryMode != kEntryValue) commitEntryField();
     st->entryMode = kEntryModeNone;
