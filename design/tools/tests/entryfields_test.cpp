@@ -244,6 +244,25 @@ TEST_F(EntryKeysTest, SpaceAndArrowsWorkTheSnapMode) {
   EXPECT_EQ(gEntryStates[kEntryX], kEntryStateTyped);
 }
 
+TEST_F(EntryKeysTest, ClicksInTheStrip) {
+  Rect r;
+  auto centre = [&](int field) {
+    entryFieldRect(field, &r);
+    return Point{(short)((r.top + r.bottom) / 2), (short)((r.left + r.right) / 2)};
+  };
+  clickEntryField(centre(kEntryDY), 0);  // outside a drag only X, Y and the value react
+  EXPECT_EQ(st()->entryMode, kEntryModeNone);
+  clickEntryField(centre(kEntryY), 0);
+  EXPECT_EQ(st()->entryMode, kEntryY);
+  EXPECT_EQ(gEntryTyping, 0);
+  clickEntryField(centre(kEntryY), 0);   // again: the caret goes in, typing starts
+  EXPECT_EQ(gEntryStates[kEntryY], kEntryStateTyped);
+  EXPECT_EQ(gEntryTyping, 1);
+  clickEntryField(centre(kEntryDY), 1);  // during a drag every field does
+  EXPECT_EQ(st()->entryMode, kEntryDY);
+  EXPECT_EQ(gEntryTyping, 0);
+}
+
 TEST(EntryFieldChars, DesignAndMarker) {
   const char ok[] = "0123456789-., /'";
   for (const char *p = ok; *p; p++) EXPECT_TRUE(isEntryFieldChar(*p)) << *p;

@@ -69,6 +69,7 @@ TEST_F(SnapTest, EveryModeGivesItsPointOrItsBeep) {
   lineAdd(0, 1, -150);                 // y = 150
   lineAdd(1, 0, -40);                  // x = 40, crossing it at (40, 150)
   expectAt(snap(4, 70, 155), 70, 150);          // 5 px off the line: on it
+  expectAt(snap(4, 70, 155.99), 70, 150);       // just inside six pixels
   expectBeep(snap(4, 70, 157), 10, 70, 157);    // 7 px off: none
   expectAt(snap(5, 103, 98), 100, 100);
   expectBeep(snap(5, 50, 50), 3, 50, 50);
