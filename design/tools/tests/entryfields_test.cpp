@@ -38,6 +38,8 @@ class EntryKeysTest : public DocTest {
   }
   void TearDown() override {
     gCurDocUnits = savedUnits;
+    resetTrackConstraints();
+    gCommittedField = kEntryModeNone;
     gEntryStates[kEntryValue] = 0;
     DocTest::TearDown();
   }

@@ -14,6 +14,9 @@ class EntryWindowTest : public WindowsTest {
     WindowsTest::SetUp();
     saved = gWindowHooks;
     installEntryFieldHooks();
+    resetTrackConstraints();
+    gCommittedField = kEntryModeNone;
+    gKeysOutsideDrag = 0;
   }
   void TearDown() override {
     resetTrackConstraints();
