@@ -7,6 +7,7 @@
 #include "design/commands/palette.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/modegarments.h"
+#include "design/tools/constraints.h"
 #include "design/tools/hiding.h"
 #include "design/tools/modetools.h"
 #include "design/tools/selection.h"
@@ -220,10 +221,11 @@ long clickInEditMode(Point where, int32_t mode, int16_t modifiers) {
   double vx = 0, vy = 0;
   modelToViewXY(pt.x, pt.y, &vx, &vy);
   if (mode == kModeSplineEdit || mode == kModeNewText || mode == kModeNotchDir) {
-    if (st->snapMode < 4) constrainToSnapEdge(&vx, &vy);
-    applyTrackConstraint(&vx, &vy);
-    Point back = {(short)(vy < 0 ? vy - 0.5 : vy + 0.5), (short)(vx < 0 ? vx - 0.5 : vx + 0.5)};
-    viewPtToModel(back, &pt);
+    const DPoint anchor = {vx, vy};
+    if (st->snapMode < 4) constrainToSnapEdge(anchor);
+    Point back = draw;
+    double x = vx, y = vy;
+    if (applyTrackConstraint(anchor, draw, &back, &x, &y)) viewPtToModel(back, &pt);
   }
   if (st->snapMode >= 4 || !isArrowTool(st->tool)) resetTrackConstraints();
   long result = 0;

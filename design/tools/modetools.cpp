@@ -31,6 +31,3 @@ int getToolClick(Point *) {
   traceCmd("getToolClick", 0, 0, 0, 0);
   return 0;
 }
-
-void constrainToSnapEdge(double *, double *) {}
-void applyTrackConstraint(double *, double *) {}

@@ -1,8 +1,7 @@
 /*
  * modetools.h: the tool services that the edit modes and the edit commands call: the clicks,
  * ends and marks of the spline point, handle and dart modes, the measure marks, returning to
- * the arrow tool, choosing a tool, waiting for a click, and the snapping and drag constraints
- * of a click.
+ * the arrow tool, choosing a tool and waiting for a click.
  *
  * PROVISIONAL. The tools that own these are not built yet. Until they are:
  *   - the clicks record themselves, beep with the explanation "not available yet" and answer
@@ -11,8 +10,7 @@
  *     mode to release yet); the marks record themselves and draw nothing;
  *   - returnToArrowTool stores tool 0 (the arrow) in the current document, selectTool stores
  *     the tool it is given;
- *   - getToolClick answers 0 (no click was taken);
- *   - constrainToSnapEdge and applyTrackConstraint leave the point as it is.
+ *   - getToolClick answers 0 (no click was taken).
  *
  * Owns nothing.
  */
@@ -36,8 +34,5 @@ void returnToArrowTool(void);
 void selectTool(int32_t tool);
 /* Waits for a click in the current pattern window; 1 with its window point, 0 when none. */
 int getToolClick(Point *where);
-/* The window point (two doubles) moved onto the edge under it, and the drag constraint. */
-void constrainToSnapEdge(double *x, double *y);
-void applyTrackConstraint(double *x, double *y);
 
 #endif
