@@ -18,6 +18,9 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/mirrorline.h"
+#include "patmodel/nodegrules.h"
+#include "patmodel/patsizes.h"
+#include "patmodel/sizelists.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -167,16 +170,32 @@ int32_t linkSelToPickedPat(PatRec **parent) {
     beepWithMessage(kBeepIsCopy);
     return 0;
   }
-  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+  /* Sizes are compared in the base grading display. */
+  DocStateRec *st = *(*gCurPatDoc)->state;
+  const int32_t gradeMode = st->gradeMode;
+  st->gradeMode = 0;
+  int32_t count = 0, base = 0;
+  char **names = nullptr;
+  getPatSizes(parent, &count, &base, &names);
+  short why = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p && !why; p = (*p)->next) {
     if (!isPatVisible(p) || !isPatSelected(p, 1)) continue;
-    short why = 0;
+    VertexRec *a = nullptr, *b = nullptr;
+    int32_t pc = 0, pb = 0, reason = 0;
+    char **pn = nullptr;
     if (isCopy(p)) why = kBeepIsCopy;
     else if ((*p)->copyLinks || (*p)->annotLinks) why = kBeepHasDependents;
     else if ((*p)->name && findGarmentListRow((*p)->name) >= 0) why = kBeepInGarment;
-    if (why) {
-      beepWithMessage(why);
-      return 0;
+    else if (getPatMirrorLine(p, &a, &b, 0)) why = kBeepMirrorLine;
+    else if (patNodesHaveGRules(p)) {
+      getPatSizes(p, &pc, &pb, &pn);
+      if (!sameSizeLists(count, base, names, pc, pb, pn, 0, &reason)) why = kBeepSizeLists;
     }
+  }
+  (*(*gCurPatDoc)->state)->gradeMode = gradeMode;
+  if (why) {
+    beepWithMessage(why);
+    return 0;
   }
   for (AnnotRec *a = lists()->annots; a; a = a->next)
     if ((a->flags & kAnnotAttached) && isAnnotVisible(a) && isAnnotSelected(a, 1)) {
