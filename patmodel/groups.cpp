@@ -161,6 +161,29 @@ int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark)
   return 1;
 }
 
+int mirrorGroupAbout(PatRec **pat, double a, double b, double c, int mark, int rebuild, int shift) {
+  const DPoint first = (*pat)->pendingOffset;
+  walkRing(pat, [&](PatRec **m) {
+    const DPoint o = (*m)->pendingOffset;
+    const double cm = a * (o.x - first.x) + b * (o.y - first.y) + c;
+    mirrorPatAbout(m, a, b, 0);
+    if (mark) (*m)->seamMode |= kSeamCmdMark;
+    if (shift) movePatToMirrorLine(m, a, b, cm);
+    if (rebuild) {
+      refreshPatRgn(m);
+      refreshCopyRgns(m);
+    }
+  });
+  return 1;
+}
+
+void makeGroupRgns(PatRec **pat) {
+  walkRing(pat, [](PatRec **m) {
+    makePatRgn(m);
+    makeCopyRgns(m);
+  });
+}
+
 void groupScreenRect(PatRec **pat, Rect *out) {
   bool started = false;
   Rect u = {0, 0, 0, 0};

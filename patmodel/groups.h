@@ -47,6 +47,12 @@ void getGroupCenter(PatRec **pat, DPoint *centre);
 int flipGroup(PatRec **pat, int axis, int mark, int rebuild);
 /* Rotates every member about centre (the first member's frame). */
 int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark);
+/* Mirrors every member about a*x + b*y + c = 0 (the first member's frame, (a, b) of unit
+   length): the same line in each member's frame; with shift the member is moved so that the
+   line is exactly its mirror line; with rebuild its regions and its copies' are refreshed. */
+int mirrorGroupAbout(PatRec **pat, double a, double b, double c, int mark, int rebuild, int shift);
+/* The region of every member and of each member's linked copies. */
+void makeGroupRgns(PatRec **pat);
 /* The members' screen rectangle, grown by 30 pixels. */
 void groupScreenRect(PatRec **pat, Rect *out);
 /* Every ring of the current document is closed and has two or more members, and no pattern
