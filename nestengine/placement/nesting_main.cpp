@@ -237,14 +237,13 @@ int32_t textil_db_main(void) {
     result = report_db_failure("The stored marker gives no legal marker for this request.",
                                nCallCount);
   } else {
-    /* The annealing shortens the template within the time the request has left. */
-    double saved_minutes = g_sa_compaction_minutes;
-    if (g_time_limit_min > 0.0) {
-      double left = g_time_limit_min - g_elapsed_s / 60.0;
-      g_sa_compaction_minutes = left > 0.0 ? left : 0.0;
-    }
-    sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
-    g_sa_compaction_minutes = saved_minutes;
+    /* The annealing shortens the template within the time the request has left, in passes
+       that each go on from the last; without a time limit one compaction runs. */
+    if (g_time_limit_min > 0.0)
+      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2,
+                            g_time_limit_min - g_elapsed_s / 60.0, NULL, NULL);
+    else
+      sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);
     if (insert_best_marker() != 0) {

@@ -30,6 +30,12 @@
 #include "nestengine/placement/run_state.h"
 
 #define SA_TWO_PI 6.283185307179586
+/* Common area of two pieces that only touch: the rounding sliver of the intersection, which
+   counts as no overlap (as touching boxes do). Far below the 1e-5 the legality test allows a
+   pair, and judged per pair, so slivers cannot add up to an overlap it would refuse. Without
+   it a piece sliding along a neighbour would raise the overlap by rounding and a compaction
+   at temperature 0 would refuse the move. */
+#define SA_OVERLAP_NOISE 1e-7
 
 AnnealConfRec g_sa_conf = {};
 AnnealState g_sa = {};
@@ -513,7 +519,8 @@ double sa_overlap_area(const double *aA, double areaA, int32_t nA, const double 
   if (nA < 3 || nB < 3) return 0.0;
   double a = 0.0;
   if (polygon_common_area(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
-  return fabs(a);
+  a = fabs(a);
+  return a > SA_OVERLAP_NOISE ? a : 0.0;
 }
 
 int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
