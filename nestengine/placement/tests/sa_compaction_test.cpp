@@ -535,6 +535,69 @@ TEST_F(Anneal, VerticalMovesStopAtOrCrossTheFold) {
   layer_type = 0;
 }
 
+// A surface-position constraint of mode 1 fixes the vertical move: the piece lands with its
+// centre, upper or lower extreme on the middle line (the fold on folded fabric), from above or
+// below; a translation keeps that displacement whatever direction it drew, and no exchange
+// moves such a piece.
+TEST_F(Anneal, SurfacePositionFixesTheVerticalMove) {
+  g_surface_width = 60.0;
+  make({rect(0, 0, 10, 8), rect(0, 0, 10, 8)});
+  struct Case {
+    int32_t layer, kind;
+    double y, want;  // reference point's y, the displacement
+  } cases[] = {
+      {0, 0, 5, 21},    // centre 9 to the middle 30
+      {0, 3, 5, 17},    // upper extreme 13 to 30
+      {0, 4, 40, -10},  // lower extreme 40 down to 30
+      {1, 3, 5, 17},    // folded: the fold at the half width, 30
+      {1, 4, 2, 28},
+  };
+  for (const Case &t : cases) {
+    layer_type = t.layer;
+    stencil_table[1].surface_pos_mode = 1;
+    stencil_table[1].surface_pos_kind = t.kind;
+    ASSERT_EQ(sa_init_run(), 0);
+    AnnealConfRec *c = &g_sa_conf;
+    c->pos_x[1] = 0;
+    c->pos_y[1] = t.y;
+    ASSERT_EQ(sa_load_outlines(1, 1), 0);
+    for (int32_t dir : {1, 2}) {
+      double sv = 0.0, lv = 100.0;
+      EXPECT_EQ(sa_limit_move_at_fold(c, 1, dir, &sv, &lv), 1);
+      EXPECT_NEAR(sv, t.want, 1e-9) << t.layer << " " << t.kind << " " << dir;
+      EXPECT_NEAR(lv, t.want, 1e-9) << t.layer << " " << t.kind << " " << dir;
+    }
+    sa_restore_fold_width();
+    layer_type = 0;
+  }
+  // Drawn moves of the constrained piece: translations land it, exchanges never take it.
+  stencil_table[1].surface_pos_kind = 0;
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  c->pos_x[1] = 100;
+  c->pos_y[1] = 5;
+  c->pos_x[2] = 300;
+  c->pos_y[2] = 40;
+  ASSERT_EQ(sa_load_outlines(1, 2), 0);
+  sa_set_box(0.0, 0.0, 1000.0, 60.0);
+  int32_t translations = 0;
+  for (int k = 0; k < 3000; k++) {
+    MoveRec moves[4];
+    int32_t count = 0, kind = 0, cls = 0;
+    ASSERT_EQ(sa_generate_move(c, moves, &count, &kind, &cls), 0);
+    if (g_sa_kinds[kind].kind == SA_MOVE_EXCHANGE) {
+      ADD_FAILURE() << "an exchange drawn with a constrained piece";
+      break;
+    }
+    if (g_sa_kinds[kind].kind == SA_MOVE_TRANSLATION && moves[0].instance == 1) {
+      translations++;
+      EXPECT_NEAR(moves[0].dy, 21.0, 1e-9);
+    }
+  }
+  EXPECT_GT(translations, 100);
+  stencil_table[1].surface_pos_mode = 0;
+}
+
 // A double-layer upper piece carries its lower piece as its mirror image at the fold.
 TEST_F(Anneal, LowerPieceFollowsItsUpperPiece) {
   layer_type = 1;
