@@ -7,7 +7,9 @@
  * and the rest of start-up come with the shell.
  */
 #include "output/draw/gradeddraw.h"
+#include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
+#include "patmodel/printertext.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
@@ -18,6 +20,7 @@
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
+  gDrawStrokeTextHook = drawStrokeText;
 }
 
 int main() {
