@@ -8,6 +8,7 @@
  */
 #include "output/draw/gradeddraw.h"
 #include "output/plot/devtext.h"
+#include "output/plot/strokefont.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
 #include "platform/display/display.h"
@@ -30,5 +31,6 @@ int main() {
   /* A failure here is found and told by checkResourceFile, which needs no resource. */
   OpenAppResFile("marker.rsrc", nullptr);
   initToolbox();
+  buildStrokeFont();  /* before any output, as the application start-up of design does */
   return 0;
 }

@@ -47,11 +47,8 @@ enum PlotOption {
   kOptPageHeader = 12     /* [32] page header on the first page */
 };
 
-/* Device types the drivers test (PlotConfig.deviceType, 1 to 32) */
-enum {
-  kDevTypeFactory = 7,    /* HP-GL, the factory device */
-  kDevTypeMax = 32
-};
+/* The highest device type (PlotConfig.deviceType runs from 1) */
+enum { kDevTypeMax = 32 };
 
 struct PlotConfig {
   /* Stored in .PAT files; the numbers of the file layout in brackets. */

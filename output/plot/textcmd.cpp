@@ -79,6 +79,7 @@ int tcEndPage(int32_t pageLenDev) {
 }
 
 int tcOpen(void) {
+  if (!gCurPlotConfig || !*gCurPlotConfig) return 0;
   Str255 name;
   currentPlotFileName(name);
   short ref = 0;
@@ -104,6 +105,8 @@ void tcClose(int32_t) {
 
 void tcGetTextSizes(int32_t *labelHeight, int32_t *labelWidth, int32_t *headerHeight,
                     int32_t *headerWidth) {
+  *labelHeight = *labelWidth = *headerHeight = *headerWidth = 0;
+  if (!gCurPlotConfig || !*gCurPlotConfig) return;
   const PlotConfig *c = *gCurPlotConfig;
   double scale = c->scaleY * gPlotUnitScale * 100;  /* cm to tenths of a millimetre */
   *labelHeight = textCmdHeightCode(c->labelSize * scale);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "output/plot/devtext.h"
 #include "output/plot/plotfile.h"
@@ -13,9 +15,11 @@
 #include "output/plot/textcmd.h"
 #include "patmodel/annot.h"
 #include "plottest.h"
+#include "platform/toolbox/resources.h"
 #include "shell/util/versioninfo.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
+#include "tools/rescomp/rescomp.h"
 
 namespace {
 
@@ -184,6 +188,35 @@ TEST_F(Stroked, TextsAlongALineStandBesideItAndFollowIt) {
   EXPECT_EQ(dx, 0);
   EXPECT_EQ(dy, 0);
   gSvgExporting = 0;
+}
+
+}  // namespace
+
+namespace {
+
+/* The program's map: accented letters write their plain letters; the map stays as it was when
+   no resource is there. */
+TEST(HighCharMap, TheProgramsMapLoadsWhenAPlotFileOpens) {
+  std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/design/plot.txt");
+  std::string source((std::istreambuf_iterator<char>(in)), {});
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(rescomp::compileResourceText(source, "plot", bytes, error)) << error;
+  std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_plot.rsrc";
+  ASSERT_TRUE(rescomp::saveResourceFile(path, bytes));
+  std::memset(gHighCharMap, '#', sizeof gHighCharMap);
+  loadHighCharMap();
+  EXPECT_EQ(gHighCharMap[0], '#') << "no resource: unchanged";
+  short ref = -1;
+  ASSERT_EQ(OpenResFilePath(path.c_str(), &ref), noErr);
+  loadHighCharMap();
+  CloseResFile(ref);
+  std::remove(path.c_str());
+  EXPECT_EQ(gHighCharMap[0x8E - 128], 'e');  /* e acute of the program's character set */
+  EXPECT_EQ(gHighCharMap[0x80 - 128], 'A');
+  EXPECT_EQ(gHighCharMap[0xA7 - 128], 's');
+  EXPECT_EQ(gHighCharMap[0xCA - 128], ' ');
+  std::memset(gHighCharMap, ' ', sizeof gHighCharMap);
 }
 
 }  // namespace
