@@ -26,7 +26,9 @@
 #include "output/draw/overlays.h"
 #include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
+#include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
+#include "patmodel/printertext.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
 #include "platform/display/display.h"
@@ -162,6 +164,7 @@ static void installServices(void) {
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;
+  gDrawStrokeTextHook = drawStrokeText;
   installDesignPrefs();
   installDocCmdHooks();
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -549,6 +550,103 @@ TEST(DesignFiles, NewGarmentSaveOpenAndSaveAgainWriteTheSameBytes) {
   EXPECT_NE(readFile(folder.path("trace2.txt")).find("saveAsPatternCmd"), std::string::npos)
       << readFile(folder.path("trace2.txt"));
   EXPECT_EQ(readFile(folder.path("shirt.PAT")), saved) << "written back byte for byte";
+}
+
+/* The output settings as a pattern file stores them (version 3134: all 54 fields before the
+   size selection, big-endian), written from a list of values independently of the program. */
+struct OutSetting {
+  char kind;     /* 'B' byte, 'D' double, 'L' 32-bit, 'P' two doubles */
+  double a, b;   /* the value (b: the second double of a point) */
+};
+std::string outSettingsBytes(const std::vector<OutSetting> &fields) {
+  std::string out;
+  auto put64 = [&](double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    for (int i = 7; i >= 0; i--) out += char((u >> (8 * i)) & 0xFF);
+  };
+  for (const OutSetting &f : fields) {
+    if (f.kind == 'B') out += char((int)f.a & 0xFF);
+    else if (f.kind == 'D') put64(f.a);
+    else if (f.kind == 'P') put64(f.a), put64(f.b);
+    else for (int i = 3; i >= 0; i--) out += char(((uint32_t)(int32_t)f.a >> (8 * i)) & 0xFF);
+  }
+  return out;
+}
+/* A new document's settings: the factory plot defaults, the 300 cm page as its area. */
+std::vector<OutSetting> factoryOutSettings() {
+  std::vector<OutSetting> f = {{'B', 1, 0}, {'D', 90, 0}, {'D', 50, 0}, {'D', 0.5, 0},
+                               {'D', 1.5, 0}, {'D', 2, 0}, {'B', 0, 0}};
+  for (int opt : {1, 1, 1, 1, 0, 1, 1, 1, 0}) f.push_back({'B', (double)opt, 0});
+  f.push_back({'B', 0, 0});   /* 17 */
+  f.push_back({'B', -1, 0});  /* 18, the spare byte */
+  for (int opt : {1, 0, 1}) f.push_back({'B', (double)opt, 0});
+  const std::vector<OutSetting> rest = {
+      {'B', 0, 0}, {'B', 0, 0}, {'B', 0, 0}, {'D', 2, 0}, {'D', 0.5, 0},        /* 22-26 */
+      {'L', 1, 0}, {'B', 0, 0}, {'L', 2, 0}, {'D', 0.5, 0}, {'L', 2, 0},         /* 27-31 */
+      {'D', 0.5, 0}, {'B', 0, 0}, {'B', 0, 0}, {'P', 0, 0}, {'P', 1500, 1500},   /* 32-36 */
+      {'D', 1, 0}, {'D', 1, 0}, {'D', -1, 0}, {'D', -1, 0}, {'B', 1, 0},         /* 37-41 */
+      {'B', 1, 0}, {'B', 7, 0}, {'D', 20, 0}, {'D', 0.1, 0}, {'B', 0, 0},        /* 42-46 */
+      {'B', 1, 0}, {'L', 0, 0}, {'L', 1, 0}, {'L', 2, 0}, {'B', 0, 0},           /* 47-51 */
+      {'D', 0, 0}, {'L', 0, 0}, {'L', -1, 0}};                                  /* 52-54 */
+  f.insert(f.end(), rest.begin(), rest.end());
+  return f;
+}
+
+// A new pattern's saved output settings are the factory ones; changed in its file to values
+// unlike any default, they come back from File > Open and Save As field for field.
+TEST(DesignFiles, APatternsOutputSettingsSurviveSaveAndOpen) {
+  RunFolder folder("plotconfig");
+  folder.write("script1.txt", "click 5 740\n"
+                              "key n cmd shift\n"
+                              "text \"shirt.GAR\"\n"
+                              "key return\n"
+                              "key return\n"  /* shirt.PAT, a new pattern document */
+                              "key s cmd\n");
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string file = readFile(folder.path("shirt.PAT"));
+  std::vector<OutSetting> fields = factoryOutSettings();
+  ASSERT_EQ(fields.size(), 54u);
+  std::string factory = outSettingsBytes(fields);
+  size_t at = file.find(factory);
+  ASSERT_NE(at, std::string::npos) << "the factory settings, in the file's order and kinds";
+  EXPECT_EQ(file.find(factory, at + 1), std::string::npos);
+
+  /* Every field another value: lengths, options, notch and mark choices, the stroke-text and
+     area flags, the area, scales, device type and tools */
+  std::vector<OutSetting> changed = fields;
+  for (size_t i = 0; i < changed.size(); i++) {
+    OutSetting &f = changed[i];
+    if (i == 52 || i == 53) continue;  /* the size selection's count and base stay */
+    if (f.kind == 'B') f.a = (i == 42) ? 23 : (int(f.a) & 0xFF) == 0 ? 1 : 0;
+    else if (f.kind == 'D') f.a = f.a * 1.5 + 0.125;
+    else if (f.kind == 'L') f.a = f.a + 2;
+    else f.a += 10.5, f.b += 20.25;
+  }
+  std::string patched = outSettingsBytes(changed);
+  file.replace(at, factory.size(), patched);
+  folder.write("shirt.PAT", file);
+
+  const std::string saveOntoItself = menuChoice(kFileLeft, itemMiddle(7)) + "key return\nkey return\n";
+  folder.write("script2.txt", "click 5 740\n"
+                              "drop " + folder.path("shirt.GAR") + "\n"
+                              "wait opened " + folder.path("shirt.GAR") + "\n"
+                              "drop " + folder.path("shirt.PAT") + "\n"
+                              "wait opened " + folder.path("shirt.PAT") + "\n" + saveOntoItself);
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace2.txt")});
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  EXPECT_NE(readFile(folder.path("trace2.txt")).find("saveAsPatternCmd"), std::string::npos)
+      << readFile(folder.path("trace2.txt"));
+  std::string saved = readFile(folder.path("shirt.PAT"));
+  ASSERT_GT(saved.size(), at + patched.size());
+  for (size_t i = 0, pos = at; i < changed.size(); i++) {
+    size_t n = changed[i].kind == 'B' ? 1 : changed[i].kind == 'L' ? 4 : changed[i].kind == 'D' ? 8 : 16;
+    EXPECT_EQ(saved.substr(pos, n), patched.substr(pos - at, n)) << "field " << i + 1;
+    pos += n;
+  }
+  EXPECT_EQ(saved, file) << "written back byte for byte";
 }
 
 // Changed work is saved automatically after more than the interval of idle time (not at
