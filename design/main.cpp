@@ -10,6 +10,7 @@
 #include "design/commands/editmodes.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
@@ -31,6 +32,7 @@
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
 #include "shell/menus/dispatch.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
@@ -134,6 +136,9 @@ static void installServices(void) {
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;
   installDesignPrefs();
+  gConfirmClearUndoHook = confirmClearUndo;
+  gEditGarmentSizesHook = editGarmentSizes;
+  gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
 }
 
