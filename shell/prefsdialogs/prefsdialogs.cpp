@@ -92,8 +92,44 @@ short fontMenuEntryOf(MenuHandle menu, short font) {
   return 1;
 }
 
+namespace {
+
+/* The frames of the dialog being run: the dialog manager gives a click to the last item under
+   it, so a frame around a group would take the clicks meant for the items inside. Its box is
+   emptied and the rectangle kept here for drawing. */
+struct GroupFrame {
+  DialogPtr dialog;
+  short item;
+  Rect box;
+};
+GroupFrame gaGroupFrame[kMaxGroupFrames];
+
+void drawGroupFrame(DialogPtr dialog, short item) {
+  for (const GroupFrame &f : gaGroupFrame) {
+    if (f.dialog != dialog || f.item != item) continue;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(dialog);
+    PenNormal();
+    FrameRect(&f.box);
+    SetPort(saved);
+  }
+}
+
+}  // namespace
+
 void frameUserItems(DialogPtr dialog, const short *items, short count) {
-  for (short i = 0; i < count; i++) SetDialogItemProc(dialog, items[i], frameItemProc);
+  for (short i = 0; i < count && i < kMaxGroupFrames; i++) {
+    short kind;
+    Handle h;
+    Rect box;
+    GetDialogItem(dialog, items[i], &kind, &h, &box);
+    gaGroupFrame[i] = GroupFrame{dialog, items[i], box};
+    Rect empty = {box.top, box.left, box.top, box.left};
+    SetDialogItemBox(dialog, items[i], &empty);
+    SetDialogItemProc(dialog, items[i], drawGroupFrame);
+  }
+  for (short i = count; i < kMaxGroupFrames; i++) gaGroupFrame[i] = GroupFrame{nullptr, 0, {0, 0, 0, 0}};
 }
 
 namespace {

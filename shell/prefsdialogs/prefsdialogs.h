@@ -30,7 +30,8 @@ enum {
   kMsgBadServerPort = 117,    /* string list 1006: the port is no number from 1 to 65535 */
   kFontMenuId = 128,
   kPrefsBeepTicks = 10,
-  kMaxUndoDepth = 33
+  kMaxUndoDepth = 33,
+  kMaxGroupFrames = 12
 };
 
 extern uint8_t gPrefsChanged;  /* the running dialog's settings were changed and confirmed */
@@ -69,7 +70,8 @@ int32_t roundedTextSize(double v);
 MenuHandle newFontMenu(void);
 short fontMenuEntryOf(MenuHandle menu, short font);  /* the entry of that number, else 1 */
 short fontOfMenuEntry(MenuHandle menu, short entry);
-/* Installs frameItemProc as the drawing procedure of count user items. */
+/* The user items (at most kMaxGroupFrames) are drawn as 1-pixel frames around their groups;
+   they take no clicks, so the items inside them stay usable. */
 void frameUserItems(DialogPtr dialog, const short *items, short count);
 /* The filter of the dialogs with pop-ups. A mouse-down on a pop-up item of gCurPopupTable is
    taken there (true when it changed the choice); one on a pop-up control (item kind 7) shows its
