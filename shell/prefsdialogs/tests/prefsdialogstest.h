@@ -155,16 +155,28 @@ class PrefsDialogTest : public uitest::UiTest {
     FlushEvents(everyEvent, 0);
     return Point{(short)((r.top + r.bottom) / 2), (short)(r.left + 10)};
   }
-  /* Chooses entry of the pop-up at item: pressed over the box, released over the entry. */
-  static void choosePopup(short dialogId, short item, MenuHandle likeMenu, short current, short entry) {
+  /* A choice in the pop-up at item: pressed over the box, released over the entry. Learning
+     where the entry shows opens the menu, which takes input: picks are made before anything
+     is posted. */
+  struct Pick {
+    Point in, at;
+  };
+  static Pick popupPick(short dialogId, short item, MenuHandle likeMenu, short current, short entry) {
+    EventRecord e;
+    EXPECT_FALSE(EventAvail(everyEvent, &e)) << "a pick is made before the input is posted";
     Point o = dialogOrigin(dialogId);
     Rect b = itemBox(dialogId, item);
     Point topLeft = {(short)(o.v + b.top), (short)(o.h + b.left)};
-    Point at = popupEntry(likeMenu, topLeft, current, entry);
-    Point in = {(short)(topLeft.v + 6), (short)(topLeft.h + 20)};
-    uitest::postDown(in);
-    uitest::postMove(at);
-    uitest::postUp(at);
+    return Pick{{(short)(topLeft.v + 6), (short)(topLeft.h + 20)},
+                popupEntry(likeMenu, topLeft, current, entry)};
+  }
+  static void choose(const Pick &p) {
+    uitest::postDown(p.in);
+    uitest::postMove(p.at);
+    uitest::postUp(p.at);
+  }
+  static void choosePopup(short dialogId, short item, MenuHandle likeMenu, short current, short entry) {
+    choose(popupPick(dialogId, item, likeMenu, current, entry));
   }
 
   PrefsHandle saved_ = nullptr;
