@@ -90,8 +90,8 @@ void setDisplayColorChoice(DialogPtr dialog, short which, short choice, RGBColor
 
 int setupDisplayPrefs(DialogPtr dialog) {
   const PrefsRec *r = *gPrefsH;
-  gaFontPopups[0] = PopupItemRec{7, kFontMenuId, newFontMenu(), 1};
-  gaFontPopups[1] = PopupItemRec{8, kFontMenuId, newFontMenu(), 1};
+  gaFontPopups[0] = PopupItemRec{7, kFontMenuId, newFontMenu((short)r->labelFont), 1};
+  gaFontPopups[1] = PopupItemRec{8, kFontMenuId, newFontMenu((short)r->screenFont), 1};
   gaFontPopups[2] = PopupItemRec{0, 0, nullptr, 0};
   gPieceMenu = loadColorMenu(dialog, kPieceColorMenuId, 14);
   gBackMenu = loadColorMenu(dialog, kBackColorMenuId, 15);

@@ -62,11 +62,11 @@ Boolean generalPrefsFilter(DialogPtr dialog, EventRecord *event, short *itemHit)
 
 int buildFontMenu(DialogPtr dialog) {
   const PrefsRec *r = *gPrefsH;
-  MenuHandle menu = newFontMenu();
-  if (!menu) return 0;
   /* A style never filled in yet stands for the default font and size. */
   short font = r->textStyle.size ? r->textStyle.font : (short)r->textFont;
   short size = r->textStyle.size ? r->textStyle.size : (short)r->textSize;
+  MenuHandle menu = newFontMenu(font);
+  if (!menu) return 0;
   gaFontPopup[0] = PopupItemRec{27, kFontMenuId, menu, fontMenuEntryOf(menu, font)};
   gaFontPopup[1] = PopupItemRec{0, 0, nullptr, 0};
   setItemLong(dialog, 4, size);

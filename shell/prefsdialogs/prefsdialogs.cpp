@@ -59,13 +59,32 @@ namespace {
 /* The names the text manager takes for its fonts, one per font number, in menu order. */
 const char *const kFontMenuNames[] = {"Courier", "Geneva", "Helvetica", "Monaco", "New York", "Times"};
 
+/* The font number of each entry of the font menus made (two at most are open at a time). */
+struct FontMenuNumbers {
+  MenuHandle menu;
+  short count;
+  short num[kMaxFontMenuEntries];
+};
+FontMenuNumbers gaFontMenu[4];
+int gNextFontMenu = 0;
+
+FontMenuNumbers *numbersOf(MenuHandle menu) {
+  for (FontMenuNumbers &f : gaFontMenu)
+    if (f.menu == menu && menu) return &f;
+  return nullptr;
+}
+
 }  // namespace
 
-MenuHandle newFontMenu(void) {
+MenuHandle newFontMenu(short current) {
   const unsigned char aEmpty[] = {0};
   MenuHandle menu = NewMenu(kFontMenuId, aEmpty);
   if (!menu) return nullptr;
+  FontMenuNumbers &f = gaFontMenu[gNextFontMenu];
+  gNextFontMenu = (gNextFontMenu + 1) % 4;
+  f = FontMenuNumbers{menu, 0, {}};
   const unsigned char aPlaceholder[] = {1, 'a'};
+  bool haveCurrent = false;
   for (const char *z : kFontMenuNames) {
     Str255 name;
     CopyCStringToPascal(z, name);
@@ -74,21 +93,37 @@ MenuHandle newFontMenu(void) {
     if (num == 0) continue;  /* a name the text manager does not know */
     AppendMenu(menu, aPlaceholder);
     SetMenuItemText(menu, CountMItems(menu), name);
+    f.num[f.count++] = num;
+    haveCurrent = haveCurrent || num == current;
+  }
+  /* A font the names do not reach (the application font of a fresh start, a number from an
+     older file) is offered under the name of the face it is drawn with, so that confirming the
+     dialog does not change it behind the user's back. */
+  if (!haveCurrent) {
+    Str255 name;
+    GetFontName(current, name);
+    char z[300];
+    char face[256];
+    CopyPascalStringToC(name, face);
+    snprintf(z, sizeof z, "%s (%d)", face, (int)current);
+    CopyCStringToPascal(z, name);
+    AppendMenu(menu, aPlaceholder);
+    SetMenuItemText(menu, CountMItems(menu), name);
+    f.num[f.count++] = current;
   }
   return menu;
 }
 
 short fontOfMenuEntry(MenuHandle menu, short entry) {
-  Str255 name;
-  GetMenuItemText(menu, entry, name);
-  short num = 0;
-  GetFNum(name, &num);
-  return num;
+  FontMenuNumbers *f = numbersOf(menu);
+  if (!f || entry < 1 || entry > f->count) return 0;
+  return f->num[entry - 1];
 }
 
 short fontMenuEntryOf(MenuHandle menu, short font) {
-  for (short i = 1; i <= CountMItems(menu); i++)
-    if (fontOfMenuEntry(menu, i) == font) return i;
+  FontMenuNumbers *f = numbersOf(menu);
+  for (short i = 0; f && i < f->count; i++)
+    if (f->num[i] == font) return (short)(i + 1);
   return 1;
 }
 

@@ -31,7 +31,8 @@ enum {
   kFontMenuId = 128,
   kPrefsBeepTicks = 10,
   kMaxUndoDepth = 33,
-  kMaxGroupFrames = 12
+  kMaxGroupFrames = 12,
+  kMaxFontMenuEntries = 8
 };
 
 extern uint8_t gPrefsChanged;  /* the running dialog's settings were changed and confirmed */
@@ -65,11 +66,12 @@ extern void (*gDigitizerSettingsHook)(void);
 void prefsBeep(void);  /* the toolbox beep, 10 ticks: a value was refused */
 /* A size typed in a dialog, rounded half away from zero, when that lies in 6 to 128; else 0. */
 int32_t roundedTextSize(double v);
-/* The fonts the text manager knows by name, as a menu (empty title, id kFontMenuId): each entry
-   a name whose font number GetFNum gives. nil when the menu cannot be made. */
-MenuHandle newFontMenu(void);
+/* The fonts the text manager knows by name, as a menu (empty title, id kFontMenuId), each entry
+   with the font number GetFNum gives for its name; a current font among none of them gets an
+   entry of its own. nil when the menu cannot be made. */
+MenuHandle newFontMenu(short current);
 short fontMenuEntryOf(MenuHandle menu, short font);  /* the entry of that number, else 1 */
-short fontOfMenuEntry(MenuHandle menu, short entry);
+short fontOfMenuEntry(MenuHandle menu, short entry);  /* 0 outside the menu */
 /* The user items (at most kMaxGroupFrames) are drawn as 1-pixel frames around their groups;
    they take no clicks, so the items inside them stay usable. */
 void frameUserItems(DialogPtr dialog, const short *items, short count);

@@ -12,6 +12,7 @@
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "shell/prefs/newdocprefs.h"
 #include "shell/prefs/prefsglobals.h"
@@ -171,6 +172,21 @@ TEST_F(DisplayPrefs, OkWithoutChangesStillSavesOptionsAndPageInTheDocumentUnit) 
   EXPECT_FALSE(saved());
   EXPECT_EQ(tbSoundBeepCount() - before, 1);
   EXPECT_EQ(gLabelSizeLarge, 12);
+}
+
+}  // namespace
+
+namespace {
+
+// A font that no name of the font menu stands for (the application font of a fresh start) is
+// offered as it is, so that OK keeps it.
+TEST_F(DisplayPrefs, AFontWithoutANameIsKeptByOk) {
+  gLabelFont = applFont;
+  gScreenFont = 4;
+  click(kDisplayPrefsDialogId, 1);
+  doPrefsDialog(9);
+  EXPECT_EQ(gLabelFont, applFont);
+  EXPECT_EQ(gScreenFont, 4);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(GeneralPrefs, NumbersAreRoundedConvertedAndCheckedBeforeAnythingIsStored)
 }
 
 TEST_F(GeneralPrefs, TheStyleTakesTheChosenFontTheFaceAndTheSize) {
-  MenuHandle fonts = newFontMenu();
+  MenuHandle fonts = newFontMenu(3);
   ASSERT_NE(fonts, nullptr);
   short times = 0;
   for (short i = 1; i <= CountMItems(fonts); i++)

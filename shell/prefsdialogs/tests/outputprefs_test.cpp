@@ -191,3 +191,31 @@ TEST_F(OutputPrefs, AFullListRefusesANewDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+using prefstest::PrefsDialogTest;
+
+// The three three-way groups stand side by side in items 61 to 69; each keeps its own choice.
+TEST_F(PrefsDialogTest, TheThreeWayGroupsKeepTheirOwnChoices) {
+  gOutChoiceA = 2;
+  gOutChoiceC = 3;
+  gOutChoiceB = 1;
+  gOutChoiceD = 1;
+  click(kOutputPrefsDialogId, 1);
+  doPrefsDialog(3);
+  EXPECT_EQ(gOutChoiceA, 2);
+  EXPECT_EQ(gOutChoiceC, 3);
+  EXPECT_EQ(gOutChoiceB, 1);
+  EXPECT_EQ(gOutChoiceD, 1);
+  /* A click on a label chooses in its group only. */
+  click(kOutputPrefsDialogId, 52);  /* the label of 64 */
+  click(kOutputPrefsDialogId, 49);  /* the label of 61 */
+  click(kOutputPrefsDialogId, 1);
+  doPrefsDialog(3);
+  EXPECT_EQ(gOutChoiceC, 2);
+  EXPECT_EQ(gOutChoiceA, 1);
+  EXPECT_EQ(gOutChoiceB, 1);
+}
+
+}  // namespace
