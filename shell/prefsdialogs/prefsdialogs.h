@@ -27,7 +27,7 @@ enum {
   kUndoDepthDialogId = 439,
   kPromptServerHost = 61,     /* string list 1005 */
   kPromptServerPort = 62,
-  kMsgBadServerPort = 117,    /* string list 1006: the port is no number from 1 to 65535 */
+  kMsgBadServerPort = 251,    /* string list 1006: the port is no number from 1 to 65535 */
   kFontMenuId = 128,
   kPrefsBeepTicks = 10,
   kMaxUndoDepth = 33,
