@@ -11,6 +11,7 @@
 #include "design/commands/palette.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
@@ -35,6 +36,7 @@
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
 #include "shell/menus/dispatch.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
@@ -166,6 +168,9 @@ static void installServices(void) {
   gWritePatPreviewHook = writePatPreview;
   gDrawStrokeTextHook = drawStrokeText;
   installDesignPrefs();
+  gConfirmClearUndoHook = confirmClearUndo;
+  gEditGarmentSizesHook = editGarmentSizes;
+  gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
 }
 

@@ -35,7 +35,7 @@
 #include "shell/menus/enabling.h"
 #include "shell/menus/menukeys.h"
 #include "shell/prefs/help.h"
-#include "shell/prefs/prefsdialogs.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/questions.h"
