@@ -20,17 +20,6 @@ namespace {
 
 bool isLineSnapMode(int32_t mode) { return mode >= 0 && mode <= 3; }
 
-/* The band (anchor to current), drawn once more, goes. */
-void eraseLineBand(const RubberBandRec *band) {
-  PenState saved;
-  GetPenState(&saved);
-  PenNormal();
-  PenMode(patXor);
-  MoveTo(band->anchor.h, band->anchor.v);
-  LineTo(band->current.h, band->current.v);
-  SetPenState(&saved);
-}
-
 void invalWholeWindow(void) {
   if (gCurPatWindow == nullptr) return;
   Rect r;
@@ -84,7 +73,7 @@ int constrLineTool(DPoint start) {
         } else if (isLineSnapMode(curSnapMode())) {
           Point cp = band->current;
           band->draw(band, cp, cp.h, cp.v, kBandFinish);
-          eraseLineBand(band);
+          eraseRubberBand(band);
           return addConstrLineBySnap(start, curSnapMode());
         } else {
           trackSnapModeCheck(&loop, band, 0);
@@ -96,7 +85,7 @@ int constrLineTool(DPoint start) {
         break;
       case kTrackEnd:
         /* No more input: no second point, no line. */
-        eraseLineBand(band);
+        eraseRubberBand(band);
         return 0;
       case kTrackIdle:
         trackIdleStep(&loop, band, where);
@@ -106,7 +95,7 @@ int constrLineTool(DPoint start) {
     }
   }
   const int made = addConstrLineThroughPts(doc, start, end);
-  eraseLineBand(band);
+  eraseRubberBand(band);
   invalWholeWindow();
   return made;
 }

@@ -193,16 +193,8 @@ int outlinePatTool(DPoint start, int open) {
 
   /* The band (anchor to current), drawn once more, goes; so do the segments, with the update
      of their area. */
-  band = &gRubberBand;
-  {
-    PenState saved;
-    GetPenState(&saved);
-    PenNormal();
-    PenMode(patXor);
-    MoveTo(band->anchor.h, band->anchor.v);
-    LineTo(band->current.h, band->current.v);
-    SetPenState(&saved);
-  }
+  gRubberBand.kind = kBandLine;
+  eraseRubberBand(&gRubberBand);
   invalPoints(points, count);
   /* An abandoned outline is not made at all: nothing to remove again, no pattern id used. */
   const int made = finished ? makePatFromPoints(doc, count, points, open) : 0;

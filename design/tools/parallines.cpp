@@ -162,8 +162,10 @@ void updateDeleteDistanceItem(DialogPtr dialog) {
 }
 
 int collectDistances(void) {
-  clearDistances();
   const long n = gDistanceRowCount;
+  if (gDistanceList != nullptr) DisposeHandle(gDistanceList);
+  gDistanceList = nullptr;
+  gDistanceCount = 0;
   Handle h = NewHandle((Size)((n > 0 ? n : 1) * (long)sizeof(double)));
   if (allocFailed(h)) return 0;
   for (long r = 0; r < n; r++) {
@@ -177,7 +179,6 @@ int collectDistances(void) {
   }
   gDistanceList = h;
   gDistanceCount = n;
-  gDistanceRowCount = n;
   return 1;
 }
 

@@ -266,6 +266,15 @@ void drawRubberBand(RubberBandRec *band, Point p, double x, double y, int phase)
   SetPenState(&saved);
 }
 
+void eraseRubberBand(RubberBandRec *band) {
+  if (band == nullptr || !followsPoint(band->kind)) return;
+  PenState saved;
+  GetPenState(&saved);
+  bandPen(band->kind);
+  shapeTo(band, band->current);
+  SetPenState(&saved);
+}
+
 void drawPanBand(RubberBandRec *band, Point p, double, double, int phase) {
   if (band == nullptr) return;
   switch (phase) {

@@ -63,6 +63,10 @@ RubberBandRec *initRubberBand(int32_t kind, Point anchor, double x, double y);
 void drawRubberBand(RubberBandRec *band, Point p, double x, double y, int phase);
 void drawPanBand(RubberBandRec *band, Point p, double x, double y, int phase);
 
+/* Draws the band's shape from the anchor to the current point once more, which erases it
+   (the kinds whose shape follows the point; others: nothing). */
+void eraseRubberBand(RubberBandRec *band);
+
 /* Tracks from the model point start until a click (clickMode 1) or the release of the button
    (2). startWin gets start in window pixels, endWin the band's current point when tracking
    ended, endModel the accepted, constrained and snapped point. Always 1. */

@@ -68,17 +68,7 @@ void trackGreyRect(int32_t kind, int clickMode, DPoint start, Point *startWin, R
   DPoint endModel;
   trackRubberBand(kind, clickMode, startWin, &endWin, start, &endModel);
   *out = spanOf(*startWin, endWin);
-  /* The band's last frame, drawn once more, goes. */
-  PenState saved;
-  GetPenState(&saved);
-  PenNormal();
-  PenMode(kModeXor);
-  PenPat(&gPatGray);
-  Rect frame = *out;
-  frame.right++;
-  frame.bottom++;
-  FrameRect(&frame);
-  SetPenState(&saved);
+  eraseRubberBand(&gRubberBand);  /* the band's last frame goes */
 }
 
 DPoint offsetOf(PatRec **pat) {

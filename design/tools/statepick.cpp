@@ -3,15 +3,18 @@
  * statepick.h).
  */
 #include "design/tools/statepick.h"
+#include "geometry/vertex.h"
 
 #include "design/tools/hiding.h"
 #include "design/tools/pick.h"
 #include "design/tools/selection.h"
 #include "design/tools/shapetools.h"
+#include "design/tools/toolsInt.h"
 #include "patmodel/current.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/patwalk.h"
 #include "patmodel/savedstate.h"
 #include "patmodel/viewmap.h"
 
@@ -20,6 +23,15 @@ namespace {
 int sPickIndex = -1;  /* the state of the command being recorded */
 
 long takePicked(void) { return takePickedFromShownState(sPickIndex); }
+
+/* Every outline vertex of the visible pattern lies in r (window coordinates). */
+bool patInRect(PatRec **pat, const Rect *r) {
+  if (!isPatVisible(pat) || (*pat)->outline == nullptr) return false;
+  const DPoint off = (*pat)->pendingOffset;
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat))
+    if (!toolPtIn(toolWindowPt(makeDPt(v->pos.x + off.x, v->pos.y + off.y)), r)) return false;
+  return true;
+}
 
 void leavePickMode(PatDoc **doc) { (*(*doc)->state)->editMode = 0; }
 
@@ -33,10 +45,15 @@ long pickFromShownState(DPoint pt) {
   Rect r;
   trackDragRect(&start, &r);
   if (r.right <= r.left || r.bottom <= r.top) return 0;
-  selectInRect(&r, 0, 0);
+  /* A state's patterns are locked while it is on view, so the plain rectangle selection
+     refuses them; picking selects whole patterns regardless. */
   bool any = false;
-  for (PatRec **p = (*doc)->firstPat; p != nullptr && !any; p = (*p)->next)
-    any = isPatVisible(p) && isPatSelected(p, 1);
+  for (PatRec **p = (*doc)->firstPat; p != nullptr; p = (*p)->next) {
+    if (!patInRect(p, &r)) continue;
+    selectPatNodes(p, 1);
+    any = true;
+  }
+  invalSelSummary();
   if (!any) {
     leavePickMode(doc);
     return 0;

@@ -8,20 +8,23 @@
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
+#include "shell/windows/furniture.h"
 #include "shell/menubar/cmdtrace.h"
 
 long gTrackProvCalls = 0;
 
 namespace {
 
-/* The event's point lies in the view of the current pattern window. */
+/* The event's point lies in the current pattern window, below the read-out bar and right of
+   the palette: the view and the rulers, where a tracking click or release belongs to the tool. */
 bool inCurrentView(const EventRecord *event) {
   if (gCurPatWindow == nullptr) return false;
   WindowPtr hit = nullptr;
   if (FindWindow(event->where, &hit) != inContent || hit != gCurPatWindow) return false;
   Point local = event->where;
   GlobalToLocalWindow(gCurPatWindow, &local);
-  return PtInRect(local, &gPWinRects[0]);
+  return local.h >= gPaletteWidth && local.v >= kReadoutBarHeight &&
+         local.h < gPWinRects[0].right && local.v < gPWinRects[0].bottom;
 }
 
 } // namespace

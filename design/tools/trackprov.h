@@ -4,9 +4,10 @@
  * track constraints and snapping.
  *
  * PROVISIONAL until those modules are built. Until then:
- *   - handleTrackMouseDown takes a mouse event that does not fall into the view of the current
- *     pattern window (the window's own parts: palette, snap buttons, rulers, menu bar) and does
- *     nothing else with it; a click in the view is left to the tool (0);
+ *   - handleTrackMouseDown takes a mouse event that falls outside the view and the rulers of
+ *     the current pattern window (the palette, the read-out bar with the snap buttons, the
+ *     scroll bars, the menu bar, other windows) and does nothing else with it; a click in the
+ *     view or on the rulers is left to the tool (0);
  *   - adjustCursorAt shows the cross cursor in the view;
  *   - snapPointToPattern accepts every point unchanged (correct for snapping off, 64; the other
  *     modes do not snap yet) and gives no object;
