@@ -31,7 +31,7 @@ bool inCurrentView(const EventRecord *event) {
 
 int handleTrackMouseDown(const EventRecord *event) {
   gTrackProvCalls++;
-  if (event == nullptr) return 0;
+  if (event == nullptr || gCurPatWindow == nullptr) return 0;  /* no window parts to take it */
   return inCurrentView(event) ? 0 : 1;
 }
 
