@@ -4,6 +4,9 @@
 #include "design/tools/constrtool.h"
 
 #include "design/tools/rubberband.h"
+#include "design/tools/constraints.h"
+#include "design/tools/entryfields.h"
+#include "design/tools/snapping.h"
 #include "design/tools/trackprov.h"
 #include "geometry/constrline.h"
 #include "geometry/hittest.h"
@@ -34,7 +37,7 @@ int acceptConstrLineEnd(RubberBandRec *band, Point p, DPoint *out) {
   double x, y;
   constrainFromAnchor(band, p, &cp, &x, &y, out);
   const int32_t mode = curSnapMode();
-  if (!snapPointToPattern(mode, &cp, out, nullptr)) return 0;
+  if (!snapPointToPattern(mode, &cp, out)) return 0;
   if (mode == kSnapOff) {
     if (VertexRec *v = findAnyVertexAtPt(*out)) {
       DPoint off = {0.0, 0.0};
@@ -80,7 +83,7 @@ int constrLineTool(DPoint start) {
         }
         break;
       case kTrackKey:
-        if (handleToolKey(&loop.event) > 0)
+        if (toolKey(&loop) > 0)
           accepted = acceptConstrLineEnd(band, trackMousePt(&loop), &end) != 0;
         break;
       case kTrackEnd:

@@ -4,6 +4,9 @@
 #include "design/tools/outlinetool.h"
 
 #include "design/tools/rubberband.h"
+#include "design/tools/constraints.h"
+#include "design/tools/entryfields.h"
+#include "design/tools/snapping.h"
 #include "design/tools/trackprov.h"
 #include "output/draw/outputcmds.h"
 #include "output/draw/patdraw.h"
@@ -82,7 +85,7 @@ int addOutlineToolPoint(Point p, RubberBandRec *band, long *count, Handle points
   DPoint m;
   constrainFromAnchor(band, p, &cp, &x, &y, &m);
   const int32_t mode = curSnapMode();
-  if (!snapPointToPattern(mode, &cp, &m, nullptr)) return 0;
+  if (!snapPointToPattern(mode, &cp, &m)) return 0;
   const DPoint *pts = (const DPoint *)*points;
   if (isNearDPt(m, pts[0], kSamePointSq) || isNearDPt(m, pts[*count - 1], kSamePointSq)) {
     if (*count < (open ? 2 : 3)) return 0;
@@ -99,7 +102,7 @@ int addOutlineToolPoint(Point p, RubberBandRec *band, long *count, Handle points
   Point anchor;
   modelToViewPt(m, &anchor);
   band = initRubberBand(kBandLine, anchor, x, y);
-  if (mode >= 0 && mode < 4) constrainToSnapEdge(x, y);
+  if (mode >= 0 && mode < 4) constrainToSnapEdge(makeDPt(x, y));
   band->draw(band, anchor, x, y, kBandStart);
   band->draw(band, anchor, x, y, kBandMove);
   return 0;
@@ -144,7 +147,7 @@ int outlinePatTool(DPoint start, int open) {
   RubberBandRec *band = initRubberBand(kBandLine, anchor, x, y);
   band->draw(band, anchor, x, y, kBandStart);
   band->draw(band, anchor, x, y, kBandMove);
-  if (loop.snapMode >= 0 && loop.snapMode < 4) constrainToSnapEdge(x, y);
+  if (loop.snapMode >= 0 && loop.snapMode < 4) constrainToSnapEdge(makeDPt(x, y));
   loop.lastMoved = trackMousePt(&loop);
 
   bool finished = false, cancelled = false;
@@ -160,8 +163,8 @@ int outlinePatTool(DPoint start, int open) {
           cancelled = true;
           break;
         }
-        const int r = handleToolKey(&loop.event);
-        if (r == kToolKeyReturn) {
+        const int r = toolKey(&loop);
+        if (r == kToolKeyNothing) {
           if (count >= (open ? 2 : 3)) {
             RubberBandRec *b = &gRubberBand;
             DPoint m;
@@ -172,7 +175,7 @@ int outlinePatTool(DPoint start, int open) {
           } else {
             beepWithMessage(kBeepTooFewPoints);
           }
-        } else if (r == kToolKeyCommit) {
+        } else if (r == kToolKeyCommitted) {
           finished = addOutlineToolPoint(trackMousePt(&loop), &gRubberBand, &count, points, open) != 0;
         } else if (r == kToolKeyCancel) {
           removeLastToolPoint(trackMousePt(&loop), &gRubberBand, &count, points, 0.0, 0.0);

@@ -135,7 +135,7 @@ void addDistanceFromField(DialogPtr dialog, int dropLast) {
   }
   double value = 0.0;
   if (text[0] == 0 || !parseLengthText(text, &value)) {
-    beepWithMessage(kBeepBadDistance);
+    beepWithMessage(kBeepUnreadDistance);
     return;
   }
   const short row = LAddRow(1, (short)gDistanceRowCount, gDistanceRows);

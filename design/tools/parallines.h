@@ -27,7 +27,7 @@
 struct ConstrLineRec;
 
 enum { kParallelLinesDialogId = 427, kCmdParallelLines = 38 };
-enum { kBeepBadDistance = 54 };
+enum { kBeepUnreadDistance = 54 };
 enum {
   kDistItemOK = 1, kDistItemCancel = 2, kDistItemField = 3, kDistItemUnit = 4, kDistItemAdd = 5,
   kDistItemDelete = 6, kDistItemList = 8, kDistItemSeparator = 10

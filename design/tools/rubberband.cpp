@@ -7,6 +7,9 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include "design/tools/constraints.h"
+#include "design/tools/entryfields.h"
+#include "design/tools/snapping.h"
 #include "design/tools/trackprov.h"
 #include "output/draw/drawcolors.h"
 #include "output/draw/drawmarks.h"
@@ -338,7 +341,11 @@ int32_t curSnapMode(void) {
 
 void constrainFromAnchor(RubberBandRec *band, Point p, Point *outPt, double *x, double *y,
                          DPoint *model) {
-  applyTrackConstraint(band->anchorX, band->anchorY, p, outPt, x, y);
+  if (!applyTrackConstraint(makeDPt(band->anchorX, band->anchorY), p, outPt, x, y)) {
+    *outPt = p;
+    *x = p.h;
+    *y = p.v;
+  }
   *model = modelOfExact(*x, *y);
 }
 
@@ -394,23 +401,29 @@ int nextTrackEvent(TrackLoop *loop, Point *where) {
 
 int trackClaims(TrackLoop *loop) { return handleTrackMouseDown(&loop->event); }
 
+int toolKey(TrackLoop *loop) {
+  Boolean handled = 0;
+  return handleToolKey(&loop->event, &handled);
+}
+
 int trackSnapModeCheck(TrackLoop *loop, RubberBandRec *band, int lineModesOnly) {
   const int32_t mode = curSnapMode();
   if (mode == loop->snapMode) return 0;
   loop->snapMode = mode;
   resetTrackConstraints();
   if (lineModesOnly ? (mode >= 0 && mode < 4) : mode != kSnapOff)
-    constrainToSnapEdge(band->anchorX, band->anchorY);
+    constrainToSnapEdge(makeDPt(band->anchorX, band->anchorY));
   return 1;
 }
 
 void trackIdleStep(TrackLoop *loop, RubberBandRec *band, Point mouse) {
-  if (gCurPatWindow != nullptr) gAppHooks.updateEntryField(gCurPatWindow);
+  if (gCurPatWindow != nullptr) updateEntryField();
   Point cp;
   double x, y;
   DPoint m;
   if (mouse.h == loop->lastMoved.h && mouse.v == loop->lastMoved.v) {
-    if (!buildTrackConstraint(band->anchorX, band->anchorY)) return;
+    const DPoint origin = makeDPt(band->anchorX, band->anchorY);
+    if (!buildTrackConstraint(&origin)) return;
   } else {
     loop->lastMoved = mouse;
     adjustCursorAt(mouse);
@@ -424,7 +437,7 @@ int acceptRubberBandClick(Point p, RubberBandRec *band, DPoint *out) {
   double x, y;
   DPoint m;
   constrainFromAnchor(band, p, &cp, &x, &y, &m);
-  if (!snapPointToPattern(curSnapMode(), &cp, &m, nullptr)) return 0;
+  if (!snapPointToPattern(curSnapMode(), &cp, &m)) return 0;
   modelToViewXY(m.x, m.y, &x, &y);
   band->draw(band, cp, x, y, kBandMove);
   band->draw(band, cp, x, y, kBandFinish);
@@ -464,7 +477,7 @@ int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin,
         }
         break;
       case kTrackKey:
-        if (handleToolKey(&loop.event) > 0)
+        if (toolKey(&loop) > 0)
           done = acceptRubberBandClick(trackMousePt(&loop), band, endModel) != 0;
         if (!done) trackSnapModeCheck(&loop, band, 0);
         break;

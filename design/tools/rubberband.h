@@ -107,6 +107,8 @@ void beginTrackLoop(TrackLoop *loop);
 int nextTrackEvent(TrackLoop *loop, Point *where);
 /* The mouse event of the last step is the window's own (handleTrackMouseDown). */
 int trackClaims(TrackLoop *loop);
+/* The key of the last step through the entry fields (handleToolKey): kToolKey... */
+int toolKey(TrackLoop *loop);
 /* After a claimed click or a key: when the document's snap mode has changed, the typed
    constraint is cleared and, in a line snap mode below 4, the band tied to its snap line
    from the anchor (lineModesOnly 0: any mode but 64). 1 when it changed. */

@@ -7,6 +7,9 @@
 
 #include "design/tools/circlepat.h"
 #include "design/tools/rubberband.h"
+#include "design/tools/constraints.h"
+#include "design/tools/entryfields.h"
+#include "design/tools/snapping.h"
 #include "design/tools/trackprov.h"
 #include "geometry/edge.h"
 #include "geometry/edgeproject.h"
@@ -244,11 +247,11 @@ EdgeRec *acceptOutlinePointClick(Point p, RubberBandRec *band, EdgeRec *required
   constrainFromAnchor(band, p, &cp, &x, &y, out);
   *snapMode = curSnapMode();
   commitEntryField();
-  if (!snapPointToPattern(*snapMode, &cp, out, nullptr)) return nullptr;
+  if (!snapPointToPattern(*snapMode, &cp, out)) return nullptr;
   *seg = 0;
   EdgeRec *edge = cutLine ? findCutEdgeNearPt(*out, seg) : findEdgeNearPt(*out, seg);
   if (edge == nullptr) {
-    beepWithMessage(cutLine ? kBeepNoCutEdge : kBeepNoEdge);
+    beepWithMessage(cutLine ? (short)kBeepNoCutEdge : (short)kBeepNoEdge);
     return nullptr;
   }
   if (required != nullptr && edge->owner != required->owner) {
@@ -303,7 +306,7 @@ EdgeRec *trackOutlinePoint(DPoint first, EdgeRec *required, DPoint *out, long *s
       if (trackClaims(&loop)) trackSnapModeCheck(&loop, band, 0);
       else tryClick = true;
     } else if (kind == kTrackKey) {
-      tryClick = handleToolKey(&loop.event) > 0;
+      tryClick = toolKey(&loop) > 0;
       where = trackMousePt(&loop);
       if (!tryClick) trackSnapModeCheck(&loop, band, 0);
     } else if (kind == kTrackIdle) {

@@ -27,7 +27,7 @@
 struct EdgeRec;
 struct RubberBandRec;
 
-enum { kBeepNoEdge = 5, kBeepNoCutEdge = 7, kBeepOtherPattern = 24 };
+enum { kBeepNoCutEdge = 7, kBeepOtherPattern = 24 };  /* 5, no edge: snapping.h's kBeepNoEdge */
 
 /* 1 when a rectangle pattern was added (the first of the document); 0 with nothing added for a
    rectangle without width or height or one that could not be made. */

@@ -9,7 +9,6 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
 #include "shell/windows/furniture.h"
-#include "shell/menubar/cmdtrace.h"
 
 long gTrackProvCalls = 0;
 
@@ -38,42 +37,4 @@ int handleTrackMouseDown(const EventRecord *event) {
 void adjustCursorAt(Point) {
   gTrackProvCalls++;
   if (CursHandle cross = GetCursor(crossCursor)) SetCursor(*cross);
-}
-
-int snapPointToPattern(int32_t, Point *, DPoint *, void **obj) {
-  gTrackProvCalls++;
-  if (obj != nullptr) *obj = nullptr;
-  return 1;
-}
-
-int handleToolKey(const EventRecord *event) {
-  gTrackProvCalls++;
-  if (event == nullptr) return kToolKeyHandled;
-  const unsigned code = (unsigned)((event->message & keyCodeMask) >> 8);
-  const unsigned ch = (unsigned)(event->message & charCodeMask);
-  if (ch == 0x0D || ch == 0x03) return kToolKeyReturn;
-  if (ch == 0x08 || ch == 0x7F || code == 0x33 || code == 0x75) return kToolKeyCancel;
-  return kToolKeyHandled;
-}
-
-int buildTrackConstraint(double, double) {
-  gTrackProvCalls++;
-  return 0;
-}
-
-void applyTrackConstraint(double, double, Point p, Point *outPt, double *outX, double *outY) {
-  gTrackProvCalls++;
-  *outPt = p;
-  *outX = p.h;
-  *outY = p.v;
-}
-
-void constrainToSnapEdge(double, double) { gTrackProvCalls++; }
-
-void commitEntryField(void) { gTrackProvCalls++; }
-
-int addConstrLineBySnap(DPoint, int32_t snapMode) {
-  gTrackProvCalls++;
-  notBuiltCmd("addConstrLineBySnap", snapMode);
-  return 0;
 }

@@ -14,6 +14,7 @@
 #include "patmodel/patview.h"
 #include "patmodel/savedstate.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/ui/dialogitems.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(ConstrLineTest, DialogAddsOnlyListedDistancesInTheDocumentsUnits) {
   key(0x7F, '+');
   returnKey();
   EXPECT_EQ(parallelConstrLinesCmd(), 0);
-  EXPECT_EQ(gLastBeepMessage, kBeepBadDistance);
+  EXPECT_EQ(gLastBeepMessage, kBeepUnreadDistance);
 }
 
 class StatePickTest : public ToolTest {};
@@ -276,6 +277,36 @@ TEST_F(StatePickTest, DraggedRectangleTakesThePatternsOfTheShownState) {
   ASSERT_EQ(switchShownState(-1, 0), 1);
   EXPECT_EQ(patCount(), own + 1);
   gHidePatWithAttachmentsHook = heldHide;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstrLineTest, DistanceRowsAddDropAndDeleteTogether) {
+  DialogPtr d = GetNewDialog(kParallelLinesDialogId, nullptr, (WindowPtr)-1);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(setupDistanceListDialog(d), 1);
+  const char *texts[] = {"\x01" "1", "\x03" "2.5", "\x02" "3+", "\x01" "y"};
+  for (const char *t : texts) {
+    setItemText(d, kDistItemField, (ConstStringPtr)t);
+    addDistanceFromField(d, t[(unsigned char)t[0]] == '+');
+  }
+  EXPECT_EQ(gDistanceRowCount, 3);  /* "y" does not parse */
+  EXPECT_EQ(gLastBeepMessage, kBeepUnreadDistance);
+  LSetSelect(1, Cell{0, 0}, gDistanceRows);
+  LSetSelect(1, Cell{2, 0}, gDistanceRows);
+  deleteSelectedDistances();
+  EXPECT_EQ(gDistanceRowCount, 1);
+  ASSERT_EQ(collectDistances(), 1);
+  ASSERT_EQ(gDistanceCount, 1);
+  EXPECT_DOUBLE_EQ(*(double *)*gDistanceList, 12.5);  /* the row left is 2.5 cm */
+  LDispose(gDistanceRows);
+  gDistanceRows = nullptr;
+  DisposeHandle(gDistanceList);
+  gDistanceList = nullptr;
+  gDistanceCount = 0;
+  DisposeDialog(d);
 }
 
 }  // namespace

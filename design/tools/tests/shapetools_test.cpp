@@ -7,6 +7,7 @@
 
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/shapetools.h"
+#include "design/tools/snapping.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "patmodel/patview.h"
@@ -51,10 +52,12 @@ TEST_F(ShapeToolTest, CircleOnePixelFromTheCentreIsMadeAndLiesOnTheCircle) {
   struct Case {
     int dh, dv, made;
   } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, -1, 1}, {-1, 1, 1}, {40, 25, 1}};
+  double left = 60;
   for (const Case &k : cases) {
     SCOPED_TRACE(k.dh * 1000 + k.dv);
     const long before = patCount();
-    const DPoint c = makeDPt(200, 180);
+    /* Each circle away from the last: with snapping off a click near a vertex lands on it. */
+    const DPoint c = makeDPt(left += 60, 180);
     const DPoint e = besides(c, k.dh, k.dv);
     click(e);
     CmdArgsRec args = {};
