@@ -619,4 +619,94 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "still running after Cancel at Quit";
 }
 
+/* ---- The edit commands, end to end ---- */
+
+/* The Edit menu's title follows File's: 7 pixels a character plus 16. */
+constexpr int kEditLeft = kFileLeft + 4 * 7 + 16;
+int editItemMiddle(int item) {
+  int y = kBarHeight;
+  for (int i = 1; i < item; i++) y += (i == 3 || i == 8 || i == 11 || i == 14) ? 9 : kItemHeight;
+  return y + kItemHeight / 2;
+}
+
+// A document saved onto itself, then opened again (in a garment of its own each time): Select All, Duplicate, Delete (Clear) and
+// two Undos leave it as it was, so that saving it writes the same bytes.
+TEST(DesignEdit, SelectAllDuplicateDeleteAndTwoUndosSaveTheSameBytes) {
+  RunFolder folder("editcmds");
+  /* A document of patterns, a construction line and annotations, without images: the model
+     does not yet duplicate or delete patterns' attached images. */
+  std::ifstream in(std::string(VESTAMO_RESOURCE_SOURCES) +
+                       "/../../storage/patfile/fuzz/pat_document/corpus/objects_and_states.pat",
+                   std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::ofstream(folder.path("coat.PAT"), std::ios::binary) << in.rdbuf();
+  const std::string saveOntoItself = menuChoice(kFileLeft, itemMiddle(7)) + "key return\nkey return\n";
+  /* A garment first: a pattern document opens into the current garment. */
+  auto open = [&folder](const std::string &garment) {
+    return "click 5 740\nkey n cmd shift\ntext \"" + garment + ".GAR\"\nkey return\nkey return\n"
+           "drop " + folder.path("coat.PAT") + "\nwait opened " + folder.path("coat.PAT") + "\n";
+  };
+  folder.write("script1.txt", open("shirt") + saveOntoItself);
+  Started first = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::string saved = readFile(folder.path("coat.PAT"));
+  ASSERT_GT(saved.size(), 100u);
+  folder.write("script2.txt", open("dress") + "key a cmd\n" + menuChoice(kEditLeft, editItemMiddle(10)) +
+                                  menuChoice(kEditLeft, editItemMiddle(7)) +
+                                  "key z cmd\nkey z cmd\n" + saveOntoItself);
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  const size_t dup = trace.find("doUndoableCmd 23 1 0 0"), del = trace.find("doUndoableCmd 2 1 0 0");
+  ASSERT_NE(dup, std::string::npos) << trace;
+  ASSERT_NE(del, std::string::npos) << trace;
+  EXPECT_LT(dup, del) << trace;
+  const size_t undo1 = trace.find("undoCmd", del);
+  ASSERT_NE(undo1, std::string::npos) << trace;
+  EXPECT_NE(trace.find("undoCmd", undo1 + 1), std::string::npos) << trace;
+  EXPECT_EQ(readFile(folder.path("coat.PAT")), saved) << "the document is as it was";
+}
+
+/* An option-click on palette button 6 of a new garment's pattern window steps the button to
+   its next variant and chooses it: the button's pixels change, the arrow's button loses its
+   highlight, and nothing else of the palette changes. */
+void expectOptionClickChangesTheButton(const char *zDisplay) {
+  RunFolder folder(std::string("palette_") + zDisplay);
+  seedPrefs(folder);
+  /* The garment's first pattern window has its content at (30, 50) of the frame, the readout
+     bar 28 pixels high: button 6 is the first of the fourth row of 24-pixel buttons, 3 pixels
+     in. */
+  const int left = 30, top = 50 + 28;
+  const int x = left + 3 + 12, y = top + 3 * 24 + 12;
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey return\n"
+                             "shot " + folder.path("before.png") + "\n"
+                             "click " + at + " option\n"
+                             "shot " + folder.path("after.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
+  Image before, after;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("after.png"), after); }));
+  if (std::string(zDisplay) != "headless") kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  ASSERT_TRUE(readPng(folder.path("before.png"), before));
+  int changed = 0, outside = 0;
+  for (int v = top; v < top + 9 * 24; v++)
+    for (int h = left; h < left + 57; h++) {
+      if (before.at(h, v) == after.at(h, v)) continue;
+      if (h >= x - 12 && h < x + 12 && v >= y - 12 && v < y + 12) changed++;
+      /* The arrow's button loses its highlight: the chosen tool is now group 6's. */
+      else if (!(h >= x - 12 && h < x + 12 && v >= top && v < top + 24)) outside++;
+    }
+  EXPECT_GT(changed, 10) << "the button shows another picture";
+  EXPECT_EQ(outside, 0) << "no other button changed";
+}
+
+TEST(DesignPalette, AnOptionClickOnAButtonChangesItsPicture) { expectOptionClickChangesTheButton("headless"); }
+
+TEST(SdlProgram, AnOptionClickOnAPaletteButtonChangesItsPicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  expectOptionClickChangesTheButton("sdl");
+}
+
 } // namespace
