@@ -20,7 +20,7 @@
 #include "design/tools/patclick.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
-#include "design/tools/viewtrack.h"
+#include "design/tools/shapetools.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/hilite.h"

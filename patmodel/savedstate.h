@@ -17,9 +17,9 @@
  * Importing a file as a state reads it through gReadPatDocFileHook (modelhooks.h): the reader
  * lives in the document storage, above this layer.
  *
- * PROVISIONAL, partly. Picking patterns on a shown state with the mouse (pickFromShownState)
- * needs the rectangle drag of the tools and the undo recorder; takePickedFromShownState, what
- * it runs, is built.
+ * Picking patterns on a shown state with the mouse (pickFromShownState) is the tools' (design/
+ * tools/statepick.h): it needs their rectangle drag and the undo recorder; it runs
+ * takePickedFromShownState.
  *
  * Owns SavedStateRec, the dialogs' buffers and these routines.
  */

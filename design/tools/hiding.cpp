@@ -5,6 +5,7 @@
 
 #include "design/tools/pick.h"
 #include "design/tools/selection.h"
+#include "design/tools/shapetools.h"
 #include "design/tools/toolsInt.h"
 #include "geometry/constrline.h"
 #include "geometry/lineclip.h"
@@ -243,7 +244,7 @@ long doShowHiddenInRect(DPoint where) {
   Point start;
   modelToViewPt(where, &start);
   Rect r;
-  trackDragRect(start, &r);
+  trackDragRect(&start, &r);
   long result = 0;
   if (markHiddenInRect(&r)) {
     result = gToolUndoableCmdHook(27, unhideMarked);

@@ -4,6 +4,7 @@
 #include "design/tools/pick.h"
 
 #include "design/tools/selection.h"
+#include "design/tools/shapetools.h"
 #include "design/tools/toolsInt.h"
 #include "geometry/constrline.h"
 #include "geometry/lineclip.h"
@@ -249,55 +250,11 @@ void widenPickedSelection(int mode) {
   toggleHilites();
 }
 
-void trackDragRect(Point start, Rect *out) {
-  constexpr uint32_t kMouseMovedMessage = 0xFAu << 24;
-  Rect r;
-  SetRect(&r, start.h, start.v, start.h, start.v);
-  PenState ps;
-  GetPenState(&ps);
-  PenNormal();
-  PenMode(kModeXor);
-  PenPat(&gPatGray);
-  auto frame = [&](Point a) {
-    Rect f;
-    SetRect(&f, a.h < start.h ? a.h : start.h, a.v < start.v ? a.v : start.v,
-            (short)((a.h < start.h ? start.h : a.h) + 1), (short)((a.v < start.v ? start.v : a.v) + 1));
-    FrameRect(&f);
-  };
-  Point cur = start;
-  frame(cur);
-  for (;;) {
-    EventRecord ev;
-    Point next = cur;
-    bool done = false;
-    if (EventAvail(mUpMask | osMask, &ev) &&
-        (ev.what == mouseUp || (ev.message & 0xFF000000u) == kMouseMovedMessage)) {
-      GetNextEvent(ev.what == mouseUp ? mUpMask : osMask, &ev);
-      next = ev.where;
-      GlobalToLocal(&next);
-      done = ev.what == mouseUp;
-    } else if (tbNoMoreEvents() || !StillDown()) {
-      done = true;
-    } else {
-      GetMouse(&next);
-    }
-    if (next.h != cur.h || next.v != cur.v) {
-      frame(cur);
-      cur = next;
-      frame(cur);
-    }
-    if (done) break;
-  }
-  frame(cur);
-  SetPenState(&ps);
-  SetRect(out, cur.h < start.h ? cur.h : start.h, cur.v < start.v ? cur.v : start.v,
-          cur.h < start.h ? start.h : cur.h, cur.v < start.v ? start.v : cur.v);
-}
-
 void rubberBandSelect(DPoint pt, int toggle, int markFlag) {
   if (CursHandle cross = GetCursor(crossCursor)) SetCursor(*cross);
   Rect r;
-  trackDragRect(toolWindowPt(pt), &r);
+  Point start = toolWindowPt(pt);
+  trackDragRect(&start, &r);
   Cursor arrow;
   GetQDGlobalsArrow(&arrow);
   SetCursor(&arrow);

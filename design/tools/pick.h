@@ -5,7 +5,7 @@
  * Every change of the selection is wrapped in a pair of highlight toggles (hiliteSelection),
  * and invalidates the selection summary.
  *
- * Owns these routines and trackDragRect's provisional body.
+ * Owns these routines.
  */
 #ifndef VESTAMO_DESIGN_TOOLS_PICK_H
 #define VESTAMO_DESIGN_TOOLS_PICK_H
@@ -33,10 +33,5 @@ void rubberBandSelect(DPoint pt, int toggle, int markFlag);
 void selectInRect(const Rect *r, int toggle, int markFlag);
 
 void widenPickedSelection(int mode);
-
-/* PROVISIONAL until the rubber-band shape tools are built: follows the mouse from the window
-   point start while the button is held, framing the rectangle in exclusive-or grey, and gives
-   the rectangle (window coordinates, normalised) when the button comes up. */
-void trackDragRect(Point start, Rect *out);
 
 #endif

@@ -3,6 +3,7 @@
  */
 #include "design/tools/toolcmds.h"
 
+#include "design/tools/parallines.h"
 #include "shell/menubar/cmdtrace.h"
 
 long cutSelection(void) { return (long)notBuiltCmd("cutSelection"); }
@@ -14,4 +15,4 @@ long setupRotateDart(void) { return (long)notBuiltCmd("setupRotateDart"); }
 long setupCloseDart(void) { return (long)notBuiltCmd("setupCloseDart"); }
 long dartCmd(int32_t n) { return (long)notBuiltCmd("dartCmd", n); }
 long dartPointCmd(int32_t n) { return (long)notBuiltCmd("dartPointCmd", n); }
-long constrLineDialogCmd(void) { return (long)notBuiltCmd("constrLineDialogCmd"); }
+long constrLineDialogCmd(void) { return parallelConstrLinesCmd(); }

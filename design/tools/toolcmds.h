@@ -6,7 +6,8 @@
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
- * The hiding commands are whole and live in hiding.h, included here for the menus.
+ * The hiding commands are whole and live in hiding.h, included here for the menus;
+ * constrLineDialogCmd is the parallel construction lines of parallines.h.
  *
  * Owns nothing.
  */

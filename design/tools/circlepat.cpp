@@ -1,0 +1,109 @@
+/*
+ * circlepat.cpp: circle patterns and curve copies (see circlepat.h).
+ */
+#include "design/tools/circlepat.h"
+
+#include <math.h>
+
+#include "geometry/edge.h"
+#include "geometry/lines.h"
+#include "geometry/spline.h"
+#include "geometry/vertex.h"
+#include "output/draw/outputcmds.h"
+#include "output/draw/patdraw.h"
+#include "patmodel/current.h"
+#include "patmodel/geommove.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
+#include "patmodel/splineruns.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/sound.h"
+#include "shell/ui/memfail.h"
+
+namespace {
+
+constexpr int kCirclePts = 13;       /* 11 on the first quarter, then the bottom and the left */
+constexpr double kCurveTol = 0.0001;
+
+/* Fits the first quarter into one spline edge and copies it onto the other three. */
+bool shapeCircle(PatRec **pat) {
+  VertexRec *top = (*pat)->outline;
+  VertexRec *right = getNthNode(top, 10);
+  if (top == nullptr || right == nullptr || right == top) return false;
+  SplineRec *rec = makeSplineFromRun(top, right);
+  if (rec == nullptr) return false;
+  if (!replaceSpanBySpline(top, right, *rec)) {
+    disposeSpline(rec);
+    return false;
+  }
+  initSpline(rec, 0);  /* the edge owns the arrays now; only the block is left */
+  disposeSpline(rec);
+  EdgeRec *first = top->outEdge;
+  for (EdgeRec *e = first->next; e != nullptr && e != first; e = e->next)
+    if (!copyEdgeCurveTo(e, first)) return false;
+  return true;
+}
+
+} // namespace
+
+int copyEdgeCurveTo(EdgeRec *dst, const EdgeRec *src) {
+  if (dst == nullptr || src == nullptr) return 0;
+  double a1 = 0, b1 = 0, c1 = 0, a2 = 0, b2 = 0, c2 = 0;
+  normLineFromPts(src->start->pos, src->end->pos, &a1, &b1, &c1);
+  normLineFromPts(dst->start->pos, dst->end->pos, &a2, &b2, &c2);
+  if (src->curveType != kCurveSpline || src->spline == nullptr) {
+    if (dst->spline != nullptr) {
+      disposeSpline(dst->spline);
+      dst->spline = nullptr;
+    }
+    dst->curveType = src->curveType;
+    return 1;
+  }
+  SplineRec copy;
+  initSpline(&copy, 0);
+  if (!copySpline(src->spline, &copy)) return 0;
+  if (dst->spline != nullptr) freeSplineArrays(dst->spline);
+  if (!setEdgeSpline(dst, &copy)) {
+    freeSplineArrays(&copy);
+    return 0;
+  }
+  dst->curveType = kCurveSpline;
+  const double dx = dst->start->pos.x - src->start->pos.x, dy = dst->start->pos.y - src->start->pos.y;
+  if (fabs(dx) >= kCurveTol || fabs(dy) >= kCurveTol) offsetSpline(dst, dx, dy);
+  if (fabs(a1 - a2) >= kCurveTol || fabs(b1 - b2) >= kCurveTol)
+    rotateSpline(dst, dst->start->pos, a1 * a2 + b1 * b2, a1 * b2 - a2 * b1);
+  return 1;
+}
+
+int makeCirclePat(DPoint centre, double radius) {
+  PatDoc **doc = gCurPatDoc;
+  if (doc == nullptr) return 0;
+  Handle h = NewHandle((Size)(kCirclePts * sizeof(DPoint)));
+  if (allocFailed(h)) return 0;
+  DPoint *p = (DPoint *)*h;
+  p[0] = makeDPt(centre.x, centre.y - radius);
+  for (int i = 1; i <= 9; i++)
+    rotateDPtByAngle(centre, p[0], 9.0 * i * M_PI / 180.0, &p[i].x, &p[i].y);
+  p[10] = makeDPt(centre.x + radius, centre.y);
+  p[11] = makeDPt(centre.x, centre.y + radius);
+  p[12] = makeDPt(centre.x - radius, centre.y);
+  const int made = makePatFromPoints(doc, kCirclePts, h, 0);
+  DisposeHandle(h);
+  if (!made) return 0;
+  PatRec **pat = (*doc)->firstPat;
+  if (!shapeCircle(pat) || !updatePatAfterEdit(pat)) {
+    (*doc)->firstPat = deleteFirstPat(pat, 1);
+    return 0;
+  }
+  drawPat(pat);
+  drawPatDoc();
+  return 1;
+}
+
+int makeCircleThroughPt(DPoint centre, DPoint point) {
+  const double r = sqrt(distSqDPt(centre, point));
+  if (makeCirclePat(centre, r)) return 1;
+  SysBeep(30);
+  return 0;
+}
