@@ -24,6 +24,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/windows.h"
 #include "shell/prefs/help.h"
+#include "shell/ui/dialogitems.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 
@@ -31,7 +32,6 @@ Cursor gHitCursor, gCrossCursor, gPickCursor, gPointArrowCursor, gPatArrowCursor
     gDeleteVertexCursor, gInsertVertexCursor, gInsertVertex2Cursor, gSplitCursor, gJoinCursor,
     gMeasureCursor, gGradeCursor, gTextEditCursor, gTextCursor, gMode49Cursor, gDigitizerCursor,
     gModeCursor, gShiftModeCursor, gSplineDelCursor, gSplineAddCursor, gHelpCursor;
-Cursor gCurCursor;
 int gCurCursorRole = kCursorArrow;
 
 namespace {

@@ -17,13 +17,15 @@
  * The shift, command and option keys and the space bar are read from the display backend's key
  * map (isKeyPressed).
  *
- * Owns the cursor records, gCurCursor, gCurCursorRole and the hover tests.
+ * Owns the cursor records, gCurCursorRole and the hover tests; gCurCursor, which the busy
+ * cursor shares, is the dialog items'.
  */
 #ifndef VESTAMO_DESIGN_TOOLS_TOOLCURSOR_H
 #define VESTAMO_DESIGN_TOOLS_TOOLCURSOR_H
 
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/types.h"
+#include "shell/ui/dialogitems.h"
 
 /* Cursor roles; each is resource kCursorBaseId + role. */
 enum CursorRole {
@@ -59,8 +61,8 @@ extern Cursor gHitCursor, gCrossCursor, gPickCursor, gPointArrowCursor, gPatArro
     gJoinCursor, gMeasureCursor, gGradeCursor, gTextEditCursor, gTextCursor, gMode49Cursor,
     gDigitizerCursor, gModeCursor, gShiftModeCursor, gSplineDelCursor, gSplineAddCursor,
     gHelpCursor;
-extern Cursor gCurCursor;      /* the record installed last */
-extern int gCurCursorRole;     /* its role, kCursorArrow for the arrow */
+extern int gCurCursorRole;     /* the role gCurCursor (shell/ui/dialogitems.h) was copied
+                                  from, kCursorArrow for the arrow */
 
 /* Loads the records from the resource file (start-up). */
 void initToolCursors(void);
