@@ -8,6 +8,7 @@
 #include "design/commands/dupintodoc.h"
 #include "design/exchange/importstate.h"
 #include "design/commands/editmodes.h"
+#include "design/commands/menucmds.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
 #include "design/garments/garmentrows.h"
@@ -15,6 +16,10 @@
 #include "design/garments/gradetosize.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
+#include "design/tools/toolcursor.h"
+#include "design/tools/toolentries.h"
+#include "design/tools/toolpalette.h"
+#include "design/tools/winkeys.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "design/tools/viewtrack.h"
@@ -38,6 +43,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
+#include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
 #include "storage/commands/cmdhooks.h"
@@ -81,6 +87,44 @@ static void redrawPWindow(WindowPtr window) {
   invalWindowBuffers(window, r, 3);
 }
 
+/* The handlers of the tool dispatcher that the edit commands own (design/tools/toolentries.h).
+   The commands not built yet keep their stand-ins. */
+static int endEditMode(void) {
+  exitEditMode();
+  return 1;
+}
+static long gradeHandleClick(DPoint p) {
+  doGradeHandleTool(p);
+  return 0;  /* the tool does not say whether it changed anything */
+}
+static long gradePointOf(VertexRec *) { return doGradePointCmd(0); }
+static long editSpline(EdgeRec *) { return editSelSpline(0); }
+static long editGrainLine(PatRec **) { return startGrainEdit(); }
+static int digitizerSetUp(void) { return gDigitizerKind != 0; }
+static void installToolEntries(void) {
+  gToolEntries.doUndoableCmd = doUndoableCmd;
+  gToolEntries.exitEditMode = endEditMode;
+  gToolEntries.doGradeHandleTool = gradeHandleClick;
+  gToolEntries.doPatInfoCmd = doPatInfoCmd;
+  gToolEntries.doGradePointCmd = gradePointOf;
+  gToolEntries.editSelSpline = editSpline;
+  gToolEntries.startGrainLineEdit = editGrainLine;
+  gToolEntries.doDeleteSelection = doDeleteSelection;
+  gToolEntries.setPatModTime = setPatModTime;
+  gToolEntries.isDigitizerSetUp = digitizerSetUp;
+}
+
+/* The cursor records come from the resource file, which is open once start-up has run: they
+   are loaded at the first idle turn. */
+static void toolCursorNow(void) {
+  static bool loaded = false;
+  if (!loaded) {
+    initToolCursors();
+    loaded = true;
+  }
+  adjustToolCursor();
+}
+
 /* The pattern windows and the garment window that the document commands make and close. */
 static void installDocCmdHooks(void) {
   gDocCmdHooks.windowInfo = getWindowInfo;
@@ -94,6 +138,7 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.removeWindowMenuItem = removeWindowMenuItem;
   gDocCmdHooks.redrawPWindow = redrawPWindow;
   gDocCmdHooks.exitEditMode = exitEditMode;
+  gDocCmdHooks.returnToArrowTool = returnToArrowTool;
   installGarmentWindowHooks();
 }
 
@@ -130,6 +175,10 @@ static void installServices(void) {
   installViewTracking();
   gAppHooks.waitEvent = waitEvent;
   gAppHooks.doPatWindowClick = doPatWindowClick;
+  gAppHooks.doPatWindowKey = doWindowKey;
+  gAppHooks.adjustToolCursor = toolCursorNow;
+  gAppHooks.setToolCursorNow = toolCursorNow;
+  installToolEntries();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "design/tools/toolpalette.h"
 #include "design/tools/winkeys.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
@@ -67,7 +68,13 @@ void noDigitizerKey(const EventRecord *event) {
 }
 
 void noToolButton(int32_t, int) {}
-void noCycleGroup(int32_t group) { notBuiltCmd("cycleGroupTool", group); }
+/* The next variant is remembered; the button is not drawn (there are no button pictures). */
+void noCycleGroup(int32_t group) {
+  traceCmd("cycleGroupTool", group, 0, 0, 0);
+  if (!gCurPatDoc || group < 0 || group >= kPaletteGroups) return;
+  DocStateRec *st = *(*gCurPatDoc)->state;
+  st->groupTool[group] = nextGroupVariant(st->groupTool[group]);
+}
 void noPopOut(int32_t group) { traceCmd("popOutToolVariants", group, 0, 0, 0); }
 void noPrepareText(void) { traceCmd("prepareTextTool", 0, 0, 0, 0); }
 

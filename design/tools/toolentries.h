@@ -14,7 +14,8 @@
  *   - handleWindowToolKey has no fields to type into: it passes the key on to the view's
  *     zoom keys and the tool letters (winkeys.h) and answers 0;
  *   - isDigitizerSetUp answers 0 (no digitizer);
- *   - the palette's drawToolButton draws nothing;
+ *   - the palette's drawToolButton draws nothing, and cycleGroupTool remembers the group's
+ *     next variant without drawing its button;
  *   - findAnchorLabelAt finds nothing;
  *   - exitEditMode clears the edit mode and answers 1 (no mode has a finishing routine yet);
  *   - setPatModTime stamps the pattern itself.

@@ -29,6 +29,12 @@ enum {
 enum { kSnapLast = 12, kSnapDivide = 8 };
 enum { kBeepNeedsRefLine = 16 };
 
+/* The number of tools of each palette group (its first tool and its variants). */
+extern const int8_t kVariantCountByGroup[17];
+/* The tool after t in its group's cycle (arrow: 0, 51, 52; group g: g, g01, g02, g03), back
+   to the first after the last. t itself when it is of no group. */
+int32_t nextGroupVariant(int32_t tool);
+
 /* 0, 51 or 52. */
 inline bool isArrowTool(int32_t tool) {
   return tool == kToolArrow || tool == kToolPatArrow || tool == kToolPointArrow;

@@ -425,3 +425,17 @@ TEST_F(DispatchTest, ScrollBarClickKeepsTheConstructionLineHighlightOption) {
     EXPECT_EQ((st()->dispA & kDispAConstrHilite) != 0, on);
   }
 }
+
+TEST_F(DispatchTest, OptionClicksOnAButtonCycleItsVariants) {
+  const struct { int32_t from, to; } kCycle[] = {
+      {6, 601}, {601, 602}, {602, 603}, {603, 6}, {0, 51}, {51, 52}, {52, 0}, {1, 1},
+      {4, 401}, {401, 402}, {402, 4}, {12, 1201}, {1201, 12}, {77, 77}};
+  for (const auto &c : kCycle) EXPECT_EQ(nextGroupVariant(c.from), c.to) << c.from;
+  /* Without the palette buttons' module the stand-in cycles the remembered variant. */
+  resetToolEntries();
+  clickAt(centreOf(gButtonRects[4]), optionKey);
+  EXPECT_EQ(st()->tool, 401);
+  clickAt(centreOf(gButtonRects[4]), optionKey);
+  EXPECT_EQ(st()->tool, 402);
+  EXPECT_EQ(st()->groupTool[4], 402);
+}
