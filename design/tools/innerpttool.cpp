@@ -50,6 +50,17 @@ int32_t removeInnerPointWork(CmdArgsRec args) {
   return 1;
 }
 
+/* The object goes into selection 1 (highlights toggled around it), so that the recorder keeps
+   its pattern; then the command runs. */
+template <typename Select>
+long runPointCmd(int32_t code, CmdCallback work, CmdArgsRec args, Select select) {
+  args.mode = code;
+  hiliteSelection(gCurPatDoc);
+  select();
+  hiliteSelection(gCurPatDoc);
+  return gToolEntries.doUndoableCmd(code, 0, 0, work, args);
+}
+
 } // namespace
 
 long addInnerPointTool(DPoint p) {
@@ -66,11 +77,7 @@ long addInnerPointTool(DPoint p) {
   CmdArgsRec args = {};
   args.pt1 = makeDPt(p.x - offset.x, p.y - offset.y);
   args.ref1 = (intptr_t)pat;
-  args.mode = kCmdAddInnerPoint;
-  hiliteSelection(gCurPatDoc);
-  selectPat(pat, 1);
-  hiliteSelection(gCurPatDoc);
-  return gToolEntries.doUndoableCmd(kCmdAddInnerPoint, 0, 0, addInnerPointWork, args);
+  return runPointCmd(kCmdAddInnerPoint, addInnerPointWork, args, [pat] { selectPat(pat, 1); });
 }
 
 long removeInnerPointTool(DPoint p) {
@@ -91,11 +98,7 @@ long removeInnerPointTool(DPoint p) {
   CmdArgsRec args = {};
   args.ref1 = (intptr_t)point;
   args.ref2 = (intptr_t)pat;
-  args.mode = kCmdRemoveInnerPoint;
-  hiliteSelection(gCurPatDoc);
-  selectVertex(point, 1);
-  hiliteSelection(gCurPatDoc);
-  return gToolEntries.doUndoableCmd(kCmdRemoveInnerPoint, 0, 0, removeInnerPointWork, args);
+  return runPointCmd(kCmdRemoveInnerPoint, removeInnerPointWork, args, [point] { selectVertex(point, 1); });
 }
 
 int deleteSelInnerPoints(PatDoc **doc) {

@@ -15,6 +15,7 @@
 #include "design/tools/selsummary.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/toolpalette.h"
+#include "design/tools/toolsInt.h"
 #include "geometry/constrline.h"
 #include "geometry/edge.h"
 #include "geometry/hittest.h"
@@ -28,6 +29,7 @@
 #include "patmodel/tracking.h"
 #include "patmodel/viewmap.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/tbtime.h"
@@ -47,7 +49,6 @@
 
 unsigned char gDoubleClick = 0;
 unsigned char gClickSnapped = 0;
-unsigned char gVertexInsertPref = 0;
 
 namespace {
 
@@ -72,13 +73,7 @@ int regionAt(Point local) {
   return -1;
 }
 
-void resetWindowPort(WindowPtr window) {
-  SetPortWindowPort(window);
-  SetOrigin(0, 0);
-  Rect r;
-  GetWindowPortBounds(window, &r);
-  ClipRect(&r);
-}
+void resetWindowPort(WindowPtr window) { toolResetWindowPort(window); }
 
 /* The window point in the scrolled port (origin set from the scroll bars). */
 Point scrolledPt(Point where) {
@@ -118,6 +113,19 @@ void scrollBarClickWithLines(WindowPtr window, Point where) {
   st->dispA = (uint8_t)((st->dispA & ~kDispAConstrHilite) | hiliteBit);
   hiliteSelConstrLines(first);
   resetWindowPort(window);
+}
+
+/* A tool that tracked the press took its mouse-up from the queue, so the event loop never
+   sees it; the double-click test is told of it here, at the pointer's place and time. */
+void noteUpTakenByTool(void) {
+  EventRecord waiting;
+  if (Button() || EventAvail(mUpMask, &waiting)) return;
+  EventRecord up = {};
+  up.what = mouseUp;
+  up.when = TickCount();
+  GetMouse(&up.where);
+  LocalToGlobal(&up.where);
+  isDoubleClick(&up);
 }
 
 /* Highlights off and selection 1 cleared. */
@@ -167,8 +175,8 @@ int32_t arrowToolClick(DPoint p, int32_t tool, short modifiers, int optionUsed) 
 
 int32_t vertexToolClick(DPoint p, int32_t tool, short modifiers) {
   if ((modifiers & shiftKey) && !(modifiers & optionKey)) return (int32_t)gToolEntries.doRemoveVertexTool(p);
-  const unsigned char savedPref = gVertexInsertPref;
-  if (modifiers & optionKey) gVertexInsertPref = !gVertexInsertPref;
+  const uint8_t savedSide = gReverseDirSide;
+  if (modifiers & optionKey) gReverseDirSide = !gReverseDirSide;
   int32_t r;
   DocStateRec *st = curSt();
   if (st->snapMode == kSnapDivide) {
@@ -191,7 +199,7 @@ int32_t vertexToolClick(DPoint p, int32_t tool, short modifiers) {
     }
   }
   (void)tool;
-  gVertexInsertPref = savedPref;
+  gReverseDirSide = savedSide;
   return r;
 }
 
@@ -301,7 +309,10 @@ void doPatWindowClick(WindowPtr window, const EventRecord *event) {
   }
   gDoubleClick = isDoubleClick(event) ? 1 : 0;
   switch (region) {
-    case kRegionView: doViewClick(local, (short)event->modifiers); break;
+    case kRegionView:
+      doViewClick(local, (short)event->modifiers);
+      noteUpTakenByTool();
+      break;
     case kRegionPalette: {
       const int group = paletteButtonAt(local);
       doToolPaletteClick(local, (short)event->modifiers);

@@ -11,7 +11,10 @@
  *
  * Modifier word of a click: 0x0100 command, 0x0200 shift, 0x0800 option.
  *
- * Owns gDoubleClick, gClickSnapped and gVertexInsertPref, the dispatcher, the arrow tool's
+ * An option-click with a vertex tool inverts the side on which the new vertex's direction point
+ * is computed for that click only (gReverseDirSide, patmodel/tracking.h).
+ *
+ * Owns gDoubleClick and gClickSnapped, the dispatcher, the arrow tool's
  * click and double click, handleTrackMouseDown, the ruler corner and the percentage-scale
  * button. Choosing tools and snap modes is toolpalette.h's; the handlers other modules own are
  * reached through toolentries.h; the event wait of tracking and the changed mark are
@@ -35,8 +38,6 @@ enum { kCmdShapeTool = 3, kCmdConstrLine = 5, kCmdArrowDrag = 19, kCmdPercentSca
 
 extern unsigned char gDoubleClick;       /* the mouse-down being handled is a double click */
 extern unsigned char gClickSnapped;      /* its point was moved onto geometry */
-extern unsigned char gVertexInsertPref;  /* read by the vertex insertion tools; an option-click
-                                            inverts it for that click */
 
 /* ---- Clicks ---- */
 void doPatWindowClick(WindowPtr window, const EventRecord *event);

@@ -180,6 +180,26 @@ bool isPatternWindow(WindowPtr window) {
   return info && ((*info)->winType == kWinPattern || (*info)->winType == kWinPatternAlt);
 }
 
+/* The mouse over the front window, in window coordinates: the window's port is made current
+   with its origin at (0, 0) until the scope ends, when the port and origin come back. */
+struct FrontWindowMouse {
+  WindowPtr window;
+  GrafPtr savedPort;
+  Point savedOrigin;
+  Point mouse;
+  explicit FrontWindowMouse(WindowPtr front) : window(front) {
+    GetPort(&savedPort);
+    SetPortWindowPort(front);
+    GetOrigin(&savedOrigin);
+    SetOrigin(0, 0);
+    GetMouse(&mouse);
+  }
+  ~FrontWindowMouse() {
+    SetOrigin(savedOrigin.h, savedOrigin.v);
+    SetPort(savedPort);
+  }
+};
+
 } // namespace
 
 void initToolCursors(void) {
@@ -274,14 +294,8 @@ void adjustToolCursor(void) {
     install(kCursorArrow);
     return;
   }
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPortWindowPort(front);
-  Point origin;
-  GetOrigin(&origin);
-  SetOrigin(0, 0);
-  Point mouse;
-  GetMouse(&mouse);
+  FrontWindowMouse at(front);
+  const Point mouse = at.mouse;
   const DocStateRec *st = curSt();
   const bool inView = PtInRect(mouse, &gPWinRects[kRegionView]);
   int role;
@@ -303,8 +317,6 @@ void adjustToolCursor(void) {
   }
   if (role >= kCursorArrow) install(role);
   else installUnchanged();
-  SetOrigin(origin.h, origin.v);
-  SetPort(savedPort);
 }
 
 void adjustCursorAt(Point where) {
@@ -333,14 +345,8 @@ void adjustDigitizerCursor(void) {
     install(kCursorArrow);
     return;
   }
-  GrafPtr savedPort;
-  GetPort(&savedPort);
-  SetPortWindowPort(front);
-  Point origin;
-  GetOrigin(&origin);
-  SetOrigin(0, 0);
-  Point mouse;
-  GetMouse(&mouse);
+  FrontWindowMouse at(front);
+  const Point mouse = at.mouse;
   Rect inner;
   GetWindowPortBounds(front, &inner);
   inner.right = (short)(inner.right - kScrollBand);
@@ -349,6 +355,4 @@ void adjustDigitizerCursor(void) {
                          !PtInRect(mouse, &gPWinRects[kRegionZoom]) &&
                          !PtInRect(mouse, &gPWinRects[kRegionRealSize]);
   install(onDrawing ? kCursorDigitizer : kCursorArrow);
-  SetOrigin(origin.h, origin.v);
-  SetPort(savedPort);
 }

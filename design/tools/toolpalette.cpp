@@ -5,6 +5,7 @@
 
 #include "design/tools/selection.h"
 #include "design/tools/toolentries.h"
+#include "design/tools/toolsInt.h"
 #include "output/draw/hilite.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
@@ -30,14 +31,16 @@ bool toolHasDivideMode(int32_t tool) {
   return tool == kToolInsertVertex || tool == kToolInsertVertex2;
 }
 
-/* Origin (0, 0) and the whole port as clip: the palette is drawn in window coordinates. */
-void resetPortOfWindow(void) {
-  if (!gCurPatWindow) return;
-  SetPortWindowPort(gCurPatWindow);
-  SetOrigin(0, 0);
-  Rect r;
-  GetWindowPortBounds(gCurPatWindow, &r);
-  ClipRect(&r);
+/* The range of snap modes of the current tool into first and last: 0 when the tool allows
+   none, or only the reference-line modes while there is no reference line (beep 16). */
+int usableSnapRange(short *first, short *last) {
+  getSnapRange(first, last);
+  if (*first >= *last) return 0;
+  if (*first == 2 && *last == 3 && !hasRefLine()) {
+    beepWithMessage(kBeepNeedsRefLine);
+    return 0;
+  }
+  return 1;
 }
 
 /* The button and the typed-value field of a mode go off. */
@@ -53,12 +56,7 @@ int stepSnapMode(int direction) {
   DocStateRec *st = curSt();
   if (!st) return 0;
   short first, last;
-  getSnapRange(&first, &last);
-  if (first >= last) return 0;
-  if (first == 2 && last == 3 && !hasRefLine()) {
-    beepWithMessage(kBeepNeedsRefLine);
-    return 0;
-  }
+  if (!usableSnapRange(&first, &last)) return 0;
   int32_t m = st->snapMode;
   /* Every mode of the range is tried at most once, so a range that has nothing left to
      offer cannot loop. */
@@ -100,7 +98,8 @@ int toolGroupOf(int32_t tool) {
 void selectTool(int32_t tool) {
   DocStateRec *st = curSt();
   if (!st || st->tool == tool) return;
-  resetPortOfWindow();
+  /* The palette is drawn in window coordinates. */
+  if (gCurPatWindow) toolResetWindowPort(gCurPatWindow);
   resetTrackConstraints();
   gToolEntries.drawToolButton(st->tool, 0);
   gToolEntries.showSnapValueField(st->snapMode, 0);
@@ -239,12 +238,7 @@ int selectFirstSnapMode(void) {
 
 int selectLastSnapMode(void) {
   short first, last;
-  getSnapRange(&first, &last);
-  if (first >= last) return 0;
-  if (first == 2 && last == 3 && !hasRefLine()) {
-    beepWithMessage(kBeepNeedsRefLine);
-    return 0;
-  }
+  if (!usableSnapRange(&first, &last)) return 0;
   if ((last == 2 || last == 3) && !hasRefLine()) return selectPrevSnapMode();
   return toggleSnapMode(last);
 }

@@ -11,6 +11,7 @@
 #include "design/tools/selsummary.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/toolpalette.h"
+#include "design/tools/toolsInt.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
@@ -148,13 +149,7 @@ void doWindowKey(const EventRecord *event) {
   SetPortWindowPort(window);
   setOriginFromScroll(window);
   patternWindowKey(window, event, ch, keyCode);
-  if (gCurPatWindow) {
-    SetPortWindowPort(gCurPatWindow);
-    SetOrigin(0, 0);
-    Rect r;
-    GetWindowPortBounds(gCurPatWindow, &r);
-    ClipRect(&r);
-  }
+  if (gCurPatWindow) toolResetWindowPort(gCurPatWindow);
   SetPort(savedPort);
 }
 

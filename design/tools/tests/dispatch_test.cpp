@@ -6,6 +6,7 @@
 
 #include "design/tools/innerpttool.h"
 #include "patmodel/undo.h"
+#include "patmodel/tracking.h"
 #include "shell/views/rulers.h"
 
 namespace dispatchtest {
@@ -283,7 +284,7 @@ TEST_F(DispatchTest, VertexToolHeldInsertsThenDragsReleasedOnlyInserts) {
   EXPECT_EQ(drag->a, kCmdArrowDrag);
   EXPECT_EQ(drag->b, 0);  /* dragged with the remembered arrow */
   EXPECT_EQ(callsNamed("arrowDragCallback"), 1);
-  EXPECT_EQ(gVertexInsertPref, 0);
+  EXPECT_EQ(gReverseDirSide, 0);
 }
 
 TEST_F(DispatchTest, ArrowPressHeldOnAPickDragsTheSelection) {
@@ -438,4 +439,51 @@ TEST_F(DispatchTest, OptionClicksOnAButtonCycleItsVariants) {
   clickAt(centreOf(gButtonRects[4]), optionKey);
   EXPECT_EQ(st()->tool, 402);
   EXPECT_EQ(st()->groupTool[4], 402);
+}
+
+TEST_F(DispatchTest, ArrowDoubleClicksOpenTheEditorOfWhatLiesUnderThem) {
+  PatRec **pat = square(20, 20, 100);
+  VertexRec *v = (*pat)->outline->next;
+  gToolEntries.doPatInfoCmd = [] { return dispatchtest::gCalls.push_back({"doPatInfoCmd"}), 1L; };
+  gToolEntries.doGradePointCmd = [](VertexRec *) {
+    return dispatchtest::gCalls.push_back({"doGradePointCmd"}), 1L;
+  };
+  st()->tool = 0;
+  gDoubleClick = 1;
+  /* The plain pick of a double click takes the vertex alone, and a point grading runs. */
+  EXPECT_EQ(doArrowDoubleClick(v->pos), 1);
+  EXPECT_EQ(callsNamed("doGradePointCmd"), 1);
+  /* Inside the pattern: its information dialog. */
+  EXPECT_EQ(doArrowDoubleClick(makeDPt(70, 60)), 1);
+  EXPECT_EQ(callsNamed("doPatInfoCmd"), 1);
+  /* Nothing there: nothing opens, and the selection is gone. */
+  EXPECT_EQ(doArrowDoubleClick(makeDPt(400, 400)), 0);
+  EXPECT_TRUE(isNothingSelected());
+  /* Through the window: the second click of a double click edits instead of picking. */
+  gCalls.clear();
+  clickModel(makeDPt(70, 60));
+  EXPECT_FALSE(gDoubleClick);
+  clickModel(makeDPt(70, 60));
+  EXPECT_TRUE(gDoubleClick);
+  EXPECT_EQ(callsNamed("doPatInfoCmd"), 1);
+  EXPECT_FALSE(isDocModified(window_));
+}
+
+TEST_F(DispatchTest, AClickWhileAToolTracksIsTheToolsOnlyInTheView) {
+  st()->tool = 1;
+  const Point view = global(window_, emptyViewPt().h, emptyViewPt().v);
+  EXPECT_EQ(handleTrackMouseDown(view), 0);
+  EXPECT_EQ(st()->entryMode, kEntryModeNone);
+  const Rect &snap = gButtonRects[kSnapButtonBase + 5];
+  EXPECT_EQ(handleTrackMouseDown(global(window_, (short)(snap.left + 4), (short)(snap.top + 4))), 1);
+  EXPECT_EQ(st()->snapMode, 5);
+  const Rect &corner = gPWinRects[10];
+  const Point inCorner = global(window_, (short)(corner.left + 2), (short)(corner.top + 2));
+  EXPECT_EQ(handleTrackMouseDown(inCorner), 1);
+  st()->editMode = 47;  /* the ruler origin's drag takes its corner */
+  EXPECT_EQ(handleTrackMouseDown(inCorner), 0);
+  st()->editMode = 0;
+  const Rect &tool = gButtonRects[2];
+  EXPECT_EQ(handleTrackMouseDown(global(window_, (short)(tool.left + 4), (short)(tool.top + 4))), 1);
+  EXPECT_EQ(st()->tool, 1);  /* the palette does not change tools while one tracks */
 }

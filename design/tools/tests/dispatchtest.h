@@ -25,6 +25,7 @@
 #include "shell/menubar/cmdtrace.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/messages.h"
+#include "shell/util/doubleclick.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/furniture.h"
 #include "storage/commands/doccommands.h"
@@ -88,8 +89,9 @@ class DispatchTest : public WindowsTest {
     ASSERT_TRUE(GetNextEvent(mDownMask, &e));
     doPatWindowClick(window_, &e);
     if (released) {
+      /* The event loop notes every mouse-up for the double-click test. */
       EventRecord up;
-      GetNextEvent(mUpMask, &up);
+      if (GetNextEvent(mUpMask, &up)) isDoubleClick(&up);
     }
   }
   void clickModel(DPoint model, EventModifiers mods = 0, bool released = true) {
