@@ -14,6 +14,7 @@
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
 #include "design/tools/toolcursor.h"
@@ -173,12 +174,14 @@ static void installServices(void) {
   gAnnotScreenRectHook = annotScreenRect;
   installMenuHooks();
   installViewTracking();
+  installEntryFieldHooks();
   gAppHooks.waitEvent = waitEvent;
   gAppHooks.doPatWindowClick = doPatWindowClick;
   gAppHooks.doPatWindowKey = doWindowKey;
   gAppHooks.adjustToolCursor = toolCursorNow;
   gAppHooks.setToolCursorNow = toolCursorNow;
   installToolEntries();
+  installSnapSwitches();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;

@@ -162,8 +162,11 @@ int32_t arrowToolClick(DPoint p, int32_t tool, short modifiers, int optionUsed) 
   if (bothKeys) return 0;
   Point grab = {0, 0};
   const int32_t snap = curSt()->snapMode;
-  if (findVertexAtClick(&p, &grab) && snap >= 0 && snap <= 3)
-    gToolEntries.constrainToSnapEdge(snap, p);
+  if (findVertexAtClick(&p, &grab) && snap >= 0 && snap <= 3) {
+    Point through;
+    modelToViewPt(p, &through);
+    gToolEntries.constrainToSnapEdge(makeDPt(through.h, through.v));
+  }
   if (!buttonHeldFor(kHoldTicks)) return 0;
   if (snap >= 4 && snap <= 10) toggleSnapMode(kSnapOff);
   hiliteSelection(gCurPatDoc);
@@ -403,17 +406,21 @@ int32_t dispatchToolClick(Point where, int32_t tool, short modifiers) {
   setOriginFromScroll(window);
   Point pt = scrolledPt(where);
   const int32_t snap = st->snapMode;
+  const DPoint anchor = makeDPt(pt.h, pt.v);
+  if (snap >= 0 && snap <= 3 && tool != kToolConstrLine) gToolEntries.constrainToSnapEdge(anchor);
   DPoint p;
-  if (snap >= 0 && snap <= 3 && tool != kToolConstrLine) {
+  Point constrained;
+  double x, y;
+  if (gToolEntries.applyTrackConstraint(anchor, pt, &constrained, &x, &y)) {
+    pt = constrained;
+    viewToModelDPt(x, y, &p);
+  } else {
     viewToModelDPt(pt.h, pt.v, &p);
-    gToolEntries.constrainToSnapEdge(snap, p);
   }
-  gToolEntries.applyTrackConstraint(&pt);
-  viewToModelDPt(pt.h, pt.v, &p);
   gClickSnapped = 0;
   if (snap >= 4 && snap <= 10 && tool != 10 && tool != 1001 && tool != kToolInsertVertex &&
       tool != kToolInsertVertex2) {
-    if (!gToolEntries.snapPointToPattern(&p)) {
+    if (!gToolEntries.snapPointToPattern(snap, &pt, &p)) {
       resetWindowPort(window);
       return 0;
     }

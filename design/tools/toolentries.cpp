@@ -5,10 +5,14 @@
 
 #include <math.h>
 
+#include "design/tools/constraints.h"
+#include "design/tools/entryfields.h"
+#include "design/tools/snapping.h"
 #include "design/tools/toolpalette.h"
 #include "design/tools/winkeys.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/tracking.h"
 #include "shell/menubar/cmdtrace.h"
 
 namespace {
@@ -78,19 +82,7 @@ void noCycleGroup(int32_t group) {
 void noPopOut(int32_t group) { traceCmd("popOutToolVariants", group, 0, 0, 0); }
 void noPrepareText(void) { traceCmd("prepareTextTool", 0, 0, 0, 0); }
 
-int noSnap(DPoint *p) { return (int)notBuiltAt("snapPointToPattern", *p); }
-void noSnapEdge(int32_t mode, DPoint through) {
-  traceCmd("constrainToSnapEdge", mode, whole(through.x), whole(through.y), 0);
-}
-void noConstraint(Point *) {}
-void noEntryClick(Point, int tracking) { notBuiltCmd("clickEntryField", tracking); }
-void noCommit(void) {}
-int noTyping(void) { return 0; }
-int noEntryKeys(const EventRecord *event, int) {
-  passWindowKeyOn(event);
-  return 0;
-}
-void noSnapField(int32_t, int) {}
+int entryTyping(void) { return gEntryTyping; }
 int noEdgeSnap(int32_t) { return 0; }
 
 long noAnnotEdit(AnnotRec *, DPoint p) { return notBuiltAt("editAnnotText", p); }
@@ -128,8 +120,8 @@ const ToolEntries kStandIns = {
     noEditModeClick, noExitEditMode, noDigitizerClick, noDigitizer, noDigitizerInput,
     noDigitizerKey,
     noToolButton, noCycleGroup, noPopOut, noPrepareText,
-    noSnap, noSnapEdge, noConstraint, noEntryClick, noCommit, noTyping, noEntryKeys, noSnapField,
-    noEdgeSnap,
+    snapPointToPattern, constrainToSnapEdge, applyTrackConstraint, clickEntryField,
+    commitEntryField, entryTyping, handleWindowToolKey, showSnapValueField, noEdgeSnap,
     noAnnotEdit, noSplineEdit, noEdgeLength, noGrainEdit, noPatInfo, noGradePoint, noDelete,
     noNudge, noTextKey, noDirLength,
     noAnchorLabel, noAnchorEntry, noEndPlacement, noAnchorDistance,

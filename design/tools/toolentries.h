@@ -9,10 +9,8 @@
  * that records its call in the command trace (shell/menubar/cmdtrace.h) and, where the user
  * asked for something, beeps with "not available yet"; those with a result answer "nothing
  * done" (0, or nil). The exceptions, each the honest behaviour without its owner:
- *   - applyTrackConstraint leaves the point alone (no constraint can be set without it);
- *   - isEntryTyping answers 0 and commitEntryField does nothing (no entry field exists);
- *   - handleWindowToolKey has no fields to type into: it passes the key on to the view's
- *     zoom keys and the tool letters (winkeys.h) and answers 0;
+ *   - snapping, the track constraint and the keyboard entry fields start with their own
+ *     routines (snapping.h, constraints.h, entryfields.h);
  *   - isDigitizerSetUp answers 0 (no digitizer);
  *   - the palette's drawToolButton draws nothing, and cycleGroupTool remembers the group's
  *     next variant without drawing its button;
@@ -88,9 +86,9 @@ struct ToolEntries {
   void (*prepareTextTool)(void);
 
   /* ---- Snapping, keyboard entry and the track constraint of tracking ---- */
-  int (*snapPointToPattern)(DPoint *p);           /* 0 when the point cannot snap (it beeps) */
-  void (*constrainToSnapEdge)(int32_t mode, DPoint through);
-  void (*applyTrackConstraint)(Point *p);         /* window point, scrolled */
+  int (*snapPointToPattern)(int32_t mode, Point *window, DPoint *pt);  /* 0: drop the click */
+  void (*constrainToSnapEdge)(DPoint anchor);     /* window pixels, scrolled */
+  int (*applyTrackConstraint)(DPoint origin, Point mouse, Point *out, double *x, double *y);
   void (*clickEntryField)(Point where, int tracking);
   void (*commitEntryField)(void);
   int (*isEntryTyping)(void);                     /* typed characters not committed */

@@ -4,7 +4,9 @@
 #include "design/tools/toolpalette.h"
 
 #include "design/tools/selection.h"
+#include "design/tools/entryfields.h"
 #include "design/tools/toolentries.h"
+#include "design/tools/winkeys.h"
 #include "design/tools/toolsInt.h"
 #include "output/draw/hilite.h"
 #include "patmodel/current.h"
@@ -241,4 +243,22 @@ int selectLastSnapMode(void) {
   if (!usableSnapRange(&first, &last)) return 0;
   if ((last == 2 || last == 3) && !hasRefLine()) return selectPrevSnapMode();
   return toggleSnapMode(last);
+}
+
+namespace {
+/* A key the entry fields passed on outside a drag: the tool letters. */
+int windowToolKeys(const EventRecord *event) {
+  const short ch = (short)(event->message & charCodeMask);
+  doToolLetterKey(ch);
+  return 1;
+}
+} // namespace
+
+void installSnapSwitches(void) {
+  gSnapSwitch.toggleSnapMode = toggleSnapMode;
+  gSnapSwitch.selectNextSnapMode = selectNextSnapMode;
+  gSnapSwitch.selectPrevSnapMode = selectPrevSnapMode;
+  gSnapSwitch.selectFirstSnapMode = selectFirstSnapMode;
+  gSnapSwitch.selectLastSnapMode = selectLastSnapMode;
+  gSnapSwitch.windowToolKeys = windowToolKeys;
 }

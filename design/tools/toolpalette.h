@@ -62,4 +62,8 @@ int selectLastSnapMode(void);
 int selectNextSnapMode(void);
 int selectPrevSnapMode(void);
 
+/* The snap-mode switches and the window's tool keys, installed for the entry fields' keys
+   (entryfields.h) at start-up. */
+void installSnapSwitches(void);
+
 #endif

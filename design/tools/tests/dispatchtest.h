@@ -51,6 +51,7 @@ class DispatchTest : public WindowsTest {
   void SetUp() override {
     WindowsTest::SetUp();
     resetToolEntries();
+    installSnapSwitches();
     dispatchtest::installRecorders();
     dispatchtest::gCalls.clear();
     dispatchtest::gToolResult = 0;
