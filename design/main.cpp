@@ -9,15 +9,21 @@
 #include "design/exchange/importstate.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/palette.h"
+#include "design/commands/menucmds.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
 #include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/tools/drawtoolcmds.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
+#include "design/tools/toolcursor.h"
+#include "design/tools/toolentries.h"
+#include "design/tools/toolpalette.h"
+#include "design/tools/winkeys.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "design/tools/shapetools.h"
@@ -110,6 +116,49 @@ static void patWindowClick(WindowPtr window, const EventRecord *event) {
 /* The document commands end the edit mode before they close or switch a document. */
 static void endEditModeForDocCmds(void) { exitEditMode(); }
 
+/* The handlers of the tool dispatcher that the edit commands own (design/tools/toolentries.h).
+   The commands not built yet keep their stand-ins. */
+static int endEditMode(void) { return exitEditMode(); }
+static long gradeHandleClick(DPoint p) {
+  doGradeHandleTool(p);
+  return 0;  /* the tool does not say whether it changed anything */
+}
+static long gradePointOf(VertexRec *) { return doGradePointCmd(0); }
+static long editSpline(EdgeRec *) { return editSelSpline(0); }
+static long editGrainLine(PatRec **) { return startGrainEdit(); }
+static int digitizerSetUp(void) { return gDigitizerKind != 0; }
+/* The shape, outline and construction-line tools share one entry: tool 5 draws construction
+   lines, the others make patterns. */
+static int32_t cutToolCmd(CmdArgsRec a) { return a.mode == 5 ? constrLineToolCmd(a) : patToolCmd(a); }
+static void drawPaletteButton(int32_t tool, int highlighted) { drawToolButton(tool, (uint8_t)(highlighted != 0)); }
+static void installToolEntries(void) {
+  gToolEntries.doUndoableCmd = doUndoableCmd;
+  gToolEntries.exitEditMode = endEditMode;
+  gToolEntries.doGradeHandleTool = gradeHandleClick;
+  gToolEntries.doPatInfoCmd = doPatInfoCmd;
+  gToolEntries.doGradePointCmd = gradePointOf;
+  gToolEntries.editSelSpline = editSpline;
+  gToolEntries.startGrainLineEdit = editGrainLine;
+  gToolEntries.doDeleteSelection = doDeleteSelection;
+  gToolEntries.setPatModTime = setPatModTime;
+  gToolEntries.isDigitizerSetUp = digitizerSetUp;
+  gToolEntries.cutToolCallback = cutToolCmd;
+  gToolEntries.trackRulerOrigin = trackRulerOrigin;
+  gToolEntries.drawToolButton = drawPaletteButton;
+  gToolEntries.cycleGroupTool = cycleGroupTool;
+}
+
+/* The cursor records come from the resource file, which is open once start-up has run: they
+   are loaded at the first idle turn. */
+static void toolCursorNow(void) {
+  static bool loaded = false;
+  if (!loaded) {
+    initToolCursors();
+    loaded = true;
+  }
+  adjustToolCursor();
+}
+
 /* The pattern windows and the garment window that the document commands make and close. */
 static void installDocCmdHooks(void) {
   gDocCmdHooks.windowInfo = getWindowInfo;
@@ -123,6 +172,7 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.removeWindowMenuItem = removeWindowMenuItem;
   gDocCmdHooks.redrawPWindow = redrawPWindow;
   gDocCmdHooks.exitEditMode = endEditModeForDocCmds;
+  gDocCmdHooks.returnToArrowTool = returnToArrowTool;
   installGarmentWindowHooks();
 }
 
@@ -163,6 +213,11 @@ static void installServices(void) {
   gAppHooks.doPatWindowClick = patWindowClick;
   gDrawToolPaletteHook = drawToolButtons;
   layoutToolButtons();
+  gAppHooks.doPatWindowKey = doWindowKey;
+  gAppHooks.adjustToolCursor = toolCursorNow;
+  gAppHooks.setToolCursorNow = toolCursorNow;
+  installToolEntries();
+  installSnapSwitches();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;

@@ -15,7 +15,12 @@
 
 VertexRec *addPatPoint(double x, double y, PatRec **pat) {
   VertexRec *p = newVertex(makeDPt(x, y), kVertexInner);
-  if (!p) return nullptr;  /* newVertex has set gMemFailed */
+  if (!p) {
+    /* newVertex has set gMemFailed. Without memory for one point the program cannot go on;
+       when the user declines to quit, the caller gives up. */
+    fatalIfNil(p);
+    return nullptr;
+  }
   p->owner = pat;
   VertexRec *first = (*pat)->innerPoints;
   if (first) {

@@ -2,8 +2,8 @@
  * innerpts.h: a pattern's inner points, the kind-3 vertices of its innerPoints ring (linked
  * through next and prev only, no edges), and its reference point among them.
  *
- * A point that cannot be allocated gives nil (gMemFailed set) and the caller gives up; the
- * program is not ended for it.
+ * A point that cannot be allocated ends the program through the fatal alert (fatalIfNil); when
+ * the user cancels the quit the call gives nil (gMemFailed set) and the caller gives up.
  *
  * Owns these routines.
  */
@@ -18,7 +18,8 @@ struct PatDoc;
 constexpr double kRefPointPos = -10000000.0;
 
 /* A kind-3 point at (x, y) owned by pat, made the new first inner point (its place in the ring
-   is in front of the old first, at the ring's end); nil when it cannot be allocated. */
+   is in front of the old first, at the ring's end); nil when it cannot be allocated and the
+   user went on after the fatal alert. */
 VertexRec *addPatPoint(double x, double y, PatRec **pat);
 /* An unselected inner point at (kRefPointPos, kRefPointPos) that becomes refPoint; nil on
    failure. */

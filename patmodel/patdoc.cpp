@@ -30,6 +30,7 @@ DocStateRec **newDocState(void) {
   DocStateRec *st = *h;
   st->stateVersion = 1;
   st->snapMode = 64;
+  st->prevSnapMode = 64;
   for (int g = 0; g < kPaletteGroups; g++) st->groupTool[g] = g;
   st->dispA = 15;
   st->dispB = 9;

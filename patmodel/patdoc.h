@@ -55,7 +55,7 @@ struct DocObjLists {
 
 /* dispA, dispB, dispC bits whose meaning is fixed in the model */
 enum {
-  kDispARulers = 0x01, kDispAConstrLines = 0x04, kDispACornerMarks = 0x08,
+  kDispARulers = 0x01, kDispAConstrHilite = 0x02, kDispAConstrLines = 0x04, kDispACornerMarks = 0x08,
   kDispAModified = 0x10, kDispASomeHidden = 0x40,
   kDispBNumbered = 0x04, kDispBEditCopies = 0x08,
   kDispCSnapVertex = 0x02, kDispCGrainLines = 0x80,
@@ -124,6 +124,7 @@ struct DocStateRec {
   uint8_t lockedObjects;       /* some object read from the file is locked */
   ConstrLineRec *curConstrLine;/* the marked construction line, drawn last; nil when none.
                                   Not stored; whoever disposes the line clears it */
+  int32_t prevSnapMode;        /* snap mode kept with prevTool for the command-click, 64 */
   ConstrLineRec *refLine;      /* reference line of snap modes 2 and 3, nil when none. Not
                                   stored; readers check that it is still in the document's list
                                   (docRefLine) */

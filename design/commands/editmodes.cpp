@@ -10,6 +10,7 @@
 #include "design/tools/constraints.h"
 #include "design/tools/hiding.h"
 #include "design/tools/modetools.h"
+#include "design/tools/toolpalette.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
 #include "output/draw/outputcmds.h"

@@ -5,6 +5,7 @@
 
 #include "design/commands/editmodes.h"
 #include "design/tools/modetools.h"
+#include "design/tools/toolpalette.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/cursors.h"

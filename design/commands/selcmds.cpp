@@ -10,6 +10,7 @@
 #include "design/garments/garmentwindow.h"
 #include "design/tools/hiding.h"
 #include "design/tools/modetools.h"
+#include "design/tools/toolpalette.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
 #include "geometry/constrline.h"

@@ -507,6 +507,87 @@ std::string newGarmentAndChangedPattern(const std::string &other) {
          "key return\n";
 }
 
+/* The pixels of a square of the screen, row by row. */
+std::vector<uint32_t> squareOf(const Image &im, int cx, int cy, int half) {
+  std::vector<uint32_t> out;
+  for (int y = cy - half; y <= cy + half; y++)
+    for (int x = cx - half; x <= cx + half; x++) out.push_back(im.at(x, y));
+  return out;
+}
+/* Pixels of the changed mark's grey in the right part of the read-out bar. */
+long markPixels(const Image &im) {
+  long n = 0;
+  for (int y = 50; y < 78; y++)
+    for (int x = 600; x < 800; x++) n += im.at(x, y) == 0x616161;
+  return n;
+}
+
+// The tools end to end: in a pattern window (the fixture's patterns, at the window's place on
+// the 1024 x 768 frame), the inner point tool is chosen on the palette (two option-clicks on
+// the vertex group's button step it to its third variant) and again by its letter; a click
+// inside the first pattern adds an inner point, a shift-click takes it away, and the Edit
+// menu's Undo, twice, brings it back and takes it away again. The changed mark appears in the
+// read-out bar with the first change.
+TEST(DesignTools, InnerPointAddedRemovedAndUndoneThroughTheEditMenu) {
+  RunFolder folder("tools");
+  folder.write("script1.txt", "click 5 740\n"
+                              "key n cmd shift\n"
+                              "text \"shirt.GAR\"\n"
+                              "key return\n"
+                              "key return\n");
+  Started first = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  copyFixture(folder, "shirt.PAT");
+  const int kEditLeft = 119, kUndoMiddle = 20 + 9;
+  const std::string undo = menuChoice(kEditLeft, kUndoMiddle);
+  const std::string kPaletteVertexButton = "46 172", kInside = "300 180";
+  folder.write("script2.txt", "click 5 740\n"
+                              "drop " + folder.path("shirt.GAR") + "\n"
+                              "wait opened " + folder.path("shirt.GAR") + "\n"
+                              "drop " + folder.path("shirt.PAT") + "\n"
+                              "wait opened " + folder.path("shirt.PAT") + "\n"
+                              "shot " + folder.path("before.png") + "\n"
+                              "click " + kPaletteVertexButton + " option\n"
+                              "click " + kPaletteVertexButton + " option\n"
+                              "click " + kInside + "\n"
+                              "shot " + folder.path("added.png") + "\n"
+                              "key v\n"
+                              "click " + kInside + " shift\n"
+                              "shot " + folder.path("removed.png") + "\n" + undo +
+                              "shot " + folder.path("undo1.png") + "\n" + undo +
+                              "shot " + folder.path("undo2.png") + "\n"
+                              "key s cmd\n");
+  Started run = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  const size_t cycled = trace.find("cycleGroupTool 4 0 0 0\n", trace.find("cycleGroupTool 4 0 0 0\n") + 1);
+  const size_t added = trace.find("doUndoableCmd 17 ");
+  const size_t removed = trace.find("doUndoableCmd 18 ");
+  const size_t undone = trace.find("undoCmd", removed);
+  ASSERT_NE(cycled, std::string::npos) << trace;
+  ASSERT_NE(added, std::string::npos) << trace;
+  ASSERT_NE(removed, std::string::npos) << trace;
+  ASSERT_NE(undone, std::string::npos) << trace;
+  EXPECT_NE(trace.find("undoCmd", undone + 1), std::string::npos) << trace;
+  EXPECT_LT(cycled, added);
+  EXPECT_LT(added, removed);
+  Image before, withPoint, without, undo1, undo2;
+  ASSERT_TRUE(readPng(folder.path("before.png"), before));
+  ASSERT_TRUE(readPng(folder.path("added.png"), withPoint));
+  ASSERT_TRUE(readPng(folder.path("removed.png"), without));
+  ASSERT_TRUE(readPng(folder.path("undo1.png"), undo1));
+  ASSERT_TRUE(readPng(folder.path("undo2.png"), undo2));
+  /* The point's mark at the click, and only while the point is there. */
+  const std::vector<uint32_t> plain = squareOf(before, 300, 180, 6);
+  EXPECT_NE(squareOf(withPoint, 300, 180, 6), plain);
+  EXPECT_EQ(squareOf(without, 300, 180, 6), plain);
+  EXPECT_NE(squareOf(undo1, 300, 180, 6), plain);
+  EXPECT_EQ(squareOf(undo2, 300, 180, 6), plain);
+  /* The diamond of the changed mark: 5 pixels from its centre to each corner. */
+  EXPECT_GT(markPixels(withPoint), markPixels(before) + 30);
+}
+
 // New garment, new pattern, Save As, a change and Save; the saved file opens from File > Open
 // into its window and is saved onto itself (Save As, Replace); opened again as a dropped file
 // and saved the same way, it is written back byte for byte.

@@ -17,16 +17,6 @@ void drawPointHandles(void) { traceCmd("drawPointHandles", 0, 0, 0, 0); }
 void drawNotchHandle(void) { traceCmd("drawNotchHandle", 0, 0, 0, 0); }
 void drawMeasureMarks(void) { traceCmd("drawMeasureMarks", 0, 0, 0, 0); }
 
-void returnToArrowTool(void) {
-  traceCmd("returnToArrowTool", 0, 0, 0, 0);
-  if (gCurPatDoc && (*gCurPatDoc)->state) (*(*gCurPatDoc)->state)->tool = 0;
-}
-
-void selectTool(int32_t tool) {
-  traceCmd("selectTool", tool, 0, 0, 0);
-  if (gCurPatDoc && (*gCurPatDoc)->state) (*(*gCurPatDoc)->state)->tool = tool;
-}
-
 int getToolClick(Point *) {
   traceCmd("getToolClick", 0, 0, 0, 0);
   return 0;

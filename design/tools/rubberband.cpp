@@ -10,7 +10,8 @@
 #include "design/tools/constraints.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/snapping.h"
-#include "design/tools/trackprov.h"
+#include "design/tools/patclick.h"
+#include "design/tools/toolcursor.h"
 #include "output/draw/drawcolors.h"
 #include "output/draw/drawmarks.h"
 #include "output/draw/overlays.h"
@@ -399,7 +400,11 @@ int nextTrackEvent(TrackLoop *loop, Point *where) {
   return kTrackIdle;
 }
 
-int trackClaims(TrackLoop *loop) { return handleTrackMouseDown(&loop->event); }
+/* Without a pattern window there are no window parts to take the click: it is the tool's. */
+int trackClaims(TrackLoop *loop) {
+  if (gCurPatWindow == nullptr) return 0;
+  return handleTrackMouseDown(loop->event.where);
+}
 
 int toolKey(TrackLoop *loop) {
   Boolean handled = 0;

@@ -3,6 +3,8 @@
  */
 #include "design/tools/selsummary.h"
 
+#include "storage/commands/autosave.h"
+
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
@@ -41,12 +43,19 @@ PatDoc **docOfWindow(WindowPtr window) {
 }
 } // namespace
 
+/* The read-out bar shows the changed mark: it is drawn again at the next update. */
+static void invalEntryStrip(WindowPtr window) {
+  InvalWindowRect(window, &gPWinRects[9]);
+}
+
 void setDocModified(WindowPtr window) {
   PatDoc **doc = docOfWindow(window);
   if (!doc || !(*doc)->state) return;
   (*(*doc)->state)->dispA |= kDispAModified;
-  (*(*doc)->state)->autosaveDirty = 1;
+  setNeedsAutosave(doc, 1);
+  invalEntryStrip(window);
 }
+
 
 int isDocModified(WindowPtr window) {
   PatDoc **doc = docOfWindow(window);

@@ -32,7 +32,10 @@ int scrapHasData(void);            /* the clipboard holds pieces or text */
 Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
                   short tracking);
 
-/* The document of a pattern window is marked changed (and due for its automatic save). */
+/* The changed mark of a pattern window's document (display bit 0x10), shown in the read-out
+   bar; setting it also makes the document due for its automatic save. Windows that are not
+   pattern windows are left alone. The saves clear it (clearDocModified,
+   storage/commands/doccommands.h). */
 void setDocModified(WindowPtr window);
 int isDocModified(WindowPtr window);
 

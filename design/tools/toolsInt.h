@@ -6,7 +6,19 @@
 
 #include "geometry/dpoint.h"
 #include "patmodel/viewmap.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/types.h"
+#include "platform/toolbox/windows.h"
+
+/* The window's port current, its origin (0, 0) and the whole port as clip: how the tools leave
+   a window after working in its scrolled view. */
+inline void toolResetWindowPort(WindowPtr window) {
+  SetPortWindowPort(window);
+  SetOrigin(0, 0);
+  Rect r;
+  GetWindowPortBounds(window, &r);
+  ClipRect(&r);
+}
 
 /* A model point in window pixels of the scrolled view. */
 inline Point toolWindowPt(DPoint model) {

@@ -16,10 +16,15 @@
  *   - the zoom control's size is fixed (the palette's width, 60 pixels high, with a 16-pixel
  *     grading mark above it);
  *   - invalReadoutFields, the tooltips and the right-end button's contents
- *     have nothing to show; drawRightEndButton frames the button.
+ *     have nothing to show; drawRightEndButton frames the button;
+ *   - the button rectangles gButtonRects are laid out for 24-pixel pictures, but no button
+ *     picture is drawn: drawSnapButton draws nothing;
+ *   - the modified mark is the grey diamond near the right-end button, drawn while the
+ *     document is changed and the bar is wide enough for it.
+ * getSnapRange is whole: the snap modes the current tool and edit mode allow.
  * Nothing here says anything.
  *
- * Owns gPaletteWidth, gRulerLeft, gRulerTop, gRulerBandLeft, gRulerBandTop and the zoom
+ * Owns gButtonRects, gPaletteWidth, gRulerLeft, gRulerTop, gRulerBandLeft, gRulerBandTop and the zoom
  * control's size.
  */
 #ifndef VESTAMO_SHELL_WINDOWS_FURNITURE_H
@@ -36,7 +41,20 @@ extern short gRulerBandLeft, gRulerBandTop;
 extern short gZoomControlWidth, gZoomControlHeight, gGradeMarkHeight;
 extern short gZoomBoxCentre;   /* horizontal centre of the zoom percentage box */
 
+/* The palette's buttons, window coordinates: column c (0 tools, 1 snap modes), row r at index
+   c x 17 + r. Tool group g is button g, snap mode k button 17 + k. */
+constexpr int kPaletteButtonCount = 34;
+constexpr int kSnapButtonBase = 17;
+extern Rect gButtonRects[kPaletteButtonCount];
+
 void initPaletteLayout(void);
+/* The snap modes the current document's tool and edit mode allow: first to last, last -1 when
+   none (snap modes 0 to 10 have buttons). Without a document (0, -1). */
+void getSnapRange(short *first, short *last);
+/* Snap button k (0 to 10) drawn plain or highlighted. */
+void drawSnapButton(short k, int highlighted);
+/* The diamond of a changed document in the read-out bar (nothing when the bar is too narrow). */
+void drawModifiedMark(WindowPtr window);
 void initZoomControlSize(void);
 void drawPWindowFurniture(WindowPtr window);
 void invalReadoutFields(WindowPtr window);

@@ -97,7 +97,10 @@ Boolean patDocModified(PatDoc **doc) {
 
 void clearDocModified(WindowPtr window) {
   DocStateRec *state = stateOf(docOfPWindow(window));
-  if (state) state->dispA = (uint8_t)(state->dispA & ~kDispAModified);
+  if (!state) return;
+  state->dispA = (uint8_t)(state->dispA & ~kDispAModified);
+  /* The read-out bar loses the changed mark at the next update. */
+  InvalWindowRect(window, &gPWinRects[9]);
 }
 
 int closeDocWindow(WindowPtr window) {

@@ -1,0 +1,133 @@
+/*
+ * toolentries.h: the handlers that the click dispatcher, the window keys and the tool cursor
+ * call but that other modules own: the tools of the edit commands, the undo recorder, the
+ * snapping and keyboard entry of tracking, the palette buttons, the edit modes, digitizing and
+ * the garment window.
+ *
+ * Those modules sit beside this folder (design/commands, design/garments) or are still to be
+ * built, so the dispatcher reaches them through one table. Each entry starts with a stand-in
+ * that records its call in the command trace (shell/menubar/cmdtrace.h) and, where the user
+ * asked for something, beeps with "not available yet"; those with a result answer "nothing
+ * done" (0, or nil). The exceptions, each the honest behaviour without its owner:
+ *   - snapping, the track constraint and the keyboard entry fields start with their own
+ *     routines (snapping.h, constraints.h, entryfields.h);
+ *   - isDigitizerSetUp answers 0 (no digitizer);
+ *   - the palette's drawToolButton draws nothing, and cycleGroupTool remembers the group's
+ *     next variant without drawing its button;
+ *   - findAnchorLabelAt finds nothing;
+ *   - exitEditMode clears the edit mode and answers 1 (no mode has a finishing routine yet);
+ *   - setPatModTime stamps the pattern itself.
+ * The program installs the owners' routines at start-up (design/main.cpp); each owner that is
+ * built later sets its own entry there. Tests replace entries to watch what the dispatcher
+ * passes.
+ *
+ * The entries keep the names of the routines they stand for.
+ *
+ * Owns gToolEntries and the stand-ins.
+ */
+#ifndef VESTAMO_DESIGN_TOOLS_TOOLENTRIES_H
+#define VESTAMO_DESIGN_TOOLS_TOOLENTRIES_H
+
+#include <stdint.h>
+
+#include "design/commands/undocmd.h"
+#include "geometry/dpoint.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/types.h"
+
+struct EdgeRec;
+struct VertexRec;
+struct AnnotRec;
+struct PatRec;
+struct ImageObjRec;
+
+struct ToolEntries {
+  /* ---- The undo recorder and the callbacks of the tools' commands ---- */
+  int32_t (*doUndoableCmd)(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
+                           CmdCallback callback, CmdArgsRec args);
+  CmdCallback cutToolCallback;    /* codes 3 and 5: shape, outline and construction-line tools */
+  CmdCallback arrowDragCallback;  /* code 19: the arrow drag of the selection */
+
+  /* ---- The tools, each with the click's document point ---- */
+  long (*doInsertVertexTool)(DPoint p);           /* tools 4, 401 */
+  long (*doInsertVerticesTool)(DPoint p);         /*   with snap mode 8 */
+  long (*doRemoveVertexTool)(DPoint p);           /*   with shift */
+  long (*doCuttingTool)(DPoint p, int32_t variant, int32_t code); /* 6, 601, 1201 */
+  long (*joinPatsTool)(int32_t tool, DPoint p);   /* 602, 603 */
+  long (*doMeasureTool)(DPoint p);                /* 7: straight distance */
+  long (*doMTapeTool)(DPoint p);                  /* 701: along the outline */
+  long (*doMeasurePairTool)(DPoint p);            /* 702: vertex-pair records */
+  long (*doTextTool)(DPoint p);                   /* 8 */
+  long (*doAlignVertexTool)(DPoint p, int32_t mode);  /* 9 (1), 901 (2) */
+  long (*doAlignToLineTool)(DPoint p);            /* 902 */
+  long (*doPivotRotateTool)(DPoint p);            /* 10 */
+  long (*doCenterRotateTool)(DPoint p);           /* 1001 */
+  long (*doRotate90Tool)(DPoint p);               /* 1002 */
+  long (*doFlipTool)(DPoint p, int32_t mode);     /* 11 (1), 1101 (2) */
+  long (*doMirrorTool)(DPoint p);                 /* 1102 */
+  long (*doUnfoldTool)(DPoint p);                 /* 12 */
+  void (*startCurveCopyTool)(int32_t tool);       /* 13, 1301, 1302: edit modes 44, 46, 45 */
+  void (*startEdgeChainPick)(void);               /* 14, 1401: edit mode 73 */
+  long (*doEdgePickTool)(DPoint p, short modifiers);
+  long (*doGradeHandleTool)(DPoint p);            /* 15 */
+
+  /* ---- Edit modes, digitizing ---- */
+  long (*doEditModeClick)(Point where, int32_t mode, short modifiers, int doubleClick);
+  int (*exitEditMode)(void);                      /* 0 when the mode refuses to end */
+  long (*digitizerClick)(int32_t how);
+  int (*isDigitizerSetUp)(void);
+  int (*handleDigitizerInput)(void);              /* 1 when digitizing may start */
+  void (*digitizerKey)(const EventRecord *event);
+
+  /* ---- Palette buttons ---- */
+  void (*drawToolButton)(int32_t tool, int highlighted);
+  void (*cycleGroupTool)(int32_t group);          /* the group's next variant remembered */
+  void (*popOutToolVariants)(int32_t group);      /* the variants' strip while the button is held */
+  void (*prepareTextTool)(void);
+
+  /* ---- Snapping, keyboard entry and the track constraint of tracking ---- */
+  int (*snapPointToPattern)(int32_t mode, Point *window, DPoint *pt);  /* 0: drop the click */
+  void (*constrainToSnapEdge)(DPoint anchor);     /* window pixels, scrolled */
+  int (*applyTrackConstraint)(DPoint origin, Point mouse, Point *out, double *x, double *y);
+  void (*clickEntryField)(Point where, int tracking);
+  void (*commitEntryField)(void);
+  int (*isEntryTyping)(void);                     /* typed characters not committed */
+  int (*handleWindowToolKey)(const EventRecord *event, int flag);
+  void (*showSnapValueField)(int32_t mode, int show);
+  int (*toolUsesEdgeSnap)(int32_t tool);
+
+  /* ---- The arrow tool's editors and keys ---- */
+  long (*editAnnotText)(AnnotRec *annot, DPoint p);
+  long (*editSelSpline)(EdgeRec *edge);
+  void (*showStraightEdgeLength)(EdgeRec *edge);
+  long (*startGrainLineEdit)(PatRec **pat);
+  long (*doPatInfoCmd)(void);
+  long (*doGradePointCmd)(VertexRec *v);
+  long (*doDeleteSelection)(void);
+  long (*nudgeByKey)(const EventRecord *event);
+  void (*textEditKey)(short ch, short keyCode);
+  void (*commitDirectionLength)(void);
+
+  /* ---- Images: typed anchor distances ---- */
+  int (*findAnchorLabelAt)(ImageObjRec *image, DPoint p);  /* anchor 1 or 2, 0 none */
+  void (*startAnchorEntry)(ImageObjRec *image, int anchor);
+  void (*endImagePlacement)(void);
+  void (*applyAnchorDistance)(void);
+
+  /* ---- Pattern upkeep ---- */
+  void (*setPatModTime)(PatRec **pat, uint32_t time);  /* and the parent of a linked copy */
+
+  /* ---- Ruler origin and percentage scale ---- */
+  int (*trackRulerOrigin)(DPoint start);          /* 1 when the origin changed */
+  int (*applyPatPercentScale)(PatRec **pat);
+
+  /* ---- The garment window ---- */
+  void (*moveGarmentRowSelection)(int down);   /* one row down (1) or up (0) */
+};
+
+extern ToolEntries gToolEntries;
+
+/* Every entry back to its stand-in (tests). */
+void resetToolEntries(void);
+
+#endif
