@@ -31,6 +31,7 @@
 #include "platform/winsvc/tooltip.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/apphooks.h"
+#include "shell/app/clipexchange.h"
 #include "shell/util/chartables.h"
 #include "shell/util/environment.h"
 #include "shell/app/eventloop.h"
@@ -186,6 +187,7 @@ int initApplication(void) {
   initRealSizeZoom();
   SetRawInputProc(viewRawInput);
   initScrap();
+  installClipExchange();
   initPrinting(0);
   buildHelpIndex();
   gAppHooks.initDigitizerKind();
