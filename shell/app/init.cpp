@@ -35,7 +35,7 @@
 #include "shell/util/chartables.h"
 #include "shell/util/environment.h"
 #include "shell/app/eventloop.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/ui/alerts.h"

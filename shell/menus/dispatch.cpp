@@ -30,7 +30,7 @@
 #include "shell/menus/displaycmds.h"
 #include "shell/menus/enabling.h"
 #include "shell/menus/menukeys.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/prefs/prefsdialogs.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
