@@ -22,11 +22,22 @@ constexpr ResType kPrivate = FOUR_CC('D', 'A', 'V', 'U');
 
 class ClipExchange : public ::testing::Test {
  protected:
-  void SetUp() override {
+  /* The headless backend's clipboard, for these tests only: the other tests of the program
+     run without a display backend. */
+  static void SetUpTestSuite() {
+    prev_ = displayBackend();
     displayStart();
+    backend_ = displayBackend();
+  }
+  void SetUp() override {
+    installDisplayBackend(backend_);
     installClipExchange();
   }
-  void TearDown() override { tbSetScrapExchange(nullptr); }
+  void TearDown() override {
+    tbSetScrapExchange(nullptr);
+    installDisplayBackend(prev_);
+  }
+  static inline const DisplayBackend *prev_ = nullptr, *backend_ = nullptr;
 
   static std::string hostText() {
     size_t n = displayBackend()->xGetClipboardText(nullptr, 0);

@@ -15,6 +15,7 @@
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "platform/display/display.h"
+#include "platform/toolbox/backend.h"
 #include "platform/display/headless.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
@@ -56,8 +57,15 @@ std::string helpFile(const std::vector<Entry> &aEntry, long n = -1) {
 
 class Help : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static void SetUpTestSuite() {
+    prev_ = displayBackend();
     displayStart();
+    backend_ = displayBackend();
+  }
+  static void TearDownTestSuite() { installDisplayBackend(prev_); }
+  static inline const DisplayBackend *prev_ = nullptr, *backend_ = nullptr;
+  void SetUp() override {
+    installDisplayBackend(backend_);
     headlessReset();
     dir_ = ::testing::TempDir() + "help_test_" + std::to_string(getpid());
     mkdir(dir_.c_str(), 0755);
