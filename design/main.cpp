@@ -8,8 +8,10 @@
 #include "design/commands/dupintodoc.h"
 #include "design/exchange/importstate.h"
 #include "design/commands/editmodes.h"
+#include "design/commands/palette.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
@@ -25,13 +27,16 @@
 #include "output/draw/overlays.h"
 #include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
+#include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
+#include "patmodel/printertext.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
 #include "platform/display/display.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
 #include "shell/menus/dispatch.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
 #include "shell/ui/popupitems.h"
 #include "shell/util/numbertext.h"
@@ -39,6 +44,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
+#include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
 #include "storage/commands/cmdhooks.h"
@@ -82,6 +88,28 @@ static void redrawPWindow(WindowPtr window) {
   invalWindowBuffers(window, r, 3);
 }
 
+/* A click in a pattern window: a palette button, else a click of the document's edit mode in
+   the drawing area, else the tools' click. */
+static void patWindowClick(WindowPtr window, const EventRecord *event) {
+  WindowInfoRec **info = getWindowInfo(window);
+  PatDoc **doc = info ? (*info)->doc : nullptr;
+  if (doc && doc == gCurPatDoc) {
+    SetPortWindowPort(window);
+    Point local = event->where;
+    GlobalToLocalWindow(window, &local);
+    if (local.h < gPaletteWidth && clickToolPalette(local, (int16_t)event->modifiers)) return;
+    if ((*(*doc)->state)->editMode != 0 && (*(*doc)->state)->editMode != 78 &&
+        PtInRect(local, &gPWinRects[0])) {
+      editModeWindowClick(local, (int16_t)event->modifiers);
+      return;
+    }
+  }
+  doPatWindowClick(window, event);
+}
+
+/* The document commands end the edit mode before they close or switch a document. */
+static void endEditModeForDocCmds(void) { exitEditMode(); }
+
 /* The pattern windows and the garment window that the document commands make and close. */
 static void installDocCmdHooks(void) {
   gDocCmdHooks.windowInfo = getWindowInfo;
@@ -94,7 +122,7 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.addPWindowMenuItem = addPWindowMenuItem;
   gDocCmdHooks.removeWindowMenuItem = removeWindowMenuItem;
   gDocCmdHooks.redrawPWindow = redrawPWindow;
-  gDocCmdHooks.exitEditMode = exitEditMode;
+  gDocCmdHooks.exitEditMode = endEditModeForDocCmds;
   installGarmentWindowHooks();
 }
 
@@ -115,6 +143,7 @@ static void installServices(void) {
   gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
   gSelectionChangedHook = invalSelSummary;
+  gViewHooks.drawModeFeedback = redrawEditModeMarks;
   gDocChangedHook = curDocChanged;
   gDocRedrawHook = redrawCurPatWindow;
   gReadPatDocFileHook = readPatDocFile;
@@ -131,11 +160,17 @@ static void installServices(void) {
   installViewTracking();
   installEntryFieldHooks();
   gAppHooks.waitEvent = waitEvent;
-  gAppHooks.doPatWindowClick = doPatWindowClick;
+  gAppHooks.doPatWindowClick = patWindowClick;
+  gDrawToolPaletteHook = drawToolButtons;
+  layoutToolButtons();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
   gWritePatPreviewHook = writePatPreview;
+  gDrawStrokeTextHook = drawStrokeText;
   installDesignPrefs();
+  gConfirmClearUndoHook = confirmClearUndo;
+  gEditGarmentSizesHook = editGarmentSizes;
+  gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
 }
 

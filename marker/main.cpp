@@ -7,7 +7,10 @@
  * and the rest of start-up come with the shell.
  */
 #include "output/draw/gradeddraw.h"
+#include "output/plot/devtext.h"
+#include "output/plot/strokefont.h"
 #include "patmodel/modelhooks.h"
+#include "patmodel/printertext.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
@@ -18,6 +21,7 @@
 static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
+  gDrawStrokeTextHook = drawStrokeText;
 }
 
 int main() {
@@ -27,5 +31,6 @@ int main() {
   /* A failure here is found and told by checkResourceFile, which needs no resource. */
   OpenAppResFile("marker.rsrc", nullptr);
   initToolbox();
+  buildStrokeFont();  /* before any output, as the application start-up of design does */
   return 0;
 }

@@ -27,12 +27,12 @@ namespace {
 constexpr double kNotchMinDepthSq = 0.05;
 
 double defaultNotchWidth() {
-  return gCurPatDoc && (*gCurPatDoc)->plotConfig ? (*(*gCurPatDoc)->plotConfig)->notchWidth
+  return gCurPatDoc && (*gCurPatDoc)->plotConfig ? (*(*gCurPatDoc)->plotConfig)->markSize
                                                  : kDefNotchWidth;
 }
 
 int32_t defaultNotchStyle() {
-  return gCurPatDoc && (*gCurPatDoc)->plotConfig ? (*(*gCurPatDoc)->plotConfig)->notchStyle
+  return gCurPatDoc && (*gCurPatDoc)->plotConfig ? (*(*gCurPatDoc)->plotConfig)->choiceA
                                                  : kDefNotchStyle;
 }
 

@@ -72,7 +72,7 @@ void disposePat(PatRec **pat) {
   disposeAttachLinkList(p->imageLinks);
   disposeSizeList(p->sizeList);
   disposePatInfoBlock(pat);
-  removePatFromGroup(pat);
+  removeFromGroup(pat);
   DisposeHandle((Handle)pat);
 }
 

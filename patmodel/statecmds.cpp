@@ -7,3 +7,4 @@
 
 long changeGradingMode(int32_t mode) { return (long)notBuiltCmd("changeGradingMode", mode); }
 long markGradingStale(int32_t dependents) { return (long)notBuiltCmd("markGradingStale", dependents); }
+long clickSavedState(Point, DPoint, int16_t) { return notBuiltCmd("clickSavedState"); }

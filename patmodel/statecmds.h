@@ -12,7 +12,12 @@
 
 #include <stdint.h>
 
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
 long changeGradingMode(int32_t mode);
 long markGradingStale(int32_t dependents);
+/* A click while the saved states are picked (edit mode 81). */
+long clickSavedState(Point where, DPoint pt, int16_t modifiers);
 
 #endif

@@ -1,29 +1,67 @@
 /*
- * editmodes.h: the edit modes and tools that Undo and Redo end or enter again.
+ * editmodes.h: edit modes, the state of a command that takes more than one mouse action.
  *
- * PROVISIONAL. The edit modes, the notch-direction and annotation-frame editing, the grade
- * handles tool and the shrinkage axes are not built yet. Until they are, exitEditMode records
- * itself in the command trace and clears the document's edit mode (no mode with a finishing
- * routine exists yet, so there is none to run); the others record themselves, beep with the
- * explanation "not available yet" and change nothing.
+ * The mode is the editMode word of the current document's DocStateRec (0 none, 41 to 81 in
+ * use). While it is set, clicks in the pattern window go to the mode's click handler instead
+ * of the tool dispatcher, the window update draws the mode's exclusive-or marks once more
+ * (redrawEditModeMarks), and exitEditMode ends it through the mode's finishing routine. One
+ * table (editmodes.cpp) gives every mode number its click, its finishing routine and its
+ * marks; the routines belong to the commands that own the modes, in their own modules. A
+ * number outside the table has no click (a click does nothing) and is ended by clearing the
+ * word.
  *
- * Owns nothing.
+ * A finishing routine may leave the mode set (the digitizing mode keeps it when the user keeps
+ * unfinished data); exitEditMode then answers 0 and its caller must not go on.
+ *
+ * Owns the mode table, gEditModeStickyTool and these routines.
  */
 #ifndef VESTAMO_DESIGN_COMMANDS_EDITMODES_H
 #define VESTAMO_DESIGN_COMMANDS_EDITMODES_H
 
-#include "geometry/dpoint.h"
+#include <stdint.h>
 
-/* Ends the current document's edit mode through the mode's finishing routine. */
-void exitEditMode(void);
-/* Enters notch-direction editing of the selected notches again. */
-void enterNotchDirEdit(void);
-/* Enters annotation frame editing of the selected annotation again, drawing its handles. */
-void enterAnnotFrameEdit(void);
-/* The grade handles tool's click at the model point pt. */
-void doGradeHandleTool(DPoint pt);
-/* Flips the document's shrinkage axis setting between its two values and redraws the
-   palette. */
-void toggleShrinkAxes(void);
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
+enum {
+  kModeSplineEdit = 41, kModeRulerDrag = 47, kModeZoomRect = 49, kModeDigitizing = 50,
+  kModeNewText = 51, kModeNotchDir = 52, kModeEditText = 53, kModeValueEntry = 54,
+  kModeFrameEdit = 63, kModeLinkPick = 68, kModeShowByRect = 78, kModeStatePick = 81
+};
+
+/* A mode's click handler: the click in drawing coordinates (origin from the scroll bars), its
+   model point and the event's modifier word; nonzero when the document changed. */
+enum { kBeepClickStateShown = 121 };  /* a saved state is on view: edit clicks are refused */
+
+typedef long (*EditClickFn)(Point where, DPoint pt, int16_t modifiers);
+
+/* Set by a tool that stays chosen after a click in an edit mode. */
+extern uint8_t gEditModeStickyTool;
+
+/* Ends the current document's edit mode through the mode's finishing routine, with the
+   drawing origin set from the window's scroll position and the port's origin and clip put back
+   afterwards. 1 when the document has no edit mode afterwards (also without a document). */
+int exitEditMode(void);
+/* The mode word becomes 0 and the palette is redrawn; 1. */
+int clearEditMode(void);
+/* With redraw set the document is drawn once and selection 1 emptied first; then the mode is
+   stored and the palette redrawn; 1. */
+int setEditMode(int32_t mode, uint8_t redraw);
+/* Draws the current mode's exclusive-or marks once more (after the window was drawn anew). */
+void redrawEditModeMarks(void);
+/* A click at where (the window's local coordinates) in mode: converted, constrained for modes
+   41, 51 and 52, handed to the mode's handler; the document is marked changed when the handler
+   answers nonzero. The port's origin is (0, 0) and its clip the port afterwards. */
+long clickInEditMode(Point where, int32_t mode, int16_t modifiers);
+/* What the pattern window's content click does while the document has an edit mode: refuses
+   with beep 121 while a saved state is shown (except in modes 49 and 81), runs
+   clickInEditMode and returns to the arrow tool unless the tool stays. The command result. */
+long editModeWindowClick(Point where, int16_t modifiers);
+
+/* The mode's routines as the table gives them (nil where it has none), for tests. */
+EditClickFn editModeClickFn(int32_t mode);
+void (*editModeFinishFn(int32_t mode))(void);
+/* The undoable command a click of mode runs (0 none), with its two flags. */
+int32_t editModeClickCode(int32_t mode, uint8_t *invalBefore, uint8_t *restoreOnFail);
 
 #endif

@@ -5,13 +5,9 @@
 
 #include "shell/menubar/cmdtrace.h"
 
-long doDeleteSelection(void) { return (long)notBuiltCmd("doDeleteSelection"); }
-long selectAllCmd(void) { return (long)notBuiltCmd("selectAllCmd"); }
-long selectAllAnnotsCmd(void) { return (long)notBuiltCmd("selectAllAnnotsCmd"); }
 long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd("enterGradeModeCmd", subMode, mode); }
 long doPatInfoCmd(void) { return (long)notBuiltCmd("doPatInfoCmd"); }
 long patDialog449Cmd(void) { return (long)notBuiltCmd("patDialog449Cmd"); }
-long editSelVertexCmd(void) { return (long)notBuiltCmd("editSelVertexCmd"); }
 long addVertexDialogCmd(void) { return (long)notBuiltCmd("addVertexDialogCmd"); }
 long selSplineToLinesCmd(void) { return (long)notBuiltCmd("selSplineToLinesCmd"); }
 long selLinesToSplinesCmd(void) { return (long)notBuiltCmd("selLinesToSplinesCmd"); }
@@ -37,24 +33,16 @@ long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); 
 long seamLineDialogCmd(void) { return (long)notBuiltCmd("seamLineDialogCmd"); }
 long vertexDialog447Cmd(void) { return (long)notBuiltCmd("vertexDialog447Cmd"); }
 long patDialog431Cmd(void) { return (long)notBuiltCmd("patDialog431Cmd"); }
-long applyGradingByPickCmd(void) { return (long)notBuiltCmd("applyGradingByPickCmd"); }
-long detachSelCmd(void) { return (long)notBuiltCmd("detachSelCmd"); }
-long attachDialogCmd(void) { return (long)notBuiltCmd("attachDialogCmd"); }
 long scaleDialogCmd(int32_t flag) { return (long)notBuiltCmd("scaleDialogCmd", flag); }
 long patsCmd120(void) { return (long)notBuiltCmd("patsCmd120"); }
 long splitLineCmd(void) { return (long)notBuiltCmd("splitLineCmd"); }
-long lockedPatsCmd(void) { return (long)notBuiltCmd("lockedPatsCmd"); }
 long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinAtLineCmd", code, mode); }
-long linkedCopyCmd(int32_t flag) { return (long)notBuiltCmd("linkedCopyCmd", flag); }
-long unlinkCopyCmd(void) { return (long)notBuiltCmd("unlinkCopyCmd"); }
 long vertexOrderCmd(int32_t code, int32_t flag) { return (long)notBuiltCmd("vertexOrderCmd", code, flag); }
 long pointDialog452Cmd(void) { return (long)notBuiltCmd("pointDialog452Cmd"); }
 long vertexPairCmd125(void) { return (long)notBuiltCmd("vertexPairCmd125"); }
 long vertexPairCmd116(void) { return (long)notBuiltCmd("vertexPairCmd116"); }
 long mirrorVertexCmd(void) { return (long)notBuiltCmd("mirrorVertexCmd"); }
 long rotateByDialogAngle(int32_t variant) { return (long)notBuiltCmd("rotateByDialogAngle", variant); }
-long deselectDependents(int32_t sel) { return (long)notBuiltCmd("deselectDependents", sel); }
-long duplicateSelection(void) { return (long)notBuiltCmd("duplicateSelection"); }
 long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
 long toggleCornerVertex(VertexRec *) { return (long)notBuiltCmd("toggleCornerVertex"); }
 long recalcCurveVertex(VertexRec *) { return (long)notBuiltCmd("recalcCurveVertex"); }

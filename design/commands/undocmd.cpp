@@ -4,6 +4,8 @@
 #include "design/commands/undocmd.h"
 
 #include "design/commands/editmodes.h"
+#include "design/commands/modeowners.h"
+#include "design/commands/selcmds.h"
 #include "design/commands/undorec.h"
 #include "design/garments/articlerename.h"
 #include "design/tools/selcopy.h"
@@ -400,7 +402,20 @@ CmdArgsRec cmdArgs(int32_t mode) {
   return a;
 }
 
-CmdCallback registeredCallback(int32_t) { return placeholderCallback; }
+namespace {
+int32_t hiddenCopiesCallback(CmdArgsRec) { return hiddenCopiesBody(); }
+int32_t deleteSelCallback(CmdArgsRec) { return deleteSelectionBody(); }
+int32_t duplicateSelCallback(CmdArgsRec) { return duplicateSelectionBody(); }
+}  // namespace
+
+CmdCallback registeredCallback(int32_t code) {
+  switch (code) {
+    case kCodeDeleteSel: return deleteSelCallback;
+    case kCodeDuplicateSel: return duplicateSelCallback;
+    case kCodeHiddenCopiesCmd: return hiddenCopiesCallback;
+    default: return placeholderCallback;
+  }
+}
 
 const CmdArgsRec *lastCmdArgs(void) { return &gLastArgs; }
 
@@ -570,16 +585,3 @@ void setPatModTime(PatRec **pat, uint32_t time) {
 }
 
 int canAddVertexAt(VertexRec *) { return 0; }
-
-long enterEditModeCmd(int32_t mode, int32_t deselect) {
-  traceCmd("enterEditModeCmd", mode, deselect, 0, 0);
-  PatDoc **doc = gCurPatDoc;
-  if (!doc || !(*doc)->state) return 0;
-  if (deselect) {
-    drawPatDoc();
-    deselectAll(doc, 1);
-  }
-  (*(*doc)->state)->editMode = mode;
-  drawToolPalette();
-  return 1;
-}

@@ -59,7 +59,8 @@ typedef int32_t (*CmdCallback)(CmdArgsRec args);
 CmdArgsRec cmdArgs(int32_t mode);
 
 /* The callback the edit commands register for a command code (provisional until the command
-   register exists: every code's callback records itself and changes nothing). */
+   register exists: the codes of the selection commands, 2, 23 and 67, have theirs; every other
+   code's callback records itself and changes nothing). */
 CmdCallback registeredCallback(int32_t code);
 
 /* 1 when the command ran and was recorded, 0 otherwise. */
@@ -96,8 +97,6 @@ void setPatModTime(PatRec **pat, uint32_t time);
 
 int canAddVertexAt(VertexRec *v);
 
-/* Redraws and deselects when asked, stores the edit mode, redraws the palette; 1. */
-long enterEditModeCmd(int32_t mode, int32_t deselect);
 
 extern uint8_t gStepCmdRepeat;          /* set by the stepping command (code 104) after it ran */
 extern unsigned char gDeferredWarning;  /* set by a command that wants error 45 afterwards */

@@ -11,6 +11,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/groups.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
@@ -439,10 +440,6 @@ int dupConstrLine(ConstrLineRec *line) {
   c->flags = (uint16_t)((c->flags & ~(kObjSel1 | kObjSel2)) |
                         (line->flags & (kObjSel1 | kObjSel2)));
   return 1;
-}
-
-void clearGroupLink(PatRec **pat) {
-  if (pat) (*pat)->groupNext = nullptr;
 }
 
 /* ---- Records ---- */

@@ -133,8 +133,5 @@ int isImageAffected(ImageObjRec *image, int sel);
 /* A construction line with line's three values at the head of the current document's list,
    in selection 1 and 2 as line is; 1, or 0 when memory is short. */
 int dupConstrLine(ConstrLineRec *line);
-/* Clears a pattern's group link without touching the ring it pointed into: for patterns
-   leaving memory whose ring may have been rebuilt around them. */
-void clearGroupLink(PatRec **pat);
 
 #endif

@@ -16,3 +16,4 @@ long openSelArticle(void) { return (long)notBuiltCmd("openSelArticle"); }
 long saveGarmentCopyCmd(void) { return (long)notBuiltCmd("saveGarmentCopyCmd"); }
 long selPatsDimsCmd(void) { return (long)notBuiltCmd("selPatsDimsCmd"); }
 long garmentDimsCmd(void) { return (long)notBuiltCmd("garmentDimsCmd"); }
+void doDigitizerSettings(void) { notBuiltCmd("doDigitizerSettings"); }

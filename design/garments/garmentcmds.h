@@ -1,5 +1,6 @@
 /*
- * garmentcmds.h: the garment menu's dialogs and lists, the size dialogs and the dimension commands.
+ * garmentcmds.h: the garment menu's dialogs and lists, the size dialogs, the dimension commands
+ * and the digitizer settings.
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
@@ -23,5 +24,7 @@ long openSelArticle(void);
 long saveGarmentCopyCmd(void);
 long selPatsDimsCmd(void);
 long garmentDimsCmd(void);
+/* The digitizer settings dialog (it keeps its own settings file). */
+void doDigitizerSettings(void);
 
 #endif

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -551,6 +552,103 @@ TEST(DesignFiles, NewGarmentSaveOpenAndSaveAgainWriteTheSameBytes) {
   EXPECT_EQ(readFile(folder.path("shirt.PAT")), saved) << "written back byte for byte";
 }
 
+/* The output settings as a pattern file stores them (version 3134: all 54 fields before the
+   size selection, big-endian), written from a list of values independently of the program. */
+struct OutSetting {
+  char kind;     /* 'B' byte, 'D' double, 'L' 32-bit, 'P' two doubles */
+  double a, b;   /* the value (b: the second double of a point) */
+};
+std::string outSettingsBytes(const std::vector<OutSetting> &fields) {
+  std::string out;
+  auto put64 = [&](double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    for (int i = 7; i >= 0; i--) out += char((u >> (8 * i)) & 0xFF);
+  };
+  for (const OutSetting &f : fields) {
+    if (f.kind == 'B') out += char((int)f.a & 0xFF);
+    else if (f.kind == 'D') put64(f.a);
+    else if (f.kind == 'P') put64(f.a), put64(f.b);
+    else for (int i = 3; i >= 0; i--) out += char(((uint32_t)(int32_t)f.a >> (8 * i)) & 0xFF);
+  }
+  return out;
+}
+/* A new document's settings: the factory plot defaults, the 300 cm page as its area. */
+std::vector<OutSetting> factoryOutSettings() {
+  std::vector<OutSetting> f = {{'B', 1, 0}, {'D', 90, 0}, {'D', 50, 0}, {'D', 0.5, 0},
+                               {'D', 1.5, 0}, {'D', 2, 0}, {'B', 0, 0}};
+  for (int opt : {1, 1, 1, 1, 0, 1, 1, 1, 0}) f.push_back({'B', (double)opt, 0});
+  f.push_back({'B', 0, 0});   /* 17 */
+  f.push_back({'B', -1, 0});  /* 18, the spare byte */
+  for (int opt : {1, 0, 1}) f.push_back({'B', (double)opt, 0});
+  const std::vector<OutSetting> rest = {
+      {'B', 0, 0}, {'B', 0, 0}, {'B', 0, 0}, {'D', 2, 0}, {'D', 0.5, 0},        /* 22-26 */
+      {'L', 1, 0}, {'B', 0, 0}, {'L', 2, 0}, {'D', 0.5, 0}, {'L', 2, 0},         /* 27-31 */
+      {'D', 0.5, 0}, {'B', 0, 0}, {'B', 0, 0}, {'P', 0, 0}, {'P', 1500, 1500},   /* 32-36 */
+      {'D', 1, 0}, {'D', 1, 0}, {'D', -1, 0}, {'D', -1, 0}, {'B', 1, 0},         /* 37-41 */
+      {'B', 1, 0}, {'B', 7, 0}, {'D', 20, 0}, {'D', 0.1, 0}, {'B', 0, 0},        /* 42-46 */
+      {'B', 1, 0}, {'L', 0, 0}, {'L', 1, 0}, {'L', 2, 0}, {'B', 0, 0},           /* 47-51 */
+      {'D', 0, 0}, {'L', 0, 0}, {'L', -1, 0}};                                  /* 52-54 */
+  f.insert(f.end(), rest.begin(), rest.end());
+  return f;
+}
+
+// A new pattern's saved output settings are the factory ones; changed in its file to values
+// unlike any default, they come back from File > Open and Save As field for field.
+TEST(DesignFiles, APatternsOutputSettingsSurviveSaveAndOpen) {
+  RunFolder folder("plotconfig");
+  folder.write("script1.txt", "click 5 740\n"
+                              "key n cmd shift\n"
+                              "text \"shirt.GAR\"\n"
+                              "key return\n"
+                              "key return\n"  /* shirt.PAT, a new pattern document */
+                              "key s cmd\n");
+  Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string file = readFile(folder.path("shirt.PAT"));
+  std::vector<OutSetting> fields = factoryOutSettings();
+  ASSERT_EQ(fields.size(), 54u);
+  std::string factory = outSettingsBytes(fields);
+  size_t at = file.find(factory);
+  ASSERT_NE(at, std::string::npos) << "the factory settings, in the file's order and kinds";
+  EXPECT_EQ(file.find(factory, at + 1), std::string::npos);
+
+  /* Every field another value: lengths, options, notch and mark choices, the stroke-text and
+     area flags, the area, scales, device type and tools */
+  std::vector<OutSetting> changed = fields;
+  for (size_t i = 0; i < changed.size(); i++) {
+    OutSetting &f = changed[i];
+    if (i == 52 || i == 53) continue;  /* the size selection's count and base stay */
+    if (f.kind == 'B') f.a = (i == 42) ? 23 : (int(f.a) & 0xFF) == 0 ? 1 : 0;
+    else if (f.kind == 'D') f.a = f.a * 1.5 + 0.125;
+    else if (f.kind == 'L') f.a = f.a + 2;
+    else f.a += 10.5, f.b += 20.25;
+  }
+  std::string patched = outSettingsBytes(changed);
+  file.replace(at, factory.size(), patched);
+  folder.write("shirt.PAT", file);
+
+  const std::string saveOntoItself = menuChoice(kFileLeft, itemMiddle(7)) + "key return\nkey return\n";
+  folder.write("script2.txt", "click 5 740\n"
+                              "drop " + folder.path("shirt.GAR") + "\n"
+                              "wait opened " + folder.path("shirt.GAR") + "\n"
+                              "drop " + folder.path("shirt.PAT") + "\n"
+                              "wait opened " + folder.path("shirt.PAT") + "\n" + saveOntoItself);
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace2.txt")});
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  EXPECT_NE(readFile(folder.path("trace2.txt")).find("saveAsPatternCmd"), std::string::npos)
+      << readFile(folder.path("trace2.txt"));
+  std::string saved = readFile(folder.path("shirt.PAT"));
+  ASSERT_GT(saved.size(), at + patched.size());
+  for (size_t i = 0, pos = at; i < changed.size(); i++) {
+    size_t n = changed[i].kind == 'B' ? 1 : changed[i].kind == 'L' ? 4 : changed[i].kind == 'D' ? 8 : 16;
+    EXPECT_EQ(saved.substr(pos, n), patched.substr(pos - at, n)) << "field " << i + 1;
+    pos += n;
+  }
+  EXPECT_EQ(saved, file) << "written back byte for byte";
+}
+
 // Changed work is saved automatically after more than the interval of idle time (not at
 // 600 s), survives a kill, and is offered when the document opens again; Recover takes it.
 // Then Revert, the save question's Cancel on closing, and Cancel at Quit keep the program
@@ -617,6 +715,96 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   EXPECT_FALSE(std::ifstream(folder.path("~shirt.PAT")).good()) << "revert deleted the autosave file";
   Image running;
   EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "still running after Cancel at Quit";
+}
+
+/* ---- The edit commands, end to end ---- */
+
+/* The Edit menu's title follows File's: 7 pixels a character plus 16. */
+constexpr int kEditLeft = kFileLeft + 4 * 7 + 16;
+int editItemMiddle(int item) {
+  int y = kBarHeight;
+  for (int i = 1; i < item; i++) y += (i == 3 || i == 8 || i == 11 || i == 14) ? 9 : kItemHeight;
+  return y + kItemHeight / 2;
+}
+
+// A document saved onto itself, then opened again (in a garment of its own each time): Select All, Duplicate, Delete (Clear) and
+// two Undos leave it as it was, so that saving it writes the same bytes.
+TEST(DesignEdit, SelectAllDuplicateDeleteAndTwoUndosSaveTheSameBytes) {
+  RunFolder folder("editcmds");
+  /* A document of patterns, a construction line and annotations, without images: the model
+     does not yet duplicate or delete patterns' attached images. */
+  std::ifstream in(std::string(VESTAMO_RESOURCE_SOURCES) +
+                       "/../../storage/patfile/fuzz/pat_document/corpus/objects_and_states.pat",
+                   std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::ofstream(folder.path("coat.PAT"), std::ios::binary) << in.rdbuf();
+  const std::string saveOntoItself = menuChoice(kFileLeft, itemMiddle(7)) + "key return\nkey return\n";
+  /* A garment first: a pattern document opens into the current garment. */
+  auto open = [&folder](const std::string &garment) {
+    return "click 5 740\nkey n cmd shift\ntext \"" + garment + ".GAR\"\nkey return\nkey return\n"
+           "drop " + folder.path("coat.PAT") + "\nwait opened " + folder.path("coat.PAT") + "\n";
+  };
+  folder.write("script1.txt", open("shirt") + saveOntoItself);
+  Started first = start(folder, folder.path("script1.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::string saved = readFile(folder.path("coat.PAT"));
+  ASSERT_GT(saved.size(), 100u);
+  folder.write("script2.txt", open("dress") + "key a cmd\n" + menuChoice(kEditLeft, editItemMiddle(10)) +
+                                  menuChoice(kEditLeft, editItemMiddle(7)) +
+                                  "key z cmd\nkey z cmd\n" + saveOntoItself);
+  Started again = start(folder, folder.path("script2.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  const size_t dup = trace.find("doUndoableCmd 23 1 0 0"), del = trace.find("doUndoableCmd 2 1 0 0");
+  ASSERT_NE(dup, std::string::npos) << trace;
+  ASSERT_NE(del, std::string::npos) << trace;
+  EXPECT_LT(dup, del) << trace;
+  const size_t undo1 = trace.find("undoCmd", del);
+  ASSERT_NE(undo1, std::string::npos) << trace;
+  EXPECT_NE(trace.find("undoCmd", undo1 + 1), std::string::npos) << trace;
+  EXPECT_EQ(readFile(folder.path("coat.PAT")), saved) << "the document is as it was";
+}
+
+/* An option-click on palette button 6 of a new garment's pattern window steps the button to
+   its next variant and chooses it: the button's pixels change, the arrow's button loses its
+   highlight, and nothing else of the palette changes. */
+void expectOptionClickChangesTheButton(const char *zDisplay) {
+  RunFolder folder(std::string("palette_") + zDisplay);
+  seedPrefs(folder);
+  /* The garment's first pattern window has its content at (30, 50) of the frame, the readout
+     bar 28 pixels high: button 6 is the first of the fourth row of 24-pixel buttons, 3 pixels
+     in. */
+  const int left = 30, top = 50 + 28;
+  const int x = left + 3 + 12, y = top + 3 * 24 + 12;
+  const std::string at = std::to_string(x) + " " + std::to_string(y);
+  folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey return\n"
+                             "shot " + folder.path("before.png") + "\n"
+                             "click " + at + " option\n"
+                             "shot " + folder.path("after.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
+  Image before, after;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("after.png"), after); }));
+  if (std::string(zDisplay) != "headless") kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  ASSERT_TRUE(readPng(folder.path("before.png"), before));
+  int changed = 0, outside = 0;
+  for (int v = top; v < top + 9 * 24; v++)
+    for (int h = left; h < left + 57; h++) {
+      if (before.at(h, v) == after.at(h, v)) continue;
+      if (h >= x - 12 && h < x + 12 && v >= y - 12 && v < y + 12) changed++;
+      /* The arrow's button loses its highlight: the chosen tool is now group 6's. */
+      else if (!(h >= x - 12 && h < x + 12 && v >= top && v < top + 24)) outside++;
+    }
+  EXPECT_GT(changed, 10) << "the button shows another picture";
+  EXPECT_EQ(outside, 0) << "no other button changed";
+}
+
+TEST(DesignPalette, AnOptionClickOnAButtonChangesItsPicture) { expectOptionClickChangesTheButton("headless"); }
+
+TEST(SdlProgram, AnOptionClickOnAPaletteButtonChangesItsPicture) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  expectOptionClickChangesTheButton("sdl");
 }
 
 } // namespace

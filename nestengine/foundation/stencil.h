@@ -205,6 +205,11 @@ typedef struct StencilRec {
   int32_t dl_pair_mode;   /* how the run preparation pairs them: 0 by chance, 1 always, other
                              values released from the second run on */
   double allowance_x, allowance_y; /* the allowance pair; x widens the measured length */
+  /* The surface-position constraint: with mode 1 the annealing moves the piece vertically only
+     onto the reference line, with its centre (kind 0), its upper extreme (kind 3) or its lower
+     extreme (kind 4); mode 0: none. */
+  int32_t surface_pos_kind;
+  int32_t surface_pos_mode;
   int32_t *composite_members; /* owned; the member stencils of a composite */
   int32_t composite_member_count;
   int32_t composite_members_held; /* 1: the members are laid only with the composite */

@@ -111,7 +111,7 @@ static void report_file_problem(int32_t level, const char *zText) {
 
 static void report_bad_line(int32_t line, const char *zWhy) {
   char zText[200];
-  snprintf(zText, sizeof zText, "Line %d of file '%s' is skipped: %s", line, MASTER_FILE_NAME,
+  snprintf(zText, sizeof zText, "Line %d of file '%s' is skipped: %.140s", line, MASTER_FILE_NAME,
            zWhy);
   report_file_problem(5, zText);
 }
@@ -302,7 +302,10 @@ int32_t apply_pending_master_settings(void) {
     snprintf(zText, sizeof zText, "%f", rArfExp);
     define_named_param(&g_arf_exp, "arf_exp", zText, NAMED_PARAM_DOUBLE);
   }
-  if (take_pending(7, &v)) compaction = v;
+  if (take_pending(7, &v)) {
+    compaction = v;
+    compaction_requested = v != 0;
+  }
   if (take_pending(9, &v)) hodo_option_mask = v;
   return 0;
 }

@@ -20,6 +20,7 @@
 NamedParam g_arf_exp, g_hglr, g_hgas, g_hgas3p1, g_fixts, g_hgas5eqd;
 
 int32_t compaction = 1;
+int32_t compaction_requested = 0;
 int32_t master_switch_1 = 1;
 int32_t master_switch_2 = 1;
 int32_t master_switch_8 = 0;
@@ -347,6 +348,7 @@ int32_t apply_product_presets(void) {
   hodo_filter_factor = HODO_FILTER_FACTOR_LOAD;
   hodo_vertex_limit = HODO_VERTEX_LIMIT_LOAD;
   compaction = 1;
+  compaction_requested = 0;
   sa_stage_count = 4;
   set_preset_texts("3", "0.3", "2", "3.5", "1");
   sa_rate = 0.002;

@@ -73,6 +73,8 @@ extern NamedParam g_hgas5eqd;  /* "hgas5eqd", integer */
 
 extern int32_t compaction;        /* 1: the placement may compact; set by the presets, master
                                      setting 7 and the time rule */
+extern int32_t compaction_requested; /* 1 when the request's caller asked for compaction
+                                     (master setting 7 at 1); 0 at the start of every request */
 extern int32_t master_switch_1;   /* 1 at load */
 extern int32_t master_switch_2;   /* 1 at load */
 extern int32_t master_switch_8;   /* 0 at load */

@@ -201,9 +201,22 @@ static void free_states(int32_t **aaStates) {
   ne_free(aaStates);
 }
 
+double g_db_template_yield[TEMPLATE_COUNT + 1];
+double g_db_template_minutes[TEMPLATE_COUNT + 1];
+
+static int64_t process_ms(void) {
+  int64_t ms = 0;
+  return process_time_ms(&ms) == 0 ? ms : 0;
+}
+
 int32_t textil_db_main(void) {
   NEST_COUNT_CALL();
   g_run_number = 0;
+  timing_init();
+  int64_t start_ms = process_ms();
+  g_db_template_yield[0] = -1e99;
+  for (int32_t t = 1; t <= TEMPLATE_COUNT; t++) g_db_template_yield[t] = 0.0;
+  for (int32_t t = 0; t <= TEMPLATE_COUNT; t++) g_db_template_minutes[t] = 0.0;
   double **aaPositions = nullptr, **aaAngles = nullptr;
   int32_t **aaMissing = nullptr;
   for (int32_t t = 1; t <= TEMPLATE_COUNT; t++) {
@@ -233,26 +246,30 @@ int32_t textil_db_main(void) {
   free_states(aaStates);
   int32_t result = 0;
   hodograph_main();
-  if (!(g_best_yield > 0.0) || hg_teste_plaz_auf_legalitaet(&g_best_plaz, &g_pair_cache) != 0) {
+  int32_t bLegal =
+      g_best_yield > 0.0 && hg_teste_plaz_auf_legalitaet(&g_best_plaz, &g_pair_cache) == 0;
+  if (!bLegal) {
     result = report_db_failure("The stored marker gives no legal marker for this request.",
                                nCallCount);
   } else {
-    /* The annealing shortens the template within the time the request has left. */
-    double saved_minutes = g_sa_compaction_minutes;
-    if (g_time_limit_min > 0.0) {
-      double left = g_time_limit_min - g_elapsed_s / 60.0;
-      g_sa_compaction_minutes = left > 0.0 ? left : 0.0;
-    }
-    sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
-    g_sa_compaction_minutes = saved_minutes;
+    /* The annealing shortens the template within the time the request has left, in passes
+       that each go on from the last; without a time limit one compaction runs. */
+    if (g_time_limit_min > 0.0)
+      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2,
+                            g_time_limit_min - g_elapsed_s / 60.0, NULL, NULL);
+    else
+      sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);
+    g_db_template_yield[TEMPLATE_COUNT] = g_best_yield;
+    if (g_best_yield > g_db_template_yield[0]) g_db_template_yield[0] = g_best_yield;
     if (insert_best_marker() != 0) {
       result = report_db_failure("Not enough memory for the stored marker.", nCallCount);
     } else {
       report_intermediate_solution();
     }
   }
+  g_db_template_minutes[TEMPLATE_COUNT] = (double)(process_ms() - start_ms) / 60000.0;
   restore_run_surface_width();
   free_run_state();
   return result;

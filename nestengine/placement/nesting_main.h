@@ -46,5 +46,11 @@ int32_t report_intermediate_solution(void);
    (and was reported to INTERMEDIATE_SOLUTION); 1 after telling the host why not (error 1,
    level 9): no stored marker of the request's width, or none that gives a legal marker. */
 int32_t textil_db_main(void);
+/* What the database algorithm reached per stored marker t (1 .. TEMPLATE_COUNT of
+   template_list.h) in the last request: the yield in percent (0 when it gave no legal marker)
+   and the processor minutes it took; entry 0 of the yields is the best of them, -1e99 while
+   there is none. */
+extern double g_db_template_yield[];
+extern double g_db_template_minutes[];
 
 #endif

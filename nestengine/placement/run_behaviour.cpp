@@ -66,8 +66,9 @@ int32_t adjust_run_behaviour(void) {
     }
   }
   if (g_max_group > 1 && g_marker_combi != 3) g_fixts.value.i = 2;
-  /* The compaction switch is the caller's (presets, master setting 7, the time rule) and is
-     left as it stands. */
+  /* A hodograph run compacts only when the request's caller asked for it: the presets' switch
+     alone does not, and the caller's survives (the time rule may still have cleared it). */
+  if (!compaction_requested) compaction = 0;
   if (g_group_head_count > XBOUND_CACHE_HEADS) hodo_option_mask |= 1;
 
   const char *zPP = getenv("PLAXOVAR_PP");

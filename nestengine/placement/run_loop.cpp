@@ -451,12 +451,14 @@ int32_t hodograph_main(void) {
   g_runs_done = g_run_number;
   loop_stop_iteration = g_run_number;
   if (compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
-    /* The compaction has the rest of the request's time (the share the loop left it). */
+    /* The compaction has the rest of the request's time (the share the loop left it), in
+       passes that each go on from the last; without a time limit one compaction runs. */
     if (g_time_limit_min >= 0.0) {
-      double left = g_time_limit_min - g_elapsed_s / 60.0;
-      g_sa_compaction_minutes = left > 0.0 ? left : 0.0;
+      double left = g_time_limit_min - (double)run_time_ms() / 60000.0;
+      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, NULL, NULL);
+    } else {
+      sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
     }
-    sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);
     g_best_score = adjusted_yield(&g_best_plaz, g_best_yield);

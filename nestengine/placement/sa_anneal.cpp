@@ -12,6 +12,7 @@
 #include "nestengine/foundation/fabric_layout.h"
 #include "nestengine/foundation/polygon_common_area.h"
 #include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/random_numbers.h"
 #include "nestengine/foundation/simultaneous_rotation.h"
@@ -30,6 +31,12 @@
 #include "nestengine/placement/run_state.h"
 
 #define SA_TWO_PI 6.283185307179586
+/* Common area of two pieces that only touch: the rounding sliver of the intersection, which
+   counts as no overlap (as touching boxes do). Far below the 1e-5 the legality test allows a
+   pair, and judged per pair, so slivers cannot add up to an overlap it would refuse. Without
+   it a piece sliding along a neighbour would raise the overlap by rounding and a compaction
+   at temperature 0 would refuse the move. */
+#define SA_OVERLAP_NOISE 1e-7
 
 AnnealConfRec g_sa_conf = {};
 AnnealState g_sa = {};
@@ -513,7 +520,8 @@ double sa_overlap_area(const double *aA, double areaA, int32_t nA, const double 
   if (nA < 3 || nB < 3) return 0.0;
   double a = 0.0;
   if (polygon_common_area(aA, nA, aB, nB, &a) != 0) return fmin(areaA, areaB);
-  return fabs(a);
+  a = fabs(a);
+  return a > SA_OVERLAP_NOISE ? a : 0.0;
 }
 
 int32_t sa_pair_overlap(int32_t i, int32_t j, int32_t record) {
@@ -698,7 +706,8 @@ static int32_t draw_kind(void) {
 
 static int32_t has_partners(int32_t s) {
   const StencilRec *st = &stencil_table[s];
-  return st->relation_count > 0 || st->pattern_count > 0 || st->fixed_position_count > 0;
+  return st->relation_count > 0 || st->pattern_count > 0 || st->fixed_position_count > 0 ||
+         st->surface_pos_mode != 0;
 }
 
 /* The last check of a moved box (the whole outline's): inside the box, with 0.1 to spare. */
@@ -711,6 +720,22 @@ static int32_t inside_box(const AnnealConfRec *c, int32_t i, double dx, double d
 
 int32_t sa_limit_move_at_fold(const AnnealConfRec *c, int32_t i, int32_t direction, double *pS,
                               double *pL) {
+  const StencilRec *st = &stencil_table[c->inst_stencil[i]];
+  if (st->surface_pos_mode == 1) {
+    /* the piece moves onto its reference line: the fold on folded fabric, else the middle */
+    double line = layer_type == 1 ? g_sa.stage_top
+                                  : g_sa.stage_bottom + (g_sa.stage_top - g_sa.stage_bottom) / 2.0;
+    double y0 = 0.0, y1 = 0.0;
+    bestimme_extremwerte_einer_flip_dreh_schabl(c->inst_stencil[i], c->flip[i], c->angle[i],
+                                                EXTREMES_REQUEST, NULL, NULL, NULL, &y0, &y1,
+                                                NULL, NULL);
+    double dy = c->pos_y[i] - st->ref_y;
+    double target = st->surface_pos_kind == 3   ? y1 + dy
+                    : st->surface_pos_kind == 4 ? y0 + dy
+                                                : (y0 + y1) / 2.0 + dy;
+    *pS = *pL = line - target;
+    return 1;
+  }
   if (!(layer_type == 2 || (layer_type == 1 && c->dl_role[i] != 0))) return 0;
   double W = g_sa.width, b[4];
   move_box(c, i, b);
@@ -734,12 +759,18 @@ static int32_t try_translation(const AnnealConfRec *c, int32_t i, const MoveKind
   double room_y = down ? b[2] - c->box_bottom : top_limit(c) - b[3];
   double lx = fmin(k->x_range[1], room_x), sx = k->x_range[0];
   double ly = fmin(k->y_range[1], room_y), sy = k->y_range[0];
-  sa_limit_move_at_fold(c, i, down ? 1 : 2, &sy, &ly);
+  int32_t fixed_y = sa_limit_move_at_fold(c, i, down ? 1 : 2, &sy, &ly);
   int32_t drawn = 0;
   m->instance = i;
   m->dx = m->dy = m->dangle = 0.0;
   if (lx - sx >= 0.0) { m->dx = rand_uniform_real(sx, lx) * (left ? -1.0 : 1.0); drawn = 1; }
-  if (ly - sy >= 0.0) { m->dy = rand_uniform_real(sy, ly) * (down ? -1.0 : 1.0); drawn = 1; }
+  if (fixed_y) {
+    m->dy = sy;  /* the displacement onto the reference line, either way */
+    drawn = 1;
+  } else if (ly - sy >= 0.0) {
+    m->dy = rand_uniform_real(sy, ly) * (down ? -1.0 : 1.0);
+    drawn = 1;
+  }
   if (!drawn) return 1;
   return inside_box(c, i, m->dx, m->dy) ? 0 : 1;
 }

@@ -152,7 +152,10 @@ int32_t sa_do_move(AnnealConfRec *pConf, AnnealState *pState, int32_t request);
 int32_t sa_clear_move(MoveRec *pMove);
 /* On folded fabric a vertical move (direction 1 down, 2 up) of instance i may not end across
    the fold line: either it carries the piece wholly over it (the smallest distance *pS grows)
-   or it stops at it (the largest *pL shrinks). */
+   or it stops at it (the largest *pL shrinks); returns 0. A stencil with a surface-position
+   constraint of mode 1 moves only onto its reference line (the fold on layer type 1, else the
+   middle of the box): *pS = *pL = the signed displacement that lands its centre, upper or
+   lower extreme (kind 0, 3, 4) there, and the return is 1. */
 int32_t sa_limit_move_at_fold(const AnnealConfRec *pConf, int32_t i, int32_t direction,
                               double *pS, double *pL);
 

@@ -12,6 +12,7 @@
 #include "nestengine/foundation/pass_number.h"
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/stencil_table.h"
+#include "nestengine/foundation/timers.h"
 #include "nestengine/placement/marker_legality.h"
 #include "nestengine/placement/marker_yield.h"
 #include "nestengine/placement/run_preparation.h"
@@ -34,8 +35,12 @@ static void free_backups(double **bout, int32_t n) {
   ne_free(bout);
 }
 
+/* One compaction of pPlaz. The annealed layout replaces the marker when it is legal and its
+   yield is higher; with keep_equal also when the yield is the same (the length not longer), so
+   that a following pass goes on from where this one left the pieces. */
 static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
-                              int32_t mode) {
+                              int32_t mode, int32_t keep_equal, int32_t *pTaken) {
+  *pTaken = 0;
   NEST_COUNT_CALL();
   int32_t saved_run = g_run_number;
   AnnealConfRec *c = &g_sa_conf;
@@ -90,7 +95,8 @@ static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLen
   double old_yield = 0.0, new_yield = 0.0;
   marker_yield(*pLength, *pLength2, g_total_net_area, g_surface_width, &old_yield);
   marker_yield(g_sa.length, g_sa.length, g_total_net_area, g_surface_width, &new_yield);
-  if (!(new_yield > old_yield) || !(g_sa.length <= fmax(*pLength, *pLength2))) return 0;
+  if (g_sa.stopped || !(g_sa.length <= fmax(*pLength, *pLength2))) return 0;
+  if (!(new_yield > old_yield) && !(keep_equal && new_yield >= old_yield)) return 0;
 
   int32_t n = pPlaz->count;
   size_t m = (size_t)n + 1;
@@ -138,6 +144,7 @@ static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLen
   if (hg_teste_plaz_auf_legalitaet(pPlaz, &g_pair_cache) == 0) {
     *pLength = g_sa.length;
     *pLength2 = g_sa.length;
+    *pTaken = 1;
   } else {
     /* the stored outlines come back from their copies, bit for bit */
     for (int32_t e = 1; e <= n; e++)
@@ -157,8 +164,47 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
                            int32_t display) {
   (void)display;
   if (!compaction_applicable(pPlaz)) return 0;
-  int32_t rc = compact_marker(pPlaz, pLength, pLength2, mode);
+  int32_t taken = 0;
+  int32_t rc = compact_marker(pPlaz, pLength, pLength2, mode, 0, &taken);
   /* The configuration served this marker only: nothing of it outlives the compaction. */
+  sa_free_configuration(&g_sa_conf);
+  return rc;
+}
+
+/* Processor minutes of the process into *pMinutes; 1 when the clock cannot be read. */
+static int32_t process_minutes(double *pMinutes) {
+  int64_t ms = 0;
+  if (process_time_ms(&ms) != 0) return 1;
+  *pMinutes = (double)ms / 60000.0;
+  return 0;
+}
+
+int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                              double minutes, int32_t *pPasses, int32_t *pChanged) {
+  if (pPasses) *pPasses = 0;
+  if (pChanged) *pChanged = 0;
+  if (!compaction_applicable(pPlaz) || !(minutes > 0.0)) return 0;
+  double saved_minutes = g_sa_compaction_minutes;
+  double start = 0.0, now = 0.0;
+  /* without a clock there is no time to share out: one pass, ended by its own rules */
+  int32_t clock = process_minutes(&start) == 0;
+  int32_t rc = 0;
+  for (;;) {
+    double left = minutes;
+    if (clock) {
+      if (process_minutes(&now) != 0) break;
+      left = minutes - (now - start);
+      if (!(left > 0.0)) break;
+    }
+    g_sa_compaction_minutes = left;
+    int32_t taken = 0;
+    rc = compact_marker(pPlaz, pLength, pLength2, 10, 1, &taken);
+    if (pPasses) (*pPasses)++;
+    if (pChanged && taken) *pChanged = 1;
+    /* an interrupted pass ends the compaction; a pass that drew no move would draw none again */
+    if (rc != 0 || g_sa.stopped || !clock) break;
+  }
+  g_sa_compaction_minutes = saved_minutes;
   sa_free_configuration(&g_sa_conf);
   return rc;
 }

@@ -24,4 +24,13 @@ extern double g_sa_compaction_minutes;
 int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength2,
                            int32_t mode, int32_t display);
 
+/* Compacts pPlaz in passes for the given minutes of processor time: each pass is one
+   compaction at temperature 0 that ends when its stage is stable, and whose layout, when it
+   is legal and not longer, is the next pass's start. An interrupted pass leaves the marker as
+   the passes before it made it. *pPasses gets the number of passes, *pChanged 1 when a pass
+   changed the marker (either may be null). Returns 0 (99 when memory is short; what earlier
+   passes made stays). */
+int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                              double minutes, int32_t *pPasses, int32_t *pChanged);
+
 #endif

@@ -30,5 +30,3 @@ void initDrawingGlobals(void) {
   gLabelSizeSmall = 9;
   initDrawColors();
 }
-
-void initStrokeFont(void) {}

@@ -4,8 +4,7 @@
  *
  * The label font and its two sizes are what labels, names and numbers of patterns are drawn
  * in; gWindowBackColor is the background of pattern windows when the window-background
- * preference (gWindowBackOn) is on. initStrokeFont has no font to build until plotted text
- * exists (the stroke font comes with the plot output).
+ * preference (gWindowBackOn) is on. The stroke font of plotted texts is output/plot's.
  *
  * Drawing-state flags are process-wide, main thread only, and clear at rest: each is set for
  * the duration of one call by the routine named beside it, and read by the routines below it.
@@ -43,6 +42,5 @@ extern uint8_t gFeedbackDrawing;     /* the moved selection is drawn as plain fe
 extern uint8_t gFeedbackXorDrawing;  /*   or as exclusive-or feedback */
 
 void initDrawingGlobals(void);
-void initStrokeFont(void);
 
 #endif

@@ -3,6 +3,8 @@
  */
 #include "output/draw/outputcmds.h"
 
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "shell/menubar/cmdtrace.h"
 
 void drawPatDoc(void) { traceCmd("drawPatDoc", 0, 0, 0, 0); }
@@ -17,3 +19,18 @@ long insertImageCmd(void) { return (long)notBuiltCmd("insertImageCmd"); }
 long imageDialogCmd(void) { return (long)notBuiltCmd("imageDialogCmd"); }
 long imageSpecReportCmd(int32_t flag) { return (long)notBuiltCmd("imageSpecReportCmd", flag); }
 int isPagePlaced(PatDoc **) { return 0; }
+
+namespace {
+void endUnbuiltMode(const char *name) {
+  traceCmd(name, 0, 0, 0, 0);
+  if (gCurPatDoc && (*gCurPatDoc)->state) (*(*gCurPatDoc)->state)->editMode = 0;
+}
+}  // namespace
+
+long clickPlotArea(Point, DPoint, int16_t) { return (long)notBuiltCmd("clickPlotArea"); }
+void endPlotAreaPick(void) { endUnbuiltMode("endPlotAreaPick"); }
+long endImagePlacementClick(Point, DPoint, int16_t) {
+  endImagePlacement();
+  return 0;
+}
+void endImagePlacement(void) { endUnbuiltMode("endImagePlacement"); }

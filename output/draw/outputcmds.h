@@ -15,6 +15,9 @@
 
 #include <stdint.h>
 
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
 struct PatDoc;
 
 void drawPatDoc(void);
@@ -29,5 +32,13 @@ long insertImageCmd(void);
 long imageDialogCmd(void);
 long imageSpecReportCmd(int32_t flag);
 int isPagePlaced(PatDoc **doc);
+
+/* Edit-mode routines of plot-area picking (mode 55) and image placement (mode 80): the clicks
+   beep as above and answer 0; the ends record themselves and clear the document's edit mode
+   (nothing can be under way before their modules exist). */
+long clickPlotArea(Point where, DPoint pt, int16_t modifiers);
+void endPlotAreaPick(void);
+long endImagePlacementClick(Point where, DPoint pt, int16_t modifiers);
+void endImagePlacement(void);
 
 #endif

@@ -69,7 +69,7 @@ class NotchTest : public DocTest {
     v->curveParam = width;
     return v;
   }
-  void setDefaultStyle(int32_t s) { (*(*gCurPatDoc)->plotConfig)->notchStyle = s; }
+  void setDefaultStyle(int32_t s) { (*(*gCurPatDoc)->plotConfig)->choiceA = s; }
   PatRec **pat = nullptr;
 };
 

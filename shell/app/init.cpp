@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include "output/draw/drawglobals.h"
+#include "output/plot/strokefont.h"
 #include "patmodel/imagelib.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/plotdefaults.h"
@@ -197,7 +198,7 @@ int initApplication(void) {
   /* 14 to 18. */
   installAEHandlers();
   initSizeNameBuffers();
-  initStrokeFont();
+  buildStrokeFont();
   gTrackEventMask = kTrackMask;
   readDbPreferences();
   return 1;

@@ -5,7 +5,11 @@
 
 #include <math.h>
 
+#include "design/commands/editmodes.h"
+#include "design/commands/groupcmds.h"
+#include "design/commands/links.h"
 #include "design/commands/menucmds.h"
+#include "design/commands/selcmds.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/importcmds.h"
 #include "design/garments/garmentcmds.h"
@@ -31,7 +35,7 @@
 #include "shell/menus/enabling.h"
 #include "shell/menus/menukeys.h"
 #include "shell/help/help.h"
-#include "shell/prefs/prefsdialogs.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/questions.h"
@@ -77,10 +81,10 @@ long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
 }
 
 /* An item that only sets an edit mode, deselecting or keeping the selection. */
-long modeDeselecting(int32_t mode) { return enterEditModeCmd(mode, 1); }
+long modeDeselecting(int32_t mode) { return setEditMode(mode, 1); }
 long modeKeepingSelection(int32_t mode) {
   redrawSelectedObjects();
-  return enterEditModeCmd(mode, 0);
+  return setEditMode(mode, 0);
 }
 
 int anythingSelected(void) {
@@ -97,7 +101,6 @@ int32_t cbCut(CmdArgsRec) {
   return cutSelection();
 }
 int32_t cbPaste(CmdArgsRec) { return pasteScrap(); }
-int32_t cbDuplicate(CmdArgsRec) { return duplicateSelection(); }
 int32_t cbAnnotStyle(CmdArgsRec) { return annotStyleCmd(); }
 int32_t cbHide(CmdArgsRec) { return anythingSelected() ? hideSelection() : 0; }
 int32_t cbShowHidden(CmdArgsRec) {
@@ -248,7 +251,7 @@ long doFileMenu(short item) {
       rebuildSavedStateMenus();
       break;
     case 11:
-      if (!isPagePlaced(gCurPatDoc)) r = enterEditModeCmd(55, 0);
+      if (!isPagePlaced(gCurPatDoc)) r = setEditMode(55, 0);
       else r = resetPagePlacement();
       break;
     case 12: r = doOutputSettingsCmd(); break;
@@ -277,12 +280,9 @@ long doEditMenu(short item) {
       break;
     case 6: r = undoable(25, 0, 0, cbPaste); break;
     case 7: r = doDeleteSelection(); break;
-    case 9: r = selectAllCmd(); break;
-    case 10:
-      drawPatDoc();
-      r = undoable(23, 1, 0, cbDuplicate);
-      break;
-    case 12: r = selectAllAnnotsCmd(); break;
+    case 9: selectAllByTool(); break;
+    case 10: r = doDuplicateSelection(); break;
+    case 12: selectAllAnnots(); break;
     case 13: r = undoable(21, 0, 0, cbAnnotStyle); break;
     case 15: r = undoable(26, 0, 0, cbHide); break;
     case 16: r = modeDeselecting(78); break;
@@ -307,7 +307,10 @@ long doMenu1004(short item) {
       drawPatDoc();
       r = undoable(28, 0, 0, cbToggleCorners);
       break;
-    case 5: r = editSelVertexCmd(); break;
+    case 5:
+      enterNotchDirEdit();
+      r = 0;
+      break;
     case 6: r = curvePointSettingsCmd(); break;
     case 7:
       drawPatDoc();
@@ -441,8 +444,8 @@ long doMenu1007(short item) {
   switch (item) {
     case 1: r = bringSelToFront(1); break;
     case 2: r = bringSelToFront(0); break;
-    case 3: r = registered(108, 1, 0); break;
-    case 4: r = registered(109, 1, 0); break;
+    case 3: r = doGroupSelectedPats(); break;
+    case 4: r = doUngroupSelectedPats(); break;
     case 7:
       drawPatDoc();
       r = registered(54, 1, 0);
@@ -478,9 +481,9 @@ long doMenu1007(short item) {
       }
       break;
     case 22: r = toggleSelPatLines(0); break;
-    case 24: r = applyGradingByPickCmd(); break;
-    case 25: r = detachSelCmd(); break;
-    case 26: r = attachDialogCmd(); break;
+    case 24: r = doLinkSelToPickedPat(); break;
+    case 25: r = doUnlinkSel(); break;
+    case 26: r = doLinkOptions(); break;
     case 28: r = scaleDialogCmd(0); break;
     case 29: r = patsCmd120(); break;
     case 30: r = scaleDialogCmd(1); break;
@@ -511,7 +514,7 @@ long doMenu1008(short item) {
       drawPatDoc();
       r = registered(67, 0, 0);
       break;
-    case 8: r = lockedPatsCmd(); break;
+    case 8: r = doDeleteHiddenPats(); break;
     case 10: r = seamDialogCmd(69, 2); break;
     case 11: r = joinAtLineCmd(70, 2); break;
     case 12: r = seamDialogCmd(71, 3); break;
@@ -523,9 +526,9 @@ long doMenu1008(short item) {
         (*(*gCurPatDoc)->state)->editObj = 0;
       }
       break;
-    case 19: r = linkedCopyCmd(0); break;
-    case 20: r = linkedCopyCmd(1); break;
-    case 21: r = unlinkCopyCmd(); break;
+    case 19: r = doCopyFromSplitOrCut(0); break;
+    case 20: r = doCopyFromSplitOrCut(1); break;
+    case 21: r = doCutLineFromCopy(); break;
     case 23: r = modeDeselecting(56); break;
     case 24:
       if (isAnyPatSelected() && askByIndex(31, 4) == 1) r = registered(83, 0, 0);

@@ -24,6 +24,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/furniture.h"
+#include "shell/windows/wincmds.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/winbuffers.h"
 
@@ -486,6 +487,7 @@ void drawPWindowContents(WindowPtr window, int direction, int moving, int still)
   Rect bounds = portOf(window);
   ClipRect(&bounds);
   drawPWindowFurniture(window);
+  gDrawToolPaletteHook();
   drawRulers(window, direction, still);
   setOriginFromScroll(window);
   if (gBufferedDrawing) drawDocContents(moving, still);

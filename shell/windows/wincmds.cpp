@@ -3,10 +3,31 @@
  */
 #include "shell/windows/wincmds.h"
 
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "shell/menubar/cmdtrace.h"
 
-void drawToolPalette(void) { traceCmd("drawToolPalette", 0, 0, 0, 0); }
+namespace {
+void noPalette(void) {}
+}  // namespace
+
+void endUnbuiltEditMode(const char *name) {
+  traceCmd(name, 0, 0, 0, 0);
+  if (gCurPatDoc && (*gCurPatDoc)->state) (*(*gCurPatDoc)->state)->editMode = 0;
+  drawToolPalette();
+}
+
+void (*gDrawToolPaletteHook)(void) = noPalette;
+
+void drawToolPalette(void) {
+  traceCmd("drawToolPalette", 0, 0, 0, 0);
+  gDrawToolPaletteHook();
+}
 long arrangePatsCmd(void) { return (long)notBuiltCmd("arrangePatsCmd"); }
 long dateFilterDialog(void) { return (long)notBuiltCmd("dateFilterDialog"); }
 long startGrainEdit(void) { return (long)notBuiltCmd("startGrainEdit"); }
 long curvePointSettingsCmd(void) { return (long)notBuiltCmd("curvePointSettingsCmd"); }
+
+long clickGrainHandle(Point, DPoint, int16_t) { return (long)notBuiltCmd("clickGrainHandle"); }
+void endGrainEdit(void) { endUnbuiltEditMode("endGrainEdit"); }
+void drawGrainHandles(void) { traceCmd("drawGrainHandles", 0, 0, 0, 0); }

@@ -12,6 +12,7 @@
 #ifndef VESTAMO_STORAGE_FILES_DOCFILES_H
 #define VESTAMO_STORAGE_FILES_DOCFILES_H
 
+#include "platform/toolbox/files.h"
 #include "platform/toolbox/types.h"
 
 /* Result codes of the layer's own */
@@ -100,6 +101,10 @@ typedef int (*DocWriterProc)(short ref);
 int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, Boolean keepOpen,
                         int bufMode, DocWriterProc writer);
 void makeTempFileName(StringPtr out);         /* seconds plus counter, then ".tmp" */
+/* Gives the closed and flushed file pTemp the name of pTarget in the same folder: a plain
+   rename when no target exists, else the target is renamed aside, pTemp into its place and the
+   old contents deleted (a failed step renames back, the target unchanged). A platform code. */
+OSErr putFileInPlace(const FSSpec *pTemp, const FSSpec *pTarget);
 Boolean canExchangeFiles(void);
 
 /* Catalogue helpers; results are platform codes */

@@ -75,6 +75,14 @@ OSErr renameIntoPlace(const FSSpec *pTemp, const FSSpec *pTarget) {
 
 }  // namespace
 
+OSErr putFileInPlace(const FSSpec *pTemp, const FSSpec *pTarget) {
+  FSSpec existing;
+  OSErr err = FSMakeFSSpec(pTarget->vRefNum, pTarget->parID, pTarget->name, &existing);
+  if (err == fnfErr) return FSpRename(pTemp, pTarget->name);
+  if (err != noErr) return err;
+  return renameIntoPlace(pTemp, pTarget);
+}
+
 Boolean canExchangeFiles(void) {
   if (!gHasGestalt) return 0;
   long fs = 0, folders = 0;

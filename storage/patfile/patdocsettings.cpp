@@ -54,17 +54,17 @@ const OutField kOutFields[] = {
     F(kB, 0, optLabels[6]),         /* 14 */
     F(kB, 0, optLabels[7]),         /* 15 */
     F(kB, 0, optLabels[8]),         /* 16 */
-    F(kB, 0, spareByte),            /* 17 */
-    F(kB, 0, optLabels2[0]),        /* 18 */
-    F(kB, 0, optLabels2[1]),        /* 19 */
-    F(kB, 0, optLabels2[2]),        /* 20 */
-    F(kB, 0, stored21),             /* 21 */
+    F(kB, 0, optFlag11),            /* 17 */
+    F(kB, 0, spareByte),            /* 18 */
+    F(kB, 0, optLabels2[0]),        /* 19 */
+    F(kB, 0, optLabels2[1]),        /* 20 */
+    F(kB, 0, optLabels2[2]),        /* 21 */
     F(kB, 3003, stored22),          /* 22 */
     F(kB, 3009, stored23),          /* 23 */
     F(kB, 3029, stored24),          /* 24 */
     F(kD, 3029, gapY),              /* 25 */
-    F(kD, 3031, notchWidth),        /* 26 */
-    F(kL, 3014, notchStyle),        /* 27 */
+    F(kD, 3031, markSize),          /* 26 */
+    F(kL, 3014, choiceA),           /* 27 */
     F(kB, 3014, choiceAFlag),       /* 28 */
     F(kL, 3014, choiceB),           /* 29 */
     F(kD, 3014, distanceB),         /* 30 */
@@ -84,7 +84,7 @@ const OutField kOutFields[] = {
     F(kD, 3005, dashLength),        /* 44 */
     F(kD, 3005, dashGap),           /* 45 */
     F(kB, 3010, stored46),          /* 46 */
-    F(kB, 3010, stored47),          /* 47 */
+    F(kB, 3010, dashAllowed),       /* 47 */
     F(kL, 3010, stored48),          /* 48 */
     F(kL, 3010, cutToolNumber),     /* 49 */
     F(kL, 3010, penToolNumber),     /* 50 */
@@ -144,9 +144,10 @@ int readOutputSettings(short ref) {
     }
     c.sizeSelected = block;
   }
+  /* The size names are not stored: the next plot copies them from the size list. */
   std::memset(c.sizeNames, 0, sizeof c.sizeNames);
   PlotConfig *dst = *config;
-  if (dst->sizeSelected) DisposePtr((Ptr)dst->sizeSelected);
+  clearPlotConfigSizes(dst);
   *dst = c;
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -148,6 +149,7 @@ namespace {
 // The engine's callbacks carry no user data: the state of the one running request.
 struct Running {
   std::chrono::steady_clock::time_point start;
+  double cpu_start = 0.0;  // processor seconds of the process at the start
   double seconds = 0.0;
   int32_t count = 0;
   int32_t solutions = 0;
@@ -155,9 +157,19 @@ struct Running {
 };
 Running g_running;
 
-int32_t wall_interrupt(void) {
+double process_seconds() {
+  struct timespec t;
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0.0;
+  return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+// The engine's own limit counts processor time; on a loaded machine wall time runs ahead of
+// it, and stopping by the wall clock would cut the end of the request (its compaction) short.
+// The wall clock stops a request only at four times its seconds.
+int32_t time_interrupt(void) {
   std::chrono::duration<double> d = std::chrono::steady_clock::now() - g_running.start;
-  return d.count() >= g_running.seconds ? 1 : 0;
+  if (d.count() >= 4.0 * g_running.seconds) return 1;
+  return process_seconds() - g_running.cpu_start >= g_running.seconds ? 1 : 0;
 }
 
 int32_t record_solution(const int32_t *pPlaced, const double *pX, const double *pY,
@@ -204,6 +216,7 @@ RunResult run_instance(const Instance &in, const RunOptions &opt) {
   r.layout.rotation.assign(n, 0.0);
   g_running = Running();
   g_running.start = std::chrono::steady_clock::now();
+  g_running.cpu_start = process_seconds();
   g_running.seconds = opt.seconds;
   g_running.count = n;
   g_running.hook = opt.on_solution;
@@ -212,7 +225,7 @@ RunResult run_instance(const Instance &in, const RunOptions &opt) {
       polys.data(), counts.data(), steps.data(), flips.data(), tolerances.data(), nullptr, n,
       in.width * r.scale, NESTING_NO_PATTERN, 0.0, 0.0, 0.0, 0.0, NESTING_LAYER_OPEN, 0, nullptr,
       nullptr, 0, 20, 1, NESTING_MARKER_COMBI_MIX, opt.seconds, 0.0,
-      opt.interrupt ? opt.interrupt : wall_interrupt, record_solution, nullptr, &constraint, 1,
+      opt.interrupt ? opt.interrupt : time_interrupt, record_solution, nullptr, &constraint, 1,
       r.layout.placed.data(), r.layout.x.data(), r.layout.y.data(), r.layout.rotation.data(),
       r.layout.flip.data(), &r.layout.length1, &r.layout.length2, &r.layout.yield,
       NESTING_DUMP_NONE);

@@ -57,11 +57,12 @@ struct Layout {
 using SolutionHook = void (*)(const Layout &layout);
 
 struct RunOptions {
-  double seconds = 60.0;        // the engine's allowed time and the wall-time budget
+  double seconds = 60.0;        // the engine's allowed time and the processor-time budget
   int32_t seed = 1;             // RANDOM_SEED
   double scale = 0.0;           // 0: default_scale of the width
   bool compact = false;         // ask the engine to compact its best marker by annealing
-  // The interrupt the engine polls; null: stop once `seconds` of wall time have passed.
+  // The interrupt the engine polls; null: stop once `seconds` of the process's processor time
+  // have passed (the clock of the engine's own limit), or four times that of wall time.
   NestManualInterrupt interrupt = nullptr;
   SolutionHook on_solution = nullptr;
 };

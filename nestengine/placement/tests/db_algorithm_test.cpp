@@ -11,6 +11,7 @@
 
 #include "nestengine/foundation/tests/stepping_clock.h"
 #include "nestengine/placement/nesting_api.h"
+#include "nestengine/placement/nesting_main.h"
 #include "validation_fixtures.h"
 
 namespace {
@@ -186,6 +187,10 @@ TEST_F(DbAlgorithm, StoredMarkerIsAnnealedAndReturned) {
   EXPECT_EQ(last.y, r.aY);
   EXPECT_EQ(last.length1, r.length1);
   EXPECT_EQ(gNext, 1u);
+  // The stored marker's result: its yield (the best of the request) and its time.
+  EXPECT_NEAR(g_db_template_yield[1], r.yield, 1e-9);
+  EXPECT_EQ(g_db_template_yield[0], g_db_template_yield[1]);
+  EXPECT_GT(g_db_template_minutes[1], 0.0);
 }
 
 // The engine's own marker, handed back as a stored marker, returns no longer than it was.
@@ -230,6 +235,8 @@ TEST_F(DbAlgorithm, NoUsableStoredMarkerFailsWithItsMessage) {
     for (const std::string &z : gMessages) bFound |= z.find(c.zMessage) != std::string::npos;
     EXPECT_TRUE(bFound) << c.zMessage;
     EXPECT_EQ(r.aPlaced, std::vector<int32_t>(4, -1));
+    EXPECT_EQ(g_db_template_yield[0], -1e99) << c.zMessage;  // no result of a stored marker
+    EXPECT_EQ(g_db_template_yield[1], 0.0) << c.zMessage;
   }
   // without a supplier as well
   textile_nesting_set_template_supplier(nullptr);

@@ -137,11 +137,22 @@ int32_t never_found(int32_t, int32_t, double, int32_t, const PlacementRec *, HgR
   return 0;
 }
 
+// Run values without a window for small pieces (no largest stencil given), no spacing.
+void whole_length_values(HgRunValues *v) {
+  v->marker_combi = 0;
+  v->hgas3p1 = 0.3;
+  v->max_stencil_extent = 0.0;
+  v->max_stencil_area = 0.0;
+  v->distance_x = v->distance_y = 0.0;
+  v->run = g_run_number;
+}
+
 class StripLaying : public ::testing::Test {
  protected:
   PlacementRec *p = &g_cur_plaz;
   ErrorListAside errs;
   HgRegionStoreFns saved_store{};
+  void (*saved_run_values)(HgRunValues *) = nullptr;
   double saved_spread = 0.0, saved_length = 0.0, saved_width = 0.0, saved_g_width = 0.0;
   SurfaceBox saved_box{};
   int32_t saved_base = 0;
@@ -158,6 +169,7 @@ class StripLaying : public ::testing::Test {
     saved_base = g_base_stencil_count;
     saved_store = hg_region_store;
     saved_spread = sol_space_spread_x;
+    saved_run_values = hg_run_values_hook;
   }
   void TearDown() override {
     plaz_pos_edge_contact_free();
@@ -165,6 +177,7 @@ class StripLaying : public ::testing::Test {
     g_total_net_area = saved_net;
     g_min_stencil_area = saved_min_area;
     hg_region_store = saved_store;
+    hg_run_values_hook = saved_run_values;
     sol_space_spread_x = saved_spread;
     max_surface_length = saved_length;
     current_surface_width = saved_width;
@@ -251,6 +264,12 @@ class StripLaying : public ::testing::Test {
       if (stencil_table[k].area < g_min_stencil_area) g_min_stencil_area = stencil_table[k].area;
     }
     hodo_acquisition_install();
+    // The free-position search over the whole length for every piece, whatever an earlier
+    // request left installed; the parameters the search reads at fixed values.
+    hg_run_values_hook = whole_length_values;
+    g_elapsed_s = 0.0;
+    g_hgas5eqd.value.i = 0;
+    g_fixts.value.i = 0;
     ASSERT_EQ(plaz_alloc(p), 0);
     ASSERT_EQ(plaz_reset_entries(p), 0);
     g_piece_count = g_piece_count2 = p->count;

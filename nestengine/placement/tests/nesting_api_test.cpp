@@ -225,7 +225,8 @@ TEST_F(NestingApi, TimeAndYieldRules) {
       {4.0, -500.0, 4.0, 101.0, 500.0, 0},
   };
   for (const Case &c : aCases) {
-    compaction = 1;
+    // the caller's switch, which only the time rule clears
+    textile_nesting_enable_compaction(1);
     Request req(1);
     req.allowed_time = c.time;
     req.termination_yield = c.yield;
@@ -237,6 +238,12 @@ TEST_F(NestingApi, TimeAndYieldRules) {
     EXPECT_EQ(compaction, c.compaction_off ? 0 : 1) << c.time;
     EXPECT_EQ(nest_iteration_limit, 2147483647);
   }
+  // The presets' switch alone does not make a hodograph run compact.
+  Request req(1);
+  req.allowed_time = 60.0;
+  req.run();
+  EXPECT_EQ(compaction, 0);
+  EXPECT_EQ(compaction_requested, 0);
 }
 
 TEST_F(NestingApi, SmallRotationStepsRaiseArfExpOnlyAboveThreeQuarters) {
@@ -264,7 +271,11 @@ TEST_F(NestingApi, MasterSettingsWaitForTheNextFullRequest) {
   EXPECT_EQ(master_setting_pending(7), 0);
   EXPECT_EQ(compaction, 0);
   EXPECT_EQ(g_hglr.value.i, -2);
-  // The next request has an empty queue: the presets' switch again.
+  // The next request has an empty queue: the presets' switch, which a run does not follow.
+  req.run();
+  EXPECT_EQ(compaction, 0);
+  EXPECT_EQ(compaction_requested, 0);
+  textile_nesting_enable_compaction(1);
   req.run();
   EXPECT_EQ(compaction, 1);
 
@@ -336,7 +347,7 @@ TEST_F(NestingApi, TwoFullRequestsLeaveExactlyTheSecondsTuning) {
   const Tuning &t = gTunings[1];
   EXPECT_EQ(t.texts, (std::vector<std::string>{"2.0", "1", "4", "0.30", "2",
                                                "@d[12,12][14,14][16,16][18,18][20,20]"}));
-  EXPECT_EQ(t.compaction, 1);
+  EXPECT_EQ(t.compaction, 0);  // the presets' switch alone: the run does not compact
   EXPECT_EQ(t.vertex_limit, 6);
   EXPECT_EQ(t.factor, 180.0);
   EXPECT_EQ(t.switch_1, 0);

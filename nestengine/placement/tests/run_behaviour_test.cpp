@@ -43,8 +43,10 @@ class RunBehaviour : public ::testing::Test {
     g_marker_combi = 3;
     g_group_head_count = 0;
     hodo_option_mask = 0;
+    compaction_requested = 0;
   }
   void TearDown() override {
+    compaction_requested = 0;
     unsetenv("PLAXOVAR_PP");
     unsetenv("PLAXOVAR_SM");
     error_message_callback = nullptr;
@@ -90,8 +92,12 @@ TEST_F(RunBehaviour, HglrNineIsDecidedByTheProductAndItsPieces) {
 TEST_F(RunBehaviour, LimitsGroupsCompactionAndTheXBoundsCache) {
   nest_iteration_limit = -1;
   nest_time_limit = 0.0;
-  compaction = 1;
+  compaction = 1;                       // the presets' switch alone does not compact
   define_named_param(&g_fixts, "fixts", "0", NAMED_PARAM_INT);
+  adjust_run_behaviour();
+  EXPECT_EQ(compaction, 0);
+  compaction = 1;
+  compaction_requested = 1;
   adjust_run_behaviour();
   EXPECT_EQ(nest_iteration_limit, 2147483647);
   EXPECT_EQ(compaction, 1);             // the caller's switch survives the start-up
@@ -141,6 +147,7 @@ TEST_F(RunBehaviour, EnvironmentVariablesChangeOnlyByTheirFirstCharacterAndAreNo
   gNotes.clear();
   setenv("PLAXOVAR_SM", "x", 1);
   compaction = 1;
+  compaction_requested = 1;
   adjust_run_behaviour();
   EXPECT_EQ(compaction, 0);
   ASSERT_EQ(gNotes.size(), 1u);
@@ -161,6 +168,7 @@ TEST_F(RunBehaviour, ALongOrUnprintableValueIsQuotedCut) {
   setenv("PLAXOVAR_PP", sLong.c_str(), 1);
   setenv("PLAXOVAR_SM", "\xc3\xa9t\xc3\xa9", 1);  // not ASCII: no effect, still noted
   compaction = 1;
+  compaction_requested = 1;
   g_hgas.value.i = 5;
   adjust_run_behaviour();
   EXPECT_EQ(g_hgas.value.i, 5);

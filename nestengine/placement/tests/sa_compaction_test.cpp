@@ -17,6 +17,7 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
 #include "nestengine/foundation/surface_limits.h"
+#include "nestengine/foundation/timers.h"
 #include "nestengine/hodographs/alignment.h"
 #include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
@@ -40,6 +41,26 @@ int32_t stop_at_first_poll() {
   return 1;
 }
 
+// A processor clock that moves on by 1 ms at every reading, so that time runs out after a
+// known number of readings.
+int64_t g_fake_ms = 0;
+int32_t ticking_clock(int64_t *pMs) {
+  *pMs = ++g_fake_ms;
+  return 0;
+}
+
+// Answers 0 until the given poll, then 1; the marker's positions at that poll are kept.
+int g_polls_until_stop = 0;
+const PlacementRec *g_watched = nullptr;
+std::vector<double> g_positions_at_stop;
+int32_t stop_at_given_poll() {
+  if (++g_polls < g_polls_until_stop) return 0;
+  if (g_watched)
+    g_positions_at_stop.assign(g_watched->position,
+                               g_watched->position + 2 * (g_watched->count + 1));
+  return 1;
+}
+
 class Anneal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -51,6 +72,8 @@ class Anneal : public ::testing::Test {
     rand_seed(4711);
   }
   void TearDown() override {
+    timers_set_clocks(nullptr, nullptr);
+    g_watched = nullptr;
     legality_pair_cache_free(&g_pair_cache);
     plaz_free(&plaz);
     sa_free_configuration(&g_sa_conf);
@@ -512,6 +535,69 @@ TEST_F(Anneal, VerticalMovesStopAtOrCrossTheFold) {
   layer_type = 0;
 }
 
+// A surface-position constraint of mode 1 fixes the vertical move: the piece lands with its
+// centre, upper or lower extreme on the middle line (the fold on folded fabric), from above or
+// below; a translation keeps that displacement whatever direction it drew, and no exchange
+// moves such a piece.
+TEST_F(Anneal, SurfacePositionFixesTheVerticalMove) {
+  g_surface_width = 60.0;
+  make({rect(0, 0, 10, 8), rect(0, 0, 10, 8)});
+  struct Case {
+    int32_t layer, kind;
+    double y, want;  // reference point's y, the displacement
+  } cases[] = {
+      {0, 0, 5, 21},    // centre 9 to the middle 30
+      {0, 3, 5, 17},    // upper extreme 13 to 30
+      {0, 4, 40, -10},  // lower extreme 40 down to 30
+      {1, 3, 5, 17},    // folded: the fold at the half width, 30
+      {1, 4, 2, 28},
+  };
+  for (const Case &t : cases) {
+    layer_type = t.layer;
+    stencil_table[1].surface_pos_mode = 1;
+    stencil_table[1].surface_pos_kind = t.kind;
+    ASSERT_EQ(sa_init_run(), 0);
+    AnnealConfRec *c = &g_sa_conf;
+    c->pos_x[1] = 0;
+    c->pos_y[1] = t.y;
+    ASSERT_EQ(sa_load_outlines(1, 1), 0);
+    for (int32_t dir : {1, 2}) {
+      double sv = 0.0, lv = 100.0;
+      EXPECT_EQ(sa_limit_move_at_fold(c, 1, dir, &sv, &lv), 1);
+      EXPECT_NEAR(sv, t.want, 1e-9) << t.layer << " " << t.kind << " " << dir;
+      EXPECT_NEAR(lv, t.want, 1e-9) << t.layer << " " << t.kind << " " << dir;
+    }
+    sa_restore_fold_width();
+    layer_type = 0;
+  }
+  // Drawn moves of the constrained piece: translations land it, exchanges never take it.
+  stencil_table[1].surface_pos_kind = 0;
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  c->pos_x[1] = 100;
+  c->pos_y[1] = 5;
+  c->pos_x[2] = 300;
+  c->pos_y[2] = 40;
+  ASSERT_EQ(sa_load_outlines(1, 2), 0);
+  sa_set_box(0.0, 0.0, 1000.0, 60.0);
+  int32_t translations = 0;
+  for (int k = 0; k < 3000; k++) {
+    MoveRec moves[4];
+    int32_t count = 0, kind = 0, cls = 0;
+    ASSERT_EQ(sa_generate_move(c, moves, &count, &kind, &cls), 0);
+    if (g_sa_kinds[kind].kind == SA_MOVE_EXCHANGE) {
+      ADD_FAILURE() << "an exchange drawn with a constrained piece";
+      break;
+    }
+    if (g_sa_kinds[kind].kind == SA_MOVE_TRANSLATION && moves[0].instance == 1) {
+      translations++;
+      EXPECT_NEAR(moves[0].dy, 21.0, 1e-9);
+    }
+  }
+  EXPECT_GT(translations, 100);
+  stencil_table[1].surface_pos_mode = 0;
+}
+
 // A double-layer upper piece carries its lower piece as its mirror image at the fold.
 TEST_F(Anneal, LowerPieceFollowsItsUpperPiece) {
   layer_type = 1;
@@ -658,6 +744,88 @@ TEST_F(Anneal, InterruptAtFirstPollChangesNothing) {
   EXPECT_EQ(l1, 50.0);
   EXPECT_EQ(l2, 50.0);
   EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
+}
+
+// Pieces that only touch have no overlap, though their intersection leaves a rounding sliver;
+// a real overlap counts however small the legality test would find it.
+TEST_F(Anneal, TouchingPiecesHaveNoOverlap) {
+  struct Case {
+    double bx;      // left edge of the second square; the first is [0, 10] x [0, 10]
+    double turn;    // the second square turned by this about its lower left corner
+    double want;    // expected overlap (negative: only "more than 1e-7")
+  } cases[] = {
+      {10.0, 0.0, 0.0},         // edge to edge
+      {10.0 - 1e-9, 0.0, 0.0},  // a sliver of 1e-8
+      {10.0 - 1e-6, 0.0, 1e-5}, // a thin overlap, above the legality test's limit
+      {5.0, 0.0, 50.0},
+      {10.0, 1e-3, -1.0},       // turned into the first along its edge: a thin wedge
+  };
+  for (const Case &c : cases) {
+    std::vector<double> a = rect(0, 0, 10, 10);
+    std::vector<double> b = rect(c.bx, 0, c.bx + 10, 10);
+    for (size_t i = 0; i < b.size(); i += 2) {
+      double x = b[i] - c.bx, y = b[i + 1];
+      b[i] = c.bx + x * cos(c.turn) - y * sin(c.turn);
+      b[i + 1] = x * sin(c.turn) + y * cos(c.turn);
+    }
+    double boxA[4] = {0, 10, 0, 10}, boxB[4] = {1e99, -1e99, 1e99, -1e99};
+    for (size_t i = 0; i < b.size(); i += 2) {
+      boxB[0] = std::min(boxB[0], b[i]); boxB[1] = std::max(boxB[1], b[i]);
+      boxB[2] = std::min(boxB[2], b[i + 1]); boxB[3] = std::max(boxB[3], b[i + 1]);
+    }
+    double got = sa_overlap_area(a.data(), 100.0, 4, boxA, b.data(), 100.0, 4, boxB);
+    if (c.want < 0.0)
+      EXPECT_GT(got, 1e-7) << c.bx << " " << c.turn;
+    else if (c.want == 0.0)
+      EXPECT_EQ(got, 0.0) << c.bx << " " << c.turn;
+    else
+      EXPECT_NEAR(got, c.want, 1e-6 * std::max(1.0, c.want)) << c.bx << " " << c.turn;
+  }
+}
+
+// Within a share of time the compaction runs pass after pass, each going on from the layout
+// the one before left; an interrupted pass changes nothing, and what the passes before it made
+// stays: legal by the legality test and by Clipper, and never longer.
+TEST_F(Anneal, PassesGoOnFromTheLastAndAnInterruptKeepsTheirWork) {
+  std::vector<std::vector<double>> o;
+  for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
+  g_surface_width = 40.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
+  make(o);
+  for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  double l0 = length();
+  timers_set_clocks(ticking_clock, nullptr);
+
+  // Time runs out: several passes, the last one ended by the share.
+  double l1 = l0, l2 = l0;
+  int32_t passes = 0, changed = 0;
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 2000.0 / 60000.0, &passes, &changed), 0);
+  EXPECT_EQ(changed, 1);
+  EXPECT_GE(passes, 3);
+  EXPECT_LT(l1, l0 - 10.0);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-6);
+  EXPECT_LE(length(), l1 + 1e-9);
+  EXPECT_EQ(g_sa_compaction_minutes, 1.0);  // the share is given back
+
+  // From the same start, stopped in the third pass (a pass polls about 80 times).
+  for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  rand_seed(4711);
+  g_polls = 0;
+  g_polls_until_stop = 200;
+  g_watched = &plaz;
+  manual_interrupt_callback = stop_at_given_poll;
+  l1 = l2 = l0;
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 1.0, &passes, nullptr), 0);
+  EXPECT_EQ(passes, 3);
+  ASSERT_EQ(g_positions_at_stop.size(), (size_t)(2 * (plaz.count + 1)));
+  EXPECT_EQ(memcmp(g_positions_at_stop.data(), plaz.position,
+                   g_positions_at_stop.size() * sizeof(double)), 0);
+  EXPECT_LT(l1, l0 - 10.0);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-6);
+  EXPECT_LE(length(), l1 + 1e-9);
 }
 
 }  // namespace

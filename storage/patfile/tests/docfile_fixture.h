@@ -92,7 +92,7 @@ inline std::string describeDoc(PatDoc **doc) {
   }
   const PlotConfig *c = *d->plotConfig;
   snprintf(buf, sizeof buf, "plot %d %g %g %g %d %d %g %d %g %g %d %d %d %g %d %d [", c->unitsMetric,
-           c->plotWidth, c->gapY, c->notchWidth, c->notchStyle, c->choiceB, c->distanceC,
+           c->plotWidth, c->gapY, c->markSize, c->choiceA, c->choiceB, c->distanceC,
            c->areaSet, c->areaMax.x, c->reserved1, c->deviceType, c->stored48, c->penToolNumber,
            c->stored52, c->sizeCount, c->baseSize);
   s += buf;
@@ -148,7 +148,7 @@ class DocFileTest : public ::testing::Test {
     PlotConfig *c = *(*doc)->plotConfig;
     c->plotWidth = 120.5;
     c->gapY = 3.25;
-    c->notchStyle = 3;
+    c->choiceA = 3;
     c->areaSet = 1;
     c->areaMax = DPoint{400, 300};
     c->deviceType = 14;

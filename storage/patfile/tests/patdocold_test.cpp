@@ -251,7 +251,7 @@ TEST_F(OldFiles, AVersion3005FileGetsItsFixUps) {
   EXPECT_EQ(c->reserved1, -1.0);
   EXPECT_EQ(c->reserved3, 1);
   EXPECT_EQ(c->dashLength, 44.5) << "from 3005";
-  EXPECT_EQ(c->notchStyle, kDefNotchStyle) << "3014's field: as initialised";
+  EXPECT_EQ(c->choiceA, kDefNotchStyle) << "3014's field: as initialised";
   DocObjLists *lists = *(*doc)->objLists;
   EXPECT_EQ(lists->images, nullptr);
   /* Up to 3032 annotations are renumbered in list order. */

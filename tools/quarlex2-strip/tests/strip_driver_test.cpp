@@ -275,7 +275,7 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
 // The compaction on the engine's own markers of every instance: a request that asks for it
 // ends with a marker that passes the check and is never longer than the best marker the runs
 // reported before the compaction took the rest of the time. The fake clock runs fast (20 ms a
-// reading), so the 4 s a compacting request needs at least are a short run; the interrupt
+// reading), so 8 s (the last fifth of it the compaction's) are a short run; the interrupt
 // stops a run that should go on far longer than that.
 int32_t gPolls = 0;
 int32_t stop_after_many_polls(void) { return ++gPolls > 20000 ? 1 : 0; }
@@ -291,7 +291,7 @@ TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
     gPolls = 0;
     steppingclock::install(20);
     strip::RunOptions opt;
-    opt.seconds = 4.0;
+    opt.seconds = 8.0;
     opt.seed = 1;
     opt.compact = true;
     opt.interrupt = stop_after_many_polls;
@@ -311,8 +311,8 @@ TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
     shorter += compacted.length < given.length - 1e-9;
   }
   if (tried == 0) GTEST_SKIP() << "no strip-packing instances";
-  // Where the runs leave the compaction a few hundred levels it closes gaps (on 5 of the 13
-  // markers at this seed); a marker whose runs took the whole time stays as it was.
+  // With the levels its share of the fake time gives it the compaction closes gaps (on 5 of
+  // the 13 markers at this seed); a marker whose runs took the whole time stays as it was.
   EXPECT_GE(shorter, 3) << shorter << " of " << tried << " markers got shorter";
 }
 

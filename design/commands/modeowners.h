@@ -1,0 +1,72 @@
+/*
+ * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
+ * belong to this folder but are not built yet (copy and ratio grading, grading between points,
+ * curve copy, grade handles, the text tool, point information copy, edge collapsing, size
+ * patterns, edge chains, slash and spread, spirals, fold lines, annotation frames, shrinkage).
+ *
+ * PROVISIONAL. Until their commands exist no command enters these modes, so:
+ *   - each click handler records itself, beeps with the explanation "not available yet" and
+ *     answers 0 (nothing changed);
+ *   - each finishing routine records itself and ends the mode by clearing the word
+ *     (clearEditMode): there is no state of the mode to release yet;
+ *   - each marks routine records itself and draws nothing (no mark has been drawn);
+ *   - enterAnnotFrameEdit, doGradeHandleTool and toggleShrinkAxes record themselves, beep as
+ *     above and change nothing.
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_DESIGN_COMMANDS_MODEOWNERS_H
+#define VESTAMO_DESIGN_COMMANDS_MODEOWNERS_H
+
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
+/* ---- Clicks (where in drawing coordinates, pt its model point) ---- */
+long clickCopyGradeSource(Point where, DPoint pt, int16_t modifiers);
+long clickGradeBetween(Point where, DPoint pt, int16_t modifiers);
+long copyCurveToClickedEdge(Point where, DPoint pt, int16_t modifiers, int32_t variant);
+long clickGradeHandle(Point where, DPoint pt, int16_t modifiers);
+long clickInTextEdit(Point where, DPoint pt, int16_t modifiers);
+long clickCopyGradeRun(Point where, DPoint pt, int16_t modifiers);
+long copyPointInfoFromClick(Point where, DPoint pt, int16_t modifiers);
+long clickGradeByRatio(Point where, DPoint pt, int16_t modifiers);
+long pickCollapseEnd(Point where, DPoint pt, int16_t modifiers);
+long clickGradeFromSizePats(Point where, DPoint pt, int16_t modifiers);
+long doEdgePickTool(Point where, DPoint pt, int16_t modifiers);
+long clickSlashSpread(Point where, DPoint pt, int16_t modifiers);
+long doSpiralDialog(Point where, DPoint pt, int16_t modifiers);
+long pickFoldLineVertices(Point where, DPoint pt, int16_t modifiers, int32_t mode);
+
+/* ---- Finishing routines ---- */
+void exitCopyGradeMode(void);
+void exitGradeBetweenMode(void);
+void endCurveCopyMode(void);
+void endGradeHandleMode(void);
+void finishNewAnnotText(void);
+void finishAnnotTextEdit(void);
+void exitCopyGradeRunMode(void);
+void exitAnnotFrameEdit(void);
+void endCopyPointInfo(void);
+void endCollapseMode(void);
+void endEdgePick(void);
+void endSlashSpread(void);
+void endEdgePickAndUpdate(void);
+void clearPickMode(void);
+
+/* ---- Marks ---- */
+void hiliteEdgePicks(void);
+void drawGradeHandles(void);
+void drawFrameHandles(void);
+
+/* ---- Entries that Undo and Redo use ---- */
+/* Enters annotation frame editing of the selected annotation again, drawing its handles. */
+void enterAnnotFrameEdit(void);
+/* The grade handles tool's click at the model point pt. */
+void doGradeHandleTool(DPoint pt);
+/* Flips the document's shrinkage axis setting between its two values and redraws the
+   palette. */
+void toggleShrinkAxes(void);
+
+#endif

@@ -1,0 +1,456 @@
+// Tests of the edit modes, the palette's variants, the whole-selection commands (select all,
+// delete, duplicate, hidden copies), linking and pattern groups, each with Undo and Redo
+// compared through the native record writers.
+#include "undofixture.h"
+
+#include <random>
+
+#include "design/commands/editmodes.h"
+#include "design/commands/groupcmds.h"
+#include "design/commands/links.h"
+#include "design/commands/palette.h"
+#include "design/commands/selcmds.h"
+#include "design/tools/selection.h"
+#include "patmodel/groups.h"
+#include "shell/menubar/cmdtrace.h"
+
+using namespace undotest;
+
+namespace {
+
+class EditCmdTest : public UndoTest {
+ protected:
+  DocStateRec *st() { return *(*doc())->state; }
+  long traced(const char *name) {
+    long n = 0;
+    for (long i = 0; i < cmdTraceCount(); i++) {
+      const CmdTraceRec *r = cmdTraceAt(i);
+      if (r && strcmp(r->name, name) == 0) n++;
+    }
+    return n;
+  }
+  std::vector<int32_t> ids() {
+    std::vector<int32_t> v;
+    for (PatRec **p = (*doc())->firstPat; p; p = (*p)->next) v.push_back((*p)->id);
+    return v;
+  }
+  long count() {
+    long n = 0;
+    for (PatRec **p = (*doc())->firstPat; p; p = (*p)->next) n++;
+    return n;
+  }
+  static PatRec **nth(long n) {
+    PatRec **p = (*gCurPatDoc)->firstPat;
+    while (n-- > 0 && p) p = (*p)->next;
+    return p;
+  }
+};
+
+/* ---- Edit modes ---- */
+
+TEST_F(EditCmdTest, ExitWithoutModeRedrawsThePaletteAndAnswersOne) {
+  clearCmdTrace();
+  EXPECT_EQ(exitEditMode(), 1);
+  EXPECT_EQ(st()->editMode, 0);
+  EXPECT_EQ(traced("drawToolPalette"), 1);
+}
+
+TEST_F(EditCmdTest, EveryModeIsEndedByItsFinishingRoutineOnce) {
+  for (int32_t mode = 41; mode <= 81; mode++) {
+    st()->editMode = mode;
+    clearCmdTrace();
+    EXPECT_EQ(exitEditMode(), 1) << mode;
+    EXPECT_EQ(st()->editMode, 0) << mode;
+    EXPECT_EQ(traced("exitEditMode"), 1) << mode;
+  }
+  st()->editMode = 99;  /* outside the table: cleared */
+  EXPECT_EQ(exitEditMode(), 1);
+  EXPECT_EQ(st()->editMode, 0);
+}
+
+TEST_F(EditCmdTest, TableNamesTheClicksOfTheModes) {
+  uint8_t a = 9, b = 9;
+  EXPECT_EQ(editModeClickCode(41, &a, &b), 32);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+  EXPECT_EQ(editModeClickCode(58, &a, &b), 75);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(editModeClickCode(63, nullptr, nullptr), 89);
+  EXPECT_EQ(editModeClickCode(65, nullptr, nullptr), 76);
+  EXPECT_EQ(editModeClickCode(67, nullptr, nullptr), 65);
+  for (int32_t none : {47, 50, 54, 61, 62, 66, 68}) {
+    EXPECT_EQ(editModeClickFn(none), nullptr) << none;
+    EXPECT_EQ(editModeClickCode(none, nullptr, nullptr), 0) << none;
+  }
+  EXPECT_EQ(editModeFinishFn(47), nullptr);
+  EXPECT_NE(editModeFinishFn(50), nullptr);
+}
+
+TEST_F(EditCmdTest, AClickInModeFiftyFourRecordsNothing) {
+  st()->editMode = 54;
+  int32_t before = list()->count;
+  EXPECT_EQ(clickInEditMode(Point{10, 10}, 54, 0), 0);
+  EXPECT_EQ(list()->count, before);
+  EXPECT_EQ(st()->editMode, 54);
+}
+
+TEST_F(EditCmdTest, WhileAStateIsShownOnlyModesFortyNineAndEightyOneTakeClicks) {
+  (*doc())->shownState = 0;
+  for (int32_t mode : {41, 52, 54, 63, 78}) {
+    st()->editMode = mode;
+    clearBeepLog();
+    clearCmdTrace();
+    EXPECT_EQ(editModeWindowClick(Point{5, 5}, 0), 0);
+    EXPECT_EQ(gLastBeepMessage, kBeepClickStateShown) << mode;
+    EXPECT_EQ(traced("clickInEditMode"), 0) << mode;
+  }
+  for (int32_t mode : {49, 81}) {
+    st()->editMode = mode;
+    clearBeepLog();
+    clearCmdTrace();
+    editModeWindowClick(Point{5, 5}, 0);
+    EXPECT_EQ(traced("clickInEditMode"), 1) << mode;
+    EXPECT_NE(gLastBeepMessage, kBeepClickStateShown) << mode;
+  }
+  (*doc())->shownState = -1;
+}
+
+TEST_F(EditCmdTest, FrameHandlesAreDrawnOnceAfterARedraw) {
+  st()->editMode = 63;
+  clearCmdTrace();
+  redrawEditModeMarks();
+  EXPECT_EQ(traced("drawFrameHandles"), 1);
+  st()->editMode = 54;
+  clearCmdTrace();
+  redrawEditModeMarks();
+  EXPECT_EQ(cmdTraceCount(), 0);
+}
+
+TEST_F(EditCmdTest, SetEditModeDeselectsOnlyWhenAsked) {
+  PatRec **p = square(0, 0);
+  selectWhole(p);
+  setEditMode(78, 0);
+  EXPECT_EQ(st()->editMode, 78);
+  EXPECT_TRUE(isPatSelected(p, 1));
+  setEditMode(81, 1);
+  EXPECT_EQ(st()->editMode, 81);
+  EXPECT_FALSE(isPatSelected(p, 1));
+}
+
+/* ---- Palette ---- */
+
+TEST_F(EditCmdTest, FixedAndOutOfRangeGroupsChangeNothing) {
+  setGroupTool(1, 101);
+  EXPECT_EQ(st()->groupTool[1], 1);
+  setGroupTool(17, 5);
+  setGroupTool(-1, 5);
+  for (int g = 0; g < kToolGroups; g++) EXPECT_EQ(st()->groupTool[g], g);
+  EXPECT_EQ(groupButtonPicture(17), 0);
+  EXPECT_EQ(groupButtonPicture(-1), 0);
+}
+
+TEST_F(EditCmdTest, CyclingStepsThroughEveryVariantAndWraps) {
+  struct Case {
+    int32_t group;
+    std::vector<int32_t> seq;
+  } cases[] = {
+      {6, {601, 602, 603, 6}},
+      {10, {1001, 1002, 10}},
+      {0, {51, 52, 0}},
+      {3, {301, 3}},
+      {1, {1}},
+  };
+  for (const Case &c : cases) {
+    for (int32_t want : c.seq) {
+      cycleGroupTool(c.group);
+      EXPECT_EQ(st()->groupTool[c.group], want) << c.group;
+    }
+  }
+}
+
+TEST_F(EditCmdTest, ButtonPicturesFollowTheVariantAndTheSet) {
+  setGroupTool(0, 52);
+  EXPECT_EQ(groupButtonPicture(0), 20602);
+  setGroupTool(6, 602);
+  EXPECT_EQ(groupButtonPicture(6), 20600 + 602);
+  EXPECT_EQ(groupButtonPicture(4), 20600 + 400);
+  EXPECT_EQ(toolPicture(51, 1), 20611);
+  EXPECT_EQ(toolPicture(10, 1), 20610 + 1000);
+  EXPECT_EQ(toolPicture(17, 0), 4500);
+  EXPECT_EQ(toolPicture(703, 0), 0);  /* group 7 has only 701 and 702 */
+  gAltToolPictures = 1;
+  EXPECT_EQ(groupButtonPicture(0), 20652);
+  EXPECT_EQ(toolPicture(17, 1), 4503);
+  gAltToolPictures = 0;
+}
+
+/* ---- Select all, delete, duplicate ---- */
+
+TEST_F(EditCmdTest, SelectAllFollowsTheTool) {
+  square(0, 0);
+  AnnotRec *a = addAnnot("T", 50, 50);
+  ConstrLineRec *l = addLine(1, 0, -5);
+  struct Case {
+    int32_t tool;
+    bool pats, annots, lines;
+  } cases[] = {{0, true, true, true}, {8, false, true, false}, {5, false, false, true},
+               {301, true, false, false}, {9, false, false, false}};
+  for (const Case &c : cases) {
+    deselectAll(doc(), 1);
+    st()->tool = c.tool;
+    selectAllByTool();
+    EXPECT_EQ(isPatSelected(nth(0), 1) != 0, c.pats) << c.tool;
+    EXPECT_EQ(isAnnotSelected(a, 1) != 0, c.annots) << c.tool;
+    EXPECT_EQ(isConstrSelected(l, 1) != 0, c.lines) << c.tool;
+    EXPECT_EQ(st()->tool, 0) << c.tool;
+  }
+}
+
+TEST_F(EditCmdTest, DeleteTakesWholePatternsAndSingleVerticesInOneUndo) {
+  square(0, 0, 10, "A");
+  PatRec **b = addPat({{100, 0}, {110, 0}, {115, 5}, {110, 10}, {100, 10}}, "B");
+  selectWhole(nth(1));
+  selectVertex(nthVertex(b, 2), 1);
+  invalSelSummary();
+  const std::string before = serialise(doc());
+  ASSERT_EQ(doDeleteSelection(), 1);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(countVertices((*nth(0))->outline), 4);
+  const std::string after = serialise(doc());
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+  ASSERT_EQ(redoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), after), "");
+  EXPECT_EQ(danglingRefs(doc()), "");
+}
+
+TEST_F(EditCmdTest, DeletingNothingRecordsNothing) {
+  square(0, 0);
+  EXPECT_EQ(doDeleteSelection(), 0);
+  EXPECT_EQ(list()->count, 0);
+}
+
+TEST_F(EditCmdTest, DeletingConstructionLinesKeepsOrClearsTheMarkedOne) {
+  ConstrLineRec *a = addLine(1, 0, -5);
+  ConstrLineRec *b = addLine(0, 1, -5);
+  b->flags |= 0x08;
+  st()->curConstrLine = b;
+  selectConstr(a, 1);
+  EXPECT_EQ(deleteSelectedConstrLines((*(*doc())->objLists)->constrLines), 1);
+  EXPECT_EQ(st()->curConstrLine, b);
+  selectConstr(b, 1);
+  EXPECT_EQ(deleteSelectedConstrLines((*(*doc())->objLists)->constrLines), 1);
+  EXPECT_EQ((*(*doc())->objLists)->constrLines, nullptr);
+  EXPECT_EQ(st()->curConstrLine, nullptr);
+}
+
+TEST_F(EditCmdTest, DuplicateTakesAnAttachedAnnotationOnceAndPutsDuplicatesFirst) {
+  PatRec **p = square(0, 0, 10, "P");
+  AnnotRec *a = addAnnot("label", 2, 2);
+  ASSERT_EQ(attachAnnotToPat(a, p, kLinkOwned), 1);
+  PatRec **q = square(100, 0, 10, "Q");
+  selectWhole(p);
+  selectAnnot(a, 1);
+  invalSelSummary();
+  const std::string before = serialise(doc());
+  ASSERT_EQ(doDuplicateSelection(), 1);
+  EXPECT_EQ(count(), 3);
+  PatRec **dup = nth(0);
+  EXPECT_NE(dup, p);
+  EXPECT_TRUE(isPatSelected(dup, 1));
+  EXPECT_FALSE(isPatSelected(p, 1));
+  EXPECT_EQ(nth(1), q);
+  EXPECT_EQ(nth(2), p);
+  long annots = 0;
+  for (AnnotRec *x = (*(*doc())->objLists)->annots; x; x = x->next) annots++;
+  EXPECT_EQ(annots, 2);
+  EXPECT_NE((*dup)->annotLinks, nullptr);
+  const DPoint d = st()->dupOffset;
+  EXPECT_DOUBLE_EQ((*dup)->pendingOffset.x, (*p)->pendingOffset.x + d.x);
+  EXPECT_EQ(danglingRefs(doc()), "");
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+}
+
+TEST_F(EditCmdTest, DuplicatedLinesFollowThePatternsWhateverTheirNormal) {
+  st()->dupOffset = DPoint{10, 4};
+  struct Case {
+    double a, b, c;
+  } cases[] = {{-1, 0, 5}, {1, 0, -5}, {0, -1, 3}, {0.6, 0.8, -2}};
+  for (const Case &c : cases) {
+    deselectAll(doc(), 1);
+    ConstrLineRec *l = addLine(c.a, c.b, c.c);
+    selectConstr(l, 1);
+    ASSERT_EQ(duplicateSelConstrLines(), 1);
+    ConstrLineRec *dup = (*(*doc())->objLists)->constrLines;
+    /* A point on the source moved by the offset lies on the duplicate. */
+    double x0 = -c.a * c.c, y0 = -c.b * c.c;
+    EXPECT_NEAR(dup->a * (x0 + 10) + dup->b * (y0 + 4) + dup->c, 0, 1e-12) << c.a << " " << c.b;
+  }
+}
+
+TEST_F(EditCmdTest, HiddenCopiesFollowTheirSourcesUnselected) {
+  PatRec **p = square(0, 0, 10, "P");
+  selectWhole(p);
+  invalSelSummary();
+  const std::string before = serialise(doc());
+  ASSERT_EQ(doUndoableCmd(kCodeHiddenCopiesCmd, 0, 0, registeredCallback(67), cmdArgs(0)), 1);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(nth(0), p);
+  PatRec **copy = nth(1);
+  EXPECT_TRUE(((*copy)->attrs & kAttrLocked) != 0);
+  EXPECT_FALSE(isPatSelected(copy, 1));
+  EXPECT_TRUE(isPatSelected(p, 1));
+  EXPECT_NE((*copy)->id, (*p)->id);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+}
+
+TEST_F(EditCmdTest, DeletingHiddenPatternsNeverTakesAHiddenCopyAlone) {
+  PatRec **parent = square(0, 0, 10, "P");
+  PatRec **copy = square(50, 0, 10, "C");
+  ASSERT_EQ(linkChildPat(copy, parent, 0, 0), 1);
+  (*copy)->attrs |= kAttrLocked;  /* the copy is hidden, its parent is not */
+  PatRec **hidden = square(100, 0, 10, "H");
+  (*hidden)->attrs |= kAttrLocked;
+  ASSERT_EQ(doDeleteHiddenPats(), 1);
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(findPatByID((*parent)->id, doc()), parent);
+  EXPECT_EQ(danglingRefs(doc()), "");
+  clearBeepLog();
+  EXPECT_EQ(doDeleteHiddenPats(), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepNoHiddenPats);
+}
+
+/* ---- Links ---- */
+
+TEST_F(EditCmdTest, LinkingRefusesASelectedParentAndLinksOtherwise) {
+  PatRec **parent = square(0, 0, 10, "P");
+  PatRec **child = square(50, 0, 10, "C");
+  selectWhole(parent);
+  selectWhole(child);
+  invalSelSummary();
+  clearBeepLog();
+  EXPECT_EQ(linkSelToPickedPat(parent), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepParentSelected);
+  EXPECT_EQ(list()->count, 0);
+  deselectPat(parent, 1);
+  invalSelSummary();
+  const std::string before = serialise(doc());
+  ASSERT_EQ(linkSelToPickedPat(parent), 1);
+  EXPECT_TRUE(((*child)->attrs & kAttrLinkedCopy) != 0);
+  EXPECT_EQ((*child)->parent, parent);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+  clearBeepLog();
+  deselectAll(doc(), 1);
+  invalSelSummary();
+  EXPECT_EQ(doUnlinkSel(), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepNothingLinked);
+}
+
+/* ---- Groups ---- */
+
+TEST_F(EditCmdTest, GroupingFollowsTheListAndMergesTouchedGroups) {
+  PatRec **c = square(40, 0), **b = square(20, 0), **a = square(0, 0);
+  /* One selected ungrouped pattern: nothing. */
+  selectWhole(a);
+  invalSelSummary();
+  groupSelectedPats();
+  EXPECT_EQ((*a)->groupNext, nullptr);
+  /* Two: a ring of two in list order. */
+  selectWhole(b);
+  groupSelectedPats();
+  EXPECT_EQ((*a)->groupNext, b);
+  EXPECT_EQ((*b)->groupNext, a);
+  /* One member of that group and an ungrouped pattern: one ring of all three. */
+  deselectAll(doc(), 1);
+  selectWhole(b);
+  selectWhole(c);
+  invalSelSummary();
+  groupSelectedPats();
+  EXPECT_EQ((*a)->groupNext, b);
+  EXPECT_EQ((*b)->groupNext, c);
+  EXPECT_EQ((*c)->groupNext, a);
+  EXPECT_TRUE(checkGroupRings());
+}
+
+TEST_F(EditCmdTest, LeavingARingOfTwoUnlinksBothOfThreeLeavesTwo) {
+  PatRec **a = square(0, 0), **b = square(20, 0), **c = square(40, 0);
+  group({a, b});
+  EXPECT_EQ(removeFromGroup(a), 1);
+  EXPECT_EQ((*a)->groupNext, nullptr);
+  EXPECT_EQ((*b)->groupNext, nullptr);
+  EXPECT_EQ(removeFromGroup(a), 0);
+  group({a, b, c});
+  removeFromGroup(b);
+  EXPECT_EQ((*a)->groupNext, c);
+  EXPECT_EQ((*c)->groupNext, a);
+  EXPECT_TRUE(checkGroupRings());
+}
+
+TEST_F(EditCmdTest, SameGroupThroughParentsAndRingWalks) {
+  PatRec **a = square(0, 0), **b = square(20, 0), **copy = square(40, 0);
+  group({a, b});
+  ASSERT_EQ(linkChildPat(copy, a, 0, 0), 1);
+  EXPECT_EQ(isSameGroup(copy, b, 0), 0);
+  EXPECT_EQ(isSameGroup(copy, b, 1), 1);
+  static int calls;
+  calls = 0;
+  forEachGroupPat(copy, [](PatRec **) {
+    calls++;
+    return 0;
+  });
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EditCmdTest, AFlippedGroupKeepsItsPlacementMirrored) {
+  PatRec **a = square(0, 0, 10), **b = square(0, 0, 10);
+  setPatOffset(b, 30, 0);
+  group({a, b});
+  DPoint c;
+  getGroupCenter(a, &c);
+  ASSERT_NEAR(c.x, 20, 1e-9);
+  ASSERT_EQ(flipGroup(a, 1, 0, 1), 1);
+  /* a covered 0..10 and b 30..40: mirrored about x = 20, a covers 30..40 and b 0..10. */
+  auto left = [](PatRec **p) {
+    double m = 1e9;
+    VertexRec *v = (*p)->outline;
+    do {
+      m = std::min(m, v->pos.x + (*p)->pendingOffset.x);
+      v = v->next;
+    } while (v != (*p)->outline);
+    return m;
+  };
+  EXPECT_NEAR(left(a), 30, 1e-9);
+  EXPECT_NEAR(left(b), 0, 1e-9);
+}
+
+TEST_F(EditCmdTest, RandomGroupUngroupDeleteAndUndoKeepEveryRingClosed) {
+  std::mt19937 rng(7);
+  for (int i = 0; i < 6; i++) square(i * 20.0, 0);
+  for (int step = 0; step < 120; step++) {
+    deselectAll(doc(), 1);
+    const long n = count();
+    for (long k = 0; k < n; k++)
+      if (rng() % 2) selectWhole(nth(k));
+    invalSelSummary();
+    switch (rng() % 5) {
+      case 0:
+      case 1: doGroupSelectedPats(); break;
+      case 2: doUngroupSelectedPats(); break;
+      case 3:
+        if (n > 3) doDeleteSelection();
+        break;
+      default:
+        if (rng() % 2) undoCmd(doc());
+        else redoCmd(doc());
+        break;
+    }
+    ASSERT_TRUE(checkGroupRings()) << "step " << step;
+    ASSERT_EQ(danglingRefs(doc()), "") << "step " << step;
+    if (count() < 4) addSquare(cmdArgs(0));
+  }
+}
+
+}  // namespace

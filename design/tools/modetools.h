@@ -1,0 +1,38 @@
+/*
+ * modetools.h: the tool services that the edit modes and the edit commands call: the clicks,
+ * ends and marks of the spline point, handle and dart modes, the measure marks, returning to
+ * the arrow tool, choosing a tool and waiting for a click.
+ *
+ * PROVISIONAL. The tools that own these are not built yet. Until they are:
+ *   - the clicks record themselves, beep with the explanation "not available yet" and answer
+ *     0 (nothing changed);
+ *   - the ends record themselves and clear the document's edit mode (there is no state of the
+ *     mode to release yet); the marks record themselves and draw nothing;
+ *   - returnToArrowTool stores tool 0 (the arrow) in the current document, selectTool stores
+ *     the tool it is given;
+ *   - getToolClick answers 0 (no click was taken).
+ *
+ * Owns nothing.
+ */
+#ifndef VESTAMO_DESIGN_TOOLS_MODETOOLS_H
+#define VESTAMO_DESIGN_TOOLS_MODETOOLS_H
+
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+#include "platform/toolbox/types.h"
+
+long clickEditHandle(Point where, DPoint pt, int16_t modifiers);  /* mode 52 */
+long clickDartMode(Point where, DPoint pt, int16_t modifiers);    /* modes 57 and 64 */
+void endSplineEdit(void);                                         /* mode 41 */
+void endHandleEdit(void);                                         /* mode 52 */
+void drawPointHandles(void);                                      /* mode 41 */
+void drawNotchHandle(void);                                       /* mode 52 */
+void drawMeasureMarks(void);                                      /* modes 61 and 62 */
+
+void returnToArrowTool(void);
+void selectTool(int32_t tool);
+/* Waits for a click in the current pattern window; 1 with its window point, 0 when none. */
+int getToolClick(Point *where);
+
+#endif

@@ -1,0 +1,226 @@
+/*
+ * plotfile.cpp: naming, opening, writing and closing plot files (see plotfile.h).
+ *
+ * One plot file is open at a time. While it is open, gPending knows the temporary file the
+ * driver writes and the name it will take; a write that fails marks it, and closePlotFile then
+ * deletes it instead of putting it in place.
+ */
+#include "output/plot/plotfile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "output/plot/strokefont.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/plotconfig.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/strutils.h"
+#include "shell/util/chartables.h"
+#include "storage/commands/filedialogs.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
+#include "storage/files/fileinfo.h"
+#include "storage/files/filenames.h"
+
+Str255 gPlotFileName = {0};
+uint8_t gUseNamedPlotFile = 0;
+int32_t gPlotFileNumber = 0;
+uint8_t gPageFileFollows = 0;
+uint8_t gReplotPass = 0;
+LastPlotFile gLastPlotFile = {{0}, 0, 0};
+
+namespace {
+
+/* String list 1000: a name that cannot be a file name; "the file could not be replaced". */
+constexpr short kErrBadFileName = 36;
+constexpr short kErrNotReplaced = 44;
+/* The resource that replaces characters 128 to 255 in plotted texts. */
+const ResType kHighCharMapType = FOUR_CC('M', 'A', 'P', 'C');
+constexpr short kHighCharMapId = 131;
+
+/* The plot file being written. */
+struct PendingPlotFile {
+  short ref;          /* 0 when none is open */
+  short vol;
+  long dirID;
+  Str255 tempName;    /* what the driver writes */
+  Str255 name;        /* what it becomes */
+  bool failed;        /* a write failed: the file is not kept */
+};
+PendingPlotFile gPending = {0, 0, 0, {0}, {0}, false};
+
+bool plainFileName(ConstStringPtr name) {
+  if (name[0] == 0 || !isValidFileName(name)) return false;
+  /* "." and ".." name folders, not files */
+  return !(name[1] == '.' && (name[0] == 1 || (name[0] == 2 && name[2] == '.')));
+}
+
+/* Creates a temporary file in (vol, dirID) for name and opens it to write. */
+int createPending(ConstStringPtr name, short vol, long dirID, short *ref) {
+  if (!plainFileName(name)) {
+    errorMessage(kErrBadFileName, name);
+    return 0;
+  }
+  if (gPending.ref) discardPlotFile(gPending.ref);
+  Str255 temp;
+  makeTempFileName(temp);
+  if (!createDocFile(kTextFileKind, temp, vol, dirID)) return 0;
+  short r = 0;
+  if (openDocFile(temp, vol, dirID, &r, kOpenReadWrite, kBufWrite) != 1) {
+    deleteDocFile(temp, vol, dirID);
+    return 0;
+  }
+  gPending.ref = r;
+  gPending.vol = vol;
+  gPending.dirID = dirID;
+  copyPStr(temp, gPending.tempName);
+  copyPStr(name, gPending.name);
+  gPending.failed = false;
+  *ref = r;
+  return 1;
+}
+
+int noteWrite(int ok, short ref) {
+  if (!ok && ref == gPending.ref) gPending.failed = true;
+  return ok;
+}
+
+void clearPending(void) {
+  gPending.ref = 0;
+  gPending.failed = false;
+}
+
+}  // namespace
+
+void currentPlotFileName(StringPtr name) {
+  name[0] = 0;
+  if (gCurPatDoc) getFileInfoName((*gCurPatDoc)->fileInfo, name);
+  char suffix[256];
+  CopyPascalStringToC(gPlotFileSuffix, suffix);
+  makePlotFileName(name, suffix);
+}
+
+int openPlotFile(StringPtr name, short *ref, short *vol, long *dirID, Boolean allowNamed,
+                 short prompt) {
+  if (gCurPatDoc && docHasNoFile(gCurPatDoc)) translateChars(name[0], name + 1, 1);
+  if (gReplotPass) {
+    /* The repeat goes into the same file without asking. */
+    if (!createPending(gLastPlotFile.name, gLastPlotFile.vol, gLastPlotFile.dirID, ref))
+      return 0;
+    copyPStr(gLastPlotFile.name, name);
+    *vol = gLastPlotFile.vol;
+    *dirID = gLastPlotFile.dirID;
+    return 1;
+  }
+  if (gPageFileFollows) {
+    /* Further pages: "2-SHIRT.PLT" beside the first file, which stays the last plot file. */
+    gPlotFileNumber++;
+    char head[16];
+    int n = std::snprintf(head, sizeof head, "%ld-", (long)gPlotFileNumber);
+    Str255 pageName;
+    int len = n + gLastPlotFile.name[0] > 255 ? 255 - n : gLastPlotFile.name[0];
+    pageName[0] = (unsigned char)(n + len);
+    std::memcpy(pageName + 1, head, (size_t)n);
+    std::memcpy(pageName + 1 + n, gLastPlotFile.name + 1, (size_t)len);
+    if (!createPending(pageName, gLastPlotFile.vol, gLastPlotFile.dirID, ref)) return 0;
+    copyPStr(pageName, name);
+    *vol = gLastPlotFile.vol;
+    *dirID = gLastPlotFile.dirID;
+    return 1;
+  }
+  short v = 0;
+  long d = 0;
+  if (allowNamed && gUseNamedPlotFile) {
+    if (!plainFileName(gPlotFileName)) {
+      errorMessage(kErrBadFileName, gPlotFileName);
+      return 0;
+    }
+    if (!canCreateInFolder(gPlotFileName, gPlotOutFolder, &v, &d)) return 0;
+    copyPStr(gPlotFileName, name);
+  } else if (!askSaveFileName(prompt, name, &v, &d)) {
+    return 0;
+  }
+  if (!createPending(name, v, d, ref)) return 0;
+  loadHighCharMap();
+  copyPStr(name, gLastPlotFile.name);
+  gLastPlotFile.vol = v;
+  gLastPlotFile.dirID = d;
+  *vol = v;
+  *dirID = d;
+  return 1;
+}
+
+void loadHighCharMap(void) {
+  Handle h = GetResource(kHighCharMapType, kHighCharMapId);
+  if (!h) return;
+  if (GetHandleSize(h) >= (Size)sizeof gHighCharMap)
+    std::memcpy(gHighCharMap, *h, sizeof gHighCharMap);
+  ReleaseResource(h);
+}
+
+int closePlotFile(short ref, short vol) {
+  if (ref == 0) return 0;
+  if (ref != gPending.ref) return closeDocFile(ref, vol);
+  PendingPlotFile p = gPending;
+  clearPending();
+  bool ok = closeDocFile(ref, vol) == 1 && !p.failed;
+  FSSpec temp, target;
+  OSErr err = FSMakeFSSpec(p.vol, (int32_t)p.dirID, p.tempName, &temp);
+  if (ok && err == noErr) {
+    /* The new contents reach the disk before they take the name. */
+    err = FSpFlushFile(&temp);
+    if (err == noErr) err = FlushDir(p.vol, (int32_t)p.dirID);
+    if (err == noErr) {
+      err = FSMakeFSSpec(p.vol, (int32_t)p.dirID, p.name, &target);
+      if (err == fnfErr) err = noErr;
+    }
+    if (err == noErr) err = putFileInPlace(&temp, &target);
+    if (err == noErr) return 1;
+    fileErrorMessage(kErrNotReplaced, p.name);
+  }
+  deleteDocFile(p.tempName, p.vol, p.dirID);
+  return 0;
+}
+
+void discardPlotFile(short ref) {
+  if (ref == 0) return;
+  if (ref != gPending.ref) {
+    closeDocFile(ref, 0);
+    return;
+  }
+  PendingPlotFile p = gPending;
+  clearPending();
+  closeDocFile(ref, p.vol);
+  deleteDocFile(p.tempName, p.vol, p.dirID);
+}
+
+int writePlotBytes(const void *data, long count, short ref) {
+  if (count <= 0) return 1;
+  long n = count;
+  return noteWrite(writeDocFile(ref, &n, data) == 1 && n == count, ref);
+}
+
+int writePlotCStr(const char *text, short ref) {
+  if (!text) return 1;
+  return writePlotBytes(text, (long)std::strlen(text), ref);
+}
+
+int writePlotPStr(ConstStringPtr text, short ref) { return writePlotBytes(text + 1, text[0], ref); }
+
+int writePlotChar(uint8_t c, short ref) { return writePlotBytes(&c, 1, ref); }
+
+long plotFilePos(short ref) {
+  long pos = 0;
+  return getDocFilePos(ref, &pos) == noErr ? pos : -1;
+}
+
+int endPlotFileHere(short ref) {
+  long pos = plotFilePos(ref);
+  /* Cutting flushes the waiting bytes first: a failure there is a failed write. */
+  return noteWrite(pos >= 0 && setDocFileEnd(ref, pos) == 1, ref);
+}
