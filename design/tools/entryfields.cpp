@@ -21,7 +21,7 @@
 #include "platform/toolbox/textedit.h"
 #include "shell/menubar/menubar.h"
 #include "shell/app/apphooks.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/prefs/prefsglobals.h"
 #include "shell/ui/beeps.h"
 #include "shell/util/numbertext.h"

@@ -21,6 +21,15 @@ Boolean tbHasCodeTables(void);
 void tbTranslateToDocument(uint8_t *pText, long n);  /* the input table, in place */
 void tbTranslateToHost(uint8_t *pText, long n);      /* the output table, in place */
 
+/* The layer's own character set (the Mac set: ASCII below 0x80) and the host's UTF-8. */
+uint32_t tbMacCharToUnicode(uint8_t ch);
+/* Converts n bytes of layer text to UTF-8 into pDst (at most nCap bytes; a character that does
+   not fit whole is left out); returns the bytes written. */
+long tbMacToUtf8(const uint8_t *pSrc, long n, char *pDst, long nCap);
+/* Converts n bytes of UTF-8 into layer text (at most nCap bytes); characters the set lacks and
+   malformed bytes become '?'. Returns the bytes written. */
+long tbUtf8ToMac(const char *pSrc, long n, uint8_t *pDst, long nCap);
+
 #ifdef __cplusplus
 }
 #endif

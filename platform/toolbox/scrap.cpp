@@ -13,6 +13,7 @@
 
 #include "platform/toolbox/backend.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/sysclip.h"
 
 namespace {
 
@@ -35,8 +36,21 @@ std::string withLineEnds(std::string s, char from, char to) {
   return s;
 }
 
-/* Takes the system clipboard's text in when someone else has put it there. */
+/* Takes the system clipboard's text in when someone else has put it there. With the program's
+   exchange procedure installed, it converts; without, only line ends change. */
 void importSystemText() {
+  if (ScrapExchangeProc exchange = tbScrapExchange()) {
+    if (!tbHostTextIsNew()) return;
+    Handle h = NewHandle(0);
+    long size = 0;
+    if (h && exchange(kScrapImport, kClipText, nullptr, h, kText, nullptr, &size) && size >= 0) {
+      ZeroScrap();
+      gaItem[kText].assign(*h, static_cast<size_t>(GetHandleSize(h)));
+      settleSize();
+    }
+    DisposeHandle(h);
+    return;
+  }
   const DisplayBackend *pBackend = displayBackend();
   size_t n = pBackend->xGetClipboardText(nullptr, 0);
   if (n == 0 || n > static_cast<size_t>(kMaxItem)) return;
@@ -53,6 +67,7 @@ void importSystemText() {
 
 long ZeroScrap(void) {
   gaItem.clear();
+  tbEmptyClipboard();
   gInfo.scrapCount++;
   settleSize();
   return noErr;
@@ -62,7 +77,10 @@ long PutScrap(long length, ResType theType, const void *source) {
   if (length < 0 || length > kMaxItem || (length > 0 && !source)) return paramErr;
   gaItem[theType].assign(static_cast<const char *>(source), static_cast<size_t>(length));
   settleSize();
-  if (theType == kText) {
+  if (ScrapExchangeProc exchange = tbScrapExchange()) {
+    long size = length;
+    exchange(kScrapExport, 0, nullptr, nullptr, theType, source, &size);
+  } else if (theType == kText) {
     gExported = withLineEnds(gaItem[theType], '\r', '\n');
     displayBackend()->xPutClipboardText(gExported.data(), gExported.size());
   }

@@ -16,7 +16,7 @@
 #include "shell/app/apphooks.h"
 #include "shell/util/environment.h"
 #include "shell/app/startup.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/views/rulers.h"

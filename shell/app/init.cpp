@@ -32,10 +32,11 @@
 #include "platform/winsvc/tooltip.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/apphooks.h"
+#include "shell/app/clipexchange.h"
 #include "shell/util/chartables.h"
 #include "shell/util/environment.h"
 #include "shell/app/eventloop.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
 #include "shell/ui/alerts.h"
@@ -187,6 +188,7 @@ int initApplication(void) {
   initRealSizeZoom();
   SetRawInputProc(viewRawInput);
   initScrap();
+  installClipExchange();
   initPrinting(0);
   buildHelpIndex();
   gAppHooks.initDigitizerKind();

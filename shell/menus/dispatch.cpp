@@ -34,7 +34,7 @@
 #include "shell/menus/displaycmds.h"
 #include "shell/menus/enabling.h"
 #include "shell/menus/menukeys.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"

@@ -27,7 +27,7 @@
 #include "patmodel/windowinfo.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/displayflags.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "storage/files/fileinfo.h"
 
 int32_t gSplitItemMode = 0;

@@ -63,6 +63,8 @@ TEST(CheckResourceFile, KeepsTheFileAndTheRegionCode) {
 }
 
 TEST(CheckResourceFile, WithoutTheFatalAlertTheProgramSaysSoAndEnds) {
+  /* Other tests of the program leave the display's threads running: the child starts afresh. */
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   short refNum = openCompiled("'STR ' 1 { \"not the program's file\" }");
   EXPECT_EXIT(checkResourceFile(), ::testing::ExitedWithCode(1),
               "^Can't open resource file.\nClick mouse to exit.\n$");

@@ -29,7 +29,7 @@
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "shell/menubar/cmdtrace.h"
 #include "shell/menubar/menubar.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/questions.h"
 
