@@ -23,7 +23,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/ui/dialogitems.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"

@@ -18,7 +18,7 @@
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 #include "shell/views/zoom.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/docwindows.h"

@@ -5,7 +5,7 @@
 #include "design/tools/tests/dispatchtest.h"
 
 #include "design/tools/toolcursor.h"
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // snapping off, the tool letters and the zoom mode, the help mode and the key map.
 #include "design/tools/tests/dispatchtest.h"
 
-#include "shell/prefs/help.h"
+#include "shell/help/help.h"
 
 namespace {
 
