@@ -77,7 +77,7 @@ int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
   }
   return y + kItemHeight / 2;
 }
-[[maybe_unused]] int editItem(int item) { return menuItemMiddle(item, {3, 8, 11, 14, 18}); }
+int editItem(int item) { return menuItemMiddle(item, {3, 8, 11, 14, 18}); }
 [[maybe_unused]] int garmentItem(int item) { return menuItemMiddle(item, {5, 13, 19}); }
 
 long countOf(const std::string &text, const std::string &what) {
@@ -144,6 +144,148 @@ TEST(DesignWindows, NewPatternWindowOpensInItsPlaceScrollsAndGrows) {
   long nDesk = 0;
   for (int y = w.top + 10; y < w.bottom; y += 10) nDesk += im.at(w.right - 100, y) == kDesk;
   EXPECT_EQ(nDesk, (w.bottom - w.top - 10 + 9) / 10) << "the desk shows where the window was";
+}
+
+/* ---- A pattern document open in place 0 ---- */
+
+/* Two boxes graded over the garment's default sizes, XS to XL with M the base. */
+const std::vector<patfixture::Box> kaBox = {{"front", 20, 20, 120, 100}, {"back", 160, 20, 240, 100}};
+const std::vector<const char *> kazSize = {"XS", "S", "M", "L", "XL"};
+constexpr int kBaseSize = 2;
+/* The default colour table's size colours of XS, S, L and XL; the base size is drawn black. */
+constexpr uint32_t kaSizeColour[5] = {0x008011, 0xFF007F, kBlack, 0x1082FF, 0x661933};
+
+/* The run's document "boxes.PAT" opened by File > Open into the place the garment's first
+   window left (closed unchanged). */
+std::string openBoxes(const RunFolder &folder) {
+  EXPECT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), kaBox, kazSize, kBaseSize));
+  return std::string(kNewGarment) + "key w cmd\nkey o cmd\ntext \"boxes.PAT\"\nkey return\n";
+}
+
+/* The screen point of a model point at zoom 1, unscrolled, in the window of place 0. */
+struct Pix {
+  int x, y;
+};
+Pix screenOf(double mx, double my) {
+  const WinLayout w = place(0);
+  return Pix{w.viewLeft() + (int)mx, w.viewTop() + (int)my};
+}
+std::string at(Pix p, const char *zMods = "") {
+  return std::to_string(p.x) + " " + std::to_string(p.y) + (*zMods ? " " : "") + zMods;
+}
+
+/* The 9 x 9 pixels around p. */
+std::vector<uint32_t> around(const Image &im, Pix p) {
+  std::vector<uint32_t> a;
+  for (int y = p.y - 4; y <= p.y + 4; y++)
+    for (int x = p.x - 4; x <= p.x + 4; x++) a.push_back(im.at(x, y));
+  return a;
+}
+std::vector<Pix> cornersOf(const patfixture::Box &b) {
+  return {screenOf(b.x0, b.y0), screenOf(b.x1, b.y0), screenOf(b.x1, b.y1), screenOf(b.x0, b.y1)};
+}
+/* The view's pixels. */
+std::vector<uint32_t> viewOf(const Image &im) {
+  const WinLayout w = place(0);
+  std::vector<uint32_t> a;
+  for (int y = w.viewTop(); y < w.bottom - 15; y++)
+    for (int x = w.viewLeft(); x < w.right - 15; x++) a.push_back(im.at(x, y));
+  return a;
+}
+
+// The document's outlines are drawn where the model puts them at the window's zoom, each
+// graded size one centimetre (5 pixels) further out in its size colour, the base in black.
+TEST(DesignPatterns, OpenedDocumentShowsOutlinesAndGradedOutlinesInTheSizeColours) {
+  RunFolder folder("patdraw");
+  folder.write("script.txt", openBoxes(folder) + shot(folder, "opened"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const Image im = shotOf(folder, "opened");
+  for (const patfixture::Box &b : kaBox) {
+    for (int i = 0; i < 5; i++) {
+      const int d = 5 * (i - kBaseSize);  /* outward */
+      const Pix tl = screenOf(b.x0, b.y0), br = screenOf(b.x1, b.y1);
+      int nWrong = 0;
+      std::string where;
+      auto expect = [&](int x, int y) {
+        if (im.at(x, y) == kaSizeColour[i]) return;
+        if (nWrong++ == 0) where = std::to_string(x) + "," + std::to_string(y);
+      };
+      for (int x = tl.x + 12; x <= br.x - 12; x += 7) {
+        expect(x, tl.y - d);
+        expect(x, br.y + d);
+      }
+      for (int y = tl.y + 12; y <= br.y - 12; y += 7) {
+        expect(tl.x - d, y);
+        expect(br.x + d, y);
+      }
+      EXPECT_EQ(nWrong, 0) << b.zName << " size " << kazSize[(size_t)i] << ", first at " << where;
+    }
+    const Pix mid = screenOf((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+    EXPECT_NE(im.at(mid.x, mid.y), kBlack) << "inside " << b.zName;
+    EXPECT_EQ(im.at(screenOf(b.x1 + 14, b.y0).x, screenOf(b.x1 + 14, b.y0).y), kWhite)
+        << "beyond the largest size of " << b.zName;
+  }
+  std::string why;
+  EXPECT_EQ(furnitureFaults(im, place(0), 0, 0, why), 0) << why;
+}
+
+// A click on a vertex shows its handle there and nowhere else; a shift-click takes it away; a
+// rubber band over both patterns selects all their vertices. A pattern hidden from the Edit
+// menu greys and cannot be picked; Show All Hidden brings it back selected; Undo takes back
+// Show All, then Hide, each restoring the view exactly.
+TEST(DesignPatterns, ClicksSelectVerticesAndHideAndShowAllUndo) {
+  RunFolder folder("patselect");
+  const patfixture::Box &back = kaBox[1];
+  const Pix corner = screenOf(back.x0, back.y0), inside = screenOf(200, 60), empty = screenOf(400, 300);
+  folder.write("script.txt",
+               openBoxes(folder) + shot(folder, "opened") +
+                   "click " + at(corner) + "\n" + shot(folder, "picked") +
+                   "click " + at(corner, "shift") + "\n" + shot(folder, "unpicked") +
+                   "press " + at(empty) + "\nmove " + at(screenOf(-5, -5)) + "\nrelease " +
+                   at(screenOf(-5, -5)) + "\n" + shot(folder, "banded") +
+                   "click " + at(empty) + "\n" +
+                   "click " + at(inside) + "\n" + shot(folder, "chosen") +
+                   menuChoice(kEditLeft, editItem(15)) + shot(folder, "hidden") +
+                   "click " + at(inside) + "\n" + shot(folder, "hiddenclick") +
+                   menuChoice(kEditLeft, editItem(17)) + shot(folder, "shown") +
+                   "key z cmd\n" + shot(folder, "undoshow") +
+                   "key z cmd\n" + shot(folder, "undohide"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("doUndoableCmd 26 0 0 0\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("doUndoableCmd 27 0 0 0\n"), std::string::npos) << trace;
+  EXPECT_EQ(countOf(trace, "undoCmd"), 2) << trace;
+
+  const Image opened = shotOf(folder, "opened"), picked = shotOf(folder, "picked"),
+              unpicked = shotOf(folder, "unpicked"), banded = shotOf(folder, "banded");
+  for (const patfixture::Box &b : kaBox)
+    for (Pix c : cornersOf(b)) {
+      const bool bClicked = c.x == corner.x && c.y == corner.y;
+      EXPECT_EQ(around(picked, c) != around(opened, c), bClicked) << b.zName << " " << at(c);
+      EXPECT_EQ(around(unpicked, c), around(opened, c)) << "shift-click: " << at(c);
+      EXPECT_NE(around(banded, c), around(opened, c)) << "rubber band: " << b.zName << " " << at(c);
+    }
+  EXPECT_EQ(around(banded, corner), around(picked, corner)) << "the same handle";
+
+  const Image chosen = shotOf(folder, "chosen"), hidden = shotOf(folder, "hidden"),
+              hiddenClick = shotOf(folder, "hiddenclick"), shown = shotOf(folder, "shown");
+  /* Greyed: the fill is dithered with white; the other pattern is as it was. */
+  long nWhite = 0;
+  for (int x = inside.x - 20; x < inside.x + 20; x++) nWhite += hidden.at(x, inside.y) == kWhite;
+  EXPECT_GT(nWhite, 10);
+  for (Pix c : cornersOf(kaBox[0])) EXPECT_EQ(around(hidden, c), around(opened, c));
+  EXPECT_EQ(viewOf(hiddenClick), viewOf(hidden)) << "a hidden pattern is not picked";
+  for (Pix c : cornersOf(back)) {
+    EXPECT_NE(around(shown, c), around(opened, c)) << "shown selected: " << at(c);
+    EXPECT_EQ(around(shown, c), around(chosen, c)) << at(c);
+  }
+  EXPECT_EQ(viewOf(shotOf(folder, "undoshow")), viewOf(hidden)) << "Undo of Show All";
+  EXPECT_EQ(viewOf(shotOf(folder, "undohide")), viewOf(chosen)) << "Undo of Hide";
 }
 
 }  // namespace
