@@ -289,3 +289,91 @@ TEST(DesignPatterns, ClicksSelectVerticesAndHideAndShowAllUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The black base outline's corner nearest p: the top edge found down the column 12 pixels to
+   its right, the left edge along the row 12 pixels below it; (-1, -1) when either is missing
+   within 6 pixels. */
+Pix blackCornerNear(const Image &im, Pix p) {
+  Pix c{-1, -1};
+  for (int y = p.y - 6; y <= p.y + 6 && c.y < 0; y++)
+    if (im.at(p.x + 12, y) == kBlack) c.y = y;
+  for (int x = p.x - 6; x <= p.x + 6 && c.x < 0; x++)
+    if (im.at(x, p.y + 12) == kBlack) c.x = x;
+  return c.x < 0 || c.y < 0 ? Pix{-1, -1} : c;
+}
+
+/* The columns of the horizontal ruler's major lines. */
+std::vector<int> majorLines(const Image &im, const WinLayout &w) {
+  std::vector<int> a;
+  for (int x = w.viewLeft() + 1; x < w.right - 16; x++)
+    if (im.at(x, w.top + 40) == kLineGrey) a.push_back(x);
+  return a;
+}
+
+/* The bounds of what the view shows other than white. */
+struct Bounds {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+Bounds drawnBounds(const Image &im, const WinLayout &w) {
+  Bounds b;
+  for (int y = w.viewTop() + 1; y < w.bottom - 15; y++)  /* inside the rulers' edge lines */
+    for (int x = w.viewLeft() + 1; x < w.right - 15; x++)
+      if (im.at(x, y) != kWhite) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x + 1);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y + 1);
+      }
+  return b;
+}
+
+}  // namespace
+
+// Five wheel steps in and five out about a vertex keep it under the pointer within a pixel;
+// two quick presses of the middle button fit the drawing to the view; typing 100 into the zoom
+// box shows the drawing at its real size (the headless screen has 96 dots an inch).
+TEST(DesignZoom, WheelKeepsThePointerPointZoomKeyFitsTypedZoomIsRealSize) {
+  RunFolder folder("zoom");
+  const WinLayout w = place(0);
+  const Pix corner = screenOf(kaBox[1].x0, kaBox[1].y0);
+  const Pix zoomBox{w.left + 28, w.bottom - 11};  /* under the zoom control */
+  std::string script = openBoxes(folder) + shot(folder, "w0");
+  for (int i = 1; i <= 10; i++)
+    script += "wheel " + at(corner) + (i <= 5 ? " 1\n" : " -1\n") + shot(folder, "w" + std::to_string(i));
+  script += "middle 500 400\nmiddle 500 400\n" + shot(folder, "fit") +
+            "click " + at(zoomBox) + "\nclick " + at(zoomBox) + "\ntext \"100\"\nkey return\n" +
+            shot(folder, "real");
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "zoomByStep 1 "), 5) << trace;
+  EXPECT_EQ(countOf(trace, "zoomByStep 0 "), 5) << trace;
+  EXPECT_NE(trace.find("zoomToFit"), std::string::npos) << trace;
+
+  for (int i = 0; i <= 10; i++) {
+    const Pix c = blackCornerNear(shotOf(folder, "w" + std::to_string(i)), corner);
+    EXPECT_LE(std::abs(c.x - corner.x), 1) << "step " << i;
+    EXPECT_LE(std::abs(c.y - corner.y), 1) << "step " << i;
+  }
+  EXPECT_EQ(viewOf(shotOf(folder, "w10")), viewOf(shotOf(folder, "w0"))) << "back at the start";
+
+  /* Fitted: everything inside the view, across most of it (the drawing is wider than high). */
+  const Bounds before = drawnBounds(shotOf(folder, "w0"), w), fit = drawnBounds(shotOf(folder, "fit"), w);
+  const int viewWidth = w.right - 15 - w.viewLeft();
+  EXPECT_GT(fit.left, w.viewLeft() + 1);
+  EXPECT_GT(fit.top, w.viewTop() + 1);
+  EXPECT_LT(fit.right, w.right - 15);
+  EXPECT_LT(fit.bottom, w.bottom - 15);
+  EXPECT_GT(fit.right - fit.left, viewWidth * 3 / 4);
+  EXPECT_GT(fit.right - fit.left, 2 * (before.right - before.left));
+
+  /* Real size: labelled major lines every 5 cm, 5 x 96 / 2.54 = 189 pixels apart. */
+  const std::vector<int> aLine = majorLines(shotOf(folder, "real"), w);
+  ASSERT_GE(aLine.size(), 3u);
+  for (size_t i = 1; i < aLine.size(); i++) EXPECT_NEAR(aLine[i] - aLine[i - 1], 189, 1) << i;
+}
