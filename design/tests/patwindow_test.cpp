@@ -5,6 +5,8 @@
 // Hide and Show All go through the menus and undo.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
+#include "shell/prefs/newdocprefs.h"
+#include "shell/prefsfile/tests/prefsfixture.h"
 
 namespace {
 
@@ -312,6 +314,14 @@ std::vector<int> majorLines(const Image &im, const WinLayout &w) {
   return a;
 }
 
+/* The rows of the vertical ruler's major lines. */
+std::vector<int> verticalMajorLines(const Image &im, const WinLayout &w) {
+  std::vector<int> a;
+  for (int y = w.viewTop() + 1; y < w.bottom - 16; y++)
+    if (im.at(w.left + 75, y) == kLineGrey) a.push_back(y);
+  return a;
+}
+
 /* The bounds of what the view shows other than white. */
 struct Bounds {
   int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -376,4 +386,70 @@ TEST(DesignZoom, WheelKeepsThePointerPointZoomKeyFitsTypedZoomIsRealSize) {
   const std::vector<int> aLine = majorLines(shotOf(folder, "real"), w);
   ASSERT_GE(aLine.size(), 3u);
   for (size_t i = 1; i < aLine.size(); i++) EXPECT_NEAR(aLine[i] - aLine[i - 1], 189, 1) << i;
+}
+
+namespace {
+
+/* The document file at path read into a document of its own; nil when it cannot be. */
+PatDoc **readDocFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return nullptr;
+  PatDoc **kept = gCurPatDoc;
+  PatDoc **doc = newPatDoc();
+  gCurPatDoc = doc;
+  int ok = 0;
+  {
+    MemFile f(bytes);
+    ok = readPatDoc(f.ref);
+  }
+  gCurPatDoc = kept;
+  if (ok != 1) {
+    disposePatDoc(doc);
+    return nullptr;
+  }
+  return doc;
+}
+
+}  // namespace
+
+// A user's preferences file with imperial units, three sizes and a page of 118 x 118 inches:
+// the garment made from the menu gets those sizes, its first document is imperial with that
+// page, and its rulers label every 12 inches (152.4 pixels at the default zoom).
+TEST(DesignPrefs, ImperialThreeSizePreferencesGiveTheNewGarmentAndDocument) {
+  RunFolder folder("imperial");
+  prefsfixture::Fix f;
+  f.devs.resize(1);
+  f.devDefault = 0;
+  f.pageDim1 = f.pageDim2 = 118 * 2.54;
+  const prefsfixture::Bytes bytes = f.bytes();
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  std::ofstream(folder.path("data") + "/vestamo/Vestamo Design Preferences", std::ios::binary)
+      << std::string(bytes.begin(), bytes.end());
+  folder.write("script.txt", "click 5 740\n"
+                             "key n cmd shift\n"
+                             "text \"shirt.GAR\"\n"
+                             "key return\n"
+                             "key return\n" +  /* the first document saved as shirt.PAT */
+                                 shot(folder, "imperial"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+
+  PatDoc **doc = readDocFile(folder.path("shirt.PAT"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ((*doc)->units, kUnitsImperial);
+  EXPECT_EQ((*doc)->pageWidth, 118);
+  EXPECT_EQ((*doc)->pageHeight, 118);
+  disposePatDoc(doc);
+  /* The garment file names its sizes as length-prefixed texts. */
+  const std::string garment = readFile(folder.path("shirt.GAR"));
+  for (const char *z : {"\x02" "34", "\x02" "36", "\x02" "38"})
+    EXPECT_NE(garment.find(z), std::string::npos) << z + 1;
+
+  /* The preferences keep a garment window 640 pixels wide, which leaves the pattern window
+     narrow: the vertical ruler is long enough. */
+  const std::vector<int> aLine = verticalMajorLines(shotOf(folder, "imperial"), place(0));
+  ASSERT_GE(aLine.size(), 3u);
+  for (size_t i = 1; i < aLine.size(); i++) EXPECT_NEAR(aLine[i] - aLine[i - 1], 152.4, 1) << i;
 }
