@@ -24,9 +24,11 @@ struct WinLayout {
   int viewTop() const { return top + 52; }
 };
 
-/* Place 0 of a 1024 x 768 screen with the garment window at its default width; each further
-   place 10 pixels left and 16 down. */
-WinLayout place(int k) { return WinLayout{30 - 10 * k, 50 + 16 * k, 812, 758}; }
+/* Place 0 of a screen (1024 x 768 headless) with the garment window at its default width;
+   each further place 10 pixels left and 16 down. */
+WinLayout place(int k, int screenWidth = 1024, int screenHeight = 768) {
+  return WinLayout{30 - 10 * k, 50 + 16 * k, screenWidth - 212, screenHeight - 10};
+}
 
 /* Mismatches of the furniture of a window whose view is scrolled by (hScroll, vScroll) pixels:
    the palette grey with its dividing line, major ruler lines every 25 pixels (5 cm at the
@@ -80,7 +82,7 @@ int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
   return y + kItemHeight / 2;
 }
 int editItem(int item) { return menuItemMiddle(item, {3, 8, 11, 14, 18}); }
-[[maybe_unused]] int garmentItem(int item) { return menuItemMiddle(item, {5, 13, 19}); }
+int garmentItem(int item) { return menuItemMiddle(item, {5, 13, 19}); }
 
 long countOf(const std::string &text, const std::string &what) {
   long n = 0;
@@ -452,4 +454,126 @@ TEST(DesignPrefs, ImperialThreeSizePreferencesGiveTheNewGarmentAndDocument) {
   const std::vector<int> aLine = verticalMajorLines(shotOf(folder, "imperial"), place(0));
   ASSERT_GE(aLine.size(), 3u);
   for (size_t i = 1; i < aLine.size(); i++) EXPECT_NEAR(aLine[i] - aLine[i - 1], 152.4, 1) << i;
+}
+
+namespace {
+
+/* Major ruler lines without a label just before them (left of a line of the horizontal ruler,
+   above one of the vertical ruler): a label is a few grey text pixels. */
+int unlabelledLines(const Image &im, const WinLayout &w) {
+  auto isText = [](uint32_t c) {
+    int r = (int)(c >> 16), g = (int)((c >> 8) & 0xFF), b = (int)(c & 0xFF);
+    return r == g && g == b && c != kPaletteGrey && c != kLineGrey && r < 0xF0;
+  };
+  int nBad = 0;
+  for (int x : majorLines(im, w)) {
+    int n = 0;
+    for (int y = w.top + 30; y < w.top + 40; y++)
+      for (int dx = 1; dx <= 12; dx++) n += isText(im.at(x - dx, y));
+    nBad += n < 3;
+  }
+  for (int y : verticalMajorLines(im, w)) {
+    int n = 0;
+    for (int dy = 1; dy <= 10; dy++)
+      for (int x = w.left + 58; x < w.left + 75; x++) n += isText(im.at(x, y - dy));
+    nBad += n < 3;
+  }
+  return nBad;
+}
+
+}  // namespace
+
+// Under a virtual X server the SDL backend shows the opened document's window as the layout
+// and the model put it: palette, labelled rulers, scroll bars, the outlines in the size colours
+// and the handle of a clicked vertex.
+TEST(SdlProgram, ShowsAPatternWindowWithLabelledRulersOutlinesAndAHandle) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder folder("sdlpattern");
+  seedPrefs(folder);
+  const Pix corner = screenOf(kaBox[1].x0, kaBox[1].y0);
+  folder.write("script.txt", openBoxes(folder) + shot(folder, "before") + "click " + at(corner) +
+                                 "\n" + shot(folder, "screen"));
+  Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
+  Image screen;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("screen.png"), screen); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const WinLayout w = place(0, screen.width, screen.height);
+  std::string why;
+  EXPECT_EQ(furnitureFaults(screen, w, 0, 0, why), 0) << why;
+  EXPECT_GE(majorLines(screen, w).size(), 20u);
+  EXPECT_GE(verticalMajorLines(screen, w).size(), 20u);
+  EXPECT_EQ(unlabelledLines(screen, w), 0);
+  for (int i = 0; i < 5; i++) {
+    const Pix p = screenOf(70, kaBox[0].y0);  /* on the top edges of "front" */
+    EXPECT_EQ(screen.at(p.x, p.y - 5 * (i - kBaseSize)), kaSizeColour[i]) << kazSize[(size_t)i];
+  }
+  EXPECT_NE(around(screen, corner), around(shotOf(folder, "before"), corner)) << "the handle";
+}
+
+namespace {
+
+/* The imperial three-size preferences (34, 36, 38) of the user's own file in the run's data
+   folder. */
+void writeThreeSizePrefs(const RunFolder &folder) {
+  prefsfixture::Fix f;
+  f.devs.resize(1);
+  f.devDefault = 0;
+  f.pageDim1 = f.pageDim2 = 118 * 2.54;
+  const prefsfixture::Bytes bytes = f.bytes();
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  std::ofstream(folder.path("data") + "/vestamo/Vestamo Design Preferences", std::ios::binary)
+      << std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// Garment > Add Pattern File adds a file's patterns as articles; a file graded over another
+// size list adds nothing and shows message 78, and so does Add Garment File with a garment of
+// another size list.
+TEST(DesignGarment, AddingFilesOfAnotherSizeListAddsNothingAndSaysSo) {
+  RunFolder folder("garmentadd");
+  /* A garment of three sizes with one article, made by the program from its user's settings. */
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("sized.PAT"), {{"sleeve", 10, 10, 60, 40}},
+                                     {"34", "36", "38"}, 1));
+  RunFolder other("garmentadd_other");
+  writeThreeSizePrefs(other);
+  other.write("script.txt", "click 5 740\n"
+                            "key n cmd shift\n"
+                            "text \"small.GAR\"\n"
+                            "key return\n"
+                            "key escape\n" +
+                                menuChoice(kGarmentLeft, garmentItem(17)) +
+                                "text \"" + folder.path("sized.PAT") + "\"\nkey return\nkey escape\n" +
+                                shot(other, "added"));
+  Started first = start(other, other.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  EXPECT_EQ(readFile(first.errPath), "");
+  ASSERT_NE(readFile(folder.path("small.GAR")).find("sleeve"), std::string::npos);
+
+  folder.write("script.txt",
+               openBoxes(folder).substr(0, std::string(kNewGarment).size()) +
+                   menuChoice(kGarmentLeft, garmentItem(17)) +
+                   "text \"boxes.PAT\"\nkey return\n"
+                   "text \"sized.PAT\"\nkey return\n"
+                   "wait message 78\n"
+                   "key return\n"
+                   "key escape\n" +
+                   menuChoice(kGarmentLeft, garmentItem(18)) +
+                   "text \"small.GAR\"\nkey return\n"
+                   "wait message 78\n"
+                   "key return\n"  /* message 78, then the two size lists side by side */
+                   "key return\n"
+                   "key escape\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("addPatFileToGarment"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("addGarmentFileCmd"), std::string::npos) << trace;
+  const std::string garment = readFile(folder.path("shirt.GAR"));
+  EXPECT_NE(garment.find("front"), std::string::npos);
+  EXPECT_NE(garment.find("back"), std::string::npos);
+  EXPECT_EQ(garment.find("sleeve"), std::string::npos) << "nothing of another size list";
 }
