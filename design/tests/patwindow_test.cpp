@@ -84,12 +84,6 @@ int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
 int editItem(int item) { return menuItemMiddle(item, {3, 8, 11, 14, 18}); }
 int garmentItem(int item) { return menuItemMiddle(item, {5, 13, 19}); }
 
-long countOf(const std::string &text, const std::string &what) {
-  long n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-  return n;
-}
-
 std::string shot(const RunFolder &folder, const std::string &name) {
   return "shot " + folder.path(name + ".png") + "\n";
 }

@@ -148,6 +148,13 @@ inline int finish(const Started &run, int nSeconds = 60) {
   }
 }
 
+/* How often what occurs in text (a command trace, say). */
+inline long countOf(const std::string &text, const std::string &what) {
+  long n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
+
 /* Polls (bounded) until check() holds; false when it never did. The bound is generous: a
    sanitizer build of the program under a virtual X server on a loaded machine can take half a
    minute to reach its last screenshot, and the bound only matters when something hangs. */

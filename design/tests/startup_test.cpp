@@ -366,8 +366,8 @@ TEST(DesignFiles, NewGarmentSaveOpenAndSaveAgainWriteTheSameBytes) {
 
 // Changed work is saved automatically after more than the interval of idle time (not at
 // 600 s), survives a kill, and is offered when the document opens again; Recover takes it.
-// Then Revert, the save question's Cancel on closing, and Cancel at Quit keep the program
-// running.
+// Closed and opened again, it is not offered again. Then Revert, the save question's Cancel
+// on closing, and Cancel at Quit keep the program running.
 TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   RunFolder folder("autosave");
   copyFixture(folder, "coat.PAT");
@@ -400,14 +400,19 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   ASSERT_GT(autosaved.size(), document.size()) << "the change is in the autosave file only";
 
   /* Started again: opening the document offers the automatically saved version; Recover takes
-     it. Then Revert (Yes); Close and Quit with a changed document, both cancelled. */
+     it; the next open offers nothing. Then Revert (Yes); Close and Quit with a changed document, both cancelled. */
   folder.write("script2.txt", "click 5 740\n"
                               "drop " + folder.path("shirt.GAR") + "\n"
                               "wait opened " + folder.path("shirt.GAR") + "\n"
                               "drop " + folder.path("shirt.PAT") + "\n"
                               "wait opened " + folder.path("shirt.PAT") + "\n"
                               "key return\n" +  /* alert 511: Recover */
-                              "shot " + folder.path("recovered.png") + "\n" +
+                              "shot " + folder.path("recovered.png") + "\n"
+                              "key w cmd\n"    /* closed and opened again: nothing is offered */
+                              "key o cmd\n"
+                              "text \"shirt.PAT\"\n"
+                              "key return\n"
+                              "shot " + folder.path("reopened.png") + "\n" +
                               menuChoice(kStatesLeft, kImportStateMiddle) +  /* a change */
                               "text \"coat.PAT\"\n"
                               "key return\n" +
@@ -428,8 +433,12 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   EXPECT_NE(trace.find("revertPatternCmd"), std::string::npos) << trace;
   EXPECT_EQ(readFile(folder.path("shirt.PAT")), autosaved) << "the recovered contents";
   EXPECT_FALSE(std::ifstream(folder.path("~shirt.PAT")).good()) << "revert deleted the autosave file";
-  Image running;
+  Image running, recovered, reopened;
   EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "still running after Cancel at Quit";
+  ASSERT_TRUE(readPng(folder.path("recovered.png"), recovered));
+  ASSERT_TRUE(readPng(folder.path("reopened.png"), reopened));
+  EXPECT_TRUE(recovered.aPixel == reopened.aPixel) << "no recovery alert over the reopened window";
+  EXPECT_EQ(countOf(trace, "openPatternCmd"), 1) << trace;
 }
 
 } // namespace
