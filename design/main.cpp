@@ -13,6 +13,7 @@
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
 #include "design/tools/selsummary.h"
@@ -128,6 +129,7 @@ static void installServices(void) {
   gAnnotScreenRectHook = annotScreenRect;
   installMenuHooks();
   installViewTracking();
+  installEntryFieldHooks();
   gAppHooks.waitEvent = waitEvent;
   gAppHooks.doPatWindowClick = doPatWindowClick;
   gCurDocUnits = curPatDocUnits;

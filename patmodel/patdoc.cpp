@@ -19,6 +19,7 @@
 #include "patmodel/tracking.h"
 #include "patmodel/undo.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "shell/prefs/newdocprefs.h"
 #include "shell/ui/memfail.h"
@@ -41,7 +42,32 @@ DocStateRec **newDocState(void) {
   st->lastView = ViewRec{1.0, 0, 0};
   st->unitView = ViewRec{1.0, 0, 0};
   st->savedSnapMode = 64;
+  /* The entry field: one line, made at text size 16, then in the current text style. */
+  Rect box = {0, 0, 25, 100};
+  st->entryField = TENew(&box, &box);
+  if (st->entryField) {
+    TESetSingleLine(st->entryField, 1);
+    TextStyle ts = {systemFont, normal, 16, {0, 0, 0}};
+    if (gCurTextStyle.size > 0) {
+      ts.tsFont = gCurTextStyle.font;
+      ts.tsSize = gCurTextStyle.size;
+    }
+    TESetStyle(doFont | doSize, &ts, 0, st->entryField);
+    TESetSelect(0, 32767, st->entryField);
+  }
+  st->textField = TENew(&box, &box);
   return h;
+}
+
+ConstrLineRec *docRefLine(PatDoc **doc) {
+  if (!doc || !(*doc)->state) return nullptr;
+  DocStateRec *st = *(*doc)->state;
+  if (!st->refLine) return nullptr;
+  for (ConstrLineRec *c = (*doc)->objLists ? (*(*doc)->objLists)->constrLines : nullptr; c;
+       c = c->next)
+    if (c == st->refLine) return c;
+  st->refLine = nullptr;
+  return nullptr;
 }
 
 void disposeDocState(DocStateRec **state) {

@@ -43,9 +43,9 @@ constexpr int kMaxSavedStates = 14;           /* a fifteenth state is refused */
 constexpr int kPaletteGroups = 17;
 constexpr int kSelCountKinds = 16;
 
-/* The two text-edit records of DocStateRec stay nil for now: the entry field wants a line
-   height and an alignment that the toolbox's text-edit records cannot be given yet, and the
-   tracking code that uses both is not built. */
+/* The two text-edit records of DocStateRec are made with the state record, in the port that is
+   current then (the pattern window's): entryField, the one-line field the tools' typed values
+   and the zoom percentage are typed into, and textField, a second record for the tool modes. */
 
 struct DocObjLists {
   ConstrLineRec *constrLines;  /* first construction line, nil when none */
@@ -106,11 +106,12 @@ struct DocStateRec {
   float pixelsPerCm;           /* window pixels per centimetre: gPickRadius x zoom (hits use
                                   gPickRadius itself) */
   DPoint dupOffset;            /* offset of duplicated and pasted objects, (10, 10) */
-  TEHandle entryField;         /* keyboard value entry of tracking (nil until text-edit exists) */
+  TEHandle entryField;         /* keyboard value entry of tracking; nil only when it could not
+                                  be made */
   int32_t entryFlag;           /* state of the tracking entry */
   TEHandle textField;          /* second text-edit record of the tools (nil likewise) */
-  int32_t entryMode;           /* 100 none, 6 kept across resets */
-  int32_t readoutMode;         /* coordinate read-out mode, 6 */
+  int32_t entryMode;           /* the current entry field (patmodel/tracking.h), 100 none */
+  int32_t readoutMode;         /* entry fields shown: 6, or 7 with the value field */
   DPoint readoutOrigin;        /* the rulers' zero, centimetres; what the read-outs subtract */
   ViewRec lastView;            /* the last view taken at a zoom other than 1 */
   ViewRec unitView;            /* the last view taken at zoom 1 */
@@ -123,6 +124,9 @@ struct DocStateRec {
   uint8_t lockedObjects;       /* some object read from the file is locked */
   ConstrLineRec *curConstrLine;/* the marked construction line, drawn last; nil when none.
                                   Not stored; whoever disposes the line clears it */
+  ConstrLineRec *refLine;      /* reference line of snap modes 2 and 3, nil when none. Not
+                                  stored; readers check that it is still in the document's list
+                                  (docRefLine) */
 };
 
 struct PatDoc {
@@ -159,6 +163,9 @@ DocStateRec **newDocState(void);
 void disposeDocState(DocStateRec **state);       /* nil does nothing */
 DocObjLists **newDocObjLists(void);
 void disposeDocObjLists(DocObjLists **lists);    /* nil does nothing */
+/* The document's reference line while it is still one of its construction lines; a line that
+   has gone (deleted, or replaced by an undo) is forgotten and gives nil. */
+ConstrLineRec *docRefLine(PatDoc **doc);
 
 /* ---- Documents ---- */
 PatDoc **newPatDoc(void);                        /* nil, with nothing left, on failure */

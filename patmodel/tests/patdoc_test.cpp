@@ -40,6 +40,16 @@ TEST_F(DocTest, NewDocumentPageSizeFollowsUnits) {
   EXPECT_EQ(st->dispA, 15);
   EXPECT_EQ(st->snapMode, 64);
   EXPECT_EQ(st->entryMode, 100);
+  EXPECT_EQ(st->readoutMode, 6);
+  EXPECT_EQ(st->refLine, nullptr);
+  // Both text-edit records are made with the state: the entry field empty, on one line.
+  ASSERT_NE(st->entryField, nullptr);
+  ASSERT_NE(st->textField, nullptr);
+  EXPECT_EQ(TEGetTextLength(st->entryField), 0);
+  TEKey('1', st->entryField);
+  TEKey(13, st->entryField);
+  EXPECT_EQ(TECountLines(st->entryField), 1);
+  TESetText("", 0, st->entryField);
   EXPECT_NEAR(st->maxZoom, 30000.0 / 1500.0 * 0.95, 1e-12);
 
   gDefUnits = kUnitsImperial;

@@ -9,6 +9,7 @@
 
 #include "platform/toolbox/pstrings.h"
 #include "shell/prefs/newdocprefs.h"
+#include "shell/util/program.h"
 
 namespace {
 
@@ -170,6 +171,15 @@ Boolean isIntegerText(ConstStringPtr text, Boolean negativeOK) {
 }
 
 Boolean isSignedIntegerText(ConstStringPtr text) { return isIntegerText(text, 1); }
+
+int isEntryFieldChar(short c) {
+  if (c >= '0' && c <= '9') return 1;
+  switch (c) {
+    case 8: case '-': case '.': case ',': case ' ': case 127: case 27: return 1;
+    case '/': case '\'': return gProgram != kProgramMarker;
+    default: return 0;
+  }
+}
 
 Boolean isEven(int32_t n) { return n % 2 == 0; }
 Boolean isOdd(int32_t n) { return n % 2 != 0; }

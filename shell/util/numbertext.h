@@ -51,6 +51,11 @@ Boolean isLongText(ConstStringPtr text);   /* negatives refused */
 Boolean isIntegerText(ConstStringPtr text, Boolean negativeOK);
 Boolean isSignedIntegerText(ConstStringPtr text);
 
+/* 1 for the characters a typed value may hold: digits, Backspace (8), '-', '.', ',', space,
+   '/', the apostrophe, Delete (127) and Escape (27); marker takes neither '/' nor the
+   apostrophe. The tools' entry fields and the zoom percentage box test with it. */
+int isEntryFieldChar(short c);
+
 Boolean isEven(int32_t n);
 Boolean isOdd(int32_t n);
 void twoDigitText(long n, StringPtr dst);  /* 7 gives "07" */

@@ -15,6 +15,7 @@
 #include "patmodel/docview.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/tracking.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
@@ -178,6 +179,9 @@ void setReadoutText(int k, ConstStringPtr text) { memcpy(gReadoutTexts[k], text,
 void lengthText(double cm, Str255 out) { inchesToText(cm, out, 52); }
 
 void drawReadoutField(WindowPtr window, int k) {
+  /* A field that holds a typed value, or is being typed into, shows that instead. */
+  PatDoc **doc = docOf(window);
+  if (doc && (k == (*(*doc)->state)->entryMode || gEntryStates[k] != kEntryStateEmpty)) return;
   Rect r;
   readoutFieldRect(k, &r);
   Rect port;

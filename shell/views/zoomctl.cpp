@@ -19,6 +19,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/ui/strutils.h"
 #include "shell/util/doubleclick.h"
+#include "shell/util/numbertext.h"
 #include "shell/views/rulers.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
@@ -248,9 +249,7 @@ void valueEntryKey(short ch, short keyCode) {
     finishValueEntry();
     return;
   }
-  bool accepted = (ch >= '0' && ch <= '9') || ch == 8 || ch == '-' || ch == '.' || ch == ',' ||
-                  ch == ' ' || ch == '/' || ch == '\'' || ch == 127 || ch == 27;
-  if (!accepted || !st->entryField) return;
+  if (!isEntryFieldChar(ch) || !st->entryField) return;
   if (ch == 127 || ch == 27) {
     TESetSelect(0, 32767, st->entryField);
     TEKey(8, st->entryField);
