@@ -31,7 +31,8 @@ WinLayout place(int k, int screenWidth = 1024, int screenHeight = 768) {
 }
 
 /* Mismatches of the furniture of a window whose view is scrolled by (hScroll, vScroll) pixels:
-   the palette grey with its dividing line, major ruler lines every 25 pixels (5 cm at the
+   the palette grey with its dividing line (the read-out bar above the rulers holds fields),
+   major ruler lines every 25 pixels (5 cm at the
    default zoom) counted from the scrolled origin, the two scroll bars' hatched tracks. */
 long furnitureFaults(const Image &im, const WinLayout &w, int hScroll, int vScroll,
                      std::string &why) {
@@ -44,8 +45,6 @@ long furnitureFaults(const Image &im, const WinLayout &w, int hScroll, int vScro
     for (int x = w.left; x < w.left + 56; x += 5) want(x, y, im.at(x, y) == kPaletteGrey, "palette");
     want(w.left + 56, y, im.at(w.left + 56, y) == kLineGrey, "palette line");
   }
-  for (int x = w.left + 60; x < w.right - 20; x += 11)
-    want(x, w.top + 10, im.at(x, w.top + 10) == kPaletteGrey, "read-out bar");
   /* Major lines where the scrolled origin puts them, nothing at the points between. */
   const int hRow = w.top + 40, vCol = w.left + 75;
   for (int x = w.viewLeft() + (25 - hScroll % 25) % 25; x < w.right - 16; x += 25) {

@@ -437,7 +437,11 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "still running after Cancel at Quit";
   ASSERT_TRUE(readPng(folder.path("recovered.png"), recovered));
   ASSERT_TRUE(readPng(folder.path("reopened.png"), reopened));
-  EXPECT_TRUE(recovered.aPixel == reopened.aPixel) << "no recovery alert over the reopened window";
+  /* The view of the window in place 0 (inside its rulers and scroll bars) is as it was. */
+  long nDiffer = 0;
+  for (int y = 102; y < 743; y++)
+    for (int x = 111; x < 797; x++) nDiffer += recovered.at(x, y) != reopened.at(x, y);
+  EXPECT_EQ(nDiffer, 0) << "no recovery alert over the reopened window";
   EXPECT_EQ(countOf(trace, "openPatternCmd"), 1) << trace;
 }
 
