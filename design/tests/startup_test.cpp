@@ -23,147 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "design/tests/programrun.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 
-extern char **environ;
-
 namespace {
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint32_t> aPixel;  /* 0xRRGGBB, rows top down */
-  uint32_t at(int x, int y) const { return aPixel[static_cast<size_t>(y) * width + x]; }
-};
-
-bool readPng(const std::string &path, Image &out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> a(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, a.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.aPixel.resize(static_cast<size_t>(out.width) * out.height);
-  for (size_t i = 0; i < out.aPixel.size(); i++)
-    out.aPixel[i] = (uint32_t(a[3 * i]) << 16) | (uint32_t(a[3 * i + 1]) << 8) | a[3 * i + 2];
-  return true;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/* Every "key=value" of every section, as "SECTION.key". */
-std::map<std::string, std::string> readProfile(const std::string &path) {
-  std::map<std::string, std::string> keys;
-  std::ifstream in(path);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    if (line.size() > 2 && line.front() == '[') section = line.substr(1, line.size() - 2);
-    else if (line.find('=') != std::string::npos)
-      keys[section + "." + line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-  }
-  return keys;
-}
-
-/* A folder of the run's own: configuration, runtime (0700) and the files it reads and writes. */
-struct RunFolder {
-  std::string root;
-  explicit RunFolder(const std::string &name) {
-    root = ::testing::TempDir() + "design_" + name + "_" + std::to_string(getpid());
-    std::system(("rm -rf '" + root + "'").c_str());
-    mkdir(root.c_str(), 0755);
-    mkdir((root + "/config").c_str(), 0755);
-    mkdir((root + "/data").c_str(), 0755);
-    mkdir((root + "/runtime").c_str(), 0700);
-  }
-  ~RunFolder() { std::system(("rm -rf '" + root + "'").c_str()); }
-  std::string path(const std::string &name) const { return root + "/" + name; }
-  std::string profile() const { return root + "/config/Vestamo/Vestamo-Design.INI"; }
-  void write(const std::string &name, const std::string &text) const {
-    std::ofstream(path(name)) << text;
-  }
-};
-
-/* A started program: its pid, and its standard error in a file. */
-struct Started {
-  pid_t pid = -1;
-  std::string errPath;
-};
-
-Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
-          const char *zDisplay = "headless", const std::string &cwd = "",
-          const std::vector<std::string> &aExtraEnv = {}) {
-  static int nRun = 0;
-  Started run;
-  run.errPath = folder.path("stderr" + std::to_string(++nRun) + ".txt");
-  std::vector<std::string> aEnv;
-  for (char **p = environ; *p; p++) {
-    std::string e = *p;
-    if (e.rfind("XDG_", 0) == 0 || e.rfind("VESTAMO_", 0) == 0) continue;
-    aEnv.push_back(e);
-  }
-  aEnv.push_back(std::string("VESTAMO_DISPLAY=") + zDisplay);
-  aEnv.push_back(std::string("VESTAMO_RESOURCE_FILE=") + VESTAMO_RESOURCE_FILE);
-  aEnv.push_back("XDG_CONFIG_HOME=" + folder.path("config"));
-  aEnv.push_back("XDG_DATA_HOME=" + folder.path("data"));
-  aEnv.push_back("XDG_RUNTIME_DIR=" + folder.path("runtime"));
-  if (!script.empty()) aEnv.push_back("VESTAMO_EVENT_SCRIPT=" + script);
-  aEnv.insert(aEnv.end(), aExtraEnv.begin(), aExtraEnv.end());
-  std::vector<char *> env, argv;
-  for (std::string &e : aEnv) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::string program = VESTAMO_PROGRAM;
-  argv.push_back(program.data());
-  std::vector<std::string> args = aArg;
-  for (std::string &a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
-}
-
-/* Waits (bounded) for the program to end; its exit code, or -1 when it did not end in time or
-   ended by a signal. */
-int finish(const Started &run, int nSeconds = 60) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-  int status = 0;
-  for (;;) {
-    pid_t r = waitpid(run.pid, &status, WNOHANG);
-    if (r == run.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(run.pid, SIGKILL);
-      waitpid(run.pid, &status, 0);
-      return -1;
-    }
-    sched_yield();
-  }
-}
-
-/* Polls (bounded) until check() holds; false when it never did. The bound is generous: a
-   sanitizer build of the program under a virtual X server on a loaded machine can take half a
-   minute to reach its last screenshot, and the bound only matters when something hangs. */
-template <typename F>
-bool eventually(F check, int nSeconds = 120) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (check()) return true;
-    sched_yield();
-  }
-  return check();
-}
 
 /* Where start-up puts the splash on a screen of that size: centred across, at height / 2.3. */
 void splashOrigin(int screenWidth, int screenHeight, const Image &picture, int &left, int &top) {
@@ -309,17 +172,6 @@ TEST(DesignProgram, SigtermClosesTheFrameAndTheProfileIsWritten) {
   EXPECT_EQ(readProfile(folder.profile())["FRAME.Maximized"], "1");
 }
 
-/* The menu bar as start-up lays it out: titles from 10 pixels in, 7 pixels a character plus
-   16; a menu drops below the 20-pixel bar from its title's left edge, 18 pixels an item and 9
-   a separator line (File items 3, 10, 16 and 19; the Garment menu's first is item 5). */
-constexpr int kFileLeft = 75, kGarmentLeft = 569, kBarHeight = 20, kItemHeight = 18;
-int fileItemTop(int item) {
-  int y = kBarHeight;
-  for (int i = 1; i < item; i++) y += (i == 3 || i == 10 || i == 16 || i == 19) ? 9 : kItemHeight;
-  return y;
-}
-int itemMiddle(int item) { return fileItemTop(item) + kItemHeight / 2; }
-
 /* The File menu open over the desk with item 13 under the pointer, and the screen after it
    closed without a choice: its items are drawn, the dimmed ones in grey, and the desk below
    comes back. */
@@ -426,20 +278,6 @@ TEST(DesignProgram, KeepsTheUsersPreferencesFileThroughARun) {
   EXPECT_NE(stat((path + " (unreadable)").c_str(), &st), 0) << "the file was read, not set aside";
 }
 
-/* A preferences file in the folder's data home, so that a backend that waits for real input
-   never meets the question asked when there is none: a headless run without input writes a
-   fresh one, which is copied in. */
-void seedPrefs(const RunFolder &folder) {
-  RunFolder seed(folder.root.substr(folder.root.rfind('/') + 1) + "_seed");
-  Started run = start(seed, "", {});
-  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-  const std::string kName = "/vestamo/Vestamo Design Preferences";
-  std::ifstream in(seed.path("data") + kName, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "no preferences file written by the headless run";
-  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
-  std::ofstream(folder.path("data") + kName, std::ios::binary) << in.rdbuf();
-}
-
 TEST(SdlProgram, ShowsTheSplashOnTheScreenAndEndsWhenClosed) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("sdl");
@@ -484,12 +322,6 @@ void copyFixture(const RunFolder &folder, const std::string &name) {
   std::ofstream(folder.path(name), std::ios::binary) << in.rdbuf();
 }
 
-/* A press on a menu title, a move to the item's middle and the release there. */
-std::string menuChoice(int titleLeft, int itemMiddleV) {
-  std::string v = std::to_string(itemMiddleV);
-  return "press " + std::to_string(titleLeft + 10) + " 10\nmove " + std::to_string(titleLeft + 30) +
-         " " + v + "\nrelease " + std::to_string(titleLeft + 30) + " " + v + "\n";
-}
 /* Titles 7 pixels a character plus 16 from the File menu on: Edit ... Points, States. */
 constexpr int kStatesLeft = kGarmentLeft - (6 * 7 + 16);
 constexpr int kImportStateMiddle = 20 + 2 * 18 + 9 + 9;  /* States item 4 */
@@ -732,8 +564,8 @@ TEST(DesignFiles, APatternsOutputSettingsSurviveSaveAndOpen) {
 
 // Changed work is saved automatically after more than the interval of idle time (not at
 // 600 s), survives a kill, and is offered when the document opens again; Recover takes it.
-// Then Revert, the save question's Cancel on closing, and Cancel at Quit keep the program
-// running.
+// Closed and opened again, it is not offered again. Then Revert, the save question's Cancel
+// on closing, and Cancel at Quit keep the program running.
 TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   RunFolder folder("autosave");
   copyFixture(folder, "coat.PAT");
@@ -766,14 +598,19 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   ASSERT_GT(autosaved.size(), document.size()) << "the change is in the autosave file only";
 
   /* Started again: opening the document offers the automatically saved version; Recover takes
-     it. Then Revert (Yes); Close and Quit with a changed document, both cancelled. */
+     it; the next open offers nothing. Then Revert (Yes); Close and Quit with a changed document, both cancelled. */
   folder.write("script2.txt", "click 5 740\n"
                               "drop " + folder.path("shirt.GAR") + "\n"
                               "wait opened " + folder.path("shirt.GAR") + "\n"
                               "drop " + folder.path("shirt.PAT") + "\n"
                               "wait opened " + folder.path("shirt.PAT") + "\n"
                               "key return\n" +  /* alert 511: Recover */
-                              "shot " + folder.path("recovered.png") + "\n" +
+                              "shot " + folder.path("recovered.png") + "\n"
+                              "key w cmd\n"    /* closed and opened again: nothing is offered */
+                              "key o cmd\n"
+                              "text \"shirt.PAT\"\n"
+                              "key return\n"
+                              "shot " + folder.path("reopened.png") + "\n" +
                               menuChoice(kStatesLeft, kImportStateMiddle) +  /* a change */
                               "text \"coat.PAT\"\n"
                               "key return\n" +
@@ -794,8 +631,16 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   EXPECT_NE(trace.find("revertPatternCmd"), std::string::npos) << trace;
   EXPECT_EQ(readFile(folder.path("shirt.PAT")), autosaved) << "the recovered contents";
   EXPECT_FALSE(std::ifstream(folder.path("~shirt.PAT")).good()) << "revert deleted the autosave file";
-  Image running;
+  Image running, recovered, reopened;
   EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "still running after Cancel at Quit";
+  ASSERT_TRUE(readPng(folder.path("recovered.png"), recovered));
+  ASSERT_TRUE(readPng(folder.path("reopened.png"), reopened));
+  /* The view of the window in place 0 (inside its rulers and scroll bars) is as it was. */
+  long nDiffer = 0;
+  for (int y = 102; y < 743; y++)
+    for (int x = 111; x < 797; x++) nDiffer += recovered.at(x, y) != reopened.at(x, y);
+  EXPECT_EQ(nDiffer, 0) << "no recovery alert over the reopened window";
+  EXPECT_EQ(countOf(trace, "openPatternCmd"), 1) << trace;
 }
 
 /* ---- The edit commands, end to end ---- */

@@ -24,7 +24,10 @@ namespace {
 /* A 30 x 30 piece with one dart at the bottom, legs at x = 10 and 20, tip (15, 10). */
 class CutDartTest : public DocTest {
  protected:
+  /* The dart is carried onto a cut line outside the outline: new patterns keep the two lines
+     in place. */
   void SetUp() override {
+    gNewPatOption = 0;
     DocTest::SetUp();
     pat = addPat({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 30}, {0, 30}});
     tip = addPatPoint(15, 10, pat);
@@ -32,6 +35,10 @@ class CutDartTest : public DocTest {
     d = addDartAtLegs(tip, getNthNode((*pat)->outline, 1), getNthNode((*pat)->outline, 2), 0,
                       &code);
     ASSERT_NE(d, nullptr) << code;
+  }
+  void TearDown() override {
+    DocTest::TearDown();
+    gNewPatOption = 1;
   }
   PatRec **pat = nullptr;
   VertexRec *tip = nullptr;

@@ -27,9 +27,15 @@ namespace {
 
 class SeamCarry : public DocTest {
  protected:
+  /* Cut lines are built outside the outline here: new patterns keep the two lines in place. */
+  void SetUp() override {
+    gNewPatOption = 0;
+    DocTest::SetUp();
+  }
   void TearDown() override {
     tbMemFailAfter(0, 0);
     DocTest::TearDown();
+    gNewPatOption = 1;
   }
   // A pattern through the points, every edge of width w (the widths as the seam command
   // leaves them), its seam set.

@@ -32,9 +32,15 @@ namespace {
 
 class SeamUpkeep : public DocTest {
  protected:
+  /* Cut lines are built outside the outline here: new patterns keep the two lines in place. */
+  void SetUp() override {
+    gNewPatOption = 0;
+    DocTest::SetUp();
+  }
   void TearDown() override {
     tbMemFailAfter(0, 0);
     DocTest::TearDown();
+    gNewPatOption = 1;
   }
 };
 

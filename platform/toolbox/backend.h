@@ -52,8 +52,9 @@ struct DisplayBackend {
    out again. Events are stamped with TickCount() of the time manager. */
 OSErr tbQueueEvent(const EventRecord *pEvent);
 
-/* Nothing waits to be handled: no queued, activate or update event. A script of input feeds
-   its next line only then, so that each line meets a program that has caught up. */
+/* Nothing waits to be handled: no queued, activate or update event (while the button is held,
+   no queued event: a tracking loop waits for the input and draws after it). A script of input
+   feeds its next line only then, so that each line meets a program that has caught up. */
 bool tbInputIdle(void);
 
 /* The backend in use. Never nil: until the program installs one, a backend without a screen or

@@ -78,8 +78,11 @@ OSErr tbQueueEvent(const EventRecord *pEvent) {
 }
 
 bool tbInputIdle(void) {
-  return gaQueue.empty() && !tbTakeActivateEvent(everyEvent, nullptr, false) &&
-         !tbTakeUpdateEvent(everyEvent, nullptr, false);
+  if (!gaQueue.empty()) return false;
+  /* With the button held a tracking loop (a grow, a drag) may be waiting for the next move or
+     the release and draws nothing before them: pending updates must not hold that input back. */
+  if (Button()) return true;
+  return !tbTakeActivateEvent(everyEvent, nullptr, false) && !tbTakeUpdateEvent(everyEvent, nullptr, false);
 }
 
 OSErr PostEvent(EventKind eventNum, uint32_t eventMsg) {

@@ -24,6 +24,7 @@
 #include "shell/util/program.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
+#include "shell/ui/messages.h"
 #include "patmodel/windowinfo.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
@@ -74,8 +75,16 @@ int endsWithNoCase(const char *z, const char *zEnd) {
 }
 
 /* Wait conditions of an event script: "opened PATH", "refused N", "requests N", "autosaved N"
-   (documents saved automatically since start). */
+   (documents saved automatically since start), "message N" (the last message of the
+   messages list shown is N, and it came after the last such wait was met; it may still be
+   up). */
 Boolean scriptCondition(const char *zCondition) {
+  if (strncmp(zCondition, "message ", 8) == 0) {
+    static long nSeen = 0;  /* messages shown when the last such wait was met */
+    if (gMessageCount <= nSeen || gLastMessage != atol(zCondition + 8)) return 0;
+    nSeen = gMessageCount;
+    return 1;
+  }
   if (strncmp(zCondition, "opened ", 7) == 0) return wasOpenedByPath(zCondition + 7);
   if (strncmp(zCondition, "refused ", 8) == 0) return gOpenRefusedCount >= atol(zCondition + 8);
   if (strncmp(zCondition, "requests ", 9) == 0) return instanceRequestCount() >= atol(zCondition + 9);

@@ -24,6 +24,7 @@
 #include "patmodel/split.h"
 #include "patmodel/tests/patsnapshot.h"
 #include "platform/toolbox/polygons.h"
+#include "shell/prefs/newdocprefs.h"
 #include "shell/ui/colors.h"
 
 namespace {
@@ -33,6 +34,7 @@ class PatDraw : public DrawTest {
   void TearDown() override {
     gDupPatIntoDocHook = savedDup;
     gGradePatToSizeHook = savedGrade;
+    gNewPatOption = 1;
     DrawTest::TearDown();
   }
   /* Five sizes, base 2: every corner of the square moves outward by 5 (i - 2) model units. */
@@ -285,6 +287,7 @@ TEST_F(PatDraw, FoldedGradedPatternMirrorsItsGradedNestThroughTemporaryCopies) {
 }
 
 TEST_F(PatDraw, CutLineInItsColourDarkGreyUnlessItIsTheCuttingOutline) {
+  gNewPatOption = 0;  /* the cut line outside the outline; exchanged further down */
   PatRec **pat = squareAt(50, 50, 100);
   (*pat)->upkeep |= kUpkeepHasSeam;
   setRingSeamWidth((*pat)->outline, 4);

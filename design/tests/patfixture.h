@@ -1,0 +1,78 @@
+// A pattern document for the whole-program runs, written by the program's own document writer:
+// rectangles at known model positions, named, graded over a given size list (every corner
+// moves outward by one centimetre a size from the base), so that a screenshot can be checked
+// against where the model puts them.
+#ifndef VESTAMO_DESIGN_TESTS_PATFIXTURE_H
+#define VESTAMO_DESIGN_TESTS_PATFIXTURE_H
+
+#include <string.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "geometry/bound.h"
+#include "geometry/vertex.h"
+#include "patmodel/current.h"
+#include "patmodel/grule.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/memory.h"
+#include "storage/files/tests/memfile.h"
+#include "storage/patfile/patdocfile.h"
+
+namespace patfixture {
+
+struct Box {
+  const char *zName;
+  double x0, y0, x1, y1;  /* model units */
+};
+
+/* Writes a document of the boxes graded over azSize (base size iBase) to path; false when the
+   writer failed. */
+inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
+                       const std::vector<const char *> &azSize, int iBase) {
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = newPatDoc();
+  if (!gCurPatDoc) return false;
+  const double kaDir[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const int32_t n = (int32_t)azSize.size();
+  for (const Box &b : aBox) {
+    const DPoint aPt[4] = {{b.x0, b.y0}, {b.x1, b.y0}, {b.x1, b.y1}, {b.x0, b.y1}};
+    PatRec **pat = newPat();
+    Handle h = NewHandle((Size)sizeof aPt);
+    memcpy(*h, aPt, sizeof aPt);
+    VertexRec *ring = makeBoundFromPts(pat, 4, h);
+    DisposeHandle(h);
+    if (addPatWithBound(gCurPatDoc, pat, ring, 0) != 1) return false;
+    setPatName(pat, b.zName);
+    VertexRec *v = ring;
+    for (int k = 0; k < 4; k++, v = v->next) {
+      v->flags &= (uint16_t)~kVFlagSel1;
+      GRuleRec **r = newGRule(iBase, n);
+      for (int32_t i = 0; i < n; i++) {
+        (*r)->deltas[i] = DPoint{kaDir[k][0] * (i - iBase), kaDir[k][1] * (i - iBase)};
+        (*r)->isExplicit[i] = 1;
+        (*r)->sizeNames[i] = dupSizeName(azSize[(size_t)i], nullptr);
+      }
+      v->gRule = r;
+    }
+    (*pat)->status &= (uint8_t)~kStatusSel1;
+  }
+  std::vector<unsigned char> bytes;
+  {
+    MemFile f;
+    if (writePatDoc(f.ref) != 1) return false;
+    bytes = f.bytes();
+  }
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = kept;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+  return out.good();
+}
+
+}  // namespace patfixture
+
+#endif

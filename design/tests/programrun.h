@@ -1,0 +1,204 @@
+// What the whole-program tests share: a run's own folders, starting the program with an event
+// script and its environment, waiting for it (bounded), and reading the screenshots and files
+// it wrote.
+#ifndef VESTAMO_DESIGN_TESTS_PROGRAMRUN_H
+#define VESTAMO_DESIGN_TESTS_PROGRAMRUN_H
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> aPixel;  /* 0xRRGGBB, rows top down */
+  uint32_t at(int x, int y) const { return aPixel[static_cast<size_t>(y) * width + x]; }
+};
+
+inline bool readPng(const std::string &path, Image &out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> a(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, a.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.aPixel.resize(static_cast<size_t>(out.width) * out.height);
+  for (size_t i = 0; i < out.aPixel.size(); i++)
+    out.aPixel[i] = (uint32_t(a[3 * i]) << 16) | (uint32_t(a[3 * i + 1]) << 8) | a[3 * i + 2];
+  return true;
+}
+
+inline std::string readFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/* Every "key=value" of every section, as "SECTION.key". */
+inline std::map<std::string, std::string> readProfile(const std::string &path) {
+  std::map<std::string, std::string> keys;
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    if (line.size() > 2 && line.front() == '[') section = line.substr(1, line.size() - 2);
+    else if (line.find('=') != std::string::npos)
+      keys[section + "." + line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+  }
+  return keys;
+}
+
+/* A folder of the run's own: configuration, runtime (0700) and the files it reads and writes. */
+struct RunFolder {
+  std::string root;
+  explicit RunFolder(const std::string &name) {
+    root = ::testing::TempDir() + "design_" + name + "_" + std::to_string(getpid());
+    std::system(("rm -rf '" + root + "'").c_str());
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/config").c_str(), 0755);
+    mkdir((root + "/data").c_str(), 0755);
+    mkdir((root + "/runtime").c_str(), 0700);
+  }
+  ~RunFolder() { std::system(("rm -rf '" + root + "'").c_str()); }
+  std::string path(const std::string &name) const { return root + "/" + name; }
+  std::string profile() const { return root + "/config/Vestamo/Vestamo-Design.INI"; }
+  void write(const std::string &name, const std::string &text) const {
+    std::ofstream(path(name)) << text;
+  }
+};
+
+/* A started program: its pid, and its standard error in a file. */
+struct Started {
+  pid_t pid = -1;
+  std::string errPath;
+};
+
+inline Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
+          const char *zDisplay = "headless", const std::string &cwd = "",
+          const std::vector<std::string> &aExtraEnv = {}) {
+  static int nRun = 0;
+  Started run;
+  run.errPath = folder.path("stderr" + std::to_string(++nRun) + ".txt");
+  std::vector<std::string> aEnv;
+  for (char **p = environ; *p; p++) {
+    std::string e = *p;
+    if (e.rfind("XDG_", 0) == 0 || e.rfind("VESTAMO_", 0) == 0) continue;
+    aEnv.push_back(e);
+  }
+  aEnv.push_back(std::string("VESTAMO_DISPLAY=") + zDisplay);
+  aEnv.push_back(std::string("VESTAMO_RESOURCE_FILE=") + VESTAMO_RESOURCE_FILE);
+  aEnv.push_back("XDG_CONFIG_HOME=" + folder.path("config"));
+  aEnv.push_back("XDG_DATA_HOME=" + folder.path("data"));
+  aEnv.push_back("XDG_RUNTIME_DIR=" + folder.path("runtime"));
+  if (!script.empty()) aEnv.push_back("VESTAMO_EVENT_SCRIPT=" + script);
+  aEnv.insert(aEnv.end(), aExtraEnv.begin(), aExtraEnv.end());
+  std::vector<char *> env, argv;
+  for (std::string &e : aEnv) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::string program = VESTAMO_PROGRAM;
+  argv.push_back(program.data());
+  std::vector<std::string> args = aArg;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+/* Waits (bounded) for the program to end; its exit code, or -1 when it did not end in time or
+   ended by a signal. */
+inline int finish(const Started &run, int nSeconds = 60) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  int status = 0;
+  for (;;) {
+    pid_t r = waitpid(run.pid, &status, WNOHANG);
+    if (r == run.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(run.pid, SIGKILL);
+      waitpid(run.pid, &status, 0);
+      return -1;
+    }
+    sched_yield();
+  }
+}
+
+/* How often what occurs in text (a command trace, say). */
+inline long countOf(const std::string &text, const std::string &what) {
+  long n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
+
+/* Polls (bounded) until check() holds; false when it never did. The bound is generous: a
+   sanitizer build of the program under a virtual X server on a loaded machine can take half a
+   minute to reach its last screenshot, and the bound only matters when something hangs. */
+template <typename F>
+inline bool eventually(F check, int nSeconds = 120) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (check()) return true;
+    sched_yield();
+  }
+  return check();
+}
+
+
+/* The menu bar as start-up lays it out: titles from 10 pixels in, 7 pixels a character plus
+   16; a menu drops below the 20-pixel bar from its title's left edge, 18 pixels an item and 9
+   a separator line (File items 3, 10, 16 and 19; the Garment menu's first is item 5). */
+constexpr int kFileLeft = 75, kGarmentLeft = 569, kBarHeight = 20, kItemHeight = 18;
+inline int fileItemTop(int item) {
+  int y = kBarHeight;
+  for (int i = 1; i < item; i++) y += (i == 3 || i == 10 || i == 16 || i == 19) ? 9 : kItemHeight;
+  return y;
+}
+inline int itemMiddle(int item) { return fileItemTop(item) + kItemHeight / 2; }
+
+/* A press on a menu title, a move to the item's middle and the release there. */
+inline std::string menuChoice(int titleLeft, int itemMiddleV) {
+  std::string v = std::to_string(itemMiddleV);
+  return "press " + std::to_string(titleLeft + 10) + " 10\nmove " + std::to_string(titleLeft + 30) +
+         " " + v + "\nrelease " + std::to_string(titleLeft + 30) + " " + v + "\n";
+}
+
+/* A preferences file in the folder's data home, so that a backend that waits for real input
+   never meets the question asked when there is none: a headless run without input writes a
+   fresh one, which is copied in. */
+inline void seedPrefs(const RunFolder &folder) {
+  RunFolder seed(folder.root.substr(folder.root.rfind('/') + 1) + "_seed");
+  Started run = start(seed, "", {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string kName = "/vestamo/Vestamo Design Preferences";
+  std::ifstream in(seed.path("data") + kName, std::ios::binary);
+  ASSERT_TRUE(in.good()) << "no preferences file written by the headless run";
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  std::ofstream(folder.path("data") + kName, std::ios::binary) << in.rdbuf();
+}
+
+#endif
