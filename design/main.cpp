@@ -8,6 +8,8 @@
 #include "design/commands/dupintodoc.h"
 #include "design/exchange/importstate.h"
 #include "design/commands/editmodes.h"
+#include "design/commands/modeowners.h"
+#include "design/commands/selcmds.h"
 #include "design/commands/palette.h"
 #include "design/commands/menucmds.h"
 #include "design/commands/undocmd.h"
@@ -126,6 +128,7 @@ static long gradeHandleClick(DPoint p) {
 static long gradePointOf(VertexRec *) { return doGradePointCmd(0); }
 static long editSpline(EdgeRec *) { return editSelSpline(0); }
 static long editGrainLine(PatRec **) { return startGrainEdit(); }
+static long deleteSelection(void) { return doDeleteSelection(); }
 static int digitizerSetUp(void) { return gDigitizerKind != 0; }
 /* The shape, outline and construction-line tools share one entry: tool 5 draws construction
    lines, the others make patterns. */
@@ -139,7 +142,7 @@ static void installToolEntries(void) {
   gToolEntries.doGradePointCmd = gradePointOf;
   gToolEntries.editSelSpline = editSpline;
   gToolEntries.startGrainLineEdit = editGrainLine;
-  gToolEntries.doDeleteSelection = doDeleteSelection;
+  gToolEntries.doDeleteSelection = deleteSelection;
   gToolEntries.setPatModTime = setPatModTime;
   gToolEntries.isDigitizerSetUp = digitizerSetUp;
   gToolEntries.cutToolCallback = cutToolCmd;

@@ -108,8 +108,6 @@ DocStateRec *curState(void) {
   return gCurPatDoc && (*gCurPatDoc)->state ? *(*gCurPatDoc)->state : nullptr;
 }
 
-bool isArrowTool(int32_t tool) { return tool == 0 || tool == 51 || tool == 52; }
-
 /* The port's origin and its clip, kept around a call that moves them. */
 struct PortFrame {
   short left = 0, top = 0;

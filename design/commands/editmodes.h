@@ -21,6 +21,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "design/tools/patclick.h"
 #include "platform/toolbox/types.h"
 
 enum {
@@ -31,7 +32,6 @@ enum {
 
 /* A mode's click handler: the click in drawing coordinates (origin from the scroll bars), its
    model point and the event's modifier word; nonzero when the document changed. */
-enum { kBeepClickStateShown = 121 };  /* a saved state is on view: edit clicks are refused */
 
 typedef long (*EditClickFn)(Point where, DPoint pt, int16_t modifiers);
 

@@ -31,7 +31,7 @@ WinLayout place(int k, int screenWidth = 1024, int screenHeight = 768) {
 }
 
 /* Mismatches of the furniture of a window whose view is scrolled by (hScroll, vScroll) pixels:
-   the palette grey with its dividing line (the read-out bar above the rulers holds fields),
+   the palette with its buttons and dividing line (the read-out bar above the rulers holds fields),
    major ruler lines every 25 pixels (5 cm at the
    default zoom) counted from the scrolled origin, the two scroll bars' hatched tracks. */
 long furnitureFaults(const Image &im, const WinLayout &w, int hScroll, int vScroll,
@@ -41,10 +41,14 @@ long furnitureFaults(const Image &im, const WinLayout &w, int hScroll, int vScro
     if (ok) return;
     if (nBad++ < 5) why += std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y) + "; ";
   };
+  /* The palette strip holds the tool buttons on its grey: both show, and the dividing line runs
+     its whole height. */
+  long nGrey = 0, nButton = 0;
   for (int y = w.top + 1; y < w.bottom - 95; y += 7) {
-    for (int x = w.left; x < w.left + 56; x += 5) want(x, y, im.at(x, y) == kPaletteGrey, "palette");
+    for (int x = w.left; x < w.left + 56; x += 5) (im.at(x, y) == kPaletteGrey ? nGrey : nButton)++;
     want(w.left + 56, y, im.at(w.left + 56, y) == kLineGrey, "palette line");
   }
+  want(w.left, w.top + 1, nGrey > 0 && nButton > 0, "palette buttons");
   /* Major lines where the scrolled origin puts them, nothing at the points between. */
   const int hRow = w.top + 40, vCol = w.left + 75;
   for (int x = w.viewLeft() + (25 - hScroll % 25) % 25; x < w.right - 16; x += 25) {
@@ -239,9 +243,13 @@ TEST(DesignPatterns, ClicksSelectVerticesAndHideAndShowAllUndo) {
   folder.write("script.txt",
                openBoxes(folder) + shot(folder, "opened") +
                    "click " + at(corner) + "\n" + shot(folder, "picked") +
+                   /* A second click on the same spot at once would be a double click. */
+                   "wait seconds 1\n" +
                    "click " + at(corner, "shift") + "\n" + shot(folder, "unpicked") +
-                   "press " + at(empty) + "\nmove " + at(screenOf(-5, -5)) + "\nrelease " +
-                   at(screenOf(-5, -5)) + "\n" + shot(folder, "banded") +
+                   /* Released inside the view: a release over the rulers would leave the
+                      band running until the next click in the view. */
+                   "press " + at(empty) + "\nmove " + at(screenOf(10, 10)) + "\nrelease " +
+                   at(screenOf(10, 10)) + "\n" + shot(folder, "banded") +
                    "click " + at(empty) + "\n" +
                    "click " + at(inside) + "\n" + shot(folder, "chosen") +
                    menuChoice(kEditLeft, editItem(15)) + shot(folder, "hidden") +

@@ -372,7 +372,9 @@ TEST(DesignTools, InnerPointAddedRemovedAndUndoneThroughTheEditMenu) {
   copyFixture(folder, "shirt.PAT");
   const int kEditLeft = 119, kUndoMiddle = 20 + 9;
   const std::string undo = menuChoice(kEditLeft, kUndoMiddle);
-  const std::string kPaletteVertexButton = "46 172", kInside = "300 180";
+  /* The vertex tools' button: group 4, the first of the third row of 24-pixel buttons below
+     the 28-pixel read-out bar of a window whose content starts at (30, 50). */
+  const std::string kPaletteVertexButton = "45 138", kInside = "300 180";
   folder.write("script2.txt", "click 5 740\n"
                               "drop " + folder.path("shirt.GAR") + "\n"
                               "wait opened " + folder.path("shirt.GAR") + "\n"
@@ -393,7 +395,7 @@ TEST(DesignTools, InnerPointAddedRemovedAndUndoneThroughTheEditMenu) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  const size_t cycled = trace.find("cycleGroupTool 4 0 0 0\n", trace.find("cycleGroupTool 4 0 0 0\n") + 1);
+  const size_t cycled = trace.find("clickToolPalette 4 2048 0 0\n", trace.find("clickToolPalette 4 2048 0 0\n") + 1);
   const size_t added = trace.find("doUndoableCmd 17 ");
   const size_t removed = trace.find("doUndoableCmd 18 ");
   const size_t undone = trace.find("undoCmd", removed);

@@ -4,7 +4,10 @@
 #include "tooltest.h"
 
 #include "design/tools/shapetools.h"
+#include "patmodel/windowinfo.h"
+#include "platform/toolbox/controls.h"
 #include "shell/windows/furniture.h"
+#include "shell/windows/scrollbars.h"
 
 namespace {
 
@@ -148,6 +151,9 @@ TEST_F(RubberBandTest, GreyPixelFollowsTheScreenPosition) {
 }
 
 TEST_F(RubberBandTest, RulerOriginInTheCornerBoxIsZeroAndLeftOfTheOriginKeepsY) {
+  /* The ruler-corner click runs the drag in the ruler-origin mode, where the window lets a
+     release in the corner box through to the tool. */
+  state()->editMode = 47;
   state()->readoutOrigin = makeDPt(3, 4);
   const DPoint a = makeDPt(100, 100);
   Rect corner;
@@ -159,7 +165,12 @@ TEST_F(RubberBandTest, RulerOriginInTheCornerBoxIsZeroAndLeftOfTheOriginKeepsY) 
   EXPECT_EQ(state()->readoutOrigin.x, 0.0);
   EXPECT_EQ(state()->readoutOrigin.y, 0.0);
 
-  /* Left of the model origin, below the corner box: over the vertical ruler. */
+  /* Left of the model origin, inside the view: the view is scrolled 40 pixels left of the
+     origin (a release over the rulers would belong to the window, not the drag). */
+  ScrollInfoRec *scroll = (*getWindowInfo(w))->scrollInfo;
+  ASSERT_NE(scroll, nullptr);
+  SetControlMinimum(scroll->hBar, -40);
+  SetControlValue(scroll->hBar, -40);
   const DPoint left = makeDPt(-3.0 / state()->zoom, 150);
   Point g = globalOf(left);
   headlessPostEvent(mouseUp, 0, g, 0);
@@ -170,6 +181,7 @@ TEST_F(RubberBandTest, RulerOriginInTheCornerBoxIsZeroAndLeftOfTheOriginKeepsY) 
   viewPtToModel(pv, &m);
   EXPECT_NEAR(state()->readoutOrigin.y, m.y / 5.0, 1e-9);
   EXPECT_GT(state()->readoutOrigin.y, 0.0);
+  state()->editMode = 0;
 }
 
 TEST_F(RubberBandTest, SecondPointIsWhereTheClickWas) {
