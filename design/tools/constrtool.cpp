@@ -9,7 +9,7 @@
 #include "design/tools/snapping.h"
 #include "design/tools/patclick.h"
 #include "design/tools/toolcursor.h"
-#include "geometry/constrline.h"
+#include "patmodel/constrbuild.h"
 #include "geometry/hittest.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"

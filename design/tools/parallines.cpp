@@ -7,7 +7,7 @@
 
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
-#include "geometry/constrline.h"
+#include "patmodel/constrbuild.h"
 #include "geometry/units.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/current.h"

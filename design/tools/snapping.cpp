@@ -3,7 +3,7 @@
  */
 #include "design/tools/snapping.h"
 
-#include "geometry/constrline.h"
+#include "patmodel/constrbuild.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
 #include "geometry/edgeproject.h"

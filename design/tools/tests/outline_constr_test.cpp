@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "design/tools/constrtool.h"
+#include "patmodel/constrbuild.h"
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/outlinetool.h"
 #include "design/tools/parallines.h"
