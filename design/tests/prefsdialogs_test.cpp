@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "design/tests/programrun.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -36,13 +38,6 @@ struct RunDir {
   std::string path(const std::string &name) const { return root + "/" + name; }
   std::string prefs() const { return root + "/data/vestamo/Vestamo Design Preferences"; }
 };
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 /* Starts the program on a script, in the run's folder; its pid. Standard error goes to a file. */
 pid_t start(const RunDir &run, const std::string &script, const char *zDisplay) {
@@ -90,29 +85,6 @@ int finish(pid_t pid, int nSeconds = 120) {
   }
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<uint32_t> aPixel;
-  uint32_t at(int x, int y) const { return aPixel[static_cast<size_t>(y) * width + x]; }
-};
-
-bool readPng(const std::string &path, Image &out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> a(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, a.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.aPixel.resize(static_cast<size_t>(out.width) * out.height);
-  for (size_t i = 0; i < out.aPixel.size(); i++)
-    out.aPixel[i] = (uint32_t(a[3 * i]) << 16) | (uint32_t(a[3 * i + 1]) << 8) | a[3 * i + 2];
-  return true;
-}
 
 /* Edit > Preferences > item n: the Edit menu drops from its title at 119, Preferences is its
    item 19 (thirteen items of 18 pixels and five separators of 9 below the 20-pixel bar), and
