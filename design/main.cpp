@@ -43,6 +43,7 @@
 #include "platform/display/display.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
+#include "shell/editcmds/grainedit.h"
 #include "shell/menus/dispatch.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
@@ -230,6 +231,8 @@ static void installServices(void) {
   gEditGarmentSizesHook = editGarmentSizes;
   gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
+  /* The grain-line edit mode's routines in the edit-mode table (shell/editcmds). */
+  installGrainEditMode();
 }
 
 int main(int argc, char **argv) {
