@@ -84,13 +84,9 @@ VertexRec *gradeCopy(PatRec **pat, VertexRec *source, VertexRec *copy, VertexRec
   return copy;
 }
 
-/* The sew line of the pattern: its cut line's partner when the two are exchanged. */
-VertexRec *sewLineOf(PatRec **pat) {
-  return ((*pat)->seamMode & kSeamExchanged) ? (*pat)->cutLine : (*pat)->outline;
-}
-VertexRec *cutLineOf(PatRec **pat) {
-  return ((*pat)->seamMode & kSeamExchanged) ? (*pat)->outline : (*pat)->cutLine;
-}
+/* The pattern's sew line and cut line. */
+VertexRec *sewLineOf(PatRec **pat) { return (*pat)->outline; }
+VertexRec *cutLineOf(PatRec **pat) { return (*pat)->cutLine; }
 
 /* The cut line of the graded sew line ring (which is freed): the new ring, nil on failure. */
 VertexRec *deriveCutLine(PatRec **pat, VertexRec *sew, VertexRec *inner) {
@@ -155,11 +151,6 @@ RgnHandle makeItemRegion(PatRec **pat, VertexRec *outline) {
   CloseRgn(rgn);
   gRegionTrace = 0;
   (*(*gCurPatDoc)->state)->zoom = zoom;
-  if (MemError() != noErr) {
-    DisposeRgn(rgn);
-    gMemFailed = 1;
-    return nullptr;
-  }
   return rgn;
 }
 
@@ -232,8 +223,7 @@ void addDartPiecesForPlot(PatRec **pat, VertexRec *outline, VertexRec *inner, in
   PatRec *p = *pat;
   if (!p->darts && !p->cutDarts) return;
   bool useCut = gCutOutline && !((*pat)->seamMode & kSeamFollows);
-  DartRec *own = useCut ? ((p->seamMode & kSeamExchanged) ? p->darts : p->cutDarts)
-                        : ((p->seamMode & kSeamExchanged) ? p->cutDarts : p->darts);
+  DartRec *own = useCut ? p->cutDarts : p->darts;
   if (!own) return;
   double extension = config()->gapY;
   if (s == b) {
@@ -303,7 +293,7 @@ int setBackDartHoles(PatRec **pat, VertexRec *inner, int32_t s, double distance)
         if ((d->flags & kDartHidden) || d->tip != v || !d->mid) continue;
         DPoint toward = gradedVertexPos(d->mid, s);
         double x, y;
-        ptTowardsAtDist(apex, toward, kUnitsPerCm * distance, &x, &y);
+        ptTowardsAtDist(toward, apex, kUnitsPerCm * distance, &x, &y);
         if (n++ == 0) c->pos = DPoint{x, y};
         else added.push_back({c, DPoint{x, y}});
       }

@@ -180,15 +180,18 @@ void plotItem(PlotItemRec **item, const char *, int outlineTool, int innerTool, 
     if (innerMarks && !c->choiceAFlag)
       plotInnerMarks(c->choiceB, (*item)->inner, offset, (*item)->refPoint, innerSize);
     if (!isLinkedCopy(*item) && (!c->sizesTogether || (*item)->firstSize)) {
+      /* The label lines need the place the label placement found; without one they are
+         left out. */
       int32_t line = 0;
-      if (optionOn(kOptSizeLabel) || optionOn(kOptPercentLabel))
+      bool labels = (*item)->labelPlaced != 0;
+      if (labels && (optionOn(kOptSizeLabel) || optionOn(kOptPercentLabel)))
         plotLabelLine(item, &line, offset, (*item)->sizeText);
-      if (optionOn(kOptGarmentLabel)) {
+      if (labels && optionOn(kOptGarmentLabel)) {
         char garment[256];
         garmentName(garment, sizeof garment);
         plotLabelLine(item, &line, offset, garment);
       }
-      if (optionOn(kOptPatLabel)) plotLabelLine(item, &line, offset, (*item)->name);
+      if (labels && optionOn(kOptPatLabel)) plotLabelLine(item, &line, offset, (*item)->name);
       if (optionOn(kOptGrainLines)) plotGrainLine(item, offset);
     }
     if (optionOn(kOptDashedSecond)) plotDashedSeamLine((*item)->secondLine, offset);
