@@ -70,6 +70,51 @@ class Emit : public EmitFixture {
   std::string emitted() { return folder.read("coat.PLT"); }
 };
 
+/* ---------------------------------------------------------------- page grid */
+
+TEST_F(Emit, PagesFillTheAreaInRowsOrColumnsAndTheLastIsCut) {
+  cfg()->plotLength = 40;  /* 200 model units along the advance */
+  cfg()->plotWidth = 30;   /* 150 across it */
+  DPoint a{0, 0}, b{500, 300};
+  struct Case {
+    uint8_t direction;
+    int32_t total;
+    std::vector<DRect> pages;
+  };
+  const Case cases[] = {
+      {1, 6, {{0, 0, 200, 150}, {200, 0, 400, 150}, {400, 0, 500, 150},
+              {0, 150, 200, 300}, {200, 150, 400, 300}, {400, 150, 500, 300}}},
+      {2, 8, {{0, 0, 150, 200}, {0, 200, 150, 300}, {150, 0, 300, 200}, {150, 200, 300, 300},
+              {300, 0, 450, 200}, {300, 200, 450, 300}, {450, 0, 500, 200}, {450, 200, 500, 300}}},
+  };
+  for (const Case &c : cases) {
+    (*doc)->grainDir = c.direction;
+    installPlotDriver();
+    ASSERT_EQ(setupPlotLayout(a, b), 1);
+    EXPECT_EQ(gPageTotal, c.total) << "direction " << (int)c.direction;
+    EXPECT_EQ(gPageLenDev, 4000);
+    EXPECT_EQ(gPageWidthDev, 3000);
+    std::vector<DRect> seen;
+    int exhausted = 0;
+    for (int guard = 0; !exhausted && guard < 20; guard++) {
+      seen.push_back(pageWindowRect());
+      exhausted = gPlotNextPage(a, b);
+    }
+    ASSERT_EQ(seen.size(), c.pages.size()) << "direction " << (int)c.direction;
+    for (size_t k = 0; k < seen.size(); k++) {
+      EXPECT_EQ(seen[k].x0, c.pages[k].x0) << k;
+      EXPECT_EQ(seen[k].y0, c.pages[k].y0) << k;
+      EXPECT_EQ(seen[k].x1, c.pages[k].x1) << k;
+      EXPECT_EQ(seen[k].y1, c.pages[k].y1) << k;
+    }
+  }
+  /* the page range bounds the count */
+  gFirstPage = 2;
+  gLastPage = 3;
+  ASSERT_EQ(setupPlotLayout(a, b), 1);
+  EXPECT_EQ(gPageTotal, 2);
+}
+
 /* ---------------------------------------------------------------- items */
 
 /* Vertex for vertex the same positions. */
