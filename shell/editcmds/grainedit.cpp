@@ -423,6 +423,10 @@ int32_t dragGrainLine(Point where, DPoint pt) {
   const bool moved = fabs(rec->last.x - rec->start.x) > kGrainMoveTol ||
                      fabs(rec->last.y - rec->start.y) > kGrainMoveTol;
   if (moved && pat) selectPat(pat, 1);
+  /* The part dragged and how far it went, in whole model units (0 0 when reverted). */
+  const double zoom = curZoom();
+  traceCmd("dragGrainLine", rec->which, (int32_t)lround((rec->last.x - rec->start.x) / zoom),
+           (int32_t)lround((rec->last.y - rec->start.y) / zoom), moved ? 1 : 0);
   return moved ? 1 : 0;
 }
 
