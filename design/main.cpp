@@ -19,6 +19,8 @@
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/commands/alignvertex.h"
+#include "design/commands/vertextools.h"
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
@@ -153,6 +155,12 @@ static void installToolEntries(void) {
   gToolEntries.trackRulerOrigin = trackRulerOrigin;
   gToolEntries.drawToolButton = drawPaletteButton;
   gToolEntries.cycleGroupTool = cycleGroupTool;
+  /* The vertex tool (insert, spread, remove) and the vertex alignment tools. */
+  gToolEntries.doInsertVertexTool = doInsertVertexTool;
+  gToolEntries.doInsertVerticesTool = doInsertVerticesTool;
+  gToolEntries.doRemoveVertexTool = doRemoveVertexTool;
+  gToolEntries.doAlignVertexTool = doAlignVertexTool;
+  gToolEntries.doAlignToLineTool = doAlignToLineTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they

@@ -30,6 +30,24 @@ struct Box {
   double x0, y0, x1, y1;  /* model units */
 };
 
+/* Writes the current document to path, disposes of it and makes kept current again; false
+   when the writer failed. */
+inline bool writeAndDisposeDoc(const std::string &path, PatDoc **kept) {
+  std::vector<unsigned char> bytes;
+  bool ok = false;
+  {
+    MemFile f;
+    ok = writePatDoc(f.ref) == 1;
+    bytes = f.bytes();
+  }
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = kept;
+  if (!ok) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+  return out.good();
+}
+
 /* Writes a document of the boxes graded over azSize (base size iBase) to path; false when the
    writer failed. edit, when given, changes each pattern before the document is written. */
 inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
@@ -63,17 +81,7 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
     }
     (*pat)->status &= (uint8_t)~kStatusSel1;
   }
-  std::vector<unsigned char> bytes;
-  {
-    MemFile f;
-    if (writePatDoc(f.ref) != 1) return false;
-    bytes = f.bytes();
-  }
-  disposePatDoc(gCurPatDoc);
-  gCurPatDoc = kept;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-  return out.good();
+  return writeAndDisposeDoc(path, kept);
 }
 
 /* The document file at path read into a document of its own; nil when it cannot be. */
