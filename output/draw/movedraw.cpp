@@ -116,9 +116,10 @@ struct NodeSave {
 };
 
 struct HandleSave {
-  Handle h;
+  Handle *field;  /* the record's field: an evaluation may replace the handle it holds */
   Ptr data;
   Size size;
+  bool had;       /* the field held a handle */
 };
 
 struct SplineSave {
@@ -152,21 +153,29 @@ bool touchedSpline(const EdgeRec *e) {
          (sel(e->start) || sel(e->end));
 }
 
-bool saveHandle(Handle h, HandleSave *out) {
-  out->h = h;
+bool saveHandle(Handle *field, HandleSave *out) {
+  out->field = field;
   out->data = nullptr;
-  out->size = h ? GetHandleSize(h) : 0;
-  if (!h || out->size == 0) return true;
+  out->had = *field != nullptr;
+  out->size = *field ? GetHandleSize(*field) : 0;
+  if (out->size == 0) return true;
   out->data = NewPtr(out->size);
   if (!out->data) return false;
-  memcpy(out->data, *h, (size_t)out->size);
+  memcpy(out->data, **field, (size_t)out->size);
   return true;
 }
 
 void restoreHandle(const HandleSave *s) {
-  if (!s->h || !s->data) return;
-  if (GetHandleSize(s->h) != s->size) SetHandleSize(s->h, s->size);
-  if (GetHandleSize(s->h) == s->size) memcpy(*s->h, s->data, (size_t)s->size);
+  Handle &h = *s->field;
+  if (!s->had) {
+    if (h) DisposeHandle(h);
+    h = nullptr;
+    return;
+  }
+  if (!h) h = NewHandle(s->size);
+  if (!h) return;
+  if (GetHandleSize(h) != s->size) SetHandleSize(h, s->size);
+  if (s->data && GetHandleSize(h) == s->size) memcpy(*h, s->data, (size_t)s->size);
 }
 
 void freeParts(PartsSave *s) {
@@ -222,8 +231,8 @@ bool saveParts(PatRec **pat, PartsSave *s) {
       sp.rec = rec;
       sp.resolution = rec->resolution;
       sp.fixedPtCount = rec->fixedPtCount;
-      ok = saveHandle(rec->ctrlPts, &sp.ctrl) && saveHandle(rec->nodes, &sp.nodes) &&
-           saveHandle(rec->pts, &sp.pts);
+      ok = saveHandle(&rec->ctrlPts, &sp.ctrl) && saveHandle(&rec->nodes, &sp.nodes) &&
+           saveHandle(&rec->pts, &sp.pts);
     });
   if (!ok) freeParts(s);
   return ok;
