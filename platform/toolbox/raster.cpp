@@ -178,10 +178,42 @@ const pixman_region32_t *portClip(GrafPtr port) {
     pixman_region32_intersect(&st.clip, &st.clip, clip);
   }
   st.bClipValid = true;
+  st.clipBuild++;
   st.clipEpoch = regionEpoch();
   st.clipBounds = bounds;
   st.clipBase = base;
   return &st.clip;
+}
+
+namespace {
+
+bool sameColour(const RGBColor &a, const RGBColor &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+bool sameInk(const Ink &a, const Ink &b) {
+  return a.mode == b.mode && std::memcmp(a.pat.pat, b.pat.pat, sizeof a.pat.pat) == 0 &&
+         sameColour(a.fg, b.fg) && sameColour(a.bg, b.bg) && sameColour(a.op, b.op);
+}
+
+}  // namespace
+
+SpanPainter &penPainter(GrafPtr port, const Ink &ink) {
+  TbPortState &st = portState(port);
+  PixMap *pm = portMap(port);
+  if (st.penPainter && pm && st.bClipValid && st.clipEpoch == regionEpoch() &&
+      st.clipBase == pm->baseAddr && st.clipBounds.top == pm->bounds.top &&
+      st.clipBounds.left == pm->bounds.left && st.clipBounds.bottom == pm->bounds.bottom &&
+      st.clipBounds.right == pm->bounds.right && st.clipBuild == st.penPainterClipBuild &&
+      st.penPainterRowBytes == pm->rowBytes && st.penPainterDepth == pm->pixelSize &&
+      sameInk(st.penPainterInk, ink))
+    return *st.penPainter;
+  st.penPainter.emplace(port, ink);  /* brings the port's clip up to date first */
+  st.penPainterInk = ink;
+  st.penPainterClipBuild = st.clipBuild;
+  st.penPainterRowBytes = pm ? pm->rowBytes : 0;
+  st.penPainterDepth = pm ? pm->pixelSize : 0;
+  return *st.penPainter;
 }
 
 /* ---- Inks ---- */
@@ -227,10 +259,21 @@ SpanPainter::SpanPainter(GrafPtr port, const Ink &inkIn) : clip(portClip(port)),
   if (solid(ink.pat, 0xFF)) action0 = action1;
   else if (solid(ink.pat, 0x00)) action1 = action0;
   bLive = !(action1 == actNone && action0 == actNone);
+  if (bLive && ras.depth == 32 && action1 == action0 && (action1 == actFg || action1 == actBg)) {
+    bSolid32 = true;
+    solidPx = action1 == actFg ? fgPx : bgPx;
+  }
 }
 
 void SpanPainter::span(int y, int x0, int x1) {
   if (!bLive) return;
+  if (bSolid32) {  /* one plain colour into 32-bit pixels: most lines and frames */
+    clip.each(y, x0, x1, [&](int a, int b) {
+      auto *pRow = reinterpret_cast<uint32_t *>(ras.pBase + (long)(y - ras.top) * ras.nRowBytes);
+      std::fill(pRow + (a - ras.left), pRow + (b - ras.left), solidPx);
+    });
+    return;
+  }
   clip.each(y, x0, x1, [&](int a, int b) { fillRow(y, a, b); });
 }
 
