@@ -149,10 +149,11 @@ void writePixel(const Raster &r, int x, int y, uint32_t px);
 const pixman_region32_t *portClip(GrafPtr port);
 
 class SpanPainter;
-/* The painter for the port's pen ink. Lines are drawn by the ten thousand in one redraw and
-   each used to set up its own painter (clip boxes, raster, pixel values): the port keeps the
-   last one while its clip, pixel map and ink are unchanged. Valid until the next drawing call. */
-SpanPainter &penPainter(GrafPtr port, const Ink &ink);
+/* The painter for the port's pen ink (penInk). Lines are drawn by the ten thousand in one
+   redraw and each used to set up its own painter (clip boxes, raster, pixel values): the port
+   keeps the last one while its clip, pixel map and pen ink are unchanged. Valid until the next
+   drawing call. */
+SpanPainter &penPainter(GrafPtr port);
 
 class SpanPainter : public SpanSink {
  public:

@@ -191,14 +191,17 @@ bool sameColour(const RGBColor &a, const RGBColor &b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-bool sameInk(const Ink &a, const Ink &b) {
-  return a.mode == b.mode && std::memcmp(a.pat.pat, b.pat.pat, sizeof a.pat.pat) == 0 &&
-         sameColour(a.fg, b.fg) && sameColour(a.bg, b.bg) && sameColour(a.op, b.op);
+/* Whether the ink is the port's pen ink (penInk) without making that. */
+bool isPenInk(const Ink &ink, GrafPtr port) {
+  return ink.mode == port->pnMode &&
+         std::memcmp(ink.pat.pat, port->pnPat.pat, sizeof ink.pat.pat) == 0 &&
+         sameColour(ink.fg, port->rgbFgColor) && sameColour(ink.bg, port->rgbBkColor) &&
+         sameColour(ink.op, port->rgbOpColor);
 }
 
 }  // namespace
 
-SpanPainter &penPainter(GrafPtr port, const Ink &ink) {
+SpanPainter &penPainter(GrafPtr port) {
   TbPortState &st = portState(port);
   PixMap *pm = portMap(port);
   if (st.penPainter && pm && st.bClipValid && st.clipEpoch == regionEpoch() &&
@@ -206,10 +209,10 @@ SpanPainter &penPainter(GrafPtr port, const Ink &ink) {
       st.clipBounds.left == pm->bounds.left && st.clipBounds.bottom == pm->bounds.bottom &&
       st.clipBounds.right == pm->bounds.right && st.clipBuild == st.penPainterClipBuild &&
       st.penPainterRowBytes == pm->rowBytes && st.penPainterDepth == pm->pixelSize &&
-      sameInk(st.penPainterInk, ink))
+      isPenInk(st.penPainterInk, port))
     return *st.penPainter;
-  st.penPainter.emplace(port, ink);  /* brings the port's clip up to date first */
-  st.penPainterInk = ink;
+  st.penPainterInk = penInk(port);
+  st.penPainter.emplace(port, st.penPainterInk);  /* brings the port's clip up to date first */
   st.penPainterClipBuild = st.clipBuild;
   st.penPainterRowBytes = pm ? pm->rowBytes : 0;
   st.penPainterDepth = pm ? pm->pixelSize : 0;
