@@ -44,6 +44,8 @@ bool nextRepeat(void) {
     EventRecord ev = {};
     const bool got = gAppHooks.waitEvent(kNudgeEventMask, &ev, kNudgeSleepTicks, nullptr, 0);
     if (got && ev.what == autoKey) return true;
+    /* The key's own release ends the nudge even where the key map lags behind the events. */
+    if (got && ev.what == keyUp && (int16_t)((ev.message & keyCodeMask) >> 8) == gNudgeKey) return false;
     if (!isKeyPressed(gNudgeKey)) return false;
     if (!got && tbNoMoreEvents()) return false;
   }
@@ -91,6 +93,8 @@ int32_t nudgeCallback(CmdArgsRec args) {
 
 int nudgeSelection(DPoint d) {
   DPoint exact = {0, 0}, rounded = {0, 0};
+  Rect before;
+  selectionScreenRect(&before, 1);
   PenState ps;
   GetPenState(&ps);
   TextStateRec ts;
@@ -117,6 +121,15 @@ int nudgeSelection(DPoint d) {
   restoreTextState(&ts);
   assureCcwiseOfMovedPats(gCurPatDoc);
   updateChangedPats(gCurPatDoc);
+  /* The exclusive-or picture shows the moving parts only; the update erases both places and
+     draws them whole (graded outlines and labels included). */
+  Rect after;
+  selectionScreenRect(&after, 1);
+  if (gCurPatWindow) {
+    if (!EmptyRect(&before)) invalPortRect(gCurPatWindow, &before);
+    if (!EmptyRect(&after)) invalPortRect(gCurPatWindow, &after);
+  }
+  gEraseOnUpdate = 1;
   return 1;
 }
 

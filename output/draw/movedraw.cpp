@@ -305,18 +305,18 @@ bool patWithinReach(PatRec **pat, int32_t limit, short *h, short *v) {
   return true;
 }
 
-/* A selected pattern erased as drawn at d from its place. */
+/* A selected pattern erased as drawn at d from its place. With labels the region box (grown
+   by the margin) is cleared and invalidated for the labels; the cut line, graded outlines and
+   followers, which reach beyond it, are erased by drawing as without labels. */
 void eraseSelPatAt(PatRec **pat, DPoint d) {
   Rect box;
-  if (labelsNeedClearing() &&
-      regionBoxAt(pat, (*pat)->pendingOffset.x + d.x, (*pat)->pendingOffset.y + d.y, &box)) {
-    eraseAndInval(box);
-    return;
-  }
+  const bool boxed = labelsNeedClearing() &&
+      regionBoxAt(pat, (*pat)->pendingOffset.x + d.x, (*pat)->pendingOffset.y + d.y, &box);
+  if (boxed) eraseAndInval(box);
   EraseStyleRec es;
   beginEraseStyle(&es, 1);
   withPatAt(pat, d, [&] {
-    drawPat(pat);
+    if (!boxed) drawPat(pat);
     eraseCutLine(pat);
   });
   eraseFollowersAt(pat, d.x, d.y);
@@ -489,13 +489,12 @@ void eraseLockedPats(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (!((*p)->attrs & kAttrLocked)) continue;
     Rect box;
-    if (labelsNeedClearing() && regionBoxAt(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y, &box)) {
-      eraseAndInval(box);
-      continue;
-    }
+    const bool boxed = labelsNeedClearing() &&
+        regionBoxAt(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y, &box);
+    if (boxed) eraseAndInval(box);
     EraseStyleRec es;
     beginEraseStyle(&es, 1);
-    drawPat(p);
+    if (!boxed) drawPat(p);
     eraseCutLine(p);
     for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next) eraseAnnotBox((AnnotRec *)l->object);
     drawGradedOutlines(p);
