@@ -16,6 +16,8 @@
 #include "design/tools/winkeys.h"
 #include "output/draw/hilite.h"
 #include "geometry/bound.h"
+#include "geometry/dartgeom.h"
+#include "patmodel/innerpts.h"
 #include "geometry/spline.h"
 #include "geometry/tests/splinetest.h"
 #include "patmodel/annot.h"
@@ -227,15 +229,34 @@ TEST_F(DragTest, RefusalsAndADragBackToTheStartRecordNothing) {
   EXPECT_EQ(undoCount(), 0);
   EXPECT_EQ(dochash::docHash(), before);
 
+  /* A leg vertex of a dart without its apex. */
+  deselectAll(gCurPatDoc, 1);
+  PatRec **dp = addPat({{100, 10}, {110, 10}, {120, 10}, {130, 10}, {130, 40}, {100, 40}});
+  VertexRec *tip = addPatPoint(115, 25, dp);
+  int code = 0;
+  ASSERT_NE(addDartAtLegs(tip, getNthNode((*dp)->outline, 1), getNthNode((*dp)->outline, 2), 0, &code), nullptr) << code;
+  deselectAll(gCurPatDoc, 1);
+  selectVertex(getNthNode((*dp)->outline, 1), 1);
+  invalSelSummary();
+  const uint64_t withDart = dochash::docHash();
+  FlushEvents(everyEvent, 0);
+  clearBeepLog();
+  const Point s1 = viewOf(makeDPt(110, 10));
+  EXPECT_EQ(drag(s1, Point{(short)(s1.v + 8), (short)(s1.h + 8)}, 4), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepDartVertexDrag);
+  EXPECT_EQ(undoCount(), 0);
+  EXPECT_EQ(dochash::docHash(), withDart);
+
   deselectAll(gCurPatDoc, 1);
   selectVertex(getNthNode((*p)->outline, 1), 1);
   invalSelSummary();
   FlushEvents(everyEvent, 0);
   const Point s2 = viewOf(makeDPt(50, 10));
   for (int i = 1; i <= 5; i++) moveGlobal(globalOfView(Point{(short)(s2.v + i), (short)(s2.h + i)}));
+  const uint64_t beforeBack = dochash::docHash();
   EXPECT_EQ(drag(s2, s2, 3), 0);
   EXPECT_EQ(undoCount(), 0);
-  EXPECT_EQ(dochash::docHash(), before);
+  EXPECT_EQ(dochash::docHash(), beforeBack);
 }
 
 /* A release over the palette does not end the drag: the next click in the view drops it.
