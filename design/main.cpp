@@ -26,6 +26,7 @@
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
 #include "design/tools/toolcursor.h"
+#include "design/tools/seldrag.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/toolpalette.h"
 #include "design/tools/winkeys.h"
@@ -241,6 +242,8 @@ static void installServices(void) {
   gAppHooks.adjustToolCursor = toolCursorNow;
   gAppHooks.setToolCursorNow = toolCursorNow;
   installToolEntries();
+  /* The window drawing leaves the highlights to the arrow drag while it redraws. */
+  gViewHooks.isDragging = isSelectionDragRedraw;
   installSnapSwitches();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;

@@ -13,6 +13,7 @@
 #include "design/tools/toolcmds.h"
 #include "geometry/constrline.h"
 #include "geometry/vertex.h"
+#include "output/draw/movedraw.h"
 #include "output/draw/outputcmds.h"
 #include "output/draw/unseldraw.h"
 #include "patmodel/annot.h"
@@ -216,7 +217,7 @@ void invalSelBeforeCmd(int32_t code) {
   WindowPtr window = gCurPatWindow;
   if (!window || !gCurPatDoc) return;
   if (isHiddenCode(code)) {
-    eraseHiddenPats();
+    eraseLockedPats();
     invalClipped(window, hiddenPatsRect(), false);
   }
   if (code == kCodeGradingMode) {
