@@ -262,7 +262,9 @@ bool ringHasSel1(VertexRec *first) {
 
 void stampSelPatsModTime(int32_t code) {
   if (code == kCodeDuplicate || code == kCodeGradingMode || !gCurPatDoc) return;
-  if (!isKindSelected(4) && !isKindSelected(3)) return;
+  /* A selected visible vertex or inner point, found without counting the whole summary
+     afresh: the command has just made it stale. */
+  if (!getFirstSelVisObj(4) && !getFirstSelVisObj(3)) return;
   uint32_t now = 0;
   GetDateTime(&now);
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
