@@ -8,6 +8,7 @@
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
 #include "shell/help/help.h"
+#include "shell/menubar/cmdtrace.h"
 #include "shell/ui/dialogitems.h"
 #include "shell/ui/dialogrunner.h"
 #include "shell/ui/memfail.h"
@@ -53,6 +54,7 @@ Boolean aboutFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 }
 
 void doAboutBox(void) {
+  traceCmd("doAboutBox", 0, 0, 0, 0);
   positionDialogRes(FOUR_CC('D', 'L', 'O', 'G'), kAboutDialogId);
   DialogPtr dialog = GetNewDialog(kAboutDialogId, nullptr, kWindowInFront);
   if (fatalIfNil(dialog)) return;
