@@ -6,6 +6,7 @@
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/commands/dupintodoc.h"
+#include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/modeowners.h"
@@ -43,6 +44,7 @@
 #include "platform/display/display.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
+#include "shell/editcmds/grainedit.h"
 #include "shell/menus/dispatch.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
@@ -50,12 +52,14 @@
 #include "shell/util/numbertext.h"
 #include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
+#include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
 #include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
 #include "storage/commands/cmdhooks.h"
+#include "storage/commands/dxfcmds.h"
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
@@ -162,6 +166,15 @@ static void toolCursorNow(void) {
   adjustToolCursor();
 }
 
+/* The end of a DXF import: the document marked changed, its window drawn, the view fitted. */
+static void dxfImportRedraw(void) {
+  if (gCurPatWindow) {
+    setDocModified(gCurPatWindow);
+    updatePWindow(gCurPatWindow, 0);
+  }
+  zoomToFit(0);
+}
+
 /* The pattern windows and the garment window that the document commands make and close. */
 static void installDocCmdHooks(void) {
   gDocCmdHooks.windowInfo = getWindowInfo;
@@ -230,6 +243,11 @@ static void installServices(void) {
   gEditGarmentSizesHook = editGarmentSizes;
   gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
+  /* The grain-line edit mode's routines in the edit-mode table (shell/editcmds). */
+  installGrainEditMode();
+  /* The DXF reader and writer of the file-side DXF commands, and their window redraw. */
+  installDxfExchange();
+  gDxfHooks.redrawAndFit = dxfImportRedraw;
 }
 
 int main(int argc, char **argv) {

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,10 @@ struct Box {
 };
 
 /* Writes a document of the boxes graded over azSize (base size iBase) to path; false when the
-   writer failed. */
+   writer failed. edit, when given, changes each pattern before the document is written. */
 inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
-                       const std::vector<const char *> &azSize, int iBase) {
+                       const std::vector<const char *> &azSize, int iBase,
+                       void (*edit)(PatRec **pat, const Box &box) = nullptr) {
   PatDoc **kept = gCurPatDoc;
   gCurPatDoc = newPatDoc();
   if (!gCurPatDoc) return false;
@@ -47,6 +49,7 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
     DisposeHandle(h);
     if (addPatWithBound(gCurPatDoc, pat, ring, 0) != 1) return false;
     setPatName(pat, b.zName);
+    if (edit) edit(pat, b);
     VertexRec *v = ring;
     for (int k = 0; k < 4; k++, v = v->next) {
       v->flags &= (uint16_t)~kVFlagSel1;
@@ -71,6 +74,27 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
   return out.good();
+}
+
+/* The document file at path read into a document of its own; nil when it cannot be. */
+inline PatDoc **readDocFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return nullptr;
+  PatDoc **kept = gCurPatDoc;
+  PatDoc **doc = newPatDoc();
+  gCurPatDoc = doc;
+  int ok = 0;
+  {
+    MemFile f(bytes);
+    ok = readPatDoc(f.ref);
+  }
+  gCurPatDoc = kept;
+  if (ok != 1) {
+    disposePatDoc(doc);
+    return nullptr;
+  }
+  return doc;
 }
 
 }  // namespace patfixture

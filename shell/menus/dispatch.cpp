@@ -39,11 +39,15 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/questions.h"
+#include "shell/editcmds/arrange.h"
+#include "shell/editcmds/curvepoints.h"
+#include "shell/editcmds/grainedit.h"
 #include "shell/windows/wincmds.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
 #include "storage/commands/filemenucmds.h"
+#include "storage/commands/orientation.h"
 #include "storage/database/dbmenucmds.h"
 
 namespace {
@@ -79,6 +83,10 @@ long undoableVector(int32_t code, int32_t flagA, int32_t flagB, double x, double
 long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
   return undoable(code, flagA, flagB, registeredCallback(code), arg);
 }
+
+/* The stored orientation of the selected patterns (commands 54 and 55). */
+int32_t cbRestoreOrientation(CmdArgsRec) { return restoreSelPatsOrientation(); }
+int32_t cbResetOrientation(CmdArgsRec) { return resetSelPatsOrientation(); }
 
 /* An item that only sets an edit mode, deselecting or keeping the selection. */
 long modeDeselecting(int32_t mode) { return setEditMode(mode, 1); }
@@ -448,11 +456,11 @@ long doMenu1007(short item) {
     case 4: r = doUngroupSelectedPats(); break;
     case 7:
       drawPatDoc();
-      r = registered(54, 1, 0);
+      r = undoable(54, 1, 0, cbRestoreOrientation);
       break;
     case 8:
       drawPatDoc();
-      r = registered(55, 1, 0);
+      r = undoable(55, 1, 0, cbResetOrientation);
       break;
     case 9: r = startGrainEdit(); break;
     case 11: r = seamDialogCmd(56, 0); break;
