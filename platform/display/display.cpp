@@ -363,6 +363,8 @@ std::deque<std::string> gaDropped;  /* dropped paths not yet taken, oldest first
 
 void displayStart(void) {
   static const DisplayBackend *pChosen = nullptr;
+  /* The documents of an open request are the files waiting in the dropped-file list. */
+  gAENextDocumentPath = displayNextDroppedFile;
   if (!pChosen) {
     installTermHandler();
     pChosen = chooseBackend();
