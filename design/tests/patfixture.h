@@ -8,10 +8,12 @@
 #include <string.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "geometry/bound.h"
+#include "geometry/constrline.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
 #include "patmodel/grule.h"
@@ -29,10 +31,16 @@ struct Box {
   double x0, y0, x1, y1;  /* model units */
 };
 
-/* Writes a document of the boxes graded over azSize (base size iBase) to path; false when the
-   writer failed. */
+/* A construction line a*x + b*y + c = 0, (a, b) of unit length. */
+struct Line {
+  double a, b, c;
+};
+
+/* Writes a document of the boxes graded over azSize (base size iBase), with the construction
+   lines aLine, to path; false when the writer failed. */
 inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
-                       const std::vector<const char *> &azSize, int iBase) {
+                       const std::vector<const char *> &azSize, int iBase,
+                       const std::vector<Line> &aLine = {}) {
   PatDoc **kept = gCurPatDoc;
   gCurPatDoc = newPatDoc();
   if (!gCurPatDoc) return false;
@@ -60,6 +68,14 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
     }
     (*pat)->status &= (uint8_t)~kStatusSel1;
   }
+  for (const Line &l : aLine) {
+    ConstrLineRec *line = newConstrLine(l.a, l.b, l.c);
+    if (!line) return false;
+    line->flags = 0;
+    DocObjLists *lists = *(*gCurPatDoc)->objLists;
+    line->next = lists->constrLines;
+    lists->constrLines = line;
+  }
   std::vector<unsigned char> bytes;
   {
     MemFile f;
@@ -71,6 +87,26 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
   return out.good();
+}
+
+/* The document in the file at path, read by the program's own reader into a new document;
+   nil when it could not be read. The caller disposes it. */
+inline PatDoc **readDoc(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PatDoc **doc = newPatDoc();
+  if (!doc) return nullptr;
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = doc;
+  int ok = 0;
+  {
+    MemFile f(bytes);
+    ok = readPatDoc(f.ref);
+  }
+  gCurPatDoc = kept;
+  if (ok == 1) return doc;
+  disposePatDoc(doc);
+  return nullptr;
 }
 
 }  // namespace patfixture
