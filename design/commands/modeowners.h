@@ -10,7 +10,7 @@
  *   - each finishing routine records itself and ends the mode by clearing the word
  *     (clearEditMode): there is no state of the mode to release yet;
  *   - each marks routine records itself and draws nothing (no mark has been drawn);
- *   - enterAnnotFrameEdit, doGradeHandleTool and toggleShrinkAxes record themselves, beep as
+ *   - enterAnnotFrameEdit and doGradeHandleTool record themselves, beep as
  *     above and change nothing.
  *
  * Owns nothing.
@@ -65,8 +65,5 @@ void drawFrameHandles(void);
 void enterAnnotFrameEdit(void);
 /* The grade handles tool's click at the model point pt. */
 void doGradeHandleTool(DPoint pt);
-/* Flips the document's shrinkage axis setting between its two values and redraws the
-   palette. */
-void toggleShrinkAxes(void);
 
 #endif

@@ -8,6 +8,7 @@
 #include "design/commands/selcmds.h"
 #include "design/commands/undorec.h"
 #include "design/garments/articlerename.h"
+#include "design/tools/patclick.h"
 #include "design/tools/selcopy.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
@@ -370,7 +371,7 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
   if (curCode == kCodePatInfo || targetCode == kCodePatInfo) renameArticlesAfterUndo();
   if ((dir == kUndoDir && targetCode == kCodeShrinkage) ||
       (dir == kRedoDir && curCode == kCodeShrinkage))
-    toggleShrinkAxes();
+    flipPercentScaleState();
   /* 8. */
   invalSelAfterCmd(1, targetCode);
   /* 10, 11. */
