@@ -12,6 +12,10 @@
 #include "design/commands/selcmds.h"
 #include "design/tools/selection.h"
 #include "patmodel/groups.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/seam.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
+#include "shell/ui/dialogrunner.h"
 #include "shell/menubar/cmdtrace.h"
 
 using namespace undotest;
@@ -347,6 +351,132 @@ TEST_F(EditCmdTest, LinkingRefusesASelectedParentAndLinksOtherwise) {
   invalSelSummary();
   EXPECT_EQ(doUnlinkSel(), 0);
   EXPECT_EQ(gLastBeepMessage, kBeepNothingLinked);
+}
+
+/* Two copies of one parent that disagree on option A and on the link option and agree on
+   marking with the cutting tool (C). */
+struct CopyPair {
+  PatRec **parent, **first, **second;
+};
+
+TEST_F(EditCmdTest, LinkOptionsOverDisagreeingCopiesConfirmedUntouchedLeaveTheirBits) {
+  CopyPair c{square(0, 0, 10, "P"), square(20, 0, 10, "A"), square(40, 0, 10, "B")};
+  ASSERT_EQ(linkChildPat(c.first, c.parent, kLinkOwned, 0), 1);
+  ASSERT_EQ(linkChildPat(c.second, c.parent, 0, 0), 1);
+  (*c.first)->seamMode |= 0x10 | 0x40;
+  (*c.second)->seamMode |= 0x40;
+  selectWhole(c.first);
+  selectWhole(c.second);
+  invalSelSummary();
+  auto bits = [&] {
+    return std::vector<int>{(*c.first)->seamMode, (*c.second)->seamMode, findCopyLink(c.first)->linkFlags,
+                            findCopyLink(c.second)->linkFlags};
+  };
+  const std::vector<int> before = bits();
+  /* OK at once: neither radio button of option A nor the link box was touched. */
+  uitest::postKey(0x0D, 0x24);
+  EXPECT_EQ(doLinkOptions(), 0);
+  EXPECT_EQ(bits(), before);
+  EXPECT_EQ(list()->count, 0) << "nothing changed, nothing recorded";
+  /* Cancel likewise. */
+  uitest::postKey(0x1B, 0x35);
+  EXPECT_EQ(doLinkOptions(), 0);
+  EXPECT_EQ(bits(), before);
+  /* The gathered options put back change nothing either: the disagreeing ones are -1. */
+  gatherLinkOptions();
+  applyLinkOptions();
+  EXPECT_EQ(bits(), before);
+  /* Agreeing options are applied to every copy: both marked with the cutting tool, so a copy
+     that lost its mark gets it back and loses the pen mark. */
+  gatherLinkOptions();
+  (*c.second)->seamMode = (uint8_t)(((*c.second)->seamMode | 0x20) & ~0x40);
+  applyLinkOptions();
+  EXPECT_EQ((*c.second)->seamMode & 0x70, 0x40) << "A stays as it was";
+  EXPECT_EQ((*c.first)->seamMode & 0x70, 0x50);
+  /* The dialog's resources stay loaded once read; they are not the commands' blocks. */
+  for (ResType type : {ResType('D' << 24 | 'L' << 16 | 'O' << 8 | 'G'), ResType('D' << 24 | 'I' << 16 | 'T' << 8 | 'L')})
+    ReleaseResource(GetResource(type, 438));
+}
+
+TEST_F(EditCmdTest, LinkOptionsWithNothingLinkedBeep) {
+  selectWhole(square(0, 0, 10, "P"));
+  invalSelSummary();
+  clearBeepLog();
+  EXPECT_EQ(doLinkOptions(), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepNothingLinked);
+}
+
+// A cut line becomes a linked copy and the copy becomes the cut line again: the pattern has its
+// cut line back, without seam widths; each step is one Undo.
+TEST_F(EditCmdTest, CutLineToLinkedCopyAndBackRestoresTheCutLineWithoutSeamWidths) {
+  PatRec **pat = square(0, 0, 40, "P");
+  const std::vector<DPoint> cut = {{-5, -5}, {45, -5}, {45, 45}, {-5, 45}};
+  Handle h = NewHandle((Size)(cut.size() * sizeof(DPoint)));
+  memcpy(*h, cut.data(), cut.size() * sizeof(DPoint));
+  (*pat)->cutLine = makeBoundFromPts(pat, (long)cut.size(), h);
+  DisposeHandle(h);
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  const int32_t id = (*pat)->id;
+  selectWhole(pat);
+  invalSelSummary();
+  const std::string start = serialise(doc());
+  ASSERT_EQ(doCopyFromSplitOrCut(1), 1);
+  pat = findPatByID(id, gCurPatDoc);
+  ASSERT_EQ(count(), 2);
+  PatRec **copy = (*doc())->firstPat;
+  ASSERT_NE(copy, pat);
+  EXPECT_EQ((*copy)->parent, pat);
+  EXPECT_EQ((*pat)->cutLine, nullptr);
+  EXPECT_TRUE(isPatSelected(copy, 1));
+  EXPECT_TRUE(isPatSelected(pat, 1));
+  EXPECT_EQ((*pat)->seamMode & kSeamCmdMark, 0) << "the new-piece marks are cleared";
+  std::vector<DPoint> ring;
+  VertexRec *v = (*copy)->outline;
+  do {
+    ring.push_back(v->pos);
+    v = v->next;
+  } while (v != (*copy)->outline);
+  ASSERT_EQ(ring.size(), cut.size());
+
+  deselectAll(doc(), 1);
+  selectWhole(copy);
+  invalSelSummary();
+  ASSERT_EQ(doCutLineFromCopy(), 1);
+  ASSERT_EQ(count(), 1);
+  pat = (*doc())->firstPat;
+  ASSERT_NE((*pat)->cutLine, nullptr);
+  std::vector<DPoint> back;
+  v = (*pat)->cutLine;
+  do {
+    back.push_back(v->pos);
+    EXPECT_EQ(v->owner, pat);
+    v = v->next;
+  } while (v != (*pat)->cutLine);
+  ASSERT_EQ(back.size(), ring.size());
+  for (size_t i = 0; i < back.size(); i++) {
+    EXPECT_DOUBLE_EQ(back[i].x, ring[i].x);
+    EXPECT_DOUBLE_EQ(back[i].y, ring[i].y);
+  }
+  EXPECT_FALSE(patHasSeamWidth(pat));
+  EXPECT_EQ((*pat)->seamMode & kSeamFollows, 0);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(count(), 2);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), start), "");
+}
+
+TEST_F(EditCmdTest, NothingToTurnIntoACopyBeepsAndACopyWithoutParentCutLineIsRefusedQuietly) {
+  PatRec **plain = square(0, 0, 10, "P");
+  selectWhole(plain);
+  invalSelSummary();
+  clearBeepLog();
+  EXPECT_EQ(doCopyFromSplitOrCut(1), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepNoCopyMade);
+  EXPECT_EQ(doCopyFromSplitOrCut(0), 0);
+  clearBeepLog();
+  EXPECT_EQ(doCutLineFromCopy(), 0) << "not a linked copy";
+  EXPECT_EQ(gBeepCount, 0);
+  EXPECT_EQ(count(), 1);
 }
 
 /* ---- Groups ---- */
