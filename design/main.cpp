@@ -230,6 +230,8 @@ static void installServices(void) {
   gEditGarmentSizesHook = editGarmentSizes;
   gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
+  /* Edit modes: the object under edit (mode 63's frame handles) shows after every redraw. */
+  gViewHooks.drawEditObjectFeedback = redrawEditModeMarks;
 }
 
 int main(int argc, char **argv) {

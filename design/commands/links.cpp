@@ -15,6 +15,7 @@
 #include "geometry/hittest.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
+#include "patmodel/altsets.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/grainline.h"
@@ -183,10 +184,12 @@ int32_t linkSelToPickedPat(PatRec **parent) {
     beepWithMessage(kBeepIsCopy);
     return 0;
   }
-  /* Sizes are compared in the base grading display. */
+  /* Sizes are compared in the base grading display, with the base grade sets in use; both
+     come back however the checks end. */
   DocStateRec *st = *(*gCurPatDoc)->state;
   const int32_t gradeMode = st->gradeMode;
   st->gradeMode = 0;
+  switchPatGradingSet(gradeMode, 0, parent);
   int32_t count = 0, base = 0;
   char **names = nullptr;
   getPatSizes(parent, &count, &base, &names);
@@ -201,10 +204,13 @@ int32_t linkSelToPickedPat(PatRec **parent) {
     else if ((*p)->name && findGarmentListRow((*p)->name) >= 0) why = kBeepInGarment;
     else if (getPatMirrorLine(p, &a, &b, 0)) why = kBeepMirrorLine;
     else if (patNodesHaveGRules(p)) {
+      switchPatGradingSet(gradeMode, 0, p);
       getPatSizes(p, &pc, &pb, &pn);
       if (!sameSizeLists(count, base, names, pc, pb, pn, 0, &reason)) why = kBeepSizeLists;
+      switchPatGradingSet(0, gradeMode, p);
     }
   }
+  switchPatGradingSet(0, gradeMode, parent);
   (*(*gCurPatDoc)->state)->gradeMode = gradeMode;
   if (why) {
     beepWithMessage(why);

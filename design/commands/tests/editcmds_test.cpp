@@ -11,7 +11,9 @@
 #include "design/commands/palette.h"
 #include "design/commands/selcmds.h"
 #include "design/tools/selection.h"
+#include "patmodel/altsets.h"
 #include "patmodel/groups.h"
+#include "patmodel/grule.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/seam.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -479,6 +481,44 @@ TEST_F(EditCmdTest, NothingToTurnIntoACopyBeepsAndACopyWithoutParentCutLineIsRef
   EXPECT_EQ(count(), 1);
 }
 
+/* Every outline vertex of pat graded over the sizes (base size 0), one unit a size outward. */
+void gradeOver(PatRec **pat, const std::vector<const char *> &azSize) {
+  const int32_t n = (int32_t)azSize.size();
+  VertexRec *v = (*pat)->outline;
+  do {
+    GRuleRec **r = newGRule(0, n);
+    for (int32_t i = 0; i < n; i++) {
+      (*r)->deltas[i] = DPoint{(double)i, (double)i};
+      (*r)->isExplicit[i] = 1;
+      (*r)->sizeNames[i] = dupSizeName(azSize[(size_t)i], nullptr);
+    }
+    v->gRule = r;
+    v = v->next;
+  } while (v != (*pat)->outline);
+}
+
+// A graded pattern with another size list than the parent it would be linked to is refused
+// with beep 68; the sizes are compared with the base grade sets in use, and afterwards the
+// parent's sets and the grading display are as they were.
+TEST_F(EditCmdTest, LinkingAcrossSizeListsBeepsAndLeavesTheGradeSetsAsTheyWere) {
+  PatRec **parent = square(0, 0, 10, "P"), **child = square(50, 0, 10, "C");
+  gradeOver(parent, {"S", "M", "L"});
+  gradeOver(child, {"XS", "S", "M", "L", "XL"});
+  ASSERT_EQ(enablePatAltGrading(parent), 1);
+  st()->gradeMode = 1;
+  selectWhole(child);
+  invalSelSummary();
+  const std::string before = serialise(doc());
+  clearBeepLog();
+  EXPECT_EQ(linkSelToPickedPat(parent), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepSizeLists);
+  EXPECT_EQ(st()->gradeMode, 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+  EXPECT_EQ(list()->count, 0);
+  EXPECT_FALSE(((*child)->attrs & kAttrLinkedCopy) != 0);
+  st()->gradeMode = 0;
+}
+
 /* ---- Groups ---- */
 
 TEST_F(EditCmdTest, GroupingFollowsTheListAndMergesTouchedGroups) {
@@ -554,6 +594,51 @@ TEST_F(EditCmdTest, AFlippedGroupKeepsItsPlacementMirrored) {
   };
   EXPECT_NEAR(left(a), 30, 1e-9);
   EXPECT_NEAR(left(b), 0, 1e-9);
+}
+
+// A group turned by 30 degrees (the tracking's steps, then the total into the accumulated
+// rotations) and turned back: every member is upright again with no accumulated rotation, and
+// the members keep their placement against each other.
+TEST_F(EditCmdTest, AGroupTurnedAndTurnedBackIsUprightInItsPlacement) {
+  PatRec **a = square(0, 0, 10), **b = square(0, 0, 10);
+  setPatOffset(b, 30, 0);
+  group({a, b});
+  auto corners = [](PatRec **p) {
+    std::vector<DPoint> v;
+    VertexRec *q = (*p)->outline;
+    do {
+      v.push_back(DPoint{q->pos.x + (*p)->pendingOffset.x, q->pos.y + (*p)->pendingOffset.y});
+      q = q->next;
+    } while (q != (*p)->outline);
+    return v;
+  };
+  const double c = cos(M_PI / 6), s = sin(M_PI / 6);
+  DPoint centre;
+  getGroupCenter(a, &centre);
+  ASSERT_EQ(rotateGroup(a, centre, c, s, 0), 1);
+  rotateGroupGrading(a, c, s, 1);
+  for (PatRec **p : {a, b}) {
+    EXPECT_NEAR((*p)->rotCos, c, 1e-12);
+    EXPECT_NEAR((*p)->rotSin, s, 1e-12);
+    const std::vector<DPoint> v = corners(p);
+    EXPECT_GT(fabs(v[1].y - v[0].y), 1.0) << "turned";
+  }
+  unrotateGroup(a);
+  const std::vector<DPoint> va = corners(a), vb = corners(b);
+  for (PatRec **p : {a, b}) {
+    EXPECT_NEAR((*p)->rotCos, 1.0, 1e-9);
+    EXPECT_NEAR((*p)->rotSin, 0.0, 1e-9);
+    EXPECT_NE((*p)->seamMode & kSeamCmdMark, 0) << "the pass mark";
+    (*p)->seamMode &= (uint8_t)~kSeamCmdMark;
+  }
+  ASSERT_EQ(va.size(), 4u);
+  for (size_t i = 0; i < 4; i++) {
+    const DPoint d = {va[(i + 1) % 4].x - va[i].x, va[(i + 1) % 4].y - va[i].y};
+    EXPECT_NEAR(fabs(d.x) < 1e-6 ? fabs(d.y) : fabs(d.x), 10.0, 1e-9) << "upright side " << i;
+    EXPECT_NEAR(std::min(fabs(d.x), fabs(d.y)), 0.0, 1e-9) << "upright side " << i;
+    EXPECT_NEAR(vb[i].x - va[i].x, 30.0, 1e-9);
+    EXPECT_NEAR(vb[i].y - va[i].y, 0.0, 1e-9);
+  }
 }
 
 TEST_F(EditCmdTest, RandomGroupUngroupDeleteAndUndoKeepEveryRingClosed) {
