@@ -259,6 +259,8 @@ static void installServices(void) {
   /* The DXF reader and writer of the file-side DXF commands, and their window redraw. */
   installDxfExchange();
   gDxfHooks.redrawAndFit = dxfImportRedraw;
+  /* Edit modes: the object under edit (mode 63's frame handles) shows after every redraw. */
+  gViewHooks.drawEditObjectFeedback = redrawEditModeMarks;
 }
 
 int main(int argc, char **argv) {

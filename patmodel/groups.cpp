@@ -161,6 +161,22 @@ int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark)
   return 1;
 }
 
+void rotateGroupGrading(PatRec **pat, double cosA, double sinA, int rebuild) {
+  walkRing(pat, [&](PatRec **m) { addPatFamilyRotation(m, cosA, sinA, rebuild); });
+}
+
+void unrotateGroup(PatRec **pat) {
+  DPoint centre;
+  getGroupCenter(pat, &centre);
+  const DPoint first = (*pat)->pendingOffset;
+  const double c = (*pat)->rotCos, s = -(*pat)->rotSin;
+  walkRing(pat, [&](PatRec **m) {
+    const DPoint o = (*m)->pendingOffset;
+    rotatePatBack(m, DPoint{centre.x + first.x - o.x, centre.y + first.y - o.y}, c, s);
+    (*m)->seamMode |= kSeamCmdMark;
+  });
+}
+
 int mirrorGroupAbout(PatRec **pat, double a, double b, double c, int mark, int rebuild, int shift) {
   const DPoint first = (*pat)->pendingOffset;
   walkRing(pat, [&](PatRec **m) {

@@ -47,6 +47,12 @@ void getGroupCenter(PatRec **pat, DPoint *centre);
 int flipGroup(PatRec **pat, int axis, int mark, int rebuild);
 /* Rotates every member about centre (the first member's frame). */
 int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark);
+/* Composes (cosA, sinA) into every member's accumulated rotation and its copies'; with
+   rebuild their regions are rebuilt. */
+void rotateGroupGrading(PatRec **pat, double cosA, double sinA, int rebuild);
+/* Turns every member back by the first member's accumulated rotation about the group centre
+   (rotatePatBack), each with the pass mark. */
+void unrotateGroup(PatRec **pat);
 /* Mirrors every member about a*x + b*y + c = 0 (the first member's frame, (a, b) of unit
    length): the same line in each member's frame; with shift the member is moved so that the
    line is exactly its mirror line; with rebuild its regions and its copies' are refreshed. */

@@ -540,6 +540,19 @@ void addPatFamilyRotation(PatRec **pat, double c, double s, int refresh) {
   refreshCopyRgns(pat);
 }
 
+int rotatePatBack(PatRec **pat, DPoint centre, double c, double s) {
+  if (pat == nullptr || !rotatePat(pat, centre, c, s)) return 0;
+  if ((*pat)->upkeep & kUpkeepMirrored) {
+    const int mode = gCurPatDoc && (*gCurPatDoc)->grainDir == 1 ? 2 : 1;
+    flipPat(pat, mode);
+    (*pat)->upkeep &= (uint8_t)~kUpkeepMirrored;
+    s = -s;
+  }
+  addPatFamilyRotation(pat, c, s, 1);
+  calcPatGrainLine(gCurPatDoc, pat);
+  return 1;
+}
+
 /* ---- Mirrors about a line ---- */
 
 int mirrorPatAbout(PatRec **pat, double a, double b, double) {

@@ -56,6 +56,12 @@ void rotatePatGeometry(PatRec **pat, DPoint centre, double cosA, double sinA);
 void addPatRotation(PatRec **pat, double cosA, double sinA);
 /* addPatRotation on the pattern and its copies; with refresh, their regions rebuilt. */
 void addPatFamilyRotation(PatRec **pat, double cosA, double sinA, int refresh);
+/* Turns the pattern back about centre by (cosA, sinA) (rotatePat): a pattern marked mirrored is
+   flipped back (about a horizontal line when the document's grain axis is x, else a vertical
+   one), loses the mark, and the turn's sine is negated; the turn is then composed into the
+   accumulated rotation of the pattern and its copies (regions rebuilt) and the grain line is
+   computed again. 1, or 0 as rotatePat (nothing changed then). */
+int rotatePatBack(PatRec **pat, DPoint centre, double cosA, double sinA);
 
 /* ---- Mirrors about a line ---- */
 /* Mirrors the pattern about the line with unit normal (a, b) through the centre of its

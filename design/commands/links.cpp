@@ -3,21 +3,26 @@
  */
 #include "design/commands/links.h"
 
+#include <vector>
+
 #include "design/commands/editmodes.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/garmentwindow.h"
 #include "design/tools/modetools.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
+#include "geometry/edge.h"
 #include "geometry/hittest.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
+#include "patmodel/altsets.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/grainline.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/mirrorline.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/sizelists.h"
@@ -25,10 +30,19 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
+#include "patmodel/ringcopy.h"
+#include "patmodel/seam.h"
+#include "patmodel/seamupkeep.h"
+#include "patmodel/split.h"
 #include "patmodel/viewmap.h"
+#include "patmodel/windowinfo.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/windows.h"
 #include "shell/menubar/cmdtrace.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
+#include "shell/ui/dialogitems.h"
+#include "shell/ui/dialogrunner.h"
 
 namespace {
 
@@ -170,10 +184,12 @@ int32_t linkSelToPickedPat(PatRec **parent) {
     beepWithMessage(kBeepIsCopy);
     return 0;
   }
-  /* Sizes are compared in the base grading display. */
+  /* Sizes are compared in the base grading display, with the base grade sets in use; both
+     come back however the checks end. */
   DocStateRec *st = *(*gCurPatDoc)->state;
   const int32_t gradeMode = st->gradeMode;
   st->gradeMode = 0;
+  switchPatGradingSet(gradeMode, 0, parent);
   int32_t count = 0, base = 0;
   char **names = nullptr;
   getPatSizes(parent, &count, &base, &names);
@@ -188,10 +204,13 @@ int32_t linkSelToPickedPat(PatRec **parent) {
     else if ((*p)->name && findGarmentListRow((*p)->name) >= 0) why = kBeepInGarment;
     else if (getPatMirrorLine(p, &a, &b, 0)) why = kBeepMirrorLine;
     else if (patNodesHaveGRules(p)) {
+      switchPatGradingSet(gradeMode, 0, p);
       getPatSizes(p, &pc, &pb, &pn);
       if (!sameSizeLists(count, base, names, pc, pb, pn, 0, &reason)) why = kBeepSizeLists;
+      switchPatGradingSet(0, gradeMode, p);
     }
   }
+  switchPatGradingSet(0, gradeMode, parent);
   (*(*gCurPatDoc)->state)->gradeMode = gradeMode;
   if (why) {
     beepWithMessage(why);
@@ -260,13 +279,314 @@ int32_t doUnlinkSel(void) {
   return doUndoableCmd(kCodeUnlink, 1, 0, unlinkCallback, cmdArgs(0));
 }
 
+/* ---- Link options ---- */
+
+namespace {
+
+/* The copy options of a linked copy (its seam-mode byte) and the link option of every link. */
+constexpr uint8_t kCopyOptA = 0x10, kCopyOptB = 0x20, kCopyOptC = 0x40, kLinkOpt = kLinkOwned;
+
+enum { kLinkOptionsDialogId = 438, kLoOK = 1, kLoCancel = 2, kLoSeparator = 4, kLoAOff = 5,
+       kLoAOn = 6, kLoMarks = 7, kLoC = 8, kLoB = 9, kLoLink = 10 };
+
+/* Each option while the dialog runs: 1, 0 or -1 when the selected items disagree. */
+struct LinkOptions {
+  int a, b, c, link;
+};
+LinkOptions gLinkOptions = {0, 0, 0, 0};
+bool gLinkOptionsChanged = false;
+
+void takeOption(int &option, bool &seen, int value) {
+  if (!seen) option = value;
+  else if (option != value) option = -1;
+  seen = true;
+}
+
+bool isSelVisCopy(PatRec **p) { return isCopy(p) && isPatVisible(p) && isPatSelected(p, 1); }
+bool isSelVisAttachedAnnot(AnnotRec *a) {
+  return (a->flags & kAnnotAttached) && isAnnotVisible(a) && isAnnotSelected(a, 1);
+}
+bool isSelVisAttachedImage(ImageObjRec *i) {
+  return (i->flags & kImageAttached) && isImageVisible(i) && isImageSelected(i, 1);
+}
+
+void setLinkBit(AttachLinkRec *link, int option) {
+  if (!link || option < 0) return;
+  link->linkFlags = (uint8_t)(option ? link->linkFlags | kLinkOpt : link->linkFlags & ~kLinkOpt);
+}
+
+void drawLinkSeparator(DialogPtr dialog, short item) { drawItemBottomLine(dialog, item); }
+
+void showMarkChoices(DialogPtr dialog, bool show) {
+  if (show) {
+    ShowDialogItem(dialog, kLoC);
+    ShowDialogItem(dialog, kLoB);
+  } else {
+    HideDialogItem(dialog, kLoC);
+    HideDialogItem(dialog, kLoB);
+  }
+}
+
+void runLinkOptionsDialog(DialogPtr dialog) {
+  const short kaA[2] = {kLoAOff, kLoAOn}, kaMark[2] = {kLoC, kLoB};
+  const LinkOptions shown = gLinkOptions;
+  SetDialogItemProc(dialog, kLoSeparator, drawLinkSeparator);
+  if (shown.a >= 0) setRadioGroup(dialog, shown.a ? kLoAOn : kLoAOff, 2, kaA);
+  const bool marks = shown.b != 0 || shown.c != 0;
+  setCtlItemValue(dialog, kLoMarks, marks ? 1 : 0);
+  if (marks && shown.b == 1) setRadioGroup(dialog, kLoB, 2, kaMark);
+  else if (marks && shown.c == 1) setRadioGroup(dialog, kLoC, 2, kaMark);
+  showMarkChoices(dialog, marks);
+  setCtlItemValue(dialog, kLoLink, shown.link == 1 ? 1 : 0);
+  bool linkTouched = false;
+  showDialogWindow(dialog);
+  for (;;) {
+    short item = 0;
+    ModalDialog(dialogKeyFilter, &item);
+    if (item == kLoCancel) return;
+    if (item == kLoOK) break;
+    if (item == kLoAOff || item == kLoAOn) setRadioGroup(dialog, item, 2, kaA);
+    else if (item == kLoC || item == kLoB) setRadioGroup(dialog, item, 2, kaMark);
+    else if (item == kLoMarks) {
+      const bool on = toggleCtlItem(dialog, kLoMarks) != 0;
+      showMarkChoices(dialog, on);
+      if (on) setRadioGroup(dialog, kLoC, 2, kaMark);
+    } else if (item == kLoLink) {
+      toggleCtlItem(dialog, kLoLink);
+      linkTouched = true;
+    }
+  }
+  LinkOptions chosen = shown;
+  const short a = getRadioGroupItem(dialog, 2, kaA);
+  if (a >= 0) chosen.a = a == kLoAOn ? 1 : 0;
+  if (isCtlItemOn(dialog, kLoMarks)) {
+    const short m = getRadioGroupItem(dialog, 2, kaMark);
+    if (m >= 0) {
+      chosen.b = m == kLoB ? 1 : 0;
+      chosen.c = m == kLoC ? 1 : 0;
+    }
+  } else {
+    chosen.b = chosen.c = 0;
+  }
+  /* Disagreeing links are shown unchecked: only a click on the box decides for them. */
+  if (shown.link >= 0 || linkTouched) chosen.link = isCtlItemOn(dialog, kLoLink) ? 1 : 0;
+  gLinkOptionsChanged = chosen.a != shown.a || chosen.b != shown.b || chosen.c != shown.c ||
+                        chosen.link != shown.link;
+  gLinkOptions = chosen;
+}
+
+int32_t linkOptionsCallback(CmdArgsRec) { return applyLinkOptions(); }
+
+}  // namespace
+
+int gatherLinkOptions(void) {
+  gLinkOptions = LinkOptions{0, 0, 0, 0};
+  bool seenA = false, seenB = false, seenC = false, seenLink = false;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!isSelVisCopy(p)) continue;
+    const uint8_t m = (*p)->seamMode;
+    takeOption(gLinkOptions.a, seenA, (m & kCopyOptA) ? 1 : 0);
+    takeOption(gLinkOptions.b, seenB, (m & kCopyOptB) ? 1 : 0);
+    takeOption(gLinkOptions.c, seenC, (m & kCopyOptC) ? 1 : 0);
+    AttachLinkRec *link = findCopyLink(p);
+    takeOption(gLinkOptions.link, seenLink, link && (link->linkFlags & kLinkOpt) ? 1 : 0);
+  }
+  for (AnnotRec *a = lists()->annots; a; a = a->next)
+    if (isSelVisAttachedAnnot(a)) {
+      AttachLinkRec *link = findAnnotLink(a);
+      takeOption(gLinkOptions.link, seenLink, link && (link->linkFlags & kLinkOpt) ? 1 : 0);
+    }
+  for (ImageObjRec *i = lists()->images; i; i = i->next)
+    if (isSelVisAttachedImage(i)) {
+      AttachLinkRec *link = findImageLink(i);
+      takeOption(gLinkOptions.link, seenLink, link && (link->linkFlags & kLinkOpt) ? 1 : 0);
+    }
+  return 1;
+}
+
+int applyLinkOptions(void) {
+  const LinkOptions o = gLinkOptions;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!isSelVisCopy(p)) continue;
+    uint8_t m = (*p)->seamMode;
+    if (o.a == 1) m |= kCopyOptA;
+    else if (o.a == 0) m &= (uint8_t)~kCopyOptA;
+    if (o.b == 1) m = (uint8_t)((m | kCopyOptB) & ~kCopyOptC);
+    else if (o.c == 1) m = (uint8_t)((m | kCopyOptC) & ~kCopyOptB);
+    else if (o.b != -1 && o.c != -1) m &= (uint8_t)~(kCopyOptB | kCopyOptC);
+    (*p)->seamMode = m;
+    setLinkBit(findCopyLink(p), o.link);
+  }
+  for (AnnotRec *a = lists()->annots; a; a = a->next)
+    if (isSelVisAttachedAnnot(a)) setLinkBit(findAnnotLink(a), o.link);
+  for (ImageObjRec *i = lists()->images; i; i = i->next)
+    if (isSelVisAttachedImage(i)) setLinkBit(findImageLink(i), o.link);
+  return 1;
+}
+
 int32_t doLinkOptions(void) {
   if (!anySelDependent()) {
     beepWithMessage(kBeepNothingLinked);
     return 0;
   }
-  return (int32_t)notBuiltCmd("doLinkOptions");
+  gatherLinkOptions();
+  gLinkOptionsChanged = false;
+  runModalDialog(kLinkOptionsDialogId, runLinkOptionsDialog);
+  if (!gLinkOptionsChanged) return 0;
+  if (gCurPatWindow) {
+    /* The dialog's update left the window's origin scrolled: back to window coordinates. */
+    SetPortWindowPort(gCurPatWindow);
+    SetOrigin(0, 0);
+  }
+  drawPatDoc();
+  deselectNonDependents(1);
+  drawPatDoc();
+  return doUndoableCmd(kCodeLinkOptions, 0, 0, linkOptionsCallback, cmdArgs(0));
 }
 
-int32_t doCopyFromSplitOrCut(int32_t kind) { return (int32_t)notBuiltCmd("doCopyFromSplitOrCut", kind); }
-int32_t doCutLineFromCopy(void) { return (int32_t)notBuiltCmd("doCutLineFromCopy"); }
+/* ---- Split line or cut line to a linked copy, and back ---- */
+
+namespace {
+
+int32_t copyFromSplitOrCutCallback(CmdArgsRec args) { return copyFromSplitOrCutSel(args.mode); }
+int32_t cutLineFromCopyCallback(CmdArgsRec args) { return cutLineFromCopy((PatRec **)args.ref1); }
+
+/* The split ends of a graded pattern that have no grade rules would get them interpolated from
+   the outline; the grading commands that do it are not built yet, so the ends are left as they
+   are (the copy's ends are then graded like the split's). */
+void gradeSplitEnds(PatRec **pat) {
+  if ((*pat)->gradedBounds) traceCmd("gradeSplitEnds", (*pat)->id, 0, 0, 0);
+}
+
+/* A cut line that follows the outline and is out of date is built again before it is used:
+   kSeamErrBuild when that fails, else 1. */
+int checkPatSeam(PatRec **pat) {
+  if (((*pat)->seamMode & kSeamFollows) && ((*pat)->status & kStatusSeamStale) &&
+      refreshCutLine(pat) < 0)
+    return kSeamErrBuild;
+  return 1;
+}
+
+void clearRunMarks(VertexRec *first) {
+  if (!first) return;
+  VertexRec *v = first;
+  do {
+    v->flags &= (uint16_t)~kVFlagSplitLine;
+    if (v->outEdge) v->outEdge->flags &= (uint16_t)~kEFlagSplitLine;
+    v = v->next;
+  } while (v && v != first);
+}
+
+}  // namespace
+
+int copyFromSplitOrCut(PatRec **pat, int32_t kind, int flag) {
+  VertexRec *source = nullptr;
+  uint8_t linkFlags = 0;
+  if (kind == 0) {
+    if (!(*pat)->split || !(*pat)->split->ring) return 0;
+    gradeSplitEnds(pat);
+    source = (*pat)->split->ring;
+    linkFlags = 1;
+  } else {
+    if (!((*pat)->upkeep & kUpkeepHasSeam)) return 0;
+    if (checkPatSeam(pat) == kSeamErrBuild) {
+      reportSeamError(pat, kSeamErrBuild);
+      return 0;
+    }
+    if (!(*pat)->cutLine) return 0;
+    source = (*pat)->cutLine;
+  }
+  /* The copy gets a copy of the ring: when it cannot be made, the pattern keeps its own. */
+  VertexRec *ring = copyBoundWithRules(source, pat);
+  if (!ring) return 0;
+  PatRec **copy = addLinkedCopy(pat, ring, kind == 0 ? 0 : 1, linkFlags, (uint8_t)(flag ? 1 : 0));
+  if (!copy) return 0;
+  if ((*pat)->gradedBounds && !buildGradedBounds(copy)) lowMemory();
+  if (kind == 0) {
+    disposePatSplit((*pat)->split);
+    (*pat)->split = nullptr;
+    clearRunMarks((*pat)->outline);
+    clearRunMarks((*copy)->outline);
+  } else {
+    disposeCutLine(pat, 0);
+    clearSeamWidths(pat, 1);
+    (*pat)->upkeep &= (uint8_t)~(kUpkeepHasSeam | kUpkeepNegSeam);
+    makePatRgn(pat);
+    clearSeamWidths(copy, 1);
+  }
+  fixPatOwnerLinks(copy);
+  (*pat)->seamMode |= kSeamCmdMark;
+  (*copy)->seamMode |= kSeamCmdMark;
+  return 1;
+}
+
+int copyFromSplitOrCutSel(int32_t kind) {
+  int any = 0;
+  /* The new copies go to the head of the list: the patterns there now are the candidates. */
+  std::vector<PatRec **> aPat;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+    if (isPatVisible(p) && isPatSelected(p, 1)) aPat.push_back(p);
+  for (PatRec **p : aPat)
+    if (copyFromSplitOrCut(p, kind, 0)) any = 1;
+  if (!any) {
+    beepWithMessage(kBeepNoCopyMade);
+    return 0;
+  }
+  deselectAll(gCurPatDoc, 1);
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+    if ((*p)->seamMode & kSeamCmdMark) {
+      selectPat(p, 1);
+      (*p)->seamMode &= (uint8_t)~kSeamCmdMark;
+    }
+  invalSelSummary();
+  return 1;
+}
+
+int32_t doCopyFromSplitOrCut(int32_t kind) {
+  if (!gCurPatDoc) return 0;
+  drawPatDoc();
+  CmdArgsRec args = cmdArgs(kind);
+  return doUndoableCmd(kind == 0 ? kCodeCopyFromSplit : kCodeCopyFromCut, 1, 0,
+                       copyFromSplitOrCutCallback, args);
+}
+
+int cutLineFromCopy(PatRec **copy) {
+  PatRec **parent = copy ? (*copy)->parent : nullptr;
+  if (!parent) return 0;
+  applyPatOffset(parent);
+  applyPatOffset(copy);
+  unlinkCopy(copy, parent);
+  (*copy)->parent = nullptr;
+  clearSeamWidths(copy, 1);
+  VertexRec *ring = copyBoundWithRules((*copy)->outline, parent);
+  if (!ring) {
+    lowMemory();
+    return 0;
+  }
+  (*parent)->cutLine = ring;
+  setBoundOwner(ring, parent);
+  (*parent)->seamMode &= (uint8_t)~kSeamFollows;
+  (*parent)->upkeep |= kUpkeepHasSeam;
+  (*parent)->status |= kStatusSeamShown;
+  makePatRgn(parent);
+  gInvalPatHook(copy);
+  deletePat(copy, 0);
+  gInvalPatHook(parent);
+  selectPat(parent, 1);
+  invalSelSummary();
+  return 1;
+}
+
+int32_t doCutLineFromCopy(void) {
+  if (!gCurPatDoc) return 0;
+  PatRec **copy = nullptr;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p && !copy; p = (*p)->next)
+    if (isPatVisible(p) && isPatSelected(p, 1)) copy = p;
+  if (!copy || !isCopy(copy) || ((*copy)->attrs & kAttrOpen) || !(*copy)->parent ||
+      (*(*copy)->parent)->cutLine)
+    return 0;
+  drawPatDoc();
+  CmdArgsRec args = cmdArgs(0);
+  args.ref1 = (intptr_t)copy;
+  return doUndoableCmd(kCodeCutFromCopy, 1, 0, cutLineFromCopyCallback, args);
+}

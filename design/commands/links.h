@@ -9,9 +9,13 @@
  * with dependents, 65 nothing to unlink, 67 a pattern of the garment, 68 another size list,
  * 78 the parent is selected, 117 nothing could become a linked copy, 119 a mirror line.
  *
- * PROVISIONAL: the link options dialog (438), the split-line and cut-line conversions and the
- * conversion back record themselves, beep with the explanation "not available yet" and change
- * nothing; linking by pick waits for the click through the tools' getToolClick.
+ * The link options hold each of the copy options A (0x10 of a copy's seam-mode byte: the outline
+ * is drawn with the pen, not cut), B (0x20: its points marked with the pen) and C (0x40:
+ * marked with the cutting tool), and the link option (kLinkOwned of a link), as 1, 0 or -1
+ * while the selected items disagree; an option at -1 is never changed.
+ *
+ * PROVISIONAL: linking by pick waits for the click through the tools' getToolClick; the split
+ * ends of a graded pattern get no interpolated grade rules yet (gradeSplitEnds records itself).
  *
  * Owns these routines.
  */
@@ -37,8 +41,17 @@ int makeLinkedCopyOf(PatRec **pat, PatRec **parent);
 int32_t doUnlinkSel(void);
 int unlinkSel(void);
 int32_t doLinkOptions(void);
+int gatherLinkOptions(void);   /* the options of the selected dependents; 1 */
+int applyLinkOptions(void);    /* the gathered (or chosen) options onto them; 1 */
+/* kind 0 the split line, 1 the cut line of each selected pattern becomes a linked copy; the
+   new copies and their sources end up selected; beep 117 when none could. */
 int32_t doCopyFromSplitOrCut(int32_t kind);
+int copyFromSplitOrCutSel(int32_t kind);
+int copyFromSplitOrCut(PatRec **pat, int32_t kind, int flag);
+/* The first selected pattern, a closed linked copy whose parent has no cut line, becomes that
+   parent's cut line; nothing (0, no beep) otherwise. */
 int32_t doCutLineFromCopy(void);
+int cutLineFromCopy(PatRec **copy);
 
 /* ---- Selection rules ---- */
 void selectPatAttachments(PatRec **pat, int sel);

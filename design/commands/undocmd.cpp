@@ -8,6 +8,7 @@
 #include "design/commands/selcmds.h"
 #include "design/commands/undorec.h"
 #include "design/garments/articlerename.h"
+#include "design/tools/patclick.h"
 #include "design/tools/selcopy.h"
 #include "design/tools/patclick.h"
 #include "design/tools/selsummary.h"

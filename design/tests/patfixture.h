@@ -48,11 +48,18 @@ inline bool writeAndDisposeDoc(const std::string &path, PatDoc **kept) {
   return out.good();
 }
 
-/* Writes a document of the boxes graded over azSize (base size iBase) to path; false when the
-   writer failed. edit, when given, changes each pattern before the document is written. */
+/* A construction line a*x + b*y + c = 0, (a, b) of unit length. */
+struct Line {
+  double a, b, c;
+};
+
+/* Writes a document of the boxes graded over azSize (base size iBase), with the construction
+   lines aLine, to path; false when the writer failed. edit, when given, changes each pattern
+   before the document is written. */
 inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
                        const std::vector<const char *> &azSize, int iBase,
-                       void (*edit)(PatRec **pat, const Box &box) = nullptr) {
+                       void (*edit)(PatRec **pat, const Box &box) = nullptr,
+                       const std::vector<Line> &aLine = {}) {
   PatDoc **kept = gCurPatDoc;
   gCurPatDoc = newPatDoc();
   if (!gCurPatDoc) return false;
@@ -81,7 +88,21 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
     }
     (*pat)->status &= (uint8_t)~kStatusSel1;
   }
+  for (const Line &l : aLine) {
+    ConstrLineRec *line = newConstrLine(l.a, l.b, l.c);
+    if (!line) return false;
+    line->flags = 0;
+    DocObjLists *lists = *(*gCurPatDoc)->objLists;
+    line->next = lists->constrLines;
+    lists->constrLines = line;
+  }
   return writeAndDisposeDoc(path, kept);
+}
+
+inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
+                       const std::vector<const char *> &azSize, int iBase,
+                       const std::vector<Line> &aLine) {
+  return writeBoxes(path, aBox, azSize, iBase, nullptr, aLine);
 }
 
 /* The document file at path read into a document of its own; nil when it cannot be. */

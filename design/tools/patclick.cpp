@@ -556,7 +556,19 @@ void doRulerCornerClick(Point where) {
 }
 
 namespace {
+/* The marks of a pattern's option word that switching the shrinkage directions takes away: the
+   grain line fixed by hand (it is placed again for the new directions) and the grain line's
+   second option. */
+constexpr uint32_t kShrinkDirMarks = kOptGrainFixed | 0x80;
+constexpr short kQuestionShrinkDirs = 81, kQuestionStyle = 4;
+
 int32_t percentScaleWork(CmdArgsRec) { return applyPercentScaleToggle(); }
+
+bool someGrainFixed(void) {
+  for (PatRec **pat = (*gCurPatDoc)->firstPat; pat; pat = (*pat)->next)
+    if ((*pat)->options & kOptGrainFixed) return true;
+  return false;
+}
 
 void redrawPercentButton(void) {
   if (!gCurPatWindow) return;
@@ -566,6 +578,7 @@ void redrawPercentButton(void) {
 
 void doPercentScaleClick(void) {
   if (!gCurPatDoc || !gCurPatWindow) return;
+  if (someGrainFixed() && !askByIndex(kQuestionShrinkDirs, kQuestionStyle)) return;
   dropSelection();
   selectAllPats(gCurPatDoc, 1);
   CmdArgsRec args = {};
@@ -578,6 +591,7 @@ int applyPercentScaleToggle(void) {
   flipPercentScaleState();
   const bool grain = (curSt()->dispC & kDispCGrainLines) != 0;
   for (PatRec **pat = (*gCurPatDoc)->firstPat; pat; pat = (*pat)->next) {
+    (*pat)->options &= ~kShrinkDirMarks;
     const double along = (*pat)->shrinkAlong, across = (*pat)->shrinkAcross;
     if (!(along > -0.0001 && along < 0.0001 && across > -0.0001 && across < 0.0001))
       gToolEntries.applyPatPercentScale(pat);

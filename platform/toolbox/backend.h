@@ -53,7 +53,8 @@ struct DisplayBackend {
 OSErr tbQueueEvent(const EventRecord *pEvent);
 
 /* Nothing waits to be handled: no queued, activate or update event (while the button is held,
-   no queued event: a tracking loop waits for the input and draws after it). A script of input
+   no queued event: a tracking loop waits for the input and draws after it; while the program
+   takes events of kinds without activate or update events, none of those). A script of input
    feeds its next line only then, so that each line meets a program that has caught up. */
 bool tbInputIdle(void);
 

@@ -26,6 +26,10 @@ constexpr size_t kQueueCapacity = 256;
 
 std::deque<EventRecord> gaQueue;  /* oldest first */
 
+/* The kinds the program is taking events of just now (GetNextEvent, WaitNextEvent): every kind
+   outside those calls. */
+EventMask gTakingMask = static_cast<EventMask>(everyEvent);
+
 EventMask maskOfKind(EventKind what) {
   if (what < 16) return static_cast<EventMask>(1u << what);
   return what == kHighLevelEvent ? static_cast<EventMask>(highLevelEventMask) : 0;
@@ -53,7 +57,9 @@ void makeNullEvent(EventRecord *pEvent) {
 /* Takes (or with bRemove false, copies) the first event of mask into *pEvent; a null event and
  * false when there is none. */
 bool takeEvent(EventMask mask, EventRecord *pEvent, bool bRemove) {
+  gTakingMask = bRemove ? mask : static_cast<EventMask>(everyEvent);
   displayBackend()->xPumpInput();
+  gTakingMask = static_cast<EventMask>(everyEvent);
   /* Activate events go before everything queued, update events after it: a window redraws as
    * active before its click is handled, and redrawing waits until input is dealt with. */
   if (tbTakeActivateEvent(mask, pEvent, bRemove)) return true;
@@ -82,7 +88,10 @@ bool tbInputIdle(void) {
   /* With the button held a tracking loop (a grow, a drag) may be waiting for the next move or
      the release and draws nothing before them: pending updates must not hold that input back. */
   if (Button()) return true;
-  return !tbTakeActivateEvent(everyEvent, nullptr, false) && !tbTakeUpdateEvent(everyEvent, nullptr, false);
+  /* A loop that takes no activate or update events (a tool tracking clicks with the button up)
+     cannot be waiting for them: they are drawn when it ends, after the input it waits for. */
+  const EventMask pending = gTakingMask & (activMask | updateMask);
+  return !tbTakeActivateEvent(pending, nullptr, false) && !tbTakeUpdateEvent(pending, nullptr, false);
 }
 
 OSErr PostEvent(EventKind eventNum, uint32_t eventMsg) {

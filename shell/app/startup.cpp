@@ -23,6 +23,7 @@
 #include "shell/app/init.h"
 #include "shell/util/program.h"
 #include "shell/ui/alerts.h"
+#include "shell/ui/beeps.h"
 #include "shell/ui/memfail.h"
 #include "shell/ui/messages.h"
 #include "patmodel/windowinfo.h"
@@ -77,12 +78,19 @@ int endsWithNoCase(const char *z, const char *zEnd) {
 /* Wait conditions of an event script: "opened PATH", "refused N", "requests N", "autosaved N"
    (documents saved automatically since start), "message N" (the last message of the
    messages list shown is N, and it came after the last such wait was met; it may still be
-   up). */
+   up), "beep N" (the last beep's explanation is N, and the beep came after the last such wait
+   was met). */
 Boolean scriptCondition(const char *zCondition) {
   if (strncmp(zCondition, "message ", 8) == 0) {
     static long nSeen = 0;  /* messages shown when the last such wait was met */
     if (gMessageCount <= nSeen || gLastMessage != atol(zCondition + 8)) return 0;
     nSeen = gMessageCount;
+    return 1;
+  }
+  if (strncmp(zCondition, "beep ", 5) == 0) {
+    static long nSeen = 0;  /* beeps given when the last such wait was met */
+    if (gBeepCount <= nSeen || gLastBeepMessage != atol(zCondition + 5)) return 0;
+    nSeen = gBeepCount;
     return 1;
   }
   if (strncmp(zCondition, "opened ", 7) == 0) return wasOpenedByPath(zCondition + 7);

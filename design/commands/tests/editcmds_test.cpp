@@ -11,7 +11,13 @@
 #include "design/commands/palette.h"
 #include "design/commands/selcmds.h"
 #include "design/tools/selection.h"
+#include "patmodel/altsets.h"
 #include "patmodel/groups.h"
+#include "patmodel/grule.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/seam.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
+#include "shell/ui/dialogrunner.h"
 #include "shell/menubar/cmdtrace.h"
 
 using namespace undotest;
@@ -349,6 +355,170 @@ TEST_F(EditCmdTest, LinkingRefusesASelectedParentAndLinksOtherwise) {
   EXPECT_EQ(gLastBeepMessage, kBeepNothingLinked);
 }
 
+/* Two copies of one parent that disagree on option A and on the link option and agree on
+   marking with the cutting tool (C). */
+struct CopyPair {
+  PatRec **parent, **first, **second;
+};
+
+TEST_F(EditCmdTest, LinkOptionsOverDisagreeingCopiesConfirmedUntouchedLeaveTheirBits) {
+  CopyPair c{square(0, 0, 10, "P"), square(20, 0, 10, "A"), square(40, 0, 10, "B")};
+  ASSERT_EQ(linkChildPat(c.first, c.parent, kLinkOwned, 0), 1);
+  ASSERT_EQ(linkChildPat(c.second, c.parent, 0, 0), 1);
+  (*c.first)->seamMode |= 0x10 | 0x40;
+  (*c.second)->seamMode |= 0x40;
+  selectWhole(c.first);
+  selectWhole(c.second);
+  invalSelSummary();
+  auto bits = [&] {
+    return std::vector<int>{(*c.first)->seamMode, (*c.second)->seamMode, findCopyLink(c.first)->linkFlags,
+                            findCopyLink(c.second)->linkFlags};
+  };
+  const std::vector<int> before = bits();
+  /* OK at once: neither radio button of option A nor the link box was touched. */
+  uitest::postKey(0x0D, 0x24);
+  EXPECT_EQ(doLinkOptions(), 0);
+  EXPECT_EQ(bits(), before);
+  EXPECT_EQ(list()->count, 0) << "nothing changed, nothing recorded";
+  /* Cancel likewise. */
+  uitest::postKey(0x1B, 0x35);
+  EXPECT_EQ(doLinkOptions(), 0);
+  EXPECT_EQ(bits(), before);
+  /* The gathered options put back change nothing either: the disagreeing ones are -1. */
+  gatherLinkOptions();
+  applyLinkOptions();
+  EXPECT_EQ(bits(), before);
+  /* Agreeing options are applied to every copy: both marked with the cutting tool, so a copy
+     that lost its mark gets it back and loses the pen mark. */
+  gatherLinkOptions();
+  (*c.second)->seamMode = (uint8_t)(((*c.second)->seamMode | 0x20) & ~0x40);
+  applyLinkOptions();
+  EXPECT_EQ((*c.second)->seamMode & 0x70, 0x40) << "A stays as it was";
+  EXPECT_EQ((*c.first)->seamMode & 0x70, 0x50);
+  /* The dialog's resources stay loaded once read; they are not the commands' blocks. */
+  for (ResType type : {ResType('D' << 24 | 'L' << 16 | 'O' << 8 | 'G'), ResType('D' << 24 | 'I' << 16 | 'T' << 8 | 'L')})
+    ReleaseResource(GetResource(type, 438));
+}
+
+TEST_F(EditCmdTest, LinkOptionsWithNothingLinkedBeep) {
+  selectWhole(square(0, 0, 10, "P"));
+  invalSelSummary();
+  clearBeepLog();
+  EXPECT_EQ(doLinkOptions(), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepNothingLinked);
+}
+
+// A cut line becomes a linked copy and the copy becomes the cut line again: the pattern has its
+// cut line back, without seam widths; each step is one Undo.
+TEST_F(EditCmdTest, CutLineToLinkedCopyAndBackRestoresTheCutLineWithoutSeamWidths) {
+  PatRec **pat = square(0, 0, 40, "P");
+  const std::vector<DPoint> cut = {{-5, -5}, {45, -5}, {45, 45}, {-5, 45}};
+  Handle h = NewHandle((Size)(cut.size() * sizeof(DPoint)));
+  memcpy(*h, cut.data(), cut.size() * sizeof(DPoint));
+  (*pat)->cutLine = makeBoundFromPts(pat, (long)cut.size(), h);
+  DisposeHandle(h);
+  (*pat)->upkeep |= kUpkeepHasSeam;
+  const int32_t id = (*pat)->id;
+  selectWhole(pat);
+  invalSelSummary();
+  const std::string start = serialise(doc());
+  ASSERT_EQ(doCopyFromSplitOrCut(1), 1);
+  pat = findPatByID(id, gCurPatDoc);
+  ASSERT_EQ(count(), 2);
+  PatRec **copy = (*doc())->firstPat;
+  ASSERT_NE(copy, pat);
+  EXPECT_EQ((*copy)->parent, pat);
+  EXPECT_EQ((*pat)->cutLine, nullptr);
+  EXPECT_TRUE(isPatSelected(copy, 1));
+  EXPECT_TRUE(isPatSelected(pat, 1));
+  EXPECT_EQ((*pat)->seamMode & kSeamCmdMark, 0) << "the new-piece marks are cleared";
+  std::vector<DPoint> ring;
+  VertexRec *v = (*copy)->outline;
+  do {
+    ring.push_back(v->pos);
+    v = v->next;
+  } while (v != (*copy)->outline);
+  ASSERT_EQ(ring.size(), cut.size());
+
+  deselectAll(doc(), 1);
+  selectWhole(copy);
+  invalSelSummary();
+  ASSERT_EQ(doCutLineFromCopy(), 1);
+  ASSERT_EQ(count(), 1);
+  pat = (*doc())->firstPat;
+  ASSERT_NE((*pat)->cutLine, nullptr);
+  std::vector<DPoint> back;
+  v = (*pat)->cutLine;
+  do {
+    back.push_back(v->pos);
+    EXPECT_EQ(v->owner, pat);
+    v = v->next;
+  } while (v != (*pat)->cutLine);
+  ASSERT_EQ(back.size(), ring.size());
+  for (size_t i = 0; i < back.size(); i++) {
+    EXPECT_DOUBLE_EQ(back[i].x, ring[i].x);
+    EXPECT_DOUBLE_EQ(back[i].y, ring[i].y);
+  }
+  EXPECT_FALSE(patHasSeamWidth(pat));
+  EXPECT_EQ((*pat)->seamMode & kSeamFollows, 0);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(count(), 2);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), start), "");
+}
+
+TEST_F(EditCmdTest, NothingToTurnIntoACopyBeepsAndACopyWithoutParentCutLineIsRefusedQuietly) {
+  PatRec **plain = square(0, 0, 10, "P");
+  selectWhole(plain);
+  invalSelSummary();
+  clearBeepLog();
+  EXPECT_EQ(doCopyFromSplitOrCut(1), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepNoCopyMade);
+  EXPECT_EQ(doCopyFromSplitOrCut(0), 0);
+  clearBeepLog();
+  EXPECT_EQ(doCutLineFromCopy(), 0) << "not a linked copy";
+  EXPECT_EQ(gBeepCount, 0);
+  EXPECT_EQ(count(), 1);
+}
+
+/* Every outline vertex of pat graded over the sizes (base size 0), one unit a size outward. */
+void gradeOver(PatRec **pat, const std::vector<const char *> &azSize) {
+  const int32_t n = (int32_t)azSize.size();
+  VertexRec *v = (*pat)->outline;
+  do {
+    GRuleRec **r = newGRule(0, n);
+    for (int32_t i = 0; i < n; i++) {
+      (*r)->deltas[i] = DPoint{(double)i, (double)i};
+      (*r)->isExplicit[i] = 1;
+      (*r)->sizeNames[i] = dupSizeName(azSize[(size_t)i], nullptr);
+    }
+    v->gRule = r;
+    v = v->next;
+  } while (v != (*pat)->outline);
+}
+
+// A graded pattern with another size list than the parent it would be linked to is refused
+// with beep 68; the sizes are compared with the base grade sets in use, and afterwards the
+// parent's sets and the grading display are as they were.
+TEST_F(EditCmdTest, LinkingAcrossSizeListsBeepsAndLeavesTheGradeSetsAsTheyWere) {
+  PatRec **parent = square(0, 0, 10, "P"), **child = square(50, 0, 10, "C");
+  gradeOver(parent, {"S", "M", "L"});
+  gradeOver(child, {"XS", "S", "M", "L", "XL"});
+  ASSERT_EQ(enablePatAltGrading(parent), 1);
+  st()->gradeMode = 1;
+  selectWhole(child);
+  invalSelSummary();
+  const std::string before = serialise(doc());
+  clearBeepLog();
+  EXPECT_EQ(linkSelToPickedPat(parent), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepSizeLists);
+  EXPECT_EQ(st()->gradeMode, 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+  EXPECT_EQ(list()->count, 0);
+  EXPECT_FALSE(((*child)->attrs & kAttrLinkedCopy) != 0);
+  st()->gradeMode = 0;
+}
+
 /* ---- Groups ---- */
 
 TEST_F(EditCmdTest, GroupingFollowsTheListAndMergesTouchedGroups) {
@@ -424,6 +594,51 @@ TEST_F(EditCmdTest, AFlippedGroupKeepsItsPlacementMirrored) {
   };
   EXPECT_NEAR(left(a), 30, 1e-9);
   EXPECT_NEAR(left(b), 0, 1e-9);
+}
+
+// A group turned by 30 degrees (the tracking's steps, then the total into the accumulated
+// rotations) and turned back: every member is upright again with no accumulated rotation, and
+// the members keep their placement against each other.
+TEST_F(EditCmdTest, AGroupTurnedAndTurnedBackIsUprightInItsPlacement) {
+  PatRec **a = square(0, 0, 10), **b = square(0, 0, 10);
+  setPatOffset(b, 30, 0);
+  group({a, b});
+  auto corners = [](PatRec **p) {
+    std::vector<DPoint> v;
+    VertexRec *q = (*p)->outline;
+    do {
+      v.push_back(DPoint{q->pos.x + (*p)->pendingOffset.x, q->pos.y + (*p)->pendingOffset.y});
+      q = q->next;
+    } while (q != (*p)->outline);
+    return v;
+  };
+  const double c = cos(M_PI / 6), s = sin(M_PI / 6);
+  DPoint centre;
+  getGroupCenter(a, &centre);
+  ASSERT_EQ(rotateGroup(a, centre, c, s, 0), 1);
+  rotateGroupGrading(a, c, s, 1);
+  for (PatRec **p : {a, b}) {
+    EXPECT_NEAR((*p)->rotCos, c, 1e-12);
+    EXPECT_NEAR((*p)->rotSin, s, 1e-12);
+    const std::vector<DPoint> v = corners(p);
+    EXPECT_GT(fabs(v[1].y - v[0].y), 1.0) << "turned";
+  }
+  unrotateGroup(a);
+  const std::vector<DPoint> va = corners(a), vb = corners(b);
+  for (PatRec **p : {a, b}) {
+    EXPECT_NEAR((*p)->rotCos, 1.0, 1e-9);
+    EXPECT_NEAR((*p)->rotSin, 0.0, 1e-9);
+    EXPECT_NE((*p)->seamMode & kSeamCmdMark, 0) << "the pass mark";
+    (*p)->seamMode &= (uint8_t)~kSeamCmdMark;
+  }
+  ASSERT_EQ(va.size(), 4u);
+  for (size_t i = 0; i < 4; i++) {
+    const DPoint d = {va[(i + 1) % 4].x - va[i].x, va[(i + 1) % 4].y - va[i].y};
+    EXPECT_NEAR(fabs(d.x) < 1e-6 ? fabs(d.y) : fabs(d.x), 10.0, 1e-9) << "upright side " << i;
+    EXPECT_NEAR(std::min(fabs(d.x), fabs(d.y)), 0.0, 1e-9) << "upright side " << i;
+    EXPECT_NEAR(vb[i].x - va[i].x, 30.0, 1e-9);
+    EXPECT_NEAR(vb[i].y - va[i].y, 0.0, 1e-9);
+  }
 }
 
 TEST_F(EditCmdTest, RandomGroupUngroupDeleteAndUndoKeepEveryRingClosed) {

@@ -215,7 +215,7 @@ class UndoTest : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    std::string source = readSource("strings.txt") + readSource("alerts.txt");
+    std::string source = readSource("strings.txt") + readSource("alerts.txt") + readSource("editcmds.txt");
     useResources(source.c_str());
     gMemFailed = 0;
     gUndoSlots = 17;
