@@ -14,6 +14,7 @@
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "shell/menubar/cmdtrace.h"
+#include "shell/ui/dialogrunner.h"
 #include "shell/ui/memfail.h"
 #include "shell/util/program.h"
 
@@ -190,6 +191,7 @@ int initPrintRec(int report) {
 
 long doPageSetup(void) {
   traceCmd("doPageSetup", 0, 0, 0, 0);
+  gPrDialogBackUpdate = gUpdateOwnWindow;
   if (!initPrintRec(1)) return 0;
   PrOpen();
   if (printFailed()) {
@@ -230,6 +232,7 @@ int32_t getPrinterDPI(void) {
 
 int openPrintJob(uint8_t *landscape) {
   *landscape = 0;
+  gPrDialogBackUpdate = gUpdateOwnWindow;
   if (!gPrintRec && !initPrintRec(1)) return 0;
   PrOpen();
   if (printFailed()) {

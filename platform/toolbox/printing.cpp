@@ -347,6 +347,20 @@ short writePages(PrDoc *d) {
 
 enum { kStlDialogId = 7110, kJobDialogId = 7111 };
 
+void validateWindow(WindowPtr window) {
+  BeginUpdate(window);
+  EndUpdate(window);
+}
+
+/* The dialogs' filter: windows behind are redrawn on their updates; the rest is standard. */
+Boolean prDialogFilter(DialogPtr d, EventRecord *e, short *itemHit) {
+  if (e->what == updateEvt && GetEventWindow(e) != d) {
+    gPrDialogBackUpdate(GetEventWindow(e));
+    return 0;
+  }
+  return StdFilterProc(d, e, itemHit);
+}
+
 void itemText(DialogPtr d, short item, std::string *out) {
   Str255 t;
   GetDialogItemText(d, item, t);
@@ -371,6 +385,8 @@ bool wholeNumber(const std::string &s, long *v) {
 }
 
 }  // namespace
+
+void (*gPrDialogBackUpdate)(WindowPtr window) = validateWindow;
 
 /* ---------------------------------------------------------------- the system */
 
@@ -435,7 +451,7 @@ extern "C" Boolean PrStlDialog(THPrint hPrint) {
      the paper's run of radio buttons. */
   short item = 0;
   while (item != 1 && item != 2) {
-    ModalDialog(nullptr, &item);
+    ModalDialog(prDialogFilter, &item);
     if (item == 6 || item == 7) {
       SetDialogItemValue(d, item, 1);
       SetDialogItemValue(d, item == 6 ? 7 : 6, 0);
@@ -468,7 +484,7 @@ extern "C" Boolean PrJobDialog(THPrint hPrint) {
   bool done = false, ok = false;
   while (!done) {
     short item = 0;
-    ModalDialog(nullptr, &item);
+    ModalDialog(prDialogFilter, &item);
     if (item == 5 || item == 6) {
       SetDialogItemValue(d, 4, 1);
       SetDialogItemValue(d, 3, 0);

@@ -31,6 +31,7 @@
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/pictures.h"
+#include "platform/toolbox/windows.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -43,6 +44,11 @@ enum {
   kPrMaxRslEntries = 8,
   kPrPathMax = 1024
 };
+
+/* Redraws a window behind the page set-up or job dialog on its update event, so that the update
+   does not come back for ever; the default only marks it drawn. The program installs its own
+   window redraw. */
+extern void (*gPrDialogBackUpdate)(WindowPtr window);
 
 /* Paper kinds of the page set-up */
 enum { kPrPaperA4 = 0, kPrPaperLetter = 1, kPrPaperA3 = 2 };
