@@ -335,8 +335,13 @@ const uint8_t *textChars(const void *text, uint8_t kind, long *len) {
   return chars + 1;
 }
 
-void hpText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, int32_t width,
-            uint8_t dirCode, double ux, double uy, int32_t dx, int32_t dy) {
+typedef void (*LabelWriter)(const uint8_t *chars, long len, int32_t height, int32_t width,
+                            uint8_t dirCode, int32_t dx, int32_t dy);
+
+/* A text at (x, y): stroked when the configuration asks for it, else a label at the pen. */
+void writeText(LabelWriter label, const void *text, int32_t x, int32_t y, uint8_t kind,
+               int32_t size, int32_t width, uint8_t dirCode, double ux, double uy, int32_t dx,
+               int32_t dy) {
   long len;
   const uint8_t *chars = textChars(text, kind, &len);
   const PlotConfig *c = cfg();
@@ -345,7 +350,12 @@ void hpText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, 
     return;
   }
   hpMoveTo(x, y);
-  writeHpglLabel(chars, len, size, width, dirCode, dx, dy);
+  label(chars, len, size, width, dirCode, dx, dy);
+}
+
+void hpText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, int32_t width,
+            uint8_t dirCode, double ux, double uy, int32_t dx, int32_t dy) {
+  writeText(writeHpglLabel, text, x, y, kind, size, width, dirCode, ux, uy, dx, dy);
 }
 
 void hpAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
@@ -475,15 +485,7 @@ void writeHpglDoubleByteLabel(const uint8_t *chars, long len, int32_t height, in
 void hpglDoubleByteText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size,
                         int32_t width, uint8_t dirCode, double ux, double uy, int32_t dx,
                         int32_t dy) {
-  long len;
-  const uint8_t *chars = textChars(text, kind, &len);
-  const PlotConfig *c = cfg();
-  if (c && c->strokeText) {
-    plotStrokeText(x, y, chars, len, size, dirCode, ux, uy);
-    return;
-  }
-  hpMoveTo(x, y);
-  writeHpglDoubleByteLabel(chars, len, size, width, dirCode, dx, dy);
+  writeText(writeHpglDoubleByteLabel, text, x, y, kind, size, width, dirCode, ux, uy, dx, dy);
 }
 
 DPoint hpglTransform1(DPoint p) {

@@ -49,6 +49,13 @@ bool printFailed(void) {
   return true;
 }
 
+/* The same, closing the printing system when the step failed. */
+bool failedAndClosed(void) {
+  if (!printFailed()) return false;
+  PrClose();
+  return true;
+}
+
 void setLabelFont(void) { TextFont(gPrinterLabelFontHook()); }
 
 /* ---- The slots ---- */
@@ -194,15 +201,9 @@ long doPageSetup(void) {
   gPrDialogBackUpdate = gUpdateOwnWindow;
   if (!initPrintRec(1)) return 0;
   PrOpen();
-  if (printFailed()) {
-    PrClose();
-    return 0;
-  }
+  if (failedAndClosed()) return 0;
   PrValidate(gPrintRec);
-  if (printFailed()) {
-    PrClose();
-    return 0;
-  }
+  if (failedAndClosed()) return 0;
   long confirmed = PrStlDialog(gPrintRec) ? 1 : 0;
   printFailed();
   PrClose();
@@ -235,10 +236,7 @@ int openPrintJob(uint8_t *landscape) {
   gPrDialogBackUpdate = gUpdateOwnWindow;
   if (!gPrintRec && !initPrintRec(1)) return 0;
   PrOpen();
-  if (printFailed()) {
-    PrClose();
-    return 0;
-  }
+  if (failedAndClosed()) return 0;
   TPrint *p = *gPrintRec;
   p->iFstPage = kJobFirstPage;
   p->iLstPage = kJobLastPage;
@@ -247,25 +245,16 @@ int openPrintJob(uint8_t *landscape) {
     PrClose();
     return 0;
   }
-  if (printFailed()) {
-    PrClose();
-    return 0;
-  }
+  if (failedAndClosed()) return 0;
   PrValidate(gPrintRec);
-  if (printFailed()) {
-    PrClose();
-    return 0;
-  }
+  if (failedAndClosed()) return 0;
   gPrinterDPI = getPrinterDPI();
   TSetRslBlk set = {};
   set.iOpCode = kSetRslOp;
   set.hPrint = gPrintRec;
   set.iXRsl = set.iYRsl = (short)gPrinterDPI;
   PrGeneral(&set);
-  if (printFailed()) {
-    PrClose();
-    return 0;
-  }
+  if (failedAndClosed()) return 0;
   p = *gPrintRec;
   gFirstPage = p->iFstPage;
   gLastPage = p->iLstPage;
