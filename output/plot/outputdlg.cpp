@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "output/plot/plotfile.h"
+#include "output/plot/pagelayout.h"
 #include "output/plot/plotrun.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"

@@ -16,8 +16,6 @@
 #include "storage/files/docfiles.h"
 
 EmitPlotProc gEmitPlotProc = emitPlotFile;
-int32_t gFirstPage = 1;
-int32_t gLastPage = 32767;
 
 namespace {
 

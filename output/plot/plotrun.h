@@ -23,11 +23,6 @@
 constexpr long kSegLimitType16 = 24500;
 constexpr long kSegLimitOther = 35600;
 
-/* The page range of the output, from 1 (dialog 421 and the print job set it): pages outside it
-   are laid out but not written. 1 and 32767 for all pages. */
-extern int32_t gFirstPage;
-extern int32_t gLastPage;
-
 /* The emission the run calls: emitPlotFile unless a test installed its own. */
 typedef int (*EmitPlotProc)(DPoint lo, DPoint hi);
 extern EmitPlotProc gEmitPlotProc;

@@ -7,6 +7,7 @@
 
 #include "geometry/units.h"
 #include "output/plot/devtext.h"
+#include "output/plot/pagelayout.h"
 #include "output/plot/plotrun.h"
 #include "patmodel/annot.h"
 #include "patmodel/plotconfig.h"

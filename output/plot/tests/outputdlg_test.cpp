@@ -11,6 +11,7 @@
 #include "output/plot/plotcmds.h"
 #include "output/plot/plotdriver.h"
 #include "output/plot/plotfile.h"
+#include "output/plot/pagelayout.h"
 #include "output/plot/plotrun.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"

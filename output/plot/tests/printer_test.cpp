@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "output/plot/plotcmds.h"
+#include "output/plot/pagelayout.h"
 #include "output/plot/plotrun.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/annot.h"
