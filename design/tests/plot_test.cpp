@@ -105,8 +105,9 @@ TEST(DesignOutput, PrintWritesAPdfOfThePageGrid) {
   while (std::fgets(buf, sizeof buf, p))
     if (std::sscanf(buf, "Pages: %d", &pages) == 1) break;
   pclose(p);
-  /* The two boxes fit one A4 page at full scale. */
-  EXPECT_EQ(pages, 1);
+  /* At full scale the boxes (4 to 48 cm along x, 4 to 20 cm across) fall on two pages of the
+     A4 grid, whose pages run 28.4 cm along x; the grid's empty pages never reach the printer. */
+  EXPECT_EQ(pages, 2);
 }
 
 /* Pixels inside the view that differ between two screenshots. */

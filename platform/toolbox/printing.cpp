@@ -13,6 +13,7 @@
 #include <cairo-pdf.h>
 #include <cairo-ps.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -339,6 +340,10 @@ short writePages(PrDoc *d) {
   cairo_surface_finish(surface);
   cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+  /* cairo finds DejaVu through fontconfig, whose caches would otherwise live until the program
+     ends; the next job builds them again. */
+  cairo_debug_reset_static_data();
+  FcFini();
   gPagesWritten = written;
   return status == CAIRO_STATUS_SUCCESS ? 0 : iPrIOErr;
 }
