@@ -6,6 +6,7 @@
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/commands/dupintodoc.h"
+#include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/modeowners.h"
@@ -18,11 +19,14 @@
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/commands/alignvertex.h"
+#include "design/commands/vertextools.h"
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
 #include "design/tools/toolcursor.h"
+#include "design/tools/seldrag.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/toolpalette.h"
 #include "design/tools/winkeys.h"
@@ -43,6 +47,7 @@
 #include "platform/display/display.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
+#include "shell/editcmds/grainedit.h"
 #include "shell/menus/dispatch.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
@@ -50,12 +55,14 @@
 #include "shell/util/numbertext.h"
 #include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
+#include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
 #include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
 #include "storage/commands/cmdhooks.h"
+#include "storage/commands/dxfcmds.h"
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
@@ -149,6 +156,12 @@ static void installToolEntries(void) {
   gToolEntries.trackRulerOrigin = trackRulerOrigin;
   gToolEntries.drawToolButton = drawPaletteButton;
   gToolEntries.cycleGroupTool = cycleGroupTool;
+  /* The vertex tool (insert, spread, remove) and the vertex alignment tools. */
+  gToolEntries.doInsertVertexTool = doInsertVertexTool;
+  gToolEntries.doInsertVerticesTool = doInsertVerticesTool;
+  gToolEntries.doRemoveVertexTool = doRemoveVertexTool;
+  gToolEntries.doAlignVertexTool = doAlignVertexTool;
+  gToolEntries.doAlignToLineTool = doAlignToLineTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they
@@ -160,6 +173,15 @@ static void toolCursorNow(void) {
     loaded = true;
   }
   adjustToolCursor();
+}
+
+/* The end of a DXF import: the document marked changed, its window drawn, the view fitted. */
+static void dxfImportRedraw(void) {
+  if (gCurPatWindow) {
+    setDocModified(gCurPatWindow);
+    updatePWindow(gCurPatWindow, 0);
+  }
+  zoomToFit(0);
 }
 
 /* The pattern windows and the garment window that the document commands make and close. */
@@ -220,6 +242,8 @@ static void installServices(void) {
   gAppHooks.adjustToolCursor = toolCursorNow;
   gAppHooks.setToolCursorNow = toolCursorNow;
   installToolEntries();
+  /* The window drawing leaves the highlights to the arrow drag while it redraws. */
+  gViewHooks.isDragging = isSelectionDragRedraw;
   installSnapSwitches();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
@@ -230,6 +254,11 @@ static void installServices(void) {
   gEditGarmentSizesHook = editGarmentSizes;
   gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
+  /* The grain-line edit mode's routines in the edit-mode table (shell/editcmds). */
+  installGrainEditMode();
+  /* The DXF reader and writer of the file-side DXF commands, and their window redraw. */
+  installDxfExchange();
+  gDxfHooks.redrawAndFit = dxfImportRedraw;
 }
 
 int main(int argc, char **argv) {

@@ -120,7 +120,7 @@ VertexRec *addVertexOnEdge(DPoint pt, EdgeRec *edge, int32_t kind, double tolSq,
   VertexRec *v = splitEdgeAtPt(pt, edge, kind);
   if (v) {
     disposeEdge(edge);
-    gradeVertexFromNeighbours(v);
+    gradeInsertedVertex(v, v->prev, v->next);
     return v;
   }
   VertexRec *end = gSplitAtEnd == 1 ? s : (gSplitAtEnd == 2 ? e : nullptr);

@@ -108,7 +108,8 @@ int copySpline(const SplineRec *src, SplineRec *dst) {
   long nPts = splinePtCount(src);
   dst->count = src->count;
   dst->resolution = src->resolution;
-  if (!allocSplineArraysPts(dst, nPts)) return 0;
+  /* A uniform polyline stays uniform: the copy is stored exactly as its source. */
+  if (!allocSplineArraysPts(dst, src->fixedPtCount)) return 0;
   copyArray(dst->nodes, src->nodes, src->count - 1, sizeof(DPoint));
   copyArray(dst->ctrlPts, src->ctrlPts, src->count + 1, sizeof(DPoint));
   copyArray(dst->knots, src->knots, src->count + 5, sizeof(double));

@@ -56,7 +56,8 @@ void freeSplineArrays(SplineRec *rec);
 void disposeSpline(SplineRec *rec);            /* arrays and block; nil does nothing */
 void moveSpline(SplineRec *src, SplineRec *dst); /* dst takes everything; src owns nothing */
 /* dst gets count and resolution of src and its own copies of all four arrays (the polyline
-   with a fixed count). 1, or 0 when an allocation failed (dst then owns no arrays). */
+   with src's point count, fixed when src's is fixed and uniform when src's is uniform). 1, or
+   0 when an allocation failed (dst then owns no arrays). */
 int copySpline(const SplineRec *src, SplineRec *dst);
 /* The same spline running the other way, knots mirrored from 0, nodes and polyline rebuilt.
    1, or 0 with dst owning no arrays. */

@@ -66,3 +66,11 @@ void disposeImageObjList(ImageObjRec *first) {
 }
 
 void retransformPatImages(PatRec **) {}
+
+void offsetImageObj(ImageObjRec *image, double dx, double dy) {
+  if (!image) return;
+  image->bounds.x0 += dx;
+  image->bounds.x1 += dx;
+  image->bounds.y0 += dy;
+  image->bounds.y1 += dy;
+}

@@ -56,5 +56,7 @@ void disposeImageObjList(ImageObjRec *first);  /* nil does nothing */
    short. */
 int setImageObjName(char **name, const char *text);
 void retransformPatImages(PatRec **pat);       /* images are not re-anchored yet: nothing */
+/* Moves both corners of the placement by (dx, dy) (re-anchoring comes with the anchors). */
+void offsetImageObj(ImageObjRec *image, double dx, double dy);
 
 #endif

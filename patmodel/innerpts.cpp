@@ -90,8 +90,10 @@ VertexRec *dupPointRing(VertexRec *ring, PatRec **pat) {
   PatRec **srcOwner = ring->owner;
   VertexRec *first = nullptr, *src = ring;
   do {
-    VertexRec *v = duplicateVertex(src);
-    if (v == nullptr || !copyVertexGradeRules(src, v)) {
+    /* Everything the point holds: the pattern record stores an inner point's vertex data
+       (corner attributes, curve values, direction mode) as well as its position. */
+    VertexRec *v = newVertex(src->pos, src->kind);
+    if (v == nullptr || !copyVertexData(src, v) || !copyVertexGradeRules(src, v)) {
       disposeVertex(v);
       disposeVertexRing(first);
       gMemFailed = 1;

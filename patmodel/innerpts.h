@@ -33,8 +33,8 @@ void removePatPoint(VertexRec *p, PatRec **pat);
 int purgeStrayPoints(PatDoc **doc);
 /* Frees every inner point and adds a new reference point. */
 void resetPatPoints(PatRec **pat);
-/* A vertex-only copy owned by pat with flags, grade rules and dart references; the image of the
-   source owner's reference point becomes pat's. Nil, with nothing left, on failure. */
+/* A copy owned by pat with each point's vertex data, flags, grade rules and dart references;
+   the image of the source owner's reference point becomes pat's. Nil, with nothing left, on failure. */
 VertexRec *dupPointRing(VertexRec *ring, PatRec **pat);
 /* dst's inner points become a copy of src's (nil without any); 1, or 0 on failure (dst
    unchanged). */

@@ -7,10 +7,11 @@
 #include "patmodel/proprules.h"
 
 static bool isGraded(const VertexRec *v) {
-  return v->gRule || v->gRuleAlt1 || v->gRuleAlt2;
+  return v && (v->gRule || v->gRuleAlt1 || v->gRuleAlt2);
 }
 
-int gradeVertexFromNeighbours(VertexRec *v) {
-  if (!isGraded(v->prev) && !isGraded(v->next)) return 1;  /* ungraded neighbours: ungraded */
-  return computeProportionalGRule(v, v->prev, v->next);
+int gradeInsertedVertex(VertexRec *v, VertexRec *a, VertexRec *b) {
+  if (!v || !a || !b) return 0;
+  if (!isGraded(a) && !isGraded(b)) return 0;  /* ungraded neighbours: v stays ungraded */
+  return computeProportionalGRule(v, a, b) != 0;
 }

@@ -7,6 +7,8 @@
 
 #include "geometry/bound.h"
 #include "geometry/cutlineswap.h"
+#include "geometry/edge.h"
+#include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
@@ -18,6 +20,7 @@
 #include "patmodel/ringcopy.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/split.h"
+#include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/memfail.h"
@@ -43,6 +46,23 @@ static void discardPat(PatRec **pat) {
   disposePat(pat);
 }
 
+/* The per-node grade rules of the spline edges of ring src go to the same edges of dst, a
+   copy of the ring made vertex by vertex. The ring copies take the vertices' rules only, and
+   a duplicate that dropped the edges' would save and restore without them. 1, or 0 when a
+   copy failed. */
+static int copyRingSplineGRules(const VertexRec *src, VertexRec *dst) {
+  if (src == nullptr || dst == nullptr) return 1;
+  const VertexRec *v = src;
+  VertexRec *w = dst;
+  do {
+    if (v->inEdge != nullptr && w->inEdge != nullptr && !copySplineGRules(v->inEdge, w->inEdge))
+      return 0;
+    v = v->next;
+    w = w->next;
+  } while (v != src && w != dst);
+  return 1;
+}
+
 /* The copy's cut line and its darts, copied with the two lines of both patterns exchanged so
    that the ring copy and the dart remapping work on the outline slot. 1, or 0 with the copy
    still without a cut line. */
@@ -53,6 +73,7 @@ static int copyCutLine(PatRec **src, PatRec **copy) {
   VertexRec *ring = ok ? copyBoundToPat((*src)->outline, copy) : nullptr;
   if (ring) {
     (*copy)->outline = ring;
+    if (!copyRingSplineGRules((*src)->outline, ring)) ring = nullptr;
     copyBoundDartMarks((*src)->innerPoints, (*copy)->innerPoints, 3);
   } else {
     disposeDartList((*copy)->darts);
@@ -70,11 +91,18 @@ static int fillDup(PatRec **src, PatRec **copy, bool *listed) {
   copyDartRefs((*src)->darts, (*copy)->darts);
   VertexRec *ring = copyBoundToPat((*src)->outline, copy);
   if (!ring) return 0;
+  if (!copyRingSplineGRules((*src)->outline, ring)) {
+    (*copy)->outline = ring;  /* freed with the copy */
+    return 0;
+  }
   /* addPatWithBound frees the copy when it fails. */
   if (!addPatWithBound(gCurPatDoc, copy, ring, ((*src)->attrs & kAttrOpen) != 0)) return -1;
   *listed = true;
-  if (!copySplitToPat(src, copy) || !copyPatPoints(src, copy) || !copyPatDims(src, copy))
+  if (!copySplitToPat(src, copy)) return 0;
+  if ((*src)->split && (*copy)->split &&
+      !copyRingSplineGRules((*src)->split->ring, (*copy)->split->ring))
     return 0;
+  if (!copyPatPoints(src, copy) || !copyPatDims(src, copy)) return 0;
 
   PatRec *s = *src;
   (*copy)->pendingOffset = s->pendingOffset;

@@ -64,13 +64,13 @@ int replaceSpanBySpline(VertexRec *from, VertexRec *to, SplineRec spline) {
   return 1;
 }
 
-int splineEdgeToPoints(EdgeRec *edge) {
+/* Replaces the spline edge by straight edges through n of its points from pts (interior
+   points only), dropping its per-node grade rules, and refreshes the pattern. */
+static int splineEdgeToPolyline(EdgeRec *edge, long n, const DPoint *pts) {
   VertexRec *s = edge->start;
   Handle rules = getSplineGRules(edge);
   setSplineGRules(edge, nullptr);
-  long n = edge->spline ? edge->spline->count - 3 : 0;
-  const DPoint *ctrl = n > 0 ? (const DPoint *)*edge->spline->ctrlPts : nullptr;
-  if (!replaceEdgeByPolyline(n, ctrl ? ctrl + 1 : nullptr, edge)) {
+  if (!replaceEdgeByPolyline(n, pts, edge)) {
     setSplineGRules(edge, rules);  /* the edge is unchanged: it keeps its rules */
     return 0;
   }
@@ -79,6 +79,19 @@ int splineEdgeToPoints(EdgeRec *edge) {
   disposeSplineGRuleArray(rules);
   if (s->owner) updatePatAfterEdit(s->owner);
   return 1;
+}
+
+int splineEdgeToPoints(EdgeRec *edge) {
+  long n = edge->spline ? edge->spline->count - 3 : 0;
+  const DPoint *ctrl = n > 0 ? (const DPoint *)*edge->spline->ctrlPts : nullptr;
+  return splineEdgeToPolyline(edge, n, ctrl ? ctrl + 1 : nullptr);
+}
+
+int splineEdgeToNodes(EdgeRec *edge) {
+  long n = edge->spline ? edge->spline->count - 3 : 0;
+  const DPoint *nodes = n > 0 && edge->spline->nodes ? (const DPoint *)*edge->spline->nodes : nullptr;
+  if (!nodes) n = 0;
+  return splineEdgeToPolyline(edge, n, nodes ? nodes + 1 : nullptr);
 }
 
 /* ---------------------------------------------------------------- runs */
@@ -115,8 +128,19 @@ static int splineThroughRun(VertexRec *a, VertexRec *b, bool besselEnds) {
   return 1;
 }
 
+int splineEdgeFromRun(VertexRec *first, VertexRec *last) {
+  if (!first || !last || first == last) return 0;
+  double seam = 0.0, ringSeam = 0.0;
+  averageSeamWidths(first, last, &seam, &ringSeam);
+  if (!splineThroughRun(first, last, false)) return 0;
+  first->outEdge->seamWidth = seam;
+  first->outEdge->ringSeamWidth = ringSeam;
+  return 1;
+}
+
 /* One run a..b (at least one vertex between them) becomes one spline edge. */
 static int convertRun(VertexRec *a, VertexRec *b, bool refine) {
+  if (!refine) return splineEdgeFromRun(a, b);
   double seam = 0.0, ringSeam = 0.0;
   averageSeamWidths(a, b, &seam, &ringSeam);
   if (!splineThroughRun(a, b, refine)) return 0;

@@ -33,6 +33,16 @@ int replaceSpanBySpline(VertexRec *from, VertexRec *to, SplineRec spline);
 /* Replaces a spline edge by straight edges through its interior control points, dropping its
    per-node grade rules, and refreshes the pattern. 1, or 0 with the edge as it was. */
 int splineEdgeToPoints(EdgeRec *edge);
+/* The same through the spline's interior nodes, the points the curve passes through: new corner
+   vertices (kVFlagSel2 on them and on the edge's ends) joined by straight edges that carry the
+   edge's seam widths. A spline without interior nodes only becomes straight. The inverse of
+   splineEdgeFromRun for the vertex positions. 1, or 0 with the edge as it was. */
+int splineEdgeToNodes(EdgeRec *edge);
+/* The vertices from first to last (ring order, both kept) become the nodes of one new spline
+   edge from first to last, the vertices between removed with their dimensions; the edge has no
+   spline grade rules and the means of the run's two seam widths. 1, or 0 with the ring as it
+   was. The pattern is not refreshed. */
+int splineEdgeFromRun(VertexRec *first, VertexRec *last);
 /* Adds the seam widths of the edges from `from` up to `to` to the two sums (which the caller
    starts at 0) and divides them by the number of edges; from == to changes nothing. */
 void averageSeamWidths(VertexRec *from, VertexRec *to, double *seamWidth, double *ringSeamWidth);

@@ -55,7 +55,9 @@ void digitizingMarks(void) {
   drawDigitMarks();
 }
 
-const EditModeRec kModes[] = {
+/* Not const: a mode whose owner sits above the commands gets its routines at start-up
+   (setEditModeRoutines). */
+EditModeRec kModes[] = {
     {41, 32, 0, 0, nullptr, endSplineEdit, drawPointHandles},
     {42, 0, 0, 0, clickCopyGradeSource, exitCopyGradeMode, nullptr},
     {43, 0, 0, 0, clickGradeBetween, exitGradeBetweenMode, nullptr},
@@ -94,13 +96,13 @@ const EditModeRec kModes[] = {
     {76, 0, 0, 0, foldPick76, clearPickMode, nullptr},
     {77, 0, 0, 0, foldPick77, clearPickMode, nullptr},
     {78, 0, 0, 0, showByRect, nullptr, nullptr},
-    {79, 0, 0, 0, clickGrainHandle, endGrainEdit, drawGrainHandles},
+    {79, 0, 0, 0, nullptr, nullptr, nullptr},  /* grain-line edit: shell/editcmds */
     {80, 0, 0, 0, endImagePlacementClick, endImagePlacement, nullptr},
     {81, 0, 0, 0, clickSavedState, nullptr, nullptr},
 };
 
-const EditModeRec *findMode(int32_t mode) {
-  for (const EditModeRec &m : kModes)
+EditModeRec *findMode(int32_t mode) {
+  for (EditModeRec &m : kModes)
     if (m.mode == mode) return &m;
   return nullptr;
 }
@@ -255,6 +257,15 @@ long editModeWindowClick(Point where, int16_t modifiers) {
       mode != kModeZoomRect)
     returnToArrowTool();
   return r;
+}
+
+int setEditModeRoutines(int32_t mode, EditClickFn click, void (*finish)(void), void (*marks)(void)) {
+  EditModeRec *m = findMode(mode);
+  if (!m) return 0;
+  m->click = click;
+  m->finish = finish;
+  m->marks = marks;
+  return 1;
 }
 
 EditClickFn editModeClickFn(int32_t mode) {

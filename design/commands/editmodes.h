@@ -58,6 +58,10 @@ long clickInEditMode(Point where, int32_t mode, int16_t modifiers);
    clickInEditMode and returns to the arrow tool unless the tool stays. The command result. */
 long editModeWindowClick(Point where, int16_t modifiers);
 
+/* Gives a mode of the table its click, finishing routine and marks: for the modes whose owners
+   sit above the commands and install them at start-up. 0 when the table has no such mode. */
+int setEditModeRoutines(int32_t mode, EditClickFn click, void (*finish)(void), void (*marks)(void));
+
 /* The mode's routines as the table gives them (nil where it has none), for tests. */
 EditClickFn editModeClickFn(int32_t mode);
 void (*editModeFinishFn(int32_t mode))(void);

@@ -9,15 +9,9 @@ long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd
 long doPatInfoCmd(void) { return (long)notBuiltCmd("doPatInfoCmd"); }
 long patDialog449Cmd(void) { return (long)notBuiltCmd("patDialog449Cmd"); }
 long addVertexDialogCmd(void) { return (long)notBuiltCmd("addVertexDialogCmd"); }
-long selSplineToLinesCmd(void) { return (long)notBuiltCmd("selSplineToLinesCmd"); }
-long selLinesToSplinesCmd(void) { return (long)notBuiltCmd("selLinesToSplinesCmd"); }
-long splineEdgeCmd(void) { return (long)notBuiltCmd("splineEdgeCmd"); }
 long seamDialogCmd(int32_t code, int32_t page) { return (long)notBuiltCmd("seamDialogCmd", code, page); }
 long startEdgeEditCmd(void) { return (long)notBuiltCmd("startEdgeEditCmd"); }
-long lineEdgeCmd(void) { return (long)notBuiltCmd("lineEdgeCmd"); }
-long mirrorPatsCmd(void) { return (long)notBuiltCmd("mirrorPatsCmd"); }
 long makeConstrLineCmd(void) { return (long)notBuiltCmd("makeConstrLineCmd"); }
-long joinSelOpenPats(void) { return (long)notBuiltCmd("joinSelOpenPats"); }
 long reversePatBoundCmd(int32_t flag) { return (long)notBuiltCmd("reversePatBoundCmd", flag); }
 long splitPatCmd(void) { return (long)notBuiltCmd("splitPatCmd"); }
 long buildSelGradedBoundsCmd(void) { return (long)notBuiltCmd("buildSelGradedBoundsCmd"); }
@@ -38,12 +32,6 @@ long patsCmd120(void) { return (long)notBuiltCmd("patsCmd120"); }
 long splitLineCmd(void) { return (long)notBuiltCmd("splitLineCmd"); }
 long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinAtLineCmd", code, mode); }
 long vertexOrderCmd(int32_t code, int32_t flag) { return (long)notBuiltCmd("vertexOrderCmd", code, flag); }
-long pointDialog452Cmd(void) { return (long)notBuiltCmd("pointDialog452Cmd"); }
-long vertexPairCmd125(void) { return (long)notBuiltCmd("vertexPairCmd125"); }
-long vertexPairCmd116(void) { return (long)notBuiltCmd("vertexPairCmd116"); }
-long mirrorVertexCmd(void) { return (long)notBuiltCmd("mirrorVertexCmd"); }
 long rotateByDialogAngle(int32_t variant) { return (long)notBuiltCmd("rotateByDialogAngle", variant); }
 long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
-long toggleCornerVertex(VertexRec *) { return (long)notBuiltCmd("toggleCornerVertex"); }
-long recalcCurveVertex(VertexRec *) { return (long)notBuiltCmd("recalcCurveVertex"); }
 long rebuildDocGradedBounds(PatDoc **) { return (long)notBuiltCmd("rebuildDocGradedBounds"); }

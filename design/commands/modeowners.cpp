@@ -55,4 +55,3 @@ void drawFrameHandles(void) { traceCmd("drawFrameHandles", 0, 0, 0, 0); }
 
 void enterAnnotFrameEdit(void) { notBuiltCmd("enterAnnotFrameEdit"); }
 void doGradeHandleTool(DPoint) { notBuiltCmd("doGradeHandleTool"); }
-void toggleShrinkAxes(void) { notBuiltCmd("toggleShrinkAxes"); }

@@ -2,7 +2,7 @@
  * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
  * belong to this folder but are not built yet (copy and ratio grading, grading between points,
  * curve copy, grade handles, the text tool, point information copy, edge collapsing, size
- * patterns, edge chains, slash and spread, spirals, fold lines, annotation frames, shrinkage).
+ * patterns, edge chains, slash and spread, spirals, fold lines, annotation frames).
  *
  * PROVISIONAL. Until their commands exist no command enters these modes, so:
  *   - each click handler records itself, beeps with the explanation "not available yet" and
@@ -10,8 +10,8 @@
  *   - each finishing routine records itself and ends the mode by clearing the word
  *     (clearEditMode): there is no state of the mode to release yet;
  *   - each marks routine records itself and draws nothing (no mark has been drawn);
- *   - enterAnnotFrameEdit, doGradeHandleTool and toggleShrinkAxes record themselves, beep as
- *     above and change nothing.
+ *   - enterAnnotFrameEdit and doGradeHandleTool record themselves, beep as above and change
+ *     nothing.
  *
  * Owns nothing.
  */
@@ -65,8 +65,5 @@ void drawFrameHandles(void);
 void enterAnnotFrameEdit(void);
 /* The grade handles tool's click at the model point pt. */
 void doGradeHandleTool(DPoint pt);
-/* Flips the document's shrinkage axis setting between its two values and redraws the
-   palette. */
-void toggleShrinkAxes(void);
 
 #endif

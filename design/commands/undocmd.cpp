@@ -9,10 +9,12 @@
 #include "design/commands/undorec.h"
 #include "design/garments/articlerename.h"
 #include "design/tools/selcopy.h"
+#include "design/tools/patclick.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "geometry/constrline.h"
 #include "geometry/vertex.h"
+#include "output/draw/movedraw.h"
 #include "output/draw/outputcmds.h"
 #include "output/draw/unseldraw.h"
 #include "patmodel/annot.h"
@@ -216,7 +218,7 @@ void invalSelBeforeCmd(int32_t code) {
   WindowPtr window = gCurPatWindow;
   if (!window || !gCurPatDoc) return;
   if (isHiddenCode(code)) {
-    eraseHiddenPats();
+    eraseLockedPats();
     invalClipped(window, hiddenPatsRect(), false);
   }
   if (code == kCodeGradingMode) {
@@ -261,7 +263,9 @@ bool ringHasSel1(VertexRec *first) {
 
 void stampSelPatsModTime(int32_t code) {
   if (code == kCodeDuplicate || code == kCodeGradingMode || !gCurPatDoc) return;
-  if (!isKindSelected(4) && !isKindSelected(3)) return;
+  /* A selected visible vertex or inner point, found without counting the whole summary
+     afresh: the command has just made it stale. */
+  if (!getFirstSelVisObj(4) && !getFirstSelVisObj(3)) return;
   uint32_t now = 0;
   GetDateTime(&now);
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
@@ -370,7 +374,7 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
   if (curCode == kCodePatInfo || targetCode == kCodePatInfo) renameArticlesAfterUndo();
   if ((dir == kUndoDir && targetCode == kCodeShrinkage) ||
       (dir == kRedoDir && curCode == kCodeShrinkage))
-    toggleShrinkAxes();
+    flipPercentScaleState();
   /* 8. */
   invalSelAfterCmd(1, targetCode);
   /* 10, 11. */

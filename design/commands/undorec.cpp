@@ -3,6 +3,8 @@
  */
 #include "design/commands/undorec.h"
 
+#include <string.h>
+
 #include <vector>
 
 #include "geometry/constrline.h"
@@ -372,9 +374,9 @@ void disposeLeftObjects(PatDoc **doc, UndoList **list, UndoRec **rec,
       if (!objInDoc(doc, kind, o) && !isRefInOtherRecs(list, rec, o, kind)) disposeObj(kind, o);
 }
 
-/* Counts (count) or fills (out) the node references of one selection. */
-int32_t collectSelNodes(UndoRec *r, uint16_t bit, UndoNodeRef *out) {
-  int32_t n = 0;
+/* The node references of both selections, in one walk: entry by entry, the outline ring and
+   then the inner points, each from its first node. */
+void collectSelNodes(UndoRec *r, std::vector<UndoNodeRef> (&out)[2]) {
   for (int32_t e = 0; e < r->patCount; e++) {
     PatRec **pat = r->pats[e].snapshot;
     if (!pat) continue;
@@ -385,16 +387,16 @@ int32_t collectSelNodes(UndoRec *r, uint16_t bit, UndoNodeRef *out) {
       int32_t k = 0;
       VertexRec *v = first;
       do {
-        if (v->flags & bit) {
-          if (out) out[n] = UndoNodeRef{e, k, (uint8_t)(ring == 0 ? 1 : 0)};
-          n++;
+        if (v->flags & (kObjSel1 | kObjSel2)) {
+          const UndoNodeRef ref{e, k, (uint8_t)(ring == 0 ? 1 : 0)};
+          if (v->flags & kObjSel1) out[0].push_back(ref);
+          if (v->flags & kObjSel2) out[1].push_back(ref);
         }
         k++;
         v = v->next;
       } while (v && v != first);
     }
   }
-  return n;
 }
 
 int32_t collectSelObjs(const UndoObjEntry *e, int32_t count, uint16_t bit, int32_t *out) {
@@ -593,13 +595,14 @@ int recordUndoSelections(UndoRec **rec) {
   if (!rec) return 0;
   freeSelCopy(&(*rec)->sel[0]);
   freeSelCopy(&(*rec)->sel[1]);
+  std::vector<UndoNodeRef> found[2];
+  collectSelNodes(*rec, found);
   for (int which = 1; which <= 2; which++) {
-    uint16_t bit = selBit(which);
-    int32_t n = collectSelNodes(*rec, bit, nullptr);
+    const int32_t n = (int32_t)found[which - 1].size();
     if (n > 0) {
       UndoNodeRef *nodes = (UndoNodeRef *)NewPtr((Size)(n * sizeof(UndoNodeRef)));
       if (allocFailed(nodes)) return 0;
-      collectSelNodes(*rec, bit, nodes);
+      memcpy(nodes, found[which - 1].data(), (size_t)n * sizeof(UndoNodeRef));
       (*rec)->sel[which - 1].nodes = nodes;
       (*rec)->sel[which - 1].nodeCount = n;
     }

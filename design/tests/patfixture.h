@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,29 @@ struct Box {
   double x0, y0, x1, y1;  /* model units */
 };
 
+/* Writes the current document to path, disposes of it and makes kept current again; false
+   when the writer failed. */
+inline bool writeAndDisposeDoc(const std::string &path, PatDoc **kept) {
+  std::vector<unsigned char> bytes;
+  bool ok = false;
+  {
+    MemFile f;
+    ok = writePatDoc(f.ref) == 1;
+    bytes = f.bytes();
+  }
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = kept;
+  if (!ok) return false;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+  return out.good();
+}
+
 /* Writes a document of the boxes graded over azSize (base size iBase) to path; false when the
-   writer failed. */
+   writer failed. edit, when given, changes each pattern before the document is written. */
 inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
-                       const std::vector<const char *> &azSize, int iBase) {
+                       const std::vector<const char *> &azSize, int iBase,
+                       void (*edit)(PatRec **pat, const Box &box) = nullptr) {
   PatDoc **kept = gCurPatDoc;
   gCurPatDoc = newPatDoc();
   if (!gCurPatDoc) return false;
@@ -47,6 +67,7 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
     DisposeHandle(h);
     if (addPatWithBound(gCurPatDoc, pat, ring, 0) != 1) return false;
     setPatName(pat, b.zName);
+    if (edit) edit(pat, b);
     VertexRec *v = ring;
     for (int k = 0; k < 4; k++, v = v->next) {
       v->flags &= (uint16_t)~kVFlagSel1;
@@ -60,17 +81,28 @@ inline bool writeBoxes(const std::string &path, const std::vector<Box> &aBox,
     }
     (*pat)->status &= (uint8_t)~kStatusSel1;
   }
-  std::vector<unsigned char> bytes;
+  return writeAndDisposeDoc(path, kept);
+}
+
+/* The document file at path read into a document of its own; nil when it cannot be. */
+inline PatDoc **readDocFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) return nullptr;
+  PatDoc **kept = gCurPatDoc;
+  PatDoc **doc = newPatDoc();
+  gCurPatDoc = doc;
+  int ok = 0;
   {
-    MemFile f;
-    if (writePatDoc(f.ref) != 1) return false;
-    bytes = f.bytes();
+    MemFile f(bytes);
+    ok = readPatDoc(f.ref);
   }
-  disposePatDoc(gCurPatDoc);
   gCurPatDoc = kept;
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
-  return out.good();
+  if (ok != 1) {
+    disposePatDoc(doc);
+    return nullptr;
+  }
+  return doc;
 }
 
 }  // namespace patfixture

@@ -391,30 +391,7 @@ TEST(DesignZoom, WheelKeepsThePointerPointZoomKeyFitsTypedZoomIsRealSize) {
   for (size_t i = 1; i < aLine.size(); i++) EXPECT_NEAR(aLine[i] - aLine[i - 1], 189, 1) << i;
 }
 
-namespace {
-
-/* The document file at path read into a document of its own; nil when it cannot be. */
-PatDoc **readDocFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) return nullptr;
-  PatDoc **kept = gCurPatDoc;
-  PatDoc **doc = newPatDoc();
-  gCurPatDoc = doc;
-  int ok = 0;
-  {
-    MemFile f(bytes);
-    ok = readPatDoc(f.ref);
-  }
-  gCurPatDoc = kept;
-  if (ok != 1) {
-    disposePatDoc(doc);
-    return nullptr;
-  }
-  return doc;
-}
-
-}  // namespace
+using patfixture::readDocFile;
 
 // A user's preferences file with imperial units, three sizes and a page of 118 x 118 inches:
 // the garment made from the menu gets those sizes, its first document is imperial with that

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/lines.h"
 #include "geometry/spline.h"
@@ -45,7 +46,74 @@ bool shapeCircle(PatRec **pat) {
   return true;
 }
 
+/* One spline through every vertex of the open ring from first to its predecessor. */
+bool shapeArc(PatRec **pat) {
+  VertexRec *first = (*pat)->outline;
+  if (first == nullptr || first->prev == first) return false;
+  SplineRec *rec = makeSplineFromRun(first, first->prev);
+  if (rec == nullptr) return false;
+  if (!replaceSpanBySpline(first, first->prev, *rec)) {
+    disposeSpline(rec);
+    return false;
+  }
+  initSpline(rec, 0);
+  disposeSpline(rec);
+  return true;
+}
+
+/* The arc as the current document's first pattern (clockwise when cw is set); 1, or 0 with
+   the document as it was. */
+int makeArcPat(DPoint centre, double radius, double a0, double a1, bool cw) {
+  PatDoc **doc = gCurPatDoc;
+  if (doc == nullptr) return 0;
+  const double span = cw ? (a1 > a0 ? a1 - a0 : 360.0 - a0 + a1) : a1 - a0;
+  const long n = (long)fmax(3.0, span / 90.0 * 10.0);
+  const double step = n < 4 ? span / 2.0 : span / (double)(n - 1);
+  Handle h = NewHandle((Size)(n * (long)sizeof(DPoint)));
+  if (allocFailed(h)) return 0;
+  DPoint *p = (DPoint *)*h;
+  const DPoint start = makeDPt(cw ? centre.x + radius : centre.x - radius, centre.y);
+  for (long i = 0; i < n; i++) {
+    double t = (double)i * step + a0;
+    if (cw && t > 360.0) t -= 360.0;
+    const double rad = (cw ? -t : t) * M_PI / 180.0;
+    rotateDPtByAngle(centre, start, rad, &p[i].x, &p[i].y);
+  }
+  const int made = makePatFromPoints(doc, n, h, 1);
+  DisposeHandle(h);
+  if (!made) return 0;
+  PatRec **pat = (*doc)->firstPat;
+  if (!shapeArc(pat)) {
+    (*doc)->firstPat = deleteFirstPat(pat, 1);
+    return 0;
+  }
+  return 1;
+}
+
+/* The arc's ring for owner, the temporary pattern taken out again. */
+VertexRec *arcRingFor(DPoint centre, double radius, double a0, double a1, bool cw, PatRec **owner) {
+  if (!makeArcPat(centre, radius, a0, a1, cw)) return nullptr;
+  PatDoc **doc = gCurPatDoc;
+  PatRec **pat = (*doc)->firstPat;
+  if (owner == nullptr) return nullptr;
+  VertexRec *ring = copyBound((*pat)->outline, owner);
+  (*doc)->firstPat = deleteFirstPat(pat, 0);
+  return ring;
+}
+
 } // namespace
+
+VertexRec *makeArcCcw(DPoint centre, double radius, double start, double end, PatRec **owner) {
+  return arcRingFor(centre, radius, start, end, false, owner);
+}
+
+VertexRec *makeArcCw(DPoint centre, double radius, double start, double end, PatRec **owner) {
+  return arcRingFor(centre, radius, start, end, true, owner);
+}
+
+int makeArcCwPat(DPoint centre, double radius, double start, double end) {
+  return makeArcPat(centre, radius, start, end, true);
+}
 
 int copyEdgeCurveTo(EdgeRec *dst, const EdgeRec *src) {
   if (dst == nullptr || src == nullptr) return 0;

@@ -7,6 +7,8 @@
 
 #include "design/tools/constraints.h"
 #include "design/tools/entryfields.h"
+#include "design/tools/nudge.h"
+#include "design/tools/seldrag.h"
 #include "design/tools/snapping.h"
 #include "design/tools/toolpalette.h"
 #include "design/tools/winkeys.h"
@@ -28,7 +30,6 @@ int32_t noRecorder(int32_t code, uint8_t, uint8_t, CmdCallback, CmdArgsRec args)
   return (int32_t)notBuiltCmd("doUndoableCmd", code, args.mode);
 }
 int32_t noCutTool(CmdArgsRec args) { return (int32_t)notBuiltCmd("cutToolCallback", args.mode); }
-int32_t noArrowDrag(CmdArgsRec args) { return (int32_t)notBuiltCmd("arrowDragCallback", args.mode); }
 
 long noInsertVertex(DPoint p) { return notBuiltAt("doInsertVertexTool", p); }
 long noInsertVertices(DPoint p) { return notBuiltAt("doInsertVerticesTool", p); }
@@ -92,9 +93,6 @@ long noGrainEdit(PatRec **) { return notBuiltCmd("startGrainLineEdit"); }
 long noPatInfo(void) { return notBuiltCmd("doPatInfoCmd"); }
 long noGradePoint(VertexRec *) { return notBuiltCmd("doGradePointCmd"); }
 long noDelete(void) { return notBuiltCmd("doDeleteSelection"); }
-long noNudge(const EventRecord *event) {
-  return notBuiltCmd("nudgeByKey", (int32_t)((event->message & keyCodeMask) >> 8));
-}
 void noTextKey(short ch, short keyCode) { notBuiltCmd("textEditKey", ch, keyCode); }
 void noDirLength(void) { notBuiltCmd("commitDirectionLength"); }
 
@@ -113,7 +111,7 @@ int noPercentScale(PatRec **) { return (int)notBuiltCmd("applyPatPercentScale");
 void noMoveRow(int down) { notBuiltCmd("moveGarmentRowSelection", down); }
 
 const ToolEntries kStandIns = {
-    noRecorder, noCutTool, noArrowDrag,
+    noRecorder, noCutTool, arrowDragCallback,
     noInsertVertex, noInsertVertices, noRemoveVertex, noCutting, noJoin, noMeasure, noMTape,
     noMeasurePair, noText, noAlignVertex, noAlignToLine, noPivotRotate, noCenterRotate,
     noRotate90, noFlip, noMirror, noUnfold, noCurveCopy, noEdgeChain, noEdgePick, noGradeHandle,
@@ -123,7 +121,7 @@ const ToolEntries kStandIns = {
     snapPointToPattern, constrainToSnapEdge, applyTrackConstraint, clickEntryField,
     commitEntryField, entryTyping, handleWindowToolKey, showSnapValueField, noEdgeSnap,
     noAnnotEdit, noSplineEdit, noEdgeLength, noGrainEdit, noPatInfo, noGradePoint, noDelete,
-    noNudge, noTextKey, noDirLength,
+    nudgeByKeyEvent, noTextKey, noDirLength,
     noAnchorLabel, noAnchorEntry, noEndPlacement, noAnchorDistance,
     ownModTime,
     noRulerOrigin, noPercentScale,

@@ -16,7 +16,9 @@
  *     next variant without drawing its button;
  *   - findAnchorLabelAt finds nothing;
  *   - exitEditMode clears the edit mode and answers 1 (no mode has a finishing routine yet);
- *   - setPatModTime stamps the pattern itself.
+ *   - setPatModTime stamps the pattern itself;
+ *   - the arrow drag (arrowDragCallback) and the arrow-key nudge are this folder's own
+ *     (seldrag.h, nudge.h).
  * The program installs the owners' routines at start-up (design/main.cpp); each owner that is
  * built later sets its own entry there. Tests replace entries to watch what the dispatcher
  * passes.

@@ -1,6 +1,7 @@
 // Spline records: fitting (and its failure), runs, resolutions, copies and reversal, the
 // tangent at a node and re-shaping an edge's spline.
 #include <math.h>
+#include <string.h>
 
 #include <vector>
 
@@ -88,8 +89,17 @@ TEST_F(SplineRecTest, ResolutionsAndPointCounts) {
   EXPECT_EQ(splinePtCount(rec), (rec->count - 2) * 3 + 1);
   SplineRec copy;
   ASSERT_EQ(copySpline(rec, &copy), 1);
-  EXPECT_EQ(copy.fixedPtCount, splinePtCount(rec));
+  EXPECT_EQ(splinePtCount(&copy), splinePtCount(rec));
+  EXPECT_EQ(copy.fixedPtCount, 0) << "a uniform polyline is copied as uniform";
   freeSplineArrays(&copy);
+  /* A fitted (fixed-count) polyline keeps its count. */
+  SplineRec *fitted = fitNodes(wavyNodes(6));
+  ASSERT_NE(fitted, nullptr);
+  ASSERT_EQ(copySpline(fitted, &copy), 1);
+  EXPECT_EQ(copy.fixedPtCount, fitted->fixedPtCount);
+  EXPECT_EQ(memcmp(*copy.pts, *fitted->pts, (size_t)splinePtCount(fitted) * sizeof(DPoint)), 0);
+  freeSplineArrays(&copy);
+  disposeSpline(fitted);
   disposeSpline(rec);
 }
 

@@ -6,5 +6,3 @@
 /* Nothing is drawn yet: the callers invalidate the areas concerned, and the window's update
    draws them. */
 void drawUnselectedPats(DPoint) {}
-
-void eraseHiddenPats(void) {}

@@ -1,9 +1,9 @@
 /*
  * unseldraw.h: the drawing a command does before it changes the selected objects: the
- * patterns that are not selected drawn again, and the patterns hidden by the hide command
- * erased from the screen.
+ * patterns that are not selected drawn again. (The patterns hidden by the hide command are
+ * erased by eraseLockedPats, movedraw.h.)
  *
- * PROVISIONAL. Both draw nothing until the pattern window draws through these modules; the
+ * PROVISIONAL. It draws nothing until the pattern window draws through these modules; the
  * callers invalidate the areas concerned, so the next update shows the right picture either
  * way.
  *
@@ -15,6 +15,5 @@
 #include "geometry/dpoint.h"
 
 void drawUnselectedPats(DPoint offset);
-void eraseHiddenPats(void);
 
 #endif

@@ -120,7 +120,7 @@ bool keyOf(const std::string &name, uint8_t &code, uint8_t &ch) {
   static const Named kaNamed[] = {
       {"return", 0x24, 0x0D}, {"enter", 0x4C, 0x03}, {"escape", 0x35, 0x1B}, {"tab", 0x30, 0x09},
       {"space", 0x31, ' '},   {"delete", 0x33, 0x08}, {"left", 0x7B, 0x1C},  {"right", 0x7C, 0x1D},
-      {"up", 0x7E, 0x1E},     {"down", 0x7D, 0x1F},
+      {"up", 0x7E, 0x1E},     {"down", 0x7D, 0x1F},   {"f6", 0x61, 0x10},    {"f7", 0x62, 0x10},
   };
   for (const Named &n : kaNamed) {
     if (name == n.zName) {
@@ -363,6 +363,8 @@ std::deque<std::string> gaDropped;  /* dropped paths not yet taken, oldest first
 
 void displayStart(void) {
   static const DisplayBackend *pChosen = nullptr;
+  /* The documents of an open request are the files waiting in the dropped-file list. */
+  gAENextDocumentPath = displayNextDroppedFile;
   if (!pChosen) {
     installTermHandler();
     pChosen = chooseBackend();

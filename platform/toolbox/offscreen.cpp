@@ -320,6 +320,21 @@ extern "C" void CopyBits(const BitMap *srcBits, const BitMap *dstBits, const Rec
         }
         continue;
       }
+      /* 32-bit exclusive-or, unscaled (the drag picture of the tools): whole rows at once; a
+         white source pixel leaves the destination alone, any other inverts by its complement,
+         as combine() does. */
+      if (m == srcXor && !bScaled && src.depth == 32 && dst.depth == 32) {
+        long sx0 = srcRect->left + (b.x1 - dstRect->left) - src.left;
+        long lo = std::max(0L, sx0), hi = std::min((long)src.width, sx0 + (b.x2 - b.x1));
+        const uint32_t *ps = reinterpret_cast<const uint32_t *>(src.pBase + (long)syMap * src.nRowBytes);
+        uint32_t *pd = reinterpret_cast<uint32_t *>(dst.pBase + (long)dyMap * dst.nRowBytes) +
+                       (b.x1 - dst.left) - sx0;
+        for (long sx = lo; sx < hi; sx++) {
+          const uint32_t c = ps[sx] & 0x00FFFFFFu;
+          if (c != 0x00FFFFFFu) pd[sx] ^= ~c & 0x00FFFFFFu;
+        }
+        continue;
+      }
       for (int x = b.x1; x < b.x2; x++) {
         long sx = srcRect->left + (bScaled ? (long)(x - dstRect->left) * sw / dw : (long)(x - dstRect->left));
         int sxMap = (int)(sx - src.left);

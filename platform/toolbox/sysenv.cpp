@@ -34,6 +34,10 @@ OSErr Gestalt(OSType selector, long *response) {
     *response = gestaltFindFolderPresent;
     return noErr;
   }
+  if (selector == gestaltAppleEventsAttr) {
+    *response = gestaltAppleEventsPresent;
+    return noErr;
+  }
   return gestaltUndefSelectorErr;
 }
 

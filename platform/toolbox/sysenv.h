@@ -7,10 +7,11 @@
  * event call (0xA860) and the capability query (0xA1AD), and says no for every number it does
  * not know.
  *
- * Gestalt is that capability query. The layer answers two selectors: the file system's
+ * Gestalt is that capability query. The layer answers three selectors: the file system's
  * attributes ('fs  ', bit 0x02: files can exchange their contents, which FSpExchangeFiles does
- * on every volume) and the folder services ('fold', bit 0x01: special folders can be found);
- * any other selector is unknown. The queries are counted for tests.
+ * on every volume), the folder services ('fold', bit 0x01: special folders can be found) and
+ * the high-level events ('evnt', bit 0x01: they are delivered, highlevel.h); any other
+ * selector is unknown. The queries are counted for tests.
  *
  * This file owns the record's contents, the routine table and the capability answers.
  */
@@ -43,10 +44,12 @@ Boolean tbRoutineAvailable(uint16_t routineNumber);
 enum {
   gestaltUndefSelectorErr = -5551,  /* the selector is not known */
   gestaltFSExchangeFiles = 0x02,    /* bit of the 'fs  ' answer */
-  gestaltFindFolderPresent = 0x01   /* bit of the 'fold' answer */
+  gestaltFindFolderPresent = 0x01,  /* bit of the 'fold' answer */
+  gestaltAppleEventsPresent = 0x01  /* bit of the 'evnt' answer */
 };
 #define gestaltFSAttr FOUR_CC('f', 's', ' ', ' ')
 #define gestaltFindFolderAttr FOUR_CC('f', 'o', 'l', 'd')
+#define gestaltAppleEventsAttr FOUR_CC('e', 'v', 'n', 't')
 
 OSErr Gestalt(OSType selector, long *response);
 long tbGestaltQueries(void);  /* Gestalt calls since the program started */

@@ -3,33 +3,194 @@
  */
 #include "shell/app/aehandlers.h"
 
+#include <string.h>
+#include <strings.h>
+
+#include "platform/toolbox/files.h"
 #include "platform/toolbox/highlevel.h"
+#include "platform/toolbox/menus.h"
+#include "platform/toolbox/sysenv.h"
+#include "platform/toolbox/windows.h"
+#include "patmodel/windowinfo.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
 #include "shell/app/startup.h"
+#include "shell/menubar/cmdtrace.h"
+#include "shell/ui/alerts.h"
+#include "shell/ui/messages.h"
+#include "storage/commands/doccommands.h"
+#include "storage/commands/garmentcmds.h"
+#include "storage/files/fileinfo.h"
 
 namespace {
 
-OSErr openApplication(const EventRecord *, long) {
-  dismissSplash();
-  return noErr;
+const short kGarmentMenu = 1011, kFileMenu = 1002;
+enum { kMsgSecondGarment = 15, kMsgGradeRuleFile = 16, kMsgOtherFile = 17 };
+
+/* The name of a specification ends in suffix, in any case. */
+bool nameEndsWith(const FSSpec &spec, const char *suffix) {
+  size_t n = spec.name[0], k = strlen(suffix);
+  return n >= k && strncasecmp((const char *)spec.name + 1 + n - k, suffix, k) == 0;
 }
 
-OSErr openDocuments(const EventRecord *, long) {
-  dismissSplash();
-  openDroppedFiles();
-  return noErr;
+/* Item i of the list as a specification; false when it is none. */
+bool itemSpec(const AEDescList *list, long i, FSSpec *spec) {
+  AEKeyword keyword;
+  DescType type;
+  long size = 0;
+  return AEGetNthPtr(list, i, typeFSS, &keyword, &type, spec, (long)sizeof *spec, &size) == noErr;
 }
 
-OSErr quitApplication(const EventRecord *, long) {
-  doQuit();
-  return noErr;
+/* What the scripted runs wait for: the path the item was handed over as. */
+void noteItemPath(const AEDescList *list, long i) {
+  char path[kPathBytes];
+  if (AEGetNthPath(list, i, path, sizeof path)) noteOpenedPath(path);
+}
+
+/* Item i, the garment of the request, in place of the current garment. */
+void openFoundGarment(const FSSpec &spec, long i) {
+  HiliteMenu(kGarmentMenu);
+  int opened = 0;
+  if (!isGarmentOpen() || closeGarment()) {
+    FileInfo info = {};
+    setFileInfoFolderFlags(&info, spec.name, spec.vRefNum, spec.parID);
+    opened = openGarmentFile(spec.name, spec.vRefNum, spec.parID, &info);
+    if (opened) {
+      ShowWindow(gGarmentWindow);
+      SelectWindow(gGarmentWindow);
+    }
+  }
+  HiliteMenu(0);
+  traceCmd("openRequestGarment", (int32_t)i, opened, 0, 0);
+}
+
+void openPatternItem(const FSSpec &spec, long i) {
+  HiliteMenu(kFileMenu);
+  FileInfo info = {};
+  setFileInfoFolderFlags(&info, spec.name, spec.vRefNum, spec.parID);
+  int opened = 0;
+  if (checkNotAlreadyOpen(&info) && openPatternFile(spec.name, spec.vRefNum, spec.parID, &info)) {
+    ShowWindow(gCurPatWindow);
+    opened = 1;
+  }
+  if (gCurPatWindow) SelectWindow(gCurPatWindow);
+  HiliteMenu(0);
+  traceCmd("openRequestPattern", (int32_t)i, opened, 0, 0);
+}
+
+/* The windows opened so far are drawn before a message goes over them: the message's own loop
+   serves its dialog only. */
+void updateOpenedWindows(void) {
+  EventRecord e;
+  while (GetNextEvent(updateMask, &e)) dispatchEvent(&e);
+}
+
+void reportFile(short message) {
+  updateOpenedWindows();
+  doMessage(message);
 }
 
 } // namespace
 
+OSErr checkRequiredParams(const AppleEvent *event) {
+  DescType type;
+  AEKeyword missed;
+  long size = 0;
+  OSErr err = AEGetAttributePtr(event, keyMissedKeywordAttr, typeWildCard, &type, &missed,
+                                (long)sizeof missed, &size);
+  if (err == errAEDescNotFound) return noErr;
+  if (err == noErr) return errAEParamMissed;
+  return err;
+}
+
+OSErr handleOpenApp(const AppleEvent *, AppleEvent *, long) {
+  /* The program starts without a garment: the Garment menu makes or opens one, and opening
+     pattern files asks for one first. */
+  dismissSplash();
+  return noErr;
+}
+
+OSErr handleOpenDocs(const AppleEvent *event, AppleEvent *, long) {
+  dismissSplash();
+  AEDescList list = {0, 0, nullptr};
+  OSErr err = AEGetParamDesc(event, keyDirectObject, typeAEList, &list);
+  if (err != noErr) return err;
+  err = checkRequiredParams(event);
+  if (err != noErr) {
+    internalMessageC("AE check params failed");
+    AEDisposeDesc(&list);
+    return err;
+  }
+  long count = 0;
+  err = AECountItems(&list, &count);
+  if (err != noErr) {
+    internalMessageC("AE count items failed");
+    AEDisposeDesc(&list);
+    return err;
+  }
+  for (long i = 1; i <= count; i++) noteItemPath(&list, i);
+  /* The garment first: pattern files open into it. */
+  long garment = 0;
+  FSSpec spec;
+  for (long i = 1; i <= count && !garment; i++)
+    if (itemSpec(&list, i, &spec) && nameEndsWith(spec, ".GAR")) garment = i;
+  if (garment) {
+    itemSpec(&list, garment, &spec);
+    openFoundGarment(spec, garment);
+    if (count == 1) return AEDisposeDesc(&list);
+  } else if (!isGarmentOpen()) {
+    HiliteMenu(kGarmentMenu);
+    int opened = openGarmentCmd();
+    HiliteMenu(0);
+    traceCmd("openRequestAsksGarment", opened, 0, 0, 0);
+  }
+  if (isGarmentOpen()) {
+    for (long i = 1; i <= count; i++) {
+      if (i == garment || !itemSpec(&list, i, &spec)) continue;
+      if (nameEndsWith(spec, ".PAT")) {
+        openPatternItem(spec, i);
+      } else if (nameEndsWith(spec, ".GAR")) {
+        reportFile(kMsgSecondGarment);
+      } else if (nameEndsWith(spec, ".GRL")) {
+        reportFile(kMsgGradeRuleFile);
+      } else {
+        FInfo finfo = {};
+        if (FSpGetFInfo(&spec, &finfo) == noErr && finfo.fdType != 0) reportFile(kMsgOtherFile);
+      }
+    }
+  }
+  return AEDisposeDesc(&list);
+}
+
+OSErr handlePrintDocs(const AppleEvent *event, AppleEvent *, long) {
+  /* Accepted and not acted on: the documents are read so that none counts as missed. */
+  AEDescList list = {0, 0, nullptr};
+  if (AEGetParamDesc(event, keyDirectObject, typeAEList, &list) == noErr) AEDisposeDesc(&list);
+  return noErr;
+}
+
+OSErr handleQuitApp(const AppleEvent *, AppleEvent *, long) {
+  doQuit();
+  return noErr;
+}
+
 void installAEHandlers(void) {
-  AEInstallEventHandler(kAEOpenApplication, openApplication, 0);
-  AEInstallEventHandler(kAEOpenDocuments, openDocuments, 0);
-  AEInstallEventHandler(kAEQuitApplication, quitApplication, 0);
+  long response = 0;
+  if (Gestalt(gestaltAppleEventsAttr, &response) != noErr) {
+    internalMessageC("Error returned by Gestalt");
+    return;
+  }
+  if (!(response & gestaltAppleEventsPresent)) {
+    internalMessageC("Apple Events not supported");
+    return;
+  }
+  if (AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, handleOpenApp, 0, 0) != noErr)
+    internalMessageC("Error installing 'oapp' handler");
+  if (AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, handleOpenDocs, 0, 0) != noErr)
+    internalMessageC("Error installing 'odoc' handler");
+  if (AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, handlePrintDocs, 0, 0) != noErr)
+    internalMessageC("Error installing 'pdoc' handler");
+  if (AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, handleQuitApp, 0, 0) != noErr)
+    internalMessageC("Error installing 'qapp' handler");
+  if (AEObjectInit() != noErr) internalMessageC("Error initializing Object Support Library");
 }

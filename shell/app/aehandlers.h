@@ -1,18 +1,34 @@
 /*
- * aehandlers.h: the handlers of the system's requests: open the application, open documents,
- * quit.
+ * aehandlers.h: the handlers of the system's requests (high-level events of class 'aevt').
  *
- * PROVISIONAL, partly: the about box and the printing of documents come with the high-level
- * events module. What is here: opening the application dismisses the splash; opening documents
- * dismisses it and opens each file dropped on the frame (or named on the command line) in
- * turn; quitting runs doQuit with its save questions. Printing documents has no handler yet,
- * so the layer reports the request as not handled.
+ * Open application dismisses the splash. Open documents dismisses it and opens the files of
+ * the request garment first: the first garment file (".GAR") of the list closes the current
+ * garment (the user may cancel, which opens no garment) and opens in its place; without a
+ * garment file and without an open garment the open-garment command asks for one. With a
+ * garment open, every pattern document (".PAT") of the list opens in its own window, unless it
+ * is open already; a further garment file gives message 15, a grade-rule file (".GRL")
+ * message 16, any other file with a file type message 17, and files without a type are
+ * passed over. Print documents is accepted and does nothing. Quit runs doQuit with its save
+ * questions and answers 0 whether or not the user cancelled.
  *
  * Owns nothing.
  */
 #ifndef VESTAMO_SHELL_APP_AEHANDLERS_H
 #define VESTAMO_SHELL_APP_AEHANDLERS_H
 
+#include "platform/toolbox/highlevel.h"
+
+/* Installs the four handlers after the capability query; failures are internal messages and
+   start-up goes on. */
 void installAEHandlers(void);
+
+OSErr handleOpenApp(const AppleEvent *event, AppleEvent *reply, long refCon);
+OSErr handleOpenDocs(const AppleEvent *event, AppleEvent *reply, long refCon);
+OSErr handlePrintDocs(const AppleEvent *event, AppleEvent *reply, long refCon);
+OSErr handleQuitApp(const AppleEvent *event, AppleEvent *reply, long refCon);
+
+/* 0 when the handler read every required parameter, errAEParamMissed when it left one, or the
+   attribute query's own error. */
+OSErr checkRequiredParams(const AppleEvent *event);
 
 #endif

@@ -54,7 +54,7 @@ int gArgc = 0;
 char **gArgv = nullptr;
 bool gbFrameUp = false;  /* the frame stands: its placement is written when it goes */
 
-/* The paths that reached openFileByPath, the latest kKeptPaths of them. */
+/* The paths that reached openFileByPath or an open request, the latest kKeptPaths of them. */
 constexpr int kKeptPaths = 16;
 char gaOpened[kKeptPaths][kPathBytes];
 
@@ -95,7 +95,7 @@ Boolean scriptCondition(const char *zCondition) {
 /* The frame's close box (and the session's end): the document windows are asked, then the
    layer answers the quit command with the quit request, which runs doQuit with its save
    questions; cancelling one keeps the program running. */
-OSErr frameCloseHandler(const EventRecord *, long) {
+OSErr frameCloseHandler(const AppleEvent *, AppleEvent *, long) {
   if (!queryCloseChildren()) return noErr;
   PostEvent(kHighLevelEvent, kAEQuitApplication);
   return noErr;
@@ -242,7 +242,7 @@ int createFrameWindow(ConstStringPtr title) {
   readProfileInt(kSectionFrame, "Maximized", 0, gProfilePath);
   /* 4 to 9. The frame, its client and the layer; the frame is shown maximised in every case. */
   displayPlaceFrame(bInside ? &stored : nullptr, 1);
-  AEInstallEventHandler(kAECloseFrame, frameCloseHandler, 0);
+  AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameCloseHandler, 0, 0);
   if (!startToolboxLayer()) return 0;
   gbFrameUp = true;
   return 1;
@@ -277,9 +277,9 @@ int queryCloseChildren(void) {
   return 1;
 }
 
-void openDroppedFiles(void) {
-  char zPath[kPathBytes];
-  while (displayNextDroppedFile(zPath, sizeof zPath)) openFileByPath(zPath);
+void noteOpenedPath(const char *path) {
+  snprintf(gaOpened[gOpenByPathCount % kKeptPaths], kPathBytes, "%s", path);
+  gOpenByPathCount++;
 }
 
 int wasOpenedByPath(const char *path) {
@@ -291,8 +291,7 @@ int wasOpenedByPath(const char *path) {
 
 void openFileByPath(const char *path) {
   if (!path || !path[0]) return;
-  snprintf(gaOpened[gOpenByPathCount % kKeptPaths], kPathBytes, "%s", path);
-  gOpenByPathCount++;
+  noteOpenedPath(path);
   /* A quoted path runs to the closing quote, or to its end without one. */
   const char *p = path;
   size_t n = strlen(p);

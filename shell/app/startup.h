@@ -56,8 +56,9 @@ int makeProgramFilePath(char *dest, const char *name);
 int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name);
 
 int queryCloseChildren(void);
-void openDroppedFiles(void);
 void openFileByPath(const char *path);
+/* Counts path among the files asked to be opened (wasOpenedByPath). */
+void noteOpenedPath(const char *path);
 
 /* Open commands from later starts: each refused one says "Unable to open file"; the others
    go to openFileByPath. Called by the event loop between events. */

@@ -254,6 +254,8 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
 HelpHooks gHelpHooks = {noDialogPage, noTool, sameTool, noDrag};
 
 void buildHelpIndex(void) {
+  /* The dialogs that filter their keys with the plain key filter reach help too. */
+  gDialogHelpKeyHook = dialogHelpKey;
   gHelpVolume = static_cast<int16_t>(gAppVolume);
   gHelpDirId = gAppDirID;
   GetIndString(gHelpFileName, kHelpStrList, 10);
@@ -535,6 +537,18 @@ void doHelpClick(const EventRecord *event) {
   showWindowPartHelp(part);
 }
 
+Boolean dialogHelpKey(DialogPtr dialog, const EventRecord *event) {
+  if (event->what != keyDown) return 0;
+  short keyCode = static_cast<short>((event->message & keyCodeMask) >> 8);
+  short ch = static_cast<short>(event->message & charCodeMask);
+  if (!isHelpKey(keyCode, ch, event->modifiers)) return 0;
+  Str255 title;
+  dialogHelpTitle(title);
+  showHelpTopic(dialogHelpTopic(), kHelpDialogPicture, title);
+  if (dialog) outlineDefaultButton(dialog);
+  return 1;
+}
+
 Boolean dialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
   if (event->what == mouseDown) {
     WindowPtr window = nullptr;
@@ -548,13 +562,7 @@ Boolean dialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
     short keyCode = static_cast<short>((event->message & keyCodeMask) >> 8);
     short ch = static_cast<short>(event->message & charCodeMask);
     bool bCmd = (event->modifiers & cmdKey) != 0;
-    if (isHelpKey(keyCode, ch, event->modifiers)) {
-      Str255 title;
-      dialogHelpTitle(title);
-      showHelpTopic(dialogHelpTopic(), kHelpDialogPicture, title);
-      if (dialog) outlineDefaultButton(dialog);
-      return 1;
-    }
+    if (dialogHelpKey(dialog, event)) return 1;
     short item = 0;
     if (keyCode == kReturnKey || keyCode == kEnterKey) item = 1;
     else if (keyCode == kEscapeKey || (bCmd && ch == '.')) item = 2;

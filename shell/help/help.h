@@ -95,6 +95,10 @@ short editModeHelpTopic(void);
 short toolHelpTopic(void);
 
 Boolean dialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
+/* The help key of a dialog's key-down: the dialog's help topic is shown and the default
+   button outlined again; false for any other event. buildHelpIndex installs it as the plain
+   dialog key filter's help (gDialogHelpKeyHook). */
+Boolean dialogHelpKey(DialogPtr dialog, const EventRecord *event);
 Boolean getToolClick(EventRecord *event);
 Boolean getToolClickOrKey(EventRecord *event);
 Boolean getToolClickOrUpdate(EventRecord *event);

@@ -9,8 +9,10 @@
 #include "design/commands/groupcmds.h"
 #include "design/commands/links.h"
 #include "design/commands/menucmds.h"
+#include "design/commands/runsplines.h"
 #include "design/commands/selcmds.h"
 #include "design/commands/undocmd.h"
+#include "design/commands/vertexkinds.h"
 #include "design/exchange/importcmds.h"
 #include "design/garments/garmentcmds.h"
 #include "design/tools/selsummary.h"
@@ -42,11 +44,15 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/questions.h"
+#include "shell/editcmds/arrange.h"
+#include "shell/editcmds/curvepoints.h"
+#include "shell/editcmds/grainedit.h"
 #include "shell/windows/wincmds.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
 #include "storage/commands/filemenucmds.h"
+#include "storage/commands/orientation.h"
 #include "storage/database/dbmenucmds.h"
 
 namespace {
@@ -83,6 +89,10 @@ long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
   return undoable(code, flagA, flagB, registeredCallback(code), arg);
 }
 
+/* The stored orientation of the selected patterns (commands 54 and 55). */
+int32_t cbRestoreOrientation(CmdArgsRec) { return restoreSelPatsOrientation(); }
+int32_t cbResetOrientation(CmdArgsRec) { return resetSelPatsOrientation(); }
+
 /* An item that only sets an edit mode, deselecting or keeping the selection. */
 long modeDeselecting(int32_t mode) { return setEditMode(mode, 1); }
 long modeKeepingSelection(int32_t mode) {
@@ -111,28 +121,8 @@ int32_t cbShowHidden(CmdArgsRec) {
   return showAllHidden();
 }
 
-/* fn on every selected visible vertex of the current document. */
-long forSelectedVertices(long (*fn)(VertexRec *)) {
-  long any = 0;
-  if (!gCurPatDoc) return 0;
-  for (PatRec **pat = (*gCurPatDoc)->firstPat; pat; pat = nextPat(pat)) {
-    if (!isPatVisible(pat)) continue;
-    for (VertexRec *v = (*pat)->outline; v; v = nextVertex(v, pat))
-      if (isVertexVisible(v) && isVertexSelected(v, 1) && fn(v)) any = 1;
-  }
-  return any;
-}
-int32_t cbToggleCorners(CmdArgsRec) {
-  long r = forSelectedVertices(toggleCornerVertex);
-  applyPendingSeams();
-  rebuildDocGradedBounds(gCurPatDoc);
-  return r;
-}
-int32_t cbRecalcCurves(CmdArgsRec) {
-  long r = forSelectedVertices(recalcCurveVertex);
-  applyPendingSeams();
-  return r;
-}
+int32_t cbToggleCorners(CmdArgsRec) { return toggleSelVertexKinds(); }
+int32_t cbRecalcCurves(CmdArgsRec) { return reverseSelNotchDirs(); }
 int32_t cbAddVertex(CmdArgsRec) { return addVertexDialogCmd(); }
 int32_t cbMakeConstrLine(CmdArgsRec) { return makeConstrLineCmd(); }
 int32_t cbJoinOpen(CmdArgsRec) { return joinSelOpenPats(); }
@@ -321,17 +311,17 @@ long doMenu1004(short item) {
       break;
     case 8: r = undoable(22, 0, 1, cbAddVertex); break;
     case 10:
-      if (isKindSelected(9) && selCount(9) == 1) r = selSplineToLinesCmd();
-      else if (isKindSelected(15)) r = selLinesToSplinesCmd();
+      if (isKindSelected(9) && selCount(9) == 1) r = doSplineToLinesCmd();
+      else if (isKindSelected(15)) r = doLinesToSplineCmd();
       break;
-    case 11: r = splineEdgeCmd(); break;
+    case 11: r = doReduceSplineCmd(); break;
     case 12:
       if (isKindSelected(9)) r = editSelSpline(1);
       break;
     case 14: r = seamDialogCmd(56, 4); break;
     case 15: r = startEdgeEditCmd(); break;
-    case 17: r = lineEdgeCmd(); break;
-    case 18: r = mirrorPatsCmd(); break;
+    case 17: r = doSetMirrorLineCmd(); break;
+    case 18: r = doClearMirrorLineCmd(); break;
     case 20: r = undoable(37, 0, 0, cbMakeConstrLine); break;
     case 21: r = deleteAllConstrLines(); break;
     case 22: r = constrLineDialogCmd(); break;
@@ -451,11 +441,11 @@ long doMenu1007(short item) {
     case 4: r = doUngroupSelectedPats(); break;
     case 7:
       drawPatDoc();
-      r = registered(54, 1, 0);
+      r = undoable(54, 1, 0, cbRestoreOrientation);
       break;
     case 8:
       drawPatDoc();
-      r = registered(55, 1, 0);
+      r = undoable(55, 1, 0, cbResetOrientation);
       break;
     case 9: r = startGrainEdit(); break;
     case 11: r = seamDialogCmd(56, 0); break;
@@ -555,11 +545,11 @@ long doMenu1008(short item) {
 long doMenu1009(short item) {
   originSet();
   switch (item) {
-    case 1: pointDialog452Cmd(); break;
-    case 3: vertexPairCmd125(); break;
-    case 4: vertexPairCmd116(); break;
-    case 5: mirrorVertexCmd(); break;
-    case 7: registered(124, 1, 0); break;
+    case 1: doPointTypeCmd(); break;
+    case 3: doSetOutlineStartCmd(); break;
+    case 4: doMarkSecondPointCmd(); break;
+    case 5: doClearSecondPointCmd(); break;
+    case 7: doToggleEdgeMarkCmd(); break;
     default: break;
   }
   return 0;

@@ -256,7 +256,14 @@ void outlineDefaultButton(DialogPtr dialog) {
   SetPort(saved);
 }
 
+namespace {
+Boolean noDialogHelpKey(DialogPtr, const EventRecord *) { return 0; }
+}  // namespace
+
+Boolean (*gDialogHelpKeyHook)(DialogPtr dialog, const EventRecord *event) = noDialogHelpKey;
+
 Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
+  if (event->what == keyDown && gDialogHelpKeyHook(dialog, event)) return 1;
   short item = keyChoice(event);
   if (item == 0) return 0;
   flashButton(dialog, item);

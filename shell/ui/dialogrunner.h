@@ -64,6 +64,10 @@ void outlineDefaultButton(DialogPtr dialog);
    the button flashing; true when they chose. alertFilter also redraws the windows under the
    alert on their update events. */
 Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
+/* The help key in a dialog run with dialogKeyFilter or alertFilter: true when it was the help
+   key and the dialog's help was shown. Help lives above and installs it; the default takes no
+   key. */
+extern Boolean (*gDialogHelpKeyHook)(DialogPtr dialog, const EventRecord *event);
 Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
 
 Boolean isF5Key(const EventRecord *event);  /* key-down of F5 (key code 0x60), not auto-key */

@@ -23,11 +23,3 @@ void drawToolPalette(void) {
   traceCmd("drawToolPalette", 0, 0, 0, 0);
   gDrawToolPaletteHook();
 }
-long arrangePatsCmd(void) { return (long)notBuiltCmd("arrangePatsCmd"); }
-long dateFilterDialog(void) { return (long)notBuiltCmd("dateFilterDialog"); }
-long startGrainEdit(void) { return (long)notBuiltCmd("startGrainEdit"); }
-long curvePointSettingsCmd(void) { return (long)notBuiltCmd("curvePointSettingsCmd"); }
-
-long clickGrainHandle(Point, DPoint, int16_t) { return (long)notBuiltCmd("clickGrainHandle"); }
-void endGrainEdit(void) { endUnbuiltEditMode("endGrainEdit"); }
-void drawGrainHandles(void) { traceCmd("drawGrainHandles", 0, 0, 0, 0); }

@@ -368,6 +368,42 @@ TEST_F(RegionTest, SourceXorCopyTogglesAndRestores) {
   EXPECT_EQ(win.snapshot(), before);
 }
 
+/* The unscaled 32-bit exclusive-or copies whole rows: each pixel is the destination inverted
+   by the source's complement, white source pixels leave it alone, and only the clip is
+   touched, with the source rectangle elsewhere than the destination. */
+TEST_F(RegionTest, SourceXorRowsMatchThePixelRule) {
+  World img, win;
+  SetGWorld(tbWorldPort(img.gw), nullptr);
+  Rect oval = rect(3, 4, 40, 33);
+  RGBColor c1 = {0x1234, 0x8000, 0xF0F0};
+  RGBForeColor(&c1);
+  PaintOval(&oval);
+  SetGWorld(tbWorldPort(win.gw), nullptr);
+  RGBColor c2 = {0xA000, 0x2000, 0x4000};
+  RGBForeColor(&c2);
+  Rect box = rect(10, 0, 60, 50);
+  PaintRect(&box);
+  const std::vector<uint32_t> src = img.snapshot(), before = win.snapshot();
+  Rect srcRect = rect(2, 3, 42, 35), dstRect = rect(12, 20, 52, 52);
+  Rect clipR = rect(0, 0, 40, 64);
+  ClipRect(&clipR);
+  CopyBits(GetPortBitMapForCopyBits(img.port()), GetPortBitMapForCopyBits(win.port()), &srcRect,
+           &dstRect, srcXor, nullptr);
+  long n = 0;
+  for (int y = 0; y < 64; y++)
+    for (int x = 0; x < 64; x++) {
+      uint32_t want = before[(size_t)y * 64 + x];
+      const bool inside = x >= dstRect.left && x < dstRect.right && y >= dstRect.top &&
+                          y < dstRect.bottom && x < clipR.right;
+      if (inside) {
+        const uint32_t sp = src[(size_t)(y - dstRect.top + srcRect.top) * 64 + (x - dstRect.left + srcRect.left)] & 0x00FFFFFFu;
+        if (sp != 0x00FFFFFFu) want ^= ~sp & 0x00FFFFFFu;
+      }
+      n += win.raw(x, y) != want;
+    }
+  EXPECT_EQ(n, 0);
+}
+
 TEST_F(RegionTest, UpdatedWorldKeepsItsPixelsAndSaysWhetherItReallocated) {
   World w(32, rect(0, 0, 20, 10));
   Rect r = rect(2, 2, 18, 8);

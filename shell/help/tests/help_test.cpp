@@ -242,4 +242,31 @@ TEST_F(Help, DialogFilterKeys) {
   EXPECT_FALSE(dialogFilter(nullptr, &other, &item));
 }
 
+/* Dialogs that filter their keys with the plain key filter (and alerts) reach the dialog's
+   help with the help key once the index is built; other keys keep their meaning. */
+TEST_F(Help, ThePlainDialogKeyFilterShowsTheDialogsHelpOnF1) {
+  write(helpFile({{0, "Dialog help.x"}}));
+  buildHelpIndex();
+  ASSERT_EQ(PathToDirID(dir_.c_str(), &gHelpVolume, &gHelpDirId), noErr);
+  setName("Help.hlp");
+  gCurDialogId = 405;
+  for (short keyCode : {short(0x7A), short(0x72)}) {
+    EventRecord event{keyDown, static_cast<uint32_t>(keyCode << 8), 0, {0, 0}, 0};
+    short item = 0;
+    long before = gHelpShownCount;
+    pressKeyLater();
+    EXPECT_TRUE(dialogKeyFilter(nullptr, &event, &item)) << keyCode;
+    EXPECT_EQ(item, 0) << "the help key chooses no item";
+    EXPECT_EQ(gHelpShownCount, before + 1) << keyCode;
+    EXPECT_EQ(gHelpShownTopic, dialogHelpTopic());
+    EXPECT_NE(std::string(gHelpShownText).find("Dialog help."), std::string::npos) << gHelpShownText;
+  }
+  EventRecord ret{keyDown, static_cast<uint32_t>((0x24 << 8) | '\r'), 0, {0, 0}, 0};
+  short item = 0;
+  long before = gHelpShownCount;
+  EXPECT_TRUE(dialogKeyFilter(nullptr, &ret, &item));
+  EXPECT_EQ(item, 1);
+  EXPECT_EQ(gHelpShownCount, before);
+}
+
 } // namespace

@@ -1,0 +1,34 @@
+/*
+ * dxfimport.h: the DXF reader and writer that the file-side DXF commands (storage/commands/
+ * dxfcmds.h) hand their files to: one file's text into the exchange model and its patterns,
+ * the end of an import, the finishing of a plain folder import, the size choice of the export
+ * and the export of the garment.
+ *
+ * PROVISIONAL. The exchange model, its translation into patterns and the DXF writer are not
+ * built yet. Until they are, each routine records itself in the command trace and beeps with
+ * the explanation "not available yet"; the reader frees the text it was given and takes
+ * nothing (0), the size choice answers 0 (nothing chosen), the rest change nothing.
+ *
+ * Owns nothing yet; installDxfExchange fills storage's gDxfHooks with these routines.
+ */
+#ifndef VESTAMO_DESIGN_EXCHANGE_DXFIMPORT_H
+#define VESTAMO_DESIGN_EXCHANGE_DXFIMPORT_H
+
+#include "platform/toolbox/types.h"
+
+/* One file's text (taken over and freed) into the exchange model; first starts a new model.
+   1 when the file was imported. */
+int importDXFText(Ptr text, long size, ConstStringPtr name, short vol, long dirID, Boolean first);
+/* After the last file of a command: the patterns scaled, laid out and collected. */
+void finishDXFImport(short vol, long dirID);
+/* After each file of a plain folder import. */
+void finishPlainDXFFile(void);
+/* The size choice of export format 1 (dialog 451); 0 when cancelled or nothing chosen. */
+int selectExportSizes(void);
+/* The garment's patterns as DXF into the open file ref (or files of its own). */
+void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
+
+/* The routines above into gDxfHooks; once at start-up. */
+void installDxfExchange(void);
+
+#endif

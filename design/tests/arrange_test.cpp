@@ -1,0 +1,165 @@
+// Arranging patterns and editing a grain line in the whole program, under event scripts: a
+// document of three patterns opened from its file is arranged in a row from (100, 100) from
+// the View menu and saved, or arranged, taken back with one Undo and saved; a pattern's grain
+// line is edited from the Arrange menu by posted mouse events: its end handle slides along the
+// line, and a drag that leaves the pattern is reverted.
+#include "design/tests/patfixture.h"
+#include "design/tests/programrun.h"
+#include "patmodel/grainline.h"
+#include "patmodel/ringutil.h"
+#include "shell/prefsfile/tests/prefsfixture.h"
+
+#include <math.h>
+
+namespace {
+
+/* Menu titles from 10 pixels in, 7 pixels a character plus 16: Vestamo File Edit Pattern
+   View Grading Arrange. */
+constexpr int kViewLeft = 228;
+/* Place 0 of the headless screen: where a pattern model point (zoom 1, unscrolled) shows. */
+constexpr int kViewX = 30 + 81, kViewY = 50 + 52;
+
+int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
+  int y = kBarHeight;
+  for (int i = 1; i < item; i++) {
+    bool bSep = false;
+    for (int s : aSeparator) bSep = bSep || s == i;
+    y += bSep ? 9 : kItemHeight;
+  }
+  return y + kItemHeight / 2;
+}
+const std::string kArrangeItem = menuChoice(kViewLeft, menuItemMiddle(7, {4}));
+
+const std::vector<patfixture::Box> kaBox = {
+    {"front", 60, 250, 160, 330}, {"back", 300, 300, 400, 380}, {"sleeve", 200, 40, 280, 100}};
+
+/* The front piece's grain line, fixed by the user so that it can be edited: across its middle,
+   an eighth of its width in from each side. */
+constexpr double kGrainY = 290, kGrainX0 = 72.5, kGrainX1 = 147.5;
+void fixFrontGrain(PatRec **pat, const patfixture::Box &b) {
+  if (strcmp(b.zName, "front") != 0) return;
+  (*pat)->options |= kOptGrainFixed;
+  (*pat)->grainStart = DPoint{kGrainX0, kGrainY};
+  (*pat)->grainEnd = DPoint{kGrainX1, kGrainY};
+  calcGrainArrow(pat);
+}
+
+/* A new garment, then boxes.PAT (written by the document writer) opened into it. */
+std::string openBoxes(const RunFolder &folder) {
+  EXPECT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), kaBox, {"M"}, 0, fixFrontGrain));
+  return "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+         "key w cmd\nkey o cmd\ntext \"boxes.PAT\"\nkey return\n";
+}
+
+std::string pt(double mx, double my, const char *zVerb) {
+  return std::string(zVerb) + " " + std::to_string(kViewX + (int)lround(mx)) + " " +
+         std::to_string(kViewY + (int)lround(my)) + "\n";
+}
+
+struct Extent {
+  std::string name;
+  double x0, y0, x1, y1;
+};
+/* Every pattern's outline extent in document coordinates, in document order. */
+std::vector<Extent> extentsOf(PatDoc **doc) {
+  std::vector<Extent> a;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    Extent e{(*p)->name ? (*p)->name : "", 0, 0, 0, 0};
+    patExtent(p, &e.x0, &e.y0, &e.x1, &e.y1);
+    a.push_back(e);
+  }
+  return a;
+}
+
+std::vector<Extent> runAndRead(const std::string &name, const std::string &steps) {
+  RunFolder folder(name);
+  folder.write("script.txt", openBoxes(folder) + steps + "key s cmd\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  EXPECT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("doUndoableCmd 105 0 0 0"), std::string::npos) << trace;
+  PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+  EXPECT_NE(doc, nullptr);
+  if (!doc) return {};
+  std::vector<Extent> a = extentsOf(doc);
+  disposePatDoc(doc);
+  return a;
+}
+
+// View > Arrange Patterns lays the three patterns in one row from (100, 100), 100 units
+// apart, in document order.
+TEST(DesignArrange, ArrangeLaysThePatternsInARowFrom100And100) {
+  const std::vector<Extent> a = runAndRead("arrange", kArrangeItem);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_NEAR(a[0].x0, 100, 1);
+  for (size_t i = 0; i < a.size(); i++) {
+    SCOPED_TRACE(a[i].name);
+    EXPECT_NEAR(a[i].y0, 100, 1);
+    if (i) {
+      EXPECT_NEAR(a[i].x0, a[i - 1].x1 + 100, 2);
+    }
+  }
+}
+
+// One Undo puts every pattern back where it was.
+TEST(DesignArrange, OneUndoPutsThePatternsBack) {
+  const std::vector<Extent> a = runAndRead("arrangeundo", kArrangeItem + "key z cmd\n");
+  ASSERT_EQ(a.size(), 3u);
+  for (const Extent &e : a) {
+    const patfixture::Box *b = nullptr;
+    for (const patfixture::Box &x : kaBox)
+      if (e.name == x.zName) b = &x;
+    ASSERT_NE(b, nullptr) << e.name;
+    EXPECT_NEAR(e.x0, b->x0, 1e-6) << e.name;
+    EXPECT_NEAR(e.y0, b->y0, 1e-6) << e.name;
+    EXPECT_NEAR(e.x1, b->x1, 1e-6) << e.name;
+  }
+}
+
+// With grain lines shown (a preference), a double click on the front piece's fixed grain line starts editing
+// it: the end handle dragged 40 pixels left and 6 down slides 40 units along the line; a second
+// drag of it out below the piece is reverted and the window shows the line as it was.
+TEST(DesignGrainLine, TheEndHandleSlidesAlongTheLineAndADragOutsideIsReverted) {
+  RunFolder folder("grainedit");
+  /* Preferences that show grain lines (and the other view options), metric, one size. */
+  prefsfixture::Fix f;
+  f.units = 1;
+  f.sizes = {"M"};
+  f.base = 0;
+  f.devs.resize(1);
+  f.devDefault = 0;
+  const prefsfixture::Bytes bytes = f.bytes();
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  std::ofstream(folder.path("data") + "/vestamo/Vestamo Design Preferences", std::ios::binary)
+      << std::string(bytes.begin(), bytes.end());
+  const double ex = kGrainX1, ey = kGrainY;
+  folder.write("script.txt",
+               openBoxes(folder) + pt(110, ey, "click") + pt(110, ey, "click") + "shot " +
+                   folder.path("editing.png") + "\n" + pt(ex, ey, "press") +
+                   pt(ex - 20, ey + 3, "move") + pt(ex - 40, ey + 6, "move") +
+                   pt(ex - 40, ey + 6, "release") + "shot " + folder.path("slid.png") + "\n" +
+                   pt(ex - 40, ey, "press") + pt(ex - 40, ey + 30, "move") +
+                   pt(ex - 40, ey + 60, "release") + "shot " + folder.path("reverted.png") + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("startGrainEdit"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("dragGrainLine 1 -40 0 1"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("dragGrainLine 1 0 0 0"), std::string::npos) << trace;
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 114 0 0 0"), 2) << trace;
+
+  Image slid, reverted;
+  ASSERT_TRUE(readPng(folder.path("slid.png"), slid));
+  ASSERT_TRUE(readPng(folder.path("reverted.png"), reverted));
+  /* The piece's area shows the same after the reverted drag as before it. */
+  long nDiff = 0;
+  for (int y = kViewY + 250; y < kViewY + 330; y++)
+    for (int x = kViewX + 60; x < kViewX + 160; x++) nDiff += slid.at(x, y) != reverted.at(x, y);
+  EXPECT_EQ(nDiff, 0);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Moving the selection in the whole program, under event scripts: a press held on a pattern,
+// moved and released drags it by the pixel delta over the zoom, the screen then shows what a
+// full redraw (F6) shows, and Undo takes it back; two presses of the left arrow nudge it by
+// one model unit, again without traces. In windows drawn straight to the screen and through the
+// offscreen layers.
+#include "design/tests/patfixture.h"
+#include "design/tests/programrun.h"
+#include "shell/prefsfile/tests/prefsfixture.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000;
+
+/* Place 0 of the headless screen: the view's top-left corner on the screen. */
+constexpr int kViewLeft = 30 + 81, kViewTop = 50 + 52, kViewRight = 1024 - 212 - 15,
+              kViewBottom = 768 - 10 - 15;
+
+struct Pix {
+  int x, y;
+};
+Pix screenOf(double mx, double my) { return Pix{kViewLeft + (int)mx, kViewTop + (int)my}; }
+std::string at(Pix p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+std::string shot(const RunFolder &folder, const std::string &name) {
+  return "shot " + folder.path(name + ".png") + "\n";
+}
+Image shotOf(const RunFolder &folder, const std::string &name) {
+  Image im;
+  EXPECT_TRUE(readPng(folder.path(name + ".png"), im)) << name;
+  if (im.width == 0) {
+    im.width = im.height = 1;
+    im.aPixel.assign(1, 0);
+  }
+  return im;
+}
+/* The pixels around "back" at its place and at every place the runs move it to, with its
+   graded outlines and labels: where a move could leave traces. (Elsewhere a partial update
+   draws the antialiased labels of the other pattern over themselves, which darkens them; that
+   is the window update's, and a full redraw takes it away.) */
+std::vector<uint32_t> viewOf(const Image &im) {
+  std::vector<uint32_t> a;
+  const Pix tl = screenOf(140, 0), br = screenOf(280, 140);
+  for (int y = tl.y; y < br.y && y < im.height; y++)
+    for (int x = tl.x; x < br.x && x < im.width; x++) a.push_back(im.at(x, y));
+  return a;
+}
+long differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+  long n = a.size() == b.size() ? 0 : 1000000;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) n += a[i] != b[i];
+  return n;
+}
+
+/* Two boxes, the second ("back") moved by (dx, dy) model units. */
+std::vector<patfixture::Box> boxes(double dx, double dy) {
+  return {{"front", 20, 20, 120, 100}, {"back", 160 + dx, 20 + dy, 240 + dx, 100 + dy}};
+}
+
+/* The preferences of the run: fills (and with them the offscreen layers) on or off, the
+   garment window at its default width and place (so that the pattern window opens in place 0
+   as without a file), an arrow-key step of 1 mm. */
+void writePrefs(const RunFolder &folder, bool layered) {
+  prefsfixture::Fix f;
+  f.devs.resize(1);
+  f.devDefault = 0;
+  f.sizes = {"XS", "S", "M", "L", "XL"};
+  f.base = 2;
+  f.patColorOn = layered ? 1 : 0;
+  prefsfixture::Bytes bytes = f.bytes();
+  prefsfixture::Enc head;
+  head.be32(180);   /* garment window width */
+  head.be32(0);     /*   and left */
+  head.u8(f.units);
+  head.u8(2);
+  head.dbl(2.5);
+  head.dbl(1.0);    /* arrow-key step, millimetres */
+  std::copy(head.b.begin(), head.b.end(), bytes.begin() + 2);
+  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
+  std::ofstream(folder.path("data") + "/vestamo/Vestamo Design Preferences", std::ios::binary)
+      << std::string(bytes.begin(), bytes.end());
+}
+
+/* The document written for the run and opened in place 0 (a new garment's first window is
+   closed first); "back" clicked inside, so that it is selected. */
+std::string openAndSelect(const RunFolder &folder, const std::string &file, double dx, double dy) {
+  EXPECT_TRUE(patfixture::writeBoxes(folder.path(file), boxes(dx, dy), {"XS", "S", "M", "L", "XL"}, 2));
+  return "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+         "key w cmd\nkey o cmd\ntext \"" + file + "\"\nkey return\n" +
+         "click " + at(screenOf(200 + dx, 60 + dy)) + "\nwait seconds 1\n";
+}
+
+struct Runs {
+  Image selected, dragged, draggedRedrawn, undone, nudged, nudgedRedrawn;
+  std::string trace;
+};
+
+/* The run of the drag, the Undo and the nudges. */
+void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &out) {
+  RunFolder folder(name);
+  writePrefs(folder, layered);
+  /* Away from the selecting click, so that the press is no double click. */
+  const Pix grab = screenOf(190, 50);
+  folder.write("script.txt",
+               openAndSelect(folder, "boxes.PAT", 0, 0) + "key f6\n" + shot(folder, "selected") +
+                   /* Held past 25 ticks (the test clock passes a second), moved, released. */
+                   "press " + at(grab) + "\nwait seconds 1\n" +
+                   "move " + at(screenOf(205, 60)) + "\nmove " + at(screenOf(220, 70)) + "\n" +
+                   "release " + at(screenOf(220, 70)) + "\n" + shot(folder, "dragged") +
+                   /* F6 redraws the whole window. */
+                   "key f6\n" + shot(folder, "draggedRedrawn") +
+                   (withUndoAndNudge ? "key z cmd\nkey f6\n" + shot(folder, "undone") +
+                                           "key left\nwait seconds 1\nkey left\n" + shot(folder, "nudged") +
+                                           "key f6\n" + shot(folder, "nudgedRedrawn")
+                                     : std::string()));
+  const std::vector<std::string> env = {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")};
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, env);
+  const int status = finish(run);
+  ASSERT_EQ(status, 0) << readFile(run.errPath);
+  out.selected = shotOf(folder, "selected");
+  out.dragged = shotOf(folder, "dragged");
+  out.draggedRedrawn = shotOf(folder, "draggedRedrawn");
+  out.trace = readFile(folder.path("trace.txt"));
+  if (!withUndoAndNudge) return;
+  out.nudgedRedrawn = shotOf(folder, "nudgedRedrawn");
+  out.undone = shotOf(folder, "undone");
+  out.nudged = shotOf(folder, "nudged");
+}
+
+void checkDrag(const Runs &r) {
+  for (const Image *im : {&r.selected, &r.dragged, &r.draggedRedrawn})
+    ASSERT_GT(im->width, kViewRight) << "a screenshot is missing";
+  /* The moved box's top-left corner is where 30 and 20 pixels at zoom 1 put it. */
+  const Pix moved = screenOf(190, 40), old = screenOf(160, 20);
+  EXPECT_EQ(r.dragged.at(moved.x + 10, moved.y), kBlack);
+  EXPECT_NE(r.dragged.at(old.x + 10, old.y), kBlack);
+  EXPECT_EQ(differing(viewOf(r.dragged), viewOf(r.draggedRedrawn)), 0) << "the drag left traces";
+}
+
+void checkRuns(const Runs &r) {
+  checkDrag(r);
+  for (const Image *im : {&r.undone, &r.nudged, &r.nudgedRedrawn})
+    ASSERT_GT(im->width, kViewRight) << "a screenshot is missing";
+  EXPECT_EQ(differing(viewOf(r.undone), viewOf(r.selected)), 0) << "Undo of the drag";
+  EXPECT_EQ(differing(viewOf(r.nudged), viewOf(r.nudgedRedrawn)), 0) << "the nudge left traces";
+  const Pix nudgedCorner = screenOf(159, 20);
+  EXPECT_EQ(r.nudged.at(nudgedCorner.x + 10, nudgedCorner.y), kBlack);
+  /* One drag and two nudges, each one command 19. */
+  EXPECT_EQ(countOf(r.trace, "doUndoableCmd 19 "), 3) << r.trace;
+  EXPECT_EQ(countOf(r.trace, "doPatInfoCmd"), 0) << "a double click";
+  EXPECT_EQ(countOf(r.trace, "undoCmd"), 1) << r.trace;
+}
+
+TEST(DesignMoveSelection, DragUndoAndNudgeInWindowsWithoutLayers) {
+  Runs r;
+  runAll("movesel", false, true, r);
+  checkRuns(r);
+}
+
+TEST(DesignMoveSelection, DragUndoAndNudgeThroughTheOffscreenLayers) {
+  Runs r;
+  runAll("moveselbuf", true, true, r);
+  checkRuns(r);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+/*
+ * dxfcmds.cpp: the DXF import and export commands (see dxfcmds.h).
+ */
+#include "storage/commands/dxfcmds.h"
+
+#include <ctype.h>
+#include <string.h>
+
+#include "patmodel/current.h"
+#include "patmodel/docfileinfo.h"
+#include "patmodel/garment.h"
+#include "patmodel/modelhooks.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "shell/menubar/cmdtrace.h"
+#include "shell/prefs/prefsglobals.h"
+#include "shell/ui/dialogitems.h"
+#include "shell/ui/dialogrunner.h"
+#include "shell/ui/memfail.h"
+#include "shell/ui/osdialogs.h"
+#include "shell/ui/questions.h"
+#include "storage/commands/filedialogs.h"
+#include "storage/files/docfiles.h"
+
+int32_t gDxfExportFormat = 3;
+uint8_t gDxfOptionA = 0;
+uint8_t gDxfOptionB = 0;
+uint8_t gDxfModeA = 0;
+uint8_t gDxfModeB = 0;
+uint8_t gDxfSeveralFiles = 0;
+
+namespace {
+
+/* Set when dialog 454 was confirmed. */
+uint8_t gDxfDialogOK = 0;
+
+enum { kItemGroupFrame = 4, kItemOptionB = 10, kItemOptionBNote = 11, kItemOptionA = 12 };
+const short kaFormatItems[3] = {6, 7, 8};
+
+/* ---- The hooks' defaults: no exchange module is linked ---- */
+
+int noReader(Ptr text, long, ConstStringPtr, short, long, Boolean first) {
+  DisposePtr(text);
+  return (int)notBuiltCmd("readDxfData", first);
+}
+void noAfterFile(void) { traceCmd("afterDxfFile", 0, 0, 0, 0); }
+void noFinish(short, long) { traceCmd("finishDxfImport", 0, 0, 0, 0); }
+void noEnd(void) { traceCmd("endDxfImport", 0, 0, 0, 0); }
+int noSizes(void) { return (int)notBuiltCmd("chooseDxfSizes"); }
+void noWriter(short, ConstStringPtr, short, long) { notBuiltCmd("writeDxfGarment"); }
+void redrawCurrent(void) { gDocChangedHook(); }
+
+constexpr DxfHooks kDefaultHooks = {noReader, noAfterFile, noFinish, noEnd, noSizes, noWriter,
+                                    redrawCurrent};
+
+/* The end of a successful import: the document changed, drawn, fitted; the model released. */
+void finishImport(short vol, long dirID) {
+  gDxfHooks.finishDxfImport(vol, dirID);
+  gDxfHooks.redrawAndFit();
+  gDxfHooks.endDxfImport();
+}
+
+/* name without a final suffix of four characters (".GAR", ".DXF", any case). */
+void stripSuffix(StringPtr name, const char *zSuffix) {
+  const int n = (int)strlen(zSuffix);
+  if (name[0] < n) return;
+  for (int i = 0; i < n; i++)
+    if (toupper(name[name[0] - n + 1 + i]) != toupper((unsigned char)zSuffix[i])) return;
+  name[0] = (unsigned char)(name[0] - n);
+}
+
+void dimOptionB(DialogPtr dialog, Boolean dim) {
+  enableCtlItem(dialog, kItemOptionB, !dim);
+  enableCtlItem(dialog, kItemOptionBNote, !dim);
+}
+
+}  // namespace
+
+DxfHooks gDxfHooks = kDefaultHooks;
+
+void resetDxfHooks(void) { gDxfHooks = kDefaultHooks; }
+
+int isDxfFileName(ConstStringPtr name) {
+  if (name[0] < 4) return 0;
+  const unsigned char *e = name + name[0] - 3;
+  return e[0] == '.' && toupper(e[1]) == 'D' && toupper(e[2]) == 'X' && toupper(e[3]) == 'F';
+}
+
+int importDxfFile(ConstStringPtr name, short vol, long dirID, Boolean first) {
+  short ref = 0;
+  if (openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone) != 1) return 0;
+  long size = 0;
+  Ptr text = readWholeDocFile(ref, &size);
+  closeDocFile(ref, vol);
+  if (!text) return 0;
+  return gDxfHooks.readDxfData(text, size, name, vol, dirID, first);
+}
+
+long importDxfFileCmd(void) {
+  traceCmd("importDxfFileCmd", 0, 0, 0, 0);
+  if (!gCurPatDoc) return 0;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (!askOpenFileName(kFileKindDxf, name, &vol, &dirID)) return 0;
+  if (!importDxfFile(name, vol, dirID, 1)) {
+    reportMemFailure(0);
+    return 0;
+  }
+  finishImport(vol, dirID);
+  return 1;
+}
+
+long importDxfFolder(short vol, long dirID) {
+  startBusyCursor();
+  int seen = 0, taken = 0;
+  CatInfo info;
+  for (int16_t i = 1; i > 0 && GetCatInfoByIndex(vol, (int32_t)dirID, i, &info) == noErr; i++) {
+    if (!(info.attributes & kioFlAttribDirMask) && isDxfFileName(info.name)) {
+      if (importDxfFile(info.name, vol, dirID, seen == 0)) {
+        taken++;
+        gDxfHooks.afterDxfFile();
+      }
+      seen++;
+    }
+    animateBusyCursor();
+  }
+  useArrowCursor();
+  if (seen == 0) return 0;
+  if (taken == 0) {
+    reportMemFailure(0);
+    return 0;
+  }
+  finishImport(vol, dirID);
+  return 1;
+}
+
+long importDxfBatchCmd(void) {
+  traceCmd("importDxfBatchCmd", 0, 0, 0, 0);
+  if (!gCurPatDoc) return 0;
+  Str255 path;
+  short vol = 0;
+  long dirID = 0;
+  if (!askFileOrFolder(path, &vol, &dirID, 0)) return 0;
+  return importDxfFolder(vol, dirID);
+}
+
+/* ---- Export ---- */
+
+void drawDxfExportGroup(DialogPtr dialog) {
+  PenState ps;
+  GetPenState(&ps);
+  PenNormal();
+  short type = 0;
+  Handle h = nullptr;
+  Rect box;
+  GetDialogItem(dialog, kItemGroupFrame, &type, &h, &box);
+  FrameRect(&box);
+  SetPenState(&ps);
+  dimOptionB(dialog, isCtlItemOn(dialog, kItemOptionA));
+}
+
+Boolean dxfExportFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
+  if (event->what == updateEvt || event->what == activateEvt) drawDxfExportGroup(dialog);
+  return dialogKeyFilter(dialog, event, itemHit);
+}
+
+void dxfExportDialogProc(DialogPtr dialog) {
+  if (gDxfExportFormat < 1 || gDxfExportFormat > 3) gDxfExportFormat = 3;
+  setRadioGroup(dialog, kaFormatItems[gDxfExportFormat - 1], 3, kaFormatItems);
+  if (gDxfOptionA) gDxfOptionB = 0;
+  setCtlItemValue(dialog, kItemOptionA, gDxfOptionA);
+  setCtlItemValue(dialog, kItemOptionB, gDxfOptionB);
+  showDialogWindow(dialog);
+  outlineDefaultButton(dialog);
+  drawDxfExportGroup(dialog);
+  gDxfDialogOK = 0;
+  for (;;) {
+    short item = 0;
+    ModalDialog(dxfExportFilter, &item);
+    switch (item) {
+      case 1: {
+        const short on = getRadioGroupItem(dialog, 3, kaFormatItems);
+        gDxfExportFormat = on == 7 ? 2 : on == 8 ? 3 : 1;
+        gDxfOptionB = isCtlItemOn(dialog, kItemOptionB) ? 1 : 0;
+        gDxfOptionA = isCtlItemOn(dialog, kItemOptionA) ? 1 : 0;
+        if (gDxfOptionA) gDxfOptionB = 0;
+        gDxfDialogOK = 1;
+        return;
+      }
+      case 0:
+      case 2: return;
+      case 6:
+      case 7:
+      case 8: setRadioGroup(dialog, item, 3, kaFormatItems); break;
+      case kItemOptionB:
+        if (!isCtlItemOn(dialog, kItemOptionA)) toggleCtlItem(dialog, kItemOptionB);
+        break;
+      case kItemOptionA: {
+        const Boolean on = toggleCtlItem(dialog, kItemOptionA) != 0;
+        if (isCtlItemOn(dialog, kItemOptionB)) setCtlItemValue(dialog, kItemOptionB, 0);
+        dimOptionB(dialog, on);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+long exportDxfFile(void) {
+  GarmentRec **g = gCurGarment;
+  if (!g || (*g)->articleCount <= 0) return 0;
+  Str255 name;
+  memcpy(name, (*g)->fileInfo.name, (size_t)(*g)->fileInfo.name[0] + 1);
+  stripSuffix(name, ".GAR");
+  if (name[0] > 251) name[0] = 251;
+  memcpy(name + name[0] + 1, ".DXF", 4);
+  name[0] = (unsigned char)(name[0] + 4);
+  short vol = 0;
+  long dirID = 0;
+  if (!askSaveFileName(kFileKindDxf, name, &vol, &dirID)) return 0;
+  const bool ownFiles = gXchCheck14 || gDxfSeveralFiles;
+  short ref = 0;
+  if (!ownFiles) {
+    if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
+    if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite3, kBufNone) != 1) return 0;
+  }
+  Str255 base;
+  memcpy(base, name, (size_t)name[0] + 1);
+  stripSuffix(base, ".DXF");
+  gDxfHooks.writeDxfGarment(ref, base, vol, dirID);
+  if (!ownFiles) closeDocFile(ref, vol);
+  gDxfHooks.endDxfImport();
+  return 1;
+}
+
+long exportDxfCmd(void) {
+  traceCmd("exportDxfCmd", 0, 0, 0, 0);
+  runModalDialog(kDxfExportDialogId, dxfExportDialogProc);
+  if (!gDxfDialogOK) return 0;
+  gDxfDialogOK = 0;
+  if (gDxfOptionA && !askByIndex(kQuestionDxfCutLinesOnly, 4)) return 0;
+  gDxfSeveralFiles = 0;
+  switch (gDxfExportFormat) {
+    case 1:
+      if (!gDxfHooks.chooseDxfSizes()) return 0;
+      break;
+    case 2:
+      gDxfModeA = 0;
+      gDxfModeB = 1;
+      break;
+    default:
+      gDxfModeA = 1;
+      gDxfModeB = 0;
+      break;
+  }
+  return exportDxfFile();
+}
