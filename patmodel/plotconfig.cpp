@@ -115,9 +115,13 @@ void initPlotConfig(PatDoc **doc, PlotConfig **config) {
   c->sizeSelected = nullptr;
   c->configName[0] = 0;
   if (!doc) return;  /* the program's default keeps areaMax as it was allocated */
+  c->areaMax = plotPageExtent(doc);
+}
+
+DPoint plotPageExtent(PatDoc **doc) {
   const PatDoc *d = *doc;
   double f = d->units == kUnitsImperial ? kModelUnitsPerInch : (double)kModelUnitsPerCm;
-  c->areaMax = DPoint{d->pageWidth * f, d->pageHeight * f};
+  return DPoint{d->pageWidth * f, d->pageHeight * f};
 }
 
 void clearPlotConfigSizes(PlotConfig *c) {

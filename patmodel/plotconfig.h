@@ -117,6 +117,9 @@ extern Str255 gPlotOutFolder;     /* folder of named plot files, colon form; emp
    extent in model units; without one (the program's default) areaMax is left as it was. The
    size names already held are not freed: config must be fresh (zero-filled). */
 void initPlotConfig(PatDoc **doc, PlotConfig **config);
+/* The page extent of doc in model units: its page size times 5 to the centimetre, or 12.7 to
+   the inch in an imperial document; a new configuration's areaMax. */
+DPoint plotPageExtent(PatDoc **doc);
 void disposePlotConfig(PlotConfig **config);  /* nil does nothing; names, selection, handle */
 /* Frees the size names and the selection of a configuration held in a pointer block. */
 void clearPlotConfigSizes(PlotConfig *config);

@@ -5,6 +5,7 @@
 
 #include "design/commands/modeowners.h"
 #include "design/commands/palette.h"
+#include "design/commands/plotarea.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/modegarments.h"
 #include "design/tools/constraints.h"
@@ -71,7 +72,7 @@ EditModeRec kModes[] = {
     {52, 0, 0, 0, clickEditHandle, endHandleEdit, drawNotchHandle},
     {53, 0, 0, 0, clickInTextEdit, finishAnnotTextEdit, nullptr},
     {54, 0, 0, 0, nullptr, finishValueEntry, nullptr},
-    {55, 0, 0, 0, clickPlotArea, endPlotAreaPick, nullptr},
+    {55, 0, 0, 0, setPlotArea, finishPlotAreaMode, nullptr},
     {56, 0, 0, 0, pickDimVertices, endDimPickMode, nullptr},
     {57, 0, 0, 0, clickDartMode, nullptr, nullptr},
     {58, 75, 0, 1, nullptr, nullptr, nullptr},

@@ -9,10 +9,6 @@
 
 void drawPatDoc(void) { traceCmd("drawPatDoc", 0, 0, 0, 0); }
 void redrawSelectedObjects(void) { traceCmd("redrawSelectedObjects", 0, 0, 0, 0); }
-long doOutputSettingsCmd(void) { return (long)notBuiltCmd("doOutputSettingsCmd"); }
-long doPageSetup(void) { return (long)notBuiltCmd("doPageSetup"); }
-long cutPatDocCmd(void) { return (long)notBuiltCmd("cutPatDocCmd"); }
-long plotPatDocCmd(void) { return (long)notBuiltCmd("plotPatDocCmd"); }
 long exportSvgCmd(PatDoc **) { return (long)notBuiltCmd("exportSvgCmd"); }
 long resetPagePlacement(void) { return (long)notBuiltCmd("resetPagePlacement"); }
 long insertImageCmd(void) { return (long)notBuiltCmd("insertImageCmd"); }
@@ -27,8 +23,6 @@ void endUnbuiltMode(const char *name) {
 }
 }  // namespace
 
-long clickPlotArea(Point, DPoint, int16_t) { return (long)notBuiltCmd("clickPlotArea"); }
-void endPlotAreaPick(void) { endUnbuiltMode("endPlotAreaPick"); }
 long endImagePlacementClick(Point, DPoint, int16_t) {
   endImagePlacement();
   return 0;

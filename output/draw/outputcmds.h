@@ -2,6 +2,9 @@
  * outputcmds.h: the document drawing calls of the menu commands and the output commands of the File
  * and image menus.
  *
+ * The plot, print, page set-up and output-settings commands and the plot-area mode are
+ * output/plot's (plotcmds.h, outputdlg.h, printerdrv.h).
+ *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken). The two
@@ -22,10 +25,6 @@ struct PatDoc;
 
 void drawPatDoc(void);
 void redrawSelectedObjects(void);
-long doOutputSettingsCmd(void);
-long doPageSetup(void);
-long cutPatDocCmd(void);
-long plotPatDocCmd(void);
 long exportSvgCmd(PatDoc **doc);
 long resetPagePlacement(void);
 long insertImageCmd(void);
@@ -33,11 +32,9 @@ long imageDialogCmd(void);
 long imageSpecReportCmd(int32_t flag);
 int isPagePlaced(PatDoc **doc);
 
-/* Edit-mode routines of plot-area picking (mode 55) and image placement (mode 80): the clicks
-   beep as above and answer 0; the ends record themselves and clear the document's edit mode
-   (nothing can be under way before their modules exist). */
-long clickPlotArea(Point where, DPoint pt, int16_t modifiers);
-void endPlotAreaPick(void);
+/* Edit-mode routines of image placement (mode 80): the click ends the mode and answers 0;
+   the end records itself and clears the document's edit mode (nothing can be under way before
+   its module exists). */
 long endImagePlacementClick(Point where, DPoint pt, int16_t modifiers);
 void endImagePlacement(void);
 

@@ -7,6 +7,7 @@
 
 #include "geometry/lines.h"
 #include "geometry/units.h"
+#include "output/plot/hpgl.h"
 #include "output/plot/plotdriver.h"
 #include "output/plot/plotfile.h"
 #include "output/plot/printerdrv.h"
@@ -146,8 +147,10 @@ void plotAnnotLines(AnnotRec *annot, DPoint offset) {
                      n > 0 ? dx / n : 1, n > 0 ? dy / n : 0);
     } else if (textCmd) {
       writeTextCmdLabel(text + start, end - start, height, width, kTextAlongVector, dx, dy);
+    } else if (!printer) {
+      writeHpglLabel(text + start, end - start, height, width, kTextAlongVector, dx, dy);
     }
-    /* The HP-GL labels come with that driver; the printer writes annotations only stroked. */
+    /* The printer writes annotations here only stroked. */
     start = end + 1;
   }
 }

@@ -1,43 +1,296 @@
 /*
- * printerdrv.cpp: the provisional printer driver (see printerdrv.h).
+ * printerdrv.cpp: the printer driver and the print record (see printerdrv.h).
  */
 #include "output/plot/printerdrv.h"
 
-#include "output/plot/devtext.h"
-#include "patmodel/printertext.h"
-#include "shell/ui/alerts.h"
+#include <cmath>
 
+#include "geometry/units.h"
+#include "output/plot/devtext.h"
+#include "output/plot/pagelayout.h"
+#include "output/plot/plotrun.h"
+#include "patmodel/annot.h"
+#include "patmodel/plotconfig.h"
+#include "patmodel/printertext.h"
+#include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/memory.h"
+#include "shell/menubar/cmdtrace.h"
+#include "shell/ui/dialogrunner.h"
+#include "shell/ui/memfail.h"
+#include "shell/util/program.h"
+
+THPrint gPrintRec = nullptr;
 int32_t gPrinterDPI = 72;
+TPPrPort gPrintPort = nullptr;
+GrafPtr gSavedPrintPort = nullptr;
+uint8_t gPrintPageOpen = 0;
+long gUndrawnPrintAnnots = 0;
 
 namespace {
 
-void noXY(int32_t, int32_t) {}
-void noCircle(int32_t, int32_t, double) {}
-void noStyle(int16_t) {}
-int noTool(void) { return 1; }
-int printerEndPage(int32_t) { return 1; }
-int printerBeginPage(int32_t) {
-  gPageInked = 0;
+constexpr int32_t kDefaultDPI = 72;
+constexpr int32_t kHighestDPI = 360;
+constexpr long kAllPagesLast = 32767;
+constexpr short kJobFirstPage = 1, kJobLastPage = 9999;
+constexpr double kSmallestLabelCm = 0.125;
+
+void countUndrawnAnnot(AnnotRec *, DPoint) { gUndrawnPrintAnnots++; }
+
+const PlotConfig *cfg(void) { return gCurPlotConfig ? *gCurPlotConfig : nullptr; }
+
+int32_t roundAway(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
+
+short to16(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
+
+/* A printing call's result: 0 goes on; anything else is shown and ends the step. */
+bool printFailed(void) {
+  short err = PrError();
+  if (err == 0) return false;
+  reportPrintError(err);
+  return true;
+}
+
+/* The same, closing the printing system when the step failed. */
+bool failedAndClosed(void) {
+  if (!printFailed()) return false;
+  PrClose();
+  return true;
+}
+
+void setLabelFont(void) { TextFont(gPrinterLabelFontHook()); }
+
+/* ---- The slots ---- */
+
+void prMoveTo(int32_t x, int32_t y) { MoveTo(to16(x), to16(y)); }
+
+void prLineTo(int32_t x, int32_t y) {
+  LineTo(to16(x), to16(y));
+  gPageInked = 1;
+}
+
+void prCircle(int32_t x, int32_t y, double radiusCm) {
+  int32_t r = roundAway(kModelUnitsPerCm * radiusCm * gDevPerModel.x);
+  Rect oval = {to16(y - r), to16(x - r), to16(y + r), to16(x + r)};
+  FrameOval(&oval);
+  gPageInked = 1;
+}
+
+void prLineStyle(int16_t style) {
+  Pattern p;
+  if (style == kPlotDashed) GetQDGlobalsGray(&p);
+  else GetQDGlobalsBlack(&p);
+  if (style == kPlotDashed || style == kPlotSolid) PenPat(&p);
+}
+
+void prSetColor(int16_t color) { ForeColor(color); }
+int prSelectTool(void) { return 1; }
+void prSetOrigin(int32_t x, int32_t y) { SetOrigin(to16(x), to16(y)); }
+
+int prBeginPage(int32_t) {
+  if (gPrintPageOpen) return 1;  /* the last page received nothing: it is used again */
+  PrOpenPage(gPrintPort, nullptr);
   gPenOnPage = 1;
+  if (PrError() != 0) return 0;
+  gPageInked = 0;
+  gPrintPageOpen = 1;
+  setLabelFont();
   return 1;
 }
-int printerOpen(void) {
-  internalMessageC("Printing is not available: nothing was printed.");
-  return 0;
+
+int prEndPage(int32_t) {
+  /* marker closes every page, drawn on or not */
+  if (gPageInked || (gProgram == kProgramMarker && gPrintPageOpen)) {
+    PrClosePage(gPrintPort);
+    gPrintPageOpen = 0;
+    gPageInked = 0;
+  }
+  return 1;
 }
-void noClose(int32_t) {}
-void noSizes(int32_t *a, int32_t *b, int32_t *c, int32_t *d) { *a = *b = *c = *d = 0; }
-void printerText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size,
-                 int32_t width, uint8_t dirCode, double, double, int32_t, int32_t) {
+
+int prOpen(void) {
+  GetPort(&gSavedPrintPort);
+  gPrintPageOpen = 0;
+  gPrintPort = gPrintRec ? PrOpenDoc(gPrintRec, nullptr, nullptr) : nullptr;
+  if (!gPrintPort) return 0;
+  setLabelFont();
+  return 1;
+}
+
+void prClose(int32_t) {
+  if (!gPrintPort) return;
+  if (gPrintPageOpen) {
+    PrClosePage(gPrintPort);
+    gPrintPageOpen = 0;
+    gPageInked = 0;
+  }
+  PrCloseDoc(gPrintPort);
+  gPrintPort = nullptr;
+  if ((*gPrintRec)->bJDocLoop && PrError() == 0) PrPicFile(gPrintRec, nullptr, nullptr, nullptr, nullptr);
+  if (gSavedPrintPort) SetPort(gSavedPrintPort);
+  printFailed();
+  PrClose();
+}
+
+void prGetTextSizes(int32_t *labelHeight, int32_t *labelWidth, int32_t *headerHeight,
+                    int32_t *headerWidth) {
+  *labelHeight = *labelWidth = *headerHeight = *headerWidth = 0;
+  const PlotConfig *c = cfg();
+  if (!c) return;
+  double scale = c->scaleY * gPlotUnitScale;
+  double label = c->labelSize * scale, header = c->headerSize * scale;
+  *labelHeight = (int32_t)((label > kSmallestLabelCm ? label : kSmallestLabelCm) / 2.54 * gPrinterDPI);
+  *headerHeight = (int32_t)((header > kSmallestLabelCm ? header : kSmallestLabelCm) / 2.54 * gPrinterDPI);
+  *labelWidth = roundAway(*labelHeight * gCharAspect);
+  if (*labelWidth < 1) *labelWidth = 1;
+  *headerWidth = roundAway(*headerHeight * gCharAspect);
+  if (*headerWidth < 1) *headerWidth = 1;
+  gStrokeUnit = 2.54 / gPrinterDPI * 100;
+  gStrokeSize = gStrokeUnit * 0.65;
+}
+
+void prText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, int32_t width,
+            uint8_t dirCode, double, double, int32_t, int32_t) {
   printerPlotText(text, x, y, kind, size, width, dirCode);
+  gPageInked = 1;
 }
-void printerAnnot(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
-  plotAnnotLines(annot, offset);
+
+void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
+  const PlotConfig *c = cfg();
+  if (!annot || !c) return;
+  if (c->strokeText) {
+    plotAnnotLines(annot, offset);
+    gPageInked = 1;
+    return;
+  }
+  /* Unstroked annotations are drawn only when the page is not turned. */
+  if (gOrientAlongX) return;
+  offsetAnnot(annot, DPoint{-offset.x, -offset.y});
+  gDrawRotatedAnnotHook(annot, gDevPerModel);
+  offsetAnnot(annot, offset);
+  gPageInked = 1;
 }
 
 }  // namespace
 
+void (*gDrawRotatedAnnotHook)(AnnotRec *annot, DPoint devPerModel) = countUndrawnAnnot;
+
+/* ---------------------------------------------------------------- the record */
+
+int initPrintRec(int report) {
+  if (gPrintRec) return 1;
+  gPrintRec = (THPrint)NewHandleClear(sizeof(TPrint));
+  fatalIfNil(gPrintRec);
+  PrOpen();
+  short err = PrError();
+  if (err == 0) {
+    PrintDefault(gPrintRec);
+    err = PrError();
+  }
+  if (err != 0) {
+    DisposeHandle((Handle)gPrintRec);
+    gPrintRec = nullptr;
+    PrClose();
+    if (report) reportPrintError(err);
+    return 0;
+  }
+  PrClose();
+  return 1;
+}
+
+long doPageSetup(void) {
+  traceCmd("doPageSetup", 0, 0, 0, 0);
+  gPrDialogBackUpdate = gUpdateOwnWindow;
+  if (!initPrintRec(1)) return 0;
+  PrOpen();
+  if (failedAndClosed()) return 0;
+  PrValidate(gPrintRec);
+  if (failedAndClosed()) return 0;
+  long confirmed = PrStlDialog(gPrintRec) ? 1 : 0;
+  printFailed();
+  PrClose();
+  return confirmed;
+}
+
+int32_t getPrinterDPI(void) {
+  TGetRslBlk b = {};
+  b.iOpCode = kGetRslDataOp;
+  PrGeneral(&b);
+  if (b.iError != 0 || PrError() != 0) {
+    PrSetError(0);
+    return kDefaultDPI;
+  }
+  if (b.xRslRg.iMax == 0 && b.yRslRg.iMax == 0) {
+    int32_t best = 0;
+    for (short i = 0; i < b.iRslRecCnt && i < kPrMaxRslEntries; i++)
+      if (b.rgRslRec[i].iXRsl == b.rgRslRec[i].iYRsl && b.rgRslRec[i].iXRsl > best)
+        best = b.rgRslRec[i].iXRsl;
+    return best > 0 ? best : kDefaultDPI;
+  }
+  int32_t dpi = b.xRslRg.iMax < b.yRslRg.iMax ? b.xRslRg.iMax : b.yRslRg.iMax;
+  dpi = dpi / kDefaultDPI * kDefaultDPI;
+  if (dpi > kHighestDPI) dpi = kHighestDPI;
+  return dpi > 0 ? dpi : kDefaultDPI;
+}
+
+int openPrintJob(uint8_t *landscape) {
+  *landscape = 0;
+  gPrDialogBackUpdate = gUpdateOwnWindow;
+  if (!gPrintRec && !initPrintRec(1)) return 0;
+  PrOpen();
+  if (failedAndClosed()) return 0;
+  TPrint *p = *gPrintRec;
+  p->iFstPage = kJobFirstPage;
+  p->iLstPage = kJobLastPage;
+  p->rPaper.left = 0;
+  if (!PrJobDialog(gPrintRec)) {
+    PrClose();
+    return 0;
+  }
+  if (failedAndClosed()) return 0;
+  PrValidate(gPrintRec);
+  if (failedAndClosed()) return 0;
+  gPrinterDPI = getPrinterDPI();
+  TSetRslBlk set = {};
+  set.iOpCode = kSetRslOp;
+  set.hPrint = gPrintRec;
+  set.iXRsl = set.iYRsl = (short)gPrinterDPI;
+  PrGeneral(&set);
+  if (failedAndClosed()) return 0;
+  p = *gPrintRec;
+  gFirstPage = p->iFstPage;
+  gLastPage = p->iLstPage;
+  /* The printing system prints every page it is sent; the emission skips the others. */
+  p->iFstPage = 1;
+  p->iLstPage = (short)kAllPagesLast;
+  Rect page = p->rPage;
+  *landscape = (page.right - page.left) > (page.bottom - page.top) ? 1 : 0;
+  if (gCurPlotConfig && *gCurPlotConfig) {
+    (*gCurPlotConfig)->plotWidth = (double)(page.right - page.left) / gPrinterDPI * 2.54;
+    (*gCurPlotConfig)->plotLength = (double)(page.bottom - page.top) / gPrinterDPI * 2.54;
+  }
+  setLabelFont();
+  return 1;
+}
+
+/* ---------------------------------------------------------------- transforms */
+
+DPoint printerTransform1(DPoint p) {
+  return DPoint{clampDevCoord((gPageWidthModel - p.y) * gDevPerModel.y),
+                clampDevCoord(p.x * gDevPerModel.x)};
+}
+
+DPoint printerTransform2(DPoint p) {
+  double x = p.x * gDevPerModel.x, y = p.y * gDevPerModel.y;
+  if (gProgram == kProgramMarker) {
+    /* marker moves its pages 2 dots right and 2 cm down */
+    x += 2;
+    y += 2 * gPrinterDPI / 2.54;
+  }
+  return DPoint{clampDevCoord(x), clampDevCoord(y)};
+}
+
 const PlotDriverProcs kPrinterDriverProcs = {
-    noXY,  noXY,    noCircle, noStyle, noStyle, noTool,  noTool,  noXY,
-    penToPrinterPage, printerEndPage, printerBeginPage, printerOpen, noClose, noSizes,
-    printerText, printerAnnot, {nullptr, nullptr}};
+    prMoveTo,         prLineTo,   prCircle,   prLineStyle, prSetColor, prSelectTool,
+    prSelectTool,     prSetOrigin, penToPrinterPage, prEndPage, prBeginPage, prOpen,
+    prClose,          prGetTextSizes, prText, prAnnotText,
+    {printerTransform1, printerTransform2}};

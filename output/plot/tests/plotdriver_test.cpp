@@ -194,8 +194,13 @@ TEST_F(Installation, TransformsFollowTheFamilyAndDirection) {
   EXPECT_EQ(gPlotTransform, textCmdTransform2);
   EXPECT_EQ(choosePlotTransform(3), 0);
   cfg()->deviceType = 7;
-  EXPECT_EQ(choosePlotTransform(1), 0) << "no HP-GL transform yet";
-  EXPECT_EQ(gPlotTransform, textCmdTransform2) << "unchanged";
+  ASSERT_EQ(choosePlotTransform(1), 1);
+  EXPECT_EQ(gPlotTransform, hpglTransform1);
+  ASSERT_EQ(choosePlotTransform(2), 1);
+  EXPECT_EQ(gPlotTransform, hpglTransform2);
+  cfg()->deviceType = 10;
+  ASSERT_EQ(choosePlotTransform(2), 1);
+  EXPECT_EQ(gPlotTransform, hpglCentredTransform[1]) << "a page centred on the origin";
 }
 
 /* ---- Device points ---- */

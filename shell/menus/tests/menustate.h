@@ -90,7 +90,8 @@ class MenuTest : public uitest::UiTest {
   void SetUp() override {
     UiTest::SetUp();
     std::string source = readSource("menus.txt") + readSource("strings.txt") + readSource("alerts.txt") +
-                         readSource("views.txt") + readSource("prefs.txt") + readSource("editcmds.txt");
+                         readSource("views.txt") + readSource("prefs.txt") + readSource("editcmds.txt") +
+                         readSource("plot.txt");
     useResources(source.c_str());
     SetFrameSize(1024, 768);
     ClearMenuBar();
