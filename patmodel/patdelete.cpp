@@ -5,7 +5,9 @@
 #include "geometry/edge.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/dims.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -44,6 +46,17 @@ static void unhookPat(PatRec **pat) {
     PatRec **copy = (PatRec **)l->object;
     (*copy)->attrs &= (uint8_t)~kAttrLinkedCopy;
     (*copy)->parent = nullptr;
+  }
+  /* Annotations and images still attached stay in the document, anchored to nothing. */
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
+    AnnotRec *annot = (AnnotRec *)l->object;
+    annot->flags &= (uint16_t)~kAnnotAttached;
+    annot->owner = nullptr;
+  }
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
+    ImageObjRec *image = (ImageObjRec *)l->object;
+    image->flags &= (uint16_t)~kImageAttached;
+    image->owner = nullptr;
   }
 }
 

@@ -204,6 +204,12 @@ void deleteAllAttachments(PatRec **pat) {
   for (AttachLinkRec *l = annots; l; l = l->next) deleteAttachedAnnot(linkedAnnot(l));
   disposeAttachLinkList(annots);
   reportObjectLinks(pat, "deleteAllAttachments: images not supported yet");
+  /* Images are not deleted with their owner yet: they stay in the document, detached, so
+     that none names the freed pattern. */
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
+    ((ImageObjRec *)l->object)->flags &= (uint16_t)~kImageAttached;
+    ((ImageObjRec *)l->object)->owner = nullptr;
+  }
   disposeAttachLinkList((*pat)->imageLinks);
   (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
 }

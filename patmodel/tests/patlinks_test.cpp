@@ -9,6 +9,7 @@
 #include "geometry/bound.h"
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/sizelist.h"
@@ -225,6 +226,28 @@ TEST_F(Links, CopiesGetFreshGradedOutlinesAllOrNone) {
   EXPECT_TRUE(found);
   gMemFailed = 0;
   alertLogClear();
+}
+
+}  // namespace
+
+namespace {
+
+// A deleted pattern's attached images stay in the document, detached: with or without its
+// owned attachments, no image names the freed pattern (saving read it through the owner).
+TEST_F(Links, DeletingAnOwnerLeavesItsImagesDetached) {
+  for (int withOwned : {1, 0}) {
+    PatRec **pat = newPat();
+    ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ringOf(pat, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 0), 1);
+    ImageObjRec *image = newImageObj();
+    ASSERT_NE(image, nullptr);
+    addImageObjToDoc(gCurPatDoc, image);
+    ASSERT_EQ(attachImageToPat(image, pat, kLinkOwned), 1);
+    ASSERT_EQ(image->owner, pat);
+    deletePat(pat, withOwned);
+    EXPECT_EQ(image->owner, nullptr) << withOwned;
+    EXPECT_EQ(image->flags & kImageAttached, 0) << withOwned;
+    EXPECT_EQ((*(*gCurPatDoc)->objLists)->images, image) << withOwned;
+  }
 }
 
 }  // namespace
