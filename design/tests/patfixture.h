@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/bound.h"
+#include "geometry/constrline.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
 #include "patmodel/grule.h"
