@@ -56,5 +56,10 @@ void disposeImageObjList(ImageObjRec *first);  /* nil does nothing */
    short. */
 int setImageObjName(char **name, const char *text);
 void retransformPatImages(PatRec **pat);       /* images are not re-anchored yet: nothing */
+/* The image moved to the end of doc's image list (drawn last, in front) or to its head (drawn
+   first, behind the others); 1 when it moved, 0 when it was there already or is not in the
+   list. */
+int bringImageToFront(PatDoc **doc, ImageObjRec *image);
+int sendImageToBack(PatDoc **doc, ImageObjRec *image);
 
 #endif

@@ -6,10 +6,7 @@
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "shell/menubar/cmdtrace.h"
-
-namespace {
-void noPalette(void) {}
-}  // namespace
+#include "shell/windows/furniture.h"
 
 void endUnbuiltEditMode(const char *name) {
   traceCmd(name, 0, 0, 0, 0);
@@ -17,12 +14,6 @@ void endUnbuiltEditMode(const char *name) {
   drawToolPalette();
 }
 
-void (*gDrawToolPaletteHook)(void) = noPalette;
-
-void drawToolPalette(void) {
-  traceCmd("drawToolPalette", 0, 0, 0, 0);
-  gDrawToolPaletteHook();
-}
 long arrangePatsCmd(void) { return (long)notBuiltCmd("arrangePatsCmd"); }
 long dateFilterDialog(void) { return (long)notBuiltCmd("dateFilterDialog"); }
 long startGrainEdit(void) { return (long)notBuiltCmd("startGrainEdit"); }

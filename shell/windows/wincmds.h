@@ -7,8 +7,7 @@
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
- * and changes nothing; the ones with a result answer 0 (nothing changed, not taken). The
- * palette call records itself and draws through its hook.
+ * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
  * Owns nothing.
  */
@@ -21,13 +20,9 @@
 #include "shell/views/rulers.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
+#include "shell/windows/furniture.h"
 #include "shell/windows/scrollbars.h"
 
-/* Draws the tool palette of the current pattern window through gDrawToolPaletteHook. */
-void drawToolPalette(void);
-/* The palette's buttons belong to the edit commands above this layer, which install their
-   drawing here at start-up. Default: nothing is drawn. */
-extern void (*gDrawToolPaletteHook)(void);
 /* The end of an edit mode whose module is not built yet: records name, clears the current
    document's edit mode and redraws the palette (no state of the mode can exist to release). */
 void endUnbuiltEditMode(const char *name);
