@@ -11,28 +11,28 @@
 #include "geometry/tolerances.h"
 #include "platform/base/checks.h"
 
-/* Clamps an already integral (or NaN) double into [lo, hi] and converts it. The comparisons are
-   written so that NaN falls through to 0. */
-static int32_t saturateIntegral(double v, double lo, double hi) {
+/* Truncates v towards zero and clamps the result into [lo, hi] (whole bounds). Testing v itself
+   gives the same result as testing its truncation, since a v just beyond a whole bound truncates
+   onto that bound; and the conversion truncates, so no libm call runs on this path (these run
+   for every vertex of every drawing pass). The comparisons are written so that NaN falls through
+   to 0. */
+static int32_t truncSaturate(double v, double lo, double hi) {
   if (v >= lo && v <= hi) return (int32_t)v;
   if (v < lo) return (int32_t)lo;
   if (v > hi) return (int32_t)hi;
   return 0;  /* NaN */
 }
 
-static double roundHalfAway(double v) { return v > 0 ? trunc(v + 0.5) : trunc(v - 0.5); }
+/* Half away from zero: the truncation of v moved half a unit away from zero. */
+static double halfAway(double v) { return v > 0 ? v + 0.5 : v - 0.5; }
 
-int32_t nint(double v) { return saturateIntegral(roundHalfAway(v), INT32_MIN, INT32_MAX); }
+int32_t nint(double v) { return truncSaturate(halfAway(v), INT32_MIN, INT32_MAX); }
 
-int32_t saturateToInt32(double v) { return saturateIntegral(trunc(v), INT32_MIN, INT32_MAX); }
+int32_t saturateToInt32(double v) { return truncSaturate(v, INT32_MIN, INT32_MAX); }
 
-short saturateToShort(double v) {
-  return (short)saturateIntegral(trunc(v), INT16_MIN, INT16_MAX);
-}
+short saturateToShort(double v) { return (short)truncSaturate(v, INT16_MIN, INT16_MAX); }
 
-static short nintShort(double v) {
-  return (short)saturateIntegral(roundHalfAway(v), INT16_MIN, INT16_MAX);
-}
+static short nintShort(double v) { return (short)truncSaturate(halfAway(v), INT16_MIN, INT16_MAX); }
 
 DPoint ptToDPt(Point pt) { return makeDPt(pt.h, pt.v); }
 

@@ -430,3 +430,23 @@ void selectAttachmentsOfSelected(void) {
   }
 }
 
+
+/* ---------------------------------------------------------------- removal marks */
+
+int markPatRemoved(PatRec **pat) {
+  (*pat)->status |= kStatusHidden;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    (*(PatRec **)l->object)->status |= kStatusHidden;
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
+    ((AnnotRec *)l->object)->flags |= kAnnotHidden;
+  return 1;
+}
+
+int unmarkPatRemoved(PatRec **pat) {
+  (*pat)->status &= (uint8_t)~kStatusHidden;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    (*(PatRec **)l->object)->status &= (uint8_t)~kStatusHidden;
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
+    ((AnnotRec *)l->object)->flags &= (uint16_t)~kAnnotHidden;
+  return 1;
+}

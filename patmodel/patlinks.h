@@ -109,6 +109,12 @@ void deleteOutputCopies(PatRec **pat);
 /* deleteOutputCopies on every pattern of the current document that is no linked copy. */
 void deleteDocOutputCopies(void);
 
+/* ---- Removal marks of a family ---- */
+/* Sets (clears) the removal mark (kStatusHidden) on pat, its linked copies and its attached
+   annotations (kAnnotHidden); the marked ones are out of view until the mark goes. 1. */
+int markPatRemoved(PatRec **pat);
+int unmarkPatRemoved(PatRec **pat);
+
 /* ---- Selection of dependants, on the current document, selection 1 ---- */
 /* Deselects every selected copy (and annotation and image) whose owner is not fully selected;
    1 when anything changed. */

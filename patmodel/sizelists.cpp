@@ -40,6 +40,13 @@ int initSizeTables(void) {
 
 static const char *nameOrEmpty(const char *name) { return name != nullptr ? name : ""; }
 
+int32_t findSizeIndex(const char *name, int32_t count, char *const *names) {
+  if (!name || !names) return -1;
+  for (int32_t i = 0; i < count; i++)
+    if (names[i] && strcmp(names[i], name) == 0) return i;
+  return -1;
+}
+
 int sameSizeLists(int32_t count1, int32_t base1, char *const *names1, int32_t count2,
                   int32_t base2, char *const *names2, Boolean ignoreBase, int32_t *reason) {
   if (count1 != count2) {

@@ -50,6 +50,10 @@ enum {
 int sameSizeLists(int32_t count1, int32_t base1, char *const *names1, int32_t count2,
                   int32_t base2, char *const *names2, Boolean ignoreBase, int32_t *reason);
 
+/* The index of the size called name (compared byte for byte) among the count names; -1 when
+   none has it or name is nil. */
+int32_t findSizeIndex(const char *name, int32_t count, char *const *names);
+
 /* ---- Per-size counters (kMaxSizes signed 32-bit values owned by the caller) ---- */
 
 void clearSizeCounts(int32_t *counters);

@@ -57,12 +57,25 @@ void viewRectToModel(Rect *r) {
 }
 
 void modelToViewPt(DPoint p, Point *out) {
+  /* Outlines are drawn edge by edge, so each vertex is converted as the end of one edge and
+     again as the start of the next: the last conversion is kept (drawing runs on the main
+     thread only). */
+  static DPoint lastIn = {NAN, NAN};
+  static double lastZoom = NAN;
+  static Point lastOut = {0, 0};
   double z = curZoom();
+  if (p.x == lastIn.x && p.y == lastIn.y && z == lastZoom) {
+    *out = lastOut;
+    return;
+  }
+  lastIn = p;
+  lastZoom = z;
   if (!isIdentity(z)) {
     p.x *= z;
     p.y *= z;
   }
   dPtToPt(p, out);
+  lastOut = *out;
 }
 
 void modelToViewLongPt(DPoint p, LongPt *out, double zoom) {

@@ -631,24 +631,6 @@ int32_t doDeleteHiddenPats(void) {
 
 /* ---- Removal marks ---- */
 
-int markPatRemoved(PatRec **pat) {
-  (*pat)->status |= kRemovalMark;
-  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
-    (*(PatRec **)l->object)->status |= kRemovalMark;
-  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
-    ((AnnotRec *)l->object)->flags |= kRemovalMark;
-  return 1;
-}
-
-int unmarkPatRemoved(PatRec **pat) {
-  (*pat)->status &= (uint8_t)~kRemovalMark;
-  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
-    (*(PatRec **)l->object)->status &= (uint8_t)~kRemovalMark;
-  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
-    ((AnnotRec *)l->object)->flags &= (uint16_t)~kRemovalMark;
-  return 1;
-}
-
 int markConstrRemoved(ConstrLineRec *line) {
   line->flags |= kRemovalMark;
   if (gCurPatDoc && state()->curConstrLine == line) state()->curConstrLine = nullptr;

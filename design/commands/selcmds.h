@@ -67,8 +67,7 @@ int32_t doDeleteHiddenPats(void);
 int deleteHiddenPats(void);
 
 /* ---- Removal marks ---- */
-int markPatRemoved(PatRec **pat);
-int unmarkPatRemoved(PatRec **pat);
+/* markPatRemoved and unmarkPatRemoved are patmodel/patlinks.h's */
 int markConstrRemoved(ConstrLineRec *line);
 int markAnnotRemoved(AnnotRec *annot);
 int markImageRemoved(ImageObjRec *image);

@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "geometry/dpoint.h"
 
 namespace {
@@ -20,6 +22,44 @@ TEST(NearestInteger, HalvesGoAwayFromZeroAndOutOfRangeSaturates) {
       {INFINITY, INT32_MAX},                 {-INFINITY, INT32_MIN}, {NAN, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(nint(c.v), c.want) << "nint(" << c.v << ")";
+}
+
+// The conversions against a reference written with libm's trunc: values around every whole
+// bound, halves, tiny fractions, huge values, infinities and NaN.
+TEST(NearestInteger, ConversionsEqualTheTruncReference) {
+  auto sat = [](double t, double lo, double hi) -> int32_t {
+    if (t >= lo && t <= hi) return (int32_t)t;
+    if (t < lo) return (int32_t)lo;
+    if (t > hi) return (int32_t)hi;
+    return 0;
+  };
+  auto refNint = [&](double v) { return sat(v > 0 ? trunc(v + 0.5) : trunc(v - 0.5), INT32_MIN, INT32_MAX); };
+  std::vector<double> vs = {NAN, INFINITY, -INFINITY, 0.0, -0.0, 1e300, -1e300,
+                            0.49999999999999994, -0.49999999999999994, 4503599627370495.5};
+  for (double b : {0.0, 1.0, 32767.0, 32768.0, 2147483647.0, 2147483648.0}) {
+    for (double s : {1.0, -1.0}) {
+      for (double d : {-1.0, -0.5, -0.4999, -1e-9, 0.0, 1e-9, 0.4999, 0.5, 0.5000001, 1.0}) {
+        double v = s * b + d;
+        vs.push_back(v);
+        vs.push_back(nextafter(v, INFINITY));
+        vs.push_back(nextafter(v, -INFINITY));
+      }
+    }
+  }
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; i++) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    vs.push_back(((double)(x % 2000001) - 1000000.0) / 64.0 * ((i & 1) ? 1.0 : 70000.0 / 1e6));
+  }
+  for (double v : vs) {
+    EXPECT_EQ(nint(v), refNint(v)) << v;
+    EXPECT_EQ(saturateToInt32(v), sat(trunc(v), INT32_MIN, INT32_MAX)) << v;
+    EXPECT_EQ(saturateToShort(v), (short)sat(trunc(v), INT16_MIN, INT16_MAX)) << v;
+    Point pt;
+    dPtToPt(makeDPt(v, -v), &pt);
+    double c = v > 32767.0 ? 32767.0 : v < -32767.0 ? -32767.0 : v;
+    EXPECT_EQ(pt.h, (short)sat(c > 0 ? trunc(c + 0.5) : trunc(c - 0.5), INT16_MIN, INT16_MAX)) << v;
+  }
 }
 
 TEST(PlatformConversion, DPtToPtClampsToPlusMinus32767) {

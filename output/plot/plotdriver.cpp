@@ -29,7 +29,7 @@ PlotGetTextSizesProc gPlotGetTextSizes;
 PlotTextProc gPlotText;
 PlotAnnotTextProc gPlotAnnotText;
 PlotTransformProc gPlotTransform;
-void (*gPlotNextPage)(void);
+int (*gPlotNextPage)(DPoint lo, DPoint hi);
 
 int16_t gOutputKind = kOutputFile;
 uint8_t gPenOnPage = 1;

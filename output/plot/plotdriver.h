@@ -83,10 +83,10 @@ extern PlotTextProc gPlotText;                /* a text at (x, y) */
 extern PlotAnnotTextProc gPlotAnnotText;      /* a text annotation at (x, y) */
 
 /* The page layout's choice: model point relative to the page origin to a device point, and
-   the page advance. */
+   the page advance over the plot area lo..hi (1 when the area is exhausted). */
 typedef DPoint (*PlotTransformProc)(DPoint p);
 extern PlotTransformProc gPlotTransform;
-extern void (*gPlotNextPage)(void);
+extern int (*gPlotNextPage)(DPoint lo, DPoint hi);
 
 /* One driver family's routines, as installPlotDriver copies them into the slots. */
 struct PlotDriverProcs {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/toolbox/drawing.h"
@@ -106,6 +107,12 @@ class ClipBands {
   template <typename F>
   void each(int y, int x0, int x1, F &&f) const {
     if (x1 <= x0 || nBox == 0 || y < aBox[0].y1 || y >= aBox[nBox - 1].y2) return;
+    if (nBox == 1) {                 /* a rectangular clip, the usual case */
+      int a = x0 > aBox[0].x1 ? x0 : aBox[0].x1;
+      int b = x1 < aBox[0].x2 ? x1 : aBox[0].x2;
+      if (a < b) f(a, b);
+      return;
+    }
     int lo = 0, hi = nBox;           /* first box whose bottom is below y */
     while (lo < hi) {
       int mid = (lo + hi) / 2;
@@ -141,6 +148,13 @@ void writePixel(const Raster &r, int x, int y, uint32_t px);
 /* The effective clip of a port (visRgn, clipRgn and its pixel map), cached per port. */
 const pixman_region32_t *portClip(GrafPtr port);
 
+class SpanPainter;
+/* The painter for the port's pen ink (penInk). Lines are drawn by the ten thousand in one
+   redraw and each used to set up its own painter (clip boxes, raster, pixel values): the port
+   keeps the last one while its clip, pixel map and pen ink are unchanged. Valid until the next
+   drawing call. */
+SpanPainter &penPainter(GrafPtr port);
+
 class SpanPainter : public SpanSink {
  public:
   SpanPainter(GrafPtr port, const Ink &ink);
@@ -159,6 +173,8 @@ class SpanPainter : public SpanSink {
   uint32_t fgPx = 0, bgPx = 0; /* colours as destination pixels */
   int action1 = 0, action0 = 0;/* what pattern bits 1 and 0 do (Action in raster.cpp) */
   bool bLive = false;          /* something can be drawn */
+  bool bSolid32 = false;       /* every pixel becomes solidPx (32-bit map, plain colour) */
+  uint32_t solidPx = 0;
 };
 
 /* ---- Port state and recordings ---- */
@@ -178,6 +194,12 @@ struct TbPortState {
   std::vector<tb::Path> aRgnPath; /* outlines traced since OpenRgn */
   PolyHandle hPolyOpen = nullptr;      /* OpenPoly is recording into it */
   tb::PicRecorder *pPic = nullptr;  /* OpenPicture is recording (pictures.cpp owns it) */
+  uint64_t clipBuild = 0;     /* counts the rebuilds of clip (a painter's boxes point into it) */
+  /* The pen painter of the last line drawn, with what it was made from (penPainter). */
+  std::optional<tb::SpanPainter> penPainter;
+  tb::Ink penPainterInk{};
+  uint64_t penPainterClipBuild = 0;
+  short penPainterRowBytes = 0, penPainterDepth = 0;
   GDHandle hWorldDevice = nullptr;     /* set when the port is an offscreen world's */
   void *pOwnedMap = nullptr;  /* the port's own pixel-map record (OpenPort), freed with it */
   TbPortState();

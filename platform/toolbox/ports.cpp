@@ -359,14 +359,16 @@ extern "C" void Move(short dh, short dv) {
 extern "C" void LineTo(short h, short v) {
   GrafPtr port = curPort();
   Point from = port->pnLoc, to = {v, h};
-  tb::traceLine(port, from, to);
   tb::TbPortState *st = port->state;
-  if (!(st && (st->bRgnOpen || st->hPolyOpen))) tb::picRecLine(port, from, to);  /* outlines are
-                                                                   recorded as what they make */
+  if (st && (st->bRgnOpen || st->hPolyOpen)) tb::traceLine(port, from, to);
+  else if (st && st->pPic) tb::picRecLine(port, from, to);  /* outlines are recorded as what
+                                                              they make */
   if (tb::penDraws(port)) {
-    tb::SpanPainter painter(port, tb::penInk(port));
+    tb::SpanPainter &painter = tb::penPainter(port);
     if (painter.live()) {
-      if (port->pnSize.v == 1)   /* the common thin pen: no row tables */
+      if (port->pnSize.v == 1 && from.h == to.h && from.v == to.v)  /* one pen's width */
+        painter.span(to.v, to.h, to.h + port->pnSize.h);
+      else if (port->pnSize.v == 1)   /* the common thin pen: no row tables */
         tb::spansThinLine(from.h, from.v, to.h, to.v, port->pnSize.h, painter);
       else
         tb::spansLine(from.h, from.v, to.h, to.v, port->pnSize.h, port->pnSize.v, painter);

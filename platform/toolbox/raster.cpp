@@ -178,10 +178,45 @@ const pixman_region32_t *portClip(GrafPtr port) {
     pixman_region32_intersect(&st.clip, &st.clip, clip);
   }
   st.bClipValid = true;
+  st.clipBuild++;
   st.clipEpoch = regionEpoch();
   st.clipBounds = bounds;
   st.clipBase = base;
   return &st.clip;
+}
+
+namespace {
+
+bool sameColour(const RGBColor &a, const RGBColor &b) {
+  return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+/* Whether the ink is the port's pen ink (penInk) without making that. */
+bool isPenInk(const Ink &ink, GrafPtr port) {
+  return ink.mode == port->pnMode &&
+         std::memcmp(ink.pat.pat, port->pnPat.pat, sizeof ink.pat.pat) == 0 &&
+         sameColour(ink.fg, port->rgbFgColor) && sameColour(ink.bg, port->rgbBkColor) &&
+         sameColour(ink.op, port->rgbOpColor);
+}
+
+}  // namespace
+
+SpanPainter &penPainter(GrafPtr port) {
+  TbPortState &st = portState(port);
+  PixMap *pm = portMap(port);
+  if (st.penPainter && pm && st.bClipValid && st.clipEpoch == regionEpoch() &&
+      st.clipBase == pm->baseAddr && st.clipBounds.top == pm->bounds.top &&
+      st.clipBounds.left == pm->bounds.left && st.clipBounds.bottom == pm->bounds.bottom &&
+      st.clipBounds.right == pm->bounds.right && st.clipBuild == st.penPainterClipBuild &&
+      st.penPainterRowBytes == pm->rowBytes && st.penPainterDepth == pm->pixelSize &&
+      isPenInk(st.penPainterInk, port))
+    return *st.penPainter;
+  st.penPainterInk = penInk(port);
+  st.penPainter.emplace(port, st.penPainterInk);  /* brings the port's clip up to date first */
+  st.penPainterClipBuild = st.clipBuild;
+  st.penPainterRowBytes = pm ? pm->rowBytes : 0;
+  st.penPainterDepth = pm ? pm->pixelSize : 0;
+  return *st.penPainter;
 }
 
 /* ---- Inks ---- */
@@ -227,10 +262,21 @@ SpanPainter::SpanPainter(GrafPtr port, const Ink &inkIn) : clip(portClip(port)),
   if (solid(ink.pat, 0xFF)) action0 = action1;
   else if (solid(ink.pat, 0x00)) action1 = action0;
   bLive = !(action1 == actNone && action0 == actNone);
+  if (bLive && ras.depth == 32 && action1 == action0 && (action1 == actFg || action1 == actBg)) {
+    bSolid32 = true;
+    solidPx = action1 == actFg ? fgPx : bgPx;
+  }
 }
 
 void SpanPainter::span(int y, int x0, int x1) {
   if (!bLive) return;
+  if (bSolid32) {  /* one plain colour into 32-bit pixels: most lines and frames */
+    clip.each(y, x0, x1, [&](int a, int b) {
+      auto *pRow = reinterpret_cast<uint32_t *>(ras.pBase + (long)(y - ras.top) * ras.nRowBytes);
+      std::fill(pRow + (a - ras.left), pRow + (b - ras.left), solidPx);
+    });
+    return;
+  }
   clip.each(y, x0, x1, [&](int a, int b) { fillRow(y, a, b); });
 }
 

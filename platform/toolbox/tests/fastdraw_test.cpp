@@ -67,6 +67,56 @@ TEST(FastDrawing, ThinLinesMatchTheGeneralLinePath) {
   }
 }
 
+// LineTo keeps its painter between lines while the port's clip, pixels and pen ink stay the
+// same. Lines drawn through LineTo, with the clip, mode, pattern, colours and pen changed and
+// other ports drawn into between them, must equal lines drawn by a painter made afresh each
+// time.
+TEST(FastDrawing, LineToEqualsAFreshPainterWhateverChangesBetweenLines) {
+  std::mt19937 rng(1059);
+  const short aMode[] = {patCopy, patXor, patOr, patBic, notPatCopy, blend};
+  for (short depth : {1, 8, 32}) {
+    World wa(depth), wb(depth), other(depth);
+    std::uniform_int_distribution<int> coord(-20, 84);
+    short mode = patCopy;
+    Pattern pat;
+    for (auto &row : pat.pat) row = 0xFF;
+    RGBColor fg = {0, 0, 0};
+    int penW = 1, penH = 1;
+    for (int trial = 0; trial < 600; trial++) {
+      switch (rng() % 8) {  /* at most one change before each line, often none */
+        case 0: randomClip(rng, wa.port(), wb.port()); break;
+        case 1: mode = aMode[rng() % 6]; break;
+        case 2: for (auto &row : pat.pat) row = (uint8_t)rng(); break;
+        case 3: fg = RGBColor{(uint16_t)rng(), (uint16_t)rng(), (uint16_t)rng()}; break;
+        case 4: penW = 1 + (int)(rng() % 3), penH = 1 + (int)(rng() % 2); break;
+        case 5:  /* another port draws in between */
+          SetPort(other.port());
+          MoveTo((short)coord(rng), (short)coord(rng));
+          LineTo((short)coord(rng), (short)coord(rng));
+          break;
+        default: break;
+      }
+      int x0 = coord(rng), y0 = coord(rng);
+      int x1 = rng() % 3 == 0 ? x0 : coord(rng), y1 = rng() % 3 == 0 ? y0 : coord(rng);
+      for (GrafPtr p : {wa.port(), wb.port()}) {
+        p->pnMode = mode;
+        p->pnPat = pat;
+        p->rgbFgColor = fg;
+        p->rgbOpColor = RGBColor{0x8000, 0x4000, 0xC000};
+        p->pnSize = Point{(short)penH, (short)penW};
+      }
+      SetPort(wa.port());
+      MoveTo((short)x0, (short)y0);
+      LineTo((short)x1, (short)y1);
+      tb::SpanPainter pb(wb.port(), tb::penInk(wb.port()));
+      tb::spansLine(x0, y0, x1, y1, penW, penH, pb);
+      ASSERT_EQ(wa.snapshot(), wb.snapshot())
+          << "depth " << depth << " trial " << trial << " line (" << x0 << "," << y0 << ")-(" << x1
+          << "," << y1 << ") pen " << penW << "x" << penH << " mode " << mode;
+    }
+  }
+}
+
 // Records the spans a rasteriser emits inside a window, each moved by (dx, dy).
 class SpanLog : public tb::SpanSink {
  public:
