@@ -103,8 +103,8 @@ static void redrawPWindow(WindowPtr window) {
   invalWindowBuffers(window, r, 3);
 }
 
-/* A click in a pattern window: a palette button, else a click of the document's edit mode in
-   the drawing area, else the tools' click. */
+/* A click in a pattern window: a click of the document's edit mode in the drawing area, else
+   the tools' click (the palette's buttons among them). */
 static void patWindowClick(WindowPtr window, const EventRecord *event) {
   WindowInfoRec **info = getWindowInfo(window);
   PatDoc **doc = info ? (*info)->doc : nullptr;
@@ -112,7 +112,6 @@ static void patWindowClick(WindowPtr window, const EventRecord *event) {
     SetPortWindowPort(window);
     Point local = event->where;
     GlobalToLocalWindow(window, &local);
-    if (local.h < gPaletteWidth && clickToolPalette(local, (int16_t)event->modifiers)) return;
     if ((*(*doc)->state)->editMode != 0 && (*(*doc)->state)->editMode != 78 &&
         PtInRect(local, &gPWinRects[0])) {
       editModeWindowClick(local, (int16_t)event->modifiers);
@@ -141,6 +140,12 @@ static int digitizerSetUp(void) { return gDigitizerKind != 0; }
    lines, the others make patterns. */
 static int32_t cutToolCmd(CmdArgsRec a) { return a.mode == 5 ? constrLineToolCmd(a) : patToolCmd(a); }
 static void drawPaletteButton(int32_t tool, int highlighted) { drawToolButton(tool, (uint8_t)(highlighted != 0)); }
+/* The variants' strip of the group's button while it is held. */
+static void popOutGroupVariants(int32_t group) {
+  if (group < 0 || group >= kToolGroupCount) return;
+  const Rect &r = gButtonRects[group];
+  popOutToolVariants(Point{(short)((r.top + r.bottom) / 2), (short)((r.left + r.right) / 2)});
+}
 static void installToolEntries(void) {
   gToolEntries.doUndoableCmd = doUndoableCmd;
   gToolEntries.exitEditMode = endEditMode;
@@ -236,8 +241,6 @@ static void installServices(void) {
   installEntryFieldHooks();
   gAppHooks.waitEvent = waitEvent;
   gAppHooks.doPatWindowClick = patWindowClick;
-  gDrawToolPaletteHook = drawToolButtons;
-  layoutToolButtons();
   gAppHooks.doPatWindowKey = doWindowKey;
   gAppHooks.adjustToolCursor = toolCursorNow;
   gAppHooks.setToolCursorNow = toolCursorNow;
@@ -261,6 +264,12 @@ static void installServices(void) {
   gDxfHooks.redrawAndFit = dxfImportRedraw;
   /* Edit modes: the object under edit (mode 63's frame handles) shows after every redraw. */
   gViewHooks.drawEditObjectFeedback = redrawEditModeMarks;
+  /* The palette strip: its buttons' pictures must exist, the current tool's button is the
+     palette buttons', and group 16 looks dimmed without a digitizer. */
+  gFurniturePicturesRequired = 1;
+  gDrawToolButtonHook = drawPaletteButton;
+  gDigitizerSetUpHook = digitizerSetUp;
+  gToolEntries.popOutToolVariants = popOutGroupVariants;
 }
 
 int main(int argc, char **argv) {

@@ -74,3 +74,35 @@ void offsetImageObj(ImageObjRec *image, double dx, double dy) {
   image->bounds.y0 += dy;
   image->bounds.y1 += dy;
 }
+
+namespace {
+/* Unlinks image from the list at *head; false when it is not there. */
+bool unlinkImage(ImageObjRec **head, ImageObjRec *image) {
+  for (ImageObjRec **p = head; *p; p = &(*p)->next)
+    if (*p == image) {
+      *p = image->next;
+      image->next = nullptr;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+int bringImageToFront(PatDoc **doc, ImageObjRec *image) {
+  if (!doc || !image || !image->next) return 0;
+  ImageObjRec **head = &(*(*doc)->objLists)->images;
+  if (!unlinkImage(head, image)) return 0;
+  ImageObjRec **p = head;
+  while (*p) p = &(*p)->next;
+  *p = image;
+  return 1;
+}
+
+int sendImageToBack(PatDoc **doc, ImageObjRec *image) {
+  if (!doc || !image) return 0;
+  ImageObjRec **head = &(*(*doc)->objLists)->images;
+  if (*head == image || !unlinkImage(head, image)) return 0;
+  image->next = *head;
+  *head = image;
+  return 1;
+}

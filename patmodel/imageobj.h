@@ -58,5 +58,10 @@ int setImageObjName(char **name, const char *text);
 void retransformPatImages(PatRec **pat);       /* images are not re-anchored yet: nothing */
 /* Moves both corners of the placement by (dx, dy) (re-anchoring comes with the anchors). */
 void offsetImageObj(ImageObjRec *image, double dx, double dy);
+/* The image moved to the end of doc's image list (drawn last, in front) or to its head (drawn
+   first, behind the others); 1 when it moved, 0 when it was there already or is not in the
+   list. */
+int bringImageToFront(PatDoc **doc, ImageObjRec *image);
+int sendImageToBack(PatDoc **doc, ImageObjRec *image);
 
 #endif

@@ -6,6 +6,8 @@
  */
 #include "patmodel/patdoc.h"
 
+#include "platform/toolbox/tooltips.h"
+
 #include <string.h>
 
 #include "platform/base/checks.h"
@@ -71,8 +73,22 @@ ConstrLineRec *docRefLine(PatDoc **doc) {
   return nullptr;
 }
 
+void disposeDocTooltips(DocStateRec *st) {
+  if (!st) return;
+  auto drop = [](struct Tooltip **tip, ToolInfoRec **info) {
+    tbDisposeTooltip(*tip);
+    *tip = nullptr;
+    if (*info) DisposePtr((Ptr)*info);
+    *info = nullptr;
+  };
+  for (int g = 0; g < kPaletteGroups; g++) drop(&st->toolTips[g], &st->toolTipInfo[g]);
+  for (int k = 0; k < 11; k++) drop(&st->snapTips[k], &st->snapTipInfo[k]);
+  for (int s = 0; s < 15; s++) drop(&st->partTips[s], &st->partTipInfo[s]);
+}
+
 void disposeDocState(DocStateRec **state) {
   if (!state) return;
+  disposeDocTooltips(*state);
   DisposeHandle((*state)->auxList);
   (*state)->auxList = nullptr;
   DisposeHandle((*state)->pointList);

@@ -66,6 +66,33 @@ enum {
   kDispCEdgeLengths = 0x01, kDispCValuePair = 0x40
 };
 
+/* The display switches by the names the Display menu gives them: the byte (0 dispA, 1 dispB,
+   2 dispC) and the bit. Each is one of the bits above; showLinkedCopies is kDispBEditCopies
+   (linked copies are shown and editable together). */
+struct DispBitRec {
+  uint8_t byte;
+  uint8_t mask;
+};
+constexpr DispBitRec showRulers = {0, kDispARulers};
+constexpr DispBitRec showConstrLines = {0, kDispAConstrLines};
+constexpr DispBitRec showVertexMarks = {0, kDispACornerMarks};
+constexpr DispBitRec docModified = {0, kDispAModified};
+constexpr DispBitRec showPatNames = {0, kDispAPatNames};
+constexpr DispBitRec someHidden = {0, kDispASomeHidden};
+constexpr DispBitRec showPageLayout = {0, kDispAPlotFrame};
+constexpr DispBitRec showPointTexts = {1, kDispBPointInfo};
+constexpr DispBitRec showPointIcons = {1, kDispBStartMarks};
+constexpr DispBitRec showVertexDetails = {1, kDispBNumbered};
+constexpr DispBitRec showLinkedCopies = {1, kDispBEditCopies};
+constexpr DispBitRec showPatDates = {1, kDispBDates};
+constexpr DispBitRec datesSinceOnly = {1, kDispBRecentOnly};
+constexpr DispBitRec showPatSizes = {1, kDispBBaseSize};
+constexpr DispBitRec showEdgeLengths = {1, kDispBSeamWidths};
+constexpr DispBitRec showMarkedEdgeLengths = {2, kDispCEdgeLengths};
+constexpr DispBitRec altSnap = {2, kDispCSnapVertex};
+constexpr DispBitRec showPatXY = {2, kDispCValuePair};
+constexpr DispBitRec showGrainLines = {2, kDispCGrainLines};
+
 /* A pattern window's view: its zoom and the raw values of its two scroll bars. Copied whole,
    never written to a file. */
 struct ViewRec {
@@ -128,7 +155,28 @@ struct DocStateRec {
   ConstrLineRec *refLine;      /* reference line of snap modes 2 and 3, nil when none. Not
                                   stored; readers check that it is still in the document's list
                                   (docRefLine) */
+  /* The tooltips of the document's pattern window (shell/windows/pwintips.h), with their tool
+     records: one per palette group, one per snap button, the window parts in slots 1 to 14.
+     Nil until the window made them; they go with the window. Not stored. */
+  struct Tooltip *toolTips[kPaletteGroups];
+  struct ToolInfoRec *toolTipInfo[kPaletteGroups];
+  struct Tooltip *snapTips[11];
+  struct ToolInfoRec *snapTipInfo[11];
+  struct Tooltip *partTips[15];
+  struct ToolInfoRec *partTipInfo[15];
 };
+
+/* The window's tooltips kept in the state go, with their tool records (the window or the state
+   is disposed). */
+void disposeDocTooltips(DocStateRec *st);
+
+/* The byte of the document's display switches that holds bit. */
+inline uint8_t *dispByte(DocStateRec *st, DispBitRec bit) {
+  return bit.byte == 0 ? &st->dispA : bit.byte == 1 ? &st->dispB : &st->dispC;
+}
+inline bool dispBitSet(const DocStateRec *st, DispBitRec bit) {
+  return ((bit.byte == 0 ? st->dispA : bit.byte == 1 ? st->dispB : st->dispC) & bit.mask) != 0;
+}
 
 struct PatDoc {
   FileInfo fileInfo;           /* where the file lives; a new document has no directory */

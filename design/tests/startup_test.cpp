@@ -372,9 +372,9 @@ TEST(DesignTools, InnerPointAddedRemovedAndUndoneThroughTheEditMenu) {
   copyFixture(folder, "shirt.PAT");
   const int kEditLeft = 119, kUndoMiddle = 20 + 9;
   const std::string undo = menuChoice(kEditLeft, kUndoMiddle);
-  /* The vertex tools' button: group 4, the first of the third row of 24-pixel buttons below
-     the 28-pixel read-out bar of a window whose content starts at (30, 50). */
-  const std::string kPaletteVertexButton = "45 138", kInside = "300 180";
+  /* The vertex tools' button: group 4, the fifth of the tool column's 24-pixel buttons 3 pixels
+     apart, in a window whose content starts at (30, 50). */
+  const std::string kPaletteVertexButton = "45 173", kInside = "300 180";
   folder.write("script2.txt", "click 5 740\n"
                               "drop " + folder.path("shirt.GAR") + "\n"
                               "wait opened " + folder.path("shirt.GAR") + "\n"
@@ -395,7 +395,7 @@ TEST(DesignTools, InnerPointAddedRemovedAndUndoneThroughTheEditMenu) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  const size_t cycled = trace.find("clickToolPalette 4 2048 0 0\n", trace.find("clickToolPalette 4 2048 0 0\n") + 1);
+  const size_t cycled = trace.find("doToolPaletteClick 4 2048 0 0\n", trace.find("doToolPaletteClick 4 2048 0 0\n") + 1);
   const size_t added = trace.find("doUndoableCmd 17 ");
   const size_t removed = trace.find("doUndoableCmd 18 ");
   const size_t undone = trace.find("undoCmd", removed);
@@ -700,11 +700,11 @@ TEST(DesignEdit, SelectAllDuplicateDeleteAndTwoUndosSaveTheSameBytes) {
 void expectOptionClickChangesTheButton(const char *zDisplay) {
   RunFolder folder(std::string("palette_") + zDisplay);
   seedPrefs(folder);
-  /* The garment's first pattern window has its content at (30, 50) of the frame, the readout
-     bar 28 pixels high: button 6 is the first of the fourth row of 24-pixel buttons, 3 pixels
-     in. */
-  const int left = 30, top = 50 + 28;
-  const int x = left + 3 + 12, y = top + 3 * 24 + 12;
+  /* The garment's first pattern window has its content at (30, 50) of the frame; the tool
+     column's 24-pixel buttons start 3 pixels in and follow each other 27 pixels apart: button 6
+     is the seventh, the arrow's the first. */
+  const int left = 30, top = 50;
+  const int x = left + 3 + 12, y = top + 3 + 6 * 27 + 12;
   const std::string at = std::to_string(x) + " " + std::to_string(y);
   folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey return\n"
                              "shot " + folder.path("before.png") + "\n"
@@ -717,12 +717,12 @@ void expectOptionClickChangesTheButton(const char *zDisplay) {
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   ASSERT_TRUE(readPng(folder.path("before.png"), before));
   int changed = 0, outside = 0;
-  for (int v = top; v < top + 9 * 24; v++)
+  for (int v = top; v < top + 462; v++)
     for (int h = left; h < left + 57; h++) {
       if (before.at(h, v) == after.at(h, v)) continue;
       if (h >= x - 12 && h < x + 12 && v >= y - 12 && v < y + 12) changed++;
       /* The arrow's button loses its highlight: the chosen tool is now group 6's. */
-      else if (!(h >= x - 12 && h < x + 12 && v >= top && v < top + 24)) outside++;
+      else if (!(h >= x - 12 && h < x + 12 && v >= top + 3 && v < top + 27)) outside++;
     }
   EXPECT_GT(changed, 10) << "the button shows another picture";
   EXPECT_EQ(outside, 0) << "no other button changed";

@@ -77,22 +77,13 @@ int stepSnapMode(int direction) {
 
 } // namespace
 
-const int8_t kVariantCountByGroup[17] = {3, 1, 1, 2, 3, 1, 4, 3, 1, 3, 3, 3, 2, 3, 2, 1, 1};
-
 int32_t nextGroupVariant(int32_t tool) {
   const int group = toolGroupOf(tool);
   if (group < 0) return tool;
   if (group == 0) return tool == 0 ? 51 : tool == 51 ? 52 : 0;
   const int index = tool == group ? 0 : (int)(tool % 100);  /* 0 the first tool, else 1 to 3 */
-  const int next = index + 1 < kVariantCountByGroup[group] ? index + 1 : 0;
+  const int next = index + 1 < gGroupToolCount[group] ? index + 1 : 0;
   return next == 0 ? group : group * 100 + next;
-}
-
-int toolGroupOf(int32_t tool) {
-  if (isArrowTool(tool)) return 0;
-  if (tool >= 1 && tool <= 16) return (int)tool;
-  if (tool > 100 && tool % 100 >= 1 && tool % 100 <= 3 && tool / 100 <= 16) return (int)(tool / 100);
-  return -1;
 }
 
 /* ---------------------------------------------------------------- tools */
@@ -161,6 +152,7 @@ int paletteButtonAt(Point where) {
 void doToolPaletteClick(Point where, short modifiers) {
   const int group = paletteButtonAt(where);
   if (group < 0) return;
+  traceCmd("doToolPaletteClick", group, modifiers, 0, 0);
   if (modifiers & optionKey) gToolEntries.cycleGroupTool(group);
   choosePaletteGroup(group);
 }

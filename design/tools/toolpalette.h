@@ -9,7 +9,8 @@
  *
  * Snap modes: 0 to 12, or 64 for snapping off. Modes 2 and 3 (parallel and perpendicular to
  * the reference line) need a reference line; mode 8 (divide an edge) exists only for tools 4
- * and 401. Which modes a tool allows is the palette's getSnapRange (shell/windows/furniture.h).
+ * and 401. Which modes a tool allows is the palette's getSnapRange, how many tools each group
+ * holds its gGroupToolCount and the group of a tool its toolGroupOf (shell/windows/furniture.h).
  *
  * Owns these routines. The buttons' pictures and the variants' strip are the palette
  * buttons' (toolentries.h); the click that reaches the palette is patclick.h's.
@@ -20,6 +21,7 @@
 #include <stdint.h>
 
 #include "platform/toolbox/types.h"
+#include "shell/windows/furniture.h"
 
 enum {
   kToolArrow = 0, kToolPatArrow = 51, kToolPointArrow = 52,
@@ -29,8 +31,6 @@ enum {
 enum { kSnapLast = 12, kSnapDivide = 8 };
 enum { kBeepNeedsRefLine = 16 };
 
-/* The number of tools of each palette group (its first tool and its variants). */
-extern const int8_t kVariantCountByGroup[17];
 /* The tool after t in its group's cycle (arrow: 0, 51, 52; group g: g, g01, g02, g03), back
    to the first after the last. t itself when it is of no group. */
 int32_t nextGroupVariant(int32_t tool);
@@ -39,8 +39,6 @@ int32_t nextGroupVariant(int32_t tool);
 inline bool isArrowTool(int32_t tool) {
   return tool == kToolArrow || tool == kToolPatArrow || tool == kToolPointArrow;
 }
-/* The palette group of a tool number (0 to 16), -1 for a number of no group. */
-int toolGroupOf(int32_t tool);
 
 /* ---- Choosing a tool ---- */
 void selectTool(int32_t tool);

@@ -39,7 +39,6 @@ int32_t gHelpToolBase[11];
 int32_t gHelpDialogBase = 0, gHelpDragBase = 0, gHelpModeBase = 0, gHelpToolModeBase = 0;
 short gHelpPictureId = 0;
 Rect gHelpViewRect, gHelpDestRect;
-const short gGroupToolCount[17] = {3, 2, 3, 2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 short gHelpShownTopic = 0;
 long gHelpShownCount = 0;
 char gHelpShownText[512];

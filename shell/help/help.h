@@ -56,7 +56,6 @@ extern int32_t gHelpToolBase[11];
 extern int32_t gHelpDialogBase, gHelpDragBase, gHelpModeBase, gHelpToolModeBase;
 extern short gHelpPictureId;
 extern Rect gHelpViewRect, gHelpDestRect;
-extern const short gGroupToolCount[17];   /* variants of each palette tool, 37 in all */
 
 /* Hooks for what lives above: the page of the paged dialogs 412 and 418 (-1 none), the current
    tool, the variant a document remembers for a palette tool and the kind of the drag under

@@ -4,3 +4,4 @@
 #include "shell/prefs/displayflags.h"
 
 unsigned char gShowPathInTitles = 0;
+unsigned char gPatNameAltMode = 0;

@@ -46,11 +46,10 @@ void endToolEditMode() {
   if (st && (st->editMode == 51 || st->editMode == 53)) gEndToolEditModeHook();
 }
 
-void invalPalette(WindowPtr window) {
-  Rect port;
-  GetWindowPortBounds(window, &port);
-  Rect r = {0, 0, port.bottom, gPaletteWidth};
-  InvalWindowRect(window, &r);
+/* The palette's snap buttons and the zoom control's picture follow the zoom mode. */
+void invalZoomModeButtons(WindowPtr window) {
+  invalPalette(window);
+  invalZoomControl(window);
 }
 
 void redrawPercent() {
@@ -88,7 +87,7 @@ void enterZoomMode(void) {
   gZoomSavedEditMode = st->editMode;
   st->snapMode = kSnapOff;
   st->editMode = kEditModeZoom;
-  if (gCurPatWindow) invalPalette(gCurPatWindow);
+  if (gCurPatWindow) invalZoomModeButtons(gCurPatWindow);
 }
 
 void leaveZoomMode(void) {
@@ -97,7 +96,7 @@ void leaveZoomMode(void) {
   st->snapMode = gZoomSavedSnapMode;
   st->editMode = gZoomSavedEditMode;
   if (gCurPatWindow) {
-    invalPalette(gCurPatWindow);
+    invalZoomModeButtons(gCurPatWindow);
     invalRulers();
   }
 }

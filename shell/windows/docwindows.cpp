@@ -24,6 +24,7 @@
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/furniture.h"
+#include "shell/windows/pwintips.h"
 #include "shell/windows/wincmds.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/winbuffers.h"
@@ -281,6 +282,7 @@ long newUntitledPWindow(void) {
 void disposePWindow(WindowPtr window) {
   if (!window) return;
   removeWindowMenuItem(window);
+  disposePWindowTooltips(window);
   WindowInfoRec **info = getWindowInfo(window);
   if (info) {
     int32_t slot = (*info)->placeSlot;
@@ -487,7 +489,6 @@ void drawPWindowContents(WindowPtr window, int direction, int moving, int still)
   Rect bounds = portOf(window);
   ClipRect(&bounds);
   drawPWindowFurniture(window);
-  gDrawToolPaletteHook();
   drawRulers(window, direction, still);
   setOriginFromScroll(window);
   if (gBufferedDrawing) drawDocContents(moving, still);

@@ -1,12 +1,9 @@
 /*
- * wincmds.h: the palette call of the window commands and the end of an unbuilt edit mode.
- * Arranging, the date filter, the curve point dialog and the grain-line edit are
- * shell/editcmds'. New and restacked windows, the Windows and
- * saved-state menus are docwindows.h, the drawing origin scrollbars.h, the zooms, the view
- * reset and the page-size dialog the views' (shell/views/zoom.h, rulers.h); all are included
- * here for the menus.
- *
- * The palette call records itself and draws through its hook.
+ * wincmds.h: the end of an unbuilt edit mode. The palette is drawn by furniture.h; arranging,
+ * the date filter, the curve point dialog and the grain-line edit are shell/editcmds'. New and
+ * restacked windows, the Windows and saved-state menus are docwindows.h, the drawing origin
+ * scrollbars.h, the zooms, the view reset and the page-size dialog the views'
+ * (shell/views/zoom.h, rulers.h); all are included here for the menus.
  *
  * Owns nothing.
  */
@@ -19,13 +16,9 @@
 #include "shell/views/rulers.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
+#include "shell/windows/furniture.h"
 #include "shell/windows/scrollbars.h"
 
-/* Draws the tool palette of the current pattern window through gDrawToolPaletteHook. */
-void drawToolPalette(void);
-/* The palette's buttons belong to the edit commands above this layer, which install their
-   drawing here at start-up. Default: nothing is drawn. */
-extern void (*gDrawToolPaletteHook)(void);
 /* The end of an edit mode whose module is not built yet: records name, clears the current
    document's edit mode and redraws the palette (no state of the mode can exist to release). */
 void endUnbuiltEditMode(const char *name);

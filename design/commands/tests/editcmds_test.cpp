@@ -150,7 +150,7 @@ TEST_F(EditCmdTest, FixedAndOutOfRangeGroupsChangeNothing) {
   EXPECT_EQ(st()->groupTool[1], 1);
   setGroupTool(17, 5);
   setGroupTool(-1, 5);
-  for (int g = 0; g < kToolGroups; g++) EXPECT_EQ(st()->groupTool[g], g);
+  for (int g = 0; g < kToolGroupCount; g++) EXPECT_EQ(st()->groupTool[g], g);
   EXPECT_EQ(groupButtonPicture(17), 0);
   EXPECT_EQ(groupButtonPicture(-1), 0);
 }

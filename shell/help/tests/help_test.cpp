@@ -24,6 +24,7 @@
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
 #include "shell/ui/dialogrunner.h"
+#include "shell/windows/furniture.h"
 
 namespace {
 
