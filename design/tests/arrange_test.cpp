@@ -19,15 +19,6 @@ constexpr int kViewLeft = 228;
 /* Place 0 of the headless screen: where a pattern model point (zoom 1, unscrolled) shows. */
 constexpr int kViewX = 30 + 81, kViewY = 50 + 52;
 
-int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
-  int y = kBarHeight;
-  for (int i = 1; i < item; i++) {
-    bool bSep = false;
-    for (int s : aSeparator) bSep = bSep || s == i;
-    y += bSep ? 9 : kItemHeight;
-  }
-  return y + kItemHeight / 2;
-}
 const std::string kArrangeItem = menuChoice(kViewLeft, menuItemMiddle(7, {4}));
 
 const std::vector<patfixture::Box> kaBox = {

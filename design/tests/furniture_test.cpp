@@ -20,10 +20,6 @@ Place place0(const Image &im) { return Place{30, 50, im.width - 212, im.height -
 const std::vector<patfixture::Box> kaBox = {{"front", 20, 20, 120, 100}, {"back", 160, 20, 240, 100}};
 const std::vector<const char *> kazSize = {"M"};
 
-std::string shot(const RunFolder &folder, const std::string &name) {
-  return "shot " + folder.path(name + ".png") + "\n";
-}
-
 /* The View menu's item n (separators after items 4, 9, 23, 25 and 28). */
 constexpr int kViewLeft = 228;
 int viewItemMiddle(int item) {

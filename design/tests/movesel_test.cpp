@@ -20,18 +20,6 @@ struct Pix {
 };
 Pix screenOf(double mx, double my) { return Pix{kViewLeft + (int)mx, kViewTop + (int)my}; }
 std::string at(Pix p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
-std::string shot(const RunFolder &folder, const std::string &name) {
-  return "shot " + folder.path(name + ".png") + "\n";
-}
-Image shotOf(const RunFolder &folder, const std::string &name) {
-  Image im;
-  EXPECT_TRUE(readPng(folder.path(name + ".png"), im)) << name;
-  if (im.width == 0) {
-    im.width = im.height = 1;
-    im.aPixel.assign(1, 0);
-  }
-  return im;
-}
 /* The pixels around "back" at its place and at every place the runs move it to, with its
    graded outlines and labels: where a move could leave traces. (Elsewhere a partial update
    draws the antialiased labels of the other pattern over themselves, which darkens them; that

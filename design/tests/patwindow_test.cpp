@@ -74,22 +74,8 @@ long furnitureFaults(const Image &im, const WinLayout &w, int hScroll, int vScro
 
 /* The menu bar's titles, 7 pixels a character plus 16 from 10 pixels in. */
 constexpr int kEditLeft = 119, kViewLeft = 228;
-/* The middle of item n of a menu whose separator lines (9 pixels) are the items listed. */
-int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
-  int y = kBarHeight;
-  for (int i = 1; i < item; i++) {
-    bool bSep = false;
-    for (int s : aSeparator) bSep = bSep || s == i;
-    y += bSep ? 9 : kItemHeight;
-  }
-  return y + kItemHeight / 2;
-}
 int editItem(int item) { return menuItemMiddle(item, {3, 8, 11, 14, 18}); }
 int garmentItem(int item) { return menuItemMiddle(item, {5, 13, 19}); }
-
-std::string shot(const RunFolder &folder, const std::string &name) {
-  return "shot " + folder.path(name + ".png") + "\n";
-}
 
 /* The new garment "shirt.GAR"; its first pattern's Save As is cancelled, which leaves that
    window open in place 0. */
@@ -98,16 +84,6 @@ const char kNewGarment[] = "click 5 740\n"
                            "text \"shirt.GAR\"\n"
                            "key return\n"
                            "key escape\n";
-
-Image shotOf(const RunFolder &folder, const std::string &name) {
-  Image im;
-  EXPECT_TRUE(readPng(folder.path(name + ".png"), im)) << name;
-  if (im.width == 0) {
-    im.width = im.height = 1;
-    im.aPixel.assign(1, 0);
-  }
-  return im;
-}
 
 // File > New Pattern takes the place a closed window left; the window shows its palette,
 // rulers and scroll bars where the layout puts them; an arrow click scrolls 40 pixels (the

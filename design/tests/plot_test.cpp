@@ -14,10 +14,6 @@ namespace {
    52 below its top. */
 constexpr int kWinLeft = 30, kWinTop = 50, kViewLeft = kWinLeft + 81, kViewTop = kWinTop + 52;
 
-std::string shot(const RunFolder &folder, const std::string &name) {
-  return "shot " + folder.path(name + ".png") + "\n";
-}
-
 /* The run's document "boxes.PAT", opened into the place the new garment's first window left. */
 std::string openBoxes(const RunFolder &folder) {
   const std::vector<patfixture::Box> aBox = {{"front", 20, 20, 120, 100}, {"back", 160, 20, 240, 100}};
@@ -67,7 +63,7 @@ TEST(DesignOutput, PlotWritesAnHpglFileThatHp2xxRenders) {
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   EXPECT_EQ(countOf(readFile(folder.path("trace.txt")), "cutPatDocCmd"), 1);
   const std::string plt = folder.path("boxes.PLT");
-  if (!exists(plt)) GTEST_SKIP() << "no plot file: the plot emission is not built yet";
+  ASSERT_TRUE(exists(plt)) << "the plot wrote no file";
   const std::string head = readFile(plt).substr(0, 7);
   EXPECT_EQ(head, "IN\rCS0\r") << "type 7 starts with IN and CS0, each ended by a return";
   const std::string png = folder.path("boxes.png");
@@ -97,7 +93,7 @@ TEST(DesignOutput, PrintWritesAPdfOfThePageGrid) {
   EXPECT_EQ(countOf(trace, "plotPatDocCmd"), 1) << trace;
   EXPECT_EQ(countOf(trace, "doPageSetup"), 1) << trace;
   const std::string pdf = folder.path("boxes.pdf");
-  if (!exists(pdf)) GTEST_SKIP() << "no PDF: the plot emission is not built yet";
+  ASSERT_TRUE(exists(pdf)) << "the print wrote no PDF";
   FILE *p = popen(("pdfinfo '" + pdf + "'").c_str(), "r");
   ASSERT_NE(p, nullptr);
   char buf[256];

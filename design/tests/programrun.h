@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -179,6 +180,32 @@ inline int fileItemTop(int item) {
   return y;
 }
 inline int itemMiddle(int item) { return fileItemTop(item) + kItemHeight / 2; }
+
+/* The middle of item n of a menu whose separator lines (9 pixels) are the items listed. */
+inline int menuItemMiddle(int item, std::initializer_list<int> aSeparator) {
+  int y = kBarHeight;
+  for (int i = 1; i < item; i++) {
+    bool bSep = false;
+    for (int s : aSeparator) bSep = bSep || s == i;
+    y += bSep ? 9 : kItemHeight;
+  }
+  return y + kItemHeight / 2;
+}
+
+/* The script line that saves a screenshot named name in the folder, and that screenshot read
+   back (a 1 x 1 black image when it is missing, after a failed expectation). */
+inline std::string shot(const RunFolder &folder, const std::string &name) {
+  return "shot " + folder.path(name + ".png") + "\n";
+}
+inline Image shotOf(const RunFolder &folder, const std::string &name) {
+  Image im;
+  EXPECT_TRUE(readPng(folder.path(name + ".png"), im)) << name;
+  if (im.width == 0) {
+    im.width = im.height = 1;
+    im.aPixel.assign(1, 0);
+  }
+  return im;
+}
 
 /* A press on a menu title, a move to the item's middle and the release there. */
 inline std::string menuChoice(int titleLeft, int itemMiddleV) {

@@ -24,10 +24,10 @@ std::string at(Pix p, const char *zMods = "") {
   return std::to_string(p.x) + " " + std::to_string(p.y) + (*zMods ? " " : "") + zMods;
 }
 
-/* The palette's button of tool group g: two columns of 24-pixel buttons 3 pixels in, 27
-   apart, from below the 28-pixel read-out bar. */
+/* The palette's button of tool group g: the tool column's 24-pixel buttons, 3 pixels in from
+   the window's left and top edges and 27 pixels apart. */
 Pix paletteButton(int group) {
-  return Pix{kContentLeft + 3 + (group % 2) * 27 + 12, kContentTop + 28 + (group / 2) * 24 + 12};
+  return Pix{kContentLeft + 3 + 12, kContentTop + 3 + group * 27 + 12};
 }
 
 /* The new garment "shirt.GAR" (its first pattern's Save As cancelled and the window closed),
@@ -35,20 +35,6 @@ Pix paletteButton(int group) {
 std::string openDocument(const std::string &name) {
   return "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
          "key w cmd\nkey o cmd\ntext \"" + name + "\"\nkey return\n";
-}
-
-std::string shot(const RunFolder &folder, const std::string &name) {
-  return "shot " + folder.path(name + ".png") + "\n";
-}
-
-Image shotOf(const RunFolder &folder, const std::string &name) {
-  Image im;
-  EXPECT_TRUE(readPng(folder.path(name + ".png"), im)) << name;
-  if (im.width == 0) {
-    im.width = im.height = 1;
-    im.aPixel.assign(1, 0);
-  }
-  return im;
 }
 
 /* The pixels of a screen rectangle, row by row. */
@@ -97,7 +83,7 @@ TEST(DesignToolsE2E, SnapMode4PutsClickedPointsExactlyOnAConstructionLine) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath) << readFile(folder.path("trace.txt"));
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_NE(trace.find("clickToolPalette 3 2048 0 0\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("doToolPaletteClick 3 2048 0 0\n"), std::string::npos) << trace;
   EXPECT_EQ(countOf(trace, "doUndoableCmd 3 "), 1) << trace;
 
   PatDoc **doc = patfixture::readDocFile(folder.path("lines.PAT"));

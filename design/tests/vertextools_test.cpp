@@ -20,9 +20,10 @@ Pix screenOf(double mx, double my) { return Pix{kViewLeft + (int)mx, kViewTop + 
 std::string at(Pix p, const char *zMods = "") {
   return std::to_string(p.x) + " " + std::to_string(p.y) + (*zMods ? " " : "") + zMods;
 }
-/* A palette group button's middle: two columns of 24-pixel buttons below the read-out bar. */
+/* A palette group button's middle: the tool column's 24-pixel buttons, 3 pixels in from the
+   window's left and top edges and 27 pixels apart. */
 Pix toolButton(int group) {
-  return Pix{kWinLeft + 3 + (group % 2) * 27 + 12, kWinTop + 28 + (group / 2) * 24 + 12};
+  return Pix{kWinLeft + 3 + 12, kWinTop + 3 + group * 27 + 12};
 }
 /* The middle of item n of a menu whose separator lines (9 pixels) follow the items listed. */
 int itemOf(int item, std::initializer_list<int> aSeparator) {
@@ -37,18 +38,6 @@ int itemOf(int item, std::initializer_list<int> aSeparator) {
 const std::string kUndo = menuChoice(kEditTitle, itemOf(1, {3, 8, 11, 14, 18}));
 const std::string kLinesToSpline = menuChoice(kPatternTitle, itemOf(10, {3, 9, 13, 16, 19, 23}));
 
-std::string shot(const RunFolder &folder, const std::string &name) {
-  return "shot " + folder.path(name + ".png") + "\n";
-}
-Image shotOf(const RunFolder &folder, const std::string &name) {
-  Image im;
-  EXPECT_TRUE(readPng(folder.path(name + ".png"), im)) << name;
-  if (im.width == 0) {
-    im.width = im.height = 1;
-    im.aPixel.assign(1, 0);
-  }
-  return im;
-}
 /* The 7 x 7 pixels around p. */
 std::vector<uint32_t> around(const Image &im, Pix p) {
   std::vector<uint32_t> a;
