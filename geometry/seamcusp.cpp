@@ -302,7 +302,7 @@ VertexRec *removeCusp(VertexRec *ring) {
   EdgeRec *cur = ring->outEdge;
   for (;;) {
     long n = ringEdgeCount(ring);
-    /* 1. The next run. */
+    /* The next run. */
     EdgeRec *first = cur;
     long k = 0;
     if (marked(first)) {
@@ -333,13 +333,13 @@ VertexRec *removeCusp(VertexRec *ring) {
     }
     bool endsRing = last == ring->inEdge;
     EdgeRec *a0 = first->prev, *b0 = last->next;
-    /* 2. One valid edge left. */
+    /* One valid edge left. */
     if (a0 == b0) {
       internalMessageC("removeCusp: One valid edge");
       disposeBound(ring);
       return nullptr;
     }
-    /* 3. Pairs in order of their distance from the run. */
+    /* Pairs in order of their distance from the run. */
     EdgeRec *a = a0, *b = b0, *diagStart = a0;
     VertexRec *x = nullptr;
     for (long guard = 0; guard < n * n + 4; guard++) {
@@ -356,7 +356,7 @@ VertexRec *removeCusp(VertexRec *ring) {
       }
       if (a == b || a->next == b) break;
     }
-    /* 4. The fallbacks. */
+    /* The fallbacks. */
     sJoinedAcross = false;
     if (x == nullptr) {
       a = a0;
@@ -369,7 +369,7 @@ VertexRec *removeCusp(VertexRec *ring) {
         continue;
       }
     }
-    /* 5. Cut out everything between x and b's end. */
+    /* Cut out everything between x and b's end. */
     if (x == b->start) x = x->prev;
     VertexRec *bEnd = b->end;
     if (x != bEnd && x->next != bEnd) {

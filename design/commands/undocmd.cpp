@@ -341,7 +341,7 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
   if (!cur || !target) return;
   const int32_t curCode = (*cur)->code, targetCode = (*target)->code;
   DocStateRec **state = (*doc)->state;
-  /* 1. */
+  /* An edit mode ends first (a grade-handle step lets go of its vertex). */
   if ((*state)->editMode) {
     if (targetCode == kCodeGradeHandle) {
       VertexRec *v = firstSelNode(false);
@@ -349,7 +349,7 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
     }
     exitEditMode();
   }
-  /* 2. The old look is invalidated from cur's own objects and selections. */
+  /* The old look is invalidated from cur's own objects and selections. */
   drawPatDoc();
   installUndoRec(doc, cur);
   deselectAll(doc, 1);
@@ -358,17 +358,16 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
   if (!gBufferedDrawing) invalSelBeforeCmd(curCode);
   else invalSelAfterCmd(1, curCode);
   invalChangedPats(cur);
-  /* 3. */
+  /* The target state goes in with the selection its command left. */
   installUndoRec(doc, target);
   deselectAll(doc, 1);
   int which = (targetCode == 3 || targetCode == 4 || targetCode == 5) ? 2
               : dir == kUndoDir                                        ? 1
                                                                        : 2;
   restoreUndoSelection(target, which, 1);
-  /* 4. */
   copySel1ToSel2();
   invalSelSummary();
-  /* 5. to 7. */
+  /* What the switched commands change besides the patterns. */
   if (curCode == kCodeHide || curCode == kCodeShow || targetCode == kCodeHide ||
       targetCode == kCodeShow)
     deselectHiddenObjects(doc);
@@ -376,9 +375,8 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
   if ((dir == kUndoDir && targetCode == kCodeShrinkage) ||
       (dir == kRedoDir && curCode == kCodeShrinkage))
     flipPercentScaleState();
-  /* 8. */
+  /* The new look, and the target command's own follow-up. */
   invalSelAfterCmd(1, targetCode);
-  /* 10, 11. */
   runFollowUp(targetCode);
   (*(*doc)->state)->gradeMode = (*target)->gradeMode;
   if (gCurPatWindow) setDocModified(gCurPatWindow);
@@ -430,13 +428,13 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
   traceCmd("doUndoableCmd", code, invalBefore, restoreOnFail, args.mode);
   PatDoc **doc = gCurPatDoc;
   if (!doc || !(*doc)->undoList || !callback) return 0;
-  /* 1, 2. */
+  /* A new command ends any repeat; after Undos the selection is the one of the state on view. */
   gStepCmdRepeat = 0;
   if (listOf(doc)->position > 0) {
     deselectAll(doc, 0);
     restoreUndoSelection(recAt(doc, listOf(doc)->position), 2, 2);
   }
-  /* 3, 4. */
+  /* The record of the state before, all or nothing. */
   bool memOk = false;
   UndoRec **rec = newUndoRecChecked(doc, false, code == kCodeDelete, &memOk);
   if ((!memOk && code != kCodeDelete) || !rec) {
@@ -445,7 +443,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
     gMemFailed = 0;
     return 0;
   }
-  /* 5, 6. */
+  /* The selection's old place is invalidated before the command moves it. */
   WindowPtr window = gCurPatWindow;
   if (gBufferedDrawing && window) {
     Rect sel;
@@ -454,7 +452,6 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
   }
   gEraseOnUpdate = 0;
   if (invalBefore) invalSelBeforeCmd(code);
-  /* 7, 8. */
   gGradeWarning = 0;
   if (!callback(args)) {
     if (restoreOnFail) revertFailedCmd(doc, rec);
@@ -464,7 +461,6 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
     invalSelSummary();
     return 0;
   }
-  /* 9. */
   pushUndoRec(doc, code, rec);
   copySel1ToSel2();
   if (gCurPatWindow) setDocModified(gCurPatWindow);

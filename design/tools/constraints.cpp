@@ -124,7 +124,7 @@ int buildTrackConstraint(const DPoint *origin) {
                            st->readoutOrigin.y - gDragGrabOffset.y);
   const bool outside = gKeysOutsideDrag != 0;
 
-  /* Step 1: the field's own primitive, and the partner field it determines. */
+  /* First the field's own primitive, and the partner field it determines. */
   EqLine l = {0, 0, 0};
   double theta = angleOf(gEntryValues[kEntryAngle]);
   switch (f) {
@@ -161,7 +161,7 @@ int buildTrackConstraint(const DPoint *origin) {
   const EqLine ly = {0, 1, -z * (gEntryValues[kEntryY] + q.y)};
   DPoint p1 = {0, 0}, p2 = {0, 0};
 
-  /* Step 2: combined with what was there. */
+  /* Then that primitive combined with the constraint already there. */
   switch (gTrackConstraint.kind) {
     case kTrackFree:
       if (lineField) setLine(kTrackLine, l);

@@ -27,7 +27,7 @@ std::map<std::pair<AEEventClass, AEEventID>, Entry> &table() {
 
 Boolean noDocumentPath(char *, size_t) { return 0; }
 
-/* A path as a file specification: its folder (the working folder for a bare name) and its
+/* A path as a file reference: its folder (the working folder for a bare name) and its
    last component. */
 bool pathToSpec(const std::string &path, FSSpec *spec) {
   if (path.empty() || path.back() == '/') return false;

@@ -7,11 +7,11 @@
  * and request; AEProcessAppleEvent builds the event record and hands it to its handler.
  *
  * The documents of an open or print request are the event's direct object ('----'), a list of
- * file specifications. They come from the paths waiting when the event is processed, which the
+ * file references (FSSpec). They come from the paths waiting when the event is processed, which the
  * display layer hands over through gAENextDocumentPath (files dropped on the frame or named on
  * the command line); each path becomes one item: its folder's volume and id and its name. A
  * path whose folder does not exist or whose name is empty or longer than 255 bytes gives an
- * item that cannot be read as a file specification (errAECoercionFail).
+ * item that cannot be read as a file reference (errAECoercionFail).
  *
  * The missed-keyword attribute ('miss') tells whether a handler left a required parameter
  * unread: the direct object of an open or print request is required until AEGetParamDesc
@@ -65,7 +65,7 @@ enum {
   errAEParamMissed = -1715
 };
 
-/* One document of a list: its specification (ok 0 when the path could not be made one) and
+/* One document of a list: its file reference (ok 0 when the path could not be made one) and
    the path it was handed over as. */
 typedef struct AEDocItem {
   Boolean ok;
@@ -106,9 +106,9 @@ OSErr AEProcessAppleEvent(const struct EventRecord *pEvent);
 OSErr AEGetParamDesc(const AppleEvent *event, AEKeyword keyword, DescType desiredType,
                      AEDescList *result);
 OSErr AECountItems(const AEDescList *list, long *count);
-/* Item index (1 = first) as a file specification (desiredType typeFSS, maxSize at least
+/* Item index (1 = first) as a file reference (desiredType typeFSS, maxSize at least
    sizeof(FSSpec)); errAEIllegalIndex past the list, errAECoercionFail for an item that is no
-   specification. */
+   file reference. */
 OSErr AEGetNthPtr(const AEDescList *list, long index, DescType desiredType, AEKeyword *keyword,
                   DescType *typeCode, void *dataPtr, long maxSize, long *actualSize);
 /* The path item index was handed over as, into path (cap bytes); 0 when the index is bad. */

@@ -27,13 +27,13 @@ namespace {
 const short kGarmentMenu = 1011, kFileMenu = 1002;
 enum { kMsgSecondGarment = 15, kMsgGradeRuleFile = 16, kMsgOtherFile = 17 };
 
-/* The name of a specification ends in suffix, in any case. */
+/* The file name of a reference ends in suffix, in any case. */
 bool nameEndsWith(const FSSpec &spec, const char *suffix) {
   size_t n = spec.name[0], k = strlen(suffix);
   return n >= k && strncasecmp((const char *)spec.name + 1 + n - k, suffix, k) == 0;
 }
 
-/* Item i of the list as a specification; false when it is none. */
+/* Item i of the list as a file reference; false when it is none. */
 bool itemSpec(const AEDescList *list, long i, FSSpec *spec) {
   AEKeyword keyword;
   DescType type;

@@ -87,23 +87,20 @@ void drawLine(short h, short v, ConstStringPtr text) {
 } // namespace
 
 void initToolbox(void) {
-  /* 1. Drawing, fonts and windows are ready on first use; pending events are discarded so
-   *    that nothing typed before start reaches the program. */
+  /* Drawing, fonts and windows are ready on first use; pending events are discarded so that
+     nothing typed before start reaches the program. */
   FlushEvents(everyEvent, 0);
-  /* 2 to 7. */
   checkResourceFile();
   checkEnvironment();
   initFileGlobals();
   initDrawingGlobals();
   installCodeTables();
   loadPrefsAtStart();
-  /* 8, 9. */
   openSplashWindow();
   drawSplash();
   Str255 status;
   GetIndString(status, kPromptList, kPromptStarting);
   drawSplashStatus(status);
-  /* 10. */
   InitMenus();
   InitDialogs(nullptr);
   InitCursor();
@@ -173,15 +170,12 @@ void translateTipText(long count, unsigned char *text) { translateChars(count, t
 }  // namespace
 
 int initApplication(void) {
-  /* 1, 2. */
   setPlatformOptions();
   initCharTables();
   gTooltipTextHook = translateTipText;
-  /* 3 to 5. */
   checkWindowsVersion();
   startImageLibrary();
   initMemory();
-  /* 6 to 12. */
   setupMenuBar();
   initDocWindows();
   /* The wheel, the middle button and the space bar reach the views as key events. */
@@ -193,9 +187,8 @@ int initApplication(void) {
   buildHelpIndex();
   gAppHooks.initDigitizerKind();
   initPlotDefaults();
-  /* 13. Nothing later works without the default plot configuration. */
+  /* Nothing later works without the default plot configuration. */
   if (!allocDefPlotConfig()) return 0;
-  /* 14 to 18. */
   installAEHandlers();
   initSizeNameBuffers();
   buildStrokeFont();

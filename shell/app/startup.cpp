@@ -209,7 +209,7 @@ int initInstance(void) {
 
 int createFrameWindow(ConstStringPtr title) {
   (void)title;  /* the host window keeps the program's own name */
-  /* 1. The help file beside the program; the profile of the same name, "INI" for its last
+  /* The help file beside the program; the profile of the same name, "INI" for its last
         three characters, in the user's preferences folder. */
   char zHelp[kPathBytes];
   loadString(kStrHelpFile, zHelp, sizeof zHelp);
@@ -230,11 +230,11 @@ int createFrameWindow(ConstStringPtr title) {
       memcpy(gProfilePath + nFolder + 1 + nHelp - 3, "INI", 4);
     }
   }
-  /* 2. */
+  /* The frame's look. */
   if (readProfileInt(kSectionMDI, "3D", 1, gProfilePath)) gFrameFlags |= kFrame3DFlag;
   else gFrameFlags &= ~kFrame3DFlag;
   gScrollBars = readProfileInt(kSectionMDI, "ScrollBars", 1, gProfilePath);
-  /* 3. The stored rectangle, when it lies within the permitted area; else the host chooses. */
+  /* The stored rectangle, when it lies within the permitted area; else the host chooses. */
   Rect desk;
   short caption = 0;
   displayDesktopArea(&desk, &caption);
@@ -248,7 +248,7 @@ int createFrameWindow(ConstStringPtr title) {
   bool bInside = stored.left >= area.left && stored.top >= area.top && stored.right <= area.right &&
                  stored.bottom <= area.bottom && stored.right > stored.left && stored.bottom > stored.top;
   readProfileInt(kSectionFrame, "Maximized", 0, gProfilePath);
-  /* 4 to 9. The frame, its client and the layer; the frame is shown maximised in every case. */
+  /* The frame, its client and the layer; the frame is shown maximised in every case. */
   displayPlaceFrame(bInside ? &stored : nullptr, 1);
   AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameCloseHandler, 0, 0);
   if (!startToolboxLayer()) return 0;
