@@ -26,10 +26,12 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
 
 /* Compacts pPlaz in passes for the given minutes of processor time: each pass is one
    compaction at temperature 0 that ends when its stage is stable, and whose layout, when it
-   is legal and not longer, is the next pass's start. An interrupted pass leaves the marker as
-   the passes before it made it. *pPasses gets the number of passes, *pChanged 1 when a pass
-   changed the marker (either may be null). Returns 0 (99 when memory is short; what earlier
-   passes made stays). */
+   is legal and not longer than the shortest the passes reached (up to rounding), is the next
+   pass's start. An interrupted pass leaves the marker as the passes before it made it. Unless
+   the passes end shorter than the given lengths, the marker and its lengths come back exactly
+   as given. *pPasses gets the number of passes, *pChanged 1 when the marker came out shorter
+   (either may be null). Returns 0 (99 when memory is short; what earlier passes made
+   stays). */
 int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
                               double minutes, int32_t *pPasses, int32_t *pChanged);
 

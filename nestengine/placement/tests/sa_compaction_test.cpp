@@ -61,6 +61,16 @@ int32_t stop_at_given_poll() {
   return 1;
 }
 
+// Stops at the first poll of the second pass (a pass's first poll comes at step 1050), keeping
+// the marker's positions the pass started from.
+int32_t stop_at_second_pass() {
+  if (g_sa.step != 1050 || ++g_polls < 2) return 0;
+  if (g_watched)
+    g_positions_at_stop.assign(g_watched->position,
+                               g_watched->position + 2 * (g_watched->count + 1));
+  return 1;
+}
+
 class Anneal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -826,6 +836,55 @@ TEST_F(Anneal, PassesGoOnFromTheLastAndAnInterruptKeepsTheirWork) {
   EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
   EXPECT_LT(worst_overlap(), 1e-6);
   EXPECT_LE(length(), l1 + 1e-9);
+}
+
+// Eight squares stacked at the right end of the strip: the marker gets shorter only when every
+// one of them has moved left, more than a short pass does. A pass that moved some of them
+// leaves the length as it was, but measured from outlines placed afresh it may come out a few
+// units in the last place above the length the placement stores (given here a hair below the
+// outlines' length); such a layout is still handed to the next pass, so the passes add up and
+// the marker ends shorter. A marker that cannot get shorter comes back exactly as it was.
+TEST_F(Anneal, PassesCarryALayoutOfTheSameLengthUpToRounding) {
+  std::vector<std::vector<double>> o(8, rect(0, 0, 10, 10));
+  g_surface_width = 80.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 80.0, 80000.0};
+  make(o);
+  for (int32_t e = 1; e <= 8; e++) put(e, 100.0, 10.0 * (e - 1));
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  timers_set_clocks(ticking_clock, nullptr);
+  double l1 = 110.0 - 1e-12, l2 = l1;
+  int32_t passes = 0, changed = 0;
+  // Every clock reading is a millisecond: a pass ends by its time limit after a level or two.
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 400.0 / 60000.0, &passes, &changed), 0);
+  EXPECT_GE(passes, 5);
+  EXPECT_EQ(changed, 1);
+  EXPECT_LT(l1, 109.0);
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-6);
+  EXPECT_LE(length(), l1 + 1e-9);
+
+  // Six squares in a column of room for eight, against the left edge: they can move up and
+  // down but never get shorter. The second pass starts from where the first left them; in
+  // the end the marker and its lengths come back exactly as given.
+  plaz_free(&plaz);
+  free_all_stencils();
+  g_surface_box = SurfaceBox{0.0, 0.0, 10.0, 80.0, 80000.0};
+  make(std::vector<std::vector<double>>(6, rect(0, 0, 10, 10)));
+  for (int32_t e = 1; e <= 6; e++) put(e, 0.0, 10.0 * (e - 1));
+  std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+  g_watched = &plaz;
+  g_polls = 0;
+  manual_interrupt_callback = stop_at_second_pass;
+  l1 = l2 = 10.0 - 1e-12;
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 1.0, &passes, &changed), 0);
+  EXPECT_EQ(passes, 2);
+  ASSERT_EQ(g_positions_at_stop.size(), pos.size());
+  EXPECT_NE(memcmp(pos.data(), g_positions_at_stop.data(), pos.size() * sizeof(double)), 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(l1, 10.0 - 1e-12);
+  EXPECT_EQ(l2, 10.0 - 1e-12);
+  EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
 }
 
 }  // namespace
