@@ -91,11 +91,14 @@ static void backup_restore(const PoseBackup *b, PlacementRec *p) {
   memcpy(p->placed, b->placed, m * sizeof(int32_t));
 }
 
-/* One compaction of pPlaz. The annealed layout replaces the marker when it is legal and its
-   yield is higher; with a carry limit (not negative) also when its length is at most that
-   limit, so that a following pass goes on from where this one left the pieces. */
-static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
-                              int32_t mode, double carry_limit, int32_t *pTaken) {
+/* One annealing of pPlaz: a compaction in stage IV at temperature 0 (first_stage 4), or from
+   stage II, the overlap elimination at T = -1000 / ln 0.01, through stages III and IV
+   (first_stage 2). The annealed layout replaces the marker when it is legal and its yield is
+   higher; with a carry limit (not negative) also when its length is at most that limit, so
+   that a following pass goes on from where this one left the pieces. */
+static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                             int32_t mode, int32_t first_stage, double carry_limit,
+                             int32_t *pTaken) {
   *pTaken = 0;
   NEST_COUNT_CALL();
   int32_t saved_run = g_run_number;
@@ -131,9 +134,11 @@ static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLen
     }
   }
   sa_next_stage();
-  sa_next_stage();
-  sa_next_stage();
-  g_sa.temperature = 0.0;
+  if (first_stage == 4) {
+    sa_next_stage();
+    sa_next_stage();
+    g_sa.temperature = 0.0;
+  }
   double saved_factor = g_sa.level_factor;
   int32_t saved_steps = g_sa.max_level_steps;
   if (mode == 10) {
@@ -197,8 +202,20 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
   (void)display;
   if (!compaction_applicable(pPlaz)) return 0;
   int32_t taken = 0;
-  int32_t rc = compact_marker(pPlaz, pLength, pLength2, mode, -1.0, &taken);
+  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, mode, 4, -1.0, &taken);
   /* The configuration served this marker only: nothing of it outlives the compaction. */
+  sa_free_configuration(&g_sa_conf);
+  return rc;
+}
+
+int32_t sa_anneal_stored_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                                double minutes) {
+  if (!compaction_applicable(pPlaz)) return 0;
+  double saved_minutes = g_sa_compaction_minutes;
+  g_sa_compaction_minutes = minutes > 0.0 ? minutes : 30.0;
+  int32_t taken = 0;
+  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, 0, 2, -1.0, &taken);
+  g_sa_compaction_minutes = saved_minutes;
   sa_free_configuration(&g_sa_conf);
   return rc;
 }
@@ -249,8 +266,8 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
     }
     g_sa_compaction_minutes = left;
     int32_t taken = 0;
-    rc = compact_marker(pPlaz, pLength, pLength2, 10, shortest + carry_tolerance(shortest),
-                        &taken);
+    rc = anneal_marker(pPlaz, pLength, pLength2, 10, 4, shortest + carry_tolerance(shortest),
+                       &taken);
     if (pPasses) (*pPasses)++;
     if (taken) shortest = fmin(shortest, fmax(*pLength, *pLength2));
     /* an interrupted pass ends the compaction; a pass that drew no move would draw none again */

@@ -887,4 +887,37 @@ TEST_F(Anneal, PassesCarryALayoutOfTheSameLengthUpToRounding) {
   EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
 }
 
+// A stored marker anneals from stage II, the overlap elimination at T = 217.147...: stopped at
+// the first poll it is still there and leaves the marker as it was; run to its end it comes
+// back legal by the legality test and by Clipper, and never longer.
+TEST_F(Anneal, StoredMarkerAnnealsFromStageTwo) {
+  std::vector<std::vector<double>> o;
+  for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
+  g_surface_width = 40.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
+  make(o);
+  for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  double l0 = length();
+  std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+  manual_interrupt_callback = stop_at_first_poll;
+  g_polls = 0;
+  double l1 = l0, l2 = l0;
+  ASSERT_EQ(sa_anneal_stored_marker(&plaz, &l1, &l2, 1.0), 0);
+  EXPECT_EQ(g_polls, 1);
+  EXPECT_EQ(g_sa.stage, 2);
+  EXPECT_GT(g_sa.temperature, 50.0);
+  EXPECT_LE(g_sa.temperature, 1000.0 / log(100.0) + 1e-9);
+  EXPECT_EQ(l1, l0);
+  EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
+
+  manual_interrupt_callback = nullptr;
+  ASSERT_EQ(sa_anneal_stored_marker(&plaz, &l1, &l2, 1.0), 0);
+  EXPECT_EQ(g_sa.stage, 5);
+  EXPECT_LE(l1, l0);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-6);
+  EXPECT_LE(length(), l1 + 1e-9);
+}
+
 }  // namespace
