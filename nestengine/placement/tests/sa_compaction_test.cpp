@@ -176,6 +176,15 @@ class Anneal : public ::testing::Test {
     EXPECT_LE(length(), l1 + 1e-6 * cell) << trial;
     return l1 < l0 - 0.01 * cell;
   }
+  // Six rectangles 10 wide on a strip 40 high, 20 apart and alternating between the rows.
+  void lay_six_loose_rectangles() {
+    std::vector<std::vector<double>> o;
+    for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
+    g_surface_width = 40.0;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
+    make(o);
+    for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  }
   std::vector<std::vector<double>> outlines;
   PlacementRec plaz = {};
 };
@@ -797,12 +806,7 @@ TEST_F(Anneal, TouchingPiecesHaveNoOverlap) {
 // the one before left; an interrupted pass changes nothing, and what the passes before it made
 // stays: legal by the legality test and by Clipper, and never longer.
 TEST_F(Anneal, PassesGoOnFromTheLastAndAnInterruptKeepsTheirWork) {
-  std::vector<std::vector<double>> o;
-  for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
-  g_surface_width = 40.0;
-  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
-  make(o);
-  for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  lay_six_loose_rectangles();
   ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
   double l0 = length();
   timers_set_clocks(ticking_clock, nullptr);
@@ -891,12 +895,7 @@ TEST_F(Anneal, PassesCarryALayoutOfTheSameLengthUpToRounding) {
 // the first poll it is still there and leaves the marker as it was; run to its end it comes
 // back legal by the legality test and by Clipper, and never longer.
 TEST_F(Anneal, StoredMarkerAnnealsFromStageTwo) {
-  std::vector<std::vector<double>> o;
-  for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
-  g_surface_width = 40.0;
-  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
-  make(o);
-  for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  lay_six_loose_rectangles();
   ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
   double l0 = length();
   std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
