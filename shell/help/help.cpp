@@ -292,39 +292,42 @@ void showHelpCursor(void) {
 long gMenuHelpCount = 0;
 short gMenuHelpMenu = 0, gMenuHelpItem = 0;
 
+short menuItemHelpTopic(short menuId, short item) {
+  if (menuId == 1001) return (item == 1 || item == 2) ? static_cast<short>(gHelpMenuBase[0] + item) : 0;
+  int k = menuIndexOf(menuId);
+  if (k < 0) return 0;
+  for (const auto &m : kOneTopicMenus)
+    if (m.menu == menuId) return static_cast<short>(gHelpMenuBase[k]);
+  return static_cast<short>(gHelpMenuBase[k] + item);
+}
+
+void menuItemHelpTitle(short menuId, short item, StringPtr title) {
+  title[0] = 0;
+  for (const auto &m : kOneTopicMenus)
+    if (m.menu == menuId) {
+      menuItemText(m.parent, m.item, title);
+      return;
+    }
+  for (const auto &s : kSubmenuParents)
+    if (s.menu == menuId) {
+      Str255 part;
+      menuItemText(s.parent, s.item, title);
+      static const unsigned char kSep[] = {5, ' ', ' ', '-', ' ', ' '};
+      appendP(title, kSep);
+      menuItemText(menuId, item, part);
+      appendP(title, part);
+      return;
+    }
+  menuItemText(menuId, item, title);
+}
+
 void showMenuItemHelp(short menuId, short item) {
   gMenuHelpCount++;
   gMenuHelpMenu = menuId;
   gMenuHelpItem = item;
   Str255 title;
-  title[0] = 0;
-  int k = menuIndexOf(menuId);
-  long topic = 0;
-  if (menuId == 1001) {
-    topic = (item == 1 || item == 2) ? gHelpMenuBase[0] + item : 0;
-    menuItemText(menuId, item, title);
-  } else if (k >= 0) {
-    for (const auto &m : kOneTopicMenus)
-      if (m.menu == menuId) {
-        menuItemText(m.parent, m.item, title);
-        showHelpTopic(static_cast<short>(gHelpMenuBase[k]), kHelpMenuPicture, title);
-        return;
-      }
-    topic = gHelpMenuBase[k] + item;
-    for (const auto &s : kSubmenuParents)
-      if (s.menu == menuId) {
-        Str255 part;
-        menuItemText(s.parent, s.item, title);
-        static const unsigned char kSep[] = {5, ' ', ' ', '-', ' ', ' '};
-        appendP(title, kSep);
-        menuItemText(menuId, item, part);
-        appendP(title, part);
-        showHelpTopic(static_cast<short>(topic), kHelpMenuPicture, title);
-        return;
-      }
-    menuItemText(menuId, item, title);
-  }
-  showHelpTopic(static_cast<short>(topic), kHelpMenuPicture, title);
+  menuItemHelpTitle(menuId, item, title);
+  showHelpTopic(menuItemHelpTopic(menuId, item), kHelpMenuPicture, title);
 }
 
 void showMenuResultHelp(long menuResult) {
@@ -393,6 +396,13 @@ void showHelpOverTool(short topic, short pictureId, ConstStringPtr title) {
   showHelpTopic(topic, pictureId, title);
 }
 
+short toolVariantHelpTopic(short group, short variant) {
+  if (group < 0 || group >= kToolGroupCount || variant < 0 || variant >= gGroupToolCount[group]) return 0;
+  int32_t sum = 0;
+  for (int i = 0; i < group; i++) sum += gGroupToolCount[i];
+  return static_cast<short>(gHelpToolBase[5] + sum + variant);
+}
+
 short paletteHelpTopic(short area, short index) {
   if (area < 0 || area > 10) return 0;
   if (area != 5) return static_cast<short>(gHelpToolBase[area] + index);
@@ -400,9 +410,7 @@ short paletteHelpTopic(short area, short index) {
   int32_t remembered = gHelpHooks.rememberedTool(index);
   int32_t v = remembered == index ? 0 : remembered - 100 * index;
   if (v == 51 || v == 52) v -= 50;
-  int32_t sum = 0;
-  for (int i = 0; i < index; i++) sum += gGroupToolCount[i];
-  return static_cast<short>(gHelpToolBase[5] + sum + v);
+  return toolVariantHelpTopic(index, static_cast<short>(v));
 }
 
 short dialogHelpTopic(void) {
