@@ -82,8 +82,10 @@ int endsWithNoCase(const char *z, const char *zEnd) {
    (documents saved automatically since start), "message N" (the last message of the
    messages list shown is N, and it came after the last such wait was met; it may still be
    up), "beep N" (the last beep's explanation is N, and the beep came after the last such wait
-   was met). */
+   was met), "file PATH" (the file exists: what a test that works beside the program writes
+   when it is done). */
 Boolean scriptCondition(const char *zCondition) {
+  if (strncmp(zCondition, "file ", 5) == 0) return access(zCondition + 5, F_OK) == 0;
   if (strncmp(zCondition, "message ", 8) == 0) {
     static long nSeen = 0;  /* messages shown when the last such wait was met */
     if (gMessageCount <= nSeen || gLastMessage != atol(zCondition + 8)) return 0;
@@ -302,6 +304,8 @@ void openManual(const char *zAnchor) {
   }
 }
 
+MenuHandle gFrameHelpMenu = nullptr;  /* the frame's, for the program's whole run */
+
 /* The Help menu's items by number: the frame command each one sends. */
 const int kaHelpMenuCommand[] = {0, 130, 131, 133, 134, 0, 136};
 
@@ -326,9 +330,10 @@ int frameHelpMenuCommand(short item) {
 }
 
 void installFrameMenu(void) {
-  if (GetMenuHandle(kFrameHelpMenu)) return;
-  if (MenuHandle m = GetMenu(kFrameHelpMenu)) {
-    InsertMenu(m, 0);
+  if (gFrameHelpMenu) return;
+  gFrameHelpMenu = GetMenu(kFrameHelpMenu);
+  if (gFrameHelpMenu) {
+    InsertMenu(gFrameHelpMenu, 0);
     DrawMenuBar();
   }
 }

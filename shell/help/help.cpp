@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "output/draw/drawglobals.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
@@ -20,6 +22,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/textedit.h"
+#include "shell/menubar/cmdtrace.h"
 #include "shell/menubar/menubar.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
@@ -205,6 +208,7 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
         memcpy(gHelpShownText, *hText, static_cast<size_t>(shown));
         gHelpShownText[shown] = 0;
         gHelpShownCount++;
+        traceCmd("helpWindow", gHelpShownTopic, static_cast<int32_t>(t + length - 1), pictureId, 0);
       }
     }
   }
@@ -217,7 +221,10 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
     TEUpdate(&gHelpViewRect, hTE);
     for (bool bDone = false; !bDone;) {
       EventRecord event;
-      if (!WaitNextEvent(mDownMask | keyDownMask | updateMask | activMask, &event, 0, nullptr))
+      /* Releases are taken and passed over, so that the key-up of the help key itself does not
+         stay queued in front of the key that is to close the window. */
+      if (!WaitNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | updateMask | activMask, &event, 0,
+                         nullptr))
         continue;
       if (event.what == keyDown) bDone = true;
       else if (event.what == mouseDown) {
@@ -245,6 +252,10 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
   setWindowInfo(window, nullptr);
   DisposeWindow(window);
   DisposeHandle(reinterpret_cast<Handle>(info));
+  /* The document windows behind are drawn again where the help window lay: a dialog that called
+     for help serves only its own updates. */
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
+    if (getWindowInfo(w) && !IsDialog(w)) updateWindowByType(w);
   SetPort(savedPort);
 }
 
@@ -255,8 +266,24 @@ HelpHooks gHelpHooks = {noDialogPage, noTool, sameTool, noDrag};
 void buildHelpIndex(void) {
   /* The dialogs that filter their keys with the plain key filter reach help too. */
   gDialogHelpKeyHook = dialogHelpKey;
+  /* The help file lies beside the program file; the default folder stands in only when the
+     program's own path cannot be read. */
   gHelpVolume = static_cast<int16_t>(gAppVolume);
   gHelpDirId = gAppDirID;
+  char zExe[1024];
+  ssize_t n = readlink("/proc/self/exe", zExe, sizeof zExe - 1);
+  if (n > 0) {
+    zExe[n] = 0;
+    if (char *slash = strrchr(zExe, '/')) {
+      slash[slash == zExe ? 1 : 0] = 0;
+      int16_t vol = 0;
+      int32_t dirId = 0;
+      if (PathToDirID(zExe, &vol, &dirId) == noErr) {
+        gHelpVolume = vol;
+        gHelpDirId = dirId;
+      }
+    }
+  }
   GetIndString(gHelpFileName, kHelpStrList, 10);
   gHelpMenuBase[0] = 13;
   gHelpMenuBase[1] = 16;
