@@ -207,10 +207,7 @@ TEST(QuitRequest, ACancelledSaveKeepsTheProgramRunningAndIsAnswered) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  const size_t cancelled = at(trace, "quitRequest 0 0 0 0"), quit = at(trace, "quitRequest 1 0 0 0");
-  ASSERT_NE(cancelled, std::string::npos) << trace;
-  ASSERT_NE(quit, std::string::npos) << trace;
-  EXPECT_LT(cancelled, quit);
+  EXPECT_EQ(countOf(trace, "quitCancelled 0 0 0 0\n"), 1) << trace;
   Image running;
   EXPECT_TRUE(readPng(folder.path("running.png"), running)) << "the program ran on after the cancel";
   EXPECT_NE(readFile(folder.path("shirt.PAT")), before) << "the second quit saved the change";

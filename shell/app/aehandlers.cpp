@@ -171,8 +171,7 @@ OSErr handlePrintDocs(const AppleEvent *event, AppleEvent *, long) {
 
 OSErr handleQuitApp(const AppleEvent *, AppleEvent *, long) {
   /* A cancelled save question keeps the program running; the request is answered either way. */
-  int quitting = doQuit();
-  traceCmd("quitRequest", quitting, 0, 0, 0);
+  if (!doQuit()) traceCmd("quitCancelled", 0, 0, 0, 0);
   return noErr;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/menus.h"
+#include "platform/toolbox/programfile.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/winsvc/instance.h"
@@ -146,12 +147,10 @@ int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name
 
 int makeProgramFilePath(char *dest, const char *name) {
   char module[kPathBytes * 2];
-  ssize_t n = readlink("/proc/self/exe", module, sizeof module - 1);
-  if (n <= 0) {
+  if (!tbProgramFilePath(module, sizeof module)) {
     dest[0] = 0;
     return 0;
   }
-  module[n] = 0;
   return makeProgramFilePathFrom(dest, module, name);
 }
 

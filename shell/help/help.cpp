@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include <unistd.h>
-
 #include "output/draw/drawglobals.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
@@ -18,6 +16,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
+#include "platform/toolbox/programfile.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
@@ -270,19 +269,12 @@ void buildHelpIndex(void) {
      program's own path cannot be read. */
   gHelpVolume = static_cast<int16_t>(gAppVolume);
   gHelpDirId = gAppDirID;
-  char zExe[1024];
-  ssize_t n = readlink("/proc/self/exe", zExe, sizeof zExe - 1);
-  if (n > 0) {
-    zExe[n] = 0;
-    if (char *slash = strrchr(zExe, '/')) {
-      slash[slash == zExe ? 1 : 0] = 0;
-      int16_t vol = 0;
-      int32_t dirId = 0;
-      if (PathToDirID(zExe, &vol, &dirId) == noErr) {
-        gHelpVolume = vol;
-        gHelpDirId = dirId;
-      }
-    }
+  char zFolder[1024];
+  int16_t vol = 0;
+  int32_t dirId = 0;
+  if (tbProgramFolderPath(zFolder, sizeof zFolder) && PathToDirID(zFolder, &vol, &dirId) == noErr) {
+    gHelpVolume = vol;
+    gHelpDirId = dirId;
   }
   GetIndString(gHelpFileName, kHelpStrList, 10);
   gHelpMenuBase[0] = 13;
