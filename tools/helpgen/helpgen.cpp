@@ -393,11 +393,11 @@ std::string buildManual(const std::vector<HelpText> &aText, const std::string &t
   out += "<p><a href=\"#command\">Commands</a> | <a href=\"#windows\">Windows</a> | "
          "<a href=\"#glossary\">Glossary</a> | <a href=\"#procedures\">Procedures</a> | "
          "<a href=\"#usinghelp\">Using help</a></p>\n";
-  for (const HelpText &t : aText)
-    if (t.kind == Kind::kDefault) paragraphs(out, t);
+  out += "<p>The help texts of the program, gathered: the help key shows each of them for what you "
+         "point at.</p>\n";
   out += "<h2 id=\"command\">Commands</h2>\n";
   section(out, {Kind::kMenu});
-  out += "<h3>Tools</h3>\n";
+  out += "<h3>Palette tools</h3>\n";
   section(out, {Kind::kTool});
   section(out, {Kind::kToolMode, Kind::kMode, Kind::kDrag});
   out += "<h2 id=\"windows\">Windows</h2>\n";

@@ -35,7 +35,7 @@
  * (32) in topic order, then the texts: paragraphs separated by an empty line (carriage returns),
  * each text followed by one carriage return that the help window does not show.
  *
- * The manual is one HTML page with the sections "command" (menus, tools, modes, drags),
+ * The manual is one HTML page (the default text left out) with the sections "command" (menus, tools, modes, drags),
  * "windows" (windows, their parts, the pattern window's areas, dialogs), "glossary",
  * "procedures" and "usinghelp", each an anchor the Help menu opens.
  */

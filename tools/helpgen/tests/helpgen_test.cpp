@@ -258,7 +258,7 @@ TEST_F(HelpGen, TheManualHasTheAnchorsOfTheHelpMenu) {
   EXPECT_NE(manual.find("<h4>Save As...</h4>"), std::string::npos);
   EXPECT_NE(manual.find("<h4>Import  -  DXF File...</h4>"), std::string::npos);
   /* Texts are escaped. */
-  std::vector<helpgen::HelpText> a = parse("= default\nA <b> & \"c\".\n= usinghelp\nx\n");
+  std::vector<helpgen::HelpText> a = parse("= default\nx\n= usinghelp\nx\n= glossary \"G\"\nA <b> & \"c\".\n");
   std::string error;
   ASSERT_TRUE(helpgen::resolveTopics(a, error)) << error;
   EXPECT_NE(helpgen::buildManual(a, "T").find("<p>A &lt;b&gt; &amp; &quot;c&quot;.</p>"), std::string::npos);
