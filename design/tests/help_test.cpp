@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -173,6 +174,46 @@ TEST(Help, F1InADialogShowsTheDialogsTextOfTheHelpFile) {
   long nChanged = 0;
   for (size_t i = 0; i < help.aPixel.size(); i++) nChanged += help.aPixel[i] != dialog.aPixel[i];
   EXPECT_GT(nChanged, 20000);  /* its frame, title and text over the dialog */
+}
+
+/* Every help window of the trace, in order, as the start of the text it showed. */
+std::vector<std::string> shownTexts(const std::string &trace) {
+  const std::map<int, std::string> texts = helpTexts();
+  std::vector<std::string> out;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("helpWindow ", 0) != 0) continue;
+    int topic = std::atoi(line.c_str() + 11);
+    out.push_back(texts.count(topic) ? texts.at(topic).substr(0, 24) : "topic " + std::to_string(topic));
+  }
+  return out;
+}
+
+TEST(Help, InHelpModeAClickExplainsWhatItLandsOn) {
+  RunFolder folder("helpmode");
+  makeFixture(folder);
+  /* The pattern window's content starts at (30, 50), the garment window lies beside it. */
+  const char *azClick[] = {"804 400",   /* the vertical scroll bar */
+                           "400 90",    /* the horizontal ruler */
+                           "500 500",   /* the drawing area */
+                           "900 300",   /* the garment window, behind */
+                           "45 173",    /* tool group 4 */
+                           "72 65",     /* snap mode 0 */
+                           "130 65"};   /* read-out field 1 */
+  std::string script = openFixtureScript(folder);
+  for (const char *zClick : azClick) script += std::string("key help\nclick ") + zClick + "\nkey space\n";
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  const std::vector<std::string> want = {
+      "Move the view of the pat", "Show positions in centim", "Shows the patterns of th",
+      "A window behind the fron", "Click an edge to insert ", "Snap to vertices: a clic",
+      "The horizontal position "};
+  EXPECT_EQ(shownTexts(trace), want) << trace;
+  /* The help key outside an edit mode only starts help mode: a click did nothing else. */
+  EXPECT_EQ(trace.find("doToolPaletteClick"), std::string::npos) << trace;
 }
 
 TEST(Help, TheHelpMenuOpensTheManualAtItsSections) {

@@ -516,11 +516,13 @@ void showPatWindowHelp(WindowPtr window, Point where) {
     showHelpTopic(kHelpScrollBars, 0, kEmpty);
     return;
   }
-  for (short g = 0; g < kPWinRectCount; g++) {
+  /* Area 0 is the drawing view itself: a click there is explained as the drawing area (or
+     the rulers within it) below. */
+  for (short g = 1; g < kPWinRectCount; g++) {
     if (!PtInRect(local, &gPWinRects[g])) continue;
     short picture = -1;
     switch (g) {
-      case 0: case 3: picture = 0; break;
+      case 3: picture = 0; break;
       case 2: picture = 4500; break;
       case 4: picture = 5005; break;
       case 10: picture = 5006; break;
@@ -530,6 +532,21 @@ void showPatWindowHelp(WindowPtr window, Point where) {
     if (picture >= 0) {
       showHelpTopic(paletteHelpTopic(g, 0), picture, kEmpty);
       return;
+    }
+    /* The button or field under the point; between them the click falls through. */
+    if (g == 5 || g == 6) {
+      const short first = g == 5 ? 0 : kToolGroupCount, count = g == 5 ? kToolGroupCount : kSnapButtonCount;
+      for (short i = 0; i < count && first + i < kPaletteButtonCount; i++)
+        if (PtInRect(local, &gButtonRects[first + i])) {
+          showHelpTopic(paletteHelpTopic(g, i), g == 6 ? static_cast<short>(3103 + i) : 0, kEmpty);
+          return;
+        }
+    } else if (g == 9) {
+      for (short k = 1; k <= kReadoutFieldCount; k++)
+        if (PtInRect(local, &gReadoutRects[k])) {
+          showHelpTopic(paletteHelpTopic(9, static_cast<short>(k - 1)), 0, kEmpty);
+          return;
+        }
     }
     break;
   }
