@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
 #include "platform/toolbox/backend.h"
+#include "platform/toolbox/cursors.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
@@ -262,6 +264,15 @@ TEST_F(HelpGen, TheManualHasTheAnchorsOfTheHelpMenu) {
   std::string error;
   ASSERT_TRUE(helpgen::resolveTopics(a, error)) << error;
   EXPECT_NE(helpgen::buildManual(a, "T").find("<p>A &lt;b&gt; &amp; &quot;c&quot;.</p>"), std::string::npos);
+}
+
+TEST_F(HelpGen, TheHelpCursorComesFromTheResources) {
+  CursHandle h = GetCursor(kHelpCursorId);
+  ASSERT_NE(h, nullptr);
+  InitCursor();
+  showHelpCursor();
+  EXPECT_EQ(std::memcmp(tbCurrentCursor(), *h, sizeof(Cursor)), 0);
+  EXPECT_EQ((*h)->hotSpot.v, 1);
 }
 
 }  // namespace
