@@ -796,8 +796,12 @@ int invalChangedPats(UndoRec **rec) {
   PatDoc **doc = gCurPatDoc;
   if (!doc || !rec) return 0;
   int any = 0;
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    for (int32_t i = 0; i < (*rec)->patCount; i++) {
+  /* Ids are unique within one list, so the first namesake is the only one; the search tries
+     the pattern's own place in the list first. */
+  int32_t j = 0;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next, j++) {
+    const int32_t n = (*rec)->patCount;
+    for (int32_t i = sameEntryFirst(n, j, -1); i >= 0; i = sameEntryFirst(n, j, i)) {
       PatRec **q = (*rec)->pats[i].snapshot;
       if ((*q)->id != (*p)->id) continue;
       bool seamDiffers = (((*p)->status ^ (*q)->status) & kStatusSeamShown) != 0;
