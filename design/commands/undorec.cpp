@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "geometry/constrline.h"
@@ -461,9 +462,9 @@ int relinkSnapshotAttachments(UndoRec **rec) {
 }
 
 /* The entry indices of a record of count entries in the order a search for the namesake of
-   entry i of another record tries them: i first (records of one document mostly list the same
-   objects in the same order), then every other index from 0. After -1 the first, after the
-   last -1. A record names an object at most once, so a search may stop at its first match. */
+   the pattern at place i of the document's list tries them: i first (a record mostly lists
+   the document's patterns in the same order), then every other index from 0. After -1 the
+   first, after the last -1. */
 int32_t sameEntryFirst(int32_t count, int32_t i, int32_t after) {
   const bool hint = i >= 0 && i < count;
   if (after < 0) return hint ? i : (count > 0 ? 0 : -1);
@@ -689,35 +690,51 @@ void revertFailedCmd(PatDoc **doc, UndoRec **rec) {
 
 void redirectSharedRefs(UndoRec **rec, UndoList **list, int includeNewest) {
   if (!rec || !list) return;
+  /* Per kind, the sources this record duplicated with their duplicates, sorted by source:
+     each older entry is looked up once instead of being compared with every duplicate. A
+     duplicate is never the source of another entry, so one lookup per entry suffices. */
+  typedef std::pair<void *, void *> Redirect;
+  std::vector<Redirect> moves[kUndoKinds];
+  for (int32_t i = 0; i < (*rec)->patCount; i++) {
+    UndoPatEntry e = (*rec)->pats[i];
+    if (e.copied && e.snapshot != e.source) moves[kUndoPats].push_back({e.source, e.snapshot});
+  }
+  for (int kind = kUndoAnnots; kind < kUndoKinds; kind++) {
+    int32_t n = 0;
+    UndoObjEntry *e = objEntries(*rec, kind, &n);
+    for (int32_t i = 0; i < n; i++)
+      if (e[i].copied && e[i].snapshot != e[i].source)
+        moves[kind].push_back({e[i].source, e[i].snapshot});
+  }
+  for (std::vector<Redirect> &m : moves) std::sort(m.begin(), m.end());
+  /* The duplicate of what stands at *snapshot, or nil when this record duplicated nothing
+     there. */
+  auto lookUp = [&moves](int kind, void *snapshot) -> void * {
+    const std::vector<Redirect> &m = moves[kind];
+    auto it = std::lower_bound(m.begin(), m.end(), Redirect{snapshot, nullptr});
+    return it != m.end() && it->first == snapshot ? it->second : nullptr;
+  };
   const int last = includeNewest ? 0 : 1;
   for (int r = (*list)->count - 1; r >= last; r--) {
     UndoRec **other = (*list)->recs[r];
     if (!other || other == rec) continue;
-    for (int32_t i = 0; i < (*rec)->patCount; i++) {
-      UndoPatEntry e = (*rec)->pats[i];
-      if (!e.copied || e.snapshot == e.source) continue;
-      const int32_t m = (*other)->patCount;
-      for (int32_t k = sameEntryFirst(m, i, -1); k >= 0; k = sameEntryFirst(m, i, k)) {
+    if (!moves[kUndoPats].empty())
+      for (int32_t k = 0; k < (*other)->patCount; k++) {
         UndoPatEntry *f = &(*other)->pats[k];
-        if (f->snapshot != e.source) continue;
-        f->snapshot = e.snapshot;
-        f->copied = 1;
-        break;
-      }
-    }
-    for (int kind = kUndoAnnots; kind < kUndoKinds; kind++) {
-      int32_t n = 0, m = 0;
-      UndoObjEntry *e = objEntries(*rec, kind, &n);
-      UndoObjEntry *f = objEntries(*other, kind, &m);
-      for (int32_t i = 0; i < n; i++) {
-        if (!e[i].copied || e[i].snapshot == e[i].source) continue;
-        for (int32_t k = sameEntryFirst(m, i, -1); k >= 0; k = sameEntryFirst(m, i, k)) {
-          if (f[k].snapshot != e[i].source) continue;
-          f[k].snapshot = e[i].snapshot;
-          f[k].copied = 1;
-          break;
+        if (void *dup = lookUp(kUndoPats, f->snapshot)) {
+          f->snapshot = (PatRec **)dup;
+          f->copied = 1;
         }
       }
+    for (int kind = kUndoAnnots; kind < kUndoKinds; kind++) {
+      if (moves[kind].empty()) continue;
+      int32_t m = 0;
+      UndoObjEntry *f = objEntries(*other, kind, &m);
+      for (int32_t k = 0; k < m; k++)
+        if (void *dup = lookUp(kind, f[k].snapshot)) {
+          f[k].snapshot = dup;
+          f[k].copied = 1;
+        }
     }
   }
 }
