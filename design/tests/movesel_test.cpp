@@ -76,7 +76,7 @@ std::string openAndSelect(const RunFolder &folder, const std::string &file, doub
 }
 
 struct Runs {
-  Image selected, dragged, draggedRedrawn, undone, nudged, nudgedRedrawn;
+  Image selected, dragged, draggedRedrawn, undone, undoneRedrawn, nudged, nudgedRedrawn;
   std::string trace;
 };
 
@@ -94,7 +94,8 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
                    "release " + at(screenOf(220, 70)) + "\n" + shot(folder, "dragged") +
                    /* F6 redraws the whole window. */
                    "key f6\n" + shot(folder, "draggedRedrawn") +
-                   (withUndoAndNudge ? "key z cmd\nkey f6\n" + shot(folder, "undone") +
+                   (withUndoAndNudge ? "key z cmd\n" + shot(folder, "undone") + "key f6\n" +
+                                           shot(folder, "undoneRedrawn") +
                                            "key left\nwait seconds 1\nkey left\n" + shot(folder, "nudged") +
                                            "key f6\n" + shot(folder, "nudgedRedrawn")
                                      : std::string()));
@@ -109,6 +110,7 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
   if (!withUndoAndNudge) return;
   out.nudgedRedrawn = shotOf(folder, "nudgedRedrawn");
   out.undone = shotOf(folder, "undone");
+  out.undoneRedrawn = shotOf(folder, "undoneRedrawn");
   out.nudged = shotOf(folder, "nudged");
 }
 
@@ -124,9 +126,11 @@ void checkDrag(const Runs &r) {
 
 void checkRuns(const Runs &r) {
   checkDrag(r);
-  for (const Image *im : {&r.undone, &r.nudged, &r.nudgedRedrawn})
+  for (const Image *im : {&r.undone, &r.undoneRedrawn, &r.nudged, &r.nudgedRedrawn})
     ASSERT_GT(im->width, kViewRight) << "a screenshot is missing";
-  EXPECT_EQ(differing(viewOf(r.undone), viewOf(r.selected)), 0) << "Undo of the drag";
+  EXPECT_EQ(differing(viewOf(r.undoneRedrawn), viewOf(r.selected)), 0) << "Undo of the drag";
+  /* The Undo's own update leaves no band of the moved image behind. */
+  EXPECT_EQ(differing(viewOf(r.undone), viewOf(r.undoneRedrawn)), 0) << "the Undo left traces";
   EXPECT_EQ(differing(viewOf(r.nudged), viewOf(r.nudgedRedrawn)), 0) << "the nudge left traces";
   const Pix nudgedCorner = screenOf(159, 20);
   EXPECT_EQ(r.nudged.at(nudgedCorner.x + 10, nudgedCorner.y), kBlack);
