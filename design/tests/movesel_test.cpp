@@ -1,10 +1,12 @@
 // Moving the selection in the whole program, under event scripts: a press held on a pattern,
 // moved and released drags it by the pixel delta over the zoom, the screen then shows what a
-// full redraw (F6) shows, and Undo takes it back; two presses of the left arrow nudge it by
-// one model unit, again without traces. In windows drawn straight to the screen and through the
+// full redraw (F6) shows, and Undo takes it back without traces; two presses of the left arrow
+// nudge it by one model unit, again without traces. A drag that leaves the view scrolls it and
+// drops the pattern under the pointer. In windows drawn straight to the screen and through the
 // offscreen layers.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
+#include "patmodel/ringutil.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 
 namespace {
@@ -150,6 +152,102 @@ TEST(DesignMoveSelection, DragUndoAndNudgeThroughTheOffscreenLayers) {
   Runs r;
   runAll("moveselbuf", true, true, r);
   checkRuns(r);
+}
+
+/* A drag that goes out over the vertical scroll bar, three moves there, and back into the view:
+   the view scrolls right; the pattern is dropped where the pointer is on the screen, so in the
+   model by the pointer's movement plus the scroll; the screen equals a full redraw; one Undo
+   puts it back. The document is saved after the drag; model x of "back" and the scroll come
+   back. */
+struct ScrollRun {
+  Image dragged, draggedRedrawn, undone;
+  double backX0 = 0, backY0 = 0, frontX1 = 0;
+  std::string trace;
+};
+
+/* Where the run releases, and the grab. */
+const Pix kScrollGrab = screenOf(190, 50), kScrollDrop = {600, kViewTop + 60};
+
+/* withVertex: a vertex of "front" shift-clicked into the selection too, so that the drag shows
+   moving outlines instead of a picture of whole patterns. */
+void runScrollDrag(const std::string &name, bool layered, bool withVertex, ScrollRun &out) {
+  RunFolder folder(name);
+  writePrefs(folder, layered);
+  const int outside = kViewRight + 8;
+  std::string script = openAndSelect(folder, "boxes.PAT", 0, 0) +
+                       (withVertex ? "click " + at(screenOf(120, 100)) + " shift\nwait seconds 1\n" : "") +
+                       "key f6\n" + "press " +
+                       at(kScrollGrab) + "\nwait seconds 1\n" + "move " + at(screenOf(260, 60)) + "\n";
+  for (int i = 0; i < 3; i++) script += "move " + std::to_string(outside + i) + " " + std::to_string(kScrollDrop.y) + "\n";
+  script += "move " + at(kScrollDrop) + "\nrelease " + at(kScrollDrop) + "\n" + shot(folder, "dragged") +
+            "key f6\n" + shot(folder, "draggedRedrawn") + "key s cmd\nkey z cmd\nkey f6\n" +
+            shot(folder, "undone");
+  folder.write("script.txt", script);
+  const std::vector<std::string> env = {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")};
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, env);
+  /* The Undo left the document changed: the quit's question goes unanswered. */
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("undone.png"), out.undone); }));
+  kill(run.pid, SIGKILL);
+  finish(run);
+  out.dragged = shotOf(folder, "dragged");
+  out.draggedRedrawn = shotOf(folder, "draggedRedrawn");
+  out.trace = readFile(folder.path("trace.txt"));
+  PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+  ASSERT_NE(doc, nullptr);
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    double x0, y0, x1, y1;
+    patExtent(p, &x0, &y0, &x1, &y1);
+    if (!(*p)->name) continue;
+    if (std::string((*p)->name) == "back") out.backX0 = x0, out.backY0 = y0;
+    if (std::string((*p)->name) == "front") out.frontX1 = x1;
+  }
+  disposePatDoc(doc);
+}
+
+std::vector<uint32_t> wholeView(const Image &im) {
+  std::vector<uint32_t> a;
+  for (int y = kViewTop; y < kViewBottom && y < im.height; y++)
+    for (int x = kViewLeft; x < kViewRight && x < im.width; x++) a.push_back(im.at(x, y));
+  return a;
+}
+
+/* The run checked; the scroll it made in model units (zoom 1). */
+double checkScrollDrag(const ScrollRun &r) {
+  for (const Image *im : {&r.dragged, &r.draggedRedrawn, &r.undone})
+    if (im->width <= kViewRight) {
+      ADD_FAILURE() << "a screenshot is missing";
+      return 0;
+    }
+  const int dx = kScrollDrop.x - kScrollGrab.x, dy = kScrollDrop.y - kScrollGrab.y;
+  const double scroll = r.backX0 - (160 + dx);
+  EXPECT_GT(scroll, 0) << "the view did not scroll";
+  EXPECT_EQ(r.backY0, 20 + dy) << "moved down by the pointer alone";
+  /* On the screen the box stands where the pointer left it. */
+  const Pix corner = {screenOf(160, 20).x + dx, screenOf(160, 20).y + dy};
+  EXPECT_EQ(r.dragged.at(corner.x + 10, corner.y), kBlack);
+  EXPECT_EQ(differing(wholeView(r.dragged), wholeView(r.draggedRedrawn)), 0) << "the drag left traces";
+  /* Undone: back at model (160, 20), in the view scrolled by the drag. */
+  const int undoneX = screenOf(160, 20).x - (int)scroll;
+  if (undoneX + 10 > kViewLeft) {
+    EXPECT_EQ(r.undone.at(undoneX + 10, screenOf(160, 20).y), kBlack);
+  }
+  EXPECT_NE(r.undone.at(corner.x + 10, corner.y), kBlack);
+  EXPECT_EQ(countOf(r.trace, "doUndoableCmd 19 "), 1) << r.trace;
+  EXPECT_EQ(countOf(r.trace, "undoCmd"), 1) << r.trace;
+  return scroll;
+}
+
+TEST(DesignMoveSelection, ADragOutOfTheViewScrollsItAndDropsUnderThePointer) {
+  ScrollRun plain, outlines, layered;
+  runScrollDrag("scrolldrag", false, false, plain);
+  runScrollDrag("scrolldragxor", false, true, outlines);
+  runScrollDrag("scrolldragbuf", true, false, layered);
+  const double scroll = checkScrollDrag(plain);
+  /* Every feedback scrolls the same steps and moves the model the same. */
+  EXPECT_EQ(checkScrollDrag(outlines), scroll);
+  EXPECT_EQ(plain.frontX1, 120);
+  EXPECT_EQ(outlines.frontX1, 120 + kScrollDrop.x - kScrollGrab.x + scroll) << "the vertex moved along";
+  EXPECT_EQ(checkScrollDrag(layered), scroll);
 }
 
 }  // namespace
