@@ -82,8 +82,10 @@ struct Runs {
   std::string trace;
 };
 
-/* The run of the drag, the Undo and the nudges. */
-void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &out) {
+/* The run of the drag, the Undo and the nudges; under the SDL backend (a virtual X server)
+   when zDisplay says so. */
+void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &out,
+            const char *zDisplay = "headless") {
   RunFolder folder(name);
   writePrefs(folder, layered);
   /* Away from the selecting click, so that the press is no double click. */
@@ -102,9 +104,19 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
                                            "key f6\n" + shot(folder, "nudgedRedrawn")
                                      : std::string()));
   const std::vector<std::string> env = {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")};
-  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, env);
-  const int status = finish(run);
-  ASSERT_EQ(status, 0) << readFile(run.errPath);
+  Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root, env);
+  if (std::string(zDisplay) == "headless") {
+    const int status = finish(run);
+    ASSERT_EQ(status, 0) << readFile(run.errPath);
+  } else {
+    /* A real display waits for the person after the script: the last screenshot ends it (the
+       changed document's question on quitting would go unanswered). */
+    const std::string last = withUndoAndNudge ? "nudgedRedrawn" : "draggedRedrawn";
+    Image im;
+    ASSERT_TRUE(eventually([&] { return readPng(folder.path(last + ".png"), im); })) << readFile(run.errPath);
+    kill(run.pid, SIGKILL);
+    finish(run);
+  }
   out.selected = shotOf(folder, "selected");
   out.dragged = shotOf(folder, "dragged");
   out.draggedRedrawn = shotOf(folder, "draggedRedrawn");
@@ -152,6 +164,16 @@ TEST(DesignMoveSelection, DragUndoAndNudgeThroughTheOffscreenLayers) {
   Runs r;
   runAll("moveselbuf", true, true, r);
   checkRuns(r);
+}
+
+/* Under the SDL backend, in a window without layers: the posted press holds the button, the
+   posted moves carry the pointer, and the screen after the drag is what a full redraw draws. */
+TEST(SdlProgram, AnUnlayeredDragLeavesTheScreenAsAFullRedrawDoes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  Runs r;
+  runAll("sdlmovesel", false, false, r, "sdl");
+  checkDrag(r);
+  EXPECT_EQ(countOf(r.trace, "doUndoableCmd 19 "), 1) << r.trace;
 }
 
 /* A drag that goes out over the vertical scroll bar, three moves there, and back into the view:
