@@ -45,6 +45,7 @@
 #include "shell/ui/questions.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
+#include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 
@@ -209,15 +210,12 @@ void pushUndoRec(PatDoc **doc, int32_t code, UndoRec **rec, SelFreePats *selFree
 
 /* ---- Invalidation ---- */
 
-/* The pattern window's drawing area with its top and left moved in by one pixel, in the
-   coordinates of the port's present origin. */
-Rect drawingArea(WindowPtr window) {
+/* The pattern window's drawing area with its top and left moved in by one pixel, in window
+   coordinates (origin (0, 0)). */
+Rect drawingArea(void) {
   Rect a = gPWinRects[0];
   a.top++;
   a.left++;
-  Rect port;
-  GetWindowPortBounds(window, &port);
-  OffsetRect(&a, port.left, port.top);
   return a;
 }
 
@@ -236,10 +234,21 @@ Rect hiddenPatsRect(void) {
   return r;
 }
 
+/* r in view coordinates (model units times the zoom), as the screen rectangles of patterns
+   and of the selection are. The port's own coordinates are view coordinates only while its
+   origin is the scroll origin, so r goes to window coordinates through the scroll origin, the
+   frame of the drawing area, the window's invalid region and the offscreen layers alike. */
 void invalClipped(WindowPtr window, Rect r, bool markBuffers) {
-  Rect a = drawingArea(window), out;
+  short scrollH = 0, scrollV = 0;
+  getScrollOrigin(window, &scrollH, &scrollV);
+  auto shift = [](short c, short by) {
+    const int32_t v = (int32_t)c - by;
+    return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v);
+  };
+  r = Rect{shift(r.top, scrollV), shift(r.left, scrollH), shift(r.bottom, scrollV), shift(r.right, scrollH)};
+  Rect a = drawingArea(), out;
   if (!SectRect(&r, &a, &out)) return;
-  invalPortRect(window, &out);
+  InvalWindowRect(window, &out);
   if (markBuffers) markWindowBuffersDirty(window, out, 2);
 }
 
