@@ -90,6 +90,12 @@ struct EmissionState {
   int32_t nextPatId = 0, nextAnnotId = 0, nextImageId = 0;
   std::vector<PatRec **> hiddenPats;
   std::vector<AnnotRec *> hiddenAnnots;
+  /* grain lines computed for the plot while the document does not show them */
+  struct Grain {
+    PatRec **pat;
+    DPoint start, end, arrow;
+  };
+  std::vector<Grain> grains;
   bool active = false;
 };
 EmissionState gEmission;
@@ -370,7 +376,11 @@ void placeLabelsForPlot(DPoint lo, DPoint hi, double height, double width) {
       uint8_t scale = kLabelFull;
       if (gPlacePatLabelHook(pat, height, w, &pos, &scale)) recordPlotLabel(pat, pos, scale);
     }
-    if (optionOn(kOptGrainLines) && !showsGrain) calcPatGrainLineNow(gCurPatDoc, pat);
+    if (optionOn(kOptGrainLines) && !showsGrain) {
+      const PatRec *p = *pat;
+      gEmission.grains.push_back({pat, p->grainStart, p->grainEnd, p->grainArrow});
+      calcPatGrainLineNow(gCurPatDoc, pat);
+    }
   }
 }
 
@@ -391,6 +401,13 @@ void restoreAfterPlot(void) {
       unmarkPatRemoved(p);
       (*p)->seamMode &= (uint8_t)~kSeamCmdMark;
     }
+  /* The grain lines the document keeps are its own, brought up to date when it shows them. */
+  for (const EmissionState::Grain &g : gEmission.grains) {
+    (*g.pat)->grainStart = g.start;
+    (*g.pat)->grainEnd = g.end;
+    (*g.pat)->grainArrow = g.arrow;
+  }
+  gEmission.grains.clear();
   for (PatRec **p : gEmission.hiddenPats) (*p)->status |= kStatusHidden;
   for (AnnotRec *a : gEmission.hiddenAnnots) a->flags |= kAnnotHidden;
   gEmission.hiddenPats.clear();
