@@ -1,8 +1,7 @@
 // The pattern window's furniture in the whole program, headless and under Xvfb: with a pattern
 // document open the palette shows both button columns with their pictures, the read-out bar its
 // label and the zoom box its percentage; the Display menu's Vertex Marks item takes the corner
-// marks away; resting the pointer on a button shows its tooltip (headless, where the script
-// moves the pointer).
+// marks away; resting the pointer on a button shows its tooltip.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
@@ -114,9 +113,8 @@ void expectFurniture(const char *zDisplay) {
   EXPECT_NE(around(open, cornerX, cornerY), around(nomarks, cornerX, cornerY)) << "the corner marks";
 
   /* The tips: the arrow's "Select" (list 1014 entry 1), shorter than snap button 0's "Snap to
-     vertices"; none before the pointer rested there. Posted input moves the pointer of the
-     headless backend only: under X the pointer stays where the server has it. */
-  if (std::string(zDisplay) != "headless") return;
+     vertices"; none before the pointer rested there. Posted input moves the pointer of either
+     backend. */
   EXPECT_EQ(tipWidthBelow(open, arrowX + 8, arrowY + 18), 0);
   const int arrowWidth = tipWidthBelow(arrowTip, arrowX + 6, arrowY + 18);
   const int snapWidth = tipWidthBelow(snapTip, snapX + 6, snapY + 18);

@@ -463,7 +463,9 @@ int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin,
   RubberBandRec *band = initRubberBand(kind, sp, x, y);
   band->draw(band, sp, x, y, kBandStart);
   band->draw(band, sp, x, y, kBandMove);
-  loop.lastMoved = trackMousePt(&loop);
+  /* The band stands at its start: a pointer already elsewhere (moved before the tracking
+     began) draws it there at the first idle step. */
+  loop.lastMoved = sp;
   for (bool done = false; !done;) {
     Point where;
     switch (nextTrackEvent(&loop, &where)) {

@@ -22,6 +22,7 @@
 #include "nestengine/placement/run_loop.h"
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
+#include "nestengine/placement/sa_anneal.h"
 #include "nestengine/placement/sa_compaction.h"
 #include "nestengine/placement/solution_cache.h"
 #include "nestengine/placement/stencil_preparation.h"
@@ -252,13 +253,24 @@ int32_t textil_db_main(void) {
     result = report_db_failure("The stored marker gives no legal marker for this request.",
                                nCallCount);
   } else {
-    /* The annealing shortens the template within the time the request has left, in passes
-       that each go on from the last; without a time limit one compaction runs. */
-    if (g_time_limit_min > 0.0)
-      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2,
-                            g_time_limit_min - g_elapsed_s / 60.0, NULL, NULL);
-    else
+    /* The laid template is annealed from the overlap elimination through the fine stages in
+       half the time the request has left, then compacted in passes, each going on from the
+       last, in the rest; without a time limit each runs once by its own limits. Either takes
+       its layout only when it is legal and shorter. */
+    if (g_time_limit_min > 0.0) {
+      double left = g_time_limit_min - (double)run_time_ms() / 60000.0;
+      if (left > 0.0) {
+        sa_anneal_stored_marker(&g_best_plaz, &g_best_length, &g_best_length2, left / 2.0);
+        left = g_time_limit_min - (double)run_time_ms() / 60000.0;
+        /* an interrupted annealing ends the request's annealing */
+        if (left > 0.0 && !g_sa.stopped)
+          sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, NULL,
+                                NULL);
+      }
+    } else {
+      sa_anneal_stored_marker(&g_best_plaz, &g_best_length, &g_best_length2, 0.0);
       sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
+    }
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);
     g_db_template_yield[TEMPLATE_COUNT] = g_best_yield;

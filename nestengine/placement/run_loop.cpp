@@ -453,15 +453,20 @@ int32_t hodograph_main(void) {
   if (compaction && g_best_yield > 0.0 && compaction_applicable(&g_best_plaz)) {
     /* The compaction has the rest of the request's time (the share the loop left it), in
        passes that each go on from the last; without a time limit one compaction runs. */
+    double given_length = g_best_length, given_length2 = g_best_length2;
+    int32_t changed = 0;
     if (g_time_limit_min >= 0.0) {
       double left = g_time_limit_min - (double)run_time_ms() / 60000.0;
-      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, NULL, NULL);
+      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, NULL, &changed);
     } else {
       sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
+      changed = g_best_length != given_length || g_best_length2 != given_length2;
     }
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);
     g_best_score = adjusted_yield(&g_best_plaz, g_best_yield);
+    /* a shortened marker is a new best marker: the host hears of it like of any other */
+    if (changed) report_intermediate_solution();
   }
   ne_free(g_rot_group_fixed);
   g_rot_group_fixed = nullptr;

@@ -29,17 +29,76 @@ static void move_entry_outline(PlacementRec *p, int32_t e, double fx, double fy,
                 tangle);
 }
 
-static void free_backups(double **bout, int32_t n) {
-  if (bout == NULL) return;
-  for (int32_t e = 0; e <= n; e++) ne_free(bout[e]);
-  ne_free(bout);
+/* A copy of what a compaction changes in a placement: every entry's flip, angle, position,
+   placed flag and stored outline, to put it back bit for bit. */
+typedef struct PoseBackup {
+  int32_t n;
+  int32_t *flip;
+  double *angle;
+  double *pos;
+  int32_t *placed;
+  double **outline;
+} PoseBackup;
+
+static void backup_free(PoseBackup *b) {
+  if (b->outline)
+    for (int32_t e = 0; e <= b->n; e++) ne_free(b->outline[e]);
+  ne_free(b->outline);
+  ne_free(b->flip);
+  ne_free(b->angle);
+  ne_free(b->pos);
+  ne_free(b->placed);
+  memset(b, 0, sizeof *b);
 }
 
-/* One compaction of pPlaz. The annealed layout replaces the marker when it is legal and its
-   yield is higher; with keep_equal also when the yield is the same (the length not longer), so
+/* 0, or 99 when memory is short (*b is then empty). */
+static int32_t backup_take(PoseBackup *b, const PlacementRec *p) {
+  memset(b, 0, sizeof *b);
+  int32_t n = p->count;
+  size_t m = (size_t)n + 1;
+  b->n = n;
+  b->flip = (int32_t *)ne_malloc(m * sizeof(int32_t));
+  b->angle = (double *)ne_malloc(m * sizeof(double));
+  b->pos = (double *)ne_malloc(2 * m * sizeof(double));
+  b->placed = (int32_t *)ne_malloc(m * sizeof(int32_t));
+  b->outline = (double **)ne_calloc(m, sizeof(double *));
+  int32_t short_memory = !b->flip || !b->angle || !b->pos || !b->placed || !b->outline;
+  for (int32_t e = 1; !short_memory && e <= n; e++) {
+    if (p->outline == NULL || p->outline[e] == NULL || p->outline_count == NULL) continue;
+    size_t bytes = 2 * (size_t)p->outline_count[e] * sizeof(double);
+    b->outline[e] = (double *)ne_malloc(bytes ? bytes : 1);
+    if (b->outline[e] == NULL) short_memory = 1; else memcpy(b->outline[e], p->outline[e], bytes);
+  }
+  if (short_memory) {
+    backup_free(b);
+    return 99;
+  }
+  memcpy(b->flip, p->flip, m * sizeof(int32_t));
+  memcpy(b->angle, p->angle, m * sizeof(double));
+  memcpy(b->pos, p->position, 2 * m * sizeof(double));
+  memcpy(b->placed, p->placed, m * sizeof(int32_t));
+  return 0;
+}
+
+static void backup_restore(const PoseBackup *b, PlacementRec *p) {
+  size_t m = (size_t)b->n + 1;
+  for (int32_t e = 1; e <= b->n; e++)
+    if (b->outline[e] != NULL)
+      memcpy(p->outline[e], b->outline[e], 2 * (size_t)p->outline_count[e] * sizeof(double));
+  memcpy(p->flip, b->flip, m * sizeof(int32_t));
+  memcpy(p->angle, b->angle, m * sizeof(double));
+  memcpy(p->position, b->pos, 2 * m * sizeof(double));
+  memcpy(p->placed, b->placed, m * sizeof(int32_t));
+}
+
+/* One annealing of pPlaz: a compaction in stage IV at temperature 0 (first_stage 4), or from
+   stage II, the overlap elimination at T = -1000 / ln 0.01, through stages III and IV
+   (first_stage 2). The annealed layout replaces the marker when it is legal and its yield is
+   higher; with a carry limit (not negative) also when its length is at most that limit, so
    that a following pass goes on from where this one left the pieces. */
-static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
-                              int32_t mode, int32_t keep_equal, int32_t *pTaken) {
+static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                             int32_t mode, int32_t first_stage, double carry_limit,
+                             int32_t *pTaken) {
   *pTaken = 0;
   NEST_COUNT_CALL();
   int32_t saved_run = g_run_number;
@@ -75,9 +134,11 @@ static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLen
     }
   }
   sa_next_stage();
-  sa_next_stage();
-  sa_next_stage();
-  g_sa.temperature = 0.0;
+  if (first_stage == 4) {
+    sa_next_stage();
+    sa_next_stage();
+    g_sa.temperature = 0.0;
+  }
   double saved_factor = g_sa.level_factor;
   int32_t saved_steps = g_sa.max_level_steps;
   if (mode == 10) {
@@ -95,33 +156,16 @@ static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLen
   double old_yield = 0.0, new_yield = 0.0;
   marker_yield(*pLength, *pLength2, g_total_net_area, g_surface_width, &old_yield);
   marker_yield(g_sa.length, g_sa.length, g_total_net_area, g_surface_width, &new_yield);
-  if (g_sa.stopped || !(g_sa.length <= fmax(*pLength, *pLength2))) return 0;
-  if (!(new_yield > old_yield) && !(keep_equal && new_yield >= old_yield)) return 0;
+  if (g_sa.stopped) return 0;
+  if (!(new_yield > old_yield && g_sa.length <= fmax(*pLength, *pLength2)) &&
+      !(carry_limit >= 0.0 && g_sa.length <= carry_limit))
+    return 0;
 
-  int32_t n = pPlaz->count;
-  size_t m = (size_t)n + 1;
-  int32_t *bflip = (int32_t *)ne_malloc(m * sizeof(int32_t));
-  double *bangle = (double *)ne_malloc(m * sizeof(double));
-  double *bpos = (double *)ne_malloc(2 * m * sizeof(double));
-  int32_t *bplaced = (int32_t *)ne_malloc(m * sizeof(int32_t));
-  double **bout = (double **)ne_calloc(m, sizeof(double *));
-  int32_t short_memory = !bflip || !bangle || !bpos || !bplaced || !bout;
-  for (int32_t e = 1; !short_memory && e <= n; e++) {
-    if (pPlaz->outline == NULL || pPlaz->outline[e] == NULL || pPlaz->outline_count == NULL) continue;
-    size_t bytes = 2 * (size_t)pPlaz->outline_count[e] * sizeof(double);
-    bout[e] = (double *)ne_malloc(bytes ? bytes : 1);
-    if (bout[e] == NULL) short_memory = 1; else memcpy(bout[e], pPlaz->outline[e], bytes);
-  }
-  if (short_memory) {
-    free_backups(bout, n);
-    ne_free(bflip); ne_free(bangle); ne_free(bpos); ne_free(bplaced);
+  PoseBackup backup;
+  if (backup_take(&backup, pPlaz) != 0) {
     append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
     return 99;
   }
-  memcpy(bflip, pPlaz->flip, m * sizeof(int32_t));
-  memcpy(bangle, pPlaz->angle, m * sizeof(double));
-  memcpy(bpos, pPlaz->position, 2 * m * sizeof(double));
-  memcpy(bplaced, pPlaz->placed, m * sizeof(int32_t));
   for (int32_t s = 1; s <= stencil_count && s <= pPlaz->stencil_count; s++) {
     for (int32_t k = 0; k < stencil_table[s].copies && k < pPlaz->stencil_entry_counts[s]; k++) {
       int32_t i = c->stencil_instances[s][k];
@@ -147,16 +191,9 @@ static int32_t compact_marker(PlacementRec *pPlaz, double *pLength, double *pLen
     *pTaken = 1;
   } else {
     /* the stored outlines come back from their copies, bit for bit */
-    for (int32_t e = 1; e <= n; e++)
-      if (bout[e] != NULL)
-        memcpy(pPlaz->outline[e], bout[e], 2 * (size_t)pPlaz->outline_count[e] * sizeof(double));
-    memcpy(pPlaz->flip, bflip, m * sizeof(int32_t));
-    memcpy(pPlaz->angle, bangle, m * sizeof(double));
-    memcpy(pPlaz->position, bpos, 2 * m * sizeof(double));
-    memcpy(pPlaz->placed, bplaced, m * sizeof(int32_t));
+    backup_restore(&backup, pPlaz);
   }
-  free_backups(bout, n);
-  ne_free(bflip); ne_free(bangle); ne_free(bpos); ne_free(bplaced);
+  backup_free(&backup);
   return 0;
 }
 
@@ -165,8 +202,20 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
   (void)display;
   if (!compaction_applicable(pPlaz)) return 0;
   int32_t taken = 0;
-  int32_t rc = compact_marker(pPlaz, pLength, pLength2, mode, 0, &taken);
+  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, mode, 4, -1.0, &taken);
   /* The configuration served this marker only: nothing of it outlives the compaction. */
+  sa_free_configuration(&g_sa_conf);
+  return rc;
+}
+
+int32_t sa_anneal_stored_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                                double minutes) {
+  if (!compaction_applicable(pPlaz)) return 0;
+  double saved_minutes = g_sa_compaction_minutes;
+  g_sa_compaction_minutes = minutes > 0.0 ? minutes : 30.0;
+  int32_t taken = 0;
+  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, 0, 2, -1.0, &taken);
+  g_sa_compaction_minutes = saved_minutes;
   sa_free_configuration(&g_sa_conf);
   return rc;
 }
@@ -179,14 +228,33 @@ static int32_t process_minutes(double *pMinutes) {
   return 0;
 }
 
+/* How far a layout's length may lie above the shortest one the passes reached and still be
+   carried to the next pass: rounding only. The annealing measures its length from outlines it
+   places afresh and moves back and forth, which leaves the same layout a few units in the last
+   place longer than the placement's stored length; a pass that must beat that exactly would
+   hand on nothing, and every pass would start again from the same marker. */
+static double carry_tolerance(double length) { return 1e-10 * fmax(1.0, fabs(length)); }
+
 int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
                               double minutes, int32_t *pPasses, int32_t *pChanged) {
   if (pPasses) *pPasses = 0;
   if (pChanged) *pChanged = 0;
   if (!compaction_applicable(pPlaz) || !(minutes > 0.0)) return 0;
+  NEST_COUNT_CALL();
+  /* The marker as it was given: unless the passes end shorter, it comes back bit for bit. */
+  PoseBackup given;
+  if (backup_take(&given, pPlaz) != 0) {
+    append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
+    return 99;
+  }
+  double given_length = *pLength, given_length2 = *pLength2;
+  double given_yield = 0.0;
+  marker_yield(given_length, given_length2, g_total_net_area, g_surface_width, &given_yield);
+  double shortest = fmax(*pLength, *pLength2);
   double saved_minutes = g_sa_compaction_minutes;
   double start = 0.0, now = 0.0;
   /* without a clock there is no time to share out: one pass, ended by its own rules */
+  timing_init();
   int32_t clock = process_minutes(&start) == 0;
   int32_t rc = 0;
   for (;;) {
@@ -198,12 +266,24 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
     }
     g_sa_compaction_minutes = left;
     int32_t taken = 0;
-    rc = compact_marker(pPlaz, pLength, pLength2, 10, 1, &taken);
+    rc = anneal_marker(pPlaz, pLength, pLength2, 10, 4, shortest + carry_tolerance(shortest),
+                       &taken);
     if (pPasses) (*pPasses)++;
-    if (pChanged && taken) *pChanged = 1;
+    if (taken) shortest = fmin(shortest, fmax(*pLength, *pLength2));
     /* an interrupted pass ends the compaction; a pass that drew no move would draw none again */
     if (rc != 0 || g_sa.stopped || !clock) break;
   }
+  double yield = 0.0;
+  marker_yield(*pLength, *pLength2, g_total_net_area, g_surface_width, &yield);
+  double given_max = fmax(given_length, given_length2);
+  if (yield > given_yield && fmax(*pLength, *pLength2) < given_max - carry_tolerance(given_max)) {
+    if (pChanged) *pChanged = 1;
+  } else {
+    backup_restore(&given, pPlaz);
+    *pLength = given_length;
+    *pLength2 = given_length2;
+  }
+  backup_free(&given);
   g_sa_compaction_minutes = saved_minutes;
   sa_free_configuration(&g_sa_conf);
   return rc;

@@ -24,12 +24,22 @@ extern double g_sa_compaction_minutes;
 int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength2,
                            int32_t mode, int32_t display);
 
+/* Anneals a stored marker laid in pPlaz from stage II (the overlap elimination at
+   T = 217.147...) through stages III and IV, within the given minutes of processor time
+   (not positive: 30); the result replaces the marker, and *pLength and *pLength2 become its
+   length, when it is legal and its yield higher. Returns 0 (99 when memory is short: the
+   marker is then unchanged). */
+int32_t sa_anneal_stored_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                                double minutes);
+
 /* Compacts pPlaz in passes for the given minutes of processor time: each pass is one
    compaction at temperature 0 that ends when its stage is stable, and whose layout, when it
-   is legal and not longer, is the next pass's start. An interrupted pass leaves the marker as
-   the passes before it made it. *pPasses gets the number of passes, *pChanged 1 when a pass
-   changed the marker (either may be null). Returns 0 (99 when memory is short; what earlier
-   passes made stays). */
+   is legal and not longer than the shortest the passes reached (up to rounding), is the next
+   pass's start. An interrupted pass leaves the marker as the passes before it made it. Unless
+   the passes end shorter than the given lengths, the marker and its lengths come back exactly
+   as given. *pPasses gets the number of passes, *pChanged 1 when the marker came out shorter
+   (either may be null). Returns 0 (99 when memory is short; what earlier passes made
+   stays). */
 int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
                               double minutes, int32_t *pPasses, int32_t *pChanged);
 

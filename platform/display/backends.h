@@ -21,6 +21,13 @@ void displayPumpCommon(void);
    backend's xScriptedInputLeft). */
 bool displayScriptActive(void);
 
+/* The pointer as posted input (the event script, headlessPostEvent) left it: false when no
+   mouse event was posted since the last reset or the last real pointer event. A backend with a
+   real pointer answers with it while it holds, so a scripted press holds the button and a
+   scripted move moves the pointer for every reader of the mouse state (headless.cpp). */
+bool displayPostedPointer(Point *pWhere, bool *pbDown);
+void displayForgetPostedPointer(void);  /* a real pointer event came: it speaks again */
+
 extern const DisplayBackend kHeadlessBackend;
 extern const DisplayBackend kSdlBackend;
 

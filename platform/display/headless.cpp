@@ -17,8 +17,9 @@
 
 namespace {
 
-Point gMouse = {0, 0};        /* where the last mouse-down or mouse-up was */
+Point gMouse = {0, 0};        /* where the last mouse event posted put the pointer */
 bool gbButtonDown = false;    /* set by mouse-down, cleared by mouse-up */
+bool gbPointerPosted = false; /* a mouse event was posted since the last reset */
 uint16_t gModifiers = 0;      /* modifiers of the last event posted */
 
 void pumpInput() { displayPumpCommon(); }
@@ -104,6 +105,7 @@ const DisplayBackend kHeadlessBackend = {
 
 namespace {
 constexpr unsigned kSpaceKeyCode = 0x31;
+constexpr uint32_t kMouseMovedCode = 0xFA;  /* high byte of a mouse-moved osEvt's message */
 bool spaceHeld() { return (gaKeyMap[kSpaceKeyCode / 8] >> (kSpaceKeyCode % 8)) & 1; }
 } // namespace
 
@@ -112,6 +114,7 @@ OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModi
   if (what == mouseDown && spaceHeld()) {
     gMouse = where;
     gModifiers = mods;
+    gbPointerPosted = true;
     if (tbRawInput(kRawSpaceClick, where, 0)) {
       gbButtonDown = true;  /* the press goes on; its mouse-up is posted as usual */
       return noErr;
@@ -124,6 +127,11 @@ OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModi
   if (what == mouseDown || what == mouseUp) {
     gMouse = where;
     gbButtonDown = what == mouseDown;
+    gbPointerPosted = true;
+  }
+  if (what == osEvt && (message >> 24) == kMouseMovedCode) {
+    gMouse = where;  /* a posted move takes the pointer along, as a real one does */
+    gbPointerPosted = true;
   }
   if (what == keyDown || what == autoKey || what == keyUp)
     setKey((message & keyCodeMask) >> 8, what != keyUp);
@@ -133,17 +141,29 @@ OSErr headlessPostEvent(EventKind what, uint32_t message, Point where, EventModi
 
 void headlessPostWheel(Point where, short delta) {
   gMouse = where;
+  gbPointerPosted = true;
   tbRawInput(kRawWheel, where, delta);
 }
 
 void headlessPostMiddle(Point where) {
   gMouse = where;
+  gbPointerPosted = true;
   tbRawInput(kRawMiddleDown, where, 0);
 }
+
+bool displayPostedPointer(Point *pWhere, bool *pbDown) {
+  if (!gbPointerPosted) return false;
+  *pWhere = gMouse;
+  *pbDown = gbButtonDown;
+  return true;
+}
+
+void displayForgetPostedPointer(void) { gbPointerPosted = false; }
 
 void headlessReset(void) {
   gMouse = Point{0, 0};
   gbButtonDown = false;
+  gbPointerPosted = false;
   gModifiers = 0;
   std::memset(gaKeyMap, 0, sizeof gaKeyMap);
 }

@@ -7,7 +7,9 @@
  * streaming texture and shown when the program pumps input, at most once per kPresentTicks
  * unless forced, so a program that polls in a tight loop does not spend its time copying.
  *
- * Input. Mouse buttons give mouse-down and mouse-up at the pointer (frame pixels, as the window
+ * Input. Posted input (the event script) speaks for the pointer until the person's next
+ * pointer event: a scripted press holds the button and a scripted move moves the pointer for
+ * every reader of the mouse state, as the headless backend does. Mouse buttons give mouse-down and mouse-up at the pointer (frame pixels, as the window
  * is not scaled); moving with a button held gives mouse-moved operating-system events, which
  * the trackers follow. Keys give key-down (auto-key when repeated) and key-up with the classic
  * virtual key code in bits 8-15 and the character in bits 0-7; Ctrl is the command key, Alt
@@ -140,6 +142,12 @@ void queue(EventKind what, uint32_t message, int x, int y) {
 }
 
 void translate(const SDL_Event &ev) {
+  /* The person's pointer speaks again over what posted input left once no script runs (while
+     one runs, the X server's own motion, as the frame is mapped under a still pointer, must not
+     take a scripted press back). */
+  if ((ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_MOUSEBUTTONUP || ev.type == SDL_MOUSEMOTION) &&
+      !displayScriptActive())
+    displayForgetPostedPointer();
   switch (ev.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -247,12 +255,18 @@ void waitForInput(uint32_t nTicks) {
 }
 
 Point mouseLocation() {
+  Point posted;
+  bool bDown;
+  if (displayPostedPointer(&posted, &bDown)) return posted;
   int x = 0, y = 0;
   if (gSdl.bOpen) SDL_GetMouseState(&x, &y);
   return Point{static_cast<short>(y), static_cast<short>(x)};
 }
 
 bool buttonIsDown() {
+  Point posted;
+  bool bDown;
+  if (displayPostedPointer(&posted, &bDown)) return bDown;
   return gSdl.bOpen && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
 }
 

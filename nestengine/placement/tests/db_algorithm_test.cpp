@@ -176,7 +176,9 @@ TEST_F(DbAlgorithm, StoredMarkerIsAnnealedAndReturned) {
   gMarkers = {{rect(0, 0, 4, 3), rect(6, 0, 2, 5), rect(10, 0, 3, 3), rect(15, 0, 6, 2)}};
   gWidths = {10.0};
   DbRequest r;
+  gStopAt = 2000;  // room for the annealing from stage II and the compaction after it
   ASSERT_EQ(r.run(true), 0) << (gMessages.empty() ? "" : gMessages.back()) << " polls " << gPolls;
+  gStopAt = 200;
   double length = expect_legal_and_measure(r);
   EXPECT_LT(length, 21.0 - 1e-6) << gPolls;
   EXPECT_NEAR(r.length1, length, 1e-6);

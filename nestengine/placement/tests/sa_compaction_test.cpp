@@ -61,6 +61,16 @@ int32_t stop_at_given_poll() {
   return 1;
 }
 
+// Stops at the first poll of the second pass (a pass's first poll comes at step 1050), keeping
+// the marker's positions the pass started from.
+int32_t stop_at_second_pass() {
+  if (g_sa.step != 1050 || ++g_polls < 2) return 0;
+  if (g_watched)
+    g_positions_at_stop.assign(g_watched->position,
+                               g_watched->position + 2 * (g_watched->count + 1));
+  return 1;
+}
+
 class Anneal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,6 +175,15 @@ class Anneal : public ::testing::Test {
     EXPECT_LE(l1, l0 + 1e-9) << trial;
     EXPECT_LE(length(), l1 + 1e-6 * cell) << trial;
     return l1 < l0 - 0.01 * cell;
+  }
+  // Six rectangles 10 wide on a strip 40 high, 20 apart and alternating between the rows.
+  void lay_six_loose_rectangles() {
+    std::vector<std::vector<double>> o;
+    for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
+    g_surface_width = 40.0;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
+    make(o);
+    for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
   }
   std::vector<std::vector<double>> outlines;
   PlacementRec plaz = {};
@@ -787,12 +806,7 @@ TEST_F(Anneal, TouchingPiecesHaveNoOverlap) {
 // the one before left; an interrupted pass changes nothing, and what the passes before it made
 // stays: legal by the legality test and by Clipper, and never longer.
 TEST_F(Anneal, PassesGoOnFromTheLastAndAnInterruptKeepsTheirWork) {
-  std::vector<std::vector<double>> o;
-  for (int k = 0; k < 6; k++) o.push_back(rect(0, 0, 10, 10 + k));
-  g_surface_width = 40.0;
-  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 40.0, 40000.0};
-  make(o);
-  for (int32_t e = 1; e <= 6; e++) put(e, 30.0 * (e - 1), (e % 2) * 20.0);
+  lay_six_loose_rectangles();
   ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
   double l0 = length();
   timers_set_clocks(ticking_clock, nullptr);
@@ -823,6 +837,83 @@ TEST_F(Anneal, PassesGoOnFromTheLastAndAnInterruptKeepsTheirWork) {
   EXPECT_EQ(memcmp(g_positions_at_stop.data(), plaz.position,
                    g_positions_at_stop.size() * sizeof(double)), 0);
   EXPECT_LT(l1, l0 - 10.0);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-6);
+  EXPECT_LE(length(), l1 + 1e-9);
+}
+
+// Eight squares stacked at the right end of the strip: the marker gets shorter only when every
+// one of them has moved left, more than a short pass does. A pass that moved some of them
+// leaves the length as it was, but measured from outlines placed afresh it may come out a few
+// units in the last place above the length the placement stores (given here a hair below the
+// outlines' length); such a layout is still handed to the next pass, so the passes add up and
+// the marker ends shorter. A marker that cannot get shorter comes back exactly as it was.
+TEST_F(Anneal, PassesCarryALayoutOfTheSameLengthUpToRounding) {
+  std::vector<std::vector<double>> o(8, rect(0, 0, 10, 10));
+  g_surface_width = 80.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 80.0, 80000.0};
+  make(o);
+  for (int32_t e = 1; e <= 8; e++) put(e, 100.0, 10.0 * (e - 1));
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  timers_set_clocks(ticking_clock, nullptr);
+  double l1 = 110.0 - 1e-12, l2 = l1;
+  int32_t passes = 0, changed = 0;
+  // Every clock reading is a millisecond: a pass ends by its time limit after a level or two.
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 400.0 / 60000.0, &passes, &changed), 0);
+  EXPECT_GE(passes, 5);
+  EXPECT_EQ(changed, 1);
+  EXPECT_LT(l1, 109.0);
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-6);
+  EXPECT_LE(length(), l1 + 1e-9);
+
+  // Six squares in a column of room for eight, against the left edge: they can move up and
+  // down but never get shorter. The second pass starts from where the first left them; in
+  // the end the marker and its lengths come back exactly as given.
+  plaz_free(&plaz);
+  free_all_stencils();
+  g_surface_box = SurfaceBox{0.0, 0.0, 10.0, 80.0, 80000.0};
+  make(std::vector<std::vector<double>>(6, rect(0, 0, 10, 10)));
+  for (int32_t e = 1; e <= 6; e++) put(e, 0.0, 10.0 * (e - 1));
+  std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+  g_watched = &plaz;
+  g_polls = 0;
+  manual_interrupt_callback = stop_at_second_pass;
+  l1 = l2 = 10.0 - 1e-12;
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 1.0, &passes, &changed), 0);
+  EXPECT_EQ(passes, 2);
+  ASSERT_EQ(g_positions_at_stop.size(), pos.size());
+  EXPECT_NE(memcmp(pos.data(), g_positions_at_stop.data(), pos.size() * sizeof(double)), 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(l1, 10.0 - 1e-12);
+  EXPECT_EQ(l2, 10.0 - 1e-12);
+  EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
+}
+
+// A stored marker anneals from stage II, the overlap elimination at T = 217.147...: stopped at
+// the first poll it is still there and leaves the marker as it was; run to its end it comes
+// back legal by the legality test and by Clipper, and never longer.
+TEST_F(Anneal, StoredMarkerAnnealsFromStageTwo) {
+  lay_six_loose_rectangles();
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  double l0 = length();
+  std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+  manual_interrupt_callback = stop_at_first_poll;
+  g_polls = 0;
+  double l1 = l0, l2 = l0;
+  ASSERT_EQ(sa_anneal_stored_marker(&plaz, &l1, &l2, 1.0), 0);
+  EXPECT_EQ(g_polls, 1);
+  EXPECT_EQ(g_sa.stage, 2);
+  EXPECT_GT(g_sa.temperature, 50.0);
+  EXPECT_LE(g_sa.temperature, 1000.0 / log(100.0) + 1e-9);
+  EXPECT_EQ(l1, l0);
+  EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
+
+  manual_interrupt_callback = nullptr;
+  ASSERT_EQ(sa_anneal_stored_marker(&plaz, &l1, &l2, 1.0), 0);
+  EXPECT_EQ(g_sa.stage, 5);
+  EXPECT_LE(l1, l0);
   EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
   EXPECT_LT(worst_overlap(), 1e-6);
   EXPECT_LE(length(), l1 + 1e-9);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/display/backends.h"
 #include "platform/display/headless.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
@@ -34,6 +35,7 @@ bool gbMet = false;
 Boolean condition(const char *z) { return std::string(z) == "ready" && gbMet; }
 
 TEST(EventScript, LinesBecomeEventsInOrder) {
+  displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
   FlushEvents(everyEvent, 0);
   headlessReset();
@@ -60,6 +62,7 @@ TEST(EventScript, LinesBecomeEventsInOrder) {
 }
 
 TEST(EventScript, ALineWaitsUntilTheProgramHasTakenThePreviousOnes) {
+  displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
   FlushEvents(everyEvent, 0);
   displayRunScript(writeScript("click 1 1\nclick 2 2\n").c_str());
@@ -74,6 +77,7 @@ TEST(EventScript, ALineWaitsUntilTheProgramHasTakenThePreviousOnes) {
 }
 
 TEST(EventScript, AWaitHoldsTheScriptUntilItsConditionHolds) {
+  displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
   FlushEvents(everyEvent, 0);
   gbMet = false;
@@ -91,6 +95,7 @@ TEST(EventScript, AWaitHoldsTheScriptUntilItsConditionHolds) {
 }
 
 TEST(EventScript, FaultyLinesAreToldWithTheirNumberAndSkipped) {
+  displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
   FlushEvents(everyEvent, 0);
   ::testing::internal::CaptureStderr();
@@ -105,6 +110,7 @@ TEST(EventScript, FaultyLinesAreToldWithTheirNumberAndSkipped) {
 }
 
 TEST(EventScript, ADropQueuesThePathAndAnOpenDocumentsRequest) {
+  displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
   FlushEvents(everyEvent, 0);
   char z[64];
@@ -160,6 +166,34 @@ TEST(EventScript, WheelMiddleButtonAndHeldSpaceBarReachTheRawInputProcedure) {
   for (const EventRecord &e : a) kinds.push_back(e.what);
   std::vector<EventKind> want = {keyDown, mouseUp, keyUp, mouseDown, mouseUp};
   EXPECT_EQ(kinds, want);
+}
+
+TEST(EventScript, APressHoldsTheButtonAndAMoveCarriesThePointerUntilTheRelease) {
+  displayStart();
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  headlessReset();
+  struct Seen {
+    bool bDown;
+    short h, v;
+  };
+  std::vector<Seen> aSeen;
+  displayRunScript(writeScript("press 10 20\nmove 40 50\nrelease 60 70\n").c_str());
+  EventRecord e;
+  for (int i = 0; i < 100 && !tbNoMoreEvents(); i++) {
+    if (!GetNextEvent(everyEvent, &e)) continue;
+    Point at = displayBackend()->xMouseLocation();
+    aSeen.push_back(Seen{Button() != 0, at.h, at.v});
+  }
+  /* Each line is fed once the one before is taken, so each event sees the state it left. */
+  ASSERT_EQ(aSeen.size(), 3u);
+  EXPECT_TRUE(aSeen[0].bDown);
+  EXPECT_EQ(aSeen[0].h, 10);
+  EXPECT_TRUE(aSeen[1].bDown);
+  EXPECT_EQ(aSeen[1].h, 40);
+  EXPECT_EQ(aSeen[1].v, 50);
+  EXPECT_FALSE(aSeen[2].bDown);
+  EXPECT_EQ(aSeen[2].h, 60);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/display/backends.h"
 #include "platform/display/display.h"
+#include "platform/display/headless.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
 
@@ -71,6 +72,28 @@ TEST(SdlSmoke, WindowOnScreenTakesAClickAndShowsItsFrameAndTitle) {
   EXPECT_EQ(displayBackend()->xGetClipboardText(buf, sizeof buf), std::strlen(kText));
   EXPECT_STREQ(buf, kText);
   DisposeWindow(w);
+}
+
+/* Posted input (the event script) speaks for the pointer: a press holds the button and a move
+   takes the pointer along, for every reader of the mouse state, until a release. Without this a
+   scripted drag under a real display ends at once: the trackers ask the X server's button. */
+TEST(SdlSmoke, APostedPressHoldsTheButtonAndAPostedMoveCarriesThePointer) {
+  displayStart();
+  if (std::string(displayBackendName()) != "sdl") GTEST_SKIP() << "no display; headless run";
+  FlushEvents(everyEvent, 0);
+  ASSERT_EQ(headlessPostEvent(mouseDown, 0, Point{200, 250}, 0), noErr);
+  EXPECT_TRUE(Button());
+  ASSERT_EQ(headlessPostEvent(osEvt, 0xFAu << 24, Point{220, 310}, 0), noErr);
+  Point where = displayBackend()->xMouseLocation();
+  EXPECT_EQ(where.h, 310);
+  EXPECT_EQ(where.v, 220);
+  EXPECT_TRUE(Button());
+  ASSERT_EQ(headlessPostEvent(mouseUp, 0, Point{220, 310}, 0), noErr);
+  EXPECT_FALSE(Button());
+  EventRecord e;
+  ASSERT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_EQ(e.where.h, 250);
+  FlushEvents(everyEvent, 0);
 }
 
 } // namespace

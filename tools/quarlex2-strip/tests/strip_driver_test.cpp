@@ -277,8 +277,15 @@ TEST(StripDriverEngine, OneSeedGivesOneCourse) {
 // reported before the compaction took the rest of the time. The fake clock runs fast (20 ms a
 // reading), so 8 s (the last fifth of it the compaction's) are a short run; the interrupt
 // stops a run that should go on far longer than that.
+// A compaction that shortens the marker reports it when its share of the time is over: by the
+// fake clock's time a report came, it is told apart from the runs' reports before it.
 int32_t gPolls = 0;
 int32_t stop_after_many_polls(void) { return ++gPolls > 20000 ? 1 : 0; }
+std::vector<int64_t> gReportMs;
+void record_with_time(const strip::Layout &l) {
+  gReports.push_back(l);
+  gReportMs.push_back(steppingclock::now);
+}
 
 TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
   int32_t tried = 0, shorter = 0;
@@ -288,6 +295,7 @@ TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
     std::string err = strip::load_instance(kInstances + zName + ".json", &in);
     if (!err.empty()) continue;
     gReports.clear();
+    gReportMs.clear();
     gPolls = 0;
     steppingclock::install(20);
     strip::RunOptions opt;
@@ -295,14 +303,21 @@ TEST(StripDriverEngine, CompactionNeverIllegalNeverLonger) {
     opt.seed = 1;
     opt.compact = true;
     opt.interrupt = stop_after_many_polls;
-    opt.on_solution = record;
+    opt.on_solution = record_with_time;
     strip::RunResult r = strip::run_instance(in, opt);
     steppingclock::remove();
     ASSERT_EQ(r.engine_result, 0) << zName;
     ASSERT_FALSE(gReports.empty()) << zName;
     EXPECT_LE(gPolls, 20000) << zName << ": stopped by the interrupt";
-    strip::Check given = strip::check_layout(in, r.scale, gReports.back());
+    size_t last_run = gReports.size();
+    while (last_run > 0 && gReportMs[last_run - 1] >= (int64_t)(opt.seconds * 1000.0))
+      last_run--;
+    ASSERT_GT(last_run, 0u) << zName;
+    EXPECT_GE(last_run + 1, gReports.size()) << zName << ": one report of the compaction";
+    strip::Check given = strip::check_layout(in, r.scale, gReports[last_run - 1]);
     strip::Check compacted = strip::check_layout(in, r.scale, r.layout);
+    strip::Check reported = strip::check_layout(in, r.scale, gReports.back());
+    EXPECT_EQ(reported.length, compacted.length) << zName << ": the outputs are the last report";
     ASSERT_TRUE(given.legal) << zName << ": " << given.fault;
     EXPECT_TRUE(compacted.legal) << zName << ": " << compacted.fault;
     EXPECT_LE(compacted.length, given.length + 1e-9) << zName;
