@@ -14,13 +14,19 @@
 #include "patmodel/pattern.h"
 
 VertexRec *addPatPoint(double x, double y, PatRec **pat) {
-  VertexRec *p = newVertex(makeDPt(x, y), kVertexInner);
+  VertexRec *p = tryAddPatPoint(x, y, pat);
   if (!p) {
-    /* newVertex has set gMemFailed. Without memory for one point the program cannot go on;
-       when the user declines to quit, the caller gives up. */
+    /* Without memory for one point the program cannot go on; when the user declines to
+       quit, the caller gives up. */
     fatalIfNil(p);
     return nullptr;
   }
+  return p;
+}
+
+VertexRec *tryAddPatPoint(double x, double y, PatRec **pat) {
+  VertexRec *p = newVertex(makeDPt(x, y), kVertexInner);
+  if (!p) return nullptr;  /* newVertex has set gMemFailed */
   p->owner = pat;
   VertexRec *first = (*pat)->innerPoints;
   if (first) {

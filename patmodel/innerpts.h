@@ -21,6 +21,9 @@ constexpr double kRefPointPos = -10000000.0;
    is in front of the old first, at the ring's end); nil when it cannot be allocated and the
    user went on after the fatal alert. */
 VertexRec *addPatPoint(double x, double y, PatRec **pat);
+/* The same without the fatal alert: nil with gMemFailed set when the point cannot be
+   allocated, for callers that undo their work and report the shortage themselves. */
+VertexRec *tryAddPatPoint(double x, double y, PatRec **pat);
 /* An unselected inner point at (kRefPointPos, kRefPointPos) that becomes refPoint; nil on
    failure. */
 VertexRec *addPatRefPoint(PatRec **pat);

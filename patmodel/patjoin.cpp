@@ -276,7 +276,8 @@ struct JoinPrep {
 };
 
 static int prepareJoin(PatRec **p, PatRec **q, JoinPrep *prep) {
-  prep->temp = addPatPoint(0, 0, p);
+  /* A shortage here is the caller's to report: nothing has changed yet. */
+  prep->temp = tryAddPatPoint(0, 0, p);
   if (!prep->temp) return 0;
   if (!giveMissingGRules(p, q, &prep->reserve)) {
     removePatPoint(prep->temp, p);

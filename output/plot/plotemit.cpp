@@ -39,6 +39,7 @@
 #include "shell/util/pstrconcat.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/dialogrunner.h"
+#include "shell/ui/memfail.h"
 #include "storage/files/progress.h"
 
 DPoint gPageOrigin = {0, 0};
@@ -89,6 +90,12 @@ struct EmissionState {
   int32_t nextPatId = 0, nextAnnotId = 0, nextImageId = 0;
   std::vector<PatRec **> hiddenPats;
   std::vector<AnnotRec *> hiddenAnnots;
+  /* grain lines computed for the plot while the document does not show them */
+  struct Grain {
+    PatRec **pat;
+    DPoint start, end, arrow;
+  };
+  std::vector<Grain> grains;
   bool active = false;
 };
 EmissionState gEmission;
@@ -109,7 +116,7 @@ void plotText(short entry, StringPtr out) { GetIndString(out, kPlotTextList, ent
 
 void showSizeAlert(short first, short second, short third, const char *patName,
                    const char *sizeName) {
-  if (gQuietAlerts || !alertsCanShow()) return;
+  if (gQuietAlerts) return;
   Str255 t1, t2, t3, part;
   plotText(first, t1);
   plotText(second, t2);
@@ -118,6 +125,8 @@ void showSizeAlert(short first, short second, short third, const char *patName,
   plotText(third, t3);
   CopyCStringToPascal((std::string(" '") + (patName ? patName : "") + "'").c_str(), part);
   concatPStrMax(t3, part, t3);
+  alertLogRecordOwn(first, t2, t3);
+  if (!alertsCanShow()) return;
   ParamText(t1, t2, t3, (ConstStringPtr) "\0");
   positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kSizeAlertId);
   showAlertKind(kSizeAlertId, 2);
@@ -300,7 +309,7 @@ bool patInPlotArea(PatRec **pat, DPoint lo, DPoint hi) {
                               fmax(lo.y, hi.y)});
 }
 
-void unfoldMirroredForPlot(DPoint lo, DPoint hi) {
+int unfoldMirroredForPlot(DPoint lo, DPoint hi) {
   for (PatRec **pat : docPats()) {
     if (((*pat)->attrs & kAttrLinkedCopy) || !isPatVisible(pat) || !patInPlotArea(pat, lo, hi))
       continue;
@@ -309,12 +318,23 @@ void unfoldMirroredForPlot(DPoint lo, DPoint hi) {
     rememberHiddenFamily(pat);
     (*pat)->seamMode |= kSeamCmdMark;
     markPatRemoved(pat);
-    if (!dupPatFamily(pat)) continue;
-    PatRec **dup = (*gCurPatDoc)->firstPat;
-    (*dup)->seamMode |= kSeamCmdMark;
-    PatRec **unfolded = makeUnfoldedCopy(dup);
-    if (unfolded) (*unfolded)->seamMode |= kSeamCmdMark;
+    /* Short of memory the pattern would be left out of the plot, or plotted from a piece
+       the join could not finish (its region or graded outlines missing): the emission is
+       refused instead, and restoreAfterPlot shows the hidden original again. */
+    int32_t failedBefore = gMemFailed;
+    gMemFailed = 0;
+    PatRec **unfolded = nullptr;
+    if (dupPatFamily(pat)) {
+      PatRec **dup = (*gCurPatDoc)->firstPat;
+      (*dup)->seamMode |= kSeamCmdMark;
+      unfolded = makeUnfoldedCopy(dup);
+      if (unfolded) (*unfolded)->seamMode |= kSeamCmdMark;
+    }
+    bool shortOfMemory = !unfolded || gMemFailed;
+    gMemFailed = gMemFailed || failedBefore;
+    if (shortOfMemory) return 0;
   }
+  return 1;
 }
 
 void measureLabelBlock(double *height, double *width) {
@@ -356,7 +376,11 @@ void placeLabelsForPlot(DPoint lo, DPoint hi, double height, double width) {
       uint8_t scale = kLabelFull;
       if (gPlacePatLabelHook(pat, height, w, &pos, &scale)) recordPlotLabel(pat, pos, scale);
     }
-    if (optionOn(kOptGrainLines) && !showsGrain) calcPatGrainLineNow(gCurPatDoc, pat);
+    if (optionOn(kOptGrainLines) && !showsGrain) {
+      const PatRec *p = *pat;
+      gEmission.grains.push_back({pat, p->grainStart, p->grainEnd, p->grainArrow});
+      calcPatGrainLineNow(gCurPatDoc, pat);
+    }
   }
 }
 
@@ -377,6 +401,13 @@ void restoreAfterPlot(void) {
       unmarkPatRemoved(p);
       (*p)->seamMode &= (uint8_t)~kSeamCmdMark;
     }
+  /* The grain lines the document keeps are its own, brought up to date when it shows them. */
+  for (const EmissionState::Grain &g : gEmission.grains) {
+    (*g.pat)->grainStart = g.start;
+    (*g.pat)->grainEnd = g.end;
+    (*g.pat)->grainArrow = g.arrow;
+  }
+  gEmission.grains.clear();
   for (PatRec **p : gEmission.hiddenPats) (*p)->status |= kStatusHidden;
   for (AnnotRec *a : gEmission.hiddenAnnots) a->flags |= kAnnotHidden;
   gEmission.hiddenPats.clear();
@@ -447,11 +478,12 @@ int emitPlotFile(DPoint lo, DPoint hi) {
   gEmission.nextImageId = d->nextImageId;
   gEmission.active = true;
   resetPageWindows();
-  unfoldMirroredForPlot(lo, hi);
-  placeLabelsForPlot(lo, hi, labelHeight, labelWidth);
-  prepareSeamsForPlot(lo, hi);
+  bool ok = unfoldMirroredForPlot(lo, hi) == 1;
+  if (ok) {
+    placeLabelsForPlot(lo, hi, labelHeight, labelWidth);
+    prepareSeamsForPlot(lo, hi);
+  }
 
-  bool ok = true;
   gFirstSizePass = 1;
   bool together = config()->sizesTogether != 0;
   bool firstSelected = true;

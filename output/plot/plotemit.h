@@ -31,7 +31,8 @@ int emitPlotFile(DPoint lo, DPoint hi);
 int plotPages(DPoint lo, DPoint hi, int32_t size);
 
 /* ---- Preparing and restoring the document ---- */
-void unfoldMirroredForPlot(DPoint lo, DPoint hi);
+/* 1, or 0 when memory ran short (the originals are then hidden until restoreAfterPlot). */
+int unfoldMirroredForPlot(DPoint lo, DPoint hi);
 void placeLabelsForPlot(DPoint lo, DPoint hi, double height, double width);
 void prepareSeamsForPlot(DPoint lo, DPoint hi);
 void restoreAfterPlot(void);

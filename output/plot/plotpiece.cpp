@@ -236,10 +236,14 @@ void plotSplineEdge(EdgeRec *e, DPoint offset) {
     plotStraightEdge(e, offset);
     return;
   }
+  /* Devices 16 and 29 take the spline as one pen-down list: its pairs joined by commas,
+     the command only before the first and the terminator only after the last. */
   bool run = gOutputKind == kOutputFile && isSplineRunType(deviceType());
+  if (run) gHpglPairEnd = 0;
   for (long k = 1; k < n; k++) {
     DPoint p = ((DPoint *)*e->spline->pts)[k];
     if (run && k == 2) gHpglPenDownCmd = 0;
+    if (run && k == n - 1) gHpglPairEnd = 1;
     penTo(p, offset, 1);
   }
   if (run) gHpglPenDownCmd = 1;

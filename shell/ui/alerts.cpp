@@ -53,7 +53,7 @@ void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr te
   gAlertLogTotal++;
   if (!alertsCanShow()) {
     static const char *const kaWhat[] = {"", "Internal Message:", "Error", "Error", "Error number",
-                                         "Fatal error"};
+                                         "Fatal error", "Alert"};
     fprintf(stderr, "%s %d: %.*s\n", kaWhat[kind], (int)entry, (int)pRec->text[0],
             (const char *)pRec->text + 1);
   }
@@ -208,3 +208,7 @@ Boolean alertLogGet(long index, AlertLogRec *out) {
 }
 
 void alertLogClear(void) { gAlertLogTotal = 0; }
+
+void alertLogRecordOwn(short entry, ConstStringPtr text1, ConstStringPtr text2) {
+  recordAlert(kAlertLogOwn, entry, text1, text2);
+}

@@ -103,7 +103,8 @@ enum {
   kAlertLogError = 2,      /* errorMessage with n >= 0 */
   kAlertLogNote = 3,       /* errorMessageNote with n >= 0 */
   kAlertLogNumber = 4,     /* errorNumberAlert */
-  kAlertLogFatal = 5       /* fatalErrorAlert */
+  kAlertLogFatal = 5,      /* fatalErrorAlert */
+  kAlertLogOwn = 6         /* an alert a caller fills and shows itself (alertLogRecordOwn) */
 };
 
 struct AlertLogRec {
@@ -116,6 +117,10 @@ struct AlertLogRec {
 long alertLogCount(void);                          /* messages recorded since the last clear */
 Boolean alertLogGet(long index, AlertLogRec *out); /* 0 when index is not among the kept ones */
 void alertLogClear(void);
+/* Records an alert that its caller fills (ParamText) and shows itself, like the family's own:
+   entry is the caller's number for it (the entry of its first text), the two texts are kept
+   joined. */
+void alertLogRecordOwn(short entry, ConstStringPtr text1, ConstStringPtr text2);
 
 /* ---- Shared by the alert family's files ---- */
 

@@ -173,12 +173,31 @@ inline std::string docHash(PatDoc **doc) {
     add(r->upkeep);
     add(r->options);
     add(r->parent ? (*r->parent)->id : -1);
+    for (DPoint g : {r->grainStart, r->grainEnd, r->grainArrow}) {
+      add(g.x);
+      add(g.y);
+    }
     add(countVertices(r->outline));
     add(countVertices(r->innerPoints));
+    for (const VertexRec *v = r->innerPoints; v;) {
+      add(v->pos.x);
+      add(v->pos.y);
+      if (v->gRule)
+        for (int32_t k = 0; k < (*v->gRule)->sizeCount; k++) {
+          add((*v->gRule)->deltas[k].x);
+          add((*v->gRule)->deltas[k].y);
+        }
+      if ((v = v->next) == r->innerPoints) break;
+    }
     for (const VertexRec *v = r->outline; v;) {
       add(v->pos.x);
       add(v->pos.y);
       add(v->flags);
+      if (v->gRule)
+        for (int32_t k = 0; k < (*v->gRule)->sizeCount; k++) {
+          add((*v->gRule)->deltas[k].x);
+          add((*v->gRule)->deltas[k].y);
+        }
       if ((v = v->next) == r->outline) break;
     }
     h += "]";

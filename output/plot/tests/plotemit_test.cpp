@@ -470,7 +470,7 @@ TEST_F(Emit, AnnotationsAndImageFramesOnTheirPages) {
 
 /* The date in a header changes; nothing else does. */
 std::string withoutDate(std::string s) {
-  return std::regex_replace(s, std::regex("Date: [0-9]+-[0-9]+-[0-9]+"), "Date: D-M-Y");
+  return std::regex_replace(s, std::regex("[0-9]{1,2}-[0-9]{1,2}-[0-9]{4}"), "D-M-Y");
 }
 
 TEST_F(Emit, OneSizeAndSeveralSizesTogetherAndApartAsTheGoldenFiles) {
@@ -523,14 +523,27 @@ TEST_F(Emit, APatternWithoutTheSizeIsSkippedAndTheOthersWritten) {
   ASSERT_EQ(addPatWithBound(doc, plain, makeBoundFromPts(plain, 3, h), 0), 1);
   DisposeHandle(h);
   makePatRgn(plain);
+  DisposePtr((Ptr)(*plain)->name);
+  (*plain)->name = (char *)NewPtr(7);
+  strcpy((*plain)->name, "POCKET");
   select({2});  /* L: the plain pattern's sizes are the program's, without L */
   recordingLayout(lo, hi);
   PlotItemRec **item = nullptr;
-  EXPECT_LT(makePlotItem(plain, "L", 2, 0, &item), 0);
+  EXPECT_EQ(makePlotItem(plain, "L", 2, 0, &item), kItemSizeMissing);
+  gQuietAlerts = 0;  /* no resource file is open: the alert is only recorded */
+  alertLogClear();
   ASSERT_EQ(emitPlotFile(lo, hi), 1);
+  gQuietAlerts = 1;
   std::string file = emitted();
   EXPECT_NE(file.find("D 8"), std::string::npos) << "the graded piece is written";
   EXPECT_EQ(file.find("U 10000 "), std::string::npos) << "the plain one is not";
+  /* one missing-size alert (first text: entry 1), naming the size and the pattern */
+  ASSERT_EQ(alertLogCount(), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogOwn);
+  EXPECT_EQ(rec.entry, 1);
+  EXPECT_EQ(std::string((const char *)rec.text + 1, rec.text[0]), " 'L' 'POCKET'");
 }
 
 /* ---------------------------------------------------------------- the document after */
@@ -547,16 +560,15 @@ TEST_F(Emit, TheDocumentIsAsItWasAfterEveryEmission) {
   ASSERT_EQ(emitPlotFile(lo, hi), 1);
   EXPECT_EQ(docHash(doc), before);
   EXPECT_EQ(tbMemLiveBlocks(), live);
-  /* An allocation failure at every step. The unfolding's join treats a failed allocation as
-     fatal, so the sweep runs on the piece without its fold. */
-  clearMirrorMarks(pat);
+  /* An allocation failure at every step, the fold's unfolding among them. */
   select({2});
   ASSERT_EQ(emitPlotFile(lo, hi), 1);  /* brings the seam up to date once */
   before = docHash(doc);
   live = tbMemLiveBlocks();
-  /* Every allocation of the first steps, then every 11th: the emission makes thousands. */
+  /* Every allocation of the first steps, then ever wider apart: with the unfolding the
+     emission makes tens of thousands (the unfolding has its own sweep below). */
   long runs = 0;
-  for (long n = 1;; n += n < 80 ? 1 : 17) {
+  for (long n = 1;; n += n < 80 ? 1 : 1 + n / 30) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
     gMemFailed = 0;
     tbMemFailAfter(n, 0);
@@ -570,6 +582,44 @@ TEST_F(Emit, TheDocumentIsAsItWasAfterEveryEmission) {
     if (!fired) break;
   }
   EXPECT_GT(runs, 100);
+  gMemFailed = 0;
+}
+
+/* The unfolding of a folded pattern and its undoing, with an allocation failing at each of
+   their steps: the document afterwards is the one before, and nothing is left behind. */
+TEST_F(Emit, UnfoldingAndRestoringSurviveAFailedAllocationAtEveryStep) {
+  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 8)->outEdge), 1);
+  ASSERT_EQ(emitPlotFile(lo, hi), 1);  /* brings the seam up to date once */
+  const std::string before = docHash(doc);
+  const long live = tbMemLiveBlocks();
+  const int32_t ids[3] = {(*doc)->nextPatId, (*doc)->nextAnnotId, (*doc)->nextImageId};
+  long runs = 0, refused = 0;
+  /* every allocation of the copy and the join's preparation, then every 29th */
+  for (long n = 1;; n += n < 1000 ? 1 : 29) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
+    gMemFailed = 0;
+    tbMemFailAfter(n, 0);
+    int unfolded = unfoldMirroredForPlot(lo, hi);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    restoreAfterPlot();
+    /* the emission puts back the id counters the temporary patterns took */
+    (*doc)->nextPatId = ids[0];
+    (*doc)->nextAnnotId = ids[1];
+    (*doc)->nextImageId = ids[2];
+    ASSERT_EQ(docHash(doc), before);
+    ASSERT_EQ(tbMemLiveBlocks(), live) << "nothing left behind";
+    if (!fired) {
+      EXPECT_EQ(unfolded, 1);
+      break;
+    }
+    /* A shortage the join itself reports (a cut line it could not rebuild is left stale for
+       the seam preparation) leaves a sound piece; any other refuses the emission. */
+    refused += unfolded == 0;
+    runs++;
+  }
+  EXPECT_GT(refused, 500) << "the copy and the join's preparation report their shortage";
+  EXPECT_GT(runs, 900);
   gMemFailed = 0;
 }
 

@@ -54,6 +54,7 @@ struct Fix {
   std::vector<std::string> sizes2 = {"A", "B"};
   int32_t base2 = 1;
   int32_t outChoiceA = 3;
+  unsigned newDocMode = 2;
   std::vector<Dev> devs = {Dev{}, Dev{}};
   int32_t devDefault = 1;
   /* the inline device of files before 36, and the inline folder of files up to 36 */
@@ -70,7 +71,7 @@ struct Fix {
     e.le16(static_cast<unsigned>(v));
     if (v >= 13) { e.be32(640); e.be32(20); }
     e.u8(units);
-    e.u8(2);                          /* newDocMode */
+    e.u8(newDocMode);
     e.dbl(2.5);                       /* hitTolerance */
     if (v < 10) e.be32(outChoiceA);
     if (v >= 41) e.dbl(0.25);         /* arrowKeyStep */
