@@ -26,6 +26,8 @@ PACKAGES=(
   # printing to PDF and PostScript; the output tests read HP-GL files back with hp2xx and the
   # printed PDFs with pdfinfo and pdftoppm
   libcairo2-dev hp2xx poppler-utils
+  # the Help menu opens the HTML manual in the user's browser
+  xdg-utils
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(

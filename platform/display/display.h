@@ -59,7 +59,7 @@ void displayPostFrameClose(void);
      release H V [cmd] [shift] [option] the mouse-up
      key NAME [cmd] [shift] [option]    key-down and key-up: a character, or return, enter,
                                         escape, tab, space, delete, left, right, up, down,
-                                        f6, f7
+                                        f1, help, f6, f7
      text "..."                         a key-down and key-up for each character
      keydown NAME / keyup NAME          the key alone goes down (and is held) or comes up
      wheel H V DELTA                    the mouse wheel turned at (H, V): DELTA > 0 away from

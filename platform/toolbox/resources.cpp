@@ -51,10 +51,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/programfile.h"
 #include "platform/toolbox/resfilelayout.h"
 
 namespace {
@@ -305,11 +305,10 @@ OSErr OpenAppResFile(const char *zFileName, short *pRefNum) {
   const char *zSetting = std::getenv("VESTAMO_RESOURCE_FILE");
   if (zSetting && *zSetting) return OpenResFilePath(zSetting, pRefNum);
   if (pRefNum) *pRefNum = -1;
-  char zExe[PATH_MAX];
-  ssize_t nExe = readlink("/proc/self/exe", zExe, sizeof zExe - 1);
-  if (nExe <= 0) return gResErr = fnfErr;
-  std::string path(zExe, static_cast<size_t>(nExe));
-  path.erase(path.find_last_of('/') + 1);  /* readlink gives an absolute path: a '/' is there */
+  char zFolder[PATH_MAX];
+  if (!tbProgramFolderPath(zFolder, sizeof zFolder)) return gResErr = fnfErr;
+  std::string path(zFolder);
+  if (path.back() != '/') path += '/';
   path += zFileName;
   return OpenResFilePath(path.c_str(), pRefNum);
 }

@@ -170,7 +170,8 @@ OSErr handlePrintDocs(const AppleEvent *event, AppleEvent *, long) {
 }
 
 OSErr handleQuitApp(const AppleEvent *, AppleEvent *, long) {
-  doQuit();
+  /* A cancelled save question keeps the program running; the request is answered either way. */
+  if (!doQuit()) traceCmd("quitCancelled", 0, 0, 0, 0);
   return noErr;
 }
 

@@ -205,7 +205,9 @@ void doIdle(void) {
     gAppHooks.setToolCursorNow();
     return;
   }
-  gAppHooks.adjustToolCursor();
+  /* While help mode waits for the item or place to explain, the help cursor says so. */
+  if (gHelpMode) showHelpCursor();
+  else gAppHooks.adjustToolCursor();
   WindowPtr front = FrontWindow();
   WindowInfoRec **info = infoOf(front);
   if (!info || (*info)->winType != kWinPattern) return;

@@ -36,6 +36,7 @@
 #include "shell/util/chartables.h"
 #include "shell/util/environment.h"
 #include "shell/app/eventloop.h"
+#include "shell/app/startup.h"
 #include "shell/help/help.h"
 #include "shell/menubar/menubar.h"
 #include "shell/prefs/startprefs.h"
@@ -177,6 +178,8 @@ int initApplication(void) {
   startImageLibrary();
   initMemory();
   setupMenuBar();
+  /* The frame's own Help menu stands behind the program's menus. */
+  installFrameMenu();
   initDocWindows();
   /* The wheel, the middle button and the space bar reach the views as key events. */
   initRealSizeZoom();

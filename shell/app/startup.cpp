@@ -15,12 +15,15 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/menus.h"
+#include "platform/toolbox/programfile.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/winsvc/instance.h"
+#include "platform/winsvc/opener.h"
 #include "platform/winsvc/profile.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
+#include "shell/menubar/cmdtrace.h"
 #include "shell/util/program.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
@@ -34,6 +37,7 @@
 
 char gStartDir[kPathBytes] = "";
 char gHelpFilePath[kPathBytes] = "";
+char gManualPath[kPathBytes] = "";
 char gProfilePath[kProfilePathBytes] = "";
 uint32_t gFrameFlags = 0x29;
 int gScrollBars = 1;
@@ -79,8 +83,10 @@ int endsWithNoCase(const char *z, const char *zEnd) {
    (documents saved automatically since start), "message N" (the last message of the
    messages list shown is N, and it came after the last such wait was met; it may still be
    up), "beep N" (the last beep's explanation is N, and the beep came after the last such wait
-   was met). */
+   was met), "file PATH" (the file exists: what a test that works beside the program writes
+   when it is done). */
 Boolean scriptCondition(const char *zCondition) {
+  if (strncmp(zCondition, "file ", 5) == 0) return access(zCondition + 5, F_OK) == 0;
   if (strncmp(zCondition, "message ", 8) == 0) {
     static long nSeen = 0;  /* messages shown when the last such wait was met */
     if (gMessageCount <= nSeen || gLastMessage != atol(zCondition + 8)) return 0;
@@ -141,12 +147,10 @@ int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name
 
 int makeProgramFilePath(char *dest, const char *name) {
   char module[kPathBytes * 2];
-  ssize_t n = readlink("/proc/self/exe", module, sizeof module - 1);
-  if (n <= 0) {
+  if (!tbProgramFilePath(module, sizeof module)) {
     dest[0] = 0;
     return 0;
   }
-  module[n] = 0;
   return makeProgramFilePathFrom(dest, module, name);
 }
 
@@ -214,6 +218,14 @@ int createFrameWindow(ConstStringPtr title) {
   char zHelp[kPathBytes];
   loadString(kStrHelpFile, zHelp, sizeof zHelp);
   makeProgramFilePath(gHelpFilePath, zHelp);
+  /* The manual has the help file's name with the extension ".html". */
+  char zManual[kPathBytes];
+  snprintf(zManual, sizeof zManual, "%s", zHelp);
+  if (char *dot = strrchr(zManual, '.')) *dot = 0;
+  if (zManual[0] && strlen(zManual) + 6 < sizeof zManual) {
+    strcat(zManual, ".html");
+    makeProgramFilePath(gManualPath, zManual);
+  }
   gProfilePath[0] = 0;
   size_t nHelp = strlen(zHelp);
   char zFolder[kProfilePathBytes] = "";
@@ -278,6 +290,51 @@ int saveFramePlacement(void) {
              writeProfileInt(kSectionMDI, "ScrollBars", gScrollBars, gProfilePath);
   if (!bOk) fprintf(stderr, "The window placement could not be saved in %s.\n", gProfilePath);
   return 1;
+}
+
+namespace {
+
+void openManual(const char *zAnchor) {
+  traceCmd("openManual", 0, 0, 0, 0);
+  switch (openFileAtAnchor(gManualPath, zAnchor)) {
+    case kOpenerStarted: break;
+    case kOpenerNoFile: internalMessageC("The manual is missing beside the program."); break;
+    default: internalMessageC("The manual cannot be shown: xdg-open could not be started."); break;
+  }
+}
+
+MenuHandle gFrameHelpMenu = nullptr;  /* the frame's, for the program's whole run */
+
+/* The Help menu's items by number: the frame command each one sends. */
+const int kaHelpMenuCommand[] = {0, 130, 131, 133, 134, 0, 136};
+
+} // namespace
+
+void doFrameCommand(int command) {
+  switch (command) {
+    case 129: doBeepMessage((short)gBeepErrNum); break;
+    case 130: openManual("command"); break;
+    case 131: openManual("glossary"); break;
+    case 133: openManual("procedures"); break;
+    case 134: openManual("windows"); break;
+    case 136: openManual("usinghelp"); break;
+    /* 132: the layer's menu command 0, which no menu choice answers. */
+    default: break;
+  }
+}
+
+int frameHelpMenuCommand(short item) {
+  if (item < 1 || item >= (short)(sizeof kaHelpMenuCommand / sizeof kaHelpMenuCommand[0])) return 0;
+  return kaHelpMenuCommand[item];
+}
+
+void installFrameMenu(void) {
+  if (gFrameHelpMenu) return;
+  gFrameHelpMenu = GetMenu(kFrameHelpMenu);
+  if (gFrameHelpMenu) {
+    InsertMenu(gFrameHelpMenu, 0);
+    DrawMenuBar();
+  }
 }
 
 int queryCloseChildren(void) {

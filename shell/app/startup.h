@@ -26,6 +26,7 @@ constexpr int kProfilePathBytes = 1024;
 
 extern char gStartDir[kPathBytes];             /* the current folder at start */
 extern char gHelpFilePath[kPathBytes];         /* the help file beside the program */
+extern char gManualPath[kPathBytes];           /* the HTML manual beside the help file */
 extern char gProfilePath[kProfilePathBytes];   /* the profile; empty when there is none */
 extern uint32_t gFrameFlags;                   /* 0x29; bit 20 from "3D" of section MDI */
 extern int gScrollBars;                        /* "ScrollBars" of section MDI */
@@ -54,6 +55,17 @@ int saveFramePlacement(void);
 int makeProgramFilePath(char *dest, const char *name);
 /* The same against the program file at modulePath. */
 int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name);
+
+/* The frame's commands below 256, those of its Help menu: 129 explains the last beep; 130, 131,
+   133 and 134 open the manual at "command", "glossary", "procedures" and "windows", 136 at help
+   on help; 132 goes to the layer's menu commands as command 0, which names no choice; others
+   do nothing. A manual that is missing or cannot be shown says so. */
+void doFrameCommand(int command);
+/* The frame's Help menu (menu kFrameHelpMenu, hung at the end of the bar by installFrameMenu)
+   and the frame command of each of its items, 0 for none. */
+constexpr short kFrameHelpMenu = 128;
+void installFrameMenu(void);
+int frameHelpMenuCommand(short item);
 
 int queryCloseChildren(void);
 void openFileByPath(const char *path);

@@ -16,10 +16,12 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
+#include "platform/toolbox/programfile.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/textedit.h"
+#include "shell/menubar/cmdtrace.h"
 #include "shell/menubar/menubar.h"
 #include "shell/ui/alerts.h"
 #include "shell/ui/beeps.h"
@@ -205,6 +207,7 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
         memcpy(gHelpShownText, *hText, static_cast<size_t>(shown));
         gHelpShownText[shown] = 0;
         gHelpShownCount++;
+        traceCmd("helpWindow", gHelpShownTopic, static_cast<int32_t>(t + length - 1), pictureId, 0);
       }
     }
   }
@@ -217,7 +220,10 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
     TEUpdate(&gHelpViewRect, hTE);
     for (bool bDone = false; !bDone;) {
       EventRecord event;
-      if (!WaitNextEvent(mDownMask | keyDownMask | updateMask | activMask, &event, 0, nullptr))
+      /* Releases are taken and passed over, so that the key-up of the help key itself does not
+         stay queued in front of the key that is to close the window. */
+      if (!WaitNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | updateMask | activMask, &event, 0,
+                         nullptr))
         continue;
       if (event.what == keyDown) bDone = true;
       else if (event.what == mouseDown) {
@@ -245,6 +251,10 @@ void runHelpWindow(int16_t refNum, long offset, long length, short pictureId, Co
   setWindowInfo(window, nullptr);
   DisposeWindow(window);
   DisposeHandle(reinterpret_cast<Handle>(info));
+  /* The document windows behind are drawn again where the help window lay: a dialog that called
+     for help serves only its own updates. */
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
+    if (getWindowInfo(w) && !IsDialog(w)) updateWindowByType(w);
   SetPort(savedPort);
 }
 
@@ -255,8 +265,17 @@ HelpHooks gHelpHooks = {noDialogPage, noTool, sameTool, noDrag};
 void buildHelpIndex(void) {
   /* The dialogs that filter their keys with the plain key filter reach help too. */
   gDialogHelpKeyHook = dialogHelpKey;
+  /* The help file lies beside the program file; the default folder stands in only when the
+     program's own path cannot be read. */
   gHelpVolume = static_cast<int16_t>(gAppVolume);
   gHelpDirId = gAppDirID;
+  char zFolder[1024];
+  int16_t vol = 0;
+  int32_t dirId = 0;
+  if (tbProgramFolderPath(zFolder, sizeof zFolder) && PathToDirID(zFolder, &vol, &dirId) == noErr) {
+    gHelpVolume = vol;
+    gHelpDirId = dirId;
+  }
   GetIndString(gHelpFileName, kHelpStrList, 10);
   gHelpMenuBase[0] = 13;
   gHelpMenuBase[1] = 16;
@@ -292,39 +311,42 @@ void showHelpCursor(void) {
 long gMenuHelpCount = 0;
 short gMenuHelpMenu = 0, gMenuHelpItem = 0;
 
+short menuItemHelpTopic(short menuId, short item) {
+  if (menuId == 1001) return (item == 1 || item == 2) ? static_cast<short>(gHelpMenuBase[0] + item) : 0;
+  int k = menuIndexOf(menuId);
+  if (k < 0) return 0;
+  for (const auto &m : kOneTopicMenus)
+    if (m.menu == menuId) return static_cast<short>(gHelpMenuBase[k]);
+  return static_cast<short>(gHelpMenuBase[k] + item);
+}
+
+void menuItemHelpTitle(short menuId, short item, StringPtr title) {
+  title[0] = 0;
+  for (const auto &m : kOneTopicMenus)
+    if (m.menu == menuId) {
+      menuItemText(m.parent, m.item, title);
+      return;
+    }
+  for (const auto &s : kSubmenuParents)
+    if (s.menu == menuId) {
+      Str255 part;
+      menuItemText(s.parent, s.item, title);
+      static const unsigned char kSep[] = {5, ' ', ' ', '-', ' ', ' '};
+      appendP(title, kSep);
+      menuItemText(menuId, item, part);
+      appendP(title, part);
+      return;
+    }
+  menuItemText(menuId, item, title);
+}
+
 void showMenuItemHelp(short menuId, short item) {
   gMenuHelpCount++;
   gMenuHelpMenu = menuId;
   gMenuHelpItem = item;
   Str255 title;
-  title[0] = 0;
-  int k = menuIndexOf(menuId);
-  long topic = 0;
-  if (menuId == 1001) {
-    topic = (item == 1 || item == 2) ? gHelpMenuBase[0] + item : 0;
-    menuItemText(menuId, item, title);
-  } else if (k >= 0) {
-    for (const auto &m : kOneTopicMenus)
-      if (m.menu == menuId) {
-        menuItemText(m.parent, m.item, title);
-        showHelpTopic(static_cast<short>(gHelpMenuBase[k]), kHelpMenuPicture, title);
-        return;
-      }
-    topic = gHelpMenuBase[k] + item;
-    for (const auto &s : kSubmenuParents)
-      if (s.menu == menuId) {
-        Str255 part;
-        menuItemText(s.parent, s.item, title);
-        static const unsigned char kSep[] = {5, ' ', ' ', '-', ' ', ' '};
-        appendP(title, kSep);
-        menuItemText(menuId, item, part);
-        appendP(title, part);
-        showHelpTopic(static_cast<short>(topic), kHelpMenuPicture, title);
-        return;
-      }
-    menuItemText(menuId, item, title);
-  }
-  showHelpTopic(static_cast<short>(topic), kHelpMenuPicture, title);
+  menuItemHelpTitle(menuId, item, title);
+  showHelpTopic(menuItemHelpTopic(menuId, item), kHelpMenuPicture, title);
 }
 
 void showMenuResultHelp(long menuResult) {
@@ -393,6 +415,13 @@ void showHelpOverTool(short topic, short pictureId, ConstStringPtr title) {
   showHelpTopic(topic, pictureId, title);
 }
 
+short toolVariantHelpTopic(short group, short variant) {
+  if (group < 0 || group >= kToolGroupCount || variant < 0 || variant >= gGroupToolCount[group]) return 0;
+  int32_t sum = 0;
+  for (int i = 0; i < group; i++) sum += gGroupToolCount[i];
+  return static_cast<short>(gHelpToolBase[5] + sum + variant);
+}
+
 short paletteHelpTopic(short area, short index) {
   if (area < 0 || area > 10) return 0;
   if (area != 5) return static_cast<short>(gHelpToolBase[area] + index);
@@ -400,9 +429,7 @@ short paletteHelpTopic(short area, short index) {
   int32_t remembered = gHelpHooks.rememberedTool(index);
   int32_t v = remembered == index ? 0 : remembered - 100 * index;
   if (v == 51 || v == 52) v -= 50;
-  int32_t sum = 0;
-  for (int i = 0; i < index; i++) sum += gGroupToolCount[i];
-  return static_cast<short>(gHelpToolBase[5] + sum + v);
+  return toolVariantHelpTopic(index, static_cast<short>(v));
 }
 
 short dialogHelpTopic(void) {
@@ -489,11 +516,13 @@ void showPatWindowHelp(WindowPtr window, Point where) {
     showHelpTopic(kHelpScrollBars, 0, kEmpty);
     return;
   }
-  for (short g = 0; g < kPWinRectCount; g++) {
+  /* Area 0 is the drawing view itself: a click there is explained as the drawing area (or
+     the rulers within it) below. */
+  for (short g = 1; g < kPWinRectCount; g++) {
     if (!PtInRect(local, &gPWinRects[g])) continue;
     short picture = -1;
     switch (g) {
-      case 0: case 3: picture = 0; break;
+      case 3: picture = 0; break;
       case 2: picture = 4500; break;
       case 4: picture = 5005; break;
       case 10: picture = 5006; break;
@@ -503,6 +532,21 @@ void showPatWindowHelp(WindowPtr window, Point where) {
     if (picture >= 0) {
       showHelpTopic(paletteHelpTopic(g, 0), picture, kEmpty);
       return;
+    }
+    /* The button or field under the point; between them the click falls through. */
+    if (g == 5 || g == 6) {
+      const short first = g == 5 ? 0 : kToolGroupCount, count = g == 5 ? kToolGroupCount : kSnapButtonCount;
+      for (short i = 0; i < count && first + i < kPaletteButtonCount; i++)
+        if (PtInRect(local, &gButtonRects[first + i])) {
+          showHelpTopic(paletteHelpTopic(g, i), g == 6 ? static_cast<short>(3103 + i) : 0, kEmpty);
+          return;
+        }
+    } else if (g == 9) {
+      for (short k = 1; k <= kReadoutFieldCount; k++)
+        if (PtInRect(local, &gReadoutRects[k])) {
+          showHelpTopic(paletteHelpTopic(9, static_cast<short>(k - 1)), 0, kEmpty);
+          return;
+        }
     }
     break;
   }

@@ -86,7 +86,12 @@ void showPatWindowHelp(WindowPtr window, Point where);
 void showHelpCursor(void);
 
 /* Topics of what the user points at */
+short menuItemHelpTopic(short menuId, short item);   /* the title, for item 0 */
+/* The title the help window gives a menu item: its text, a submenu's behind its parent's. */
+void menuItemHelpTitle(short menuId, short item, StringPtr title);
 short paletteHelpTopic(short area, short index);
+/* Variant v (0 the group's main tool) of palette group g; 0 when there is no such tool. */
+short toolVariantHelpTopic(short group, short variant);
 short dialogHelpTopic(void);
 void dialogHelpTitle(StringPtr title);
 short dragHelpTopic(void);

@@ -35,6 +35,7 @@
 #include "platform/toolbox/drawing.h"
 #include "shell/app/aboutbox.h"
 #include "shell/app/eventloop.h"
+#include "shell/app/startup.h"
 #include "shell/menubar/menubar.h"
 #include "shell/menus/displaycmds.h"
 #include "shell/menus/enabling.h"
@@ -165,6 +166,11 @@ long doMenuChoice(long menuResult, Boolean fromKey) {
       }
   }
   HiliteMenu(0);
+  /* The frame's Help menu sends frame commands, in help mode too: it is help itself. */
+  if (menu == kFrameHelpMenu) {
+    doFrameCommand(frameHelpMenuCommand(item));
+    return 1;
+  }
   MenuHandle m = menu ? menuOfId(menu) : nullptr;
   if (!m) return 1;
   if (item <= 31 && item >= 0 && !(GetMenuEnableFlags(m) & (1u << item))) return 1;
