@@ -150,12 +150,14 @@ int flipGroup(PatRec **pat, int axis, int mark, int rebuild) {
   return 1;
 }
 
-int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark) {
+int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark, int grading,
+                int rebuild) {
   const DPoint first = (*pat)->pendingOffset;
   walkRing(pat, [&](PatRec **m) {
     const DPoint o = (*m)->pendingOffset;
     DPoint c = {centre.x + first.x - o.x, centre.y + first.y - o.y};
     rotatePat(m, c, cosA, sinA);
+    if (grading) addPatFamilyRotation(m, cosA, sinA, rebuild);
     if (mark) (*m)->seamMode |= kSeamCmdMark;
   });
   return 1;

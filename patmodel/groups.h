@@ -45,8 +45,12 @@ int isSameGroup(PatRec **a, PatRec **b, int throughParents);
 void getGroupCenter(PatRec **pat, DPoint *centre);
 /* Flips every member about the group centre (axis 1 a vertical line, 2 a horizontal one). */
 int flipGroup(PatRec **pat, int axis, int mark, int rebuild);
-/* Rotates every member about centre (the first member's frame). */
-int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark);
+/* Rotates every member about centre (the first member's frame); with mark each gets the pass
+   mark, with grading the turn is composed into each member's accumulated rotation and its
+   copies' (rotateGroupGrading), their regions rebuilt with rebuild. Interactive tracking turns
+   with all three off and records the whole turn at its end. 1. */
+int rotateGroup(PatRec **pat, DPoint centre, double cosA, double sinA, int mark, int grading,
+                int rebuild);
 /* Composes (cosA, sinA) into every member's accumulated rotation and its copies'; with
    rebuild their regions are rebuilt. */
 void rotateGroupGrading(PatRec **pat, double cosA, double sinA, int rebuild);

@@ -21,6 +21,7 @@
 #include "patmodel/grainline.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/imageobj.h"
+#include "patmodel/insertgrules.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
@@ -451,11 +452,18 @@ namespace {
 int32_t copyFromSplitOrCutCallback(CmdArgsRec args) { return copyFromSplitOrCutSel(args.mode); }
 int32_t cutLineFromCopyCallback(CmdArgsRec args) { return cutLineFromCopy((PatRec **)args.ref1); }
 
-/* The split ends of a graded pattern that have no grade rules would get them interpolated from
-   the outline; the grading commands that do it are not built yet, so the ends are left as they
-   are (the copy's ends are then graded like the split's). */
+/* A split line's end that has no grade rule of its own gets one interpolated between the two
+   ends of the outline edge it lies on, so that it stays on that edge in every size: the first
+   vertex of the split's ring from the start edge, its last (the first's previous) from the end
+   edge. An end between two ungraded vertices stays ungraded. */
 void gradeSplitEnds(PatRec **pat) {
-  if ((*pat)->gradedBounds) traceCmd("gradeSplitEnds", (*pat)->id, 0, 0, 0);
+  const SplitRec *split = (*pat)->split;
+  VertexRec *first = split->ring;
+  if (split->startEdge && nodeHasNoGRule(first))
+    gradeInsertedVertex(first, split->startEdge->start, split->startEdge->end);
+  VertexRec *last = first->prev;
+  if (last && last != first && split->endEdge && nodeHasNoGRule(last))
+    gradeInsertedVertex(last, split->endEdge->start, split->endEdge->end);
 }
 
 /* A cut line that follows the outline and is out of date is built again before it is used:

@@ -14,8 +14,11 @@
  * marked with the cutting tool), and the link option (kLinkOwned of a link), as 1, 0 or -1
  * while the selected items disagree; an option at -1 is never changed.
  *
- * PROVISIONAL: linking by pick waits for the click through the tools' getToolClick; the split
- * ends of a graded pattern get no interpolated grade rules yet (gradeSplitEnds records itself).
+ * A split line's ends without grade rules of their own get rules interpolated along the outline
+ * edges they lie on before the line becomes a linked copy, so that they stay on the outline in
+ * every size.
+ *
+ * PROVISIONAL: linking by pick waits for the click through the tools' getToolClick.
  *
  * Owns these routines.
  */

@@ -34,4 +34,3 @@ long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinA
 long vertexOrderCmd(int32_t code, int32_t flag) { return (long)notBuiltCmd("vertexOrderCmd", code, flag); }
 long rotateByDialogAngle(int32_t variant) { return (long)notBuiltCmd("rotateByDialogAngle", variant); }
 long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
-long rebuildDocGradedBounds(PatDoc **) { return (long)notBuiltCmd("rebuildDocGradedBounds"); }

@@ -13,7 +13,6 @@
 
 #include <stdint.h>
 
-struct PatDoc;
 struct VertexRec;
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode);
@@ -45,6 +44,5 @@ long joinAtLineCmd(int32_t code, int32_t mode);
 long vertexOrderCmd(int32_t code, int32_t flag);
 long rotateByDialogAngle(int32_t variant);
 long annotStyleCmd(void);
-long rebuildDocGradedBounds(PatDoc **doc);
 
 #endif

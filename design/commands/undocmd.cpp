@@ -3,6 +3,9 @@
  */
 #include "design/commands/undocmd.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "design/commands/editmodes.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/selcmds.h"
@@ -10,7 +13,7 @@
 #include "design/garments/articlerename.h"
 #include "design/tools/patclick.h"
 #include "design/tools/selcopy.h"
-#include "design/tools/patclick.h"
+#include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "geometry/constrline.h"
@@ -42,6 +45,7 @@
 #include "shell/ui/questions.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
+#include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 
@@ -116,26 +120,47 @@ UndoRec **newUndoRecChecked(PatDoc **doc, bool present, bool runsBelow, bool *me
     return nullptr;
   }
   UndoRec **rec = present ? newPresentStateRec(doc) : newUndoRec(doc, 0, 1);
-  while (!rec || FreeMem() < kUndoMemReserve) {
+  /* The last reading of free memory, -1 once something was freed after it (the query reads a
+     system file, so one reading serves both the loop and the answer). */
+  long avail = -1;
+  for (;;) {
+    if (rec) {
+      avail = FreeMem();
+      if (avail >= kUndoMemReserve) break;
+    }
     if (rec && runsBelow) {
       if (!dropOldestUndoRec(doc)) break;
+      avail = -1;
       continue;
     }
     if (rec) {
       disposeUndoRec(nullptr, rec, doc);
       rec = nullptr;
     }
+    avail = -1;
     if (!dropOldestUndoRec(doc)) break;
     rec = present ? newPresentStateRec(doc) : newUndoRec(doc, 0, 1);
   }
-  *memOk = memAbove();
+  *memOk = (avail >= 0 ? avail : FreeMem()) > kUndoMemReserve;
   return rec;
 }
 
-void pushUndoRec(PatDoc **doc, int32_t code, UndoRec **rec) {
+/* The patterns of the document that the new record shares and that hold no node of either
+   selection, sorted: copying selection 1 onto 2 and the time stamps pass over them. */
+typedef std::vector<PatRec **> SelFreePats;
+
+int isSelFreePat(PatRec **pat, void *ctx) {
+  const SelFreePats *free = (const SelFreePats *)ctx;
+  return std::binary_search(free->begin(), free->end(), pat) ? 1 : 0;
+}
+
+void pushUndoRec(PatDoc **doc, int32_t code, UndoRec **rec, SelFreePats *selFree = nullptr) {
   const int32_t n = slotCount();
   UndoList *l = listOf(doc);
   int32_t c = l->count, p = l->position, r = l->redo, count = 0;
+  /* A list is never longer than its slots; the bounds keep a damaged one inside them. */
+  if (c > kMaxUndoRecs) c = kMaxUndoRecs;
+  if (p >= kMaxUndoRecs) p = kMaxUndoRecs - 1;
   if (p >= 1) {
     for (int32_t i = p - 1; i >= 0; i--) disposeListRec(doc, i);
     UndoRec **shown = recAt(doc, p);
@@ -171,21 +196,26 @@ void pushUndoRec(PatDoc **doc, int32_t code, UndoRec **rec) {
   l->count = count;
   l->position = 0;
   for (int32_t i = count; i < kMaxUndoRecs; i++) l->recs[i] = nullptr;
-  recordUndoSelections(rec);
+  if (selFree) {
+    std::vector<uint8_t> free((size_t)(*rec)->patCount, 0);
+    recordUndoSelectionsNoting(rec, free.data());
+    for (int32_t i = 0; i < (*rec)->patCount; i++)
+      if (free[(size_t)i]) selFree->push_back((*rec)->pats[i].snapshot);
+    std::sort(selFree->begin(), selFree->end());
+  } else {
+    recordUndoSelections(rec);
+  }
   redirectSharedRefs(rec, (*doc)->undoList, 0);
 }
 
 /* ---- Invalidation ---- */
 
-/* The pattern window's drawing area with its top and left moved in by one pixel, in the
-   coordinates of the port's present origin. */
-Rect drawingArea(WindowPtr window) {
+/* The pattern window's drawing area with its top and left moved in by one pixel, in window
+   coordinates (origin (0, 0)). */
+Rect drawingArea(void) {
   Rect a = gPWinRects[0];
   a.top++;
   a.left++;
-  Rect port;
-  GetWindowPortBounds(window, &port);
-  OffsetRect(&a, port.left, port.top);
   return a;
 }
 
@@ -204,10 +234,21 @@ Rect hiddenPatsRect(void) {
   return r;
 }
 
+/* r in view coordinates (model units times the zoom), as the screen rectangles of patterns
+   and of the selection are. The port's own coordinates are view coordinates only while its
+   origin is the scroll origin, so r goes to window coordinates through the scroll origin, the
+   frame of the drawing area, the window's invalid region and the offscreen layers alike. */
 void invalClipped(WindowPtr window, Rect r, bool markBuffers) {
-  Rect a = drawingArea(window), out;
+  short scrollH = 0, scrollV = 0;
+  getScrollOrigin(window, &scrollH, &scrollV);
+  auto shift = [](short c, short by) {
+    const int32_t v = (int32_t)c - by;
+    return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v);
+  };
+  r = Rect{shift(r.top, scrollV), shift(r.left, scrollH), shift(r.bottom, scrollV), shift(r.right, scrollH)};
+  Rect a = drawingArea(), out;
   if (!SectRect(&r, &a, &out)) return;
-  invalPortRect(window, &out);
+  InvalWindowRect(window, &out);
   if (markBuffers) markWindowBuffersDirty(window, out, 2);
 }
 
@@ -262,17 +303,39 @@ bool ringHasSel1(VertexRec *first) {
   return false;
 }
 
-void stampSelPatsModTime(int32_t code) {
+/* A selected, visible outline vertex or inner point of pat (selection 1), as the selection
+   cursor sees them. */
+bool patHasSelVisNode(PatRec **pat) {
+  const int kinds[2] = {kKindVertex, kKindInnerPoint};
+  for (int kind : kinds) {
+    ObjCursor *c = openObjCursor(kind, pat);
+    for (void *o = c->obj; o; o = c->next(o, pat))
+      if (c->isSelected(o, 1) && c->isVisible(o)) {
+        closeObjCursor(c);
+        return true;
+      }
+    closeObjCursor(c);
+  }
+  return false;
+}
+
+/* selFree: the patterns known to hold no selected node, whose rings need no walk. */
+void stampSelPatsModTime(int32_t code, const SelFreePats &selFree) {
   if (code == kCodeDuplicate || code == kCodeGradingMode || !gCurPatDoc) return;
-  /* A selected visible vertex or inner point, found without counting the whole summary
-     afresh: the command has just made it stale. */
-  if (!getFirstSelVisObj(4) && !getFirstSelVisObj(3)) return;
+  /* Nothing is stamped unless some vertex or inner point is selected and visible; only the
+     patterns that hold a selected node can have one. */
+  bool anySel = false;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p && !anySel; p = (*p)->next)
+    if (!isSelFreePat(p, (void *)&selFree) && patHasSelVisNode(p)) anySel = true;
+  if (!anySel) return;
   uint32_t now = 0;
   GetDateTime(&now);
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    /* A pattern without selected nodes answers at its first vertex, or by its cached bit. */
     if (isPatSelected(p, 1)) {
       if (code != kCodeDragMove) setPatModTime(p, now);
-    } else if (ringHasSel1((*p)->outline) || ringHasSel1((*p)->innerPoints)) {
+    } else if (!isSelFreePat(p, (void *)&selFree) &&
+               (ringHasSel1((*p)->outline) || ringHasSel1((*p)->innerPoints))) {
       setPatModTime(p, now);
     }
   }
@@ -461,8 +524,9 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
     invalSelSummary();
     return 0;
   }
-  pushUndoRec(doc, code, rec);
-  copySel1ToSel2();
+  SelFreePats selFree;
+  pushUndoRec(doc, code, rec, &selFree);
+  copySel1ToSel2Skipping(isSelFreePat, &selFree);
   if (gCurPatWindow) setDocModified(gCurPatWindow);
   unsigned char erase = gEraseOnUpdate;
   invalSelAfterCmd(1, code);
@@ -471,7 +535,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
   if (gGradeWarning == 1) beepWithMessage(kBeepGradeRelative);
   else if (gGradeWarning == 2) beepWithMessage(kBeepGradeDarts);
   gGradeWarning = 0;
-  stampSelPatsModTime(code);
+  stampSelPatsModTime(code, selFree);
   return 1;
 }
 

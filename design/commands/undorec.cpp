@@ -5,6 +5,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "geometry/constrline.h"
@@ -80,16 +82,21 @@ void disposeObj(int kind, void *obj) {
   }
 }
 
-bool patInDoc(PatDoc **doc, PatRec **pat) {
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
-    if (p == pat) return true;
-  return false;
+/* The document's objects of each kind, sorted, so that a record's entries are tested for
+   membership without walking a list once per entry. */
+struct DocMembers {
+  std::vector<void *> sorted[kUndoKinds];
+};
+
+void collectDocMembers(PatDoc **doc, DocMembers *m) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) m->sorted[kUndoPats].push_back(p);
+  for (int kind = kUndoAnnots; kind < kUndoKinds; kind++)
+    for (void *o = *objHead(doc, kind); o; o = objNext(kind, o)) m->sorted[kind].push_back(o);
+  for (std::vector<void *> &v : m->sorted) std::sort(v.begin(), v.end());
 }
 
-bool objInDoc(PatDoc **doc, int kind, void *obj) {
-  for (void *o = *objHead(doc, kind); o; o = objNext(kind, o))
-    if (o == obj) return true;
-  return false;
+bool isDocMember(const DocMembers *m, int kind, void *obj) {
+  return std::binary_search(m->sorted[kind].begin(), m->sorted[kind].end(), obj);
 }
 
 void disposeSnapshotPat(PatRec **pat) {
@@ -176,6 +183,90 @@ PatRec **snapshotPat(PatRec **src) {
   return copy;
 }
 
+/* ---- Finding the patterns without selected nodes ---- */
+
+/* The rings a pattern's nodes lie on: outline, split line, inner points. */
+VertexRec *patRing(PatRec **pat, int ring) {
+  switch (ring) {
+    case 0: return (*pat)->outline;
+    case 1: return patSplitRing(pat);
+    default: return (*pat)->innerPoints;
+  }
+}
+
+/* One walk in progress: pattern index, the ring after the present one, its first node and
+   the node to test next. */
+struct RingLane {
+  int32_t idx;
+  int nextRing;
+  VertexRec *first;
+  VertexRec *v;
+};
+
+/* Sets free[i] to 1 for every pattern pats[i] (nil entries are passed over) whose status has
+   none of statusBits and no node of whose outline, split line or inner-point ring has any of
+   bits; other entries are left as they are. A document's nodes are separate blocks reached one
+   pointer at a time, so a walk waits on memory at every node: several patterns are walked in
+   step, each lane one node per round, so that their waits overlap. */
+void findSelFreePats(PatRec **const *pats, int32_t n, uint16_t bits, uint8_t statusBits,
+                     uint8_t *free) {
+  enum { kLanes = 8 };
+  RingLane lanes[kLanes];
+  int active = 0;
+  int32_t next = 0;
+  /* The lane's next non-empty ring; false when its pattern has none left. */
+  auto nextRingOf = [&](RingLane *l) {
+    while (l->nextRing < 3) {
+      VertexRec *f = patRing(pats[l->idx], l->nextRing++);
+      if (f) {
+        l->first = l->v = f;
+        return true;
+      }
+    }
+    return false;
+  };
+  /* The lane takes the next pattern that needs a walk; false when none is left. */
+  auto load = [&](RingLane *l) {
+    while (next < n) {
+      l->idx = next++;
+      l->nextRing = 0;
+      if (!pats[l->idx] || ((*pats[l->idx])->status & statusBits)) continue;
+      if (nextRingOf(l)) return true;
+      free[l->idx] = 1;
+    }
+    return false;
+  };
+  while (active < kLanes && load(&lanes[active])) active++;
+  while (active > 0) {
+    for (int i = 0; i < active;) {
+      RingLane *l = &lanes[i];
+      bool done = false;
+      if (l->v->flags & bits) {
+        done = true;
+      } else {
+        VertexRec *v = l->v->next;
+        if (v && v != l->first) {
+          l->v = v;
+        } else if (!nextRingOf(l)) {
+          free[l->idx] = 1;
+          done = true;
+        }
+      }
+      if (done && !load(l)) {
+        lanes[i] = lanes[--active];
+        continue;
+      }
+      i++;
+    }
+  }
+}
+
+/* A pattern that is neither a linked copy nor has copies: its own nodes and attachments
+   decide whether it is affected. */
+bool isSinglePat(PatRec **pat) {
+  return !(((*pat)->attrs & kAttrLinkedCopy) && (*pat)->parent) && !(*pat)->copyLinks;
+}
+
 int snapshotPatList(PatDoc **doc, UndoRec **rec, int withSel) {
   PatRec **sources = (*doc)->firstPat;
   (*doc)->firstPat = nullptr;
@@ -189,9 +280,17 @@ int snapshotPatList(PatDoc **doc, UndoRec **rec, int withSel) {
   }
   if (ok) {
     int32_t i = 0;
-    for (PatRec **p = sources; p; p = (*p)->next, i++) {
-      e[i].source = p;
-      e[i].copied = withSel ? (uint8_t)isPatAffected(p, 1) : 0;
+    for (PatRec **p = sources; p; p = (*p)->next, i++) e[i].source = p;
+    /* A pattern without a node in selection 1 (nor the cached bit) has no selected node, so
+       only its attachments can make a single pattern affected; the rest take the full rule. */
+    std::vector<PatRec **> pats((size_t)n);
+    std::vector<uint8_t> free((size_t)n, 0);
+    for (i = 0; i < n; i++) pats[(size_t)i] = e[i].source;
+    if (withSel) findSelFreePats(pats.data(), n, kObjSel1, kStatusSel1, free.data());
+    for (i = 0; i < n && withSel; i++) {
+      PatRec **p = e[i].source;
+      const bool byAttachments = free[(size_t)i] && isSinglePat(p);
+      e[i].copied = (uint8_t)(byAttachments ? attachmentsSelected(p, 1) : isPatAffected(p, 1));
     }
     for (i = 0; i < n && ok; i++) {
       if (!e[i].copied) {
@@ -362,24 +461,52 @@ int relinkSnapshotAttachments(UndoRec **rec) {
   return 1;
 }
 
+/* The entry indices of a record of count entries in the order a search for the namesake of
+   the pattern at place i of the document's list tries them: i first (a record mostly lists
+   the document's patterns in the same order), then every other index from 0. After -1 the
+   first, after the last -1. */
+int32_t sameEntryFirst(int32_t count, int32_t i, int32_t after) {
+  const bool hint = i >= 0 && i < count;
+  if (after < 0) return hint ? i : (count > 0 ? 0 : -1);
+  int32_t k = (hint && after == i) ? 0 : after + 1;
+  if (hint && k == i) k++;
+  return k < count ? k : -1;
+}
+
 /* Every object of the remembered lists that is no longer in the document and that no record
    names is disposed. */
 void disposeLeftObjects(PatDoc **doc, UndoList **list, UndoRec **rec,
                         const std::vector<PatRec **> &pats,
                         const std::vector<void *> (&objs)[kUndoKinds]) {
+  DocMembers in;
+  collectDocMembers(doc, &in);
   for (PatRec **p : pats)
-    if (!patInDoc(doc, p) && !isRefInOtherRecs(list, rec, p, kUndoPats)) disposeSnapshotPat(p);
+    if (!isDocMember(&in, kUndoPats, p) && !isRefInOtherRecs(list, rec, p, kUndoPats))
+      disposeSnapshotPat(p);
   for (int kind = kUndoAnnots; kind < kUndoKinds; kind++)
     for (void *o : objs[kind])
-      if (!objInDoc(doc, kind, o) && !isRefInOtherRecs(list, rec, o, kind)) disposeObj(kind, o);
+      if (!isDocMember(&in, kind, o) && !isRefInOtherRecs(list, rec, o, kind)) disposeObj(kind, o);
 }
 
 /* The node references of both selections, in one walk: entry by entry, the outline ring and
-   then the inner points, each from its first node. */
-void collectSelNodes(UndoRec *r, std::vector<UndoNodeRef> (&out)[2]) {
+   then the inner points, each from its first node. With selFree, the entries shared with the
+   document that hold no node of either selection are noted (recordUndoSelectionsNoting). */
+void collectSelNodes(UndoRec *r, std::vector<UndoNodeRef> (&out)[2], uint8_t *selFree) {
+  /* The shared snapshots without a node of either selection first, all together: most of a
+     large document, and none of them gives a reference. */
+  std::vector<PatRec **> shared((size_t)r->patCount, nullptr);
+  std::vector<uint8_t> free((size_t)r->patCount, 0);
+  for (int32_t e = 0; e < r->patCount; e++)
+    if (!r->pats[e].copied && r->pats[e].snapshot == r->pats[e].source)
+      shared[(size_t)e] = r->pats[e].snapshot;
+  findSelFreePats(shared.data(), r->patCount, kObjSel1 | kObjSel2, 0, free.data());
   for (int32_t e = 0; e < r->patCount; e++) {
     PatRec **pat = r->pats[e].snapshot;
     if (!pat) continue;
+    if (free[(size_t)e]) {
+      if (selFree) selFree[e] = 1;
+      continue;
+    }
     VertexRec *rings[2] = {(*pat)->outline, (*pat)->innerPoints};
     for (int ring = 0; ring < 2; ring++) {
       VertexRec *first = rings[ring];
@@ -491,10 +618,12 @@ int isRefInOtherRecs(UndoList **list, UndoRec **rec, void *object, int kind) {
 
 void disposeUndoRec(UndoList **list, UndoRec **rec, PatDoc **doc) {
   if (!rec) return;
+  DocMembers in;
+  if (doc) collectDocMembers(doc, &in);
   for (int32_t i = 0; i < (*rec)->patCount; i++) {
     UndoPatEntry e = (*rec)->pats[i];
     if (!e.snapshot) continue;
-    if (doc && patInDoc(doc, e.snapshot)) continue;
+    if (doc && isDocMember(&in, kUndoPats, e.snapshot)) continue;
     if (isRefInOtherRecs(list, rec, e.snapshot, kUndoPats)) continue;
     disposeSnapshotPat(e.snapshot);
   }
@@ -503,7 +632,7 @@ void disposeUndoRec(UndoList **list, UndoRec **rec, PatDoc **doc) {
     UndoObjEntry *e = objEntries(*rec, kind, &n);
     for (int32_t i = 0; i < n; i++) {
       if (!e[i].snapshot) continue;
-      if (doc && objInDoc(doc, kind, e[i].snapshot)) continue;
+      if (doc && isDocMember(&in, kind, e[i].snapshot)) continue;
       if (isRefInOtherRecs(list, rec, e[i].snapshot, kind)) continue;
       disposeObj(kind, e[i].snapshot);
       e = objEntries(*rec, kind, &n);
@@ -561,42 +690,63 @@ void revertFailedCmd(PatDoc **doc, UndoRec **rec) {
 
 void redirectSharedRefs(UndoRec **rec, UndoList **list, int includeNewest) {
   if (!rec || !list) return;
+  /* Per kind, the sources this record duplicated with their duplicates, sorted by source:
+     each older entry is looked up once instead of being compared with every duplicate. A
+     duplicate is never the source of another entry, so one lookup per entry suffices. */
+  typedef std::pair<void *, void *> Redirect;
+  std::vector<Redirect> moves[kUndoKinds];
+  for (int32_t i = 0; i < (*rec)->patCount; i++) {
+    UndoPatEntry e = (*rec)->pats[i];
+    if (e.copied && e.snapshot != e.source) moves[kUndoPats].push_back({e.source, e.snapshot});
+  }
+  for (int kind = kUndoAnnots; kind < kUndoKinds; kind++) {
+    int32_t n = 0;
+    UndoObjEntry *e = objEntries(*rec, kind, &n);
+    for (int32_t i = 0; i < n; i++)
+      if (e[i].copied && e[i].snapshot != e[i].source)
+        moves[kind].push_back({e[i].source, e[i].snapshot});
+  }
+  for (std::vector<Redirect> &m : moves) std::sort(m.begin(), m.end());
+  /* The duplicate of what stands at *snapshot, or nil when this record duplicated nothing
+     there. */
+  auto lookUp = [&moves](int kind, void *snapshot) -> void * {
+    const std::vector<Redirect> &m = moves[kind];
+    auto it = std::lower_bound(m.begin(), m.end(), Redirect{snapshot, nullptr});
+    return it != m.end() && it->first == snapshot ? it->second : nullptr;
+  };
   const int last = includeNewest ? 0 : 1;
   for (int r = (*list)->count - 1; r >= last; r--) {
     UndoRec **other = (*list)->recs[r];
     if (!other || other == rec) continue;
-    for (int32_t i = 0; i < (*rec)->patCount; i++) {
-      UndoPatEntry e = (*rec)->pats[i];
-      if (!e.copied || e.snapshot == e.source) continue;
+    if (!moves[kUndoPats].empty())
       for (int32_t k = 0; k < (*other)->patCount; k++) {
         UndoPatEntry *f = &(*other)->pats[k];
-        if (f->snapshot != e.source) continue;
-        f->snapshot = e.snapshot;
-        f->copied = 1;
-      }
-    }
-    for (int kind = kUndoAnnots; kind < kUndoKinds; kind++) {
-      int32_t n = 0, m = 0;
-      UndoObjEntry *e = objEntries(*rec, kind, &n);
-      UndoObjEntry *f = objEntries(*other, kind, &m);
-      for (int32_t i = 0; i < n; i++) {
-        if (!e[i].copied || e[i].snapshot == e[i].source) continue;
-        for (int32_t k = 0; k < m; k++) {
-          if (f[k].snapshot != e[i].source) continue;
-          f[k].snapshot = e[i].snapshot;
-          f[k].copied = 1;
+        if (void *dup = lookUp(kUndoPats, f->snapshot)) {
+          f->snapshot = (PatRec **)dup;
+          f->copied = 1;
         }
       }
+    for (int kind = kUndoAnnots; kind < kUndoKinds; kind++) {
+      if (moves[kind].empty()) continue;
+      int32_t m = 0;
+      UndoObjEntry *f = objEntries(*other, kind, &m);
+      for (int32_t k = 0; k < m; k++)
+        if (void *dup = lookUp(kind, f[k].snapshot)) {
+          f[k].snapshot = dup;
+          f[k].copied = 1;
+        }
     }
   }
 }
 
-int recordUndoSelections(UndoRec **rec) {
+int recordUndoSelections(UndoRec **rec) { return recordUndoSelectionsNoting(rec, nullptr); }
+
+int recordUndoSelectionsNoting(UndoRec **rec, uint8_t *selFree) {
   if (!rec) return 0;
   freeSelCopy(&(*rec)->sel[0]);
   freeSelCopy(&(*rec)->sel[1]);
   std::vector<UndoNodeRef> found[2];
-  collectSelNodes(*rec, found);
+  collectSelNodes(*rec, found, selFree);
   for (int which = 1; which <= 2; which++) {
     const int32_t n = (int32_t)found[which - 1].size();
     if (n > 0) {
@@ -663,8 +813,12 @@ int invalChangedPats(UndoRec **rec) {
   PatDoc **doc = gCurPatDoc;
   if (!doc || !rec) return 0;
   int any = 0;
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    for (int32_t i = 0; i < (*rec)->patCount; i++) {
+  /* Ids are unique within one list, so the first namesake is the only one; the search tries
+     the pattern's own place in the list first. */
+  int32_t j = 0;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next, j++) {
+    const int32_t n = (*rec)->patCount;
+    for (int32_t i = sameEntryFirst(n, j, -1); i >= 0; i = sameEntryFirst(n, j, i)) {
       PatRec **q = (*rec)->pats[i].snapshot;
       if ((*q)->id != (*p)->id) continue;
       bool seamDiffers = (((*p)->status ^ (*q)->status) & kStatusSeamShown) != 0;

@@ -115,6 +115,12 @@ void redirectSharedRefs(UndoRec **rec, UndoList **list, int includeNewest);
 /* The two selection copies from the snapshot objects; 0 when an allocation failed (the
    copies not yet taken stay empty, gMemFailed set). */
 int recordUndoSelections(UndoRec **rec);
+/* recordUndoSelections that also notes, for the recorder, what its walk saw: selFree (one
+   byte per pattern entry, zeroed by the caller) gets 1 for every entry whose snapshot is its
+   own source, shared with the document, and holds no node of either selection on its
+   outline, split line or inner points. The walk runs before any allocation, so the notes
+   hold even when the result is 0. */
+int recordUndoSelectionsNoting(UndoRec **rec, uint8_t *selFree);
 /* Sets selection bit as (1: 0x01, 2: 0x02) on every object of recorded selection which
    (1 or 2); references past a list or a ring are skipped. Flag bits only. */
 void restoreUndoSelection(UndoRec **rec, int which, int as);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "design/commands/gradedrefresh.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
@@ -15,7 +16,6 @@
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/current.h"
-#include "patmodel/gradedbound.h"
 #include "patmodel/joinopen.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/objkinds.h"
@@ -46,12 +46,6 @@ constexpr uint8_t kPatStale = kStatusSeamStale | kStatusGradedStale;
 
 void markStale(VertexRec *v) {
   if (v && v->owner) (*v->owner)->status |= kPatStale;
-}
-
-/* Graded outlines of the patterns a command marked stale, built anew. */
-void rebuildStaleGradedBounds(void) {
-  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
-    if (((*p)->status & kStatusGradedStale) && (*p)->gradedBounds) rebuildGradedBounds(p);
 }
 
 /* The per-object operations for forEachSelObj, which count visits. */
@@ -137,6 +131,7 @@ int toggleVertexKind(VertexRec *v) {
   if (!v || v->kind == kVertexInner) return 0;
   int changed = v->kind == kVertexCurve ? makeCornerVertex(v) : makeCurveVertex(v, 1);
   if (!changed) return 0;
+  drawVertexGradeMarks(v);
   markStale(v);
   if (v->owner) invalPat(v->owner);
   return 1;
@@ -198,7 +193,7 @@ int32_t getSelPointType(void) {
 int32_t toggleSelVertexKinds(void) {
   const int32_t r = forEachSelObj(kKindVertex, visitToggleKind);
   applyPendingSeams();
-  rebuildStaleGradedBounds();
+  rebuildDocGradedBounds(gCurPatDoc);
   return r;
 }
 

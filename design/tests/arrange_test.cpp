@@ -1,13 +1,12 @@
 // Arranging patterns and editing a grain line in the whole program, under event scripts: a
 // document of three patterns opened from its file is arranged in a row from (100, 100) from
 // the View menu and saved, or arranged, taken back with one Undo and saved; a pattern's grain
-// line is edited from the Arrange menu by posted mouse events: its end handle slides along the
-// line, and a drag that leaves the pattern is reverted.
+// line is edited by posted mouse events, started by a double click or from the Arrange menu: its
+// end handle slides along the line, and a drag that leaves the pattern is reverted with beep 8.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 #include "patmodel/grainline.h"
 #include "patmodel/ringutil.h"
-#include "shell/prefsfile/tests/prefsfixture.h"
 
 #include <math.h>
 
@@ -109,48 +108,91 @@ TEST(DesignArrange, OneUndoPutsThePatternsBack) {
   }
 }
 
-// With grain lines shown (a preference), a double click on the front piece's fixed grain line starts editing
-// it: the end handle dragged 40 pixels left and 6 down slides 40 units along the line; a second
-// drag of it out below the piece is reverted and the window shows the line as it was.
+/* The grain line of the front piece as saved, read back from the file. */
+struct Grain {
+  DPoint start, end;
+};
+Grain savedGrain(const RunFolder &folder) {
+  PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+  EXPECT_NE(doc, nullptr);
+  Grain g{};
+  if (!doc) return g;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if ((*p)->name && strcmp((*p)->name, "front") == 0) g = Grain{(*p)->grainStart, (*p)->grainEnd};
+  disposePatDoc(doc);
+  return g;
+}
+
+const std::string kGrainLinesItem = menuChoice(kViewLeft, menuItemMiddle(14, {4, 9}));
+/* Arrange menu: its title after Grading; Edit Grain Line is item 9, below one separator. */
+constexpr int kArrangeLeft = 337;
+const std::string kEditGrainItem = menuChoice(kArrangeLeft, menuItemMiddle(9, {6}));
+
+// Grain lines switched on from the View menu, a double click on the front piece's fixed grain
+// line starts editing it: the end handle dragged 40 pixels left and 6 down slides 40 units
+// along the line; the whole line dragged out below the piece is put back with beep 8, leaving
+// no trace where it was dragged to, and the saved line is the slid one.
 TEST(DesignGrainLine, TheEndHandleSlidesAlongTheLineAndADragOutsideIsReverted) {
   RunFolder folder("grainedit");
-  /* Preferences that show grain lines (and the other view options), metric, one size. */
-  prefsfixture::Fix f;
-  f.units = 1;
-  f.sizes = {"M"};
-  f.base = 0;
-  f.devs.resize(1);
-  f.devDefault = 0;
-  const prefsfixture::Bytes bytes = f.bytes();
-  mkdir((folder.path("data") + "/vestamo").c_str(), 0700);
-  std::ofstream(folder.path("data") + "/vestamo/Vestamo Design Preferences", std::ios::binary)
-      << std::string(bytes.begin(), bytes.end());
   const double ex = kGrainX1, ey = kGrainY;
   folder.write("script.txt",
-               openBoxes(folder) + pt(110, ey, "click") + pt(110, ey, "click") + "shot " +
-                   folder.path("editing.png") + "\n" + pt(ex, ey, "press") +
-                   pt(ex - 20, ey + 3, "move") + pt(ex - 40, ey + 6, "move") +
-                   pt(ex - 40, ey + 6, "release") + "shot " + folder.path("slid.png") + "\n" +
-                   pt(ex - 40, ey, "press") + pt(ex - 40, ey + 30, "move") +
-                   pt(ex - 40, ey + 60, "release") + "shot " + folder.path("reverted.png") + "\n");
+               openBoxes(folder) + kGrainLinesItem + pt(110, ey, "click") + pt(110, ey, "click") +
+                   pt(ex, ey, "press") + pt(ex - 20, ey + 3, "move") + pt(ex - 40, ey + 6, "move") +
+                   pt(ex - 40, ey + 6, "release") + shot(folder, "slid") + pt(90, ey, "press") +
+                   pt(90, ey + 30, "move") + pt(90, ey + 60, "move") + pt(90, ey + 60, "release") +
+                   "wait beep 8\n" + shot(folder, "reverted") + "key s cmd\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("toggleGrainLines"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("startGrainEdit"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("dragGrainLine 1 -40 0 1"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("dragGrainLine 2 0 0 0"), std::string::npos) << trace;
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 114 0 0 0"), 2) << trace;
+
+  const Image slid = shotOf(folder, "slid"), reverted = shotOf(folder, "reverted");
+  ASSERT_EQ(slid.width, reverted.width);
+  /* Where the line was dragged to, below the piece, nothing of it is left; on its own row the
+     line is still drawn between its ends. */
+  long nTrace = 0;
+  for (int y = kViewY + (int)ey + 50; y < kViewY + (int)ey + 70; y++)
+    for (int x = kViewX + 40; x < kViewX + 180; x++) nTrace += slid.at(x, y) != reverted.at(x, y);
+  EXPECT_EQ(nTrace, 0);
+  long nLine = 0;
+  for (int x = kViewX + 80; x < kViewX + 100; x++) nLine += reverted.at(x, kViewY + (int)ey) != 0xFFFFFF;
+  EXPECT_EQ(nLine, 20);
+  const Grain g = savedGrain(folder);
+  EXPECT_NEAR(g.start.x, kGrainX0, 1e-9);
+  EXPECT_NEAR(g.start.y, ey, 1e-9);
+  /* The drag runs in whole window pixels: from the pixel the handle was grabbed at (147.5
+     rounded to 148) to the one 40 to the left. */
+  EXPECT_NEAR(g.end.x, lround(ex) - 40, 1e-9);
+  EXPECT_NEAR(g.end.y, ey, 1e-9);
+}
+
+// With grain lines hidden, the front piece selected by a click and Arrange > Edit Grain Line
+// chosen, the mode starts (and shows the lines); the end handle dragged along the line past
+// the piece's right side is put back with beep 8, and the saved line is as it was.
+TEST(DesignGrainLine, TheArrangeMenuStartsEditingAndAnEndLeftOutsideGoesBack) {
+  RunFolder folder("grainmenu");
+  const double ex = kGrainX1, ey = kGrainY;
+  folder.write("script.txt", openBoxes(folder) + pt(110, 270, "click") + kEditGrainItem +
+                                 pt(ex, ey, "press") + pt(ex + 20, ey, "move") +
+                                 pt(ex + 40, ey, "move") + pt(ex + 40, ey, "release") +
+                                 "wait beep 8\nkey s cmd\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   EXPECT_EQ(readFile(run.errPath), "");
   const std::string trace = readFile(folder.path("trace.txt"));
   EXPECT_NE(trace.find("startGrainEdit"), std::string::npos) << trace;
-  EXPECT_NE(trace.find("dragGrainLine 1 -40 0 1"), std::string::npos) << trace;
   EXPECT_NE(trace.find("dragGrainLine 1 0 0 0"), std::string::npos) << trace;
-  EXPECT_EQ(countOf(trace, "doUndoableCmd 114 0 0 0"), 2) << trace;
-
-  Image slid, reverted;
-  ASSERT_TRUE(readPng(folder.path("slid.png"), slid));
-  ASSERT_TRUE(readPng(folder.path("reverted.png"), reverted));
-  /* The piece's area shows the same after the reverted drag as before it. */
-  long nDiff = 0;
-  for (int y = kViewY + 250; y < kViewY + 330; y++)
-    for (int x = kViewX + 60; x < kViewX + 160; x++) nDiff += slid.at(x, y) != reverted.at(x, y);
-  EXPECT_EQ(nDiff, 0);
+  const Grain g = savedGrain(folder);
+  EXPECT_NEAR(g.start.x, kGrainX0, 1e-9);
+  EXPECT_NEAR(g.end.x, ex, 1e-9);
+  EXPECT_NEAR(g.end.y, ey, 1e-9);
 }
 
 }  // namespace

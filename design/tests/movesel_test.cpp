@@ -1,10 +1,12 @@
 // Moving the selection in the whole program, under event scripts: a press held on a pattern,
 // moved and released drags it by the pixel delta over the zoom, the screen then shows what a
-// full redraw (F6) shows, and Undo takes it back; two presses of the left arrow nudge it by
-// one model unit, again without traces. In windows drawn straight to the screen and through the
+// full redraw (F6) shows, and Undo takes it back without traces; two presses of the left arrow
+// nudge it by one model unit, again without traces. A drag that leaves the view scrolls it and
+// drops the pattern under the pointer. In windows drawn straight to the screen and through the
 // offscreen layers.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
+#include "patmodel/ringutil.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 
 namespace {
@@ -76,12 +78,14 @@ std::string openAndSelect(const RunFolder &folder, const std::string &file, doub
 }
 
 struct Runs {
-  Image selected, dragged, draggedRedrawn, undone, nudged, nudgedRedrawn;
+  Image selected, dragged, draggedRedrawn, undone, undoneRedrawn, nudged, nudgedRedrawn;
   std::string trace;
 };
 
-/* The run of the drag, the Undo and the nudges. */
-void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &out) {
+/* The run of the drag, the Undo and the nudges; under the SDL backend (a virtual X server)
+   when zDisplay says so. */
+void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &out,
+            const char *zDisplay = "headless") {
   RunFolder folder(name);
   writePrefs(folder, layered);
   /* Away from the selecting click, so that the press is no double click. */
@@ -94,14 +98,25 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
                    "release " + at(screenOf(220, 70)) + "\n" + shot(folder, "dragged") +
                    /* F6 redraws the whole window. */
                    "key f6\n" + shot(folder, "draggedRedrawn") +
-                   (withUndoAndNudge ? "key z cmd\nkey f6\n" + shot(folder, "undone") +
+                   (withUndoAndNudge ? "key z cmd\n" + shot(folder, "undone") + "key f6\n" +
+                                           shot(folder, "undoneRedrawn") +
                                            "key left\nwait seconds 1\nkey left\n" + shot(folder, "nudged") +
                                            "key f6\n" + shot(folder, "nudgedRedrawn")
                                      : std::string()));
   const std::vector<std::string> env = {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")};
-  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, env);
-  const int status = finish(run);
-  ASSERT_EQ(status, 0) << readFile(run.errPath);
+  Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root, env);
+  if (std::string(zDisplay) == "headless") {
+    const int status = finish(run);
+    ASSERT_EQ(status, 0) << readFile(run.errPath);
+  } else {
+    /* A real display waits for the person after the script: the last screenshot ends it (the
+       changed document's question on quitting would go unanswered). */
+    const std::string last = withUndoAndNudge ? "nudgedRedrawn" : "draggedRedrawn";
+    Image im;
+    ASSERT_TRUE(eventually([&] { return readPng(folder.path(last + ".png"), im); })) << readFile(run.errPath);
+    kill(run.pid, SIGKILL);
+    finish(run);
+  }
   out.selected = shotOf(folder, "selected");
   out.dragged = shotOf(folder, "dragged");
   out.draggedRedrawn = shotOf(folder, "draggedRedrawn");
@@ -109,6 +124,7 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
   if (!withUndoAndNudge) return;
   out.nudgedRedrawn = shotOf(folder, "nudgedRedrawn");
   out.undone = shotOf(folder, "undone");
+  out.undoneRedrawn = shotOf(folder, "undoneRedrawn");
   out.nudged = shotOf(folder, "nudged");
 }
 
@@ -124,9 +140,11 @@ void checkDrag(const Runs &r) {
 
 void checkRuns(const Runs &r) {
   checkDrag(r);
-  for (const Image *im : {&r.undone, &r.nudged, &r.nudgedRedrawn})
+  for (const Image *im : {&r.undone, &r.undoneRedrawn, &r.nudged, &r.nudgedRedrawn})
     ASSERT_GT(im->width, kViewRight) << "a screenshot is missing";
-  EXPECT_EQ(differing(viewOf(r.undone), viewOf(r.selected)), 0) << "Undo of the drag";
+  EXPECT_EQ(differing(viewOf(r.undoneRedrawn), viewOf(r.selected)), 0) << "Undo of the drag";
+  /* The Undo's own update leaves no band of the moved image behind. */
+  EXPECT_EQ(differing(viewOf(r.undone), viewOf(r.undoneRedrawn)), 0) << "the Undo left traces";
   EXPECT_EQ(differing(viewOf(r.nudged), viewOf(r.nudgedRedrawn)), 0) << "the nudge left traces";
   const Pix nudgedCorner = screenOf(159, 20);
   EXPECT_EQ(r.nudged.at(nudgedCorner.x + 10, nudgedCorner.y), kBlack);
@@ -146,6 +164,112 @@ TEST(DesignMoveSelection, DragUndoAndNudgeThroughTheOffscreenLayers) {
   Runs r;
   runAll("moveselbuf", true, true, r);
   checkRuns(r);
+}
+
+/* Under the SDL backend, in a window without layers: the posted press holds the button, the
+   posted moves carry the pointer, and the screen after the drag is what a full redraw draws. */
+TEST(SdlProgram, AnUnlayeredDragLeavesTheScreenAsAFullRedrawDoes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  Runs r;
+  runAll("sdlmovesel", false, false, r, "sdl");
+  checkDrag(r);
+  EXPECT_EQ(countOf(r.trace, "doUndoableCmd 19 "), 1) << r.trace;
+}
+
+/* A drag that goes out over the vertical scroll bar, three moves there, and back into the view:
+   the view scrolls right; the pattern is dropped where the pointer is on the screen, so in the
+   model by the pointer's movement plus the scroll; the screen equals a full redraw; one Undo
+   puts it back. The document is saved after the drag; model x of "back" and the scroll come
+   back. */
+struct ScrollRun {
+  Image dragged, draggedRedrawn, undone;
+  double backX0 = 0, backY0 = 0, frontX1 = 0;
+  std::string trace;
+};
+
+/* Where the run releases, and the grab. */
+const Pix kScrollGrab = screenOf(190, 50), kScrollDrop = {600, kViewTop + 60};
+
+/* withVertex: a vertex of "front" shift-clicked into the selection too, so that the drag shows
+   moving outlines instead of a picture of whole patterns. */
+void runScrollDrag(const std::string &name, bool layered, bool withVertex, ScrollRun &out) {
+  RunFolder folder(name);
+  writePrefs(folder, layered);
+  const int outside = kViewRight + 8;
+  std::string script = openAndSelect(folder, "boxes.PAT", 0, 0) +
+                       (withVertex ? "click " + at(screenOf(120, 100)) + " shift\nwait seconds 1\n" : "") +
+                       "key f6\n" + "press " +
+                       at(kScrollGrab) + "\nwait seconds 1\n" + "move " + at(screenOf(260, 60)) + "\n";
+  for (int i = 0; i < 3; i++) script += "move " + std::to_string(outside + i) + " " + std::to_string(kScrollDrop.y) + "\n";
+  script += "move " + at(kScrollDrop) + "\nrelease " + at(kScrollDrop) + "\n" + shot(folder, "dragged") +
+            "key f6\n" + shot(folder, "draggedRedrawn") + "key s cmd\nkey z cmd\nkey f6\n" +
+            shot(folder, "undone");
+  folder.write("script.txt", script);
+  const std::vector<std::string> env = {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")};
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, env);
+  /* The Undo left the document changed: the quit's question goes unanswered. */
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("undone.png"), out.undone); }));
+  kill(run.pid, SIGKILL);
+  finish(run);
+  out.dragged = shotOf(folder, "dragged");
+  out.draggedRedrawn = shotOf(folder, "draggedRedrawn");
+  out.trace = readFile(folder.path("trace.txt"));
+  PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+  ASSERT_NE(doc, nullptr);
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    double x0, y0, x1, y1;
+    patExtent(p, &x0, &y0, &x1, &y1);
+    if (!(*p)->name) continue;
+    if (std::string((*p)->name) == "back") out.backX0 = x0, out.backY0 = y0;
+    if (std::string((*p)->name) == "front") out.frontX1 = x1;
+  }
+  disposePatDoc(doc);
+}
+
+std::vector<uint32_t> wholeView(const Image &im) {
+  std::vector<uint32_t> a;
+  for (int y = kViewTop; y < kViewBottom && y < im.height; y++)
+    for (int x = kViewLeft; x < kViewRight && x < im.width; x++) a.push_back(im.at(x, y));
+  return a;
+}
+
+/* The run checked; the scroll it made in model units (zoom 1). */
+double checkScrollDrag(const ScrollRun &r) {
+  for (const Image *im : {&r.dragged, &r.draggedRedrawn, &r.undone})
+    if (im->width <= kViewRight) {
+      ADD_FAILURE() << "a screenshot is missing";
+      return 0;
+    }
+  const int dx = kScrollDrop.x - kScrollGrab.x, dy = kScrollDrop.y - kScrollGrab.y;
+  const double scroll = r.backX0 - (160 + dx);
+  EXPECT_GT(scroll, 0) << "the view did not scroll";
+  EXPECT_EQ(r.backY0, 20 + dy) << "moved down by the pointer alone";
+  /* On the screen the box stands where the pointer left it. */
+  const Pix corner = {screenOf(160, 20).x + dx, screenOf(160, 20).y + dy};
+  EXPECT_EQ(r.dragged.at(corner.x + 10, corner.y), kBlack);
+  EXPECT_EQ(differing(wholeView(r.dragged), wholeView(r.draggedRedrawn)), 0) << "the drag left traces";
+  /* Undone: back at model (160, 20), in the view scrolled by the drag. */
+  const int undoneX = screenOf(160, 20).x - (int)scroll;
+  if (undoneX + 10 > kViewLeft) {
+    EXPECT_EQ(r.undone.at(undoneX + 10, screenOf(160, 20).y), kBlack);
+  }
+  EXPECT_NE(r.undone.at(corner.x + 10, corner.y), kBlack);
+  EXPECT_EQ(countOf(r.trace, "doUndoableCmd 19 "), 1) << r.trace;
+  EXPECT_EQ(countOf(r.trace, "undoCmd"), 1) << r.trace;
+  return scroll;
+}
+
+TEST(DesignMoveSelection, ADragOutOfTheViewScrollsItAndDropsUnderThePointer) {
+  ScrollRun plain, outlines, layered;
+  runScrollDrag("scrolldrag", false, false, plain);
+  runScrollDrag("scrolldragxor", false, true, outlines);
+  runScrollDrag("scrolldragbuf", true, false, layered);
+  const double scroll = checkScrollDrag(plain);
+  /* Every feedback scrolls the same steps and moves the model the same. */
+  EXPECT_EQ(checkScrollDrag(outlines), scroll);
+  EXPECT_EQ(plain.frontX1, 120);
+  EXPECT_EQ(outlines.frontX1, 120 + kScrollDrop.x - kScrollGrab.x + scroll) << "the vertex moved along";
+  EXPECT_EQ(checkScrollDrag(layered), scroll);
 }
 
 }  // namespace

@@ -110,4 +110,37 @@ TEST(DesignVertexTools, InsertRemoveAndRunToSplineUndoFromTheEditMenu) {
   }
 }
 
+/* Snapping off: a click inserts a vertex and nothing more; a press held on the edge inserts it
+   and drags it with the arrow at once (one more command), the vertex ending at the release. */
+TEST(DesignVertexTools, AClickInsertsAndAHeldPressDragsTheNewVertex) {
+  RunFolder folder("vertexhold");
+  ASSERT_TRUE(writeOutline(folder.path("boxes.PAT"),
+                           {{20, 20}, {120, 20}, {120, 60}, {120, 100}, {20, 100}, {20, 60}}));
+  const Pix r = screenOf(70, 100), s = screenOf(50, 20), down = screenOf(50, 40);
+  std::string script =
+      std::string("click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n") +
+      "key w cmd\nkey o cmd\ntext \"boxes.PAT\"\nkey return\n" + chooseVertexTool() +
+      "click " + at(r) + "\nwait seconds 1\n" + chooseVertexTool() + "press " + at(s) +
+      "\nwait seconds 1\nmove " + at(down) + "\nrelease " + at(down) + "\nkey f6\n" +
+      shot(folder, "held");
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 15 "), 2) << trace;
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 19 "), 1) << "only the held press drags: " << trace;
+  EXPECT_LT(trace.find("doUndoableCmd 15 ", trace.find("doUndoableCmd 15 ") + 1),
+            trace.find("doUndoableCmd 19 ")) << trace;
+  Image held;
+  ASSERT_TRUE(readPng(folder.path("held.png"), held));
+  /* The vertex's mark stands at the release and the top edge no longer passes its press. */
+  auto dark = [](uint32_t c) { return ((c >> 16) & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && (c & 0xFF) < 0x80; };
+  int nDark = 0;
+  for (int y = down.y - 4; y <= down.y + 4; y++)
+    for (int x = down.x - 4; x <= down.x + 4; x++) nDark += dark(held.at(x, y));
+  EXPECT_GT(nDark, 10);
+  EXPECT_EQ(held.at(s.x, s.y), 0xFFFFFFu);
+}
+
 }  // namespace

@@ -29,14 +29,16 @@ void copyRing(VertexRec *first, uint16_t from, uint16_t to) {
   } while (v && v != first);
 }
 
-void copySelection(uint16_t from, uint16_t to, uint8_t patCacheBit) {
+void copySelection(uint16_t from, uint16_t to, uint8_t patCacheBit,
+                   int (*skip)(PatRec **pat, void *ctx), void *ctx) {
   PatDoc **doc = gCurPatDoc;
   if (!doc) return;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    (*p)->status &= (uint8_t)~patCacheBit;
+    if (skip && skip(p, ctx)) continue;
     copyRing((*p)->outline, from, to);
     copyRing(patSplitRing(p), from, to);
     copyRing((*p)->innerPoints, from, to);
-    (*p)->status &= (uint8_t)~patCacheBit;
   }
   DocObjLists *lists = *(*doc)->objLists;
   for (ConstrLineRec *c = lists->constrLines; c; c = c->next) c->flags = copyBit(c->flags, from, to);
@@ -47,6 +49,10 @@ void copySelection(uint16_t from, uint16_t to, uint8_t patCacheBit) {
 
 } // namespace
 
-void copySel1ToSel2(void) { copySelection(kObjSel1, kObjSel2, kStatusSel2); }
+void copySel1ToSel2(void) { copySelection(kObjSel1, kObjSel2, kStatusSel2, nullptr, nullptr); }
 
-void copySel2ToSel1(void) { copySelection(kObjSel2, kObjSel1, kStatusSel1); }
+void copySel2ToSel1(void) { copySelection(kObjSel2, kObjSel1, kStatusSel1, nullptr, nullptr); }
+
+void copySel1ToSel2Skipping(int (*skip)(PatRec **pat, void *ctx), void *ctx) {
+  copySelection(kObjSel1, kObjSel2, kStatusSel2, skip, ctx);
+}

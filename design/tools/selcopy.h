@@ -11,7 +11,12 @@
 #ifndef VESTAMO_DESIGN_TOOLS_SELCOPY_H
 #define VESTAMO_DESIGN_TOOLS_SELCOPY_H
 
+struct PatRec;
+
 void copySel1ToSel2(void);
 void copySel2ToSel1(void);
+/* copySel1ToSel2 passing over the nodes of every pattern for which skip answers nonzero: the
+   caller knows those hold no node of either selection, so only their cached bit changes. */
+void copySel1ToSel2Skipping(int (*skip)(PatRec **pat, void *ctx), void *ctx);
 
 #endif

@@ -49,6 +49,7 @@ int32_t gEraseBeforeEdit = 1;
 namespace {
 
 Rect gPictureRect = {0, 0, 0, 0};   /* where the picture stands now */
+bool gDragScrolled = false;          /* the view auto-scrolled during the running drag */
 
 double curZoom(void) { return gCurPatDoc ? (*(*gCurPatDoc)->state)->zoom : 1.0; }
 
@@ -143,6 +144,34 @@ void showDraggedPats(PatRec ***pats, long n) {
 
 int32_t curSnap(void) { return gCurPatDoc ? (*(*gCurPatDoc)->state)->snapMode : kSnapOff; }
 
+/* While the pointer q (a point of the current port) stays outside the view, the view scrolls
+   one step towards it, drawn as the scroll bars draw: pen in copy mode, port origin (0, 0).
+   Afterwards the origin is the scroll origin again, or (0, 0) for a loop that runs in window
+   coordinates (layered windows). 1 when the view scrolled. */
+int autoScrollDrag(Point q, bool windowRelative) {
+  WindowPtr window = gCurPatWindow;
+  if (!window || !waitAutoScroll(q)) return 0;
+  short h0 = 0, v0 = 0, h1 = 0, v1 = 0;
+  getScrollOrigin(window, &h0, &v0);
+  SetPortWindowPort(window);
+  PenState ps;
+  GetPenState(&ps);
+  PenMode(patCopy);
+  ScrollInfoRec *savedInfo = getCurScrollInfo();
+  if (ScrollInfoRec *info = scrollInfoOf(window)) setCurScrollInfo(info);
+  SetOrigin(0, 0);
+  autoScrollView();
+  setCurScrollInfo(savedInfo);
+  SetPortWindowPort(window);
+  if (windowRelative) SetOrigin(0, 0);
+  else setOriginFromScroll(window);
+  SetPenState(&ps);
+  getScrollOrigin(window, &h1, &v1);
+  if (h1 == h0 && v1 == v0) return 0;
+  gDragScrolled = true;
+  return 1;
+}
+
 } // namespace
 
 /* ================================ The drag ================================ */
@@ -176,7 +205,10 @@ int dragSelection(DPoint p, Point g, DPoint *delta) {
     return 0;
   }
   gDragTotal = gDragRoundedTotal = makeDPt(0, 0);
+  /* In a layered window the loop runs in window coordinates, where the start moves with every
+     auto-scroll step: the record's anchor follows it. */
   DPoint anchor = rec->startView;
+  auto curAnchor = [&]() { return rec->buffered ? rec->anchor : rec->startView; };
   if (rec->buffered) {
     w = rec->relClick;
     anchor = rec->anchor;
@@ -200,6 +232,7 @@ int dragSelection(DPoint p, Point g, DPoint *delta) {
   auto moveTo = [&](Point m) {
     Point cp;
     double x, y;
+    anchor = curAnchor();
     if (!applyTrackConstraint(anchor, m, &cp, &x, &y)) {
       cp = m;
       x = m.h;
@@ -218,13 +251,21 @@ int dragSelection(DPoint p, Point g, DPoint *delta) {
           done = finishSelectionDrag(plus(where), rec, &end, &snapOut) != 0;
         } else {
           if (kind == kTrackRelease) button = 1;
+          anchor = curAnchor();
+          band.anchorX = anchor.x;
+          band.anchorY = anchor.y;
           trackSnapModeCheck(&loop, &band, 1);
         }
         break;
       case kTrackKey:
         /* A cancel key (-1) is ignored: the drag always ends where it is dropped. */
         if (toolKey(&loop) > 0) done = finishSelectionDrag(plus(trackMousePt(&loop)), rec, &end, &snapOut) != 0;
-        if (!done) trackSnapModeCheck(&loop, &band, 1);
+        if (!done) {
+          anchor = curAnchor();
+          band.anchorX = anchor.x;
+          band.anchorY = anchor.y;
+          trackSnapModeCheck(&loop, &band, 1);
+        }
         break;
       case kTrackEnd:
         /* No more input can come: the drag ends at the last point, snapped when it can be. */
@@ -247,6 +288,10 @@ int dragSelection(DPoint p, Point g, DPoint *delta) {
           adjustCursorAt(m);
           moveTo(m);
         } else if (buildTrackConstraint(&anchor)) {
+          moveTo(m);
+        } else if (rec->buffered && isOutsideView(m)) {
+          /* The pointer rests outside the view: the view goes on scrolling. (Elsewhere the
+             pointer's point changes with the scroll origin, and the step above runs.) */
           moveTo(m);
         }
         break;
@@ -286,6 +331,7 @@ DragRec *beginSelectionDrag(Point w, DPoint v) {
     }
   }
   gDragRec = DragRec{};
+  gDragScrolled = false;
   if (gBufferedDrawing && gCurPatWindow) return beginBufferedDrag(w, v);
   gDragRec.buffered = 0;
   gDragRec.feedback = whole && makeDragImage(w, &gDragImageRect) ? dragImageFeedback : dragOutlineFeedback;
@@ -381,6 +427,7 @@ void dragImageFeedback(DragRec *rec, Point q, DPoint v, int phase) {
       break;
     case kDragMove:
       blitBackGWorld(srcXor, &src, &gPictureRect);
+      autoScrollDrag(q, false);
       OffsetRect(&gPictureRect, (short)(q.h - rec->curPt.h), (short)(q.v - rec->curPt.v));
       rec->curPt = q;
       rec->curView = v;
@@ -400,6 +447,11 @@ void dragImageFeedback(DragRec *rec, Point q, DPoint v, int phase) {
       moveSelection(offset);
       invalRect(gPictureRect);
       invalRect(gDragImageRect);
+      /* The picture holds only what the view showed at the start: the parts of the selection
+         that were outside it, and now lie inside, are drawn by the update. */
+      Rect now;
+      selectionScreenRect(&now, 1);
+      invalRect(now);
       gEraseOnUpdate = 0;
       break;
     }
@@ -422,6 +474,14 @@ void dragOutlineFeedback(DragRec *rec, Point q, DPoint v, int phase) {
       break;
     case kDragMove: {
       xorMovingFeedback();
+      if (autoScrollDrag(q, false)) {
+        /* The uncovered band was drawn with the moving parts where they stand now: that place
+           is redrawn, erased first, when the drag ends. */
+        Rect now;
+        selectionScreenRect(&now, 1);
+        if (!EmptyRect(&now)) UnionRect(&rec->selRect, &now, &rec->selRect);
+      }
+      PenMode(patXor);
       const double z = curZoom();
       const DPoint step = makeDPt((v.x - rec->curView.x) / z, (v.y - rec->curView.y) / z);
       moveSelection(step);
@@ -449,7 +509,7 @@ void dragOutlineFeedback(DragRec *rec, Point q, DPoint v, int phase) {
       Rect now;
       selectionScreenRect(&now, 1);
       invalRect(now);
-      gEraseOnUpdate = 0;
+      gEraseOnUpdate = gDragScrolled ? 1 : 0;
       break;
     }
     default: break;
@@ -472,8 +532,20 @@ void dragBufferedFeedback(DragRec *rec, Point q, DPoint v, int phase) {
       break;
     }
     case kDragMove: {
+      double sh = 0, sv = 0;
+      if (autoScrollDrag(q, true)) {
+        short h = 0, v0 = 0;
+        getScrollOrigin(window, &h, &v0);
+        sh = h - rec->scrollH;
+        sv = v0 - rec->scrollV;
+        rec->scrollH = h;
+        rec->scrollV = v0;
+        /* The start, in window coordinates, moved against the scroll. */
+        rec->anchor = makeDPt(rec->anchor.x - sh, rec->anchor.y - sv);
+        rec->relClick = Point{(short)(rec->relClick.v - sv), (short)(rec->relClick.h - sh)};
+      }
       const double z = curZoom();
-      const DPoint step = makeDPt((v.x - rec->relCur.x) / z, (v.y - rec->relCur.y) / z);
+      const DPoint step = makeDPt((v.x - rec->relCur.x + sh) / z, (v.y - rec->relCur.y + sv) / z);
       markOverlay(selRectRelative(rec), 2);
       moveSelection(step);
       updateChangedQuietly();

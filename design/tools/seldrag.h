@@ -10,6 +10,10 @@
  * overlay layer where the selection was and is; that loop runs with the port origin at (0, 0)
  * and window-relative view coordinates, the scroll origin kept in the record.
  *
+ * While the pointer is outside the view the view scrolls one step towards it at every step of
+ * the loop (after the shell's accelerating wait), and the selection follows the pointer's model
+ * position in the scrolled view.
+ *
  * The drag cannot be cancelled: it ends at a release in the view, or at a click in the view
  * after the button was released over the palette or rulers, or at Return or Enter at the mouse;
  * Undo takes it back. The drop point is snapped in the current snap mode with the dragged

@@ -23,13 +23,7 @@ namespace {
 void walkCutLine(VertexRec *first) {
   uint8_t was = gDrawingCutLine;
   gDrawingCutLine = 1;
-  VertexRec *v = first;
-  do {
-    if (v->kind == kVertexCurve) drawVertexMark(v);
-    if (!v->outEdge) break;
-    drawEdge(v->outEdge);
-    v = v->outEdge->end;
-  } while (v && v != first);
+  drawRingEdges(first, kRingCurveMarks);
   gDrawingCutLine = was;
 }
 

@@ -18,6 +18,7 @@
 #include "output/draw/drawcolors.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/drawmarks.h"
+#include "output/draw/gradeddraw.h"
 #include "output/draw/patdraw.h"
 #include "patmodel/notches.h"
 #include "patmodel/patdoc.h"
@@ -87,6 +88,77 @@ struct DirectColour {
   }
 };
 
+/* The ring round a corner vertex at p, in the pen as it stands. */
+void frameCornerRing(Point p) {
+  Rect r;
+  SetRect(&r, (short)(p.h - 3), (short)(p.v - 3), (short)(p.h + 4), (short)(p.v + 4));
+  FrameOval(&r);
+}
+
+/* Lines gathered into polylines: a MoveTo to where the last line ended continues the
+   polyline, any other starts a new one. Direct, every call goes out at once as MoveTo and
+   LineTo (while the port records, so that the recording is what it always was). */
+class LineRun {
+ public:
+  explicit LineRun(bool direct) : bDirect(direct) {}
+  ~LineRun() { flush(); }
+  LineRun(const LineRun &) = delete;
+  LineRun &operator=(const LineRun &) = delete;
+  void moveTo(Point p) {
+    if (bDirect) {
+      MoveTo(p.h, p.v);
+      return;
+    }
+    if (nPt > 0 && aPt[nPt - 1].h == p.h && aPt[nPt - 1].v == p.v) return;
+    flush();
+    aPt[nPt++] = p;
+  }
+  void lineTo(Point p) {
+    if (bDirect) {
+      LineTo(p.h, p.v);
+      return;
+    }
+    if (nPt == kMaxPts) {  /* full: the next polyline goes on from the last point */
+      Point last = aPt[nPt - 1];
+      flush();
+      aPt[nPt++] = last;
+    }
+    aPt[nPt++] = p;
+  }
+  /* Draws what is gathered; before anything else is drawn in between. */
+  void flush() {
+    if (nPt > 0) tbPolyLine(aPt, nPt);
+    nPt = 0;
+  }
+  bool direct() const { return bDirect; }
+ private:
+  static constexpr long kMaxPts = 512;
+  const bool bDirect;     /* no gathering */
+  long nPt = 0;           /* points gathered, the first one moved to */
+  Point aPt[kMaxPts];
+};
+
+/* Gathering pays while nothing records what the port draws. */
+bool runsDirect(void) { return gRegionTrace || tbPortRecording(); }
+
+/* A spline edge's evaluated points. A line to a point where the pen stands draws its one
+   pixel, so a curve shorter than a pixel still shows; runs of points in one pixel add nothing
+   more. */
+void splineLines(const EdgeRec *e, LineRun &run) {
+  const SplineRec *rec = e->spline;
+  long n = rec ? splinePtCount(rec) : 0;
+  if (!rec || !rec->pts || n <= 0) return;
+  const DPoint *pts = (const DPoint *)*rec->pts;
+  Point prev = viewPt(pts[0]);
+  run.moveTo(prev);
+  for (long i = 1; i < n; i++) {
+    Point p = viewPt(pts[i]);
+    if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
+    run.lineTo(p);
+    prev = p;
+  }
+}
+
 void lineToView(DPoint p) {
   Point q = viewPt(p);
   LineTo(q.h, q.v);
@@ -113,11 +185,7 @@ void markVertex(VertexRec *v, bool numbered, long n) {
   Point p = viewPt(v->pos);
   bool coloured = v->kind != kVertexCorner && beginCopyColour(owner, false);
   if (v->kind == kVertexCorner) {
-    if (drawDispA() & kDispACornerMarks) {
-      Rect r;
-      SetRect(&r, (short)(p.h - 3), (short)(p.v - 3), (short)(p.h + 4), (short)(p.v + 4));
-      FrameOval(&r);
-    }
+    if (drawDispA() & kDispACornerMarks) frameCornerRing(p);
   } else if (v->kind == kVertexCurve) {
     if (v->dirPoint) {
       MoveTo(p.h, p.v);
@@ -305,20 +373,9 @@ void drawStraightEdge(EdgeRec *e) {
 
 void drawSplineEdge(EdgeRec *e) {
   bool coloured = beginCopyColour(e->owner, true);
-  const SplineRec *rec = e->spline;
-  long n = rec ? splinePtCount(rec) : 0;
-  if (rec && rec->pts && n > 0) {
-    const DPoint *pts = (const DPoint *)*rec->pts;
-    Point prev = viewPt(pts[0]);
-    MoveTo(prev.h, prev.v);
-    /* A line to a point where the pen stands draws its one pixel, so a curve shorter than a
-       pixel still shows; runs of points in one pixel add nothing more. */
-    for (long i = 1; i < n; i++) {
-      Point p = viewPt(pts[i]);
-      if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
-      LineTo(p.h, p.v);
-      prev = p;
-    }
+  {
+    LineRun run(runsDirect());
+    splineLines(e, run);
   }
   endCopyColour(coloured);
 }
@@ -423,4 +480,113 @@ void drawEdgeCentreMark(EdgeRec *e) {
   DirectColour colour;
   colour.apply(kPenCentreMark);
   drawXMark(edgeLabelPos(e));
+}
+
+/* ================================ Rings ================================ */
+
+namespace {
+
+/* What the marks of one ring depend on, read once per ring. */
+struct RingMarkState {
+  int eMarks;        /* kRing... */
+  bool rings;        /* corner rings are shown */
+  bool lockedRings;  /*   and drawn black in a grey pen */
+  bool pointInfo;    /* point-information labels are shown */
+  bool startMarks;   /* start and marked-point pictures are shown */
+};
+
+/* Whether the mark drawn at v before its outgoing edge is at most a corner ring in the pen as
+   it stands: no other ink, text or picture. The display bits are tested before the vertex's
+   fields, which then need not be read at all. */
+bool ringMarkIsPen(const VertexRec *v, const RingMarkState &m) {
+  switch (m.eMarks) {
+    case kRingVertexMarks: break;
+    case kRingGradedNotches:
+    case kRingCurveMarks: return v->kind != kVertexCurve;
+    default: return false;   /* numbers are text */
+  }
+  if (v->kind != kVertexCorner || m.lockedRings) return false;
+  if (m.pointInfo && v->info) return false;
+  if (m.startMarks &&
+      ((v->flags2 & kVFlag2MarkedPoint) || (v->owner && (*v->owner)->outline == v)))
+    return false;
+  return true;
+}
+
+/* Whether drawEdge(e) draws the edge's lines in the pen as it stands and nothing else: no
+   copy colour, edit highlight, label or centre mark. labels: edge labels are shown. */
+bool edgeIsPenLines(const EdgeRec *e, bool labels) {
+  if (e->curveType != kCurveLine && e->curveType != kCurveSpline && e->curveType != kCurveArc)
+    return false;
+  if (!(gDrawingGraded || gDrawingCutLine || gHilitingEdge) && isLinkedCopy(e->owner)) return false;
+  if (e->curveType != kCurveSpline && (e->start->flags2 & kVFlag2EditMark) &&
+      (e->end->flags2 & kVFlag2EditMark) && !gDrawingGraded && !gDrawingCutLine)
+    return false;
+  if (labels) return false;
+  if ((e->flags & kEFlagCentreMark) && !(gFeedbackDrawing || gFeedbackXorDrawing)) return false;
+  return true;
+}
+
+void drawRingMark(VertexRec *v, int eMarks, long n) {
+  switch (eMarks) {
+    case kRingNumberedMarks: drawNumberedVertexMark(v, n); break;
+    case kRingGradedNotches: drawGradedNotch(v); break;
+    case kRingCurveMarks:
+      if (v->kind == kVertexCurve) drawVertexMark(v);
+      break;
+    default: drawVertexMark(v); break;
+  }
+}
+
+}  // namespace
+
+void drawRingEdges(VertexRec *first, int eMarks) {
+  if (!first) return;
+  LineRun run(runsDirect());
+  const uint8_t dispB = drawDispB();
+  const bool labels = !(gFeedbackDrawing || gFeedbackXorDrawing) &&
+                      ((dispB & kDispBSeamWidths) || (drawDispC() & kDispCEdgeLengths));
+  const bool rings = eMarks == kRingVertexMarks && (drawDispA() & kDispACornerMarks);
+  const RingMarkState marks = {eMarks, rings, rings && gDrawingLocked != 0,
+                               (dispB & kDispBPointInfo) != 0, (dispB & kDispBStartMarks) != 0};
+  /* Each vertex is converted once: as the end of one edge, its ring and the next edge's
+     start. */
+  VertexRec *known = nullptr;
+  Point knownPt = {0, 0};
+  auto ptOf = [&](VertexRec *v) {
+    if (v != known) {
+      known = v;
+      knownPt = viewPt(v->pos);
+    }
+    return knownPt;
+  };
+  long n = 1;
+  VertexRec *v = first;
+  do {
+    if (!ringMarkIsPen(v, marks)) {
+      run.flush();
+      drawRingMark(v, eMarks, n);
+    } else if (rings) {
+      /* Everything drawn between two flushes uses one ink, and drawing with one ink gives the
+         same pixels in any order (in xor and blend too: each pixel is changed as many times),
+         so the ring need not wait for the lines before it. */
+      if (run.direct()) drawVertexMark(v);
+      else frameCornerRing(ptOf(v));
+    }
+    n++;
+    EdgeRec *e = v->outEdge;
+    if (!e) break;
+    if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
+      /* drawEdge draws nothing */
+    } else if (!edgeIsPenLines(e, labels)) {
+      run.flush();
+      drawEdge(e);
+    } else if (e->curveType == kCurveSpline) {
+      splineLines(e, run);
+    } else {
+      run.moveTo(ptOf(e->start));
+      run.lineTo(ptOf(e->end));
+    }
+    v = e->end;
+  } while (v && v != first);
 }

@@ -86,4 +86,19 @@ void drawEdgeLabels(EdgeRec *e);
 Point edgeLabelPos(const EdgeRec *e);
 void drawEdgeCentreMark(EdgeRec *e);
 
+/* ---- Rings ---- */
+
+/* What drawRingEdges draws at each vertex before its outgoing edge */
+enum {
+  kRingVertexMarks = 0,    /* drawVertexMark */
+  kRingNumberedMarks = 1,  /* drawNumberedVertexMark, numbered from 1 */
+  kRingGradedNotches = 2,  /* drawGradedNotch */
+  kRingCurveMarks = 3      /* drawVertexMark of curve vertices only */
+};
+/* The ring from first round: each vertex's mark, then its outgoing edge through drawEdge, the
+   same pixels as drawing them one by one. Runs of edges that draw only lines in the pen as it
+   stands (with the corner rings among them) are drawn as polylines, each vertex converted to
+   the window once; while the port records, every call is made as one by one. */
+void drawRingEdges(VertexRec *first, int eMarks);
+
 #endif

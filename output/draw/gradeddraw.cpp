@@ -91,13 +91,7 @@ void eraseGradedOutlines(PatRec **pat) {
 
 void drawGradedRing(VertexRec *first) {
   if (!first || (first->flags & kVFlagHidden)) return;
-  VertexRec *v = first;
-  do {
-    drawGradedNotch(v);
-    if (!v->outEdge) break;
-    drawEdge(v->outEdge);
-    v = v->outEdge->end;
-  } while (v && v != first);
+  drawRingEdges(first, kRingGradedNotches);
 }
 
 void drawGradedNotch(VertexRec *v) {

@@ -283,16 +283,7 @@ void drawOutlineRing(VertexRec *first) {
     traceRingPath(first);
     return;
   }
-  const bool numbered = (drawDispB() & kDispBNumbered) != 0;
-  long n = 1;
-  VertexRec *v = first;
-  do {
-    if (numbered) drawNumberedVertexMark(v, n++);
-    else drawVertexMark(v);
-    if (!v->outEdge) break;
-    drawEdge(v->outEdge);
-    v = v->outEdge->end;
-  } while (v && v != first);
+  drawRingEdges(first, (drawDispB() & kDispBNumbered) ? kRingNumberedMarks : kRingVertexMarks);
 }
 
 void drawRingUnselectedParts(VertexRec *first) {

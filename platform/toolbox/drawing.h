@@ -179,6 +179,12 @@ void MoveTo(short h, short v);
 void Move(short dh, short dv);
 void LineTo(short h, short v);
 void Line(short dh, short dv);
+/* MoveTo(aPt[0]) and then LineTo(aPt[i]) for i = 1 .. nPt - 1: the same pixels in every pen
+   mode and depth, the same recordings, the pen left at the last point; a painted line of many
+   short segments costs one set-up instead of one per segment. */
+void tbPolyLine(const Point *aPt, long nPt);
+/* Whether the current port records what is drawn (a region, polygon or picture is open). */
+Boolean tbPortRecording(void);
 
 /* ---- Patterns ---- */
 void GetQDGlobalsBlack(Pattern *pat);

@@ -103,6 +103,7 @@ class ClipBands {
  public:
   explicit ClipBands(const pixman_region32_t *clip);
   bool empty() const { return nBox == 0; }
+  bool rect() const { return nBox == 1; }      /* one rectangle: extent() is the whole clip */
   SpanWindow extent() const { return ext; }   /* the bounding box of the clip */
   template <typename F>
   void each(int y, int x0, int x1, F &&f) const {
@@ -155,6 +156,12 @@ class SpanPainter;
    drawing call. */
 SpanPainter &penPainter(GrafPtr port);
 
+/* One line with the port's pen, as LineTo paints it, through a pen painter of the port. */
+void paintPenLine(GrafPtr port, SpanPainter &painter, Point from, Point to);
+/* The lines aPt[0]-aPt[1], aPt[1]-aPt[2], ... with the port's pen, pixel for pixel as one
+   LineTo each, through one painter. Records nothing. */
+void paintPenPolyline(GrafPtr port, const Point *aPt, long nPt);
+
 class SpanPainter : public SpanSink {
  public:
   SpanPainter(GrafPtr port, const Ink &ink);
@@ -165,7 +172,22 @@ class SpanPainter : public SpanSink {
      in bic modes. */
   void coverage(int y, int x, const uint8_t *aCov, int n);
   bool live() const { return bLive; }
+  /* Painting a pixel a second time leaves it as painting it once did: no pattern bit inverts
+     or blends. Repeated points of a polyline can then be left out. */
+  bool repaintHarmless() const;
+  /* Where the fast thin-line paths write pixels directly: a solid ink of one plain colour, or
+     inverting, into 32-bit pixels under a clip of one rectangle. */
+  struct Direct32 {
+    uint8_t *pBase;            /* pixel (left, top) */
+    long nRowBytes;            /* bytes per row */
+    int left, top;             /* local coordinates of pBase */
+    SpanWindow box;            /* the clip rectangle, inside the map */
+    uint32_t px;               /* the colour (plain) */
+    bool bInvert;              /* pixels are inverted instead */
+  };
+  bool direct32(Direct32 &out) const;   /* false when the ink or clip allows no such path */
  private:
+  [[gnu::noinline]] void paintSpan(int y, int x0, int x1);
   void fillRow(int y, int x0, int x1);
   Raster ras;                  /* destination */
   ClipBands clip;              /* effective clip */
@@ -174,6 +196,8 @@ class SpanPainter : public SpanSink {
   int action1 = 0, action0 = 0;/* what pattern bits 1 and 0 do (Action in raster.cpp) */
   bool bLive = false;          /* something can be drawn */
   bool bSolid32 = false;       /* every pixel becomes solidPx (32-bit map, plain colour) */
+  bool bSolidRect32 = false;   /*   and the clip is the one rectangle rectBox */
+  SpanWindow rectBox{0, 0, 0, 0};
   uint32_t solidPx = 0;
 };
 
@@ -222,13 +246,20 @@ bool penDraws(GrafPtr port);                        /* visible pen and non-empty
 enum class Verb : uint8_t { frame = 0, paint = 1, erase = 2, invert = 3, fill = 4 };
 
 /* Runs one shape call: picks the ink for the verb and hands a painter to xSpans(sink, frame,
-   penW, penH). A hidden pen draws nothing; a frame with an empty pen neither. */
+   penW, penH). A hidden pen draws nothing; a frame with an empty pen neither. Frames and
+   paints use the pen's ink, and share the port's pen painter with the lines (the rings round
+   an outline's corners are drawn by the ten thousand too). */
 Ink verbInk(GrafPtr port, Verb eVerb, const Pattern *pat);
 template <typename F>
 void drawVerb(GrafPtr port, Verb eVerb, const Pattern *pat, F &&xSpans) {
   if (port->pnVis < 0) return;
   bool bFrame = eVerb == Verb::frame;
   if (bFrame && (port->pnSize.h <= 0 || port->pnSize.v <= 0)) return;
+  if (bFrame || eVerb == Verb::paint) {
+    SpanPainter &painter = penPainter(port);
+    if (painter.live()) xSpans(painter, bFrame, (int)port->pnSize.h, (int)port->pnSize.v);
+    return;
+  }
   SpanPainter painter(port, verbInk(port, eVerb, pat));
   if (!painter.live()) return;
   xSpans(painter, bFrame, (int)port->pnSize.h, (int)port->pnSize.v);

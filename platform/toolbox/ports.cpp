@@ -365,16 +365,28 @@ extern "C" void LineTo(short h, short v) {
                                                               they make */
   if (tb::penDraws(port)) {
     tb::SpanPainter &painter = tb::penPainter(port);
-    if (painter.live()) {
-      if (port->pnSize.v == 1 && from.h == to.h && from.v == to.v)  /* one pen's width */
-        painter.span(to.v, to.h, to.h + port->pnSize.h);
-      else if (port->pnSize.v == 1)   /* the common thin pen: no row tables */
-        tb::spansThinLine(from.h, from.v, to.h, to.v, port->pnSize.h, painter);
-      else
-        tb::spansLine(from.h, from.v, to.h, to.v, port->pnSize.h, port->pnSize.v, painter);
-    }
+    if (painter.live()) tb::paintPenLine(port, painter, from, to);
   }
   port->pnLoc = to;
+}
+
+extern "C" Boolean tbPortRecording(void) {
+  const tb::TbPortState *st = curPort()->state;
+  return st && (st->bRgnOpen || st->hPolyOpen || st->pPic);
+}
+
+/* Outlines are drawn as thousands of edges of a pixel or two: one painter set-up for the whole
+   run instead of one per line. A recording sees the calls it always saw. */
+extern "C" void tbPolyLine(const Point *aPt, long nPt) {
+  if (!aPt || nPt <= 0) return;
+  if (tbPortRecording()) {
+    MoveTo(aPt[0].h, aPt[0].v);
+    for (long i = 1; i < nPt; i++) LineTo(aPt[i].h, aPt[i].v);
+    return;
+  }
+  GrafPtr port = curPort();
+  if (tb::penDraws(port)) tb::paintPenPolyline(port, aPt, nPt);
+  port->pnLoc = aPt[nPt - 1];
 }
 
 extern "C" void Line(short dh, short dv) {

@@ -265,10 +265,30 @@ SpanPainter::SpanPainter(GrafPtr port, const Ink &inkIn) : clip(portClip(port)),
   if (bLive && ras.depth == 32 && action1 == action0 && (action1 == actFg || action1 == actBg)) {
     bSolid32 = true;
     solidPx = action1 == actFg ? fgPx : bgPx;
+    bSolidRect32 = clip.rect();
+    rectBox = clip.extent();
   }
 }
 
 void SpanPainter::span(int y, int x0, int x1) {
+  if (bSolidRect32) {  /* the same, inside one clip rectangle: the spans of a pixel or two
+                          that rings and lines are made of cost little more than their pixels */
+    const SpanWindow &box = rectBox;
+    if (y < box.top || y >= box.bottom) return;
+    if (x0 < box.left) x0 = box.left;
+    if (x1 > box.right) x1 = box.right;
+    if (x0 >= x1) return;
+    auto *p = reinterpret_cast<uint32_t *>(ras.pBase + (long)(y - ras.top) * ras.nRowBytes) +
+              (x0 - ras.left);
+    const uint32_t v = solidPx;
+    for (int n = x1 - x0; n > 0; n--) *p++ = v;
+    return;
+  }
+  paintSpan(y, x0, x1);
+}
+
+/* The general case, kept out of span so that its short path stays short. */
+void SpanPainter::paintSpan(int y, int x0, int x1) {
   if (!bLive) return;
   if (bSolid32) {  /* one plain colour into 32-bit pixels: most lines and frames */
     clip.each(y, x0, x1, [&](int a, int b) {
@@ -278,6 +298,19 @@ void SpanPainter::span(int y, int x0, int x1) {
     return;
   }
   clip.each(y, x0, x1, [&](int a, int b) { fillRow(y, a, b); });
+}
+
+bool SpanPainter::repaintHarmless() const {
+  auto harmless = [](int act) { return act == actNone || act == actFg || act == actBg; };
+  return harmless(action1) && harmless(action0);
+}
+
+bool SpanPainter::direct32(Direct32 &out) const {
+  if (!bLive || ras.depth != 32 || !clip.rect()) return false;
+  bool bInvert = action1 == actInvert && action0 == actInvert;
+  if (!bSolid32 && !bInvert) return false;
+  out = Direct32{ras.pBase, ras.nRowBytes, ras.left, ras.top, clip.extent(), solidPx, bInvert};
+  return true;
 }
 
 /* Paints local pixels a..b-1 of row y, already clipped to the map. */

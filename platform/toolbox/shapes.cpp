@@ -387,6 +387,82 @@ void spansThinLine(int x0, int y0, int x1, int y1, int penW, SpanSink &sink) {
   emit(y);
 }
 
+void paintPenLine(GrafPtr port, SpanPainter &painter, Point from, Point to) {
+  if (port->pnSize.v == 1 && from.h == to.h && from.v == to.v)  /* one pen's width */
+    painter.span(to.v, to.h, to.h + port->pnSize.h);
+  else if (port->pnSize.v == 1)   /* the common thin pen: no row tables */
+    spansThinLine(from.h, from.v, to.h, to.v, port->pnSize.h, painter);
+  else
+    spansLine(from.h, from.v, to.h, to.v, port->pnSize.h, port->pnSize.v, painter);
+}
+
+namespace {
+
+/* The Bresenham path of each segment of a one-pixel pen, written straight into 32-bit pixels.
+   The points of one segment are distinct, so each is painted (or inverted) once per segment, as
+   spansThinLine paints them. With bSkipShared the first point of every segment after the
+   first, already painted as the end of the one before, is not painted again. */
+void directPolyline(const SpanPainter::Direct32 &d, const Point *aPt, long nPt, bool bSkipShared) {
+  const SpanWindow box = d.box;
+  auto paint = [&d](int x, int y) {
+    auto *p = reinterpret_cast<uint32_t *>(d.pBase + (long)(y - d.top) * d.nRowBytes) +
+              (x - d.left);
+    if (d.bInvert) *p ^= 0x00FFFFFFu;
+    else *p = d.px;
+  };
+  auto plot = [&](int x, int y) {
+    if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) paint(x, y);
+  };
+  for (long i = 1; i < nPt; i++) {
+    int x0 = aPt[i - 1].h, y0 = aPt[i - 1].v, x1 = aPt[i].h, y1 = aPt[i].v;
+    bool bSkipFirst = bSkipShared && i > 1;
+    if (bSkipFirst && x0 == x1 && y0 == y1) continue;
+    int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    if (dx <= 1 && dy >= -1) {   /* a step to a neighbour: the path is its two ends */
+      if (!bSkipFirst) plot(x0, y0);
+      if (dx != 0 || dy != 0) plot(x1, y1);
+      continue;
+    }
+    int xLo = std::min(x0, x1), xHi = std::max(x0, x1);
+    int yLo = std::min(y0, y1), yHi = std::max(y0, y1);
+    if (xHi < box.left || xLo >= box.right || yHi < box.top || yLo >= box.bottom) continue;
+    const bool bInside = xLo >= box.left && xHi < box.right && yLo >= box.top && yHi < box.bottom;
+    int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy, x = x0, y = y0;
+    for (;;) {
+      if (!bSkipFirst) {
+        if (bInside) paint(x, y);
+        else plot(x, y);
+      }
+      bSkipFirst = false;
+      if (x == x1 && y == y1) break;
+      int e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x += sx; }
+      if (e2 <= dx) { err += dx; y += sy; }
+    }
+  }
+}
+
+}  // namespace
+
+void paintPenPolyline(GrafPtr port, const Point *aPt, long nPt) {
+  if (nPt < 2) return;
+  SpanPainter &painter = penPainter(port);
+  if (!painter.live()) return;
+  const bool bHarmless = painter.repaintHarmless();
+  SpanPainter::Direct32 d;
+  if (port->pnSize.h == 1 && port->pnSize.v == 1 && painter.direct32(d)) {
+    directPolyline(d, aPt, nPt, bHarmless);
+    return;
+  }
+  for (long i = 1; i < nPt; i++) {
+    Point from = aPt[i - 1], to = aPt[i];
+    /* A line to where the last one ended covers the pen at that end, painted already. */
+    if (bHarmless && i > 1 && from.h == to.h && from.v == to.v) continue;
+    paintPenLine(port, painter, from, to);
+  }
+}
+
 }  // namespace tb
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <math.h>
 
-#include "design/commands/menucmds.h"
+#include "design/commands/gradedrefresh.h"
 #include "design/tools/selection.h"
 #include "geometry/dirpoint.h"
 #include "geometry/pickradius.h"
@@ -176,6 +176,7 @@ int applyToCurvePoint(VertexRec *v) {
   v->curveKind = gCurveChoice1;
   v->dirMode = gCurveChoice2;
   v->curveParam = gCurveLen2;
+  drawVertexGradeMarks(v);
   if (v->owner) (*v->owner)->status |= kStatusSeamStale | kStatusGradedStale;
   return 1;
 }

@@ -571,10 +571,11 @@ void adjustMenu1007(WindowPtr, int kind) {
           E(1007, 7);
           E(1007, 8);
         }
-        if (isLinkedCopy(p)) {
-          E(1007, 26);
-          if (((*p)->options & kOptGrainFixed) && unlinked) E(1007, 9);
-        }
+        if (isLinkedCopy(p)) E(1007, 26);
+        /* Edit Grain Line: a grain line fixed by hand, on a pattern that is not a linked copy.
+           (Asked only of linked copies, the item could never come on: with one pattern
+           selected, unlinked means that pattern is not a copy.) */
+        if (((*p)->options & kOptGrainFixed) && unlinked) E(1007, 9);
       }
     } else {
       T(1007, 22, 38);

@@ -16,6 +16,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/seam.h"
+#include "patmodel/split.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "shell/ui/dialogrunner.h"
 #include "shell/menubar/cmdtrace.h"
@@ -467,6 +468,70 @@ TEST_F(EditCmdTest, CutLineToLinkedCopyAndBackRestoresTheCutLineWithoutSeamWidth
   EXPECT_EQ(firstDiff(serialise(doc()), start), "");
 }
 
+// A split line turned into a linked copy: an end of the split without a grade rule of its own
+// gets one that keeps it on its outline edge in every size (a quarter along an edge whose far
+// end moves 4 units a size moves 1 unit a size); an end with its own rule keeps it; the copy's
+// outline carries the ends' rules.
+TEST_F(EditCmdTest, SplitEndsWithoutRulesAreGradedAlongTheirEdges) {
+  auto rule = [](VertexRec *v, DPoint perSize) {
+    GRuleRec **r = newGRule(0, 3);
+    for (int32_t i = 0; i < 3; i++) {
+      (*r)->deltas[i] = DPoint{perSize.x * i, perSize.y * i};
+      (*r)->isExplicit[i] = 1;
+    }
+    v->gRule = r;
+  };
+  struct Case {
+    bool ownRule;  /* the first end carries (7, 7) a size before */
+    DPoint first, last;
+  } const aCase[] = {{false, {1, 0}, {0, 3}}, {true, {7, 7}, {0, 3}}};
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.ownRule);
+    /* 0:(0,0) 1:(40,0) 2:(40,40) 3:(0,40); the split from (10,0) on edge 0-1 through (20,20)
+       to (30,40) on edge 2-3. */
+    PatRec **pat = square(0, 0, 40, "P");
+    VertexRec *o = (*pat)->outline;
+    rule(o, {0, 0});
+    rule(o->next, {4, 0});
+    rule(o->next->next, {0, 4});
+    rule(o->next->next->next, {0, 0});
+    const std::vector<DPoint> pts = {{10, 0}, {20, 20}, {30, 40}};
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+    VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
+    DisposeHandle(h);
+    if (c.ownRule) rule(ring, {7, 7});
+    ASSERT_EQ(attachPatSplit(ring, o->outEdge, o->next->next->outEdge, 0.0, 0.0), 1);
+    ASSERT_EQ(copyFromSplitOrCut(pat, 0, 0), 1);
+    PatRec **copy = (*doc())->firstPat;
+    ASSERT_NE(copy, pat);
+    EXPECT_EQ((*copy)->parent, pat);
+    auto at = [&](double x, double y) -> VertexRec * {
+      VertexRec *v = (*copy)->outline;
+      do {
+        if (fabs(v->pos.x - x) < 1e-9 && fabs(v->pos.y - y) < 1e-9) return v;
+        v = v->next;
+      } while (v != (*copy)->outline);
+      return nullptr;
+    };
+    VertexRec *first = at(10, 0), *middle = at(20, 20), *last = at(30, 40);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(first->gRule, nullptr);
+    ASSERT_NE(last->gRule, nullptr);
+    EXPECT_EQ(middle ? middle->gRule : nullptr, nullptr) << "only the ends are graded";
+    ASSERT_GE((*first->gRule)->sizeCount, 3);
+    ASSERT_GE((*last->gRule)->sizeCount, 3);
+    for (int32_t i = 0; i < 3; i++) {
+      EXPECT_NEAR((*first->gRule)->deltas[i].x, c.first.x * i, 1e-9) << i;
+      EXPECT_NEAR((*first->gRule)->deltas[i].y, c.first.y * i, 1e-9) << i;
+      EXPECT_NEAR((*last->gRule)->deltas[i].x, c.last.x * i, 1e-9) << i;
+      EXPECT_NEAR((*last->gRule)->deltas[i].y, c.last.y * i, 1e-9) << i;
+    }
+    deletePat(pat, 1);
+  }
+}
+
 TEST_F(EditCmdTest, NothingToTurnIntoACopyBeepsAndACopyWithoutParentCutLineIsRefusedQuietly) {
   PatRec **plain = square(0, 0, 10, "P");
   selectWhole(plain);
@@ -479,22 +544,6 @@ TEST_F(EditCmdTest, NothingToTurnIntoACopyBeepsAndACopyWithoutParentCutLineIsRef
   EXPECT_EQ(doCutLineFromCopy(), 0) << "not a linked copy";
   EXPECT_EQ(gBeepCount, 0);
   EXPECT_EQ(count(), 1);
-}
-
-/* Every outline vertex of pat graded over the sizes (base size 0), one unit a size outward. */
-void gradeOver(PatRec **pat, const std::vector<const char *> &azSize) {
-  const int32_t n = (int32_t)azSize.size();
-  VertexRec *v = (*pat)->outline;
-  do {
-    GRuleRec **r = newGRule(0, n);
-    for (int32_t i = 0; i < n; i++) {
-      (*r)->deltas[i] = DPoint{(double)i, (double)i};
-      (*r)->isExplicit[i] = 1;
-      (*r)->sizeNames[i] = dupSizeName(azSize[(size_t)i], nullptr);
-    }
-    v->gRule = r;
-    v = v->next;
-  } while (v != (*pat)->outline);
 }
 
 // A graded pattern with another size list than the parent it would be linked to is refused
@@ -615,7 +664,7 @@ TEST_F(EditCmdTest, AGroupTurnedAndTurnedBackIsUprightInItsPlacement) {
   const double c = cos(M_PI / 6), s = sin(M_PI / 6);
   DPoint centre;
   getGroupCenter(a, &centre);
-  ASSERT_EQ(rotateGroup(a, centre, c, s, 0), 1);
+  ASSERT_EQ(rotateGroup(a, centre, c, s, 0, 0, 0), 1);
   rotateGroupGrading(a, c, s, 1);
   for (PatRec **p : {a, b}) {
     EXPECT_NEAR((*p)->rotCos, c, 1e-12);
@@ -638,6 +687,45 @@ TEST_F(EditCmdTest, AGroupTurnedAndTurnedBackIsUprightInItsPlacement) {
     EXPECT_NEAR(std::min(fabs(d.x), fabs(d.y)), 0.0, 1e-9) << "upright side " << i;
     EXPECT_NEAR(vb[i].x - va[i].x, 30.0, 1e-9);
     EXPECT_NEAR(vb[i].y - va[i].y, 0.0, 1e-9);
+  }
+}
+
+// A group turned a quarter by rotateGroup with each combination of its flags: the pass mark
+// only with mark; the turn in the accumulated rotation of every member and of a member's
+// linked copy only with grading; the members' regions on the turned outlines only with
+// grading and rebuild together (tracking turns with all three off and records at the end).
+TEST_F(EditCmdTest, RotateGroupMarksRecordsAndRebuildsOnlyWhenAsked) {
+  struct Case {
+    int mark, grading, rebuild;
+  } const aCase[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 0}, {1, 1, 1}};
+  for (const Case &k : aCase) {
+    SCOPED_TRACE(testing::Message() << k.mark << k.grading << k.rebuild);
+    PatRec **a = addPat({{0, 0}, {40, 0}, {40, 10}, {0, 10}});
+    PatRec **b = addPat({{0, 0}, {40, 0}, {40, 10}, {0, 10}});
+    PatRec **copy = addPat({{0, 0}, {40, 0}, {40, 10}, {0, 10}});
+    setPatOffset(b, 100, 0);
+    setPatOffset(copy, 0, 100);
+    ASSERT_EQ(linkChildPat(copy, a, 0, 0), 1);
+    group({a, b});
+    for (PatRec **p : {a, b, copy}) makePatRgn(p);
+    DPoint centre;
+    getGroupCenter(a, &centre);
+    ASSERT_EQ(rotateGroup(a, centre, 0.0, 1.0, k.mark, k.grading, k.rebuild), 1);
+    for (PatRec **p : {a, b}) {
+      EXPECT_EQ(((*p)->seamMode & kSeamCmdMark) != 0, k.mark != 0);
+      (*p)->seamMode &= (uint8_t)~kSeamCmdMark;
+      Rect r;
+      GetRegionBounds((*p)->region, &r);
+      /* 40 wide and 10 high before the turn, 10 wide and 40 high after it. */
+      EXPECT_EQ(r.right - r.left == 10 && r.bottom - r.top == 40, k.grading && k.rebuild)
+          << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+    }
+    for (PatRec **p : {a, b, copy}) {
+      EXPECT_NEAR((*p)->rotCos, k.grading ? 0.0 : 1.0, 1e-12);
+      EXPECT_NEAR((*p)->rotSin, k.grading ? 1.0 : 0.0, 1e-12);
+    }
+    deletePat(a, 1);  /* with its linked copy */
+    deletePat(b, 1);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
+#include "patmodel/grule.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
@@ -30,6 +31,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
+#include "patmodel/sizename.h"
 #include "patmodel/undo.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
@@ -310,6 +312,21 @@ class UndoTest : public uitest::UiTest {
     VertexRec *v = (*pat)->outline;
     while (n-- > 0) v = v->next;
     return v;
+  }
+  /* Every outline vertex of pat graded over the sizes (base size 0), one unit a size outward. */
+  static void gradeOver(PatRec **pat, const std::vector<const char *> &azSize) {
+    const int32_t n = (int32_t)azSize.size();
+    VertexRec *v = (*pat)->outline;
+    do {
+      GRuleRec **r = newGRule(0, n);
+      for (int32_t i = 0; i < n; i++) {
+        (*r)->deltas[i] = DPoint{(double)i, (double)i};
+        (*r)->isExplicit[i] = 1;
+        (*r)->sizeNames[i] = dupSizeName(azSize[(size_t)i], nullptr);
+      }
+      v->gRule = r;
+      v = v->next;
+    } while (v != (*pat)->outline);
   }
   long live = 0;
 };

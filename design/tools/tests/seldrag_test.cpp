@@ -133,8 +133,10 @@ TEST_F(DragTest, TheThreeFeedbackStylesEndWithTheSameDocument) {
     PatRec **pa = findPatByID(idA, gCurPatDoc), **pc = findPatByID(idCopy, gCurPatDoc);
     ASSERT_TRUE(pa && pc);
     setView(4.0, scrollH, 0);
-    /* Far to the right the selection is out of view: no picture can be made of it. */
-    const Point start = {200, 200}, end = {(short)(200 - 23), (short)(200 + 37)};
+    /* Scrolled far to the right the selection is out of view, so no picture can be made of
+       it; the pointer stays in the view (outside it the view would scroll). */
+    const short h = (short)(200 + scrollH);
+    const Point start = {200, h}, end = {(short)(200 - 23), (short)(h + 37)};
     ASSERT_EQ(drag(start, end, steps), 1);
     EXPECT_EQ(gDragRec.feedback, style);
     EXPECT_DOUBLE_EQ((*pa)->pendingOffset.x, 9.25);

@@ -98,4 +98,43 @@ void BM_FullWindowRedraw(benchmark::State &state) {
 }
 BENCHMARK(BM_FullWindowRedraw)->Unit(benchmark::kMillisecond);
 
+// 200 outlines of 300 points a pixel or so apart, as a pattern window's outlines at a small
+// zoom: drawn with one LineTo per edge (arg 0) or as one polyline per outline (arg 1).
+void BM_OutlineEdges(benchmark::State &state) {
+  GWorldPtr gw = nullptr;
+  Rect bounds = {0, 0, 1000, 2000};
+  if (NewGWorld(&gw, 32, &bounds, nullptr, nullptr, 0) != noErr) {
+    state.SkipWithError("no world");
+    return;
+  }
+  SetGWorld(tbWorldPort(gw), nullptr);
+  std::vector<std::vector<Point>> aRing;
+  for (int i = 0; i < 200; i++) {
+    std::vector<Point> ring;
+    double cx = 60 + (i % 20) * 100.0, cy = 60 + (i / 20) * 100.0;
+    for (int k = 0; k <= 300; k++) {
+      double a = 2 * 3.14159265358979 * (k % 300) / 300;
+      ring.push_back(Point{(short)std::lround(cy + 32 * std::sin(a)),
+                           (short)std::lround(cx + 40 * std::cos(a))});
+    }
+    aRing.push_back(ring);
+  }
+  const bool bPolyline = state.range(0) != 0;
+  for (auto _ : state) {
+    for (const std::vector<Point> &ring : aRing) {
+      if (bPolyline) {
+        tbPolyLine(ring.data(), (long)ring.size());
+      } else {
+        MoveTo(ring[0].h, ring[0].v);
+        for (size_t k = 1; k < ring.size(); k++) LineTo(ring[k].h, ring[k].v);
+      }
+    }
+    benchmark::DoNotOptimize(GetPixBaseAddr(GetGWorldPixMap(gw)));
+  }
+  state.SetLabel(bPolyline ? "polylines" : "LineTo per edge");
+  SetGWorld(nullptr, nullptr);
+  DisposeGWorld(gw);
+}
+BENCHMARK(BM_OutlineEdges)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "platform/toolbox/drawingInt.h"
+#include "platform/toolbox/pictures.h"
 #include "platform/toolbox/tests/pixels.h"
 
 namespace {
@@ -171,6 +173,121 @@ TEST(FastDrawing, FramedOvalsAreTheSameWhereverAndWheneverTheyAreDrawn) {
     ASSERT_EQ(log.aSpan, aWant) << "trial " << trial << " shape " << k << " at (" << x << ","
                                 << y << ")";
   }
+}
+
+// A random path like the edges of an outline: mostly steps of a pixel or two (often none, so
+// points repeat), now and then a long jump, a few ends far outside the map.
+std::vector<Point> randomPath(std::mt19937 &rng) {
+  std::vector<Point> aPt;
+  int n = 1 + (int)(rng() % 40);
+  int x = (int)(rng() % 100) - 18, y = (int)(rng() % 100) - 18;
+  for (int i = 0; i < n; i++) {
+    switch (rng() % 10) {
+      case 0: x = (int)(rng() % 120) - 28; y = (int)(rng() % 120) - 28; break;
+      case 1: x = (int)(rng() % 6000) - 3000; break;
+      case 2: case 3: break;   /* the same point again */
+      default: x += (int)(rng() % 5) - 2; y += (int)(rng() % 5) - 2; break;
+    }
+    aPt.push_back(tbtest::pt((short)x, (short)y));
+  }
+  return aPt;
+}
+
+// A polyline draws the same pixels as MoveTo to its first point and LineTo to each of the
+// rest, whatever the pen, mode (xor and blend too, where drawing a pixel twice is not drawing
+// it once), pattern, colours, clip and depth, and leaves the pen at the same place.
+TEST(FastDrawing, PolylineEqualsOneLineToPerSegment) {
+  std::mt19937 rng(2059);
+  const short aMode[] = {patCopy, patXor, patOr,  patBic, notPatCopy,
+                         notPatXor, srcCopy, srcXor, blend};
+  for (short depth : {1, 8, 32}) {
+    World wa(depth), wb(depth);
+    for (int trial = 0; trial < 1500; trial++) {
+      if (trial % 20 == 0) randomClip(rng, wa.port(), wb.port());
+      short mode = aMode[rng() % 9];
+      Pattern pat;
+      for (auto &row : pat.pat) row = (uint8_t)(rng() % 3 == 0 ? rng() : 0xFF);
+      RGBColor fg = {(uint16_t)rng(), (uint16_t)rng(), (uint16_t)rng()};
+      if (rng() % 3 == 0) fg = RGBColor{0, 0, 0};
+      short penW = (short)(rng() % 4 == 0 ? rng() % 4 : 1), penH = (short)(rng() % 5 == 0 ? 2 : 1);
+      bool bHidden = rng() % 30 == 0;
+      std::vector<Point> aPt = randomPath(rng);
+      for (GrafPtr p : {wa.port(), wb.port()}) {
+        p->pnMode = mode;
+        p->pnPat = pat;
+        p->rgbFgColor = fg;
+        p->rgbOpColor = RGBColor{0x8000, 0x4000, 0xC000};
+        p->pnSize = Point{penH, penW};
+        p->pnVis = bHidden ? -1 : 0;
+      }
+      SetPort(wa.port());
+      tbPolyLine(aPt.data(), (long)aPt.size());
+      SetPort(wb.port());
+      MoveTo(aPt[0].h, aPt[0].v);
+      for (size_t i = 1; i < aPt.size(); i++) LineTo(aPt[i].h, aPt[i].v);
+      ASSERT_EQ(wa.snapshot(), wb.snapshot())
+          << "depth " << depth << " trial " << trial << " mode " << mode << " pen " << penW << "x"
+          << penH << " points " << aPt.size();
+      ASSERT_EQ(wa.port()->pnLoc.h, wb.port()->pnLoc.h);
+      ASSERT_EQ(wa.port()->pnLoc.v, wb.port()->pnLoc.v);
+    }
+  }
+}
+
+// While a region, polygon or picture records, the polyline reaches it as the MoveTo and
+// LineTo calls it stands for: the recordings are the same, line for line.
+TEST(FastDrawing, PolylineIsRecordedAsItsLines) {
+  std::mt19937 rng(3059);
+  World w(32);
+  for (int trial = 0; trial < 30; trial++) {
+    std::vector<Point> aPt = randomPath(rng), aPt2 = randomPath(rng);
+    auto drawBoth = [&](bool bPolyline) {
+      for (const std::vector<Point> *p : {&aPt, &aPt2}) {
+        if (bPolyline) {
+          tbPolyLine(p->data(), (long)p->size());
+        } else {
+          MoveTo((*p)[0].h, (*p)[0].v);
+          for (size_t i = 1; i < p->size(); i++) LineTo((*p)[i].h, (*p)[i].v);
+        }
+      }
+    };
+    RgnHandle ra = NewRgn(), rb = NewRgn();
+    OpenRgn();
+    drawBoth(true);
+    CloseRgn(ra);
+    OpenRgn();
+    drawBoth(false);
+    CloseRgn(rb);
+    EXPECT_TRUE(EqualRgn(ra, rb)) << "trial " << trial;
+    DisposeRgn(ra);
+    DisposeRgn(rb);
+
+    PolyHandle pa = OpenPoly();
+    drawBoth(true);
+    ClosePoly();
+    PolyHandle pb = OpenPoly();
+    drawBoth(false);
+    ClosePoly();
+    ASSERT_TRUE(pa && pb);
+    ASSERT_EQ(GetHandleSize((Handle)pa), GetHandleSize((Handle)pb));
+    EXPECT_EQ(std::memcmp(*pa, *pb, (size_t)GetHandleSize((Handle)pa)), 0) << "trial " << trial;
+    KillPoly(pa);
+    KillPoly(pb);
+
+    Rect frame = tbtest::rect(0, 0, 64, 64);
+    PicHandle qa = OpenPicture(&frame);
+    drawBoth(true);
+    ClosePicture();
+    PicHandle qb = OpenPicture(&frame);
+    drawBoth(false);
+    ClosePicture();
+    ASSERT_TRUE(qa && qb);
+    ASSERT_EQ(GetHandleSize((Handle)qa), GetHandleSize((Handle)qb));
+    EXPECT_EQ(std::memcmp(*qa, *qb, (size_t)GetHandleSize((Handle)qa)), 0) << "trial " << trial;
+    KillPicture(qa);
+    KillPicture(qb);
+  }
+  EXPECT_EQ(w.inkCount(), 0);   /* recording hides the pen */
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "shell/ui/dialogitems.h"
 #include "geometry/dirpoint.h"
 #include "output/draw/pattexts.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
+#include "patmodel/grule.h"
+#include "patmodel/sizename.h"
 #include "patmodel/undo.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
@@ -370,6 +373,41 @@ TEST_F(CurvePoints, TheSettingsReachEveryCurvePointAsOneCommand) {
     EXPECT_EQ(v->dirMode, -1);
     EXPECT_EQ(v->curveParam, 2.0);
   }
+}
+
+// On a pattern that shows graded outlines the command runs without a beep, and every graded
+// copy of a curve point gets the new handle length.
+TEST_F(CurvePoints, TheGradedCopiesFollowWithoutABeep) {
+  twoCurvePoints(5.0, 8.0);
+  PatRec **p = (*gCurPatDoc)->firstPat;
+  VertexRec *v = (*p)->outline;
+  do {
+    GRuleRec **r = newGRule(0, 3);
+    for (int32_t i = 0; i < 3; i++) {
+      (*r)->deltas[i] = DPoint{(double)i, 0.0};
+      (*r)->isExplicit[i] = 1;
+      (*r)->sizeNames[i] = dupSizeName(i == 0 ? "S" : i == 1 ? "M" : "L", nullptr);
+    }
+    v->gRule = r;
+    v = v->next;
+  } while (v != (*p)->outline);
+  ASSERT_EQ(buildGradedBounds(p), 1);
+  gCurveHandleLen = 10.0;
+  gCurveLen2 = 2.0;
+  gCurveChoice1 = gCurveChoice2 = 1;
+  clearBeepLog();
+  EXPECT_EQ(doUndoableCmd(kCurvePointCmdCode, 1, 0, applyCurvePointSettings, cmdArgs(0)), 1);
+  EXPECT_EQ(gBeepCount, 0);
+  int n = 0;
+  for (GradedBoundRec **r = (*p)->gradedBounds; r; r = (*r)->next, n++) {
+    VertexRec *w = (*r)->outline;
+    ASSERT_EQ(w->kind, kVertexCurve);
+    ASSERT_NE(w->dirPoint, nullptr);
+    double d = 0;
+    calcPtDistance(w->pos, *w->dirPoint, &d);
+    EXPECT_NEAR(d, 10.0, 1e-9);
+  }
+  EXPECT_EQ(n, 2);
 }
 
 TEST_F(CurvePoints, NoCurvePointBeeps99AndOpensNoDialog) {

@@ -4,6 +4,9 @@
 
 #include "shell/menus/enabling.h"
 
+#include "patmodel/grainline.h"
+#include "patmodel/patlinks.h"
+
 namespace {
 
 using menutest::enabledMap;
@@ -152,6 +155,31 @@ TEST_F(Enabling, SplitItemFollowsTheSelectedEdgesPattern) {
   EXPECT_TRUE(IsMenuItemEnabled(menuOfId(1007), 13));
   EXPECT_EQ(menutest::itemText(menuOfId(1007), 13), "Split Line");  // entry 46: no split
   EXPECT_EQ(gSplitItemMode, 0);
+}
+
+// Arrange > Edit Grain Line comes on for one selected pattern whose grain line is fixed by
+// hand, and not for a pattern without that fix nor for a linked copy with it.
+TEST_F(Enabling, EditGrainLineNeedsAFixedLineOnAPatternOfItsOwn) {
+  patternWindow();
+  ASSERT_EQ(linkChildPat(b_, a_, 0, 0), 1);
+  struct Case {
+    const char *zWhat;
+    bool copy, fixed, enabled;
+  } const aCase[] = {{"fixed", false, true, true},
+                     {"not fixed", false, false, false},
+                     {"linked copy, fixed", true, true, false}};
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zWhat);
+    PatRec **p = c.copy ? b_ : a_;
+    deselectAll(gCurPatDoc, 1);
+    if (c.fixed) (*p)->options |= kOptGrainFixed;
+    else (*p)->options &= ~(uint32_t)kOptGrainFixed;
+    ASSERT_EQ(selectPat(p, 1), 1);
+    invalSelSummary();
+    ASSERT_EQ(selCount(11), 1);
+    adjustMenus();
+    EXPECT_EQ(IsMenuItemEnabled(menuOfId(1007), 9), c.enabled);
+  }
 }
 
 TEST_F(Enabling, DeskAccessoryInFrontOffersTheGenericEditItems) {
