@@ -14,8 +14,10 @@
 #include "nestengine/foundation/placement_record.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/timers.h"
+#include "nestengine/placement/entry_laying.h"
 #include "nestengine/placement/hodo_acquisition.h"
 #include "nestengine/placement/marker_legality.h"
+#include "nestengine/placement/marker_length.h"
 #include "nestengine/placement/marker_yield.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
@@ -197,17 +199,42 @@ static int32_t report_db_failure(const char *zText, int32_t pz) {
   return 1;
 }
 
-static void free_states(int32_t **aaStates) {
-  for (int32_t s = 0; aaStates && s <= stencil_count; s++) ne_free(aaStates[s]);
-  ne_free(aaStates);
-}
-
 double g_db_template_yield[TEMPLATE_COUNT + 1];
 double g_db_template_minutes[TEMPLATE_COUNT + 1];
 
 static int64_t process_ms(void) {
   int64_t ms = 0;
   return process_time_ms(&ms) == 0 ? ms : 0;
+}
+
+/* Lays the template's copies in the best placement at their stored poses, overlaps and all:
+   a copy the template has no place for (and a composite, whose members carry its piece) is
+   left out; the lengths the laid copies reach go to g_best_length and g_best_length2. 0, or
+   99 when memory is short. */
+static int32_t lay_template(double **aaPositions, double **aaAngles, int32_t **aaMissing) {
+  PlacementRec *p = &g_best_plaz;
+  if (plaz_reset_entries(p) != 0) return 99;
+  g_cur_length = g_cur_length2 = g_surface_box.min_x;
+  for (int32_t s = 1; s <= stencil_count && s <= p->stencil_count; s++) {
+    for (int32_t k = 0; k < p->stencil_entry_counts[s]; k++) {
+      int32_t e = p->stencil_entries[s][k];
+      int32_t bPresent = aaMissing[s] && aaMissing[s][k] == 0 && !stencil_table[s].composite;
+      if (!bPresent) {
+        plaz_set_flags(p, e, PLAZ_STATUS_TEMPLATE_EXCLUDED);
+        continue;
+      }
+      plaz_clear_flags(p, e, 0x7f);
+      if ((layer_type == 1 || layer_type == 2) && p->dl_role[e] == PLAZ_ROLE_LOWER)
+        plaz_set_flags(p, e, PLAZ_STATUS_LOWER_PIECE);
+      int32_t rc = plaz_move_entry(p, e, aaPositions[s][2 * k], aaPositions[s][2 * k + 1], 0,
+                                   aaAngles[s][k], LAY_FROM_STENCIL, 1);
+      if (rc == 99) return 99;
+      if (rc == 0 && update_marker_length(p, e) == 99) return 99;
+    }
+  }
+  g_best_length = g_cur_length;
+  g_best_length2 = g_cur_length2;
+  return 0;
 }
 
 int32_t textil_db_main(void) {
@@ -229,48 +256,53 @@ int32_t textil_db_main(void) {
       return report_db_failure(zText, nCallCount);
     }
   }
-  /* The template's copies keep their poses; a copy it has no place for is left out. */
-  int32_t **aaStates = (int32_t **)ne_calloc((size_t)stencil_count + 1, sizeof(int32_t *));
-  int32_t bMemory = aaStates != nullptr;
-  for (int32_t s = 1; bMemory && s <= stencil_count; s++) {
-    int32_t c = stencil_table[s].copies > 0 ? stencil_table[s].copies : 0;
-    aaStates[s] = (int32_t *)ne_calloc((size_t)(c > 0 ? c : 1), sizeof(int32_t));
-    if (!aaStates[s]) bMemory = 0;
-    for (int32_t k = 0; bMemory && k < c; k++)
-      aaStates[s][k] = aaMissing[s] && aaMissing[s][k] == 0 && !stencil_table[s].composite;
+  install_run_services();
+  int32_t bMemory = prepare_hodograph_run(0) == 0;
+  if (bMemory) {
+    run_loop_start_request();
+    if (g_run_timer < 0) timer_start(TIMER_SOURCE_PROCESS, &g_run_timer);
+    else timer_restart(g_run_timer);
+    g_best_yield = g_best_score = 0.0;
+    bMemory = lay_template(aaPositions, aaAngles, aaMissing) == 0;
   }
-  if (!bMemory || start_template_run(aaPositions, aaAngles, aaStates, 1, 0) != 0) {
-    free_states(aaStates);
+  if (!bMemory) {
     append_error_entry("textil_db_main", dl, nCallCount, "not enough memory");
+    restore_run_surface_width();
+    free_run_state();
     return report_db_failure("Not enough memory for the stored marker.", nCallCount);
   }
-  free_states(aaStates);
+  /* The laid template is where the annealing starts: from the overlap elimination, which pulls
+     overlapping copies apart, through the fine stages, in half the time the request has left
+     (without a time limit in its own 30 minutes). A template that is legal as laid only takes
+     a legal and shorter layout; any other takes the first legal one the annealing reaches. The
+     rest of the time compacts the result in passes, each going on from the last. */
+  int32_t bLegal = hg_teste_plaz_auf_legalitaet(&g_best_plaz, &g_pair_cache) == 0;
+  double length = bLegal ? g_best_length : 1e99, length2 = bLegal ? g_best_length2 : 1e99;
+  double left = g_time_limit_min > 0.0 ? g_time_limit_min - (double)run_time_ms() / 60000.0
+                                       : 0.0;
+  int32_t bTime = !(g_time_limit_min > 0.0) || left > 0.0;
+  if (bTime && compaction_applicable(&g_best_plaz)) {
+    sa_anneal_stored_marker(&g_best_plaz, &length, &length2, left / 2.0);
+    /* an interrupted annealing ends the request's annealing */
+    if (length < 1e99 && !g_sa.stopped) {
+      if (g_time_limit_min > 0.0) {
+        left = g_time_limit_min - (double)run_time_ms() / 60000.0;
+        if (left > 0.0)
+          sa_compaction_in_time(&g_best_plaz, &length, &length2, left, NULL, NULL);
+      } else {
+        sa_compaction_main(&g_best_plaz, &length, &length2, 10, 0);
+      }
+    }
+  }
   int32_t result = 0;
-  hodograph_main();
-  int32_t bLegal =
-      g_best_yield > 0.0 && hg_teste_plaz_auf_legalitaet(&g_best_plaz, &g_pair_cache) == 0;
+  /* What goes back is legal by the engine's own test, whatever the annealing did. */
+  bLegal = length < 1e99 && hg_teste_plaz_auf_legalitaet(&g_best_plaz, &g_pair_cache) == 0;
   if (!bLegal) {
     result = report_db_failure("The stored marker gives no legal marker for this request.",
                                nCallCount);
   } else {
-    /* The laid template is annealed from the overlap elimination through the fine stages in
-       half the time the request has left, then compacted in passes, each going on from the
-       last, in the rest; without a time limit each runs once by its own limits. Either takes
-       its layout only when it is legal and shorter. */
-    if (g_time_limit_min > 0.0) {
-      double left = g_time_limit_min - (double)run_time_ms() / 60000.0;
-      if (left > 0.0) {
-        sa_anneal_stored_marker(&g_best_plaz, &g_best_length, &g_best_length2, left / 2.0);
-        left = g_time_limit_min - (double)run_time_ms() / 60000.0;
-        /* an interrupted annealing ends the request's annealing */
-        if (left > 0.0 && !g_sa.stopped)
-          sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, NULL,
-                                NULL);
-      }
-    } else {
-      sa_anneal_stored_marker(&g_best_plaz, &g_best_length, &g_best_length2, 0.0);
-      sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
-    }
+    g_best_length = length;
+    g_best_length2 = length2;
     marker_yield(g_best_length, g_best_length2, g_total_net_area, g_surface_width,
                  &g_best_yield);
     g_db_template_yield[TEMPLATE_COUNT] = g_best_yield;

@@ -10,9 +10,10 @@
  * the best, and the outputs are that placement as it stands when the loop ends.
  *
  * The database algorithm (textil_db_main) serves a request from the host's stored markers:
- * the best template of the list (template_list.h) is laid with its copies fixed at their poses,
- * checked for legality, shortened by the annealing compaction within the request's time and
- * returned like a marker of the hodograph placement.
+ * the copies of the best template of the list (template_list.h) are laid at their stored poses,
+ * overlapping or not, annealed from the overlap elimination on until the layout is legal and
+ * short, compacted within the request's time, checked for legality and returned like a marker
+ * of the hodograph placement.
  *
  * Owns the lengths and the yield that the placement keeps for the result transfer.
  */
@@ -44,7 +45,8 @@ int32_t report_intermediate_solution(void);
 
 /* The database algorithm: 0 when the best stored marker, annealed, is in the result placement
    (and was reported to INTERMEDIATE_SOLUTION); 1 after telling the host why not (error 1,
-   level 9): no stored marker of the request's width, or none that gives a legal marker. */
+   level 9): no stored marker of the request's width, or one that the annealing could not
+   make legal in the request's time. */
 int32_t textil_db_main(void);
 /* What the database algorithm reached per stored marker t (1 .. TEMPLATE_COUNT of
    template_list.h) in the last request: the yield in percent (0 when it gave no legal marker)

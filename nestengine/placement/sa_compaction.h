@@ -24,11 +24,13 @@ extern double g_sa_compaction_minutes;
 int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength2,
                            int32_t mode, int32_t display);
 
-/* Anneals a stored marker laid in pPlaz from stage II (the overlap elimination at
-   T = 217.147...) through stages III and IV, within the given minutes of processor time
-   (not positive: 30); the result replaces the marker, and *pLength and *pLength2 become its
-   length, when it is legal and its yield higher. Returns 0 (99 when memory is short: the
-   marker is then unchanged). */
+/* Anneals a stored marker laid in pPlaz, whose pieces may overlap, from stage II (the overlap
+   elimination at T = 217.147...) through stages III and IV, within the given minutes of
+   processor time (not positive: 30); the result replaces the marker, and *pLength and
+   *pLength2 become its length, when it is legal and its yield higher. A marker that is not
+   legal comes with lengths of 1e99, so that any legal result replaces it; the lengths stay
+   1e99 when the annealing reached none. Returns 0 (99 when memory is short: the marker is then
+   unchanged). */
 int32_t sa_anneal_stored_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
                                 double minutes);
 

@@ -1,7 +1,8 @@
 // The database algorithm through textile_nesting_api: a request with DB_ALGORITHM is served
 // from the host's stored markers (a supplier double). The best stored marker is laid, annealed
-// shorter and returned through the outputs and INTERMEDIATE_SOLUTION; a request without a stored
-// marker, or with one that gives no legal marker, fails with its message.
+// (its overlaps pulled apart) and shorter and returned through the outputs and
+// INTERMEDIATE_SOLUTION; a request without a stored marker, or with one that cannot be made
+// legal in the request's time, fails with its message.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -79,6 +80,7 @@ struct DbRequest {
   std::vector<int32_t> aCounts, aFlips, aPlaced, aFlipOut;
   std::vector<double> aSteps, aTols, aX, aY, aRot;
   int32_t db = 1;
+  double allowed = 100000.0;  // seconds
   std::vector<NestConstraint> aConstraints;
   double length1 = -5.0, length2 = -5.0, yield = -5.0;
 
@@ -86,7 +88,8 @@ struct DbRequest {
     int32_t n = (int32_t)aShapes.size();
     aPolys.clear();
     for (auto &s : aShapes) aPolys.push_back(s.data());
-    aCounts.assign(n, 4);
+    aCounts.clear();
+    for (auto &sh : aShapes) aCounts.push_back((int32_t)sh.size() / 2);
     aFlips.assign(n, 0);
     aSteps.assign(n, 90.0);
     aTols.assign(n, 0.0);
@@ -101,7 +104,7 @@ struct DbRequest {
     gPolls = 0;
     return textile_nesting_api(aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(),
                                aTols.data(), nullptr, n, 10.0, 0, 0.0, 0.0, 0.0, 0.0, 0, 0,
-                               nullptr, nullptr, 0, 0, 0, 2, 100000.0, 0.0, stop_later,
+                               nullptr, nullptr, 0, 0, 0, 2, allowed, 0.0, stop_later,
                                remember_report, remember_message,
                                aConstraints.empty() ? nullptr : aConstraints.data(),
                                (int32_t)aConstraints.size(), aPlaced.data(), aX.data(),
@@ -151,6 +154,37 @@ double expect_legal_and_measure(const DbRequest &r) {
   return length;
 }
 
+// The supplier hands out this one stored marker of the 10 wide surface; nothing heard yet.
+void supply_only(const std::vector<std::vector<double>> &aMarker) {
+  gMarkers = {aMarker};
+  gWidths = {10.0};
+  gNext = 0;
+  gMessages.clear();
+  gReports.clear();
+}
+
+// Runs a database request with room for the annealing from stage II and the compaction after
+// it; the result must be legal, and the last report to the host must be the outputs. Returns
+// the length the laid pieces reach (-1 when the request failed).
+double run_with_room_and_check(DbRequest &r) {
+  gStopAt = 2000;
+  int32_t rc = r.run(true);
+  gStopAt = 200;
+  EXPECT_EQ(rc, 0) << (gMessages.empty() ? "" : gMessages.back()) << " polls " << gPolls;
+  if (rc != 0) return -1.0;
+  double length = expect_legal_and_measure(r);
+  EXPECT_NEAR(r.length1, length, 1e-6);
+  EXPECT_FALSE(gReports.empty());
+  if (gReports.empty()) return length;
+  const Report &last = gReports.back();
+  EXPECT_EQ(last.placed, r.aPlaced);
+  EXPECT_EQ(last.x, r.aX);
+  EXPECT_EQ(last.y, r.aY);
+  EXPECT_EQ(last.rot, r.aRot);
+  EXPECT_EQ(last.length1, r.length1);
+  return length;
+}
+
 class DbAlgorithm : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -176,18 +210,8 @@ TEST_F(DbAlgorithm, StoredMarkerIsAnnealedAndReturned) {
   gMarkers = {{rect(0, 0, 4, 3), rect(6, 0, 2, 5), rect(10, 0, 3, 3), rect(15, 0, 6, 2)}};
   gWidths = {10.0};
   DbRequest r;
-  gStopAt = 2000;  // room for the annealing from stage II and the compaction after it
-  ASSERT_EQ(r.run(true), 0) << (gMessages.empty() ? "" : gMessages.back()) << " polls " << gPolls;
-  gStopAt = 200;
-  double length = expect_legal_and_measure(r);
+  double length = run_with_room_and_check(r);
   EXPECT_LT(length, 21.0 - 1e-6) << gPolls;
-  EXPECT_NEAR(r.length1, length, 1e-6);
-  ASSERT_FALSE(gReports.empty());
-  const Report &last = gReports.back();
-  EXPECT_EQ(last.placed, r.aPlaced);
-  EXPECT_EQ(last.x, r.aX);
-  EXPECT_EQ(last.y, r.aY);
-  EXPECT_EQ(last.length1, r.length1);
   EXPECT_EQ(gNext, 1u);
   // The stored marker's result: its yield (the best of the request) and its time.
   EXPECT_NEAR(g_db_template_yield[1], r.yield, 1e-9);
@@ -212,8 +236,8 @@ TEST_F(DbAlgorithm, EngineMarkerComesBackNoLonger) {
   EXPECT_LE(expect_legal_and_measure(r), firstLength + 1e-6);
 }
 
-// No stored marker, one of another width, or one whose pieces overlap: the request fails with
-// its message and leaves the outputs alone.
+// No stored marker or one of another width: the request fails with its message and leaves the
+// outputs alone.
 TEST_F(DbAlgorithm, NoUsableStoredMarkerFailsWithItsMessage) {
   struct Case {
     std::vector<std::vector<std::vector<double>>> markers;
@@ -222,9 +246,6 @@ TEST_F(DbAlgorithm, NoUsableStoredMarkerFailsWithItsMessage) {
   } aCases[] = {
       {{}, {}, "1 (von 1) Schnittbildvorlagen nicht mehr in DB vorhanden."},
       {{{rect(0, 0, 4, 3)}}, {12.0}, "1 (von 1) Schnittbildvorlagen nicht mehr in DB vorhanden."},
-      {{{rect(0, 0, 4, 3), rect(1, 0, 2, 5), rect(5, 0, 3, 3), rect(8, 0, 6, 2)}},
-       {10.0},
-       "gives no legal marker"},
   };
   for (const Case &c : aCases) {
     gMarkers = c.markers;
@@ -247,6 +268,58 @@ TEST_F(DbAlgorithm, NoUsableStoredMarkerFailsWithItsMessage) {
   EXPECT_EQ(r.run(true), 1);
   ASSERT_FALSE(gMessages.empty());
   EXPECT_NE(gMessages.back().find("Schnittbildvorlagen"), std::string::npos);
+}
+
+// Copies that overlap in the stored marker are pulled apart by the annealing, which starts
+// from the template as it lies: the result is legal, no longer than the template, and it is
+// what the outputs and the last report to the host say. The engine's own legality test passes
+// on the annealed layout as well.
+TEST_F(DbAlgorithm, OverlappingTemplateComesBackLegal) {
+  struct Case {
+    std::vector<std::vector<double>> shapes, marker;
+  } aCases[] = {
+      // two pieces, the second lying 2 into the first
+      {{rect(0, 0, 4, 3), rect(0, 0, 4, 4)}, {rect(0, 0, 4, 3), rect(2, 1, 4, 4)}},
+      // four pieces, the first two overlapping, the third on the fourth
+      {{rect(0, 0, 4, 3), rect(0, 0, 2, 5), rect(0, 0, 3, 3), rect(0, 0, 6, 2)},
+       {rect(0, 0, 4, 3), rect(1, 0, 2, 5), rect(5, 0, 3, 3), rect(6, 1, 6, 2)}},
+  };
+  for (const Case &c : aCases) {
+    double templateLength = 0.0;
+    for (const auto &p : c.marker)
+      for (size_t v = 0; v < p.size(); v += 2) templateLength = fmax(templateLength, p[v]);
+    supply_only(c.marker);
+    DbRequest r;
+    r.aShapes = c.shapes;
+    EXPECT_LE(run_with_room_and_check(r), templateLength + 1e-9);
+    EXPECT_GT(g_db_template_yield[1], 0.0);
+  }
+}
+
+// An overlapping template that the annealing cannot make legal in the request's time (none
+// left for it, or the host stopping it at its first question) fails with its message, the
+// outputs untouched and no report of a marker.
+TEST_F(DbAlgorithm, TemplateNotLegalInItsTimeFailsWithItsMessage) {
+  struct Case {
+    double allowed;
+    int32_t stopAt;
+  } aCases[] = {{0.001, 100000}, {100000.0, 1}};
+  for (const Case &c : aCases) {
+    supply_only({rect(0, 0, 4, 3), rect(1, 0, 2, 5), rect(1, 0, 3, 3), rect(0, 1, 6, 2)});
+    DbRequest r;
+    r.allowed = c.allowed;
+    gStopAt = c.stopAt;
+    int32_t rc = r.run(true);
+    gStopAt = 200;
+    EXPECT_EQ(rc, 1) << c.allowed;
+    bool bFound = false;
+    for (const std::string &z : gMessages)
+      bFound |= z.find("The stored marker gives no legal marker") != std::string::npos;
+    EXPECT_TRUE(bFound) << c.allowed;
+    EXPECT_EQ(r.aPlaced, std::vector<int32_t>(4, -1));
+    EXPECT_TRUE(gReports.empty());
+    EXPECT_EQ(g_db_template_yield[0], -1e99);
+  }
 }
 
 }  // namespace
