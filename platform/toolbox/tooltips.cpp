@@ -68,9 +68,13 @@ void showTip(Tooltip *tip, const Tool &tool, Point mouse) {
   short top = static_cast<short>(mouse.v + 20);
   if (top + height > frame.bottom) top = static_cast<short>(mouse.v - height - 4);
   gTipBox = Rect{top, left, static_cast<short>(top + height), static_cast<short>(left + width)};
-  gTipWindow = NewCWindow(nullptr, &gTipBox, nullptr, true, plainDBoxProc, kWindowInFront, false, 0);
+  /* The tip floats: showing it must not deactivate the window under the mouse, or a value being
+     typed there would be lost and the next key would go to the tip. */
+  gTipWindow = NewCWindow(nullptr, &gTipBox, nullptr, false, plainDBoxProc, kWindowInFront, false, 0);
   gTipText = tool.text;
   if (gTipWindow) {
+    tbSetWindowFloating(gTipWindow, true);
+    ShowWindow(gTipWindow);
     SetPortWindowPort(gTipWindow);
     Rect r;
     GetWindowPortBounds(gTipWindow, &r);

@@ -64,7 +64,7 @@ WindowRecord *findSerial(uint32_t n) {
 
 WindowRecord *frontVisible() {
   for (WindowRecord *w : gaWindow)
-    if (w->bVisible) return w;
+    if (w->bVisible && !w->bFloating) return w;
   return nullptr;
 }
 
@@ -325,6 +325,11 @@ void HiliteWindow(WindowPtr window, Boolean fHilite) {
   tbui::frameChanged();
 }
 WindowPtr FrontWindow(void) { return frontVisible(); }
+void tbSetWindowFloating(WindowPtr window, Boolean floating) {
+  if (!tbui::windowIsListed(window)) return;
+  window->bFloating = floating != 0;
+  settleActivation();
+}
 WindowPtr GetWindowList(void) { return gaWindow.empty() ? nullptr : gaWindow.front(); }
 WindowPtr GetNextWindow(WindowPtr window) {
   if (!tbui::windowIsListed(window)) return nullptr;
@@ -380,7 +385,7 @@ short FindWindow(Point thePoint, WindowPtr *pWindow) {
   *pWindow = nullptr;
   if (pointIn(thePoint, makeRect(0, 0, kMenuBarHeight, gFrame.right))) return inMenuBar;
   for (WindowRecord *w : gaWindow) {
-    if (!w->bVisible || !pointIn(thePoint, tbui::structureRect(w))) continue;
+    if (!w->bVisible || w->bFloating || !pointIn(thePoint, tbui::structureRect(w))) continue;
     *pWindow = w;
     if (pointIn(thePoint, tbui::closeBoxRect(w))) return inGoAway;
     if (pointIn(thePoint, tbui::zoomBoxRect(w))) return w->bZoomed ? inZoomIn : inZoomOut;

@@ -91,6 +91,10 @@ void BringToFront(WindowPtr window);  /* to the front, activation unchanged */
 void SendBehind(WindowPtr window, WindowPtr behindWindow); /* nil: to the back */
 void HiliteWindow(WindowPtr window, Boolean fHilite);
 WindowPtr FrontWindow(void);          /* the front visible window, or nil */
+void tbSetWindowFloating(WindowPtr window, Boolean floating); /* a floating window (a tip) is
+                                         drawn in front of the others but never becomes the
+                                         active one, takes no keys and is never found under the
+                                         mouse; make it floating before showing it */
 WindowPtr GetWindowList(void);        /* first in the list, visible or not */
 WindowPtr GetNextWindow(WindowPtr window);
 Boolean IsWindowVisible(WindowPtr window);

@@ -22,6 +22,7 @@ struct WindowRecord {
   Rect rContent{};              /* content, global */
   bool bVisible = false;
   bool bHilited = false;        /* drawn as the active window */
+  bool bFloating = false;       /* a tip: drawn in front, never the active window, never hit */
   bool bGoAway = false;         /* has a close box (document kinds only) */
   short windowKind = userKind;  /* userKind, dialogKind, or what the program sets */
   long refCon = 0;

@@ -2,6 +2,8 @@
 // mouse events, zooming, and update areas with their events.
 #include "platform/toolbox/windows.h"
 
+#include "platform/toolbox/tooltips.h"
+
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "platform/toolbox/uiReadInt.h"
 
@@ -193,6 +195,35 @@ TEST_F(Windows, TemplatesAreCheckedBeforeUse) {
   EXPECT_NE(std::string(tbTemplateError()).find("inverted"), std::string::npos);
   EXPECT_EQ(GetNewCWindow(131, nullptr, kWindowInFront), nullptr);
   EXPECT_EQ(ResError(), resNotFound);
+}
+
+/* A tip shown over a window floats: the window stays the active one (no activate events, so a
+   value being typed there survives), the tip is drawn in front, the mouse finds the window under
+   it, and hiding it leaves the activation alone too. */
+TEST_F(Windows, AToolTipFloatsInFrontWithoutTakingTheActivation) {
+  WindowPtr a = newDoc(100, 100);
+  drain();
+  TooltipPtr tip = tbNewTooltip(a);
+  ASSERT_NE(tip, nullptr);
+  Rect button{10, 10, 40, 40};
+  tbSetTool(tip, 1, &button, "Select");
+  const Point over = pt(120, 125);  /* global: (25, 20) in the window */
+  tbTooltipIdle(over, 1000);
+  tbTooltipIdle(over, 1000 + kTooltipHoverTicks);
+  Rect box{};
+  ASSERT_STREQ(tbShownTooltip(&box), "Select");
+  EXPECT_EQ(FrontWindow(), a);
+  EXPECT_TRUE(IsWindowHilited(a));
+  WindowPtr tipWindow = GetWindowList();
+  EXPECT_NE(tipWindow, a) << "the tip stands first in the list, in front";
+  WindowPtr hit = nullptr;
+  EXPECT_EQ(FindWindow(pt((box.left + box.right) / 2, (box.top + box.bottom) / 2), &hit), inContent);
+  EXPECT_EQ(hit, a);
+  tbTooltipsHide();
+  for (const EventRecord &e : drain()) EXPECT_NE(e.what, activateEvt);
+  EXPECT_EQ(FrontWindow(), a);
+  tbDisposeTooltip(tip);
+  DisposeWindow(a);
 }
 
 } // namespace
