@@ -134,6 +134,9 @@ TEST(DesignToolsE2E, ACountOfZeroForDividingAnEdgeBeepsAndKeepsTwo) {
   EXPECT_GT(nDark, 10) << "the field shows the count";
   EXPECT_NE(pixelsOf(typed, left, top, right, bottom), two) << "the typed 0";
   EXPECT_EQ(pixelsOf(refused, left, top, right, bottom), two) << "2 again";
+  /* The field's highlight is drawn in the bar alone, not again at the view's origin. */
+  EXPECT_EQ(pixelsOf(refused, left + 81, top + 52, right + 81, bottom + 52),
+            pixelsOf(shown, left + 81, top + 52, right + 81, bottom + 52)) << "no highlight in the view";
 }
 
 /* ---- Drawing with the shape, outline and construction-line tools ---- */

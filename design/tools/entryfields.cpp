@@ -161,8 +161,14 @@ void entryText(Str255 out) {
 void putEntryText(ConstStringPtr text) {
   TEHandle te = entryTE();
   if (!te) return;
-  TESetText(text + 1, text[0], te);
-  TESetSelect(0, 32767, te);
+  /* Selecting the text draws its highlight at once: in the read-out bar's coordinates, not those
+     of the view a tool may have set, or the highlight lands inside the drawing. */
+  Rect r;
+  entryFieldRect(curField(), &r);
+  inStrip(r, [&] {
+    TESetText(text + 1, text[0], te);
+    TESetSelect(0, 32767, te);
+  }, true);
 }
 
 void invalStrip(void) {
