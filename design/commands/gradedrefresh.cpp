@@ -39,14 +39,7 @@ bool originFromScroll(void) {
 }
 
 /* The origin at (0, 0) again, the clip the whole port. */
-void originBack(void) {
-  if (!gCurPatWindow) return;
-  SetPortWindowPort(gCurPatWindow);
-  SetOrigin(0, 0);
-  Rect r;
-  GetWindowPortBounds(gCurPatWindow, &r);
-  ClipRect(&r);
-}
+void originBack(void) { resetOriginAndClip(gCurPatWindow); }
 
 }  // namespace
 

@@ -48,6 +48,7 @@
 #include "shell/editcmds/arrange.h"
 #include "shell/editcmds/curvepoints.h"
 #include "shell/editcmds/grainedit.h"
+#include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
@@ -64,14 +65,7 @@ void originSet(void) {
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
 }
 
-void originReset(void) {
-  if (!gCurPatWindow) return;
-  SetPortWindowPort(gCurPatWindow);
-  SetOrigin(0, 0);
-  Rect r;
-  GetWindowPortBounds(gCurPatWindow, &r);
-  ClipRect(&r);
-}
+void originReset(void) { resetOriginAndClip(gCurPatWindow); }
 
 void markIfChanged(long result) {
   if (result && gCurPatWindow) setDocModified(gCurPatWindow);

@@ -423,6 +423,15 @@ void getScrollOrigin(WindowPtr window, short *h, short *v) {
   *v = clampShort(sv - gRulerTop);
 }
 
+void resetOriginAndClip(WindowPtr window) {
+  if (!window) return;
+  SetPortWindowPort(window);
+  SetOrigin(0, 0);
+  Rect r;
+  GetWindowPortBounds(window, &r);
+  ClipRect(&r);
+}
+
 void setOriginFromScroll(WindowPtr window) {
   if (!window) return;
   SetOrigin(0, 0);

@@ -85,6 +85,8 @@ void scrollActionProc(ControlHandle bar, short part);
 void scrollContentsBy(WindowPtr window, int32_t oldValue, int32_t newValue);
 void scrollWindowContents(WindowPtr window, int32_t delta);
 void setOriginFromScroll(WindowPtr window);
+void resetOriginAndClip(WindowPtr window); /* the window's port current, its origin at (0, 0) and
+                                              its clip the whole port */
 void getScrollOrigin(WindowPtr window, short *h, short *v);
 void disposePtrIfAny(void *p);
 
