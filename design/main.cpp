@@ -231,7 +231,6 @@ static void installServices(void) {
   gReadPatDocFileHook = readPatDocFile;
   gAskDuplicateArticleHook = askDuplicateArticle;
   gAddGarmentListRowHook = addGarmentListRowAt;
-  gCheckPatSizesForGarmentHook = checkPatSizesForGarment;
   gImportFileNameHook = getImportFileName;
   gHidePatWithAttachmentsHook = hidePatWithAttachments;
   gShowAllHiddenHook = showEverythingHidden;
