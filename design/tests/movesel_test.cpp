@@ -22,13 +22,12 @@ struct Pix {
 };
 Pix screenOf(double mx, double my) { return Pix{kViewLeft + (int)mx, kViewTop + (int)my}; }
 std::string at(Pix p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
-/* The pixels around "back" at its place and at every place the runs move it to, with its
-   graded outlines and labels: where a move could leave traces. (Elsewhere a partial update
-   draws the antialiased labels of the other pattern over themselves, which darkens them; that
-   is the window update's, and a full redraw takes it away.) */
+/* The pixels around both patterns, with "back" at its place and at every place the runs move
+   it to, its graded outlines and labels: where a move could leave traces, and where a partial
+   update could draw the other pattern's antialiased labels over themselves. */
 std::vector<uint32_t> viewOf(const Image &im) {
   std::vector<uint32_t> a;
-  const Pix tl = screenOf(140, 0), br = screenOf(280, 140);
+  const Pix tl = screenOf(0, 0), br = screenOf(300, 160);
   for (int y = tl.y; y < br.y && y < im.height; y++)
     for (int x = tl.x; x < br.x && x < im.width; x++) a.push_back(im.at(x, y));
   return a;
