@@ -76,6 +76,13 @@ std::string openAndSelect(const RunFolder &folder, const std::string &file, doub
          "click " + at(screenOf(200 + dx, 60 + dy)) + "\nwait seconds 1\n";
 }
 
+/* View > Pattern Names switched on: both patterns carry their antialiased name labels. */
+std::string showNames() {
+  int y = kBarHeight;
+  for (int i = 1; i < 13; i++) y += (i == 4 || i == 9) ? 9 : kItemHeight;
+  return menuChoice(228, y + kItemHeight / 2);
+}
+
 struct Runs {
   Image selected, dragged, draggedRedrawn, undone, undoneRedrawn, nudged, nudgedRedrawn;
   std::string trace;
@@ -90,7 +97,7 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
   /* Away from the selecting click, so that the press is no double click. */
   const Pix grab = screenOf(190, 50);
   folder.write("script.txt",
-               openAndSelect(folder, "boxes.PAT", 0, 0) + "key f6\n" + shot(folder, "selected") +
+               openAndSelect(folder, "boxes.PAT", 0, 0) + showNames() + "key f6\n" + shot(folder, "selected") +
                    /* Held past 25 ticks (the test clock passes a second), moved, released. */
                    "press " + at(grab) + "\nwait seconds 1\n" +
                    "move " + at(screenOf(205, 60)) + "\nmove " + at(screenOf(220, 70)) + "\n" +
