@@ -311,6 +311,55 @@ void replaySpans(const ShapeSpans &e, int left, int top, SpanSink &sink) {
   }
 }
 
+/* Whether the shape is small enough to keep each pixel's offset; makes the offsets for the row
+   stride nRowBytes when they were made for another. */
+bool pixelList(ShapeSpans &e, long nRowBytes) {
+  if (e.nPixels > kPixelListMax) return false;
+  if (e.nOffRowBytes != nRowBytes) {
+    e.aOff.clear();
+    for (const RelSpan &s : e.aSpan)
+      for (int x = s.x0; x < s.x1; x++)
+        e.aOff.push_back((int32_t)(s.dy * nRowBytes + (x - e.xMin) * 4));
+    e.nOffRowBytes = nRowBytes;
+  }
+  return true;
+}
+
+/* Writes (or inverts) the 32-bit pixels at p0 + each offset. */
+[[gnu::always_inline]] inline void storePixelList(uint8_t *p0, const int32_t *aOff, size_t n,
+                                                  bool bInvert, uint32_t px) {
+  auto at = [p0](int32_t off) { return reinterpret_cast<uint32_t *>(p0 + off); };
+  size_t i = 0;
+  if (bInvert) {
+    for (; i + 4 <= n; i += 4) {
+      *at(aOff[i]) ^= 0x00FFFFFFu;
+      *at(aOff[i + 1]) ^= 0x00FFFFFFu;
+      *at(aOff[i + 2]) ^= 0x00FFFFFFu;
+      *at(aOff[i + 3]) ^= 0x00FFFFFFu;
+    }
+    for (; i < n; i++) *at(aOff[i]) ^= 0x00FFFFFFu;
+  } else {
+    for (; i + 4 <= n; i += 4) {
+      *at(aOff[i]) = px;
+      *at(aOff[i + 1]) = px;
+      *at(aOff[i + 2]) = px;
+      *at(aOff[i + 3]) = px;
+    }
+    for (; i < n; i++) *at(aOff[i]) = px;
+  }
+}
+
+/* Whether the kept shape placed at (left, top) lies wholly inside the box. */
+bool shapeInside(const ShapeSpans &e, int left, int top, const SpanWindow &box) {
+  return left + e.xMin >= box.left && left + e.xMax <= box.right && top >= box.top &&
+         top + e.h <= box.bottom;
+}
+
+/* The first pixel of the kept shape's covered columns in its top row, placed at (left, top). */
+uint8_t *shapeOrigin(const ShapeSpans &e, int left, int top, const SpanPainter::Direct32 &d) {
+  return d.pBase + (long)(top - d.top) * d.nRowBytes + (long)(left + e.xMin - d.left) * 4;
+}
+
 /* The same into 32-bit pixels directly, for a plain colour or an inversion under a clip of one
    rectangle: what the painter's span would do, without a call per span. */
 void replayDirect(ShapeSpans &e, int left, int top, const SpanPainter::Direct32 &d) {
@@ -324,23 +373,10 @@ void replayDirect(ShapeSpans &e, int left, int top, const SpanPainter::Direct32 
       for (; n > 0; n--) *p++ = px;
     }
   };
-  if (left + e.xMin >= box.left && left + e.xMax <= box.right && top >= box.top &&
-      top + e.h <= box.bottom) {   /* wholly inside the clip: nothing to cut */
-    /* the first pixel of the covered columns in the top row */
-    uint8_t *p0 = d.pBase + (long)(top - d.top) * d.nRowBytes + (long)(left + e.xMin - d.left) * 4;
-    if (e.nPixels <= kPixelListMax) {
-      if (e.nOffRowBytes != d.nRowBytes) {   /* the offsets are for another row stride */
-        e.aOff.clear();
-        for (const RelSpan &s : e.aSpan)
-          for (int x = s.x0; x < s.x1; x++)
-            e.aOff.push_back((int32_t)(s.dy * d.nRowBytes + (x - e.xMin) * 4));
-        e.nOffRowBytes = d.nRowBytes;
-      }
-      if (bInvert) {
-        for (int32_t off : e.aOff) *reinterpret_cast<uint32_t *>(p0 + off) ^= 0x00FFFFFFu;
-      } else {
-        for (int32_t off : e.aOff) *reinterpret_cast<uint32_t *>(p0 + off) = px;
-      }
+  if (shapeInside(e, left, top, box)) {   /* nothing to cut */
+    uint8_t *p0 = shapeOrigin(e, left, top, d);
+    if (pixelList(e, d.nRowBytes)) {
+      storePixelList(p0, e.aOff.data(), e.aOff.size(), bInvert, px);
       return;
     }
     for (const RelSpan &s : e.aSpan)
@@ -403,6 +439,57 @@ void paintShape(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanPai
   if (painter.direct32(d)) replayDirect(e, r.left, r.top, d);
   else replaySpans(e, r.left, r.top, painter);
 }
+
+namespace {
+
+/* Frames the ovals of aRect in turn through one painter, looking up the kept spans again only
+   when the size changes. An oval of listed pixels wholly inside the clip rectangle (the usual
+   ring) costs its stores and a few tests. */
+void frameOvals(const Rect *aRect, long nRect, int penW, int penH, SpanPainter &painter) {
+  SpanPainter::Direct32 d;
+  const bool bDirect = painter.direct32(d);
+  ShapeSpans *pKept = nullptr;
+  int w = -1, h = -1;          /* pKept's size */
+  bool bList = false;          /* pKept's pixels are listed for d's row stride */
+  /* For pKept: the places (left, top) where it lies inside the clip, and the address of its
+     first listed pixel as a function of them. */
+  int leftLo = 0, leftHi = -1, topLo = 0, topHi = -1;
+  uintptr_t base = 0;
+  for (long i = 0; i < nRect; i++) {
+    const Rect &r = aRect[i];
+    const int left = r.left, top = r.top;
+    if (r.right - left != w || r.bottom - top != h || !pKept) {
+      w = r.right - left;
+      h = r.bottom - top;
+      if (!shapeCacheable(w, h)) {
+        pKept = nullptr;
+        spansFrameRRect(r, w, h, penW, penH, painter);
+        continue;
+      }
+      pKept = &shapeSpans(w, h, w, h, penW, penH);
+      bList = bDirect && pixelList(*pKept, d.nRowBytes);
+      if (bList) {
+        leftLo = d.box.left - pKept->xMin;
+        leftHi = d.box.right - pKept->xMax;
+        topLo = d.box.top;
+        topHi = d.box.bottom - h;
+        base = reinterpret_cast<uintptr_t>(d.pBase) - (uintptr_t)((long)d.top * d.nRowBytes) +
+               (uintptr_t)((long)(pKept->xMin - d.left) * 4);
+      }
+    }
+    if (bList && left >= leftLo && left <= leftHi && top >= topLo && top <= topHi) {
+      uint8_t *p0 = reinterpret_cast<uint8_t *>(base + (uintptr_t)((long)top * d.nRowBytes) +
+                                                (uintptr_t)((long)left * 4));
+      storePixelList(p0, pKept->aOff.data(), pKept->aOff.size(), d.bInvert, d.px);
+    } else if (bDirect) {
+      replayDirect(*pKept, left, top, d);
+    } else {
+      replaySpans(*pKept, left, top, painter);
+    }
+  }
+}
+
+}  // namespace
 
 void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW, int penH,
               SpanSink &sink) {
@@ -678,6 +765,18 @@ extern "C" void EraseOval(const Rect *r) { drawShape(tb::shapeOval, Verb::erase,
 extern "C" void InvertOval(const Rect *r) { drawShape(tb::shapeOval, Verb::invert, r, 0, 0, nullptr); }
 extern "C" void FillOval(const Rect *r, const Pattern *pat) {
   drawShape(tb::shapeOval, Verb::fill, r, 0, 0, pat);
+}
+
+extern "C" void tbFrameOvals(const Rect *aRect, long nRect) {
+  if (!aRect || nRect <= 0) return;
+  if (tbPortRecording()) {   /* recordings see the calls it stands for */
+    for (long i = 0; i < nRect; i++) FrameOval(&aRect[i]);
+    return;
+  }
+  tb::drawVerb(tb::curPort(), Verb::frame, nullptr,
+               [&](tb::SpanPainter &painter, bool, int pw, int ph) {
+                 tb::frameOvals(aRect, nRect, pw, ph, painter);
+               });
 }
 
 extern "C" void FrameArc(const Rect *r, short start, short extent) {

@@ -4,6 +4,7 @@
 // worlds: the rasters must be the same to the bit, whatever was drawn before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -121,19 +122,24 @@ Shape randomShape(std::mt19937 &rng, int worldW, int worldH) {
   return s;
 }
 
-/* The same random clip for both ports: a rectangle, two rectangles joined, or the whole map. */
+/* The same random clip for both ports: mostly a rectangle, else two rectangles joined or the
+   whole map. */
 void randomClip(std::mt19937 &rng, GrafPtr a, GrafPtr b, int worldW, int worldH) {
   std::uniform_int_distribution<int> cx(-10, worldW + 10), cy(-10, worldH + 10);
-  Rect r1 = tbtest::rect((short)cx(rng), (short)cy(rng), (short)cx(rng), (short)cy(rng));
-  Rect r2 = tbtest::rect((short)cx(rng), (short)cy(rng), (short)cx(rng), (short)cy(rng));
+  auto randomRect = [&]() {
+    int x0 = cx(rng), x1 = cx(rng), y0 = cy(rng), y1 = cy(rng);
+    return tbtest::rect((short)std::min(x0, x1), (short)std::min(y0, y1), (short)std::max(x0, x1),
+                        (short)std::max(y0, y1));
+  };
+  Rect r1 = randomRect(), r2 = randomRect();
   int nKind = (int)(rng() % 4);
   for (GrafPtr p : {a, b}) {
     SetPort(p);
     RgnHandle rgn = NewRgn(), rgn2 = NewRgn();
     RectRgn(rgn, &r1);
     RectRgn(rgn2, &r2);
-    if (nKind == 1) UnionRgn(rgn, rgn2, rgn);
-    if (nKind >= 2) SetRectRgn(rgn, -100, -100, 30000, 30000);
+    if (nKind == 2) UnionRgn(rgn, rgn2, rgn);
+    if (nKind == 3) SetRectRgn(rgn, -100, -100, 30000, 30000);
     SetClip(rgn);
     DisposeRgn(rgn);
     DisposeRgn(rgn2);
@@ -157,7 +163,13 @@ TEST(ShapeSpans, KeptSpansDrawWhatTheGeometryDraws) {
       World wb(depth, Rect{0, 0, (short)height, (short)width});
       World other(32, Rect{0, 0, 40, 50});   /* kept spans replayed at another stride between */
       for (int trial = 0; trial < 500; trial++, nTrials++) {
-        if (trial % 30 == 0) randomClip(rng, wa.port(), wb.port(), width, height);
+        if (trial % 30 == 0) {
+          randomClip(rng, wa.port(), wb.port(), width, height);
+          for (GrafPtr p : {wa.port(), wb.port()}) {   /* a fresh start now and then */
+            SetPort(p);
+            EraseRect(&p->portRect);
+          }
+        }
         if (trial % 50 == 25) {
           short dh = (short)(rng() % 21) - 10, dv = (short)(rng() % 21) - 10;
           for (GrafPtr p : {wa.port(), wb.port()}) {
@@ -308,4 +320,72 @@ TEST(ShapeSpans, AFramedArcStaysOnItsOval) {
       ASSERT_EQ(arc.snapshot(), oval.snapshot()) << "trial " << trial;
     }
   }
+}
+
+// Many ovals framed in one call (the rings round an outline's corners) are the ovals framed one
+// by one: the same pixels in every mode, depth, pen and clip, mostly of one size as rings are,
+// some of other sizes, empty or too tall to keep; and the same recordings.
+TEST(ShapeSpans, OvalsFramedTogetherAreOvalsFramedOneByOne) {
+  std::mt19937 rng(5904);
+  const short aMode[] = {patCopy, patXor, patOr, patBic, notPatCopy, notPatXor, blend};
+  for (short depth : {32, 8, 1}) {
+    World wa(depth, Rect{0, 0, 70, 90}), wb(depth, Rect{0, 0, 70, 90});
+    for (int trial = 0; trial < 150; trial++) {
+      if (trial % 3 == 0) randomClip(rng, wa.port(), wb.port(), 90, 70);
+      std::vector<Rect> aRect;
+      int n = (int)(rng() % 120);
+      for (int i = 0; i < n; i++) {
+        short x = (short)(rng() % 110) - 10, y = (short)(rng() % 90) - 10, w = 7, h = 7;
+        switch (rng() % 10) {
+          case 0: w = (short)(rng() % 30); h = (short)(rng() % 30); break;
+          case 1: w = (short)(rng() % 12); h = (short)(260 + rng() % 10); y = (short)-(rng() % 200); break;
+          default: break;
+        }
+        aRect.push_back(tbtest::rect(x, y, (short)(x + w), (short)(y + h)));
+      }
+      short mode = aMode[rng() % (sizeof aMode / sizeof aMode[0])];
+      Pattern pat;
+      for (auto &row : pat.pat) row = (uint8_t)(rng() % 4 == 0 ? rng() : 0xFF);
+      RGBColor fg = {(uint16_t)rng(), (uint16_t)rng(), (uint16_t)rng()};
+      short pen = (short)(rng() % 5 == 0 ? rng() % 4 : 1);
+      for (GrafPtr p : {wa.port(), wb.port()}) {
+        SetPort(p);
+        PenNormal();
+        EraseRect(&p->portRect);
+        p->pnMode = mode;
+        p->pnPat = pat;
+        p->rgbFgColor = fg;
+        p->rgbOpColor = RGBColor{0x8000, 0x4000, 0xC000};
+        p->pnSize = Point{pen, pen};
+      }
+      SetPort(wa.port());
+      tbFrameOvals(aRect.data(), (long)aRect.size());
+      SetPort(wb.port());
+      {
+        Uncached off;
+        for (const Rect &r : aRect) FrameOval(&r);
+      }
+      ASSERT_EQ(pixels(wa), pixels(wb)) << "depth " << depth << " trial " << trial << " mode "
+                                        << mode << " pen " << pen << " ovals " << n;
+    }
+  }
+  World w(32);
+  std::vector<Rect> aRect;
+  for (int i = 0; i < 30; i++) {
+    short x = (short)(rng() % 60), y = (short)(rng() % 60);
+    aRect.push_back(tbtest::rect(x, y, (short)(x + 7), (short)(y + 7 + i % 3)));
+  }
+  Rect frameRect = tbtest::rect(0, 0, 64, 64);
+  PicHandle qa = OpenPicture(&frameRect);
+  tbFrameOvals(aRect.data(), (long)aRect.size());
+  ClosePicture();
+  PicHandle qb = OpenPicture(&frameRect);
+  for (const Rect &r : aRect) FrameOval(&r);
+  ClosePicture();
+  ASSERT_TRUE(qa && qb);
+  ASSERT_EQ(GetHandleSize((Handle)qa), GetHandleSize((Handle)qb));
+  EXPECT_EQ(std::memcmp(*qa, *qb, (size_t)GetHandleSize((Handle)qa)), 0);
+  KillPicture(qa);
+  KillPicture(qb);
+  EXPECT_EQ(w.inkCount(), 0);
 }
