@@ -582,7 +582,7 @@ void drawRingEdges(VertexRec *first, int eMarks) {
     } else if (rings) {
       /* Everything drawn between two flushes uses one ink, and drawing with one ink gives the
          same pixels in any order (in xor and blend too: each pixel is changed as many times),
-         so the ring need not wait for the lines before it. */
+         so the ring is gathered with the run and framed when its lines are drawn. */
       if (run.direct()) drawVertexMark(v);
       else run.ring(ptOf(v));
     }

@@ -442,50 +442,80 @@ void paintShape(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanPai
 
 namespace {
 
+/* Where a kept shape of listed pixels can be written directly: the places (left, top) where it
+   lies wholly inside the clip rectangle, and its first listed pixel's address as a function of
+   them. */
+struct ListedPlace {
+  int leftLo, leftHi, topLo, topHi;
+  uintptr_t base;
+  long nRowBytes;
+  bool has(int left, int top) const {
+    return left >= leftLo && left <= leftHi && top >= topLo && top <= topHi;
+  }
+  uint8_t *at(int left, int top) const {
+    return reinterpret_cast<uint8_t *>(base + (uintptr_t)((long)top * nRowBytes) +
+                                       (uintptr_t)((long)left * 4));
+  }
+};
+
+ListedPlace listedPlace(const ShapeSpans &e, const SpanPainter::Direct32 &d) {
+  return ListedPlace{d.box.left - e.xMin, d.box.right - e.xMax, d.box.top, d.box.bottom - e.h,
+                     reinterpret_cast<uintptr_t>(d.pBase) - (uintptr_t)((long)d.top * d.nRowBytes) +
+                         (uintptr_t)((long)(e.xMin - d.left) * 4),
+                     d.nRowBytes};
+}
+
+/* Writes the listed pixels of the ovals aRect[i], aRect[i + 1], ... while they are w x h and lie
+   inside the clip; answers the index of the first it leaves. */
+template <bool bInvert>
+long storeListedRun(const Rect *aRect, long i, long nRect, int w, int h, const ListedPlace &place,
+                    const ShapeSpans &e, uint32_t px) {
+  const int32_t *aOff = e.aOff.data();
+  const size_t n = e.aOff.size();
+  for (; i < nRect; i++) {
+    const Rect r = aRect[i];
+    if (r.right - r.left != w || r.bottom - r.top != h || !place.has(r.left, r.top)) break;
+    storePixelList(place.at(r.left, r.top), aOff, n, bInvert, px);
+  }
+  return i;
+}
+
 /* Frames the ovals of aRect in turn through one painter, looking up the kept spans again only
-   when the size changes. An oval of listed pixels wholly inside the clip rectangle (the usual
-   ring) costs its stores and a few tests. */
+   when the size changes. Ovals of listed pixels wholly inside the clip rectangle (the usual
+   rings) cost their stores and a few tests each. */
 void frameOvals(const Rect *aRect, long nRect, int penW, int penH, SpanPainter &painter) {
   SpanPainter::Direct32 d;
   const bool bDirect = painter.direct32(d);
   ShapeSpans *pKept = nullptr;
   int w = -1, h = -1;          /* pKept's size */
   bool bList = false;          /* pKept's pixels are listed for d's row stride */
-  /* For pKept: the places (left, top) where it lies inside the clip, and the address of its
-     first listed pixel as a function of them. */
-  int leftLo = 0, leftHi = -1, topLo = 0, topHi = -1;
-  uintptr_t base = 0;
-  for (long i = 0; i < nRect; i++) {
+  ListedPlace place{};
+  for (long i = 0; i < nRect;) {
     const Rect &r = aRect[i];
-    const int left = r.left, top = r.top;
-    if (r.right - left != w || r.bottom - top != h || !pKept) {
-      w = r.right - left;
-      h = r.bottom - top;
+    if (r.right - r.left != w || r.bottom - r.top != h || !pKept) {
+      w = r.right - r.left;
+      h = r.bottom - r.top;
       if (!shapeCacheable(w, h)) {
         pKept = nullptr;
         spansFrameRRect(r, w, h, penW, penH, painter);
+        i++;
         continue;
       }
       pKept = &shapeSpans(w, h, w, h, penW, penH);
       bList = bDirect && pixelList(*pKept, d.nRowBytes);
-      if (bList) {
-        leftLo = d.box.left - pKept->xMin;
-        leftHi = d.box.right - pKept->xMax;
-        topLo = d.box.top;
-        topHi = d.box.bottom - h;
-        base = reinterpret_cast<uintptr_t>(d.pBase) - (uintptr_t)((long)d.top * d.nRowBytes) +
-               (uintptr_t)((long)(pKept->xMin - d.left) * 4);
+      if (bList) place = listedPlace(*pKept, d);
+    }
+    if (bList) {
+      long iNext = d.bInvert ? storeListedRun<true>(aRect, i, nRect, w, h, place, *pKept, d.px)
+                             : storeListedRun<false>(aRect, i, nRect, w, h, place, *pKept, d.px);
+      if (iNext > i) {
+        i = iNext;
+        continue;
       }
     }
-    if (bList && left >= leftLo && left <= leftHi && top >= topLo && top <= topHi) {
-      uint8_t *p0 = reinterpret_cast<uint8_t *>(base + (uintptr_t)((long)top * d.nRowBytes) +
-                                                (uintptr_t)((long)left * 4));
-      storePixelList(p0, pKept->aOff.data(), pKept->aOff.size(), d.bInvert, d.px);
-    } else if (bDirect) {
-      replayDirect(*pKept, left, top, d);
-    } else {
-      replaySpans(*pKept, left, top, painter);
-    }
+    if (bDirect) replayDirect(*pKept, r.left, r.top, d);
+    else replaySpans(*pKept, r.left, r.top, painter);
+    i++;
   }
 }
 
