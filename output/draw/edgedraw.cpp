@@ -88,10 +88,14 @@ struct DirectColour {
   }
 };
 
+/* The ring round a corner vertex at p. */
+Rect cornerRingRect(Point p) {
+  return Rect{(short)(p.v - 3), (short)(p.h - 3), (short)(p.v + 4), (short)(p.h + 4)};
+}
+
 /* The ring round a corner vertex at p, in the pen as it stands. */
 void frameCornerRing(Point p) {
-  Rect r;
-  SetRect(&r, (short)(p.h - 3), (short)(p.v - 3), (short)(p.h + 4), (short)(p.v + 4));
+  Rect r = cornerRingRect(p);
   FrameOval(&r);
 }
 
@@ -125,10 +129,17 @@ class LineRun {
     }
     aPt[nPt++] = p;
   }
+  /* A corner ring in the lines' pen, gathered with them. */
+  void ring(Point p) {
+    if (nRing == kMaxPts) flush();
+    aRing[nRing++] = cornerRingRect(p);
+  }
   /* Draws what is gathered; before anything else is drawn in between. */
   void flush() {
     if (nPt > 0) tbPolyLine(aPt, nPt);
     nPt = 0;
+    if (nRing > 0) tbFrameOvals(aRing, nRing);
+    nRing = 0;
   }
   bool direct() const { return bDirect; }
  private:
@@ -136,6 +147,8 @@ class LineRun {
   const bool bDirect;     /* no gathering */
   long nPt = 0;           /* points gathered, the first one moved to */
   Point aPt[kMaxPts];
+  long nRing = 0;         /* corner rings gathered */
+  Rect aRing[kMaxPts];
 };
 
 /* Gathering pays while nothing records what the port draws. */
@@ -569,9 +582,9 @@ void drawRingEdges(VertexRec *first, int eMarks) {
     } else if (rings) {
       /* Everything drawn between two flushes uses one ink, and drawing with one ink gives the
          same pixels in any order (in xor and blend too: each pixel is changed as many times),
-         so the ring need not wait for the lines before it. */
+         so the ring is gathered with the run and framed when its lines are drawn. */
       if (run.direct()) drawVertexMark(v);
-      else frameCornerRing(ptOf(v));
+      else run.ring(ptOf(v));
     }
     n++;
     EdgeRec *e = v->outEdge;
