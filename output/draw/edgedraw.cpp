@@ -144,15 +144,15 @@ bool runsDirect(void) { return gRegionTrace || tbPortRecording(); }
 /* A spline edge's evaluated points. A line to a point where the pen stands draws its one
    pixel, so a curve shorter than a pixel still shows; runs of points in one pixel add nothing
    more. */
-void splineLines(const EdgeRec *e, LineRun &run) {
+void splineLines(const EdgeRec *e, const ViewXform &xf, LineRun &run) {
   const SplineRec *rec = e->spline;
   long n = rec ? splinePtCount(rec) : 0;
   if (!rec || !rec->pts || n <= 0) return;
   const DPoint *pts = (const DPoint *)*rec->pts;
-  Point prev = viewPt(pts[0]);
+  Point prev = viewXformPt(&xf, pts[0]);
   run.moveTo(prev);
   for (long i = 1; i < n; i++) {
-    Point p = viewPt(pts[i]);
+    Point p = viewXformPt(&xf, pts[i]);
     if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
     run.lineTo(p);
     prev = p;
@@ -375,7 +375,7 @@ void drawSplineEdge(EdgeRec *e) {
   bool coloured = beginCopyColour(e->owner, true);
   {
     LineRun run(runsDirect());
-    splineLines(e, run);
+    splineLines(e, curViewXform(), run);
   }
   endCopyColour(coloured);
 }
@@ -549,14 +549,15 @@ void drawRingEdges(VertexRec *first, int eMarks) {
   const bool rings = eMarks == kRingVertexMarks && (drawDispA() & kDispACornerMarks);
   const RingMarkState marks = {eMarks, rings, rings && gDrawingLocked != 0,
                                (dispB & kDispBPointInfo) != 0, (dispB & kDispBStartMarks) != 0};
-  /* Each vertex is converted once: as the end of one edge, its ring and the next edge's
-     start. */
+  /* Each vertex is converted once, at the zoom read once: as the end of one edge, its ring and
+     the next edge's start. */
+  const ViewXform xf = curViewXform();
   VertexRec *known = nullptr;
   Point knownPt = {0, 0};
   auto ptOf = [&](VertexRec *v) {
     if (v != known) {
       known = v;
-      knownPt = viewPt(v->pos);
+      knownPt = viewXformPt(&xf, v->pos);
     }
     return knownPt;
   };
@@ -582,7 +583,7 @@ void drawRingEdges(VertexRec *first, int eMarks) {
       run.flush();
       drawEdge(e);
     } else if (e->curveType == kCurveSpline) {
-      splineLines(e, run);
+      splineLines(e, xf, run);
     } else {
       run.moveTo(ptOf(e->start));
       run.lineTo(ptOf(e->end));
