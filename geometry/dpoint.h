@@ -14,7 +14,6 @@
 
 #include <stdint.h>
 
-#include "geometry/tolerances.h"
 #include "platform/toolbox/types.h"
 
 struct DPoint {
@@ -49,6 +48,9 @@ void intsToDPt(int32_t x, int32_t y, DPoint *out);
 void longsToDPt(int32_t x, int32_t y, DPoint *out); /* the plotter drivers' name for intsToDPt */
 
 /* ---- Conversions to the platform and to integers ---- */
+/* dPtToPt keeps platform coordinates within +-32767 (not -32768), so that negating a
+   converted coordinate still fits in 16 bits. */
+constexpr double kPlatformCoordMax = 32767.0;
 void dPtToPt(DPoint p, Point *out);                /* clamped to +-32767 first */
 /* One coordinate as dPtToPt makes it: clamped to +-kPlatformCoordMax, then whole half away from
    zero; NaN gives 0. Inline, for the loops that convert every vertex of a ring. */

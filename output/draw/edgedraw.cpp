@@ -500,7 +500,8 @@ struct RingMarkState {
    fields, which then need not be read at all. */
 bool ringMarkIsPen(const VertexRec *v, const RingMarkState &m) {
   switch (m.eMarks) {
-    case kRingVertexMarks: break;
+    case kRingVertexMarks:
+    case kRingUnselectedParts: break;
     case kRingGradedNotches:
     case kRingCurveMarks: return v->kind != kVertexCurve;
     default: return false;   /* numbers are text */
@@ -546,7 +547,9 @@ void drawRingEdges(VertexRec *first, int eMarks) {
   const uint8_t dispB = drawDispB();
   const bool labels = !(gFeedbackDrawing || gFeedbackXorDrawing) &&
                       ((dispB & kDispBSeamWidths) || (drawDispC() & kDispCEdgeLengths));
-  const bool rings = eMarks == kRingVertexMarks && (drawDispA() & kDispACornerMarks);
+  const bool unselectedOnly = eMarks == kRingUnselectedParts;
+  const bool rings = (eMarks == kRingVertexMarks || unselectedOnly) &&
+                     (drawDispA() & kDispACornerMarks);
   const RingMarkState marks = {eMarks, rings, rings && gDrawingLocked != 0,
                                (dispB & kDispBPointInfo) != 0, (dispB & kDispBStartMarks) != 0};
   /* Each vertex is converted once, at the zoom read once: as the end of one edge, its ring and
@@ -564,7 +567,10 @@ void drawRingEdges(VertexRec *first, int eMarks) {
   long n = 1;
   VertexRec *v = first;
   do {
-    if (!ringMarkIsPen(v, marks)) {
+    const bool skipped = unselectedOnly && (v->flags & kVFlagSel1);
+    if (skipped) {
+      /* neither its mark nor its outgoing edge */
+    } else if (!ringMarkIsPen(v, marks)) {
       run.flush();
       drawRingMark(v, eMarks, n);
     } else if (rings) {
@@ -577,7 +583,9 @@ void drawRingEdges(VertexRec *first, int eMarks) {
     n++;
     EdgeRec *e = v->outEdge;
     if (!e) break;
-    if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
+    if (skipped || (unselectedOnly && (e->end->flags & kVFlagSel1))) {
+      /* an edge that moves with the selection */
+    } else if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
       /* drawEdge draws nothing */
     } else if (!edgeIsPenLines(e, labels)) {
       run.flush();
