@@ -157,15 +157,15 @@ bool runsDirect(void) { return gRegionTrace || tbPortRecording(); }
 /* A spline edge's evaluated points. A line to a point where the pen stands draws its one
    pixel, so a curve shorter than a pixel still shows; runs of points in one pixel add nothing
    more. */
-void splineLines(const EdgeRec *e, LineRun &run) {
+void splineLines(const EdgeRec *e, const ViewXform &xf, LineRun &run) {
   const SplineRec *rec = e->spline;
   long n = rec ? splinePtCount(rec) : 0;
   if (!rec || !rec->pts || n <= 0) return;
   const DPoint *pts = (const DPoint *)*rec->pts;
-  Point prev = viewPt(pts[0]);
+  Point prev = viewXformPt(&xf, pts[0]);
   run.moveTo(prev);
   for (long i = 1; i < n; i++) {
-    Point p = viewPt(pts[i]);
+    Point p = viewXformPt(&xf, pts[i]);
     if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
     run.lineTo(p);
     prev = p;
@@ -388,7 +388,7 @@ void drawSplineEdge(EdgeRec *e) {
   bool coloured = beginCopyColour(e->owner, true);
   {
     LineRun run(runsDirect());
-    splineLines(e, run);
+    splineLines(e, curViewXform(), run);
   }
   endCopyColour(coloured);
 }
@@ -513,7 +513,8 @@ struct RingMarkState {
    fields, which then need not be read at all. */
 bool ringMarkIsPen(const VertexRec *v, const RingMarkState &m) {
   switch (m.eMarks) {
-    case kRingVertexMarks: break;
+    case kRingVertexMarks:
+    case kRingUnselectedParts: break;
     case kRingGradedNotches:
     case kRingCurveMarks: return v->kind != kVertexCurve;
     default: return false;   /* numbers are text */
@@ -559,24 +560,30 @@ void drawRingEdges(VertexRec *first, int eMarks) {
   const uint8_t dispB = drawDispB();
   const bool labels = !(gFeedbackDrawing || gFeedbackXorDrawing) &&
                       ((dispB & kDispBSeamWidths) || (drawDispC() & kDispCEdgeLengths));
-  const bool rings = eMarks == kRingVertexMarks && (drawDispA() & kDispACornerMarks);
+  const bool unselectedOnly = eMarks == kRingUnselectedParts;
+  const bool rings = (eMarks == kRingVertexMarks || unselectedOnly) &&
+                     (drawDispA() & kDispACornerMarks);
   const RingMarkState marks = {eMarks, rings, rings && gDrawingLocked != 0,
                                (dispB & kDispBPointInfo) != 0, (dispB & kDispBStartMarks) != 0};
-  /* Each vertex is converted once: as the end of one edge, its ring and the next edge's
-     start. */
+  /* Each vertex is converted once, at the zoom read once: as the end of one edge, its ring and
+     the next edge's start. */
+  const ViewXform xf = curViewXform();
   VertexRec *known = nullptr;
   Point knownPt = {0, 0};
   auto ptOf = [&](VertexRec *v) {
     if (v != known) {
       known = v;
-      knownPt = viewPt(v->pos);
+      knownPt = viewXformPt(&xf, v->pos);
     }
     return knownPt;
   };
   long n = 1;
   VertexRec *v = first;
   do {
-    if (!ringMarkIsPen(v, marks)) {
+    const bool skipped = unselectedOnly && (v->flags & kVFlagSel1);
+    if (skipped) {
+      /* neither its mark nor its outgoing edge */
+    } else if (!ringMarkIsPen(v, marks)) {
       run.flush();
       drawRingMark(v, eMarks, n);
     } else if (rings) {
@@ -589,13 +596,15 @@ void drawRingEdges(VertexRec *first, int eMarks) {
     n++;
     EdgeRec *e = v->outEdge;
     if (!e) break;
-    if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
+    if (skipped || (unselectedOnly && (e->end->flags & kVFlagSel1))) {
+      /* an edge that moves with the selection */
+    } else if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
       /* drawEdge draws nothing */
     } else if (!edgeIsPenLines(e, labels)) {
       run.flush();
       drawEdge(e);
     } else if (e->curveType == kCurveSpline) {
-      splineLines(e, run);
+      splineLines(e, xf, run);
     } else {
       run.moveTo(ptOf(e->start));
       run.lineTo(ptOf(e->end));
