@@ -143,12 +143,10 @@ TEST_F(PlotGolden, FilePlotWritesTheGoldenFile) {
   EXPECT_EQ(withFirstLabel(withoutDate(plot), firstLabel(golden)), golden);
 }
 
-// The document saved after the plot is the one saved before it, byte for byte. Not yet: the
-// second file differs in both patterns' flag bytes (region stale, orientation to test) and in
-// the linked copy's seam mode and grade rules. The emission tests' document (built in memory,
-// its seams up to date) keeps its hash, grade rules included, so the change comes with the
-// document as the reader leaves it (seams marked stale); it is not found yet.
-TEST_F(PlotGolden, DISABLED_TheDocumentSavedAfterThePlotIsTheOneSavedBefore) {
+// The document saved after the plot is the one saved before it, byte for byte: the file
+// reader leaves the piece's seam marked stale, and the plot builds the seam for itself and
+// puts the document's cut line and marks back.
+TEST_F(PlotGolden, TheDocumentSavedAfterThePlotIsTheOneSavedBefore) {
   RunFolder run("plotsaves");
   writeDocument(run.path("coat.PAT"));
   writePrefs(run);
