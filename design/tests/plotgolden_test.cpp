@@ -10,6 +10,7 @@
 
 #include "design/tests/programrun.h"
 #include "output/plot/tests/emitfixture.h"
+#include "patmodel/patlinks.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 #include "storage/files/tests/memfile.h"
 #include "storage/patfile/patdocfile.h"
@@ -49,6 +50,8 @@ class PlotGolden : public EmitFixture {
     cfg()->areaSet = 1;
     cfg()->areaMin = lo;
     cfg()->areaMax = hi;
+    /* a file keeps an image's frame flag for an attached image alone */
+    ASSERT_EQ(attachImageToPat(image, pat, 0), 1);
     std::vector<unsigned char> bytes;
     {
       MemFile f;
@@ -127,15 +130,6 @@ TEST_F(PlotGolden, FilePlotWritesTheGoldenFile) {
   ASSERT_FALSE(plot.empty()) << "the plot wrote no file";
   std::string golden = goldenFile("emit-one-size.plt");
   ASSERT_FALSE(golden.empty());
-  /* The fixture's image carries the frame flag without being attached to a pattern; a file
-     keeps that flag only for an attached image (and patterns with attached images cannot be
-     duplicated for the seam yet), so the document read back has no frame to plot: the frame
-     of the image's box (300, 120)..(360, 180), at 20 device units to the model unit, is taken
-     out of the golden file. */
-  const std::string frame = "U 5000 6400 D 5000 7600 D 6200 7600 D 6200 6400 D 5000 6400 "
-                            "U 5000 7600 D 6200 6400 U 6200 7600 D 5000 6400 ";
-  ASSERT_EQ(countOf(golden, frame), 1);
-  golden.erase(golden.find(frame), frame.size());
   /* The header names the garment and labels the scales and the date with the resources'
      words; the emission tests run without them. */
   EXPECT_EQ(withoutDate(firstLabel(plot)),

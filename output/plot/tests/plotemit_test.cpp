@@ -15,6 +15,7 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradedseam.h"
 #include "patmodel/mirrorline.h"
+#include "patmodel/patdup.h"
 #include "platform/toolbox/resources.h"
 #include "tools/rescomp/rescomp.h"
 #include "storage/files/tests/memfile.h"
@@ -655,12 +656,76 @@ std::string firstDifference(const std::vector<unsigned char> &a,
          " bytes, the first difference at " + std::to_string(at);
 }
 
+// A pattern copied with its family takes copies of its attached images: a new id, the link
+// byte, the image's own fields. Deleting the copy with its dependants takes them away, and a
+// copy that runs out of memory anywhere leaves the image list as it was.
+TEST_F(Emit, AFamilyCopyCarriesItsAttachedImages) {
+  image->bounds = DRect{300, 120, 360, 180};
+  ASSERT_EQ(attachImageToPat(image, pat, kLinkOwned), 1);
+  auto images = [&]() {
+    std::vector<ImageObjRec *> out;
+    for (ImageObjRec *im = (*(*doc)->objLists)->images; im; im = im->next) out.push_back(im);
+    return out;
+  };
+  const std::vector<ImageObjRec *> before = images();
+  const int32_t nextId = (*doc)->nextImageId;
+  ASSERT_EQ(dupPatFamily(pat), 1);
+  PatRec **dup = (*doc)->firstPat;
+  ASSERT_NE(dup, pat);
+  ASSERT_NE((*dup)->imageLinks, nullptr);
+  EXPECT_EQ((*dup)->imageLinks->next, nullptr);
+  EXPECT_EQ((*dup)->imageLinks->linkFlags, kLinkOwned);
+  ImageObjRec *c = (ImageObjRec *)(*dup)->imageLinks->object;
+  EXPECT_NE(c, image);
+  EXPECT_EQ(images().front(), c);
+  EXPECT_EQ(images().size(), before.size() + 1);
+  EXPECT_EQ(c->id, nextId);
+  EXPECT_EQ((*doc)->nextImageId, nextId + 1);
+  EXPECT_EQ(c->owner, dup);
+  EXPECT_TRUE(c->flags & kImageAttached);
+  EXPECT_EQ(c->bounds.x0, 300);
+  EXPECT_EQ(c->bounds.y1, 180);
+  EXPECT_EQ(image->owner, pat) << "the source's image stays with the source";
+  (*doc)->firstPat = deleteFirstPat(dup, 1);
+  EXPECT_EQ(images(), before);
+  (*doc)->nextImageId = nextId;
+
+  const long live = tbMemLiveBlocks();
+  for (long n = 1;; n++) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
+    tbMemFailAfter(n, 0);
+    int ok = dupPatFamily(pat);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    gMemFailed = 0;
+    if (!fired) {
+      ASSERT_EQ(ok, 1);
+      (*doc)->firstPat = deleteFirstPat((*doc)->firstPat, 1);
+      (*doc)->nextImageId = nextId;
+      break;
+    }
+    ASSERT_EQ(ok, 0);
+    ASSERT_EQ(images(), before);
+    ASSERT_EQ((*doc)->nextImageId, nextId);
+    ASSERT_EQ(tbMemLiveBlocks(), live);
+  }
+  EXPECT_EQ(images(), before);
+  EXPECT_EQ(tbMemLiveBlocks(), live);
+}
+
+/* The strokes of the fixture image's frame, (300, 120)..(360, 180), through the text-command
+   driver. */
+const char *const kImageFrame = "U 5000 6400 D 5000 7600 D 6200 7600 D 6200 6400 D 5000 6400 "
+                                "U 5000 7600 D 6200 6400 U 6200 7600 D 5000 6400 ";
+
 /* The fixture document saved and opened again, as a user's file comes in: the reader leaves
    the piece's seam marked stale, so the plot has to build it. */
 class EmitReadBack : public Emit {
  protected:
   void SetUp() override {
     Emit::SetUp();
+    /* the image attached to the piece: a file keeps its frame flag only so */
+    ASSERT_EQ(attachImageToPat(image, pat, 0), 1);
     const std::vector<unsigned char> written = savedBytes();
     read = newPatDoc();
     ASSERT_NE(read, nullptr);
@@ -706,7 +771,7 @@ TEST_F(EmitReadBack, TheSavedDocumentIsTheSameBytesAfterAnEmission) {
     const std::vector<unsigned char> before = savedBytes();
     const long live = tbMemLiveBlocks();
     ASSERT_EQ(emitPlotFile(lo, hi), 1);
-    EXPECT_FALSE(emitted().empty());
+    EXPECT_NE(emitted().find(kImageFrame), std::string::npos) << "the attached image's frame";
     const std::vector<unsigned char> after = savedBytes();
     EXPECT_TRUE(before == after) << firstDifference(before, after);
     EXPECT_EQ(tbMemLiveBlocks(), live) << "the plot's own seam is freed";
