@@ -351,35 +351,12 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
               (dt > kFlatBand && !bTopBlocked &&
                ((dt >= db && cutA.lengthUp <= kShortWalk) ||
                 (dt <= db && cutA.lengthDown > kShortWalk)));
-  int32_t iStartA, iEndA, iStartB, iEndB;
-  const double *pLowA, *pLowB, *pHighA, *pHighB;
-  if (bTop) {
-    pLowA = cutA.aOnAnchor;
-    pLowB = cutB.aOnAnchor;
-    pHighA = cutA.aTop;
-    pHighB = cutB.aTop;
-    iStartA = cutA.iAfterTop;
-    iEndA = iDownA;
-    iStartB = iDownB;
-    iEndB = cutB.iAfterTop;
-  } else {
-    pLowA = cutA.aBot;
-    pLowB = cutB.aBot;
-    pHighA = cutA.aOnAnchor;
-    pHighB = cutB.aOnAnchor;
-    iStartA = cyclic(pConn->iA + 1, nA);
-    iEndA = cutA.iBotStart;
-    iStartB = cutB.iBotStart;
-    iEndB = cyclic(pConn->iB + 1, nB);
-  }
-  if (iStartA == iEndA || iStartB == iEndB) return 99;
-  /* A band line on the wrong side of the anchor line (the anchor is an extreme vertex of B and
-     the line was set 0.001 inside B) is no band. */
-  if (bTop ? !(top > y0) : !(bottom < y0)) {
-    bool bOtherOk = bTop ? bottom < y0 && !bBotBlocked : top > y0 && !bTopBlocked;
-    if (!bOtherOk) return 99;
-    bTop = !bTop;
-    if (bTop) {
+  int32_t iStartA = 0, iEndA = 0, iStartB = 0, iEndB = 0;
+  const double *pLowA = nullptr, *pLowB = nullptr, *pHighA = nullptr, *pHighB = nullptr;
+  /* The band's corners and the runs of A and B kept beside it, for the band above the anchor
+     line (bTopSide) or below it; false when either run would be empty. */
+  auto take_side = [&](bool bTopSide) {
+    if (bTopSide) {
       pLowA = cutA.aOnAnchor;
       pLowB = cutB.aOnAnchor;
       pHighA = cutA.aTop;
@@ -398,7 +375,16 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
       iStartB = cutB.iBotStart;
       iEndB = cyclic(pConn->iB + 1, nB);
     }
-    if (iStartA == iEndA || iStartB == iEndB) return 99;
+    return iStartA != iEndA && iStartB != iEndB;
+  };
+  if (!take_side(bTop)) return 99;
+  /* A band line on the wrong side of the anchor line (the anchor is an extreme vertex of B and
+     the line was set 0.001 inside B) is no band. */
+  if (bTop ? !(top > y0) : !(bottom < y0)) {
+    bool bOtherOk = bTop ? bottom < y0 && !bBotBlocked : top > y0 && !bTopBlocked;
+    if (!bOtherOk) return 99;
+    bTop = !bTop;
+    if (!take_side(bTop)) return 99;
   }
   /* Everything the join cuts away, the band's corners and the vertices left out of either
      outline, lies within the band: a walk that ran round a larger part of an outline would

@@ -300,65 +300,47 @@ static int32_t combine(const RegionList *l, int32_t bound, int32_t sweep, double
                        HgRegionSet *pRes, int32_t *pAdded) {
   int32_t n = l->n;
   *pAdded = 0;
-  const double **polys = (const double **)ne_calloc((size_t)n, sizeof *polys);
-  double *areas = (double *)ne_calloc((size_t)n, sizeof *areas);
-  int32_t *counts = (int32_t *)ne_calloc((size_t)n, sizeof *counts);
-  const double *const **holes = (const double *const **)ne_calloc((size_t)n, sizeof *holes);
-  const double **hole_areas = (const double **)ne_calloc((size_t)n, sizeof *hole_areas);
-  const int32_t **hole_counts = (const int32_t **)ne_calloc((size_t)n, sizeof *hole_counts);
-  int32_t *hole_n = (int32_t *)ne_calloc((size_t)n, sizeof *hole_n);
-  int32_t rc = 99;
-  if (polys && areas && counts && holes && hole_areas && hole_counts && hole_n) {
-    for (int32_t i = 0; i < n; i++) {
-      polys[i] = l->a[i].outer;
-      areas[i] = l->a[i].area;
-      counts[i] = l->a[i].count;
-      holes[i] = l->a[i].holes;
-      hole_areas[i] = l->a[i].hole_areas;
-      hole_counts[i] = l->a[i].hole_counts;
-      hole_n[i] = l->a[i].nholes;
-    }
-    double **rp = nullptr, *ra = nullptr, ***rh = nullptr, **rha = nullptr;
-    int32_t *rc_ = nullptr, nOut = 0, **rhc = nullptr, *rhn = nullptr;
-    int32_t start = bound;
-    int32_t v = vullc(polys, nullptr, 0, areas, counts, n, holes, nullptr, nullptr, hole_areas,
-                      nullptr, hole_counts, hole_n, &rp, nullptr, nullptr, &ra, &rc_, &nOut, &rh,
-                      nullptr, nullptr, &rha, &rhc, &rhn, nullptr, nullptr, &start, 0, sweep,
-                      range);
-    if (v != 0) {
-      rc = 2;
-    } else {
-      rc = 0;
-      for (int32_t i = 0; i < nOut; i++) {
-        int32_t nh = rhn ? rhn[i] : 0;
-        if (rc == 0) {
-          rc = set_append(pRes, rp[i], ra ? ra[i] : 0.0, rc_[i], rh ? rh[i] : nullptr,
-                          rha ? rha[i] : nullptr, rhc ? rhc[i] : nullptr, nh);
-          if (rc == 0) (*pAdded)++;
-        } else {
-          ne_free(rp[i]);
-          for (int32_t h = 0; h < nh; h++) ne_free(rh[i][h]);
-          if (rh) ne_free(rh[i]);
-          if (rha) ne_free(rha[i]);
-          if (rhc) ne_free(rhc[i]);
-        }
-      }
-      ne_free(rp);
-      ne_free(ra);
-      ne_free(rc_);
-      ne_free(rh);
-      ne_free(rha);
-      ne_free(rhc);
-      ne_free(rhn);
-    }
+  VullcInput in;
+  if (vullc_input_alloc(&in, n, 0) != 0) return 99;
+  for (int32_t i = 0; i < n; i++) {
+    in.polys[i] = l->a[i].outer;
+    in.areas[i] = l->a[i].area;
+    in.counts[i] = l->a[i].count;
+    in.holes[i] = l->a[i].holes;
+    in.hole_areas[i] = l->a[i].hole_areas;
+    in.hole_counts[i] = l->a[i].hole_counts;
+    in.hole_n[i] = l->a[i].nholes;
   }
-  ne_free(polys);
-  ne_free(areas);
-  ne_free(counts);
-  ne_free(holes);
-  ne_free(hole_areas);
-  ne_free(hole_counts);
-  ne_free(hole_n);
+  VullcOutput out;
+  int32_t rc = 0;
+  if (vullc_union(&in, bound, sweep, range, &out) != 0) {
+    rc = 2;
+  } else {
+    for (int32_t i = 0; i < out.n; i++) {
+      int32_t nh = out.hole_n ? out.hole_n[i] : 0;
+      if (rc == 0) {
+        rc = set_append(pRes, out.polys[i], out.areas ? out.areas[i] : 0.0, out.counts[i],
+                        out.holes ? out.holes[i] : nullptr,
+                        out.hole_areas ? out.hole_areas[i] : nullptr,
+                        out.hole_counts ? out.hole_counts[i] : nullptr, nh);
+        if (rc == 0) (*pAdded)++;
+      } else {
+        ne_free(out.polys[i]);
+        for (int32_t h = 0; h < nh; h++) ne_free(out.holes[i][h]);
+        if (out.holes) ne_free(out.holes[i]);
+        if (out.hole_areas) ne_free(out.hole_areas[i]);
+        if (out.hole_counts) ne_free(out.hole_counts[i]);
+      }
+    }
+    ne_free(out.polys);
+    ne_free(out.areas);
+    ne_free(out.counts);
+    ne_free(out.holes);
+    ne_free(out.hole_areas);
+    ne_free(out.hole_counts);
+    ne_free(out.hole_n);
+  }
+  vullc_input_free(&in);
   return rc;
 }
 

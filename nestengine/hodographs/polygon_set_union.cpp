@@ -1433,3 +1433,46 @@ int32_t vullc(const double *const *aaPolygons, const double *const *aaAngles, in
   if (rc != 0) out_clear(&o);
   return rc;
 }
+
+int32_t vullc_input_alloc(VullcInput *pIn, int32_t n, int32_t bHoleAngles) {
+  *pIn = VullcInput{};
+  size_t m = (size_t)(n > 0 ? n : 0);
+  pIn->polys = (const double **)ne_calloc(m, sizeof *pIn->polys);
+  pIn->areas = (double *)ne_calloc(m, sizeof *pIn->areas);
+  pIn->counts = (int32_t *)ne_calloc(m, sizeof *pIn->counts);
+  pIn->holes = (const double *const **)ne_calloc(m, sizeof *pIn->holes);
+  pIn->hole_areas = (const double **)ne_calloc(m, sizeof *pIn->hole_areas);
+  pIn->hole_counts = (const int32_t **)ne_calloc(m, sizeof *pIn->hole_counts);
+  pIn->hole_n = (int32_t *)ne_calloc(m, sizeof *pIn->hole_n);
+  if (bHoleAngles)
+    pIn->hole_angles = (const double *const **)ne_calloc(m, sizeof *pIn->hole_angles);
+  if (!pIn->polys || !pIn->areas || !pIn->counts || !pIn->holes || !pIn->hole_areas ||
+      !pIn->hole_counts || !pIn->hole_n || (bHoleAngles && !pIn->hole_angles)) {
+    vullc_input_free(pIn);
+    return 99;
+  }
+  pIn->n = n;
+  return 0;
+}
+
+void vullc_input_free(VullcInput *pIn) {
+  ne_free(pIn->polys);
+  ne_free(pIn->areas);
+  ne_free(pIn->counts);
+  ne_free(pIn->holes);
+  ne_free(pIn->hole_angles);
+  ne_free(pIn->hole_areas);
+  ne_free(pIn->hole_counts);
+  ne_free(pIn->hole_n);
+  *pIn = VullcInput{};
+}
+
+int32_t vullc_union(const VullcInput *pIn, int32_t start, int32_t direction, double distance,
+                    VullcOutput *pOut) {
+  *pOut = VullcOutput{};
+  return vullc(pIn->polys, nullptr, 0, pIn->areas, pIn->counts, pIn->n, pIn->holes,
+               pIn->hole_angles, nullptr, pIn->hole_areas, nullptr, pIn->hole_counts,
+               pIn->hole_n, &pOut->polys, nullptr, nullptr, &pOut->areas, &pOut->counts,
+               &pOut->n, &pOut->holes, nullptr, nullptr, &pOut->hole_areas, &pOut->hole_counts,
+               &pOut->hole_n, nullptr, nullptr, &start, 0, direction, distance);
+}

@@ -98,4 +98,42 @@ int32_t vullc(const double *const *aaPolygons, const double *const *aaAngles, in
               int32_t ***paaTouchedLengths, const int32_t *pStartCount, int32_t unused29,
               int32_t direction, double distance);
 
+/* The per-polygon inputs of vullc for n polygons with holes, allocated together. The arrays
+   point at the caller's outlines, which the record does not own. */
+typedef struct VullcInput {
+  int32_t n;
+  const double **polys;
+  double *areas;
+  int32_t *counts;
+  const double *const **holes;
+  const double *const **hole_angles; /* null unless asked for */
+  const double **hole_areas;
+  const int32_t **hole_counts;
+  int32_t *hole_n;
+} VullcInput;
+
+/* The arrays for n polygons, zero-filled; hole_angles only when bHoleAngles. 0, or 99 when
+   memory is short (the record then holds nothing). */
+int32_t vullc_input_alloc(VullcInput *pIn, int32_t n, int32_t bHoleAngles);
+/* Frees the record's arrays (not the outlines they point at) and empties it. */
+void vullc_input_free(VullcInput *pIn);
+
+/* What vullc_union hands back: the result contours with their areas and holes, every array a
+   block of its own that belongs to the caller (null hole arrays for a polygon without holes). */
+typedef struct VullcOutput {
+  double **polys;
+  double *areas;
+  int32_t *counts;
+  int32_t n;
+  double ***holes;
+  double **hole_areas;
+  int32_t **hole_counts;
+  int32_t *hole_n;
+} VullcOutput;
+
+/* vullc over the record's polygons with slots 0 .. start pairwise disjoint and the band of
+   direction and distance; no angles and no extremes are produced. vullc's result. */
+int32_t vullc_union(const VullcInput *pIn, int32_t start, int32_t direction, double distance,
+                    VullcOutput *pOut);
+
 #endif

@@ -113,13 +113,18 @@ typedef struct BandVertex {
   int32_t ring;
 } BandVertex;
 
+int32_t candidate_extremes(const PlazCandidateRec *pCand, double *pXmin, double *pXmax,
+                           double *pYmin, double *pYmax) {
+  return bestimme_extremwerte_einer_flip_dreh_schabl(pCand->stencil, pCand->flip, pCand->angle,
+                                                     0, nullptr, pXmin, pXmax, pYmin, pYmax,
+                                                     nullptr, nullptr);
+}
+
 int32_t plaz_pos_band(const PlacementRec *pPlaz, PlazCandidateRec *pCand,
                       const EntrySolutionSpace *pSpace, int32_t *pPoly, double *aPos) {
   double sx = pCand->x_side == 1 ? -1.0 : 1.0;
   double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
-  bestimme_extremwerte_einer_flip_dreh_schabl(pCand->stencil, pCand->flip, pCand->angle, 0,
-                                              nullptr, &xmin, &xmax, &ymin, &ymax, nullptr,
-                                              nullptr);
+  candidate_extremes(pCand, &xmin, &xmax, &ymin, &ymax);
   double w = xmax - xmin, h = ymax - ymin;
   double t = g_hgas3p1.value.d * w;
   BandVertex pos = {sx * 1e99, sx * 1e99, -1};

@@ -73,6 +73,10 @@ int32_t ausfuehrung_strategie_fuer_ermittlung_plaz_pos_aus_hodo(
     int32_t strategy, PlacementRec *pPlaz, PlazCandidateRec *pCand, const EntrySolutionSpace *pSpace,
     int32_t *pPoly, double *aPos, StrategyOutcome *pOutcome);
 
+/* The box of the candidate's stencil at its flip and angle about the reference point. 0. */
+int32_t candidate_extremes(const PlazCandidateRec *pCand, double *pXmin, double *pXmax,
+                           double *pYmin, double *pYmax);
+
 /* The vertex furthest towards the laying end (x side 1: largest x, else smallest), within
    0.001 of the best so far the one furthest along the y side (1: largest y, else smallest).
    pPoly may be null. 0. */

@@ -207,8 +207,8 @@ int32_t unfix_entry(PlacementRec *p, int32_t e, int32_t **ppList, int32_t *pCoun
   return 0;
 }
 
-static void unfix_all(PlacementRec *p) {
-  for (int32_t e = 1; e <= p->count; e++) release_entry(p, e);
+void unfix_controller_entries(PlacementRec *p) {
+  for (int32_t e = 1; p && p->fixed && e <= p->count; e++) release_entry(p, e);
   g_fixed_count = 0;
 }
 
@@ -374,7 +374,7 @@ static int32_t big_entry_ends_marker(const CallValues *v) {
 }
 
 static void end_big_pieces(PlacementRec *p) {
-  unfix_all(p);
+  unfix_controller_entries(p);
   g_fix_active = 0;
   g_fix_phase = FIX_PHASE_FREE;
 }
@@ -412,7 +412,7 @@ static void strategy_big_pieces(const CallValues *v) {
   PlacementRec *p = v->p;
   if (g_fix_active) {
     if (v->improved) {
-      unfix_all(p);
+      unfix_controller_entries(p);
       start_big_pieces(v);
     } else if (g_run_number >= sFix.end_run) {
       end_big_pieces(p);
@@ -611,7 +611,7 @@ static void strategy_front_strips(const CallValues *v, uint8_t *aSaved) {
   if (analyse_strips(v) != 0 || grow_thresholds(sFix.strip_count) != 0) {
     /* Without the strips nothing is fixed: the search stays free. */
     drop_strips();
-    unfix_all(p);
+    unfix_controller_entries(p);
     g_fix_cut_strip = -1;
     g_fix_phase = FIX_PHASE_FREE;
     sFix.enable_mask &= ~FIX_OPTION_FRONT_STRIPS;
@@ -633,7 +633,7 @@ static void strategy_front_strips(const CallValues *v, uint8_t *aSaved) {
   memset(aSaved, 0, (size_t)p->count + 1);
   if (prev_cut >= 0) {
     for (int32_t e = 1; e <= p->count; e++) aSaved[e] = (uint8_t)controller_fixed(e);
-    unfix_all(p);
+    unfix_controller_entries(p);
     g_fix_cut_strip = -1;
     if (v->pReach) *v->pReach = x0 + w;
   }
@@ -699,7 +699,7 @@ static void strategy_front_strips(const CallValues *v, uint8_t *aSaved) {
   }
   if (g_product_class == PRODUCT_CLASS_HELMETS && prev_cut >= 0 && sFix.strip_fix_start != NEVER &&
       g_run_number - sFix.strip_fix_start >= HELMET_DROP_RUNS) {
-    unfix_all(p);
+    unfix_controller_entries(p);
     cut = -1;
   }
   /* A cut whose marker ends with the same entry at the same place as before gains nothing:
@@ -727,7 +727,7 @@ static void strategy_front_strips(const CallValues *v, uint8_t *aSaved) {
   }
   if (cut < 0) {
     /* Whatever is still fixed belonged to a strip that was given up. */
-    unfix_all(p);
+    unfix_controller_entries(p);
   }
   for (int32_t e = 1; e <= p->count; e++) {
     if (!p->placed[e] || p->fixed[e]) continue;
@@ -791,7 +791,7 @@ static void strategy_front_strips(const CallValues *v, uint8_t *aSaved) {
   if ((v->options & (FIX_OPTION_BIG_PIECES | FIX_OPTION_NEIGHBOURS)) &&
       (sFix.enable_mask & (FIX_OPTION_BIG_PIECES | FIX_OPTION_NEIGHBOURS)) && bBack &&
       only_small_unplaced(p)) {
-    unfix_all(p);
+    unfix_controller_entries(p);
     g_fix_cut_strip = -1;
     g_fix_phase = FIX_PHASE_FREE;
     reset_run_markers();

@@ -85,6 +85,9 @@ int32_t only_small_unplaced(const PlacementRec *pPlaz);
    list of the unfixed entries (the caller frees it with ne_free), *pCount their number. 0, 99
    when memory is short (the entries are unfixed, the list is null). */
 int32_t unfix_entry(PlacementRec *pPlaz, int32_t e, int32_t **ppList, int32_t *pCount);
+/* Clears the fixed flag of every entry the controller fixed (the request's fixed entries keep
+   theirs); g_fixed_count becomes 0. */
+void unfix_controller_entries(PlacementRec *pPlaz);
 /* Whether the best yield can still be reached with the fixed entries where they are: lays the
    largest unplaced entry tentatively after them and estimates the yield of the length they
    reach. *pReachable 1 when the estimate reaches g_best_yield. 0; 1 when nothing is left to

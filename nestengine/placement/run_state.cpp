@@ -104,9 +104,9 @@ static bool fix_state_stale(void) { return g_fix_request < nest_request_number; 
 
 int32_t unfix_all_and_reset_phase(PlacementRec *p) {
   NEST_COUNT_CALL();
-  if (p && p->fixed) {
-    for (int32_t e = 1; e <= p->count; e++) p->fixed[e] = 0;
-  }
+  /* Only the controller's fixes go: a piece the request fixes stays where the host put it in
+     every later run, also in the runs that follow without a fresh entry preparation. */
+  unfix_controller_entries(p);
   g_fix_cut_strip = -1;
   g_fix_phase = FIX_PHASE_FREE;
   g_fix_active = 0;

@@ -184,9 +184,7 @@ int32_t hg_bestimme_plaz_pos_aus_hodo_bei_erlaubter_ueberlappung(const Placement
   aPos[0] = aPos[1] = NO_POSITION;
   const StencilRec *st = &stencil_table[pCand->stencil];
   double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
-  bestimme_extremwerte_einer_flip_dreh_schabl(pCand->stencil, pCand->flip, pCand->angle, 0,
-                                              nullptr, &xmin, &xmax, &ymin, &ymax, nullptr,
-                                              nullptr);
+  candidate_extremes(pCand, &xmin, &xmax, &ymin, &ymax);
   int32_t nTargets = 0;
   double *targets = st->overlap_count > 0
                         ? (double *)ne_malloc((size_t)st->overlap_count * 2 * sizeof(double))
@@ -322,15 +320,8 @@ static int32_t region_cut_rect(ExclusionRegion *r, double x0, double y0, double 
 static int32_t remove_region(EntrySolutionSpace *pWork, const ExclusionRegion *pReg,
                              int32_t x_side, int32_t bValues) {
   int32_t n = pWork->n + 1;
-  const double **polys = (const double **)ne_calloc((size_t)n, sizeof *polys);
-  double *areas = (double *)ne_calloc((size_t)n, sizeof *areas);
-  int32_t *counts = (int32_t *)ne_calloc((size_t)n, sizeof *counts);
-  const double *const **holes = (const double *const **)ne_calloc((size_t)n, sizeof *holes);
-  const double **hole_areas = (const double **)ne_calloc((size_t)n, sizeof *hole_areas);
-  const int32_t **hole_counts = (const int32_t **)ne_calloc((size_t)n, sizeof *hole_counts);
-  int32_t *hole_n = (int32_t *)ne_calloc((size_t)n, sizeof *hole_n);
-  const double *const **hole_values =
-      bValues ? (const double *const **)ne_calloc((size_t)n, sizeof *hole_values) : nullptr;
+  VullcInput in;
+  int32_t bMemory = vullc_input_alloc(&in, n, bValues) == 0;
   /* Per-vertex values of the added rings: their corners are right angles. */
   double right[REGION_RING_ROOM][4];
   const double *right_ptrs[REGION_RING_ROOM];
@@ -339,54 +330,41 @@ static int32_t remove_region(EntrySolutionSpace *pWork, const ExclusionRegion *p
     right_ptrs[i] = right[i];
   }
   int32_t rc = 9;
-  if (polys && areas && counts && holes && hole_areas && hole_counts && hole_n &&
-      (!bValues || hole_values)) {
+  if (bMemory) {
     for (int32_t i = 0; i < pWork->n; i++) {
-      polys[i] = pWork->rings[i];
-      areas[i] = pWork->areas ? pWork->areas[i] : 0.0;
-      counts[i] = pWork->counts[i];
+      in.polys[i] = pWork->rings[i];
+      in.areas[i] = pWork->areas ? pWork->areas[i] : 0.0;
+      in.counts[i] = pWork->counts[i];
       if (pWork->hole_n && pWork->holes) {
-        hole_n[i] = pWork->hole_n[i];
-        holes[i] = pWork->holes[i];
-        hole_counts[i] = pWork->hole_counts[i];
-        hole_areas[i] = pWork->hole_areas ? pWork->hole_areas[i] : nullptr;
-        if (hole_values && pWork->hole_values) hole_values[i] = pWork->hole_values[i];
+        in.hole_n[i] = pWork->hole_n[i];
+        in.holes[i] = pWork->holes[i];
+        in.hole_counts[i] = pWork->hole_counts[i];
+        in.hole_areas[i] = pWork->hole_areas ? pWork->hole_areas[i] : nullptr;
+        if (in.hole_angles && pWork->hole_values) in.hole_angles[i] = pWork->hole_values[i];
       }
     }
     int32_t last = n - 1;
-    holes[last] = pReg->rings;
-    hole_counts[last] = pReg->counts;
-    hole_n[last] = pReg->n;
-    if (hole_values) hole_values[last] = right_ptrs;
-    double **rp = nullptr, *ra = nullptr, ***rh = nullptr, **rha = nullptr;
-    int32_t *rcnt = nullptr, nOut = 0, **rhc = nullptr, *rhn = nullptr;
-    int32_t start = last;
-    int32_t v = vullc(polys, nullptr, 0, areas, counts, n, holes, hole_values, nullptr,
-                      hole_areas, nullptr, hole_counts, hole_n, &rp, nullptr, nullptr, &ra,
-                      &rcnt, &nOut, &rh, nullptr, nullptr, &rha, &rhc, &rhn, nullptr, nullptr,
-                      &start, 1, x_side, g_surface_box.max_x);
+    in.holes[last] = pReg->rings;
+    in.hole_counts[last] = pReg->counts;
+    in.hole_n[last] = pReg->n;
+    if (in.hole_angles) in.hole_angles[last] = right_ptrs;
+    VullcOutput out;
+    int32_t v = vullc_union(&in, last, x_side, g_surface_box.max_x, &out);
     entry_space_free(pWork);
     if (v == 0) {
-      pWork->rings = rp;
-      pWork->counts = rcnt;
-      pWork->areas = ra;
-      pWork->n = nOut;
-      pWork->holes = rh;
-      pWork->hole_counts = rhc;
-      pWork->hole_areas = rha;
-      pWork->hole_n = rhn;
-      rc = nOut > 0 ? 0 : 9;
+      pWork->rings = out.polys;
+      pWork->counts = out.counts;
+      pWork->areas = out.areas;
+      pWork->n = out.n;
+      pWork->holes = out.holes;
+      pWork->hole_counts = out.hole_counts;
+      pWork->hole_areas = out.hole_areas;
+      pWork->hole_n = out.hole_n;
+      rc = out.n > 0 ? 0 : 9;
       if (rc != 0) entry_space_free(pWork);
     }
   }
-  ne_free(polys);
-  ne_free(areas);
-  ne_free(counts);
-  ne_free(holes);
-  ne_free(hole_areas);
-  ne_free(hole_counts);
-  ne_free(hole_n);
-  ne_free(hole_values);
+  vullc_input_free(&in);
   return rc;
 }
 

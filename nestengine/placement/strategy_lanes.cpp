@@ -171,6 +171,19 @@ static void entry_spans(int32_t mode, double x, double y, const double *rel, dou
   *pB1 = bVert ? x + rel[1] : y + rel[3];
 }
 
+/* The entry with its reference point at vertex i of ring r: its spans (along from, along to,
+   across from, across to) in aSpans and the lane they lie in through *pLane (-1 none). 0 when
+   the entry there reaches the limit (nothing is then set). */
+static int32_t vertex_lane(const EntrySolutionSpace *pSpace, int32_t r, int32_t i, int32_t mode,
+                           const double *rel, double limit, double *aSpans, int32_t *pLane) {
+  double x = pSpace->rings[r][2 * i], y = pSpace->rings[r][2 * i + 1];
+  if (x + rel[1] >= limit) return 0;
+  entry_spans(mode, x, y, rel, &aSpans[0], &aSpans[1], &aSpans[2], &aSpans[3]);
+  *pLane = -1;
+  find_lane(aSpans[2], aSpans[3], s_lanes, s_lane_count, pLane);
+  return 1;
+}
+
 int32_t plaz_pos_lanes(PlacementRec *pPlaz, PlazCandidateRec *pCand,
                        const EntrySolutionSpace *pSpace, int32_t *pPoly, double *aPos,
                        StrategyOutcome *pOutcome, int32_t mode) {
@@ -188,9 +201,7 @@ int32_t plaz_pos_lanes(PlacementRec *pPlaz, PlazCandidateRec *pCand,
   aPos[0] = aPos[1] = NO_POSITION;
   const StencilRec *st = &stencil_table[pCand->stencil];
   double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
-  bestimme_extremwerte_einer_flip_dreh_schabl(pCand->stencil, pCand->flip, pCand->angle, 0,
-                                              nullptr, &xmin, &xmax, &ymin, &ymax, nullptr,
-                                              nullptr);
+  candidate_extremes(pCand, &xmin, &xmax, &ymin, &ymax);
   const double rel[4] = {xmin - st->ref_x, xmax - st->ref_x, ymin - st->ref_y,
                          ymax - st->ref_y};
   int32_t since = g_run_number - s_first_run;
@@ -198,34 +209,24 @@ int32_t plaz_pos_lanes(PlacementRec *pPlaz, PlazCandidateRec *pCand,
   double limit = f * (g_ref_length > g_ref_length2 ? g_ref_length : g_ref_length2);
   /* The lowest lane any vertex within the limit reaches. */
   int32_t m = -1;
+  double sp[4];
+  int32_t k = -1;
   for (int32_t r = 0; bReady && r < pSpace->n; r++) {
-    const double *v = pSpace->rings[r];
     for (int32_t i = 0; i < pSpace->counts[r]; i++) {
-      double x = v[2 * i], y = v[2 * i + 1];
-      if (x + rel[1] >= limit) continue;
-      double a0, a1, b0, b1;
-      entry_spans(mode, x, y, rel, &a0, &a1, &b0, &b1);
-      int32_t k = -1;
-      find_lane(b0, b1, s_lanes, s_lane_count, &k);
+      if (!vertex_lane(pSpace, r, i, mode, rel, limit, sp, &k)) continue;
       if (k >= 0 && (m < 0 || k < m)) m = k;
     }
   }
   double best = -1e99;
   for (int32_t r = 0; bReady && r < pSpace->n; r++) {
-    const double *v = pSpace->rings[r];
     for (int32_t i = 0; i < pSpace->counts[r]; i++) {
-      double x = v[2 * i], y = v[2 * i + 1];
-      if (x + rel[1] >= limit) continue;
-      double a0, a1, b0, b1;
-      entry_spans(mode, x, y, rel, &a0, &a1, &b0, &b1);
-      int32_t k = -1;
-      find_lane(b0, b1, s_lanes, s_lane_count, &k);
+      if (!vertex_lane(pSpace, r, i, mode, rel, limit, sp, &k)) continue;
       if (k == -1 && m != -1) continue;
       double s = -1e99;
-      score_lane_position(a0, a1, b0, b1, k, m, s_lanes, s_lane_count, &s);
+      score_lane_position(sp[0], sp[1], sp[2], sp[3], k, m, s_lanes, s_lane_count, &s);
       if (s > best) {
-        aPos[0] = x;
-        aPos[1] = y;
+        aPos[0] = pSpace->rings[r][2 * i];
+        aPos[1] = pSpace->rings[r][2 * i + 1];
         if (pPoly) *pPoly = r;
         best = s;
       }

@@ -27,6 +27,7 @@
 #include "nestengine/hodographs/solution_space.h"
 #include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
+#include "nestengine/placement/tests/strategy_fixtures.h"
 #include "nestengine/placement/entry_laying.h"
 #include "nestengine/placement/entry_position.h"
 #include "nestengine/placement/hodo_acquisition.h"
@@ -228,11 +229,7 @@ class StripLaying : public ::testing::Test {
     nest_request_number++;
     rand_seed(54);  // the solution-space search draws; both layings start alike
     g_run_number = 1000;  // past the schedule's first phase: the run strategy is "hgas"
-    layer_type = 0;
-    surface_pattern = 0;
-    g_rapport_x = g_rapport_y = 0.0;
-    g_grain_line_count = 0;
-    strcpy(g_config_code, "XXX");
+    spacefix::plain_fabric();
     const double L = 1e5;
     g_surface_width = current_surface_width = in.width;
     max_surface_length = L;

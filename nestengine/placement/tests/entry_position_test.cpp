@@ -25,6 +25,7 @@
 #include "nestengine/placement/shape_classes.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/tests/entry_space_fixture.h"
+#include "nestengine/placement/tests/strategy_fixtures.h"
 #include "platform/base/tests/alloc_sweep.h"
 
 namespace {
@@ -90,15 +91,14 @@ class EntryPosition : public ::testing::Test {
   PlacementRec *p = &g_cur_plaz;
   PlazCandidateRec c{};
   ErrorListAside errs;
+  PatternAlignFn saved_pattern = align_position_to_pattern_fn;
+  GrainAlignFn saved_grain = align_position_to_grain_line_fn;
+  StencilFittingAnglesFn saved_fitting = stencil_fitting_angles_fn;
   void SetUp() override {
     errs.set_aside();
     nest_request_number++;
     g_run_number = 0;
-    layer_type = 0;
-    surface_pattern = 0;
-    g_rapport_x = g_rapport_y = 0.0;
-    g_grain_line_count = 0;
-    strcpy(g_config_code, "XXX");
+    spacefix::plain_fabric();
     g_surface_box = SurfaceBox{0.0, 0.0, 100.0, 20.0, 2000.0};
     g_surface_width = 20.0;
     g_ref_length = g_ref_length2 = 1e9;
@@ -135,6 +135,9 @@ class EntryPosition : public ::testing::Test {
   }
   void TearDown() override {
     entry_solution_space_fn = entry_solution_space_default;
+    align_position_to_pattern_fn = saved_pattern;
+    align_position_to_grain_line_fn = saved_grain;
+    stencil_fitting_angles_fn = saved_fitting;
     free_run_state();
     free_all_stencils();
     strategy_choice_free();

@@ -23,6 +23,7 @@
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/shape_classes.h"
+#include "nestengine/placement/tests/strategy_fixtures.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ class FixingPhase : public ::testing::Test {
     errs.set_aside();
     nest_request_number++;
     g_run_number = 1;
-    layer_type = 0;
+    spacefix::plain_fabric();
+    g_has_common_strip = 0;  // no stencil has a common strip
     g_surface_box = SurfaceBox{kX0, 0.0, 5000.0, 100.0, 5000.0 * 100.0};
     g_surface_width = 100.0;
     g_hgas.value.i = 3;
@@ -169,6 +171,16 @@ TEST_F(FixingPhase, CutAtStripThreeReachesTwoStripsFurther) {
 TEST_F(FixingPhase, FixedRequestEntriesStayFixed) {
   lay(4, {4, 5});
   p->fixed[10] = 1;  // fixed by the request
+  run(1, 2);
+  // The run loop's reset after a run it cannot use drops the controller's fixes only.
+  ASSERT_EQ(fixed_entries(), 5);
+  EXPECT_EQ(unfix_all_and_reset_phase(p), 0);
+  EXPECT_EQ(fixed_entries(), 1);
+  EXPECT_EQ(p->fixed[10], 1);
+  EXPECT_EQ(g_fixed_count, 0);
+  EXPECT_EQ(g_fix_cut_strip, -1);
+  EXPECT_EQ(fix_phase_query(), FIX_PHASE_FREE);
+  lay(4, {4, 5});
   run(1, 2);
   lay(1, {4, 5});
   run(0, 2);

@@ -463,9 +463,9 @@ TEST_F(RunLaying, FixingPhaseQueriesAreStaleInANewRequest) {
   plazfix::table(1);
   plazfix::stencil(1, rect(0, 0, 2, 2), 2);
   start();
-  plaz.fixed[1] = plaz.fixed[2] = 1;
+  plaz.fixed[1] = plaz.fixed[2] = 1;  // fixed by the request, not by the controller
   unfix_all_and_reset_phase(&plaz);
-  EXPECT_EQ(plaz.fixed[1] + plaz.fixed[2], 0);
+  EXPECT_EQ(plaz.fixed[1] + plaz.fixed[2], 2);
   EXPECT_EQ(fix_phase_query(), 0);
   EXPECT_EQ(g_fix_cut_strip, -1);
   g_fix_remembered = nullptr;

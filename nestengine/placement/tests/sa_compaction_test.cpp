@@ -28,6 +28,7 @@
 #include "nestengine/placement/sa_anneal.h"
 #include "nestengine/placement/sa_compaction.h"
 #include "nestengine/placement/tests/placed_outline.h"
+#include "nestengine/placement/tests/strategy_fixtures.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class Anneal : public ::testing::Test {
  protected:
   void SetUp() override {
     clear_error_list();
-    layer_type = 0;
+    spacefix::plain_fabric();
     g_surface_width = 100.0;
     g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 100.0, 100000.0};
     manual_interrupt_callback = nullptr;

@@ -97,17 +97,23 @@ inline StencilStrip *set_strip(int32_t k, int32_t partner, double ox, double oy,
   return r;
 }
 
+// What a request's validation sets for open fabric without pattern or grain line and a fixed
+// laying configuration, whatever the requests of earlier tests left.
+inline void plain_fabric() {
+  layer_type = 0;
+  surface_pattern = 0;
+  g_rapport_x = g_rapport_y = 0.0;
+  g_grain_line_count = 0;
+  strcpy(g_config_code, "XXX");
+}
+
 // The run values the strategies read, for a fresh request past the schedule's first phase
 // (the run strategy is hgas): an open surface length x width without pattern or grain line,
 // unbounded reference lengths, no marker yet.
 inline void run_defaults(double length, double width, int32_t hgas) {
   nest_request_number++;
   g_run_number = 1000;
-  layer_type = 0;
-  surface_pattern = 0;
-  g_rapport_x = g_rapport_y = 0.0;
-  g_grain_line_count = 0;
-  strcpy(g_config_code, "XXX");
+  plain_fabric();
   g_surface_box = SurfaceBox{0.0, 0.0, length, width, length * width};
   g_surface_width = width;
   g_ref_length = g_ref_length2 = 1e9;

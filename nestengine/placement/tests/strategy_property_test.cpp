@@ -104,11 +104,19 @@ class StrategyProperties : public ::testing::Test {
   PlacementRec *p = &g_cur_plaz;
   ErrorListAside errs;
   std::vector<std::vector<double>> shapes;
+  // The surface the strip layings set, given back afterwards.
+  double saved_length = max_surface_length, saved_width = current_surface_width;
+  double saved_g_width = g_surface_width;
+  SurfaceBox saved_box = g_surface_box;
   void SetUp() override {
     errs.set_aside();
     shapes = polyfix::load_strip_packing_outlines();
   }
   void TearDown() override {
+    max_surface_length = saved_length;
+    current_surface_width = saved_width;
+    g_surface_width = saved_g_width;
+    g_surface_box = saved_box;
     free_run_state();
     hodo_cache_free();
     free_lane_state();
