@@ -58,6 +58,7 @@
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/furniture.h"
+#include "shell/windows/pwintips.h"
 #include "shell/windows/wincmds.h"
 #include "shell/windows/winbuffers.h"
 #include "storage/commands/altgradeask.h"
@@ -201,6 +202,7 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.addPWindowMenuItem = addPWindowMenuItem;
   gDocCmdHooks.removeWindowMenuItem = removeWindowMenuItem;
   gDocCmdHooks.redrawPWindow = redrawPWindow;
+  gDocCmdHooks.addPWindowTooltips = addPWindowTooltips;  /* a reverted window's tips */
   gDocCmdHooks.exitEditMode = endEditModeForDocCmds;
   gDocCmdHooks.returnToArrowTool = returnToArrowTool;
   installGarmentWindowHooks();
@@ -229,7 +231,6 @@ static void installServices(void) {
   gReadPatDocFileHook = readPatDocFile;
   gAskDuplicateArticleHook = askDuplicateArticle;
   gAddGarmentListRowHook = addGarmentListRowAt;
-  gCheckPatSizesForGarmentHook = checkPatSizesForGarment;
   gImportFileNameHook = getImportFileName;
   gHidePatWithAttachmentsHook = hidePatWithAttachments;
   gShowAllHiddenHook = showEverythingHidden;

@@ -73,6 +73,18 @@ ConstrLineRec *docRefLine(PatDoc **doc) {
   return nullptr;
 }
 
+void resetMarkedConstrLine(PatDoc **doc) {
+  if (!doc || !(*doc)->state) return;
+  ConstrLineRec *marked = nullptr;
+  for (ConstrLineRec *c = (*doc)->objLists ? (*(*doc)->objLists)->constrLines : nullptr; c;
+       c = c->next)
+    if (c->flags & kConstrLineMarked) {
+      marked = c;
+      break;
+    }
+  (*(*doc)->state)->curConstrLine = marked;
+}
+
 void disposeDocTooltips(DocStateRec *st) {
   if (!st) return;
   auto drop = [](struct Tooltip **tip, ToolInfoRec **info) {

@@ -150,7 +150,8 @@ struct DocStateRec {
   uint8_t olderFile;           /* read from a file of an older version */
   uint8_t lockedObjects;       /* some object read from the file is locked */
   ConstrLineRec *curConstrLine;/* the marked construction line, drawn last; nil when none.
-                                  Not stored; whoever disposes the line clears it */
+                                  Not stored; whoever disposes the line clears it, whoever
+                                  replaces the list resets it (resetMarkedConstrLine) */
   int32_t prevSnapMode;        /* snap mode kept with prevTool for the command-click, 64 */
   ConstrLineRec *refLine;      /* reference line of snap modes 2 and 3, nil when none. Not
                                   stored; readers check that it is still in the document's list
@@ -215,6 +216,13 @@ void disposeDocObjLists(DocObjLists **lists);    /* nil does nothing */
 /* The document's reference line while it is still one of its construction lines; a line that
    has gone (deleted, or replaced by an undo) is forgotten and gives nil. */
 ConstrLineRec *docRefLine(PatDoc **doc);
+/* Flag of the document's marked construction line (ConstrLineRec.flags). */
+enum { kConstrLineMarked = 0x0008 };
+/* The document's marked construction line becomes the first of its lines that carries
+   kConstrLineMarked, or none: for whoever replaced or emptied the document's list of lines
+   (Undo and Redo, a saved state put on view, a revert), so that the field never names a line
+   the list no longer holds. */
+void resetMarkedConstrLine(PatDoc **doc);
 
 /* ---- Documents ---- */
 PatDoc **newPatDoc(void);                        /* nil, with nothing left, on failure */

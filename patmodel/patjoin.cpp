@@ -456,11 +456,11 @@ int unfoldPatAtLine(PatRec **first, PatRec **second, EdgeRec *edge, double a, do
   /* The fold line's grading step slides in each set with a scratch rule per set, made here
      so that it cannot leave one set slid and the other not after the join is done. */
   GRuleSetScratch scratch = {{nullptr, nullptr}};
-  if (gradeFlag && !reserveGRuleSetScratch(&scratch)) return 1;  /* short of memory: reported */
+  if (gradeFlag && !reserveGRuleSetScratch(&scratch)) return 0;
   UnfoldLine l;
   if (!startUnfold(first, second, edge, a, b, &l)) {
     releaseGRuleSetScratch(&scratch);
-    return 1;
+    return 0;
   }
   finishJoin(gradeFlag ? kJoinStraightenOnly : kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
   if (gradeFlag) forEachGRuleSetWith(first, l.a1, l.a2, &scratch);

@@ -36,7 +36,8 @@ int joinPatsAtLine(int mode, VertexRec *a1, VertexRec *a2, VertexRec *b1, Vertex
 
 /* second, a copy of first, is mirrored about the line with normal (a, b) and joined to first
    along the images of edge (an edge of second's outline) in both; with gradeFlag the grading
-   is only straightened and the fold-line grading step runs on first. Always 1. */
+   is only straightened and the fold-line grading step runs on first. 1 when done; 0 with
+   both patterns as they were when edge is not on second or memory ran short (gMemFailed). */
 int unfoldPatAtLine(PatRec **first, PatRec **second, EdgeRec *edge, double a, double b,
                     double c, int gradeFlag);
 

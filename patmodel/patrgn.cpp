@@ -146,12 +146,19 @@ int updatePatAfterEdit(PatRec **pat) {
   }
   (*pat)->upkeep |= kUpkeepEdited;
   makePatRgn(pat);
+  int ok = 1;
   if ((*pat)->gradedBounds) {
     clearGradedBounds(pat);
-    buildGradedBounds(pat);
+    if (!buildGradedBounds(pat)) {
+      /* The outlines are gone for now: marked for the next forced rebuild, and the shortage
+         reported with the command. */
+      (*pat)->status |= kStatusGradedStale;
+      gMemFailed = 1;
+      ok = 0;
+    }
   }
   retransformPatImages(pat);
-  return 1;
+  return ok;
 }
 
 int updateChangedPats(PatDoc **doc) {

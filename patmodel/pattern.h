@@ -161,6 +161,10 @@ int makePatRgn(PatRec **pat);
 void refreshPatRgn(PatRec **pat);
 PolyHandle getPatPolygon(PatRec **pat);
 void invalidateAllPatRgns(PatDoc **doc);
+/* The refresh after an edit of pat's geometry: the cut line (rebuilt when it is shown and
+   follows the outline, else marked stale), the region, the graded outlines when pat has them,
+   the attached images. 1, or 0 when the graded outlines could not be built again: pat is then
+   left without them, marked kStatusGradedStale, with gMemFailed set. */
 int updatePatAfterEdit(PatRec **pat);
 int updateChangedPats(PatDoc **doc);
 

@@ -108,6 +108,7 @@ int switchShownState(int newIndex, int writeBackIndex) {
     lists->constrLines = nullptr;
   }
   d->shownState = newIndex;
+  resetMarkedConstrLine(gCurPatDoc);
   return 1;
 }
 
@@ -154,6 +155,43 @@ static int copyFamiliesIntoEmptyDoc(PatRec **from) {
   return ok;
 }
 
+/* The document's four heads and its id counters: set aside while copies are made in their
+   place, put back, or disposed. */
+struct DocContent {
+  PatRec **pats;
+  ConstrLineRec *constr;
+  AnnotRec *annots;
+  ImageObjRec *images;
+  int32_t ids[4];
+};
+
+static DocContent docContent(void) {
+  const PatDoc *d = curDoc();
+  const DocObjLists *lists = curLists();
+  return DocContent{d->firstPat, lists->constrLines, lists->annots, lists->images,
+                    {d->nextPatId, d->nextAnnotId, d->nextImageId, d->nextMarkNumber}};
+}
+
+static void setDocContent(const DocContent &c) {
+  PatDoc *d = curDoc();
+  DocObjLists *lists = curLists();
+  d->firstPat = c.pats;
+  lists->constrLines = c.constr;
+  lists->annots = c.annots;
+  lists->images = c.images;
+  d->nextPatId = c.ids[0];
+  d->nextAnnotId = c.ids[1];
+  d->nextImageId = c.ids[2];
+  d->nextMarkNumber = c.ids[3];
+}
+
+static void disposeContent(const DocContent &c) {
+  disposePatList(c.pats, 0);
+  disposeNodeChain(c.constr);
+  disposeAnnotList(c.annots);
+  disposeImageObjList(c.images);
+}
+
 static void clearStamp(SavedStateRec *s) {
   s->stateName[0] = s->stateComment[0] = s->stateAuthor[0] = 0;
   s->stateTime = 0;
@@ -170,44 +208,25 @@ int saveState(void) {
   gSelectionChangedHook();
 
   /* The live content and its counters step aside; the copies go into the empty lists. */
-  d = curDoc();
-  DocObjLists *lists = curLists();
-  PatRec **pats = d->firstPat;
-  ConstrLineRec *constr = lists->constrLines;
-  AnnotRec *annots = lists->annots;
-  ImageObjRec *images = lists->images;
-  const int32_t ids[4] = {d->nextPatId, d->nextAnnotId, d->nextImageId, d->nextMarkNumber};
-  const int ok = copyFamiliesIntoEmptyDoc(pats);
-
-  d = curDoc();
-  lists = curLists();
-  PatRec **copies = d->firstPat;
-  AnnotRec *copyAnnots = lists->annots;
-  ImageObjRec *copyImages = lists->images;
-  d->firstPat = pats;
-  lists->constrLines = constr;
-  lists->annots = annots;
-  lists->images = images;
-  d->nextPatId = ids[0];
-  d->nextAnnotId = ids[1];
-  d->nextImageId = ids[2];
-  d->nextMarkNumber = ids[3];
+  const DocContent live = docContent();
+  const int ok = copyFamiliesIntoEmptyDoc(live.pats);
+  const DocContent copies = docContent();
+  setDocContent(live);
   if (!ok) {
     /* A state without some of the work would be a trap: nothing is added. */
-    disposePatList(copies, 0);
-    disposeAnnotList(copyAnnots);
-    disposeImageObjList(copyImages);
+    disposeContent(copies);
     return 0;
   }
+  d = curDoc();
   SavedStateRec *s = &d->savedStates[slot];
   s->stateTime = gNewStateTime;
   copyPStr(gNewStateName, s->stateName);
   copyPStr(gNewStateComment, s->stateComment);
   copyPStr(gNewStateAuthor, s->stateAuthor);
-  s->pats = copies;
-  s->annots = copyAnnots;
-  s->images = copyImages;
-  hideFamilies(copies);
+  s->pats = copies.pats;
+  s->annots = copies.annots;
+  s->images = copies.images;
+  hideFamilies(copies.pats);
   d->savedStateCount++;
   return 1;
 }
@@ -278,22 +297,30 @@ long saveStateCmd(void) {
 /* ---------------------------------------------------------------- reverting */
 
 int restoreState(int index) {
-  PatDoc *d = curDoc();
-  if (!isStateIndex(d, index)) return 0;
-  disposePatList(d->firstPat, 0);
-  d = curDoc();
-  DocObjLists *lists = curLists();
-  disposeNodeChain(lists->constrLines);
-  disposeAnnotList(lists->annots);
-  disposeImageObjList(lists->images);
-  const int ok = copyFamiliesIntoEmptyDoc(d->savedStates[index].pats);
+  if (!isStateIndex(curDoc(), index)) return 0;
+  /* The copies are made first, beside the live content, so that running out of memory while
+     copying leaves the work as it was. */
+  const DocContent live = docContent();
+  const int ok = copyFamiliesIntoEmptyDoc(curDoc()->savedStates[index].pats);
+  DocContent copies = docContent();
+  if (!ok) {
+    disposeContent(copies);
+    setDocContent(live);
+    return 0;
+  }
+  /* The undo records share the live objects and dispose what the document does not hold: they
+     go while the live content is the document's again, and only then does it go. */
+  setDocContent(live);
+  clearUndoList(gCurPatDoc);
   /* The patterns keep their state's ids: new ones must not repeat them. */
-  d = curDoc();
   int32_t next = 1;
-  for (PatRec **p = d->firstPat; p; p = (*p)->next)
+  for (PatRec **p = copies.pats; p; p = (*p)->next)
     if ((*p)->id >= next) next = (*p)->id + 1;
-  d->nextPatId = next;
-  return ok;
+  copies.ids[0] = next;
+  setDocContent(copies);
+  disposeContent(live);
+  resetMarkedConstrLine(gCurPatDoc);
+  return 1;
 }
 
 /* The state a submenu item names (item 1 the newest), after bringing the own content back;
@@ -314,7 +341,11 @@ long revertToStateCmd(int32_t item) {
     if (!saveState()) return 0;
     gVersionsChangedHook();
   }
-  restoreState(index);
+  /* A shortage leaves the work as it was (it is also in the state just saved). */
+  if (!restoreState(index)) {
+    reportMemFailure(1);
+    return 0;
+  }
   gShowAllHiddenHook();
   clearUndoList(gCurPatDoc);
   gDocChangedHook();

@@ -93,8 +93,9 @@ long takeFromStateCmd(int32_t item);
 /* Copies the own content into a new state stamped from the save dialog's buffers. 0 with
    message 89 when 14 states exist, or when memory runs out (nothing changed then). */
 int saveState(void);
-/* Replaces the own content by copies of state index. 0 when memory runs out, with the own
-   content gone. */
+/* Replaces the own content by copies of state index and clears the undo list, whose records
+   share the content that goes. 0 when memory runs out, with the own content, its counters and
+   the undo list as they were. */
 int restoreState(int index);
 /* Puts state index (or the own content for -1) on view. */
 int showState(int index);

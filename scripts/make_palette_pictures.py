@@ -82,22 +82,29 @@ def labelled(w, h, s, colours, framed=True):
     return px
 
 
+def zone_edge(at, w):
+    """Where a zone edge at `at` of an 80-pixel control lies in one w pixels wide (the
+    program's zoomControlZoneEdge)."""
+    return (at * w + 40) // 80
+
+
 def zoom_control(colours, on):
     w, h = 57, 40
     px = canvas(w, h, colours)
     back, frame, ink = colours
-    for j in range(h):                      # the zones meet at x = 18 and about x = 40
-        px[j][18] = px[j][40] = frame
+    e1, e2 = zone_edge(18, w), zone_edge(62, w)
+    for j in range(h):                      # the zones: zoom out, zoom mode, zoom in
+        px[j][e1] = px[j][e2] = frame
     if on:
         for j in range(1, h - 1):
-            for i in range(19, 40):
+            for i in range(e1 + 1, e2):
                 px[j][i] = ink
         mode_ink = back
     else:
         mode_ink = ink
-    text(px, '-', ink, 9, 20, 2)
-    text(px, 'Z', mode_ink, 29, 20, 2)
-    text(px, '+', ink, 48, 20, 2)
+    text(px, '-', ink, (e1 + 1) // 2, 20, 2)
+    text(px, 'Z', mode_ink, (e1 + e2 + 1) // 2, 20, 2)
+    text(px, '+', ink, (e2 + w) // 2, 20, 2)
     return px
 
 

@@ -41,7 +41,6 @@
 
 namespace {
 
-enum { kConstrMarked = 0x08 };
 enum { kQuestionStyleReverse = 4 };
 
 DocObjLists *lists(void) { return *(*gCurPatDoc)->objLists; }
@@ -193,7 +192,7 @@ int deleteSelectedConstrLines(ConstrLineRec *first) {
   lists()->constrLines = first;
   bool marked = false;
   for (ConstrLineRec *c = first; c; c = c->next)
-    if (c->flags & kConstrMarked) marked = true;
+    if (c->flags & kConstrLineMarked) marked = true;
   if (!first || !marked) state()->curConstrLine = nullptr;
   else if (any) {
     /* The marked line is one of those left. */
@@ -492,7 +491,7 @@ int duplicateSelConstrLines(void) {
     }
     ConstrLineRec *dup = lists()->constrLines;
     translateLineEq(dup->a, dup->b, &dup->c, d.x, d.y);
-    dup->flags &= (uint16_t)~kConstrMarked;
+    dup->flags &= (uint16_t)~kConstrLineMarked;
   }
   l = lists();
   if (!ok) {

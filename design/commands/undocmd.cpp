@@ -451,6 +451,8 @@ void switchUndoState(PatDoc **doc, int32_t from, int32_t to, int dir) {
     flipPercentScaleState();
   /* The new look, and the target command's own follow-up. */
   invalSelAfterCmd(1, targetCode);
+  /* The marked line of the state that went may be a line the target does not hold. */
+  resetMarkedConstrLine(doc);
   runFollowUp(targetCode);
   (*(*doc)->state)->gradeMode = (*target)->gradeMode;
   if (gCurPatWindow) setDocModified(gCurPatWindow);

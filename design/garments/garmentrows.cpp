@@ -36,13 +36,3 @@ void addGarmentListRowAt(short position, const char *name, int32_t number) {
   else insertGarmentListRow(position, number, name ? name : "");
 }
 
-int checkPatSizesForGarment(PatRec **pat) {
-  int32_t count, base, reason;
-  char **names;
-  getPatSizes(pat, &count, &base, &names);
-  if (sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason)) return 1;
-  Str255 quoted;
-  makeQuotedNameMsg((*pat)->name ? (*pat)->name : "", quoted);
-  errorMessage(kErrPatSizesNotGarments, quoted);
-  return 0;
-}

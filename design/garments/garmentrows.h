@@ -1,7 +1,8 @@
 /*
  * garmentrows.h: what the pattern model asks of the garment window's article list (through
  * patmodel/modelhooks.h): a row added at a position, the question for a pattern whose name is
- * listed (alert 507), and the size check of a pattern added to the garment.
+ * listed (alert 507). The size check of a pattern added to the garment is the garment window's
+ * own (installGarmentWindowHooks, message 78).
  *
  * The rows themselves are the garment window's (garmentwindow.h).
  *
@@ -15,8 +16,6 @@
 struct PatRec;
 
 enum { kDuplicateArticleAlertId = 507 };
-/* Entry of the error string list: the sizes of ^0 (the quoted name) do not match the garment. */
-enum { kErrPatSizesNotGarments = 122 };
 
 /* What alert 507 answers when nobody can answer it (no resource file or no input left): 1 skip,
    the answer that changes nothing, until a caller sets another. */
@@ -28,8 +27,5 @@ int askDuplicateArticle(const char *name, short *row);
 /* Inserts a row with the number and the name at position, at the end for 32767 or any
    position past the last row. */
 void addGarmentListRowAt(short position, const char *name, int32_t number);
-/* 1 when the pattern's sizes equal the current size list, the base ignored; otherwise message
-   122 naming the pattern and 0. */
-int checkPatSizesForGarment(PatRec **pat);
 
 #endif

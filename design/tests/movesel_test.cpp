@@ -22,13 +22,12 @@ struct Pix {
 };
 Pix screenOf(double mx, double my) { return Pix{kViewLeft + (int)mx, kViewTop + (int)my}; }
 std::string at(Pix p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
-/* The pixels around "back" at its place and at every place the runs move it to, with its
-   graded outlines and labels: where a move could leave traces. (Elsewhere a partial update
-   draws the antialiased labels of the other pattern over themselves, which darkens them; that
-   is the window update's, and a full redraw takes it away.) */
+/* The pixels around both patterns, with "back" at its place and at every place the runs move
+   it to, its graded outlines and labels: where a move could leave traces, and where a partial
+   update could draw the other pattern's antialiased labels over themselves. */
 std::vector<uint32_t> viewOf(const Image &im) {
   std::vector<uint32_t> a;
-  const Pix tl = screenOf(140, 0), br = screenOf(280, 140);
+  const Pix tl = screenOf(0, 0), br = screenOf(300, 160);
   for (int y = tl.y; y < br.y && y < im.height; y++)
     for (int x = tl.x; x < br.x && x < im.width; x++) a.push_back(im.at(x, y));
   return a;
@@ -77,6 +76,13 @@ std::string openAndSelect(const RunFolder &folder, const std::string &file, doub
          "click " + at(screenOf(200 + dx, 60 + dy)) + "\nwait seconds 1\n";
 }
 
+/* View > Pattern Names switched on: both patterns carry their antialiased name labels. */
+std::string showNames() {
+  int y = kBarHeight;
+  for (int i = 1; i < 13; i++) y += (i == 4 || i == 9) ? 9 : kItemHeight;
+  return menuChoice(228, y + kItemHeight / 2);
+}
+
 struct Runs {
   Image selected, dragged, draggedRedrawn, undone, undoneRedrawn, nudged, nudgedRedrawn;
   std::string trace;
@@ -91,7 +97,7 @@ void runAll(const std::string &name, bool layered, bool withUndoAndNudge, Runs &
   /* Away from the selecting click, so that the press is no double click. */
   const Pix grab = screenOf(190, 50);
   folder.write("script.txt",
-               openAndSelect(folder, "boxes.PAT", 0, 0) + "key f6\n" + shot(folder, "selected") +
+               openAndSelect(folder, "boxes.PAT", 0, 0) + showNames() + "key f6\n" + shot(folder, "selected") +
                    /* Held past 25 ticks (the test clock passes a second), moved, released. */
                    "press " + at(grab) + "\nwait seconds 1\n" +
                    "move " + at(screenOf(205, 60)) + "\nmove " + at(screenOf(220, 70)) + "\n" +

@@ -227,7 +227,7 @@ TEST_F(PatJoinTest, UnfoldingUnderAllocationFailures) {
     normLineFromPts(makeDPt(0, 20), makeDPt(0, 0), &a, &b, &c);
     EdgeRec *edge = vtx(second, 3)->outEdge;
     int ok = sweep.run([&] { return unfoldPatAtLine(first, second, edge, a, b, c, 0); });
-    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(ok, countPats() == 1 ? 1 : 0) << "the answer tells whether it unfolded";
     EXPECT_TRUE(checkPatDoc(gCurPatDoc));
     gMemFailed = 0;
     while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
@@ -292,8 +292,11 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
       normLineFromPts(makeDPt(0, 20), makeDPt(0, 0), &a, &b, &c);
       switch (op.mode) {
         case kUnfold:
-          EXPECT_EQ(unfoldPatAtLine(first, second, vtx(second, 3)->outEdge, a, b, c, 0), 1);
+        {
+          const int ok = unfoldPatAtLine(first, second, vtx(second, 3)->outEdge, a, b, c, 0);
+          EXPECT_EQ(ok, countPats() == 1 ? 1 : 0);
           return countPats() == 1 ? first : nullptr;
+        }
         case kUnfoldedCopy: {
           PatRec **u = makeUnfoldedCopy(first);
           return u != first ? u : nullptr;
@@ -398,10 +401,12 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
         switch (op.mode) {
           case kUnfold:
           case kUnfoldRegrading:
-            EXPECT_EQ(unfoldPatAtLine(first, second, vtx(second, 3)->outEdge, a, b, c,
-                                      op.mode == kUnfoldRegrading),
-                      1);
+          {
+            const int ok = unfoldPatAtLine(first, second, vtx(second, 3)->outEdge, a, b, c,
+                                           op.mode == kUnfoldRegrading);
+            EXPECT_EQ(ok, originals() == 1 ? 1 : 0);
             return originals() == 1 ? first : nullptr;
+          }
           case kUnfoldedCopy: {
             PatRec **u = makeUnfoldedCopy(first);
             return u != first ? u : nullptr;
@@ -519,7 +524,8 @@ TEST_F(PatJoinTest, SlantedUnfoldUnderAllocationFailures) {
       }
       double a, b, c;
       normLineFromPts(makeDPt(20, 0), makeDPt(0, 20), &a, &b, &c);
-      EXPECT_EQ(unfoldPatAtLine(first, second, vtx(second, 1)->outEdge, a, b, c, 0), 1);
+      const int ok = unfoldPatAtLine(first, second, vtx(second, 1)->outEdge, a, b, c, 0);
+      EXPECT_EQ(ok, countPats() == 1 ? 1 : 0);
       return countPats() == 1 ? first : nullptr;
     };
     setUp();

@@ -305,7 +305,10 @@ long togglePageLayout(void) {
   return 0;
 }
 
-static long redrawFlip(DispBitRec bit) {
+/* The switch named `name`: the document drawn once more as it was, the bit flipped, the window
+   drawn again. */
+static long redrawFlip(const char *name, DispBitRec bit) {
+  traceCmd(name, 0, 0, 0, 0);
   if (!curState()) return 0;
   drawPatDoc();
   flip(bit);
@@ -313,18 +316,9 @@ static long redrawFlip(DispBitRec bit) {
   return 0;
 }
 
-long togglePointTexts(void) {
-  traceCmd("togglePointTexts", 0, 0, 0, 0);
-  return redrawFlip(showPointTexts);
-}
-long togglePointIcons(void) {
-  traceCmd("togglePointIcons", 0, 0, 0, 0);
-  return redrawFlip(showPointIcons);
-}
-long toggleVertexDetails(void) {
-  traceCmd("toggleVertexDetails", 0, 0, 0, 0);
-  return redrawFlip(showVertexDetails);
-}
+long togglePointTexts(void) { return redrawFlip("togglePointTexts", showPointTexts); }
+long togglePointIcons(void) { return redrawFlip("togglePointIcons", showPointIcons); }
+long toggleVertexDetails(void) { return redrawFlip("toggleVertexDetails", showVertexDetails); }
 
 long toggleLinkedCopies(void) {
   traceCmd("toggleLinkedCopies", 0, 0, 0, 0);
@@ -351,7 +345,9 @@ long togglePatDates(void) {
   return 0;
 }
 
-static long flipAndErase(DispBitRec bit) {
+/* The switch named `name`: the bit flipped and the whole window erased and drawn again. */
+static long flipAndErase(const char *name, DispBitRec bit) {
+  traceCmd(name, 0, 0, 0, 0);
   if (!curState()) return 0;
   flip(bit);
   invalWindow();
@@ -359,14 +355,8 @@ static long flipAndErase(DispBitRec bit) {
   return 0;
 }
 
-long togglePatSizes(void) {
-  traceCmd("togglePatSizes", 0, 0, 0, 0);
-  return flipAndErase(showPatSizes);
-}
-long togglePatXY(void) {
-  traceCmd("togglePatXY", 0, 0, 0, 0);
-  return flipAndErase(showPatXY);
-}
+long togglePatSizes(void) { return flipAndErase("togglePatSizes", showPatSizes); }
+long togglePatXY(void) { return flipAndErase("togglePatXY", showPatXY); }
 
 long toggleGrainLines(void) {
   traceCmd("toggleGrainLines", 0, 0, 0, 0);

@@ -560,7 +560,7 @@ void hideRulerMarks(WindowPtr window) {
 /* ---- Read-outs ---- */
 
 void readoutFieldRect(int k, Rect *out) {
-  *out = Rect{5, (short)(gPaletteWidth + 22 + 95 * k), 24, (short)(gPaletteWidth + 93 + 95 * k)};
+  *out = k >= 0 && k < kReadoutFieldCount ? gReadoutRects[k + 1] : Rect{0, 0, 0, 0};
 }
 
 bool dragAngle(DPoint start, DPoint current, double *degrees) {

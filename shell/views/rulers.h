@@ -70,7 +70,8 @@ void drawCoordReadoutAt(int drag, int force, DPoint start, Point current);
 /* The drag angle text's value: degrees, counter-clockwise with y up on screen; false when the
    direction cannot be told (the text keeps its old value). */
 bool dragAngle(DPoint start, DPoint current, double *degrees);
-/* The text field k (0 to 6) of the read-out bar, window coordinates. */
+/* The text field k (0 to 6) of the read-out bar, window coordinates: the palette layout's field
+   k + 1 (gReadoutRects, shell/windows/furniture.h); an empty rectangle for another k. */
 void readoutFieldRect(int k, Rect *out);
 
 /* ---- Page ---- */

@@ -105,8 +105,11 @@ void leaveZoomMode(void) {
 
 void zoomControlClick(Point p) {
   endToolEditMode();
-  if (p.h < 18) zoomStepCentred(0);
-  else if (p.h < 62) toggleZoomMode();
+  const Rect &control = gPWinRects[2];
+  const short width = (short)(control.right - control.left);
+  const short h = (short)(p.h - control.left);
+  if (h < zoomControlZoneEdge(1, width)) zoomStepCentred(0);
+  else if (h < zoomControlZoneEdge(2, width)) toggleZoomMode();
   else zoomStepCentred(1);
 }
 

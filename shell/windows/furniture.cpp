@@ -229,6 +229,12 @@ void initZoomControlSize(void) {
   initRealSizeZoom();
 }
 
+short zoomControlZoneEdge(int edge, short width) {
+  constexpr int kDesignWidth = 80;
+  const int at = edge == 1 ? 18 : 62;
+  return (short)((at * width + kDesignWidth / 2) / kDesignWidth);
+}
+
 int rulersShown(WindowPtr window) {
   PatDoc **doc = docOf(window);
   return doc && ((*(*doc)->state)->dispA & kDispARulers);

@@ -73,6 +73,11 @@ extern short gRulerLeft, gRulerTop;
 extern short gRulerBandLeft, gRulerBandTop;
 extern short gZoomControlWidth, gZoomControlHeight, gGradeMarkHeight;
 extern short gZoomBoxCentre;   /* horizontal centre of the zoom percentage box */
+/* The zoom control's zones, from its left edge: zoom out, zoom mode, zoom in. Their edges lie at
+   18 and 62 in a control 80 pixels wide (18 | 44 | 18) and keep those proportions in a control
+   of another width, so that every zone of the palette-wide control can be clicked: edge 1 or 2
+   of a control `width` pixels wide. */
+short zoomControlZoneEdge(int edge, short width);
 constexpr int kPaletteButtonCount = 34;
 constexpr int kSnapButtonBase = 17;
 constexpr int kSnapButtonCount = 11;

@@ -50,10 +50,13 @@ void makeTip(WindowPtr window, const Rect &r, short id, int n, struct Tooltip **
 /* The area of window-part slot 1 to 14 in the current layout. */
 Rect partArea(int slot) {
   const Rect &z = gPWinRects[2];
+  /* The tips of the zoom control's zones; the zoom-in tip begins a pixel before its zone. */
+  const short e1 = (short)(z.left + zoomControlZoneEdge(1, (short)(z.right - z.left)));
+  const short e2 = (short)(z.left + zoomControlZoneEdge(2, (short)(z.right - z.left)) - 1);
   switch (slot) {
-    case 1: return Rect{z.top, z.left, z.bottom, 18};
-    case 2: return Rect{z.top, 61, z.bottom, z.right};
-    case 3: return Rect{z.top, 18, z.bottom, 61};
+    case 1: return Rect{z.top, z.left, z.bottom, e1};
+    case 2: return Rect{z.top, e2, z.bottom, z.right};
+    case 3: return Rect{z.top, e1, z.bottom, e2};
     case 4: return gPWinRects[3];
     case 5: return gPWinRects[4];
     case 6: return gPWinRects[8];

@@ -6,7 +6,8 @@
  * palette order), 1015 (the 11 snap modes) and 1016 (the 14 window parts).
  *
  * Window-part slots and their areas:
- *   1 the zoom control up to x = 18     2 the zoom control from x = 61   3 from 18 to 61
+ *   1, 3, 2 the zoom control's zones (zoom out, zoom mode, zoom in; zoomControlZoneEdge, the
+ *     zoom-in tip a pixel wider to the left)
  *   4 the zoom box    5 the real-size button    6 the right-end button    7 the ruler corner
  *   8 to 14 the read-out fields 1 to 7
  * Slot 7 is active exactly while the rulers are shown, slot 14 while seven read-out fields are.

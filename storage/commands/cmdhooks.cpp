@@ -41,6 +41,7 @@ DocCmdHooks gDocCmdHooks = {
     .removeWindowMenuItem = noWindowStep,
     .addGarmentWindowMenuItem = noGarmentItem,
     .redrawPWindow = noWindowStep,
+    .addPWindowTooltips = noWindowStep,
     .exitEditMode = nothing,
     .confirmDigitizingClose = goOn,
     .digitizerKeepsInput = noInput,

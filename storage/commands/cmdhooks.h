@@ -43,6 +43,7 @@ struct DocCmdHooks {
   void (*removeWindowMenuItem)(WindowPtr window);
   void (*addGarmentWindowMenuItem)(WindowPtr window, ConstStringPtr title);
   void (*redrawPWindow)(WindowPtr window);           /* the whole window drawn again */
+  void (*addPWindowTooltips)(WindowPtr window);      /* the tips of the window's document */
 
   /* ---- Tools and edit modes of the current document ---- */
   void (*exitEditMode)(void);

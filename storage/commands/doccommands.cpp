@@ -358,6 +358,8 @@ long revertPatternCmd(WindowPtr window) {
   }
   (*oldDoc)->fileInfo.fileRef = 0;  /* the file goes on with the new document */
   disposePatDoc(oldDoc);
+  /* The window's tips lived in the old document's state and went with it. */
+  gDocCmdHooks.addPWindowTooltips(window);
   invalidateAllPatRgns(newDoc);
   stampAutosaveTime(newDoc);
   gDocCmdHooks.redrawPWindow(window);

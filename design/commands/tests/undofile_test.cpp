@@ -254,3 +254,48 @@ TEST_F(UndoTest, CommandThenUndoSavesTheFileReadByteForByte) {
   }
   gToolEntries = saved;
 }
+
+/* Every document of the reader's corpus, older versions too (those are written back in the
+   present version, so the save before the command is the reference): adding an inner point
+   (code 17) and the percent scale (code 115), each undone, save as before, byte for byte. */
+TEST_F(UndoTest, CommandThenUndoSavesAsBeforeOnEveryCorpusDocument) {
+  const ToolEntries saved = gToolEntries;
+  gToolEntries.doUndoableCmd = doUndoableCmd;
+  const char *files[] = {"empty_document.pat", "full_document.pat", "objects_and_states.pat",
+                         "version_3005.pat", "version_3129.pat"};
+  const FileCommand commands[] = {{"add inner point", nullptr, addInnerPoint},
+                                  {"percent scale", nullptr, percentScale}};
+  int ran = 0;
+  for (int pass = 0; pass < 2; pass++) {
+    for (const char *file : files) {
+      for (const FileCommand &c : commands) {
+        SCOPED_TRACE(std::string(c.name) + " on " + file);
+        const Bytes original = corpusFile(file);
+        ASSERT_FALSE(original.empty());
+        {
+          MemFile f(original);
+          ASSERT_EQ(readPatDoc(f.ref), 1);
+        }
+        deselectAll(gCurPatDoc, 1);
+        const Bytes before = savedDoc();
+        if (c.run() == 1) {
+          ran++;
+          ASSERT_EQ(undoCmd(gCurPatDoc), 1);
+          const Bytes undone = savedDoc();
+          EXPECT_TRUE(undone == before) << where(before, undone);
+          EXPECT_EQ(danglingRefs(gCurPatDoc), "");
+        }
+        clearUndoList(gCurPatDoc);
+        disposePatDoc(gCurPatDoc);
+        freeSectionIndex(gSectionIndexCount);
+        /* The first pass loads what the commands show for the program, as above. */
+        if (pass == 0) live = tbMemLiveBlocks();
+        gCurPatDoc = newPatDoc();
+        ASSERT_NE(gCurPatDoc, nullptr);
+      }
+    }
+  }
+  /* The percent scale runs on every document, the inner point only where a pattern has one. */
+  EXPECT_GE(ran, 12);
+  gToolEntries = saved;
+}

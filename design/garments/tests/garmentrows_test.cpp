@@ -12,6 +12,7 @@
 #include "design/garments/garmentwindow.h"
 #include "patmodel/tests/articlefixture.h"
 #include "patmodel/garment.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/alerts.h"
@@ -64,11 +65,13 @@ TEST_F(GarmentRows, RowsAtAPosition) {
   EXPECT_NE(strstr(text, "4"), nullptr);
 }
 
-// A pattern without grade rules has the garment's sizes; the check passes without a message.
+// A pattern without grade rules has the garment's sizes; the garment window's check passes
+// without a message.
 TEST_F(GarmentRows, SizeCheck) {
+  installGarmentWindowHooks();
   installGarmentSizes(gCurGarment);
   alertLogClear();
-  EXPECT_EQ(checkPatSizesForGarment(nullptr), 1);
+  EXPECT_EQ(gCheckPatSizesForGarmentHook(nullptr), 1);
   EXPECT_EQ(alertLogCount(), 0);
 }
 

@@ -85,9 +85,9 @@ TEST_F(MenuBar, TableHoldsTheMenusInOrderWithTheBarLeftToRight) {
 
 TEST_F(MenuBar, GradingDisplayItemsShowTheirAltCtrlKeysBehindTheirTexts) {
   load(readSource("menus.txt"));
-  EXPECT_EQ(itemText(26, 1), "Base Size Only   Alt+Ctrl+0");
-  EXPECT_EQ(itemText(26, 2), "All Sizes   Alt+Ctrl+1");
-  EXPECT_EQ(itemText(26, 3), "Graded Outlines   Alt+Ctrl+2");
+  EXPECT_EQ(itemText(26, 1), "Base Grade Rules   Alt+Ctrl+0");
+  EXPECT_EQ(itemText(26, 2), "First Alternate Set   Alt+Ctrl+1");
+  EXPECT_EQ(itemText(26, 3), "Second Alternate Set   Alt+Ctrl+2");
 }
 
 TEST_F(MenuBar, StringResourcesReplaceFileItemTextsOnlyWhenPresent) {

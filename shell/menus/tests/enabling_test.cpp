@@ -153,7 +153,7 @@ TEST_F(Enabling, SplitItemFollowsTheSelectedEdgesPattern) {
   gSplitItemMode = 1;
   adjustMenus();
   EXPECT_TRUE(IsMenuItemEnabled(menuOfId(1007), 13));
-  EXPECT_EQ(menutest::itemText(menuOfId(1007), 13), "Split Line");  // entry 46: no split
+  EXPECT_EQ(menutest::itemText(menuOfId(1007), 13), "Extend by Mirrored Strip...");  // entry 46: no split
   EXPECT_EQ(gSplitItemMode, 0);
 }
 

@@ -2,10 +2,13 @@
 // events on the headless display.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/display/display.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/pstrings.h"
@@ -228,6 +231,57 @@ TEST_F(AlertDialogs, NegativeEntriesAreInternalAndQuietAlertsShowNothing) {
   gQuietAlerts = 0;
   errorMessage(11, kParam);
   EXPECT_EQ(alertLogCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A script confirms a text question with Return and clicks on: the click reaches the program
+// after the question, also when the question was asked from inside another dialog.
+class ScriptAfterTextQuestion : public AlertDialogs {
+ protected:
+  void runScript(const std::string &lines) {
+    path_ = ::testing::TempDir() + "script_" + std::to_string(getpid()) + ".txt";
+    std::ofstream(path_) << lines;
+    displayRunScript(path_.c_str());
+  }
+  void TearDown() override {
+    displayRunScript("/dev/null");
+    unlink(path_.c_str());
+    AlertDialogs::TearDown();
+  }
+  /* Takes every event, as an event loop would, until a mouse-down or the end of the input. */
+  static bool nextClickCame() {
+    EventRecord e;
+    for (int i = 0; i < 200; i++) {
+      if (GetNextEvent(everyEvent, &e) && e.what == mouseDown) return true;
+      if (tbNoMoreEvents()) return false;
+    }
+    return false;
+  }
+  std::string path_;
+};
+
+TEST_F(ScriptAfterTextQuestion, TheNextClickIsKept) {
+  runScript("text \"abc\"\nkey return\nclick 500 600\n");
+  unsigned char text[256] = {0};
+  ASSERT_EQ(askForText(1, text), 1);
+  EXPECT_EQ(std::string((char *)text + 1, text[0]), "abc");
+  EXPECT_TRUE(nextClickCame()) << "the click after the question";
+}
+
+TEST_F(ScriptAfterTextQuestion, TheNextClickIsKeptAfterANestedQuestion) {
+  runScript("text \"abc\"\nkey return\nclick 500 600\n");
+  static bool nestedOk;
+  nestedOk = false;
+  /* The outer dialog asks its question and then waits for the click itself. */
+  runModalDialog(701, [](DialogPtr) {
+    unsigned char text[256] = {0};
+    if (askForText(1, text) != 1) return;
+    nestedOk = nextClickCame();
+  });
+  EXPECT_TRUE(nestedOk) << "the click after the nested question";
 }
 
 }  // namespace

@@ -300,13 +300,32 @@ TEST_F(ZoomTest, TwoZoomKeyPressesFitOnePressTogglesZoomMode) {
   EXPECT_EQ(st()->editMode, 0);
 }
 
-TEST_F(ZoomTest, ZoomControlZones) {
-  zoomControlClick(Point{(short)(gPWinRects[2].top + 5), 70});
+TEST_F(ZoomTest, EveryZoneOfTheZoomControlCanBeClicked) {
+  /* Clicks through the window, inside the control as it is laid out: the zoom-in zone lies
+     inside a control no wider than the palette. */
+  const Rect c = gPWinRects[2];
+  ASSERT_LE(c.right, gPaletteWidth);
+  const short v = (short)(c.top + 5);
+  auto click = [&](short h) {
+    EventRecord e{mouseDown, 0, TickCount(), global(window_, h, v), 0};
+    EXPECT_EQ(viewWindowClick(window_, &e), 1) << h;
+  };
+  click((short)(c.right - 3));
   EXPECT_DOUBLE_EQ(st()->zoom, 1.2);
-  zoomControlClick(Point{(short)(gPWinRects[2].top + 5), 5});
+  click((short)(c.left + 3));
   EXPECT_DOUBLE_EQ(st()->zoom, 1.2 * 0.833333333333333);
-  zoomControlClick(Point{(short)(gPWinRects[2].top + 5), 30});
+  click((short)((c.left + c.right) / 2));
   EXPECT_EQ(st()->editMode, kEditModeZoom);
+  click((short)((c.left + c.right) / 2));
+  EXPECT_EQ(st()->editMode, 0);
+}
+
+TEST_F(ZoomTest, ZoneEdgesKeepTheirProportions) {
+  /* 18 | 44 | 18 in a control 80 pixels wide; the palette-wide 57 keeps three zones. */
+  EXPECT_EQ(zoomControlZoneEdge(1, 80), 18);
+  EXPECT_EQ(zoomControlZoneEdge(2, 80), 62);
+  EXPECT_EQ(zoomControlZoneEdge(1, 57), 13);
+  EXPECT_EQ(zoomControlZoneEdge(2, 57), 44);
 }
 
 TEST_F(ZoomTest, HandPanTogglesTheSavedSnapMode) {

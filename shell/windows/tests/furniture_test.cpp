@@ -283,7 +283,12 @@ TEST_F(FurnitureTest, WindowPartTipsMoveWithTheLayout) {
   redraw(w);
   EXPECT_EQ(tipAt(w, gPWinRects[4]), "Real size");
   EXPECT_EQ(tipAt(w, gPWinRects[8]), "Scale all patterns by a percentage");
-  EXPECT_EQ(tipAt(w, Rect{gPWinRects[2].top, 0, gPWinRects[2].bottom, 17}), "Zoom out");
+  /* Each zone of the zoom control has its tip inside the control. */
+  const Rect &z = gPWinRects[2];
+  EXPECT_EQ(tipAt(w, Rect{z.top, z.left, z.bottom, (short)(z.left + 6)}), "Zoom out");
+  EXPECT_EQ(tipAt(w, Rect{z.top, (short)(z.right - 6), z.bottom, z.right}), "Zoom in");
+  EXPECT_EQ(tipAt(w, Rect{z.top, (short)(z.left + 20), z.bottom, (short)(z.right - 20)}),
+            "Zoom mode: drag a rectangle to zoom to");
 }
 
 }  // namespace
