@@ -39,6 +39,7 @@
 #include "output/draw/overlays.h"
 #include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
+#include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
@@ -237,6 +238,8 @@ static void installServices(void) {
   gHiliteRedrawHook = redrawCurPatWindow;
   gToolUndoableCmdHook = toolUndoableCmd;
   gAnnotScreenRectHook = annotScreenRect;
+  /* Duplicated patterns take copies of their attached images. */
+  gDuplicateImageObjHook = duplicateImageObj;
   installMenuHooks();
   installViewTracking();
   installEntryFieldHooks();

@@ -153,7 +153,7 @@ void restoreLeg(const LegState &s) {
   if (s.kind != kVertexCurve && v->kind == kVertexCurve) makeCornerVertex(v);
   v->kind = s.kind;
   if (s.hadDir && v->dirPoint) *v->dirPoint = s.dir;
-  v->flags = s.flags;
+  setNodeFlags(v, s.flags);
 }
 
 }  // namespace

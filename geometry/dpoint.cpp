@@ -48,15 +48,9 @@ void intsToDPt(int32_t x, int32_t y, DPoint *out) {
 
 void longsToDPt(int32_t x, int32_t y, DPoint *out) { intsToDPt(x, y, out); }
 
-static double clampPlatform(double v) {
-  if (v > kPlatformCoordMax) return kPlatformCoordMax;
-  if (v < -kPlatformCoordMax) return -kPlatformCoordMax;
-  return v;
-}
-
 void dPtToPt(DPoint p, Point *out) {
-  out->h = nintShort(clampPlatform(p.x));
-  out->v = nintShort(clampPlatform(p.y));
+  out->h = platformCoord(p.x);
+  out->v = platformCoord(p.y);
 }
 
 LongPt dPtToLongPt(DPoint p) {

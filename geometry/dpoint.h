@@ -48,7 +48,17 @@ void intsToDPt(int32_t x, int32_t y, DPoint *out);
 void longsToDPt(int32_t x, int32_t y, DPoint *out); /* the plotter drivers' name for intsToDPt */
 
 /* ---- Conversions to the platform and to integers ---- */
+/* dPtToPt keeps platform coordinates within +-32767 (not -32768), so that negating a
+   converted coordinate still fits in 16 bits. */
+constexpr double kPlatformCoordMax = 32767.0;
 void dPtToPt(DPoint p, Point *out);                /* clamped to +-32767 first */
+/* One coordinate as dPtToPt makes it: clamped to +-kPlatformCoordMax, then whole half away from
+   zero; NaN gives 0. Inline, for the loops that convert every vertex of a ring. */
+inline short platformCoord(double v) {
+  if (!(v >= -kPlatformCoordMax && v <= kPlatformCoordMax))  /* beyond the range, or NaN */
+    v = v > 0 ? kPlatformCoordMax : v < 0 ? -kPlatformCoordMax : 0.0;
+  return (short)(int)(v > 0 ? v + 0.5 : v - 0.5);
+}
 LongPt dPtToLongPt(DPoint p);
 void dPtToInts(DPoint p, int32_t *x, int32_t *y);
 void dRectToRect(DRect r, Rect *out);

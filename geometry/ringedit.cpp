@@ -27,6 +27,7 @@
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 #include "geometry/pickradius.h"
+#include "patmodel/objkinds.h"
 
 /* Squared distance within which a vertex counts as lying on its neighbour (0.5 model units). */
 static const double kOnNeighbourSq = 0.25;
@@ -88,10 +89,11 @@ VertexRec *splitEdgeAtPt(DPoint pt, EdgeRec *edge, int32_t kind) {
   }
   VertexRec *s = edge->start, *n = edge->end;
   e1->owner = e2->owner = v->owner = edge->owner;
+  clearPatSelFree(v->owner);
   EdgeRec *prev = edge->prev, *next = edge->next;
   linkEdgeBetween(s, v, e1, prev, e2);
   linkEdgeBetween(v, n, e2, e1, next);
-  v->flags = (uint16_t)((v->flags | kVFlagSel1) & ~kVFlagHidden);
+  setNodeFlags(v, (uint16_t)((v->flags | kVFlagSel1) & ~kVFlagHidden));
   edge->flags |= kEFlagHidden;
   if (edge->flags & kEFlagSplitLine) {
     v->flags |= kVFlagSplitLine;
@@ -137,6 +139,7 @@ VertexRec *insertVertexCopy(VertexRec *v, int after) {
     return nullptr;
   }
   c->owner = e->owner = v->owner;
+  clearPatSelFree(c->owner);
   e->seamWidth = v->inEdge->seamWidth;
   e->ringSeamWidth = v->inEdge->ringSeamWidth;
   if (after) {
@@ -152,7 +155,7 @@ VertexRec *insertVertexCopy(VertexRec *v, int after) {
     c->flags |= kVFlagSplitLine;
     e->flags |= kEFlagSplitLine;
   }
-  c->flags |= kVFlagSel1;
+  addNodeFlags(c, kVFlagSel1);
   return c;
 }
 
@@ -193,8 +196,8 @@ int unlinkVertex(VertexRec *v, EdgeRec *e) {
   if (p == n) return 0;  /* a ring keeps at least two vertices */
   if (!e && !(e = newJoiningEdge(v))) return 0;
   linkEdgeBetween(p, n, e, p->inEdge, n->outEdge);
-  p->flags |= kVFlagSel1;
-  n->flags |= kVFlagSel1;
+  addNodeFlags(p, kVFlagSel1);
+  addNodeFlags(n, kVFlagSel1);
   if (v->flags & kVFlagSplitLine) e->flags |= kEFlagSplitLine;
   e->seamWidth = meanWidth(in->seamWidth, out->seamWidth);
   e->ringSeamWidth = meanWidth(in->ringSeamWidth, out->ringSeamWidth);
@@ -268,8 +271,8 @@ int connectVerticesKeepCurve(VertexRec *a, VertexRec *b) {
 
 int replaceEdgeByPolyline(long n, const DPoint *points, EdgeRec *e) {
   VertexRec *a = e->start, *b = e->end;
-  a->flags |= kVFlagSel2;
-  b->flags |= kVFlagSel2;
+  addNodeFlags(a, kVFlagSel2);
+  addNodeFlags(b, kVFlagSel2);
   if (n < 1) {
     makeEdgeStraight(e);
     return 1;
@@ -302,8 +305,8 @@ int replaceEdgeByPolyline(long n, const DPoint *points, EdgeRec *e) {
     edge->ringSeamWidth = e->ringSeamWidth;
     edge->owner = e->owner;
     if (i < n) {
-      verts[i]->flags = kVFlagSel2;
       verts[i]->owner = a->owner;
+      setNodeFlags(verts[i], kVFlagSel2);
     }
   }
   e->prev->next = edges[0];
@@ -580,6 +583,7 @@ int spliceRingAt(VertexRec *a, VertexRec *b) {
   VertexRec *p = a->prev;
   EdgeRec *oldIn = a->inEdge, *bIn = b->inEdge;
   c->owner = e1->owner = e2->owner = a->owner;
+  clearPatSelFree(c->owner);
   linkEdgeBetween(bIn->start, c, bIn, bIn->prev, e1);  /* c takes b's place */
   linkEdgeBetween(c, a, e1, bIn, a->outEdge);
   linkEdgeBetween(p, b, e2, p->inEdge, b->outEdge);    /* b moves after p */

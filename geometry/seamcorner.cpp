@@ -18,6 +18,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/types.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 namespace {
 
@@ -386,8 +387,7 @@ int insertCornerPair(VertexRec *v, DPoint a, DPoint b) {
     if (!copyVertexGradeRules(v, n)) gMemFailed = 1;
   }
   copyVertexAttrs(v, n);
-  n->flags &= (uint16_t)~0x0001;
-  n->flags |= v->flags & 0x0001;
+  setNodeFlags(n, (uint16_t)((n->flags & ~0x0001) | (v->flags & 0x0001)));
   corner->curveType = kCurveLine;
   corner->flags = (uint16_t)((f & ~kEFlagReverseMark) | kEFlagSeamInvalid);
   if (lineOffsetModeActive() && !nextSelected) corner->flags &= (uint16_t)~0x0001;

@@ -30,10 +30,6 @@ constexpr double kCoincideNudge = 0.0002;
    One centimetre in model units; any length well above kGeomTol gives the same answers. */
 constexpr double kProbeStep = (double)kModelUnitsPerCm;
 
-/* dPtToPt keeps platform coordinates within +-32767 (not -32768), so that negating a
-   converted coordinate still fits in 16 bits. */
-constexpr double kPlatformCoordMax = 32767.0;
-
 /* ---- Picking ---- */
 
 /* A click picks an object within 6 window pixels: squared model distances are compared with

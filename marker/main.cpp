@@ -7,6 +7,7 @@
  * and the rest of start-up come with the shell.
  */
 #include "output/draw/gradeddraw.h"
+#include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
 #include "output/plot/strokefont.h"
 #include "patmodel/modelhooks.h"
@@ -22,6 +23,7 @@ static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gDrawStrokeTextHook = drawStrokeText;
+  gDuplicateImageObjHook = duplicateImageObj;
 }
 
 int main() {

@@ -7,6 +7,7 @@
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 static bool isVisible(const DartRec *d) { return !(d->flags & kDartHidden); }
 
@@ -175,7 +176,7 @@ int copyBoundDartMarks(VertexRec *oldRing, VertexRec *newRing, int ringKind) {
   VertexRec *o = oldRing, *n = newRing;
   do {
     if (o->flags & kDartMarks) {
-      n->flags = o->flags;
+      setNodeFlags(n, o->flags);
       remapDartRefs(o, n, ringKind);
     }
     o = o->next;

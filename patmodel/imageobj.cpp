@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "patmodel/current.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
@@ -96,6 +97,11 @@ int bringImageToFront(PatDoc **doc, ImageObjRec *image) {
   while (*p) p = &(*p)->next;
   *p = image;
   return 1;
+}
+
+void removeImageObj(ImageObjRec *image) {
+  if (!image || !gCurPatDoc) return;
+  if (unlinkImage(&(*(*gCurPatDoc)->objLists)->images, image)) disposeImageObj(image);
 }
 
 int sendImageToBack(PatDoc **doc, ImageObjRec *image) {

@@ -63,5 +63,8 @@ void offsetImageObj(ImageObjRec *image, double dx, double dy);
    list. */
 int bringImageToFront(PatDoc **doc, ImageObjRec *image);
 int sendImageToBack(PatDoc **doc, ImageObjRec *image);
+/* Takes the image out of the current document's image list and disposes it; an image that is
+   not in the list is left alone. It must be detached from its owner first. */
+void removeImageObj(ImageObjRec *image);
 
 #endif

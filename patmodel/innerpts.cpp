@@ -12,6 +12,7 @@
 #include "platform/toolbox/regions.h"
 #include "shell/ui/memfail.h"
 #include "patmodel/pattern.h"
+#include "patmodel/objkinds.h"
 
 VertexRec *addPatPoint(double x, double y, PatRec **pat) {
   VertexRec *p = tryAddPatPoint(x, y, pat);
@@ -28,6 +29,7 @@ VertexRec *tryAddPatPoint(double x, double y, PatRec **pat) {
   VertexRec *p = newVertex(makeDPt(x, y), kVertexInner);
   if (!p) return nullptr;  /* newVertex has set gMemFailed */
   p->owner = pat;
+  clearPatSelFree(pat);  /* a new point is in selection 1 */
   VertexRec *first = (*pat)->innerPoints;
   if (first) {
     p->next = first;
@@ -106,7 +108,7 @@ VertexRec *dupPointRing(VertexRec *ring, PatRec **pat) {
       return nullptr;
     }
     v->owner = pat;
-    v->flags = src->flags;
+    setNodeFlags(v, src->flags);
     if (first == nullptr) {
       first = v->next = v->prev = v;
     } else {

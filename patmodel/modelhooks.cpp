@@ -83,6 +83,10 @@ int sameSizesAsGarment(PatRec **pat) {
 }
 void noImportFile(StringPtr name) { name[0] = 0; }
 void noMarkerPieces(PatRec **) {}
+int copyNoImage(ImageObjRec *) {
+  internalMessageC("Images cannot be copied here");
+  return 0;
+}
 }  // namespace
 
 void (*gEraseGradedOutlinesHook)(PatRec **pat) = eraseNoGradedOutlines;
@@ -105,3 +109,4 @@ void (*gAddGarmentListRowHook)(short position, const char *name, int32_t number)
 int (*gCheckPatSizesForGarmentHook)(PatRec **pat) = sameSizesAsGarment;
 void (*gImportFileNameHook)(StringPtr name) = noImportFile;
 void (*gMarkerPatAddedHook)(PatRec **pat) = noMarkerPieces;
+int (*gDuplicateImageObjHook)(ImageObjRec *image) = copyNoImage;

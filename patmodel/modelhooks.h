@@ -15,6 +15,7 @@
 
 struct PatRec;
 struct PatDoc;
+struct ImageObjRec;
 
 /* Erases pat's graded outlines from the current pattern window (the drawing module,
    output/draw). Default: nothing, since without the drawing module none is on screen. */
@@ -103,5 +104,11 @@ extern void (*gImportFileNameHook)(StringPtr name);
 /* marker's piece bookkeeping records a pattern that was added to a garment (marker's model).
    Default: nothing, since without the marker model no piece list is kept. */
 extern void (*gMarkerPatAddedHook)(PatRec **pat);
+
+/* Copies an image object, same id and fields, neither attached nor owned, to the head of the
+   current document's image list: 1, or 0 with nothing added (the image objects,
+   output/images' duplicateImageObj). Default: says that images cannot be copied here and
+   gives 0, so that a pattern with attached images is not duplicated without them. */
+extern int (*gDuplicateImageObjHook)(ImageObjRec *image);
 
 #endif

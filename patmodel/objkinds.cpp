@@ -230,13 +230,13 @@ int isVertexNearPt(double x, double y, const VertexRec *v) {
 
 int selectVertex(VertexRec *v, int sel) {
   if (vertexRefused(v)) return 0;
-  v->flags |= selFlagOf(sel);
+  addNodeFlags(v, selFlagOf(sel));
   return 1;
 }
 
 int selectMarkVertex(VertexRec *v, int mark) {
   if (vertexRefused(v)) return 0;
-  v->flags |= kObjSel1;
+  addNodeFlags(v, kObjSel1);
   if (mark)
     v->flags |= kObjMark;
   else
@@ -332,7 +332,7 @@ int selectDart(DartRec *d, int sel) {
   VertexRec *v[4];
   dartVertices(d, v);
   for (VertexRec *x : v)
-    if (x != nullptr) x->flags |= selFlagOf(sel);
+    if (x != nullptr) addNodeFlags(x, selFlagOf(sel));
   return 1;
 }
 
@@ -342,7 +342,7 @@ int selectMarkDart(DartRec *d, int mark) {
   dartVertices(d, v);
   for (VertexRec *x : v) {
     if (x == nullptr) continue;
-    x->flags |= kObjSel1;
+    addNodeFlags(x, kObjSel1);
     if (mark)
       x->flags |= kObjMark;
     else
@@ -461,6 +461,7 @@ int patHasSelectedVertex(PatRec **pat, int sel) {
 }
 
 int patHasSelectedNode(PatRec **pat, int sel) {
+  if (isPatSelFree(pat) && !((*pat)->status & patSelBit(sel))) return 0;
   if (patHasSelectedVertex(pat, sel)) return 1;
   for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat))
     if (isVertexSelected(p, sel)) return 1;
@@ -542,4 +543,38 @@ void deselectDocObjects(PatDoc **doc, int sel) {
     for (ImageObjRec *img = (*lists)->images; img; img = nextImage(img)) deselectImage(img, sel);
     for (ConstrLineRec *c = (*lists)->constrLines; c; c = nextConstr(c)) deselectConstr(c, sel);
   }
+}
+
+/* ---------------------------------------------------------------- selection-free marks */
+
+/* A node left in a selection clears the mark whether or not the bit was on before: a new
+   vertex is made in selection 1 before it has an owner. */
+void setNodeFlags(VertexRec *v, uint16_t flags) {
+  v->flags = flags;
+  if (flags & (kObjSel1 | kObjSel2)) clearPatSelFree(v->owner);
+}
+
+void addNodeFlags(VertexRec *v, uint16_t bits) { setNodeFlags(v, (uint16_t)(v->flags | bits)); }
+
+void clearPatSelFree(PatRec **pat) {
+  if (pat != nullptr) (*pat)->selFree = 0;
+}
+
+void setPatSelFree(PatRec **pat) { (*pat)->selFree = 1; }
+
+int isPatSelFree(PatRec **pat) { return (*pat)->selFree != 0; }
+
+static bool ringSelFree(VertexRec *first) {
+  return first == nullptr || allRingVertices(first, [](VertexRec *v) {
+           return (v->flags & (kObjSel1 | kObjSel2)) == 0;
+         });
+}
+
+int checkSelFreeMarks(PatDoc **doc) {
+  if (!doc) return 1;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if (isPatSelFree(p) && (!ringSelFree((*p)->outline) || !ringSelFree(patSplitRing(p)) ||
+                            !ringSelFree((*p)->innerPoints)))
+      return 0;
+  return 1;
 }

@@ -181,4 +181,20 @@ int isSplitRingHidden(PatRec **pat);              /* a split whose first vertex 
 /* Every pattern, annotation, image and construction line of doc out of selection sel. */
 void deselectDocObjects(PatDoc **doc, int sel);
 
+/* ---- Selection-free marks ----
+   A pattern's selFree mark says that no node of its outline, split line or inner points is in
+   either selection, so that a walk over a document's selection can pass over the pattern
+   without visiting its nodes. Only a walk that found the pattern so sets it (the undo
+   recorder's). It must never be wrong, so every write that can put a node into a selection
+   clears its owner's mark: the node setters below, the selection routines, setBoundOwner,
+   the ring edits and ring copies a pattern takes, and the exchange of its sew and cut lines.
+   Clearing a selection bit keeps the mark; a new pattern starts without it. */
+void setNodeFlags(VertexRec *v, uint16_t flags);  /* v->flags = flags */
+void addNodeFlags(VertexRec *v, uint16_t bits);   /* v->flags |= bits */
+void clearPatSelFree(PatRec **pat);               /* nil does nothing */
+void setPatSelFree(PatRec **pat);
+int isPatSelFree(PatRec **pat);
+/* No pattern of doc carries a wrong mark; for assert(). */
+int checkSelFreeMarks(PatDoc **doc);
+
 #endif

@@ -17,6 +17,7 @@
 #include "patmodel/ringtrace.h"
 #include "platform/toolbox/regions.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 RgnHandle outlineRunRegion(VertexRec *first, VertexRec *last, VertexRec *middle, PatRec **,
                            int mode) {
@@ -61,7 +62,7 @@ int mirrorOutlineRun(VertexRec *first, VertexRec *last, double a, double b, doub
   for (VertexRec *p = (*pat)->innerPoints; p; p = nextPatPoint(p, pat)) {
     if (!splitApplied && inRegion(p, rgn)) {
       mirrorNodeAboutLine(p, a, b, d);
-      p->flags |= kVFlagSel1;
+      addNodeFlags(p, kVFlagSel1);
     } else if (splitApplied && (p->flags & kVFlagSel1)) {
       mirrorNodeAboutLine(p, a, b, d);
       p->flags &= (uint16_t)~kVFlagSel1;

@@ -13,7 +13,9 @@
 #include "patmodel/darts.h"
 #include "patmodel/dims.h"
 #include "patmodel/grainline.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -177,6 +179,7 @@ static void discardFamily(PatRec **parent, PatRec **stray) {
   if (stray) discardPat(stray);
   if (!parent) return;
   for (AttachLinkRec *l = (*parent)->annotLinks; l; l = l->next) deleteAnnot((AnnotRec *)l->object);
+  deleteAttachedImages(parent);
   for (AttachLinkRec *l = (*parent)->copyLinks; l; l = l->next) discardPat((PatRec **)l->object);
   discardPat(parent);
 }
@@ -187,12 +190,7 @@ int dupPatFamily(PatRec **src) {
   const int32_t memFailed = gMemFailed;
   gMemFailed = 0;
   int ok = 1;
-  /* Images cannot be placed yet, so a link to one is not genuine. */
-  if ((*src)->imageLinks) {
-    internalMessageC("dupPatFamily: images not supported yet");
-    ok = 0;
-  }
-  PatRec **parent = ok ? dupOne(src) : nullptr, **stray = nullptr;
+  PatRec **parent = dupOne(src), **stray = nullptr;
   if (!parent) ok = 0;
   for (AttachLinkRec *l = ok ? (*src)->copyLinks : nullptr; l && ok; l = l->next) {
     PatRec **old = (PatRec **)l->object;
@@ -223,6 +221,23 @@ int dupPatFamily(PatRec **src) {
       break;
     }
     clone->flags = (uint16_t)((clone->flags & ~kAnnotHideCmd) | (old->flags & kAnnotHideCmd));
+  }
+  /* The images attached to src, each copied with src's link byte and a new id; the copy
+     keeps the source's flags, its hide bit among them. */
+  for (AttachLinkRec *l = ok ? (*src)->imageLinks : nullptr; l && ok; l = l->next) {
+    ImageObjRec *old = (ImageObjRec *)l->object;
+    if (!gDuplicateImageObjHook(old)) {
+      ok = 0;
+      break;
+    }
+    d = *gCurPatDoc;
+    ImageObjRec *copy = (*d->objLists)->images;
+    copy->id = d->nextImageId++;
+    if (!attachImageToPat(copy, parent, l->linkFlags)) {
+      removeImageObj(copy);
+      ok = 0;
+      break;
+    }
   }
   if (ok && gMemFailed) ok = 0;
   if (!ok) {

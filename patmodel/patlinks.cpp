@@ -108,6 +108,13 @@ static void reportObjectLinks(PatRec **pat, const char *what) {
 
 static AnnotRec *linkedAnnot(const AttachLinkRec *l) { return (AnnotRec *)l->object; }
 
+/* An image whose link is gone: detached, out of the document and freed. */
+static void deleteAttachedImage(ImageObjRec *image) {
+  image->flags &= (uint16_t)~kImageAttached;
+  image->owner = nullptr;
+  removeImageObj(image);
+}
+
 int attachAnnotToPat(AnnotRec *annot, PatRec **pat, uint8_t linkFlags) {
   if (annot == nullptr || pat == nullptr) return 0;
   AttachLinkRec *link = newAttachLink(annot);
@@ -203,15 +210,14 @@ void deleteAllAttachments(PatRec **pat) {
   (*pat)->annotLinks = nullptr;
   for (AttachLinkRec *l = annots; l; l = l->next) deleteAttachedAnnot(linkedAnnot(l));
   disposeAttachLinkList(annots);
-  reportObjectLinks(pat, "deleteAllAttachments: images not supported yet");
-  /* Images are not deleted with their owner yet: they stay in the document, detached, so
-     that none names the freed pattern. */
-  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
-    ((ImageObjRec *)l->object)->flags &= (uint16_t)~kImageAttached;
-    ((ImageObjRec *)l->object)->owner = nullptr;
-  }
-  disposeAttachLinkList((*pat)->imageLinks);
-  (*pat)->annotLinks = (*pat)->imageLinks = nullptr;
+  deleteAttachedImages(pat);
+}
+
+void deleteAttachedImages(PatRec **pat) {
+  AttachLinkRec *images = (*pat)->imageLinks;
+  (*pat)->imageLinks = nullptr;
+  for (AttachLinkRec *l = images; l; l = l->next) deleteAttachedImage((ImageObjRec *)l->object);
+  disposeAttachLinkList(images);
 }
 
 /* Unlinks and deletes the copies whose link has any of the flag bits. */
@@ -239,7 +245,15 @@ void deleteOwnedAttachments(PatRec **pat) {
     *link = removeLink(*link);
     deleteAttachedAnnot(annot);
   }
-  reportObjectLinks(pat, "deleteOwnedAttachments: images not supported yet");
+  for (AttachLinkRec **link = &(*pat)->imageLinks; *link;) {
+    if (!((*link)->linkFlags & kLinkOwned)) {
+      link = &(*link)->next;
+      continue;
+    }
+    ImageObjRec *image = (ImageObjRec *)(*link)->object;
+    *link = removeLink(*link);
+    deleteAttachedImage(image);
+  }
 }
 
 void deleteOutputCopies(PatRec **pat) { deleteCopiesFlagged(pat, kLinkOutputCopy); }

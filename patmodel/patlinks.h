@@ -68,6 +68,9 @@ void detachAllAttachments(PatRec **pat);
 /* Deletes every linked copy (deletePat without their own attachments), annotation and image
    of the pattern, then frees the three link lists and clears them. */
 void deleteAllAttachments(PatRec **pat);
+/* Deletes the pattern's attached images (out of the current document, freed) and frees and
+   clears its image links. */
+void deleteAttachedImages(PatRec **pat);
 /* Deletes the dependants whose link has kLinkOwned; the others stay attached. */
 void deleteOwnedAttachments(PatRec **pat);
 

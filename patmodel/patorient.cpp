@@ -13,9 +13,11 @@
 #include "patmodel/split.h"
 #include "platform/toolbox/pstrings.h"
 #include "shell/ui/alerts.h"
+#include "patmodel/objkinds.h"
 
 void setBoundOwner(VertexRec *ring, PatRec **pat) {
   if (!ring) return;
+  clearPatSelFree(pat);
   VertexRec *v = ring;
   do {
     v->owner = pat;

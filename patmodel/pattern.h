@@ -119,6 +119,8 @@ struct PatRec {
   PatRec **groupNext;         /* next of the circular group ring, nil when ungrouped */
   double shrinkAlong;         /* shrinkage % last applied along the grain */
   double shrinkAcross;        /*   and across it */
+  uint8_t selFree;            /* 1: no node of the outline, split line or inner points is in
+                                 either selection (objkinds.h, selection-free marks) */
 };
 
 typedef PatRec **PatHandle;

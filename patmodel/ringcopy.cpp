@@ -10,6 +10,7 @@
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
   (void)open;
@@ -24,6 +25,7 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
   VertexRec *copy = makeBoundFromPts(pat, n, pts);
   DisposeHandle(pts);
   if (!copy) return nullptr;
+  clearPatSelFree(pat);  /* the copy's nodes take the ring's selection bits */
 
   /* Walk the source forwards and the copy backwards from its last vertex, so each source
      vertex meets its image. Everything that can fail is done before any grade rule moves,
@@ -61,6 +63,7 @@ VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {
 VertexRec *copyBoundWithRules(VertexRec *ring, PatRec **pat) {
   if (ring == nullptr) return nullptr;
   VertexRec *copy = copyBound(ring, pat);
+  if (copy) clearPatSelFree(pat);  /* a new ring's nodes are selected */
   if (copy == nullptr) return nullptr;
   VertexRec *src = ring, *dst = copy;
   do {

@@ -424,7 +424,12 @@ PatRec **copyPatFromState(PatRec **pat, int index) {
       a->next = liveAnnots;
       liveAnnots = lists->annots;
     }
-    if (lists->images != oldImages) internalMessageC("copyPatFromState: images not supported yet");
+    if (lists->images != oldImages) {
+      ImageObjRec *im = lists->images;
+      while (im->next != oldImages) im = im->next;
+      im->next = liveImages;
+      liveImages = lists->images;
+    }
   }
   /* The live lists current again; the state keeps its own heads. */
   s->pats = oldFirst;

@@ -34,6 +34,7 @@
 #include "shell/util/numbertext.h"
 #include "shell/util/program.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 void (*gEraseCutLineHook)(PatRec **pat) = nullptr;
 uint8_t gSplineLoopPending;
@@ -502,6 +503,7 @@ static int buildCutLineOnce(PatRec **reference, PatRec **target, int variant, in
     VertexRec *oldOutline = (*target)->outline;
     remapPatDims(target, r, 0);
     (*target)->outline = r;
+    clearPatSelFree(target);
     transferDartsToCutLine((*ref)->outline, r, (*ref)->darts, &(*target)->darts,
                            kDartsToOutline);
     if (gMemFailed) {

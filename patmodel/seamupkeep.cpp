@@ -79,6 +79,8 @@ static void restoreOutlineFrom(PatRec **pat, PatRec **ref) {
   VertexRec *outline = (*pat)->outline;
   (*pat)->outline = (*ref)->outline;
   (*ref)->outline = outline;
+  clearPatSelFree(pat);
+  clearPatSelFree(ref);
   DartRec *darts = (*pat)->darts;
   (*pat)->darts = (*ref)->darts;
   (*ref)->darts = darts;

@@ -201,7 +201,7 @@ VertexRec *moveDartPoint(VertexRec *p, DPoint d) {
     p->next->prev = copy;
     p->next = copy;
     dart->tip = copy;
-    copy->flags |= kVFlagSel1;
+    addNodeFlags(copy, kVFlagSel1);
     p->flags &= (uint16_t)~kVFlagSel1;
     in = copy;
   }

@@ -15,6 +15,7 @@
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 /* How near a split end must lie to an outline vertex to stand on it: a distance of 0.25. */
 static const double kSplitEndTolSq = 0.25 * 0.25;
@@ -43,6 +44,7 @@ void newPatSplit(long count, Handle points, EdgeRec *startEdge, EdgeRec *endEdge
   if (fatalIfNil(split)) return;
   PatRec **pat = startEdge->owner;
   VertexRec *ring = makeBoundFromPts(pat, count, points);
+  clearPatSelFree(pat);  /* a new ring's nodes are selected */
   if (ring == nullptr) {
     DisposePtr((Ptr)split);
     return;

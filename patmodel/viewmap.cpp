@@ -2,7 +2,7 @@
  * viewmap.cpp: model and window coordinates (see viewmap.h).
  *
  * Results stored in 16-bit fields keep the low 16 bits of the whole number (the drawing code
- * has always relied on that); modelToViewPt clamps instead, through dPtToPt.
+ * has always relied on that); modelToViewPt clamps instead, as dPtToPt does.
  */
 #include "patmodel/viewmap.h"
 
@@ -56,26 +56,16 @@ void viewRectToModel(Rect *r) {
   r->top = wholeShort(r->top / z + 1);
 }
 
-void modelToViewPt(DPoint p, Point *out) {
-  /* Outlines are drawn edge by edge, so each vertex is converted as the end of one edge and
-     again as the start of the next: the last conversion is kept (drawing runs on the main
-     thread only). */
-  static DPoint lastIn = {NAN, NAN};
-  static double lastZoom = NAN;
-  static Point lastOut = {0, 0};
+ViewXform curViewXform(void) {
   double z = curZoom();
-  if (p.x == lastIn.x && p.y == lastIn.y && z == lastZoom) {
-    *out = lastOut;
-    return;
-  }
-  lastIn = p;
-  lastZoom = z;
-  if (!isIdentity(z)) {
-    p.x *= z;
-    p.y *= z;
-  }
-  dPtToPt(p, out);
-  lastOut = *out;
+  ViewXform x;
+  x.scale = isIdentity(z) ? 1.0 : z;
+  return x;
+}
+
+void modelToViewPt(DPoint p, Point *out) {
+  ViewXform x = curViewXform();
+  *out = viewXformPt(&x, p);
 }
 
 void modelToViewLongPt(DPoint p, LongPt *out, double zoom) {

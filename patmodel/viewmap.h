@@ -36,6 +36,20 @@ void modelLineEqToView(double a, double b, double c, double *outA, double *outB,
 void modelRectToView(Rect *r);
 void modelDRectToView(DRect r, Rect *out);
 
+/* ---- Many points at one zoom ----
+   The zoom read once, for the loops that convert every vertex of a ring: viewXformPt(&x, p)
+   gives what modelToViewPt(p) gives, bit for bit, while the document and its zoom stay. */
+struct ViewXform {
+  double scale;  /* the zoom, or exactly 1 where the identity rule applies */
+};
+ViewXform curViewXform(void);
+inline Point viewXformPt(const ViewXform *x, DPoint p) {
+  Point q;
+  q.h = platformCoord(p.x * x->scale);  /* times an exact 1 changes no value */
+  q.v = platformCoord(p.y * x->scale);
+  return q;
+}
+
 /* ---- Other ---- */
 void calcPtDistance(DPoint p, DPoint q, double *out);
 

@@ -10,6 +10,7 @@
 #include "patmodel/current.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
@@ -73,6 +74,21 @@ int32_t rebuildChangedGradedBounds(PatDoc **doc, int force, int cursor) {
 }
 
 long rebuildDocGradedBounds(PatDoc **doc) { return rebuildChangedGradedBounds(doc, 0, 1); }
+long refreshDocGradedBounds(PatDoc **doc) { return rebuildChangedGradedBounds(doc, 0, 0); }
+
+int rebuildPatGradedBounds(PatRec **pat) {
+  if (!pat || !(*pat)->gradedBounds) return 1;
+  const bool atZero = originFromScroll();
+  invalPat(pat);
+  clearGradedBounds(pat);
+  int ok = buildGradedBounds(pat);
+  if (!rebuildCopyGradedBounds(pat)) ok = 0;
+  refreshPatSeam(pat);
+  invalPat(pat);
+  gEraseOnUpdate = 1;
+  if (atZero) originBack();
+  return ok;
+}
 
 int32_t drawVertexGradeMarks(VertexRec *v) {
   if (!v || !v->owner || (v->flags & kVFlagSplitLine)) return 0;

@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 struct PatDoc;
+struct PatRec;
 struct VertexRec;
 
 /* Rebuilds the graded outlines of every marked pattern of doc that has them (with force, every
@@ -25,6 +26,15 @@ struct VertexRec;
 int32_t rebuildChangedGradedBounds(PatDoc **doc, int force, int cursor);
 /* rebuildChangedGradedBounds(doc, 0, 1): what commands call after they changed rules. */
 long rebuildDocGradedBounds(PatDoc **doc);
+/* rebuildChangedGradedBounds(doc, 0, 0): no cursor, no drawing; what grading commands call
+   inside their undoable command. */
+long refreshDocGradedBounds(PatDoc **doc);
+
+/* When pat has graded outlines: they are built anew, and so are its linked copies', the seam
+   refreshed and the pattern invalidated; the window is erased on its next update. 1, or 0
+   when a build failed (pat or its copies are then left without graded outlines); 1 at once
+   when pat has none. */
+int rebuildPatGradedBounds(PatRec **pat);
 
 /* After v turned from corner into curve point or back, or its direction point was edited:
    the k-th vertex of every graded outline of v's pattern takes v's kind and direction point

@@ -598,3 +598,19 @@ int32_t doCutLineFromCopy(void) {
   args.ref1 = (intptr_t)copy;
   return doUndoableCmd(kCodeCutFromCopy, 1, 0, cutLineFromCopyCallback, args);
 }
+
+int toggleCopiesGradedBounds(PatRec **pat) {
+  if (!pat) return 1;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **copy = (PatRec **)l->object;
+    if (!copy || isPatSelected(copy, 1)) continue;
+    if ((*copy)->gradedBounds) {
+      clearGradedBounds(copy);
+    } else if (!buildGradedBounds(copy)) {
+      for (AttachLinkRec *m = (*pat)->copyLinks; m; m = m->next)
+        if (m->object) clearGradedBounds((PatRec **)m->object);
+      return 0;
+    }
+  }
+  return 1;
+}

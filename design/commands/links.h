@@ -64,6 +64,11 @@ void deselectNonDependents(int sel);
 void deselectOpenPats(int sel);
 void selectOwnersOfSelDependents(void);
 
+/* After pat's graded display was switched: each of its linked copies not in selection 1 loses
+   its graded outlines when it has them and gets them built otherwise. When a build fails every
+   copy's graded outlines are freed and the result is 0; else 1. */
+int toggleCopiesGradedBounds(PatRec **pat);
+
 /* Whether the current document's selection 1 holds a visible linked copy, attached
    annotation or attached image. */
 int anySelDependent(void);

@@ -31,6 +31,7 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/undo.h"
 #include "patmodel/windowinfo.h"
+#include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
@@ -149,6 +150,13 @@ UndoRec **newUndoRecChecked(PatDoc **doc, bool present, bool runsBelow, bool *me
    selection, sorted: copying selection 1 onto 2 and the time stamps pass over them. */
 typedef std::vector<PatRec **> SelFreePats;
 
+/* The command may change the patterns the record duplicated in any way, so their marks go
+   before it runs (afterwards a deleted one is gone); only a walk sets a mark again. */
+void clearAffectedSelFree(UndoRec **rec) {
+  for (int32_t i = 0; i < (*rec)->patCount; i++)
+    if ((*rec)->pats[i].copied) clearPatSelFree((*rec)->pats[i].source);
+}
+
 int isSelFreePat(PatRec **pat, void *ctx) {
   const SelFreePats *free = (const SelFreePats *)ctx;
   return std::binary_search(free->begin(), free->end(), pat) ? 1 : 0;
@@ -252,6 +260,14 @@ void invalClipped(WindowPtr window, Rect r, bool markBuffers) {
   if (markBuffers) markWindowBuffersDirty(window, out, 2);
 }
 
+/* The whole window, whatever its port's origin: the bounds are in window coordinates. */
+void invalWholeWindow(WindowPtr window, bool markBuffers) {
+  Rect all;
+  GetWindowPortBounds(window, &all);
+  InvalWindowRect(window, &all);
+  if (markBuffers) markWindowBuffersDirty(window, all, 2);
+}
+
 bool isHiddenCode(int32_t code) {
   return code == kCodeHiddenCopies || code == kCodeHide || code == kCodeShow;
 }
@@ -264,10 +280,7 @@ void invalSelBeforeCmd(int32_t code) {
     invalClipped(window, hiddenPatsRect(), false);
   }
   if (code == kCodeGradingMode) {
-    Rect port;
-    GetWindowPortBounds(window, &port);
-    invalPortRect(window, &port);
-    if (gBufferedDrawing) markWindowBuffersDirty(window, port, 2);
+    invalWholeWindow(window, gBufferedDrawing != 0);
     return;
   }
   drawUnselectedPats(DPoint{0, 0});
@@ -281,9 +294,7 @@ void invalSelAfterCmd(int which, int32_t code) {
   if (!window || !gCurPatDoc) return;
   if (isHiddenCode(code)) invalClipped(window, hiddenPatsRect(), false);
   if (code == kCodeGradingMode) {
-    Rect port;
-    GetWindowPortBounds(window, &port);
-    invalPortRect(window, &port);
+    invalWholeWindow(window, false);
     return;
   }
   Rect sel;
@@ -493,6 +504,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
   traceCmd("doUndoableCmd", code, invalBefore, restoreOnFail, args.mode);
   PatDoc **doc = gCurPatDoc;
   if (!doc || !(*doc)->undoList || !callback) return 0;
+  assert(checkSelFreeMarks(doc));
   /* A new command ends any repeat; after Undos the selection is the one of the state on view. */
   gStepCmdRepeat = 0;
   if (listOf(doc)->position > 0) {
@@ -518,6 +530,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
   gEraseOnUpdate = 0;
   if (invalBefore) invalSelBeforeCmd(code);
   gGradeWarning = 0;
+  clearAffectedSelFree(rec);
   if (!callback(args)) {
     if (restoreOnFail) revertFailedCmd(doc, rec);
     disposeUndoRec(nullptr, rec, doc);
@@ -526,6 +539,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
     invalSelSummary();
     return 0;
   }
+  assert(checkSelFreeMarks(doc));
   SelFreePats selFree;
   pushUndoRec(doc, code, rec, &selFree);
   copySel1ToSel2Skipping(isSelFreePat, &selFree);
@@ -544,6 +558,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
 long undoCmd(PatDoc **doc) {
   traceCmd("undoCmd", 0, 0, 0, 0);
   if (!doc || !(*doc)->undoList) return 0;
+  assert(checkSelFreeMarks(doc));
   if (listOf(doc)->redo == 0) {
     UndoRec **newest = recAt(doc, 0);
     if (!newest || listOf(doc)->count == 0) return 0;

@@ -205,7 +205,8 @@ struct RingLane {
 
 /* Sets free[i] to 1 for every pattern pats[i] (nil entries are passed over) whose status has
    none of statusBits and no node of whose outline, split line or inner-point ring has any of
-   bits; other entries are left as they are. A document's nodes are separate blocks reached one
+   bits; other entries are left as they are. A pattern with its selection-free mark has none
+   of either selection and is not walked. A document's nodes are separate blocks reached one
    pointer at a time, so a walk waits on memory at every node: several patterns are walked in
    step, each lane one node per round, so that their waits overlap. */
 void findSelFreePats(PatRec **const *pats, int32_t n, uint16_t bits, uint8_t statusBits,
@@ -231,7 +232,7 @@ void findSelFreePats(PatRec **const *pats, int32_t n, uint16_t bits, uint8_t sta
       l->idx = next++;
       l->nextRing = 0;
       if (!pats[l->idx] || ((*pats[l->idx])->status & statusBits)) continue;
-      if (nextRingOf(l)) return true;
+      if (!isPatSelFree(pats[l->idx]) && nextRingOf(l)) return true;
       free[l->idx] = 1;
     }
     return false;
@@ -504,6 +505,7 @@ void collectSelNodes(UndoRec *r, std::vector<UndoNodeRef> (&out)[2], uint8_t *se
     PatRec **pat = r->pats[e].snapshot;
     if (!pat) continue;
     if (free[(size_t)e]) {
+      setPatSelFree(pat);  /* walked, or marked already */
       if (selFree) selFree[e] = 1;
       continue;
     }
@@ -794,7 +796,8 @@ void restoreUndoSelection(UndoRec **rec, int which, int as) {
       v = v->next;
       if (v == first) v = nullptr;
     }
-    if (v) v->flags |= bit;
+    if (v) addNodeFlags(v, bit);
+    clearPatSelFree(pat);
   }
   const int32_t counts[kUndoKinds] = {0, s->annotCount, s->constrCount, s->imageCount};
   const int32_t *lists[kUndoKinds] = {nullptr, s->annots, s->constrs, s->images};

@@ -119,7 +119,8 @@ int recordUndoSelections(UndoRec **rec);
    byte per pattern entry, zeroed by the caller) gets 1 for every entry whose snapshot is its
    own source, shared with the document, and holds no node of either selection on its
    outline, split line or inner points. The walk runs before any allocation, so the notes
-   hold even when the result is 0. */
+   hold even when the result is 0. Both give such patterns their selection-free mark
+   (objkinds.h) and pass over the patterns that have it without walking them. */
 int recordUndoSelectionsNoting(UndoRec **rec, uint8_t *selFree);
 /* Sets selection bit as (1: 0x01, 2: 0x02) on every object of recorded selection which
    (1 or 2); references past a list or a ring are skipped. Flag bits only. */

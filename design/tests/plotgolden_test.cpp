@@ -10,6 +10,7 @@
 
 #include "design/tests/programrun.h"
 #include "output/plot/tests/emitfixture.h"
+#include "patmodel/patlinks.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 #include "storage/files/tests/memfile.h"
 #include "storage/patfile/patdocfile.h"
@@ -49,6 +50,8 @@ class PlotGolden : public EmitFixture {
     cfg()->areaSet = 1;
     cfg()->areaMin = lo;
     cfg()->areaMax = hi;
+    /* a file keeps an image's frame flag for an attached image alone */
+    ASSERT_EQ(attachImageToPat(image, pat, 0), 1);
     std::vector<unsigned char> bytes;
     {
       MemFile f;
@@ -127,15 +130,6 @@ TEST_F(PlotGolden, FilePlotWritesTheGoldenFile) {
   ASSERT_FALSE(plot.empty()) << "the plot wrote no file";
   std::string golden = goldenFile("emit-one-size.plt");
   ASSERT_FALSE(golden.empty());
-  /* The fixture's image carries the frame flag without being attached to a pattern; a file
-     keeps that flag only for an attached image (and patterns with attached images cannot be
-     duplicated for the seam yet), so the document read back has no frame to plot: the frame
-     of the image's box (300, 120)..(360, 180), at 20 device units to the model unit, is taken
-     out of the golden file. */
-  const std::string frame = "U 5000 6400 D 5000 7600 D 6200 7600 D 6200 6400 D 5000 6400 "
-                            "U 5000 7600 D 6200 6400 U 6200 7600 D 5000 6400 ";
-  ASSERT_EQ(countOf(golden, frame), 1);
-  golden.erase(golden.find(frame), frame.size());
   /* The header names the garment and labels the scales and the date with the resources'
      words; the emission tests run without them. */
   EXPECT_EQ(withoutDate(firstLabel(plot)),
@@ -143,12 +137,10 @@ TEST_F(PlotGolden, FilePlotWritesTheGoldenFile) {
   EXPECT_EQ(withFirstLabel(withoutDate(plot), firstLabel(golden)), golden);
 }
 
-// The document saved after the plot is the one saved before it, byte for byte. Not yet: the
-// second file differs in both patterns' flag bytes (region stale, orientation to test) and in
-// the linked copy's seam mode and grade rules. The emission tests' document (built in memory,
-// its seams up to date) keeps its hash, grade rules included, so the change comes with the
-// document as the reader leaves it (seams marked stale); it is not found yet.
-TEST_F(PlotGolden, DISABLED_TheDocumentSavedAfterThePlotIsTheOneSavedBefore) {
+// The document saved after the plot is the one saved before it, byte for byte: the file
+// reader leaves the piece's seam marked stale, and the plot builds the seam for itself and
+// puts the document's cut line and marks back.
+TEST_F(PlotGolden, TheDocumentSavedAfterThePlotIsTheOneSavedBefore) {
   RunFolder run("plotsaves");
   writeDocument(run.path("coat.PAT"));
   writePrefs(run);

@@ -21,6 +21,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
 #include "shell/ui/memfail.h"
+#include "patmodel/objkinds.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ VertexRec *arcRingFor(DPoint centre, double radius, double a0, double a1, bool c
   PatRec **pat = (*doc)->firstPat;
   if (owner == nullptr) return nullptr;
   VertexRec *ring = copyBound((*pat)->outline, owner);
+  clearPatSelFree(owner);  /* a new ring's nodes are selected */
   (*doc)->firstPat = deleteFirstPat(pat, 0);
   return ring;
 }

@@ -9,6 +9,7 @@
 
 #include <math.h>
 
+#include "design/tools/selcopy.h"
 #include "design/tools/selsummary.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
@@ -589,40 +590,9 @@ long deselectAttachmentsOfSel(void) {
   return any;
 }
 
-/* Copies one selection bit onto the other for every vertex, inner point and flagged object of
-   the current document. */
-static void copySelBit(uint16_t from, uint16_t to, uint8_t patFrom, uint8_t patTo) {
-  if (gCurPatDoc == nullptr) return;
-  auto copy = [&](uint16_t *flags) {
-    if (*flags & from)
-      *flags |= to;
-    else
-      *flags &= (uint16_t)~to;
-  };
-  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next) {
-    for (VertexRec *v = (*p)->outline; v != nullptr; v = nextVertex(v, p)) copy(&v->flags);
-    for (VertexRec *v = (*p)->innerPoints; v != nullptr; v = nextPatPoint(v, p)) copy(&v->flags);
-    if ((*p)->status & patFrom)
-      (*p)->status |= patTo;
-    else
-      (*p)->status &= (uint8_t)~patTo;
-  }
-  DocObjLists *l = listsOf(gCurPatDoc);
-  if (l == nullptr) return;
-  for (ConstrLineRec *c = l->constrLines; c != nullptr; c = c->next) copy(&c->flags);
-  for (AnnotRec *a = l->annots; a != nullptr; a = a->next) copy(&a->flags);
-  for (ImageObjRec *i = l->images; i != nullptr; i = i->next) copy(&i->flags);
-}
+void saveSelection(void) { copySelBits(1, 2, 1, nullptr, nullptr); }
 
-void saveSelection(void) {
-  copySelBit(kObjSel1, kObjSel2, kStatusSel1, kStatusSel2);
-  invalSelSummary();
-}
-
-void restoreSelection(void) {
-  copySelBit(kObjSel2, kObjSel1, kStatusSel2, kStatusSel1);
-  invalSelSummary();
-}
+void restoreSelection(void) { copySelBits(2, 1, 1, nullptr, nullptr); }
 
 static void forAllVertices(void (*fn)(VertexRec *v)) {
   if (gCurPatDoc == nullptr) return;

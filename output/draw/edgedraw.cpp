@@ -88,10 +88,14 @@ struct DirectColour {
   }
 };
 
+/* The ring round a corner vertex at p. */
+Rect cornerRingRect(Point p) {
+  return Rect{(short)(p.v - 3), (short)(p.h - 3), (short)(p.v + 4), (short)(p.h + 4)};
+}
+
 /* The ring round a corner vertex at p, in the pen as it stands. */
 void frameCornerRing(Point p) {
-  Rect r;
-  SetRect(&r, (short)(p.h - 3), (short)(p.v - 3), (short)(p.h + 4), (short)(p.v + 4));
+  Rect r = cornerRingRect(p);
   FrameOval(&r);
 }
 
@@ -125,10 +129,17 @@ class LineRun {
     }
     aPt[nPt++] = p;
   }
+  /* A corner ring in the lines' pen, gathered with them. */
+  void ring(Point p) {
+    if (nRing == kMaxPts) flush();
+    aRing[nRing++] = cornerRingRect(p);
+  }
   /* Draws what is gathered; before anything else is drawn in between. */
   void flush() {
     if (nPt > 0) tbPolyLine(aPt, nPt);
     nPt = 0;
+    if (nRing > 0) tbFrameOvals(aRing, nRing);
+    nRing = 0;
   }
   bool direct() const { return bDirect; }
  private:
@@ -136,6 +147,8 @@ class LineRun {
   const bool bDirect;     /* no gathering */
   long nPt = 0;           /* points gathered, the first one moved to */
   Point aPt[kMaxPts];
+  long nRing = 0;         /* corner rings gathered */
+  Rect aRing[kMaxPts];
 };
 
 /* Gathering pays while nothing records what the port draws. */
@@ -144,15 +157,15 @@ bool runsDirect(void) { return gRegionTrace || tbPortRecording(); }
 /* A spline edge's evaluated points. A line to a point where the pen stands draws its one
    pixel, so a curve shorter than a pixel still shows; runs of points in one pixel add nothing
    more. */
-void splineLines(const EdgeRec *e, LineRun &run) {
+void splineLines(const EdgeRec *e, const ViewXform &xf, LineRun &run) {
   const SplineRec *rec = e->spline;
   long n = rec ? splinePtCount(rec) : 0;
   if (!rec || !rec->pts || n <= 0) return;
   const DPoint *pts = (const DPoint *)*rec->pts;
-  Point prev = viewPt(pts[0]);
+  Point prev = viewXformPt(&xf, pts[0]);
   run.moveTo(prev);
   for (long i = 1; i < n; i++) {
-    Point p = viewPt(pts[i]);
+    Point p = viewXformPt(&xf, pts[i]);
     if (i > 1 && p.h == prev.h && p.v == prev.v) continue;
     run.lineTo(p);
     prev = p;
@@ -375,7 +388,7 @@ void drawSplineEdge(EdgeRec *e) {
   bool coloured = beginCopyColour(e->owner, true);
   {
     LineRun run(runsDirect());
-    splineLines(e, run);
+    splineLines(e, curViewXform(), run);
   }
   endCopyColour(coloured);
 }
@@ -500,7 +513,8 @@ struct RingMarkState {
    fields, which then need not be read at all. */
 bool ringMarkIsPen(const VertexRec *v, const RingMarkState &m) {
   switch (m.eMarks) {
-    case kRingVertexMarks: break;
+    case kRingVertexMarks:
+    case kRingUnselectedParts: break;
     case kRingGradedNotches:
     case kRingCurveMarks: return v->kind != kVertexCurve;
     default: return false;   /* numbers are text */
@@ -546,43 +560,51 @@ void drawRingEdges(VertexRec *first, int eMarks) {
   const uint8_t dispB = drawDispB();
   const bool labels = !(gFeedbackDrawing || gFeedbackXorDrawing) &&
                       ((dispB & kDispBSeamWidths) || (drawDispC() & kDispCEdgeLengths));
-  const bool rings = eMarks == kRingVertexMarks && (drawDispA() & kDispACornerMarks);
+  const bool unselectedOnly = eMarks == kRingUnselectedParts;
+  const bool rings = (eMarks == kRingVertexMarks || unselectedOnly) &&
+                     (drawDispA() & kDispACornerMarks);
   const RingMarkState marks = {eMarks, rings, rings && gDrawingLocked != 0,
                                (dispB & kDispBPointInfo) != 0, (dispB & kDispBStartMarks) != 0};
-  /* Each vertex is converted once: as the end of one edge, its ring and the next edge's
-     start. */
+  /* Each vertex is converted once, at the zoom read once: as the end of one edge, its ring and
+     the next edge's start. */
+  const ViewXform xf = curViewXform();
   VertexRec *known = nullptr;
   Point knownPt = {0, 0};
   auto ptOf = [&](VertexRec *v) {
     if (v != known) {
       known = v;
-      knownPt = viewPt(v->pos);
+      knownPt = viewXformPt(&xf, v->pos);
     }
     return knownPt;
   };
   long n = 1;
   VertexRec *v = first;
   do {
-    if (!ringMarkIsPen(v, marks)) {
+    const bool skipped = unselectedOnly && (v->flags & kVFlagSel1);
+    if (skipped) {
+      /* neither its mark nor its outgoing edge */
+    } else if (!ringMarkIsPen(v, marks)) {
       run.flush();
       drawRingMark(v, eMarks, n);
     } else if (rings) {
       /* Everything drawn between two flushes uses one ink, and drawing with one ink gives the
          same pixels in any order (in xor and blend too: each pixel is changed as many times),
-         so the ring need not wait for the lines before it. */
+         so the ring is gathered with the run and framed when its lines are drawn. */
       if (run.direct()) drawVertexMark(v);
-      else frameCornerRing(ptOf(v));
+      else run.ring(ptOf(v));
     }
     n++;
     EdgeRec *e = v->outEdge;
     if (!e) break;
-    if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
+    if (skipped || (unselectedOnly && (e->end->flags & kVFlagSel1))) {
+      /* an edge that moves with the selection */
+    } else if ((e->flags & kEFlagHidden) || (e->edgeFlags & kEdgeGap)) {
       /* drawEdge draws nothing */
     } else if (!edgeIsPenLines(e, labels)) {
       run.flush();
       drawEdge(e);
     } else if (e->curveType == kCurveSpline) {
-      splineLines(e, run);
+      splineLines(e, xf, run);
     } else {
       run.moveTo(ptOf(e->start));
       run.lineTo(ptOf(e->end));

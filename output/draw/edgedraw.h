@@ -93,7 +93,10 @@ enum {
   kRingVertexMarks = 0,    /* drawVertexMark */
   kRingNumberedMarks = 1,  /* drawNumberedVertexMark, numbered from 1 */
   kRingGradedNotches = 2,  /* drawGradedNotch */
-  kRingCurveMarks = 3      /* drawVertexMark of curve vertices only */
+  kRingCurveMarks = 3,     /* drawVertexMark of curve vertices only */
+  kRingUnselectedParts = 4 /* drawVertexMark of the vertices outside selection 1, and of the
+                              edges only those between two such vertices: what stays in place
+                              while the selection is dragged */
 };
 /* The ring from first round: each vertex's mark, then its outgoing edge through drawEdge, the
    same pixels as drawing them one by one. Runs of edges that draw only lines in the pen as it

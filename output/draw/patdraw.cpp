@@ -288,15 +288,7 @@ void drawOutlineRing(VertexRec *first) {
 
 void drawRingUnselectedParts(VertexRec *first) {
   if (!first || (first->flags & kVFlagHidden)) return;
-  VertexRec *v = first;
-  do {
-    if (!(v->flags & kVFlagSel1)) {
-      drawVertexMark(v);
-      if (v->outEdge && !(v->outEdge->end->flags & kVFlagSel1)) drawEdge(v->outEdge);
-    }
-    if (!v->outEdge) break;
-    v = v->outEdge->end;
-  } while (v && v != first);
+  drawRingEdges(first, kRingUnselectedParts);
 }
 
 void drawInnerPoints(VertexRec *first) {

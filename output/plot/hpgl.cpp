@@ -44,8 +44,24 @@ bool typeIn(int type, std::initializer_list<int> types) {
   return false;
 }
 
-void put(const char *s) { writePlotCStr(s, gHpglPlotRef); }
-void putChar(char c) { writePlotChar((uint8_t)c, gHpglPlotRef); }
+/* A pair list left open by a pair without its terminator: the comma that continues it is
+   written with the next pair, and anything else ends the list with T first. So a list the
+   page filter cuts short never leaves a comma before the next command. */
+bool gPairListOpen = false;
+void endPairList(void) {
+  if (!gPairListOpen) return;
+  gPairListOpen = false;
+  writePlotChar((uint8_t)gTerm, gHpglPlotRef);
+}
+
+void put(const char *s) {
+  endPairList();
+  writePlotCStr(s, gHpglPlotRef);
+}
+void putChar(char c) {
+  endPairList();
+  writePlotChar((uint8_t)c, gHpglPlotRef);
+}
 void putT(void) { putChar(gTerm); }
 /* A command and T */
 void putCmd(const char *s) {
@@ -91,15 +107,20 @@ const char *penDown(int type) {
   return "PD ";
 }
 
-/* "X,Y" in the output unit, then T or "," (forceEnd: T in any case). */
+/* "X,Y" in the output unit, then T, or the list left open for a "," (forceEnd: T in any
+   case). */
 void putPair(int32_t x, int32_t y, bool forceEnd) {
   int type = curType();
+  if (gPairListOpen) {
+    gPairListOpen = false;
+    writePlotChar(',', gHpglPlotRef);
+  }
   if (type == 24) put("PA,");
   char buf[48];
   std::snprintf(buf, sizeof buf, "%ld,%ld", outUnit(type, x, false), outUnit(type, y, true));
   put(buf);
   if (gHpglPairEnd || forceEnd) putT();
-  else putChar(',');
+  else gPairListOpen = true;
 }
 
 void hpMoveTo(int32_t x, int32_t y) {
@@ -295,6 +316,7 @@ int hpOpen(void) {
   short ref = 0;
   if (!openPlotFile(name, &ref, &gHpglVol, &gHpglDirID, 1, kPlotFilePrompt)) return 0;
   gHpglPlotRef = ref;
+  gPairListOpen = false;
   writeHeader(c);
   return 1;
 }
@@ -303,6 +325,7 @@ void hpClose(int32_t) {
   short ref = gHpglPlotRef;
   if (!ref) return;
   if (curType() == 20) putCmd("PU 0,0");
+  endPairList();
   endPlotFileHere(ref);
   gHpglPlotRef = 0;
   closePlotFile(ref, gHpglVol);

@@ -9,8 +9,9 @@
  *                units of 1/1016 inch. Input device coordinates are 0.1 mm; all conversions
  *                truncate toward zero.
  *   terminator T ";" for 6, 15-19, 24, 25, 29-32; a carriage return for the others
- *   pair         "X,Y" then T, or "," inside a spline run (gHpglPairEnd clear); 24 puts
- *                "PA," first; 29 ends every move's pair with T
+ *   pair         "X,Y" then T, or "," inside a spline run (gHpglPairEnd clear); the comma
+ *                goes out with the next pair, any other command ends the list with T first;
+ *                24 puts "PA," first; 29 ends every move's pair with T
  *   pen up/down  24 "PU;"/"PD;"; 3, 4, 29, 30 "PU"/"PD"; others "PU "/"PD "
  *   header       15 "@@PA;SP0;AS25;VS660;"; 24 "IP,SC;VS60;", three RS-232 device-control
  *                escapes and "CS10;"; others "IN" T and (not 6, 13, 14, 17, 18, 20, 28-30)

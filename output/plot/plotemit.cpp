@@ -94,8 +94,18 @@ struct EmissionState {
   struct Grain {
     PatRec **pat;
     DPoint start, end, arrow;
+    uint8_t status;  /* the computation may make the region and clear its stale mark */
   };
   std::vector<Grain> grains;
+  /* The seam of a pattern whose cut line the plot rebuilt: the cut line and its darts as the
+     document held them, and the pattern's flag bytes with their stale marks. */
+  struct Seam {
+    PatRec **pat;
+    VertexRec *cutLine;
+    DartRec *cutDarts;
+    uint8_t status, attrs, seamMode, upkeep;
+  };
+  std::vector<Seam> seams;
   bool active = false;
 };
 EmissionState gEmission;
@@ -378,22 +388,63 @@ void placeLabelsForPlot(DPoint lo, DPoint hi, double height, double width) {
     }
     if (optionOn(kOptGrainLines) && !showsGrain) {
       const PatRec *p = *pat;
-      gEmission.grains.push_back({pat, p->grainStart, p->grainEnd, p->grainArrow});
+      gEmission.grains.push_back({pat, p->grainStart, p->grainEnd, p->grainArrow, p->status});
       calcPatGrainLineNow(gCurPatDoc, pat);
     }
   }
 }
 
+/* Whether bringing the pattern's seam up to date builds its cut line anew or derives the cut
+   line's grade rules again: no cut line yet, or one that follows the outline and is marked
+   stale or edited. */
+bool seamWouldChange(PatRec **pat) {
+  const PatRec *p = *pat;
+  if (!(p->upkeep & kUpkeepHasSeam) || (p->attrs & kAttrOpen)) return false;
+  if (!p->cutLine) return true;
+  return (p->seamMode & kSeamFollows) && ((p->status & kStatusSeamStale) || (p->upkeep & kUpkeepEdited));
+}
+
+/* The cut line the plot built goes, and the document's own comes back with its marks. */
+void putSeamBack(const EmissionState::Seam &s) {
+  disposeCutLine(s.pat, 0);
+  PatRec *p = *s.pat;
+  p->cutLine = s.cutLine;
+  p->cutDarts = s.cutDarts;
+  p->status = s.status;
+  p->attrs = s.attrs;
+  p->seamMode = s.seamMode;
+  p->upkeep = s.upkeep;
+}
+
 void prepareSeamsForPlot(DPoint lo, DPoint hi) {
   for (PatRec **pat : docPats()) {
     if (!isPatVisible(pat) || !patInPlotArea(pat, lo, hi)) continue;
-    if (ensurePatSeam(pat, 0) == -1) reportSeamError(pat, kSeamErrBuild);
+    /* A stale seam is built for the plot alone: the document keeps its own cut line and
+       marks, so that the plot leaves it as it was (the temporary patterns go anyway). The
+       cut line is taken aside, so the rebuild makes a new one instead of replacing it. */
+    bool keep = !isTempForPlot(pat) && seamWouldChange(pat);
+    if (keep) {
+      PatRec *p = *pat;
+      gEmission.seams.push_back(
+          {pat, p->cutLine, p->cutDarts, p->status, p->attrs, p->seamMode, p->upkeep});
+      p->cutLine = nullptr;
+      p->cutDarts = nullptr;
+    }
+    int r = ensurePatSeam(pat, 0);
+    if (r == -1) reportSeamError(pat, kSeamErrBuild);
+    /* No cut line could be built: the plot takes the document's, as it stands. */
+    if (keep && !(*pat)->cutLine) {
+      putSeamBack(gEmission.seams.back());
+      gEmission.seams.pop_back();
+    }
   }
 }
 
 void restoreAfterPlot(void) {
   clearPlotLabels();
   if (!gCurPatDoc) return;
+  for (const EmissionState::Seam &s : gEmission.seams) putSeamBack(s);
+  gEmission.seams.clear();
   PatDoc *d = *gCurPatDoc;
   /* The originals come back into view with their families. */
   for (PatRec **p = d->firstPat; p; p = (*p)->next)
@@ -406,6 +457,7 @@ void restoreAfterPlot(void) {
     (*g.pat)->grainStart = g.start;
     (*g.pat)->grainEnd = g.end;
     (*g.pat)->grainArrow = g.arrow;
+    (*g.pat)->status = g.status;
   }
   gEmission.grains.clear();
   for (PatRec **p : gEmission.hiddenPats) (*p)->status |= kStatusHidden;

@@ -328,6 +328,17 @@ int makePlotItem(PatRec **pat, const char *sizeName, int32_t i, uint8_t firstSiz
   PlotItemRec **item = (PlotItemRec **)NewHandleClear(sizeof(PlotItemRec));
   if (allocFailed(item)) return kItemNoMemory;
   PatRec *p = *pat;
+  /* The copies are the pattern's own vertices' kin: grading, notch cutting and spline work on
+     them mark the pattern's region and orientation as changed, though its geometry is not.
+     The pattern gets its flag bytes back on every path. */
+  const uint8_t kept[4] = {p->status, p->attrs, p->seamMode, p->upkeep};
+  auto putFlagsBack = [&]() {
+    PatRec *q = *pat;
+    q->status = kept[0];
+    q->attrs = kept[1];
+    q->seamMode = kept[2];
+    q->upkeep = kept[3];
+  };
   int derive = (p->seamMode & kSeamFollows) != 0;
   PlotItemRec *it = *item;
   it->flags0 = p->status;
@@ -374,6 +385,7 @@ int makePlotItem(PatRec **pat, const char *sizeName, int32_t i, uint8_t firstSiz
     ok = true;
   } while (false);
 
+  putFlagsBack();
   if (!ok) {
     disposeItemParts(*item);
     DisposeHandle((Handle)item);

@@ -14,12 +14,14 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradeops.h"
 #include "patmodel/dims.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/patdup.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
+#include "shell/ui/alerts.h"
 
 namespace {
 
@@ -323,6 +325,35 @@ TEST_F(Dup, AGradedFamilyCopyGradesInEveryModeAndItsOutlinesGiveBackTheDeltas) {
   }
   EXPECT_TRUE(checkPatDoc(gCurPatDoc));
   gGradeWarning = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A family with an attached image is copied only with the image: without the image objects'
+// copy service (the default of its hook) the copy is refused and the document is as it was.
+TEST_F(Dup, WithoutTheImageCopyAFamilyWithAnImageIsNotCopied) {
+  PatRec **src = makeFamily(false);
+  ImageObjRec *image = newImageObj();
+  ASSERT_NE(image, nullptr);
+  addImageObjToDoc(gCurPatDoc, image);
+  ASSERT_EQ(attachImageToPat(image, src, kLinkOwned), 1);
+  const Snapshot before = snapDoc(gCurPatDoc);
+  const long live = tbMemLiveBlocks();
+  const int32_t ids[3] = {(*gCurPatDoc)->nextPatId, (*gCurPatDoc)->nextAnnotId,
+                          (*gCurPatDoc)->nextImageId};
+  alertLogClear();
+  EXPECT_EQ(dupPatFamily(src), 0);
+  EXPECT_EQ(alertLogCount(), 1) << "the refusal is told";
+  EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
+  EXPECT_EQ((*(*gCurPatDoc)->objLists)->images, image);
+  EXPECT_EQ(image->next, nullptr);
+  EXPECT_EQ((*gCurPatDoc)->nextPatId, ids[0]);
+  EXPECT_EQ((*gCurPatDoc)->nextAnnotId, ids[1]);
+  EXPECT_EQ((*gCurPatDoc)->nextImageId, ids[2]);
+  EXPECT_EQ(tbMemLiveBlocks(), live);
+  alertLogClear();
 }
 
 }  // namespace

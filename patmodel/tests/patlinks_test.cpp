@@ -232,9 +232,10 @@ TEST_F(Links, CopiesGetFreshGradedOutlinesAllOrNone) {
 
 namespace {
 
-// A deleted pattern's attached images stay in the document, detached: with or without its
-// owned attachments, no image names the freed pattern (saving read it through the owner).
-TEST_F(Links, DeletingAnOwnerLeavesItsImagesDetached) {
+// Deleting a pattern with its dependants deletes its attached images too; deleting it alone
+// leaves them in the document, detached, so that no image names the freed pattern (saving
+// reads it through the owner). Deleting the owned dependants takes the owned images only.
+TEST_F(Links, DeletingAnOwnerDeletesOrDetachesItsImages) {
   for (int withOwned : {1, 0}) {
     PatRec **pat = newPat();
     ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ringOf(pat, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 0), 1);
@@ -244,10 +245,33 @@ TEST_F(Links, DeletingAnOwnerLeavesItsImagesDetached) {
     ASSERT_EQ(attachImageToPat(image, pat, kLinkOwned), 1);
     ASSERT_EQ(image->owner, pat);
     deletePat(pat, withOwned);
-    EXPECT_EQ(image->owner, nullptr) << withOwned;
-    EXPECT_EQ(image->flags & kImageAttached, 0) << withOwned;
-    EXPECT_EQ((*(*gCurPatDoc)->objLists)->images, image) << withOwned;
+    if (withOwned) {
+      EXPECT_EQ((*(*gCurPatDoc)->objLists)->images, nullptr) << "deleted with its owner";
+      continue;
+    }
+    EXPECT_EQ(image->owner, nullptr);
+    EXPECT_EQ(image->flags & kImageAttached, 0);
+    EXPECT_EQ((*(*gCurPatDoc)->objLists)->images, image);
   }
+  PatRec **pat = newPat();
+  ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ringOf(pat, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}), 0), 1);
+  ImageObjRec *owned = newImageObj(), *kept = newImageObj();
+  ASSERT_TRUE(owned && kept);
+  addImageObjToDoc(gCurPatDoc, owned);
+  addImageObjToDoc(gCurPatDoc, kept);
+  ASSERT_EQ(attachImageToPat(owned, pat, kLinkOwned), 1);
+  ASSERT_EQ(attachImageToPat(kept, pat, 0), 1);
+  deleteOwnedAttachments(pat);
+  ASSERT_NE((*pat)->imageLinks, nullptr);
+  EXPECT_EQ((*pat)->imageLinks->object, kept);
+  EXPECT_EQ((*pat)->imageLinks->next, nullptr);
+  EXPECT_EQ(kept->owner, pat);
+  int images = 0;
+  for (ImageObjRec *im = (*(*gCurPatDoc)->objLists)->images; im; im = im->next) {
+    EXPECT_NE(im, owned);
+    images++;
+  }
+  EXPECT_EQ(images, 2) << "the owned image went, the free one and the kept one stay";
 }
 
 }  // namespace

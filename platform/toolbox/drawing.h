@@ -183,6 +183,10 @@ void Line(short dh, short dv);
    mode and depth, the same recordings, the pen left at the last point; a painted line of many
    short segments costs one set-up instead of one per segment. */
 void tbPolyLine(const Point *aPt, long nPt);
+/* FrameOval(&aRect[i]) for i = 0 .. nRect - 1: the same pixels in every pen mode and depth and
+   the same recordings; many small ovals of one size (the rings round an outline's corners)
+   cost one set-up instead of one each. */
+void tbFrameOvals(const Rect *aRect, long nRect);
 /* Whether the current port records what is drawn (a region, polygon or picture is open). */
 Boolean tbPortRecording(void);
 

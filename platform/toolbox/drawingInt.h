@@ -162,7 +162,7 @@ void paintPenLine(GrafPtr port, SpanPainter &painter, Point from, Point to);
    LineTo each, through one painter. Records nothing. */
 void paintPenPolyline(GrafPtr port, const Point *aPt, long nPt);
 
-class SpanPainter : public SpanSink {
+class SpanPainter final : public SpanSink {
  public:
   SpanPainter(GrafPtr port, const Ink &ink);
   void span(int y, int x0, int x1) override;
@@ -200,6 +200,15 @@ class SpanPainter : public SpanSink {
   SpanWindow rectBox{0, 0, 0, 0};
   uint32_t solidPx = 0;
 };
+
+/* A rectangle (no corner ovals), round rectangle or oval (corner ovals as wide and high as r)
+   framed with a penW x penH pen, or filled when penW is 0, through the painter: the spans of
+   spansFrameRRect and spansRRect, pixel for pixel. Small shapes are replayed from spans kept
+   per size. */
+void paintShape(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanPainter &painter);
+/* Whether the spans of small shapes are kept and replayed (on); off, every shape is worked out
+   from its geometry, which the tests compare against. */
+void setShapeSpanCache(bool bOn);
 
 /* ---- Port state and recordings ---- */
 

@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/base/checks.h"
 #include "platform/toolbox/drawingInt.h"
 
@@ -72,6 +76,43 @@ RGBColor mix(const RGBColor &src, const RGBColor &dst, const RGBColor &w) {
 
 uint32_t invertPixel(int depth, uint32_t px) {
   return depth == 32 ? px ^ 0x00FFFFFFu : depth == 8 ? px ^ 0xFFu : px ^ 1u;
+}
+
+/* y / 255 (rounded down) without dividing, exact for every y below 65535. */
+inline uint32_t div255(uint32_t y) { return (y + 1 + (y >> 8)) >> 8; }
+
+/* Blends n 32-bit pixels (0x00RRGGBB) towards one colour in 8-bit components: each becomes
+     (source x weight + destination x (255 - weight) + 127) / 255
+   and the top byte 0. add[k] is source x weight + 127 and inv[k] is 255 - weight, for red,
+   green and blue. The largest sum, 255 x 255 + 127 = 65152, keeps div255 exact and every
+   16-bit step below 65536, so that eight components are blended at a time where the processor
+   can. */
+void blendRow32(uint32_t *p, long n, const uint16_t add[3], const uint16_t inv[3]) {
+#if defined(__SSE2__)
+  /* Pixels are little-endian here: blue, green, red, top byte, in 16-bit lanes after
+     widening; the top byte's lane gets 0 x 0 + 0. */
+  const __m128i vAdd = _mm_set_epi16(0, (short)add[0], (short)add[1], (short)add[2], 0,
+                                     (short)add[0], (short)add[1], (short)add[2]);
+  const __m128i vInv = _mm_set_epi16(0, (short)inv[0], (short)inv[1], (short)inv[2], 0,
+                                     (short)inv[0], (short)inv[1], (short)inv[2]);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  auto blend8 = [&](__m128i d) {
+    __m128i y = _mm_add_epi16(_mm_mullo_epi16(d, vInv), vAdd);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(y, one), _mm_srli_epi16(y, 8)), 8);
+  };
+  for (; n >= 4; n -= 4, p += 4) {
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    __m128i lo = blend8(_mm_unpacklo_epi8(d, zero)), hi = blend8(_mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; n > 0; n--, p++) {
+    uint32_t d = *p;
+    uint32_t r = div255(add[0] + (d >> 16 & 0xFF) * inv[0]);
+    uint32_t g = div255(add[1] + (d >> 8 & 0xFF) * inv[1]);
+    uint32_t b = div255(add[2] + (d & 0xFF) * inv[2]);
+    *p = r << 16 | g << 8 | b;
+  }
 }
 
 bool solid(const Pattern &p, uint8_t v) {
@@ -351,16 +392,15 @@ void SpanPainter::fillRow(int y, int a, int b) {
     if (ras.depth == 32 && (action1 == actBlendFg || action1 == actBlendBg)) {
       /* blend in 8-bit components, the precision of the map */
       const RGBColor &c = action1 == actBlendFg ? ink.fg : ink.bg;
-      const uint32_t wr = ink.op.red >> 8, wg = ink.op.green >> 8, wb = ink.op.blue >> 8;
-      const uint32_t sr = (c.red >> 8) * wr, sg = (c.green >> 8) * wg, sb = (c.blue >> 8) * wb;
+      const uint16_t w[3] = {(uint16_t)(ink.op.red >> 8), (uint16_t)(ink.op.green >> 8),
+                             (uint16_t)(ink.op.blue >> 8)};
+      const uint16_t add[3] = {(uint16_t)((c.red >> 8) * w[0] + 127),
+                               (uint16_t)((c.green >> 8) * w[1] + 127),
+                               (uint16_t)((c.blue >> 8) * w[2] + 127)};
+      const uint16_t inv[3] = {(uint16_t)(255 - w[0]), (uint16_t)(255 - w[1]),
+                               (uint16_t)(255 - w[2])};
       auto *pRow = reinterpret_cast<uint32_t *>(ras.pBase + (long)py * ras.nRowBytes);
-      for (int x = px0; x < px1; x++) {
-        uint32_t d = pRow[x];
-        uint32_t r = (sr + ((d >> 16) & 0xFF) * (255 - wr) + 127) / 255;
-        uint32_t g = (sg + ((d >> 8) & 0xFF) * (255 - wg) + 127) / 255;
-        uint32_t b = (sb + (d & 0xFF) * (255 - wb) + 127) / 255;
-        pRow[x] = (r << 16) | (g << 8) | b;
-      }
+      blendRow32(pRow + px0, px1 - px0, add, inv);
       return;
     }
     if (ras.depth == 8 && (action1 == actFg || action1 == actBg)) {

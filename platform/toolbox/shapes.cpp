@@ -89,7 +89,8 @@ class ArcFilter : public SpanSink {
       double c = aCut[i];
       if (!(c > x0 - 3.0 && c < x1 + 3.0)) continue;
       int k = (int)std::floor(c);
-      int zoneA = std::max(x, k - 1), zoneB = std::min(x1, k + 3);
+      /* both ends inside the span: a cut just past its end must not stretch it */
+      int zoneA = std::min(std::max(x, k - 1), x1), zoneB = std::min(x1, k + 3);
       if (zoneA > x) {
         run(y, x, zoneA, inside(x + (zoneA - x) / 2, y));
         x = zoneA;
@@ -195,63 +196,330 @@ struct FrameShape {
   }
 };
 
-/* Frames of one size are drawn many times (the rings round a pattern's corners): the rows of
-   the last few sizes are kept relative to the frame's top-left corner. Only small frames are
-   kept; a big one is worked out row by row over its visible rows alone. */
-constexpr int kCachedFrameRows = 256;
-struct FrameRowsEntry {
-  int w = -1, h = -1, ovalW = 0, ovalH = 0, penW = 0, penH = 0;
-  std::vector<FrameRow> aRow;
+/* ---- Spans of small shapes, kept by size ----
+
+   Shapes of one size are drawn by the ten thousand (the rings round a pattern's corners, the
+   marks of inner points): their spans depend only on the size, the corner ovals and the pen,
+   never on where the shape is, so the spans of the last few sizes are kept relative to the
+   shape's top-left corner and replayed at its place. Spans are kept top to bottom and never
+   overlap, so replaying them paints each pixel once, as the rasterisers do (xor stays
+   undoable). Only shapes up to kCachedShapeRows rows and kCachedShapeWidth columns are kept; a
+   bigger one is worked out row by row over its visible rows alone. */
+constexpr int kCachedShapeRows = 256, kCachedShapeWidth = 32767;
+constexpr int kCachedShapes = 8;
+/* Shapes of at most this many pixels also keep each pixel's byte offset for the row stride
+   they were last painted with, so that a frame lying wholly inside a rectangular clip is
+   painted with one store per pixel. */
+constexpr long kPixelListMax = 128;
+
+bool gShapeCacheOn = true;   /* off only in tests, to draw every shape from its geometry */
+
+struct RelSpan {
+  int16_t dy;                /* row below the top */
+  int16_t x0, x1;            /* columns right of the left side */
 };
 
-const std::vector<FrameRow> *cachedFrameRows(int w, int h, int ovalW, int ovalH, int penW,
-                                             int penH) {
-  static thread_local FrameRowsEntry aEntry[4];
-  static thread_local int nNext = 0;
-  for (const FrameRowsEntry &e : aEntry)
-    if (e.w == w && e.h == h && e.ovalW == ovalW && e.ovalH == ovalH && e.penW == penW &&
-        e.penH == penH)
-      return &e.aRow;
-  FrameRowsEntry &e = aEntry[nNext];
-  nNext = (nNext + 1) % 4;
+struct ShapeSpans {
+  /* key: a filled shape has penW = penH = 0 */
+  int w = -1, h = -1, ovalW = 0, ovalH = 0, penW = 0, penH = 0;
+  std::vector<RelSpan> aSpan;        /* top to bottom, left to right, disjoint */
+  std::vector<uint32_t> aRowFirst;   /* index in aSpan of row dy's first span; h + 1 of them */
+  int xMin = 0, xMax = 0;            /* columns covered: [xMin, xMax) */
+  long nPixels = 0;
+  std::vector<int32_t> aOff;         /* per pixel, bytes from (xMin, 0) ... */
+  long nOffRowBytes = -1;            /* ... for this row stride; -1 while not made */
+  bool is(int w2, int h2, int ow, int oh, int pw, int ph) const {
+    return w == w2 && h == h2 && ovalW == ow && ovalH == oh && penW == pw && penH == ph;
+  }
+};
+
+bool shapeCacheable(int w, int h) {
+  return gShapeCacheOn && w > 0 && h > 0 && h <= kCachedShapeRows && w <= kCachedShapeWidth;
+}
+
+void buildShapeSpans(ShapeSpans &e) {
+  e.aSpan.clear();
+  e.aRowFirst.assign((size_t)e.h + 1, 0);
+  e.aOff.clear();
+  e.nOffRowBytes = -1;
+  e.nPixels = 0;
+  e.xMin = e.w;
+  e.xMax = 0;
+  auto add = [&e](int y, int x0, int x1) {
+    if (x1 <= x0) return;
+    e.aSpan.push_back(RelSpan{(int16_t)y, (int16_t)x0, (int16_t)x1});
+    e.nPixels += x1 - x0;
+    e.xMin = std::min(e.xMin, x0);
+    e.xMax = std::max(e.xMax, x1);
+  };
+  const Rect r = {0, 0, (short)e.h, (short)e.w};
+  if (e.penW > 0) {
+    FrameShape shape(r, e.ovalW, e.ovalH, e.penW, e.penH);
+    for (int y = 0; y < e.h; y++) {
+      e.aRowFirst[(size_t)y] = (uint32_t)e.aSpan.size();
+      FrameRow fr = shape.row(y);
+      if (!fr.bOuter) continue;
+      if (fr.bGap) {
+        add(y, fr.o0, fr.i0);
+        add(y, fr.i1, fr.o1);
+      } else {
+        add(y, fr.o0, fr.o1);
+      }
+    }
+  } else {
+    int ow = e.ovalW, oh = e.ovalH, x0, x1;
+    clampCorners(r, ow, oh);
+    for (int y = 0; y < e.h; y++) {
+      e.aRowFirst[(size_t)y] = (uint32_t)e.aSpan.size();
+      if (rrectRow(r, ow, oh, y, x0, x1)) add(y, x0, x1);
+    }
+  }
+  e.aRowFirst[(size_t)e.h] = (uint32_t)e.aSpan.size();
+  if (e.xMin > e.xMax) e.xMin = e.xMax = 0;
+}
+
+/* The kept spans of a shape w x h (corner ovals and pen as the key says), made on first use.
+   The entry is valid until the next call. */
+ShapeSpans &shapeSpans(int w, int h, int ovalW, int ovalH, int penW, int penH) {
+  static thread_local ShapeSpans aEntry[kCachedShapes];
+  static thread_local int iLast = 0, iNext = 0;
+  if (aEntry[iLast].is(w, h, ovalW, ovalH, penW, penH)) return aEntry[iLast];
+  for (int i = 0; i < kCachedShapes; i++)
+    if (aEntry[i].is(w, h, ovalW, ovalH, penW, penH)) return aEntry[iLast = i];
+  ShapeSpans &e = aEntry[iNext];
+  iLast = iNext;
+  iNext = (iNext + 1) % kCachedShapes;
   e.w = w;
   e.h = h;
   e.ovalW = ovalW;
   e.ovalH = ovalH;
   e.penW = penW;
   e.penH = penH;
-  FrameShape shape(Rect{0, 0, (short)h, (short)w}, ovalW, ovalH, penW, penH);
-  e.aRow.resize(h);
-  for (int y = 0; y < h; y++) e.aRow[y] = shape.row(y);
-  return &e.aRow;
+  buildShapeSpans(e);
+  return e;
 }
 
-void emitFrameRow(const FrameRow &fr, int y, int dx, SpanSink &sink) {
+/* Hands the kept spans, placed with their top-left corner at (left, top), to the sink: only the
+   rows its window keeps. */
+void replaySpans(const ShapeSpans &e, int left, int top, SpanSink &sink) {
+  SpanWindow w = sink.window();
+  int y0 = std::max(0, w.top - top), y1 = std::min(e.h, w.bottom - top);
+  if (y0 >= y1) return;
+  for (uint32_t i = e.aRowFirst[(size_t)y0], n = e.aRowFirst[(size_t)y1]; i < n; i++) {
+    const RelSpan &s = e.aSpan[i];
+    sink.span(top + s.dy, left + s.x0, left + s.x1);
+  }
+}
+
+/* Whether the shape is small enough to keep each pixel's offset; makes the offsets for the row
+   stride nRowBytes when they were made for another. */
+bool pixelList(ShapeSpans &e, long nRowBytes) {
+  if (e.nPixels > kPixelListMax) return false;
+  if (e.nOffRowBytes != nRowBytes) {
+    e.aOff.clear();
+    for (const RelSpan &s : e.aSpan)
+      for (int x = s.x0; x < s.x1; x++)
+        e.aOff.push_back((int32_t)(s.dy * nRowBytes + (x - e.xMin) * 4));
+    e.nOffRowBytes = nRowBytes;
+  }
+  return true;
+}
+
+/* Writes (or inverts) the 32-bit pixels at p0 + each offset. */
+[[gnu::always_inline]] inline void storePixelList(uint8_t *p0, const int32_t *aOff, size_t n,
+                                                  bool bInvert, uint32_t px) {
+  auto at = [p0](int32_t off) { return reinterpret_cast<uint32_t *>(p0 + off); };
+  size_t i = 0;
+  if (bInvert) {
+    for (; i + 4 <= n; i += 4) {
+      *at(aOff[i]) ^= 0x00FFFFFFu;
+      *at(aOff[i + 1]) ^= 0x00FFFFFFu;
+      *at(aOff[i + 2]) ^= 0x00FFFFFFu;
+      *at(aOff[i + 3]) ^= 0x00FFFFFFu;
+    }
+    for (; i < n; i++) *at(aOff[i]) ^= 0x00FFFFFFu;
+  } else {
+    for (; i + 4 <= n; i += 4) {
+      *at(aOff[i]) = px;
+      *at(aOff[i + 1]) = px;
+      *at(aOff[i + 2]) = px;
+      *at(aOff[i + 3]) = px;
+    }
+    for (; i < n; i++) *at(aOff[i]) = px;
+  }
+}
+
+/* Whether the kept shape placed at (left, top) lies wholly inside the box. */
+bool shapeInside(const ShapeSpans &e, int left, int top, const SpanWindow &box) {
+  return left + e.xMin >= box.left && left + e.xMax <= box.right && top >= box.top &&
+         top + e.h <= box.bottom;
+}
+
+/* The first pixel of the kept shape's covered columns in its top row, placed at (left, top). */
+uint8_t *shapeOrigin(const ShapeSpans &e, int left, int top, const SpanPainter::Direct32 &d) {
+  return d.pBase + (long)(top - d.top) * d.nRowBytes + (long)(left + e.xMin - d.left) * 4;
+}
+
+/* The same into 32-bit pixels directly, for a plain colour or an inversion under a clip of one
+   rectangle: what the painter's span would do, without a call per span. */
+void replayDirect(ShapeSpans &e, int left, int top, const SpanPainter::Direct32 &d) {
+  const SpanWindow box = d.box;
+  const bool bInvert = d.bInvert;
+  const uint32_t px = d.px;
+  auto fill = [bInvert, px](uint32_t *p, int n) {
+    if (bInvert) {
+      for (; n > 0; n--) *p++ ^= 0x00FFFFFFu;
+    } else {
+      for (; n > 0; n--) *p++ = px;
+    }
+  };
+  if (shapeInside(e, left, top, box)) {   /* nothing to cut */
+    uint8_t *p0 = shapeOrigin(e, left, top, d);
+    if (pixelList(e, d.nRowBytes)) {
+      storePixelList(p0, e.aOff.data(), e.aOff.size(), bInvert, px);
+      return;
+    }
+    for (const RelSpan &s : e.aSpan)
+      fill(reinterpret_cast<uint32_t *>(p0 + (long)s.dy * d.nRowBytes) + (s.x0 - e.xMin),
+           s.x1 - s.x0);
+    return;
+  }
+  int y0 = std::max(0, box.top - top), y1 = std::min(e.h, box.bottom - top);
+  if (y0 >= y1 || left + e.xMax <= box.left || left + e.xMin >= box.right) return;
+  for (uint32_t i = e.aRowFirst[(size_t)y0], n = e.aRowFirst[(size_t)y1]; i < n; i++) {
+    const RelSpan &s = e.aSpan[i];
+    int x0 = std::max(left + s.x0, box.left), x1 = std::min(left + s.x1, box.right);
+    if (x0 >= x1) continue;
+    int y = top + s.dy;
+    fill(reinterpret_cast<uint32_t *>(d.pBase + (long)(y - d.top) * d.nRowBytes) + (x0 - d.left),
+         x1 - x0);
+  }
+}
+
+void emitFrameRow(const FrameRow &fr, int y, SpanSink &sink) {
   if (!fr.bOuter) return;
   if (fr.bGap) {
-    sink.span(y, fr.o0 + dx, fr.i0 + dx);
-    sink.span(y, fr.i1 + dx, fr.o1 + dx);
+    sink.span(y, fr.o0, fr.i0);
+    sink.span(y, fr.i1, fr.o1);
   } else {
-    sink.span(y, fr.o0 + dx, fr.o1 + dx);
+    sink.span(y, fr.o0, fr.o1);
   }
 }
 
 }  // namespace
 
+void setShapeSpanCache(bool bOn) { gShapeCacheOn = bOn; }
+
 void spansFrameRRect(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanSink &sink) {
   if (r.left >= r.right || r.top >= r.bottom || penW <= 0 || penH <= 0) return;
-  SpanWindow w = sink.window();
-  int yTop = std::max<int>(r.top, w.top), yEnd = std::min<int>(r.bottom, w.bottom);
-  if (yTop >= yEnd) return;
   int width = r.right - r.left, height = r.bottom - r.top;
-  if (height <= kCachedFrameRows) {
-    const std::vector<FrameRow> &aRow = *cachedFrameRows(width, height, ovalW, ovalH, penW, penH);
-    for (int y = yTop; y < yEnd; y++) emitFrameRow(aRow[y - r.top], y, r.left, sink);
+  if (shapeCacheable(width, height)) {
+    replaySpans(shapeSpans(width, height, ovalW, ovalH, penW, penH), r.left, r.top, sink);
     return;
   }
+  SpanWindow w = sink.window();
+  int yTop = std::max<int>(r.top, w.top), yEnd = std::min<int>(r.bottom, w.bottom);
   FrameShape shape(r, ovalW, ovalH, penW, penH);
-  for (int y = yTop; y < yEnd; y++) emitFrameRow(shape.row(y), y, 0, sink);
+  for (int y = yTop; y < yEnd; y++) emitFrameRow(shape.row(y), y, sink);
 }
+
+/* A rectangle, round rectangle or oval (the corner ovals say which) framed with the pen when
+   penW > 0, filled otherwise, through the painter: small ones from their kept spans, written
+   directly where the painter allows it. */
+void paintShape(const Rect &r, int ovalW, int ovalH, int penW, int penH, SpanPainter &painter) {
+  if (penW < 0 || (penW > 0 && penH <= 0)) return;   /* no pen to frame with */
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (!shapeCacheable(w, h)) {
+    if (penW > 0) spansFrameRRect(r, ovalW, ovalH, penW, penH, painter);
+    else spansRRect(r, ovalW, ovalH, painter);
+    return;
+  }
+  ShapeSpans &e = shapeSpans(w, h, ovalW, ovalH, penW, penH);
+  SpanPainter::Direct32 d;
+  if (painter.direct32(d)) replayDirect(e, r.left, r.top, d);
+  else replaySpans(e, r.left, r.top, painter);
+}
+
+namespace {
+
+/* Where a kept shape of listed pixels can be written directly: the places (left, top) where it
+   lies wholly inside the clip rectangle, and its first listed pixel's address as a function of
+   them. */
+struct ListedPlace {
+  int leftLo, leftHi, topLo, topHi;
+  uintptr_t base;
+  long nRowBytes;
+  bool has(int left, int top) const {
+    return left >= leftLo && left <= leftHi && top >= topLo && top <= topHi;
+  }
+  uint8_t *at(int left, int top) const {
+    return reinterpret_cast<uint8_t *>(base + (uintptr_t)((long)top * nRowBytes) +
+                                       (uintptr_t)((long)left * 4));
+  }
+};
+
+ListedPlace listedPlace(const ShapeSpans &e, const SpanPainter::Direct32 &d) {
+  return ListedPlace{d.box.left - e.xMin, d.box.right - e.xMax, d.box.top, d.box.bottom - e.h,
+                     reinterpret_cast<uintptr_t>(d.pBase) - (uintptr_t)((long)d.top * d.nRowBytes) +
+                         (uintptr_t)((long)(e.xMin - d.left) * 4),
+                     d.nRowBytes};
+}
+
+/* Writes the listed pixels of the ovals aRect[i], aRect[i + 1], ... while they are w x h and lie
+   inside the clip; answers the index of the first it leaves. */
+template <bool bInvert>
+long storeListedRun(const Rect *aRect, long i, long nRect, int w, int h, const ListedPlace &place,
+                    const ShapeSpans &e, uint32_t px) {
+  const int32_t *aOff = e.aOff.data();
+  const size_t n = e.aOff.size();
+  for (; i < nRect; i++) {
+    const Rect r = aRect[i];
+    if (r.right - r.left != w || r.bottom - r.top != h || !place.has(r.left, r.top)) break;
+    storePixelList(place.at(r.left, r.top), aOff, n, bInvert, px);
+  }
+  return i;
+}
+
+/* Frames the ovals of aRect in turn through one painter, looking up the kept spans again only
+   when the size changes. Ovals of listed pixels wholly inside the clip rectangle (the usual
+   rings) cost their stores and a few tests each. */
+void frameOvals(const Rect *aRect, long nRect, int penW, int penH, SpanPainter &painter) {
+  SpanPainter::Direct32 d;
+  const bool bDirect = painter.direct32(d);
+  ShapeSpans *pKept = nullptr;
+  int w = -1, h = -1;          /* pKept's size */
+  bool bList = false;          /* pKept's pixels are listed for d's row stride */
+  ListedPlace place{};
+  for (long i = 0; i < nRect;) {
+    const Rect &r = aRect[i];
+    if (r.right - r.left != w || r.bottom - r.top != h || !pKept) {
+      w = r.right - r.left;
+      h = r.bottom - r.top;
+      if (!shapeCacheable(w, h)) {
+        pKept = nullptr;
+        spansFrameRRect(r, w, h, penW, penH, painter);
+        i++;
+        continue;
+      }
+      pKept = &shapeSpans(w, h, w, h, penW, penH);
+      bList = bDirect && pixelList(*pKept, d.nRowBytes);
+      if (bList) place = listedPlace(*pKept, d);
+    }
+    if (bList) {
+      long iNext = d.bInvert ? storeListedRun<true>(aRect, i, nRect, w, h, place, *pKept, d.px)
+                             : storeListedRun<false>(aRect, i, nRect, w, h, place, *pKept, d.px);
+      if (iNext > i) {
+        i = iNext;
+        continue;
+      }
+    }
+    if (bDirect) replayDirect(*pKept, r.left, r.top, d);
+    else replaySpans(*pKept, r.left, r.top, painter);
+    i++;
+  }
+}
+
+}  // namespace
 
 void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW, int penH,
               SpanSink &sink) {
@@ -472,23 +740,22 @@ void drawShape(int kind, tb::Verb eVerb, const Rect *r, int a, int b, const Patt
   GrafPtr port = tb::curPort();
   tb::picRecShape(port, eVerb, kind, *r, a, b, pat);
   const Rect rc = *r;
-  tb::drawVerb(port, eVerb, pat, [&](tb::SpanSink &sink, bool bFrame, int pw, int ph) {
+  tb::drawVerb(port, eVerb, pat, [&](tb::SpanPainter &painter, bool bFrame, int pw, int ph) {
     int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    if (!bFrame) pw = ph = 0;   /* filled */
     switch (kind) {
       case tb::shapeRect:
-        if (bFrame) tb::spansFrameRRect(rc, 0, 0, pw, ph, sink);
-        else tb::spansRect(rc, sink);
+        if (bFrame) tb::paintShape(rc, 0, 0, pw, ph, painter);
+        else tb::spansRect(rc, painter);
         break;
       case tb::shapeRRect:
-        if (bFrame) tb::spansFrameRRect(rc, a, b, pw, ph, sink);
-        else tb::spansRRect(rc, a, b, sink);
+        tb::paintShape(rc, a, b, pw, ph, painter);
         break;
       case tb::shapeOval:
-        if (bFrame) tb::spansFrameRRect(rc, w, h, pw, ph, sink);
-        else tb::spansRRect(rc, w, h, sink);
+        tb::paintShape(rc, w, h, pw, ph, painter);
         break;
       default:
-        tb::spansArc(rc, a, b, bFrame, pw, ph, sink);
+        tb::spansArc(rc, a, b, bFrame, pw, ph, painter);
         break;
     }
   });
@@ -528,6 +795,18 @@ extern "C" void EraseOval(const Rect *r) { drawShape(tb::shapeOval, Verb::erase,
 extern "C" void InvertOval(const Rect *r) { drawShape(tb::shapeOval, Verb::invert, r, 0, 0, nullptr); }
 extern "C" void FillOval(const Rect *r, const Pattern *pat) {
   drawShape(tb::shapeOval, Verb::fill, r, 0, 0, pat);
+}
+
+extern "C" void tbFrameOvals(const Rect *aRect, long nRect) {
+  if (!aRect || nRect <= 0) return;
+  if (tbPortRecording()) {   /* recordings see the calls it stands for */
+    for (long i = 0; i < nRect; i++) FrameOval(&aRect[i]);
+    return;
+  }
+  tb::drawVerb(tb::curPort(), Verb::frame, nullptr,
+               [&](tb::SpanPainter &painter, bool, int pw, int ph) {
+                 tb::frameOvals(aRect, nRect, pw, ph, painter);
+               });
 }
 
 extern "C" void FrameArc(const Rect *r, short start, short extent) {

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "design/commands/editmodes.h"
+#include "design/commands/gradingsel.h"
 #include "design/commands/groupcmds.h"
 #include "design/commands/links.h"
 #include "design/commands/menucmds.h"
@@ -376,14 +377,13 @@ long doViewMenu(short item) {
 long doGradingMenu(short item) {
   long r = 0;
   switch (item) {
-    case 1: r = buildSelGradedBoundsCmd(); break;
-    case 2: r = syncGRuleToCopiesCmd(); break;
-    case 3: r = gradingSelPatsCmd(); break;
+    case 1: r = doToggleGradedDisplayCmd(); break;
+    case 2: r = doAnchorGradingCmd(); break;
+    case 3: r = doAnchorAtRefPointCmd(); break;
     case 4: r = gradingDialog412Cmd(); break;
     case 5:
       originSet();
-      drawPatDoc();
-      r = registered(40, 0, 0);
+      r = doClearRefPointGradingCmd();
       break;
     case 7: r = doGradePointCmd(0); break;
     case 8: r = registered(41, 0, 0, 1); break;
@@ -393,7 +393,7 @@ long doGradingMenu(short item) {
     case 12: r = enterGradeModeCmd(1, 42); break;
     case 13: r = modeKeepingSelection(60); break;
     case 15: r = modeKeepingSelection(43); break;
-    case 16: r = gradingNodesCmd(); break;
+    case 16: r = doRemoveGradingCmd(); break;
     case 18: {
       Point origin = {0, 0};
       if (gCurPatWindow) {
@@ -411,13 +411,11 @@ long doGradingMenu(short item) {
     case 21: r = gradingVertexCmd(); break;
     case 25:
       originSet();
-      drawPatDoc();
-      r = registered(52, 1, 0, 1);
+      r = doMirrorGradingCmd(kAxisX);
       break;
     case 26:
       originSet();
-      drawPatDoc();
-      r = registered(52, 1, 0, 2);
+      r = doMirrorGradingCmd(kAxisY);
       break;
     case 30: r = editPatSizes(); break;
     default: break;

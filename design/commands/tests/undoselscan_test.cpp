@@ -1,10 +1,12 @@
 // The recorder passes over the patterns that hold no selected node: a random run against the
 // plain rules walked in full. Before each command selection bits are scattered over outline,
-// split-line and inner-point nodes (in both selections, some nodes hidden), and the command
-// itself flips bits on any pattern, affected or not. Then the record's duplicates are exactly
-// the affected patterns, its two selection copies are the nodes as the command left them,
-// selection 2 equals selection 1 on every node, and exactly the patterns the stamping rule
-// names got a modification time.
+// split-line and inner-point nodes (in both selections, some nodes hidden) through the node
+// setters, now and then an inner point is added, and the command itself flips bits on any
+// pattern, affected or not. Then the record's duplicates are exactly the affected patterns,
+// its two selection copies are the nodes as the command left them, selection 2 equals
+// selection 1 on every node, and exactly the patterns the stamping rule names got a
+// modification time. The plain rules read the nodes themselves, never the patterns'
+// selection-free marks, so a write that goes around the setters fails the comparison.
 #include "undofixture.h"
 
 #include <map>
@@ -63,9 +65,36 @@ void scatterBits(std::mt19937 &rng, int flips) {
     PatRec **p = gPats[rng() % gPats.size()];
     std::vector<VertexRec *> nodes = allNodes(p);
     VertexRec *v = nodes[rng() % nodes.size()];
-    v->flags ^= (uint16_t)((rng() % 3 == 0) ? kObjSel2 : kObjSel1);
+    setNodeFlags(v, (uint16_t)(v->flags ^ ((rng() % 3 == 0) ? kObjSel2 : kObjSel1)));
     if (rng() % 11 == 0) v->flags ^= kVFlagHidden;
   }
+}
+
+/* The affected rule read from the nodes and flags alone. */
+bool plainHasSel1(PatRec **p) {
+  if ((*p)->status & kStatusSel1) return true;
+  for (VertexRec *v : allNodes(p))
+    if (v->flags & kObjSel1) return true;
+  for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next)
+    if (((AnnotRec *)l->object)->flags & kObjSel1) return true;
+  for (AttachLinkRec *l = (*p)->imageLinks; l; l = l->next)
+    if (((ImageObjRec *)l->object)->flags & kObjSel1) return true;
+  return false;
+}
+
+bool plainAffected(PatRec **p) {
+  PatRec **root = (((*p)->attrs & kAttrLinkedCopy) && (*p)->parent) ? (*p)->parent : p;
+  if (plainHasSel1(root)) return true;
+  for (AttachLinkRec *l = (*root)->copyLinks; l; l = l->next)
+    if (plainHasSel1((PatRec **)l->object)) return true;
+  return false;
+}
+
+bool plainHasSelNode(PatRec **p) {
+  if ((*p)->status & kStatusSel1) return true;
+  for (VertexRec *v : allNodes(p))
+    if (v->flags & kObjSel1) return true;
+  return false;
 }
 
 int32_t flipAndLook(CmdArgsRec) {
@@ -130,7 +159,7 @@ TEST_F(SelScanTest, TheRecorderMatchesThePlainRulesOverARandomRun) {
   std::mt19937 rng(20261216);
   gRng = &rng;
   const int32_t codes[3] = {8, 19, 23};
-  int commands = 0, passedOver = 0, attachedOnly = 0;
+  int commands = 0, passedOver = 0, attachedOnly = 0, added = 0, marked = 0;
   for (int step = 0; step < 1500; step++) {
     SCOPED_TRACE("step " + std::to_string(step));
     if (rng() % 6 == 0) {
@@ -147,6 +176,11 @@ TEST_F(SelScanTest, TheRecorderMatchesThePlainRulesOverARandomRun) {
       for (PatRec **p : gPats)
         for (VertexRec *v : allNodes(p)) v->flags &= (uint16_t)~(kObjSel1 | kObjSel2);
     scatterBits(rng, (int)(rng() % 5));
+    if (rng() % 25 == 0) {
+      PatRec **p = gPats[rng() % gPats.size()];
+      ASSERT_NE(tryAddPatPoint(1.0 + (double)(rng() % 8), 1.0, p), nullptr);
+      added++;
+    }
     DocObjLists *lists = *(*doc())->objLists;
     for (AnnotRec *a = lists->annots; a; a = a->next)
       if (rng() % 7 == 0) a->flags ^= kObjSel1;
@@ -159,8 +193,8 @@ TEST_F(SelScanTest, TheRecorderMatchesThePlainRulesOverARandomRun) {
        leaves alone. */
     std::map<PatRec **, int> affected;
     for (PatRec **p : gPats) {
-      affected[p] = isPatAffected(p, 1);
-      if (affected[p] && !patHasSelectedNode(p, 1) && (*p)->copyLinks == nullptr &&
+      affected[p] = plainAffected(p) ? 1 : 0;
+      if (affected[p] && !plainHasSelNode(p) && (*p)->copyLinks == nullptr &&
           !((*p)->attrs & kAttrLinkedCopy))
         attachedOnly++;
     }
@@ -204,6 +238,7 @@ TEST_F(SelScanTest, TheRecorderMatchesThePlainRulesOverARandomRun) {
     }
     std::set<PatRec **> stamped;
     for (PatRec **p = (*doc())->firstPat; p; p = (*p)->next) {
+      if (isPatSelFree(p)) marked++;
       EXPECT_EQ((*p)->status & kStatusSel2, 0);
       for (VertexRec *v : allNodes(p))
         ASSERT_EQ((v->flags & kObjSel1) != 0, (v->flags & kObjSel2) != 0)
@@ -216,6 +251,33 @@ TEST_F(SelScanTest, TheRecorderMatchesThePlainRulesOverARandomRun) {
   EXPECT_GT(commands, 1000);
   EXPECT_GT(passedOver, 5000) << "most patterns are shared";
   EXPECT_GT(attachedOnly, 10) << "some patterns are affected through an attachment alone";
+  EXPECT_GT(added, 20);
+  EXPECT_GT(marked, 3000) << "most patterns are passed over by their marks";
+}
+
+/* A selection bit written around the setters on a pattern the recorder has marked leaves the
+   mark wrong: the check finds it, and the recorder stops on it in a debug build rather than
+   lose the node from its record. */
+TEST_F(SelScanTest, ABitWrittenAroundTheSettersIsCaught) {
+  build();
+  ASSERT_EQ(doUndoableCmd(8, 0, 0, [](CmdArgsRec) -> int32_t { return 1; }, cmdArgs(0)), 1);
+  PatRec **p = gPats[2];
+  ASSERT_TRUE(isPatSelFree(p));
+  EXPECT_TRUE(checkSelFreeMarks(doc()));
+  VertexRec *v = (*p)->outline->next;
+  selectVertex(v, 1);
+  EXPECT_FALSE(isPatSelFree(p)) << "a setter clears the mark";
+  deselectVertex(v, 1);
+  ASSERT_EQ(doUndoableCmd(8, 0, 0, [](CmdArgsRec) -> int32_t { return 1; }, cmdArgs(0)), 1);
+  ASSERT_TRUE(isPatSelFree(p));
+  v->flags |= kObjSel1;
+  EXPECT_FALSE(checkSelFreeMarks(doc()));
+  EXPECT_EQ(patHasSelectedNode(p, 1), 0) << "the mark is trusted";
+#ifndef NDEBUG
+  EXPECT_DEATH(doUndoableCmd(8, 0, 0, [](CmdArgsRec) -> int32_t { return 1; }, cmdArgs(0)),
+               "checkSelFreeMarks");
+#endif
+  v->flags &= (uint16_t)~kObjSel1;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Rings drawn as polylines against the same rings drawn mark by mark and edge by edge: random
-// outlines (edges from a fraction of a pixel to long ones, corners and notches, splines,
-// hidden and gap edges, edit marks, labels and centre marks), display bits, drawing states,
+// Rings drawn as polylines against the same rings drawn mark by mark and edge by edge, whole or
+// only the parts that stay while a selection is dragged: random outlines (edges from a
+// fraction of a pixel to long ones, corners and notches, splines, hidden and gap edges, edit
+// marks, labels and centre marks, selected runs of vertices), display bits, drawing states,
 // pens, modes and zooms must give the same raster, the same pen location and, while a
 // picture records, the same picture.
 #include <math.h>
@@ -12,6 +13,7 @@
 #include "geometry/vertex.h"
 #include "output/draw/edgedraw.h"
 #include "output/draw/gradeddraw.h"
+#include "output/draw/patdraw.h"
 #include "patmodel/notches.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pictures.h"
@@ -37,7 +39,7 @@ class RingDraw : public DrawTest {
   void TearDown() override {
     gPointInfoLabelHook = savedInfoHook;
     gDrawingGraded = gDrawingCutLine = gDrawingLocked = gHilitingEdge = 0;
-    gFeedbackDrawing = 0;
+    gFeedbackDrawing = gDragRedraw = 0;
     DrawTest::TearDown();
   }
 
@@ -59,6 +61,45 @@ class RingDraw : public DrawTest {
       drawEdge(v->outEdge);
       v = v->outEdge->end;
     } while (v && v != first);
+  }
+
+  /* The parts that stay while a selection is dragged, edge by edge as they were drawn before
+     they went through the gathered ring drawing. */
+  static void drawUnselectedOneByOne(VertexRec *first) {
+    VertexRec *v = first;
+    do {
+      if (!(v->flags & kVFlagSel1)) {
+        drawVertexMark(v);
+        if (v->outEdge && !(v->outEdge->end->flags & kVFlagSel1)) drawEdge(v->outEdge);
+      }
+      if (!v->outEdge) break;
+      v = v->outEdge->end;
+    } while (v && v != first);
+  }
+
+  /* Selects vertices of the ring at random, in runs as a user selects them: none, some or
+     all. */
+  static void selectSome(std::mt19937 &rng, PatRec **pat) {
+    const int inHundred = (int)(rng() % 5) * 25;
+    VertexRec *first = (*pat)->outline, *v = first;
+    bool sel = false;
+    do {
+      if ((int)(rng() % 100) < 30) sel = (int)(rng() % 100) < inHundred;
+      if (sel) v->flags |= kVFlagSel1;
+      else v->flags &= (uint16_t)~kVFlagSel1;
+      v = v->next;
+    } while (v != first);
+  }
+
+  static void drawRing(VertexRec *first, int eMarks, bool gathered) {
+    if (eMarks == kRingUnselectedParts) {
+      if (gathered) drawRingUnselectedParts(first);
+      else drawUnselectedOneByOne(first);
+    } else if (gathered) {
+      drawRingEdges(first, eMarks);
+    } else {
+      drawOneByOne(first, eMarks);
+    }
   }
 
   /* A ring of n vertices round an ellipse of radius r about (200, 200), jittered. */
@@ -147,7 +188,11 @@ TEST_F(RingDraw, PolylineRingsEqualMarksAndEdgesDrawnOneByOne) {
     if (rng() % 4 == 0) st->dispB |= kDispBPointInfo;
     if (rng() % 6 == 0) st->dispB |= kDispBSeamWidths;
     st->dispC = (uint8_t)(rng() % 6 == 0 ? kDispCEdgeLengths : 0);
-    const int eMarks = rng() % 2 ? kRingVertexMarks : (int)(rng() % 4);
+    const int eMarks = rng() % 2 ? kRingVertexMarks : (int)(rng() % 5);
+    if (eMarks == kRingUnselectedParts) {
+      selectSome(rng, pat);
+      gDragRedraw = (uint8_t)(rng() % 2);
+    }
     gDrawingGraded = (uint8_t)(eMarks == kRingGradedNotches || rng() % 8 == 0);
     gDrawingCutLine = (uint8_t)(eMarks == kRingCurveMarks || rng() % 8 == 0);
     gDrawingLocked = (uint8_t)(rng() % 6 == 0);
@@ -175,8 +220,7 @@ TEST_F(RingDraw, PolylineRingsEqualMarksAndEdgesDrawnOneByOne) {
       if (grey) PenPat(&gPatGray);
       RGBColor op = {0x9000, 0x5000, 0xC000};
       OpColor(&op);
-      if (pass == 0) drawRingEdges((*pat)->outline, eMarks);
-      else drawOneByOne((*pat)->outline, eMarks);
+      drawRing((*pat)->outline, eMarks, pass == 0);
       aRaster[pass] = raster();
       GetPen(&aPen[pass]);
       Rect all = {-32767, -32767, 32767, 32767};
@@ -189,6 +233,7 @@ TEST_F(RingDraw, PolylineRingsEqualMarksAndEdgesDrawnOneByOne) {
     EXPECT_EQ(aPen[0].v, aPen[1].v) << "trial " << trial;
     dropInfo(pat);
     gDrawingGraded = gDrawingCutLine = gDrawingLocked = gHilitingEdge = gFeedbackDrawing = 0;
+    gDragRedraw = 0;
     deletePat(pat, 1);
   }
   EXPECT_GT(nBatched, 80);
@@ -201,13 +246,14 @@ TEST_F(RingDraw, ARecordedRingIsTheSamePicture) {
     PatRec **pat = randomRing(rng, 5 + (int)(rng() % 80), 20 + (double)(rng() % 100));
     decorate(rng, pat);
     state()->dispA |= kDispACornerMarks;
+    const int eMarks = trial % 3 == 2 ? kRingUnselectedParts : kRingVertexMarks;
+    if (eMarks == kRingUnselectedParts) selectSome(rng, pat);
     PicHandle aPic[2];
     for (int pass = 0; pass < 2; pass++) {
       Rect frame = {0, 0, kWorldSize, kWorldSize};
       aPic[pass] = OpenPicture(&frame);
       ASSERT_NE(aPic[pass], nullptr);
-      if (pass == 0) drawRingEdges((*pat)->outline, kRingVertexMarks);
-      else drawOneByOne((*pat)->outline, kRingVertexMarks);
+      drawRing((*pat)->outline, eMarks, pass == 0);
       ClosePicture();
     }
     Size n = GetHandleSize((Handle)aPic[0]);

@@ -22,6 +22,7 @@
 #include "geometry/dirpoint.h"
 #include "geometry/seamwidth.h"
 #include "geometry/tests/splinetest.h"
+#include "output/images/imagedup.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotdriver.h"
 #include "output/plot/plotemit.h"
@@ -35,6 +36,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -246,6 +248,8 @@ class EmitFixture : public ::testing::Test {
     gPlotFileNumber = 0;
     gPageFileFollows = gReplotPass = gUseNamedPlotFile = 0;
     gLog.clear();
+    savedImageCopy = gDuplicateImageObjHook;
+    gDuplicateImageObjHook = duplicateImageObj;
     buildDoc();
     configure();
   }
@@ -254,6 +258,7 @@ class EmitFixture : public ::testing::Test {
     disposePlotItems(gPlotItems);
     gPlotItems = nullptr;
     gFileDialogProc = savedDialog;
+    gDuplicateImageObjHook = savedImageCopy;
     disposePatDoc(doc);
     gCurPatDoc = savedDoc;
     gCurPlotConfig = savedConfig;
@@ -397,6 +402,7 @@ class EmitFixture : public ::testing::Test {
   PatDoc **doc = nullptr, **savedDoc = nullptr;
   PlotConfig **savedConfig = nullptr;
   FileDialogProcPtr savedDialog = nullptr;
+  int (*savedImageCopy)(ImageObjRec *) = nullptr;
   PatRec **pat = nullptr, **copy = nullptr;
   AnnotRec *annot = nullptr;
   ImageObjRec *image = nullptr;

@@ -223,6 +223,39 @@ TEST_F(Hpgl, PagesFeedOnlyWhenInkedAndCloseCutsTheFile) {
       << "an empty page: pen up and T, no feed; nothing of the older file";
 }
 
+// A spline run that leaves the page, comes back, or ends off it: every pair list ends with
+// the terminator before the next command, never with a comma (other plotters read it as a
+// missing coordinate). The pen-up pair that brings the pen back ends its list too.
+TEST_F(Hpgl, ASplineRunAcrossThePageEdgeEndsEveryPairListBeforeTheNextCommand) {
+  struct Case {
+    const char *what;
+    std::vector<DPoint> run;  /* model units; the page ends at x = 250 */
+    const char *body;         /* what the run writes after its start */
+  };
+  const Case cases[] = {
+      {"ends off the page", {{200, 140}, {230, 150}, {260, 160}, {300, 170}, {320, 180}},
+       "PU 16000,24800;PD 18400,24000,20800,23200;PU 25599,21600;PU 0,0;"},
+      {"leaves and comes back",
+       {{200, 140}, {230, 150}, {300, 160}, {330, 170}, {240, 180}, {220, 190}},
+       "PU 16000,24800;PD 18400,24000,24000,23200;PU 26400,22400;PD 19200,21600,17600,20800;"},
+      {"wholly on the page", {{100, 140}, {120, 150}, {140, 160}},
+       "PU 8000,24800;PD 9600,24000,11200,23200;"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    useType(16);
+    ASSERT_EQ(gPlotOpen(), 1);
+    long start = plotFilePos(gHpglPlotRef);
+    ASSERT_EQ(gPlotBeginPage(1), 1);
+    splineRun(c.run);
+    gPlotPenTo(0, 0, 0);
+    gPlotClose(1);
+    std::string file = folder.read("coat.PLT").substr((size_t)start);
+    EXPECT_EQ(file.substr(0, std::strlen(c.body)), c.body) << file;
+    for (const char *bad : {",P", ",;", ",L", ",S"}) EXPECT_FALSE(contains(file, bad)) << file;
+  }
+}
+
 TEST_F(Hpgl, DoubleByteLabelsMixRunsAndWriteStrayLeadBytesAlone) {
   useType(18);
   struct Case {

@@ -15,8 +15,11 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradedseam.h"
 #include "patmodel/mirrorline.h"
+#include "patmodel/patdup.h"
 #include "platform/toolbox/resources.h"
 #include "tools/rescomp/rescomp.h"
+#include "storage/files/tests/memfile.h"
+#include "storage/patfile/patdocfile.h"
 
 namespace {
 
@@ -562,7 +565,6 @@ TEST_F(Emit, TheDocumentIsAsItWasAfterEveryEmission) {
   EXPECT_EQ(tbMemLiveBlocks(), live);
   /* An allocation failure at every step, the fold's unfolding among them. */
   select({2});
-  ASSERT_EQ(emitPlotFile(lo, hi), 1);  /* brings the seam up to date once */
   before = docHash(doc);
   live = tbMemLiveBlocks();
   /* Every allocation of the first steps, then ever wider apart: with the unfolding the
@@ -589,7 +591,6 @@ TEST_F(Emit, TheDocumentIsAsItWasAfterEveryEmission) {
    their steps: the document afterwards is the one before, and nothing is left behind. */
 TEST_F(Emit, UnfoldingAndRestoringSurviveAFailedAllocationAtEveryStep) {
   ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 8)->outEdge), 1);
-  ASSERT_EQ(emitPlotFile(lo, hi), 1);  /* brings the seam up to date once */
   const std::string before = docHash(doc);
   const long live = tbMemLiveBlocks();
   const int32_t ids[3] = {(*doc)->nextPatId, (*doc)->nextAnnotId, (*doc)->nextImageId};
@@ -634,6 +635,172 @@ TEST_F(Emit, AScaleOfZeroOrAPageOfNoUnitIsRefused) {
   EXPECT_EQ(emitPlotFile(lo, hi), 0);
   EXPECT_TRUE(folder.names().empty()) << "nothing was opened";
   EXPECT_EQ(docHash(doc), before);
+}
+
+}  // namespace
+
+namespace {
+
+/* The current document's bytes as the document writer saves them. */
+std::vector<unsigned char> savedBytes(void) {
+  MemFile f;
+  EXPECT_EQ(writePatDoc(f.ref), 1);
+  return f.bytes();
+}
+
+std::string firstDifference(const std::vector<unsigned char> &a,
+                            const std::vector<unsigned char> &b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
+  return std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+         " bytes, the first difference at " + std::to_string(at);
+}
+
+// A pattern copied with its family takes copies of its attached images: a new id, the link
+// byte, the image's own fields. Deleting the copy with its dependants takes them away, and a
+// copy that runs out of memory anywhere leaves the image list as it was.
+TEST_F(Emit, AFamilyCopyCarriesItsAttachedImages) {
+  image->bounds = DRect{300, 120, 360, 180};
+  ASSERT_EQ(attachImageToPat(image, pat, kLinkOwned), 1);
+  auto images = [&]() {
+    std::vector<ImageObjRec *> out;
+    for (ImageObjRec *im = (*(*doc)->objLists)->images; im; im = im->next) out.push_back(im);
+    return out;
+  };
+  const std::vector<ImageObjRec *> before = images();
+  const int32_t nextId = (*doc)->nextImageId;
+  ASSERT_EQ(dupPatFamily(pat), 1);
+  PatRec **dup = (*doc)->firstPat;
+  ASSERT_NE(dup, pat);
+  ASSERT_NE((*dup)->imageLinks, nullptr);
+  EXPECT_EQ((*dup)->imageLinks->next, nullptr);
+  EXPECT_EQ((*dup)->imageLinks->linkFlags, kLinkOwned);
+  ImageObjRec *c = (ImageObjRec *)(*dup)->imageLinks->object;
+  EXPECT_NE(c, image);
+  EXPECT_EQ(images().front(), c);
+  EXPECT_EQ(images().size(), before.size() + 1);
+  EXPECT_EQ(c->id, nextId);
+  EXPECT_EQ((*doc)->nextImageId, nextId + 1);
+  EXPECT_EQ(c->owner, dup);
+  EXPECT_TRUE(c->flags & kImageAttached);
+  EXPECT_EQ(c->bounds.x0, 300);
+  EXPECT_EQ(c->bounds.y1, 180);
+  EXPECT_EQ(image->owner, pat) << "the source's image stays with the source";
+  (*doc)->firstPat = deleteFirstPat(dup, 1);
+  EXPECT_EQ(images(), before);
+  (*doc)->nextImageId = nextId;
+
+  const long live = tbMemLiveBlocks();
+  for (long n = 1;; n++) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
+    tbMemFailAfter(n, 0);
+    int ok = dupPatFamily(pat);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    gMemFailed = 0;
+    if (!fired) {
+      ASSERT_EQ(ok, 1);
+      (*doc)->firstPat = deleteFirstPat((*doc)->firstPat, 1);
+      (*doc)->nextImageId = nextId;
+      break;
+    }
+    ASSERT_EQ(ok, 0);
+    ASSERT_EQ(images(), before);
+    ASSERT_EQ((*doc)->nextImageId, nextId);
+    ASSERT_EQ(tbMemLiveBlocks(), live);
+  }
+  EXPECT_EQ(images(), before);
+  EXPECT_EQ(tbMemLiveBlocks(), live);
+}
+
+/* The strokes of the fixture image's frame, (300, 120)..(360, 180), through the text-command
+   driver. */
+const char *const kImageFrame = "U 5000 6400 D 5000 7600 D 6200 7600 D 6200 6400 D 5000 6400 "
+                                "U 5000 7600 D 6200 6400 U 6200 7600 D 5000 6400 ";
+
+/* The fixture document saved and opened again, as a user's file comes in: the reader leaves
+   the piece's seam marked stale, so the plot has to build it. */
+class EmitReadBack : public Emit {
+ protected:
+  void SetUp() override {
+    Emit::SetUp();
+    /* the image attached to the piece: a file keeps its frame flag only so */
+    ASSERT_EQ(attachImageToPat(image, pat, 0), 1);
+    const std::vector<unsigned char> written = savedBytes();
+    read = newPatDoc();
+    ASSERT_NE(read, nullptr);
+    gCurPatDoc = read;
+    MemFile f(written);
+    ASSERT_EQ(readPatDoc(f.ref), 1);
+    gCurPlotConfig = (*read)->plotConfig;
+    CopyCStringToPascal("coat.pat", (*read)->fileInfo.name);
+    (*read)->fileInfo.dirID = folder.dirID;
+    configure();
+    for (PatRec **p = (*read)->firstPat; p; p = (*p)->next)
+      if (!((*p)->attrs & kAttrLinkedCopy)) piece = p;
+    ASSERT_NE(piece, nullptr);
+    ASSERT_TRUE((*piece)->status & kStatusSeamStale) << "the case this fixture is for";
+  }
+  void TearDown() override {
+    gCurPatDoc = doc;
+    gCurPlotConfig = (*doc)->plotConfig;
+    disposePatDoc(read);
+    Emit::TearDown();
+  }
+  PatDoc **read = nullptr;
+  PatRec **piece = nullptr;
+};
+
+// The document saved after an emission is the one saved before it, byte for byte: the
+// seam the plot builds, the marks the plot items leave on their patterns and the fold's
+// unfolding all go again. One size, all sizes together with dart pieces, and a folded piece.
+TEST_F(EmitReadBack, TheSavedDocumentIsTheSameBytesAfterAnEmission) {
+  for (const char *what : {"one size", "all sizes together with dart pieces",
+                           "folded, sizes apart"}) {
+    SCOPED_TRACE(what);
+    const std::string c = what;
+    if (c == "all sizes together with dart pieces") {
+      cfg()->sizesTogether = 1;
+      *plotOption(cfg(), kOptDartPieces) = 1;
+      select({0, 1, 2});
+    } else if (c == "folded, sizes apart") {
+      cfg()->sizesTogether = 0;
+      ASSERT_EQ(setMirrorLine(getNthNode((*piece)->outline, 8)->outEdge), 1);
+      select({0, 2});
+    }
+    const std::vector<unsigned char> before = savedBytes();
+    const long live = tbMemLiveBlocks();
+    ASSERT_EQ(emitPlotFile(lo, hi), 1);
+    EXPECT_NE(emitted().find(kImageFrame), std::string::npos) << "the attached image's frame";
+    const std::vector<unsigned char> after = savedBytes();
+    EXPECT_TRUE(before == after) << firstDifference(before, after);
+    EXPECT_EQ(tbMemLiveBlocks(), live) << "the plot's own seam is freed";
+    EXPECT_TRUE((*piece)->status & kStatusSeamStale) << "the mark stays for the document";
+  }
+}
+
+// An allocation failing at each step of an emission of the read-back document (the seam's
+// build among them) leaves the same bytes to save and nothing behind.
+TEST_F(EmitReadBack, AFailedAllocationLeavesTheSameBytesToSave) {
+  const std::vector<unsigned char> before = savedBytes();
+  const long live = tbMemLiveBlocks();
+  long runs = 0;
+  for (long n = 1;; n += n < 60 ? 1 : 1 + n / 12) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " failing");
+    gMemFailed = 0;
+    tbMemFailAfter(n, 0);
+    emitPlotFile(lo, hi);
+    bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    gMemFailed = 0;
+    const std::vector<unsigned char> after = savedBytes();
+    ASSERT_TRUE(before == after) << firstDifference(before, after);
+    ASSERT_EQ(gPlotItems, nullptr);
+    ASSERT_EQ(tbMemLiveBlocks(), live) << "nothing left behind";
+    runs++;
+    if (!fired) break;
+  }
+  EXPECT_GT(runs, 60);
 }
 
 }  // namespace
