@@ -16,7 +16,9 @@
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/hodographs/free_positions.h"
 #include "nestengine/hodographs/solution_space.h"
+#include "nestengine/placement/grain_line.h"
 #include "nestengine/placement/named_params.h"
+#include "nestengine/placement/pattern_snapping.h"
 #include "nestengine/placement/run_state.h"
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/strategy_fixed_height.h"
@@ -35,24 +37,39 @@ int32_t entry_solution_space_default(PlacementRec *pPlaz, const PlazCandidateRec
 }
 EntrySpaceFn entry_solution_space_fn = entry_solution_space_default;
 
-static int32_t missing(const char *zName) {
-  append_error_entry(zName, dl, -1, "the service is not available yet");
-  return 1;
+int32_t entry_has_position(const double *aPos) {
+  return aPos[0] > -NO_POSITION_LIMIT && aPos[0] < NO_POSITION_LIMIT;
 }
-static int32_t no_mirror(int32_t, const double *, int32_t, double, int32_t, double, double *) {
-  return missing("mirror_partner_position");
-}
-static int32_t no_pattern(PlacementRec *, int32_t, const EntrySolutionSpace *, double *, int32_t *,
-                          double *, int32_t *pHandled) {
+
+int32_t align_position_to_pattern(PlacementRec *pPlaz, int32_t stencil,
+                                  const EntrySolutionSpace *pSpace, double *aPos, int32_t *pFlip,
+                                  double *pAngle, int32_t *pHandled) {
   *pHandled = 0;
-  return missing("align_position_to_pattern");
+  if (surface_pattern == 0 || stencil < 1 || stencil > stencil_count ||
+      stencil_table[stencil].relation_count == 0)
+    return 0;
+  /* A strategy that found nothing leaves nothing to snap; the spiral would only run out. */
+  if (!entry_has_position(aPos)) return 0;
+  int32_t bFound = 0;
+  int32_t rc = snap_stencil_to_pattern(pPlaz, stencil, pSpace->rings, pSpace->counts, pSpace->n,
+                                       pSpace->holes, pSpace->hole_counts, pSpace->hole_n, aPos,
+                                       *pFlip, pAngle, &bFound);
+  if (rc == 0) *pHandled = bFound;
+  return rc;
 }
-static int32_t no_grain(PlacementRec *, int32_t, const EntrySolutionSpace *, double *, double) {
-  return missing("align_position_to_grain_line");
+
+int32_t align_position_to_grain_line(PlacementRec *pPlaz, int32_t stencil,
+                                     const EntrySolutionSpace *, double *aPos, double *pAngle) {
+  if (g_grain_line_count <= 0 || stencil < 1 || stencil > stencil_count) return 0;
+  /* Without a position the search would start nowhere and never reach its give-up distance. */
+  if (!entry_has_position(aPos)) return 0;
+  int32_t bFound = 0;
+  return follow_grain_line(pPlaz, stencil, aPos, pAngle, &bFound);
 }
-MirrorPartnerFn mirror_partner_position_fn = no_mirror;
-PatternAlignFn align_position_to_pattern_fn = no_pattern;
-GrainAlignFn align_position_to_grain_line_fn = no_grain;
+
+MirrorPartnerFn mirror_partner_position_fn = mirror_partner_position;
+PatternAlignFn align_position_to_pattern_fn = align_position_to_pattern;
+GrainAlignFn align_position_to_grain_line_fn = align_position_to_grain_line;
 
 void entry_space_free(EntrySolutionSpace *s) {
   for (int32_t i = 0; i < s->n; i++) {
@@ -273,8 +290,9 @@ int32_t hg_find_entry_position(PlacementRec *pPlaz, PlazCandidateRec *pCand, dou
       return 1;
     }
     double aOut[2];
-    if (mirror_partner_position_fn(P, &pPlaz->position[2 * p], pPlaz->flip[p], pPlaz->angle[p],
-                                   pCand->flip, pCand->angle, aOut) != 0)
+    if (mirror_partner_position_fn(P, &g_surface_box, &pPlaz->position[2 * p], pPlaz->flip[p],
+                                   pPlaz->angle[p], aOut, pCand->flip, pCand->angle,
+                                   pCand->stencil) != 0)
       return 1;
     aPos[0] = aOut[0];
     aPos[1] = aOut[1];
@@ -296,13 +314,15 @@ int32_t hg_find_entry_position(PlacementRec *pPlaz, PlazCandidateRec *pCand, dou
                                                                       &space, &poly, aPos, pOut);
   int32_t bHandled = 0;
   if (surface_pattern != 0 && (g_rapport_x > 0.0 || g_rapport_y > 0.0)) {
-    if (align_position_to_pattern_fn(pPlaz, pCand->stencil, &space, aPos, &pCand->flip,
-                                     &pCand->angle, &bHandled) == 1)
-      r = 1;
+    int32_t a = align_position_to_pattern_fn(pPlaz, pCand->stencil, &space, aPos, &pCand->flip,
+                                             &pCand->angle, &bHandled);
+    if (a == 99) r = 99;
+    else if (a != 0) r = 1;
   }
   if (r == 0 && g_grain_line_count > 0 && !bHandled) {
-    if (align_position_to_grain_line_fn(pPlaz, pCand->stencil, &space, aPos, pCand->angle) != 0)
-      r = 1;
+    int32_t a = align_position_to_grain_line_fn(pPlaz, pCand->stencil, &space, aPos,
+                                                &pCand->angle);
+    if (a != 0) r = a == 99 ? 99 : 1;
   }
   entry_space_free(&space);
   return r;

@@ -18,6 +18,7 @@
 
 #include <stdint.h>
 
+#include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/run_placement.h"
 
 /* The reference positions allowed for a candidate: a union of polygons with holes, with
@@ -50,6 +51,10 @@ typedef struct StrategyOutcome {
 } StrategyOutcome;
 
 #define NO_POSITION 1e99
+/* A position at or beyond this either way is none. */
+#define NO_POSITION_LIMIT 1e98
+/* 1 when aPos[0] lies short of NO_POSITION_LIMIT either way: a position. */
+int32_t entry_has_position(const double *aPos);
 
 /* Results of hg_find_entry_position */
 #define ENTRY_POS_OK 0
@@ -98,23 +103,40 @@ extern EntrySpaceFn entry_solution_space_fn;
 int32_t entry_solution_space_default(PlacementRec *pPlaz, const PlazCandidateRec *pCand,
                                      EntrySolutionSpace *pSpace);
 
-/* The position of stencil `partner`'s mirror image across the fold: its entry lies at aPos
-   with flip and angle; the candidate has cand_flip and cand_angle. 0 with aOut set. */
-typedef int32_t (*MirrorPartnerFn)(int32_t partner, const double *aPos, int32_t flip,
-                                   double angle, int32_t cand_flip, double cand_angle,
-                                   double *aOut);
+/* The position of the lower piece of a double-layer pair (stencil own, posed with own_flip
+   and own_angle) whose upper piece, stencil partner, lies at aPos with flip and angle on the
+   surface pBox: its mirror image across the fold. 0 with aOut set, nonzero when there is no
+   such pair. Default: mirror_partner_position (grain_line.h). */
+typedef int32_t (*MirrorPartnerFn)(int32_t partner, const SurfaceBox *pBox, const double *aPos,
+                                   int32_t flip, double angle, double *aOut, int32_t own_flip,
+                                   double own_angle, int32_t own);
 extern MirrorPartnerFn mirror_partner_position_fn;
 
 /* The position moved onto the pattern repeat (flip and angle may change); *pHandled 1 when it
-   also settled the grain line. 0, or 1 on failure. */
+   also settled the grain line. 0, 1 on failure, 99 when memory is short. Default:
+   align_position_to_pattern. */
 typedef int32_t (*PatternAlignFn)(PlacementRec *pPlaz, int32_t stencil,
                                   const EntrySolutionSpace *pSpace, double *aPos, int32_t *pFlip,
                                   double *pAngle, int32_t *pHandled);
 extern PatternAlignFn align_position_to_pattern_fn;
 
-/* The position moved onto the grain line. 0, or nonzero on failure. */
+/* The position and angle turned and moved onto the grain line. 0, 1 on failure, 99 when memory
+   is short. Default: align_position_to_grain_line. */
 typedef int32_t (*GrainAlignFn)(PlacementRec *pPlaz, int32_t stencil,
-                                const EntrySolutionSpace *pSpace, double *aPos, double angle);
+                                const EntrySolutionSpace *pSpace, double *aPos, double *pAngle);
 extern GrainAlignFn align_position_to_grain_line_fn;
+
+/* Stencil's position snapped to the pattern repeat within the solution space
+   (snap_stencil_to_pattern, pattern_snapping.h): with no pattern, for a stencil without pattern relations, or without a position to snap, 0
+   with *pHandled 0 and nothing changed; else the search's result, *pHandled 1 when it moved
+   the position. */
+int32_t align_position_to_pattern(PlacementRec *pPlaz, int32_t stencil,
+                                  const EntrySolutionSpace *pSpace, double *aPos, int32_t *pFlip,
+                                  double *pAngle, int32_t *pHandled);
+/* Stencil's position and angle corrected for the grain line (follow_grain_line, grain_line.h);
+   without a grain line or without a position, 0 and nothing changed. */
+int32_t align_position_to_grain_line(PlacementRec *pPlaz, int32_t stencil,
+                                     const EntrySolutionSpace *pSpace, double *aPos,
+                                     double *pAngle);
 
 #endif

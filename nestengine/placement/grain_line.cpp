@@ -63,6 +63,26 @@ int32_t lr_partner_position(int32_t k, const double *pSurface, double x, double 
   return 0;
 }
 
+int32_t mirror_partner_position(int32_t P, const SurfaceBox *pBox, const double *pPos,
+                                int32_t flip, double angle, double *pOut, int32_t own_flip,
+                                double own_angle, int32_t own) {
+  NEST_COUNT_CALL();
+  if (P < 1 || P > stencil_count || own < 1 || own > stencil_count) return 1;
+  const StencilRec *sp = &stencil_table[P], *so = &stencil_table[own];
+  double pxmin, pymax, oxmin, oymin;
+  bestimme_extremwerte_einer_flip_dreh_schabl(P, flip, angle, EXTREMES_REQUEST, nullptr, &pxmin,
+                                              nullptr, nullptr, &pymax, nullptr, nullptr);
+  bestimme_extremwerte_einer_flip_dreh_schabl(own, own_flip, own_angle, EXTREMES_REQUEST,
+                                              nullptr, &oxmin, nullptr, &oymin, nullptr,
+                                              nullptr, nullptr);
+  double left = pPos[0] - (sp->ref_x - pxmin);
+  double top = pPos[1] + (pymax - sp->ref_y);
+  double bottom = pBox->min_y + pBox->max_y - top;
+  pOut[0] = left + (so->ref_x - oxmin);
+  pOut[1] = bottom + (so->ref_y - oymin);
+  return 0;
+}
+
 static int32_t first_entry(const PlacementRec *pPlaz, int32_t k) {
   if (!pPlaz->stencil_entries || k < 1 || k > pPlaz->stencil_count) return 0;
   if (pPlaz->stencil_entry_counts[k] < 1) return 0;

@@ -26,6 +26,7 @@
 
 #include <stdint.h>
 
+#include "nestengine/foundation/surface_limits.h"
 #include "nestengine/hodographs/run_placement.h"
 
 /* *pAngle: the mean grain direction over [x1, x2] (x1 < x2), radians; 0 without a grain line.
@@ -39,6 +40,15 @@ int32_t mean_grain_angle(double x1, double x2, double *pAngle);
 int32_t lr_partner_position(int32_t k, const double *pSurface, double x, double y, int32_t flip,
                             double angle, double *pOut, int32_t partner_flip,
                             double partner_angle);
+
+/* Where the lower piece of a double-layer pair (stencil own, at own_flip and own_angle) lies
+   when its upper piece, stencil P, lies with its reference point at pPos with flip and angle:
+   its mirror image across the fold of the band pBox (the mirror of a height t is min y + max y
+   - t). The lower piece's box starts at the same x as P's, and its bottom lies at the mirror of
+   P's top. Returns 0 with pOut written; 1 when a stencil number is not in the table. */
+int32_t mirror_partner_position(int32_t P, const SurfaceBox *pBox, const double *pPos,
+                                int32_t flip, double angle, double *pOut, int32_t own_flip,
+                                double own_angle, int32_t own);
 
 /* The grain correction of stencil k (its first entry in pPlaz) proposed at pPosition[2] with
    *pAngle (radians): writes the corrected position and angle and *pFound 1. Returns 0 when it

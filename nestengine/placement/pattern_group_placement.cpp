@@ -20,13 +20,6 @@
 #include "nestengine/placement/strategy_fixed_height.h"
 #include "nestengine/placement/xbound_cache.h"
 
-/* A position at or beyond this is none. */
-#define NO_POSITION_LIMIT 1e98
-
-static int32_t has_position(const double *aPos) {
-  return aPos[0] > -NO_POSITION_LIMIT && aPos[0] < NO_POSITION_LIMIT;
-}
-
 int32_t pattern_member_space_default(PlacementRec *pPlaz, const PlazCandidateRec *pCand,
                                      EntrySolutionSpace *s) {
   memset(s, 0, sizeof *s);
@@ -225,7 +218,7 @@ int32_t pattern_member_position(PlacementRec *p, int32_t m, double *aPos) {
   int32_t rc = 1;
   if (S.n > 0) {
     plaz_pos_extreme_vertex(p, &c, &S, nullptr, aPos);
-    rc = has_position(aPos) ? 0 : 1;
+    rc = entry_has_position(aPos) ? 0 : 1;
   }
   entry_space_free(&S);
   if (rc != 0) aPos[0] = aPos[1] = NO_POSITION;
@@ -250,7 +243,7 @@ int32_t plaz_pattern_group_trials(PlacementRec *p, const PlazCandidateRec *pCand
     prev = 0;
     /* A first member without a position is not laid: the others are searched without it. */
     int32_t placed = 0;
-    if (has_position(f->position) &&
+    if (entry_has_position(f->position) &&
         plaz_move_entry(p, f->entry, f->position[0], f->position[1], p->flip[f->entry],
                         p->angle[f->entry], LAY_FROM_STENCIL, 1) == 0) {
       placed = 1;
@@ -287,7 +280,7 @@ int32_t plaz_pattern_group(PlacementRec *p, const PlazCandidateRec *pCand, doubl
   int32_t n = *pCount;
   for (int32_t i = 0; i < n; i++) {
     int32_t m = aEntries[i];
-    if (has_position(&aPositions[2 * i]))
+    if (entry_has_position(&aPositions[2 * i]))
       plaz_move_entry(p, m, aPositions[2 * i], aPositions[2 * i + 1], p->flip[m], p->angle[m],
                       LAY_FROM_STENCIL, 1);
   }
@@ -295,12 +288,12 @@ int32_t plaz_pattern_group(PlacementRec *p, const PlazCandidateRec *pCand, doubl
   for (int32_t i = 0; i < n; i++) {
     int32_t m = aEntries[i];
     double *pos = &aPositions[2 * i];
-    if (has_position(pos)) continue;
+    if (entry_has_position(pos)) continue;
     /* A record of an entry laid already in this step shares its position. */
     int32_t earlier = -1;
     for (int32_t j = 0; j < i && earlier < 0; j++)
       if (aEntries[j] == m) earlier = j;
-    if (earlier >= 0 && p->placed[m] && has_position(&aPositions[2 * earlier])) {
+    if (earlier >= 0 && p->placed[m] && entry_has_position(&aPositions[2 * earlier])) {
       pos[0] = aPositions[2 * earlier];
       pos[1] = aPositions[2 * earlier + 1];
       continue;
@@ -311,7 +304,7 @@ int32_t plaz_pattern_group(PlacementRec *p, const PlazCandidateRec *pCand, doubl
     plaz_pattern_activity(p, m, -1, ACTIVITY_OFF_AND_SAVE);
     PlazCandidateRec c;
     member_candidate(p, m, pCand, &c);
-    if (hg_find_entry_position(p, &c, pos, nullptr) == 0 && has_position(pos) &&
+    if (hg_find_entry_position(p, &c, pos, nullptr) == 0 && entry_has_position(pos) &&
         plaz_move_entry(p, m, pos[0], pos[1], p->flip[m], p->angle[m], LAY_FROM_STENCIL, 1) == 0)
       continue;
     r = 1;

@@ -26,14 +26,8 @@
 #include "nestengine/placement/run_preparation.h"
 #include "nestengine/placement/run_state.h"
 
-/* A position at or beyond this is none. */
-#define NO_POSITION_LIMIT 1e98
 /* A strip narrower than this has no band: the entry goes exactly on its line. */
 #define STRIP_MIN_WIDTH 0.01
-
-static int32_t has_position(const double *aPos) {
-  return aPos[0] > -NO_POSITION_LIMIT && aPos[0] < NO_POSITION_LIMIT;
-}
 
 static double larger_ref_length(void) {
   return g_ref_length > g_ref_length2 ? g_ref_length : g_ref_length2;
@@ -144,7 +138,7 @@ int32_t hg_bestimme_plaz_pos_aus_hodo_an_fester_ypos(const PlacementRec *pPlaz,
     aPos[0] = aPos[1] = NO_POSITION;
     return 0;
   }
-  if (has_position(aPos)) aPos[1] = y;
+  if (entry_has_position(aPos)) aPos[1] = y;
   return 0;
 }
 
@@ -438,11 +432,11 @@ int32_t plaz_pos_common_strip(PlacementRec *pPlaz, PlazCandidateRec *pCand,
       if (rc != 0) error = 9;
     }
     /* Line step: exactly on a strip line of no width. */
-    if (bVert && v < STRIP_MIN_WIDTH && !has_position(aPos))
+    if (bVert && v < STRIP_MIN_WIDTH && !entry_has_position(aPos))
       leftmost_line_start(pSpace, Px + ox, 0.0, Px + ox, W, aPos, pPoly);
-    if (h < STRIP_MIN_WIDTH && r->mirror < 2 && (bHoriz || !has_position(aPos)))
+    if (h < STRIP_MIN_WIDTH && r->mirror < 2 && (bHoriz || !entry_has_position(aPos)))
       leftmost_line_start(pSpace, 0.0, Py + oy, 100.0, Py + oy, aPos, pPoly);
-    if (h < STRIP_MIN_WIDTH && bMirror && (bHoriz || !has_position(aPos)))
+    if (h < STRIP_MIN_WIDTH && bMirror && (bHoriz || !entry_has_position(aPos)))
       leftmost_line_start(pSpace, 0.0, c, 100.0, c, aPos, pPoly);
     if ((bVert && v < STRIP_MIN_WIDTH) || (bHoriz && h < STRIP_MIN_WIDTH)) bExact = 1;
   }
@@ -483,6 +477,6 @@ int32_t plaz_pos_common_strip(PlacementRec *pPlaz, PlazCandidateRec *pCand,
   }
   entry_space_free(&work);
   if (error == 9) return 9;
-  if (has_position(aPos) && !error) return 0;
+  if (entry_has_position(aPos) && !error) return 0;
   return 1;
 }

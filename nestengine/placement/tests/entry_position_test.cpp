@@ -63,7 +63,7 @@ int32_t fake_pattern(PlacementRec *, int32_t, const EntrySolutionSpace *, double
   *pHandled = g_pattern_handles;
   return 0;
 }
-int32_t fake_grain(PlacementRec *, int32_t, const EntrySolutionSpace *, double *aPos, double) {
+int32_t fake_grain(PlacementRec *, int32_t, const EntrySolutionSpace *, double *aPos, double *) {
   g_grain_calls++;
   aPos[1] += 1.0;
   return 0;
@@ -732,8 +732,8 @@ TEST_F(EntryPosition, PairHodographIsComputedEveryTimeIntoOutlineRecords) {
 }
 
 int32_t g_mirror_partner = 0;
-int32_t fake_mirror(int32_t partner, const double *aPos, int32_t, double, int32_t, double,
-                    double *aOut) {
+int32_t fake_mirror(int32_t partner, const SurfaceBox *, const double *aPos, int32_t, double,
+                    double *aOut, int32_t, double, int32_t) {
   g_mirror_partner = partner;
   aOut[0] = aPos[0];
   aOut[1] = 20.0 - aPos[1];
