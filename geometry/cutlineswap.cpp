@@ -3,12 +3,12 @@
  */
 #include "geometry/cutlineswap.h"
 
+#include "geometry/vertex.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/pattern.h"
-#include "patmodel/objkinds.h"
 
 int swapSewCutLines(PatRec **pat) {
-  clearPatSelFree(pat);  /* the cut line's nodes may be selected */
+  noteNodeOwnerSelected(pat);  /* the cut line's nodes may be selected */
   PatRec *p = *pat;
   VertexRec *ring = p->outline;
   p->outline = p->cutLine;

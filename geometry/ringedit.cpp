@@ -27,7 +27,6 @@
 #include "platform/toolbox/memory.h"
 #include "shell/ui/memfail.h"
 #include "geometry/pickradius.h"
-#include "patmodel/objkinds.h"
 
 /* Squared distance within which a vertex counts as lying on its neighbour (0.5 model units). */
 static const double kOnNeighbourSq = 0.25;
@@ -89,7 +88,7 @@ VertexRec *splitEdgeAtPt(DPoint pt, EdgeRec *edge, int32_t kind) {
   }
   VertexRec *s = edge->start, *n = edge->end;
   e1->owner = e2->owner = v->owner = edge->owner;
-  clearPatSelFree(v->owner);
+  noteNodeOwnerSelected(v->owner);
   EdgeRec *prev = edge->prev, *next = edge->next;
   linkEdgeBetween(s, v, e1, prev, e2);
   linkEdgeBetween(v, n, e2, e1, next);
@@ -139,7 +138,7 @@ VertexRec *insertVertexCopy(VertexRec *v, int after) {
     return nullptr;
   }
   c->owner = e->owner = v->owner;
-  clearPatSelFree(c->owner);
+  noteNodeOwnerSelected(c->owner);
   e->seamWidth = v->inEdge->seamWidth;
   e->ringSeamWidth = v->inEdge->ringSeamWidth;
   if (after) {
@@ -583,7 +582,7 @@ int spliceRingAt(VertexRec *a, VertexRec *b) {
   VertexRec *p = a->prev;
   EdgeRec *oldIn = a->inEdge, *bIn = b->inEdge;
   c->owner = e1->owner = e2->owner = a->owner;
-  clearPatSelFree(c->owner);
+  noteNodeOwnerSelected(c->owner);
   linkEdgeBetween(bIn->start, c, bIn, bIn->prev, e1);  /* c takes b's place */
   linkEdgeBetween(c, a, e1, bIn, a->outEdge);
   linkEdgeBetween(p, b, e2, p->inEdge, b->outEdge);    /* b moves after p */

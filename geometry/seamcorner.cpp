@@ -18,7 +18,6 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/types.h"
 #include "shell/ui/memfail.h"
-#include "patmodel/objkinds.h"
 
 namespace {
 

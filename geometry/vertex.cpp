@@ -207,3 +207,21 @@ VertexRec *duplicateVertex(const VertexRec *v) {
   copy->flags2 = v->flags2;
   return copy;
 }
+
+/* ---------------------------------------------------------------- selection writes */
+
+static void noOwnerMark(PatRec **) {}
+void (*gNodeOwnerSelectedHook)(PatRec **owner) = noOwnerMark;
+
+void noteNodeOwnerSelected(PatRec **owner) {
+  if (owner != nullptr) gNodeOwnerSelectedHook(owner);
+}
+
+/* A node left in a selection clears the mark whether or not the bit was on before: a new
+   vertex is made in selection 1 before it has an owner. */
+void setNodeFlags(VertexRec *v, uint16_t flags) {
+  v->flags = flags;
+  if (flags & (kVFlagSel1 | kVFlagSel2)) noteNodeOwnerSelected(v->owner);
+}
+
+void addNodeFlags(VertexRec *v, uint16_t bits) { setNodeFlags(v, (uint16_t)(v->flags | bits)); }

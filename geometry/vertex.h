@@ -104,4 +104,14 @@ int copyVertexData(const VertexRec *src, VertexRec *dst);
 /* copyVertexData, then the grade rules; when those fail dst's blocks are freed and 0 returned. */
 int copyVertexFull(const VertexRec *src, VertexRec *dst);
 
+/* ---- Selection writes ----
+   A write that can put a node into a selection goes through these, so that the owner's
+   "no node selected" mark (kept by the pattern model) is cleared. The pattern model installs
+   gNodeOwnerSelectedHook when it first sets such a mark; until then there is none to clear and
+   the default does nothing. */
+extern void (*gNodeOwnerSelectedHook)(PatRec **owner);
+void noteNodeOwnerSelected(PatRec **owner);        /* nil does nothing */
+void setNodeFlags(VertexRec *v, uint16_t flags);  /* v->flags = flags */
+void addNodeFlags(VertexRec *v, uint16_t bits);   /* v->flags |= bits */
+
 #endif

@@ -547,20 +547,16 @@ void deselectDocObjects(PatDoc **doc, int sel) {
 
 /* ---------------------------------------------------------------- selection-free marks */
 
-/* A node left in a selection clears the mark whether or not the bit was on before: a new
-   vertex is made in selection 1 before it has an owner. */
-void setNodeFlags(VertexRec *v, uint16_t flags) {
-  v->flags = flags;
-  if (flags & (kObjSel1 | kObjSel2)) clearPatSelFree(v->owner);
-}
-
-void addNodeFlags(VertexRec *v, uint16_t bits) { setNodeFlags(v, (uint16_t)(v->flags | bits)); }
-
 void clearPatSelFree(PatRec **pat) {
   if (pat != nullptr) (*pat)->selFree = 0;
 }
 
-void setPatSelFree(PatRec **pat) { (*pat)->selFree = 1; }
+/* The node setters of the geometry clear marks through this hook; it is installed before the
+   first mark is set, so no mark can outlive a write. */
+void setPatSelFree(PatRec **pat) {
+  gNodeOwnerSelectedHook = clearPatSelFree;
+  (*pat)->selFree = 1;
+}
 
 int isPatSelFree(PatRec **pat) { return (*pat)->selFree != 0; }
 

@@ -30,6 +30,8 @@
 
 #include <stdint.h>
 
+#include "geometry/vertex.h"  /* the node setters */
+
 struct AnnotRec;
 struct ImageObjRec;
 struct VertexRec;
@@ -188,9 +190,8 @@ void deselectDocObjects(PatDoc **doc, int sel);
    recorder's). It must never be wrong, so every write that can put a node into a selection
    clears its owner's mark: the node setters below, the selection routines, setBoundOwner,
    the ring edits and ring copies a pattern takes, and the exchange of its sew and cut lines.
+   The node setters are setNodeFlags and addNodeFlags (geometry/vertex.h).
    Clearing a selection bit keeps the mark; a new pattern starts without it. */
-void setNodeFlags(VertexRec *v, uint16_t flags);  /* v->flags = flags */
-void addNodeFlags(VertexRec *v, uint16_t bits);   /* v->flags |= bits */
 void clearPatSelFree(PatRec **pat);               /* nil does nothing */
 void setPatSelFree(PatRec **pat);
 int isPatSelFree(PatRec **pat);
