@@ -48,12 +48,12 @@
 #include "platform/display/display.h"
 #include "shell/app/apphooks.h"
 #include "shell/app/startup.h"
-#include "shell/editcmds/grainedit.h"
-#include "shell/menus/dispatch.h"
+#include "design/editcmds/grainedit.h"
+#include "design/menus/dispatch.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsstore.h"
-#include "shell/ui/popupitems.h"
-#include "shell/util/numbertext.h"
+#include "services/ui/popupitems.h"
+#include "services/util/numbertext.h"
 #include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
 #include "shell/views/zoom.h"
@@ -210,7 +210,7 @@ static void installDocCmdHooks(void) {
 }
 
 /* The display backend and the services that lower layers reach through hooks
-   (patmodel/modelhooks.h, the menus of shell/menubar, the highlights' and overlays' window
+   (patmodel/modelhooks.h, the menus of services/menubar, the highlights' and overlays' window
    services, the pattern-window click, the tools' event wait of
    shell/app/apphooks.h, the number text's unit system, the scratch worlds' window, the preview
    picture of the document writer, the preferences file read at start and written at quit), installed once, before anything can call them. */
@@ -261,7 +261,7 @@ static void installServices(void) {
   gEditGarmentSizesHook = editGarmentSizes;
   gDigitizerSettingsHook = doDigitizerSettings;
   installDocCmdHooks();
-  /* The grain-line edit mode's routines in the edit-mode table (shell/editcmds). */
+  /* The grain-line edit mode's routines in the edit-mode table (design/editcmds). */
   installGrainEditMode();
   /* The DXF reader and writer of the file-side DXF commands, and their window redraw. */
   installDxfExchange();

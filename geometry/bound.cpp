@@ -14,7 +14,7 @@
 #include "geometry/spline.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 /* Frees a chain made by makeBoundFromPts before it was closed: vertices linked through next
    up to a nil next, each with the edge that leaves it (nil when that edge failed). */

@@ -14,8 +14,8 @@
 #include "geometry/spline.h"
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 #include "geometry/realarrays.h"
 
 /* ---------------------------------------------------------------- private helpers */

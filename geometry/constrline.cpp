@@ -6,7 +6,7 @@
 #include "geometry/constrline.h"
 
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 ConstrLineRec *newConstrLine(double a, double b, double c) {
   /* Not zero-filled: every field is set here. */

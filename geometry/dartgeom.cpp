@@ -25,7 +25,7 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/splinegrules.h"
 #include "patmodel/viewmap.h"
-#include "shell/prefs/shapeprefs.h"
+#include "services/prefs/shapeprefs.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/viewmap.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "patmodel/splinegrules.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/shapeprefs.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/ui/memfail.h"
 #include "geometry/pickradius.h"
 
 /* ---------------------------------------------------------------- lines at edge ends */

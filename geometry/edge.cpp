@@ -11,7 +11,7 @@
 #include "geometry/spline.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 EdgeRec *newEdge(void) {
   EdgeRec *e = (EdgeRec *)NewPtrClear(sizeof(EdgeRec));

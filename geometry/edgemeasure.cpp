@@ -15,7 +15,7 @@
 #include "geometry/splinegeom.h"
 #include "geometry/vertex.h"
 #include "platform/base/checks.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "geometry/pickradius.h"
 
 /* A spline edge whose record holds a polyline of at least one point; anything else is

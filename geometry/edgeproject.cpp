@@ -20,7 +20,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/patview.h"
 #include "platform/base/checks.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 /* A spline edge with a polyline to walk; every other edge is its end segment. */
 static bool isPolyEdge(const EdgeRec *edge) {

@@ -8,7 +8,7 @@
 #include <math.h>
 
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 static DPoint lincomb(double f, DPoint p, double g, DPoint q) {
   return makeDPt(f * p.x + g * q.x, f * p.y + g * q.y);

@@ -14,8 +14,8 @@
 #include <string.h>
 
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 static const unsigned char kSvdAugment[] = "\x2f" "SVDCMP: You must augment A with extra zero rows";
 static_assert(sizeof kSvdAugment == 0x2f + 2, "length byte of kSvdAugment");

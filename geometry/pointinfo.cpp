@@ -9,7 +9,7 @@
 
 #include "geometry/vertex.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 int copyInfoRec(const VertexRec *src, VertexRec *dst) {
   if (src->info == nullptr) return 1;

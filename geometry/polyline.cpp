@@ -12,7 +12,7 @@
 #include "geometry/lines.h"
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 /* Number of segments of n points, closed or open. */
 static long segmentCount(long n, Boolean open) {

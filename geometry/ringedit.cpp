@@ -25,7 +25,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "geometry/pickradius.h"
 
 /* Squared distance within which a vertex counts as lying on its neighbour (0.5 model units). */

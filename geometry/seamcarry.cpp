@@ -25,8 +25,8 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/seam.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/shapeprefs.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "geometry/vertex.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/types.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/seam.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3, gLineOffsetMode4;
 double gLineOffsetDist;

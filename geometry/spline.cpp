@@ -18,8 +18,8 @@
 #include "geometry/vertex.h"
 #include "patmodel/proprules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 int32_t gSplineBesselEnds = 0;
 

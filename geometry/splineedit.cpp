@@ -15,7 +15,7 @@
 #include "geometry/splinegeom.h"
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "geometry/realarrays.h"
 
 static const int K = kSplineOrder;

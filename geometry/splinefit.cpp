@@ -15,7 +15,7 @@
 #include "geometry/splinecompat.h"
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 enum { kMaxBasisOrder = 8 };  /* capacity of the basis buffer; every caller uses order 4 */
 

@@ -21,8 +21,8 @@
 #include "geometry/tolerances.h"
 #include "patmodel/patview.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 /* Squared window pixels within which a click is on an edge. */
 static const double kEdgeHitPixelsSq = 36.0;

@@ -16,7 +16,7 @@
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 static const int K = kSplineOrder;
 

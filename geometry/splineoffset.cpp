@@ -18,7 +18,7 @@
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "geometry/splinefit.h"
 #include "geometry/tolerances.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "geometry/realarrays.h"
 
 /* Knot removal before the refits of a simplification step may move the curve by 0.25 model

@@ -17,7 +17,7 @@
 #include "geometry/splinegeom.h"
 #include "geometry/splinesplit.h"
 #include "geometry/tolerances.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "geometry/pickradius.h"
 
 static const int K = kSplineOrder;

@@ -12,7 +12,7 @@
 #include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
 #include "platform/base/checks.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 VertexRec *newVertex(DPoint pos, int32_t kind) {
   VertexRec *v = (VertexRec *)NewPtrClear(sizeof(VertexRec));

@@ -15,7 +15,7 @@
 #include "platform/display/display.h"
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */

@@ -19,7 +19,7 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/sizename.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 uint8_t gKeepSet1OnDisable = 0;
 

@@ -14,7 +14,7 @@
 #include "patmodel/textstate.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawtext.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 AnnotTextStyle gCurTextStyle;
 AnnotTextStyle gDefTextStyle;

@@ -23,7 +23,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/grainline.h"
 #include "patmodel/ringutil.h"
-#include "shell/prefs/shapeprefs.h"
+#include "services/prefs/shapeprefs.h"
 
 uint8_t gCutDartFailed;
 

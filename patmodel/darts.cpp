@@ -6,7 +6,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
 static bool isVisible(const DartRec *d) { return !(d->flags & kDartHidden); }

@@ -13,8 +13,8 @@
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 DimRec *newDim(char *label, VertexRec *vertex1, VertexRec *vertex2, int32_t dimCode,
                int32_t dimValue) {

@@ -13,8 +13,8 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/regions.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/prefsglobals.h"
 
 /* At the largest zoom the page still fits within the 16-bit window coordinates, with 5% left
    over for the marks drawn around it. */

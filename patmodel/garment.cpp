@@ -20,9 +20,9 @@
 #include "patmodel/sizelists.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/articleprefs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/articleprefs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 /* An owned copy of a zero-terminated text (nil counts as empty); nil when memory is short. */
 static char *dupText(const char *text) {

@@ -10,8 +10,8 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/sizelists.h"
-#include "shell/ui/questions.h"
-#include "shell/util/program.h"
+#include "services/ui/questions.h"
+#include "services/util/program.h"
 
 uint8_t gStopAddingPats = 0;
 

@@ -35,8 +35,8 @@
 #include "patmodel/ringutil.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/program.h"
+#include "services/ui/memfail.h"
+#include "services/util/program.h"
 
 /* Size index clamped to the rule's range: a size beyond a rule's count uses its last size. */
 static int32_t ruleSize(GRuleRec **rule, int32_t size) {

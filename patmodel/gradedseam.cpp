@@ -20,7 +20,7 @@
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 constexpr uint8_t kUpkeepGradeFailed = kUpkeepSeamBook;  /* deriving the cut line's rules failed */
 

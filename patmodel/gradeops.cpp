@@ -32,7 +32,7 @@
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 /* Direction vectors closer than this (squared, 0.5 model units) are the same direction. */
 static const double kSameDirSq = 0.25;

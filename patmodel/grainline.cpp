@@ -18,7 +18,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patxform.h"
 #include "platform/toolbox/regions.h"
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 
 /* ---- The grain line ---- */
 

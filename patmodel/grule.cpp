@@ -15,7 +15,7 @@
 
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 uint8_t gGradeNeighbourBelow = 1;
 

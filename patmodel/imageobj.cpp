@@ -9,7 +9,7 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 static char *copyText(const char *text) {
   size_t n = text ? std::strlen(text) : 0;

@@ -10,7 +10,7 @@
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "patmodel/pattern.h"
 #include "patmodel/objkinds.h"
 

@@ -39,7 +39,7 @@
 #include "patmodel/seam.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 /* ================================ Joining ================================ */
 

@@ -12,7 +12,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/sizelists.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 namespace {
 void eraseNoGradedOutlines(PatRec **) {}

@@ -19,7 +19,7 @@
 #include "patmodel/patwalk.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 static void markGradedStale(PatRec **owner) {
   if (owner != nullptr) (*owner)->status |= kStatusGradedStale;

@@ -19,7 +19,7 @@
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/regions.h"
-#include "shell/util/program.h"
-#include "shell/ui/alerts.h"
+#include "services/util/program.h"
+#include "services/ui/alerts.h"
 
 /* ---------------------------------------------------------------- shared rules */
 

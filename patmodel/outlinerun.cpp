@@ -16,7 +16,7 @@
 #include "patmodel/patxform.h"
 #include "patmodel/ringtrace.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
 RgnHandle outlineRunRegion(VertexRec *first, VertexRec *last, VertexRec *middle, PatRec **,

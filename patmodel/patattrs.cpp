@@ -10,9 +10,9 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/chartables.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
+#include "services/util/chartables.h"
 
 /* ---- Name ---- */
 

@@ -14,7 +14,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 /* Explanations of the refusals (beep string list) */
 enum {

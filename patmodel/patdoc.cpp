@@ -23,8 +23,8 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/memfail.h"
 
 DocStateRec **newDocState(void) {
   DocStateRec **h = (DocStateRec **)NewHandleClear(sizeof(DocStateRec));

@@ -24,9 +24,9 @@
 #include "patmodel/split.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
 
 uint8_t gDupFamilyOrder = 0;
 

@@ -33,8 +33,8 @@
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/program.h"
+#include "services/ui/memfail.h"
+#include "services/util/program.h"
 
 /* PatRec.options bit: the user fixed the grain line, so it is not recomputed. */
 static const uint32_t kOptionGrainFixed = 0x40;

@@ -19,8 +19,8 @@
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 static void reportUnsupported(const char *what) {
   internalMessageC(what);

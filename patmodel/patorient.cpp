@@ -12,7 +12,7 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "patmodel/objkinds.h"
 
 void setBoundOwner(VertexRec *ring, PatRec **pat) {

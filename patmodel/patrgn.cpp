@@ -17,7 +17,7 @@
 #include "patmodel/split.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 /* Whether the second ring is traced instead of the outline: the seam is shown and the rings
    are exchanged (and, for the region, no seam width is negative). */

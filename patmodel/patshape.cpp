@@ -14,7 +14,7 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 VertexRec *flattenSplineEdges(VertexRec *ring) {
   if (!ring) return nullptr;

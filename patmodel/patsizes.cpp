@@ -17,7 +17,7 @@
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/util/pstrconcat.h"
+#include "services/util/pstrconcat.h"
 
 static int32_t curGradeMode(void) {
   if (gCurPatDoc == nullptr || (*gCurPatDoc)->state == nullptr) return 0;

@@ -24,9 +24,9 @@
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/chartables.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/memfail.h"
+#include "services/util/chartables.h"
 
 /* ---- Creation and disposal ---- */
 

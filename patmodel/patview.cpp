@@ -7,7 +7,7 @@
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 static const unsigned char kNoDoc[] = "\x22" "getCurDocZoom: no current document";
 static_assert(sizeof kNoDoc == 0x22 + 2, "length byte of kNoDoc");

@@ -12,7 +12,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 
 /* The first outline vertex of the first pattern from p on that has one. */

@@ -7,8 +7,8 @@
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/doubleclick.h"
+#include "services/ui/memfail.h"
+#include "services/util/doubleclick.h"
 #include "patmodel/winbuffers.h"
 #include "patmodel/windowinfo.h"
 

@@ -30,11 +30,11 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/shapeprefs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/program.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/util/program.h"
 
 /* Radians to degrees, to the digits the stored image angles were always computed with. */
 static const double kDegreesPerRadian = 57.29577951308232;

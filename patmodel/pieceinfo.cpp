@@ -18,10 +18,10 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/osdialogs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
+#include "services/ui/osdialogs.h"
 
 const char *gPieceInfoCursor = nullptr;
 const char *gPieceInfoEnd = nullptr;

@@ -2,7 +2,7 @@
  * plotconfig.cpp: making, refreshing and freeing a document's plot configuration, and
  * applying a chosen output device (see plotconfig.h).
  *
- * A new configuration starts from the plot defaults of the preferences (shell/prefs): the
+ * A new configuration starts from the plot defaults of the preferences (services/prefs): the
  * output defaults gOut... and the default device's gDev... globals. Their factory values are
  * the factory values of the configuration.
  */
@@ -17,11 +17,11 @@
 #include "patmodel/pattern.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
+#include "services/ui/strutils.h"
 
 PlotConfig **gCurPlotConfig;
 

@@ -14,7 +14,7 @@
  * document unchanged. The page size is the document's own (PatDoc.pageWidth/pageHeight).
  *
  * Owns PlotConfig, gCurPlotConfig and the chosen-device globals; the preference defaults a new
- * configuration starts from are shell/prefs's, the device list PlotDeviceRec its too.
+ * configuration starts from are services/prefs's, the device list PlotDeviceRec its too.
  */
 #ifndef VESTAMO_PATMODEL_PLOTCONFIG_H
 #define VESTAMO_PATMODEL_PLOTCONFIG_H

@@ -2,7 +2,7 @@
  * plotdefaults.h: printing and the plot defaults that start-up prepares.
  *
  * PROVISIONAL. Printing comes with the printer driver; until then initPrinting does nothing.
- * The plot defaults are the preferences' globals (shell/prefs), which a new configuration reads
+ * The plot defaults are the preferences' globals (services/prefs), which a new configuration reads
  * directly (plotconfig.h), so initPlotDefaults has nothing to prepare. Nothing here says
  * anything.
  */

@@ -12,8 +12,8 @@
 #include "patmodel/textstate.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
-#include "shell/util/program.h"
+#include "services/ui/alerts.h"
+#include "services/util/program.h"
 
 double gPrinterFontScale = 1.0;
 

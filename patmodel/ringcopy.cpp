@@ -9,7 +9,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
 VertexRec *revBound(VertexRec *ring, PatRec **pat, int open, int moveRules) {

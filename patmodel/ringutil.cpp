@@ -26,7 +26,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "geometry/pickradius.h"
 
 /* ---------------------------------------------------------------- positions */

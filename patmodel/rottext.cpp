@@ -9,8 +9,8 @@
 #include "patmodel/seam.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/alerts.h"
-#include "shell/util/program.h"
+#include "services/ui/alerts.h"
+#include "services/util/program.h"
 
 static int32_t roundHalfAway(double x) {
   return x < 0 ? (int32_t)(x - 0.5) : (int32_t)(x + 0.5);

@@ -27,14 +27,14 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/winsvc/ossvc.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/osdialogs.h"
-#include "shell/ui/questions.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
+#include "services/ui/osdialogs.h"
+#include "services/ui/questions.h"
+#include "services/ui/strutils.h"
 
 Str255 gNewStateName;
 Str255 gNewStateComment;

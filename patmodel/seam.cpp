@@ -31,9 +31,9 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
-#include "shell/util/numbertext.h"
-#include "shell/util/program.h"
-#include "shell/ui/memfail.h"
+#include "services/util/numbertext.h"
+#include "services/util/program.h"
+#include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
 void (*gEraseCutLineHook)(PatRec **pat) = nullptr;

@@ -21,13 +21,13 @@
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
-#include "shell/prefs/shapeprefs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/messages.h"
-#include "shell/util/program.h"
-#include "shell/util/pstrconcat.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
+#include "services/util/program.h"
+#include "services/util/pstrconcat.h"
 
 void reportSeamError(PatRec **pat, int code) {
   short entry;

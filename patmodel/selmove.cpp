@@ -18,7 +18,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 SizeListRec *newSizeList(void) {
   SizeListRec *list = (SizeListRec *)NewPtrClear(sizeof(SizeListRec));

@@ -11,7 +11,7 @@
 
 #include "patmodel/sizeblocks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 int32_t gSizeCount = 0;
 int32_t gBaseSize = 0;

@@ -16,8 +16,8 @@
 
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 /* A continuation byte of a UTF-8 sequence (10xxxxxx) cannot start a character. */
 static int isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }

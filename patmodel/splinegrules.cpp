@@ -7,7 +7,7 @@
 #include "geometry/spline.h"
 #include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 /* Copy mode of dupGRule that copies every size of the rule. */
 static const int kDupAllSizes = 2;

@@ -14,7 +14,7 @@
 #include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
 /* How near a split end must lie to an outline vertex to stand on it: a distance of 0.25. */

@@ -3,7 +3,7 @@
  */
 #include "patmodel/statecmds.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 long changeGradingMode(int32_t mode) { return (long)notBuiltCmd("changeGradingMode", mode); }
 long markGradingStale(int32_t dependents) { return (long)notBuiltCmd("markGradingStale", dependents); }

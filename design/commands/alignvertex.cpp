@@ -23,7 +23,7 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/events.h"
 #include "shell/help/help.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/scrollbars.h"
 

@@ -23,8 +23,8 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/beeps.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/beeps.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
@@ -96,7 +96,7 @@ EditModeRec kModes[] = {
     {76, 0, 0, 0, foldPick76, clearPickMode, nullptr},
     {77, 0, 0, 0, foldPick77, clearPickMode, nullptr},
     {78, 0, 0, 0, showByRect, nullptr, nullptr},
-    {79, 0, 0, 0, nullptr, nullptr, nullptr},  /* grain-line edit: shell/editcmds */
+    {79, 0, 0, 0, nullptr, nullptr, nullptr},  /* grain-line edit: design/editcmds */
     {80, 0, 0, 0, endImagePlacementClick, endImagePlacement, nullptr},
     {81, 0, 0, 0, clickSavedState, nullptr, nullptr},
 };

@@ -20,7 +20,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"

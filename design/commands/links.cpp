@@ -39,11 +39,11 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
  */
 #include "design/commands/menucmds.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd("enterGradeModeCmd", subMode, mode); }
 long doPatInfoCmd(void) { return (long)notBuiltCmd("doPatInfoCmd"); }

@@ -4,7 +4,7 @@
 #include "design/commands/modeowners.h"
 
 #include "design/commands/editmodes.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "patmodel/pattern.h"
 #include "patmodel/splineruns.h"
 #include "patmodel/split.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
 #include "shell/views/screenbounds.h"
 
 namespace {

@@ -33,9 +33,9 @@
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/questions.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/beeps.h"
+#include "services/ui/questions.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/wincmds.h"
 

@@ -23,7 +23,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "shell/views/screenbounds.h"
 
 namespace {

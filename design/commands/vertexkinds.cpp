@@ -26,9 +26,9 @@
 #include "patmodel/seamupkeep.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/beeps.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/scrollbars.h"
 

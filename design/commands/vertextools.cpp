@@ -27,7 +27,7 @@
 #include "patmodel/split.h"
 #include "patmodel/tracking.h"
 #include "patmodel/windowinfo.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 

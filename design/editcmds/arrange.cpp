@@ -1,7 +1,7 @@
 /*
  * arrange.cpp: the row layout of patterns and the change-date filter dialog (see arrange.h).
  */
-#include "shell/editcmds/arrange.h"
+#include "design/editcmds/arrange.h"
 
 #include <math.h>
 #include <string.h>
@@ -23,12 +23,12 @@
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbtime.h"
 #include "shell/help/help.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/chartables.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/strutils.h"
+#include "services/util/chartables.h"
 #include "shell/views/rulers.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"

@@ -18,8 +18,8 @@
  *
  * Owns these routines and gDateFilterRedraw.
  */
-#ifndef VESTAMO_SHELL_EDITCMDS_ARRANGE_H
-#define VESTAMO_SHELL_EDITCMDS_ARRANGE_H
+#ifndef VESTAMO_DESIGN_EDITCMDS_ARRANGE_H
+#define VESTAMO_DESIGN_EDITCMDS_ARRANGE_H
 
 #include <stdint.h>
 

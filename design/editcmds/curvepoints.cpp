@@ -1,7 +1,7 @@
 /*
  * curvepoints.cpp: the curve point settings dialog (see curvepoints.h).
  */
-#include "shell/editcmds/curvepoints.h"
+#include "design/editcmds/curvepoints.h"
 
 #include <math.h>
 
@@ -21,14 +21,14 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/resources.h"
 #include "shell/help/help.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/numbertext.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/beeps.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/strutils.h"
+#include "services/util/numbertext.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/scrollbars.h"
 

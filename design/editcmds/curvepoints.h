@@ -10,8 +10,8 @@
  *
  * Owns the working values below and these routines.
  */
-#ifndef VESTAMO_SHELL_EDITCMDS_CURVEPOINTS_H
-#define VESTAMO_SHELL_EDITCMDS_CURVEPOINTS_H
+#ifndef VESTAMO_DESIGN_EDITCMDS_CURVEPOINTS_H
+#define VESTAMO_DESIGN_EDITCMDS_CURVEPOINTS_H
 
 #include <stdint.h>
 

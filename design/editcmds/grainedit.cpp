@@ -6,7 +6,7 @@
  * record's drawing routine (trackGrainLine) moves the line. The line and the handles are
  * drawn in exclusive-or, so drawing them again erases them.
  */
-#include "shell/editcmds/grainedit.h"
+#include "design/editcmds/grainedit.h"
 
 #include <math.h>
 
@@ -32,9 +32,9 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/windows.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/memfail.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/beeps.h"
+#include "services/ui/memfail.h"
 #include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"

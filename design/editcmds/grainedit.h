@@ -16,8 +16,8 @@
  * Owns the grain drag record and these routines; installGrainEditMode gives the edit-mode table
  * (design/commands/editmodes.h) mode 79's click, finishing routine and marks.
  */
-#ifndef VESTAMO_SHELL_EDITCMDS_GRAINEDIT_H
-#define VESTAMO_SHELL_EDITCMDS_GRAINEDIT_H
+#ifndef VESTAMO_DESIGN_EDITCMDS_GRAINEDIT_H
+#define VESTAMO_DESIGN_EDITCMDS_GRAINEDIT_H
 
 #include <stdint.h>
 

@@ -5,7 +5,7 @@
 
 #include "design/exchange/importcmds.h"
 #include "platform/toolbox/memory.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 #include "storage/commands/dxfcmds.h"
 
 int importDXFText(Ptr text, long, ConstStringPtr, short, long, Boolean first) {

@@ -3,7 +3,7 @@
  */
 #include "design/exchange/importcmds.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 unsigned char gDxfPlainImport = 0;
 unsigned char gDxfArrangePats = 0;

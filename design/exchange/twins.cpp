@@ -5,7 +5,7 @@
 
 #include "patmodel/pattern.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 void moveHiddenTwinPats(PatRec **pat, double dx, double dy) {
   (void)dx;

@@ -3,6 +3,6 @@
  */
 #include "design/garments/articlerename.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 void renameArticlesAfterUndo(void) { notBuiltCmd("renameArticlesAfterUndo"); }

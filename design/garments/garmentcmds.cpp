@@ -3,7 +3,7 @@
  */
 #include "design/garments/garmentcmds.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 long editGarmentSizes(int32_t mode) { return (long)notBuiltCmd("editGarmentSizes", mode); }
 long editPatSizes(void) { return (long)notBuiltCmd("editPatSizes"); }

@@ -12,8 +12,8 @@
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/events.h"
-#include "shell/ui/alerts.h"
-#include "shell/util/pstrconcat.h"
+#include "services/ui/alerts.h"
+#include "services/util/pstrconcat.h"
 
 int gDuplicateArticleAnswer = 1;
 int askDuplicateArticle(const char *name, short *row) {

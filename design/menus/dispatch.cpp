@@ -1,7 +1,7 @@
 /*
  * dispatch.cpp: the menu dispatcher and the handler of every menu (see dispatch.h).
  */
-#include "shell/menus/dispatch.h"
+#include "design/menus/dispatch.h"
 
 #include <math.h>
 
@@ -37,18 +37,18 @@
 #include "shell/app/aboutbox.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/startup.h"
-#include "shell/menubar/menubar.h"
-#include "shell/menus/displaycmds.h"
-#include "shell/menus/enabling.h"
-#include "shell/menus/menukeys.h"
+#include "services/menubar/menubar.h"
+#include "design/menus/displaycmds.h"
+#include "design/menus/enabling.h"
+#include "design/menus/menukeys.h"
 #include "shell/help/help.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/questions.h"
-#include "shell/editcmds/arrange.h"
-#include "shell/editcmds/curvepoints.h"
-#include "shell/editcmds/grainedit.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/questions.h"
+#include "design/editcmds/arrange.h"
+#include "design/editcmds/curvepoints.h"
+#include "design/editcmds/grainedit.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
 #include "storage/commands/autosave.h"

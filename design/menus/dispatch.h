@@ -10,8 +10,8 @@
  *
  * Owns nothing beyond the handlers.
  */
-#ifndef VESTAMO_SHELL_MENUS_DISPATCH_H
-#define VESTAMO_SHELL_MENUS_DISPATCH_H
+#ifndef VESTAMO_DESIGN_MENUS_DISPATCH_H
+#define VESTAMO_DESIGN_MENUS_DISPATCH_H
 
 #include <stdint.h>
 
@@ -42,7 +42,7 @@ long doGradeSetSubmenu(short item);
 long doImageSubmenu(short item);
 long doViewStateSubmenu(short item);
 
-/* Makes the menus' hooks of the lower layers (shell/menubar) run the rules and the dispatch. */
+/* Makes the menus' hooks of the lower layers (services/menubar) run the rules and the dispatch. */
 void installMenuHooks(void);
 
 #endif

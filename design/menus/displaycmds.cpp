@@ -1,7 +1,7 @@
 /*
  * displaycmds.cpp: the Display menu's switches and the ordering commands (see displaycmds.h).
  */
-#include "shell/menus/displaycmds.h"
+#include "design/menus/displaycmds.h"
 
 #include "design/commands/links.h"
 #include "design/commands/selcmds.h"
@@ -33,10 +33,10 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/windows.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/prefs/displayflags.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/strutils.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/prefs/displayflags.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/strutils.h"
 #include "shell/views/screenbounds.h"
 #include "storage/files/fileinfo.h"
 #include "shell/windows/docwindows.h"

@@ -5,7 +5,7 @@
  *
  * Each switch flips one display bit of the current document (the names of patmodel/patdoc.h:
  * showRulers ... showGrainLines) and redraws what it changes; gShowPathInTitles and
- * gPatNameAltMode are the program-wide ones (shell/prefs/displayflags.h). All act on the
+ * gPatNameAltMode are the program-wide ones (services/prefs/displayflags.h). All act on the
  * current document and its window, which the menus' enabling guarantees; without them they do
  * nothing. The switches answer 0 (no document content changed); the other commands 1 when they
  * changed something.
@@ -24,8 +24,8 @@
  *
  * Owns these routines.
  */
-#ifndef VESTAMO_SHELL_MENUS_DISPLAYCMDS_H
-#define VESTAMO_SHELL_MENUS_DISPLAYCMDS_H
+#ifndef VESTAMO_DESIGN_MENUS_DISPLAYCMDS_H
+#define VESTAMO_DESIGN_MENUS_DISPLAYCMDS_H
 
 #include <stdint.h>
 

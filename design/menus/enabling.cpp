@@ -5,7 +5,7 @@
  * order in which adjustMenus applies them matters only where two touch the same item (the View
  * menu enables the Windows menu, which has no rule of its own).
  */
-#include "shell/menus/enabling.h"
+#include "design/menus/enabling.h"
 
 #include <math.h>
 
@@ -25,8 +25,8 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/split.h"
 #include "patmodel/windowinfo.h"
-#include "shell/menubar/menubar.h"
-#include "shell/prefs/displayflags.h"
+#include "services/menubar/menubar.h"
+#include "services/prefs/displayflags.h"
 #include "shell/help/help.h"
 #include "storage/files/fileinfo.h"
 

@@ -10,8 +10,8 @@
  *
  * Owns gSplitItemMode.
  */
-#ifndef VESTAMO_SHELL_MENUS_ENABLING_H
-#define VESTAMO_SHELL_MENUS_ENABLING_H
+#ifndef VESTAMO_DESIGN_MENUS_ENABLING_H
+#define VESTAMO_DESIGN_MENUS_ENABLING_H
 
 #include <stdint.h>
 

@@ -1,12 +1,12 @@
 /*
  * menukeys.cpp: command keys (see menukeys.h).
  */
-#include "shell/menus/menukeys.h"
+#include "design/menus/menukeys.h"
 
 #include <ctype.h>
 
-#include "shell/menubar/menubar.h"
-#include "shell/menus/dispatch.h"
+#include "services/menubar/menubar.h"
+#include "design/menus/dispatch.h"
 #include "shell/windows/wincmds.h"
 
 namespace {

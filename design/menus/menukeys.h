@@ -6,8 +6,8 @@
  * front view out and in one step. The tables call doMenuCommand directly (after testing the
  * item's enable bit), so the remapping of keyed choices does not apply to them.
  */
-#ifndef VESTAMO_SHELL_MENUS_MENUKEYS_H
-#define VESTAMO_SHELL_MENUS_MENUKEYS_H
+#ifndef VESTAMO_DESIGN_MENUS_MENUKEYS_H
+#define VESTAMO_DESIGN_MENUS_MENUKEYS_H
 
 #include "platform/toolbox/events.h"
 

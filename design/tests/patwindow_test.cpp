@@ -5,7 +5,7 @@
 // Hide and Show All go through the menus and undo.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "patmodel/splineruns.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "geometry/lines.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/tracking.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 DPoint gTrackOrigin = {0, 0};
 DPoint gDragGrabOffset = {0, 0};

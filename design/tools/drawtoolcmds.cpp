@@ -10,7 +10,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/messages.h"
+#include "services/ui/messages.h"
 #include "shell/windows/winbuffers.h"
 
 void redrawPatDocWindow(void) {

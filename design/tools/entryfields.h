@@ -70,7 +70,7 @@ int handleToolKey(const EventRecord *event, Boolean *handled);
    edit mode is not one of 52, 58, 64, 80. */
 int handleWindowToolKey(const EventRecord *event, int flag);
 int selectEntryFieldByKey(short keyCode);   /* 1 when the key selected a field */
-/* The characters a field takes are isEntryFieldChar's (shell/util/numbertext.h). */
+/* The characters a field takes are isEntryFieldChar's (services/util/numbertext.h). */
 
 /* ---- Typing and committing ---- */
 void typeIntoEntryField(short c);

@@ -22,8 +22,8 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/memory.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/memfail.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

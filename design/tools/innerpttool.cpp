@@ -15,7 +15,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 #include "shell/windows/wincmds.h"
 
 

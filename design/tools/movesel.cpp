@@ -25,8 +25,8 @@
 #include "patmodel/selmove.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/beeps.h"
+#include "services/ui/strutils.h"
 
 DPoint gDragTotal = {0, 0};
 DPoint gDragRoundedTotal = {0, 0};

@@ -18,9 +18,9 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/memfail.h"
 #include "shell/views/screenbounds.h"
 
 namespace {

@@ -3,7 +3,7 @@
  * loop and the three feedback styles.
  *
  * In a window without offscreen layers a selection of whole patterns and annotations is shown
- * as a picture drawn once into the second scratch world (shell/ui/popupitems.h) and copied onto
+ * as a picture drawn once into the second scratch world (services/ui/popupitems.h) and copied onto
  * the window in exclusive-or at every step; the model moves once, at the end. Any other
  * selection is shown by its moving parts drawn in exclusive-or, and the model moves with every
  * step. A window drawn through offscreen layers moves the model with every step and redraws its

@@ -16,7 +16,6 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/scrap.h"
 
-unsigned char gToolWaiting = 0;
 unsigned char gSplineToggleState = 0;
 
 int innerPointSelected(void) { return isKindSelected(3); }
@@ -62,8 +61,3 @@ int isDocModified(WindowPtr window) {
   return doc && (*doc)->state && ((*(*doc)->state)->dispA & kDispAModified) != 0;
 }
 
-Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
-                  short tracking) {
-  gToolWaiting = tracking ? 1 : 0;
-  return WaitNextEvent(mask, event, sleep, mouseRgn);
-}

@@ -1,9 +1,10 @@
 /*
  * selsummary.h: what the menus ask of the selection and the tool state, over the selection
- * model (selection.h, included here): a few shorthands of the summary, the clipboard test,
- * the tools' event wait and the document-changed marks.
+ * model (selection.h, included here): a few shorthands of the summary, the clipboard test
+ * and the document-changed marks. The tools' event wait (waitEvent, gToolWaiting) is the
+ * shell's (shell/app/apphooks.h).
  *
- * Owns gToolWaiting and gSplineToggleState.
+ * Owns gSplineToggleState.
  */
 #ifndef VESTAMO_DESIGN_TOOLS_SELSUMMARY_H
 #define VESTAMO_DESIGN_TOOLS_SELSUMMARY_H
@@ -11,6 +12,7 @@
 #include <stdint.h>
 
 #include "design/tools/selection.h"
+#include "shell/app/apphooks.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
 
@@ -18,7 +20,6 @@ struct PatDoc;
 struct PatRec;
 struct VertexRec;
 
-extern unsigned char gToolWaiting;        /* set while a tool waits for its next event */
 extern unsigned char gSplineToggleState;  /* set by the spline command after it ran */
 
 int innerPointSelected(void);
@@ -26,11 +27,6 @@ int isAnyPatSelected(void);
 /* A selected edge of pat whose both ends are selected. */
 int hasSelEdge(PatRec **pat, int32_t flags);
 int scrapHasData(void);            /* the clipboard holds pieces or text */
-
-/* The event wait of the tools: gToolWaiting follows the tracking flag (set while a tool waits
-   for its next event, cleared by the next wait that is not a tool's), then the toolbox waits. */
-Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
-                  short tracking);
 
 /* The changed mark of a pattern window's document (display bit 0x10), shown in the read-out
    bar; setting it also makes the document due for its automatic save. Windows that are not

@@ -18,8 +18,8 @@
 #include "patmodel/viewmap.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/beeps.h"
+#include "services/ui/memfail.h"
 #include "shell/windows/winbuffers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "design/tools/toolcmds.h"
 
 #include "design/tools/parallines.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 long cutSelection(void) { return (long)notBuiltCmd("cutSelection"); }
 long copySelection(void) { return (long)notBuiltCmd("copySelection"); }

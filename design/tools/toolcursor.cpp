@@ -24,7 +24,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/windows.h"
 #include "shell/help/help.h"
-#include "shell/ui/dialogitems.h"
+#include "services/ui/dialogitems.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 

@@ -25,7 +25,7 @@
 
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/types.h"
-#include "shell/ui/dialogitems.h"
+#include "services/ui/dialogitems.h"
 
 /* Cursor roles; each is resource kCursorBaseId + role. */
 enum CursorRole {
@@ -61,7 +61,7 @@ extern Cursor gHitCursor, gCrossCursor, gPickCursor, gPointArrowCursor, gPatArro
     gJoinCursor, gMeasureCursor, gGradeCursor, gTextEditCursor, gTextCursor, gMode49Cursor,
     gDigitizerCursor, gModeCursor, gShiftModeCursor, gSplineDelCursor, gSplineAddCursor,
     gHelpCursor;
-extern int gCurCursorRole;     /* the role gCurCursor (shell/ui/dialogitems.h) was copied
+extern int gCurCursorRole;     /* the role gCurCursor (services/ui/dialogitems.h) was copied
                                   from, kCursorArrow for the arrow */
 
 /* Loads the records from the resource file (start-up). */

@@ -15,7 +15,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/tracking.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
  *
  * Those modules sit beside this folder (design/commands, design/garments) or are still to be
  * built, so the dispatcher reaches them through one table. Each entry starts with a stand-in
- * that records its call in the command trace (shell/menubar/cmdtrace.h) and, where the user
+ * that records its call in the command trace (services/menubar/cmdtrace.h) and, where the user
  * asked for something, beeps with "not available yet"; those with a result answer "nothing
  * done" (0, or nil). The exceptions, each the honest behaviour without its owner:
  *   - snapping, the track constraint and the keyboard entry fields start with their own

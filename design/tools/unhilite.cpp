@@ -12,7 +12,7 @@
 #include "patmodel/viewmap.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/strutils.h"
 #include "shell/windows/scrollbars.h"
 
 void unhiliteObjects(PatDoc **doc) {

@@ -174,9 +174,3 @@ void doToolLetterKey(short ch) {
   if (group >= 0) choosePaletteGroup(group);
 }
 
-int isKeyPressed(short keyCode) {
-  if (keyCode < 0 || keyCode > 127) return 0;
-  KeyMap keys;
-  GetKeys(keys);
-  return (keys[keyCode / 8] >> (keyCode % 8)) & 1;
-}

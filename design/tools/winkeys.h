@@ -17,12 +17,14 @@
  * Key codes are the classic virtual key codes (platform/toolbox/events.h); 240, 241 and 255
  * come with "Z" or a space from the views' raw input (shell/views/zoomctl.h).
  *
- * Owns doWindowKey, the snap-mode keys, the tool letters and isKeyPressed.
+ * Owns doWindowKey, the snap-mode keys and the tool letters. Held keys are read with
+ * isKeyPressed (services/ui/keystate.h).
  */
 #ifndef VESTAMO_DESIGN_TOOLS_WINKEYS_H
 #define VESTAMO_DESIGN_TOOLS_WINKEYS_H
 
 #include "platform/toolbox/events.h"
+#include "services/ui/keystate.h"
 
 enum {
   kKeyReturn = 36, kKeyEnter = 76, kKeyTab = 48, kKeyDelete = 51, kKeyForwardDelete = 117,
@@ -35,8 +37,6 @@ void doWindowKey(const EventRecord *event);
 int cycleSnapModeBack(void);
 int cycleSnapModeForward(void);
 void doToolLetterKey(short ch);
-/* 1 while the key of that code is held (the toolbox's key map). */
-int isKeyPressed(short keyCode);
 
 /* The view's zoom keys, else the tool letters: what a key does in a pattern window when no
    entry field takes it. */

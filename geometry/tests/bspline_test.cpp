@@ -7,7 +7,7 @@
 #include "geometry/bspline.h"
 #include "geometry/lines.h"
 #include "geometry/tolerances.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "splinetest.h"
 
 namespace {

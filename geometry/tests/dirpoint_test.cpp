@@ -6,7 +6,7 @@
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "patmodel/pattern.h"
-#include "shell/prefs/shapeprefs.h"
+#include "services/prefs/shapeprefs.h"
 
 namespace {
 

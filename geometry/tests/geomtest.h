@@ -11,8 +11,8 @@
 #include "geometry/bound.h"
 #include "geometry/spline.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 // Every block a test makes must be gone when it ends; the out-of-memory flag starts clear.
 class LeakCheckTest : public ::testing::Test {

@@ -13,8 +13,8 @@
 #include "patmodel/seam.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/drawtext.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/colors.h"
-#include "shell/util/environment.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/colors.h"
+#include "services/util/environment.h"
 
 RGBColor gPenColors[kPenColorCount];
 RGBColor gSizeColors[kSizeColorCount];

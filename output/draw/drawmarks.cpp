@@ -10,8 +10,8 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/strutils.h"
 
 uint8_t gYAxisUp = 0;
 

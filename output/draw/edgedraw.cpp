@@ -31,8 +31,8 @@
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/numbertext.h"
+#include "services/ui/strutils.h"
+#include "services/util/numbertext.h"
 
 namespace {
 

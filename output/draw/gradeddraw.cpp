@@ -19,8 +19,8 @@
 #include "patmodel/sizelist.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

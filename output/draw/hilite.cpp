@@ -29,9 +29,9 @@
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 void drawPatDoc(void) { traceCmd("drawPatDoc", 0, 0, 0, 0); }
 void redrawSelectedObjects(void) { traceCmd("redrawSelectedObjects", 0, 0, 0, 0); }

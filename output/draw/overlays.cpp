@@ -19,10 +19,10 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

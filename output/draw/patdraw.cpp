@@ -33,10 +33,10 @@
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/polygons.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/colors.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/colors.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

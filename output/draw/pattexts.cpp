@@ -23,7 +23,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/strutils.h"
 
 uint32_t gChangedSince = 0;
 

@@ -7,9 +7,9 @@
 #include "patmodel/imageobj.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
 
 int duplicateImageObj(ImageObjRec *image) {
   if (!image || !gCurPatDoc) return 0;

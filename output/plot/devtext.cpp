@@ -15,7 +15,7 @@
 #include "output/plot/textcmd.h"
 #include "patmodel/annot.h"
 #include "patmodel/plotconfig.h"
-#include "shell/util/versioninfo.h"
+#include "services/util/versioninfo.h"
 
 double gStrokeUnit = 0.1;
 double gStrokeSize = 0.7;

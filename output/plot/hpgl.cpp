@@ -15,7 +15,7 @@
 #include "output/plot/devtext.h"
 #include "output/plot/plotfile.h"
 #include "patmodel/plotconfig.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 uint8_t gHpglPenDownCmd = 1;
 uint8_t gHpglPairEnd = 1;

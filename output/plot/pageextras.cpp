@@ -22,8 +22,8 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/pstrconcat.h"
+#include "services/ui/strutils.h"
+#include "services/util/pstrconcat.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/questions.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/questions.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
 

@@ -10,7 +10,7 @@
 #include "output/plot/printerdrv.h"
 #include "output/plot/textcmd.h"
 #include "patmodel/plotconfig.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 PlotMoveToProc gPlotMoveTo;
 PlotLineToProc gPlotLineTo;

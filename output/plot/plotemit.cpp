@@ -36,10 +36,10 @@
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/dialogs.h"
-#include "shell/util/pstrconcat.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/memfail.h"
+#include "services/util/pstrconcat.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/memfail.h"
 #include "storage/files/progress.h"
 
 DPoint gPageOrigin = {0, 0};

@@ -29,7 +29,7 @@
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 PlotItemRec **gPlotItems = nullptr;
 uint8_t gCutOutline = 0;

@@ -11,8 +11,8 @@
 #include "output/plot/plotfile.h"
 #include "patmodel/plotconfig.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 #include "storage/files/docfiles.h"
 
 EmitPlotProc gEmitPlotProc = emitPlotFile;

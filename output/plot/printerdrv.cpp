@@ -14,10 +14,10 @@
 #include "patmodel/printertext.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/program.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/memfail.h"
+#include "services/util/program.h"
 
 THPrint gPrintRec = nullptr;
 int32_t gPrinterDPI = 72;

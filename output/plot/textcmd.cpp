@@ -9,7 +9,7 @@
 #include "output/plot/devtext.h"
 #include "output/plot/plotfile.h"
 #include "patmodel/plotconfig.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 short gTextCmdPlotRef = 0;
 

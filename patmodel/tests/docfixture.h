@@ -19,10 +19,10 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/memfail.h"
 
 /* A current document that is disposed (and checked for leaks) at the end of each test. */
 class DocTest : public ::testing::Test {

@@ -21,7 +21,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/split.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 #include "platform/base/tests/alloc_sweep.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 struct SplitRec;
 

@@ -17,7 +17,7 @@
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/util/chartables.h"
+#include "services/util/chartables.h"
 
 class PatAttrsTest : public DocTest {
  protected:

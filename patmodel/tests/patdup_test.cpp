@@ -21,7 +21,7 @@
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 namespace {
 

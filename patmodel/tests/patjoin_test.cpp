@@ -21,7 +21,7 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 #include "patsnapshot.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 // The toolbox makes its default port on first use of a region (every pattern records one);
 // that port lasts for the program, so suites that make patterns call this before any baseline.

@@ -28,7 +28,7 @@
 #include "patmodel/tests/docfixture.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 #include "platform/base/tests/alloc_sweep.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/doubleclick.h"
+#include "services/ui/memfail.h"
+#include "services/util/doubleclick.h"
 #include "patmodel/windowinfo.h"
 #include "platform/base/tests/alloc_sweep.h"
 

@@ -25,8 +25,8 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
-#include "shell/prefs/shapeprefs.h"
-#include "shell/util/program.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/util/program.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/messages.h"
+#include "services/ui/messages.h"
 
 namespace {
 

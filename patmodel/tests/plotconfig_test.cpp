@@ -11,8 +11,8 @@
 #include "patmodel/tests/docfixture.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/ui/messages.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/messages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "patmodel/textstate.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 namespace {
 

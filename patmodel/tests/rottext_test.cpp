@@ -11,7 +11,7 @@
 #include "patmodel/seam.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawtext.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 #include <algorithm>
 #include <cmath>

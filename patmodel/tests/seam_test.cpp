@@ -26,7 +26,7 @@
 #include "patmodel/ringutil.h"
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/geommove.h"
 #include "patmodel/patdoc.h"
-#include "shell/prefs/shapeprefs.h"
+#include "services/prefs/shapeprefs.h"
 #include "patmodel/grule.h"
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/seamupkeep.h"
-#include "shell/ui/messages.h"
+#include "services/ui/messages.h"
 
 namespace {
 

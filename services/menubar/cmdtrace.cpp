@@ -1,13 +1,13 @@
 /*
  * cmdtrace.cpp: the command trace (see cmdtrace.h).
  */
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 namespace {
 

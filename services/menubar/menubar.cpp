@@ -1,14 +1,14 @@
 /*
  * menubar.cpp: the menu table, the menu bar and the whole-bar enable calls (see menubar.h).
  */
-#include "shell/menubar/menubar.h"
+#include "services/menubar/menubar.h"
 
 #include <stdio.h>
 
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/pstrconcat.h"
+#include "services/ui/memfail.h"
+#include "services/util/pstrconcat.h"
 
 const short kMenuIds[kMenuCount] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009,
                                     1010, 1011, 15,   16,   17,   18,   19,   20,   22,

@@ -14,8 +14,8 @@
  *
  * Owns gMenus, gMenusDisabled and gMenuHooks.
  */
-#ifndef VESTAMO_SHELL_MENUBAR_MENUBAR_H
-#define VESTAMO_SHELL_MENUBAR_MENUBAR_H
+#ifndef VESTAMO_SERVICES_MENUBAR_MENUBAR_H
+#define VESTAMO_SERVICES_MENUBAR_MENUBAR_H
 
 #include <stdint.h>
 

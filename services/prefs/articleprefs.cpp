@@ -1,6 +1,6 @@
 /*
  * articleprefs.cpp: storage of the setting declared in articleprefs.h (provisional).
  */
-#include "shell/prefs/articleprefs.h"
+#include "services/prefs/articleprefs.h"
 
 char *gDefArticleText = nullptr;

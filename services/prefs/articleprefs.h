@@ -7,8 +7,8 @@
  *
  * Owns gDefArticleText.
  */
-#ifndef VESTAMO_SHELL_PREFS_ARTICLEPREFS_H
-#define VESTAMO_SHELL_PREFS_ARTICLEPREFS_H
+#ifndef VESTAMO_SERVICES_PREFS_ARTICLEPREFS_H
+#define VESTAMO_SERVICES_PREFS_ARTICLEPREFS_H
 
 extern char *gDefArticleText;  /* second text of a new article; owned by the preferences */
 

@@ -4,8 +4,8 @@
  * Provisional: only the plot-file folder so far, which the file layer tests before a plot
  * file is written; the preferences will fill it from their default device entry.
  */
-#ifndef VESTAMO_SHELL_PREFS_DEVICESETTINGS_H
-#define VESTAMO_SHELL_PREFS_DEVICESETTINGS_H
+#ifndef VESTAMO_SERVICES_PREFS_DEVICESETTINGS_H
+#define VESTAMO_SERVICES_PREFS_DEVICESETTINGS_H
 
 #include "platform/toolbox/types.h"
 

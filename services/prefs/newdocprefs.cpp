@@ -1,7 +1,7 @@
 /*
  * newdocprefs.cpp: defaults of the new-document preferences (see newdocprefs.h).
  */
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 
 uint8_t gDefUnits = kUnitsMetric;
 uint8_t gNewDocMode = kGrainHorizontal;

@@ -1,7 +1,7 @@
 /*
  * prefsglobals.cpp: the setting globals with the values of a fresh set of preferences.
  */
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 
 double gHitTolerance = 1.0;
 double gArrowKeyStep = 1.0;

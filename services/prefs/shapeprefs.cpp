@@ -1,7 +1,7 @@
 /*
  * shapeprefs.cpp: defaults of the shape preferences (see shapeprefs.h).
  */
-#include "shell/prefs/shapeprefs.h"
+#include "services/prefs/shapeprefs.h"
 
 double gDirPointLen = 1.0;
 unsigned char gTrackFlips = 0;

@@ -7,8 +7,8 @@
  *
  * Owns these globals.
  */
-#ifndef VESTAMO_SHELL_PREFS_SHAPEPREFS_H
-#define VESTAMO_SHELL_PREFS_SHAPEPREFS_H
+#ifndef VESTAMO_SERVICES_PREFS_SHAPEPREFS_H
+#define VESTAMO_SERVICES_PREFS_SHAPEPREFS_H
 
 /* Length of a computed direction point, in units of the pick radius (1.0: five model units). */
 extern double gDirPointLen;

@@ -1,7 +1,7 @@
 /*
  * startprefs.cpp: the start and quit steps of the preferences (see startprefs.h).
  */
-#include "shell/prefs/startprefs.h"
+#include "services/prefs/startprefs.h"
 
 int32_t gAutosaveInterval = 600;
 long gPrefsLoadCount = 0;

@@ -9,8 +9,8 @@
  *
  * Owns gAutosaveInterval, the two hooks and the two counts.
  */
-#ifndef VESTAMO_SHELL_PREFS_STARTPREFS_H
-#define VESTAMO_SHELL_PREFS_STARTPREFS_H
+#ifndef VESTAMO_SERVICES_PREFS_STARTPREFS_H
+#define VESTAMO_SERVICES_PREFS_STARTPREFS_H
 
 #include <stdint.h>
 

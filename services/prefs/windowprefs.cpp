@@ -1,7 +1,7 @@
 /*
  * windowprefs.cpp: the window preference switches (see windowprefs.h).
  */
-#include "shell/prefs/windowprefs.h"
+#include "services/prefs/windowprefs.h"
 
 unsigned char gBufferedDrawing = 1;
 unsigned char gWindowBackOn = 0;

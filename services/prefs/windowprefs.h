@@ -6,8 +6,8 @@
  *
  * Owns gBufferedDrawing, gWindowBackOn and gAutoScroll.
  */
-#ifndef VESTAMO_SHELL_PREFS_WINDOWPREFS_H
-#define VESTAMO_SHELL_PREFS_WINDOWPREFS_H
+#ifndef VESTAMO_SERVICES_PREFS_WINDOWPREFS_H
+#define VESTAMO_SERVICES_PREFS_WINDOWPREFS_H
 
 extern unsigned char gBufferedDrawing;  /* pattern windows draw through offscreen layers */
 extern unsigned char gWindowBackOn;     /* pattern windows use the window background colour */

@@ -2,7 +2,7 @@
  * alerts.cpp: internal messages, error messages, the number alert and the fatal alert (see
  * alerts.h), with the message log of the last kAlertLogKeep messages.
  */
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,9 +14,9 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
-#include "shell/util/program.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/memfail.h"
+#include "services/util/program.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/memfail.h"
 
 long gQuietAlerts = 0;
 uint8_t gQuietNumberAlerts = 0;

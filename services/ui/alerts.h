@@ -26,8 +26,8 @@
  * Owns the message log, the two quiet switches, the shared parameter buffer and the fatal-quit
  * hook. Texts are length-prefixed strings.
  */
-#ifndef VESTAMO_SHELL_UI_ALERTS_H
-#define VESTAMO_SHELL_UI_ALERTS_H
+#ifndef VESTAMO_SERVICES_UI_ALERTS_H
+#define VESTAMO_SERVICES_UI_ALERTS_H
 
 #include <stdint.h>
 

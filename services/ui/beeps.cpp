@@ -1,13 +1,13 @@
 /*
  * beeps.cpp: the beep with an explanation (see beeps.h).
  */
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 
 namespace {
 

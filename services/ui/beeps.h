@@ -11,8 +11,8 @@
  *
  * Owns gBeepErrNum, the beep log and the digitizer-message hook.
  */
-#ifndef VESTAMO_SHELL_UI_BEEPS_H
-#define VESTAMO_SHELL_UI_BEEPS_H
+#ifndef VESTAMO_SERVICES_UI_BEEPS_H
+#define VESTAMO_SERVICES_UI_BEEPS_H
 
 #include <stdint.h>
 

@@ -1,14 +1,14 @@
 /*
  * colors.cpp: standard colours, colour icons and colour pop-ups (see colors.h).
  */
-#include "shell/ui/colors.h"
+#include "services/ui/colors.h"
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/windows.h"
 #include "platform/winsvc/colorchooser.h"
-#include "shell/ui/dialogitems.h"
+#include "services/ui/dialogitems.h"
 
 RGBColor gColorTable[kStdColors];
 

@@ -9,8 +9,8 @@
  *
  * Owns gColorTable.
  */
-#ifndef VESTAMO_SHELL_UI_COLORS_H
-#define VESTAMO_SHELL_UI_COLORS_H
+#ifndef VESTAMO_SERVICES_UI_COLORS_H
+#define VESTAMO_SERVICES_UI_COLORS_H
 
 #include "platform/toolbox/cicons.h"
 #include "platform/toolbox/dialogs.h"

@@ -1,7 +1,7 @@
 /*
  * dialogitems.cpp: the dialog item helpers (see dialogitems.h).
  */
-#include "shell/ui/dialogitems.h"
+#include "services/ui/dialogitems.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,8 +11,8 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/numbertext.h"
+#include "services/ui/strutils.h"
+#include "services/util/numbertext.h"
 
 namespace {
 

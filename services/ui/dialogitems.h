@@ -10,8 +10,8 @@
  * Owns the busy cursor (its four frames, the frame shown and the tick of the last change) and
  * gCurCursor, the cursor record the program shows; nothing else keeps state here.
  */
-#ifndef VESTAMO_SHELL_UI_DIALOGITEMS_H
-#define VESTAMO_SHELL_UI_DIALOGITEMS_H
+#ifndef VESTAMO_SERVICES_UI_DIALOGITEMS_H
+#define VESTAMO_SERVICES_UI_DIALOGITEMS_H
 
 #include <stdint.h>
 

@@ -1,7 +1,7 @@
 /*
  * dialogrunner.cpp: the modal dialog runners and the dialog utilities (see dialogrunner.h).
  */
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/dialogrunner.h"
 
 #include <string.h>
 
@@ -10,9 +10,9 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/memfail.h"
 
 short gCurDialogId = 0;
 uint8_t gRedrawAfterDialog = 0;

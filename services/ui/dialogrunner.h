@@ -17,8 +17,8 @@
  * Owns gCurDialogId, gRedrawAfterDialog, gUnderlyingDialog, the saved positions, the text
  * dialogs' buffers with gTextConfirmed, and the two window hooks below.
  */
-#ifndef VESTAMO_SHELL_UI_DIALOGRUNNER_H
-#define VESTAMO_SHELL_UI_DIALOGRUNNER_H
+#ifndef VESTAMO_SERVICES_UI_DIALOGRUNNER_H
+#define VESTAMO_SERVICES_UI_DIALOGRUNNER_H
 
 #include <stdint.h>
 

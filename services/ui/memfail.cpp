@@ -2,7 +2,7 @@
  * memfail.cpp: the shared out-of-memory flag, allocFailed, reportResError, reportMemFailure and
  * fatalIfNil (see memfail.h).
  */
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 int32_t gMemFailed = 0;
 

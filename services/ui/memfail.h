@@ -11,8 +11,8 @@
  *
  * Owns gMemFailed. The alerts themselves are in alerts.h.
  */
-#ifndef VESTAMO_SHELL_UI_MEMFAIL_H
-#define VESTAMO_SHELL_UI_MEMFAIL_H
+#ifndef VESTAMO_SERVICES_UI_MEMFAIL_H
+#define VESTAMO_SERVICES_UI_MEMFAIL_H
 
 #include <stdint.h>
 

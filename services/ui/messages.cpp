@@ -1,14 +1,14 @@
 /*
  * messages.cpp: doMessage (see messages.h).
  */
-#include "shell/ui/messages.h"
+#include "services/ui/messages.h"
 
 #include <stdio.h>
 
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 
 long gMessageCount = 0;
 short gLastMessage = 0;

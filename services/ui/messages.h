@@ -6,8 +6,8 @@
  *
  * Owns the message log.
  */
-#ifndef VESTAMO_SHELL_UI_MESSAGES_H
-#define VESTAMO_SHELL_UI_MESSAGES_H
+#ifndef VESTAMO_SERVICES_UI_MESSAGES_H
+#define VESTAMO_SERVICES_UI_MESSAGES_H
 
 void doMessage(short n);
 

@@ -1,9 +1,9 @@
 /*
  * osdialogs.cpp: file dialogs by document kind (see osdialogs.h).
  */
-#include "shell/ui/osdialogs.h"
+#include "services/ui/osdialogs.h"
 
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/dialogrunner.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -13,9 +13,9 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/chartables.h"
+#include "services/ui/alerts.h"
+#include "services/ui/strutils.h"
+#include "services/util/chartables.h"
 
 namespace {
 

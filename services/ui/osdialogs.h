@@ -11,8 +11,8 @@
  *
  * Owns nothing; the last folder of the any-file dialog is the dialogs' own.
  */
-#ifndef VESTAMO_SHELL_UI_OSDIALOGS_H
-#define VESTAMO_SHELL_UI_OSDIALOGS_H
+#ifndef VESTAMO_SERVICES_UI_OSDIALOGS_H
+#define VESTAMO_SERVICES_UI_OSDIALOGS_H
 
 #include <stdint.h>
 

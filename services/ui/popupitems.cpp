@@ -1,7 +1,7 @@
 /*
  * popupitems.cpp: pop-up items and the scratch worlds (see popupitems.h).
  */
-#include "shell/ui/popupitems.h"
+#include "services/ui/popupitems.h"
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"

@@ -15,8 +15,8 @@
  * Owns gCurPopupTable, the two world slots with the port and device saved when a world was made,
  * and the pattern-window hook below.
  */
-#ifndef VESTAMO_SHELL_UI_POPUPITEMS_H
-#define VESTAMO_SHELL_UI_POPUPITEMS_H
+#ifndef VESTAMO_SERVICES_UI_POPUPITEMS_H
+#define VESTAMO_SERVICES_UI_POPUPITEMS_H
 
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/menus.h"

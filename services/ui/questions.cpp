@@ -1,14 +1,14 @@
 /*
  * questions.cpp: the yes/no questions (see questions.h).
  */
-#include "shell/ui/questions.h"
+#include "services/ui/questions.h"
 
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 
 int gQuestionAnswer = 0;
 int gQuestionCount = 0;

@@ -9,8 +9,8 @@
  *
  * Owns the unattended answer and the question log.
  */
-#ifndef VESTAMO_SHELL_UI_QUESTIONS_H
-#define VESTAMO_SHELL_UI_QUESTIONS_H
+#ifndef VESTAMO_SERVICES_UI_QUESTIONS_H
+#define VESTAMO_SERVICES_UI_QUESTIONS_H
 
 #include "platform/toolbox/types.h"
 

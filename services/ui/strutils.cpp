@@ -1,7 +1,7 @@
 /*
  * strutils.cpp: the string, text-buffer, number and port routines of strutils.h.
  */
-#include "shell/ui/strutils.h"
+#include "services/ui/strutils.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -14,8 +14,8 @@
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

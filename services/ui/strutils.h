@@ -12,8 +12,8 @@
  *
  * Owns nothing; allocations go through allocFailed.
  */
-#ifndef VESTAMO_SHELL_UTIL_STRUTILS_H
-#define VESTAMO_SHELL_UTIL_STRUTILS_H
+#ifndef VESTAMO_SERVICES_UTIL_STRUTILS_H
+#define VESTAMO_SERVICES_UTIL_STRUTILS_H
 
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/pstrings.h"

@@ -1,14 +1,14 @@
 /*
  * chartables.cpp: the character translation and its tables (see chartables.h).
  */
-#include "shell/util/chartables.h"
+#include "services/util/chartables.h"
 
 #include <string.h>
 
 #include "platform/toolbox/codetables.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
-#include "shell/util/versioninfo.h"
+#include "services/util/versioninfo.h"
 
 unsigned char gCharTableIn[256];
 unsigned char gCharTableOut[256];

@@ -12,8 +12,8 @@
  *
  * Owns the tables, gTranslateChars and the fixed pairs.
  */
-#ifndef VESTAMO_SHELL_UTIL_CHARTABLES_H
-#define VESTAMO_SHELL_UTIL_CHARTABLES_H
+#ifndef VESTAMO_SERVICES_UTIL_CHARTABLES_H
+#define VESTAMO_SERVICES_UTIL_CHARTABLES_H
 
 enum {
   kToHostChars = 1,   /* from the file character set to the host's */

@@ -1,7 +1,7 @@
 /*
  * doubleclick.cpp: double-click detection (see doubleclick.h).
  */
-#include "shell/util/doubleclick.h"
+#include "services/util/doubleclick.h"
 
 static uint32_t sLastUpWhen;      /* ticks of the last mouse-up */
 static Point sLastUpWhere;        /* its global position */

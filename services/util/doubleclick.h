@@ -7,8 +7,8 @@
  *
  * Owns the last mouse-up.
  */
-#ifndef VESTAMO_SHELL_UTIL_DOUBLECLICK_H
-#define VESTAMO_SHELL_UTIL_DOUBLECLICK_H
+#ifndef VESTAMO_SERVICES_UTIL_DOUBLECLICK_H
+#define VESTAMO_SERVICES_UTIL_DOUBLECLICK_H
 
 #include "platform/toolbox/events.h"
 

@@ -1,7 +1,7 @@
 /*
  * environment.cpp: the machine facts of start-up (see environment.h).
  */
-#include "shell/util/environment.h"
+#include "services/util/environment.h"
 
 SysEnvRec gSysEnv = {};
 unsigned char gColorOn = 0;

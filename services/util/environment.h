@@ -9,8 +9,8 @@
  *
  * Owns gSysEnv, gColorOn, gNeedsFPU, gHasWaitEvent and gHasGestalt.
  */
-#ifndef VESTAMO_SHELL_UTIL_ENVIRONMENT_H
-#define VESTAMO_SHELL_UTIL_ENVIRONMENT_H
+#ifndef VESTAMO_SERVICES_UTIL_ENVIRONMENT_H
+#define VESTAMO_SERVICES_UTIL_ENVIRONMENT_H
 
 #include "platform/toolbox/sysenv.h"
 

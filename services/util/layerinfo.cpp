@@ -4,7 +4,7 @@
  * 'vers' layout (bytes): 0-2 major, minor and fix number, 3 zero, 4-5 region code, then the
  * short and the long version text, length-prefixed.
  */
-#include "shell/util/layerinfo.h"
+#include "services/util/layerinfo.h"
 
 #include <string.h>
 

@@ -8,8 +8,8 @@
  *
  * Owns nothing.
  */
-#ifndef VESTAMO_SHELL_UTIL_LAYERINFO_H
-#define VESTAMO_SHELL_UTIL_LAYERINFO_H
+#ifndef VESTAMO_SERVICES_UTIL_LAYERINFO_H
+#define VESTAMO_SERVICES_UTIL_LAYERINFO_H
 
 #include "platform/toolbox/types.h"
 

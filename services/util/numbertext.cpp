@@ -1,15 +1,15 @@
 /*
  * numbertext.cpp: number text and its parsing (see numbertext.h).
  */
-#include "shell/util/numbertext.h"
+#include "services/util/numbertext.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/util/program.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/util/program.h"
 
 namespace {
 

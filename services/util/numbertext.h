@@ -13,8 +13,8 @@
  *
  * Owns gFormatAsLength and the current-document units hook.
  */
-#ifndef VESTAMO_SHELL_UTIL_NUMBERTEXT_H
-#define VESTAMO_SHELL_UTIL_NUMBERTEXT_H
+#ifndef VESTAMO_SERVICES_UTIL_NUMBERTEXT_H
+#define VESTAMO_SERVICES_UTIL_NUMBERTEXT_H
 
 #include <stdint.h>
 

@@ -1,7 +1,7 @@
 /*
  * ospaths.cpp: colon form and host paths (see ospaths.h).
  */
-#include "shell/util/ospaths.h"
+#include "services/util/ospaths.h"
 
 namespace {
 

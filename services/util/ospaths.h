@@ -11,8 +11,8 @@
  *
  * This file owns the two conversions only.
  */
-#ifndef VESTAMO_SHELL_UTIL_OSPATHS_H
-#define VESTAMO_SHELL_UTIL_OSPATHS_H
+#ifndef VESTAMO_SERVICES_UTIL_OSPATHS_H
+#define VESTAMO_SERVICES_UTIL_OSPATHS_H
 
 /* In place over len characters: every ':' after the root part becomes '/'. */
 void macPathToWinPath(long len, unsigned char *chars);

@@ -1,6 +1,6 @@
 /*
  * program.cpp: the running program (see program.h).
  */
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 ProgramKind gProgram = kProgramDesign;

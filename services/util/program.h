@@ -8,8 +8,8 @@
  *
  * Owns gProgram; the per-program behaviour stays with the routines that read it.
  */
-#ifndef VESTAMO_SHELL_UTIL_PROGRAM_H
-#define VESTAMO_SHELL_UTIL_PROGRAM_H
+#ifndef VESTAMO_SERVICES_UTIL_PROGRAM_H
+#define VESTAMO_SERVICES_UTIL_PROGRAM_H
 
 enum ProgramKind {
   kProgramDesign = 0,  /* the pattern design program */

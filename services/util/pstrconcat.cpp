@@ -1,7 +1,7 @@
 /*
  * pstrconcat.cpp: joining length-prefixed strings within 255 characters (see pstrconcat.h).
  */
-#include "shell/util/pstrconcat.h"
+#include "services/util/pstrconcat.h"
 
 #include <string.h>
 

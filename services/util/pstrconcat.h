@@ -5,8 +5,8 @@
  *
  * Owns nothing. The quoted-name parameter reads the program's string list 1004.
  */
-#ifndef VESTAMO_SHELL_UTIL_PSTRCONCAT_H
-#define VESTAMO_SHELL_UTIL_PSTRCONCAT_H
+#ifndef VESTAMO_SERVICES_UTIL_PSTRCONCAT_H
+#define VESTAMO_SERVICES_UTIL_PSTRCONCAT_H
 
 #include "platform/toolbox/types.h"
 

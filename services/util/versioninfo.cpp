@@ -4,7 +4,7 @@
  * 'vers' layout (bytes): 0-2 major, minor and fix number, 3 zero, 4-5 region code (big-endian),
  * then the short and the long version text, length-prefixed.
  */
-#include "shell/util/versioninfo.h"
+#include "services/util/versioninfo.h"
 
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"

@@ -7,8 +7,8 @@
  *
  * Owns gRegionCode.
  */
-#ifndef VESTAMO_SHELL_UTIL_VERSIONINFO_H
-#define VESTAMO_SHELL_UTIL_VERSIONINFO_H
+#ifndef VESTAMO_SERVICES_UTIL_VERSIONINFO_H
+#define VESTAMO_SERVICES_UTIL_VERSIONINFO_H
 
 extern short gRegionCode;  /* region code of the program's version resource; 0 when absent */
 

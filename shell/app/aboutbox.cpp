@@ -8,10 +8,10 @@
 #include "platform/toolbox/resources.h"
 #include "shell/app/init.h"
 #include "shell/help/help.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/memfail.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

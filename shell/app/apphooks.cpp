@@ -8,6 +8,7 @@
 #include "shell/windows/scrollbars.h"
 
 short gDigitizerKind = 0;
+unsigned char gToolWaiting = 0;
 
 namespace {
 
@@ -38,3 +39,9 @@ AppHooks gAppHooks = {
     noWindowWork, noWindowWork, scrollBarOnlyClick, viewKeysOnly, noClick, noScrap, noExport, noScrap,
     defaultWaitEvent,
 };
+
+Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
+                  short tracking) {
+  gToolWaiting = tracking ? 1 : 0;
+  return WaitNextEvent(mask, event, sleep, mouseRgn);
+}

@@ -14,7 +14,8 @@
  *   - the private scrap: nothing to open, export or hand over;
  *   - waitEvent: the toolbox's WaitNextEvent.
  *
- * Owns gAppHooks and gDigitizerKind.
+ * Owns gAppHooks, gDigitizerKind, gToolWaiting and waitEvent, the tools' event wait that the
+ * programs install in gAppHooks.waitEvent.
  */
 #ifndef VESTAMO_SHELL_APP_APPHOOKS_H
 #define VESTAMO_SHELL_APP_APPHOOKS_H
@@ -43,5 +44,12 @@ struct AppHooks {
 };
 
 extern AppHooks gAppHooks;
+
+extern unsigned char gToolWaiting;  /* set while a tool waits for its next event */
+
+/* The event wait of the tools: gToolWaiting follows the tracking flag (set while a tool waits
+   for its next event, cleared by the next wait that is not a tool's), then the toolbox waits. */
+Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
+                  short tracking);
 
 #endif

@@ -24,7 +24,7 @@
 
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/windows.h"
-#include "shell/util/versioninfo.h"  /* gRegionCode */
+#include "services/util/versioninfo.h"  /* gRegionCode */
 
 struct PlotConfig;
 

@@ -7,12 +7,12 @@
 
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsrec.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/events.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 
 enum {
   kOutputPrefsDialogId = 423,

@@ -21,7 +21,7 @@
 #include <stdint.h>
 
 #include "patmodel/annot.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 
 enum { kPrefsFileVersion = 48 };
 

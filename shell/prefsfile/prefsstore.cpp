@@ -12,12 +12,12 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/winsvc/ossvc.h"
-#include "shell/prefs/articleprefs.h"
-#include "shell/prefs/startprefs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/util/numbertext.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/articleprefs.h"
+#include "services/prefs/startprefs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/util/numbertext.h"
+#include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 
 int (*gAskPrefsFileHook)(StringPtr name, short *vol, long *dirID) = nullptr;

@@ -15,7 +15,7 @@
 #include <stdint.h>
 
 #include "platform/toolbox/types.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 
 struct SizeSetRec {
   int16_t count;

@@ -12,11 +12,11 @@
 #include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/chartables.h"
-#include "shell/util/numbertext.h"
-#include "shell/util/ospaths.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
+#include "services/util/chartables.h"
+#include "services/util/numbertext.h"
+#include "services/util/ospaths.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/windowprefs.h"
+#include "services/ui/memfail.h"
 
 unsigned char gEraseOnUpdate = 1;
 

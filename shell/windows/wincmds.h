@@ -1,6 +1,6 @@
 /*
  * wincmds.h: the end of an unbuilt edit mode. The palette is drawn by furniture.h; arranging,
- * the date filter, the curve point dialog and the grain-line edit are shell/editcmds'. New and
+ * the date filter, the curve point dialog and the grain-line edit are design/editcmds'. New and
  * restacked windows, the Windows and saved-state menus are docwindows.h, the drawing origin
  * scrollbars.h, the zooms, the view reset and the page-size dialog the views'
  * (shell/views/zoom.h, rulers.h); all are included here for the menus.

@@ -7,8 +7,8 @@
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/events.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/questions.h"
+#include "services/ui/alerts.h"
+#include "services/ui/questions.h"
 
 int askAltGradingDisable(void) {
   gKeepSet1OnDisable = 0;

@@ -3,7 +3,7 @@
  * current rules (button 1), keep set 1's (button 3), or cancel (button 2).
  *
  * Alert 510 with the arrow cursor. The question is counted in the question log
- * (shell/ui/questions.h); where nobody can answer (no resource file, or no input left), it is
+ * (services/ui/questions.h); where nobody can answer (no resource file, or no input left), it is
  * answered as an unattended question is: gQuestionAnswer "yes" keeps the current rules, "no"
  * cancels.
  *

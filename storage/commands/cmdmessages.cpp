@@ -7,9 +7,9 @@
 
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/messages.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/messages.h"
 
 namespace {
 

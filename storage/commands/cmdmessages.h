@@ -4,7 +4,7 @@
  *
  * Where nobody can answer (no resource file, or no input left to read), an alert answers the
  * item the caller names as its unattended answer, the one that loses nothing. Each message is
- * counted in the message log of shell/ui/messages.h.
+ * counted in the message log of services/ui/messages.h.
  *
  * Owns nothing.
  */

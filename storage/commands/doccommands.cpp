@@ -11,12 +11,12 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/windows.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/questions.h"
-#include "shell/util/chartables.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/questions.h"
+#include "services/util/chartables.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/cmdmessages.h"
@@ -24,7 +24,7 @@
 #include "storage/commands/garmentcmds.h"
 #include "storage/files/docfiles.h"
 #include "storage/patfile/patdocfile.h"
-#include "shell/ui/osdialogs.h"
+#include "services/ui/osdialogs.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string.h>
 
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/osdialogs.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/osdialogs.h"
 #include "storage/files/fileinfo.h"
 
 uint8_t gDefFolderSet = 0;

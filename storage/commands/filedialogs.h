@@ -2,7 +2,7 @@
  * filedialogs.h: the file dialogs of the document commands, the key filter of the save
  * question, and the folder the next dialog starts in.
  *
- * The dialogs are the open and save dialogs of each document kind (shell/ui/osdialogs.h); what
+ * The dialogs are the open and save dialogs of each document kind (services/ui/osdialogs.h); what
  * they hand back is what the file layer needs: a name, a volume and a directory id. Every kind
  * but text files (6) stores the folder of the answer as the program's default folder. Cancelling
  * leaves the caller's name, volume and directory as they were.
@@ -38,7 +38,7 @@ extern int32_t gDefFolderDirID;
 extern uint8_t gSaveQuestionKeys[3];
 
 /* Runs the dialog of the kind: 1 chosen with the reply filled, 0 cancelled (or an error after
-   its message). The default is runFileDialog of shell/ui/osdialogs.h. */
+   its message). The default is runFileDialog of services/ui/osdialogs.h. */
 typedef int (*FileDialogProcPtr)(short kind, ConstStringPtr defaultName, FileReplyRec *reply,
                                  Boolean open);
 extern FileDialogProcPtr gFileDialogProc;

@@ -3,6 +3,6 @@
  */
 #include "storage/commands/filemenucmds.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 long addSelPatsToGarment(void) { return (long)notBuiltCmd("addSelPatsToGarment"); }

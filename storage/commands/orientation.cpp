@@ -16,8 +16,8 @@
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/questions.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/questions.h"
 
 namespace {
 

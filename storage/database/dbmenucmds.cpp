@@ -3,7 +3,7 @@
  */
 #include "storage/database/dbmenucmds.h"
 
-#include "shell/menubar/cmdtrace.h"
+#include "services/menubar/cmdtrace.h"
 
 long exportPatternDataFile(void) { return (long)notBuiltCmd("exportPatternDataFile"); }
 long exportStyleToDatabase(GarmentRec **) { return (long)notBuiltCmd("exportStyleToDatabase"); }

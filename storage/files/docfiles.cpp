@@ -17,9 +17,9 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/devicesettings.h"
-#include "shell/ui/questions.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/devicesettings.h"
+#include "services/ui/questions.h"
+#include "services/ui/strutils.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"

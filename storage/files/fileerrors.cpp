@@ -12,10 +12,10 @@
 #include <string.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/util/chartables.h"
-#include "shell/ui/alerts.h"
-#include "shell/util/ospaths.h"
-#include "shell/ui/strutils.h"
+#include "services/util/chartables.h"
+#include "services/ui/alerts.h"
+#include "services/util/ospaths.h"
+#include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 

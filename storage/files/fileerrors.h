@@ -4,11 +4,11 @@
  *
  * reportFileError is the one place that chooses the message for a failed open, read, write,
  * close or volume flush (entries of string list 1000, shown through the alert family of
- * shell/ui). The layer's own internal messages ("Create File Error: ", ...) go through the
+ * services/ui). The layer's own internal messages ("Create File Error: ", ...) go through the
  * two helpers below, so that every message of the layer stays silent while gQuietAlerts is set
  * and every failure leaves its code in gLastFileErr.
  *
- * The alerts themselves belong to shell/ui/alerts.h.
+ * The alerts themselves belong to services/ui/alerts.h.
  */
 #ifndef VESTAMO_STORAGE_FILES_FILEERRORS_H
 #define VESTAMO_STORAGE_FILES_FILEERRORS_H

@@ -9,8 +9,8 @@
 #include <stdio.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/util/environment.h"
-#include "shell/ui/messages.h"
+#include "services/util/environment.h"
+#include "services/ui/messages.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/primitives.h"
 

@@ -1,7 +1,7 @@
 /*
  * fileinfo.cpp: FileInfo records, colon-form paths and finding pattern files again.
  *
- * Folder paths are kept in colon form (shell/util/ospaths.h) and turned into host paths only at
+ * Folder paths are kept in colon form (services/util/ospaths.h) and turned into host paths only at
  * the calls of the file manager. Directory ids are the file manager's stable ids, so two
  * spellings of one folder resolve to one id; equalFileInfo relies on that.
  *
@@ -17,11 +17,11 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/util/chartables.h"
-#include "shell/prefs/displayflags.h"
-#include "shell/util/ospaths.h"
-#include "shell/util/pstrconcat.h"
-#include "shell/ui/strutils.h"
+#include "services/util/chartables.h"
+#include "services/prefs/displayflags.h"
+#include "services/util/ospaths.h"
+#include "services/util/pstrconcat.h"
+#include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/filenames.h"

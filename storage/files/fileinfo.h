@@ -2,7 +2,7 @@
  * fileinfo.h: where a document file lives (FileInfo) and the colon-form folder paths.
  *
  * A FileInfo names a file by name, folder (directory id and volume) and the folder's path in
- * colon form (shell/util/ospaths.h). A pattern file of a garment may be kept relative to the
+ * colon form (services/util/ospaths.h). A pattern file of a garment may be kept relative to the
  * garment's folder or to the application folder; locFlags say which, and folderPath then holds
  * the relative name. PatDoc and GarmentRec begin with their FileInfo.
  *

@@ -9,7 +9,7 @@
 #define VESTAMO_STORAGE_FILES_FILENAMES_H
 
 #include "platform/toolbox/files.h"
-#include "shell/ui/strutils.h"  /* isNativeExtension */
+#include "services/ui/strutils.h"  /* isNativeExtension */
 
 /* The name ends in the document's extension; the file information is not consulted. */
 Boolean isPatFileName(const FInfo *info, ConstStringPtr name);

@@ -14,9 +14,9 @@
 #include <string.h>
 
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileheader.h"

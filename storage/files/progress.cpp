@@ -5,8 +5,8 @@
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 #include "storage/files/docstream.h"
 
 DialogPtr gProgressDlg = nullptr;

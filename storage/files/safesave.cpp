@@ -25,7 +25,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sysenv.h"
 #include "platform/toolbox/tbtime.h"
-#include "shell/util/environment.h"
+#include "services/util/environment.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"

@@ -7,7 +7,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/garmentadd.h"
 #include "patmodel/patdoc.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 #include "storage/patfile/patdocfile.h"

@@ -6,7 +6,7 @@
 #include "patmodel/patattrs.h"
 #include "patmodel/pattern.h"
 #include "platform/base/checks.h"
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
 

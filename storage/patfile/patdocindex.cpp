@@ -8,7 +8,7 @@
 
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileheader.h"

@@ -18,7 +18,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/plotconfig.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
 #include "storage/patfile/patdocfile.h"

@@ -17,7 +17,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/savedstate.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"

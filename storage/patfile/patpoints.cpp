@@ -6,7 +6,7 @@
 #include "geometry/bound.h"
 #include "platform/base/checks.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/primitives.h"
 

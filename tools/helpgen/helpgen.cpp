@@ -14,8 +14,8 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "shell/help/help.h"
-#include "shell/menubar/menubar.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/menubar/menubar.h"
+#include "services/ui/dialogrunner.h"
 #include "shell/windows/furniture.h"
 
 namespace helpgen {

@@ -6,8 +6,8 @@
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/rubberband.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/messages.h"
+#include "services/ui/alerts.h"
+#include "services/ui/messages.h"
 
 using namespace undotest;
 

@@ -18,8 +18,8 @@
 #include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/menubar/cmdtrace.h"
+#include "services/ui/dialogrunner.h"
+#include "services/menubar/cmdtrace.h"
 
 using namespace undotest;
 

@@ -15,7 +15,7 @@
 #include "patmodel/modelhooks.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "design/commands/undocmd.h"
-#include "shell/menus/dispatch.h"
-#include "shell/menus/enabling.h"
-#include "shell/menus/menukeys.h"
+#include "design/menus/dispatch.h"
+#include "design/menus/enabling.h"
+#include "design/menus/menukeys.h"
 
 namespace {
 

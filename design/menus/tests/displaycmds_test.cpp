@@ -2,7 +2,7 @@
 // bit, the rulers' offsets come back, the names' second label mode, marked edge lengths,
 // bringing the selection to the front, deleting every shown construction line as one Undo
 // step, and the titles with the full path.
-#include "shell/menus/displaycmds.h"
+#include "design/menus/displaycmds.h"
 
 #include "design/commands/undocmd.h"
 #include "design/tools/selection.h"
@@ -13,9 +13,9 @@
 #include "patmodel/imageobj.h"
 #include "patmodel/patwalk.h"
 #include "platform/display/headless.h"
-#include "shell/menus/dispatch.h"
-#include "shell/menus/tests/menustate.h"
-#include "shell/prefs/displayflags.h"
+#include "design/menus/dispatch.h"
+#include "design/menus/tests/menustate.h"
+#include "services/prefs/displayflags.h"
 #include "shell/windows/furniture.h"
 #include "storage/files/fileinfo.h"
 

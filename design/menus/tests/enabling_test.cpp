@@ -2,7 +2,7 @@
 // tables (tests/golden, one line per item: menu, item, on/off, check mark, text).
 #include "menustate.h"
 
-#include "shell/menus/enabling.h"
+#include "design/menus/enabling.h"
 
 #include "patmodel/grainline.h"
 #include "patmodel/patlinks.h"

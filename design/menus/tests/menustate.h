@@ -1,8 +1,8 @@
 // The program states the menu tests put design in: a garment and its window, a pattern window
 // with its document, patterns and selections, built from the model's own routines and taken
 // down again after each test.
-#ifndef VESTAMO_SHELL_MENUS_TESTS_MENUSTATE_H
-#define VESTAMO_SHELL_MENUS_TESTS_MENUSTATE_H
+#ifndef VESTAMO_DESIGN_MENUS_TESTS_MENUSTATE_H
+#define VESTAMO_DESIGN_MENUS_TESTS_MENUSTATE_H
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,11 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/menubar/cmdtrace.h"
-#include "shell/menubar/menubar.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/menubar/menubar.h"
 #include "shell/help/help.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/questions.h"
+#include "services/ui/alerts.h"
+#include "services/ui/questions.h"
 
 namespace menutest {
 
@@ -66,7 +66,7 @@ inline std::string enabledMap() {
 
 /* Compares text with the golden file; VESTAMO_UPDATE_GOLDEN=1 writes it instead. */
 inline void expectGolden(const std::string &name, const std::string &text) {
-  std::string path = std::string(VESTAMO_SOURCE_DIR) + "/shell/menus/tests/golden/" + name + ".txt";
+  std::string path = std::string(VESTAMO_SOURCE_DIR) + "/design/menus/tests/golden/" + name + ".txt";
   if (getenv("VESTAMO_UPDATE_GOLDEN")) {
     std::ofstream(path) << text;
     return;

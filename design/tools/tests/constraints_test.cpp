@@ -14,7 +14,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/tests/docfixture.h"
 #include "patmodel/tracking.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 namespace {
 

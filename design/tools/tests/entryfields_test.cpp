@@ -12,10 +12,10 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/tests/docfixture.h"
 #include "patmodel/tracking.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/beeps.h"
-#include "shell/util/numbertext.h"
-#include "shell/util/program.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/beeps.h"
+#include "services/util/numbertext.h"
+#include "services/util/program.h"
 #include "shell/views/rulers.h"
 
 namespace {

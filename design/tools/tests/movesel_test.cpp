@@ -14,7 +14,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/proprules.h"
 #include "patmodel/selmove.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 namespace {
 

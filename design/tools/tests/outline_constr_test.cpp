@@ -14,8 +14,8 @@
 #include "patmodel/modelhooks.h"
 #include "patmodel/patview.h"
 #include "patmodel/savedstate.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/dialogitems.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/dialogitems.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "design/commands/undocmd.h"
 #include "patmodel/grainline.h"
-#include "shell/ui/questions.h"
+#include "services/ui/questions.h"
 
 namespace {
 

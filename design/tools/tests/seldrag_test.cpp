@@ -26,7 +26,7 @@
 #include "patmodel/selmove.h"
 #include "patmodel/split.h"
 #include "patmodel/undo.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 #include "shell/views/zoom.h"
 #include "shell/windows/winbuffers.h"
 

@@ -10,7 +10,7 @@
 #include "patmodel/edgepoints.h"
 #include "patmodel/tracking.h"
 #include "patmodel/viewmap.h"
-#include "shell/ui/beeps.h"
+#include "services/ui/beeps.h"
 
 namespace {
 

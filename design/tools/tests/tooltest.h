@@ -18,10 +18,10 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/resources.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/messages.h"
-#include "shell/util/numbertext.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/messages.h"
+#include "services/util/numbertext.h"
 #include "tools/rescomp/rescomp.h"
 
 class ToolTest : public WindowsTest {

@@ -20,8 +20,8 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/offscreen.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/util/environment.h"
+#include "services/prefs/windowprefs.h"
+#include "services/util/environment.h"
 
 namespace {
 

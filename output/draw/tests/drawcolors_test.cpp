@@ -3,7 +3,7 @@
 
 #include "drawtest.h"
 #include "output/draw/drawmarks.h"
-#include "shell/ui/colors.h"
+#include "services/ui/colors.h"
 
 namespace {
 

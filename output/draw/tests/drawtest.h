@@ -21,8 +21,8 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/pngout.h"
-#include "shell/prefs/windowprefs.h"
-#include "shell/util/environment.h"
+#include "services/prefs/windowprefs.h"
+#include "services/util/environment.h"
 
 constexpr short kWorldSize = 400;
 constexpr uint32_t kWhite = 0x00FFFFFF;

@@ -24,8 +24,8 @@
 #include "patmodel/split.h"
 #include "patmodel/tests/patsnapshot.h"
 #include "platform/toolbox/polygons.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/ui/colors.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/ui/colors.h"
 
 namespace {
 

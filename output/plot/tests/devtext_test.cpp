@@ -16,7 +16,7 @@
 #include "patmodel/annot.h"
 #include "plottest.h"
 #include "platform/toolbox/resources.h"
-#include "shell/util/versioninfo.h"
+#include "services/util/versioninfo.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "tools/rescomp/rescomp.h"

@@ -17,8 +17,8 @@
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/ui/strutils.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/strutils.h"
 
 class OutputDialogTest : public prefstest::PrefsDialogTest {
  protected:

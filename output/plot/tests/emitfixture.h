@@ -48,7 +48,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "plottest.h"
-#include "shell/ui/osdialogs.h"
+#include "services/ui/osdialogs.h"
 #include "storage/commands/filedialogs.h"
 
 /* ---------------------------------------------------------------- recording driver */

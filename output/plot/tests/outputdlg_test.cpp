@@ -18,10 +18,10 @@
 #include "patmodel/plotconfig.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/questions.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/alerts.h"
+#include "services/ui/questions.h"
 
 namespace {
 

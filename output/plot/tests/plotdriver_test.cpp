@@ -9,7 +9,7 @@
 #include "output/plot/printerdrv.h"
 #include "output/plot/textcmd.h"
 #include "plottest.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "patmodel/plotconfig.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 /* The commands the recording driver was handed: "M x y" for moves, "L x y" for lines. */
 inline std::vector<std::string> gRecorded;

@@ -20,7 +20,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "plottest.h"
-#include "shell/ui/osdialogs.h"
+#include "services/ui/osdialogs.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/fileinfo.h"
 

@@ -9,8 +9,8 @@
 
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/menubar/menubar.h"
-#include "shell/ui/alerts.h"
+#include "services/menubar/menubar.h"
+#include "services/ui/alerts.h"
 
 namespace {
 

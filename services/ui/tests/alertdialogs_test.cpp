@@ -13,11 +13,11 @@
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/messages.h"
-#include "shell/ui/questions.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
+#include "services/ui/questions.h"
 
 namespace {
 

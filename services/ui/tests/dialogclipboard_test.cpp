@@ -16,8 +16,8 @@
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/util/tests/pstrtest.h"
+#include "services/ui/dialogitems.h"
+#include "services/util/tests/pstrtest.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/dialogitems.h"
-#include "shell/ui/popupitems.h"
-#include "shell/util/numbertext.h"
-#include "shell/util/tests/pstrtest.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/popupitems.h"
+#include "services/util/numbertext.h"
+#include "services/util/tests/pstrtest.h"
 
 namespace {
 

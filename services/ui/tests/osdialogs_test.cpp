@@ -19,11 +19,11 @@
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "platform/winsvc/colorchooser.h"
 #include "platform/winsvc/ossvc.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/colors.h"
-#include "shell/ui/osdialogs.h"
-#include "shell/util/ospaths.h"
-#include "shell/util/tests/pstrtest.h"
+#include "services/ui/alerts.h"
+#include "services/ui/colors.h"
+#include "services/ui/osdialogs.h"
+#include "services/util/ospaths.h"
+#include "services/util/tests/pstrtest.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/scrap.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/tests/pstrtest.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
+#include "services/util/tests/pstrtest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The character tables by region: the fixed pairs turn every byte there and back, the quoted
 // positions land where they must, other regions load 'MAPC' 129 and 130 or translate nothing,
 // and only directions 1 and 2 translate.
-#include "shell/util/chartables.h"
+#include "services/util/chartables.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include "platform/toolbox/codetables.h"
 #include "platform/toolbox/resources.h"
-#include "shell/util/versioninfo.h"
+#include "services/util/versioninfo.h"
 #include "tools/rescomp/rescomp.h"
 
 namespace {

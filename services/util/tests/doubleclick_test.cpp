@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/toolbox/events.h"
-#include "shell/util/doubleclick.h"
+#include "services/util/doubleclick.h"
 
 namespace {
 

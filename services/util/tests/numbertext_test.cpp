@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "shell/prefs/newdocprefs.h"
-#include "shell/util/numbertext.h"
-#include "shell/util/tests/pstrtest.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/util/numbertext.h"
+#include "services/util/tests/pstrtest.h"
 
 namespace {
 

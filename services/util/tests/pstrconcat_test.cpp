@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/util/pstrconcat.h"
+#include "services/util/pstrconcat.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Length-prefixed strings in the shell's tests: made from and read as std::string.
-#ifndef VESTAMO_SHELL_UTIL_TESTS_PSTRTEST_H
-#define VESTAMO_SHELL_UTIL_TESTS_PSTRTEST_H
+#ifndef VESTAMO_SERVICES_UTIL_TESTS_PSTRTEST_H
+#define VESTAMO_SERVICES_UTIL_TESTS_PSTRTEST_H
 
 #include <string>
 

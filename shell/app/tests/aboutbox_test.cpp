@@ -10,7 +10,7 @@
 
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "shell/help/help.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/dialogrunner.h"
 
 namespace {
 

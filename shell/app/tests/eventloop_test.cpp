@@ -13,9 +13,9 @@
 #include "shell/app/aehandlers.h"
 #include "shell/app/init.h"
 #include "shell/app/startup.h"
-#include "shell/prefs/startprefs.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
+#include "services/prefs/startprefs.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

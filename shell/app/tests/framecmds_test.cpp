@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/app/startup.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 #include "storage/files/docfiles.h"
 
 namespace {

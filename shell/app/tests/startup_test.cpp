@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/ui/osdialogs.h"
+#include "services/ui/osdialogs.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/filedialogs.h"
 

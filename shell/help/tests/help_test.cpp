@@ -21,9 +21,9 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/dialogrunner.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/dialogrunner.h"
 #include "shell/windows/furniture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <sys/stat.h>
 
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 #include "shell/prefsdialogs/exchangeprefs.h"
 #include "shell/prefsfile/prefsstore.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/strutils.h"
 
 namespace {
 

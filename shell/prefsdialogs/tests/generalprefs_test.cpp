@@ -6,11 +6,11 @@
 
 #include "patmodel/annot.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/strutils.h"
-#include "shell/prefs/articleprefs.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/prefsglobals.h"
-#include "shell/prefs/startprefs.h"
+#include "services/ui/strutils.h"
+#include "services/prefs/articleprefs.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/prefs/startprefs.h"
 #include "shell/prefsdialogs/generalprefs.h"
 
 namespace {

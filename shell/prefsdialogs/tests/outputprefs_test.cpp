@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "platform/toolbox/pstrings.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 #include "shell/prefsdialogs/outputprefs.h"
 
 namespace {

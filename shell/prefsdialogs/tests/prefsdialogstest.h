@@ -27,10 +27,10 @@
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/prefsrec.h"
-#include "shell/ui/beeps.h"
-#include "shell/ui/colors.h"
-#include "shell/ui/dialogrunner.h"
-#include "shell/ui/messages.h"
+#include "services/ui/beeps.h"
+#include "services/ui/colors.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/messages.h"
 
 namespace prefstest {
 

@@ -4,7 +4,7 @@
 
 #include "platform/toolbox/memory.h"
 #include "shell/prefsfile/prefsrec.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 

@@ -15,7 +15,7 @@
 
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/ui/strutils.h"
+#include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 

@@ -17,9 +17,9 @@
 
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/prefs/newdocprefs.h"
-#include "shell/prefs/startprefs.h"
-#include "shell/ui/alerts.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/prefs/startprefs.h"
+#include "services/ui/alerts.h"
 
 namespace {
 

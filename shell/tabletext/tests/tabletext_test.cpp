@@ -16,11 +16,11 @@
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/windows.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 #include "shell/tabletext/tabletext.h"
-#include "shell/util/numbertext.h"
-#include "shell/ui/strutils.h"
-#include "shell/util/tests/pstrtest.h"
+#include "services/util/numbertext.h"
+#include "services/ui/strutils.h"
+#include "services/util/tests/pstrtest.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/memfail.h"
+#include "services/ui/memfail.h"
 
 namespace {
 

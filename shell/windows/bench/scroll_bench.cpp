@@ -17,7 +17,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/windows.h"
-#include "shell/prefs/windowprefs.h"
+#include "services/prefs/windowprefs.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"

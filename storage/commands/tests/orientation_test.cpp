@@ -11,8 +11,8 @@
 #include "patmodel/current.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patxform.h"
-#include "shell/prefs/shapeprefs.h"
-#include "shell/ui/questions.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/ui/questions.h"
 #include "storage/commands/orientation.h"
 
 namespace {

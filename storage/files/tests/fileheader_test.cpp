@@ -8,8 +8,8 @@
 #include <string>
 
 #include "memfile.h"
-#include "shell/util/environment.h"
-#include "shell/ui/messages.h"
+#include "services/util/environment.h"
+#include "services/ui/messages.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sysenv.h"
-#include "shell/util/environment.h"
-#include "shell/prefs/displayflags.h"
+#include "services/util/environment.h"
+#include "services/prefs/displayflags.h"
 #include "storage/files/filenames.h"
 
 namespace {

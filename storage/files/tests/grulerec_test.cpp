@@ -16,7 +16,7 @@
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
 #include "patmodel/sizelists.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 
 namespace {
 

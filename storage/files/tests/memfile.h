@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 

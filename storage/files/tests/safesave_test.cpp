@@ -12,7 +12,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"

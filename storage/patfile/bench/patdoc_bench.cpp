@@ -11,7 +11,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/patfile/patdocfile.h"

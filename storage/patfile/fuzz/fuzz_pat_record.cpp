@@ -12,7 +12,7 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileheader.h"

@@ -23,9 +23,9 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
-#include "shell/ui/alerts.h"
-#include "shell/ui/memfail.h"
-#include "shell/ui/messages.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
 #include "storage/files/tests/memfile.h"
 #include "storage/patfile/patdocfile.h"
 

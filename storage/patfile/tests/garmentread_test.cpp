@@ -25,8 +25,8 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/files.h"
-#include "shell/ui/questions.h"
-#include "shell/util/program.h"
+#include "services/ui/questions.h"
+#include "services/util/program.h"
 #include "storage/patfile/garmentread.h"
 
 namespace fs = std::filesystem;

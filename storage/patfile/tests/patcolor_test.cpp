@@ -10,7 +10,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/tests/memfile.h"
 

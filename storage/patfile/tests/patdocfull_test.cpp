@@ -13,7 +13,7 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
 #include "patmodel/patlinks.h"
-#include "shell/prefs/prefsglobals.h"
+#include "services/prefs/prefsglobals.h"
 #include "patrecfixture.h"
 #include "storage/patfile/patdocfile.h"
 

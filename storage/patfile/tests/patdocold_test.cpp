@@ -6,7 +6,7 @@
 
 #include "docfile_fixture.h"
 #include "geometry/vertex.h"
-#include "shell/prefs/newdocprefs.h"
+#include "services/prefs/newdocprefs.h"
 #include "storage/files/fileheader.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "patrecfixture.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
-#include "shell/util/program.h"
+#include "services/util/program.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/files/grulerec.h"

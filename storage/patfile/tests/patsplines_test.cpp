@@ -14,7 +14,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/splinegrules.h"
 #include "platform/toolbox/memory.h"
-#include "shell/ui/alerts.h"
+#include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileheader.h"

@@ -17,7 +17,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "shell/help/help.h"
-#include "shell/menubar/menubar.h"
+#include "services/menubar/menubar.h"
 #include "tools/helpgen/helpgen.h"
 #include "tools/rescomp/rescomp.h"
 

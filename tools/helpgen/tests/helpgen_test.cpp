@@ -22,7 +22,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "shell/help/help.h"
-#include "shell/menubar/menubar.h"
+#include "services/menubar/menubar.h"
 
 namespace {
 
