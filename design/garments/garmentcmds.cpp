@@ -1,18 +1,43 @@
 /*
- * garmentcmds.cpp: provisional commands (see garmentcmds.h).
+ * garmentcmds.cpp: the garment menu's commands (see garmentcmds.h); the ones not built yet are
+ * provisional.
  */
 #include "design/garments/garmentcmds.h"
 
+#include "design/garments/articlepat.h"
+#include "design/garments/articles.h"
+#include "design/garments/garmentwindow.h"
+#include "patmodel/garment.h"
+#include "patmodel/ringutil.h"
 #include "services/menubar/cmdtrace.h"
+
+namespace {
+
+/* The area of the article's pattern, opening its file when needed; 0 when it cannot be reached. */
+double articlePatArea(ArticleRec **article) {
+  WindowPtr window = nullptr;
+  int wasOpen = 0;
+  PatRec **pat = getArticlePat(article, &window, &wasOpen);
+  return pat ? calcPatArea(pat) : 0;
+}
+
+} // namespace
 
 long editGarmentSizes(int32_t mode) { return (long)notBuiltCmd("editGarmentSizes", mode); }
 long editPatSizes(void) { return (long)notBuiltCmd("editPatSizes"); }
 long garmentDialog404Cmd(void) { return (long)notBuiltCmd("garmentDialog404Cmd"); }
 long garmentListDialog(void) { return (long)notBuiltCmd("garmentListDialog"); }
-long sortArticlesByArea(void) { return (long)notBuiltCmd("sortArticlesByArea"); }
+long sortArticlesByArea(void) {
+  traceCmd("sortArticlesByArea", 0, 0, 0, 0);
+  return sortArticlesByAreaOf(articlePatArea);
+}
 long renameArticleCmd(void) { return (long)notBuiltCmd("renameArticleCmd"); }
 long checkGarmentCmd(void) { return (long)notBuiltCmd("checkGarmentCmd"); }
-long openSelArticle(void) { return (long)notBuiltCmd("openSelArticle"); }
+long openSelArticle(void) {
+  traceCmd("openSelArticle", 0, 0, 0, 0);
+  short row = getSelGarmentRow();
+  return row >= 0 ? openArticleFile(row) : 0;
+}
 long saveGarmentCopyCmd(void) { return (long)notBuiltCmd("saveGarmentCopyCmd"); }
 long selPatsDimsCmd(void) { return (long)notBuiltCmd("selPatsDimsCmd"); }
 long garmentDimsCmd(void) { return (long)notBuiltCmd("garmentDimsCmd"); }

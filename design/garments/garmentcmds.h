@@ -2,9 +2,10 @@
  * garmentcmds.h: the garment menu's dialogs and lists, the size dialogs, the dimension commands
  * and the digitizer settings.
  *
- * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
- * one records itself in the command trace, beeps with the explanation "not available yet"
- * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
+ * Sorting the articles by area and opening the selected article's pattern are built.
+ * PROVISIONAL: the others' modules are not built yet. Until they are, each one records itself
+ * in the command trace, beeps with the explanation "not available yet" and changes nothing; the
+ * ones with a result answer 0 (nothing changed, not taken).
  *
  * Owns nothing.
  */

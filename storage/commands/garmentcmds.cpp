@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/patdoc.h"
@@ -325,21 +327,17 @@ long removeSelGarmentRow(void) {
   if (!gCurGarment) return 0;
   short row = gDocCmdHooks.getSelGarmentRow();
   if (row < 0) return 0;
-  char text[300];
-  gDocCmdHooks.getGarmentListRowText(row, text, (int)sizeof text);
-  const char *name = strlen(text) > 6 ? text + 6 : "";
-  int result = gDocCmdHooks.removePatFromGarment(name, row);
+  /* The article's own name, not the row text: from row 1000 on the number takes one more
+     character. */
+  ArticleRec **article = getGarmentArticleAt(row);
+  if (!article) return 0;
+  std::string name = (*article)->name ? (*article)->name : "";
+  int result = gDocCmdHooks.removePatFromGarment(name.c_str(), row);
   if (!result) return 0;
   gDocCmdHooks.deleteGarmentListRow(row);
   (*gCurGarment)->articleCount--;
+  gDocCmdHooks.refreshGarmentList();
   gDocCmdHooks.selectGarmentRow(row);
-  for (short r = row; r < (*gCurGarment)->articleCount; r++) {
-    gDocCmdHooks.getGarmentListRowText(r, text, (int)sizeof text);
-    char rowName[300];
-    snprintf(rowName, sizeof rowName, "%s", strlen(text) > 6 ? text + 6 : "");
-    gDocCmdHooks.clearGarmentListRow(r);
-    gDocCmdHooks.insertGarmentListRow(r, r + 1, rowName);
-  }
   return result;
 }
 

@@ -15,16 +15,20 @@
 #include "patmodel/modelhooks.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/alerts.h"
 
 namespace {
 
-class GarmentRows : public ::testing::Test {
+class GarmentRows : public uitest::UiTest {
  protected:
   static void SetUpTestSuite() { initSizeTables(); }
   void SetUp() override {
-    gCurGarment = newGarment(1);
-    ASSERT_NE(gCurGarment, nullptr);
+    UiTest::SetUp();
+    Str255 title;
+    CopyCStringToPascal("shirt.GAR", title);
+    ASSERT_EQ(newGarmentWindow(title), 1);
     for (const char *name : {"FRONT", "BACK", "FRONT"}) addTestArticle(name);
     fillGarmentList();
     gDuplicateArticleAnswer = 1;
@@ -32,6 +36,7 @@ class GarmentRows : public ::testing::Test {
   void TearDown() override {
     disposeGarmentWindow();  /* the rows and the garment */
     gDuplicateArticleAnswer = 1;
+    UiTest::TearDown();
   }
 };
 
@@ -58,11 +63,12 @@ TEST_F(GarmentRows, RowsAtAPosition) {
   addGarmentListRowAt(32767, "SLEEVE", 4);
   addGarmentListRowAt(1, "COLLAR", 5);
   ASSERT_EQ(garmentRowCount(), 5);
-  EXPECT_EQ(findGarmentListRow("COLLAR"), 1);
-  EXPECT_EQ(findGarmentListRow("SLEEVE"), 4);
+  /* The rows alone: the articles are added to the chain by the pattern model. */
   char text[64];
+  getGarmentListRowText(1, text, sizeof text);
+  EXPECT_STREQ(text, "  5.  COLLAR");
   getGarmentListRowText(4, text, sizeof text);
-  EXPECT_NE(strstr(text, "4"), nullptr);
+  EXPECT_STREQ(text, "  4.  SLEEVE");
 }
 
 // A pattern without grade rules has the garment's sizes; the garment window's check passes

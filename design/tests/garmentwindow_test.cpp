@@ -1,0 +1,98 @@
+// The garment window in the whole program, under event scripts: a garment of three pattern
+// files lists three numbered rows; a double click on a row opens that article's pattern in its
+// window; sorting by area rewrites the garment file in the new order.
+#include "design/tests/patfixture.h"
+#include "design/tests/programrun.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kGarmentLeft = 569;
+int garmentItem(int item) { return menuItemMiddle(item, {5, 13, 19}); }
+
+/* The garment window of a headless screen: its content from (837, 50), 180 pixels wide. */
+constexpr int kListLeft = 837, kListTop = 50;
+
+const std::vector<const char *> kazSize = {"XS", "S", "M", "L", "XL"};
+
+/* Three pattern files of one square each: areas 100, 900 and 400 square units. */
+void writePatterns(const RunFolder &folder) {
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"bravo", 0, 0, 30, 30}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("c.PAT"), {{"charlie", 0, 0, 20, 20}}, kazSize, 2));
+}
+
+/* A new garment shirt.GAR (its first pattern's Save As cancelled and the window closed), then
+   the three files added to it. */
+std::string makeGarment(void) {
+  return "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\nkey w cmd\n" +
+         menuChoice(kGarmentLeft, garmentItem(17)) +
+         "text \"a.PAT\"\nkey return\ntext \"b.PAT\"\nkey return\ntext \"c.PAT\"\nkey return\n"
+         "key escape\n";
+}
+
+/* The bands of rows holding dark pixels in the row numbers of the garment list, top to bottom,
+   as their middles (the numbers leave a gap between rows where the names may not). */
+std::vector<int> rowMiddles(const Image &im) {
+  std::vector<int> a;
+  int start = -1;
+  for (int y = kListTop; y < kListTop + 200 && y < im.height; y++) {
+    bool dark = false;
+    for (int x = kListLeft + 4; x < kListLeft + 30 && x < im.width; x++) dark = dark || (im.at(x, y) >> 16) < 0x90;
+    if (dark && start < 0) start = y;
+    if (!dark && start >= 0) {
+      a.push_back((start + y) / 2);
+      start = -1;
+    }
+  }
+  return a;
+}
+
+/* The articles in list order: the garment file keeps them last first. */
+std::string articleOrder(const std::string &file) {
+  std::vector<std::pair<size_t, std::string>> a;
+  for (const char *name : {"alpha", "bravo", "charlie"}) {
+    size_t at = file.find(name);
+    if (at != std::string::npos) a.push_back({at, name});
+  }
+  std::sort(a.begin(), a.end());
+  std::reverse(a.begin(), a.end());
+  std::string order;
+  for (auto &p : a) order += (order.empty() ? "" : " ") + p.second;
+  return order;
+}
+
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+TEST(GarmentWindowE2E, RowsOpenAndSort) {
+  RunFolder folder("garmentwindow");
+  writePatterns(folder);
+  folder.write("list.txt", makeGarment() + shot(folder, "listed"));
+  Started first = start(folder, folder.path("list.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  EXPECT_EQ(articleOrder(readFile(folder.path("shirt.GAR"))), "alpha bravo charlie");
+  const std::vector<int> rows = rowMiddles(shotOf(folder, "listed"));
+  ASSERT_EQ(rows.size(), 3u) << "three numbered rows" << ::testing::PrintToString(rows);
+
+  /* A new run on the same garment: a double click on row 2 opens bravo's pattern in front,
+     selected. */
+  const int x = kListLeft + 40;
+  folder.write("script.txt", "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                                 folder.path("shirt.GAR") + "\n" + "click " + at(x, rows[1]) +
+                                 "\nclick " + at(x, rows[1]) + "\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("openArticleFile 1 0 1 0"), std::string::npos) << trace;
+
+  folder.write("sort.txt", "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                               folder.path("shirt.GAR") + "\n" +
+                               menuChoice(kGarmentLeft, garmentItem(9)));
+  Started sort = start(folder, folder.path("sort.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(sort), 0) << readFile(sort.errPath);
+  EXPECT_EQ(articleOrder(readFile(folder.path("shirt.GAR"))), "bravo charlie alpha");
+}
+
+}  // namespace
