@@ -176,15 +176,20 @@ void splineSizes(const SplineRec *rec, long *ctrlCount, long *nodeCount, long *k
 
 /* ---------------------------------------------------------------- fitting */
 
-/* Moves every node that coincides with an earlier one 0.0001 to the right, so that every span
-   of the knot vector is non-empty. The test runs on the moving value, so a node may move more
-   than once. */
+/* Moves every inner node that coincides with an earlier one 0.0001 to the right, so that every
+   span of the knot vector is non-empty. The test runs on the moving value, so a node may move
+   more than once. The end nodes stay where the edge's vertices are: an end on the node before
+   it moves that node to the left instead, and an end on a node further back (a closed run)
+   leaves every span non-empty as it is. */
 static void separateNodes(SplineRec *rec) {
   DPoint *nodes = nodesOf(rec);
-  for (long i = 1; i <= rec->count - 2; i++)
+  long last = rec->count - 2;
+  for (long i = 1; i <= last; i++)
     for (long j = 0; j < i; j++)
-      if (fabs(nodes[i].x - nodes[j].x) < kGeomTol && fabs(nodes[i].y - nodes[j].y) < kGeomTol)
-        nodes[i].x += kGeomTol;
+      if (fabs(nodes[i].x - nodes[j].x) < kGeomTol && fabs(nodes[i].y - nodes[j].y) < kGeomTol) {
+        if (i < last) nodes[i].x += kGeomTol;
+        else if (j == i - 1 && j > 0) nodes[j].x -= kGeomTol;
+      }
 }
 
 int fitSplineCtrl(SplineRec *rec, int newKnots) {
