@@ -153,8 +153,20 @@ int makePieceEntry(PieceOutlineRec **outline, MGarmentRec **garment, int32_t per
   (*garment)->entries[pieceIndex][sizeIndex] = e;
   PieceOutlineRec **turned = rotatePieceOutline(outline, -1.0, 0.0);
   (*e)->orientOutlines[kOrientHalfTurnSlot] = turned;
-  if (outline && !addPieceOutline(outline, doc)) return 0;
-  if (turned && !addPieceOutline(turned, doc)) return 0;
+  /* A record becomes the document's when it is listed; one that cannot be listed stays the
+     caller's (the given outline) or is freed (the turned one). */
+  bool listed = true;
+  if (outline && !addPieceOutline(outline, doc)) {
+    (*e)->outline = nullptr;
+    listed = false;
+  }
+  if (turned && !addPieceOutline(turned, doc)) {
+    freeOutlineData(turned);
+    DisposeHandle((Handle)turned);
+    (*e)->orientOutlines[kOrientHalfTurnSlot] = nullptr;
+    listed = false;
+  }
+  if (!listed) return 0;
   return makeGarmentCopyCounts(e);
 }
 

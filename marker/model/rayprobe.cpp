@@ -205,6 +205,32 @@ bool rayAnyDir(int dir, DPoint p, int32_t n, const DPoint *points, uint32_t move
          filtered(d, kSidesAll, false, p, 1, n, points, moverFlags, otherFlags, hit, side);
 }
 
+/* A run of vertices on the ray's line (joined by edges along it) is one place where the
+   outline may cross the line: it is answered once, at its last vertex, from the vertices before
+   and after the run. A single vertex is a run of one. Answers whether the run counts, with its
+   parameter and flag. */
+static bool lineRunCrossing(DPoint p, int32_t n, const DPoint *pts, int32_t i, double *t,
+                            bool *flag) {
+  const double e = kGeomTol;
+  auto onLine = [&](int32_t k) { return fabs(pts[k].y - p.y) < e; };
+  const int32_t j = i == n ? 1 : i + 1;
+  if (onLine(j)) return false;  /* not the run's last vertex */
+  double minX = pts[i].x, maxX = pts[i].x;
+  int32_t h = i == 1 ? n : i - 1;
+  for (int32_t steps = 0; onLine(h); steps++) {
+    if (steps >= n) return false;  /* every vertex on the line */
+    minX = fmin(minX, pts[h].x);
+    maxX = fmax(maxX, pts[h].x);
+    h = h == 1 ? n : h - 1;
+  }
+  if (!(maxX - e > p.x)) return false;
+  const double yh = pts[h].y, yj = pts[j].y;
+  if ((yh + e >= p.y && yj + e >= p.y) || (p.y + e >= yh && p.y + e >= yj)) return false;
+  *t = (minX - p.x) / kRight.x;
+  *flag = pts[i].y > yj;
+  return true;
+}
+
 bool ptInPolyRay(DPoint p, int32_t n, const DPoint *pts) {
   if (n < 1 || !pts) return false;
   const double e = kGeomTol;
@@ -212,16 +238,11 @@ bool ptInPolyRay(DPoint p, int32_t n, const DPoint *pts) {
   bool found = false, flag = false;
   for (int32_t i = 1; i <= n; i++) {
     const int32_t j = i == n ? 1 : i + 1;
-    const int32_t h = i == 1 ? n : i - 1;
     const DPoint v = pts[i];
     double t;
     bool f;
     if (fabs(v.y - p.y) < e) {
-      if (!(v.x - e > p.x)) continue;
-      const double yh = pts[h].y, yj = pts[j].y;
-      if ((yh + e >= p.y && yj + e >= p.y) || (p.y + e >= yh && p.y + e >= yj)) continue;
-      t = (v.x - p.x) / kRight.x;
-      f = v.y > pts[j].y;
+      if (!lineRunCrossing(p, n, pts, i, &t, &f)) continue;
     } else {
       const DPoint w = pts[j];
       if (!((v.y < p.y && w.y > p.y) || (v.y > p.y && w.y < p.y))) continue;
