@@ -59,11 +59,14 @@ void BM_PatternToPoly(benchmark::State &state) {
     state.SkipWithError("ring");
     return;
   }
+  long points = 0;
   for (auto _ : state) {
     PiecePolyRec *p = patternToPoly(ring, ring->pos.x, ring->pos.y, 0);
     benchmark::DoNotOptimize(p);
+    points = p ? p->count : -1;
     freePiecePoly(p);
   }
+  state.counters["points"] = (double)points;
   disposeBound(ring);
 }
 BENCHMARK(BM_PatternToPoly)->Unit(benchmark::kMicrosecond);

@@ -176,6 +176,69 @@ TEST_F(MarkerDocTest, EveryAllocationFailureGivesNilOrZeroAndLeaksNothing) {
   gMemFailed = 0;
 }
 
+/* Every placed piece is in all four ordered lists and maybe the placement list: disposal frees
+   each once, and the stored pieces of the versions too. */
+TEST_F(MarkerDocTest, PlacedPiecesInEveryListAreFreedOnce) {
+  MrkDoc **doc = newMarkerDoc();
+  MrkListNode **MrkDoc::*lists[5] = {&MrkDoc::listByRight, &MrkDoc::listByLeft, &MrkDoc::listByTop,
+                                     &MrkDoc::listByBottom, &MrkDoc::listPlaced};
+  for (int k = 0; k < 3; k++) {
+    Handle piece = NewHandleClear(16);
+    for (auto list : lists) {
+      if (list == &MrkDoc::listPlaced && k == 2) continue;
+      MrkListNode **n = newMrkListNode(piece);
+      (*n)->next = (*doc)->*list;
+      (*doc)->*list = n;
+    }
+    (*doc)->instanceCount++;
+  }
+  (*doc)->storedCount = 2;
+  (*doc)->storedInstances = NewPtrClear(2 * sizeof(MrkStoredInstance));
+  MrkStoredInstance *stored = (MrkStoredInstance *)(*doc)->storedInstances;
+  stored[0].piece = (PatInstance **)NewHandleClear(16);
+  disposeMarkerDoc(doc);
+}
+
+TEST_F(MarkerDocTest, InclusionRemovalAndLayoutCommands) {
+  MrkDoc **doc = newMarkerDoc();
+  MrkDoc **savedCur = gCurMarker;
+  gCurMarker = doc;
+  appendMGarment(nullptr, doc);
+  MGarmentRec **g = (*doc)->garments;
+  (*g)->pieceCount = 2;
+  (*g)->sizeQty[1] = 3;
+  makePieceEntry(newEmptyPieceOutline(), g, 2, 0, 0, 1, 0, 0, doc);
+  makePieceEntry(newEmptyPieceOutline(), g, 1, 0, 0, 1, 1, 0, doc);
+  (*g)->pieceIncluded[1] = 1;
+  applyPieceInclusion();
+  EXPECT_EQ((*(*g)->entries[0][1])->requested, 0);
+  EXPECT_EQ((*(*g)->entries[1][1])->requested, 3);
+  (*(*g)->entries[0][1])->flags |= kEntryMarkedForRemoval;
+  removeMarkedPieceEntries(doc);
+  EXPECT_EQ((*doc)->pieceCount, 1);
+  EXPECT_EQ((*g)->entries[0][1], nullptr) << "the garment's slot is cleared";
+  EXPECT_EQ((*doc)->outlineCount, 1) << "the removed entry's outline data were freed";
+  struct {
+    int32_t layout;
+    short command;
+  } layouts[] = {{0, 25}, {1, 26}, {2, 27}, {3, 28}, {-1, 28}};
+  for (auto c : layouts) {
+    (*(*doc)->params)->fabricLayout = c.layout;
+    short out = 0;
+    fabricLayoutCommand(&out);
+    EXPECT_EQ(out, c.command);
+  }
+  const MrkNewDocPrefs saved = gMrkNewDocPrefs;
+  const double bottom = (*(*doc)->options)->paneRect.bottom;
+  gMrkNewDocPrefs.statusPref += 20;
+  adjustPaneBottom(doc);
+  adjustPaneBottom(doc);
+  EXPECT_EQ((*(*doc)->options)->paneRect.bottom, bottom - 20) << "moved once";
+  gMrkNewDocPrefs = saved;
+  gCurMarker = savedCur;
+  disposeMarkerDoc(doc);
+}
+
 TEST_F(MarkerDocTest, GarmentsAreNumberedOnAfterRemovals) {
   MrkDoc **doc = newMarkerDoc();
   for (int k = 0; k < 3; k++) appendMGarment(nullptr, doc);
