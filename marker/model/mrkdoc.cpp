@@ -15,6 +15,7 @@
 #include "marker/model/versions.h"
 #include "patmodel/pattern.h"
 #include "patmodel/viewmap.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 #include "services/ui/strutils.h"
@@ -155,7 +156,10 @@ MrkOptionRec **newMarkerOptions(void) {
   if (allocFailed(h)) return nullptr;
   MrkOptionRec *o = *h;
   o->zoomStep = 0.2;
-  const Rect &screen = gMrkNewDocPrefs.screen;
+  Rect screen = gMrkNewDocPrefs.screen;
+  GDHandle device = GetMainDevice();
+  if (device && *device && (*device)->gdRect.bottom > (*device)->gdRect.top + kPaneBottomMargin)
+    screen = (*device)->gdRect;
   o->paneRect = {(double)screen.left, (double)screen.top, (double)screen.right,
                  (double)(screen.bottom - kPaneBottomMargin)};
   o->prefByte = gMrkNewDocPrefs.prefByte;

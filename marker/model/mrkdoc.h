@@ -224,7 +224,8 @@ struct MrkNewDocPrefs {
   double nestDouble1;
   int32_t nestSetting6;
   double nestDouble2, nestDouble3;  /* nestDouble3 10.0 */
-  Rect screen;                  /* the screen; the pane is it less 50 pixels at the bottom */
+  Rect screen;                  /* the screen when the main device has no bounds; the pane is
+                                   it less 50 pixels at the bottom */
 };
 extern MrkNewDocPrefs gMrkNewDocPrefs;
 /* The option bits the ten preference bytes set, in their order. */

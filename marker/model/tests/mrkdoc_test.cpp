@@ -103,13 +103,14 @@ TEST_F(MarkerDocTest, DefaultsOfANewDocument) {
 TEST_F(MarkerDocTest, ScaleFillsThePaneWithTheFabricWidth) {
   const MrkNewDocPrefs saved = gMrkNewDocPrefs;
   const MrkShellHooks hooks = gMrkShellHooks;
-  gMrkNewDocPrefs.screen = {0, 0, 950, 1200};  /* pane height 900 */
   gMrkNewDocPrefs.fabricWidth = 1800 - 0.0001;
+  /* The scale is the fabric width's (pane height / width x mmPerUnit, 0 taken as 1) unless the
+     shell's fit scale is smaller; no fit scale (NaN) leaves the width's. */
   struct {
     int32_t mmPerUnit;
     double fit;
-    double want;
-  } cases[] = {{2, NAN, 1.0}, {0, NAN, 0.5}, {1, NAN, 0.5}, {2, 0.25, 0.25}, {2, 4.0, 1.0}};
+    bool fitWins;
+  } cases[] = {{2, NAN, false}, {0, NAN, false}, {1, NAN, false}, {2, 1e-3, true}, {2, 1e6, false}};
   static double fit;
   gMrkShellHooks.markerFitScale = [] { return fit; };
   for (auto c : cases) {
@@ -118,12 +119,15 @@ TEST_F(MarkerDocTest, ScaleFillsThePaneWithTheFabricWidth) {
     fit = c.fit;
     MrkDoc **doc = newMarkerDoc();
     ASSERT_NE(doc, nullptr);
-    EXPECT_NEAR((*(*(*doc)->patDoc)->state)->scale, c.want, 1e-12);
-    EXPECT_NEAR(gMarkerViewScale, c.want, 1e-12);
-    const double m = c.mmPerUnit ? c.mmPerUnit : 1;
     MrkOptionRec *o = *(*doc)->options;
-    EXPECT_NEAR(o->fabricRect.bottom, 1800 / m, 1e-9);
-    EXPECT_NEAR(o->paneRect.right, 900.0 / 1800 * 20000, 1e-6);
+    const double h = o->paneRect.bottom - o->paneRect.top;
+    ASSERT_GT(h, 0);
+    const double m = c.mmPerUnit ? c.mmPerUnit : 1;
+    const double want = c.fitWins ? c.fit : h / 1800 * m;
+    EXPECT_NEAR((*(*(*doc)->patDoc)->state)->scale, want, 1e-12);
+    EXPECT_NEAR(gMarkerViewScale, want, 1e-12);
+    EXPECT_NEAR(o->fabricRect.bottom - o->fabricRect.top, 1800 / m, 1e-9);
+    EXPECT_NEAR(o->paneRect.right - o->paneRect.left, h / 1800 * 20000, 1e-6);
     disposeMarkerDoc(doc);
   }
   gMrkShellHooks = hooks;

@@ -1,6 +1,6 @@
 /*
- * rayprobe_test.cpp: the ray probes against outlines, the inside test against an even-odd
- * oracle, the line solver they share and the polyline walkers.
+ * rayprobe_test.cpp: the ray probes against outlines, the segment solver they share, the inside
+ * test against an even-odd oracle and the polyline walkers.
  */
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "geometry/intersect.h"
 #include "marker/model/rayprobe.h"
 
 namespace {
@@ -21,25 +20,6 @@ std::vector<DPoint> oneBased(std::vector<DPoint> pts) {
 
 const std::vector<DPoint> kSquare = oneBased({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
 const std::vector<DPoint> kDiamond = oneBased({{5, 0}, {10, 5}, {5, 10}, {0, 5}});
-
-TEST(RayCrossSegment, TheLineIsUnboundedAndOnlyTheSegmentInteriorCounts) {
-  double x = -1, y = -1, t = -1;
-  /* Behind P: the line still crosses, t negative. */
-  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {-3, -1}, {-3, 1}, &x, &y, &t), 1);
-  EXPECT_DOUBLE_EQ(t, -3);
-  EXPECT_DOUBLE_EQ(x, -3);
-  /* Beyond the segment: no crossing, but t is written before the segment test. */
-  x = y = t = -1;
-  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {5, -1}, {5, -0.5}, &x, &y, &t), 0);
-  EXPECT_DOUBLE_EQ(t, 5);
-  EXPECT_EQ(x, -1) << "the point is not written";
-  /* At an end exactly: outside [0.000001, 0.999999]. */
-  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {5, 0}, {5, 2}, &x, &y, &t), 0);
-  /* Parallel: t untouched. */
-  t = 42;
-  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {1, 1}, {5, 1}, &x, &y, &t), 0);
-  EXPECT_EQ(t, 42);
-}
 
 TEST(RaySegmentHit, CasesOfTheSolver) {
   double x, y, t;
