@@ -83,13 +83,17 @@ MrkPatDoc **newMrkPatDoc(void) {
   MrkPatDoc **h = (MrkPatDoc **)NewHandleClear((Size)sizeof(MrkPatDoc));
   if (allocFailed(h)) return nullptr;
   MrkStateRec **state = newMrkStateRec();
-  MrkListHeads **heads = state ? (MrkListHeads **)NewHandleClear((Size)sizeof(MrkListHeads))
-                               : nullptr;
-  MrkOutputSettingsRec **out =
-      heads && !allocFailed(heads)
-          ? (MrkOutputSettingsRec **)NewHandleClear((Size)sizeof(MrkOutputSettingsRec))
-          : nullptr;
-  if (!out || allocFailed(out)) {
+  MrkListHeads **heads = nullptr;
+  MrkOutputSettingsRec **out = nullptr;
+  if (state) {
+    heads = (MrkListHeads **)NewHandleClear((Size)sizeof(MrkListHeads));
+    if (allocFailed(heads)) heads = nullptr;
+  }
+  if (heads) {
+    out = (MrkOutputSettingsRec **)NewHandleClear((Size)sizeof(MrkOutputSettingsRec));
+    if (allocFailed(out)) out = nullptr;
+  }
+  if (!out) {
     disposeMrkStateRec(state);
     DisposeHandle((Handle)heads);
     DisposeHandle((Handle)h);

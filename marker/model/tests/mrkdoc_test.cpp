@@ -137,9 +137,11 @@ TEST_F(MarkerDocTest, ScaleFillsThePaneWithTheFabricWidth) {
 
 TEST_F(MarkerDocTest, EveryAllocationFailureGivesNilOrZeroAndLeaksNothing) {
   sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [](AllocationSweep &sweep) {
+    gMemFailed = 0;
     MrkDoc **doc = sweep.run([] { return newMarkerDoc(); });
     if (sweep.fired()) {
       EXPECT_EQ(doc, nullptr);
+      EXPECT_EQ(gMemFailed, 1) << "the shortage is recorded for the alert";
       return;
     }
     ASSERT_NE(doc, nullptr);

@@ -53,6 +53,14 @@ TEST_F(PiecePolyTest, RectangleGivesItsCornersRelativeToTheFirstVertex) {
   EXPECT_EQ(r->pos.x, 10);
   freePiecePoly(p);
   disposeBound(r);
+  /* A triangle has no concave points, even running clockwise. */
+  r = makeRing({{0, 0}, {0, 10}, {10, 0}});
+  p = patternToPoly(r, 0, 0, 0);
+  ASSERT_EQ(p->count, 3);
+  updateIsConcave(p);
+  for (int i = 0; i <= 3; i++) EXPECT_EQ(p->isconcave[i], 0);
+  freePiecePoly(p);
+  disposeBound(r);
 }
 
 /* The middle vertex of a straight run goes unless something protects it. */
@@ -301,6 +309,7 @@ TEST_F(PiecePolyTest, AreaOfRandomSplinedRingsMatchesTheRingArea) {
        runs within the tolerance. */
     const double slack = 1e-3 * perimeterPts + 1e-6 * fabs(ringArea);
     EXPECT_NEAR(polyArea, ringArea, slack) << "trial " << trial;
+    EXPECT_EQ(alertLogCount(), 0) << "no write passed the bound of the points";
     freePiecePoly(p);
     disposeBound(r);
   }
