@@ -3,6 +3,8 @@
  */
 #include "marker/model/pieceoutline.h"
 
+#include <cmath>
+
 #include "marker/model/piecepoly.h"
 #include "patmodel/annot.h"
 #include "patmodel/patlinks.h"
@@ -50,9 +52,23 @@ int freeOutlineData(PieceOutlineRec **rec) {
 }
 
 int outlineMeasures(PieceOutlineRec **rec, double *area, double *perimeter, double *third) {
-  traceCmd("outlineMeasures", outlineHoldsData(rec) ? (*rec)->index : -1, 0, 0, 0);
   *area = *perimeter = *third = 0;
-  return 0;
+  if (!outlineHoldsData(rec)) return 0;
+  /* The sew polygon is the piece itself; the buffered one only spaces it. */
+  const PiecePolyRec *poly = (*rec)->sew ? (*rec)->sew : (*rec)->main;
+  const DPoint *p = poly ? polyPoints(poly) : nullptr;
+  if (!p) return 0;
+  /* Five marker units to the centimetre: lengths /5, areas /25. The trapezoid sum is taken
+     relative to point 0's height to keep large coordinates from swamping the small terms. */
+  const double y0 = p[0].y;
+  double a = 0, len = 0;
+  for (int32_t i = 1; i <= poly->count; i++) {
+    a += (p[i - 1].x - p[i].x) * ((p[i - 1].y - y0) + (p[i].y - y0));
+    len += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+  }
+  *area = 0.5 * a / 25.0;
+  *perimeter = len / 5.0;
+  return 1;
 }
 
 PieceOutlineRec **rotatePieceOutline(PieceOutlineRec **rec, double cosA, double sinA) {

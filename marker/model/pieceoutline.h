@@ -9,9 +9,8 @@
  * block shrinks to nothing) and leaves the handle listed, so "holds data" means a block that is
  * not empty.
  *
- * Owns PieceOutlineRec and its release. Building outline records, their measures and their
- * transforms come with their own modules: until then outlineMeasures and rotatePieceOutline
- * record themselves in the command trace and answer 0 (no measures, no outline).
+ * Owns PieceOutlineRec, its release and its measures. The transforms come with their own
+ * module: until then rotatePieceOutline records itself in the command trace and answers nil.
  */
 #ifndef VESTAMO_MARKER_MODEL_PIECEOUTLINE_H
 #define VESTAMO_MARKER_MODEL_PIECEOUTLINE_H
@@ -73,8 +72,9 @@ bool outlineHoldsData(PieceOutlineRec **rec);
 /* Frees the contents and empties the block: 1, or 0 for nil or an empty record. */
 int freeOutlineData(PieceOutlineRec **rec);
 
-/* Area (square centimetres), perimeter (centimetres) and a third value. Not built yet: records
-   itself and answers 0 with the three values 0. */
+/* Area (square centimetres, positive for a counter-clockwise outline) and perimeter
+   (centimetres) of the sew polygon when there is one, else of the main polygon; the third value
+   is always 0. 1, or 0 with all three 0 for nil or an empty record. */
 int outlineMeasures(PieceOutlineRec **rec, double *area, double *perimeter, double *third);
 /* The record turned by the rotation (cos, sin) about its box's middle. Not built yet: records
    itself and answers nil. */
