@@ -124,6 +124,9 @@ struct MrkParamRec {
   Handle auxHandle;
   Ptr auxPointer;
   int32_t lastWord;             /* 1 on creation */
+  double grainAngle;            /* degrees the default grain line is turned by; 0 on creation */
+  double shrinkX, shrinkY;      /* shrinkage in percent along x and y */
+  double dartPointOffset;       /* centimetres a dart point moves towards its dart's vertex */
 };
 
 /* Bits of MrkOptionRec.flags */
@@ -131,6 +134,7 @@ enum {
   kMrkOptOverlap = 0x00001,     /* some placed pieces overlap */
   kMrkOptPalette = 0x00004,     /* the piece palette shows images */
   kMrkOptMoved = 0x00010,       /* pieces were moved since the flag was cleared */
+  kMrkOptShrinkage = 0x00800,   /* pattern positions and own grain lines are shrunk */
   kMrkOptAlways = 0x04000,      /* always set on creation */
   kMrkOptMatchBroken = 0x40000  /* a matching rule is violated */
 };

@@ -1,10 +1,19 @@
 /*
- * pieceoutline_test.cpp: outline records: their measures in centimetres.
+ * pieceoutline_test.cpp: outline records: their measures in centimetres, their making from a
+ * pattern's rings with and without a spacing buffer, the grain scan-line rule, the label search
+ * and refit, and allocation failures while making one.
  */
 #include <gtest/gtest.h>
 
 #include "markertest.h"
+#include "geometry/pointinfo.h"
+#include "marker/model/matchlink.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/outlinebuild.h"
+#include "marker/model/outlinespots.h"
 #include "marker/model/pieceoutline.h"
+#include "patmodel/pattern.h"
+#include "platform/base/tests/alloc_sweep.h"
 
 namespace {
 
@@ -66,6 +75,199 @@ TEST_F(PieceOutlineTest, MeasuresInCentimetresFromTheSewPolygonWhenThereIsOne) {
     EXPECT_EQ(perimeter, 0);
   }
   DisposeHandle((Handle)rec);
+}
+
+/* A bare pattern record: makePieceOutline reads only its flags, links and darts. */
+struct PatFixture {
+  PatFixture() { pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec)); }
+  ~PatFixture() { DisposeHandle((Handle)pat); }
+  PatRec **pat;
+};
+
+void expectPt(DPoint p, double x, double y, const char *what) {
+  EXPECT_NEAR(p.x, x, 1e-9) << what;
+  EXPECT_NEAR(p.y, y, 1e-9) << what;
+}
+
+const std::vector<DPoint> kSquare = {{100, 200}, {150, 200}, {150, 250}, {100, 250}};
+const std::vector<DPoint> kSquareBuffered = {{95, 195}, {155, 195}, {155, 255}, {95, 255}};
+
+TEST_F(PieceOutlineTest, SewPolygonOnlyWithABufferAndSpotsFromThePieceItself) {
+  PatFixture f;
+  VertexRec *ring = makeRing(kSquare);
+  VertexRec *buffered = makeRing(kSquareBuffered);
+  for (bool withBuffer : {false, true}) {
+    SCOPED_TRACE(withBuffer ? "buffered" : "plain");
+    PieceOutlineRec **rec = makePieceOutline(f.pat, ring, withBuffer ? buffered : nullptr,
+                                             nullptr, 0);
+    ASSERT_NE(rec, nullptr);
+    PieceOutlineRec *r = *rec;
+    EXPECT_EQ(r->flags, kOutlineDrawStale);
+    EXPECT_EQ(r->index, -1);
+    ASSERT_NE(r->main, nullptr);
+    ASSERT_NE(r->bumpInfo, nullptr);
+    ASSERT_NE(r->region, nullptr);
+    ASSERT_NE(r->main->isconcave, nullptr);
+    const double lo = withBuffer ? -5 : 0, hi = withBuffer ? 55 : 50;
+    EXPECT_DOUBLE_EQ(r->box[0], lo);
+    EXPECT_DOUBLE_EQ(r->box[1], lo);
+    EXPECT_DOUBLE_EQ(r->box[2], hi);
+    EXPECT_DOUBLE_EQ(r->box[3], hi);
+    if (withBuffer) {
+      ASSERT_NE(r->sew, nullptr);
+      EXPECT_NE(r->sewBumpInfo, nullptr);
+      EXPECT_DOUBLE_EQ(polyPoints(r->sew)[1].x, 50) << "the sew polygon is the unbuffered ring";
+    } else {
+      EXPECT_EQ(r->sew, nullptr);
+      EXPECT_EQ(r->sewBumpInfo, nullptr);
+    }
+    /* Origin, grain and label from the unbuffered square in both cases. */
+    expectPt(r->origin, 0, 0, "origin");
+    expectPt(r->grain[0], 6.25, 25, "grain 1: the middle line less an eighth");
+    expectPt(r->grain[1], 43.75, 25, "grain 2");
+    expectPt(r->grain[2], 43.75, 20, "arrow point 5 below point 2");
+    expectPt(r->labelSpot, 20, 28, "label (left, bottom) around the centre");
+    double area, perimeter, third;
+    EXPECT_EQ(outlineMeasures(rec, &area, &perimeter, &third), 1);
+    EXPECT_DOUBLE_EQ(area, 100);
+    EXPECT_DOUBLE_EQ(perimeter, 40);
+    EXPECT_EQ(freeOutlineData(rec), 1);
+    DisposeHandle((Handle)rec);
+  }
+  /* An own grain line is taken as stored, less the reference point. */
+  (*f.pat)->options |= 0x40;
+  (*f.pat)->grainStart = {110, 210};
+  (*f.pat)->grainEnd = {110, 240};
+  (*f.pat)->grainArrow = {112, 238};
+  PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ((*rec)->flags, kOutlineDrawStale | kOutlineOwnGrain);
+  expectPt((*rec)->grain[0], 10, 10, "own grain 1");
+  expectPt((*rec)->grain[2], 12, 38, "own grain 3");
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  disposeBound(ring);
+  disposeBound(buffered);
+}
+
+TEST_F(PieceOutlineTest, GrainScanLineTakesAThirdOnlyWhenItIsMoreThanTwiceAsLong) {
+  struct Case {
+    const char *what;
+    std::vector<DPoint> pts;
+    DPoint p1, p2;
+  } cases[] = {
+      {"square: the middle line", {{0, 0}, {60, 0}, {60, 60}, {0, 60}}, {0, 30}, {60, 30}},
+      {"wide base: the lower third",
+       {{0, 0}, {100, 0}, {100, 25}, {55, 25}, {55, 60}, {45, 60}, {45, 25}, {0, 25}},
+       {0, 20}, {100, 20}},
+      {"wide top: the upper third",
+       {{45, 0}, {55, 0}, {55, 35}, {100, 35}, {100, 60}, {0, 60}, {0, 35}, {45, 35}},
+       {0, 40}, {100, 40}},
+      {"both thirds wide, equal: the upper one",
+       {{0, 0}, {100, 0}, {100, 25}, {55, 25}, {55, 35}, {100, 35}, {100, 60}, {0, 60},
+        {0, 35}, {45, 35}, {45, 25}, {0, 25}},
+       {0, 40}, {100, 40}},
+      {"clockwise: no entry anywhere, the box's middle line",
+       {{0, 0}, {0, 60}, {60, 60}, {60, 0}}, {0, 30}, {60, 30}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    VertexRec *ring = makeRing(c.pts);
+    PiecePolyRec *p = patternToPoly(ring, 0, 0, 0);
+    double box[4];
+    polyBounds(p, &box[0], &box[1], &box[2], &box[3]);
+    DPoint a, b;
+    findGrainScanline(p, box, &a, &b);
+    expectPt(a, c.p1.x, c.p1.y, "point 1");
+    expectPt(b, c.p2.x, c.p2.y, "point 2");
+    freePiecePoly(p);
+    disposeBound(ring);
+  }
+}
+
+TEST_F(PieceOutlineTest, LabelSearchAndRefit) {
+  struct Case {
+    const char *what;
+    std::vector<DPoint> pts;
+    double h, w;
+    bool found, turned;
+    DPoint spot;
+  } search[] = {
+      {"fits upright", kSquare, 5, 10, true, false, {20, 28}},
+      {"fits only turned: (right, bottom)", {{0, 0}, {8, 0}, {8, 40}, {0, 40}}, 5, 10, true, true,
+       {7, 25}},
+      {"tiny: the box centre", {{0, 0}, {2, 0}, {0, 2}}, 5, 10, false, false, {1, 1}},
+  };
+  for (const Case &c : search) {
+    SCOPED_TRACE(c.what);
+    VertexRec *ring = makeRing(c.pts);
+    PiecePolyRec *p = patternToPoly(ring, ring->pos.x, ring->pos.y, 0);
+    double box[4];
+    polyBounds(p, &box[0], &box[1], &box[2], &box[3]);
+    bool found = !c.found, turned = !c.turned;
+    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned), c.spot.x, c.spot.y, "spot");
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(turned, c.turned);
+    freePiecePoly(p);
+    disposeBound(ring);
+  }
+  const std::vector<DPoint> sq15 = {{0, 0}, {15, 0}, {15, 15}, {0, 15}};
+  const std::vector<DPoint> sq8 = {{0, 0}, {8, 0}, {8, 8}, {0, 8}};
+  struct Refit {
+    const char *what;
+    std::vector<DPoint> pts;
+    double h, w;
+    uint8_t flags;
+  } refits[] = {
+      {"full size", kSquare, 5, 10, 0},
+      {"half size", sq15, 10, 20, kOutlineLabelHalf},
+      {"quarter size", sq15, 20, 40, kOutlineLabelQuarter},
+      {"a quarter under 4 high: marked half", sq8, 12, 40, kOutlineLabelHalf},
+      {"turned", {{0, 0}, {8, 0}, {8, 40}, {0, 40}}, 5, 10, kOutlineLabelTurned},
+  };
+  PatFixture f;
+  for (const Refit &c : refits) {
+    SCOPED_TRACE(c.what);
+    VertexRec *ring = makeRing(c.pts);
+    PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
+    ASSERT_NE(rec, nullptr);
+    (*rec)->flags |= kOutlineLabelHalf | kOutlineLabelQuarter | kOutlineLabelTurned;
+    refitOutlineLabel(rec, c.h, c.w);
+    EXPECT_EQ((*rec)->flags & (kOutlineLabelHalf | kOutlineLabelQuarter | kOutlineLabelTurned),
+              c.flags);
+    EXPECT_EQ((*rec)->flags & kOutlineDrawStale, kOutlineDrawStale) << "other bits kept";
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+    disposeBound(ring);
+  }
+}
+
+TEST_F(PieceOutlineTest, EveryAllocationFailureWhileMakingGivesNilAndLeaksNothing) {
+  PatFixture f;
+  VertexRec *ring = makeRing(kSquare);
+  VertexRec *buffered = makeRing(kSquareBuffered);
+  VertexRec *inner = makeRing({{120, 220}, {130, 230}});
+  ring->next->info = (PointInfoRec *)NewPtrClear((Size)sizeof(PointInfoRec));
+  ring->next->info->number = 7;
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    gMemFailed = 0;
+    PieceOutlineRec **rec =
+        sweep.run([&] { return makePieceOutline(f.pat, ring, buffered, inner, 0); });
+    if (sweep.fired()) {
+      EXPECT_EQ(rec, nullptr);
+      EXPECT_EQ(gMemFailed, 1);
+      return;
+    }
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ((*rec)->innerCount, 2);
+    EXPECT_EQ((*rec)->matchCount, 1);
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+  });
+  gMemFailed = 0;
+  disposeBound(ring);
+  disposeBound(buffered);
+  disposeBound(inner);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+/*
+ * outlinebuild.h: making a piece's outline record for one size from its working rings: the
+ * main polygon (the buffered ring's when the piece has a spacing buffer) and the sew polygon,
+ * box and origin, grain line, region, label spot, inner points and matching records.
+ *
+ * The record's polygons of the cut line and of linked patterns and its annotation copies need
+ * the size rings of those patterns: until the refresh of marker pieces provides them,
+ * buildOutlineInnerParts records itself in the command trace for a pattern that has any, and
+ * the record is made without them.
+ */
+#ifndef VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
+#define VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
+
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+#include "platform/toolbox/regions.h"
+#include "platform/toolbox/types.h"
+
+struct PatRec;
+struct VertexRec;
+struct PiecePolyRec;
+struct PieceOutlineRec;
+struct AttachLinkRec;
+struct MatchLinkRec;
+
+/* The record of the pattern for the size, or nil (everything built so far released). The ring
+   and the optional buffered and inner-point rings are the caller's and are not changed. */
+PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
+                                   const VertexRec *bufferedRing, const VertexRec *innerRing,
+                                   int32_t sizeIndex);
+/* A record owning every part given; flags 0x01, plus the cut-line and own-grain bits; no
+   drawing polygons; index -1. Nil when memory is short (the parts stay the caller's). */
+PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, PiecePolyRec *sew,
+                                  int32_t innerCount, Handle innerPoints, RgnHandle region,
+                                  DPoint labelSpot, DPoint origin, DPoint g1, DPoint g2,
+                                  DPoint g3, Handle bumpInfo, Handle sewBumpInfo,
+                                  AttachLinkRec *innerLinks, AttachLinkRec *annotLinks,
+                                  int32_t matchCount, MatchLinkRec *matches, int cutLine,
+                                  int ownGrain);
+/* One InnerPointRec per inner point of the inner ring, positions less the ring's first vertex;
+   a dart point gives one record per visible dart it is the tip of, moved towards the dart's
+   outline vertex by the marker's dart point offset. Nil with count 0 for no inner points;
+   nil with gMemFailed set when memory is short. */
+Handle makeInnerPointList(PatRec **pat, const VertexRec *ring, const VertexRec *innerRing,
+                          int32_t *count);
+
+#endif
