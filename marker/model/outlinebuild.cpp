@@ -200,12 +200,6 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
                         matchCount, matches, cutLine, ((*pat)->options & kPatOwnGrain) != 0);
   if (rec) return rec;
 failed:
-  freePiecePoly(main);
-  freePiecePoly(sew);
-  DisposeHandle(inner);
-  DisposeHandle(bump);
-  DisposeHandle(sewBump);
-  DisposePtr((Ptr)matches);
-  DisposeRgn(region);
+  releaseOutlineParts(main, sew, inner, bump, sewBump, matches, region, innerLinks, annotLinks);
   return nullptr;
 }

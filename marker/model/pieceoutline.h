@@ -72,10 +72,27 @@ bool outlineHoldsData(PieceOutlineRec **rec);
 /* Frees the contents and empties the block: 1, or 0 for nil or an empty record. */
 int freeOutlineData(PieceOutlineRec **rec);
 
+/* Frees the parts of a record (any may be nil): used by the release and by the builders when
+   they fail. */
+void releaseOutlineParts(PiecePolyRec *main, PiecePolyRec *sew, Handle innerPoints,
+                         Handle bumpInfo, Handle sewBumpInfo, MatchLinkRec *matches,
+                         RgnHandle region, AttachLinkRec *innerLinks, AttachLinkRec *annotLinks);
+
 /* Area (square centimetres, positive for a counter-clockwise outline) and perimeter
    (centimetres) of the sew polygon when there is one, else of the main polygon; the third value
    is always 0. 1, or 0 with all three 0 for nil or an empty record. */
 int outlineMeasures(PieceOutlineRec **rec, double *area, double *perimeter, double *third);
+/* An independent copy (polygons, inner points, matching records, region, inner polygons and
+   annotation copies; bump information made anew), drawing polygons left to be made; nil with
+   nothing left behind when memory is short. */
+PieceOutlineRec **copyPieceOutline(PieceOutlineRec **rec);
+/* The main polygon in window coordinates, remade (with the sew one) when marked stale. */
+PolyHandle getOutlineDrawPoly(PieceOutlineRec **rec);
+/* a when b's area is smaller than a's, else b. */
+PieceOutlineRec **largerOutline(PieceOutlineRec **a, PieceOutlineRec **b);
+/* The point (relative to the reference) strictly inside the main polygon. */
+bool isPointInOutline(DPoint p, PieceOutlineRec **rec);
+
 /* The record turned by the rotation (cos, sin) about its box's middle. Not built yet: records
    itself and answers nil. */
 PieceOutlineRec **rotatePieceOutline(PieceOutlineRec **rec, double cosA, double sinA);

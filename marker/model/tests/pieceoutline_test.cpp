@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "markertest.h"
 #include "geometry/pointinfo.h"
 #include "marker/model/matchlink.h"
@@ -12,6 +14,9 @@
 #include "marker/model/outlinebuild.h"
 #include "marker/model/outlinespots.h"
 #include "marker/model/pieceoutline.h"
+#include "patmodel/annot.h"
+#include "patmodel/darts.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "platform/base/tests/alloc_sweep.h"
 
@@ -268,6 +273,187 @@ TEST_F(PieceOutlineTest, EveryAllocationFailureWhileMakingGivesNilAndLeaksNothin
   disposeBound(ring);
   disposeBound(buffered);
   disposeBound(inner);
+}
+
+/* A current marker whose parameters the test sets; the previous one comes back after. */
+struct CurrentMarker {
+  CurrentMarker() {
+    saved = gCurMarker;
+    doc = newMarkerDoc();
+    gCurMarker = doc;
+  }
+  ~CurrentMarker() {
+    gCurMarker = saved;
+    disposeMarkerDoc(doc);
+  }
+  MrkParamRec *params() { return *(*doc)->params; }
+  MrkDoc **doc, **saved;
+};
+
+TEST_F(PieceOutlineTest, ShrinkFactorsAndTheirInverses) {
+  double sx, sy;
+  shrinkFactors(&sx, &sy);
+  EXPECT_EQ(sx, 1.0) << "no marker: no shrinkage";
+  CurrentMarker m;
+  m.params()->shrinkX = 2;
+  m.params()->shrinkY = 4;
+  shrinkFactors(&sx, &sy);
+  EXPECT_DOUBLE_EQ(sx, 100.0 / 98);
+  EXPECT_DOUBLE_EQ(sy, 100.0 / 96);
+  unshrinkFactors(&sx, &sy);
+  EXPECT_DOUBLE_EQ(sx, 0.98);
+  EXPECT_DOUBLE_EQ(sy, 0.96);
+}
+
+TEST_F(PieceOutlineTest, DartPointGivesOneRecordPerVisibleDartMovedTowardsItsVertex) {
+  CurrentMarker m;
+  PatFixture f;
+  VertexRec *ring = makeRing(kSquare);
+  VertexRec *inner = makeRing({{125, 225}, {110, 240}});
+  inner->flags |= 0xC0;
+  inner->next->flags |= 0x20;
+  (*f.pat)->outline = ring;
+  (*f.pat)->innerPoints = inner;
+  DartRec *toRight = newDart(inner, nthVertex(ring, 1), ring, nthVertex(ring, 2));
+  DartRec *toTop = newDart(inner, nthVertex(ring, 2), nthVertex(ring, 1), nthVertex(ring, 3));
+  DartRec *hidden = newDart(inner, nthVertex(ring, 3), nthVertex(ring, 2), ring);
+  hidden->flags |= kDartHidden;
+  const double d = 5 / std::sqrt(2.0);
+  struct Case {
+    const char *what;
+    double offset;
+    std::vector<DartRec *> darts;
+    std::vector<DPoint> want;
+  } cases[] = {
+      {"two visible darts", 1, {toRight, toTop, hidden},
+       {{25 + d, 25 - d}, {25 + d, 25 + d}, {10, 40}}},
+      {"only a hidden dart: its own position", 1, {hidden}, {{25, 25}, {10, 40}}},
+      {"no offset: its own position", 0, {toRight, toTop}, {{25, 25}, {10, 40}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    m.params()->dartPointOffset = c.offset;
+    for (size_t i = 0; i < c.darts.size(); i++)
+      c.darts[i]->next = i + 1 < c.darts.size() ? c.darts[i + 1] : nullptr;
+    (*f.pat)->darts = c.darts[0];
+    int32_t count = -1;
+    Handle h = makeInnerPointList(f.pat, ring, inner, &count);
+    ASSERT_EQ(count, (int32_t)c.want.size());
+    for (int32_t i = 0; i < count; i++) {
+      const InnerPointRec &r = ((InnerPointRec *)*h)[i];
+      expectPt(r.pos, c.want[i].x, c.want[i].y, "position");
+      EXPECT_EQ(r.kind, i + 1 < count ? 1 : 3) << "the dart point's kind on each record";
+    }
+    DisposeHandle(h);
+  }
+  (*f.pat)->darts = nullptr;
+  for (DartRec *dart : {toRight, toTop, hidden}) dart->next = nullptr, disposeDart(dart);
+  disposeBound(ring);
+  disposeBound(inner);
+}
+
+/* A made record with an inner polygon, an annotation and a matching record. */
+PieceOutlineRec **fullRecord(PatRec **pat, VertexRec *ring, VertexRec *buffered,
+                             VertexRec *inner) {
+  PieceOutlineRec **rec = makePieceOutline(pat, ring, buffered, inner, 0);
+  if (!rec) return nullptr;
+  auto *l = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  l->object = patternToPoly(inner, ring->pos.x, ring->pos.y, 0);
+  l->linkFlags = 0x01;
+  l->linkFlags2 = 0x01;
+  (*rec)->innerLinks = l;
+  (*rec)->flags |= kOutlineCutLineLinks;
+  auto *a = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  a->object = newAnnot();
+  (*rec)->annotLinks = a;
+  return rec;
+}
+
+TEST_F(PieceOutlineTest, CopyIsIndependentAndBothFreeCleanly) {
+  PatFixture f;
+  VertexRec *ring = makeRing(kSquare);
+  VertexRec *buffered = makeRing(kSquareBuffered);
+  VertexRec *inner = makeRing({{120, 220}, {130, 220}, {130, 230}});
+  ring->next->info = (PointInfoRec *)NewPtrClear((Size)sizeof(PointInfoRec));
+  ring->next->info->number = 7;
+  ring->next->info->value1 = 1.5;
+  ring->next->info->choice2 = 3;
+  PieceOutlineRec **rec = fullRecord(f.pat, ring, buffered, inner);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ((*rec)->matchCount, 1);
+  const MatchLinkRec &mr = (*rec)->matches[0];
+  EXPECT_EQ(mr.matchId, 7);
+  EXPECT_EQ(mr.offsetX, 1.5);
+  EXPECT_EQ(mr.modeY, 3);
+  expectPt(mr.point, 50, 0, "match point relative to the reference");
+  PieceOutlineRec **copy = copyPieceOutline(rec);
+  ASSERT_NE(copy, nullptr);
+  PieceOutlineRec *c = *copy;
+  EXPECT_EQ(c->flags, kOutlineDrawStale | kOutlineCutLineLinks);
+  EXPECT_NE(c->main, (*rec)->main);
+  EXPECT_NE(c->sew, nullptr);
+  EXPECT_EQ(c->innerCount, 3);
+  EXPECT_NE(c->innerPoints, (*rec)->innerPoints);
+  EXPECT_EQ(c->matchCount, 1);
+  EXPECT_EQ(c->matches[0].matchId, 7);
+  expectPt(c->matches[0].point, 50, 0, "copied match point");
+  ASSERT_NE(c->innerLinks, nullptr);
+  EXPECT_NE(c->innerLinks->object, (*rec)->innerLinks->object);
+  EXPECT_EQ(c->innerLinks->linkFlags2, 0x01);
+  ASSERT_NE(c->annotLinks, nullptr);
+  EXPECT_NE(c->annotLinks->object, (*rec)->annotLinks->object);
+  expectPt(c->labelSpot, (*rec)->labelSpot.x, (*rec)->labelSpot.y, "label spot");
+  /* Measures, the larger of two and the inside test work on either. */
+  EXPECT_TRUE(isPointInOutline({25, 25}, copy));
+  EXPECT_TRUE(isPointInOutline({-3, -3}, copy)) << "the main polygon is the buffered one";
+  EXPECT_FALSE(isPointInOutline({60, 25}, copy));
+  EXPECT_EQ(freeOutlineData(rec), 1);
+  EXPECT_EQ(largerOutline(rec, copy), copy) << "an emptied record has no area";
+  EXPECT_EQ(freeOutlineData(copy), 1);
+  EXPECT_EQ(freeOutlineData(copy), 0);
+  DisposeHandle((Handle)rec);
+  DisposeHandle((Handle)copy);
+
+  /* Every allocation of the copy failing in turn leaves nothing behind. */
+  rec = fullRecord(f.pat, ring, buffered, inner);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    gMemFailed = 0;
+    PieceOutlineRec **cp = sweep.run([&] { return copyPieceOutline(rec); });
+    if (sweep.fired()) {
+      EXPECT_EQ(cp, nullptr);
+      return;
+    }
+    ASSERT_NE(cp, nullptr);
+    freeOutlineData(cp);
+    DisposeHandle((Handle)cp);
+  });
+  gMemFailed = 0;
+  alertLogClear();
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  disposeBound(ring);
+  disposeBound(buffered);
+  disposeBound(inner);
+}
+
+TEST_F(PieceOutlineTest, DrawingPolygonIsCachedUntilMarkedStale) {
+  PatFixture f;
+  VertexRec *ring = makeRing(kSquare);
+  VertexRec *buffered = makeRing(kSquareBuffered);
+  PieceOutlineRec **rec = makePieceOutline(f.pat, ring, buffered, nullptr, 0);
+  ASSERT_NE(rec, nullptr);
+  PolyHandle first = getOutlineDrawPoly(rec);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE((*rec)->sewDraw, nullptr);
+  EXPECT_EQ((*rec)->flags & kOutlineDrawStale, 0);
+  EXPECT_EQ(getOutlineDrawPoly(rec), first) << "cached";
+  (*rec)->flags |= kOutlineDrawStale;
+  EXPECT_NE(getOutlineDrawPoly(rec), nullptr);
+  EXPECT_EQ((*rec)->flags & kOutlineDrawStale, 0);
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  disposeBound(ring);
+  disposeBound(buffered);
 }
 
 }  // namespace
