@@ -11,7 +11,9 @@
 #include "marker/model/outlinespots.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/pieceoutline.h"
+#include "patmodel/annot.h"
 #include "patmodel/darts.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
@@ -129,15 +131,67 @@ PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, Piece
 
 namespace {
 
-/* Stand-in until the size rings of the cut line and of linked patterns can be made: records a
-   pattern that has a cut line, linked copies or annotations, and gives no inner parts. */
-int buildOutlineInnerParts(PatRec **pat, int32_t sizeIndex, AttachLinkRec **innerLinks,
-                           AttachLinkRec **annotLinks, int *cutLine) {
+bool shrinkageOn() {
+  return gCurMarker && ((*(*gCurMarker)->options)->flags & kMrkOptShrinkage);
+}
+
+AttachLinkRec *pushLink(AttachLinkRec **chain, void *object, uint8_t flags, uint8_t flags2) {
+  auto *l = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  if (allocFailed(l)) return nullptr;
+  l->object = object;
+  l->linkFlags = flags;
+  l->linkFlags2 = flags2;
+  l->next = *chain;
+  *chain = l;
+  return l;
+}
+
+/* The cut line's polygon first on the inner polygon chain, then the annotation copies placed
+   relative to the reference point. Linked patterns need their own size rings: until those can
+   be made, a pattern with linked copies, or with a cut line but no cut ring made for it, is
+   recorded in the command trace and the record is made without them. */
+int buildOutlineInnerParts(PatRec **pat, const VertexRec *cutRing, DPoint ref, int32_t sizeIndex,
+                           AttachLinkRec **innerLinks, AttachLinkRec **annotLinks, int *cutLine) {
   *innerLinks = *annotLinks = nullptr;
   *cutLine = 0;
-  if ((*pat)->cutLine || (*pat)->copyLinks || (*pat)->annotLinks)
-    traceCmd("buildOutlineInnerParts", (*pat)->id, sizeIndex, (*pat)->cutLine ? 1 : 0, 0);
+  if ((*pat)->copyLinks || ((*pat)->cutLine && !cutRing))
+    traceCmd("buildOutlineInnerParts", (*pat)->id, sizeIndex, (*pat)->cutLine ? 1 : 0,
+             (*pat)->copyLinks ? 1 : 0);
+  double sx = 1, sy = 1;
+  if (shrinkageOn()) shrinkFactors(&sx, &sy);
+  const DPoint base = {(*pat)->pendingOffset.x * sx + ref.x, (*pat)->pendingOffset.y * sy + ref.y};
+  if (cutRing) {
+    PiecePolyRec *p = patternToPoly(cutRing, ref.x, ref.y, 0);
+    if (!p) goto failed;
+    updateIsConcave(p);
+    if (!p->isconcave || !pushLink(innerLinks, p, 0x01, 0)) {
+      freePiecePoly(p);
+      goto failed;
+    }
+    *cutLine = 1;
+  }
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
+    const AnnotRec *src = (const AnnotRec *)l->object;
+    AnnotRec *a = newAnnot();
+    if (!a) goto failed;
+    if (!copyAnnotData(src, a)) {
+      disposeAnnot(a);
+      goto failed;
+    }
+    const DPoint anchor = {(double)src->textRect.left, (double)src->textRect.top};
+    offsetAnnot(a, {anchor.x * sx - base.x - anchor.x, anchor.y * sy - base.y - anchor.y});
+    if (!pushLink(annotLinks, a, l->linkFlags, l->linkFlags2)) {
+      disposeAnnot(a);
+      goto failed;
+    }
+  }
   return 1;
+failed:
+  releaseOutlineParts(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, *innerLinks,
+                      *annotLinks);
+  *innerLinks = *annotLinks = nullptr;
+  *cutLine = 0;
+  return 0;
 }
 
 }  // namespace
@@ -185,8 +239,7 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
   /* Grain and label belong to the piece itself, not to its spacing. */
   shape = sew ? sew : main;
   if (!makeDefaultGrainLine(pat, ref, 0, 0, -1, shape, sewBox, grain)) goto failed;
-  if (gCurMarker && ((*(*gCurMarker)->options)->flags & kMrkOptShrinkage) &&
-      ((*pat)->options & kPatOwnGrain)) {
+  if (shrinkageOn() && ((*pat)->options & kPatOwnGrain)) {
     double sx, sy;
     shrinkFactors(&sx, &sy);
     for (DPoint &p : grain) p = {(p.x + ref.x) * sx - ref.x, (p.y + ref.y) * sy - ref.y};
@@ -194,7 +247,8 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
   region = polyToRegion(main);
   if (!region) goto failed;
   spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned);
-  if (!buildOutlineInnerParts(pat, sizeIndex, &innerLinks, &annotLinks, &cutLine)) goto failed;
+  if (!buildOutlineInnerParts(pat, nullptr, ref, sizeIndex, &innerLinks, &annotLinks, &cutLine))
+    goto failed;
   rec = newPieceOutline(box, main, sew, innerCount, inner, region, spot, {sewBox[0], sewBox[1]},
                         grain[0], grain[1], grain[2], bump, sewBump, innerLinks, annotLinks,
                         matchCount, matches, cutLine, ((*pat)->options & kPatOwnGrain) != 0);

@@ -3,10 +3,10 @@
  * main polygon (the buffered ring's when the piece has a spacing buffer) and the sew polygon,
  * box and origin, grain line, region, label spot, inner points and matching records.
  *
- * The record's polygons of the cut line and of linked patterns and its annotation copies need
- * the size rings of those patterns: until the refresh of marker pieces provides them,
- * buildOutlineInnerParts records itself in the command trace for a pattern that has any, and
- * the record is made without them.
+ * Annotation copies are placed relative to the reference point. The polygons of the cut line
+ * and of linked patterns need size rings of those outlines, which the refresh of marker pieces
+ * makes: until it does, a pattern with a cut line or linked copies is recorded in the command
+ * trace ("buildOutlineInnerParts") and its record made without those polygons.
  */
 #ifndef VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
 #define VESTAMO_MARKER_MODEL_OUTLINEBUILD_H

@@ -15,6 +15,7 @@
 #include "marker/model/outlinespots.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/annot.h"
+#include "services/menubar/cmdtrace.h"
 #include "patmodel/darts.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
@@ -254,6 +255,10 @@ TEST_F(PieceOutlineTest, EveryAllocationFailureWhileMakingGivesNilAndLeaksNothin
   VertexRec *inner = makeRing({{120, 220}, {130, 230}});
   ring->next->info = (PointInfoRec *)NewPtrClear((Size)sizeof(PointInfoRec));
   ring->next->info->number = 7;
+  AnnotRec *annot = newAnnot();
+  auto *link = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  link->object = annot;
+  (*f.pat)->annotLinks = link;
   sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     gMemFailed = 0;
     PieceOutlineRec **rec =
@@ -266,9 +271,12 @@ TEST_F(PieceOutlineTest, EveryAllocationFailureWhileMakingGivesNilAndLeaksNothin
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ((*rec)->innerCount, 2);
     EXPECT_EQ((*rec)->matchCount, 1);
+    EXPECT_NE((*rec)->annotLinks, nullptr);
     freeOutlineData(rec);
     DisposeHandle((Handle)rec);
   });
+  disposeAnnot(annot);
+  DisposePtr((Ptr)link);
   gMemFailed = 0;
   disposeBound(ring);
   disposeBound(buffered);
@@ -454,6 +462,60 @@ TEST_F(PieceOutlineTest, DrawingPolygonIsCachedUntilMarkedStale) {
   DisposeHandle((Handle)rec);
   disposeBound(ring);
   disposeBound(buffered);
+}
+
+TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
+  PatFixture f;
+  VertexRec *ring = makeRing(kSquare);
+  AnnotRec *annot = newAnnot();
+  SetRect(&annot->textRect, 130, 240, 170, 250);
+  auto *link = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  link->object = annot;
+  link->linkFlags = 0x20;
+  (*f.pat)->annotLinks = link;
+  (*f.pat)->pendingOffset = {10, 20};
+  struct Case {
+    const char *what;
+    bool shrink;
+    short left, top;
+  } cases[] = {
+      {"plain: anchor less position and reference", false, 20, 20},
+      /* x doubled, y by 1.25, the position with them */
+      {"shrinkage 50 % / 20 %", true, 260 - 120, 300 - 225},
+  };
+  CurrentMarker m;
+  m.params()->shrinkX = 50;
+  m.params()->shrinkY = 20;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.shrink) (*(*m.doc)->options)->flags |= kMrkOptShrinkage;
+    PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_NE((*rec)->annotLinks, nullptr);
+    const AnnotRec *copy = (const AnnotRec *)(*rec)->annotLinks->object;
+    EXPECT_NE(copy, annot);
+    EXPECT_EQ((*rec)->annotLinks->linkFlags, 0x20);
+    EXPECT_EQ(copy->textRect.left, c.left);
+    EXPECT_EQ(copy->textRect.top, c.top);
+    EXPECT_EQ(annot->textRect.left, 130) << "the pattern's own is not moved";
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+  }
+  /* A cut line whose ring is not made yet is reported. */
+  clearCmdTrace();
+  (*f.pat)->cutLine = ring;
+  PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, 0);
+  ASSERT_EQ(cmdTraceCount(), 1);
+  EXPECT_STREQ(cmdTraceAt(0)->name, "buildOutlineInnerParts");
+  clearCmdTrace();
+  (*f.pat)->cutLine = nullptr;
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  disposeAnnot(annot);
+  DisposePtr((Ptr)link);
+  disposeBound(ring);
 }
 
 }  // namespace
