@@ -1,6 +1,6 @@
 /*
- * marker_bench.cpp: the piece polygon of a large splined outline, and one ray probe against a
- * large polygon.
+ * marker_bench.cpp: the piece polygon of a large splined outline, the outline record of such a
+ * piece with a spacing buffer, and one ray probe against a large polygon.
  */
 #include <benchmark/benchmark.h>
 
@@ -11,19 +11,23 @@
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
+#include "marker/model/outlinebuild.h"
 #include "marker/model/piecepoly.h"
+#include "marker/model/pieceoutline.h"
+#include "patmodel/pattern.h"
 #include "marker/model/rayprobe.h"
 #include "platform/toolbox/memory.h"
 
 namespace {
 
-/* A 300-vertex outline round a circle, every tenth edge a spline of 40 nodes. */
-VertexRec *bigRing() {
+/* A 300-vertex outline round an ellipse (radii grown by grow), every tenth edge a spline of 40
+   nodes. */
+VertexRec *bigRing(double grow = 0) {
   const int n = 300;
   std::vector<DPoint> pts;
   for (int k = 0; k < n; k++) {
     const double a = 2 * M_PI * k / n;
-    pts.push_back(makeDPt(1000 + 800 * cos(a), 1000 + 600 * sin(a)));
+    pts.push_back(makeDPt(1000 + (800 + grow) * cos(a), 1000 + (600 + grow) * sin(a)));
   }
   Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
   memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
@@ -70,6 +74,26 @@ void BM_PatternToPoly(benchmark::State &state) {
   disposeBound(ring);
 }
 BENCHMARK(BM_PatternToPoly)->Unit(benchmark::kMicrosecond);
+
+/* The whole record: both polygons, bump information, region, grain line and label search. */
+void BM_MakePieceOutline(benchmark::State &state) {
+  VertexRec *ring = bigRing(), *buffered = bigRing(10);
+  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+  if (!ring || !buffered || !pat) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  for (auto _ : state) {
+    PieceOutlineRec **rec = makePieceOutline(pat, ring, buffered, nullptr, 0);
+    benchmark::DoNotOptimize(rec);
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+  }
+  DisposeHandle((Handle)pat);
+  disposeBound(ring);
+  disposeBound(buffered);
+}
+BENCHMARK(BM_MakePieceOutline)->Unit(benchmark::kMicrosecond);
 
 void BM_RayProbe(benchmark::State &state) {
   const int n = 2000;
