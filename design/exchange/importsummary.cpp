@@ -30,7 +30,6 @@
 #include "storage/commands/doccommands.h"
 #include "storage/commands/dxfcmds.h"
 #include "storage/commands/filedialogs.h"
-#include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
 
 namespace {
@@ -203,7 +202,10 @@ int runImportCommandLine(int argc, char **argv) {
   long dirID = 0;
   OSErr err = splitPath(args.file, name, &vol, &dirID);
   if (err != noErr) {
-    reportFileError(err, kFileOpOpen, name, vol, dirID);
+    /* The file layer's messages for a name it cannot take or a folder that is not there. */
+    Str255 param;
+    CopyCStringToPascal(args.file, param);
+    fileErrorMessage(err == bdNamErr ? kErrFileNotFound : kErrFolderNotFound, param);
     return refuse();
   }
   gDxfPlainImport = args.plain ? 1 : 0;

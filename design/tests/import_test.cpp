@@ -8,8 +8,9 @@ namespace {
 
 using nlohmann::json;
 
+/* The reader's fixtures, beside the exchange formats' tests of the source tree. */
 std::string fixture(const std::string &name) {
-  return std::string(VESTAMO_SOURCE_DIR) + "/design/exchange/tests/fixtures/" + name;
+  return std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/exchange/tests/fixtures/" + name;
 }
 
 struct ImportRun {

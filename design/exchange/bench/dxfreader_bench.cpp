@@ -78,7 +78,7 @@ void addBlock(std::string &s, int piece, int size, int n) {
   group(s, 20, num(-0.4 * r));
   group(s, 11, "0.0");
   group(s, 21, num(0.4 * r));
-  for (const std::string &t : {"Piece Name: " + name, "Size: S" + std::to_string(size), "Quantity: 2"}) {
+  for (const std::string &t : {"Piece Name: " + name, "Size: S" + std::to_string(size), std::string("Quantity: 2")}) {
     group(s, 0, "TEXT");
     group(s, 8, "1");
     group(s, 10, "0.0");

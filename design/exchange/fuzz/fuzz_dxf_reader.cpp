@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfreader.h"
 #include "platform/toolbox/memory.h"
