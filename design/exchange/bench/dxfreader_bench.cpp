@@ -117,7 +117,7 @@ std::string aamaFile(int nPieces, int nSizes, int nVertices) {
 }
 
 void BM_ReadDxfFile(benchmark::State &state) {
-  const std::string text = aamaFile(17, 15, 48);
+  const std::string text = aamaFile(17, 15, 72);
   gDxfReadMode = kDxfReadAama;
   for (auto _ : state) {
     DxfModel *model = readDXFFile(text.data(), (long)text.size());
