@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfreader.h"
 #include "platform/toolbox/memory.h"
@@ -17,6 +18,7 @@ int fuzz_dxf_reader(const uint8_t *data, size_t size) {
   if (size) memcpy(text, data, size);
   for (DxfReadMode mode : {kDxfReadAama, kDxfReadPlain}) {
     long before = tbMemLiveBlocks();
+    resetDxfWarnings();  /* each input is a run of its own: its message codes only */
     gDxfReadMode = mode;
     DxfModel *model = readDXFFile(text, (long)size);
     disposeDxfModel(model);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "dxfreadertest.h"
 #include "platform/toolbox/memory.h"
@@ -133,7 +134,8 @@ TEST(DxfFixtures, EveryTruncatedPrefixIsReadOrRefused) {
   long nRead = 0, nRefused = 0;
   for (size_t k = 0; k <= aText.size(); k++) {
     const std::string &text = k < aText.size() ? aText[k] : small;
-    long step = k < aText.size() ? files[k].step : 1;
+    /* VESTAMO_LONG_SWEEPS takes every prefix of the large files too. */
+    long step = k < aText.size() && !getenv("VESTAMO_LONG_SWEEPS") ? files[k].step : 1;
     for (DxfReadMode mode : {kDxfReadAama, kDxfReadPlain}) {
       for (long n = 0; n <= (long)text.size(); n += (n + step > (long)text.size() && n < (long)text.size())
                                                       ? (long)text.size() - n : step) {
