@@ -83,6 +83,21 @@ TEST_F(PieceOutlineTest, MeasuresInCentimetresFromTheSewPolygonWhenThereIsOne) {
   DisposeHandle((Handle)rec);
 }
 
+/* A current marker whose parameters the test sets; the previous one comes back after. */
+struct CurrentMarker {
+  CurrentMarker() {
+    saved = gCurMarker;
+    doc = newMarkerDoc();
+    gCurMarker = doc;
+  }
+  ~CurrentMarker() {
+    gCurMarker = saved;
+    disposeMarkerDoc(doc);
+  }
+  MrkParamRec *params() { return *(*doc)->params; }
+  MrkDoc **doc, **saved;
+};
+
 /* A bare pattern record: makePieceOutline reads only its flags, links and darts. */
 struct PatFixture {
   PatFixture() { pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec)); }
@@ -191,6 +206,27 @@ TEST_F(PieceOutlineTest, GrainScanLineTakesAThirdOnlyWhenItIsMoreThanTwiceAsLong
   }
 }
 
+/* With a grain angle the line is found on the polygon turned back and then turned forward. */
+TEST_F(PieceOutlineTest, GrainAngleTurnsTheDefaultLine) {
+  VertexRec *ring = makeRing({{0, 0}, {20, 0}, {20, 100}, {0, 100}});
+  PiecePolyRec *p = patternToPoly(ring, 0, 0, 0);
+  const double box[4] = {0, 0, 20, 100};
+  DPoint g[3];
+  ASSERT_EQ(makeDefaultGrainLine(nullptr, {0, 0}, 0, 0, 1, p, box, g), 1);
+  EXPECT_NEAR(g[1].x - g[0].x, 15, 1e-9) << "no marker: across the narrow side";
+  {
+    CurrentMarker m;
+    m.params()->grainAngle = 90;
+    ASSERT_EQ(makeDefaultGrainLine(nullptr, {0, 0}, 0, 0, 1, p, box, g), 1);
+  }
+  EXPECT_NEAR(g[0].x, 10, 1e-9);
+  EXPECT_NEAR(g[1].x, 10, 1e-9);
+  EXPECT_NEAR(std::fabs(g[1].y - g[0].y), 75, 1e-9) << "along the long side, less two eighths";
+  EXPECT_NEAR(std::hypot(g[2].x - g[1].x, g[2].y - g[1].y), 5, 1e-9) << "arrow point beside";
+  freePiecePoly(p);
+  disposeBound(ring);
+}
+
 TEST_F(PieceOutlineTest, LabelSearchAndRefit) {
   struct Case {
     const char *what;
@@ -282,21 +318,6 @@ TEST_F(PieceOutlineTest, EveryAllocationFailureWhileMakingGivesNilAndLeaksNothin
   disposeBound(buffered);
   disposeBound(inner);
 }
-
-/* A current marker whose parameters the test sets; the previous one comes back after. */
-struct CurrentMarker {
-  CurrentMarker() {
-    saved = gCurMarker;
-    doc = newMarkerDoc();
-    gCurMarker = doc;
-  }
-  ~CurrentMarker() {
-    gCurMarker = saved;
-    disposeMarkerDoc(doc);
-  }
-  MrkParamRec *params() { return *(*doc)->params; }
-  MrkDoc **doc, **saved;
-};
 
 TEST_F(PieceOutlineTest, ShrinkFactorsAndTheirInverses) {
   double sx, sy;
