@@ -97,6 +97,44 @@ failed:
   return nullptr;
 }
 
+Handle appendInnerPoints(int32_t *count, Handle list, int32_t m, const InnerPointRec *entries,
+                         DPoint offset) {
+  const Size size = (Size)((*count + m) * sizeof(InnerPointRec));
+  if (!list) {
+    list = NewHandle(size);
+    if (!list) {
+      reportResError();
+      return nullptr;
+    }
+  } else {
+    SetHandleSize(list, size);
+    if (reportResError()) return nullptr;
+  }
+  InnerPointRec *r = (InnerPointRec *)*list + *count;
+  for (int32_t i = 0; i < m; i++) {
+    r[i].kind = entries[i].kind;
+    r[i].pos = {entries[i].pos.x - offset.x, entries[i].pos.y - offset.y};
+    r[i].second = {entries[i].second.x - offset.x, entries[i].second.y - offset.y};
+  }
+  *count += m;
+  return list;
+}
+
+MatchLinkRec *appendMatchRecords(int32_t *count, MatchLinkRec *old, int32_t m,
+                                 const MatchLinkRec *records, DPoint offset) {
+  MatchLinkRec *out = (MatchLinkRec *)NewPtr((Size)((*count + m) * sizeof(MatchLinkRec)));
+  if (allocFailed(out)) return nullptr;
+  for (int32_t i = 0; i < *count; i++) copyMatchLink(&old[i], &out[i]);
+  for (int32_t i = 0; i < m; i++) {
+    MatchLinkRec *r = &out[*count + i];
+    copyMatchLink(&records[i], r);
+    r->point = {r->point.x - offset.x, r->point.y - offset.y};
+  }
+  DisposePtr((Ptr)old);
+  *count += m;
+  return out;
+}
+
 PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, PiecePolyRec *sew,
                                   int32_t innerCount, Handle innerPoints, RgnHandle region,
                                   DPoint labelSpot, DPoint origin, DPoint g1, DPoint g2,

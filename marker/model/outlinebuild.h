@@ -23,6 +23,7 @@ struct PiecePolyRec;
 struct PieceOutlineRec;
 struct AttachLinkRec;
 struct MatchLinkRec;
+struct InnerPointRec;
 
 /* The record of the pattern for the size, or nil (everything built so far released). The ring
    and the optional buffered and inner-point rings are the caller's and are not changed. */
@@ -44,5 +45,14 @@ PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, Piece
    nil with gMemFailed set when memory is short. */
 Handle makeInnerPointList(PatRec **pat, const VertexRec *ring, const VertexRec *innerRing,
                           int32_t *count);
+
+/* The list (made when nil) grown by m records copied from entries, their points less offset;
+   count raised. Nil with error 3 shown when memory is short (the old list stays the caller's). */
+Handle appendInnerPoints(int32_t *count, Handle list, int32_t m, const InnerPointRec *entries,
+                         DPoint offset);
+/* A new block of the old records then copies of the m new ones, their points less offset; the
+   old block is released and count raised. Nil with the old block kept when memory is short. */
+MatchLinkRec *appendMatchRecords(int32_t *count, MatchLinkRec *old, int32_t m,
+                                 const MatchLinkRec *records, DPoint offset);
 
 #endif

@@ -542,4 +542,44 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
   disposeBound(ring);
 }
 
+TEST_F(PieceOutlineTest, AppendedInnerPointsAndMatchRecordsAreMovedByTheOffset) {
+  const InnerPointRec add[2] = {{2, {10, 20}, {1, 1}}, {3, {30, 40}, {0, 0}}};
+  int32_t count = 0;
+  Handle list = appendInnerPoints(&count, nullptr, 1, add, {5, 5});
+  ASSERT_NE(list, nullptr);
+  list = appendInnerPoints(&count, list, 2, add, {10, 0});
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(count, 3);
+  const InnerPointRec *r = (const InnerPointRec *)*list;
+  EXPECT_EQ(r[0].kind, 2);
+  expectPt(r[0].pos, 5, 15, "first, less (5, 5)");
+  expectPt(r[0].second, -4, -4, "its second point likewise");
+  expectPt(r[2].pos, 20, 40, "third, less (10, 0)");
+  EXPECT_EQ(r[2].kind, 3);
+  DisposeHandle(list);
+
+  MatchLinkRec recs[2] = {};
+  recs[0].matchId = 4;
+  recs[0].point = {10, 10};
+  recs[1].matchId = 5;
+  recs[1].point = {20, 30};
+  int32_t n = 0;
+  MatchLinkRec *all = appendMatchRecords(&n, nullptr, 1, recs, {0, 0});
+  all = appendMatchRecords(&n, all, 2, recs, {10, 10});
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(all[0].matchId, 4);
+  expectPt(all[0].point, 10, 10, "old record kept");
+  EXPECT_EQ(all[2].matchId, 5);
+  expectPt(all[2].point, 10, 20, "new record less the offset");
+  /* A failed append keeps the old block and the count. */
+  tbMemFailAfter(1, 0);
+  MatchLinkRec *none = appendMatchRecords(&n, all, 1, recs, {0, 0});
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(all[1].matchId, 4);
+  gMemFailed = 0;
+  DisposePtr((Ptr)all);
+}
+
 }  // namespace
