@@ -489,7 +489,7 @@ int solveTridiagonal(long m, double *a, double *b, double *c, const DPoint *r, D
 /* ---------------------------------------------------------------- knot insertion */
 
 void insertKnotRun(int k, long n, const double *knots, double t, long i, long m, double *out) {
-  insertRealsAt(knots, n + k + 1, m, t, i, out);
+  insertDoubles(knots, n + k + 1, m, t, i, out);
 }
 
 void insertNodeAfter(int k, long n, const DPoint *nodes, DPoint pt, long i, DPoint *out) {

@@ -30,7 +30,7 @@ static void mergeAt(const T *src, long n, long m, const T *values, const long *p
   while (i < n) dst[o++] = src[i++];
 }
 
-void insertRealsAt(const double *src, long n, long m, double value, long after, double *dst) {
+void insertDoubles(const double *src, long n, long m, double value, long after, double *dst) {
   insertAt(src, n, m, value, after, dst);
 }
 

@@ -16,7 +16,7 @@ TEST(RealArrays, InsertClampsTheIndexAndTheCount) {
                {1, 2, {1, 2, 3, 9}},    {1, 50, {1, 2, 3, 9}}, {-3, 1, {1, 2, 3}}};
   for (const auto &c : cases) {
     std::vector<double> dst(c.want.size() + 2, -1);
-    insertRealsAt(src, 3, c.m, 9, c.after, dst.data());
+    insertDoubles(src, 3, c.m, 9, c.after, dst.data());
     dst.resize(c.want.size());
     EXPECT_EQ(dst, c.want) << c.m << " after " << c.after;
   }
