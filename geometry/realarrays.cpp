@@ -34,7 +34,7 @@ void insertDoubles(const double *src, long n, long m, double value, long after, 
   insertAt(src, n, m, value, after, dst);
 }
 
-void insertDPtsAt(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst) {
+void insertDPoints(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst) {
   insertAt(src, n, m, value, after, dst);
 }
 

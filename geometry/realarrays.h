@@ -19,7 +19,7 @@
 /* dst := src[0..after], m copies of value, src[after+1..n-1]. after is clamped to -1..n-1 and
    a negative m counts as 0; dst holds n + m entries. */
 void insertDoubles(const double *src, long n, long m, double value, long after, double *dst);
-void insertDPtsAt(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst);
+void insertDPoints(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst);
 void insertBytes(const uint8_t *src, long n, long m, uint8_t value, long after, uint8_t *dst);
 
 /* For each s in turn: the source up to and including index positions[s], then values[s]; then

@@ -22,7 +22,7 @@ TEST(RealArrays, InsertClampsTheIndexAndTheCount) {
   }
   const DPoint pts[] = {{0, 0}, {1, 1}};
   DPoint out[3];
-  insertDPtsAt(pts, 2, 1, makeDPt(5, 5), 0, out);
+  insertDPoints(pts, 2, 1, makeDPt(5, 5), 0, out);
   EXPECT_EQ(out[1].x, 5);
   EXPECT_EQ(out[2].x, 1);
 }
