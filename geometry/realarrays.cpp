@@ -89,7 +89,7 @@ long indexOfShort(const int16_t *values, long n, int16_t value) {
   return -1;
 }
 
-void mergeRealsAt(const double *src, long n, long m, const double *values, const long *positions,
+void insertDoublesAt(const double *src, long n, long m, const double *values, const long *positions,
                   double *dst) {
   mergeAt(src, n, m, values, positions, dst);
 }

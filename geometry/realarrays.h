@@ -26,7 +26,7 @@ void insertBytes(const uint8_t *src, long n, long m, uint8_t value, long after, 
    the rest of the source. positions must not decrease; a position below -1 acts as -1 and one
    beyond n-1 as n-1, so the source is never read past its end. A negative m counts as 0; dst
    holds n + m entries. */
-void mergeRealsAt(const double *src, long n, long m, const double *values, const long *positions,
+void insertDoublesAt(const double *src, long n, long m, const double *values, const long *positions,
                   double *dst);
 void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
                  DPoint *dst);

@@ -77,7 +77,7 @@ int insertSplineNodes(const SplineRec *rec, long m, const double *params, const 
       else findInterval(K, n, params[s], knots, &found[s]);
     }
     double *nk = (double *)*out->knots;
-    mergeRealsAt(knots, n + 5, m, params, found, nk);
+    insertDoublesAt(knots, n + 5, m, params, found, nk);
     ok = osloRefine(K, n, (const DPoint *)*rec->ctrlPts, knots, m, nk, (DPoint *)*out->ctrlPts);
   }
   Handle coeffs = ok ? splineSpanCoeffs(out) : nullptr;

@@ -32,9 +32,9 @@ TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource)
   const double vals[] = {1, 2, 3, 4};
   const long pos[] = {-2, 1, 1, 9};  // before the start, twice after 20, beyond the end
   double dst[8];
-  mergeRealsAt(src, 4, 4, vals, pos, dst);
+  insertDoublesAt(src, 4, 4, vals, pos, dst);
   EXPECT_EQ(std::vector<double>(dst, dst + 8), (std::vector<double>{1, 10, 20, 2, 3, 30, 40, 4}));
-  mergeRealsAt(src, 4, -1, vals, pos, dst);
+  insertDoublesAt(src, 4, -1, vals, pos, dst);
   EXPECT_EQ(std::vector<double>(dst, dst + 4), (std::vector<double>{10, 20, 30, 40}));
   const DPoint psrc[] = {{0, 0}, {1, 0}};
   const DPoint pvals[] = {{0.5, 0}, {7, 0}};
