@@ -94,7 +94,7 @@ void insertDoublesAt(const double *src, long n, long m, const double *values, co
   mergeAt(src, n, m, values, positions, dst);
 }
 
-void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
+void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
                  DPoint *dst) {
   mergeAt(src, n, m, values, positions, dst);
 }

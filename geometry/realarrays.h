@@ -28,7 +28,7 @@ void insertBytes(const uint8_t *src, long n, long m, uint8_t value, long after, 
    holds n + m entries. */
 void insertDoublesAt(const double *src, long n, long m, const double *values, const long *positions,
                   double *dst);
-void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
+void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
                  DPoint *dst);
 
 /* Compacts pts in place: point 0 stays, and every later point within the squared distance

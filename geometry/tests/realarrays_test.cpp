@@ -40,7 +40,7 @@ TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource)
   const DPoint pvals[] = {{0.5, 0}, {7, 0}};
   const long ppos[] = {0, 5};
   DPoint pdst[4];
-  mergeDPtsAt(psrc, 2, 2, pvals, ppos, pdst);
+  insertDPointsAt(psrc, 2, 2, pvals, ppos, pdst);
   EXPECT_EQ(pdst[1].x, 0.5);
   EXPECT_EQ(pdst[2].x, 1);
   EXPECT_EQ(pdst[3].x, 7);
