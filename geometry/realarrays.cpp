@@ -99,7 +99,7 @@ void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values, co
   mergeAt(src, n, m, values, positions, dst);
 }
 
-long dropNearPts(DPoint *pts, long n, double tolSq, long *dropped) {
+long removeNearDuplicates(DPoint *pts, long n, double tolSq, long *dropped) {
   if (n < 1) return 0;
   long kept = 1, nDropped = 0;
   for (long i = 1; i < n; i++) {

@@ -48,6 +48,6 @@ void sortRealsWithTags(double *values, int32_t *tags, long n);
 /* Index of the first element equal to value, else -1. */
 long indexOfShort(const int16_t *values, long n, int16_t value);
 
-long dropNearPts(DPoint *pts, long n, double tolSq, long *dropped);
+long removeNearDuplicates(DPoint *pts, long n, double tolSq, long *dropped);
 
 #endif

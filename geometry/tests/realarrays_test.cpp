@@ -51,14 +51,14 @@ TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource)
 TEST(RealArrays, DropNearPtsComparesWithTheLastPointKept) {
   DPoint pts[] = {{0, 0}, {0.3, 0}, {0.6, 0}, {0.9, 0}, {5, 5}, {5, 5.2}, {9, 9}};
   long dropped[6] = {-1, -1, -1, -1, -1, -1};
-  EXPECT_EQ(dropNearPts(pts, 7, 0.64, dropped), 3);  // within 0.8 of the kept point
+  EXPECT_EQ(removeNearDuplicates(pts, 7, 0.64, dropped), 3);  // within 0.8 of the kept point
   EXPECT_EQ(std::vector<long>(dropped, dropped + 3), (std::vector<long>{1, 2, 5}));
   const double wantX[] = {0, 0.9, 5, 9};
   for (int i = 0; i < 4; i++) EXPECT_EQ(pts[i].x, wantX[i]) << i;
   // The test is strict (a point exactly at the tolerance stays); no index list is fine too.
   DPoint edge[] = {{0, 0}, {1, 0}, {1, 0}};
-  EXPECT_EQ(dropNearPts(edge, 3, 1.0, nullptr), 1);
-  EXPECT_EQ(dropNearPts(edge, 0, 1.0, nullptr), 0);
+  EXPECT_EQ(removeNearDuplicates(edge, 3, 1.0, nullptr), 1);
+  EXPECT_EQ(removeNearDuplicates(edge, 0, 1.0, nullptr), 0);
 }
 
 TEST(RealArrays, BytesRemovalsSortAndSearch) {
