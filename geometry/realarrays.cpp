@@ -89,13 +89,13 @@ long indexOfShort(const int16_t *values, long n, int16_t value) {
   return -1;
 }
 
-void insertDoublesAt(const double *src, long n, long m, const double *values, const long *positions,
-                  double *dst) {
+void insertDoublesAt(const double *src, long n, long m, const double *values,
+                     const long *positions, double *dst) {
   mergeAt(src, n, m, values, positions, dst);
 }
 
-void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
-                 DPoint *dst) {
+void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values,
+                     const long *positions, DPoint *dst) {
   mergeAt(src, n, m, values, positions, dst);
 }
 

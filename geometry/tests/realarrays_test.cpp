@@ -13,18 +13,37 @@ TEST(RealArrays, InsertClampsTheIndexAndTheCount) {
     long m, after;
     std::vector<double> want;
   } cases[] = {{2, 0, {1, 9, 9, 2, 3}}, {1, -1, {9, 1, 2, 3}}, {1, -7, {9, 1, 2, 3}},
-               {1, 2, {1, 2, 3, 9}},    {1, 50, {1, 2, 3, 9}}, {-3, 1, {1, 2, 3}}};
+               {1, 2, {1, 2, 3, 9}},    {1, 50, {1, 2, 3, 9}}, {-3, 1, {1, 2, 3}},
+               {0, 1, {1, 2, 3}},       {-1, 0, {1, 2, 3}},    {3, 1, {1, 2, 9, 9, 9, 3}}};
   for (const auto &c : cases) {
     std::vector<double> dst(c.want.size() + 2, -1);
     insertDoubles(src, 3, c.m, 9, c.after, dst.data());
     dst.resize(c.want.size());
     EXPECT_EQ(dst, c.want) << c.m << " after " << c.after;
   }
-  const DPoint pts[] = {{0, 0}, {1, 1}};
-  DPoint out[3];
-  insertDPoints(pts, 2, 1, makeDPt(5, 5), 0, out);
-  EXPECT_EQ(out[1].x, 5);
-  EXPECT_EQ(out[2].x, 1);
+}
+
+// The point form clamps the same way; a count of 0 or -1 copies the source alone, and nothing
+// is written past the n + m entries the caller made room for.
+TEST(RealArrays, InsertDPointsAtEveryPositionAndCount) {
+  const DPoint src[] = {{1, 0}, {2, 0}, {3, 0}};
+  struct {
+    long m, after;
+    std::vector<double> wantX;
+  } cases[] = {{1, 0, {1, 9, 2, 3}},  {2, 1, {1, 2, 9, 9, 3}}, {1, 2, {1, 2, 3, 9}},
+               {1, 8, {1, 2, 3, 9}},  {1, -1, {9, 1, 2, 3}},   {0, 1, {1, 2, 3}},
+               {-1, 1, {1, 2, 3}},    {-1, 9, {1, 2, 3}}};
+  for (const auto &c : cases) {
+    std::vector<DPoint> dst(c.wantX.size() + 1, makeDPt(-1, -1));
+    insertDPoints(src, 3, c.m, makeDPt(9, 7), c.after, dst.data());
+    std::vector<double> xs;
+    for (size_t i = 0; i < c.wantX.size(); i++) xs.push_back(dst[i].x);
+    EXPECT_EQ(xs, c.wantX) << c.m << " after " << c.after;
+    EXPECT_EQ(dst[c.wantX.size()].x, -1) << "written past the end: " << c.m << " after " << c.after;
+  }
+  DPoint one[1];
+  insertDPoints(nullptr, 0, 1, makeDPt(4, 5), 3, one);  // into an empty array
+  EXPECT_EQ(one[0].y, 5);
 }
 
 TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource) {
@@ -48,7 +67,7 @@ TEST(RealArrays, MergePlacesEachValueAfterItsPositionAndNeverReadsPastTheSource)
 
 // Each point is compared with the last one kept, not with its neighbour: a creeping run of
 // close steps is thinned until the distance from the kept point reaches the tolerance.
-TEST(RealArrays, DropNearPtsComparesWithTheLastPointKept) {
+TEST(RealArrays, RemoveNearDuplicatesComparesWithTheLastPointKept) {
   DPoint pts[] = {{0, 0}, {0.3, 0}, {0.6, 0}, {0.9, 0}, {5, 5}, {5, 5.2}, {9, 9}};
   long dropped[6] = {-1, -1, -1, -1, -1, -1};
   EXPECT_EQ(removeNearDuplicates(pts, 7, 0.64, dropped), 3);  // within 0.8 of the kept point
