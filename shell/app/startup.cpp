@@ -18,9 +18,11 @@
 #include "platform/toolbox/programfile.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
+#include "platform/toolbox/startrec.h"
 #include "platform/winsvc/instance.h"
 #include "platform/winsvc/opener.h"
 #include "platform/winsvc/profile.h"
+#include "shell/app/clipexchange.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
 #include "services/menubar/cmdtrace.h"
@@ -36,6 +38,7 @@
 #include "storage/files/fileinfo.h"
 
 char gStartDir[kPathBytes] = "";
+char gCmdLine[kCmdLineBytes] = "";
 char gHelpFilePath[kPathBytes] = "";
 char gManualPath[kPathBytes] = "";
 char gProfilePath[kProfilePathBytes] = "";
@@ -115,6 +118,12 @@ OSErr frameCloseHandler(const AppleEvent *, AppleEvent *, long) {
   return noErr;
 }
 
+/* The resource types of the start record, in the order resTypeCallback's index counts them. */
+const OSType kaStartResType[kStartResTypes] = {
+    FOUR_CC('D', 'A', 'V', 'U'), FOUR_CC('H', 'E', 'X', '#'), FOUR_CC('E', 'v', 'E', ' '),
+    FOUR_CC('i', 'c', 'l', '4'), FOUR_CC('i', 'c', 's', '#'), FOUR_CC('i', 'c', 's', '8'),
+    FOUR_CC('i', 'c', 's', '4'), FOUR_CC('M', 'a', 'p', 'C'), FOUR_CC('M', 'A', 'P', 'C')};
+
 void refuseOpenCommand(void) {
   gOpenRefusedCount++;
   fputs("Error: Unable to open file\n", stderr);
@@ -157,6 +166,7 @@ int makeProgramFilePath(char *dest, const char *name) {
 int WinMain(int argc, char **argv) {
   gArgc = argc;
   gArgv = argv;
+  joinCmdLine(argc, argv, gCmdLine, sizeof gCmdLine);
   if (!getcwd(gStartDir, sizeof gStartDir)) gStartDir[0] = 0;
   const char *zProgram = gProgram == kProgramMarker ? "marker" : "design";
   /* A later start hands its files to the running program and ends. */
@@ -268,14 +278,56 @@ int createFrameWindow(ConstStringPtr title) {
   return 1;
 }
 
-int startToolboxLayer(void) {
-  /* The layer starts with the program: its managers are ready on first use, so there is no
-     failure code to tell, and its final check always passes. */
+long resTypeCallback(short index, Ptr data, long size) {
+  if (index < 0 || index >= kStartResTypes) return 0;
+  if (kaStartResType[index] == FOUR_CC('H', 'E', 'X', '#')) {
+    /* The count at the start is stored big-endian: to the host's order. */
+    if (data && size >= 2) {
+      uint8_t *p = (uint8_t *)data;
+      uint16_t v = (uint16_t)((p[0] << 8) | p[1]);
+      memcpy(p, &v, 2);
+    }
+    return 1;
+  }
+  /* The character tables and the other types load as they are stored. */
   return 1;
+}
+
+ResTypeProc getResTypeCallback(void) { return resTypeCallback; }
+
+void joinCmdLine(int argc, char **argv, char *dest, size_t cap) {
+  if (cap == 0) return;
+  dest[0] = 0;
+  size_t used = 0;
+  for (int i = 1; i < argc && argv && argv[i]; i++) {
+    int n = snprintf(dest + used, cap - used, "%s%s", i > 1 ? " " : "", argv[i]);
+    if (n < 0 || (size_t)n >= cap - used) {
+      dest[used] = 0;  /* an argument that does not fit is left out whole */
+      return;
+    }
+    used += (size_t)n;
+  }
+}
+
+int startToolboxLayer(void) {
+  /* The layer's managers are ready on first use; the start hands it the program's procedures,
+     its resource types and its command line. */
+  StartRec rec = {};
+  rec.recSize = sizeof rec;
+  rec.version = kStartRecVersion;
+  initStartHooks(&rec);
+  rec.layerCallback = layerCallback;
+  rec.resTypeCallback = getResTypeCallback();
+  memcpy(rec.resTypes, kaStartResType, sizeof rec.resTypes);
+  rec.cmdLine = gCmdLine;
+  rec.startDir = gStartDir;
+  return tbStartLayer(&rec);
 }
 
 int saveFramePlacement(void) {
   gbFrameUp = false;
+  tbStopLayer();
+  clearStartHooks();
   if (!gProfilePath[0]) return 1;
   Rect r;
   Boolean bMax = 0;

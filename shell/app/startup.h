@@ -4,7 +4,8 @@
  *
  * WinMain runs first: it keeps the command line and the start folder, makes this process the
  * program's single instance (a later start hands its files over and ends with 0), opens the
- * resource file, places the frame as the profile says and runs the program's main routine
+ * resource file, places the frame as the profile says, starts the toolbox layer with its start
+ * record (startToolboxLayer) and runs the program's main routine
  * (appMain: initialisation, then the event loop). When the loop has ended it writes the
  * frame's placement to the profile and returns the exit code.
  *
@@ -17,14 +18,17 @@
 #ifndef VESTAMO_SHELL_APP_STARTUP_H
 #define VESTAMO_SHELL_APP_STARTUP_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "platform/toolbox/startrec.h"
 #include "platform/toolbox/types.h"
 
 constexpr int kPathBytes = 256;     /* the program's own paths, terminator included */
 constexpr int kProfilePathBytes = 1024;
 
 extern char gStartDir[kPathBytes];             /* the current folder at start */
+extern char gCmdLine[kCmdLineBytes];           /* the arguments after the program, space-separated */
 extern char gHelpFilePath[kPathBytes];         /* the help file beside the program */
 extern char gManualPath[kPathBytes];           /* the HTML manual beside the help file */
 extern char gProfilePath[kProfilePathBytes];   /* the profile; empty when there is none */
@@ -46,7 +50,17 @@ void appMain(void);                  /* initToolbox, initApplication, the event 
 int registerWindowClasses(uint32_t styleBits);
 int initInstance(void);
 int createFrameWindow(ConstStringPtr title);
+/* Fills the start record (initStartHooks, layerCallback, resTypeCallback with its nine types,
+   gCmdLine, gStartDir) and starts the toolbox layer with it; 0 when the layer refuses. */
 int startToolboxLayer(void);
+/* The resource-type procedure of the start record: a 'HEX#' resource's leading 16-bit count
+   comes to host order; the other listed types load as they are. 1, or 0 for an index outside
+   the list. */
+long resTypeCallback(short index, Ptr data, long size);
+ResTypeProc getResTypeCallback(void);
+/* argv[1..] joined by single spaces into dest (cap bytes); an argument that does not fit is
+   left out with all after it. */
+void joinCmdLine(int argc, char **argv, char *dest, size_t cap);
 int saveFramePlacement(void);
 
 /* dest (kPathBytes) gets name in the program's own folder; a name beginning with '.' replaces
