@@ -119,7 +119,11 @@ void dispatchEvent(EventRecord *event) {
       break;
     }
     case osEvt: doOSEvent(event); break;
-    case kHighLevelEvent: AEProcessAppleEvent(event); break;
+    case kHighLevelEvent:
+      /* A drop on a window has its own message; the system's requests go to their handlers. */
+      if (event->message == (uint32_t)kDropFilesMsg) openDroppedFiles(FrontWindow());
+      else AEProcessAppleEvent(event);
+      break;
     default: break;
   }
 }

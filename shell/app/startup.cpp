@@ -458,6 +458,18 @@ void openFileByPath(const char *path) {
   }
 }
 
+void openDroppedFiles(WindowPtr window) {
+  long count = displayDroppedFileCount();
+  traceCmd("openDroppedFiles", (int32_t)count, window ? 1 : 0, 0, 0);
+  if (count <= 0) return;
+  /* Only the files of this drop: one dropped while a file opens waits for its own event. */
+  for (long i = 0; i < count; i++) {
+    char zPath[kPathBytes];
+    if (!displayNextDroppedFile(zPath, sizeof zPath)) break;
+    openFileByPath(zPath);
+  }
+}
+
 int isOpenablePath(const char *path) {
   if (!path || !path[0] || strlen(path) > 255) return 0;
   if (!endsWithNoCase(path, ".PAT") && !endsWithNoCase(path, ".GAR")) return 0;

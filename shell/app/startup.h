@@ -2,6 +2,9 @@
  * startup.h: the entry of the program, its frame on the screen, the profile file, the open
  * commands of later starts and the files dropped on the frame.
  *
+ * The files a drop hands over come one drop at a time to openDroppedFiles, which opens each
+ * through openFileByPath; the command line's files come as the system's open request instead.
+ *
  * WinMain runs first: it keeps the command line and the start folder, makes this process the
  * program's single instance (a later start hands its files over and ends with 0), opens the
  * resource file, places the frame as the profile says, starts the toolbox layer with its start
@@ -23,6 +26,7 @@
 
 #include "platform/toolbox/startrec.h"
 #include "platform/toolbox/types.h"
+#include "platform/toolbox/windows.h"
 
 constexpr int kPathBytes = 256;     /* the program's own paths, terminator included */
 constexpr int kProfilePathBytes = 1024;
@@ -83,6 +87,9 @@ int frameHelpMenuCommand(short item);
 
 int queryCloseChildren(void);
 void openFileByPath(const char *path);
+/* The files dropped on a window (window may be nil: the frame), each opened through
+   openFileByPath, at most 255 bytes of path; nothing when none waits. */
+void openDroppedFiles(WindowPtr window);
 /* Counts path among the files asked to be opened (wasOpenedByPath). */
 void noteOpenedPath(const char *path);
 
