@@ -86,6 +86,7 @@ void dispatchEvent(EventRecord *event) {
     case nullEvent: doIdle(); break;
     case mouseDown: doMouseDown(event); break;
     case mouseUp: doMouseUp(event); break;
+    case keyUp: viewKeyUp(event); break;
     case keyDown:
     case autoKey: {
       short ch = (short)(event->message & charCodeMask);

@@ -338,4 +338,47 @@ TEST_F(ZoomTest, HandPanTogglesTheSavedSnapMode) {
   EXPECT_EQ(st()->snapMode, 3);
 }
 
+// The space bar: its first press saves the snap mode and a second report while it is held does
+// not save again; a press with it held pans, and its repeats are swallowed until the release,
+// which arms it again. The wheel keeps its screen point beside the window point.
+TEST_F(ZoomTest, SpaceBarArmsPansAndReArmsOnRelease) {
+  SelectWindow(window_);
+  settle();
+  st()->tool = 0;
+  gSpaceArmed = 1;
+  gSpacePanning = 0;
+  SetRawInputProc(viewRawInput);
+  const Point where = global(window_, 300, 250);
+  const uint32_t space = (0x31u << 8) | ' ';
+  st()->snapMode = 3;
+  headlessPostEvent(keyDown, space, where, 0);  // reports the press as raw input
+  EXPECT_EQ(gSpaceArmed, 0);
+  EXPECT_EQ(st()->savedSnapMode, 3);
+  st()->snapMode = 6;
+  viewRawInput(kRawSpaceDown, where, 0);
+  EXPECT_EQ(st()->savedSnapMode, 3) << "saved again while the bar is held";
+  FlushEvents(everyEvent, 0);
+  EXPECT_TRUE(viewRawInput(kRawSpaceClick, where, 0));
+  EXPECT_EQ(gSpacePanning, 1);
+  FlushEvents(everyEvent, 0);
+  EventRecord repeat{autoKey, space, TickCount(), where, 0};
+  EXPECT_EQ(viewKeyDown(&repeat), 1);
+  EventRecord up{keyUp, space, TickCount(), where, 0};
+  viewKeyUp(&up);  // the key map still has the bar down
+  EXPECT_EQ(gSpaceArmed, 0);
+  headlessPostEvent(keyUp, space, where, 0);
+  FlushEvents(everyEvent, 0);
+  viewKeyUp(&up);
+  EXPECT_EQ(gSpaceArmed, 1);
+  EXPECT_EQ(gSpacePanning, 0);
+  EXPECT_EQ(viewKeyDown(&repeat), 0);
+  SetRawInputProc(nullptr);
+
+  EXPECT_TRUE(viewRawInput(kRawWheel, where, 1));
+  EXPECT_EQ(gWheelScreenPoint.h, where.h);
+  EXPECT_EQ(gWheelScreenPoint.v, where.v);
+  EXPECT_EQ(gWheelPoint.h, 300);
+  FlushEvents(everyEvent, 0);
+}
+
 } // namespace
