@@ -390,7 +390,7 @@ void saveSnapForPan(void) {
   if (st) st->savedSnapMode = st->snapMode;
 }
 
-Boolean viewRawInput(short kind, Point where, short delta) {
+Boolean docWndProc(short kind, Point where, short delta) {
   switch (kind) {
     case kRawMiddleDown: postZoomKey(); return 1;
     case kRawWheel: postWheelZoomKey(where, delta); return 1;

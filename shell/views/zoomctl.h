@@ -7,7 +7,7 @@
  * wheel (one step about the pointer) and the space bar held with a drag (the hand pan).
  *
  * The wheel, the middle button and a left press with the space bar held come from the display
- * backend as raw input (platform/toolbox/events.h); viewRawInput, installed at start, turns them
+ * backend as raw input (platform/toolbox/events.h); docWndProc, installed at start, turns them
  * into key-downs that the pattern window's key handler routes (viewKeyDown):
  *   middle button   0xFF5A  "Z" with key code 0xFF  ->  doZoomKey
  *   wheel away      0xF15A  "Z" with key code 0xF1  ->  zoomByStep(in), about gWheelPoint
@@ -81,7 +81,7 @@ void postZoomKey(void);
 void postWheelZoomKey(Point global, short delta);
 void postPanKey(void);
 void saveSnapForPan(void);
-Boolean viewRawInput(short kind, Point where, short delta);  /* installed with SetRawInputProc */
+Boolean docWndProc(short kind, Point where, short delta);  /* installed with SetRawInputProc */
 int postedKeyAllowed(int forWheel);  /* the conditions of the table above */
 
 /* The hand pan. */
