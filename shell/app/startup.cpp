@@ -112,7 +112,7 @@ Boolean scriptCondition(const char *zCondition) {
 /* The frame's close box (and the session's end): the document windows are asked, then the
    layer answers the quit command with the quit request, which runs doQuit with its save
    questions; cancelling one keeps the program running. */
-OSErr frameCloseHandler(const AppleEvent *, AppleEvent *, long) {
+OSErr frameWndProc(const AppleEvent *, AppleEvent *, long) {
   if (!queryCloseChildren()) return noErr;
   PostEvent(kHighLevelEvent, kAEQuitApplication);
   return noErr;
@@ -272,7 +272,7 @@ int createFrameWindow(ConstStringPtr title) {
   readProfileInt(kSectionFrame, "Maximized", 0, gProfilePath);
   /* The frame, its client and the layer; the frame is shown maximised in every case. */
   displayPlaceFrame(bInside ? &stored : nullptr, 1);
-  AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameCloseHandler, 0, 0);
+  AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameWndProc, 0, 0);
   if (!startToolboxLayer()) return 0;
   gbFrameUp = true;
   return 1;
