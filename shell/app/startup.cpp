@@ -60,7 +60,7 @@ const char kSectionMDI[] = "MDI";
 
 int gArgc = 0;
 char **gArgv = nullptr;
-bool gbFrameUp = false;  /* the frame stands: its placement is written when it goes */
+bool gFrameWnd = false;  /* the frame stands: its placement is written when it goes */
 
 /* The paths that reached openFileByPath or an open request, the latest kKeptPaths of them. */
 constexpr int kKeptPaths = 16;
@@ -179,7 +179,7 @@ int WinMain(int argc, char **argv) {
   OpenAppResFile(zResFile, nullptr);
   if (!registerWindowClasses(0x1000)) return 0;
   if (initInstance()) appMain();
-  if (gbFrameUp) saveFramePlacement();
+  if (gFrameWnd) saveFramePlacement();
   instanceStop();
   return 0;
 }
@@ -274,7 +274,7 @@ int createFrameWindow(ConstStringPtr title) {
   displayPlaceFrame(bInside ? &stored : nullptr, 1);
   AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameWndProc, 0, 0);
   if (!startToolboxLayer()) return 0;
-  gbFrameUp = true;
+  gFrameWnd = true;
   return 1;
 }
 
@@ -325,7 +325,7 @@ int startToolboxLayer(void) {
 }
 
 int saveFramePlacement(void) {
-  gbFrameUp = false;
+  gFrameWnd = false;
   tbStopLayer();
   clearStartHooks();
   if (!gProfilePath[0]) return 1;
