@@ -39,6 +39,7 @@
 
 char gStartDir[kPathBytes] = "";
 char gCmdLine[kCmdLineBytes] = "";
+int gInstance = kInstanceAlone;
 char gHelpFilePath[kPathBytes] = "";
 char gManualPath[kPathBytes] = "";
 char gProfilePath[kProfilePathBytes] = "";
@@ -60,7 +61,8 @@ const char kSectionMDI[] = "MDI";
 
 int gArgc = 0;
 char **gArgv = nullptr;
-bool gFrameWnd = false;  /* the frame stands: its placement is written when it goes */
+bool gFrameWnd = false;  /* the frame stands (false once it is gone): its placement is written
+                            when it goes */
 
 /* The paths that reached openFileByPath or an open request, the latest kKeptPaths of them. */
 constexpr int kKeptPaths = 16;
@@ -109,9 +111,11 @@ Boolean scriptCondition(const char *zCondition) {
   return 0;
 }
 
-/* The frame's close box (and the session's end): the document windows are asked, then the
+/* The frame's handler (frameWndProc). In the one-surface toolbox the frame has one message of
+   its own, its close box (and the session's end): the document windows are asked, then the
    layer answers the quit command with the quit request, which runs doQuit with its save
-   questions; cancelling one keeps the program running. */
+   questions; cancelling one keeps the program running. The frame's Help commands go to
+   doFrameCommand and the files dropped on it to openDroppedFiles. */
 OSErr frameWndProc(const AppleEvent *, AppleEvent *, long) {
   if (!queryCloseChildren()) return noErr;
   PostEvent(kHighLevelEvent, kAEQuitApplication);
@@ -170,7 +174,8 @@ int WinMain(int argc, char **argv) {
   if (!getcwd(gStartDir, sizeof gStartDir)) gStartDir[0] = 0;
   const char *zProgram = gProgram == kProgramMarker ? "marker" : "design";
   /* A later start hands its files to the running program and ends. */
-  if (instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1) == kInstanceHandedOver) return 0;
+  gInstance = instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1);
+  if (gInstance == kInstanceHandedOver) return 0;
   displaySetScriptCondition(scriptCondition);
   gpFatalQuit = fatalQuit;
   /* The layer's start opens the resource file; a failure is told by checkResourceFile. */

@@ -32,6 +32,7 @@ constexpr int kPathBytes = 256;     /* the program's own paths, terminator inclu
 constexpr int kProfilePathBytes = 1024;
 
 extern char gStartDir[kPathBytes];             /* the current folder at start */
+extern int gInstance;  /* this start's role among the program's starts (InstanceRole) */
 extern char gCmdLine[kCmdLineBytes];           /* the arguments after the program, space-separated */
 extern char gHelpFilePath[kPathBytes];         /* the help file beside the program */
 extern char gManualPath[kPathBytes];           /* the HTML manual beside the help file */
@@ -94,7 +95,9 @@ void openDroppedFiles(WindowPtr window);
 void noteOpenedPath(const char *path);
 
 /* Open commands from later starts: each refused one says "Unable to open file"; the others
-   go to openFileByPath. Called by the event loop between events. */
+   go to openFileByPath. Called by the event loop between events. The open command comes
+   through the instance socket (platform/winsvc/instance.h), which stands where a registered
+   window message (gOpenCommandMsg) carried it. */
 void takeOpenCommands(void);
 /* A path that an open command may open: at most 255 bytes, an existing regular file whose
    name ends in ".PAT" or ".GAR" (in any case). */

@@ -81,7 +81,9 @@ void postZoomKey(void);
 void postWheelZoomKey(Point global, short delta);
 void postPanKey(void);
 void saveSnapForPan(void);
-Boolean docWndProc(short kind, Point where, short delta);  /* installed with SetRawInputProc */
+/* The document windows' handler of the input that events cannot carry (what a window procedure
+   of theirs answered): installed with SetRawInputProc. */
+Boolean docWndProc(short kind, Point where, short delta);
 int postedKeyAllowed(int forWheel);  /* the conditions of the table above */
 
 /* The hand pan. */
