@@ -6,6 +6,10 @@
  * area. While gRegionTrace is set the pattern drawing traces rings through traceRingPath
  * instead of drawing their marks.
  *
+ * The drawing calls gRegionTrace gTracingOutline and traceSplitPartPath its traceRingPart; the
+ * pattern's own tracing (tracePatOutline: its outline or cut line, or the two parts of a split
+ * outline) is makePatRgn's and getPatPolygon's.
+ *
  * Owns gRegionTrace, traceRingPath, traceSplitPartPath and the run tracing.
  */
 #ifndef VESTAMO_PATMODEL_RINGTRACE_H
@@ -34,11 +38,11 @@ void traceEdgePath(const EdgeRec *edge);
 /* The same path from the edge's end back to its start, the pen standing at the end. */
 void traceEdgePathBackward(const EdgeRec *edge);
 /* MoveTo first, then every edge from first's outgoing one up to the one that ends at last
-   (nothing more when first is last). */
+   (nothing more when first is last). The region builder's drawRingUpTo. */
 void drawRunEdges(const VertexRec *first, const VertexRec *last);
-/* A straight line from a to b. */
+/* A straight line from a to b (drawVertexPath2). */
 void drawLineBetween(const VertexRec *a, const VertexRec *b);
-/* Straight lines from a to via and on to b. */
+/* Straight lines from a to via and on to b (drawVertexPath3). */
 void drawLineVia(const VertexRec *a, const VertexRec *via, const VertexRec *b);
 
 #endif
