@@ -27,7 +27,7 @@ static void moveToVertex(const ViewXform &xf, const VertexRec *v) {
 static void traceEdgeWith(const ViewXform &xf, const EdgeRec *edge);
 static void traceEdgeBackWith(const ViewXform &xf, const EdgeRec *edge);
 
-void traceRingPath(const VertexRec *first) {
+void traceRing(const VertexRec *first) {
   if (!first) return;
   const ViewXform xf = curViewXform();
   moveToVertex(xf, first);

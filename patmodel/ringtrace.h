@@ -3,14 +3,14 @@
  *
  * Every path follows spline edges through their evaluated points (straight edges to their end
  * vertex), at the current zoom, so that a region or polygon of an outline holds the curve's
- * area. While gRegionTrace is set the pattern drawing traces rings through traceRingPath
+ * area. While gRegionTrace is set the pattern drawing traces rings through traceRing
  * instead of drawing their marks.
  *
  * The drawing calls gRegionTrace gTracingOutline and traceSplitPartPath its traceRingPart; the
  * pattern's own tracing (tracePatOutline: its outline or cut line, or the two parts of a split
  * outline) is makePatRgn's and getPatPolygon's.
  *
- * Owns gRegionTrace, traceRingPath, traceSplitPartPath and the run tracing.
+ * Owns gRegionTrace, traceRing, traceSplitPartPath and the run tracing.
  */
 #ifndef VESTAMO_PATMODEL_RINGTRACE_H
 #define VESTAMO_PATMODEL_RINGTRACE_H
@@ -21,7 +21,7 @@ struct VertexRec;
 struct EdgeRec;
 
 extern uint8_t gRegionTrace;           /* set: ring drawing traces plain paths without marks */
-void traceRingPath(const VertexRec *first);  /* MoveTo the first vertex, LineTo round the ring */
+void traceRing(const VertexRec *first);  /* MoveTo the first vertex, LineTo round the ring */
 /* One of the two parts a split line divides an outline into, as one closed path: along the
    outline from `from` to `to`, then back along the split line. The split line runs from its
    ring's first vertex (near from) to its last (near to) when splitFromTo is 0, and is then

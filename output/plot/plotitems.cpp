@@ -147,7 +147,7 @@ RgnHandle makeItemRegion(PatRec **pat, VertexRec *outline) {
   st->zoom = 1.0;
   gRegionTrace = 1;
   OpenRgn();
-  traceRingPath(outline);
+  traceRing(outline);
   CloseRgn(rgn);
   gRegionTrace = 0;
   (*(*gCurPatDoc)->state)->zoom = zoom;
