@@ -90,7 +90,7 @@ static void traceEdgeBackWith(const ViewXform &xf, const EdgeRec *edge) {
   lineToVertex(xf, edge->start);
 }
 
-void traceEdgePath(const EdgeRec *edge) {
+void traceEdge(const EdgeRec *edge) {
   if (edge) traceEdgeWith(curViewXform(), edge);
 }
 

@@ -34,7 +34,7 @@ void traceSplitPartPath(const VertexRec *from, const VertexRec *to, const Vertex
 /* ---- Runs of a ring ---- */
 /* The edge's path from its start to its end: a spline through its evaluated points, any other
    edge straight. The pen is taken to stand at the start. */
-void traceEdgePath(const EdgeRec *edge);
+void traceEdge(const EdgeRec *edge);
 /* The same path from the edge's end back to its start, the pen standing at the end. */
 void traceEdgePathBackward(const EdgeRec *edge);
 /* MoveTo first, then every edge from first's outgoing one up to the one that ends at last
