@@ -409,10 +409,11 @@ double plotItemKey(PlotItemRec **item) {
   return gOrientAlongX ? r.left + it->offset.x : r.top + it->offset.y;
 }
 
+bool plotItemPrecedes(PlotItemRec **a, PlotItemRec **b) { return plotItemKey(a) < plotItemKey(b); }
+
 void insertPlotItem(PlotItemRec **item) {
-  double key = plotItemKey(item);
   PlotItemRec **prev = nullptr, **cur = gPlotItems;
-  while (cur && !(key < plotItemKey(cur))) {
+  while (cur && !plotItemPrecedes(item, cur)) {
     prev = cur;
     cur = (*cur)->next;
   }
