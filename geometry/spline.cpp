@@ -323,6 +323,19 @@ VertexRec *setRingSplineRes(VertexRec *vertex, int32_t res) {
   return vertex;
 }
 
+VertexRec *adaptRingSplines(VertexRec *ring) {
+  VertexRec *v = ring;
+  if (v == nullptr) return nullptr;
+  do {
+    EdgeRec *e = v->outEdge;
+    if (e != nullptr && e->curveType == kCurveSpline && e->spline != nullptr &&
+        !flattenSplineTol(e->spline, kFlattenTolLen, kFlattenTolFlat))
+      return nullptr;
+    v = v->next;
+  } while (v != nullptr && v != ring);
+  return ring;
+}
+
 Handle splineSpanCoeffs(const SplineRec *rec) {
   DPoint *block = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
   if (block == nullptr) return nullptr;
