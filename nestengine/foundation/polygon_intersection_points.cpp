@@ -65,7 +65,21 @@ typedef struct IsctList {
   int32_t n;        /* vertices (nodes) in use */
   int32_t nOwn;     /* the outline's own vertices */
   int32_t nUsable;  /* usable capacity; kSpare more entries are allocated */
+  struct IsctRunIndex *pRuns; /* B' only: the nodes of each run in order (null for A') */
 } IsctList;
+
+/* The nodes of each run of B' in their order along the own edge, so that the search can start
+   the walk of a run near an edge of A' instead of at its first node: a detailed outline's edge
+   that many edges of A cross is split into a long run, which every one of them would walk
+   whole. The nodes of a run lie on its own edge in order, so their coordinate along the edge's
+   main axis only grows (or only falls) along the run, up to rounding far below kRunSkip. */
+typedef struct IsctRunIndex {
+  int32_t nRuns;
+  int32_t **aaNodes;  /* per run: its nodes in order; null while the run is its own edge only */
+  int32_t *aLen;
+  int32_t *aCap;
+  int32_t bFailed;    /* memory ran short: the index is left unused (the plain walk is exact) */
+} IsctRunIndex;
 
 /* The state of one search. */
 typedef struct IsctSearch {
@@ -195,6 +209,54 @@ static inline int32_t points_reserve(IsctSearch *pS) {
   return pS->k <= pS->nXUsable ? 0 : points_grow(pS);
 }
 
+/* How far beyond an edge's box a run's node must lie before the search skips it: many times
+   the box margin, so that rounding in the order of a run's nodes can never skip a meeting. */
+static const double kRunSkip = 4 * kBoxMargin;
+
+static void run_index_release(IsctRunIndex *pIndex) {
+  if (pIndex->aaNodes)
+    for (int32_t r = 0; r < pIndex->nRuns; r++) ne_free(pIndex->aaNodes[r]);
+  ne_free(pIndex->aaNodes);
+  ne_free(pIndex->aLen);
+  ne_free(pIndex->aCap);
+  *pIndex = IsctRunIndex{};
+}
+
+/* An empty index for nRuns runs; on short memory it is marked failed (and stays unused). */
+static void run_index_init(IsctRunIndex *pIndex, int32_t nRuns) {
+  *pIndex = IsctRunIndex{};
+  pIndex->nRuns = nRuns;
+  pIndex->aaNodes = (int32_t **)ne_calloc((size_t)nRuns, sizeof(int32_t *));
+  pIndex->aLen = (int32_t *)ne_calloc((size_t)nRuns, sizeof(int32_t));
+  pIndex->aCap = (int32_t *)ne_calloc((size_t)nRuns, sizeof(int32_t));
+  if (!pIndex->aaNodes || !pIndex->aLen || !pIndex->aCap) pIndex->bFailed = 1;
+}
+
+/* Node iNode was inserted after node iAfter of run r. */
+static void run_index_insert(IsctRunIndex *pIndex, int32_t r, int32_t iAfter, int32_t iNode) {
+  if (pIndex->bFailed) return;
+  if (pIndex->aaNodes[r] == nullptr || pIndex->aLen[r] >= pIndex->aCap[r]) {
+    int32_t cap = pIndex->aCap[r] > 0 ? 2 * pIndex->aCap[r] : 8;
+    int32_t *aGrown = (int32_t *)ne_realloc(pIndex->aaNodes[r], (size_t)cap * sizeof(int32_t));
+    if (aGrown == nullptr) {
+      pIndex->bFailed = 1;
+      return;
+    }
+    if (pIndex->aaNodes[r] == nullptr) {
+      aGrown[0] = r;  /* a run starts at its own edge's first vertex */
+      pIndex->aLen[r] = 1;
+    }
+    pIndex->aaNodes[r] = aGrown;
+    pIndex->aCap[r] = cap;
+  }
+  int32_t *aNodes = pIndex->aaNodes[r];
+  int32_t at = pIndex->aLen[r] - 1;
+  while (at > 0 && aNodes[at] != iAfter) at--;
+  memmove(aNodes + at + 2, aNodes + at + 1, sizeof(int32_t) * (size_t)(pIndex->aLen[r] - at - 1));
+  aNodes[at + 1] = iNode;
+  pIndex->aLen[r]++;
+}
+
 /* Inserts an ordinary vertex after node iAfter, on the same run; returns its node. While the
    search runs, aXToA and aXToB hold nodes; the positions are read off the maps once the lists
    are laid out (rebuild_positions). */
@@ -209,6 +271,7 @@ static int32_t list_insert(IsctList *pList, int32_t iAfter, const double *pPt) {
   pList->aNext[iAfter] = iNode;
   pList->aPrev[iNext] = iNode;
   pList->aRun[iNode] = pList->aRun[iAfter];
+  if (pList->pRuns) run_index_insert(pList->pRuns, pList->aRun[iAfter], iAfter, iNode);
   return iNode;
 }
 
@@ -787,6 +850,9 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     edge_grid_release(&grid);
     return 99;
   }
+  IsctRunIndex runs;
+  run_index_init(&runs, nCountB);
+  pS->b.pRuns = &runs;
   int32_t rc = 0;
   int32_t nQueries = 0;
   /* Points are only inserted after the edge being met, so the pieces of one edge of A follow
@@ -827,7 +893,16 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       bEdgeMeetsB = ranges_meet(axlo, axhi, bxlo, bxhi) && ranges_meet(aylo, ayhi, bylo, byhi);
     };
     edge_box();
-    for (int32_t c = 0; c < grid.nCandidates && rc == 0 && j != kBeyond; c++) {
+    /* The candidates edge i keeps for its later pieces (nKept of them, in their order): the
+       later pieces of its own edge lie between this piece's start and the own edge's end, so
+       a run far from that stretch is far from every one of them. The drop needs a gap wider
+       than the test's by kRunSkip, which no snapping of the ends reaches. */
+    const double *pEnd = pS->a.aPts + 2 * (pS->a.aRun[i] + 1 < pS->a.nOwn ? pS->a.aRun[i] + 1 : 0);
+    const double rxlo = lesser(pA0[0], pEnd[0]), rxhi = greater(pA0[0], pEnd[0]);
+    const double rylo = lesser(pA0[1], pEnd[1]), ryhi = greater(pA0[1], pEnd[1]);
+    int32_t nKept = 0, c = 0;
+    bool bStop = false;
+    for (; c < grid.nCandidates && rc == 0 && j != kBeyond && !bStop; c++) {
       const int32_t b = grid.aCandidates[c];
       /* The pieces of B's edge b lie on it (within the snapping, far below the margin), so a
          run whose edge stays farther than twice the margin from edge i as it was when the run
@@ -835,15 +910,43 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       const double *pBox = grid.aEdgeBoxes + 4 * b;
       if (exhi + 2 * kBoxMargin < pBox[0] || pBox[1] + 2 * kBoxMargin < exlo ||
           eyhi + 2 * kBoxMargin < pBox[2] || pBox[3] + 2 * kBoxMargin < eylo) {
+        const double far = 2 * kBoxMargin + kRunSkip;
+        if (!(rxhi + far < pBox[0] || pBox[1] + far < rxlo || ryhi + far < pBox[2] ||
+              pBox[3] + far < rylo))
+          grid.aCandidates[nKept++] = b;
         continue;
       }
+      grid.aCandidates[nKept++] = b;
       if (j == kBefore || pS->b.aRun[j] < b) j = b;
+      /* The run's main axis and direction, from its own edge; 0 for a short edge, whose run
+         is walked whole. */
+      const double *pOwn0 = aPointsB + 2 * b, *pOwn1 = aPointsB + 2 * (b + 1 < nCountB ? b + 1 : 0);
+      const double odx = pOwn1[0] - pOwn0[0], ody = pOwn1[1] - pOwn0[1];
+      const int32_t axis = fabs(odx) >= fabs(ody) ? 0 : 1;
+      const double along = axis == 0 ? odx : ody;
+      const double sense = along > 10 * kRunSkip ? 1.0 : (along < -10 * kRunSkip ? -1.0 : 0.0);
+      /* The box of edge i along that axis, in the run's direction. */
+      const double boxLo = sense > 0 ? (axis == 0 ? axlo : aylo) : -(axis == 0 ? axhi : ayhi);
+      const double boxHi = sense > 0 ? (axis == 0 ? axhi : ayhi) : -(axis == 0 ? axlo : aylo);
+      if (j == b && sense != 0.0 && !runs.bFailed && runs.aaNodes[b] && runs.aLen[b] > 4) {
+        /* Skip the nodes whose piece ends before the box: the first piece that may meet it. */
+        const int32_t *aNodes = runs.aaNodes[b];
+        int32_t lo = 0, hi = runs.aLen[b] - 1;
+        while (lo < hi) {
+          const int32_t mid = (lo + hi) / 2;
+          const double end = sense * pS->b.aPts[2 * pS->b.aNext[aNodes[mid]] + axis];
+          if (end < boxLo - kRunSkip) lo = mid + 1; else hi = mid;
+        }
+        j = aNodes[lo];
+      }
       while (j >= 0 && pS->b.aRun[j] == b) {
         if (!bEdgeMeetsB) {
-          c = grid.nCandidates;
+          bStop = true;
           break;
         }
         const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * pS->b.aNext[j];
+        /* A piece that starts beyond the box: so do the rest of the run. */
+        if (sense != 0.0 && sense * pB0[axis] > boxHi + kRunSkip) break;
         int32_t step = 1;
         if (ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) &&
             ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
@@ -862,8 +965,12 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
         }
       }
     }
+    for (; c < grid.nCandidates; c++) grid.aCandidates[nKept++] = grid.aCandidates[c];
+    grid.nCandidates = nKept;
     i = pS->a.aNext[i];
   } while (i != 0 && rc == 0);
+  pS->b.pRuns = nullptr;
+  run_index_release(&runs);
   if (rc == 0 && (list_lay_out(&pS->a) != 0 || list_lay_out(&pS->b) != 0)) rc = 99;
   edge_grid_release(&grid);
   if (rc != 0) return 99;
