@@ -493,6 +493,18 @@ static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e
   pList->aPts[2 * iTip + 1] = pList->aPts[2 * iX + 1];
 }
 
+/* 1 when the segment Q0-Q1 lies wholly on one side of the line through P0-P1, farther from it
+   than kBoxMargin: then the two edges meet in nothing the search acts on (every meeting lies
+   within kEndsMeet of both edges), and the edge test can be left out. */
+static inline bool side_apart(const double *pP0, const double *pP1, const double *pQ0,
+                       const double *pQ1) {
+  const double dx = pP1[0] - pP0[0], dy = pP1[1] - pP0[1];
+  const double c0 = dx * (pQ0[1] - pP0[1]) - dy * (pQ0[0] - pP0[0]);
+  const double c1 = dx * (pQ1[1] - pP0[1]) - dy * (pQ1[0] - pP0[0]);
+  const double m = kBoxMargin * sqrt(dx * dx + dy * dy);
+  return (c0 > m && c1 > m) || (c0 < -m && c1 < -m);
+}
+
 /* Edge i of A' against edge j of B' (nodes, each edge running to the next node). Returns the
    step of j. */
 static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
@@ -948,8 +960,10 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
         /* A piece that starts beyond the box: so do the rest of the run. */
         if (sense != 0.0 && sense * pB0[axis] > boxHi + kRunSkip) break;
         int32_t step = 1;
+        const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
         if (ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) &&
-            ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
+            ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1])) &&
+            !side_apart(pI0, pI1, pB0, pB1) && !side_apart(pB0, pB1, pI0, pI1)) {
           if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 ||
               points_reserve(pS) != 0) {
             rc = 99;
