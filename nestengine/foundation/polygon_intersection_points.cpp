@@ -19,6 +19,8 @@
 #include "nestengine/foundation/polygon_intersection_points.h"
 #include "nestengine/foundation/engine_alloc.h"
 
+#include <algorithm>
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -702,6 +704,9 @@ typedef struct EdgeGrid {
   int32_t *aCandidates;     /* the edges of the last query, ascending */
   int32_t nCandidates;
   double *aEdgeBoxes;       /* per edge of B: xlo, xhi, ylo, yhi of its end points */
+  int32_t *aAxis;           /* per edge of B: its main axis, 0 (x) or 1 (y) */
+  double *aSense;           /* per edge of B: 1 or -1 as it runs up or down that axis, 0 when it
+                               is too short for the nodes of its run to be skipped */
 } EdgeGrid;
 
 static const double kGridMargin = kBoxMargin + 1e-3;
@@ -712,6 +717,8 @@ static void edge_grid_release(EdgeGrid *pG) {
   ne_free(pG->aStamp);
   ne_free(pG->aCandidates);
   ne_free(pG->aEdgeBoxes);
+  ne_free(pG->aAxis);
+  ne_free(pG->aSense);
   *pG = EdgeGrid{};
 }
 
@@ -775,7 +782,10 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
   pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
   pG->aEdgeBoxes = (double *)ne_malloc(sizeof(double) * 4 * (size_t)nB);
-  if (!pG->aCellStart || !pG->aStamp || !pG->aCandidates || !pG->aEdgeBoxes) {
+  pG->aAxis = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
+  pG->aSense = (double *)ne_malloc(sizeof(double) * (size_t)nB);
+  if (!pG->aCellStart || !pG->aStamp || !pG->aCandidates || !pG->aEdgeBoxes || !pG->aAxis ||
+      !pG->aSense) {
     return 99;
   }
   for (int32_t e = 0; e < nB; e++) {
@@ -785,6 +795,10 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
     pBox[1] = greater(p[0], q[0]);
     pBox[2] = lesser(p[1], q[1]);
     pBox[3] = greater(p[1], q[1]);
+    const double dx = q[0] - p[0], dy = q[1] - p[1];
+    pG->aAxis[e] = fabs(dx) >= fabs(dy) ? 0 : 1;
+    const double along = pG->aAxis[e] == 0 ? dx : dy;
+    pG->aSense[e] = along > 10 * kRunSkip ? 1.0 : (along < -10 * kRunSkip ? -1.0 : 0.0);
   }
   /* Two passes: count per cell, then fill in edge order (so each cell lists ascending). */
   int32_t *aCursor = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nCells);
@@ -816,11 +830,6 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   return 0;
 }
 
-static int compare_ints(const void *pL, const void *pR) {
-  int32_t l = *(const int32_t *)pL, r = *(const int32_t *)pR;
-  return l < r ? -1 : (l > r ? 1 : 0);
-}
-
 /* The edges of B registered in the cells that the segment P-Q passes, ascending, into
    aCandidates. A pair of edges whose segments stay farther apart than the grid margin meets in
    nothing, so it need not be tested. */
@@ -836,7 +845,7 @@ static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double
       pG->aCandidates[pG->nCandidates++] = b;
     }
   });
-  qsort(pG->aCandidates, (size_t)pG->nCandidates, sizeof(int32_t), compare_ints);
+  std::sort(pG->aCandidates, pG->aCandidates + pG->nCandidates);
   return 0;
 }
 
@@ -930,13 +939,9 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       }
       grid.aCandidates[nKept++] = b;
       if (j == kBefore || pS->b.aRun[j] < b) j = b;
-      /* The run's main axis and direction, from its own edge; 0 for a short edge, whose run
-         is walked whole. */
-      const double *pOwn0 = aPointsB + 2 * b, *pOwn1 = aPointsB + 2 * (b + 1 < nCountB ? b + 1 : 0);
-      const double odx = pOwn1[0] - pOwn0[0], ody = pOwn1[1] - pOwn0[1];
-      const int32_t axis = fabs(odx) >= fabs(ody) ? 0 : 1;
-      const double along = axis == 0 ? odx : ody;
-      const double sense = along > 10 * kRunSkip ? 1.0 : (along < -10 * kRunSkip ? -1.0 : 0.0);
+      /* The run's main axis and direction (0 for a short edge, whose run is walked whole). */
+      const int32_t axis = grid.aAxis[b];
+      const double sense = grid.aSense[b];
       /* The box of edge i along that axis, in the run's direction. */
       const double boxLo = sense > 0 ? (axis == 0 ? axlo : aylo) : -(axis == 0 ? axhi : ayhi);
       const double boxHi = sense > 0 ? (axis == 0 ? axhi : ayhi) : -(axis == 0 ? axlo : aylo);
