@@ -42,7 +42,8 @@ int32_t intervals_equal_list(const StencilRec *pStencil, const IntervalList *pLi
 int32_t intervals_reset(StencilRec *pStencil);  /* [0, 0] step 0: no rotation */
 int32_t intervals_set_single(StencilRec *pStencil, double lower, double upper, double step);
 
-int32_t intervals_classify(const StencilRec *pStencil);  /* a RotationScheme */
+/* The stencil's rotation class (stencil_rotation_class): a RotationScheme. */
+int32_t intervals_classify(const StencilRec *pStencil);
 
 /* The discrete angles of the list: each range from its lower bound in its step, the step
    raised to min_step, to a range's span / max_count (max_count >= 1; 0: no limit) and to one
