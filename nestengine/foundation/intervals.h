@@ -49,7 +49,7 @@ int32_t intervals_classify(const StencilRec *pStencil);
    raised to min_step, to a range's span / max_count (max_count >= 1; 0: no limit) and to one
    degree; the full turn leaves out 2pi; more than max_count angles are thinned evenly. A new array goes to
    *ppAngles and its count to *pCount. Returns 0, or 99 when memory is short (then *ppAngles is
-   null and *pCount 0). */
+   null and *pCount 0). This is enumerate_interval_angles. */
 int32_t intervals_expand(const IntervalList *pList, double min_step, int32_t max_count,
                          double **ppAngles, int32_t *pCount);
 
