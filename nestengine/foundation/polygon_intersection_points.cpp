@@ -498,13 +498,22 @@ static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e
 /* 1 when the segment Q0-Q1 lies wholly on one side of the line through P0-P1, farther from it
    than kBoxMargin: then the two edges meet in nothing the search acts on (every meeting lies
    within kEndsMeet of both edges), and the edge test can be left out. */
-static inline bool side_apart(const double *pP0, const double *pP1, const double *pQ0,
-                       const double *pQ1) {
-  const double dx = pP1[0] - pP0[0], dy = pP1[1] - pP0[1];
+static inline bool side_apart_of(const double *pP0, double dx, double dy, double m2,
+                                 const double *pQ0, const double *pQ1) {
   const double c0 = dx * (pQ0[1] - pP0[1]) - dy * (pQ0[0] - pP0[0]);
   const double c1 = dx * (pQ1[1] - pP0[1]) - dy * (pQ1[0] - pP0[0]);
-  const double m = kBoxMargin * sqrt(dx * dx + dy * dy);
-  return (c0 > m && c1 > m) || (c0 < -m && c1 < -m);
+  return ((c0 > 0.0 && c1 > 0.0) || (c0 < 0.0 && c1 < 0.0)) && c0 * c0 > m2 && c1 * c1 > m2;
+}
+
+/* The squared margin side_apart_of compares with, for the line P0-P1. */
+static inline double side_margin2(double dx, double dy) {
+  return kBoxMargin * kBoxMargin * (dx * dx + dy * dy);
+}
+
+static inline bool side_apart(const double *pP0, const double *pP1, const double *pQ0,
+                              const double *pQ1) {
+  const double dx = pP1[0] - pP0[0], dy = pP1[1] - pP0[1];
+  return side_apart_of(pP0, dx, dy, side_margin2(dx, dy), pQ0, pQ1);
 }
 
 /* Edge i of A' against edge j of B' (nodes, each edge running to the next node). Returns the
@@ -903,10 +912,13 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     int32_t j = kBefore;
     /* Edge i's box, read again after every meeting: an insertion after i shortens it, and a
        meeting may snap its ends. */
-    double axlo, axhi, aylo, ayhi;
+    double axlo, axhi, aylo, ayhi, adx, ady, am2;
     bool bEdgeMeetsB;
     auto edge_box = [&]() {
       const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+      adx = pI1[0] - pI0[0];
+      ady = pI1[1] - pI0[1];
+      am2 = side_margin2(adx, ady);
       axlo = lesser(pI0[0], pI1[0]);
       axhi = greater(pI0[0], pI1[0]);
       aylo = lesser(pI0[1], pI1[1]);
@@ -968,7 +980,7 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
         const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
         if (ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) &&
             ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1])) &&
-            !side_apart(pI0, pI1, pB0, pB1) && !side_apart(pB0, pB1, pI0, pI1)) {
+            !side_apart_of(pI0, adx, ady, am2, pB0, pB1) && !side_apart(pB0, pB1, pI0, pI1)) {
           if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 ||
               points_reserve(pS) != 0) {
             rc = 99;
