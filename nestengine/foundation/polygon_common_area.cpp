@@ -127,15 +127,19 @@ static bool memo_hit(const double *aA, int32_t nA, const double *aB, int32_t nB)
          memcmp(gMemo.aPts + 2 * nA, aB, 2 * sizeof(double) * (size_t)nB) == 0;
 }
 
-/* Keeps the pair and its area; on short memory nothing is kept (the next call sweeps). */
-static void memo_keep(const double *aA, int32_t nA, const double *aB, int32_t nB, double area) {
+/* Room for a pair of nPoints points; forgets the kept pair. 0, or 99 when memory is short. */
+static int32_t memo_reserve(int32_t nPoints) {
   gMemo.nA = gMemo.nB = 0;
-  if (nA + nB > gMemo.nRoom) {
-    double *aGrown = (double *)ne_realloc(gMemo.aPts, 2 * sizeof(double) * (size_t)(nA + nB));
-    if (aGrown == nullptr) return;
-    gMemo.aPts = aGrown;
-    gMemo.nRoom = nA + nB;
-  }
+  if (nPoints <= gMemo.nRoom) return 0;
+  double *aGrown = (double *)ne_realloc(gMemo.aPts, 2 * sizeof(double) * (size_t)nPoints);
+  if (aGrown == nullptr) return 99;
+  gMemo.aPts = aGrown;
+  gMemo.nRoom = nPoints;
+  return 0;
+}
+
+/* Keeps the pair and its area (room reserved by memo_reserve). */
+static void memo_keep(const double *aA, int32_t nA, const double *aB, int32_t nB, double area) {
   memcpy(gMemo.aPts, aA, 2 * sizeof(double) * (size_t)nA);
   memcpy(gMemo.aPts + 2 * nA, aB, 2 * sizeof(double) * (size_t)nB);
   gMemo.nA = nA;
@@ -151,6 +155,7 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
     *pArea = gMemo.area;
     return 0;
   }
+  if (memo_reserve(nA + nB) != 0) return 99;
   double base = INFINITY;
   for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
   for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);

@@ -80,7 +80,7 @@ typedef struct IsctRunIndex {
   int32_t **aaNodes;  /* per run: its nodes in order; null while the run is its own edge only */
   int32_t *aLen;
   int32_t *aCap;
-  int32_t bFailed;    /* memory ran short: the index is left unused (the plain walk is exact) */
+  int32_t bFailed;    /* memory ran short: the index is left unused and the search reports 99 */
 } IsctRunIndex;
 
 /* The state of one search. */
@@ -224,7 +224,7 @@ static void run_index_release(IsctRunIndex *pIndex) {
   *pIndex = IsctRunIndex{};
 }
 
-/* An empty index for nRuns runs; on short memory it is marked failed (and stays unused). */
+/* An empty index for nRuns runs; on short memory it is marked failed. */
 static void run_index_init(IsctRunIndex *pIndex, int32_t nRuns) {
   *pIndex = IsctRunIndex{};
   pIndex->nRuns = nRuns;
@@ -882,6 +882,11 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
   }
   IsctRunIndex runs;
   run_index_init(&runs, nCountB);
+  if (runs.bFailed) {
+    run_index_release(&runs);
+    edge_grid_release(&grid);
+    return 99;
+  }
   pS->b.pRuns = &runs;
   int32_t rc = 0;
   int32_t nQueries = 0;
@@ -1001,6 +1006,7 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     i = pS->a.aNext[i];
   } while (i != 0 && rc == 0);
   pS->b.pRuns = nullptr;
+  if (runs.bFailed) rc = 99;  /* memory ran short like any other block of the search */
   run_index_release(&runs);
   if (rc == 0 && (list_lay_out(&pS->a) != 0 || list_lay_out(&pS->b) != 0)) rc = 99;
   edge_grid_release(&grid);
