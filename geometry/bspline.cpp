@@ -516,11 +516,11 @@ int solveTridiagonal(long m, double *a, double *b, double *c, const DPoint *r, D
 /* ---------------------------------------------------------------- knot insertion */
 
 void insertKnotRun(int k, long n, const double *knots, double t, long i, long m, double *out) {
-  insertRealsAt(knots, n + k + 1, m, t, i, out);
+  insertDoubles(knots, n + k + 1, m, t, i, out);
 }
 
 void insertNodeAfter(int k, long n, const DPoint *nodes, DPoint pt, long i, DPoint *out) {
-  insertDPtsAt(nodes, n - 1, 1, pt, i - k + 1, out);
+  insertDPoints(nodes, n - 1, 1, pt, i - k + 1, out);
 }
 
 /* The old interval mu with knots[mu] <= x < knots[mu+1]; the last non-empty one when x is at
