@@ -3,6 +3,7 @@
  */
 #include "services/ui/keystate.h"
 
+#include "platform/toolbox/cursors.h"
 #include "platform/toolbox/events.h"
 
 int isKeyPressed(short keyCode) {
