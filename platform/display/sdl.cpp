@@ -46,6 +46,7 @@ struct SdlState {
   int textureWidth = 0, textureHeight = 0;
   uint32_t lastPresent = 0;   /* ticks of the last refresh */
   bool bButton = false;       /* left button held */
+  uint16_t mods = 0;          /* modifiers as of the last key event translated */
 };
 SdlState gSdl;
 
@@ -135,9 +136,12 @@ uint16_t modifiersOf(SDL_Keymod mod) {
   return m;
 }
 
+/* Every event carries the modifiers held when it happened: a key event its own, others those of
+   the last key event before them. SDL_GetModState() would give the state after every event SDL
+   has already read, so a quick Ctrl+S read in one batch with the Ctrl's release would lose it. */
 void queue(EventKind what, uint32_t message, int x, int y) {
   EventRecord e{what, message, TickCount(), Point{static_cast<short>(y), static_cast<short>(x)},
-                modifiersOf(SDL_GetModState())};
+                gSdl.mods};
   tbQueueEvent(&e);
 }
 
@@ -181,6 +185,7 @@ void translate(const SDL_Event &ev) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      gSdl.mods = modifiersOf(static_cast<SDL_Keymod>(ev.key.keysym.mod));
       uint8_t code = macKeyCode(ev.key.keysym.scancode);
       if (code == 0xFF) break;
       EventKind what = ev.type == SDL_KEYUP ? keyUp : (ev.key.repeat ? autoKey : keyDown);
@@ -194,6 +199,8 @@ void translate(const SDL_Event &ev) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         SetFrameSize(static_cast<short>(ev.window.data1), static_cast<short>(ev.window.data2));
+      else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        gSdl.mods = modifiersOf(SDL_GetModState());  /* keys held while the focus was away */
       else if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
         displayPostFrameClose();
       break;
