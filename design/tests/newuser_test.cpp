@@ -146,12 +146,13 @@ std::string openBoxes(const RunFolder &folder) {
 
 }  // namespace
 
-/* File > Plot on fresh preferences: a plot to the file named in the dialog is written beside
-   the document. */
+/* File > Plot on fresh preferences: the device pop-up shows the factory device, and a plot
+   to the file named in the dialog is written beside the document. */
 TEST(NewUser, PlotToTheFileNamedInTheDialogWritesIt) {
   RunFolder folder("plotnamed");
   const DialogAt device = ruled(420, 240);
   folder.write("script.txt", openBoxes(folder) + menuChoice(kFileLeft, itemMiddle(14)) +
+                                 shot(folder, "device") +
                                  clickAt(device, 116, 20, 134, 60) +  /* Write to the file */
                                  "click " + std::to_string(device.left + 397) + " " + std::to_string(device.top + 153) + "\n" +
                                  deletes(20) + "text \"p2.PLT\"\n" +
@@ -163,6 +164,12 @@ TEST(NewUser, PlotToTheFileNamedInTheDialogWritesIt) {
   EXPECT_EQ(readFile(folder.path("alerts.txt")), "");
   const std::string plt = readFile(folder.path("p2.PLT"));
   EXPECT_EQ(plt.substr(0, 7), "IN\rCS0\r") << "the factory device's HP-GL file";
+  /* The pop-up names the factory device. */
+  const Image shown = shotOf(folder, "device");
+  long nInk = 0;
+  for (int y = device.top + 20; y < device.top + 36; y++)
+    for (int x = device.left + 104; x < device.left + 380; x++) nInk += dark(shown.at(x, y));
+  EXPECT_GT(nInk, 30) << "the device pop-up names the device";
 }
 
 /* A save into a folder that may not be written, and an empty file opened: the coded messages
