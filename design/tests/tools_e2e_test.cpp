@@ -249,6 +249,48 @@ TEST(DesignToolsE2E, DrawsARectangleUndoesItThenATriangleAndAConstructionLine) {
   expectDrawingSaved(folder);
 }
 
+// The rectangle tool by a drag: press at one corner, move, release at the other makes the
+// rectangle as two clicks do, leaves no rubber band behind, and the next palette click is the
+// palette's (the outline tool chosen, which a click of its own then uses).
+TEST(DesignToolsE2E, ARectangleDraggedCornerToCornerIsMadeAndLeavesNothingBehind) {
+  RunFolder folder("rectdrag");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("drawing.PAT"), kaFarBox, kazSize, 2));
+  const DPoint mid = {(kRectA.x + kRectB.x) / 2 + 30, (kRectA.y + kRectB.y) / 2 + 40};
+  folder.write("script.txt", openDocument("drawing.PAT") + shot(folder, "before") +
+                                 "click " + at(paletteButton(1)) + "\n" +
+                                 "press " + at(screenOf(kRectA.x, kRectA.y)) + "\n" +
+                                 "move " + at(screenOf(mid.x, mid.y)) + "\n" +
+                                 "move " + at(screenOf(kRectB.x, kRectB.y)) + "\n" +
+                                 "release " + at(screenOf(kRectB.x, kRectB.y)) + "\n" +
+                                 "move 600 600\n" + shot(folder, "rect") +
+                                 "click " + at(paletteButton(3)) + "\n" + shot(folder, "palette"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 3 0 0 1\n"), 1) << trace;
+  const Image before = shotOf(folder, "before"), rect = shotOf(folder, "rect"), palette = shotOf(folder, "palette");
+  int nSampled = 0;
+  const DPoint kaCorner[4] = {kRectA, {kRectB.x, kRectA.y}, kRectB, {kRectA.x, kRectB.y}};
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(markedAlong(rect, kaCorner[i], kaCorner[(i + 1) % 4], nSampled), nSampled) << "side " << i;
+  /* Nothing of the band to the middle point is left: the view away from the rectangle is as
+     it was before. */
+  long nLeft = 0;
+  const Pix a = screenOf(kRectA.x - 6, kRectA.y - 6), b = screenOf(kRectB.x + 6, kRectB.y + 6);
+  for (int y = kViewTop; y < 700; y++)
+    for (int x = kViewLeft; x < 790; x++) {
+      if (x >= a.x && x <= b.x && y >= a.y && y <= b.y) continue;
+      nLeft += rect.at(x, y) != before.at(x, y);
+    }
+  EXPECT_EQ(nLeft, 0) << "the rubber band is gone";
+  /* The palette click chose the outline tool: its button is drawn as the chosen one. */
+  const Pix button = paletteButton(3);
+  EXPECT_NE(pixelsOf(palette, button.x - 10, button.y - 10, button.x + 10, button.y + 10),
+            pixelsOf(rect, button.x - 10, button.y - 10, button.x + 10, button.y + 10))
+      << "the palette took its click";
+}
+
 // The same drawing on the screen of a virtual X server through the SDL backend.
 TEST(SdlProgram, ShowsARectangleUndoneATriangleAndAConstructionLine) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
