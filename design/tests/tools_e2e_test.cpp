@@ -291,6 +291,28 @@ TEST(DesignToolsE2E, ARectangleDraggedCornerToCornerIsMadeAndLeavesNothingBehind
       << "the palette took its click";
 }
 
+// A document saved, closed and opened again draws as it did before it was saved (nothing
+// selected, since selections are not kept in the file).
+TEST(DesignToolsE2E, AReopenedDocumentDrawsAsBeforeItsSave) {
+  RunFolder folder("reopen");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("drawing.PAT"), kaFarBox, kazSize, 2));
+  auto click = [](DPoint p) { return "click " + at(screenOf(p.x, p.y)) + "\n"; };
+  folder.write("script.txt", openDocument("drawing.PAT") + "click " + at(paletteButton(1)) + "\n" +
+                                 click(kRectA) + click(kRectB) + click({400, 300}) + "move 700 650\n" +
+                                 "key s cmd\n" + shot(folder, "saved") + "key w cmd\n" +
+                                 "key o cmd\ntext \"drawing.PAT\"\nkey return\nmove 700 650\n" +
+                                 shot(folder, "reopened"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image saved = shotOf(folder, "saved"), reopened = shotOf(folder, "reopened");
+  const Pix a = screenOf(kRectA.x - 6, kRectA.y - 6), b = screenOf(kRectB.x + 6, kRectB.y + 6);
+  EXPECT_EQ(pixelsOf(reopened, a.x, a.y, b.x, b.y), pixelsOf(saved, a.x, a.y, b.x, b.y))
+      << "the rectangle as it was drawn";
+  const Pix c = screenOf(kaFarBox[0].x0 - 6, kaFarBox[0].y0 - 6), d = screenOf(kaFarBox[0].x1 + 6, kaFarBox[0].y1 + 6);
+  EXPECT_EQ(pixelsOf(reopened, c.x, c.y, d.x, d.y), pixelsOf(saved, c.x, c.y, d.x, d.y))
+      << "the box read from the file";
+}
+
 // The same drawing on the screen of a virtual X server through the SDL backend.
 TEST(SdlProgram, ShowsARectangleUndoneATriangleAndAConstructionLine) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
