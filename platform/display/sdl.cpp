@@ -21,7 +21,11 @@
  */
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -253,6 +257,7 @@ void pumpInput() {
 }
 
 void waitForInput(uint32_t nTicks) {
+  if (nTicks > 0) displayNoteInputWait();
   if (!gSdl.bOpen) return;
   present(true);
   SDL_Event ev;
@@ -403,6 +408,25 @@ void framePlacement(Rect *pBounds, bool *pMaximized) {
   *pMaximized = (SDL_GetWindowFlags(gSdl.pWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
+/* Standard error goes to /dev/null while it lives. */
+struct QuietStderr {
+  int saved = -1;
+  QuietStderr() {
+    std::fflush(stderr);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved = dup(2);
+    if (saved >= 0) dup2(null, 2);
+    close(null);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+  }
+};
+
 /* The beep: a short square wave on the default audio device, opened at the first beep. Without
    a device (or without audio at all) it stays silent; the toolbox has counted it already. */
 struct SdlAudio {
@@ -415,6 +439,9 @@ SdlAudio gAudio;
 void beep(short nTicks) {
   if (!gAudio.bTried) {
     gAudio.bTried = true;
+    /* A machine without a sound card makes the audio libraries write their complaints on
+       standard error; the beep falls back to silence without them. */
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
       want.freq = gAudio.rate;
