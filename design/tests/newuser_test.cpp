@@ -227,3 +227,70 @@ TEST(NewUser, TheNewGarmentsTwoDialogsSayWhatTheyNameAndShareTheFolder) {
   };
   EXPECT_GT(inkOfPromptLine(pattern), inkOfPromptLine(open) + 80) << "\"Name its first pattern\"";
 }
+
+/* With nothing to do the program waits for input instead of asking for it again at once: the
+   script's "asleep" wait is met (else it gives up after 30 seconds and says so). */
+TEST(NewUser, AnIdleProgramWaitsForInput) {
+  RunFolder folder("idle");
+  seedPrefs(folder);
+  folder.write("script.txt", "click 5 740\nwait asleep\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath).find("not met"), std::string::npos) << readFile(run.errPath);
+}
+
+/* The first beep opens the audio device; where there is none, the beep is silent and nothing
+   is written on standard error (a command not built yet beeps). */
+TEST(SdlProgram, ABeepWithoutASoundCardIsQuiet) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder folder("quietbeep");
+  seedPrefs(folder);
+  constexpr int kGarmentCopyMiddle = 20 + 2 * 18 + 9;  /* Garment item 3, not built yet */
+  folder.write("script.txt", std::string(kzNewGarment) + menuChoice(kGarmentLeft, kGarmentCopyMiddle) +
+                                 "wait beep 240\n" + shot(folder, "done"));
+  Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
+  Image im;
+  EXPECT_TRUE(eventually([&] { return readPng(folder.path("done.png"), im); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string err = readFile(run.errPath);
+  EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
+  EXPECT_EQ(err.find("not met"), std::string::npos) << err;
+}
+
+/* A tooltip that closes gives back what was under it: the palette's snap column and the ruler
+   beside it look as they did before the tip came. */
+void expectClosedTipLeavesNothing(const char *zDisplay) {
+  RunFolder folder(std::string("tipgone") + zDisplay);
+  seedPrefs(folder);
+  const int arrowX = 30 + 15, arrowY = 50 + 15;  /* the arrow button of the window in place 0 */
+  const std::string hover = "move " + std::to_string(arrowX) + " " + std::to_string(arrowY) +
+                            "\nwait seconds 1\nwait seconds 1\nwait seconds 1\n";
+  folder.write("script.txt", openBoxes(folder) + "move 600 400\nwait seconds 1\n" +
+                                 shot(folder, "before") + hover + shot(folder, "tip") +
+                                 "move 600 400\nwait seconds 1\n" + shot(folder, "after"));
+  Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
+  Image im;
+  if (std::string(zDisplay) == "sdl") {
+    EXPECT_TRUE(eventually([&] { return readPng(folder.path("after.png"), im); }));
+    kill(run.pid, SIGTERM);
+  }
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image before = shotOf(folder, "before"), tip = shotOf(folder, "tip"), after = shotOf(folder, "after");
+  /* Where the tip stood: from 8 pixels right of the pointer and 20 below it. */
+  long nTip = 0, nLeft = 0;
+  for (int y = arrowY + 20; y < arrowY + 40; y++)
+    for (int x = arrowX + 8; x < arrowX + 60; x++) {
+      nTip += tip.at(x, y) != before.at(x, y);
+      nLeft += after.at(x, y) != before.at(x, y);
+    }
+  EXPECT_GT(nTip, 100) << "the tip was shown";
+  EXPECT_EQ(nLeft, 0) << "what was under the tip is back";
+}
+
+TEST(NewUser, AClosedTooltipLeavesNothingBehind) { expectClosedTipLeavesNothing("headless"); }
+
+TEST(SdlProgram, AClosedTooltipLeavesNothingBehind) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  expectClosedTipLeavesNothing("sdl");
+}
