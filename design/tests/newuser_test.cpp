@@ -44,7 +44,7 @@ TEST(NewUser, AFileThatMayNotBeReadGivesThePermissionMessageEveryTime) {
   folder.write("script.txt", std::string(kzNewGarment) + open + open);
   std::vector<std::string> prefix = unprivileged(folder);
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
-                      {"VESTAMO_ALERT_TRACE=" + folder.path("alerts.txt")}, prefix);
+                      {"VESTAMO_ALERT_TRACE=" + folder.path("alerts.txt")}, "", prefix);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("alerts.txt"));
   std::vector<std::string> aError = traceLines(trace, "Error");
@@ -189,7 +189,7 @@ TEST(NewUser, FileMessagesWithCodesSayWhatTheCodeMeans) {
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
                       {"VESTAMO_ALERT_TRACE=" + folder.path("alerts.txt"),
                        "VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")},
-                      prefix);
+                      "", prefix);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("alerts.txt"));
   EXPECT_NE(trace.find("Create File Error: -61 (the file or its folder is write-protected)"),

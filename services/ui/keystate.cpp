@@ -4,7 +4,6 @@
 #include "services/ui/keystate.h"
 
 #include "platform/toolbox/cursors.h"
-#include "platform/toolbox/events.h"
 
 int isKeyPressed(short keyCode) {
   if (keyCode < 0 || keyCode > 127) return 0;
