@@ -95,8 +95,7 @@ struct Started {
   std::string errPath;
 };
 
-/* Standard output goes to outPath when one is given, else nowhere. A prefix runs the program
-   through another command (setpriv, to run it as another user). */
+/* Standard output goes to outPath when one is given, else nowhere. */
 inline Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
           const char *zDisplay = "headless", const std::string &cwd = "",
           const std::vector<std::string> &aExtraEnv = {}, const std::string &outPath = "",
