@@ -56,6 +56,8 @@ bool gbScriptWaiting = false;     /* the front line is a wait that has not been 
 uint32_t gWaitStart = 0;          /* ticks when that wait began */
 constexpr uint32_t kWaitLimitTicks = 30 * 60;
 DisplayConditionProcPtr gpCondition = nullptr;
+long gnInputWaits = 0;            /* times the program waited for input with time to wait */
+long gnWaitsAtWaitStart = 0;      /* that count when the front wait began */
 
 void loadScript(const char *zPath) {
   if (!zPath || !*zPath) return;
@@ -252,8 +254,12 @@ bool runScriptLine(const ScriptLine &line) {
     if (!gbScriptWaiting) {
       gbScriptWaiting = true;
       gWaitStart = TickCount();
+      gnWaitsAtWaitStart = gnInputWaits;
     }
-    if (gpCondition && gpCondition(rest.c_str())) {
+    /* "asleep": the program, with nothing to do, has waited for input since the line came. */
+    const bool bMet = rest == "asleep" ? gnInputWaits > gnWaitsAtWaitStart
+                                       : gpCondition && gpCondition(rest.c_str());
+    if (bMet) {
       gbScriptWaiting = false;
       return true;
     }
@@ -294,6 +300,8 @@ void displayPumpCommon(void) {
   ScriptLine line = gaScript.front();
   if (runScriptLine(line)) gaScript.pop_front();
 }
+
+void displayNoteInputWait(void) { gnInputWaits++; }
 
 bool displayScriptActive(void) { return gbScriptStarted && !gaScript.empty(); }
 

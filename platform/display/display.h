@@ -72,6 +72,8 @@ void displayPostFrameClose(void);
      wait CONDITION...                  holds the script until the program's condition hook
                                         answers true (bounded: after 30 seconds the script
                                         says so on standard error and goes on)
+     wait asleep                        holds it until the program, with nothing to do, has
+                                        waited for input (instead of asking again at once)
      wait seconds N                     N seconds (0 to 32767) pass on the test clock at once
                                         (tbAdvanceTestClock): idle time without sleeping; from
                                         the first such line the seconds clock moves only so
