@@ -3,11 +3,19 @@
  */
 #include "design/commands/gradedrefresh.h"
 
+#include <string.h>
+
 #include "design/commands/editmodes.h"
+#include "geometry/bound.h"
+#include "geometry/edge.h"
+#include "geometry/spline.h"
 #include "geometry/vertex.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/outputcmds.h"
+#include "output/draw/edgedraw.h"
 #include "patmodel/current.h"
+#include "patmodel/docview.h"
+#include "patmodel/grule.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -16,6 +24,7 @@
 #include "patmodel/proprules.h"
 #include "patmodel/ringutil.h"
 #include "patmodel/seamupkeep.h"
+#include "patmodel/windowinfo.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
@@ -107,6 +116,8 @@ int32_t drawVertexGradeMarks(VertexRec *v) {
     rec = (*rec)->next;
     if (!w) continue;
     const bool shown = isGradedSizeShown(pat, s) != 0;
+    /* The old graded notch goes off the screen before it changes. */
+    if (shown && w->kind == kVertexCurve) drawVertexMarkHilite(w);
     if (v->kind == kVertexCurve && w->kind == kVertexCorner) {
       if (!w->dirPoint) {
         w->dirPoint = (DPoint *)NewPtr(sizeof(DPoint));
@@ -135,4 +146,178 @@ int32_t drawVertexGradeMarks(VertexRec *v) {
   /* The graded notches are drawn in their size colours by the pattern's next update. */
   if (redraw) invalPat(pat);
   return 1;
+}
+
+/* ---- The update of one vertex ---- */
+
+namespace {
+
+/* Size index of each graded-outline record of a chain over count sizes with base: the chain
+   runs from the highest index down and skips the base. */
+int32_t firstRecordSize(int32_t count, int32_t base) {
+  return count - 1 == base ? count - 2 : count - 1;
+}
+int32_t nextRecordSize(int32_t s, int32_t base) {
+  s--;
+  return s == base ? s - 1 : s;
+}
+
+}  // namespace
+
+int gradeSplineEdgeForSize(const EdgeRec *source, EdgeRec *ge, int32_t) {
+  if (!source || !ge || ge->curveType != kCurveSpline || !ge->spline ||
+      source->curveType != kCurveSpline || !source->spline)
+    return 1;
+  SplineRec *g = ge->spline;
+  const SplineRec *s = source->spline;
+  if (g->count != s->count || !g->ctrlPts || !s->ctrlPts) return 1;
+  memcpy(*g->ctrlPts, *s->ctrlPts, (size_t)(s->count + 1) * sizeof(DPoint));
+  return remapSplineToEnds(source, ge);
+}
+
+void regradeVertexCopies(PatRec **pat, int32_t count, int32_t base, VertexRec *v) {
+  if (!pat || !v) return;
+  const bool inner = v->kind == kVertexInner;
+  const long k = getNodeIndex(v, inner ? (*pat)->innerPoints : (*pat)->outline);
+  if (k < 0) return;
+  int32_t s = firstRecordSize(count, base);
+  for (GradedBoundRec **rec = (*pat)->gradedBounds; rec && s >= 0;
+       rec = (*rec)->next, s = nextRecordSize(s, base)) {
+    VertexRec *w = getNthNode(inner ? (*rec)->innerPoints : (*rec)->outline, k);
+    if (!w) continue;
+    gradeVertexForSize(v, w, s);
+    if (inner) continue;
+    if (v->inEdge && w->inEdge) gradeSplineEdgeForSize(v->inEdge, w->inEdge, s);
+    if (v->outEdge && w->outEdge) gradeSplineEdgeForSize(v->outEdge, w->outEdge, s);
+  }
+}
+
+int refreshProportionalGRules(PatRec **pat) {
+  if (!pat || !(*pat)->outline) return 0;
+  int any = 0;
+  VertexRec *v = (*pat)->outline;
+  do {
+    if (v->gRule && (*v->gRule)->kind == kGRuleProportional) {
+      recomputeProportionalGRule(v, v->gRule);
+      any = 1;
+    }
+    v = v->next;
+  } while (v && v != (*pat)->outline);
+  return any;
+}
+
+void disposeGradedBounds(PatRec **pat) {
+  if (!pat) return;
+  for (GradedBoundRec **rec = (*pat)->gradedBounds; rec; rec = (*rec)->next) {
+    disposeBound((*rec)->cutLine);
+    (*rec)->cutLine = nullptr;
+  }
+}
+
+void drawVertexMarkHilite(VertexRec *v) {
+  if (!v || !gCurPatWindow) return;
+  PenState saved;
+  GetPenState(&saved);
+  PenMode(patXor);
+  drawVertexMark(v);
+  SetPenState(&saved);
+}
+
+int32_t updateGradedVertex(VertexRec *v) {
+  if (!v || !v->owner || (v->flags & kVFlagSplitLine)) return 0;
+  PatRec **pat = v->owner;
+  if (!(*pat)->gradedBounds) return 0;
+  int failed = 0;
+  /* Graded cut lines are the seam builder's and relative vertices move with their
+     references: either needs the whole pattern graded again. */
+  if (((*pat)->options & 0x08u) || patHasRelativeGRules(pat, &failed)) {
+    clearGradedBounds(pat);
+    buildGradedBounds(pat);
+  } else {
+    if ((*pat)->upkeep & kUpkeepHasSeam) disposeGradedBounds(pat);
+    eraseGradedOutlines(pat);
+    int32_t count = 0, base = 0;
+    char **names = nullptr;
+    getPatSizes(pat, &count, &base, &names);
+    regradeVertexCopies(pat, count, base, v);
+    if (refreshProportionalGRules(pat)) {
+      VertexRec *w = (*pat)->outline;
+      do {
+        if (w != v && w->gRule && (*w->gRule)->kind == kGRuleProportional)
+          regradeVertexCopies(pat, count, base, w);
+        w = w->next;
+      } while (w != (*pat)->outline);
+    }
+  }
+  setPatBBox(pat);
+  invalPat(pat);
+  if (gCurPatWindow && pat && gCurPatDoc) updatePWindow(gCurPatWindow, 0);
+  return 1;
+}
+
+/* ---- Walks over the pattern windows ---- */
+
+namespace {
+
+/* Calls fn(window, doc) for every pattern window, front to back. */
+template <class Fn>
+void forEachPatWindow(Fn fn) {
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
+    WindowInfoRec **info = getWindowInfo(w);
+    if (!info || ((*info)->winType != kWinPattern && (*info)->winType != kWinPatternAlt) ||
+        !(*info)->doc)
+      continue;
+    fn(w, (*info)->doc);
+  }
+}
+
+/* The drawing area of w (laid out first), less a pixel at the top and the left. */
+void invalDrawArea(WindowPtr w) {
+  layoutPWindow(w);
+  Rect r = gPWinRects[0];
+  r.top++;
+  r.left++;
+  InvalWindowRect(w, &r);
+}
+
+}  // namespace
+
+void invalGradedPats(void) {
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  forEachPatWindow([](WindowPtr w, PatDoc **doc) {
+    SetPortWindowPort(w);
+    layoutPWindow(w);
+    bool any = false;
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+      if (!(*p)->gradedBounds) continue;
+      any = true;
+      /* A pattern's screen place is known for the current window only; elsewhere the whole
+         drawing area goes. */
+      if (w == gCurPatWindow && doc == gCurPatDoc) {
+        setOriginFromScroll(w);
+        invalPat(p);
+        resetOriginAndClip(w);
+      }
+    }
+    if (any && !(w == gCurPatWindow && doc == gCurPatDoc)) invalDrawArea(w);
+  });
+  if (savedPort) SetPort(savedPort);
+  gEraseOnUpdate = 1;
+}
+
+void refreshChangedGradedPats(void) {
+  forEachPatWindow([](WindowPtr w, PatDoc **doc) {
+    bool rebuilt = false;
+    for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+      if (!((*p)->status & kStatusGradedStale)) continue;
+      refreshPatSeam(p);
+      if ((*p)->gradedBounds) {
+        clearGradedBounds(p);
+        buildGradedBounds(p);
+        rebuilt = true;
+      }
+    }
+    if (rebuilt) invalDrawArea(w);
+  });
 }

@@ -3,7 +3,7 @@
  */
 #include "services/ui/keystate.h"
 
-#include "platform/toolbox/events.h"
+#include "platform/toolbox/cursors.h"
 
 int isKeyPressed(short keyCode) {
   if (keyCode < 0 || keyCode > 127) return 0;
