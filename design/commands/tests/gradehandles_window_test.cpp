@@ -1,0 +1,72 @@
+// The grading tool in a real (headless) pattern window: the handles drawn in exclusive-or and
+// drawn again leave the raster as it was, and a drag of a handle with posted mouse events is
+// one undoable command that moves its size by the drag's length.
+#include "design/tools/tests/tooltest.h"
+
+#include "design/commands/editmodes.h"
+#include "design/commands/gradehandles.h"
+#include "design/commands/undocmd.h"
+#include "patmodel/grule.h"
+#include "patmodel/sizename.h"
+#include "patmodel/undo.h"
+
+namespace {
+
+class GradeHandlesWindow : public ToolTest {
+ protected:
+  void TearDown() override {
+    if (state()->editMode) exitEditMode();
+    ToolTest::TearDown();
+  }
+  /* The rule of S, M, L (base S), explicit everywhere: dx 2 cm a size, dy 1 cm. */
+  static void grade(VertexRec *v) {
+    GRuleRec **r = newGRule(0, 3);
+    const char *names[3] = {"S", "M", "L"};
+    for (int i = 0; i < 3; i++) {
+      (*r)->deltas[i] = DPoint{2.0 * i, 1.0 * i};
+      (*r)->isExplicit[i] = 1;
+      (*r)->sizeNames[i] = dupSizeName(names[i], nullptr);
+    }
+    v->gRule = r;
+  }
+  const DPoint *handles() { return (const DPoint *)*state()->pointList; }
+};
+
+TEST_F(GradeHandlesWindow, HandlesDrawnTwiceRestoreTheRasterAndADragIsOneUndoStep) {
+  PatRec **p = addPat({{40, 40}, {200, 40}, {200, 160}, {40, 160}});
+  VertexRec *v = (*p)->outline->next;
+  grade(v);
+  updatePWindow(w, 0);
+  settle();
+  enterView();
+  const std::vector<uint32_t> plain = viewPixels();
+  startGradeHandleMode(v);
+  ASSERT_EQ(state()->editMode, kModeGradeHandles);
+  ASSERT_EQ(state()->pointCount, 3);
+  const std::vector<uint32_t> shown = viewPixels();
+  EXPECT_GT(differing(plain, shown), 20) << "squares, labels and the polyline";
+  drawGradeHandles();
+  EXPECT_EQ(differing(plain, viewPixels()), 0);
+  drawGradeHandles();
+  EXPECT_EQ(differing(shown, viewPixels()), 0);
+
+  /* Handle 2 (size L) dragged 10 pixels right: at zoom 1 ten model units, 2 cm. */
+  ASSERT_DOUBLE_EQ(state()->zoom, 1.0);
+  const DPoint l = handles()[2], to = besides(l, 10, 0);
+  move(to);
+  up(to);
+  const Point at = viewOf(l);
+  EXPECT_EQ(findPointHandleAt(at), 2);
+  EXPECT_EQ(findPointHandleAt(viewOf(handles()[0])), -1) << "the base's handle is the point";
+  enterView();
+  EXPECT_EQ(clickGradeHandle(at, l, 0), 1);
+  EXPECT_DOUBLE_EQ((*v->gRule)->deltas[2].x, 6.0);
+  EXPECT_DOUBLE_EQ((*v->gRule)->deltas[2].y, 2.0);
+  EXPECT_EQ((*(*gCurPatDoc)->undoList)->count, 1);
+  ASSERT_EQ(undoCmd(gCurPatDoc), 1);
+  VertexRec *back = (*(*gCurPatDoc)->firstPat)->outline->next;
+  ASSERT_NE(back->gRule, nullptr);
+  EXPECT_DOUBLE_EQ((*back->gRule)->deltas[2].x, 4.0);
+}
+
+}  // namespace
