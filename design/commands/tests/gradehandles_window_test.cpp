@@ -4,8 +4,10 @@
 #include "design/tools/tests/tooltest.h"
 
 #include "design/commands/editmodes.h"
+#include "design/commands/gradedrefresh.h"
 #include "design/commands/gradehandles.h"
 #include "design/commands/undocmd.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
 #include "patmodel/sizename.h"
 #include "patmodel/undo.h"
@@ -67,6 +69,62 @@ TEST_F(GradeHandlesWindow, HandlesDrawnTwiceRestoreTheRasterAndADragIsOneUndoSte
   VertexRec *back = (*(*gCurPatDoc)->firstPat)->outline->next;
   ASSERT_NE(back->gRule, nullptr);
   EXPECT_DOUBLE_EQ((*back->gRule)->deltas[2].x, 4.0);
+}
+
+// A press on a handle released where it was records nothing; a click on another vertex moves
+// the mode there, one on the same vertex ends it and the arrow tool comes back.
+TEST_F(GradeHandlesWindow, ClicksThatChangeNothingRecordNothing) {
+  PatRec **p = addPat({{40, 40}, {200, 40}, {200, 160}, {40, 160}});
+  VertexRec *v = (*p)->outline->next, *w = v->next;
+  grade(v);
+  grade(w);
+  updatePWindow(this->w, 0);
+  settle();
+  startGradeHandleMode(v);
+  const DPoint l = handles()[2];
+  up(l);
+  enterView();
+  EXPECT_EQ(clickGradeHandle(viewOf(l), l, 0), 0);
+  EXPECT_EQ((*(*gCurPatDoc)->undoList)->count, 0);
+  EXPECT_DOUBLE_EQ((*v->gRule)->deltas[2].x, 4.0);
+  enterView();
+  EXPECT_EQ(clickGradeHandle(viewOf(w->pos), w->pos, 0), 0);
+  EXPECT_EQ(state()->editMode, kModeGradeHandles);
+  EXPECT_EQ((VertexRec *)state()->editObj, w);
+  EXPECT_FALSE(v->flags & kVFlagSel1);
+  state()->tool = 15;
+  gEditModeStickyTool = 0;
+  enterView();
+  EXPECT_EQ(clickGradeHandle(viewOf(w->pos), w->pos, 0), 0);
+  EXPECT_EQ(state()->editMode, 0);
+  EXPECT_EQ(state()->tool, 0);
+}
+
+// Over the pattern windows: a marked pattern's graded outlines are built again from its
+// present geometry, an unmarked one keeps its own.
+TEST_F(GradeHandlesWindow, RefreshChangedGradedPatsRebuildsOnlyMarkedPatterns) {
+  PatRec **a = addPat({{40, 40}, {120, 40}, {120, 120}, {40, 120}});
+  PatRec **b = addPat({{200, 40}, {280, 40}, {280, 120}, {200, 120}});
+  for (PatRec **p : {a, b}) {
+    VertexRec *v = (*p)->outline;
+    do {
+      grade(v);
+      v = v->next;
+    } while (v != (*p)->outline);
+    ASSERT_EQ(buildGradedBounds(p), 1);
+    (*p)->status &= (uint8_t)~kStatusGradedStale;
+  }
+  GradedBoundRec **kept = (*b)->gradedBounds;
+  (*a)->outline->pos.x -= 10;
+  (*b)->outline->pos.x -= 10;
+  (*a)->status |= kStatusGradedStale;
+  refreshChangedGradedPats();
+  ASSERT_NE((*a)->gradedBounds, nullptr);
+  /* Size L, the first record, lies 4 cm right of the moved vertex. */
+  EXPECT_DOUBLE_EQ((*(*a)->gradedBounds)->outline->pos.x, 30 + 4.0 * kGradeUnit);
+  EXPECT_EQ((*b)->gradedBounds, kept);
+  EXPECT_DOUBLE_EQ((*(*b)->gradedBounds)->outline->pos.x, 200 + 4.0 * kGradeUnit);
+  invalGradedPats();
 }
 
 }  // namespace
