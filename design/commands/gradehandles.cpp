@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <initializer_list>
+
 #include "design/commands/editmodes.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/tools/constraints.h"
@@ -42,9 +44,25 @@ DocStateRec *curState(void) {
   return gCurPatDoc && (*gCurPatDoc)->state ? *(*gCurPatDoc)->state : nullptr;
 }
 
+/* Whether v is still a node of a pattern of the current document: a command that deleted it
+   while the mode ran must not leave the mode drawing from freed memory. */
+bool isDocNode(const VertexRec *v) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+    for (VertexRec *ring : {(*p)->outline, (*p)->innerPoints}) {
+      if (!ring) continue;
+      const VertexRec *w = ring;
+      do {
+        if (w == v) return true;
+        w = w->next;
+      } while (w && w != ring);
+    }
+  return false;
+}
+
 VertexRec *modePoint(void) {
   DocStateRec *st = curState();
-  return st ? (VertexRec *)st->editObj : nullptr;
+  VertexRec *v = st ? (VertexRec *)st->editObj : nullptr;
+  return v && isDocNode(v) ? v : nullptr;
 }
 
 DPoint *handles(void) {
@@ -184,7 +202,7 @@ void endGradeHandleMode(void) {
 int32_t findPointHandleAt(Point where) {
   DocStateRec *st = curState();
   const DPoint *h = handles();
-  if (!st || !h) return -1;
+  if (!st || !h || !modePoint()) return -1;
   for (int32_t k = 0; k < st->pointCount; k++) {
     if (st->editMode == kModeGradeHandles && k == st->auxCount) continue;
     const Point p = windowOf(h[k]);

@@ -62,16 +62,21 @@ void done(void) {
   gCurPatDoc = nullptr;
 }
 
+/* range(0): the vertex's place on the circle, one inside the pattern's box (its graded copies
+   leave the box as it is) or one at its right-hand edge (the box is measured again). */
 void BM_UpdateGradedVertex(benchmark::State &state) {
   PatRec **pat = gradedCircle();
-  VertexRec *v = (*pat)->outline->next;
+  VertexRec *v = (*pat)->outline;
+  for (int64_t i = 0; i < state.range(0); i++) v = v->next;
+  double step = 0.01;  /* back and forth, so that the copy stays where it was put */
   for (auto _ : state) {
-    (*v->gRule)->deltas[kSizes - 1].x += 0.001;
+    (*v->gRule)->deltas[kSizes - 1].x += step;
+    step = -step;
     benchmark::DoNotOptimize(updateGradedVertex(v));
   }
   done();
 }
-BENCHMARK(BM_UpdateGradedVertex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateGradedVertex)->Arg(kVertices / 8)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildPatGradedBounds(benchmark::State &state) {
   PatRec **pat = gradedCircle();

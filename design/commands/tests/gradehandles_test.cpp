@@ -72,6 +72,21 @@ TEST_F(GradeHandles, HandlesFollowTheExplicitSizes) {
   EXPECT_EQ(state()->editMode, kModeGradeHandles);
 }
 
+// A pattern deleted while the mode runs on one of its points: the handles are not drawn from
+// the freed point, and ending the mode frees them.
+TEST_F(GradeHandles, APointDeletedDuringTheModeIsLetGo) {
+  PatRec **p = graded(0);
+  startGradeHandleMode(nthVertex(p, 1));
+  ASSERT_EQ(state()->editMode, kModeGradeHandles);
+  deletePat(p, 1);
+  drawGradeHandles();
+  EXPECT_EQ(findPointHandleAt(Point{0, 0}), -1);
+  exitEditMode();
+  EXPECT_EQ(state()->editMode, 0);
+  EXPECT_EQ(state()->pointList, nullptr);
+  EXPECT_EQ(state()->editObj, 0);
+}
+
 // Moving handle k by 5 model units adds 1.0 to its size's delta; the other sizes follow by
 // interpolation, and only that vertex's graded copies move: another vertex's copy, put out of
 // place on purpose, stays where it was. A move to where the handle was changes nothing.

@@ -100,6 +100,39 @@ TEST_F(GradeHandlesWindow, ClicksThatChangeNothingRecordNothing) {
   EXPECT_EQ(state()->tool, 0);
 }
 
+// A vertex inside the pattern's box regraded on its own: only the area around its copies is
+// drawn again, and the window shows what a full redraw shows.
+TEST_F(GradeHandlesWindow, AnInnerVertexRegradedLocallyLeavesNoTraces) {
+  PatRec **p = addPat({{40, 40}, {240, 40}, {240, 200}, {140, 120}, {40, 200}});
+  VertexRec *v = (*p)->outline;
+  do {
+    grade(v);
+    v = v->next;
+  } while (v != (*p)->outline);
+  ASSERT_EQ(buildGradedBounds(p), 1);
+  auto redrawAll = [this]() {
+    Rect all;
+    GetWindowPortBounds(w, &all);
+    InvalWindowRect(w, &all);
+    updatePWindow(w, 0);
+    settle();
+  };
+  redrawAll();
+  VertexRec *notch = (*p)->outline->next->next->next;  /* (140, 120), inside the box */
+  const Rect box = (*p)->bounds;
+  for (double dx : {3.0, -7.0}) {
+    (*notch->gRule)->deltas[2].x += dx;
+    (*notch->gRule)->deltas[2].y -= dx;
+    enterView();
+    ASSERT_EQ(updateGradedVertex(notch), 1);
+    settle();
+    const std::vector<uint32_t> local = viewPixels();
+    redrawAll();
+    EXPECT_EQ(differing(local, viewPixels()), 0) << dx;
+  }
+  EXPECT_EQ(memcmp(&box, &(*p)->bounds, sizeof box), 0) << "the box was kept";
+}
+
 // Over the pattern windows: a marked pattern's graded outlines are built again from its
 // present geometry, an unmarked one keeps its own.
 TEST_F(GradeHandlesWindow, RefreshChangedGradedPatsRebuildsOnlyMarkedPatterns) {
