@@ -31,6 +31,13 @@ class GradeHandlesWindow : public ToolTest {
     }
     v->gRule = r;
   }
+  static void gradeAll(PatRec **p) {
+    VertexRec *v = (*p)->outline;
+    do {
+      grade(v);
+      v = v->next;
+    } while (v != (*p)->outline);
+  }
   const DPoint *handles() { return (const DPoint *)*state()->pointList; }
 };
 
@@ -104,11 +111,7 @@ TEST_F(GradeHandlesWindow, ClicksThatChangeNothingRecordNothing) {
 // drawn again, and the window shows what a full redraw shows.
 TEST_F(GradeHandlesWindow, AnInnerVertexRegradedLocallyLeavesNoTraces) {
   PatRec **p = addPat({{40, 40}, {240, 40}, {240, 200}, {140, 120}, {40, 200}});
-  VertexRec *v = (*p)->outline;
-  do {
-    grade(v);
-    v = v->next;
-  } while (v != (*p)->outline);
+  gradeAll(p);
   ASSERT_EQ(buildGradedBounds(p), 1);
   auto redrawAll = [this]() {
     Rect all;
@@ -139,11 +142,7 @@ TEST_F(GradeHandlesWindow, RefreshChangedGradedPatsRebuildsOnlyMarkedPatterns) {
   PatRec **a = addPat({{40, 40}, {120, 40}, {120, 120}, {40, 120}});
   PatRec **b = addPat({{200, 40}, {280, 40}, {280, 120}, {200, 120}});
   for (PatRec **p : {a, b}) {
-    VertexRec *v = (*p)->outline;
-    do {
-      grade(v);
-      v = v->next;
-    } while (v != (*p)->outline);
+    gradeAll(p);
     ASSERT_EQ(buildGradedBounds(p), 1);
     (*p)->status &= (uint8_t)~kStatusGradedStale;
   }
