@@ -8,6 +8,7 @@
 #include "design/commands/dupintodoc.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
+#include "design/exchange/importsummary.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/gradehandles.h"
 #include "design/commands/gradepoint.h"
@@ -279,6 +280,9 @@ static void installServices(void) {
 }
 
 int main(int argc, char **argv) {
+  /* `design --import FILE ...`: one file imported without a screen (importsummary.h). */
+  const int bImportRun = beginImportCommandLine(argc, argv);
   installServices();
+  if (bImportRun) return runImportCommandLine(argc, argv);
   return WinMain(argc, argv);
 }

@@ -55,7 +55,8 @@ struct CmdArgsRec {
 
 typedef int32_t (*CmdCallback)(CmdArgsRec args);
 
-/* A record with every field zero but mode. */
+/* A record with every field zero but mode: the zero points (gZeroDPoint, gZeroPoint) and words
+   the menus pass through doUndoableCmd. */
 CmdArgsRec cmdArgs(int32_t mode);
 
 /* The callback the edit commands register for a command code (provisional until the command

@@ -95,9 +95,10 @@ struct Started {
   std::string errPath;
 };
 
+/* Standard output goes to outPath when one is given, else nowhere. */
 inline Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
           const char *zDisplay = "headless", const std::string &cwd = "",
-          const std::vector<std::string> &aExtraEnv = {}) {
+          const std::vector<std::string> &aExtraEnv = {}, const std::string &outPath = "") {
   static int nRun = 0;
   Started run;
   run.errPath = folder.path("stderr" + std::to_string(++nRun) + ".txt");
@@ -125,7 +126,8 @@ inline Started start(const RunFolder &folder, const std::string &script, const s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (outPath.empty()) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  else posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
   posix_spawn_file_actions_destroy(&actions);

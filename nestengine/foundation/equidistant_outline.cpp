@@ -662,28 +662,6 @@ static bool offset_area_fits(const double *aPts, int32_t n, double d, double **a
   return net <= area + slack && net >= area - perimeter * ad - slack;
 }
 
-/* Removes the tips where the polyline runs out along a line and back along it (the closing
-   of an offset at a reflex vertex 0 can leave one): P -> T -> Q with T -> Q turning straight
-   back becomes P -> Q. Neighbouring edges are never tested for crossings, so such a tip
-   would stay in a loop. */
-static void drop_reversing_tips(double *aPts, int32_t *pN) {
-  bool bChanged = true;
-  while (bChanged && *pN > 3) {
-    bChanged = false;
-    for (int32_t i = 0; i < *pN && *pN > 3; i++) {
-      const int32_t n = *pN;
-      const double *pP = &aPts[2 * ((i + n - 1) % n)], *pT = &aPts[2 * i];
-      const double *pQ = &aPts[2 * ((i + 1) % n)];
-      const double ux = pT[0] - pP[0], uy = pT[1] - pP[1], vx = pQ[0] - pT[0], vy = pQ[1] - pT[1];
-      const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
-      if (!(dot < 0.0) || fabs(cross) > 1e-9 * hypot(ux, uy) * hypot(vx, vy)) continue;
-      memmove(&aPts[2 * i], &aPts[2 * (i + 1)], sizeof(double) * 2 * (size_t)(n - i - 1));
-      (*pN)--;
-      bChanged = true;
-    }
-  }
-}
-
 int32_t split_self_intersections(const double *aPts, int32_t n, double ***pppPolys,
                                  int32_t *pNumber, double ***pppAngles, int32_t **ppCounts) {
   NEST_COUNT_CALL();
@@ -704,7 +682,9 @@ int32_t eqd_outline(const double *aPts, const double *aAngles, int32_t n, double
   double *aOffset = nullptr;
   int32_t nOffset = 0;
   if (offset_outline(aPts, aAngles, n, d, unused, mode, &aOffset, &nOffset) != 0) return 1;
-  drop_reversing_tips(aOffset, &nOffset);
+  /* The closing of an offset at a reflex vertex 0 can leave a tip that runs out and straight
+     back; neighbouring edges are never tested for crossings, so it would stay in a loop. */
+  remove_reversing_spikes(aOffset, &nOffset, 3);
   int32_t nHoles = 0;
   split_loops(aOffset, nOffset, aPts, n, d, mode == 1, pppPolys, pNumber, pppAngles, ppCounts, &nHoles);
   ne_free(aOffset);

@@ -29,6 +29,8 @@
 /* Distances and lengths of the join. */
 static const double kNearContact = 0.01;   /* a vertex this close to an edge touches it */
 static const double kBandWidth = 1.0;      /* the band is at most this far from the anchor */
+static const double kNarrowestBand = 0.01; /* a band is narrowed no further than this */
+static const int32_t kNarrowings = 8;      /* attempts with a narrower band */
 static const double kBandInset = 0.001;    /* band lines stay this far inside both outlines */
 static const double kLineLength = 100.0;   /* length of the band lines (used as lines) */
 static const double kFlatBand = 0.005;     /* a top line this close to the anchor is no band */
@@ -287,16 +289,29 @@ static void append_point(double *aOut, int32_t *pO, const double *pP) {
   (*pO)++;
 }
 
-/* The band, the cuts and the new outline, all in the turned frame. Hands out the new outline; 0 or 99. */
+/* join_turned's result when memory is short or a test could not be made: no other band is
+   tried. */
+static const int32_t kJoinBroken = 98;
+
+/* Which side of the anchor line the band takes. */
+enum BandSide {
+  BAND_SIDE_CHOSEN = -1,  /* by the walks and the band lines (below) */
+  BAND_SIDE_BOTTOM = 0,
+  BAND_SIDE_TOP = 1
+};
+
+/* The band (at most width from the anchor line, on the given BandSide), the cuts and the new
+   outline, all in the turned frame. Hands out the new outline and the side it took; 0 or 99. */
 static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32_t nB,
-                           const BridgeConnection *pConn, double **paOut, int32_t *pnOut) {
+                           const BridgeConnection *pConn, double width, int32_t side,
+                           double **paOut, int32_t *pnOut, int32_t *pSide) {
   const int32_t kind = pConn->kind;
   const double *pAnchor = kind == BRIDGE_A_VERTEX_B_EDGE ? aA + 2 * pConn->iA : aB + 2 * pConn->iB;
   const double x0 = pAnchor[0], y0 = pAnchor[1];
   double top = fmin(polygon_max_y(aA, nA), polygon_max_y(aB, nB)) - kBandInset;
-  if (top > y0 + kBandWidth) top = y0 + kBandWidth;
+  if (top > y0 + width) top = y0 + width;
   double bottom = fmax(polygon_min_y(aA, nA), polygon_min_y(aB, nB)) + kBandInset;
-  if (bottom < y0 - kBandWidth) bottom = y0 - kBandWidth;
+  if (bottom < y0 - width) bottom = y0 - width;
 
   BandCut cutA = {}, cutB = {};
   anchor_point(aA, nA, pConn->iA, kind == BRIDGE_B_VERTEX_A_EDGE, x0, y0, cutA.aOnAnchor);
@@ -326,14 +341,19 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
   bool bTopBlocked = false, bBotBlocked = false;
   if (connection_blocked(aA, nA, aB, nB, cutA.aTop, cutB.aTop, &bTopBlocked) != 0 ||
       connection_blocked(aA, nA, aB, nB, cutA.aBot, cutB.aBot, &bBotBlocked) != 0) {
-    return 99;
+    return kJoinBroken;
   }
   if (bTopBlocked && bBotBlocked) {
     /* Both run through an outline: take the crossings of A and B that face each other. */
     int32_t iTopA = 0, iTopB = 0, iBotA = 0, iBotB = 0;
-    if (facing_crossings(aA, nA, aB, nB, x0, top, cutA.aTop, &iTopA, cutB.aTop, &iTopB) != 0 ||
-        facing_crossings(aA, nA, aB, nB, x0, bottom, cutA.aBot, &iBotA, cutB.aBot, &iBotB) != 0) {
-      return 99;
+    int32_t rcFacing =
+        facing_crossings(aA, nA, aB, nB, x0, top, cutA.aTop, &iTopA, cutB.aTop, &iTopB);
+    if (rcFacing == 0) {
+      rcFacing =
+          facing_crossings(aA, nA, aB, nB, x0, bottom, cutA.aBot, &iBotA, cutB.aBot, &iBotB);
+    }
+    if (rcFacing != 0) {
+      return rcFacing == 1 ? 99 : kJoinBroken;
     }
     cutA.iAfterTop = cyclic(iTopA + 1, nA);
     cutA.iBotStart = iBotA;
@@ -351,6 +371,11 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
               (dt > kFlatBand && !bTopBlocked &&
                ((dt >= db && cutA.lengthUp <= kShortWalk) ||
                 (dt <= db && cutA.lengthDown > kShortWalk)));
+  if (side != BAND_SIDE_CHOSEN) {
+    /* A side asked for: it must be open and on the right side of the anchor line. */
+    bTop = side == BAND_SIDE_TOP;
+    if (bTop ? bTopBlocked || !(top > y0) : bBotBlocked || !(bottom < y0)) return 99;
+  }
   int32_t iStartA = 0, iEndA = 0, iStartB = 0, iEndB = 0;
   const double *pLowA = nullptr, *pLowB = nullptr, *pHighA = nullptr, *pHighB = nullptr;
   /* The band's corners and the runs of A and B kept beside it, for the band above the anchor
@@ -405,7 +430,7 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
   int32_t nPartA = cyclic(iEndA - iStartA, nA) + 1, nPartB = cyclic(iStartB - iEndB, nB) + 1;
   int32_t nOut = nPartA + nPartB + 4;
   double *aOut = (double *)grow_or_alloc_array(nullptr, 0, 2 * nOut, sizeof(double));
-  if (!aOut) return 99;
+  if (!aOut) return kJoinBroken;
   /* Along the band's lower edge, around B backwards, along its upper edge, around A. */
   int32_t o = 0;
   append_point(aOut, &o, pLowA);
@@ -416,7 +441,55 @@ static int32_t join_turned(const double *aA, int32_t nA, const double *aB, int32
   for (int32_t s = 0; s < nPartA; s++) append_point(aOut, &o, aA + 2 * cyclic(iStartA + s, nA));
   *paOut = aOut;
   *pnOut = nOut;
+  *pSide = bTop ? BAND_SIDE_TOP : BAND_SIDE_BOTTOM;
   return 0;
+}
+
+/* The join whose band loses no more area than the connection is long, the band being at most
+   1.0 wide. Along walls that run apart from the connection (a pointed vertex, a slanting
+   edge) a band of width w loses more than w times the connection's length, and a band can be
+   uncuttable on one side (an outline turns back into it) but not on the other. So the side
+   the walks choose is tried first, then the other side, then both again with narrower bands.
+   The loss is measured as area(A) - area(B) - area(join). 99 when no band fits. */
+static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int32_t nB,
+                            const BridgeConnection *pConn, double **paOut, int32_t *pnOut) {
+  double areaA = 0.0, areaB = 0.0;
+  polygon_signed_area(aA, nA, &areaA);
+  polygon_signed_area(aB, nB, &areaB);
+  /* A connection shorter than the narrowest band (B touching A) is counted as that long:
+     otherwise no band of any width could join outlines that touch. */
+  const double length = fmax(pConn->length, kNarrowestBand);
+  const double allowed = length + 1e-9 * (1.0 + fabs(areaA));
+  double width = kBandWidth;
+  for (int32_t attempt = 0; attempt <= kNarrowings && width >= kNarrowestBand; attempt++) {
+    double least = NEST_INFINITY;  /* the smallest loss of this width */
+    int32_t chosen = BAND_SIDE_CHOSEN;
+    for (int32_t side = BAND_SIDE_CHOSEN; side <= BAND_SIDE_TOP; side++) {
+      if (side == chosen) continue;  /* the walks' side, already tried */
+      double *aOut = nullptr;
+      int32_t nOut = 0, taken = BAND_SIDE_CHOSEN;
+      const int32_t rc = join_turned(aA, nA, aB, nB, pConn, width, side, &aOut, &nOut, &taken);
+      if (rc == kJoinBroken) return 99;
+      if (rc != 0) continue;
+      if (side == BAND_SIDE_CHOSEN) chosen = taken;
+      double area = 0.0;
+      polygon_signed_area(aOut, nOut, &area);
+      const double loss = areaA - areaB - area;
+      if (loss <= allowed) {
+        *paOut = aOut;
+        *pnOut = nOut;
+        return 0;
+      }
+      ne_free(aOut);
+      least = fmin(least, loss);
+    }
+    /* The loss grows at least as fast as the width: scale the width down by the share that is
+       too much, at least halving it; the narrowest band is tried once. */
+    const double before = width;
+    width *= least < NEST_INFINITY ? fmin(0.5, 0.9 * length / least) : 0.5;
+    if (width < kNarrowestBand && before > kNarrowestBand) width = kNarrowestBand;
+  }
+  return 99;
 }
 
 int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCountA,
@@ -444,7 +517,7 @@ int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCo
   rotate_polygon_about(aPointsB, nCountB, 0.0, 0.0, conn.angle, 0);
   double *aOut = nullptr;
   int32_t nOut = 0;
-  int32_t rc = join_turned(aPointsA, nCountA, aPointsB, nCountB, &conn, &aOut, &nOut);
+  int32_t rc = join_in_band(aPointsA, nCountA, aPointsB, nCountB, &conn, &aOut, &nOut);
   rotate_polygon_about(aPointsA, nCountA, 0.0, 0.0, conn.angle, 1);
   rotate_polygon_about(aPointsB, nCountB, 0.0, 0.0, conn.angle, 1);
   if (rc != 0) {

@@ -4,8 +4,10 @@
  *
  * The channel is a band at most 1.0 wide on one side of the connection, so the result is a
  * simple outline of A's area minus B's area minus the band: it runs around A, through the
- * channel, around B in the opposite sense and back. Nothing goes to the error list; callers
- * turn a failure into their own.
+ * channel, around B in the opposite sense and back. The band loses at most the connection's
+ * length of area: where a band of 1.0 would lose more (outlines that run apart from the
+ * connection) it is narrowed, and a join that no band fits fails. Nothing goes to the error
+ * list; callers turn a failure into their own.
  *
  * Owns nothing; the outline handed out belongs to the caller. The difference with an inner
  * polygon that uses the join is difference_with_inner_polygon.h.
@@ -19,8 +21,8 @@
    may be null and is only ever set to null. max_distance: the longest connection that is
    joined (1e99: any); *pJoined 1 when the outline was built, 0 when the outlines are farther
    apart (no outline, count 0). The reserved arguments are not read. Returns 0, 9 for bad
-   arguments (nothing changed), 99 when no band can be cut or memory is short (no outline,
-   *pJoined 0, A and B turned back). */
+   arguments (nothing changed), 99 when no band can be cut or none fits or memory is short
+   (no outline, *pJoined 0, A and B turned back). */
 int32_t join_polygons_by_bridge(double *aPointsA, int32_t reservedA, int32_t nCountA,
                                 double *aPointsB, int32_t reservedB, int32_t nCountB,
                                 int32_t reservedFlag, double **paOutPoints, double **paOutAngles,

@@ -49,6 +49,26 @@ int32_t remove_duplicate_points(double *aPts, double *aExtra, int32_t *pN, int32
   return 0;
 }
 
+int32_t remove_reversing_spikes(double *aPts, int32_t *pN, int32_t nKeep) {
+  NEST_COUNT_CALL();
+  bool bChanged = true;
+  while (bChanged && *pN > nKeep) {
+    bChanged = false;
+    for (int32_t i = 0; i < *pN && *pN > nKeep; i++) {
+      const int32_t n = *pN;
+      const double *pP = &aPts[2 * ((i + n - 1) % n)], *pT = &aPts[2 * i];
+      const double *pQ = &aPts[2 * ((i + 1) % n)];
+      const double ux = pT[0] - pP[0], uy = pT[1] - pP[1], vx = pQ[0] - pT[0], vy = pQ[1] - pT[1];
+      const double cross = ux * vy - uy * vx, dot = ux * vx + uy * vy;
+      if (!(dot < 0.0) || fabs(cross) > 1e-9 * hypot(ux, uy) * hypot(vx, vy)) continue;
+      remove_vertex(aPts, nullptr, n, i);
+      (*pN)--;
+      bChanged = true;
+    }
+  }
+  return 0;
+}
+
 int32_t remove_straight_vertices(double *aPts, double *aAngles, int32_t *pN, int32_t k1,
                                  int32_t k2) {
   NEST_COUNT_CALL();

@@ -13,6 +13,7 @@
 #include "nestengine/foundation/clean_polygon.h"
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/error_details.h"
+#include "nestengine/foundation/polygon_cleanup.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_transform.h"
@@ -44,6 +45,10 @@ static int32_t nValidationCalls = 0;
 #define REPAIR_CLEAN_SPIKE_AREA 5.0
 #define REPAIR_CLEAN_SPIKE_ANGLE 0.087266
 #define REPAIR_CLEAN_CORNER_AREA 1.0
+/* Consecutive vertices this close (10^-k, x and y) are one vertex. */
+#define REPEAT_TOLERANCE_EXPONENT 9
+/* An outline whose area is this share of its box's squared diagonal or less has none. */
+#define ZERO_AREA_SHARE 1e-12
 /* A surface hole keeps at most this many vertices. */
 #define HOLE_VERTEX_LIMIT 100
 /* Coordinates at or beyond this make a hole unbounded. */
@@ -146,6 +151,32 @@ static int32_t reduce_vertices(double **paPts, int32_t *pN, int32_t target) {
   return 0;
 }
 
+/* Drops repeated consecutive vertices and the tips of zero-area spikes (the outline runs out
+   along a line and straight back) until none is left; a repeat can hide a spike and the
+   reverse. Returns how many vertices went. */
+static int32_t drop_degenerate_vertices(double *aPts, int32_t *pN) {
+  const int32_t nBefore = *pN;
+  for (int32_t nLast = -1; *pN != nLast && *pN >= 2;) {
+    nLast = *pN;
+    remove_duplicate_points(aPts, nullptr, pN, REPEAT_TOLERANCE_EXPONENT, nullptr);
+    remove_reversing_spikes(aPts, pN, 2);
+  }
+  return nBefore - *pN;
+}
+
+/* Whether an outline of n vertices has fewer than three distinct ones or no area. */
+static bool outline_degenerate(const double *aPts, int32_t n) {
+  if (n < 3) return true;
+  int32_t aExtremes[4];
+  polygon_extreme_vertices(aPts, n, aExtremes);
+  const double width = aPts[2 * aExtremes[EXTREME_MAX_X]] - aPts[2 * aExtremes[EXTREME_MIN_X]];
+  const double height =
+      aPts[2 * aExtremes[EXTREME_MAX_Y] + 1] - aPts[2 * aExtremes[EXTREME_MIN_Y] + 1];
+  double area = 0.0;
+  polygon_signed_area(aPts, n, &area);
+  return !(fabs(area) > ZERO_AREA_SHARE * (width * width + height * height));
+}
+
 static const int32_t aPolygonCodes[4] = {98, 100, 99, 101};
 static const int32_t aPolygonLevels[4] = {9, 9, 1, 5};
 static const int32_t aHoleCodes[4] = {148, 150, 149, 151};
@@ -166,7 +197,23 @@ static int32_t fill_stencil(int32_t k, const char *const *polygon_names,
   double *aPts = (double *)ne_malloc((size_t)n * 2 * sizeof(double));
   if (!aPts) return 99;
   memcpy(aPts, aSrc, (size_t)n * 2 * sizeof(double));
+  /* Repeated vertices (zero-length edges) and zero-area spikes go before anything else sees
+     the outline: the self-intersection test takes them for contacts, the placement for edges
+     without a direction. What is left must be a piece, or nothing runs on it. */
+  int32_t nDropped = drop_degenerate_vertices(aPts, &n);
+  if (n < 3) {
+    validation_report(157, 9, "i", i);
+    ne_free(aPts);
+    return 1;
+  }
   if (repair_outline(&aPts, &n, i, aPolygonCodes, aPolygonLevels)) {
+    ne_free(aPts);
+    return 1;
+  }
+  /* A crossing outline's signed area is no measure before its repair; after it, no area
+     means no piece. */
+  if (outline_degenerate(aPts, n)) {
+    validation_report(157, 9, "i", i);
     ne_free(aPts);
     return 1;
   }
@@ -174,10 +221,16 @@ static int32_t fill_stencil(int32_t k, const char *const *polygon_names,
   int32_t nCcw = 0;
   polygon_is_ccw_at_top(aPts, n, &nCcw);
   if (nCcw) reverse_polygon_order(aPts, nullptr, nullptr, n);
-  if (adaption == 1 && n > target && reduce_vertices(&aPts, &n, target)) {
-    ne_free(aPts);
-    return 99;
+  if (adaption == 1 && n > target) {
+    if (reduce_vertices(&aPts, &n, target)) {
+      ne_free(aPts);
+      return 99;
+    }
+    /* The reduction may bring vertices together; the reduced outline encloses the copy, so
+       it keeps three of them. */
+    nDropped += drop_degenerate_vertices(aPts, &n);
   }
+  if (nDropped > 0) validation_report(156, 1, "ii", i, nDropped);
   if (stencil_new_outlines(p, STENCIL_KIND_REQUEST, STENCIL_SLOT_OUTER, 1)) {
     ne_free(aPts);
     return 99;

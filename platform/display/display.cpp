@@ -268,8 +268,7 @@ bool runScriptLine(const ScriptLine &line) {
       scriptFault(line, "expected drop PATH");
       return true;
     }
-    const char *zPath = rest.c_str();
-    displayDropFiles(1, &zPath);
+    displayFileDropped(rest.c_str());
   } else if (verb == "close") {
     displayPostFrameClose();
   } else if (verb == "shot") {
@@ -319,6 +318,13 @@ void displayDropFiles(int nFile, const char *const *azPath) {
   if (nFile <= 0 || !azPath) return;
   for (int i = 0; i < nFile; i++) displayQueueDroppedFile(azPath[i] ? azPath[i] : "");
   EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kAEOpenDocuments), TickCount(),
+                displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
+  tbQueueEvent(&e);
+}
+
+void displayFileDropped(const char *zPath) {
+  displayQueueDroppedFile(zPath ? zPath : "");
+  EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kDropFilesMsg), TickCount(),
                 displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
   tbQueueEvent(&e);
 }
@@ -395,6 +401,8 @@ long displayCopyRows(const void *pBase, long rowBytes, int width, int height, ui
 }
 
 void displayQueueDroppedFile(const char *zPath) { gaDropped.emplace_back(zPath); }
+
+long displayDroppedFileCount(void) { return static_cast<long>(gaDropped.size()); }
 
 Boolean displayNextDroppedFile(char *zPath, size_t nCap) {
   if (gaDropped.empty() || nCap == 0) return 0;

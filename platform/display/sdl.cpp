@@ -202,11 +202,8 @@ void translate(const SDL_Event &ev) {
       break;
     case SDL_DROPFILE:
       if (ev.drop.file) {
-        displayQueueDroppedFile(ev.drop.file);
+        displayFileDropped(ev.drop.file);
         SDL_free(ev.drop.file);
-        int x, y;
-        SDL_GetMouseState(&x, &y);
-        queue(kHighLevelEvent, FOUR_CC('o', 'd', 'o', 'c'), x, y);
       }
       break;
     default: break;

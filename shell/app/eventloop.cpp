@@ -86,6 +86,7 @@ void dispatchEvent(EventRecord *event) {
     case nullEvent: doIdle(); break;
     case mouseDown: doMouseDown(event); break;
     case mouseUp: doMouseUp(event); break;
+    case keyUp: viewKeyUp(event); break;
     case keyDown:
     case autoKey: {
       short ch = (short)(event->message & charCodeMask);
@@ -119,7 +120,11 @@ void dispatchEvent(EventRecord *event) {
       break;
     }
     case osEvt: doOSEvent(event); break;
-    case kHighLevelEvent: AEProcessAppleEvent(event); break;
+    case kHighLevelEvent:
+      /* A drop on a window has its own message; the system's requests go to their handlers. */
+      if (event->message == (uint32_t)kDropFilesMsg) openDroppedFiles(FrontWindow());
+      else AEProcessAppleEvent(event);
+      break;
     default: break;
   }
 }

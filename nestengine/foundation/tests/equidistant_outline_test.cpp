@@ -15,6 +15,7 @@
 #include "nestengine/foundation/equidistant_outline.h"
 #include "nestengine/foundation/polygon_inside.h"
 #include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/segments.h"
 #include "nestengine/foundation/tolerances.h"
 
 namespace {
@@ -160,17 +161,24 @@ TEST(EquidistantOutline, FigureEightSplitsIntoBothLoops) {
   EXPECT_LT(s.aaPolys[0][0], 1.0);  // the loop through the leftmost vertex comes first
 }
 
+// Clipper works on integers: coordinates scaled by this.
+const double kScale = 1e6;
+
+ClipperLib::Path offset_path(const double *p, int32_t n) {
+  ClipperLib::Path path;
+  for (int32_t i = 0; i < n; i++) {
+    path.push_back(ClipperLib::IntPoint((ClipperLib::cInt)llround(p[2 * i] * kScale),
+                                        (ClipperLib::cInt)llround(p[2 * i + 1] * kScale)));
+  }
+  return path;
+}
+
 // The offset region by Clipper (round joins, arcs within 0.01): its net area and how many
 // outer outlines it has.
 void clipper_offset(const std::vector<double> &p, double d, double *pArea, int32_t *pOuter) {
-  const double kScale = 1e6;
-  ClipperLib::Path path;
-  for (size_t i = 0; i < p.size(); i += 2) {
-    path.push_back(ClipperLib::IntPoint((ClipperLib::cInt)llround(p[i] * kScale),
-                                        (ClipperLib::cInt)llround(p[i + 1] * kScale)));
-  }
   ClipperLib::ClipperOffset offset(2.0, 0.01 * kScale);
-  offset.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  offset.AddPath(offset_path(p.data(), (int32_t)p.size() / 2), ClipperLib::jtRound,
+                 ClipperLib::etClosedPolygon);
   ClipperLib::Paths out;
   offset.Execute(out, d * kScale);
   *pArea = 0.0;
@@ -182,19 +190,25 @@ void clipper_offset(const std::vector<double> &p, double d, double *pArea, int32
   *pArea = fabs(*pArea);
 }
 
-// The net area of an offset: its parts less its holes (an outline that lies inside another is
-// a hole); the number of parts.
+// Whether polygon j of an offset is a hole: it lies inside another of its polygons.
+bool is_hole(const Set &s, int32_t j) {
+  for (int32_t k = 0; k < s.number; k++) {
+    int32_t decided = 0;
+    if (k != j && point_in_polygon(s.aaPolys[j][0], s.aaPolys[j][1], s.aaPolys[k], s.aCounts[k],
+                                   NEST_NO_BOUNDARY, &decided) != 0 &&
+        decided) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The net area of an offset: its parts less its holes; the number of parts.
 double net_area(const Set &s, int32_t *pParts) {
   double area = 0.0;
   *pParts = 0;
   for (int32_t j = 0; j < s.number; j++) {
-    bool bHole = false;
-    for (int32_t k = 0; k < s.number && !bHole; k++) {
-      int32_t decided = 0;
-      bHole = k != j && point_in_polygon(s.aaPolys[j][0], s.aaPolys[j][1], s.aaPolys[k],
-                                         s.aCounts[k], NEST_NO_BOUNDARY, &decided) != 0 &&
-              decided;
-    }
+    const bool bHole = is_hole(s, j);
     area += bHole ? -s.aAreas[j] : s.aAreas[j];
     *pParts += bHole ? 0 : 1;
   }
@@ -274,6 +288,161 @@ TEST(EquidistantOutline, OffsetsAgreeWithClipper) {
     if (HasFailure()) break;
   }
   printf("[          ] %d of %d offsets failed with 1\n", nFailed, (int)cases.size());
+}
+
+// ---- Random simple outlines against Clipper's offset ----
+
+// Simple outlines of three kinds, clockwise: stars around the origin, combs with teeth of
+// random widths and heights, and random points untangled by 2-opt moves into a simple polygon.
+std::vector<double> random_outline(std::mt19937 &rng, int32_t kind) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> p;
+  if (kind == 0) {
+    std::vector<double> angles(4 + (int32_t)(37 * unit(rng)));
+    for (double &a : angles) a = 2 * M_PI * unit(rng);
+    std::sort(angles.begin(), angles.end(), std::greater<double>());
+    for (double a : angles) {
+      const double r = 2.0 + 6.0 * unit(rng);
+      p.insert(p.end(), {r * cos(a), r * sin(a)});
+    }
+  } else if (kind == 1) {
+    const int32_t teeth = 2 + (int32_t)(5 * unit(rng));
+    const double base = 0.7 + 2.0 * unit(rng);
+    double x = 0.0;
+    p = {0.0, 0.0};
+    for (int32_t t = 0; t < teeth; t++) {
+      const double w = 0.3 + 2.0 * unit(rng), top = base + 2.0 + 6.0 * unit(rng);
+      if (t > 0) p.insert(p.end(), {x, base});
+      p.insert(p.end(), {x, top, x + w, top});
+      x += w;
+      if (t + 1 < teeth) p.insert(p.end(), {x, base});
+      x += t + 1 < teeth ? 0.2 + 2.0 * unit(rng) : 0.0;
+    }
+    p.insert(p.end(), {x, 0.0});
+  } else {
+    const int32_t n = 5 + (int32_t)(20 * unit(rng));
+    for (int32_t i = 0; i < 2 * n; i++) p.push_back(10.0 * unit(rng));
+    auto side = [&](int32_t a, int32_t b, int32_t c) {
+      double v = (p[2 * b] - p[2 * a]) * (p[2 * c + 1] - p[2 * a + 1]) -
+                 (p[2 * b + 1] - p[2 * a + 1]) * (p[2 * c] - p[2 * a]);
+      return v > 0 ? 1 : v < 0 ? -1 : 0;
+    };
+    // Reversing the run between two crossing edges removes the crossing and shortens the
+    // outline, so the moves end.
+    for (bool bMoved = true; bMoved;) {
+      bMoved = false;
+      for (int32_t i = 0; i < n && !bMoved; i++) {
+        for (int32_t j = i + 2; j < n && !bMoved; j++) {
+          const int32_t i1 = i + 1, j1 = (j + 1) % n;
+          if (j1 == i) continue;
+          if (side(i, i1, j) * side(i, i1, j1) < 0 && side(j, j1, i) * side(j, j1, i1) < 0) {
+            for (int32_t l = i1, r = j; l < r; l++, r--) {
+              std::swap(p[2 * l], p[2 * r]);
+              std::swap(p[2 * l + 1], p[2 * r + 1]);
+            }
+            bMoved = true;
+          }
+        }
+      }
+    }
+  }
+  double area = 0.0;
+  polygon_signed_area(p.data(), (int32_t)p.size() / 2, &area);
+  if (area < 0.0) {
+    for (size_t l = 0, r = p.size() - 2; l < r; l += 2, r -= 2) {
+      std::swap(p[l], p[r]);
+      std::swap(p[l + 1], p[r + 1]);
+    }
+  }
+  return p;
+}
+
+double paths_area(const ClipperLib::Paths &paths) {
+  double area = 0.0;
+  for (const ClipperLib::Path &q : paths) area += ClipperLib::Area(q);
+  return fabs(area) / (kScale * kScale);
+}
+
+// The area Clipper leaves of P after taking Q away (non-zero filling).
+double area_left(const ClipperLib::Paths &p, const ClipperLib::Paths &q) {
+  ClipperLib::Clipper c;
+  c.AddPaths(p, ClipperLib::ptSubject, true);
+  c.AddPaths(q, ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(ClipperLib::ctDifference, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  return paths_area(out);
+}
+
+// Thousands of offsets of random simple outlines, outwards and inwards, against Clipper's
+// (round joins within 1e-4): the region the parts less the holes cover is Clipper's within the
+// chord error of the arcs, no part overlaps another (an extra outline over the offset would),
+// and every part keeps the distance from the outline on the offset's side. Where a narrow neck
+// of the offset is closed or open within the arcs' 0.01 the two may count parts differently,
+// so the count is not compared; a piece too many or too few shows in the region.
+TEST(EquidistantOutline, RandomOffsetsCoverClippersRegion) {
+  std::mt19937 rng(93240);
+  const double aDistances[] = {2.5, 1.0, 0.3, -0.2, -0.5, -1.0};
+  int32_t nFailed = 0, nCases = 0;
+  for (int32_t c = 0; c < 3000; c++) {
+    const std::vector<double> p = random_outline(rng, c % 3);
+    const int32_t n = (int32_t)p.size() / 2;
+    const double d = aDistances[c % 6];
+    nCases++;
+    Set s;
+    const int32_t rc = eqd_outline(p.data(), nullptr, n, fabs(d), 1e20, d > 0 ? 1 : 0, &s.aaPolys,
+                                   &s.number, &s.aCounts, &s.aaAngles, &s.aAreas);
+    if (rc != 0) {
+      EXPECT_EQ(s.number, 0) << "case " << c;
+      nFailed++;
+      continue;
+    }
+    ClipperLib::ClipperOffset offset(2.0, 1e-4 * kScale);
+    offset.AddPath(offset_path(p.data(), n), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths want;
+    offset.Execute(want, d * kScale);
+    ClipperLib::Paths parts, holes;
+    double partSum = 0.0;
+    for (int32_t j = 0; j < s.number; j++) {
+      const bool bHole = is_hole(s, j);
+      (bHole ? holes : parts).push_back(offset_path(s.aaPolys[j], s.aCounts[j]));
+      if (!bHole) partSum += s.aAreas[j];
+    }
+    ClipperLib::Paths region;
+    {
+      ClipperLib::Clipper u;
+      u.AddPaths(parts, ClipperLib::ptSubject, true);
+      u.AddPaths(holes, ClipperLib::ptClip, true);
+      u.Execute(ClipperLib::ctDifference, region, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
+    ClipperLib::Paths partUnion;
+    {
+      ClipperLib::Clipper u;
+      u.AddPaths(parts, ClipperLib::ptSubject, true);
+      u.Execute(ClipperLib::ctUnion, partUnion, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    }
+    std::vector<double> angles(n);
+    inner_angles(p.data(), n, angles.data(), nullptr);
+    double turn = 0.0, perimeter = 0.0;  // the turning where the moved edges part
+    for (int32_t i = 0; i < n; i++) {
+      turn += d > 0 ? fmax(0.0, NEST_PI - angles[i]) : fmax(0.0, angles[i] - NEST_PI);
+    }
+    polygon_perimeter(p.data(), n, 0, &perimeter);
+    const double tol = 0.02 * fabs(d) * turn + 1e-5 * perimeter + 1e-6 * paths_area(want);
+    EXPECT_LT(area_left(region, want) + area_left(want, region), tol) << "case " << c;
+    // Clipper's grid of 1e-6 rounds each outline by that much along its length.
+    const double grid = 1e-5 * (perimeter + 2 * M_PI * fabs(d)) + 1e-6 * (1.0 + partSum);
+    EXPECT_NEAR(paths_area(partUnion), partSum, grid) << "case " << c;
+    for (int32_t j = 0; j < s.number; j++) {
+      for (int32_t v = 0; v < s.aCounts[j]; v++) {
+        double dist = 0.0;
+        point_polygon_distance(s.aaPolys[j][2 * v], s.aaPolys[j][2 * v + 1], p.data(), n, 0,
+                               &dist, nullptr, nullptr, nullptr);
+        EXPECT_GT(dist, fabs(d) * (1.0 - 1e-6) - 1e-9) << "case " << c << " polygon " << j;
+      }
+    }
+    if (HasFailure()) break;
+  }
+  printf("[          ] %d of %d offsets failed with 1\n", nFailed, nCases);
 }
 
 }  // namespace

@@ -284,17 +284,59 @@ double outline_gap(const Outline &a, const Outline &b) {
   return best;
 }
 
-// A joined outline is A less B less a band at most 1.0 wide, and simple; a join that cannot keep to that fails with 99. Random holes in
-// random outlines, and the outline whose hole anchors the bridge at its lowest vertex.
-TEST(BridgeJoin, BandStaysAtTheConnectionOrTheJoinFails) {
+// A comb: a base of the given height under teeth of random heights, listed clockwise.
+Outline random_comb(std::mt19937 &rng, double x0, double y0, double width, double base,
+                    int32_t teeth, double tooth) {
+  std::uniform_real_distribution<double> height(0.3 * tooth, tooth);
+  const double step = width / (2 * teeth - 1);
+  Outline o = {x0, y0};
+  for (int32_t t = 0; t < teeth; t++) {
+    const double xl = x0 + 2 * t * step, xr = xl + step, top = y0 + base + height(rng);
+    if (t > 0) o.insert(o.end(), {xl, y0 + base});
+    o.insert(o.end(), {xl, top, xr, top});
+    if (t + 1 < teeth) o.insert(o.end(), {xr, y0 + base});
+  }
+  o.insert(o.end(), {x0 + width, y0});
+  return o;
+}
+
+// The area of what Clipper leaves of P after the operation with Q (non-zero filling).
+double clipper_left(const Outline &p, const Outline &q, ClipperLib::ClipType type) {
+  ClipperLib::Clipper c;
+  c.AddPath(setops::to_path(p), ClipperLib::ptSubject, true);
+  c.AddPath(setops::to_path(q), ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  double area = 0.0;
+  for (const ClipperLib::Path &path : out) area += ClipperLib::Area(path);
+  return fabs(area) / (setops::kClipperScale * setops::kClipperScale);
+}
+
+// Random B strictly inside random A (convex, star and comb shapes of both, fixed seeds),
+// against Clipper's A - B: a join lies inside A and outside B, is simple, and loses at most
+// the connection's length of area (the band is at most 1.0 wide); a join that cannot keep to
+// that fails with 99. The first pair anchors the bridge at B's lowest vertex; the squares are
+// the small cases that once lost more.
+TEST(BridgeJoin, BandLosesAtMostTheConnectionLengthOrTheJoinFails) {
   std::vector<std::pair<Outline, Outline>> pairs = {
-      {{5, -5, 4, -4, 6, -7, -9, -5, -10, 4, -2, 4, -4, 10}, {0, 0, -2, 3, -1, 3}}};
+      {{5, -5, 4, -4, 6, -7, -9, -5, -10, 4, -2, 4, -4, 10}, {0, 0, -2, 3, -1, 3}},
+      {square(0, 0, 10), square(3, 3, 4)},
+      {square(0, 0, 10), square(1, 2, 4)},
+      {square(0, 0, 10), {1, 1, 2, 3, 3, 1}},
+  };
   std::mt19937 rng(1117);
-  std::uniform_real_distribution<double> offset(-3.0, 3.0);
-  std::uniform_int_distribution<int32_t> vertices(3, 14);
-  while (pairs.size() < 1500) {
-    Outline a = setops::random_star(rng, 0, 0, 6, 12, vertices(rng));
-    Outline b = setops::random_star(rng, offset(rng), offset(rng), 0.5, 2.5, vertices(rng));
+  std::uniform_real_distribution<double> offset(-3.0, 3.0), unit(0.0, 1.0);
+  std::uniform_int_distribution<int32_t> vertices(3, 14), teeth(2, 6), shape(0, 2);
+  // Shape 0 convex (a star of one radius), 1 star, 2 comb; B is smaller and near the middle.
+  auto make = [&](int32_t kind, bool bOuter) {
+    const double cx = bOuter ? 0.0 : offset(rng), cy = bOuter ? 0.0 : offset(rng);
+    const double r = bOuter ? 6.0 + 6.0 * unit(rng) : 0.5 + 2.0 * unit(rng);
+    if (kind == 0) return setops::random_star(rng, cx, cy, r, r, vertices(rng));
+    if (kind == 1) return setops::random_star(rng, cx, cy, 0.4 * r, r, vertices(rng));
+    return random_comb(rng, cx - r, cy - 0.5 * r, 2 * r, 0.5 * r, teeth(rng), r);
+  };
+  while (pairs.size() < 3000) {
+    Outline a = make(shape(rng), true), b = make(shape(rng), false);
     // B strictly inside A: nothing of B outside A, and apart from A's outline.
     if (setops::clipper_area(b, a, BOOLEAN_DIFFERENCE) > 0.0 || outline_gap(a, b) < 0.05) continue;
     pairs.push_back({a, b});
@@ -302,16 +344,8 @@ TEST(BridgeJoin, BandStaysAtTheConnectionOrTheJoinFails) {
   int32_t nFailed = 0;
   for (size_t i = 0; i < pairs.size(); i++) {
     Outline a = pairs[i].first, b = pairs[i].second;
-    double areaA = 0.0, areaB = 0.0;
-    polygon_signed_area(a.data(), count_of(a), &areaA);
-    polygon_signed_area(b.data(), count_of(b), &areaB);
-    double xlo = 1e99, xhi = -1e99, ylo = 1e99, yhi = -1e99;
-    for (int32_t v = 0; v < count_of(a); v++) {
-      xlo = fmin(xlo, a[2 * v]);
-      xhi = fmax(xhi, a[2 * v]);
-      ylo = fmin(ylo, a[2 * v + 1]);
-      yhi = fmax(yhi, a[2 * v + 1]);
-    }
+    const double want = setops::clipper_area(a, b, BOOLEAN_DIFFERENCE);
+    const double length = outline_gap(a, b);
     Joined j;
     join(&a, &b, 1e99, &j);
     if (j.rc != 0) {
@@ -324,15 +358,19 @@ TEST(BridgeJoin, BandStaysAtTheConnectionOrTheJoinFails) {
     ASSERT_EQ(j.joined, 1) << what;
     double area = 0.0;
     polygon_signed_area(j.aOut, j.n, &area);
-    EXPECT_LE(area, areaA - areaB + 1e-9) << what;
-    // The band is at most 1.0 high and lies inside A, so it is shorter than A is across.
-    EXPECT_GE(area, areaA - areaB - hypot(xhi - xlo, yhi - ylo) - 1e-9) << what;
+    const double tol = 1e-6 * (1.0 + want);
+    EXPECT_LE(area, want + tol) << what;
+    EXPECT_LE(want - area, length + tol) << what << " connection " << length;
+    const Outline joined(j.aOut, j.aOut + 2 * j.n);
+    EXPECT_LT(clipper_left(joined, pairs[i].first, ClipperLib::ctDifference), tol) << what;
+    EXPECT_LT(clipper_left(joined, pairs[i].second, ClipperLib::ctIntersection), tol) << what;
     int32_t crossing = -1;
     polygon_self_intersection(j.aOut, j.n, &crossing, nullptr, nullptr);
     EXPECT_NE(crossing, 2) << what;
     if (HasFailure()) break;
   }
-  EXPECT_LT(nFailed, 150);
+  printf("[          ] %d of %d joins failed with 99\n", nFailed, (int)pairs.size());
+  EXPECT_LT(nFailed, 60);
 }
 
 TEST(BridgeJoin, RefusalsAndDistanceLimit) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hg_test_support.h"
+#include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/hodographs/star_pieces.h"
 
@@ -87,6 +88,41 @@ bool piece_has_kernel(const double *aPts, int32_t n) {
   return true;
 }
 
+/* An oracle of its own for the kernel: a box around the clockwise polygon clipped by the right
+   half-plane of every edge (Sutherland-Hodgman), each widened by 1e-9 of the polygon's size
+   so that a kernel shrunk to a point or a segment on the polygon's lines counts. */
+bool kernel_by_half_planes(const double *aPts, int32_t n) {
+  int32_t aExtremes[4];
+  polygon_extreme_vertices(aPts, n, aExtremes);
+  const double xlo = aPts[2 * aExtremes[EXTREME_MIN_X]], xhi = aPts[2 * aExtremes[EXTREME_MAX_X]];
+  const double ylo = aPts[2 * aExtremes[EXTREME_MIN_Y] + 1];
+  const double yhi = aPts[2 * aExtremes[EXTREME_MAX_Y] + 1];
+  const double eps = 1e-9 * fmax(1.0, fmax(xhi - xlo, yhi - ylo));
+  Points k = {xlo - 1, ylo - 1, xlo - 1, yhi + 1, xhi + 1, yhi + 1, xhi + 1, ylo - 1};
+  for (int32_t e = 0; e < n && !k.empty(); e++) {
+    const double *a = &aPts[2 * e], *b = &aPts[2 * ((e + 1) % n)];
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len = hypot(dx, dy);
+    if (len == 0.0) return false;
+    /* Left of a -> b by more than eps is outside. */
+    auto outside = [&](const double *q) {
+      return (dx * (q[1] - a[1]) - dy * (q[0] - a[0])) / len - eps;
+    };
+    Points out;
+    const int32_t m = point_count(k);
+    for (int32_t i = 0; i < m; i++) {
+      const double *c = &k[2 * i], *d = &k[2 * ((i + 1) % m)];
+      const double sc = outside(c), sd = outside(d);
+      if (sc <= 0.0) out.insert(out.end(), {c[0], c[1]});
+      if ((sc < 0.0 && sd > 0.0) || (sc > 0.0 && sd < 0.0)) {
+        const double t = sc / (sc - sd);
+        out.insert(out.end(), {c[0] + t * (d[0] - c[0]), c[1] + t * (d[1] - c[1])});
+      }
+    }
+    k = out;
+  }
+  return point_count(k) >= 3;
+}
+
 /* Decomposes the polygon and checks the pieces; returns the number of pieces (-1: failed). */
 int32_t check_decomposition(const Points &polygon, const std::string &zWhat) {
   double **aaPieces = nullptr;
@@ -103,6 +139,7 @@ int32_t check_decomposition(const Points &polygon, const std::string &zWhat) {
     EXPECT_GE(aCounts[i], 3) << zWhat << " piece " << i;
     EXPECT_GT(signed_area(piece), 0.0) << zWhat << " piece " << i << " clockwise";
     EXPECT_TRUE(piece_has_kernel(aaPieces[i], aCounts[i])) << zWhat << " piece " << i;
+    EXPECT_TRUE(kernel_by_half_planes(aaPieces[i], aCounts[i])) << zWhat << " piece " << i;
     sum += signed_area(piece);
     pieces.push_back(clipper_path(aaPieces[i], aCounts[i]));
     free(aaPieces[i]);
@@ -302,12 +339,92 @@ TEST(StarDecomposition, RandomTwistedStars) {
     for (int32_t i = 0; i < nPieces; i++) {
       EXPECT_TRUE(piece_has_kernel(aaPieces[i], aCounts[i]))
           << "outline " << nDone << " piece " << i;
+      EXPECT_TRUE(kernel_by_half_planes(aaPieces[i], aCounts[i]))
+          << "outline " << nDone << " piece " << i;
       free(aaPieces[i]);
     }
     free(aaPieces);
     free(aCounts);
     if (HasFailure()) break;
   }
+}
+
+/* Random simple polygons (random points untangled by 2-opt moves, every third on a grid of 1,
+   so with collinear edges): each decomposition, or a failure with empty outputs. */
+TEST(StarDecomposition, RandomSimplePolygons) {
+  std::mt19937 rng(93105);
+  std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+  std::uniform_int_distribution<int32_t> count(5, 25);
+  int32_t nDone = 0, nFailed = 0;
+  while (nDone < 2000) {
+    const int32_t n = count(rng);
+    Points p;
+    for (int32_t i = 0; i < 2 * n; i++) {
+      p.push_back(nDone % 3 == 2 ? round(coordinate(rng)) : coordinate(rng));
+    }
+    /* Reversing the run between two crossing edges removes the crossing and shortens the
+       outline, so the moves end. */
+    for (bool bMoved = true; bMoved;) {
+      bMoved = false;
+      for (int32_t i = 0; i < n && !bMoved; i++) {
+        for (int32_t j = i + 2; j < n && !bMoved; j++) {
+          const double *a = &p[2 * i], *b = &p[2 * (i + 1)];
+          const double *c = &p[2 * j], *d = &p[2 * ((j + 1) % n)];
+          if ((j + 1) % n == i) continue;
+          if (turn(a, b, c) * turn(a, b, d) < 0 && turn(c, d, a) * turn(c, d, b) < 0) {
+            for (int32_t l = i + 1, r = j; l < r; l++, r--) {
+              std::swap(p[2 * l], p[2 * r]);
+              std::swap(p[2 * l + 1], p[2 * r + 1]);
+            }
+            bMoved = true;
+          }
+        }
+      }
+    }
+    if (signed_area(p) < 0.0) {
+      for (int32_t l = 0, r = n - 1; l < r; l++, r--) {
+        std::swap(p[2 * l], p[2 * r]);
+        std::swap(p[2 * l + 1], p[2 * r + 1]);
+      }
+    }
+    /* Kept when simple (touches and collinear overlaps included) without repeated vertices. */
+    bool bSimple = signed_area(p) > 0.0;
+    for (int32_t i = 0; i < n && bSimple; i++) {
+      for (int32_t j = i + 1; j < n && bSimple; j++) {
+        bSimple = p[2 * i] != p[2 * j] || p[2 * i + 1] != p[2 * j + 1];
+        if (j < i + 2 || (i == 0 && j == n - 1)) continue;
+        const double *a = &p[2 * i], *b = &p[2 * (i + 1)];
+        const double *c = &p[2 * j], *d = &p[2 * ((j + 1) % n)];
+        if (turn(a, b, c) * turn(a, b, d) <= 0 && turn(c, d, a) * turn(c, d, b) <= 0) {
+          bSimple = false;
+        }
+      }
+    }
+    if (!bSimple) continue;
+    nDone++;
+    double **aaPieces = nullptr;
+    int32_t *aCounts = nullptr;
+    int32_t nPieces = 0;
+    if (decompose_into_star_pieces(p.data(), n, &aaPieces, &aCounts, &nPieces) != 0) {
+      EXPECT_EQ(aaPieces, nullptr);
+      EXPECT_EQ(nPieces, 0);
+      nFailed++;
+      continue;
+    }
+    double sum = 0.0;
+    for (int32_t i = 0; i < nPieces; i++) {
+      EXPECT_TRUE(kernel_by_half_planes(aaPieces[i], aCounts[i]))
+          << "polygon " << nDone << " piece " << i;
+      sum += signed_area(Points(aaPieces[i], aaPieces[i] + 2 * aCounts[i]));
+      free(aaPieces[i]);
+    }
+    free(aaPieces);
+    free(aCounts);
+    EXPECT_NEAR(sum, signed_area(p), 1e-9 * signed_area(p)) << "polygon " << nDone;
+    if (HasFailure()) break;
+  }
+  printf("[          ] %d of %d decompositions failed with 99\n", nFailed, nDone);
+  EXPECT_LT(nFailed, 40);
 }
 
 TEST(StarDecomposition, EsicupOutlines) {

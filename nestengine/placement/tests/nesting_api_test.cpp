@@ -166,6 +166,24 @@ TEST_F(NestingApi, FullRequestPlacesEveryPolygonAndWritesTheOutputs) {
   EXPECT_EQ(stencil_table, nullptr);
 }
 
+// An L whose inner corner comes three times in a row, beside two squares: the repeats are
+// noted and dropped, and every piece is placed.
+TEST_F(NestingApi, OutlineWithATripledVertexNests) {
+  Request req(3);
+  req.aShapes[1] = {2, 0, 2, 3, 3, 3, 3, 1, 3, 1, 3, 1, 4, 1, 4, 0};
+  req.aCounts[1] = 8;
+  req.aPolys[1] = req.aShapes[1].data();
+  EXPECT_EQ(req.run(), 0);
+  int32_t nNoted = 0;
+  for (const Seen &s : gSeen) {
+    EXPECT_EQ(s.text.find("level 9"), std::string::npos) << s.text;
+    nNoted += s.code == 156;
+  }
+  EXPECT_EQ(nNoted, 1);
+  EXPECT_EQ(req.aPlaced, (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_GT(req.yield, 0.0);
+}
+
 TEST_F(NestingApi, MalformedRequestsAreRefusedBeforeAnythingIsRead) {
   textile_nesting_api_set_mode(0);
   auto refused = [](Request &req) {

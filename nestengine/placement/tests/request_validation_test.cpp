@@ -104,6 +104,27 @@ std::vector<Case> validation_cases() {
          EXPECT_EQ(stencil_table[1].copies, 1);
          EXPECT_STREQ(stencil_table[1].name, "POLYGON0");
        }},
+      {"repeated vertices and zero-area spikes are dropped first and noted",
+       [](Request &r) {
+         r.add(square(0, 0, 2));
+         // The corner (0, 2) three times, and a spike out along the top edge and back.
+         r.add({5, 0, 5, 2, 5, 2, 5, 2, 6, 2, 8, 2, 6, 2, 7, 2, 7, 0});
+       },
+       0, {{156, 1, "1 4"}},
+       [] {
+         EXPECT_EQ(outline_points(2), (std::vector<double>{5, 0, 5, 2, 6, 2, 7, 2, 7, 0}));
+         EXPECT_DOUBLE_EQ(stencil_table[2].area, 4.0);
+       }},
+      {"a two-vertex piece is refused before anything runs on it",
+       [](Request &r) {
+         r.add(square(0, 0, 2));
+         r.add({5, 0, 7, 1});
+       },
+       1, {{157, 9, "1"}}, nullptr},
+      {"a piece of collinear vertices has no area and is refused",
+       [](Request &r) { r.add({0, 0, 1, 0, 3, 0, 2, 0}); }, 1, {{157, 9, "0"}}, nullptr},
+      {"a piece of one repeated point is refused",
+       [](Request &r) { r.add({4, 4, 4, 4, 4, 4}); }, 1, {{157, 9, "0"}}, nullptr},
       {"a crossing is repaired and reported as corrected",
        [](Request &r) { r.add({0, 0, 0, 2, 2, 0, 2, 2}); }, 0, {{101, 5, "0 1 3"}}, nullptr},
       {"a contact point is moved apart and noted",
