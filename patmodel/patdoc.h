@@ -120,7 +120,7 @@ struct DocStateRec {
   int32_t anySelected;         /* part of the cached summary */
   int32_t selCounts[kSelCountKinds]; /* selected visible objects per kind */
   int32_t editMode;            /* special edit mode, 0 none */
-  int32_t editObj;             /* object under edit in that mode */
+  intptr_t editObj;            /* object under edit in that mode (an id or an address) */
   int32_t imgPlaceA;           /* image placement in progress */
   int32_t imgPlaceB;
   Handle auxList;              /* list of the current edit mode; freed with the state */
