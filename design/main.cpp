@@ -8,7 +8,10 @@
 #include "design/commands/dupintodoc.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
+#include "design/exchange/importsummary.h"
 #include "design/commands/editmodes.h"
+#include "design/commands/gradehandles.h"
+#include "design/commands/gradepoint.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/selcmds.h"
 #include "design/commands/palette.h"
@@ -133,7 +136,7 @@ static long gradeHandleClick(DPoint p) {
   doGradeHandleTool(p);
   return 0;  /* the tool does not say whether it changed anything */
 }
-static long gradePointOf(VertexRec *) { return doGradePointCmd(0); }
+static long gradePointOf(VertexRec *v) { return doGradePointCmd(v); }
 static long editSpline(EdgeRec *) { return editSelSpline(0); }
 static long editGrainLine(PatRec **) { return startGrainEdit(); }
 static long deleteSelection(void) { return doDeleteSelection(); }
@@ -277,6 +280,9 @@ static void installServices(void) {
 }
 
 int main(int argc, char **argv) {
+  /* `design --import FILE ...`: one file imported without a screen (importsummary.h). */
+  const int bImportRun = beginImportCommandLine(argc, argv);
   installServices();
+  if (bImportRun) return runImportCommandLine(argc, argv);
   return WinMain(argc, argv);
 }

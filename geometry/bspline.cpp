@@ -97,12 +97,22 @@ void evalSplinePt(int k, long n, const DPoint *ctrl, const double *knots, double
   }
 }
 
+/* The k control points of span i into g. */
+static void gatherInto(int k, const DPoint *ctrl, long i, DPoint *g) {
+  for (int j = 0; j < k; j++) g[j] = ctrl[i - j];
+}
+
 DPoint *gatherSpanCtrl(int k, const DPoint *ctrl, long i) {
   DPoint *g = newDPts(k);
   if (g == nullptr) return nullptr;
-  for (int j = 0; j < k; j++) g[j] = ctrl[i - j];
+  gatherInto(k, ctrl, i, g);
   return g;
 }
+
+/* The span routines below keep their work arrays of k points on the stack up to this order
+   (every spline of the programs is cubic, order 4): a flattening runs them for every span of
+   every graded outline, and three blocks a span cost more than the arithmetic. */
+static const int kStackOrder = 8;
 
 void deBoorPoint(int r, const double *knots, double t, long i, DPoint *g) {
   for (int q = r; q >= 2; q--) {
@@ -133,12 +143,14 @@ int evalSplineDeriv(int k, long n, const DPoint *ctrl, const double *knots, doub
   *v = makeDPt(0, 0);
   if (d >= k) return 1;  /* a polynomial of degree k-1 has no such derivative */
   locateParam(k, n, &t, knots, &i);
-  DPoint *g = gatherSpanCtrl(k, ctrl, i);
+  DPoint local[kStackOrder] = {};
+  DPoint *g = k <= kStackOrder ? local : newDPts(k);
   if (g == nullptr) return 0;
+  gatherInto(k, ctrl, i, g);
   diffCtrlPts(k, knots, i, g, d);
   deBoorPoint(k - d, knots, t, i, g);
   *v = g[0];
-  DisposePtr((Ptr)g);
+  if (g != local) DisposePtr((Ptr)g);
   return 1;
 }
 
@@ -151,10 +163,14 @@ long factorialInt(int d) {
 }
 
 int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *a) {
-  DPoint *cur = newDPts(k), *work = newDPts(k);
+  DPoint curLocal[kStackOrder], workLocal[kStackOrder];
+  bool local = k <= kStackOrder;
+  DPoint *cur = local ? curLocal : newDPts(k), *work = local ? workLocal : newDPts(k);
   if (cur == nullptr || work == nullptr) {
-    DisposePtr((Ptr)cur);
-    DisposePtr((Ptr)work);
+    if (!local) {
+      DisposePtr((Ptr)cur);
+      DisposePtr((Ptr)work);
+    }
     return 0;
   }
   memcpy(cur, g, (size_t)k * sizeof(DPoint));
@@ -165,17 +181,21 @@ int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *
     a[d] = makeDPt(work[0].x * f, work[0].y * f);
     if (d < k - 1) diffStep(k, knots, i, cur, d + 1);
   }
-  DisposePtr((Ptr)cur);
-  DisposePtr((Ptr)work);
+  if (!local) {
+    DisposePtr((Ptr)cur);
+    DisposePtr((Ptr)work);
+  }
   return 1;
 }
 
 int spanTaylorCoeffs(int k, long n, const DPoint *ctrl, const double *knots, long i, DPoint *a) {
   (void)n;
-  DPoint *g = gatherSpanCtrl(k, ctrl, i);
+  DPoint local[kStackOrder] = {};
+  DPoint *g = k <= kStackOrder ? local : newDPts(k);
   if (g == nullptr) return 0;
+  gatherInto(k, ctrl, i, g);
   int ok = taylorCoeffsAt(k, knots, i, g, a);
-  DisposePtr((Ptr)g);
+  if (g != local) DisposePtr((Ptr)g);
   return ok;
 }
 
@@ -320,12 +340,20 @@ Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, lon
   *count = 0;
   DPoint *coeffs = splineCoeffBlock(k, n, ctrl, knots);
   if (coeffs == nullptr) return nullptr;
+  Handle got = flattenSplineCoeffs(k, n, ctrl, knots, coeffs, poly, capacity, count, tolLen, tolFlat);
+  DisposePtr((Ptr)coeffs);
+  return got;
+}
+
+Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots,
+                           const DPoint *coeffs, Handle poly, long capacity, long *count,
+                           double tolLen, double tolFlat) {
+  *count = 0;
   FlattenRec f = {k, n, knots, coeffs, poly, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
   if (capacity < 1) {
     SetHandleSize(poly, (Size)sizeof(DPoint));
     if (reportResError()) {
       gMemFailed = 1;
-      DisposePtr((Ptr)coeffs);
       return nullptr;
     }
   }
@@ -341,7 +369,6 @@ Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, lon
     DPoint p0 = ((DPoint *)*poly)[f.count - 1];
     ok = subdivideSpan(&f, u0, p0, u1, p1);
   }
-  DisposePtr((Ptr)coeffs);
   if (!ok) return nullptr;
   *count = f.count;
   return poly;
@@ -489,11 +516,11 @@ int solveTridiagonal(long m, double *a, double *b, double *c, const DPoint *r, D
 /* ---------------------------------------------------------------- knot insertion */
 
 void insertKnotRun(int k, long n, const double *knots, double t, long i, long m, double *out) {
-  insertRealsAt(knots, n + k + 1, m, t, i, out);
+  insertDoubles(knots, n + k + 1, m, t, i, out);
 }
 
 void insertNodeAfter(int k, long n, const DPoint *nodes, DPoint pt, long i, DPoint *out) {
-  insertDPtsAt(nodes, n - 1, 1, pt, i - k + 1, out);
+  insertDPoints(nodes, n - 1, 1, pt, i - k + 1, out);
 }
 
 /* The old interval mu with knots[mu] <= x < knots[mu+1]; the last non-empty one when x is at

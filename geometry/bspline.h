@@ -75,6 +75,11 @@ int evalSplineUniform(int k, long n, const DPoint *ctrl, const double *knots, lo
    is reported). r is not used. */
 Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, long r, Handle poly,
                      long capacity, long *count, double tolLen, double tolFlat);
+/* The same from the span coefficients of splineCoeffBlock, for a caller that needs them for
+   more than the polyline. */
+Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots,
+                           const DPoint *coeffs, Handle poly, long capacity, long *count,
+                           double tolLen, double tolFlat);
 
 /* ---- Knots and interpolation (cubic) ---- */
 

@@ -50,7 +50,7 @@ int pickDartLegRoot(const double roots[2], DPoint tip, DPoint other, DPoint v, i
 }
 
 int32_t sizeSlot(GRuleRec **rule, int32_t size) {
-  int32_t last = (*rule)->sizeCount - 1;
+  int32_t last = ((*rule)->sizeCount < kMaxSizes ? (*rule)->sizeCount : kMaxSizes) - 1;
   return size > last ? last : size < 0 ? 0 : size;
 }
 

@@ -143,6 +143,20 @@ int intsctRaySegment(DPoint a, DPoint b, DPoint c, DPoint d, double *x, double *
   return code;
 }
 
+int rayCrossSegment(DPoint p, DPoint q, DPoint a, DPoint b, double *x, double *y, double *t) {
+  double dx = q.x - p.x, dy = q.y - p.y;
+  double ex = b.x - a.x, ey = b.y - a.y;
+  double fx = a.x - p.x, fy = a.y - p.y;
+  double den = ex * dy - ey * dx;
+  if (fabs(den) < kGeomTol) return 0;
+  *t = (ex * fy - ey * fx) / den;
+  double s = (dx * fy - dy * fx) / den;
+  if (s < kRaySegMin || s > kRaySegMax) return 0;
+  *x = p.x + dx * *t;
+  *y = p.y + dy * *t;
+  return 1;
+}
+
 int intsctLineCircle(DPoint p0, double dx, double dy, DPoint centre, double r2, double *t1,
                      double *t2) {
   double ex = centre.x - p0.x, ey = centre.y - p0.y;

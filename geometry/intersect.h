@@ -33,6 +33,12 @@ int intsctSegmentsCode(DPoint a, DPoint b, DPoint c, DPoint d, double *x, double
 /* As intsctSegmentsCode for the ray from A through B (no upper bound), with the parameter
    along AB of the point. */
 int intsctRaySegment(DPoint a, DPoint b, DPoint c, DPoint d, double *x, double *y, double *t);
+/* The unbounded line through P and Q against the segment A-B, for the marker's ray probes: t is
+   the parameter along P-Q (in units of Q - P, any sign) and is written as soon as the lines are
+   not parallel (|determinant| below the general tolerance); the crossing counts only at segment
+   positions from kRaySegMin to kRaySegMax, with no snapping to the ends, and then gives 1 with
+   the point. 0 otherwise, with x and y untouched. */
+int rayCrossSegment(DPoint p, DPoint q, DPoint a, DPoint b, double *x, double *y, double *t);
 
 /* The line through P0 along the unit direction (dx, dy) against the circle about C with squared
    radius r2: 0 none, 1 tangent (t1), 2 two points (t1 < t2), t the distance along the line. */

@@ -30,11 +30,11 @@ static void mergeAt(const T *src, long n, long m, const T *values, const long *p
   while (i < n) dst[o++] = src[i++];
 }
 
-void insertRealsAt(const double *src, long n, long m, double value, long after, double *dst) {
+void insertDoubles(const double *src, long n, long m, double value, long after, double *dst) {
   insertAt(src, n, m, value, after, dst);
 }
 
-void insertDPtsAt(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst) {
+void insertDPoints(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst) {
   insertAt(src, n, m, value, after, dst);
 }
 
@@ -89,17 +89,17 @@ long indexOfShort(const int16_t *values, long n, int16_t value) {
   return -1;
 }
 
-void mergeRealsAt(const double *src, long n, long m, const double *values, const long *positions,
-                  double *dst) {
+void insertDoublesAt(const double *src, long n, long m, const double *values,
+                     const long *positions, double *dst) {
   mergeAt(src, n, m, values, positions, dst);
 }
 
-void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
-                 DPoint *dst) {
+void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values,
+                     const long *positions, DPoint *dst) {
   mergeAt(src, n, m, values, positions, dst);
 }
 
-long dropNearPts(DPoint *pts, long n, double tolSq, long *dropped) {
+long removeNearDuplicates(DPoint *pts, long n, double tolSq, long *dropped) {
   if (n < 1) return 0;
   long kept = 1, nDropped = 0;
   for (long i = 1; i < n; i++) {

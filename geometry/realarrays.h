@@ -18,22 +18,19 @@
 
 /* dst := src[0..after], m copies of value, src[after+1..n-1]. after is clamped to -1..n-1 and
    a negative m counts as 0; dst holds n + m entries. */
-void insertRealsAt(const double *src, long n, long m, double value, long after, double *dst);
-void insertDPtsAt(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst);
+void insertDoubles(const double *src, long n, long m, double value, long after, double *dst);
+void insertDPoints(const DPoint *src, long n, long m, DPoint value, long after, DPoint *dst);
 void insertBytes(const uint8_t *src, long n, long m, uint8_t value, long after, uint8_t *dst);
 
 /* For each s in turn: the source up to and including index positions[s], then values[s]; then
    the rest of the source. positions must not decrease; a position below -1 acts as -1 and one
    beyond n-1 as n-1, so the source is never read past its end. A negative m counts as 0; dst
    holds n + m entries. */
-void mergeRealsAt(const double *src, long n, long m, const double *values, const long *positions,
-                  double *dst);
-void mergeDPtsAt(const DPoint *src, long n, long m, const DPoint *values, const long *positions,
-                 DPoint *dst);
+void insertDoublesAt(const double *src, long n, long m, const double *values,
+                     const long *positions, double *dst);
+void insertDPointsAt(const DPoint *src, long n, long m, const DPoint *values,
+                     const long *positions, DPoint *dst);
 
-/* Compacts pts in place: point 0 stays, and every later point within the squared distance
-   tolSq of the last point that stayed is dropped, its index before compaction appended to
-   dropped (room for n - 1 entries; nil when the indices are not wanted). The number dropped. */
 /* dst := src without element min(n - 1, at), a position below 1 removing element 0; dst holds
    n - 1 entries. Nothing for an empty source. */
 void removeDPoint(const DPoint *src, long n, long at, DPoint *dst);
@@ -48,6 +45,9 @@ void sortRealsWithTags(double *values, int32_t *tags, long n);
 /* Index of the first element equal to value, else -1. */
 long indexOfShort(const int16_t *values, long n, int16_t value);
 
-long dropNearPts(DPoint *pts, long n, double tolSq, long *dropped);
+/* Compacts pts in place: point 0 stays, and every later point within the squared distance
+   tolSq of the last point that stayed is dropped, its index before compaction appended to
+   dropped (room for n - 1 entries; nil when the indices are not wanted). The number dropped. */
+long removeNearDuplicates(DPoint *pts, long n, double tolSq, long *dropped);
 
 #endif

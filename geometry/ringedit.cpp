@@ -181,6 +181,10 @@ static EdgeRec *newJoiningEdge(VertexRec *v) {
       disposeEdge(e);
       return nullptr;
     }
+    /* A curve taken over from one side ended at v, which lies on the other neighbour only
+       within the tolerance: it is made to run exactly from p to n. */
+    setSplineEndPt(e, p->pos, 1);
+    setSplineEndPt(e, n->pos, 0);
   }
   e->start = p;
   e->end = n;
@@ -265,6 +269,12 @@ int connectVerticesKeepCurve(VertexRec *a, VertexRec *b) {
   e->ringSeamWidth = ringSeam;
   e->edgeFlags = edgeFlags;
   if (ok) e->flags = lowFlags;
+  /* The curve came from b's old incoming edge, which began at b's old neighbour: it is made to
+     begin at a (its ends exact first, then the polyline evaluated anew when memory allows). */
+  if (ok && curveType == kCurveSpline && spline != nullptr) {
+    setSplineEndPt(e, a->pos, 1);
+    refreshSpline(spline);
+  }
   return ok;
 }
 
@@ -329,6 +339,8 @@ VertexRec *collapseEdge(VertexRec *a, VertexRec *b) {
   }
   if (y->next == x) return nullptr;  /* a two-vertex ring */
   EdgeRec *gone = x->outEdge, *out = y->outEdge;
+  /* y's outgoing edge now starts at x: a curve there is made to start where x is. */
+  if (out->curveType == kCurveSpline) setSplineEndPt(out, x->pos, 1);
   linkEdgeBetween(x, y->next, out, x->inEdge, out->next);
   removeDimsAtVertex(y);
   y->flags |= kVFlagHidden;

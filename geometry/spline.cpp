@@ -151,15 +151,31 @@ int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
 
 /* The flattening keeps the old polyline when it fails and the nodes stay as they were when
    their coefficients cannot be made; the record is usable either way, hence always 1. */
+static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat);
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs);
+
+/* The adaptive polyline and the nodes from one block of span coefficients: refreshing is
+   what every graded outline does to each of its curves, and the block is the costly part. 0
+   when the block or the polyline cannot be made (the polyline and nodes then as they were). */
+static int refreshFromCoeffs(SplineRec *rec) {
+  DPoint *coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
+  if (coeffs == nullptr) return 0;
+  int ok = flattenWith(rec, coeffs, kFlattenTolLen, kFlattenTolFlat);
+  if (ok) nodesWithCoeffs(rec, coeffs);
+  DisposePtr((Ptr)coeffs);
+  return ok;
+}
+
 int refreshSpline(SplineRec *rec) {
-  flattenSplineStd(rec);
-  nodesFromCtrl(rec);
+  if (!refreshFromCoeffs(rec)) {
+    /* Short of memory: each part on its own, as far as it goes. */
+    flattenSplineStd(rec);
+    nodesFromCtrl(rec);
+  }
   return 1;
 }
 
-int refreshNewSpline(SplineRec *rec) {
-  return flattenSplineStd(rec) && nodesFromCtrl(rec);
-}
+int refreshNewSpline(SplineRec *rec) { return refreshFromCoeffs(rec); }
 
 int refreshEdgeSpline(EdgeRec *edge, SplineRec *rec) {
   refreshSpline(rec);
@@ -176,15 +192,20 @@ void splineSizes(const SplineRec *rec, long *ctrlCount, long *nodeCount, long *k
 
 /* ---------------------------------------------------------------- fitting */
 
-/* Moves every node that coincides with an earlier one 0.0001 to the right, so that every span
-   of the knot vector is non-empty. The test runs on the moving value, so a node may move more
-   than once. */
+/* Moves every inner node that coincides with an earlier one 0.0001 to the right, so that every
+   span of the knot vector is non-empty. The test runs on the moving value, so a node may move
+   more than once. The end nodes stay where the edge's vertices are: an end on the node before
+   it moves that node to the left instead, and an end on a node further back (a closed run)
+   leaves every span non-empty as it is. */
 static void separateNodes(SplineRec *rec) {
   DPoint *nodes = nodesOf(rec);
-  for (long i = 1; i <= rec->count - 2; i++)
+  long last = rec->count - 2;
+  for (long i = 1; i <= last; i++)
     for (long j = 0; j < i; j++)
-      if (fabs(nodes[i].x - nodes[j].x) < kGeomTol && fabs(nodes[i].y - nodes[j].y) < kGeomTol)
-        nodes[i].x += kGeomTol;
+      if (fabs(nodes[i].x - nodes[j].x) < kGeomTol && fabs(nodes[i].y - nodes[j].y) < kGeomTol) {
+        if (i < last) nodes[i].x += kGeomTol;
+        else if (j == i - 1 && j > 0) nodes[j].x -= kGeomTol;
+      }
 }
 
 int fitSplineCtrl(SplineRec *rec, int newKnots) {
@@ -224,14 +245,25 @@ int flattenSplineStd(SplineRec *rec) {
   return flattenSplineTol(rec, kFlattenTolLen, kFlattenTolFlat);
 }
 
-int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
+/* The adaptive polyline from the span coefficients (nil: flattenSpline makes them). */
+/* Points an adaptive polyline starts with room for; it doubles when full. Most curves need
+   fewer, and a block this small is one malloc serves from its quick lists (a graded outline
+   flattens every one of its curves again). */
+static const long kFlattenStartPts = 60;
+
+static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat) {
   long capacity = 4 * uniformPtCount(rec, rec->resolution);
+  if (capacity > kFlattenStartPts) capacity = kFlattenStartPts;
   if (capacity < 1) capacity = 1;
   Handle h = NewHandle((Size)capacity * (Size)sizeof(DPoint));
   if (allocFailed(h)) return 0;
   long count = 0;
-  Handle got = flattenSpline(K, rec->count, ctrlOf(rec), knotsOf(rec), rec->resolution, h,
-                             capacity, &count, tolLen, tolFlat);
+  Handle got =
+      coeffs != nullptr
+          ? flattenSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs, h, capacity,
+                                &count, tolLen, tolFlat)
+          : flattenSpline(K, rec->count, ctrlOf(rec), knotsOf(rec), rec->resolution, h,
+                          capacity, &count, tolLen, tolFlat);
   if (got == nullptr || count == 0) {
     DisposeHandle(h);
     return 0;
@@ -242,6 +274,10 @@ int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
   rec->pts = h;
   rec->fixedPtCount = (int32_t)count;
   return 1;
+}
+
+int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
+  return flattenWith(rec, nullptr, tolLen, tolFlat);
 }
 
 int setSplineRes(SplineRec *rec, int32_t res) {
@@ -287,6 +323,19 @@ VertexRec *setRingSplineRes(VertexRec *vertex, int32_t res) {
   return vertex;
 }
 
+VertexRec *adaptRingSplines(VertexRec *ring) {
+  VertexRec *v = ring;
+  if (v == nullptr) return nullptr;
+  do {
+    EdgeRec *e = v->outEdge;
+    if (e != nullptr && e->curveType == kCurveSpline && e->spline != nullptr &&
+        !flattenSplineTol(e->spline, kFlattenTolLen, kFlattenTolFlat))
+      return nullptr;
+    v = v->next;
+  } while (v != nullptr && v != ring);
+  return ring;
+}
+
 Handle splineSpanCoeffs(const SplineRec *rec) {
   DPoint *block = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
   if (block == nullptr) return nullptr;
@@ -297,13 +346,17 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
   return h;
 }
 
-int nodesFromCtrl(SplineRec *rec) {
-  Handle coeffs = splineSpanCoeffs(rec);
-  if (coeffs == nullptr) return 0;
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
   for (long j = 0; j <= rec->count - 2; j++)
-    evalSpanPt(K, rec->count, knots, (const DPoint *)*coeffs, knots[j + 3], &nodes[j]);
+    evalSpanPt(K, rec->count, knots, coeffs, knots[j + 3], &nodes[j]);
+}
+
+int nodesFromCtrl(SplineRec *rec) {
+  Handle coeffs = splineSpanCoeffs(rec);
+  if (coeffs == nullptr) return 0;
+  nodesWithCoeffs(rec, (const DPoint *)*coeffs);
   DisposeHandle(coeffs);
   return 1;
 }

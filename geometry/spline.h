@@ -89,6 +89,10 @@ int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat);
 int setSplineRes(SplineRec *rec, int32_t res);
 int changeSplineRes(SplineRec *rec, int32_t res);
 VertexRec *setRingSplineRes(VertexRec *vertex, int32_t res);
+/* The standard adaptive polyline (flattenSplineTol with 1.5 and 0.5) on every spline edge of
+   the ring; the ring, or nil when one of them failed (the edges before it are re-evaluated
+   already). */
+VertexRec *adaptRingSplines(VertexRec *ring);
 int nodesFromCtrl(SplineRec *rec);
 /* New handle of 4 * (count - 2) Taylor coefficients, spans in order; nil on failure. */
 Handle splineSpanCoeffs(const SplineRec *rec);

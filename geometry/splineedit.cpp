@@ -77,7 +77,7 @@ int insertSplineNodes(const SplineRec *rec, long m, const double *params, const 
       else findInterval(K, n, params[s], knots, &found[s]);
     }
     double *nk = (double *)*out->knots;
-    mergeRealsAt(knots, n + 5, m, params, found, nk);
+    insertDoublesAt(knots, n + 5, m, params, found, nk);
     ok = osloRefine(K, n, (const DPoint *)*rec->ctrlPts, knots, m, nk, (DPoint *)*out->ctrlPts);
   }
   Handle coeffs = ok ? splineSpanCoeffs(out) : nullptr;
@@ -87,7 +87,7 @@ int insertSplineNodes(const SplineRec *rec, long m, const double *params, const 
       evalSpanPt(K, n + m, nk, (const DPoint *)*coeffs, params[s], &pts[s]);
       after[s] = found[s] - 3;  /* a parameter of interval i lies between nodes i-3 and i-2 */
     }
-    mergeDPtsAt((const DPoint *)*rec->nodes, n - 1, m, pts, after, (DPoint *)*out->nodes);
+    insertDPointsAt((const DPoint *)*rec->nodes, n - 1, m, pts, after, (DPoint *)*out->nodes);
     DisposeHandle(coeffs);
   } else if (ok) {
     ok = 0;

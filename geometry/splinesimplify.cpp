@@ -102,7 +102,7 @@ bool dropNearNodes(SplineRec *rec, double tol, int newKnots) {
     return false;
   }
   memcpy(*hNodes, *rec->nodes, (size_t)nNodes * sizeof(DPoint));
-  long r = dropNearPts((DPoint *)*hNodes, nNodes, tol, dropped);
+  long r = removeNearDuplicates((DPoint *)*hNodes, nNodes, tol, dropped);
   const long *gone = dropped;
   if (nNodes - r < 2) {
     /* Only node 0 stayed; node 1 is still in place behind it, so it stays as well. */

@@ -18,6 +18,12 @@
    draw: a ten-thousandth of a model unit. */
 constexpr double kGeomTol = 0.0001;
 
+/* A ray of the marker's probes crosses a segment only strictly inside it: at segment positions
+   from kRaySegMin to kRaySegMax (rayCrossSegment). The ends themselves are answered by the
+   probes' vertex case, so that a ray through a vertex is counted once. */
+constexpr double kRaySegMin = 0.000001;
+constexpr double kRaySegMax = 0.999999;
+
 /* normLineFromPts refuses two points whose squared distance is below this: points closer than
    0.01 model units do not fix a direction. */
 constexpr double kLinePtsMinDistSq = 0.0001;

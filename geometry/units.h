@@ -6,7 +6,9 @@
  * the same number). Lengths along outlines, seam and dart tests and grade-rule deltas are kept
  * in centimetres, that is model distance divided by kModelUnitsPerCm.
  *
- * Owns this one constant; display units (metric, imperial) belong to the document.
+ * Owns this one constant, which the drawing and plotting routines call gUnitsPerCm: every 5 that
+ * means model units per centimetre uses it. Display units (metric, imperial) belong to the
+ * document.
  */
 #ifndef VESTAMO_GEOMETRY_UNITS_H
 #define VESTAMO_GEOMETRY_UNITS_H

@@ -4,8 +4,11 @@
  * It first records that marker is the running program (shared routines read gProgram), then
  * starts the toolbox layer by opening the program's resource file (beside the executable, or
  * the one VESTAMO_RESOURCE_FILE names) and runs the start-up steps written so far; the event loop
- * and the rest of start-up come with the shell.
+ * and the rest of start-up come with the shell. Until then it says that it is not built yet
+ * and ends with status 1.
  */
+#include <cstdio>
+
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -34,5 +37,7 @@ int main() {
   OpenAppResFile("marker.rsrc", nullptr);
   initToolbox();
   buildStrokeFont();  /* before any output, as the application start-up of design does */
-  return 0;
+  /* Its shell is not built yet: a start must not look like a program that ran and ended. */
+  std::fputs("The marker program is not built yet: use design for patterns and grading.\n", stderr);
+  return 1;
 }

@@ -3,13 +3,20 @@
  */
 #include "patmodel/garmentadd.h"
 
+#include <stdio.h>
+
 #include "patmodel/garment.h"
+#include "patmodel/grule.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/sizelists.h"
+#include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/resources.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 #include "services/ui/questions.h"
 #include "services/util/program.h"
 
@@ -88,4 +95,68 @@ int addDocPatsToGarment(void) {
     if (gProgram == kProgramMarker) gMarkerPatAddedHook(p);
   }
   return any;
+}
+
+/* ---- Size-list mismatch reports ---- */
+
+namespace {
+
+enum { kMsgList = 1001, kReportList = 1004 };
+enum { kTextSizes = 14, kTextSizeCount = 15, kTextBaseSize = 16 };
+enum { kMismatchAlertId = 502 };
+
+/* dst += the C text src, kept within 255 bytes. */
+void appendC(StringPtr dst, const char *src) {
+  for (; *src && dst[0] < 255; src++) dst[++dst[0]] = (unsigned char)*src;
+}
+
+}  // namespace
+
+void reportSizeMismatch(int32_t reason, int32_t count, int32_t base, char *const *names,
+                        short entry, ConstStringPtr nameText) {
+  if (gQuietAlerts) return;
+  Str255 heading, why, detail;
+  GetIndString(heading, kMsgList, entry);
+  const short whyEntry = reason == kSizeListsCountDiffers  ? kMsgSizeCountDiffers
+                         : reason == kSizeListsBaseDiffers ? kMsgSizeBaseDiffers
+                                                           : kMsgSizeNamesDiffer;
+  GetIndString(why, kMsgList, whyEntry);
+  char text[32];
+  if (reason == kSizeListsCountDiffers) {
+    GetIndString(detail, kReportList, kTextSizeCount);
+    snprintf(text, sizeof text, " %d", (int)count);
+    appendC(detail, text);
+  } else if (reason == kSizeListsBaseDiffers) {
+    GetIndString(detail, kReportList, kTextBaseSize);
+    appendC(detail, " ");
+    if (names && base >= 0 && base < kMaxSizes && names[base]) appendC(detail, names[base]);
+  } else {
+    GetIndString(detail, kReportList, kTextSizes);
+    appendC(detail, " ");
+    for (int32_t i = 0; names && i < count && i < kMaxSizes; i++) {
+      appendC(detail, names[i] ? names[i] : "");
+      appendC(detail, " ");
+    }
+  }
+  static const unsigned char kEmpty[1] = {0};
+  ConstStringPtr name = nameText ? nameText : kEmpty;
+  alertLogRecordOwn(entry, why, detail);
+  if (!alertsCanShow()) return;
+  ParamText(heading, why, detail, name);
+  positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kMismatchAlertId);
+  showAlertKind(kMismatchAlertId, 2);
+}
+
+int checkRuleSizesMatch(GRuleRec **rule, PatRec **pat, int report) {
+  if (!rule) return 1;
+  int32_t count = 0, base = 0, reason = 0;
+  char **names = nullptr;
+  getPatSizes(pat, &count, &base, &names);
+  if (sameSizeLists((*rule)->sizeCount, (*rule)->baseSize, (*rule)->sizeNames, count, base, names,
+                    0, &reason))
+    return 1;
+  if (report)
+    reportSizeMismatch(reason, (*rule)->sizeCount, (*rule)->baseSize, (*rule)->sizeNames,
+                       kMsgRuleSizesDiffer, nullptr);
+  return 0;
 }

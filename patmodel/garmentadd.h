@@ -17,6 +17,9 @@
 
 #include <stdint.h>
 
+#include "platform/toolbox/types.h"
+
+struct GRuleRec;
 struct PatRec;
 
 /* Entry of string list 1001: should the empty garment take the pattern's sizes? */
@@ -39,5 +42,23 @@ int addPatToGarment(PatRec **pat);
    after asking when ask is set; otherwise the pattern's sizes must be the garment's. 1, or 0
    when refused, declined (gStopAddingPats set) or memory is short. */
 int addPatAsArticle(PatRec **pat, uint8_t ask, uint8_t adoptSizes);
+
+/* ---- Size-list mismatch reports ----
+   PROVISIONAL: the size range dialog's issue completes the texts and the alert style; until
+   then the report is alert 502 with the four texts below and the comparison is
+   sameSizeLists. */
+
+/* Entries of string list 1001: the grading commands' heading, and the three reasons */
+enum { kMsgRuleSizesDiffer = 25, kMsgSizeCountDiffers = 21, kMsgSizeNamesDiffer = 22,
+       kMsgSizeBaseDiffers = 23 };
+
+/* 1 for a nil rule or when the rule's size list (count, base, names) is pat's; else, with
+   report, the difference is shown (reportSizeMismatch, entry 25, no name) and 0. */
+int checkRuleSizesMatch(GRuleRec **rule, PatRec **pat, int report);
+/* Alert 502 with entry `entry` of list 1001, the reason (kSizeLists... of sameSizeLists), its
+   detail (the count, the base size's name or every name of the list given) and nameText
+   (nil: empty). */
+void reportSizeMismatch(int32_t reason, int32_t count, int32_t base, char *const *names,
+                        short entry, ConstStringPtr nameText);
 
 #endif

@@ -60,7 +60,8 @@ void scaleRect(Rect *r, double sx, double sy);
 /* " (across,along)" of the pattern's shrinkage, " %)" at the end unless plain, " (0)" or
    " (0%)" when both are zero; length-prefixed, cut at 255 characters. */
 void formatPatXYPair(PatRec **pat, StringPtr out, int plain);
-/* The same text zero-terminated in out, cut to fit outSize bytes; returns out. */
+/* The same text zero-terminated in out, cut to fit outSize bytes; returns out. The plot's size
+   label appends it (appendPatXYPair). */
 char *formatPatXYPairCStr(PatRec **pat, char *out, size_t outSize, int plain);
 
 #endif

@@ -38,9 +38,10 @@
 #include "services/ui/memfail.h"
 #include "services/util/program.h"
 
-/* Size index clamped to the rule's range: a size beyond a rule's count uses its last size. */
+/* Size index clamped to the rule's range: a size beyond a rule's count uses its last size. The
+   range never reaches past the rule's kMaxSizes slots, whatever count a damaged rule holds. */
 static int32_t ruleSize(GRuleRec **rule, int32_t size) {
-  int32_t last = (*rule)->sizeCount - 1;
+  int32_t last = ((*rule)->sizeCount < kMaxSizes ? (*rule)->sizeCount : kMaxSizes) - 1;
   if (size > last) size = last;
   return size < 0 ? 0 : size;
 }
@@ -356,7 +357,7 @@ VertexRec *placeRelativeVertices(PatRec **pat, VertexRec *graded, int32_t size, 
     nv->dirMode = e->dirMode;
     nv->flags &= (uint16_t)~kVFlagSel1;
     GRuleRec **rule = e->source->gRule;
-    if (size < (*rule)->sizeCount)
+    if (size < (*rule)->sizeCount && size < kMaxSizes)
       (*rule)->deltas[size] = makeDPt((nv->pos.x - e->source->pos.x) / kGradeUnit,
                                       (nv->pos.y - e->source->pos.y) / kGradeUnit);
     if (dup) {

@@ -43,12 +43,20 @@ VertexRec *tryAddPatPoint(double x, double y, PatRec **pat) {
   return p;
 }
 
-VertexRec *addPatRefPoint(PatRec **pat) {
-  VertexRec *p = addPatPoint(kRefPointPos, kRefPointPos, pat);
+/* The new point p (nil passes through) made pat's unselected reference point. */
+static VertexRec *becomeRefPoint(VertexRec *p, PatRec **pat) {
   if (!p) return nullptr;
   p->flags &= (uint16_t)~kVFlagSel1;
   (*pat)->refPoint = p;
   return p;
+}
+
+VertexRec *addPatRefPoint(PatRec **pat) {
+  return becomeRefPoint(addPatPoint(kRefPointPos, kRefPointPos, pat), pat);
+}
+
+VertexRec *tryAddPatRefPoint(PatRec **pat) {
+  return becomeRefPoint(tryAddPatPoint(kRefPointPos, kRefPointPos, pat), pat);
 }
 
 void removePatPoint(VertexRec *p, PatRec **pat) {

@@ -27,6 +27,8 @@ VertexRec *tryAddPatPoint(double x, double y, PatRec **pat);
 /* An unselected inner point at (kRefPointPos, kRefPointPos) that becomes refPoint; nil on
    failure. */
 VertexRec *addPatRefPoint(PatRec **pat);
+/* The same without the fatal alert (as tryAddPatPoint). */
+VertexRec *tryAddPatRefPoint(PatRec **pat);
 
 /* Unlinks p (innerPoints moves on, or becomes nil when p was alone) and frees it; nil does
    nothing. */

@@ -38,12 +38,14 @@ int notchGeometry(DPoint pos, DPoint dir, int32_t style, DPoint *p1, DPoint *p2,
    outline; 0 otherwise and when the outline's points cannot be gathered. */
 int notchPointsOutward(const VertexRec *v);
 int ringHasOutwardNotch(const VertexRec *ring);
-int ringHasStyledNotch(const VertexRec *ring);   /* some curve point of style V or box */
+/* Some curve point of style V or box: the plot's ringHasShapedNotch and ringHasNotchOfType23 in
+   one test. */
+int ringHasStyledNotch(const VertexRec *ring);
 /* A copy of the ring with the V and box notches cut into it (only the outward ones with
    onlyOutward), every vertex run-marked; *done says whether a copy was made. A nil ring, or a
    ring with nothing to cut for onlyOutward, is returned itself; nil when memory is short. The
    pattern's darts and reference point stay on the ring. */
-VertexRec *cutNotchesIntoRing(VertexRec *ring, int onlyOutward, int *done);
+VertexRec *cutNotchesIntoRing(VertexRec *ring, int onlyOutward, int *done);  /* cutNotchShapes */
 /* Turns the outline's direction points that lie outside the pattern's region back in; 1 when
    any changed. */
 int turnDirPointsInward(PatRec **pat);

@@ -55,6 +55,7 @@ void stampPatTimes(PatRec **pat);                   /* create and modify = now *
 /* The creation (modification) stamp as the short date text and the time text with seconds,
    both length-prefixed and translated to the file character set. */
 void getPatCreatedText(PatRec **pat, StringPtr dateText, StringPtr timeText);
+/* The drawing's formatPatModTime. */
 void getPatModifiedText(PatRec **pat, StringPtr dateText, StringPtr timeText);
 
 /* ---- Deferred rebuild of graded outlines (the command mark, seamMode kSeamCmdMark) ---- */

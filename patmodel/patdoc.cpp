@@ -13,6 +13,7 @@
 #include "platform/base/checks.h"
 
 #include "geometry/constrline.h"
+#include "geometry/units.h"
 #include "patmodel/annot.h"
 #include "patmodel/docview.h"
 #include "patmodel/imageobj.h"
@@ -38,7 +39,7 @@ DocStateRec **newDocState(void) {
   st->dispB = 9;
   st->dispC = 2;
   st->zoom = 1.0;
-  st->pixelsPerCm = 5.0f;
+  st->pixelsPerCm = (float)kModelUnitsPerCm;
   st->dupOffset = makeDPt(10.0, 10.0);
   st->entryMode = kEntryModeNone;
   st->readoutMode = 6;

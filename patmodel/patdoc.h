@@ -108,16 +108,19 @@ struct DocStateRec {
   int32_t snapMode;            /* 0..12, 64 none chosen */
   int32_t bandTool;            /* kept while a rubber band runs */
   int32_t clickTool;           /* kept by the content-click handler */
-  int32_t groupTool[kPaletteGroups]; /* last variant of each palette group; starts at g */
-  uint8_t dispA;               /* display option bits, 15 when new */
-  uint8_t dispB;               /*   9 when new */
-  uint8_t dispC;               /*   2 when new */
+  /* The last variant of each palette group, starting at g (the click dispatcher's groupTools). */
+  int32_t groupTool[kPaletteGroups];
+  /* The display option bits, which the drawing calls displayFlags0, displayFlags1 and
+     displayFlags2. */
+  uint8_t dispA;               /* 15 when new */
+  uint8_t dispB;               /*  9 when new */
+  uint8_t dispC;               /*  2 when new */
   int32_t trackRef;            /* kept by tracking and tool code */
   int32_t selSummary;          /* cached selection summary, bit 0 valid */
   int32_t anySelected;         /* part of the cached summary */
   int32_t selCounts[kSelCountKinds]; /* selected visible objects per kind */
   int32_t editMode;            /* special edit mode, 0 none */
-  int32_t editObj;             /* object under edit in that mode */
+  intptr_t editObj;            /* object under edit in that mode (an id or an address) */
   int32_t imgPlaceA;           /* image placement in progress */
   int32_t imgPlaceB;
   Handle auxList;              /* list of the current edit mode; freed with the state */
@@ -196,7 +199,7 @@ struct PatDoc {
   uint8_t trailerByte;         /* last byte of the file, kept as read */
   uint8_t readIncomplete;      /* opened without something its file holds: saving must not
                                   write over that file */
-  uint8_t grainDir;            /* kGrainHorizontal or kGrainVertical */
+  uint8_t grainDir;            /* kGrainHorizontal or kGrainVertical: the percentScaleState */
   PlotConfig **plotConfig;     /* own output settings */
   UndoList **undoList;         /* undo list */
   SavedStateRec savedStates[kSavedStateSlots]; /* saved states; the last slot stays empty */

@@ -109,7 +109,8 @@ void renumberAttachments(PatRec **pat);
 void disposeCopyVertexInfo(PatRec **pat);
 /* Unlinks and deletes every copy whose link has kLinkOutputCopy. */
 void deleteOutputCopies(PatRec **pat);
-/* deleteOutputCopies on every pattern of the current document that is no linked copy. */
+/* deleteOutputCopies on every pattern of the current document that is no linked copy (the
+   plot's removeDartPieces after the emission). */
 void deleteDocOutputCopies(void);
 
 /* ---- Removal marks of a family ---- */

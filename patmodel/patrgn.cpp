@@ -62,9 +62,9 @@ int makePatRgn(PatRec **pat) {
     bool useCut = tracesCutLine(pat, true);
     bool useSplit = !useCut && splitPartEnds(pat, &a, &b);
     OpenRgn();
-    if (useCut) traceRingPath((*pat)->cutLine);
+    if (useCut) traceRing((*pat)->cutLine);
     else if (useSplit) traceSplitPart(pat, a, b, 0);
-    else traceRingPath((*pat)->outline);
+    else traceRing((*pat)->outline);
     CloseRgn(rgn);
     if (useSplit) {
       /* The second part joins the first; when its region cannot be had the first part alone
@@ -103,12 +103,12 @@ PolyHandle getPatPolygon(PatRec **pat) {
   if (!allocFailed(poly)) {
     VertexRec *a, *b;
     if (tracesCutLine(pat, false)) {
-      traceRingPath((*pat)->cutLine);
+      traceRing((*pat)->cutLine);
     } else if (splitPartEnds(pat, &a, &b)) {
       traceSplitPart(pat, a, b, 0);
       traceSplitPart(pat, a, b, 1);
     } else {
-      traceRingPath((*pat)->outline);
+      traceRing((*pat)->outline);
     }
     ClosePoly();
   }

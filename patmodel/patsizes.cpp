@@ -24,8 +24,11 @@ static int32_t curGradeMode(void) {
   return (*(*gCurPatDoc)->state)->gradeMode;
 }
 
+/* A rule's sizes, bounded to the size limit: readers and constructors keep a rule's count within
+   it, and a count beyond it never makes the callers' per-size loops run past the tables. */
 static void sizesOfRule(GRuleRec **rule, int32_t *count, int32_t *base, char ***names) {
-  *count = (*rule)->sizeCount;
+  int32_t n = (*rule)->sizeCount;
+  *count = n < 0 ? 0 : n > kMaxSizes ? kMaxSizes : n;
   *base = (*rule)->baseSize;
   *names = (*rule)->sizeNames;
 }

@@ -111,7 +111,8 @@ int makePatFromPoints(PatDoc **doc, long count, Handle points, int open) {
   PatRec **pat = newPat();
   if (!pat) return 0;
   if (!addPatWithBound(doc, pat, makeBoundFromPts(pat, count, points), open)) return 0;
-  if (!addPatRefPoint(pat)) {
+  /* A new piece that cannot be made is refused; nothing of the document is lost. */
+  if (!tryAddPatRefPoint(pat)) {
     /* addPatWithBound put it at the head of the list. */
     (*doc)->firstPat = (*pat)->next;
     disposePat(pat);

@@ -159,7 +159,7 @@ void moveFirstPatBehindThird(void);
 /* ---- Region, polygon and refresh (patrgn.cpp) ---- */
 int makePatRgn(PatRec **pat);
 void refreshPatRgn(PatRec **pat);
-PolyHandle getPatPolygon(PatRec **pat);
+PolyHandle getPatPolygon(PatRec **pat);  /* the drawing's getPatFillPoly */
 void invalidateAllPatRgns(PatDoc **doc);
 /* The refresh after an edit of pat's geometry: the cut line (rebuilt when it is shown and
    follows the outline, else marked stale), the region, the graded outlines when pat has them,

@@ -70,7 +70,7 @@ int rotatePatBack(PatRec **pat, DPoint centre, double cosA, double sinA);
 int mirrorPatAbout(PatRec **pat, double a, double b, double unused);
 /* After mirrorPatAbout with the same (a, b): moves the family so that, together, the two
    mirror it about a*x + b*y + d = 0 in pattern coordinates. */
-void movePatToMirrorLine(PatRec **pat, double a, double b, double d);
+void movePatToMirrorLine(PatRec **pat, double a, double b, double d);  /* mirrorPatPosition */
 
 /* ---- Rules that annotations and images follow ---- */
 /* The rotation (cosine, sine) of an annotation flipped in mode 1 or 2: a rotation within

@@ -27,7 +27,7 @@ static void moveToVertex(const ViewXform &xf, const VertexRec *v) {
 static void traceEdgeWith(const ViewXform &xf, const EdgeRec *edge);
 static void traceEdgeBackWith(const ViewXform &xf, const EdgeRec *edge);
 
-void traceRingPath(const VertexRec *first) {
+void traceRing(const VertexRec *first) {
   if (!first) return;
   const ViewXform xf = curViewXform();
   moveToVertex(xf, first);
@@ -90,7 +90,7 @@ static void traceEdgeBackWith(const ViewXform &xf, const EdgeRec *edge) {
   lineToVertex(xf, edge->start);
 }
 
-void traceEdgePath(const EdgeRec *edge) {
+void traceEdge(const EdgeRec *edge) {
   if (edge) traceEdgeWith(curViewXform(), edge);
 }
 

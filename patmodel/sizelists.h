@@ -25,6 +25,8 @@ extern char *gSizeNames[kMaxSizes];      /* kSizeNameBytes buffers, made by init
 extern uint8_t gSizeFlags[kMaxSizes];    /* 1 where the size is used */
 
 /* ---- The default size lists of the preferences ---- */
+/* The first list, which the start-up settings call gDefSizeNames, gDefSizeFlags and
+   gDefSizeCount. */
 extern int32_t gDefSizeCount1;           /* first list: new garments start from it */
 extern int32_t gDefBaseSize1;
 extern char *gDefSizeNames1[kMaxSizes];  /* names owned by the preferences, nil when unset */

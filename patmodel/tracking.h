@@ -67,6 +67,6 @@ void clearTrackConstraint(void);
 
 /* Set by the tool dispatcher while a click is made with the option modifier held: computed
    direction points then go to the other side of the outline. */
-extern uint8_t gReverseDirSide;
+extern uint8_t gReverseDirSide;  /* the vertex tools' gVertexInsertPref */
 
 #endif

@@ -10,8 +10,12 @@
 
 #include "geometry/tolerances.h"
 #include "patmodel/patdoc.h"
+#include "services/util/program.h"
+
+double gMarkerViewScale = 1.0;
 
 static double curZoom(void) {
+  if (gProgram == kProgramMarker) return gMarkerViewScale;
   return (gCurPatDoc && (*gCurPatDoc)->state) ? (*(*gCurPatDoc)->state)->zoom : 1.0;
 }
 
@@ -20,8 +24,9 @@ static bool isIdentity(double zoom) { return fabs(zoom - 1.0) < kGeomTol; }
 /* The whole number of v kept in 16 bits: the low half of the saturated 32-bit value. */
 static short wholeShort(double v) { return (short)(uint16_t)(uint32_t)nint(v); }
 
-void viewPtToModel(Point pt, DPoint *out) {
-  *out = ptToDPt(pt);
+void viewPtToModel(Point pt, DPoint *out, short originH, short originV) {
+  out->x = (double)pt.h + originH;
+  out->y = (double)pt.v + originV;
   double z = curZoom();
   if (!isIdentity(z)) {
     out->x /= z;

@@ -1,13 +1,16 @@
 /*
  * viewmap.h: conversions between model coordinates and window pixels.
  *
- * window = model x zoom, model = window / zoom, with the zoom of gCurPatDoc read at every call.
+ * window = model x zoom, model = window / zoom, with the zoom read at every call: in design the
+ * zoom of gCurPatDoc, in marker the marker's view scale (gMarkerViewScale, pixels per model unit,
+ * which the marker document's scale computation stores), so that one routine serves both.
  * Identity rule: where an operation says so, a zoom within 0.0001 of 1 returns the input
  * unchanged. Whole numbers are made half away from zero (nint, geometry/dpoint.h); every
  * conversion to an integer saturates to the target's range, since an out-of-range double is
  * undefined behaviour.
  *
- * Owns these conversions only; the zoom itself is DocStateRec.zoom (patdoc.h).
+ * Owns these conversions and gMarkerViewScale; design's zoom itself is DocStateRec.zoom
+ * (patdoc.h), the marker's is kept in its state record as well (marker/model).
  */
 #ifndef VESTAMO_PATMODEL_VIEWMAP_H
 #define VESTAMO_PATMODEL_VIEWMAP_H
@@ -17,8 +20,13 @@
 #include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
 
+/* The marker's current view scale in pixels per model unit; 1 until a marker sets it. */
+extern double gMarkerViewScale;
+
 /* ---- Window to model ---- */
-void viewPtToModel(Point pt, DPoint *out);
+/* The window point with the origin added (the marker pane's origin, 0 in design), then divided
+   by the zoom. */
+void viewPtToModel(Point pt, DPoint *out, short originH = 0, short originV = 0);
 void viewToModelDPt(double x, double y, DPoint *out);
 void viewToModelXY(double x, double y, double *outX, double *outY);
 void viewPtToModelPt(Point pt, Point *out);

@@ -44,6 +44,8 @@ struct WindowInfoRec {
 constexpr int kPWinRectCount = 11;
 
 extern WindowPtr gCurPatWindow;          /* window of the current pattern document, or nil */
-extern Rect gPWinRects[kPWinRectCount];  /* entry 0 the drawing view; kept by the layout */
+/* The layout regions, entry 0 the drawing view; kept by the layout (the click dispatcher's
+   gLayoutRects). */
+extern Rect gPWinRects[kPWinRectCount];
 
 #endif

@@ -17,6 +17,8 @@ PACKAGES=(
   # display backend and its smoke test under a virtual X server; xclip reads the X clipboard
   # as another program would
   libsdl2-dev xvfb xauth xclip
+  # keys typed into the program under the virtual X server as a person types them
+  xdotool
   # image library, JPEG capture, polygon clipper, HTTP and ODBC clients
   libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
   # benchmark drivers read the strip-packing instances as JSON

@@ -2,9 +2,10 @@
 """Writes the pattern window's furniture pictures into resources/design and the resource source
 palette.txt naming them:
   - the tool buttons, 24 x 24, one per tool and picture set (normal 20600, highlighted 20610,
-    the alternative set 50 higher) with the tool's number in a small pixel font, and the dimmed
-    digitizer button 22201;
-  - the snap buttons 400-410 (highlighted 420-430), 24 x 24;
+    the alternative set 50 higher), each with a line picture of what the tool makes or does,
+    and the dimmed digitizer button 22201;
+  - the snap buttons 400-410 (highlighted 420-430), 24 x 24, with a line picture of what a
+    click is moved onto;
   - the zoom control 4500 (4501 while the zoom mode is on; 4502 and 4503 in the alternative
     set), 57 x 40: zoom out, zoom mode and zoom in;
   - the grading-mode marks 4504 and 4505, the read-out bar's label 5001, the right-end button's
@@ -108,6 +109,276 @@ def zoom_control(colours, on):
     return px
 
 
+# ---- Line pictures of the tools and snap modes, drawn on the 24 x 24 buttons ----
+
+def plot(px, x, y, ink):
+    if 0 < x < len(px[0]) - 1 and 0 < y < len(px) - 1:
+        px[y][x] = ink
+
+
+def line(px, x0, y0, x1, y1, ink, dashed=False):
+    dx, dy = abs(x1 - x0), -abs(y1 - y0)
+    sx, sy = (1 if x0 < x1 else -1), (1 if y0 < y1 else -1)
+    err, n = dx + dy, 0
+    while True:
+        if not dashed or n % 4 < 2:
+            plot(px, x0, y0, ink)
+        n += 1
+        if x0 == x1 and y0 == y1:
+            return
+        e2 = 2 * err
+        if e2 >= dy:
+            err += dy
+            x0 += sx
+        if e2 <= dx:
+            err += dx
+            y0 += sy
+
+
+def poly(px, pts, ink, closed=True, dashed=False):
+    for i in range(len(pts) - (0 if closed else 1)):
+        (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % len(pts)]
+        line(px, x0, y0, x1, y1, ink, dashed)
+
+
+def rect(px, x0, y0, x1, y1, ink, fill=False):
+    if fill:
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                plot(px, x, y, ink)
+    else:
+        poly(px, [(x0, y0), (x1, y0), (x1, y1), (x0, y1)], ink)
+
+
+def oval(px, cx, cy, rx, ry, ink, fill=False):
+    import math
+    for k in range(360):
+        a = math.radians(k)
+        x, y = cx + rx * math.cos(a), cy + ry * math.sin(a)
+        if fill:
+            line(px, int(round(cx)), int(round(y)), int(round(x)), int(round(y)), ink)
+        else:
+            plot(px, int(round(x)), int(round(y)), ink)
+
+
+def dot(px, x, y, ink):
+    rect(px, x - 1, y - 1, x + 1, y + 1, ink, fill=True)
+
+
+def arrow_pointer(px, ink, x=6, y=4):
+    poly(px, [(x, y), (x, y + 13), (x + 3, y + 10), (x + 6, y + 15), (x + 8, y + 14), (x + 5, y + 9),
+              (x + 9, y + 9)], ink)
+
+
+def arrow_head(px, x, y, dx, dy, ink):
+    """A small head at (x, y) pointing along (dx, dy), one of the eight directions."""
+    for k in (1, 2, 3):
+        plot(px, x - dx * k - dy * k, y - dy * k + dx * k, ink)
+        plot(px, x - dx * k + dy * k, y - dy * k - dx * k, ink)
+
+
+def tool_picture(tool, px, ink):
+    """The line picture of a tool: what it makes or does."""
+    if tool == 0:                          # select
+        arrow_pointer(px, ink)
+    elif tool == 51:                       # select patterns
+        rect(px, 11, 11, 20, 19, ink)
+        arrow_pointer(px, ink, 4, 3)
+    elif tool == 52:                       # select points
+        dot(px, 17, 17, ink)
+        arrow_pointer(px, ink, 4, 3)
+    elif tool == 1:                        # rectangle pattern
+        rect(px, 4, 6, 19, 17, ink)
+    elif tool == 2:                        # oval pattern
+        oval(px, 11.5, 11.5, 8, 6, ink)
+    elif tool == 3:                        # closed outline
+        poly(px, [(4, 18), (8, 5), (19, 8), (17, 19)], ink)
+        for p in [(4, 18), (8, 5), (19, 8), (17, 19)]:
+            dot(px, p[0], p[1], ink)
+    elif tool == 301:                      # open outline
+        poly(px, [(4, 18), (8, 5), (19, 8), (17, 19)], ink, closed=False)
+        for p in [(4, 18), (8, 5), (19, 8), (17, 19)]:
+            dot(px, p[0], p[1], ink)
+    elif tool == 4:                        # add a point
+        line(px, 3, 15, 20, 15, ink)
+        dot(px, 11, 15, ink)
+        line(px, 11, 4, 11, 10, ink)
+        line(px, 8, 7, 14, 7, ink)
+    elif tool == 401:                      # points along an edge
+        line(px, 3, 14, 20, 14, ink)
+        for x in (6, 11, 16):
+            dot(px, x, 14, ink)
+    elif tool == 402:                      # inner point
+        rect(px, 4, 4, 19, 19, ink)
+        line(px, 9, 11, 14, 11, ink)
+        line(px, 11, 9, 11, 14, ink)
+    elif tool == 5:                        # construction line
+        line(px, 2, 19, 21, 4, ink, dashed=True)
+        dot(px, 7, 15, ink)
+        dot(px, 16, 8, ink)
+    elif tool == 6:                        # cut along a line
+        rect(px, 4, 5, 19, 18, ink)
+        line(px, 12, 2, 12, 21, ink, dashed=True)
+    elif tool == 601:                      # cut off a part
+        poly(px, [(4, 5), (13, 5), (13, 18), (4, 18)], ink)
+        poly(px, [(16, 5), (20, 5), (20, 18), (16, 18)], ink, dashed=True)
+    elif tool == 602:                      # join patterns
+        rect(px, 3, 7, 11, 16, ink)
+        rect(px, 12, 7, 20, 16, ink)
+        line(px, 11, 4, 11, 19, ink)
+    elif tool == 603:                      # join and keep both
+        rect(px, 3, 4, 11, 11, ink)
+        rect(px, 12, 4, 20, 11, ink)
+        rect(px, 3, 14, 20, 19, ink)
+    elif tool == 7:                        # measure
+        line(px, 3, 12, 20, 12, ink)
+        for x in (3, 20):
+            line(px, x, 8, x, 16, ink)
+        arrow_head(px, 4, 12, -1, 0, ink)
+        arrow_head(px, 19, 12, 1, 0, ink)
+    elif tool == 701:                      # measure along the outline
+        poly(px, [(3, 18), (6, 8), (12, 5), (18, 8), (20, 18)], ink, closed=False)
+        dot(px, 3, 18, ink)
+        dot(px, 20, 18, ink)
+    elif tool == 702:                      # measure point pairs
+        dot(px, 5, 6, ink)
+        dot(px, 18, 6, ink)
+        dot(px, 5, 17, ink)
+        dot(px, 18, 17, ink)
+        line(px, 5, 6, 18, 6, ink, dashed=True)
+        line(px, 5, 17, 18, 17, ink, dashed=True)
+    elif tool == 8:                        # text
+        line(px, 5, 5, 18, 5, ink)
+        line(px, 11, 5, 11, 19, ink)
+        line(px, 12, 5, 12, 19, ink)
+        line(px, 9, 19, 14, 19, ink)
+    elif tool == 9:                        # align points
+        line(px, 12, 3, 12, 20, ink, dashed=True)
+        for y in (6, 12, 18):
+            dot(px, 12, y, ink)
+    elif tool == 901:                      # align one way
+        line(px, 3, 12, 20, 12, ink, dashed=True)
+        for x in (5, 12, 19):
+            dot(px, x, 12, ink)
+        arrow_head(px, 12, 8, 0, 1, ink)
+    elif tool == 902:                      # align to a line
+        line(px, 3, 19, 20, 4, ink)
+        dot(px, 8, 15, ink)
+        dot(px, 15, 9, ink)
+    elif tool == 10:                       # rotate about a point
+        oval(px, 12, 12, 8, 8, ink)
+        dot(px, 12, 12, ink)
+        arrow_head(px, 20, 12, 0, 1, ink)
+    elif tool == 1001:                     # rotate about the centre
+        rect(px, 7, 7, 16, 16, ink)
+        plot(px, 11, 11, ink)
+        plot(px, 12, 12, ink)
+        oval(px, 11.5, 11.5, 9, 9, ink)
+    elif tool == 1002:                     # turn by 90 degrees
+        line(px, 5, 18, 18, 18, ink)
+        line(px, 5, 18, 5, 5, ink)
+        arrow_head(px, 5, 5, 0, -1, ink)
+        arrow_head(px, 18, 18, 1, 0, ink)
+    elif tool == 11:                       # flip
+        line(px, 12, 2, 12, 21, ink, dashed=True)
+        poly(px, [(9, 6), (4, 17), (9, 17)], ink)
+        poly(px, [(14, 6), (19, 17), (14, 17)], ink)
+    elif tool == 1101:                     # flip one way
+        line(px, 2, 12, 21, 12, ink, dashed=True)
+        poly(px, [(6, 9), (17, 4), (17, 9)], ink)
+        poly(px, [(6, 14), (17, 19), (17, 14)], ink)
+    elif tool == 1102:                     # mirror
+        line(px, 3, 20, 20, 3, ink, dashed=True)
+        poly(px, [(4, 4), (10, 4), (4, 10)], ink)
+        poly(px, [(19, 19), (19, 13), (13, 19)], ink)
+    elif tool == 12:                       # unfold
+        line(px, 12, 3, 12, 20, ink, dashed=True)
+        poly(px, [(12, 5), (5, 8), (5, 18), (12, 18)], ink, closed=False)
+        poly(px, [(12, 5), (19, 8), (19, 18), (12, 18)], ink, closed=False)
+    elif tool == 1201:                     # cut and keep both parts
+        rect(px, 3, 6, 10, 17, ink)
+        rect(px, 13, 6, 20, 17, ink)
+        line(px, 11, 3, 12, 20, ink, dashed=True)
+    elif tool in (13, 1301, 1302):         # copy a curve
+        poly(px, [(3, 15), (7, 9), (12, 7), (17, 9), (20, 15)], ink, closed=False)
+        poly(px, [(3, 20), (7, 14), (12, 12), (17, 14), (20, 20)], ink, closed=False, dashed=True)
+        if tool == 1301:
+            arrow_head(px, 4, 19, -1, 1, ink)
+        if tool == 1302:
+            dot(px, 7, 9, ink)
+            dot(px, 17, 9, ink)
+    elif tool == 14:                       # pick a chain of edges
+        poly(px, [(3, 18), (8, 6), (15, 6), (20, 18)], ink, closed=False)
+        for p in [(3, 18), (8, 6), (15, 6), (20, 18)]:
+            dot(px, p[0], p[1], ink)
+    elif tool == 1401:                     # pick edges
+        line(px, 3, 18, 8, 6, ink)
+        line(px, 15, 6, 20, 18, ink)
+        line(px, 8, 6, 15, 6, ink, dashed=True)
+    elif tool == 15:                       # grade point
+        dot(px, 12, 12, ink)
+        for d in (5, 8):
+            rect(px, 12 - d, 12 - d, 12 + d, 12 + d, ink)
+    elif tool == 16:                       # digitize
+        rect(px, 3, 4, 20, 15, ink)
+        line(px, 12, 15, 12, 20, ink)
+        oval(px, 12, 20, 2, 1, ink)
+
+
+def snap_picture(mode, px, ink):
+    """The line picture of a snap mode: what a click is moved onto."""
+    if mode == 0:                          # vertices
+        poly(px, [(4, 19), (12, 5), (20, 19)], ink, closed=False)
+        rect(px, 9, 2, 15, 8, ink)
+    elif mode == 1:                        # edges
+        line(px, 3, 19, 20, 4, ink)
+        rect(px, 9, 9, 14, 14, ink)
+    elif mode == 2:                        # parallel to the reference line
+        line(px, 3, 9, 20, 4, ink)
+        line(px, 3, 19, 20, 14, ink, dashed=True)
+    elif mode == 3:                        # perpendicular to the reference line
+        line(px, 3, 18, 20, 18, ink)
+        line(px, 12, 18, 12, 4, ink, dashed=True)
+        rect(px, 12, 14, 15, 17, ink)
+    elif mode == 4:                        # construction lines
+        line(px, 2, 12, 21, 12, ink, dashed=True)
+        rect(px, 9, 9, 14, 14, ink)
+    elif mode == 5:                        # intersections
+        line(px, 3, 3, 20, 20, ink)
+        line(px, 3, 20, 20, 3, ink)
+        rect(px, 9, 9, 14, 14, ink)
+    elif mode == 6:                        # midpoints
+        line(px, 3, 16, 20, 16, ink)
+        line(px, 3, 12, 3, 20, ink)
+        line(px, 20, 12, 20, 20, ink)
+        dot(px, 11, 16, ink)
+        line(px, 11, 5, 11, 12, ink)
+    elif mode == 7:                        # inner points
+        rect(px, 4, 4, 19, 19, ink)
+        line(px, 9, 11, 14, 11, ink)
+        line(px, 11, 9, 11, 14, ink)
+    elif mode == 8:                        # divide an edge
+        line(px, 3, 12, 20, 12, ink)
+        for x in (3, 9, 14, 20):
+            line(px, x, 9, x, 15, ink)
+    elif mode == 9:                        # horizontal or vertical
+        line(px, 4, 19, 19, 19, ink)
+        line(px, 4, 19, 4, 4, ink)
+        arrow_head(px, 19, 19, 1, 0, ink)
+        arrow_head(px, 4, 4, 0, -1, ink)
+    elif mode == 10:                       # in angle steps
+        line(px, 4, 19, 20, 19, ink)
+        line(px, 4, 19, 16, 7, ink)
+        line(px, 4, 19, 10, 4, ink, dashed=True)
+        oval(px, 4, 19, 9, 9, ink)
+
+
+def button(draw, key, colours):
+    px = canvas(24, 24, colours)
+    draw(key, px, colours[2])
+    return px
+
+
 def tools():
     for g, n in enumerate(COUNTS):
         for k in range(n):
@@ -130,11 +401,11 @@ def main():
     entries = []
     for s, base in enumerate([20600, 20610, 20650, 20660]):
         for t in tools():
-            entries.append((picture_number(t, base), labelled(24, 24, str(t), SETS[s])))
-    entries.append((22201, labelled(24, 24, '16', DIMMED)))
+            entries.append((picture_number(t, base), button(tool_picture, t, SETS[s])))
+    entries.append((22201, button(tool_picture, 16, DIMMED)))
     for k in range(11):
-        entries.append((400 + k, labelled(24, 24, str(k), SNAP)))
-        entries.append((420 + k, labelled(24, 24, str(k), SNAP_ON)))
+        entries.append((400 + k, button(snap_picture, k, SNAP)))
+        entries.append((420 + k, button(snap_picture, k, SNAP_ON)))
     for s in range(4):
         entries.append((4500 + s, zoom_control(SETS[2 if s >= 2 else 0], s % 2 == 1)))
     entries.append((4504, labelled(57, 14, 'G1', FURNITURE)))

@@ -6,22 +6,25 @@
 # OUT_DIR/results.jsonl gets the driver's line per instance, OUT_DIR/results_compacted.jsonl the
 # line of the compacting run, OUT_DIR/results.md the table: instance, density, compacted
 # density, best published density (from the instances' README), the ratio of each, legal (both
-# runs), seconds (of each).
+# runs), seconds (of each). NEST_BENCH_DIR names another folder of instances (a worktree has
+# no ../shared of its own); NEST_JOBS (default 1) runs that many instances at a time: the
+# engine's time limit is processor time, so the figures do not depend on it.
 set -uo pipefail
 
 driver=$1
 seconds=$2
 seed=$3
 out=$4
-bench_dir=$(cd "$(dirname "$0")/.." && pwd)/../shared/bench/strip-packing
+bench_dir=${NEST_BENCH_DIR:-$(cd "$(dirname "$0")/.." && pwd)/../shared/bench/strip-packing}
 [ -d "$bench_dir" ] || { echo "nest_bench.sh: no instances in $bench_dir" >&2; exit 1; }
 mkdir -p "$out"
 : > "$out/results.jsonl"
 : > "$out/results_compacted.jsonl"
-status=0
-# One run of the driver; its line goes to the file (a stand-in line when it printed none).
+jobs=${NEST_JOBS:-1}
+# One run of the driver; its line goes to the file (a stand-in line when it printed none), and
+# a failing run leaves a mark beside it.
 run_one() {
-  local f=$1 name=$2 svg=$3 results=$4
+  local f=$1 name=$2 svg=$3 line_file=$4
   shift 4
   local line rc
   line=$("$driver" "$f" --seconds "$seconds" --seed "$seed" --svg "$svg" "$@")
@@ -29,14 +32,30 @@ run_one() {
   if [ -z "$line" ]; then
     line="{\"instance\":\"$name\",\"length\":0,\"density\":0,\"seconds\":0,\"legal\":false,\"seed\":$seed,\"solutions\":0}"
   fi
-  [ $rc -eq 0 ] || status=1
-  echo "$line" | tee -a "$results"
+  [ $rc -eq 0 ] || touch "$line_file.failed"
+  echo "$line" > "$line_file"
+  echo "$line"
 }
+run_instance() {
+  local f=$1 name
+  name=$(basename "$f" .json)
+  run_one "$f" "$name" "$out/$name.svg" "$out/$name.line"
+  run_one "$f" "$name" "$out/${name}_compacted.svg" "$out/$name.cline" --compact
+}
+rm -f "$out"/*.line "$out"/*.cline "$out"/*.failed
+for f in "$bench_dir"/*.json; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  run_instance "$f" &
+done
+wait
+status=0
 for f in "$bench_dir"/*.json; do
   name=$(basename "$f" .json)
-  run_one "$f" "$name" "$out/$name.svg" "$out/results.jsonl"
-  run_one "$f" "$name" "$out/${name}_compacted.svg" "$out/results_compacted.jsonl" --compact
+  cat "$out/$name.line" >> "$out/results.jsonl"
+  cat "$out/$name.cline" >> "$out/results_compacted.jsonl"
+  if [ -e "$out/$name.line.failed" ] || [ -e "$out/$name.cline.failed" ]; then status=1; fi
 done
+rm -f "$out"/*.line "$out"/*.cline "$out"/*.failed
 
 # The table: the best published densities come from the README's table (| name | ... | 89.82% |),
 # the compacted densities from the compacting runs' lines.

@@ -11,7 +11,12 @@
 set(VESTAMO_EXPECT_RUN ${CMAKE_CURRENT_LIST_DIR}/expect_run.cmake)
 
 function(vestamo_program name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # START_CODE and START_STDERR: what a start with the resource file ends with (0 and nothing
+  # by default).
+  cmake_parse_arguments(ARG "" "START_CODE;START_STDERR" "DEPS" ${ARGN})
+  if(NOT DEFINED ARG_START_CODE)
+    set(ARG_START_CODE 0)
+  endif()
   add_executable(${name} main.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   vestamo_compile_options(${name})
@@ -39,12 +44,12 @@ function(vestamo_program name)
               -P ${VESTAMO_EXPECT_RUN})
     add_test(NAME ${name}_with_resource_file
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRESOURCE_FILE=${rsrc}
-              -DEXPECT_CODE=0 -DEXPECT_STDERR=
+              -DEXPECT_CODE=${ARG_START_CODE} "-DEXPECT_STDERR=${ARG_START_STDERR}"
               -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/runs/with_resource_file
               -P ${VESTAMO_EXPECT_RUN})
     add_test(NAME ${name}_finds_resource_file_beside_itself
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DRESOURCE_FILE=
-              -DEXPECT_CODE=0 -DEXPECT_STDERR=
+              -DEXPECT_CODE=${ARG_START_CODE} "-DEXPECT_STDERR=${ARG_START_STDERR}"
               -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/runs/finds_resource_file
               -P ${VESTAMO_EXPECT_RUN})
 

@@ -15,6 +15,7 @@
 
 #include <stdint.h>
 
+struct EdgeRec;
 struct PatDoc;
 struct PatRec;
 struct VertexRec;
@@ -42,5 +43,33 @@ int rebuildPatGradedBounds(PatRec **pat);
    With relative rules the whole pattern is graded again. 0 when the pattern has no graded
    outlines, v lies on a split line or is not an outline vertex; else 1. */
 int32_t drawVertexGradeMarks(VertexRec *v);
+
+/* After v's own rule changed (a grade handle drag): the graded copies of v alone are graded
+   again in every size, and those of the outline's proportional vertices when their rules had
+   to be derived anew; a pattern that must be rebuilt whole (graded cut lines, relative rules)
+   is. The pattern's box is updated, the pattern invalidated and the window updated. 1, or 0
+   when v's pattern has no graded outlines or v lies on a split line. */
+int32_t updateGradedVertex(VertexRec *v);
+/* Grades the copies of v (position k of its ring: the inner points for an inner point, else
+   the outline) in every graded outline of pat, whose sizes are count with base; for an outline
+   vertex the spline edges on either side are graded along. */
+void regradeVertexCopies(PatRec **pat, int32_t count, int32_t base, VertexRec *v);
+/* The graded spline edge ge takes the source edge's control points and is mapped onto its own
+   (graded) end points; not a spline, or spline counts that differ: left alone. 1, or 0 when
+   the mapping failed. */
+int gradeSplineEdgeForSize(const EdgeRec *source, EdgeRec *ge, int32_t size);
+/* Derives every proportional rule of pat's outline again from its anchors; 1 when any was. */
+int refreshProportionalGRules(PatRec **pat);
+/* Frees the graded cut lines of pat's graded outlines (the outlines themselves stay). */
+void disposeGradedBounds(PatRec **pat);
+/* v's mark drawn in the highlight (exclusive-or) pen: drawn again, it is gone. */
+void drawVertexMarkHilite(VertexRec *v);
+
+/* Over every pattern window, front to back: the patterns with graded outlines invalidated (the
+   garment commands changed what they are drawn with). */
+void invalGradedPats(void);
+/* Over every pattern window: each marked pattern's seam refreshed and its graded outlines, when
+   it has them, built again; a window that had one rebuilt is laid out and invalidated. */
+void refreshChangedGradedPats(void);
 
 #endif

@@ -107,6 +107,18 @@ int32_t mirrorGradingCb(CmdArgsRec args) {
   return flipSelGRules(args.mode, allSets);
 }
 
+/* ---- Turning grading ---- */
+
+int sRotAllSets = 0;
+int sRotated = 0;
+
+int visitRotate(void *o) {
+  VertexRec *v = (VertexRec *)o;
+  if (!v || !v->gRule) return 1;
+  if (sRotAllSets ? rotatePointAllGRules(v) : rotatePointGRule(v)) sRotated = 1;
+  return 1;
+}
+
 /* ---- Graded display ---- */
 
 /* Every selected pattern has graded outlines already (the command will only remove them). */
@@ -293,6 +305,48 @@ int selAltPatsHaveSelNode(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
     if (isPatVisible(p) && ((*p)->upkeep & kUpkeepAltSets) && patHasSelectedNode(p, 1)) return 1;
   return 0;
+}
+
+double gGRuleRotCos = 1.0, gGRuleRotSin = 0.0;
+
+int32_t rotatePointGRule(VertexRec *v) {
+  if (!v || !v->gRule) return 0;
+  rotateGRule(v->gRule, gGRuleRotCos, gGRuleRotSin);
+  if (v->kind == kVertexCurve && v->dirGRule && v->dirGRule != v->gRule)
+    rotateGRule(v->dirGRule, gGRuleRotCos, gGRuleRotSin);
+  markGradedStale(v);
+  return 1;
+}
+
+int32_t rotatePointAllGRules(VertexRec *v) {
+  if (!v) return 0;
+  rotateNodeGRules(v, gGRuleRotCos, gGRuleRotSin);
+  markGradedStale(v);
+  return 1;
+}
+
+int32_t rotateSelPointGRules(double cosA, double sinA, int allSets) {
+  if (!gCurPatDoc) return 0;
+  redrawSelectedObjects();
+  drawPatDoc();
+  gGRuleRotCos = cosA;
+  gGRuleRotSin = sinA;
+  sRotAllSets = allSets;
+  sRotated = 0;
+  forEachSelObj(kKindVertex, visitRotate);
+  forEachSelObj(kKindInnerPoint, visitRotate);
+  if (!sRotated) {
+    beepWithMessage(kBeepNoGrading);
+    return 0;
+  }
+  refreshDocGradedBounds(gCurPatDoc);
+  return 1;
+}
+
+int32_t rotateGRulesCallback(CmdArgsRec args) {
+  if (!gCurPatDoc) return 0;
+  const int allSets = gradeMode() == 0 && selAltPatsHaveSelNode();
+  return rotateSelPointGRules(args.pt3.x, args.pt3.y, allSets);
 }
 
 int32_t flipSelGRules(int32_t axis, int allSets) {

@@ -1,7 +1,8 @@
 /*
  * gradingsel.h: the grading commands of menu 1006 that work directly on the selection: showing
  * or hiding the graded outlines of the selected patterns, removing the grading of the selection
- * (code 46), mirroring the grade rules of the selected points in x or y (code 52), and moving
+ * (code 46), mirroring the grade rules of the selected points in x or y (code 52), turning
+ * them (code 51, the rotation submenu of the grading rules), and moving
  * the point where the sizes of the nest meet: anchoring the grading at the selected point or at
  * each selected pattern's reference point, and clearing the reference points' grading (code 40).
  *
@@ -22,9 +23,12 @@
 
 #include <stdint.h>
 
+#include "design/commands/undocmd.h"
+
 struct VertexRec;
 
-enum { kCodeClearRefGrading = 40, kCodeRemoveGrading = 46, kCodeMirrorGrading = 52 };
+enum { kCodeClearRefGrading = 40, kCodeRemoveGrading = 46, kCodeRotateGrading = 51,
+       kCodeMirrorGrading = 52 };
 enum { kBeepNoGrading = 19 };
 enum { kMsgGradeRelative = 64, kMsgGradeDarts = 70 };  /* entries of the message list */
 enum { kAxisX = 1, kAxisY = 2 };
@@ -47,6 +51,21 @@ int32_t flipSelGRules(int32_t axis, int allSets);
 /* Whether command 52 concerns every set: grading display mode 0 and some visible pattern with
    alternate sets has a node in selection 1. */
 int selAltPatsHaveSelNode(void);
+
+/* The turn the per-point rotations apply, stored by rotateSelPointGRules beforehand. */
+extern double gGRuleRotCos, gGRuleRotSin;
+/* Turns v's position rule and, for a curve point, its direction rule (each record once, the
+   base size left alone) and marks its pattern; 0 when v has no position rule. */
+int32_t rotatePointGRule(VertexRec *v);
+/* The same for the rules of every set of v; 1. */
+int32_t rotatePointAllGRules(VertexRec *v);
+/* The body of command 51: the rules of every selected vertex, then inner point, turned by
+   (cosA, sinA), of every set when allSets is set; a point without a position rule is skipped.
+   Beep 19 and 0 when no point was turned, else the graded outlines are refreshed and 1. */
+int32_t rotateSelPointGRules(double cosA, double sinA, int allSets);
+/* Command 51's callback: the turn in pt3 (cosine, sine), every set in grading display mode 0
+   when a pattern with alternate sets has a selected node. */
+int32_t rotateGRulesCallback(CmdArgsRec args);
 
 /* Menu 1006 item 2: the grading of the selected point's pattern (the parent, for a point of a
    linked copy) and of its linked copies is anchored at the point: every other point loses the

@@ -15,8 +15,6 @@ long makeConstrLineCmd(void) { return (long)notBuiltCmd("makeConstrLineCmd"); }
 long reversePatBoundCmd(int32_t flag) { return (long)notBuiltCmd("reversePatBoundCmd", flag); }
 long splitPatCmd(void) { return (long)notBuiltCmd("splitPatCmd"); }
 long gradingDialog412Cmd(void) { return (long)notBuiltCmd("gradingDialog412Cmd"); }
-long doGradePointCmd(int32_t n) { return (long)notBuiltCmd("doGradePointCmd", n); }
-long loadGRulesCmd(void) { return (long)notBuiltCmd("loadGRulesCmd"); }
 long patSizesDialogCmd(void) { return (long)notBuiltCmd("patSizesDialogCmd"); }
 long gradingVertexCmd(void) { return (long)notBuiltCmd("gradingVertexCmd"); }
 long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); }

@@ -25,8 +25,6 @@ long makeConstrLineCmd(void);
 long reversePatBoundCmd(int32_t flag);
 long splitPatCmd(void);
 long gradingDialog412Cmd(void);
-long doGradePointCmd(int32_t n);
-long loadGRulesCmd(void);
 long patSizesDialogCmd(void);
 long gradingVertexCmd(void);
 long splitAtSelRingsCmd(void);

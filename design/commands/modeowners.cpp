@@ -17,7 +17,6 @@ void endUnbuiltMode(const char *name) {
 
 long clickCopyGradeSource(Point, DPoint, int16_t) { return notBuiltCmd("clickCopyGradeSource"); }
 long clickGradeBetween(Point, DPoint, int16_t) { return notBuiltCmd("clickGradeBetween"); }
-long clickGradeHandle(Point, DPoint, int16_t) { return notBuiltCmd("clickGradeHandle"); }
 long clickInTextEdit(Point, DPoint, int16_t) { return notBuiltCmd("clickInTextEdit"); }
 long clickCopyGradeRun(Point, DPoint, int16_t) { return notBuiltCmd("clickCopyGradeRun"); }
 long copyPointInfoFromClick(Point, DPoint, int16_t) { return notBuiltCmd("copyPointInfoFromClick"); }
@@ -37,7 +36,6 @@ long pickFoldLineVertices(Point, DPoint, int16_t, int32_t mode) {
 void exitCopyGradeMode(void) { endUnbuiltMode("exitCopyGradeMode"); }
 void exitGradeBetweenMode(void) { endUnbuiltMode("exitGradeBetweenMode"); }
 void endCurveCopyMode(void) { endUnbuiltMode("endCurveCopyMode"); }
-void endGradeHandleMode(void) { endUnbuiltMode("endGradeHandleMode"); }
 void finishNewAnnotText(void) { endUnbuiltMode("finishNewAnnotText"); }
 void finishAnnotTextEdit(void) { endUnbuiltMode("finishAnnotTextEdit"); }
 void exitCopyGradeRunMode(void) { endUnbuiltMode("exitCopyGradeRunMode"); }
@@ -50,8 +48,6 @@ void endEdgePickAndUpdate(void) { endUnbuiltMode("endEdgePickAndUpdate"); }
 void clearPickMode(void) { endUnbuiltMode("clearPickMode"); }
 
 void hiliteEdgePicks(void) { traceCmd("hiliteEdgePicks", 0, 0, 0, 0); }
-void drawGradeHandles(void) { traceCmd("drawGradeHandles", 0, 0, 0, 0); }
 void drawFrameHandles(void) { traceCmd("drawFrameHandles", 0, 0, 0, 0); }
 
 void enterAnnotFrameEdit(void) { notBuiltCmd("enterAnnotFrameEdit"); }
-void doGradeHandleTool(DPoint) { notBuiltCmd("doGradeHandleTool"); }

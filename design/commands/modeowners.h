@@ -1,7 +1,7 @@
 /*
  * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
  * belong to this folder but are not built yet (copy and ratio grading, grading between points,
- * curve copy, grade handles, the text tool, point information copy, edge collapsing, size
+ * curve copy, the text tool, point information copy, edge collapsing, size
  * patterns, edge chains, slash and spread, spirals, fold lines, annotation frames).
  *
  * PROVISIONAL. Until their commands exist no command enters these modes, so:
@@ -10,8 +10,7 @@
  *   - each finishing routine records itself and ends the mode by clearing the word
  *     (clearEditMode): there is no state of the mode to release yet;
  *   - each marks routine records itself and draws nothing (no mark has been drawn);
- *   - enterAnnotFrameEdit and doGradeHandleTool record themselves, beep as above and change
- *     nothing.
+ *   - enterAnnotFrameEdit records itself, beeps as above and changes nothing.
  *
  * Owns nothing.
  */
@@ -27,7 +26,6 @@
 long clickCopyGradeSource(Point where, DPoint pt, int16_t modifiers);
 long clickGradeBetween(Point where, DPoint pt, int16_t modifiers);
 long copyCurveToClickedEdge(Point where, DPoint pt, int16_t modifiers, int32_t variant);
-long clickGradeHandle(Point where, DPoint pt, int16_t modifiers);
 long clickInTextEdit(Point where, DPoint pt, int16_t modifiers);
 long clickCopyGradeRun(Point where, DPoint pt, int16_t modifiers);
 long copyPointInfoFromClick(Point where, DPoint pt, int16_t modifiers);
@@ -43,7 +41,6 @@ long pickFoldLineVertices(Point where, DPoint pt, int16_t modifiers, int32_t mod
 void exitCopyGradeMode(void);
 void exitGradeBetweenMode(void);
 void endCurveCopyMode(void);
-void endGradeHandleMode(void);
 void finishNewAnnotText(void);
 void finishAnnotTextEdit(void);
 void exitCopyGradeRunMode(void);
@@ -57,13 +54,10 @@ void clearPickMode(void);
 
 /* ---- Marks ---- */
 void hiliteEdgePicks(void);
-void drawGradeHandles(void);
 void drawFrameHandles(void);
 
 /* ---- Entries that Undo and Redo use ---- */
 /* Enters annotation frame editing of the selected annotation again, drawing its handles. */
 void enterAnnotFrameEdit(void);
-/* The grade handles tool's click at the model point pt. */
-void doGradeHandleTool(DPoint pt);
 
 #endif

@@ -30,7 +30,8 @@ int convertRunToSpline(VertexRec *first, VertexRec *last);
 /* Command 31's body: the spline edge becomes straight edges through its interior nodes. */
 int splineEdgeToLines(EdgeRec *edge);
 
-/* The menu entries: command 30 on the selected run, command 31 on the selected spline edge. */
+/* The menu entries: command 30 on the selected run (the menu's selLinesToSplinesCmd), command 31
+   on the selected spline edge (selSplineToLinesCmd). */
 long doLinesToSplineCmd(void);
 long doSplineToLinesCmd(void);
 

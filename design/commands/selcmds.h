@@ -36,7 +36,9 @@ enum { kQuestionDeleteGarmentPats = 66, kBeepNoHiddenPats = 84 };
 enum { kRemovalMark = 0x04 };
 
 /* ---- Select all ---- */
-void selectAllByTool(void);        /* Edit menu: by the current tool, then the arrow tool */
+/* The Edit menu's Select All (the menu calls it selectAllCmd): by the current tool, then the
+   arrow tool; and its Select All Annotations (selectAllAnnotsCmd). */
+void selectAllByTool(void);
 void selectAllAnnots(void);
 
 /* ---- Delete ---- */
@@ -57,7 +59,7 @@ int duplicateSelPats(void);
 int duplicateSelAnnots(void);
 int duplicateSelImages(void);
 int duplicateSelConstrLines(void);
-int32_t duplicateSelectionBody(void);      /* the body of code 23 */
+int32_t duplicateSelectionBody(void);      /* the body of code 23 (the menu's duplicateSelection) */
 int32_t doDuplicateSelection(void);        /* Edit menu */
 
 /* ---- Hidden copies ---- */

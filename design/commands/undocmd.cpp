@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "design/commands/editmodes.h"
+#include "design/commands/gradehandles.h"
+#include "design/commands/gradepoint.h"
+#include "design/commands/gradingsel.h"
+#include "design/commands/grulefile.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/selcmds.h"
 #include "design/commands/undorec.h"
@@ -492,6 +496,10 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeDeleteSel: return deleteSelCallback;
     case kCodeDuplicateSel: return duplicateSelCallback;
     case kCodeHiddenCopiesCmd: return hiddenCopiesCallback;
+    case kCodeGradeHandleDrag: return gradeHandleCallback;
+    case kCodeGradePoint: return gradePointCallback;
+    case kCodeLoadGRules: return loadGRuleCallback;
+    case kCodeRotateGrading: return rotateGRulesCallback;
     default: return placeholderCallback;
   }
 }

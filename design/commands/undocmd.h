@@ -55,12 +55,14 @@ struct CmdArgsRec {
 
 typedef int32_t (*CmdCallback)(CmdArgsRec args);
 
-/* A record with every field zero but mode. */
+/* A record with every field zero but mode: the zero points (gZeroDPoint, gZeroPoint) and words
+   the menus pass through doUndoableCmd. */
 CmdArgsRec cmdArgs(int32_t mode);
 
 /* The callback the edit commands register for a command code (provisional until the command
-   register exists: the codes of the selection commands, 2, 23 and 67, have theirs; every other
-   code's callback records itself and changes nothing). */
+   register exists: the codes of the selection commands, 2, 23 and 67, and of the grading
+   commands 20, 41 and 42 have theirs; every other code's callback records itself and changes
+   nothing). */
 CmdCallback registeredCallback(int32_t code);
 
 /* 1 when the command ran and was recorded, 0 otherwise. */

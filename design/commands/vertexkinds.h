@@ -38,7 +38,9 @@ enum { kVFlag2PointType2 = 0x10, kVFlag2PointType3 = 0x20 };
 extern double gSplineReduceTol;
 
 /* ---- Per-object operations: 1 when the object was changed ---- */
-int toggleVertexKind(VertexRec *v);       /* corner <-> curve point; inner points stay */
+/* Corner <-> curve point; inner points stay. The menu's toggleCornerVertex: the per-vertex step
+   of toggleSelVertexKinds. */
+int toggleVertexKind(VertexRec *v);
 int reverseNotchDir(VertexRec *v);        /* a curve point's direction turned by a half turn */
 int reduceEdgeSpline(EdgeRec *edge);      /* refit with fewer nodes within gSplineReduceTol */
 int setPointType(VertexRec *p, int32_t type);  /* type 1..3; -1 changes nothing (0) */
@@ -47,15 +49,15 @@ int32_t getSelPointType(void);            /* type of the selected inner points, 
 
 /* ---- Command bodies ---- */
 int32_t toggleSelVertexKinds(void);       /* 28, then seams and graded outlines */
-int32_t reverseSelNotchDirs(void);        /* 118, then seams */
+int32_t reverseSelNotchDirs(void);        /* 118, then seams (the menu's recalcCurveVertex) */
 int32_t reduceSelSplines(void);           /* 104 */
 int32_t setSelMirrorLines(void);          /* 110 */
 int32_t clearSelMirrorLines(void);        /* 111 */
 int32_t joinSelOpenPats(void);            /* 121: the number of joins */
 int32_t setSelPointTypes(int32_t type);   /* 112 */
-int32_t setSelOutlineStarts(void);        /* 125 */
-int32_t markSelSecondPoints(void);        /* 116 */
-int32_t clearSelSecondPoints(void);       /* 117 */
+int32_t setSelOutlineStarts(void);        /* 125, the menu's vertexPairCmd125 */
+int32_t markSelSecondPoints(void);        /* 116, the menu's vertexPairCmd116 */
+int32_t clearSelSecondPoints(void);       /* 117, the menu's mirrorVertexCmd */
 int32_t toggleSelEdgeMarks(void);         /* 124, then seams */
 
 /* Every spline edge of every outline of the current document refitted within tolerance, each
@@ -65,11 +67,11 @@ void reduceAllSplines(double tolerance);
 /* ---- Menu entries: 1 when a command was recorded ---- */
 long doToggleVertexKindCmd(void);
 long doReverseNotchDirsCmd(void);
-long doReduceSplineCmd(void);
-long doSetMirrorLineCmd(void);
-long doClearMirrorLineCmd(void);
+long doReduceSplineCmd(void);    /* code 104, the menu's splineEdgeCmd */
+long doSetMirrorLineCmd(void);   /* code 110, the menu's lineEdgeCmd */
+long doClearMirrorLineCmd(void); /* code 111, the menu's mirrorPatsCmd */
 long doJoinOpenPatsCmd(void);
-long doPointTypeCmd(void);
+long doPointTypeCmd(void);       /* dialog 452, code 112: the menu's pointDialog452Cmd */
 long doSetOutlineStartCmd(void);
 long doMarkSecondPointCmd(void);
 long doClearSecondPointCmd(void);

@@ -9,6 +9,7 @@
 #include "design/tools/selection.h"
 #include "geometry/dirpoint.h"
 #include "geometry/pickradius.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/current.h"
@@ -101,7 +102,8 @@ int collectCurvePointSettings(void) {
 
 void fillCurvePointDialog(DialogPtr dialog) {
   const bool imperial = isImperial();
-  const double divHandle = imperial ? 12.7 : 5.0, divLen2 = imperial ? 2.54 : 1.0;
+  const double divHandle = imperial ? kModelUnitsPerCm * 2.54 : (double)kModelUnitsPerCm;
+  const double divLen2 = imperial ? 2.54 : 1.0;
   const short unit = imperial ? kUnitInch : kUnitCm;
   setItemIndString(dialog, kItemHandleUnit, kPromptStrList, unit);
   setItemIndString(dialog, kItemLen2Unit, kPromptStrList, unit);

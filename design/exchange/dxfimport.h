@@ -4,12 +4,17 @@
  * the end of an import, the finishing of a plain folder import, the size choice of the export
  * and the export of the garment.
  *
- * PROVISIONAL. The exchange model, its translation into patterns and the DXF writer are not
- * built yet. Until they are, each routine records itself in the command trace and beeps with
- * the explanation "not available yet"; the reader frees the text it was given and takes
- * nothing (0), the size choice answers 0 (nothing chosen), the rest change nothing.
+ * importDXFText reads the file's text into the exchange model (gDxfModel, dxfreader.h) in the
+ * mode the command chose (gDxfPlainImport) and keeps the model for the translation; the end of
+ * the import (endDXFImport) disposes it. A text that cannot be read is refused with the
+ * reader's message, "Not enough memory!" when memory ran out, and "DXF Read Failed!".
  *
- * Owns nothing yet; installDxfExchange fills storage's gDxfHooks with these routines.
+ * PROVISIONAL. The translation of the model into patterns, the finishing of an import and the
+ * DXF writer are not built yet. Until they are, importDXFText takes the file without making a
+ * pattern, and the other routines record themselves in the command trace and beep with the
+ * explanation "not available yet"; the size choice answers 0 (nothing chosen).
+ *
+ * Owns nothing of its own; installDxfExchange fills storage's gDxfHooks with these routines.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_DXFIMPORT_H
 #define VESTAMO_DESIGN_EXCHANGE_DXFIMPORT_H
@@ -19,6 +24,8 @@
 /* One file's text (taken over and freed) into the exchange model; first starts a new model.
    1 when the file was imported. */
 int importDXFText(Ptr text, long size, ConstStringPtr name, short vol, long dirID, Boolean first);
+/* The end of an import run: the model disposed. */
+void endDXFImport(void);
 /* After the last file of a command: the patterns scaled, laid out and collected. */
 void finishDXFImport(short vol, long dirID);
 /* After each file of a plain folder import. */

@@ -13,13 +13,14 @@
 
 #include <stdint.h>
 
+#include "design/exchange/aamaformat.h"
 #include "platform/toolbox/types.h"
 
 /* The CAD system whose header names "ASSYST": its DXF files have a piece information file. */
-enum { kDxfOriginAssyst = 6 };
+enum { kDxfOriginAssyst = kDxfAuthorAssyst };
 
 extern Str255 gImportFileName;  /* the file the current import reads, length-prefixed */
-extern int32_t gDxfOrigin;      /* the CAD system of the DXF file being imported, 0 unknown */
+extern int32_t gDxfOrigin;      /* the CAD system of the DXF file being imported (DxfAuthor) */
 
 /* gImportFileName into name: what the pattern model's import-name hook answers. */
 void getImportFileName(StringPtr name);

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "design/commands/editmodes.h"
+#include "design/commands/gradepoint.h"
 #include "design/commands/gradingsel.h"
 #include "design/commands/groupcmds.h"
 #include "design/commands/links.h"

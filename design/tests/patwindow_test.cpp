@@ -228,6 +228,8 @@ TEST(DesignPatterns, ClicksSelectVerticesAndHideAndShowAllUndo) {
                    at(screenOf(10, 10)) + "\n" + shot(folder, "banded") +
                    "click " + at(empty) + "\n" +
                    "click " + at(inside) + "\n" + shot(folder, "chosen") +
+                   /* Copy draws the selection marks before and after: the window is as before. */
+                   "key c cmd\n" + shot(folder, "copied") +
                    menuChoice(kEditLeft, editItem(15)) + shot(folder, "hidden") +
                    "click " + at(inside) + "\n" + shot(folder, "hiddenclick") +
                    menuChoice(kEditLeft, editItem(17)) + shot(folder, "shown") +
@@ -261,6 +263,8 @@ TEST(DesignPatterns, ClicksSelectVerticesAndHideAndShowAllUndo) {
   EXPECT_GT(nWhite, 10);
   for (Pix c : cornersOf(kaBox[0])) EXPECT_EQ(around(hidden, c), around(opened, c));
   EXPECT_EQ(viewOf(hiddenClick), viewOf(hidden)) << "a hidden pattern is not picked";
+  EXPECT_EQ(viewOf(shotOf(folder, "copied")), viewOf(chosen)) << "Copy leaves the window as it was";
+  EXPECT_GE(countOf(trace, "drawPatDoc"), 2) << trace;
   for (Pix c : cornersOf(back)) {
     EXPECT_NE(around(shown, c), around(opened, c)) << "shown selected: " << at(c);
     EXPECT_EQ(around(shown, c), around(chosen, c)) << at(c);

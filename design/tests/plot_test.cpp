@@ -22,16 +22,6 @@ std::string openBoxes(const RunFolder &folder) {
          "key w cmd\nkey o cmd\ntext \"boxes.PAT\"\nkey return\n";
 }
 
-/* A click at a dialog item's middle: the dialog placed by the rule (centred across the 1024 x
-   768 screen, a fifth of the free height below the menu band) or at its template's place. */
-struct DialogAt {
-  int left, top;
-};
-DialogAt ruled(int width, int height) { return DialogAt{(1024 - width) / 2, 30 + (768 - 30 - height) / 5}; }
-std::string clickAt(DialogAt d, int top, int left, int bottom, int right) {
-  return "click " + std::to_string(d.left + (left + right) / 2) + " " +
-         std::to_string(d.top + (top + bottom) / 2) + "\n";
-}
 /* Replaces an edit text: the caret at its end, what was there deleted, the new text typed. */
 std::string retype(DialogAt d, int top, int right, int bottom, const std::string &text) {
   std::string s = "click " + std::to_string(d.left + right - 3) + " " +

@@ -95,9 +95,11 @@ struct Started {
   std::string errPath;
 };
 
+/* Standard output goes to outPath when one is given, else nowhere. */
 inline Started start(const RunFolder &folder, const std::string &script, const std::vector<std::string> &aArg,
           const char *zDisplay = "headless", const std::string &cwd = "",
-          const std::vector<std::string> &aExtraEnv = {}) {
+          const std::vector<std::string> &aExtraEnv = {}, const std::string &outPath = "",
+          const std::vector<std::string> &aPrefix = {}) {
   static int nRun = 0;
   Started run;
   run.errPath = folder.path("stderr" + std::to_string(++nRun) + ".txt");
@@ -117,6 +119,9 @@ inline Started start(const RunFolder &folder, const std::string &script, const s
   std::vector<char *> env, argv;
   for (std::string &e : aEnv) env.push_back(e.data());
   env.push_back(nullptr);
+  /* A prefix runs the program through another command (setpriv, to run it as another user). */
+  std::vector<std::string> prefix = aPrefix;
+  for (std::string &a : prefix) argv.push_back(a.data());
   std::string program = VESTAMO_PROGRAM;
   argv.push_back(program.data());
   std::vector<std::string> args = aArg;
@@ -125,9 +130,11 @@ inline Started start(const RunFolder &folder, const std::string &script, const s
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (outPath.empty()) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  else posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  EXPECT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+  EXPECT_EQ(posix_spawn(&run.pid, prefix.empty() ? program.c_str() : prefix[0].c_str(), &actions,
+                        nullptr, argv.data(), env.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   return run;
 }
@@ -205,6 +212,17 @@ inline Image shotOf(const RunFolder &folder, const std::string &name) {
     im.aPixel.assign(1, 0);
   }
   return im;
+}
+
+/* A click at a dialog item's middle: the dialog placed by the rule (centred across the 1024 x
+   768 screen, a fifth of the free height below the menu band) or at its template's place. */
+struct DialogAt {
+  int left, top;
+};
+inline DialogAt ruled(int width, int height) { return DialogAt{(1024 - width) / 2, 30 + (768 - 30 - height) / 5}; }
+inline std::string clickAt(DialogAt d, int top, int left, int bottom, int right) {
+  return "click " + std::to_string(d.left + (left + right) / 2) + " " +
+         std::to_string(d.top + (top + bottom) / 2) + "\n";
 }
 
 /* A press on a menu title, a move to the item's middle and the release there. */

@@ -684,6 +684,7 @@ TEST(DesignEdit, SelectAllDuplicateDeleteAndTwoUndosSaveTheSameBytes) {
                         {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(again), 0) << readFile(again.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_NE(trace.find("openDroppedFiles 1 "), std::string::npos) << "the drop's own route";
   const size_t dup = trace.find("doUndoableCmd 23 1 0 0"), del = trace.find("doUndoableCmd 2 1 0 0");
   ASSERT_NE(dup, std::string::npos) << trace;
   ASSERT_NE(del, std::string::npos) << trace;

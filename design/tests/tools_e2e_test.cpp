@@ -249,6 +249,70 @@ TEST(DesignToolsE2E, DrawsARectangleUndoesItThenATriangleAndAConstructionLine) {
   expectDrawingSaved(folder);
 }
 
+// The rectangle tool by a drag: press at one corner, move, release at the other makes the
+// rectangle as two clicks do, leaves no rubber band behind, and the next palette click is the
+// palette's (the outline tool chosen, which a click of its own then uses).
+TEST(DesignToolsE2E, ARectangleDraggedCornerToCornerIsMadeAndLeavesNothingBehind) {
+  RunFolder folder("rectdrag");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("drawing.PAT"), kaFarBox, kazSize, 2));
+  const DPoint mid = {(kRectA.x + kRectB.x) / 2 + 30, (kRectA.y + kRectB.y) / 2 + 40};
+  folder.write("script.txt", openDocument("drawing.PAT") + shot(folder, "before") +
+                                 "click " + at(paletteButton(1)) + "\n" +
+                                 "press " + at(screenOf(kRectA.x, kRectA.y)) + "\n" +
+                                 "move " + at(screenOf(mid.x, mid.y)) + "\n" +
+                                 "move " + at(screenOf(kRectB.x, kRectB.y)) + "\n" +
+                                 "release " + at(screenOf(kRectB.x, kRectB.y)) + "\n" +
+                                 "move 600 600\n" + shot(folder, "rect") +
+                                 "click " + at(paletteButton(3)) + "\n" + shot(folder, "palette"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 3 0 0 1\n"), 1) << trace;
+  const Image before = shotOf(folder, "before"), rect = shotOf(folder, "rect"), palette = shotOf(folder, "palette");
+  int nSampled = 0;
+  const DPoint kaCorner[4] = {kRectA, {kRectB.x, kRectA.y}, kRectB, {kRectA.x, kRectB.y}};
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(markedAlong(rect, kaCorner[i], kaCorner[(i + 1) % 4], nSampled), nSampled) << "side " << i;
+  /* Nothing of the band to the middle point is left: the view away from the rectangle is as
+     it was before. */
+  long nLeft = 0;
+  const Pix a = screenOf(kRectA.x - 6, kRectA.y - 6), b = screenOf(kRectB.x + 6, kRectB.y + 6);
+  for (int y = kViewTop; y < 700; y++)
+    for (int x = kViewLeft; x < 790; x++) {
+      if (x >= a.x && x <= b.x && y >= a.y && y <= b.y) continue;
+      nLeft += rect.at(x, y) != before.at(x, y);
+    }
+  EXPECT_EQ(nLeft, 0) << "the rubber band is gone";
+  /* The palette click chose the outline tool: its button is drawn as the chosen one. */
+  const Pix button = paletteButton(3);
+  EXPECT_NE(pixelsOf(palette, button.x - 10, button.y - 10, button.x + 10, button.y + 10),
+            pixelsOf(rect, button.x - 10, button.y - 10, button.x + 10, button.y + 10))
+      << "the palette took its click";
+}
+
+// A document saved, closed and opened again draws as it did before it was saved (nothing
+// selected, since selections are not kept in the file).
+TEST(DesignToolsE2E, AReopenedDocumentDrawsAsBeforeItsSave) {
+  RunFolder folder("reopen");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("drawing.PAT"), kaFarBox, kazSize, 2));
+  auto click = [](DPoint p) { return "click " + at(screenOf(p.x, p.y)) + "\n"; };
+  folder.write("script.txt", openDocument("drawing.PAT") + "click " + at(paletteButton(1)) + "\n" +
+                                 click(kRectA) + click(kRectB) + click({400, 300}) + "move 700 650\n" +
+                                 "key s cmd\n" + shot(folder, "saved") + "key w cmd\n" +
+                                 "key o cmd\ntext \"drawing.PAT\"\nkey return\nmove 700 650\n" +
+                                 shot(folder, "reopened"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image saved = shotOf(folder, "saved"), reopened = shotOf(folder, "reopened");
+  const Pix a = screenOf(kRectA.x - 6, kRectA.y - 6), b = screenOf(kRectB.x + 6, kRectB.y + 6);
+  EXPECT_EQ(pixelsOf(reopened, a.x, a.y, b.x, b.y), pixelsOf(saved, a.x, a.y, b.x, b.y))
+      << "the rectangle as it was drawn";
+  const Pix c = screenOf(kaFarBox[0].x0 - 6, kaFarBox[0].y0 - 6), d = screenOf(kaFarBox[0].x1 + 6, kaFarBox[0].y1 + 6);
+  EXPECT_EQ(pixelsOf(reopened, c.x, c.y, d.x, d.y), pixelsOf(saved, c.x, c.y, d.x, d.y))
+      << "the box read from the file";
+}
+
 // The same drawing on the screen of a virtual X server through the SDL backend.
 TEST(SdlProgram, ShowsARectangleUndoneATriangleAndAConstructionLine) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";

@@ -30,7 +30,7 @@ long doShowHiddenInRect(DPoint where);
    lines, images and annotations it meets; 1 when anything was marked or selected. */
 int markHiddenInRect(const Rect *r);
 long unhideMarked(void);           /* the undoable part of doShowHiddenInRect */
-void reselectHiddenObjs(void);
+void reselectHiddenObjs(void);     /* before Show All: the menu's selectHiddenObjects */
 int sendSelPatsToBack(void);       /* 0 when its table cannot be allocated */
 void hidePat(PatRec **pat);
 void hidePatWithAttachments(PatRec **pat);

@@ -7,6 +7,7 @@
 #include "design/tools/selection.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/winkeys.h"
+#include "geometry/units.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/hilite.h"
 #include "output/draw/movedraw.h"
@@ -63,7 +64,7 @@ Rect selRectLessOrigin(Point o) {
 void (*gNudgeRepeatWait)(uint32_t ticks) = waitTicks;
 
 DPoint nudgeOffsetOfKey(int16_t k) {
-  const double step = gArrowKeyStep / 10.0 * 5.0;
+  const double step = gArrowKeyStep / 10.0 * kModelUnitsPerCm;
   switch (k) {
     case kKeyLeft: return makeDPt(-step, 0);
     case kKeyRight: return makeDPt(step, 0);

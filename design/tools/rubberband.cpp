@@ -38,6 +38,8 @@ int32_t gDragKind = 0;
 
 namespace {
 
+constexpr int kDragSlop = 3;  /* pixels a press may move and still be a click */
+
 constexpr int kAutoScrollStep = 16;   /* pixels the view scrolls per step past its edge */
 
 /* ---- Shapes ---- */
@@ -466,6 +468,9 @@ int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin,
   /* The band stands at its start: a pointer already elsewhere (moved before the tracking
      began) draws it there at the first idle step. */
   loop.lastMoved = sp;
+  /* A band started by a press that is still held can end with that press's release. */
+  bool bPressHeld = clickMode == kClickOrDragToFinish && Button();
+  if (clickMode == kClickOrDragToFinish) clickMode = kClickToFinish;
   for (bool done = false; !done;) {
     Point where;
     switch (nextTrackEvent(&loop, &where)) {
@@ -475,6 +480,15 @@ int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin,
         else trackSnapModeCheck(&loop, band, 0);
         break;
       case kTrackRelease:
+        if (bPressHeld) {
+          bPressHeld = false;
+          /* Released away from the press: the drag's end is the band's end. Released where it
+             was pressed: a click, and the band waits for the next one. */
+          if (abs(where.h - sp.h) > kDragSlop || abs(where.v - sp.v) > kDragSlop) {
+            if (!trackClaims(&loop)) done = acceptRubberBandClick(where, band, endModel) != 0;
+            break;
+          }
+        }
         if (clickMode != kReleaseToFinish) break;
         if (!trackClaims(&loop)) {
           done = acceptRubberBandClick(where, band, endModel) != 0;

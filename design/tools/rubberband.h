@@ -41,7 +41,9 @@ enum {
   kBandFixedLines = 10, kBandOutputRect = 11, kBandPan = 20, kBandEraseLast = 255
 };
 enum { kBandStart = 1, kBandMove = 2, kBandFinish = 3 };
-enum { kClickToFinish = 1, kReleaseToFinish = 2 };
+enum { kClickToFinish = 1, kReleaseToFinish = 2,
+       kClickOrDragToFinish = 3 /* a click, or the release of the press that started the band
+                                   once it was dragged away: a drag does what two clicks do */ };
 enum { kSnapOff = 64 };
 constexpr int kPanThreshold = 6;   /* pixels a pan must move in one direction before it scrolls */
 
@@ -67,8 +69,8 @@ void drawPanBand(RubberBandRec *band, Point p, double x, double y, int phase);
    (the kinds whose shape follows the point; others: nothing). */
 void eraseRubberBand(RubberBandRec *band);
 
-/* Tracks from the model point start until a click (clickMode 1) or the release of the button
-   (2). startWin gets start in window pixels, endWin the band's current point when tracking
+/* Tracks from the model point start until a click (clickMode 1), the release of the button
+   (2), or either (3: the press that started the band dragged away and released). startWin gets start in window pixels, endWin the band's current point when tracking
    ended, endModel the accepted, constrained and snapped point. Always 1. */
 int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin, DPoint start,
                     DPoint *endModel);

@@ -13,6 +13,7 @@
 #include "design/tools/selection.h"
 #include "design/tools/toolcursor.h"
 #include "design/tools/toolentries.h"
+#include "geometry/units.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/hilite.h"
@@ -214,7 +215,8 @@ int dragSelection(DPoint p, Point g, DPoint *delta) {
     anchor = rec->anchor;
     if (curSnap() != kSnapOff) constrainToSnapEdge(anchor);
     const double z = curZoom();
-    gDragGrabOffset = makeDPt(rec->scrollH / z / 5.0, rec->scrollV / z / 5.0);
+    gDragGrabOffset =
+        makeDPt(rec->scrollH / z / kModelUnitsPerCm, rec->scrollV / z / kModelUnitsPerCm);
   }
   rec->feedback(rec, w, rec->buffered ? rec->anchor : v, kDragStart);
 

@@ -107,7 +107,7 @@ int rectanglePatTool(DPoint start) {
   if (doc == nullptr) return 0;
   Point sw, ew;
   DPoint end;
-  trackRubberBand(kBandRect, kClickToFinish, &sw, &ew, start, &end);
+  trackRubberBand(kBandRect, kClickOrDragToFinish, &sw, &ew, start, &end);
   if (sw.h == ew.h || sw.v == ew.v) {
     invalSpan(sw, ew);
     return 0;

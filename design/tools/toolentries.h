@@ -50,28 +50,32 @@ struct ToolEntries {
   CmdCallback cutToolCallback;    /* codes 3 and 5: shape, outline and construction-line tools */
   CmdCallback arrowDragCallback;  /* code 19: the arrow drag of the selection */
 
-  /* ---- The tools, each with the click's document point ---- */
-  long (*doInsertVertexTool)(DPoint p);           /* tools 4, 401 */
-  long (*doInsertVerticesTool)(DPoint p);         /*   with snap mode 8 */
-  long (*doRemoveVertexTool)(DPoint p);           /*   with shift */
-  long (*doCuttingTool)(DPoint p, int32_t variant, int32_t code); /* 6, 601, 1201 */
+  /* ---- The tools, each with the click's document point ----
+     The content-click dispatcher's per-tool handlers are these entries, by the names in
+     brackets; runToolHandler (patclick.cpp) chooses the branch by tool number. */
+  long (*doInsertVertexTool)(DPoint p);           /* tools 4, 401 (insertVertexTool) */
+  long (*doInsertVerticesTool)(DPoint p);         /*   with snap mode 8 (insertVerticesTool) */
+  long (*doRemoveVertexTool)(DPoint p);           /*   with shift (deleteVertexTool) */
+  /* 6, 601, 1201: splitToolClick, whose command runs the split-line tool */
+  long (*doCuttingTool)(DPoint p, int32_t variant, int32_t code);
   long (*joinPatsTool)(int32_t tool, DPoint p);   /* 602, 603 */
   long (*doMeasureTool)(DPoint p);                /* 7: straight distance */
   long (*doMTapeTool)(DPoint p);                  /* 701: along the outline */
   long (*doMeasurePairTool)(DPoint p);            /* 702: vertex-pair records */
-  long (*doTextTool)(DPoint p);                   /* 8 */
-  long (*doAlignVertexTool)(DPoint p, int32_t mode);  /* 9 (1), 901 (2) */
-  long (*doAlignToLineTool)(DPoint p);            /* 902 */
-  long (*doPivotRotateTool)(DPoint p);            /* 10 */
-  long (*doCenterRotateTool)(DPoint p);           /* 1001 */
-  long (*doRotate90Tool)(DPoint p);               /* 1002 */
-  long (*doFlipTool)(DPoint p, int32_t mode);     /* 11 (1), 1101 (2) */
-  long (*doMirrorTool)(DPoint p);                 /* 1102 */
-  long (*doUnfoldTool)(DPoint p);                 /* 12 */
-  void (*startCurveCopyTool)(int32_t tool);       /* 13, 1301, 1302: edit modes 44, 46, 45 */
-  void (*startEdgeChainPick)(void);               /* 14, 1401: edit mode 73 */
-  long (*doEdgePickTool)(DPoint p, short modifiers);
-  long (*doGradeHandleTool)(DPoint p);            /* 15 */
+  long (*doTextTool)(DPoint p);                   /* 8 (textToolClick) */
+  long (*doAlignVertexTool)(DPoint p, int32_t mode);  /* 9 (1), 901 (2): alignVertexPairTool */
+  long (*doAlignToLineTool)(DPoint p);            /* 902 (alignVertexToLineTool) */
+  long (*doPivotRotateTool)(DPoint p);            /* 10 (rotateByTwoPointsTool) */
+  long (*doCenterRotateTool)(DPoint p);           /* 1001 (rotateAboutPointTool) */
+  long (*doRotate90Tool)(DPoint p);               /* 1002 (rotatePatQuarterTool) */
+  long (*doFlipTool)(DPoint p, int32_t mode);     /* 11 (1), 1101 (2): flipPatTool */
+  long (*doMirrorTool)(DPoint p);                 /* 1102 (mirrorPatAtEdgeTool) */
+  long (*doUnfoldTool)(DPoint p);                 /* 12 (unfoldPatTool) */
+  /* 13, 1301, 1302: edit modes 44, 46, 45 (setEdgeSeqMode) */
+  void (*startCurveCopyTool)(int32_t tool);
+  void (*startEdgeChainPick)(void);               /* 14, 1401: edit mode 73 (startEdgeSeqMode) */
+  long (*doEdgePickTool)(DPoint p, short modifiers);  /* then, 13 and 14: edgeSequenceTool */
+  long (*doGradeHandleTool)(DPoint p);            /* 15 (addGradingTool) */
 
   /* ---- Edit modes, digitizing ---- */
   long (*doEditModeClick)(Point where, int32_t mode, short modifiers, int doubleClick);
@@ -83,8 +87,10 @@ struct ToolEntries {
 
   /* ---- Palette buttons ---- */
   void (*drawToolButton)(int32_t tool, int highlighted);
-  void (*cycleGroupTool)(int32_t group);          /* the group's next variant remembered */
-  void (*popOutToolVariants)(int32_t group);      /* the variants' strip while the button is held */
+  /* The group's next variant remembered (the click dispatcher's cycleGroupVariant). */
+  void (*cycleGroupTool)(int32_t group);
+  /* The variants' strip while the button is held (popUpGroupVariants). */
+  void (*popOutToolVariants)(int32_t group);
   void (*prepareTextTool)(void);
 
   /* ---- Snapping, keyboard entry and the track constraint of tracking ---- */

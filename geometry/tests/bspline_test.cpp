@@ -228,11 +228,14 @@ TEST_F(BSplineTest, OsloRefinementLeavesTheCurveUnchanged) {
 TEST_F(BSplineTest, WorkingBlockFailuresEndWithZero) {
   SplineRec *rec = fitNodes(wavyNodes(5));
   ASSERT_NE(rec, nullptr);
-  DPoint v, a[4];
-  tbMemFailAfter(1, 0);
-  EXPECT_EQ(evalSplineDeriv(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 1.0, 1, &v), 0);
-  tbMemFailAfter(1, 0);
-  EXPECT_EQ(spanTaylorCoeffs(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 3, a), 0);
+  DPoint v, a[4], want[4];
+  /* The cubic span routines work on the stack: memory running out does not fail them. */
+  ASSERT_EQ(spanTaylorCoeffs(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 3, want), 1);
+  tbMemFailAfter(1, 1);
+  EXPECT_EQ(evalSplineDeriv(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 1.0, 1, &v), 1);
+  EXPECT_EQ(spanTaylorCoeffs(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 3, a), 1);
+  tbMemFailAfter(0, 0);
+  for (int d = 0; d < 4; d++) EXPECT_TRUE(equalDPt(a[d], want[d])) << d;
   std::vector<DPoint> ctrl(ctrlPtsOf(rec), ctrlPtsOf(rec) + rec->count + 1);
   for (int nth = 1; nth <= 2; nth++) {
     tbMemFailAfter(nth, 0);

@@ -70,6 +70,25 @@ TEST(RayIntersection, TheRayHasNoFarEnd) {
   EXPECT_NEAR(t, 3.5, 1e-12);
 }
 
+TEST(RayCrossSegment, TheLineIsUnboundedAndOnlyTheSegmentInteriorCounts) {
+  double x = -1, y = -1, t = -1;
+  /* Behind P: the line still crosses, t negative. */
+  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {-3, -1}, {-3, 1}, &x, &y, &t), 1);
+  EXPECT_DOUBLE_EQ(t, -3);
+  EXPECT_DOUBLE_EQ(x, -3);
+  /* Beyond the segment: no crossing, but t is written before the segment test. */
+  x = y = t = -1;
+  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {5, -1}, {5, -0.5}, &x, &y, &t), 0);
+  EXPECT_DOUBLE_EQ(t, 5);
+  EXPECT_EQ(x, -1) << "the point is not written";
+  /* At an end exactly: outside [0.000001, 0.999999]. */
+  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {5, 0}, {5, 2}, &x, &y, &t), 0);
+  /* Parallel: t untouched. */
+  t = 42;
+  EXPECT_EQ(rayCrossSegment({0, 0}, {1, 0}, {1, 1}, {5, 1}, &x, &y, &t), 0);
+  EXPECT_EQ(t, 42);
+}
+
 TEST(CircleIntersection, CircleCircleCases) {
   struct Case {
     DPoint c1;

@@ -3,6 +3,7 @@
 
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "geomtest.h"
@@ -14,6 +15,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/splineruns.h"
 #include "patmodel/tests/patmodeltest.h"
 #include "platform/base/tests/alloc_sweep.h"
 
@@ -79,6 +81,37 @@ bool dimsEndOnRing(PatRec **pat, VertexRec *ring) {
   return true;
 }
 
+// Empty when every curve edge of the ring begins and ends at its vertices: the first and last
+// node, control point and polyline point of its spline lie on the edge's start and end. Else
+// what first does not.
+std::string curveEndsMismatch(const VertexRec *ring) {
+  const double tol = 1e-6;
+  auto off = [&](DPoint a, DPoint b) { return fabs(a.x - b.x) > tol || fabs(a.y - b.y) > tol; };
+  const VertexRec *v = ring;
+  long i = 0;
+  do {
+    const EdgeRec *e = v->outEdge;
+    if (e->curveType == kCurveSpline) {
+      const SplineRec *sp = e->spline;
+      if (sp == nullptr || sp->count < 3) return "edge " + std::to_string(i) + ": no spline";
+      const DPoint *nodes = (const DPoint *)*sp->nodes, *ctrl = (const DPoint *)*sp->ctrlPts,
+                   *pts = (const DPoint *)*sp->pts;
+      long m = splinePtCount(sp);
+      DPoint a = e->start->pos, b = e->end->pos;
+      const char *bad = off(nodes[0], a) || off(nodes[sp->count - 2], b) ? "nodes"
+                        : off(ctrl[0], a) || off(ctrl[sp->count], b)     ? "control points"
+                        : off(pts[0], a) || off(pts[m - 1], b)           ? "polyline"
+                                                                         : nullptr;
+      if (bad != nullptr) return "edge " + std::to_string(i) + ": the ends of its " + bad;
+    } else if (e->spline != nullptr) {
+      return "edge " + std::to_string(i) + ": a straight edge with a spline";
+    }
+    v = v->next;
+    i++;
+  } while (v != ring);
+  return "";
+}
+
 // Edits of a pattern's outline, which refresh the pattern and keep its dimensions.
 class RingEditPatTest : public LeakCheckTest {
  protected:
@@ -102,8 +135,8 @@ class RingEditPatTest : public LeakCheckTest {
 }  // namespace
 
 // The ring invariants hold after every edit of a long random sequence, also when memory runs
-// out in the middle of an edit, no dimension is left naming a vertex that has left the ring,
-// and nothing leaks.
+// out in the middle of an edit: the links close, every curve edge ends at its vertices, no
+// dimension is left naming a vertex that has left the ring, and nothing leaks.
 TEST_F(RingEditPatTest, RandomEditsKeepTheRingWhole) {
   std::mt19937 rng(20261215);
   VertexRec *ring = circleRing(8, 100.0, rng, pat);
@@ -120,9 +153,9 @@ TEST_F(RingEditPatTest, RandomEditsKeepTheRingWhole) {
     VertexRec *v = nth(ring, (long)(rng() % (unsigned)n));
     bool oom = rng() % 7 == 0;
     if (oom) tbMemFailAfter(1 + (long)(rng() % 3), 0);
-    int op = (int)(rng() % 10);
+    int op = (int)(rng() % 12);
     if (n > 40) op = 4;  // keep the ring small: connect across a run
-    if (n < 4 && (op == 2 || op == 3 || op == 4 || op == 5 || op == 8)) op = 0;
+    if (n < 4 && (op == 2 || op == 3 || op == 4 || op == 5 || op == 8 || op == 10)) op = 0;
     switch (op) {
       case 0: {  // split an edge in the middle
         EdgeRec *e = v->outEdge;
@@ -192,6 +225,26 @@ TEST_F(RingEditPatTest, RandomEditsKeepTheRingWhole) {
         ring = removeCoincidentVertices(ring);
         break;
       }
+      case 10: {  // the corners on both sides of v become the ends of a curve through v
+        VertexRec *w = ring;
+        do {
+          w->flags &= (uint16_t)~kVFlagSel1;
+          w = w->next;
+        } while (w != ring);
+        v->flags |= kVFlagSel1;
+        if (v == ring) ring = v->prev;
+        VertexRec *start = runsToSplines(ring, (uint8_t)(rng() % 2));
+        if (start != nullptr) ring = start;
+        break;
+      }
+      case 11: {  // a curve edge back to straight edges through its nodes or control points
+        EdgeRec *e = v->outEdge;
+        for (long k = 0; k < n && e->curveType != kCurveSpline; k++) e = e->next;
+        if (e->curveType != kCurveSpline) break;
+        if (rng() % 2) splineEdgeToNodes(e);
+        else splineEdgeToPoints(e);
+        break;
+      }
       default: {  // a point at a distance, kept as a vertex
         DPoint off = makeDPt(1, 1);
         splitBoundAtDist(v, rng() % 2 ? kVertexCurve : kVertexCorner, off, (double)(rng() % 30),
@@ -202,6 +255,7 @@ TEST_F(RingEditPatTest, RandomEditsKeepTheRingWhole) {
     tbMemFailAfter(0, 0);
     (*pat)->outline = ring;
     ASSERT_TRUE(checkBound(ring)) << "step " << step << " op " << op;
+    ASSERT_EQ(curveEndsMismatch(ring), "") << "step " << step << " op " << op;
     ASSERT_GE(countVertices(ring), 2);
     ASSERT_TRUE(dimsEndOnRing(pat, ring)) << "step " << step << " op " << op;
     dimsRemoved += dimsBefore - countDims(pat);

@@ -29,6 +29,7 @@ double vertex_angle(const double *aPts, int32_t ccw, int32_t k);  /* aPts: P0, P
                                                                      clockwise angle; within 10^-k
                                                                      of 2pi snaps to 0 (k < 0:
                                                                      no snap) */
+/* The engine's angle_at_vertex. */
 double vertex_angle_of_coords(double x0, double y0, double x1, double y1, double x2, double y2,
                               int32_t ccw, int32_t k);
 double angle_to_point(double px, double py, double qx, double qy); /* direction of Q - P in

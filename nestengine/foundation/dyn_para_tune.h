@@ -55,7 +55,7 @@ int32_t dyn_para_tune_get_para(int32_t id, const char *zName, int32_t force, dou
 int32_t dyn_para_tune_update_para(int32_t id, const char *zName);
 /* The id of the in-use parameter of that exact name: 0 found, 1 not found (*pId -1). */
 int32_t dyn_para_tune_ermittle_id_aus_name(const char *zName, int32_t *pId);
-/* Frees every registered parameter and the registry. Returns 0. */
+/* dyn_para_tune_free_all: frees every registered parameter and the registry. Returns 0. */
 int32_t dyn_para_tune_free(void);
 
 #endif

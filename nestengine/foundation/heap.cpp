@@ -13,10 +13,6 @@
 #include "nestengine/foundation/tolerances.h"
 #include "platform/base/checks.h"
 
-static double heap_key(const MinHeap *pHeap, int32_t slot) {
-  return pHeap->elements[slot].doubles[pHeap->key_index];
-}
-
 MinHeap *heap_create(int32_t capacity, int32_t key_index) {
   assert(key_index >= 0 && key_index < 10);
   if (capacity < 0) capacity = 0;
@@ -41,43 +37,62 @@ void heap_free(MinHeap *pHeap) {
   ne_free(pHeap);
 }
 
-void heap_sift_up(MinHeap *pHeap, int32_t slot) {
-  HeapEntry moving = pHeap->elements[slot];
-  double key = moving.doubles[pHeap->key_index];
+/* The sift of both heaps: only keys are compared, so a KeyHeap pops its ids in the order a
+   MinHeap of the same keys pops its records. */
+template <typename Slot, typename KeyOf>
+static void sift_up(Slot *aSlots, int32_t slot, KeyOf key_of) {
+  Slot moving = aSlots[slot];
+  double key = key_of(moving);
   /* The sentinel's key -1e99 is below every real key, so the loop stops at slot 1. */
-  while (heap_key(pHeap, slot / 2) > key) {
-    pHeap->elements[slot] = pHeap->elements[slot / 2];
+  while (key_of(aSlots[slot / 2]) > key) {
+    aSlots[slot] = aSlots[slot / 2];
     slot /= 2;
   }
-  pHeap->elements[slot] = moving;
+  aSlots[slot] = moving;
+}
+
+template <typename Slot, typename KeyOf>
+static void sift_down(Slot *aSlots, int32_t count, int32_t slot, KeyOf key_of) {
+  Slot moving = aSlots[slot];
+  double key = key_of(moving);
+  for (;;) {
+    int32_t child = 2 * slot;
+    if (child < count && key_of(aSlots[child + 1]) < key_of(aSlots[child])) child++;
+    if (child > count || !(key_of(aSlots[child]) < key)) break;
+    aSlots[slot] = aSlots[child];
+    slot = child;
+  }
+  aSlots[slot] = moving;
+}
+
+/* Doubles a full heap's slots (capacity + 1 with the sentinel): a heap of capacity 0 grows to
+   1, since doubling 0 would leave no room. The block grows in place where it can; the new slots
+   are written before they are read. 0, or 99 when memory is short (the heap unchanged). */
+template <typename Slot>
+static int32_t grow_slots(Slot **paSlots, int32_t *pCapacity) {
+  if (*pCapacity > (INT32_MAX - 1) / 2) return 99;
+  int32_t nNew = *pCapacity > 0 ? 2 * *pCapacity : 1;
+  Slot *aGrown = (Slot *)ne_realloc(*paSlots, ((size_t)nNew + 1) * sizeof(Slot));
+  if (aGrown == nullptr) return 99;
+  *paSlots = aGrown;
+  *pCapacity = nNew;
+  return 0;
+}
+
+void heap_sift_up(MinHeap *pHeap, int32_t slot) {
+  int32_t k = pHeap->key_index;
+  sift_up(pHeap->elements, slot, [k](const HeapEntry &e) { return e.doubles[k]; });
 }
 
 void heap_sift_down(MinHeap *pHeap, int32_t slot) {
-  HeapEntry moving = pHeap->elements[slot];
-  double key = moving.doubles[pHeap->key_index];
-  for (;;) {
-    int32_t child = 2 * slot;
-    if (child < pHeap->count && heap_key(pHeap, child + 1) < heap_key(pHeap, child)) child++;
-    if (child > pHeap->count || !(heap_key(pHeap, child) < key)) break;
-    pHeap->elements[slot] = pHeap->elements[child];
-    slot = child;
-  }
-  pHeap->elements[slot] = moving;
+  int32_t k = pHeap->key_index;
+  sift_down(pHeap->elements, pHeap->count, slot, [k](const HeapEntry &e) { return e.doubles[k]; });
 }
 
 int32_t heap_push(MinHeap **ppHeap, const HeapEntry *pEntry) {
   MinHeap *pHeap = *ppHeap;
-  if (pHeap->count >= pHeap->capacity) {
-    /* A heap of capacity 0 grows to 1: doubling 0 would leave no room. */
-    if (pHeap->capacity > (INT32_MAX - 1) / 2) return 99;
-    int32_t nNew = pHeap->capacity > 0 ? 2 * pHeap->capacity : 1;
-    MinHeap *pBigger = heap_create(nNew, pHeap->key_index);
-    if (pBigger == nullptr) return 99;
-    memcpy(pBigger->elements, pHeap->elements, ((size_t)pHeap->count + 1) * sizeof(HeapEntry));
-    pBigger->count = pHeap->count;
-    heap_free(pHeap);
-    *ppHeap = pHeap = pBigger;
-  }
+  if (pHeap->count >= pHeap->capacity && grow_slots(&pHeap->elements, &pHeap->capacity) != 0)
+    return 99;
   pHeap->count++;
   pHeap->elements[pHeap->count] = *pEntry;
   heap_sift_up(pHeap, pHeap->count);
@@ -113,4 +128,44 @@ void heap_sort(MinHeap *pHeap, int32_t order) {
       pHeap->elements[j] = t;
     }
   }
+}
+
+/* ---- KeyHeap ---- */
+
+static double slot_key(const KeyHeapSlot &s) { return s.key; }
+
+int32_t key_heap_init(KeyHeap *pHeap, int32_t capacity) {
+  if (capacity < 1) capacity = 1;
+  pHeap->slots = (KeyHeapSlot *)ne_malloc(((size_t)capacity + 1) * sizeof(KeyHeapSlot));
+  pHeap->count = 0;
+  pHeap->capacity = pHeap->slots ? capacity : 0;
+  if (pHeap->slots == nullptr) return 99;
+  pHeap->slots[0].key = -NEST_INFINITY;
+  pHeap->slots[0].id = -1;
+  return 0;
+}
+
+void key_heap_free(KeyHeap *pHeap) {
+  ne_free(pHeap->slots);
+  pHeap->slots = nullptr;
+  pHeap->count = pHeap->capacity = 0;
+}
+
+int32_t key_heap_push(KeyHeap *pHeap, double key, int32_t id) {
+  if (pHeap->count >= pHeap->capacity && grow_slots(&pHeap->slots, &pHeap->capacity) != 0)
+    return 99;
+  pHeap->count++;
+  pHeap->slots[pHeap->count] = KeyHeapSlot{key, id};
+  sift_up(pHeap->slots, pHeap->count, slot_key);
+  return 0;
+}
+
+int32_t key_heap_pop(KeyHeap *pHeap, double *pKey) {
+  if (NEVER(pHeap->count < 1)) return -1;
+  KeyHeapSlot top = pHeap->slots[1];
+  pHeap->slots[1] = pHeap->slots[pHeap->count];
+  pHeap->count--;
+  if (pHeap->count > 0) sift_down(pHeap->slots, pHeap->count, 1, slot_key);
+  if (pKey) *pKey = top.key;
+  return top.id;
 }

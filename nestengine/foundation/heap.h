@@ -32,8 +32,8 @@ typedef struct MinHeap {
 MinHeap *heap_create(int32_t capacity, int32_t key_index); /* null when memory is short */
 void heap_free(MinHeap *pHeap);                            /* null is allowed */
 
-/* Appends a copy of *pEntry. A full heap is first replaced by one of twice the capacity (the
-   old heap freed, *ppHeap updated). Returns 0, or 99 when that growth fails (the heap is then
+/* Appends a copy of *pEntry. A full heap first grows to twice the capacity (*ppHeap stays
+   valid). Returns 0, or 99 when that growth fails (the heap is then
    unchanged and the record not added). */
 int32_t heap_push(MinHeap **ppHeap, const HeapEntry *pEntry);
 /* Copies out a record of the smallest key and removes it; the heap must not be empty. Returns
@@ -45,5 +45,28 @@ void heap_sift_down(MinHeap *pHeap, int32_t slot);
 void heap_build(MinHeap *pHeap);                  /* heap order for slots filled directly */
 void heap_sort(MinHeap *pHeap, int32_t order);    /* slots 1 to count by falling key, rising
                                                      with order 1; leaves count 1 */
+
+/* A heap of the same order for callers that keep their records elsewhere: each slot holds a key
+   and the caller's number of the record, so a sift moves 16 bytes instead of a whole record.
+   Same sentinel and the same tie rules as MinHeap: the same keys pushed in the same order pop
+   in the same order. Slots 1 to count. */
+typedef struct KeyHeapSlot {
+  double key;
+  int32_t id;
+} KeyHeapSlot;
+
+typedef struct KeyHeap {
+  KeyHeapSlot *slots;  /* capacity + 1 slots; slot 0 the sentinel */
+  int32_t count;
+  int32_t capacity;
+} KeyHeap;
+
+int32_t key_heap_init(KeyHeap *pHeap, int32_t capacity);  /* 0, or 99 when memory is short */
+void key_heap_free(KeyHeap *pHeap);                       /* leaves it empty */
+/* Adds (key, id); a full heap doubles first. 0, or 99 when that fails (nothing added). */
+int32_t key_heap_push(KeyHeap *pHeap, double key, int32_t id);
+/* Removes a slot of the smallest key: returns its id and *pKey (or null) its key. The heap must
+   not be empty (-1 then). */
+int32_t key_heap_pop(KeyHeap *pHeap, double *pKey);
 
 #endif

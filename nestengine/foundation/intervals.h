@@ -42,13 +42,14 @@ int32_t intervals_equal_list(const StencilRec *pStencil, const IntervalList *pLi
 int32_t intervals_reset(StencilRec *pStencil);  /* [0, 0] step 0: no rotation */
 int32_t intervals_set_single(StencilRec *pStencil, double lower, double upper, double step);
 
-int32_t intervals_classify(const StencilRec *pStencil);  /* a RotationScheme */
+/* The stencil's rotation class (stencil_rotation_class): a RotationScheme. */
+int32_t intervals_classify(const StencilRec *pStencil);
 
 /* The discrete angles of the list: each range from its lower bound in its step, the step
    raised to min_step, to a range's span / max_count (max_count >= 1; 0: no limit) and to one
    degree; the full turn leaves out 2pi; more than max_count angles are thinned evenly. A new array goes to
    *ppAngles and its count to *pCount. Returns 0, or 99 when memory is short (then *ppAngles is
-   null and *pCount 0). */
+   null and *pCount 0). This is enumerate_interval_angles. */
 int32_t intervals_expand(const IntervalList *pList, double min_step, int32_t max_count,
                          double **ppAngles, int32_t *pCount);
 

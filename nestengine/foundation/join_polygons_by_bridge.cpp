@@ -456,7 +456,10 @@ static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int3
   double areaA = 0.0, areaB = 0.0;
   polygon_signed_area(aA, nA, &areaA);
   polygon_signed_area(aB, nB, &areaB);
-  const double allowed = pConn->length + 1e-9 * (1.0 + fabs(areaA));
+  /* A connection shorter than the narrowest band (B touching A) is counted as that long:
+     otherwise no band of any width could join outlines that touch. */
+  const double length = fmax(pConn->length, kNarrowestBand);
+  const double allowed = length + 1e-9 * (1.0 + fabs(areaA));
   double width = kBandWidth;
   for (int32_t attempt = 0; attempt <= kNarrowings && width >= kNarrowestBand; attempt++) {
     double least = NEST_INFINITY;  /* the smallest loss of this width */
@@ -483,7 +486,7 @@ static int32_t join_in_band(const double *aA, int32_t nA, const double *aB, int3
     /* The loss grows at least as fast as the width: scale the width down by the share that is
        too much, at least halving it; the narrowest band is tried once. */
     const double before = width;
-    width *= least < NEST_INFINITY ? fmin(0.5, 0.9 * pConn->length / least) : 0.5;
+    width *= least < NEST_INFINITY ? fmin(0.5, 0.9 * length / least) : 0.5;
     if (width < kNarrowestBand && before > kNarrowestBand) width = kNarrowestBand;
   }
   return 99;

@@ -15,6 +15,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/polygon_measure.h"
@@ -107,10 +108,54 @@ int32_t trap_storage_reserve(int32_t nEdges) {
 
 }  // namespace
 
+/* The last pair of outlines and their common area: the set operations check every result
+   against it, and the operations on one pair (its intersection, its difference, a union) come
+   one after the other, so the same sweep would run again for each. A copy of the two outlines
+   decides a hit, so the answer is always the sweep's. */
+typedef struct CommonAreaMemo {
+  double *aPts;     /* A's points, then B's */
+  int32_t nA, nB;   /* 0 when nothing is kept */
+  int32_t nRoom;    /* points the block holds */
+  double area;
+} CommonAreaMemo;
+
+static CommonAreaMemo gMemo;
+
+static bool memo_hit(const double *aA, int32_t nA, const double *aB, int32_t nB) {
+  return gMemo.nA == nA && gMemo.nB == nB &&
+         memcmp(gMemo.aPts, aA, 2 * sizeof(double) * (size_t)nA) == 0 &&
+         memcmp(gMemo.aPts + 2 * nA, aB, 2 * sizeof(double) * (size_t)nB) == 0;
+}
+
+/* Room for a pair of nPoints points; forgets the kept pair. 0, or 99 when memory is short. */
+static int32_t memo_reserve(int32_t nPoints) {
+  gMemo.nA = gMemo.nB = 0;
+  if (nPoints <= gMemo.nRoom) return 0;
+  double *aGrown = (double *)ne_realloc(gMemo.aPts, 2 * sizeof(double) * (size_t)nPoints);
+  if (aGrown == nullptr) return 99;
+  gMemo.aPts = aGrown;
+  gMemo.nRoom = nPoints;
+  return 0;
+}
+
+/* Keeps the pair and its area (room reserved by memo_reserve). */
+static void memo_keep(const double *aA, int32_t nA, const double *aB, int32_t nB, double area) {
+  memcpy(gMemo.aPts, aA, 2 * sizeof(double) * (size_t)nA);
+  memcpy(gMemo.aPts + 2 * nA, aB, 2 * sizeof(double) * (size_t)nB);
+  gMemo.nA = nA;
+  gMemo.nB = nB;
+  gMemo.area = area;
+}
+
 int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int32_t nB,
                             double *pArea) {
   if (!aA || !aB || !pArea || nA < 3 || nB < 3) return 9;
   *pArea = 0.0;
+  if (memo_hit(aA, nA, aB, nB)) {
+    *pArea = gMemo.area;
+    return 0;
+  }
+  if (memo_reserve(nA + nB) != 0) return 99;
   double base = INFINITY;
   for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
   for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);
@@ -144,6 +189,7 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
     aActiveOf[pE->owner][nActiveOf[pE->owner]++] = *pE;
   }
   *pArea = sum;
+  memo_keep(aA, nA, aB, nB, sum);
   return 0;
 }
 
@@ -285,4 +331,6 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
 void release_common_area_storage(void) {
   ne_free(gTrapStorage.aEdges);
   gTrapStorage = TrapStorage{nullptr, 0};
+  ne_free(gMemo.aPts);
+  gMemo = CommonAreaMemo{};
 }

@@ -15,7 +15,8 @@
  * Both sort the edges by their x ranges and compare only edges whose ranges overlap, so they
  * take n log n plus the pairs that overlap in x. Computations without side effects; they
  * allocate with ne_malloc and return 99 when memory is short. The common area keeps its edge
- * storage from one call to the next (the engine serves one request at a time).
+ * storage from one call to the next (the engine serves one request at a time), and a copy of
+ * the last pair with its area: the set operations check each result on a pair against it.
  */
 #ifndef VESTAMO_NESTENGINE_FOUNDATION_POLYGON_COMMON_AREA_H
 #define VESTAMO_NESTENGINE_FOUNDATION_POLYGON_COMMON_AREA_H
@@ -32,8 +33,8 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
    memory is short. */
 int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple);
 
-/* Frees the edge storage of polygon_common_area, kept between calls; the next call makes it
-   again. For release_set_operation_pool, never while a call runs. */
+/* Frees the edge storage of polygon_common_area and its copy of the last pair, kept between
+   calls; the next call makes them again. For release_set_operation_pool, never while a call runs. */
 void release_common_area_storage(void);
 
 #endif

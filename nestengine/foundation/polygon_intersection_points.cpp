@@ -19,6 +19,8 @@
 #include "nestengine/foundation/polygon_intersection_points.h"
 #include "nestengine/foundation/engine_alloc.h"
 
+#include <algorithm>
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -65,7 +67,21 @@ typedef struct IsctList {
   int32_t n;        /* vertices (nodes) in use */
   int32_t nOwn;     /* the outline's own vertices */
   int32_t nUsable;  /* usable capacity; kSpare more entries are allocated */
+  struct IsctRunIndex *pRuns; /* B' only: the nodes of each run in order (null for A') */
 } IsctList;
+
+/* The nodes of each run of B' in their order along the own edge, so that the search can start
+   the walk of a run near an edge of A' instead of at its first node: a detailed outline's edge
+   that many edges of A cross is split into a long run, which every one of them would walk
+   whole. The nodes of a run lie on its own edge in order, so their coordinate along the edge's
+   main axis only grows (or only falls) along the run, up to rounding far below kRunSkip. */
+typedef struct IsctRunIndex {
+  int32_t nRuns;
+  int32_t **aaNodes;  /* per run: its nodes in order; null while the run is its own edge only */
+  int32_t *aLen;
+  int32_t *aCap;
+  int32_t bFailed;    /* memory ran short: the index is left unused and the search reports 99 */
+} IsctRunIndex;
 
 /* The state of one search. */
 typedef struct IsctSearch {
@@ -195,6 +211,54 @@ static inline int32_t points_reserve(IsctSearch *pS) {
   return pS->k <= pS->nXUsable ? 0 : points_grow(pS);
 }
 
+/* How far beyond an edge's box a run's node must lie before the search skips it: many times
+   the box margin, so that rounding in the order of a run's nodes can never skip a meeting. */
+static const double kRunSkip = 4 * kBoxMargin;
+
+static void run_index_release(IsctRunIndex *pIndex) {
+  if (pIndex->aaNodes)
+    for (int32_t r = 0; r < pIndex->nRuns; r++) ne_free(pIndex->aaNodes[r]);
+  ne_free(pIndex->aaNodes);
+  ne_free(pIndex->aLen);
+  ne_free(pIndex->aCap);
+  *pIndex = IsctRunIndex{};
+}
+
+/* An empty index for nRuns runs; on short memory it is marked failed. */
+static void run_index_init(IsctRunIndex *pIndex, int32_t nRuns) {
+  *pIndex = IsctRunIndex{};
+  pIndex->nRuns = nRuns;
+  pIndex->aaNodes = (int32_t **)ne_calloc((size_t)nRuns, sizeof(int32_t *));
+  pIndex->aLen = (int32_t *)ne_calloc((size_t)nRuns, sizeof(int32_t));
+  pIndex->aCap = (int32_t *)ne_calloc((size_t)nRuns, sizeof(int32_t));
+  if (!pIndex->aaNodes || !pIndex->aLen || !pIndex->aCap) pIndex->bFailed = 1;
+}
+
+/* Node iNode was inserted after node iAfter of run r. */
+static void run_index_insert(IsctRunIndex *pIndex, int32_t r, int32_t iAfter, int32_t iNode) {
+  if (pIndex->bFailed) return;
+  if (pIndex->aaNodes[r] == nullptr || pIndex->aLen[r] >= pIndex->aCap[r]) {
+    int32_t cap = pIndex->aCap[r] > 0 ? 2 * pIndex->aCap[r] : 8;
+    int32_t *aGrown = (int32_t *)ne_realloc(pIndex->aaNodes[r], (size_t)cap * sizeof(int32_t));
+    if (aGrown == nullptr) {
+      pIndex->bFailed = 1;
+      return;
+    }
+    if (pIndex->aaNodes[r] == nullptr) {
+      aGrown[0] = r;  /* a run starts at its own edge's first vertex */
+      pIndex->aLen[r] = 1;
+    }
+    pIndex->aaNodes[r] = aGrown;
+    pIndex->aCap[r] = cap;
+  }
+  int32_t *aNodes = pIndex->aaNodes[r];
+  int32_t at = pIndex->aLen[r] - 1;
+  while (at > 0 && aNodes[at] != iAfter) at--;
+  memmove(aNodes + at + 2, aNodes + at + 1, sizeof(int32_t) * (size_t)(pIndex->aLen[r] - at - 1));
+  aNodes[at + 1] = iNode;
+  pIndex->aLen[r]++;
+}
+
 /* Inserts an ordinary vertex after node iAfter, on the same run; returns its node. While the
    search runs, aXToA and aXToB hold nodes; the positions are read off the maps once the lists
    are laid out (rebuild_positions). */
@@ -209,6 +273,7 @@ static int32_t list_insert(IsctList *pList, int32_t iAfter, const double *pPt) {
   pList->aNext[iAfter] = iNode;
   pList->aPrev[iNext] = iNode;
   pList->aRun[iNode] = pList->aRun[iAfter];
+  if (pList->pRuns) run_index_insert(pList->pRuns, pList->aRun[iAfter], iAfter, iNode);
   return iNode;
 }
 
@@ -430,6 +495,27 @@ static void cut_spike_at_point(IsctList *pList, int32_t x, int32_t e0, int32_t e
   pList->aPts[2 * iTip + 1] = pList->aPts[2 * iX + 1];
 }
 
+/* 1 when the segment Q0-Q1 lies wholly on one side of the line through P0-P1, farther from it
+   than kBoxMargin: then the two edges meet in nothing the search acts on (every meeting lies
+   within kEndsMeet of both edges), and the edge test can be left out. */
+static inline bool side_apart_of(const double *pP0, double dx, double dy, double m2,
+                                 const double *pQ0, const double *pQ1) {
+  const double c0 = dx * (pQ0[1] - pP0[1]) - dy * (pQ0[0] - pP0[0]);
+  const double c1 = dx * (pQ1[1] - pP0[1]) - dy * (pQ1[0] - pP0[0]);
+  return ((c0 > 0.0 && c1 > 0.0) || (c0 < 0.0 && c1 < 0.0)) && c0 * c0 > m2 && c1 * c1 > m2;
+}
+
+/* The squared margin side_apart_of compares with, for the line P0-P1. */
+static inline double side_margin2(double dx, double dy) {
+  return kBoxMargin * kBoxMargin * (dx * dx + dy * dy);
+}
+
+static inline bool side_apart(const double *pP0, const double *pP1, const double *pQ0,
+                              const double *pQ1) {
+  const double dx = pP1[0] - pP0[0], dy = pP1[1] - pP0[1];
+  return side_apart_of(pP0, dx, dy, side_margin2(dx, dy), pQ0, pQ1);
+}
+
 /* Edge i of A' against edge j of B' (nodes, each edge running to the next node). Returns the
    step of j. */
 static int32_t meet_edges(IsctSearch *pS, int32_t i, int32_t j) {
@@ -627,6 +713,9 @@ typedef struct EdgeGrid {
   int32_t *aCandidates;     /* the edges of the last query, ascending */
   int32_t nCandidates;
   double *aEdgeBoxes;       /* per edge of B: xlo, xhi, ylo, yhi of its end points */
+  int32_t *aAxis;           /* per edge of B: its main axis, 0 (x) or 1 (y) */
+  double *aSense;           /* per edge of B: 1 or -1 as it runs up or down that axis, 0 when it
+                               is too short for the nodes of its run to be skipped */
 } EdgeGrid;
 
 static const double kGridMargin = kBoxMargin + 1e-3;
@@ -637,6 +726,8 @@ static void edge_grid_release(EdgeGrid *pG) {
   ne_free(pG->aStamp);
   ne_free(pG->aCandidates);
   ne_free(pG->aEdgeBoxes);
+  ne_free(pG->aAxis);
+  ne_free(pG->aSense);
   *pG = EdgeGrid{};
 }
 
@@ -700,7 +791,10 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   pG->aStamp = (int32_t *)ne_calloc((size_t)nB, sizeof(int32_t));
   pG->aCandidates = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
   pG->aEdgeBoxes = (double *)ne_malloc(sizeof(double) * 4 * (size_t)nB);
-  if (!pG->aCellStart || !pG->aStamp || !pG->aCandidates || !pG->aEdgeBoxes) {
+  pG->aAxis = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nB);
+  pG->aSense = (double *)ne_malloc(sizeof(double) * (size_t)nB);
+  if (!pG->aCellStart || !pG->aStamp || !pG->aCandidates || !pG->aEdgeBoxes || !pG->aAxis ||
+      !pG->aSense) {
     return 99;
   }
   for (int32_t e = 0; e < nB; e++) {
@@ -710,6 +804,10 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
     pBox[1] = greater(p[0], q[0]);
     pBox[2] = lesser(p[1], q[1]);
     pBox[3] = greater(p[1], q[1]);
+    const double dx = q[0] - p[0], dy = q[1] - p[1];
+    pG->aAxis[e] = fabs(dx) >= fabs(dy) ? 0 : 1;
+    const double along = pG->aAxis[e] == 0 ? dx : dy;
+    pG->aSense[e] = along > 10 * kRunSkip ? 1.0 : (along < -10 * kRunSkip ? -1.0 : 0.0);
   }
   /* Two passes: count per cell, then fill in edge order (so each cell lists ascending). */
   int32_t *aCursor = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nCells);
@@ -741,11 +839,6 @@ static int32_t edge_grid_build(EdgeGrid *pG, const double *aB, int32_t nB, doubl
   return 0;
 }
 
-static int compare_ints(const void *pL, const void *pR) {
-  int32_t l = *(const int32_t *)pL, r = *(const int32_t *)pR;
-  return l < r ? -1 : (l > r ? 1 : 0);
-}
-
 /* The edges of B registered in the cells that the segment P-Q passes, ascending, into
    aCandidates. A pair of edges whose segments stay farther apart than the grid margin meets in
    nothing, so it need not be tested. */
@@ -761,7 +854,7 @@ static int32_t edge_grid_candidates(EdgeGrid *pG, const double *pP, const double
       pG->aCandidates[pG->nCandidates++] = b;
     }
   });
-  qsort(pG->aCandidates, (size_t)pG->nCandidates, sizeof(int32_t), compare_ints);
+  std::sort(pG->aCandidates, pG->aCandidates + pG->nCandidates);
   return 0;
 }
 
@@ -787,6 +880,14 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     edge_grid_release(&grid);
     return 99;
   }
+  IsctRunIndex runs;
+  run_index_init(&runs, nCountB);
+  if (runs.bFailed) {
+    run_index_release(&runs);
+    edge_grid_release(&grid);
+    return 99;
+  }
+  pS->b.pRuns = &runs;
   int32_t rc = 0;
   int32_t nQueries = 0;
   /* Points are only inserted after the edge being met, so the pieces of one edge of A follow
@@ -816,10 +917,13 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     int32_t j = kBefore;
     /* Edge i's box, read again after every meeting: an insertion after i shortens it, and a
        meeting may snap its ends. */
-    double axlo, axhi, aylo, ayhi;
+    double axlo, axhi, aylo, ayhi, adx, ady, am2;
     bool bEdgeMeetsB;
     auto edge_box = [&]() {
       const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+      adx = pI1[0] - pI0[0];
+      ady = pI1[1] - pI0[1];
+      am2 = side_margin2(adx, ady);
       axlo = lesser(pI0[0], pI1[0]);
       axhi = greater(pI0[0], pI1[0]);
       aylo = lesser(pI0[1], pI1[1]);
@@ -827,7 +931,16 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       bEdgeMeetsB = ranges_meet(axlo, axhi, bxlo, bxhi) && ranges_meet(aylo, ayhi, bylo, byhi);
     };
     edge_box();
-    for (int32_t c = 0; c < grid.nCandidates && rc == 0 && j != kBeyond; c++) {
+    /* The candidates edge i keeps for its later pieces (nKept of them, in their order): the
+       later pieces of its own edge lie between this piece's start and the own edge's end, so
+       a run far from that stretch is far from every one of them. The drop needs a gap wider
+       than the test's by kRunSkip, which no snapping of the ends reaches. */
+    const double *pEnd = pS->a.aPts + 2 * (pS->a.aRun[i] + 1 < pS->a.nOwn ? pS->a.aRun[i] + 1 : 0);
+    const double rxlo = lesser(pA0[0], pEnd[0]), rxhi = greater(pA0[0], pEnd[0]);
+    const double rylo = lesser(pA0[1], pEnd[1]), ryhi = greater(pA0[1], pEnd[1]);
+    int32_t nKept = 0, c = 0;
+    bool bStop = false;
+    for (; c < grid.nCandidates && rc == 0 && j != kBeyond && !bStop; c++) {
       const int32_t b = grid.aCandidates[c];
       /* The pieces of B's edge b lie on it (within the snapping, far below the margin), so a
          run whose edge stays farther than twice the margin from edge i as it was when the run
@@ -835,18 +948,44 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
       const double *pBox = grid.aEdgeBoxes + 4 * b;
       if (exhi + 2 * kBoxMargin < pBox[0] || pBox[1] + 2 * kBoxMargin < exlo ||
           eyhi + 2 * kBoxMargin < pBox[2] || pBox[3] + 2 * kBoxMargin < eylo) {
+        const double far = 2 * kBoxMargin + kRunSkip;
+        if (!(rxhi + far < pBox[0] || pBox[1] + far < rxlo || ryhi + far < pBox[2] ||
+              pBox[3] + far < rylo))
+          grid.aCandidates[nKept++] = b;
         continue;
       }
+      grid.aCandidates[nKept++] = b;
       if (j == kBefore || pS->b.aRun[j] < b) j = b;
+      /* The run's main axis and direction (0 for a short edge, whose run is walked whole). */
+      const int32_t axis = grid.aAxis[b];
+      const double sense = grid.aSense[b];
+      /* The box of edge i along that axis, in the run's direction. */
+      const double boxLo = sense > 0 ? (axis == 0 ? axlo : aylo) : -(axis == 0 ? axhi : ayhi);
+      const double boxHi = sense > 0 ? (axis == 0 ? axhi : ayhi) : -(axis == 0 ? axlo : aylo);
+      if (j == b && sense != 0.0 && !runs.bFailed && runs.aaNodes[b] && runs.aLen[b] > 4) {
+        /* Skip the nodes whose piece ends before the box: the first piece that may meet it. */
+        const int32_t *aNodes = runs.aaNodes[b];
+        int32_t lo = 0, hi = runs.aLen[b] - 1;
+        while (lo < hi) {
+          const int32_t mid = (lo + hi) / 2;
+          const double end = sense * pS->b.aPts[2 * pS->b.aNext[aNodes[mid]] + axis];
+          if (end < boxLo - kRunSkip) lo = mid + 1; else hi = mid;
+        }
+        j = aNodes[lo];
+      }
       while (j >= 0 && pS->b.aRun[j] == b) {
         if (!bEdgeMeetsB) {
-          c = grid.nCandidates;
+          bStop = true;
           break;
         }
         const double *pB0 = pS->b.aPts + 2 * j, *pB1 = pS->b.aPts + 2 * pS->b.aNext[j];
+        /* A piece that starts beyond the box: so do the rest of the run. */
+        if (sense != 0.0 && sense * pB0[axis] > boxHi + kRunSkip) break;
         int32_t step = 1;
+        const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
         if (ranges_meet(axlo, axhi, lesser(pB0[0], pB1[0]), greater(pB0[0], pB1[0])) &&
-            ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1]))) {
+            ranges_meet(aylo, ayhi, lesser(pB0[1], pB1[1]), greater(pB0[1], pB1[1])) &&
+            !side_apart_of(pI0, adx, ady, am2, pB0, pB1) && !side_apart(pB0, pB1, pI0, pI1)) {
           if (list_reserve(&pS->a) != 0 || list_reserve(&pS->b) != 0 ||
               points_reserve(pS) != 0) {
             rc = 99;
@@ -862,8 +1001,13 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
         }
       }
     }
+    for (; c < grid.nCandidates; c++) grid.aCandidates[nKept++] = grid.aCandidates[c];
+    grid.nCandidates = nKept;
     i = pS->a.aNext[i];
   } while (i != 0 && rc == 0);
+  pS->b.pRuns = nullptr;
+  if (runs.bFailed) rc = 99;  /* memory ran short like any other block of the search */
+  run_index_release(&runs);
   if (rc == 0 && (list_lay_out(&pS->a) != 0 || list_lay_out(&pS->b) != 0)) rc = 99;
   edge_grid_release(&grid);
   if (rc != 0) return 99;

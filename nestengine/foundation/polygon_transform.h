@@ -34,6 +34,7 @@ int32_t flip_polygon(double *aPts, double *aVertexVals, int32_t n, double cx, do
 /* From one placement to another; all return 0 */
 int32_t move_polygon(double *aPts, int32_t n, double rx, double ry, double angle_from, double tx,
                      double ty, double angle_to);  /* no flip */
+/* The engine's move_polygon_to_pose. */
 int32_t place_polygon(double *aPts, double *aVertexVals, int32_t n, double rx, double ry,
                       int32_t flip_from, double angle_from, double tx, double ty, int32_t flip_to,
                       double angle_to);

@@ -26,6 +26,7 @@
 
 #include <stdint.h>
 
+/* segment_intersection is the engine's line_intersection. */
 int32_t segment_intersection(double p1x, double p1y, double p2x, double p2y,   /* segment A */
                              double q1x, double q1y, double q2x, double q2y,   /* segment B */
                              double *pS,            /* out: crossing of the lines (two doubles) */
@@ -35,18 +36,20 @@ int32_t segment_intersection(double p1x, double p1y, double p2x, double p2y,   /
                              int32_t k_par);        /* parallelism (sine) tolerance exponent */
 
 /* Squared distance from P to F, the foot of the perpendicular on the line AB (A != B).
-   pOutside (or null): 1 when F lies more than 1e-6 beyond A or B along the dominant axis. */
+   pOutside (or null): 1 when F lies more than 1e-6 beyond A or B along the dominant axis.
+   This is point_line_distance_sq. */
 double point_line_foot(double px, double py, double ax, double ay, double bx, double by,
                        int32_t *pOutside, double *pFoot);
 
-/* Squared distance from P to the segment AB; code 0 the foot, 1 A, 2 B (B on a tie). */
+/* Squared distance from P to the segment AB; code 0 the foot, 1 A, 2 B (B on a tie);
+   point_segment_distance_sq. */
 double point_segment_distance2(double px, double py, double ax, double ay, double bx, double by,
                                int32_t *pCode, double *pNearest);
 
 /* Distance from P to the polygon's edges (closing edge absent when open != 0): the first edge
    reaching the minimum wins; code 1 when the nearest point is that edge's start vertex, 2 its
    end vertex, 0 inside the edge. Every output may be null; the distance is 1e99 without edges.
-   Returns 0. */
+   Returns 0. This is nearest_point_on_polygon. */
 int32_t point_polygon_distance(double px, double py, const double *aPts, int32_t n, int32_t open,
                                double *pDist, int32_t *pEdge, double *pNearest, int32_t *pCode);
 

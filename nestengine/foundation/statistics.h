@@ -30,6 +30,7 @@ int32_t stat_create(int32_t *pSlot);
 int32_t stat_keep_values(int32_t slot, int32_t capacity);
 int32_t stat_add(int32_t slot, double x);
 int32_t stat_reset(int32_t slot);   /* keeps the ring buffer and its values */
+/* The engine's stat_free_slot. */
 int32_t stat_free(int32_t slot);
 
 /* Queries: 0, or 1 with 0.0 for an empty statistic */

@@ -13,14 +13,19 @@
  *   Each turn scans the current windows for candidates, then pops until one is applied. A step
  *   raises the stamps of the vertices it removes or moves; candidates made before are rejected
  *   when they come up (lazy deletion), so nothing is ever taken out of the heap early.
- *   Crossing tests run only at pop time, for the one candidate about to be applied.
+ *   Crossing tests run only at pop time, for the one candidate about to be applied. They ask
+ *   a grid of edge boxes instead of walking every edge: each edge is entered in the cells its
+ *   box (widened by the crossing margin) covers, tagged with its version; a step raises the
+ *   version of the edges it changes and enters the new ones, so stale entries are skipped when
+ *   met. The answer is the walk's: the same edges are tested, only far ones are never looked
+ *   at, which takes a reduction of 2,000 vertices from quadratic to near-linear time.
  *
  * LIMITS
  *   The target count overrides the step limit and the area budget: while the count is above
  *   the target every popped step is applied if it is fresh and crosses nothing. The reduction
  *   ends at a limit, or when a scan of the whole chain leaves no step that can be applied.
  *
- * Leaves the heap to heap.h, the primitives to angles.h and segments.h and the final straight
+ * Leaves the heap order to heap.h (a KeyHeap over a pool of candidate records), the primitives to angles.h and segments.h and the final straight
  * vertex clean-up to polygon_cleanup.h.
  */
 #include "nestengine/foundation/vertex_reduction.h"
@@ -45,6 +50,23 @@
 #define VBT_KIND_EXTENSION 2
 #define VBT_KIND_SLIDE 4
 
+/* The edge grid of the crossing tests. The edge leaving vertex e is entered in every cell its
+   widened box covers; entries live in one pool, linked per cell, and carry the version the edge
+   had when entered. */
+typedef struct VbtGrid {
+  int32_t side;        /* cells per row and column */
+  double x0, y0;       /* origin */
+  double cw, ch;       /* cell size */
+  int32_t *aHead;      /* side * side: first entry of the cell, -1 when empty */
+  int32_t *aEntryEdge; /* per entry: the vertex whose leaving edge it is */
+  int32_t *aEntryVer;  /* per entry: that edge's version when entered */
+  int32_t *aEntryLink; /* per entry: the next entry of its cell, -1 at the end */
+  int32_t nEntries, nCapacity;
+  int32_t *aEdgeVer;   /* per vertex: the version of its leaving edge */
+  int32_t *aMark;      /* per vertex: the last query that tested its edge */
+  int32_t query;
+} VbtGrid;
+
 /* The working state of one call. */
 typedef struct VbtState {
   double *aPts;        /* working copy of the n points; moved vertices change here */
@@ -52,7 +74,11 @@ typedef struct VbtState {
   int32_t *aNext;      /* successor links, -1 at the end of an open chain or when removed */
   int32_t *aPrev;      /* predecessor links, -1 at the start of an open chain or when removed */
   int32_t *aStamp;     /* raised whenever a step removes or moves the vertex */
-  MinHeap *pHeap;      /* candidate steps keyed by doubles[0] */
+  KeyHeap heap;        /* candidate steps keyed by doubles[0], as numbers in aCand */
+  HeapEntry *aCand;    /* the candidate records; a popped record's number is used again */
+  int32_t nCand, nCandCapacity;
+  int32_t *aFreeCand;  /* numbers of popped records, nFreeCand of them */
+  int32_t nFreeCand;
   int32_t n;           /* input vertex count */
   int32_t first;       /* first vertex of the chain */
   int32_t last;        /* last vertex of the chain (== first: the closed outline) */
@@ -64,6 +90,7 @@ typedef struct VbtState {
   double length;       /* L: total edge length of the chain (closed: whole outline) */
   int32_t count;       /* c: vertices in the outline */
   int32_t chainCount;  /* m: vertices in the chain */
+  VbtGrid grid;        /* the crossing tests' index of the edges */
 } VbtState;
 
 /* ---- Small geometry helpers --------------------------------------------------------------- */
@@ -108,25 +135,144 @@ static int32_t _vbtCrosses(const double *pP, const double *pQ, const double *pR,
   return result == 2;
 }
 
-/* 1 when P-Q crosses a chain edge from (from, successor) on up to the edge that ends at stop,
-   walking the successor links and jumping from the chain's last vertex to first; for an open
-   chain the fixed edges are tested too. */
-static int32_t _vbtEdgeBlocked(const VbtState *p, const double *pP, const double *pQ,
-                               int32_t from, int32_t stop) {
-  int32_t e = from;
-  for (int32_t guard = 0; e != stop && guard <= p->n + 1; guard++) {
-    int32_t f = p->aNext[e];
-    if (f < 0) {
-      e = p->first;
-      continue;
-    }
-    if (_vbtCrosses(pP, pQ, _vbtPt(p, e), _vbtPt(p, f))) return 1;
-    e = f;
+/* ---- The edge grid ----------------------------------------------------------------------- */
+
+/* The vertex the edge leaving e runs to: its successor, and at the end of an open chain the
+   fixed vertex behind it; -1 for a removed vertex. */
+static inline int32_t _vbtEdgeEnd(const VbtState *p, int32_t e) {
+  if (p->aNext[e] >= 0) return p->aNext[e];
+  return p->isOpen && e == p->last ? (p->last + 1) % p->n : -1;
+}
+
+/* 1 when vertex i belongs to the chain (always for the closed outline). */
+static inline int32_t _vbtInChain(const VbtState *p, int32_t i) {
+  if (!p->isOpen) return 1;
+  return (i - p->first + p->n) % p->n <= (p->last - p->first + p->n) % p->n;
+}
+
+/* The cell range of an interval, clamped to the grid: clamping keeps overlapping intervals
+   overlapping, so points that steps move beyond the outline's box are still found. */
+static inline int32_t _vbtCell(double f, int32_t side) {
+  if (!(f > 0.0)) return 0;
+  if (f >= (double)(side - 1)) return side - 1;
+  return (int32_t)f;
+}
+
+static void _vbtCellRange(const VbtGrid *g, const double *pP, const double *pQ, int32_t *pX0,
+                          int32_t *pX1, int32_t *pY0, int32_t *pY1) {
+  const double m = NEST_VBT_CROSS_MARGIN;
+  *pX0 = _vbtCell((fmin(pP[0], pQ[0]) - m - g->x0) / g->cw, g->side);
+  *pX1 = _vbtCell((fmax(pP[0], pQ[0]) + m - g->x0) / g->cw, g->side);
+  *pY0 = _vbtCell((fmin(pP[1], pQ[1]) - m - g->y0) / g->ch, g->side);
+  *pY1 = _vbtCell((fmax(pP[1], pQ[1]) + m - g->y0) / g->ch, g->side);
+}
+
+/* Enters the edge leaving e, at its current version. Returns 0, or 99 when memory is short. */
+static int32_t _vbtGridEnter(VbtState *p, int32_t e) {
+  VbtGrid *g = &p->grid;
+  int32_t f = _vbtEdgeEnd(p, e);
+  if (f < 0) return 0;
+  int32_t x0, x1, y0, y1;
+  _vbtCellRange(g, _vbtPt(p, e), _vbtPt(p, f), &x0, &x1, &y0, &y1);
+  int32_t need = g->nEntries + (x1 - x0 + 1) * (y1 - y0 + 1);
+  if (need > g->nCapacity) {
+    int32_t cap = g->nCapacity > 0 ? g->nCapacity : 64;
+    while (cap < need) cap *= 2;
+    int32_t *aEdge = (int32_t *)ne_realloc(g->aEntryEdge, (size_t)cap * sizeof(int32_t));
+    if (aEdge == nullptr) return 99;
+    g->aEntryEdge = aEdge;
+    int32_t *aVer = (int32_t *)ne_realloc(g->aEntryVer, (size_t)cap * sizeof(int32_t));
+    if (aVer == nullptr) return 99;
+    g->aEntryVer = aVer;
+    int32_t *aLink = (int32_t *)ne_realloc(g->aEntryLink, (size_t)cap * sizeof(int32_t));
+    if (aLink == nullptr) return 99;
+    g->aEntryLink = aLink;
+    g->nCapacity = cap;
   }
-  if (!p->isOpen) return 0;
-  int32_t i = p->skipFlag ? (p->last + 1) % p->n : p->last;
-  for (; i != p->first; i = (i + 1) % p->n)
-    if (_vbtCrosses(pP, pQ, _vbtPt(p, i), _vbtPt(p, (i + 1) % p->n))) return 1;
+  for (int32_t cy = y0; cy <= y1; cy++) {
+    for (int32_t cx = x0; cx <= x1; cx++) {
+      int32_t cell = cy * g->side + cx, k = g->nEntries++;
+      g->aEntryEdge[k] = e;
+      g->aEntryVer[k] = g->aEdgeVer[e];
+      g->aEntryLink[k] = g->aHead[cell];
+      g->aHead[cell] = k;
+    }
+  }
+  return 0;
+}
+
+/* The grid over the outline's box, about one cell per vertex, with every edge entered. */
+static int32_t _vbtGridBuild(VbtState *p) {
+  VbtGrid *g = &p->grid;
+  int32_t n = p->n;
+  double xlo = 1e300, xhi = -1e300, ylo = 1e300, yhi = -1e300;
+  for (int32_t i = 0; i < n; i++) {
+    xlo = fmin(xlo, p->aPts[2 * i]), xhi = fmax(xhi, p->aPts[2 * i]);
+    ylo = fmin(ylo, p->aPts[2 * i + 1]), yhi = fmax(yhi, p->aPts[2 * i + 1]);
+  }
+  int32_t side = (int32_t)ceil(sqrt((double)n));
+  g->side = side < 1 ? 1 : (side > 256 ? 256 : side);
+  g->x0 = xlo;
+  g->y0 = ylo;
+  g->cw = fmax((xhi - xlo) / g->side, 1e-300);
+  g->ch = fmax((yhi - ylo) / g->side, 1e-300);
+  g->aHead = (int32_t *)ne_malloc((size_t)g->side * g->side * sizeof(int32_t));
+  g->aEdgeVer = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  g->aMark = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
+  if (!g->aHead || !g->aEdgeVer || !g->aMark) return 99;
+  for (int32_t c = 0; c < g->side * g->side; c++) g->aHead[c] = -1;
+  for (int32_t e = 0; e < n; e++)
+    if (_vbtGridEnter(p, e) != 0) return 99;
+  return 0;
+}
+
+static void _vbtGridFree(VbtGrid *g) {
+  ne_free(g->aHead);
+  ne_free(g->aEntryEdge);
+  ne_free(g->aEntryVer);
+  ne_free(g->aEntryLink);
+  ne_free(g->aEdgeVer);
+  ne_free(g->aMark);
+}
+
+/* 1 when P-Q crosses an edge of the outline other than the chain edges leaving the nSkip
+   vertices aSkip (the edges a step replaces, and those that meet P-Q at its ends); for an open
+   chain the fixed edges count too, except with skip_flag the one that leaves last. */
+static int32_t _vbtEdgeBlocked(VbtState *p, const double *pP, const double *pQ,
+                               const int32_t *aSkip, int32_t nSkip) {
+  VbtGrid *g = &p->grid;
+  g->query++;
+  int32_t x0, x1, y0, y1;
+  _vbtCellRange(g, pP, pQ, &x0, &x1, &y0, &y1);
+  for (int32_t cy = y0; cy <= y1; cy++) {
+    for (int32_t cx = x0; cx <= x1; cx++) {
+      for (int32_t k = g->aHead[cy * g->side + cx]; k >= 0; k = g->aEntryLink[k]) {
+        int32_t e = g->aEntryEdge[k];
+        if (g->aEntryVer[k] != g->aEdgeVer[e] || g->aMark[e] == g->query) continue;
+        g->aMark[e] = g->query;
+        int32_t f = _vbtEdgeEnd(p, e);
+        if (f < 0) continue;
+        int32_t fixed = p->isOpen && (e == p->last || !_vbtInChain(p, e));
+        if (fixed) {
+          if (p->skipFlag && e == p->last) continue;
+        } else {
+          int32_t skipped = 0;
+          for (int32_t j = 0; j < nSkip && !skipped; j++) skipped = aSkip[j] == e;
+          if (skipped) continue;
+        }
+        if (_vbtCrosses(pP, pQ, _vbtPt(p, e), _vbtPt(p, f))) return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+/* A step changed the edges leaving the vertices aChanged (removed ones included): their old
+   entries go stale and the edges that remain are entered anew. 0, or 99. */
+static int32_t _vbtGridUpdate(VbtState *p, const int32_t *aChanged, int32_t nChanged) {
+  for (int32_t j = 0; j < nChanged; j++) p->grid.aEdgeVer[aChanged[j]]++;
+  for (int32_t j = 0; j < nChanged; j++)
+    if (_vbtGridEnter(p, aChanged[j]) != 0) return 99;
   return 0;
 }
 
@@ -218,6 +364,41 @@ static int32_t _vbtSlideCandidate(const VbtState *p, const int32_t *aQuad, HeapE
   return 1;
 }
 
+/* ---- The candidate queue ------------------------------------------------------------------ */
+
+/* Queues a candidate: its record goes to the pool, its key and number to the heap. 0, or 99. */
+static int32_t _vbtPush(VbtState *p, const HeapEntry *pEntry) {
+  int32_t id;
+  if (p->nFreeCand > 0) {
+    id = p->aFreeCand[--p->nFreeCand];
+  } else {
+    if (p->nCand >= p->nCandCapacity) {
+      int32_t cap = p->nCandCapacity > 0 ? 2 * p->nCandCapacity : 64;
+      HeapEntry *aGrown = (HeapEntry *)ne_realloc(p->aCand, (size_t)cap * sizeof(HeapEntry));
+      if (aGrown == nullptr) return 99;
+      p->aCand = aGrown;
+      int32_t *aFree = (int32_t *)ne_realloc(p->aFreeCand, (size_t)cap * sizeof(int32_t));
+      if (aFree == nullptr) return 99;
+      p->aFreeCand = aFree;
+      p->nCandCapacity = cap;
+    }
+    id = p->nCand++;
+  }
+  p->aCand[id] = *pEntry;
+  if (key_heap_push(&p->heap, pEntry->doubles[0], id) != 0) {
+    p->aFreeCand[p->nFreeCand++] = id;
+    return 99;
+  }
+  return 0;
+}
+
+/* Takes the candidate of the smallest key out of the queue into *pEntry. */
+static void _vbtPop(VbtState *p, HeapEntry *pEntry) {
+  int32_t id = key_heap_pop(&p->heap, nullptr);
+  *pEntry = p->aCand[id];
+  p->aFreeCand[p->nFreeCand++] = id;
+}
+
 /* ---- Scans --------------------------------------------------------------------------------- */
 
 /* Walks nPositions positions from vertex s and pushes every candidate of the kind; stops at the
@@ -236,7 +417,7 @@ static int32_t _vbtScan(VbtState *p, int32_t kind, int32_t s, int32_t nPositions
       found = kind == VBT_KIND_EXTENSION ? _vbtExtensionCandidate(p, aQuad, &entry)
                                          : _vbtSlideCandidate(p, aQuad, &entry);
     }
-    if (found && heap_push(&p->pHeap, &entry) != 0) return 99;
+    if (found && _vbtPush(p, &entry) != 0) return 99;
   }
   return 0;
 }
@@ -267,19 +448,21 @@ static int32_t _vbtIsStale(const VbtState *p, const HeapEntry *pEntry) {
   return 0;
 }
 
-static int32_t _vbtIsBlocked(const VbtState *p, const HeapEntry *pEntry) {
+/* The new edges of a step against the outline's other edges. The edges a step replaces and
+   the ones meeting the new edges at their ends are not tested: for a removal those leaving a
+   and b, for an extension those leaving a to d, for a slide those leaving a to c. */
+static int32_t _vbtIsBlocked(VbtState *p, const HeapEntry *pEntry) {
   const int32_t *q = pEntry->ints;
   const double *pX = pEntry->doubles + 1;
-  if (q[0] == VBT_KIND_REMOVAL) return _vbtEdgeBlocked(p, _vbtPt(p, q[1]), _vbtPt(p, q[3]), q[3], q[1]);
+  if (q[0] == VBT_KIND_REMOVAL) return _vbtEdgeBlocked(p, _vbtPt(p, q[1]), _vbtPt(p, q[3]), q + 1, 2);
   int32_t a = q[1], d = q[4];
   if (q[0] == VBT_KIND_EXTENSION) {
-    int32_t from = p->aNext[d] >= 0 ? p->aNext[d] : p->first;
-    return _vbtEdgeBlocked(p, _vbtPt(p, a), pX, from, a) ||
-           _vbtEdgeBlocked(p, _vbtPt(p, d), pX, from, a);
+    return _vbtEdgeBlocked(p, _vbtPt(p, a), pX, q + 1, 4) ||
+           _vbtEdgeBlocked(p, _vbtPt(p, d), pX, q + 1, 4);
   }
   /* a slide leaves the old outline only along one new edge */
   const double *pEnd = q[9] ? _vbtPt(p, d) : _vbtPt(p, a);
-  return _vbtEdgeBlocked(p, pEnd, pX, d, a);
+  return _vbtEdgeBlocked(p, pEnd, pX, q + 1, 3);
 }
 
 static double _vbtUnderTwoPi(double angle) {
@@ -336,7 +519,10 @@ static void _vbtFree(VbtState *p) {
   ne_free(p->aNext);
   ne_free(p->aPrev);
   ne_free(p->aStamp);
-  heap_free(p->pHeap);
+  key_heap_free(&p->heap);
+  ne_free(p->aCand);
+  ne_free(p->aFreeCand);
+  _vbtGridFree(&p->grid);
 }
 
 static int32_t _vbtSetUp(VbtState *p, const double *aPoints, const double *aAngles) {
@@ -346,8 +532,8 @@ static int32_t _vbtSetUp(VbtState *p, const double *aPoints, const double *aAngl
   p->aNext = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
   p->aPrev = (int32_t *)ne_malloc((size_t)n * sizeof(int32_t));
   p->aStamp = (int32_t *)ne_calloc((size_t)n, sizeof(int32_t));
-  p->pHeap = heap_create(n, 0);
-  if (!p->aPts || !p->aAngles || !p->aNext || !p->aPrev || !p->aStamp || !p->pHeap) return 99;
+  int32_t rcHeap = key_heap_init(&p->heap, 2 * n);
+  if (!p->aPts || !p->aAngles || !p->aNext || !p->aPrev || !p->aStamp || rcHeap != 0) return 99;
   memcpy(p->aPts, aPoints, (size_t)n * 2 * sizeof(double));
   for (int32_t i = 0; i < n; i++) {
     p->aNext[i] = (i + 1) % n;
@@ -370,7 +556,7 @@ static int32_t _vbtSetUp(VbtState *p, const double *aPoints, const double *aAngl
   } else {
     p->chainCount = n;
   }
-  return 0;
+  return _vbtGridBuild(p);
 }
 
 /* Copies the outline from vertex start along the successor links into new arrays and removes
@@ -446,9 +632,9 @@ int32_t vbt(const double *aPoints, const double *aAngles, int32_t n, int32_t ski
     }
 
     int32_t applied = 0, limitReached = 0;
-    while (p->pHeap->count > 0 && !applied) {
+    while (p->heap.count > 0 && !applied) {
       HeapEntry entry;
-      heap_pop(&entry, p->pHeap);
+      _vbtPop(p, &entry);
       lastKey = entry.doubles[0];
       /* The limits only count once the target is reached: until then the smallest step is
          taken whatever it costs. */
@@ -460,14 +646,21 @@ int32_t vbt(const double *aPoints, const double *aAngles, int32_t n, int32_t ski
       }
       if (_vbtIsStale(p, &entry) || _vbtIsBlocked(p, &entry)) continue;
       int32_t a = entry.ints[1];
+      int32_t gridRc;
       if (entry.ints[0] == VBT_KIND_REMOVAL) {
         _vbtApplyRemoval(p, a, entry.ints[2], entry.ints[3]);
+        gridRc = _vbtGridUpdate(p, entry.ints + 1, 2);
         removalWindow = _vbtWindowAround(p, a, 1, 1);
         quadWindow = _vbtWindowAround(p, a, 2, 1);
       } else {
         _vbtApplyQuad(p, &entry);
+        gridRc = _vbtGridUpdate(p, entry.ints + 1, 3);
         removalWindow = _vbtWindowAround(p, a, 1, 2);
         quadWindow = _vbtWindowAround(p, a, 2, 2);
+      }
+      if (gridRc != 0) {
+        _vbtFree(p);
+        return 99;
       }
       areaSum += lastKey;
       p->count--;

@@ -125,6 +125,7 @@ int32_t hg_refresh_pair_hodograph(const PlacementRec *pState, int32_t a, int32_t
 
 int32_t hodo_cache_alloc(void);                                 /* the missing tables; 0 */
 int32_t hodo_cache_free_record(HodoCacheRec *pRec, int32_t mode); /* mode 1 also the record */
+/* The engine's free_hodograph_cache. */
 int32_t hodo_cache_free(void);  /* every record and both tables; the pointers null; 0 */
 
 /* Point reflection through the midpoint of a and b: (x, y) -> (a.x + b.x - x, a.y + b.y - y);

@@ -23,7 +23,8 @@
 #define YIELD_PLACED 0  /* the placed stencils */
 #define YIELD_ALL 1     /* every base stencil, as if the rest fitted into the current length */
 
-/* *pYield from the lane lengths, the covered area and the width. Returns 0. */
+/* yield_from_length: *pYield from the lane lengths, the covered area and the width.
+   Returns 0. */
 int32_t marker_yield(double length1, double length2, double area, double width, double *pYield);
 
 /* *pYield of the placement: aPlaced (per entry), aPositions (x, y per entry), aFlips and

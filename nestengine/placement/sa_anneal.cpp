@@ -971,6 +971,23 @@ static int32_t moves_inside_box(const AnnealConfRec *c, const MoveRec *aMoves, i
   return 1;
 }
 
+int32_t sa_instance_class(int32_t s, int32_t *pClass) {
+  (void)s;
+  *pClass = 0;  /* one class: every stencil draws from the same kind table */
+  return 0;
+}
+
+int32_t pattern_constraint_axes(const StencilRelation *pEntry, int32_t *pX, int32_t *pY) {
+  const double eps = 1e-9;
+  int32_t pattern = (pEntry->type & 0xf) != 0;
+  double d = pEntry->direction;
+  int32_t vertical = fabs(d - M_PI / 2.0) < eps || fabs(d - 3.0 * M_PI / 2.0) < eps;
+  int32_t horizontal = fabs(d) < eps || fabs(d - M_PI) < eps;
+  *pX = pattern && !vertical ? 1 : 0;
+  *pY = pattern && !horizontal ? 1 : 0;
+  return 0;
+}
+
 int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int32_t *pKind,
                          int32_t *pClass) {
   *pClass = 0;
@@ -981,6 +998,7 @@ int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int
   for (int32_t attempt = 0; attempt < 100000; attempt++) {
     int32_t i;
     do { i = rand_uniform_int(1, c->n); } while (!is_free(c, i) || c->vcount[i] == 0);
+
     int32_t kidx = draw_kind();
     const MoveKindRec *k = &g_sa_kinds[kidx];
     int32_t rc = 1, count = 1;
@@ -1000,6 +1018,7 @@ int32_t sa_generate_move(AnnealConfRec *c, MoveRec *aMoves, int32_t *pCount, int
     }
     *pCount = count;
     *pKind = kidx;
+    sa_instance_class(c->inst_stencil[i], pClass);
     s_last_kind = kidx;
     return 0;
   }
@@ -1053,8 +1072,14 @@ static void apply_record(AnnealConfRec *c, const MoveRec *m) {
   if (c->dl_role[i] == 1) follow_lower_piece(c, i);
 }
 
-static void save_cost_state(const AnnealConfRec *c) {
-  s_saved_cost = g_sa.cost;
+/* The cost state a move may have to give back: cost, overlap and length, and every
+   instance's pair list (only free instances have entries). The move list is the one about to
+   be made; every instance's list is saved, since a moved instance's partners change too. */
+int32_t sa_save_cost_state(double cost, const MoveRec *aMoves, int32_t count) {
+  (void)aMoves;
+  (void)count;
+  const AnnealConfRec *c = &g_sa_conf;
+  s_saved_cost = cost;
   s_saved_overlap = g_sa.overlap;
   s_saved_length = g_sa.length;
   for (int32_t i = 1; i <= c->n; i++) {
@@ -1062,10 +1087,14 @@ static void save_cost_state(const AnnealConfRec *c) {
     memcpy(s_saved_partner[i], c->pair_partner[i], (size_t)c->pair_count[i] * sizeof(int32_t));
     memcpy(s_saved_overlap_list[i], c->pair_overlap[i], (size_t)c->pair_count[i] * sizeof(double));
   }
+  return 0;
 }
 
-static void restore_cost_state(AnnealConfRec *c) {
-  g_sa.cost = s_saved_cost;
+int32_t sa_restore_cost_state(double *pCost, const MoveRec *aMoves, int32_t count) {
+  (void)aMoves;
+  (void)count;
+  AnnealConfRec *c = &g_sa_conf;
+  *pCost = s_saved_cost;
   g_sa.overlap = s_saved_overlap;
   g_sa.length = s_saved_length;
   for (int32_t i = 1; i <= c->n; i++) {
@@ -1074,12 +1103,13 @@ static void restore_cost_state(AnnealConfRec *c) {
     memcpy(c->pair_overlap[i], s_saved_overlap_list[i], (size_t)c->pair_count[i] * sizeof(double));
     memcpy(c->pair_weighted[i], s_saved_overlap_list[i], (size_t)c->pair_count[i] * sizeof(double));
   }
+  return 0;
 }
 
 int32_t sa_do_move(AnnealConfRec *c, AnnealState *st, int32_t request) {
   if (request == SA_MAKE_MOVE) {
     if (sa_move_probabilities(c, s_moves, &s_move_count, 0.0, SA_PROB_DRAW) != 0) return 1;
-    save_cost_state(c);
+    sa_save_cost_state(st->cost, s_moves, s_move_count);
     for (int32_t r = 0; r < s_move_count; r++) {
       sa_update_cost(&st->cost, s_moves[r].instance, 1, 0);
       apply_record(c, &s_moves[r]);
@@ -1098,7 +1128,7 @@ int32_t sa_do_move(AnnealConfRec *c, AnnealState *st, int32_t request) {
       m.dx = -m.dx; m.dy = -m.dy; m.dangle = -m.dangle;
       apply_record(c, &m);
     }
-    restore_cost_state(c);
+    sa_restore_cost_state(&st->cost, s_moves, s_move_count);
     return 0;
   }
   return 0;

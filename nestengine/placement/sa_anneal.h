@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 
+#include "nestengine/foundation/stencil.h"
 #include "nestengine/hodographs/run_placement.h"
 
 /* Flag bits of an instance; an instance whose flags are 0 is free (moves, counts in the cost) */
@@ -150,6 +151,16 @@ int32_t sa_generate_move(AnnealConfRec *pConf, MoveRec *aMoves, int32_t *pCount,
                          int32_t *pClass);
 int32_t sa_do_move(AnnealConfRec *pConf, AnnealState *pState, int32_t request);
 int32_t sa_clear_move(MoveRec *pMove);
+/* The cost state before a move (its cost, the overlap and length, every pair list) and its
+   return when the move is undone; the move list is the one being made. Both return 0. */
+int32_t sa_save_cost_state(double cost, const MoveRec *aMoves, int32_t count);
+int32_t sa_restore_cost_state(double *pCost, const MoveRec *aMoves, int32_t count);
+/* The move-kind class of stencil s; this engine keeps one class, 0. Returns 0. */
+int32_t sa_instance_class(int32_t s, int32_t *pClass);
+/* Which axes a pattern-matching entry of a stencil binds: *pX 1 when its kind has one of bits
+   0 to 3 and its direction is neither pi/2 nor 3pi/2, *pY 1 when it has one of those bits and
+   its direction is neither 0 nor pi. Returns 0. */
+int32_t pattern_constraint_axes(const StencilRelation *pEntry, int32_t *pX, int32_t *pY);
 /* On folded fabric a vertical move (direction 1 down, 2 up) of instance i may not end across
    the fold line: either it carries the piece wholly over it (the smallest distance *pS grows)
    or it stops at it (the largest *pL shrinks); returns 0. A stencil with a surface-position

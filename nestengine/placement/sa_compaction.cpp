@@ -91,19 +91,43 @@ static void backup_restore(const PoseBackup *b, PlacementRec *p) {
   memcpy(p->placed, b->placed, m * sizeof(int32_t));
 }
 
+/* How far a layout's length may lie above the shortest one the passes reached and still be
+   carried to the next pass: rounding only. The annealing measures its length from outlines it
+   places afresh and moves back and forth, which leaves the same layout a few units in the last
+   place longer than the placement's stored length; a pass that must beat that exactly would
+   hand on nothing, and every pass would start again from the same marker. */
+static double carry_tolerance(double length) { return 1e-10 * fmax(1.0, fabs(length)); }
+
+/* The largest right edge of the free instances of the configuration: the length of the
+   layout as the annealing measures it, from the outlines placed afresh. */
+static double configuration_length(const AnnealConfRec *c) {
+  double l = -1e99;
+  for (int32_t i = 1; i <= c->n; i++)
+    if (c->flags[i] == 0 && c->vcount[i] > 0 && c->max_x[i] > l) l = c->max_x[i];
+  return l;
+}
+
 /* One annealing of pPlaz: a compaction in stage IV at temperature 0 (first_stage 4), or from
    stage II, the overlap elimination at T = -1000 / ln 0.01, through stages III and IV
-   (first_stage 2). The annealed layout replaces the marker when it is legal and its yield is
-   higher; with a carry limit (not negative) also when its length is at most that limit, so
-   that a following pass goes on from where this one left the pieces. */
+   (first_stage 2). The annealed layout replaces the marker when it is legal, its yield is
+   higher and, for a marker with lengths (not 1e99), it is shorter than the marker as the
+   annealing measures it: the lengths a marker comes with are those of the placement's
+   approximated outlines and may lie above the outlines' own extent, and a layout between the
+   two would be longer than its start. With a carry limit (not negative) the layout is also
+   taken when its length is at most that limit and not above its start (up to rounding), so
+   that a following pass goes on from where this one left the pieces. *pStartLength (or null) gets the marker's length as the
+   annealing measures it, -1e99 when the run could not start. */
 static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
                              int32_t mode, int32_t first_stage, double carry_limit,
-                             int32_t *pTaken) {
+                             double *pStartLength, int32_t *pTaken) {
   *pTaken = 0;
+  if (pStartLength) *pStartLength = -1e99;
   NEST_COUNT_CALL();
   int32_t saved_run = g_run_number;
   AnnealConfRec *c = &g_sa_conf;
   g_sa_margin = 0.0;
+  /* the overlap elimination may lengthen the surface bound; it is the request's, not the run's */
+  double saved_surface_length = g_surface_box.max_x;
   if (sa_init_run() != 0) {
     sa_restore_fold_width();
     append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
@@ -127,12 +151,15 @@ static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
           append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
           sa_release_timer();
           sa_restore_fold_width();
+          g_surface_box.max_x = saved_surface_length;
           g_run_number = saved_run;
           return 99;
         }
       }
     }
   }
+  const double start_length = configuration_length(c);
+  if (pStartLength) *pStartLength = start_length;
   sa_next_stage();
   if (first_stage == 4) {
     sa_next_stage();
@@ -149,6 +176,7 @@ static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
   sa_set_step(-1);
   sa_anneal();
   sa_restore_fold_width();
+  g_surface_box.max_x = saved_surface_length;
   g_sa.level_factor = saved_factor;
   g_sa.max_level_steps = saved_steps;
   g_run_number = saved_run;
@@ -157,8 +185,11 @@ static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
   marker_yield(*pLength, *pLength2, g_total_net_area, g_surface_width, &old_yield);
   marker_yield(g_sa.length, g_sa.length, g_total_net_area, g_surface_width, &new_yield);
   if (g_sa.stopped) return 0;
-  if (!(new_yield > old_yield && g_sa.length <= fmax(*pLength, *pLength2)) &&
-      !(carry_limit >= 0.0 && g_sa.length <= carry_limit))
+  const double given = fmax(*pLength, *pLength2);
+  if (!(new_yield > old_yield && g_sa.length <= given &&
+        (given >= 1e99 || g_sa.length < start_length)) &&
+      !(carry_limit >= 0.0 &&
+        g_sa.length <= fmin(carry_limit, start_length + carry_tolerance(start_length))))
     return 0;
 
   PoseBackup backup;
@@ -202,7 +233,7 @@ int32_t sa_compaction_main(PlacementRec *pPlaz, double *pLength, double *pLength
   (void)display;
   if (!compaction_applicable(pPlaz)) return 0;
   int32_t taken = 0;
-  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, mode, 4, -1.0, &taken);
+  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, mode, 4, -1.0, NULL, &taken);
   /* The configuration served this marker only: nothing of it outlives the compaction. */
   sa_free_configuration(&g_sa_conf);
   return rc;
@@ -214,7 +245,7 @@ int32_t sa_anneal_stored_marker(PlacementRec *pPlaz, double *pLength, double *pL
   double saved_minutes = g_sa_compaction_minutes;
   g_sa_compaction_minutes = minutes > 0.0 ? minutes : 30.0;
   int32_t taken = 0;
-  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, 0, 2, -1.0, &taken);
+  int32_t rc = anneal_marker(pPlaz, pLength, pLength2, 0, 2, -1.0, NULL, &taken);
   g_sa_compaction_minutes = saved_minutes;
   sa_free_configuration(&g_sa_conf);
   return rc;
@@ -228,12 +259,6 @@ static int32_t process_minutes(double *pMinutes) {
   return 0;
 }
 
-/* How far a layout's length may lie above the shortest one the passes reached and still be
-   carried to the next pass: rounding only. The annealing measures its length from outlines it
-   places afresh and moves back and forth, which leaves the same layout a few units in the last
-   place longer than the placement's stored length; a pass that must beat that exactly would
-   hand on nothing, and every pass would start again from the same marker. */
-static double carry_tolerance(double length) { return 1e-10 * fmax(1.0, fabs(length)); }
 
 int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
                               double minutes, int32_t *pPasses, int32_t *pChanged) {
@@ -251,6 +276,8 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
   double given_yield = 0.0;
   marker_yield(given_length, given_length2, g_total_net_area, g_surface_width, &given_yield);
   double shortest = fmax(*pLength, *pLength2);
+  double measured = 1e99;  /* the given marker's length as the annealing measures it */
+  int32_t passes = 0;
   double saved_minutes = g_sa_compaction_minutes;
   double start = 0.0, now = 0.0;
   /* without a clock there is no time to share out: one pass, ended by its own rules */
@@ -266,9 +293,16 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
     }
     g_sa_compaction_minutes = left;
     int32_t taken = 0;
+    double start_length = -1e99;
     rc = anneal_marker(pPlaz, pLength, pLength2, 10, 4, shortest + carry_tolerance(shortest),
-                       &taken);
-    if (pPasses) (*pPasses)++;
+                       &start_length, &taken);
+    if (passes == 0 && start_length > -1e98) {
+      /* the marker as the annealing measures it: a carried layout may not be longer */
+      measured = start_length;
+      shortest = fmin(shortest, measured);
+    }
+    passes++;
+    if (pPasses) *pPasses = passes;
     if (taken) shortest = fmin(shortest, fmax(*pLength, *pLength2));
     /* an interrupted pass ends the compaction; a pass that drew no move would draw none again */
     if (rc != 0 || g_sa.stopped || !clock) break;
@@ -276,7 +310,9 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
   double yield = 0.0;
   marker_yield(*pLength, *pLength2, g_total_net_area, g_surface_width, &yield);
   double given_max = fmax(given_length, given_length2);
-  if (yield > given_yield && fmax(*pLength, *pLength2) < given_max - carry_tolerance(given_max)) {
+  double reached = fmax(*pLength, *pLength2);
+  if (yield > given_yield && reached < given_max - carry_tolerance(given_max) &&
+      reached < measured - carry_tolerance(measured)) {
     if (pChanged) *pChanged = 1;
   } else {
     backup_restore(&given, pPlaz);
@@ -288,3 +324,4 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
   sa_free_configuration(&g_sa_conf);
   return rc;
 }
+

@@ -7,9 +7,13 @@
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
- * and changes nothing; the ones with a result answer 0 (nothing changed, not taken). The two
- * drawing calls only record themselves (nothing is drawn yet), and no document can be placed
- * on its page before the placement command exists, so isPagePlaced answers 0.
+ * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
+ * redrawSelectedObjects only records itself (nothing is drawn yet), and no document can be
+ * placed on its page before the placement command exists, so isPagePlaced answers 0.
+ *
+ * drawPatDoc is built: it toggles the current document's selection marks (hiliteSelection), so
+ * the menus call it once before and once after a command changes what is selected or shown, the
+ * second call taking away what the first drew.
  *
  * Owns nothing.
  */
@@ -23,7 +27,7 @@
 
 struct PatDoc;
 
-void drawPatDoc(void);
+void drawPatDoc(void);  /* the selection marks of gCurPatDoc toggled; recorded in the trace */
 void redrawSelectedObjects(void);
 long exportSvgCmd(PatDoc **doc);
 long resetPagePlacement(void);

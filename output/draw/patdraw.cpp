@@ -280,7 +280,7 @@ void drawUnselectedFollowers(PatRec **pat) {
 void drawOutlineRing(VertexRec *first) {
   if (!first || (first->flags & kVFlagHidden)) return;
   if (gRegionTrace) {
-    traceRingPath(first);
+    traceRing(first);
     return;
   }
   drawRingEdges(first, (drawDispB() & kDispBNumbered) ? kRingNumberedMarks : kRingVertexMarks);

@@ -74,7 +74,7 @@ int calcSplitArrow(const EdgeRec *edge, DPoint *arm1, DPoint *middle, DPoint *ar
 void drawGridAndOrigin(double originX, double originY, int editMode);
 void drawConstrLinesForPass(ConstrLineRec *first, int moving, int still);
 void drawAnnotsForPass(AnnotRec *first, int moving, int still);
-void drawImage(ImageObjRec *image);
+void drawImage(ImageObjRec *image);  /* drawImageObj */
 void drawExtraOverlay(void);
 void drawPatDoc(PatDoc **doc);     /* selection marks */
 void drawToolExtraFeedback(void);

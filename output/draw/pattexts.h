@@ -19,7 +19,7 @@
 struct PatRec;
 
 /* With the recent-only option, date labels are shown for patterns changed at or after this
-   (platform seconds); set by the display command. */
+   (platform seconds); set by the display command. The drawing calls it changedSince. */
 extern uint32_t gChangedSince;
 
 void drawPatTexts(PatRec **pat);

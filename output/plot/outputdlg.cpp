@@ -431,6 +431,12 @@ void initPlotDeviceDialog(DialogPtr dialog) {
   if (n > kMaxPlotDevices) n = kMaxPlotDevices;
   for (int32_t i = 0; i < n; i++) copyPStr(gPlotConfigs[i].devName, names[i]);
   MenuHandle menu = getItemPopupMenu(dialog, 11);
+  if (!menu) {
+    /* The devices' pop-up menu stands among the pop-ups while the dialog is up (without it the
+       pop-up shows nothing and cannot open); runPlotDeviceDialog takes it away. */
+    menu = GetMenu(kPlotDeviceMenuId);
+    if (menu) InsertMenu(menu, hierMenu);
+  }
   if (menu) while (CountMItems(menu) > 0) DeleteMenuItem(menu, 1);
   fillPopupMenu(dialog, 11, names, (short)n, (short)gPlotConfigDefault);
   checkPopupMenuItem(dialog, 11, (short)(gPlotConfigDefault + 1));
@@ -520,5 +526,9 @@ int runPlotDeviceDialog(void) {
   currentPlotFileName(gPlotFileName);
   gDeviceDialogResult = 0;
   runModalDialog(kPlotDeviceDialogId, plotDeviceItems);
+  if (MenuHandle menu = GetMenuHandle(kPlotDeviceMenuId)) {
+    DeleteMenu(kPlotDeviceMenuId);
+    DisposeMenu(menu);
+  }
   return gDeviceDialogResult;
 }

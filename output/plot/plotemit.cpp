@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/bound.h"
+#include "geometry/units.h"
 #include "output/plot/pageextras.h"
 #include "output/plot/plotdriver.h"
 #include "output/plot/plotfile.h"
@@ -56,7 +57,6 @@ int32_t gHeaderCharWidth = 0;
 
 namespace {
 
-constexpr double kUnitsPerCm = 5.0;
 constexpr double kFileDevPerCm = 100.0;  /* file devices: 0.1 mm */
 constexpr short kProgressList = 1004, kProgressPlotting = 12;
 constexpr short kPlotTextList = 1009;
@@ -181,7 +181,7 @@ static void clipPageEnd(DPoint hi) {
    scale is 0 or below or an extent does not round to at least 1 model unit. */
 static int pageExtents(double *len, double *wid) {
   const PlotConfig *c = config();
-  double k = kUnitsPerCm, sx = c->scaleX, sy = c->scaleY;
+  double k = kModelUnitsPerCm, sx = c->scaleX, sy = c->scaleY;
   if (!(sx > 0) || !(sy > 0)) return 0;
   int d = plotDirection();
   *len = d == 2 ? k * c->plotLength / sy : k * c->plotLength / sx;
@@ -202,7 +202,7 @@ static int32_t pagesAlong(double extent, double page) {
 
 int setupPlotLayout(DPoint lo, DPoint hi) {
   const PlotConfig *c = config();
-  double k = kUnitsPerCm, sx = c->scaleX, sy = c->scaleY;
+  double k = kModelUnitsPerCm, sx = c->scaleX, sy = c->scaleY;
   /* A scale of 0 or below, or a page of no model unit, gives no page at all: refused before
      the page count divides by the extents. */
   double len, wid;
@@ -349,7 +349,7 @@ int unfoldMirroredForPlot(DPoint lo, DPoint hi) {
 
 void measureLabelBlock(double *height, double *width) {
   const PlotConfig *c = config();
-  gLabelLineHeight = kUnitsPerCm * (c->labelSize + 0.3);
+  gLabelLineHeight = kModelUnitsPerCm * (c->labelSize + 0.3);
   gCharAspect = gOutputKind != kOutputPrinter && isTextCmdDevice(c->deviceType) ? 0.8 : 0.6;
   double step = gCharAspect * gLabelLineHeight;
   *height = *width = 0;

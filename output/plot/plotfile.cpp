@@ -105,6 +105,25 @@ void currentPlotFileName(StringPtr name) {
   makePlotFileName(name, suffix);
 }
 
+namespace {
+
+/* The folder of a named plot file: the device's own folder, or, for a device that names none
+   (the factory device), the folder of the document being plotted, else the working folder. */
+void namedPlotFolder(StringPtr folder) {
+  copyPStr(gPlotOutFolder, folder);
+  if (folder[0] > 0) return;
+  if (gCurPatDoc && !docHasNoFile(gCurPatDoc)) {
+    getFileInfoFolderPath((*gCurPatDoc)->fileInfo, folder);
+    if (folder[0] > 0) return;
+  }
+  short vol = 0;
+  long dirID = 0;
+  dirIDFromWDRefNum(0, &dirID, &vol);
+  pathFromDirID(dirID, vol, folder);
+}
+
+}  // namespace
+
 int openPlotFile(StringPtr name, short *ref, short *vol, long *dirID, Boolean allowNamed,
                  short prompt) {
   if (gCurPatDoc && docHasNoFile(gCurPatDoc)) translateChars(name[0], name + 1, 1);
@@ -140,7 +159,9 @@ int openPlotFile(StringPtr name, short *ref, short *vol, long *dirID, Boolean al
       errorMessage(kErrBadFileName, gPlotFileName);
       return 0;
     }
-    if (!canCreateInFolder(gPlotFileName, gPlotOutFolder, &v, &d)) return 0;
+    Str255 folder;
+    namedPlotFolder(folder);
+    if (!canCreateInFolder(gPlotFileName, folder, &v, &d)) return 0;
     copyPStr(gPlotFileName, name);
   } else if (!askSaveFileName(prompt, name, &v, &d)) {
     return 0;

@@ -14,6 +14,7 @@
 #include "geometry/dartpiece.h"
 #include "geometry/lines.h"
 #include "geometry/spline.h"
+#include "geometry/units.h"
 #include "output/plot/plotdriver.h"
 #include "patmodel/current.h"
 #include "patmodel/darts.h"
@@ -37,7 +38,6 @@ uint8_t gCutOutline = 0;
 namespace {
 
 constexpr int32_t kPlotSplineRes = 10;  /* polyline points per span of plotted splines */
-constexpr double kUnitsPerCm = 5.0;
 
 PlotConfig *config(void) { return *gCurPlotConfig; }
 
@@ -147,7 +147,7 @@ RgnHandle makeItemRegion(PatRec **pat, VertexRec *outline) {
   st->zoom = 1.0;
   gRegionTrace = 1;
   OpenRgn();
-  traceRingPath(outline);
+  traceRing(outline);
   CloseRgn(rgn);
   gRegionTrace = 0;
   (*(*gCurPatDoc)->state)->zoom = zoom;
@@ -293,7 +293,7 @@ int setBackDartHoles(PatRec **pat, VertexRec *inner, int32_t s, double distance)
         if ((d->flags & kDartHidden) || d->tip != v || !d->mid) continue;
         DPoint toward = gradedVertexPos(d->mid, s);
         double x, y;
-        ptTowardsAtDist(toward, apex, kUnitsPerCm * distance, &x, &y);
+        ptTowardsAtDist(toward, apex, kModelUnitsPerCm * distance, &x, &y);
         if (n++ == 0) c->pos = DPoint{x, y};
         else added.push_back({c, DPoint{x, y}});
       }
@@ -409,10 +409,11 @@ double plotItemKey(PlotItemRec **item) {
   return gOrientAlongX ? r.left + it->offset.x : r.top + it->offset.y;
 }
 
+bool plotItemPrecedes(PlotItemRec **a, PlotItemRec **b) { return plotItemKey(a) < plotItemKey(b); }
+
 void insertPlotItem(PlotItemRec **item) {
-  double key = plotItemKey(item);
   PlotItemRec **prev = nullptr, **cur = gPlotItems;
-  while (cur && !(key < plotItemKey(cur))) {
+  while (cur && !plotItemPrecedes(item, cur)) {
     prev = cur;
     cur = (*cur)->next;
   }

@@ -76,8 +76,11 @@ enum { kItemMade = 1, kItemNoMemory = 0, kItemSizeMissing = -1, kItemSizeMismatc
    pattern is as it was on every path. */
 int makePlotItem(PatRec **pat, const char *sizeName, int32_t i, uint8_t firstSize,
                  PlotItemRec ***item);
-/* Inserts item into gPlotItems before the first item with a greater key. */
+/* Inserts item into gPlotItems before the first item it precedes. */
 void insertPlotItem(PlotItemRec **item);
+/* Whether a goes before b on the page: a's key is strictly less than b's, so items of equal
+   keys keep the order they were made in. */
+bool plotItemPrecedes(PlotItemRec **a, PlotItemRec **b);
 /* The item's place along the page-advance direction: the lower corner of its region's box
    plus its offset, x when gOrientAlongX is set, else y. */
 double plotItemKey(PlotItemRec **item);

@@ -9,6 +9,7 @@
 #include "geometry/bound.h"
 #include "geometry/lines.h"
 #include "geometry/spline.h"
+#include "geometry/units.h"
 #include "output/plot/devtext.h"
 #include "output/plot/hpgl.h"
 #include "output/plot/pagelayout.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kUnitsPerCm = 5.0;
 constexpr double kNear = 0.0001;
 constexpr double kInnerMarkMargin = 50.0;  /* inner marks this far beside the page still go */
 
@@ -203,8 +203,8 @@ void plotItem(PlotItemRec **item, const char *, int outlineTool, int innerTool, 
     if (ring) {
       VertexRec *v = ring;
       do {
-        plotPointMark(v->flags, c->choiceC, v->pos, offset, s, kUnitsPerCm * s,
-                      kUnitsPerCm * s / 2);
+        plotPointMark(v->flags, c->choiceC, v->pos, offset, s, kModelUnitsPerCm * s,
+                      kModelUnitsPerCm * s / 2);
         v = v->next;
       } while (v && v != ring);
     }
@@ -255,7 +255,7 @@ void plotNotch(VertexRec *v, DPoint offset) {
   DPoint q = *v->dirPoint;
   if (config()->choiceA == 3) {
     DPoint corners[4];
-    double w = kUnitsPerCm * config()->markSize / 2;
+    double w = kModelUnitsPerCm * config()->markSize / 2;
     if (boxNotchPoints(v, q, w, corners))
       for (DPoint &p : corners) penTo(p, offset, 1);
   }
@@ -314,8 +314,8 @@ void plotInnerMarks(int32_t shape, VertexRec *inner, DPoint offset, VertexRec *r
       double x = v->pos.x + offset.x + gPageOrigin.x, y = v->pos.y + offset.y + gPageOrigin.y;
       if (x >= gPageOrigin.x - kInnerMarkMargin && x <= gPageEnd.x + kInnerMarkMargin &&
           y >= gPageOrigin.y - kInnerMarkMargin && y <= gPageEnd.y + kInnerMarkMargin)
-        plotPointMark(v->flags, shape, v->pos, offset, size, kUnitsPerCm * size,
-                      kUnitsPerCm * size / 2);
+        plotPointMark(v->flags, shape, v->pos, offset, size, kModelUnitsPerCm * size,
+                      kModelUnitsPerCm * size / 2);
     }
     v = v->next;
   } while (v && v != inner);

@@ -95,6 +95,27 @@ TEST_F(Graded, FiveSizesChainFromTheHighestIndexDownAndSkipTheBase) {
   EXPECT_EQ((*pat)->gradedBounds, nullptr);
 }
 
+TEST_F(Graded, ARuleCountingMoreSizesThanTheLimitGradesOnlyTheLimitsSizes) {
+  PatRec **pat = square(10);
+  GRuleRec **r = rule(kMaxSizes, 0, byIndex);
+  (*r)->sizeCount = 120;  /* what a damaged record in memory could hold */
+  (*nth(pat, 1)).gRule = r;
+  ASSERT_EQ(buildGradedBounds(pat), 1);
+  int built = 0;
+  for (GradedBoundRec **g = (*pat)->gradedBounds; g != nullptr; g = (*g)->next) built++;
+  EXPECT_EQ(built, kMaxSizes - 1) << "every size of the limit but the base";
+  GradedBoundRec **top = (*pat)->gradedBounds;
+  ASSERT_NE(top, nullptr);
+  EXPECT_DOUBLE_EQ((*top)->outline->next->pos.x, nth(pat, 1)->pos.x + 5 * byIndex(kMaxSizes - 1).x);
+  VertexRec *copy = copyBound((*pat)->outline, pat);
+  gradeRingForSize((*pat)->outline, copy, 100);
+  EXPECT_DOUBLE_EQ(copy->next->pos.y, nth(pat, 1)->pos.y + 5 * byIndex(kMaxSizes - 1).y)
+      << "a size past the limit takes the limit's last size";
+  disposeBound(copy);
+  (*r)->sizeCount = kMaxSizes;
+  clearGradedBounds(pat);
+}
+
 TEST_F(Graded, SplineEdgesFollowTheirMovedEndsAndStayWhenTheEndsStay) {
   PatRec **pat = square(10);
   giveEdgeSpline(nth(pat, 0)->outEdge, 5);   // (0,0)-(10,0); its end moves

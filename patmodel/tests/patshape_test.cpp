@@ -44,12 +44,21 @@ TEST_F(DocTest, MadeFromPointsSelectedWithReferencePoint) {
   EXPECT_FALSE((*p)->refPoint->flags & kVFlagSel1);
   EXPECT_EQ(makePatFromPoints(gCurPatDoc, 1, h, 0), 0);  /* no ring from one point */
   EXPECT_EQ((*gCurPatDoc)->firstPat, p);
-  /* Every failing allocation leaves the list as it was and nothing behind. */
+  /* Every failing allocation is a refusal: no fatal alert (which would end the program), the
+     list as it was and nothing behind. */
   sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     const long n = sweep.n();
     long live = tbMemLiveBlocks();
+    alertLogClear();
     int ok = sweep.run([&] { return makePatFromPoints(gCurPatDoc, 3, h, 0); });
     bool fired = sweep.fired();
+    for (long i = 0; i < alertLogCount(); i++) {
+      AlertLogRec rec;
+      if (alertLogGet(i, &rec)) {
+        EXPECT_NE(rec.kind, kAlertLogFatal) << "allocation " << n;
+      }
+    }
+    alertLogClear();
     if (!fired) {
       EXPECT_EQ(ok, 1);
       return;

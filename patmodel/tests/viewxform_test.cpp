@@ -15,6 +15,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/tests/docfixture.h"
 #include "patmodel/viewmap.h"
+#include "services/util/program.h"
 
 namespace {
 
@@ -123,6 +124,43 @@ TEST(ViewXformNoDoc, WithoutADocumentTheZoomIsOne) {
   gCurPatDoc = saved;
   EXPECT_EQ(p.h, 13);
   EXPECT_EQ(p.v, -32767);
+}
+
+}  // namespace
+
+namespace {
+
+/* In marker the conversions divide by the marker's view scale, not the pattern document's zoom,
+   and the window point is taken with the marker pane's origin added. */
+TEST_F(ViewXformTest, MarkerFormUsesTheMarkerScaleAndTheOrigin) {
+  setZoom(4.0);
+  const ProgramKind program = gProgram;
+  gProgram = kProgramMarker;
+  struct {
+    double scale;
+    short h, v, oh, ov;
+    double x, y;
+  } cases[] = {{2.0, 10, 20, 30, -4, 20, 8},
+               {0.5, 3, 1, 0, 0, 6, 2},
+               {1.00005, 7, 9, 1, 1, 8, 10} /* within 0.0001 of 1: no division */};
+  for (auto c : cases) {
+    gMarkerViewScale = c.scale;
+    DPoint out;
+    viewPtToModel(Point{c.v, c.h}, &out, c.oh, c.ov);
+    EXPECT_DOUBLE_EQ(out.x, c.x) << c.scale;
+    EXPECT_DOUBLE_EQ(out.y, c.y) << c.scale;
+  }
+  gMarkerViewScale = 2.0;
+  Point p;
+  modelToViewPt(makeDPt(10, 7), &p);
+  EXPECT_EQ(p.h, 20);
+  EXPECT_EQ(p.v, 14);
+  gProgram = program;
+  gMarkerViewScale = 1.0;
+  DPoint out;
+  viewPtToModel(Point{8, 12}, &out);
+  EXPECT_DOUBLE_EQ(out.x, 3) << "design: the document's zoom";
+  EXPECT_DOUBLE_EQ(out.y, 2);
 }
 
 }  // namespace

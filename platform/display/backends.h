@@ -28,6 +28,10 @@ bool displayScriptActive(void);
 bool displayPostedPointer(Point *pWhere, bool *pbDown);
 void displayForgetPostedPointer(void);  /* a real pointer event came: it speaks again */
 
+/* Every backend's xWaitForInput with a time to wait calls it: the program, having nothing to
+   do, waits instead of asking again at once (the script's "wait asleep"). */
+void displayNoteInputWait(void);
+
 extern const DisplayBackend kHeadlessBackend;
 extern const DisplayBackend kSdlBackend;
 

@@ -56,6 +56,8 @@ bool gbScriptWaiting = false;     /* the front line is a wait that has not been 
 uint32_t gWaitStart = 0;          /* ticks when that wait began */
 constexpr uint32_t kWaitLimitTicks = 30 * 60;
 DisplayConditionProcPtr gpCondition = nullptr;
+long gnInputWaits = 0;            /* times the program waited for input with time to wait */
+long gnWaitsAtWaitStart = 0;      /* that count when the front wait began */
 
 void loadScript(const char *zPath) {
   if (!zPath || !*zPath) return;
@@ -252,8 +254,12 @@ bool runScriptLine(const ScriptLine &line) {
     if (!gbScriptWaiting) {
       gbScriptWaiting = true;
       gWaitStart = TickCount();
+      gnWaitsAtWaitStart = gnInputWaits;
     }
-    if (gpCondition && gpCondition(rest.c_str())) {
+    /* "asleep": the program, with nothing to do, has waited for input since the line came. */
+    const bool bMet = rest == "asleep" ? gnInputWaits > gnWaitsAtWaitStart
+                                       : gpCondition && gpCondition(rest.c_str());
+    if (bMet) {
       gbScriptWaiting = false;
       return true;
     }
@@ -268,8 +274,7 @@ bool runScriptLine(const ScriptLine &line) {
       scriptFault(line, "expected drop PATH");
       return true;
     }
-    const char *zPath = rest.c_str();
-    displayDropFiles(1, &zPath);
+    displayFileDropped(rest.c_str());
   } else if (verb == "close") {
     displayPostFrameClose();
   } else if (verb == "shot") {
@@ -296,6 +301,8 @@ void displayPumpCommon(void) {
   if (runScriptLine(line)) gaScript.pop_front();
 }
 
+void displayNoteInputWait(void) { gnInputWaits++; }
+
 bool displayScriptActive(void) { return gbScriptStarted && !gaScript.empty(); }
 
 void displayStartScript(void) { gbScriptStarted = true; }
@@ -319,6 +326,13 @@ void displayDropFiles(int nFile, const char *const *azPath) {
   if (nFile <= 0 || !azPath) return;
   for (int i = 0; i < nFile; i++) displayQueueDroppedFile(azPath[i] ? azPath[i] : "");
   EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kAEOpenDocuments), TickCount(),
+                displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
+  tbQueueEvent(&e);
+}
+
+void displayFileDropped(const char *zPath) {
+  displayQueueDroppedFile(zPath ? zPath : "");
+  EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kDropFilesMsg), TickCount(),
                 displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
   tbQueueEvent(&e);
 }
@@ -395,6 +409,8 @@ long displayCopyRows(const void *pBase, long rowBytes, int width, int height, ui
 }
 
 void displayQueueDroppedFile(const char *zPath) { gaDropped.emplace_back(zPath); }
+
+long displayDroppedFileCount(void) { return static_cast<long>(gaDropped.size()); }
 
 Boolean displayNextDroppedFile(char *zPath, size_t nCap) {
   if (gaDropped.empty() || nCap == 0) return 0;

@@ -32,12 +32,16 @@ long displayReadScreen(uint32_t *aPixel, long nCap, short *pWidth, short *pHeigh
                                           at most nCap pixels) and gives its size; returns the
                                           number of pixels it holds */
 
-/* Files dropped on the frame. Each drop queues a high-level event with message 'odoc'; the
-   paths wait here in the order they came. */
+/* Files handed to the program. The files of the command line come as an open request: a
+   high-level event with message 'odoc'. A file dropped on a window comes as a high-level event
+   with message kDropFilesMsg. The paths of both wait here in the order they came. */
+enum { kDropFilesMsg = 0x64726F70 /* 'drop' */ };
 Boolean displayNextDroppedFile(char *zPath, size_t nCap); /* false when none is waiting; cut
                                           paths still end in a zero byte */
+long displayDroppedFileCount(void);       /* the paths waiting */
 void displayDropFiles(int nFile, const char *const *azPath); /* queues the paths and one 'odoc'
-                                          event, as a drop on the frame does */
+                                          event: the open request of the command line */
+void displayFileDropped(const char *zPath); /* queues the path and one kDropFilesMsg event */
 
 /* The frame on the screen. Rectangles are screen pixels, (top, left, bottom, right) of the
    frame's content. Placing the frame resizes the frame surface to match. */
@@ -68,6 +72,8 @@ void displayPostFrameClose(void);
      wait CONDITION...                  holds the script until the program's condition hook
                                         answers true (bounded: after 30 seconds the script
                                         says so on standard error and goes on)
+     wait asleep                        holds it until the program, with nothing to do, has
+                                        waited for input (instead of asking again at once)
      wait seconds N                     N seconds (0 to 32767) pass on the test clock at once
                                         (tbAdvanceTestClock): idle time without sleeping; from
                                         the first such line the seconds clock moves only so

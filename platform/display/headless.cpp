@@ -24,7 +24,9 @@ uint16_t gModifiers = 0;      /* modifiers of the last event posted */
 
 void pumpInput() { displayPumpCommon(); }
 
-void waitForInput(uint32_t) {}
+void waitForInput(uint32_t nTicks) {
+  if (nTicks > 0) displayNoteInputWait();
+}
 
 Point mouseLocation() { return gMouse; }
 

@@ -21,7 +21,11 @@
  */
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,6 +50,7 @@ struct SdlState {
   int textureWidth = 0, textureHeight = 0;
   uint32_t lastPresent = 0;   /* ticks of the last refresh */
   bool bButton = false;       /* left button held */
+  uint16_t mods = 0;          /* modifiers as of the last key event translated */
 };
 SdlState gSdl;
 
@@ -135,9 +140,12 @@ uint16_t modifiersOf(SDL_Keymod mod) {
   return m;
 }
 
+/* Every event carries the modifiers held when it happened: a key event its own, others those of
+   the last key event before them. SDL_GetModState() would give the state after every event SDL
+   has already read, so a quick Ctrl+S read in one batch with the Ctrl's release would lose it. */
 void queue(EventKind what, uint32_t message, int x, int y) {
   EventRecord e{what, message, TickCount(), Point{static_cast<short>(y), static_cast<short>(x)},
-                modifiersOf(SDL_GetModState())};
+                gSdl.mods};
   tbQueueEvent(&e);
 }
 
@@ -181,6 +189,7 @@ void translate(const SDL_Event &ev) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      gSdl.mods = modifiersOf(static_cast<SDL_Keymod>(ev.key.keysym.mod));
       uint8_t code = macKeyCode(ev.key.keysym.scancode);
       if (code == 0xFF) break;
       EventKind what = ev.type == SDL_KEYUP ? keyUp : (ev.key.repeat ? autoKey : keyDown);
@@ -194,6 +203,8 @@ void translate(const SDL_Event &ev) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         SetFrameSize(static_cast<short>(ev.window.data1), static_cast<short>(ev.window.data2));
+      else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        gSdl.mods = modifiersOf(SDL_GetModState());  /* keys held while the focus was away */
       else if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
         displayPostFrameClose();
       break;
@@ -202,11 +213,8 @@ void translate(const SDL_Event &ev) {
       break;
     case SDL_DROPFILE:
       if (ev.drop.file) {
-        displayQueueDroppedFile(ev.drop.file);
+        displayFileDropped(ev.drop.file);
         SDL_free(ev.drop.file);
-        int x, y;
-        SDL_GetMouseState(&x, &y);
-        queue(kHighLevelEvent, FOUR_CC('o', 'd', 'o', 'c'), x, y);
       }
       break;
     default: break;
@@ -246,6 +254,7 @@ void pumpInput() {
 }
 
 void waitForInput(uint32_t nTicks) {
+  if (nTicks > 0) displayNoteInputWait();
   if (!gSdl.bOpen) return;
   present(true);
   SDL_Event ev;
@@ -396,6 +405,25 @@ void framePlacement(Rect *pBounds, bool *pMaximized) {
   *pMaximized = (SDL_GetWindowFlags(gSdl.pWindow) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
+/* Standard error goes to /dev/null while it lives. */
+struct QuietStderr {
+  int saved = -1;
+  QuietStderr() {
+    std::fflush(stderr);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved = dup(2);
+    if (saved >= 0) dup2(null, 2);
+    close(null);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+  }
+};
+
 /* The beep: a short square wave on the default audio device, opened at the first beep. Without
    a device (or without audio at all) it stays silent; the toolbox has counted it already. */
 struct SdlAudio {
@@ -408,6 +436,9 @@ SdlAudio gAudio;
 void beep(short nTicks) {
   if (!gAudio.bTried) {
     gAudio.bTried = true;
+    /* A machine without a sound card makes the audio libraries write their complaints on
+       standard error; the beep falls back to silence without them. */
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{}, have{};
       want.freq = gAudio.rate;

@@ -208,6 +208,8 @@ bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
       return true;
     }
     if (!pFocus || pFocus->bReadOnly || !typeInto(*pFocus, e)) return false;
+    /* The field shows each key as it comes: its box is drawn again with the next update. */
+    InvalWindowRect(d, &pFocus->rBox);
     *itemHit = p->iFocus;
     return true;
   }

@@ -127,6 +127,9 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, uint32_t sleep
   (void)mouseRgn;
   if (takeEvent(eventMask, theEvent, true)) return withTooltips(1, theEvent);
   if (sleep == 0) return withTooltips(0, theEvent);
+  /* The tooltips see the time that passed before the wait, as they would without one: what
+     the input brought in (a script's next line) comes after them, as it does then. */
+  withTooltips(0, theEvent);
   displayBackend()->xWaitForInput(sleep);
   return withTooltips(takeEvent(eventMask, theEvent, true), theEvent);
 }

@@ -56,6 +56,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/programfile.h"
 #include "platform/toolbox/resfilelayout.h"
+#include "platform/toolbox/startrec.h"
 
 namespace {
 
@@ -231,6 +232,7 @@ Handle loadEntry(ResFile &file, ResEntry &entry) {
     }
     if (entry.dataLength > 0)
       std::memcpy(*h, file.aBytes.data() + file.iDataArea + entry.dataOffset, entry.dataLength);
+    tbResourceLoaded(entry.type, *h, static_cast<long>(entry.dataLength));
     entry.hLoaded = h;
   }
   gResErr = noErr;

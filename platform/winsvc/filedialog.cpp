@@ -158,7 +158,9 @@ void fillList(Run &r) {
     if (shown.size() > 255) shown.resize(255);
     LSetCell(shown.data(), static_cast<short>(shown.size()), Cell{static_cast<short>(i), 0}, r.list);
   }
-  setText(r.d, kFolderText, r.folder);
+  /* A dialog with a prompt of its caller's says what it asks for before the folder it shows
+     (the window's frame has no title bar to show it). */
+  setText(r.d, kFolderText, r.rec->title ? std::string(r.rec->title) + ":  " + r.folder : r.folder);
   Rect box;
   short kind;
   Handle h;
@@ -213,7 +215,10 @@ void finish(Run &r, const std::string &path) {
   r.rec->fileOffset = static_cast<int>(slash == std::string::npos ? 0 : slash + 1);
   size_t dot = path.find_last_of('.');
   r.rec->extOffset = dot != std::string::npos && dot > slash ? static_cast<int>(dot + 1) : 0;
-  if (!(r.rec->flags & kFdNoChangeDir)) gLastFolder = r.folder;
+  /* The next dialog starts in the folder of the file chosen, also when its name was typed
+     with a folder of its own. */
+  if (!(r.rec->flags & kFdNoChangeDir))
+    gLastFolder = slash == std::string::npos ? r.folder : slash == 0 ? std::string("/") : path.substr(0, slash);
   r.bDone = r.bOK = true;
 }
 

@@ -44,7 +44,7 @@ void setupMenuBar(void);
 void disposeMenus(void);
 
 /* Items 1 to n of every menu disabled; the menus themselves stay enabled. */
-void disableAllMenuItems(void);
+void disableAllMenuItems(void);  /* the tracking click's updateMenuEnabling: every item dimmed */
 /* Dims the bar while a modeless input is active: the eleven main menus (1001 to 1011) are
    disabled as a whole, except the Edit menu (1003), whose items 1 to 19 are disabled but for
    item 5 (Paste), so that text can still be pasted into the input. Sets gMenusDisabled, which

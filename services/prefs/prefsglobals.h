@@ -19,17 +19,17 @@ enum { kMaxPrefSizes = 80, kMaxPlotDevices = 100 };
 /* One plot or cut device of the preferences' device list. */
 struct PlotDeviceRec {
   double devWidth;          /* usable width, centimetres */
-  double devLength;         /* usable length, centimetres */
+  double devLength;         /* usable length, centimetres (the settings strings' pageLength) */
   double devUnitScale;      /* scale factor */
   uint8_t devType;          /* device type 1 ... 32 */
-  double devDashLength;     /* device parameter */
-  double devDashGap;        /* device parameter */
-  int32_t devPenTool;       /* device parameter */
-  int32_t devCutTool;       /* device parameter */
-  Str255 devFileSuffix;     /* type word of the plot files */
-  uint8_t devFilePerPage;   /* option of check box 84 */
-  uint8_t devStrokeText;    /* option of check box 81 */
-  uint8_t devDashAllowed;   /* option of check box 96 */
+  double devDashLength;     /* device parameter (realParam1) */
+  double devDashGap;        /* device parameter (realParam2) */
+  int32_t devPenTool;       /* device parameter (intParam1) */
+  int32_t devCutTool;       /* device parameter (intParam2) */
+  Str255 devFileSuffix;     /* type word of the plot files (fileSuffix) */
+  uint8_t devFilePerPage;   /* option of check box 84 (option84) */
+  uint8_t devStrokeText;    /* option of check box 81 (option81) */
+  uint8_t devDashAllowed;   /* option of check box 96 (option96) */
   uint8_t devUseNamedFile;  /* plot files go to devOutFolder */
   Str255 devOutFolder;      /* folder of the plot files */
   Str255 devName;           /* name shown in the device list */

@@ -10,7 +10,8 @@
 #define VESTAMO_SERVICES_PREFS_WINDOWPREFS_H
 
 extern unsigned char gBufferedDrawing;  /* pattern windows draw through offscreen layers */
-extern unsigned char gWindowBackOn;     /* pattern windows use the window background colour */
+extern unsigned char gWindowBackOn;     /* pattern windows use the window background colour
+                                           (the drawing's gUseWindowBackColor) */
 extern unsigned char gAutoScroll;       /* autoscroll steps without waiting */
 
 #endif

@@ -38,6 +38,20 @@ Str255 gAlertText;
 const unsigned char kEmpty[] = {0};
 const unsigned char kInternalTitle[] = "\x11Internal Message:";
 
+/* The file VESTAMO_ALERT_TRACE names, opened for appending at the first message: every message
+   recorded is also written there, one line each, so that a whole-program run can tell which
+   message a user saw. Nil without the setting or when the file cannot be opened. */
+FILE *alertTraceFile(void) {
+  static bool bTried = false;
+  static FILE *pFile = nullptr;
+  if (!bTried) {
+    bTried = true;
+    const char *zPath = getenv("VESTAMO_ALERT_TRACE");
+    if (zPath && *zPath) pFile = fopen(zPath, "a");
+  }
+  return pFile;
+}
+
 void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr text2) {
   AlertLogRec *pRec = &gAlertLog[gAlertLogTotal % kAlertLogKeep];
   pRec->kind = kind;
@@ -51,11 +65,22 @@ void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr te
     pRec->text[0] = (unsigned char)(pRec->text[0] + nMore);
   }
   gAlertLogTotal++;
-  if (!alertsCanShow()) {
-    static const char *const kaWhat[] = {"", "Internal Message:", "Error", "Error", "Error number",
-                                         "Fatal error", "Alert"};
-    fprintf(stderr, "%s %d: %.*s\n", kaWhat[kind], (int)entry, (int)pRec->text[0],
+  static const char *const kaWhat[] = {"", "Internal Message:", "Error", "Error", "Error number",
+                                       "Fatal error", "Alert"};
+  const char *zWhat = kind >= 0 && kind < 7 ? kaWhat[kind] : "";
+  if (!alertsCanShow())
+    fprintf(stderr, "%s %d: %.*s\n", zWhat, (int)entry, (int)pRec->text[0],
             (const char *)pRec->text + 1);
+  if (FILE *pTrace = alertTraceFile()) {
+    /* An entry of the error list is traced with its text, then its parameter. */
+    Str255 entryText;
+    entryText[0] = 0;
+    if ((kind == kAlertLogError || kind == kAlertLogNote) && entry > 0 && alertsCanShow())
+      GetIndString(entryText, kErrorStrList, entry);
+    fprintf(pTrace, "%s %d: %.*s%s%.*s\n", zWhat, (int)entry, (int)entryText[0],
+            (const char *)entryText + 1, entryText[0] ? " " : "", (int)pRec->text[0],
+            (const char *)pRec->text + 1);
+    fflush(pTrace);
   }
 }
 

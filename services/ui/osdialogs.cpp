@@ -127,8 +127,17 @@ int pathToFileReply(const char *path, FileReplyRec *reply) {
   return 1;
 }
 
+namespace {
+std::string gNextPrompt;  /* the title of the next file dialog; empty: the dialog's own */
+}  // namespace
+
+void setNextFileDialogPrompt(ConstStringPtr prompt) { gNextPrompt = prompt ? pstr(prompt) : ""; }
+
 int runFileDialog(short kind, ConstStringPtr defaultName, FileReplyRec *reply, Boolean open) {
   FileDialogRec rec{};
+  std::string prompt;
+  prompt.swap(gNextPrompt);  /* for this dialog only */
+  if (!prompt.empty()) rec.title = prompt.c_str();
   char filter[201], ext[8];
   reply->good = 0;
   if (!open && defaultName) {

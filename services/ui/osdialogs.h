@@ -42,6 +42,9 @@ int setFileDialogFilter(short kind, FileDialogRec *rec, char *buf, char *ext);
 /* Nonzero when a file was chosen (the reply filled and good); 0 when cancelled; the error code
    after an internal message when the path cannot be turned into a reply. */
 int runFileDialog(short kind, ConstStringPtr defaultName, FileReplyRec *reply, Boolean open);
+/* The title the next file dialog shows instead of its own ("Name the new garment"); it holds
+   for that one dialog. */
+void setNextFileDialogPrompt(ConstStringPtr prompt);
 int askOpenFile(short kind, FileReplyRec *reply);
 int askSaveFile(short kind, ConstStringPtr defaultName, FileReplyRec *reply);
 /* Any file, starting where this dialog was last confirmed. */

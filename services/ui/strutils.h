@@ -41,6 +41,7 @@ void lineBreaksToSpaces(long start, long end, char *buffer);
 
 /* ---- Zero-terminated strings ---- */
 
+/* The string utilities' cToPStr. */
 inline void cStrToPStr(const char *src, StringPtr dst) { CopyCStringToPascal(src, dst); }
 inline void pStrToCStr(ConstStringPtr src, char *dst) { CopyPascalStringToC(src, dst); }
 char *newCStrFromPStr(ConstStringPtr src);   /* a new pointer block; nil when it cannot be made */

@@ -12,7 +12,15 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sysenv.h"
 
+int isToolboxRoutineNumber(unsigned short routineNumber) { return (routineNumber & 0x0800) != 0; }
+
+int numLayerRoutines(void) {
+  return tbRoutineAvailable(0xAA6E) == tbRoutineAvailable(0xA86E) ? 0x200 : 0x400;
+}
+
 Boolean layerRoutineAvailable(unsigned short routineNumber) {
+  if (isToolboxRoutineNumber(routineNumber) && (routineNumber & 0x07FF) >= numLayerRoutines())
+    return 0;
   return tbRoutineAvailable(routineNumber);
 }
 

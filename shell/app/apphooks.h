@@ -45,7 +45,7 @@ struct AppHooks {
 
 extern AppHooks gAppHooks;
 
-extern unsigned char gToolWaiting;  /* set while a tool waits for its next event */
+extern unsigned char gToolWaiting;  /* set while a tool waits for its next event (gTrackingWait) */
 
 /* The event wait of the tools: gToolWaiting follows the tracking flag (set while a tool waits
    for its next event, cleared by the next wait that is not a tool's), then the toolbox waits. */

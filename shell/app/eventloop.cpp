@@ -34,6 +34,7 @@ namespace {
 
 const uint32_t kSuspendResumeMessage = 1;
 const uint32_t kMouseMovedMessage = 0xFA;
+const uint32_t kIdleSleepTicks = 6;  /* a tenth of a second */
 const ResType kPrivateScrapType = FOUR_CC('D', 'A', 'V', 'U');
 
 /* The window information record of an own window, or nil. */
@@ -62,17 +63,23 @@ int autosaveDue(uint32_t nowSecs, uint32_t lastSecs, int32_t interval) {
 void eventLoop(void) {
   gQuitting = 0;
   bool bCloseAsked = false;  /* the frame was closed because input ended */
+  bool bIdle = false;        /* the last event was a null event: nothing was there to do */
   while (!gQuitting) {
     takeOpenCommands();
     EventRecord event;
     if (gHasWaitEvent) {
-      gAppHooks.waitEvent(everyEvent, &event, gSleepTicks, nullptr, 0);
+      /* With nothing to do the loop waits for input (or the next tick of idle work: caret,
+         tooltips, autosave) instead of asking again at once and keeping a core busy. */
+      uint32_t sleep = gSleepTicks;
+      if (bIdle && sleep < kIdleSleepTicks) sleep = kIdleSleepTicks;
+      gAppHooks.waitEvent(everyEvent, &event, sleep, nullptr, 0);
     } else {
       /* The layer's periodic work (moving input in, refreshing the screen) runs inside its
          event calls, so polling is one call. */
       GetNextEvent(everyEvent, &event);
     }
     dispatchEvent(&event);
+    bIdle = event.what == nullEvent;
     if (!gQuitting && event.what == nullEvent && tbNoMoreEvents()) {
       if (bCloseAsked) break;
       bCloseAsked = true;
@@ -86,6 +93,7 @@ void dispatchEvent(EventRecord *event) {
     case nullEvent: doIdle(); break;
     case mouseDown: doMouseDown(event); break;
     case mouseUp: doMouseUp(event); break;
+    case keyUp: viewKeyUp(event); break;
     case keyDown:
     case autoKey: {
       short ch = (short)(event->message & charCodeMask);
@@ -119,7 +127,11 @@ void dispatchEvent(EventRecord *event) {
       break;
     }
     case osEvt: doOSEvent(event); break;
-    case kHighLevelEvent: AEProcessAppleEvent(event); break;
+    case kHighLevelEvent:
+      /* A drop on a window has its own message; the system's requests go to their handlers. */
+      if (event->message == (uint32_t)kDropFilesMsg) openDroppedFiles(FrontWindow());
+      else AEProcessAppleEvent(event);
+      break;
     default: break;
   }
 }

@@ -183,7 +183,7 @@ int initApplication(void) {
   initDocWindows();
   /* The wheel, the middle button and the space bar reach the views as key events. */
   initRealSizeZoom();
-  SetRawInputProc(viewRawInput);
+  SetRawInputProc(docWndProc);
   initScrap();
   installClipExchange();
   initPrinting(0);

@@ -18,9 +18,11 @@
 #include "platform/toolbox/programfile.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
+#include "platform/toolbox/startrec.h"
 #include "platform/winsvc/instance.h"
 #include "platform/winsvc/opener.h"
 #include "platform/winsvc/profile.h"
+#include "shell/app/clipexchange.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
 #include "services/menubar/cmdtrace.h"
@@ -36,6 +38,8 @@
 #include "storage/files/fileinfo.h"
 
 char gStartDir[kPathBytes] = "";
+char gCmdLine[kCmdLineBytes] = "";
+int gInstance = kInstanceAlone;
 char gHelpFilePath[kPathBytes] = "";
 char gManualPath[kPathBytes] = "";
 char gProfilePath[kProfilePathBytes] = "";
@@ -57,7 +61,8 @@ const char kSectionMDI[] = "MDI";
 
 int gArgc = 0;
 char **gArgv = nullptr;
-bool gbFrameUp = false;  /* the frame stands: its placement is written when it goes */
+bool gFrameWnd = false;  /* the frame stands (false once it is gone): its placement is written
+                            when it goes */
 
 /* The paths that reached openFileByPath or an open request, the latest kKeptPaths of them. */
 constexpr int kKeptPaths = 16;
@@ -106,14 +111,22 @@ Boolean scriptCondition(const char *zCondition) {
   return 0;
 }
 
-/* The frame's close box (and the session's end): the document windows are asked, then the
+/* The frame's handler (frameWndProc). In the one-surface toolbox the frame has one message of
+   its own, its close box (and the session's end): the document windows are asked, then the
    layer answers the quit command with the quit request, which runs doQuit with its save
-   questions; cancelling one keeps the program running. */
-OSErr frameCloseHandler(const AppleEvent *, AppleEvent *, long) {
+   questions; cancelling one keeps the program running. The frame's Help commands go to
+   doFrameCommand and the files dropped on it to openDroppedFiles. */
+OSErr frameWndProc(const AppleEvent *, AppleEvent *, long) {
   if (!queryCloseChildren()) return noErr;
   PostEvent(kHighLevelEvent, kAEQuitApplication);
   return noErr;
 }
+
+/* The resource types of the start record, in the order resTypeCallback's index counts them. */
+const OSType kaStartResType[kStartResTypes] = {
+    FOUR_CC('D', 'A', 'V', 'U'), FOUR_CC('H', 'E', 'X', '#'), FOUR_CC('E', 'v', 'E', ' '),
+    FOUR_CC('i', 'c', 'l', '4'), FOUR_CC('i', 'c', 's', '#'), FOUR_CC('i', 'c', 's', '8'),
+    FOUR_CC('i', 'c', 's', '4'), FOUR_CC('M', 'a', 'p', 'C'), FOUR_CC('M', 'A', 'P', 'C')};
 
 void refuseOpenCommand(void) {
   gOpenRefusedCount++;
@@ -157,10 +170,12 @@ int makeProgramFilePath(char *dest, const char *name) {
 int WinMain(int argc, char **argv) {
   gArgc = argc;
   gArgv = argv;
+  joinCmdLine(argc, argv, gCmdLine, sizeof gCmdLine);
   if (!getcwd(gStartDir, sizeof gStartDir)) gStartDir[0] = 0;
   const char *zProgram = gProgram == kProgramMarker ? "marker" : "design";
   /* A later start hands its files to the running program and ends. */
-  if (instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1) == kInstanceHandedOver) return 0;
+  gInstance = instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1);
+  if (gInstance == kInstanceHandedOver) return 0;
   displaySetScriptCondition(scriptCondition);
   gpFatalQuit = fatalQuit;
   /* The layer's start opens the resource file; a failure is told by checkResourceFile. */
@@ -169,7 +184,7 @@ int WinMain(int argc, char **argv) {
   OpenAppResFile(zResFile, nullptr);
   if (!registerWindowClasses(0x1000)) return 0;
   if (initInstance()) appMain();
-  if (gbFrameUp) saveFramePlacement();
+  if (gFrameWnd) saveFramePlacement();
   instanceStop();
   return 0;
 }
@@ -262,20 +277,62 @@ int createFrameWindow(ConstStringPtr title) {
   readProfileInt(kSectionFrame, "Maximized", 0, gProfilePath);
   /* The frame, its client and the layer; the frame is shown maximised in every case. */
   displayPlaceFrame(bInside ? &stored : nullptr, 1);
-  AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameCloseHandler, 0, 0);
+  AEInstallEventHandler(kCoreEventClass, kAECloseFrame, frameWndProc, 0, 0);
   if (!startToolboxLayer()) return 0;
-  gbFrameUp = true;
+  gFrameWnd = true;
   return 1;
+}
+
+long resTypeCallback(short index, Ptr data, long size) {
+  if (index < 0 || index >= kStartResTypes) return 0;
+  if (kaStartResType[index] == FOUR_CC('H', 'E', 'X', '#')) {
+    /* The count at the start is stored big-endian: to the host's order. */
+    if (data && size >= 2) {
+      uint8_t *p = (uint8_t *)data;
+      uint16_t v = (uint16_t)((p[0] << 8) | p[1]);
+      memcpy(p, &v, 2);
+    }
+    return 1;
+  }
+  /* The character tables and the other types load as they are stored. */
+  return 1;
+}
+
+ResTypeProc getResTypeCallback(void) { return resTypeCallback; }
+
+void joinCmdLine(int argc, char **argv, char *dest, size_t cap) {
+  if (cap == 0) return;
+  dest[0] = 0;
+  size_t used = 0;
+  for (int i = 1; i < argc && argv && argv[i]; i++) {
+    int n = snprintf(dest + used, cap - used, "%s%s", i > 1 ? " " : "", argv[i]);
+    if (n < 0 || (size_t)n >= cap - used) {
+      dest[used] = 0;  /* an argument that does not fit is left out whole */
+      return;
+    }
+    used += (size_t)n;
+  }
 }
 
 int startToolboxLayer(void) {
-  /* The layer starts with the program: its managers are ready on first use, so there is no
-     failure code to tell, and its final check always passes. */
-  return 1;
+  /* The layer's managers are ready on first use; the start hands it the program's procedures,
+     its resource types and its command line. */
+  StartRec rec = {};
+  rec.recSize = sizeof rec;
+  rec.version = kStartRecVersion;
+  initStartHooks(&rec);
+  rec.layerCallback = layerCallback;
+  rec.resTypeCallback = getResTypeCallback();
+  memcpy(rec.resTypes, kaStartResType, sizeof rec.resTypes);
+  rec.cmdLine = gCmdLine;
+  rec.startDir = gStartDir;
+  return tbStartLayer(&rec);
 }
 
 int saveFramePlacement(void) {
-  gbFrameUp = false;
+  gFrameWnd = false;
+  tbStopLayer();
+  clearStartHooks();
   if (!gProfilePath[0]) return 1;
   Rect r;
   Boolean bMax = 0;
@@ -403,6 +460,18 @@ void openFileByPath(const char *path) {
       ShowWindow(gCurPatWindow);
       SelectWindow(gCurPatWindow);
     }
+  }
+}
+
+void openDroppedFiles(WindowPtr window) {
+  long count = displayDroppedFileCount();
+  traceCmd("openDroppedFiles", (int32_t)count, window ? 1 : 0, 0, 0);
+  if (count <= 0) return;
+  /* Only the files of this drop: one dropped while a file opens waits for its own event. */
+  for (long i = 0; i < count; i++) {
+    char zPath[kPathBytes];
+    if (!displayNextDroppedFile(zPath, sizeof zPath)) break;
+    openFileByPath(zPath);
   }
 }
 

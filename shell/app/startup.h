@@ -2,9 +2,13 @@
  * startup.h: the entry of the program, its frame on the screen, the profile file, the open
  * commands of later starts and the files dropped on the frame.
  *
+ * The files a drop hands over come one drop at a time to openDroppedFiles, which opens each
+ * through openFileByPath; the command line's files come as the system's open request instead.
+ *
  * WinMain runs first: it keeps the command line and the start folder, makes this process the
  * program's single instance (a later start hands its files over and ends with 0), opens the
- * resource file, places the frame as the profile says and runs the program's main routine
+ * resource file, places the frame as the profile says, starts the toolbox layer with its start
+ * record (startToolboxLayer) and runs the program's main routine
  * (appMain: initialisation, then the event loop). When the loop has ended it writes the
  * frame's placement to the profile and returns the exit code.
  *
@@ -17,14 +21,19 @@
 #ifndef VESTAMO_SHELL_APP_STARTUP_H
 #define VESTAMO_SHELL_APP_STARTUP_H
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "platform/toolbox/startrec.h"
 #include "platform/toolbox/types.h"
+#include "platform/toolbox/windows.h"
 
 constexpr int kPathBytes = 256;     /* the program's own paths, terminator included */
 constexpr int kProfilePathBytes = 1024;
 
 extern char gStartDir[kPathBytes];             /* the current folder at start */
+extern int gInstance;  /* this start's role among the program's starts (InstanceRole) */
+extern char gCmdLine[kCmdLineBytes];           /* the arguments after the program, space-separated */
 extern char gHelpFilePath[kPathBytes];         /* the help file beside the program */
 extern char gManualPath[kPathBytes];           /* the HTML manual beside the help file */
 extern char gProfilePath[kProfilePathBytes];   /* the profile; empty when there is none */
@@ -46,7 +55,17 @@ void appMain(void);                  /* initToolbox, initApplication, the event 
 int registerWindowClasses(uint32_t styleBits);
 int initInstance(void);
 int createFrameWindow(ConstStringPtr title);
+/* Fills the start record (initStartHooks, layerCallback, resTypeCallback with its nine types,
+   gCmdLine, gStartDir) and starts the toolbox layer with it; 0 when the layer refuses. */
 int startToolboxLayer(void);
+/* The resource-type procedure of the start record: a 'HEX#' resource's leading 16-bit count
+   comes to host order; the other listed types load as they are. 1, or 0 for an index outside
+   the list. */
+long resTypeCallback(short index, Ptr data, long size);
+ResTypeProc getResTypeCallback(void);
+/* argv[1..] joined by single spaces into dest (cap bytes); an argument that does not fit is
+   left out with all after it. */
+void joinCmdLine(int argc, char **argv, char *dest, size_t cap);
 int saveFramePlacement(void);
 
 /* dest (kPathBytes) gets name in the program's own folder; a name beginning with '.' replaces
@@ -69,11 +88,16 @@ int frameHelpMenuCommand(short item);
 
 int queryCloseChildren(void);
 void openFileByPath(const char *path);
+/* The files dropped on a window (window may be nil: the frame), each opened through
+   openFileByPath, at most 255 bytes of path; nothing when none waits. */
+void openDroppedFiles(WindowPtr window);
 /* Counts path among the files asked to be opened (wasOpenedByPath). */
 void noteOpenedPath(const char *path);
 
 /* Open commands from later starts: each refused one says "Unable to open file"; the others
-   go to openFileByPath. Called by the event loop between events. */
+   go to openFileByPath. Called by the event loop between events. The open command comes
+   through the instance socket (platform/winsvc/instance.h), which stands where a registered
+   window message (gOpenCommandMsg) carried it. */
 void takeOpenCommands(void);
 /* A path that an open command may open: at most 255 bytes, an existing regular file whose
    name ends in ".PAT" or ".GAR" (in any case). */

@@ -10,6 +10,7 @@
 
 #include "geometry/lines.h"
 #include "geometry/pickradius.h"
+#include "geometry/units.h"
 #include "output/draw/drawglobals.h"
 #include "patmodel/current.h"
 #include "patmodel/docview.h"
@@ -715,7 +716,7 @@ bool patsFitPage(PatDoc **doc, int32_t width, int32_t height, uint8_t units) {
 }
 
 void pageRectPixels(uint8_t units, int32_t width, int32_t height, Rect *out) {
-  double s = units == kUnitsImperial ? 12.7 : 5.0;
+  double s = units == kUnitsImperial ? kModelUnitsPerCm * 2.54 : (double)kModelUnitsPerCm;
   int32_t w = rnd(width * s), h = rnd(height * s);
   *out = Rect{0, 0, (short)(h > 32767 ? 32767 : h), (short)(w > 32767 ? 32767 : w)};
 }

@@ -30,6 +30,7 @@
 
 double gRealSizeZoom = 72.0 / 2.54 / gPickRadius;
 Point gWheelPoint = {0, 0};
+Point gWheelScreenPoint = {0, 0};
 
 namespace {
 

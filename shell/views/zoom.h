@@ -22,7 +22,7 @@
  *   - gZoomToDigitizedAreaHook shows the digitized area in edit mode 50 (digitizing; the
  *     default does nothing, as no digitizing mode can be entered without it).
  *
- * Owns gRealSizeZoom, gWheelPoint and the hooks above.
+ * Owns gRealSizeZoom, gWheelPoint, gWheelScreenPoint and the hooks above.
  */
 #ifndef VESTAMO_SHELL_VIEWS_ZOOM_H
 #define VESTAMO_SHELL_VIEWS_ZOOM_H
@@ -48,6 +48,7 @@ enum { kBeepZoomMax = 30, kBeepZoomMin = 31, kBeepRealSize = 32 };
 
 extern double gRealSizeZoom;  /* the zoom that shows the drawing at its real size */
 extern Point gWheelPoint;     /* where the wheel last turned, window coordinates */
+extern Point gWheelScreenPoint;  /* the same point on the screen (global coordinates) */
 
 extern void (*gMoveAllDocObjectsHook)(double dx, double dy);
 extern int (*gTrackZoomRectHook)(DPoint start, Rect *out);  /* 1 with a rectangle of some size */

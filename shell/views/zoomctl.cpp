@@ -16,6 +16,7 @@
 #include "platform/toolbox/textedit.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/prefs/windowprefs.h"
+#include "services/ui/keystate.h"
 #include "shell/views/screenbounds.h"
 #include "services/ui/strutils.h"
 #include "services/util/doubleclick.h"
@@ -26,7 +27,12 @@
 #include "shell/windows/furniture.h"
 #include "shell/windows/scrollbars.h"
 
+unsigned char gSpaceArmed = 1;
+unsigned char gSpacePanning = 0;
+
 namespace {
+
+constexpr short kSpaceKeyCode = 0x31;
 
 int32_t gZoomSavedEditMode = 0;   /* edit mode before the zoom mode */
 int32_t gZoomSavedSnapMode = 0;   /* snap mode before the zoom mode */
@@ -324,6 +330,9 @@ void doZoomKey(const EventRecord *event) {
 
 int viewKeyDown(const EventRecord *event) {
   uint32_t msg = event->message & 0xFFFF;
+  /* The space bar's repeats while it pans belong to the pan. */
+  if (gSpacePanning && !gSpaceArmed && ((event->message & keyCodeMask) >> 8) == kSpaceKeyCode)
+    return 1;
   if (!curState()) return 0;
   switch (msg) {
     case kZoomKeyMsg: doZoomKey(event); return 1;
@@ -341,6 +350,14 @@ int viewKeyDown(const EventRecord *event) {
 
 /* ---- Raw input to key events ---- */
 
+void viewKeyUp(const EventRecord *event) {
+  if (((event->message & keyCodeMask) >> 8) != kSpaceKeyCode) return;
+  if (!gSpaceArmed && !isKeyPressed(kSpaceKeyCode)) {
+    gSpaceArmed = 1;
+    gSpacePanning = 0;
+  }
+}
+
 int postedKeyAllowed(int forWheel) {
   DocStateRec *st = curState();
   if (!st || !gCurPatWindow || gCurPatWindow != FrontWindow()) return 0;
@@ -357,6 +374,7 @@ void postZoomKey(void) {
 
 void postWheelZoomKey(Point global, short delta) {
   if (!postedKeyAllowed(1) || delta == 0) return;
+  gWheelScreenPoint = global;
   Point p = global;
   globalToWindow(gCurPatWindow, &p);
   gWheelPoint = p;
@@ -372,15 +390,22 @@ void saveSnapForPan(void) {
   if (st) st->savedSnapMode = st->snapMode;
 }
 
-Boolean viewRawInput(short kind, Point where, short delta) {
+Boolean docWndProc(short kind, Point where, short delta) {
   switch (kind) {
     case kRawMiddleDown: postZoomKey(); return 1;
     case kRawWheel: postWheelZoomKey(where, delta); return 1;
     case kRawSpaceClick:
       if (!postedKeyAllowed(1)) return 0;
       postPanKey();
+      gSpacePanning = 1;
       return 1;
-    case kRawSpaceDown: saveSnapForPan(); return 0;
+    case kRawSpaceDown:
+      /* The first press saves the snap mode; the bar is armed again when it is released. */
+      if (gSpaceArmed) {
+        saveSnapForPan();
+        gSpaceArmed = 0;
+      }
+      return 0;
     default: return 0;
   }
 }

@@ -132,7 +132,8 @@ void invalReadoutFields(WindowPtr window);
 
 /* ---- The current tool's snap modes and typed values ---- */
 /* The snap modes the current document's tool and edit mode allow: first to last, last -1 when
-   none (snap modes 0 to 10 have buttons). Without a document (0, -1). */
+   none (snap modes 0 to 10 have buttons). Without a document (0, -1). The click dispatcher
+   calls it snapModeRange. */
 void getSnapRange(short *first, short *last);
 /* The range for a tool in an edit mode. */
 void snapRangeFor(int32_t tool, int32_t editMode, short *first, short *last);

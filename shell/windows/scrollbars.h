@@ -79,7 +79,7 @@ void getScrollFrameRect(ScrollInfoRec *info, WindowPtr window, Rect *out);
 void getScrollContentRect(ScrollInfoRec *info, WindowPtr window, Rect *out);
 RgnHandle newViewRgn(ScrollInfoRec *info, WindowPtr window);  /* nil when out of memory */
 void drawGrowBox(ScrollInfoRec *info, WindowPtr window);
-Boolean isScrollBarAt(WindowPtr window, Point global);
+Boolean isScrollBarAt(WindowPtr window, Point global);  /* the click dispatcher's isInScrollBar */
 int scrollBarClick(WindowPtr window, Point global);
 void scrollActionProc(ControlHandle bar, short part);
 void scrollContentsBy(WindowPtr window, int32_t oldValue, int32_t newValue);

@@ -5,7 +5,9 @@
 
 #include <string.h>
 
+#include "geometry/vertex.h"
 #include "patmodel/current.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/windowinfo.h"
@@ -285,6 +287,30 @@ int checkNotAlreadyOpen(const FileInfo *info) {
   return 0;
 }
 
+namespace {
+
+/* Any grade rule on a ring of vertices (outline or inner points). */
+bool ringGraded(VertexRec *first) {
+  VertexRec *v = first;
+  for (long n = 0; v && n < 1000000; n++) {
+    if (v->gRule || v->gRuleAlt1 || v->gRuleAlt2) return true;
+    v = v->next;
+    if (v == first) break;
+  }
+  return false;
+}
+
+/* A document just read shows the graded outlines of its graded patterns only: a pattern
+   without a grade rule was drawn in its own colour before it was saved, and its sizes all lie
+   on its outline, where their colours would hide it. */
+void showGradedOfGradedOnly(PatDoc **doc) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if ((*p)->gradedBounds && !ringGraded((*p)->outline) && !ringGraded((*p)->innerPoints))
+      clearGradedBounds(p);
+}
+
+}  // namespace
+
 int openPatternFile(ConstStringPtr name, short vol, long dirID, FileInfo *info) {
   if (!checkAutosaveRecovery(info)) return 0;
   CursHandle watch = GetCursor(watchCursor);
@@ -312,6 +338,7 @@ int openPatternFile(ConstStringPtr name, short vol, long dirID, FileInfo *info) 
     InitCursor();
     return 0;
   }
+  showGradedOfGradedOnly(doc);
   Str255 title;
   patDocWindowTitle(doc, title);
   SetWTitle(window, title);
@@ -347,6 +374,7 @@ long revertPatternCmd(WindowPtr window) {
     (*info)->doc = oldDoc;
     return 0;
   }
+  showGradedOfGradedOnly(newDoc);
   DocStateRec *from = stateOf(oldDoc), *to = stateOf(newDoc);
   if (from && to) {
     to->zoom = from->zoom;

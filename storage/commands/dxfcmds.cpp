@@ -55,13 +55,6 @@ void redrawCurrent(void) { gDocChangedHook(); }
 constexpr DxfHooks kDefaultHooks = {noReader, noAfterFile, noFinish, noEnd, noSizes, noWriter,
                                     redrawCurrent};
 
-/* The end of a successful import: the document changed, drawn, fitted; the model released. */
-void finishImport(short vol, long dirID) {
-  gDxfHooks.finishDxfImport(vol, dirID);
-  gDxfHooks.redrawAndFit();
-  gDxfHooks.endDxfImport();
-}
-
 /* name without a final suffix of four characters (".GAR", ".DXF", any case). */
 void stripSuffix(StringPtr name, const char *zSuffix) {
   const int n = (int)strlen(zSuffix);
@@ -79,6 +72,12 @@ void dimOptionB(DialogPtr dialog, Boolean dim) {
 }  // namespace
 
 DxfHooks gDxfHooks = kDefaultHooks;
+
+void finishDxfImportRun(short vol, long dirID) {
+  gDxfHooks.finishDxfImport(vol, dirID);
+  gDxfHooks.redrawAndFit();
+  gDxfHooks.endDxfImport();
+}
 
 void resetDxfHooks(void) { gDxfHooks = kDefaultHooks; }
 
@@ -109,7 +108,7 @@ long importDxfFileCmd(void) {
     reportMemFailure(0);
     return 0;
   }
-  finishImport(vol, dirID);
+  finishDxfImportRun(vol, dirID);
   return 1;
 }
 
@@ -133,7 +132,7 @@ long importDxfFolder(short vol, long dirID) {
     reportMemFailure(0);
     return 0;
   }
-  finishImport(vol, dirID);
+  finishDxfImportRun(vol, dirID);
   return 1;
 }
 

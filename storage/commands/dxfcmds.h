@@ -58,6 +58,9 @@ long importDxfFolder(short vol, long dirID);
 /* Reads one file whole and hands it to the reader; the reader's result, 0 when the file cannot
    be opened or read. */
 int importDxfFile(ConstStringPtr name, short vol, long dirID, Boolean first);
+/* The end of an import that was taken: the patterns finished, the window drawn and fitted,
+   the model released. */
+void finishDxfImportRun(short vol, long dirID);
 /* 1 when the name ends in ".dxf" in any case. */
 int isDxfFileName(ConstStringPtr name);
 

@@ -36,9 +36,42 @@ void quotedParam(ConstStringPtr text, StringPtr out) {
 
 }  // namespace
 
+const char *fileErrorReason(long code) {
+  struct Reason {
+    long code;
+    const char *zText;
+  };
+  static const Reason kaReason[] = {
+      {dirFulErr, "the folder is full"},
+      {dskFulErr, "the disk is full"},
+      {nsvErr, "the volume is not there"},
+      {ioErr, "the disk could not be read or written"},
+      {bdNamErr, "the name cannot be used"},
+      {fnOpnErr, "the file is not open"},
+      {eofErr, "the file ends too soon: it is empty or cut short"},
+      {tmfoErr, "too many files are open"},
+      {fnfErr, "the file is not there"},
+      {wPrErr, "the volume is write-protected"},
+      {fLckdErr, "the file is locked"},
+      {vLckdErr, "the volume is locked"},
+      {fBsyErr, "the file is busy"},
+      {dupFNErr, "a file of that name is there already"},
+      {opWrErr, "the file is open for writing elsewhere"},
+      {permErr, "permission was refused"},
+      {wrPermErr, "the file or its folder is write-protected"},
+      {memFullErr, "there is not enough memory"},
+      {dirNFErr, "the folder is not there"},
+  };
+  for (const Reason &r : kaReason)
+    if (r.code == code) return r.zText;
+  return nullptr;
+}
+
 void codeMessageText(const char *text, long code, StringPtr out) {
   char aText[300];
-  snprintf(aText, sizeof aText, "%s%ld", text, code);
+  const char *zReason = fileErrorReason(code);
+  if (zReason) snprintf(aText, sizeof aText, "%s%ld (%s)", text, code, zReason);
+  else snprintf(aText, sizeof aText, "%s%ld", text, code);
   CopyCStringToPascal(aText, out);
 }
 

@@ -36,5 +36,8 @@ void reportFileError(long code, int op, ConstStringPtr name, short vol, long dir
 void fileErrorMessage(short n, ConstStringPtr param);
 void fileInternalMessage(const char *text, long code);  /* text followed by code in decimal */
 void codeMessageText(const char *text, long code, StringPtr out);  /* the same text, built */
+/* The plain reason a result code stands for ("the disk is full"), which the coded messages
+   show after the code; nil for a code without one. */
+const char *fileErrorReason(long code);
 
 #endif

@@ -68,6 +68,7 @@ int writeTextStyle(TextStyle s, short ref);
 /* Bytes, strings and tags */
 int readFileBlock(void *buf, long count, short ref);
 int writeFileBlock(const void *buf, long count, short ref);
+/* The string utilities call these two readPStrFromFile and writePStrToFile. */
 int readPString(StringPtr buf, short ref);          /* buf holds 256 bytes */
 int writePString(ConstStringPtr s, short ref);      /* length byte and characters */
 int writePStringChars(ConstStringPtr s, short ref); /* the characters only */

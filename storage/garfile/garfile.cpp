@@ -206,6 +206,15 @@ static int readCount(int32_t *count, int32_t max, long each, short ref) {
   return 1;
 }
 
+/* A base-size index read from the file for a list of count sizes: it names one of them (0 for
+   an empty list), else the file is damaged. The whole program takes the garment's base as its
+   current size, and the alternate lists' bases are multiplied when the lists are combined. */
+static int readBase(int32_t *base, int32_t count, short ref) {
+  if (!readBELong(base, ref)) return 0;
+  if (*base < 0 || *base >= (count > 0 ? count : 1)) return refuseDamagedGarment();
+  return 1;
+}
+
 static int readArticle(ArticleRec **article, short ref) {
   FileInfo info;
   copyFileInfo((*article)->fileInfo, &info);
@@ -270,7 +279,8 @@ static int readAltList(SizeListRec **slot, uint8_t *told, short ref) {
   if (!readFileByte(&present, ref)) return 0;
   if (present == 0) return 1;
   int32_t count, base;
-  if (!readCount(&count, kMaxSizes, kMinNameBytes + 1, ref) || !readBELong(&base, ref)) return 0;
+  if (!readCount(&count, kMaxSizes, kMinNameBytes + 1, ref) || !readBase(&base, count, ref))
+    return 0;
   SizeListRec *list = newSizeList();
   if (list == nullptr) return 0;
   char *names[kMaxSizes];
@@ -298,7 +308,7 @@ static int readAltList(SizeListRec **slot, uint8_t *told, short ref) {
 
 static int readSizes(GarmentRec **garment, short ref) {
   int32_t count, base;
-  if (!readCount(&count, kMaxSizes, kMinNameBytes, ref) || !readBELong(&base, ref)) return 0;
+  if (!readCount(&count, kMaxSizes, kMinNameBytes, ref) || !readBase(&base, count, ref)) return 0;
   char *names[kMaxSizes];
   int ok = readNameTable(names, count, ref);
   /* The garment takes the names fitted to the size-name limit; every other slot an empty

@@ -22,7 +22,8 @@
  * L quantity, L value3, L flag word (value1), L quantity2 (from 3015, else 0), L pattern id.
  *
  * Counts are checked against the 80 size slots and the bytes left in the file before anything
- * is allocated; a damaged file is refused with a message.
+ * is allocated, and a base size must name one of its list's sizes (0 for an empty list); a
+ * damaged file is refused with a message (a damaged alternate list is left out).
  *
  * Routines return 1 when done and 0 after the failure was shown; the file stays open for the
  * caller to close, and after a failed read the caller disposes of the partly filled garment.

@@ -92,6 +92,8 @@ int readPatDoc(short ref);
 int readPats(short ref);                    /* always 1: a pattern that fails is left out */
 int readObjLists(short ref);
 int readAnnotation(short ref);              /* one record into a new annotation at the head */
+/* One image record into a new image at the head of the image list (*out); 1 or 0. */
+int readImageRecord(short ref, ImageObjRec **out);
 int readSavedStates(short ref);
 int readOutputSettings(short ref);
 int readStateDescs(short ref);

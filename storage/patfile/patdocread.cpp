@@ -54,13 +54,18 @@ static const unsigned char kEmptyStr[] = {0};
 
 static void markIncomplete(void) { (*gCurPatDoc)->readIncomplete = 1; }
 
+void showPatNotRead(void) {
+  errorMessage(kErrPatNotRead, kEmptyStr);
+  markIncomplete();
+}
+
 /* 1 when the mark is where the record of e ends. */
-static bool endsAtEntry(const SectionIndexEntry &e, short ref) {
+bool endsAtEntry(const SectionIndexEntry &e, short ref) {
   long pos = -1;
   return getDocFilePos(ref, &pos) == noErr && pos == (long)e.offset + (long)e.length;
 }
 
-static int seekBehindList(const SectionIndexList *l, short ref) {
+int seekBehindList(const SectionIndexList *l, short ref) {
   if (l->count == 0) return 1;
   const SectionIndexEntry &last = l->entries[l->count - 1];
   return setDocFilePos(ref, (long)last.offset + (long)last.length);
@@ -76,7 +81,7 @@ static int idTakenBeforeHead(int32_t id) {
 }
 
 /* Takes the pattern at the head of the list out and disposes it, with what was noted of it. */
-static void dropHeadPat(void) {
+void dropHeadPat(void) {
   PatRec **p = (*gCurPatDoc)->firstPat;
   (*gCurPatDoc)->firstPat = (*p)->next;
   (*p)->next = nullptr;
@@ -98,8 +103,7 @@ int readPats(short ref) {
       ok = 0;
     }
     if (!ok) {
-      errorMessage(kErrPatNotRead, kEmptyStr);
-      markIncomplete();
+      showPatNotRead();
       continue;
     }
     PatRec **p = (*gCurPatDoc)->firstPat;
@@ -182,7 +186,7 @@ static int readImageFields(ImageObjRec *img, int32_t *ownerId, uint8_t *link, sh
 
 /* One image record at the mark: the new image at the head of the document's list. A picture
    that cannot be loaded leaves the image as a placeholder, which is written back unchanged. */
-static int readImageRecord(short ref, ImageObjRec **out) {
+int readImageRecord(short ref, ImageObjRec **out) {
   ImageObjRec *img = newImageObj();
   if (!img) return 0;
   int32_t ownerId = 0;
@@ -215,7 +219,7 @@ static int readImageRecord(short ref, ImageObjRec **out) {
 }
 
 /* Takes the image at the head of the list out again. */
-static void dropHeadImage(void) {
+void dropHeadImage(void) {
   DocObjLists *lists = *(*gCurPatDoc)->objLists;
   ImageObjRec *img = lists->images;
   lists->images = img->next;
@@ -329,7 +333,7 @@ int readAnnotation(short ref) {
   return 1;
 }
 
-static void dropHeadAnnot(void) {
+void dropHeadAnnot(void) {
   DocObjLists *lists = *(*gCurPatDoc)->objLists;
   AnnotRec *a = lists->annots;
   lists->annots = a->next;
@@ -543,6 +547,16 @@ static void refreshReadPats(PatDoc **doc) {
   if (gViewFlag21) calcAllGrainLines(doc);
 }
 
+int skipPreviewBlock(long version, short ref) {
+  if (version < kVerPreview) return 1;
+  int32_t n;
+  if (!readBELong(&n, ref)) return 0;
+  long left = docFileBytesLeft(ref);
+  if (n < 0 || (left >= 0 && n > left)) return refuseDamagedDoc();
+  long pos = 0;
+  return getDocFilePos(ref, &pos) == noErr && setDocFilePos(ref, pos + n);
+}
+
 int readPatDoc(short ref) {
   PatDoc **doc = gCurPatDoc;
   gGroupIdsPending = 0;
@@ -553,19 +567,7 @@ int readPatDoc(short ref) {
   Str255 text;
   GetIndString(text, 1004, 10);
   openProgressDlog(text, ref, 0);
-  int ok = 1;
-  if (version >= kVerPreview) {
-    int32_t n;
-    long left;
-    ok = readBELong(&n, ref);
-    if (ok) {
-      left = docFileBytesLeft(ref);
-      if (n < 0 || (left >= 0 && n > left)) ok = refuseDamagedDoc();
-    }
-    long pos = 0;
-    if (ok) ok = getDocFilePos(ref, &pos) == noErr && setDocFilePos(ref, pos + n);
-  }
-  ok = ok && readSectionIndex(ref);
+  int ok = skipPreviewBlock(version, ref) && readSectionIndex(ref);
   if (ok) {
     resetPendingLinks();
     ok = readPats(ref) && readObjLists(ref);

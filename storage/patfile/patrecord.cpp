@@ -42,6 +42,7 @@
 #include "storage/patfile/patdocfileInt.h"
 #include "storage/patfile/patedges.h"
 #include "storage/patfile/patpoints.h"
+#include "storage/patfile/pattables.h"
 #include "storage/patfile/pendinglinks.h"
 #include "patmodel/imageobj.h"
 
@@ -568,16 +569,39 @@ int skipEntries(int32_t count, long entryBytes, short ref) {
   return 1;
 }
 
-/* The links are made again from the dependants' own owner references: the entries are read
-   and dropped. */
+/* Reads count entries of one attachment list into deferred list `list`: L id, then the link
+   bytes that are present. */
+int deferEntries(int list, int32_t count, int linkBytes, short ref) {
+  long left = docFileBytesLeft(ref);
+  if (count < 0 || (left >= 0 && (4L + linkBytes) * count > left))
+    return refuse("Damaged pattern: attachment count ", count);
+  for (int32_t i = 0; i < count; i++) {
+    int32_t id;
+    uint8_t bytes[2] = {0, 0};
+    if (!readBELong(&id, ref)) return 0;
+    for (int b = 0; b < linkBytes; b++)
+      if (!readFileByte(&bytes[b], ref)) return 0;
+    if (!addDeferredLink(list, id, bytes[0], bytes[1])) return 0;
+  }
+  return 1;
+}
+
+/* A whole document makes the links again from the dependants' own owner references: the
+   entries are read and dropped. A pattern read through the object tables notes them as
+   deferred links, to read its dependants by id. */
 int readAttachLists(short ref) {
   long ver = gReadFileVersion;
   int32_t copies, annots, images = 0;
   if (!readBELong(&copies, ref) || !readBELong(&annots, ref)) return 0;
   if (ver >= kVerImageAttach && !readBELong(&images, ref)) return 0;
-  long linkByte = ver >= kVerAttachLinkBytes ? 1 : 0;
-  return skipEntries(copies, 4 + linkByte + (ver >= kVerCopyLinkByte2 ? 1 : 0), ref) &&
-         skipEntries(annots, 4 + linkByte, ref) && skipEntries(images, 5, ref);
+  int linkByte = ver >= kVerAttachLinkBytes ? 1 : 0;
+  int copyBytes = linkByte + (ver >= kVerCopyLinkByte2 ? 1 : 0);
+  if (gDeferAttachLists)
+    return deferEntries(kPendingCopies, copies, copyBytes, ref) &&
+           deferEntries(kPendingAnnots, annots, linkByte, ref) &&
+           deferEntries(kPendingImages, images, 1, ref);
+  return skipEntries(copies, 4 + copyBytes, ref) && skipEntries(annots, 4 + linkByte, ref) &&
+         skipEntries(images, 5, ref);
 }
 
 int writeParentLink(PatRec **pat, short ref) {

@@ -49,11 +49,18 @@ int readSplineData(SplineRec *spline, short ref) {
   if (n < 3) return refuse("Damaged spline: node count ", n);
   if (res < 0) return refuse("Damaged spline: resolution ", res);
   if (fixed < 0) return refuse("Damaged spline: point count ", fixed);
-  /* 64-bit sums of 31-bit factors cannot overflow */
-  long m = fixed != 0 ? fixed : (long)(n - 2) * res + 1;
-  long need = 16L * ((n - 1L) + (n + 1L) + m) + 8L * (n + 5L);
+  /* The record holds n - 1 nodes, n + 1 control points and m polyline points of 16 bytes and
+     n + 5 knots of 8: 40 n + 40 + 16 m bytes. Each stored count is checked against the bytes
+     left before it is multiplied: two 31-bit fields multiplied and then scaled by 16 overflow
+     even 64 bits, and a wrapped size would pass the check and reach the allocation. */
   long left = docFileBytesLeft(ref);
-  if (left >= 0 && need > left) return refuse("Damaged spline: too short for its points ", m);
+  if (left >= 0) {
+    if (n > (left - 40 - 16) / 40) return refuse("Damaged spline: too short for its nodes ", n);
+    long room = (left - 40L * n - 40) / 16;  /* polyline points that fit after the rest, >= 1 */
+    if (fixed > room || (fixed == 0 && res > (room - 1) / (n - 2)))
+      return refuse("Damaged spline: too short for its points ", fixed != 0 ? fixed : res);
+  }
+  long m = fixed != 0 ? fixed : (long)(n - 2) * res + 1;
   spline->count = n;
   spline->resolution = res;
   if (!allocSplineArraysPts(spline, fixed)) return 0;  /* gMemFailed is set */

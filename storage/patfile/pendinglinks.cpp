@@ -40,18 +40,25 @@ int growPendingLinks(void) {
   return 1;
 }
 
-void freePendingLinks(void) {
-  for (PendingLinkTable &t : gPendingLinks) {
+void freeLinkTables(PendingLinkTable *tables) {
+  for (int k = 0; k < kPendingTables; k++) {
+    PendingLinkTable &t = tables[k];
     DisposePtr(reinterpret_cast<Ptr>(t.entries));
     t.entries = nullptr;
     t.count = t.room = 0;
   }
 }
 
+void freePendingLinks(void) { freeLinkTables(gPendingLinks); }
+
 int addPendingLink(int table, void *object, int32_t patId, uint8_t linkFlags,
                    uint8_t linkFlags2) {
   if (NEVER(table < 0 || table >= kPendingTables)) return 0;
-  PendingLinkTable *t = &gPendingLinks[table];
+  return appendLinkEntry(&gPendingLinks[table], object, patId, linkFlags, linkFlags2);
+}
+
+int appendLinkEntry(PendingLinkTable *t, void *object, int32_t patId, uint8_t linkFlags,
+                    uint8_t linkFlags2) {
   if (!growTable(t)) return 0;
   t->entries[t->count++] = PendingLinkRec{object, patId, linkFlags, linkFlags2};
   return 1;

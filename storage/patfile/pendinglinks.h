@@ -43,8 +43,14 @@ int growPendingLinks(void);
 /* Frees the three tables' blocks. */
 void freePendingLinks(void);
 
-/* Appends one entry to a table (growing it as needed); 0 (gMemFailed set) when memory is
-   short, with nothing added. */
+/* Appends one entry to t (growing it as needed); 0 (gMemFailed set) when memory is short,
+   with nothing added. The deferred links of pattables.h are kept in tables of this kind. */
+int appendLinkEntry(PendingLinkTable *t, void *object, int32_t patId, uint8_t linkFlags,
+                    uint8_t linkFlags2);
+/* Frees the blocks of the three tables of a set. */
+void freeLinkTables(PendingLinkTable *tables);
+
+/* appendLinkEntry to table `table` of gPendingLinks. */
 int addPendingLink(int table, void *object, int32_t patId, uint8_t linkFlags,
                    uint8_t linkFlags2);
 /* Takes the entries whose object is `object` out of every table (an object read in part and

@@ -23,16 +23,6 @@ class GradedRefresh : public UndoTest {
     EXPECT_EQ(buildGradedBounds(p), 1);
     return p;
   }
-  /* The k-th vertex of every graded outline of pat, highest size first. */
-  static std::vector<VertexRec *> copiesOf(PatRec **pat, int k) {
-    std::vector<VertexRec *> a;
-    for (GradedBoundRec **r = (*pat)->gradedBounds; r; r = (*r)->next) {
-      VertexRec *w = (*r)->outline;
-      for (int i = 0; i < k; i++) w = w->next;
-      a.push_back(w);
-    }
-    return a;
-  }
 };
 
 // Only marked patterns are rebuilt: one with graded outlines follows its moved vertex, an

@@ -23,6 +23,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
@@ -312,6 +313,16 @@ class UndoTest : public uitest::UiTest {
     VertexRec *v = (*pat)->outline;
     while (n-- > 0) v = v->next;
     return v;
+  }
+  /* The k-th outline vertex of every graded outline of pat, highest size first. */
+  static std::vector<VertexRec *> copiesOf(PatRec **pat, int k) {
+    std::vector<VertexRec *> a;
+    for (GradedBoundRec **r = (*pat)->gradedBounds; r; r = (*r)->next) {
+      VertexRec *w = (*r)->outline;
+      for (int i = 0; i < k; i++) w = w->next;
+      a.push_back(w);
+    }
+    return a;
   }
   /* Every outline vertex of pat graded over the sizes (base size 0), one unit a size outward. */
   static void gradeOver(PatRec **pat, const std::vector<const char *> &azSize) {

@@ -21,6 +21,37 @@ HeapEntry entry(double key, int32_t tag) {
   return e;
 }
 
+// The key heap keeps only keys and numbers, but pops in the very order of the record heap,
+// ties included, interleaved pushes and pops too (the vertex reduction's results rest on it).
+TEST(EngineHeap, KeyHeapPopsInTheRecordHeapsOrder) {
+  MinHeap *pRecords = heap_create(0, 0);
+  KeyHeap keys;
+  ASSERT_NE(pRecords, nullptr);
+  ASSERT_EQ(key_heap_init(&keys, 0), 0);
+  srand(5);
+  int32_t tag = 0;
+  for (int round = 0; round < 2000; round++) {
+    if (rand() % 3 != 0 || pRecords->count == 0) {
+      double key = (double)(rand() % 7);  // few distinct keys: many ties
+      HeapEntry e = entry(key, tag);
+      ASSERT_EQ(heap_push(&pRecords, &e), 0);
+      ASSERT_EQ(key_heap_push(&keys, key, tag), 0);
+      tag++;
+    } else {
+      HeapEntry out;
+      heap_pop(&out, pRecords);
+      double key = -1.0;
+      ASSERT_EQ(key_heap_pop(&keys, &key), out.ints[0]) << "round " << round;
+      EXPECT_EQ(key, out.doubles[0]);
+    }
+    ASSERT_EQ(keys.count, pRecords->count);
+  }
+  heap_free(pRecords);
+  key_heap_free(&keys);
+  EXPECT_EQ(keys.count, 0);
+  EXPECT_EQ(keys.slots, nullptr);
+}
+
 TEST(EngineHeap, PopsComeOutInKeyOrderAndEqualKeysKeepTheirOrder) {
   MinHeap *pHeap = heap_create(2, 0);
   ASSERT_NE(pHeap, nullptr);

@@ -921,3 +921,98 @@ TEST_F(Anneal, StoredMarkerAnnealsFromStageTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A marker whose stored lengths lie above its outlines' own extent (the placement measures
+// them on approximated outlines): a compaction that cannot get the outlines any shorter must
+// hand back the marker as it was, not a layout that is shorter than the stored lengths but
+// longer than the outlines were. Six squares in a column against the left edge cannot get
+// shorter; a single compaction and passes in time are both asked.
+class AnnealStoredAboveExtent : public Anneal {};
+
+TEST_F(AnnealStoredAboveExtent, CompactionNeverHandsBackALongerLayout) {
+  g_surface_box = SurfaceBox{0.0, 0.0, 10.0, 80.0, 80000.0};
+  g_surface_width = 80.0;
+  make(std::vector<std::vector<double>>(6, rect(0, 0, 10, 10)));
+  for (int32_t e = 1; e <= 6; e++) put(e, 0.0, 12.0 * (e - 1));
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  const double extent = length();
+  std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+  for (int32_t in_time = 0; in_time < 2; in_time++) {
+    rand_seed(4711);
+    double l1 = extent + 0.5, l2 = extent + 0.5;
+    int32_t changed = -1;
+    if (in_time) {
+      timers_set_clocks(ticking_clock, nullptr);
+      ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 400.0 / 60000.0, nullptr, &changed), 0);
+      timers_set_clocks(nullptr, nullptr);
+      EXPECT_EQ(changed, 0);
+    } else {
+      ASSERT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+    }
+    EXPECT_EQ(l1, extent + 0.5) << in_time;
+    EXPECT_EQ(l2, extent + 0.5) << in_time;
+    EXPECT_LE(length(), extent) << in_time;
+    EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0) << in_time;
+  }
+}
+
+// The named pieces of the move generator: one move-kind class, the axes a pattern-matching
+// entry binds, and the cost state saved before a move and given back by its undo.
+TEST_F(Anneal, MoveHelpersClassAxesAndCostState) {
+  int32_t cls = -1;
+  EXPECT_EQ(sa_instance_class(1, &cls), 0);
+  EXPECT_EQ(cls, 0);
+
+  struct Case {
+    int32_t type;
+    double direction;
+    int32_t x, y;
+  } cases[] = {
+      {1, 0.0, 1, 0},         {2, M_PI, 1, 0},        {4, M_PI / 2, 0, 1},
+      {8, 3 * M_PI / 2, 0, 1}, {1, 0.3, 1, 1},         {16, 0.3, 0, 0},
+      {256, 0.0, 0, 0},        {512, M_PI / 2, 0, 0},
+  };
+  for (const Case &c : cases) {
+    StencilRelation r = {};
+    r.type = c.type;
+    r.direction = c.direction;
+    int32_t x = -1, y = -1;
+    EXPECT_EQ(pattern_constraint_axes(&r, &x, &y), 0);
+    EXPECT_EQ(x, c.x) << c.type << " " << c.direction;
+    EXPECT_EQ(y, c.y) << c.type << " " << c.direction;
+  }
+
+  // Two overlapping squares: the saved state comes back whole after the pair lists changed.
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  put(1, 0.0, 0.0);
+  put(2, 5.0, 0.0);
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= 2; i++) {
+    c->pos_x[i] = plaz.position[2 * i];
+    c->pos_y[i] = plaz.position[2 * i + 1];
+    ASSERT_EQ(sa_load_outlines(i, i), 0);
+  }
+  ASSERT_EQ(sa_compute_cost(c, &g_sa.cost, 0), 0);
+  const double cost = g_sa.cost, overlap = g_sa.overlap;
+  ASSERT_NEAR(overlap, 50.0, 1e-9);
+  ASSERT_EQ(c->pair_count[1], 1);
+  MoveRec m = {1, -20.0, 0.0, 0.0};
+  EXPECT_EQ(sa_save_cost_state(g_sa.cost, &m, 1), 0);
+  sa_update_cost(&g_sa.cost, 1, 1, 0);  // instance 1 taken out of the cost
+  EXPECT_EQ(c->pair_count[1], 0);
+  EXPECT_EQ(c->pair_count[2], 0);
+  double restored = 0.0;
+  EXPECT_EQ(sa_restore_cost_state(&restored, &m, 1), 0);
+  EXPECT_EQ(restored, cost);
+  EXPECT_EQ(g_sa.overlap, overlap);
+  ASSERT_EQ(c->pair_count[1], 1);
+  ASSERT_EQ(c->pair_count[2], 1);
+  EXPECT_EQ(c->pair_partner[1][0], 2);
+  EXPECT_EQ(c->pair_partner[2][0], 1);
+  EXPECT_NEAR(c->pair_overlap[1][0], 50.0, 1e-9);
+}
+
+}  // namespace

@@ -109,7 +109,8 @@ TEST(EventScript, FaultyLinesAreToldWithTheirNumberAndSkipped) {
   EXPECT_EQ(a[0].where.h, 7);
 }
 
-TEST(EventScript, ADropQueuesThePathAndAnOpenDocumentsRequest) {
+// A drop is told apart from the command line's open request by its message.
+TEST(EventScript, ADropQueuesThePathAndADropEvent) {
   displayStart();
   if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
   FlushEvents(everyEvent, 0);
@@ -118,9 +119,18 @@ TEST(EventScript, ADropQueuesThePathAndAnOpenDocumentsRequest) {
   displayRunScript(writeScript("drop /tmp/a b.PAT\n").c_str());
   std::vector<EventRecord> a = drain();
   ASSERT_EQ(a.size(), 1u);
-  EXPECT_EQ(a[0].message, (uint32_t)kAEOpenDocuments);
+  EXPECT_EQ(a[0].what, kHighLevelEvent);
+  EXPECT_EQ(a[0].message, (uint32_t)kDropFilesMsg);
+  EXPECT_EQ(displayDroppedFileCount(), 1);
   ASSERT_TRUE(displayNextDroppedFile(z, sizeof z));
   EXPECT_STREQ(z, "/tmp/a b.PAT");
+  EXPECT_EQ(displayDroppedFileCount(), 0);
+  const char *azLaunch[] = {"/tmp/c.GAR"};
+  displayDropFiles(1, azLaunch);
+  a = drain();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].message, (uint32_t)kAEOpenDocuments);
+  while (displayNextDroppedFile(z, sizeof z)) {}
 }
 
 } // namespace

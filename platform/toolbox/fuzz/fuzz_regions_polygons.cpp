@@ -1,12 +1,24 @@
 // fuzz_regions_polygons.cpp: a little program of region and polygon calls, one opcode byte and
-// its operands at a time, drawn into a 48 x 64 world. Four region slots and one polygon slot;
-// coordinates are 16-bit, so the program reaches the clamping at +-32767 and pens far larger
-// than the world.
+// its operands at a time, drawn into a 48 x 64 world. Four region slots and one polygon slot.
+// Rectangles, offsets, insets and pens take 16-bit values, so the program reaches the clamping
+// at +-32767 and pens far larger than the world. The points of traced outlines and polygons are
+// folded into +-kTraceRange (small values stay as they are): a region is as many bands as its
+// outline is rows tall, and outlines 65,536 rows tall made an input cost seconds, where the
+// fuzzer must run hundreds a second to find anything.
 #include "platform/base/fuzz_input.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/fuzz/fuzz_world.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/regions.h"
+
+namespace {
+constexpr int kTraceRange = 256;  /* a power of two, some five worlds wide */
+
+short tracedCoordinate(FuzzInput &in) {
+  int v = (uint16_t)in.s16() & (2 * kTraceRange - 1);
+  return (short)(v >= kTraceRange ? v - 2 * kTraceRange : v);
+}
+}  // namespace
 
 int fuzz_regions_polygons(const uint8_t *data, size_t size) {
   long before = tbMemLiveBlocks();
@@ -23,14 +35,18 @@ int fuzz_regions_polygons(const uint8_t *data, size_t size) {
       *x = in.s16();
       *y = in.s16();
     };
+    auto tracedPair = [&in](short *x, short *y) {
+      *x = tracedCoordinate(in);
+      *y = tracedCoordinate(in);
+    };
     auto lineTo = [&] {
       short h, v;
-      pair(&h, &v);
+      tracedPair(&h, &v);
       LineTo(h, v);
     };
     auto moveTo = [&] {
       short h, v;
-      pair(&h, &v);
+      tracedPair(&h, &v);
       MoveTo(h, v);
     };
     for (int step = 0; world.ok() && !in.empty() && step < 256; step++) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/startrec.h"
 #include "tools/rescomp/rescomp.h"
 
 namespace {
@@ -203,6 +204,67 @@ TEST_F(ResourceTest, DamagedStringsGiveEmptyTextOrNil) {
     EXPECT_EQ(ResError(), mapReadErr);
   }
   CloseResFile(refNum);
+}
+
+
+// The start record: a record of another size or version starts nothing; a started layer runs
+// its resource-type procedure once per load of a listed type (the loaded handle is kept, so a
+// second GetResource does not run it again) and keeps its command line; stopping undoes both.
+std::vector<short> gaResTypeCalls;
+long recordResType(short index, Ptr data, long size) {
+  gaResTypeCalls.push_back(index);
+  if (size >= 1) data[0] = 'X';
+  return 1;
+}
+long exchangeNothing(short, uint32_t, void *, Handle, ResType, const void *, long *) { return 0; }
+
+TEST_F(ResourceTest, StartRecordRunsTheResourceTypeProcedureOnLoad) {
+  StartRec rec = {};
+  rec.recSize = sizeof rec;
+  rec.version = kStartRecVersion;
+  initStartHooks(&rec);
+  EXPECT_EQ(rec.identityHook(&rec), &rec);
+  rec.layerCallback = exchangeNothing;
+  rec.resTypeCallback = recordResType;
+  rec.resTypes[0] = FOUR_CC('H', 'E', 'X', '#');
+  rec.resTypes[1] = FOUR_CC('A', 'L', 'R', 'T');
+  rec.cmdLine = "a.PAT b.GAR";
+  StartRec wrong = rec;
+  wrong.version = 0x0102;
+  EXPECT_EQ(tbStartLayer(&wrong), 0);
+  wrong = rec;
+  wrong.recSize = 12;
+  EXPECT_EQ(tbStartLayer(&wrong), 0);
+  EXPECT_EQ(tbStartLayer(nullptr), 0);
+  EXPECT_FALSE(tbLayerStarted());
+  ASSERT_EQ(tbStartLayer(&rec), 1);
+  EXPECT_STREQ(tbCmdLine(), "a.PAT b.GAR");
+  EXPECT_EQ(tbScrapExchange(), exchangeNothing);
+
+  short refNum = 0;
+  ASSERT_EQ(OpenResFilePath(saveTemp(compile("'ALRT' 500 { hex \"0102\" }\n"
+                                             "'DLOG' 501 { hex \"0304\" }"),
+                                     "start.rsrc")
+                                .c_str(),
+                            &refNum),
+            noErr);
+  gaResTypeCalls.clear();
+  Handle h = GetResource(FOUR_CC('A', 'L', 'R', 'T'), 500);
+  ASSERT_TRUE(h);
+  EXPECT_EQ((*h)[0], 'X');  // the procedure saw the resource's own bytes
+  EXPECT_EQ(GetResource(FOUR_CC('A', 'L', 'R', 'T'), 500), h);
+  Handle d = GetResource(FOUR_CC('D', 'L', 'O', 'G'), 501);  // not listed
+  ASSERT_TRUE(d);
+  EXPECT_EQ((*d)[0], 3);
+  EXPECT_EQ(gaResTypeCalls, (std::vector<short>{1}));
+  CloseResFile(refNum);
+
+  clearStartHooks();
+  EXPECT_EQ(tbIdentityHook(), nullptr);
+  tbStopLayer();
+  EXPECT_FALSE(tbLayerStarted());
+  EXPECT_STREQ(tbCmdLine(), "");
+  EXPECT_EQ(tbScrapExchange(), nullptr);
 }
 
 } // namespace

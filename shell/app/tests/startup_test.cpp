@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -103,6 +104,29 @@ TEST(OpenFileByPath, QuotesAndNamesDecideWhatTheFileCommandsGet) {
   }
   gDocCmdHooks = saved;
   gFileDialogProc = runFileDialog;
+}
+
+// The start record's pieces: the command line joins the arguments and leaves out whole the one
+// that does not fit; the resource-type procedure brings a 'HEX#' count to host order and leaves
+// the character tables as they are.
+TEST(StartRecord, CommandLineAndResourceTypes) {
+  char *argv[] = {(char *)"design", (char *)"a.PAT", (char *)"/x/b.GAR", (char *)"c.PAT"};
+  char line[16];
+  joinCmdLine(4, argv, line, sizeof line);
+  EXPECT_STREQ(line, "a.PAT /x/b.GAR");  // " c.PAT" would need 21 bytes
+  joinCmdLine(1, argv, line, sizeof line);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(getResTypeCallback(), resTypeCallback);
+  char hex[] = {0x01, 0x02, 0x7F};
+  EXPECT_EQ(resTypeCallback(1, hex, 3), 1);  // 'HEX#'
+  uint16_t count;
+  memcpy(&count, hex, 2);
+  EXPECT_EQ(count, 0x0102);
+  EXPECT_EQ(hex[2], 0x7F);
+  char map[] = {0x01, 0x02};
+  EXPECT_EQ(resTypeCallback(8, map, 2), 1);  // 'MAPC'
+  EXPECT_EQ(map[0], 0x01);
+  EXPECT_EQ(resTypeCallback(9, map, 2), 0);
 }
 
 } // namespace

@@ -254,27 +254,27 @@ TEST_F(ZoomTest, RawInputBecomesZoomKeys) {
   settle();
   st()->tool = 0;
   Point where = global(window_, 300, 250);
-  EXPECT_TRUE(viewRawInput(kRawWheel, where, 1));
+  EXPECT_TRUE(docWndProc(kRawWheel, where, 1));
   EXPECT_EQ(gWheelPoint.h, 300);
   EXPECT_EQ(gWheelPoint.v, 250);
   EventRecord e;
   ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
   EXPECT_EQ(e.message & 0xFFFF, (uint32_t)kWheelInKeyMsg);
-  viewRawInput(kRawWheel, where, -3);
+  docWndProc(kRawWheel, where, -3);
   ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
   EXPECT_EQ(e.message & 0xFFFF, (uint32_t)kWheelOutKeyMsg);
-  viewRawInput(kRawMiddleDown, where, 0);
+  docWndProc(kRawMiddleDown, where, 0);
   ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
   EXPECT_EQ(e.message & 0xFFFF, (uint32_t)kZoomKeyMsg);
-  EXPECT_TRUE(viewRawInput(kRawSpaceClick, where, 0));
+  EXPECT_TRUE(docWndProc(kRawSpaceClick, where, 0));
   ASSERT_TRUE(GetNextEvent(keyDownMask, &e));
   EXPECT_EQ(e.message & 0xFFFF, (uint32_t)kPanKeyMsg);
   /* With tool 8 the wheel and the pan do nothing; the middle button still works. */
   st()->tool = kNoWheelTool;
-  viewRawInput(kRawWheel, where, 1);
-  EXPECT_FALSE(viewRawInput(kRawSpaceClick, where, 0));
+  docWndProc(kRawWheel, where, 1);
+  EXPECT_FALSE(docWndProc(kRawSpaceClick, where, 0));
   EXPECT_FALSE(EventAvail(keyDownMask, &e));
-  viewRawInput(kRawMiddleDown, where, 0);
+  docWndProc(kRawMiddleDown, where, 0);
   EXPECT_TRUE(GetNextEvent(keyDownMask, &e));
 }
 
@@ -336,6 +336,49 @@ TEST_F(ZoomTest, HandPanTogglesTheSavedSnapMode) {
   st()->snapMode = 5;
   rubberBandFromMouse();
   EXPECT_EQ(st()->snapMode, 3);
+}
+
+// The space bar: its first press saves the snap mode and a second report while it is held does
+// not save again; a press with it held pans, and its repeats are swallowed until the release,
+// which arms it again. The wheel keeps its screen point beside the window point.
+TEST_F(ZoomTest, SpaceBarArmsPansAndReArmsOnRelease) {
+  SelectWindow(window_);
+  settle();
+  st()->tool = 0;
+  gSpaceArmed = 1;
+  gSpacePanning = 0;
+  SetRawInputProc(docWndProc);
+  const Point where = global(window_, 300, 250);
+  const uint32_t space = (0x31u << 8) | ' ';
+  st()->snapMode = 3;
+  headlessPostEvent(keyDown, space, where, 0);  // reports the press as raw input
+  EXPECT_EQ(gSpaceArmed, 0);
+  EXPECT_EQ(st()->savedSnapMode, 3);
+  st()->snapMode = 6;
+  docWndProc(kRawSpaceDown, where, 0);
+  EXPECT_EQ(st()->savedSnapMode, 3) << "saved again while the bar is held";
+  FlushEvents(everyEvent, 0);
+  EXPECT_TRUE(docWndProc(kRawSpaceClick, where, 0));
+  EXPECT_EQ(gSpacePanning, 1);
+  FlushEvents(everyEvent, 0);
+  EventRecord repeat{autoKey, space, TickCount(), where, 0};
+  EXPECT_EQ(viewKeyDown(&repeat), 1);
+  EventRecord up{keyUp, space, TickCount(), where, 0};
+  viewKeyUp(&up);  // the key map still has the bar down
+  EXPECT_EQ(gSpaceArmed, 0);
+  headlessPostEvent(keyUp, space, where, 0);
+  FlushEvents(everyEvent, 0);
+  viewKeyUp(&up);
+  EXPECT_EQ(gSpaceArmed, 1);
+  EXPECT_EQ(gSpacePanning, 0);
+  EXPECT_EQ(viewKeyDown(&repeat), 0);
+  SetRawInputProc(nullptr);
+
+  EXPECT_TRUE(docWndProc(kRawWheel, where, 1));
+  EXPECT_EQ(gWheelScreenPoint.h, where.h);
+  EXPECT_EQ(gWheelScreenPoint.v, where.v);
+  EXPECT_EQ(gWheelPoint.h, 300);
+  FlushEvents(everyEvent, 0);
 }
 
 } // namespace

@@ -286,10 +286,10 @@ TEST(FileErrors, ResultCodesMapToTheirMessages) {
       {wrPermErr, kFileOpWrite, 8, ""},   {fLckdErr, kFileOpOpen, 8, ""},
       {permErr, kFileOpOpen, 40, ""},     {opWrErr, kFileOpOpen, 40, ""},
       {wPrErr, kFileOpWrite, 7, ""},      {nsvErr, kFileOpRead, 12, ""},
-      {dskFulErr, kFileOpWrite, 6, ""},   {ioErr, kFileOpOpen, -1, "Open File Error: -36"},
-      {ioErr, kFileOpWrite, 9, "Write Error: -36"}, {eofErr, kFileOpRead, 10, "Read Error: -39"},
-      {ioErr, kFileOpClose, -1, "Close File Error: -36"},
-      {ioErr, kFileOpFlushVol, -1, "Flush Volume Error: -36"},
+      {dskFulErr, kFileOpWrite, 6, ""},   {ioErr, kFileOpOpen, -1, "Open File Error: -36 (the disk could not be read or written)"},
+      {ioErr, kFileOpWrite, 9, "Write Error: -36 (the disk could not be read or written)"}, {eofErr, kFileOpRead, 10, "Read Error: -39 (the file ends too soon: it is empty or cut short)"},
+      {ioErr, kFileOpClose, -1, "Close File Error: -36 (the disk could not be read or written)"},
+      {ioErr, kFileOpFlushVol, -1, "Flush Volume Error: -36 (the disk could not be read or written)"},
   };
   Str255 name;
   CopyCStringToPascal("BLOUSE.PAT", name);

@@ -289,6 +289,11 @@ TEST_F(GarFile, ForeignOldNewAndDamagedFilesAreRefusedWithAMessage) {
   ASSERT_EQ(manySizes[sizesAt + 3], 2);
   manySizes[sizesAt + 3] = 81;
   cases.push_back({"81 sizes", manySizes});
+  for (int32_t base : {-5, 2, 0x7fffffff}) {
+    Bytes badBase = good;
+    for (int k = 0; k < 4; k++) badBase[sizesAt + 4 + k] = (unsigned char)((uint32_t)base >> (24 - 8 * k));
+    cases.push_back({"a base size outside the two sizes", badBase});
+  }
   cases.push_back({"a file cut short", Bytes(good.begin(), good.end() - 3)});
   for (const Case &c : cases) {
     freshGarment();
@@ -305,6 +310,34 @@ TEST_F(GarFile, ForeignOldNewAndDamagedFilesAreRefusedWithAMessage) {
   EXPECT_EQ(gLastMessage, kMsgNotGarFile);
   freshGarment();
   EXPECT_EQ(read(good, &converted), 1) << "the unaltered file reads";
+}
+
+TEST_F(GarFile, AnAlternateListWithABaseOutsideItsSizesIsLeftOut) {
+  /* Both alternate lists present: list 1 valid, list 2 with the given base. */
+  auto withAltBase = [](int32_t base2) {
+    Bytes b = encodeGarment(3134, {}, {"36", "38"}, 1);
+    Enc own;
+    own.fileRef("STYLE 7.GAR", 0, 0, "", 0);
+    b.resize(b.size() - own.b.size() - 1);  /* the second list's absence byte and the reference */
+    Enc e;
+    e.b = b;
+    e.u8(1); e.be32(3); e.be32(base2); e.name("R"); e.name("T"); e.name("L"); e.u8(1); e.u8(1); e.u8(1);
+    e.b.insert(e.b.end(), own.b.begin(), own.b.end());
+    return e.b;
+  };
+  int converted = 0;
+  ASSERT_EQ(read(withAltBase(2), &converted), 1);
+  ASSERT_NE((*gCurGarment)->altSizes2, nullptr) << "the encoder's list reads";
+  EXPECT_EQ((*gCurGarment)->altSizes2->baseSize, 2);
+  for (int32_t base : {3, -1, 0x7fffffff}) {
+    freshGarment();
+    alertLogClear();
+    clearMessageLog();
+    ASSERT_EQ(read(withAltBase(base), &converted), 1) << "an alternate list does not decide the read";
+    EXPECT_EQ((*gCurGarment)->altSizes2, nullptr) << "base " << base;
+    EXPECT_GE(alertLogCount() + gMessageCount, 1) << "base " << base << " is said";
+    EXPECT_EQ((*gCurGarment)->baseSize, 1);
+  }
 }
 
 TEST_F(GarFile, EveryFailedWriteFailsTheWrite) {

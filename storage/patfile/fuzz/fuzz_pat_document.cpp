@@ -2,7 +2,9 @@
 // annotation records, saved states, settings, trailer) read from a memory stream into a new
 // document. A refused file must leave nothing behind once the document is disposed; an
 // accepted one must be a consistent document that writes, reads back and writes the same
-// bytes again.
+// bytes again. The same bytes are then read through the object tables: every pattern of the
+// table (the first few), and some patterns by id with their deferred copies, annotations and
+// images, each into a new document that must be consistent and leave nothing behind.
 #include <cstdlib>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/patfile/patdocfile.h"
+#include "storage/patfile/pattables.h"
+#include "storage/patfile/pendinglinks.h"
 
 namespace {
 
@@ -52,6 +56,42 @@ std::vector<uint8_t> writeCurrent(bool *ok) {
   return out;
 }
 
+/* Reads through the object tables of the bytes, when they open. */
+void readByTables(const uint8_t *data, size_t size) {
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, data, (long)size);
+  if (!ref) return;
+  if (readPatObjTables(ref)) {
+    PatDoc **doc = newPatDoc();
+    if (doc) {
+      gCurPatDoc = doc;
+      readAllTablePats(ref);
+      resolveDeferredLinks(nullptr, ref);
+      if (!checkPatDoc(doc)) std::abort();
+      disposePatDoc(doc);
+    }
+    const SectionIndexList &pats = gPatObjTables[kIndexPats];
+    for (int i = 0; i < 2 * pats.count && i < 6; i++) {
+      doc = newPatDoc();
+      if (!doc) break;
+      gCurPatDoc = doc;
+      int32_t id = pats.entries[i / 2].id;
+      if (readTablePatById(id, (Boolean)(i & 1), ref) == 1)
+        resolveDeferredLinks((*doc)->firstPat, ref);
+      /* ids the tables may not hold, and the objects alone */
+      readTableAnnotById(id, ref);
+      readTableImageById(id, ref);
+      resolveDeferredLinks(nullptr, ref);
+      if (!checkPatDoc(doc)) std::abort();
+      disposePatDoc(doc);
+    }
+  }
+  freePatObjTables();
+  freePendingLinks();
+  closeDocFile(ref, 0);
+  memStreamFree(&mem);
+}
+
 }  // namespace
 
 int fuzz_pat_document(const uint8_t *data, size_t size) {
@@ -63,6 +103,7 @@ int fuzz_pat_document(const uint8_t *data, size_t size) {
        toolbox's default port, made on the first use of a region. */
     PatDoc **d = readBytes(data, 0);
     (void)d;
+    internalMessageC("");
     RgnHandle r = NewRgn();
     OpenRgn();
     CloseRgn(r);
@@ -87,6 +128,7 @@ int fuzz_pat_document(const uint8_t *data, size_t size) {
     gCurPatDoc = doc;
     disposePatDoc(doc);
   }
+  readByTables(data, size);
   gCurPatDoc = cur;
   gMemFailed = 0;
   alertLogClear();

@@ -1,0 +1,238 @@
+/*
+ * importsummary.cpp: the command line import (see importsummary.h).
+ */
+#include "design/exchange/importsummary.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "design/exchange/aamaformat.h"
+#include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxfmodel.h"
+#include "design/exchange/importcmds.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/windowinfo.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/osdialogs.h"
+#include "shell/app/init.h"
+#include "shell/app/startup.h"
+#include "shell/windows/docwindows.h"
+#include "storage/commands/doccommands.h"
+#include "storage/commands/dxfcmds.h"
+#include "storage/commands/filedialogs.h"
+#include "storage/files/fileerrors.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: design --import FILE [--plain] [--print-summary] [--out DOC.PAT]\n";
+
+struct ImportArgs {
+  const char *file = nullptr;
+  const char *out = nullptr;
+  bool plain = false;
+  bool summary = false;
+};
+
+/* 0 when the arguments after --import are sound. */
+int parseArgs(int argc, char **argv, ImportArgs *a) {
+  for (int i = 2; i < argc; i++) {
+    const char *z = argv[i];
+    if (strcmp(z, "--plain") == 0) a->plain = true;
+    else if (strcmp(z, "--print-summary") == 0) a->summary = true;
+    else if (strcmp(z, "--out") == 0) {
+      if (++i >= argc || a->out) return 1;
+      a->out = argv[i];
+    } else if (z[0] == '-' && z[1] == '-') return 1;
+    else if (a->file) return 1;
+    else a->file = z;
+  }
+  return a->file && a->file[0] ? 0 : 1;
+}
+
+/* A file path as the file layer's name, volume and directory; 0 when its folder is not there
+   (or the name is too long for the file layer). */
+OSErr splitPath(const char *path, Str255 name, short *vol, long *dirID) {
+  std::string p = path;
+  size_t slash = p.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+  std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (leaf.empty() || leaf.size() > 255) return bdNamErr;
+  CopyCStringToPascal(leaf.c_str(), name);
+  int16_t v = 0;
+  int32_t d = 0;
+  OSErr err = PathToDirID(folder.c_str(), &v, &d);
+  *vol = v;
+  *dirID = d;
+  return err;
+}
+
+/* What the save dialog of the run answers: the --out file. */
+const char *sOutPath = nullptr;
+int answerOutPath(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
+  short vol = 0;
+  long dirID = 0;
+  if (!sOutPath || splitPath(sOutPath, reply->name, &vol, &dirID) != noErr) return 0;
+  reply->vol = vol;
+  reply->dirID = (int32_t)dirID;
+  reply->good = 1;
+  return 1;
+}
+
+std::string pstr(const unsigned char *s) { return std::string((const char *)s + 1, s[0]); }
+
+/* The whole text of a message of the log, as the alert showed it. */
+std::string messageText(const AlertLogRec &rec) {
+  std::string param = pstr(rec.text);
+  if (rec.kind == kAlertLogInternal) return param;
+  Str255 entry;
+  entry[0] = 0;
+  if (rec.entry > 0) GetIndString(entry, kErrorStrList, rec.entry);
+  std::string text = pstr(entry);
+  size_t at = text.find("^0");
+  if (at != std::string::npos) return text.replace(at, 2, param);
+  if (text.empty()) return param;
+  return param.empty() ? text : text + " " + param;
+}
+
+std::string jsonString(const std::string &s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += (char)c;
+    } else if (c < 0x20 || c >= 0x7f) {
+      char z[8];
+      snprintf(z, sizeof z, "\\u%04x", c);
+      out += z;
+    } else {
+      out += (char)c;
+    }
+  }
+  return out + "\"";
+}
+
+/* The value of the last UNITS header text: "metric", "english", or "" when there is none. */
+const char *modelUnits(const DxfModel *model) {
+  const char *units = nullptr;
+  for (int32_t i = 0; i < model->headerTexts.count; i++) {
+    const char *value = nullptr;
+    const DxfText *t = dxfAt<DxfText>(model->headerTexts, i);
+    if (t->string && dxfHeaderKey(t->string, &value) == kDxfHeaderUnits) units = value;
+  }
+  if (!units) return "";
+  return dxfUnitsMetric(units) ? "metric" : "english";
+}
+
+long docPatternCount(void) {
+  long n = 0;
+  if (gCurPatDoc)
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+  return n;
+}
+
+/* The headless start-up of the program, without the event loop and without the single
+   instance: the resource file, the frame, the toolbox and the application. */
+int startHeadless(void) {
+  if (!getcwd(gStartDir, sizeof gStartDir)) gStartDir[0] = 0;
+  OpenAppResFile("design.rsrc", nullptr);
+  if (!registerWindowClasses(0x1000) || !initInstance()) return 0;
+  initToolbox();
+  if (!initApplication()) return 0;
+  dismissSplash();
+  return 1;
+}
+
+}  // namespace
+
+int beginImportCommandLine(int argc, char **argv) {
+  if (argc < 2 || strcmp(argv[1], "--import") != 0) return 0;
+  setenv("VESTAMO_DISPLAY", "headless", 1);
+  unsetenv("VESTAMO_EVENT_SCRIPT");
+  return 1;
+}
+
+int runImportCommandLine(int argc, char **argv) {
+  ImportArgs args;
+  if (parseArgs(argc, argv, &args)) {
+    fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!startHeadless()) {
+    fputs("design: the program could not start\n", stderr);
+    return 1;
+  }
+  alertLogClear();
+  long nShown = 0;
+  auto flushAlerts = [&nShown](void) {
+    for (; nShown < alertLogCount(); nShown++) {
+      AlertLogRec rec;
+      if (alertLogGet(nShown, &rec))
+        fprintf(stderr, "%s%s\n", rec.kind == kAlertLogInternal ? "Internal Message: " : "",
+                messageText(rec).c_str());
+    }
+  };
+  auto refuse = [&](void) {
+    flushAlerts();
+    AlertLogRec first;
+    std::string text = "The file was not imported.";
+    short entry = 0;
+    if (alertLogCount() > 0 && alertLogGet(0, &first)) {
+      text = messageText(first);
+      entry = first.kind == kAlertLogInternal ? 0 : first.entry;
+    }
+    if (args.summary) printf("{\"refused\":%d,\"text\":%s}\n", (int)entry, jsonString(text).c_str());
+    fflush(stdout);
+    return 1;
+  };
+
+  if (!newUntitledPWindow()) return refuse();
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  OSErr err = splitPath(args.file, name, &vol, &dirID);
+  if (err != noErr) {
+    /* The file layer's messages for a name it cannot take or a folder that is not there. */
+    Str255 param;
+    CopyCStringToPascal(args.file, param);
+    fileErrorMessage(err == bdNamErr ? kErrFileNotFound : kErrFolderNotFound, param);
+    return refuse();
+  }
+  gDxfPlainImport = args.plain ? 1 : 0;
+  if (!importDxfFile(name, vol, dirID, 1)) {
+    reportMemFailure(0);
+    return refuse();
+  }
+  /* What the reader found, before the finishing releases the model. */
+  const DxfModel *model = gDxfModel;
+  std::string summary = std::string("{\"mode\":\"") + (args.plain ? "plain" : "aama") +
+                        "\",\"units\":\"" + (model ? modelUnits(model) : "") + "\",\"blocks\":" +
+                        std::to_string(model ? model->blocks.count : 0) + ",\"inserts\":" +
+                        std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
+  for (long i = 0; i < dxfMessageCodeCount(); i++)
+    summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
+  summary += "]";
+  finishDxfImportRun(vol, dirID);
+  summary += ",\"patterns\":" + std::to_string(docPatternCount()) + "}";
+  if (args.out) {
+    alertLogClear();
+    nShown = 0;
+    sOutPath = args.out;
+    gFileDialogProc = answerOutPath;
+    if (!saveAsPatternCmd(gCurPatWindow)) return refuse();
+  }
+  flushAlerts();
+  if (args.summary) printf("%s\n", summary.c_str());
+  fflush(stdout);
+  return 0;
+}

@@ -1,0 +1,32 @@
+/*
+ * importsummary.h: `design --import FILE [--plain] [--print-summary] [--out DOC.PAT]`, one
+ * exchange file imported from the command line without a person at the screen.
+ *
+ * The run takes the program's ordinary start-up on the headless display (the resource file,
+ * the preferences of the XDG_* folders) but never hands over to a design that already runs,
+ * makes a new pattern document, imports the file by the road of File > Import (importDxfFile,
+ * then the finishing hooks), saves the document to --out by the road of Save As, and ends.
+ * Alerts go to standard error; questions take the button that changes nothing.
+ *
+ * With --print-summary it prints one JSON line: when the file was taken
+ *   {"mode":"aama"|"plain","units":"metric"|"english"|"","blocks":N,"inserts":N,
+ *    "messages":[codes],"patterns":N}
+ * (units from the last UNITS header text, "" without one; messages: the reader's message codes
+ * in order; patterns: those of the document afterwards), and when it was refused
+ *   {"refused":ENTRY,"text":"..."}
+ * with the first message shown: its entry of the error list, 0 for an internal message.
+ *
+ * Exit codes: 0 taken (and saved when asked), 1 refused or not saved, 2 a usage error.
+ *
+ * Owns nothing past the run.
+ */
+#ifndef VESTAMO_DESIGN_EXCHANGE_IMPORTSUMMARY_H
+#define VESTAMO_DESIGN_EXCHANGE_IMPORTSUMMARY_H
+
+/* 1 when the command line asks for the import run (its first argument is --import); the
+   headless display is then chosen, before the display starts. */
+int beginImportCommandLine(int argc, char **argv);
+/* The run itself, after the program's services are installed; the exit code. */
+int runImportCommandLine(int argc, char **argv);
+
+#endif

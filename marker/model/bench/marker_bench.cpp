@@ -1,0 +1,118 @@
+/*
+ * marker_bench.cpp: the piece polygon of a large splined outline, the outline record of such a
+ * piece with a spacing buffer, and one ray probe against a large polygon.
+ */
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geometry/bound.h"
+#include "geometry/edge.h"
+#include "geometry/spline.h"
+#include "marker/model/outlinebuild.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/pieceoutline.h"
+#include "patmodel/pattern.h"
+#include "marker/model/rayprobe.h"
+#include "platform/toolbox/memory.h"
+
+namespace {
+
+/* A 300-vertex outline round an ellipse (radii grown by grow), every tenth edge a spline of 40
+   nodes. */
+VertexRec *bigRing(double grow = 0) {
+  const int n = 300;
+  std::vector<DPoint> pts;
+  for (int k = 0; k < n; k++) {
+    const double a = 2 * M_PI * k / n;
+    pts.push_back(makeDPt(1000 + (800 + grow) * cos(a), 1000 + (600 + grow) * sin(a)));
+  }
+  Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+  memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+  VertexRec *ring = makeBoundFromPts(nullptr, n, h);
+  DisposeHandle(h);
+  VertexRec *v = ring;
+  for (int k = 0; k < n; k++, v = v->next) {
+    v->auxShort = (int16_t)k;
+    if (k % 10) continue;
+    std::vector<DPoint> nodes;
+    const DPoint a = v->pos, b = v->next->pos;
+    for (int i = 0; i < 40; i++) {
+      const double u = i / 39.0;
+      const double bulge = 6 * sin(u * M_PI * 3);  /* a wave across the chord */
+      nodes.push_back(makeDPt(a.x + u * (b.x - a.x) - bulge * (b.y - a.y) / 20,
+                              a.y + u * (b.y - a.y) + bulge * (b.x - a.x) / 20));
+    }
+    nodes.front() = a;
+    nodes.back() = b;
+    SplineRec *rec = newSpline((int32_t)nodes.size() + 1);
+    rec->nodes = NewHandle((Size)(nodes.size() * sizeof(DPoint)));
+    memcpy(*rec->nodes, nodes.data(), nodes.size() * sizeof(DPoint));
+    if (!fitSpline(rec, 1)) return nullptr;
+    v->outEdge->curveType = kCurveSpline;
+    v->outEdge->spline = rec;
+  }
+  return ring;
+}
+
+void BM_PatternToPoly(benchmark::State &state) {
+  VertexRec *ring = bigRing();
+  if (!ring) {
+    state.SkipWithError("ring");
+    return;
+  }
+  long points = 0;
+  for (auto _ : state) {
+    PiecePolyRec *p = patternToPoly(ring, ring->pos.x, ring->pos.y, 0);
+    benchmark::DoNotOptimize(p);
+    points = p ? p->count : -1;
+    freePiecePoly(p);
+  }
+  state.counters["points"] = (double)points;
+  disposeBound(ring);
+}
+BENCHMARK(BM_PatternToPoly)->Unit(benchmark::kMicrosecond);
+
+/* The whole record: both polygons, bump information, region, grain line and label search. */
+void BM_MakePieceOutline(benchmark::State &state) {
+  VertexRec *ring = bigRing(), *buffered = bigRing(10);
+  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+  if (!ring || !buffered || !pat) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  for (auto _ : state) {
+    PieceOutlineRec **rec = makePieceOutline(pat, ring, buffered, nullptr, 0);
+    benchmark::DoNotOptimize(rec);
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+  }
+  DisposeHandle((Handle)pat);
+  disposeBound(ring);
+  disposeBound(buffered);
+}
+BENCHMARK(BM_MakePieceOutline)->Unit(benchmark::kMicrosecond);
+
+void BM_RayProbe(benchmark::State &state) {
+  const int n = 2000;
+  std::vector<DPoint> pts(n + 1);
+  for (int k = 0; k < n; k++) {
+    const double a = 2 * M_PI * k / n, r = 500 + 40 * sin(17 * a);
+    pts[k + 1] = makeDPt(r * cos(a), r * sin(a));
+  }
+  pts[0] = pts[n];
+  std::vector<uint32_t> flags(n + 1, 0);
+  DPoint hit;
+  bool side;
+  for (auto _ : state) {
+    bool found = rayEntryRight(makeDPt(-900, 3.7), 1, n, pts.data(), 0xFFFF, flags.data(), &hit,
+                               &side);
+    benchmark::DoNotOptimize(found);
+    benchmark::DoNotOptimize(hit);
+  }
+}
+BENCHMARK(BM_RayProbe)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

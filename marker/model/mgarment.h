@@ -1,0 +1,146 @@
+/*
+ * mgarment.h: the garments of a marker and their piece entries: the fixed per-size and per-piece
+ * tables of a garment, the entry of each piece and size that is to be laid with its stock
+ * count, the stock rule of two-layer fabric, and the document's outline list.
+ *
+ * Sizes are indexed 0..kMrkMaxSizes-1 and pieces 0..kMrkMaxPieces-1. A garment's entries[p][s]
+ * is the entry of piece p in size s (nil when that size of the piece is not laid). Garments are
+ * appended at the tail of the document's list and numbered on; entries are pushed at the head.
+ *
+ * On folded or tubular fabric (fabricLayout other than open) every cut gives two pieces: a
+ * piece without a mirrored partner takes two from its own stock, one with a partner takes one
+ * from each, and the last single piece is laid on the fold (orientation 5, on tubular fabric 6).
+ *
+ * Owns MGarmentRec, MPieceRec and the outline list bookkeeping.
+ */
+#ifndef VESTAMO_MARKER_MODEL_MGARMENT_H
+#define VESTAMO_MARKER_MODEL_MGARMENT_H
+
+#include <stdint.h>
+
+#include "platform/toolbox/regions.h"
+#include "platform/toolbox/types.h"
+
+struct MrkDoc;
+struct PatDoc;
+struct PatRec;
+struct PieceOutlineRec;
+struct MrkListNode;
+
+enum { kMrkMaxSizes = 80, kMrkMaxPieces = 1000, kMrkMaxLayers = 6 };
+enum { kMrkOutlineSlots = 15 };  /* orientOutlines; with outline sixteen slots in all */
+enum { kOrientHalfTurnSlot = 3 };  /* the 180-degree outline's slot, made with the entry */
+
+/* Bits of MGarmentRec.flags */
+enum { kGarmentSetAside = 0x01 };  /* inactive: its pieces count in no used area */
+/* Bits of MGarmentRec.pieceFlags */
+enum { kPieceTestMainOutline = 0x02 };  /* overlap is tested on the buffered outline */
+/* Bits of MPieceRec.flags */
+enum { kEntryMarkedForRemoval = 0x04 };
+
+struct MPieceRec;
+
+struct MGarmentRec {
+  PatDoc **patDoc;              /* the garment's pattern document, disposed with it */
+  int32_t sizeQty[kMrkMaxSizes];
+  int32_t sizeIds[kMrkMaxSizes];
+  uint8_t sizeBytes[kMrkMaxSizes];
+  int32_t sizeOnes[kMrkMaxSizes];           /* 1 on creation */
+  int32_t sizeWords[kMrkMaxSizes];
+  uint32_t layerBits[kMrkMaxSizes];
+  int32_t firstBundle[kMrkMaxSizes];
+  int32_t layerCounts[kMrkMaxSizes][kMrkMaxLayers];
+  PatRec **piecePats[kMrkMaxPieces];
+  int32_t pieceCount;
+  MPieceRec **entries[kMrkMaxPieces][kMrkMaxSizes];
+  int32_t *bundleReversed[kMrkMaxSizes];    /* pointer blocks of bundleCount, freed with it */
+  int32_t bundleCount;
+  int32_t index;                /* running number within the marker */
+  double spacing[4][kMrkMaxPieces];
+  uint32_t pieceFlags[kMrkMaxPieces];
+  uint8_t pieceByte1[kMrkMaxPieces], pieceByte2[kMrkMaxPieces];
+  int32_t rotationStep[kMrkMaxPieces];      /* 180 on creation */
+  int32_t pieceZero[kMrkMaxPieces];
+  int16_t pieceOnes[kMrkMaxPieces];         /* 1 on creation */
+  uint8_t pieceIncluded[kMrkMaxPieces];
+  uint8_t pieceByte3[kMrkMaxPieces];
+  uint32_t flags;               /* kGarmentSetAside */
+  int32_t filesWord;
+  char *note;                   /* pointer block, freed with the garment */
+  uint32_t pieceLayerBits[kMrkMaxPieces];
+  double pieceDouble[kMrkMaxPieces];
+  MGarmentRec **next;
+};
+
+struct MPieceRec {
+  uint8_t flags;                /* kEntryMarkedForRemoval */
+  PieceOutlineRec **outline;    /* the outline as laid in orientation 0 */
+  PieceOutlineRec **orientOutlines[kMrkOutlineSlots];
+  MGarmentRec **garment;
+  int32_t sizeIndex;            /* -1 on creation */
+  int32_t pieceIndex;           /* -1 on creation */
+  int32_t total;                /* pieces of this size to be placed */
+  int32_t remaining;            /* not yet placed; negative when more were placed */
+  int32_t perGarment;
+  RgnHandle paletteImage;
+  double area;
+  double perimeter;             /* centimetres */
+  double measure3;
+  double creationValue;
+  MPieceRec **partner;          /* the mirrored partner's entry, or nil */
+  uint8_t noFlip;
+  uint8_t axesSwapped;
+  int32_t id;
+  int32_t *copyCounts;          /* pointer block: per garment copy, pieces not yet assigned */
+  int32_t requested;            /* total, or 0 when the piece is excluded */
+  MPieceRec **next;
+};
+
+/* ---- Garments ---- */
+MGarmentRec **newMGarment(void);
+/* A garment of the pattern document appended and numbered: the previous tail (nil for the
+   first), or (MGarmentRec **)-1 when memory is short. */
+MGarmentRec **appendMGarment(PatDoc **patDoc, MrkDoc **doc);
+void disposeMGarment(MGarmentRec **g);
+void disposeMGarments(MGarmentRec **head);
+MGarmentRec **disposeMGarmentReturnNext(MGarmentRec **g, MrkDoc **doc);
+void disposeNextMGarment(MGarmentRec **g, MrkDoc **doc);
+MGarmentRec **getMGarmentByIndex(int32_t index, MrkDoc **doc);
+MGarmentRec **getFirstActiveMGarment(MrkDoc **doc);
+MGarmentRec **getNextActiveMGarment(MGarmentRec **g);
+int hasInactiveGarment(MrkDoc **doc);
+
+/* ---- Piece entries ---- */
+MPieceRec **newMPiece(void);
+/* The entry of the piece and size, counted, listed and stored in the garment: 1, or 0 when an
+   allocation fails or the copy counts cannot be made. */
+int makePieceEntry(PieceOutlineRec **outline, MGarmentRec **garment, int32_t perGarment,
+                   uint8_t noFlip, uint8_t axesSwapped, int32_t sizeIndex, int32_t pieceIndex,
+                   double creationValue, MrkDoc **doc);
+MPieceRec **findMPieceById(int32_t id, MrkDoc **doc);
+void disposePieceEntry(MPieceRec **e, MrkDoc **doc);
+void disposePieceEntries(MPieceRec **head, MrkDoc **doc);
+MPieceRec **disposePieceEntryReturnNext(MPieceRec **e, MrkDoc **doc);
+void disposeNextPieceEntry(MPieceRec **e, MrkDoc **doc);
+void removeMarkedPieceEntries(MrkDoc **doc);
+void applyPieceInclusion(void);
+
+/* ---- Stock ---- */
+/* Takes the pieces one placement in the orientation needs; may turn the orientation to the
+   fold. */
+void takePieceFromStock(MPieceRec **entry, int32_t *orientation);
+/* The exact inverse; redraw also redraws the palette cells. */
+void returnPieceToStock(MPieceRec **entry, int32_t orientation, int redraw);
+
+/* ---- Outlines ---- */
+int addPieceOutline(PieceOutlineRec **outline, MrkDoc **doc);
+PieceOutlineRec **findOutlineByIndex(int32_t index, MrkDoc **doc);
+void markAllOutlines(MrkDoc **doc);
+void markAllOutlinesForLabels(MrkDoc **doc);
+void disposeOutlineList(MrkListNode **head, MrkDoc **doc);  /* records, data and nodes */
+void freePieceEntryOutlines(MPieceRec **e, MrkDoc **doc);
+/* Rebuilds the fold outlines after a marker file was read. Not built yet: records itself and
+   answers 0. */
+int remakeFoldOutlines(MrkDoc **doc);
+
+#endif

@@ -1,0 +1,58 @@
+/*
+ * outlinebuild.h: making a piece's outline record for one size from its working rings: the
+ * main polygon (the buffered ring's when the piece has a spacing buffer) and the sew polygon,
+ * box and origin, grain line, region, label spot, inner points and matching records.
+ *
+ * Annotation copies are placed relative to the reference point. The polygons of the cut line
+ * and of linked patterns need size rings of those outlines, which the refresh of marker pieces
+ * makes: until it does, a pattern with a cut line or linked copies is recorded in the command
+ * trace ("buildOutlineInnerParts") and its record made without those polygons.
+ */
+#ifndef VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
+#define VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
+
+#include <stdint.h>
+
+#include "geometry/dpoint.h"
+#include "platform/toolbox/regions.h"
+#include "platform/toolbox/types.h"
+
+struct PatRec;
+struct VertexRec;
+struct PiecePolyRec;
+struct PieceOutlineRec;
+struct AttachLinkRec;
+struct MatchLinkRec;
+struct InnerPointRec;
+
+/* The record of the pattern for the size, or nil (everything built so far released). The ring
+   and the optional buffered and inner-point rings are the caller's and are not changed. */
+PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
+                                   const VertexRec *bufferedRing, const VertexRec *innerRing,
+                                   int32_t sizeIndex);
+/* A record owning every part given; flags 0x01, plus the cut-line and own-grain bits; no
+   drawing polygons; index -1. Nil when memory is short (the parts stay the caller's). */
+PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, PiecePolyRec *sew,
+                                  int32_t innerCount, Handle innerPoints, RgnHandle region,
+                                  DPoint labelSpot, DPoint origin, DPoint g1, DPoint g2,
+                                  DPoint g3, Handle bumpInfo, Handle sewBumpInfo,
+                                  AttachLinkRec *innerLinks, AttachLinkRec *annotLinks,
+                                  int32_t matchCount, MatchLinkRec *matches, int cutLine,
+                                  int ownGrain);
+/* One InnerPointRec per inner point of the inner ring, positions less the ring's first vertex;
+   a dart point gives one record per visible dart it is the tip of, moved towards the dart's
+   outline vertex by the marker's dart point offset. Nil with count 0 for no inner points;
+   nil with gMemFailed set when memory is short. */
+Handle makeInnerPointList(PatRec **pat, const VertexRec *ring, const VertexRec *innerRing,
+                          int32_t *count);
+
+/* The list (made when nil) grown by m records copied from entries, their points less offset;
+   count raised. Nil with error 3 shown when memory is short (the old list stays the caller's). */
+Handle appendInnerPoints(int32_t *count, Handle list, int32_t m, const InnerPointRec *entries,
+                         DPoint offset);
+/* A new block of the old records then copies of the m new ones, their points less offset; the
+   old block is released and count raised. Nil with the old block kept when memory is short. */
+MatchLinkRec *appendMatchRecords(int32_t *count, MatchLinkRec *old, int32_t m,
+                                 const MatchLinkRec *records, DPoint offset);
+
+#endif
