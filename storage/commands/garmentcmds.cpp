@@ -6,8 +6,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <string>
-
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/patdoc.h"
@@ -16,7 +14,6 @@
 #include "patmodel/sizelists.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
@@ -34,9 +31,6 @@
 WindowPtr gGarmentWindow = nullptr;
 
 namespace {
-
-/* The prompts of the new garment's two file dialogs, in the prompt list. */
-enum { kNewGarmentPromptList = 1005, kNewGarmentPrompt = 64, kFirstPatternPrompt = 65 };
 
 /* The garment's name shown to the user: the file name without ".GAR", in the host's
    characters. */
@@ -139,11 +133,6 @@ long saveGarmentCmd(ConstStringPtr name, int32_t withPattern) {
   memcpy(fileName, name, (size_t)name[0] + 1);
   short vol = 0;
   long dirID = 0;
-  /* A new garment and its first pattern are named in two dialogs in a row: each says what it
-     names. */
-  Str255 prompt;
-  GetIndString(prompt, kNewGarmentPromptList, kNewGarmentPrompt);
-  setNextFileDialogPrompt(prompt);
   if (!askSaveFileName(kFileKindGarment2, fileName, &vol, &dirID)) return 0;
   if (!createDocFile(kGarFileKind, fileName, vol, dirID)) return 0;
   short ref = 0;
@@ -172,8 +161,6 @@ long saveGarmentCmd(ConstStringPtr name, int32_t withPattern) {
     PatDoc **doc = gCurPatDoc;
     if (window && doc) {
       setFileInfoName(&(*doc)->fileInfo, title);
-      GetIndString(prompt, kNewGarmentPromptList, kFirstPatternPrompt);
-      setNextFileDialogPrompt(prompt);
       if (!saveAsPatternCmd(window)) {
         Str255 winTitle;
         GetWTitle(window, winTitle);
@@ -338,17 +325,21 @@ long removeSelGarmentRow(void) {
   if (!gCurGarment) return 0;
   short row = gDocCmdHooks.getSelGarmentRow();
   if (row < 0) return 0;
-  /* The article's own name, not the row text: from row 1000 on the number takes one more
-     character. */
-  ArticleRec **article = getGarmentArticleAt(row);
-  if (!article) return 0;
-  std::string name = (*article)->name ? (*article)->name : "";
-  int result = gDocCmdHooks.removePatFromGarment(name.c_str(), row);
+  char text[300];
+  gDocCmdHooks.getGarmentListRowText(row, text, (int)sizeof text);
+  const char *name = strlen(text) > 6 ? text + 6 : "";
+  int result = gDocCmdHooks.removePatFromGarment(name, row);
   if (!result) return 0;
   gDocCmdHooks.deleteGarmentListRow(row);
   (*gCurGarment)->articleCount--;
-  gDocCmdHooks.refreshGarmentList();
   gDocCmdHooks.selectGarmentRow(row);
+  for (short r = row; r < (*gCurGarment)->articleCount; r++) {
+    gDocCmdHooks.getGarmentListRowText(r, text, (int)sizeof text);
+    char rowName[300];
+    snprintf(rowName, sizeof rowName, "%s", strlen(text) > 6 ? text + 6 : "");
+    gDocCmdHooks.clearGarmentListRow(r);
+    gDocCmdHooks.insertGarmentListRow(r, r + 1, rowName);
+  }
   return result;
 }
 
