@@ -14,6 +14,7 @@
 #include "patmodel/sizelists.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
@@ -31,6 +32,9 @@
 WindowPtr gGarmentWindow = nullptr;
 
 namespace {
+
+/* The prompts of the new garment's two file dialogs, in the prompt list. */
+enum { kNewGarmentPromptList = 1005, kNewGarmentPrompt = 64, kFirstPatternPrompt = 65 };
 
 /* The garment's name shown to the user: the file name without ".GAR", in the host's
    characters. */
@@ -133,6 +137,11 @@ long saveGarmentCmd(ConstStringPtr name, int32_t withPattern) {
   memcpy(fileName, name, (size_t)name[0] + 1);
   short vol = 0;
   long dirID = 0;
+  /* A new garment and its first pattern are named in two dialogs in a row: each says what it
+     names. */
+  Str255 prompt;
+  GetIndString(prompt, kNewGarmentPromptList, kNewGarmentPrompt);
+  setNextFileDialogPrompt(prompt);
   if (!askSaveFileName(kFileKindGarment2, fileName, &vol, &dirID)) return 0;
   if (!createDocFile(kGarFileKind, fileName, vol, dirID)) return 0;
   short ref = 0;
@@ -161,6 +170,8 @@ long saveGarmentCmd(ConstStringPtr name, int32_t withPattern) {
     PatDoc **doc = gCurPatDoc;
     if (window && doc) {
       setFileInfoName(&(*doc)->fileInfo, title);
+      GetIndString(prompt, kNewGarmentPromptList, kFirstPatternPrompt);
+      setNextFileDialogPrompt(prompt);
       if (!saveAsPatternCmd(window)) {
         Str255 winTitle;
         GetWTitle(window, winTitle);
