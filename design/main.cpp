@@ -157,6 +157,8 @@ static void installToolEntries(void) {
   gToolEntries.doGradeHandleTool = gradeHandleClick;
   gToolEntries.doPatInfoCmd = doPatInfoCmd;
   gToolEntries.doGradePointCmd = gradePointOf;
+  /* The arrow keys' 1 is down, the garment list's 0. */
+  gToolEntries.moveGarmentRowSelection = [](int down) { selectNextGarmentRow(down ? 0 : 1); };
   gToolEntries.editSelSpline = editSpline;
   gToolEntries.startGrainLineEdit = editGrainLine;
   gToolEntries.doDeleteSelection = deleteSelection;
