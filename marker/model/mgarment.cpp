@@ -7,6 +7,7 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/outlinexform.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"

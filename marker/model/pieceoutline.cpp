@@ -8,6 +8,7 @@
 
 #include "marker/model/matchlink.h"
 #include "marker/model/outlinebuild.h"
+#include "marker/model/outlinexform.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/rayprobe.h"
 #include "patmodel/viewmap.h"
