@@ -290,8 +290,7 @@ TEST_F(MarkerDocTest, DeclaredServicesReportAndAnswerZero) {
   EXPECT_EQ(remakeFoldOutlines(doc), 0);
   std::vector<std::string> names;
   for (long i = 0; i < cmdTraceCount(); i++) names.push_back(cmdTraceAt(i)->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"rotatePieceOutline",
-                                             "makeGarmentCopyCounts", "remakeFoldOutlines"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"makeGarmentCopyCounts", "remakeFoldOutlines"}));
   MPieceRec *e = *(*doc)->pieces;
   EXPECT_EQ(e->area, 0);
   EXPECT_EQ(e->orientOutlines[kOrientHalfTurnSlot], nullptr);
