@@ -1,6 +1,7 @@
 /*
  * marker_bench.cpp: the piece polygon of a large splined outline, the outline record of such a
- * piece with a spacing buffer, and one ray probe against a large polygon.
+ * piece with a spacing buffer, that record mirrored and folded, and one ray probe against a
+ * large polygon.
  */
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "marker/model/outlinebuild.h"
+#include "marker/model/outlinexform.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/pattern.h"
@@ -94,6 +96,67 @@ void BM_MakePieceOutline(benchmark::State &state) {
   disposeBound(buffered);
 }
 BENCHMARK(BM_MakePieceOutline)->Unit(benchmark::kMicrosecond);
+
+/* The record of the 300-vertex outline with 20 inner points inside it. */
+PieceOutlineRec **benchRecord(PatRec ***patOut) {
+  VertexRec *ring = bigRing();
+  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+  PieceOutlineRec **rec = ring && pat ? makePieceOutline(pat, ring, nullptr, nullptr, 0) : nullptr;
+  disposeBound(ring);
+  *patOut = pat;
+  if (!rec) return nullptr;
+  const int32_t n = 20;
+  Handle inner = NewHandleClear((Size)n * (Size)sizeof(InnerPointRec));
+  for (int32_t i = 0; i < n; i++)
+    ((InnerPointRec *)*inner)[i] = {1, makeDPt(-400 + 40.0 * i, 100 + 10.0 * (i % 5)), {0, 0}};
+  (*rec)->innerPoints = inner;
+  (*rec)->innerCount = n;
+  return rec;
+}
+
+void disposeBenchRecord(PieceOutlineRec **rec, PatRec **pat) {
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  DisposeHandle((Handle)pat);
+}
+
+void BM_MirrorOutline(benchmark::State &state) {
+  PatRec **pat = nullptr;
+  PieceOutlineRec **rec = benchRecord(&pat);
+  if (!rec) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  for (auto _ : state) {
+    PieceOutlineRec **m = mirrorPieceOutline(rec, 1);
+    benchmark::DoNotOptimize(m);
+    freeOutlineData(m);
+    DisposeHandle((Handle)m);
+  }
+  state.counters["points"] = (double)(*rec)->main->count;
+  disposeBenchRecord(rec, pat);
+}
+BENCHMARK(BM_MirrorOutline)->Unit(benchmark::kMicrosecond);
+
+void BM_FoldOutline(benchmark::State &state) {
+  PatRec **pat = nullptr;
+  PieceOutlineRec **rec = benchRecord(&pat);
+  if (!rec) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  for (auto _ : state) {
+    PieceOutlineRec **a = nullptr;
+    PieceOutlineRec **b = makeFoldedPoly(rec, &a, 0, 0, 5, 0, 0);
+    benchmark::DoNotOptimize(b);
+    for (PieceOutlineRec **r : {a, b}) {
+      freeOutlineData(r);
+      DisposeHandle((Handle)r);
+    }
+  }
+  disposeBenchRecord(rec, pat);
+}
+BENCHMARK(BM_FoldOutline)->Unit(benchmark::kMicrosecond);
 
 void BM_RayProbe(benchmark::State &state) {
   const int n = 2000;
