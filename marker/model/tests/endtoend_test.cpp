@@ -9,7 +9,10 @@
 
 #include "storage/patfile/tests/docfile_fixture.h"
 #include "marker/model/outlinebuild.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
 #include "marker/model/outlinexform.h"
+#include "marker/model/placed.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "markertest.h"
@@ -132,6 +135,61 @@ TEST_F(PatFileOutlineTest, EveryPatternOfAFileGivesTheOutlinesOfEveryOrientation
     DisposeHandle((Handle)base);
   }
   EXPECT_EQ(seen, 3);
+  disposePatDoc(read);
+}
+
+TEST_F(PatFileOutlineTest, EveryPatternOfAFileIsPlacedInEveryOrientationAndMirroredBack) {
+  PatDoc **read = readBack();
+  ASSERT_NE(read, nullptr);
+  MrkDoc **saved = gCurMarker;
+  MrkDoc **doc = newMarkerDoc();
+  gCurMarker = doc;
+  (*(*doc)->options)->markerLength = 1234.5;
+  appendMGarment(nullptr, doc);
+  MGarmentRec **g = (*doc)->garments;
+  (*g)->sizeQty[0] = 20;
+  int32_t piece = 0;
+  std::vector<PatInstance **> placed;
+  for (PatRec **pat = (*read)->firstPat; pat; pat = (*pat)->next, piece++) {
+    SCOPED_TRACE("pattern " + std::to_string(piece));
+    (*g)->pieceCount = piece + 1;
+    PieceOutlineRec **rec = makePieceOutline(pat, (*pat)->outline, nullptr, nullptr, 0);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(makePieceEntry(rec, g, 1, 0, 0, 0, piece, 0, doc), 1);
+    MPieceRec **e = (*g)->entries[piece][0];
+    for (int32_t o = 0; o <= 12; o++) {
+      SCOPED_TRACE("code " + std::to_string(o));
+      int32_t code = o == 4 ? 0 : o;
+      takePieceFromStock(e, &code);
+      PatInstance **p = newPatInstance(e, 400.0 * piece + 7.25 * o, 31.5 * o, code, 1, doc);
+      ASSERT_NE(p, nullptr);
+      if (o == 4) {
+        ASSERT_EQ(rotatePatInstance(p, cos(0.7), sin(0.7)), 1);
+      }
+      EXPECT_EQ((*p)->orientation, o);
+      const double *b = (*(*p)->outline)->box;
+      const DPoint at = (*p)->position;
+      EXPECT_LE((*p)->left, b[0] + at.x);
+      EXPECT_GE((*p)->right, b[2] + at.x);
+      EXPECT_LE((*p)->top, b[1] + at.y);
+      EXPECT_GE((*p)->bottom, b[3] + at.y);
+      EXPECT_GT(areaOf((*p)->outline), 0);
+      placed.push_back(p);
+    }
+  }
+  std::vector<DPoint> at;
+  for (PatInstance **p : placed) at.push_back((*p)->position);
+  for (int axis : {0, 1}) {
+    mirrorMarker(doc, axis, 1);
+    mirrorMarker(doc, axis, 1);
+    for (size_t k = 0; k < placed.size(); k++) {
+      EXPECT_NEAR((*placed[k])->position.x, at[k].x, 1e-9) << k;
+      EXPECT_NEAR((*placed[k])->position.y, at[k].y, 1e-9) << k;
+    }
+  }
+  EXPECT_EQ(piece, 3);
+  gCurMarker = saved;
+  disposeMarkerDoc(doc);
   disposePatDoc(read);
 }
 
