@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
@@ -477,6 +478,96 @@ TEST_F(PlacedTest, MirroringTheMarkerTwiceGivesEveryPieceBack) {
       EXPECT_NEAR((*pieces[k])->position.x, at[k].x, 1e-9) << k;
       EXPECT_NEAR((*pieces[k])->position.y, at[k].y, 1e-9) << k;
       EXPECT_EQ((*pieces[k])->orientation, codes[k]) << k;
+    }
+  }
+}
+
+/* Everything placing, turning, flipping, removing and restoring may change. */
+struct Counters {
+  int32_t remaining, partnerRemaining;
+  std::vector<int32_t> copies, partnerCopies;
+  double used;
+  std::vector<std::tuple<int32_t, int32_t, uint8_t, double, double, uint8_t>> pieces;
+  bool operator==(const Counters &o) const {
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
+    if (remaining != o.remaining || partnerRemaining != o.partnerRemaining ||
+        copies != o.copies || partnerCopies != o.partnerCopies || !near(used, o.used) ||
+        pieces.size() != o.pieces.size())
+      return false;
+    for (size_t k = 0; k < pieces.size(); k++) {
+      const auto &[b, c, f, x, y, par] = pieces[k];
+      const auto &[ob, oc, of, ox, oy, opar] = o.pieces[k];
+      if (b != ob || c != oc || f != of || !near(x, ox) || !near(y, oy) || par != opar) return false;
+    }
+    return true;
+  }
+};
+
+Counters countersOf(MarkerFixture &m, MPieceRec **e, MPieceRec **other,
+                    const std::vector<PatInstance **> &pieces) {
+  Counters c{(*e)->remaining, (*other)->remaining,
+             std::vector<int32_t>((*e)->copyCounts, (*e)->copyCounts + 4),
+             std::vector<int32_t>((*other)->copyCounts, (*other)->copyCounts + 4), m.used(), {}};
+  for (PatInstance **p : pieces)
+    c.pieces.emplace_back((*p)->bundle, (*p)->orientation, (uint8_t)((*p)->flags & ~kInstMoved),
+                          (*p)->position.x,
+                          (*p)->position.y, (*p)->flipParity);
+  return c;
+}
+
+TEST_F(PlacedTest, EveryStepFollowedByItsInverseRestoresEveryCounter) {
+  std::mt19937 rng(1104);
+  for (int32_t layout : {kFabricOpen, kFabricFolded, kFabricTubular}) {
+    for (bool partner : {false, true}) {
+      for (uint8_t nap = 0; nap <= 3; nap++) {
+        SCOPED_TRACE("layout " + std::to_string(layout) + (partner ? ", partner" : "") +
+                     ", nap " + std::to_string(nap));
+        MarkerFixture m(layout, nap);
+        MPieceRec **e = m.entry(0, 20, 10, 4);
+        MPieceRec **other = m.entry(1, 22, 9, 4);
+        if (partner) {
+          (*e)->partner = other;
+          (*other)->partner = e;
+        }
+        std::vector<PatInstance **> pieces;
+        for (int k = 0; k < 3; k++) {
+          PatInstance **p = m.place(k == 1 ? other : e, 40.0 * k, 0, k == 2 ? 5 : 0);
+          ASSERT_NE(p, nullptr);
+          pieces.push_back(p);
+        }
+        for (int step = 0; step < 60; step++) {
+          PatInstance **p = pieces[(size_t)(rng() % pieces.size())];
+          const int op = (int)(rng() % 4);
+          const Counters before = countersOf(m, e, other, pieces);
+          const long beeps = tbSoundBeepCount();
+          SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op) +
+                       " code " + std::to_string((*p)->orientation));
+          int done = 1;
+          switch (op) {
+            case 0: done = flipPatInstance(p, 1, 0); break;
+            case 1: done = flipPatInstance(p, 0, 0); break;
+            case 2: done = rotatePatInstance(p, -1, 0); break;
+            case 3: done = removePatInstance(p, m.doc, 0); break;
+          }
+          if (!done) {
+            EXPECT_EQ(tbSoundBeepCount(), beeps + 1) << "a refusal beeps once";
+            EXPECT_TRUE(countersOf(m, e, other, pieces) == before) << "and changes nothing";
+            continue;
+          }
+          for (int32_t j = 0; j < 4; j++) {
+            EXPECT_GE((*e)->copyCounts[j], 0);
+            EXPECT_LE((*e)->copyCounts[j], 1);
+          }
+          switch (op) {
+            case 0: done = flipPatInstance(p, 1, 0); break;
+            case 1: done = flipPatInstance(p, 0, 0); break;
+            case 2: done = rotatePatInstance(p, -1, 0); break;
+            case 3: done = restorePatInstance(p, m.doc); break;
+          }
+          EXPECT_EQ(done, 1) << "the inverse is allowed";
+          EXPECT_TRUE(countersOf(m, e, other, pieces) == before) << "the inverse restores";
+        }
+      }
     }
   }
 }
