@@ -164,6 +164,43 @@ TEST_F(PlacedTest, ListTieBreaksAndSides) {
   disposeMarkerDoc(doc);
 }
 
+TEST_F(PlacedTest, TheDefaultListServicesAddResortAndPurge) {
+  MrkDoc **doc = newMarkerDoc();
+  std::vector<PatInstance **> all;
+  for (int k = 0; k < 6; k++) {
+    PatInstance **p = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+    (*p)->left = 10 * (5 - k);
+    (*p)->right = (*p)->left + 15;
+    (*p)->top = 3 * k;
+    (*p)->bottom = (*p)->top + 8;
+    (*doc)->instanceCount++;
+    ASSERT_EQ(gPlacedHooks.addInstanceToLists(p, k % 2, doc), 1);
+    all.push_back(p);
+  }
+  gPlacedHooks.resortInstanceLists(doc);
+  for (int order : {kOrderLeft, kOrderRight, kOrderTop, kOrderBottom}) {
+    MrkCursor c;
+    int32_t last = order == kOrderLeft || order == kOrderTop ? -1000 : 1000;
+    for (PatInstance **p = getFirstPatInstance(order, doc, &c); p; p = getNextPatInstance(&c)) {
+      const int32_t key = order == kOrderLeft ? (*p)->left
+                          : order == kOrderRight ? (*p)->right
+                          : order == kOrderTop ? (*p)->top : (*p)->bottom;
+      EXPECT_TRUE(order == kOrderLeft || order == kOrderTop ? key >= last : key <= last) << order;
+      last = key;
+    }
+  }
+  (*all[2])->flags |= kInstHidden;
+  (*all[4])->flags |= kInstHidden;
+  gPlacedHooks.purgeHiddenInstances(doc);
+  EXPECT_EQ((*doc)->instanceCount, 4);
+  for (int order : {kOrderLeft, kOrderRight, kOrderTop, kOrderBottom}) {
+    int n = 0;
+    for (MrkListNode **node = placedList(order, doc); node; node = (*node)->next) n++;
+    EXPECT_EQ(n, 4) << order;
+  }
+  disposeMarkerDoc(doc);
+}
+
 /* ------------------------------------------------------------------ a marker with entries */
 
 /* A current marker with one garment whose pieces are rectangles w by h at (0, 0). */
