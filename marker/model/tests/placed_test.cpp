@@ -519,6 +519,92 @@ TEST_F(PlacedTest, MirroringTheMarkerTwiceGivesEveryPieceBack) {
   }
 }
 
+TEST_F(PlacedTest, BundleNumbersSizeRanksAndLayers) {
+  MarkerFixture m;
+  appendMGarment(nullptr, m.doc);
+  MGarmentRec **g1 = m.garment, **g2 = (*g1)->next;
+  ASSERT_NE(g2, nullptr);
+  for (int s : {1, 3, 5}) (*g1)->sizeQty[s] = s;
+  for (int s : {0, 2}) (*g2)->sizeQty[s] = 4;
+  gBundleNumbersContinuous = 1;
+  EXPECT_EQ(numberBundles(m.doc), 1);
+  EXPECT_EQ((*g1)->firstBundle[1], 0);
+  EXPECT_EQ((*g1)->firstBundle[3], 1);
+  EXPECT_EQ((*g1)->firstBundle[5], 4);
+  EXPECT_EQ((*g2)->firstBundle[0], 9) << "numbered on across garments";
+  EXPECT_EQ((*g2)->firstBundle[2], 13);
+  gBundleNumbersContinuous = 0;
+  numberBundles(m.doc);
+  EXPECT_EQ((*g2)->firstBundle[2], 0) << "no earlier garment of the same file";
+  /* Sizes by rank: the second size with a quantity of g1 is the second of g2. */
+  EXPECT_EQ(mapSizeToGarment(g1, 3, g2), 2);
+  EXPECT_EQ(mapSizeToGarment(g1, 5, g2), -1);
+  EXPECT_EQ(mapSizeToGarment(g1, 5, g1), 5);
+  EXPECT_EQ(garmentsShareSizeCount(m.doc), -1);
+  (*g2)->sizeQty[7] = 1;
+  EXPECT_EQ(garmentsShareSizeCount(m.doc), 1);
+  EXPECT_EQ(garmentsShareSizeIds(m.doc), 1);
+  (*g2)->sizeIds[7] = 9;
+  EXPECT_EQ(garmentsShareSizeIds(m.doc), 0);
+  /* Layers: bundles dealt to the layers in order. */
+  (*g1)->layerCounts[3][0] = 2;
+  (*g1)->layerCounts[3][1] = 3;
+  MPieceRec **e = m.entry(0, 10, 10, 6);
+  PatInstance **p = newPatInstance(e, 0, 0, 0, 1, m.doc);
+  for (int32_t j : {0, 1, 2, 4, 5}) {
+    (*p)->bundle = j;
+    EXPECT_EQ(layerHasCopy(p, g1, 3, 1), j < 2) << j;
+    EXPECT_EQ(layerHasCopy(p, g1, 3, 2), j >= 2 && j < 5) << j;
+  }
+  (*p)->bundle = 0;
+  (*(*m.doc)->params)->layerCount = 3;
+  EXPECT_EQ(pieceInAllLayers(g1, 0), 0);
+  for (int b : {1, 2, 3}) setPieceLayerBit(g1, 0, b);
+  EXPECT_EQ(pieceInAllLayers(g1, 0), 1);
+  clearPieceLayerBit(g1, 0, 2);
+  EXPECT_EQ(testPieceLayerBit(g1, 0, 2), 0);
+  EXPECT_EQ(sizeHasNoLayer(p, g1, 3), 1);
+  setGarmentLayerBit(g1, 3, 1);
+  EXPECT_EQ(sizeHasNoLayer(p, g1, 3), 0);
+  EXPECT_EQ(pieceLayerAvailable(p, g1, 3, 1), 1);
+}
+
+TEST_F(PlacedTest, PiecesAreFoundUnderAPointAndRefreshedToNewOutlines) {
+  MarkerFixture m;
+  MPieceRec **e = m.entry(0, 20, 10, 4);
+  PatInstance **a = m.place(e, 0, 0, 0);
+  PatInstance **b = m.place(e, 15, 5, 2);
+  EXPECT_EQ(findPatInstanceAt(17, 8, 0) == a || findPatInstanceAt(17, 8, 0) == b, true);
+  EXPECT_NE(findPatInstanceAt(17, 8, 0), findPatInstanceAt(17, 8, 1)) << "first and last";
+  EXPECT_EQ(findPatInstanceAt(2, 2, 1), a);
+  EXPECT_EQ(findPatInstanceAt(34, 14, 0), b);
+  EXPECT_EQ(findPatInstanceAt(40, 40, 0), nullptr);
+  removePatInstance(b, m.doc, 0);
+  EXPECT_EQ(findPatInstanceAt(34, 14, 0), nullptr) << "hidden pieces are not found";
+  restorePatInstance(b, m.doc);
+  /* The entry's mirrored outline is rebuilt: the piece is pointed at the new one. */
+  PieceOutlineRec **old = orientSlot(e, 2);
+  EXPECT_EQ(outlineIsCurrent(b), 1);
+  orientSlot(e, 2) = nullptr;
+  EXPECT_EQ(outlineIsCurrent(b), 0);
+  refreshPatInstanceOutlines(m.doc);
+  EXPECT_NE(orientSlot(e, 2), nullptr);
+  EXPECT_EQ((*b)->outline, orientSlot(e, 2));
+  EXPECT_EQ(outlineIsCurrent(b), 1);
+  EXPECT_NE(old, orientSlot(e, 2));
+  /* The selection walkers act on selected visible pieces. */
+  (*a)->flags &= (uint8_t)~kInstSelected;
+  const DPoint at = (*b)->position;
+  moveSelected(3, -2);
+  EXPECT_EQ((*b)->position.x, at.x + 3);
+  EXPECT_EQ((*a)->position.x, 0);
+  EXPECT_EQ(getFirstSelPatInstance(), b);
+  syncMarkedFromSelected(b);
+  EXPECT_TRUE((*b)->flags & kInstMarked);
+  EXPECT_EQ(rotateSelected(-1, 0), 1);
+  EXPECT_EQ((*b)->orientation, 3);
+}
+
 /* Everything placing, turning, flipping, removing and restoring may change. */
 struct Counters {
   int32_t remaining, partnerRemaining;
