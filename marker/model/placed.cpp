@@ -7,11 +7,13 @@
 
 #include "geometry/lines.h"
 #include "marker/model/bundles.h"
+#include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
 #include "marker/model/outlinexform.h"
+#include "marker/model/overlapcheck.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/placedhooks.h"
@@ -531,12 +533,12 @@ int mirrorMarker(MrkDoc **doc, int axis, int quiet) {
   (*(*doc)->options)->flags |= kMrkOptMoved;
   if (any && !quiet) {
     gPlacedHooks.selectAllPieces(doc);
-    gPlacedHooks.checkSelectionOverlap(doc);
+    checkSelectionOverlap();
     gPlacedHooks.redrawMarker(doc);
   } else if (quiet) {
     gPlacedHooks.resortInstanceLists(doc);
   }
-  gPlacedHooks.mirrorGuideLines(doc, axis, cx, cy);
+  mirrorGuideLines((*doc)->guides, cx, cy, axis == 1);
   return any;
 }
 
@@ -573,7 +575,7 @@ void refreshPatInstanceOutlines(MrkDoc **doc) {
     any = true;
   }
   if (!any) return;
-  gPlacedHooks.checkSelectionOverlap(doc);
+  checkSelectionOverlap();
   gPlacedHooks.redrawMarker(doc);
   gPlacedHooks.resortInstanceLists(doc);
 }

@@ -119,14 +119,10 @@ int inSameGroupDefault(PatInstance **a, PatInstance **b) {
 }
 void redrawMarkerDefault(MrkDoc **) { traceCmd("redrawMarker", 0, 0, 0, 0); }
 void selectAllDefault(MrkDoc **) { traceCmd("selectAllPieces", 0, 0, 0, 0); }
-void overlapCheckDefault(MrkDoc **) { traceCmd("checkSelectionOverlap", 0, 0, 0, 0); }
-void mirrorGuidesDefault(MrkDoc **, int axis, double cx, double cy) {
-  traceCmd("mirrorGuideLines", axis, (int32_t)cx, (int32_t)cy, 0);
-}
 
 }  // namespace
 
 PlacedHooks gPlacedHooks = {addToLists,         purgeHiddenDefault, unlinkHiddenDefault,
                             resortDefault,      rotateGroupDefault, flipGroupDefault,
                             selectGroupDefault, inSameGroupDefault, redrawMarkerDefault,
-                            selectAllDefault,   overlapCheckDefault, mirrorGuidesDefault};
+                            selectAllDefault};

@@ -1,13 +1,12 @@
 /*
  * placedhooks.h: the marker shell's services that placing pieces calls: the list services
  * (adding a piece to the lists, purging and unlinking hidden pieces, re-sorting after moves),
- * the group operations and the redraws, and two checks of other marker model modules not built
- * yet (the selection overlap check and the mirror of the guide lines).
+ * the group operations and the redraws.
  *
  * The shell sits above this folder and installs its own routines at start-up. Until then the
  * list services do what the shell's do over the document's five lists; the group operations
- * record themselves in the command trace and refuse (0); the redraws and the two checks record
- * themselves and change nothing.
+ * record themselves in the command trace and refuse (0); the redraws record themselves and
+ * change nothing.
  *
  * Owns the hook record gPlacedHooks and its defaults.
  */
@@ -33,10 +32,6 @@ struct PlacedHooks {
   int (*inSameGroup)(PatInstance **a, PatInstance **b);
   void (*redrawMarker)(MrkDoc **doc);
   void (*selectAllPieces)(MrkDoc **doc);
-  /* The overlap check of the selected pieces. */
-  void (*checkSelectionOverlap)(MrkDoc **doc);
-  /* The guide lines mirrored about the marker's centre lines. */
-  void (*mirrorGuideLines)(MrkDoc **doc, int axis, double cx, double cy);
 };
 
 extern PlacedHooks gPlacedHooks;

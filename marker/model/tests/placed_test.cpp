@@ -25,6 +25,7 @@
 #include "marker/model/placedlists.h"
 #include "markertest.h"
 #include "platform/toolbox/sound.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
@@ -486,6 +487,20 @@ TEST_F(PlacedTest, RemakingFoldOutlinesKeepsEveryStockCount) {
       EXPECT_EQ((*m.doc)->instanceCount, 1) << "the temporary piece is gone";
     }
   }
+}
+
+TEST_F(PlacedTest, AMirrorOfTheMarkerChecksTheSelectionAndMirrorsTheGuides) {
+  MarkerFixture m;
+  MPieceRec **e = m.entry(0, 20, 10, 4);
+  m.place(e, 10, 10, 0);
+  clearCmdTrace();
+  EXPECT_EQ(mirrorMarker(m.doc, 1, 0), 1);
+  std::vector<std::string> names;
+  for (long i = 0; i < cmdTraceCount(); i++) names.push_back(cmdTraceAt(i)->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"selectAllPieces", "checkSelectionOverlap",
+                                             "redrawMarker", "mirrorGuideLines"}));
+  EXPECT_EQ(cmdTraceAt(3)->arg, 1) << "fixed-x lines for a left-right mirror";
+  clearCmdTrace();
 }
 
 TEST_F(PlacedTest, MirroringTheMarkerTwiceGivesEveryPieceBack) {
