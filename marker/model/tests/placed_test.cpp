@@ -620,6 +620,80 @@ TEST_F(PlacedTest, PiecesAreFoundUnderAPointAndRefreshedToNewOutlines) {
   EXPECT_EQ((*b)->orientation, 3);
 }
 
+TEST_F(PlacedTest, ScenariosOverFabricPartnersAndOneWayModes) {
+  /* Two pieces A and B of one entry (4 in stock, its partner 4) are placed at code 0; then A is
+     flipped left-right, B turned a half turn, A removed and restored. */
+  struct Expect {
+    int32_t remaining, partnerRemaining;  /* after both are placed */
+    int32_t bundleA, bundleB;
+    bool flipAllowed, turnAllowed;
+  };
+  struct Case {
+    int32_t layout;
+    bool partner;
+    uint8_t nap;
+    Expect e;
+  } cases[] = {
+      {kFabricOpen, false, 0, {2, 4, 0, 1, true, true}},
+      {kFabricOpen, false, 1, {2, 4, 0, 1, true, true}},
+      {kFabricOpen, false, 2, {2, 4, 0, 1, false, false}},
+      {kFabricOpen, false, 3, {2, 4, 0, 1, true, true}},
+      {kFabricOpen, true, 0, {2, 4, 0, 1, true, true}},
+      {kFabricOpen, true, 2, {2, 4, 0, 1, false, false}},
+      {kFabricOpen, true, 3, {2, 4, 0, 1, true, true}},
+      {kFabricFolded, false, 0, {0, 4, 0, 2, true, true}},
+      {kFabricFolded, false, 2, {0, 4, 0, 2, false, false}},
+      {kFabricFolded, false, 3, {0, 4, 0, 2, true, true}},
+      {kFabricFolded, true, 1, {2, 2, 0, 1, true, true}},
+      {kFabricFolded, true, 2, {2, 2, 0, 1, false, false}},
+      {kFabricFolded, true, 3, {2, 2, 0, 1, false, false}},
+      {kFabricTubular, false, 1, {0, 4, 0, 2, true, true}},
+      {kFabricTubular, false, 3, {0, 4, 0, 2, true, true}},
+      {kFabricTubular, true, 0, {2, 2, 0, 1, true, true}},
+      {kFabricTubular, true, 3, {2, 2, 0, 1, false, false}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE("layout " + std::to_string(c.layout) + (c.partner ? ", partner" : "") +
+                 ", nap " + std::to_string(c.nap));
+    MarkerFixture m(c.layout, c.nap);
+    MPieceRec **e = m.entry(0, 20, 10, 4);
+    MPieceRec **other = m.entry(1, 20, 10, 4);
+    if (c.partner) {
+      (*e)->partner = other;
+      (*other)->partner = e;
+    }
+    PatInstance **a = m.place(e, 0, 0, 0);
+    PatInstance **b = m.place(e, 40, 0, 0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ((*e)->remaining, c.e.remaining);
+    EXPECT_EQ((*other)->remaining, c.e.partnerRemaining);
+    EXPECT_EQ((*a)->bundle, c.e.bundleA);
+    EXPECT_EQ((*b)->bundle, c.e.bundleB);
+    EXPECT_EQ((*a)->orientation, 0);
+    EXPECT_EQ((*b)->orientation, 0);
+    const std::vector<int32_t> copies((*e)->copyCounts, (*e)->copyCounts + 4);
+    long beeps = tbSoundBeepCount();
+    EXPECT_EQ(flipPatInstance(a, 1, 1), c.e.flipAllowed ? 1 : 0);
+    EXPECT_EQ((*a)->orientation, c.e.flipAllowed ? 2 : 0);
+    EXPECT_EQ(tbSoundBeepCount(), beeps + (c.e.flipAllowed ? 0 : 1));
+    beeps = tbSoundBeepCount();
+    EXPECT_EQ(rotatePatInstance(b, -1, 0), c.e.turnAllowed ? 1 : 0);
+    EXPECT_EQ((*b)->orientation, c.e.turnAllowed ? 1 : 0);
+    EXPECT_EQ(tbSoundBeepCount(), beeps + (c.e.turnAllowed ? 0 : 1));
+    EXPECT_EQ(std::vector<int32_t>((*e)->copyCounts, (*e)->copyCounts + 4), copies)
+        << "turns and flips keep the bundles";
+    removePatInstance(a, m.doc, 0);
+    const int32_t back = c.layout == kFabricOpen ? 1 : c.partner ? 1 : 2;
+    EXPECT_EQ((*e)->remaining, c.e.remaining + back);
+    EXPECT_EQ((*other)->remaining, c.e.partnerRemaining + (c.partner && c.layout ? 1 : 0));
+    restorePatInstance(a, m.doc);
+    EXPECT_EQ((*e)->remaining, c.e.remaining);
+    EXPECT_EQ((*other)->remaining, c.e.partnerRemaining);
+    EXPECT_EQ(std::vector<int32_t>((*e)->copyCounts, (*e)->copyCounts + 4), copies);
+  }
+}
+
 /* Everything placing, turning, flipping, removing and restoring may change. */
 struct Counters {
   int32_t remaining, partnerRemaining;
