@@ -9,6 +9,8 @@
 #ifndef VESTAMO_MARKER_MODEL_MARKERHOOKS_H
 #define VESTAMO_MARKER_MODEL_MARKERHOOKS_H
 
+#include <stdint.h>
+
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/types.h"
 
@@ -16,6 +18,8 @@ struct MrkDoc;
 struct MPieceRec;
 struct MrkPatDoc;
 struct MrkOutputSettingsRec;
+struct PieceOutlineRec;
+struct PiecePolyRec;
 
 struct MrkShellHooks {
   /* The scale at which the current marker fits its window. The default has none and answers
@@ -34,6 +38,11 @@ struct MrkShellHooks {
   /* Fills the output settings of a new header with the default plot and cut settings. Default:
      the settings stay cleared. */
   void (*initMarkerOutputSettings)(MrkPatDoc **header, MrkOutputSettingsRec **settings);
+  /* The record's inner points strictly inside the polygon into new list A, the others into new
+     list B (nil for an empty list); 1, or 0 with both lists nil after the memory manager's
+     error was reported. The default does exactly that with the ray inside test. */
+  int (*splitInnerPointsByPoly)(PieceOutlineRec **rec, int32_t *countA, Handle *listA,
+                                int32_t *countB, Handle *listB, const PiecePolyRec *poly);
 };
 
 extern MrkShellHooks gMrkShellHooks;

@@ -3,15 +3,21 @@
  */
 #include "marker/model/mgarment.h"
 
+#include <initializer_list>
+
 #include "marker/model/bundles.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedhooks.h"
+#include "marker/model/placedlists.h"
+#include "marker/model/outlinexform.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
-#include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
 
 /* The orientation of a piece laid on the fold: folded fabric 5, tubular 6. */
@@ -152,7 +158,7 @@ int makePieceEntry(PieceOutlineRec **outline, MGarmentRec **garment, int32_t per
   (*doc)->pieces = e;
   (*garment)->entries[pieceIndex][sizeIndex] = e;
   PieceOutlineRec **turned = rotatePieceOutline(outline, -1.0, 0.0);
-  (*e)->orientOutlines[kOrientHalfTurnSlot] = turned;
+  orientSlot(e, kOrientHalfTurnSlot) = turned;
   /* A record becomes the document's when it is listed; one that cannot be listed stays the
      caller's (the given outline) or is freed (the turned one). */
   bool listed = true;
@@ -163,7 +169,7 @@ int makePieceEntry(PieceOutlineRec **outline, MGarmentRec **garment, int32_t per
   if (turned && !addPieceOutline(turned, doc)) {
     freeOutlineData(turned);
     DisposeHandle((Handle)turned);
-    (*e)->orientOutlines[kOrientHalfTurnSlot] = nullptr;
+    orientSlot(e, kOrientHalfTurnSlot) = nullptr;
     listed = false;
   }
   if (!listed) return 0;
@@ -360,6 +366,47 @@ void freePieceEntryOutlines(MPieceRec **e, MrkDoc **doc) {
 }
 
 int remakeFoldOutlines(MrkDoc **doc) {
-  traceCmd("remakeFoldOutlines", doc ? (*doc)->pieceCount : 0, 0, 0, 0);
-  return 0;
+  if (!doc) return 0;
+  MrkParamRec *prm = *(*doc)->params;
+  MrkDoc **savedCurrent = gCurMarker;
+  gCurMarker = doc;
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+    if (!orientSlot(e, 6) && !orientSlot(e, 7)) continue;
+    /* The temporary piece only builds outlines: with the bookkeeping paused it takes no
+       bundle and records no direction, and the stock is left exactly as it was found. */
+    const uint8_t nap = prm->napMode, busy = (*doc)->busy;
+    prm->napMode = 0;
+    (*doc)->busy = 1;
+    MPieceRec **partner = (*e)->partner;
+    const int32_t remaining = (*e)->remaining;
+    const int32_t partnerRemaining = partner ? (*partner)->remaining : 0;
+    PatInstance **temp = newPatInstance(e, 0, 0, 0, 0, doc);
+    if (!temp) {
+      prm->napMode = nap;
+      (*doc)->busy = busy;
+      gPlacedHooks.purgeHiddenInstances(doc);
+      internalMessageC("couldn't remake flips - not enough memory");
+      gCurMarker = savedCurrent;
+      return 0;
+    }
+    for (int k : {6, 7}) {
+      if (freeOutlineData(orientSlot(e, k))) (*doc)->outlineCount--;
+      orientSlot(e, k) = nullptr;
+    }
+    SetpatINstancePolyData(temp, 7, nullptr);
+    SetpatINstancePolyData(temp, 8, nullptr);
+    SetpatINstancePolyData(temp, 0, nullptr);
+    removePatInstance(temp, doc, 0);
+    (*e)->remaining = remaining;
+    if (partner) (*partner)->remaining = partnerRemaining;
+    prm->napMode = nap;
+    (*doc)->busy = busy;
+  }
+  gPlacedHooks.purgeHiddenInstances(doc);
+  MrkCursor c;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &c); p; p = getNextPatInstance(&c))
+    if ((*p)->orientation == 7 || (*p)->orientation == 8)
+      (*p)->outline = cachedOutlineFor((*p)->entry, (*p)->orientation);
+  gCurMarker = savedCurrent;
+  return 1;
 }

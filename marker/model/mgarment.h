@@ -96,6 +96,9 @@ struct MPieceRec {
   MPieceRec **next;
 };
 
+/* Slot k (1..15) of the entry's cached outlines. */
+inline PieceOutlineRec **&orientSlot(MPieceRec **e, int k) { return (*e)->orientOutlines[k - 1]; }
+
 /* ---- Garments ---- */
 MGarmentRec **newMGarment(void);
 /* A garment of the pattern document appended and numbered: the previous tail (nil for the
@@ -139,8 +142,10 @@ void markAllOutlines(MrkDoc **doc);
 void markAllOutlinesForLabels(MrkDoc **doc);
 void disposeOutlineList(MrkListNode **head, MrkDoc **doc);  /* records, data and nodes */
 void freePieceEntryOutlines(MPieceRec **e, MrkDoc **doc);
-/* Rebuilds the fold outlines after a marker file was read. Not built yet: records itself and
-   answers 0. */
+/* Rebuilds the outlines of codes 7 and 8 of every entry that has them (after a marker file was
+   read) through a temporary placed piece that leaves stock, bundles and directions as they
+   were, purges the hidden pieces and points the pieces of codes 7 and 8 at the new outlines.
+   1, or 0 after the internal message when memory is short. */
 int remakeFoldOutlines(MrkDoc **doc);
 
 #endif

@@ -20,3 +20,52 @@ void disposeMrkNodeChain(MrkListNode **first) {
     first = next;
   }
 }
+
+MrkListNode **copyMrkList(MrkListNode **head) {
+  MrkListNode **first = nullptr, **tail = nullptr;
+  for (MrkListNode **n = head; n; n = (*n)->next) {
+    MrkListNode **c = newMrkListNode((*n)->item);
+    if (!c) {
+      disposeMrkNodeChain(first);
+      return nullptr;
+    }
+    if (tail) (*tail)->next = c;
+    else first = c;
+    tail = c;
+  }
+  return first;
+}
+
+int sameMrkLists(MrkListNode **a, MrkListNode **b) {
+  while (a && b) {
+    if ((*a)->item != (*b)->item) return 0;
+    a = (*a)->next;
+    b = (*b)->next;
+  }
+  return a == b;
+}
+
+MrkListNode **findPredecessor(MrkListNode **head, MrkListNode **node) {
+  for (MrkListNode **n = head; n; n = (*n)->next)
+    if ((*n)->next == node) return n;
+  return nullptr;
+}
+
+int moveNodeAfter(MrkListNode ***head, MrkListNode **after, MrkListNode **node) {
+  if (!node || node == after) return 0;
+  if (*head == node) {
+    *head = (*node)->next;
+  } else {
+    MrkListNode **pred = findPredecessor(*head, node);
+    if (!pred) return 0;
+    (*pred)->next = (*node)->next;
+  }
+  if (!after) {
+    (*node)->next = *head;
+    *head = node;
+  } else {
+    (*node)->next = (*after)->next;
+    (*after)->next = node;
+  }
+  return 1;
+}

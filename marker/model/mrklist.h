@@ -3,8 +3,8 @@
  * outline list. A node holds one record handle and the next node; the lists own their nodes,
  * not always what the nodes point to (each list says).
  *
- * Owns MrkListNode; the sorted placed-piece lists and their queries come with the placed
- * pieces.
+ * Owns MrkListNode and the operations on whole lists; the sorted placed-piece lists and their
+ * queries are in placedlists.h.
  */
 #ifndef VESTAMO_MARKER_MODEL_MRKLIST_H
 #define VESTAMO_MARKER_MODEL_MRKLIST_H
@@ -20,5 +20,16 @@ struct MrkListNode {
 MrkListNode **newMrkListNode(Handle item);
 /* Frees the nodes of the chain (not their items); nil does nothing. */
 void disposeMrkNodeChain(MrkListNode **first);
+inline void disposeMrkList(MrkListNode **head) { disposeMrkNodeChain(head); }
+/* A new list of the same items in the same order; nil when the list is empty or memory is
+   short (nothing left behind). */
+MrkListNode **copyMrkList(MrkListNode **head);
+/* 1 when both lists hold the same items in the same order (two empty lists are the same). */
+int sameMrkLists(MrkListNode **a, MrkListNode **b);
+/* The node whose next is node, or nil. */
+MrkListNode **findPredecessor(MrkListNode **head, MrkListNode **node);
+/* Unlinks node and relinks it after `after` (both in the list headed *head): 1, or 0 when node
+   is not in the list. */
+int moveNodeAfter(MrkListNode ***head, MrkListNode **after, MrkListNode **node);
 
 #endif

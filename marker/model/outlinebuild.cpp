@@ -167,13 +167,8 @@ PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, Piece
   return rec;
 }
 
-namespace {
-
-bool shrinkageOn() {
-  return gCurMarker && ((*(*gCurMarker)->options)->flags & kMrkOptShrinkage);
-}
-
-AttachLinkRec *pushLink(AttachLinkRec **chain, void *object, uint8_t flags, uint8_t flags2) {
+AttachLinkRec *pushOutlineLink(AttachLinkRec **chain, void *object, uint8_t flags,
+                               uint8_t flags2) {
   auto *l = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
   if (allocFailed(l)) return nullptr;
   l->object = object;
@@ -183,6 +178,13 @@ AttachLinkRec *pushLink(AttachLinkRec **chain, void *object, uint8_t flags, uint
   *chain = l;
   return l;
 }
+
+namespace {
+
+bool shrinkageOn() {
+  return gCurMarker && ((*(*gCurMarker)->options)->flags & kMrkOptShrinkage);
+}
+
 
 /* The cut line's polygon first on the inner polygon chain, then the annotation copies placed
    relative to the reference point. Linked patterns need their own size rings: until those can
@@ -202,7 +204,7 @@ int buildOutlineInnerParts(PatRec **pat, const VertexRec *cutRing, DPoint ref, i
     PiecePolyRec *p = patternToPoly(cutRing, ref.x, ref.y, 0);
     if (!p) goto failed;
     updateIsConcave(p);
-    if (!p->isconcave || !pushLink(innerLinks, p, 0x01, 0)) {
+    if (!p->isconcave || !pushOutlineLink(innerLinks, p, 0x01, 0)) {
       freePiecePoly(p);
       goto failed;
     }
@@ -218,7 +220,7 @@ int buildOutlineInnerParts(PatRec **pat, const VertexRec *cutRing, DPoint ref, i
     }
     const DPoint anchor = {(double)src->textRect.left, (double)src->textRect.top};
     offsetAnnot(a, {anchor.x * sx - base.x - anchor.x, anchor.y * sy - base.y - anchor.y});
-    if (!pushLink(annotLinks, a, l->linkFlags, l->linkFlags2)) {
+    if (!pushOutlineLink(annotLinks, a, l->linkFlags, l->linkFlags2)) {
       disposeAnnot(a);
       goto failed;
     }

@@ -39,6 +39,10 @@ PieceOutlineRec **newPieceOutline(const double box[4], PiecePolyRec *main, Piece
                                   AttachLinkRec *innerLinks, AttachLinkRec *annotLinks,
                                   int32_t matchCount, MatchLinkRec *matches, int cutLine,
                                   int ownGrain);
+/* A new link holding object with the two flag bytes at the front of the chain; nil when memory
+   is short (the object stays the caller's). */
+AttachLinkRec *pushOutlineLink(AttachLinkRec **chain, void *object, uint8_t flags,
+                               uint8_t flags2);
 /* One InnerPointRec per inner point of the inner ring, positions less the ring's first vertex;
    a dart point gives one record per visible dart it is the tip of, moved towards the dart's
    outline vertex by the marker's dart point offset. Nil with count 0 for no inner points;

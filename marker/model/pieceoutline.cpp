@@ -16,7 +16,6 @@
 #include "patmodel/annot.h"
 #include "patmodel/patlinks.h"
 #include "platform/toolbox/memory.h"
-#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 
 namespace {
@@ -215,10 +214,4 @@ PieceOutlineRec **largerOutline(PieceOutlineRec **a, PieceOutlineRec **b) {
 bool isPointInOutline(DPoint p, PieceOutlineRec **rec) {
   if (!outlineHoldsData(rec) || !(*rec)->main) return false;
   return ptInPolyRay(p, (*rec)->main->count, polyPoints((*rec)->main));
-}
-
-PieceOutlineRec **rotatePieceOutline(PieceOutlineRec **rec, double cosA, double sinA) {
-  traceCmd("rotatePieceOutline", rec && outlineHoldsData(rec) ? (*rec)->index : -1,
-           (int32_t)cosA, (int32_t)sinA, 0);
-  return nullptr;
 }

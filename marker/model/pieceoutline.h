@@ -9,8 +9,7 @@
  * block shrinks to nothing) and leaves the handle listed, so "holds data" means a block that is
  * not empty.
  *
- * Owns PieceOutlineRec, its release and its measures. The transforms come with their own
- * module: until then rotatePieceOutline records itself in the command trace and answers nil.
+ * Owns PieceOutlineRec, its release and its measures; the transforms are in outlinexform.h.
  */
 #ifndef VESTAMO_MARKER_MODEL_PIECEOUTLINE_H
 #define VESTAMO_MARKER_MODEL_PIECEOUTLINE_H
@@ -92,9 +91,5 @@ PolyHandle getOutlineDrawPoly(PieceOutlineRec **rec);
 PieceOutlineRec **largerOutline(PieceOutlineRec **a, PieceOutlineRec **b);
 /* The point (relative to the reference) strictly inside the main polygon. */
 bool isPointInOutline(DPoint p, PieceOutlineRec **rec);
-
-/* The record turned by the rotation (cos, sin) about its box's middle. Not built yet: records
-   itself and answers nil. */
-PieceOutlineRec **rotatePieceOutline(PieceOutlineRec **rec, double cosA, double sinA);
 
 #endif

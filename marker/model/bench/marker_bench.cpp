@@ -1,6 +1,7 @@
 /*
  * marker_bench.cpp: the piece polygon of a large splined outline, the outline record of such a
- * piece with a spacing buffer, and one ray probe against a large polygon.
+ * piece with a spacing buffer, that record mirrored and folded, one ray probe against a large
+ * polygon, and point and rectangle queries over 2,000 placed pieces.
  */
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,12 @@
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "marker/model/outlinebuild.h"
+#include "marker/model/outlinexform.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
 #include "marker/model/piecepoly.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/pattern.h"
 #include "marker/model/rayprobe.h"
@@ -95,6 +101,67 @@ void BM_MakePieceOutline(benchmark::State &state) {
 }
 BENCHMARK(BM_MakePieceOutline)->Unit(benchmark::kMicrosecond);
 
+/* The record of the 300-vertex outline with 20 inner points inside it. */
+PieceOutlineRec **benchRecord(PatRec ***patOut) {
+  VertexRec *ring = bigRing();
+  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+  PieceOutlineRec **rec = ring && pat ? makePieceOutline(pat, ring, nullptr, nullptr, 0) : nullptr;
+  disposeBound(ring);
+  *patOut = pat;
+  if (!rec) return nullptr;
+  const int32_t n = 20;
+  Handle inner = NewHandleClear((Size)n * (Size)sizeof(InnerPointRec));
+  for (int32_t i = 0; i < n; i++)
+    ((InnerPointRec *)*inner)[i] = {1, makeDPt(-400 + 40.0 * i, 100 + 10.0 * (i % 5)), {0, 0}};
+  (*rec)->innerPoints = inner;
+  (*rec)->innerCount = n;
+  return rec;
+}
+
+void disposeBenchRecord(PieceOutlineRec **rec, PatRec **pat) {
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  DisposeHandle((Handle)pat);
+}
+
+void BM_MirrorOutline(benchmark::State &state) {
+  PatRec **pat = nullptr;
+  PieceOutlineRec **rec = benchRecord(&pat);
+  if (!rec) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  for (auto _ : state) {
+    PieceOutlineRec **m = mirrorPieceOutline(rec, 1);
+    benchmark::DoNotOptimize(m);
+    freeOutlineData(m);
+    DisposeHandle((Handle)m);
+  }
+  state.counters["points"] = (double)(*rec)->main->count;
+  disposeBenchRecord(rec, pat);
+}
+BENCHMARK(BM_MirrorOutline)->Unit(benchmark::kMicrosecond);
+
+void BM_FoldOutline(benchmark::State &state) {
+  PatRec **pat = nullptr;
+  PieceOutlineRec **rec = benchRecord(&pat);
+  if (!rec) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  for (auto _ : state) {
+    PieceOutlineRec **a = nullptr;
+    PieceOutlineRec **b = makeFoldedPoly(rec, &a, 0, 0, 5, 0, 0);
+    benchmark::DoNotOptimize(b);
+    for (PieceOutlineRec **r : {a, b}) {
+      freeOutlineData(r);
+      DisposeHandle((Handle)r);
+    }
+  }
+  disposeBenchRecord(rec, pat);
+}
+BENCHMARK(BM_FoldOutline)->Unit(benchmark::kMicrosecond);
+
 void BM_RayProbe(benchmark::State &state) {
   const int n = 2000;
   std::vector<DPoint> pts(n + 1);
@@ -114,5 +181,66 @@ void BM_RayProbe(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_RayProbe)->Unit(benchmark::kMicrosecond);
+
+/* A marker of 2,000 placed pieces, 60 by 40 boxes on a 40-row strip, in the sorted lists. */
+struct PlacedMarker {
+  PlacedMarker() {
+    doc = newMarkerDoc();
+    for (int k = 0; k < 2000; k++) {
+      PatInstance **p = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+      const int32_t l = (k / 40) * 55 + (k % 3) * 7, t = (k % 40) * 38;
+      (*p)->left = l;
+      (*p)->right = l + 60;
+      (*p)->top = t;
+      (*p)->bottom = t + 40;
+      for (int order : {kOrderLeft, kOrderRight, kOrderTop, kOrderBottom}) {
+        MrkListNode ***head = placedListHead(order, doc);
+        *head = insertSorted(order, newMrkListNode((Handle)p), *head);
+      }
+    }
+  }
+  ~PlacedMarker() {
+    for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next) DisposeHandle((*n)->item);
+    for (int order : {kOrderLeft, kOrderRight, kOrderTop, kOrderBottom}) {
+      MrkListNode ***head = placedListHead(order, doc);
+      disposeMrkList(*head);
+      *head = nullptr;
+    }
+    disposeMarkerDoc(doc);
+  }
+  MrkDoc **doc;
+};
+
+void BM_PlacedPointQuery(benchmark::State &state) {
+  PlacedMarker m;
+  double x = 0;
+  long found = 0;
+  for (auto _ : state) {
+    x = x > 2700 ? 3.5 : x + 97.3;
+    int dir;
+    MrkCursor c;
+    for (PatInstance **p = firstPatInstanceAtPoint(m.doc, x, 777.7, &dir, &c); p;
+         p = nextPatInstanceAtPoint(m.doc, x, 777.7, dir, &c))
+      found++;
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_PlacedPointQuery)->Unit(benchmark::kMicrosecond);
+
+void BM_PlacedRectQuery(benchmark::State &state) {
+  PlacedMarker m;
+  double x = 0;
+  long found = 0;
+  for (auto _ : state) {
+    x = x > 2700 ? 3.5 : x + 97.3;
+    int dir;
+    MrkCursor c;
+    for (PatInstance **p = firstPatInstanceInRect(m.doc, x, 500, x + 80, 560, &dir, &c); p;
+         p = nextPatInstanceInRect(m.doc, x, 500, x + 80, 560, dir, &c))
+      found++;
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_PlacedRectQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

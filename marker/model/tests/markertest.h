@@ -16,6 +16,7 @@
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "geometry/vertex.h"
+#include "marker/model/mrkdoc.h"
 #include "marker/model/piecepoly.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
@@ -63,6 +64,21 @@ inline double shoelace2(const DPoint *p, long count) {
   }
   return s;
 }
+
+/* Makes a new marker the current one for the scope. */
+struct CurrentMarker {
+  CurrentMarker() {
+    saved = gCurMarker;
+    doc = newMarkerDoc();
+    gCurMarker = doc;
+  }
+  ~CurrentMarker() {
+    gCurMarker = saved;
+    disposeMarkerDoc(doc);
+  }
+  MrkParamRec *params() { return *(*doc)->params; }
+  MrkDoc **doc, **saved;
+};
 
 /* Checks that every test leaves as many blocks as it found. */
 class MarkerTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
 #include "marker/model/pieceoutline.h"
+#include "marker/model/placed.h"
 #include "marker/model/versions.h"
 #include "markertest.h"
 #include "patmodel/patdoc.h"
@@ -156,7 +157,7 @@ TEST_F(MarkerDocTest, EveryAllocationFailureGivesNilOrZeroAndLeaksNothing) {
     PieceOutlineRec **rec = newEmptyPieceOutline();
     const int32_t pieces = (*doc)->pieceCount;
     int ok = sweep.run([&] { return makePieceEntry(rec, g, 1, 0, 0, 0, 0, 0, doc); });
-    EXPECT_EQ(ok, 0) << "the copy counts are not made yet";
+    EXPECT_EQ(ok, sweep.fired() ? 0 : 1);
     bool listed = false;
     for (MrkListNode **n = (*doc)->outlines; n; n = (*n)->next) listed |= (*n)->item == (Handle)rec;
     if (!listed) DisposeHandle((Handle)rec);  /* not taken: still ours */
@@ -189,7 +190,7 @@ TEST_F(MarkerDocTest, PlacedPiecesInEveryListAreFreedOnce) {
   MrkListNode **MrkDoc::*lists[5] = {&MrkDoc::listByRight, &MrkDoc::listByLeft, &MrkDoc::listByTop,
                                      &MrkDoc::listByBottom, &MrkDoc::listPlaced};
   for (int k = 0; k < 3; k++) {
-    Handle piece = NewHandleClear(16);
+    Handle piece = NewHandleClear((Size)sizeof(PatInstance));
     for (auto list : lists) {
       if (list == &MrkDoc::listPlaced && k == 2) continue;
       MrkListNode **n = newMrkListNode(piece);
@@ -201,7 +202,7 @@ TEST_F(MarkerDocTest, PlacedPiecesInEveryListAreFreedOnce) {
   (*doc)->storedCount = 2;
   (*doc)->storedInstances = NewPtrClear(2 * sizeof(MrkStoredInstance));
   MrkStoredInstance *stored = (MrkStoredInstance *)(*doc)->storedInstances;
-  stored[0].piece = (PatInstance **)NewHandleClear(16);
+  stored[0].piece = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
   disposeMarkerDoc(doc);
 }
 
@@ -281,22 +282,19 @@ TEST_F(MarkerDocTest, OutlineListKeepsGivenIndicesAndCountsFreedData) {
   disposeMarkerDoc(doc);
 }
 
-TEST_F(MarkerDocTest, DeclaredServicesReportAndAnswerZero) {
-  clearCmdTrace();
+TEST_F(MarkerDocTest, AnEntryOfAnEmptyRecordHasCopyCountsAndNoFoldOutlinesToRemake) {
   MrkDoc **doc = newMarkerDoc();
   appendMGarment(nullptr, doc);
+  (*(*doc)->garments)->sizeQty[0] = 3;
   PieceOutlineRec **rec = newEmptyPieceOutline();
-  EXPECT_EQ(makePieceEntry(rec, (*doc)->garments, 1, 0, 0, 0, 0, 0, doc), 0);
-  EXPECT_EQ(remakeFoldOutlines(doc), 0);
-  std::vector<std::string> names;
-  for (long i = 0; i < cmdTraceCount(); i++) names.push_back(cmdTraceAt(i)->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"rotatePieceOutline",
-                                             "makeGarmentCopyCounts", "remakeFoldOutlines"}));
+  EXPECT_EQ(makePieceEntry(rec, (*doc)->garments, 2, 0, 0, 0, 0, 0, doc), 1);
+  EXPECT_EQ(remakeFoldOutlines(doc), 1);
   MPieceRec *e = *(*doc)->pieces;
   EXPECT_EQ(e->area, 0);
-  EXPECT_EQ(e->orientOutlines[kOrientHalfTurnSlot], nullptr);
+  EXPECT_EQ(e->orientOutlines[kOrientHalfTurnSlot - 1], nullptr) << "nothing to turn";
+  ASSERT_NE(e->copyCounts, nullptr);
+  for (int j = 0; j < 3; j++) EXPECT_EQ(e->copyCounts[j], 2);
   disposeMarkerDoc(doc);
-  clearCmdTrace();
 }
 
 /* ---------------------------------------------------------------- stock */

@@ -84,20 +84,6 @@ TEST_F(PieceOutlineTest, MeasuresInCentimetresFromTheSewPolygonWhenThereIsOne) {
 }
 
 /* A current marker whose parameters the test sets; the previous one comes back after. */
-struct CurrentMarker {
-  CurrentMarker() {
-    saved = gCurMarker;
-    doc = newMarkerDoc();
-    gCurMarker = doc;
-  }
-  ~CurrentMarker() {
-    gCurMarker = saved;
-    disposeMarkerDoc(doc);
-  }
-  MrkParamRec *params() { return *(*doc)->params; }
-  MrkDoc **doc, **saved;
-};
-
 /* A bare pattern record: makePieceOutline reads only its flags, links and darts. */
 struct PatFixture {
   PatFixture() { pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec)); }
