@@ -126,7 +126,7 @@ Boolean sizePickFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 
 void sizePickDialogProc(DialogPtr dialog) {
   PatRec **pat = pickPattern();
-  if (!pat || !takeSizes(pat)) return;
+  if (!pat || !takeSizes(pat) || gSizePickCount == 0) return;
   if (!gSizePickForGarment) {
     for (int32_t i = 0; i < gSizePickCount; i++) gSizePickFlags[i] = 1;
   } else {
