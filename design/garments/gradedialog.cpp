@@ -726,6 +726,12 @@ Boolean gradeDialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit) 
     GetDialogItem(dialog, focus, &kind, nullptr, nullptr);
     if (kind & editText) gGradeLastField = focus;
   }
+  if (event->what == updateEvt && GetEventWindow(event) != dialog) {
+    /* The pattern window behind shows the graded outlines while the dialog is open. */
+    gUpdateOwnWindow(GetEventWindow(event));
+    *itemHit = 0;
+    return 1;
+  }
   if (event->what == keyDown) {
     if (isF5Key(event)) {
       copyGradeTable(dialog);

@@ -118,6 +118,10 @@ Boolean sizePickFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
     EndUpdate(dialog);
     *itemHit = 0;
     return 1;
+  } else if (event->what == updateEvt && GetEventWindow(event) != dialog) {
+    gUpdateOwnWindow(GetEventWindow(event));
+    *itemHit = 0;
+    return 1;
   }
   return dialogKeyFilter(dialog, event, itemHit);
 }
