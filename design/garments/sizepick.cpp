@@ -128,18 +128,20 @@ Boolean sizePickFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 
 }  // namespace
 
+void initSizePicks(void) {
+  if (!gSizePickForGarment) {
+    for (int32_t i = 0; i < gSizePickCount; i++) gSizePickFlags[i] = 1;
+  } else if (gSizePickFirstGarmentUse) {
+    for (int32_t i = 0; i < gSizePickCount; i++) gSizePickFlags[i] = i == gSizePickBase ? 1 : 0;
+    gSizePickFirstGarmentUse = 0;
+  }
+}
+
 void sizePickDialogProc(DialogPtr dialog) {
   PatRec **pat = pickPattern();
   if (!pat || !takeSizes(pat) || gSizePickCount == 0) return;
-  if (!gSizePickForGarment) {
-    for (int32_t i = 0; i < gSizePickCount; i++) gSizePickFlags[i] = 1;
-  } else {
-    if (gSizePickFirstGarmentUse) {
-      for (int32_t i = 0; i < gSizePickCount; i++) gSizePickFlags[i] = i == gSizePickBase ? 1 : 0;
-      gSizePickFirstGarmentUse = 0;
-    }
-    setItemIndString(dialog, kSizePickNote, kStrListPrompts, kSizePickStrGarment);
-  }
+  initSizePicks();
+  if (gSizePickForGarment) setItemIndString(dialog, kSizePickNote, kStrListPrompts, kSizePickStrGarment);
   short kind;
   GetDialogItem(dialog, kSizePickList, &kind, nullptr, &sListBox);
   Rect view = sListBox;

@@ -33,6 +33,9 @@ extern uint8_t gSizePickFirstGarmentUse;    /* garment mode picks the base alone
                                                when a garment window opens */
 extern uint8_t gSizePickAccepted;           /* ended with OK; cleared by the caller */
 
+/* The picks the dialog starts with for the sizes in the tables: every size in pattern mode; in
+   garment mode the base alone on the first use, else the picks of the previous use. */
+void initSizePicks(void);
 /* The item procedure runModalDialog runs for template 451. */
 void sizePickDialogProc(DialogPtr dialog);
 

@@ -490,4 +490,24 @@ TEST_F(SizePick, PatternModeAndAnEmptyPick) {
   gBaseSize = keptBase;
 }
 
+// Garment mode starts with the base alone on its first use and with the previous picks after
+// that; pattern mode always starts with every size.
+TEST_F(SizePick, StartingPicksByMode) {
+  gSizePickCount = 4;
+  gSizePickBase = 2;
+  gSizePickForGarment = 1;
+  gSizePickFirstGarmentUse = 1;
+  memset(gSizePickFlags, 1, sizeof gSizePickFlags);
+  initSizePicks();
+  EXPECT_EQ(std::vector<int>(gSizePickFlags, gSizePickFlags + 4), (std::vector<int>{0, 0, 1, 0}));
+  EXPECT_EQ(gSizePickFirstGarmentUse, 0);
+  gSizePickFlags[0] = 1;
+  gSizePickFlags[2] = 0;
+  initSizePicks();
+  EXPECT_EQ(std::vector<int>(gSizePickFlags, gSizePickFlags + 4), (std::vector<int>{1, 0, 0, 0}));
+  gSizePickForGarment = 0;
+  initSizePicks();
+  EXPECT_EQ(std::vector<int>(gSizePickFlags, gSizePickFlags + 4), (std::vector<int>{1, 1, 1, 1}));
+}
+
 }  // namespace
