@@ -375,6 +375,32 @@ TEST_F(GradeDialog, RuleControlsChangeTheWorkingRule) {
   EXPECT_EQ(gradeRefMarkCount(), 2) << "a mark at each anchor";
 }
 
+// The steps box shows differences to the neighbour on the base side and back again; a kind
+// switched to relative and back to absolute shows the deltas and the explicit boxes again.
+TEST_F(GradeDialog, StepsAndKindsShowTheSameRule) {
+  open(rule(5, 2, {0, 4}));
+  EXPECT_EQ(text(dialog, row(kGradeItemRowValue1, 4)), "2.00");
+  click(kGradeItemSteps);
+  EXPECT_EQ(gGradeAbsolute, 0);
+  EXPECT_EQ(text(dialog, row(kGradeItemRowValue1, 4)), "1.00");
+  EXPECT_EQ(text(dialog, row(kGradeItemRowValue1, 0)), "-1.00");
+  click(kGradeItemSteps);
+  EXPECT_EQ(gGradeAbsolute, 1);
+  EXPECT_EQ(text(dialog, row(kGradeItemRowValue1, 4)), "2.00");
+  click(kGradeItemRelBackward);
+  EXPECT_EQ((*gGradeWorkRule)->kind, kGRuleRelBefore);
+  EXPECT_TRUE(IsDialogItemVisible(dialog, kGradeItemOffsetBackward));
+  EXPECT_FALSE(IsDialogItemVisible(dialog, kGradeItemAxisX));
+  EXPECT_EQ(text(dialog, kGradeItemTitle1), "Distance");
+  click(kGradeItemAbsolute);
+  EXPECT_EQ((*gGradeWorkRule)->kind, kGRuleAbsolute);
+  EXPECT_EQ(text(dialog, kGradeItemTitle1), "dx");
+  EXPECT_EQ(text(dialog, row(kGradeItemRowValue1, 4)), "2.00");
+  EXPECT_TRUE(IsDialogItemVisible(dialog, row(kGradeItemRowExplicit, 4)));
+  EXPECT_TRUE(IsDialogItemVisible(dialog, row(kGradeItemRowValue2, 4)));
+  EXPECT_FALSE(IsDialogItemVisible(dialog, kGradeItemOffsetBackward));
+}
+
 // A relative rule whose reference is relative itself is refused with beep 82; choosing the kind
 // moves the offset to the smallest valid one. Distances are shown in centimetres as stored.
 TEST_F(GradeDialog, RelativeReferencesAndDistances) {
