@@ -234,6 +234,25 @@ void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule) {
   (*v->dirGRule)->dists[(*v->dirGRule)->baseSize] = d;
 }
 
+static void storeBaseDist(GRuleRec **rule, GRuleRec **pointRule, double d) {
+  if (rule != nullptr) (*rule)->dists[(*rule)->baseSize] = d;
+  if (pointRule != nullptr && pointRule != rule) (*pointRule)->dists[(*pointRule)->baseSize] = d;
+}
+
+double measureRelativeBase(VertexRec *v, GRuleRec **rule, GRuleRec **pointRule) {
+  if (v == nullptr || rule == nullptr || !isRelativeKind((*rule)->kind)) return 0;
+  VertexRec *r = getGRuleRefVertex(v, rule);
+  double d = (*rule)->kind == kGRuleRelBefore ? boundLengthBetween(r, v) : boundLengthBetween(v, r);
+  storeBaseDist(rule, pointRule, d);
+  return d;
+}
+
+double measureNotchDirBase(VertexRec *v, GRuleRec **rule, GRuleRec **pointRule) {
+  double d = v != nullptr && v->dirPoint != nullptr ? dirLength(v) / kGradeUnit : 0;
+  storeBaseDist(rule, pointRule, d);
+  return d;
+}
+
 void resolveRelativeBaseDistances(PatRec **pat) {
   for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) {
     if (v->gRule == nullptr) continue;

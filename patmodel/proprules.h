@@ -53,6 +53,13 @@ int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w
 void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule);
 void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule);
 void resolveRelativeBaseDistances(PatRec **pat);
+/* The base distance of a relative rule being edited: the outline length in centimetres between v
+   and the vertex that rule's kind and offset reach (0 for the other kinds), written into the base
+   entry of rule and, when given, of pointRule (the rule v holds). */
+double measureRelativeBase(VertexRec *v, GRuleRec **rule, GRuleRec **pointRule);
+/* The direction length of the curve point v in centimetres (0 without a direction point),
+   written into the base entry of rule and, when given, of pointRule. */
+double measureNotchDirBase(VertexRec *v, GRuleRec **rule, GRuleRec **pointRule);
 /* A kind-3 direction-point rule keeping the present direction length in every size; nil when
    memory is short. */
 GRuleRec **makeRelativeDirGRule(VertexRec *v);

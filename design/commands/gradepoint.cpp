@@ -4,6 +4,8 @@
 #include "design/commands/gradepoint.h"
 
 #include "design/commands/gradedrefresh.h"
+#include "design/commands/grulefile.h"
+#include "design/garments/gradedialog.h"
 #include "design/tools/selection.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
@@ -29,9 +31,16 @@ uint8_t gGradeStep = 0;
 
 namespace {
 
-int cancelAtOnce(GRuleRec **, int) {
-  gGradeStep = kGradeStepNone;
-  return 0;
+/* The point grading dialog on the point this command grades, with its installer and the
+   grade-rule file writer; its step request becomes the command's. */
+int openPointGradingDialog(GRuleRec **rule, int readOnly) {
+  gGradeHost.point = gGradePoint;
+  gGradeHost.notchDir = gGradeNotchDir;
+  gGradeHost.installRule = setGradePointRule;
+  gGradeHost.saveRuleFile = saveGRuleFile;
+  const int changed = runGradePointDialog(rule, readOnly);
+  gGradeStep = gGradeHost.step;
+  return changed;
 }
 
 int32_t gradeMode(void) { return (*(*gCurPatDoc)->state)->gradeMode; }
@@ -104,9 +113,9 @@ void shareWithModeSet(VertexRec *v) {
 
 }  // namespace
 
-GradePointDialogProc gGradePointDialog = cancelAtOnce;
+GradePointDialogProc gGradePointDialog = openPointGradingDialog;
 
-int runGradePointDialog(GRuleRec **rule, int readOnly) {
+int askGradePointDialog(GRuleRec **rule, int readOnly) {
   traceCmd("runGradePointDialog", readOnly, 0, 0, 0);
   gGradeStep = kGradeStepNone;
   return gGradePointDialog ? gGradePointDialog(rule, readOnly) : 0;
@@ -151,7 +160,7 @@ int32_t gradePointCallback(CmdArgsRec args) {
   int32_t changed = 0;
   if (rule) {
     const int readOnly = hasAltSets(pat) && gradeMode() == 0;
-    changed = runGradePointDialog(rule, readOnly) ? 1 : 0;
+    changed = askGradePointDialog(rule, readOnly) ? 1 : 0;
     GRuleRec ***slot = slotOf(v);
     if (!changed) {
       const bool applied = *slot != rule;

@@ -35,11 +35,12 @@ extern uint8_t gGradeStep;        /* the dialog's step request of its last run *
 
 /* The point grading dialog on rule (the rule the point holds, which the dialog must not
    change: it works on a copy that it installs with setGradePointRule). 1 when the user
-   accepted a change, 0 for Cancel or an unchanged OK. PROVISIONAL until the point grading
-   dialog is built: the default answers Cancel at once; tests put their own dialog here. */
+   accepted a change, 0 for Cancel or an unchanged OK. The default runs dialog 402
+   (design/garments/gradedialog.h) on gGradePoint; tests put their own dialog here. */
 typedef int (*GradePointDialogProc)(GRuleRec **rule, int readOnly);
 extern GradePointDialogProc gGradePointDialog;
-int runGradePointDialog(GRuleRec **rule, int readOnly);
+/* gGradePointDialog with the step request cleared first. */
+int askGradePointDialog(GRuleRec **rule, int readOnly);
 
 /* Menu 1006 item 7 and the arrow tool's double-click on a point: grades point (nil: the first
    selected visible outline vertex, else inner point), stepping as the dialog asks. 1 when some

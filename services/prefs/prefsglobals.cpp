@@ -10,7 +10,9 @@ int32_t gDefTextFont = 3;
 int32_t gDefTextSize = 12;
 uint8_t gFileOption = 0;
 uint8_t gDefGRuleMode = 1;
-uint8_t gGradingOptionA = 0, gGradingOptionB = 0, gGradingOptionC = 1;
+uint8_t gGradeFlipY = 0, gGradeBelowBaseSign = 0, gGradeShowAxes = 1;
+uint8_t &gGradingOptionA = gGradeFlipY, &gGradingOptionB = gGradeBelowBaseSign,
+        &gGradingOptionC = gGradeShowAxes;
 uint8_t gToolOption = 0;
 int32_t gUndoSlots = 17;
 uint8_t gOutMetric = 1;

@@ -43,7 +43,12 @@ extern int32_t gDefTextFont;       /* font of the default text style. 3 */
 extern int32_t gDefTextSize;       /* size of the default text style. 12 */
 extern uint8_t gFileOption;        /* general option read by the DXF and Gerber readers */
 extern uint8_t gDefGRuleMode;      /* 1 */
-extern uint8_t gGradingOptionA, gGradingOptionB, gGradingOptionC;  /* 0, 0, 1 */
+/* The grading dialog's display: grade values shown and typed with the y sign reversed (0),
+   values of the sizes below the base shown and typed with both signs reversed (0), the axis
+   cross drawn at the grading point while the dialog is open (1). */
+extern uint8_t gGradeFlipY, gGradeBelowBaseSign, gGradeShowAxes;
+/* The same three bytes under the names the preferences dialog uses. */
+extern uint8_t &gGradingOptionA, &gGradingOptionB, &gGradingOptionC;
 extern uint8_t gToolOption;        /* 0 */
 extern int32_t gUndoSlots;         /* undo steps kept per document, 1 ... 33. 17 */
 extern uint8_t gOutMetric;         /* output dialog shows centimetres. 1 */

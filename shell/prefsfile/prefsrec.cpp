@@ -452,9 +452,9 @@ PrefsHandle makePrefsRec(void) {
   r->autoScroll = gAutoScroll;
   r->fileOption = gFileOption;
   r->gradeRuleMode = gDefGRuleMode;
-  r->gradingOptionA = gGradingOptionA;
-  r->gradingOptionB = gGradingOptionB;
-  r->gradingOptionC = gGradingOptionC;
+  r->gradingOptionA = gGradeFlipY;
+  r->gradingOptionB = gGradeBelowBaseSign;
+  r->gradingOptionC = gGradeShowAxes;
   r->toolOption = gToolOption;
   r->undoDepth = gUndoSlots;
   r->outMetric = gOutMetric;
@@ -548,9 +548,9 @@ void applyPrefsRec(void) {
   gAutoScroll = r->autoScroll;
   gFileOption = r->fileOption;
   gDefGRuleMode = r->gradeRuleMode;
-  gGradingOptionA = r->gradingOptionA;
-  gGradingOptionB = r->gradingOptionB;
-  gGradingOptionC = r->gradingOptionC;
+  gGradeFlipY = r->gradingOptionA;
+  gGradeBelowBaseSign = r->gradingOptionB;
+  gGradeShowAxes = r->gradingOptionC;
   gToolOption = r->toolOption;
   gUndoSlots = r->undoDepth;
   gOutMetric = r->outMetric;

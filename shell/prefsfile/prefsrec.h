@@ -39,9 +39,9 @@ struct PrefsRec {
   uint8_t autoScroll;
   uint8_t fileOption;
   uint8_t gradeRuleMode;
-  uint8_t gradingOptionA;
-  uint8_t gradingOptionB;
-  uint8_t gradingOptionC;
+  uint8_t gradingOptionA;  /* gGradeFlipY, stored from version 14 on */
+  uint8_t gradingOptionB;  /* gGradeBelowBaseSign, from version 19 on */
+  uint8_t gradingOptionC;  /* gGradeShowAxes, from version 24 on */
   uint8_t toolOption;
   int32_t undoDepth;
   uint8_t outMetric;

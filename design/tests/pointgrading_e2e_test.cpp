@@ -1,0 +1,99 @@
+// The point grading dialog in the whole program, under an event script: a double click on a
+// graded vertex opens it, a step typed into one size's dx and OK grade that size and the sizes
+// interpolated from it; the dialog opened again and left with an untouched OK records nothing
+// and changes no byte; an Apply followed by Cancel gives the earlier rule back.
+#include "design/tests/patfixture.h"
+#include "design/tests/programrun.h"
+
+namespace {
+
+/* Place 0 of the headless screen: a model point (zoom 1, unscrolled) shows here. */
+constexpr int kViewX = 30 + 81, kViewY = 50 + 52;
+
+const std::vector<patfixture::Box> kaBox = {{"front", 20, 20, 220, 180}};
+const std::vector<const char *> kazSize = {"XS", "S", "M", "L", "XL"};
+
+/* Dialog 402 as placed by the rule: 580 by 382 pixels; rows of 20 pixels from 30 down. */
+const DialogAt kDialog = ruled(580, 382);
+std::string rowDx(int row) {
+  /* The right end of the field, so that the caret lands after its text. */
+  const int top = 30 + 20 * row;
+  return clickAt(kDialog, top, 160, top + 18, 170);
+}
+std::string retype(int row, const char *value) {
+  std::string s = rowDx(row);
+  for (int i = 0; i < 8; i++) s += "key delete\n";
+  return s + "text \"" + value + "\"\n";
+}
+const std::string kApply = clickAt(kDialog, 150, 410, 170, 500);
+
+std::string saveAs(const std::string &name) {
+  return menuChoice(kFileLeft, itemMiddle(7)) + "text \"" + name + "\"\nkey return\n";
+}
+
+/* The fixture with only XS, the base M and XL explicit, so that S and L follow them. */
+bool writeDocument(const std::string &path) {
+  if (!patfixture::writeBoxes(path, kaBox, kazSize, 2)) return false;
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = patfixture::readDocFile(path);
+  if (!gCurPatDoc) return false;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    VertexRec *v = (*p)->outline;
+    do {
+      if (v->gRule) (*v->gRule)->isExplicit[1] = (*v->gRule)->isExplicit[3] = 0;
+      v = v->next;
+    } while (v != (*p)->outline);
+  }
+  return patfixture::writeAndDisposeDoc(path, kept);
+}
+
+GRuleRec **ruleAt(PatDoc **doc, double x, double y) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    VertexRec *v = (*p)->outline;
+    do {
+      if (v->pos.x == x && v->pos.y == y) return v->gRule;
+      v = v->next;
+    } while (v != (*p)->outline);
+  }
+  return nullptr;
+}
+
+TEST(PointGradingE2E, TypedStepIsGradedAndAnUntouchedOkChangesNothing) {
+  RunFolder folder("pointgrading");
+  ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
+  const std::string point = "click " + std::to_string(kViewX + 220) + " " + std::to_string(kViewY + 180) + "\n";
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+               "key w cmd\nkey o cmd\ntext \"graded.PAT\"\nkey return\n" +
+                   saveAs("base.PAT") + point + point + retype(4, "0.5") + "key return\n" +
+                   saveAs("edited.PAT") + point + point + "key return\n" + saveAs("untouched.PAT") +
+                   point + point + retype(0, "3") + kApply + "key escape\n" + saveAs("cancelled.PAT") +
+                   "key z cmd\n" + saveAs("undone.PAT"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  const int rc = finish(run);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  ASSERT_EQ(rc, 0) << readFile(run.errPath) << trace;
+  EXPECT_EQ(countOf(trace, "doGradePointCmd"), 3) << trace;
+
+  PatDoc **edited = patfixture::readDocFile(folder.path("edited.PAT"));
+  ASSERT_NE(edited, nullptr);
+  GRuleRec **r = ruleAt(edited, 220, 180);
+  ASSERT_NE(r, nullptr);
+  const double dx[5] = {-2, -1, 0, 0.5, 1}, dy[5] = {-2, -1, 0, 1, 2};
+  for (int i = 0; i < 5; i++) {
+    EXPECT_DOUBLE_EQ((*r)->deltas[i].x, dx[i]) << i;
+    EXPECT_DOUBLE_EQ((*r)->deltas[i].y, dy[i]) << i;
+  }
+  disposePatDoc(edited);
+
+  const std::string base = readFile(folder.path("base.PAT")), once = readFile(folder.path("edited.PAT"));
+  ASSERT_FALSE(base.empty());
+  EXPECT_FALSE(once == base);
+  EXPECT_TRUE(readFile(folder.path("untouched.PAT")) == once) << "an untouched OK keeps every byte";
+  EXPECT_TRUE(readFile(folder.path("cancelled.PAT")) == once) << "Cancel after Apply puts the rule back";
+  EXPECT_TRUE(readFile(folder.path("undone.PAT")) == base)
+      << "one Undo takes the edit back: neither the untouched OK nor the Cancel was recorded";
+}
+
+}  // namespace
