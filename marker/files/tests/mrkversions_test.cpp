@@ -4,6 +4,9 @@
  * with the defaults and conversions each version asks for. The embedded records (garment,
  * pattern, output settings) are the storage layer's own, written into buffers of their own.
  */
+#include <stdlib.h>
+
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -498,6 +501,12 @@ TEST_F(MrkFileTest, OlderVersionsReadWithTheirDefaultsAndConversions) {
   for (const VersionCase &c : versionCases()) {
     SCOPED_TRACE(c.version);
     Bytes file = olderFile(c.version);
+    if (getenv("VESTAMO_WRITE_FIXTURES") && (c.version == 3004 || c.version == 3050 ||
+                                             c.version == 3070 || c.version == 3123)) {
+      std::string path = std::string(VESTAMO_SOURCE_DIR) + "/marker/files/fuzz/marker_file/corpus/version_" +
+                         std::to_string(c.version);
+      std::ofstream(path, std::ios::binary).write((const char *)file.data(), (std::streamsize)file.size());
+    }
     freshMarker();
     alertLogClear();
     ASSERT_EQ(readMarkerBytes(file), 1) << "refused: " << gMrkLastRefusal.text;
