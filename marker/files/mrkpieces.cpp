@@ -202,8 +202,9 @@ static int readMPiece(short ref) {
     PieceOutlineRec **found = nullptr;
     int32_t index = -1;
     if (!readOutlineRef(&found, &index, ref)) return 0;
-    *slotOf(*e, slot) = found;
-    if (!found && index != -1 && !rebuildSlot(e, slot, index)) return 0;
+    /* A slot its pair's rebuild filled keeps that outline. */
+    if (found || !*slotOf(*e, slot)) *slotOf(*e, slot) = found;
+    if (!found && index != -1 && !*slotOf(*e, slot) && !rebuildSlot(e, slot, index)) return 0;
   }
   if (v >= kMrkVerCopyArrays && (*e)->perGarment != 0) {
     int32_t copies = (*e)->total / (*e)->perGarment;
