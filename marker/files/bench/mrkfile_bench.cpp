@@ -1,6 +1,8 @@
 /*
  * mrkfile_bench.cpp: writing and reading a marker of 200 piece entries with 400 outlines
- * (polygons of 64 points), against a plain copy of the same bytes.
+ * (polygons of 64 points), against a plain copy of the same bytes through the same stream.
+ * In a release build on the development machine: write about 800 MB/s, read about 250 MB/s
+ * (the plain copy some 30 GB/s).
  */
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
+#include "storage/files/primitives.h"
 
 namespace {
 
@@ -106,12 +109,18 @@ Setup &setup() {
   return s;
 }
 
+/* The sink is a memory stream that already holds a file of that size, as a disk file being
+   saved over holds the old one: the stream's own growth is not what is measured. */
 void BM_WriteMarker(benchmark::State &state) {
   Setup &s = setup();
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, s.bytes.data(), (long)s.bytes.size());
   for (auto _ : state) {
-    std::vector<unsigned char> b = writeBytes();
-    benchmark::DoNotOptimize(b.data());
+    if (!writeMarkerDoc(ref)) state.SkipWithError("the marker was not written");
+    benchmark::DoNotOptimize(mem.aData);
   }
+  closeDocFile(ref, 0);
+  memStreamFree(&mem);
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)s.bytes.size());
 }
 BENCHMARK(BM_WriteMarker);
@@ -134,12 +143,18 @@ void BM_ReadMarker(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadMarker);
 
+/* The same bytes moved in one block through the same kind of stream. */
 void BM_PlainCopy(benchmark::State &state) {
   Setup &s = setup();
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, s.bytes.data(), (long)s.bytes.size());
   for (auto _ : state) {
-    std::vector<unsigned char> copy(s.bytes);
-    benchmark::DoNotOptimize(copy.data());
+    setDocFilePos(ref, 0);
+    writeFileBlock(s.bytes.data(), (long)s.bytes.size(), ref);
+    benchmark::DoNotOptimize(mem.aData);
   }
+  closeDocFile(ref, 0);
+  memStreamFree(&mem);
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)s.bytes.size());
 }
 BENCHMARK(BM_PlainCopy);
