@@ -358,14 +358,16 @@ int writeMrkGroupTables(short ref) {
 }
 
 int readMrkGroupTables(short ref) {
+  /* Bytes after the linked items that are not our block are left alone, as every reader of the
+     older layout leaves them. */
   long left = docFileBytesLeft(ref);
-  if (left == 0) return 1;  /* a file of the older layout */
+  if (left < 4) return 1;
   unsigned char c[4];
-  if (left < 8 || !readFileTag(&c[0], &c[1], &c[2], &c[3], ref)) return mrkRefuseDamaged();
+  if (!readFileTag(&c[0], &c[1], &c[2], &c[3], ref)) return 0;
+  if (c[0] != 'G' || c[1] != 'R' || c[2] != 'P') return 1;
   int32_t n = 0;
-  if (c[0] != 'G' || c[1] != 'R' || c[2] != 'P' || !readBELong(&n, ref) ||
-      n != (*gCurMarker)->garmentCount)
-    return mrkRefuseDamaged();
+  if (!readBELong(&n, ref)) return 0;
+  if (n != (*gCurMarker)->garmentCount) return mrkRefuseDamaged();
   int32_t from = firstValueBeyondRuns();
   if (!mrkCheckCount(n, 100000, (long)(kGroupValues - from) * 4, ref)) return 0;
   for (MGarmentRec **g = (*gCurMarker)->garments; g; g = (*g)->next)
