@@ -274,7 +274,7 @@ class QuietStderr {
 };
 
 /* The sweep in parts, so that the shards of the test run share it. */
-constexpr int kSweepParts = 24;
+constexpr int kSweepParts = 36;
 class MrkFileSweep : public MrkFileTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(MrkFileSweep, EveryTruncationAndByteChangeIsRefusedOrReadsASoundMarker) {
