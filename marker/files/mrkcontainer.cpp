@@ -43,6 +43,7 @@ enum { kDirSettings, kDirGarments, kDirOutlines, kDirPieces, kDirPlaced, kDirPar
 
 static long gDirPos;            /* where the directory lies in the file being written */
 static long gPendingCode;       /* a platform result code the failure path reports */
+static long gSavedReadVersion;  /* the file layer's read version before the read, put back */
 
 /* ---------------------------------------------------------------- refusals */
 
@@ -277,6 +278,7 @@ static int readFailed(void) {
   if (gPendingCode) reportMrkReadError(gPendingCode);
   gPendingCode = 0;
   gMrkReading = 0;
+  gReadFileVersion = gSavedReadVersion;
   freeOldPieceMarks();
   if (gMemFailed) {
     mrkRefuseError(kMrkErrMemory, nullptr);
@@ -318,6 +320,7 @@ int readMarkerDoc(short ref) {
   if (!doc) return 0;
   if (!setDocFilePos(ref, 0)) return 0;
   resetPendingLinks();
+  gSavedReadVersion = gReadFileVersion;
   gPendingCode = 0;
   /* The read is one operation: a shortage reported before it is not this read's. */
   gMemFailed = 0;
@@ -405,6 +408,6 @@ int readMarkerDoc(short ref) {
   freeOldPieceMarks();
   closeProgressDlog();
   gMrkReading = 0;
-  gReadFileVersion = 0;
+  gReadFileVersion = gSavedReadVersion;
   return 1;
 }
