@@ -9,6 +9,7 @@
  */
 #include <cstdio>
 
+#include "marker/files/mrkcheck.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -29,7 +30,9 @@ static void installServices(void) {
   gDuplicateImageObjHook = duplicateImageObj;
 }
 
-int main() {
+int main(int argc, char **argv) {
+  /* marker --check FILE.MRK reads a marker file headless and tells what it holds. */
+  if (int checked = runMarkerCheck(argc, argv); checked >= 0) return checked;
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
   installServices();

@@ -15,6 +15,7 @@
 #include "marker/model/outlinexform.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/current.h"
+#include "patmodel/garment.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
@@ -61,6 +62,10 @@ void disposeMGarment(MGarmentRec **g) {
     disposePatDoc(r->patDoc);
   }
   for (int s = 0; s < kMrkMaxSizes; s++) DisposePtr((Ptr)(*g)->bundleReversed[s]);
+  if ((*g)->garmentRec) {
+    if (gCurGarment == (*g)->garmentRec) gCurGarment = nullptr;
+    disposeGarment((*g)->garmentRec);
+  }
   DisposePtr((*g)->note);
   DisposeHandle((Handle)g);
 }

@@ -18,9 +18,11 @@
 
 #include <stdint.h>
 
+#include "geometry/dpoint.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/types.h"
 
+struct GarmentRec;
 struct MrkDoc;
 struct PatDoc;
 struct PatRec;
@@ -69,6 +71,8 @@ struct MGarmentRec {
   char *note;                   /* pointer block, freed with the garment */
   uint32_t pieceLayerBits[kMrkMaxPieces];
   double pieceDouble[kMrkMaxPieces];
+  GarmentRec **garmentRec;      /* the garment record the marker file stores, disposed with it;
+                                   nil for none */
   MGarmentRec **next;
 };
 
@@ -93,6 +97,10 @@ struct MPieceRec {
   int32_t id;
   int32_t *copyCounts;          /* pointer block: per garment copy, pieces not yet assigned */
   int32_t requested;            /* total, or 0 when the piece is excluded */
+  /* Kept for the marker file, the shell and the nesting driver (the file's letters). */
+  double valuesE1[4];
+  DPoint pointE2;
+  int32_t valueE5, valueE8;
   MPieceRec **next;
 };
 

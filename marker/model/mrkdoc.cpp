@@ -13,6 +13,8 @@
 #include "marker/model/mrklist.h"
 #include "marker/model/placed.h"
 #include "marker/model/versions.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
@@ -119,6 +121,10 @@ void disposeMrkPatDoc(MrkPatDoc **h) {
   disposeMrkStateRec((*h)->state);
   disposeOutputSettings((*h)->outputSettings);
   if ((*h)->patterns) disposePatList((*h)->patterns, 0);
+  if ((*h)->filesDoc) {
+    if (gCurPatDoc == (*h)->filesDoc) gCurPatDoc = nullptr;
+    disposePatDoc((*h)->filesDoc);
+  }
   if ((*h)->listHeads) {
     disposeMrkNodeChain((MrkListNode **)(*(*h)->listHeads)->nodes);
     DisposeHandle((Handle)(*h)->listHeads);
@@ -150,6 +156,9 @@ MrkParamRec **newMarkerParams(void) {
 void disposeMarkerParams(MrkParamRec **h) {
   if (!h) return;
   DisposePtr((*h)->fabricName);
+  DisposePtr((*h)->markerCode);
+  DisposePtr((*h)->fabricCode);
+  DisposePtr((Ptr)(*h)->alternatives);
   DisposePtr((*h)->auxPointer);
   DisposeHandle((*h)->auxHandle);
   DisposeHandle((Handle)h);
@@ -241,7 +250,7 @@ void disposeMarkerDoc(MrkDoc **doc) {
   (*doc)->pieces = nullptr;
   disposeMGarments((*doc)->garments);
   (*doc)->garments = nullptr;
-  disposeHandleIfSet((*doc)->guides);
+  disposeGuideLines(doc);
   if ((*doc)->shellRecords) {
     for (int32_t k = 0; k < (*doc)->shellRecordCount; k++) DisposeHandle((*doc)->shellRecords[k]);
     DisposePtr((Ptr)(*doc)->shellRecords);
@@ -300,4 +309,18 @@ void adjustPaneBottom(MrkDoc **doc) {
   o->paneRect.bottom -= now - o->statusBase;
   /* Taken up once: a second call with the same preference moves nothing. */
   o->statusBase = now;
+}
+
+void addGuideLine(GuideLineRec **line, MrkDoc **doc) {
+  (*line)->next = (*doc)->guides;
+  (*doc)->guides = line;
+}
+
+void disposeGuideLines(MrkDoc **doc) {
+  for (GuideLineRec **g = (*doc)->guides; g;) {
+    GuideLineRec **next = (*g)->next;
+    DisposeHandle((Handle)g);
+    g = next;
+  }
+  (*doc)->guides = nullptr;
 }

@@ -31,6 +31,7 @@ struct MGarmentRec;
 struct MPieceRec;
 struct MrkListNode;
 struct MrkVersionRec;
+struct PatDoc;
 struct MrkOutputSettingsRec;
 
 /* ---- The view and state record ---- */
@@ -88,6 +89,11 @@ struct MrkPatDoc {
   int32_t minusOne1;            /* -1 on creation */
   MrkOutputSettingsRec **outputSettings;
   int32_t minusOne2;            /* -1 on creation */
+  /* Kept for the marker file. */
+  uint8_t lastFileByte;         /* the last-file-byte field, stored in the parameter section */
+  PatDoc **filesDoc;            /* the pattern document the file's own records go through (output
+                                   settings, linked copies, annotations read for outlines); made
+                                   by the marker's files when first needed, disposed here */
 };
 
 /* The plot and cut output settings the header stores; what the per-device blocks hold belongs to
@@ -127,6 +133,28 @@ struct MrkParamRec {
   double grainAngle;            /* degrees the default grain line is turned by; 0 on creation */
   double shrinkX, shrinkY;      /* shrinkage in percent along x and y */
   double dartPointOffset;       /* centimetres a dart point moves towards its dart's vertex */
+  /* Kept for the marker's files, the marker shell and the nesting driver: the values the
+     marker file stores that nothing above has named yet (they keep the file's letters). */
+  char *markerCode, *fabricCode;  /* own copies, freed on disposal; nil for none */
+  double p19, p23[3], p26, p27, p28;
+  uint8_t setsOption;
+  int32_t p30;
+  double s1[5], p31, s2[5], s3[5];
+  int32_t nestOptionWord;
+  int32_t altCount;
+  struct MrkAlternativeRec *alternatives;  /* pointer block of altCount records, freed on
+                                              disposal */
+  uint8_t altByte1, altByte2, altByte3;
+  unsigned char altText[256];   /* length-prefixed */
+  double altValues[3];
+  int32_t altLongs[3];
+};
+
+/* One alternative width of a marker, as the marker file stores it. */
+struct MrkAlternativeRec {
+  unsigned char name[256];      /* length-prefixed */
+  double value1, value2, value5, value4;
+  int32_t value3;
 };
 
 /* Bits of MrkOptionRec.flags */
@@ -157,6 +185,40 @@ struct MrkOptionRec {
   DPoint matchShown, matchPoint, matchTarget;
   uint8_t showMatch;
   uint8_t outlineState;         /* addPieceOutline turns 2 into 1 */
+  int32_t valueB;               /* kept for the marker shell; stored in the marker file */
+};
+
+/* ---- Guide lines ---- */
+
+/* Bits of GuideLineRec.flags */
+enum {
+  kGuideSelected = 0x01,
+  kGuideMarked = 0x02,
+  kGuideHidden = 0x04,
+  kGuideAlong = 0x10,           /* a line along the marker at a y position */
+  kGuideSplit = 0x80            /* a split line */
+};
+
+struct GuideLineRec {
+  uint8_t flags;
+  double position;              /* marker units */
+  GuideLineRec **next;
+};
+
+/* ---- The costing fields the marker file stores ---- */
+struct MrkCostingFields {
+  uint8_t metric, costByLength;
+  double markerLength, wastePercentMarker;
+  int32_t bundleCount;
+  double bundleOverride;
+  uint8_t useBundleOverride;
+  double fabricWeight, consumption, pricePerKg, cost;
+  int32_t orderQuantity;
+  double extraOrderPercent, finishedFabricRequired, dyeingWaste, greigeFabricRequired;
+  double pricePerMetre;
+  uint8_t deductSurplus;
+  double extraLength, extraWidth, laidLength, laidWidth, wastePercentLaid;
+  double extraPerModel;
 };
 
 /* ---- The document ---- */
@@ -169,7 +231,7 @@ struct MrkDoc {
   MGarmentRec **garments;       /* garments in the order they were added */
   MrkListNode **outlines;       /* nodes of every outline record the document owns, newest
                                    first */
-  Handle guides;                /* guide lines */
+  GuideLineRec **guides;        /* guide lines, newest first */
   MrkParamRec **params;
   MrkOptionRec **options;
   Handle *shellRecords;         /* shellRecordCount blocks owned by the marker shell */
@@ -200,6 +262,7 @@ struct MrkDoc {
   int32_t nestSetting6;
   uint8_t nestFlag4;
   double nestDouble2, nestDouble3;
+  MrkCostingFields costing;     /* the single fields of the costing record */
 };
 
 /* The records of storedInstances begin with the placed piece. */
@@ -249,6 +312,9 @@ void disposeHandleIfSet(Handle h);
 MrkStateRec **newMrkStateRec(void);
 void disposeMrkStateRec(MrkStateRec **h);
 void clearMarkerAux(MrkDoc **doc);
+/* Puts the guide line at the head of the document's list (the list owns it). */
+void addGuideLine(GuideLineRec **line, MrkDoc **doc);
+void disposeGuideLines(MrkDoc **doc);
 
 /* ---- Scale and settings ---- */
 /* The drawing scale, the fabric rectangle and the pane's right side (see mrkdoc.cpp). */

@@ -19,6 +19,7 @@
 #include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
+#include "storage/files/fileerrors.h"
 #include "storage/files/fileheader.h"
 
 namespace {
@@ -126,7 +127,46 @@ int writeBEDPointArray(DPoint *a, long count, short ref) {
   return writeArray(a, 2 * count, 8, ref);
 }
 
+/* The field of n bytes lies in the file (when its end can be told); else it is reported as the
+   short read it would be. */
+static int fieldFits(long n, short ref) {
+  long left = docFileBytesLeft(ref);
+  if (n >= 0 && (left < 0 || n <= left)) return 1;
+  reportFileError(eofErr, kFileOpRead, nullptr, 0, 0);
+  return 0;
+}
+
+int readBEShortArray(int16_t *a, long count, short ref) {
+  if (!fieldFits(count < 0 ? -1 : count * 2, ref)) return 0;
+  return readArray(a, count, 2, ref);
+}
+int writeBEShortArray(int16_t *a, long count, short ref) {
+  if (count < 0) return 0;
+  return writeArray(a, count, 2, ref);
+}
+
 /* ---- Small records ---- */
+
+int readBELongQuad(Rect *r, short ref) {
+  if (!fieldFits(16, ref)) return 0;
+  return readBERect(r, ref);
+}
+
+int readBEQuadDouble(double v[4], short ref) {
+  if (!fieldFits(32, ref)) return 0;
+  return readBEDoubleArray(v, 4, ref);
+}
+
+int writeBEQuadDouble(const double v[4], short ref) {
+  for (int i = 0; i < 4; i++)
+    if (!writeBEDouble(v[i], ref)) return 0;
+  return 1;
+}
+
+int readFlagBox(uint8_t *flag, int32_t box[4], short ref) {
+  if (!fieldFits(17, ref)) return 0;
+  return readFileByte(flag, ref) && readBELongArray(box, 4, ref);
+}
 
 int readBEDRect(DRect *r, short ref) {
   return readBEDouble(&r->y0, ref) && readBEDouble(&r->x0, ref) && readBEDouble(&r->y1, ref) &&

@@ -21,8 +21,10 @@
  *
  * Each routine moves one field through readDocFile / writeDocFile (docfiles.h), so errors are
  * shown by the file layer, and returns 1 when every byte moved, 0 at the first failure. A
- * failed read may leave the destination partly filled. Nothing here checks a count read from
- * a file: the reader that uses it checks it first.
+ * failed read may leave the destination partly filled. The older routines do not check a count
+ * read from a file (the reader that uses it checks it first); the short array, the long quad,
+ * the quad double and the flag box refuse a field that runs past the end of the file
+ * (docFileBytesLeft): nothing is read, and the refusal is reported as a short read.
  *
  * The file reference is the last argument, after what is moved.
  */
@@ -54,6 +56,9 @@ int readBEDoubleArray(double *a, long count, short ref);
 int writeBEDoubleArray(double *a, long count, short ref);
 int readBEDPointArray(DPoint *a, long count, short ref);
 int writeBEDPointArray(DPoint *a, long count, short ref);
+/* 16-bit integers; a negative count is refused too. */
+int readBEShortArray(int16_t *a, long count, short ref);
+int writeBEShortArray(int16_t *a, long count, short ref);
 
 /* Small records */
 int readBEDRect(DRect *r, short ref);
@@ -64,6 +69,14 @@ int readBERGBColor(RGBColor *c, short ref);
 int writeBERGBColor(RGBColor c, short ref);
 int readTextStyle(TextStyle *s, short ref);
 int writeTextStyle(TextStyle s, short ref);
+/* Four 32-bit values into the four fields of a platform rectangle (top, left, bottom, right),
+   each keeping its low 16 bits. */
+int readBELongQuad(Rect *r, short ref);
+/* Four doubles in memory order: a point (x, y) followed by two doubles. */
+int readBEQuadDouble(double v[4], short ref);
+int writeBEQuadDouble(const double v[4], short ref);
+/* A flag byte and four 32-bit values: the head of a record. */
+int readFlagBox(uint8_t *flag, int32_t box[4], short ref);
 
 /* Bytes, strings and tags */
 int readFileBlock(void *buf, long count, short ref);

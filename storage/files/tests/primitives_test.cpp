@@ -256,3 +256,54 @@ TEST_F(Primitives, ANameRunningPastTheEndFailsWithoutAllocating) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The fields added for the marker file: their bytes, their values read back, and the refusal of
+   a field that runs past the end of the file. */
+TEST(PrimitivesMarkerFields, WriteReadAndRefuseWhatPassesTheEnd) {
+  MemFile f;
+  int16_t shorts[3] = {1, -2, 0x1234};
+  double quad[4] = {1.0, -2.0, 0.5, 3.0};
+  ASSERT_EQ(writeBEShortArray(shorts, 3, f.ref), 1);
+  EXPECT_EQ(shorts[2], 0x1234);  /* host order again */
+  ASSERT_EQ(writeBEQuadDouble(quad, f.ref), 1);
+  ASSERT_EQ(writeFileByte(7, f.ref), 1);
+  int32_t box[4] = {-1, 2, 70000, 4};
+  ASSERT_EQ(writeBELongArray(box, 4, f.ref), 1);
+  ASSERT_EQ(writeBELongArray(box, 4, f.ref), 1);
+  Bytes b = f.bytes();
+  ASSERT_EQ(b.size(), 6u + 32u + 1u + 32u);
+  EXPECT_EQ((Bytes{b.begin(), b.begin() + 6}), (Bytes{0, 1, 0xFF, 0xFE, 0x12, 0x34}));
+
+  ASSERT_EQ(setDocFilePos(f.ref, 0), 1);
+  int16_t s2[3] = {};
+  double q2[4] = {};
+  ASSERT_EQ(readBEShortArray(s2, 3, f.ref), 1);
+  EXPECT_EQ(s2[1], -2);
+  ASSERT_EQ(readBEQuadDouble(q2, f.ref), 1);
+  EXPECT_EQ(q2[1], -2.0);
+  EXPECT_EQ(q2[3], 3.0);
+  uint8_t flag = 0;
+  int32_t b2[4] = {};
+  ASSERT_EQ(readFlagBox(&flag, b2, f.ref), 1);
+  EXPECT_EQ(flag, 7);
+  EXPECT_EQ(b2[2], 70000);
+  Rect r{};
+  ASSERT_EQ(readBELongQuad(&r, f.ref), 1);
+  EXPECT_EQ(r.top, -1);
+  EXPECT_EQ(r.bottom, static_cast<short>(70000 & 0xFFFF));
+
+  /* At the end: every one refuses, and a huge or negative count reads nothing. */
+  alertLogClear();
+  EXPECT_EQ(readBEShortArray(s2, 1, f.ref), 0);
+  EXPECT_EQ(readBEShortArray(s2, -1, f.ref), 0);
+  EXPECT_EQ(readBEQuadDouble(q2, f.ref), 0);
+  EXPECT_EQ(readFlagBox(&flag, b2, f.ref), 0);
+  EXPECT_EQ(readBELongQuad(&r, f.ref), 0);
+  ASSERT_EQ(setDocFilePos(f.ref, 0), 1);
+  EXPECT_EQ(readBEShortArray(s2, 0x40000000L, f.ref), 0);
+  EXPECT_EQ(readBEShortArray(s2, 0, f.ref), 1);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+/*
+ * mrkcheck.cpp: the --check command (see mrkcheck.h). The file is read whole into memory and
+ * handed to the marker file reader through a memory stream, so the reader sees the same bytes
+ * and the same error paths as on disk.
+ */
+#include "marker/files/mrkcheck.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "marker/files/mrkfile.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
+#include "patmodel/garment.h"
+#include "patmodel/startsteps.h"
+#include "platform/display/display.h"
+#include "platform/toolbox/resources.h"
+#include "services/util/program.h"
+#include "shell/app/init.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/docstream.h"
+
+namespace {
+
+std::string jsonText(const char *s) {
+  std::string out;
+  for (const unsigned char *p = (const unsigned char *)s; *p; p++) {
+    if (*p == '"' || *p == '\\') {
+      out += '\\';
+      out += (char)*p;
+    } else if (*p < 0x20 || *p >= 0x7F) {
+      char buf[8];
+      snprintf(buf, sizeof buf, "\\u%04x", *p);
+      out += buf;
+    } else {
+      out += (char)*p;
+    }
+  }
+  return out;
+}
+
+int refused(int number, const char *text) {
+  printf("{\"refused\": %d, \"text\": \"%s\"}\n", number, jsonText(text).c_str());
+  return 1;
+}
+
+bool readFileBytes(const char *path, std::vector<unsigned char> *out) {
+  FILE *f = fopen(path, "rb");
+  if (!f) return false;
+  unsigned char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+  bool ok = !ferror(f);
+  fclose(f);
+  return ok;
+}
+
+}  // namespace
+
+int runMarkerCheck(int argc, char **argv) {
+  if (argc < 2 || strcmp(argv[1], "--check") != 0) return -1;
+  if (argc != 3) {
+    fprintf(stderr, "usage: marker --check FILE.MRK\n");
+    return 2;
+  }
+  /* The program's headless start-up: no window is shown and no input is waited for. */
+  setenv("VESTAMO_DISPLAY", "headless", 1);
+  gProgram = kProgramMarker;
+  displayStart();
+  OpenAppResFile("marker.rsrc", nullptr);
+  initToolbox();
+  initSizeNameBuffers();
+  std::vector<unsigned char> bytes;
+  if (!readFileBytes(argv[2], &bytes)) return refused(11, "The file could not be found.");
+  MrkDoc **doc = newMarkerDoc();
+  if (!doc) return refused(kMrkErrMemory, "Out of memory.");
+  gCurMarker = doc;
+  MemStreamRec mem;
+  short ref = memStreamOpen(&mem, bytes.data(), (long)bytes.size());
+  int ok = ref ? readMarkerDoc(ref) : 0;
+  if (ref) closeDocFile(ref, 0);
+  memStreamFree(&mem);
+  int rc;
+  if (ok) {
+    int32_t outlines = 0, sizes = 0;
+    for (MrkListNode **n = (*doc)->outlines; n; n = (*n)->next) outlines++;
+    for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+      if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes)
+        sizes = (*(*g)->garmentRec)->sizeCount;
+    printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d}\n",
+           gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes);
+    rc = 0;
+  } else {
+    rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);
+  }
+  disposeMarkerDoc(doc);
+  return rc;
+}

@@ -1,0 +1,14 @@
+/*
+ * mrkcheck.h: the command `marker --check FILE.MRK`, which reads a marker file without a
+ * window and tells on one line of standard output what it holds.
+ */
+#ifndef VESTAMO_MARKER_FILES_MRKCHECK_H
+#define VESTAMO_MARKER_FILES_MRKCHECK_H
+
+/* When argv is "--check FILE": starts the program headless, reads the file into a new marker and
+   prints {"version": V, "garments": G, "outlines": O, "pieces": P, "sizes": S} (exit status 0)
+   or {"refused": N, "text": "..."} with the message shown (status 1). -1 for any other command
+   line, which the program then runs as usual. */
+int runMarkerCheck(int argc, char **argv);
+
+#endif

@@ -1,0 +1,358 @@
+/*
+ * mrksettings.cpp: the single-record sections of the marker file: settings (the option
+ * record), parameters, guide lines, output settings and the costing block, with the parameter
+ * conversion of files from 3042 to 3061. The field mapping is in mrkfile.h.
+ */
+#include <string.h>
+
+#include "marker/files/mrkfile.h"
+#include "marker/files/mrkfileInt.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "patmodel/current.h"
+#include "platform/toolbox/memory.h"
+#include "services/ui/memfail.h"
+#include "storage/files/primitives.h"
+#include "storage/patfile/patdocfile.h"
+
+/* The default of parameter P28 for files that do not hold it. */
+double gMrkDefaultP28 = 0.0;
+
+static DRect toFileRect(const MrkDRect &r) { return DRect{r.left, r.top, r.right, r.bottom}; }
+static MrkDRect fromFileRect(const DRect &r) { return MrkDRect{r.x0, r.y0, r.x1, r.y1}; }
+
+/* A rectangle of doubles, or in files before `from` four longs of a platform rectangle. */
+static int readMrkRect(MrkDRect *out, long from, short ref) {
+  if (gMrkFileVersion >= from) {
+    DRect r;
+    if (!readBEDRect(&r, ref)) return 0;
+    *out = fromFileRect(r);
+    return 1;
+  }
+  Rect r;
+  if (!readBELongQuad(&r, ref)) return 0;
+  *out = MrkDRect{(double)r.left, (double)r.top, (double)r.right, (double)r.bottom};
+  return 1;
+}
+
+/* ---------------------------------------------------------------- settings */
+
+int writeMrkSettings(short ref) {
+  const MrkOptionRec *o = *(*gCurMarker)->options;
+  return writeBELong((int32_t)o->flags, ref) && writeBEDouble(o->zoomStep, ref) &&
+         writeBEDRect(toFileRect(o->fabricRect), ref) &&
+         writeBEDRect(toFileRect(o->paneRect), ref) && writeBELong(o->valueB, ref) &&
+         writeFileByte(o->prefByte, ref) && writeBELong(o->statusBase, ref) &&
+         writeBEDouble(o->markerLength, ref) && writeFileByte(o->matchMode, ref) &&
+         writeFileByte(o->outlineState, ref) && writeFileByte(o->showFlag, ref) &&
+         writeBELong(o->prefWords[1], ref) && writeBELong(o->prefWords[0], ref);
+}
+
+int readMrkSettings(short ref) {
+  MrkOptionRec **h = (*gCurMarker)->options;
+  MrkOptionRec o = **h;
+  int32_t flags = 0;
+  MrkDRect window;
+  if (!readBELong(&flags, ref) || !readBEDouble(&o.zoomStep, ref) ||
+      !readMrkRect(&o.fabricRect, kMrkVerMarkerRect, ref) ||
+      !readMrkRect(&window, kMrkVerWindowRect, ref) || !readBELong(&o.valueB, ref) ||
+      !readFileByte(&o.prefByte, ref) || !readBELong(&o.statusBase, ref) ||
+      !readBEDouble(&o.markerLength, ref) || !readFileByte(&o.matchMode, ref) ||
+      !readFileByte(&o.outlineState, ref))
+    return 0;
+  o.flags = (uint32_t)flags;
+  if (gMrkFileVersion >= kMrkVerOptionG && !readFileByte(&o.showFlag, ref)) return 0;
+  if (gMrkFileVersion >= kMrkVerPalette) {
+    if (!readBELong(&o.prefWords[1], ref) || !readBELong(&o.prefWords[0], ref)) return 0;
+  } else {
+    o.prefWords[0] = gMrkNewDocPrefs.optionWords[0];
+    o.prefWords[1] = gMrkNewDocPrefs.optionWords[1];
+  }
+  if (o.flags & kMrkOptLeathers)
+    return mrkRefuseInternal("This marker file was created by a version of the software for "
+                             "leathers and cannot be read");
+  /* The window rectangle stays the one of the window the marker is read into. */
+  **h = o;
+  return 1;
+}
+
+/* ---------------------------------------------------------------- parameters */
+
+/* A name into *slot (replacing what it held): 1, or 0 with the field left empty. */
+static int readNameField(char **slot, short ref) {
+  char *name = readName(ref);
+  DisposePtr(*slot);
+  *slot = nullptr;
+  if (name == kReadNameFailed) return 0;
+  if (allocFailed(name)) return 0;
+  *slot = name;
+  return 1;
+}
+
+static int writeAlternatives(const MrkParamRec *p, short ref) {
+  if (!writeBELong(p->altCount, ref)) return 0;
+  for (int32_t i = 0; i < p->altCount; i++) {
+    const MrkAlternativeRec &a = p->alternatives[i];
+    if (!writePString(a.name, ref) || !writeBEDouble(a.value1, ref) ||
+        !writeBEDouble(a.value2, ref) || !writeBEDouble(a.value5, ref) ||
+        !writeBEDouble(a.value4, ref) || !writeBELong(a.value3, ref))
+      return 0;
+  }
+  double values[3] = {p->altValues[0], p->altValues[1], p->altValues[2]};
+  int32_t longs[3] = {p->altLongs[0], p->altLongs[1], p->altLongs[2]};
+  return writeFileByte(p->altByte1, ref) && writeFileByte(p->altByte2, ref) &&
+         writePString(p->altText, ref) && writeBEDoubleArray(values, 3, ref) &&
+         writeFileByte(p->altByte3, ref) && writeBELongArray(longs, 3, ref);
+}
+
+static int readAlternatives(MrkParamRec *p, short ref) {
+  int32_t n = 0;
+  if (!readBELong(&n, ref)) return 0;
+  if (!mrkCheckCount(n, kMrkMaxAlternatives, 1 + 32, ref)) return 0;
+  MrkAlternativeRec *block = nullptr;
+  if (n > 0) {
+    block = (MrkAlternativeRec *)NewPtrClear((Size)n * (Size)sizeof(MrkAlternativeRec));
+    if (allocFailed(block)) return 0;
+  }
+  DisposePtr((Ptr)p->alternatives);
+  p->alternatives = block;
+  p->altCount = n;
+  for (int32_t i = 0; i < n; i++) {
+    MrkAlternativeRec &a = block[i];
+    if (!readPString(a.name, ref) || !readBEDouble(&a.value1, ref) ||
+        !readBEDouble(&a.value2, ref) || !readBEDouble(&a.value5, ref))
+      return 0;
+    if (gMrkFileVersion >= kMrkVerAltValue4 && !readBEDouble(&a.value4, ref)) return 0;
+    if (gMrkFileVersion >= kMrkVerAltExtra && !readBELong(&a.value3, ref)) return 0;
+  }
+  if (!readFileByte(&p->altByte1, ref) || !readFileByte(&p->altByte2, ref) ||
+      !readPString(p->altText, ref) || !readBEDoubleArray(p->altValues, 3, ref))
+    return 0;
+  if (gMrkFileVersion >= kMrkVerAltExtra &&
+      (!readFileByte(&p->altByte3, ref) || !readBELongArray(p->altLongs, 3, ref)))
+    return 0;
+  return 1;
+}
+
+int writeMrkParams(short ref) {
+  MrkParamRec **h = (*gCurMarker)->params;
+  MrkParamRec *p = *h;
+  double d6[6], d4a[4] = {p->prefDoubles[4], p->prefDoubles[5], p->stripeRepeatX,
+                          p->stripeRepeatY};
+  memcpy(d6, p->prefDoubles, sizeof d6);
+  double d4b[4] = {p->stripeStartX, p->stripeStartY, p->shrinkX, p->shrinkY};
+  double d2[2] = {p->dartPointOffset, p->p19};
+  double s1[5], s2[5], s3[5], p23[3];
+  memcpy(s1, p->s1, sizeof s1);
+  memcpy(s2, p->s2, sizeof s2);
+  memcpy(s3, p->s3, sizeof s3);
+  memcpy(p23, p->p23, sizeof p23);
+  if (!writeBELong(p->mmPerUnit, ref) || !writeBEDouble(p->fabricWidth, ref) ||
+      !writeBEDouble(p->maxLength, ref) || !writeBEDouble(p->usedArea, ref) ||
+      !writeBELong(p->fabricLayout, ref) || !writeBEDouble(p->grainAngle, ref) ||
+      !writeFileByte(p->napMode, ref) || !writeBEDoubleArray(d6, 4, ref) ||
+      !writeBEDoubleArray(d4a, 4, ref) || !writeBEDoubleArray(d4b, 4, ref) ||
+      !writeBEDoubleArray(d2, 2, ref) || !writeFileByte(p->matchX, ref) ||
+      !writeFileByte(p->matchY, ref) || !writeFileByte(p->matchAnyCopy, ref) ||
+      !writeBEDoubleArray(p23, 3, ref) || !writeBEDouble(p->p26, ref) ||
+      !writeBEDouble(p->p27, ref) || !writeBEDouble(p->p28, ref) ||
+      !writeFileByte(p->setsOption, ref) || !writeBELong(p->p30, ref) ||
+      !writeBEDoubleArray(s1, 5, ref) || !writeBEDouble(p->p31, ref) ||
+      !writeBELong(p->layerCount, ref) || !writeFileByte(p->countByLayer, ref) ||
+      !writeBEDoubleArray(s2, 5, ref) || !writeBEDoubleArray(s3, 5, ref) ||
+      !writeBELong(p->nestOptionWord, ref))
+    return 0;
+  p = *h;
+  if (!writeAlternatives(p, ref)) return 0;
+  p = *h;
+  return saveName(p->markerCode ? p->markerCode : "", ref) &&
+         saveName(p->fabricCode ? p->fabricCode : "", ref) &&
+         saveName(p->fabricName ? p->fabricName : "", ref) &&
+         writeFileByte((*(*gCurMarker)->patDoc)->lastFileByte, ref);
+}
+
+int readMrkParams(short ref) {
+  MrkParamRec **h = (*gCurMarker)->params;
+  MrkParamRec *p = *h;
+  long v = gMrkFileVersion;
+  if (!readBELong(&p->mmPerUnit, ref) || !readBEDouble(&p->fabricWidth, ref)) return 0;
+  if (v >= kMrkVerParamR && v <= kMrkVerSpacing && !readBEDouble(&p->zeroDouble, ref)) return 0;
+  if (!readBEDouble(&p->maxLength, ref) || !readBEDouble(&p->usedArea, ref) ||
+      !readBELong(&p->fabricLayout, ref))
+    return 0;
+  if (v < kMrkFileVersion && p->fabricLayout == 2) p->fabricLayout = 3;
+  if (v >= kMrkVerRotation && !readBEDouble(&p->grainAngle, ref)) return 0;
+  if (!readFileByte(&p->napMode, ref) || !readBEDoubleArray(p->prefDoubles, 4, ref)) return 0;
+  if (v >= kMrkVerP10) {
+    double d[4];
+    if (!readBEDoubleArray(d, 4, ref)) return 0;
+    p->prefDoubles[4] = d[0];
+    p->prefDoubles[5] = d[1];
+    p->stripeRepeatX = d[2];
+    p->stripeRepeatY = d[3];
+  }
+  if (v >= kMrkVerP14) {
+    double d[4];
+    if (!readBEDoubleArray(d, 4, ref)) return 0;
+    p->stripeStartX = d[0];
+    p->stripeStartY = d[1];
+    p->shrinkX = d[2];
+    p->shrinkY = d[3];
+  }
+  if (v >= kMrkVerMatchLinks) {
+    if (!readBEDouble(&p->dartPointOffset, ref) || !readBEDouble(&p->p19, ref) ||
+        !readFileByte(&p->matchX, ref) || !readFileByte(&p->matchY, ref) ||
+        !readFileByte(&p->matchAnyCopy, ref))
+      return 0;
+  }
+  if (!readBEDoubleArray(p->p23, 3, ref)) return 0;
+  if (v >= kMrkVerFix3050 && !readBEDouble(&p->p26, ref)) return 0;
+  if (v >= kMrkVerP27 && !readBEDouble(&p->p27, ref)) return 0;
+  if (v >= kMrkVerP28) {
+    if (!readBEDouble(&p->p28, ref)) return 0;
+  } else {
+    p->p28 = gMrkDefaultP28;
+  }
+  if (v >= kMrkVerSetsOption && !readFileByte(&p->setsOption, ref)) return 0;
+  if (v >= kMrkVerP30 && !readBELong(&p->p30, ref)) return 0;
+  if (v >= kMrkVerQ5) {
+    int32_t k = 0;
+    if (!readBEDoubleArray(p->s1, 5, ref) || !readBEDouble(&p->p31, ref) ||
+        !readBELong(&k, ref))
+      return 0;
+    if (k < 0 || k > kMrkMaxLayers) return mrkRefuseDamaged();
+    p->layerCount = k;
+  }
+  if (v >= kMrkVerGroups && !readFileByte(&p->countByLayer, ref)) return 0;
+  if (v >= kMrkVerSpacing &&
+      (!readBEDoubleArray(p->s2, 5, ref) || !readBEDoubleArray(p->s3, 5, ref) ||
+       !readBELong(&p->nestOptionWord, ref)))
+    return 0;
+  if (v >= kMrkVerAlternatives && !readAlternatives(p, ref)) return 0;
+  p = *h;
+  if (!readNameField(&p->markerCode, ref) || !readNameField(&(*h)->fabricCode, ref) ||
+      !readNameField(&(*h)->fabricName, ref))
+    return 0;
+  if (v >= kMrkVerLastFileByte && !readFileByte(&(*(*gCurMarker)->patDoc)->lastFileByte, ref))
+    return 0;
+  return 1;
+}
+
+/* ---------------------------------------------------------------- guide lines */
+
+int writeMrkGuideLines(short ref) {
+  int32_t n = 0;
+  for (GuideLineRec **g = (*gCurMarker)->guides; g; g = (*g)->next) n++;
+  if (!writeBELong(n, ref)) return 0;
+  for (GuideLineRec **g = (*gCurMarker)->guides; g; g = (*g)->next)
+    if (!writeFileByte((*g)->flags, ref) || !writeBEDouble((*g)->position, ref)) return 0;
+  return 1;
+}
+
+int readMrkGuideLines(short ref) {
+  int32_t n = 0;
+  if (!readBELong(&n, ref) || !mrkCheckCount(n, kMrkMaxGuides, 9, ref)) return 0;
+  for (int32_t i = 0; i < n; i++) {
+    GuideLineRec **g = (GuideLineRec **)NewHandleClear((Size)sizeof(GuideLineRec));
+    if (allocFailed(g)) return 0;
+    /* Listed first, so that a failed read leaves nothing behind unowned. */
+    addGuideLine(g, gCurMarker);
+    if (!readFileByte(&(*g)->flags, ref) || !readBEDouble(&(*g)->position, ref)) return 0;
+  }
+  return 1;
+}
+
+/* ---------------------------------------------------------------- output settings */
+
+static int withFilesDoc(int (*io)(short), short ref) {
+  PatDoc **doc = markerFilesDoc(gCurMarker);
+  if (!doc) return 0;
+  PatDoc **saved = gCurPatDoc;
+  gCurPatDoc = doc;
+  int ok = io(ref);
+  gCurPatDoc = saved;
+  return ok;
+}
+
+int writeMrkOutputSettings(short ref) { return withFilesDoc(writeOutputSettings, ref); }
+int readMrkOutputSettings(short ref) { return withFilesDoc(readOutputSettings, ref); }
+
+/* ---------------------------------------------------------------- costing block */
+
+int writeMrkCostingBlock(short ref) {
+  const MrkCostingFields c = (*gCurMarker)->costing;
+  double extras[5] = {c.extraLength, c.extraWidth, c.laidLength, c.laidWidth,
+                      c.wastePercentLaid};
+  return writeFileByte(c.metric, ref) && writeFileByte(c.costByLength, ref) &&
+         writeBEDouble(c.markerLength, ref) && writeBEDouble(c.wastePercentMarker, ref) &&
+         writeBELong(c.bundleCount, ref) && writeBEDouble(c.bundleOverride, ref) &&
+         writeFileByte(c.useBundleOverride, ref) && writeBEDouble(c.fabricWeight, ref) &&
+         writeBEDouble(c.consumption, ref) && writeBEDouble(c.pricePerKg, ref) &&
+         writeBEDouble(c.cost, ref) && writeBELong(c.orderQuantity, ref) &&
+         writeBEDouble(c.extraOrderPercent, ref) &&
+         writeBEDouble(c.finishedFabricRequired, ref) && writeBEDouble(c.dyeingWaste, ref) &&
+         writeBEDouble(c.greigeFabricRequired, ref) && writeBEDouble(c.pricePerMetre, ref) &&
+         writeFileByte(c.deductSurplus, ref) && writeBEDoubleArray(extras, 5, ref) &&
+         writeBEDouble(c.extraPerModel, ref);
+}
+
+int readMrkCostingBlock(short ref) {
+  MrkCostingFields c = (*gCurMarker)->costing;
+  long v = gMrkFileVersion;
+  c.metric = 1;
+  c.costByLength = 0;
+  if (v >= kMrkVerCostUnits && (!readFileByte(&c.metric, ref) || !readFileByte(&c.costByLength, ref)))
+    return 0;
+  if (!readBEDouble(&c.markerLength, ref) || !readBEDouble(&c.wastePercentMarker, ref) ||
+      !readBELong(&c.bundleCount, ref) || !readBEDouble(&c.bundleOverride, ref) ||
+      !readFileByte(&c.useBundleOverride, ref) || !readBEDouble(&c.fabricWeight, ref) ||
+      !readBEDouble(&c.consumption, ref) || !readBEDouble(&c.pricePerKg, ref) ||
+      !readBEDouble(&c.cost, ref) || !readBELong(&c.orderQuantity, ref) ||
+      !readBEDouble(&c.extraOrderPercent, ref) || !readBEDouble(&c.finishedFabricRequired, ref))
+    return 0;
+  if (v >= kMrkVerDyeing) {
+    if (!readBEDouble(&c.dyeingWaste, ref) || !readBEDouble(&c.greigeFabricRequired, ref))
+      return 0;
+  } else {
+    c.extraOrderPercent = 0.0;
+    c.finishedFabricRequired = c.greigeFabricRequired;
+  }
+  c.pricePerMetre = 0.0;
+  if (v >= kMrkVerPricePerMetre && !readBEDouble(&c.pricePerMetre, ref)) return 0;
+  c.deductSurplus = 0;
+  if (v >= kMrkVerDeductSurplus && !readFileByte(&c.deductSurplus, ref)) return 0;
+  if (v >= kMrkVerCostExtras) {
+    double e[5];
+    if (!readBEDoubleArray(e, 5, ref)) return 0;
+    c.extraLength = e[0];
+    c.extraWidth = e[1];
+    c.laidLength = e[2];
+    c.laidWidth = e[3];
+    c.wastePercentLaid = e[4];
+  }
+  if (v >= kMrkVerExtraPerModel && !readBEDouble(&c.extraPerModel, ref)) return 0;
+  (*gCurMarker)->costing = c;
+  return 1;
+}
+
+/* ---------------------------------------------------------------- conversion */
+
+void convertOldParams(MrkDoc **doc) {
+  MrkParamRec *p = *(*doc)->params;
+  double r = p->zeroDouble;
+  if (r > 0.0001 && p->nestOptionWord == 0) {
+    p->s2[0] = p->halfWidth / 10.0;
+    p->s3[0] = r / 10.0;
+    p->nestOptionWord = 1;
+    for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+      MGarmentRec **g = (*e)->garment;
+      int32_t k = (*e)->pieceIndex;
+      if (!g || k < 0 || k >= kMrkMaxPieces || !(*g)->pieceByte3[k]) continue;
+      (*g)->pieceDouble[k] = -1.0;
+      (*g)->pieceByte3[k] = 0;
+    }
+  }
+  p = *(*doc)->params;
+  p->zeroDouble = 0.0;
+  p->halfWidth = 0.0;
+}
