@@ -16,14 +16,25 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/outlinexform.h"
 #include "marker/model/pieceoutline.h"
 #include "platform/toolbox/memory.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 #include "storage/files/primitives.h"
 
-PieceOutlineRec **(*gMrkMirrorOutline)(PieceOutlineRec **rec, int code) = nullptr;
-PieceOutlineRec **(*gMrkFoldOutline)(PieceOutlineRec **rec, PieceOutlineRec ***firstHalf) = nullptr;
+/* The file's mirror codes in the model's axes: axis 1 mirrors x, axis 0 mirrors y. */
+PieceOutlineRec **mirrorOutlineCopy(PieceOutlineRec **rec, int code) {
+  return mirrorPieceOutline(rec, code == 1 ? 1 : 0);
+}
+PieceOutlineRec **foldOutlineCopy(PieceOutlineRec **rec, PieceOutlineRec ***firstHalf, int code,
+                                  int partnerSame) {
+  return makeFoldedPoly(rec, firstHalf, 0, 0, code, partnerSame, 0);
+}
+
+PieceOutlineRec **(*gMrkMirrorOutline)(PieceOutlineRec **rec, int code) = mirrorOutlineCopy;
+PieceOutlineRec **(*gMrkFoldOutline)(PieceOutlineRec **rec, PieceOutlineRec ***firstHalf, int code,
+                                     int partnerSame) = foldOutlineCopy;
 
 /* The file order of the outline slots (1-based). */
 static const int kSlotOrder[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 12, 15, 13, 16};
@@ -108,7 +119,8 @@ static int foldInto(MPieceRec **e, int firstSlot, int from, int32_t firstIndex) 
     return 1;
   }
   PieceOutlineRec **first = nullptr;
-  PieceOutlineRec **second = gMrkFoldOutline(src, &first);
+  const int partnerSame = (*e)->partner && (*e)->partner == (*e)->next;
+  PieceOutlineRec **second = gMrkFoldOutline(src, &first, firstSlot == 5 ? 5 : 7, partnerSame);
   int ok = putBuilt(e, firstSlot, first, firstIndex);
   if (!ok) {
     if (second) {

@@ -5,6 +5,6 @@
 
 #include "services/menubar/cmdtrace.h"
 
-void mirrorGuideLines(Handle list, double cx, double cy, int alongX) {
+void mirrorGuideLines(GuideLineRec **list, double cx, double cy, int alongX) {
   traceCmd("mirrorGuideLines", list ? 1 : 0, (int32_t)cx, (int32_t)cy, alongX);
 }

@@ -10,8 +10,10 @@
 
 #include "platform/toolbox/types.h"
 
+struct GuideLineRec;
+
 /* With alongX false every fixed-y line of the list goes to 2 cy - its position, with alongX
    true every fixed-x line to 2 cx - its position. */
-void mirrorGuideLines(Handle list, double cx, double cy, int alongX);
+void mirrorGuideLines(GuideLineRec **list, double cx, double cy, int alongX);
 
 #endif

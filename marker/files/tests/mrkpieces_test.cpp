@@ -76,7 +76,7 @@ PieceOutlineRec **fakeMirror(PieceOutlineRec **rec, int code) {
   return copy;
 }
 
-PieceOutlineRec **fakeFold(PieceOutlineRec **rec, PieceOutlineRec ***first) {
+PieceOutlineRec **fakeFold(PieceOutlineRec **rec, PieceOutlineRec ***first, int, int) {
   *first = copyPieceOutline(rec);
   return copyPieceOutline(rec);
 }
@@ -91,6 +91,8 @@ TEST_F(MrkFileTest, AMissingSlotIsBuiltFromTheOthersWithItsStoredIndex) {
   putLong(b, at + 12, 3); /* so does slot 5 */
 
   /* Without the transforms the slots stay empty and the rebuilds are recorded. */
+  gMrkMirrorOutline = nullptr;
+  gMrkFoldOutline = nullptr;
   clearCmdTrace();
   freshMarker();
   ASSERT_EQ(readMarkerBytes(b), 1);
@@ -103,8 +105,8 @@ TEST_F(MrkFileTest, AMissingSlotIsBuiltFromTheOthersWithItsStoredIndex) {
   gMrkFoldOutline = fakeFold;
   freshMarker();
   int ok = readMarkerBytes(b);
-  gMrkMirrorOutline = nullptr;
-  gMrkFoldOutline = nullptr;
+  gMrkMirrorOutline = mirrorOutlineCopy;
+  gMrkFoldOutline = foldOutlineCopy;
   ASSERT_EQ(ok, 1);
   MPieceRec *e = *(*gCurMarker)->pieces;
   ASSERT_NE(e->orientOutlines[0], nullptr);
@@ -115,6 +117,19 @@ TEST_F(MrkFileTest, AMissingSlotIsBuiltFromTheOthersWithItsStoredIndex) {
   EXPECT_EQ((*e->orientOutlines[3])->index, 3);
   EXPECT_EQ((*e->orientOutlines[4])->index, 4);
   EXPECT_EQ(findOutlineByIndex(7, gCurMarker), e->orientOutlines[0]);
+  EXPECT_TRUE(markerHolds(gCurMarker));
+
+  /* With the model's own transforms: slot 2 is the outline mirrored top-bottom in its own box,
+     slots 5 and 6 the two fold halves. */
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(b), 1);
+  e = *(*gCurMarker)->pieces;
+  ASSERT_NE(e->orientOutlines[0], nullptr);
+  ASSERT_NE(e->orientOutlines[3], nullptr);
+  ASSERT_NE(e->orientOutlines[4], nullptr);
+  PieceOutlineRec *base = *e->outline, *mirrored = *e->orientOutlines[0];
+  for (int k = 0; k < 4; k++) EXPECT_NEAR(mirrored->box[k], base->box[k], 1e-9) << k;
+  EXPECT_EQ((*e->orientOutlines[3])->index, 3);
   EXPECT_TRUE(markerHolds(gCurMarker));
 }
 
