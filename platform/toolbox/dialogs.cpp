@@ -105,12 +105,26 @@ short itemAt(DialogData *p, Point local) {
   return 0;
 }
 
-void chooseRadio(DialogData *p, short iItem) {
+/* What drawing the item covers: an edit text paints its frame around its box. */
+Rect drawnBox(const DialogItem &item) {
+  const int kFrame = kEditBorderWidth + kEditEdgeWidth;
+  return base(item) == editText ? tbui::insetRect(item.rBox, -kFrame, -kFrame) : item.rBox;
+}
+
+/* Gives the item a new value; a change is drawn with the dialog's next update. */
+void changeValue(DialogPtr d, DialogItem &item, short value) {
+  if (item.value == value) return;
+  item.value = value;
+  if (item.bVisible) InvalWindowRect(d, &item.rBox);
+}
+
+void chooseRadio(DialogPtr d, short iItem) {
+  DialogData *p = dataOf(d);
   /* The group is the run of consecutive radio buttons around the one chosen. */
   size_t i = static_cast<size_t>(iItem - 1), lo = i, hi = i;
   while (lo > 0 && base(p->aItem[lo - 1]) == radCtrl) lo--;
   while (hi + 1 < p->aItem.size() && base(p->aItem[hi + 1]) == radCtrl) hi++;
-  for (size_t k = lo; k <= hi; k++) p->aItem[k].value = k == i;
+  for (size_t k = lo; k <= hi; k++) changeValue(d, p->aItem[k], k == i);
 }
 
 /* True when the key changed the text. */
@@ -225,8 +239,8 @@ bool dialogEvent(DialogPtr d, const EventRecord &e, short *itemHit) {
     while (tbui::trackMouse(&pt)) {}
     GlobalToLocalWindow(d, &pt);
     if (!tbui::pointIn(pt, pItem->rBox)) return false;  /* released outside: changed their mind */
-    if (k == chkCtrl) pItem->value = !pItem->value;
-    if (k == radCtrl) chooseRadio(p, iItem);
+    if (k == chkCtrl) changeValue(d, *pItem, !pItem->value);
+    if (k == radCtrl) chooseRadio(d, iItem);
   } else if (k == editText) {
     if (p->iFocus != iItem) {
       if (DialogItem *pOld = itemOf(d, p->iFocus)) InvalWindowRect(d, &pOld->rBox);
@@ -474,14 +488,16 @@ void HideDialogItem(DialogPtr theDialog, short itemNo) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p || !p->bVisible) return;
   p->bVisible = false;
-  InvalWindowRect(theDialog, &p->rBox);
+  const Rect r = drawnBox(*p);
+  InvalWindowRect(theDialog, &r);
   if (theDialog->pDialog->iFocus == itemNo) theDialog->pDialog->iFocus = 0;
 }
 void ShowDialogItem(DialogPtr theDialog, short itemNo) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p || p->bVisible) return;
   p->bVisible = true;
-  InvalWindowRect(theDialog, &p->rBox);
+  const Rect r = drawnBox(*p);
+  InvalWindowRect(theDialog, &r);
 }
 Boolean IsDialogItemVisible(DialogPtr theDialog, short itemNo) {
   const DialogItem *p = itemOf(theDialog, itemNo);
@@ -498,9 +514,9 @@ MenuHandle GetDialogItemPopupMenu(DialogPtr theDialog, short itemNo) {
 void SetDialogItemValue(DialogPtr theDialog, short itemNo, short value) {
   DialogItem *p = itemOf(theDialog, itemNo);
   if (!p) return;
-  if (base(*p) == radCtrl && value) chooseRadio(theDialog->pDialog, itemNo);
-  else if (base(*p) == popUpItem && p->max > 0) p->value = std::min(value, p->max);
-  else p->value = value;
+  if (base(*p) == radCtrl && value) chooseRadio(theDialog, itemNo);
+  else if (base(*p) == popUpItem && p->max > 0) changeValue(theDialog, *p, std::min(value, p->max));
+  else changeValue(theDialog, *p, value);
 }
 short GetDialogItemMaximum(DialogPtr theDialog, short itemNo) {
   const DialogItem *p = itemOf(theDialog, itemNo);

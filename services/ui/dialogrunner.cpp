@@ -262,7 +262,29 @@ Boolean noDialogHelpKey(DialogPtr, const EventRecord *) { return 0; }
 
 Boolean (*gDialogHelpKeyHook)(DialogPtr dialog, const EventRecord *event) = noDialogHelpKey;
 
+namespace {
+/* An update of a window behind the modal dialog is drawn at once: the window behind shows what
+   it holds while the dialog is up, and its pending update does not stay in the queue for the
+   whole dialog (input would never look idle). */
+void updateWindowBehind(DialogPtr dialog, EventRecord *event) {
+  WindowPtr window = GetEventWindow(event);
+  if (window == nullptr || window == dialog) return;
+  if (IsDialog(window)) {
+    /* gUnderlyingDialog, or another dialog of ours under this one: its items. */
+    BeginUpdate(window);
+    DrawDialog(window);
+    EndUpdate(window);
+  } else {
+    gUpdateOwnWindow(window);
+  }
+}
+}  // namespace
+
 Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
+  if (event->what == updateEvt) {
+    updateWindowBehind(dialog, event);
+    return 0;
+  }
   if (event->what == keyDown && gDialogHelpKeyHook(dialog, event)) return 1;
   short item = keyChoice(event);
   if (item == 0) return 0;
@@ -272,19 +294,6 @@ Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 }
 
 Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
-  if (event->what == updateEvt) {
-    WindowPtr window = GetEventWindow(event);
-    if (window == nullptr || window == dialog) return 0;
-    if (IsDialog(window)) {
-      /* gUnderlyingDialog, or another dialog of ours under the alert: its items. */
-      BeginUpdate(window);
-      DrawDialog(window);
-      EndUpdate(window);
-    } else {
-      gUpdateOwnWindow(window);
-    }
-    return 0;
-  }
   return dialogKeyFilter(dialog, event, itemHit);
 }
 

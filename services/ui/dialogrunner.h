@@ -61,8 +61,8 @@ void showDialogWindow(DialogPtr dialog);   /* shows it and sets the arrow cursor
 void outlineDefaultButton(DialogPtr dialog);
 
 /* Filters of the modal loop: Return or Enter choose item 1, Escape or Command-period item 2,
-   the button flashing; true when they chose. alertFilter also redraws the windows under the
-   alert on their update events. */
+   the button flashing; true when they chose. Both redraw the windows under the dialog on their
+   update events, so a window uncovered while a dialog is up is drawn at once. */
 Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
 /* The help key in a dialog run with dialogKeyFilter or alertFilter: true when it was the help
    key and the dialog's help was shown. Help lives above and installs it; the default takes no
