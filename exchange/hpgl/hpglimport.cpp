@@ -19,6 +19,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
 #include "services/ui/dialogitems.h"
@@ -141,7 +142,7 @@ void hpglOptionsDlgProc(DialogPtr dialog) {
         gHpglOptionsAccepted = 1;
         return;
       }
-    } else if (item == kHpglItemCancel) {
+    } else if (item == kHpglItemCancel || item == 0) {
       return;
     } else if (item >= kHpglItemStandard && item <= kHpglItemPerInch) {
       setRadioGroup(dialog, item, 3, kUnitItems);
@@ -153,6 +154,12 @@ void hpglOptionsDlgProc(DialogPtr dialog) {
 
 int runHpglOptionsDialog(void) {
   gHpglOptionsAccepted = 0;
+  /* A resource file without the template (an older or damaged one) refuses the import with a
+     message instead of stopping the program. */
+  if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), hpglOptionsDialogId())) {
+    internalMessageC("The HP-GL import options dialog is missing from the resource file.");
+    return 0;
+  }
   runModalDialog(hpglOptionsDialogId(), hpglOptionsDlgProc);
   return gHpglOptionsAccepted;
 }

@@ -50,7 +50,7 @@ enum {
 
 /* The running program's template of the options dialog. */
 short hpglOptionsDialogId(void);
-/* Runs the options dialog: 1 accepted, 0 cancelled. */
+/* Runs the options dialog: 1 accepted, 0 cancelled (or the template is missing: a message). */
 int runHpglOptionsDialog(void);
 void hpglOptionsDlgProc(DialogPtr dialog);
 void setupHpglOptionsDlg(DialogPtr dialog);
