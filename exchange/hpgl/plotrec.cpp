@@ -125,7 +125,9 @@ int32_t trimRetrace(const HpglPlotRec *rec, int32_t first, int32_t last) {
   const HpglPoint *p = rec->points;
   int32_t found = -1;
   for (int32_t j = first + 1; j <= last - 1; j++) {
-    if (!samePoint(p[j], p[first])) continue;
+    /* A return to the start, not a repeat of it: a plot that marks its start with a dot
+       (M A, D A, D B ...) would otherwise lose every stroke after the dot. */
+    if (!samePoint(p[j], p[first]) || samePoint(p[j - 1], p[first])) continue;
     for (int32_t i = 0; j + 1 + i < last; i++)
       if (!samePoint(p[j + 1 + i], p[first + 1 + i])) return last;
     found = j;

@@ -67,7 +67,8 @@ HpglPlotRec *addPlotLabel(double x, double y, double direction, double height, d
 void splitPlotPolylines(HpglPlotRec *rec);
 /* One run of points first..last (indices) as a polyline; nothing for one point. */
 void addPlotPolyline(HpglPlotRec *rec, int32_t first, int32_t last);
-/* The last index of the run once a tail retracing its beginning is cut off (see plotrec.cpp). */
+/* The last index of the run once a tail retracing its beginning is cut off: the pen came back
+   to the first point (not merely repeated it) and drew the start's strokes again. */
 int32_t trimRetrace(const HpglPlotRec *rec, int32_t first, int32_t last);
 
 #endif

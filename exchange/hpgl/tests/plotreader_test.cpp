@@ -301,6 +301,8 @@ TEST(HpglPolylines, RunsAreClosedTrimmedAndConverted) {
       {"A B C A D E keeps its points", pts({{A, A}, {B, A}, {B, B}, {A, A}, {C, A}, {C, C}}),
        {{{A, A}, {B, A}, {B, B}, {A, A}, {C, A}, {C, C}}}, {1}},
       {"a lone move gives nothing", pts({{A, A}}), {}, {}},
+      {"a dot at the start keeps the strokes after it", pts({{A, A}, {A, A}, {B, A}, {B, B}}),
+       {{{A, A}, {A, A}, {B, A}, {B, B}}}, {1}},
   };
   for (const SplitCase &c : cases) {
     HpglPlotRec *rec = newPlotRec();
