@@ -103,8 +103,11 @@ int readHpglNumber(HpglStream *s, float *value) {
   }
   hpglUngetc(s, c);
   token[n] = 0;
-  float v = 0;
-  if (sscanf(token, "%f", &v) != 1) return 11;
+  /* strtof gives the value the formatted scan's "%f" gives for tokens of a sign, digits and
+     dots, at a fraction of its cost; a token without a digit at its start is malformed. */
+  char *end = nullptr;
+  const float v = strtof(token, &end);
+  if (end == token) return 11;
   *value = v;
   return 0;
 }

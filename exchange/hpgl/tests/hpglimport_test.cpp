@@ -11,6 +11,7 @@
 #include <string>
 
 #include "exchange/hpgl/hpglimport.h"
+#include "exchange/hpgl/hpglsummary.h"
 #include "exchange/hpgl/plotreader.h"
 #include "geometry/vertex.h"
 #include "patmodel/objkinds.h"
@@ -131,6 +132,25 @@ TEST_F(HpglImport, MissingEmptyAndDamagedPlotsSaySo) {
   EXPECT_EQ(readHpglIntoNewDoc(write("bad.plt", "IN;PU0,0;PD100,0,100;").c_str()), 0);
   EXPECT_EQ(firstAlert(), "read HPGL - the plot is damaged: Error in command PA: No second parameter");
   EXPECT_EQ(gCurPatDoc, nullptr);
+}
+
+TEST_F(HpglImport, TheSummaryNamesEveryPieceWithItsBox) {
+  for (const char *name : {"a.plt", "b.HPGL", "c.hpg", "d.Hp"}) EXPECT_TRUE(isHpglPlotName(name)) << name;
+  for (const char *name : {"a.dxf", "plt", "a.plt/b", "a.hpglx"}) EXPECT_FALSE(isHpglPlotName(name)) << name;
+  const std::string path =
+      write("two.plt", "IN;PU0,0;PD800,0,800,400,0,400,0,0;PU1200,0;PD1600,0,1600,400,1200,0;"
+                       "PU100,100;LBFRONT\x03");
+  std::string summary;
+  ASSERT_EQ(importHpglForSummary(path.c_str(), 0, 1, &summary), 1);
+  EXPECT_NE(summary.find("\"patterns\":2"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"box\":[0.0000,-1.0000,2.0000,0.0000]"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"labels\":1"), std::string::npos) << summary;
+  while (WindowPtr w = nextPWindow(GetWindowList())) disposePWindow(w);
+  /* At 40 units per centimetre the first piece is 20 cm wide. */
+  clearCmdTrace();
+  ASSERT_EQ(importHpglForSummary(path.c_str(), 40, 0, &summary), 1);
+  EXPECT_NE(summary.find("[0.0000,-10.0000,20.0000,0.0000]"), std::string::npos) << summary;
+  EXPECT_EQ(trace().find("smoothAllPats"), std::string::npos) << "no clean-up asked for";
 }
 
 /* ---- The options dialog ---- */
