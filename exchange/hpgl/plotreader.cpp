@@ -103,6 +103,20 @@ int readHpglNumber(HpglStream *s, float *value) {
   }
   hpglUngetc(s, c);
   token[n] = 0;
+  /* Whole numbers of up to 18 digits (nearly every parameter of a plot) convert exactly
+     through a 64-bit integer, whose conversion to float rounds once, as the scan does. */
+  {
+    int i = (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    if (n > i && n - i <= 18) {
+      int64_t m = 0;
+      int k = i;
+      for (; k < n && token[k] >= '0' && token[k] <= '9'; k++) m = m * 10 + (token[k] - '0');
+      if (k == n) {
+        *value = (float)(token[0] == '-' ? -m : m);
+        return 0;
+      }
+    }
+  }
   /* strtof gives the value the formatted scan's "%f" gives for tokens of a sign, digits and
      dots, at a fraction of its cost; a token without a digit at its start is malformed. */
   char *end = nullptr;
