@@ -92,8 +92,6 @@ void setupHpglOptionsDlg(DialogPtr dialog) {
   setRadioGroup(dialog, on, 3, kUnitItems);
   setItemLong(dialog, kHpglItemPerCmText, gHpglOptions.perCm);
   setItemLong(dialog, kHpglItemPerInchText, gHpglOptions.perInch);
-  /* OK is the default button: Return chooses it, and it is shown so. */
-  outlineDefaultButton(dialog);
 }
 
 int readHpglOptionsDlg(DialogPtr dialog) {
@@ -134,6 +132,8 @@ void hpglOptionsDlgProc(DialogPtr dialog) {
   SetDialogItemProc(dialog, kHpglItemHLine, bottomLineItemProc);
   SetDialogItemProc(dialog, kHpglItemVLine, grayLeftLineItemProc);
   showDialogWindow(dialog);
+  /* OK is the default button: Return chooses it, and it is shown so once the dialog is up. */
+  outlineDefaultButton(dialog);
   for (;;) {
     short item = 0;
     ModalDialog(dialogFilter, &item);
