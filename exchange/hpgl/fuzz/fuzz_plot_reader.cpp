@@ -1,0 +1,35 @@
+// fuzz_plot_reader.cpp: the HP-GL plot reader on any bytes, fed from memory. The input is
+// handed over in a block of exactly its size, so a read past its end is caught; the record
+// that comes back (or the failure) must leave no block behind once disposed.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "exchange/hpgl/plotreader.h"
+#include "exchange/hpgl/plotrec.h"
+#include "platform/toolbox/memory.h"
+
+namespace {
+void quiet(const char *) {}
+}  // namespace
+
+int fuzz_plot_reader(const uint8_t *data, size_t size) {
+  uint8_t *bytes = (uint8_t *)malloc(size ? size : 1);
+  if (!bytes) return 0;
+  if (size) memcpy(bytes, data, size);
+  gHpglDiagnosticHook = quiet;
+  const long before = tbMemLiveBlocks();
+  int status = 0;
+  HpglPlotRec *rec = readPlotBytes(bytes, size, &status);
+  if (rec) {
+    /* Every polyline holds its points. */
+    for (int32_t i = 0; i < rec->polylineCount; i++)
+      if (rec->polylines[i].count < 1 || !rec->polylines[i].points) abort();
+  } else if (status == 0) {
+    abort();  // no record without a reason
+  }
+  disposePlotRec(rec);
+  if (tbMemLiveBlocks() != before) abort();  // a block of the record leaked
+  free(bytes);
+  return 0;
+}

@@ -1,0 +1,249 @@
+// The HP-GL import: plots into patterns of a new document (scale, open and closed outlines,
+// joins, the clean-up steps in their order, the messages of a plot that is missing, empty or
+// damaged), and the options dialog's reading of its items in both programs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "exchange/hpgl/hpglimport.h"
+#include "exchange/hpgl/hpglsummary.h"
+#include "exchange/hpgl/plotreader.h"
+#include "geometry/vertex.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/ringutil.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
+#include "services/ui/dialogitems.h"
+#include "services/util/program.h"
+#include "shell/windows/tests/windowstest.h"
+#include "storage/files/fileerrors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void quiet(const char *) {}
+
+class HpglImport : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    dir_ = fs::path(::testing::TempDir()) / ("hpglimport_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    saved_ = gHpglOptions;
+    gHpglDiagnosticHook = quiet;
+    alertLogClear();
+    clearCmdTrace();
+  }
+  void TearDown() override {
+    gHpglOptions = saved_;
+    gHpglUnitsPerCm = 400;
+    fs::remove_all(dir_);
+    WindowsTest::TearDown();
+  }
+  std::string write(const std::string &name, const std::string &text) {
+    std::ofstream out(dir_ / name, std::ios::binary);
+    out << text;
+    return (dir_ / name).string();
+  }
+  static long patCount() {
+    long n = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+    return n;
+  }
+  static std::string trace() {
+    std::string s;
+    for (long i = 0; i < cmdTraceCount(); i++)
+      if (const CmdTraceRec *r = cmdTraceAt(i)) s += std::string(s.empty() ? "" : " ") + r->name;
+    return s;
+  }
+  static std::string firstAlert(short *entry = nullptr) {
+    AlertLogRec rec;
+    if (alertLogCount() < 1 || !alertLogGet(0, &rec)) return "";
+    if (entry) *entry = rec.entry;
+    return std::string((const char *)rec.text + 1, rec.text[0]);
+  }
+  fs::path dir_;
+  HpglOptions saved_;
+};
+
+TEST_F(HpglImport, ASquareOf400UnitsIsOneCentimetre) {
+  const std::string path = write("square.plt", "IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0;PU;");
+  ASSERT_EQ(readHpglIntoNewDoc(path.c_str()), 1);
+  ASSERT_NE(gCurPatDoc, nullptr);
+  ASSERT_EQ(patCount(), 1);
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  double x0, y0, x1, y1;
+  ASSERT_EQ(patExtent(pat, &x0, &y0, &x1, &y1), 1);
+  EXPECT_NEAR(x1 - x0, 5.0, 1e-9);
+  EXPECT_NEAR(y1 - y0, 5.0, 1e-9);
+  EXPECT_EQ((*gCurPatDoc)->pageWidth, 500);
+  EXPECT_EQ((*gCurPatDoc)->pageHeight, 500);
+  EXPECT_FALSE(isPatSelected(pat, 1));
+  /* The clean-up steps in their order, every option on. */
+  EXPECT_EQ(trace(), "newUntitledPWindow convertSpikesToNotches convertMarkPatsToNotches markFramePats linkInnerPats "
+                     "smoothAllPats convertEndStubsAll markFramePats labelsToAnnots");
+}
+
+TEST_F(HpglImport, UnitsPerCentimetreScaleThePlot) {
+  gHpglOptions.unitChoice = kHpglUnitsPerCm;
+  gHpglOptions.unitsPerCm = 40;
+  gHpglOptions.notches = gHpglOptions.curves = gHpglOptions.innerPats = gHpglOptions.texts = 0;
+  const std::string path = write("s.plt", "IN;PU0,0;PD400,0,400,400,0,400,0,0;");
+  ASSERT_EQ(readHpglIntoNewDoc(path.c_str()), 1);
+  double x0, y0, x1, y1;
+  ASSERT_EQ(patExtent((*gCurPatDoc)->firstPat, &x0, &y0, &x1, &y1), 1);
+  EXPECT_NEAR(x1 - x0, 50.0, 1e-9) << "10 cm";
+  EXPECT_EQ(trace(), "newUntitledPWindow markFramePats markFramePats") << "with every option off, nothing else runs";
+}
+
+TEST_F(HpglImport, OpenStrokesWhoseEndsMeetBecomeOnePattern) {
+  gHpglOptions.notches = gHpglOptions.curves = gHpglOptions.innerPats = gHpglOptions.texts = 0;
+  const std::string path =
+      write("two.plt", "IN;PU0,0;PD800,0,800,800;PU800,800;PD0,800,0,0;PU2000,0;PD2400,0;");
+  ASSERT_EQ(readHpglIntoNewDoc(path.c_str()), 1);
+  EXPECT_EQ(patCount(), 2) << "the two halves joined; the loose stroke stays";
+}
+
+TEST_F(HpglImport, MissingEmptyAndDamagedPlotsSaySo) {
+  /* A file that is not there: the file layer's message, and no window. */
+  EXPECT_EQ(readHpglIntoNewDoc((dir_ / "gone.plt").c_str()), 0);
+  short entry = 0;
+  EXPECT_EQ(firstAlert(&entry), "gone.plt");
+  EXPECT_EQ(entry, kErrFileNotFound);
+  EXPECT_EQ(gCurPatDoc, nullptr);
+  /* A plot without strokes: an empty document and the internal message. */
+  alertLogClear();
+  EXPECT_EQ(readHpglIntoNewDoc(write("empty.plt", "IN;SP1;PU100,100;").c_str()), 0);
+  EXPECT_EQ(firstAlert(), "read HPGL - no patterns found");
+  ASSERT_NE(gCurPatDoc, nullptr);
+  EXPECT_EQ(patCount(), 0);
+  while (WindowPtr w = nextPWindow(GetWindowList())) disposePWindow(w);
+  /* A damaged plot: what the reader found wrong, and no window. */
+  alertLogClear();
+  EXPECT_EQ(readHpglIntoNewDoc(write("bad.plt", "IN;PU0,0;PD100,0,100;").c_str()), 0);
+  EXPECT_EQ(firstAlert(), "read HPGL - the plot is damaged: Error in command PA: No second parameter");
+  EXPECT_EQ(gCurPatDoc, nullptr);
+}
+
+TEST_F(HpglImport, TheSummaryNamesEveryPieceWithItsBox) {
+  for (const char *name : {"a.plt", "b.HPGL", "c.hpg", "d.Hp"}) EXPECT_TRUE(isHpglPlotName(name)) << name;
+  for (const char *name : {"a.dxf", "plt", "a.plt/b", "a.hpglx"}) EXPECT_FALSE(isHpglPlotName(name)) << name;
+  const std::string path =
+      write("two.plt", "IN;PU0,0;PD800,0,800,400,0,400,0,0;PU1200,0;PD1600,0,1600,400,1200,0;"
+                       "PU100,100;LBFRONT\x03");
+  std::string summary;
+  ASSERT_EQ(importHpglForSummary(path.c_str(), 0, 1, &summary), 1);
+  EXPECT_NE(summary.find("\"patterns\":2"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"box\":[0.0000,-1.0000,2.0000,0.0000]"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"labels\":1"), std::string::npos) << summary;
+  while (WindowPtr w = nextPWindow(GetWindowList())) disposePWindow(w);
+  /* At 40 units per centimetre the first piece is 20 cm wide. */
+  clearCmdTrace();
+  ASSERT_EQ(importHpglForSummary(path.c_str(), 40, 0, &summary), 1);
+  EXPECT_NE(summary.find("[0.0000,-10.0000,20.0000,0.0000]"), std::string::npos) << summary;
+  EXPECT_EQ(trace().find("smoothAllPats"), std::string::npos) << "no clean-up asked for";
+}
+
+/* ---- The options dialog ---- */
+
+std::string resourceSource(const char *program, const char *name) {
+  std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/" + program + "/" + name);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class HpglOptionsDialog : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    saved_ = gHpglOptions;
+    clearBeepLog();
+  }
+  void TearDown() override {
+    gHpglOptions = saved_;
+    gHpglUnitsPerCm = 400;
+    gProgram = kProgramDesign;
+    UiTest::TearDown();
+  }
+  DialogPtr open(const char *program) {
+    useResources(resourceSource(program, "hpglimport.txt").c_str());
+    DialogPtr d = GetNewDialog(hpglOptionsDialogId(), nullptr, (WindowPtr)-1);
+    EXPECT_NE(d, nullptr);
+    setupHpglOptionsDlg(d);
+    return d;
+  }
+  static void setText(DialogPtr d, short item, const char *text) {
+    Str255 s;
+    CopyCStringToPascal(text, s);
+    setItemText(d, item, s);
+  }
+  static void choose(DialogPtr d, short item) {
+    const short items[3] = {kHpglItemStandard, kHpglItemPerCm, kHpglItemPerInch};
+    setRadioGroup(d, item, 3, items);
+  }
+  HpglOptions saved_;
+};
+
+TEST_F(HpglOptionsDialog, ShowsTheOptionsAndTakesTheScale) {
+  DialogPtr d = open("design");
+  EXPECT_TRUE(isCtlItemOn(d, kHpglItemStandard));
+  for (short item : {kHpglItemNotches, kHpglItemCurves, kHpglItemInner, kHpglItemTexts})
+    EXPECT_TRUE(isCtlItemOn(d, item)) << item;
+  Str255 text;
+  getItemText(d, kHpglItemPerCmText, text);
+  EXPECT_EQ(std::string((const char *)text + 1, text[0]), "400");
+  getItemText(d, kHpglItemPerInchText, text);
+  EXPECT_EQ(std::string((const char *)text + 1, text[0]), "1016");
+  /* 1016 per inch is 400 per centimetre. */
+  choose(d, kHpglItemPerInch);
+  toggleCtlItem(d, kHpglItemCurves);
+  ASSERT_EQ(readHpglOptionsDlg(d), 1);
+  EXPECT_EQ(gHpglOptions.unitChoice, kHpglUnitsPerInch);
+  EXPECT_DOUBLE_EQ(gHpglOptions.unitsPerCm, 400.0);
+  EXPECT_EQ(gHpglOptions.curves, 0);
+  EXPECT_EQ(gHpglOptions.notches, 1);
+  choose(d, kHpglItemPerCm);
+  setText(d, kHpglItemPerCmText, "250");
+  ASSERT_EQ(readHpglOptionsDlg(d), 1);
+  EXPECT_DOUBLE_EQ(gHpglUnitsPerCm, 250.0);
+  EXPECT_EQ(gHpglOptions.perCm, 250);
+  choose(d, kHpglItemStandard);
+  ASSERT_EQ(readHpglOptionsDlg(d), 1);
+  EXPECT_DOUBLE_EQ(gHpglOptions.unitsPerCm, 400.0);
+  EXPECT_EQ(gHpglOptions.perCm, 250) << "the typed value is kept for next time";
+  DisposeDialog(d);
+}
+
+TEST_F(HpglOptionsDialog, RefusesZeroNegativeAndEmptyNumbers) {
+  for (const char *program : {"design", "marker"}) {
+    gProgram = std::string(program) == "marker" ? kProgramMarker : kProgramDesign;
+    DialogPtr d = open(program);
+    for (const char *bad : {"0", "", "-5", "abc"}) {
+      clearBeepLog();
+      choose(d, kHpglItemPerCm);
+      setText(d, kHpglItemPerCmText, bad);
+      const HpglOptions before = gHpglOptions;
+      EXPECT_EQ(readHpglOptionsDlg(d), 0) << program << " '" << bad << "'";
+      EXPECT_EQ(gHpglOptions.unitsPerCm, before.unitsPerCm);
+      if (gProgram == kProgramDesign) {
+        EXPECT_EQ(gBeepCount, 1) << bad;
+        EXPECT_EQ(gLastBeepMessage, kHpglBeepBadUnits);
+      } else {
+        EXPECT_EQ(gBeepCount, 0) << "marker refuses without the beep";
+      }
+    }
+    DisposeDialog(d);
+  }
+}
+
+}  // namespace
