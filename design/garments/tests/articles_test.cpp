@@ -129,6 +129,12 @@ TEST_F(GarmentArticles, AThousandAndFiveArticles) {
   char text[300];
   getGarmentListRowText(1003, text, sizeof text);
   EXPECT_STREQ(text, "1004.  P1004");
+  /* The Delete key's removal takes the article's own name, not the row's text. */
+  selectGarmentRow(1001);
+  EXPECT_EQ(removeSelGarmentRow(), 1);
+  a.erase(a.begin() + 1001);
+  EXPECT_EQ(rows(), a);
+  EXPECT_EQ(alertLogCount(), 0);
 }
 
 // A move down lands behind the article that stood at the target row, a move up in front of it;
