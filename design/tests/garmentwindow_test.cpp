@@ -1,6 +1,7 @@
 // The garment window in the whole program, under event scripts: a garment of three pattern
 // files lists three numbered rows; a double click on a row opens that article's pattern in its
-// window; sorting by area rewrites the garment file in the new order.
+// window; dragging a row and sorting by area rewrite the garment file in the new order; a
+// quantity typed in the article table reaches the garment file.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
@@ -65,6 +66,31 @@ std::string articleOrder(const std::string &file) {
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
+/* The quantity stored for the article of that name: its record holds the name (length byte,
+   characters, zero), the material likewise, then the quantity (32 bits, big-endian). -1 when
+   the name is not found. */
+long quantityOf(const std::string &file, const std::string &name) {
+  const std::string key = std::string(1, (char)name.size()) + name + std::string(1, '\0');
+  size_t at = file.find(key);
+  if (at == std::string::npos) return -1;
+  at += key.size();
+  if (at >= file.size()) return -1;
+  at += 1 + (unsigned char)file[at] + 1;
+  if (at + 4 > file.size()) return -1;
+  long q = 0;
+  for (int i = 0; i < 4; i++) q = (q << 8) | (unsigned char)file[at + i];
+  return q;
+}
+
+/* A run of the program on the garment made before: it is dropped on the window, then the
+   script's own lines. */
+void runOnGarment(const RunFolder &folder, const std::string &scriptName, const std::string &lines) {
+  folder.write(scriptName, "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                               folder.path("shirt.GAR") + "\n" + lines);
+  Started run = start(folder, folder.path(scriptName), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+}
+
 TEST(GarmentWindowE2E, RowsOpenAndSort) {
   RunFolder folder("garmentwindow");
   writePatterns(folder);
@@ -93,6 +119,39 @@ TEST(GarmentWindowE2E, RowsOpenAndSort) {
   Started sort = start(folder, folder.path("sort.txt"), {}, "headless", folder.root);
   ASSERT_EQ(finish(sort), 0) << readFile(sort.errPath);
   EXPECT_EQ(articleOrder(readFile(folder.path("shirt.GAR"))), "bravo charlie alpha");
+}
+
+// Dragging row 3 onto row 1 moves its article to the front and saves the garment; sorting by
+// area then orders them from the largest pattern; a quantity of 2 typed for the first article
+// in the article table is in the garment file afterwards, the others' left at 1.
+TEST(GarmentWindowE2E, DragSortAndArticleTable) {
+  RunFolder folder("garmentdrag");
+  writePatterns(folder);
+  folder.write("list.txt", makeGarment() + shot(folder, "listed"));
+  Started first = start(folder, folder.path("list.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::vector<int> rows = rowMiddles(shotOf(folder, "listed"));
+  ASSERT_EQ(rows.size(), 3u);
+
+  const int x = kListLeft + 40;
+  runOnGarment(folder, "drag.txt",
+               "press " + at(x, rows[2]) + "\nmove " + at(x, (rows[1] + rows[2]) / 2) + "\nmove " +
+                   at(x, rows[0]) + "\nrelease " + at(x, rows[0]) + "\n");
+  EXPECT_EQ(articleOrder(readFile(folder.path("shirt.GAR"))), "charlie alpha bravo");
+
+  /* A press released on its own row moves nothing. */
+  runOnGarment(folder, "still.txt", "press " + at(x, rows[1]) + "\nrelease " + at(x, rows[1]) + "\n");
+  EXPECT_EQ(articleOrder(readFile(folder.path("shirt.GAR"))), "charlie alpha bravo");
+
+  runOnGarment(folder, "sort.txt", menuChoice(kGarmentLeft, garmentItem(9)));
+  EXPECT_EQ(articleOrder(readFile(folder.path("shirt.GAR"))), "bravo charlie alpha");
+
+  runOnGarment(folder, "table.txt", menuChoice(kGarmentLeft, garmentItem(7)) + "text \"2\"\nkey return\n");
+  const std::string file = readFile(folder.path("shirt.GAR"));
+  EXPECT_EQ(articleOrder(file), "bravo charlie alpha");
+  EXPECT_EQ(quantityOf(file, "bravo"), 2);
+  EXPECT_EQ(quantityOf(file, "charlie"), 1);
+  EXPECT_EQ(quantityOf(file, "alpha"), 1);
 }
 
 }  // namespace
