@@ -6,6 +6,7 @@
 #include "design/tests/programrun.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -66,28 +67,41 @@ std::string articleOrder(const std::string &file) {
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-/* The quantity stored for the article of that name: its record holds the name (length byte,
-   characters, zero), the material likewise, then the quantity (32 bits, big-endian). -1 when
-   the name is not found. */
-long quantityOf(const std::string &file, const std::string &name) {
+/* Where the quantity of the article of that name is stored: its record holds the name (length
+   byte, characters, zero), the material likewise, then the quantity, three further numbers and
+   the pattern id (32 bits each, big-endian). npos when the name is not found. */
+size_t quantityAt(const std::string &file, const std::string &name) {
   const std::string key = std::string(1, (char)name.size()) + name + std::string(1, '\0');
   size_t at = file.find(key);
-  if (at == std::string::npos) return -1;
+  if (at == std::string::npos) return at;
   at += key.size();
-  if (at >= file.size()) return -1;
+  if (at >= file.size()) return std::string::npos;
   at += 1 + (unsigned char)file[at] + 1;
-  if (at + 4 > file.size()) return -1;
+  return at + 20 <= file.size() ? at : std::string::npos;
+}
+long numberAt(const std::string &file, size_t at) {
+  if (at == std::string::npos) return -1;
   long q = 0;
   for (int i = 0; i < 4; i++) q = (q << 8) | (unsigned char)file[at + i];
   return q;
 }
+long quantityOf(const std::string &file, const std::string &name) {
+  return numberAt(file, quantityAt(file, name));
+}
+long patIdOf(const std::string &file, const std::string &name) {
+  size_t at = quantityAt(file, name);
+  return numberAt(file, at == std::string::npos ? at : at + 16);
+}
 
 /* A run of the program on the garment made before: it is dropped on the window, then the
    script's own lines. */
-void runOnGarment(const RunFolder &folder, const std::string &scriptName, const std::string &lines) {
+void runOnGarment(const RunFolder &folder, const std::string &scriptName, const std::string &lines,
+                  const std::string &trace = "") {
   folder.write(scriptName, "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
                                folder.path("shirt.GAR") + "\n" + lines);
-  Started run = start(folder, folder.path(scriptName), {}, "headless", folder.root);
+  std::vector<std::string> env;
+  if (!trace.empty()) env.push_back("VESTAMO_COMMAND_TRACE=" + folder.path(trace));
+  Started run = start(folder, folder.path(scriptName), {}, "headless", folder.root, env);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
 }
 
@@ -152,6 +166,57 @@ TEST(GarmentWindowE2E, DragSortAndArticleTable) {
   EXPECT_EQ(quantityOf(file, "bravo"), 2);
   EXPECT_EQ(quantityOf(file, "charlie"), 1);
   EXPECT_EQ(quantityOf(file, "alpha"), 1);
+}
+
+int32_t gKeptId = 0;
+void keepId(PatRec **pat, const patfixture::Box &) { (*pat)->id = gKeptId; }
+
+// An article's pattern is found by its id after the pattern was renamed; one without a stored
+// id by its name, which stores the id and saves the garment; a window already open is reused;
+// a file that lies outside the garment's folder (here through a link) opens only when the user
+// agrees to the question, and a refusal opens nothing.
+TEST(GarmentWindowE2E, ReachingArticlePatterns) {
+  RunFolder folder("garmentreach");
+  writePatterns(folder);
+  folder.write("list.txt", makeGarment() + shot(folder, "listed"));
+  Started first = start(folder, folder.path("list.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::vector<int> rows = rowMiddles(shotOf(folder, "listed"));
+  ASSERT_EQ(rows.size(), 3u);
+  std::string gar = readFile(folder.path("shirt.GAR"));
+  gKeptId = (int32_t)patIdOf(gar, "alpha");
+  ASSERT_GT(gKeptId, 0);
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"renamed", 0, 0, 10, 10}}, kazSize, 2, keepId));
+  /* bravo's stored id taken away */
+  const size_t bravoId = quantityAt(gar, "bravo") + 16;
+  ASSERT_NE(quantityAt(gar, "bravo"), std::string::npos);
+  gar.replace(bravoId, 4, std::string(4, '\0'));
+  folder.write("shirt.GAR", gar);
+  /* charlie's file lies outside the garment's folder, reached through a link */
+  const std::string outside = folder.root + "-outside";
+  std::filesystem::create_directories(outside);
+  std::filesystem::rename(folder.path("c.PAT"), outside + "/c.PAT");
+  std::filesystem::create_symlink(outside + "/c.PAT", folder.path("c.PAT"));
+
+  const int x = kListLeft + 40;
+  auto twice = [&](int row) { return "click " + at(x, rows[(size_t)row]) + "\nclick " + at(x, rows[(size_t)row]) + "\n"; };
+  runOnGarment(folder, "reach.txt", twice(0), "trace.txt");
+  EXPECT_NE(readFile(folder.path("trace.txt")).find("openArticleFile 0 0 1 0"), std::string::npos)
+      << "found by id";
+  /* The pattern window opened in front: a click brings the garment window back first. */
+  runOnGarment(folder, "name.txt", twice(1) + "click " + at(x, rows[1]) + "\n" + twice(1), "trace1.txt");
+  std::string trace = readFile(folder.path("trace1.txt"));
+  EXPECT_NE(trace.find("openArticleFile 1 0 1 0"), std::string::npos) << trace;  /* by name */
+  EXPECT_NE(trace.find("openArticleFile 1 1 1 0"), std::string::npos) << trace;  /* reused */
+  EXPECT_GT(patIdOf(readFile(folder.path("shirt.GAR")), "bravo"), 0);
+
+  /* Nobody agrees: nothing opens. Agreed to, the outside file opens. */
+  runOnGarment(folder, "refuse.txt", twice(2), "trace2.txt");
+  EXPECT_EQ(readFile(folder.path("trace2.txt")).find("openArticleFile"), std::string::npos);
+  runOnGarment(folder, "agree.txt", twice(2) + "key return\n", "trace3.txt");
+  trace = readFile(folder.path("trace3.txt"));
+  EXPECT_NE(trace.find("openArticleFile 2 0 1 0"), std::string::npos) << trace;
+  std::filesystem::remove_all(outside);
 }
 
 }  // namespace
