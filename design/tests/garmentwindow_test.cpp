@@ -168,6 +168,40 @@ TEST(GarmentWindowE2E, DragSortAndArticleTable) {
   EXPECT_EQ(quantityOf(file, "alpha"), 1);
 }
 
+/* Whether the document file's first pattern has alternate grade-rule sets; -1 unreadable. */
+int hasAltSets(const std::string &path) {
+  PatDoc **doc = patfixture::readDocFile(path);
+  if (!doc) return -1;
+  PatRec **pat = (*doc)->firstPat;
+  int on = pat && ((*pat)->upkeep & kUpkeepAltSets) ? 1 : 0;
+  disposePatDoc(doc);
+  return on;
+}
+
+// Alternate grading switched on in the garment information dialog (after questions 80 and 24)
+// gives every article's pattern its grade-rule sets and saves the pattern files; switched off
+// (keeping the current rules) takes them away again.
+TEST(GarmentWindowE2E, AlternateGradingOverTheArticles) {
+  RunFolder folder("garmentaltgrade");
+  writePatterns(folder);
+  folder.write("list.txt", makeGarment() + shot(folder, "listed"));
+  Started first = start(folder, folder.path("list.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const Image screen = shotOf(folder, "listed");
+  ASSERT_GT(screen.width, 0);
+  /* Dialog 404 (222 x 420) stands by the placement rule; its check box 11 at (154, 20). */
+  const int top = 30 + (screen.height - 30 - 222) / 5, left = (screen.width - 420) / 2;
+  const std::string box = "click " + at(left + 60, top + 163) + "\n";
+  for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) ASSERT_EQ(hasAltSets(folder.path(f)), 0) << f;
+  runOnGarment(folder, "on.txt",
+               menuChoice(kGarmentLeft, garmentItem(11)) + box + "key return\nkey return\nkey return\n");
+  for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) EXPECT_EQ(hasAltSets(folder.path(f)), 1) << f;
+  EXPECT_NE(quantityAt(readFile(folder.path("shirt.GAR")), "alpha"), std::string::npos);
+  runOnGarment(folder, "off.txt",
+               menuChoice(kGarmentLeft, garmentItem(11)) + box + "key return\nkey return\nkey return\n");
+  for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) EXPECT_EQ(hasAltSets(folder.path(f)), 0) << f;
+}
+
 int32_t gKeptId = 0;
 void keepId(PatRec **pat, const patfixture::Box &) { (*pat)->id = gKeptId; }
 
