@@ -202,6 +202,49 @@ TEST(GarmentWindowE2E, AlternateGradingOverTheArticles) {
   for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) EXPECT_EQ(hasAltSets(folder.path(f)), 0) << f;
 }
 
+/* The file reference of the article file name in the garment file: name, volume and directory
+   (32 bits each), folder path (length byte, characters), location flags. Where its folder path
+   begins; npos when the name is not found. */
+size_t folderPathAt(const std::string &file, const std::string &name) {
+  size_t at = file.find(std::string(1, (char)name.size()) + name);
+  return at == std::string::npos ? at : at + 1 + name.size() + 8;
+}
+
+// An article whose file was moved into the garment's folder from the folder it records is
+// found there, and the garment file saved next records the garment's folder again.
+TEST(GarmentWindowE2E, AMovedFileIsFoundInTheGarmentsFolder) {
+  RunFolder folder("garmentmoved");
+  writePatterns(folder);
+  folder.write("list.txt", makeGarment() + shot(folder, "listed"));
+  Started first = start(folder, folder.path("list.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  const std::vector<int> rows = rowMiddles(shotOf(folder, "listed"));
+  ASSERT_EQ(rows.size(), 3u);
+  std::string gar = readFile(folder.path("shirt.GAR"));
+  const size_t path = folderPathAt(gar, "a.PAT");
+  ASSERT_NE(path, std::string::npos);
+  const size_t pathLen = (unsigned char)gar[path];
+  const std::string garmentFolder = gar.substr(path + 1, pathLen);
+  const unsigned char garmentFlags = (unsigned char)gar[path + 1 + pathLen];
+  /* alpha's file recorded in the folder "old" beside the garment, by its path alone */
+  std::filesystem::create_directories(folder.path("old"));
+  const std::string old = garmentFolder + "old:";
+  gar.replace(path, 1 + pathLen + 1, std::string(1, (char)old.size()) + old + std::string(1, '\0'));
+  folder.write("shirt.GAR", gar);
+
+  const int x = kListLeft + 40;
+  runOnGarment(folder, "moved.txt",
+               "click " + at(x, rows[0]) + "\nclick " + at(x, rows[0]) + "\nclick " + at(x, rows[2]) +
+                   "\n" + menuChoice(kGarmentLeft, garmentItem(9)),
+               "trace.txt");
+  EXPECT_NE(readFile(folder.path("trace.txt")).find("openArticleFile 0 0 1 0"), std::string::npos);
+  gar = readFile(folder.path("shirt.GAR"));
+  const size_t now = folderPathAt(gar, "a.PAT");
+  ASSERT_NE(now, std::string::npos);
+  EXPECT_EQ(gar.substr(now + 1, (unsigned char)gar[now]), garmentFolder);
+  EXPECT_EQ((unsigned char)gar[now + 1 + (unsigned char)gar[now]], garmentFlags);
+}
+
 int32_t gKeptId = 0;
 void keepId(PatRec **pat, const patfixture::Box &) { (*pat)->id = gKeptId; }
 
