@@ -22,6 +22,8 @@
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
+#include "design/garments/garmentinfo.h"
+#include "design/commands/gradedrefresh.h"
 #include "design/commands/alignvertex.h"
 #include "design/commands/vertextools.h"
 #include "design/tools/drawtoolcmds.h"
@@ -212,6 +214,9 @@ static void installDocCmdHooks(void) {
   gDocCmdHooks.exitEditMode = endEditModeForDocCmds;
   gDocCmdHooks.returnToArrowTool = returnToArrowTool;
   installGarmentWindowHooks();
+  /* The garment-wide changes mark documents and refresh graded outlines as commands do. */
+  gGarmentDocHooks.setDocModified = setDocModified;
+  gGarmentDocHooks.refreshChangedGradedPats = refreshChangedGradedPats;
 }
 
 /* The display backend and the services that lower layers reach through hooks

@@ -7,7 +7,7 @@
 
 #include "design/commands/editmodes.h"
 #include "design/commands/undocmd.h"
-#include "design/garments/garmentwindow.h"
+#include "design/garments/articles.h"
 #include "design/tools/modetools.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
@@ -202,7 +202,7 @@ int32_t linkSelToPickedPat(PatRec **parent) {
     char **pn = nullptr;
     if (isCopy(p)) why = kBeepIsCopy;
     else if ((*p)->copyLinks || (*p)->annotLinks) why = kBeepHasDependents;
-    else if ((*p)->name && findGarmentListRow((*p)->name) >= 0) why = kBeepInGarment;
+    else if (isPatInGarment(p)) why = kBeepInGarment;
     else if (getPatMirrorLine(p, &a, &b, 0)) why = kBeepMirrorLine;
     else if (patNodesHaveGRules(p)) {
       switchPatGradingSet(gradeMode, 0, p);

@@ -7,7 +7,7 @@
 #include "design/commands/links.h"
 #include "design/commands/undocmd.h"
 #include "design/commands/undorec.h"
-#include "design/garments/garmentwindow.h"
+#include "design/garments/articles.h"
 #include "design/tools/hiding.h"
 #include "design/tools/modetools.h"
 #include "design/tools/toolpalette.h"
@@ -121,7 +121,7 @@ void selectAllAnnots(void) {
 int confirmDeleteGarmentPats(PatRec **first) {
   bool inGarment = false;
   for (PatRec **p = first; p && !inGarment; p = (*p)->next)
-    if (isPatSelected(p, 1) && (*p)->name && findGarmentListRow((*p)->name) >= 0) inGarment = true;
+    if (isPatSelected(p, 1) && isPatInGarment(p)) inGarment = true;
   if (!inGarment) return 1;
   drawPatDoc();
   int answer = askByIndexReverse(kQuestionDeleteGarmentPats, kQuestionStyleReverse);

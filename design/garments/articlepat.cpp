@@ -172,7 +172,11 @@ void makeQuotedPathMsg(ConstStringPtr path, StringPtr out) {
 
 void forgetConfirmedArticlePaths(void) { gaConfirmedPath.clear(); }
 
-int articlePathAllowed(const char *path) {
+namespace {
+
+/* Whether the host path (canonical) lies in the current garment's folder tree or was agreed
+   to; asks question `question` (with the path) otherwise. */
+int pathAllowed(const char *path, short question) {
   if (!path || !*path) return 0;
   short vol;
   long dirID;
@@ -182,7 +186,7 @@ int articlePathAllowed(const char *path) {
     return 1;
   if (gaConfirmedPath.count(path)) return 1;
   Str255 text, shown;
-  GetIndString(text, kMessageStrList, kMsgOutsideGarment);
+  GetIndString(text, kMessageStrList, question);
   std::string quoted = std::string(" '") + path + "'";
   CopyCStringToPascal(quoted.c_str(), shown);
   concatPStrMax(text, shown, text);
@@ -190,6 +194,20 @@ int articlePathAllowed(const char *path) {
   if (!askText(text, 2)) return 0;
   gaConfirmedPath.insert(path);
   return 1;
+}
+
+} // namespace
+
+int articlePathAllowed(const char *path) { return pathAllowed(path, kMsgOutsideGarment); }
+
+int articleDocSaveAllowed(PatDoc **doc) {
+  if (!doc) return 0;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  resolveFileInfoDir((*doc)->fileInfo, name, &vol, &dirID);
+  std::string path = canonical(hostFolder(vol, dirID) + "/" + fromPStr(name));
+  return pathAllowed(path.c_str(), kMsgSaveOutsideGarment);
 }
 
 WindowPtr getArticleWindow(ArticleRec **article, int *wasOpen) {

@@ -19,9 +19,13 @@
 #include "platform/toolbox/windows.h"
 
 struct ArticleRec;
+struct PatDoc;
 struct PatRec;
 
-enum { kMsgOutsideGarment = 180 };  /* string list 1001: open a file outside the garment's folder? */
+enum {
+  kMsgOutsideGarment = 180,    /* string list 1001: open a file outside the garment's folder? */
+  kMsgSaveOutsideGarment = 181 /* save the changes to a file outside it? */
+};
 
 /* The pattern window that shows the article's file, opening it hidden when none does; nil when
    it cannot be reached (the reason shown). *wasOpen (cleared by the caller) is set to 1 when the
@@ -42,5 +46,8 @@ void forgetConfirmedArticlePaths(void);
 /* Whether the host path (canonical) lies in the current garment's folder tree or was agreed to;
    asks otherwise. */
 int articlePathAllowed(const char *path);
+/* Whether the document's file may be written by a garment-wide change: inside the garment's
+   folder tree, or agreed to by the user, for opening or for saving (asked once per file). */
+int articleDocSaveAllowed(PatDoc **doc);
 
 #endif

@@ -6,6 +6,8 @@
 
 #include "design/garments/articlepat.h"
 #include "design/garments/articles.h"
+#include "design/garments/articletable.h"
+#include "design/garments/garmentinfo.h"
 #include "design/garments/garmentwindow.h"
 #include "patmodel/garment.h"
 #include "patmodel/ringutil.h"
@@ -25,8 +27,8 @@ double articlePatArea(ArticleRec **article) {
 
 long editGarmentSizes(int32_t mode) { return (long)notBuiltCmd("editGarmentSizes", mode); }
 long editPatSizes(void) { return (long)notBuiltCmd("editPatSizes"); }
-long garmentDialog404Cmd(void) { return (long)notBuiltCmd("garmentDialog404Cmd"); }
-long garmentListDialog(void) { return (long)notBuiltCmd("garmentListDialog"); }
+long garmentDialog404Cmd(void) { return doGarmentInfoDialog(); }
+long garmentListDialog(void) { return doArticleTableDialog(); }
 long sortArticlesByArea(void) {
   traceCmd("sortArticlesByArea", 0, 0, 0, 0);
   return sortArticlesByAreaOf(articlePatArea);

@@ -2,7 +2,8 @@
  * garmentcmds.h: the garment menu's dialogs and lists, the size dialogs, the dimension commands
  * and the digitizer settings.
  *
- * Sorting the articles by area and opening the selected article's pattern are built.
+ * Sorting the articles by area, opening the selected article's pattern, the garment information
+ * dialog and the article table are built.
  * PROVISIONAL: the others' modules are not built yet. Until they are, each one records itself
  * in the command trace, beeps with the explanation "not available yet" and changes nothing; the
  * ones with a result answer 0 (nothing changed, not taken).

@@ -336,20 +336,21 @@ long removeSelGarmentRow(void) {
   if (!gCurGarment) return 0;
   short row = gDocCmdHooks.getSelGarmentRow();
   if (row < 0) return 0;
-  char text[300];
-  gDocCmdHooks.getGarmentListRowText(row, text, (int)sizeof text);
-  const char *name = strlen(text) > 6 ? text + 6 : "";
+  /* Names come from the articles, never from the row texts, whose number may be wider than
+     its column. */
+  ArticleRec **article = getGarmentArticleAt(row);
+  if (!article) return 0;
+  char name[256];
+  snprintf(name, sizeof name, "%s", (*article)->name ? (*article)->name : "");
   int result = gDocCmdHooks.removePatFromGarment(name, row);
   if (!result) return 0;
   gDocCmdHooks.deleteGarmentListRow(row);
   (*gCurGarment)->articleCount--;
   gDocCmdHooks.selectGarmentRow(row);
-  for (short r = row; r < (*gCurGarment)->articleCount; r++) {
-    gDocCmdHooks.getGarmentListRowText(r, text, (int)sizeof text);
-    char rowName[300];
-    snprintf(rowName, sizeof rowName, "%s", strlen(text) > 6 ? text + 6 : "");
+  ArticleRec **a = getGarmentArticleAt(row);
+  for (short r = row; r < (*gCurGarment)->articleCount && a; r++, a = (*a)->next) {
     gDocCmdHooks.clearGarmentListRow(r);
-    gDocCmdHooks.insertGarmentListRow(r, r + 1, rowName);
+    gDocCmdHooks.insertGarmentListRow(r, r + 1, (*a)->name ? (*a)->name : "");
   }
   return result;
 }

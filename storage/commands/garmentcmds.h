@@ -9,9 +9,9 @@
  * open: closing it closes them first, with their save questions. The menu dispatcher saves the
  * garment after every garment-menu command that answers nonzero.
  *
- * The garment window's list shows one row per article, "%3d.  %s" (number and name; the name
- * starts at the seventh character). The window and its rows are the garment module's, reached
- * through gDocCmdHooks (cmdhooks.h).
+ * The garment window's list shows one row per article, "%3d.  %s" (number and name); the rows
+ * are written from the articles and never read back for a name. The window and its rows are
+ * the garment module's, reached through gDocCmdHooks (cmdhooks.h).
  *
  * Owns gGarmentWindow.
  */

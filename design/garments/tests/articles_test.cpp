@@ -6,20 +6,26 @@
 
 #include <string.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "design/garments/articlepat.h"
 #include "design/garments/articles.h"
 #include "design/garments/garmentcmds.h"
 #include "design/garments/garmentwindow.h"
 #include "patmodel/garment.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/sizelists.h"
 #include "patmodel/tests/articlefixture.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
+#include "platform/toolbox/files.h"
 #include "services/ui/alerts.h"
+#include "services/ui/questions.h"
 #include "storage/commands/cmdhooks.h"
 
 namespace {
@@ -129,6 +135,12 @@ TEST_F(GarmentArticles, AThousandAndFiveArticles) {
   char text[300];
   getGarmentListRowText(1003, text, sizeof text);
   EXPECT_STREQ(text, "1004.  P1004");
+  /* The Delete key's removal takes the article's own name, not the row's text. */
+  selectGarmentRow(1001);
+  EXPECT_EQ(removeSelGarmentRow(), 1);
+  a.erase(a.begin() + 1001);
+  EXPECT_EQ(rows(), a);
+  EXPECT_EQ(alertLogCount(), 0);
 }
 
 // A move down lands behind the article that stood at the target row, a move up in front of it;
@@ -230,6 +242,51 @@ TEST_F(GarmentArticles, ClicksAndDrags) {
   EXPECT_EQ(from, 2);
   EXPECT_EQ(to, 0);
   EXPECT_EQ(rows(), (Names{"A", "B", "C"}));  /* the track alone moves nothing */
+}
+
+// A garment-wide save writes a document inside the garment's folder tree without a question;
+// one outside it (also through a link) only after the user agreed, asked once per file.
+TEST_F(GarmentArticles, SavesOutsideTheGarmentsFolderAskFirst) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / ("garmentsave_" + std::to_string(getpid()));
+  fs::create_directories(root / "garment" / "inner");
+  fs::create_directories(root / "outside");
+  for (const fs::path &f : {root / "garment" / "inner" / "a.PAT", root / "outside" / "b.PAT"})
+    std::ofstream(f) << "x";
+  fs::create_symlink(root / "outside" / "b.PAT", root / "garment" / "link.PAT");
+  auto place = [](FileInfo *info, const fs::path &folder, const char *name) {
+    int16_t vol = 0;
+    int32_t dir = 0;
+    EXPECT_EQ(PathToDirID(folder.c_str(), &vol, &dir), noErr);
+    Str255 n;
+    CopyCStringToPascal(name, n);
+    setFileInfo(info, n, vol, dir);
+  };
+  place(&(*gCurGarment)->fileInfo, root / "garment", "shirt.GAR");
+  PatDoc **doc = newPatDoc();
+  ASSERT_NE(doc, nullptr);
+  forgetConfirmedArticlePaths();
+  clearQuestionLog();
+  gQuestionAnswer = 0;
+  place(&(*doc)->fileInfo, root / "garment" / "inner", "a.PAT");
+  EXPECT_EQ(articleDocSaveAllowed(doc), 1);
+  EXPECT_EQ(gQuestionCount, 0);
+  place(&(*doc)->fileInfo, root / "garment", "link.PAT");
+  EXPECT_EQ(articleDocSaveAllowed(doc), 0);
+  EXPECT_EQ(gQuestionCount, 1);
+  place(&(*doc)->fileInfo, root / "outside", "b.PAT");
+  EXPECT_EQ(articleDocSaveAllowed(doc), 0);
+  gQuestionAnswer = 1;
+  EXPECT_EQ(articleDocSaveAllowed(doc), 1);
+  EXPECT_EQ(gQuestionCount, 3);
+  gQuestionAnswer = 0;
+  EXPECT_EQ(articleDocSaveAllowed(doc), 1);  /* agreed once: not asked again */
+  place(&(*doc)->fileInfo, root / "garment", "link.PAT");
+  EXPECT_EQ(articleDocSaveAllowed(doc), 1);  /* the same file through the link */
+  EXPECT_EQ(gQuestionCount, 3);
+  forgetConfirmedArticlePaths();
+  disposePatDoc(doc);
+  fs::remove_all(root);
 }
 
 }  // namespace
