@@ -32,8 +32,17 @@ void doContentClick(WindowPtr window, struct EventRecord *event);
 void doOSEvent(struct EventRecord *event);
 void doIdle(void);
 
-int doQuit(void);     /* 1 when the program is quitting, 0 when the user cancelled */
-int fatalQuit(void);  /* 0 when the user cancelled; otherwise ends the program (exit code 1) */
+int doQuit(void);     /* 1 when the program is quitting, 0 when it was refused or cancelled */
+int fatalQuit(void);  /* the program's fatal quit (gAppHooks.fatalQuit) */
+
+/* design's steps, the defaults of gAppHooks: the front pattern window's idle work; closing the
+   pattern windows, the garment and the scrap (0 when the user cancelled); the preferences and
+   the image library after quit; and the fatal quit, 0 when the user cancelled, else the end
+   with exit code 1. */
+void idlePatternWindow(void);
+int closeDesignDocuments(void);
+void afterDesignQuit(void);
+int fatalDesignQuit(void);
 
 /* The automatic save is due: more than interval seconds (an unsigned comparison) lie between
    the last save and now; never with an interval of 0 or less. */

@@ -37,6 +37,11 @@ extern PlotConfig *gDefPlotConfig; /* the default plot configuration, a pointer 
 
 void initToolbox(void);
 int initApplication(void);         /* 0 when it stopped early */
+/* design's own steps of initApplication, the default of gAppHooks.initProgramParts: 0 when the
+   default plot configuration could not be had. */
+int initDesignParts(void);
+/* design's status line on the splash, the default of gAppHooks.drawStartStatus. */
+void drawDesignStartStatus(void);
 
 void checkEnvironment(void);       /* ends the program (exit code 1) when the FPU check fails */
 void checkResourceFile(void);      /* ends the program (exit code 1) when the file is not open */
@@ -49,6 +54,11 @@ int allocDefPlotConfig(void);      /* 0 when it could not be had (after the fata
 void openSplashWindow(void);
 void drawSplash(void);
 void drawVersionText(const Rect *frame);
+Rect splashPictureFrame(void);     /* picture 6001's frame, (0, 0) at its top-left corner */
+/* design's pen positions of the splash's version lines 1 to 3 from the picture's frame: (174,
+   215), (174, 235) and (194, 312) from its top-left corner; the default of
+   gAppHooks.splashTextPos. */
+void splashLinePos(int line, const Rect *frame, short *h, short *v);
 void setSplashTitleStyle(void);
 void drawSplashStatus(ConstStringPtr text);
 void dismissSplash(void);

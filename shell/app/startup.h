@@ -100,8 +100,20 @@ void noteOpenedPath(const char *path);
    window message (gOpenCommandMsg) carried it. */
 void takeOpenCommands(void);
 /* A path that an open command may open: at most 255 bytes, an existing regular file whose
-   name ends in ".PAT" or ".GAR" (in any case). */
+   name the program opens (gAppHooks.isOpenableName: ".PAT" or ".GAR" in design, in any case).
+   A path in double quotes is judged by the text inside them. */
 int isOpenablePath(const char *path);
+/* design's names: ending in ".PAT" or ".GAR", in any case. */
+int isPatternOrGarmentName(const char *name);
+/* The text inside the double quotes that path begins with (to the closing one, or the end), or
+   path itself, into dest (cap bytes); 0 when it is empty or does not fit. */
+int unquotePath(const char *path, char *dest, size_t cap);
+/* The file an open path names (unquoted as unquotePath does; a bare name lies in the start
+   folder): its name (at most 255 bytes) and its folder's volume and id; 0 when the path is
+   empty or too long or its folder does not exist. */
+int splitOpenPath(const char *path, StringPtr name, int16_t *vRef, int32_t *dirID);
+/* The name ends in zEnd, in any case. */
+int nameEndsWithNoCase(const char *name, const char *zEnd);
 
 /* What reached openFileByPath and the refusals, for the scripted tests' wait conditions. */
 extern long gOpenByPathCount;
