@@ -10,6 +10,10 @@
  * script has ended) the frame is closed as the user would close it; should the program still
  * run after that, the loop ends, since nothing can reach it any more.
  *
+ * The program's own steps (the start and end of each turn, idle work past the cursor, what
+ * quitting asks and closes, the fatal quit) come through gAppHooks (apphooks.h), whose defaults
+ * are design's, as described above.
+ *
  * Owns gQuitting, gSleepTicks and gInBackground.
  */
 #ifndef VESTAMO_SHELL_APP_EVENTLOOP_H

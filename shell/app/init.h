@@ -12,6 +12,11 @@
  * the high-level handlers, the size-name buffers and the stroke font, sets the tracking mask
  * and reads the database folder preferences.
  *
+ * Those are design's steps; where a program starts its own way (the preferences read, the
+ * splash's status line and text positions, the layer's options, the steps between the character
+ * tables and the handlers, the steps after the stroke font) start-up calls it through gAppHooks
+ * (apphooks.h), whose defaults are design's.
+ *
  * The splash window (template 129, picture 6001) stays up until the first open-application
  * or open-documents request is answered by a click or a key (dismissSplash).
  *

@@ -3,7 +3,8 @@
  * commands of later starts and the files dropped on the frame.
  *
  * The files a drop hands over come one drop at a time to openDroppedFiles, which opens each
- * through openFileByPath; the command line's files come as the system's open request instead.
+ * through the program's open (openFileByPath in design); the command line's files come as the
+ * system's open request instead.
  *
  * WinMain runs first: it keeps the command line and the start folder, makes this process the
  * program's single instance (a later start hands its files over and ends with 0), opens the
@@ -88,16 +89,17 @@ int frameHelpMenuCommand(short item);
 
 int queryCloseChildren(void);
 void openFileByPath(const char *path);
-/* The files dropped on a window (window may be nil: the frame), each opened through
-   openFileByPath, at most 255 bytes of path; nothing when none waits. */
+/* The files dropped on a window (window may be nil: the frame), each opened through the
+   program's open (gAppHooks.openPath), at most 255 bytes of path; nothing when none waits. */
 void openDroppedFiles(WindowPtr window);
 /* Counts path among the files asked to be opened (wasOpenedByPath). */
 void noteOpenedPath(const char *path);
 
-/* Open commands from later starts: each refused one says "Unable to open file"; the others
-   go to openFileByPath. Called by the event loop between events. The open command comes
-   through the instance socket (platform/winsvc/instance.h), which stands where a registered
-   window message (gOpenCommandMsg) carried it. */
+/* Open commands from later starts: each refused one says "Unable to open file", unless the
+   program passes such a path over (gAppHooks.ignoresPath); the others go to the program's
+   open (gAppHooks.openPath: openFileByPath in design). Called by the event loop between
+   events. The open command comes through the instance socket (platform/winsvc/instance.h),
+   which stands where a registered window message (gOpenCommandMsg) carried it. */
 void takeOpenCommands(void);
 /* A path that an open command may open: at most 255 bytes, an existing regular file whose
    name the program opens (gAppHooks.isOpenableName: ".PAT" or ".GAR" in design, in any case).

@@ -9,6 +9,8 @@
 
 #include "marker/app/commands/mrkutil.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "storage/files/primitives.h"
 #include "services/util/versioninfo.h"
 
 namespace {
@@ -165,6 +167,71 @@ TEST(MrkUtil, ShortsBecomeSignExtendedLongs) {
   EXPECT_EQ(((int32_t *)*hl)[2], -32768);
   DisposeHandle(hs);
   DisposeHandle(hl);
+}
+
+} // namespace
+
+#include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/offscreen.h"
+#include "storage/files/tests/memfile.h"
+
+namespace {
+
+/* The big-endian bytes of a point list: the count, then per record three doubles and a byte. */
+std::vector<unsigned char> pointList(int32_t count, int records) {
+  std::vector<unsigned char> a;
+  for (int shift = 24; shift >= 0; shift -= 8) a.push_back((unsigned char)((uint32_t)count >> shift));
+  for (int i = 0; i < records; i++) {
+    for (int j = 0; j < 24; j++) a.push_back((unsigned char)(j == 0 ? 0x3F : 0));
+    a.push_back(1);
+  }
+  return a;
+}
+
+TEST(MrkUtil, PointListsAreSkippedWholeAndShortOnesFail) {
+  struct Case {
+    int32_t count;
+    int records;
+    int ok;
+    long left;  /* bytes after it, when it was read whole */
+  } aCase[] = {{2, 2, 1, 0}, {0, 0, 1, 0}, {-4, 0, 1, 0}, {3, 2, 0, -1}, {0x7FFFFFFF, 1, 0, -1}};
+  for (const Case &c : aCase) {
+    std::vector<unsigned char> bytes = pointList(c.count, c.records);
+    bytes.push_back(0x55);  /* what follows the list */
+    MemFile file(bytes);
+    EXPECT_EQ(skipPointRecords(file.ref), c.ok) << c.count;
+    if (c.ok) {
+      uint8_t b = 0;
+      EXPECT_TRUE(readFileByte(&b, file.ref));
+      EXPECT_EQ(b, 0x55) << "the reader stands after the list";
+    }
+  }
+  MemFile empty;
+  EXPECT_EQ(skipPointRecords(empty.ref), 0);
+}
+
+TEST(MrkUtil, ATextTooWideForItsCellEndsInTheEllipsis) {
+  GWorldPtr world = nullptr;
+  Rect r = {0, 0, 8, 8};
+  ASSERT_EQ(NewGWorld(&world, 32, &r, nullptr, nullptr, 0), 0);
+  CGrafPtr savedPort = nullptr;
+  GDHandle savedDevice = nullptr;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld((CGrafPtr)world, nullptr);
+  Str255 s;
+  CopyCStringToPascal("Front panel", s);
+  short width = StringWidth(s);
+  fitPStrToWidth(s, width);
+  EXPECT_EQ(text(s), "Front panel") << "a text that fits is left alone";
+  fitPStrToWidth(s, (short)(width / 2));
+  ASSERT_GT(s[0], 1);
+  EXPECT_EQ(s[s[0]], 0xC9);
+  EXPECT_LE(StringWidth(s), width / 2);
+  EXPECT_EQ(text(s).substr(0, s[0] - 1), std::string("Front panel").substr(0, s[0] - 1));
+  fitPStrToWidth(s, 0);
+  EXPECT_EQ(text(s), "\xC9") << "nothing left but the ellipsis";
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
 }
 
 } // namespace
