@@ -265,3 +265,45 @@ TEST_F(MarkerShell, TheOpenApplicationRequestActsOnce) {
 }
 
 } // namespace
+
+#include "marker/app/commands/mrkutil.h"
+
+namespace {
+
+int gnFatal = 0;
+int countFatal(void) {
+  gnFatal++;
+  return 0;
+}
+
+TEST_F(MarkerShell, AMemoryErrorIsFatalAndASuccessIsNot) {
+  FatalQuitProcPtr saved = gpFatalQuit;
+  gpFatalQuit = countFatal;
+  gnFatal = 0;
+  Handle h = NewHandle(16);
+  checkMemErr();
+  EXPECT_EQ(gnFatal, 0);
+  DisposeHandle(h);
+  tbMemFailAfter(1, 0);
+  h = NewHandle(16);
+  EXPECT_EQ(h, nullptr);
+  checkMemErr();
+  tbMemFailAfter(0, 0);
+  EXPECT_EQ(gnFatal, 1);
+  AlertLogRec r;
+  ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &r));
+  EXPECT_EQ(r.kind, kAlertLogFatal);
+  EXPECT_EQ(std::string((const char *)r.text + 1, r.text[0]), "-108");
+  gpFatalQuit = saved;
+  gMemFailed = 0;
+}
+
+TEST_F(MarkerShell, APrintRequestPrintsNothingAndSaysSo) {
+  EXPECT_EQ(handlePrintDocsEvent(nullptr, nullptr, 0), noErr);
+  AlertLogRec r;
+  ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &r));
+  EXPECT_EQ(r.kind, kAlertLogInternal);
+  EXPECT_NE(std::string((const char *)r.text + 1, r.text[0]).find("Can't print"), std::string::npos);
+}
+
+} // namespace
