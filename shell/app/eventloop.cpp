@@ -42,7 +42,7 @@ WindowInfoRec **infoOf(WindowPtr window) { return isPWindow(window) ? getWindowI
 
 } // namespace
 
-/* Steps 1 to 4 of quitting, shared by doQuit and the fatal quit: 0 when the user cancelled. */
+/* What quitting closes, shared by doQuit and the fatal quit: 0 when the user cancelled. */
 int closeDesignDocuments(void) {
   if (!closeAllPatWindows(FrontWindow())) return 0;
   if (!closeGarment()) return 0;

@@ -60,8 +60,8 @@ MrkLayerRecord gLayerRecord;  /* what option 88 points the layer at */
 
 const unsigned char kEmpty[1] = {0};
 
-/* Steps 4 to 7 of the open by path: only a marker file, not one open already, is opened; the
-   marker window comes to the front either way. */
+/* The file-side half of the open by path, shared with the open request: only a marker file,
+   not one open already, is opened; the marker window comes to the front either way. */
 void openMarkerFile(ConstStringPtr name, long vRef, long dirID) {
   char zName[256];
   CopyPascalStringToC(name, zName);
