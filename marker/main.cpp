@@ -1,25 +1,24 @@
 /*
  * main.cpp: the entry of `marker`, the marker making program.
  *
- * It first records that marker is the running program (shared routines read gProgram), then
- * starts the toolbox layer by opening the program's resource file (beside the executable, or
- * the one VESTAMO_RESOURCE_FILE names) and runs the start-up steps written so far; the event loop
- * and the rest of start-up come with the shell. Until then it says that it is not built yet
- * and ends with status 1.
+ * It records that marker is the running program (shared routines read gProgram), installs the
+ * display backend, the services that lower layers reach through hooks and the marker's own
+ * steps of the shared shell (marker/app/mrkapp.h), then runs the shared start-up
+ * (shell/app/startup.h): one marker per user, a later start hands its files over and ends.
+ * `marker --check FILE.MRK` reads one marker file headless instead (marker/files/mrkcheck.h).
  */
 #include <cstdio>
 
+#include "marker/app/mrkapp.h"
 #include "marker/files/mrkcheck.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
-#include "output/plot/strokefont.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
 #include "platform/display/display.h"
-#include "platform/toolbox/resources.h"
-#include "shell/app/init.h"
 #include "services/util/program.h"
+#include "shell/app/startup.h"
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
@@ -28,6 +27,7 @@ static void installServices(void) {
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
+  installMarkerApp();
 }
 
 int main(int argc, char **argv) {
@@ -36,11 +36,5 @@ int main(int argc, char **argv) {
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
   installServices();
-  /* A failure here is found and told by checkResourceFile, which needs no resource. */
-  OpenAppResFile("marker.rsrc", nullptr);
-  initToolbox();
-  buildStrokeFont();  /* before any output, as the application start-up of design does */
-  /* Its shell is not built yet: a start must not look like a program that ran and ended. */
-  std::fputs("The marker program is not built yet: use design for patterns and grading.\n", stderr);
-  return 1;
+  return WinMain(argc, argv);
 }

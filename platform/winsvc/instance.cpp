@@ -156,7 +156,10 @@ bool handOver(int fd, int nFile, const char *const *azFile) {
   std::string cwd = getcwd(zCwd, sizeof zCwd) ? zCwd : "";
   for (int i = 0; i < nFile; i++) {
     std::string path = azFile[i] ? azFile[i] : "";
-    if (!path.empty() && path[0] != '/' && !cwd.empty()) path = cwd + "/" + path;
+    /* A path in double quotes (as a shell link passes one with blanks) keeps its quotes for
+       the receiver; a relative one is made absolute inside them. */
+    const size_t at = !path.empty() && path[0] == '"' ? 1 : 0;
+    if (path.size() > at && path[at] != '/' && !cwd.empty()) path.insert(at, cwd + "/");
     uint32_t n = static_cast<uint32_t>(path.size());
     if (!writeAll(fd, &n, sizeof n) || !writeAll(fd, path.data(), path.size())) return false;
   }

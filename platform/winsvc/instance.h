@@ -5,9 +5,10 @@
  * user alone ($XDG_RUNTIME_DIR/vestamo, else /tmp/vestamo-<uid>, made with mode 0700 and
  * refused when someone else owns it or others may enter it). A later start of the same program
  * finds the socket answering, sends the files of its command line (made absolute against its
- * own current folder) and is told to end; the first one's listener thread checks that the
- * sender runs as the same user (the socket's peer credentials) and queues each path for the
- * main thread, which takes them with instanceNextRequest.
+ * own current folder, inside the double quotes of a quoted one) and is told to end; the first
+ * one's listener thread checks that the sender runs as the same user (the socket's peer
+ * credentials) and queues each path for the main thread, which takes them with
+ * instanceNextRequest.
  *
  * A request from another user, or one that cannot be read whole, is queued as an empty path,
  * so the main thread can say that a file could not be opened; deciding whether a path is a

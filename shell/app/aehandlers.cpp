@@ -12,6 +12,7 @@
 #include "platform/toolbox/sysenv.h"
 #include "platform/toolbox/windows.h"
 #include "patmodel/windowinfo.h"
+#include "shell/app/apphooks.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
 #include "shell/app/startup.h"
@@ -185,13 +186,13 @@ void installAEHandlers(void) {
     internalMessageC("Apple Events not supported");
     return;
   }
-  if (AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, handleOpenApp, 0, 0) != noErr)
+  if (AEInstallEventHandler(kCoreEventClass, kAEOpenApplication, gAppHooks.openAppHandler, 0, 0) != noErr)
     internalMessageC("Error installing 'oapp' handler");
-  if (AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, handleOpenDocs, 0, 0) != noErr)
+  if (AEInstallEventHandler(kCoreEventClass, kAEOpenDocuments, gAppHooks.openDocsHandler, 0, 0) != noErr)
     internalMessageC("Error installing 'odoc' handler");
-  if (AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, handlePrintDocs, 0, 0) != noErr)
+  if (AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, gAppHooks.printDocsHandler, 0, 0) != noErr)
     internalMessageC("Error installing 'pdoc' handler");
-  if (AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, handleQuitApp, 0, 0) != noErr)
+  if (AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, gAppHooks.quitHandler, 0, 0) != noErr)
     internalMessageC("Error installing 'qapp' handler");
   if (AEObjectInit() != noErr) internalMessageC("Error initializing Object Support Library");
 }

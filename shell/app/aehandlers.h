@@ -18,8 +18,8 @@
 
 #include "platform/toolbox/highlevel.h"
 
-/* Installs the four handlers after the capability query; failures are internal messages and
-   start-up goes on. */
+/* Installs the program's four handlers (gAppHooks; design's below by default) after the
+   capability query; failures are internal messages and start-up goes on. */
 void installAEHandlers(void);
 
 OSErr handleOpenApp(const AppleEvent *event, AppleEvent *reply, long refCon);

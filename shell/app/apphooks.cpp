@@ -4,6 +4,11 @@
 #include "shell/app/apphooks.h"
 
 #include "platform/toolbox/cursors.h"
+#include "services/prefs/startprefs.h"
+#include "shell/app/aehandlers.h"
+#include "shell/app/eventloop.h"
+#include "shell/app/init.h"
+#include "shell/app/startup.h"
 #include "shell/views/zoomctl.h"
 #include "shell/windows/scrollbars.h"
 
@@ -32,12 +37,22 @@ Boolean defaultWaitEvent(EventMask mask, EventRecord *event, uint32_t sleep, Rgn
   return WaitNextEvent(mask, event, sleep, mouseRgn);
 }
 
+void nothing(void) {}
+void noTurnWork(const EventRecord *) {}
+int yes(void) { return 1; }
+int noPath(const char *) { return 0; }
+
 } // namespace
 
 AppHooks gAppHooks = {
     defaultInitDigitizerKind, noInput, noInput, arrowCursor, arrowCursor,
     noWindowWork, noWindowWork, scrollBarOnlyClick, viewKeysOnly, noClick, noScrap, noExport, noScrap,
     defaultWaitEvent,
+    loadPrefsAtStart, drawDesignStartStatus, splashLinePos, nothing, nothing, initDesignParts, nothing,
+    nothing, noTurnWork, idlePatternWindow, yes, closeDesignDocuments, afterDesignQuit,
+    fatalDesignQuit,
+    handleOpenApp, handleOpenDocs, handlePrintDocs, handleQuitApp,
+    isPatternOrGarmentName, openFileByPath, noPath,
 };
 
 Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,

@@ -13,6 +13,25 @@
  *     field is made without them;
  *   - the private scrap: nothing to open, export or hand over;
  *   - waitEvent: the toolbox's WaitNextEvent.
+ * The entries after waitEvent are the steps of start-up, the loop and quit that each program
+ * does its own way; their defaults are design's:
+ *   - loadStartPrefs: the shared preferences file (loadPrefsAtStart);
+ *   - drawStartStatus: the splash's status line "Starting up..." (list 1005, entry 22);
+ *   - splashTextPos: the pen positions of the splash's three version lines (splashLinePos);
+ *   - splashDrawn: nothing more drawn after the splash's picture and version lines;
+ *   - setLayerOptions: nothing (design relies on no option of the layer);
+ *   - initProgramParts: design's memory check, menus, windows, scrap, printing, help,
+ *     digitizer and the default plot configuration (initDesignParts); 0 stops start-up;
+ *   - initLateParts: nothing (it runs after the stroke font, before the database check);
+ *   - beginTurn, endTurn: nothing at the top of a turn of the loop and after its event;
+ *   - idleWork: the front pattern window's read-outs, fields and automatic save
+ *     (idlePatternWindow);
+ *   - mayQuit: yes; closeForQuit: the pattern windows, the garment and the scrap
+ *     (closeDesignDocuments); afterQuit: the preferences saved, the image library stopped;
+ *   - fatalQuit: the same closing, then the end (exit code 1); 0 when the user cancelled;
+ *   - the four handlers of the system's requests: design's (aehandlers.h);
+ *   - isOpenableName: a name ending in ".PAT" or ".GAR"; openPath: openFileByPath;
+ *     ignoresPath: none, every path an open command may not open is refused aloud.
  *
  * Owns gAppHooks, gDigitizerKind, gToolWaiting and waitEvent, the tools' event wait that the
  * programs install in gAppHooks.waitEvent.
@@ -21,6 +40,7 @@
 #define VESTAMO_SHELL_APP_APPHOOKS_H
 
 #include "platform/toolbox/events.h"
+#include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/windows.h"
 
 extern short gDigitizerKind;  /* 2 serial tablet, 3 digital pen; others: nothing to poll */
@@ -41,6 +61,24 @@ struct AppHooks {
   void (*putScrapOnClipboard)(void);
   Boolean (*waitEvent)(EventMask mask, struct EventRecord *event, uint32_t sleep,
                        RgnHandle mouseRgn, short tracking);
+  void (*loadStartPrefs)(void);
+  void (*drawStartStatus)(void);
+  void (*splashTextPos)(int line, const struct Rect *frame, short *h, short *v);  /* line 1..3 */
+  void (*splashDrawn)(void);                  /* each time the splash has been drawn */
+  void (*setLayerOptions)(void);
+  int (*initProgramParts)(void);              /* 0: start-up stops */
+  void (*initLateParts)(void);
+  void (*beginTurn)(void);
+  void (*endTurn)(const struct EventRecord *event);
+  void (*idleWork)(void);
+  int (*mayQuit)(void);                       /* 0: quit refused, nothing closed */
+  int (*closeForQuit)(void);                  /* 0: the user cancelled */
+  void (*afterQuit)(void);
+  int (*fatalQuit)(void);
+  AEEventHandlerProcPtr openAppHandler, openDocsHandler, printDocsHandler, quitHandler;
+  int (*isOpenableName)(const char *name);    /* the program opens files of that name */
+  void (*openPath)(const char *path);         /* an accepted open command or dropped file */
+  int (*ignoresPath)(const char *path);       /* a refused path passed over without a word */
 };
 
 extern AppHooks gAppHooks;

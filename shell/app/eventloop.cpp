@@ -40,8 +40,10 @@ const ResType kPrivateScrapType = FOUR_CC('D', 'A', 'V', 'U');
 /* The window information record of an own window, or nil. */
 WindowInfoRec **infoOf(WindowPtr window) { return isPWindow(window) ? getWindowInfo(window) : nullptr; }
 
-/* Steps 1 to 4 of quitting, shared by doQuit and fatalQuit: 0 when the user cancelled. */
-int closeEverything(void) {
+} // namespace
+
+/* What quitting closes, shared by doQuit and the fatal quit: 0 when the user cancelled. */
+int closeDesignDocuments(void) {
   if (!closeAllPatWindows(FrontWindow())) return 0;
   if (!closeGarment()) return 0;
   gAppHooks.putScrapOnClipboard();
@@ -53,8 +55,6 @@ int closeEverything(void) {
   return 1;
 }
 
-} // namespace
-
 int autosaveDue(uint32_t nowSecs, uint32_t lastSecs, int32_t interval) {
   if (interval <= 0) return 0;
   return (uint32_t)(nowSecs - lastSecs) > (uint32_t)interval;
@@ -65,6 +65,7 @@ void eventLoop(void) {
   bool bCloseAsked = false;  /* the frame was closed because input ended */
   bool bIdle = false;        /* the last event was a null event: nothing was there to do */
   while (!gQuitting) {
+    gAppHooks.beginTurn();
     takeOpenCommands();
     EventRecord event;
     if (gHasWaitEvent) {
@@ -79,6 +80,7 @@ void eventLoop(void) {
       GetNextEvent(everyEvent, &event);
     }
     dispatchEvent(&event);
+    gAppHooks.endTurn(&event);
     bIdle = event.what == nullEvent;
     if (!gQuitting && event.what == nullEvent && tbNoMoreEvents()) {
       if (bCloseAsked) break;
@@ -220,6 +222,10 @@ void doIdle(void) {
   /* While help mode waits for the item or place to explain, the help cursor says so. */
   if (gHelpMode) showHelpCursor();
   else gAppHooks.adjustToolCursor();
+  gAppHooks.idleWork();
+}
+
+void idlePatternWindow(void) {
   WindowPtr front = FrontWindow();
   WindowInfoRec **info = infoOf(front);
   if (!info || (*info)->winType != kWinPattern) return;
@@ -236,14 +242,21 @@ void doIdle(void) {
 }
 
 int doQuit(void) {
-  if (!closeEverything()) return 0;
+  if (!gAppHooks.mayQuit()) return 0;
+  if (!gAppHooks.closeForQuit()) return 0;
   gQuitting = 1;
-  savePrefsAtQuit();
-  endImageLibrary();
+  gAppHooks.afterQuit();
   return 1;
 }
 
-int fatalQuit(void) {
-  if (!closeEverything()) return 0;
+void afterDesignQuit(void) {
+  savePrefsAtQuit();
+  endImageLibrary();
+}
+
+int fatalQuit(void) { return gAppHooks.fatalQuit(); }
+
+int fatalDesignQuit(void) {
+  if (!closeDesignDocuments()) return 0;
   exit(1);
 }

@@ -10,6 +10,10 @@
  * script has ended) the frame is closed as the user would close it; should the program still
  * run after that, the loop ends, since nothing can reach it any more.
  *
+ * The program's own steps (the start and end of each turn, idle work past the cursor, what
+ * quitting asks and closes, the fatal quit) come through gAppHooks (apphooks.h), whose defaults
+ * are design's, as described above.
+ *
  * Owns gQuitting, gSleepTicks and gInBackground.
  */
 #ifndef VESTAMO_SHELL_APP_EVENTLOOP_H
@@ -32,8 +36,17 @@ void doContentClick(WindowPtr window, struct EventRecord *event);
 void doOSEvent(struct EventRecord *event);
 void doIdle(void);
 
-int doQuit(void);     /* 1 when the program is quitting, 0 when the user cancelled */
-int fatalQuit(void);  /* 0 when the user cancelled; otherwise ends the program (exit code 1) */
+int doQuit(void);     /* 1 when the program is quitting, 0 when it was refused or cancelled */
+int fatalQuit(void);  /* the program's fatal quit (gAppHooks.fatalQuit) */
+
+/* design's steps, the defaults of gAppHooks: the front pattern window's idle work; closing the
+   pattern windows, the garment and the scrap (0 when the user cancelled); the preferences and
+   the image library after quit; and the fatal quit, 0 when the user cancelled, else the end
+   with exit code 1. */
+void idlePatternWindow(void);
+int closeDesignDocuments(void);
+void afterDesignQuit(void);
+int fatalDesignQuit(void);
 
 /* The automatic save is due: more than interval seconds (an unsigned comparison) lie between
    the last save and now; never with an interval of 0 or less. */

@@ -73,19 +73,18 @@ const uint16_t kTrackMask = 62;  /* mouse-down, mouse-up, key-down, key-up, auto
 
 const RGBColor kSplashTitleColor = {0x2D2D, 0x5454, 0x7979};
 
-/* The splash picture's frame, (0, 0) at its top-left corner. */
-Rect splashFrame(void) {
-  Rect r = {0, 0, 0, 0};
-  if (gSplashPicture) QDGetPictureBounds(gSplashPicture, &r);
-  return Rect{0, 0, (short)(r.bottom - r.top), (short)(r.right - r.left)};
-}
-
 void drawLine(short h, short v, ConstStringPtr text) {
   MoveTo(h, v);
   DrawString(text);
 }
 
 } // namespace
+
+Rect splashPictureFrame(void) {
+  Rect r = {0, 0, 0, 0};
+  if (gSplashPicture) QDGetPictureBounds(gSplashPicture, &r);
+  return Rect{0, 0, (short)(r.bottom - r.top), (short)(r.right - r.left)};
+}
 
 void initToolbox(void) {
   /* Drawing, fonts and windows are ready on first use; pending events are discarded so that
@@ -96,12 +95,10 @@ void initToolbox(void) {
   initFileGlobals();
   initDrawingGlobals();
   installCodeTables();
-  loadPrefsAtStart();
+  gAppHooks.loadStartPrefs();
   openSplashWindow();
   drawSplash();
-  Str255 status;
-  GetIndString(status, kPromptList, kPromptStarting);
-  drawSplashStatus(status);
+  gAppHooks.drawStartStatus();
   InitMenus();
   InitDialogs(nullptr);
   InitCursor();
@@ -170,10 +167,27 @@ void translateTipText(long count, unsigned char *text) { translateChars(count, t
 
 }  // namespace
 
+void drawDesignStartStatus(void) {
+  Str255 status;
+  GetIndString(status, kPromptList, kPromptStarting);
+  drawSplashStatus(status);
+}
+
 int initApplication(void) {
   setPlatformOptions();
   initCharTables();
   gTooltipTextHook = translateTipText;
+  if (!gAppHooks.initProgramParts()) return 0;
+  installAEHandlers();
+  initSizeNameBuffers();
+  buildStrokeFont();
+  gTrackEventMask = kTrackMask;
+  gAppHooks.initLateParts();
+  readDbPreferences();
+  return 1;
+}
+
+int initDesignParts(void) {
   checkWindowsVersion();
   startImageLibrary();
   initMemory();
@@ -191,18 +205,13 @@ int initApplication(void) {
   gAppHooks.initDigitizerKind();
   initPlotDefaults();
   /* Nothing later works without the default plot configuration. */
-  if (!allocDefPlotConfig()) return 0;
-  installAEHandlers();
-  initSizeNameBuffers();
-  buildStrokeFont();
-  gTrackEventMask = kTrackMask;
-  readDbPreferences();
-  return 1;
+  return allocDefPlotConfig();
 }
 
 void setPlatformOptions(void) {
-  /* The layer's options choose behaviours of the host layer this toolbox does not have; the
-     program relies on none of their results, so there is nothing to set. */
+  /* The layer's options choose behaviours of the host layer this toolbox does not have; each
+     program sets the values it was made with (design none), and relies on no result. */
+  gAppHooks.setLayerOptions();
 }
 
 void initMemory(void) {
@@ -249,7 +258,7 @@ void openSplashWindow(void) {
   (*info)->scrollInfo = nullptr;
   setWindowInfo(window, info);
   gSplashWindow = window;
-  Rect frame = splashFrame();
+  Rect frame = splashPictureFrame();
   short width = frame.right, height = frame.bottom;
   SizeWindow(window, width, height, 0);
   Rect screen;
@@ -272,9 +281,10 @@ void drawSplash(void) {
   GetWindowPortBounds(gSplashWindow, &port);
   DrawPicture(gSplashPicture, &port);
   SetPenState(&pen);
-  Rect frame = splashFrame();
+  Rect frame = splashPictureFrame();
   drawVersionText(&frame);
   SetPort(savedPort);
+  gAppHooks.splashDrawn();
 }
 
 void setSplashTitleStyle(void) {
@@ -294,14 +304,25 @@ void drawVersionText(const Rect *frame) {
   getVersionInfo(version, hotFix, third);
   concatPStrMax(line1, version, line1);
   setSplashTitleStyle();
-  drawLine((short)(frame->left + 174), (short)(frame->top + 215), line1);
+  short h = 0, v = 0;
+  gAppHooks.splashTextPos(1, frame, &h, &v);
+  drawLine(h, v, line1);
   TextSize(14);
   TextFace(normal);
-  drawLine((short)(frame->left + 174), (short)(frame->top + 235), hotFix);
+  gAppHooks.splashTextPos(2, frame, &h, &v);
+  drawLine(h, v, hotFix);
   TextSize(16);
-  drawLine((short)(frame->left + 194), (short)(frame->top + 312), third);
+  gAppHooks.splashTextPos(3, frame, &h, &v);
+  drawLine(h, v, third);
   RGBForeColor(&fore);
   SetPortTextState(&text);
+}
+
+void splashLinePos(int line, const Rect *frame, short *h, short *v) {
+  static const short kaOffset[3][2] = {{174, 215}, {174, 235}, {194, 312}};
+  int i = line >= 1 && line <= 3 ? line - 1 : 0;
+  *h = (short)(frame->left + kaOffset[i][0]);
+  *v = (short)(frame->top + kaOffset[i][1]);
 }
 
 void drawSplashStatus(ConstStringPtr text) {
@@ -316,7 +337,7 @@ void drawSplashStatus(ConstStringPtr text) {
   setSplashTitleStyle();
   TextSize(9);
   TextFont(gLabelFont);
-  Rect frame = splashFrame();
+  Rect frame = splashPictureFrame();
   drawLine((short)(frame.left + 174), (short)(frame.top + 185), text);
   RGBForeColor(&fore);
   SetPortTextState(&state);

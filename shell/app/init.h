@@ -12,6 +12,11 @@
  * the high-level handlers, the size-name buffers and the stroke font, sets the tracking mask
  * and reads the database folder preferences.
  *
+ * Those are design's steps; where a program starts its own way (the preferences read, the
+ * splash's status line and text positions, the layer's options, the steps between the character
+ * tables and the handlers, the steps after the stroke font) start-up calls it through gAppHooks
+ * (apphooks.h), whose defaults are design's.
+ *
  * The splash window (template 129, picture 6001) stays up until the first open-application
  * or open-documents request is answered by a click or a key (dismissSplash).
  *
@@ -37,6 +42,11 @@ extern PlotConfig *gDefPlotConfig; /* the default plot configuration, a pointer 
 
 void initToolbox(void);
 int initApplication(void);         /* 0 when it stopped early */
+/* design's own steps of initApplication, the default of gAppHooks.initProgramParts: 0 when the
+   default plot configuration could not be had. */
+int initDesignParts(void);
+/* design's status line on the splash, the default of gAppHooks.drawStartStatus. */
+void drawDesignStartStatus(void);
 
 void checkEnvironment(void);       /* ends the program (exit code 1) when the FPU check fails */
 void checkResourceFile(void);      /* ends the program (exit code 1) when the file is not open */
@@ -49,6 +59,11 @@ int allocDefPlotConfig(void);      /* 0 when it could not be had (after the fata
 void openSplashWindow(void);
 void drawSplash(void);
 void drawVersionText(const Rect *frame);
+Rect splashPictureFrame(void);     /* picture 6001's frame, (0, 0) at its top-left corner */
+/* design's pen positions of the splash's version lines 1 to 3 from the picture's frame: (174,
+   215), (174, 235) and (194, 312) from its top-left corner; the default of
+   gAppHooks.splashTextPos. */
+void splashLinePos(int line, const Rect *frame, short *h, short *v);
 void setSplashTitleStyle(void);
 void drawSplashStatus(ConstStringPtr text);
 void dismissSplash(void);

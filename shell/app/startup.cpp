@@ -22,6 +22,7 @@
 #include "platform/winsvc/instance.h"
 #include "platform/winsvc/opener.h"
 #include "platform/winsvc/profile.h"
+#include "shell/app/apphooks.h"
 #include "shell/app/clipexchange.h"
 #include "shell/app/eventloop.h"
 #include "shell/app/init.h"
@@ -79,10 +80,6 @@ void loadString(short n, char *z, size_t cap) {
   z[len] = 0;
 }
 
-int endsWithNoCase(const char *z, const char *zEnd) {
-  size_t n = strlen(z), m = strlen(zEnd);
-  return n >= m && strcasecmp(z + n - m, zEnd) == 0;
-}
 
 /* Wait conditions of an event script: "opened PATH", "refused N", "requests N", "autosaved N"
    (documents saved automatically since start), "message N" (the last message of the
@@ -134,6 +131,28 @@ void refuseOpenCommand(void) {
 }
 
 } // namespace
+
+int nameEndsWithNoCase(const char *name, const char *zEnd) {
+  size_t n = strlen(name), m = strlen(zEnd);
+  return n >= m && strcasecmp(name + n - m, zEnd) == 0;
+}
+
+int unquotePath(const char *path, char *dest, size_t cap) {
+  if (cap == 0) return 0;
+  dest[0] = 0;
+  if (!path) return 0;
+  const char *p = path;
+  size_t n = strlen(p);
+  if (p[0] == '"') {
+    p++;
+    const char *q = strchr(p, '"');
+    n = q ? (size_t)(q - p) : strlen(p);
+  }
+  if (n == 0 || n >= cap) return 0;
+  memcpy(dest, p, n);
+  dest[n] = 0;
+  return 1;
+}
 
 int makeProgramFilePathFrom(char *dest, const char *modulePath, const char *name) {
   dest[0] = 0;
@@ -208,8 +227,11 @@ int registerWindowClasses(uint32_t styleBits) {
 }
 
 int initInstance(void) {
-  static const uint32_t kaType[kDocTypeCount] = {FOUR_CC('G', 'A', 'R', 'M'), FOUR_CC('P', 'A', 'T', 'T'),
-                                                 FOUR_CC('G', 'R', 'U', 'L')};
+  /* The third type is the program's own document: design's grade-rule files, marker's
+     markers. */
+  const uint32_t kaType[kDocTypeCount] = {
+      FOUR_CC('G', 'A', 'R', 'M'), FOUR_CC('P', 'A', 'T', 'T'),
+      gProgram == kProgramMarker ? FOUR_CC('M', 'A', 'R', 'K') : FOUR_CC('G', 'R', 'U', 'L')};
   memset(gDocTypes, 0, sizeof gDocTypes);
   for (int i = 0; i < kDocTypeCount; i++) {
     char z[64];
@@ -411,21 +433,11 @@ int wasOpenedByPath(const char *path) {
   return 0;
 }
 
-void openFileByPath(const char *path) {
-  if (!path || !path[0]) return;
-  noteOpenedPath(path);
+int splitOpenPath(const char *path, StringPtr name, int16_t *vRef, int32_t *dirID) {
+  name[0] = 0;
   /* A quoted path runs to the closing quote, or to its end without one. */
-  const char *p = path;
-  size_t n = strlen(p);
-  if (p[0] == '"') {
-    p++;
-    const char *q = strchr(p, '"');
-    n = q ? (size_t)(q - p) : strlen(p);
-  }
   char copy[kPathBytes];
-  if (n == 0 || n >= sizeof copy) return;
-  memcpy(copy, p, n);
-  copy[n] = 0;
+  if (!unquotePath(path, copy, sizeof copy)) return 0;
   /* Folder and name; a bare name lies in the folder the program started in. */
   char *slash = strrchr(copy, '/');
   const char *zName = slash ? slash + 1 : copy;
@@ -433,21 +445,30 @@ void openFileByPath(const char *path) {
   if (!slash) snprintf(zFolder, sizeof zFolder, "%s", gStartDir);
   else if (slash == copy) snprintf(zFolder, sizeof zFolder, "/");
   else snprintf(zFolder, sizeof zFolder, "%.*s", (int)(slash - copy), copy);
-  if (!zName[0] || strlen(zName) > 255) return;
+  if (!zName[0] || strlen(zName) > 255) return 0;
+  if (PathToDirID(zFolder, vRef, dirID) != noErr) return 0;
+  CopyCStringToPascal(zName, name);
+  return 1;
+}
+
+void openFileByPath(const char *path) {
+  if (!path || !path[0]) return;
+  noteOpenedPath(path);
+  Str255 name;
   int16_t vRef = 0;
   int32_t dirID = 0;
-  if (PathToDirID(zFolder, &vRef, &dirID) != noErr) return;
-  Str255 name;
-  CopyCStringToPascal(zName, name);
+  if (!splitOpenPath(path, name, &vRef, &dirID)) return;
+  char zName[256];
+  CopyPascalStringToC(name, zName);
   FileInfo info = {};
-  if (endsWithNoCase(zName, ".GAR")) {
+  if (nameEndsWithNoCase(zName, ".GAR")) {
     if (isGarmentOpen() && !closeGarment()) return;
     setFileInfoFolderFlags(&info, name, vRef, dirID);
     if (openGarmentFile(name, vRef, dirID, &info)) {
       ShowWindow(gGarmentWindow);
       SelectWindow(gGarmentWindow);
     }
-  } else if (endsWithNoCase(zName, ".PAT")) {
+  } else if (nameEndsWithNoCase(zName, ".PAT")) {
     if (!isGarmentOpen()) {
       HiliteMenu(kGarmentMenuID);
       int bOpened = openGarmentCmd();
@@ -471,21 +492,26 @@ void openDroppedFiles(WindowPtr window) {
   for (long i = 0; i < count; i++) {
     char zPath[kPathBytes];
     if (!displayNextDroppedFile(zPath, sizeof zPath)) break;
-    openFileByPath(zPath);
+    gAppHooks.openPath(zPath);
   }
 }
 
+int isPatternOrGarmentName(const char *name) {
+  return nameEndsWithNoCase(name, ".PAT") || nameEndsWithNoCase(name, ".GAR");
+}
+
 int isOpenablePath(const char *path) {
-  if (!path || !path[0] || strlen(path) > 255) return 0;
-  if (!endsWithNoCase(path, ".PAT") && !endsWithNoCase(path, ".GAR")) return 0;
+  char z[kPathBytes];
+  if (!unquotePath(path, z, sizeof z) || strlen(z) > 255) return 0;
+  if (!gAppHooks.isOpenableName(z)) return 0;
   struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  return stat(z, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void takeOpenCommands(void) {
   char zPath[kPathBytes];
   while (instanceNextRequest(zPath, sizeof zPath)) {
-    if (isOpenablePath(zPath)) openFileByPath(zPath);
-    else refuseOpenCommand();
+    if (isOpenablePath(zPath)) gAppHooks.openPath(zPath);
+    else if (!gAppHooks.ignoresPath(zPath)) refuseOpenCommand();
   }
 }

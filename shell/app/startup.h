@@ -3,7 +3,8 @@
  * commands of later starts and the files dropped on the frame.
  *
  * The files a drop hands over come one drop at a time to openDroppedFiles, which opens each
- * through openFileByPath; the command line's files come as the system's open request instead.
+ * through the program's open (openFileByPath in design); the command line's files come as the
+ * system's open request instead.
  *
  * WinMain runs first: it keeps the command line and the start folder, makes this process the
  * program's single instance (a later start hands its files over and ends with 0), opens the
@@ -88,20 +89,33 @@ int frameHelpMenuCommand(short item);
 
 int queryCloseChildren(void);
 void openFileByPath(const char *path);
-/* The files dropped on a window (window may be nil: the frame), each opened through
-   openFileByPath, at most 255 bytes of path; nothing when none waits. */
+/* The files dropped on a window (window may be nil: the frame), each opened through the
+   program's open (gAppHooks.openPath), at most 255 bytes of path; nothing when none waits. */
 void openDroppedFiles(WindowPtr window);
 /* Counts path among the files asked to be opened (wasOpenedByPath). */
 void noteOpenedPath(const char *path);
 
-/* Open commands from later starts: each refused one says "Unable to open file"; the others
-   go to openFileByPath. Called by the event loop between events. The open command comes
-   through the instance socket (platform/winsvc/instance.h), which stands where a registered
-   window message (gOpenCommandMsg) carried it. */
+/* Open commands from later starts: each refused one says "Unable to open file", unless the
+   program passes such a path over (gAppHooks.ignoresPath); the others go to the program's
+   open (gAppHooks.openPath: openFileByPath in design). Called by the event loop between
+   events. The open command comes through the instance socket (platform/winsvc/instance.h),
+   which stands where a registered window message (gOpenCommandMsg) carried it. */
 void takeOpenCommands(void);
 /* A path that an open command may open: at most 255 bytes, an existing regular file whose
-   name ends in ".PAT" or ".GAR" (in any case). */
+   name the program opens (gAppHooks.isOpenableName: ".PAT" or ".GAR" in design, in any case).
+   A path in double quotes is judged by the text inside them. */
 int isOpenablePath(const char *path);
+/* design's names: ending in ".PAT" or ".GAR", in any case. */
+int isPatternOrGarmentName(const char *name);
+/* The text inside the double quotes that path begins with (to the closing one, or the end), or
+   path itself, into dest (cap bytes); 0 when it is empty or does not fit. */
+int unquotePath(const char *path, char *dest, size_t cap);
+/* The file an open path names (unquoted as unquotePath does; a bare name lies in the start
+   folder): its name (at most 255 bytes) and its folder's volume and id; 0 when the path is
+   empty or too long or its folder does not exist. */
+int splitOpenPath(const char *path, StringPtr name, int16_t *vRef, int32_t *dirID);
+/* The name ends in zEnd, in any case. */
+int nameEndsWithNoCase(const char *name, const char *zEnd);
 
 /* What reached openFileByPath and the refusals, for the scripted tests' wait conditions. */
 extern long gOpenByPathCount;

@@ -77,13 +77,19 @@ TEST(Instance, ALaterStartHandsItsFilesOverAndEnds) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(st.st_uid, geteuid());
 
-  EXPECT_EQ(roleOfLaterStart({"a.PAT", "/abs/b.GAR"}, folder.root.c_str()), kInstanceHandedOver);
+  EXPECT_EQ(roleOfLaterStart({"a.PAT", "/abs/b.GAR", "\"c d.MRK\"", "\"/abs/e f.MRK\""},
+                             folder.root.c_str()), kInstanceHandedOver);
   std::string path;
   ASSERT_TRUE(nextRequest(path));
   EXPECT_EQ(path, folder.root + "/a.PAT") << "made absolute in the later start's folder";
   ASSERT_TRUE(nextRequest(path));
   EXPECT_EQ(path, "/abs/b.GAR");
-  EXPECT_EQ(instanceRequestCount(), 2);
+  /* A quoted path keeps its quotes, made absolute inside them. */
+  ASSERT_TRUE(nextRequest(path));
+  EXPECT_EQ(path, "\"" + folder.root + "/c d.MRK\"");
+  ASSERT_TRUE(nextRequest(path));
+  EXPECT_EQ(path, "\"/abs/e f.MRK\"");
+  EXPECT_EQ(instanceRequestCount(), 4);
 
   /* A path too long for the taker's buffer comes out refused rather than cut. */
   std::string longPath = "/" + std::string(300, 'p') + ".PAT";

@@ -65,8 +65,24 @@ TEST(OpenCommand, OnlyExistingPatternAndGarmentFilesMayBeOpened) {
       {files.root + "/d.txt", 0},   {files.root + "/ePAT", 0},   {files.root + "/f.PAT", 0},
       {files.root + "/missing.PAT", 0}, {"", 0},
       {"/" + std::string(251, 'x') + ".PAT", 0},  /* 256 bytes */
+      {"\"" + files.root + "/a.PAT\"", 1},          /* judged inside its quotes */
+      {"\"" + files.root + "/a.PAT", 1},            /* no closing quote: to the end */
+      {"\"\"", 0},
   };
   for (const Case &c : aCase) EXPECT_EQ(isOpenablePath(c.path.c_str()), c.nWant) << c.path;
+}
+
+TEST(OpenCommand, UnquotingTakesTheTextInsideTheQuotesWhenItFits) {
+  struct Case {
+    std::string path, want;
+    int ok;
+  } aCase[] = {{"\"/a b/c.MRK\" tail", "/a b/c.MRK", 1}, {"/x.PAT", "/x.PAT", 1}, {"\"/y", "/y", 1},
+               {"", "", 0}, {"\"\"", "", 0}, {std::string(16, 'z'), "", 0}};
+  for (const Case &c : aCase) {
+    char z[16];
+    EXPECT_EQ(unquotePath(c.path.c_str(), z, sizeof z), c.ok) << c.path;
+    EXPECT_EQ(std::string(z), c.want) << c.path;
+  }
 }
 
 /* What reached the file commands: the garment window asked for, or the garment dialog. */

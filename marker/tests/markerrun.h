@@ -1,0 +1,162 @@
+// Starting the marker program as a user does, for the whole-program tests: a run folder with
+// its own configuration, data and runtime folders, the program started with an event script
+// and that environment, a bounded wait for its end, and what it left behind (its standard
+// error, screenshots, the profile).
+#ifndef VESTAMO_MARKER_TESTS_MARKERRUN_H
+#define VESTAMO_MARKER_TESTS_MARKERRUN_H
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace markerrun {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  /* 0xRRGGBB, top row first */
+  uint32_t operator()(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+/* The PNG at path; false when it cannot be read (yet). */
+inline bool loadPicture(const std::string &path, Picture &out) {
+  png_image im{};
+  im.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&im, path.c_str())) return false;
+  im.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(im));
+  bool ok = png_image_finish_read(&im, nullptr, bytes.data(), 0, nullptr) != 0;
+  if (!ok) {
+    png_image_free(&im);
+    return false;
+  }
+  out.width = static_cast<int>(im.width);
+  out.height = static_cast<int>(im.height);
+  out.rgb.assign(bytes.size() / 3, 0);
+  for (size_t i = 0; i < out.rgb.size(); i++)
+    out.rgb[i] = (uint32_t(bytes[3 * i]) << 16) | (uint32_t(bytes[3 * i + 1]) << 8) | bytes[3 * i + 2];
+  return true;
+}
+
+inline std::string contents(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/* "SECTION.key" to value, for every key of the profile. */
+inline std::map<std::string, std::string> profileKeys(const std::string &path) {
+  std::map<std::string, std::string> out;
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (!line.empty() && line[0] == '[' && line.back() == ']') section = line.substr(1, line.size() - 2);
+    else if (eq != std::string::npos) out[section + "." + line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return out;
+}
+
+/* The run's folders, removed again at the end. */
+class RunFolder {
+ public:
+  explicit RunFolder(const std::string &name)
+      : root_(::testing::TempDir() + "marker_" + name + "_" + std::to_string(getpid())) {
+    std::system(("rm -rf '" + root_ + "'").c_str());
+    for (const char *sub : {"", "/config", "/data"}) mkdir((root_ + sub).c_str(), 0755);
+    mkdir((root_ + "/runtime").c_str(), 0700);
+  }
+  ~RunFolder() { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  const std::string &root() const { return root_; }
+  std::string at(const std::string &name) const { return root_ + "/" + name; }
+  std::string profile() const { return at("config/Vestamo/Vestamo-Marker.INI"); }
+  std::string socket() const { return at("runtime/vestamo/marker.sock"); }
+  void put(const std::string &name, const std::string &text) const { std::ofstream(at(name)) << text; }
+
+  /* Starts the program with the script (none when empty) and the arguments; its standard
+     error goes to a file of the run, its output nowhere. */
+  pid_t start(const std::string &script, const std::vector<std::string> &args,
+              const std::string &display = "headless") {
+    std::string errPath = at("stderr" + std::to_string(errPaths_.size() + 1) + ".txt");
+    std::vector<std::string> env;
+    for (char **p = environ; *p; p++) {
+      std::string e = *p;
+      if (e.rfind("XDG_", 0) != 0 && e.rfind("VESTAMO_", 0) != 0) env.push_back(e);
+    }
+    env.push_back("VESTAMO_DISPLAY=" + display);
+    env.push_back(std::string("VESTAMO_RESOURCE_FILE=") + VESTAMO_RESOURCE_FILE);
+    env.push_back("XDG_CONFIG_HOME=" + at("config"));
+    env.push_back("XDG_DATA_HOME=" + at("data"));
+    env.push_back("XDG_RUNTIME_DIR=" + at("runtime"));
+    if (!script.empty()) env.push_back("VESTAMO_EVENT_SCRIPT=" + script);
+    std::vector<std::string> argv = {VESTAMO_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> cEnv, cArgv;
+    for (std::string &e : env) cEnv.push_back(e.data());
+    for (std::string &a : argv) cArgv.push_back(a.data());
+    cEnv.push_back(nullptr);
+    cArgv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, cArgv[0], &fa, nullptr, cArgv.data(), cEnv.data()), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    errPaths_[pid] = errPath;
+    return pid;
+  }
+  /* What the started process wrote to its standard error. */
+  std::string errors(pid_t pid) const {
+    auto it = errPaths_.find(pid);
+    return it == errPaths_.end() ? "" : contents(it->second);
+  }
+
+ private:
+  std::string root_;
+  std::map<pid_t, std::string> errPaths_;
+};
+
+/* The exit code once the process has ended (bounded); -1 when it was killed or ran too long. */
+inline int exitCode(pid_t pid, int nSeconds = 60) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    sched_yield();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/* Polls (bounded, generously for a sanitizer build on a loaded machine) until test() holds. */
+template <typename Test>
+inline bool within(Test test, int nSeconds = 120) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  while (!test()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    sched_yield();
+  }
+  return true;
+}
+
+} // namespace markerrun
+
+#endif
