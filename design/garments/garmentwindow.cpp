@@ -9,6 +9,7 @@
 #include "design/garments/articlepat.h"
 #include "design/garments/articles.h"
 #include "design/garments/garmentrows.h"
+#include "design/garments/sizepick.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/modelhooks.h"
@@ -152,6 +153,8 @@ int newGarmentWindow(ConstStringPtr name) {
     disposeGarmentWindow();
     return 0;
   }
+  /* The size pick dialog's garment mode starts again from the base size alone. */
+  gSizePickFirstGarmentUse = 1;
   return 1;
 }
 

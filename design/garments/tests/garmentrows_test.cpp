@@ -10,6 +10,7 @@
 
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
+#include "design/garments/sizepick.h"
 #include "patmodel/tests/articlefixture.h"
 #include "patmodel/garment.h"
 #include "patmodel/modelhooks.h"
@@ -79,6 +80,20 @@ TEST_F(GarmentRows, SizeCheck) {
   alertLogClear();
   EXPECT_EQ(gCheckPatSizesForGarmentHook(nullptr), 1);
   EXPECT_EQ(alertLogCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a garment window starts the size pick dialog's garment mode from the base size again.
+TEST_F(GarmentRows, OpeningAGarmentWindowSetsTheSizePickBackToItsFirstUse) {
+  disposeGarmentWindow();
+  gSizePickFirstGarmentUse = 0;
+  Str255 title;
+  CopyCStringToPascal("coat.GAR", title);
+  ASSERT_EQ(newGarmentWindow(title), 1);
+  EXPECT_EQ(gSizePickFirstGarmentUse, 1);
 }
 
 }  // namespace
