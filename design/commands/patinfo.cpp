@@ -212,10 +212,9 @@ void patInfoDialog(DialogPtr dialog) {
       freeNewName();
       gPatInfoConfirmed = 0;
       break;
-    } else if (item == kPiAltSets) {
-      toggleCtlItem(dialog, item);
     } else if (item == kPiGrainFixed) {
-      const short on = toggleCtlItem(dialog, item);
+      /* The dialog manager has already switched the box (and any radio button clicked). */
+      const bool on = isCtlItemOn(dialog, item);
       invalItem(dialog, kPiGrainBox);
       if (!on) setRadioGroup(dialog, kPiGrainOff, 2, kaGrainItems);
       enablePatInfoItems(dialog);

@@ -412,9 +412,8 @@ void scaleDlgProc(DialogPtr dialog) {
       SelectDialogItemText(dialog, bad, 0, 32767);
     } else if (item == kScCancel) {
       break;
-    } else if (item == kScGrading || item == kScSeams) {
-      toggleCtlItem(dialog, item);
     }
+    /* Clicks on the check boxes 10 and 12 are switched by the dialog manager itself. */
   }
 }
 

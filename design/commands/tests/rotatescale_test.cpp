@@ -30,6 +30,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/prefs/windowprefs.h"
+#include "services/ui/colors.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/messages.h"
@@ -55,7 +56,10 @@ class RotateScaleTest : public UndoTest {
     Str255 text;
     for (short list : {kUndoTextList, kRedoTextList})
       for (short i = 1; i <= 127; i++) GetIndString(text, list, i);
-    for (short i = 1; i <= 130; i++) GetIndString(text, 1005, i);
+    for (short list : {1001, 1002, 1005, 1006})
+      for (short i = 1; i <= 130; i++) GetIndString(text, list, i);
+    RGBColor black = {0, 0, 0};
+    setColorIcon(black, kPcPopupNumber);
     gRotDirection = kRotCcw;
     saveSetShrinkage = gSetPatShrinkageHook;
     gSetPatShrinkageHook = setPatShrinkage;
