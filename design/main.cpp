@@ -26,6 +26,7 @@
 #include "design/commands/vertextools.h"
 #include "design/commands/patscale.h"
 #include "design/commands/rotatecmds.h"
+#include "storage/commands/orientation.h"
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
