@@ -26,6 +26,9 @@
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/alignvertex.h"
 #include "design/commands/vertextools.h"
+#include "design/commands/patscale.h"
+#include "design/commands/rotatecmds.h"
+#include "storage/commands/orientation.h"
 #include "design/tools/drawtoolcmds.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
@@ -176,6 +179,11 @@ static void installToolEntries(void) {
   gToolEntries.doRemoveVertexTool = doRemoveVertexTool;
   gToolEntries.doAlignVertexTool = doAlignVertexTool;
   gToolEntries.doAlignToLineTool = doAlignToLineTool;
+  gToolEntries.doPivotRotateTool = doPivotRotateTool;
+  gToolEntries.doCenterRotateTool = doCenterRotateTool;
+  gToolEntries.doRotate90Tool = doRotate90Tool;
+  gToolEntries.applyPatPercentScale = applyPatPercentScaleEntry;
+  gSetPatShrinkageHook = setPatShrinkage;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they

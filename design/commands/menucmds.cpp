@@ -4,10 +4,11 @@
 #include "design/commands/menucmds.h"
 
 #include "services/menubar/cmdtrace.h"
+#include "design/commands/patinfo.h"
+#include "design/commands/patscale.h"
+#include "design/commands/rotatecmds.h"
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd("enterGradeModeCmd", subMode, mode); }
-long doPatInfoCmd(void) { return (long)notBuiltCmd("doPatInfoCmd"); }
-long patDialog449Cmd(void) { return (long)notBuiltCmd("patDialog449Cmd"); }
 long addVertexDialogCmd(void) { return (long)notBuiltCmd("addVertexDialogCmd"); }
 long seamDialogCmd(int32_t code, int32_t page) { return (long)notBuiltCmd("seamDialogCmd", code, page); }
 long startEdgeEditCmd(void) { return (long)notBuiltCmd("startEdgeEditCmd"); }
@@ -21,10 +22,13 @@ long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); 
 long seamLineDialogCmd(void) { return (long)notBuiltCmd("seamLineDialogCmd"); }
 long vertexDialog447Cmd(void) { return (long)notBuiltCmd("vertexDialog447Cmd"); }
 long patDialog431Cmd(void) { return (long)notBuiltCmd("patDialog431Cmd"); }
-long scaleDialogCmd(int32_t flag) { return (long)notBuiltCmd("scaleDialogCmd", flag); }
-long patsCmd120(void) { return (long)notBuiltCmd("patsCmd120"); }
 long splitLineCmd(void) { return (long)notBuiltCmd("splitLineCmd"); }
 long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinAtLineCmd", code, mode); }
 long vertexOrderCmd(int32_t code, int32_t flag) { return (long)notBuiltCmd("vertexOrderCmd", code, flag); }
-long rotateByDialogAngle(int32_t variant) { return (long)notBuiltCmd("rotateByDialogAngle", variant); }
 long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
+
+/* The menus' names for the commands of patinfo.h, patscale.h and rotatecmds.h. */
+long patDialog449Cmd(void) { return doPatColorCmd(); }
+long scaleDialogCmd(int32_t flag) { return doScaleCmd(flag); }
+long patsCmd120(void) { return doClearShrinkageCmd(); }
+long rotateByDialogAngle(int32_t variant) { return doRotateByAngle(variant); }

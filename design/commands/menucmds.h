@@ -6,6 +6,9 @@
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
+ * The dialog commands named here after their menu items (patDialog449Cmd, scaleDialogCmd,
+ * patsCmd120, rotateByDialogAngle) are real: they call their owners' commands.
+ *
  * Owns nothing.
  */
 #ifndef VESTAMO_DESIGN_COMMANDS_MENUCMDS_H
@@ -13,11 +16,12 @@
 
 #include <stdint.h>
 
+#include "design/commands/patinfo.h"  /* doPatInfoCmd, item 1 of menu 1004 */
+
 struct VertexRec;
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode);
-long doPatInfoCmd(void);
-long patDialog449Cmd(void);
+long patDialog449Cmd(void);        /* doPatColorCmd (patinfo.h) */
 long addVertexDialogCmd(void);
 long seamDialogCmd(int32_t code, int32_t page);
 long startEdgeEditCmd(void);
@@ -31,12 +35,12 @@ long splitAtSelRingsCmd(void);
 long seamLineDialogCmd(void);
 long vertexDialog447Cmd(void);
 long patDialog431Cmd(void);
-long scaleDialogCmd(int32_t flag);
-long patsCmd120(void);
+long scaleDialogCmd(int32_t flag);  /* doScaleCmd (patscale.h) */
+long patsCmd120(void);             /* doClearShrinkageCmd (patscale.h) */
 long splitLineCmd(void);
 long joinAtLineCmd(int32_t code, int32_t mode);
 long vertexOrderCmd(int32_t code, int32_t flag);
-long rotateByDialogAngle(int32_t variant);
+long rotateByDialogAngle(int32_t variant);  /* doRotateByAngle (rotatecmds.h) */
 long annotStyleCmd(void);
 
 #endif

@@ -12,6 +12,9 @@
 #include "design/commands/gradingsel.h"
 #include "design/commands/grulefile.h"
 #include "design/commands/modeowners.h"
+#include "design/commands/patinfo.h"
+#include "design/commands/patscale.h"
+#include "design/commands/rotatecmds.h"
 #include "design/commands/selcmds.h"
 #include "design/commands/undorec.h"
 #include "design/garments/articlerename.h"
@@ -500,6 +503,12 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeGradePoint: return gradePointCallback;
     case kCodeLoadGRules: return loadGRuleCallback;
     case kCodeRotateGrading: return rotateGRulesCallback;
+    case kCodeRotate: return rotateCmdCallback;
+    case kCodeScalePats:
+    case kCodeShrinkPats: return scaleCmdCallback;
+    case kCodeClearShrinkage: return clearShrinkageCallback;
+    case kCodeColorPats: return setSelPatColorsCallback;
+    case kCodePatInfoCmd: return applyPatInfoCallback;
     default: return placeholderCallback;
   }
 }

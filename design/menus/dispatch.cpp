@@ -11,6 +11,7 @@
 #include "design/commands/groupcmds.h"
 #include "design/commands/links.h"
 #include "design/commands/menucmds.h"
+#include "design/commands/rotatecmds.h"
 #include "design/commands/runsplines.h"
 #include "design/commands/selcmds.h"
 #include "design/commands/undocmd.h"
@@ -75,12 +76,6 @@ void markIfChanged(long result) {
 
 long undoable(int32_t code, int32_t flagA, int32_t flagB, CmdCallback cb, int32_t arg = 0) {
   return doUndoableCmd(code, (uint8_t)flagA, (uint8_t)flagB, cb, cmdArgs(arg));
-}
-long undoableVector(int32_t code, int32_t flagA, int32_t flagB, double x, double y) {
-  CmdArgsRec args = cmdArgs(0);
-  args.pt3.x = x;
-  args.pt3.y = y;
-  return doUndoableCmd(code, (uint8_t)flagA, (uint8_t)flagB, registeredCallback(code), args);
 }
 long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
   return undoable(code, flagA, flagB, registeredCallback(code), arg);
@@ -596,24 +591,10 @@ long doGarmentMenu(short item) {
 }
 
 long doRotateSubmenu(short item, int variant) {
-  double x = 0, y = 0;
-  switch (item) {
-    case 1: x = sqrt(3.0) / 2.0; y = 0.5; break;
-    case 2: x = sqrt(2.0) / 2.0; y = sqrt(2.0) / 2.0; break;
-    case 3: x = 0.5; y = sqrt(3.0) / 2.0; break;
-    case 4: x = 0; y = 1; break;
-    case 5: x = -1; y = 0; break;
-    case 7: return rotateByDialogAngle(variant);
-    default: return 0;
-  }
-  long r;
-  if (variant == 0) {
-    originSet();
-    r = undoableVector(8, 1, 0, x, y);
-    originReset();
-  } else {
-    r = undoableVector(51, 1, 0, x, y);
-  }
+  /* The patterns' turn draws in the window; the grade rules' turn needs no origin. */
+  if (variant == 0) originSet();
+  const long r = doRotateMenu(item, variant);
+  if (variant == 0) originReset();
   return r;
 }
 

@@ -6,7 +6,10 @@
 #include <math.h>
 
 #include "patmodel/current.h"
+#include "geometry/lines.h"
+#include "geometry/vertex.h"
 #include "patmodel/grainline.h"
+#include "patmodel/innerpts.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
@@ -17,6 +20,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/windows.h"
 #include "services/prefs/newdocprefs.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/questions.h"
 
 namespace {
@@ -89,10 +93,59 @@ void clearPatRotation(PatRec **pat) {
   (*pat)->options |= fixed;
 }
 
+namespace {
+
+int noPatShrinkage(PatRec **, double across, double along, int switchAxis) {
+  return (int)notBuiltCmd("setPatShrinkage", (int32_t)lround(across * 100.0),
+                          (int32_t)lround(along * 100.0), switchAxis);
+}
+
+constexpr double kAxisProbe = 50.0;  /* model units from A to B along the document's axis */
+
+DPoint alongAxis(DPoint a) {
+  const bool x = gCurPatDoc && (*gCurPatDoc)->grainDir == kGrainHorizontal;
+  return makeDPt(a.x + (x ? kAxisProbe : 0.0), a.y + (x ? 0.0 : kAxisProbe));
+}
+
+void turnAboutCentre(PatRec **pat, double c, double s) {
+  DPoint centre;
+  if (!getPatRotationCenter(pat, &centre)) return;
+  rotatePat(pat, centre, c, s);
+}
+
+}  // namespace
+
+int (*gSetPatShrinkageHook)(PatRec **pat, double across, double along, int switchAxis) = noPatShrinkage;
+
 void unrotatePat(PatRec **pat) {
   if (!pat) return;
+  const double across = (*pat)->shrinkAcross, along = (*pat)->shrinkAlong;
+  VertexRec *a = nullptr, *b = nullptr;
+  const bool reshrink = isShrunk(pat) && (*pat)->outline && gSetPatShrinkageHook != noPatShrinkage;
+  if (isShrunk(pat) && !reshrink) noPatShrinkage(pat, across, along, 0);
+  if (reshrink) {
+    /* Two probe points remember which way the document's axis lies on the pattern now. */
+    const DPoint at = (*pat)->outline->pos, to = alongAxis(at);
+    a = addPatPoint(at.x, at.y, pat);
+    b = a ? addPatPoint(to.x, to.y, pat) : nullptr;
+  }
+  if (reshrink && a && b) {
+    turnAboutCentre(pat, (*pat)->rotCos, -(*pat)->rotSin);
+    (*pat)->rotCos = 1.0;
+    (*pat)->rotSin = 0.0;
+    updatePatAfterEdit(pat);
+    gSetPatShrinkageHook(pat, 0.0, 0.0, 0);
+    /* Turned so that the probe lies along the axis again: the orientation the user sees. */
+    double c, s;
+    cosSinAngleAtPts(a->pos, b->pos, alongAxis(a->pos), &c, &s);
+    if (c >= -1.0 && c <= 1.0) turnAboutCentre(pat, c, s);
+    updatePatAfterEdit(pat);
+  }
   clearPatRotation(pat);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) clearPatRotation((PatRec **)l->object);
+  if (reshrink && a && b) gSetPatShrinkageHook(pat, across, along, 0);
+  if (b) removePatPoint(b, pat);
+  if (a) removePatPoint(a, pat);
 }
 
 int restoreSelPatsOrientation(void) {

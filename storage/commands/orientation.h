@@ -38,8 +38,17 @@ void rotatePatBackAboutCenter(PatRec **pat);
    recomputed as if the user had not fixed it (options 0x40 kept). */
 void clearPatRotation(PatRec **pat);
 /* Makes the pattern's present orientation its original one: the pattern and its linked copies
-   keep their geometry and lose their stored rotation and flipped mark. */
+   lose their stored rotation and flipped mark. Without shrinkage no point moves. A shrunk
+   pattern keeps its orientation and is shrunk along the document's axes afterwards: its
+   shrinkage is taken out in the old reference orientation and put in again in the new one
+   (through gSetPatShrinkageHook). */
 void unrotatePat(PatRec **pat);
+
+/* Replaces a pattern's shrinkage percentages (setPatShrinkage of the edit commands, which
+   install it at start-up): the old ones taken out, the new ones put in; 1, or 0 when nothing
+   changed. The default records the call and changes nothing, and unrotatePat then resets the
+   rotation alone, as for a pattern without shrinkage. */
+extern int (*gSetPatShrinkageHook)(PatRec **pat, double across, double along, int switchAxis);
 
 /* Command 54: every selected visible pattern turned back; 1 when any was. */
 int restoreSelPatsOrientation(void);
