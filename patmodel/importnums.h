@@ -11,7 +11,13 @@
  *                                value for none is the importer's (0, or -1 for files of some
  *                                systems)
  *
- * Owns only these accessors; the vertex record is geometry/vertex.h's.
+ * and the two marks the DXF import leaves on vertices for the grading that follows it:
+ *
+ *   kVFlagGradedCurvePt   flags   a curve point of the file that carries a grade rule and so
+ *                                 stays a vertex
+ *   kVFlag2NotchOnCurve   flags2  a notch that is a curve point of the file too
+ *
+ * Owns only these accessors and marks; the vertex record is geometry/vertex.h's.
  */
 #ifndef VESTAMO_PATMODEL_IMPORTNUMS_H
 #define VESTAMO_PATMODEL_IMPORTNUMS_H
@@ -19,6 +25,9 @@
 #include <stdint.h>
 
 #include "geometry/vertex.h"
+
+enum { kVFlagGradedCurvePt = 0x2000 };
+enum { kVFlag2NotchOnCurve = 0x0200 };
 
 inline int32_t vertexPointNumber(const VertexRec *v) { return v->auxShort; }
 inline void setVertexPointNumber(VertexRec *v, int32_t n) { v->auxShort = (int16_t)n; }

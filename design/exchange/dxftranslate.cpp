@@ -48,8 +48,6 @@
 namespace {
 
 enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
-enum { kVFlagGradedCurvePt = 0x2000 };  /* flags: a curve point of the file that is graded */
-constexpr uint16_t kVFlagNotchOnCurve = 0x0004; /* flags2 of a notch that is a curve point too */
 constexpr double kNear = 0.01;          /* a file point "on" a vertex, in X and in Y */
 constexpr long kMinFreeMem = 100 * 1024;
 constexpr double kPi = 3.14159265358979323846;
@@ -457,7 +455,7 @@ void curvesFromLayer3(PatRec **pat, const DxfBlock *block) {
     bool byRuleA = ruleA && !isNotch(v) && !onSlotPoint(block, kDxfSlotTurnPoints, v->pos, false);
     if (!onCurvePt && !byRuleA) return;
     if (isNotch(v)) {
-      if (ruleB) v->flags2 |= kVFlagNotchOnCurve;
+      if (ruleB) v->flags2 |= kVFlag2NotchOnCurve;
       dxfWarn(nullptr, kDxfMsgNotchOnCurve);
     } else if (!hasRuleNumber(v) || ruleC) {
       v->flags |= kVFlagSel1;
