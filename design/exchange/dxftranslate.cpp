@@ -1149,11 +1149,14 @@ int plainArc(const DxfArc *a) {
   if (!finitePt(a->x, a->y) || !finiteCoord(a->radius) || a->radius <= 0 ||
       !isfinite(a->startAngle) || !isfinite(a->endAngle))
     return 0;
-  /* The file's counter-clockwise arc from start to end, with Y reversed, runs clockwise from
-     the mirrored end angles: -start to -end. */
+  /* The clockwise arc of the system's coordinates (Y down) at angle t is the file's point at
+     angle t (Y up): the file's counter-clockwise arc from start to end is that arc. */
   PatRec **before = firstPat();
-  if (!makeArcCwPat(makeDPt(a->x, a->y), a->radius, fmod(360.0 - fmod(a->startAngle, 360.0), 360.0),
-                    fmod(360.0 - fmod(a->endAngle, 360.0), 360.0)))
+  auto deg = [](double a) {
+    double d = fmod(a, 360.0);
+    return d < 0 ? d + 360.0 : d;
+  };
+  if (!makeArcCwPat(makeDPt(a->x, a->y), a->radius, deg(a->startAngle), deg(a->endAngle)))
     return 0;
   if (firstPat() == before) return 0;
   deselectPat(firstPat(), 1);

@@ -299,3 +299,43 @@ TEST_F(DxfTranslateTest, EveryTruncatedPrefixImportsOrIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfTranslateTest, PlainArcRunsFromItsStartToItsEndAngleOnTheFilesSide) {
+  // ARC about (-2, -3), radius 1.75, counter-clockwise from 30 to 210 degrees in the file.
+  std::string text = dxfText({"0", "SECTION", "2", "ENTITIES", "0", "ARC", "8", "0", "10", "-2", "20", "-3",
+                              "40", "1.75", "50", "30", "51", "210", "0", "ENDSEC", "0", "EOF"});
+  ASSERT_EQ(import(text, true), 1);
+  ASSERT_EQ(patCount(), 1);
+  PatRec **arc = (*gCurPatDoc)->firstPat;
+  auto fileAt = [](double deg) {
+    double a = deg * M_PI / 180;
+    return DPoint{-2 + 1.75 * cos(a), -(-3 + 1.75 * sin(a))};  // Y reversed
+  };
+  // Its ends are the file's end points, and its curve passes the file's 120 degrees, not 300.
+  std::vector<VertexRec *> r = ring((*arc)->outline);
+  ASSERT_GE(r.size(), 2u);
+  DPoint s = fileAt(30), e = fileAt(210);
+  bool ends = false;
+  for (VertexRec *a : r)
+    for (VertexRec *b : r) ends |= a != b && dist(a->pos, s) < 1e-6 && dist(b->pos, e) < 1e-6;
+  EXPECT_TRUE(ends);
+  // Every point of the curve on the circle, on the upper side of the file's arc (30 to 210).
+  long n = 0;
+  for (VertexRec *v : r) {
+    if (!v->outEdge || v->outEdge->curveType != kCurveSpline) continue;
+    const SplineRec *sp = v->outEdge->spline;
+    const DPoint *pts = (const DPoint *)*sp->pts;
+    for (long i = 0, m = splinePtCount(sp); i < m; i++, n++) {
+      DPoint f = {pts[i].x + 2, -pts[i].y + 3};  // about the centre, Y up
+      EXPECT_NEAR(hypot(f.x, f.y), 1.75, 0.01);
+      double deg = atan2(f.y, f.x) * 180 / M_PI;
+      if (deg < 0) deg += 360;
+      EXPECT_TRUE(deg > 29.9 && deg < 210.1) << deg;
+    }
+  }
+  EXPECT_GT(n, 10);
+}
+
+}  // namespace
