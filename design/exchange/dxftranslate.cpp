@@ -659,6 +659,15 @@ void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, in
 int annotFromDxfText(const DxfText *text, PatRec **pat) {
   if (!text || !text->string || !gCurPatDoc) return 0;
   if (!finitePt(text->x, text->y)) return 0;
+  DPoint ins = makeDPt(text->x, text->y);
+  if (pat) {
+    DxfPatInfo *info = dxfPatInfo(pat, 0);
+    if (info) ins = makeDPt(ins.x + info->position.x, ins.y + info->position.y);
+  } else {
+    ins = makeDPt(ins.x * gDxfImport.scale, ins.y * gDxfImport.scale);
+  }
+  /* An annotation's frame is held in whole model units of the drawing's range. */
+  if (fabs(ins.x) > kPatOffsetLimit || fabs(ins.y) > kPatOffsetLimit) return 0;
   size_t n = strlen(text->string);
   Handle h = NewHandle((Size)(n ? n : 1));
   if (allocFailed(h)) {
@@ -674,13 +683,6 @@ int annotFromDxfText(const DxfText *text, PatRec **pat) {
   if (!a || a == before) {
     if (gMemFailed) dxfOutOfMemory();
     return 0;
-  }
-  DPoint ins = makeDPt(text->x, text->y);
-  if (pat) {
-    DxfPatInfo *info = dxfPatInfo(pat, 0);
-    if (info) ins = makeDPt(ins.x + info->position.x, ins.y + info->position.y);
-  } else {
-    ins = makeDPt(ins.x * gDxfImport.scale, ins.y * gDxfImport.scale);
   }
   double height = (double)a->textRect.bottom - a->textRect.top;
   offsetAnnot(a, makeDPt(ins.x - a->textRect.left, ins.y - height - a->textRect.top));
