@@ -339,3 +339,42 @@ TEST_F(DxfTranslateTest, PlainArcRunsFromItsStartToItsEndAngleOnTheFilesSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfTranslateTest, MemoryRunningOutFailsTheImportWithItsMessages) {
+  tbMemSetFreeMem(50 * 1024);  // below what a new pattern needs to be left over
+  EXPECT_EQ(import(readFixture("aama_piece.dxf")), 0);
+  tbMemSetFreeMem(-1);
+  std::vector<std::string> shown;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec)) shown.emplace_back((const char *)rec.text + 1, rec.text[0]);
+  }
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2], "Not enough memory!");
+  EXPECT_EQ(shown.back(), "DXF Read Failed!");
+  EXPECT_EQ(gDxfModel, nullptr);
+  gDxfMemFailed = 0;
+}
+
+TEST_F(DxfTranslateTest, BoundaryPolylinesThatDoNotChainGiveTheFirst) {
+  // Two open boundary polylines whose ends do not meet: message 18, the first one taken.
+  std::string text = dxfText({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "1", "2", "P", "70", "0",
+                              "10", "0", "20", "0",
+                              "0", "POLYLINE", "8", "1", "66", "1", "70", "0",
+                              "0", "VERTEX", "8", "1", "10", "0", "20", "0",
+                              "0", "VERTEX", "8", "1", "10", "10", "20", "0",
+                              "0", "VERTEX", "8", "1", "10", "10", "20", "10", "0", "SEQEND",
+                              "0", "POLYLINE", "8", "1", "66", "1", "70", "0",
+                              "0", "VERTEX", "8", "1", "10", "50", "20", "50",
+                              "0", "VERTEX", "8", "1", "10", "60", "20", "50", "0", "SEQEND",
+                              "0", "ENDBLK", "0", "ENDSEC", "0", "EOF"});
+  ASSERT_EQ(import(text), 1);
+  ASSERT_NE(pat("P"), nullptr);
+  EXPECT_EQ(ring((*pat("P"))->outline).size(), 3u);
+  EXPECT_EQ(count(kDxfMsgNotOneBoundary), 1);
+  EXPECT_EQ(count(kDxfMsgBlockFailed), 0);
+}
+
+}  // namespace
