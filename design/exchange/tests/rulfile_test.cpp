@@ -122,6 +122,23 @@ TEST(RulReader, DeltasAreCentimetresWithYNegatedAndNamesAndNumbersKept) {
   EXPECT_DOUBLE_EQ((*m.entries[0].rule)->deltas[0].x, 2.54);
 }
 
+TEST(RulReader, DecimalCommasOfDesigncadFiles) {
+  const std::string text = "NUMBER OF SIZES: 2\nSIZE LIST: S M\nSAMPLE SIZE: M\n"
+                           "RULE: DELTA 1 1,5 , 2,5 3,5 , -4,5\nEND\n";
+  RulRead other;
+  readRul(other, text);  // read as pairs with a comma: too few numbers
+  EXPECT_EQ(other.count, 0);
+  EXPECT_EQ(other.code(kRulMsgDeltas), 1);
+  gDxfOrigin = kDxfOriginDesigncad;
+  RulRead r;
+  readRul(r, text);
+  gDxfOrigin = kDxfOriginUnknown;
+  ASSERT_EQ(r.count, 1);
+  EXPECT_DOUBLE_EQ((*r.entries[0].rule)->deltas[0].x, 0.15);
+  EXPECT_DOUBLE_EQ((*r.entries[0].rule)->deltas[0].y, -0.25);
+  EXPECT_DOUBLE_EQ((*r.entries[0].rule)->deltas[1].y, 0.45);
+}
+
 TEST(RulReader, StopsAtItsEntryLimit) {
   std::string text = "NUMBER OF SIZES: 1\nSIZE LIST: M\nSAMPLE SIZE: M\n";
   for (int i = 1; i <= kRulMaxEntries + 2; i++) text += "RULE: DELTA " + std::to_string(i) + " 0 0\n";
