@@ -5,21 +5,32 @@
  * and the export of the garment.
  *
  * importDXFText reads the file's text into the exchange model (gDxfModel, dxfreader.h) in the
- * mode the command chose (gDxfPlainImport) and keeps the model for the translation; the end of
- * the import (endDXFImport) disposes it. A text that cannot be read is refused with the
- * reader's message, "Not enough memory!" when memory ran out, and "DXF Read Failed!".
+ * mode the command chose (gDxfPlainImport), reads the header texts into the import state
+ * (importstate.h), names the import (the STYLE NAME made fit for a file name by the shared
+ * sanitiser, else the file's name, without ".DXF"), makes for the first file of a command the
+ * garment under that name and a new empty pattern window (page 500 by 500), and translates the
+ * model into patterns of the current document (dxftranslate.h). The model stays until the end
+ * of the import (endDXFImport) disposes it. A text that cannot be read or translated is refused
+ * with the reader's message, "Not enough memory!" when memory ran out, and "DXF Read Failed!".
  *
- * PROVISIONAL. The translation of the model into patterns, the finishing of an import and the
- * DXF writer are not built yet. Until they are, importDXFText takes the file without making a
- * pattern, and the other routines record themselves in the command trace and beep with the
- * explanation "not available yet"; the size choice answers 0 (nothing chosen).
+ * gDxfNewGarment (on) lets the first file make the garment and the window; the command-line
+ * import, which has its document already and no one to name a garment, turns it off.
+ *
+ * PROVISIONAL. The finishing of an import (grading, scaling, the garment's articles) and the
+ * DXF writer are not built yet. Until they are, those routines record themselves in the
+ * command trace and beep with the explanation "not available yet"; the size choice answers 0
+ * (nothing chosen); the patterns stay in file units.
  *
  * Owns nothing of its own; installDxfExchange fills storage's gDxfHooks with these routines.
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_DXFIMPORT_H
 #define VESTAMO_DESIGN_EXCHANGE_DXFIMPORT_H
 
+#include <stdint.h>
+
 #include "platform/toolbox/types.h"
+
+extern uint8_t gDxfNewGarment;  /* the first file makes the garment and the window (on) */
 
 /* One file's text (taken over and freed) into the exchange model; first starts a new model.
    1 when the file was imported. */

@@ -8,12 +8,23 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "design/exchange/aamaformat.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfmodel.h"
+#include "design/exchange/dxfimport.h"
+#include "design/exchange/dxftranslate.h"
 #include "design/exchange/importcmds.h"
+#include "design/exchange/importstate.h"
+#include "design/exchange/rulfile.h"
+#include "geometry/edge.h"
+#include "geometry/spline.h"
+#include "geometry/units.h"
+#include "geometry/vertex.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
@@ -134,11 +145,92 @@ const char *modelUnits(const DxfModel *model) {
   return dxfUnitsMetric(units) ? "metric" : "english";
 }
 
-long docPatternCount(void) {
+/* The outline's box in centimetres: the vertices and the points of its curves, in file units
+   while the import has not scaled its patterns yet. */
+void outlineBoxCm(PatRec **pat, double *w, double *h) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  auto add = [&](DPoint p) {
+    if (!any) {
+      x0 = x1 = p.x;
+      y0 = y1 = p.y;
+      any = true;
+    }
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  };
+  VertexRec *first = (*pat)->outline;
+  for (VertexRec *v = first; v;) {
+    add(v->pos);
+    if (v->outEdge && v->outEdge->curveType == kCurveSpline && v->outEdge->spline &&
+        v->outEdge->spline->pts) {
+      const SplineRec *sp = v->outEdge->spline;
+      const DPoint *pts = (const DPoint *)*sp->pts;
+      for (long i = 0, n = splinePtCount(sp); i < n; i++) add(pts[i]);
+    }
+    if ((v = v->next) == first) break;
+  }
+  double k = (gDxfImport.inFileUnits ? gDxfImport.scale : 1.0) / kModelUnitsPerCm;
+  *w = (x1 - x0) * k;
+  *h = (y1 - y0) * k;
+}
+
+long countNotches(PatRec **pat) {
   long n = 0;
-  if (gCurPatDoc)
-    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+  VertexRec *first = (*pat)->outline;
+  for (VertexRec *v = first; v;) {
+    n += v->kind == kVertexCurve;
+    if ((v = v->next) == first) break;
+  }
   return n;
+}
+
+/* The counts and pieces of the document: "patterns" the visible originals, "linked" the linked
+   copies, "hidden" the hidden patterns, "pieces" one entry per visible original. */
+std::string documentSummary(void) {
+  long patterns = 0, linked = 0, hidden = 0;
+  std::string pieces;
+  if (!gCurPatDoc) return "\"patterns\":0,\"linked\":0,\"hidden\":0,\"pieces\":[]";
+  std::vector<PatRec **> order;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) order.insert(order.begin(), p);
+  for (PatRec **p : order) {
+    if (!isPatVisible(p)) {
+      hidden++;
+      continue;
+    }
+    if ((*p)->attrs & kAttrLinkedCopy) {
+      linked++;
+      continue;
+    }
+    patterns++;
+    long internals = 0;
+    for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) internals++;
+    double w = 0, h = 0;
+    outlineBoxCm(p, &w, &h);
+    char box[96];
+    snprintf(box, sizeof box, "\"w\":%.2f,\"h\":%.2f", w, h);
+    pieces += std::string(pieces.empty() ? "" : ",") + "{\"name\":" +
+              jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
+              jsonString(dxfPatText(p, kDxfInfoSize)) + ",\"internals\":" + std::to_string(internals) +
+              "," + box + ",\"notches\":" + std::to_string(countNotches(p)) + "}";
+  }
+  return "\"patterns\":" + std::to_string(patterns) + ",\"linked\":" + std::to_string(linked) +
+         ",\"hidden\":" + std::to_string(hidden) + ",\"pieces\":[" + pieces + "]";
+}
+
+/* The grade-rule table the file names: only its base name is ever looked for, in the DXF file's
+   folder; a name that points elsewhere is reported. "" without a table. */
+std::string ruleTableSummary(void) {
+  const char *table = dxfHeaderValue(kDxfHeaderRuleTable);
+  if (!table[0]) return "";
+  int changed = 0;
+  std::string base = rulTableBaseName(table, &changed);
+  if (changed)
+    fprintf(stderr,
+            "design: the grade-rule table \"%s\" lies outside the DXF file's folder; only \"%s\" "
+            "in that folder is looked for\n",
+            table, base.c_str());
+  return ",\"ruleTable\":{\"name\":" + jsonString(table) + ",\"lookedFor\":" + jsonString(base) + "}";
 }
 
 /* The headless start-up of the program, without the event loop and without the single
@@ -209,6 +301,7 @@ int runImportCommandLine(int argc, char **argv) {
     return refuse();
   }
   gDxfPlainImport = args.plain ? 1 : 0;
+  gDxfNewGarment = 0;  /* the run's document takes the patterns; no one names a garment */
   if (!importDxfFile(name, vol, dirID, 1)) {
     reportMemFailure(0);
     return refuse();
@@ -221,9 +314,9 @@ int runImportCommandLine(int argc, char **argv) {
                         std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
   for (long i = 0; i < dxfMessageCodeCount(); i++)
     summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
-  summary += "]";
+  summary += "]" + ruleTableSummary();
   finishDxfImportRun(vol, dirID);
-  summary += ",\"patterns\":" + std::to_string(docPatternCount()) + "}";
+  summary += "," + documentSummary() + "}";
   if (args.out) {
     alertLogClear();
     nShown = 0;

@@ -46,7 +46,59 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
   EXPECT_EQ(j["blocks"], 8);  // the writer's two layout blocks and 2 pieces x 3 sizes
   EXPECT_EQ(j["inserts"], 6);
   EXPECT_TRUE(j["messages"].is_array());
-  EXPECT_EQ(j["patterns"], 0);
+  // One pattern per piece and size, each with its size and the box of its outline in
+  // centimetres (the file is in inches); BACK's boundary is two chained polylines.
+  EXPECT_EQ(j["patterns"], 6);
+  EXPECT_EQ(j["linked"], 0);
+  EXPECT_EQ(j["hidden"], 0);
+  ASSERT_EQ(j["pieces"].size(), 6u) << j.dump();
+  struct {
+    const char *name, *size;
+    double w, h;
+  } want[] = {{"FRONT_S", "S", 40 * 2.54, 60 * 2.54}, {"FRONT_L", "L", 44 * 2.54, 64 * 2.54},
+              {"BACK_M", "M", 44 * 2.54, 64 * 2.54}};
+  for (const auto &w : want) {
+    SCOPED_TRACE(w.name);
+    json piece;
+    for (const json &p : j["pieces"])
+      if (p["name"] == w.name) piece = p;
+    ASSERT_FALSE(piece.is_null());
+    EXPECT_EQ(piece["size"], w.size);
+    EXPECT_NEAR(piece["w"].get<double>(), w.w, 0.006);
+    EXPECT_NEAR(piece["h"].get<double>(), w.h, 0.006);
+    EXPECT_EQ(piece["notches"], 0);  // the layer-4 point lies on no vertex
+    EXPECT_EQ(piece["internals"], 0);
+  }
+}
+
+TEST(ImportCommandLine, PiecesWithInternalsAndARuleTableOutsideTheFolder) {
+  RunFolder folder("import_piece");
+  // The table the file names lies one folder up: it must not be opened, and the run says so.
+  std::string text = readFile(fixture("aama_piece.dxf"));
+  size_t at = text.find("STYLE NAME: SHIRT/2024");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 22, "RULE TABLE: ../x");
+  folder.write("piece.dxf", text);
+  folder.write("x.rul", "NUMBER OF SIZES: 1\nSIZE LIST: M\nSAMPLE SIZE: M\nEND\n");
+  ImportRun r = runDesign(folder, {"--import", folder.path("piece.dxf"), "--print-summary"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json j = summaryOf(r);
+  EXPECT_EQ(j["ruleTable"]["name"], "../x");
+  EXPECT_EQ(j["ruleTable"]["lookedFor"], "x");
+  EXPECT_NE(r.err.find("lies outside the DXF file's folder"), std::string::npos) << r.err;
+  EXPECT_EQ(j["patterns"], 4);
+  EXPECT_EQ(j["linked"], 3);
+  json front;
+  for (const json &p : j["pieces"])
+    if (p["name"] == "FRONT") front = p;
+  ASSERT_FALSE(front.is_null()) << j.dump();
+  EXPECT_EQ(front["size"], "M");
+  EXPECT_EQ(front["internals"], 3);
+  EXPECT_EQ(front["notches"], 2);
+  EXPECT_NEAR(front["w"].get<double>(), 10.0, 0.006);  // 100 mm
+  // 90 mm of vertices, and the curve through the two layer-3 points bulges a little past them.
+  EXPECT_GE(front["h"].get<double>(), 9.0);
+  EXPECT_LT(front["h"].get<double>(), 9.5);
 }
 
 TEST(ImportCommandLine, PlainDrawingAndSavedDocument) {

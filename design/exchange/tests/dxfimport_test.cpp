@@ -2,7 +2,7 @@
 // the end of the import, a refused text freed with the reader's and the import's messages.
 #include <cstring>
 
-#include "dxfreadertest.h"
+#include "dxftranslatetest.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/importcmds.h"
 #include "platform/toolbox/memory.h"
@@ -15,7 +15,7 @@ Ptr textBlock(const std::string &text) {
   return p;
 }
 
-TEST(DxfImport, TextIsReadInTheCommandsModeAndKeptUntilTheEnd) {
+TEST_F(DxfTranslateTest, TextIsReadInTheCommandsModeAndKeptUntilTheEnd) {
   const std::string drawing = dxfText({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "1", "20", "2",
                                        "11", "3", "21", "4", "0", "ENDSEC", "0", "EOF"});
   long before = tbMemLiveBlocks();
@@ -30,7 +30,10 @@ TEST(DxfImport, TextIsReadInTheCommandsModeAndKeptUntilTheEnd) {
     EXPECT_EQ(gDxfModel, nullptr);
   }
   gDxfPlainImport = 0;
-  EXPECT_EQ(tbMemLiveBlocks(), before);  // the text was freed, the model disposed
+  // The text was freed, the model disposed; the plain LINE's pattern is the document's.
+  disposePatList((*gCurPatDoc)->firstPat, 0);
+  (*gCurPatDoc)->firstPat = nullptr;
+  EXPECT_EQ(tbMemLiveBlocks(), before);
 }
 
 TEST(DxfImport, RefusedTextIsFreedWithItsMessages) {

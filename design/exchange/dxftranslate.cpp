@@ -1,0 +1,1209 @@
+/*
+ * dxftranslate.cpp: the exchange model into patterns (see dxftranslate.h).
+ *
+ * Sections: import information of a pattern; header texts; checks of hostile values; outline
+ * helpers; polylines to patterns; notches; curves from layer 3 points and from bulges; rule
+ * numbers; texts; mirror, grain, drill holes and position; internals; the AAMA block; the
+ * plain drawing.
+ */
+#include "design/exchange/dxftranslate.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxfreader.h"
+#include "design/exchange/importstate.h"
+#include "design/tools/circlepat.h"
+#include "design/tools/selection.h"
+#include "geometry/bound.h"
+#include "geometry/dirpoint.h"
+#include "geometry/edge.h"
+#include "geometry/lines.h"
+#include "geometry/ringedit.h"
+#include "geometry/spline.h"
+#include "geometry/units.h"
+#include "geometry/vertex.h"
+#include "patmodel/annot.h"
+#include "patmodel/current.h"
+#include "patmodel/importnums.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/pattern.h"
+#include "patmodel/splineruns.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
+#include "services/prefs/shapeprefs.h"
+#include "services/ui/memfail.h"
+#include "storage/files/progress.h"
+
+namespace {
+
+enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
+constexpr double kNear = 0.01;          /* a file point "on" a vertex, in X and in Y */
+constexpr long kMinFreeMem = 100 * 1024;
+constexpr double kPi = 3.14159265358979323846;
+
+/* ---------------------------------------------------------------- hostile values */
+
+bool finiteCoord(double v) { return isfinite(v) && fabs(v) <= kDxfCoordLimit; }
+bool finitePt(double x, double y) { return finiteCoord(x) && finiteCoord(y); }
+
+template <typename T>
+T *at(const DxfList &list, int32_t i) {
+  return dxfAt<T>(list, i);
+}
+
+DxfLayerSet *slotSet(const DxfBlock *block, int32_t slot) {
+  if (!block || slot < 0 || slot >= kDxfLayerSlots) return nullptr;
+  return block->layers[slot];
+}
+
+bool nearPt(DPoint a, double x, double y) { return fabs(a.x - x) < kNear && fabs(a.y - y) < kNear; }
+
+/* ---------------------------------------------------------------- outline helpers */
+
+/* Calls f on each vertex of the ring once, in ring order. */
+template <typename F>
+void forRing(VertexRec *first, F f) {
+  if (!first) return;
+  VertexRec *v = first;
+  long guard = 0;
+  do {
+    VertexRec *next = v->next;
+    f(v);
+    v = next;
+  } while (v && v != first && ++guard < 10000000);
+}
+
+VertexRec *vertexAt(PatRec **pat, double x, double y) {
+  VertexRec *hit = nullptr;
+  forRing((*pat)->outline, [&](VertexRec *v) {
+    if (!hit && nearPt(v->pos, x, y)) hit = v;
+  });
+  return hit;
+}
+
+bool isNotch(const VertexRec *v) { return v->kind == kVertexCurve; }
+
+bool onSlotPoint(const DxfBlock *block, int32_t slot, DPoint p, bool exact) {
+  DxfLayerSet *set = slotSet(block, slot);
+  if (!set) return false;
+  for (int32_t i = 0; i < set->points.count; i++) {
+    DxfPoint *q = at<DxfPoint>(set->points, i);
+    if (exact ? (q->x == p.x && q->y == p.y) : nearPt(p, q->x, q->y)) return true;
+  }
+  return false;
+}
+
+bool hasRuleNumber(const VertexRec *v) { return vertexRuleLabel(v) != dxfNoRuleNumber(); }
+
+void copyText(char *dst, const char *src) {
+  snprintf(dst, kDxfValueBytes, "%s", src ? src : "");
+}
+
+/* The bulges of the boundary polyline being translated, one per vertex. */
+struct BulgeArray {
+  double *values = nullptr;
+  long count = 0;
+  ~BulgeArray() { free(values); }
+  void set(const DxfPolyline *pl) {
+    free(values);
+    values = nullptr;
+    count = 0;
+    long n = pl->vertices.count;
+    if (n <= 0) return;
+    values = (double *)calloc((size_t)n, sizeof(double));
+    if (!values) return;
+    for (long i = 0; i < n; i++) values[i] = at<DxfVertex>(pl->vertices, (int32_t)i)->bulge;
+    count = n;
+  }
+};
+BulgeArray gaBulges;
+
+
+}  // namespace
+
+/* ---------------------------------------------------------------- import information */
+
+DxfPatInfo *dxfPatInfo(PatRec **pat, int make) {
+  if (!pat) return nullptr;
+  if (!(*pat)->importInfo) {
+    if (!make || !newPatInfoBlock(pat)) return nullptr;
+  }
+  PatInfoBlock *info = (*pat)->importInfo;
+  if (!info->blocks[0] && make) {
+    info->blocks[0] = NewPtrClear(sizeof(DxfPatInfo));
+    if (allocFailed(info->blocks[0])) {
+      dxfOutOfMemory();
+      return nullptr;
+    }
+  }
+  return (DxfPatInfo *)info->blocks[0];
+}
+
+const char *dxfPatText(PatRec **pat, DxfPatText which) {
+  DxfPatInfo *info = dxfPatInfo(pat, 0);
+  return info && which >= 0 && which < kDxfInfoTexts ? info->texts[which] : "";
+}
+
+int setPatInfoAttr(PatRec **pat, DxfPieceAttrKey key, const char *value) {
+  DxfPatInfo *info = dxfPatInfo(pat, 1);
+  if (!info) return 0;
+  int slot = -1;
+  switch (key) {
+    case kDxfAttrQuantity: slot = kDxfInfoQuantity; break;
+    case kDxfAttrPieceName: slot = kDxfInfoPieceName; break;
+    case kDxfAttrAnnotation: slot = kDxfInfoAnnotation; break;
+    case kDxfAttrCategory: slot = kDxfInfoCategory; break;
+    case kDxfAttrSize: slot = kDxfInfoSize; break;
+    case kDxfAttrMaterial:
+      slot = kDxfInfoMaterial1;
+      while (slot < kDxfInfoMaterial3 && info->texts[slot][0]) slot++;
+      break;
+    case kDxfAttrRotation: slot = kDxfInfoRotation; break;
+    case kDxfAttrFlip: slot = kDxfInfoFlip; break;
+    case kDxfAttrTilt: slot = kDxfInfoTilt; break;
+    case kDxfAttrFold: slot = kDxfInfoFold; break;
+    default: return 1;
+  }
+  copyText(info->texts[slot], value);
+  return 1;
+}
+
+int setPatInfoOffset(PatRec **pat, DPoint point) {
+  DxfPatInfo *info = dxfPatInfo(pat, 1);
+  if (!info) return 0;
+  info->position = point;
+  (*pat)->importInfo->importOffset = point;
+  return 1;
+}
+
+/* ---------------------------------------------------------------- header texts */
+
+void interpretDxfHeaderTexts(long count, DxfText *const *texts) {
+  for (long i = 0; i < count; i++) {
+    const char *s = texts[i] ? texts[i]->string : nullptr;
+    if (!s) continue;
+    const char *value = nullptr;
+    DxfHeaderKey key = dxfHeaderKey(s, &value);
+    if (key == kDxfHeaderNone || key == kDxfHeaderProduct || !value) continue;
+    if (key == kDxfHeaderRuleTable && !value[0]) continue;
+    snprintf(gDxfImport.headerValues[key], kDxfHeaderValueBytes, "%s", value);
+  }
+  const char *author = dxfHeaderValue(kDxfHeaderAuthor);
+  gDxfOrigin = author[0] ? (int32_t)dxfAuthorSystem(author) : (int32_t)kDxfOriginUnknown;
+  const char *units = dxfHeaderValue(kDxfHeaderUnits);
+  gDxfImport.metric = units[0] ? (uint8_t)dxfUnitsMetric(units) : 1;
+  gDxfImport.scale = dxfImportScale(gDxfImport.metric, (DxfAuthor)gDxfOrigin);
+  gDxfImport.astmVersion = dxfAstmVersion(dxfHeaderValue(kDxfHeaderAstm));
+  const char *version = dxfHeaderValue(kDxfHeaderVersion);
+  gDxfImport.newerAccumark =
+      gDxfOrigin == kDxfOriginGerber &&
+      dxfNewerAccumark(author, version[0] ? version : nullptr);
+}
+
+namespace {
+
+/* A two-point pattern from a to b, first in the document and deselected; nil on failure. */
+PatRec **twoPointPat(DPoint a, DPoint b, int open) {
+  Handle pts = NewHandle(2 * (Size)sizeof(DPoint));
+  if (allocFailed(pts)) {
+    dxfOutOfMemory();
+    return nullptr;
+  }
+  ((DPoint *)*pts)[0] = a;
+  ((DPoint *)*pts)[1] = b;
+  int made = makePatFromPoints(gCurPatDoc, 2, pts, open);
+  DisposeHandle(pts);
+  if (!made) {
+    if (gMemFailed) dxfOutOfMemory();
+    return nullptr;
+  }
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  deselectPat(pat, 1);
+  return pat;
+}
+
+}  // namespace
+
+/* ---------------------------------------------------------------- polylines to patterns */
+
+int patFromDxfPolyline(const DxfPolyline *polyline, int open, int *skip) {
+  *skip = 0;
+  long n = polyline ? polyline->vertices.count : 0;
+  if (n < 2) {
+    dxfWarn(nullptr, kDxfMsgNoBoundary);
+    *skip = 1;
+    return 0;
+  }
+  for (long i = 0; i < n; i++) {
+    DxfVertex *v = at<DxfVertex>(polyline->vertices, (int32_t)i);
+    if (!finitePt(v->x, v->y) || !isfinite(v->bulge)) return 0;
+  }
+  Handle pts = NewHandle((Size)(n * (long)sizeof(DPoint)));
+  if (allocFailed(pts)) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  DPoint *p = (DPoint *)*pts;
+  for (long i = 0; i < n; i++) {
+    DxfVertex *v = at<DxfVertex>(polyline->vertices, (int32_t)i);
+    p[i] = makeDPt(v->x, v->y);
+  }
+  gaBulges.set(polyline);
+  for (long i = 0; i < gaBulges.count; i++)
+    if (gaBulges.values[i] != 0.0) gDxfImport.noBulge = 0;
+  /* First and last point together: a closed outline whatever was asked, the last dropped. */
+  long count = n;
+  if (fabs(p[0].x - p[n - 1].x) < kNear && fabs(p[0].y - p[n - 1].y) < kNear) {
+    open = 0;
+    if (n > 2) count = n - 1;
+  }
+  if (FreeMem() < kMinFreeMem) {
+    DisposeHandle(pts);
+    dxfOutOfMemory();
+    return 0;
+  }
+  int made = makePatFromPoints(gCurPatDoc, count, pts, open);
+  DisposeHandle(pts);
+  if (!made) {
+    if (gMemFailed) dxfOutOfMemory();
+    return 0;
+  }
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  deselectPat(pat, 1);
+  int32_t number = 1;
+  int32_t none = dxfNoRuleNumber();
+  forRing((*pat)->outline, [&](VertexRec *v) {
+    v->flags &= (uint16_t)~kVFlagSel1;
+    setVertexPointNumber(v, number++);
+    setVertexRuleLabel(v, none);
+  });
+  gDxfImport.inFileUnits = 1;
+  return 1;
+}
+
+int32_t joinDxfPolylines(DxfLayerSet *set) {
+  int32_t n = set->polylines.count;
+  if (n < 2) return n == 1 ? 0 : -1;
+  int32_t *order = (int32_t *)calloc((size_t)n, sizeof(int32_t));
+  char *used = (char *)calloc((size_t)n, 1);
+  int32_t result = -1;
+  if (order && used) {
+    order[0] = 0;
+    used[0] = 1;
+    bool ok = true;
+    for (int32_t i = 1; i < n && ok; i++) {
+      DxfPolyline *prev = at<DxfPolyline>(set->polylines, order[i - 1]);
+      ok = false;
+      if (prev->vertices.count == 0) break;
+      DxfVertex *last = at<DxfVertex>(prev->vertices, prev->vertices.count - 1);
+      for (int32_t j = 0; j < n && !ok; j++) {
+        if (used[j]) continue;
+        DxfPolyline *cand = at<DxfPolyline>(set->polylines, j);
+        if (cand->vertices.count == 0) continue;
+        DxfVertex *first = at<DxfVertex>(cand->vertices, 0);
+        if (first->x == last->x && first->y == last->y) {
+          order[i] = j;
+          used[j] = 1;
+          ok = true;
+        }
+      }
+    }
+    if (ok) {
+      DxfPolyline *joined = copyDxfPolyline(at<DxfPolyline>(set->polylines, 0));
+      for (int32_t i = 1; joined && i < n; i++) {
+        DxfPolyline *pl = at<DxfPolyline>(set->polylines, order[i]);
+        for (int32_t k = 0; k < pl->vertices.count; k++) {
+          DxfVertex *copy = copyDxfVertex(at<DxfVertex>(pl->vertices, k));
+          if (!copy || !appendDxfVertex(joined, copy)) {
+            disposeDxfVertex(copy);
+            disposeDxfPolyline(joined);
+            joined = nullptr;
+            dxfOutOfMemory();
+            break;
+          }
+        }
+      }
+      if (joined) {
+        if (appendDxfPolyline(set, joined)) result = set->polylines.count - 1;
+        else disposeDxfPolyline(joined);
+      }
+    }
+  }
+  free(order);
+  free(used);
+  return result;
+}
+
+/* ---------------------------------------------------------------- notches */
+
+namespace {
+
+/* The notch of point q on vertex v. */
+void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
+  if (!makeCurveVertex(v, 1)) {
+    if (gMemFailed) dxfOutOfMemory();
+    return;
+  }
+  double L = isfinite(q->z) ? q->z : 0.0;
+  double angle = isfinite(q->angle) ? q->angle : (double)kDxfNoValue;
+  bool angleGiven = angle != (double)kDxfNoValue;
+  switch (gDxfOrigin) {
+    case kDxfOriginDesigncad:
+      if (fabs(q->z - 30.0) < 0.0001) L = 0;
+      break;
+    case kDxfOriginTesan:
+      if (fabs(L + 431602080.0) < 0.0001) L = 0;
+      break;
+    case kDxfOriginVetigraph:
+      L = 0;
+      angleGiven = false;
+      break;
+    case kDxfOriginInvestr:
+      if (fabs(angle) < 0.0001) angleGiven = false;
+      break;
+    default:
+      break;
+  }
+  if (fabs(L) < 0.0001 && q->elevation != (double)kDxfNoValue && isfinite(q->elevation))
+    L = q->elevation;
+  if (!finiteCoord(L)) L = 0;
+  double s = gDxfImport.scale;
+  if (!angleGiven) {
+    computeDirPoint(v, v->inEdge);
+    if (fabs(L) >= 0.0001) setDirPointDist(v, L * s);
+  } else {
+    double a = angle * kPi / 180.0;
+    double d = L * s;
+    if (fabs(L) < 0.0001) {
+      d = (double)kModelUnitsPerCm * gDirPointLen;
+      dxfWarn(nullptr, kDxfMsgNotchZeroLength);
+    }
+    double x = 0, y = 0;
+    ptAlongLineEq(v->pos, -sin(a), cos(a), d, &x, &y);
+    *v->dirPoint = makeDPt(x, y);
+    v->dirMode = 1;
+  }
+  double thick = q->thickness;
+  bool thickGiven = thick != (double)kDxfNoValue && isfinite(thick) && fabs(thick) >= 0.0001;
+  if (slot == kDxfSlotNotches && thickGiven) {
+    v->curveKind = 2;
+    v->curveParam = thick * s / 5.0;
+  } else if (slot == kDxfSlotCastleNotches) {
+    v->curveKind = 3;
+    if (thickGiven) v->curveParam = thick * s / 5.0;
+  }
+  if (slot == kDxfSlotTNotches) dxfWarn(nullptr, kDxfMsgTNotch);
+  if (slot == kDxfSlotCheckNotches) dxfWarn(nullptr, kDxfMsgCheckNotch);
+  if (slot == kDxfSlotUNotches) dxfWarn(nullptr, kDxfMsgUNotch);
+}
+
+}  // namespace
+
+static void notchesFromSlots(PatRec **pat, const DxfBlock *block) {
+  static const int32_t kSlots[] = {kDxfSlotNotches, kDxfSlotTNotches, kDxfSlotCastleNotches,
+                                   kDxfSlotCheckNotches, kDxfSlotUNotches};
+  for (int32_t slot : kSlots) {
+    DxfLayerSet *set = slotSet(block, slot);
+    if (!set || set->points.count == 0) continue;
+    forRing((*pat)->outline, [&](VertexRec *v) {
+      if (isNotch(v)) return;
+      for (int32_t i = 0; i < set->points.count; i++) {
+        DxfPoint *q = at<DxfPoint>(set->points, i);
+        if (!finitePt(q->x, q->y)) continue;
+        if (equalDPt(v->pos, makeDPt(q->x, q->y))) {
+          makeNotch(v, q, slot);
+          return;
+        }
+      }
+    });
+  }
+}
+
+/* ---------------------------------------------------------------- curves */
+
+namespace {
+
+/* The selected vertices of the outline become spline nodes. */
+void selectedToCurvePoints(PatRec **pat) {
+  if (((*pat)->attrs & kAttrOpen) && (*pat)->outline) (*pat)->outline->prev->flags &= (uint16_t)~kVFlagSel1;
+  VertexRec *first = runsToSplines((*pat)->outline, 0);
+  if (first) (*pat)->outline = first;
+  else if (gMemFailed) dxfOutOfMemory();
+  forRing((*pat)->outline, [](VertexRec *v) { v->flags &= (uint16_t)~kVFlagSel1; });
+}
+
+void curvesFromLayer3(PatRec **pat, const DxfBlock *block) {
+  int o = gDxfOrigin;
+  bool ruleA = (o == kDxfOriginLectra && gDxfImport.astmVersion > 3) || o == kDxfOriginOpti;
+  bool ruleB = o == kDxfOriginOpti || o == kDxfOriginAssyst;
+  bool ruleC = o == kDxfOriginAssyst || o == kDxfOriginPad || o == kDxfOriginTravenix ||
+               o == kDxfOriginTesan;
+  bool any = false;
+  forRing((*pat)->outline, [&](VertexRec *v) {
+    bool onCurvePt = onSlotPoint(block, kDxfSlotCurvePoints, v->pos, true);
+    bool byRuleA = ruleA && !isNotch(v) && !onSlotPoint(block, kDxfSlotTurnPoints, v->pos, false);
+    if (!onCurvePt && !byRuleA) return;
+    if (isNotch(v)) {
+      if (ruleB) v->flags2 |= kVFlag2NotchOnCurve;
+      dxfWarn(nullptr, kDxfMsgNotchOnCurve);
+    } else if (!hasRuleNumber(v) || ruleC) {
+      v->flags |= kVFlagSel1;
+      any = true;
+    } else {
+      v->flags |= kVFlagGradedCurvePt;
+      dxfWarn(nullptr, kDxfMsgGradedCurvePoint);
+    }
+  });
+  if (any) selectedToCurvePoints(pat);
+}
+
+void rotatePt(DPoint c, DPoint p, double a, DPoint *out) {
+  double dx = p.x - c.x, dy = p.y - c.y;
+  out->x = c.x + dx * cos(a) - dy * sin(a);
+  out->y = c.y + dx * sin(a) + dy * cos(a);
+}
+
+double normAngle(double a) {
+  if (a < -2 * kPi) a += 2 * kPi;
+  if (a < 0) a += 2 * kPi;
+  if (a > 2 * kPi) a -= 2 * kPi;
+  return a;
+}
+
+}  // namespace
+
+int dxfBulgeArc(DPoint p, DPoint q, double b, DxfArcRec *arc) {
+  double x1 = p.x, y1 = p.y, x2 = q.x, y2 = q.y;
+  if (!isfinite(b) || b == 0.0 || !finitePt(x1, y1) || !finitePt(x2, y2)) return 0;
+  if (x1 == x2 && y1 == y2) return 0;
+  double phi;
+  if (y1 == y2) phi = x1 <= x2 ? 3 * kPi / 2 : kPi / 2;
+  else if (x1 == x2) phi = y2 <= y1 ? 2 * kPi : kPi;
+  else phi = atan((x1 - x2) / (y2 - y1));
+  double start, end, r;
+  DPoint c;
+  if (b == 1.0 || b == -1.0) {
+    c = makeDPt((x1 + x2) / 2, (y1 + y2) / 2);
+    r = hypot(x2 - c.x, y2 - c.y);
+    start = phi - kPi / 2;
+    end = start + kPi;
+  } else {
+    double h = atan(2 * b / (1 - b * b));
+    /* From Q - P = 2 r sin h (-sin phi, cos phi): a vertical chord takes its radius from the
+       Y difference as Q minus P (P minus Q would put the centre on the wrong side). */
+    if (x1 == x2) r = (y2 - y1) / (2 * cos(phi) * sin(h));
+    else r = (x1 - x2) / (2 * sin(phi) * sin(h));
+    start = phi - h;
+    end = phi + h;
+    c = makeDPt(x1 - r * cos(start), y1 - r * sin(start));
+    if (r < 0) {
+      h += kPi;
+      start = phi - h;
+      end = phi + h;
+      r = -r;
+    }
+  }
+  if (!isfinite(r) || !finitePt(c.x, c.y)) return 0;
+  start = normAngle(start);
+  end = normAngle(end);
+  if (b < 0) {
+    double t = start;
+    start = end;
+    end = t;
+  }
+  arc->centre = c;
+  arc->radius = r;
+  arc->start = start;
+  arc->end = end;
+  return 1;
+}
+
+int dxfBulgeArcPoints(DPoint p, DPoint q, double b, DPoint *pts) {
+  DxfArcRec arc;
+  if (!dxfBulgeArc(p, q, b, &arc)) return 0;
+  double s = arc.start * 180 / kPi, e = arc.end * 180 / kPi;
+  if (e < s) e += 360;
+  double span = e - s;
+  double nf = span / 90 * 10;
+  int n = (int)lround(nf < 3 ? 3 : nf);
+  if (n > kDxfArcPointsMax) n = kDxfArcPointsMax;
+  /* The points run from p towards q: the turn about the centre from p has the sign that brings
+     p to q the short way round for |b| < 1 (and the long way for |b| > 1). */
+  double sweep = 4 * atan(fabs(b));
+  double dirSign = b > 0 ? 1.0 : -1.0;
+  double step = dirSign * sweep / (n + 1);
+  for (int k = 1; k <= n; k++) rotatePt(arc.centre, p, step * k, &pts[k - 1]);
+  return n;
+}
+
+namespace {
+
+/* Arcs from the bulges of the boundary (or internal) polyline just made. */
+void arcsFromBulges(PatRec **pat, const DxfBlock *block) {
+  long nb = gaBulges.count;
+  if (nb == 0) return;
+  /* The outline runs in the polyline's order from its first vertex. */
+  VertexRec *first = (*pat)->outline;
+  long nv = 0;
+  forRing(first, [&](VertexRec *) { nv++; });
+  VertexRec **ring = (VertexRec **)calloc((size_t)nv, sizeof(VertexRec *));
+  uint8_t *arcOut = (uint8_t *)calloc((size_t)nv + 1, 1);
+  if (!ring || !arcOut) {
+    free(ring);
+    free(arcOut);
+    dxfOutOfMemory();
+    return;
+  }
+  long k = 0;
+  forRing(first, [&](VertexRec *v) { ring[k++] = v; });
+  bool open = ((*pat)->attrs & kAttrOpen) != 0;
+  long limit = nv < nb ? nv : nb;
+  for (long i = 0; i < limit; i++)
+    if (gaBulges.values[i] != 0.0 && (!open || i < nv - 1)) arcOut[i] = 1;
+  auto selectIfSmooth = [&](long i) {
+    VertexRec *v = ring[i];
+    long prev = (i + nv - 1) % nv;
+    if (isNotch(v) || onSlotPoint(block, kDxfSlotTurnPoints, v->pos, false)) return;
+    if (!arcOut[prev] || !arcOut[i] || !hasRuleNumber(v)) return;
+    DxfArcRec in, out;
+    if (!dxfBulgeArc(ring[prev]->pos, v->pos, -gaBulges.values[prev], &in) ||
+        !dxfBulgeArc(v->pos, ring[(i + 1) % nv]->pos, -gaBulges.values[i], &out))
+      return;
+    /* The tangents at v are perpendicular to the radii from the two centres. */
+    double ax = v->pos.x - in.centre.x, ay = v->pos.y - in.centre.y;
+    double bx = v->pos.x - out.centre.x, by = v->pos.y - out.centre.y;
+    double la = hypot(ax, ay), lb = hypot(bx, by);
+    if (la <= 0 || lb <= 0) return;
+    double cosT = fabs((ax * bx + ay * by) / (la * lb));
+    if (cosT > 0.996194698091746) v->flags |= kVFlagSel1;
+  };
+  for (long i = 1; i < limit; i++) selectIfSmooth(i);
+  if (limit > 0 && gaBulges.values[0] != 0.0 && !open) selectIfSmooth(0);
+  /* Each arc edge gets its points, which become the curve's interior nodes. */
+  bool any = false;
+  for (long i = 0; i < limit; i++) {
+    if (!arcOut[i]) continue;
+    VertexRec *a = ring[i];
+    VertexRec *b = ring[(i + 1) % nv];
+    DPoint pts[kDxfArcPointsMax];
+    int n = dxfBulgeArcPoints(a->pos, b->pos, -gaBulges.values[i], pts);
+    EdgeRec *edge = a->outEdge;
+    for (int j = 0; j < n && edge; j++) {
+      VertexRec *nvtx = splitEdgeAtPt(pts[j], edge, kVertexCorner);
+      if (!nvtx) {
+        dxfOutOfMemory();
+        break;
+      }
+      disposeEdge(edge);
+      nvtx->flags |= kVFlagSel1;
+      setVertexPointNumber(nvtx, 0);
+      setVertexRuleLabel(nvtx, dxfNoRuleNumber());
+      edge = nvtx->outEdge;
+      any = true;
+    }
+  }
+  free(ring);
+  free(arcOut);
+  if (any) selectedToCurvePoints(pat);
+}
+
+void curvesForPat(PatRec **pat, const DxfBlock *block) {
+  if (gDxfImport.noBulge) curvesFromLayer3(pat, block);
+  else arcsFromBulges(pat, block);
+}
+
+}  // namespace
+
+/* ---------------------------------------------------------------- rule numbers */
+
+namespace {
+
+int32_t labelNumber(const char *s) {
+  if (!s || s[0] != '#') return 0;
+  s++;
+  while (*s == ' ' || *s == ':') s++;
+  return (int32_t)strtol(s, nullptr, 10);
+}
+
+}  // namespace
+
+void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, int inner) {
+  DxfLayerSet *set = slotSet(block, slot);
+  if (!set || set->gradeLabels.count == 0) return;
+  VertexRec *first = inner ? (*pat)->innerPoints : (*pat)->outline;
+  forRing(first, [&](VertexRec *v) {
+    if (v == (*pat)->refPoint || hasRuleNumber(v)) return;
+    for (int32_t i = 0; i < set->gradeLabels.count; i++) {
+      DxfText *t = at<DxfText>(set->gradeLabels, i);
+      if (t->x == v->pos.x && t->y == v->pos.y) {
+        setVertexRuleLabel(v, labelNumber(t->string));
+        return;
+      }
+    }
+  });
+}
+
+/* ---------------------------------------------------------------- texts */
+
+int annotFromDxfText(const DxfText *text, PatRec **pat) {
+  if (!text || !text->string || !gCurPatDoc) return 0;
+  if (!finitePt(text->x, text->y)) return 0;
+  DPoint ins = makeDPt(text->x, text->y);
+  if (pat) {
+    DxfPatInfo *info = dxfPatInfo(pat, 0);
+    if (info) ins = makeDPt(ins.x + info->position.x, ins.y + info->position.y);
+  } else {
+    ins = makeDPt(ins.x * gDxfImport.scale, ins.y * gDxfImport.scale);
+  }
+  /* An annotation's frame is held in whole model units of the drawing's range. */
+  if (fabs(ins.x) > kPatOffsetLimit || fabs(ins.y) > kPatOffsetLimit) return 0;
+  size_t n = strlen(text->string);
+  Handle h = NewHandle((Size)(n ? n : 1));
+  if (allocFailed(h)) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  for (size_t i = 0; i < n; i++) (*h)[i] = text->string[i] == '\\' ? '\r' : text->string[i];
+  DocObjLists **lists = (*gCurPatDoc)->objLists;
+  AnnotRec *before = lists ? (*lists)->annots : nullptr;
+  makeAnnot(gCurPatDoc, (int32_t)n, h, 0);
+  DisposeHandle(h);
+  AnnotRec *a = lists ? (*lists)->annots : nullptr;
+  if (!a || a == before) {
+    if (gMemFailed) dxfOutOfMemory();
+    return 0;
+  }
+  double height = (double)a->textRect.bottom - a->textRect.top;
+  offsetAnnot(a, makeDPt(ins.x - a->textRect.left, ins.y - height - a->textRect.top));
+  double rot = text->rotation;
+  if (isfinite(rot) && fabs(rot) >= 0.0001) {
+    double t = -rot * kPi / 180.0;
+    DPoint c = makeDPt(((double)a->textRect.left + a->textRect.right) / 2,
+                       ((double)a->textRect.top + a->textRect.bottom) / 2);
+    DPoint tl = makeDPt(a->textRect.left, a->textRect.top), tl2;
+    rotatePt(c, tl, t, &tl2);
+    if (rotateAnnot(a, cos(t), sin(t), 0)) offsetAnnot(a, makeDPt(tl2.x - tl.x, tl2.y - tl.y));
+  }
+  deselectAnnot(a, 1);
+  a->hScale = a->vScale = 1.0 / gDxfImport.scale;
+  if (pat && !attachAnnotToPat(a, pat, kLinkOwned)) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+void textToAnnot(const DxfText *t, PatRec **pat) {
+  if (!annotFromDxfText(t, pat)) dxfWarn(nullptr, kDxfMsgTextFailed);
+}
+
+/* The texts of slots 0 and 14 of a block; plain is the plain drawing's rule. */
+void textsToAnnots(const DxfBlock *block, PatRec **pat, bool plain) {
+  if (!plain && !gImportInternalLines) return;
+  if (DxfLayerSet *set = slotSet(block, kDxfSlotAnnotations))
+    for (int32_t i = 0; i < set->texts.count; i++) textToAnnot(at<DxfText>(set->texts, i), pat);
+  DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  if (!set) return;
+  int o = gDxfOrigin;
+  for (int32_t i = 0; i < set->texts.count; i++) {
+    DxfText *t = at<DxfText>(set->texts, i);
+    if (!t->string) continue;
+    const char *value = nullptr;
+    DxfPieceAttrKey key = dxfPieceAttrKey(t->string, &value);
+    if (plain && key == kDxfAttrPieceName) {
+      PatRec **named = pat ? pat : (gCurPatDoc ? (*gCurPatDoc)->firstPat : nullptr);
+      if (named && value) setPatName(named, value);
+      continue;
+    }
+    if (plain && !gImportInternalLines) continue;
+    if (o == kDxfOriginGerber && strcmp(t->string, "ANNOTATION") == 0) continue;
+    if (key == kDxfAttrAnnotation) {
+      if (o == kDxfOriginAssyst || o == kDxfOriginBrowzwear || o == kDxfOriginGerber) continue;
+      if (o == kDxfOriginTravenix || !value || !value[0]) continue;
+      DxfText copy = *t;
+      copy.string = const_cast<char *>(value);
+      textToAnnot(&copy, pat);
+    } else if (key == kDxfAttrNone) {
+      textToAnnot(t, pat);
+    }
+  }
+}
+
+}  // namespace
+
+/* ---------------------------------------------------------------- internals */
+
+namespace {
+
+struct InternalRun {
+  PatRec **parent;
+  const DxfBlock *block;
+  int32_t index;
+  int32_t counter;
+};
+
+bool gerberTextMark(const DxfLayerSet *set, DPoint p, bool exact) {
+  for (int32_t i = 0; i < set->texts.count; i++) {
+    DxfText *t = at<DxfText>(set->texts, i);
+    if (!t->string) continue;
+    bool here = exact ? (t->x == p.x && t->y == p.y)
+                      : (fabs(t->x - p.x) < 0.0001 && fabs(t->y - p.y) < 0.0001);
+    if (!here) continue;
+    if (exact) {
+      if (strchr(t->string, 'J')) return true;
+    } else {
+      for (const char *c = t->string; *c; c++)
+        if (*c >= 'A' && *c <= 'Z') {
+          if (strchr(gInternalMarkLetters, *c)) return true;
+          break;
+        }
+    }
+  }
+  return false;
+}
+
+/* Links the internal just made (first in the document) to the parent. 0 when memory is short. */
+int linkInternal(InternalRun *run, int32_t slot, bool cutOut) {
+  PatRec **child = (*gCurPatDoc)->firstPat;
+  DxfPatInfo *info = dxfPatInfo(child, 1);
+  DxfPatInfo *pinfo = dxfPatInfo(run->parent, 1);
+  if (!info || !pinfo) return 0;
+  info->blockIndex = run->index;
+  setPatInfoOffset(child, pinfo->position);
+  setPatOffset(child, pinfo->position.x, pinfo->position.y);
+  run->counter++;
+  if (pinfo->texts[kDxfInfoPieceName][0]) {
+    char name[kDxfValueBytes + 8];
+    snprintf(name, sizeof name, "%.240s%3d", pinfo->texts[kDxfInfoPieceName], (int)run->counter);
+    copyText(info->texts[kDxfInfoPieceName], name);
+    setPatName(child, name);
+  }
+  if (pinfo->texts[kDxfInfoSize][0]) copyText(info->texts[kDxfInfoSize], pinfo->texts[kDxfInfoSize]);
+  if (slot == kDxfSlotCutOuts || slot == 21 || cutOut) info->marks |= kDxfPatCutOut;
+  if (!linkChildPat(child, run->parent, kLinkOwned, 0)) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  return 1;
+}
+
+/* The polylines of slot as internals; 0 when one failed (which ends the block's internals). */
+int internalPolylines(InternalRun *run, int32_t slot) {
+  DxfLayerSet *set = slotSet(run->block, slot);
+  if (!set) return 1;
+  for (int32_t i = 0; i < set->polylines.count; i++) {
+    DxfPolyline *pl = at<DxfPolyline>(set->polylines, i);
+    int skip = 0;
+    if (!patFromDxfPolyline(pl, 1, &skip)) {
+      if (skip) continue;
+      return 0;
+    }
+    PatRec **pat = (*gCurPatDoc)->firstPat;
+    notchesFromSlots(pat, run->block);
+    ruleNumbersFromLabels(pat, run->block, slot, 0);
+    ruleNumbersFromLabels(pat, run->block, kDxfSlotTurnPoints, 0);
+    ruleNumbersFromLabels(pat, run->block, kDxfSlotNotches, 0);
+    ruleNumbersFromLabels(pat, run->block, kDxfSlotCurvePoints, 0);
+    curvesForPat(pat, run->block);
+    DxfVertex *v0 = at<DxfVertex>(pl->vertices, 0);
+    bool mark = gDxfOrigin == kDxfOriginGerber && gerberTextMark(set, makeDPt(v0->x, v0->y), true);
+    if (!linkInternal(run, slot, mark)) return 0;
+  }
+  return 1;
+}
+
+int internalLines(InternalRun *run, int32_t slot) {
+  DxfLayerSet *set = slotSet(run->block, slot);
+  if (!set) return 1;
+  for (int32_t i = 0; i < set->lines.count; i++) {
+    DxfLine *l = at<DxfLine>(set->lines, i);
+    if (!finitePt(l->x1, l->y1) || !finitePt(l->x2, l->y2)) return 0;
+    if (fabs(l->x1 - l->x2) < 0.0001 && fabs(l->y1 - l->y2) < 0.0001) continue;
+    PatRec **pat = twoPointPat(makeDPt(l->x1, l->y1), makeDPt(l->x2, l->y2), 1);
+    if (!pat) return 0;
+    int32_t number = 1;
+    forRing((*pat)->outline, [&](VertexRec *v) {
+      setVertexPointNumber(v, number++);
+      setVertexRuleLabel(v, dxfNoRuleNumber());
+    });
+    ruleNumbersFromLabels(pat, run->block, slot, 0);
+    ruleNumbersFromLabels(pat, run->block, kDxfSlotTurnPoints, 0);
+    bool mark = gDxfOrigin == kDxfOriginGerber && !gGerberTextMarksOff &&
+                gerberTextMark(set, makeDPt(l->x1, l->y1), false);
+    if (!linkInternal(run, slot, mark)) return 0;
+  }
+  return 1;
+}
+
+void translateInternals(InternalRun *run) {
+  auto polySlot = [&](int32_t slot, int32_t lectra) {
+    DxfLayerSet *alt = slotSet(run->block, lectra);
+    if (gDxfOrigin == kDxfOriginLectra && gDxfImport.astmVersion > 3 && alt && alt->polylines.count)
+      return lectra;
+    return slot;
+  };
+  bool ok = internalPolylines(run, polySlot(kDxfSlotCutOuts, 21));
+  if (ok && gImportInternalLines) ok = internalPolylines(run, polySlot(kDxfSlotInternals, 20));
+  if (ok) ok = internalLines(run, kDxfSlotCutOuts);
+  if (ok && gImportInternalLines) ok = internalLines(run, kDxfSlotInternals);
+  if (ok && gImportSewLines) ok = internalPolylines(run, polySlot(kDxfSlotSewLine, 22));
+  if (ok && gImportSewLines) ok = internalLines(run, kDxfSlotSewLine);
+}
+
+}  // namespace
+
+/* ---------------------------------------------------------------- the AAMA block */
+
+int translateDXFBlock(DxfBlock *block, int32_t index) {
+  /* 1. The boundary. */
+  int32_t bslot = kDxfSlotBoundary;
+  DxfLayerSet *sew = slotSet(block, kDxfSlotSewLine);
+  if (gDxfOrigin == kDxfOriginLectra && gDxfImport.astmVersion > 3 && sew && sew->polylines.count)
+    bslot = kDxfSlotSewLine;
+  DxfLayerSet *set = slotSet(block, bslot);
+  if (!set) return 0;
+  DxfPolyline *boundary = nullptr;
+  bool fromInternals = false;
+  bool joined = false;  /* several polylines chained into one */
+  if (set->polylines.count == 0) {
+    DxfLayerSet *internals = slotSet(block, kDxfSlotInternals);
+    if (gDxfOrigin == kDxfOriginInvestr && internals && internals->polylines.count == 1) {
+      boundary = at<DxfPolyline>(internals->polylines, 0);
+      fromInternals = true;
+    } else {
+      dxfWarn(block, kDxfMsgNoBoundary);
+      return 0;
+    }
+  } else if (set->polylines.count > 1) {
+    dxfWarn(block, kDxfMsgNotOneBoundary);
+    int32_t j = joinDxfPolylines(set);
+    joined = j >= 0;
+    boundary = at<DxfPolyline>(set->polylines, joined ? j : 0);
+    if (gDxfMemFailed) return 0;
+  } else {
+    boundary = at<DxfPolyline>(set->polylines, 0);
+  }
+  int skip = 0;
+  if (!patFromDxfPolyline(boundary, 0, &skip)) return skip ? 1 : 0;
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  DxfPatInfo *info = dxfPatInfo(pat, 1);
+  if (!info) return 0;
+  /* 2. The name. */
+  if (block->name) setPatName(pat, block->name);
+  /* 3. Notches. */
+  notchesFromSlots(pat, block);
+  /* 4. Piece attributes. */
+  DxfLayerSet *attrs = slotSet(block, kDxfSlotBoundary);
+  for (int32_t i = 0; attrs && i < attrs->texts.count; i++) {
+    DxfText *t = at<DxfText>(attrs->texts, i);
+    const char *value = nullptr;
+    DxfPieceAttrKey key = t->string ? dxfPieceAttrKey(t->string, &value) : kDxfAttrNone;
+    if (key != kDxfAttrNone && !setPatInfoAttr(pat, key, value)) return 0;
+  }
+  /* 5. Rule numbers of the outline. */
+  for (int32_t slot : {kDxfSlotBoundary, kDxfSlotTurnPoints, kDxfSlotNotches, kDxfSlotCurvePoints})
+    ruleNumbersFromLabels(pat, block, slot, 0);
+  /* 6. A block without a name takes the piece name. */
+  if (!block->name && info->texts[kDxfInfoPieceName][0]) {
+    size_t n = strlen(info->texts[kDxfInfoPieceName]);
+    char *copy = (char *)NewPtr((Size)n + 1);
+    if (allocFailed(copy)) {
+      dxfOutOfMemory();
+      return 0;
+    }
+    memcpy(copy, info->texts[kDxfInfoPieceName], n + 1);
+    block->name = copy;
+    setPatName(pat, copy);
+  }
+  /* 7. Curves. */
+  if (gDxfImport.noBulge) {
+    curvesFromLayer3(pat, block);
+  } else {
+    const char *sample = dxfHeaderValue(kDxfHeaderSampleSize);
+    const char *size = info->texts[kDxfInfoSize];
+    bool sampleSize = !(sample[0] && size[0] && strcmp(sample, size) != 0);
+    if (sampleSize) {
+      /* Several boundary polylines that did not chain into one give no arcs. */
+      if (set->polylines.count != 1 && !fromInternals && !joined) {
+        dxfWarn(block, kDxfMsgNotOneBoundary);
+        return 0;
+      }
+      arcsFromBulges(pat, block);
+    }
+  }
+  /* 8. Mirror line. */
+  if (DxfLayerSet *mirror = slotSet(block, kDxfSlotMirror); mirror && mirror->lines.count) {
+    DxfLine *l = at<DxfLine>(mirror->lines, 0);
+    VertexRec *a = vertexAt(pat, l->x1, l->y1);
+    VertexRec *b = vertexAt(pat, l->x2, l->y2);
+    if (a && b) {
+      a->flags2 |= kVFlag2MirrorEnd;
+      b->flags2 |= kVFlag2MirrorEnd;
+    } else {
+      dxfWarn(block, kDxfMsgMirrorOffVertices);
+    }
+  }
+  /* 9. Drill holes. */
+  if (DxfLayerSet *holes = slotSet(block, kDxfSlotDrillHoles)) {
+    for (int32_t i = 0; i < holes->points.count; i++) {
+      DxfPoint *q = at<DxfPoint>(holes->points, i);
+      if (!finitePt(q->x, q->y)) continue;
+      VertexRec *v = tryAddPatPoint(q->x, q->y, pat);
+      if (!v) {
+        dxfOutOfMemory();
+        return 0;
+      }
+      v->flags &= (uint16_t)~kVFlagSel1;
+      setVertexRuleLabel(v, dxfNoRuleNumber());
+    }
+  }
+  /* 10. Rule numbers of the inner points. */
+  ruleNumbersFromLabels(pat, block, kDxfSlotTurnPoints, 1);
+  ruleNumbersFromLabels(pat, block, kDxfSlotDrillHoles, 1);
+  /* 11. Grain line. */
+  if (DxfLayerSet *grain = slotSet(block, kDxfSlotGrain); grain && grain->lines.count) {
+    if (grain->lines.count > 1) dxfWarn(block, kDxfMsgManyGrainLines);
+    DxfLine *l = at<DxfLine>(grain->lines, 0);
+    double a = 0, b = 0, c = 0;
+    if (finitePt(l->x1, l->y1) && finitePt(l->x2, l->y2) &&
+        normLineFromPts(makeDPt(l->x1, l->y1), makeDPt(l->x2, l->y2), &a, &b, &c)) {
+      (*pat)->rotCos = b;
+      (*pat)->rotSin = a;
+      if (fabs(b) < 0.0001 && (fabs(a - 1) < 0.0001 || fabs(a + 1) < 0.0001))
+        gDxfImport.verticalGrains++;
+    }
+  }
+  /* 12. Position. */
+  if (!block->name) {
+    dxfWarn(block, kDxfMsgNoBlockName);
+    return 0;
+  }
+  DPoint pos = makeDPt(0, 0);
+  for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
+    DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
+    if (ins->blockName && strcmp(ins->blockName, block->name) == 0) {
+      if (finitePt(ins->x, ins->y)) {
+        double s = gDxfOrigin == kDxfOriginPad ? 1.0 : gDxfImport.scale;
+        pos = makeDPt(ins->x * s, ins->y * s);
+      }
+      break;
+    }
+  }
+  setPatInfoOffset(pat, pos);
+  setPatOffset(pat, pos.x, pos.y);
+  /* 13. Texts. */
+  textsToAnnots(block, pat, false);
+  /* 14. Block index. */
+  info->blockIndex = index;
+  /* 15. Internals. */
+  if (!fromInternals) {
+    InternalRun run = {pat, block, index, 0};
+    translateInternals(&run);
+    if (gDxfMemFailed) return 0;
+  }
+  /* 16. The pattern with its attachments selected. */
+  selectPat(pat, 1);
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) selectPat((PatRec **)l->object, 1);
+  return 1;
+}
+
+/* ---------------------------------------------------------------- the whole model */
+
+namespace {
+
+void openBlockProgress(long total) {
+  Str255 title;
+  GetIndString(title, kProgressTexts, kProgressDxfRead);
+  openProgressDlog(title, 0, total);
+}
+
+}  // namespace
+
+int translateDXFModel(short, long) {
+  if (!gCurPatDoc || !gDxfModel) return 0;
+  (*gCurPatDoc)->grainDir = 1;
+  gDxfImport.firstNewPatId = (*gCurPatDoc)->nextPatId;
+  for (int32_t i = 0; i < gDxfModel->headerTexts.count; i++) {
+    DxfText *t = at<DxfText>(gDxfModel->headerTexts, i);
+    const char *value = nullptr;
+    if (t->string && dxfHeaderKey(t->string, &value) != kDxfHeaderNone) continue;
+    if (!annotFromDxfText(t, nullptr)) dxfWarn(nullptr, kDxfMsgTextFailed);
+    if (gDxfMemFailed) return 0;
+  }
+  if (gDxfReadMode == kDxfReadPlain) return translatePlainDXFModel();
+  if (gDxfModel->blocks.count == 0) {
+    dxfWarn(nullptr, kDxfMsgNoPatterns);
+    return 1;
+  }
+  openBlockProgress(gDxfModel->blocks.count);
+  deselectAll(gCurPatDoc, 1);
+  for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
+    DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, i);
+    if (!translateDXFBlock(block, i)) {
+      dxfWarn(block, kDxfMsgBlockFailed);
+      if (gDxfMemFailed) {
+        closeProgressDlog();
+        return 0;
+      }
+    }
+    advanceProgress(1);
+  }
+  closeProgressDlog();
+  return 1;
+}
+
+/* ---------------------------------------------------------------- the plain drawing */
+
+namespace {
+
+/* A plain polyline as a pattern; 1 made, 0 failed, -1 no pattern without an error. */
+int plainPolyline(const DxfPolyline *pl, const DxfBlock *block) {
+  int skip = 0;
+  if (!patFromDxfPolyline(pl, (pl->flags & 1) ? 0 : 1, &skip)) return skip ? -1 : 0;
+  PatRec **pat = (*gCurPatDoc)->firstPat;
+  bool bulge = false;
+  for (long i = 0; i < gaBulges.count; i++) bulge |= gaBulges.values[i] != 0.0;
+  if (bulge) arcsFromBulges(pat, block);
+  deselectPat(pat, 1);
+  return 1;
+}
+
+int plainLine(const DxfLine *l) {
+  if (!finitePt(l->x1, l->y1) || !finitePt(l->x2, l->y2)) return 0;
+  if (l->x1 == l->x2 && l->y1 == l->y2) return -1;
+  return twoPointPat(makeDPt(l->x1, l->y1), makeDPt(l->x2, l->y2), 1) ? 1 : 0;
+}
+
+int plainSpline(const DxfSpline *sp) {
+  int32_t nc = sp->controlCount;
+  if (sp->degree != 3 || nc < 4 || sp->knotCount != nc + 4 || sp->controlsRead != nc ||
+      sp->knotsRead != sp->knotCount || !sp->controls || !sp->knots)
+    return -1;
+  for (int32_t i = 0; i < nc; i++)
+    if (!finitePt(sp->controls[i].x, sp->controls[i].y)) return 0;
+  for (int32_t i = 0; i < sp->knotCount; i++)
+    if (!isfinite(sp->knots[i]) || (i && sp->knots[i] < sp->knots[i - 1])) return 0;
+  DPoint a = sp->controls[0], b = sp->controls[nc - 1];
+  if (equalDPt(a, b)) return -1;
+  PatRec **pat = twoPointPat(a, b, (sp->flags & 2) ? 0 : 1);
+  if (!pat) return 0;
+  /* The record's count is its node count plus one: for an order-4 spline of nc control points,
+     nc - 3 spans and nc - 2 nodes. */
+  SplineRec rec;
+  memset(&rec, 0, sizeof rec);
+  initSpline(&rec, nc - 1);
+  if (!allocSplineArraysPts(&rec, 0)) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  memcpy(*rec.ctrlPts, sp->controls, (size_t)nc * sizeof(DPoint));
+  memcpy(*rec.knots, sp->knots, (size_t)sp->knotCount * sizeof(double));
+  if (!nodesFromCtrl(&rec) || !refreshNewSpline(&rec) ||
+      !setEdgeSpline((*pat)->outline->outEdge, &rec)) {
+    freeSplineArrays(&rec);
+    dxfOutOfMemory();
+    return 0;
+  }
+  return 1;
+}
+
+int plainLwPolyline(const DxfLwPolyline *lw) {
+  long n = lw->pointsRead < lw->pointCount ? lw->pointsRead : lw->pointCount;
+  if (!lw->points || n < 2) return -1;
+  for (long i = 0; i < n; i++)
+    if (!finitePt(lw->points[i].x, lw->points[i].y)) return 0;
+  Handle pts = NewHandle((Size)(n * (long)sizeof(DPoint)));
+  if (allocFailed(pts)) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  memcpy(*pts, lw->points, (size_t)n * sizeof(DPoint));
+  int made = makePatFromPoints(gCurPatDoc, n, pts, (lw->flags & 1) ? 0 : 1);
+  DisposeHandle(pts);
+  if (!made) return 0;
+  deselectPat((*gCurPatDoc)->firstPat, 1);
+  return 1;
+}
+
+PatRec **firstPat(void) { return gCurPatDoc ? (*gCurPatDoc)->firstPat : nullptr; }
+
+int plainCircle(const DxfCircle *c) {
+  if (!finitePt(c->x, c->y) || !finiteCoord(c->radius) || c->radius <= 0) return 0;
+  if (!makeCirclePat(makeDPt(c->x, c->y), c->radius)) return 0;
+  deselectPat(firstPat(), 1);
+  return 1;
+}
+
+int plainArc(const DxfArc *a) {
+  if (!finitePt(a->x, a->y) || !finiteCoord(a->radius) || a->radius <= 0 ||
+      !isfinite(a->startAngle) || !isfinite(a->endAngle))
+    return 0;
+  /* The clockwise arc of the system's coordinates (Y down) at angle t is the file's point at
+     angle t (Y up): the file's counter-clockwise arc from start to end is that arc. */
+  PatRec **before = firstPat();
+  auto deg = [](double a) {
+    double d = fmod(a, 360.0);
+    return d < 0 ? d + 360.0 : d;
+  };
+  if (!makeArcCwPat(makeDPt(a->x, a->y), a->radius, deg(a->startAngle), deg(a->endAngle)))
+    return 0;
+  if (firstPat() == before) return 0;
+  deselectPat(firstPat(), 1);
+  return 1;
+}
+
+}  // namespace
+
+int translatePlainDXFModel(void) {
+  gDxfImport.firstNewPatId = (*gCurPatDoc)->nextPatId;
+  if (gDxfModel->blocks.count == 0) {
+    dxfWarn(nullptr, kDxfMsgNoPatterns);
+    return 1;
+  }
+  DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, 0);
+  DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  if (!set) return 1;
+  long total = (long)set->polylines.count + set->lines.count + set->splines.count +
+               set->lwPolylines.count + set->circles.count + set->arcs.count;
+  openBlockProgress(total);
+  deselectAll(gCurPatDoc, 1);
+  /* An entity that gives no pattern is skipped with message 32; the rest of the drawing is
+     translated. */
+  auto step = [&](int result) {
+    if (result <= 0) dxfWarn(nullptr, kDxfMsgBlockFailed);
+    advanceProgress(1);
+    return !gDxfMemFailed;
+  };
+  bool ok = true;
+  for (int32_t i = 0; ok && i < set->polylines.count; i++)
+    ok = step(plainPolyline(at<DxfPolyline>(set->polylines, i), block));
+  for (int32_t i = 0; ok && i < set->lines.count; i++) ok = step(plainLine(at<DxfLine>(set->lines, i)));
+  for (int32_t i = 0; ok && i < set->splines.count; i++)
+    ok = step(plainSpline(at<DxfSpline>(set->splines, i)));
+  for (int32_t i = 0; ok && i < set->lwPolylines.count; i++)
+    ok = step(plainLwPolyline(at<DxfLwPolyline>(set->lwPolylines, i)));
+  for (int32_t i = 0; ok && i < set->circles.count; i++)
+    ok = step(plainCircle(at<DxfCircle>(set->circles, i)));
+  for (int32_t i = 0; ok && i < set->arcs.count; i++) ok = step(plainArc(at<DxfArc>(set->arcs, i)));
+  if (ok) textsToAnnots(block, nullptr, true);
+  closeProgressDlog();
+  if (gDxfMemFailed) return 0;
+  for (PatRec **p = firstPat(); p; p = (*p)->next) {
+    if ((*p)->id < gDxfImport.firstNewPatId) break;
+    deselectPat(p, 1);
+  }
+  return 1;
+}

@@ -1,0 +1,134 @@
+/*
+ * dxftranslate.h: the translation of the exchange model (gDxfModel) into patterns of the
+ * current document: the header texts into the import state, each AAMA block into one pattern
+ * with its notches, curves, grade-rule numbers, mirror and grain line, drill holes, texts and
+ * internal lines, and a plain drawing into one pattern per entity.
+ *
+ * The patterns stay in file units (gDxfImport.inFileUnits); their positions (from the INSERT
+ * entities, times the import scale) are set as pending translations. Scaling, grading and the
+ * garment are the finishing's (dxfimport.h). Each pattern carries a DxfPatInfo in its import
+ * information block (block index, position, the piece attribute texts and the import marks)
+ * until the import command ends.
+ *
+ * Every count, coordinate and bulge of the model is checked before it is used: an entity with a
+ * value that is not finite, or a coordinate beyond kDxfCoordLimit, gives no pattern and records
+ * message 32; the rest of the block or drawing is translated.
+ *
+ * Owns DxfPatInfo and these routines; the import's state is importstate.h's, the messages
+ * dxfmessages.h's, the file reading and its failure messages dxfimport.cpp's.
+ */
+#ifndef VESTAMO_DESIGN_EXCHANGE_DXFTRANSLATE_H
+#define VESTAMO_DESIGN_EXCHANGE_DXFTRANSLATE_H
+
+#include <stdint.h>
+
+#include "design/exchange/aamaformat.h"
+#include "design/exchange/dxfmodel.h"
+#include "geometry/dpoint.h"
+
+struct PatRec;
+struct VertexRec;
+
+/* Message codes of the translation (dxfmessages.h holds the texts). */
+enum {
+  kDxfMsgNoBlockName = 14,
+  kDxfMsgNoPatterns = 15,
+  kDxfMsgTextFailed = 16,
+  kDxfMsgNoBoundary = 17,
+  kDxfMsgNotOneBoundary = 18,
+  kDxfMsgNotchOnCurve = 19,
+  kDxfMsgNotchZeroLength = 20,
+  kDxfMsgTNotch = 22,
+  kDxfMsgCheckNotch = 24,
+  kDxfMsgUNotch = 25,
+  kDxfMsgGradedCurvePoint = 26,
+  kDxfMsgManyGrainLines = 27,
+  kDxfMsgMirrorOffVertices = 28,
+  kDxfMsgBlockFailed = 32
+};
+
+/* Coordinates beyond this (in file units) are refused as corrupt. */
+constexpr double kDxfCoordLimit = 1.0e7;
+
+/* The piece attribute texts a pattern keeps from its block. */
+enum DxfPatText {
+  kDxfInfoPieceName = 0,
+  kDxfInfoSize,
+  kDxfInfoCategory,
+  kDxfInfoAnnotation,
+  kDxfInfoQuantity,
+  kDxfInfoMaterial1,
+  kDxfInfoMaterial2,
+  kDxfInfoMaterial3,
+  kDxfInfoRotation,
+  kDxfInfoFlip,
+  kDxfInfoTilt,
+  kDxfInfoFold,
+  kDxfInfoTexts
+};
+
+/* Marks of an imported pattern. */
+enum {
+  kDxfPatSizeTwin = 0x08,  /* a size of a nest, hidden behind its visible pattern */
+  kDxfPatCutOut = 0x10     /* an internal of layer 11 (a cut-out), or marked by a text */
+};
+
+/* The import information of one pattern: blocks[0] of its PatInfoBlock. */
+struct DxfPatInfo {
+  int32_t blockIndex;
+  DPoint position;                          /* import position, model units */
+  uint32_t marks;                           /* kDxfPat... */
+  char texts[kDxfInfoTexts][kDxfValueBytes]; /* "" for none */
+};
+
+/* The pattern's DxfPatInfo, made (zero-filled) when make is set and it has none; nil when it
+   has none or memory is short. */
+DxfPatInfo *dxfPatInfo(PatRec **pat, int make);
+/* The text of the pattern's import information, "" without one. */
+const char *dxfPatText(PatRec **pat, DxfPatText which);
+
+/* ---- Header and attributes ---- */
+/* The header values (replacing earlier ones of the same key), the authoring system (gDxfOrigin),
+   the units, the import scale, the ASTM version and the newer-AccuMark flag. */
+void interpretDxfHeaderTexts(long count, DxfText *const *texts);
+/* The piece attribute text of key into the pattern's information (materials fill 1 to 3 in
+   order); 1, or 0 when memory is short. */
+int setPatInfoAttr(PatRec **pat, DxfPieceAttrKey key, const char *value);
+int setPatInfoOffset(PatRec **pat, DPoint point);
+
+/* ---- Translation ---- */
+/* gDxfModel into patterns of the current document; 1, or 0 when there is no document or memory
+   ran out (gDxfMemFailed). */
+int translateDXFModel(short vol, long dirID);
+int translatePlainDXFModel(void);
+/* One AAMA block; 1, or 0 when the block failed (the caller records message 32). */
+int translateDXFBlock(DxfBlock *block, int32_t index);
+/* A pattern from the polyline, first in the document's list, its vertices numbered 1, 2, ...;
+   1, or 0. *skip is set when the polyline gives no pattern without an error (fewer than two
+   vertices). */
+int patFromDxfPolyline(const DxfPolyline *polyline, int open, int *skip);
+/* The polylines of the set chained end to start into one, appended to the set; its index, or
+   -1 when they do not chain. */
+int32_t joinDxfPolylines(DxfLayerSet *set);
+/* Rule numbers from the grade labels of slot that stand exactly on the pattern's outline
+   vertices (inner set: its inner points) that have none yet. */
+void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, int inner);
+/* An annotation of the current document from the text (of a pattern's block when pat is
+   given); 1, or 0 (no string, or memory short). */
+int annotFromDxfText(const DxfText *text, PatRec **pat);
+
+/* ---- Bulge arcs ---- */
+struct DxfArcRec {
+  DPoint centre;
+  double radius;
+  double start, end;  /* radians, 0 to 2 pi */
+};
+/* The arc of bulge b from p to q in the system's coordinates; 0 when p and q coincide or a
+   value is not finite. */
+int dxfBulgeArc(DPoint p, DPoint q, double b, DxfArcRec *arc);
+/* The points strictly between p and q that stand for the arc of bulge b: n of them, into pts
+   (room for kDxfArcPointsMax); n. */
+enum { kDxfArcPointsMax = 64 };
+int dxfBulgeArcPoints(DPoint p, DPoint q, double b, DPoint *pts);
+
+#endif
