@@ -15,6 +15,7 @@
 #include "marker/model/outlinexform.h"
 #include "marker/model/pieceoutline.h"
 #include "patmodel/current.h"
+#include "patmodel/garment.h"
 #include "patmodel/patdoc.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
@@ -62,6 +63,11 @@ void disposeMGarment(MGarmentRec **g) {
   }
   for (int s = 0; s < kMrkMaxSizes; s++) DisposePtr((Ptr)(*g)->bundleReversed[s]);
   DisposePtr((*g)->note);
+  DisposePtr((*g)->fabricName);
+  if ((*g)->garment) {
+    if (gCurGarment == (*g)->garment) gCurGarment = nullptr;
+    disposeGarment((*g)->garment);
+  }
   DisposeHandle((Handle)g);
 }
 

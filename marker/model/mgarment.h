@@ -23,6 +23,7 @@
 
 struct MrkDoc;
 struct PatDoc;
+struct GarmentRec;
 struct PatRec;
 struct PieceOutlineRec;
 struct MrkListNode;
@@ -70,6 +71,9 @@ struct MGarmentRec {
   uint32_t pieceLayerBits[kMrkMaxPieces];
   double pieceDouble[kMrkMaxPieces];
   MGarmentRec **next;
+  GarmentRec **garment;         /* sizes and articles, disposed with it; nil when not read */
+  char *fabricName;             /* pointer block, freed with the garment; nil reads as "" */
+  int32_t placedGarments[kMrkMaxSizes];  /* complete garments placed per size */
 };
 
 struct MPieceRec {
