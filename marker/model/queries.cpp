@@ -11,12 +11,14 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/outlinespots.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
 #include "patmodel/garment.h"
 #include "patmodel/pattern.h"
+#include "patmodel/plotconfig.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -292,6 +294,32 @@ void labelsAtPoint(WindowPtr window, Point pt, StringPtr name, StringPtr styleTe
   }
   PatInstance **hit = active ? active : last;
   if (hit) pieceLabels(hit, name, styleText, sizeName);
+}
+
+void labelBoxForPlot(PatInstance **inst, double charHeight, double charWidth) {
+  PieceOutlineRec **o = inst ? (*inst)->outline : nullptr;
+  if (!outlineHoldsData(o) || !((*o)->flags & kOutlineLabelStale)) return;
+  int lines = 0;
+  size_t longest = 0;
+  if (gCurPlotConfig) {
+    Str255 name, style, size;
+    pieceLabels(inst, name, style, size);
+    PlotConfig *cfg = *gCurPlotConfig;
+    auto count = [&](int option, ConstStringPtr t) {
+      const uint8_t *on = plotOption(cfg, option);
+      if (!on || !*on) return;
+      lines++;
+      longest = std::max<size_t>(longest, t[0]);
+    };
+    count(kOptSizeLabel, size);
+    count(kOptPatLabel, name);
+    count(kOptGarmentLabel, style);
+    const uint8_t *percent = plotOption(cfg, kOptPercentLabel);
+    if (percent && *percent) longest += 5;
+  }
+  (*o)->flags &= (uint8_t)~(kOutlineLabelHalf | kOutlineLabelQuarter);
+  if (lines > 0) refitOutlineLabel(o, lines * charHeight, longest * charWidth * charHeight);
+  (*o)->flags &= (uint8_t)~kOutlineLabelStale;
 }
 
 /* ---------------------------------------------------------------- measures and cuts */

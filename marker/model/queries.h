@@ -59,6 +59,11 @@ void pieceDisplayName(MGarmentRec **garment, int32_t piece, StringPtr out);
 void pieceLabels(PatInstance **inst, StringPtr name, StringPtr styleText, StringPtr sizeName);
 void labelsAtPoint(WindowPtr window, Point pt, StringPtr name, StringPtr styleText,
                    StringPtr sizeName);
+/* When the piece's outline needs its label placed: the label lines the current plot
+   configuration enables (size name, pattern name, garment name; the percentage switch widens
+   the longest by 5 characters) fitted into the outline as a box of lines x charHeight by
+   longest x charWidth x charHeight; the label bits are cleared. */
+void labelBoxForPlot(PatInstance **inst, double charHeight, double charWidth);
 
 /* ---- Measures and cuts ---- */
 double totalPerimeter(int any);

@@ -13,7 +13,9 @@
 #include "marker/model/mrklist.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
+#include "marker/model/outlinespots.h"
 #include "marker/model/queries.h"
+#include "patmodel/plotconfig.h"
 
 namespace {
 
@@ -129,6 +131,46 @@ TEST_F(QueriesTest, RectanglesCoverPairsAndTheSelectionSetsItsSummaryBits) {
   EXPECT_EQ(findPatInstanceById((*pair)->id), pair);
   EXPECT_EQ(findPatInstanceById(-7), nullptr);
   EXPECT_EQ(findVisibleInstanceOfEntry(back, doc), p);
+}
+
+TEST_F(QueriesTest, LabelsOfAPieceAndItsPlotLabelBox) {
+  MGarmentRec **g = readFixture(0);
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  MPieceRec **back = (*g)->entries[backIndex][2];
+  int32_t code = 0;
+  takePieceFromStock(back, &code);
+  PatInstance **p = newPatInstance(back, 0, 0, code, 1, doc);
+  ASSERT_NE(p, nullptr);
+  Str255 name, style, size;
+  pieceLabels(p, name, style, size);
+  EXPECT_EQ(text(name), "BACK");
+  EXPECT_EQ(text(size), "M");
+  pieceLabels(nullptr, name, style, size);
+  EXPECT_EQ(name[0] + style[0] + size[0], 0);
+
+  /* Size and pattern lines on, the percentages after the size: 2 lines of 4 + 5 characters. */
+  PlotConfig **saved = gCurPlotConfig;
+  gCurPlotConfig = (PlotConfig **)NewHandleClear((Size)sizeof(PlotConfig));
+  *plotOption(*gCurPlotConfig, kOptSizeLabel) = 1;
+  *plotOption(*gCurPlotConfig, kOptPatLabel) = 1;
+  *plotOption(*gCurPlotConfig, kOptPercentLabel) = 1;
+  PieceOutlineRec **o = (*p)->outline, **ref = copyPieceOutline(o);
+  ASSERT_NE(ref, nullptr);
+  refitOutlineLabel(ref, 2 * 3.0, 9 * 2.0 * 3.0);
+  (*o)->flags |= kOutlineLabelStale | kOutlineLabelHalf;
+  (*o)->labelSpot = makeDPt(-1, -1);
+  labelBoxForPlot(p, 3.0, 2.0);
+  EXPECT_EQ((*o)->flags & kOutlineLabelStale, 0);
+  EXPECT_EQ((*o)->labelSpot.x, (*ref)->labelSpot.x);
+  EXPECT_EQ((*o)->labelSpot.y, (*ref)->labelSpot.y);
+  /* Without the stale bit nothing changes. */
+  (*o)->labelSpot = makeDPt(-1, -1);
+  labelBoxForPlot(p, 3.0, 2.0);
+  EXPECT_EQ((*o)->labelSpot.x, -1);
+  freeOutlineData(ref);
+  DisposeHandle((Handle)ref);
+  DisposeHandle((Handle)gCurPlotConfig);
+  gCurPlotConfig = saved;
 }
 
 TEST_F(QueriesTest, EfficiencyAndBestCutAgreeWithHandCounts) {
