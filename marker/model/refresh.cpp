@@ -29,7 +29,6 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
-#include "patmodel/proprules.h"
 #include "patmodel/seam.h"
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/cursors.h"
@@ -248,11 +247,6 @@ int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t s, i
      while the size is worked out. */
   const bool reExchange = cutPiece && ((*pat)->seamMode & kSeamExchanged);
   if (reExchange) exchangeLines(pat);
-  int relative = 0, failed = 0;
-  if (s != base) {
-    relative = patHasRelativeGRules(pat, &failed);
-    if (failed) gGradeProblem = 1;
-  }
   const VertexRec *source = (cutPiece && s == base) ? (*pat)->cutLine : (*pat)->outline;
   VertexRec *r = copyBound(source, pat);
   VertexRec *in = nullptr;
@@ -263,8 +257,11 @@ int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t s, i
   }
   if (ok) numberRingVertices(r);
   if (ok && s != base) {
-    int error = 0, rel = relative, fail = failed;
-    r = gradeBoundForSize(pat, r, in, s, 0, 0, nullptr, &rel, &fail, &error);
+    /* The relative rules are resolved first; those that cannot be are graded as they stand
+       and reported after the refresh. */
+    int error = 0, relative = 0, failed = 0;
+    r = gradeBoundForSize(pat, r, in, s, 1, 0, nullptr, &relative, &failed, &error);
+    if (failed) gGradeProblem = 1;
     if (cutPiece) {
       VertexRec *cut = computeCutLineFor(pat, r, in, nullptr);
       disposeBound(r);
