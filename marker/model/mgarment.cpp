@@ -67,6 +67,11 @@ void disposeMGarment(MGarmentRec **g) {
     disposeGarment((*g)->garmentRec);
   }
   DisposePtr((*g)->note);
+  DisposePtr((*g)->fabricName);
+  if ((*g)->garment) {
+    if (gCurGarment == (*g)->garment) gCurGarment = nullptr;
+    disposeGarment((*g)->garment);
+  }
   DisposeHandle((Handle)g);
 }
 

@@ -25,6 +25,7 @@
 struct GarmentRec;
 struct MrkDoc;
 struct PatDoc;
+struct GarmentRec;
 struct PatRec;
 struct PieceOutlineRec;
 struct MrkListNode;
@@ -74,6 +75,9 @@ struct MGarmentRec {
   GarmentRec **garmentRec;      /* the garment record the marker file stores, disposed with it;
                                    nil for none */
   MGarmentRec **next;
+  GarmentRec **garment;         /* sizes and articles, disposed with it; nil when not read */
+  char *fabricName;             /* pointer block, freed with the garment; nil reads as "" */
+  int32_t placedGarments[kMrkMaxSizes];  /* complete garments placed per size */
 };
 
 struct MPieceRec {

@@ -1,12 +1,14 @@
 /*
  * marker_bench.cpp: the piece polygon of a large splined outline, the outline record of such a
  * piece with a spacing buffer, that record mirrored and folded, one ray probe against a large
- * polygon, and point and rectangle queries over 2,000 placed pieces.
+ * polygon, point and rectangle queries over 2,000 placed pieces, and filling a marker from a
+ * garment of 20 such pieces in 12 sizes with spacing buffers.
  */
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "geometry/bound.h"
@@ -22,13 +24,22 @@
 #include "marker/model/pieceoutline.h"
 #include "patmodel/pattern.h"
 #include "marker/model/rayprobe.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/refresh.h"
+#include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/grule.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/sizelists.h"
+#include "storage/files/progress.h"
 #include "platform/toolbox/memory.h"
 
 namespace {
 
 /* A 300-vertex outline round an ellipse (radii grown by grow), every tenth edge a spline of 40
-   nodes. */
-VertexRec *bigRing(double grow = 0) {
+   nodes unless splines is false. */
+VertexRec *bigRing(double grow = 0, bool splines = true) {
   const int n = 300;
   std::vector<DPoint> pts;
   for (int k = 0; k < n; k++) {
@@ -42,7 +53,7 @@ VertexRec *bigRing(double grow = 0) {
   VertexRec *v = ring;
   for (int k = 0; k < n; k++, v = v->next) {
     v->auxShort = (int16_t)k;
-    if (k % 10) continue;
+    if (!splines || k % 10) continue;
     std::vector<DPoint> nodes;
     const DPoint a = v->pos, b = v->next->pos;
     for (int i = 0; i < 40; i++) {
@@ -242,5 +253,74 @@ void BM_PlacedRectQuery(benchmark::State &state) {
   benchmark::DoNotOptimize(found);
 }
 BENCHMARK(BM_PlacedRectQuery)->Unit(benchmark::kMicrosecond);
+
+/* 20 patterns of 300 vertices (argument 1: every tenth edge a wavy spline, whose offsets
+   dominate), every tenth vertex graded, over 12 sizes; each piece with a 5-unit buffer all
+   round. Each run fills a new marker (240 outlines, progress one step each) and disposes it. */
+void BM_RefreshMarkerPieces(benchmark::State &state) {
+  initSizeTables();
+  const int32_t sizes = 12, pieces = 20;
+  PatDoc **patDoc = newPatDoc();
+  gCurPatDoc = patDoc;
+  GarmentRec **garment = newGarment(1);
+  gCurGarment = garment;
+  std::vector<std::string> names;
+  std::vector<char *> namePtrs;
+  for (int32_t s = 0; s < sizes; s++) names.push_back("S" + std::to_string(s));
+  for (std::string &n : names) namePtrs.push_back(n.data());
+  if (!patDoc || !garment || !setGarmentSizes(sizes, 5, namePtrs.data(), garment)) {
+    state.SkipWithError("fixture");
+    return;
+  }
+  std::vector<PatRec **> pats;
+  for (int32_t i = 0; i < pieces; i++) {
+    PatRec **pat = newPat();
+    VertexRec *ring = bigRing(5.0 * i, state.range(0) != 0);
+    if (!pat || !ring || addPatWithBound(patDoc, pat, ring, 0) != 1 ||
+        !setPatName(pat, ("P" + std::to_string(i)).c_str())) {
+      state.SkipWithError("pattern");
+      return;
+    }
+    VertexRec *v = (*pat)->outline;
+    for (int k = 0; k < 300; k++, v = v->next) {
+      if (k % 10) continue;
+      GRuleRec **r = newGRule(5, sizes);
+      for (int32_t s = 0; s < sizes; s++) (*r)->deltas[s] = makeDPt(s - 5, 0.5 * (s - 5));
+      v->gRule = r;
+    }
+    addArticle(garment, patDoc, pat);
+    (*garment)->articleCount++;
+    pats.push_back(pat);
+  }
+  long steps = 0;
+  for (auto _ : state) {
+    MrkDoc **doc = newMarkerDoc();
+    gCurMarker = doc;
+    appendMGarment(nullptr, doc);
+    MGarmentRec **g = (*doc)->garments;
+    (*g)->garment = garment;
+    (*g)->pieceCount = pieces;
+    for (int32_t i = 0; i < pieces; i++) {
+      (*g)->piecePats[i] = pats[i];
+      (*g)->pieceFlags[i] = kBufferAlways;
+      (*g)->spacing[0][i] = 5;
+    }
+    for (int32_t s = 0; s < sizes; s++) (*g)->sizeQty[s] = 1;
+    gBuildTotal = sizes * pieces;
+    if (refreshMarkerPieces() != 1) state.SkipWithError("refresh");
+    steps = gProgressDone;
+    (*g)->garment = nullptr;
+    gCurMarker = nullptr;
+    disposeMarkerDoc(doc);
+  }
+  gBuildTotal = 0;
+  state.counters["outlines"] = (double)(sizes * pieces);
+  state.counters["progress"] = (double)steps;
+  gCurGarment = nullptr;
+  disposeGarment(garment);
+  gCurPatDoc = nullptr;
+  disposePatDoc(patDoc);
+}
+BENCHMARK(BM_RefreshMarkerPieces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,465 @@
+/*
+ * refresh.cpp: filling a marker with pieces from its garments (see refresh.h).
+ */
+#include "marker/model/refresh.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "geometry/bound.h"
+#include "geometry/cutlineswap.h"
+#include "geometry/vertex.h"
+#include "marker/model/bundles.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/outlinebuild.h"
+#include "marker/model/outlinespots.h"
+#include "marker/model/outlinexform.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/pieceoutline.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "marker/model/mrklist.h"
+#include "marker/model/refreshhooks.h"
+#include "patmodel/darts.h"
+#include "patmodel/garment.h"
+#include "patmodel/geommove.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/notches.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/patsizes.h"
+#include "patmodel/pattern.h"
+#include "patmodel/seam.h"
+#include "patmodel/sizelist.h"
+#include "platform/toolbox/cursors.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/messages.h"
+#include "storage/files/progress.h"
+
+int32_t gBuildTotal = 0;
+int32_t gGradeProblem = 0;
+int32_t gApplyShrink = 1;
+int32_t gOutlineBuildBusy = 0;
+double gMarkerDartParam = 0;
+int32_t gMarkerBundleMode = 0;
+
+namespace {
+
+constexpr int kMsgNoArticle = 23;       /* error list 1000 */
+constexpr int kMsgGradeProblem = 39;    /* message list 1001 */
+constexpr short kMarkerStrings = 1004;
+constexpr short kBuildTitleEntry = 15;
+constexpr int kSlotMirrorY = 1;         /* the cached outline of code 3 */
+constexpr int kSlotMirrorX = 2;         /* of code 2 */
+
+MrkDoc **doc() { return gCurMarker; }
+
+bool isCutLinePiece(PatRec **pat) { return ((*pat)->upkeep & kPatCutAlongCutLine) != 0; }
+
+bool hasVisibleDarts(const DartRec *d) {
+  for (; d; d = d->next)
+    if (!(d->flags & kDartHidden)) return true;
+  return false;
+}
+
+/* Exchanges the pattern's sew and cut lines and keeps the exchange bit in step. */
+void exchangeLines(PatRec **pat) {
+  swapSewCutLines(pat);
+  (*pat)->seamMode ^= kSeamExchanged;
+}
+
+void releaseRings(VertexRec **ring, VertexRec **inner) {
+  disposeBound(*ring);
+  disposeVertexRing(*inner);
+  *ring = *inner = nullptr;
+}
+
+/* The darts of the working ring closed by the marker's dart parameter. */
+void applySizeDarts(PatRec **pat) {
+  DartRec *darts = (*pat)->darts;
+  if (!hasVisibleDarts(darts)) return;
+  closeDartList(darts, 5.0 * gMarkerDartParam);
+}
+
+void applyShrinkage(VertexRec *ring, VertexRec *inner) {
+  if (!doc() || !((*(*doc())->options)->flags & kMrkOptShrinkage) || !gApplyShrink) return;
+  double sx = 1, sy = 1;
+  shrinkFactors(&sx, &sy);
+  if (sx == 1 && sy == 1) return;
+  scaleRingWithDirPoints(ring, sx, sy, 1);
+  scaleBoundSplines(ring, sx, sy);
+  if (inner) scaleBound(inner, sx, sy, 1);
+}
+
+ArticleRec **nextMatchingArticle(ArticleRec **a, MGarmentRec **g) {
+  for (; a; a = (*a)->next)
+    if ((*a)->quantity > 0 && gRefreshHooks.isFabricMatch((*g)->fabricName, (*a)->text2))
+      return a;
+  return nullptr;
+}
+
+bool excludesSize(PatRec **pat, int32_t s) {
+  const SizeListRec *l = (*pat)->sizeList;
+  return l && s >= 0 && s < kMaxSizes && s < l->count && l->sizeFlags[s] == 0;
+}
+
+/* Each entry's outlines of codes 2 and 3 are the other's half-turn and orientation-0 ones. */
+void crossLink(MPieceRec **a, MPieceRec **b) {
+  orientSlot(a, kSlotMirrorY) = (*b)->outline;
+  orientSlot(a, kSlotMirrorX) = orientSlot(b, kOrientHalfTurnSlot);
+  orientSlot(b, kSlotMirrorY) = (*a)->outline;
+  orientSlot(b, kSlotMirrorX) = orientSlot(a, kOrientHalfTurnSlot);
+  (*a)->partner = b;
+  (*b)->partner = a;
+}
+
+int buildGarmentSizeOutlines(MGarmentRec **g, int32_t s) {
+  if ((*g)->pieceCount <= 0) return 1;
+  const bool setAside = ((*g)->flags & kGarmentSetAside) != 0;
+  ArticleRec **art = (*g)->garment ? (*(*g)->garment)->articles : nullptr;
+  for (int32_t i = 0; i < (*g)->pieceCount; i++) {
+    if (!setAside) art = nextMatchingArticle(art, g);
+    if (!art) {
+      static const unsigned char kEmpty[] = {0};
+      errorMessage(kMsgNoArticle, kEmpty);
+      return 0;
+    }
+    PatRec **pat = (*g)->piecePats[i];
+    if (!pat) return 0;
+    const double d[4] = {(*g)->spacing[0][i], (*g)->spacing[1][i], (*g)->spacing[2][i],
+                         (*g)->spacing[3][i]};
+    const int32_t savedShrink = gApplyShrink;
+    if (setAside) gApplyShrink = 0;
+    PieceOutlineRec **rec = buildSizeOutline(pat, s, (*g)->pieceFlags[i], d);
+    gApplyShrink = savedShrink;
+    if (!rec) return 0;
+    const ArticleRec *a = *art;
+    int32_t q = a->quantity, qm = a->quantity2;
+    if (excludesSize(pat, s)) q = qm = 0;
+    const double angle = a->value3;
+    const uint8_t noFlip = (a->value1 & 0x01) ? 1 : 0, swapped = (a->value1 & 0x02) ? 1 : 0;
+    if (!makePieceEntry(rec, g, q, noFlip, swapped, s, i, angle, doc())) return 0;
+    advanceProgress(1);
+    if (qm > 0 && i + 1 < (*g)->pieceCount) {
+      MPieceRec **e1 = (*g)->entries[i][s];
+      i += 1;
+      PieceOutlineRec **rec2 = makeMirroredOutline(rec, angle, swapped);
+      if (!rec2) return 0;
+      if (!makePieceEntry(rec2, g, qm, noFlip, swapped, s, i, angle, doc())) return 0;
+      advanceProgress(1);
+      crossLink(e1, (*g)->entries[i][s]);
+    }
+    art = (*art)->next;
+  }
+  return 1;
+}
+
+void updateMarkedVertexFlags(void) {
+  for (MPieceRec **e = (*doc())->pieces; e; e = (*e)->next) {
+    MGarmentRec **g = (*e)->garment;
+    PieceOutlineRec **o = (*e)->outline;
+    if (!g || !outlineHoldsData(o)) continue;
+    const PiecePolyRec *poly = (*o)->sew ? (*o)->sew : (*o)->main;
+    uint8_t &b = (*g)->pieceByte1[(*e)->pieceIndex];
+    if (poly && findMarkedPolyVertex(poly) >= 1)
+      b |= kPieceMarkedVertex;
+    else
+      b &= (uint8_t)~kPieceMarkedVertex;
+  }
+}
+
+int buildAllGarmentSizes(void) {
+  int r = 1;
+  for (MGarmentRec **g = (*doc())->garments; g; g = (*g)->next) {
+    gRefreshHooks.advanceBusyCursor();
+    if ((*g)->garment) installGarmentSizes((*g)->garment);
+    for (int32_t s = 0; s < kMrkMaxSizes; s++) {
+      if ((*g)->sizeQty[s] <= 0 || (*g)->sizeBytes[s]) continue;
+      r = buildGarmentSizeOutlines(g, s);
+      (*g)->sizeBytes[s] = (uint8_t)r;
+    }
+  }
+  gRefreshHooks.syncPaletteSizes();
+  updateMarkedVertexFlags();
+  gRefreshHooks.invalPieceBar();
+  gRefreshHooks.invalStatusStrip();
+  return r;
+}
+
+void syncPieceEntries(void) {
+  bool flagged = false;
+  for (MPieceRec **e = (*doc())->pieces; e; e = (*e)->next) {
+    MGarmentRec **g = (*e)->garment;
+    if (!g) continue;
+    const int32_t s = (*e)->sizeIndex;
+    const int32_t q = (*g)->sizeQty[s];
+    if (q == 0) {
+      (*g)->sizeBytes[s] = 0;
+      (*e)->flags |= kEntryMarkedForRemoval;
+      flagged = true;
+      continue;
+    }
+    const int32_t total = q * (*e)->perGarment, old = (*e)->total;
+    if (total == old) continue;
+    (*e)->remaining += total - old;
+    (*e)->total = total;
+    (*e)->requested = total;
+    resizeGarmentCopyCounts(e, old);
+  }
+  if (!flagged) return;
+  removeMarkedPieceEntries(doc());
+  if ((*(*doc())->options)->flags & kMrkOptPalette)
+    gRefreshHooks.rebuildPaletteImages((*doc())->pieces, doc());
+}
+
+}  // namespace
+
+void numberRingVertices(VertexRec *start) {
+  if (!start) return;
+  int16_t n = 0;
+  VertexRec *v = start;
+  do {
+    v->auxShort = n++;
+    v = v->next;
+  } while (v && v != start);
+}
+
+int closeDartList(DartRec *darts, double distance) {
+  /* Closing darts in the marker needs the choice of the runs to turn, which the dart tools
+     own; until they provide it the darts stay open and the request is recorded. */
+  if (!hasVisibleDarts(darts)) return 1;
+  traceCmd("closeDartList", 0, 0, 0, (int32_t)std::lround(distance * 1000));
+  return 0;
+}
+
+int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t s, int withCutLine,
+                 int withImages) {
+  *ring = *inner = nullptr;
+  if (!pat || !(*pat)->outline) return 0;
+  int32_t base = 0;
+  getPatBaseSize(pat, &base);
+  const bool cutPiece = withCutLine && isCutLinePiece(pat) && (*pat)->cutLine;
+  /* The graded cut line is computed from the graded sew line, so the sew line is the outline
+     while the size is worked out. */
+  const bool reExchange = cutPiece && ((*pat)->seamMode & kSeamExchanged);
+  if (reExchange) exchangeLines(pat);
+  const VertexRec *source = (cutPiece && s == base) ? (*pat)->cutLine : (*pat)->outline;
+  VertexRec *r = copyBound(source, pat);
+  VertexRec *in = nullptr;
+  bool ok = r != nullptr;
+  if (ok && (*pat)->innerPoints) {
+    in = duplicateVertexRing((*pat)->innerPoints, pat);
+    ok = in != nullptr;
+  }
+  if (ok) numberRingVertices(r);
+  if (ok && s != base) {
+    /* The relative rules are resolved first; those that cannot be are graded as they stand
+       and reported after the refresh. */
+    int error = 0, relative = 0, failed = 0;
+    r = gradeBoundForSize(pat, r, in, s, 1, 0, nullptr, &relative, &failed, &error);
+    if (failed) gGradeProblem = 1;
+    if (cutPiece) {
+      VertexRec *cut = computeCutLineFor(pat, r, in, nullptr);
+      disposeBound(r);
+      r = cut;
+      ok = r != nullptr;
+      if (ok) numberRingVertices(r);
+    }
+  }
+  if (ok && withCutLine) applySizeDarts(pat);
+  if (ok && withImages && (*pat)->imageLinks) gRefreshHooks.addPictureFrames(pat, r, s);
+  if (ok) applyShrinkage(r, in);
+  if (reExchange) exchangeLines(pat);
+  if (!ok) {
+    disposeBound(r);
+    disposeVertexRing(in);
+    return 0;
+  }
+  *ring = r;
+  *inner = in;
+  return 1;
+}
+
+PieceOutlineRec **buildSizeOutline(PatRec **pat, int32_t s, uint32_t mode, const double d[4]) {
+  if (!pat) return nullptr;
+  if (isCutLinePiece(pat) && !(*pat)->cutLine) (*pat)->upkeep &= (uint8_t)~kPatCutAlongCutLine;
+  VertexRec *ring = nullptr, *inner = nullptr;
+  int ok;
+  if (isCutLinePiece(pat)) {
+    exchangeLines(pat);
+    ok = makeSizeRing(pat, &ring, &inner, s, 1, 1);
+    exchangeLines(pat);
+  } else {
+    ok = makeSizeRing(pat, &ring, &inner, s, 1, 1);
+  }
+  if (!ok) return nullptr;
+  int done = 0;
+  VertexRec *notched = cutNotchesIntoRing(ring, 0, &done);
+  if (notched && done && notched != ring) {
+    disposeBound(ring);
+    ring = notched;
+  }
+  VertexRec *buffered = nullptr;
+  if (gRefreshHooks.needsBuffer(pat, mode, d)) {
+    buffered = gRefreshHooks.makeBufferedRing(ring, mode, d);
+    if (!buffered) internalMessageC("Couldn't make buffer.");
+  }
+  PieceOutlineRec **rec = makePieceOutline(pat, ring, buffered, inner, s);
+  disposeBound(buffered);
+  releaseRings(&ring, &inner);
+  return rec;
+}
+
+PieceOutlineRec **makeMirroredOutline(PieceOutlineRec **rec, double a, int vertical) {
+  gOutlineBuildBusy = 1;
+  PieceOutlineRec **result;
+  if (std::fabs(a) < 0.0001 || !vertical) {
+    result = mirrorPieceOutline(rec, vertical ? 1 : 0);
+  } else {
+    const double t = a / 180.0 * M_PI;
+    PieceOutlineRec **r1 = rotatePieceOutline(rec, std::cos(t), -std::sin(t));
+    PieceOutlineRec **r2 = r1 ? mirrorPieceOutline(r1, 0) : nullptr;
+    result = r2 ? rotatePieceOutline(r2, std::cos(t), std::sin(t)) : nullptr;
+    for (PieceOutlineRec **x : {r1, r2}) {
+      if (!x) continue;
+      freeOutlineData(x);
+      DisposeHandle((Handle)x);
+    }
+  }
+  const double g = doc() ? (*(*doc())->params)->grainAngle : 0;
+  if (result && std::fabs(g) >= 0.0001) {
+    const double t = g / 180.0 * M_PI * 2;
+    PieceOutlineRec **turned = rotatePieceOutline(result, std::cos(t), std::sin(t));
+    freeOutlineData(result);
+    DisposeHandle((Handle)result);
+    result = turned;
+  }
+  gOutlineBuildBusy = 0;
+  return result;
+}
+
+int refreshMarkerPieces(void) {
+  if (!doc()) return 0;
+  if (CursHandle watch = GetCursor(watchCursor)) SetCursor(*watch);
+  if ((*doc())->pieces) syncPieceEntries();
+  const bool progress = gBuildTotal != 0;
+  if (progress) {
+    Str255 title;
+    GetIndString(title, kMarkerStrings, kBuildTitleEntry);
+    openProgressDlog(title, 0, gBuildTotal);
+  }
+  gGradeProblem = 0;
+  const int r = buildAllGarmentSizes();
+  if (progress) closeProgressDlog();
+  if (gGradeProblem) doMessage(kMsgGradeProblem);
+  resizeBundleTables();
+  (*(*doc())->options)->outlineState = 0;
+  return r;
+}
+
+namespace {
+
+/* Empties the entry's outlines (counted out of the document) and clears its slots. */
+void emptyEntryOutlines(MPieceRec **e) { freePieceEntryOutlines(e, doc()); }
+
+/* Puts rec and its half turn into the entry, listed and measured. */
+bool installOutlines(MPieceRec **e, PieceOutlineRec **rec) {
+  PieceOutlineRec **turned = rotatePieceOutline(rec, -1.0, 0.0);
+  for (int k = 1; k <= kMrkOutlineSlots; k++) orientSlot(e, k) = nullptr;
+  (*e)->outline = rec;
+  orientSlot(e, kOrientHalfTurnSlot) = turned;
+  outlineMeasures(rec, &(*e)->area, &(*e)->perimeter, &(*e)->measure3);
+  bool ok = addPieceOutline(rec, doc());
+  if (turned && !addPieceOutline(turned, doc())) {
+    freeOutlineData(turned);
+    DisposeHandle((Handle)turned);
+    orientSlot(e, kOrientHalfTurnSlot) = nullptr;
+    ok = false;
+  }
+  return ok && turned;
+}
+
+}  // namespace
+
+void rebuildPieceOutlines(MGarmentRec **g, int32_t i) {
+  if (!g || !doc() || i < 0 || i >= (*g)->pieceCount) return;
+  PatRec **pat = (*g)->piecePats[i];
+  const uint32_t mode = (*g)->pieceFlags[i];
+  const double d[4] = {(*g)->spacing[0][i], (*g)->spacing[1][i], (*g)->spacing[2][i],
+                       (*g)->spacing[3][i]};
+  for (int32_t s = 0; s < kMrkMaxSizes; s++) {
+    if ((*g)->sizeQty[s] <= 0) continue;
+    MPieceRec **e = (*g)->entries[i][s];
+    if (!e) continue;
+    PieceOutlineRec **rec = buildSizeOutline(pat, s, mode, d);
+    if (!rec) continue;
+    if (!(mode & kBufferKeepOutlines)) emptyEntryOutlines(e);
+    if (!installOutlines(e, rec)) continue;
+    MPieceRec **p = (*e)->partner;
+    if (!p || (mode & kBufferKeepOutlines)) continue;
+    PieceOutlineRec **rec2 = makeMirroredOutline(rec, (*e)->creationValue, (*e)->axesSwapped);
+    if (!rec2) continue;
+    emptyEntryOutlines(p);
+    if (!installOutlines(p, rec2)) continue;
+    crossLink(e, p);
+    if (i + 1 < kMrkMaxPieces)
+      (*g)->pieceFlags[i + 1] =
+          ((*g)->pieceFlags[i + 1] & ~(uint32_t)kBufferTestMain) | (mode & kBufferTestMain);
+  }
+}
+
+int resizeBundleTables(void) {
+  if (!doc()) return 0;
+  for (MGarmentRec **g = (*doc())->garments; g; g = (*g)->next) {
+    int32_t m = 0;
+    for (int32_t s = 0; s < kMrkMaxSizes; s++)
+      if ((*g)->sizeQty[s] > m) m = (*g)->sizeQty[s];
+    if (m <= 0) continue;
+    const int32_t old = (*g)->bundleCount;
+    for (int32_t s = 0; s < kMrkMaxSizes; s++) {
+      int32_t *was = (*g)->bundleReversed[s];
+      int32_t *now = (int32_t *)NewPtrClear((Size)m * (Size)sizeof(int32_t));
+      if (allocFailed(now)) return 0;
+      if (was) {
+        for (int32_t k = 0; k < m && k < old; k++) now[k] = was[k];
+        if (gMarkerBundleMode == 2)
+          for (int32_t k = old; k < m; k++) now[k] = was[0];
+      }
+      DisposePtr((Ptr)was);
+      (*g)->bundleReversed[s] = now;
+    }
+    (*g)->bundleCount = m;
+  }
+  /* A bundle names one garment copy 0..C-1, C = total / perGarment: one at C or beyond would
+     index the copy counts past their end on its next release or retake. */
+  bool any = false;
+  for (MrkListNode **n = (*doc())->listByLeft; n; n = (*n)->next) {
+    PatInstance **inst = (PatInstance **)(*n)->item;
+    if (((*inst)->flags & kInstHidden) || (*inst)->bundle < 0) continue;
+    if ((*inst)->bundle >= garmentCopyCount((*inst)->entry)) {
+      (*inst)->bundle = -1;
+      any = true;
+    }
+  }
+  if (any) reassignAllBundles(doc());
+  return 1;
+}
+
+void updatePlacedCounts(void) {
+  if (!doc() || !(*doc())->garments || !(*doc())->pieces) return;
+  for (MGarmentRec **g = (*doc())->garments; g; g = (*g)->next)
+    for (int32_t s = 0; s < kMrkMaxSizes; s++) (*g)->placedGarments[s] = 0;
+  for (MPieceRec **e = (*doc())->pieces; e; e = (*e)->next) {
+    MGarmentRec **g = (*e)->garment;
+    if (!g) continue;
+    int32_t placed = (*e)->total - ((*e)->remaining > 0 ? (*e)->remaining : 0);
+    const int32_t p = (*e)->perGarment;
+    if (p > 0) placed = (placed + p - 1) / p;
+    int32_t &c = (*g)->placedGarments[(*e)->sizeIndex];
+    if (placed > c) c = placed;
+  }
+}

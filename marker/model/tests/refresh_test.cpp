@@ -1,0 +1,237 @@
+/*
+ * refresh_test.cpp: filling a marker from a garment read from its .GAR and .PAT files: entries
+ * per size and piece with graded outlines, mirrored partners cross-linked, spacing buffers by
+ * mode, missing articles and unresolved grade rules, quantity changes, bundle tables, placed
+ * garment counts and the bundle bound after a lowered quantity.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "storage/files/tests/memfile.h"
+#include "storage/patfile/tests/docfile_fixture.h"
+#include "garmentfixture.h"
+#include "marker/model/bundles.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/outlinexform.h"
+#include "marker/model/pieceoutline.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/placed.h"
+#include "marker/model/refresh.h"
+#include "marker/model/refreshhooks.h"
+#include "patmodel/garment.h"
+#include "patmodel/grule.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/sizelists.h"
+#include "patmodel/sizename.h"
+#include "services/ui/messages.h"
+#include "storage/files/progress.h"
+#include "storage/garfile/garfile.h"
+
+namespace {
+
+using RefreshTest = GarmentMarkerTest;
+
+double width(PieceOutlineRec **r) { return (*r)->box[2] - (*r)->box[0]; }
+
+TEST_F(RefreshTest, GarmentFromItsFilesGivesEntriesPerSizeAndPieceWithPartnersCrossLinked) {
+  for (int32_t angle : {0, 30}) {
+    SCOPED_TRACE("angle " + std::to_string(angle));
+    MGarmentRec **g = readFixture(1, angle, angle ? 0x02 : 0);
+    EXPECT_STREQ((*(*(*g)->garment)->articles)->name, "FRONT") << "articles keep their order";
+    gBuildTotal = 9;
+    EXPECT_EQ(refreshMarkerPieces(), 1);
+    EXPECT_EQ(gProgressDone, 9) << "one step per outline";
+    EXPECT_EQ((*doc)->pieceCount, 9);
+    for (int s = 0; s < 3; s++) {
+      SCOPED_TRACE("size " + std::to_string(s));
+      EXPECT_EQ((*g)->sizeBytes[s], 1);
+      MPieceRec **f = (*g)->entries[0][s], **p = (*g)->entries[1][s], **b = (*g)->entries[2][s];
+      ASSERT_TRUE(f && p && b);
+      EXPECT_EQ((*f)->total, (*g)->sizeQty[s]);
+      EXPECT_EQ((*b)->total, 2 * (*g)->sizeQty[s]);
+      EXPECT_EQ((*b)->perGarment, 2);
+      EXPECT_EQ((*f)->creationValue, angle);
+      EXPECT_EQ((*p)->creationValue, angle);
+      EXPECT_EQ((*f)->axesSwapped, angle ? 1 : 0);
+      EXPECT_EQ((*f)->partner, p);
+      EXPECT_EQ((*p)->partner, f);
+      EXPECT_EQ((*b)->partner, nullptr);
+      /* Codes 3 and 2 of each are the other's orientation-0 and half-turn outlines. */
+      EXPECT_EQ(orientSlot(f, 1), (*p)->outline);
+      EXPECT_EQ(orientSlot(p, 1), (*f)->outline);
+      EXPECT_EQ(orientSlot(f, 2), orientSlot(p, kOrientHalfTurnSlot));
+      EXPECT_EQ(orientSlot(p, 2), orientSlot(f, kOrientHalfTurnSlot));
+      /* Measured: 150 x 90 units is 30 x 18 cm; the graded corner adds a triangle. */
+      const double grow = (s - 1) * 5.0;
+      const double area = (150 * 90 + 0.5 * grow * 90 + 0.5 * grow * 150) / 25.0;
+      EXPECT_NEAR((*f)->area, area, 1e-6);
+      EXPECT_NEAR(std::fabs((*p)->area), area, 1e-6) << "the partner has the same area";
+      EXPECT_NEAR((*b)->area, 120 * 80 / 25.0, 1e-6);
+      EXPECT_NEAR(width((*f)->outline), std::max(150.0, 150 + grow), 1e-9);
+      /* Bundle tables follow the largest quantity. */
+      EXPECT_EQ((*g)->bundleCount, 4);
+      EXPECT_NE((*g)->bundleReversed[s], nullptr);
+    }
+    disposeMarkerDoc(doc);
+    doc = newMarkerDoc();
+    gCurMarker = doc;
+  }
+}
+
+TEST_F(RefreshTest, BufferModesAndTheirFailure) {
+  static double sEdgeWidth = 0;
+  struct Case {
+    const char *what;
+    uint32_t mode;
+    double d[4];
+    double edge;                 /* the hook's per-edge width */
+    bool buffered;
+    double lo[2], hi[2];         /* expected main box growth on the low and high sides */
+  } cases[] = {
+      {"always, first distance", kBufferAlways, {4, 0, 0, 0}, 0, true, {4, 4}, {4, 4}},
+      {"by sides, all zero", kBufferBySides, {0, 0, 0, 0}, 0, false, {0, 0}, {0, 0}},
+      {"by sides", kBufferBySides, {2, 6, 3, 5}, 0, true, {2, 3}, {6, 5}},
+      {"first distance", kBufferFirstDistance, {3, 9, 9, 9}, 1, true, {3, 3}, {3, 3}},
+      {"first distance, no edge widths", kBufferFirstDistance, {3, 9, 9, 9}, 0, false,
+       {0, 0}, {0, 0}},
+      {"per-edge widths", 0, {0, 0, 0, 0}, 2, true, {2, 2}, {2, 2}},
+      {"none", 0, {0, 0, 0, 0}, 0, false, {0, 0}, {0, 0}},
+  };
+  gRefreshHooks.edgeBufferWidth = [](const EdgeRec *) { return sEdgeWidth; };
+  MGarmentRec **g = readFixture(0);
+  PatRec **back = (*g)->piecePats[backIndex];
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    sEdgeWidth = c.edge;
+    PieceOutlineRec **rec = buildSizeOutline(back, 1, c.mode, c.d);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ((*rec)->sew != nullptr, c.buffered);
+    EXPECT_NEAR((*rec)->box[0], -c.lo[0], 1e-6);
+    EXPECT_NEAR((*rec)->box[1], -c.lo[1], 1e-6);
+    EXPECT_NEAR((*rec)->box[2], 120 + c.hi[0], 1e-6);
+    EXPECT_NEAR((*rec)->box[3], 80 + c.hi[1], 1e-6);
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+  }
+  /* The builder fails: the message, and the piece unbuffered. */
+  gRefreshHooks.makeBufferedRing = [](VertexRec *, uint32_t, const double *) {
+    return (VertexRec *)nullptr;
+  };
+  const double d[4] = {4, 4, 4, 4};
+  alertLogClear();
+  PieceOutlineRec **rec = buildSizeOutline(back, 1, kBufferAlways, d);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(countInternal("Couldn't make buffer."), 1);
+  EXPECT_EQ((*rec)->sew, nullptr);
+  EXPECT_NEAR((*rec)->box[2], 120, 1e-9);
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+}
+
+TEST_F(RefreshTest, MissingArticleIsRetriedAndUnresolvedRulesAreReported) {
+  MGarmentRec **g = readFixture(0);
+  (*g)->fabricName = NewPtr(16);
+  strcpy((*g)->fabricName, "Denim");
+  alertLogClear();
+  EXPECT_EQ(refreshMarkerPieces(), 0);
+  EXPECT_EQ(shownErrors(), (std::vector<short>{23, 23, 23})) << "once for every size";
+  for (int s = 0; s < 3; s++) EXPECT_EQ((*g)->sizeBytes[s], 0) << s;
+  /* The wildcard fabric matches every article: the sizes are built at the next refresh. */
+  strcpy((*g)->fabricName, "VariousFabrics");
+  alertLogClear();
+  EXPECT_EQ(refreshMarkerPieces(), 1);
+  EXPECT_TRUE(shownErrors().empty());
+  for (int s = 0; s < 3; s++) EXPECT_EQ((*g)->sizeBytes[s], 1) << s;
+
+  /* A relative rule whose reference vertex is relative too cannot be resolved. */
+  PatRec **front = (*g)->piecePats[0];
+  for (int k : {0, 1}) {
+    GRuleRec **r = newGRule(1, 3);
+    (*r)->kind = 2;
+    (*r)->refOffset = 1;
+    VertexRec *v = nthVertex((*front)->outline, k);
+    disposeGRule(v->gRule);
+    v->gRule = r;
+  }
+  (*g)->sizeQty[0] = 0;
+  refreshMarkerPieces();
+  (*g)->sizeQty[0] = 1;
+  clearMessageLog();
+  refreshMarkerPieces();
+  EXPECT_EQ(gLastMessage, 39);
+  EXPECT_NE((*g)->entries[0][0], nullptr) << "built anyway";
+}
+
+TEST_F(RefreshTest, QuantityChangesFollowTotalsAndRemoveOrRebuildSizes) {
+  MGarmentRec **g = readFixture(0, 0, 0, {2, 2, 2});
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  MPieceRec **back = (*g)->entries[backIndex][1];
+  EXPECT_EQ((*back)->total, 4);
+  (*back)->remaining = 3;
+  (*g)->sizeQty[1] = 3;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  EXPECT_EQ((*g)->entries[backIndex][1], back) << "the entry stays";
+  EXPECT_EQ((*back)->total, 6);
+  EXPECT_EQ((*back)->remaining, 5);
+  const int32_t before = (*doc)->pieceCount;
+  (*g)->sizeQty[0] = 0;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  EXPECT_EQ((*doc)->pieceCount, before - 2);
+  for (int i = 0; i <= backIndex; i++) EXPECT_EQ((*g)->entries[i][0], nullptr);
+  EXPECT_EQ((*g)->sizeBytes[0], 0);
+  (*g)->sizeQty[0] = 1;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  EXPECT_EQ((*doc)->pieceCount, before);
+  ASSERT_NE((*g)->entries[backIndex][0], nullptr);
+  EXPECT_EQ((*(*g)->entries[backIndex][0])->total, 2);
+}
+
+TEST_F(RefreshTest, PlacedGarmentsCountPartialOnesAndLoweredQuantitiesDropStaleBundles) {
+  MGarmentRec **g = readFixture(0, 0, 0, {3, 3, 3});
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  MPieceRec **back = (*g)->entries[backIndex][1];
+  ASSERT_EQ((*back)->total, 6);
+  ASSERT_EQ(garmentCopyCount(back), 3);
+  std::vector<PatInstance **> placed;
+  for (int k = 0; k < 5; k++) {
+    int32_t code = 0;
+    takePieceFromStock(back, &code);
+    placed.push_back(newPatInstance(back, 200.0 * k, 0, code, 1, doc));
+    ASSERT_NE(placed.back(), nullptr);
+  }
+  updatePlacedCounts();
+  EXPECT_EQ((*g)->placedGarments[1], 3) << "5 pieces at 2 per garment";
+  EXPECT_EQ((*g)->placedGarments[0], 0);
+  int32_t maxBundle = -1;
+  for (PatInstance **p : placed) maxBundle = std::max(maxBundle, (*p)->bundle);
+  ASSERT_EQ(maxBundle, 2) << "the third garment copy is in use";
+  /* Two garments: total 4, copies 0 and 1. A bundle of 2 is below the total but names no
+     copy; it must not survive. */
+  (*g)->sizeQty[1] = 2;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  EXPECT_EQ(garmentCopyCount(back), 2);
+  for (PatInstance **p : placed) EXPECT_LT((*p)->bundle, 2);
+  for (PatInstance **p : placed) EXPECT_EQ(removePatInstance(p, doc, 0), 1);
+}
+
+TEST_F(RefreshTest, RebuildOfOnePieceRemakesItsPartnerAndCarriesTheOverlapBit) {
+  MGarmentRec **g = readFixture(1);
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  (*g)->pieceFlags[0] = kBufferFirstDistance | kBufferAlways | kBufferTestMain;
+  (*g)->spacing[0][0] = 5;
+  rebuildPieceOutlines(g, 0);
+  EXPECT_EQ((*g)->pieceFlags[1] & kBufferTestMain, (uint32_t)kBufferTestMain);
+  for (int s = 0; s < 3; s++) {
+    MPieceRec **f = (*g)->entries[0][s], **p = (*g)->entries[1][s];
+    ASSERT_NE((*(*f)->outline)->sew, nullptr);
+    EXPECT_NE((*(*p)->outline)->sew, nullptr);
+    EXPECT_EQ(orientSlot(f, 1), (*p)->outline);
+    EXPECT_EQ(orientSlot(p, 2), orientSlot(f, kOrientHalfTurnSlot));
+    EXPECT_NEAR((*(*f)->outline)->box[0], -5, 1e-6);
+  }
+}
+
+}  // namespace
