@@ -68,10 +68,6 @@ void disposeMGarment(MGarmentRec **g) {
   }
   DisposePtr((*g)->note);
   DisposePtr((*g)->fabricName);
-  if ((*g)->garment) {
-    if (gCurGarment == (*g)->garment) gCurGarment = nullptr;
-    disposeGarment((*g)->garment);
-  }
   DisposeHandle((Handle)g);
 }
 

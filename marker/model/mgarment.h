@@ -72,10 +72,9 @@ struct MGarmentRec {
   char *note;                   /* pointer block, freed with the garment */
   uint32_t pieceLayerBits[kMrkMaxPieces];
   double pieceDouble[kMrkMaxPieces];
-  GarmentRec **garmentRec;      /* the garment record the marker file stores, disposed with it;
-                                   nil for none */
+  GarmentRec **garmentRec;      /* the garment record (sizes and articles) the marker file
+                                   stores, disposed with it; nil for none */
   MGarmentRec **next;
-  GarmentRec **garment;         /* sizes and articles, disposed with it; nil when not read */
   char *fabricName;             /* pointer block, freed with the garment; nil reads as "" */
   int32_t placedGarments[kMrkMaxSizes];  /* complete garments placed per size */
 };

@@ -268,7 +268,7 @@ void pieceLabels(PatInstance **inst, StringPtr name, StringPtr styleText, String
   MGarmentRec **g = e ? (*e)->garment : nullptr;
   if (!g) return;
   pieceDisplayName(g, (*e)->pieceIndex, name);
-  GarmentRec **gar = (*g)->garment;
+  GarmentRec **gar = (*g)->garmentRec;
   if (!gar) return;
   const char *style = (*gar)->styleName ? (*gar)->styleName : "";
   copyToPascal(style, styleText, std::strlen(style));

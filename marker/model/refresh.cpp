@@ -120,7 +120,7 @@ void crossLink(MPieceRec **a, MPieceRec **b) {
 int buildGarmentSizeOutlines(MGarmentRec **g, int32_t s) {
   if ((*g)->pieceCount <= 0) return 1;
   const bool setAside = ((*g)->flags & kGarmentSetAside) != 0;
-  ArticleRec **art = (*g)->garment ? (*(*g)->garment)->articles : nullptr;
+  ArticleRec **art = (*g)->garmentRec ? (*(*g)->garmentRec)->articles : nullptr;
   for (int32_t i = 0; i < (*g)->pieceCount; i++) {
     if (!setAside) art = nextMatchingArticle(art, g);
     if (!art) {
@@ -176,7 +176,7 @@ int buildAllGarmentSizes(void) {
   int r = 1;
   for (MGarmentRec **g = (*doc())->garments; g; g = (*g)->next) {
     gRefreshHooks.advanceBusyCursor();
-    if ((*g)->garment) installGarmentSizes((*g)->garment);
+    if ((*g)->garmentRec) installGarmentSizes((*g)->garmentRec);
     for (int32_t s = 0; s < kMrkMaxSizes; s++) {
       if ((*g)->sizeQty[s] <= 0 || (*g)->sizeBytes[s]) continue;
       r = buildGarmentSizeOutlines(g, s);

@@ -298,7 +298,7 @@ void BM_RefreshMarkerPieces(benchmark::State &state) {
     gCurMarker = doc;
     appendMGarment(nullptr, doc);
     MGarmentRec **g = (*doc)->garments;
-    (*g)->garment = garment;
+    (*g)->garmentRec = garment;
     (*g)->pieceCount = pieces;
     for (int32_t i = 0; i < pieces; i++) {
       (*g)->piecePats[i] = pats[i];
@@ -309,7 +309,7 @@ void BM_RefreshMarkerPieces(benchmark::State &state) {
     gBuildTotal = sizes * pieces;
     if (refreshMarkerPieces() != 1) state.SkipWithError("refresh");
     steps = gProgressDone;
-    (*g)->garment = nullptr;
+    (*g)->garmentRec = nullptr;
     gCurMarker = nullptr;
     disposeMarkerDoc(doc);
   }

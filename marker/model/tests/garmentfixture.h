@@ -115,7 +115,7 @@ class GarmentMarkerTest : public DocFileTest {
     appendMGarment(read, doc);
     MGarmentRec **mg = (*doc)->garments;
     while ((*mg)->next) mg = (*mg)->next;
-    (*mg)->garment = gCurGarment;
+    (*mg)->garmentRec = gCurGarment;
     gCurGarment = nullptr;
     /* Without a mirrored quantity there is no partner piece. */
     PatRec **pats[3] = {front, front, back};
