@@ -91,7 +91,9 @@ class MenuTest : public uitest::UiTest {
     UiTest::SetUp();
     std::string source = readSource("menus.txt") + readSource("strings.txt") + readSource("alerts.txt") +
                          readSource("views.txt") + readSource("prefs.txt") + readSource("editcmds.txt") +
-                         readSource("plot.txt") + readSource("patdialogs.txt");
+                         readSource("plot.txt") + readSource("patdialogs.txt") +
+                         readSource("garmentdialogs.txt") + readSource("gradedialogs.txt") +
+                         readSource("hpglimport.txt");
     useResources(source.c_str());
     SetFrameSize(1024, 768);
     ClearMenuBar();

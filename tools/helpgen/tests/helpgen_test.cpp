@@ -155,7 +155,7 @@ TEST_F(HelpGen, KeysOfNothingTheProgramHasAreRefused) {
       {"= area 9 7 \"T\"\nx\n", "area 9 7: area 9 has no index 7"},
       {"= dialog 458\nx\n", "dialog 458: dialogs are 400 to 457"},
       {"= page 419 0 \"P\"\nx\n", "page 419 0: only dialogs 412 and 418 have pages, 0 to 5"},
-      {"= dialog 402\nx\n", "dialog 402: the key needs a heading"},
+      {"= dialog 410\nx\n", "dialog 410: the key needs a heading"},
       {"= part 5\nx\n= part 5 \"Again\"\ny\n", "part 5 \"Again\": topic 5 already has a text"},
   };
   for (const Case &c : aCase) {
