@@ -1,0 +1,170 @@
+/*
+ * dxfexport.cpp: the export's size choice and the model pieces it builds (see dxfexport.h).
+ */
+#include "design/exchange/dxfexport.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "design/exchange/dxfimport.h"
+#include "design/garments/sizepick.h"
+#include "platform/toolbox/memory.h"
+#include "services/ui/dialogrunner.h"
+#include "storage/commands/dxfcmds.h"
+
+uint8_t gDxfStylePrefix = 0;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kModelUnitsPerCm = 5.0;
+constexpr double kHeaderTextCm = 5.0;
+constexpr double kTextHeight = 10.0;
+constexpr const char *kRuleTableText = "GRADE RULE TABLE:";
+
+char *copyText(const char *s) {
+  size_t n = strlen(s) + 1;
+  char *p = (char *)NewPtr((Size)n);
+  if (p) memcpy(p, s, n);
+  return p;
+}
+
+/* A model text at (x, y), height 10; 0 when memory ran out (nothing is left over). */
+int addModelText(DxfModel *model, double x, double y, const char *s) {
+  DxfText *t = newDxfText();
+  if (!t) return 0;
+  t->x = x;
+  t->y = y;
+  t->height = kTextHeight;
+  t->string = copyText(s);
+  if (!t->string || !appendDxfHeaderText(model, t)) {
+    disposeDxfText(t);
+    dxfOutOfMemory();
+    return 0;
+  }
+  return 1;
+}
+}  // namespace
+
+double dxfExportUnitFactor(int metric) { return metric ? 10.0 / kModelUnitsPerCm : 1.0 / (kModelUnitsPerCm * 2.54); }
+
+int selectExportSizes(void) {
+  gSizePickForGarment = 1;
+  gSizePickAccepted = 0;
+  runModalDialog(kDxfSizesDialogId, sizePickDialogProc);
+  gSizePickForGarment = 0;
+  if (!gSizePickAccepted) return 0;
+  gSizePickAccepted = 0;
+  int picked = 0;
+  gDxfSeveralFiles = 0;
+  for (int32_t i = 0; i < gSizePickCount; i++) {
+    if (!gSizePickFlags[i]) continue;
+    picked++;
+    if (i != gSizePickBase) gDxfSeveralFiles = 1;
+  }
+  if (!picked) return 0;
+  gDxfModeA = 0;
+  gDxfModeB = 0;
+  return 1;
+}
+
+void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
+                   size_t size) {
+  if (!size) return;
+  const char *name = patName ? patName : "";
+  if (gDxfStylePrefix && garment && (*garment)->styleName)
+    snprintf(out, size, "%s_%s", (*garment)->styleName, name);
+  else
+    snprintf(out, size, "%s", name);
+  for (char *c = out; *c; c++)
+    if (*c == ' ' || *c == '\n' || *c == '\r') *c = '_';
+  unsigned same = 0;
+  if (garment) {
+    int32_t i = 0;
+    for (ArticleRec **a = (*garment)->articles; a && i < index; a = (*a)->next, i++)
+      if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+  }
+  if (same && (size_t)snprintf(nullptr, 0, "_%u", same) < size) {
+    size_t n = strlen(out);
+    char tail[16];
+    int t = snprintf(tail, sizeof tail, "_%u", same);
+    if (n + (size_t)t >= size) n = size - 1 - (size_t)t;  /* the number is what tells them apart */
+    memcpy(out + n, tail, (size_t)t + 1);
+  }
+}
+
+void cleanExportText(const char *in, char *out, size_t size) {
+  if (!size) return;
+  snprintf(out, size, "%s", in ? in : "");
+  size_t n = strlen(out);
+  for (size_t i = 0; i < n; i++)
+    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+  while (n > 0 && out[n - 1] == ' ') out[--n] = 0;
+}
+
+void makeNotchPoint(DPoint pos, DPoint dirPt, int kind, double depthCm, int metric,
+                    DxfPoint *out) {
+  const double dx = dirPt.x - pos.x, dy = dirPt.y - pos.y;
+  const double len = sqrt(dx * dx + dy * dy);
+  /* (a, b): the unit normal of the line from the vertex to its notch point. */
+  const double a = len > 0 ? -dy / len : 0.0, b = len > 0 ? dx / len : 1.0;
+  double angle = atan2(-a, b);
+  if (angle < 0) angle += 2 * kPi;
+  *out = DxfPoint{};
+  out->x = pos.x;
+  out->y = pos.y;
+  out->angle = angle * 180.0 / kPi;
+  out->z = len;  /* the copy is already in file units: converted once */
+  out->elevation = 0.0;
+  out->thickness = (kind == 2 || kind == 3) ? (metric ? depthCm * 10.0 : depthCm / 2.54) : 0.0;
+}
+
+double annotExportRotation(double cosine, double sine, double height, double *x) {
+  if (fabs(sine) < 1e-6) return 0.0;
+  double c = cosine < -1 ? -1 : cosine > 1 ? 1 : cosine;
+  double angle = acos(c) * 180.0 / kPi;
+  if (fabs(angle - 90.0) < 0.0001) {
+    if (x) *x += height;
+    return 90.0;
+  }
+  return angle + 90.0;
+}
+
+int32_t annotLineSpacing(int32_t h) { return (int32_t)lround(25.0 * 2.54 * h / 80.0); }
+
+int addExportHeaderTexts(DxfModel *model, const char *baseName, int metric, int withRuleTable,
+                         const char *sampleSize, const char *styleName) {
+  const double at = kHeaderTextCm * kModelUnitsPerCm * dxfExportUnitFactor(metric);
+  char text[600];
+  if (!addModelText(model, at, at, "Author: Vestamo")) return 0;
+  if (withRuleTable) {
+    snprintf(text, sizeof text, "%s%s", kRuleTableText, baseName ? baseName : "");
+    if (!addModelText(model, at, at, text)) return 0;
+  }
+  if (!addModelText(model, at, at, metric ? "Units: Metric" : "Units: English")) return 0;
+  snprintf(text, sizeof text, "Sample Size: %s", sampleSize ? sampleSize : "");
+  if (!addModelText(model, at, at, text)) return 0;
+  snprintf(text, sizeof text, "Style Name: %s", styleName ? styleName : "");
+  size_t n = strlen(text);
+  if (n >= 4 && strcmp(text + n - 4, ".GAR") == 0) text[n - 4] = 0;
+  return addModelText(model, at, at, text);
+}
+
+void setModelRuleTableText(DxfModel *model, const char *name) {
+  if (!model) return;
+  const size_t prefix = strlen(kRuleTableText);
+  for (int32_t i = 0; i < model->headerTexts.count; i++) {
+    DxfText *t = dxfAt<DxfText>(model->headerTexts, i);
+    if (!t || !t->string || strncmp(t->string, kRuleTableText, prefix) != 0) continue;
+    char text[600];
+    snprintf(text, sizeof text, "%s%s", kRuleTableText, name ? name : "");
+    char *s = copyText(text);
+    if (!s) {
+      dxfOutOfMemory();
+      return;
+    }
+    DisposePtr(t->string);
+    t->string = s;
+    return;
+  }
+}

@@ -1,0 +1,53 @@
+/*
+ * dxfexport.h: the DXF export of the current garment: the size choice of the per-size format,
+ * and the pieces of the exchange model the export builds from its temporary pattern copies:
+ * block names, cleaned texts, notch points, annotation rotation, header texts and the rule
+ * table's name text. The writing of the model is dxfwriter.h's, the RUL table rulfile.h's.
+ *
+ * Lengths handed in are those of the copy after it was scaled into file units (k: 2.0 per
+ * model unit in metric files, 1 / 12.7 in imperial ones); notch depths are centimetres.
+ *
+ * Owns gDxfStylePrefix (block names start with the garment's style name; off).
+ */
+#ifndef VESTAMO_DESIGN_EXCHANGE_DXFEXPORT_H
+#define VESTAMO_DESIGN_EXCHANGE_DXFEXPORT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "design/exchange/dxfmodel.h"
+#include "geometry/dpoint.h"
+#include "patmodel/garment.h"
+
+extern uint8_t gDxfStylePrefix;
+
+/* The unit factor of a unit system: model units to file units. */
+double dxfExportUnitFactor(int metric);
+
+/* The block name of article index's pattern name in garment (nil: no garment): the name (with
+   gDxfStylePrefix the style name + "_" first), blanks and line breaks made "_", and "_" + d
+   when d earlier articles carry the same pattern name. */
+void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
+                   size_t size);
+/* Line breaks made blanks, trailing blanks removed. */
+void cleanExportText(const char *in, char *out, size_t size);
+
+/* The notch point of a vertex at pos whose notch points at dirPt (file units): position, the
+   direction in degrees [0, 360), the length as z, and for notch kinds 2 and 3 the depth (cm)
+   in file units as the group-39 value. */
+void makeNotchPoint(DPoint pos, DPoint dirPt, int kind, double depthCm, int metric,
+                    DxfPoint *out);
+/* The rotation an annotation text is written with, from its rotation's cosine and sine; a
+   quarter turn keeps 90 and moves *x by the text height. */
+double annotExportRotation(double cosine, double sine, double height, double *x);
+/* The line spacing of a free annotation of line height h pixels, in model units. */
+int32_t annotLineSpacing(int32_t h);
+
+/* The header texts of the model in order: author, in mode 3 the rule table's name, units,
+   the sample size and the style name without ".GAR". 1, or 0 when memory ran out. */
+int addExportHeaderTexts(DxfModel *model, const char *baseName, int metric, int withRuleTable,
+                         const char *sampleSize, const char *styleName);
+/* The model text naming the rule table made "GRADE RULE TABLE:" + name. */
+void setModelRuleTableText(DxfModel *model, const char *name);
+
+#endif
