@@ -9,6 +9,9 @@
 
 #include "design/exchange/dxfimport.h"
 #include "design/garments/sizepick.h"
+#include "geometry/bound.h"
+#include "geometry/edge.h"
+#include "geometry/spline.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/dialogrunner.h"
 #include "storage/commands/dxfcmds.h"
@@ -43,6 +46,27 @@ int addModelText(DxfModel *model, double x, double y, const char *s) {
     return 0;
   }
   return 1;
+}
+/* A point on a slot of the block; 0 when memory ran out. */
+int addSlotPoint(DxfBlock *block, int slot, const DxfPoint &value) {
+  DxfPoint *p = newDxfPoint();
+  if (!p) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  *p = value;
+  if (!appendDxfPoint(block->layers[slot], p)) {
+    disposeDxfPoint(p);
+    return 0;
+  }
+  return 1;
+}
+
+DxfPoint plainPoint(DPoint at) {
+  DxfPoint p{};
+  p.x = at.x;
+  p.y = at.y;
+  return p;
 }
 }  // namespace
 
@@ -167,4 +191,69 @@ void setModelRuleTableText(DxfModel *model, const char *name) {
     t->string = s;
     return;
   }
+}
+
+int addRingPolyline(DxfLayerSet *set, const VertexRec *first, int open) {
+  if (!set || !first) return 1;
+  long count = 0;
+  Handle h = NewHandle(0);
+  if (!h || !boundToCurvePts(first, &count, h)) {
+    if (h) DisposeHandle(h);
+    dxfOutOfMemory();
+    return 0;
+  }
+  DxfPolyline *pl = newDxfPolyline();
+  int ok = pl != nullptr;
+  if (pl) pl->verticesFollow = 1;
+  const long n = count + (open || count == 0 ? 0 : 1);
+  for (long i = 0; ok && i < n; i++) {
+    const DPoint at = ((const DPoint *)*h)[i < count ? i : 0];
+    DxfVertex *v = newDxfVertex();
+    if (!v) {
+      ok = 0;
+      break;
+    }
+    v->x = at.x;
+    v->y = at.y;
+    if (!appendDxfVertex(pl, v)) {
+      disposeDxfVertex(v);
+      ok = 0;
+    }
+  }
+  DisposeHandle(h);
+  if (ok && appendDxfPolyline(set, pl)) return 1;
+  disposeDxfPolyline(pl);
+  dxfOutOfMemory();
+  return 0;
+}
+
+int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
+  if (!block || !first) return 1;
+  const VertexRec *v = first;
+  do {
+    if (v->kind == kVertexCurve && v->dirPoint) {
+      DxfPoint p;
+      makeNotchPoint(v->pos, *v->dirPoint, v->curveKind, v->curveParam, metric, &p);
+      if (!addSlotPoint(block, v->curveKind == 3 ? kDxfExportSlotNotch81 : kDxfExportSlotNotch, p))
+        return 0;
+    }
+    v = v->next;
+  } while (v && v != first);
+  v = first;
+  do {
+    const EdgeRec *e = v->outEdge;
+    if (e && e->curveType == kCurveSpline && e->spline && e->spline->pts) {
+      const long n = splinePtCount(e->spline);
+      for (long k = 1; k + 1 < n; k++)
+        if (!addSlotPoint(block, kDxfExportSlotCurve, plainPoint(((const DPoint *)*e->spline->pts)[k])))
+          return 0;
+    }
+    v = v->next;
+  } while (v && v != first);
+  v = first;
+  do {
+    if (!addSlotPoint(block, kDxfExportSlotTurn, plainPoint(v->pos))) return 0;
+    v = v->next;
+  } while (v && v != first);
+  return 1;
 }

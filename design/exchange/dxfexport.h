@@ -17,6 +17,7 @@
 
 #include "design/exchange/dxfmodel.h"
 #include "geometry/dpoint.h"
+#include "geometry/vertex.h"
 #include "patmodel/garment.h"
 
 extern uint8_t gDxfStylePrefix;
@@ -42,6 +43,20 @@ void makeNotchPoint(DPoint pos, DPoint dirPt, int kind, double depthCm, int metr
 double annotExportRotation(double cosine, double sine, double height, double *x);
 /* The line spacing of a free annotation of line height h pixels, in model units. */
 int32_t annotLineSpacing(int32_t h);
+
+/* Layer slots of the block elements. */
+enum {
+  kDxfExportSlotBoundary = 0, kDxfExportSlotTurn = 1, kDxfExportSlotCurve = 2,
+  kDxfExportSlotNotch = 3, kDxfExportSlotNotch81 = 16
+};
+
+/* The ring (file units) as a polyline on the set: its corners and the evaluated points of its
+   spline edges, the first point again at the end unless open; z and bulge 0. 1, or 0 when
+   memory ran out (gDxfMemFailed set, the set as it was). */
+int addRingPolyline(DxfLayerSet *set, const VertexRec *first, int open);
+/* The ring's notches (slot 3, notch kind 3 on slot 16), the inner points of its spline edges
+   (slot 2) and every vertex as a turn point (slot 1) into the block. Same result. */
+int addRingPoints(DxfBlock *block, const VertexRec *first, int metric);
 
 /* The header texts of the model in order: author, in mode 3 the rule table's name, units,
    the sample size and the style name without ".GAR". 1, or 0 when memory ran out. */
