@@ -12,6 +12,9 @@
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
+#include "design/exchange/dxfmessages.h"
+#include "design/exchange/rulfile.h"
+#include "patmodel/mirrorline.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/dialogrunner.h"
 #include "storage/commands/dxfcmds.h"
@@ -256,4 +259,143 @@ int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
     v = v->next;
   } while (v && v != first);
   return 1;
+}
+
+namespace {
+enum { kSlotText = 0, kSlotMirror = 5, kSlotGrain = 6, kSlotDrill = 12 };
+enum { kMsgNoBlockName = 14 };
+
+int addSlotLine(DxfBlock *block, int slot, DPoint a, DPoint b) {
+  DxfLine *l = newDxfLine();
+  if (!l) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  l->x1 = a.x;
+  l->y1 = a.y;
+  l->x2 = b.x;
+  l->y2 = b.y;
+  if (appendDxfLine(block->layers[slot], l)) return 1;
+  disposeDxfLine(l);
+  return 0;
+}
+
+/* A text on a slot (a label when it starts with "#"); a missing value adds nothing. */
+int addSlotText(DxfBlock *block, int slot, double x, double y, const char *value) {
+  if (!value) return 1;
+  DxfText *t = newDxfText();
+  if (!t) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  t->x = x;
+  t->y = y;
+  t->height = kTextHeight;
+  t->string = copyText(value);
+  DxfLayerSet *set = block->layers[slot];
+  if (t->string && (value[0] == '#' ? appendDxfGradeLabel(set, t) : appendDxfText(set, t)))
+    return 1;
+  disposeDxfText(t);
+  dxfOutOfMemory();
+  return 0;
+}
+
+/* "# " and the vertex's rule number (1 without a rule). */
+int addRuleLabel(DxfBlock *block, int slot, const VertexRec *v) {
+  int32_t n = v->gRule ? numberGRule(v->gRule) : 1;
+  if (n <= 0) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  char text[24];
+  snprintf(text, sizeof text, "# %d", (int)n);
+  return addSlotText(block, slot, v->pos.x, v->pos.y, text);
+}
+
+bool insideFrame(DPoint p, const Rect &frame) {
+  const double x = (double)lround(p.x), y = (double)lround(p.y);
+  return x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom;
+}
+
+int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *name,
+                     const char *pieceName, const char *sizeName, GarmentRec **garment,
+                     int metric, int ruleLabels) {
+  PatRec *p = *pat;
+  if (!addRingPolyline(b->layers[0], p->outline, (p->attrs & kAttrOpen) != 0)) return 0;
+  if (!addSlotLine(b, kSlotGrain, p->grainStart, p->grainEnd)) return 0;
+  VertexRec *m1 = nullptr, *m2 = nullptr;
+  if (getPatMirrorLine(pat, &m1, &m2, 0) && m1 && m2 && !addSlotLine(b, kSlotMirror, m1->pos, m2->pos))
+    return 0;
+  if (!addRingPoints(b, p->outline, metric)) return 0;
+  for (VertexRec *v = p->innerPoints; v; v = v->next == p->innerPoints ? nullptr : v->next)
+    if (insideFrame(v->pos, frame) && !addSlotPoint(b, kSlotDrill, plainPoint(v->pos))) return 0;
+  const double cx = frame.left + (frame.right - frame.left) / 2.0;
+  const double cy = frame.bottom + (frame.top - frame.bottom) / 2.0;
+  char text[600];
+  snprintf(text, sizeof text, "Piece Name: %s", pieceName);
+  if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+  snprintf(text, sizeof text, "Size: %s", sizeName ? sizeName : "");
+  if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+  ArticleRec **a = garment && p->name ? findArticleByName(p->name, (*garment)->articles) : nullptr;
+  if (a) {
+    snprintf(text, sizeof text, "Quantity: %d,%d", (int)(*a)->quantity, (int)(*a)->quantity2);
+    if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+    if ((*a)->text2) {
+      snprintf(text, sizeof text, "Material: %s", (*a)->text2);
+      if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+    }
+  }
+  (void)name;
+  if (ruleLabels) {
+    const VertexRec *v = p->outline;
+    do {
+      if (!addRuleLabel(b, kDxfExportSlotTurn, v)) return 0;
+      if (v->kind == kVertexCurve && v->dirPoint &&
+          !addRuleLabel(b, v->curveKind == 3 ? kDxfExportSlotNotch81 : kDxfExportSlotNotch, v))
+        return 0;
+      v = v->next;
+    } while (v && v != p->outline);
+    for (VertexRec *v2 = p->innerPoints; v2; v2 = v2->next == p->innerPoints ? nullptr : v2->next)
+      if (v2 != p->refPoint && !addRuleLabel(b, kSlotDrill, v2)) return 0;
+  }
+  return 1;
+}
+}  // namespace
+
+int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *pieceName,
+                  const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
+                  int ruleLabels) {
+  if (!model || !pat || !(*pat)->outline) return 0;
+  char name[600];
+  cleanExportText(pieceName, name, sizeof name);
+  if (sizeNaming && sizeName) {
+    size_t n = strlen(name);
+    snprintf(name + n, sizeof name - n, "_%s", sizeName);
+  }
+  if (!name[0]) {
+    dxfWarn(nullptr, kMsgNoBlockName);
+    return 0;
+  }
+  DxfBlock *b = newDxfBlock();
+  if (!b || !(b->name = copyText(name))) {
+    disposeDxfBlock(b);
+    dxfOutOfMemory();
+    return 0;
+  }
+  DxfInsert *in = newDxfInsert();
+  const double k = dxfExportUnitFactor(metric);
+  int ok = in && (in->blockName = copyText(name)) != nullptr;
+  if (ok) {
+    in->x = (*pat)->pendingOffset.x * k;
+    in->y = (*pat)->pendingOffset.y * k;
+    ok = addBlockContents(b, pat, frame, name, pieceName, sizeName, garment, metric, ruleLabels);
+  }
+  if (ok && appendDxfBlock(model, b)) {
+    if (appendDxfInsert(model, in)) return 1;
+    model->blocks.count--;  /* the block was the last one appended */
+  }
+  if (!in || !ok) dxfOutOfMemory();
+  disposeDxfInsert(in);
+  disposeDxfBlock(b);
+  return 0;
 }

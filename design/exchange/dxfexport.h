@@ -19,6 +19,8 @@
 #include "geometry/dpoint.h"
 #include "geometry/vertex.h"
 #include "patmodel/garment.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/types.h"
 
 extern uint8_t gDxfStylePrefix;
 
@@ -57,6 +59,18 @@ int addRingPolyline(DxfLayerSet *set, const VertexRec *first, int open);
 /* The ring's notches (slot 3, notch kind 3 on slot 16), the inner points of its spline edges
    (slot 2) and every vertex as a turn point (slot 1) into the block. Same result. */
 int addRingPoints(DxfBlock *block, const VertexRec *first, int metric);
+
+/* One block of a pattern copy already in file units and orientation, appended to the model:
+   boundary, grain and mirror lines, notch, curve, drill-hole and turn points, the piece texts
+   (name, size, and quantity and material of the garment's article of the pattern's name),
+   the insert at the pattern's pending offset times k, and with ruleLabels the grade-rule
+   labels. With sizeNaming the block is named piece name + "_" + size. frame is the copy's
+   box (file units). 1, or 0 with nothing added: a block without name (warning 14) or memory
+   running out (gDxfMemFailed). The pattern's linked outlines and annotations are not part of
+   it yet. */
+int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *pieceName,
+                  const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
+                  int ruleLabels);
 
 /* The header texts of the model in order: author, in mode 3 the rule table's name, units,
    the sample size and the style name without ".GAR". 1, or 0 when memory ran out. */

@@ -5,7 +5,12 @@
 
 #include "dxftranslatetest.h"
 #include "design/exchange/dxfexport.h"
+#include "design/exchange/dxfmessages.h"
+#include "design/exchange/rulfile.h"
 #include "geometry/edge.h"
+#include "patmodel/garment.h"
+#include "platform/toolbox/memory.h"
+#include "services/ui/strutils.h"
 #include "geometry/spline.h"
 
 namespace {
@@ -86,6 +91,74 @@ TEST_F(DxfExportRing, ImportedNotchesAndTurnPointsComeBackAsTheFileHadThem) {
     EXPECT_EQ(gDxfMemFailed, 1) << nth;
   }
   gDxfMemFailed = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfExportRing, APatternBlockCarriesItsElementsTextsInsertAndLabels) {
+  ASSERT_EQ(import(readFixture("aama_piece.dxf")), 1);
+  PatRec **front = pat("FRONT");
+  ASSERT_NE(front, nullptr);
+  GarmentRec **g = newGarment(1);
+  ASSERT_EQ(addArticle(g, gCurPatDoc, front), 1);
+  (*g)->articleCount++;
+  ArticleRec **a = (*g)->articles;
+  (*a)->quantity = 2;
+  (*a)->quantity2 = 1;
+  DisposePtr((*a)->text2);
+  (*a)->text2 = newCStrCopy("wool");
+  (*front)->pendingOffset = DPoint{0, 0};
+  const Rect frame = {-100, -10, 10, 200};  /* top, left, bottom, right */
+  DxfModel *m = newDxfModel();
+  ASSERT_EQ(openRulTable(), 1);
+  resetDxfWarnings();
+  ASSERT_EQ(buildPatBlock(m, front, frame, "FRONT_M", "M", g, 1, 1, 1), 1);
+  ASSERT_EQ(m->blocks.count, 1);
+  ASSERT_EQ(m->inserts.count, 1);
+  DxfBlock *b = dxfAt<DxfBlock>(m->blocks, 0);
+  EXPECT_STREQ(b->name, "FRONT_M_M");
+  EXPECT_STREQ(dxfAt<DxfInsert>(m->inserts, 0)->blockName, "FRONT_M_M");
+  std::vector<std::string> texts;
+  for (int32_t i = 0; i < b->layers[0]->texts.count; i++) {
+    DxfText *t = dxfAt<DxfText>(b->layers[0]->texts, i);
+    texts.push_back(t->string);
+    EXPECT_EQ(t->x, 95);
+    EXPECT_EQ(t->y, -45);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Piece Name: FRONT_M", "Size: M", "Quantity: 2,1",
+                                             "Material: wool"}));
+  const long vertices = (long)ring((*front)->outline).size();
+  EXPECT_EQ(b->layers[1]->gradeLabels.count, vertices) << "every outline vertex on layer 2";
+  EXPECT_EQ(b->layers[3]->gradeLabels.count, b->layers[3]->points.count) << "notches on layer 4 too";
+  for (int32_t i = 0; i < b->layers[1]->gradeLabels.count; i++)
+    EXPECT_STREQ(dxfAt<DxfText>(b->layers[1]->gradeLabels, i)->string, "# 1") << "no rules: rule 1";
+  EXPECT_EQ(b->layers[6]->lines.count, 1) << "grain line";
+  // No name at all: warning 14, nothing added.
+  EXPECT_EQ(buildPatBlock(m, front, frame, "", nullptr, g, 1, 0, 0), 0);
+  EXPECT_EQ(m->blocks.count, 1);
+  EXPECT_EQ(m->inserts.count, 1);
+  EXPECT_GE(count(14), 1);
+  // Out of memory at each allocation: 0, the model as it was, nothing leaked.
+  for (long nth = 1;; nth++) {
+    gDxfMemFailed = 0;
+    tbMemFailAfter(nth, 0);
+    int ok = buildPatBlock(m, front, frame, "FRONT", "M", g, 1, 0, 1);
+    const bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (!fired) {
+      EXPECT_EQ(ok, 1);
+      break;
+    }
+    EXPECT_EQ(ok, 0) << nth;
+    EXPECT_EQ(m->blocks.count, 1) << nth;
+    EXPECT_EQ(m->inserts.count, 1) << nth;
+  }
+  gDxfMemFailed = 0;
+  closeRulTable();
+  disposeDxfModel(m);
+  disposeGarment(g);
 }
 
 }  // namespace
