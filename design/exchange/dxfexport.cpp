@@ -15,7 +15,11 @@
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/rulfile.h"
 #include "patmodel/mirrorline.h"
+#include "design/exchange/dxfwriter.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "services/ui/alerts.h"
+#include "storage/files/docfiles.h"
 #include "services/ui/dialogrunner.h"
 #include "storage/commands/dxfcmds.h"
 
@@ -398,4 +402,63 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
   disposeDxfInsert(in);
   disposeDxfBlock(b);
   return 0;
+}
+
+namespace {
+/* Makes, opens, writes and closes one file of the folder; 1 when all of it went well. */
+template <typename Writer>
+int writeOneDxfFile(const char *fileName, short vol, long dirID, Writer writer) {
+  Str255 name;
+  CopyCStringToPascal(fileName, name);
+  if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
+  short ref = 0;
+  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
+  int ok = writer(ref);
+  long pos = 0;
+  if (ok && getDocFilePos(ref, &pos) == noErr) ok = setDocFileEnd(ref, pos);
+  if (!closeDocFile(ref, vol)) ok = 0;
+  if (!ok) internalMessageC("DXF Write Failed!");
+  return ok;
+}
+}  // namespace
+
+int writeDxfSizeFiles(const DxfModel *model, const char *baseName, short vol, long dirID,
+                      int32_t count, char *const *names, const uint8_t *flags) {
+  if (!model || count < 1) return 0;
+  for (int32_t i = 0; i < count; i++) {
+    if (!flags[i]) continue;
+    char fileName[256];
+    snprintf(fileName, sizeof fileName, "%.200s-%.40s.DXF", baseName, names[i] ? names[i] : "");
+    if (!writeOneDxfFile(fileName, vol, dirID, [&](short ref) {
+          return writeDXFModelPerSize(ref, model, i, model->blocks.count, count);
+        }))
+      return 0;
+  }
+  return 1;
+}
+
+int writeDxfPatternFiles(DxfModel *model, const char *baseName, short vol, long dirID,
+                         int32_t patCount, const int32_t *blockStart, const int32_t *ruleStart,
+                         int withRuleTable) {
+  if (!model) return 0;
+  for (int32_t i = 0; i < patCount; i++) {
+    char name[256];
+    if (i == 0) snprintf(name, sizeof name, "%.240s", baseName);
+    else snprintf(name, sizeof name, "%.240s_%d", baseName, (int)i);
+    if (withRuleTable && i > 0) setModelRuleTableText(model, name);
+    const int32_t end = i + 1 < patCount ? blockStart[i + 1] : model->blocks.count;
+    char fileName[260];
+    snprintf(fileName, sizeof fileName, "%s.DXF", name);
+    if (!writeOneDxfFile(fileName, vol, dirID, [&](short ref) {
+          return writeDXFModel(ref, model, blockStart[i], end);
+        }))
+      return 0;
+    if (withRuleTable) {
+      Str255 rul;
+      CopyCStringToPascal(name, rul);
+      const int32_t ruleEnd = i + 1 < patCount ? ruleStart[i + 1] : rulCount();
+      if (!writeRulFile(rul, vol, dirID, ruleStart[i], ruleEnd)) return 0;
+    }
+  }
+  return 1;
 }

@@ -72,6 +72,21 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
                   const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
                   int ruleLabels);
 
+/* One file per picked size (flags[i] set) in the folder: base + "-" + size name + ".DXF",
+   holding blocks and inserts i, i + count, i + 2 count, ... (one per pattern). 1, or 0 when a
+   file could not be made or opened (the file layer said so) or a write failed ("DXF Write
+   Failed!" shown). */
+int writeDxfSizeFiles(const DxfModel *model, const char *baseName, short vol, long dirID,
+                      int32_t count, char *const *names, const uint8_t *flags);
+/* One file per exported pattern i (of patCount): base for the first, base + "_" + i after it;
+   blocks from blockStart[i] to the next pattern's start (the model's end for the last). With a
+   rule table also the RUL file of the same name with rules ruleStart[i] up to the next
+   pattern's (the last number for the last), and the model's rule table text names the file.
+   Same result as writeDxfSizeFiles. */
+int writeDxfPatternFiles(DxfModel *model, const char *baseName, short vol, long dirID,
+                         int32_t patCount, const int32_t *blockStart, const int32_t *ruleStart,
+                         int withRuleTable);
+
 /* The header texts of the model in order: author, in mode 3 the rule table's name, units,
    the sample size and the style name without ".GAR". 1, or 0 when memory ran out. */
 int addExportHeaderTexts(DxfModel *model, const char *baseName, int metric, int withRuleTable,

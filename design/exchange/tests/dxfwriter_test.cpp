@@ -1,5 +1,6 @@
 // The DXF writer: the exact text of a small model, the groups it leaves out, ranges, the
-// layer-13 label sequence, long values, failed writes, and what our own reader makes of it.
+// layer-13 label sequence, long values, failed writes, what our own reader makes of it, and the
+// export's per-size and per-pattern files.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "design/exchange/dxfexport.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfreader.h"
 #include "design/exchange/dxfwriter.h"
@@ -344,6 +346,54 @@ TEST_F(DxfWriterTest, OurReaderReadsBackWhatWasWritten) {
   EXPECT_EQ(back->layers[1]->gradeLabels.count, 1);
   EXPECT_STREQ(dxfAt<DxfText>(back->layers[0]->texts, 0)->string, "Piece Name: FRONT");
   EXPECT_TRUE(r.aShown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string readBack(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+/* The block names of a file, in order. */
+std::string namesIn(const std::string &f) {
+  std::string seen;
+  for (size_t at = f.find("BLOCK\n  8\n1\n  2\n"); at != std::string::npos;
+       at = f.find("BLOCK\n  8\n1\n  2\n", at + 1)) {
+    size_t v = at + 16;
+    seen += f.substr(v, f.find('\n', v) - v) + " ";
+  }
+  return seen;
+}
+
+TEST_F(DxfWriterTest, PerSizeAndPerPatternFilesHoldTheirOwnBlocks) {
+  for (const char *n : {"FRONT_S_S", "FRONT_M_M", "FRONT_L_L", "BACK_S_S", "BACK_M_M", "BACK_L_L"}) {
+    appendDxfBlock(model, block(n));
+    appendDxfInsert(model, insert(n));
+  }
+  char s[] = "S", m[] = "M", l[] = "L";
+  char *names[] = {s, m, l};
+  const uint8_t flags[] = {0, 1, 1};
+  ASSERT_EQ(writeDxfSizeFiles(model, "SHIRT", vol, dirID, 3, names, flags), 1);
+  EXPECT_FALSE(fs::exists(dir / "SHIRT-S.DXF"));
+  const std::string fm = readBack(dir / "SHIRT-M.DXF");
+  EXPECT_EQ(namesIn(fm), "FRONT_M_M BACK_M_M ");
+  EXPECT_EQ(namesIn(readBack(dir / "SHIRT-L.DXF")), "FRONT_L_L BACK_L_L ");
+  EXPECT_NE(fm.find("INSERT\n  8\n1\n  2\nBACK_M_M\n"), std::string::npos);
+  EXPECT_EQ(fm.substr(fm.size() - 8), "  0\nEOF\n");
+
+  const int32_t starts[] = {0, 3};
+  ASSERT_EQ(writeDxfPatternFiles(model, "SHIRT", vol, dirID, 2, starts, nullptr, 0), 1);
+  EXPECT_EQ(namesIn(readBack(dir / "SHIRT.DXF")), "FRONT_S_S FRONT_M_M FRONT_L_L ");
+  EXPECT_EQ(namesIn(readBack(dir / "SHIRT_1.DXF")), "BACK_S_S BACK_M_M BACK_L_L ");
+
+  // A file that cannot be made ends the run.
+  gQuietAlerts = 1;
+  tbFileFailAfter(tbFileOpCreate, 1, ioErr, 0);
+  EXPECT_EQ(writeDxfSizeFiles(model, "COAT", vol, dirID, 3, names, flags), 0);
+  EXPECT_FALSE(fs::exists(dir / "COAT-L.DXF"));
 }
 
 }  // namespace
