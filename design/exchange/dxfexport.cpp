@@ -1,0 +1,464 @@
+/*
+ * dxfexport.cpp: the export's size choice and the model pieces it builds (see dxfexport.h).
+ */
+#include "design/exchange/dxfexport.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "design/exchange/dxfimport.h"
+#include "design/garments/sizepick.h"
+#include "geometry/bound.h"
+#include "geometry/edge.h"
+#include "geometry/spline.h"
+#include "design/exchange/dxfmessages.h"
+#include "design/exchange/rulfile.h"
+#include "patmodel/mirrorline.h"
+#include "design/exchange/dxfwriter.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "services/ui/alerts.h"
+#include "storage/files/docfiles.h"
+#include "services/ui/dialogrunner.h"
+#include "storage/commands/dxfcmds.h"
+
+uint8_t gDxfStylePrefix = 0;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kModelUnitsPerCm = 5.0;
+constexpr double kHeaderTextCm = 5.0;
+constexpr double kTextHeight = 10.0;
+constexpr const char *kRuleTableText = "GRADE RULE TABLE:";
+
+char *copyText(const char *s) {
+  size_t n = strlen(s) + 1;
+  char *p = (char *)NewPtr((Size)n);
+  if (p) memcpy(p, s, n);
+  return p;
+}
+
+/* A model text at (x, y), height 10; 0 when memory ran out (nothing is left over). */
+int addModelText(DxfModel *model, double x, double y, const char *s) {
+  DxfText *t = newDxfText();
+  if (!t) return 0;
+  t->x = x;
+  t->y = y;
+  t->height = kTextHeight;
+  t->string = copyText(s);
+  if (!t->string || !appendDxfHeaderText(model, t)) {
+    disposeDxfText(t);
+    dxfOutOfMemory();
+    return 0;
+  }
+  return 1;
+}
+/* A point on a slot of the block; 0 when memory ran out. */
+int addSlotPoint(DxfBlock *block, int slot, const DxfPoint &value) {
+  DxfPoint *p = newDxfPoint();
+  if (!p) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  *p = value;
+  if (!appendDxfPoint(block->layers[slot], p)) {
+    disposeDxfPoint(p);
+    return 0;
+  }
+  return 1;
+}
+
+DxfPoint plainPoint(DPoint at) {
+  DxfPoint p{};
+  p.x = at.x;
+  p.y = at.y;
+  return p;
+}
+}  // namespace
+
+double dxfExportUnitFactor(int metric) { return metric ? 10.0 / kModelUnitsPerCm : 1.0 / (kModelUnitsPerCm * 2.54); }
+
+int selectExportSizes(void) {
+  gSizePickForGarment = 1;
+  gSizePickAccepted = 0;
+  runModalDialog(kDxfSizesDialogId, sizePickDialogProc);
+  gSizePickForGarment = 0;
+  if (!gSizePickAccepted) return 0;
+  gSizePickAccepted = 0;
+  int picked = 0;
+  gDxfSeveralFiles = 0;
+  for (int32_t i = 0; i < gSizePickCount; i++) {
+    if (!gSizePickFlags[i]) continue;
+    picked++;
+    if (i != gSizePickBase) gDxfSeveralFiles = 1;
+  }
+  if (!picked) return 0;
+  gDxfModeA = 0;
+  gDxfModeB = 0;
+  return 1;
+}
+
+void makeBlockName(GarmentRec **garment, int32_t index, const char *patName, char *out,
+                   size_t size) {
+  if (!size) return;
+  const char *name = patName ? patName : "";
+  if (gDxfStylePrefix && garment && (*garment)->styleName)
+    snprintf(out, size, "%s_%s", (*garment)->styleName, name);
+  else
+    snprintf(out, size, "%s", name);
+  for (char *c = out; *c; c++)
+    if (*c == ' ' || *c == '\n' || *c == '\r') *c = '_';
+  unsigned same = 0;
+  if (garment) {
+    int32_t i = 0;
+    for (ArticleRec **a = (*garment)->articles; a && i < index; a = (*a)->next, i++)
+      if ((*a)->name && strcmp((*a)->name, name) == 0) same++;
+  }
+  if (same && (size_t)snprintf(nullptr, 0, "_%u", same) < size) {
+    size_t n = strlen(out);
+    char tail[16];
+    int t = snprintf(tail, sizeof tail, "_%u", same);
+    if (n + (size_t)t >= size) n = size - 1 - (size_t)t;  /* the number is what tells them apart */
+    memcpy(out + n, tail, (size_t)t + 1);
+  }
+}
+
+void cleanExportText(const char *in, char *out, size_t size) {
+  if (!size) return;
+  snprintf(out, size, "%s", in ? in : "");
+  size_t n = strlen(out);
+  for (size_t i = 0; i < n; i++)
+    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+  while (n > 0 && out[n - 1] == ' ') out[--n] = 0;
+}
+
+void makeNotchPoint(DPoint pos, DPoint dirPt, int kind, double depthCm, int metric,
+                    DxfPoint *out) {
+  const double dx = dirPt.x - pos.x, dy = dirPt.y - pos.y;
+  const double len = sqrt(dx * dx + dy * dy);
+  /* (a, b): the unit normal of the line from the vertex to its notch point. */
+  const double a = len > 0 ? -dy / len : 0.0, b = len > 0 ? dx / len : 1.0;
+  double angle = atan2(-a, b);
+  if (angle < 0) angle += 2 * kPi;
+  *out = DxfPoint{};
+  out->x = pos.x;
+  out->y = pos.y;
+  out->angle = angle * 180.0 / kPi;
+  out->z = len;  /* the copy is already in file units: converted once */
+  out->elevation = 0.0;
+  out->thickness = (kind == 2 || kind == 3) ? (metric ? depthCm * 10.0 : depthCm / 2.54) : 0.0;
+}
+
+double annotExportRotation(double cosine, double sine, double height, double *x) {
+  if (fabs(sine) < 1e-6) return 0.0;
+  double c = cosine < -1 ? -1 : cosine > 1 ? 1 : cosine;
+  double angle = acos(c) * 180.0 / kPi;
+  if (fabs(angle - 90.0) < 0.0001) {
+    if (x) *x += height;
+    return 90.0;
+  }
+  return angle + 90.0;
+}
+
+int32_t annotLineSpacing(int32_t h) { return (int32_t)lround(25.0 * 2.54 * h / 80.0); }
+
+int addExportHeaderTexts(DxfModel *model, const char *baseName, int metric, int withRuleTable,
+                         const char *sampleSize, const char *styleName) {
+  const double at = kHeaderTextCm * kModelUnitsPerCm * dxfExportUnitFactor(metric);
+  char text[600];
+  if (!addModelText(model, at, at, "Author: Vestamo")) return 0;
+  if (withRuleTable) {
+    snprintf(text, sizeof text, "%s%s", kRuleTableText, baseName ? baseName : "");
+    if (!addModelText(model, at, at, text)) return 0;
+  }
+  if (!addModelText(model, at, at, metric ? "Units: Metric" : "Units: English")) return 0;
+  snprintf(text, sizeof text, "Sample Size: %s", sampleSize ? sampleSize : "");
+  if (!addModelText(model, at, at, text)) return 0;
+  snprintf(text, sizeof text, "Style Name: %s", styleName ? styleName : "");
+  size_t n = strlen(text);
+  if (n >= 4 && strcmp(text + n - 4, ".GAR") == 0) text[n - 4] = 0;
+  return addModelText(model, at, at, text);
+}
+
+void setModelRuleTableText(DxfModel *model, const char *name) {
+  if (!model) return;
+  const size_t prefix = strlen(kRuleTableText);
+  for (int32_t i = 0; i < model->headerTexts.count; i++) {
+    DxfText *t = dxfAt<DxfText>(model->headerTexts, i);
+    if (!t || !t->string || strncmp(t->string, kRuleTableText, prefix) != 0) continue;
+    char text[600];
+    snprintf(text, sizeof text, "%s%s", kRuleTableText, name ? name : "");
+    char *s = copyText(text);
+    if (!s) {
+      dxfOutOfMemory();
+      return;
+    }
+    DisposePtr(t->string);
+    t->string = s;
+    return;
+  }
+}
+
+int addRingPolyline(DxfLayerSet *set, const VertexRec *first, int open) {
+  if (!set || !first) return 1;
+  long count = 0;
+  Handle h = NewHandle(0);
+  if (!h || !boundToCurvePts(first, &count, h)) {
+    if (h) DisposeHandle(h);
+    dxfOutOfMemory();
+    return 0;
+  }
+  DxfPolyline *pl = newDxfPolyline();
+  int ok = pl != nullptr;
+  if (pl) pl->verticesFollow = 1;
+  const long n = count + (open || count == 0 ? 0 : 1);
+  for (long i = 0; ok && i < n; i++) {
+    const DPoint at = ((const DPoint *)*h)[i < count ? i : 0];
+    DxfVertex *v = newDxfVertex();
+    if (!v) {
+      ok = 0;
+      break;
+    }
+    v->x = at.x;
+    v->y = at.y;
+    if (!appendDxfVertex(pl, v)) {
+      disposeDxfVertex(v);
+      ok = 0;
+    }
+  }
+  DisposeHandle(h);
+  if (ok && appendDxfPolyline(set, pl)) return 1;
+  disposeDxfPolyline(pl);
+  dxfOutOfMemory();
+  return 0;
+}
+
+int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
+  if (!block || !first) return 1;
+  const VertexRec *v = first;
+  do {
+    if (v->kind == kVertexCurve && v->dirPoint) {
+      DxfPoint p;
+      makeNotchPoint(v->pos, *v->dirPoint, v->curveKind, v->curveParam, metric, &p);
+      if (!addSlotPoint(block, v->curveKind == 3 ? kDxfExportSlotNotch81 : kDxfExportSlotNotch, p))
+        return 0;
+    }
+    v = v->next;
+  } while (v && v != first);
+  v = first;
+  do {
+    const EdgeRec *e = v->outEdge;
+    if (e && e->curveType == kCurveSpline && e->spline && e->spline->pts) {
+      const long n = splinePtCount(e->spline);
+      for (long k = 1; k + 1 < n; k++)
+        if (!addSlotPoint(block, kDxfExportSlotCurve, plainPoint(((const DPoint *)*e->spline->pts)[k])))
+          return 0;
+    }
+    v = v->next;
+  } while (v && v != first);
+  v = first;
+  do {
+    if (!addSlotPoint(block, kDxfExportSlotTurn, plainPoint(v->pos))) return 0;
+    v = v->next;
+  } while (v && v != first);
+  return 1;
+}
+
+namespace {
+enum { kSlotText = 0, kSlotMirror = 5, kSlotGrain = 6, kSlotDrill = 12 };
+enum { kMsgNoBlockName = 14 };
+
+int addSlotLine(DxfBlock *block, int slot, DPoint a, DPoint b) {
+  DxfLine *l = newDxfLine();
+  if (!l) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  l->x1 = a.x;
+  l->y1 = a.y;
+  l->x2 = b.x;
+  l->y2 = b.y;
+  if (appendDxfLine(block->layers[slot], l)) return 1;
+  disposeDxfLine(l);
+  return 0;
+}
+
+/* A text on a slot (a label when it starts with "#"); a missing value adds nothing. */
+int addSlotText(DxfBlock *block, int slot, double x, double y, const char *value) {
+  if (!value) return 1;
+  DxfText *t = newDxfText();
+  if (!t) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  t->x = x;
+  t->y = y;
+  t->height = kTextHeight;
+  t->string = copyText(value);
+  DxfLayerSet *set = block->layers[slot];
+  if (t->string && (value[0] == '#' ? appendDxfGradeLabel(set, t) : appendDxfText(set, t)))
+    return 1;
+  disposeDxfText(t);
+  dxfOutOfMemory();
+  return 0;
+}
+
+/* "# " and the vertex's rule number (1 without a rule). */
+int addRuleLabel(DxfBlock *block, int slot, const VertexRec *v) {
+  int32_t n = v->gRule ? numberGRule(v->gRule) : 1;
+  if (n <= 0) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  char text[24];
+  snprintf(text, sizeof text, "# %d", (int)n);
+  return addSlotText(block, slot, v->pos.x, v->pos.y, text);
+}
+
+bool insideFrame(DPoint p, const Rect &frame) {
+  const double x = (double)lround(p.x), y = (double)lround(p.y);
+  return x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom;
+}
+
+int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *name,
+                     const char *pieceName, const char *sizeName, GarmentRec **garment,
+                     int metric, int ruleLabels) {
+  PatRec *p = *pat;
+  if (!addRingPolyline(b->layers[0], p->outline, (p->attrs & kAttrOpen) != 0)) return 0;
+  if (!addSlotLine(b, kSlotGrain, p->grainStart, p->grainEnd)) return 0;
+  VertexRec *m1 = nullptr, *m2 = nullptr;
+  if (getPatMirrorLine(pat, &m1, &m2, 0) && m1 && m2 && !addSlotLine(b, kSlotMirror, m1->pos, m2->pos))
+    return 0;
+  if (!addRingPoints(b, p->outline, metric)) return 0;
+  for (VertexRec *v = p->innerPoints; v; v = v->next == p->innerPoints ? nullptr : v->next)
+    if (insideFrame(v->pos, frame) && !addSlotPoint(b, kSlotDrill, plainPoint(v->pos))) return 0;
+  const double cx = frame.left + (frame.right - frame.left) / 2.0;
+  const double cy = frame.bottom + (frame.top - frame.bottom) / 2.0;
+  char text[600];
+  snprintf(text, sizeof text, "Piece Name: %s", pieceName);
+  if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+  snprintf(text, sizeof text, "Size: %s", sizeName ? sizeName : "");
+  if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+  ArticleRec **a = garment && p->name ? findArticleByName(p->name, (*garment)->articles) : nullptr;
+  if (a) {
+    snprintf(text, sizeof text, "Quantity: %d,%d", (int)(*a)->quantity, (int)(*a)->quantity2);
+    if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+    if ((*a)->text2) {
+      snprintf(text, sizeof text, "Material: %s", (*a)->text2);
+      if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
+    }
+  }
+  (void)name;
+  if (ruleLabels) {
+    const VertexRec *v = p->outline;
+    do {
+      if (!addRuleLabel(b, kDxfExportSlotTurn, v)) return 0;
+      if (v->kind == kVertexCurve && v->dirPoint &&
+          !addRuleLabel(b, v->curveKind == 3 ? kDxfExportSlotNotch81 : kDxfExportSlotNotch, v))
+        return 0;
+      v = v->next;
+    } while (v && v != p->outline);
+    for (VertexRec *v2 = p->innerPoints; v2; v2 = v2->next == p->innerPoints ? nullptr : v2->next)
+      if (v2 != p->refPoint && !addRuleLabel(b, kSlotDrill, v2)) return 0;
+  }
+  return 1;
+}
+}  // namespace
+
+int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *pieceName,
+                  const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
+                  int ruleLabels) {
+  if (!model || !pat || !(*pat)->outline) return 0;
+  char name[600];
+  cleanExportText(pieceName, name, sizeof name);
+  if (sizeNaming && sizeName) {
+    size_t n = strlen(name);
+    snprintf(name + n, sizeof name - n, "_%s", sizeName);
+  }
+  if (!name[0]) {
+    dxfWarn(nullptr, kMsgNoBlockName);
+    return 0;
+  }
+  DxfBlock *b = newDxfBlock();
+  if (!b || !(b->name = copyText(name))) {
+    disposeDxfBlock(b);
+    dxfOutOfMemory();
+    return 0;
+  }
+  DxfInsert *in = newDxfInsert();
+  const double k = dxfExportUnitFactor(metric);
+  int ok = in && (in->blockName = copyText(name)) != nullptr;
+  if (ok) {
+    in->x = (*pat)->pendingOffset.x * k;
+    in->y = (*pat)->pendingOffset.y * k;
+    ok = addBlockContents(b, pat, frame, name, pieceName, sizeName, garment, metric, ruleLabels);
+  }
+  if (ok && appendDxfBlock(model, b)) {
+    if (appendDxfInsert(model, in)) return 1;
+    model->blocks.count--;  /* the block was the last one appended */
+  }
+  if (!in || !ok) dxfOutOfMemory();
+  disposeDxfInsert(in);
+  disposeDxfBlock(b);
+  return 0;
+}
+
+namespace {
+/* Makes, opens, writes and closes one file of the folder; 1 when all of it went well. */
+template <typename Writer>
+int writeOneDxfFile(const char *fileName, short vol, long dirID, Writer writer) {
+  Str255 name;
+  CopyCStringToPascal(fileName, name);
+  if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
+  short ref = 0;
+  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
+  int ok = writer(ref);
+  long pos = 0;
+  if (ok && getDocFilePos(ref, &pos) == noErr) ok = setDocFileEnd(ref, pos);
+  if (!closeDocFile(ref, vol)) ok = 0;
+  if (!ok) internalMessageC("DXF Write Failed!");
+  return ok;
+}
+}  // namespace
+
+int writeDxfSizeFiles(const DxfModel *model, const char *baseName, short vol, long dirID,
+                      int32_t count, char *const *names, const uint8_t *flags) {
+  if (!model || count < 1) return 0;
+  for (int32_t i = 0; i < count; i++) {
+    if (!flags[i]) continue;
+    char fileName[256];
+    snprintf(fileName, sizeof fileName, "%.200s-%.40s.DXF", baseName, names[i] ? names[i] : "");
+    if (!writeOneDxfFile(fileName, vol, dirID, [&](short ref) {
+          return writeDXFModelPerSize(ref, model, i, model->blocks.count, count);
+        }))
+      return 0;
+  }
+  return 1;
+}
+
+int writeDxfPatternFiles(DxfModel *model, const char *baseName, short vol, long dirID,
+                         int32_t patCount, const int32_t *blockStart, const int32_t *ruleStart,
+                         int withRuleTable) {
+  if (!model) return 0;
+  for (int32_t i = 0; i < patCount; i++) {
+    char name[256];
+    if (i == 0) snprintf(name, sizeof name, "%.240s", baseName);
+    else snprintf(name, sizeof name, "%.240s_%d", baseName, (int)i);
+    if (withRuleTable && i > 0) setModelRuleTableText(model, name);
+    const int32_t end = i + 1 < patCount ? blockStart[i + 1] : model->blocks.count;
+    char fileName[260];
+    snprintf(fileName, sizeof fileName, "%s.DXF", name);
+    if (!writeOneDxfFile(fileName, vol, dirID, [&](short ref) {
+          return writeDXFModel(ref, model, blockStart[i], end);
+        }))
+      return 0;
+    if (withRuleTable) {
+      Str255 rul;
+      CopyCStringToPascal(name, rul);
+      const int32_t ruleEnd = i + 1 < patCount ? ruleStart[i + 1] : rulCount();
+      if (!writeRulFile(rul, vol, dirID, ruleStart[i], ruleEnd)) return 0;
+    }
+  }
+  return 1;
+}
