@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <unordered_map>
 
 namespace {
 
@@ -25,9 +26,16 @@ void clearPolygon(ClipPolygon *p) {
   p->contour = nullptr;
 }
 
+/* The input coordinates by their scaled value, per axis: a result coordinate that equals one of
+   them on the grid gets the exact double back, so clipping moves no input vertex and no point
+   on an axis-parallel input edge by the scaling. */
+struct ExactVertices {
+  std::unordered_map<ClipperLib::cInt, double> x, y;
+};
+
 /* Converts the usable contours of a polygon to Clipper paths; false when a coordinate is out of
    range. */
-bool toPaths(const ClipPolygon *in, ClipperLib::Paths &out) {
+bool toPaths(const ClipPolygon *in, ClipperLib::Paths &out, ExactVertices *exact) {
   if (in->numContours > 0 && !in->contour) return false;
   for (int32_t c = 0; c < in->numContours; ++c) {
     const ClipVertexList &list = in->contour[c];
@@ -40,6 +48,10 @@ bool toPaths(const ClipPolygon *in, ClipperLib::Paths &out) {
       if (!(std::fabs(x) < kClipCoordLimit) || !(std::fabs(y) < kClipCoordLimit)) return false;
       path.emplace_back((ClipperLib::cInt)std::llround(x * kScale),
                         (ClipperLib::cInt)std::llround(y * kScale));
+      if (exact) {
+        exact->x.emplace(path.back().X, x);
+        exact->y.emplace(path.back().Y, y);
+      }
     }
     out.push_back(std::move(path));
   }
@@ -96,7 +108,8 @@ void intersectionByDifference(const ClipperLib::Paths &a, const ClipperLib::Path
 }
 
 /* Fills result from the tree; false (result empty) when an allocation fails. */
-bool fromTree(const ClipperLib::PolyTree &tree, ClipPolygon *result, const char **what) {
+bool fromTree(const ClipperLib::PolyTree &tree, const ExactVertices &exact, ClipPolygon *result,
+              const char **what) {
   int32_t count = 0;
   for (const ClipperLib::PolyNode *n = tree.GetFirst(); n; n = n->GetNext())
     if (!n->IsOpen() && n->Contour.size() >= 3) ++count;
@@ -125,8 +138,10 @@ bool fromTree(const ClipperLib::PolyTree &tree, ClipPolygon *result, const char 
       return false;
     }
     for (size_t i = 0; i < n->Contour.size(); ++i) {
-      list.vertex[i].x = (double)n->Contour[i].X / kScale;
-      list.vertex[i].y = (double)n->Contour[i].Y / kScale;
+      auto fx = exact.x.find(n->Contour[i].X);
+      auto fy = exact.y.find(n->Contour[i].Y);
+      list.vertex[i].x = fx != exact.x.end() ? fx->second : (double)n->Contour[i].X / kScale;
+      list.vertex[i].y = fy != exact.y.end() ? fy->second : (double)n->Contour[i].Y / kScale;
     }
     result->hole[k] = n->IsHole() ? 1 : 0;
     result->numContours = ++k;
@@ -148,10 +163,11 @@ bool clipWith(int operation, bool byDifference, const ClipPolygon *subject,
   if (!subject || !clip || (operation != kClipIntersection && operation != kClipUnion))
     return false;
   ClipperLib::Paths a, b;
-  if (!toPaths(subject, a) || !toPaths(clip, b)) return false;
+  ExactVertices exact;
   ClipperLib::PolyTree tree;
   const char *what = "clipper";
   try {
+    if (!toPaths(subject, a, &exact) || !toPaths(clip, b, &exact)) return false;
     if (byDifference) {
       intersectionByDifference(a, b, tree);
     } else if (operation == kClipUnion) {
@@ -181,7 +197,8 @@ bool clipWith(int operation, bool byDifference, const ClipPolygon *subject,
   } catch (const std::exception &) {
     return false;
   }
-  if (!fromTree(tree, result, &what)) std::fprintf(stderr, "gpc malloc failure: %s\n", what);
+  if (!fromTree(tree, exact, result, &what))
+    std::fprintf(stderr, "gpc malloc failure: %s\n", what);
   return true;
 }
 

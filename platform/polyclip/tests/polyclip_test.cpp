@@ -110,6 +110,21 @@ TEST(ClipPolygons, TouchingNestedAndHoles) {
   EXPECT_NEAR(clipArea(kClipIntersection, frame, Poly({box(4, 4, 6, 6)})), 0, 1e-12);
 }
 
+TEST(ClipPolygons, InputVerticesComeBackExactly) {
+  // 99.95 lies off the scaled grid; the intersection's corners lie on the inputs' coordinates
+  // (two of them where edges cross) and keep them.
+  Poly a({box(0, 0, 100, 100)}), b({box(99.95, 10, 300, 20)});
+  ClipPolygon out{};
+  ASSERT_TRUE(clipPolygons(kClipIntersection, &a.p, &b.p, &out));
+  ASSERT_EQ(out.numContours, 1);
+  for (int32_t i = 0; i < out.contour[0].numVertices; ++i) {
+    const ClipVertex v = out.contour[0].vertex[i];
+    EXPECT_TRUE(v.x == 99.95 || v.x == 100.0) << v.x;
+    EXPECT_TRUE(v.y == 10.0 || v.y == 20.0) << v.y;
+  }
+  freeClipPolygon(&out);
+}
+
 TEST(ClipPolygons, RefusesWhatItCannotClip) {
   Poly ok({box(0, 0, 1, 1)});
   Poly far({box(0, 0, 1, kClipCoordLimit)});
