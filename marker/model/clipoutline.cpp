@@ -203,15 +203,16 @@ PieceOutlineRec **buildInstanceBufferedOutline(PatInstance **inst, uint32_t mode
     PieceOutlineRec **m = makeMirroredOutline(rec, (*e)->creationValue, (*e)->axesSwapped);
     disposeOutline(rec);
     if (!m) return nullptr;
-    // Line the mirrored outline up with the placed piece's stored outline, across the axis the
-    // mirror turned over: the centres of the two boxes are made to coincide.
-    PieceOutlineRec **stored = (*inst)->outline ? (*inst)->outline : (*e)->outline;
+    // Line the mirrored outline up with the entry's stored outline across the axis the
+    // mirror turned over: the centres of the two boxes are made to coincide (half the
+    // difference of their minimum + maximum sums), as for a freely turned piece.
+    PieceOutlineRec **stored = (*e)->outline;  /* the entry's unturned outline */
     if (stored) {
       const double *sb = (*stored)->box, *mb = (*m)->box;
-      double half[2] = {((sb[0] + sb[2]) - (mb[0] + mb[2])) / 2,
-                        ((sb[1] + sb[3]) - (mb[1] + mb[3])) / 2};
-      if ((*e)->axesSwapped == 0) translatePieceOutline(m, 0, half[1]);
-      else translatePieceOutline(m, half[0], 0);
+      const double dx = ((sb[0] + sb[2]) - (mb[0] + mb[2])) / 2;
+      const double dy = ((sb[1] + sb[3]) - (mb[1] + mb[3])) / 2;
+      if ((*e)->axesSwapped == 0) translatePieceOutline(m, 0, dy);
+      else translatePieceOutline(m, dx, 0);
     }
     rec = m;
   }
@@ -281,8 +282,10 @@ void instanceClipPolygon(PatInstance **inst, ClipPolygon *out) {
   if (!inst || !(*inst)->entry) return;
   MPieceRec **e = (*inst)->entry;
   MGarmentRec **g = (*e)->garment;
-  const int32_t i = (*e)->pieceIndex;
-  const uint32_t mode = g && i >= 0 && i < kMrkMaxPieces ? (*g)->pieceFlags[i] : 0;
+  int32_t i = (*e)->pieceIndex;
+  if (!g || i < 0 || i >= kMrkMaxPieces) return;
+  if ((*g)->pieceByte2[i] && i > 0) --i;  // a mirrored partner is built from its piece's pattern
+  const uint32_t mode = (*g)->pieceFlags[i];
   PieceOutlineRec **rec =
       buildInstanceBufferedOutline(inst, mode, gBufLeft, gBufRight, gBufTop, gBufBottom);
   if (!rec) return;
