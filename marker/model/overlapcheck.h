@@ -17,13 +17,14 @@ struct PatInstance;
 struct PiecePolyRec;
 struct PieceOutlineRec;
 
-/* Entries of the message and question list. */
+/* Entries of the message and question list. The off-fabric question has its own entry, since
+   entry 41 of the list is the message about a file that is no pattern document. */
 enum {
   kMsgPlacementGood = 7,
   kMsgPlacementBad = 8,
   kMsgMatchingBad = 25,
   kAskOverlapGoOn = 40,
-  kAskOffFabricGoOn = 41,
+  kAskOffFabricGoOn = 141,
   kAskNotAllPlaced = 67
 };
 
