@@ -24,6 +24,7 @@
 #include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
 #include "markertest.h"
+#include "placedfixture.h"
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -204,47 +205,6 @@ TEST_F(PlacedTest, TheDefaultListServicesAddResortAndPurge) {
 
 /* ------------------------------------------------------------------ a marker with entries */
 
-/* A current marker with one garment whose pieces are rectangles w by h at (0, 0). */
-struct MarkerFixture {
-  explicit MarkerFixture(int32_t layout = kFabricOpen, uint8_t napMode = 0) {
-    saved = gCurMarker;
-    doc = newMarkerDoc();
-    gCurMarker = doc;
-    (*(*doc)->params)->fabricLayout = layout;
-    (*(*doc)->params)->napMode = napMode;
-    appendMGarment(nullptr, doc);
-    garment = (*doc)->garments;
-    pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
-  }
-  ~MarkerFixture() {
-    gCurMarker = saved;
-    disposeMarkerDoc(doc);
-    DisposeHandle((Handle)pat);
-  }
-  /* The entry of piece p, size 0, with qty garments of perGarment pieces. */
-  MPieceRec **entry(int32_t p, double w, double h, int32_t qty = 2, int32_t perGarment = 1) {
-    (*garment)->sizeQty[0] = qty;
-    if ((*garment)->pieceCount <= p) (*garment)->pieceCount = p + 1;
-    VertexRec *ring = makeRing({{0, 0}, {w, 0}, {w, h}, {0, h}});
-    PieceOutlineRec **rec = makePieceOutline(pat, ring, nullptr, nullptr, 0);
-    disposeBound(ring);
-    EXPECT_EQ(makePieceEntry(rec, garment, perGarment, 0, 0, 0, p, 0, doc), 1);
-    (*garment)->bundleCount = qty;
-    if (!(*garment)->bundleReversed[0]) {
-      (*garment)->bundleReversed[0] = (int32_t *)NewPtrClear((Size)(qty * sizeof(int32_t)));
-    }
-    return (*garment)->entries[p][0];
-  }
-  /* Takes it from stock and places it, as the shell does. */
-  PatInstance **place(MPieceRec **e, double x, double y, int32_t orientation) {
-    takePieceFromStock(e, &orientation);
-    return newPatInstance(e, x, y, orientation, 1, doc);
-  }
-  double used() const { return (*(*doc)->params)->usedArea; }
-  MrkDoc **doc, **saved;
-  MGarmentRec **garment;
-  PatRec **pat;
-};
 
 TEST_F(PlacedTest, BoxesUseFloorAndCeilingAndFlipsFollowTheTable) {
   MarkerFixture m;
@@ -492,14 +452,19 @@ TEST_F(PlacedTest, RemakingFoldOutlinesKeepsEveryStockCount) {
 TEST_F(PlacedTest, AMirrorOfTheMarkerChecksTheSelectionAndMirrorsTheGuides) {
   MarkerFixture m;
   MPieceRec **e = m.entry(0, 20, 10, 4);
-  m.place(e, 10, 10, 0);
+  PatInstance **a = m.place(e, 10, 10, 0), **b = m.place(e, 15, 10, 0);
+  (*a)->flags &= (uint8_t)~kInstOverlaps;
+  (*b)->flags &= (uint8_t)~kInstSelected;
   clearCmdTrace();
   EXPECT_EQ(mirrorMarker(m.doc, 1, 0), 1);
   std::vector<std::string> names;
   for (long i = 0; i < cmdTraceCount(); i++) names.push_back(cmdTraceAt(i)->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"selectAllPieces", "checkSelectionOverlap",
-                                             "redrawMarker", "mirrorGuideLines"}));
-  EXPECT_EQ(cmdTraceAt(3)->arg, 1) << "fixed-x lines for a left-right mirror";
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"selectAllPieces", "redrawMarker", "mirrorGuideLines"}));
+  EXPECT_EQ(cmdTraceAt(2)->arg, 1) << "fixed-x lines for a left-right mirror";
+  // The selection check ran on the mirrored pieces: the selected one lies on the other.
+  EXPECT_NE((*a)->flags & kInstOverlaps, 0);
+  EXPECT_NE((*(*m.doc)->options)->flags & kMrkOptOverlap, 0u);
   clearCmdTrace();
 }
 
