@@ -5,6 +5,7 @@
 
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkevents.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkstartup.h"
 #include "shell/app/apphooks.h"
 
@@ -45,4 +46,5 @@ void installMarkerApp(void) {
   gAppHooks.isOpenableName = isMarkerFileName;
   gAppHooks.openPath = openDocByPath;
   gAppHooks.ignoresPath = isOtherRegularFile;
+  installMrkMenus();
 }

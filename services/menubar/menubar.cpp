@@ -8,11 +8,15 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "services/ui/memfail.h"
+#include "services/util/program.h"
 #include "services/util/pstrconcat.h"
 
 const short kMenuIds[kMenuCount] = {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009,
                                     1010, 1011, 15,   16,   17,   18,   19,   20,   22,
                                     23,   24,   26,   27,   28,   29,   30,   31};
+
+const short kMrkMenuIds[kMrkMenuCount] = {1001, 1002, 1003, 1004, 1005, 1006,
+                                          1007, 1008, 11,   12,   13};
 
 MenuHandle gMenus[kMenuCount];
 unsigned char gMenusDisabled = 0;
@@ -43,8 +47,11 @@ void loadMenu(int index, short menuId) {
 MenuHooks gMenuHooks = {noAdjust, noChoice, noKey};
 
 int menuIndexOf(short menuId) {
-  for (int i = 0; i < kMenuCount; i++)
-    if (kMenuIds[i] == menuId) return i;
+  const bool marker = gProgram == kProgramMarker;
+  const short *ids = marker ? kMrkMenuIds : kMenuIds;
+  const int count = marker ? kMrkMenuCount : kMenuCount;
+  for (int i = 0; i < count; i++)
+    if (ids[i] == menuId) return i;
   return -1;
 }
 
@@ -60,8 +67,35 @@ void disposeMenus(void) {
   }
 }
 
+namespace {
+
+/* marker's bar: menus 1001 to 1008 in the bar, 11 to 13 as submenus, File item 11 and the quit
+   item 30 with their texts of the string resources. */
+void setupMarkerMenuBar(void) {
+  enum { kMrkBarMenus = 8, kMrkPageSetupItem = 11, kMrkQuitItem = 30 };
+  loadMenu(0, kMrkMenuIds[0]);
+  if (!gMenus[0]) return;
+  AppendResMenu(gMenus[0], FOUR_CC('D', 'R', 'V', 'R'));
+  for (int i = 1; i < kMrkMenuCount; i++) {
+    loadMenu(i, kMrkMenuIds[i]);
+    if (!gMenus[i]) return;
+  }
+  for (int i = 0; i < kMrkBarMenus; i++) InsertMenu(gMenus[i], 0);
+  for (int i = kMrkBarMenus; i < kMrkMenuCount; i++) InsertMenu(gMenus[i], hierMenu);
+  if (StringHandle h = GetString(kPageSetupTextId))
+    SetMenuItemText(menuOfId(kFileMenu), kMrkPageSetupItem, *h);
+  if (StringHandle h = GetString(kQuitTextId)) SetMenuItemText(menuOfId(kFileMenu), kMrkQuitItem, *h);
+  DrawMenuBar();
+}
+
+} // namespace
+
 void setupMenuBar(void) {
   disposeMenus();
+  if (gProgram == kProgramMarker) {
+    setupMarkerMenuBar();
+    return;
+  }
   loadMenu(0, 1001);
   if (!gMenus[0]) return;
   AppendResMenu(gMenus[0], FOUR_CC('D', 'R', 'V', 'R'));

@@ -12,6 +12,8 @@
  * defaults enable nothing and take no choice, which is what a program without its rules can
  * honestly do.
  *
+ * In marker (gProgram) the same table holds marker's eleven menus under kMrkMenuIds instead.
+ *
  * Owns gMenus, gMenusDisabled and gMenuHooks.
  */
 #ifndef VESTAMO_SERVICES_MENUBAR_MENUBAR_H
@@ -26,6 +28,12 @@ constexpr int kMenuCount = 26;
 
 /* Menu ids by index of gMenus. */
 extern const short kMenuIds[kMenuCount];
+
+/* marker's menus, by index of gMenus while gProgram is marker: the bar 1001 to 1008, then the
+   submenus 11 (window list), 12 (preference pages) and 13 (units). menuIndexOf and menuOfId
+   follow the running program's list, so the item helpers serve both programs. */
+constexpr int kMrkMenuCount = 11;
+extern const short kMrkMenuIds[kMrkMenuCount];
 
 extern MenuHandle gMenus[kMenuCount];
 #define gWindowsMenu (gMenus[11])    /* menu 15, the Windows menu */

@@ -11,6 +11,7 @@
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/shell/mrkevents.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "patmodel/plotdefaults.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/files.h"

@@ -35,8 +35,7 @@ enum {
   kMrkStatusList = 1007,     /* the splash's status line: entry 13 */
   kMrkStatusEntry = 13,
   kMrkUntitledList = 1003,   /* entry 2: the title of new untitled marker windows */
-  kMrkUntitledEntry = 2,
-  kMrkFileMenu = 1002
+  kMrkUntitledEntry = 2
 };
 
 extern uint32_t gStartTicks;        /* ticks when the application initialisation began */
