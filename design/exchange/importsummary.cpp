@@ -20,6 +20,7 @@
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/rulfile.h"
+#include "exchange/hpgl/hpglsummary.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "geometry/units.h"
@@ -46,13 +47,18 @@
 namespace {
 
 const char kUsage[] =
-    "usage: design --import FILE [--plain] [--print-summary] [--out DOC.PAT]\n";
+    "usage: design --import FILE [--kind hpgl|dxf] [--plain] [--print-summary] [--out DOC.PAT]\n"
+    "                            [--units-per-cm U] [--no-cleanup]\n";
 
 struct ImportArgs {
   const char *file = nullptr;
   const char *out = nullptr;
   bool plain = false;
   bool summary = false;
+  bool hpgl = false;        /* the file is a plot: --kind hpgl or a plot file name */
+  const char *kind = nullptr;
+  double unitsPerCm = 0;    /* the plot's scale; 0 the standard one */
+  bool noCleanup = false;
 };
 
 /* 0 when the arguments after --import are sound. */
@@ -61,14 +67,26 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
     const char *z = argv[i];
     if (strcmp(z, "--plain") == 0) a->plain = true;
     else if (strcmp(z, "--print-summary") == 0) a->summary = true;
+    else if (strcmp(z, "--no-cleanup") == 0) a->noCleanup = true;
     else if (strcmp(z, "--out") == 0) {
       if (++i >= argc || a->out) return 1;
       a->out = argv[i];
+    } else if (strcmp(z, "--kind") == 0) {
+      if (++i >= argc || a->kind) return 1;
+      a->kind = argv[i];
+      if (strcmp(a->kind, "hpgl") != 0 && strcmp(a->kind, "dxf") != 0) return 1;
+    } else if (strcmp(z, "--units-per-cm") == 0) {
+      if (++i >= argc) return 1;
+      char *end = nullptr;
+      a->unitsPerCm = strtod(argv[i], &end);
+      if (end == argv[i] || *end || !(a->unitsPerCm > 0) || a->unitsPerCm > 1e6) return 1;
     } else if (z[0] == '-' && z[1] == '-') return 1;
     else if (a->file) return 1;
     else a->file = z;
   }
-  return a->file && a->file[0] ? 0 : 1;
+  if (!a->file || !a->file[0]) return 1;
+  a->hpgl = a->kind ? strcmp(a->kind, "hpgl") == 0 : isHpglPlotName(a->file) != 0;
+  return 0;
 }
 
 /* A file path as the file layer's name, volume and directory; 0 when its folder is not there
@@ -288,6 +306,14 @@ int runImportCommandLine(int argc, char **argv) {
     return 1;
   };
 
+  if (args.hpgl) {
+    std::string s;
+    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse();
+    flushAlerts();
+    if (args.summary) printf("%s\n", s.c_str());
+    fflush(stdout);
+    return 0;
+  }
   if (!newUntitledPWindow()) return refuse();
   Str255 name;
   short vol = 0;
