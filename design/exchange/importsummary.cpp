@@ -27,7 +27,9 @@
 #include "geometry/vertex.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/current.h"
+#include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/files.h"
@@ -203,8 +205,15 @@ long countNotches(PatRec **pat) {
   return n;
 }
 
+/* The sizes the pattern's grade rules carry; 1 for an ungraded pattern. */
+long gradedSizes(PatRec **pat) {
+  GRuleRec **rule = findPatGRule(pat, kGRuleSetCurrent);
+  return rule ? (*rule)->sizeCount : 1;
+}
+
 /* The counts and pieces of the document: "patterns" the visible originals, "linked" the linked
-   copies, "hidden" the hidden patterns, "pieces" one entry per visible original. */
+   copies, "hidden" the hidden patterns (removed or hidden by the hide command, as the size
+   twins of a graded nest are), "pieces" one entry per visible original with its size count. */
 std::string documentSummary(void) {
   long patterns = 0, linked = 0, hidden = 0;
   std::string pieces;
@@ -212,7 +221,7 @@ std::string documentSummary(void) {
   std::vector<PatRec **> order;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) order.insert(order.begin(), p);
   for (PatRec **p : order) {
-    if (!isPatVisible(p)) {
+    if (!isPatVisible(p) || ((*p)->attrs & kAttrLocked)) {
       hidden++;
       continue;
     }
@@ -229,7 +238,8 @@ std::string documentSummary(void) {
     snprintf(box, sizeof box, "\"w\":%.2f,\"h\":%.2f", w, h);
     pieces += std::string(pieces.empty() ? "" : ",") + "{\"name\":" +
               jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
-              jsonString(dxfPatText(p, kDxfInfoSize)) + ",\"internals\":" + std::to_string(internals) +
+              jsonString(dxfPatText(p, kDxfInfoSize)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
+              ",\"internals\":" + std::to_string(internals) +
               "," + box + ",\"notches\":" + std::to_string(countNotches(p)) + "}";
   }
   return "\"patterns\":" + std::to_string(patterns) + ",\"linked\":" + std::to_string(linked) +

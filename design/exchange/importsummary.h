@@ -13,7 +13,8 @@
  *   {"mode":"aama"|"plain","units":"metric"|"english"|"","blocks":N,"inserts":N,
  *    "messages":[codes],"patterns":N}
  * (units from the last UNITS header text, "" without one; messages: the reader's message codes
- * in order; patterns: those of the document afterwards), and when it was refused
+ * in order; patterns: those of the document afterwards, with per piece "sizes", the number of
+ * sizes its grade rules carry, 1 when ungraded), and when it was refused
  *   {"refused":ENTRY,"text":"..."}
  * with the first message shown: its entry of the error list, 0 for an internal message.
  *

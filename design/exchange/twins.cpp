@@ -16,7 +16,7 @@ void moveHiddenTwinPats(PatRec **pat, double dx, double dy) {
   const char *piece = dxfPatText(pat, kDxfInfoPieceName);
   if (!piece[0]) return;
   for (PatRec **q = (*gCurPatDoc)->firstPat; q; q = (*q)->next) {
-    if (q == pat || isPatVisible(q) || strcmp(dxfPatText(q, kDxfInfoPieceName), piece) != 0)
+    if (q == pat || !((*q)->attrs & kAttrLocked) || strcmp(dxfPatText(q, kDxfInfoPieceName), piece) != 0)
       continue;
     const DPoint at = (*q)->pendingOffset;
     setPatOffset(q, at.x + dx, at.y + dy);

@@ -14,7 +14,7 @@
 
 struct PatRec;
 
-/* Every other hidden pattern of the current document whose import piece name equals pat's
+/* Every other hidden pattern (the hide command's mark) of the current document whose import piece name equals pat's
    (both present) gets (dx, dy) added to its pending translation and moves its linked copies,
    annotations and images with it. A pattern without a piece name moves nothing. */
 void moveHiddenTwinPats(PatRec **pat, double dx, double dy);

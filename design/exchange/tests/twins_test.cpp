@@ -20,7 +20,7 @@ class TwinsTest : public DxfTranslateTest {
     if (piece[0]) {
       EXPECT_EQ(setPatInfoAttr(p, kDxfAttrPieceName, piece), 1);
     }
-    if (hidden) (*p)->status |= kStatusHidden;
+    if (hidden) (*p)->attrs |= kAttrLocked;
     return p;
   }
 };
