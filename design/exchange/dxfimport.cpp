@@ -132,7 +132,6 @@ void endDXFImport(void) {
   gDxfModel = nullptr;
 }
 
-void finishDXFImport(short, long) { notBuiltCmd("finishDXFImport"); }
 void finishPlainDXFFile(void) { notBuiltCmd("finishPlainDXFFile"); }
 void exportGarmentDXF(short, ConstStringPtr, short, long) { notBuiltCmd("exportGarmentDXF"); }
 

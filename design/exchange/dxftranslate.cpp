@@ -16,6 +16,7 @@
 
 #include <initializer_list>
 
+#include "design/exchange/dxfgrade.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfreader.h"
 #include "design/exchange/importstate.h"
@@ -1032,7 +1033,7 @@ void openBlockProgress(long total) {
 
 }  // namespace
 
-int translateDXFModel(short, long) {
+int translateDXFModel(short vol, long dirID) {
   if (!gCurPatDoc || !gDxfModel) return 0;
   (*gCurPatDoc)->grainDir = 1;
   gDxfImport.firstNewPatId = (*gCurPatDoc)->nextPatId;
@@ -1062,6 +1063,7 @@ int translateDXFModel(short, long) {
     advanceProgress(1);
   }
   closeProgressDlog();
+  if ((*gCurPatDoc)->firstPat) gradeImportedPats(vol, dirID);
   return 1;
 }
 

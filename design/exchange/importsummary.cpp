@@ -20,13 +20,16 @@
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/rulfile.h"
+#include "exchange/hpgl/hpglsummary.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/current.h"
+#include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/files.h"
@@ -46,13 +49,18 @@
 namespace {
 
 const char kUsage[] =
-    "usage: design --import FILE [--plain] [--print-summary] [--out DOC.PAT]\n";
+    "usage: design --import FILE [--kind hpgl|dxf] [--plain] [--print-summary] [--out DOC.PAT]\n"
+    "                            [--units-per-cm U] [--no-cleanup]\n";
 
 struct ImportArgs {
   const char *file = nullptr;
   const char *out = nullptr;
   bool plain = false;
   bool summary = false;
+  bool hpgl = false;        /* the file is a plot: --kind hpgl or a plot file name */
+  const char *kind = nullptr;
+  double unitsPerCm = 0;    /* the plot's scale; 0 the standard one */
+  bool noCleanup = false;
 };
 
 /* 0 when the arguments after --import are sound. */
@@ -61,14 +69,26 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
     const char *z = argv[i];
     if (strcmp(z, "--plain") == 0) a->plain = true;
     else if (strcmp(z, "--print-summary") == 0) a->summary = true;
+    else if (strcmp(z, "--no-cleanup") == 0) a->noCleanup = true;
     else if (strcmp(z, "--out") == 0) {
       if (++i >= argc || a->out) return 1;
       a->out = argv[i];
+    } else if (strcmp(z, "--kind") == 0) {
+      if (++i >= argc || a->kind) return 1;
+      a->kind = argv[i];
+      if (strcmp(a->kind, "hpgl") != 0 && strcmp(a->kind, "dxf") != 0) return 1;
+    } else if (strcmp(z, "--units-per-cm") == 0) {
+      if (++i >= argc) return 1;
+      char *end = nullptr;
+      a->unitsPerCm = strtod(argv[i], &end);
+      if (end == argv[i] || *end || !(a->unitsPerCm > 0) || a->unitsPerCm > 1e6) return 1;
     } else if (z[0] == '-' && z[1] == '-') return 1;
     else if (a->file) return 1;
     else a->file = z;
   }
-  return a->file && a->file[0] ? 0 : 1;
+  if (!a->file || !a->file[0]) return 1;
+  a->hpgl = a->kind ? strcmp(a->kind, "hpgl") == 0 : isHpglPlotName(a->file) != 0;
+  return 0;
 }
 
 /* A file path as the file layer's name, volume and directory; 0 when its folder is not there
@@ -185,8 +205,15 @@ long countNotches(PatRec **pat) {
   return n;
 }
 
+/* The sizes the pattern's grade rules carry; 1 for an ungraded pattern. */
+long gradedSizes(PatRec **pat) {
+  GRuleRec **rule = findPatGRule(pat, kGRuleSetCurrent);
+  return rule ? (*rule)->sizeCount : 1;
+}
+
 /* The counts and pieces of the document: "patterns" the visible originals, "linked" the linked
-   copies, "hidden" the hidden patterns, "pieces" one entry per visible original. */
+   copies, "hidden" the hidden patterns (removed or hidden by the hide command, as the size
+   twins of a graded nest are), "pieces" one entry per visible original with its size count. */
 std::string documentSummary(void) {
   long patterns = 0, linked = 0, hidden = 0;
   std::string pieces;
@@ -194,7 +221,7 @@ std::string documentSummary(void) {
   std::vector<PatRec **> order;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) order.insert(order.begin(), p);
   for (PatRec **p : order) {
-    if (!isPatVisible(p)) {
+    if (!isPatVisible(p) || ((*p)->attrs & kAttrLocked)) {
       hidden++;
       continue;
     }
@@ -211,7 +238,8 @@ std::string documentSummary(void) {
     snprintf(box, sizeof box, "\"w\":%.2f,\"h\":%.2f", w, h);
     pieces += std::string(pieces.empty() ? "" : ",") + "{\"name\":" +
               jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
-              jsonString(dxfPatText(p, kDxfInfoSize)) + ",\"internals\":" + std::to_string(internals) +
+              jsonString(dxfPatText(p, kDxfInfoSize)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
+              ",\"internals\":" + std::to_string(internals) +
               "," + box + ",\"notches\":" + std::to_string(countNotches(p)) + "}";
   }
   return "\"patterns\":" + std::to_string(patterns) + ",\"linked\":" + std::to_string(linked) +
@@ -288,6 +316,14 @@ int runImportCommandLine(int argc, char **argv) {
     return 1;
   };
 
+  if (args.hpgl) {
+    std::string s;
+    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse();
+    flushAlerts();
+    if (args.summary) printf("%s\n", s.c_str());
+    fflush(stdout);
+    return 0;
+  }
   if (!newUntitledPWindow()) return refuse();
   Str255 name;
   short vol = 0;

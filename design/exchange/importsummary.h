@@ -1,5 +1,6 @@
 /*
- * importsummary.h: `design --import FILE [--plain] [--print-summary] [--out DOC.PAT]`, one
+ * importsummary.h: `design --import FILE [--kind hpgl|dxf] [--plain] [--print-summary]
+ * [--out DOC.PAT] [--units-per-cm U] [--no-cleanup]`, one
  * exchange file imported from the command line without a person at the screen.
  *
  * The run takes the program's ordinary start-up on the headless display (the resource file,
@@ -12,9 +13,15 @@
  *   {"mode":"aama"|"plain","units":"metric"|"english"|"","blocks":N,"inserts":N,
  *    "messages":[codes],"patterns":N}
  * (units from the last UNITS header text, "" without one; messages: the reader's message codes
- * in order; patterns: those of the document afterwards), and when it was refused
+ * in order; patterns: those of the document afterwards, with per piece "sizes", the number of
+ * sizes its grade rules carry, 1 when ungraded), and when it was refused
  *   {"refused":ENTRY,"text":"..."}
  * with the first message shown: its entry of the error list, 0 for an internal message.
+ *
+ * A plot (--kind hpgl, or without --kind a plot file name: .plt, .hpgl, .hpg, .hp) goes to the
+ * HP-GL import instead (importHpglForSummary): --units-per-cm U its scale (the standard one
+ * without), --no-cleanup leaves the plot's lines as drawn; its summary is that import's line.
+ * --kind dxf reads a file of any name as DXF.
  *
  * Exit codes: 0 taken (and saved when asked), 1 refused or not saved, 2 a usage error.
  *

@@ -1,18 +1,22 @@
 /*
  * twins.h: the hidden twin pieces of an import, kept beside the piece the user sees.
  *
- * PROVISIONAL. The importers that make twin pieces are not built yet, so no pattern carries
- * import information and no pattern has twins: for such a pattern moving its twins is exactly
- * nothing. A pattern that does carry import information is reported instead of guessed at.
+ * The DXF nest inference leaves every size of a piece but the base as a hidden pattern (a
+ * size twin) that keeps the piece name of its import information; the piece name ties it to
+ * the visible pattern of the same name. When the layout commands move a pattern, its twins
+ * follow it, so that the sizes stay where the grading took them from.
  *
- * Owns nothing yet; the twins come with the importers.
+ * Owns moveHiddenTwinPats (installed as gMoveHiddenTwinPatsHook, patmodel/modelhooks.h); the
+ * twins themselves are made by the import (dxftranslate.h, dxfimport.h).
  */
 #ifndef VESTAMO_DESIGN_EXCHANGE_TWINS_H
 #define VESTAMO_DESIGN_EXCHANGE_TWINS_H
 
 struct PatRec;
 
-/* Moves the hidden patterns of the same import as pat by (dx, dy). */
+/* Every other hidden pattern (the hide command's mark) of the current document whose import piece name equals pat's
+   (both present) gets (dx, dy) added to its pending translation and moves its linked copies,
+   annotations and images with it. A pattern without a piece name moves nothing. */
 void moveHiddenTwinPats(PatRec **pat, double dx, double dy);
 
 #endif

@@ -46,17 +46,17 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
   EXPECT_EQ(j["blocks"], 8);  // the writer's two layout blocks and 2 pieces x 3 sizes
   EXPECT_EQ(j["inserts"], 6);
   EXPECT_TRUE(j["messages"].is_array());
-  // One pattern per piece and size, each with its size and the box of its outline in
-  // centimetres (the file is in inches); BACK's boundary is two chained polylines.
-  EXPECT_EQ(j["patterns"], 6);
+  // The sizes of each piece grade its sample-size block: one visible pattern per piece at
+  // size M with all three sizes, the S and L blocks and an ungraded copy of M hidden behind it;
+  // boxes in centimetres (the file is in inches); BACK's boundary is two chained polylines.
+  EXPECT_EQ(j["patterns"], 2);
   EXPECT_EQ(j["linked"], 0);
-  EXPECT_EQ(j["hidden"], 0);
-  ASSERT_EQ(j["pieces"].size(), 6u) << j.dump();
+  EXPECT_EQ(j["hidden"], 6);
+  ASSERT_EQ(j["pieces"].size(), 2u) << j.dump();
   struct {
     const char *name, *size;
     double w, h;
-  } want[] = {{"FRONT_S", "S", 40 * 2.54, 60 * 2.54}, {"FRONT_L", "L", 44 * 2.54, 64 * 2.54},
-              {"BACK_M", "M", 44 * 2.54, 64 * 2.54}};
+  } want[] = {{"FRONT", "M", 42 * 2.54, 62 * 2.54}, {"BACK", "M", 44 * 2.54, 64 * 2.54}};
   for (const auto &w : want) {
     SCOPED_TRACE(w.name);
     json piece;
@@ -64,6 +64,7 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
       if (p["name"] == w.name) piece = p;
     ASSERT_FALSE(piece.is_null());
     EXPECT_EQ(piece["size"], w.size);
+    EXPECT_EQ(piece["sizes"], 3);
     EXPECT_NEAR(piece["w"].get<double>(), w.w, 0.006);
     EXPECT_NEAR(piece["h"].get<double>(), w.h, 0.006);
     EXPECT_EQ(piece["notches"], 0);  // the layer-4 point lies on no vertex
