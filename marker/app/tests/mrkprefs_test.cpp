@@ -605,3 +605,47 @@ TEST_F(MrkPrefs, AWriteFailedAtAnyStepLeavesNoFile) {
 }
 
 }  // namespace
+
+#include "marker/app/prefs/mrkprefsdlg.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
+
+namespace {
+
+int gRenumbered = 0, gFontsRedone = 0;
+
+/* A confirmed page that turns letter numbering on. */
+void lettersPage(void) {
+  (*mrkPrefsH())->letterNumbers = 1;
+  gPrefsChanged = 1;
+}
+void cancelledPage(void) { (*mrkPrefsH())->letterNumbers = 1; }
+
+TEST_F(MrkPrefs, AConfirmedPageWritesTheFileAppliesAndRenumbersACancelledOneNothing) {
+  fs::create_directories(appData());
+  gMrkPrefsRenumberHook = [] { gRenumbered++; };
+  gMrkPrefsFontsChangedHook = [] { gFontsRedone++; };
+  gRenumbered = gFontsRedone = 0;
+  gMrkPrefsPages[kMrkPrefsPageGeneral + 2] = cancelledPage;
+  doMrkPrefsDialog(kMrkPrefsPageGeneral);
+  EXPECT_EQ(gLetterNumbers, 0);
+  EXPECT_FALSE(fs::exists(current()));
+  gMrkPrefsPages[kMrkPrefsPageGeneral + 2] = lettersPage;
+  gMrkPrefsPages[kMrkPrefsPageFonts + 2] = lettersPage;
+  doMrkPrefsDialog(kMrkPrefsPageGeneral);
+  EXPECT_EQ(gLetterNumbers, 1);
+  EXPECT_EQ(gRenumbered, 1);
+  EXPECT_TRUE(fs::exists(current()));
+  gLetterNumbers = 0;
+  doMrkPrefsDialog(kMrkPrefsPageFonts);
+  EXPECT_EQ(gRenumbered, 1);
+  EXPECT_EQ(gFontsRedone, 1);
+  EXPECT_EQ(mrkPrefsH(), nullptr);
+  long missing = gMrkPrefsMissingPages;
+  doMrkPrefsDialog(kMrkPrefsPagePlot);  /* not installed: nothing */
+  EXPECT_EQ(gMrkPrefsMissingPages, missing + 1);
+  for (auto &p : gMrkPrefsPages) p = nullptr;
+  gMrkPrefsRenumberHook = nullptr;
+  gMrkPrefsFontsChangedHook = nullptr;
+}
+
+}  // namespace
