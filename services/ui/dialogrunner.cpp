@@ -233,6 +233,23 @@ void runPlainDialog(short dialogId, DialogItemProcPtr itemProc) {
   gCurDialogId = 0;
 }
 
+short runDialogWithProc(short dialogId, DialogHandlerProcPtr handler) {
+  long h, v;
+  if ((dialogId == 421 || dialogId == 422) && findSavedDialogPos(dialogId, &h, &v)) {
+    if (unsigned char *p = templateBytes(kDlogType, dialogId))
+      moveTemplateTo(p, static_cast<short>(h), static_cast<short>(v));
+  } else {
+    positionDialogRes(kDlogType, dialogId);
+  }
+  DialogPtr dialog = GetNewDialog(dialogId, nullptr, kWindowInFront);
+  if (fatalIfNil(dialog)) return 0;
+  gCurDialogId = dialogId;
+  short result = handler(dialog);
+  DisposeDialog(dialog);
+  gCurDialogId = 0;
+  return result;
+}
+
 void showDialogWindow(DialogPtr dialog) {
   ShowWindow(dialog);
   SelectWindow(dialog);

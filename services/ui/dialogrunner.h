@@ -49,6 +49,12 @@ typedef void (*DialogItemProcPtr)(DialogPtr dialog);
 
 void runModalDialog(short dialogId, DialogItemProcPtr itemProc);
 void runPlainDialog(short dialogId, DialogItemProcPtr itemProc);
+/* Places the template (dialogs 421 and 422 where the user last moved them, else, like every
+   other id, by positionDialogRes), creates it (fatal when missing), runs the handler with
+   gCurDialogId set, disposes, clears gCurDialogId and returns the handler's result; 0 when the
+   dialog could not be made. */
+typedef short (*DialogHandlerProcPtr)(DialogPtr dialog);
+short runDialogWithProc(short dialogId, DialogHandlerProcPtr handler);
 
 /* type: 'DLOG' or 'ALRT'. A missing template: nothing. */
 void positionDialogRes(ResType type, short templateId);

@@ -1,0 +1,179 @@
+/*
+ * prefsfields.cpp: moving a page's described values between the record and the dialog
+ * (see prefsfields.h).
+ */
+#include "marker/app/prefs/prefsfields.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/windows.h"
+#include "services/ui/strutils.h"
+#include "services/util/numbertext.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
+
+namespace {
+
+double effectiveScale(const PrefsFieldEntry &e, Boolean metric) {
+  return (e.noUnitConversion || metric) ? e.scale : e.scale * 2.54;
+}
+
+int defaultParse(ConstStringPtr text, double *value) {
+  char c[256];
+  pStrToCStr(text, c);
+  return parseNumberText(c, value);
+}
+
+/* Reads and checks one field's text in the units shown: 1 with the value, 0 refused (beeped). */
+int readEntry(DialogPtr dialog, short item, const PrefsFieldEntry &e, bool selectOnRange,
+              double *out) {
+  Str255 text;
+  GetDialogItemText(dialog, item, text);
+  double v = 0;
+  int ok = text[0] != 0 && (e.parser ? e.parser(text, &v) : defaultParse(text, &v));
+  if (ok && e.integerEntry) v = trunc(v);
+  if (ok && v == 0 && !e.allowZero) ok = 0;
+  if (ok && v < 0 && !e.allowNegative) ok = 0;
+  bool range = ok && ((e.checkMax && v > e.maxValue) || (e.checkMin && v < e.minValue));
+  if (range && selectOnRange) SelectDialogItemText(dialog, item, 0, 32767);
+  if (!ok || range) {
+    prefsBeep();
+    return 0;
+  }
+  *out = v;
+  return 1;
+}
+
+}  // namespace
+
+void initFieldEntries(PrefsFieldEntry *entries, long n) {
+  for (long i = 0; i < n; i++) {
+    memset(&entries[i], 0, sizeof entries[i]);
+    entries[i].scale = 1.0;
+  }
+}
+
+void clearFieldTable(PrefsFieldTable *table) {
+  table->lineItemCount = table->frameItemCount = table->checkCount = 0;
+  table->radioGroupCount = table->longCount = table->realCount = 0;
+}
+
+PrefsFieldTable *disposeFieldTable(PrefsFieldTable *table) { return table; }
+
+void loadFieldTable(DialogPtr dialog, PrefsFieldTable *table, Boolean metric) {
+  Str255 text;
+  for (int32_t i = 0; i < table->longCount; i++) {
+    const PrefsFieldEntry &e = table->longEntries[i];
+    double shown = *table->longPtrs[i] / effectiveScale(e, metric);
+    if (e.formatter) e.formatter(shown, text);
+    else {
+      char c[32];
+      snprintf(c, sizeof c, "%ld", static_cast<long>(shown));
+      cStrToPStr(c, text);
+    }
+    SetDialogItemText(dialog, table->longItems[i], text);
+  }
+  for (int32_t i = 0; i < table->realCount; i++) {
+    const PrefsFieldEntry &e = table->realEntries[i];
+    double shown = *table->realPtrs[i] / effectiveScale(e, metric);
+    if (e.formatter) e.formatter(shown, text);
+    else realToFormatText(shown, text, 0);
+    SetDialogItemText(dialog, table->realItems[i], text);
+  }
+  for (int32_t g = 0; g < table->radioGroupCount; g++) {
+    const PrefsRadioGroup &grp = table->groups[g];
+    for (int32_t b = 0; b < grp.buttonCount; b++)
+      SetDialogItemValue(dialog, grp.buttonItems[b], grp.buttonValues[b] == *grp.valuePtr);
+  }
+  for (int32_t i = 0; i < table->checkCount; i++)
+    SetDialogItemValue(dialog, table->checkItems[i], *table->checkPtrs[i]);
+}
+
+int storeFieldTable(DialogPtr dialog, PrefsFieldTable *table, Boolean metric,
+                    uint8_t *changedFlag) {
+  for (int32_t i = 0; i < table->longCount; i++) {
+    const PrefsFieldEntry &e = table->longEntries[i];
+    double v;
+    if (!readEntry(dialog, table->longItems[i], e, true, &v)) return 0;
+    double scaled = v * effectiveScale(e, metric);
+    /* Rounded half away from zero. */
+    table->longWork[i] = fabs(scaled) < 0.0001 ? 0.0 : trunc(scaled + (scaled < 0 ? -0.5 : 0.5));
+  }
+  for (int32_t i = 0; i < table->realCount; i++) {
+    const PrefsFieldEntry &e = table->realEntries[i];
+    double v;
+    if (!readEntry(dialog, table->realItems[i], e, false, &v)) return 0;
+    table->realWork[i] = v * effectiveScale(e, metric);
+  }
+  bool changed = false;
+  for (int32_t i = 0; i < table->longCount; i++) {
+    int32_t w = static_cast<int32_t>(table->longWork[i]);
+    if (*table->longPtrs[i] != w) {
+      *table->longPtrs[i] = w;
+      changed = true;
+    }
+  }
+  for (int32_t i = 0; i < table->realCount; i++) {
+    if (*table->realPtrs[i] != table->realWork[i]) {
+      *table->realPtrs[i] = table->realWork[i];
+      changed = true;
+    }
+  }
+  for (int32_t g = 0; g < table->radioGroupCount; g++) {
+    const PrefsRadioGroup &grp = table->groups[g];
+    for (int32_t b = 0; b < grp.buttonCount; b++) {
+      if (!GetDialogItemValue(dialog, grp.buttonItems[b])) continue;
+      if (*grp.valuePtr != grp.buttonValues[b]) {
+        *grp.valuePtr = grp.buttonValues[b];
+        changed = true;
+      }
+      break;
+    }
+  }
+  for (int32_t i = 0; i < table->checkCount; i++) {
+    uint8_t on = GetDialogItemValue(dialog, table->checkItems[i]) ? 1 : 0;
+    if (*table->checkPtrs[i] != on) {
+      *table->checkPtrs[i] = on;
+      changed = true;
+    }
+  }
+  if (changed && changedFlag) *changedFlag = 1;
+  return 1;
+}
+
+void installItemFrames(DialogPtr dialog, PrefsFieldTable *table) {
+  if (table->lineItemProc)
+    for (int32_t i = 0; i < table->lineItemCount; i++)
+      SetDialogItemProc(dialog, table->lineItems[i], table->lineItemProc);
+  if (table->frameItemProc)
+    for (int32_t i = 0; i < table->frameItemCount; i++)
+      SetDialogItemProc(dialog, table->frameItems[i], table->frameItemProc);
+}
+
+void drawItemLine(DialogPtr dialog, short item) {
+  short kind;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, nullptr, &box);
+  MoveTo(box.left, static_cast<short>(box.bottom - 1));
+  LineTo(static_cast<short>(box.right - 1), static_cast<short>(box.bottom - 1));
+}
+
+void drawItemFrame(DialogPtr dialog, short item) {
+  short kind;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, nullptr, &box);
+  FrameRect(&box);
+}
+
+void invalWindowPort(WindowPtr window) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(window);
+  Rect r;
+  GetWindowPortBounds(window, &r);
+  InvalWindowRect(window, &r);
+  SetPort(saved);
+}
