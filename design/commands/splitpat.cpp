@@ -477,6 +477,15 @@ int reverseOrDeletePatSplit(PatRec **pat, int reverse) {
   return 1;
 }
 
+int isSplitEndVertex(const VertexRec *v, PatRec **pat) {
+  if (!v || !pat || !patHasSplit(pat)) return 0;
+  const VertexRec *r = (*pat)->split->ring;
+  if (v == r || v == r->prev) return 1;
+  VertexRec *a = nullptr, *b = nullptr;
+  if (findSplitEnds(pat, &a, &b)) return v == a || v == b;
+  return v == a || v == b || (a && v == a->prev) || (b && v == b->prev);
+}
+
 int32_t splitPatCallback(CmdArgsRec args) {
   return splitPatAtSplit((PatRec **)args.ref1, args.mode) ? 1 : 0;
 }

@@ -54,6 +54,10 @@ long doSplitLineCmd(int32_t reverse);
 /* The body of codes 102 and 103: 1 done, 0 when pat has no visible split or is folded. */
 int reverseOrDeletePatSplit(PatRec **pat, int reverse);
 
+/* 1 when v is an end of pat's visible split line, or the outline vertex it ends on (either
+   vertex of the end's edge when the end lies inside that edge). */
+int isSplitEndVertex(const VertexRec *v, PatRec **pat);
+
 /* The callbacks registered for codes 39, 102 and 103. */
 int32_t splitPatCallback(CmdArgsRec args);
 int32_t splitLineCallback(CmdArgsRec args);

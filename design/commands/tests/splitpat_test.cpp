@@ -206,6 +206,40 @@ TEST_F(SplitPatTest, DartAcrossTheLineGoesWithMessageAndOthersStay) {
   EXPECT_TRUE(checkPatDoc(doc()));
 }
 
+TEST_F(SplitPatTest, SplitEndVerticesAreTheLineEndsOrTheVerticesTheyLieOn) {
+  PatRec **p = rect();
+  addSplit(p, {{4, 4}, {10, 0}}, 2, 0);  /* inside the top edge, on vertex (10, 0) */
+  const VertexRec *r = (*p)->split->ring;
+  EXPECT_EQ(isSplitEndVertex(r, p), 1);
+  EXPECT_EQ(isSplitEndVertex(r->prev, p), 1);
+  /* One end inside an edge: every end vertex of both edges counts. */
+  for (int i = 0; i < 4; i++) EXPECT_EQ(isSplitEndVertex(nthVertex(p, i), p), 1) << i;
+  PatRec **q = square(20, 0);
+  addSplit(q, {{30, 0}, {20, 10}}, 0, 2);  /* on vertices (30, 0) and (20, 10) */
+  const int want[4] = {0, 1, 0, 1};
+  for (int i = 0; i < 4; i++) EXPECT_EQ(isSplitEndVertex(nthVertex(q, i), q), want[i]) << i;
+}
+
+TEST_F(SplitPatTest, PieceCutOffJoinsThePatternsGroup) {
+  PatRec **p = rect();
+  PatRec **o = square(30, 0);
+  group({p, o});
+  addSplit(p, {{4, 4}, {4, 0}}, 2, 0);
+  select(p);
+  ASSERT_EQ(doSplitPatCmd(), 1);
+  PatRec **n = (*doc())->firstPat;
+  ASSERT_NE(n, p);
+  int members = 0;
+  PatRec **g = p;
+  do {
+    members++;
+    g = (*g)->groupNext;
+  } while (g && g != p && members < 10);
+  EXPECT_EQ(members, 3);
+  EXPECT_NE((*n)->groupNext, nullptr);
+  EXPECT_TRUE(checkPatDoc(doc()));
+}
+
 TEST_F(SplitPatTest, CommandIsUndoneToTheSavedBytes) {
   PatRec **p = rect();
   addPatRefPoint(p);
