@@ -41,6 +41,7 @@ DocStateRec **newDocState(void) {
   st->zoom = 1.0;
   st->pixelsPerCm = (float)kModelUnitsPerCm;
   st->dupOffset = makeDPt(10.0, 10.0);
+  st->splitSeparation = makeDPt(10.0, 10.0);
   st->entryMode = kEntryModeNone;
   st->readoutMode = 6;
   st->lastView = ViewRec{1.0, 0, 0};

@@ -168,6 +168,8 @@ struct DocStateRec {
   struct ToolInfoRec *snapTipInfo[11];
   struct Tooltip *partTips[15];
   struct ToolInfoRec *partTipInfo[15];
+  DPoint splitSeparation;      /* gSplitSeparation: how far the piece cut off along a split line
+                                  is moved apart, (10, 10) when new. Not stored */
 };
 
 /* The window's tooltips kept in the state go, with their tool records (the window or the state

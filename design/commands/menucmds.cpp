@@ -7,14 +7,13 @@
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
 #include "design/commands/rotatecmds.h"
+#include "design/commands/splitpat.h"
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd("enterGradeModeCmd", subMode, mode); }
 long addVertexDialogCmd(void) { return (long)notBuiltCmd("addVertexDialogCmd"); }
 long seamDialogCmd(int32_t code, int32_t page) { return (long)notBuiltCmd("seamDialogCmd", code, page); }
 long startEdgeEditCmd(void) { return (long)notBuiltCmd("startEdgeEditCmd"); }
 long makeConstrLineCmd(void) { return (long)notBuiltCmd("makeConstrLineCmd"); }
-long reversePatBoundCmd(int32_t flag) { return (long)notBuiltCmd("reversePatBoundCmd", flag); }
-long splitPatCmd(void) { return (long)notBuiltCmd("splitPatCmd"); }
 long gradingDialog412Cmd(void) { return (long)notBuiltCmd("gradingDialog412Cmd"); }
 long patSizesDialogCmd(void) { return (long)notBuiltCmd("patSizesDialogCmd"); }
 long gradingVertexCmd(void) { return (long)notBuiltCmd("gradingVertexCmd"); }
@@ -32,3 +31,6 @@ long patDialog449Cmd(void) { return doPatColorCmd(); }
 long scaleDialogCmd(int32_t flag) { return doScaleCmd(flag); }
 long patsCmd120(void) { return doClearShrinkageCmd(); }
 long rotateByDialogAngle(int32_t variant) { return doRotateByAngle(variant); }
+/* Menu 1004 items 25 (delete the split line), 26 (reverse it) and 27 (cut along it). */
+long reversePatBoundCmd(int32_t flag) { return doSplitLineCmd(flag); }
+long splitPatCmd(void) { return doSplitPatCmd(); }

@@ -16,6 +16,7 @@
 #include "design/commands/patscale.h"
 #include "design/commands/rotatecmds.h"
 #include "design/commands/selcmds.h"
+#include "design/commands/splitpat.h"
 #include "design/commands/undorec.h"
 #include "design/garments/articlerename.h"
 #include "design/tools/patclick.h"
@@ -509,6 +510,9 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeClearShrinkage: return clearShrinkageCallback;
     case kCodeColorPats: return setSelPatColorsCallback;
     case kCodePatInfoCmd: return applyPatInfoCallback;
+    case kCodeSplitPat: return splitPatCallback;
+    case kCodeReverseSplit:
+    case kCodeDeleteSplit: return splitLineCallback;
     default: return placeholderCallback;
   }
 }
