@@ -4,6 +4,7 @@
 #include "design/commands/menucmds.h"
 
 #include "services/menubar/cmdtrace.h"
+#include "design/commands/nestshift.h"
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
 #include "design/commands/rotatecmds.h"
@@ -14,7 +15,6 @@ long addVertexDialogCmd(void) { return (long)notBuiltCmd("addVertexDialogCmd"); 
 long seamDialogCmd(int32_t code, int32_t page) { return (long)notBuiltCmd("seamDialogCmd", code, page); }
 long startEdgeEditCmd(void) { return (long)notBuiltCmd("startEdgeEditCmd"); }
 long makeConstrLineCmd(void) { return (long)notBuiltCmd("makeConstrLineCmd"); }
-long gradingDialog412Cmd(void) { return (long)notBuiltCmd("gradingDialog412Cmd"); }
 long patSizesDialogCmd(void) { return (long)notBuiltCmd("patSizesDialogCmd"); }
 long gradingVertexCmd(void) { return (long)notBuiltCmd("gradingVertexCmd"); }
 long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); }
@@ -28,6 +28,7 @@ long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
 
 /* The menus' names for the commands of patinfo.h, patscale.h and rotatecmds.h. */
 long patDialog449Cmd(void) { return doPatColorCmd(); }
+long gradingDialog412Cmd(void) { return doShiftNestCmd(); }
 long scaleDialogCmd(int32_t flag) { return doScaleCmd(flag); }
 long patsCmd120(void) { return doClearShrinkageCmd(); }
 long rotateByDialogAngle(int32_t variant) { return doRotateByAngle(variant); }
