@@ -98,6 +98,10 @@ TEST(MarkerProgram, ASecondStartHandsItsMarkerFileOverAndEnds) {
 TEST(SdlProgram, ShowsTheMarkerSplashOnTheScreenAndEndsWhenTheFrameCloses) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder run("sdl");
+  /* A first run headless leaves the preferences file, so that no question about a missing
+     one waits for an answer on the screen. */
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   run.put("script.txt", "shot " + run.at("screen.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;

@@ -699,7 +699,9 @@ MrkPrefsHandle readMrkPrefs(void) {
   }
   if (err != noErr) {
     short item = showAlertKind(kMrkNoPrefsAlert, 1);
-    if (item == 2) {
+    /* Without a locate dialog installed there is nothing to locate with: start from the
+       factory settings, as the first button does, rather than with no file at all. */
+    if (item == 2 && gAskPrefsFileHook) {
       Str255 picked;
       short pVol = 0;
       long pDir = 0;
