@@ -726,12 +726,6 @@ Boolean gradeDialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit) 
     GetDialogItem(dialog, focus, &kind, nullptr, nullptr);
     if (kind & editText) gGradeLastField = focus;
   }
-  if (event->what == updateEvt && GetEventWindow(event) != dialog) {
-    /* The pattern window behind shows the graded outlines while the dialog is open. */
-    gUpdateOwnWindow(GetEventWindow(event));
-    *itemHit = 0;
-    return 1;
-  }
   if (event->what == keyDown) {
     if (isF5Key(event)) {
       copyGradeTable(dialog);
@@ -745,6 +739,8 @@ Boolean gradeDialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit) 
       return 1;
     }
   }
+  /* The key filter also draws the pattern window behind, with its graded outlines, on its
+     updates. */
   return dialogKeyFilter(dialog, event, itemHit);
 }
 

@@ -118,11 +118,8 @@ Boolean sizePickFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
     EndUpdate(dialog);
     *itemHit = 0;
     return 1;
-  } else if (event->what == updateEvt && GetEventWindow(event) != dialog) {
-    gUpdateOwnWindow(GetEventWindow(event));
-    *itemHit = 0;
-    return 1;
   }
+  /* The key filter also draws the windows behind the dialog on their updates. */
   return dialogKeyFilter(dialog, event, itemHit);
 }
 
