@@ -5,10 +5,14 @@
 
 #include <math.h>
 
+#include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/rayprobe.h"
+#include "marker/model/placed.h"
 #include "platform/toolbox/memory.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 
 static double noFitScale(void) { return NAN; }
@@ -55,6 +59,75 @@ static int splitInnerPointsByRay(PieceOutlineRec **rec, int32_t *countA, Handle 
   return 1;
 }
 
-MrkShellHooks gMrkShellHooks = {noFitScale,     noScrollRange,   noMarkerWindow,
-                                noPaletteImage, noPaletteRedraw, noOutputDefaults,
-                                splitInnerPointsByRay};
+/* ---- Selection and redraw ---- */
+
+static MrkStateRec **curState(void) {
+  return gCurMarker ? (*(*gCurMarker)->patDoc)->state : nullptr;
+}
+
+static void recordSelectionKind(int32_t pieces, int32_t lines) {
+  traceCmd("setSelectionKind", pieces, lines, 0, 0);
+}
+
+/* The bit (selected, else marked) cleared on every guide line, and on every piece unless
+   linesOnly; clearing the selected bit zeroes the counts it concerns. */
+static void clearBits(int flag, bool linesOnly) {
+  if (!gCurMarker) return;
+  const uint8_t bit = flag ? kGuideSelected : kGuideMarked;
+  for (GuideLineRec **g = (*gCurMarker)->guides; g; g = (*g)->next) (*g)->flags &= (uint8_t)~bit;
+  if (!linesOnly) {
+    const uint8_t pieceBit = flag ? kInstSelected : kInstMarked;
+    for (MrkListNode **n = (*gCurMarker)->listByLeft; n; n = (*n)->next)
+      if (PatInstance **p = (PatInstance **)(*n)->item) (*p)->flags &= (uint8_t)~pieceBit;
+  }
+  if (flag) {
+    MrkStateRec **st = curState();
+    (*st)->selectedGuides = 0;
+    if (!linesOnly) {
+      (*st)->selectedPieces = 0;
+      (*st)->selectionKind = 0;
+    }
+  }
+}
+
+static void clearAllBits(int flag) {
+  clearBits(flag, false);
+  traceCmd("clearAllSelection", flag, 0, 0, 0);
+}
+
+static void clearLineBits(int flag) {
+  clearBits(flag, true);
+  traceCmd("clearLineSelection", flag, 0, 0, 0);
+}
+
+static void recordInvalSelection(MrkDoc **) { traceCmd("invalSelection", 0, 0, 0, 0); }
+static void recordInvalStatus(WindowPtr) { traceCmd("invalStatusStrip", 0, 0, 0, 0); }
+static void recordInvalEnd(WindowPtr) { traceCmd("invalMarkerEnd", 0, 0, 0, 0); }
+static void recordInvalContent(WindowPtr) { traceCmd("invalMarkerContent", 0, 0, 0, 0); }
+
+static void copySelectedToMarked(void) {
+  if (!gCurMarker) return;
+  for (GuideLineRec **g = (*gCurMarker)->guides; g; g = (*g)->next)
+    (*g)->flags = (uint8_t)(((*g)->flags & ~kGuideMarked) | (((*g)->flags & kGuideSelected) << 1));
+  for (MrkListNode **n = (*gCurMarker)->listByLeft; n; n = (*n)->next)
+    if (PatInstance **p = (PatInstance **)(*n)->item)
+      (*p)->flags = (uint8_t)(((*p)->flags & ~kInstMarked) | (((*p)->flags & kInstSelected) << 1));
+}
+
+static void keepMoveUndo(double dx, double dy) {
+  if (MrkStateRec **st = curState()) {
+    (*st)->undo.kind = 2;
+    (*st)->undo.displacement = DPoint{dx, dy};
+  }
+  traceCmd("recordMoveUndo", (int32_t)dx, (int32_t)dy, 0, 0);
+}
+
+static WindowPtr noWindowOf(MrkDoc **) { return nullptr; }
+static double noSectionSpacing(MrkDoc **) { return 0.0; }
+
+MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMarkerWindow,
+                                noPaletteImage,       noPaletteRedraw,    noOutputDefaults,
+                                splitInnerPointsByRay, recordSelectionKind, clearAllBits,
+                                clearLineBits,        recordInvalSelection, recordInvalStatus,
+                                recordInvalEnd,       copySelectedToMarked, keepMoveUndo,
+                                noWindowOf,           recordInvalContent, noSectionSpacing};

@@ -13,6 +13,7 @@
 
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/types.h"
+#include "platform/toolbox/windows.h"
 
 struct MrkDoc;
 struct MPieceRec;
@@ -43,6 +44,31 @@ struct MrkShellHooks {
      error was reported. The default does exactly that with the ray inside test. */
   int (*splitInnerPointsByPoly)(PieceOutlineRec **rec, int32_t *countA, Handle *listA,
                                 int32_t *countB, Handle *listB, const PiecePolyRec *poly);
+
+  /* The selection and redraw services the guide lines call. The defaults keep the counts and
+     bits the model relies on and record the rest in the command trace (cmdtrace.h). */
+  /* The selection summary from the two counts. Default: recorded. */
+  void (*setSelectionKind)(int32_t selectedPieces, int32_t selectedLines);
+  /* Clears the selected bit (flag nonzero, the counts then 0) or the marked bit of every piece
+     and guide line of the current marker. Default: does that, and records it. */
+  void (*clearAllSelection)(int flag);
+  /* The same for the guide lines alone. Default: does that, and records it. */
+  void (*clearLineSelection)(int flag);
+  /* The selection's screen area marked for redraw. Default: recorded. */
+  void (*invalSelection)(MrkDoc **doc);
+  void (*invalStatusStrip)(WindowPtr window);   /* default: recorded */
+  void (*invalMarkerEnd)(WindowPtr window);     /* default: recorded */
+  /* Each piece's and guide line's selected bit copied to its marked bit. Default: does that. */
+  void (*markSelection)(void);
+  /* The move of the selection recorded as the undoable last command. Default: the state
+     record's undo becomes that move (kind 2), and it is recorded. */
+  void (*recordMoveUndo)(double dx, double dy);
+  /* The front-most window that shows the marker; nil (the default) when there is none. */
+  WindowPtr (*findMarkerWindow)(MrkDoc **doc);
+  /* The marker pane of the window marked for redraw. Default: recorded. */
+  void (*invalMarkerContent)(WindowPtr window);
+  /* The section spacing of the marker's output settings, in centimetres. Default: 0. */
+  double (*sectionSpacing)(MrkDoc **doc);
 };
 
 extern MrkShellHooks gMrkShellHooks;

@@ -20,6 +20,7 @@
 #include "marker/model/outlinexform.h"
 #include "patmodel/pattern.h"
 #include "marker/model/pieceoutline.h"
+#include "marker/model/guidelines.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
@@ -455,13 +456,18 @@ TEST_F(PlacedTest, AMirrorOfTheMarkerChecksTheSelectionAndMirrorsTheGuides) {
   PatInstance **a = m.place(e, 10, 10, 0), **b = m.place(e, 15, 10, 0);
   (*a)->flags &= (uint8_t)~kInstOverlaps;
   (*b)->flags &= (uint8_t)~kInstSelected;
+  GuideLineRec **across = newGuideLine(DPoint{12.0, 3.0}, 0);
+  GuideLineRec **along = newGuideLine(DPoint{12.0, 3.0}, 1);
+  addGuideLine(across, m.doc);
+  addGuideLine(along, m.doc);
   clearCmdTrace();
   EXPECT_EQ(mirrorMarker(m.doc, 1, 0), 1);
   std::vector<std::string> names;
   for (long i = 0; i < cmdTraceCount(); i++) names.push_back(cmdTraceAt(i)->name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"selectAllPieces", "redrawMarker", "mirrorGuideLines"}));
-  EXPECT_EQ(cmdTraceAt(2)->arg, 1) << "fixed-x lines for a left-right mirror";
+  EXPECT_EQ(names, (std::vector<std::string>{"selectAllPieces", "redrawMarker"}));
+  EXPECT_DOUBLE_EQ((*across)->position, (*(*m.doc)->options)->markerLength - 12.0)
+      << "fixed-x lines for a left-right mirror";
+  EXPECT_EQ((*along)->position, 3.0);
   // The selection check ran on the mirrored pieces: the selected one lies on the other.
   EXPECT_NE((*a)->flags & kInstOverlaps, 0);
   EXPECT_NE((*(*m.doc)->options)->flags & kMrkOptOverlap, 0u);
