@@ -11,12 +11,14 @@
 
 #include "marker/app/mrkapp.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/model/guidedialog.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
 #include "platform/display/display.h"
+#include "services/util/numbertext.h"
 #include "services/util/program.h"
 #include "shell/app/startup.h"
 
@@ -27,6 +29,7 @@ static void installServices(void) {
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
+  gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
   installMarkerApp();
 }
 

@@ -14,6 +14,7 @@
 
 #include "marker/model/guidedialog.h"
 #include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -29,6 +30,7 @@ class MarkerDialogTest : public uitest::UiTest {
     return s.str();
   }
   void SetUp() override {
+    port_ = tbCurrentPort();
     UiTest::SetUp();
     static const std::string source =
         markerSource("guidelines.txt") + markerSource("strings.txt") + markerSource("alerts.txt");
@@ -42,6 +44,8 @@ class MarkerDialogTest : public uitest::UiTest {
     gCurDocUnits = keepUnits_;
     FlushEvents(everyEvent, 0);
     UiTest::TearDown();
+    /* The other tests of the model run without a port, as the model itself does. */
+    SetPort(port_);
   }
   long beeps() const { return tbSoundBeepCount() - beeps_; }
 
@@ -78,6 +82,7 @@ class MarkerDialogTest : public uitest::UiTest {
 
   uint8_t (*keepUnits_)(void) = nullptr;
   long beeps_ = 0;
+  GrafPtr port_ = nullptr;
 };
 
 #endif
