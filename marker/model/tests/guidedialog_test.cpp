@@ -7,7 +7,6 @@
 #include "marker/model/guidedialog.h"
 #include "marker/model/guidelines.h"
 #include "markerdialogtest.h"
-#include "placedfixture.h"
 #include "services/prefs/newdocprefs.h"
 
 namespace {
@@ -16,15 +15,8 @@ class GuideDialogTest : public MarkerDialogTest {
  protected:
   void SetUp() override {
     MarkerDialogTest::SetUp();
-    m_ = new MarkerFixture();
-    (*(*doc())->options)->fabricRect = MrkDRect{0, 0, 1000, 400};
-    (*(*doc())->options)->markerLength = 800;
+    setMarker(MrkDRect{0, 0, 1000, 400}, 800);
   }
-  void TearDown() override {
-    delete m_;
-    MarkerDialogTest::TearDown();
-  }
-  MrkDoc **doc() { return m_->doc; }
   GuideLineRec **head() { return (*doc())->guides; }
   int lines() {
     int n = 0;
@@ -33,7 +25,6 @@ class GuideDialogTest : public MarkerDialogTest {
   }
   static void choose(short item) { click(kNewGuideDialogId, item); }
   static void distance(const std::string &text) { retype(kNewGuideDialogId, kNewGuideDistance, text); }
-  MarkerFixture *m_ = nullptr;
 };
 
 TEST_F(GuideDialogTest, EachChoicePlacesItsLine) {

@@ -1,7 +1,8 @@
 /*
  * markerdialogtest.h: the fixture of the marker model's dialog tests: marker's own resources
  * compiled from their sources, the headless display, the marker's units for the length texts,
- * and input posted where a dialog's items will stand.
+ * a current marker of the given fabric and length, and input posted where a dialog's items will
+ * stand.
  */
 #ifndef VESTAMO_MARKER_MODEL_TESTS_MARKERDIALOGTEST_H
 #define VESTAMO_MARKER_MODEL_TESTS_MARKERDIALOGTEST_H
@@ -17,6 +18,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/sound.h"
+#include "placedfixture.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/dialogrunner.h"
 #include "services/util/numbertext.h"
@@ -39,8 +41,10 @@ class MarkerDialogTest : public uitest::UiTest {
     keepUnits_ = gCurDocUnits;
     gCurDocUnits = currentMarkerUnits;
     beeps_ = tbSoundBeepCount();
+    m_ = new MarkerFixture();
   }
   void TearDown() override {
+    delete m_;
     gCurDocUnits = keepUnits_;
     FlushEvents(everyEvent, 0);
     UiTest::TearDown();
@@ -48,6 +52,11 @@ class MarkerDialogTest : public uitest::UiTest {
     SetPort(port_);
   }
   long beeps() const { return tbSoundBeepCount() - beeps_; }
+  MrkDoc **doc() { return m_->doc; }
+  void setMarker(MrkDRect fabric, double length) {
+    (*(*doc())->options)->fabricRect = fabric;
+    (*(*doc())->options)->markerLength = length;
+  }
 
   /* The centre of the item (or a point dh pixels inside its right side) in global pixels, where
      the dialog will stand when it is run: made once here to learn it. Input posted before is
@@ -83,6 +92,7 @@ class MarkerDialogTest : public uitest::UiTest {
   uint8_t (*keepUnits_)(void) = nullptr;
   long beeps_ = 0;
   GrafPtr port_ = nullptr;
+  MarkerFixture *m_ = nullptr;
 };
 
 #endif

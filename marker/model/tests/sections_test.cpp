@@ -11,7 +11,6 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/sections.h"
 #include "markerdialogtest.h"
-#include "placedfixture.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/scrap.h"
@@ -25,17 +24,13 @@ class SectionsTest : public MarkerDialogTest {
  protected:
   void SetUp() override {
     MarkerDialogTest::SetUp();
-    m_ = new MarkerFixture();
-    (*(*doc())->options)->fabricRect = MrkDRect{0, 0, 1000, 200};
-    (*(*doc())->options)->markerLength = 1000;
+    setMarker(MrkDRect{0, 0, 1000, 200}, 1000);
     gMrkSectionLength = 0.0;
   }
   void TearDown() override {
-    delete m_;
     gMrkSectionLength = 0.0;
     MarkerDialogTest::TearDown();
   }
-  MrkDoc **doc() { return m_->doc; }
   /* A w by h rectangle with its outline box from x to x + w, unselected. */
   PatInstance **piece(int32_t p, double x, double y, double w, double h) {
     PatInstance **i = m_->place(m_->entry(p, w, h, 4), x, y, 0);
@@ -119,7 +114,6 @@ class SectionsTest : public MarkerDialogTest {
   }
   static void type(short item, const std::string &s) { retype(kSectionsDialogId, item, s); }
   static void press(short item) { click(kSectionsDialogId, item); }
-  MarkerFixture *m_ = nullptr;
 };
 
 const char kTitles[] = "Cut at\tSplit at\tOverlap\tRest from split\tRest from cut";
