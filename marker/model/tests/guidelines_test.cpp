@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,52 @@ TEST_F(GuideLineTest, RedrawStripsInWindowPixels) {
   EXPECT_TRUE(same(strips(), {{51, 20, 53, 600}, {10, 6, 800, 22}, {51, 20, 52, 600}, {49, 20, 54, 600}}));
 }
 
+TEST_F(GuideLineTest, MarksCommitIntoTheSelectionAndBoundsWidenByItsLines) {
+  MarkerFixture m;
+  GuideLineRec **a = addLine(m.doc, 30.0, false, true), **b = addLine(m.doc, 80.0, false);
+  GuideLineRec **c = addLine(m.doc, 20.0, true, true), **d = addLine(m.doc, 500.0, false, true);
+  (*d)->flags |= kGuideEnd;
+  forEachGuideLine([](GuideLineRec **g, MrkDoc **) { copySelectionToMark(g); }, m.doc);
+  EXPECT_TRUE(guideLineHasMark(a, 0));
+  EXPECT_FALSE(guideLineHasMark(b, 0));
+  // A rubber band takes b and drops a from the marks; committing follows the marks.
+  clearGuideLineMark(a, 0);
+  setGuideLineMark(b, 0);
+  forEachGuideLine(commitGuideLineMark, m.doc);
+  EXPECT_FALSE(guideLineHasMark(a, 1));
+  EXPECT_TRUE(guideLineHasMark(b, 1));
+  EXPECT_EQ(stateOf(m.doc)->selectedGuides, 3);
+  EXPECT_EQ(countSelectedBits(m.doc), 3);
+  int selected = 0, unselected = 0;
+  static int *pSel, *pUnsel;
+  pSel = &selected;
+  pUnsel = &unselected;
+  forEachSelectedGuideLine([](GuideLineRec **, MrkDoc **) { (*pSel)++; }, m.doc);
+  forEachUnselectedGuideLine([](GuideLineRec **, MrkDoc **) { (*pUnsel)++; }, m.doc);
+  EXPECT_EQ(selected, 3);
+  EXPECT_EQ(unselected, 1);
+  EXPECT_EQ(firstSelectedGuideLine(), d) << "the newest first";
+  double left = 100, top = 100, right = 100, bottom = 100;
+  selectedGuideLinesBounds(&left, &top, &right, &bottom);
+  EXPECT_EQ(left, 80.0);
+  EXPECT_EQ(right, 501.0) << "an end line reaches one unit beyond itself";
+  EXPECT_EQ(top, 20.0);
+  EXPECT_EQ(bottom, 100.0);
+  moveSelectedGuideLines(5.0, -5.0);
+  EXPECT_EQ((*a)->position, 30.0);
+  EXPECT_EQ((*b)->position, 85.0);
+  EXPECT_EQ((*c)->position, 15.0);
+  clearCmdTrace();
+  toggleGuideLineLabels();
+  EXPECT_NE(optionsOf(m.doc)->flags & kMrkOptGuideLabels, 0u);
+  EXPECT_EQ(traced("invalGuideStrip"), 8) << "every live line before and after";
+  toggleShowGuideLines();
+  EXPECT_EQ(stateOf(m.doc)->flags & kMrkStateGuidesShown, 0);
+  EXPECT_EQ(stateOf(m.doc)->selectedGuides, 0) << "hidden lines lose the selection";
+  EXPECT_EQ(countSelectedBits(m.doc), 0);
+  clearCmdTrace();
+}
+
 /* ---- Bumping lines against pieces ---- */
 
 TEST_F(GuideLineTest, ALineWithNothingInItsWayStopsTheWholeBump) {
@@ -367,6 +414,55 @@ TEST_F(GuideLineTest, AClickMakesASelectedLineAndClearsTheOldSelection) {
   EXPECT_EQ(stateOf(m.doc)->selectedGuides, 1);
   gMarkerViewScale = 1.0;
   gProgram = kProgramDesign;
+  clearCmdTrace();
+}
+
+// Against a direct search over every visible piece: the lines move by the smallest gap to the
+// nearest facing side beyond any of them, or not at all when one of them has none.
+TEST_F(GuideLineTest, BumpsAgreeWithADirectSearchOnRandomMarkers) {
+  std::mt19937 rng(126);
+  for (int round = 0; round < 40; round++) {
+    MarkerFixture m;
+    std::vector<PatInstance **> pieces;
+    std::uniform_int_distribution<int> at(0, 900), size(5, 120), coin(0, 3);
+    const int n = 1 + round % 12;
+    for (int i = 0; i < n; i++) {
+      MPieceRec **e = m.entry(i, size(rng), size(rng), 2);
+      PatInstance **p = m.place(e, at(rng), at(rng), 0);
+      (*p)->flags &= (uint8_t)~kInstSelected;
+      if (coin(rng) == 0) (*p)->flags |= kInstHidden;
+      pieces.push_back(p);
+    }
+    const int dir = 1 << (round % 4);
+    const bool alongY = dir == 4 || dir == 8;
+    std::vector<GuideLineRec **> lines;
+    for (int k = 0; k < 1 + round % 3; k++) lines.push_back(addLine(m.doc, at(rng) + 0.5, alongY, true));
+    addLine(m.doc, at(rng) + 0.5, !alongY, true);  // the other axis stays put
+    // The direct search.
+    bool all = true;
+    double best = 1e300, move = 0;
+    for (GuideLineRec **g : lines) {
+      const double v = (*g)->position;
+      double gap = 1e300;
+      bool any = false;
+      for (PatInstance **p : pieces) {
+        if ((*p)->flags & kInstHidden) continue;
+        const double lo = alongY ? (*p)->position.y : (*p)->position.x;
+        const double *box = (*(*p)->outline)->box;
+        const double hi = lo + (alongY ? box[3] : box[2]);
+        const double d = (dir == 2 || dir == 8) ? lo - v : v - hi;
+        if (d >= 0 && d < gap) gap = d, any = true;
+      }
+      if (!any) all = false;
+      else if (gap < best) best = gap, move = (dir == 2 || dir == 8) ? gap : -gap;
+    }
+    std::vector<double> before;
+    for (GuideLineRec **g : lines) before.push_back((*g)->position);
+    const bool moved = bumpSelectedGuideLines(dir);
+    EXPECT_EQ(moved, all && best > 0.0001) << round;
+    for (size_t k = 0; k < lines.size(); k++)
+      EXPECT_DOUBLE_EQ((*lines[k])->position, before[k] + (moved ? move : 0.0)) << round;
+  }
   clearCmdTrace();
 }
 
