@@ -12,6 +12,7 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/placed.h"
 #include "markertest.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "patmodel/viewmap.h"
 #include "services/util/program.h"
 #include "placedfixture.h"
@@ -280,6 +281,37 @@ TEST_F(GuideLineTest, MarksCommitIntoTheSelectionAndBoundsWidenByItsLines) {
   EXPECT_EQ(stateOf(m.doc)->flags & kMrkStateGuidesShown, 0);
   EXPECT_EQ(stateOf(m.doc)->selectedGuides, 0) << "hidden lines lose the selection";
   EXPECT_EQ(countSelectedBits(m.doc), 0);
+  clearCmdTrace();
+}
+
+TEST_F(GuideLineTest, EveryAllocationFailureAddsNothingAndLeaksNothing) {
+  MarkerFixture m;
+  MPieceRec **e = m.entry(0, 40, 20, 10);
+  (*m.place(e, 100, 0, 0))->flags &= (uint8_t)~kInstSelected;
+  optionsOf(m.doc)->markerLength = 400;
+  for (double p : {10.0, 20.0, 30.0}) addLine(m.doc, p, false, p == 20.0);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    gMemFailed = 0;
+    GuideLineRec **copy = sweep.run([&] { return copyGuideLineList(m.doc, (*m.doc)->guides); });
+    if (sweep.fired()) {
+      EXPECT_EQ(copy, nullptr);
+      EXPECT_EQ(gMemFailed, 1);
+      return;
+    }
+    ASSERT_NE(copy, nullptr);
+    freeGuideLineList(copy);
+  });
+  EXPECT_EQ(countLines(m.doc), 3);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const int before = countLines(m.doc);
+    const int made = sweep.run([&] {
+      createGuideLineAt(Point{5, 5}, 0, 0);
+      return countLines(m.doc) - before;
+    });
+    EXPECT_EQ(made, sweep.fired() ? 0 : 1);
+    EXPECT_EQ(stateOf(m.doc)->selectedGuides, countSelectedBits(m.doc));
+  });
+  gMemFailed = 0;
   clearCmdTrace();
 }
 

@@ -11,6 +11,7 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/sections.h"
 #include "markerdialogtest.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/scrap.h"
@@ -176,6 +177,45 @@ TEST_F(SectionsTest, SplitLinesSettleBesideThePiecesTheyCut) {
   int32_t none = -1;
   EXPECT_EQ(sortedSplitPositions(&none), nullptr);
   EXPECT_EQ(none, 0);
+}
+
+TEST_F(SectionsTest, AShortageMidwayLeavesConsistentLinesAndNoTable) {
+  fixtureMarker();
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    gMemFailed = 0;
+    sweep.run([&] { autoPlaceSplitLines(doc(), 60.0); });
+    EXPECT_LE(countSplitLines(doc()), 3);
+    EXPECT_EQ((*(*(*doc())->patDoc)->state)->selectedGuides, 0);
+    if (!sweep.fired()) {
+      EXPECT_EQ(splits(), (std::vector<double>{340, 640, 940}));
+    }
+  });
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    int32_t n = -1;
+    double *rows = sweep.run([&] { return buildSectionTable(doc(), &n); });
+    if (sweep.fired()) {
+      EXPECT_EQ(rows, nullptr);
+      EXPECT_EQ(n, 0);
+      return;
+    }
+    EXPECT_EQ(n, 3);
+    DisposePtr((Ptr)rows);
+  });
+  Str255 titles[kSectionColumns];
+  getSectionColumnTitles(titles);  // the list is loaded once, as in the running program
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    const double row[] = {1, 2, 3, 4, 5};
+    long length = -1;
+    Handle h = sweep.run([&] { return sectionTableText(1, row, &length); });
+    if (sweep.fired()) {
+      EXPECT_EQ(h, nullptr);
+      EXPECT_EQ(length, 0);
+      return;
+    }
+    EXPECT_GT(length, 0);
+    DisposeHandle(h);
+  });
+  gMemFailed = 0;
 }
 
 TEST_F(SectionsTest, TheTableTextIsExact) {
