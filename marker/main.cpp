@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "marker/app/mrkapp.h"
+#include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
@@ -28,6 +29,7 @@ static void installServices(void) {
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
   installMarkerApp();
+  installCostCommands();
 }
 
 int main(int argc, char **argv) {
