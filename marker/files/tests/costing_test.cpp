@@ -573,3 +573,40 @@ TEST_F(CostDialog, CostsByLengthHideTheWeightItemsAndAnUnplacedPieceAsksFirst) {
 }
 
 }  // namespace
+
+#include "mrkfixture.h"
+
+namespace {
+
+TEST_F(CostDialog, APriceTypedInTheDialogIsInTheCostingBlockOfTheSavedMarker) {
+  MrkDoc **saved = gCurMarker;
+  MrkDoc **doc = newMarkerDoc();
+  gCurMarker = doc;
+  buildRichMarker(doc);
+  (*doc)->costing.costByLength = 0;
+  (*doc)->costing.fabricWeight = 150;
+  /* From the fabric weight, two tabs reach the price. */
+  uitest::postKey(9, 0x30);
+  uitest::postKey(9, 0x30);
+  type("12.50");
+  ret();
+  ASSERT_EQ(doMarkerCostInfo(0), 1);
+  EXPECT_EQ((*doc)->costing.pricePerKg, 12.5);
+  const MarkerCostRec written = (*doc)->costing;
+  Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
+  disposeMarkerDoc(doc);
+  doc = newMarkerDoc();
+  gCurMarker = doc;
+  ASSERT_EQ(readMarkerBytes(bytes), 1);
+  const MarkerCostRec &read = (*doc)->costing;
+  EXPECT_EQ(read.pricePerKg, 12.5);
+  EXPECT_EQ(read.fabricWeight, 150.0);
+  EXPECT_EQ(read.consumption, written.consumption);
+  EXPECT_EQ(read.cost, written.cost);
+  EXPECT_EQ(read.laidLength, written.laidLength);
+  gCurMarker = saved;
+  disposeMarkerDoc(doc);
+}
+
+}  // namespace
