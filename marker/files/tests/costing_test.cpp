@@ -34,12 +34,16 @@ namespace {
 
 std::string text(ConstStringPtr s) { return std::string((const char *)s + 1, s[0]); }
 
+void sizeTablesOnce() {
+  static const bool made = (initSizeTables(), true);
+  (void)made;
+}
+
 /* A current marker of 10 m on 1500 mm with 12 m² placed, and helpers that add garments with
    sizes and piece entries by hand. */
 struct CostMarker {
   CostMarker() {
-    static const bool tables = (initSizeTables(), true);
-    (void)tables;
+    sizeTablesOnce();
     saved = gCurMarker;
     doc = newMarkerDoc();
     gCurMarker = doc;
@@ -373,6 +377,7 @@ class CostDialog : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    sizeTablesOnce();
     useResources((readSource("costinfo.txt") + readSource("strings.txt") + readSource("alerts.txt")).c_str());
     gWarnUnplacedBeforeOutput = 0;
     clearQuestionLog();
