@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "marker/app/mrkapp.h"
+#include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/model/guidedialog.h"
 #include "output/draw/gradeddraw.h"
@@ -31,6 +32,7 @@ static void installServices(void) {
   gDuplicateImageObjHook = duplicateImageObj;
   gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
   installMarkerApp();
+  installCostCommands();
 }
 
 int main(int argc, char **argv) {

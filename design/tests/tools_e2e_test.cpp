@@ -330,3 +330,26 @@ TEST(SdlProgram, ShowsARectangleUndoneATriangleAndAConstructionLine) {
 }
 
 }  // namespace
+
+// A palette button's tip shows after the mouse rests on it and, once the mouse moves on, goes
+// without a trace: the palette, the snap column and the ruler under it are drawn again.
+TEST(DesignToolsE2E, ATipThatClosesLeavesThePaletteAndRulerAsTheyWere) {
+  RunFolder folder("tipclose");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("drawing.PAT"), kaFarBox, kazSize, 2));
+  const Pix button = paletteButton(2);
+  folder.write("script.txt", openDocument("drawing.PAT") + "move 600 600\nwait asleep\n" +
+                                 shot(folder, "before") + "move " + at(button) + "\n" +
+                                 "wait seconds 2\nwait asleep\n" + shot(folder, "tip") +
+                                 "move 600 600\nwait asleep\n" + shot(folder, "after"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const Image before = shotOf(folder, "before"), tip = shotOf(folder, "tip"), after = shotOf(folder, "after");
+  long nTip = 0, nLeft = 0;
+  for (int y = 0; y < 768; y++)
+    for (int x = 0; x < 1024; x++) {
+      nTip += tip.at(x, y) != before.at(x, y);
+      nLeft += after.at(x, y) != before.at(x, y);
+    }
+  EXPECT_GT(nTip, 50) << "the tip was shown";
+  EXPECT_EQ(nLeft, 0) << "closing the tip restored what was under it";
+}

@@ -156,7 +156,7 @@ int writeMrkParams(short ref) {
       !writeFileByte(p->matchY, ref) || !writeFileByte(p->matchAnyCopy, ref) ||
       !writeBEDoubleArray(p23, 3, ref) || !writeBEDouble(p->p26, ref) ||
       !writeBEDouble(p->p27, ref) || !writeBEDouble(p->p28, ref) ||
-      !writeFileByte(p->setsOption, ref) || !writeBELong(p->p30, ref) ||
+      !writeFileByte(p->setsOption, ref) || !writeBELong(p->costType, ref) ||
       !writeBEDoubleArray(s1, 5, ref) || !writeBEDouble(p->p31, ref) ||
       !writeBELong(p->layerCount, ref) || !writeFileByte(p->countByLayer, ref) ||
       !writeBEDoubleArray(s2, 5, ref) || !writeBEDoubleArray(s3, 5, ref) ||
@@ -214,7 +214,7 @@ int readMrkParams(short ref) {
     p->p28 = gMrkDefaultP28;
   }
   if (v >= kMrkVerSetsOption && !readFileByte(&p->setsOption, ref)) return 0;
-  if (v >= kMrkVerP30 && !readBELong(&p->p30, ref)) return 0;
+  if (v >= kMrkVerP30 && !readBELong(&p->costType, ref)) return 0;
   if (v >= kMrkVerQ5) {
     int32_t k = 0;
     if (!readBEDoubleArray(p->s1, 5, ref) || !readBEDouble(&p->p31, ref) ||
@@ -280,7 +280,7 @@ int readMrkOutputSettings(short ref) { return withFilesDoc(readOutputSettings, r
 /* ---------------------------------------------------------------- costing block */
 
 int writeMrkCostingBlock(short ref) {
-  const MrkCostingFields c = (*gCurMarker)->costing;
+  const MarkerCostRec c = (*gCurMarker)->costing;
   double extras[5] = {c.extraLength, c.extraWidth, c.laidLength, c.laidWidth,
                       c.wastePercentLaid};
   return writeFileByte(c.metric, ref) && writeFileByte(c.costByLength, ref) &&
@@ -297,7 +297,7 @@ int writeMrkCostingBlock(short ref) {
 }
 
 int readMrkCostingBlock(short ref) {
-  MrkCostingFields c = (*gCurMarker)->costing;
+  MarkerCostRec c = (*gCurMarker)->costing;
   long v = gMrkFileVersion;
   c.metric = 1;
   c.costByLength = 0;

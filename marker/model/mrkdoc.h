@@ -138,7 +138,7 @@ struct MrkParamRec {
   char *markerCode, *fabricCode;  /* own copies, freed on disposal; nil for none */
   double p19, p23[3], p26, p27, p28;
   uint8_t setsOption;
-  int32_t p30;
+  int32_t costType;             /* 0 costs by weight, otherwise by length */
   double s1[5], p31, s2[5], s3[5];
   int32_t nestOptionWord;
   int32_t altCount;
@@ -205,8 +205,20 @@ struct GuideLineRec {
   GuideLineRec **next;
 };
 
-/* ---- The costing fields the marker file stores ---- */
-struct MrkCostingFields {
+/* ---- The costing record ----
+   The user's costing inputs and the figures computed from the marker, all metric (lengths in
+   metres unless named otherwise). The single fields up to extraPerModel are what the marker file
+   stores; the surplus area, the model count and the model table are computed again whenever
+   they are needed and live only in a work copy (marker/files/mrkcost.h). */
+struct MarkerModelCost {
+  unsigned char modelName[256]; /* length-prefixed name of the model's garment */
+  int32_t modelIndex;           /* running index of its garment entry */
+  int32_t bundles;              /* its garments placed in the marker */
+  double usedFraction;          /* its share of the placed piece area, 0 to 1 */
+  double modelConsumption, modelCost, modelExtra;
+};
+
+struct MarkerCostRec {
   uint8_t metric, costByLength;
   double markerLength, wastePercentMarker;
   int32_t bundleCount;
@@ -219,6 +231,11 @@ struct MrkCostingFields {
   uint8_t deductSurplus;
   double extraLength, extraWidth, laidLength, laidWidth, wastePercentLaid;
   double extraPerModel;
+  /* Not stored. */
+  double surplusArea;           /* cm², pieces placed beyond their required count */
+  int32_t modelCount;           /* active garment entries */
+  MarkerModelCost *models;      /* modelCount entries in a pointer block, owned by the copy that
+                                   computed them; always nil in the marker's own record */
 };
 
 /* ---- The document ---- */
@@ -262,7 +279,7 @@ struct MrkDoc {
   int32_t nestSetting6;
   uint8_t nestFlag4;
   double nestDouble2, nestDouble3;
-  MrkCostingFields costing;     /* the single fields of the costing record */
+  MarkerCostRec costing;        /* the costing record (without its model table) */
 };
 
 /* The records of storedInstances begin with the placed piece. */

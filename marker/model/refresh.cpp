@@ -4,6 +4,7 @@
 #include "marker/model/refresh.h"
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "geometry/bound.h"
@@ -462,4 +463,36 @@ void updatePlacedCounts(void) {
     int32_t &c = (*g)->placedGarments[(*e)->sizeIndex];
     if (placed > c) c = placed;
   }
+}
+
+/* Two garments' size lists agree when both have the same names in the same places; a garment
+   without its record is taken by its quantities alone. */
+static bool sameGarmentSizes(MGarmentRec **a, MGarmentRec **b) {
+  GarmentRec **ra = (*a)->garmentRec, **rb = (*b)->garmentRec;
+  if (!ra || !rb) return true;
+  if ((*ra)->sizeCount != (*rb)->sizeCount) return false;
+  for (int32_t s = 0; s < (*ra)->sizeCount && s < kMaxSizes; s++) {
+    const char *na = (*ra)->sizeNames[s] ? (*ra)->sizeNames[s] : "";
+    const char *nb = (*rb)->sizeNames[s] ? (*rb)->sizeNames[s] : "";
+    if (strcmp(na, nb) != 0) return false;
+  }
+  return true;
+}
+
+int garmentsFormSets(MrkDoc **doc) {
+  if (!doc) return 0;
+  MGarmentRec **first = nullptr;
+  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next) {
+    if ((*g)->flags & kGarmentSetAside) continue;
+    if (!first) {
+      first = g;
+      continue;
+    }
+    if (!sameGarmentSizes(first, g)) return 0;
+    for (int32_t s = 0; s < kMrkMaxSizes; s++)
+      if (((*g)->sizeQty[s] > 0) != ((*first)->sizeQty[s] > 0) ||
+          (*g)->placedGarments[s] != (*first)->placedGarments[s])
+        return 0;
+  }
+  return first != nullptr;
 }

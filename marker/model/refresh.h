@@ -22,6 +22,7 @@ struct PatRec;
 struct VertexRec;
 struct DartRec;
 struct MGarmentRec;
+struct MrkDoc;
 struct PieceOutlineRec;
 
 /* Bits of the per-piece buffer mode word (MGarmentRec.pieceFlags). */
@@ -71,6 +72,10 @@ PieceOutlineRec **makeMirroredOutline(PieceOutlineRec **rec, double angle, int v
 void rebuildPieceOutlines(MGarmentRec **garment, int32_t piece);
 /* Every garment's count of complete garments placed per size. */
 void updatePlacedCounts(void);
+/* Whether the active garments of the marker form sets: every garment not set aside uses the
+   same sizes (same names, same sizes with a quantity) with the same complete garments placed
+   in each. A marker with no active garment forms none. */
+int garmentsFormSets(MrkDoc **doc);
 /* The bundle tables of every garment sized to its largest quantity; placed pieces whose
    bundle no longer exists lose it. 1, or 0 when memory is short. */
 int resizeBundleTables(void);

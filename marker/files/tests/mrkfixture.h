@@ -248,7 +248,7 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->p23[2] = 9.75;
   p->p28 = 2.5;
   p->setsOption = 1;
-  p->p30 = 30;
+  p->costType = 30;
   p->s1[4] = 1.0;
   p->s3[1] = 3.5;
   p->nestOptionWord = 5;
@@ -284,7 +284,7 @@ inline void buildRichMarker(MrkDoc **doc) {
   o->showFlag = 2;
   o->prefWords[0] = 41;
   o->prefWords[1] = 81;
-  MrkCostingFields &c = (*doc)->costing;
+  MarkerCostRec &c = (*doc)->costing;
   c.metric = 1;
   c.costByLength = 1;
   c.markerLength = 10.2;
