@@ -9,8 +9,10 @@
  */
 #include <cstdio>
 
+#include "marker/app/commands/mrkutil.h"
 #include "marker/app/mrkapp.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/model/alignchoice.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -27,6 +29,7 @@ static void installServices(void) {
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
+  gShowDialogWithDefault = showDialogWithDefault;
   installMarkerApp();
 }
 
