@@ -250,7 +250,7 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
   int cutLine = 0;
   double box[4], sewBox[4];
   DPoint grain[3], spot;
-  bool found, turned;
+  bool found, turned, memShort;
   PieceOutlineRec **rec = nullptr;
   const PiecePolyRec *shape;
 
@@ -286,7 +286,8 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
   }
   region = polyToRegion(main);
   if (!region) goto failed;
-  spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned);
+  spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned, &memShort);
+  if (memShort) goto failed;
   if (!buildOutlineInnerParts(pat, nullptr, ref, sizeIndex, &innerLinks, &annotLinks, &cutLine))
     goto failed;
   rec = newPieceOutline(box, main, sew, innerCount, inner, region, spot, {sewBox[0], sewBox[1]},

@@ -235,10 +235,20 @@ TEST_F(PieceOutlineTest, LabelSearchAndRefit) {
     PiecePolyRec *p = patternToPoly(ring, ring->pos.x, ring->pos.y, 0);
     double box[4];
     polyBounds(p, &box[0], &box[1], &box[2], &box[3]);
-    bool found = !c.found, turned = !c.turned;
-    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned), c.spot.x, c.spot.y, "spot");
+    bool found = !c.found, turned = !c.turned, memShort = true;
+    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned, &memShort), c.spot.x, c.spot.y,
+             "spot");
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(turned, c.turned);
+    EXPECT_FALSE(memShort);
+    /* Without memory for the first grid the search stops at the box centre and says so. */
+    tbMemFailAfter(1, 0);
+    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned, &memShort), (box[0] + box[2]) / 2,
+             (box[1] + box[3]) / 2, "centre");
+    tbMemFailAfter(0, 0);
+    EXPECT_TRUE(memShort);
+    EXPECT_FALSE(found);
+    gMemFailed = 0;
     freePiecePoly(p);
     disposeBound(ring);
   }
