@@ -5,6 +5,7 @@
 
 #include "docfixture.h"
 #include "geometry/bound.h"
+#include "geometry/tests/geomtest.h"
 #include "geometry/edge.h"
 #include "geometry/seamwidth.h"
 #include "geometry/vertex.h"
@@ -13,6 +14,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 #include "patmodel/seamforms.h"
+#include "patmodel/split.h"
 #include "services/util/program.h"
 
 namespace {
@@ -156,6 +158,42 @@ TEST_F(SeamForms, MovingThePartnerFurtherFromItsReferenceRaisesItsRuleByTheDiffe
   const double kept = (*w->gRule)->dists[0];
   fixRelativeGRules(v, w, (*sew)->outline);
   EXPECT_EQ((*w->gRule)->dists[0], kept);
+}
+
+TEST_F(SeamForms, TheWorkingRingInMarkerIsTheWholeOutlineWithSeamPointsMadeCorners) {
+  PatRec **pat = addPat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  VertexRec *line = makeRing({makeDPt(0, 0), makeDPt(100, 100)}, pat);
+  VertexRec *o = (*pat)->outline;
+  ASSERT_EQ(attachPatSplit(line, o->outEdge, o->next->next->outEdge, 0, 0), 1);
+  (*pat)->attrs |= kAttrSplitApplied;
+  VertexRec *made = o->prev;  /* (0, 100): on the part design keeps as well */
+  made->flags2 |= kVFlag2SeamMade;
+  made->cornerType = 4;
+  made->kind = kVertexCurve;
+  made->dirPoint = (DPoint *)NewPtrClear((Size)sizeof(DPoint));
+  struct Case {
+    ProgramKind program;
+    int keepMarks;
+    int vertices, madeKind, madeCornerType;
+  };
+  const Case cases[] = {
+      {kProgramMarker, 0, 4, kVertexCorner, 0},
+      {kProgramMarker, 1, 4, kVertexCurve, 4},
+      {kProgramDesign, 0, 3, kVertexCorner, 0},
+  };
+  for (const Case &c : cases) {
+    gProgram = c.program;
+    VertexRec *w = makeSeamWorkRing(pat, c.keepMarks);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(countVertices(w), c.vertices) << c.program << c.keepMarks;
+    VertexRec *m = w;
+    while (!(m->flags2 & kVFlag2SeamMade) && m->next != w) m = m->next;
+    ASSERT_TRUE(m->flags2 & kVFlag2SeamMade);
+    EXPECT_EQ(m->kind, c.madeKind) << c.program << c.keepMarks;
+    EXPECT_EQ(m->cornerType, c.madeCornerType) << c.program << c.keepMarks;
+    disposeBound(w);
+  }
+  EXPECT_EQ(made->kind, kVertexCurve) << "the outline itself is untouched";
 }
 
 TEST_F(SeamForms, OutputAlongTheCutLineIsDecidedByTheParentOfALinkedCopy) {
