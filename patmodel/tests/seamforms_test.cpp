@@ -5,7 +5,6 @@
 
 #include "docfixture.h"
 #include "geometry/bound.h"
-#include "geometry/tests/geomtest.h"
 #include "geometry/edge.h"
 #include "geometry/seamwidth.h"
 #include "geometry/vertex.h"
@@ -14,7 +13,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 #include "patmodel/seamforms.h"
-#include "patmodel/split.h"
+#include "seamtest.h"
 #include "services/util/program.h"
 
 namespace {
@@ -162,10 +161,8 @@ TEST_F(SeamForms, MovingThePartnerFurtherFromItsReferenceRaisesItsRuleByTheDiffe
 
 TEST_F(SeamForms, TheWorkingRingInMarkerIsTheWholeOutlineWithSeamPointsMadeCorners) {
   PatRec **pat = addPat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
-  VertexRec *line = makeRing({makeDPt(0, 0), makeDPt(100, 100)}, pat);
+  applyDiagonalSplit(pat);
   VertexRec *o = (*pat)->outline;
-  ASSERT_EQ(attachPatSplit(line, o->outEdge, o->next->next->outEdge, 0, 0), 1);
-  (*pat)->attrs |= kAttrSplitApplied;
   VertexRec *made = o->prev;  /* (0, 100): on the part design keeps as well */
   made->flags2 |= kVFlag2SeamMade;
   made->cornerType = 4;
