@@ -18,6 +18,8 @@
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/seam.h"
+#include "geometry/seamwidth.h"
 #include "services/menubar/cmdtrace.h"
 #include "patmodel/darts.h"
 #include "patmodel/patlinks.h"
@@ -544,13 +546,15 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
   disposeBound(ring);
 }
 
-TEST_F(PieceOutlineTest, LinkedPatternsBecomeInnerPolygonsWithTheirMatchRecordsInThePiecesFrame) {
+TEST_F(PieceOutlineTest, CutLineAndLinkedPatternsBecomeInnerPolygonsInThePiecesFrame) {
   PatDoc **doc = newPatDoc();
   ASSERT_NE(doc, nullptr);
   gCurPatDoc = doc;
   PatRec **parent = newPat();
   ASSERT_EQ(addPatWithBound(doc, parent, makeRing(kSquare), 0), 1);
   setPatOffset(parent, 10, 20);
+  setRingSeamWidth((*parent)->outline, 5);
+  ASSERT_EQ(buildCutLine(parent, parent, 0, 0, 0), 1);
   PatRec **kids[2];
   for (int k = 0; k < 2; k++) {
     kids[k] = addLinkedCopy(parent, makeRing({{110, 210}, {140, 210}, {140, 240}, {110, 240}}),
@@ -571,7 +575,9 @@ TEST_F(PieceOutlineTest, LinkedPatternsBecomeInnerPolygonsWithTheirMatchRecordsI
     AttachLinkRec *l = (*rec)->innerLinks;
     ASSERT_NE(l, nullptr);
     ASSERT_NE(l->next, nullptr);
-    EXPECT_EQ(l->next->next, nullptr);
+    ASSERT_NE(l->next->next, nullptr);
+    EXPECT_EQ(l->next->next->linkFlags, kInnerLinkCutLine) << "the cut line last";
+    EXPECT_EQ(l->next->next->next, nullptr);
     EXPECT_EQ(l->linkFlags, kInnerLinkOpen | kInnerLinkCutOut | kInnerLinkKindA | kInnerLinkMarked);
     EXPECT_EQ(l->linkFlags2, kInnerLink2Frame);
     EXPECT_EQ(((const PiecePolyRec *)l->object)->count, 3) << "open: no closing point";
@@ -581,7 +587,7 @@ TEST_F(PieceOutlineTest, LinkedPatternsBecomeInnerPolygonsWithTheirMatchRecordsI
     ASSERT_EQ(p->count, 4);
     expectPt(polyPoints(p)[0], 10, 10, "first corner in the piece's frame");
     expectPt(polyPoints(p)[2], 40, 40, "third");
-    EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, 0);
+    EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, kOutlineCutLineLinks);
     ASSERT_EQ((*rec)->matchCount, 1);
     expectPt((*rec)->matches[0].point, 40, 10, "the linked vertex's match record");
   };
