@@ -9,9 +9,11 @@
  */
 #include <cstdio>
 
+#include "marker/app/commands/mrkutil.h"
 #include "marker/app/mrkapp.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/model/alignchoice.h"
 #include "marker/model/guidedialog.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
@@ -31,6 +33,7 @@ static void installServices(void) {
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
   gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
+  gShowDialogWithDefault = showDialogWithDefault;
   installMarkerApp();
   installCostCommands();
 }

@@ -29,6 +29,7 @@
 #include "patmodel/proprules.h"
 #include "patmodel/ringcopy.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/seamforms.h"
 #include "patmodel/split.h"
 #include "platform/toolbox/memory.h"
 #include "services/util/numbertext.h"
@@ -39,7 +40,7 @@
 void (*gEraseCutLineHook)(PatRec **pat) = nullptr;
 uint8_t gSplineLoopPending;
 uint8_t gGeneratingPlot;
-uint8_t gMarkerOutlineCleanup;
+int32_t gForceSeamStep;
 
 double patEdgeSeamOffset(const EdgeRec *edge) {
   bool exchanged = edge->owner && ((*edge->owner)->seamMode & kSeamExchanged);
@@ -79,7 +80,8 @@ VertexRec *makeSeamWorkRing(PatRec **pat, int variant) {
   /* The split ends are found on the outline and met on the copy in step, before any vertex of
      the copy is merged away. */
   VertexRec *a = nullptr, *b = nullptr;
-  if (((*pat)->attrs & kAttrSplitApplied) && (*pat)->split && findSplitEnds(pat, &a, &b)) {
+  if (gProgram != kProgramMarker && ((*pat)->attrs & kAttrSplitApplied) && (*pat)->split &&
+      findSplitEnds(pat, &a, &b)) {
     VertexRec *wa = nullptr, *wb = nullptr, *o = outline, *c = w;
     do {
       if (o == a) wa = c;
@@ -195,8 +197,9 @@ void fixRelativeGRules(VertexRec *s, VertexRec *v, VertexRec *ring) {
   if (!sHas || !isNodeInRing(v, ring)) return;
   if (!(v->gRule || v->gRuleAlt1 || v->gRuleAlt2)) return;
   shiftRelativeGRule(s, v, 0);
+  /* Marker grades with the first rule only. */
   PatRec **owner = s->owner;
-  if (owner && ((*owner)->upkeep & kUpkeepAltSets)) {
+  if (gProgram != kProgramMarker && owner && ((*owner)->upkeep & kUpkeepAltSets)) {
     if (s->gRuleAlt1 != s->gRule) shiftRelativeGRule(s, v, 1);
     if (s->gRuleAlt2 != s->gRule) shiftRelativeGRule(s, v, 2);
   }
@@ -219,7 +222,8 @@ VertexRec *buildOffsetRing(VertexRec *sew, VertexRec *offset) {
   int32_t memBefore = gMemFailed;
   gMemFailed = 0;
   RelRulePairs rel{};
-  bool altSets = sew->owner && ((*sew->owner)->upkeep & kUpkeepAltSets);
+  bool altSets = gProgram != kProgramMarker && sew->owner &&
+                 ((*sew->owner)->upkeep & kUpkeepAltSets);
   long count = 0;
   bool failed = false;
   VertexRec *s = sew, *v = offset;
@@ -298,15 +302,8 @@ struct MirrorFold {
    0 when the joining edge cannot be made (the ring is then as it was). */
 static int foldHalfWorkRing(PatRec **pat, VertexRec *w, MirrorFold *fold) {
   fold->active = false;
-  VertexRec *a = nullptr, *b = nullptr, *v = w;
-  do {
-    if (v->flags2 & kVFlag2MirrorEnd) {
-      if (a == nullptr) a = v;
-      else if (b == nullptr) b = v;
-    }
-    v = v->next;
-  } while (v != w);
-  if (a == nullptr || b == nullptr || a->next == b || b->next == a) return 1;
+  VertexRec *a = nullptr, *b = nullptr;
+  if (!findTwoMarkedVertices(w, &a, &b)) return 1;
   if (!normLineFromPts(a->pos, b->pos, &fold->a, &fold->b, &fold->c)) return 1;
   /* Walking from w, a comes first, so w is not among the vertices between a and b. The
      build's dart list (a copy, dropped on failure) must not keep naming the vertices that
@@ -759,9 +756,10 @@ int patSeamSideFlag(const VertexRec *v) {
   if (v == nullptr || v->owner == nullptr) return 0;
   const PatRec *p = *v->owner;
   bool r = !(p->upkeep & kUpkeepNegSeam);
+  /* Marker has no plot exception and no offset modes. */
   if (gProgram == kProgramMarker) {
-    if (gMarkerOutlineCleanup) return 1;
-    if (p->seamMode & kSeamCmdMark) r = !r;
+    if (gForceSeamStep) return 1;
+    if (!(p->seamMode & kSeamExchanged) || (p->seamMode & kSeamCmdMark)) r = !r;
     return r;
   }
   if (!(p->seamMode & kSeamExchanged) || ((p->seamMode & kSeamCmdMark) && !gGeneratingPlot)) r = !r;

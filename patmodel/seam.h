@@ -85,7 +85,8 @@ int patSeamSideFlag(const VertexRec *v);
 /* Set by the plot and print output while it generates (the seam side then ignores seamMode
    0x08). */
 extern uint8_t gGeneratingPlot;
-/* Set by the marker's outline tool around its clean-up of a working outline. */
-extern uint8_t gMarkerOutlineCleanup;
+/* Set by the marker shell's outline working tool while it recomputes a seam: the seam side is
+   then always true. */
+extern int32_t gForceSeamStep;
 
 #endif

@@ -5,19 +5,23 @@
 
 #include <cmath>
 
+#include "geometry/bound.h"
+#include "geometry/cutlineswap.h"
 #include "geometry/vertex.h"
 #include "marker/model/matchlink.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/outlinespots.h"
+#include "marker/model/pictureframes.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/pieceoutline.h"
+#include "marker/model/refresh.h"
 #include "patmodel/annot.h"
 #include "patmodel/darts.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/seamforms.h"
 #include "platform/toolbox/memory.h"
-#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 
 namespace {
@@ -186,17 +190,82 @@ bool shrinkageOn() {
 }
 
 
-/* The cut line's polygon first on the inner polygon chain, then the annotation copies placed
-   relative to the reference point. Linked patterns need their own size rings: until those can
-   be made, a pattern with linked copies, or with a cut line but no cut ring made for it, is
-   recorded in the command trace and the record is made without them. */
+/* Bits of a linked pattern that its inner polygon link carries: the line kinds of its seam
+   mode byte and the mark of its options word. */
+constexpr uint8_t kLinkedCutOut = 0x10;
+constexpr uint8_t kLinkedKindA = 0x20;
+constexpr uint8_t kLinkedKindB = 0x40;
+constexpr uint32_t kLinkedMark = 0x01;
+
+/* The two flag bytes of a linked pattern's inner polygon link. */
+void linkedPatFlags(PatRec **p, uint8_t *flags, uint8_t *flags2) {
+  const PatRec *r = *p;
+  uint8_t f = 0;
+  if (r->attrs & kAttrOpen) f |= kInnerLinkOpen;
+  if (r->seamMode & kLinkedCutOut) f |= kInnerLinkCutOut;
+  if (r->seamMode & kLinkedKindB) f |= kInnerLinkKindB;
+  else if (r->seamMode & kLinkedKindA) f |= kInnerLinkKindA;
+  if (r->options & kLinkedMark) f |= kInnerLinkMarked;
+  *flags = f;
+  *flags2 = (r->options & kOptPictureFrame) ? kInnerLink2Frame : 0;
+}
+
+/* One linked pattern's polygon pushed onto the chain, its inner points and match records
+   appended, all moved into the piece's frame by off. 0 when memory is short (the lists keep
+   what they held, the chain what it had). */
+int addLinkedPatPart(PatRec **p, int32_t sizeIndex, DPoint base, double sx, double sy,
+                     int32_t *innerCount, Handle *inner, int32_t *matchCount,
+                     MatchLinkRec **matches, AttachLinkRec **innerLinks) {
+  VertexRec *ring = nullptr, *in = nullptr;
+  if (!makeSizeRing(p, &ring, &in, sizeIndex, 0, 0)) return 0;
+  const DPoint off = {base.x - (*p)->pendingOffset.x * sx, base.y - (*p)->pendingOffset.y * sy};
+  const DPoint shift = {off.x - ring->pos.x, off.y - ring->pos.y};
+  PiecePolyRec *poly = patternToPoly(ring, off.x, off.y, ((*p)->attrs & kAttrOpen) ? 1 : 0);
+  bool ok = poly != nullptr;
+  if (ok) {
+    updateIsConcave(poly);
+    ok = poly->isconcave != nullptr;
+  }
+  if (ok && in) {
+    int32_t m = 0;
+    Handle list = makeInnerPointList(p, ring, in, &m);
+    if (!list && gMemFailed) ok = false;
+    if (list && m > 0) {
+      Handle grown = appendInnerPoints(innerCount, *inner, m, (const InnerPointRec *)*list, shift);
+      if (grown) *inner = grown;
+      else ok = false;
+    }
+    if (list) DisposeHandle(list);
+  }
+  if (ok) {
+    int32_t m = 0;
+    MatchLinkRec *found = collectMatchRecords(ring, in, ring->pos, &m);
+    if (!found && gMemFailed) ok = false;
+    if (found && m > 0) {
+      MatchLinkRec *grown = appendMatchRecords(matchCount, *matches, m, found, shift);
+      if (grown) *matches = grown;
+      else ok = false;
+    }
+    if (found) DisposePtr((Ptr)found);
+  }
+  uint8_t flags, flags2;
+  linkedPatFlags(p, &flags, &flags2);
+  if (ok && !pushOutlineLink(innerLinks, poly, flags, flags2)) ok = false;
+  if (!ok) freePiecePoly(poly);
+  disposeBound(ring);
+  disposeVertexRing(in);
+  return ok ? 1 : 0;
+}
+
+/* The cut line's polygon first on the inner polygon chain, then one per linked pattern (so the
+   chain lists them in reverse, the cut line last), then the annotation copies placed relative
+   to the reference point. */
 int buildOutlineInnerParts(PatRec **pat, const VertexRec *cutRing, DPoint ref, int32_t sizeIndex,
-                           AttachLinkRec **innerLinks, AttachLinkRec **annotLinks, int *cutLine) {
+                           int32_t *innerCount, Handle *inner, int32_t *matchCount,
+                           MatchLinkRec **matches, AttachLinkRec **innerLinks,
+                           AttachLinkRec **annotLinks, int *cutLine) {
   *innerLinks = *annotLinks = nullptr;
   *cutLine = 0;
-  if ((*pat)->copyLinks || ((*pat)->cutLine && !cutRing))
-    traceCmd("buildOutlineInnerParts", (*pat)->id, sizeIndex, (*pat)->cutLine ? 1 : 0,
-             (*pat)->copyLinks ? 1 : 0);
   double sx = 1, sy = 1;
   if (shrinkageOn()) shrinkFactors(&sx, &sy);
   const DPoint base = {(*pat)->pendingOffset.x * sx + ref.x, (*pat)->pendingOffset.y * sy + ref.y};
@@ -204,12 +273,16 @@ int buildOutlineInnerParts(PatRec **pat, const VertexRec *cutRing, DPoint ref, i
     PiecePolyRec *p = patternToPoly(cutRing, ref.x, ref.y, 0);
     if (!p) goto failed;
     updateIsConcave(p);
-    if (!p->isconcave || !pushOutlineLink(innerLinks, p, 0x01, 0)) {
+    if (!p->isconcave || !pushOutlineLink(innerLinks, p, kInnerLinkCutLine, 0)) {
       freePiecePoly(p);
       goto failed;
     }
     *cutLine = 1;
   }
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    if (!addLinkedPatPart((PatRec **)l->object, sizeIndex, base, sx, sy, innerCount, inner,
+                          matchCount, matches, innerLinks))
+      goto failed;
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
     const AnnotRec *src = (const AnnotRec *)l->object;
     AnnotRec *a = newAnnot();
@@ -248,9 +321,10 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
   AttachLinkRec *innerLinks = nullptr, *annotLinks = nullptr;
   int32_t innerCount = 0, matchCount = 0;
   int cutLine = 0;
+  VertexRec *cutRing = nullptr;
   double box[4], sewBox[4];
   DPoint grain[3], spot;
-  bool found, turned;
+  bool found, turned, memShort;
   PieceOutlineRec **rec = nullptr;
   const PiecePolyRec *shape;
 
@@ -260,7 +334,17 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
     inner = makeInnerPointList(pat, ring, innerRing, &innerCount);
     if (!inner) goto failed;
   }
-  matches = collectMatchRecords(ring, innerRing, ref, &matchCount);
+  /* The size's cut line, made the way the outline was (its inner points are the outline's). */
+  if ((*pat)->cutLine) {
+    VertexRec *cutInner = nullptr;
+    swapSewCutLines(pat);
+    const int made = makeSizeRing(pat, &cutRing, &cutInner, sizeIndex, 0, 0);
+    swapSewCutLines(pat);
+    disposeVertexRing(cutInner);
+    if (!made) goto failed;
+  }
+  matches = collectMatchRecords(cutRing && ((*pat)->seamMode & kSeamCutLineOutput) ? cutRing : ring,
+                                innerRing, ref, &matchCount);
   if (!matches && gMemFailed) goto failed;
   if (bufferedRing) {
     sew = main;
@@ -286,14 +370,20 @@ PieceOutlineRec **makePieceOutline(PatRec **pat, const VertexRec *ring,
   }
   region = polyToRegion(main);
   if (!region) goto failed;
-  spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned);
-  if (!buildOutlineInnerParts(pat, nullptr, ref, sizeIndex, &innerLinks, &annotLinks, &cutLine))
+  spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned, &memShort);
+  if (memShort) goto failed;
+  if (!buildOutlineInnerParts(pat, cutRing, ref, sizeIndex, &innerCount, &inner, &matchCount,
+                              &matches, &innerLinks, &annotLinks, &cutLine))
     goto failed;
   rec = newPieceOutline(box, main, sew, innerCount, inner, region, spot, {sewBox[0], sewBox[1]},
                         grain[0], grain[1], grain[2], bump, sewBump, innerLinks, annotLinks,
                         matchCount, matches, cutLine, ((*pat)->options & kPatOwnGrain) != 0);
-  if (rec) return rec;
+  if (rec) {
+    disposeBound(cutRing);
+    return rec;
+  }
 failed:
+  disposeBound(cutRing);
   releaseOutlineParts(main, sew, inner, bump, sewBump, matches, region, innerLinks, annotLinks);
   return nullptr;
 }

@@ -3,10 +3,9 @@
  * main polygon (the buffered ring's when the piece has a spacing buffer) and the sew polygon,
  * box and origin, grain line, region, label spot, inner points and matching records.
  *
- * Annotation copies are placed relative to the reference point. The polygons of the cut line
- * and of linked patterns need size rings of those outlines, which the refresh of marker pieces
- * makes: until it does, a pattern with a cut line or linked copies is recorded in the command
- * trace ("buildOutlineInnerParts") and its record made without those polygons.
+ * Annotation copies are placed relative to the reference point. The cut line and every linked
+ * pattern are graded to the size (makeSizeRing, refresh.h) and become inner polygons; the linked
+ * patterns' inner points and matching records join the piece's.
  */
 #ifndef VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
 #define VESTAMO_MARKER_MODEL_OUTLINEBUILD_H
@@ -24,6 +23,17 @@ struct PieceOutlineRec;
 struct AttachLinkRec;
 struct MatchLinkRec;
 struct InnerPointRec;
+
+/* Bits of an inner polygon link: first byte, then second byte. */
+enum {
+  kInnerLinkCutLine = 0x01,  /* the piece's cut line */
+  kInnerLinkOpen = 0x02,     /* a linked pattern with an open outline */
+  kInnerLinkCutOut = 0x04,   /* the linked line's cut-out mark */
+  kInnerLinkKindA = 0x08,    /* the linked pattern's line kinds */
+  kInnerLinkKindB = 0x10,
+  kInnerLinkMarked = 0x40,   /* the linked pattern's options mark */
+  kInnerLink2Frame = 0x01    /* second byte: a picture frame (folded on its first four points) */
+};
 
 /* The record of the pattern for the size, or nil (everything built so far released). The ring
    and the optional buffered and inner-point rings are the caller's and are not changed. */

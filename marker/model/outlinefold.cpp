@@ -86,7 +86,7 @@ PieceOutlineRec **halfRecord(PiecePolyRec *main, PiecePolyRec *sew, int32_t inne
   RgnHandle region = nullptr;
   double box[4], sewBox[4];
   DPoint grain[3], spot;
-  bool found, turned;
+  bool found, turned, memShort;
   const PiecePolyRec *shape = sew ? sew : main;
   PieceOutlineRec **rec = nullptr;
   if (!(region = polyToRegion(main))) goto failed;
@@ -95,7 +95,8 @@ PieceOutlineRec **halfRecord(PiecePolyRec *main, PiecePolyRec *sew, int32_t inne
   else for (int i = 0; i < 4; i++) sewBox[i] = box[i];
   if (!makeDefaultGrainLine(nullptr, makeDPt(0, 0), 1, swap, -1, shape, sewBox, grain))
     goto failed;
-  spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned);
+  spot = findLabelSpot(shape, sewBox, 5, 10, &found, &turned, &memShort);
+  if (memShort) goto failed;
   updateIsConcave(main);
   if (!main->isconcave || !(bump = makeVertexBumpInfo(main))) goto failed;
   if (sew) {

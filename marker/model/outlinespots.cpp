@@ -9,6 +9,7 @@
 #include "marker/model/piecepoly.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/rayprobe.h"
+#include "output/plot/labelgrid.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 
@@ -40,8 +41,6 @@ DPoint rotateAbout(DPoint p, DPoint c, double cs, double sn) {
   const double dx = p.x - c.x, dy = p.y - c.y;
   return {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
 }
-
-double roundHalfAway(double v) { return std::round(v); }
 
 }  // namespace
 
@@ -129,32 +128,41 @@ int labelRectScore(double left, double top, double right, double bottom,
   return score;
 }
 
+namespace {
+
+int polyLabelProbe(double left, double top, double right, double bottom, const void *piece) {
+  return labelRectScore(left, top, right, bottom, (const PiecePolyRec *)piece);
+}
+
+}  // namespace
+
 DPoint findLabelSpot(const PiecePolyRec *poly, const double box[4], double h, double w,
-                     bool *found, bool *turned) {
-  const double left = roundHalfAway(box[0]), top = roundHalfAway(box[1]);
-  const double right = roundHalfAway(box[2]), bottom = roundHalfAway(box[3]);
-  DPoint spot = {(left + right) / 2, (top + bottom) / 2};
+                     bool *found, bool *turned, bool *memShort) {
+  const LabelBox b = {(int32_t)std::lround(box[0]), (int32_t)std::lround(box[1]),
+                      (int32_t)std::lround(box[2]), (int32_t)std::lround(box[3])};
+  DPoint spot = {(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0};
   int best = 0;
-  *found = *turned = false;
-  for (int pass = 0; pass < 2 && !*found; pass++) {
+  *found = *turned = *memShort = false;
+  for (int pass = 0; pass < 2 && !*found && !*memShort; pass++) {
     const bool turn = pass == 1;
-    const double hw = roundHalfAway((turn ? h : w) / 2), hh = roundHalfAway((turn ? w : h) / 2);
-    for (int k = 1; k <= 16 && !*found; k++) {
-      const int32_t div = 1 << k;
-      const double stepX = roundHalfAway((right - left) / div);
-      const double stepY = roundHalfAway((bottom - top) / div);
-      for (int32_t i = div - 1; i >= 1 && !*found; i--)
-        for (int32_t j = div - 1; j >= 1 && !*found; j--) {
-          const DPoint c = {left + i * stepX, top + j * stepY};
-          const int score = labelRectScore(c.x - hw, c.y - hh, c.x + hw, c.y + hh, poly);
-          if (score <= best) continue;
-          best = score;
-          spot = {turn ? c.x + hw : c.x - hw, c.y + hh};
-          *turned = turn;
-          if (score == 8) *found = true;
-        }
-      /* Finer grids only while the steps stay above two pick radii. */
-      if (stepX < 10 || stepY < 10) break;
+    for (int level = 1; level <= 16 && !*found; level++) {
+      int32_t cellW, cellH;
+      LabelGridRec **grid = makeLabelGrid(b, level, &cellW, &cellH);
+      if (!grid) {
+        *memShort = true;
+        break;
+      }
+      const int before = best;
+      DPoint anchor = spot;
+      *found = scanLabelCells(grid, turn ? w : h, turn ? h : w, polyLabelProbe, poly, 0, turn,
+                              &best, &anchor) != 0;
+      disposeLabelGrid(grid);
+      if (best > before) {
+        spot = anchor;
+        *turned = turn;
+      }
+      /* Finer grids only while the cells stay above two pick radii. */
+      if (cellW < 10 || cellH < 10) break;
     }
   }
   return spot;
@@ -166,18 +174,18 @@ void refitOutlineLabel(PieceOutlineRec **rec, double h, double w) {
   const PiecePolyRec *poly = (*rec)->main;
   double box[4];
   for (int i = 0; i < 4; i++) box[i] = (*rec)->box[i];
-  bool found, turned;
-  DPoint spot = findLabelSpot(poly, box, h, w, &found, &turned);
+  bool found, turned, memShort;
+  DPoint spot = findLabelSpot(poly, box, h, w, &found, &turned, &memShort);
   uint8_t flags = 0;
   if (!found) {
-    spot = findLabelSpot(poly, box, h / 2, w / 2, &found, &turned);
+    spot = findLabelSpot(poly, box, h / 2, w / 2, &found, &turned, &memShort);
     if (found) flags |= kOutlineLabelHalf;
   }
   if (!found) {
     if (h / 4 < 4.0) {
       flags |= kOutlineLabelHalf;
     } else {
-      spot = findLabelSpot(poly, box, h / 4, w / 4, &found, &turned);
+      spot = findLabelSpot(poly, box, h / 4, w / 4, &found, &turned, &memShort);
       flags |= kOutlineLabelQuarter;
     }
   }

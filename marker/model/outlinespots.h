@@ -32,9 +32,10 @@ int labelRectScore(double left, double top, double right, double bottom,
                    const PiecePolyRec *poly);
 /* The spot of an h by w label inside the polygon: (left, bottom) of the best rectangle, or
    (right, bottom) when only the turned label scored best; the box centre when nothing scored.
-   found is set when a rectangle lies wholly inside. */
+   found is set when a rectangle lies wholly inside. memShort is set (and gMemFailed) when a
+   search grid could not be made: the search then ends with what it found so far. */
 DPoint findLabelSpot(const PiecePolyRec *poly, const double box[4], double h, double w,
-                     bool *found, bool *turned);
+                     bool *found, bool *turned, bool *memShort);
 /* The record's label spot and label flags for a label of the given height and width. */
 void refitOutlineLabel(PieceOutlineRec **rec, double h, double w);
 

@@ -9,7 +9,12 @@
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/pictureframes.h"
 #include "marker/model/refresh.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/seam.h"
 #include "services/menubar/cmdtrace.h"
@@ -32,10 +37,32 @@ void traceSyncPalette(void) { traceCmd("syncPaletteSizes", 0, 0, 0, 0); }
 void traceInvalBar(void) { traceCmd("invalPieceBar", 0, 0, 0, 0); }
 void traceInvalStatus(void) { traceCmd("invalStatusStrip", 0, 0, 0, 0); }
 void traceRebuildImages(MPieceRec **, MrkDoc **) { traceCmd("rebuildPaletteImages", 0, 0, 0, 0); }
-int tracePictureFrames(PatRec **pat, VertexRec *, int32_t sizeIndex) {
-  if (!(*pat)->imageLinks) return 1;
-  traceCmd("addPictureFrames", (*pat)->id, sizeIndex, 0, 0);
-  return 0;
+/* The pattern document whose list holds the pattern: the current one, else a garment's. */
+PatDoc **docHoldingPat(PatRec **pat) {
+  auto holds = [pat](PatDoc **d) {
+    for (PatRec **p = d ? (*d)->firstPat : nullptr; p; p = (*p)->next)
+      if (p == pat) return true;
+    return false;
+  };
+  if (holds(gCurPatDoc)) return gCurPatDoc;
+  for (MGarmentRec **g = gCurMarker ? (*gCurMarker)->garments : nullptr; g; g = (*g)->next)
+    if (holds((*g)->patDoc)) return (*g)->patDoc;
+  return nullptr;
+}
+
+/* Frames are made once per pattern: every size's ring is built from the same pattern. */
+int makePictureFramesOnce(PatRec **pat, VertexRec *, int32_t sizeIndex) {
+  if (!(*pat)->imageLinks || hasPictureFrames(pat)) return 1;
+  PatDoc **doc = docHoldingPat(pat);
+  if (!doc) {
+    traceCmd("addPictureFrames", (*pat)->id, sizeIndex, 0, 0);
+    return 0;
+  }
+  PatDoc **saved = gCurPatDoc;
+  gCurPatDoc = doc;
+  const int ok = addPictureFrames(pat);
+  gCurPatDoc = saved;
+  return ok;
 }
 
 }  // namespace
@@ -97,4 +124,4 @@ bool defaultIsFabricMatch(const char *garmentFabric, const char *articleFabric) 
 RefreshHooks gRefreshHooks = {defaultNeedsBuffer, defaultMakeBufferedRing, noEdgeBuffer,
                               defaultIsFabricMatch, traceBusy,     traceSyncPalette,
                               traceInvalBar,        traceInvalStatus, traceRebuildImages,
-                              tracePictureFrames};
+                              makePictureFramesOnce};

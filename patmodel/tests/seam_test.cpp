@@ -226,10 +226,7 @@ TEST_F(Seam, FiveHundredRelativeVerticesBuildWithoutOverrun) {
 
 TEST_F(Seam, AnAppliedSplitIsCutAlongItsLineAndARefreshWithoutWidthsKeepsTheCutLine) {
   PatRec **pat = polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
-  VertexRec *line = makeRing({makeDPt(0, 0), makeDPt(100, 100)}, pat);
-  VertexRec *o = (*pat)->outline;
-  ASSERT_EQ(attachPatSplit(line, o->outEdge, o->next->next->outEdge, 0, 0), 1);
-  (*pat)->attrs |= kAttrSplitApplied;
+  applyDiagonalSplit(pat);
   (*pat)->upkeep |= kUpkeepHasSeam;
   setRingSeamWidth((*pat)->outline, 3);
   commitPatSeamWidths(pat);

@@ -9,7 +9,10 @@
 
 #include "geometry/edge.h"
 #include "geometry/tests/splinetest.h"
+#include "geometry/tests/geomtest.h"
 #include "geometry/vertex.h"
+#include "patmodel/pattern.h"
+#include "patmodel/split.h"
 
 // A spline edge from its start to its end through a point `bulge` to the right of its middle
 // (outside, on a ring running the way the patterns' rings run).
@@ -33,6 +36,14 @@ inline std::vector<DPoint> ringPoints(const VertexRec *first) {
     v = v->next;
   } while (v != first);
   return out;
+}
+
+// The split from the first outline vertex to the third, applied (a diagonal of a square).
+inline void applyDiagonalSplit(PatRec **pat) {
+  VertexRec *o = (*pat)->outline;
+  VertexRec *line = makeRing({o->pos, o->next->next->pos}, pat);
+  ASSERT_EQ(attachPatSplit(line, o->outEdge, o->next->next->outEdge, 0, 0), 1);
+  (*pat)->attrs |= kAttrSplitApplied;
 }
 
 #endif

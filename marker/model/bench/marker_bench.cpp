@@ -31,6 +31,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/sizelists.h"
 #include "storage/files/progress.h"
 #include "platform/toolbox/memory.h"
@@ -92,11 +93,28 @@ void BM_PatternToPoly(benchmark::State &state) {
 }
 BENCHMARK(BM_PatternToPoly)->Unit(benchmark::kMicrosecond);
 
-/* The whole record: both polygons, bump information, region, grain line and label search. */
+/* The whole record: both polygons, bump information, region, grain line, label search, and
+   two linked patterns (a rectangle and a picture frame) as inner polygons. */
 void BM_MakePieceOutline(benchmark::State &state) {
   VertexRec *ring = bigRing(), *buffered = bigRing(10);
-  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
-  if (!ring || !buffered || !pat) {
+  PatDoc **doc = newPatDoc();
+  PatDoc **savedDoc = gCurPatDoc;
+  gCurPatDoc = doc;
+  PatRec **pat = doc ? newPat() : nullptr;
+  bool ok = ring && buffered && pat && addPatWithBound(doc, pat, copyBound(ring, nullptr), 0);
+  const std::vector<std::vector<DPoint>> linked = {
+      {{600, 800}, {900, 800}, {900, 1100}, {600, 1100}},
+      {{1100, 900}, {1300, 900}, {1300, 1050}, {1100, 1050}, {1100, 900}, {1300, 1050},
+       {1300, 900}, {1100, 1050}}};
+  for (const auto &pts : linked) {
+    if (!ok) break;
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+    VertexRec *r = makeBoundFromPts(nullptr, (long)pts.size(), h);
+    DisposeHandle(h);
+    ok = r && addLinkedCopy(pat, r, 1, 0, 0) != nullptr;
+  }
+  if (!ok) {
     state.SkipWithError("fixture");
     return;
   }
@@ -106,7 +124,8 @@ void BM_MakePieceOutline(benchmark::State &state) {
     freeOutlineData(rec);
     DisposeHandle((Handle)rec);
   }
-  DisposeHandle((Handle)pat);
+  gCurPatDoc = savedDoc;
+  disposePatDoc(doc);
   disposeBound(ring);
   disposeBound(buffered);
 }

@@ -16,7 +16,14 @@
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "markertest.h"
+#include "geometry/pointinfo.h"
+#include "geometry/seamwidth.h"
+#include "patmodel/annot.h"
+#include "patmodel/darts.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/seam.h"
 
 namespace {
 
@@ -190,6 +197,72 @@ TEST_F(PatFileOutlineTest, EveryPatternOfAFileIsPlacedInEveryOrientationAndMirro
   EXPECT_EQ(piece, 3);
   gCurMarker = saved;
   disposeMarkerDoc(doc);
+  disposePatDoc(read);
+}
+
+/* A file whose patterns carry a seam allowance, a dart, a linked copy, an annotation and point
+   information: every pattern's outline record, made after the file was read back, has the
+   pattern's own area and the parts those carry. */
+TEST_F(PatFileOutlineTest, EveryPatternOfARichFileGivesARecordOfItsAreaWithItsParts) {
+  PatRec **seamed = newPat();
+  ASSERT_EQ(addPatWithBound(gCurPatDoc, seamed, makeRing(kOutlines[0]), 0), 1);
+  setRingSeamWidth((*seamed)->outline, 5);
+  ASSERT_EQ(buildCutLine(seamed, seamed, 0, 0, 0), 1);
+  (*seamed)->outline->next->info = (PointInfoRec *)NewPtrClear((Size)sizeof(PointInfoRec));
+  (*seamed)->outline->next->info->number = 3;
+  (*seamed)->outline->next->info->type = 1;
+  AnnotRec *annot = newAnnot();
+  ASSERT_NE(annot, nullptr);
+  SetRect(&annot->textRect, 20, 20, 60, 30);
+  addAnnotToDoc(gCurPatDoc, annot);
+  ASSERT_EQ(attachAnnotToPat(annot, seamed, 0), 1);
+
+  PatRec **darted = newPat();
+  ASSERT_EQ(addPatWithBound(gCurPatDoc, darted,
+                            makeRing({{0, 200}, {40, 200}, {50, 230}, {60, 200}, {100, 200},
+                                      {100, 300}, {0, 300}}),
+                            0),
+            1);
+  VertexRec *tip = addPatPoint(50, 260, darted);
+  ASSERT_NE(tip, nullptr);
+  VertexRec *o = (*darted)->outline;
+  ASSERT_EQ(addDart(tip, o->next->next, o->next, o->next->next->next, darted), 1);
+  markDartVertices((*darted)->darts);
+  PatRec **copy = addLinkedCopy(darted, makeRing({{20, 250}, {40, 250}, {40, 280}, {20, 280}}),
+                                1, 0, 0);
+  ASSERT_NE(copy, nullptr);
+
+  PatDoc **read = nullptr;
+  ASSERT_EQ(readInto(writeDoc(), &read), 1);
+  int records = 0;
+  for (PatRec **pat = (*read)->firstPat; pat; pat = (*pat)->next) {
+    if ((*pat)->attrs & kAttrLinkedCopy) continue;
+    SCOPED_TRACE("pattern " + std::to_string(records));
+    PieceOutlineRec **rec = makePieceOutline(pat, (*pat)->outline, nullptr,
+                                             (*pat)->innerPoints, 0);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NEAR(areaOf(rec), calcPatArea(pat), 1e-6 * fabs(calcPatArea(pat)) + 1e-6);
+    int links = 0;
+    for (AttachLinkRec *l = (*rec)->innerLinks; l; l = l->next) links++;
+    if ((*pat)->cutLine) {
+      EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, kOutlineCutLineLinks);
+      EXPECT_EQ(links, 1);
+      EXPECT_EQ((*rec)->matchCount, 1);
+      EXPECT_NE((*rec)->annotLinks, nullptr);
+      /* The measures are those of the sew line, not of the cut line 5 units outside it. */
+      double a, p, t;
+      outlineMeasures(rec, &a, &p, &t);
+      EXPECT_NEAR(p, 2 * (150 + 90) / 5.0, 1e-9);
+    } else {
+      EXPECT_EQ(links, 1) << "the linked copy";
+      EXPECT_GE((*rec)->innerCount, 1) << "the dart's tip";
+      EXPECT_EQ((*rec)->annotLinks, nullptr);
+    }
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+    records++;
+  }
+  EXPECT_EQ(records, 2);
   disposePatDoc(read);
 }
 

@@ -14,7 +14,12 @@
 #include "marker/model/outlinebuild.h"
 #include "marker/model/outlinespots.h"
 #include "marker/model/pieceoutline.h"
+#include "marker/model/pictureframes.h"
 #include "patmodel/annot.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/seam.h"
+#include "geometry/seamwidth.h"
 #include "services/menubar/cmdtrace.h"
 #include "patmodel/darts.h"
 #include "patmodel/patlinks.h"
@@ -235,10 +240,20 @@ TEST_F(PieceOutlineTest, LabelSearchAndRefit) {
     PiecePolyRec *p = patternToPoly(ring, ring->pos.x, ring->pos.y, 0);
     double box[4];
     polyBounds(p, &box[0], &box[1], &box[2], &box[3]);
-    bool found = !c.found, turned = !c.turned;
-    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned), c.spot.x, c.spot.y, "spot");
+    bool found = !c.found, turned = !c.turned, memShort = true;
+    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned, &memShort), c.spot.x, c.spot.y,
+             "spot");
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(turned, c.turned);
+    EXPECT_FALSE(memShort);
+    /* Without memory for the first grid the search stops at the box centre and says so. */
+    tbMemFailAfter(1, 0);
+    expectPt(findLabelSpot(p, box, c.h, c.w, &found, &turned, &memShort), (box[0] + box[2]) / 2,
+             (box[1] + box[3]) / 2, "centre");
+    tbMemFailAfter(0, 0);
+    EXPECT_TRUE(memShort);
+    EXPECT_FALSE(found);
+    gMemFailed = 0;
     freePiecePoly(p);
     disposeBound(ring);
   }
@@ -511,21 +526,93 @@ TEST_F(PieceOutlineTest, AnnotationCopiesArePlacedRelativeToTheReferencePoint) {
     freeOutlineData(rec);
     DisposeHandle((Handle)rec);
   }
-  /* A cut line whose ring is not made yet is reported. */
-  clearCmdTrace();
+  /* The size's cut line becomes the inner polygon of the cut-line kind (made unshrunk, like
+     the ring given here). */
+  (*(*m.doc)->options)->flags &= ~kMrkOptShrinkage;
   (*f.pat)->cutLine = ring;
   PieceOutlineRec **rec = makePieceOutline(f.pat, ring, nullptr, nullptr, 0);
   ASSERT_NE(rec, nullptr);
-  EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, 0);
-  ASSERT_EQ(cmdTraceCount(), 1);
-  EXPECT_STREQ(cmdTraceAt(0)->name, "buildOutlineInnerParts");
-  clearCmdTrace();
+  EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, kOutlineCutLineLinks);
+  ASSERT_NE((*rec)->innerLinks, nullptr);
+  EXPECT_EQ((*rec)->innerLinks->linkFlags, kInnerLinkCutLine);
+  EXPECT_EQ((*rec)->innerLinks->next, nullptr);
+  expectPt(polyPoints((const PiecePolyRec *)(*rec)->innerLinks->object)[2], 50, 50, "corner");
+  EXPECT_EQ((*f.pat)->cutLine, ring) << "the lines are exchanged back";
   (*f.pat)->cutLine = nullptr;
   freeOutlineData(rec);
   DisposeHandle((Handle)rec);
   disposeAnnot(annot);
   DisposePtr((Ptr)link);
   disposeBound(ring);
+}
+
+TEST_F(PieceOutlineTest, CutLineAndLinkedPatternsBecomeInnerPolygonsInThePiecesFrame) {
+  PatDoc **doc = newPatDoc();
+  ASSERT_NE(doc, nullptr);
+  gCurPatDoc = doc;
+  PatRec **parent = newPat();
+  ASSERT_EQ(addPatWithBound(doc, parent, makeRing(kSquare), 0), 1);
+  setPatOffset(parent, 10, 20);
+  setRingSeamWidth((*parent)->outline, 5);
+  ASSERT_EQ(buildCutLine(parent, parent, 0, 0, 0), 1);
+  PatRec **kids[2];
+  for (int k = 0; k < 2; k++) {
+    kids[k] = addLinkedCopy(parent, makeRing({{110, 210}, {140, 210}, {140, 240}, {110, 240}}),
+                            1, 0, 0);
+    ASSERT_NE(kids[k], nullptr);
+  }
+  (*kids[0])->seamMode |= 0x40;
+  (*kids[1])->seamMode |= 0x20 | 0x10;
+  (*kids[1])->options |= kOptPictureFrame | 0x01;
+  (*kids[1])->attrs |= kAttrOpen;
+  VertexRec *marked = (*kids[0])->outline->next;
+  marked->info = (PointInfoRec *)NewPtrClear((Size)sizeof(PointInfoRec));
+  marked->info->number = 3;
+  VertexRec *ring = copyBound((*parent)->outline, parent);
+  auto check = [&](PieceOutlineRec **rec) {
+    ASSERT_NE(rec, nullptr);
+    /* Pushed in chain order: the last linked pattern comes first. */
+    AttachLinkRec *l = (*rec)->innerLinks;
+    ASSERT_NE(l, nullptr);
+    ASSERT_NE(l->next, nullptr);
+    ASSERT_NE(l->next->next, nullptr);
+    EXPECT_EQ(l->next->next->linkFlags, kInnerLinkCutLine) << "the cut line last";
+    EXPECT_EQ(l->next->next->next, nullptr);
+    EXPECT_EQ(l->linkFlags, kInnerLinkOpen | kInnerLinkCutOut | kInnerLinkKindA | kInnerLinkMarked);
+    EXPECT_EQ(l->linkFlags2, kInnerLink2Frame);
+    EXPECT_EQ(((const PiecePolyRec *)l->object)->count, 3) << "open: no closing point";
+    EXPECT_EQ(l->next->linkFlags, kInnerLinkKindB);
+    EXPECT_EQ(l->next->linkFlags2, 0);
+    const PiecePolyRec *p = (const PiecePolyRec *)l->next->object;
+    ASSERT_EQ(p->count, 4);
+    expectPt(polyPoints(p)[0], 10, 10, "first corner in the piece's frame");
+    expectPt(polyPoints(p)[2], 40, 40, "third");
+    EXPECT_EQ((*rec)->flags & kOutlineCutLineLinks, kOutlineCutLineLinks);
+    ASSERT_EQ((*rec)->matchCount, 1);
+    expectPt((*rec)->matches[0].point, 40, 10, "the linked vertex's match record");
+  };
+  PieceOutlineRec **rec = makePieceOutline(parent, ring, nullptr, nullptr, 0);
+  check(rec);
+  freeOutlineData(rec);
+  DisposeHandle((Handle)rec);
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    gMemFailed = 0;
+    const long before = tbMemLiveBlocks();
+    PieceOutlineRec **r = sweep.run([&] { return makePieceOutline(parent, ring, nullptr, nullptr, 0); });
+    if (sweep.fired()) {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_EQ(tbMemLiveBlocks(), before) << "nothing left behind";
+      return;
+    }
+    check(r);
+    freeOutlineData(r);
+    DisposeHandle((Handle)r);
+  });
+  gMemFailed = 0;
+  alertLogClear();
+  disposeBound(ring);
+  gCurPatDoc = nullptr;
+  disposePatDoc(doc);
 }
 
 TEST_F(PieceOutlineTest, AppendedInnerPointsAndMatchRecordsAreMovedByTheOffset) {
