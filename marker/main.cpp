@@ -9,6 +9,7 @@
  */
 #include <cstdio>
 
+#include "marker/app/edit/mrkedit.h"
 #include "marker/app/mrkapp.h"
 #include "marker/files/mrkcheck.h"
 #include "output/draw/gradeddraw.h"
@@ -28,6 +29,7 @@ static void installServices(void) {
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
   installMarkerApp();
+  installMarkerEdit();
 }
 
 int main(int argc, char **argv) {

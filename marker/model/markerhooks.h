@@ -47,4 +47,25 @@ struct MrkShellHooks {
 
 extern MrkShellHooks gMrkShellHooks;
 
+/* The marker shell's selection, redraw and undo services that the model's editing calls (the
+   guide lines, the bump and the checks). Defaults: the selection and redraws change nothing,
+   nothing is recorded, the last move is (0, 0) and a document's undo record owns nothing. */
+struct MrkEditHooks {
+  void (*setSelectionKind)(int32_t pieceCount, int32_t lineCount);
+  void (*clearAllSelection)(int sel);
+  void (*clearPieceSelection)(int sel);
+  void (*clearLineSelection)(int sel);
+  void (*markSelection)(void);
+  void (*invalSelection)(void);
+  void (*invalDocSelection)(MrkDoc **doc);
+  /* The selection was moved by (dx, dy): one undo record. */
+  void (*recordMoveUndo)(double dx, double dy);
+  /* The vector of the last recorded move, or (0, 0). */
+  void (*lastUndoMove)(double *dx, double *dy);
+  /* Frees what the document's undo record owns, before the document goes. */
+  void (*releaseMarkerUndo)(MrkDoc **doc);
+};
+
+extern MrkEditHooks gMrkEditHooks;
+
 #endif
