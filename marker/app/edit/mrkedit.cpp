@@ -40,6 +40,19 @@ long runEditCommand(const char *zName, int32_t arg) {
 
 void selectAllOf(MrkDoc **) { selectAllPieces(1); }
 
+/* The menus' selection facts from the marker's summary, recounted when it is out of date. */
+void fillMenuSelection(MrkDoc **doc, MrkMenuState *s) {
+  if (!doc || !(*doc)->patDoc || !(*(*doc)->patDoc)->state) return;
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;
+  recountMrkSelection();
+  gCurMarker = saved;
+  const MrkStateRec *st = *(*(*doc)->patDoc)->state;
+  s->selectedPlaced = st->selectedPieces;
+  s->selCount = st->selectedPieces + st->selectedGuides;
+  s->selKind = st->selectionType;
+}
+
 }  // namespace
 
 void installMarkerEdit(void) {
@@ -49,6 +62,7 @@ void installMarkerEdit(void) {
   gPlacedHooks.resortInstanceLists = resortInstanceLists;
   gPlacedHooks.selectAllPieces = selectAllOf;
   gOverlapHooks.invalSelection = invalSelection;
+  gMrkMenuHooks.fillSelection = fillMenuSelection;
   gMrkEditHooks = MrkEditHooks{setSelectionKind,  clearAllSelection, clearPieceSelection,
                                clearLineSelection, markSelection,     invalSelection,
                                invalDocSelection,  recordMoveUndo,    getLastMoveVector,

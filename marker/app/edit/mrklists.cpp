@@ -203,8 +203,9 @@ MrkListNode **resortList(int order, MrkListNode **head) {
   head = takeNodes(head, &taken, [](MrkListNode **n) {
     return ((*pieceOf(n))->flags & kInstMoved) != 0;
   });
-  /* The node taken last goes in first. */
-  MrkListNode **reversed = nullptr;
+  /* The taken nodes sorted among themselves, the node taken last inserted first: equal ones
+     keep their order. */
+  MrkListNode **sorted = nullptr, **reversed = nullptr;
   while (taken) {
     MrkListNode **next = (*taken)->next;
     (*taken)->next = reversed;
@@ -214,8 +215,21 @@ MrkListNode **resortList(int order, MrkListNode **head) {
   while (reversed) {
     MrkListNode **next = (*reversed)->next;
     (*reversed)->next = nullptr;
-    head = insertSorted(order, reversed, head);
+    sorted = insertSorted(order, reversed, sorted);
     reversed = next;
+  }
+  /* Then each inserted into the rest by the sorted insertion, starting after the one inserted
+     before it: the same places as insertions from the head, in one pass over the list. */
+  MrkListNode **after = nullptr;
+  while (sorted) {
+    MrkListNode **next = (*sorted)->next;
+    (*sorted)->next = nullptr;
+    MrkListNode **from = after ? (*after)->next : head;
+    MrkListNode **merged = insertSorted(order, sorted, from);
+    if (after) (*after)->next = merged;
+    else head = merged;
+    after = sorted;
+    sorted = next;
   }
   return head;
 }

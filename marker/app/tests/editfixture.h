@@ -31,7 +31,7 @@
 struct EditServices {
   EditServices()
       : placed(gPlacedHooks), overlap(gOverlapHooks), edit(gMrkEditHooks), cmd(gMrkCmdHooks),
-        select(gMrkSelectHooks), ops(gMrkUndoOps), redraw(gMrkRedrawHooks) {
+        select(gMrkSelectHooks), ops(gMrkUndoOps), redraw(gMrkRedrawHooks), menus(gMrkMenuHooks) {
     installMarkerEdit();
   }
   ~EditServices() {
@@ -42,6 +42,7 @@ struct EditServices {
     gMrkSelectHooks = select;
     gMrkUndoOps = ops;
     gMrkRedrawHooks = redraw;
+    gMrkMenuHooks = menus;
   }
   PlacedHooks placed;
   OverlapHooks overlap;
@@ -50,6 +51,7 @@ struct EditServices {
   MrkSelectHooks select;
   MrkUndoOps ops;
   MrkRedrawHooks redraw;
+  MrkMenuHooks menus;
 };
 
 /* A current marker of bare pieces: each an outline whose box is (0, 0, w, h), at (x, y). */

@@ -95,7 +95,24 @@ TEST(MrkLists, RandomEditsKeepEveryListAFullSortAndTheLengthExact) {
       } else {
         buildCutOrder(m.doc, (int)(rng() % 2));
       }
+      /* The re-sort as plain insertions from the head, one moved node after another (the
+         node taken last first), each before the first node it does not follow. */
+      const bool moved = (m.options()->flags & kMrkOptMoved) != 0;
+      std::vector<std::vector<PatInstance **>> want;
+      for (int order : kSorted) {
+        std::vector<PatInstance **> kept, taken;
+        for (PatInstance **p : m.list(order))
+          (((*p)->flags & kInstMoved) && moved ? taken : kept).push_back(p);
+        for (auto t = taken.rbegin(); t != taken.rend(); ++t) {
+          auto at = std::find_if(kept.begin(), kept.end(), [&](PatInstance **y) {
+            return !strictlyBefore(order, y, *t);
+          });
+          kept.insert(at, *t);
+        }
+        want.push_back(kept);
+      }
       resortInstanceLists(m.doc);
+      for (int k = 0; k < 4; k++) EXPECT_EQ(m.list(kSorted[k]), want[k]) << "order " << kSorted[k];
       expectListsHold(m, live, "after a step");
       if (HasFailure()) return;
     }

@@ -395,13 +395,38 @@ TEST_F(MrkUndo, ARecorderWithoutMemoryLeavesNothingToUndo) {
   EXPECT_EQ(s.undoKind, 0);  /* Edit > Undo is dimmed and reads "Undo" */
 }
 
-TEST_F(MrkUndo, EditMenuUndoReachesTheRecord) {
+TEST_F(MrkUndo, TheEditMenusCommandsReachTheRecordAndTheSelection) {
   select({a});
   moveSelected(4, 0);
   markSelection();
   recordMoveUndo(4, 0);
+  MrkMenuState s;
+  readMrkMenuState(&s);
+  EXPECT_EQ(s.undoKind, 2);
   EXPECT_EQ(gMrkCmdHooks.run("performMarkerUndo", 0), 1);
   EXPECT_EQ((*a)->position.x, 0);
+
+  clearAllSelection(1);
+  EXPECT_EQ(gMrkCmdHooks.run("selectAllCmd", 0), 0);
+  readMrkMenuState(&s);
+  EXPECT_EQ(s.selKind, kMrkSelSeveral);  /* Group and the other many-piece items */
+  EXPECT_EQ(s.selCount, 3);
+  EXPECT_EQ(s.undoKind, 2);  /* selecting records nothing */
+
+  /* A length-marker line alone; a summary made stale is recounted for the menus. */
+  GuideLineRec **g = (GuideLineRec **)NewHandleClear((Size)sizeof(GuideLineRec));
+  (*g)->flags = kGuideLengthMarker;
+  addGuideLine(g, m.doc);
+  gMrkCmdHooks.run("selectLinesWithBit7", 0);
+  readMrkMenuState(&s);
+  EXPECT_EQ(s.selKind, kMrkSelOneGuide);
+  (*a)->flags |= kInstSelected;
+  invalMrkSelSummary();
+  readMrkMenuState(&s);
+  EXPECT_EQ(s.selKind, kMrkSelSeveral);
+
+  /* Other commands go on to what was installed before. */
+  EXPECT_EQ(gMrkCmdHooks.run("copyMarkerPicture", 0), services.cmd.run("copyMarkerPicture", 0));
 }
 
 }  // namespace
