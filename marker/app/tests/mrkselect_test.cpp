@@ -258,3 +258,33 @@ TEST_F(MrkSelect, RestoringTheMarkedCopyKeepsTheCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MrkSelect, RemovingEverythingGivesEachPieceBackToStockOnce) {
+  PatInstance **a = piece(0, 0), **b = piece(40, 0);
+  MPieceRec **ea = (*a)->entry, **eb = (*b)->entry;
+  const int32_t leftA = (*ea)->remaining, leftB = (*eb)->remaining;
+  removePatInstance(b, m.doc, 0);  /* already off the marker, kept for undo */
+  selectAllPieces(1);
+  removeAllPieces(0);
+  EXPECT_EQ((*ea)->remaining, leftA + 1);
+  EXPECT_EQ((*eb)->remaining, leftB + 1);
+  EXPECT_TRUE(((*a)->flags & kInstHidden) && !sel(a) && !sel(b));
+  EXPECT_EQ(st()->selectedPieces, 0);
+  EXPECT_TRUE(isMrkSelEmpty());
+
+  GuideLineRec **keep = line(10), **drop = line(20, kGuideRemovedTogether);
+  (*keep)->flags |= kGuideSelected;
+  (*drop)->flags |= kGuideSelected;
+  st()->selectedGuides = 2;
+  hideLinesWithBit6();
+  EXPECT_TRUE((*drop)->flags & kGuideHidden);
+  EXPECT_FALSE(sel(drop));
+  EXPECT_EQ(st()->selectedGuides, 1);
+  EXPECT_TRUE(isMrkSelKind(kMrkKindGuide));
+  hideAllLines();
+  EXPECT_TRUE(isMrkSelEmpty());
+}
+
+}  // namespace
