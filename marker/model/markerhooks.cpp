@@ -59,14 +59,8 @@ MrkShellHooks gMrkShellHooks = {noFitScale,     noScrollRange,   noMarkerWindow,
                                 noPaletteImage, noPaletteRedraw, noOutputDefaults,
                                 splitInnerPointsByRay};
 
-static void noSelectionKind(int32_t, int32_t) {}
 static void noClear(int) {}
-static void noAction(void) {}
-static void noDocInval(MrkDoc **) {}
-static void noMoveRecord(double, double) {}
 static void noLastMove(double *dx, double *dy) { *dx = *dy = 0; }
 static void noUndoRecord(MrkDoc **) {}
 
-MrkEditHooks gMrkEditHooks = {noSelectionKind, noClear,    noClear,      noClear,
-                              noAction,        noAction,   noDocInval,   noMoveRecord,
-                              noLastMove,      noUndoRecord};
+MrkEditHooks gMrkEditHooks = {noClear, noLastMove, noUndoRecord};

@@ -47,19 +47,13 @@ struct MrkShellHooks {
 
 extern MrkShellHooks gMrkShellHooks;
 
-/* The marker shell's selection, redraw and undo services that the model's editing calls (the
-   guide lines, the bump and the checks). Defaults: the selection and redraws change nothing,
-   nothing is recorded, the last move is (0, 0) and a document's undo record owns nothing. */
+/* The marker shell's selection and undo services that the model's editing calls (the bump, the
+   checks, the disposal of a document). Defaults: the selection stays, the last move is (0, 0)
+   and a document's undo record owns nothing. */
 struct MrkEditHooks {
-  void (*setSelectionKind)(int32_t pieceCount, int32_t lineCount);
-  void (*clearAllSelection)(int sel);
+  /* Clears the selected bit (sel nonzero, the piece count then 0) or the marked bit of every
+     placed piece of the current marker. */
   void (*clearPieceSelection)(int sel);
-  void (*clearLineSelection)(int sel);
-  void (*markSelection)(void);
-  void (*invalSelection)(void);
-  void (*invalDocSelection)(MrkDoc **doc);
-  /* The selection was moved by (dx, dy): one undo record. */
-  void (*recordMoveUndo)(double dx, double dy);
   /* The vector of the last recorded move, or (0, 0). */
   void (*lastUndoMove)(double *dx, double *dy);
   /* Frees what the document's undo record owns, before the document goes. */

@@ -63,10 +63,7 @@ void installMarkerEdit(void) {
   gPlacedHooks.selectAllPieces = selectAllOf;
   gOverlapHooks.invalSelection = invalSelection;
   gMrkMenuHooks.fillSelection = fillMenuSelection;
-  gMrkEditHooks = MrkEditHooks{setSelectionKind,  clearAllSelection, clearPieceSelection,
-                               clearLineSelection, markSelection,     invalSelection,
-                               invalDocSelection,  recordMoveUndo,    getLastMoveVector,
-                               releaseMarkerUndo};
+  gMrkEditHooks = MrkEditHooks{clearPieceSelection, getLastMoveVector, releaseMarkerUndo};
   if (gMrkCmdHooks.run != runEditCommand) {
     gPreviousRun = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runEditCommand;
