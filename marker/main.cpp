@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "marker/app/commands/mrkutil.h"
+#include "marker/app/edit/mrkedit.h"
 #include "marker/app/mrkapp.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
@@ -35,6 +36,7 @@ static void installServices(void) {
   gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
   gShowDialogWithDefault = showDialogWithDefault;
   installMarkerApp();
+  installMarkerEdit();
   installCostCommands();
 }
 

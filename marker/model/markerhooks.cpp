@@ -131,3 +131,9 @@ MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMark
                                 clearLineBits,        recordInvalSelection, recordInvalStatus,
                                 recordInvalEnd,       copySelectedToMarked, keepMoveUndo,
                                 noWindowOf,           recordInvalContent, noSectionSpacing};
+
+static void noClear(int) {}
+static void noLastMove(double *dx, double *dy) { *dx = *dy = 0; }
+static void noUndoRecord(MrkDoc **) {}
+
+MrkEditHooks gMrkEditHooks = {noClear, noLastMove, noUndoRecord};

@@ -73,4 +73,19 @@ struct MrkShellHooks {
 
 extern MrkShellHooks gMrkShellHooks;
 
+/* The marker shell's selection and undo services that the model's editing calls (the bump, the
+   checks, the disposal of a document). Defaults: the selection stays, the last move is (0, 0)
+   and a document's undo record owns nothing. */
+struct MrkEditHooks {
+  /* Clears the selected bit (sel nonzero, the piece count then 0) or the marked bit of every
+     placed piece of the current marker. */
+  void (*clearPieceSelection)(int sel);
+  /* The vector of the last recorded move, or (0, 0). */
+  void (*lastUndoMove)(double *dx, double *dy);
+  /* Frees what the document's undo record owns, before the document goes. */
+  void (*releaseMarkerUndo)(MrkDoc **doc);
+};
+
+extern MrkEditHooks gMrkEditHooks;
+
 #endif

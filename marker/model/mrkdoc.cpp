@@ -72,6 +72,7 @@ MrkStateRec **newMrkStateRec(void) {
 void disposeMrkStateRec(MrkStateRec **h) {
   if (!h) return;
   TEDispose((*h)->status);
+  DisposeHandle((*h)->workPoints);
   DisposeHandle((Handle)h);
 }
 
@@ -241,6 +242,8 @@ MrkDoc **newMarkerDoc(void) {
 
 void disposeMarkerDoc(MrkDoc **doc) {
   if (!doc) return;
+  /* What the undo record owns (a saved cut order, a saved outline) goes first. */
+  gMrkEditHooks.releaseMarkerUndo(doc);
   if (gCurMarker == doc) gCurMarker = nullptr;
   disposeMrkPatDoc((*doc)->patDoc);
   clearMarkerAux(doc);

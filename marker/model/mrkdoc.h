@@ -52,8 +52,15 @@ enum {
 };
 
 struct MrkUndoRec {
-  uint8_t kind;                 /* 2 a move */
+  uint8_t kind;                 /* 0 nothing to undo, 1 general, 2 a move, 7 a guide line added,
+                                   8 the cut order changed */
   DPoint displacement;          /* of a move */
+  /* The marker shell's undo machine: the command's saved values (a pointer block the record
+     owns), the routine that undoes the command (nil while kind is 0) and the one that frees what
+     the record owns (nil does nothing). */
+  Ptr data;
+  void (*undoProc)(void);
+  void (*releaseProc)(void);
 };
 
 struct MrkStateRec {
@@ -69,6 +76,11 @@ struct MrkStateRec {
   uint32_t selectionKind;       /* kMrkSel... bits */
   MrkUndoRec undo;
   ControlHandle hScroll, vScroll;  /* the marker window's scroll bars (nil until it has them) */
+  int32_t selectionType;        /* the selection's kind: 0 nothing, 11 one placed piece, 12 one
+                                   guide line, -1 more */
+  Handle workPoints;            /* the working polyline of the polyline and cut-order tools:
+                                   DPoint values in model units, freed with the record */
+  int32_t workPointCount;
 };
 
 /* ---- The header: the marker's form of the pattern document ---- */
