@@ -170,21 +170,16 @@ MrkSelectHooks gMrkSelectHooks = {noTracker, walkRingSelect, walkRingDeselect};
 
 bool isGuideLineSelected(GuideLineRec **line) {
   const uint8_t f = (*line)->flags;
-  return (f & kGuideSelected) && ((f & kGuideEndLine) || !(f & kGuideHidden));
+  return (f & kGuideSelected) && ((f & kGuideEnd) || !(f & kGuideHidden));
 }
 
 bool ptOnGuideLine(GuideLineRec **line, DPoint pt, double tolerance) {
   const uint8_t f = (*line)->flags;
-  if ((f & kGuideHidden) && !(f & kGuideEndLine)) return false;
+  if ((f & kGuideHidden) && !(f & kGuideEnd)) return false;
   const double d = (f & kGuideAlong) ? pt.y - (*line)->position : pt.x - (*line)->position;
   return fabs(d) < tolerance;
 }
 
-bool guideLineInRect(GuideLineRec **line, double left, double top, double right, double bottom) {
-  const double v = (*line)->position;
-  if ((*line)->flags & kGuideAlong) return top < v && v < bottom;
-  return left < v && v < right;
-}
 
 /* ---------------------------------------------------------------- summary */
 
@@ -587,7 +582,7 @@ void selectAllLines(int sel) {
 }
 
 void selectLinesWithBit7(int sel) {
-  selectLines(sel, [](GuideLineRec **g) { return ((*g)->flags & kGuideLengthMarker) != 0; });
+  selectLines(sel, [](GuideLineRec **g) { return ((*g)->flags & kGuideSplit) != 0; });
 }
 
 void selectAllItems(int sel) {

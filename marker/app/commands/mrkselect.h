@@ -26,6 +26,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "marker/model/guidelines.h"
 #include "platform/toolbox/types.h"
 
 struct GuideLineRec;
@@ -36,8 +37,9 @@ struct PatInstance;
 /* Object kinds: the mask bit and the one-item kind of each. */
 enum { kMrkKindPiece = 11, kMrkKindGuide = 12 };
 
-/* Guide-line flag bits this file reads besides selected, marked and hidden. */
-enum { kGuideEndLine = 0x20, kGuideRemovedTogether = 0x40, kGuideLengthMarker = 0x80 };
+/* Guide-line flag bit this file reads besides those of the model (mrkdoc.h, guidelines.h; the
+   length-marker line is the split line, kGuideSplit): lines removed together. */
+enum { kGuideRemovedTogether = 0x40 };
 
 /* Marker option bit: guide lines cannot be selected. */
 enum { kMrkOptLinesLocked = 0x100000 };
@@ -119,7 +121,5 @@ void restoreMrkSelection(void);
 bool isGuideLineSelected(GuideLineRec **line);
 /* The point within tolerance (strictly) of the line; hidden lines are never hit. */
 bool ptOnGuideLine(GuideLineRec **line, DPoint pt, double tolerance);
-/* The line's position strictly inside the rectangle's span across it. */
-bool guideLineInRect(GuideLineRec **line, double left, double top, double right, double bottom);
 
 #endif

@@ -162,14 +162,14 @@ TEST_F(MrkSelect, ARubberBandGoesByBoxesNotOutlines) {
 }
 
 TEST_F(MrkSelect, LockedLinesChangeNothingNotEvenMarkedBits) {
-  GuideLineRec **plain = line(10), **marker = line(30, kGuideLengthMarker);
+  GuideLineRec **plain = line(10), **marker = line(30, kGuideSplit);
   (*(*m.doc)->options)->flags |= kMrkOptLinesLocked;
   for (int s : {0, 1}) {
     selectAllLines(s);
     selectLinesWithBit7(s);
   }
   EXPECT_EQ((*plain)->flags, 0);
-  EXPECT_EQ((*marker)->flags, kGuideLengthMarker);
+  EXPECT_EQ((*marker)->flags, kGuideSplit);
   EXPECT_EQ(st()->selectedGuides, 0);
 
   (*(*m.doc)->options)->flags &= ~(uint32_t)kMrkOptLinesLocked;
@@ -219,7 +219,7 @@ TEST_F(MrkSelect, OneKindRuleForTheCountsAndTheRecount) {
   EXPECT_EQ(st()->selectionKind, 0x1801u);
   /* Hidden pieces are not counted; a hidden end line whose bit is set is. */
   (*p)->flags |= kInstHidden;
-  (*g)->flags |= (uint8_t)(kGuideHidden | (int)kGuideEndLine);
+  (*g)->flags |= (uint8_t)(kGuideHidden | (int)kGuideEnd);
   invalMrkSelSummary();
   EXPECT_TRUE(isMrkSelKind(kMrkKindGuide));
   EXPECT_TRUE(isOnlyMrkKindSelected(kMrkKindGuide));

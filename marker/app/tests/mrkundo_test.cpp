@@ -415,7 +415,7 @@ TEST_F(MrkUndo, TheEditMenusCommandsReachTheRecordAndTheSelection) {
 
   /* A length-marker line alone; a summary made stale is recounted for the menus. */
   GuideLineRec **g = (GuideLineRec **)NewHandleClear((Size)sizeof(GuideLineRec));
-  (*g)->flags = kGuideLengthMarker;
+  (*g)->flags = kGuideSplit;
   addGuideLine(g, m.doc);
   gMrkCmdHooks.run("selectLinesWithBit7", 0);
   readMrkMenuState(&s);
