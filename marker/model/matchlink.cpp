@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "geometry/pointinfo.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
+#include "marker/model/mrkdoc.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -16,8 +18,12 @@ void matchLinkFromInfo(const PointInfoRec *src, DPoint point, MatchLinkRec *dst)
   memcpy(dst->reserved, src->reserved, sizeof(dst->reserved));
   dst->point = point;
   dst->kind = src->type;
-  dst->offsetX = src->value1;
-  dst->offsetY = src->value2;
+  /* The vertex keeps its offsets in centimetres; the marker adds them to model coordinates. */
+  const MrkParamRec *prm = gCurMarker && (*gCurMarker)->params ? *(*gCurMarker)->params : nullptr;
+  const double mmPerUnit =
+      prm && prm->mmPerUnit > 0 ? (double)prm->mmPerUnit : 10.0 / kModelUnitsPerCm;
+  dst->offsetX = src->value1 * 10.0 / mmPerUnit;
+  dst->offsetY = src->value2 * 10.0 / mmPerUnit;
   dst->modeX = src->choice1;
   dst->modeY = src->choice2;
 }

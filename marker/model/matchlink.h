@@ -21,7 +21,7 @@ struct MatchLinkRec {
   int32_t reserved[4];
   DPoint point;         /* the match point relative to the outline's reference point */
   int32_t kind;         /* 1 piece to piece, 2 piece to fabric */
-  double offsetX, offsetY;
+  double offsetX, offsetY;  /* model units (the vertex keeps centimetres; converted when made) */
   int32_t modeX, modeY;
 };
 

@@ -416,7 +416,7 @@ TEST_F(PieceOutlineTest, CopyIsIndependentAndBothFreeCleanly) {
   ASSERT_EQ((*rec)->matchCount, 1);
   const MatchLinkRec &mr = (*rec)->matches[0];
   EXPECT_EQ(mr.matchId, 7);
-  EXPECT_EQ(mr.offsetX, 1.5);
+  EXPECT_EQ(mr.offsetX, 7.5) << "1.5 cm in model units";
   EXPECT_EQ(mr.modeY, 3);
   expectPt(mr.point, 50, 0, "match point relative to the reference");
   PieceOutlineRec **copy = copyPieceOutline(rec);
