@@ -36,45 +36,61 @@ VertexRec *ellipseRing(double rx, double ry, double grow) {
   return ring;
 }
 
+/* A current marker with n placed copies of a 300-vertex ellipse piece with a one-unit buffer,
+   in columns of 10 laid dx and dy apart, none selected. */
+struct EllipseMarker {
+  EllipseMarker(int n, double dx, double dy) {
+    saved = gCurMarker;
+    doc = newMarkerDoc();
+    gCurMarker = doc;
+    appendMGarment(nullptr, doc);
+    MGarmentRec **g = (*doc)->garments;
+    pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+    VertexRec *ring = ellipseRing(30, 20, 0), *buffered = ellipseRing(30, 20, 1);
+    PieceOutlineRec **rec = makePieceOutline(pat, ring, buffered, nullptr, 0);
+    disposeBound(ring);
+    disposeBound(buffered);
+    (*g)->sizeQty[0] = n;
+    (*g)->pieceCount = 1;
+    (*g)->bundleCount = n;
+    (*g)->bundleReversed[0] = (int32_t *)NewPtrClear((Size)(n * sizeof(int32_t)));
+    if (!rec || makePieceEntry(rec, g, 1, 0, 0, 0, 0, 0, doc) != 1) return;
+    MPieceRec **e = (*g)->entries[0][0];
+    for (int k = 0; k < n; k++) {
+      int32_t code = 0;
+      takePieceFromStock(e, &code);
+      PatInstance **p = newPatInstance(e, (k / 10) * dx, (k % 10) * dy, code, 1, doc);
+      (*p)->flags &= (uint8_t)~kInstSelected;
+      pieces.push_back(p);
+    }
+  }
+  ~EllipseMarker() {
+    gCurMarker = saved;
+    disposeMarkerDoc(doc);
+    DisposeHandle((Handle)pat);
+  }
+  MrkDoc **saved, **doc;
+  PatRec **pat;
+  std::vector<PatInstance **> pieces;
+};
+
 void BM_CheckSelectionOverlap(benchmark::State &state) {
-  MrkDoc **saved = gCurMarker, **doc = newMarkerDoc();
-  gCurMarker = doc;
-  appendMGarment(nullptr, doc);
-  MGarmentRec **g = (*doc)->garments;
-  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
-  VertexRec *ring = ellipseRing(30, 20, 0), *buffered = ellipseRing(30, 20, 1);
-  PieceOutlineRec **rec = makePieceOutline(pat, ring, buffered, nullptr, 0);
-  disposeBound(ring);
-  disposeBound(buffered);
-  (*g)->sizeQty[0] = 200;
-  (*g)->pieceCount = 1;
-  (*g)->bundleCount = 200;
-  (*g)->bundleReversed[0] = (int32_t *)NewPtrClear((Size)(200 * sizeof(int32_t)));
-  if (!rec || makePieceEntry(rec, g, 1, 0, 0, 0, 0, 0, doc) != 1) {
+  // 20 columns of 10 rows; the ellipses' boxes overlap their neighbours' by a little, the
+  // ellipses themselves do not.
+  EllipseMarker m(200, 61.0, 41.0);
+  if (m.pieces.size() != 200) {
     state.SkipWithError("fixture");
     return;
   }
-  MPieceRec **e = (*g)->entries[0][0];
-  // 20 columns of 10 rows; the ellipses' boxes overlap their neighbours' by a little, the
-  // ellipses themselves do not.
-  PatInstance **selected = nullptr;
-  for (int k = 0; k < 200; k++) {
-    int32_t code = 0;
-    takePieceFromStock(e, &code);
-    PatInstance **p = newPatInstance(e, (k / 10) * 61.0, (k % 10) * 41.0, code, 1, doc);
-    (*p)->flags &= (uint8_t)~kInstSelected;
-    if (k == 105) selected = p;
-  }
+  PatInstance **selected = m.pieces[105];
   (*selected)->flags |= kInstSelected;
   for (auto _ : state) {
     checkSelectionOverlap();
     benchmark::DoNotOptimize((*selected)->flags);
   }
   if ((*selected)->flags & kInstOverlaps) state.SkipWithError("the fixture overlaps");
-  gCurMarker = saved;
-  disposeMarkerDoc(doc);
-  DisposeHandle((Handle)pat);
 }
 BENCHMARK(BM_CheckSelectionOverlap)->Unit(benchmark::kMicrosecond);
+
 
 }  // namespace
