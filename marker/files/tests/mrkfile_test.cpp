@@ -139,13 +139,7 @@ TEST_F(MrkFileTest, AWrittenFileIsReadByteIdenticalOnceListsAreInReadOrder) {
   Bytes first = writeMarkerBytes();
   freshMarker();
   ASSERT_EQ(readMarkerBytes(first), 1);
-  Bytes second = writeMarkerBytes();
-  freshMarker();
-  ASSERT_EQ(readMarkerBytes(second), 1);
-  Bytes third = writeMarkerBytes();
-  freshMarker();
-  ASSERT_EQ(readMarkerBytes(third), 1);
-  EXPECT_EQ(writeMarkerBytes(), second);
+  expectRewritesSettle([&] { freshMarker(); });
 }
 
 /* Bytes with the version, the tag or a field changed. */

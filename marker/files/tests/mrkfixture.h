@@ -460,4 +460,16 @@ inline void expectEveryAllocationFailureOfAReadFailsCleanly(const Bytes &good,
   gQuietAlerts = 0;
 }
 
+/* From the current marker, read from a file: written, read and written twice more, the
+   bytes of the first rewrite come back (lists are then in read order). */
+inline void expectRewritesSettle(const std::function<void()> &fresh) {
+  Bytes second = writeMarkerBytes();
+  fresh();
+  ASSERT_EQ(readMarkerBytes(second), 1);
+  Bytes third = writeMarkerBytes();
+  fresh();
+  ASSERT_EQ(readMarkerBytes(third), 1);
+  EXPECT_EQ(writeMarkerBytes(), second);
+}
+
 #endif

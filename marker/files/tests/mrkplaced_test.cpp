@@ -315,15 +315,7 @@ TEST_F(MrkPlacedTest, PlacedPiecesVersionsAndStoredPiecesReadBack) {
     EXPECT_EQ(kept->values[3], 1.5 + k);
   }
 
-  /* Written from what was read, read and written twice more: the bytes of the first rewrite
-     (as the rich marker's own round trip does). */
-  Bytes second = writeMarkerBytes();
-  freshMarker();
-  ASSERT_EQ(readMarkerBytes(second), 1);
-  Bytes third = writeMarkerBytes();
-  freshMarker();
-  ASSERT_EQ(readMarkerBytes(third), 1);
-  EXPECT_EQ(writeMarkerBytes(), second);
+  expectRewritesSettle([&] { freshMarker(); });
 }
 
 TEST_F(MrkPlacedTest, AnEmptyCutOrderWritesItsByteAloneAndHiddenPiecesAreLeftOut) {
