@@ -11,6 +11,7 @@
 
 #include "marker/app/mrkapp.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/files/mrkfilecmds.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -28,6 +29,7 @@ static void installServices(void) {
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
   installMarkerApp();
+  installMarkerFileCmds();
 }
 
 int main(int argc, char **argv) {
