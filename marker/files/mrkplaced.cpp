@@ -34,7 +34,6 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
 #include "marker/model/placed.h"
-#include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
 #include "patmodel/annot.h"
@@ -283,6 +282,9 @@ int readMrkInstances(short ref) {
     Pending p{};
     PatInstance **inst = readInstance(&p, ref);
     if (!inst) return 0;
+    /* Only visible pieces are written here: a hidden mark in a damaged or foreign file is
+       dropped, so that the piece stays in the lists that own it. */
+    (*inst)->flags = (uint8_t)((*inst)->flags & ~kInstHidden);
     MrkListNode **node = newMrkListNode((Handle)inst);
     if (!node) {
       DisposeHandle((Handle)inst);
@@ -548,8 +550,7 @@ int readMrkPlacementBlock(short ref) {
     kept->point2 = p2;
     memcpy(kept->values, values, sizeof values);
   }
-  /* The stored pieces are in no list; what was hidden in one goes too. */
-  gPlacedHooks.unlinkHiddenInstances(d, 0);
+  /* The stored pieces were never put into a list, so none has to be taken off one. */
   return 1;
 }
 

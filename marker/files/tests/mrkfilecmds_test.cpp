@@ -31,6 +31,9 @@
 #include "services/ui/questions.h"
 #include "services/util/tests/pstrtest.h"
 #include "storage/commands/autosave.h"
+#include "storage/commands/doccommands.h"
+#include "marker/app/shell/mrkmenus.h"
+#include "services/util/program.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/fileinfo.h"
 
@@ -414,6 +417,24 @@ TEST_F(MrkFileCmds, ACopyLeavesTheMarkersLocationAndOpensInItsFolder) {
   EXPECT_EQ(pstr(location(copy).name), "wide.MRK");
   EXPECT_EQ(location(copy).dirID, before.dirID);
   EXPECT_EQ((*shownBy(copy))->garmentCount, 1);
+}
+
+TEST_F(MrkFileCmds, TheMenuNamesAndTheSharedDocumentCommandsReachTheMarkerForms) {
+  WindowPtr w = saved("menu.MRK");
+  ShowWindow(w);
+  SelectWindow(w);
+  MrkDoc **doc = shownBy(w);
+  const ProgramKind program = gProgram;
+  gProgram = kProgramMarker;
+  setDirty(doc);
+  EXPECT_EQ(gMrkCmdHooks.run("savePatternCmd", 0), 1);
+  EXPECT_FALSE(isMarkerDirty(doc));
+  setDirty(doc);
+  EXPECT_EQ(savePatternCmd(w), 1) << "the shared Save in its marker form";
+  EXPECT_FALSE(isMarkerDirty(doc));
+  EXPECT_EQ(closeDocWindow(w), 1);
+  EXPECT_EQ(shownBy(w), nullptr);
+  gProgram = program;
 }
 
 }  // namespace

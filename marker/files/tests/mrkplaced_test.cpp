@@ -374,6 +374,80 @@ TEST_F(MrkPlacedTest, ADamagedPlacedSectionIsRefused) {
   gQuietAlerts = 0;
 }
 
+/* A small marker with every placed kind: three visible pieces in a group ring with a cut
+   order, a hidden one, one saved version of two pieces and one stored piece. */
+void buildSmallPlaced(MrkDoc **doc) {
+  MGarmentRec **g = testGarment(doc, 1, 2, false, 3);
+  addPieceOutline(testOutline(0, (*g)->patDoc), doc);
+  addPieceOutline(testOutline(3, (*g)->patDoc), doc);
+  testEntry(doc, g, 0, 0, 0, findOutlineByIndex(0, doc), nullptr, nullptr);
+  testEntry(doc, g, 0, 1, 1, findOutlineByIndex(1, doc), nullptr, nullptr);
+  (*(*doc)->params)->layerCount = 2;
+  for (int s = 0; s < kMrkMaxSizes; s++)
+    for (int l = 0; l < kMrkMaxLayers; l++) (*g)->layerCounts[s][l] = 0;
+  PatInstance **p[4];
+  for (int k = 0; k < 4; k++) p[k] = place(doc, k & 1, 10.0 * k, 1);
+  (*p[3])->flags |= kInstHidden;
+  (*p[0])->groupNext = p[1];
+  (*p[1])->groupNext = p[0];
+  (*p[2])->link = p[0];
+  (*doc)->listPlaced = newMrkListNode((Handle)p[2]);
+  (*doc)->versionPieceCount = 2;
+  (*doc)->versionPieceArray = NewPtrClear(8);
+  (*doc)->versionLimit = 3;
+  MrkVersionRec *v = addMarkerVersion(doc, 0);
+  v->pieceX[1] = 3.5;
+  (*doc)->storedInstances = newMrkStoredTable(1);
+  (*doc)->storedCount = 1;
+  PatInstance **stored = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+  (*stored)->id = 77;
+  (*stored)->bundle = -1;
+  (*stored)->entry = findMPieceById(1, doc);
+  (*stored)->flags = kInstHidden;
+  ((MrkStoredInstance *)(*doc)->storedInstances)[0].piece = stored;
+}
+
+/* Every prefix from the placed section on is refused, and every changed byte there either reads
+   a sound marker or is refused with a message. */
+constexpr int kPlacedSweepParts = 12;
+class MrkPlacedSweep : public MrkFileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MrkPlacedSweep, DamageFromThePlacedSectionOnIsRefusedOrReadsSoundly) {
+  buildSmallPlaced(gCurMarker);
+  Bytes good = writeMarkerBytes();
+  ASSERT_FALSE(good.empty());
+  const size_t start = placedAt(good), span = good.size() - start;
+  const size_t from = start + span * (size_t)GetParam() / kPlacedSweepParts;
+  const size_t to = start + span * (size_t)(GetParam() + 1) / kPlacedSweepParts;
+  gQuietAlerts = 1;
+  for (size_t n = from; n < to; n++) {
+    freshMarker();
+    alertLogClear();
+    ASSERT_EQ(readMarkerBytes(Bytes(good.begin(), good.begin() + (long)n)), 0) << "a prefix of " << n;
+  }
+  for (size_t i = from; i < to; i++) {
+    Bytes b = good;
+    b[i] ^= 0xA5;
+    freshMarker();
+    if (readMarkerBytes(b)) {
+      ASSERT_TRUE(markerHolds(gCurMarker)) << "byte " << i;
+      /* Links point at pieces of the marker's own list. */
+      std::vector<PatInstance **> pieces = listOf((*gCurMarker)->listByLeft);
+      auto known = [&](PatInstance **q) {
+        return !q || std::find(pieces.begin(), pieces.end(), q) != pieces.end();
+      };
+      for (PatInstance **p : pieces) {
+        ASSERT_TRUE(known((*p)->groupNext) && known((*p)->link)) << "byte " << i;
+        ASSERT_FALSE((*p)->flags & kInstHidden) << "byte " << i;
+      }
+      for (PatInstance **q : listOf((*gCurMarker)->listPlaced)) ASSERT_TRUE(known(q)) << "byte " << i;
+    }
+  }
+  gQuietAlerts = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, MrkPlacedSweep, ::testing::Range(0, kPlacedSweepParts));
+
 /* The checked-in fixture of the --check command's placed case is this marker written
    (VESTAMO_WRITE_FIXTURES writes it anew); it reads back with its pieces and versions. */
 TEST_F(MrkPlacedTest, TheCheckedInPlacedFixtureIsWhatThisMarkerWrites) {
