@@ -478,7 +478,11 @@ long runFileCommand(const char *zName, int32_t arg) {
   return gPreviousRun ? gPreviousRun(zName, arg) : notBuiltCmd(zName, arg);
 }
 
+int (*gRecordOpenRequest)(const FileInfo *) = nullptr;
+
 int openByLocation(const FileInfo *info) {
+  /* The shell's own routine records the request (what event scripts wait for). */
+  if (gRecordOpenRequest) gRecordOpenRequest(info);
   FileInfo copy = *info;
   Str255 name;
   short vol = 0;
@@ -500,7 +504,10 @@ void installMarkerFileCmds(void) {
     gPreviousRun = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runFileCommand;
   }
-  gMrkAppHooks.openMarkerDoc = openByLocation;
+  if (gMrkAppHooks.openMarkerDoc != openByLocation) {
+    gRecordOpenRequest = gMrkAppHooks.openMarkerDoc;
+    gMrkAppHooks.openMarkerDoc = openByLocation;
+  }
   gMrkAppHooks.isMarkerFileOpen = markerFileOpen;
   gMrkAppHooks.closeAllMrkWindows = closeAllMrkWindows;
   gMrkAppHooks.autosaveMarker = autosaveMarker;
