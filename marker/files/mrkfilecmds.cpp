@@ -279,6 +279,16 @@ long saveMarkerAsCmd(WindowPtr window) {
   short vol = 0;
   long dirID = 0;
   if (!askSaveFileName(kMrkFileKind, name, &vol, &dirID)) return 0;
+  /* A file another marker window holds is not written over under it. */
+  FileInfo chosen;
+  memset(&chosen, 0, sizeof chosen);
+  setFileInfo(&chosen, name, vol, dirID);
+  WindowPtr holder = findMarkerFileWindow(&chosen);
+  if (holder && holder != window) {
+    InitCursor();
+    showCmdMessage(kMrkMsgAlreadyOpen, kEmpty, 2);
+    return 0;
+  }
   const FileInfo old = locationOf(doc);
   Str255 oldName;
   short oldVol = 0;

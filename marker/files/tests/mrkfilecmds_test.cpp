@@ -232,6 +232,13 @@ TEST_F(MrkFileCmds, SaveAsOntoItsOwnFileKeepsANewReferenceThatRevertReads) {
   EXPECT_EQ(tbFileOpenCount(), openFiles + 1) << "only the new reference is held";
   gQuestionAnswer = 1;
   EXPECT_EQ(revertMarkerCmd(w), 1);
+  /* Another window's Save As onto that file is refused: it is held by this one. */
+  WindowPtr other = untitled("Other");
+  gaAnswer.push_back((root / "own.MRK").string());
+  clearMessageLog();
+  EXPECT_EQ(saveMarkerAsCmd(other), 0);
+  EXPECT_EQ(gLastMessage, kMrkMsgAlreadyOpen);
+  EXPECT_TRUE(isMarkerUntitled(shownBy(other)));
 }
 
 TEST_F(MrkFileCmds, RevertTakesTheFilesOptionsAndKeepsTheWindowsOwn) {
