@@ -14,6 +14,7 @@
 #include "marker/app/mrkapp.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/files/mrkfilecmds.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/guidedialog.h"
 #include "output/draw/gradeddraw.h"
@@ -38,6 +39,7 @@ static void installServices(void) {
   installMarkerApp();
   installMarkerEdit();
   installCostCommands();
+  installMarkerFileCmds();
 }
 
 int main(int argc, char **argv) {

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "marker/files/mrkfile.h"
+#include "marker/files/mrkkept.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/placed.h"
+#include "marker/model/versions.h"
 #include "patmodel/garment.h"
 #include "patmodel/startsteps.h"
 #include "platform/display/display.h"
@@ -92,8 +95,22 @@ int runMarkerCheck(int argc, char **argv) {
     for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
       if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes)
         sizes = (*(*g)->garmentRec)->sizeCount;
-    printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d}\n",
-           gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes);
+    int32_t placed = 0, hidden = 0;
+    for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next)
+      (((*(PatInstance **)(*n)->item)->flags & kInstHidden) ? hidden : placed)++;
+    const int32_t stored = (*doc)->storedInstances ? (*doc)->storedCount : 0;
+    hidden += stored;  /* stored pieces are hidden */
+    std::string yields;
+    for (MrkVersionRec *v = (*doc)->versions; v; v = v->next) {
+      char buf[32];
+      snprintf(buf, sizeof buf, "%s%.2f", yields.empty() ? "" : ", ",
+               mrkVersionKept(v, (*doc)->versionPieceCount).efficiency);
+      yields += buf;
+    }
+    printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
+           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s]}\n",
+           gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
+           hidden, stored, yields.c_str());
     rc = 0;
   } else {
     rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);

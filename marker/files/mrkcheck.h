@@ -6,7 +6,9 @@
 #define VESTAMO_MARKER_FILES_MRKCHECK_H
 
 /* When argv is "--check FILE": starts the program headless, reads the file into a new marker and
-   prints {"version": V, "garments": G, "outlines": O, "pieces": P, "sizes": S} (exit status 0)
+   prints {"version": V, "garments": G, "outlines": O, "pieces": P, "sizes": S, "placed": N,
+   "hidden": H, "stored": T, "versions": [Y, ...]} with the yield of each saved version, newest
+   first (exit status 0),
    or {"refused": N, "text": "..."} with the message shown (status 1). -1 for any other command
    line, which the program then runs as usual. */
 int runMarkerCheck(int argc, char **argv);

@@ -19,6 +19,7 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/questions.h"
 #include "services/util/chartables.h"
+#include "services/util/program.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/cmdmessages.h"
@@ -105,7 +106,16 @@ void clearDocModified(WindowPtr window) {
   InvalWindowRect(window, &gPWinRects[9]);
 }
 
+namespace {
+long markerSaveNotBuilt(WindowPtr) { return notBuiltCmd("savePatternCmd"); }
+int markerCloseNotBuilt(WindowPtr) { return (int)notBuiltCmd("closeWindowCmd"); }
+int markerCloseFromNotBuilt(WindowPtr) { return (int)notBuiltCmd("closeWindowsFrom"); }
+}  // namespace
+
+MarkerDocCmds gMarkerDocCmds = {markerSaveNotBuilt, markerCloseNotBuilt, markerCloseFromNotBuilt};
+
 int closeDocWindow(WindowPtr window) {
+  if (gProgram == kProgramMarker) return gMarkerDocCmds.closeWindow(window);
   if (!window) return 1;
   if (GetWindowKind(window) < 0) return 1;  /* a desk accessory's: the platform has none */
   int type = ownWindowType(window);
@@ -157,6 +167,7 @@ int closeDocWindow(WindowPtr window) {
 }
 
 int closeWindowsFrom(WindowPtr window) {
+  if (gProgram == kProgramMarker) return gMarkerDocCmds.closeWindowsFrom(window);
   if (!window) return 1;
   /* Back to front: the window behind goes first. */
   if (!closeWindowsFrom(GetNextWindow(window))) return 0;
@@ -169,6 +180,7 @@ int closeAllPatWindows(WindowPtr window) {
 }
 
 long savePatternCmd(WindowPtr window) {
+  if (gProgram == kProgramMarker) return gMarkerDocCmds.save(window);
   traceCmd("savePatternCmd", 0, 0, 0, 0);
   PatDoc **doc = docOfPWindow(window);
   if (!doc) return 0;

@@ -48,6 +48,16 @@ WindowPtr findPatWindowForFile(const FileInfo *info);
 /* Opens the pattern document file in a new, hidden window (gCurPatWindow); 1 when open. */
 int openPatternFile(ConstStringPtr name, short vol, long dirID, FileInfo *info);
 
+/* The marker forms of Save and of the two closes, used instead of the pattern forms when the
+   running program is marker. Marker's files install them; until then each answers through
+   notBuiltCmd (recorded, the "not available yet" beep, nothing done). */
+struct MarkerDocCmds {
+  long (*save)(WindowPtr window);
+  int (*closeWindow)(WindowPtr window);
+  int (*closeWindowsFrom)(WindowPtr window);
+};
+extern MarkerDocCmds gMarkerDocCmds;
+
 /* The document's modified mark. */
 Boolean patDocModified(PatDoc **doc);
 void clearDocModified(WindowPtr window);

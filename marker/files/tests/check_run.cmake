@@ -1,12 +1,17 @@
 # The --check command end to end: the checked-in fixture prints its version and counts and
 # exits 0; the same file cut in half is refused with its message and exits 1.
-#   cmake -DPROGRAM=<marker> -DRESOURCE_FILE=<marker.rsrc> -DFIXTURE=<file> -DWORK_DIR=<dir> -P
+#   cmake -DPROGRAM=<marker> -DRESOURCE_FILE=<marker.rsrc> -DFIXTURE=<file> -DWORK_DIR=<dir>
+#         [-DEXPECTED_FILE=<file holding the expected line>] -P
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(ENV{VESTAMO_RESOURCE_FILE} ${RESOURCE_FILE})
 set(ENV{VESTAMO_DISPLAY} headless)
 execute_process(COMMAND ${PROGRAM} --check ${FIXTURE} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err WORKING_DIRECTORY ${WORK_DIR})
-set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80}\n")
+if(DEFINED EXPECTED_FILE)
+  file(READ ${EXPECTED_FILE} expected)
+else()
+  set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80, \"placed\": 0, \"hidden\": 0, \"stored\": 0, \"versions\": []}\n")
+endif()
 if(NOT code EQUAL 0 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "whole fixture: status ${code}, output '${out}', errors '${err}'")
 endif()

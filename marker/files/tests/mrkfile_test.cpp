@@ -53,12 +53,6 @@ std::vector<double> guidePositions(MrkDoc **doc) {
   return out;
 }
 
-long lastMessageKind() {
-  AlertLogRec rec;
-  long n = alertLogCount();
-  return n > 0 && alertLogGet(n - 1, &rec) ? rec.kind : 0;
-}
-
 TEST_F(MrkFileTest, ARichMarkerReadsBackWholeAndWritesTheSameBytes) {
   buildRichMarker(gCurMarker);
   MrkDoc **built = gCurMarker;
@@ -145,13 +139,7 @@ TEST_F(MrkFileTest, AWrittenFileIsReadByteIdenticalOnceListsAreInReadOrder) {
   Bytes first = writeMarkerBytes();
   freshMarker();
   ASSERT_EQ(readMarkerBytes(first), 1);
-  Bytes second = writeMarkerBytes();
-  freshMarker();
-  ASSERT_EQ(readMarkerBytes(second), 1);
-  Bytes third = writeMarkerBytes();
-  freshMarker();
-  ASSERT_EQ(readMarkerBytes(third), 1);
-  EXPECT_EQ(writeMarkerBytes(), second);
+  expectRewritesSettle([&] { freshMarker(); });
 }
 
 /* Bytes with the version, the tag or a field changed. */
@@ -309,34 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, MrkFileSweep, ::testing::Range(0, kSweepParts));
 
 TEST_F(MrkFileTest, EveryAllocationFailureOfAReadFailsCleanly) {
   buildSmallMarker(gCurMarker);
-  Bytes good = writeMarkerBytes();
-  gQuietAlerts = 1;
-  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
-    freshMarker();
-    gMemFailed = 0;
-    int ok = sweep.run([&] { return readMarkerBytes(good); });
-    if (!sweep.fired()) {
-      EXPECT_EQ(ok, 1);
-      return;
-    }
-    EXPECT_EQ(ok, 0);
-    EXPECT_EQ(gMemFailed, 0) << "reported and cleared";
-  });
-  gQuietAlerts = 0;
-}
-
-TEST_F(MrkFileTest, PlacedPiecesAreRefusedHonestlyUntilTheyCanBeStored) {
-  buildSmallMarker(gCurMarker);
-  Bytes good = writeMarkerBytes();
-  /* The placed-piece section's count V, made 1. */
-  size_t placed = ((size_t)good[29] << 24 | (size_t)good[30] << 16 | good[31] << 8 | good[32]);
-  Bytes b = patched(good, placed + 7, {1});
-  freshMarker();
-  clearCmdTrace();
-  EXPECT_EQ(readMarkerBytes(b), 0);
-  EXPECT_EQ(lastMessageKind(), kAlertLogInternal);
-  ASSERT_GE(cmdTraceCount(), 1);
-  EXPECT_STREQ(cmdTraceAt(cmdTraceCount() - 1)->name, "readMrkInstances");
+  expectEveryAllocationFailureOfAReadFailsCleanly(writeMarkerBytes(), [&] { freshMarker(); });
 }
 
 /* The checked-in fixture is the rich marker written (VESTAMO_WRITE_FIXTURES writes it anew):

@@ -12,6 +12,7 @@
 
 #include <string.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "patmodel/annot.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/sizelists.h"
@@ -437,5 +439,37 @@ class MrkFileTest : public ::testing::Test {
   }
   long live = 0;
 };
+
+/* Reads the bytes once for every allocation the read makes, that allocation failing: each
+   such read fails, reports its shortage and clears the flag; fresh makes a new current marker
+   before each read. */
+inline void expectEveryAllocationFailureOfAReadFailsCleanly(const Bytes &good,
+                                                            const std::function<void()> &fresh) {
+  gQuietAlerts = 1;
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    fresh();
+    gMemFailed = 0;
+    int ok = sweep.run([&] { return readMarkerBytes(good); });
+    if (!sweep.fired()) {
+      EXPECT_EQ(ok, 1);
+      return;
+    }
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(gMemFailed, 0) << "reported and cleared";
+  });
+  gQuietAlerts = 0;
+}
+
+/* From the current marker, read from a file: written, read and written twice more, the
+   bytes of the first rewrite come back (lists are then in read order). */
+inline void expectRewritesSettle(const std::function<void()> &fresh) {
+  Bytes second = writeMarkerBytes();
+  fresh();
+  ASSERT_EQ(readMarkerBytes(second), 1);
+  Bytes third = writeMarkerBytes();
+  fresh();
+  ASSERT_EQ(readMarkerBytes(third), 1);
+  EXPECT_EQ(writeMarkerBytes(), second);
+}
 
 #endif

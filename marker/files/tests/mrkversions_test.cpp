@@ -11,6 +11,7 @@
 #include <string>
 
 #include "mrkfixture.h"
+#include "marker/files/mrkkept.h"
 #include "storage/files/primitives.h"
 #include "storage/garfile/garfile.h"
 #include "storage/patfile/patdocfile.h"
@@ -428,6 +429,12 @@ std::vector<VersionCase> versionCases() {
          EXPECT_EQ(garment(d)->spacing[3][0], 4.0);
          EXPECT_EQ(garment(d)->pieceFlags[0], 2u);
        }},
+      {3014, [](MrkDoc **d) {
+         /* No placement block: the run values stay the new marker's. */
+         EXPECT_EQ((*d)->nestSetting1, gMrkNewDocPrefs.nestSettings[0]);
+         EXPECT_EQ((*d)->versionLimit, 0);
+         EXPECT_EQ((*d)->versionCount, 0);
+       }},
       {3016, [](MrkDoc **d) {
          EXPECT_EQ(garment(d)->rotationStep[0], 45);
          EXPECT_EQ(entry(d)->requested, 0);  /* the older mark is set */
@@ -477,6 +484,10 @@ std::vector<VersionCase> versionCases() {
       {3103, [](MrkDoc **d) {
          EXPECT_EQ((*(*d)->params)->alternatives[0].value3, 3);
          EXPECT_EQ((*(*d)->params)->altLongs[2], 6);
+         EXPECT_EQ(mrkRunKept(d).r11, -1.0);  /* run values R11 and R12 came with 3104 */
+         EXPECT_EQ(mrkRunKept(d).r12, -1);
+         EXPECT_EQ((*d)->nestSetting1, 0);    /* as written */
+         EXPECT_EQ((*d)->versionLimit, 10);
        }},
       {3105, [](MrkDoc **d) {
          EXPECT_EQ(outline(d)->main->notchKinds[0], 2);
