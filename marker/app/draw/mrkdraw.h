@@ -46,7 +46,7 @@ enum : uint32_t {
 enum { kMrkToolPolyline = 11, kMrkToolCutOrder = 12 };
 
 /* Bits of the guide line flag byte beyond those of mrkdoc.h */
-enum { kGuideEndLine = 0x20, kGuideLengthMarker = 0x80 };
+constexpr uint8_t kGuideEndLine = 0x20, kGuideLengthMarker = 0x80;
 
 /* Marker shell services the drawing calls. */
 struct MrkDrawHooks {

@@ -28,9 +28,11 @@ constexpr short kWorldW = 640, kWorldH = 400;
 
 inline int32_t gTestTool = 0;
 inline int32_t testTool(void) { return gTestTool; }
+inline short gTestOriginShift = 0;  /* model (0, 0) at this pixel in both directions */
 inline void testOrigin(void) {
-  SetOrigin(0, 0);
-  Rect r = {0, 0, kWorldH, kWorldW};
+  SetOrigin((short)-gTestOriginShift, (short)-gTestOriginShift);
+  Rect r;
+  GetPortBounds(tbCurrentPort(), &r);
   ClipRect(&r);
 }
 
@@ -45,6 +47,7 @@ class MrkDrawTest : public ::testing::Test {
     gMrkDrawHooks.currentTool = testTool;
     gMrkDrawHooks.setOriginFromScroll = testOrigin;
     gTestTool = 0;
+    gTestOriginShift = 0;
     m = new MarkerFixture();
     MrkOptionRec *o = *(*doc())->options;
     o->fabricRect = {0, 0, 500, 150};
@@ -77,6 +80,9 @@ class MrkDrawTest : public ::testing::Test {
     markAllOutlines(doc());
   }
   void clear() {
+    SetOrigin(0, 0);
+    Rect all = {0, 0, kWorldH, kWorldW};
+    ClipRect(&all);
     PenNormal();
     ForeColor(blackColor);
     RGBColor white = {0xFFFF, 0xFFFF, 0xFFFF};
