@@ -99,10 +99,12 @@ void fullMarkerRedraw(benchmark::State &state) {
   GDHandle savedDevice;
   GetGWorld(&savedPort, &savedDevice);
   SetGWorld((CGrafPtr)world, nullptr);
+  gMrkPiecesDrawn = 0;
   for (auto _ : state) {
     drawMarkerBase();
     drawMarkerOverlay();
   }
+  state.counters["pieces"] = (double)gMrkPiecesDrawn / (double)state.iterations();
   SetGWorld(savedPort, savedDevice);
   DisposeGWorld(world);
   gCurMarker = nullptr;
