@@ -110,6 +110,10 @@ void defaultFabricDivisions(MrkDoc **doc, MrkFabricDivisions *out) {
   out->centreLine = p->halfWidth;
 }
 
+uint8_t curMarkerUnits(void) {
+  return gCurMarker && (*gCurMarker)->patDoc ? (*(*gCurMarker)->patDoc)->units : 0;
+}
+
 bool isGuideLineShown(GuideLineRec **line) {
   return ((*line)->flags & kGuideEndLine) || !((*line)->flags & kGuideHidden);
 }

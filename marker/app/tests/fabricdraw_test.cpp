@@ -1,7 +1,11 @@
 // The fabric area and the guide lines: lanes, centre band and bands, repeat lines with their
 // sub-offsets cut at the pane's right edge, fold edges, the end line, guide lines in their
 // colours with position texts and a length-marker box; and a golden scene at two zoom levels.
+#include <string>
+
 #include "mrkdrawtest.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/util/numbertext.h"
 
 namespace {
 
@@ -108,6 +112,11 @@ TEST_F(FabricDraw, RepeatLinesWithSubOffsetsStopAtThePaneEdge) {
   draw();
   for (int y = 0; y < 150; y += 30) EXPECT_TRUE(line(250, y)) << y;
   EXPECT_FALSE(line(250, 15));
+  /* A repeat far below a pixel stops after a bounded number of lines instead of hanging. */
+  clear();
+  gDiv.vRepeat = 1e-9;
+  draw();
+  EXPECT_TRUE(line(250, 0));
   /* A repeat of 0 draws nothing. */
   clear();
   gDiv.vRepeat = 0;
@@ -192,6 +201,19 @@ TEST_F(FabricDraw, PositionTextAndLengthMarkerBoxWithSideRectangles) {
   for (int v = 0; v < kWorldH; v++)
     for (int h = 0; h < kWorldW; h++) blue += shows(h, v, kMrkBlue);
   EXPECT_EQ(blue, 0);
+}
+
+TEST_F(FabricDraw, PositionTextsFollowTheMarkersUnits) {
+  uint8_t (*saved)(void) = gCurDocUnits;
+  gCurDocUnits = curMarkerUnits;
+  (*(*doc())->patDoc)->units = kUnitsMetric;
+  unsigned char metric[64], imperial[64];
+  inchesToText(260.0 / 5, metric, 52);
+  EXPECT_EQ(std::string((const char *)metric + 1, metric[0]), "52.00");
+  (*(*doc())->patDoc)->units = kUnitsImperial;
+  inchesToText(260.0 / 5, imperial, 52);
+  EXPECT_NE(std::string((const char *)imperial + 1, imperial[0]), "52.00");
+  gCurDocUnits = saved;
 }
 
 }  // namespace
