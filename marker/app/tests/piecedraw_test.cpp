@@ -22,14 +22,17 @@ class PieceDraw : public MrkDrawTest {
   void SetUp() override {
     MrkDrawTest::SetUp();
     gCross = false;
+    savedCross = gMrkGrainCrossShown;
     gMrkGrainCrossShown = crossShown;
     gDrawingPicture = 0;
   }
   void TearDown() override {
     gDrawingPicture = 0;
     gDbPictureMode = 0;
+    gMrkGrainCrossShown = savedCross;
     MrkDrawTest::TearDown();
   }
+  bool (*savedCross)(PatInstance **) = nullptr;
   void drawOne(PatInstance **p) {
     testOrigin();
     drawPatInstance(p, doc(), 1);
