@@ -69,11 +69,10 @@ double (*gMrkTextScaleForResolution)(short resolution) = noTextScale;
 PicHandle makeMarkerPicture(MrkDoc **marker, double scale, short margin) {
   if (!marker || !gCurMarker) return nullptr;
   Rect frame = pictureFrame(marker, scale, margin, !mrkHasNoVisiblePieces(marker));
+  /* openOffscreen leaves nothing open when it answers nil; closing here would close a world
+     another caller has open. */
   PicHandle pic = openOffscreen(&frame, 1);
-  if (allocFailed(pic)) {
-    closeOffscreen();
-    return nullptr;
-  }
+  if (allocFailed(pic)) return nullptr;
   gDrawingPicture = 1;
   TextFont(gLabelFont);
   TextSize(9);
@@ -107,10 +106,7 @@ PicHandle makeMarkerReportPicture(MrkDoc **marker, double scale, short margin, s
   const short textSize =
       (short)nint((double)(resolution / 72) * 9 * gMrkTextScaleForResolution(resolution));
   PicHandle pic = gMrkOpenOffscreenAtResolution(&frame, resolution);
-  if (allocFailed(pic)) {
-    closeOffscreen();
-    return nullptr;
-  }
+  if (allocFailed(pic)) return nullptr;
   gDrawingPicture = 1;
   TextSize(textSize);
   TextFont(gLabelFont);

@@ -7,6 +7,9 @@
 #include "mrkdrawtest.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/scrap.h"
+#include "output/draw/drawglobals.h"
+#include "services/ui/memfail.h"
+#include "services/ui/strutils.h"
 
 namespace {
 
@@ -109,6 +112,24 @@ TEST_F(MrkPicture, CopyPutsThePictureOnTheScrap) {
   EXPECT_TRUE(shows(50, 45, garmentColorEntry(0)));
   KillPicture(again);
   DisposeHandle(h);
+}
+
+TEST_F(MrkPicture, WithoutAPictureNothingIsTouchedAndCopyAnswersZero) {
+  piece(20, 20);
+  options() = kMrkShowFilled | kMrkShowDrills;
+  /* One offscreen world at a time: a second recording cannot start. */
+  Rect r = {0, 0, 10, 10};
+  PicHandle busy = openOffscreen(&r, 1);
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(makeMarkerPicture(doc(), 0.5, 10), nullptr);
+  EXPECT_EQ(makeMarkerReportPicture(doc(), 0.5, 10, 300), nullptr);
+  EXPECT_EQ(putMarkerPictureOnScrap(doc(), 0.5, 10), 0);
+  closeOffscreen();
+  KillPicture(busy);
+  EXPECT_EQ(scale(), 1.0);
+  EXPECT_EQ(options(), kMrkShowFilled | kMrkShowDrills);
+  EXPECT_EQ(gDrawingPicture, 0);
+  gMemFailed = 0;
 }
 
 }  // namespace
