@@ -3,6 +3,7 @@
 // drawn, the three passes draw a set-aside piece with an inner outline twice without changing
 // its look, and the layers leave the origin at (0, 0).
 #include "mrkdrawtest.h"
+#include "platform/toolbox/regions.h"
 
 namespace {
 
@@ -113,6 +114,51 @@ TEST_F(MrkLayers, GuideLinesFollowTheirSelectionAndTheShownBit) {
   drawMarkerBase();
   drawMarkerOverlay();
   EXPECT_FALSE(shows(250, 75, kMrkYellow));
+}
+
+TEST_F(MrkLayers, VisibilityAgreesWithRectangleIntersectionAgainstTheVisibleRegion) {
+  /* The visible region: two separate rectangles of the port. */
+  RgnHandle vis = NewRgn(), a = NewRgn(), b = NewRgn(), kept = NewRgn();
+  GetPortVisibleRegion(tbCurrentPort(), kept);
+  SetRectRgn(a, 0, 0, 200, 150);
+  SetRectRgn(b, 400, 250, 640, 400);
+  UnionRgn(a, b, vis);
+  SetPortVisibleRegion(tbCurrentPort(), vis);
+  const Rect ra = {0, 0, 150, 200}, rb = {250, 400, 400, 640};
+  PatInstance **p = piece(0, 0, 10, 10);
+  srand(7);
+  for (int k = 0; k < 400; k++) {
+    const double s = (k % 2) ? 1.0 : 0.5;
+    setScale(s);
+    const int32_t l = rand() % 1400 - 100, t = rand() % 900 - 100;
+    (*p)->left = l;
+    (*p)->top = t;
+    (*p)->right = l + rand() % 120;
+    (*p)->bottom = t + rand() % 120;
+    /* Oracle: the piece's pixel box, one wider and higher, meets either rectangle. */
+    Rect box = {(short)nint(t * s), (short)nint(l * s), (short)(nint((*p)->bottom * s) + 1),
+                (short)(nint((*p)->right * s) + 1)};
+    Rect out;
+    const bool expected = SectRect(&box, &ra, &out) || SectRect(&box, &rb, &out);
+    ASSERT_EQ(isPatInstanceVisible(p), expected) << l << "," << t << " scale " << s;
+  }
+  SetPortVisibleRegion(tbCurrentPort(), kept);
+  DisposeRgn(vis);
+  DisposeRgn(a);
+  DisposeRgn(b);
+  DisposeRgn(kept);
+}
+
+TEST_F(MrkLayers, TheDefaultOriginPutsTheFabricAtThePaneCorner) {
+  MrkDRect &pane = (*(*doc())->options)->paneRect;
+  pane.left = 10;
+  pane.top = 5;
+  savedHooks.setOriginFromScroll();  /* no scroll bars: their values count as 0 */
+  Point o;
+  GetOrigin(&o);
+  EXPECT_EQ(o.h, -10);
+  EXPECT_EQ(o.v, -30);
+  SetOrigin(0, 0);
 }
 
 }  // namespace
