@@ -41,6 +41,8 @@
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "design/tools/shapetools.h"
+#include "design/tools/splitlinetool.h"
+#include "design/commands/splitpat.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/hilite.h"
@@ -184,6 +186,10 @@ static void installToolEntries(void) {
   gToolEntries.doRotate90Tool = doRotate90Tool;
   gToolEntries.applyPatPercentScale = applyPatPercentScaleEntry;
   gSetPatShrinkageHook = setPatShrinkage;
+  /* The cutting tools, with the vertex insertion and the cut of the edit commands. */
+  gToolEntries.doCuttingTool = splitToolClick;
+  gSplitToolHooks.insertVertexAtClick = insertVertexOnEdge;
+  gSplitToolHooks.splitPatAlongSplit = splitPatAtSplit;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they
