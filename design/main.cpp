@@ -42,6 +42,7 @@
 #include "design/tools/toolcmds.h"
 #include "design/tools/shapetools.h"
 #include "design/tools/splitlinetool.h"
+#include "design/tools/jointool.h"
 #include "design/commands/splitpat.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
@@ -190,6 +191,7 @@ static void installToolEntries(void) {
   gToolEntries.doCuttingTool = splitToolClick;
   gSplitToolHooks.insertVertexAtClick = insertVertexOnEdge;
   gSplitToolHooks.splitPatAlongSplit = splitPatAtSplit;
+  gToolEntries.joinPatsTool = joinPatsTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they

@@ -12,6 +12,7 @@
 #include "design/tools/splitlinetool.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/tests/dochash.h"
+#include "patmodel/undo.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "patmodel/groups.h"
@@ -28,6 +29,11 @@ class SplitLineTest : public ToolTest {
     gToolEntries.doUndoableCmd = doUndoableCmd;
     gSplitToolHooks.insertVertexAtClick = insertVertexOnEdge;
     gSplitToolHooks.splitPatAlongSplit = splitPatAtSplit;
+  }
+  /* Every pattern gone, with the undo records that refer to them. */
+  static void clearDoc() {
+    clearUndoList(gCurPatDoc);
+    while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
   }
   void TearDown() override {
     resetSplitToolHooks();
@@ -115,7 +121,7 @@ TEST_F(SplitLineTest, RefusalsBeepWithTheirExplanations) {
     EXPECT_EQ(gLastBeepMessage, k.beep);
     EXPECT_EQ(gLastMessage, k.message);
     EXPECT_EQ(dochash::docHash(), before);
-    while ((*gCurPatDoc)->firstPat) deletePat((*gCurPatDoc)->firstPat, 1);
+    clearDoc();
     FlushEvents(everyEvent, 0);  /* what a refusal before the line left unread */
   }
 }
