@@ -43,6 +43,7 @@
 #include "design/tools/shapetools.h"
 #include "design/tools/splitlinetool.h"
 #include "design/tools/jointool.h"
+#include "design/tools/measuretools.h"
 #include "design/commands/splitpat.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
@@ -192,6 +193,8 @@ static void installToolEntries(void) {
   gSplitToolHooks.insertVertexAtClick = insertVertexOnEdge;
   gSplitToolHooks.splitPatAlongSplit = splitPatAtSplit;
   gToolEntries.joinPatsTool = joinPatsTool;
+  gToolEntries.doMeasureTool = measureDistanceTool;
+  gToolEntries.doMTapeTool = doMTapeTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they
