@@ -44,6 +44,7 @@
 #include "design/tools/splitlinetool.h"
 #include "design/tools/jointool.h"
 #include "design/tools/measuretools.h"
+#include "design/tools/pairmeasure.h"
 #include "design/commands/splitpat.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
@@ -195,6 +196,7 @@ static void installToolEntries(void) {
   gToolEntries.joinPatsTool = joinPatsTool;
   gToolEntries.doMeasureTool = measureDistanceTool;
   gToolEntries.doMTapeTool = doMTapeTool;
+  gToolEntries.doMeasurePairTool = measureVertexPairsTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they

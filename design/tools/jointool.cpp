@@ -14,6 +14,7 @@
 #include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/spline.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "output/draw/hilite.h"
 #include "patmodel/altsets.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-constexpr double kUnitsPerCm = 5.0;
+constexpr double kUnitsPerCm = kModelUnitsPerCm;
 constexpr double kJoinTolCm = 0.2;
 constexpr double kTurnTol = 0.0001;
 
@@ -88,25 +89,6 @@ long refuseMsg(Picks *picks, short msg) {
   picks->clear();
   doMessage(msg);
   return 0;
-}
-
-/* The next click in the pattern window as a model point: 1, or 0 when no more input comes. */
-int waitPick(DPoint *out) {
-  TrackLoop loop;
-  beginTrackLoop(&loop);
-  for (;;) {
-    Point where;
-    switch (nextTrackEvent(&loop, &where)) {
-      case kTrackClick:
-        if (trackClaims(&loop)) break;
-        viewToModelDPt(where.h, where.v, out);
-        return 1;
-      case kTrackEnd:
-        return 0;
-      default:
-        break;
-    }
-  }
 }
 
 bool isLocked(const VertexRec *v) { return v->owner && ((*v->owner)->attrs & kAttrLocked); }
@@ -241,7 +223,7 @@ long joinPatsTool(int32_t tool, DPoint p) {
 
   DPoint q;
   /* B */
-  if (!waitPick(&q)) return refuse(&picks, shape ? kBeepJoinNoPick : kBeepJoinNoVertex);
+  if (!waitToolClick(&q, nullptr)) return refuse(&picks, shape ? kBeepJoinNoPick : kBeepJoinNoVertex);
   VertexRec *b = findBoundVertexAtPt(q);
   if (!b) return refuse(&picks, shape ? kBeepJoinNoPick : kBeepJoinNoVertex);
   if (isLocked(b)) return refuse(&picks, kBeepJoinLocked);
@@ -256,7 +238,7 @@ long joinPatsTool(int32_t tool, DPoint p) {
   picks.add(b);
 
   /* C */
-  if (!waitPick(&q)) return refuse(&picks, kBeepJoinNoVertex);
+  if (!waitToolClick(&q, nullptr)) return refuse(&picks, kBeepJoinNoVertex);
   VertexRec *c = findBoundVertexAtPt(q);
   if (!c) return refuse(&picks, kBeepJoinNoVertex);
   if (isLocked(c)) return refuse(&picks, kBeepJoinLocked);
@@ -276,7 +258,7 @@ long joinPatsTool(int32_t tool, DPoint p) {
   picks.add(c);
 
   /* D */
-  if (!waitPick(&q)) return refuse(&picks, shape ? kBeepJoinNoPick : kBeepJoinNoVertex);
+  if (!waitToolClick(&q, nullptr)) return refuse(&picks, shape ? kBeepJoinNoPick : kBeepJoinNoVertex);
   VertexRec *d = findBoundVertexAtPt(q);
   if (!d) return refuse(&picks, shape ? kBeepJoinNoPick : kBeepJoinNoVertex);
   if (isLocked(d)) return refuse(&picks, kBeepJoinLocked);

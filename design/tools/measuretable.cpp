@@ -13,6 +13,7 @@
 #include "design/tools/toolsInt.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
 #include "patmodel/gradedbound.h"
@@ -45,7 +46,7 @@ double *gMeasureArrays[3][3] = {};
 
 namespace {
 
-constexpr double kUnitsPerCm = 5.0;
+constexpr double kUnitsPerCm = kModelUnitsPerCm;
 constexpr short kPromptsList = 1005;
 enum { kEntryCm = 2, kEntryInches = 4 };
 constexpr short kLengthFormat = 52;

@@ -42,7 +42,7 @@ int32_t gMeasureMarkNext = 0;
 
 namespace {
 
-constexpr double kUnitsPerCm = 5.0;
+constexpr double kUnitsPerCm = kModelUnitsPerCm;
 constexpr double kSameVertexTol = 0.0001;
 constexpr short kPromptsList = 1005;
 enum { kEntryCm = 2, kEntryInches = 4 };

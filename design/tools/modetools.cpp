@@ -5,6 +5,7 @@
 #include "design/tools/modetools.h"
 
 #include "patmodel/current.h"
+#include "design/tools/pairmeasure.h"
 #include "output/draw/drawmarks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/viewmap.h"
@@ -18,9 +19,14 @@ void endSplineEdit(void) { endUnbuiltEditMode("endSplineEdit"); }
 void endHandleEdit(void) { endUnbuiltEditMode("endHandleEdit"); }
 void drawPointHandles(void) { traceCmd("drawPointHandles", 0, 0, 0, 0); }
 void drawNotchHandle(void) { traceCmd("drawNotchHandle", 0, 0, 0, 0); }
-/* The measure marks (the state's point list while a measurement table is up), each an
-   exclusive-or cross at its window position. */
+/* The vertex-pair measurements while there are any, else the measure marks (the state's
+   point list while a measurement table is up), each an exclusive-or cross at its window
+   position. */
 void drawMeasureMarks(void) {
+  if (gMeasureRecCount > 0) {
+    drawMeasureRecords();
+    return;
+  }
   if (!gCurPatDoc) return;
   DocStateRec *st = *(*gCurPatDoc)->state;
   if (!st->pointList) return;
