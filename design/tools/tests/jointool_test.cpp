@@ -9,6 +9,7 @@
 #include "design/tools/jointool.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/tests/dochash.h"
+#include "design/tools/tests/gradedfixture.h"
 #include "patmodel/undo.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
@@ -212,4 +213,34 @@ TEST_F(JoinToolTest, RefusalsBeepAndTakeTheHighlightsAway) {
   }
 }
 
+TEST_F(JoinToolTest, GradedSeamsMustAgreeInEverySizeAndSizeListsMustMatch) {
+  struct Case {
+    const char *what;
+    double shift;  /* cm, the second pattern's lower seam end in size E */
+    int sizes2;
+    int result;
+  } cases[] = {
+      {"0.1 cm in one size passes", 0.1, 5, 1},
+      {"0.3 cm in one size gives message 28", 0.3, 5, kMsgJoinGraded},
+      {"other size lists give message 27", 0.0, 4, kMsgJoinSizes},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    PatRec **p1 = rect(20, 20, 100, 100);
+    PatRec **p2 = rect(200, 20, 100, 100);
+    static double shift;
+    shift = k.shift;
+    ASSERT_EQ(gradePat(p1, [](int, int) { return makeDPt(0, 0); }), 1);
+    ASSERT_EQ(gradePat(p2, [](int v, int s) { return makeDPt(0, v == 3 && s == 4 ? shift : 0); }, k.sizes2), 1);
+    VertexRec *j1 = getNthNode((*p1)->outline, 1), *j2 = j1->next;
+    VertexRec *j3 = getNthNode((*p2)->outline, 3), *j4 = (*p2)->outline;
+    EXPECT_EQ(checkJoinGrading(kToolJoinShape, j1, j2, j3, j4), k.result);
+    clearMessageLog();
+    EXPECT_EQ(run(kToolJoinShape, {{120, 20}, {120, 120}, {200, 120}, {200, 20}}), k.result == 1 ? 1 : 0);
+    EXPECT_EQ(gLastMessage, k.result == 1 ? 0 : k.result);
+    clearDoc();
+  }
+}
+
 }  // namespace
+

@@ -11,6 +11,7 @@
 
 #include "design/tools/measuretable.h"
 #include "design/tools/measuretools.h"
+#include "design/tools/tests/gradedfixture.h"
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/grule.h"
@@ -89,6 +90,19 @@ TEST_F(MeasureTest, ToolSevenToAnInnerPointGivesTheStraightDistanceAndTheReadout
   EXPECT_NEAR(gMeasureDY, 8, 1e-9);
   EventRecord e;
   EXPECT_FALSE(GetNextEvent(keyDownMask, &e));  /* the key went to the read-out */
+}
+
+TEST_F(MeasureTest, ToolSevenBetweenGradedVerticesShowsTheTableInsteadOfTheReadout) {
+  PatRec **p = square();
+  ASSERT_EQ(gradePat(p, [](int v, int s) { return makeDPt(v * (s - 2) * 0.5, 0); }), 1);
+  click(makeDPt(120, 120));
+  returnKey();  /* OK of the table */
+  gMeasureLength = -1;
+  EXPECT_EQ(measureDistanceTool(makeDPt(20, 20)), 1);
+  EXPECT_EQ(gMeasureLength, -1);             /* no read-out */
+  EXPECT_EQ(gMeasureArrays[0][0], nullptr);  /* the table's arrays are gone again */
+  EXPECT_EQ(state()->pointList, nullptr);    /* and so are its marks */
+  EXPECT_EQ(state()->editMode, 0);
 }
 
 TEST_F(MeasureTest, ImperialDocumentsShowInchesWithFractions) {

@@ -12,6 +12,7 @@
 #include "design/tools/splitlinetool.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/tests/dochash.h"
+#include "design/tools/tests/gradedfixture.h"
 #include "patmodel/undo.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
@@ -180,6 +181,32 @@ TEST_F(SplitLineTest, EscapeAfterAStartOnAnEdgeLeavesTheDocumentAsItWas) {
   EXPECT_EQ(vertexCount(p), vertices);
   EXPECT_EQ((*p)->split, nullptr);
   EXPECT_EQ(state()->pointList, nullptr);
+}
+
+TEST_F(SplitLineTest, EscapeLeavesTheGradedOutlinesAsTheyWere) {
+  PatRec **p = square(20, 20);
+  ASSERT_EQ(gradePat(p, [](int v, int s) { return makeDPt(0.5 * v * (s - 2), 0.25 * (s - 2)); }), 1);
+  auto graded = [](PatRec **q) {
+    std::vector<DPoint> out;
+    for (GradedBoundRec **g = (*q)->gradedBounds; g; g = (*g)->next)
+      for (VertexRec *v = (*g)->outline;;) {
+        out.push_back(v->pos);
+        if ((v = v->next) == (*g)->outline) break;
+      }
+    return out;
+  };
+  const std::vector<DPoint> before = graded(p);
+  ASSERT_EQ(before.size(), 16u);
+  const uint64_t hash = dochash::docHash();
+  EXPECT_EQ(run(makeDPt(70, 20), {makeDPt(60, 70)}, 1, true), 0);
+  p = (*gCurPatDoc)->firstPat;
+  EXPECT_EQ(dochash::docHash(), hash);
+  const std::vector<DPoint> after = graded(p);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < after.size(); i++) {
+    EXPECT_NEAR(after[i].x, before[i].x, 1e-9);
+    EXPECT_NEAR(after[i].y, before[i].y, 1e-9);
+  }
 }
 
 TEST_F(SplitLineTest, Tool601CutsInTwoAndTheNewPieceJoinsTheGroup) {
