@@ -154,8 +154,28 @@ TEST_F(MeasureTableTest, TwentySizesMakeTwoPagesTheSecondWithSixRows) {
     EXPECT_EQ(itemText(d, (short)(8 + r)), r < 6 ? "S" + std::to_string(14 + r) : "");
     EXPECT_EQ(itemText(d, (short)(64 + r)), r < 6 ? "cm" : "");
   }
+  /* Item 3 is dimmed on the last page: a click on it is not taken and Return ends. */
+  auto hitOf = [&](short item) {
+    short kind;
+    Handle h;
+    Rect box;
+    GetDialogItem(d, item, &kind, &h, &box);
+    Point g{(short)((box.top + box.bottom) / 2), (short)((box.left + box.right) / 2)};
+    LocalToGlobalWindow(d, &g);
+    headlessPostEvent(mouseDown, 0, g, 0);
+    headlessPostEvent(mouseUp, 0, g, 0);
+    returnKey();
+    short hit = 0;
+    ModalDialog(measureDialogFilter, &hit);
+    FlushEvents(everyEvent, 0);
+    return hit;
+  };
+  ShowWindow(d);
+  EXPECT_EQ(hitOf(kMeasureItemNext), kMeasureItemOK);
   setupMeasurePage(d, 1, kMeasureAbsolute);
   EXPECT_EQ(itemText(d, 8 + 13), "S13");
+  EXPECT_EQ(hitOf(kMeasureItemNext), kMeasureItemNext);
+  EXPECT_EQ(hitOf(kMeasureItemPrev), kMeasureItemOK);
   clearMeasureItemProcs(d);
   DisposeDialog(d);
   enableMenuBar();
