@@ -115,13 +115,16 @@ TEST_F(PairMeasureTest, TheToolNumbersPairsAndShowsTheTable) {
   rect();
   gRunTableEditor = recordTable;
   gRowTitles.clear();
-  for (DPoint q : {DPoint{120, 20}, DPoint{120, 20}, DPoint{120, 70}, DPoint{120, 70}, DPoint{20, 70},
-                   DPoint{300, 300}})
+  const double zoom = state()->zoom;
+  for (DPoint q : {DPoint{120, 20}, DPoint{120, 20}, DPoint{120, 70}, DPoint{120, 70}, DPoint{20, 70}})
     click(q);
+  key(0xF1, 'Z');  /* the wheel zooms in while the tool waits for a further pair */
+  click(makeDPt(300, 300));
   EXPECT_EQ(measureVertexPairsTool(makeDPt(20, 20)), 1);
   const std::vector<std::string> want = {"1", "2", "3", "1+2+3"};
   EXPECT_EQ(gRowTitles, want);
   EXPECT_EQ(gCols, 1);
+  EXPECT_GT(state()->zoom, zoom);
   EXPECT_EQ(gMeasureRecCount, 0);  /* freed after the table */
   EXPECT_EQ(state()->editMode, 0);
   clearBeepLog();
