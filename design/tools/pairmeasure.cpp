@@ -103,35 +103,16 @@ long keptSizes(int32_t *sizes) {
 
 VertexRec *vertexUnder(DPoint p) { return findBoundVertexAtPtNext(p, isKeyPressed(kKeyTab)); }
 
-/* The next click of the tool, as waitToolClick; meanwhile the wheel's zoom keys ("Z" with key
-   code 0xF1 in, 0xF0 out) zoom one step about the mouse. */
-int waitPairClick(DPoint *out, EventModifiers *mods) {
-  TrackLoop loop;
-  beginTrackLoop(&loop);
-  for (;;) {
-    Point where;
-    switch (nextTrackEvent(&loop, &where)) {
-      case kTrackClick:
-        if (trackClaims(&loop)) break;
-        viewToModelDPt(where.h, where.v, out);
-        *mods = loop.event.modifiers;
-        return 1;
-      case kTrackKey: {
-        const short code = (short)((loop.event.message & keyCodeMask) >> 8);
-        const char ch = (char)(loop.event.message & charCodeMask);
-        if (ch != 'Z' || (code != 0xF1 && code != 0xF0)) break;
-        zoomByStep(code == 0xF1);
-        if (gCurPatWindow) {
-          SetPortWindowPort(gCurPatWindow);
-          setOriginFromScroll(gCurPatWindow);
-        }
-        break;
-      }
-      case kTrackEnd:
-        return 0;
-      default:
-        break;
-    }
+/* The wheel's zoom keys while the tool waits ("Z" with key code 0xF1 in, 0xF0 out): one step
+   about the mouse. */
+void pairToolKey(const EventRecord *event) {
+  const short code = (short)((event->message & keyCodeMask) >> 8);
+  const char ch = (char)(event->message & charCodeMask);
+  if (ch != 'Z' || (code != 0xF1 && code != 0xF0)) return;
+  zoomByStep(code == 0xF1);
+  if (gCurPatWindow) {
+    SetPortWindowPort(gCurPatWindow);
+    setOriginFromScroll(gCurPatWindow);
   }
 }
 
@@ -432,7 +413,7 @@ long measureVertexPairsTool(DPoint p) {
     st->editMode = kEditModePairSecond;
     DPoint q;
     EventModifiers mods = 0;
-    VertexRec *v2 = waitPairClick(&q, &mods) ? vertexUnder(q) : nullptr;
+    VertexRec *v2 = waitToolClick(&q, &mods, pairToolKey) ? vertexUnder(q) : nullptr;
     if (!v2 || v2->owner != v1->owner) {
       beepWithMessage(v2 ? kBeepPairOtherPattern : kBeepPairNoVertex);
       hiliteVertex(v1);
@@ -447,7 +428,7 @@ long measureVertexPairsTool(DPoint p) {
     st->editMode = kEditModePairFirst;
     VertexRec *next = nullptr;
     for (;;) {
-      if (!waitPairClick(&q, &mods) || !(next = vertexUnder(q))) break;
+      if (!waitToolClick(&q, &mods, pairToolKey) || !(next = vertexUnder(q))) break;
       sum = (mods & shiftKey) ? 0 : 1;
       PatRec **np = next->owner;
       int32_t c2, b2;

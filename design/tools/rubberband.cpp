@@ -522,7 +522,7 @@ int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin,
   return 1;
 }
 
-int waitToolClick(DPoint *out, EventModifiers *mods) {
+int waitToolClick(DPoint *out, EventModifiers *mods, void (*onKey)(const EventRecord *event)) {
   TrackLoop loop;
   beginTrackLoop(&loop);
   for (;;) {
@@ -533,6 +533,9 @@ int waitToolClick(DPoint *out, EventModifiers *mods) {
         viewToModelDPt(where.h, where.v, out);
         if (mods) *mods = loop.event.modifiers;
         return 1;
+      case kTrackKey:
+        if (onKey) onKey(&loop.event);
+        break;
       case kTrackEnd:
         return 0;
       default:
