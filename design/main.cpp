@@ -41,6 +41,11 @@
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "design/tools/shapetools.h"
+#include "design/tools/splitlinetool.h"
+#include "design/tools/jointool.h"
+#include "design/tools/measuretools.h"
+#include "design/tools/pairmeasure.h"
+#include "design/commands/splitpat.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/hilite.h"
@@ -184,6 +189,14 @@ static void installToolEntries(void) {
   gToolEntries.doRotate90Tool = doRotate90Tool;
   gToolEntries.applyPatPercentScale = applyPatPercentScaleEntry;
   gSetPatShrinkageHook = setPatShrinkage;
+  /* The cutting tools, with the vertex insertion and the cut of the edit commands. */
+  gToolEntries.doCuttingTool = splitToolClick;
+  gSplitToolHooks.insertVertexAtClick = insertVertexOnEdge;
+  gSplitToolHooks.splitPatAlongSplit = splitPatAtSplit;
+  gToolEntries.joinPatsTool = joinPatsTool;
+  gToolEntries.doMeasureTool = measureDistanceTool;
+  gToolEntries.doMTapeTool = doMTapeTool;
+  gToolEntries.doMeasurePairTool = measureVertexPairsTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they

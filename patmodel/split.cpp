@@ -121,6 +121,30 @@ int findSplitEnds(PatRec **pat, VertexRec **a, VertexRec **b) {
   return fa && fb;
 }
 
+/* The mark of the outline where a split end lies on the edge e at p. */
+static bool outlineMarkedAt(EdgeRec *e, DPoint p) {
+  bool found;
+  VertexRec *v = edgeVertexAt(e, p, &found);
+  if (found) return (v->flags2 & kVFlag2MirrorEnd) != 0;
+  return (e->start->flags2 & kVFlag2MirrorEnd) && (e->end->flags2 & kVFlag2MirrorEnd);
+}
+
+int markSplitEnds(PatRec **pat) {
+  const SplitRec *s = (*pat)->split;
+  if (!s || !s->ring || !s->startEdge || !s->endEdge) return 0;
+  int marked = 0;
+  VertexRec *first = s->ring, *last = s->ring->prev;
+  if (outlineMarkedAt(s->startEdge, first->pos)) {
+    first->flags2 |= kVFlag2MirrorEnd;
+    marked = 1;
+  }
+  if (outlineMarkedAt(s->endEdge, last->pos)) {
+    last->flags2 |= kVFlag2MirrorEnd;
+    marked = 1;
+  }
+  return marked;
+}
+
 /* ---- Reversing the outline ---- */
 
 /* The polyline point count of a spline edge that has one, else 0 (the edge counts as

@@ -55,6 +55,11 @@ int isSplitEnd(const EdgeRec *edge, PatRec **pat);  /* startEdge or endEdge of a
    vertex; b: the vertex of endEdge within 0.25 of the ring's last vertex. 1 when both were
    found; an end that is near neither vertex of its edge gives that edge's end vertex and 0. */
 int findSplitEnds(PatRec **pat, VertexRec **a, VertexRec **b);
+/* The first and the last vertex of pat's split ring take the mirror-line mark
+   (kVFlag2MirrorEnd) where the outline carries it: an end on an outline vertex when that vertex
+   has it, an end inside an outline edge when both of the edge's vertices have it (the mirror
+   line runs along the edge). 1 when an end was marked. */
+int markSplitEnds(PatRec **pat);
 
 /* ---- Reversing the outline ---- */
 /* What a reversal must know of the split's ends: the ring indexes of the outline vertices whose

@@ -7,8 +7,10 @@
  *   - the clicks record themselves, beep with the explanation "not available yet" and answer
  *     0 (nothing changed);
  *   - the ends record themselves and clear the document's edit mode (there is no state of the
- *     mode to release yet); the marks record themselves and draw nothing;
+ *     mode to release yet); the handle marks record themselves and draw nothing;
  *   - getToolClick answers 0 (no click was taken).
+ *
+ * drawMeasureMarks is built: it draws the measure marks of measuretools.h.
  *
  * Owns nothing.
  */

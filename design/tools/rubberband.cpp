@@ -521,3 +521,25 @@ int trackRubberBand(int32_t kind, int clickMode, Point *startWin, Point *endWin,
   *endWin = band->current;
   return 1;
 }
+
+int waitToolClick(DPoint *out, EventModifiers *mods, void (*onKey)(const EventRecord *event)) {
+  TrackLoop loop;
+  beginTrackLoop(&loop);
+  for (;;) {
+    Point where;
+    switch (nextTrackEvent(&loop, &where)) {
+      case kTrackClick:
+        if (trackClaims(&loop)) break;
+        viewToModelDPt(where.h, where.v, out);
+        if (mods) *mods = loop.event.modifiers;
+        return 1;
+      case kTrackKey:
+        if (onKey) onKey(&loop.event);
+        break;
+      case kTrackEnd:
+        return 0;
+      default:
+        break;
+    }
+  }
+}

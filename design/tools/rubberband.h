@@ -126,4 +126,9 @@ void constrainFromAnchor(RubberBandRec *band, Point p, Point *outPt, double *x, 
                          DPoint *model);
 int32_t curSnapMode(void);   /* of the current document; 64 without one */
 
+/* Waits for the next click in the view that the window's parts do not take: 1 with its model
+   point and the click's modifiers (mods may be nil), 0 when no more input can come. Keys
+   meanwhile go to onKey when there is one. */
+int waitToolClick(DPoint *out, EventModifiers *mods, void (*onKey)(const EventRecord *event) = nullptr);
+
 #endif

@@ -689,3 +689,37 @@ TEST_F(CopyTest, SwitchingStatesRoundTripsAndRefusesBadIndexes) {
 }
 
 }  // namespace
+
+/* The split line's ends take the mirror-line mark where the outline has it: an end on a
+   marked vertex, or inside an edge whose two vertices are marked; other ends stay unmarked. */
+TEST_F(SplitTest, SplitEndsTakeTheMirrorMarkOfTheOutline) {
+  struct Case {
+    const char *what;
+    std::vector<int> marked;  /* outline vertices with the mark */
+    bool first, last;
+  } cases[] = {
+      {"no mark", {}, false, false},
+      {"the start's vertex", {1}, true, false},
+      {"the end's vertex", {4}, false, true},
+      {"a neighbour alone marks nothing", {2}, false, false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    PatRec **p = splitSquare();
+    for (int i : k.marked) v(p, i)->flags2 |= kVFlag2MirrorEnd;
+    EXPECT_EQ(markSplitEnds(p), k.first || k.last ? 1 : 0);
+    const SplitRec *s = (*p)->split;
+    EXPECT_EQ((s->ring->flags2 & kVFlag2MirrorEnd) != 0, k.first);
+    EXPECT_EQ((s->ring->prev->flags2 & kVFlag2MirrorEnd) != 0, k.last);
+    deletePat(p, 1);
+  }
+  /* An end inside an edge whose two ends are marked (the mirror line runs along it). */
+  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  VertexRec *ring = ringOf(p, {{5, 0}, {5, 10}});
+  ASSERT_EQ(attachPatSplit(ring, v(p, 0)->outEdge, v(p, 2)->outEdge, 0.5, 0.5), 1);
+  v(p, 0)->flags2 |= kVFlag2MirrorEnd;
+  v(p, 1)->flags2 |= kVFlag2MirrorEnd;
+  EXPECT_EQ(markSplitEnds(p), 1);
+  EXPECT_TRUE((*p)->split->ring->flags2 & kVFlag2MirrorEnd);
+  EXPECT_FALSE((*p)->split->ring->prev->flags2 & kVFlag2MirrorEnd);
+}
