@@ -1064,7 +1064,20 @@ int translateDXFModel(short vol, long dirID) {
   }
   closeProgressDlog();
   if ((*gCurPatDoc)->firstPat) gradeImportedPats(vol, dirID);
+  keepDxfFileState();
   return 1;
+}
+
+void keepDxfFileState(void) {
+  if (!gCurPatDoc) return;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    DxfPatInfo *info = dxfPatInfo(p, 0);
+    if (!info || info->fileKept) continue;
+    info->fileKept = 1;
+    info->fileScale = gDxfImport.scale;
+    info->fileRulResult = gDxfImport.rulResult;
+    info->fileOrigin = gDxfOrigin;
+  }
 }
 
 /* ---------------------------------------------------------------- the plain drawing */
