@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
@@ -252,6 +253,7 @@ void gradeImportedPats(short vol, long dirID) {
     closeProgressDlog();
   }
   if (!graded) gDxfImport.rulResult = readRulForImport(table, vol, dirID, gDxfImport.metric);
+  simplifyImportedOutlines();
   deselectAll(gCurPatDoc, 1);
   if (gDxfModel && gDxfImport.verticalGrains == gDxfModel->blocks.count) {
     (*gCurPatDoc)->grainDir = kGrainVertical;

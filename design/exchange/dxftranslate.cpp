@@ -1219,6 +1219,7 @@ int translatePlainDXFModel(void) {
   for (PatRec **p = firstPat(); p; p = (*p)->next) {
     if ((*p)->id < gDxfImport.firstNewPatId) break;
     deselectPat(p, 1);
+    gDxfImport.inFileUnits = 1;  /* every entity's pattern is still in file units */
   }
   return 1;
 }

@@ -1,0 +1,239 @@
+// The end of a DXF import: the patterns in model units by their own file's scale, the size
+// twins hidden, the garment's articles from the piece attributes, the plain drawing's drill
+// holes and internals, and the import information freed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dxftranslatetest.h"
+#include "design/exchange/dxffinish.h"
+#include "design/exchange/dxfgrade.h"
+#include "patmodel/garment.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/importnums.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/ringutil.h"
+#include "patmodel/sizelists.h"
+
+namespace {
+
+struct Piece {
+  std::string block, piece, size;
+  std::vector<DPoint> outline;
+  std::vector<std::string> attrs;  /* further "KEY: value" texts of the block */
+};
+
+std::string num(double v) {
+  char z[32];
+  snprintf(z, sizeof z, "%.6f", v);
+  return z;
+}
+
+void add(std::vector<std::string> &g, std::initializer_list<std::string> items) {
+  g.insert(g.end(), items);
+}
+
+void addText(std::vector<std::string> &g, const std::string &text) {
+  add(g, {"0", "TEXT", "8", "1", "10", "0", "20", "0", "1", text});
+}
+
+/* An AAMA file of the pieces, with the header texts. */
+std::string aamaFile(const std::vector<Piece> &pieces, const std::vector<std::string> &header) {
+  std::vector<std::string> g = {"0", "SECTION", "2", "BLOCKS"};
+  for (const Piece &p : pieces) {
+    add(g, {"0", "BLOCK", "8", "1", "2", p.block, "70", "0", "10", "0", "20", "0"});
+    add(g, {"0", "POLYLINE", "8", "1", "66", "1", "70", "1"});
+    for (DPoint v : p.outline) add(g, {"0", "VERTEX", "8", "1", "10", num(v.x), "20", num(v.y)});
+    add(g, {"0", "SEQEND", "8", "1"});
+    addText(g, "Piece Name: " + p.piece);
+    if (!p.size.empty()) addText(g, "Size: " + p.size);
+    for (const std::string &a : p.attrs) addText(g, a);
+    add(g, {"0", "ENDBLK"});
+  }
+  add(g, {"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"});
+  for (const std::string &h : header) addText(g, h);
+  add(g, {"0", "ENDSEC", "0", "EOF"});
+  std::string text;
+  for (const std::string &z : g) text += z + "\n";
+  return text;
+}
+
+std::vector<DPoint> box(double w, double h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}}; }
+
+class DxfFinishTest : public DxfTranslateTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(initSizeTables(), 1);  // the program's size-name buffers, made once
+    DxfTranslateTest::SetUp();
+    gCurGarment = newDefaultGarment();
+    ASSERT_NE(gCurGarment, nullptr);
+  }
+  void TearDown() override {
+    disposeGarment(gCurGarment);
+    gCurGarment = nullptr;
+    DxfTranslateTest::TearDown();
+  }
+  /* Imports the text as one file of the command (first for the first). */
+  int importFile(const std::string &text, const char *name, bool first) {
+    Ptr p = NewPtr((Size)text.size());
+    memcpy(p, text.data(), text.size());
+    Str255 pname;
+    pname[0] = (unsigned char)strlen(name);
+    memcpy(pname + 1, name, pname[0]);
+    return importDXFText(p, (long)text.size(), pname, 0, 0, first);
+  }
+  std::vector<PatRec **> visible() const {
+    std::vector<PatRec **> v;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (isPatVisible(p) && !((*p)->attrs & kAttrLocked)) v.push_back(p);
+    return v;
+  }
+  static double width(PatRec **p) {
+    double x0 = 1e300, x1 = -1e300;
+    for (VertexRec *v : ring((*p)->outline)) x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+    return x1 - x0;
+  }
+  std::vector<ArticleRec **> articles() const {
+    std::vector<ArticleRec **> v;
+    for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next) v.push_back(a);
+    return v;
+  }
+};
+
+TEST_F(DxfFinishTest, AGradedNestEndsScaledWithItsTwinsHiddenAndOneArticle) {
+  const char *sizes[] = {"S", "M", "L"};
+  const double w[] = {40, 42, 44.5};
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3; i++)
+    pieces.push_back({std::string("FRONT_") + sizes[i], "FRONT", sizes[i], box(w[i], 60 + i),
+                      {"Quantity: 2,1", "Material: COTTON", "Material: LINING", "Flip: Y"}});
+  ASSERT_EQ(importFile(aamaFile(pieces, {"SAMPLE SIZE: M", "UNITS: METRIC"}), "front.dxf", true), 1);
+  finishDXFImport(0, 0);
+  const std::vector<PatRec **> shown = visible();
+  ASSERT_EQ(shown.size(), 1u);
+  PatRec **front = shown[0];
+  EXPECT_STREQ((*front)->name, "FRONT");
+  EXPECT_EQ(patCount(), 4);  // the S and L blocks and the ungraded copy of M, hidden
+  EXPECT_TRUE((*(*gCurPatDoc)->state)->dispA & kDispASomeHidden);
+  // Millimetres to model units (0.5 a millimetre), the grading with the outline.
+  EXPECT_NEAR(width(front), 42 * 0.5, 1e-9);
+  for (VertexRec *v : ring((*front)->outline)) {
+    if (fabs(v->pos.x - 21) > 1e-9 || fabs(v->pos.y) > 1e-9) continue;
+    EXPECT_NEAR(gradedVertexPos(v, 2).x - v->pos.x, 2.5 * 0.5, 1e-9);
+    EXPECT_NEAR(gradedVertexPos(v, 0).x - v->pos.x, -2 * 0.5, 1e-9);
+  }
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) EXPECT_EQ((*p)->importInfo, nullptr);
+  // The garment: the nest's sizes, the article and its copy for the second material.
+  EXPECT_EQ((*gCurGarment)->sizeCount, 3);
+  EXPECT_EQ((*gCurGarment)->baseSize, 1);
+  const std::vector<ArticleRec **> list = articles();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ((*gCurGarment)->articleCount, 2);
+  const char *materials[] = {"COTTON", "LINING"};
+  for (size_t k = 0; k < 2; k++) {
+    SCOPED_TRACE(k);
+    EXPECT_STREQ((*list[k])->name, "FRONT");
+    EXPECT_EQ((*list[k])->quantity, 2);
+    EXPECT_EQ((*list[k])->quantity2, 1);
+    EXPECT_STREQ((*list[k])->text2, materials[k]);
+    EXPECT_EQ((*list[k])->value3 & 2, 2);
+  }
+}
+
+TEST_F(DxfFinishTest, QuantitiesAndConsultCounts) {
+  struct {
+    const char *author, *quantity;
+    int32_t count, count2;
+  } cases[] = {{"", "3", 3, 0},         {"", "2,1", 2, 1},        {"", " 4 , 2", 4, 2},
+               {"", "x", 1, 0},         {"CONSULT", "-3", 3, 0},  {"CONSULT", "-2", 1, 1},
+               {"", "-3", 1, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.author) + " " + c.quantity);
+    disposeGarment(gCurGarment);
+    gCurGarment = newDefaultGarment();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+    std::vector<std::string> header = {"UNITS: METRIC"};
+    if (c.author[0]) header.push_back(std::string("AUTHOR: ") + c.author);
+    ASSERT_EQ(importFile(aamaFile({{"B", "BACK", "", box(10, 10), {std::string("Quantity: ") + c.quantity}}},
+                                  header),
+                         "back.dxf", true),
+              1);
+    finishDXFImport(0, 0);
+    endDXFImport();
+    const std::vector<ArticleRec **> list = articles();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ((*list[0])->quantity, c.count);
+    EXPECT_EQ((*list[0])->quantity2, c.count2);
+  }
+}
+
+TEST_F(DxfFinishTest, EachFileOfAFolderKeepsItsOwnScale) {
+  // One 100 by 50 piece in millimetres, in inches and in tenths of a millimetre's system.
+  struct {
+    const char *name, *piece;
+    std::vector<std::string> header;
+    double unitsPerFileUnit;
+  } files[] = {{"mm.dxf", "MM", {"UNITS: METRIC"}, 0.5},
+               {"in.dxf", "IN", {"UNITS: ENGLISH"}, 5 * 2.54},
+               {"tx.dxf", "TX", {"UNITS: METRIC", "AUTHOR: TRAVENIX"}, 5.0}};
+  bool first = true;
+  for (const auto &f : files) {
+    ASSERT_EQ(importFile(aamaFile({{f.piece, f.piece, "", box(100, 50), {}}}, f.header), f.name, first), 1);
+    first = false;
+  }
+  finishDXFImport(0, 0);
+  for (const auto &f : files) {
+    SCOPED_TRACE(f.name);
+    PatRec **p = pat(f.piece);
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(width(p), 100 * f.unitsPerFileUnit, 1e-9);
+  }
+  EXPECT_EQ(articles().size(), 3u);
+}
+
+TEST_F(DxfFinishTest, OutlinesLoseVerticesNearerThanTheToleranceButKeepFour) {
+  // 0.25 model units are half a millimetre: the corner 0.4 mm before its successor goes, the
+  // vertex 0.6 mm before its successor stays; a square keeps its four vertices however small.
+  std::vector<DPoint> outline = {{0, 0}, {50, 0}, {50, 30}, {49.6, 30}, {20, 30}, {19.4, 30}, {0, 30}};
+  ASSERT_EQ(importFile(aamaFile({{"A", "A", "", outline, {}}, {"T", "T", "", box(0.1, 0.1), {}}},
+                                {"UNITS: METRIC"}),
+                       "a.dxf", true),
+            1);
+  EXPECT_EQ(ring((*pat("A"))->outline).size(), 6u);
+  // (The file's y axis points the other way.)
+  EXPECT_EQ(vertexAt(pat("A"), 50, -30), nullptr);
+  EXPECT_NE(vertexAt(pat("A"), 49.6, -30), nullptr);
+  EXPECT_NE(vertexAt(pat("A"), 20, -30), nullptr);
+  EXPECT_EQ(ring((*pat("T"))->outline).size(), 4u);
+}
+
+/* A plain drawing: closed polylines and circles of the model space. */
+std::string plainFile(const std::vector<std::vector<DPoint>> &polylines, const std::vector<DPoint> &circles,
+                      double radius) {
+  std::vector<std::string> g = {"0", "SECTION", "2", "ENTITIES"};
+  for (const auto &pl : polylines) {
+    add(g, {"0", "LWPOLYLINE", "8", "0", "90", std::to_string(pl.size()), "70", "1"});
+    for (DPoint v : pl) add(g, {"10", num(v.x), "20", num(v.y)});
+  }
+  for (DPoint c : circles) add(g, {"0", "CIRCLE", "8", "0", "10", num(c.x), "20", num(c.y), "40", num(radius)});
+  add(g, {"0", "ENDSEC", "0", "EOF"});
+  std::string text;
+  for (const std::string &z : g) text += z + "\n";
+  return text;
+}
+
+TEST_F(DxfFinishTest, APlainDrawingsSmallCircleBecomesTheDrillHoleOfItsPiece) {
+  ASSERT_EQ(import(plainFile({box(100, 80)}, {{50, 40}}, 1.0), true), 1);
+  finishDXFImport(0, 0);
+  const std::vector<PatRec **> shown = visible();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NEAR(width(shown[0]), 50, 1e-9);
+  long inner = 0;
+  for (VertexRec *v : ring((*shown[0])->innerPoints))
+    if (v != (*shown[0])->refPoint) inner++;
+  EXPECT_EQ(inner, 1);
+}
+
+}  // namespace
