@@ -15,6 +15,7 @@
 #include "design/exchange/importstate.h"
 #include "design/exchange/rulfile.h"
 #include "design/tools/selection.h"
+#include "exchange/hpgl/ringlist.h"
 #include "geometry/dpoint.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
@@ -42,19 +43,10 @@ enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
 /* The ends of a grade reference line that count as one point (file units, squared). */
 constexpr double kSameEndSq = 1e-8;
 
-std::vector<VertexRec *> ringOf(VertexRec *first) {
-  std::vector<VertexRec *> v;
-  for (VertexRec *x = first; x;) {
-    v.push_back(x);
-    if ((x = x->next) == first) break;
-  }
-  return v;
-}
-
 /* The inner points but the reference point, in ring order. */
 std::vector<VertexRec *> innerOf(PatRec **pat) {
   std::vector<VertexRec *> v;
-  for (VertexRec *x : ringOf((*pat)->innerPoints))
+  for (VertexRec *x : ringVertices((*pat)->innerPoints))
     if (x != (*pat)->refPoint) v.push_back(x);
   return v;
 }
@@ -213,7 +205,7 @@ int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, in
     return 0;
   };
   setPatName(p, dxfPatText(nest[0], kDxfInfoPieceName));
-  const std::vector<VertexRec *> ring = ringOf((*p)->outline);
+  const std::vector<VertexRec *> ring = ringVertices((*p)->outline);
   const std::vector<VertexRec *> inner = innerOf(p);
   bool firstHandled = true;
   for (int32_t i = 0; i < n; i++) {
@@ -224,7 +216,7 @@ int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, in
     sizeNameOf(nest[i], i, name, sizeof name);
     /* Every outline vertex of P must find its number in the size: a size that lacks one (or
        has more than a lap can reach) leaves the whole nest ungraded. */
-    const std::vector<VertexRec *> pairs = pairRings(ring, ringOf((*nest[i])->outline));
+    const std::vector<VertexRec *> pairs = pairRings(ring, ringVertices((*nest[i])->outline));
     for (size_t k = 0; k < ring.size(); k++)
       if (!pairs[k]) return undo();
     for (size_t k = 0; k < ring.size(); k++)
