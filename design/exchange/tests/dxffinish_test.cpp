@@ -224,16 +224,21 @@ std::string plainFile(const std::vector<std::vector<DPoint>> &polylines, const s
   return text;
 }
 
-TEST_F(DxfFinishTest, APlainDrawingsSmallCircleBecomesTheDrillHoleOfItsPiece) {
-  ASSERT_EQ(import(plainFile({box(100, 80)}, {{50, 40}}, 1.0), true), 1);
+TEST_F(DxfFinishTest, APlainDrawingsSmallCircleIsADrillHoleAndAnInnerOutlineAnInternal) {
+  std::vector<DPoint> inner = {{20, 20}, {40, 20}, {40, 40}, {20, 40}};
+  ASSERT_EQ(import(plainFile({box(100, 80), inner}, {{70, 40}}, 1.0), true), 1);
   finishDXFImport(0, 0);
-  const std::vector<PatRec **> shown = visible();
+  std::vector<PatRec **> shown, linked;
+  for (PatRec **p : visible()) ((*p)->attrs & kAttrLinkedCopy ? linked : shown).push_back(p);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NEAR(width(shown[0]), 50, 1e-9);
-  long inner = 0;
+  ASSERT_EQ(linked.size(), 1u);
+  EXPECT_NEAR(width(shown[0]), 50, 1e-9);  // millimetres: half a model unit each
+  EXPECT_EQ((*linked[0])->parent, shown[0]);
+  EXPECT_NEAR(width(linked[0]), 10, 1e-9);
+  long points = 0;
   for (VertexRec *v : ring((*shown[0])->innerPoints))
-    if (v != (*shown[0])->refPoint) inner++;
-  EXPECT_EQ(inner, 1);
+    if (v != (*shown[0])->refPoint) points++;
+  EXPECT_EQ(points, 1);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
+#include "patmodel/garment.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patattrs.h"
 #include "shell/windows/tests/windowstest.h"
 
@@ -162,6 +164,28 @@ TEST_F(PlotCleanup, PatternsInsideAClosedPieceAreLinkedNotInsideAnOpenOne) {
   EXPECT_FALSE((*inOpen)->attrs & kAttrLinkedCopy);
   EXPECT_FALSE((*open)->attrs & kAttrLinkedCopy);
   EXPECT_FALSE((*piece)->attrs & kAttrLinkedCopy);
+}
+
+TEST_F(PlotCleanup, ForTheDxfImportTheInternalTakesTheNameWithTheGarmentsStyle) {
+  gCurGarment = newDefaultGarment();
+  ASSERT_NE(gCurGarment, nullptr);
+  DisposePtr((*gCurGarment)->styleName);
+  (*gCurGarment)->styleName = NewPtr(6);
+  strcpy((*gCurGarment)->styleName, "SHIRT");
+  PatRec **piece = stroke(box(0, 0, 50, 50), false);
+  PatRec **inner = stroke(box(10, 10, 20, 20), false);
+  setPatName(piece, "SHIRT FRONT");
+  setPatName(inner, "P1");
+  linkInnerPats(0);
+  EXPECT_EQ((*inner)->parent, piece);
+  EXPECT_STREQ((*piece)->name, "SHIRT FRONT");
+  unlinkCopy(inner, piece);
+  linkInnerPats(1);
+  EXPECT_EQ((*inner)->parent, piece);
+  EXPECT_STREQ((*piece)->name, "P1");
+  EXPECT_STREQ((*inner)->name, "SHIRT FRONT");
+  disposeGarment(gCurGarment);
+  gCurGarment = nullptr;
 }
 
 TEST_F(PlotCleanup, FlatRunsBecomeOneSplineAndCornersStay) {
