@@ -11,6 +11,7 @@
 #include "design/exchange/dxffinish.h"
 
 #include <ctype.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,11 +36,13 @@
 #include "patmodel/garment.h"
 #include "patmodel/garmentadd.h"
 #include "patmodel/joinopen.h"
+#include "patmodel/mirrorline.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patjoin.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
@@ -241,6 +244,42 @@ void simplifyImportedOutlines(void) {
       }
       v = next;
     }
+  }
+}
+
+void unfoldMirroredPats(void) {
+  if (!gCurPatDoc) return;
+  std::vector<PatRec **> halves;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    const DxfPatInfo *info = dxfPatInfo(p, 0);
+    if (isLinked(p) || (info && (info->marks & kDxfPatSizeTwin)) || (info && info->fileKept)) continue;
+    VertexRec *m1 = nullptr, *m2 = nullptr;
+    if (getPatMirrorLine(p, &m1, &m2, 0)) halves.push_back(p);
+  }
+  for (PatRec **p : halves) {
+    VertexRec *m1 = nullptr, *m2 = nullptr;
+    if (!getPatMirrorLine(p, &m1, &m2, 0)) continue;
+    /* A notch at an end of the fold points along the fold, into the unfolded piece. */
+    for (auto [v, other] : {std::pair<VertexRec *, VertexRec *>{m1, m2}, {m2, m1}}) {
+      if (v->kind != kVertexCurve || !v->dirPoint) continue;
+      const double len = hypot(v->dirPoint->x - v->pos.x, v->dirPoint->y - v->pos.y);
+      const double fold = hypot(other->pos.x - v->pos.x, other->pos.y - v->pos.y);
+      if (fold <= 0) continue;
+      *v->dirPoint = makeDPt(v->pos.x + (other->pos.x - v->pos.x) * len / fold,
+                             v->pos.y + (other->pos.y - v->pos.y) * len / fold);
+      v->dirMode = 1;
+    }
+    /* The unfolded piece is a new pattern: it takes over the half's import information. */
+    PatInfoBlock *info = (*p)->importInfo;
+    (*p)->importInfo = nullptr;
+    PatRec **whole = makeUnfoldedCopy(p);
+    if (!whole || whole == p) {  /* not unfolded: the half is as it was */
+      (*p)->importInfo = info;
+      continue;
+    }
+    (*whole)->importInfo = info;
+    clearMirrorMarks(whole);
+    updatePatAfterEdit(whole);
   }
 }
 

@@ -54,6 +54,10 @@ extern void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins);
 /* The outlines of the patterns not yet simplified (the file just translated) lose the
    vertices nearer their successor than kDxfSimplifyTol / the file's scale. */
 void simplifyImportedOutlines(void);
+/* Every half piece of the file just translated (a mirror line on its outline; no linked copy,
+   no size twin) unfolded about its mirror line into one piece, which keeps its import
+   information; a notch at an end of the fold then points along the fold. */
+void unfoldMirroredPats(void);
 /* Size twins hidden, every pattern counter-clockwise and scaled (linked copies with their
    parent) by its file's scale, else scale; deltas too when its file's rules were not read from
    a table (else withRules). */

@@ -141,6 +141,30 @@ void sizeNameOf(PatRec **pat, int32_t i, char *out, size_t size) {
   else snprintf(out, size, "%2d", (int)i);
 }
 
+/* The internals of a base with linked copies: every size's block must carry as many polylines
+   and lines of the internal layer as the base's; the first that does not is reported (35). */
+void checkNestInternals(PatRec **const *nest, int32_t b, int32_t n) {
+  PatRec **p = nest[b];
+  if (((*p)->attrs & kAttrLinkedCopy) || !(*p)->copyLinks) return;
+  auto counts = [](const DxfBlock *block, int32_t *polylines, int32_t *lines) {
+    const DxfLayerSet *set = block ? block->layers[kDxfSlotInternals] : nullptr;
+    *polylines = set ? set->polylines.count : 0;
+    *lines = set ? set->lines.count : 0;
+  };
+  int32_t pp, pl;
+  counts(blockOf(p), &pp, &pl);
+  for (int32_t i = 0; i < n; i++) {
+    if (i == b) continue;
+    int32_t qp, ql;
+    const DxfBlock *qb = blockOf(nest[i]);
+    counts(qb, &qp, &ql);
+    if (qp != pp || ql != pl) {
+      dxfWarn(qb, kDxfMsgNestInternals);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int alignNestSizes(PatRec **const *nest, int32_t b, int32_t n) {
@@ -246,6 +270,7 @@ void gradeImportedPats(short vol, long dirID) {
   }
   if (!graded) gDxfImport.rulResult = readRulForImport(table, vol, dirID, gDxfImport.metric);
   simplifyImportedOutlines();
+  unfoldMirroredPats();
   deselectAll(gCurPatDoc, 1);
   if (gDxfModel && gDxfImport.verticalGrains == gDxfModel->blocks.count) {
     (*gCurPatDoc)->grainDir = kGrainVertical;
@@ -322,6 +347,7 @@ int inferGradedNests(void) {
     }
     int32_t b = 0;
     while (nest[b] != p) b++;
+    checkNestInternals(nest.data(), b, (int32_t)nest.size());
     if (gradeNestFromSizes(nest.data(), b, baseName, (int32_t)nest.size())) graded = 1;
     advanceProgress(1);
   }

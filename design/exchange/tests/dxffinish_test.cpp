@@ -11,6 +11,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/importnums.h"
+#include "design/exchange/dxfmessages.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/ringutil.h"
@@ -22,7 +23,11 @@ struct Piece {
   std::string block, piece, size;
   std::vector<DPoint> outline;
   std::vector<std::string> attrs;  /* further "KEY: value" texts of the block */
+  std::vector<std::string> raw = {};  /* further entities, as group code and value lines */
 };
+
+/* A line of the layer, as raw entity lines. */
+std::vector<std::string> lineOn(const char *layer, DPoint a, DPoint b);
 
 std::string num(double v) {
   char z[32];
@@ -46,6 +51,7 @@ std::string aamaFile(const std::vector<Piece> &pieces, const std::vector<std::st
     add(g, {"0", "POLYLINE", "8", "1", "66", "1", "70", "1"});
     for (DPoint v : p.outline) add(g, {"0", "VERTEX", "8", "1", "10", num(v.x), "20", num(v.y)});
     add(g, {"0", "SEQEND", "8", "1"});
+    g.insert(g.end(), p.raw.begin(), p.raw.end());
     addText(g, "Piece Name: " + p.piece);
     if (!p.size.empty()) addText(g, "Size: " + p.size);
     for (const std::string &a : p.attrs) addText(g, a);
@@ -60,6 +66,10 @@ std::string aamaFile(const std::vector<Piece> &pieces, const std::vector<std::st
 }
 
 std::vector<DPoint> box(double w, double h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}}; }
+
+std::vector<std::string> lineOn(const char *layer, DPoint a, DPoint b) {
+  return {"0", "LINE", "8", layer, "10", num(a.x), "20", num(a.y), "11", num(b.x), "21", num(b.y)};
+}
 
 class DxfFinishTest : public DxfTranslateTest {
  protected:
@@ -207,6 +217,38 @@ TEST_F(DxfFinishTest, OutlinesLoseVerticesNearerThanTheToleranceButKeepFour) {
   EXPECT_NE(vertexAt(pat("A"), 49.6, -30), nullptr);
   EXPECT_NE(vertexAt(pat("A"), 20, -30), nullptr);
   EXPECT_EQ(ring((*pat("T"))->outline).size(), 4u);
+}
+
+TEST_F(DxfFinishTest, AHalfPieceUnfoldsAboutItsMirrorLineAndItsFoldNotchFollowsTheFold) {
+  std::vector<std::string> raw = lineOn("6", {0, 0}, {0, 60});
+  for (const char *z : {"0", "POINT", "8", "4", "10", "0", "20", "0"}) raw.push_back(z);
+  ASSERT_EQ(importFile(aamaFile({{"H", "HALF", "", box(40, 60), {}, raw}}, {"UNITS: METRIC"}), "h.dxf", true), 1);
+  PatRec **p = pat("H");
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(patCount(), 1);
+  EXPECT_NEAR(width(p), 80, 1e-9);
+  EXPECT_STREQ(dxfPatText(p, kDxfInfoPieceName), "HALF");  // the import information stays
+  long notches = 0;
+  for (VertexRec *v : ring((*p)->outline)) {
+    EXPECT_FALSE(v->flags2 & kVFlag2MirrorEnd);
+    if (v->kind != kVertexCurve || !v->dirPoint) continue;
+    notches++;
+    EXPECT_NEAR(v->dirPoint->x, v->pos.x, 1e-9);  // along the fold, which runs in y
+    EXPECT_GT(fabs(v->dirPoint->y - v->pos.y), 0.0);
+  }
+  EXPECT_EQ(notches, 1);
+}
+
+TEST_F(DxfFinishTest, ASizeWithOtherInternalsThanTheBaseSaysSo) {
+  const std::vector<std::string> internal = lineOn("8", {10, 10}, {20, 10});
+  const char *sizes[] = {"S", "M", "L"};
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3; i++)
+    pieces.push_back({std::string("B_") + sizes[i], "B", sizes[i], box(40 + i, 60), {},
+                      i == 2 ? std::vector<std::string>{} : internal});
+  ASSERT_EQ(importFile(aamaFile(pieces, {"SAMPLE SIZE: M", "UNITS: METRIC"}), "b.dxf", true), 1);
+  EXPECT_EQ(count(kDxfMsgNestInternals), 1);
+  EXPECT_EQ(count(kDxfMsgNestUnpaired), 0);
 }
 
 /* A plain drawing: closed polylines and circles of the model space. */
