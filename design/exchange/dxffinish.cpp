@@ -72,6 +72,7 @@ constexpr double kPlainSameEndSq = 0.0001;
 constexpr double kDrillHoleSide = 0.4;
 
 void noArrange(uint8_t rebase, uint8_t withTwins) { traceCmd("arrangePats", rebase, withTwins, 0, 0); }
+void noInfoReader(void) {}
 
 /* The pattern's own file's record, else the arguments. */
 double scaleOf(PatRec **pat, double scale) {
@@ -218,6 +219,7 @@ bool garmentHasFile(void) { return (*gCurGarment)->fileInfo.name[0] != 0; }
 }  // namespace
 
 void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins) = noArrange;
+void (*gDxfLastInfoHook)(void) = noInfoReader;
 
 void simplifyImportedOutlines(void) {
   if (!gCurPatDoc) return;
@@ -252,7 +254,7 @@ void unfoldMirroredPats(void) {
   std::vector<PatRec **> halves;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     const DxfPatInfo *info = dxfPatInfo(p, 0);
-    if (isLinked(p) || (info && (info->marks & kDxfPatSizeTwin)) || (info && info->fileKept)) continue;
+    if (isLinked(p) || (info && (info->marks & kDxfPatSizeTwin))) continue;
     VertexRec *m1 = nullptr, *m2 = nullptr;
     if (getPatMirrorLine(p, &m1, &m2, 0)) halves.push_back(p);
   }
@@ -377,6 +379,7 @@ void finishDXFImport(short vol, long dirID) {
   GetIndString(title, kProgressTexts, kProgressDxfRead);
   openProgressDlog(title, 0, pats * (gerber ? 4 : 2));
   if (!gDxfPlainImport) {
+    unfoldMirroredPats();
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
     gDxfArrangePatsHook(1, 1);
     if (gImportSeparateSizes) showAllHidden();
@@ -387,6 +390,7 @@ void finishDXFImport(short vol, long dirID) {
     gDxfArrangePatsHook(1, 0);
   }
   garmentFromImport(vol, dirID);
+  gDxfLastInfoHook();
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
   closeProgressDlog();
   invalSelSummary();

@@ -9,7 +9,9 @@
  * grade-rule table, whose deltas are in model units already.
  *
  * finishDXFImport (dxfimport.h), after the last file of a command:
- *   AAMA: the size twins hidden behind their visible pattern, every pattern scaled, the
+ *   AAMA: the half pieces unfolded about their mirror lines (before anything moves them; the
+ *   translation's result keeps the marks until then), the size twins hidden behind their
+ *   visible pattern, every pattern scaled, the
  *   patterns laid out in rows (their twins following them), with gImportSeparateSizes every
  *   hidden pattern shown again;
  *   plain, one file: the open pieces joined (ends within 0.0001, then within the usual 0.25
@@ -48,13 +50,17 @@ extern uint8_t gImportSeparateSizes;   /* each size its own pattern and article 
 extern uint8_t gStripStylePrefix;      /* names lose the import name in front (off) */
 extern uint8_t gStripPrefixSeparator;  /* ... and one more character (off) */
 
+/* Called by finishDXFImport just before the import information is freed, for a reader of the
+   pieces' attribute texts (the command-line import's summary). Default: nothing. */
+extern void (*gDxfLastInfoHook)(void);
+
 /* Lays out the current document's patterns in rows (arrangePats). */
 extern void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins);
 
 /* The outlines of the patterns not yet simplified (the file just translated) lose the
    vertices nearer their successor than kDxfSimplifyTol / the file's scale. */
 void simplifyImportedOutlines(void);
-/* Every half piece of the file just translated (a mirror line on its outline; no linked copy,
+/* Every half piece of the import (a mirror line on its outline; no linked copy,
    no size twin) unfolded about its mirror line into one piece, which keeps its import
    information; a notch at an end of the fold then points along the fold. */
 void unfoldMirroredPats(void);

@@ -270,7 +270,6 @@ void gradeImportedPats(short vol, long dirID) {
   }
   if (!graded) gDxfImport.rulResult = readRulForImport(table, vol, dirID, gDxfImport.metric);
   simplifyImportedOutlines();
-  unfoldMirroredPats();
   deselectAll(gCurPatDoc, 1);
   if (gDxfModel && gDxfImport.verticalGrains == gDxfModel->blocks.count) {
     (*gCurPatDoc)->grainDir = kGrainVertical;

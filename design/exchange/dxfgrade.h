@@ -30,8 +30,7 @@ enum { kDxfMsgNestInternals = 35, kDxfMsgNestUnpaired = 36, kDxfMsgNoPieceNames 
 /* The grading of one AAMA file's patterns after their translation: without a grade-rule table
    named, the nest inference (with its progress display); when no nest was graded, the rules of
    the named table or of the file's own .RUL beside it (readRulForImport, its result kept in
-   gDxfImport.rulResult); the outlines simplified and the half pieces unfolded (dxffinish.h);
-   then everything deselected, and with a vertical grain line on every
+   gDxfImport.rulResult); the outlines simplified (dxffinish.h); then everything deselected, and with a vertical grain line on every
    block the grain mode 2 with every pattern's rotation reset. */
 void gradeImportedPats(short vol, long dirID);
 

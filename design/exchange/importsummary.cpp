@@ -14,6 +14,7 @@
 
 #include "design/exchange/aamaformat.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxftranslate.h"
@@ -400,7 +401,7 @@ int runImportCommandLine(int argc, char **argv) {
   for (long i = 0; i < dxfMessageCodeCount(); i++)
     summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
   summary += "]" + ruleTableSummary();
-  keepSizeTexts();
+  gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
   summary += "," + documentSummary() + garmentSummary() + "}";
   if (args.out) {

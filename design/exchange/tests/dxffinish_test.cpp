@@ -223,6 +223,9 @@ TEST_F(DxfFinishTest, AHalfPieceUnfoldsAboutItsMirrorLineAndItsFoldNotchFollowsT
   std::vector<std::string> raw = lineOn("6", {0, 0}, {0, 60});
   for (const char *z : {"0", "POINT", "8", "4", "10", "0", "20", "0"}) raw.push_back(z);
   ASSERT_EQ(importFile(aamaFile({{"H", "HALF", "", box(40, 60), {}, raw}}, {"UNITS: METRIC"}), "h.dxf", true), 1);
+  ASSERT_NE(pat("H"), nullptr);
+  EXPECT_NEAR(width(pat("H")), 40, 1e-9);  // the translation keeps the half with its marks
+  unfoldMirroredPats();
   PatRec **p = pat("H");
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(patCount(), 1);
