@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "design/commands/patscale.h"
+#include "design/exchange/dxfgrade.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
@@ -35,6 +36,7 @@
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/garmentadd.h"
+#include "patmodel/grule.h"
 #include "patmodel/joinopen.h"
 #include "patmodel/mirrorline.h"
 #include "patmodel/modelhooks.h"
@@ -47,7 +49,9 @@
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
 #include "patmodel/pieceinfo.h"
+#include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "patmodel/sizename.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "services/menubar/cmdtrace.h"
@@ -65,6 +69,9 @@ namespace {
 enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
 enum { kGarmentRowAtEnd = 32767 };
 enum { kArticleFlipAllowed = 0x02 };
+const char kSizeNotInGarment[] =
+    "The following pattern was not added to the garment because its size is not defined in this "
+    "garment: ";
 
 /* Open ends that are one point; then the ends a join closes, squared, model units. */
 constexpr double kPlainSameEndSq = 0.0001;
@@ -214,6 +221,28 @@ bool patFitsGarment(PatRec **pat) {
   return sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason) != 0;
 }
 
+/* Separate sizes: the pattern's rule (made for the garment's sizes when its reference point has
+   none) takes the pattern's size as its base, and its size list uses that size only; false
+   when the size is not among the rule's. */
+bool fitRuleToGarment(PatRec **pat, const char *size) {
+  VertexRec *ref = (*pat)->refPoint;
+  if (!ref) return true;
+  if (!ref->gRule) {
+    GRuleRec **rule = newGRule(0, gSizeCount > 0 ? gSizeCount : 1);
+    if (!rule) return true;
+    for (int32_t j = 0; j < (*rule)->sizeCount; j++)
+      (*rule)->sizeNames[j] = dupSizeName(gSizeNames[j] ? gSizeNames[j] : "", nullptr);
+    ref->gRule = rule;
+  }
+  GRuleRec **rule = ref->gRule;
+  const int32_t at = findSizeIndex(size, (*rule)->sizeCount, (*rule)->sizeNames);
+  if (at < 0) return false;
+  (*rule)->baseSize = at;
+  if (!(*pat)->sizeList && !((*pat)->sizeList = newSizeList())) return true;
+  setOwnSizeOnly((*pat)->sizeList, (*rule)->sizeCount, at, (*rule)->sizeNames);
+  return true;
+}
+
 bool garmentHasFile(void) { return (*gCurGarment)->fileInfo.name[0] != 0; }
 
 }  // namespace
@@ -338,13 +367,20 @@ void garmentFromImport(short vol, long dirID) {
     if (origin == kDxfOriginAssyst && annot[0]) setPatName(p, annot);
     else if (piece[0]) setPatName(p, piece);
     if (gStripStylePrefix && prefix[0]) stripPatNamePrefix(p, prefix, gStripPrefixSeparator);
-    uniqueName(p, taken);
+    /* Each size its own pattern: the size joins the name before it is made unique, so that
+       the sizes of one piece do not take numbers. */
     const char *size = dxfPatText(p, kDxfInfoSize);
     if (gImportSeparateSizes && size[0]) {
       std::string name = std::string((*p)->name ? (*p)->name : "") + "_" + size;
       setPatName(p, name.c_str());
     }
+    uniqueName(p, taken);
     if (!gImportSeparateSizes && !patFitsGarment(p)) continue;
+    if (gImportSeparateSizes && size[0] && !fitRuleToGarment(p, size)) {
+      std::string text = std::string(kSizeNotInGarment) + ((*p)->name ? (*p)->name : "");
+      internalMessageC(text.c_str());
+      continue;
+    }
     const int32_t before = (*gCurGarment)->articleCount;
     if (!addPatToGarment(p) || (*gCurGarment)->articleCount == before) continue;
     ArticleRec **article = lastArticle();

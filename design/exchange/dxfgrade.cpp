@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "design/exchange/dxffinish.h"
@@ -31,6 +32,7 @@
 #include "patmodel/sizelist.h"
 #include "patmodel/sizename.h"
 #include "services/prefs/newdocprefs.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "storage/files/progress.h"
 
@@ -204,6 +206,47 @@ int alignNestSizes(PatRec **const *nest, int32_t b, int32_t n) {
   return 1;
 }
 
+int separateNestSizes(PatRec **const *nest, int32_t b, int32_t n) {
+  if (!((*nest[b])->attrs & kAttrLinkedCopy) && !alignNestSizes(nest, b, n)) return 0;
+  std::vector<std::string> names((size_t)n);
+  for (int32_t i = 0; i < n; i++) {
+    char name[kSizeNameBytes];
+    sizeNameOf(nest[i], i, name, sizeof name);
+    names[(size_t)i] = name;
+  }
+  for (int32_t i = 0; i < n; i++) {
+    PatRec **q = nest[i];
+    VertexRec *ref = (*q)->refPoint;
+    if (!ref) continue;
+    GRuleRec **rule = newGRule(i, n);
+    SizeListRec *list = (*q)->sizeList ? nullptr : newSizeList();
+    if (!rule || (!(*q)->sizeList && !list)) {
+      disposeGRule(rule);
+      disposeSizeList(list);
+      return 0;
+    }
+    for (int32_t j = 0; j < n; j++) (*rule)->sizeNames[j] = dupSizeName(names[(size_t)j].c_str(), nullptr);
+    if (ref->gRule) removeVertexGRules(ref);
+    ref->gRule = rule;
+    if (list) (*q)->sizeList = list;
+    setOwnSizeOnly((*q)->sizeList, n, i, (*rule)->sizeNames);
+  }
+  return 1;
+}
+
+void setOwnSizeOnly(SizeListRec *list, int32_t n, int32_t own, char *const *names) {
+  for (int32_t j = 0; j < list->count; j++) {
+    DisposePtr(list->names[j]);
+    list->names[j] = nullptr;
+  }
+  list->count = n;
+  list->baseSize = own;
+  for (int32_t j = 0; j < n; j++) {
+    list->names[j] = dupSizeName(names[j] ? names[j] : "", nullptr);
+    list->sizeFlags[j] = j != own;  /* every size but its own switched off */
+  }
+}
+
 int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, int32_t n) {
   PatRec **p = nest[b];
   PatRec **copy = nullptr;
@@ -346,8 +389,12 @@ int inferGradedNests(void) {
     }
     int32_t b = 0;
     while (nest[b] != p) b++;
-    checkNestInternals(nest.data(), b, (int32_t)nest.size());
-    if (gradeNestFromSizes(nest.data(), b, baseName, (int32_t)nest.size())) graded = 1;
+    if (gImportSeparateSizes) {
+      if (separateNestSizes(nest.data(), b, (int32_t)nest.size())) graded = 1;
+    } else {
+      checkNestInternals(nest.data(), b, (int32_t)nest.size());
+      if (gradeNestFromSizes(nest.data(), b, baseName, (int32_t)nest.size())) graded = 1;
+    }
     advanceProgress(1);
   }
   return graded;

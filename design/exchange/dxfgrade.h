@@ -40,6 +40,14 @@ int inferGradedNests(void);
 /* Grades nest[b] from the other n - 1 sizes; 1 when graded, 0 (message 36, nothing graded)
    when a size does not pair or memory ran short. */
 int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, int32_t n);
+/* With gImportSeparateSizes: every pattern of the nest keeps its own outline and gets, on its
+   reference point, a rule of the nest's n sizes with its own as base, and a size list that uses
+   only its own size; the sizes are aligned first. 1, or 0 when they cannot be aligned or
+   memory ran short. */
+int separateNestSizes(PatRec **const *nest, int32_t b, int32_t n);
+/* The list takes the n names with own as base; every size but own switched off. */
+struct SizeListRec;
+void setOwnSizeOnly(SizeListRec *list, int32_t n, int32_t own, char *const *names);
 /* Brings every size of the nest onto the base by the grade reference lines of their blocks and
    applies the pending translations; 1, or 0 when a block of the nest cannot be found. */
 int alignNestSizes(PatRec **const *nest, int32_t b, int32_t n);

@@ -15,7 +15,10 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/grule.h"
+#include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "services/ui/alerts.h"
 
 namespace {
 
@@ -149,6 +152,43 @@ TEST_F(DxfFinishTest, AGradedNestEndsScaledWithItsTwinsHiddenAndOneArticle) {
     EXPECT_STREQ((*list[k])->text2, materials[k]);
     EXPECT_EQ((*list[k])->value3 & 2, 2);
   }
+}
+
+TEST_F(DxfFinishTest, SeparateSizesGiveEachSizeItsPatternRuleAndArticle) {
+  gImportSeparateSizes = 1;
+  const char *sizes[] = {"S", "M", "L"};
+  std::vector<Piece> pieces;
+  for (int i = 0; i < 3; i++)
+    pieces.push_back({std::string("FRONT_") + sizes[i], "FRONT", sizes[i], box(40 + i, 60), {}});
+  pieces.push_back({"BACK_XL", "BACK", "XL", box(50, 60), {}});  // a size the garment lacks
+  ASSERT_EQ(importFile(aamaFile(pieces, {"SAMPLE SIZE: M", "UNITS: METRIC"}), "front.dxf", true), 1);
+  finishDXFImport(0, 0);
+  gImportSeparateSizes = 0;
+  ASSERT_GE(alertLogCount(), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &rec));
+  EXPECT_EQ(std::string((const char *)rec.text + 1, rec.text[0]),
+            "The following pattern was not added to the garment because its size is not defined in "
+            "this garment: BACK_XL");
+  EXPECT_EQ(visible().size(), 4u);
+  EXPECT_EQ(count(kDxfMsgNestUnpaired), 0);
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(sizes[i]);
+    PatRec **p = pat((std::string("FRONT_") + sizes[i]).c_str());
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(width(p), (40 + i) * 0.5, 1e-9);  // its own outline
+    ASSERT_NE((*p)->refPoint, nullptr);
+    GRuleRec **rule = (*p)->refPoint->gRule;
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ((*rule)->sizeCount, 3);
+    EXPECT_EQ((*rule)->baseSize, i);
+    ASSERT_NE((*p)->sizeList, nullptr);
+    for (int j = 0; j < 3; j++) EXPECT_EQ((*p)->sizeList->sizeFlags[j], j != i ? 1 : 0) << j;
+  }
+  // One article a size of FRONT; BACK is left out.
+  const std::vector<ArticleRec **> list = articles();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ((*gCurGarment)->sizeCount, 3);
 }
 
 TEST_F(DxfFinishTest, QuantitiesAndConsultCounts) {
