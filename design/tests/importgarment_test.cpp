@@ -2,37 +2,14 @@
 // per piece with every size, and the garment the import filled, saved beside the document.
 #include <nlohmann/json.hpp>
 
+#include "dxfsizes.h"
 #include "programrun.h"
 
 namespace {
 
-/* Every size of every piece its own block, the sample size in a header text, millimetres. */
-std::string sizesFile(void) {
-  const char *pieces[] = {"FRONT", "BACK", "SLEEVE"};
-  const char *sizes[] = {"36", "38", "40", "42"};
-  std::string t = "0\nSECTION\n2\nBLOCKS\n";
-  auto text = [&t](const std::string &s) { t += "0\nTEXT\n8\n1\n10\n0\n20\n0\n1\n" + s + "\n"; };
-  for (int p = 0; p < 3; p++)
-    for (int s = 0; s < 4; s++) {
-      const double w = 300 + 100 * p + 10 * s, h = 500 + 15 * s;
-      t += std::string("0\nBLOCK\n8\n1\n2\n") + pieces[p] + "_" + sizes[s] + "\n70\n0\n10\n0\n20\n0\n";
-      t += "0\nPOLYLINE\n8\n1\n66\n1\n70\n1\n";
-      for (std::pair<double, double> v : {std::pair<double, double>{0, 0}, {w, 0}, {w, h}, {0, h}})
-        t += "0\nVERTEX\n8\n1\n10\n" + std::to_string(v.first) + "\n20\n" + std::to_string(v.second) + "\n";
-      t += "0\nSEQEND\n8\n1\n";
-      text(std::string("Piece Name: ") + pieces[p]);
-      text(std::string("Size: ") + sizes[s]);
-      t += "0\nENDBLK\n";
-    }
-  t += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  text("UNITS: METRIC");
-  text("SAMPLE SIZE: 38");
-  return t + "0\nENDSEC\n0\nEOF\n";
-}
-
 TEST(ImportGarment, ThreePiecesInFourSizesGiveThreeGradedPatternsAndTheirGarment) {
   RunFolder folder("import_garment");
-  folder.write("sizes.dxf", sizesFile());
+  folder.write("sizes.dxf", blockPerSizeDxf({"FRONT", "BACK", "SLEEVE"}, {"36", "38", "40", "42"}, "38"));
   const std::string outPath = folder.path("stdout.txt"), doc = folder.path("style.PAT");
   Started run = start(folder, "", {"--import", folder.path("sizes.dxf"), "--print-summary", "--out", doc},
                       "headless", "", {}, outPath);
