@@ -326,4 +326,19 @@ TEST_F(DxfFinishTest, APlainDrawingsSmallCircleIsADrillHoleAndAnInnerOutlineAnIn
   EXPECT_EQ(points, 1);
 }
 
+TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItself) {
+  gDxfPlainImport = 1;
+  ASSERT_EQ(importFile(plainFile({box(100, 80)}, {}, 1.0), "a.dxf", true), 1);
+  finishPlainDXFFile();
+  ASSERT_EQ(importFile(plainFile({box(60, 40)}, {}, 1.0), "b.dxf", false), 1);
+  finishPlainDXFFile();
+  finishDXFImport(0, 0);
+  std::vector<double> widths;
+  for (PatRec **p : visible()) widths.push_back(width(p));
+  std::sort(widths.begin(), widths.end());
+  ASSERT_EQ(widths.size(), 2u);
+  EXPECT_NEAR(widths[0], 30, 1e-9);  // millimetres to model units, once each
+  EXPECT_NEAR(widths[1], 50, 1e-9);
+}
+
 }  // namespace
