@@ -18,6 +18,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/ui/alerts.h"
 
 namespace {
@@ -324,6 +325,24 @@ TEST_F(DxfFinishTest, APlainDrawingsSmallCircleIsADrillHoleAndAnInnerOutlineAnIn
   for (VertexRec *v : ring((*shown[0])->innerPoints))
     if (v != (*shown[0])->refPoint) points++;
   EXPECT_EQ(points, 1);
+}
+
+TEST_F(DxfFinishTest, AVerticalGrainOnEveryBlockSetsTheVerticalGrainModeAndResetsRotations) {
+  for (bool all : {true, false}) {
+    SCOPED_TRACE(all);
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+    std::vector<Piece> pieces = {{"A", "A", "", box(40, 60), {}, lineOn("7", {20, 10}, {20, 50})},
+                                 {"B", "B", "", box(30, 60), {}, lineOn("7", {10, 10}, {all ? 10.0 : 30.0, 50})}};
+    ASSERT_EQ(importFile(aamaFile(pieces, {"UNITS: METRIC"}), "g.dxf", true), 1);
+    EXPECT_EQ((*gCurPatDoc)->grainDir, all ? kGrainVertical : kGrainHorizontal);
+    if (all)
+      for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+        EXPECT_EQ((*p)->rotCos, 1.0);
+        EXPECT_EQ((*p)->rotSin, 0.0);
+      }
+    endDXFImport();
+  }
 }
 
 TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItself) {
