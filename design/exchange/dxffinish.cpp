@@ -30,11 +30,13 @@
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
 #include "exchange/hpgl/plotcleanup.h"
+#include "geometry/edge.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
+#include "patmodel/gradedbound.h"
 #include "patmodel/garmentadd.h"
 #include "patmodel/grule.h"
 #include "patmodel/joinopen.h"
@@ -265,16 +267,31 @@ void simplifyImportedOutlines(void) {
       n++;
       if ((v = v->next) == first) break;
     }
-    /* One pass along the ring from the vertex after the first, which stays the start. */
+    /* One pass along the ring from the vertex after the first, which stays the start; the
+       pattern is refreshed once at the end, so that a long ring costs one pass. */
+    const bool graded = (*p)->gradedBounds != nullptr;
+    bool dropped = false;
     for (VertexRec *v = first->next; v && v != first && n > kDxfSimplifyKeep;) {
       VertexRec *next = v->next;
       const double dx = next->pos.x - v->pos.x, dy = next->pos.y - v->pos.y;
       if (dx * dx + dy * dy < tol * tol) {
-        if (!deleteVertex(v)) break;
+        if (!dropped) clearGradedBounds(p);  /* they follow the outline vertex for vertex */
+        if (!unlinkVertex(v, nullptr)) break;
+        disposeEdge(v->inEdge);
+        disposeEdge(v->outEdge);
+        disposeVertex(v);
+        dropped = true;
         n--;
       }
       v = next;
     }
+    if (!dropped) continue;
+    for (VertexRec *v = (*p)->outline;;) {  /* the neighbours joined the selection */
+      v->flags &= (uint16_t)~kVFlagSel1;
+      if ((v = v->next) == (*p)->outline) break;
+    }
+    updatePatAfterEdit(p);
+    if (graded) buildGradedBounds(p);
   }
 }
 
