@@ -104,28 +104,44 @@ bool isHidden(PatRec **pat) { return !isPatVisible(pat) || ((*pat)->attrs & kAtt
    before it. */
 bool isNewPat(PatRec **pat) { return (*pat)->id >= gDxfImport.firstNewPatId; }
 
-/* The plain-mode finishing of the patterns that pass the filter (all, or one file's). */
+/* The patterns of earlier files taken off the document's list (they stand behind the new
+   ones), so that one file's finishing leaves them untouched; nil when there are none. */
+PatRec **setAsideOldPats(void) {
+  PatRec **prev = nullptr;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; prev = p, p = (*p)->next) {
+    if (isNewPat(p)) continue;
+    if (prev) (*prev)->next = nullptr;
+    else (*gCurPatDoc)->firstPat = nullptr;
+    return p;
+  }
+  return nullptr;
+}
+
+void putBackOldPats(PatRec **old) {
+  if (!old) return;
+  PatRec **last = (*gCurPatDoc)->firstPat;
+  if (!last) {
+    (*gCurPatDoc)->firstPat = old;
+    return;
+  }
+  while ((*last)->next) last = (*last)->next;
+  (*last)->next = old;
+}
+
+/* The plain-mode finishing of the document's patterns, or (onlyNew) of one file's. */
 void finishPlainPats(bool onlyNew) {
   if (!gCurPatDoc) return;
-  /* One file of a folder: only the new patterns' ends are tried (their nodes selected). */
-  auto join = [onlyNew](double tolSq, int *changed) {
-    if (onlyNew)
-      for (PatRec **p = (*gCurPatDoc)->firstPat; p && isNewPat(p); p = (*p)->next) selectPatNodes(p, 1);
-    const int any = joinOpenPats(tolSq, onlyNew ? 1 : 0, changed);
-    if (onlyNew) deselectAll(gCurPatDoc, 1);
-    return any;
-  };
+  PatRec **old = onlyNew ? setAsideOldPats() : nullptr;
   int changed = 0;
-  join(kPlainSameEndSq, &changed);
+  joinOpenPats(kPlainSameEndSq, 0, &changed);
   simplifyImportedOutlines();
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
-    if (onlyNew && !isNewPat(p)) break;
     if (isLinked(p)) continue;
     scalePatAll(p, gDxfImport.scale, gDxfImport.scale, 0, 1, 0);
     updatePatAfterEdit(p);
   }
   changed = 0;
-  if (join(kJoinOpenTolSq, &changed) && changed)
+  if (joinOpenPats(kJoinOpenTolSq, 0, &changed) && changed)
     for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
       if (!isLinked(p)) updatePatAfterEdit(p);
   deselectAll(gCurPatDoc, 1);
@@ -141,6 +157,7 @@ void finishPlainPats(bool onlyNew) {
       attachAnnotToPat(a, parent, 0);
     }
   }
+  putBackOldPats(old);
 }
 
 /* The name unique among the garment's patterns met so far: a number appended. */

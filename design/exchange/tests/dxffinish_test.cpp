@@ -345,7 +345,7 @@ TEST_F(DxfFinishTest, AVerticalGrainOnEveryBlockSetsTheVerticalGrainModeAndReset
   }
 }
 
-TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItself) {
+TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItselfAndOnItsOwn) {
   gDxfPlainImport = 1;
   ASSERT_EQ(importFile(plainFile({box(100, 80)}, {}, 1.0), "a.dxf", true), 1);
   finishPlainDXFFile();
@@ -353,7 +353,11 @@ TEST_F(DxfFinishTest, EachPlainFileOfAFolderIsFinishedOnceAfterItself) {
   finishPlainDXFFile();
   finishDXFImport(0, 0);
   std::vector<double> widths;
-  for (PatRec **p : visible()) widths.push_back(width(p));
+  for (PatRec **p : visible()) {
+    widths.push_back(width(p));
+    // The second file's piece lies where the first file's does, yet it is no internal of it.
+    EXPECT_FALSE((*p)->attrs & kAttrLinkedCopy);
+  }
   std::sort(widths.begin(), widths.end());
   ASSERT_EQ(widths.size(), 2u);
   EXPECT_NEAR(widths[0], 30, 1e-9);  // millimetres to model units, once each
