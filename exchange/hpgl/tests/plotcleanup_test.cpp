@@ -72,6 +72,10 @@ TEST_F(PlotCleanup, AnOutAndBackExcursionBecomesANotch) {
   EXPECT_LE(d(n[0]->pos, {10, 0}), 0.3 + 1e-9);
   EXPECT_NEAR(n[0]->dirPoint->x, 10, 1e-9);
   EXPECT_NEAR(n[0]->dirPoint->y, -3, 1e-9);
+  // An open stroke that is nothing but the excursion stays a pattern of its own.
+  PatRec **out = stroke({{50, 50}, {55, 50}, {50.2, 50}}, true);
+  convertSpikesToNotches();
+  EXPECT_GE(ring(out).size(), 2u);
   // A plain square has no spike.
   PatRec **q = stroke(box(40, 0, 60, 20), false);
   convertSpikesToNotches();
