@@ -437,6 +437,11 @@ void garmentFromImport(short vol, long dirID) {
   if (garmentHasFile()) saveGarmentFile();
 }
 
+int gradeNotchesByDistance(PatRec **pat, int mode) {
+  traceCmd("gradeNotchesByDistance", pat ? (*pat)->id : 0, mode, 0, 0);
+  return 0;
+}
+
 void finishDXFImport(short vol, long dirID) {
   if (!gCurPatDoc) return;
   long pats = 0;
@@ -453,6 +458,8 @@ void finishDXFImport(short vol, long dirID) {
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
     gDxfArrangePatsHook(1, 1);
     if (gImportSeparateSizes) showAllHidden();
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (originOf(p) == kDxfOriginLectra) gradeNotchesByDistance(p, 0);
   } else if (gDxfImport.inFileUnits) {
     finishPlainPats(false);
     gDxfImport.inFileUnits = 0;

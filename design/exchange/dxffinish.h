@@ -13,7 +13,7 @@
  *   translation's result keeps the marks until then), the size twins hidden behind their
  *   visible pattern, every pattern scaled, the
  *   patterns laid out in rows (their twins following them), with gImportSeparateSizes every
- *   hidden pattern shown again;
+ *   hidden pattern shown again; a LECTRA file's patterns through gradeNotchesByDistance;
  *   plain, one file: the open pieces joined (ends within 0.0001, then within the usual 0.25
  *   after scaling), outlines simplified, small closed pieces inside larger ones their drill
  *   holes, pieces inside others their internals (linkInnerPats), texts on internals moved to
@@ -40,6 +40,8 @@
 #define VESTAMO_DESIGN_EXCHANGE_DXFFINISH_H
 
 #include <stdint.h>
+
+struct PatRec;
 
 /* Outline vertices nearer their successor than this over the import scale are dropped; an
    outline keeps at least kDxfSimplifyKeep vertices. */
@@ -68,6 +70,11 @@ void unfoldMirroredPats(void);
    parent) by its file's scale, else scale; deltas too when its file's rules were not read from
    a table (else withRules). */
 void scaleImportedPats(double scale, int withRules);
+/* PROVISIONAL. Keeps the notches that lie on a run of curve points in place in every size by
+   distance rules (mode 0 the LECTRA files' graded curve points, mode 1 the IBA and VET
+   imports' marked vertices). Not built yet: it records its call in the command trace and
+   changes nothing (0); the LECTRA import's notches keep their own grading. */
+int gradeNotchesByDistance(PatRec **pat, int mode);
 /* The current garment's articles from the document's patterns; the garment saved. */
 void garmentFromImport(short vol, long dirID);
 
