@@ -11,13 +11,14 @@
  * finishDXFImport (dxfimport.h), after the last file of a command:
  *   AAMA: the half pieces unfolded about their mirror lines (before anything moves them; the
  *   translation's result keeps the marks until then), the size twins hidden behind their
- *   visible pattern, every pattern scaled, the
- *   patterns laid out in rows (their twins following them), with gImportSeparateSizes every
- *   hidden pattern shown again; a LECTRA file's patterns through gradeNotchesByDistance;
+ *   visible pattern, every pattern scaled, the patterns laid out in rows (their twins
+ *   following them), with gImportSeparateSizes every hidden pattern shown again, a LECTRA
+ *   file's patterns through gradeNotchesByDistance;
  *   plain, one file: the open pieces joined (ends within 0.0001, then within the usual 0.25
  *   after scaling), outlines simplified, small closed pieces inside larger ones their drill
  *   holes, pieces inside others their internals (linkInnerPats), texts on internals moved to
- *   the piece; plain, folder: each file was finished after it (finishPlainDXFFile), now only
+ *   the piece; plain, folder: each file was finished after it (finishPlainDXFFile, with the
+ *   earlier files' patterns set aside, since every file starts at the origin), now only
  *   the layout;
  *   then the garment's articles (garmentFromImport) and the import information freed.
  *
