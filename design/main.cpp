@@ -6,6 +6,8 @@
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
 #include "design/commands/dupintodoc.h"
+#include "design/editcmds/arrange.h"
+#include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/importsummary.h"
@@ -249,6 +251,7 @@ static void installServices(void) {
   displayStart();
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
+  gDxfArrangePatsHook = arrangePats;
   gInvalPatHook = invalPat;
   gEraseOnUpdateHook = eraseWholeWindowNext;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;

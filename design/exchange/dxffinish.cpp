@@ -1,28 +1,474 @@
 /*
- * dxffinish.cpp: the end of a DXF import command (see dxfimport.h): the size twins of the
- * graded nests hidden behind their visible pattern. The scaling to model units, the layout,
- * the plain-mode joins and the garment's articles are not built yet and say so.
+ * dxffinish.cpp: the end of a DXF import command (see dxfimport.h and dxffinish.h): the
+ * patterns brought from file units to model units, each by its own file's scale, the size
+ * twins hidden behind their visible pattern, the layout in rows, the plain drawing's joins,
+ * drill holes and internals, and the garment's articles from the piece attributes; then the
+ * import information freed.
+ *
+ * The nest grading itself is dxfgrade.cpp's, the translation dxftranslate.cpp's; the layout
+ * is the edit commands' (reached through gDxfArrangePatsHook).
  */
-#include "design/exchange/dxfimport.h"
+#include "design/exchange/dxffinish.h"
 
+#include <ctype.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "design/commands/patscale.h"
+#include "design/exchange/dxfgrade.h"
+#include "design/exchange/dxfimport.h"
+#include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
 #include "design/exchange/importcmds.h"
+#include "design/exchange/importstate.h"
 #include "design/tools/hiding.h"
+#include "design/tools/selection.h"
+#include "exchange/hpgl/plotcleanup.h"
+#include "geometry/edge.h"
+#include "geometry/ringedit.h"
+#include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/gradedbound.h"
+#include "patmodel/garmentadd.h"
+#include "patmodel/grule.h"
+#include "patmodel/joinopen.h"
+#include "patmodel/mirrorline.h"
+#include "patmodel/modelhooks.h"
+#include "patmodel/nodegrules.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patjoin.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
+#include "patmodel/pieceinfo.h"
+#include "patmodel/sizelist.h"
+#include "patmodel/sizelists.h"
+#include "patmodel/sizename.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/resources.h"
 #include "services/menubar/cmdtrace.h"
-#include "storage/commands/dxfcmds.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/alerts.h"
+#include "storage/commands/garmentcmds.h"
+#include "storage/files/progress.h"
 
-void finishDXFImport(short, long) {
-  if (gCurPatDoc && !gDxfPlainImport) {
-    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
-      DxfPatInfo *info = dxfPatInfo(p, 0);
-      if (!info || !(info->marks & kDxfPatSizeTwin)) continue;
+uint8_t gImportSeparateSizes = 0;
+uint8_t gStripStylePrefix = 0;
+uint8_t gStripPrefixSeparator = 0;
+
+namespace {
+
+enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
+enum { kGarmentRowAtEnd = 32767 };
+enum { kArticleFlipAllowed = 0x02 };
+const char kSizeNotInGarment[] =
+    "The following pattern was not added to the garment because its size is not defined in this "
+    "garment: ";
+
+/* Open ends that are one point; then the ends a join closes, squared, model units. */
+constexpr double kPlainSameEndSq = 0.0001;
+/* Closed pieces no larger than this (centimetres) inside a larger one are its drill holes. */
+constexpr double kDrillHoleSide = 0.4;
+
+void noArrange(uint8_t rebase, uint8_t withTwins) { traceCmd("arrangePats", rebase, withTwins, 0, 0); }
+void noInfoReader(void) {}
+
+/* The pattern's own file's record, else the arguments. */
+double scaleOf(PatRec **pat, double scale) {
+  const DxfPatInfo *info = dxfPatInfo(pat, 0);
+  return info && info->fileKept && info->fileScale > 0 ? info->fileScale : scale;
+}
+int rulesFlagOf(PatRec **pat, int flag) {
+  const DxfPatInfo *info = dxfPatInfo(pat, 0);
+  return info && info->fileKept ? info->fileRulResult < 1 : flag;
+}
+int32_t originOf(PatRec **pat) {
+  const DxfPatInfo *info = dxfPatInfo(pat, 0);
+  return info && info->fileKept ? info->fileOrigin : gDxfOrigin;
+}
+
+bool isLinked(PatRec **pat) { return ((*pat)->attrs & kAttrLinkedCopy) != 0; }
+bool isHidden(PatRec **pat) { return !isPatVisible(pat) || ((*pat)->attrs & kAttrLocked); }
+
+/* The patterns of one plain file: those in front of the first one that was in the document
+   before it. */
+bool isNewPat(PatRec **pat) { return (*pat)->id >= gDxfImport.firstNewPatId; }
+
+/* The patterns of earlier files taken off the document's list (they stand behind the new
+   ones), so that one file's finishing leaves them untouched; nil when there are none. */
+PatRec **setAsideOldPats(void) {
+  PatRec **prev = nullptr;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; prev = p, p = (*p)->next) {
+    if (isNewPat(p)) continue;
+    if (prev) (*prev)->next = nullptr;
+    else (*gCurPatDoc)->firstPat = nullptr;
+    return p;
+  }
+  return nullptr;
+}
+
+void putBackOldPats(PatRec **old) {
+  if (!old) return;
+  PatRec **last = (*gCurPatDoc)->firstPat;
+  if (!last) {
+    (*gCurPatDoc)->firstPat = old;
+    return;
+  }
+  while ((*last)->next) last = (*last)->next;
+  (*last)->next = old;
+}
+
+/* The plain-mode finishing of the document's patterns, or (onlyNew) of one file's. */
+void finishPlainPats(bool onlyNew) {
+  if (!gCurPatDoc) return;
+  PatRec **old = onlyNew ? setAsideOldPats() : nullptr;
+  int changed = 0;
+  joinOpenPats(kPlainSameEndSq, 0, &changed);
+  simplifyImportedOutlines();
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isLinked(p)) continue;
+    scalePatAll(p, gDxfImport.scale, gDxfImport.scale, 0, 1, 0);
+    updatePatAfterEdit(p);
+  }
+  changed = 0;
+  if (joinOpenPats(kJoinOpenTolSq, 0, &changed) && changed)
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (!isLinked(p)) updatePatAfterEdit(p);
+  deselectAll(gCurPatDoc, 1);
+  convertSmallPiecesToPoints(kDrillHoleSide);
+  linkInnerPats(1);
+  /* A text that landed on an internal belongs to the piece that holds it. */
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    PatRec **parent = (*p)->parent;
+    if (!isLinked(p) || !parent) continue;
+    while ((*p)->annotLinks) {
+      AnnotRec *a = (AnnotRec *)(*p)->annotLinks->object;
+      detachAnnotFromPat(a, p);
+      attachAnnotToPat(a, parent, 0);
+    }
+  }
+  putBackOldPats(old);
+}
+
+/* The name unique among the garment's patterns met so far: a number appended. */
+void uniqueName(PatRec **pat, std::vector<std::string> &taken) {
+  std::string base = (*pat)->name ? (*pat)->name : "";
+  std::string name = base;
+  for (int k = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); k++)
+    name = base + std::to_string(k);
+  if (name != base) setPatName(pat, name.c_str());
+  taken.push_back(name);
+}
+
+/* The article's counts from a quantity text: "n" the count, "n,m" both. */
+void setQuantity(ArticleRec **article, const char *text, bool consult) {
+  char *end = nullptr;
+  long first = strtol(text, &end, 10);
+  if (end == text) return;
+  long second = -1;
+  while (*end == ' ') end++;
+  if (*end == ',') {
+    char *end2 = nullptr;
+    second = strtol(end + 1, &end2, 10);
+    if (end2 == end + 1) second = -1;
+  }
+  if (consult && first == -2 && second < 0) {
+    first = 1;
+    second = 1;
+  } else if (consult && first < 0) {
+    first = -first;
+  }
+  if (first < 0 || first > 9999) return;
+  (*article)->quantity = (int32_t)first;
+  if (second >= 0 && second <= 9999) (*article)->quantity2 = (int32_t)second;
+}
+
+void setMaterial(ArticleRec **article, const char *material) {
+  char *copy = NewPtr((Size)strlen(material) + 1);
+  if (!copy) return;
+  strcpy(copy, material);
+  DisposePtr((*article)->text2);
+  (*article)->text2 = copy;
+}
+
+ArticleRec **lastArticle(void) {
+  ArticleRec **a = (*gCurGarment)->articles;
+  while (a && (*a)->next) a = (*a)->next;
+  return a;
+}
+
+/* A copy of the article with another material, linked after it and counted. */
+ArticleRec **addMaterialCopy(ArticleRec **after, const char *material) {
+  ArticleRec **copy = dupArticle(after);
+  if (!copy) return nullptr;
+  setMaterial(copy, material);
+  (*copy)->next = (*after)->next;
+  (*after)->next = copy;
+  (*gCurGarment)->articleCount++;
+  gAddGarmentListRowHook(kGarmentRowAtEnd, (*copy)->name ? (*copy)->name : "",
+                         (*gCurGarment)->articleCount);
+  return copy;
+}
+
+/* The garment takes the sizes of the first graded pattern. */
+void garmentSizesFromPats(void) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isLinked(p) || !patNodesHaveGRules(p)) continue;
+    int32_t count, base;
+    char **names;
+    getPatSizes(p, &count, &base, &names);
+    installPatSizesInGarment(count, base, names, gCurGarment, p);
+    return;
+  }
+}
+
+/* The pattern's sizes are the garment's (the base ignored); nothing is shown. */
+bool patFitsGarment(PatRec **pat) {
+  int32_t count, base, reason;
+  char **names;
+  getPatSizes(pat, &count, &base, &names);
+  return sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason) != 0;
+}
+
+/* Separate sizes: the pattern's rule (made for the garment's sizes when its reference point has
+   none) takes the pattern's size as its base, and its size list uses that size only; false
+   when the size is not among the rule's. */
+bool fitRuleToGarment(PatRec **pat, const char *size) {
+  VertexRec *ref = (*pat)->refPoint;
+  if (!ref) return true;
+  if (!ref->gRule) {
+    GRuleRec **rule = newGRule(0, gSizeCount > 0 ? gSizeCount : 1);
+    if (!rule) return true;
+    for (int32_t j = 0; j < (*rule)->sizeCount; j++)
+      (*rule)->sizeNames[j] = dupSizeName(gSizeNames[j] ? gSizeNames[j] : "", nullptr);
+    ref->gRule = rule;
+  }
+  GRuleRec **rule = ref->gRule;
+  const int32_t at = findSizeIndex(size, (*rule)->sizeCount, (*rule)->sizeNames);
+  if (at < 0) return false;
+  (*rule)->baseSize = at;
+  if (!(*pat)->sizeList && !((*pat)->sizeList = newSizeList())) return true;
+  setOwnSizeOnly((*pat)->sizeList, (*rule)->sizeCount, at, (*rule)->sizeNames);
+  return true;
+}
+
+bool garmentHasFile(void) { return (*gCurGarment)->fileInfo.name[0] != 0; }
+
+}  // namespace
+
+void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins) = noArrange;
+void (*gDxfLastInfoHook)(void) = noInfoReader;
+
+void simplifyImportedOutlines(void) {
+  if (!gCurPatDoc) return;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    /* Earlier files' patterns were simplified (or finished) after their own file. */
+    const DxfPatInfo *kept = dxfPatInfo(p, 0);
+    if (gDxfPlainImport ? !isNewPat(p) : kept && kept->fileKept) continue;
+    VertexRec *first = (*p)->outline;
+    if (!first) continue;
+    const double scale = scaleOf(p, gDxfImport.scale);
+    const double tol = scale > 0 ? kDxfSimplifyTol / scale : kDxfSimplifyTol;
+    long n = 0;
+    for (VertexRec *v = first; v;) {
+      n++;
+      if ((v = v->next) == first) break;
+    }
+    /* One pass along the ring from the vertex after the first, which stays the start; the
+       pattern is refreshed once at the end, so that a long ring costs one pass. */
+    const bool graded = (*p)->gradedBounds != nullptr;
+    bool dropped = false;
+    for (VertexRec *v = first->next; v && v != first && n > kDxfSimplifyKeep;) {
+      VertexRec *next = v->next;
+      const double dx = next->pos.x - v->pos.x, dy = next->pos.y - v->pos.y;
+      if (dx * dx + dy * dy < tol * tol) {
+        if (!dropped) clearGradedBounds(p);  /* they follow the outline vertex for vertex */
+        if (!unlinkVertex(v, nullptr)) break;
+        disposeEdge(v->inEdge);
+        disposeEdge(v->outEdge);
+        disposeVertex(v);
+        dropped = true;
+        n--;
+      }
+      v = next;
+    }
+    if (!dropped) continue;
+    for (VertexRec *v = (*p)->outline;;) {  /* the neighbours joined the selection */
+      v->flags &= (uint16_t)~kVFlagSel1;
+      if ((v = v->next) == (*p)->outline) break;
+    }
+    updatePatAfterEdit(p);
+    if (graded) buildGradedBounds(p);
+  }
+}
+
+void unfoldMirroredPats(void) {
+  if (!gCurPatDoc) return;
+  std::vector<PatRec **> halves;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    const DxfPatInfo *info = dxfPatInfo(p, 0);
+    if (isLinked(p) || (info && (info->marks & kDxfPatSizeTwin))) continue;
+    VertexRec *m1 = nullptr, *m2 = nullptr;
+    if (getPatMirrorLine(p, &m1, &m2, 0)) halves.push_back(p);
+  }
+  for (PatRec **p : halves) {
+    VertexRec *m1 = nullptr, *m2 = nullptr;
+    if (!getPatMirrorLine(p, &m1, &m2, 0)) continue;
+    /* A notch at an end of the fold points along the fold, into the unfolded piece. */
+    for (auto [v, other] : {std::pair<VertexRec *, VertexRec *>{m1, m2}, {m2, m1}}) {
+      if (v->kind != kVertexCurve || !v->dirPoint) continue;
+      const double len = hypot(v->dirPoint->x - v->pos.x, v->dirPoint->y - v->pos.y);
+      const double fold = hypot(other->pos.x - v->pos.x, other->pos.y - v->pos.y);
+      if (fold <= 0) continue;
+      *v->dirPoint = makeDPt(v->pos.x + (other->pos.x - v->pos.x) * len / fold,
+                             v->pos.y + (other->pos.y - v->pos.y) * len / fold);
+      v->dirMode = 1;
+    }
+    /* The unfolded piece is a new pattern: it takes over the half's import information. */
+    PatInfoBlock *info = (*p)->importInfo;
+    (*p)->importInfo = nullptr;
+    PatRec **whole = makeUnfoldedCopy(p);
+    if (!whole || whole == p) {  /* not unfolded: the half is as it was */
+      (*p)->importInfo = info;
+      continue;
+    }
+    (*whole)->importInfo = info;
+    clearMirrorMarks(whole);
+    updatePatAfterEdit(whole);
+  }
+}
+
+void scaleImportedPats(double scale, int withRules) {
+  if (!gCurPatDoc) return;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    DxfPatInfo *info = dxfPatInfo(p, 0);
+    if (info && (info->marks & kDxfPatSizeTwin)) {
+      selectPat(p, 1);
       info->marks &= ~(uint32_t)kDxfPatSizeTwin;
+      (*p)->status |= kStatusSel1;
+    } else {
+      deselectPat(p, 1);
+      (*p)->status &= ~kStatusSel1;
+    }
+  }
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!assureCcwise(p)) break;
+    if (!isLinked(p)) {
+      const double s = scaleOf(p, scale);
+      scalePatAll(p, s, s, rulesFlagOf(p, withRules), 1, 0);
+    }
+    updatePatAfterEdit(p);
+    if ((*p)->status & kStatusSel1) {
       hidePatWithAttachments(p);
       (*(*gCurPatDoc)->state)->dispA |= kDispASomeHidden;
     }
+    advanceProgress(1);
   }
-  notBuiltCmd("finishDXFImport");
+  gDxfImport.inFileUnits = 0;
+}
+
+void finishPlainDXFFile(void) {
+  if (!gCurPatDoc || !gDxfImport.inFileUnits) return;
+  finishPlainPats(true);
+  gDxfImport.inFileUnits = 0;
+}
+
+void garmentFromImport(short vol, long dirID) {
+  if (!gCurPatDoc || !gCurGarment || !(*gCurPatDoc)->firstPat) return;
+  garmentSizesFromPats();
+  gStopAddingPats = 0;
+  const char *prefix = gCurGarment && (*gCurGarment)->styleName && (*gCurGarment)->styleName[0]
+                           ? (*gCurGarment)->styleName
+                           : gDxfImport.importName;
+  std::vector<std::string> taken;
+  bool anyAssyst = false;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    const int32_t origin = originOf(p);
+    anyAssyst |= origin == kDxfOriginAssyst;
+    if (isHidden(p) || isLinked(p)) continue;
+    const char *annot = dxfPatText(p, kDxfInfoAnnotation);
+    const char *piece = dxfPatText(p, kDxfInfoPieceName);
+    if (origin == kDxfOriginAssyst && annot[0]) setPatName(p, annot);
+    else if (piece[0]) setPatName(p, piece);
+    if (gStripStylePrefix && prefix[0]) stripPatNamePrefix(p, prefix, gStripPrefixSeparator);
+    /* Each size its own pattern: the size joins the name before it is made unique, so that
+       the sizes of one piece do not take numbers. */
+    const char *size = dxfPatText(p, kDxfInfoSize);
+    if (gImportSeparateSizes && size[0]) {
+      std::string name = std::string((*p)->name ? (*p)->name : "") + "_" + size;
+      setPatName(p, name.c_str());
+    }
+    uniqueName(p, taken);
+    if (!gImportSeparateSizes && !patFitsGarment(p)) continue;
+    if (gImportSeparateSizes && size[0] && !fitRuleToGarment(p, size)) {
+      std::string text = std::string(kSizeNotInGarment) + ((*p)->name ? (*p)->name : "");
+      internalMessageC(text.c_str());
+      continue;
+    }
+    const int32_t before = (*gCurGarment)->articleCount;
+    if (!addPatToGarment(p) || (*gCurGarment)->articleCount == before) continue;
+    ArticleRec **article = lastArticle();
+    if (!article) continue;
+    const bool consult = origin == kDxfOriginConsult;
+    setQuantity(article, dxfPatText(p, kDxfInfoQuantity), consult);
+    const char *material = dxfPatText(p, kDxfInfoMaterial1);
+    if (!material[0] && consult) material = dxfPatText(p, kDxfInfoCategory);
+    if (material[0]) setMaterial(article, material);
+    const char *flip = dxfPatText(p, kDxfInfoFlip);
+    if (strchr(flip, 'Y') || strchr(flip, 'y')) (*article)->value3 |= kArticleFlipAllowed;
+    ArticleRec **at = article;
+    for (DxfPatText more : {kDxfInfoMaterial2, kDxfInfoMaterial3}) {
+      const char *m = dxfPatText(p, more);
+      if (!m[0] || !(at = addMaterialCopy(at, m))) break;
+    }
+  }
+  if (gImportSeparateSizes) sortGarmentArticles();
+  if (anyAssyst && gAssystCompanionList) readDxfPieceInfo(vol, dirID);
+  if (garmentHasFile()) saveGarmentFile();
+}
+
+int gradeNotchesByDistance(PatRec **pat, int mode) {
+  traceCmd("gradeNotchesByDistance", pat ? (*pat)->id : 0, mode, 0, 0);
+  return 0;
+}
+
+void finishDXFImport(short vol, long dirID) {
+  if (!gCurPatDoc) return;
+  long pats = 0;
+  bool gerber = false;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    pats++;
+    gerber |= originOf(p) == kDxfOriginGerber;
+  }
+  Str255 title;
+  GetIndString(title, kProgressTexts, kProgressDxfRead);
+  openProgressDlog(title, 0, pats * (gerber ? 4 : 2));
+  if (!gDxfPlainImport) {
+    unfoldMirroredPats();
+    scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
+    gDxfArrangePatsHook(1, 1);
+    if (gImportSeparateSizes) showAllHidden();
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (originOf(p) == kDxfOriginLectra) gradeNotchesByDistance(p, 0);
+  } else if (gDxfImport.inFileUnits) {
+    finishPlainPats(false);
+    gDxfImport.inFileUnits = 0;
+  } else {
+    gDxfArrangePatsHook(1, 0);
+  }
+  garmentFromImport(vol, dirID);
+  gDxfLastInfoHook();
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
+  closeProgressDlog();
+  invalSelSummary();
 }

@@ -6,14 +6,17 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
+#include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/rulfile.h"
 #include "design/tools/selection.h"
+#include "exchange/hpgl/ringlist.h"
 #include "geometry/dpoint.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
@@ -29,6 +32,7 @@
 #include "patmodel/sizelist.h"
 #include "patmodel/sizename.h"
 #include "services/prefs/newdocprefs.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "storage/files/progress.h"
 
@@ -41,19 +45,10 @@ enum { kProgressTexts = 1004, kProgressDxfRead = 12 };
 /* The ends of a grade reference line that count as one point (file units, squared). */
 constexpr double kSameEndSq = 1e-8;
 
-std::vector<VertexRec *> ringOf(VertexRec *first) {
-  std::vector<VertexRec *> v;
-  for (VertexRec *x = first; x;) {
-    v.push_back(x);
-    if ((x = x->next) == first) break;
-  }
-  return v;
-}
-
 /* The inner points but the reference point, in ring order. */
 std::vector<VertexRec *> innerOf(PatRec **pat) {
   std::vector<VertexRec *> v;
-  for (VertexRec *x : ringOf((*pat)->innerPoints))
+  for (VertexRec *x : ringVertices((*pat)->innerPoints))
     if (x != (*pat)->refPoint) v.push_back(x);
   return v;
 }
@@ -148,6 +143,30 @@ void sizeNameOf(PatRec **pat, int32_t i, char *out, size_t size) {
   else snprintf(out, size, "%2d", (int)i);
 }
 
+/* The internals of a base with linked copies: every size's block must carry as many polylines
+   and lines of the internal layer as the base's; the first that does not is reported (35). */
+void checkNestInternals(PatRec **const *nest, int32_t b, int32_t n) {
+  PatRec **p = nest[b];
+  if (((*p)->attrs & kAttrLinkedCopy) || !(*p)->copyLinks) return;
+  auto counts = [](const DxfBlock *block, int32_t *polylines, int32_t *lines) {
+    const DxfLayerSet *set = block ? block->layers[kDxfSlotInternals] : nullptr;
+    *polylines = set ? set->polylines.count : 0;
+    *lines = set ? set->lines.count : 0;
+  };
+  int32_t pp, pl;
+  counts(blockOf(p), &pp, &pl);
+  for (int32_t i = 0; i < n; i++) {
+    if (i == b) continue;
+    int32_t qp, ql;
+    const DxfBlock *qb = blockOf(nest[i]);
+    counts(qb, &qp, &ql);
+    if (qp != pp || ql != pl) {
+      dxfWarn(qb, kDxfMsgNestInternals);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int alignNestSizes(PatRec **const *nest, int32_t b, int32_t n) {
@@ -187,6 +206,47 @@ int alignNestSizes(PatRec **const *nest, int32_t b, int32_t n) {
   return 1;
 }
 
+int separateNestSizes(PatRec **const *nest, int32_t b, int32_t n) {
+  if (!((*nest[b])->attrs & kAttrLinkedCopy) && !alignNestSizes(nest, b, n)) return 0;
+  std::vector<std::string> names((size_t)n);
+  for (int32_t i = 0; i < n; i++) {
+    char name[kSizeNameBytes];
+    sizeNameOf(nest[i], i, name, sizeof name);
+    names[(size_t)i] = name;
+  }
+  for (int32_t i = 0; i < n; i++) {
+    PatRec **q = nest[i];
+    VertexRec *ref = (*q)->refPoint;
+    if (!ref) continue;
+    GRuleRec **rule = newGRule(i, n);
+    SizeListRec *list = (*q)->sizeList ? nullptr : newSizeList();
+    if (!rule || (!(*q)->sizeList && !list)) {
+      disposeGRule(rule);
+      disposeSizeList(list);
+      return 0;
+    }
+    for (int32_t j = 0; j < n; j++) (*rule)->sizeNames[j] = dupSizeName(names[(size_t)j].c_str(), nullptr);
+    if (ref->gRule) removeVertexGRules(ref);
+    ref->gRule = rule;
+    if (list) (*q)->sizeList = list;
+    setOwnSizeOnly((*q)->sizeList, n, i, (*rule)->sizeNames);
+  }
+  return 1;
+}
+
+void setOwnSizeOnly(SizeListRec *list, int32_t n, int32_t own, char *const *names) {
+  for (int32_t j = 0; j < list->count; j++) {
+    DisposePtr(list->names[j]);
+    list->names[j] = nullptr;
+  }
+  list->count = n;
+  list->baseSize = own;
+  for (int32_t j = 0; j < n; j++) {
+    list->names[j] = dupSizeName(names[j] ? names[j] : "", nullptr);
+    list->sizeFlags[j] = j != own;  /* every size but its own switched off */
+  }
+}
+
 int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, int32_t n) {
   PatRec **p = nest[b];
   PatRec **copy = nullptr;
@@ -212,7 +272,7 @@ int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, in
     return 0;
   };
   setPatName(p, dxfPatText(nest[0], kDxfInfoPieceName));
-  const std::vector<VertexRec *> ring = ringOf((*p)->outline);
+  const std::vector<VertexRec *> ring = ringVertices((*p)->outline);
   const std::vector<VertexRec *> inner = innerOf(p);
   bool firstHandled = true;
   for (int32_t i = 0; i < n; i++) {
@@ -223,7 +283,7 @@ int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, in
     sizeNameOf(nest[i], i, name, sizeof name);
     /* Every outline vertex of P must find its number in the size: a size that lacks one (or
        has more than a lap can reach) leaves the whole nest ungraded. */
-    const std::vector<VertexRec *> pairs = pairRings(ring, ringOf((*nest[i])->outline));
+    const std::vector<VertexRec *> pairs = pairRings(ring, ringVertices((*nest[i])->outline));
     for (size_t k = 0; k < ring.size(); k++)
       if (!pairs[k]) return undo();
     for (size_t k = 0; k < ring.size(); k++)
@@ -252,6 +312,7 @@ void gradeImportedPats(short vol, long dirID) {
     closeProgressDlog();
   }
   if (!graded) gDxfImport.rulResult = readRulForImport(table, vol, dirID, gDxfImport.metric);
+  simplifyImportedOutlines();
   deselectAll(gCurPatDoc, 1);
   if (gDxfModel && gDxfImport.verticalGrains == gDxfModel->blocks.count) {
     (*gCurPatDoc)->grainDir = kGrainVertical;
@@ -328,7 +389,12 @@ int inferGradedNests(void) {
     }
     int32_t b = 0;
     while (nest[b] != p) b++;
-    if (gradeNestFromSizes(nest.data(), b, baseName, (int32_t)nest.size())) graded = 1;
+    if (gImportSeparateSizes) {
+      if (separateNestSizes(nest.data(), b, (int32_t)nest.size())) graded = 1;
+    } else {
+      checkNestInternals(nest.data(), b, (int32_t)nest.size());
+      if (gradeNestFromSizes(nest.data(), b, baseName, (int32_t)nest.size())) graded = 1;
+    }
     advanceProgress(1);
   }
   return graded;

@@ -30,7 +30,7 @@ enum { kDxfMsgNestInternals = 35, kDxfMsgNestUnpaired = 36, kDxfMsgNoPieceNames 
 /* The grading of one AAMA file's patterns after their translation: without a grade-rule table
    named, the nest inference (with its progress display); when no nest was graded, the rules of
    the named table or of the file's own .RUL beside it (readRulForImport, its result kept in
-   gDxfImport.rulResult); then everything deselected, and with a vertical grain line on every
+   gDxfImport.rulResult); the outlines simplified (dxffinish.h); then everything deselected, and with a vertical grain line on every
    block the grain mode 2 with every pattern's rotation reset. */
 void gradeImportedPats(short vol, long dirID);
 
@@ -40,6 +40,14 @@ int inferGradedNests(void);
 /* Grades nest[b] from the other n - 1 sizes; 1 when graded, 0 (message 36, nothing graded)
    when a size does not pair or memory ran short. */
 int gradeNestFromSizes(PatRec **const *nest, int32_t b, const char *baseName, int32_t n);
+/* With gImportSeparateSizes: every pattern of the nest keeps its own outline and gets, on its
+   reference point, a rule of the nest's n sizes with its own as base, and a size list that uses
+   only its own size; the sizes are aligned first. 1, or 0 when they cannot be aligned or
+   memory ran short. */
+int separateNestSizes(PatRec **const *nest, int32_t b, int32_t n);
+/* The list takes the n names with own as base; every size but own switched off. */
+struct SizeListRec;
+void setOwnSizeOnly(SizeListRec *list, int32_t n, int32_t own, char *const *names);
 /* Brings every size of the nest onto the base by the grade reference lines of their blocks and
    applies the pending translations; 1, or 0 when a block of the nest cannot be found. */
 int alignNestSizes(PatRec **const *nest, int32_t b, int32_t n);

@@ -132,7 +132,6 @@ void endDXFImport(void) {
   gDxfModel = nullptr;
 }
 
-void finishPlainDXFFile(void) { notBuiltCmd("finishPlainDXFFile"); }
 void exportGarmentDXF(short, ConstStringPtr, short, long) { notBuiltCmd("exportGarmentDXF"); }
 
 namespace {

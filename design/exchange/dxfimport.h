@@ -16,10 +16,11 @@
  * gDxfNewGarment (on) lets the first file make the garment and the window; the command-line
  * import, which has its document already and no one to name a garment, turns it off.
  *
- * PROVISIONAL. The finishing of an import (grading, scaling, the garment's articles) and the
- * DXF writer are not built yet. Until they are, those routines record themselves in the
- * command trace and beep with the explanation "not available yet"; the size choice answers 0
- * (nothing chosen); the patterns stay in file units.
+ * The finishing of an import (scaling, layout, the garment's articles) is dxffinish.h's.
+ *
+ * PROVISIONAL. The DXF writer is not built yet. Until it is, its routines record themselves in
+ * the command trace and beep with the explanation "not available yet"; the size choice answers
+ * 0 (nothing chosen).
  *
  * Owns nothing of its own; installDxfExchange fills storage's gDxfHooks with these routines.
  */

@@ -1064,7 +1064,20 @@ int translateDXFModel(short vol, long dirID) {
   }
   closeProgressDlog();
   if ((*gCurPatDoc)->firstPat) gradeImportedPats(vol, dirID);
+  keepDxfFileState();
   return 1;
+}
+
+void keepDxfFileState(void) {
+  if (!gCurPatDoc) return;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    DxfPatInfo *info = dxfPatInfo(p, 0);
+    if (!info || info->fileKept) continue;
+    info->fileKept = 1;
+    info->fileScale = gDxfImport.scale;
+    info->fileRulResult = gDxfImport.rulResult;
+    info->fileOrigin = gDxfOrigin;
+  }
 }
 
 /* ---------------------------------------------------------------- the plain drawing */
@@ -1206,6 +1219,7 @@ int translatePlainDXFModel(void) {
   for (PatRec **p = firstPat(); p; p = (*p)->next) {
     if ((*p)->id < gDxfImport.firstNewPatId) break;
     deselectPat(p, 1);
+    gDxfImport.inFileUnits = 1;  /* every entity's pattern is still in file units */
   }
   return 1;
 }

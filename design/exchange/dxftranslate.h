@@ -79,7 +79,17 @@ struct DxfPatInfo {
   DPoint position;                          /* import position, model units */
   uint32_t marks;                           /* kDxfPat... */
   char texts[kDxfInfoTexts][kDxfValueBytes]; /* "" for none */
+  /* What the pattern's own file said, kept at the end of that file's translation so that the
+     finishing of a command over several files treats each pattern by its file. */
+  uint8_t fileKept;                         /* 1 once the three below are set */
+  double fileScale;                         /* the file's import scale */
+  int32_t fileRulResult;                    /* rules read from the file's grade-rule table */
+  int32_t fileOrigin;                       /* the file's authoring system (kDxfOrigin...) */
 };
+
+/* The file's scale, rule result and authoring system into every pattern of the document that
+   has import information without them (those of the file just translated). */
+void keepDxfFileState(void);
 
 /* The pattern's DxfPatInfo, made (zero-filled) when make is set and it has none; nil when it
    has none or memory is short. */

@@ -14,6 +14,7 @@
 
 #include "design/exchange/aamaformat.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxftranslate.h"
@@ -27,6 +28,7 @@
 #include "geometry/vertex.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/current.h"
+#include "patmodel/garment.h"
 #include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patsizes.h"
@@ -44,7 +46,9 @@
 #include "storage/commands/doccommands.h"
 #include "storage/commands/dxfcmds.h"
 #include "storage/commands/filedialogs.h"
+#include "storage/files/docfiles.h"
 #include "storage/files/fileerrors.h"
+#include "storage/files/fileinfo.h"
 
 namespace {
 
@@ -205,6 +209,51 @@ long countNotches(PatRec **pat) {
   return n;
 }
 
+/* The SIZE attribute of each pattern, kept before the finishing frees the import information. */
+std::vector<std::pair<PatRec **, std::string>> sSizeTexts;
+
+void keepSizeTexts(void) {
+  sSizeTexts.clear();
+  if (!gCurPatDoc) return;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+    sSizeTexts.emplace_back(p, dxfPatText(p, kDxfInfoSize));
+}
+
+std::string sizeTextOf(PatRec **pat) {
+  for (const auto &k : sSizeTexts)
+    if (k.first == pat) return k.second;
+  return dxfPatText(pat, kDxfInfoSize);
+}
+
+/* The garment the import filled: its articles and sizes. */
+std::string garmentSummary(void) {
+  if (!gCurGarment) return "";
+  return ",\"garment\":{\"articles\":" + std::to_string((*gCurGarment)->articleCount) +
+         ",\"sizes\":" + std::to_string((*gCurGarment)->sizeCount) + "}";
+}
+
+/* The run's garment: in memory, or with --out in the file beside the document (its name with
+   ".GAR" for the document's extension), which the import then saves. */
+int makeRunGarment(const char *out) {
+  if (!gCurGarment) {
+    gCurGarment = newDefaultGarment();
+    if (!gCurGarment) return 0;
+    installGarmentSizes(gCurGarment);
+  }
+  if (!out) return 1;
+  std::string path = out;
+  const size_t slash = path.rfind('/'), dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".GAR";
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (splitPath(path.c_str(), name, &vol, &dirID) != noErr) return 0;
+  if (!createDocFile(kGarFileKind, name, vol, dirID)) return 0;
+  setFileInfoFolderFlags(&(*gCurGarment)->fileInfo, name, vol, dirID);
+  return 1;
+}
+
 /* The sizes the pattern's grade rules carry; 1 for an ungraded pattern. */
 long gradedSizes(PatRec **pat) {
   GRuleRec **rule = findPatGRule(pat, kGRuleSetCurrent);
@@ -238,7 +287,7 @@ std::string documentSummary(void) {
     snprintf(box, sizeof box, "\"w\":%.2f,\"h\":%.2f", w, h);
     pieces += std::string(pieces.empty() ? "" : ",") + "{\"name\":" +
               jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
-              jsonString(dxfPatText(p, kDxfInfoSize)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
+              jsonString(sizeTextOf(p)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
               ",\"internals\":" + std::to_string(internals) +
               "," + box + ",\"notches\":" + std::to_string(countNotches(p)) + "}";
   }
@@ -338,6 +387,7 @@ int runImportCommandLine(int argc, char **argv) {
   }
   gDxfPlainImport = args.plain ? 1 : 0;
   gDxfNewGarment = 0;  /* the run's document takes the patterns; no one names a garment */
+  if (!makeRunGarment(args.out)) return refuse();
   if (!importDxfFile(name, vol, dirID, 1)) {
     reportMemFailure(0);
     return refuse();
@@ -351,8 +401,9 @@ int runImportCommandLine(int argc, char **argv) {
   for (long i = 0; i < dxfMessageCodeCount(); i++)
     summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
   summary += "]" + ruleTableSummary();
+  gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
-  summary += "," + documentSummary() + "}";
+  summary += "," + documentSummary() + garmentSummary() + "}";
   if (args.out) {
     alertLogClear();
     nShown = 0;

@@ -5,16 +5,19 @@
  *
  * The run takes the program's ordinary start-up on the headless display (the resource file,
  * the preferences of the XDG_* folders) but never hands over to a design that already runs,
- * makes a new pattern document, imports the file by the road of File > Import (importDxfFile,
- * then the finishing hooks), saves the document to --out by the road of Save As, and ends.
+ * makes a new pattern document and a garment, imports the file by the road of File > Import
+ * (importDxfFile, then the finishing hooks), saves the document to --out by the road of Save As
+ * and the garment beside it (the same name with ".GAR"), and ends. Without --out the garment
+ * stays in memory.
  * Alerts go to standard error; questions take the button that changes nothing.
  *
  * With --print-summary it prints one JSON line: when the file was taken
  *   {"mode":"aama"|"plain","units":"metric"|"english"|"","blocks":N,"inserts":N,
- *    "messages":[codes],"patterns":N}
+ *    "messages":[codes],"patterns":N,...,"garment":{"articles":N,"sizes":N}}
  * (units from the last UNITS header text, "" without one; messages: the reader's message codes
  * in order; patterns: those of the document afterwards, with per piece "sizes", the number of
- * sizes its grade rules carry, 1 when ungraded), and when it was refused
+ * sizes its grade rules carry, 1 when ungraded; garment: the articles and sizes of the garment
+ * the import filled), and when it was refused
  *   {"refused":ENTRY,"text":"..."}
  * with the first message shown: its entry of the error list, 0 for an internal message.
  *

@@ -1,6 +1,7 @@
 // The DXF import in the whole program, under an event script: File > Import > DXF File...
 // answered with an AAMA fixture, the garment named in its dialog, the new document saved; the
 // saved document holds the translated patterns with their names and internals.
+#include "design/tests/importmenu.h"
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
@@ -10,15 +11,6 @@
 #include "patmodel/pattern.h"
 
 namespace {
-
-/* File > Import (item 18) > item n: the submenu opens at the Import item's top, right of the
-   File menu. */
-std::string importItem(int n) {
-  const int top = fileItemTop(18), v = top + kItemHeight * (n - 1) + kItemHeight / 2;
-  return "press " + std::to_string(kFileLeft + 10) + " 10\nmove " + std::to_string(kFileLeft + 30) + " " +
-         std::to_string(top + kItemHeight / 2) + "\nmove 420 " + std::to_string(v) + "\nrelease 420 " +
-         std::to_string(v) + "\n";
-}
 
 TEST(DxfImportE2E, AamaFileThroughTheImportMenuBecomesTheNewDocumentsPatterns) {
   RunFolder folder("dxfimport");

@@ -95,8 +95,10 @@ TEST(ImportCommandLine, PiecesWithInternalsAndARuleTableOutsideTheFolder) {
   ASSERT_FALSE(front.is_null()) << j.dump();
   EXPECT_EQ(front["size"], "M");
   EXPECT_EQ(front["internals"], 3);
-  EXPECT_EQ(front["notches"], 2);
-  EXPECT_NEAR(front["w"].get<double>(), 10.0, 0.006);  // 100 mm
+  // FRONT is a half piece: unfolded about its mirror line it is twice as wide, with the notches
+  // of both halves.
+  EXPECT_EQ(front["notches"], 4);
+  EXPECT_NEAR(front["w"].get<double>(), 20.0, 0.006);  // 100 mm each side of the fold
   // 90 mm of vertices, and the curve through the two layer-3 points bulges a little past them.
   EXPECT_GE(front["h"].get<double>(), 9.0);
   EXPECT_LT(front["h"].get<double>(), 9.5);

@@ -4,10 +4,33 @@
  * their piece, spline curves from runs of nearly straight vertices, and annotations from the
  * plot's labels.
  *
- * PROVISIONAL. The steps themselves are not built yet. Until they are, each one records its
- * name in the command trace (cmdtrace.h) and changes nothing; markFramePats answers 0 (no
- * frame found). The import calls them in their fixed order all the same, so that their
- * bodies can replace these without touching the caller.
+ * The steps read and write three scratch words of each pattern's import information block
+ * (patattrs.h, made on first use; the import frees it): the frame flag (isFrame), the inner
+ * level (containment: 0 free, 1 inside another pattern, 2 linked to its piece) and the mark kind
+ * (values[0]: 0 none, 1 slit mark, 2 V mark). Lengths are model units; the marks look for
+ * edges within 6 / 9 model units (six pixels at the zoom 9), whatever the view shows.
+ *
+ *   spikes      an outline vertex whose neighbours lie within 0.5 of each other (the pen went
+ *               out and back) gives its predecessor a notch pointing at it; it and its
+ *               successor go
+ *   marks       an open two-point stroke at most 2 long (a slit) with one end on a piece's edge
+ *               and the other inside it, or an open three-point V (legs equal within 0.01, at
+ *               most 2) with its tip inside and both ends on the edge, becomes a notch of that
+ *               edge (at the V's opening's middle) pointing to the inner end or the tip; a mark
+ *               that finds no piece stays a pattern
+ *   end stubs   an open outline's first or last straight edge shorter than 1.01 that meets the
+ *               next edge at an angle whose cosine lies strictly between -0.87 and 0.87 becomes
+ *               a notch of the vertex behind it
+ *   frames      a four-vertex pattern covering 99 % of the drawing's box both ways
+ *   inner       a pattern inside a closed piece that is no frame becomes its linked copy (the
+ *               first such piece in list order); a pattern inside an open pattern only stays;
+ *               in mode 1 with a garment, the piece takes the name that carries the garment's
+ *               style name
+ *   curves      runs of vertices straighter than about 172 degrees become spline edges
+ *   labels      each text label an annotation at its place, of its height, turned by its
+ *               direction
+ *
+ * Each step records its name in the command trace (cmdtrace.h) as it starts.
  *
  * Owns nothing.
  */

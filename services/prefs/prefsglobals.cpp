@@ -32,6 +32,7 @@ uint8_t gViewFlag17 = 1, gViewFlag19 = 1, gViewFlag18 = 0, gViewFlag20 = 0, gVie
         gViewFlag23 = 1, gViewFlag24 = 0, gViewFlag25 = 0, gViewFlag26 = 0, gViewFlag27 = 1,
         gViewFlag29 = 1, gViewFlag21 = 0, gViewFlag28 = 0;
 uint8_t gImportChoice = 1;
+uint8_t gAssystCompanionList = 0;
 uint8_t gXchCheck5 = 0, gXchCheck6 = 1, gXchCheck30 = 0, gXchCheck14 = 0, gXchCheck18 = 0,
         gXchCheck15 = 0, gXchCheck16 = 0, gXchCheck17 = 0;
 char *gXchText20 = nullptr, *gXchText23 = nullptr, *gXchText28 = nullptr;

@@ -66,6 +66,8 @@ extern int32_t gScreenFont;          /* font of feedback texts. 4 */
 extern uint8_t gViewFlag17, gViewFlag19, gViewFlag18, gViewFlag20, gViewFlag22, gViewFlag23,
     gViewFlag24, gViewFlag25, gViewFlag26, gViewFlag27, gViewFlag29, gViewFlag21, gViewFlag28;
 extern uint8_t gImportChoice;        /* 1 */
+/* An ASSYST DXF import reads the piece information list beside the file. 0 */
+extern uint8_t gAssystCompanionList;
 extern uint8_t gXchCheck5, gXchCheck6, gXchCheck30, gXchCheck14, gXchCheck18, gXchCheck15,
     gXchCheck16, gXchCheck17;
 extern char *gXchText20, *gXchText23, *gXchText28;  /* owned; "/", "C,H", "D" at start-up */

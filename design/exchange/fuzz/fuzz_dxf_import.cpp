@@ -1,4 +1,5 @@
-// fuzz_dxf_import.cpp: the DXF import of one file (reading and translation) on any bytes, in
+// fuzz_dxf_import.cpp: the DXF import of one file (reading, translation, grading and the
+// finishing) on any bytes, in
 // AAMA and in plain mode, into a headless document made for each input. The text is handed over
 // in a block of exactly its size; the document, its patterns and the model must dispose without
 // a block left over.
@@ -37,7 +38,8 @@ int fuzz_dxf_import(const uint8_t *data, size_t size) {
     if (!text) abort();
     if (size) memcpy(text, data, size);
     gDxfPlainImport = plain;
-    importDXFText(text, (long)size, (ConstStringPtr) "\x08" "fuzz.dxf", 0, 0, 1);
+    if (importDXFText(text, (long)size, (ConstStringPtr) "\x08" "fuzz.dxf", 0, 0, 1))
+      finishDXFImport(0, 0);
     endDXFImport();
     disposePatDoc(gCurPatDoc);
     gCurPatDoc = nullptr;

@@ -1,0 +1,82 @@
+/*
+ * dxffinish.h: the finishing of a DXF import, after the translation and the grading of its
+ * files (dxftranslate.h, dxfgrade.h).
+ *
+ * Each pattern is brought to model units by the scale of the file it came from (kept in its
+ * DxfPatInfo at the end of that file), so that a folder of files in different units or from
+ * different systems comes out right; a pattern without a record takes the arguments'. The
+ * grade-rule deltas of a nest are scaled with the outline unless the file's rules came from a
+ * grade-rule table, whose deltas are in model units already.
+ *
+ * finishDXFImport (dxfimport.h), after the last file of a command:
+ *   AAMA: the half pieces unfolded about their mirror lines (before anything moves them; the
+ *   translation's result keeps the marks until then), the size twins hidden behind their
+ *   visible pattern, every pattern scaled, the patterns laid out in rows (their twins
+ *   following them), with gImportSeparateSizes every hidden pattern shown again, a LECTRA
+ *   file's patterns through gradeNotchesByDistance;
+ *   plain, one file: the open pieces joined (ends within 0.0001, then within the usual 0.25
+ *   after scaling), outlines simplified, small closed pieces inside larger ones their drill
+ *   holes, pieces inside others their internals (linkInnerPats), texts on internals moved to
+ *   the piece; plain, folder: each file was finished after it (finishPlainDXFFile, with the
+ *   earlier files' patterns set aside, since every file starts at the origin), now only
+ *   the layout;
+ *   then the garment's articles (garmentFromImport) and the import information freed.
+ *
+ * garmentFromImport names each visible original by its piece name (ASSYST: its annotation),
+ * unique among the garment's patterns (a number appended), optionally without the import
+ * name's prefix, and adds it as an article: a quantity "n" sets the count, "n,m" both counts;
+ * the material from MATERIAL (CONSULT: the category without one); a FLIP text with a "Y" the
+ * flip-allowed flag; a second and third MATERIAL give copies of the article linked after it.
+ * The garment takes the sizes of its first graded pattern; a pattern whose sizes differ is left
+ * out. A garment with a file is saved; one without (the command-line import) stays in memory.
+ *
+ * The layout belongs to the edit commands, a layer above: gDxfArrangePatsHook, installed by
+ * the program, lays the patterns out; its default leaves them where they are and records the
+ * call.
+ *
+ * Owns these routines, the hook and the import settings below (kept with the program's
+ * defaults until the preference dialogs keep them).
+ */
+#ifndef VESTAMO_DESIGN_EXCHANGE_DXFFINISH_H
+#define VESTAMO_DESIGN_EXCHANGE_DXFFINISH_H
+
+#include <stdint.h>
+
+struct PatRec;
+
+/* Outline vertices nearer their successor than this over the import scale are dropped; an
+   outline keeps at least kDxfSimplifyKeep vertices. */
+constexpr double kDxfSimplifyTol = 0.25;
+enum { kDxfSimplifyKeep = 4 };
+
+extern uint8_t gImportSeparateSizes;   /* each size its own pattern and article (off) */
+extern uint8_t gStripStylePrefix;      /* names lose the import name in front (off) */
+extern uint8_t gStripPrefixSeparator;  /* ... and one more character (off) */
+
+/* Called by finishDXFImport just before the import information is freed, for a reader of the
+   pieces' attribute texts (the command-line import's summary). Default: nothing. */
+extern void (*gDxfLastInfoHook)(void);
+
+/* Lays out the current document's patterns in rows (arrangePats). */
+extern void (*gDxfArrangePatsHook)(uint8_t rebase, uint8_t withTwins);
+
+/* The outlines of the patterns not yet simplified (the file just translated) lose the
+   vertices nearer their successor than kDxfSimplifyTol / the file's scale. */
+void simplifyImportedOutlines(void);
+/* Every half piece of the import (a mirror line on its outline; no linked copy,
+   no size twin) unfolded about its mirror line into one piece, which keeps its import
+   information; a notch at an end of the fold then points along the fold. */
+void unfoldMirroredPats(void);
+/* Size twins hidden, every pattern counter-clockwise and scaled (linked copies with their
+   parent) by its file's scale, else scale; deltas too when its file's rules were not read from
+   a table (else withRules). */
+void scaleImportedPats(double scale, int withRules);
+/* PROVISIONAL. Keeps the notches that lie on a run of curve points in place in every size by
+   distance rules (mode 0 the LECTRA files' graded curve points, mode 1 the IBA and VET
+   imports' marked vertices). Not built yet: it records its call in the command trace and
+   changes nothing (0); the LECTRA import's notches keep their own grading. */
+int gradeNotchesByDistance(PatRec **pat, int mode);
+/* The current garment's articles from the document's patterns; the garment saved. */
+void garmentFromImport(short vol, long dirID);
+
+#endif

@@ -1,0 +1,86 @@
+// A block-per-size DXF file through File > Import > AAMA DXF under an event script: the saved
+// document holds one graded pattern per piece with the other sizes hidden behind it, laid out
+// apart, and the garment file the import saved lists the pieces over the file's sizes.
+#include "design/tests/dxfsizes.h"
+#include "design/tests/importmenu.h"
+#include "design/tests/patfixture.h"
+#include "design/tests/programrun.h"
+
+#include <string.h>
+
+#include "patmodel/garment.h"
+#include "patmodel/grule.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "patmodel/sizelists.h"
+#include "storage/garfile/garfile.h"
+
+namespace {
+
+TEST(ImportSizesE2E, ThreeSizesThroughTheImportMenuGiveGradedPiecesAndTheirGarment) {
+  RunFolder folder("importsizes");
+  folder.write("sizes.dxf", blockPerSizeDxf({"FRONT", "BACK"}, {"S", "M", "L"}, "M", {"Quantity: 2,1"}));
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                   importItem(1) + "text \"sizes.dxf\"\nkey return\n" +  // the file
+                   "text \"style.GAR\"\nkey return\n" +                // the import's garment
+                   menuChoice(kFileLeft, itemMiddle(7)) + "text \"style.PAT\"\nkey return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+
+  PatDoc **doc = patfixture::readDocFile(folder.path("style.PAT"));
+  ASSERT_NE(doc, nullptr) << readFile(run.errPath);
+  long all = 0;
+  std::vector<PatRec **> graded;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    all++;
+    if ((*p)->attrs & kAttrLocked) continue;  // hidden behind its piece
+    graded.push_back(p);
+  }
+  EXPECT_EQ(all, 2 * 4);  // each piece, its S and L blocks and its ungraded copy of M
+  ASSERT_EQ(graded.size(), 2u);
+  double left[2];
+  for (int k = 0; k < 2; k++) {
+    PatRec **p = graded[(size_t)k];
+    SCOPED_TRACE((*p)->name ? (*p)->name : "");
+    GRuleRec **rule = (*p)->outline ? (*p)->outline->next->gRule : nullptr;
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ((*rule)->sizeCount, 3);
+    EXPECT_EQ((*rule)->baseSize, 1);
+    left[k] = 1e300;
+    for (VertexRec *v = (*p)->outline;;) {
+      left[k] = std::min(left[k], v->pos.x + (*p)->pendingOffset.x);
+      if ((v = v->next) == (*p)->outline) break;
+    }
+  }
+  // Laid out in a row: pieces over 40 cm wide do not start at the same place.
+  EXPECT_GT(std::abs(left[0] - left[1]), 40 * 5.0);
+  disposePatDoc(doc);
+
+  // The garment the import saved, read back.
+  const std::string bytes = readFile(folder.path("style.GAR"));
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_EQ(initSizeTables(), 1);  // the size names reading a garment installs
+  GarmentRec **kept = gCurGarment;
+  gCurGarment = newDefaultGarment();
+  ASSERT_NE(gCurGarment, nullptr);
+  int converted = 0;
+  {
+    MemFile f(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(readGarment(f.ref, &converted), 1);
+  }
+  EXPECT_EQ((*gCurGarment)->articleCount, 2);
+  EXPECT_EQ((*gCurGarment)->sizeCount, 3);
+  std::vector<std::string> names;
+  for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next) {
+    names.push_back((*a)->name ? (*a)->name : "");
+    EXPECT_EQ((*a)->quantity, 2);
+    EXPECT_EQ((*a)->quantity2, 1);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BACK", "FRONT"}));
+  disposeGarment(gCurGarment);
+  gCurGarment = kept;
+}
+
+}  // namespace
