@@ -18,6 +18,7 @@
 
 #include <cmath>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,6 +60,10 @@ struct ShirtOptions {
   const char *patFile = "SHIRT.PAT";
   const char *garFile = "SHIRT.GAR";
   bool graded = true;
+  /* Only these pieces go into the pattern file (the garment still names them all). */
+  std::vector<std::string> onlyPieces;
+  /* This piece is graded over XS to XL instead of the garment's sizes. */
+  const char *otherSizesPiece = nullptr;
 };
 
 /* The outline of each piece in model units (5 to the centimetre), counter-clockwise; the
@@ -87,12 +92,12 @@ inline VertexRec *shirtNth(PatRec **pat, int i) {
 }
 
 /* A rule over the option's sizes that moves the vertex by (dx, dy) grade units a size. */
-inline GRuleRec **shirtRule(const ShirtOptions &o, double dx, double dy) {
-  const int32_t n = (int32_t)o.sizes.size(), base = 1;
+inline GRuleRec **shirtRule(const std::vector<const char *> &sizes, double dx, double dy) {
+  const int32_t n = (int32_t)sizes.size(), base = 1;
   GRuleRec **r = newGRule(base, n);
   for (int32_t i = 0; i < n; i++) {
-    (*r)->sizeNames[i] = NewPtr((Size)strlen(o.sizes[(size_t)i]) + 1);
-    strcpy((*r)->sizeNames[i], o.sizes[(size_t)i]);
+    (*r)->sizeNames[i] = NewPtr((Size)strlen(sizes[(size_t)i]) + 1);
+    strcpy((*r)->sizeNames[i], sizes[(size_t)i]);
     (*r)->deltas[i] = DPoint{dx * (i - base), dy * (i - base)};
     (*r)->isExplicit[i] = 1;
   }
@@ -104,6 +109,9 @@ inline PatDoc **makeShirtDoc(const ShirtOptions &o) {
   PatDoc **doc = newPatDoc();
   gCurPatDoc = doc;
   for (const ShirtPiece &piece : shirtPieces()) {
+    if (!o.onlyPieces.empty() && std::find(o.onlyPieces.begin(), o.onlyPieces.end(),
+                                           std::string(piece.name)) == o.onlyPieces.end())
+      continue;
     Handle h = NewHandle((Size)(piece.pts.size() * sizeof(DPoint)));
     memcpy(*h, piece.pts.data(), piece.pts.size() * sizeof(DPoint));
     EXPECT_EQ(makePatFromPoints(doc, (long)piece.pts.size(), h, 0), 1);
@@ -129,7 +137,9 @@ inline PatDoc **makeShirtDoc(const ShirtOptions &o) {
       for (int i = 0; i < count; i++) {
         const DPoint q = piece.pts[(size_t)i];
         double dx = q.x > 0 ? 1.0 * q.x / 150 : 0, dy = q.y > 0 ? 1.5 * q.y / 375 : 0;
-        if (dx != 0 || dy != 0) shirtNth(p, i)->gRule = shirtRule(o, dx, dy);
+        static const std::vector<const char *> kOther = {"XS", "S", "M", "L", "XL"};
+        const bool other = o.otherSizesPiece && strcmp(o.otherSizesPiece, piece.name) == 0;
+        if (dx != 0 || dy != 0) shirtNth(p, i)->gRule = shirtRule(other ? kOther : o.sizes, dx, dy);
       }
     }
     if (strcmp(piece.name, "BACK") == 0) {
@@ -155,7 +165,8 @@ inline std::vector<unsigned char> readBytes(const std::filesystem::path &path) {
    file alone, relative to the garment's folder, and the garment names itself alone, so the
    files hold no path of the machine they were made on. The current pattern document and
    garment are as they were afterwards. */
-inline void writeShirtFiles(const std::filesystem::path &dir, const ShirtOptions &o = {}) {
+inline void writeShirtFiles(const std::filesystem::path &dir, const ShirtOptions &o = {},
+                            bool patternFileOnly = false) {
   PatDoc **savedDoc = gCurPatDoc;
   GarmentRec **savedGarment = gCurGarment;
   PatDoc **doc = makeShirtDoc(o);
@@ -166,6 +177,11 @@ inline void writeShirtFiles(const std::filesystem::path &dir, const ShirtOptions
     MemFile f;
     EXPECT_EQ(writePatDoc(f.ref), 1);
     writeBytes(dir / o.patFile, f.bytes());
+  }
+  if (patternFileOnly) {
+    disposePatDoc(doc);
+    gCurPatDoc = savedDoc;
+    return;
   }
   GarmentRec **g = newGarment(1);
   gCurGarment = g;

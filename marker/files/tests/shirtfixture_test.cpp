@@ -13,6 +13,8 @@
 
 #include "shirtfixture.h"
 #include "patmodel/sizelists.h"
+#include "storage/patfile/pattables.h"
+#include "storage/patfile/pendinglinks.h"
 #include "storage/patfile/tests/docfile_fixture.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +38,10 @@ class ShirtFixture : public DocFileTest {
     initSizeTables();
   }
   void SetUp() override {
+    /* The pattern readers' link tables freed, as a document read leaves them, whatever ran
+       before (the marker tests keep them grown). */
+    freePatObjTables();
+    freePendingLinks();
     DocFileTest::SetUp();
     dir = fs::temp_directory_path() / ("vestamo-shirt-" + std::to_string(getpid()));
     fs::remove_all(dir);
