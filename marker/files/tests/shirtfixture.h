@@ -219,7 +219,8 @@ inline void writeShirtFiles(const std::filesystem::path &dir, const ShirtOptions
 
 /* Where the checked-in shirt lives in the source tree. */
 inline std::filesystem::path shirtFixtureDir() {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "shirt";
+  return std::filesystem::path(VESTAMO_SOURCE_DIR) / "marker" / "files" / "tests" / "fixtures" /
+         "shirt";
 }
 
 #endif
