@@ -13,19 +13,16 @@
 #include <string>
 
 #include "marker/files/mrkaddgarment.h"
+#include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfile.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refresh.h"
 #include "patmodel/garment.h"
-#include "patmodel/startsteps.h"
-#include "platform/display/display.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "services/ui/alerts.h"
-#include "services/util/program.h"
-#include "shell/app/init.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 #include "storage/files/grulerec.h"
@@ -94,14 +91,8 @@ int runNewMarker(int argc, char **argv) {
     fprintf(stderr, "usage: marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK\n");
     return 2;
   }
-  /* The program's headless start-up: no window is shown and no input is waited for, so every
-     question answers no. */
-  setenv("VESTAMO_DISPLAY", "headless", 1);
-  gProgram = kProgramMarker;
-  displayStart();
-  OpenAppResFile("marker.rsrc", nullptr);
-  initToolbox();
-  initSizeNameBuffers();
+  /* Headless: no input can come, so every question answers no. */
+  startMarkerHeadless();
   gMarkerGRuleNames = 1;
   Str255 garName, outName;
   short gvol = 0, ovol = 0;
