@@ -7,6 +7,7 @@
 
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkaddgarment.h"
+#include "marker/files/mrkremove.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ long (*gOtherCommands)(const char *zName, int32_t arg) = nullptr;
 
 long runGarmentCommand(const char *zName, int32_t arg) {
   if (strcmp(zName, "doAddGarment") == 0) return doAddGarment();
+  if (strcmp(zName, "removeGarmentsCmd") == 0) return doRemoveGarment();
   return gOtherCommands ? gOtherCommands(zName, arg) : 0;
 }
 
