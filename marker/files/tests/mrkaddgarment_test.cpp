@@ -17,7 +17,12 @@
 #include "shirtfixture.h"
 #include "geometry/vertex.h"
 #include "marker/files/mrkaddgarment.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkfabrics.h"
+#include "marker/files/mrkfile.h"
+#include "marker/files/mrkgarmentcmds.h"
+#include "marker/model/refresh.h"
+#include "storage/files/grulerec.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/resources.h"
 #include "services/ui/osdialogs.h"
@@ -348,4 +353,62 @@ TEST_F(AddGarment, GarmentBesideTheMarker) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(gDialogs, 1) << "no dialog";
   EXPECT_EQ((*g)->pieceCount, 8);
+}
+
+namespace {
+fs::path gChosenDir;
+int chooseShirt(short kind, ConstStringPtr, FileReplyRec *reply, Boolean open) {
+  gDialogs++;
+  EXPECT_EQ(kind, kFileKindGarment);
+  EXPECT_TRUE(open);
+  int16_t v = 0;
+  int32_t d = 0;
+  EXPECT_EQ(PathToDirID(gChosenDir.c_str(), &v, &d), noErr);
+  reply->good = 1;
+  reply->vol = v;
+  reply->dirID = d;
+  CopyCStringToPascal("SHIRT.GAR", reply->name);
+  return 1;
+}
+}  // namespace
+
+// Add Garment... through the command hook the Marker menu dispatches by, with the file dialog
+// answered, adds the shirt; ordered in S to XL and
+// saved, the marker reads back with the same garment entry, pieces and piece entries.
+TEST_F(AddGarment, MenuCommandThenSavedAndReopened) {
+  writeShirtFiles(dir);
+  gChosenDir = dir;
+  gFileDialogProc = chooseShirt;
+  installGarmentCommands();
+  const Boolean savedNames = gMarkerGRuleNames;
+  gMarkerGRuleNames = 1;
+  EXPECT_EQ(gMrkCmdHooks.run("doAddGarment", 0), 1);
+  EXPECT_EQ(gDialogs, 1);
+  ASSERT_EQ((*gCurMarker)->garmentCount, 1);
+  MGarmentRec **g = (*gCurMarker)->garments;
+  for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  ASSERT_EQ((*gCurMarker)->pieceCount, 32);
+  std::vector<std::string> names;
+  for (int i = 0; i < (*g)->pieceCount; i++) names.push_back((*(*g)->piecePats[i])->name);
+
+  Str255 file;
+  CopyCStringToPascal("SHIRT.MRK", file);
+  ASSERT_EQ(createDocFile(kMarkerFileKind, file, vol, dirID), 1);
+  ASSERT_EQ(saveMarkerFile(file, vol, dirID), 1);
+  freshMarker();
+  short ref = 0;
+  ASSERT_EQ(openDocFile(file, vol, dirID, &ref, kOpenRead, kBufNone), 1);
+  const int read = readMarkerDoc(ref);
+  closeDocFile(ref, vol);
+  gMarkerGRuleNames = savedNames;
+  ASSERT_EQ(read, 1);
+  ASSERT_EQ((*gCurMarker)->garmentCount, 1);
+  g = (*gCurMarker)->garments;
+  ASSERT_EQ((*g)->pieceCount, (int32_t)names.size());
+  for (int i = 0; i < (*g)->pieceCount; i++) EXPECT_EQ((*(*g)->piecePats[i])->name, names[(size_t)i]);
+  EXPECT_EQ((*g)->pieceByte2[1], 1);
+  EXPECT_EQ((*(*g)->garmentRec)->sizeCount, 4);
+  EXPECT_EQ((*gCurMarker)->pieceCount, 32);
+  EXPECT_STREQ((*g)->note, "Cotton");
 }
