@@ -16,6 +16,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
 #include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
 #include "marker/model/refreshhooks.h"
 #include "patmodel/garment.h"
@@ -177,7 +178,7 @@ void setMarkerMadeSingles(void) {
     MGarmentRec **g = (*e)->garment;
     if (!g || !((*g)->flags & kGarmentMarkerMade)) continue;
     int32_t placed = 0;
-    for (MrkListNode **n = (*doc)->listPlaced; n; n = (*n)->next) {
+    for (MrkListNode **n = placedList(kOrderLeft, doc); n; n = (*n)->next) {
       PatInstance **p = (PatInstance **)(*n)->item;
       if (p && (*p)->entry == e && !((*p)->flags & kInstHidden) && (*p)->orientation <= kOrientFree)
         placed++;

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "shirtfixture.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
+#include "marker/files/mrkmarkermade.h"
 #include "marker/files/mrkremove.h"
+#include "marker/model/placed.h"
 #include "marker/model/refresh.h"
 #include "platform/toolbox/files.h"
 #include "services/ui/questions.h"
@@ -168,4 +171,60 @@ TEST_F(RemoveGarment, RectangleMargins) {
   CopyCStringToPascal("one", typed);
   EXPECT_EQ(rectMarginFromText(typed, &units), 0);
   gCurDocUnits = savedUnits;
+}
+
+// A rectangle around a placed shirt piece with 1.5 cm margins is a marker-made piece placed at
+// once, 7.5 units larger on every side; its copy is unplaced. Removing the marker-made entries
+// after question 65 takes the copy and keeps the placed rectangle (error 52); the shirt stays.
+TEST_F(RemoveGarment, RectanglePieceCopiesAndTheirRemoval) {
+  writeShirtFiles(dir);
+  MGarmentRec **shirt = addOrdered("SHIRT.GAR");
+  ASSERT_NE(shirt, nullptr);
+  MPieceRec **back = (*shirt)->entries[2][1];
+  ASSERT_NE(back, nullptr);
+  int32_t orientation = kOrientNormal;
+  takePieceFromStock(back, &orientation);
+  PatInstance **laid = newPatInstance(back, 100, 200, orientation, 1, gCurMarker);
+  ASSERT_NE(laid, nullptr);
+  for (double &m : gRectMargins) m = 7.5;
+  gRectAroundBox = 1;
+  strcpy(gRectPieceName, "Block");
+  ASSERT_EQ(makeRectPiece(0, 0), 1);
+  ASSERT_EQ((*gCurMarker)->garmentCount, 2);
+  MGarmentRec **rect = (*shirt)->next;
+  EXPECT_TRUE((*rect)->flags & kGarmentMarkerMade);
+  EXPECT_STREQ((*(*rect)->garmentRec)->styleName, "Block");
+  EXPECT_EQ(std::string((*(*rect)->piecePats[0])->name).rfind("Block               ", 0), 0u)
+      << "the name stamped to be unique";
+  VertexRec *v = (*(*rect)->piecePats[0])->outline;
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  do {
+    l = std::min(l, v->pos.x), t = std::min(t, v->pos.y);
+    r = std::max(r, v->pos.x), b = std::max(b, v->pos.y);
+    v = v->next;
+  } while (v != (*(*rect)->piecePats[0])->outline);
+  const PatInstance *p = *laid;
+  EXPECT_DOUBLE_EQ(l, p->left - 7.5);
+  EXPECT_DOUBLE_EQ(t, p->top - 7.5);
+  EXPECT_DOUBLE_EQ(r, p->right + 7.5);
+  EXPECT_DOUBLE_EQ(b, p->bottom + 7.5);
+  MPieceRec **rectEntry = (*rect)->entries[0][0];
+  ASSERT_NE(rectEntry, nullptr);
+  EXPECT_EQ((*rectEntry)->remaining, 0) << "placed at once";
+
+  MGarmentRec **copy = duplicateMarkerMadeGarment(rect);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 3);
+  EXPECT_STREQ((*(*copy)->garmentRec)->styleName, "Block");
+  EXPECT_EQ((*(*copy)->entries[0][0])->remaining, 1);
+  EXPECT_EQ(countFlaggedMGarments(gCurMarker), 2);
+
+  gQuestionAnswer = 1;
+  alertLogClear();
+  EXPECT_EQ(doRemoveMarkerMadeGarments(), 1);
+  gQuestionAnswer = 0;
+  EXPECT_EQ(shownErrors(), std::vector<short>{kMsgGarmentPlaced});
+  EXPECT_EQ((*gCurMarker)->garmentCount, 2);
+  EXPECT_EQ((*shirt)->next, rect);
+  EXPECT_EQ((*rect)->next, nullptr);
 }
