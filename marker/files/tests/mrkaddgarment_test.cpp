@@ -412,3 +412,68 @@ TEST_F(AddGarment, MenuCommandThenSavedAndReopened) {
   EXPECT_EQ((*gCurMarker)->pieceCount, 32);
   EXPECT_STREQ((*g)->note, "Cotton");
 }
+
+// The size check over six garment sizes: pieces using 5 and 5 sizes pass, 5 and 6 pass with
+// note 45, pieces using no size give error 49; generated partners do not count. An entry whose
+// fabric no article has gives error 23.
+TEST_F(AddGarment, SizeCheckAndNoContributingArticle) {
+  GarmentRec **garment = newGarment(1);
+  char *six[6] = {(char *)"XS", (char *)"S", (char *)"M", (char *)"L", (char *)"XL", (char *)"XXL"};
+  ASSERT_EQ(setGarmentSizes(6, 1, six, garment), 1);
+  PatDoc **pats = newPatDoc();
+  ASSERT_NE(appendMGarment(pats, gCurMarker), (MGarmentRec **)-1);
+  MGarmentRec **g = (*gCurMarker)->garments;
+  (*g)->garmentRec = garment;
+  PatDoc **saved = gCurPatDoc;
+  gCurPatDoc = pats;
+  for (int i = 0; i < 3; i++) {
+    const std::vector<DPoint> pts = {{0, 0}, {10, 0}, {10, 10}};
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+    ASSERT_EQ(makePatFromPoints(pats, 3, h, 0), 1);
+    DisposeHandle(h);
+    PatRec **p = (*pats)->firstPat;
+    (*g)->piecePats[i] = p;
+  }
+  gCurPatDoc = saved;
+  (*g)->pieceCount = 3;
+  (*(*g)->piecePats[2])->options |= kPatOptGeneratedPartner;
+  auto offFrom = [&](int piece, int first) {
+    for (int s = 0; s < kMaxSizes; s++) (*(*g)->piecePats[piece])->sizeList->sizeFlags[s] = s >= first;
+  };
+  struct Case {
+    int first0, first1;
+    int result;
+    std::vector<short> errors;
+  };
+  for (const Case &c : {Case{5, 5, 1, {}}, Case{5, 6, 1, {kMsgNoteSizesUneven}},
+                        Case{0, 0, 0, {kMsgNoSizeUsed}}}) {
+    SCOPED_TRACE(c.first1);
+    offFrom(0, c.first0);
+    offFrom(1, c.first1);
+    offFrom(2, 3);  /* a partner with another count changes nothing */
+    alertLogClear();
+    EXPECT_EQ(checkMGarmentSizes(g), c.result);
+    std::vector<short> shown;
+    for (long i = 0; i < alertLogCount(); i++) {
+      AlertLogRec rec;
+      if (alertLogGet(i, &rec)) shown.push_back(rec.entry);
+    }
+    EXPECT_EQ(shown, c.errors);
+  }
+
+  /* Articles of cotton only, the entry of silk: nothing contributes. */
+  ArticleRec **a = newArticle();
+  (*a)->quantity = 1;
+  DisposePtr((*a)->text2);
+  (*a)->text2 = NewPtr(7);
+  strcpy((*a)->text2, "Cotton");
+  (*garment)->articles = a;
+  (*garment)->articleCount = 1;
+  ASSERT_EQ(setEntryFabric(g, "Silk"), 1);
+  alertLogClear();
+  EXPECT_EQ(loadMGarmentPieces(g), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{kMsgNoPieceLoaded});
+  EXPECT_EQ((*g)->pieceCount, 0);
+  for (int i = 0; i < 3; i++) (*g)->piecePats[i] = nullptr;
+}
