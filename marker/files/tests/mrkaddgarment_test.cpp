@@ -319,6 +319,14 @@ TEST_F(AddGarment, Refusals) {
          writeShirtFiles(d, o);
        },
        {kMsgNoArticleQty}},
+      {"a garment file that cannot be read",
+       [d] {
+         writeShirtFiles(d);
+         Bytes b = readBytes(d / "SHIRT.GAR");
+         b.resize(b.size() / 2);
+         writeBytes(d / "SHIRT.GAR", b);
+       },
+       {kMrkErrRead, kMsgGarmentNotRead}},  /* the garment reader's reason, then which file */
       {"a text file as the pattern file",
        [d] {
          writeShirtFiles(d);
