@@ -134,6 +134,7 @@ int chooseGarmentFabric(GarmentRec **garment, MGarmentRec **entry) {
 void updateMarkerFabric(MrkDoc **doc) {
   MrkParamRec **params = (*doc)->params;
   if (!(*doc)->garments) {
+    if (!gFabricDefault) initFabricDefault();
     setFabricFromCStr(&(*params)->fabricName, gFabricDefault, 0);
     return;
   }
