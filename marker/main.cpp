@@ -5,7 +5,8 @@
  * display backend, the services that lower layers reach through hooks and the marker's own
  * steps of the shared shell (marker/app/mrkapp.h), then runs the shared start-up
  * (shell/app/startup.h): one marker per user, a later start hands its files over and ends.
- * `marker --check FILE.MRK` reads one marker file headless instead (marker/files/mrkcheck.h).
+ * `marker --check FILE.MRK` reads one marker file headless instead (marker/files/mrkcheck.h),
+ * `marker --new-marker` makes one from a garment (marker/files/mrknewmarker.h).
  */
 #include <cstdio>
 
@@ -15,6 +16,8 @@
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
+#include "marker/files/mrkgarmentcmds.h"
+#include "marker/files/mrknewmarker.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/guidedialog.h"
 #include "output/draw/gradeddraw.h"
@@ -26,6 +29,7 @@
 #include "services/util/numbertext.h"
 #include "services/util/program.h"
 #include "shell/app/startup.h"
+#include "storage/files/grulerec.h"
 
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
@@ -40,11 +44,16 @@ static void installServices(void) {
   installMarkerEdit();
   installCostCommands();
   installMarkerFileCmds();
+  installGarmentCommands();
+  /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
+  gMarkerGRuleNames = 1;
 }
 
 int main(int argc, char **argv) {
   /* marker --check FILE.MRK reads a marker file headless and tells what it holds. */
   if (int checked = runMarkerCheck(argc, argv); checked >= 0) return checked;
+  /* marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK makes one headless. */
+  if (int made = runNewMarker(argc, argv); made >= 0) return made;
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
   installServices();

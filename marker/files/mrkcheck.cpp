@@ -65,19 +65,23 @@ bool readFileBytes(const char *path, std::vector<unsigned char> *out) {
 
 }  // namespace
 
-int runMarkerCheck(int argc, char **argv) {
-  if (argc < 2 || strcmp(argv[1], "--check") != 0) return -1;
-  if (argc != 3) {
-    fprintf(stderr, "usage: marker --check FILE.MRK\n");
-    return 2;
-  }
-  /* The program's headless start-up: no window is shown and no input is waited for. */
+void startMarkerHeadless(void) {
+  /* No window is shown and no input is waited for. */
   setenv("VESTAMO_DISPLAY", "headless", 1);
   gProgram = kProgramMarker;
   displayStart();
   OpenAppResFile("marker.rsrc", nullptr);
   initToolbox();
   initSizeNameBuffers();
+}
+
+int runMarkerCheck(int argc, char **argv) {
+  if (argc < 2 || strcmp(argv[1], "--check") != 0) return -1;
+  if (argc != 3) {
+    fprintf(stderr, "usage: marker --check FILE.MRK\n");
+    return 2;
+  }
+  startMarkerHeadless();
   std::vector<unsigned char> bytes;
   if (!readFileBytes(argv[2], &bytes)) return refused(11, "The file could not be found.");
   MrkDoc **doc = newMarkerDoc();

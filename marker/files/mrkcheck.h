@@ -13,4 +13,8 @@
    line, which the program then runs as usual. */
 int runMarkerCheck(int argc, char **argv);
 
+/* The program's headless start-up that the command-line modes share: the headless display,
+   the resource file, the toolbox and the size buffers; marker is the running program. */
+void startMarkerHeadless(void);
+
 #endif

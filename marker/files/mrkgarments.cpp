@@ -74,8 +74,13 @@ OSErr winClose(void *) { return noErr; }
    behind what io moved. */
 int throughWindow(short ref, int (*io)(short sub)) {
   if (!flushWriteBuffer(ref)) return 0;
-  Window w{docStreamOf(ref), 0};
-  if (!w.parent || w.parent->xGetPos(w.parent->pCtx, &w.base) != noErr) return 0;
+  /* A copy of the file's stream record: the one docStreamOf hands out for a file is shared,
+     and a file the garment layer opens meanwhile (a pattern file's preview) would take it. */
+  const DocStreamRec *parent = docStreamOf(ref);
+  if (!parent) return 0;
+  const DocStreamRec own = *parent;
+  Window w{&own, 0};
+  if (w.parent->xGetPos(w.parent->pCtx, &w.base) != noErr) return 0;
   DocStreamRec s{winRead, winWrite, winGetPos, winSetPos, winGetEOF, winSetEOF, winClose, &w};
   short sub = docStreamAttach(&s);
   if (!sub) return mrkNoMemory();

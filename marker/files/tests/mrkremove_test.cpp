@@ -1,0 +1,230 @@
+/*
+ * mrkremove_test.cpp: taking garments out of a marker (a piece on the marker blocks it, another
+ * garment's pieces stay, the marker's fabric follows), the marker-made entries' default names
+ * and pair bookkeeping, and the rectangle dialog's margins in both unit systems.
+ */
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "mrkfixture.h"
+#include "shirtfixture.h"
+#include "marker/files/mrkaddgarment.h"
+#include "marker/files/mrkfabrics.h"
+#include "marker/files/mrkmarkermade.h"
+#include "marker/files/mrkremove.h"
+#include "marker/model/placed.h"
+#include "marker/model/refresh.h"
+#include "platform/toolbox/files.h"
+#include "services/ui/questions.h"
+#include "services/prefs/newdocprefs.h"
+#include "services/util/numbertext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+short gRemoveChoice = 0;
+short chooseToRemove(short, const Str255 *, short, short, const char *) { return gRemoveChoice; }
+
+int entriesOf(MGarmentRec **g) {
+  int n = 0;
+  for (MPieceRec **e = (*gCurMarker)->pieces; e; e = (*e)->next) n += (*e)->garment == g;
+  return n;
+}
+}  // namespace
+
+class RemoveGarment : public MrkFileTest {
+ protected:
+  void SetUp() override {
+    MrkFileTest::SetUp();
+    dir = fs::temp_directory_path() / ("vestamo-remove-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+    saved = gNameListDialog;
+    gNameListDialog = chooseToRemove;
+  }
+  void TearDown() override {
+    gNameListDialog = saved;
+    DisposePtr(gFabricDefault);
+    gFabricDefault = nullptr;
+    fs::remove_all(dir);
+    MrkFileTest::TearDown();
+  }
+  /* The garment file added and ordered once in every size. */
+  MGarmentRec **addOrdered(const char *file) {
+    Str255 n;
+    CopyCStringToPascal(file, n);
+    MGarmentRec **g = addGarmentFile(n, vol, dirID, 0);
+    EXPECT_NE(g, nullptr);
+    if (!g) return nullptr;
+    for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
+    EXPECT_EQ(refreshMarkerPieces(), 1);
+    return g;
+  }
+  fs::path dir;
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  NameListDialogProc saved = nullptr;
+};
+
+// A cotton and a denim shirt: a piece of the denim one on the marker keeps it (error 52,
+// nothing changed); once it is off, removing it leaves the cotton shirt's 32 piece entries and
+// gives the marker its fabric back; removing the last gives the default fabric.
+TEST_F(RemoveGarment, PlacedPiecesBlockAndOtherGarmentsStay) {
+  writeShirtFiles(dir);
+  ShirtOptions denim;
+  denim.garFile = "DENIM.GAR";
+  denim.patFile = "DENIM.PAT";
+  for (ShirtArticle &a : denim.articles) a.fabric = "Denim";
+  writeShirtFiles(dir, denim);
+  MGarmentRec **cotton = addOrdered("SHIRT.GAR");
+  gQuestionAnswer = 1;
+  MGarmentRec **d = addOrdered("DENIM.GAR");
+  gQuestionAnswer = 0;
+  ASSERT_TRUE(cotton && d);
+  EXPECT_STREQ((*(*gCurMarker)->params)->fabricName, "VariousFabrics");
+  EXPECT_EQ(entriesOf(cotton), 32);
+  EXPECT_EQ(entriesOf(d), 32);
+
+  MPieceRec **onMarker = (*d)->entries[2][1];
+  ASSERT_NE(onMarker, nullptr);
+  (*onMarker)->remaining -= 1;  /* as a placed piece leaves its entry */
+  alertLogClear();
+  gRemoveChoice = 1;
+  EXPECT_EQ(doRemoveGarment(), 0);
+  EXPECT_EQ(shownErrors(), std::vector<short>{kMsgGarmentPlaced});
+  EXPECT_EQ((*gCurMarker)->garmentCount, 2);
+  EXPECT_EQ(entriesOf(d), 32);
+
+  (*onMarker)->remaining += 1;
+  EXPECT_EQ(doRemoveGarment(), 1);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 1);
+  EXPECT_EQ((*gCurMarker)->garments, cotton);
+  EXPECT_EQ(entriesOf(cotton), 32);
+  EXPECT_EQ((*gCurMarker)->pieceCount, 32);
+  EXPECT_STREQ((*(*gCurMarker)->params)->fabricName, "Cotton");
+
+  setFabricFromCStr(&gFabricDefault, "Default cloth", 0);
+  gRemoveChoice = 0;
+  EXPECT_EQ(doRemoveGarment(), 1);
+  EXPECT_EQ((*gCurMarker)->garments, nullptr);
+  EXPECT_EQ((*gCurMarker)->pieces, nullptr);
+  EXPECT_STREQ((*(*gCurMarker)->params)->fabricName, "Default cloth");
+  EXPECT_EQ(doRemoveGarment(), 0) << "nothing left to remove";
+}
+
+// Three marker-made entries make the next default name end in 4; their piece entries turn to
+// pairs and back as the fabric presentation changes.
+TEST_F(RemoveGarment, MarkerMadeNamesAndPairs) {
+  for (int i = 0; i < 3; i++) {
+    PatDoc **pats = newPatDoc();
+    ASSERT_NE(appendMGarment(pats, gCurMarker), (MGarmentRec **)-1);
+  }
+  MGarmentRec **g = (*gCurMarker)->garments;
+  for (MGarmentRec **x = g; x; x = (*x)->next) (*x)->flags |= kGarmentMarkerMade;
+  char name[256];
+  nextMarkerMadeName(name);
+  ASSERT_GT(strlen(name), 0u);
+  EXPECT_EQ(name[strlen(name) - 1], '4');
+
+  MPieceRec **e = newMPiece();
+  ASSERT_NE(e, nullptr);
+  (*e)->garment = g;
+  (*e)->sizeIndex = 0;
+  (*e)->pieceIndex = 0;
+  (*g)->sizeQty[0] = 1;
+  (*e)->perGarment = 1;
+  (*e)->total = (*e)->requested = 1;
+  (*e)->remaining = 1;
+  (*gCurMarker)->pieces = e;
+  setMarkerMadePairs();
+  EXPECT_EQ((*e)->perGarment, 2);
+  EXPECT_EQ((*e)->total, 2);
+  EXPECT_EQ((*e)->remaining, 2);
+  EXPECT_EQ((*e)->requested, 2);
+  setMarkerMadeSingles();
+  EXPECT_EQ((*e)->perGarment, 1);
+  EXPECT_EQ((*e)->total, 1);
+  EXPECT_EQ((*e)->remaining, 1);
+  EXPECT_EQ(countFlaggedMGarments(gCurMarker), 3);
+}
+
+// 1.5 typed in a centimetre document is 7.5 marker units and shows as 1.5 again; in an inch
+// document the same margin shows as 0.6.
+TEST_F(RemoveGarment, RectangleMargins) {
+  Str255 typed, shown;
+  CopyCStringToPascal("1.5", typed);
+  uint8_t (*savedUnits)(void) = gCurDocUnits;
+  gCurDocUnits = +[]() -> uint8_t { return kUnitsMetric; };
+  double units = 0;
+  EXPECT_EQ(rectMarginFromText(typed, &units), 1);
+  EXPECT_DOUBLE_EQ(units, 7.5);
+  rectMarginText(units, 0, shown);
+  EXPECT_EQ(std::string((const char *)shown + 1, shown[0]), "1.5");
+  rectMarginText(units, 1, shown);
+  EXPECT_EQ(std::string((const char *)shown + 1, shown[0]), "0.6");
+  CopyCStringToPascal("one", typed);
+  EXPECT_EQ(rectMarginFromText(typed, &units), 0);
+  gCurDocUnits = savedUnits;
+}
+
+// A rectangle around a placed shirt piece with 1.5 cm margins is a marker-made piece placed at
+// once, 7.5 units larger on every side; its copy is unplaced. Removing the marker-made entries
+// after question 65 takes the copy and keeps the placed rectangle (error 52); the shirt stays.
+TEST_F(RemoveGarment, RectanglePieceCopiesAndTheirRemoval) {
+  writeShirtFiles(dir);
+  MGarmentRec **shirt = addOrdered("SHIRT.GAR");
+  ASSERT_NE(shirt, nullptr);
+  MPieceRec **back = (*shirt)->entries[2][1];
+  ASSERT_NE(back, nullptr);
+  int32_t orientation = kOrientNormal;
+  takePieceFromStock(back, &orientation);
+  PatInstance **laid = newPatInstance(back, 100, 200, orientation, 1, gCurMarker);
+  ASSERT_NE(laid, nullptr);
+  for (double &m : gRectMargins) m = 7.5;
+  gRectAroundBox = 1;
+  strcpy(gRectPieceName, "Block");
+  ASSERT_EQ(makeRectPiece(0, 0), 1);
+  ASSERT_EQ((*gCurMarker)->garmentCount, 2);
+  MGarmentRec **rect = (*shirt)->next;
+  EXPECT_TRUE((*rect)->flags & kGarmentMarkerMade);
+  EXPECT_STREQ((*(*rect)->garmentRec)->styleName, "Block");
+  EXPECT_EQ(std::string((*(*rect)->piecePats[0])->name).rfind("Block               ", 0), 0u)
+      << "the name stamped to be unique";
+  VertexRec *v = (*(*rect)->piecePats[0])->outline;
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  do {
+    l = std::min(l, v->pos.x), t = std::min(t, v->pos.y);
+    r = std::max(r, v->pos.x), b = std::max(b, v->pos.y);
+    v = v->next;
+  } while (v != (*(*rect)->piecePats[0])->outline);
+  const PatInstance *p = *laid;
+  EXPECT_DOUBLE_EQ(l, p->left - 7.5);
+  EXPECT_DOUBLE_EQ(t, p->top - 7.5);
+  EXPECT_DOUBLE_EQ(r, p->right + 7.5);
+  EXPECT_DOUBLE_EQ(b, p->bottom + 7.5);
+  MPieceRec **rectEntry = (*rect)->entries[0][0];
+  ASSERT_NE(rectEntry, nullptr);
+  EXPECT_EQ((*rectEntry)->remaining, 0) << "placed at once";
+
+  MGarmentRec **copy = duplicateMarkerMadeGarment(rect);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 3);
+  EXPECT_STREQ((*(*copy)->garmentRec)->styleName, "Block");
+  EXPECT_EQ((*(*copy)->entries[0][0])->remaining, 1);
+  EXPECT_EQ(countFlaggedMGarments(gCurMarker), 2);
+
+  gQuestionAnswer = 1;
+  alertLogClear();
+  EXPECT_EQ(doRemoveMarkerMadeGarments(), 1);
+  gQuestionAnswer = 0;
+  EXPECT_EQ(shownErrors(), std::vector<short>{kMsgGarmentPlaced});
+  EXPECT_EQ((*gCurMarker)->garmentCount, 2);
+  EXPECT_EQ((*shirt)->next, rect);
+  EXPECT_EQ((*rect)->next, nullptr);
+}
