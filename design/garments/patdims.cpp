@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "geometry/edgemeasure.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/current.h"
 #include "patmodel/dims.h"
@@ -44,15 +45,15 @@ double measureOne(const VertexRec *a, const VertexRec *b, int32_t type, int inne
   double value = 0;
   switch (type) {
     case kDimHorizontal:
-      value = fabs(b->pos.x - a->pos.x) / kModelPerCm;
+      value = fabs(b->pos.x - a->pos.x) / (double)kModelUnitsPerCm;
       if (dHor) value *= 2;
       break;
     case kDimVertical:
-      value = fabs(b->pos.y - a->pos.y) / kModelPerCm;
+      value = fabs(b->pos.y - a->pos.y) / (double)kModelUnitsPerCm;
       if (dVert) value *= 2;
       break;
     case kDimStraight:
-      value = straightDist(a->pos, b->pos) / kModelPerCm;
+      value = straightDist(a->pos, b->pos) / (double)kModelUnitsPerCm;
       if (dStraight) value *= 2;
       break;
     case kDimAlongOutline:

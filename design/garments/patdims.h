@@ -23,7 +23,6 @@ struct VertexRec;
 
 enum { kDimHorizontal = 0, kDimVertical = 1, kDimStraight = 2, kDimAlongOutline = 3 };
 enum { kDimReplaceQuestion = 32, kDimDeleteQuestion = 31 };  /* entries of string list 1001 */
-constexpr double kModelPerCm = 5.0;  /* model units per centimetre */
 
 /* 1 when the measurement between v1 and v2 is doubled at its pattern's mirror line: the pattern
    has one and v1 or v2 carries the mirror mark (not both with v2 following v1 along the ring).
