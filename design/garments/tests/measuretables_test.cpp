@@ -23,7 +23,10 @@
 #include "patmodel/sizelists.h"
 #include "patmodel/sizename.h"
 #include "platform/toolbox/memory.h"
+#include "patmodel/objkinds.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
+#include "services/ui/beeps.h"
 
 namespace {
 
@@ -72,6 +75,7 @@ class MeasureTables : public DocTest {
       (*r)->deltas[i] = DPoint{(double)(i - b), 0};
       (*r)->isExplicit[i] = 1;
     }
+    disposeGRule((*p)->outline->next->gRule);
     (*p)->outline->next->gRule = r;
     ASSERT_EQ(buildGradedBounds(p), 1);
     ASSERT_EQ(updatePatDimValues(p), 1);
@@ -200,6 +204,48 @@ TEST_F(MeasureTables, MarksDeleteRows) {
   for (int r = 0; r < 3; r++) setP(at(t.rowMarks, r), "-");
   EXPECT_EQ(applyDimTableEdits(p, t.rowTitles, t.rowMarks), 1);
   EXPECT_EQ((*p)->dims, nullptr);
+}
+
+/* The selection table takes the visible selected patterns with measurements, all sizes only
+   when their size lists agree; it reaches the editor with the rows and columns it built. */
+TEST_F(MeasureTables, SelectionTableCollectsAndDecidesGrading) {
+  PatRec **a = rect(0, "A");
+  PatRec **b = rect(300, "B");
+  PatRec **hidden = rect(600, "Hidden");
+  PatRec **none = addPat({{900, 0}, {1000, 0}, {1000, 100}});
+  grade(a, 3, 1, {"S", "M", "L"});
+  grade(b, 3, 0, {"S", "M", "L"});
+  for (PatRec **p : {a, b, hidden, none}) selectPat(p, 1);
+  (*hidden)->status |= kStatusHidden;
+  auto editorCall = []() -> const CmdTraceRec * {
+    for (long i = cmdTraceCount() - 1; i >= 0; i--) {
+      const CmdTraceRec *r = cmdTraceAt(i);
+      if (r && strcmp(r->name, "runTableEditor") == 0) return r;
+    }
+    return nullptr;
+  };
+  clearCmdTrace();
+  showSelPatsDimTable();
+  const CmdTraceRec *r = editorCall();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->code, 6);   /* two title rows and four measurements */
+  EXPECT_EQ(r->flagA, 3);  /* the common sizes */
+  /* A differing size name: one column each. */
+  grade(b, 3, 0, {"S", "M", "XL"});
+  clearCmdTrace();
+  showSelPatsDimTable();
+  r = editorCall();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->flagA, 1);
+  /* Nothing selected with measurements: no table. */
+  for (PatRec **p : {a, b}) deselectPat(p, 1);
+  clearCmdTrace();
+  showSelPatsDimTable();
+  EXPECT_EQ(editorCall(), nullptr);
+  /* No garment: the garment table beeps. */
+  clearBeepLog();
+  showGarmentDimTable();
+  EXPECT_EQ(gBeepCount, 1);
 }
 
 } // namespace
