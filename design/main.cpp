@@ -25,6 +25,7 @@
 #include "design/garments/garmentwindow.h"
 #include "design/garments/gradetosize.h"
 #include "design/garments/garmentinfo.h"
+#include "design/garments/dimpick.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/alignvertex.h"
 #include "design/commands/vertextools.h"
@@ -294,6 +295,7 @@ static void installServices(void) {
   gConfirmClearUndoHook = confirmClearUndo;
   gEditGarmentSizesHook = editGarmentSizes;
   gDigitizerSettingsHook = doDigitizerSettings;
+  gDimUndoableCmd = doUndoableCmd;  /* command 82 of the measurement pick mode */
   installDocCmdHooks();
   /* The grain-line edit mode's routines in the edit-mode table (design/editcmds). */
   installGrainEditMode();

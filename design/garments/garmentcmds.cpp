@@ -9,6 +9,7 @@
 #include "design/garments/articletable.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/garmentwindow.h"
+#include "design/garments/measuretables.h"
 #include "patmodel/garment.h"
 #include "patmodel/ringutil.h"
 #include "services/menubar/cmdtrace.h"
@@ -41,6 +42,14 @@ long openSelArticle(void) {
   return row >= 0 ? openArticleFile(row) : 0;
 }
 long saveGarmentCopyCmd(void) { return (long)notBuiltCmd("saveGarmentCopyCmd"); }
-long selPatsDimsCmd(void) { return (long)notBuiltCmd("selPatsDimsCmd"); }
-long garmentDimsCmd(void) { return (long)notBuiltCmd("garmentDimsCmd"); }
+long selPatsDimsCmd(void) {
+  traceCmd("selPatsDimsCmd", 0, 0, 0, 0);
+  showSelPatsDimTable();
+  return 0;  /* the read-only table changes nothing */
+}
+long garmentDimsCmd(void) {
+  traceCmd("garmentDimsCmd", 0, 0, 0, 0);
+  showGarmentDimTable();
+  return 0;
+}
 void doDigitizerSettings(void) { notBuiltCmd("doDigitizerSettings"); }

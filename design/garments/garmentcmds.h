@@ -3,7 +3,7 @@
  * and the digitizer settings.
  *
  * Sorting the articles by area, opening the selected article's pattern, the garment information
- * dialog and the article table are built.
+ * dialog, the article table and the two measurement tables (measuretables.h) are built.
  * PROVISIONAL: the others' modules are not built yet. Until they are, each one records itself
  * in the command trace, beeps with the explanation "not available yet" and changes nothing; the
  * ones with a result answer 0 (nothing changed, not taken).

@@ -1,6 +1,6 @@
 /*
- * modegarments.cpp: provisional edit-mode routines of measurements and digitizing (see
- * modegarments.h).
+ * modegarments.cpp: provisional edit-mode routines of digitizing (see modegarments.h); the
+ * measurement pick mode is dimpick.cpp's.
  */
 #include "design/garments/modegarments.h"
 
@@ -10,8 +10,6 @@
 #include "shell/windows/wincmds.h"
 
 
-long pickDimVertices(Point, DPoint, int16_t) { return notBuiltCmd("pickDimVertices"); }
-void endDimPickMode(void) { endUnbuiltEditMode("endDimPickMode"); }
 void exitDigitizing(void) { endUnbuiltEditMode("exitDigitizing"); }
 void drawDigitArea(void) { traceCmd("drawDigitArea", 0, 0, 0, 0); }
 void drawDigitMarks(void) { traceCmd("drawDigitMarks", 0, 0, 0, 0); }

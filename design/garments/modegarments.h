@@ -2,7 +2,8 @@
  * modegarments.h: the edit-mode routines of measurement picking (mode 56) and digitizing
  * (mode 50).
  *
- * PROVISIONAL. Measurements and digitizing are not built yet. Until they are, the click
+ * The measurement pick routines are built in dimpick.cpp.
+ * PROVISIONAL. Digitizing is not built yet. Until they are, the click
  * records itself, beeps with the explanation "not available yet" and answers 0; the two ends
  * record themselves and clear the document's edit mode (no data can be waiting); the marks
  * record themselves and draw nothing.

@@ -18,6 +18,8 @@
 #include "design/commands/vertexkinds.h"
 #include "design/exchange/importcmds.h"
 #include "design/garments/garmentcmds.h"
+#include "design/garments/measuretables.h"
+#include "design/garments/patdims.h"
 #include "design/tools/selsummary.h"
 #include "design/tools/toolcmds.h"
 #include "geometry/vertex.h"
@@ -84,6 +86,9 @@ long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
 /* The stored orientation of the selected patterns (commands 54 and 55). */
 int32_t cbRestoreOrientation(CmdArgsRec) { return restoreSelPatsOrientation(); }
 int32_t cbResetOrientation(CmdArgsRec) { return resetSelPatsOrientation(); }
+/* The measurement commands 83 and 84. */
+int32_t cbDeleteSelPatDims(CmdArgsRec) { return deleteSelPatDims(); }
+int32_t cbEditPatDimTable(CmdArgsRec) { return editPatDimTable(); }
 
 /* An item that only sets an edit mode, deselecting or keeping the selection. */
 long modeDeselecting(int32_t mode) { return setEditMode(mode, 1); }
@@ -518,10 +523,10 @@ long doMenu1008(short item) {
     case 21: r = doCutLineFromCopy(); break;
     case 23: r = modeDeselecting(56); break;
     case 24:
-      if (isAnyPatSelected() && askByIndex(31, 4) == 1) r = registered(83, 0, 0);
+      if (selPatsHaveDims()) r = undoable(83, 0, 0, cbDeleteSelPatDims);
       break;
     case 25:
-      if (selCount(11) == 1) r = registered(84, 0, 0);
+      if (selCount(11) == 1) r = undoable(84, 0, 0, cbEditPatDimTable);
       else r = selPatsDimsCmd();
       break;
     case 26: r = garmentDimsCmd(); break;
