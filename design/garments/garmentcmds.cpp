@@ -9,6 +9,7 @@
 #include "design/garments/articletable.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/garmentwindow.h"
+#include "design/garments/sizerangeapply.h"
 #include "patmodel/garment.h"
 #include "patmodel/ringutil.h"
 #include "services/menubar/cmdtrace.h"
@@ -25,8 +26,8 @@ double articlePatArea(ArticleRec **article) {
 
 } // namespace
 
-long editGarmentSizes(int32_t mode) { return (long)notBuiltCmd("editGarmentSizes", mode); }
-long editPatSizes(void) { return (long)notBuiltCmd("editPatSizes"); }
+long editGarmentSizes(int32_t mode) { return doGarmentSizesDialog(mode); }
+long editPatSizes(void) { return doPatSizesCmd(); }
 long garmentDialog404Cmd(void) { return doGarmentInfoDialog(); }
 long garmentListDialog(void) { return doArticleTableDialog(); }
 long sortArticlesByArea(void) {
