@@ -28,7 +28,6 @@
 #include "patmodel/undo.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tbtime.h"
-#include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
 #include "services/ui/dialogrunner.h"
@@ -205,7 +204,6 @@ long doGarmentSizesDialog(int32_t prefsMode) {
   closeSizesDialog(dialog);
   freeSizeEdit();
   gSizeEdit.mode = 0;
-  traceCmd("doGarmentSizesDialog", prefsMode, result, 0, 0);
   return result;
 }
 
@@ -373,6 +371,5 @@ long doPatSizesCmd(void) {
   freeSizeEdit();
   gSizeEdit.mode = 0;
   gSizeEdit.forPats = 0;
-  traceCmd("doPatSizesCmd", result, 0, 0, 0);
   return result;
 }

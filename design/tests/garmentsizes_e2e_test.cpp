@@ -44,7 +44,7 @@ TEST(GarmentSizesE2E, InsertedSizeReachesEveryPatternFile) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "doGarmentSizesDialog 0 1"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "editGarmentSizes 0 "), 1) << trace;
 
   for (const char *file : {"a.PAT", "b.PAT", "c.PAT"}) {
     PatDoc **doc = patfixture::readDocFile(folder.path(file));
