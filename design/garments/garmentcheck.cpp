@@ -16,9 +16,11 @@
 #include "patmodel/pattern.h"
 #include "patmodel/proprules.h"
 #include "patmodel/seamupkeep.h"
+#include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogitems.h"
@@ -53,7 +55,9 @@ int checkArticlePat(PatRec **pat, PatDoc **doc, int32_t *counters) {
   }
   if (swap) swapPatGRuleSet(mode, 0, pat);
   if (!checkPatSizesMatch(pat)) good = 0;
-  countPatSizesInUse(pat, counters);
+  if ((*pat)->sizeList) countPatSizesInUse(pat, counters);
+  else
+    for (int32_t i = 0; i < kMaxSizes; i++) counters[i]++;  /* no list: every size in use */
   if (swap) swapPatGRuleSet(0, mode, pat);
   if (gCurPatDoc && (*gCurPatDoc)->state) (*(*gCurPatDoc)->state)->gradeMode = heldMode;
 
@@ -91,6 +95,7 @@ void compareArticleName(ArticleRec **article, PatRec **pat, WindowPtr window) {
   CopyCStringToPascal(orEmpty((*article)->name), oldName);
   CopyCStringToPascal(now, newName);
   ParamText(oldName, newName, kEmpty, kEmpty);
+  alertLogRecordOwn(kPatRenamedAlertId, oldName, newName);
   positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kPatRenamedAlertId);
   if (Alert(kPatRenamedAlertId, alertFilter) != 1) return;
   PatDoc **doc = docOfPWindow(window);
@@ -162,6 +167,11 @@ int checkGarment(void) {
         errorMessage(kErrDuplicateArticle, name);
         return 0;
       }
-  if (good) doMessage(kMsgGarmentChecked);
+  if (good) {
+    Str255 text;
+    GetIndString(text, kMessageStrList, kMsgGarmentChecked);
+    alertLogRecordOwn(kMsgGarmentChecked, text, nullptr);
+    doMessage(kMsgGarmentChecked);
+  }
   return good;
 }

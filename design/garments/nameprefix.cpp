@@ -66,7 +66,7 @@ void renameArticlePatsDialogProc(DialogPtr dialog) {
     ModalDialog(dialogFilter, &item);
     if (item == kPrefixItemRemove || item == kPrefixItemAdd) {
       setRadioGroup(dialog, item, 2, kModeItems);
-    } else if (item == kPrefixItemCancel || item == 0) {
+    } else if (item == kPrefixItemCancel) {
       return;
     } else if (item == kPrefixItemOK && readRenameDialog(dialog)) {
       gPatNamePrefixOK = 1;

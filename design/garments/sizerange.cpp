@@ -553,8 +553,8 @@ int runSizesDialog(DialogPtr dialog, SizeChanges *ch, int askOnOK) {
     if (rowPart == kSizeItemName) ch->changed = ch->names = 1;
     if (item == kSizeItemOK) {
       if (confirmSizeChanges(ch, askOnOK)) return 1;
-    } else if (item == kSizeItemCancel || item == 0) {
-      return 0;  /* 0: no input can come any more */
+    } else if (item == kSizeItemCancel) {
+      return 0;
     } else if (rowPart == kSizeItemBase) {
       clickBaseSizeRadio(dialog, item, ch);
     } else if (rowPart == kSizeItemInUse) {

@@ -1,9 +1,17 @@
-// The garment's size range in the whole program, under an event script: a garment of three
-// graded pattern files gets one more size through Garment > Garment Sizes, the question about
-// changing every pattern answered yes; reopened, every pattern's rules have the new size,
-// interpolated between their neighbours, and the garment file lists it.
+// The garment's commands in the whole program, under event scripts: a garment of graded
+// pattern files gets one more size through Garment > Garment Sizes (every pattern file follows);
+// Save Garment Copy writes the garment and one file per pattern file named after it; the
+// pattern name prefix is added twice and removed once; the check reports a clean garment and
+// a pattern that leaves a size out.
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "patmodel/sizelist.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,6 +29,34 @@ std::string makeGarment(void) {
          menuChoice(kGarmentLeft, garmentItem(17)) +
          "text \"a.PAT\"\nkey return\ntext \"b.PAT\"\nkey return\ntext \"c.PAT\"\nkey return\n"
          "key escape\n";
+}
+
+/* The garment named garment of the files, each added in turn (the file dialog answered). */
+std::string makeGarmentOf(const std::string &garment, std::initializer_list<const char *> files) {
+  std::string s = "click 5 740\nkey n cmd shift\ntext \"" + garment +
+                  "\"\nkey return\nkey escape\nkey w cmd\n" + menuChoice(kGarmentLeft, garmentItem(17));
+  for (const char *f : files) s += std::string("text \"") + f + "\"\nkey return\n";
+  return s + "key escape\n";
+}
+
+/* A run of the program on a script; the alert trace in alerts.txt. */
+std::string runScript(const RunFolder &folder, const std::string &script) {
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_ALERT_TRACE=" + folder.path("alerts.txt")});
+  EXPECT_EQ(finish(run), 0) << readFile(run.errPath);
+  return readFile(folder.path("alerts.txt"));
+}
+
+/* The names of the document's patterns, sorted. */
+std::vector<std::string> patNames(const std::string &path) {
+  std::vector<std::string> a;
+  PatDoc **doc = patfixture::readDocFile(path);
+  if (!doc) return a;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) a.push_back((*p)->name ? (*p)->name : "");
+  disposePatDoc(doc);
+  std::sort(a.begin(), a.end());
+  return a;
 }
 
 /* The first outline vertex's rule of the document's first pattern. */
@@ -60,6 +96,89 @@ TEST(GarmentSizesE2E, InsertedSizeReachesEveryPatternFile) {
     disposePatDoc(doc);
   }
   EXPECT_NE(readFile(folder.path("coat.GAR")).find("New"), std::string::npos);
+}
+
+// Save Garment Copy as Coat.GAR: the file of two articles is copied once, as Coat.pat, the
+// other as Coat-1.pat; the garment names both and no longer the old files, which keep their
+// bytes; a fresh run opens the copy without a complaint.
+TEST(GarmentSizesE2E, CopyWritesEachPatternFileOnceNamedAfterTheGarment) {
+  RunFolder folder("garmentcopy");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
+                                     {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"bravo", 0, 0, 30, 30}}, kazSize, 2));
+  const std::string a = readFile(folder.path("a.PAT")), b = readFile(folder.path("b.PAT"));
+  const std::string alerts = runScript(folder, makeGarmentOf("shirt.GAR", {"a.PAT", "b.PAT"}) +
+                                                   menuChoice(kGarmentLeft, garmentItem(3)) +
+                                                   "text \"Coat.GAR\"\nkey return\n");
+  EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
+  EXPECT_EQ(patNames(folder.path("Coat.pat")), (std::vector<std::string>{"alpha", "delta"}));
+  EXPECT_EQ(patNames(folder.path("Coat-1.pat")), (std::vector<std::string>{"bravo"}));
+  EXPECT_FALSE(fs::exists(folder.path("Coat-2.pat")));
+  const std::string gar = readFile(folder.path("Coat.GAR"));
+  EXPECT_NE(gar.find("Coat.pat"), std::string::npos);
+  EXPECT_NE(gar.find("Coat-1.pat"), std::string::npos);
+  EXPECT_EQ(gar.find("a.PAT"), std::string::npos);
+  EXPECT_TRUE(readFile(folder.path("a.PAT")) == a);
+  EXPECT_TRUE(readFile(folder.path("b.PAT")) == b);
+
+  const std::string again = runScript(folder, "click 5 740\ndrop " + folder.path("Coat.GAR") +
+                                                  "\nwait opened " + folder.path("Coat.GAR") + "\n");
+  EXPECT_EQ(again.find("Error"), std::string::npos) << again;
+}
+
+/* Dialog 450 (360 x 160) with the prefix typed over the selected one, add or remove, OK and
+   yes to question 24. */
+const DialogAt kPrefix = ruled(360, 160);
+std::string prefixCmd(const std::string &prefix, bool add) {
+  return menuChoice(kGarmentLeft, garmentItem(10)) + "text \"" + prefix + "\"\n" +
+         (add ? clickAt(kPrefix, 94, 20, 112, 340) : clickAt(kPrefix, 70, 20, 88, 340)) +
+         clickAt(kPrefix, 124, 270, 144, 340) + clickAt(kQuestion, 78, 300, 98, 360);
+}
+
+// Adding a prefix twice and removing it once leaves one copy in every pattern file; the two
+// articles of one file each get it once; the garment lists the new names.
+TEST(NamePrefixE2E, AddedTwiceRemovedOnce) {
+  RunFolder folder("nameprefix");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
+                                     {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"bravo", 0, 0, 30, 30}}, kazSize, 2));
+  runScript(folder, makeGarmentOf("shirt.GAR", {"a.PAT", "b.PAT"}) + prefixCmd("X-", true) +
+                        prefixCmd("X-", true) + prefixCmd("X-", false));
+  EXPECT_EQ(patNames(folder.path("a.PAT")), (std::vector<std::string>{"X-alpha", "X-delta"}));
+  EXPECT_EQ(patNames(folder.path("b.PAT")), (std::vector<std::string>{"X-bravo"}));
+  const std::string gar = readFile(folder.path("shirt.GAR"));
+  EXPECT_NE(gar.find("X-bravo"), std::string::npos);
+  EXPECT_EQ(gar.find("X-X-"), std::string::npos);
+}
+
+/* A pattern that leaves size L out of its range. */
+void dropSizeL(PatRec **pat, const patfixture::Box &) {
+  if (!(*pat)->sizeList) (*pat)->sizeList = newSizeList();
+  (*pat)->sizeList->sizeFlags[3] = 1;
+}
+
+// A clean garment ends with message 26; one pattern that leaves a size out makes the sizes'
+// counts unequal: error 56 names that size, and message 26 does not come.
+TEST(GarmentCheckE2E, CleanGarmentAndAnUnevenSize) {
+  RunFolder folder("garmentcheck");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"bravo", 0, 0, 30, 30}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("c.PAT"), {{"charlie", 0, 0, 20, 20}}, kazSize, 2,
+                                     dropSizeL));
+  std::string alerts = runScript(folder, makeGarmentOf("shirt.GAR", {"a.PAT", "b.PAT"}) +
+                                             menuChoice(kGarmentLeft, garmentItem(12)));
+  EXPECT_NE(alerts.find("Alert 26:"), std::string::npos) << alerts;
+  EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
+
+  RunFolder uneven("garmentcheck2");
+  ASSERT_TRUE(patfixture::writeBoxes(uneven.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(uneven.path("c.PAT"), {{"charlie", 0, 0, 20, 20}}, kazSize, 2,
+                                     dropSizeL));
+  alerts = runScript(uneven, makeGarmentOf("shirt.GAR", {"a.PAT", "c.PAT"}) +
+                                 menuChoice(kGarmentLeft, garmentItem(12)));
+  EXPECT_NE(alerts.find("Error 56:"), std::string::npos) << alerts;
+  EXPECT_NE(alerts.find("size L"), std::string::npos) << alerts;
+  EXPECT_EQ(alerts.find("Alert 26:"), std::string::npos) << alerts;
 }
 
 }  // namespace
