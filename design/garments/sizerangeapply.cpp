@@ -48,6 +48,16 @@ int askReshapeToBase(void) {
   return Alert(kBaseMovedAlertId, alertFilter) == 1;
 }
 
+/* The pattern reshaped to its size base, which then becomes the base of every rule (the
+   reshaping moves the points; the rules are measured from the new base afterwards), or only
+   rebased. 1 when anything changed. */
+int reshapeOrRebase(PatRec **pat, int32_t base, int reshape) {
+  int changed = 0;
+  if (reshape && gradePatToSize(pat, base)) changed = 1;
+  if (setPatBaseSize(pat, base)) changed = 1;
+  return changed;
+}
+
 /* Copies the garment's own list back into the alternate list shown and rebuilds the grid. */
 void storeShownAltList(int32_t mode) {
   if (mode != 1 && mode != 2) return;
@@ -136,7 +146,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
     const int32_t base = getModeBaseSize(mode);
     const int reshape = askReshapeToBase();
     forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
-      if (reshape ? !gradePatToSize(pat, base) : !setPatBaseSize(pat, base)) return;
+      if (!reshapeOrRebase(pat, base, reshape)) return;
       gGarmentDocHooks.setDocModified(window);
       if (reshape) *regraded = 1;
       any = 1;
@@ -294,7 +304,7 @@ int applyPatSizeChanges(PatRec **pat, int countChanged, int namesChanged, int ba
   if (countChanged && changePatSizeCount(pat, gSizeEdit.count, gSizeEdit.map)) rebuild = true;
   if (namesChanged && setPatSizeNames(pat, gSizeEdit.names)) rebuild = true;
   if (baseChanged) {
-    if (regrade) reshaped = gradePatToSize(pat, gSizeEdit.base) != 0;
+    if (regrade) reshaped = reshapeOrRebase(pat, gSizeEdit.base, 1) != 0;
     else if (setPatBaseSize(pat, gSizeEdit.base)) rebuild = true;
   }
   if ((flagsChanged || countChanged) && (*pat)->sizeList) {

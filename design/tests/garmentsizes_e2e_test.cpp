@@ -98,6 +98,95 @@ TEST(GarmentSizesE2E, InsertedSizeReachesEveryPatternFile) {
   EXPECT_NE(readFile(folder.path("coat.GAR")).find("New"), std::string::npos);
 }
 
+/* Alert 505 (440 x 130): button 1 reshapes, button 2 keeps the outlines. */
+const DialogAt kBaseMoved = ruled(440, 130);
+
+/* The first outline vertex of the document's first pattern. */
+DPoint firstVertex(PatDoc **doc) { return (*(*doc)->firstPat)->outline->pos; }
+
+// Only an in-use box changed: no question, the garment file is saved with the flag, the
+// pattern files keep their bytes.
+TEST(GarmentSizesE2E, FlagsOnlyChangeLeavesThePatternFiles) {
+  RunFolder folder("garmentflags");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"bravo", 0, 0, 30, 30}}, kazSize, 2));
+  const std::string a = readFile(folder.path("a.PAT")), b = readFile(folder.path("b.PAT"));
+  runScript(folder, makeGarmentOf("coat.GAR", {"a.PAT", "b.PAT"}));
+  const auto before = fs::last_write_time(folder.path("coat.GAR"));
+  runScript(folder, "click 5 740\ndrop " + folder.path("coat.GAR") + "\nwait opened " +
+                        folder.path("coat.GAR") + "\n" + menuChoice(kGarmentLeft, garmentItem(6)) +
+                        clickAt(kSizes, 42, 144, 60, 164) +   /* XS out of use */
+                        clickAt(kSizes, 410, 470, 430, 540));
+  EXPECT_TRUE(readFile(folder.path("a.PAT")) == a);
+  EXPECT_TRUE(readFile(folder.path("b.PAT")) == b);
+  /* The garment file keeps no in-use flags of its own list, but it is written again. */
+  EXPECT_NE(fs::last_write_time(folder.path("coat.GAR")), before);
+}
+
+// The base moved from M to L: with button 1 of alert 505 the outline is reshaped to L; with
+// button 2 it stays and only the rules are measured from L.
+TEST(GarmentSizesE2E, BaseMoveReshapesOrRebases) {
+  for (int button : {1, 2}) {
+    RunFolder folder(button == 1 ? "garmentbase1" : "garmentbase2");
+    ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+    runScript(folder, makeGarmentOf("coat.GAR", {"a.PAT"}) + menuChoice(kGarmentLeft, garmentItem(6)) +
+                          clickAt(kSizes, 114, 10, 132, 30) +    /* L's base radio */
+                          clickAt(kSizes, 410, 470, 430, 540) +  /* OK */
+                          clickAt(kQuestion, 78, 300, 98, 360) +
+                          (button == 1 ? clickAt(kBaseMoved, 98, 300, 118, 420)
+                                       : clickAt(kBaseMoved, 98, 160, 118, 280)));
+    PatDoc **doc = patfixture::readDocFile(folder.path("a.PAT"));
+    ASSERT_NE(doc, nullptr);
+    GRuleRec **r = firstRule(doc);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ((*r)->baseSize, 3) << button;
+    EXPECT_DOUBLE_EQ((*r)->deltas[3].x, 0.0) << button;
+    EXPECT_DOUBLE_EQ((*r)->deltas[2].x, 1.0) << button;  /* M from L */
+    const DPoint p = firstVertex(doc);
+    if (button == 1) EXPECT_FALSE(p.x == 0 && p.y == 0) << "reshaped to L";
+    else EXPECT_TRUE(p.x == 0 && p.y == 0) << "the outline stays";
+    disposePatDoc(doc);
+  }
+}
+
+/* Menu titles from 10 pixels in: Vestamo File Edit Pattern View Grading. */
+constexpr int kGradingLeft = 272;
+std::string gradingItem(int item) { return menuChoice(kGradingLeft, menuItemMiddle(item, {6, 17, 23, 27})); }
+std::string saveAs(const std::string &name) {
+  return menuChoice(kFileLeft, itemMiddle(7)) + "text \"" + name + "\"\nkey return\n";
+}
+
+// Grading > Edit Pattern Sizes on the selected patterns of a document: one size appended runs
+// command 53 and reaches both patterns; one Undo gives back the saved bytes.
+TEST(PatSizesE2E, AppendedSizeIsOneUndoableCommand) {
+  RunFolder folder("patsizes");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
+                                     {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
+                   "key a cmd\n" + gradingItem(30) + clickAt(kSizes, 161, 172, 179, 232) + /* row 6 */
+                   clickAt(kSizes, 410, 470, 430, 540) + saveAs("sized.PAT") + "key z cmd\n" +
+                   saveAs("undone.PAT"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 53 "), 1) << trace;
+  PatDoc **doc = patfixture::readDocFile(folder.path("sized.PAT"));
+  ASSERT_NE(doc, nullptr);
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    GRuleRec **r = (*p)->outline->gRule;
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ((*r)->sizeCount, 6) << (*p)->name;
+    EXPECT_STREQ((*r)->sizeNames[5], "New") << (*p)->name;
+  }
+  disposePatDoc(doc);
+  const std::string base = readFile(folder.path("base.PAT"));
+  ASSERT_FALSE(base.empty());
+  EXPECT_TRUE(readFile(folder.path("undone.PAT")) == base) << "one Undo gives back the saved bytes";
+}
+
 // Save Garment Copy as Coat.GAR: the file of two articles is copied once, as Coat.pat, the
 // other as Coat-1.pat; the garment names both and no longer the old files, which keep their
 // bytes; a fresh run opens the copy without a complaint.
