@@ -270,4 +270,52 @@ TEST(GarmentCheckE2E, CleanGarmentAndAnUnevenSize) {
   EXPECT_EQ(alerts.find("Alert 26:"), std::string::npos) << alerts;
 }
 
+/* Alerts 507 and 512 (440 x 130). */
+const DialogAt kWide = ruled(440, 130);
+
+// Two articles named alpha with the same (empty) material (the second pattern of that name
+// added as a further article): the check ends with error 43 naming it, without the clean
+// message.
+TEST(GarmentCheckE2E, DuplicateArticlesEndTheCheck) {
+  RunFolder folder("garmentdup");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"alpha", 0, 0, 30, 30}}, kazSize, 2));
+  const std::string alerts = runScript(
+      folder, "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\nkey w cmd\n" +
+                  menuChoice(kGarmentLeft, garmentItem(17)) + "text \"a.PAT\"\nkey return\ntext \"b.PAT\"\n"
+                  "key return\n" + clickAt(kWide, 98, 280, 118, 420) + "key escape\n" +  /* add too */
+                  menuChoice(kGarmentLeft, garmentItem(12)));
+  const size_t dup = alerts.find("Error 43:");
+  ASSERT_NE(dup, std::string::npos) << alerts;
+  EXPECT_NE(alerts.find("alpha", dup), std::string::npos) << alerts;
+  EXPECT_EQ(alerts.find("Alert 26:"), std::string::npos) << alerts;
+
+  /* Both articles now name b.PAT's pattern: with other sizes in it, it is reported once. */
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"alpha", 0, 0, 30, 30}},
+                                     {"S", "M", "L"}, 1));
+  fs::remove(folder.path("alerts.txt"));
+  const std::string again =
+      runScript(folder, "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                            folder.path("shirt.GAR") + "\n" + menuChoice(kGarmentLeft, garmentItem(12)));
+  EXPECT_EQ(countOf(again, "Alert 20:"), 1) << again;
+}
+
+// A pattern renamed in its file since it was added raises alert 512; button 1 gives the
+// article the new name and the garment file keeps it.
+TEST(GarmentCheckE2E, RenamedPatternRenamesItsArticle) {
+  RunFolder folder("garmentrenamed");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  runScript(folder, makeGarmentOf("shirt.GAR", {"a.PAT"}));
+  ASSERT_NE(readFile(folder.path("shirt.GAR")).find("alpha"), std::string::npos);
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"omega", 0, 0, 10, 10}}, kazSize, 2));
+  const std::string alerts =
+      runScript(folder, "click 5 740\ndrop " + folder.path("shirt.GAR") + "\nwait opened " +
+                            folder.path("shirt.GAR") + "\n" + menuChoice(kGarmentLeft, garmentItem(12)) +
+                            clickAt(kWide, 98, 300, 118, 420));
+  EXPECT_NE(alerts.find("Alert 512:"), std::string::npos) << alerts;
+  const std::string gar = readFile(folder.path("shirt.GAR"));
+  EXPECT_NE(gar.find("omega"), std::string::npos);
+  EXPECT_EQ(gar.find("alpha"), std::string::npos);
+}
+
 }  // namespace
