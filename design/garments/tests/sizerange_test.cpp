@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "design/garments/garmentwindow.h"
+#include "design/garments/nameprefix.h"
 #include "design/garments/sizerange.h"
 #include "design/garments/sizerangeapply.h"
 #include "design/garments/tests/dialogclicks.h"
 #include "patmodel/garment.h"
+#include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/questions.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
 #include "shell/prefsfile/sizesets.h"
@@ -39,7 +43,8 @@ class SizeRange : public uitest::UiTest {
     fs::create_directories(root / "config" / "Vestamo");
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    std::string source = readSource("sizerange.txt") + readSource("strings.txt") + readSource("alerts.txt");
+    std::string source = readSource("sizerange.txt") + readSource("nameprefix.txt") +
+                         readSource("strings.txt") + readSource("alerts.txt");
     useResources(source.c_str());
     SetFrameSize(1024, 768);
     Str255 title;
@@ -53,6 +58,7 @@ class SizeRange : public uitest::UiTest {
     freeSizeEdit();
     gSizeEdit = SizeEditRec{};
     disposeGarmentWindow();
+    gQuestionAnswer = 0;
     fs::remove_all(root);
     UiTest::TearDown();
   }
@@ -218,6 +224,54 @@ TEST_F(SizeRange, StoredRangesReplaceByNameAndLoad) {
   EXPECT_EQ(names(), (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(gSizeEdit.map[0], 1);
   EXPECT_EQ(gSizeEdit.dimmed, kSizeDimInsert);
+}
+
+// With alternate grading the dialog starts on list 1; the second button shows list 2, and a
+// name typed there and confirmed lands in list 2 while list 1 keeps its names; the garment's
+// own list is their grid again.
+TEST_F(SizeRange, AlternateListsSwitchInTheDialog) {
+  ASSERT_EQ(enableGarmentAltGrading(), 1);
+  char s[] = "S", m[] = "M", l[] = "L", a[] = "A", b[] = "B";
+  char *one[] = {s, m, l}, *two[] = {a, b};
+  ASSERT_EQ(setSizeListFromNames(3, 1, one, gCurGarment, 1), 1);
+  ASSERT_EQ(setSizeListFromNames(2, 0, two, gCurGarment, 2), 1);
+  ASSERT_EQ(combineGarmentAltLists(), 1);
+  (*gCurGarment)->altSizesOn = 1;
+  clickItem(kDialog, kSizeItemSet2);
+  type("Tall");  /* over the selected first name */
+  clickItem(kDialog, kSizeItemOK);
+  EXPECT_EQ(doGarmentSizesDialog(0), 1);
+  GarmentRec *g = *gCurGarment;
+  EXPECT_EQ(cstr(g->altSizes2->names[0]), "Tall");
+  EXPECT_EQ(cstr(g->altSizes2->names[1]), "B");
+  EXPECT_EQ(cstr(g->altSizes1->names[0]), "S");
+  EXPECT_EQ(g->sizeCount, 6);
+}
+
+// Dialog 450 refuses an empty prefix (a beep, the dialog stays); a prefix typed and confirmed
+// is kept with its mode; Cancel keeps the earlier ones.
+TEST_F(SizeRange, PrefixDialogRefusesAnEmptyPrefix) {
+  gPatNamePrefix[0] = 0;
+  gPatNamePrefixAdd = 0;
+  gQuestionAnswer = 1;
+  const long beeps = tbSoundBeepCount();
+  clickItem(kNamePrefixDialogId, kPrefixItemAdd);
+  clickItem(kNamePrefixDialogId, kPrefixItemOK);   /* empty: refused */
+  type("X-");
+  clickItem(kNamePrefixDialogId, kPrefixItemOK);
+  runModalDialog(kNamePrefixDialogId, renameArticlePatsDialogProc);
+  EXPECT_EQ(tbSoundBeepCount(), beeps + 1);
+  EXPECT_EQ(gPatNamePrefixOK, 1);
+  EXPECT_EQ(gPatNamePrefix[0], 2);
+  EXPECT_EQ(gPatNamePrefixAdd, 1);
+  type("Y");
+  clickItem(kNamePrefixDialogId, kPrefixItemRemove);
+  clickItem(kNamePrefixDialogId, kPrefixItemCancel);
+  runModalDialog(kNamePrefixDialogId, renameArticlePatsDialogProc);
+  EXPECT_EQ(gPatNamePrefixOK, 0);
+  EXPECT_EQ(gPatNamePrefix[1], 'X');
+  EXPECT_EQ(gPatNamePrefixAdd, 1);
+  EXPECT_EQ(renameArticlePats("", 1), 0);  /* nothing is renamed by an empty prefix */
 }
 
 // The flags of an alternate list and the switched-off bytes of the combined list map both
