@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "design/garments/garmentcmds.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/nameprefix.h"
 #include "design/garments/sizerange.h"
@@ -20,9 +21,13 @@
 #include "patmodel/sizelists.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/questions.h"
+#include "services/ui/strutils.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "shell/prefsfile/sizesets.h"
+#include "services/prefs/prefsglobals.h"
 
 namespace fs = std::filesystem;
 
@@ -272,6 +277,39 @@ TEST_F(SizeRange, PrefixDialogRefusesAnEmptyPrefix) {
   EXPECT_EQ(gPatNamePrefix[1], 'X');
   EXPECT_EQ(gPatNamePrefixAdd, 1);
   EXPECT_EQ(renameArticlePats("", 1), 0);  /* nothing is renamed by an empty prefix */
+}
+
+// The preferences' default size list through the dialog: a size appended and confirmed
+// becomes part of the first default list, and a new garment starts with it; the current
+// garment keeps its own sizes.
+TEST_F(SizeRange, DefaultSizesOfThePreferences) {
+  open(4, 1);
+  closeSizesDialog(dialog);
+  dialog = nullptr;
+  const int32_t before = 3;
+  const char *aName[] = {"S", "M", "L"};
+  for (int32_t i = 0; i < before; i++) {
+    if (gDefSizeNames1[i]) DisposePtr(gDefSizeNames1[i]);
+    gDefSizeNames1[i] = newCStrCopy(aName[i]);
+    gDefSizeFlags1[i] = 1;
+  }
+  gDefSizeCount1 = before;
+  gDefBaseSize1 = 1;
+  long (*const savedHook)(int32_t) = gEditGarmentSizesHook;
+  gEditGarmentSizesHook = editGarmentSizes;
+  clickItem(kDialog, row(kSizeItemInsert, before));  /* appends */
+  clickItem(kDialog, kSizeItemOK);
+  doPrefsDialog(7);
+  gEditGarmentSizesHook = savedHook;
+  EXPECT_EQ(gDefSizeCount1, before + 1);
+  EXPECT_STREQ(gDefSizeNames1[before], "New");
+  EXPECT_EQ((*gCurGarment)->sizeCount, 4);
+  EXPECT_EQ(gSizeCount, 4);
+  GarmentRec **fresh = newGarment(1);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ((*fresh)->sizeCount, before + 1);
+  EXPECT_STREQ((*fresh)->sizeNames[before], "New");
+  disposeGarment(fresh);
 }
 
 // The flags of an alternate list and the switched-off bytes of the combined list map both
