@@ -286,6 +286,27 @@ TEST_F(SizeRange, DefaultSizesOfThePreferences) {
   open(4, 1);
   closeSizesDialog(dialog);
   dialog = nullptr;
+  /* The first default list is program-wide: it is given back as it was at the end. */
+  struct Kept {
+    int32_t count = gDefSizeCount1, base = gDefBaseSize1;
+    char *names[kMaxSizes];
+    uint8_t flags[kMaxSizes];
+    Kept() {
+      for (int i = 0; i < kMaxSizes; i++) {
+        names[i] = gDefSizeNames1[i] ? newCStrCopy(gDefSizeNames1[i]) : nullptr;
+        flags[i] = gDefSizeFlags1[i];
+      }
+    }
+    ~Kept() {
+      for (int i = 0; i < kMaxSizes; i++) {
+        if (gDefSizeNames1[i]) DisposePtr(gDefSizeNames1[i]);
+        gDefSizeNames1[i] = names[i];
+        gDefSizeFlags1[i] = flags[i];
+      }
+      gDefSizeCount1 = count;
+      gDefBaseSize1 = base;
+    }
+  } kept;
   const int32_t before = 3;
   const char *aName[] = {"S", "M", "L"};
   for (int32_t i = 0; i < before; i++) {
