@@ -73,7 +73,8 @@ void copyFileName(ConstStringPtr base, int32_t n, StringPtr out) {
 }
 
 int copyArticlePat(ArticleRec **article, ConstStringPtr base, short vol, long dirID,
-                   int32_t *count, FileInfo *sources, FileInfo *copies, int *missing) {
+                   int32_t *count, int32_t *nameNo, FileInfo *sources, FileInfo *copies,
+                   int *missing) {
   for (int32_t k = 0; k < *count; k++)
     if (equalFileInfo((*article)->fileInfo, sources[k])) {
       copyFileInfo(copies[k], &(*article)->fileInfo);
@@ -92,7 +93,9 @@ int copyArticlePat(ArticleRec **article, ConstStringPtr base, short vol, long di
   }
   if (!doc) return 0;
   Str255 name;
-  copyFileName(base, *count, name);
+  copyFileName(base, *nameNo, name);
+  /* A declined name is not offered to the next file: each name is asked for once. */
+  (*nameNo)++;
   if (!mayWriteFile(name, vol, dirID)) return 0;
   if (!createDocFile(kPatFileKind, name, vol, dirID)) return 0;
   PatDoc **saved = gCurPatDoc;
@@ -137,10 +140,11 @@ void copyArticlePats(ConstStringPtr base, short vol, long dirID) {
     getArticlePat(a, &window, &wasOpen);
   }
   gQuietFileErrors = quiet;
-  int32_t count = 0;
+  int32_t count = 0, nameNo = 0;
   int missing = 0, any = 0;
   for (ArticleRec **a = (*gCurGarment)->articles; a && count < n; a = (*a)->next)
-    if (copyArticlePat(a, base, vol, dirID, &count, sources.data(), copies.data(), &missing))
+    if (copyArticlePat(a, base, vol, dirID, &count, &nameNo, sources.data(), copies.data(),
+                       &missing))
       any = 1;
   if (!any) errorMessage(kErrNoPatCopied, kEmpty);
   else if (missing) errorMessage(kErrSomePatsMissing, kEmpty);

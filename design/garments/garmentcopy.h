@@ -31,9 +31,12 @@ long copyGarmentCmd(void);
    name without ".gar"). */
 void copyArticlePats(ConstStringPtr base, short vol, long dirID);
 /* The copy of one article's file (or the copy made already for its file): 1 when the article
-   now refers to a copy. *count is the number of copies made; sources and copies their files. */
+   now refers to a copy. *count is the number of copies made, sources and copies their files;
+   *nameNo the number of the next name (copyFileName), which a name declined also uses up;
+   *missing is set when the article's pattern cannot be reached. */
 int copyArticlePat(ArticleRec **article, ConstStringPtr base, short vol, long dirID,
-                   int32_t *count, FileInfo *sources, FileInfo *copies, int *missing);
+                   int32_t *count, int32_t *nameNo, FileInfo *sources, FileInfo *copies,
+                   int *missing);
 /* The name of copy number n (0 the first): base.pat, then base-n.pat. */
 void copyFileName(ConstStringPtr base, int32_t n, StringPtr out);
 /* The name without a final ".gar" (any letter case). */

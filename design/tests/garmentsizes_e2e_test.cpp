@@ -215,6 +215,48 @@ TEST(GarmentSizesE2E, CopyWritesEachPatternFileOnceNamedAfterTheGarment) {
   EXPECT_EQ(again.find("Error"), std::string::npos) << again;
 }
 
+// A pattern document with an unsaved nudge: its copy holds the nudge, its old file does not.
+TEST(GarmentSizesE2E, CopyTakesUnsavedEdits) {
+  RunFolder folder("garmentcopyedit");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  const std::string a = readFile(folder.path("a.PAT"));
+  const std::string alerts = runScript(
+      folder, makeGarmentOf("shirt.GAR", {"a.PAT"}) + "key o cmd\ntext \"a.PAT\"\nkey return\n"
+              "key a cmd\nkey left\n" + menuChoice(kGarmentLeft, garmentItem(3)) +
+              "text \"Coat.GAR\"\nkey return\n");
+  EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
+  EXPECT_TRUE(readFile(folder.path("a.PAT")) == a);
+  PatDoc **doc = patfixture::readDocFile(folder.path("Coat.pat"));
+  ASSERT_NE(doc, nullptr);
+  PatDoc **old = patfixture::readDocFile(folder.path("a.PAT"));
+  ASSERT_NE(old, nullptr);
+  /* The nudge is in the pattern's place: its points or its pending translation. */
+  auto place = [](PatDoc **d) {
+    PatRec *p = *(*d)->firstPat;
+    return DPoint{p->outline->pos.x + p->pendingOffset.x, p->outline->pos.y + p->pendingOffset.y};
+  };
+  const DPoint moved = place(doc), was = place(old);
+  EXPECT_FALSE(moved.x == was.x && moved.y == was.y) << moved.x << " " << was.x;
+  disposePatDoc(doc);
+  disposePatDoc(old);
+}
+
+// A file of a copy's name in the chosen folder is replaced only after a yes: with no, it keeps
+// its bytes and its article keeps the old file; the other article is copied.
+TEST(GarmentSizesE2E, CopyAsksBeforeReplacingAFile) {
+  RunFolder folder("garmentcopyreplace");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}}, kazSize, 2));
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("b.PAT"), {{"bravo", 0, 0, 30, 30}}, kazSize, 2));
+  folder.write("Coat.pat", "keep");
+  runScript(folder, makeGarmentOf("shirt.GAR", {"a.PAT", "b.PAT"}) +
+                        menuChoice(kGarmentLeft, garmentItem(3)) + "text \"Coat.GAR\"\nkey return\n" +
+                        clickAt(kQuestion, 78, 220, 98, 280));  /* no */
+  EXPECT_EQ(readFile(folder.path("Coat.pat")), "keep");
+  const std::string gar = readFile(folder.path("Coat.GAR"));
+  EXPECT_NE(gar.find("a.PAT"), std::string::npos);
+  EXPECT_EQ(patNames(folder.path("Coat-1.pat")), (std::vector<std::string>{"bravo"}));
+}
+
 /* Dialog 450 (360 x 160) with the prefix typed over the selected one, add or remove, OK and
    yes to question 24. */
 const DialogAt kPrefix = ruled(360, 160);
