@@ -21,6 +21,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
+#include "patmodel/seamupkeep.h"
 #include "patmodel/pattern.h"
 #include "patmodel/sizeedits.h"
 #include "patmodel/sizelist.h"
@@ -322,6 +323,7 @@ int applyPatSizeChanges(PatRec **pat, int countChanged, int namesChanged, int ba
     syncCopySizeFlags(pat);
   }
   if (gCurPatDoc && (reshaped || rebuild)) gInvalPatHook(pat);
+  refreshPatSeam(pat);
   if (gGradeWarning == 1) doMessage(kMsgRegradeProblem1);
   else if (gGradeWarning == 2) doMessage(kMsgRegradeProblem2);
   gEraseOnUpdateHook();
