@@ -20,6 +20,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
+#include "services/ui/beeps.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
@@ -471,7 +472,7 @@ int saveSizePreset(DialogPtr dialog) {
   Str255 p;
   getItemText(dialog, kSizeItemPresetName, p);
   if (p[0] == 0) {
-    SysBeep(1);
+    beepWithMessage(kBeepPresetNameEmpty);
     return 0;
   }
   char name[256];

@@ -37,6 +37,9 @@ enum { kSizeStrPatsNote = 32, kSizeStrPatsTitle = 11, kSizeStrPrefsTitle = 16 };
 /* Entries of string list 1001: the garment's patterns will be changed, switch the set? */
 enum { kAskSizeChangeAll = 24, kAskSwitchSizeSet = 69 };
 
+/* Explanation of list 1006: a stored size range needs a name */
+enum { kBeepPresetNameEmpty = 127 };
+
 /* The column the dialog keeps dimmed */
 enum { kSizeDimNone = 0, kSizeDimInsert = 1, kSizeDimDelete = 2 };
 
