@@ -6,9 +6,9 @@
  * dialog, the article table, the two size range dialogs (sizerangeapply.h), the garment check
  * (garmentcheck.h), the pattern name prefix (nameprefix.h) and the garment copy (garmentcopy.h)
  * are built.
- * PROVISIONAL: the dimension commands and the digitizer settings are not built yet. Until they are, each one records itself
- * in the command trace, beeps with the explanation "not available yet" and changes nothing; the
- * ones with a result answer 0 (nothing changed, not taken).
+ * PROVISIONAL: the dimension commands and the digitizer settings are not built yet. Until they
+ * are, each one records itself in the command trace, beeps with the explanation "not available
+ * yet" and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
  * Owns nothing.
  */
