@@ -26,6 +26,7 @@
 #include "design/garments/gradetosize.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/dimpick.h"
+#include "design/garments/sizerangeapply.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/alignvertex.h"
 #include "design/commands/vertextools.h"
@@ -99,6 +100,11 @@ static long toolUndoableCmd(int32_t code, long (*work)(void)) {
 }
 
 /* The whole current pattern window drawn again, both layers. */
+/* Command 53: the size range edit of the selected patterns as one undoable command. */
+static int32_t runSizesCmdBody(CmdArgsRec args) { return applySizeChanges(args.mode); }
+static int32_t runSizesUndoable(int32_t flags, uint8_t invalBefore) {
+  return doUndoableCmd(kSizesUndoCode, invalBefore, 0, runSizesCmdBody, cmdArgs(flags));
+}
 static void redrawCurPatWindow(void) {
   if (!gCurPatWindow) return;
   Rect r;
@@ -294,6 +300,7 @@ static void installServices(void) {
   installDesignPrefs();
   gConfirmClearUndoHook = confirmClearUndo;
   gEditGarmentSizesHook = editGarmentSizes;
+  gSizeRangeHooks = {hasUndoMemory, runSizesUndoable, invalGradedPats};
   gDigitizerSettingsHook = doDigitizerSettings;
   gDimUndoableCmd = doUndoableCmd;  /* command 82 of the measurement pick mode */
   installDocCmdHooks();

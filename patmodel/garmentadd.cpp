@@ -19,6 +19,7 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/questions.h"
 #include "services/util/program.h"
+#include "services/util/pstrconcat.h"
 
 uint8_t gStopAddingPats = 0;
 
@@ -145,6 +146,25 @@ void reportSizeMismatch(int32_t reason, int32_t count, int32_t base, char *const
   ParamText(heading, why, detail, name);
   positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kMismatchAlertId);
   showAlertKind(kMismatchAlertId, 2);
+}
+
+int patSizesMatchCurrent(PatRec **pat, int32_t *reason) {
+  int32_t count = 0, base = 0;
+  char **names = nullptr;
+  getPatSizes(pat, &count, &base, &names);
+  return sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, reason);
+}
+
+int checkPatSizesMatch(PatRec **pat) {
+  int32_t reason = 0;
+  if (patSizesMatchCurrent(pat, &reason)) return 1;
+  int32_t count = 0, base = 0;
+  char **names = nullptr;
+  getPatSizes(pat, &count, &base, &names);
+  Str255 quoted;
+  makeQuotedNameMsg((*pat)->name ? (*pat)->name : "", quoted);
+  reportSizeMismatch(reason, count, base, names, kMsgPatSizesDiffer, quoted);
+  return 0;
 }
 
 int checkRuleSizesMatch(GRuleRec **rule, PatRec **pat, int report) {

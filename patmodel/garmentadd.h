@@ -44,14 +44,20 @@ int addPatToGarment(PatRec **pat);
 int addPatAsArticle(PatRec **pat, uint8_t ask, uint8_t adoptSizes);
 
 /* ---- Size-list mismatch reports ----
-   PROVISIONAL: the size range dialog's issue completes the texts and the alert style; until
-   then the report is alert 502 with the four texts below and the comparison is
-   sameSizeLists. */
+   The report is alert 502 in the second alert style with four texts: the heading (an entry of
+   list 1001), the reason, its detail and a name text; the comparison is sameSizeLists. */
 
-/* Entries of string list 1001: the grading commands' heading, and the three reasons */
-enum { kMsgRuleSizesDiffer = 25, kMsgSizeCountDiffers = 21, kMsgSizeNamesDiffer = 22,
-       kMsgSizeBaseDiffers = 23 };
+/* Entries of string list 1001: the headings of the garment check and of the grading commands,
+   and the three reasons */
+enum { kMsgPatSizesDiffer = 20, kMsgRuleSizesDiffer = 25, kMsgSizeCountDiffers = 21,
+       kMsgSizeNamesDiffer = 22, kMsgSizeBaseDiffers = 23 };
 
+/* 1 when pat's sizes are the program-wide size list (count and names; the base may differ),
+   else 0 with the kSizeLists... reason. Nothing is shown. */
+int patSizesMatchCurrent(PatRec **pat, int32_t *reason);
+/* patSizesMatchCurrent, and on a difference the report (entry 20, the pattern's sizes, its
+   quoted name). */
+int checkPatSizesMatch(PatRec **pat);
 /* 1 for a nil rule or when the rule's size list (count, base, names) is pat's; else, with
    report, the difference is shown (reportSizeMismatch, entry 25, no name) and 0. */
 int checkRuleSizesMatch(GRuleRec **rule, PatRec **pat, int report);

@@ -15,6 +15,7 @@
 
 #include <stdint.h>
 
+#include "patmodel/garment.h"
 #include "platform/toolbox/types.h"
 #include "platform/toolbox/windows.h"
 
@@ -39,6 +40,20 @@ PatRec **getArticlePat(ArticleRec **article, WindowPtr *window, int *wasOpen);
 int openArticleFile(short row);
 /* Every article's pattern window, shown and brought to the front in turn. */
 void showAllArticlePats(void);
+/* Calls visit(window, pat) for every article of the garment whose pattern and window can be
+   reached, in chain order (articles that cannot be reached are skipped; their reason was
+   shown). */
+template <typename Visit>
+void forEachArticlePat(GarmentRec **garment, Visit visit) {
+  if (!garment) return;
+  for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) {
+    WindowPtr window = nullptr;
+    int wasOpen = 0;
+    PatRec **pat = getArticlePat(a, &window, &wasOpen);
+    if (pat && window) visit(window, pat);
+  }
+}
+
 /* Entry 6 of string list 1004, then " 'path'". */
 void makeQuotedPathMsg(ConstStringPtr path, StringPtr out);
 /* Forgets which outside files the user agreed to open (a new session). */

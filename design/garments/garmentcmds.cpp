@@ -7,9 +7,13 @@
 #include "design/garments/articlepat.h"
 #include "design/garments/articles.h"
 #include "design/garments/articletable.h"
+#include "design/garments/garmentcheck.h"
+#include "design/garments/garmentcopy.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/garmentwindow.h"
 #include "design/garments/measuretables.h"
+#include "design/garments/nameprefix.h"
+#include "design/garments/sizerangeapply.h"
 #include "patmodel/garment.h"
 #include "patmodel/ringutil.h"
 #include "services/menubar/cmdtrace.h"
@@ -26,22 +30,37 @@ double articlePatArea(ArticleRec **article) {
 
 } // namespace
 
-long editGarmentSizes(int32_t mode) { return (long)notBuiltCmd("editGarmentSizes", mode); }
-long editPatSizes(void) { return (long)notBuiltCmd("editPatSizes"); }
+long editGarmentSizes(int32_t mode) {
+  traceCmd("editGarmentSizes", mode, 0, 0, 0);
+  return doGarmentSizesDialog(mode);
+}
+long editPatSizes(void) {
+  traceCmd("editPatSizes", 0, 0, 0, 0);
+  return doPatSizesCmd();
+}
 long garmentDialog404Cmd(void) { return doGarmentInfoDialog(); }
 long garmentListDialog(void) { return doArticleTableDialog(); }
 long sortArticlesByArea(void) {
   traceCmd("sortArticlesByArea", 0, 0, 0, 0);
   return sortArticlesByAreaOf(articlePatArea);
 }
-long renameArticleCmd(void) { return (long)notBuiltCmd("renameArticleCmd"); }
-long checkGarmentCmd(void) { return (long)notBuiltCmd("checkGarmentCmd"); }
+long renameArticleCmd(void) {
+  traceCmd("renameArticleCmd", 0, 0, 0, 0);
+  return doRenameArticlePats();
+}
+long checkGarmentCmd(void) {
+  traceCmd("checkGarmentCmd", 0, 0, 0, 0);
+  return checkGarment();
+}
 long openSelArticle(void) {
   traceCmd("openSelArticle", 0, 0, 0, 0);
   short row = getSelGarmentRow();
   return row >= 0 ? openArticleFile(row) : 0;
 }
-long saveGarmentCopyCmd(void) { return (long)notBuiltCmd("saveGarmentCopyCmd"); }
+long saveGarmentCopyCmd(void) {
+  traceCmd("saveGarmentCopyCmd", 0, 0, 0, 0);
+  return copyGarmentCmd();
+}
 long selPatsDimsCmd(void) {
   traceCmd("selPatsDimsCmd", 0, 0, 0, 0);
   showSelPatsDimTable();

@@ -3,10 +3,12 @@
  * and the digitizer settings.
  *
  * Sorting the articles by area, opening the selected article's pattern, the garment information
- * dialog, the article table and the two measurement tables (measuretables.h) are built.
- * PROVISIONAL: the others' modules are not built yet. Until they are, each one records itself
- * in the command trace, beeps with the explanation "not available yet" and changes nothing; the
- * ones with a result answer 0 (nothing changed, not taken).
+ * dialog, the article table, the two measurement tables (measuretables.h), the two size range
+ * dialogs (sizerangeapply.h), the garment check (garmentcheck.h), the pattern name prefix
+ * (nameprefix.h) and the garment copy (garmentcopy.h) are built.
+ * PROVISIONAL: the digitizer settings are not built yet. Until they are, each one records
+ * itself in the command trace, beeps with the explanation "not available yet" and changes
+ * nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
  * Owns nothing.
  */

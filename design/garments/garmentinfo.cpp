@@ -37,18 +37,6 @@ void markModifiedOnly(WindowPtr window) {
 }
 void noRefresh(void) {}
 
-/* Calls visit(window, pat) for every article whose pattern and window can be reached. */
-template <typename Visit>
-void forEachArticlePat(GarmentRec **garment, Visit visit) {
-  if (!garment) return;
-  for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) {
-    WindowPtr window = nullptr;
-    int wasOpen = 0;
-    PatRec **pat = getArticlePat(a, &window, &wasOpen);
-    if (pat && window) visit(window, pat);
-  }
-}
-
 const char *orEmpty(const char *s) { return s ? s : ""; }
 
 void setTextItem(DialogPtr dialog, short item, const char *text) {

@@ -12,6 +12,7 @@
 #include "design/garments/sizepick.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
+#include "patmodel/garmentadd.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/sizelists.h"
@@ -105,10 +106,8 @@ void doGarmentWindowClick(WindowPtr window, const EventRecord *event) {
 
 /* A pattern whose sizes are not the garment's is not added: message 78 says so. */
 int patSizesFitGarment(PatRec **pat) {
-  int32_t count, base, reason;
-  char **names;
-  getPatSizes(pat, &count, &base, &names);
-  if (sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 1, &reason)) return 1;
+  int32_t reason = 0;
+  if (patSizesMatchCurrent(pat, &reason)) return 1;
   showCmdMessage(kMsgSizeMismatch, nullptr, 2);
   return 0;
 }

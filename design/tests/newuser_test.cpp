@@ -240,14 +240,17 @@ TEST(NewUser, AnIdleProgramWaitsForInput) {
 }
 
 /* The first beep opens the audio device; where there is none, the beep is silent and nothing
-   is written on standard error (a command not built yet beeps). */
+   is written on standard error (the garment size dialog's Save without a name beeps). */
 TEST(SdlProgram, ABeepWithoutASoundCardIsQuiet) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("quietbeep");
   seedPrefs(folder);
-  constexpr int kGarmentCopyMiddle = 20 + 2 * 18 + 9;  /* Garment item 3, not built yet */
-  folder.write("script.txt", std::string(kzNewGarment) + menuChoice(kGarmentLeft, kGarmentCopyMiddle) +
-                                 "wait beep 240\n" + shot(folder, "done"));
+  /* Dialog 424 placed by the rule on the 1280 x 1024 screen: its Save at 280 340 300 430. */
+  const DialogAt sizes = {(1280 - 560) / 2, 30 + (1024 - 30 - 490) / 5};
+  folder.write("script.txt", std::string(kzNewGarment) +
+                                 menuChoice(kGarmentLeft, menuItemMiddle(6, {5, 13, 19})) +
+                                 clickAt(sizes, 280, 340, 300, 430) + "wait beep 128\nkey escape\n" +
+                                 shot(folder, "done"));
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
   Image im;
   EXPECT_TRUE(eventually([&] { return readPng(folder.path("done.png"), im); }));

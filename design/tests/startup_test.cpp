@@ -325,7 +325,8 @@ void copyFixture(const RunFolder &folder, const std::string &name) {
 /* Titles 7 pixels a character plus 16 from the File menu on: Edit ... Points, States. */
 constexpr int kStatesLeft = kGarmentLeft - (6 * 7 + 16);
 constexpr int kImportStateMiddle = 20 + 2 * 18 + 9 + 9;  /* States item 4 */
-constexpr int kGarmentCopyMiddle = 20 + 2 * 18 + 9;  /* Garment item 3: not built, only traced */
+/* View item 1, restacking the pattern windows: quick, traced, no dialog, no change. */
+constexpr int kViewMenuLeft = 228;
 
 /* The new garment with its first pattern saved beside it, then changed: another document's
    patterns imported into it as a saved state. */
@@ -575,10 +576,10 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
                               "wait seconds 0\n" +  /* from here on the clock moves by the script */
                               newGarmentAndChangedPattern("coat.PAT") +
                               "wait seconds 600\n" +
-                              menuChoice(kGarmentLeft, kGarmentCopyMiddle) +
+                              menuChoice(kViewMenuLeft, itemMiddle(1)) +
                               "wait seconds 1\n"
                               "wait autosaved 1\n" +
-                              menuChoice(kGarmentLeft, kGarmentCopyMiddle) +
+                              menuChoice(kViewMenuLeft, itemMiddle(1)) +
                               "shot " + folder.path("saved.png") + "\n"
                               "wait forever\n");
   Started run = start(folder, folder.path("script1.txt"), {}, "headless", folder.root,
@@ -589,7 +590,7 @@ TEST(DesignFiles, AutosaveSurvivesAKillAndIsOfferedOnOpening) {
   finish(run);
   std::string trace = readFile(folder.path("trace1.txt"));
   ASSERT_TRUE(bSaved) << trace << readFile(run.errPath);
-  size_t firstSort = trace.find("saveGarmentCopyCmd");
+  size_t firstSort = trace.find("restackPWindows");
   size_t autosave = trace.find("autosavePatDoc");
   ASSERT_NE(firstSort, std::string::npos) << trace;
   ASSERT_NE(autosave, std::string::npos) << trace;

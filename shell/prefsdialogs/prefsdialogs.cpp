@@ -334,7 +334,7 @@ void editDefaultSizes(short list) {
   if (!temp) return;
   gCurGarment = temp;
   installGarmentSizes(temp);
-  if (gEditGarmentSizesHook(0)) {
+  if (gEditGarmentSizesHook(1)) {
     PrefsRec *r = *gPrefsH;
     int32_t *count = list == 1 ? &r->sizeCount : &r->sizeCount2;
     int32_t *base = list == 1 ? &r->baseSize : &r->baseSize2;

@@ -54,7 +54,8 @@ void editDefaultSizes(short list);
    1 when it went through (or there is none), 0 when the user declined. The undo recorder
    installs it; without one there is no history to lose, and the default answers 1. */
 extern int (*gConfirmClearUndoHook)(void);
-/* The garment size dialog on gCurGarment with a mode (0): nonzero when the user confirmed. The
+/* The garment size dialog on gCurGarment, mode 1 in preferences mode (a temporary garment
+   without patterns), 0 on the current garment: nonzero when the user confirmed. The
    garment commands install it; the default has no dialog, changes nothing and answers 0. */
 extern long (*gEditGarmentSizesHook)(int32_t mode);
 /* The digitizer settings dialog, which keeps its own settings. The digitizer installs it; the

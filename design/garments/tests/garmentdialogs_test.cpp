@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "design/garments/articletable.h"
+#include "design/garments/tests/dialogclicks.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/garmentwindow.h"
 #include "patmodel/altsets.h"
@@ -31,49 +32,6 @@
 #include "services/ui/strutils.h"
 
 namespace {
-
-std::string readSource(const char *zName) {
-  std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/design/" + zName);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/* Where a template's dialog or alert stands: placed by the rule (no test moves one). */
-Point templateOrigin(ResType type, short id) {
-  positionDialogRes(type, id);
-  Handle h = GetResource(type, id);
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(*h);
-  return Point{(short)((p[0] << 8) | p[1]), (short)((p[2] << 8) | p[3])};
-}
-Rect itemBox(short ditlId, short item) {
-  Handle h = GetResource(FOUR_CC('D', 'I', 'T', 'L'), ditlId);
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(*h);
-  int n = (p[0] << 8) | p[1];
-  size_t at = 2;
-  for (int i = 1; i <= n; i++) {
-    auto be = [&](size_t k) { return (short)((p[at + k] << 8) | p[at + k + 1]); };
-    Rect r = {be(0), be(2), be(4), be(6)};
-    unsigned len = p[at + 9];
-    if (i == item) return r;
-    at += 10 + len;
-  }
-  return Rect{0, 0, 0, 0};
-}
-void click(ResType type, short id, short item) {
-  Point o = templateOrigin(type, id);
-  Rect b = itemBox(id, item);
-  Point g = {(short)(o.v + (b.top + b.bottom) / 2), (short)(o.h + (b.left + b.right) / 2)};
-  uitest::postDown(g);
-  uitest::postUp(g);
-}
-const ResType kDlog = FOUR_CC('D', 'L', 'O', 'G');
-const ResType kAlrt = FOUR_CC('A', 'L', 'R', 'T');
-void clickItem(short dialogId, short item) { click(kDlog, dialogId, item); }
-void type(const std::string &s) {
-  for (char c : s) uitest::postKey((unsigned char)c, 0x7F);
-}
-void escape() { uitest::postKey(27, 0x35); }
 
 std::string cstr(const char *s) { return s ? s : ""; }
 

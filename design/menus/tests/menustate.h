@@ -93,7 +93,9 @@ class MenuTest : public uitest::UiTest {
                          readSource("views.txt") + readSource("prefs.txt") + readSource("editcmds.txt") +
                          readSource("plot.txt") + readSource("patdialogs.txt") +
                          readSource("garmentdialogs.txt") + readSource("gradedialogs.txt") +
-                         readSource("hpglimport.txt");
+                         readSource("hpglimport.txt") +
+                         readSource("sizerange.txt") + readSource("garmentcheck.txt") +
+                         readSource("nameprefix.txt");
     useResources(source.c_str());
     SetFrameSize(1024, 768);
     ClearMenuBar();
