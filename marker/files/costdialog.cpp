@@ -17,6 +17,7 @@
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkcost.h"
+#include "marker/files/mrkfabrics.h"
 #include "marker/model/mgarment.h"
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
@@ -298,7 +299,11 @@ void fillCostDialog(DialogPtr dialog) {
   else setItemIndString(dialog, kCostModelName, kProgressList, kStrSeveralGarments);
   if (p && p->markerCode && *p->markerCode) setItemCString(dialog, kCostMarkerCode, p->markerCode);
   if (p && p->fabricCode && *p->fabricCode) setItemCString(dialog, kCostFabricCode, p->fabricCode);
-  if (p && p->fabricName && *p->fabricName) setItemCString(dialog, kCostFabric, p->fabricName);
+  if (p && p->fabricName && *p->fabricName) {
+    Str255 fabric;
+    fabricDisplayPStr(p->fabricName, fabric);
+    setItemText(dialog, kCostFabric, fabric);
+  }
   const double widthM = p ? (p->fabricWidth - 0.0001) / 1000.0 : 0.0;
   setItemNumber(dialog, kCostFabricWidth, "%3.4f", shownWidth(widthM));
   setItemIndString(dialog, kCostPresentation, kStatusList, presentationEntry(p ? p->fabricLayout : 0));

@@ -9,6 +9,7 @@
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
+#include "marker/model/fabricmatch.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/pictureframes.h"
@@ -116,9 +117,7 @@ VertexRec *defaultMakeBufferedRing(VertexRec *ring, uint32_t mode, const double 
 }
 
 bool defaultIsFabricMatch(const char *garmentFabric, const char *articleFabric) {
-  const char *g = garmentFabric ? garmentFabric : "";
-  const char *a = articleFabric ? articleFabric : "";
-  return std::strcmp(g, "VariousFabrics") == 0 || std::strcmp(g, a) == 0;
+  return isFabricMatch(garmentFabric, articleFabric);
 }
 
 RefreshHooks gRefreshHooks = {defaultNeedsBuffer, defaultMakeBufferedRing, noEdgeBuffer,
