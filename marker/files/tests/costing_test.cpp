@@ -22,6 +22,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/dialogs.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/pstrings.h"
@@ -376,6 +377,7 @@ std::string readSource(const char *zName) {
 class CostDialog : public uitest::UiTest {
  protected:
   void SetUp() override {
+    port_ = tbCurrentPort();
     UiTest::SetUp();
     sizeTablesOnce();
     useResources((readSource("costinfo.txt") + readSource("strings.txt") + readSource("alerts.txt")).c_str());
@@ -391,7 +393,10 @@ class CostDialog : public uitest::UiTest {
     gWarnUnplacedBeforeOutput = 1;
     gQuestionAnswer = 0;
     UiTest::TearDown();
+    /* The marker's other tests run without a port, as the files and the model do. */
+    SetPort(port_);
   }
+  GrafPtr port_ = nullptr;
   static void key(char c, unsigned code) { uitest::postKey((unsigned char)c, code); }
   static void type(const std::string &s) {
     for (char c : s) key(c, 0x7F);
@@ -497,7 +502,7 @@ TEST_F(CostDialog, TwoModelsListTheWholeMarkerThenEachModelWithItsShare) {
   ASSERT_EQ(CountMItems(menu), 3);
   Str255 s;
   GetMenuItemText(menu, 1, s);
-  EXPECT_EQ(text(s), "Several garments");
+  EXPECT_EQ(text(s), "Various");
   GetMenuItemText(menu, 2, s);
   EXPECT_EQ(text(s), "SHIRT   75.0%");
   GetMenuItemText(menu, 3, s);

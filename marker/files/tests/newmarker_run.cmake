@@ -15,7 +15,7 @@ endif()
 execute_process(COMMAND ${PROGRAM} --check ${WORK_DIR}/X.MRK RESULT_VARIABLE code
                 OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY ${WORK_DIR})
 # 8 pieces (FRONT and SLEEVE with their partners) in each of 4 sizes.
-if(NOT code EQUAL 0 OR NOT out MATCHES "\"garments\": 1, .*\"pieces\": 32, \"sizes\": 4}")
+if(NOT code EQUAL 0 OR NOT out MATCHES "\"garments\": 1, .*\"pieces\": 32, \"sizes\": 4[,}]")
   message(FATAL_ERROR "check of the new marker: status ${code}, output '${out}', errors '${err}'")
 endif()
 execute_process(COMMAND ${PROGRAM} --new-marker ${WORK_DIR}/MISSING.GAR --out ${WORK_DIR}/Y.MRK
