@@ -19,7 +19,7 @@
 #include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrknewmarker.h"
 #include "marker/model/alignchoice.h"
-#include "marker/model/guidedialog.h"
+#include "marker/model/mrkdoc.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"

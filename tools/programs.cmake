@@ -74,15 +74,20 @@ function(vestamo_program name)
         PROPERTIES ENVIRONMENT "VESTAMO_DISPLAY=headless")
       find_program(XVFB_RUN xvfb-run)
       if(XVFB_RUN)
-        # The SDL backend under a virtual X server started for the test alone.
-        add_test(NAME ${name}_sdl_under_xvfb
-          COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                  $<TARGET_FILE:${name}_program_tests> --gtest_filter=SdlProgram.*)
-        # xvfb-run -a picks its display number racily: two servers started together can take
-        # the same one, so the tests that start one never run at the same time.
-        set_tests_properties(${name}_sdl_under_xvfb PROPERTIES RESOURCE_LOCK xvfb)
-        set_tests_properties(${name}_sdl_under_xvfb PROPERTIES ENVIRONMENT
-          "VESTAMO_DISPLAY=sdl;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/display/tests/lsan_sdl.supp")
+        # The SDL backend under a virtual X server started for the test alone. Each SDL run takes
+        # tens of seconds on a busy machine, so the runs are spread over three entries, each
+        # within the time limit of its own.
+        foreach(shard RANGE 2)
+          set(sdl_test ${name}_sdl_under_xvfb_${shard})
+          add_test(NAME ${sdl_test}
+            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                    $<TARGET_FILE:${name}_program_tests> --gtest_filter=SdlProgram.*)
+          # xvfb-run -a picks its display number racily: two servers started together can take
+          # the same one, so the tests that start one never run at the same time.
+          set_tests_properties(${sdl_test} PROPERTIES RESOURCE_LOCK xvfb)
+          set_tests_properties(${sdl_test} PROPERTIES ENVIRONMENT
+            "VESTAMO_DISPLAY=sdl;GTEST_TOTAL_SHARDS=3;GTEST_SHARD_INDEX=${shard};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/platform/display/tests/lsan_sdl.supp")
+        endforeach()
       endif()
     endif()
   endif()

@@ -57,9 +57,7 @@ const short kSetLabelItems[6] = {kCostGarmentsLabel, kCostConsumptionLabel, kCos
                                  kCostCostLabel, kCostOrderLabel, kCostHeading};
 Str255 sNormalWording[6], sSetWording[6];
 
-bool metricMarker() {
-  return !gCurMarker || !(*gCurMarker)->patDoc || (*(*gCurMarker)->patDoc)->units != kUnitsImperial;
-}
+bool metricMarker() { return currentMarkerUnits() != kUnitsImperial; }
 const MrkParamRec *params() { return gCurMarker ? *(*gCurMarker)->params : nullptr; }
 
 /* ---- showing and reading numbers ---- */

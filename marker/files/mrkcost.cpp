@@ -39,9 +39,7 @@ bool presentationDoubles() {
   const MrkParamRec *p = params();
   return p && p->fabricLayout != kFabricOpen;
 }
-bool markerIsMetric() {
-  return !gCurMarker || !(*gCurMarker)->patDoc || (*(*gCurMarker)->patDoc)->units != kUnitsImperial;
-}
+bool markerIsMetric() { return currentMarkerUnits() != kUnitsImperial; }
 
 bool isModel(MGarmentRec **g) { return !((*g)->flags & kGarmentSetAside); }
 

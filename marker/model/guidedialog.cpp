@@ -58,8 +58,6 @@ void newGuideLineItemProc(DialogPtr dialog) {
 
 }  // namespace
 
-uint8_t currentMarkerUnits(void) { return gCurMarker ? (*(*gCurMarker)->patDoc)->units : 0; }
-
 short markerUnitLabelEntry(void) {
   return currentMarkerUnits() == kUnitsMetric ? kUnitLabelCm : kUnitLabelIn;
 }

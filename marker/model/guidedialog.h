@@ -32,9 +32,6 @@ enum {
 /* The unit label of the current marker: entry 2 ("cm") or 4 ("in") of string list 1005. */
 enum { kUnitLabelList = 1005, kUnitLabelCm = 2, kUnitLabelIn = 4 };
 short markerUnitLabelEntry(void);
-/* The current marker's unit system (kUnitsMetric, kUnitsImperial), 0 without a marker: what
-   the shared length texts read in marker (gCurDocUnits, installed at start-up). */
-uint8_t currentMarkerUnits(void);
 
 /* Runs the dialog on the current marker; true when a line was added. */
 bool runNewGuideLineDialog(void);

@@ -327,3 +327,7 @@ void disposeGuideLines(MrkDoc **doc) {
   }
   (*doc)->guides = nullptr;
 }
+
+uint8_t currentMarkerUnits(void) {
+  return gCurMarker && (*gCurMarker)->patDoc ? (*(*gCurMarker)->patDoc)->units : 0;
+}

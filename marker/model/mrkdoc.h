@@ -330,6 +330,11 @@ extern const uint32_t kMrkPrefOptionBits[10];
 extern MrkDoc **gCurMarker;     /* the current marker, nil when none */
 
 /* ---- Creation and disposal ---- */
+/* The current marker's unit system (kUnitsMetric, kUnitsImperial), 0 without a marker: what
+   the shared length texts read in marker (gCurDocUnits, installed at start-up) and what the
+   marker's dialogs and drawing show lengths in. */
+uint8_t currentMarkerUnits(void);
+
 MrkDoc **newMarkerDoc(void);
 void disposeMarkerDoc(MrkDoc **doc);            /* everything it owns; nil does nothing */
 MrkPatDoc **newMrkPatDoc(void);

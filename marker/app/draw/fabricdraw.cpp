@@ -110,12 +110,8 @@ void defaultFabricDivisions(MrkDoc **doc, MrkFabricDivisions *out) {
   out->centreLine = p->halfWidth;
 }
 
-uint8_t curMarkerUnits(void) {
-  return gCurMarker && (*gCurMarker)->patDoc ? (*(*gCurMarker)->patDoc)->units : 0;
-}
-
 bool isGuideLineShown(GuideLineRec **line) {
-  return ((*line)->flags & kGuideEndLine) || !((*line)->flags & kGuideHidden);
+  return ((*line)->flags & kGuideEnd) || !((*line)->flags & kGuideHidden);
 }
 
 void drawFabricArea(void) {
@@ -227,10 +223,10 @@ void drawGuideLine(GuideLineRec **line, MrkDoc **marker) {
   const uint8_t flags = (*line)->flags;
   const double s = curScale(marker);
   const uint32_t options = (*(*marker)->options)->flags;
-  if (flags & (kGuideEndLine | kGuideLengthMarker)) PenSize(2, 1);
+  if ((flags & kGuideEnd) || (flags & kGuideSplit)) PenSize(2, 1);
   if (flags & kGuideSelected) setColorIndex(kMrkYellow);
-  else if (flags & kGuideEndLine) setColorIndex(kMrkBlack);
-  else if (flags & kGuideLengthMarker) setColorIndex(kMrkRose);
+  else if (flags & kGuideEnd) setColorIndex(kMrkBlack);
+  else if (flags & kGuideSplit) setColorIndex(kMrkRose);
   else setColorIndex(kMrkLightBlue);
   const short p = roundShort((*line)->position * s);
   double x0, y0, x1, y1;
@@ -261,7 +257,7 @@ void drawGuideLine(GuideLineRec **line, MrkDoc **marker) {
     DrawString(text);
     restoreTextState(&saved);
   }
-  if ((flags & kGuideLengthMarker) && !along) {
+  if ((flags & kGuideSplit) && !along) {
     double m = 0;
     if (gMrkDrawHooks.getLengthMarkerPos(line, marker, &m)) {
       const short h = roundShort(m * s);

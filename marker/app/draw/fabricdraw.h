@@ -39,11 +39,6 @@ void defaultFabricDivisions(MrkDoc **doc, MrkFabricDivisions *out);
 /* The pixel extent across which guide lines are drawn. Default: the fabric rectangle. */
 extern void (*gMrkGuideViewRect)(MrkDoc **doc, double *x0, double *y0, double *x1, double *y1);
 
-/* The unit system of the current marker (its header's unit byte), 0 without one: the marker's
-   form of the current-document units that length texts read (services/util/numbertext.h), for
-   the program to install at start-up. */
-uint8_t curMarkerUnits(void);
-
 void drawFabricArea(void);
 void drawGuideLine(GuideLineRec **line, MrkDoc **marker);
 /* An end line is always shown, another line while its hidden bit is clear. */

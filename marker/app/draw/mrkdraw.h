@@ -17,6 +17,7 @@
 
 #include <stdint.h>
 
+#include "marker/model/guidelines.h"
 #include "platform/toolbox/types.h"
 
 struct MrkDoc;
@@ -44,9 +45,6 @@ enum : uint32_t {
 
 /* The tool whose drawing differs: the cut order */
 enum { kMrkToolPolyline = 11, kMrkToolCutOrder = 12 };
-
-/* Bits of the guide line flag byte beyond those of mrkdoc.h */
-constexpr uint8_t kGuideEndLine = 0x20, kGuideLengthMarker = 0x80;
 
 /* Marker shell services the drawing calls. */
 struct MrkDrawHooks {

@@ -154,10 +154,10 @@ TEST_F(FabricDraw, GuideLinesInTheirFourColoursAndTheHiddenOnes) {
   struct Case { double pos; uint8_t flags; int32_t entry; bool drawn; } cases[] = {
       {50, 0, kMrkLightBlue, true},
       {100, kGuideSelected, kMrkYellow, true},
-      {150, kGuideEndLine, kMrkBlack, true},
-      {200, kGuideLengthMarker, kMrkRose, true},
+      {150, kGuideEnd, kMrkBlack, true},
+      {200, kGuideSplit, kMrkRose, true},
       {250, kGuideHidden, kMrkLightBlue, false},
-      {300, (uint8_t)(kGuideHidden | kGuideEndLine), kMrkBlack, true}};
+      {300, (uint8_t)(kGuideHidden | (int)kGuideEnd), kMrkBlack, true}};
   for (const Case &c : cases) {
     GuideLineRec **g = guide(c.pos, c.flags);
     testOrigin();
@@ -177,7 +177,7 @@ TEST_F(FabricDraw, PositionTextAndLengthMarkerBoxWithSideRectangles) {
   gMrkDrawHooks.getLengthMarkerPos = testLengthMarker;
   gMrkDrawHooks.lengthMarkerSideWidth = twoCm;
   gMarkerAt = 300;
-  GuideLineRec **g = guide(350, kGuideLengthMarker);
+  GuideLineRec **g = guide(350, kGuideSplit);
   testOrigin();
   drawGuideLine(g, doc());
   /* The text right of the line's lower end. */
@@ -194,7 +194,7 @@ TEST_F(FabricDraw, PositionTextAndLengthMarkerBoxWithSideRectangles) {
   EXPECT_TRUE(shows(379, 10, kMrkLightBlue));
   /* A line at a fixed y gets no box. */
   clear();
-  GuideLineRec **along = guide(100, (uint8_t)(kGuideLengthMarker | kGuideAlong));
+  GuideLineRec **along = guide(100, (uint8_t)(kGuideSplit | kGuideAlong));
   testOrigin();
   drawGuideLine(along, doc());
   int blue = 0;
@@ -205,7 +205,7 @@ TEST_F(FabricDraw, PositionTextAndLengthMarkerBoxWithSideRectangles) {
 
 TEST_F(FabricDraw, PositionTextsFollowTheMarkersUnits) {
   uint8_t (*saved)(void) = gCurDocUnits;
-  gCurDocUnits = curMarkerUnits;
+  gCurDocUnits = currentMarkerUnits;
   (*(*doc())->patDoc)->units = kUnitsMetric;
   unsigned char metric[64], imperial[64];
   inchesToText(260.0 / 5, metric, 52);
