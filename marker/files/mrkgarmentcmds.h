@@ -1,6 +1,7 @@
 /*
  * mrkgarmentcmds.h: the garment commands of the Marker menu (Add Garment..., Remove
- * Garments...), reached through the marker shell's command hook by name.
+ * Garments..., Rectangle Piece..., Remove All Marker-Made Pieces), reached through the
+ * marker shell's command hook by name.
  */
 #ifndef VESTAMO_MARKER_FILES_MRKGARMENTCMDS_H
 #define VESTAMO_MARKER_FILES_MRKGARMENTCMDS_H

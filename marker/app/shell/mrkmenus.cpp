@@ -112,7 +112,7 @@ int orientResettable(int code) {
 
 void adjustMarkerMenu(const MrkMenuState *s) {
   const short m = kMrkMarkerMenu;
-  dim(m, 1, 32);
+  dim(m, 1, 35);
   setMenuItemTextEntry(m, 24, s->pairingTwo ? 12 : 11);
   setMenuItemTextEntry(m, 29, (s->options & kMrkOptGuidesLocked) ? 14 : 13);
   if (!markerReady(s)) return;
@@ -136,6 +136,8 @@ void adjustMarkerMenu(const MrkMenuState *s) {
   on(m, 26, s->selectedPlaced > 0 && orientResettable(s->firstOrient));
   on(m, 31, s->garments > 0);
   on(m, 32, s->garments > 0);
+  on(m, 34, s->garments > 0);
+  on(m, 35, s->garments > 0);
 }
 
 void adjustPieceMenu(const MrkMenuState *s) {
@@ -306,7 +308,8 @@ void doMarkerMenu(short item) {
                {20, "foldSelectionCmd", 0},  {21, "splitPieceCmd", 0},
                {23, "rotateSelectionCmd", 0}, {24, "rotateGarment180Cmd", 0},
                {26, "resetOrientationCmd", 0}, {28, "addGuideLineCmd", 0},
-               {31, "markerReportCmd", 0},   {32, "markerReportCmd", 1}};
+               {31, "markerReportCmd", 0},   {32, "markerReportCmd", 1},
+               {34, "doAddRectPiece", 0},    {35, "doRemoveMarkerMadeGarments", 0}};
   if (item == 29) {
     toggleGuideLock();
     return;

@@ -116,8 +116,10 @@ TEST_F(MrkMenus, BarHoldsTheElevenMenusAndTheReplacedTexts) {
   EXPECT_EQ(itemText(1002, 11), "Print Setup...");
   EXPECT_EQ(itemText(1002, 30), "Exit Vestamo Marker");
   EXPECT_EQ(itemText(1004, 6), "Add Garment...");
+  EXPECT_EQ(itemText(1004, 34), "Rectangle Piece...");
+  EXPECT_EQ(itemText(1004, 35), "Remove All Marker-Made Pieces");
   EXPECT_EQ(CountMItems(menuOfId(1002)), 30);
-  EXPECT_EQ(CountMItems(menuOfId(1004)), 32);
+  EXPECT_EQ(CountMItems(menuOfId(1004)), 35);
   EXPECT_EQ(CountMItems(menuOfId(1006)), 26);
   EXPECT_EQ(CountMItems(menuOfId(1008)), 19);
 }
@@ -150,12 +152,12 @@ std::vector<StateCase> stateCases() {
   v.push_back({"pieces, none selected", withPieces(0),
                {{1002, "1 2 4 5 6 7 10 11 12 13 14 16 17 18 20 21 22 25 27 28 30"},
                 {1003, "4 8 9 13"},
-                {1004, "1 2 3 4 5 6 7 10 11 12 14 28 29 31 32"},
+                {1004, "1 2 3 4 5 6 7 10 11 12 14 28 29 31 32 34 35"},
                 {1005, "1 2 3 6 7 8 10 12 16 17 19"},
                 {1007, "1 3 6 7 9 10 11"}, {1008, "1 2 4 7 8 9 19"}}});
   v.push_back({"one piece", withPieces(1),
                {{1003, "4 6 8 9 11 13"},
-                {1004, "1 2 3 4 5 6 7 10 11 12 14 15 21 23 24 28 29 31 32"},
+                {1004, "1 2 3 4 5 6 7 10 11 12 14 15 21 23 24 28 29 31 32 34 35"},
                 {1007, "1 3 4 6 7 9 10 11"}}});
   MrkMenuState oneGuide = withPieces(0);
   oneGuide.selCount = 1;
@@ -163,13 +165,13 @@ std::vector<StateCase> stateCases() {
   oneGuide.guideCount = 1;
   v.push_back({"one guide line", oneGuide,
                {{1003, "4 6 8 9 11 13"},
-                {1004, "1 2 3 4 5 6 7 10 11 12 14 15 23 28 29 31 32"}}});
+                {1004, "1 2 3 4 5 6 7 10 11 12 14 15 23 28 29 31 32 34 35"}}});
   MrkMenuState several = withPieces(2);
   several.selSecond = 1;
   several.groupBelongs = 1;
   several.foldingSet = 1;
   v.push_back({"several", several,
-               {{1004, "1 2 3 4 5 6 7 10 11 12 14 15 17 18 19 20 21 23 24 28 29 31 32"},
+               {{1004, "1 2 3 4 5 6 7 10 11 12 14 15 17 18 19 20 21 23 24 28 29 31 32 34 35"},
                 {1005, "1 2 3 6 7 8 10 12 14 16 17 19"}}});
   MrkMenuState busy = withPieces(1);
   busy.busy = 1;
@@ -198,8 +200,8 @@ std::vector<StateCase> stateCases() {
     p.paletteAllows = 1;
     v.push_back({mode == 1 ? "palette mode 1" : mode == 2 ? "palette mode 2" : "palette mode 3",
                  p,
-                 {{1004, mode == 2 ? "1 2 3 4 5 6 7 10 11 12 14 28 29 31 32"
-                                   : "1 2 3 4 5 6 7 10 11 12 28 29 31 32"},
+                 {{1004, mode == 2 ? "1 2 3 4 5 6 7 10 11 12 14 28 29 31 32 34 35"
+                                   : "1 2 3 4 5 6 7 10 11 12 28 29 31 32 34 35"},
                   {1007, mode == 2 ? "1 3 6 7 9 10 11" : "1 6 7 9 10 11"}}});
   }
   MrkMenuState versions = withPieces(0);
@@ -306,6 +308,7 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
       {1003, 9, "selectAllPaletteEntries", 0}, {1004, 6, "doAddGarment", 0},
       {1004, 17, "groupCmd", 0},          {1004, 21, "splitPieceCmd", 0},
       {1004, 29, "toggleGuideLock", 0},   {1004, 32, "markerReportCmd", 1},
+      {1004, 34, "doAddRectPiece", 0},    {1004, 35, "doRemoveMarkerMadeGarments", 0},
       {1005, 2, "setMatchMode", 1},       {1005, 10, "setEndLine", 1},
       {1005, 17, "mirrorMarkerCmd", 1},   {1006, 1, "showBaseView", 0},
       {1006, 6, "scrollToMarkerEnd", 0},  {1006, 26, "removeAllLinesCmd", 0},

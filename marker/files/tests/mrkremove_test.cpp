@@ -1,7 +1,8 @@
 /*
  * mrkremove_test.cpp: taking garments out of a marker (a piece on the marker blocks it, another
  * garment's pieces stay, the marker's fabric follows), the marker-made entries' default names
- * and pair bookkeeping, and the rectangle dialog's margins in both unit systems.
+ * and pair bookkeeping, the rectangle dialog's margins in both unit systems, and the Marker
+ * menu's two marker-made commands reached by name through the command hook.
  */
 #include <gtest/gtest.h>
 
@@ -9,10 +10,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "mrkfixture.h"
 #include "shirtfixture.h"
+#include "marker/app/shell/mrkmenus.h"
+#include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkmarkermade.h"
@@ -20,6 +25,7 @@
 #include "marker/model/placed.h"
 #include "marker/model/refresh.h"
 #include "platform/toolbox/files.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/questions.h"
 #include "services/prefs/newdocprefs.h"
 #include "services/util/numbertext.h"
@@ -29,6 +35,34 @@ namespace fs = std::filesystem;
 namespace {
 short gRemoveChoice = 0;
 short chooseToRemove(short, const Str255 *, short, short, const char *) { return gRemoveChoice; }
+
+/* The headless display with an empty event queue, as a dialog driven by posted keys needs. */
+void quietDisplay() {
+  displayStart();
+  FlushEvents(everyEvent, 0);
+  EventRecord e;
+  while (GetNextEvent(everyEvent, &e)) {}
+  headlessReset();
+}
+
+/* Opens marker's garment dialogs and strings compiled into a resource file: its ref, or -1. */
+short openGarmentResources(const fs::path &dir) {
+  std::string source;
+  for (const char *file : {"garments.txt", "strings.txt"}) {
+    std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    source += text.str();
+  }
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(rescomp::compileResourceText(source.c_str(), "test", bytes, error)) << error;
+  const std::string path = (dir / "garments.rsrc").string();
+  short ref = -1;
+  if (!rescomp::saveResourceFile(path, bytes) || OpenResFilePath(path.c_str(), &ref) != noErr)
+    return -1;
+  return ref;
+}
 
 int entriesOf(MGarmentRec **g) {
   int n = 0;
@@ -65,6 +99,20 @@ class RemoveGarment : public MrkFileTest {
     for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
     EXPECT_EQ(refreshMarkerPieces(), 1);
     return g;
+  }
+  /* The shirt ordered once in every size with one back selected on the marker at (100, 200),
+     and the rectangle asked for around the selection with 7.5 units (1.5 cm) on every side. */
+  PatInstance **layShirtBack(MGarmentRec ***shirt) {
+    writeShirtFiles(dir);
+    *shirt = addOrdered("SHIRT.GAR");
+    MPieceRec **back = *shirt ? (**shirt)->entries[2][1] : nullptr;
+    EXPECT_NE(back, nullptr);
+    if (!back) return nullptr;
+    int32_t orientation = kOrientNormal;
+    takePieceFromStock(back, &orientation);
+    for (double &m : gRectMargins) m = 7.5;
+    gRectAroundBox = 1;
+    return newPatInstance(back, 100, 200, orientation, 1, gCurMarker);
   }
   fs::path dir;
   int16_t vol = 0;
@@ -177,17 +225,9 @@ TEST_F(RemoveGarment, RectangleMargins) {
 // once, 7.5 units larger on every side; its copy is unplaced. Removing the marker-made entries
 // after question 65 takes the copy and keeps the placed rectangle (error 52); the shirt stays.
 TEST_F(RemoveGarment, RectanglePieceCopiesAndTheirRemoval) {
-  writeShirtFiles(dir);
-  MGarmentRec **shirt = addOrdered("SHIRT.GAR");
-  ASSERT_NE(shirt, nullptr);
-  MPieceRec **back = (*shirt)->entries[2][1];
-  ASSERT_NE(back, nullptr);
-  int32_t orientation = kOrientNormal;
-  takePieceFromStock(back, &orientation);
-  PatInstance **laid = newPatInstance(back, 100, 200, orientation, 1, gCurMarker);
+  MGarmentRec **shirt = nullptr;
+  PatInstance **laid = layShirtBack(&shirt);
   ASSERT_NE(laid, nullptr);
-  for (double &m : gRectMargins) m = 7.5;
-  gRectAroundBox = 1;
   strcpy(gRectPieceName, "Block");
   ASSERT_EQ(makeRectPiece(0, 0), 1);
   ASSERT_EQ((*gCurMarker)->garmentCount, 2);
@@ -227,4 +267,53 @@ TEST_F(RemoveGarment, RectanglePieceCopiesAndTheirRemoval) {
   EXPECT_EQ((*gCurMarker)->garmentCount, 2);
   EXPECT_EQ((*shirt)->next, rect);
   EXPECT_EQ((*rect)->next, nullptr);
+}
+
+// Rectangle Piece... and Remove All Marker-Made Pieces by the names the Marker menu sends: the
+// dialog taken with Return makes a rectangle under the default name around the placed piece;
+// a copy of it goes only once question 65 is answered yes, and the placed rectangle stays.
+TEST_F(RemoveGarment, MenuCommandsByName) {
+  const MrkCmdHooks savedHooks = gMrkCmdHooks;
+  installGarmentCommands();
+  /* The dialog machinery keeps what its first dialog makes for the rest of the program: one
+     dialog cancelled beforehand keeps that out of this test's own blocks. */
+  const long cold = tbMemLiveBlocks();
+  short resources = openGarmentResources(dir);
+  ASSERT_GT(resources, 0);
+  quietDisplay();
+  uitest::postKey(27, 0x35);  /* Escape: Cancel */
+  EXPECT_EQ(gMrkCmdHooks.run("doAddRectPiece", 0), 0);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 0);
+  CloseResFile(resources);
+  live += tbMemLiveBlocks() - cold;
+
+  MGarmentRec **shirt = nullptr;
+  ASSERT_NE(layShirtBack(&shirt), nullptr);
+  resources = openGarmentResources(dir);
+  ASSERT_GT(resources, 0);
+  char expected[256];
+  nextMarkerMadeName(expected);
+  quietDisplay();
+  uitest::postKey(13, 0x24);  /* Return: OK with the proposed name and margins */
+  EXPECT_EQ(gMrkCmdHooks.run("doAddRectPiece", 0), 1);
+  ASSERT_EQ((*gCurMarker)->garmentCount, 2);
+  MGarmentRec **rect = (*shirt)->next;
+  EXPECT_TRUE((*rect)->flags & kGarmentMarkerMade);
+  EXPECT_STREQ((*(*rect)->garmentRec)->styleName, expected);
+  ASSERT_NE(duplicateMarkerMadeGarment(rect), nullptr);
+
+  gQuestionAnswer = 0;
+  EXPECT_EQ(gMrkCmdHooks.run("doRemoveMarkerMadeGarments", 0), 0);
+  EXPECT_EQ(countFlaggedMGarments(gCurMarker), 2) << "question 65 answered no";
+  gQuestionAnswer = 1;
+  alertLogClear();
+  EXPECT_EQ(gMrkCmdHooks.run("doRemoveMarkerMadeGarments", 0), 1);
+  gQuestionAnswer = 0;
+  const std::vector<short> shown = shownErrors();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), kMsgGarmentPlaced), 1);
+  EXPECT_EQ(countFlaggedMGarments(gCurMarker), 1);
+  EXPECT_EQ((*rect)->next, nullptr);
+  gMrkCmdHooks = savedHooks;
+  quietDisplay();
+  CloseResFile(resources);
 }
