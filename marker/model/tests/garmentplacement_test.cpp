@@ -105,7 +105,7 @@ TEST_F(GarmentPlacementTest, TheSelectionCheckMarksTheSelectedPiecesOnly) {
     double left, top;
     bool overlap;
   } cases[] = {
-      {149.96, 5, false},   // a sliver narrower than 0.05
+      {149.96, 5, false},   // a sliver narrower than 0.05, though its 0.13 cm² pass the area limit
       {149.5, 5, true},     // half a unit across BACK's whole height
       {100, 20, true},      // well inside
       {150, 90, false},     // touching at FRONT's corner only
@@ -235,10 +235,6 @@ TEST_F(GarmentPlacementTest, ThePlacementCheckAsksAndReports) {
     for (PatInstance **p : {front, back, partner}) select(p, false);
   }
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(GarmentPlacementTest, EveryMessageAndQuestionOfTheCheckHasItsText) {
   useMarkerStrings();
