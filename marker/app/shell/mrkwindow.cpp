@@ -262,6 +262,10 @@ void drawMarkerLayer(WindowPtr window, long, int layer) {
   Rect port = portRect(window);
   SetOrigin(0, 0);
   ClipRect(&port);
+  /* A layer's world starts with whatever pen it was left with: the drawing expects the plain one. */
+  PenNormal();
+  ForeColor(blackColor);
+  BackColor(whiteColor);
   if (layer == 0) drawMarkerBase();
   else drawMarkerOverlay();
   SetOrigin(0, 0);

@@ -15,6 +15,7 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/tests/placedfixture.h"
 #include "output/draw/drawcolors.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/offscreen.h"
@@ -190,6 +191,41 @@ TEST_F(MrkWindow, TheUpdateDrawsTheFabricIntoTheBaseLayerAndTheOverlayOverIt) {
     else EXPECT_TRUE(near(base, gPaneBackColor)) << c.h << "," << c.v << " " << std::hex << base;
     EXPECT_EQ(pixelOf(buffers->overlay, c.h, c.v), base) << "nothing selected: the overlay is the base";
   }
+}
+
+TEST_F(MrkWindow, TheSelectionIsDrawnInTheOverlayOnlyAndAnUnselectedPieceInBoth) {
+  WindowPtr w = newMarkerWindow();
+  ASSERT_NE(w, nullptr);
+  MrkDoc **own = windowMarker(w);
+  {
+    MarkerFixture m;
+    buildFabric(m.doc);
+    (*(*m.doc)->options)->flags = kMrkShowFilled;  /* filled pieces on the plain fabric */
+    PatInstance **still = m.place(m.entry(0, 60, 40, 4), 20, 20, 0);
+    PatInstance **chosen = m.place(m.entry(1, 60, 40, 4), 200, 20, 0);
+    ASSERT_NE(still, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    (*still)->flags &= (uint8_t)~kInstSelected;
+    (*chosen)->flags |= kInstSelected;
+    markAllOutlines(m.doc);
+    setWindowMarker(w, m.doc);
+    EXPECT_EQ(windowMarker(w), m.doc);
+    EXPECT_EQ(gCurMarker, m.doc) << "the current window's marker follows";
+    ShowWindow(w);
+    redrawMarkerWindow(w);
+    WinBuffersRec *buffers = (*mrkWindowRec(w))->buffers;
+    /* An empty spot of the fabric (before the end line at 400) gives its colour. */
+    const uint32_t fabric = pixelOf(buffers->base, 300, 320);
+    /* Piece interiors (model + (0, 200) in the window). */
+    const int stillH = 50, stillV = 240, chosenH = 230, chosenV = 240;
+    EXPECT_NE(pixelOf(buffers->base, stillH, stillV), fabric) << "the unselected piece is in the base";
+    EXPECT_EQ(pixelOf(buffers->base, chosenH, chosenV), fabric) << "the selection is not in the base";
+    EXPECT_EQ(pixelOf(buffers->overlay, stillH, stillV), pixelOf(buffers->base, stillH, stillV));
+    EXPECT_NE(pixelOf(buffers->overlay, chosenH, chosenV), fabric) << "the overlay draws the selection";
+    /* The window gets its own marker back before the fixture's goes. */
+    setWindowMarker(w, own);
+  }
+  EXPECT_EQ(windowMarker(w), own);
 }
 
 TEST_F(MrkWindow, AnUpdateEventOfAMarkerWindowIsTakenFromTheWait) {
