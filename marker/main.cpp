@@ -13,6 +13,7 @@
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/edit/mrkedit.h"
 #include "marker/app/mrkapp.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
@@ -31,6 +32,17 @@
 #include "shell/app/startup.h"
 #include "storage/files/grulerec.h"
 
+/* The marker windows serve the file commands: new, dispose, the marker shown, layout, redraw. */
+static void installMarkerWindowServices(void) {
+  installMarkerWindows();
+  gMrkWindowServices.newMarkerWindow = newMarkerWindow;
+  gMrkWindowServices.disposeMarkerWindow = disposeMarkerWindow;
+  gMrkWindowServices.setWindowMarker = setWindowMarker;
+  gMrkWindowServices.layoutMarkerWindow = layoutMarkerWindow;
+  gMrkWindowServices.invalMarkerWindow = invalMarkerWindow;
+  gMrkWindowServices.redrawMarkerWindow = redrawMarkerWindow;
+}
+
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
 static void installServices(void) {
@@ -44,6 +56,7 @@ static void installServices(void) {
   installMarkerEdit();
   installCostCommands();
   installMarkerFileCmds();
+  installMarkerWindowServices();
   installGarmentCommands();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;

@@ -82,8 +82,9 @@ TEST(MarkerProgram, ASecondStartHandsItsMarkerFileOverAndEnds) {
   run.put("lay plans/shirts.MRK", "marker");
   run.put("front.PAT", "pattern");
   /* The first takes the handed-over marker (quoted, a blank in its folder), passes over the
-     pattern file and refuses the missing marker aloud. */
-  run.put("script.txt", "click 5 740\nwait opened " + marker + "\nwait refused 1\n");
+     pattern file and refuses the missing marker aloud. The handed-over file is no marker
+     inside, so reading it ends in the read error's alert, which the script confirms. */
+  run.put("script.txt", "click 5 740\nwait opened " + marker + "\nkey return\nwait refused 1\n");
   pid_t first = run.start(run.at("script.txt"), {});
   struct stat st;
   ASSERT_TRUE(markerrun::within([&] { return stat(run.socket().c_str(), &st) == 0; }));
