@@ -22,6 +22,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
+#include "services/menubar/menubar.h"
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
@@ -167,7 +168,8 @@ void initWindowPlaces(void) {
 int initMarkerParts(void) {
   gStartTicks = TickCount();
   checkMemory();
-  /* The marker's menu bar comes with its menus; until then the frame has none. */
+  /* The marker's menus into the shared menu table and onto the frame's bar. */
+  setupMenuBar();
   initWindowPlaces();
   initMarkerColors();
   initPrinting(0);
