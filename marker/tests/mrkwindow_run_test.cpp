@@ -44,3 +44,25 @@ TEST(MarkerWindowRun, ADroppedMarkerFileOpensInAWindowThatShowsItsPieces) {
   const uint32_t pane = screen(600, 500);
   EXPECT_GT(countOther(screen, 4, 60, 120, 100, {pane, 0x000000, 0xFFFFFF}), 20);
 }
+
+// File > Open by its command key: the file dialog takes the marker file's path and the marker
+// opens into its window at the first place, as a dropped file does.
+TEST(MarkerWindowRun, FileOpenByItsCommandKeyOpensTheMarkerInAWindow) {
+  RunFolder run("menuopen");
+  std::string source = VESTAMO_RESOURCE_SOURCES;
+  source = source.substr(0, source.rfind("/resources/"));
+  const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
+  /* A click ends the splash; the menu bar then takes the command key. */
+  run.put("script.txt", "click 5 740\nkey o cmd\ntext \"" + fixture + "\"\nkey return\nwait asleep\nshot " +
+                            run.at("opened.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  Picture screen;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("opened.png"), screen));
+  EXPECT_EQ(screen(950, 300), kDesk);
+  EXPECT_NE(screen(430, 300), kDesk) << "the window stands at the first place";
+  EXPECT_GT(countOther(screen, 360, 24, 500, 38, {screen(200, 30)}), 40) << "its title";
+  const uint32_t pane = screen(600, 500);
+  EXPECT_GT(countOther(screen, 4, 60, 120, 100, {pane, 0x000000, 0xFFFFFF}), 20) << "its pieces";
+}
