@@ -352,19 +352,13 @@ void matchOffsetForBump(int direction, DPoint *offset) {
 
 /* ---------------------------------------------------------------- the selection */
 
-void snapSelectedToMatches(void) {
-  if (!gCurMarker) return;
-  for (MrkListNode **n = (*gCurMarker)->listByLeft; n; n = (*n)->next) {
-    PatInstance **p = (PatInstance **)(*n)->item;
-    if (!selectedVisible(p)) continue;
-    DPoint off = makeDPt(0, 0);
-    int fx = 0, fy = 0;
-    if (computeMatchOffset(p, &off, &fx, &fy) && keepMatchOnFabric(p, &off, 1, 1))
-      movePatInstance(p, off.x, off.y);
-  }
-}
+namespace {
 
-void snapSelectedToMatchesOneAxis(int onlyY) {
+enum { kSnapX = 1, kSnapY = 2, kSnapBoth = kSnapX | kSnapY };
+
+/* Every selected visible piece moved by its match offset along the axes asked; both axes only
+   when the piece then stays on the fabric. */
+void snapSelected(int axes) {
   if (!gCurMarker) return;
   for (MrkListNode **n = (*gCurMarker)->listByLeft; n; n = (*n)->next) {
     PatInstance **p = (PatInstance **)(*n)->item;
@@ -372,31 +366,50 @@ void snapSelectedToMatchesOneAxis(int onlyY) {
     DPoint off = makeDPt(0, 0);
     int fx = 0, fy = 0;
     if (!computeMatchOffset(p, &off, &fx, &fy)) continue;
-    if (onlyY) movePatInstance(p, 0, off.y);
-    else movePatInstance(p, off.x, 0);
+    if (axes == kSnapBoth && !keepMatchOnFabric(p, &off, 1, 1)) continue;
+    movePatInstance(p, (axes & kSnapX) ? off.x : 0, (axes & kSnapY) ? off.y : 0);
   }
 }
+
+/* The piece laid by move for a computation, its box along, and put back when it goes. */
+struct TrialMove {
+  TrialMove(PatInstance **piece, DPoint move)
+      : p(piece), saved((*piece)->position), dx((int32_t)lround(move.x)), dy((int32_t)lround(move.y)) {
+    (*p)->position.x += move.x;
+    (*p)->position.y += move.y;
+    (*p)->left += dx, (*p)->right += dx, (*p)->top += dy, (*p)->bottom += dy;
+  }
+  ~TrialMove() {
+    (*p)->position = saved;
+    (*p)->left -= dx, (*p)->right -= dx, (*p)->top -= dy, (*p)->bottom -= dy;
+  }
+  PatInstance **p;
+  DPoint saved;
+  int32_t dx, dy;
+};
+
+}  // namespace
+
+void snapSelectedToMatches(void) { snapSelected(kSnapBoth); }
+
+void snapSelectedToMatchesOneAxis(int onlyY) { snapSelected(onlyY ? kSnapY : kSnapX); }
 
 int matchSelectionInDirection(int direction, DPoint *move, int enforce) {
   const MrkParamRec *prm = params();
   if (!prm || (!prm->matchX && !prm->matchY)) return 1;
   PatInstance **p = firstSelectedWithMatches();
   if (!p) return 1;
-  const DPoint saved = (*p)->position;
-  (*p)->position.x += move->x;
-  (*p)->position.y += move->y;
-  /* The box moves along for the fabric check. */
-  const int32_t dx = (int32_t)lround(move->x), dy = (int32_t)lround(move->y);
-  (*p)->left += dx, (*p)->right += dx, (*p)->top += dy, (*p)->bottom += dy;
   DPoint off = makeDPt(0, 0);
-  int fx = 0, fy = 0;
-  int ok = computeMatchOffset(p, &off, &fx, &fy);
-  if (ok) {
-    matchOffsetForBump(direction, &off);
-    ok = keepMatchOnFabric(p, &off, 1, 1);
+  int ok;
+  {
+    const TrialMove trial(p, *move);
+    int fx = 0, fy = 0;
+    ok = computeMatchOffset(p, &off, &fx, &fy);
+    if (ok) {
+      matchOffsetForBump(direction, &off);
+      ok = keepMatchOnFabric(p, &off, 1, 1);
+    }
   }
-  (*p)->position = saved;
-  (*p)->left -= dx, (*p)->right -= dx, (*p)->top -= dy, (*p)->bottom -= dy;
   if (ok) {
     move->x += off.x;
     move->y += off.y;
@@ -415,20 +428,14 @@ int matchSelectionInDirection(int direction, DPoint *move, int enforce) {
 
 int matchSelectionForBump(DPoint *move) {
   if (!gCurMarker) return 0;
-  const int32_t dx = (int32_t)lround(move->x), dy = (int32_t)lround(move->y);
   bool refused = false;
   for (MrkListNode **n = (*gCurMarker)->listByLeft; n && !refused; n = (*n)->next) {
     PatInstance **p = (PatInstance **)(*n)->item;
     int32_t count = 0;
     if (!selectedVisible(p) || !matchRecords(p, &count)) continue;
-    const DPoint saved = (*p)->position;
-    (*p)->position.x += move->x;
-    (*p)->position.y += move->y;
-    (*p)->left += dx, (*p)->right += dx, (*p)->top += dy, (*p)->bottom += dy;
+    const TrialMove trial(p, *move);
     DPoint none = makeDPt(0, 0);
     refused = !checkPieceMatches(p) || !keepMatchOnFabric(p, &none, 0, 0);
-    (*p)->position = saved;
-    (*p)->left -= dx, (*p)->right -= dx, (*p)->top -= dy, (*p)->bottom -= dy;
   }
   if (refused) {
     SysBeep(1);
