@@ -88,9 +88,10 @@ class RunFolder {
   void put(const std::string &name, const std::string &text) const { std::ofstream(at(name)) << text; }
 
   /* Starts the program with the script (none when empty) and the arguments; its standard
-     error goes to a file of the run, its output nowhere. */
+     error goes to a file of the run, its output nowhere; extraEnv adds settings (such as
+     VESTAMO_COMMAND_TRACE) to the cleaned environment. */
   pid_t start(const std::string &script, const std::vector<std::string> &args,
-              const std::string &display = "headless") {
+              const std::string &display = "headless", const std::vector<std::string> &extraEnv = {}) {
     std::string errPath = at("stderr" + std::to_string(errPaths_.size() + 1) + ".txt");
     std::vector<std::string> env;
     for (char **p = environ; *p; p++) {
@@ -103,6 +104,7 @@ class RunFolder {
     env.push_back("XDG_DATA_HOME=" + at("data"));
     env.push_back("XDG_RUNTIME_DIR=" + at("runtime"));
     if (!script.empty()) env.push_back("VESTAMO_EVENT_SCRIPT=" + script);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv = {VESTAMO_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char *> cEnv, cArgv;

@@ -9,19 +9,25 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "mrkfixture.h"
 #include "shirtfixture.h"
+#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkgarmentcmds.h"
+#include "marker/model/guidelines.h"
+#include "marker/model/placed.h"
 #include "marker/model/refresh.h"
+#include "marker/model/versions.h"
 #include "storage/files/grulerec.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/resources.h"
@@ -484,4 +490,89 @@ TEST_F(AddGarment, SizeCheckAndNoContributingArticle) {
   EXPECT_EQ(shownErrors(), std::vector<short>{kMsgNoPieceLoaded});
   EXPECT_EQ((*g)->pieceCount, 0);
   for (int i = 0; i < 3; i++) (*g)->piecePats[i] = nullptr;
+}
+
+// The placed fixture the whole-program tests open: the shirt in its four sizes, every piece
+// laid in columns across the fabric without overlap, a length-marker guide line after the
+// last column and two saved versions. VESTAMO_WRITE_FIXTURES writes it anew; the checked-in
+// copy reads back with the same pieces, places, lines and versions.
+TEST_F(AddGarment, TheCheckedInPlacedFixtureIsTheShirtLaidInColumns) {
+  writeShirtFiles(dir);
+  MGarmentRec **g = add("SHIRT.GAR", 0);
+  ASSERT_NE(g, nullptr);
+  for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  MrkDoc **doc = gCurMarker;
+  std::vector<MPieceRec **> entries;
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) entries.insert(entries.begin(), e);
+  /* Fabric 150 cm wide (the width in mm, the positions in model units). */
+  (*(*doc)->params)->fabricWidth = 1500.0001;
+  (*(*doc)->params)->halfWidth = 1500.0001 / 2;
+  const double width = (*(*doc)->params)->fabricWidth * kModelUnitsPerCm / 10.0;
+  double x = 0, y = 0, columnRight = 0;
+  std::vector<PatInstance **> pieces;
+  for (MPieceRec **e : entries) {
+    while ((*e)->remaining > 0) {
+      PatInstance **p = newPatInstance(e, 0, 0, kOrientNormal, 1, doc);
+      ASSERT_NE(p, nullptr);
+      int32_t o = (*p)->orientation;
+      takePieceFromStock(e, &o);
+      const double w = (*p)->right - (*p)->left, h = (*p)->bottom - (*p)->top;
+      if (y + h > width) x = columnRight + 2, y = 0;
+      movePatInstance(p, x - (*p)->left, y - (*p)->top);
+      updatePatInstanceBox(p);
+      columnRight = std::max(columnRight, x + w);
+      y += h + 2;
+      (*p)->flags &= (uint8_t)~kInstSelected;
+      pieces.push_back(p);
+    }
+  }
+  for (MPieceRec **e : entries) EXPECT_EQ((*e)->remaining, 0);
+  GuideLineRec **line = newGuideLine(DPoint{columnRight + 10, 0}, 0);
+  ASSERT_NE(line, nullptr);
+  (*line)->flags = (uint8_t)(((*line)->flags | kGuideSplit) & ~kGuideSelected);
+  addGuideLineCounted(line, doc);
+  /* Two saved versions of every piece: as laid, and each piece 10 units further along. */
+  (*doc)->versionLimit = 5;
+  (*doc)->versionPieceCount = (int32_t)pieces.size();
+  (*doc)->versionPieceArray = NewPtrClear((Size)(4 * pieces.size()));
+  for (size_t k = 0; k < pieces.size(); k++) ((int32_t *)(*doc)->versionPieceArray)[k] = (*pieces[k])->id;
+  for (int n = 0; n < 2; n++) {
+    MrkVersionRec *v = addMarkerVersion(doc, 0);
+    ASSERT_NE(v, nullptr);
+    v->text[0] = 2;
+    v->text[1] = 'V';
+    v->text[2] = (char)('1' + n);
+    for (size_t k = 0; k < pieces.size(); k++) {
+      v->pieceInts[k] = (*pieces[k])->id;
+      v->pieceX[k] = (*pieces[k])->position.x + 10.0 * n;
+      v->pieceY[k] = (*pieces[k])->position.y;
+    }
+  }
+  Bytes b = writeMarkerBytes();
+  const std::string path = std::string(VESTAMO_SOURCE_DIR) + "/marker/files/tests/fixtures/placed.MRK";
+  if (getenv("VESTAMO_WRITE_FIXTURES"))
+    std::ofstream(path, std::ios::binary).write((const char *)b.data(), (std::streamsize)b.size());
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.good()) << path;
+  Bytes fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::pair<double, double>> laid;
+  for (PatInstance **p : pieces) laid.emplace_back((*p)->position.x, (*p)->position.y);
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(fixture), 1);
+  doc = gCurMarker;
+  EXPECT_EQ((*doc)->garmentCount, 1);
+  EXPECT_EQ((*doc)->pieceCount, 32);
+  EXPECT_EQ((*doc)->versionCount, 2);
+  std::vector<std::pair<double, double>> read;
+  for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next) {
+    PatInstance **p = (PatInstance **)(*n)->item;
+    read.emplace_back((*p)->position.x, (*p)->position.y);
+  }
+  std::sort(laid.begin(), laid.end());
+  std::sort(read.begin(), read.end());
+  EXPECT_EQ(read, laid);
+  int lengthMarkers = 0;
+  for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next) lengthMarkers += ((*g)->flags & kGuideSplit) != 0;
+  EXPECT_EQ(lengthMarkers, 1);
 }
