@@ -1,0 +1,124 @@
+// A marker file's life in the program as a user leads it: File > Open by its command key,
+// the same file asked for again (the program says it is open already), File > Save As under
+// a new name, Close, and the new file opened again; then the guide lines locked and File >
+// Revert. The copy holds the placement piece for piece, the reopened window shows the pieces,
+// and Revert takes the saved options back.
+#include <set>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::Picture;
+using markerrun::RunFolder;
+
+namespace {
+
+std::string sourceRoot() {
+  std::string source = VESTAMO_RESOURCE_SOURCES;
+  return source.substr(0, source.rfind("/resources/"));
+}
+
+uint32_t be32(const std::string &b, size_t at) {
+  return (uint32_t)(uint8_t)b[at] << 24 | (uint32_t)(uint8_t)b[at + 1] << 16 |
+         (uint32_t)(uint8_t)b[at + 2] << 8 | (uint8_t)b[at + 3];
+}
+
+/* The placed-piece section of a marker file: from its offset (bytes 29-32 of the header) to
+   the parameter section's (33-36). */
+std::string placedSection(const std::string &file) {
+  if (file.size() < 37) return "";
+  const size_t from = be32(file, 29), to = be32(file, 33);
+  if (from > to || to > file.size()) return "";
+  return file.substr(from, to - from);
+}
+
+/* Pixels of the rectangle in the outline colours the marker draws unselected pieces with
+   (red) or their partners (blue): anything that is not the pane, black or white. */
+int piecePixels(const Picture &p, int left, int top, int right, int bottom) {
+  const uint32_t pane = p(600, 600);
+  int n = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++) {
+      const uint32_t c = p(x, y);
+      if (c != pane && c != 0x000000 && c != 0xFFFFFF) n++;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(MarkerFileRun, OpenTwiceSaveAsCloseAndReopenKeepsThePlacement) {
+  RunFolder run("filesession");
+  const std::string original = markerrun::contents(sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
+  ASSERT_FALSE(placedSection(original).empty());
+  run.put("P.MRK", original);
+  auto markerMenu = [&](const char *name) {
+    return "press 190 10\nshot " + run.at(name) + "\nrelease 600 700\nwait asleep\n";
+  };
+  const std::string open = "key o cmd\ntext \"" + run.at("P.MRK") + "\"\nkey return\nwait asleep\n";
+  run.put("script.txt",
+          /* a click ends the splash */
+          "click 5 740\n" + open +
+              /* asked again: the alert that it is open already, answered */
+              open + "wait message 42\nkey return\nwait asleep\n" +
+              /* File > Save As (item 7), the new name typed over the proposed one */
+              "press 91 10\nmove 120 136\nrelease 120 136\nwait asleep\ntext \"Q.MRK\"\nkey return\n"
+              "wait asleep\n" +
+              /* closed, then the copy opened */
+              "key w cmd\nwait asleep\nshot " + run.at("closed.png") + "\nkey o cmd\ntext \"" +
+              run.at("Q.MRK") + "\"\nkey return\nwait asleep\nshot " + run.at("reopened.png") + "\n" +
+              /* the guide lines locked (Marker item 29), then File > Revert (item 8) confirmed:
+                 the Marker menu is shot before, between and after */
+              markerMenu("before.png") + "press 190 10\nmove 230 478\nrelease 230 478\nwait asleep\n" +
+              markerMenu("locked.png") + "press 91 10\nmove 120 145\nrelease 120 145\nwait asleep\n"
+              "key return\nwait asleep\n" + markerMenu("reverted.png"));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("saveMarkerAsCmd"), std::string::npos);
+  EXPECT_NE(trace.find("closeMarkerWindow"), std::string::npos);
+
+  const std::string copy = markerrun::contents(run.at("Q.MRK"));
+  ASSERT_FALSE(copy.empty()) << "Save As wrote the new file";
+  EXPECT_EQ(placedSection(copy), placedSection(original)) << "the placement, piece for piece";
+  EXPECT_EQ(markerrun::contents(run.at("P.MRK")), original) << "the original is left as it was";
+
+  Picture closed, reopened, before, locked, reverted;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("closed.png"), closed));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("reopened.png"), reopened));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("locked.png"), locked));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("reverted.png"), reverted));
+  EXPECT_EQ(piecePixels(closed, 4, 60, 860, 630), 0) << "no window after Close";
+  EXPECT_GT(piecePixels(reopened, 4, 60, 860, 630), 500) << "the copy's pieces";
+  /* Item 29 names what it will do: Lock Guide Lines, Unlock once locked, Lock again after
+     Revert has taken the file's option word back. */
+  auto row29 = [](const Picture &p) {
+    std::vector<uint32_t> px;
+    for (int y = 470; y < 487; y++)
+      for (int x = 170; x < 480; x++) px.push_back(p(x, y));
+    return px;
+  };
+  EXPECT_NE(row29(locked), row29(before)) << "the lock changed the item's text";
+  EXPECT_EQ(row29(reverted), row29(before)) << "Revert took the saved options back";
+  EXPECT_EQ(markerrun::contents(run.at("Q.MRK")), copy) << "Revert leaves the file alone";
+}
+// The placed marker on the screen: under a virtual X server the SDL backend shows the window
+// with the pieces where they lie.
+TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("sdlplaced");
+  /* A first run headless leaves the preferences file, so that no question about a missing
+     one waits for an answer on the screen. */
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  run.put("script.txt", "drop " + sourceRoot() + "/marker/files/tests/fixtures/placed.MRK\nwait asleep\nshot " +
+                            run.at("screen.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  Picture screen;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("screen.png"), screen); }));
+  kill(pid, SIGTERM);
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_GT(piecePixels(screen, 4, 60, 860, 630), 500);
+}
