@@ -5,8 +5,10 @@
  */
 #include "marker/model/clipoutline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -83,6 +85,97 @@ void polyToClipPolygon(const PiecePolyRec *poly, DPoint offset, ClipPolygon *out
   out->hole[0] = 0;
   out->contour[0] = {n, v};
   out->numContours = 1;
+}
+
+bool clipPolygonBox(const ClipPolygon *polygon, double box[4]) {
+  bool any = false;
+  for (int32_t c = 0; polygon && c < polygon->numContours; ++c)
+    for (int32_t i = 0; i < polygon->contour[c].numVertices; ++i) {
+      const ClipVertex &v = polygon->contour[c].vertex[i];
+      if (!any) {
+        box[0] = box[2] = v.x;
+        box[1] = box[3] = v.y;
+        any = true;
+      }
+      box[0] = std::min(box[0], v.x);
+      box[1] = std::min(box[1], v.y);
+      box[2] = std::max(box[2], v.x);
+      box[3] = std::max(box[3], v.y);
+    }
+  return any;
+}
+
+namespace {
+
+/* One pass of the polygon clip against a half-plane of the box: side 0 keeps x >= limit, 1
+   y >= limit, 2 x <= limit, 3 y <= limit. The kept vertices and the crossings go to out, which
+   has room for 2 n. */
+int32_t clipContourToSide(const ClipVertex *in, int32_t n, int side, double limit, ClipVertex *out) {
+  auto inside = [&](const ClipVertex &v) {
+    switch (side) {
+      case 0: return v.x >= limit;
+      case 1: return v.y >= limit;
+      case 2: return v.x <= limit;
+      default: return v.y <= limit;
+    }
+  };
+  auto crossing = [&](const ClipVertex &a, const ClipVertex &b) {
+    if (side == 0 || side == 2) {
+      const double t = (limit - a.x) / (b.x - a.x);
+      return ClipVertex{limit, a.y + t * (b.y - a.y)};
+    }
+    const double t = (limit - a.y) / (b.y - a.y);
+    return ClipVertex{a.x + t * (b.x - a.x), limit};
+  };
+  int32_t m = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const ClipVertex &a = in[(i + n - 1) % n], &b = in[i];
+    const bool ia = inside(a), ib = inside(b);
+    if (ib) {
+      if (!ia) out[m++] = crossing(a, b);
+      out[m++] = b;
+    } else if (ia) {
+      out[m++] = crossing(a, b);
+    }
+  }
+  return m;
+}
+
+}  // namespace
+
+void cutClipPolygonToBox(ClipPolygon *polygon, const double box[4]) {
+  if (!polygon) return;
+  int32_t kept = 0;
+  for (int32_t c = 0; c < polygon->numContours; ++c) {
+    ClipVertexList &list = polygon->contour[c];
+    const int32_t n = list.numVertices;
+    /* Each pass adds at most one vertex per side it crosses; 2 n bounds every pass's output. */
+    ClipVertex *a = n > 0 ? (ClipVertex *)std::malloc(sizeof(ClipVertex) * (size_t)(2 * n + 8)) : nullptr;
+    ClipVertex *b = n > 0 ? (ClipVertex *)std::malloc(sizeof(ClipVertex) * (size_t)(2 * n + 8)) : nullptr;
+    if (!a || !b) {
+      std::free(a);
+      std::free(b);
+      polygon->contour[kept] = list;
+      polygon->hole[kept++] = polygon->hole[c];
+      continue;
+    }
+    int32_t m = n;
+    for (int32_t i = 0; i < n; ++i) a[i] = list.vertex[i];
+    const double limits[4] = {box[0], box[1], box[2], box[3]};
+    for (int side = 0; side < 4 && m > 0; ++side) {
+      m = clipContourToSide(a, m, side, limits[side], b);
+      std::swap(a, b);
+    }
+    std::free(b);
+    std::free(list.vertex);
+    if (m < 3) {
+      std::free(a);
+      continue;
+    }
+    polygon->contour[kept] = {m, a};
+    polygon->hole[kept++] = polygon->hole[c];
+  }
+  polygon->numContours = kept;
 }
 
 void moveClipPolygon(ClipPolygon *source, ClipPolygon *target) {

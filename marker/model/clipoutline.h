@@ -24,6 +24,14 @@ extern double gBufLeft, gBufRight, gBufTop, gBufBottom;
 
 /* One outer contour of the polygon's points without the closing one, each moved by offset. */
 void polyToClipPolygon(const PiecePolyRec *poly, DPoint offset, ClipPolygon *out);
+/* The box of every contour's vertices (left, top, right, bottom); false when there are none. */
+bool clipPolygonBox(const ClipPolygon *polygon, double box[4]);
+/* Cuts every contour down to its part inside the box (left, top, right, bottom) in place: the
+   region the polygon covers inside the box stays the same, so an intersection or overlap area
+   with anything else inside the box is unchanged, while the clipper gets far fewer vertices. A
+   contour that leaves fewer than three vertices is dropped; an allocation failure keeps the
+   contour whole. */
+void cutClipPolygonToBox(ClipPolygon *polygon, const double box[4]);
 /* The target takes over the source's contours (the source is emptied) when it has any. */
 void moveClipPolygon(ClipPolygon *source, ClipPolygon *target);
 /* A handle of contour k's vertices in reverse order with their count, for an outer contour;

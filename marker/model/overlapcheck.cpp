@@ -5,6 +5,7 @@
  */
 #include "marker/model/overlapcheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "marker/model/clipoutline.h"
@@ -30,6 +31,9 @@ void noAction(void) {}
    (square centimetres) that count. */
 constexpr double kSliver = 0.05;
 constexpr double kMinArea = 0.004;
+/* How far the common box of two outlines is widened before both are cut down to it (model
+   units); any margin keeps the overlap exact. */
+constexpr double kBoxMargin = 1.0;
 constexpr double kFabricTol = 0.0025;
 constexpr int kMessageAlertId = 502;
 
@@ -129,8 +133,20 @@ int polygonsOverlap(const PiecePolyRec *polyA, const PiecePolyRec *polyB, int, i
   ClipPolygon ca{}, cb{}, r{};
   polyToClipPolygon(polyA, (*a)->position, &ca);
   polyToClipPolygon(polyB, (*b)->position, &cb);
-  clipPolygons(kClipIntersection, &ca, &cb, &r);
-  const int over = overlapAreaExceeds(&r, kSliver, kMinArea) ? 1 : 0;
+  /* The overlap lies inside both boxes: cut both outlines down to the common box (a little
+     wider, so that an edge on its border is not cut at a rounding) before the clipper runs. */
+  double boxA[4], boxB[4];
+  int over = 0;
+  if (clipPolygonBox(&ca, boxA) && clipPolygonBox(&cb, boxB)) {
+    const double box[4] = {std::max(boxA[0], boxB[0]) - kBoxMargin, std::max(boxA[1], boxB[1]) - kBoxMargin,
+                           std::min(boxA[2], boxB[2]) + kBoxMargin, std::min(boxA[3], boxB[3]) + kBoxMargin};
+    if (box[0] < box[2] && box[1] < box[3]) {
+      cutClipPolygonToBox(&ca, box);
+      cutClipPolygonToBox(&cb, box);
+      clipPolygons(kClipIntersection, &ca, &cb, &r);
+      over = overlapAreaExceeds(&r, kSliver, kMinArea) ? 1 : 0;
+    }
+  }
   freeClipPolygon(&ca);
   freeClipPolygon(&cb);
   freeClipPolygon(&r);

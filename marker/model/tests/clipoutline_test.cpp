@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "garmentfixture.h"
@@ -167,3 +168,64 @@ TEST_F(ClipOutlineTest, SweepsDropCollinearDuplicateAndSpikeVertices) {
 }
 
 }  // namespace
+
+// Cutting an outline down to a box keeps what it covers inside the box: against the clipper's
+// own intersection with the box (the oracle), over random star-shaped concave outlines (either
+// turning sense) and boxes that cut through them, miss them or hold them whole; and the
+// intersection of two outlines cut to their common box equals the uncut one's.
+TEST_F(ClipOutlineTest, CuttingToABoxKeepsTheAreaInsideIt) {
+  std::mt19937 rng(20261216);
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto star = [&](double cx, double cy, int n) {
+    std::vector<DPoint> pts;
+    const bool reversed = unit(rng) < 0.5;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * M_PI * (reversed ? n - k : k) / n, r = 10 + 30 * unit(rng);
+      pts.push_back(DPoint{cx + r * cos(a), cy + r * sin(a)});
+    }
+    return pts;
+  };
+  auto clipOf = [](const std::vector<DPoint> &pts) {
+    PiecePolyRec *p = polyOf(pts);
+    ClipPolygon c{};
+    polyToClipPolygon(p, DPoint{0, 0}, &c);
+    freePiecePoly(p);
+    return c;
+  };
+  auto area = [](int op, const ClipPolygon *a, const ClipPolygon *b) {
+    ClipPolygon r{};
+    EXPECT_TRUE(clipPolygons(op, a, b, &r));
+    const double v = clipPolygonArea(&r);
+    freeClipPolygon(&r);
+    return v;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<DPoint> pa = star(0, 0, 5 + round % 40);
+    const double l = -60 + 80 * unit(rng), t = -60 + 80 * unit(rng);
+    const double box[4] = {l, t, l + 5 + 60 * unit(rng), t + 5 + 60 * unit(rng)};
+    ClipPolygon a = clipOf(pa), boxPoly = clipOf(rect(box[0], box[1], box[2], box[3]));
+    const double expected = area(kClipIntersection, &a, &boxPoly);
+    cutClipPolygonToBox(&a, box);
+    double ownBox[4];
+    if (clipPolygonBox(&a, ownBox)) {
+      EXPECT_GE(ownBox[0], box[0] - 1e-9);
+      EXPECT_LE(ownBox[2], box[2] + 1e-9);
+    }
+    EXPECT_NEAR(std::fabs(area(kClipUnion, &a, &a)), expected, 1e-6 * (1 + expected)) << "round " << round;
+
+    /* Two outlines cut to their common box overlap exactly as much as uncut. */
+    std::vector<DPoint> pb = star(30 * unit(rng), 30 * unit(rng), 5 + (round * 7) % 40);
+    ClipPolygon fa = clipOf(pa), fb = clipOf(pb);
+    const double whole = area(kClipIntersection, &fa, &fb);
+    double ba[4], bb[4];
+    ASSERT_TRUE(clipPolygonBox(&fa, ba) && clipPolygonBox(&fb, bb));
+    const double common[4] = {std::max(ba[0], bb[0]), std::max(ba[1], bb[1]), std::min(ba[2], bb[2]),
+                              std::min(ba[3], bb[3])};
+    if (common[0] < common[2] && common[1] < common[3]) {
+      cutClipPolygonToBox(&fa, common);
+      cutClipPolygonToBox(&fb, common);
+      EXPECT_NEAR(area(kClipIntersection, &fa, &fb), whole, 1e-6 * (1 + whole)) << "round " << round;
+    }
+    for (ClipPolygon *c : {&a, &boxPoly, &fa, &fb}) freeClipPolygon(c);
+  }
+}
