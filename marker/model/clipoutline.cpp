@@ -176,6 +176,13 @@ void cutClipPolygonToBox(ClipPolygon *polygon, const double box[4]) {
     polygon->hole[kept++] = polygon->hole[c];
   }
   polygon->numContours = kept;
+  if (kept == 0) {
+    /* Nothing left: the arrays go too, since the release skips a polygon without contours. */
+    std::free(polygon->hole);
+    std::free(polygon->contour);
+    polygon->hole = nullptr;
+    polygon->contour = nullptr;
+  }
 }
 
 void moveClipPolygon(ClipPolygon *source, ClipPolygon *target) {
