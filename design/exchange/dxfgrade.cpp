@@ -24,6 +24,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/importnums.h"
 #include "patmodel/nodegrules.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patdup.h"
@@ -34,6 +35,7 @@
 #include "services/prefs/newdocprefs.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
+#include "platform/toolbox/tbtime.h"
 #include "storage/files/progress.h"
 
 static_assert(kDxfNestMax <= kMaxSizes, "a nest is graded by one rule");
@@ -313,6 +315,11 @@ void gradeImportedPats(short vol, long dirID) {
   }
   if (!graded) gDxfImport.rulResult = readRulForImport(table, vol, dirID, gDxfImport.metric);
   simplifyImportedOutlines();
+  /* The file's creation date and time stamp the patterns it made, which are still selected. */
+  uint32_t stamp = 0;
+  if (tbParseDateTime(dxfHeaderValue(kDxfHeaderCreationDate), dxfHeaderValue(kDxfHeaderCreationTime), &stamp))
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (isPatSelected(p, 1)) (*p)->createTime = stamp;
   deselectAll(gCurPatDoc, 1);
   if (gDxfModel && gDxfImport.verticalGrains == gDxfModel->blocks.count) {
     (*gCurPatDoc)->grainDir = kGrainVertical;

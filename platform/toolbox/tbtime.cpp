@@ -9,6 +9,7 @@
 #include "platform/toolbox/tbtime.h"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -140,3 +141,73 @@ int64_t tbUnixTimeFromSeconds(uint32_t secs) {
 }
 
 }  // extern "C"
+
+namespace {
+
+/* Up to three unsigned numbers separated by sep, nothing else but spaces around; the count
+   read, 0 on anything else. digits[i] holds each number's digit count. */
+int readNumbers(const char *&p, char sep, long out[3], int digits[3], int most) {
+  int n = 0;
+  while (*p == ' ') p++;
+  while (n < most) {
+    if (*p < '0' || *p > '9') return 0;
+    long v = 0;
+    int d = 0;
+    while (*p >= '0' && *p <= '9' && d < 6) v = v * 10 + (*p++ - '0'), d++;
+    if (*p >= '0' && *p <= '9') return 0;
+    out[n] = v;
+    digits[n++] = d;
+    if (*p != sep) break;
+    p++;
+  }
+  return n;
+}
+
+bool isLeap(long y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+}  // namespace
+
+Boolean tbParseDateTime(const char *date, const char *time, uint32_t *secs) {
+  if (secs) *secs = 0;
+  if (!date || !time || !secs) return 0;
+  long f[3] = {0, 0, 0};
+  int d[3] = {0, 0, 0};
+  long year = 0, month = 0, day = 0;
+  const char *p = date;
+  const char sep = strchr(date, '/') ? '/' : strchr(date, '.') ? '.' : '-';
+  if (readNumbers(p, sep, f, d, 3) != 3) return 0;
+  while (*p == ' ') p++;
+  if (*p) return 0;
+  if (sep == '-' && d[0] == 4) year = f[0], month = f[1], day = f[2];
+  else if (sep == '.') day = f[0], month = f[1], year = f[2];
+  else if (sep == '/') month = f[0], day = f[1], year = f[2];
+  else return 0;
+  if ((sep == '-' ? d[0] : d[2]) <= 2) year += year < 40 ? 2000 : 1900;
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1904 || year > 2040 || month < 1 || month > 12 || day < 1 ||
+      day > kDays[month - 1] + (month == 2 && isLeap(year)))
+    return 0;
+
+  long t[3] = {0, 0, 0};
+  p = time;
+  const int n = readNumbers(p, ':', t, d, 3);
+  if (n < 2) return 0;
+  while (*p == ' ') p++;
+  long hour = t[0];
+  if ((p[0] == 'A' || p[0] == 'a' || p[0] == 'P' || p[0] == 'p') && (p[1] == 'M' || p[1] == 'm')) {
+    if (hour < 1 || hour > 12) return 0;
+    hour = hour % 12 + ((p[0] == 'P' || p[0] == 'p') ? 12 : 0);
+    p += 2;
+    while (*p == ' ') p++;
+  }
+  if (*p || hour > 23 || t[1] > 59 || t[2] > 59) return 0;
+  DateTimeRec r{};
+  r.year = (short)year;
+  r.month = (short)month;
+  r.day = (short)day;
+  r.hour = (short)hour;
+  r.minute = (short)t[1];
+  r.second = (short)t[2];
+  DateToSeconds(&r, secs);
+  return *secs != 0;
+}

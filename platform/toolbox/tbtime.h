@@ -56,6 +56,13 @@ void DateToSeconds(const DateTimeRec *d, uint32_t *secs); /* fields out of range
                                                              dates outside the clock's range
                                                              are clamped to its ends */
 
+/* A date text and a time text, as files written by other programs carry them, as one seconds
+   value: the date as month/day/year ("1/2/2003"), day.month.year ("2.1.2003") or
+   year-month-day ("2003-01-02"), a two-digit year meaning 1940 to 2039; the time as
+   hour:minute with optional :second and an optional AM or PM. False, with *secs 0, when either
+   text is not of these forms or names no real date or time. */
+Boolean tbParseDateTime(const char *date, const char *time, uint32_t *secs);
+
 /* Conversions with host time (seconds since 1970-01-01 UTC), through the local time zone */
 uint32_t tbSecondsFromUnixTime(int64_t unixTime);     /* clamped to the clock's range */
 int64_t tbUnixTimeFromSeconds(uint32_t secs);

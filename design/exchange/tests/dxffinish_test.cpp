@@ -18,6 +18,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "platform/toolbox/tbtime.h"
 #include "services/prefs/newdocprefs.h"
 #include "services/ui/alerts.h"
 
@@ -341,6 +342,34 @@ TEST_F(DxfFinishTest, AVerticalGrainOnEveryBlockSetsTheVerticalGrainModeAndReset
         EXPECT_EQ((*p)->rotCos, 1.0);
         EXPECT_EQ((*p)->rotSin, 0.0);
       }
+    endDXFImport();
+  }
+}
+
+// The file's CREATION DATE and TIME together stamp every pattern it made; either alone, or a
+// date that is none, leaves the stamps the import gave.
+TEST_F(DxfFinishTest, CreationDateAndTimeStampThePatterns) {
+  DateTimeRec when = {2003, 1, 2, 12, 30, 0, 0};
+  uint32_t expected = 0;
+  DateToSeconds(&when, &expected);
+  struct Case {
+    std::vector<std::string> header;
+    bool stamped;
+  } cases[] = {{{"UNITS: METRIC", "CREATION DATE: 1/2/2003", "CREATION TIME: 12:30"}, true},
+               {{"UNITS: METRIC", "CREATION DATE: 1/2/2003"}, false},
+               {{"UNITS: METRIC", "CREATION TIME: 12:30"}, false},
+               {{"UNITS: METRIC", "CREATION DATE: 2/30/2003", "CREATION TIME: 12:30"}, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.header.back());
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+    std::vector<Piece> pieces = {{"A", "A", "", box(40, 60), {}, {}}, {"B", "B", "", box(30, 60), {}, {}}};
+    ASSERT_EQ(importFile(aamaFile(pieces, c.header), "s.dxf", true), 1);
+    int n = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next, n++)
+      if (c.stamped) EXPECT_EQ((*p)->createTime, expected);
+      else EXPECT_NE((*p)->createTime, expected);
+    EXPECT_EQ(n, 2);
     endDXFImport();
   }
 }

@@ -85,4 +85,48 @@ TEST(TbTime, ClocksFollowTheHost) {
   EXPECT_GE(t2, t1);
 }
 
+// Date and time texts of other programs' files: the three date orders, two-digit years, the
+// 12-hour clock, and what is no date or time at all.
+TEST(TbTime, DateAndTimeTextsBecomeOneSecondsValue) {
+  struct Case {
+    const char *date, *time;
+    short year, month, day, hour, minute, second;
+  };
+  const Case good[] = {
+      {"1/2/2003", "12:30", 2003, 1, 2, 12, 30, 0},
+      {"12/31/1999", "23:59:59", 1999, 12, 31, 23, 59, 59},
+      {"2.1.2003", "8:05", 2003, 1, 2, 8, 5, 0},
+      {"2003-01-02", "00:00:01", 2003, 1, 2, 0, 0, 1},
+      {"2/29/2004", "12:00 AM", 2004, 2, 29, 0, 0, 0},
+      {" 3/4/05 ", "1:15 pm", 2005, 3, 4, 13, 15, 0},
+      {"3/4/72", "12:01PM", 1972, 3, 4, 12, 1, 0},
+  };
+  for (const Case &c : good) {
+    uint32_t secs = 0;
+    ASSERT_TRUE(tbParseDateTime(c.date, c.time, &secs)) << c.date << " " << c.time;
+    DateTimeRec d;
+    SecondsToDate(secs, &d);
+    EXPECT_EQ(d.year, c.year) << c.date;
+    EXPECT_EQ(d.month, c.month) << c.date;
+    EXPECT_EQ(d.day, c.day) << c.date;
+    EXPECT_EQ(d.hour, c.hour) << c.time;
+    EXPECT_EQ(d.minute, c.minute) << c.time;
+    EXPECT_EQ(d.second, c.second) << c.time;
+  }
+  const char *badDates[] = {"", "1/2", "13/1/2003", "2/30/2003", "2/29/2003", "1/2/2003x",
+                            "a/b/c", "1//2003", "1/2/1800", "1234567/1/2003"};
+  for (const char *date : badDates) {
+    uint32_t secs = 7;
+    EXPECT_FALSE(tbParseDateTime(date, "12:00", &secs)) << date;
+    EXPECT_EQ(secs, 0u) << date;
+  }
+  const char *badTimes[] = {"", "12", "24:00", "12:60", "13:00 PM", "0:10 AM", "12:00:61", "noon"};
+  for (const char *time : badTimes) {
+    uint32_t secs = 7;
+    EXPECT_FALSE(tbParseDateTime("1/2/2003", time, &secs)) << time;
+    EXPECT_EQ(secs, 0u) << time;
+  }
+  EXPECT_FALSE(tbParseDateTime(nullptr, "12:00", nullptr));
+}
+
 }  // namespace
