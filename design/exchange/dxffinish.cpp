@@ -27,6 +27,7 @@
 #include "design/exchange/dxftranslate.h"
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
+#include "design/exchange/notchgrade.h"
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
 #include "exchange/hpgl/plotcleanup.h"
@@ -435,11 +436,6 @@ void garmentFromImport(short vol, long dirID) {
   if (gImportSeparateSizes) sortGarmentArticles();
   if (anyAssyst && gAssystCompanionList) readDxfPieceInfo(vol, dirID);
   if (garmentHasFile()) saveGarmentFile();
-}
-
-int gradeNotchesByDistance(PatRec **pat, int mode) {
-  traceCmd("gradeNotchesByDistance", pat ? (*pat)->id : 0, mode, 0, 0);
-  return 0;
 }
 
 void finishDXFImport(short vol, long dirID) {

@@ -71,11 +71,6 @@ void unfoldMirroredPats(void);
    parent) by its file's scale, else scale; deltas too when its file's rules were not read from
    a table (else withRules). */
 void scaleImportedPats(double scale, int withRules);
-/* PROVISIONAL. Keeps the notches that lie on a run of curve points in place in every size by
-   distance rules (mode 0 the LECTRA files' graded curve points, mode 1 the IBA and VET
-   imports' marked vertices). Not built yet: it records its call in the command trace and
-   changes nothing (0); the LECTRA import's notches keep their own grading. */
-int gradeNotchesByDistance(PatRec **pat, int mode);
 /* The current garment's articles from the document's patterns; the garment saved. */
 void garmentFromImport(short vol, long dirID);
 

@@ -12,6 +12,7 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/importnums.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/exchange/notchgrade.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/ringutil.h"
@@ -370,6 +371,80 @@ TEST_F(DxfFinishTest, CreationDateAndTimeStampThePatterns) {
       if (c.stamped) EXPECT_EQ((*p)->createTime, expected);
       else EXPECT_NE((*p)->createTime, expected);
     EXPECT_EQ(n, 2);
+    endDXFImport();
+  }
+}
+
+// A notch between graded curve points of a straight side, graded in the file to 45, 50 and
+// 60 mm from the corner in sizes S, M and L, gets a distance rule from the corner (three steps
+// back) with those distances, which places it there in every size; the marks are cleared and
+// the working copy is gone. Without marks nothing changes. Mode 1 finds the same notch by the
+// run mark an IBA import leaves on it, its run over the straight vertices beside it.
+TEST_F(DxfFinishTest, ANotchBetweenGradedCurvePointsGetsADistanceRule) {
+  const char *sizes[] = {"S", "M", "L"};
+  const double f[] = {0.9, 1.0, 1.2}, notchY[] = {45, 50, 60};
+  for (int mode : {0, 1})
+  for (bool marked : {true, false}) {
+    SCOPED_TRACE(marked);
+    SCOPED_TRACE(mode);
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 3; i++) {
+      std::vector<DPoint> outline = {{0, 0},          {100, 0},          {100, 20 * f[i]},  {100, 40 * f[i]},
+                                     {100, notchY[i]}, {100, 60 * f[i]}, {100, 80 * f[i]}, {100, 100 * f[i]},
+                                     {0, 100 * f[i]}};
+      pieces.push_back({std::string("SIDE_") + sizes[i], "SIDE", sizes[i], outline, {},
+                        {"0", "POINT", "8", "4", "10", num(100), "20", num(notchY[i])}});
+    }
+    ASSERT_EQ(importFile(aamaFile(pieces, {"SAMPLE SIZE: M", "UNITS: METRIC"}), "side.dxf", true), 1);
+    finishDXFImport(0, 0);
+    const std::vector<PatRec **> shown = visible();
+    ASSERT_EQ(shown.size(), 1u);
+    PatRec **side = shown[0];
+    VertexRec *notch = nullptr;
+    double bottom = 1e300, top = -1e300;  /* of the base size's outline */
+    for (VertexRec *v : ring((*side)->outline)) {
+      if (v->kind == kVertexCurve) notch = v;
+      bottom = std::min(bottom, v->pos.y);
+      top = std::max(top, v->pos.y);
+    }
+    ASSERT_NE(notch, nullptr);
+    /* The side's inner vertices (the layout moved the piece) are the graded curve points. */
+    for (VertexRec *v : ring((*side)->outline))
+      if (marked && mode == 0 && fabs(v->pos.x - notch->pos.x) < 1e-9 && v->pos.y > bottom + 1 &&
+          v->pos.y < top - 1 && v != notch)
+        v->flags |= kVFlagGradedCurvePt;
+    if (marked && mode == 1) notch->flags |= kVFlagNotchRunMark;
+    const long before = patCount();
+    GRuleRec **rule = notch->gRule;
+    const int32_t kindBefore = rule ? (*rule)->kind : -1;
+    EXPECT_EQ(gradeNotchesByDistance(side, mode), marked ? 1 : 0);
+    EXPECT_EQ(patCount(), before) << "the working copy is deleted";
+    for (VertexRec *v : ring((*side)->outline)) EXPECT_FALSE(v->flags & ((unsigned)kVFlagGradedCurvePt | (unsigned)kVFlagNotchRunMark));
+    if (!marked) {
+      EXPECT_EQ(notch->gRule ? (*notch->gRule)->kind : -1, kindBefore);
+      endDXFImport();
+      continue;
+    }
+    rule = notch->gRule;
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ((*rule)->kind, kGRuleRelBefore);
+    EXPECT_EQ((*rule)->refOffset, 3);
+    ASSERT_EQ((*rule)->sizeCount, 3);
+    for (int s = 0; s < 3; s++) EXPECT_NEAR((*rule)->dists[s], notchY[s] / 10, 1e-6) << sizes[s];
+    /* The rule places the notch: in size L's graded outline it lies 30 units (60 mm) along the
+       side from the corner three steps before it. */
+    ASSERT_EQ(buildGradedBounds(side), 1);
+    int notches = 0;
+    for (VertexRec *v : ring((*(*side)->gradedBounds)->outline)) {
+      if (v->kind != kVertexCurve) continue;
+      notches++;
+      const VertexRec *corner = v->prev->prev->prev;
+      EXPECT_NEAR(v->pos.x, corner->pos.x, 1e-6);
+      EXPECT_NEAR(fabs(v->pos.y - corner->pos.y), 30, 1e-6);
+    }
+    EXPECT_EQ(notches, 1);
     endDXFImport();
   }
 }
