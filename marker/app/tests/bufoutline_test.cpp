@@ -26,6 +26,9 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
 #include "services/ui/memfail.h"
+#include "services/util/program.h"
+#include "patmodel/pattern.h"
+#include "patmodel/seam.h"
 
 using namespace buftest;
 
@@ -48,8 +51,9 @@ Bounds boundsOf(const Poly &p) {
 
 /* A ring from a polygon with one edge, from vertex `from` to vertex `to`, a spline through the
    points between them. */
-VertexRec *ringWithSpline(const Poly &p, size_t from, size_t to, double dist) {
-  VertexRec *r = ringOf(p, dist);
+VertexRec *ringWithSpline(const Poly &p, size_t from, size_t to, double dist,
+                          PatRec **owner = nullptr) {
+  VertexRec *r = ringOf(p, dist, owner);
   VertexRec *a = r, *b = r;
   for (size_t i = 0; i < from; i++) a = a->next;
   for (size_t i = 0; i < to; i++) b = b->next;
@@ -98,6 +102,13 @@ TEST_F(BufferedOutline, BoxBufferOfTheTriangle) {
   EXPECT_DOUBLE_EQ(bb.x1, 12);
   EXPECT_DOUBLE_EQ(bb.y1, 9);
   EXPECT_DOUBLE_EQ(area(p), 13.0 * 12.0);
+  /* The marker model's hook passes left, right, smaller-y and larger-y in that order. */
+  const double d[4] = {1, 2, 3, 4};
+  const Bounds hb = boundsOf(ptsOf(keep(makeBufferedRingHook(t, kBufKindBox, d))));
+  EXPECT_DOUBLE_EQ(hb.x0, -1);
+  EXPECT_DOUBLE_EQ(hb.y0, -3);
+  EXPECT_DOUBLE_EQ(hb.x1, 12);
+  EXPECT_DOUBLE_EQ(hb.y1, 9);
 }
 
 TEST_F(BufferedOutline, BoxBufferHoldsASplineBulgingPastItsVertices) {
@@ -261,13 +272,16 @@ std::vector<Shape> shapeTable() {
       {"sleeve", arcPiece(), false},
       {"sleeve spline", arcPiece(), true},
   };
+  Poly round; /* every corner flatter than 135 degrees: no vertex passes the split test */
+  for (int k = 0; k < 32; k++) round.push_back({40 * std::cos(M_PI * k / 16), 40 * std::sin(M_PI * k / 16)});
+  t.push_back({"round", round, false});
   int i = 0;
   for (Poly &p : stripOutlines()) t.push_back({"strip " + std::to_string(i++), p, false});
   return t;
 }
 
-VertexRec *shapeRing(const Shape &s, double dist) {
-  return s.spline ? ringWithSpline(s.poly, 2, 26, dist) : ringOf(s.poly, dist);
+VertexRec *shapeRing(const Shape &s, double dist, PatRec **owner = nullptr) {
+  return s.spline ? ringWithSpline(s.poly, 2, 26, dist, owner) : ringOf(s.poly, dist, owner);
 }
 
 void expectSoundBuffer(const std::string &what, const Poly &outline, const Poly &buf, double d) {
@@ -293,7 +307,8 @@ void expectSoundBuffer(const std::string &what, const Poly &outline, const Poly 
   }
 }
 
-TEST_F(BufferedOutline, ShapeTableGivesSoundBuffers) {
+/* Every shape and kind; the rings carry the owner given. */
+void checkShapeTable(PatRec **owner) {
   const std::vector<Shape> shapes = shapeTable();
   if (sharedDir().empty()) ADD_FAILURE() << "no strip-packing outlines";
   const long beeps = tbSoundBeepCount();
@@ -310,7 +325,7 @@ TEST_F(BufferedOutline, ShapeTableGivesSoundBuffers) {
                           {"curves and short", kBufKindCurvesShort, 0, 0, 0, 0, 2.5},
                           {"ranges", 0, 0, 0, 0, 0, -1}};
     for (const Kind &k : kinds) {
-      VertexRec *r = shapeRing(s, k.uniform > 0 ? k.uniform : 0);
+      VertexRec *r = shapeRing(s, k.uniform > 0 ? k.uniform : 0, owner);
       if (k.uniform < 0) {
         /* A range: the first half of the edges carries 2. */
         VertexRec *v = r;
@@ -331,6 +346,19 @@ TEST_F(BufferedOutline, ShapeTableGivesSoundBuffers) {
     }
   }
   EXPECT_EQ(tbSoundBeepCount(), beeps) << "a loop removal failed";
+}
+
+TEST_F(BufferedOutline, ShapeTableGivesSoundBuffers) { checkShapeTable(nullptr); }
+
+/* As the marker program runs it: rings owned by a pattern, whose outline sense the loop
+   removal asks. */
+TEST_F(BufferedOutline, ShapeTableGivesSoundBuffersForOwnedRingsInTheMarker) {
+  const ProgramKind program = gProgram;
+  gProgram = kProgramMarker;
+  PatRec **pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+  checkShapeTable(pat);
+  DisposeHandle((Handle)pat);
+  gProgram = program;
 }
 
 TEST_F(BufferedOutline, SideBufferEqualsClipperClipOfItsOffsetRing) {
@@ -417,6 +445,22 @@ TEST_F(BufferedOutline, TheInputRingIsLeftAsItWas) {
   }
   EXPECT_EQ(r->next->next->outEdge->curveType, kCurveSpline);
   EXPECT_EQ(r->outEdge->ringSeamWidth, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BufferOffsetMode, IsOffAgainAndTheSeamStepAsItWasAfterEveryBuild) {
+  VertexRec *r = ringOf({{0, 0}, {60, 0}, {60, 40}, {31, 40}, {31, 5}, {29, 5}, {29, 40}, {0, 40}}, 2.5);
+  for (int32_t before : {0, 1}) {
+    gForceSeamStep = before;
+    disposeBound(buildBufferedOutline(r, 0, 0, 0, 0, 0));
+    EXPECT_EQ(gBufferOffsetMode, 0);
+    EXPECT_EQ(gForceSeamStep, before);
+  }
+  gForceSeamStep = 0;
+  disposeBound(r);
 }
 
 }  // namespace
