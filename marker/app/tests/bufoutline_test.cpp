@@ -270,6 +270,10 @@ std::vector<Shape> shapeTable() {
       {"narrow notch", {{0, 0}, {60, 0}, {60, 40}, {31, 40}, {31, 5}, {29, 5}, {29, 40}, {0, 40}}, false},
       {"spike", {{0, 0}, {40, 0}, {40, 20}, {70, 21}, {40, 22}, {40, 40}, {0, 40}}, false},
       {"sleeve", arcPiece(), false},
+      /* The outlines of the front and the sleeve of the shirt fixture the marker files'
+         tests add to markers. */
+      {"shirt front", {{0, 0}, {150, 0}, {150, 160}, {150, 330}, {110, 375}, {60, 375}, {0, 340}}, false},
+      {"shirt sleeve", {{0, 0}, {200, 0}, {185, 280}, {100, 320}, {15, 280}}, false},
       {"sleeve spline", arcPiece(), true},
   };
   Poly round; /* every corner flatter than 135 degrees: no vertex passes the split test */
@@ -398,22 +402,31 @@ TEST_F(BufferedOutline, EveryAllocationFailureGivesNilOrAWholeRing) {
                         Case{kBufKindSides, false}}) {
     VertexRec *r = k.spline ? ringWithSpline(arcPiece(), 2, 26, 2) : ringOf(
         {{0, 0}, {60, 0}, {60, 40}, {31, 40}, {31, 5}, {29, 5}, {29, 40}, {0, 40}}, 2);
+    /* The edge-wise kinds have no clip, so a ring after a failure is the uncleaned one, with
+       the beep; the side kinds may also give the unclipped ring. */
+    const bool edgeWise = !(k.flags & (kBufKindBox | kBufKindSides | kBufKindOneDistance));
+    long beeped = 0;
     sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
       const long beeps = tbSoundBeepCount();
       VertexRec *b = sweep.run([&] { return buildBufferedOutline(r, k.flags, 2, 1, 3, 2); });
       if (!sweep.fired()) {
         ASSERT_NE(b, nullptr);
-      }
-      if (b) {
-        EXPECT_TRUE(checkBound(b));
-        if (sweep.fired()) {
-          EXPECT_TRUE(tbSoundBeepCount() > beeps || countVertices(b) >= 3);
+        EXPECT_EQ(tbSoundBeepCount(), beeps);
+      } else if (b) {
+        EXPECT_TRUE(checkBound(b)) << sweep.n();
+        if (tbSoundBeepCount() > beeps) {
+          beeped++;
+        } else {
+          EXPECT_FALSE(edgeWise) << "a ring without the beep after failure " << sweep.n();
         }
       }
       EXPECT_EQ(gBufferOffsetMode, 0);
       disposeBound(b);
       gMemFailed = 0;
     });
+    if (edgeWise) {
+      EXPECT_GT(beeped, 0);
+    }
     EXPECT_TRUE(checkBound(r));
     disposeBound(r);
   }
