@@ -13,6 +13,7 @@
 #include "marker/app/prefs/rectclip.h"
 #include "marker/app/prefs/ringcleanup.h"
 #include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
 
 int gBufferOffsetMode;
@@ -52,6 +53,34 @@ VertexRec *nearestSplit(VertexRec *from, VertexRec *to, double cx, double cy, lo
     v = v->next;
   }
   return best ? best : bestAny;
+}
+
+/* The offsets move edges to their right, which is outwards on a counter-clockwise ring: a
+   clockwise ring (flattened: straight edges and corners only) is replaced by its reversed
+   copy, every edge keeping its distances. Nil, the ring freed, when the copy cannot be made. */
+VertexRec *counterClockwise(VertexRec *ring) {
+  if (ringDoubleArea(ring) >= 0) return ring;
+  const long n = countVertices(ring);
+  Handle h = NewHandle((Size)(n * (long)sizeof(DPoint)));
+  VertexRec *r = nullptr;
+  if (h) {
+    const VertexRec *v = ring;
+    for (long i = 0; i < n; i++, v = v->prev) ((DPoint *)*h)[i] = v->pos;
+    r = makeBoundFromPts(ring->owner, n, h);
+    DisposeHandle(h);
+  }
+  if (r) {
+    /* The new ring's i-th edge runs back along the edge that entered the i-th vertex. */
+    const VertexRec *v = ring;
+    VertexRec *w = r;
+    for (long i = 0; i < n; i++, v = v->prev, w = w->next) {
+      w->flags |= kVFlagSel1;
+      w->outEdge->seamWidth = v->inEdge->seamWidth;
+      w->outEdge->ringSeamWidth = v->inEdge->ringSeamWidth;
+    }
+  }
+  disposeBound(ring);
+  return r;
 }
 
 }  // namespace
@@ -191,7 +220,8 @@ VertexRec *buildBufferedOutline(VertexRec *ring, uint32_t flags, double left, do
   VertexRec *copy = copyBound(ring, ring->owner);
   if (!copy) return nullptr;
   VertexRec *result = nullptr;
-  if (flattenForBuffer(copy) && isFiniteRing(copy, true) && countVertices(copy) >= 3) {
+  if (flattenForBuffer(copy) && isFiniteRing(copy, true) && countVertices(copy) >= 3 &&
+      (copy = counterClockwise(copy)) != nullptr) {
     if (flags & kBufKindSides) result = sideBuffer(copy, left, right, bottom, top);
     else if (flags & kBufKindOneDistance) result = sideBuffer(copy, left, left, left, left);
     else result = edgeBuffer(copy, 1);

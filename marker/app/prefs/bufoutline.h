@@ -9,8 +9,8 @@
  * as the four-side kind; any other kind the distances already on the outline's edges (the
  * second seam width of every EdgeRec). A distance below 0.0001 in magnitude counts as none.
  *
- * The outline runs counter-clockwise (y up), so a positive distance moves an edge to its
- * right, outwards. The edge-wise construction offsets every vertex to the crossing of its two
+ * The construction works on a counter-clockwise ring (y up; a clockwise outline is reversed
+ * first), where a positive distance moves an edge to its right, outwards. The edge-wise construction offsets every vertex to the crossing of its two
  * offset edge lines, cuts convex corners by the square of the distance around the original
  * corner instead of the long mitre, removes the runs that reversed (cusps), cleans the ring
  * and cuts its self-crossing loops away.

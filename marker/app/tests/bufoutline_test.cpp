@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -136,6 +137,16 @@ TEST_F(BufferedOutline, OneDistanceGrowsASquareWithSquareCorners) {
   EXPECT_NEAR(bb.x1, 12, 1e-9);
   EXPECT_NEAR(bb.y1, 12, 1e-9);
   EXPECT_NEAR(area(p), 196, 1e-9);
+}
+
+TEST_F(BufferedOutline, AClockwiseOutlineIsBufferedOutwardsToo) {
+  for (uint32_t flags : {0u, (uint32_t)kBufKindOneDistance, (uint32_t)kBufKindSides}) {
+    VertexRec *cw = keep(ringOf({{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 2));
+    VertexRec *b = keep(buildBufferedOutline(cw, flags, 2, 2, 2, 2));
+    ASSERT_NE(b, nullptr) << flags;
+    EXPECT_NEAR(area(ptsOf(b)), 196, 1e-9) << flags;
+    EXPECT_LT(area(ptsOf(cw)), 0);
+  }
 }
 
 TEST_F(BufferedOutline, SharpConvexCornerIsCutByTheSquareNotTheMitre) {
@@ -311,9 +322,13 @@ void expectSoundBuffer(const std::string &what, const Poly &outline, const Poly 
   }
 }
 
-/* Every shape and kind; the rings carry the owner given. */
-void checkShapeTable(PatRec **owner) {
-  const std::vector<Shape> shapes = shapeTable();
+/* Every shape and kind; the rings carry the owner given, and run clockwise when asked. */
+void checkShapeTable(PatRec **owner, bool clockwise = false) {
+  std::vector<Shape> shapes = shapeTable();
+  if (clockwise) {
+    std::erase_if(shapes, [](const Shape &s) { return s.spline; });
+    for (Shape &s : shapes) std::reverse(s.poly.begin(), s.poly.end());
+  }
   if (sharedDir().empty()) ADD_FAILURE() << "no strip-packing outlines";
   const long beeps = tbSoundBeepCount();
   for (const Shape &s : shapes) {
@@ -353,6 +368,10 @@ void checkShapeTable(PatRec **owner) {
 }
 
 TEST_F(BufferedOutline, ShapeTableGivesSoundBuffers) { checkShapeTable(nullptr); }
+
+TEST_F(BufferedOutline, ShapeTableGivesSoundBuffersForClockwiseOutlines) {
+  checkShapeTable(nullptr, true);
+}
 
 /* As the marker program runs it: rings owned by a pattern, whose outline sense the loop
    removal asks. */
