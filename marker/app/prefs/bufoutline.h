@@ -29,16 +29,17 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "marker/model/refresh.h"
 
 struct EdgeRec;
 struct VertexRec;
 
-/* Buffer kind bits. */
+/* The kind bits of a piece's buffer mode word (the marker model's bits, named by kind). */
 enum {
-  kBufKindBox = 0x01,
-  kBufKindSides = 0x08,
-  kBufKindOneDistance = 0x20,
-  kBufKindCurvesShort = 0x40
+  kBufKindBox = kBufferAlways,
+  kBufKindSides = kBufferBySides,
+  kBufKindOneDistance = kBufferFirstDistance,
+  kBufKindCurvesShort = 0x40 /* the distances are on the edges: built edge-wise */
 };
 
 /* The tolerances of the construction. Distances and coordinates are model units of 1/5 cm;
