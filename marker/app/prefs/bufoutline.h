@@ -10,10 +10,12 @@
  * second seam width of every EdgeRec). A distance below 0.0001 in magnitude counts as none.
  *
  * The construction works on a counter-clockwise ring (y up; a clockwise outline is reversed
- * first), where a positive distance moves an edge to its right, outwards. The edge-wise construction offsets every vertex to the crossing of its two
- * offset edge lines, cuts convex corners by the square of the distance around the original
- * corner instead of the long mitre, removes the runs that reversed (cusps), cleans the ring
- * and cuts its self-crossing loops away.
+ * first), where a positive distance moves an edge to its right, outwards. The edge-wise
+ * construction offsets every vertex to the crossing of its two offset edge lines, cuts convex
+ * corners by the square of the distance around the original corner instead of the long
+ * mitre, removes the runs that reversed (cusps), cleans the ring and cuts its self-crossing
+ * loops away. The box kind takes the box of the outline's curves, not only of its vertices,
+ * so that a spline bulging past its ends stays inside.
  *
  * Results are new rings owned by the caller, never the input ring, which is not changed. An
  * allocation failure or a non-finite coordinate or distance gives nil (the outline builder

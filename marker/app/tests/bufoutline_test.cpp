@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -493,6 +494,42 @@ TEST(BufferOffsetMode, IsOffAgainAndTheSeamStepAsItWasAfterEveryBuild) {
   }
   gForceSeamStep = 0;
   disposeBound(r);
+}
+
+}  // namespace
+
+namespace {
+
+/* Random star-shaped outlines with distances up to larger than the piece and below zero:
+   whatever the builder gives is a whole ring of finite points, and a positive uniform
+   distance still holds the outline. */
+TEST(BufferedOutlineRandom, StarsGiveWholeRings) {
+  std::mt19937 rng(1131);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int t = 0; t < 300; t++) {
+    const int n = 3 + (int)(unit(rng) * 40);
+    Poly p;
+    for (int k = 0; k < n; k++) {
+      const double a = 2 * M_PI * (k + 0.8 * unit(rng)) / n, r = 5 + 60 * unit(rng);
+      p.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    const double d = -3 + 13 * unit(rng);
+    const uint32_t kinds[] = {0, kBufKindSides, kBufKindOneDistance, kBufKindBox};
+    const uint32_t kind = kinds[t % 4];
+    VertexRec *r = ringOf(p, d);
+    VertexRec *b = buildBufferedOutline(r, kind, d, d + 1, d + 2, d + 3);
+    if (b) {
+      EXPECT_TRUE(checkBound(b)) << t;
+      const Poly q = ptsOf(b);
+      for (const DPoint &x : q) EXPECT_TRUE(std::isfinite(x.x) && std::isfinite(x.y)) << t;
+      if (d > 0.5 && kind == kBufKindOneDistance && isSimple(q)) {
+        for (const DPoint &x : p) EXPECT_TRUE(inside(x, q) || distToPoly(x, q) < 1e-6) << t;
+      }
+    }
+    disposeBound(b);
+    disposeBound(r);
+  }
+  EXPECT_EQ(gBufferOffsetMode, 0);
 }
 
 }  // namespace
