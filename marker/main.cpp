@@ -13,6 +13,7 @@
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/edit/mrkedit.h"
 #include "marker/app/mrkapp.h"
+#include "marker/app/prefs/bufoutline.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
@@ -21,6 +22,7 @@
 #include "marker/files/mrknewmarker.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/refreshhooks.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -63,6 +65,8 @@ static void installServices(void) {
 }
 
 int main(int argc, char **argv) {
+  /* Every piece outline, the headless ones too, gets its buffer from the marker's builder. */
+  gRefreshHooks.makeBufferedRing = makeBufferedRingHook;
   /* marker --check FILE.MRK reads a marker file headless and tells what it holds. */
   if (int checked = runMarkerCheck(argc, argv); checked >= 0) return checked;
   /* marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK makes one headless. */
