@@ -21,6 +21,7 @@
 #include "marker/files/mrknewmarker.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/nesting/nestengine.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -58,6 +59,7 @@ static void installServices(void) {
   installMarkerFileCmds();
   installMarkerWindowServices();
   installGarmentCommands();
+  installNestEngine();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }
