@@ -22,6 +22,8 @@ struct MrkDoc;
 
 /* The held records of the marker (a pointer block of *count records) or nil with *count 0. */
 HeldMemberRec *holdGroupMembers(int32_t *count, MrkDoc **doc);
+/* Disposes the hidden copies of the records and the records; nil does nothing. */
+void releaseHeldMembers(int32_t count, HeldMemberRec *records, MrkDoc **doc);
 /* Re-creates, groups and turns the held members of the current section: 1, or 0 when a
    member cannot be re-created. */
 int restoreHeldMembers(int32_t count, HeldMemberRec *records, NestRequest *req);

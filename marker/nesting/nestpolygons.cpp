@@ -6,7 +6,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "marker/model/markerhooks.h"
+#include "marker/app/commands/mrkselect.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/pieceoutline.h"
@@ -61,7 +61,7 @@ void countSelected(MrkDoc **doc) {
   if (!hdr || !(*hdr)->state) return;
   MrkStateRec **st = (*hdr)->state;
   (*st)->selectedPieces++;
-  gMrkShellHooks.setSelectionKind((*st)->selectedPieces, (*st)->selectedGuides);
+  setSelectionKind((*st)->selectedPieces, (*st)->selectedGuides);
 }
 
 void moveToOrigin(PatInstance **p) {
