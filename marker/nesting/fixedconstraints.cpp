@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "marker/model/pointxform.h"
-#include "marker/model/matchcheck.h"
+#include "marker/model/nestqueries.h"
 #include "marker/model/matchlink.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -380,7 +380,7 @@ const MatchLinkRec *stripeLinkOf(const NestBuild &b, int32_t i) {
   PatInstance **p = polygonPiece(b, i);
   if (!p || polygonKept(b, i)) return nullptr;
   if (b.fold && ((*p)->flipParity & kParityTopBottom)) return nullptr;
-  return findFabricMatchAcross((*p)->outline);
+  return findStripeLink((*p)->outline);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/nesting/nestconstraintsInt.h"
-#include "marker/model/bundles.h"
+#include "marker/model/nestqueries.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -149,7 +149,7 @@ int buildSimultRotations(NestBuild &b, int32_t start, int32_t count) {
     for (int32_t i = 0; i < n; i++) {
       if (!takesPartInSimult(b, i)) continue;
       MPieceRec **e = polygonEntry(b, i);
-      const int32_t r = sizeRankInGarment((*e)->garment, (*e)->sizeIndex);
+      const int32_t r = sizeRank((*e)->garment, (*e)->sizeIndex);
       if (r < 0 || r >= count) continue;
       SimultRotationData *d = (SimultRotationData *)req->constraints[start + r].data;
       d->polygons[d->count++] = i;

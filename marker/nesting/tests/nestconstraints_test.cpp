@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "nestfixture.h"
@@ -103,5 +104,43 @@ TEST_F(NestTest, SimultaneousRotationPerBundle) {
     ASSERT_EQ(d.count, 2);
     EXPECT_EQ((*piece(d.polygons[0]))->bundle, (*piece(d.polygons[1]))->bundle);
     for (int32_t c = 0; c < d.count; c++) EXPECT_NE((*(*piece(d.polygons[c]))->entry)->pieceIndex, 2);
+  }
+}
+
+// Same-size rotation: one list per ordered size of the first garment; every polygon goes to the
+// list of its size's rank among its own garment's ordered sizes.
+TEST_F(NestTest, SameSizeRotationGroupsSizesByRankAcrossGarments) {
+  MGarmentRec **first = fx.garment;
+  MPieceRec **a0 = fx.entry(0, 50, 100, 1);
+  MPieceRec **a2 = fx.entry(1, 50, 100, 1);
+  appendMGarment(nullptr, fx.doc);
+  fx.garment = (*first)->next;
+  MPieceRec **b1 = fx.entry(0, 30, 40, 1);
+  MPieceRec **b3 = fx.entry(1, 30, 40, 1);
+  MGarmentRec **second = fx.garment;
+  fx.garment = first;
+  const struct {
+    MPieceRec **e;
+    MGarmentRec **g;
+    int32_t size;
+  } sizes[] = {{a0, first, 0}, {a2, first, 2}, {b1, second, 1}, {b3, second, 3}};
+  for (MGarmentRec **g : {first, second}) (*g)->sizeQty[0] = 0;
+  for (const auto &s : sizes) {
+    (*s.e)->sizeIndex = s.size;
+    (*s.g)->sizeQty[s.size] = 1;
+    (*s.g)->rotationStep[(*s.e)->pieceIndex] = 180;
+  }
+  nm().rotationMode = 2;
+  nm().sameSizeRotation = 1;
+  ASSERT_EQ(build(), 1);
+  ASSERT_EQ(types(), (Types{SIMULT_ROTATION, SIMULT_ROTATION}));
+  for (int32_t k = 0; k < 2; k++) {
+    SCOPED_TRACE(k);
+    const SimultRotationData &d = data<SimultRotationData>(k);
+    ASSERT_EQ(d.count, 2);
+    std::vector<MPieceRec **> entries;
+    for (int32_t c = 0; c < d.count; c++) entries.push_back((*piece(d.polygons[c]))->entry);
+    for (MPieceRec **e : k == 0 ? std::vector<MPieceRec **>{a0, b1} : std::vector<MPieceRec **>{a2, b3})
+      EXPECT_NE(std::find(entries.begin(), entries.end(), e), entries.end());
   }
 }
