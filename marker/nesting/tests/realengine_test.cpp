@@ -3,7 +3,8 @@
  * kept in place, its request built by the driver and run through textile_nesting_api of the
  * built libquarlex2.so in run mode 1 until the first solution: no finding of level 9, every
  * kept piece back exactly where it was, and the independent layout check finds no overlap and
- * every piece within the width.
+ * every piece within the width. The same marker on folded fabric nests legally with its fold
+ * pairs and fold pieces.
  */
 #include <gtest/gtest.h>
 
@@ -73,9 +74,13 @@ class RealEngine : public MrkFileTest {
   int16_t vol = 0;
   int32_t dirID = 0;
   NestRequest *req = nullptr;
+  void nestShirt(bool folded);
 };
 
-TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) {
+/* The shirt in four sizes nested until the first solution, on open fabric with two pieces kept
+   in place (each comes back where it was), on folded fabric with none; the layout legal. */
+void RealEngine::nestShirt(bool folded) {
+  if (folded) (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
   Str255 name;
   CopyCStringToPascal("SHIRT.GAR", name);
   MGarmentRec **g = addGarmentFile(name, vol, dirID, 0);
@@ -88,7 +93,7 @@ TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) {
   std::vector<PatInstance **> placed;
   const DPoint at[2] = {{100, 40}, {700, 120}};
   int k = 0;
-  for (MPieceRec **e = (*doc)->pieces; e && k < 2; e = (*e)->next) {
+  for (MPieceRec **e = (*doc)->pieces; e && k < 2 && !folded; e = (*e)->next) {
     if ((*e)->pieceIndex != 5 && (*e)->pieceIndex != 7) continue;  /* two of the small pieces */
     int32_t orientation = kOrientNormal;
     takePieceFromStock(e, &orientation);
@@ -99,12 +104,13 @@ TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) {
     placed.push_back(p);
     k++;
   }
-  ASSERT_EQ(placed.size(), 2u);
+  ASSERT_EQ(placed.size(), folded ? 0u : 2u);
   nestMarkerRec(doc)->keepPlaced = 1;
 
   req = newNestRequestRecord(doc);
   ASSERT_EQ(buildNestPolygons(req), 1);
-  req->surfaceWidth = nestFabricWidth(doc);
+  req->surfaceWidth = nestFabricWidth(doc) * (folded ? 2 : 1);
+  req->layerType = folded ? NESTING_LAYER_F : NESTING_LAYER_OPEN;
   ASSERT_EQ(buildNestConstraints(req), 1);
   ASSERT_GE(req->polyCount, 32);
   req->outPlaced = (int32_t *)NewPtrClear((Size)req->polyCount * 4);
@@ -122,7 +128,7 @@ TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) {
     const DPoint v0 = polyPoints((*(*p)->outline)->main)[0];
     kept.push_back({i, DPoint{((*p)->position.x + v0.x) / 5, ((*p)->position.y + v0.y) / 5}});
   }
-  ASSERT_EQ(kept.size(), 2u);
+  ASSERT_EQ(kept.size(), folded ? 0u : 2u);
 
   gSolutions = 0;
   gLevels.clear();
@@ -132,7 +138,7 @@ TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) {
   const int32_t result = textile_nesting_api(
       req->polygonPoints, req->vertexCounts, req->rotAngles, req->flips, req->rotTolerances,
       req->placeGroups, req->polyCount, req->surfaceWidth, NESTING_NO_PATTERN, 0, 0, 0, 0,
-      NESTING_LAYER_OPEN, 0, nullptr, nullptr, 0, 20, 1, NESTING_MARKER_COMBI_MIX, 100000.0, 0.0,
+      req->layerType, 0, nullptr, nullptr, 0, 20, 1, NESTING_MARKER_COMBI_MIX, 100000.0, 0.0,
       stopAfterFirstSolution, countSolution, recordError, req->constraints, req->constraintCount,
       req->outPlaced, req->outX, req->outY, req->outRot, req->outFlip, &req->outLength1,
       &req->outLength2, &req->outYield, NESTING_DUMP_NONE);
@@ -157,3 +163,9 @@ TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) {
   EXPECT_EQ(r.outside, 0);
   for (const std::string &line : r.findings) ADD_FAILURE() << line;
 }
+
+TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) { nestShirt(false); }
+
+// On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
+// width without overlap.
+TEST_F(RealEngine, ShirtOnFoldedFabricNestsLegally) { nestShirt(true); }
