@@ -195,3 +195,44 @@ TEST(IntersectBands, Cases) {
     }
   }
 }
+
+// On folded fabric a kept piece whose entry has a mirrored partner fixes its pair's other
+// polygon at the mirrored height; both may not turn.
+TEST_F(FoldedNestTest, KeptPieceFixesItsMirroredPartner) {
+  MPieceRec **b = fx.entry(1, 50, 100, 1);
+  MPieceRec **a = fx.entry(0, 50, 100, 1);
+  (*a)->partner = b;
+  (*b)->partner = a;
+  fx.place(a, 100, 40, kOrientNormal);
+  nm().keepPlaced = 1;
+  ASSERT_EQ(build(), 1);
+  ASSERT_EQ(types(), (Types{LEFT_RIGHT, FIXED_POSITION, FIXED_POSITION}));
+  EXPECT_EQ(data<LeftRightData>(0).left, 0);
+  EXPECT_EQ(data<LeftRightData>(0).right, 1);
+  const FixedPositionData &p = data<FixedPositionData>(1), &q = data<FixedPositionData>(2);
+  EXPECT_EQ(p.polygon, 0);
+  EXPECT_EQ(p.x, 20);
+  EXPECT_EQ(p.y, 8);
+  EXPECT_EQ(q.polygon, 1);
+  EXPECT_EQ(q.x, 20);
+  EXPECT_NEAR(q.y, req->surfaceWidth - 8 - 0.00001, 1e-12);
+  EXPECT_EQ(rotations(), (std::vector<double>{360, 360}));
+  EXPECT_FALSE((*piece(1))->flipParity & kNestKept);
+}
+
+// A kept piece laid folded on the fold is nested whole: set to its plain code, its polygon
+// rebuilt from the whole outline, and laid on the fold.
+TEST_F(FoldedNestTest, KeptFoldedPieceIsNestedWhole) {
+  MPieceRec **e = fx.entry(0, 50, 100, 1);
+  PatInstance **p = fx.place(e, 100, 40, kOrientFoldSecond);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ((*p)->orientation, kOrientFoldSecond);
+  nm().keepPlaced = 1;
+  ASSERT_EQ(build(), 1);
+  ASSERT_EQ(piece(0), p);
+  EXPECT_EQ((*p)->orientation, kOrientNormal);
+  EXPECT_EQ(req->vertexCounts[0], 4);
+  EXPECT_EQ(req->vertexCounts[0], nestVertexCount(p));
+  EXPECT_EQ(types(), (Types{FOLD, FIXED_POSITION}));
+  EXPECT_EQ(data<FoldData>(0).polygon, 0);
+}

@@ -143,3 +143,25 @@ TEST_F(FoldedNestTest, FourCopiesAlternateLaidAndFlipped) {
   /* Folded fabric allows only half turns. */
   EXPECT_EQ(rotations(), (Angles{180, 180, 180, 180}));
 }
+
+// Counting the sections one after another: each section's pieces and kinds get arrays of the
+// section's own size, and only the section's entries are nested.
+TEST_F(NestTest, SectionsAreCountedEachInArraysOfItsOwn) {
+  MPieceRec **first = fx.entry(0, 50, 100, 1);
+  MPieceRec **second = fx.entry(1, 30, 40, 3);
+  (*second)->sizeIndex = 1;
+  (*fx.garment)->sizeQty[1] = 3;
+  ng().sizeSection[0] = 1;
+  ng().sizeSection[1] = 2;
+  nm().sectionCount = 2;
+  nm().sectionIndex = 1;
+  ASSERT_EQ(buildNestPolygons(nullptr), 1);
+  ASSERT_EQ(nm().nestPieceCount, 1);
+  EXPECT_EQ((*piece(0))->entry, first);
+  nm().sectionIndex = 2;
+  ASSERT_EQ(buildNestPolygons(nullptr), 1);
+  ASSERT_EQ(nm().nestPieceCount, 3);
+  EXPECT_EQ(kinds(), (Kinds{0, 0, 0}));
+  for (int32_t i = 0; i < 3; i++) EXPECT_EQ((*piece(i))->entry, second);
+  EXPECT_EQ(GetPtrSize((Ptr)nm().nestPieceKinds), (Size)(3 * sizeof(int32_t)));
+}
