@@ -234,7 +234,7 @@ int buildFolds(NestBuild &b, int32_t start, int32_t count) {
 }  // namespace
 
 PatInstance **polygonPiece(const NestBuild &b, int32_t i) {
-  if (!b.m->nestPieceInsts || i < 0 || i >= b.m->nestPieceCount) return nullptr;
+  if (!b.m->nestPieceInsts || i < 0 || i >= b.m->nestPieceRoom) return nullptr;
   return b.m->nestPieceInsts[i];
 }
 
@@ -290,7 +290,7 @@ int32_t nextPairablePolygon(MPieceRec **entry, int32_t from, int32_t entriesSoFa
                             const NestRequest *req) {
   if (!req) return -1;
   NestMarkerRec *m = nestMarkerRec(req->marker);
-  for (int32_t i = from < 0 ? 0 : from; i < req->polyCount && i < m->nestPieceCount; i++) {
+  for (int32_t i = from < 0 ? 0 : from; i < req->polyCount && i < m->nestPieceRoom; i++) {
     PatInstance **p = m->nestPieceInsts[i];
     if (!p || (*p)->entry != entry || ((*p)->flipParity & kNestKept)) continue;
     if (isInFoldPair(i, entriesSoFar, req)) continue;

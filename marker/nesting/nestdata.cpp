@@ -34,6 +34,7 @@ void freeRunState(NestMarkerRec *m) {
   m->nestPieceKinds = nullptr;
   m->heldMembers = nullptr;
   m->heldCount = 0;
+  m->nestPieceRoom = 0;
   m->nestPieceCount = 0;
 }
 

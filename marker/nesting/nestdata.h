@@ -33,6 +33,7 @@
 #include "geometry/dpoint.h"
 #include "marker/model/mgarment.h"
 #include "nestengine/placement/nesting_api.h"
+#include "platform/toolbox/windows.h"
 
 struct MrkDoc;
 struct PatInstance;
@@ -47,7 +48,10 @@ enum { kNestMaxZones = 16, kNestMaxDividingLines = 5 };
    the flips about axis 0 and axis 1 that the placed pieces keep themselves. */
 enum { kNestKept = 0x04, kNestMade = 0x20 };
 
-/* One call of the engine. Every array has polyCount elements. */
+/* One call of the engine, gathered from one marker. Every array has polyCount elements and is
+   a block of its own; the point blocks and every constraint's data block are the request's.
+   This folder fills the polygons, their arrays and the constraints; the surface, product,
+   limits, run bookkeeping, result arrays and the request list are the request builder's. */
 struct NestRequest {
   double **polygonPoints;       /* per polygon a block of vertexCounts[i] points (x, y) */
   int32_t *vertexCounts;
@@ -57,14 +61,31 @@ struct NestRequest {
   int32_t *placeGroups;
   int32_t polyCount;
   double surfaceWidth;          /* centimetres; the whole width, doubled on folded fabric */
+  int32_t patternType;          /* 0 plain, 1 stripes, 2 checks */
+  double xRepeat, yRepeat;
   int32_t layerType;            /* 0 open, 1 folded */
-  NestConstraint *constraints;  /* constraintCount entries; every data block the request's */
+  int32_t lengthOption;         /* always 0 */
+  int32_t productType;          /* 1 or 20 */
+  int32_t productPieces;        /* always 1 */
+  int32_t combiType;            /* 0 chain, 1 gear, 2 mix */
+  int32_t timeLimitMin;
+  NestConstraint *constraints;
   int32_t constraintCount;
+  uint32_t startTicks;
+  int32_t pausedSec;
+  int32_t solutionCount;
+  int32_t threadId;
+  int32_t runId;
   MrkDoc **marker;
+  WindowPtr window;
   int32_t *outPlaced;
   double *outX, *outY, *outRot;
   int32_t *outFlip;
   double outLength1, outLength2, outYield;
+  double minYield, stopYield;
+  uint8_t errorBeeped;
+  int32_t passIndex, passCount;
+  NestRequest *next;
 };
 
 /* A member of a flagged garment's group that rides on its anchor instead of being nested. */
@@ -96,8 +117,13 @@ struct NestMarkerRec {
   int32_t sectionCount;         /* sections along the length; below 2: none */
   int32_t sectionIndex;         /* the section being nested, from 1 */
   /* Run state */
+  /* The polygons of the last build, and the placed pieces bound to them with their kinds in
+     arrays of nestPieceRoom elements. The saved versions are sized by the model's
+     MrkDoc.versionPieceCount, which the request's owner sets from polyCount when it drops the
+     versions of an earlier run; the driver never changes it under existing versions. */
   int32_t nestPieceCount;
-  PatInstance ***nestPieceInsts;  /* nestPieceCount placed pieces bound to the polygons */
+  int32_t nestPieceRoom;
+  PatInstance ***nestPieceInsts;
   int32_t *nestPieceKinds;      /* 0 laid, 1 turned, 2 turned and flipped, 3 flipped */
   int32_t heldCount;
   HeldMemberRec *heldMembers;

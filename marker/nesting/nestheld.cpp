@@ -251,7 +251,7 @@ int restoreHeldMembers(int32_t count, HeldMemberRec *records, NestRequest *req) 
     else if (fabs((*r)->rotCos - 1.0) < 0.0001) angle = 360.0;
     else if (fabs((*r)->rotCos + 1.0) < 0.0001) angle = -180.0;
     else continue;
-    for (int32_t i = 0; i < req->polyCount && i < m->nestPieceCount; i++) {
+    for (int32_t i = 0; i < req->polyCount && i < m->nestPieceRoom; i++) {
       PatInstance **p = m->nestPieceInsts[i];
       if (!p || !sameGarmentSize((*p)->entry, (*r)->entry) || !turnsByHalves((*p)->entry)) continue;
       if (m->rotationMode == 3 && (*p)->bundle != v && (*p)->bundle != w) continue;
@@ -265,7 +265,7 @@ int joinAnchorsToSimultRotations(NestRequest *req) {
   if (!req || !req->constraints) return 1;
   NestMarkerRec *m = nestMarkerRec(req->marker);
   const bool fold = nestFolded(req->marker);
-  const int32_t n = std::min(req->polyCount, m->nestPieceCount);
+  const int32_t n = std::min(req->polyCount, m->nestPieceRoom);
   auto append = [&](SimultRotationData *d, int32_t polygon) {
     for (int32_t c = 0; c < d->count; c++)
       if (d->polygons[c] == polygon) return;

@@ -184,7 +184,7 @@ int buildNestPolygons(NestRequest *req) {
 
   /* The placed pieces and kinds of the run: renewed with every request, and in counting mode
      for a section after the first, each sized for this section's polygons. */
-  const bool renew = req || !m->nestPieceInsts || m->sectionIndex > 1 || m->nestPieceCount < n;
+  const bool renew = req || !m->nestPieceInsts || m->sectionIndex > 1 || m->nestPieceRoom < n;
   if (req) {
     if (n < 1) return 0;
     req->polyCount = n;
@@ -205,6 +205,7 @@ int buildNestPolygons(NestRequest *req) {
     if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
     m->nestPieceInsts = nullptr;
     m->nestPieceKinds = nullptr;
+    m->nestPieceRoom = 0;
     m->nestPieceCount = 0;
     if (n > 0) {
       m->nestPieceInsts = clearedArray<PatInstance **>(n);
@@ -212,6 +213,7 @@ int buildNestPolygons(NestRequest *req) {
       if (!m->nestPieceInsts || !m->nestPieceKinds) return 0;
     }
   }
+  if (renew) m->nestPieceRoom = n;
   m->nestPieceCount = n;
   const bool writeKinds = req || m->sectionIndex > 1 || renew;
 

@@ -37,7 +37,7 @@ class NestTest : public ::testing::Test {
   }
   std::vector<int32_t> kinds() const {
     NestMarkerRec *m = nestMarkerRec(fx.doc);
-    return std::vector<int32_t>(m->nestPieceKinds, m->nestPieceKinds + m->nestPieceCount);
+    return std::vector<int32_t>(m->nestPieceKinds, m->nestPieceKinds + m->nestPieceRoom);
   }
   std::vector<double> rotations() const {
     return std::vector<double>(req->rotAngles, req->rotAngles + req->polyCount);
@@ -52,7 +52,7 @@ class NestTest : public ::testing::Test {
   PatInstance **piece(int32_t i) { return nm().nestPieceInsts[i]; }
   /* The pieces the last build made taken off again, every entry's stock as before. */
   void unplaceRun() {
-    for (int32_t i = 0; i < nm().nestPieceCount; i++)
+    for (int32_t i = 0; i < nm().nestPieceRoom; i++)
       if ((*piece(i))->flipParity & kNestMade) removePatInstance(piece(i), fx.doc, 0);
     clearNestMarks(fx.doc);
     for (MPieceRec **e = (*fx.doc)->pieces; e; e = (*e)->next) (*e)->remaining = (*e)->total;
