@@ -165,3 +165,35 @@ TEST_F(NestTest, SectionsAreCountedEachInArraysOfItsOwn) {
   for (int32_t i = 0; i < 3; i++) EXPECT_EQ((*piece(i))->entry, second);
   EXPECT_EQ(GetPtrSize((Ptr)nm().nestPieceKinds), (Size)(3 * sizeof(int32_t)));
 }
+
+// The rotation argument by rotation mode, fabric and garment.
+TEST(NestRotation, ArgumentByModeFabricAndGarment) {
+  struct Case {
+    int32_t layout;
+    uint8_t mode;
+    bool flagged, turnWithAnchor;
+    int32_t allowed;
+    double sent;
+  };
+  const Case cases[] = {
+      {kFabricOpen, 0, false, false, 90, 90},    {kFabricOpen, 0, false, false, 0, 0},
+      {kFabricFolded, 0, false, false, 90, 180}, {kFabricFolded, 0, false, false, 360, 360},
+      {kFabricFolded, 1, false, false, 90, 90},  {kFabricOpen, 2, false, true, 90, 90},
+      {kFabricOpen, 2, true, false, 90, 90},     {kFabricOpen, 3, true, true, 90, 360},
+      {kFabricFolded, 2, false, false, -180, -180},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout << " mode " << (int)c.mode
+                                    << " allowed " << c.allowed);
+    MarkerFixture f(c.layout);
+    MPieceRec **e = f.entry(0, 50, 100, 1);
+    (*f.garment)->rotationStep[0] = c.allowed;
+    if (c.flagged) (*f.garment)->flags |= kGarmentSetAside;
+    NestMarkerRec *m = nestMarkerRec(f.doc);
+    m->rotationMode = c.mode;
+    m->turnWithAnchor = c.turnWithAnchor;
+    EXPECT_EQ(nestRotationArgument(e, f.doc), c.sent);
+    EXPECT_EQ((*f.garment)->rotationStep[0], c.allowed);
+    forgetNestRecords(f.doc);
+  }
+}
