@@ -170,6 +170,41 @@ TEST_F(NestTest, DividingLinesWidenTheAllowanceForATallPiece) {
   expectBands(bandsOf(req), expected);
 }
 
+// A zone band crossed by a dividing line is cut at the line; a piece too tall for both parts
+// lies from the line into the gap that overlaps the zone most.
+TEST(ZonesWithLines, CutAtTheLineOrIntoTheWidestOverlap) {
+  struct Case {
+    double height;             /* marker units */
+    std::vector<Band> bands;
+  };
+  const double h30 = 30.0 + 0.2;
+  const Case cases[] = {
+      {50, {{0, 0, 29.005}, {0, 30.995, 45}}},
+      {150, {{0, 30.995, 30.995 + h30 + 0.1}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.height);
+    MarkerFixture f;
+    f.entry(0, 50, c.height, 1);
+    NestMarkerRec *m = nestMarkerRec(f.doc);
+    m->sectionDefCount = 2;
+    m->zoneBoundary[1] = 45;
+    m->dividingLineCount = 1;
+    m->linePosition[0] = 30;
+    m->lineWidth[0] = 2;
+    NestGarmentRec *g = nestGarmentRec(f.garment);
+    g->sizeZones[0] = 1u << 1;
+    g->pieceLineAllowance[0] = 0;
+    NestRequest *req = newNestRequestRecord(f.doc);
+    ASSERT_EQ(buildNestPolygons(req), 1);
+    req->surfaceWidth = nestFabricWidth(f.doc);
+    ASSERT_EQ(buildNestConstraints(req), 1);
+    expectBands(bandsOf(req), c.bands);
+    freeNestRequestRecord(req);
+    forgetNestRecords(f.doc);
+  }
+}
+
 TEST(IntersectBands, Cases) {
   struct Case {
     double zone[2], gap[2];
