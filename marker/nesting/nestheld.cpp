@@ -218,7 +218,8 @@ int restoreHeldMembers(int32_t count, HeldMemberRec *records, NestRequest *req) 
     (*doc)->busy = busy;
     return 1;
   }
-  /* Each anchor and the members that ride on it become one group. */
+  /* Each anchor and the members that ride on it become one group; the selection was cleared
+     first, so no other selected piece (the run's new pieces are made selected) joins one. */
   PatInstance **anchor = nullptr;
   for (int32_t k = 0; k < count; k++) {
     if (!records[k].recreated) continue;
