@@ -23,6 +23,7 @@
 #include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refreshhooks.h"
+#include "marker/nesting/nestengine.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -60,6 +61,7 @@ static void installServices(void) {
   installMarkerFileCmds();
   installMarkerWindowServices();
   installGarmentCommands();
+  installNestEngine();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }

@@ -1,0 +1,291 @@
+/*
+ * nestpolygons.cpp: the request's polygons and their placed pieces (nestpolygons.h).
+ */
+#include "marker/nesting/nestpolygons.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "marker/app/commands/mrkselect.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/pieceoutline.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "marker/nesting/nestheld.h"
+#include "platform/toolbox/memory.h"
+#include "services/ui/memfail.h"
+
+namespace {
+
+const DPoint *outlinePoints(PatInstance **piece, int32_t *count) {
+  *count = 0;
+  PieceOutlineRec **o = piece ? (*piece)->outline : nullptr;
+  if (!o || !outlineHoldsData(o) || !(*o)->main) return nullptr;
+  const PiecePolyRec *poly = (*o)->main;
+  const DPoint *pts = polyPoints(poly);
+  if (!pts || poly->count < 1) return nullptr;
+  int32_t n = poly->count;
+  /* Point n repeats point 0 on a closed polygon; the engine closes it itself. */
+  if (pts[n].x != pts[0].x || pts[n].y != pts[0].y) n++;
+  *count = n;
+  return pts;
+}
+
+/* A block of the piece's outline points in engine units, or nil. */
+double *enginePoints(PatInstance **piece, int32_t *count) {
+  const DPoint *pts = outlinePoints(piece, count);
+  if (!pts) return nullptr;
+  const int32_t n = *count;
+  double *block = (double *)NewPtr((Size)(2 * n) * (Size)sizeof(double));
+  if (allocFailed(block)) return nullptr;
+  pts = outlinePoints(piece, count);  /* the allocation may have moved the outline's block */
+  for (int32_t k = 0; k < n; k++) {
+    block[2 * k] = pts[k].x / kNestCoordFactor;
+    block[2 * k + 1] = pts[k].y / kNestCoordFactor;
+  }
+  return block;
+}
+
+bool isHalfOrFullTurn(int32_t a) { return a == 180 || a == -180 || a == 360 || a == -360; }
+
+bool groupedWithFlagged(PatInstance **p) {
+  for (PatInstance **q = (*p)->groupNext; q && q != p; q = (*q)->groupNext)
+    if (isFlaggedGarment((*(*q)->entry)->garment)) return true;
+  return false;
+}
+
+void countSelected(MrkDoc **doc) {
+  MrkPatDoc **hdr = (*doc)->patDoc;
+  if (!hdr || !(*hdr)->state) return;
+  MrkStateRec **st = (*hdr)->state;
+  (*st)->selectedPieces++;
+  setSelectionKind((*st)->selectedPieces, (*st)->selectedGuides);
+}
+
+void moveToOrigin(PatInstance **p) {
+  movePatInstance(p, -(*p)->position.x, -(*p)->position.y);
+}
+
+template <typename T>
+T *clearedArray(int32_t n) {
+  T *a = (T *)NewPtrClear((Size)n * (Size)sizeof(T));
+  return allocFailed(a) ? nullptr : a;
+}
+
+}  // namespace
+
+int32_t nestVertexCount(PatInstance **piece) {
+  int32_t n = 0;
+  outlinePoints(piece, &n);
+  return n;
+}
+
+double nestRotationArgument(MPieceRec **entry, MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  double a = entryRotation(entry);
+  const int32_t table = entryRotation(entry);
+  /* Unequal axis factors allow only half turns; the garment's table stays as it is. */
+  if (fabs(m->axisFactor[0] - m->axisFactor[1]) >= 0.0001 && !isHalfOrFullTurn(table)) a = 180;
+  const bool flagged = isFlaggedGarment((*entry)->garment);
+  if (m->rotationMode == 1) {
+    if (fabs(a) < 0.0001 || fabs(a - 180) < 0.0001 || fabs(a - 360) < 0.0001) return 360.0;
+    return a;
+  }
+  if (m->rotationMode == 0 || !flagged) {
+    if (nestFolded(doc) && !isHalfOrFullTurn((int32_t)a)) a = 180;
+    return a;
+  }
+  if (!m->turnWithAnchor) return a;
+  return heldAnchorTurned(entry) ? -180.0 : 360.0;
+}
+
+PatInstance **findReusableInstance(MPieceRec **entry) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !entry) return nullptr;
+  NestMarkerRec *m = nestMarkerRec(doc);
+  const bool fold = nestFolded(doc);
+  PatInstance **first = nullptr;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextPatInstance(&cur)) {
+    if ((*p)->entry != entry || ((*p)->flags & kInstHidden)) continue;
+    if (!m->keepGroups && (isFlaggedGarment((*entry)->garment) || groupedWithFlagged(p)))
+      continue;
+    if ((*p)->flipParity & (kNestKept | kNestMade)) continue;
+    if (!fold) return p;
+    if ((*p)->orientation == kOrientFoldSecond || (*p)->orientation == kOrientFoldSecondX)
+      return p;
+    if (!first) first = p;
+  }
+  return first;
+}
+
+int32_t countKeptInstances(MPieceRec **entry, uint8_t foldedOnly) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !entry) return 0;
+  int32_t n = 0;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextPatInstance(&cur)) {
+    if ((*p)->entry != entry || ((*p)->flags & kInstHidden) || !((*p)->flipParity & kNestKept))
+      continue;
+    if (foldedOnly && (*p)->orientation != kOrientFoldSecond &&
+        (*p)->orientation != kOrientFoldSecondX)
+      continue;
+    n++;
+  }
+  return n;
+}
+
+int addPiecePolygons(NestRequest *req, PatInstance **piece, int32_t n, int32_t at) {
+  if (!req || n < 1 || at < 0 || at + n > req->polyCount) return 0;
+  if (!replacePiecePolygon(req, piece, at)) return 0;
+  const int32_t count = req->vertexCounts[at];
+  for (int32_t k = 1; k < n; k++) {
+    double *copy = (double *)NewPtr((Size)(2 * count) * (Size)sizeof(double));
+    if (allocFailed(copy)) return 0;
+    memcpy(copy, req->polygonPoints[at], (size_t)(2 * count) * sizeof(double));
+    if (req->polygonPoints[at + k]) DisposePtr((Ptr)req->polygonPoints[at + k]);
+    req->polygonPoints[at + k] = copy;
+    req->vertexCounts[at + k] = count;
+  }
+  return 1;
+}
+
+int replacePiecePolygon(NestRequest *req, PatInstance **piece, int32_t i) {
+  if (!req || i < 0 || i >= req->polyCount) return 0;
+  int32_t count = 0;
+  double *pts = enginePoints(piece, &count);
+  if (!pts) return 0;
+  if (req->polygonPoints[i]) DisposePtr((Ptr)req->polygonPoints[i]);
+  req->polygonPoints[i] = pts;
+  req->vertexCounts[i] = count;
+  return 1;
+}
+
+void clearNestMarks(MrkDoc **doc) {
+  if (!doc) return;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextPatInstance(&cur))
+    (*p)->flipParity &= (uint8_t)~(kNestKept | kNestMade);
+}
+
+int buildNestPolygons(NestRequest *req) {
+  MrkDoc **doc = req ? req->marker : gCurMarker;
+  if (!doc) return 0;
+  NestMarkerRec *m = nestMarkerRec(doc);
+  const bool fold = nestFolded(doc);
+  int32_t n = 0;
+  for (MPieceRec **e = firstNestEntry(doc); e; e = (*e)->next)
+    if (isInCurrentSection(e, doc) && entryNestCount(e) > 0) n += entryNestCount(e);
+
+  /* The placed pieces and kinds of the run: renewed with every request, and in counting mode
+     for a section after the first, each sized for this section's polygons. */
+  const bool renew = req || !m->nestPieceInsts || m->sectionIndex > 1 || m->nestPieceRoom < n;
+  if (req) {
+    if (n < 1) return 0;
+    req->polyCount = n;
+    req->polygonPoints = clearedArray<double *>(n);
+    req->vertexCounts = clearedArray<int32_t>(n);
+    req->rotAngles = clearedArray<double>(n);
+    req->flips = clearedArray<int32_t>(n);
+    req->rotTolerances = clearedArray<double>(n);
+    req->placeGroups = clearedArray<int32_t>(n);
+    if (!req->polygonPoints || !req->vertexCounts || !req->rotAngles || !req->flips ||
+        !req->rotTolerances || !req->placeGroups) {
+      if (!req->polygonPoints) req->polyCount = 0;
+      return 0;
+    }
+  }
+  if (renew) {
+    if (m->nestPieceInsts) DisposePtr((Ptr)m->nestPieceInsts);
+    if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
+    m->nestPieceInsts = nullptr;
+    m->nestPieceKinds = nullptr;
+    m->nestPieceRoom = 0;
+    m->nestPieceCount = 0;
+    if (n > 0) {
+      m->nestPieceInsts = clearedArray<PatInstance **>(n);
+      m->nestPieceKinds = clearedArray<int32_t>(n);
+      if (!m->nestPieceInsts || !m->nestPieceKinds) return 0;
+    }
+  }
+  if (renew) m->nestPieceRoom = n;
+  m->nestPieceCount = n;
+  const bool writeKinds = req || m->sectionIndex > 1 || renew;
+
+  int32_t i0 = 0;
+  bool stopKeeping = false;
+  for (MPieceRec **e = firstNestEntry(doc); e; e = (*e)->next) {
+    const bool perCopy = !((m->rotationMode == 0 || m->rotationMode == 1) && !fold &&
+                           !m->keepPlaced);
+    const int32_t placedBefore = (*e)->total - (*e)->remaining;
+    MPieceRec **partner = (*e)->partner;
+    int32_t keptOfPartner = 0;
+    if (fold && partner && (*e)->next != partner) keptOfPartner = countKeptInstances(partner, 0);
+    const uint8_t paired = nestEntryRec(e)->paired;
+    int32_t count = isInCurrentSection(e, doc) ? entryNestCount(e) : 0;
+    if (count < 0) count = 0;
+    if (count > n - i0) count = n - i0;  /* never past the arrays */
+    PatInstance **p = nullptr;
+    for (int32_t j = 0; j < count; j++) {
+      const int32_t i = i0 + j;
+      int32_t kind = 0;
+      PatInstance **kept = nullptr;
+      if (j < placedBefore && !stopKeeping && m->keepPlaced && j >= keptOfPartner)
+        kept = findReusableInstance(e);
+      if (kept) {
+        p = kept;
+        kind = (*p)->orientation;
+        (*p)->flags |= kInstSelected;
+        (*p)->flipParity |= kNestKept;
+        if (fold && (*p)->orientation < kOrientFree && !partner) stopKeeping = true;
+      } else {
+        (*e)->remaining--;
+        if (fold) {
+          if (partner) (*partner)->remaining--;
+          else (*e)->remaining--;
+        }
+        p = newPatInstance(e, 0, 0, kOrientNormal, 1, doc);
+        if (!p) return 0;
+        (*p)->flipParity |= kNestMade;
+        if ((*p)->orientation == kOrientHalfTurn) kind = 1;
+        if (fold && (j & 1) && !paired && !partner) {
+          flipPatInstance(p, 0, 0);
+          moveToOrigin(p);
+          kind = kind == 1 ? 2 : 3;
+        } else if (fold && paired && partner == (*e)->next) {
+          flipPatInstance(p, 0, 0);
+          moveToOrigin(p);
+          flipPatInstance(p, 1, 0);
+          moveToOrigin(p);
+        }
+        (*p)->flipParity &= (uint8_t)~kNestKept;
+        stopKeeping = false;
+      }
+      countSelected(doc);
+      m->nestPieceInsts[i] = p;
+      if (writeKinds) m->nestPieceKinds[i] = kind;
+      if (req && perCopy && !addPiecePolygons(req, p, 1, i)) return 0;
+    }
+    if (req && !perCopy && count > 0 && !addPiecePolygons(req, p, count, i0)) return 0;
+    if (req) {
+      const double rot = nestRotationArgument(e, doc);
+      NestGarmentRec *g = nestGarmentRec((*e)->garment);
+      const int32_t piece = (*e)->pieceIndex;
+      const bool known = g && piece >= 0 && piece < kMrkMaxPieces;
+      for (int32_t j = 0; j < count; j++) {
+        const int32_t i = i0 + j;
+        req->rotAngles[i] = rot;
+        req->flips[i] = 0;
+        req->rotTolerances[i] = known ? g->pieceRotTolerance[piece] : 0;
+        req->placeGroups[i] = known ? g->piecePlaceGroup[piece] : 1;
+      }
+    }
+    i0 += count;
+  }
+  return 1;
+}
