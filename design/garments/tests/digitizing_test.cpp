@@ -426,6 +426,24 @@ TEST_F(Digitizing, TabletTransformAndArea) {
   EXPECT_EQ(alertLogCount(), 1);
 }
 
+TEST_F(Digitizing, MessageButtonShowsTheLastMessage) {
+  press(8192);  /* a new context's first message */
+  AlertLogRec rec;
+  ASSERT_EQ(alertLogCount(), 1);
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogOwn);
+  EXPECT_EQ(rec.entry, 2);
+  EXPECT_EQ(std::string((const char *)rec.text + 1, rec.text[0]), "Digitize the first point of the outline.");
+  press(8, 0, 0);
+  press(8192);
+  ASSERT_TRUE(alertLogGet(1, &rec));
+  EXPECT_EQ(rec.entry, 6);
+  /* Outside the mode there is nothing to show. */
+  (*(*gCurPatDoc)->state)->editMode = 0;
+  EXPECT_EQ(doDigitMessage(), 0);
+  EXPECT_EQ(alertLogCount(), 2);
+}
+
 TEST_F(Digitizing, CodesAndPauses) {
   press(3, 10, 10);
   EXPECT_EQ(work()->historyCount, 0);

@@ -283,4 +283,38 @@ TEST_F(DigitSettingsFiles, DialogOkStoresPortNoneAndKindOff) {
   EXPECT_EQ(gDigitSettings.inputKind, 1);
 }
 
+/* A choice in one of the dialog's pop-ups: pressed in its box, released over the entry; the
+   menu opens with the current entry over the box, 18 pixels an entry. */
+void choosePopup(short item, short current, short entry) {
+  Point o = templateOrigin(kDlog, kDigitSettingsDialogId);
+  Rect b = itemBox(kDigitSettingsDialogId, item);
+  Point in = {(short)(o.v + b.top + 6), (short)(o.h + b.left + 20)};
+  Point at = {(short)(o.v + b.top + (entry - current) * 18 + 9), in.h};
+  uitest::postDown(in);
+  uitest::postMove(at);
+  uitest::postUp(at);
+}
+
+TEST_F(DigitSettingsFiles, TheGenericModelShowsItsInitialisationField) {
+  SetFrameSize(1024, 768);
+  gDigitSettings = tabletRecord();
+  ASSERT_EQ(writeDigitSettings(), 1);
+  /* Model 2 to 13: the field shows and takes the typed bytes. */
+  choosePopup(9, 2, 13);
+  clickItem(kDigitSettingsDialogId, 12);
+  type("27,64");
+  clickItem(kDigitSettingsDialogId, 1);
+  doDigitSettingsDialog();
+  EXPECT_EQ(gDigitSettings.model, 13);
+  EXPECT_EQ(std::string((const char *)gDigitSettings.initString + 1, gDigitSettings.initString[0]), "27,64");
+  /* Back to model 2: the field is hidden and typing does not reach it. */
+  choosePopup(9, 13, 2);
+  clickItem(kDigitSettingsDialogId, 12);
+  type("99");
+  clickItem(kDigitSettingsDialogId, 1);
+  doDigitSettingsDialog();
+  EXPECT_EQ(gDigitSettings.model, 2);
+  EXPECT_EQ(std::string((const char *)gDigitSettings.initString + 1, gDigitSettings.initString[0]), "27,64");
+}
+
 }  // namespace
