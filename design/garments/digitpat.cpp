@@ -176,8 +176,14 @@ int finishDigitPat(Boolean open) {
   DigitWorkRec *w = work();
   PatDoc **doc = gCurPatDoc;
   if (!w || !doc) return 0;
-  if (!open && w->boundMainCount < 3) return refuseShort(kDigitMsgFewClosed);
-  if (open && w->boundMainCount < 2) return refuseShort(kDigitMsgFewOpen);
+  /* A last point back on the start is dropped below: it does not count as a point of its own,
+     or a closed outline of two points would be made. */
+  const bool closes = w->boundCount > 1 && isNearDPt(digitPt(w->boundPts, 0),
+                                                     digitPt(w->boundPts, w->boundCount - 1), kDigitNearSq);
+  const bool closesOnMain = closes && (digitFlag(w->boundFlags, w->boundCount - 1) & kDigitKindMask) != kDigitNotch;
+  const int32_t mains = w->boundMainCount - (closesOnMain ? 1 : 0);
+  if (!open && mains < 3) return refuseShort(kDigitMsgFewClosed);
+  if (open && mains < 2) return refuseShort(kDigitMsgFewOpen);
   if (w->directionState != 2) {
     digitWarn(kDigitMsgNoDirection);
     if (!penActive()) return 0;
@@ -186,9 +192,7 @@ int finishDigitPat(Boolean open) {
     digitWarn(kDigitMsgGradeIncomplete);
     if (!penActive()) return 0;
   }
-  w = work();
-  if (w->boundCount > 1 &&
-      isNearDPt(digitPt(w->boundPts, 0), digitPt(w->boundPts, w->boundCount - 1), kDigitNearSq)) {
+  if (closes) {
     /* An outline digitized back onto its start does not repeat the start. */
     const int32_t list = gDigitLastList;
     if (removeBoundPoint()) dropNewestOutlineEntry();

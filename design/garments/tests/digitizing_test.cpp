@@ -354,6 +354,16 @@ TEST_F(Digitizing, FinishRefusals) {
   press(1, 100, 0);
   press(32768);
   EXPECT_EQ(last(), 13);
+  /* A third point back on the start is no third point: refused, nothing changed. */
+  direction();
+  press(1, 0.3, 0.3);
+  (*gDigitContext)->lastMessage = 0;
+  press(32768);
+  EXPECT_EQ(last(), 13);
+  EXPECT_EQ(work()->boundCount, 3);
+  press(16384);
+  press(16384);
+  press(16384);
   press(1, 100, 100);
   press(32768);
   EXPECT_EQ(last(), 14);
@@ -442,6 +452,28 @@ TEST_F(Digitizing, MessageButtonShowsTheLastMessage) {
   (*(*gCurPatDoc)->state)->editMode = 0;
   EXPECT_EQ(doDigitMessage(), 0);
   EXPECT_EQ(alertLogCount(), 2);
+}
+
+TEST_F(Digitizing, IdlePicksUpOneWaitingRecord) {
+  gDigitRecordState = kDigitRecordReady;
+  EXPECT_FALSE(pollDigitRecord());
+  gDigitRecord = DigitRecord{104.6f, -19.5f, 1};
+  gDigitRecordState = kDigitRecordWaiting;
+  EXPECT_TRUE(pollDigitRecord());
+  EXPECT_EQ(gDigitRecordState, kDigitRecordReady);
+  ASSERT_EQ(work()->boundCount, 1);
+  EXPECT_DOUBLE_EQ(digitPt(work()->boundPts, 0).x, 10.5);  /* counts rounded half away from 0 */
+  EXPECT_DOUBLE_EQ(digitPt(work()->boundPts, 0).y, -2.0);
+  /* Codes 1024 and 2048 are consumed without an action. */
+  gDigitRecord = DigitRecord{500, 500, 1024};
+  gDigitRecordState = kDigitRecordWaiting;
+  EXPECT_TRUE(pollDigitRecord());
+  EXPECT_EQ(work()->historyCount, 1);
+  /* Not while the window is out of the mode. */
+  (*(*gCurPatDoc)->state)->editMode = 0;
+  gDigitRecordState = kDigitRecordWaiting;
+  EXPECT_FALSE(pollDigitRecord());
+  gDigitRecordState = 0;
 }
 
 TEST_F(Digitizing, CodesAndPauses) {
