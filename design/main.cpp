@@ -26,6 +26,7 @@
 #include "design/garments/gradetosize.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/dimpick.h"
+#include "design/garments/digitmode.h"
 #include "design/garments/sizerangeapply.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/alignvertex.h"
@@ -159,7 +160,7 @@ static long gradePointOf(VertexRec *v) { return doGradePointCmd(v); }
 static long editSpline(EdgeRec *) { return editSelSpline(0); }
 static long editGrainLine(PatRec **) { return startGrainEdit(); }
 static long deleteSelection(void) { return doDeleteSelection(); }
-static int digitizerSetUp(void) { return gDigitizerKind != 0; }
+static int digitizerSetUp(void) { return gDigitizingOn; }
 /* The shape, outline and construction-line tools share one entry: tool 5 draws construction
    lines, the others make patterns. */
 static int32_t cutToolCmd(CmdArgsRec a) { return a.mode == 5 ? constrLineToolCmd(a) : patToolCmd(a); }
@@ -183,6 +184,9 @@ static void installToolEntries(void) {
   gToolEntries.doDeleteSelection = deleteSelection;
   gToolEntries.setPatModTime = setPatModTime;
   gToolEntries.isDigitizerSetUp = digitizerSetUp;
+  gToolEntries.handleDigitizerInput = handleDigitizerInput;
+  gToolEntries.digitizerKey = handleDigitKey;
+  gToolEntries.digitizerClick = digitizerClick;
   gToolEntries.cutToolCallback = cutToolCmd;
   gToolEntries.trackRulerOrigin = trackRulerOrigin;
   gToolEntries.drawToolButton = drawPaletteButton;
@@ -302,6 +306,7 @@ static void installServices(void) {
   gEditGarmentSizesHook = editGarmentSizes;
   gSizeRangeHooks = {hasUndoMemory, runSizesUndoable, invalGradedPats};
   gDigitizerSettingsHook = doDigitizerSettings;
+  installDigitizer();  /* settings read at start-up, the tablet polled at idle */
   gDimUndoableCmd = doUndoableCmd;  /* command 82 of the measurement pick mode */
   installDocCmdHooks();
   /* The grain-line edit mode's routines in the edit-mode table (design/editcmds). */

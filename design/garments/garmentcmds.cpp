@@ -7,6 +7,7 @@
 #include "design/garments/articlepat.h"
 #include "design/garments/articles.h"
 #include "design/garments/articletable.h"
+#include "design/garments/digitsettings.h"
 #include "design/garments/garmentcheck.h"
 #include "design/garments/garmentcopy.h"
 #include "design/garments/garmentinfo.h"
@@ -71,4 +72,4 @@ long garmentDimsCmd(void) {
   showGarmentDimTable();
   return 0;
 }
-void doDigitizerSettings(void) { notBuiltCmd("doDigitizerSettings"); }
+void doDigitizerSettings(void) { doDigitSettingsDialog(); }

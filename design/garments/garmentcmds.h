@@ -5,10 +5,8 @@
  * Sorting the articles by area, opening the selected article's pattern, the garment information
  * dialog, the article table, the two measurement tables (measuretables.h), the two size range
  * dialogs (sizerangeapply.h), the garment check (garmentcheck.h), the pattern name prefix
- * (nameprefix.h) and the garment copy (garmentcopy.h) are built.
- * PROVISIONAL: the digitizer settings are not built yet. Until they are, each one records
- * itself in the command trace, beeps with the explanation "not available yet" and changes
- * nothing; the ones with a result answer 0 (nothing changed, not taken).
+ * (nameprefix.h), the garment copy (garmentcopy.h) and the digitizer settings dialog
+ * (digitsettings.h) are built.
  *
  * Owns nothing.
  */
@@ -28,7 +26,7 @@ long openSelArticle(void);
 long saveGarmentCopyCmd(void);
 long selPatsDimsCmd(void);
 long garmentDimsCmd(void);
-/* The digitizer settings dialog (it keeps its own settings file). */
+/* The digitizer settings dialog (digitsettings.h; it keeps its own settings file). */
 void doDigitizerSettings(void);
 
 #endif

@@ -2,11 +2,9 @@
  * modegarments.h: the edit-mode routines of measurement picking (mode 56) and digitizing
  * (mode 50).
  *
- * The measurement pick routines are built in dimpick.cpp.
- * PROVISIONAL. Digitizing is not built yet. Until they are, the click
- * records itself, beeps with the explanation "not available yet" and answers 0; the two ends
- * record themselves and clear the document's edit mode (no data can be waiting); the marks
- * record themselves and draw nothing.
+ * The measurement pick routines are built in dimpick.cpp. Digitizing's finishing routine
+ * (which keeps the mode when the user keeps unfinished data) and its area frame are in
+ * digitmode.cpp, its marks in digitwork.cpp.
  *
  * Owns nothing.
  */

@@ -86,14 +86,6 @@ int finish(pid_t pid, int nSeconds = 120) {
 }
 
 
-/* Edit > Preferences > item n: the Edit menu drops from its title at 119, Preferences is its
-   item 19 (thirteen items of 18 pixels and five separators of 9 below the 20-pixel bar), and
-   the submenu opens at that item's top, right of the Edit menu's 258 pixels. */
-std::string preferencesItem(int n) {
-  const int top = 20 + 13 * 18 + 5 * 9, v = top + 18 * (n - 1) + 9;
-  return "press 129 10\nmove 149 " + std::to_string(top + 9) + "\nmove 400 " + std::to_string(v) +
-         "\nrelease 400 " + std::to_string(v) + "\n";
-}
 
 /* Where a dialog of that size stands on a frame of that size: centred across, a fifth of the
    free height below the 30-pixel menu band. */

@@ -6,7 +6,8 @@
  * each program fills with its own routines in its start-up before the shell's start-up runs.
  * Every entry starts with a safe default that does what the program does without the service:
  *   - initDigitizerKind: no digitizer (kind 0), so idle polls nothing;
- *   - pollDigitalPen, pollTablet: no input handled;
+ *   - pollTablet: no input handled; pollDigitalPen likewise (the idle loop no longer calls it:
+ *     the pen's data are imported when its tool is chosen);
  *   - adjustToolCursor, setToolCursorNow: the arrow;
  *   - a click in a pattern window: only its scroll bars take it (scrolling needs no tool);
  *   - the garment window's click, the entry and text fields: nothing, since no such window or
@@ -43,7 +44,9 @@
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/windows.h"
 
-extern short gDigitizerKind;  /* 2 serial tablet, 3 digital pen; others: nothing to poll */
+/* The digitizer input kind of the settings as digitizing uses it: 1 none, 2 serial tablet
+   (polled at idle), 3 reserved, 4 digital pen; 0 before the settings are read. */
+extern short gDigitizerKind;
 
 struct AppHooks {
   void (*initDigitizerKind)(void);            /* sets gDigitizerKind */

@@ -213,8 +213,8 @@ void doOSEvent(EventRecord *event) {
 
 void doIdle(void) {
   Boolean bHandled = 0;
-  if (gDigitizerKind == 3) bHandled = gAppHooks.pollDigitalPen();
-  else if (gDigitizerKind == 2) bHandled = gAppHooks.pollTablet();
+  /* Only a serial tablet is polled; the pen's files are imported when its tool is chosen. */
+  if (gDigitizerKind == 2) bHandled = gAppHooks.pollTablet();
   if (bHandled) {
     gAppHooks.setToolCursorNow();
     return;
