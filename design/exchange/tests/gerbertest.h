@@ -15,11 +15,12 @@
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
 
-class GerberTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    alertLogClear();
-    live = tbMemLiveBlocks();
+/* A temporary folder of the running test, with its volume and directory id. */
+struct GerberFolder {
+  std::filesystem::path dir;
+  short vol = 0;
+  long dirID = 0;
+  void make() {
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = std::filesystem::temp_directory_path() /
           ("vestamo_gerber_" + std::to_string(getpid()) + "_" + t->test_suite_name() + "_" +
@@ -32,25 +33,44 @@ class GerberTest : public ::testing::Test {
     vol = v;
     dirID = d;
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    EXPECT_EQ(tbMemLiveBlocks(), live);
-  }
-  static std::vector<std::string> alerts() {
-    std::vector<std::string> v;
-    for (long i = 0; i < alertLogCount(); i++) {
-      AlertLogRec r;
-      if (alertLogGet(i, &r)) v.emplace_back((const char *)r.text + 1, r.text[0]);
-    }
-    return v;
-  }
-  static std::string lastAlert() {
-    std::vector<std::string> v = alerts();
-    return v.empty() ? std::string() : v.back();
-  }
-  void put(const std::string &name, const gerberfix::Bytes &bytes) {
+  void remove() const { std::filesystem::remove_all(dir); }
+  void put(const std::string &name, const gerberfix::Bytes &bytes) const {
     gerberfix::writeFile(dir / name, bytes);
   }
+};
+
+/* The alert log's texts, oldest first, and the last of them ("" for none). */
+inline std::vector<std::string> gerberAlerts() {
+  std::vector<std::string> v;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec r;
+    if (alertLogGet(i, &r)) v.emplace_back((const char *)r.text + 1, r.text[0]);
+  }
+  return v;
+}
+inline std::string gerberLastAlert() {
+  std::vector<std::string> v = gerberAlerts();
+  return v.empty() ? std::string() : v.back();
+}
+
+class GerberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    alertLogClear();
+    live = tbMemLiveBlocks();
+    folder.make();
+    dir = folder.dir;
+    vol = folder.vol;
+    dirID = folder.dirID;
+  }
+  void TearDown() override {
+    folder.remove();
+    EXPECT_EQ(tbMemLiveBlocks(), live);
+  }
+  static std::vector<std::string> alerts() { return gerberAlerts(); }
+  static std::string lastAlert() { return gerberLastAlert(); }
+  void put(const std::string &name, const gerberfix::Bytes &bytes) { folder.put(name, bytes); }
+  GerberFolder folder;
   std::filesystem::path dir;
   short vol = 0;
   long dirID = 0;
