@@ -113,7 +113,9 @@ void reinsertCurvePoint(PatRec **pat, VertexRec *copy) {
   });
   if (!hit) return;
   VertexRec *made = splitEdgeAtPt(copy->pos, hit, copy->kind);
-  if (made) copyVertexData(copy, made);
+  if (!made) return;
+  disposeEdge(hit);  /* the split leaves the old edge out of the ring */
+  copyVertexData(copy, made);
 }
 
 }  // namespace

@@ -430,3 +430,73 @@ TEST_F(GerberPieceTest, DamagedPiecesAddNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A circle of n points, each graded (rule fields) and marked smooth by a code 10 past A. */
+Piece gradedCircle(int n) {
+  Piece p;
+  p.name = "ROUND";
+  for (int i = 0; i < n; i++) {
+    GPoint q;
+    q.number = (int16_t)(i + 1);
+    double t = 2 * M_PI * i / n;
+    q.x = (int32_t)std::lround(200000 * std::cos(t));
+    q.y = (int32_t)std::lround(200000 * std::sin(t));
+    q.attr = 0;
+    q.rule = 0;
+    q.codes = {10};
+    p.points.push_back(q);
+  }
+  return p;
+}
+
+TEST_F(GerberPieceTest, GradedCurvePointsStaySharpOrAreKeptWithoutALimit) {
+  gGerberSettings.keepGradedCurvePoints = 0;
+  PatRec **pat = import(gradedCircle(250));
+  EXPECT_EQ(gGerberWarnings.gradedCurvePoint, 1);
+  EXPECT_EQ(ring((*pat)->outline).size(), 250u);
+
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = newPatDoc();
+  clearGerberWarnings();
+  gGerberSettings.keepGradedCurvePoints = 1;
+  pat = import(gradedCircle(250));
+  EXPECT_EQ(gGerberWarnings.gradedCurvePoint, 0);
+  // Every point comes back as a vertex of the smooth outline, also past the 200th.
+  std::set<int> numbers;
+  for (VertexRec *v : ring((*pat)->outline)) numbers.insert(v->auxShort);
+  EXPECT_EQ(numbers.size(), 250u);
+  EXPECT_TRUE(numbers.count(250));
+}
+
+TEST_F(GerberPieceTest, DamagedPiecesAreTranslatedOrRefusedNeverOverrun) {
+  Piece rich = gerberfix::gradedPiece();
+  rich.points[0].notch = 9;
+  rich.points[0].codes = {3, 9, 10};
+  rich.points[2].codes = {3};
+  rich.internals.push_back(Internal{0, 'H', rich.points, ""});
+  rich.internals.push_back(Internal{0, 'M', {rich.points[0], rich.points[1]}, ""});
+  rich.seams[0].corner = 16;
+  rich.seams[0].value1 = 3937;
+  Bytes bytes = gerberfix::piece(rich);
+  long imported = 0;
+  for (size_t i = 0; i < bytes.size(); i++)
+    for (uint8_t v : {(uint8_t)(bytes[i] ^ 0xff), (uint8_t)0x80}) {
+      Bytes b = bytes;
+      b[i] = v;
+      alertLogClear();
+      int ok = importGerberPiece(0, "X", 0, 0, b.data(), (long)b.size());
+      imported += ok;
+      if (!ok) {
+        ASSERT_GT(alertLogCount(), 0) << "byte " << i;
+      }
+      if (i % 40 == 0) {  // keep the document small
+        disposePatDoc(gCurPatDoc);
+        gCurPatDoc = newPatDoc();
+      }
+    }
+  EXPECT_GT(imported, 0);
+}
+
+}  // namespace
