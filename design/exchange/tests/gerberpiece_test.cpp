@@ -71,7 +71,7 @@ class GerberPieceTest : public DxfTranslateTest {
 };
 
 TEST_F(GerberPieceTest, OutlinePointsBecomeModelUnitsWithNameStampsAndNumbers) {
-  Piece p = gerberfix::squarePiece("FRONT", 39370);  // ten inches: 127 model units
+  Piece p = gerberfix::squarePiece("FRONT", 39370);  // 10 cm: 50 model units
   p.points[1].notch = 1;
   p.points[2].notch = 9;
   p.points[2].notchDx = 3937;
@@ -231,7 +231,7 @@ TEST_F(GerberPieceTest, TwoReferencePointsTurnThePieceThreeLeaveIt) {
     gCurPatDoc = newPatDoc();
     (*gCurPatDoc)->grainDir = c.grainDir;
     Piece p = gerberfix::squarePiece();
-    p.points[1].x = 78740;  // a 20 by 10 inch rectangle
+    p.points[1].x = 78740;  // 20 by 10 cm: 100 by 50 units
     p.points[2].x = 78740;
     for (int i = 0; i < c.refs; i++) p.points[(size_t)i].codes = {3};
     PatRec **pat = import(p);
@@ -497,6 +497,48 @@ TEST_F(GerberPieceTest, DamagedPiecesAreTranslatedOrRefusedNeverOverrun) {
       }
     }
   EXPECT_GT(imported, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GerberPieceTest, GrainLineTurnsThePieceStraightAtTheEnd) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical);
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+    Piece p = gerberfix::squarePiece();
+    p.points[1].x = 78740;  // 20 by 10 cm: 100 by 50 units
+    p.points[2].x = 78740;
+    GPoint a, b;
+    a.x = 10000;
+    b.x = vertical ? 10000 : 60000;
+    a.y = 5000;
+    b.y = vertical ? 30000 : 5000;
+    p.internals = {Internal{0, 'G', {a, b}, ""}};
+    PatRec **pat = import(p);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (VertexRec *v : ring((*pat)->outline)) {
+      minX = std::min(minX, v->pos.x);
+      maxX = std::max(maxX, v->pos.x);
+      minY = std::min(minY, v->pos.y);
+      maxY = std::max(maxY, v->pos.y);
+    }
+    // A grain along y is a quarter turn of the piece; one along x leaves it.
+    EXPECT_NEAR(maxX - minX, vertical ? 50.0 : 100.0, 1e-6);
+    EXPECT_NEAR(maxY - minY, vertical ? 100.0 : 50.0, 1e-6);
+    EXPECT_NEAR((*pat)->rotCos, 1.0, 1e-9);
+    EXPECT_NEAR((*pat)->rotSin, 0.0, 1e-9);
+  }
+}
+
+TEST_F(GerberPieceTest, SeamOnOneSideIsBuilt) {
+  PatRec **pat = import(gerberfix::gradedPiece("BACK"));
+  EXPECT_EQ(gGerberWarnings.seam, 0);
+  EXPECT_NE((*pat)->cutLine, nullptr);
+  for (VertexRec *v : ring((*pat)->outline)) EXPECT_EQ(v->outEdge->ringSeamWidth, 5.0);
+  EXPECT_FALSE((*pat)->upkeep & kUpkeepNegSeam);
 }
 
 }  // namespace
