@@ -233,6 +233,9 @@ void setVertexCorner(VertexRec *v, const GerberSeamSeg *seg) {
 void applySeamSegments(PatRec **pat, const GerberPieceRec *rec) {
   VertexRec *v = (*pat)->outline;
   bool seamed = false, otherSide = false;
+  /* The spans of a sound file cover the outline once; a damaged one cannot make the walk go
+     round it more often than that. */
+  long edgesLeft = (long)ringSnapshot(v).size();
   for (int i = 0; v && i < rec->seamCount; i++) {
     const GerberSeamSeg &s = rec->seams[i];
     double w = 0;
@@ -244,7 +247,7 @@ void applySeamSegments(PatRec **pat, const GerberPieceRec *rec) {
         w = -w;
       }
     }
-    for (int e = 0; e < s.span - 1 && v->outEdge; e++) {
+    for (int e = 0; e < s.span - 1 && v->outEdge && edgesLeft > 0; e++, edgesLeft--) {
       v->outEdge->ringSeamWidth = w;
       if (otherSide) v->outEdge->seamWidth = w;
       v = v->next;
@@ -347,6 +350,7 @@ struct GradeRun {
   PatRec **pat;
   GerberPieceRec *rec;
   GRuleRec **sizeRule;
+  std::vector<int32_t> ruleAt;  /* by rule number + 32768: the first rule of that number, -1 */
 };
 
 /* The node's rule becomes g; the size rule that gives the pattern its sizes stays alive until
@@ -382,9 +386,8 @@ bool makeNodeGRule(PatRec **pat, VertexRec *v, const GradeRun &run) {
     giveNodeRule(v, zero, run);
     return true;
   }
-  const GerberGradeRule *rule = nullptr;
-  for (int i = 0; i < rec->ruleCount && !rule; i++)
-    if (rec->rules[i].number == r) rule = &rec->rules[i];
+  int32_t at = run.ruleAt[(size_t)(r + 32768)];
+  const GerberGradeRule *rule = at >= 0 ? &rec->rules[at] : nullptr;
   if (!rule) {
     gGerberWarnings.missingRule = 1;
     return false;
@@ -474,7 +477,8 @@ void gradePiece(PatRec **pat, GerberPieceRec *rec) {
   if (first->gRule) removeVertexGRules(first);
   first->gRule = sizeRule;
   if (rec->ruleCount < 1) return;
-  GradeRun run{pat, rec, sizeRule};
+  GradeRun run{pat, rec, sizeRule, std::vector<int32_t>(65536, -1)};
+  for (int32_t i = rec->ruleCount - 1; i >= 0; i--) run.ruleAt[(size_t)(rec->rules[i].number + 32768)] = i;
   gradeRing(pat, (*pat)->outline, true, run);
   forRing((*pat)->innerPoints, [&](VertexRec *v) {
     if (vertexGradeId(v) >= 0) makeNodeGRule(pat, v, run);
