@@ -542,3 +542,56 @@ TEST_F(GerberPieceTest, SeamOnOneSideIsBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GerberPieceTest, GeneratedStorageAreaReadsWhole) {
+  folder.make();
+  gerberfix::writeStorageArea(folder.dir);
+  long err = 0;
+  GerberCatalog *pieces = readGerberCatalog("piece.ctl", folder.vol, folder.dirID, &err);
+  ASSERT_NE(pieces, nullptr);
+  ASSERT_EQ(pieces->count, 2);
+  for (long i = 0; i < pieces->count; i++) {
+    long start = 0, end = 0;
+    uint32_t created = 0, modified = 0;
+    Ptr bytes = openGerberObject(kGerberPiece, folder.vol, folder.dirID, i, pieces, &start, &end,
+                                 &created, &modified);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(importGerberPiece(start, pieces->entries[i].name, created, modified,
+                                (const uint8_t *)bytes, end),
+              1);
+    DisposePtr(bytes);
+  }
+  disposeGerberCatalog(pieces);
+
+  GerberCatalog *models = readGerberCatalog("model.ctl", folder.vol, folder.dirID, &err);
+  ASSERT_NE(models, nullptr);
+  long start = 0, end = 0;
+  Ptr bytes = openGerberObject(kGerberModel, folder.vol, folder.dirID, 0, models, &start, &end,
+                               nullptr, nullptr);
+  ASSERT_NE(bytes, nullptr);
+  GerberModelRec model{};
+  ASSERT_EQ(readGerberModelRec(start, (const uint8_t *)bytes, end, &model), 1);
+  ASSERT_EQ(model.pieceCount, 2);
+  EXPECT_NE(findPatByName(model.pieces[0].name, gCurPatDoc), nullptr);
+  EXPECT_NE(findPatByName(model.pieces[1].name, gCurPatDoc), nullptr);
+  disposeGerberModelRec(&model);
+  DisposePtr(bytes);
+  disposeGerberCatalog(models);
+
+  err = 0;
+  EXPECT_EQ(readGerberCatalog("alter.ctl", folder.vol, folder.dirID, &err), nullptr);
+  EXPECT_EQ(err, -1);
+  GerberCatalog *exported = scanGerberExportData(kGerberPiece, folder.vol, folder.dirID, &err);
+  ASSERT_NE(exported, nullptr);
+  ASSERT_EQ(exported->count, 1);
+  bytes = openExportObject(folder.vol, folder.dirID, 0, exported, &start, &end);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(importGerberPiece(start, exported->entries[0].name, 0, 0, (const uint8_t *)bytes, end), 1);
+  EXPECT_NE(findPatByName("SLEEVE", gCurPatDoc), nullptr);
+  DisposePtr(bytes);
+  disposeGerberCatalog(exported);
+}
+
+}  // namespace
