@@ -44,6 +44,7 @@
 #include "patmodel/sizename.h"
 #include "patmodel/splineruns.h"
 #include "platform/toolbox/memory.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/prefs/shapeprefs.h"
 #include "storage/commands/orientation.h"
 
@@ -571,7 +572,7 @@ void alignPieceToRefPoints(PatRec **pat, GerberPieceRec *rec) {
   if (rec->refPoints != 2 || found.size() != 2) return;
   VertexRec *first = found.front(), *last = found.back();
   double rx = 1, ry = 0;
-  if (gCurPatDoc && (*gCurPatDoc)->grainDir == 1) {
+  if (gCurPatDoc && (*gCurPatDoc)->grainDir == kGrainHorizontal) {
     rx = 0;
     ry = 1;
   }
