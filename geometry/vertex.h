@@ -120,7 +120,7 @@ void addNodeFlags(VertexRec *v, uint16_t bits);   /* v->flags |= bits */
    pattern is graded: (rule number << 16) | grade reference, both signed 16-bit, -1 for none. */
 enum {
   kVFlagImportRefPoint = 0x1000,   /* a reference point of the alignment */
-  kVFlagImportMirrorEnd = 0x4000   /* an end of the mirror line being set */
+  kVFlagImportMirrorEnd = 0x8000   /* an end of the mirror line being set */
 };
 inline int32_t vertexGradeId(const VertexRec *v) { return v->auxLong2; }
 inline void setVertexGradeId(VertexRec *v, int32_t id) { v->auxLong2 = id; }
