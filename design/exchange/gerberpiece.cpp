@@ -56,9 +56,6 @@ constexpr double kSameCoord = 0.0001;   /* two coordinates that are one */
 constexpr double kOnPointSq = 0.001;    /* a vertex on a file point (squared distance) */
 constexpr double kNearEdgePixelsSq = 36.0;
 
-/* Flag bytes of PatRec as the translation sets them */
-constexpr uint8_t kCutOutMark = 0x10;   /* seamMode: a linked line that marks a cut-out */
-
 /* The vertices of a ring in order, taken before the caller changes any of them. */
 std::vector<VertexRec *> ringSnapshot(VertexRec *first) {
   std::vector<VertexRec *> all;
@@ -289,7 +286,9 @@ void addInternalLine(PatRec **pat, const GerberInternal &in, GerberPieceRec *rec
   PatRec **line = buildPieceOutline(rec->name, in.pointCount, in.points, 0, 1, in.letter != 'H', rec);
   if (!line) return;
   if (!linkChildPat(line, pat, 0, 0)) return;
-  if (isLineLetter(in.letter)) (*line)->seamMode |= kCutOutMark;
+  /* The cut-out mark of a linked line: drawn in the alternate copy colour, carried by the
+     marker into its inner polygon link. */
+  if (isLineLetter(in.letter)) (*line)->seamMode |= kSeamAltCopyColour;
   /* A line below O is owned by its piece: it goes when the piece is deleted. */
   if (in.letter < 'O') {
     for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)

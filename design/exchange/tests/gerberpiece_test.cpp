@@ -12,6 +12,7 @@
 #include "gerbertest.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
+#include "output/draw/edgedraw.h"
 #include "patmodel/current.h"
 #include "patmodel/grule.h"
 #include "patmodel/mirrorline.h"
@@ -266,7 +267,7 @@ TEST_F(GerberPieceTest, InternalsBecomePointsLinesOrTheGrain) {
   int closedCutOuts = 0, open = 0;
   for (PatRec **l : ls) {
     EXPECT_TRUE((*l)->attrs & kAttrLinkedCopy);
-    if (!((*l)->attrs & kAttrOpen) && ((*l)->seamMode & 0x10) && ring((*l)->outline).size() == 3) closedCutOuts++;
+    if (!((*l)->attrs & kAttrOpen) && ((*l)->seamMode & kSeamAltCopyColour) && ring((*l)->outline).size() == 3) closedCutOuts++;
     if ((*l)->attrs & kAttrOpen) open++;
   }
   EXPECT_EQ(closedCutOuts, 2);
