@@ -459,7 +459,8 @@ void gradeRing(PatRec **pat, VertexRec *ring, bool pieceMode, const GradeRun &ru
 
 void gradePiece(PatRec **pat, GerberPieceRec *rec) {
   int32_t n = rec->sizeCount;
-  GRuleRec **sizeRule = n >= 1 ? newGRule(rec->baseSize, n) : nullptr;
+  if (n < 1) return;  /* a piece without a size table stays ungraded */
+  GRuleRec **sizeRule = newGRule(rec->baseSize, n);
   bool named = sizeRule != nullptr;
   for (int32_t s = 0; named && s < n; s++) {
     char label[16];
