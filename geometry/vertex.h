@@ -114,4 +114,15 @@ void noteNodeOwnerSelected(PatRec **owner);        /* nil does nothing */
 void setNodeFlags(VertexRec *v, uint16_t flags);  /* v->flags = flags */
 void addNodeFlags(VertexRec *v, uint16_t bits);   /* v->flags |= bits */
 
+/* ---- Marks and the grade id of the Gerber import ----
+   Two free bits of VertexRec.flags that the Gerber piece translation sets and clears while it
+   runs (none is left on a finished pattern), and the grade id it keeps in auxLong2 until the
+   pattern is graded: (rule number << 16) | grade reference, both signed 16-bit, -1 for none. */
+enum {
+  kVFlagImportRefPoint = 0x1000,   /* a reference point of the alignment */
+  kVFlagImportMirrorEnd = 0x8000   /* an end of the mirror line being set */
+};
+inline int32_t vertexGradeId(const VertexRec *v) { return v->auxLong2; }
+inline void setVertexGradeId(VertexRec *v, int32_t id) { v->auxLong2 = id; }
+
 #endif
