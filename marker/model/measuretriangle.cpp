@@ -92,7 +92,7 @@ void showFreeSpaceAt(Point point) {
   gBumpHooks.showSpanInStatus(shown(left + right), shown(up + down));
 
   RgnHandle saved = NewRgn();
-  if (!fatalIfNil(saved)) return;
+  if (fatalIfNil(saved)) return;
   GetClip(saved);
   Rect pane;
   gBumpHooks.markerPaneRect(&pane);
