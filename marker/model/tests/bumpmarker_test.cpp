@@ -30,19 +30,9 @@ class BumpFilledMarker : public GarmentMarkerTest {
 TEST_F(BumpFilledMarker, EachArrowMovesTheSelectionAndRecordsOneUndoMove) {
   readFixture(1, 0, 0, {1, 4, 2});
   ASSERT_EQ(refreshMarkerPieces(), 1);
-  /* Every entry's piece in a row along the top, 10 units apart. */
-  double x = 0;
   std::vector<PatInstance **> placed;
-  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
-    int32_t code = 0;
-    takePieceFromStock(e, &code);
-    PieceOutlineRec **o = (*e)->outline;
-    PatInstance **p = newPatInstance(e, x - (*o)->box[0], -(*o)->box[1], code, 1, doc);
-    ASSERT_NE(p, nullptr);
-    (*p)->flags &= (uint8_t)~kInstSelected;
-    x += (*o)->box[2] - (*o)->box[0] + 10;
-    placed.push_back(p);
-  }
+  const double x = placeRow(&placed);
+  for (PatInstance **p : placed) (*p)->flags &= (uint8_t)~kInstSelected;
   ASSERT_GE(placed.size(), 5u);
   MrkOptionRec *opt = *(*doc)->options;
   opt->fabricRect = {0, 0, 3000, 400};
