@@ -231,6 +231,32 @@ TEST_F(BumpScenario, ABumpRecordsOneMoveAndClearsTheCheckBits) {
   EXPECT_DOUBLE_EQ(pos(a).x, 950);
 }
 
+TEST_F(BumpScenario, APolygonWithoutConcavityDataGivesNoContact) {
+  BumpMarker m;
+  MPieceRec **e = m.rect(0, 50, 40);
+  PatInstance **b = m.put(e, 100, 100);
+  PatInstance **a = m.put(e, 300, 110, true);
+  PiecePolyRec *poly = (*(*b)->outline)->main;
+  DisposePtr((Ptr)poly->isconcave);
+  poly->isconcave = nullptr;
+  ASSERT_TRUE(doBumpKey(kKeyArrowLeft, false));
+  EXPECT_DOUBLE_EQ(pos(a).x, 0) << "the pair has no contact";
+  EXPECT_GE(countInternal("new bump: isconcave data required."), 1);
+  updateIsConcave(poly);
+}
+
+TEST_F(BumpScenario, MatchingFollowUpKeepsAMoveWithoutMatchesAndChecksOverlaps) {
+  BumpMarker m;
+  MPieceRec **e = m.rect(0, 50, 40);
+  m.put(e, 100, 100);
+  PatInstance **a = m.put(e, 300, 110, true);
+  m.opts()->matchMode = 3;
+  (*a)->flags |= kInstOverlaps;  /* a stale mark: the check after the bump clears it */
+  ASSERT_TRUE(doBumpKey(kKeyArrowLeft, false));
+  EXPECT_DOUBLE_EQ(pos(a).x, 150);
+  EXPECT_FALSE((*a)->flags & kInstOverlaps);
+}
+
 /* ---- Occlusion ---- */
 
 /* The neighbours a walk for the piece admits, with the handled bands given. */

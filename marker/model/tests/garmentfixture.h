@@ -32,17 +32,6 @@
 inline const std::vector<DPoint> kFront = {{0, 0}, {150, 0}, {150, 90}, {0, 90}};
 inline const std::vector<DPoint> kBack = {{0, 0}, {120, 0}, {120, 80}, {0, 80}};
 
-inline int countInternal(const char *text) {
-  int n = 0;
-  for (long i = 0; i < alertLogCount(); i++) {
-    AlertLogRec rec;
-    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal &&
-        std::string((const char *)rec.text + 1, rec.text[0]).find(text) != std::string::npos)
-      n++;
-  }
-  return n;
-}
-
 class GarmentMarkerTest : public DocFileTest {
  protected:
   static void SetUpTestSuite() {
