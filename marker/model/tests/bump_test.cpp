@@ -91,9 +91,7 @@ TEST_F(BumpScenario, TheGapModeStopsShortOrRunsInAndShiftTogglesIt) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     BumpMarker m;
-    MPieceRec **e = m.rect(0, 50, 40);
-    m.put(e, 100, 100);
-    PatInstance **a = m.put(e, 300, 110, true);
+    PatInstance **a = m.besideNeighbour(300);
     m.opts()->matchMode = c.mode;
     ASSERT_TRUE(doBumpKey(kKeyArrowLeft, c.shift));
     EXPECT_NEAR(pos(a).x, c.x, 1e-9);
@@ -103,9 +101,7 @@ TEST_F(BumpScenario, TheGapModeStopsShortOrRunsInAndShiftTogglesIt) {
 
 TEST_F(BumpScenario, AGapLargerThanTheDistanceMovesBackButNotPastTheEdge) {
   BumpMarker m;
-  MPieceRec **e = m.rect(0, 50, 40);
-  m.put(e, 100, 100);
-  PatInstance **a = m.put(e, 160, 110, true);
+  PatInstance **a = m.besideNeighbour(160);
   m.opts()->matchMode = 1;
   (*(*m.doc)->params)->prefDoubles[0] = 100.0;  /* 50 units */
   ASSERT_TRUE(doBumpKey(kKeyArrowLeft, false));
@@ -114,6 +110,7 @@ TEST_F(BumpScenario, AGapLargerThanTheDistanceMovesBackButNotPastTheEdge) {
   /* Bumped right with the fabric's left edge 20 units behind: the turned move stops there,
      with a beep. The used length on the right is no such edge. */
   BumpMarker::select(a, false);
+  MPieceRec **e = (*a)->entry;
   PatInstance **c = m.put(e, 20, 200, true);
   m.put(e, 80, 200);
   long beeps = tbSoundBeepCount();
@@ -207,9 +204,7 @@ TEST_F(BumpScenario, NothingSelectedOnlyBeeps) {
 
 TEST_F(BumpScenario, ABumpRecordsOneMoveAndClearsTheCheckBits) {
   BumpMarker m;
-  MPieceRec **e = m.rect(0, 50, 40);
-  m.put(e, 100, 100);
-  PatInstance **a = m.put(e, 300, 110, true);
+  PatInstance **a = m.besideNeighbour(300);
   m.opts()->flags |= 0x1 | 0x40000;
   static int undoCalls, markCalls;
   static DPoint undoMove;
@@ -233,9 +228,7 @@ TEST_F(BumpScenario, ABumpRecordsOneMoveAndClearsTheCheckBits) {
 
 TEST_F(BumpScenario, APolygonWithoutConcavityDataGivesNoContact) {
   BumpMarker m;
-  MPieceRec **e = m.rect(0, 50, 40);
-  PatInstance **b = m.put(e, 100, 100);
-  PatInstance **a = m.put(e, 300, 110, true);
+  PatInstance **b = nullptr, **a = m.besideNeighbour(300, &b);
   PiecePolyRec *poly = (*(*b)->outline)->main;
   DisposePtr((Ptr)poly->isconcave);
   poly->isconcave = nullptr;
@@ -247,9 +240,7 @@ TEST_F(BumpScenario, APolygonWithoutConcavityDataGivesNoContact) {
 
 TEST_F(BumpScenario, MatchingFollowUpKeepsAMoveWithoutMatchesAndChecksOverlaps) {
   BumpMarker m;
-  MPieceRec **e = m.rect(0, 50, 40);
-  m.put(e, 100, 100);
-  PatInstance **a = m.put(e, 300, 110, true);
+  PatInstance **a = m.besideNeighbour(300);
   m.opts()->matchMode = 3;
   (*a)->flags |= kInstOverlaps;  /* a stale mark: the check after the bump clears it */
   ASSERT_TRUE(doBumpKey(kKeyArrowLeft, false));

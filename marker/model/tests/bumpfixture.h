@@ -58,6 +58,13 @@ struct BumpMarker : MarkerFixture {
     select(p, selected);
     return p;
   }
+  /* A 50 x 40 neighbour at (100, 100) and the selected piece of the same entry at (x, 110). */
+  PatInstance **besideNeighbour(double x, PatInstance ***neighbour = nullptr) {
+    MPieceRec **e = rect(0, 50, 40);
+    PatInstance **n = put(e, 100, 100);
+    if (neighbour) *neighbour = n;
+    return put(e, x, 110, true);
+  }
   static void select(PatInstance **p, bool on) {
     if (on) (*p)->flags |= kInstSelected;
     else (*p)->flags &= (uint8_t)~kInstSelected;
