@@ -99,6 +99,28 @@ TEST_F(BumpScenario, TheGapModeStopsShortOrRunsInAndShiftTogglesIt) {
   }
 }
 
+TEST_F(BumpScenario, TheOutlineChoiceDecidesWhichOutlinesTouch) {
+  /* Outlines 50 x 40 with buffers 2 units wide: the gap left between the outlines. */
+  struct Case {
+    uint8_t choice;
+    bool blocked;
+    double gap;
+  } cases[] = {{0, false, 2}, {1, false, 4}, {2, false, 0},
+               {0, true, 4},  {1, true, 4},  {2, true, 4}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << (int)c.choice << (c.blocked ? " blocked" : ""));
+    BumpMarker m;
+    MPieceRec **e = m.shape(0, {{0, 0}, {50, 0}, {50, 40}, {0, 40}},
+                            {{-2, -2}, {52, -2}, {52, 42}, {-2, 42}});
+    if (c.blocked) (*m.garment)->pieceFlags[0] |= kPieceTestMainOutline;
+    m.put(e, 100, 100);
+    PatInstance **a = m.put(e, 300, 110, true);
+    m.opts()->showFlag = c.choice;
+    ASSERT_TRUE(doBumpKey(kKeyArrowLeft, false));
+    EXPECT_NEAR(pos(a).x, 150 + c.gap, 1e-9);
+  }
+}
+
 TEST_F(BumpScenario, AGapLargerThanTheDistanceMovesBackButNotPastTheEdge) {
   BumpMarker m;
   PatInstance **a = m.besideNeighbour(160);
