@@ -16,6 +16,8 @@
 #include "markertest.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/pieceoutline.h"
+#include "marker/model/placed.h"
 #include "marker/model/refresh.h"
 #include "marker/model/refreshhooks.h"
 #include "patmodel/garment.h"
@@ -29,17 +31,6 @@
    ungraded. Sizes XS, S, M with base S. */
 inline const std::vector<DPoint> kFront = {{0, 0}, {150, 0}, {150, 90}, {0, 90}};
 inline const std::vector<DPoint> kBack = {{0, 0}, {120, 0}, {120, 80}, {0, 80}};
-
-inline int countInternal(const char *text) {
-  int n = 0;
-  for (long i = 0; i < alertLogCount(); i++) {
-    AlertLogRec rec;
-    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal &&
-        std::string((const char *)rec.text + 1, rec.text[0]).find(text) != std::string::npos)
-      n++;
-  }
-  return n;
-}
 
 class GarmentMarkerTest : public DocFileTest {
  protected:
@@ -125,6 +116,23 @@ class GarmentMarkerTest : public DocFileTest {
     (*mg)->pieceCount = backIndex + 1;
     for (int s = 0; s < 3; s++) (*mg)->sizeQty[s] = qty[s];
     return mg;
+  }
+
+  /* One piece of every entry taken from stock and placed in a row along the top, 10 units
+     apart; the x after the last one. */
+  double placeRow(std::vector<PatInstance **> *placed) {
+    double x = 0;
+    for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+      int32_t code = 0;
+      takePieceFromStock(e, &code);
+      PieceOutlineRec **o = (*e)->outline;
+      PatInstance **p = newPatInstance(e, x - (*o)->box[0], -(*o)->box[1], code, 1, doc);
+      EXPECT_NE(p, nullptr);
+      if (!p) break;
+      x += (*o)->box[2] - (*o)->box[0] + 10;
+      placed->push_back(p);
+    }
+    return x;
   }
 
   int backIndex = 2;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "geometry/bound.h"
@@ -63,6 +64,18 @@ inline double shoelace2(const DPoint *p, long count) {
     s += a.x * b.y - b.x * a.y;
   }
   return s;
+}
+
+/* The internal messages recorded so far that contain the text. */
+inline int countInternal(const char *text) {
+  int n = 0;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal &&
+        std::string((const char *)rec.text + 1, rec.text[0]).find(text) != std::string::npos)
+      n++;
+  }
+  return n;
 }
 
 /* Makes a new marker the current one for the scope. */

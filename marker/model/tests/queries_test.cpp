@@ -227,18 +227,10 @@ TEST_F(QueriesTest, EfficiencyAndBestCutAgreeWithHandCounts) {
 TEST_F(QueriesTest, WholeMarkerIsFilledPlacedCountedAndDisposed) {
   MGarmentRec **g = readFixture(1, 0, 0, {1, 4, 2});
   ASSERT_EQ(refreshMarkerPieces(), 1);
-  double x = 0, area = 0;
+  double area = 0;
   std::vector<PatInstance **> placed;
-  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
-    int32_t code = 0;
-    takePieceFromStock(e, &code);
-    PieceOutlineRec **o = (*e)->outline;
-    PatInstance **p = newPatInstance(e, x - (*o)->box[0], -(*o)->box[1], code, 1, doc);
-    ASSERT_NE(p, nullptr);
-    x += (*o)->box[2] - (*o)->box[0] + 10;
-    area += std::fabs((*e)->area);
-    placed.push_back(p);
-  }
+  const double x = placeRow(&placed);
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) area += std::fabs((*e)->area);
   EXPECT_EQ(placed.size(), 9u);
   updatePlacedCounts();
   /* One piece of each entry: one garment of every size is under way. */
