@@ -13,6 +13,7 @@
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/edit/mrkedit.h"
 #include "marker/app/mrkapp.h"
+#include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
@@ -57,6 +58,7 @@ static void installServices(void) {
   installCostCommands();
   installMarkerFileCmds();
   installMarkerWindowServices();
+  installMarkerTools();
   installGarmentCommands();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
