@@ -13,8 +13,12 @@ namespace {
 
 class StatusStrip : public ToolsTest {
  protected:
+  void SetUp() override {
+    ToolsTest::SetUp();
+    ownPieces = (*doc)->pieces;
+  }
   void TearDown() override {
-    (*doc)->pieces = nullptr;
+    (*doc)->pieces = ownPieces;
     for (Handle h : entries) DisposeHandle(h);
     for (Handle h : garments) DisposeHandle(h);
     ToolsTest::TearDown();
@@ -48,6 +52,7 @@ class StatusStrip : public ToolsTest {
     drawStatusStrip();
   }
   std::vector<Handle> entries, garments;
+  MPieceRec **ownPieces = nullptr;
 };
 
 TEST_F(StatusStrip, AnEmptyMarkerShowsNoLengthFullEfficiencyAndNoIndicators) {

@@ -1,7 +1,8 @@
 /*
  * toolsfixture.h: the fixture of the tool, key, tracker, frame and status strip tests: the
  * marker's strings, pictures and dialogs compiled from resources/marker, a shown marker window
- * at scale 1 with its layout and tool bar, bare placed pieces on its marker, every hook table
+ * at scale 1 with its layout and tool bar showing a marker of the model's fixture (placed
+ * rectangles with outlines), every hook table
  * these tests change put back afterwards, and a snapshot of the window's pixels.
  */
 #ifndef VESTAMO_MARKER_APP_TESTS_TOOLSFIXTURE_H
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "editfixture.h"
+#include "marker/model/tests/placedfixture.h"
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/palette/mrkframe.h"
@@ -58,7 +60,12 @@ class ToolsTest : public uitest::UiTest {
     SelectWindow(window);
     SetPortWindowPort(window);
     layoutMarkerWindow(window);
-    doc = windowMarker(window);
+    windowDoc = windowMarker(window);
+    /* The window shows a marker of the model's fixture, whose pieces have outlines. */
+    m = new MarkerFixture();
+    setWindowMarker(window, m->doc);
+    doc = m->doc;
+    gCurMarker = doc;
     MrkOptionRec *o = *(*doc)->options;
     o->fabricRect = {0, 0, 500, 150};
     o->markerLength = 0;
@@ -70,13 +77,15 @@ class ToolsTest : public uitest::UiTest {
     clearCmdTrace();
   }
   void TearDown() override {
+    if (window) setWindowMarker(window, windowDoc);
     while (gMarkerWindow) disposeMarkerWindow(gMarkerWindow);
     for (WindowPtr w = GetWindowList(); w;) {
       WindowPtr next = GetNextWindow(w);
       disposeMarkerWindow(w);
       w = next;
     }
-    for (PieceOutlineRec **o : outlines) DisposeHandle((Handle)o);
+    delete m;
+    gCurMarker = nullptr;
     delete edit;
     gMrkAppHooks = app;
     gMrkShellHooks = shell;
@@ -121,22 +130,11 @@ class ToolsTest : public uitest::UiTest {
   MrkStateRec *state() const { return *(*(*doc)->patDoc)->state; }
   MrkOptionRec *options() const { return *(*doc)->options; }
 
-  /* A bare placed piece with the box (0, 0, w, h) at (x, y), in the lists. */
+  /* A placed w x h rectangle at (x, y), not selected. */
   PatInstance **addPiece(double x, double y, double w = 20, double h = 20) {
-    PieceOutlineRec **o = (PieceOutlineRec **)NewHandleClear((Size)sizeof(PieceOutlineRec));
-    (*o)->box[0] = 0;
-    (*o)->box[1] = 0;
-    (*o)->box[2] = w;
-    (*o)->box[3] = h;
-    outlines.push_back(o);
-    PatInstance **p = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
-    (*p)->outline = o;
-    (*p)->position = makeDPt(x, y);
-    (*p)->bundle = -1;
-    (*p)->id = (*doc)->nextInstanceId++;
-    updatePatInstanceBox(p);
-    (*doc)->instanceCount++;
-    EXPECT_EQ(insertInstanceInLists(p, 1, doc), 1);
+    PatInstance **p = m->place(m->entry(entryCount++, w, h, 8), x, y, 0);
+    EXPECT_NE(p, nullptr);
+    if (p) (*p)->flags &= (uint8_t)~kInstSelected;
     return p;
   }
 
@@ -184,8 +182,9 @@ class ToolsTest : public uitest::UiTest {
   ProgramKind savedProgram = kProgramDesign;
   EditServices *edit = nullptr;
   WindowPtr window = nullptr;
-  MrkDoc **doc = nullptr;
-  std::vector<PieceOutlineRec **> outlines;
+  MrkDoc **doc = nullptr, **windowDoc = nullptr;
+  MarkerFixture *m = nullptr;
+  int32_t entryCount = 0;
   MrkAppHooks app = gMrkAppHooks;
   MrkShellHooks shell = gMrkShellHooks;
   MrkToolCmdHooks tools = gMrkToolCmdHooks;
