@@ -165,10 +165,11 @@ class ToolsTest : public uitest::UiTest {
   }
 
   /* A window point in global coordinates, for posted events. */
-  Point global(Point local) const {
+ public:
+  static Point globalOf(WindowPtr w, Point local) {
     GrafPtr saved;
     GetPort(&saved);
-    SetPortWindowPort(window);
+    SetPortWindowPort(w);
     Point origin;
     GetOrigin(&origin);
     SetOrigin(0, 0);
@@ -178,6 +179,7 @@ class ToolsTest : public uitest::UiTest {
     return local;
   }
 
+ protected:
   GrafPtr savedPort = nullptr;
   ProgramKind savedProgram = kProgramDesign;
   EditServices *edit = nullptr;
