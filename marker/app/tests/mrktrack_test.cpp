@@ -10,6 +10,7 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/tbtime.h"
 #include "geometry/bound.h"
+#include "services/ui/alerts.h"
 #include "toolsfixture.h"
 
 namespace {
@@ -250,6 +251,33 @@ TEST_F(Trackers, TheHandIgnoresMovesUnderSixPixels) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->code, -30);
   EXPECT_EQ(r->flagA, -20);
+}
+
+} // namespace
+
+namespace {
+
+using TrackersDeathTest = Trackers;
+
+TEST_F(TrackersDeathTest, AVertexThatCannotBeStoredEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  MrkStateRec *st = state();
+  st->workPoints = NewHandle((Size)sizeof(DPoint));
+  *(DPoint *)*st->workPoints = makeDPt(100, 300);
+  st->workPointCount = 1;
+  SetPortWindowPort(window);
+  TrackerRec *t = startTracker(pt(300, 100), kTrackRubber);
+  EXPECT_EXIT(
+      {
+        gpFatalQuit = []() -> int { _exit(7); };  /* the program's quit, told apart */
+        answerDialog(true);  /* the fatal alert's OK */
+        tbMemFailAfter(1, 1);
+        addPolylinePoint(pt(300, 200), t);
+        tbMemFailAfter(0, 0);
+        _exit(0);  /* the program went on: the fault this guards against */
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(state()->workPointCount, 1);
 }
 
 } // namespace
