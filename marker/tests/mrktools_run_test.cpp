@@ -61,3 +61,29 @@ TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) {
   /* The resting pointer shows a tip beside the button. */
   EXPECT_GT(countDiffering(tool9, tip, kLeft + 20, tipY, kLeft + 400, tipY + 40), 100);
 }
+
+// The polyline tool in the running program: three clicks and Return close the outline, dialog
+// 431 asks for its name, and with OK the piece is added and the arrow is current again.
+TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
+  RunFolder run("polyline");
+  std::string source = VESTAMO_RESOURCE_SOURCES;
+  source = source.substr(0, source.rfind("/resources/"));
+  const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey /\nwait asleep\nclick 300 300\n"
+                        "click 400 300\nclick 350 380\nkey return\nwait asleep\nshot " +
+                            run.at("dialog.png") + "\nkey return\nwait asleep\nshot " +
+                            run.at("after.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  Picture dialog, after;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("dialog.png"), dialog));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("after.png"), after));
+  EXPECT_EQ(buttonGround(dialog, 11), kCurrentGround) << "the polyline tool while the dialog asks";
+  /* The outline's edges stay drawn while the dialog asks. */
+  EXPECT_GT(countDark(dialog, 320, 299, 380, 302), 40);
+  EXPECT_EQ(buttonGround(after, 11), kButtonGround);
+  EXPECT_EQ(buttonGround(after, 0), kCurrentGround) << "the arrow after a piece was made";
+  /* The strip's figures changed with the new piece. */
+  EXPECT_GT(countDiffering(dialog, after, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 20);
+}

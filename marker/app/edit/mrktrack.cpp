@@ -488,10 +488,9 @@ int trackPolyline(Point point) {
       result = 1;
     }
   }
-  if (pats) {
-    if (gCurPatDoc == pats) gCurPatDoc = savedDoc;
-    disposePatDoc(pats);
-  }
+  /* A marker that took the pattern over took its document too (gCurPatDoc then no longer
+     names it). */
+  if (pats && gCurPatDoc == pats) disposePatDoc(pats);
   gCurPatDoc = savedDoc;
   /* The feedback lines go with the redraw: the new piece (or nothing) is drawn in their place. */
   invalMarkerContent(gMarkerWindow);

@@ -64,8 +64,9 @@ struct MrkTrackHooks {
   int (*autoScrollTowards)(Point panePoint);
   void (*setMarkerScrollRanges)(WindowPtr window);
   void (*scrollMarkerBy)(WindowPtr window, int32_t dh, int32_t dv);
-  /* The pattern (first of doc) added to the current marker as a new garment named name and
-     placed where it was drawn; 1 on success, the pattern then belongs to the marker. */
+  /* The pattern (first of doc, which is gCurPatDoc while this runs) added to the current
+     marker as a new garment named name and placed where it was drawn; 1 on success. A marker
+     that takes the document over clears gCurPatDoc; otherwise the tracker disposes of it. */
   int (*addDrawnPattern)(PatRec **pat, PatDoc **doc, const char *name);
   /* The default name of a drawn piece (zero-terminated, at most 255 bytes). */
   void (*makeDrawnPieceName)(char *out);
