@@ -44,8 +44,10 @@ long cutOrderNotBuilt(Point p, int a, int b) {
   return notBuiltCmd("setCutOrderCmd", a, b);
 }
 void zoomNotBuilt(const Rect *r) { notBuiltCmd("zoomIntoRect", r->left, r->top, r->right); }
-long deleteNotBuilt(void) { return notBuiltCmd("deleteSelectionCmd"); }
-long groupNotBuilt(int flag) { return notBuiltCmd("groupCmd", flag); }
+/* Delete and group are menu commands too: one routine, the menus' (notBuiltCmd until the
+   placement commands install theirs). */
+long deleteByMenuCommand(void) { return gMrkCmdHooks.run("deleteSelectionCmd", 0); }
+long groupByMenuCommand(int flag) { return gMrkCmdHooks.run("groupCmd", flag); }
 void renumberNotBuilt(MrkDoc **) { traceCmd("renumberCopies", 0, 0, 0, 0); }
 void cutOrderDisplayNotBuilt(MrkDoc **) { traceCmd("prepareCutOrderDisplay", 0, 0, 0, 0); }
 int noBand(Point, Rect *, int) { return 0; }
@@ -74,7 +76,7 @@ void invalButton(int32_t tool) {
 
 MrkToolCmdHooks gMrkToolCmdHooks = {
     dragNotBuilt,  flipNotBuilt,   rotateNotBuilt, foldNotBuilt,       guideNotBuilt,
-    bumpNotBuilt,  cutOrderNotBuilt, zoomNotBuilt, deleteNotBuilt,     groupNotBuilt,
+    bumpNotBuilt,  cutOrderNotBuilt, zoomNotBuilt, deleteByMenuCommand, groupByMenuCommand,
     renumberNotBuilt, cutOrderDisplayNotBuilt, noBand, noPolyline,     waitTicks,
     buttonHeld,
 };

@@ -18,7 +18,9 @@
  *
  * The placement commands, the bump, the guide lines, the cut order and the zoom belong to other
  * modules, some not written yet: they are reached through gMrkToolCmdHooks, whose defaults
- * record the call in the command trace, beep "not available yet" and change nothing.
+ * record the call in the command trace, beep "not available yet" and change nothing. Delete and
+ * group go to the menus' command routine (gMrkCmdHooks), so that keys and menus reach the same
+ * command.
  *
  * The current tool is the first word of the marker's state record; the last other tool used is
  * kept here (gMrkPreviousTool), one for the program, since one pane is worked at a time.

@@ -245,8 +245,9 @@ TEST_F(Keys, ABusyOrQueuedMarkerTakesNoKey) {
 }
 
 TEST_F(Keys, DeleteActsOnlyOnASelection) {
-  gMrkToolCmdHooks.deleteSelectionCmd = []() -> long {
-    traceCmd("deleteSelectionCmd", 0, 0, 0, 0);
+  /* Delete reaches the menus' command: the one routine both use. */
+  gMrkCmdHooks.run = [](const char *name, int32_t) -> long {
+    traceCmd(name, 0, 0, 0, 0);
     return 1;
   };
   clearAllSelection(1);
