@@ -32,25 +32,47 @@ int countDark(const Picture &p, int left, int top, int right, int bottom) {
   return n;
 }
 
+/* The script, after the placed fixture was dropped and opened, run to the program's end;
+   "SHOT name" lines become shots into the run folder, loaded into pictures in their order. */
+std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body) {
+  std::string source = VESTAMO_RESOURCE_SOURCES;
+  source = source.substr(0, source.rfind("/resources/"));
+  std::string script = "drop " + source + "/marker/files/tests/fixtures/rich-placed.MRK\nwait asleep\n";
+  std::vector<std::string> shots;
+  size_t at = 0;
+  while (at < body.size()) {
+    size_t end = body.find('\n', at);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(at, end - at);
+    if (line.rfind("SHOT ", 0) == 0) {
+      shots.push_back(run.at(line.substr(5)));
+      line = "shot " + shots.back();
+    }
+    script += line + "\n";
+    at = end + 1;
+  }
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  std::vector<Picture> pictures(shots.size());
+  for (size_t i = 0; i < shots.size(); i++)
+    EXPECT_TRUE(markerrun::loadPicture(shots[i], pictures[i])) << shots[i];
+  return pictures;
+}
+
 }  // namespace
 
 TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) {
   RunFolder run("tools");
-  std::string source = VESTAMO_RESOURCE_SOURCES;
-  source = source.substr(0, source.rfind("/resources/"));
-  const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
   const int tipX = kLeft + 7 + 12, tipY = buttonTop(4) + 12;
-  run.put("script.txt", "drop " + fixture + "\nwait asleep\nshot " + run.at("start.png") +
-                            "\nkey 8\nwait asleep\nshot " + run.at("tool9.png") + "\nmove " +
+  const std::vector<Picture> p =
+      runOnFixture(run, "SHOT start.png\nkey 8\nwait asleep\nSHOT tool9.png\nmove " +
                             std::to_string(tipX) + " " + std::to_string(tipY) +
-                            "\nwait asleep\nwait seconds 2\nwait asleep\nshot " + run.at("tip.png") + "\n");
-  pid_t pid = run.start(run.at("script.txt"), {});
-  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
-  EXPECT_EQ(run.errors(pid), "");
-  Picture start, tool9, tip;
-  ASSERT_TRUE(markerrun::loadPicture(run.at("start.png"), start));
-  ASSERT_TRUE(markerrun::loadPicture(run.at("tool9.png"), tool9));
-  ASSERT_TRUE(markerrun::loadPicture(run.at("tip.png"), tip));
+                            "\nwait asleep\nwait seconds 2\nwait asleep\nSHOT tip.png");
+  ASSERT_EQ(p.size(), 3u);
+  const Picture &start = p[0], &tool9 = p[1], &tip = p[2];
+  if (start.width == 0 || tool9.width == 0 || tip.width == 0) return;
   /* The arrow is current in a new window; '8' makes the guide-line tool (keypad 8) current. */
   EXPECT_EQ(buttonGround(start, 0), kCurrentGround);
   EXPECT_EQ(buttonGround(start, 9), kButtonGround);
@@ -66,19 +88,13 @@ TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) {
 // 431 asks for its name, and with OK the piece is added and the arrow is current again.
 TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
   RunFolder run("polyline");
-  std::string source = VESTAMO_RESOURCE_SOURCES;
-  source = source.substr(0, source.rfind("/resources/"));
-  const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
-  run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey /\nwait asleep\nclick 300 300\n"
-                        "click 400 300\nclick 350 380\nkey return\nwait asleep\nshot " +
-                            run.at("dialog.png") + "\nkey return\nwait asleep\nshot " +
-                            run.at("after.png") + "\n");
-  pid_t pid = run.start(run.at("script.txt"), {});
-  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
-  EXPECT_EQ(run.errors(pid), "");
-  Picture dialog, after;
-  ASSERT_TRUE(markerrun::loadPicture(run.at("dialog.png"), dialog));
-  ASSERT_TRUE(markerrun::loadPicture(run.at("after.png"), after));
+  const std::vector<Picture> p =
+      runOnFixture(run, "key /\nwait asleep\nclick 300 300\nclick 400 300\nclick 350 380\n"
+                        "key return\nwait asleep\nSHOT dialog.png\nkey return\nwait asleep\n"
+                        "SHOT after.png");
+  ASSERT_EQ(p.size(), 2u);
+  const Picture &dialog = p[0], &after = p[1];
+  if (dialog.width == 0 || after.width == 0) return;
   EXPECT_EQ(buttonGround(dialog, 11), kCurrentGround) << "the polyline tool while the dialog asks";
   /* The outline's edges stay drawn while the dialog asks. */
   EXPECT_GT(countDark(dialog, 320, 299, 380, 302), 40);
@@ -86,4 +102,19 @@ TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
   EXPECT_EQ(buttonGround(after, 0), kCurrentGround) << "the arrow after a piece was made";
   /* The strip's figures changed with the new piece. */
   EXPECT_GT(countDiffering(dialog, after, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 20);
+}
+
+// View > Units > Imperial: the status strip shows the length in feet and the width in inches.
+TEST(MarkerToolsRun, ChangingTheUnitsChangesTheStripsTexts) {
+  RunFolder run("units");
+  const std::vector<Picture> p =
+      runOnFixture(run, "SHOT metric.png\npress 292 9\nmove 300 154\nmove 600 154\n"
+                        "move 620 172\nrelease 620 172\nwait asleep\nSHOT imperial.png");
+  ASSERT_EQ(p.size(), 2u);
+  const Picture &metric = p[0], &imperial = p[1];
+  if (metric.width == 0 || imperial.width == 0) return;
+  /* The figures and units after the overlap indicator are redrawn. */
+  EXPECT_GT(countDiffering(metric, imperial, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 50);
+  /* The tool bar stays as it was. */
+  EXPECT_EQ(countDiffering(metric, imperial, kLeft, kTop + 178, kLeft + 38, kTop + 520), 0);
 }

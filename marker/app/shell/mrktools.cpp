@@ -5,12 +5,14 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "marker/app/commands/mrkselect.h"
 #include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/palette/mrkframe.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
@@ -253,6 +255,18 @@ namespace {
 
 void frameOfWindow(WindowPtr) { drawMarkerFrame(); }
 
+long (*gRunBefore)(const char *zName, int32_t arg) = nullptr;
+
+/* The menus' requests this module serves (the status strip after a change of units); every
+   other command goes on to what was installed before. */
+long runFrameCommand(const char *zName, int32_t arg) {
+  if (strcmp(zName, "invalStatusStrip") == 0) {
+    invalCurrentStatusStrip();
+    return 0;
+  }
+  return gRunBefore ? gRunBefore(zName, arg) : notBuiltCmd(zName, arg);
+}
+
 } // namespace
 
 void installMarkerTools(void) {
@@ -263,4 +277,8 @@ void installMarkerTools(void) {
   gMrkWindowFrameHooks.windowMade = createToolTips;
   gMrkWindowFrameHooks.windowGoing = disposeToolTips;
   gMrkWindowFrameHooks.contentClick = markerWindowClick;
+  if (gMrkCmdHooks.run != runFrameCommand) {
+    gRunBefore = gMrkCmdHooks.run;
+    gMrkCmdHooks.run = runFrameCommand;
+  }
 }
