@@ -12,14 +12,18 @@
 
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/edit/mrkedit.h"
+#include "marker/app/edit/mrktrack.h"
 #include "marker/app/mrkapp.h"
 #include "marker/app/prefs/bufoutline.h"
+#include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkgarmentcmds.h"
+#include "marker/files/mrkmarkermade.h"
 #include "marker/files/mrknewmarker.h"
+#include "marker/files/mrkremove.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refreshhooks.h"
@@ -46,6 +50,16 @@ static void installMarkerWindowServices(void) {
   gMrkWindowServices.redrawMarkerWindow = redrawMarkerWindow;
 }
 
+/* A piece drawn with the polyline tool becomes a marker-made garment placed where it lies, named
+   as the marker's own pieces are. */
+static int addDrawnPatternToMarker(PatRec **pat, PatDoc **, const char *name) {
+  const Boolean savedOption = gApplyOutlineOption;
+  gApplyOutlineOption = 0;
+  const int added = addMarkerMadeGarment(pat, 1, name, 0, 0, 0);
+  gApplyOutlineOption = savedOption;
+  return added;
+}
+
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
 static void installServices(void) {
@@ -60,6 +74,9 @@ static void installServices(void) {
   installCostCommands();
   installMarkerFileCmds();
   installMarkerWindowServices();
+  installMarkerTools();
+  gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
+  gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installNestEngine();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */

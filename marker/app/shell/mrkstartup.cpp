@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "marker/app/draw/mrkcolors.h"
+#include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkevents.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
@@ -172,6 +173,7 @@ int initMarkerParts(void) {
   setupMenuBar();
   initWindowPlaces();
   initMarkerColors();
+  initMarkerFrame();
   initPrinting(0);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "marker/app/draw/mrkdraw.h"
+#include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/model/markerhooks.h"
@@ -18,6 +19,7 @@
 #include "shell/windows/winbuffers.h"
 
 int32_t gMrkPlaceCounts[kMrkWindowPlaces] = {0, 0, 0};
+MrkWindowFrameHooks gMrkWindowFrameHooks = {nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -113,7 +115,8 @@ void redrawLayers(WindowPtr window) {
 Boolean waitTakingMarkerEvents(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
                                short tracking) {
   Boolean got = gWaitBefore(mask, event, sleep, mouseRgn, tracking);
-  if (got && takeMarkerWindowEvent(event)) {
+  /* A tracker's own wait keeps its mouse-downs. */
+  if (got && !(tracking && event->what == mouseDown) && takeMarkerWindowEvent(event)) {
     event->what = nullEvent;
     return 0;
   }
@@ -183,12 +186,14 @@ WindowPtr newMarkerWindow(void) {
   gMrkPlaceCounts[place]++;
   gMarkerWindow = window;
   layoutMarkerWindow(window);
+  if (gMrkWindowFrameHooks.windowMade) gMrkWindowFrameHooks.windowMade(window);
   return window;
 }
 
 void disposeMarkerWindow(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec) return;
+  if (gMrkWindowFrameHooks.windowGoing) gMrkWindowFrameHooks.windowGoing(window);
   const int32_t place = (*rec)->place;
   if (place >= 0 && place < kMrkWindowPlaces && gMrkPlaceCounts[place] > 0) gMrkPlaceCounts[place]--;
   if (gMarkerWindow == window) gMarkerWindow = nullptr;
@@ -207,8 +212,7 @@ void setWindowMarker(WindowPtr window, MrkDoc **doc) {
 void layoutMarkerWindow(WindowPtr window) {
   if (!mrkWindowRec(window)) return;
   Rect port = portRect(window);
-  /* No tool bar yet: its width and height are 0. */
-  layoutMarkerPanes(&port, kMrkNoMarkerBand, 0, 0);
+  layoutMarkerPanes(&port, kMrkNoMarkerBand, gToolBarWidth, gToolBarHeight);
 }
 
 WindowPtr findMarkerWindow(MrkDoc **doc) {
@@ -266,8 +270,16 @@ void drawMarkerLayer(WindowPtr window, long, int layer) {
   PenNormal();
   ForeColor(blackColor);
   BackColor(whiteColor);
-  if (layer == 0) drawMarkerBase();
-  else drawMarkerOverlay();
+  if (layer == 0) {
+    drawMarkerBase();
+    if (gMrkWindowFrameHooks.drawFrame) {
+      SetOrigin(0, 0);
+      ClipRect(&port);
+      gMrkWindowFrameHooks.drawFrame(window);
+    }
+  } else {
+    drawMarkerOverlay();
+  }
   SetOrigin(0, 0);
   ClipRect(&port);
 }
@@ -306,6 +318,14 @@ void deactivateMrkWindow(WindowPtr window) {
 }
 
 int takeMarkerWindowEvent(const EventRecord *event) {
+  if (event->what == mouseDown && gMrkWindowFrameHooks.contentClick) {
+    WindowPtr window = nullptr;
+    if (FindWindow(event->where, &window) != inContent || window != FrontWindow() ||
+        !windowMarker(window))
+      return 0;
+    gMrkWindowFrameHooks.contentClick(window, event);
+    return 1;
+  }
   if (event->what != updateEvt && event->what != activateEvt) return 0;
   WindowPtr window = GetEventWindow(event);
   if (!mrkWindowRec(window)) return 0;

@@ -99,8 +99,19 @@ void deactivateMrkWindow(WindowPtr window);
 /* An update or activate event of a marker window handled: 1 (the caller drops the event). */
 int takeMarkerWindowEvent(const EventRecord *event);
 
+/* What the window frame adds (mrktools.h installs them; nil does nothing): drawn after the
+   base layer, and told when a marker window was made or is about to go. */
+struct MrkWindowFrameHooks {
+  void (*drawFrame)(WindowPtr window);
+  void (*windowMade)(WindowPtr window);
+  void (*windowGoing)(WindowPtr window);
+  void (*contentClick)(WindowPtr window, const EventRecord *event);
+};
+extern MrkWindowFrameHooks gMrkWindowFrameHooks;
+
 /* The marker windows' routines put into the marker model's and the shell's hooks, and their
-   events taken from the event loop's wait. */
+   events taken from the event loop's wait: updates, activation and, with a content click hook,
+   mouse-downs in the content of the front marker window. */
 void installMarkerWindows(void);
 
 #endif

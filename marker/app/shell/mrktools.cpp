@@ -1,0 +1,284 @@
+/*
+ * mrktools.cpp: the marker tools (see mrktools.h).
+ */
+#include "marker/app/shell/mrktools.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "marker/app/commands/mrkselect.h"
+#include "marker/app/draw/mrkinval.h"
+#include "marker/app/edit/mrklists.h"
+#include "marker/app/edit/mrktrack.h"
+#include "marker/app/palette/mrkframe.h"
+#include "marker/app/palette/mrkstatus.h"
+#include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkkeys.h"
+#include "marker/app/shell/mrklayout.h"
+#include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrkwindow.h"
+#include "marker/model/mrkdoc.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/sound.h"
+#include "platform/toolbox/tbtime.h"
+#include "services/menubar/cmdtrace.h"
+#include "shell/app/apphooks.h"
+
+int32_t gMrkPreviousTool = kToolArrow;
+uint8_t gCutOrderByMenu = 0;
+
+namespace {
+
+long dragNotBuilt(Point p) { return notBuiltCmd("dragSelectionCmd", p.h, p.v); }
+long flipNotBuilt(int axis) { return notBuiltCmd("flipSelectionCmd", axis); }
+long rotateNotBuilt(double c, double s) {
+  return notBuiltCmd("rotateSelectionCmd", (int32_t)lround(c * 1e6), (int32_t)lround(s * 1e6));
+}
+long foldNotBuilt(int sides) { return notBuiltCmd("foldSelectionCmd", sides); }
+long guideNotBuilt(Point p, int along, int flag) {
+  traceCmd("addGuideLineCmd", along, flag, p.v, p.h);
+  return notBuiltCmd("addGuideLineCmd", along, flag);
+}
+long bumpNotBuilt(Point p, int press) { return notBuiltCmd("bumpTool", press, p.h, p.v); }
+long cutOrderNotBuilt(Point p, int a, int b) {
+  traceCmd("setCutOrderCmd", a, b, p.v, p.h);
+  return notBuiltCmd("setCutOrderCmd", a, b);
+}
+void zoomNotBuilt(const Rect *r) { notBuiltCmd("zoomIntoRect", r->left, r->top, r->right); }
+/* Delete and group are menu commands too: one routine, the menus' (notBuiltCmd until the
+   placement commands install theirs). */
+long deleteByMenuCommand(void) { return gMrkCmdHooks.run("deleteSelectionCmd", 0); }
+long groupByMenuCommand(int flag) { return gMrkCmdHooks.run("groupCmd", flag); }
+void renumberNotBuilt(MrkDoc **) { traceCmd("renumberCopies", 0, 0, 0, 0); }
+void cutOrderDisplayNotBuilt(MrkDoc **) { traceCmd("prepareCutOrderDisplay", 0, 0, 0, 0); }
+int noBand(Point, Rect *, int) { return 0; }
+int noPolyline(Point p) { return (int)notBuiltCmd("trackPolyline", p.h, p.v); }
+void waitTicks(uint32_t ticks) {
+  uint32_t end = 0;
+  Delay((long)ticks, &end);
+}
+Boolean buttonHeld(void) { return StillDown(); }
+
+MrkStateRec *stateOf(MrkDoc **doc) {
+  return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
+}
+
+void markDirty(long changed) {
+  if (changed && gMrkMenuHooks.setMarkerDirty) gMrkMenuHooks.setMarkerDirty(gMarkerWindow);
+}
+
+void invalButton(int32_t tool) {
+  if (!gMarkerWindow) return;
+  Rect r = toolButtonRect(tool);
+  invalMarkerLayers(gMarkerWindow, &r, 3);
+}
+
+} // namespace
+
+MrkToolCmdHooks gMrkToolCmdHooks = {
+    dragNotBuilt,  flipNotBuilt,   rotateNotBuilt, foldNotBuilt,       guideNotBuilt,
+    bumpNotBuilt,  cutOrderNotBuilt, zoomNotBuilt, deleteByMenuCommand, groupByMenuCommand,
+    renumberNotBuilt, cutOrderDisplayNotBuilt, noBand, noPolyline,     waitTicks,
+    buttonHeld,
+};
+
+int32_t currentMarkerTool(void) {
+  MrkStateRec *st = stateOf(gCurMarker);
+  return st ? st->word1 : kToolArrow;
+}
+
+Rect toolButtonRect(int32_t tool) {
+  if (tool == kToolZoom || tool < 0 || tool >= kToolButtons) return gMrkPanes[2];
+  Rect r = gToolButtonRects[tool];
+  OffsetRect(&r, gMrkPanes[4].left, gMrkPanes[4].top);
+  return r;
+}
+
+void setMarkerTool(int32_t tool) {
+  MrkDoc **doc = gCurMarker;
+  MrkStateRec *st = stateOf(doc);
+  if (!st || tool < 0 || tool >= kToolCount) return;
+  const int32_t old = st->word1;
+  if (tool == old) return;
+  if (tool == kToolCutOrder && hasNoVisiblePieces(doc)) {
+    SysBeep(10);
+    return;
+  }
+  if (old == kToolCutOrder) {
+    dropDefaultCutOrder(doc);
+    (*(*doc)->options)->flags &= ~(uint32_t)kMrkOptCutOrderShown;
+    invalMarkerContent(gMarkerWindow);
+  }
+  invalButton(old);
+  stateOf(doc)->word1 = tool;
+  invalButton(tool);
+  if (tool == kToolBump) {
+    invalSelection();
+    clearPieceSelection(1);
+  }
+  if (tool == kToolCutOrder && !gCutOrderByMenu) {
+    clearPieceSelection(1);
+    gMrkToolCmdHooks.prepareCutOrderDisplay(doc);
+    (*(*doc)->options)->flags |= kMrkOptCutOrderShown;
+    invalMarkerContent(gMarkerWindow);
+  }
+}
+
+void clickToolPalette(Point point) {
+  Point p = point;
+  p.v = (short)(p.v - gMrkPanes[4].top);
+  for (int32_t n = 0; n < kToolButtons; n++) {
+    const Rect &r = gToolButtonRects[n];
+    if (p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right) {
+      setMarkerTool(n);
+      return;
+    }
+  }
+}
+
+void toolDoubleClick(void) {
+  if (currentMarkerTool() != kToolGuide) return;
+  markDirty(gMrkToolCmdHooks.addGuideLineCmd(Point{0, 0}, -1, 0));
+}
+
+void clickWithTool(Point point, int16_t modifiers) {
+  int32_t tool = currentMarkerTool();
+  if (tool != kToolArrow) gMrkPreviousTool = tool;
+  if ((modifiers & cmdKey) && tool == kToolArrow) {
+    setMarkerTool(gMrkPreviousTool);
+    tool = gMrkPreviousTool;
+  }
+  applyToolAt(point, tool, modifiers);
+}
+
+int applyToolAt(Point point, int32_t tool, int16_t modifiers) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc) return 1;
+  if (modifiers & optionKey) tool = kToolArrow;
+  const MrkToolCmdHooks &h = gMrkToolCmdHooks;
+  const uint8_t napMode = (*(*doc)->params)->napMode;
+  const int32_t foldMode = (*(*doc)->params)->fabricLayout;
+  long changed = 0;
+  switch (tool) {
+    case kToolArrow: clickSelect(point, modifiers); break;
+    case kToolMove:
+      if (clickSelect(point, modifiers)) changed = h.dragSelectionCmd(point);
+      break;
+    case kToolFlipH:
+      if (napMode == 1) {
+        SysBeep(10);
+        return 1;
+      }
+      if (clickSelect(point, modifiers)) changed = h.flipSelectionCmd(1);
+      break;
+    case kToolFlipV:
+      if (clickSelect(point, modifiers)) changed = h.flipSelectionCmd(0);
+      break;
+    case kToolRotate180:
+      if (napMode == 1) {
+        SysBeep(10);
+        return 1;
+      }
+      if (clickSelect(point, modifiers)) changed = h.rotateSelectionCmd(-1.0, 0.0);
+      break;
+    case kToolTurn:
+    case kToolTurnBack:
+      if (clickSelect(point, modifiers)) {
+        const double s = sin(kToolTurnAngle);
+        changed = h.rotateSelectionCmd(cos(kToolTurnAngle), tool == kToolTurn ? s : -s);
+      }
+      break;
+    case kToolFold:
+    case kToolFoldSides:
+      if (foldMode == 0) {
+        SysBeep(10);
+        return 1;
+      }
+      if (clickSelect(point, modifiers)) changed = h.foldSelectionCmd(tool == kToolFoldSides);
+      break;
+    case kToolGuide:
+      if (modifiers & shiftKey) changed = h.addGuideLineCmd(point, 1, 0);
+      else changed = h.addGuideLineCmd(point, 0, (modifiers & cmdKey) != 0);
+      break;
+    case kToolBump:
+      h.delayTicks(20);
+      h.bumpTool(point, h.stillDown() ? 1 : 0);
+      return 1;
+    case kToolPolyline:
+      if (h.trackPolyline(point)) {
+        changed = 1;
+        setMarkerTool(kToolArrow);
+      }
+      break;
+    case kToolCutOrder: changed = h.setCutOrderCmd(point, 0, 0); break;
+    case kToolZoom: {
+      Rect r;
+      if (h.trackSelectRect(point, &r, mouseUp)) h.zoomIntoRect(&r);
+      break;
+    }
+    default: break;
+  }
+  markDirty(changed);
+  return 1;
+}
+
+int renumberAndRedraw(MrkDoc **doc) {
+  gMrkToolCmdHooks.renumberCopies(doc);
+  invalMarkerContent(gMarkerWindow);
+  return 1;
+}
+
+void markerWindowClick(WindowPtr window, const EventRecord *event) {
+  if (!windowMarker(window)) return;
+  SetPortWindowPort(window);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  static uint32_t lastWhen = 0;
+  static Point lastWhere = {-1000, -1000};
+  const bool twice = event->when - lastWhen <= (uint32_t)GetDblTime() &&
+                     abs(p.h - lastWhere.h) < 4 && abs(p.v - lastWhere.v) < 4;
+  lastWhen = event->when;
+  lastWhere = p;
+  switch (markerPaneAt(p)) {
+    case 4:
+      if (twice) toolDoubleClick();
+      else clickToolPalette(p);
+      break;
+    case 2: setMarkerTool(kToolZoom); break;
+    case 0: clickWithTool(p, (int16_t)event->modifiers); break;
+    default: break;
+  }
+}
+
+namespace {
+
+void frameOfWindow(WindowPtr) { drawMarkerFrame(); }
+
+long (*gRunBefore)(const char *zName, int32_t arg) = nullptr;
+
+/* The menus' requests this module serves (the status strip after a change of units); every
+   other command goes on to what was installed before. */
+long runFrameCommand(const char *zName, int32_t arg) {
+  if (strcmp(zName, "invalStatusStrip") == 0) {
+    invalCurrentStatusStrip();
+    return 0;
+  }
+  return gRunBefore ? gRunBefore(zName, arg) : notBuiltCmd(zName, arg);
+}
+
+} // namespace
+
+void installMarkerTools(void) {
+  gAppHooks.doPatWindowKey = doKeyDown;
+  installMarkerTrackers();
+  installMarkerFrame();
+  gMrkWindowFrameHooks.drawFrame = frameOfWindow;
+  gMrkWindowFrameHooks.windowMade = createToolTips;
+  gMrkWindowFrameHooks.windowGoing = disposeToolTips;
+  gMrkWindowFrameHooks.contentClick = markerWindowClick;
+  if (gMrkCmdHooks.run != runFrameCommand) {
+    gRunBefore = gMrkCmdHooks.run;
+    gMrkCmdHooks.run = runFrameCommand;
+  }
+}

@@ -1,0 +1,120 @@
+// The marker window's tools in the running program: a dropped marker shows the tool bar with
+// the arrow current, a key typed on the main keyboard makes its keypad tool current, the status
+// strip shows its figures, and a pointer resting on a button shows that button's tip.
+#include "marker/tests/markerrun.h"
+
+using markerrun::Picture;
+using markerrun::RunFolder;
+
+namespace {
+
+/* The window's first place: content at screen (4, 40); the tool bar's buttons 24 pixels
+   square, 27 apart, from 178 below the content's top. */
+constexpr int kLeft = 4, kTop = 40;
+constexpr uint32_t kCurrentGround = 0x465A82, kButtonGround = 0xECECEC;
+
+int buttonTop(int n) { return kTop + 178 + 27 * n; }
+uint32_t buttonGround(const Picture &p, int n) { return p(kLeft + 7 + 1, buttonTop(n) + 1); }
+
+int countDiffering(const Picture &a, const Picture &b, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if (a(x, y) != b(x, y)) n++;
+  return n;
+}
+
+int countDark(const Picture &p, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if ((p(x, y) & 0xFF) < 0x60 && ((p(x, y) >> 8) & 0xFF) < 0x60) n++;
+  return n;
+}
+
+/* The script, after the placed fixture was dropped and opened, run to the program's end;
+   "SHOT name" lines become shots into the run folder, loaded into pictures in their order. */
+std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body) {
+  std::string source = VESTAMO_RESOURCE_SOURCES;
+  source = source.substr(0, source.rfind("/resources/"));
+  std::string script = "drop " + source + "/marker/files/tests/fixtures/rich-placed.MRK\nwait asleep\n";
+  std::vector<std::string> shots;
+  size_t at = 0;
+  while (at < body.size()) {
+    size_t end = body.find('\n', at);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(at, end - at);
+    if (line.rfind("SHOT ", 0) == 0) {
+      shots.push_back(run.at(line.substr(5)));
+      line = "shot " + shots.back();
+    }
+    script += line + "\n";
+    at = end + 1;
+  }
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  std::vector<Picture> pictures(shots.size());
+  for (size_t i = 0; i < shots.size(); i++)
+    EXPECT_TRUE(markerrun::loadPicture(shots[i], pictures[i])) << shots[i];
+  return pictures;
+}
+
+}  // namespace
+
+TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) {
+  RunFolder run("tools");
+  const int tipX = kLeft + 7 + 12, tipY = buttonTop(4) + 12;
+  const std::vector<Picture> p =
+      runOnFixture(run, "SHOT start.png\nkey 8\nwait asleep\nSHOT tool9.png\nmove " +
+                            std::to_string(tipX) + " " + std::to_string(tipY) +
+                            "\nwait asleep\nwait seconds 2\nwait asleep\nSHOT tip.png");
+  ASSERT_EQ(p.size(), 3u);
+  const Picture &start = p[0], &tool9 = p[1], &tip = p[2];
+  if (start.width == 0 || tool9.width == 0 || tip.width == 0) return;
+  /* The arrow is current in a new window; '8' makes the guide-line tool (keypad 8) current. */
+  EXPECT_EQ(buttonGround(start, 0), kCurrentGround);
+  EXPECT_EQ(buttonGround(start, 9), kButtonGround);
+  EXPECT_EQ(buttonGround(tool9, 0), kButtonGround);
+  EXPECT_EQ(buttonGround(tool9, 9), kCurrentGround);
+  /* The status strip under the band holds its labels and figures. */
+  EXPECT_GT(countDark(start, kLeft + 200, kTop + 155, kLeft + 800, kTop + 175), 100);
+  /* The resting pointer shows a tip beside the button. */
+  EXPECT_GT(countDiffering(tool9, tip, kLeft + 20, tipY, kLeft + 400, tipY + 40), 100);
+}
+
+// The polyline tool in the running program: three clicks and Return close the outline, dialog
+// 431 asks for its name, and with OK the piece is added and the arrow is current again.
+TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
+  RunFolder run("polyline");
+  const std::vector<Picture> p =
+      runOnFixture(run, "key /\nwait asleep\nclick 300 300\nclick 400 300\nclick 350 380\n"
+                        "key return\nwait asleep\nSHOT dialog.png\nkey return\nwait asleep\n"
+                        "SHOT after.png");
+  ASSERT_EQ(p.size(), 2u);
+  const Picture &dialog = p[0], &after = p[1];
+  if (dialog.width == 0 || after.width == 0) return;
+  EXPECT_EQ(buttonGround(dialog, 11), kCurrentGround) << "the polyline tool while the dialog asks";
+  /* The outline's edges stay drawn while the dialog asks. */
+  EXPECT_GT(countDark(dialog, 320, 299, 380, 302), 40);
+  EXPECT_EQ(buttonGround(after, 11), kButtonGround);
+  EXPECT_EQ(buttonGround(after, 0), kCurrentGround) << "the arrow after a piece was made";
+  /* The strip's figures changed with the new piece. */
+  EXPECT_GT(countDiffering(dialog, after, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 20);
+}
+
+// View > Units > Imperial: the status strip shows the length in feet and the width in inches.
+TEST(MarkerToolsRun, ChangingTheUnitsChangesTheStripsTexts) {
+  RunFolder run("units");
+  const std::vector<Picture> p =
+      runOnFixture(run, "SHOT metric.png\npress 292 9\nmove 300 154\nmove 600 154\n"
+                        "move 620 172\nrelease 620 172\nwait asleep\nSHOT imperial.png");
+  ASSERT_EQ(p.size(), 2u);
+  const Picture &metric = p[0], &imperial = p[1];
+  if (metric.width == 0 || imperial.width == 0) return;
+  /* The figures and units after the overlap indicator are redrawn. */
+  EXPECT_GT(countDiffering(metric, imperial, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 50);
+  /* The tool bar stays as it was. */
+  EXPECT_EQ(countDiffering(metric, imperial, kLeft, kTop + 178, kLeft + 38, kTop + 520), 0);
+}
