@@ -27,7 +27,6 @@
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
-#include "nestengine/foundation/error_details.h"
 #include "nestengine/placement/nesting_api.h"
 #include "patmodel/garment.h"
 #include "platform/toolbox/files.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nestfixture.h"
+#include "onpolygon.h"
 #include "marker/model/piecepoly.h"
 #include "marker/nesting/layoutcheck/layoutcheck.h"
 #include "marker/nesting/nestapply.h"
@@ -39,25 +40,6 @@ MPieceRec **lEntry(MarkerFixture &fx, int32_t p, int32_t qty) {
 }
 
 }  // namespace
-
-/* Each vertex of the piece's outline (marker units) lies on some vertex of polygon i as the
-   engine lays it, times 5, within 1e-6; and the counts agree. */
-static void expectOnPolygon(PatInstance **p, const NestRequest *r, int32_t i) {
-  const LayoutInput in{r->polygonPoints, r->vertexCounts, r->polyCount, r->outPlaced,
-                       r->outX, r->outY, r->outRot, r->outFlip, r->surfaceWidth};
-  const std::vector<double> poly = placedLayoutPolygon(in, i);
-  const PiecePolyRec *main = (*(*p)->outline)->main;
-  const DPoint *pts = polyPoints(main);
-  int32_t n = nestVertexCount(p);
-  ASSERT_EQ(2 * n, (int32_t)poly.size()) << "polygon " << i;
-  for (int32_t k = 0; k < n; k++) {
-    const double x = (*p)->position.x + pts[k].x, y = (*p)->position.y + pts[k].y;
-    double best = 1e99;
-    for (size_t j = 0; j < poly.size(); j += 2)
-      best = std::min(best, std::hypot(x - 5 * poly[j], y - 5 * poly[j + 1]));
-    EXPECT_LT(best, 1e-6) << "polygon " << i << " vertex " << k << " at " << x << ", " << y;
-  }
-}
 
 class NestApplyTest : public NestTest {
  protected:
