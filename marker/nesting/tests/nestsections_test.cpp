@@ -245,3 +245,23 @@ TEST_F(NestSectionsTest, APassWithoutASolutionIsUndone) {
   EXPECT_NE(nestBestVersion(fx.doc), nullptr);
   EXPECT_EQ(nestSectionSlot(fx.doc, 0)->insts, nullptr);
 }
+
+// Without running the engine, the arrays of every section are prepared and joined in section
+// order (as the saved-versions dialog needs them); no version is made.
+TEST_F(NestSectionsTest, PreparedArraysOfAllSectionsInSectionOrder) {
+  MPieceRec **a = fx.entry(0, 50, 100, 2);
+  MPieceRec **b = fx.entry(1, 40, 60, 3);
+  (*b)->sizeIndex = 1;
+  ng().sizeSection[0] = 1;
+  ng().sizeSection[1] = 2;
+  nm().sectionCount = 2;
+  ASSERT_EQ(prepareSectionArrays(fx.doc), 1);
+  ASSERT_EQ(nm().nestPieceCount, 5);
+  std::vector<MPieceRec **> entries;
+  for (int32_t i = 0; i < 5; i++) entries.push_back((*nm().nestPieceInsts[i])->entry);
+  EXPECT_EQ(entries, (std::vector<MPieceRec **>{a, a, b, b, b}));
+  EXPECT_EQ((*fx.doc)->versions, nullptr);
+  EXPECT_NE(nestSectionSlot(fx.doc, 1)->insts, nullptr) << "arrays only: the slots stay";
+  clearSectionSlots(fx.doc);
+  (*b)->sizeIndex = 0;
+}
