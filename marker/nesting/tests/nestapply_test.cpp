@@ -156,3 +156,33 @@ TEST_F(FoldedNestTest, AFlippedPieceLiesOnItsPolygon) {
     for (int32_t i = 0; i < req->polyCount; i++) expectOnPolygon(piece(i), req, i);
   }
 }
+
+// Versions with reference points move each piece by the translation less its reference point
+// (marker units = 5 x engine units); on folded fabric such a piece across the lower edge is
+// folded there.
+TEST_F(FoldedNestTest, ReferencePointsAndTheLowerEdge) {
+  (*(*fx.doc)->params)->fabricWidth = 150;
+  int (*saved)(PatInstance **, int) = gNestFoldPiece;
+  gNestFoldPiece = recordFold;
+  fx.entry(0, 40, 10, 1);
+  ASSERT_EQ(build(), 1);
+  std::vector<int32_t> placed(req->polyCount, 0);
+  std::vector<double> x(req->polyCount, 0), y(req->polyCount, 0), rot(req->polyCount, 0);
+  std::vector<DPoint> ref(req->polyCount, DPoint{0, 0});
+  placed[0] = 1;
+  x[0] = 12;
+  y[0] = 3;
+  ref[0] = DPoint{2, 4};
+  gFolds.clear();
+  applyNestSolution(fx.doc, placed.data(), x.data(), y.data(), rot.data(), ref.data(), 1);
+  PatInstance **p = piece(0);
+  EXPECT_NEAR((*p)->position.x, 50, 1e-9);
+  EXPECT_NEAR((*p)->position.y, -5, 1e-9);
+  EXPECT_EQ(gFolds, (std::vector<int>{1})) << "across the lower edge: folded there";
+  gFolds.clear();
+  y[0] = -1;
+  applyNestSolution(fx.doc, placed.data(), x.data(), y.data(), rot.data(), nullptr, 0);
+  EXPECT_NEAR((*p)->position.y, -5, 1e-9);
+  EXPECT_TRUE(gFolds.empty()) << "the engine's solutions are never folded at the lower edge";
+  gNestFoldPiece = saved;
+}
