@@ -6,7 +6,8 @@
  * steps of the shared shell (marker/app/mrkapp.h), then runs the shared start-up
  * (shell/app/startup.h): one marker per user, a later start hands its files over and ends.
  * `marker --check FILE.MRK` reads one marker file headless instead (marker/files/mrkcheck.h),
- * `marker --new-marker` makes one from a garment (marker/files/mrknewmarker.h).
+ * `marker --new-marker` makes one from a garment (marker/files/mrknewmarker.h), `marker --nest`
+ * nests one (marker/nesting/nestcommand.h).
  */
 #include <cstdio>
 
@@ -27,6 +28,7 @@
 #include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refreshhooks.h"
+#include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
@@ -87,9 +89,12 @@ int main(int argc, char **argv) {
   /* Every piece outline, the headless ones too, gets its buffer from the marker's builder. */
   gRefreshHooks.makeBufferedRing = makeBufferedRingHook;
   /* marker --check FILE.MRK reads a marker file headless and tells what it holds. */
+  gMrkCheckLegal = markerLayoutLegal;
   if (int checked = runMarkerCheck(argc, argv); checked >= 0) return checked;
   /* marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK makes one headless. */
   if (int made = runNewMarker(argc, argv); made >= 0) return made;
+  /* marker --nest FILE.MRK [--seconds S] [--seed N] [--out OUT.MRK] nests it headless. */
+  if (int nested = runNestCommand(argc, argv); nested >= 0) return nested;
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
   installServices();

@@ -28,6 +28,8 @@
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 
+int (*gMrkCheckLegal)(MrkDoc **doc) = nullptr;
+
 namespace {
 
 std::string jsonText(const char *s) {
@@ -111,10 +113,12 @@ int runMarkerCheck(int argc, char **argv) {
                mrkVersionKept(v, (*doc)->versionPieceCount).efficiency);
       yields += buf;
     }
+    std::string legal;
+    if (gMrkCheckLegal) legal = gMrkCheckLegal(doc) ? ", \"legal\": true" : ", \"legal\": false";
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
-           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s]}\n",
+           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s]%s}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
-           hidden, stored, yields.c_str());
+           hidden, stored, yields.c_str(), legal.c_str());
     rc = 0;
   } else {
     rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);

@@ -7,11 +7,17 @@
 
 /* When argv is "--check FILE": starts the program headless, reads the file into a new marker and
    prints {"version": V, "garments": G, "outlines": O, "pieces": P, "sizes": S, "placed": N,
-   "hidden": H, "stored": T, "versions": [Y, ...]} with the yield of each saved version, newest
-   first (exit status 0),
+   "hidden": H, "stored": T, "versions": [Y, ...], "legal": L} with the yield of each saved
+   version, newest first, and L from gMrkCheckLegal (left out while it is not installed)
+   (exit status 0),
    or {"refused": N, "text": "..."} with the message shown (status 1). -1 for any other command
    line, which the program then runs as usual. */
 int runMarkerCheck(int argc, char **argv);
+
+struct MrkDoc;
+/* Whether the marker's placed pieces lie legally (1) or not (0): the nesting driver's layout
+   check, installed by the program. */
+extern int (*gMrkCheckLegal)(MrkDoc **doc);
 
 /* The program's headless start-up that the command-line modes share: the headless display,
    the resource file, the toolbox and the size buffers; marker is the running program. */

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "marker/model/mrkdoc.h"
+#include "marker/nesting/nestsections.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -34,6 +35,7 @@ void freeRunState(NestMarkerRec *m) {
   m->nestPieceKinds = nullptr;
   m->heldMembers = nullptr;
   m->heldCount = 0;
+  freeSectionSlots(m);
   m->nestPieceRoom = 0;
   m->nestPieceCount = 0;
 }
@@ -47,6 +49,7 @@ NestMarkerRec *nestMarkerRec(MrkDoc **doc) {
     slot = std::make_unique<NestMarkerRec>();
     slot->axisFactor[0] = slot->axisFactor[1] = 1.0;
     slot->sectionIndex = 1;
+    slot->combiType = 1;
   }
   return slot.get();
 }

@@ -39,6 +39,7 @@ struct MrkDoc;
 struct PatInstance;
 struct MPieceRec;
 struct MGarmentRec;
+struct NestSectionSlot;
 
 /* Marker coordinates to the engine's centimetre. */
 constexpr double kNestCoordFactor = 5.0;
@@ -116,6 +117,7 @@ struct NestMarkerRec {
   double linePosition[kNestMaxDividingLines], lineWidth[kNestMaxDividingLines];  /* cm */
   int32_t sectionCount;         /* sections along the length; below 2: none */
   int32_t sectionIndex;         /* the section being nested, from 1 */
+  int32_t combiType;            /* the marker's combination: 0 chain, 1 gear (default), 2 mix */
   /* Run state */
   /* The polygons of the last build, and the placed pieces bound to them with their kinds in
      arrays of nestPieceRoom elements. The saved versions are sized by the model's
@@ -127,6 +129,7 @@ struct NestMarkerRec {
   int32_t *nestPieceKinds;      /* 0 laid, 1 turned, 2 turned and flipped, 3 flipped */
   int32_t heldCount;
   HeldMemberRec *heldMembers;
+  NestSectionSlot *slots;       /* the section slots (nestsections.h), nil until first used */
 };
 
 /* What the nesting reads of a garment beyond the model's tables, indexed by piece or size.

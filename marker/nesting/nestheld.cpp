@@ -51,15 +51,6 @@ PatInstance **copyPlacedPiece(PatInstance **src, MrkDoc **doc) {
   return c;
 }
 
-/* The first visible placed piece of the entry in left-edge order, or nil. */
-PatInstance **firstPlacedOfEntry(MPieceRec **entry, MrkDoc **doc) {
-  MrkCursor cur = nullptr;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
-       p = getNextVisPatInstance(&cur))
-    if ((*p)->entry == entry) return p;
-  return nullptr;
-}
-
 /* Centre of the box of the piece's group ring. */
 DPoint groupBoxCentre(PatInstance **p) {
   double l = (*p)->left, r = (*p)->right, t = (*p)->top, b = (*p)->bottom;
@@ -100,6 +91,14 @@ bool turnsByHalves(MPieceRec **e) {
 }
 
 }  // namespace
+
+PatInstance **findPlacedOfEntry(MPieceRec **entry, MrkDoc **doc) {
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextVisPatInstance(&cur))
+    if ((*p)->entry == entry) return p;
+  return nullptr;
+}
 
 DPoint heldDirection(PatInstance **piece) {
   if ((*piece)->orientation == kOrientNormal) return DPoint{1, 0};
@@ -223,7 +222,7 @@ int restoreHeldMembers(int32_t count, HeldMemberRec *records, NestRequest *req) 
   PatInstance **anchor = nullptr;
   for (int32_t k = 0; k < count; k++) {
     if (!records[k].recreated) continue;
-    PatInstance **a = firstPlacedOfEntry(records[k].anchorEntry, doc);
+    PatInstance **a = findPlacedOfEntry(records[k].anchorEntry, doc);
     if (a != anchor) {
       if (anchor) gMrkUndoOps.groupSelectedPieces();
       clearPieceSelection(1);

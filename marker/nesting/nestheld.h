@@ -19,6 +19,7 @@
 
 struct MPieceRec;
 struct MrkDoc;
+struct PatInstance;
 
 /* The held records of the marker (a pointer block of *count records) or nil with *count 0. */
 HeldMemberRec *holdGroupMembers(int32_t *count, MrkDoc **doc);
@@ -34,6 +35,8 @@ int joinAnchorsToSimultRotations(NestRequest *req);
 uint8_t heldAnchorTurned(MPieceRec **entry);
 /* Some run of consecutive entries of one garment and size has no piece left to nest. */
 uint8_t allSizeHeld(MrkDoc **doc);
+/* The first visible placed piece of the entry in left-edge order, or nil. */
+PatInstance **findPlacedOfEntry(MPieceRec **entry, MrkDoc **doc);
 /* The direction of a placed piece as the held records keep it. */
 DPoint heldDirection(PatInstance **piece);
 

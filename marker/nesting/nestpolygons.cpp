@@ -56,14 +56,6 @@ bool groupedWithFlagged(PatInstance **p) {
   return false;
 }
 
-void countSelected(MrkDoc **doc) {
-  MrkPatDoc **hdr = (*doc)->patDoc;
-  if (!hdr || !(*hdr)->state) return;
-  MrkStateRec **st = (*hdr)->state;
-  (*st)->selectedPieces++;
-  setSelectionKind((*st)->selectedPieces, (*st)->selectedGuides);
-}
-
 void moveToOrigin(PatInstance **p) {
   movePatInstance(p, -(*p)->position.x, -(*p)->position.y);
 }
@@ -75,6 +67,15 @@ T *clearedArray(int32_t n) {
 }
 
 }  // namespace
+
+void countNestSelected(MrkDoc **doc) {
+  MrkPatDoc **hdr = (*doc)->patDoc;
+  if (!hdr || !(*hdr)->state) return;
+  MrkStateRec **st = (*hdr)->state;
+  (*st)->selectedPieces++;
+  setSelectionKind((*st)->selectedPieces, (*st)->selectedGuides);
+}
+
 
 int32_t nestVertexCount(PatInstance **piece) {
   int32_t n = 0;
@@ -266,7 +267,7 @@ int buildNestPolygons(NestRequest *req) {
         (*p)->flipParity &= (uint8_t)~kNestKept;
         stopKeeping = false;
       }
-      countSelected(doc);
+      countNestSelected(doc);
       m->nestPieceInsts[i] = p;
       if (writeKinds) m->nestPieceKinds[i] = kind;
       if (req && perCopy && !addPiecePolygons(req, p, 1, i)) return 0;

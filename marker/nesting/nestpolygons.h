@@ -39,6 +39,8 @@ int addPiecePolygons(NestRequest *req, PatInstance **piece, int32_t n, int32_t a
 /* Polygon i's points replaced by the piece's current outline; 1, or 0 when memory is short
    (the old points then stay). */
 int replacePiecePolygon(NestRequest *req, PatInstance **piece, int32_t i);
+/* One more selected piece in the marker display's count, and the shell's selection kind. */
+void countNestSelected(MrkDoc **doc);
 /* Clears the kept and made marks of every placed piece of the marker. */
 void clearNestMarks(MrkDoc **doc);
 /* The request's rotation argument for a piece of the entry, from its garment's allowed

@@ -12,6 +12,8 @@
 #include "marker/app/edit/mrkundo.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
+#include "marker/model/placedhooks.h"
+#include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestheld.h"
 #include "platform/toolbox/memory.h"
 
@@ -128,4 +130,52 @@ TEST_F(HeldTest, AnchorsJoinTheMembersSimultaneousRotation) {
   ASSERT_EQ(d.count, 2);
   EXPECT_EQ(d.polygons[1], anchorPolygon);
   EXPECT_EQ(req->rotAngles[anchorPolygon], req->rotAngles[d.polygons[0]]);
+}
+
+namespace {
+
+std::vector<std::pair<double, double>> gGroupTurns;
+int recordGroupTurn(PatInstance **, double cosA, double sinA) {
+  gGroupTurns.push_back({cosA, sinA});
+  return 1;
+}
+
+}  // namespace
+
+// Applying a solution lays the held member at its anchor's position plus its recorded offset,
+// and turns the group by the anchor's change of direction since the job started: not at all
+// when the anchor lies as it did, a quarter turn when the anchor was turned by 90 degrees.
+TEST_F(HeldTest, AppliedSolutionsLayMembersBesideTheirAnchors) {
+  holdForRun(1);
+  ASSERT_EQ(build(), 1);
+  ASSERT_EQ(restoreHeldMembers(count, held, req), 1);
+  PatInstance **m = held[0].recreated;
+  ASSERT_NE(m, nullptr);
+  const auto saved = gPlacedHooks.rotateGroup;
+  gPlacedHooks.rotateGroup = recordGroupTurn;
+  std::vector<int32_t> placed(req->polyCount, 1);
+  std::vector<double> x(req->polyCount), y(req->polyCount, 10), rot(req->polyCount, 0);
+  int32_t a = -1;
+  for (int32_t i = 0; i < req->polyCount; i++) {
+    x[i] = 40.0 * i + 20;
+    if ((*piece(i))->entry == anchorEntry) a = i;
+  }
+  ASSERT_GE(a, 0);
+  for (const double turn : {0.0, 90.0}) {
+    SCOPED_TRACE(turn);
+    gGroupTurns.clear();
+    rot[a] = turn;
+    applyNestSolution(fx.doc, placed.data(), x.data(), y.data(), rot.data(), nullptr, 0);
+    PatInstance **anchorNow = piece(a);
+    EXPECT_NEAR((*m)->position.x, (*anchorNow)->position.x + 100, 1e-9);
+    EXPECT_NEAR((*m)->position.y, (*anchorNow)->position.y + 20, 1e-9);
+    if (turn == 0.0) {
+      EXPECT_TRUE(gGroupTurns.empty());
+    } else {
+      ASSERT_EQ(gGroupTurns.size(), 1u);
+      EXPECT_NEAR(gGroupTurns[0].first, 0.0, 1e-9);
+      EXPECT_NEAR(gGroupTurns[0].second, 1.0, 1e-9);
+    }
+  }
+  gPlacedHooks.rotateGroup = saved;
 }

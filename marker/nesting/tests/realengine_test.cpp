@@ -4,7 +4,10 @@
  * built libquarlex2.so in run mode 1 until the first solution: no finding of level 9, every
  * kept piece back exactly where it was, and the independent layout check finds no overlap and
  * every piece within the width. The same marker on folded fabric nests legally with its fold
- * pairs and fold pieces.
+ * pairs and fold pieces. Nested through the driver's own path (request, engine call on this
+ * thread, the solution applied), every piece's outline lies on the engine's placed polygon,
+ * the layout check of the marker's outlines finds nothing, and the marker written reads back
+ * with the same placement; the program's --new-marker, --nest and --check commands agree.
  */
 #include <gtest/gtest.h>
 
@@ -12,19 +15,25 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "onpolygon.h"
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
 #include "marker/nesting/layoutcheck/layoutcheck.h"
+#include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestconstraints.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestpolygons.h"
+#include "marker/nesting/nestrequest.h"
 #include "nestengine/placement/nesting_api.h"
 #include "platform/toolbox/files.h"
 
@@ -51,6 +60,46 @@ int32_t recordError(NestErrorDetails *d) {
   return 0;
 }
 
+
+
+struct Laid {
+  int32_t orientation;
+  double x, y;
+  int32_t left, top;
+  bool operator==(const Laid &) const = default;
+};
+
+/* The visible pieces in left-edge order as they lie. */
+std::vector<Laid> placement(MrkDoc **doc) {
+  std::vector<Laid> out;
+  MrkCursor c = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p;
+       p = getNextVisPatInstance(&c))
+    out.push_back(Laid{(*p)->orientation, (*p)->position.x, (*p)->position.y, (*p)->left,
+                       (*p)->top});
+  return out;
+}
+
+std::string runProgram(const std::string &args, int *status) {
+  const std::string command =
+      std::string("VESTAMO_DISPLAY=headless '") + MARKER_PROGRAM_PATH + "' " + args + " 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, pipe)) out += buf;
+  *status = pclose(pipe);
+  return out;
+}
+
+/* The value of a field of the one-line JSON answer, as text. */
+std::string field(const std::string &json, const std::string &name) {
+  const size_t at = json.find("\"" + name + "\": ");
+  if (at == std::string::npos) return "";
+  const size_t from = at + name.size() + 4;
+  return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
 }  // namespace
 
 class RealEngine : public MrkFileTest {
@@ -66,6 +115,7 @@ class RealEngine : public MrkFileTest {
   }
   void TearDown() override {
     freeNestRequestRecord(req);
+    while (gNestRequests) disposeNestRequest(gNestRequests->runId);
     forgetNestRecords(gCurMarker);
     fs::remove_all(dir);
     MrkFileTest::TearDown();
@@ -75,18 +125,25 @@ class RealEngine : public MrkFileTest {
   int32_t dirID = 0;
   NestRequest *req = nullptr;
   void nestShirt(bool folded);
+  void addShirt();
 };
 
-/* The shirt in four sizes nested until the first solution, on open fabric with two pieces kept
-   in place (each comes back where it was), on folded fabric with none; the layout legal. */
-void RealEngine::nestShirt(bool folded) {
-  if (folded) (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
+/* The shirt's garment on the current marker, one of each of its four sizes. */
+void RealEngine::addShirt() {
   Str255 name;
   CopyCStringToPascal("SHIRT.GAR", name);
   MGarmentRec **g = addGarmentFile(name, vol, dirID, 0);
   ASSERT_NE(g, nullptr);
   for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
   ASSERT_EQ(refreshMarkerPieces(), 1);
+}
+
+/* The shirt in four sizes nested until the first solution, on open fabric with two pieces kept
+   in place (each comes back where it was), on folded fabric with none; the layout legal. */
+void RealEngine::nestShirt(bool folded) {
+  if (folded) (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
+  addShirt();
+  if (HasFatalFailure()) return;
   MrkDoc **doc = gCurMarker;
 
   /* Two pieces on the marker, kept where they are. */
@@ -169,3 +226,69 @@ TEST_F(RealEngine, ShirtInFourSizesNestsLegallyAroundKeptPieces) { nestShirt(fal
 // On folded fabric the pairs and fold pieces the driver sends are laid within the doubled
 // width without overlap.
 TEST_F(RealEngine, ShirtOnFoldedFabricNestsLegally) { nestShirt(true); }
+
+TEST_F(RealEngine, TheSolutionLiesOnTheEnginesPolygonsAndReadsBack) {
+  addShirt();
+  if (HasFatalFailure()) return;
+  MrkDoc **doc = gCurMarker;
+
+  const NestRunSummary s = nestCurrentMarker(3.0, 11);
+  ASSERT_EQ(s.result, 0);
+  EXPECT_GE(s.solutions, 1);
+  EXPECT_EQ(s.findings9, 0);
+  NestRequest *req = findNestRequestById(s.runId);
+  ASSERT_NE(req, nullptr);
+  ASSERT_GE(req->polyCount, 32);
+  NestMarkerRec *m = nestMarkerRec(doc);
+  int32_t placed = 0;
+  for (int32_t i = 0; i < req->polyCount; i++) {
+    if (!req->outPlaced[i]) continue;
+    placed++;
+    expectOnPolygon(m->nestPieceInsts[i], req, i);
+  }
+  EXPECT_EQ(placed, req->polyCount);
+  const LayoutReport r = checkMarkerLayout(doc);
+  EXPECT_EQ(r.overlaps, 0);
+  EXPECT_EQ(r.outside, 0);
+  for (const std::string &line : r.findings) ADD_FAILURE() << line;
+
+  const std::vector<Laid> before = placement(doc);
+  ASSERT_EQ((int32_t)before.size(), placed);
+  const Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
+  while (gNestRequests) disposeNestRequest(gNestRequests->runId);
+  forgetNestRecords(doc);
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(bytes), 1);
+  EXPECT_EQ(placement(gCurMarker), before);
+  EXPECT_TRUE(checkMarkerLayout(gCurMarker).legal());
+}
+
+// The commands: a new marker of every size, nested for a few seconds of processor time,
+// written, and checked again: every piece placed, legal both times.
+TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
+  int status = -1;
+  const std::string a = (dir / "A.MRK").string(), b = (dir / "B.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --out '" + a + "'", &status);
+  ASSERT_EQ(status, 0);
+  const std::string nested =
+      runProgram("--nest '" + a + "' --seconds 3 --seed 5 --out '" + b + "'", &status);
+  ASSERT_EQ(status, 0) << nested;
+  EXPECT_EQ(field(nested, "legal"), "true") << nested;
+  EXPECT_EQ(field(nested, "placed"), field(nested, "pieces")) << nested;
+  EXPECT_EQ(field(nested, "sizes"), "4");
+  EXPECT_GT(std::stod(field(nested, "efficiency")), 50.0) << nested;
+  EXPECT_GT(std::stod(field(nested, "length")), 0.0);
+  const std::string checked = runProgram("--check '" + b + "'", &status);
+  ASSERT_EQ(status, 0) << checked;
+  EXPECT_EQ(field(checked, "placed"), field(nested, "placed")) << checked;
+  EXPECT_EQ(field(checked, "legal"), "true") << checked;
+
+  /* Refusals: usage, and a file that is not there. */
+  runProgram("--nest", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  runProgram("--nest '" + a + "' --seconds x", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string missing = runProgram("--nest '" + (dir / "NONE.MRK").string() + "'", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << missing;
+}

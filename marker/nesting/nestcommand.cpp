@@ -1,0 +1,236 @@
+/*
+ * nestcommand.cpp: the --nest command and the layout check of a marker (nestcommand.h).
+ */
+#include "marker/nesting/nestcommand.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "marker/files/mrkcheck.h"
+#include "marker/files/mrkfile.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/pieceoutline.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "marker/nesting/nestapply.h"
+#include "marker/nesting/nestdata.h"
+#include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestpolygons.h"
+#include "marker/nesting/nestrequest.h"
+#include "nestengine/placement/nesting_api.h"
+#include "patmodel/garment.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/grulerec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/* The run of the command: one request at a time on this thread. */
+clock_t gDeadline = 0;
+int32_t gSolutions = 0;
+int32_t gFindings9 = 0;
+
+int32_t stopAtDeadline() { return clock() >= gDeadline ? 1 : 0; }
+int32_t countSolution(const int32_t *, const double *, const double *, const double *,
+                      const int32_t *, double, double, double) {
+  gSolutions++;
+  return 0;
+}
+int32_t noteError(NestErrorDetails *d) {
+  if (d && d->level >= 9) gFindings9++;
+  return 0;
+}
+
+bool locate(const char *path, Str255 name, short *vol, long *dirID) {
+  std::error_code ec;
+  const fs::path full = fs::absolute(path, ec);
+  const std::string leaf = full.filename().string();
+  if (ec || leaf.empty() || leaf.size() > 255) return false;
+  int16_t v = 0;
+  int32_t d = 0;
+  if (PathToDirID(full.parent_path().c_str(), &v, &d) != noErr) return false;
+  CopyCStringToPascal(leaf.c_str(), name);
+  *vol = v;
+  *dirID = d;
+  return true;
+}
+
+int refuse(const std::string &text) {
+  fprintf(stderr, "marker --nest: %s\n", text.c_str());
+  return 1;
+}
+
+bool parseNumber(const char *s, double lo, double hi, double *out) {
+  char *end = nullptr;
+  const double v = strtod(s, &end);
+  if (!end || *end || !(v >= lo) || !(v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+NestRunSummary nestCurrentMarker(double seconds, int32_t seed) {
+  NestRunSummary s;
+  MrkDoc **doc = gCurMarker;
+  NestMarkerRec *m = nestMarkerRec(doc);
+  if (!m) return s;
+  const int32_t minutes = (int32_t)ceil(seconds / 60.0);
+  s.runId = buildNestRequest(minutes > 0 ? minutes : 1, 0.0, 15, 0, 100, m->combiType, 0,
+                             nullptr, 1);
+  NestRequest *req = findNestRequestById(s.runId);
+  if (!req) return s;
+
+  /* The request's constraints and the seed of this run. */
+  std::vector<NestConstraint> constraints(req->constraints,
+                                          req->constraints + req->constraintCount);
+  int32_t seedValue = seed;
+  if (seed >= 0) constraints.push_back(NestConstraint{RANDOM_SEED, &seedValue});
+
+  gSolutions = 0;
+  gFindings9 = 0;
+  gDeadline = clock() + (clock_t)(seconds * CLOCKS_PER_SEC);
+  installNestEngine();
+  textile_nesting_enable_vertex_number_adaption(1);
+  s.result = textile_nesting_api(
+      req->polygonPoints, req->vertexCounts, req->rotAngles, req->flips, req->rotTolerances,
+      req->placeGroups, req->polyCount, req->surfaceWidth, req->patternType, req->xRepeat,
+      req->yRepeat, 0, 0, req->layerType, req->lengthOption, nullptr, nullptr, 0,
+      req->productType, req->productPieces, req->combiType, 100000.0, req->stopYield,
+      stopAtDeadline, countSolution, noteError, constraints.data(), (int32_t)constraints.size(),
+      req->outPlaced, req->outX, req->outY, req->outRot, req->outFlip, &req->outLength1,
+      &req->outLength2, &req->outYield, NESTING_DUMP_NONE);
+  s.solutions = gSolutions;
+  s.findings9 = gFindings9;
+  if (s.result == 0)
+    applyNestSolution(doc, req->outPlaced, req->outX, req->outY, req->outRot, nullptr, 0);
+  return s;
+}
+
+LayoutReport checkMarkerLayout(MrkDoc **doc) {
+  std::vector<std::vector<double>> points;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextVisPatInstance(&cur)) {
+    const DPoint *pts = polyPoints((*(*p)->outline)->main);
+    const int32_t n = nestVertexCount(p);
+    std::vector<double> poly;
+    for (int32_t k = 0; pts && k < n; k++) {
+      poly.push_back(((*p)->position.x + pts[k].x) / kNestCoordFactor);
+      poly.push_back(((*p)->position.y + pts[k].y) / kNestCoordFactor);
+    }
+    points.push_back(std::move(poly));
+  }
+  const size_t n = points.size();
+  std::vector<const double *> polys(n);
+  std::vector<int32_t> counts(n), placed(n, 1);
+  std::vector<double> zero(n, 0.0);
+  for (size_t i = 0; i < n; i++) {
+    polys[i] = points[i].data();
+    counts[i] = (int32_t)(points[i].size() / 2);
+  }
+  const LayoutInput in{polys.data(), counts.data(), (int32_t)n, placed.data(), zero.data(),
+                       zero.data(), zero.data(), nullptr, nestFabricWidth(doc)};
+  return checkLayout(in);
+}
+
+int markerLayoutLegal(MrkDoc **doc) { return checkMarkerLayout(doc).legal() ? 1 : 0; }
+
+int runNestCommand(int argc, char **argv) {
+  if (argc < 2 || strcmp(argv[1], "--nest") != 0) return -1;
+  const char *in = nullptr, *out = nullptr;
+  double seconds = 60, seed = -1;
+  bool ok = true;
+  for (int i = 2; i < argc && ok; i++) {
+    if (strcmp(argv[i], "--out") == 0 && i + 1 < argc) out = argv[++i];
+    else if (strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+      ok = parseNumber(argv[++i], 0.001, 86400, &seconds);
+    else if (strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+      ok = parseNumber(argv[++i], 0, 2147483647, &seed);
+    else if (!in && argv[i][0] != '-') in = argv[i];
+    else ok = false;
+  }
+  if (!ok || !in) {
+    fprintf(stderr, "usage: marker --nest FILE.MRK [--seconds S] [--seed N] [--out OUT.MRK]\n");
+    return 2;
+  }
+  startMarkerHeadless();
+  gMarkerGRuleNames = 1;
+  Str255 inName, outName;
+  short ivol = 0, ovol = 0;
+  long idir = 0, odir = 0;
+  std::error_code ec;
+  if (!fs::is_regular_file(in, ec) || !locate(in, inName, &ivol, &idir))
+    return refuse(std::string("the marker file ") + in + " could not be found.");
+  if (out && !locate(out, outName, &ovol, &odir))
+    return refuse(std::string("the folder of ") + out + " could not be found.");
+  MrkDoc **doc = newMarkerDoc();
+  if (!doc) return refuse("there is not enough memory for a marker.");
+  gCurMarker = doc;
+  short ref = 0;
+  gQuietFileErrors = 1;
+  const int opened = openDocFile(inName, ivol, idir, &ref, kOpenRead, kBufNone) == noErr;
+  gQuietFileErrors = 0;
+  int rc = 0;
+  if (!opened || !ref) {
+    rc = refuse(std::string(in) + " could not be opened.");
+  } else {
+    const int read = readMarkerDoc(ref);
+    closeDocFile(ref, 0);
+    if (!read) rc = refuse(std::string(in) + " is not a marker that can be read.");
+  }
+  doc = gCurMarker;
+  if (rc == 0) {
+    const NestRunSummary s = nestCurrentMarker(seconds, (int32_t)seed);
+    NestRequest *req = findNestRequestById(s.runId);
+    if (!req) {
+      rc = refuse("the marker has no piece to nest, or memory is short.");
+    } else if (s.result != 0) {
+      rc = refuse("the nesting engine found no solution.");
+    } else {
+      if (out) {
+        gQuietFileErrors = 1;
+        const int exists = fileExists(outName, ovol, odir) == noErr;
+        gQuietFileErrors = 0;
+        if ((!exists && !createDocFile(kMarkerFileKind, outName, ovol, odir)) ||
+            !saveMarkerFile(outName, ovol, odir))
+          rc = refuse(std::string(out) + " could not be written.");
+      }
+      if (rc == 0) {
+        int32_t placed = 0, sizes = 0;
+        MrkCursor cur = nullptr;
+        for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
+             p = getNextVisPatInstance(&cur))
+          placed++;
+        for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+          if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes)
+            sizes = (*(*g)->garmentRec)->sizeCount;
+        const LayoutReport r = checkMarkerLayout(doc);
+        printf("{\"pieces\": %d, \"placed\": %d, \"sizes\": %d, \"length\": %.4f, "
+               "\"efficiency\": %.4f, \"solutions\": %d, \"legal\": %s}\n",
+               req->polyCount, placed, sizes, req->outLength1, req->outYield, s.solutions,
+               r.legal() ? "true" : "false");
+        for (const std::string &f : r.findings) fprintf(stderr, "%s\n", f.c_str());
+      }
+    }
+    if (req) disposeNestRequest(req->runId);
+  }
+  forgetNestRecords(doc);
+  gCurMarker = nullptr;
+  disposeMarkerDoc(doc);
+  return rc;
+}
