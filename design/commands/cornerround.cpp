@@ -14,7 +14,6 @@
 #include "geometry/intersect.h"
 #include "geometry/lines.h"
 #include "geometry/ringedit.h"
-#include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "patmodel/darts.h"
 #include "patmodel/edgepoints.h"
@@ -175,5 +174,5 @@ int roundCorner(void) {
   VertexRec *V = (VertexRec *)getFirstSelVisObj(kKindVertex);
   if (!V) return 0;
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
-  return roundCornerAt(V, gRoundCornerLen1 * kModelUnitsPerCm, gRoundCornerLen2 * kModelUnitsPerCm);
+  return roundCornerAt(V, gRoundCornerLen1, gRoundCornerLen2);
 }

@@ -16,14 +16,14 @@ struct VertexRec;
 
 enum { kRoundCornerDialogId = 437, kCodeRoundCorner = 22 };
 
-extern double gRoundCornerLen1;  /* document units, kept between uses */
+extern double gRoundCornerLen1;  /* centimetres (shown in the document's unit), kept */
 extern double gRoundCornerLen2;
 
 /* 1 when v may be rounded: no dart vertex, no split end, neither edge a split end. */
 int isPlainVertex(VertexRec *v);
 /* Dialog 437 over the two lengths: 1 when OK stored them. */
 int runRoundCornerDialog(void);
-/* The rounding of v by the two lengths in model units; 1, or 0 with a beep or an internal
+/* The rounding of v by the two lengths in centimetres; 1, or 0 with a beep or an internal
    message (the caller's recorder restores the document). */
 int roundCornerAt(VertexRec *v, double len1, double len2);
 /* Command 22's body: the dialog, then the selected vertex rounded. */

@@ -132,6 +132,7 @@ int collapseEdge(EdgeRec *e, int keepStart) {
     return 0;
   }
   copyEdge(shape, joined);
+  joined->owner = pat;
   if ((*pat)->outline == gone) (*pat)->outline = gone->prev;
   if (!unlinkVertex(gone, joined)) {
     disposeEdge(joined);

@@ -13,6 +13,7 @@
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "services/ui/memfail.h"
 
 namespace {
 
@@ -22,6 +23,21 @@ DPoint pendingPos(const VertexRec *v) {
 }
 
 ConstrLineRec *firstLine(void) { return (*(*gCurPatDoc)->objLists)->constrLines; }
+
+/* A marked line that is not the new one gives up its place to an unmarked copy: the undo
+   snapshot shares the lines it did not duplicate, so the line itself must not change. 0 when
+   the copy cannot be made. */
+int unmarkByCopy(ConstrLineRec *line) {
+  ConstrLineRec *copy = newConstrLine(line->a, line->b, line->c);
+  if (allocFailed(copy)) return 0;
+  copy->flags = (uint16_t)(line->flags & ~kConstrLineMarked);
+  copy->next = line->next;
+  ConstrLineRec **at = &(*(*gCurPatDoc)->objLists)->constrLines;
+  while (*at != line) at = &(*at)->next;
+  *at = copy;
+  line->next = nullptr;
+  return 1;
+}
 
 }  // namespace
 
@@ -46,7 +62,11 @@ int setRefLineFromSel(void) {
   }
   invalSelSummary();
   /* One marked line: the former one (and any other left marked) loses the flag. */
-  for (ConstrLineRec *c = firstLine(); c; c = c->next) c->flags &= (uint16_t)~kConstrLineMarked;
+  for (ConstrLineRec *c = firstLine(); c;) {
+    ConstrLineRec *next = c->next;
+    if (c != line && (c->flags & kConstrLineMarked) && !unmarkByCopy(c)) return 0;
+    c = next;
+  }
   line->flags |= kConstrLineMarked;
   st = *(*gCurPatDoc)->state;
   st->refLine = line;
