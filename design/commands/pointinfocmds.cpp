@@ -135,17 +135,11 @@ void initPointInfoDlg(DialogPtr dialog) {
   SelectDialogItemText(dialog, kItemName, 0, 32767);
 }
 
-/* A value text read back: unchanged text keeps the value it was shown from exactly. */
+/* A value field read back. */
 int readValue(DialogPtr dialog, short item, ConstStringPtr shown, double was, double *value) {
   Str255 text;
   getItemText(dialog, item, text);
-  if (text[0] == shown[0] && memcmp(text + 1, shown + 1, text[0]) == 0) {
-    *value = was;
-    return 1;
-  }
-  if (!isRealText(text)) return 0;
-  parseLengthText(text, value);
-  return 1;
+  return pointInfoValueFromText(text, shown, was, value);
 }
 
 int applyPointInfoDlg(DialogPtr dialog) {
@@ -195,6 +189,16 @@ int32_t pointInfoCallback(CmdArgsRec args) { return runPointInfoDlg(args.mode); 
 int32_t copyFromCallback(CmdArgsRec args) { return copyPointInfoToSel((VertexRec *)args.ref1); }
 
 }  // namespace
+
+int pointInfoValueFromText(ConstStringPtr text, ConstStringPtr shown, double was, double *value) {
+  if (text[0] == shown[0] && memcmp(text + 1, shown + 1, text[0]) == 0) {
+    *value = was;
+    return 1;
+  }
+  if (!isRealText(text)) return 0;
+  parseLengthText(text, value);
+  return 1;
+}
 
 /* ---- Groups ---- */
 

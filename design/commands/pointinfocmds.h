@@ -44,6 +44,9 @@ int runPointInfoDlg(int edit);
 /* The change of an accepted dialog, without the dialog. 1 when applied (also when there was no
    target: nothing changes then, as with an empty selection). */
 int applyPointInfoFields(const PointInfoFields *f, int edit);
+/* A value field's text as a length: a text left as shown keeps the value it was shown from
+   exactly (the shown text is cut to the display's precision); 0 when it is no number. */
+int pointInfoValueFromText(ConstStringPtr text, ConstStringPtr shown, double was, double *value);
 void startCopyPointInfo(void);
 void endCopyPointInfo(void);
 long copyPointInfoFromClick(Point where, DPoint pt, int16_t modifiers);
