@@ -9,6 +9,7 @@
 
 #include <math.h>
 
+#include "design/commands/cornerround.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/garmentwindow.h"
 #include "design/tools/selsummary.h"
@@ -378,7 +379,7 @@ void adjustMenu1004(WindowPtr, int kind) {
       } else {
         T(1004, 4, 57);
       }
-      S(1004, 8, canAddVertexAt(v));
+      S(1004, 8, isPlainVertex(v));
     }
   }
   if (isKindSelected(15)) {
