@@ -35,7 +35,6 @@ namespace {
 
 constexpr int32_t kToolChainWithInner = 1401;
 constexpr double kSamePtSq = 0.25;
-constexpr uint16_t kVFlagDartMarks = kVFlagKeep1 | kVFlagKeep2;
 
 DPoint offsetOf(PatRec **pat) { return pat ? (*pat)->pendingOffset : DPoint{0, 0}; }
 
@@ -181,7 +180,7 @@ void copyDartOfPoint(VertexRec *src, VertexRec *copy) {
       made = 1;
     }
   }
-  if (!made) copy->flags &= (uint16_t)~kVFlagDartMarks;
+  if (!made) copy->flags &= (uint16_t)~kDartMarks;
 }
 
 void copyInnerPointsInto(PatRec **P) {
@@ -197,7 +196,7 @@ void copyInnerPointsInto(PatRec **P) {
       if (!c) return;
       copyVertexFull(p, c);
       c->pos = at;
-      if ((p->flags & kVFlagDartMarks) == kVFlagDartMarks) copyDartOfPoint(p, c);
+      if ((p->flags & kDartMarks) == kDartMarks) copyDartOfPoint(p, c);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <math.h>
 
 #include "design/commands/cornerround.h"
+#include "design/commands/pointinfocmds.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/garmentwindow.h"
 #include "design/tools/selsummary.h"
@@ -675,7 +676,9 @@ void adjustMenu1008(WindowPtr front, int kind) {
     E(1008, 28);
     E(1008, 30);
     E(1008, 31);
-    /* The vertex order link is not stored yet, so no vertex carries one. */
+    /* Editing needs a record at the first selected point. */
+    VertexRec *first = firstSelPoint();
+    if (first && first->info) E(1008, 29);
   }
   E(1008, 15);
   E(19, 1);

@@ -13,6 +13,7 @@
 #include "geometry/edgeproject.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
+#include "patmodel/darts.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/patwalk.h"
 
@@ -331,6 +332,27 @@ TEST_F(EdgePickTest, SplinePickedAgainstItsDirectionIsCopiedReversed) {
     v = v->next;
   } while (v != (*p)->outline);
   EXPECT_EQ(splines, 1);
+}
+
+TEST_F(EdgePickTest, Tool1401CopiesADartWhosePointsAllLieInTheNewOutline) {
+  PatRec **pat = addPat({{0, 0}, {20, 0}, {25, 0}, {30, 0}, {50, 0}, {50, 50}, {0, 50}});
+  VertexRec *tip = addPatPoint(25, 20, pat);
+  ASSERT_NE(tip, nullptr);
+  ASSERT_EQ(addDart(tip, nthVertex(pat, 2), nthVertex(pat, 1), nthVertex(pat, 3), pat), 1);
+  markDartVertices((*pat)->darts);
+  st()->tool = 1401;
+  startChain();
+  pick(edge(pat, 0));
+  ASSERT_EQ(pick(edge(pat, 6), kShift), 1) << "the run closes the chain";
+  ASSERT_EQ(makePatFromEdgeChain(work.x, work.y, work.kind, -1, 0, 0), 1);
+  PatRec **p = (*doc())->firstPat;
+  ASSERT_NE(p, pat);
+  DartRec *d = (*p)->darts;
+  ASSERT_NE(d, nullptr) << "the dart came along";
+  EXPECT_EQ(d->tip->owner, p);
+  EXPECT_TRUE(isNearDPt(d->tip->pos, DPoint{25, 20}, 1e-9));
+  EXPECT_TRUE(isNearDPt(d->mid->pos, DPoint{25, 0}, 1e-9));
+  EXPECT_EQ(d->mid->owner, p);
 }
 
 }  // namespace
