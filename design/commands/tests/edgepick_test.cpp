@@ -355,4 +355,27 @@ TEST_F(EdgePickTest, Tool1401CopiesADartWhosePointsAllLieInTheNewOutline) {
   EXPECT_EQ(d->mid->owner, p);
 }
 
+TEST_F(EdgePickTest, CurveCopyLoopCopiesTheTemplateOntoThePickedEdges) {
+  PatRec **src = addPat({{0, 0}, {20, -5}, {40, 0}, {40, 20}, {0, 20}});
+  ASSERT_EQ(convertRunToSpline(nthVertex(src, 0), nthVertex(src, 2)), 1);
+  PatRec **dst = square(0, 100, 40);
+  const std::string before = serialise(doc());
+  startCurveCopyTool(13);
+  postDown(winPt(20, 100));   /* the target: dst's top edge */
+  postDown(winPt(300, 300));  /* beside every edge: done */
+  clearQuestionLog();
+  EXPECT_EQ(doEdgePickTool(DPoint{20, -5}, 0), 1);
+  EXPECT_EQ(gQuestionCount, 0) << "equal chords ask nothing";
+  EdgeRec *top = (*dst)->outline->outEdge;
+  ASSERT_EQ(top->curveType, kCurveSpline);
+  const DPoint *nodes = (const DPoint *)*top->spline->nodes;
+  bool bulge = false;
+  for (long k = 0; k <= top->spline->count - 2; k++)
+    bulge |= fabs(nodes[k].x - 20) < 1e-6 && fabs(nodes[k].y - 95) < 1e-6;
+  EXPECT_TRUE(bulge) << "the template's node (20, -5) lands at (20, 95)";
+  EXPECT_EQ(st()->editMode, 0);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(firstDiff(serialise(doc()), before), "");
+}
+
 }  // namespace
