@@ -276,4 +276,49 @@ TEST_F(EdgeCmdTest, ReferenceLineThroughASelectedStraightEdge) {
   EXPECT_FALSE(isEdgeSelected((*p)->outline->outEdge, 1));
 }
 
+/* Dialog 437 from the program's resources, driven by posted keys. */
+class RoundCornerDlgTest : public UndoTest {
+ protected:
+  void SetUp() override {
+    UndoTest::SetUp();
+    disposePatDoc(gCurPatDoc);
+    if (refNum_ > 0) CloseResFile(refNum_);
+    std::string source = readSource("strings.txt") + readSource("alerts.txt") +
+                         readSource("editcmds.txt") + readSource("edgecmds.txt");
+    useResources(source.c_str());
+    Str255 text;
+    for (short list : {kUndoTextList, kRedoTextList})
+      for (short i = 1; i <= 127; i++) GetIndString(text, list, i);
+    for (short list : {1001, 1005, 1006})
+      for (short i = 1; i <= 130; i++) GetIndString(text, list, i);
+    live = tbMemLiveBlocks();
+    gCurPatDoc = newPatDoc();
+    ASSERT_NE(gCurPatDoc, nullptr);
+    gRoundCornerLen1 = gRoundCornerLen2 = 0;
+  }
+  void TearDown() override {
+    for (ResType type : {ResType('D' << 24 | 'L' << 16 | 'O' << 8 | 'G'),
+                         ResType('D' << 24 | 'I' << 16 | 'T' << 8 | 'L')})
+      ReleaseResource(GetResource(type, kRoundCornerDialogId));
+    UndoTest::TearDown();
+  }
+};
+
+TEST_F(RoundCornerDlgTest, TypedLengthsAreKeptAndANonNumberKeepsTheDialogOpen) {
+  uitest::postKey('2', 0x13);
+  uitest::postKey(0x09, 0x30);
+  uitest::postKey('3', 0x14);
+  uitest::postKey(0x0D, 0x24);
+  EXPECT_EQ(runRoundCornerDialog(), 1);
+  EXPECT_EQ(gRoundCornerLen1, 2);
+  EXPECT_EQ(gRoundCornerLen2, 3);
+  /* "x" over the first length: OK beeps and the dialog stays until Escape. */
+  uitest::postKey('x', 0x07);
+  uitest::postKey(0x0D, 0x24);
+  uitest::postKey(0x1B, 0x35);
+  EXPECT_EQ(runRoundCornerDialog(), 0);
+  EXPECT_EQ(gRoundCornerLen1, 2) << "the lengths stay as they were";
+  EXPECT_EQ(gRoundCornerLen2, 3);
+}
+
 }  // namespace
