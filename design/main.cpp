@@ -51,6 +51,7 @@
 #include "design/tools/measuretools.h"
 #include "design/tools/pairmeasure.h"
 #include "design/commands/splitpat.h"
+#include "design/commands/edgepick.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/gradeddraw.h"
 #include "output/draw/hilite.h"
@@ -210,6 +211,10 @@ static void installToolEntries(void) {
   gToolEntries.doMeasureTool = measureDistanceTool;
   gToolEntries.doMTapeTool = doMTapeTool;
   gToolEntries.doMeasurePairTool = measureVertexPairsTool;
+  /* The edge picking of the curve-copy and edge-chain tools. */
+  gToolEntries.startCurveCopyTool = startCurveCopyTool;
+  gToolEntries.startEdgeChainPick = startEdgeChainPick;
+  gToolEntries.doEdgePickTool = doEdgePickTool;
 }
 
 /* The cursor records come from the resource file, which is open once start-up has run: they

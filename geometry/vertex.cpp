@@ -44,7 +44,7 @@ void disposeVertexBlocks(VertexRec *v) {
     DisposePtr((Ptr)v->dirPoint);
     v->dirPoint = nullptr;
   }
-  disposeInfoRec(v->info);
+  disposePointInfoRec(v->info);
   v->info = nullptr;
 }
 
@@ -180,7 +180,7 @@ int copyVertexData(const VertexRec *src, VertexRec *dst) {
   dst->auxLong = src->auxLong;
   dst->curveKind = src->curveKind;
   dst->curveParam = src->curveParam;
-  if (!copyInfoRec(src, dst)) return 0;
+  if (!copyPointInfo(src, dst)) return 0;
   dst->auxLong2 = src->auxLong2;
   dst->auxLong3 = src->auxLong3;
   copyVertexAttrs(src, dst);
@@ -200,7 +200,7 @@ VertexRec *duplicateVertex(const VertexRec *v) {
   VertexRec *copy = newVertex(v->pos, v->kind);
   if (copy == nullptr) return nullptr;
   if (copy->dirPoint != nullptr && v->dirPoint != nullptr) *copy->dirPoint = *v->dirPoint;
-  if (!copyInfoRec(v, copy)) {
+  if (!copyPointInfo(v, copy)) {
     disposeVertex(copy);
     return nullptr;
   }

@@ -84,7 +84,9 @@ void resetMarkedConstrLine(PatDoc **doc) {
       marked = c;
       break;
     }
+  /* The marked line is the reference line: both names of it follow. */
   (*(*doc)->state)->curConstrLine = marked;
+  (*(*doc)->state)->refLine = marked;
 }
 
 void disposeDocTooltips(DocStateRec *st) {

@@ -152,13 +152,14 @@ struct DocStateRec {
   uint8_t autosaveDirty;       /* changed since the last automatic save */
   uint8_t olderFile;           /* read from a file of an older version */
   uint8_t lockedObjects;       /* some object read from the file is locked */
-  ConstrLineRec *curConstrLine;/* the marked construction line, drawn last; nil when none.
-                                  Not stored; whoever disposes the line clears it, whoever
-                                  replaces the list resets it (resetMarkedConstrLine) */
+  ConstrLineRec *curConstrLine;/* the marked construction line (the reference line), drawn
+                                  last; nil when none. Not stored; whoever disposes the line
+                                  clears it, whoever replaces the list resets it
+                                  (resetMarkedConstrLine). Set together with refLine */
   int32_t prevSnapMode;        /* snap mode kept with prevTool for the command-click, 64 */
-  ConstrLineRec *refLine;      /* reference line of snap modes 2 and 3, nil when none. Not
-                                  stored; readers check that it is still in the document's list
-                                  (docRefLine) */
+  ConstrLineRec *refLine;      /* the same reference line, as snap modes 2 and 3 and the
+                                  rotations along it read it; nil when none. Not stored; readers
+                                  check that it is still in the document's list (docRefLine) */
   /* The tooltips of the document's pattern window (shell/windows/pwintips.h), with their tool
      records: one per palette group, one per snap button, the window parts in slots 1 to 14.
      Nil until the window made them; they go with the window. Not stored. */
@@ -223,10 +224,10 @@ void disposeDocObjLists(DocObjLists **lists);    /* nil does nothing */
 ConstrLineRec *docRefLine(PatDoc **doc);
 /* Flag of the document's marked construction line (ConstrLineRec.flags). */
 enum { kConstrLineMarked = 0x0008 };
-/* The document's marked construction line becomes the first of its lines that carries
-   kConstrLineMarked, or none: for whoever replaced or emptied the document's list of lines
-   (Undo and Redo, a saved state put on view, a revert), so that the field never names a line
-   the list no longer holds. */
+/* The document's marked construction line, which is its reference line, becomes the first of
+   its lines that carries kConstrLineMarked, or none (curConstrLine and refLine both): for
+   whoever replaced or emptied the document's list of lines (Undo and Redo, a saved state put
+   on view, a revert), so that neither field names a line the list no longer holds. */
 void resetMarkedConstrLine(PatDoc **doc);
 
 /* ---- Documents ---- */

@@ -472,7 +472,7 @@ int unfoldPatAtLine(PatRec **first, PatRec **second, EdgeRec *edge, double a, do
 /* The point information records of the outline's vertices and of the inner points. */
 static void disposeRingInfo(VertexRec *ring) {
   for (VertexRec *v = ring; v;) {
-    disposeInfoRec(v->info);
+    disposePointInfoRec(v->info);
     v->info = nullptr;
     v = v->next;
     if (v == ring) break;

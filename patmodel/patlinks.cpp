@@ -390,7 +390,7 @@ static void disposeRingInfo(VertexRec *ring) {
   if (!ring) return;
   VertexRec *v = ring;
   do {
-    disposeInfoRec(v->info);
+    disposePointInfoRec(v->info);
     v->info = nullptr;
     v = v->next;
   } while (v && v != ring);

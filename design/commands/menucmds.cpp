@@ -11,10 +11,7 @@
 #include "design/commands/splitpat.h"
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd("enterGradeModeCmd", subMode, mode); }
-long addVertexDialogCmd(void) { return (long)notBuiltCmd("addVertexDialogCmd"); }
 long seamDialogCmd(int32_t code, int32_t page) { return (long)notBuiltCmd("seamDialogCmd", code, page); }
-long startEdgeEditCmd(void) { return (long)notBuiltCmd("startEdgeEditCmd"); }
-long makeConstrLineCmd(void) { return (long)notBuiltCmd("makeConstrLineCmd"); }
 long patSizesDialogCmd(void) { return (long)notBuiltCmd("patSizesDialogCmd"); }
 long gradingVertexCmd(void) { return (long)notBuiltCmd("gradingVertexCmd"); }
 long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); }
@@ -23,7 +20,6 @@ long vertexDialog447Cmd(void) { return (long)notBuiltCmd("vertexDialog447Cmd"); 
 long patDialog431Cmd(void) { return (long)notBuiltCmd("patDialog431Cmd"); }
 long splitLineCmd(void) { return (long)notBuiltCmd("splitLineCmd"); }
 long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinAtLineCmd", code, mode); }
-long vertexOrderCmd(int32_t code, int32_t flag) { return (long)notBuiltCmd("vertexOrderCmd", code, flag); }
 long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
 
 /* The menus' names for the commands of patinfo.h, patscale.h and rotatecmds.h. */

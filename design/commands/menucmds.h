@@ -22,10 +22,7 @@ struct VertexRec;
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode);
 long patDialog449Cmd(void);        /* doPatColorCmd (patinfo.h) */
-long addVertexDialogCmd(void);
 long seamDialogCmd(int32_t code, int32_t page);
-long startEdgeEditCmd(void);
-long makeConstrLineCmd(void);
 long reversePatBoundCmd(int32_t flag);
 long splitPatCmd(void);
 long gradingDialog412Cmd(void);
@@ -39,7 +36,6 @@ long scaleDialogCmd(int32_t flag);  /* doScaleCmd (patscale.h) */
 long patsCmd120(void);             /* doClearShrinkageCmd (patscale.h) */
 long splitLineCmd(void);
 long joinAtLineCmd(int32_t code, int32_t mode);
-long vertexOrderCmd(int32_t code, int32_t flag);
 long rotateByDialogAngle(int32_t variant);  /* doRotateByAngle (rotatecmds.h) */
 long annotStyleCmd(void);
 

@@ -1,8 +1,10 @@
 /*
  * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
  * belong to this folder but are not built yet (copy and ratio grading, grading between points,
- * curve copy, the text tool, point information copy, edge collapsing, size
- * patterns, edge chains, slash and spread, spirals, fold lines, annotation frames).
+ * the text tool, size patterns, slash and spread, spirals, fold lines, annotation frames).
+ * The modes whose commands are built (curve copy, edge chains, edge collapsing, point
+ * information copy) have their routines in their own headers, included here for the mode
+ * table.
  *
  * PROVISIONAL. Until their commands exist no command enters these modes, so:
  *   - each click handler records itself, beeps with the explanation "not available yet" and
@@ -19,20 +21,20 @@
 
 #include <stdint.h>
 
+#include "design/commands/curvecopy.h"
+#include "design/commands/edgecollapse.h"
+#include "design/commands/edgepick.h"
+#include "design/commands/pointinfocmds.h"
 #include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
 
 /* ---- Clicks (where in drawing coordinates, pt its model point) ---- */
 long clickCopyGradeSource(Point where, DPoint pt, int16_t modifiers);
 long clickGradeBetween(Point where, DPoint pt, int16_t modifiers);
-long copyCurveToClickedEdge(Point where, DPoint pt, int16_t modifiers, int32_t variant);
 long clickInTextEdit(Point where, DPoint pt, int16_t modifiers);
 long clickCopyGradeRun(Point where, DPoint pt, int16_t modifiers);
-long copyPointInfoFromClick(Point where, DPoint pt, int16_t modifiers);
 long clickGradeByRatio(Point where, DPoint pt, int16_t modifiers);
-long pickCollapseEnd(Point where, DPoint pt, int16_t modifiers);
 long clickGradeFromSizePats(Point where, DPoint pt, int16_t modifiers);
-long doEdgePickTool(Point where, DPoint pt, int16_t modifiers);
 long clickSlashSpread(Point where, DPoint pt, int16_t modifiers);
 long doSpiralDialog(Point where, DPoint pt, int16_t modifiers);
 long pickFoldLineVertices(Point where, DPoint pt, int16_t modifiers, int32_t mode);
@@ -40,20 +42,14 @@ long pickFoldLineVertices(Point where, DPoint pt, int16_t modifiers, int32_t mod
 /* ---- Finishing routines ---- */
 void exitCopyGradeMode(void);
 void exitGradeBetweenMode(void);
-void endCurveCopyMode(void);
 void finishNewAnnotText(void);
 void finishAnnotTextEdit(void);
 void exitCopyGradeRunMode(void);
 void exitAnnotFrameEdit(void);
-void endCopyPointInfo(void);
-void endCollapseMode(void);
-void endEdgePick(void);
 void endSlashSpread(void);
-void endEdgePickAndUpdate(void);
 void clearPickMode(void);
 
 /* ---- Marks ---- */
-void hiliteEdgePicks(void);
 void drawFrameHandles(void);
 
 /* ---- Entries that Undo and Redo use ---- */

@@ -687,4 +687,3 @@ void setPatModTime(PatRec **pat, uint32_t time) {
   if (((*pat)->attrs & kAttrLinkedCopy) && (*pat)->parent) (*(*pat)->parent)->modTime = time;
 }
 
-int canAddVertexAt(VertexRec *) { return 0; }

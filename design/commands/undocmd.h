@@ -97,7 +97,6 @@ int hasUndoMemory(void);
 /* Stores a modification time in a pattern and, for a linked copy, in its parent. */
 void setPatModTime(PatRec **pat, uint32_t time);
 
-int canAddVertexAt(VertexRec *v);
 
 
 extern uint8_t gStepCmdRepeat;          /* set by the stepping command (code 104) after it ran */

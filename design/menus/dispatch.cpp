@@ -5,12 +5,16 @@
 
 #include <math.h>
 
+#include "design/commands/cornerround.h"
+#include "design/commands/edgecollapse.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/gradepoint.h"
 #include "design/commands/gradingsel.h"
 #include "design/commands/groupcmds.h"
 #include "design/commands/links.h"
 #include "design/commands/menucmds.h"
+#include "design/commands/pointinfocmds.h"
+#include "design/commands/reflinecmd.h"
 #include "design/commands/rotatecmds.h"
 #include "design/commands/runsplines.h"
 #include "design/commands/selcmds.h"
@@ -120,8 +124,9 @@ int32_t cbShowHidden(CmdArgsRec) {
 
 int32_t cbToggleCorners(CmdArgsRec) { return toggleSelVertexKinds(); }
 int32_t cbRecalcCurves(CmdArgsRec) { return reverseSelNotchDirs(); }
-int32_t cbAddVertex(CmdArgsRec) { return addVertexDialogCmd(); }
-int32_t cbMakeConstrLine(CmdArgsRec) { return makeConstrLineCmd(); }
+int32_t cbAddVertex(CmdArgsRec) { return roundCorner(); }
+int32_t cbMakeConstrLine(CmdArgsRec) { return setRefLineFromSel(); }
+int32_t cbRemovePointInfo(CmdArgsRec) { return removeSelPointInfo(); }
 int32_t cbJoinOpen(CmdArgsRec) { return joinSelOpenPats(); }
 int32_t cbTakeFromState(CmdArgsRec args) {
   deselectAttachmentsOfSel();
@@ -321,7 +326,7 @@ long doMenu1004(short item) {
       if (isKindSelected(9)) r = editSelSpline(1);
       break;
     case 14: r = seamDialogCmd(56, 4); break;
-    case 15: r = startEdgeEditCmd(); break;
+    case 15: r = doCollapseEdgeCmd(); break;
     case 17: r = doSetMirrorLineCmd(); break;
     case 18: r = doClearMirrorLineCmd(); break;
     case 20: r = undoable(37, 0, 0, cbMakeConstrLine); break;
@@ -530,10 +535,10 @@ long doMenu1008(short item) {
       else r = selPatsDimsCmd();
       break;
     case 26: r = garmentDimsCmd(); break;
-    case 28: r = vertexOrderCmd(85, 0); break;
-    case 29: r = vertexOrderCmd(86, 1); break;
-    case 30: r = modeKeepingSelection(69); break;
-    case 31: r = registered(88, 0, 0); break;
+    case 28: r = doPointInfoCmd(kCodeNewPointInfo, 0); break;
+    case 29: r = doPointInfoCmd(kCodeEditPointInfo, 1); break;
+    case 30: startCopyPointInfo(); break;
+    case 31: r = undoable(kCodeRemovePointInfo, 0, 0, cbRemovePointInfo); break;
     default: break;
   }
   originReset();

@@ -9,6 +9,8 @@
 
 #include <math.h>
 
+#include "design/commands/cornerround.h"
+#include "design/commands/pointinfocmds.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/garmentwindow.h"
 #include "design/tools/selsummary.h"
@@ -378,7 +380,7 @@ void adjustMenu1004(WindowPtr, int kind) {
       } else {
         T(1004, 4, 57);
       }
-      S(1004, 8, canAddVertexAt(v));
+      S(1004, 8, isPlainVertex(v));
     }
   }
   if (isKindSelected(15)) {
@@ -674,7 +676,9 @@ void adjustMenu1008(WindowPtr front, int kind) {
     E(1008, 28);
     E(1008, 30);
     E(1008, 31);
-    /* The vertex order link is not stored yet, so no vertex carries one. */
+    /* Editing needs a record at the first selected point. */
+    VertexRec *first = firstSelPoint();
+    if (first && first->info) E(1008, 29);
   }
   E(1008, 15);
   E(19, 1);

@@ -174,10 +174,10 @@ int readPointInfo(VertexRec *v, short ref) {
       !readBELong(&info->choice1, ref) || !readBELong(&info->choice2, ref) ||
       !readBEDouble(&info->value1, ref) || !readBEDouble(&info->value2, ref) ||
       !readPString(info->name, ref)) {
-    disposeInfoRec(info);
+    disposePointInfoRec(info);
     return 0;
   }
-  disposeInfoRec(v->info);
+  disposePointInfoRec(v->info);
   v->info = info;
   return 1;
 }

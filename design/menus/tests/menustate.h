@@ -95,7 +95,7 @@ class MenuTest : public uitest::UiTest {
                          readSource("garmentdialogs.txt") + readSource("gradedialogs.txt") +
                          readSource("hpglimport.txt") +
                          readSource("sizerange.txt") + readSource("garmentcheck.txt") +
-                         readSource("nameprefix.txt");
+                         readSource("nameprefix.txt") + readSource("edgecmds.txt");
     useResources(source.c_str());
     SetFrameSize(1024, 768);
     ClearMenuBar();
