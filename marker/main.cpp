@@ -16,6 +16,8 @@
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/mrkapp.h"
 #include "marker/app/prefs/bufoutline.h"
+#include "marker/app/palette/mrkframe.h"
+#include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
@@ -26,6 +28,9 @@
 #include "marker/files/mrknewmarker.h"
 #include "marker/files/mrkremove.h"
 #include "marker/model/alignchoice.h"
+#include "marker/model/bump.h"
+#include "marker/model/bumphooks.h"
+#include "marker/model/measuretriangle.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refreshhooks.h"
 #include "marker/nesting/nestcommand.h"
@@ -62,6 +67,27 @@ static int addDrawnPatternToMarker(PatRec **pat, PatDoc **, const char *name) {
   return added;
 }
 
+/* The arrow keys bump the selection; the S key held (against) bumps it as plain arrows do,
+   since the engine always stops at pieces and guide lines. */
+static long bumpSelectionByKey(short arrowKeyCode, int shift, int) {
+  return doBumpKey(arrowKeyCode, shift != 0) ? 1 : 0;
+}
+
+/* The bump tool's click measures the free space round the point or to a second point. */
+static long measureWithBumpTool(Point point, int) {
+  doMeasureClick(point);
+  return 0;
+}
+
+/* The bump engine's read-outs go to the status strip; the keys and the bump tool reach the
+   engine. */
+static void installBumpServices(void) {
+  gBumpHooks.showSpanInStatus = drawTwoValueReadout;
+  gBumpHooks.showMeasureInStatus = drawThreeValueReadout;
+  gMrkKeyHooks.doBumpKey = bumpSelectionByKey;
+  gMrkToolCmdHooks.bumpTool = measureWithBumpTool;
+}
+
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
 static void installServices(void) {
@@ -77,6 +103,7 @@ static void installServices(void) {
   installMarkerFileCmds();
   installMarkerWindowServices();
   installMarkerTools();
+  installBumpServices();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
