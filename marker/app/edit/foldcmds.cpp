@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <map>
+
 #include "marker/app/commands/mrkselect.h"
 #include "marker/app/commands/splitpiece.h"
 #include "marker/app/draw/mrkinval.h"
@@ -113,10 +115,32 @@ bool setAside(PatInstance **p) { return ((*p)->flags & kInstSetAside) != 0; }
 
 /* ---------------------------------------------------------------- turn and flip */
 
+/* A free-angle piece turned back to no angle at all takes its base code again, so that a turn
+   and its undo leave the piece as it was. */
+void settleFreeAngles(void) {
+  MrkCursor c;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, gCurMarker, &c); p;
+       p = getNextPatInstance(&c)) {
+    if (!selectedVisible(p) || (*p)->orientation != kOrientFree || (*p)->link ||
+        (*p)->flipParity)
+      continue;
+    double cs, sn;
+    computeFreeRotation(p, &cs, &sn);
+    if (fabs(cs - 1) > 1e-9 || fabs(sn) > 1e-9) continue;
+    PieceOutlineRec **own = (*p)->outline;
+    if (!SetpatINstancePolyData(p, kOrientNormal, nullptr)) continue;
+    if (freeOutlineData(own) && gCurMarker) (*gCurMarker)->outlineCount--;
+    updatePatInstanceBox(p);
+  }
+}
+
 int rotateSelection(double cosA, double sinA) {
   return framed([&] {
     const int r = rotateSelected(cosA, sinA);
-    if (r == 1) afterChange();
+    if (r == 1) {
+      settleFreeAngles();
+      afterChange();
+    }
     return r;
   });
 }
@@ -250,8 +274,21 @@ int foldPatInstance(PatInstance **piece, int32_t mode, int checkStock, int sideE
   return 1;
 }
 
+namespace {
+
+/* Where each piece of the last fold lay before it and the code it got, by running id: undoing
+   the fold (folding again) puts the pieces back where they were, not only against the edge. */
+struct FoldPlace {
+  DPoint before;
+  int32_t code;
+};
+std::map<int32_t, FoldPlace> gFoldPlaces;
+
+}  // namespace
+
 int foldSelectedPieces(int32_t mode, int sideEdges) {
   if (gSelectSiblings) return 1;
+  if (!gUndoRunning) gFoldPlaces.clear();
   bool skipped = false;
   MrkCursor c;
   for (PatInstance **p = getFirstPatInstance(kOrderLeft, gCurMarker, &c); p;
@@ -261,7 +298,16 @@ int foldSelectedPieces(int32_t mode, int sideEdges) {
       skipped = true;
       continue;
     }
-    foldPatInstance(p, mode, 1, sideEdges);
+    const DPoint before = (*p)->position;
+    const int32_t code = (*p)->orientation;
+    if (!foldPatInstance(p, mode, 1, sideEdges)) continue;
+    auto it = gFoldPlaces.find((*p)->id);
+    if (gUndoRunning && it != gFoldPlaces.end() && it->second.code == code) {
+      movePatInstance(p, it->second.before.x - (*p)->position.x,
+                      it->second.before.y - (*p)->position.y);
+      updatePatInstanceBox(p);
+    }
+    gFoldPlaces[(*p)->id] = FoldPlace{before, (*p)->orientation};
   }
   if (skipped) SysBeep(1);
   return 1;
