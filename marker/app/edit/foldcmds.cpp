@@ -246,7 +246,8 @@ int foldPatInstance(PatInstance **piece, int32_t mode, int checkStock, int sideE
     }
   }
   const int32_t to = foldedCodeFor(code, mode);
-  if (to < 0) {
+  /* Open fabric has no fold: a piece there counts one unit in any code. */
+  if (to < 0 || foldMode() == kFabricOpen) {
     SysBeep(1);
     return 0;
   }

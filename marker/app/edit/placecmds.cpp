@@ -219,7 +219,14 @@ int removeAllLinesCmd(void) {
 
 int splitPieceCmd(void) {
   PatInstance **piece = getFirstSelPatInstance();
-  if (!piece || !askSplitPiece(piece)) return 0;
+  if (!piece) return 0;
+  /* A folded or paired piece, or a half, would change what its halves count in the stock. */
+  if ((*piece)->orientation > kOrientFree || ((*piece)->flags & kInstSingleOfPair) ||
+      (*piece)->link) {
+    SysBeep(1);
+    return 0;
+  }
+  if (!askSplitPiece(piece)) return 0;
   /* The old record goes first: its release may purge hidden pieces, never the new halves. */
   clearMarkerUndo();
   PatInstance **first = nullptr, **second = nullptr;

@@ -203,7 +203,14 @@ class Placement : public uitest::UiTest {
       if (!((*p)->flags & kInstSetAside)) area += patInstanceArea(p, 1);
       MPieceRec **e = (*p)->entry;
       if ((*p)->link && !(*p)->linkCounts) continue;
-      used[e] += (lay == kFabricOpen || (*p)->orientation >= 5) ? 1 : 2;
+      if (lay == kFabricOpen || (*p)->orientation >= 5) {
+        used[e] += 1;
+      } else if ((*e)->partner) {
+        used[e] += 1;
+        used[(*e)->partner] += 1;
+      } else {
+        used[e] += 2;
+      }
       if ((*p)->flags & kInstSingleOfPair) used[e]--;
     }
     for (MPieceRec **e : entries) {
@@ -699,6 +706,144 @@ TEST_F(Placement, AFailedSplitBeepsAndLeavesThePiece) {
   Snap after = snap();
   expectSame(before, after, "after the failed split");
   checkBooks("after the failed split");
+}
+
+/* ---------------------------------------------------------------- property */
+
+/* Random steps of placing, folding, unfolding, pairing, unpairing, splitting, deleting, undoing
+   and fold mode changes, on open and folded fabric, with mirrored partner entries or without:
+   the stock, the used area and the bundles stay right after every step. */
+class RandomEditing : public Placement {
+ protected:
+  uint32_t next() {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  }
+  std::vector<PatInstance **> visible(bool (*want)(PatInstance **)) {
+    std::vector<PatInstance **> v;
+    MrkCursor c;
+    for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, m->doc, &c); p;
+         p = getNextVisPatInstance(&c))
+      if (want(p)) v.push_back(p);
+    return v;
+  }
+  PatInstance **pick(bool (*want)(PatInstance **)) {
+    std::vector<PatInstance **> v = visible(want);
+    return v.empty() ? nullptr : v[next() % v.size()];
+  }
+  /* A fresh marker for the run. */
+  void restart(int32_t fabric) {
+    clearMarkerUndo();
+    delete m;
+    entries.clear();
+    nEntries = 0;
+    m = new MarkerFixture(fabric);
+    (*(*m->doc)->options)->fabricRect = MrkDRect{0, 0, 2000, 300};
+    (*(*(*m->doc)->patDoc)->state)->scale = 1;
+  }
+  void run(int param);
+  uint32_t seed = 1;
+};
+
+bool anyPiece(PatInstance **) { return true; }
+bool plain(PatInstance **p) {
+  return (*p)->orientation < 4 && !(*p)->groupNext && !(*p)->link &&
+         !((*p)->flags & kInstSingleOfPair);
+}
+bool foldable(PatInstance **p) { return (*p)->orientation != 4 && !(*p)->groupNext; }
+bool paired(PatInstance **p) { return ((*p)->flags & kInstSingleOfPair) != 0; }
+
+void RandomEditing::run(int param) {
+  SCOPED_TRACE("run " + std::to_string(param));
+  const int32_t fabric = param % 2 ? kFabricStepAcross : kFabricOpen;
+  restart(fabric);
+  auto layout = [&] { return (*(*m->doc)->params)->fabricLayout; };
+  seed = 7919u * (uint32_t)(param + 1);
+  MPieceRec **a = entry(40, 20, 6), **b = entry(30, 50, 6), **c = entry(60, 40, 6);
+  if (param % 4 >= 2) {
+    (*b)->partner = c;
+    (*c)->partner = b;
+  }
+  gMrkPlaceHooks.laneMargin = [](MrkDoc **) { return 1.0; };
+  MPieceRec **es[3] = {a, b, c};
+  for (int step = 0; step < 120; step++) {
+    const uint32_t op = next() % 10;
+    std::string what = "step " + std::to_string(step) + " op " + std::to_string(op);
+    switch (op) {
+      case 0:
+      case 1: {
+        MPieceRec **e = es[next() % 3];
+        int32_t code = next() % 3 == 0 && layout() != kFabricOpen ? 5 : (int32_t)(next() % 4);
+        takePieceFromStock(e, &code);
+        clearAllSelection(1);
+        if (placePieceAt(e, code, 0, 0, 1, m->doc)) {
+          markSelection();
+          recordPlaceUndo();
+        }
+        break;
+      }
+      case 2:
+        if (PatInstance **p = pick(foldable)) {
+          select({p});
+          foldSelectionCmd(next() % 2);
+        }
+        break;
+      case 3: {
+        PatInstance **p = pick(plain), **q = pick(plain);
+        if (p && q && p != q) {
+          clearMarkerUndo();
+          if (pairPatInstances(p, q)) recordPairUndo(0, 0, q, p);
+        }
+        break;
+      }
+      case 4:
+        if (PatInstance **p = pick(paired)) {
+          select({p});
+          ungroupCmd();
+        }
+        break;
+      case 5:
+        if (PatInstance **p = pick(plain)) {
+          select({p});
+          gSplitSide = 1 + (int32_t)(next() % 4);
+          gSplitPos = 10;
+          clearMarkerUndo();
+          PatInstance **h1 = nullptr, **h2 = nullptr;
+          if (splitPieceInTwo(p, &h1, &h2)) {
+            recordSplitUndo(p, h1, h2);
+            markSelection();
+          }
+        }
+        break;
+      case 6:
+        if (PatInstance **p = pick(anyPiece)) {
+          select({p});
+          deleteSelectionCmd();
+        }
+        break;
+      case 7:
+      case 8:
+        performMarkerUndo();
+        break;
+      case 9:
+        if (layout() != kFabricOpen || next() % 3 == 0) setFoldMode((int32_t)(next() % 4));
+        (void)fabric;
+        break;
+    }
+    resortInstanceLists(m->doc);
+    checkBooks(what.c_str());
+    if (HasFailure()) return;
+  }
+  /* 0 -> 1 -> 3 -> 1 -> 0 keeps every count. */
+  clearMarkerUndo();
+  for (int32_t mode : {0, 1, 3, 1, 0}) {
+    setFoldMode(mode);
+    checkBooks(("fold mode " + std::to_string(mode)).c_str());
+  }
+}
+
+TEST_F(RandomEditing, TheBooksStayRight) {
+  for (int param = 0; param < 16 && !HasFailure(); param++) run(param);
 }
 
 }  // namespace
