@@ -375,6 +375,56 @@ int flipGroupExcept(PatInstance **piece, PatInstance **leftOut, int axis, int fl
 
 int flipGroup(PatInstance **piece, int axis) { return flipGroupExcept(piece, nullptr, axis, 1); }
 
+namespace {
+
+/* One more piece like p at its position moved by (dx, dy), taken from stock; nil (stock as it
+   was) when it cannot be made. */
+PatInstance **copyOfPiece(PatInstance **p, double dx, double dy) {
+  MrkDoc **doc = gCurMarker;
+  MPieceRec **e = (*p)->entry;
+  if (!e || (*p)->link) return nullptr;
+  int32_t code = (*p)->orientation;
+  const DPoint at = makeDPt((*p)->position.x + dx, (*p)->position.y + dy);
+  takePieceFromStock(e, &code);
+  const bool free = code == kOrientFree;
+  PatInstance **q = newPatInstance(e, at.x, at.y, free ? kOrientNormal : code, 1, doc);
+  if (!q) {
+    returnPieceToStock(e, code, 1);
+    return nullptr;
+  }
+  if (free) {
+    /* A free-angle piece gets a copy of its own outline. */
+    PieceOutlineRec **own = copyPieceOutline((*p)->outline);
+    if (!own || !SetpatINstancePolyData(q, kOrientFree, own)) {
+      /* Taken off again (its unit back); it stays hidden until the next purge. */
+      (*q)->flags &= (uint8_t)~kInstSelected;
+      removePatInstance(q, doc, 1);
+      return nullptr;
+    }
+  }
+  (*q)->flipParity = (*p)->flipParity;
+  updatePatInstanceBox(q);
+  return q;
+}
+
+}  // namespace
+
+int duplicateGroup(PatInstance **piece, double dx, double dy) {
+  if (!piece) return 0;
+  std::vector<PatInstance **> ring = ringOf(piece);
+  if (ring.empty()) ring = {piece};
+  std::vector<PatInstance **> copies;
+  for (PatInstance **m : ring)
+    if (PatInstance **q = copyOfPiece(m, dx, dy)) copies.push_back(q);
+  linkRing(copies);
+  for (PatInstance **q : copies) {
+    (*q)->flags |= kInstSelected;
+    countPieces(1);
+    invalPatInstance(q);
+  }
+  return copies.empty() ? 0 : 1;
+}
+
 bool setAsideMateBit1Clear(PatInstance **piece) {
   const std::vector<PatInstance **> r = ringOf(piece);
   for (size_t i = 1; i < r.size(); i++)

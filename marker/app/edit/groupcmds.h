@@ -47,6 +47,10 @@ int rotateGroup(PatInstance **piece, double cosA, double sinA);
 int rotateGroupExcept(PatInstance **piece, PatInstance **leftOut, double cosA, double sinA);
 int flipGroup(PatInstance **piece, int axis);
 int flipGroupExcept(PatInstance **piece, PatInstance **leftOut, int axis, int flag);
+/* Each member, in ring order, placed once more (taken from stock) moved by (dx, dy); the copies
+   form a ring of their own (a single copy has no link) and are selected. 1 when a copy was
+   made; a member that cannot be copied is left out. */
+int duplicateGroup(PatInstance **piece, double dx, double dy);
 bool setAsideMateBit1Clear(PatInstance **piece);
 bool inSameGroup(PatInstance **a, PatInstance **b);
 void moveWithGroup(PatInstance **piece, double dx, double dy);

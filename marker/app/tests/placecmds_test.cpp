@@ -543,6 +543,32 @@ TEST_F(Placement, AGroupOfThreeTurnsEachMemberOnce) {
   EXPECT_EQ(groupRingSize(p[0]), 3);
 }
 
+TEST_F(Placement, DuplicatingAGroupMakesARingOfCopies) {
+  MPieceRec **a = entry(40, 20, 8), **b = entry(30, 30, 8);
+  PatInstance **p1 = piece(a, 0, 0), **p2 = piece(b, 50, 0);
+  select({p1, p2});
+  groupCmd(1);
+  ASSERT_EQ(rotateSelectionCmd(cos(0.2), sin(0.2)), 1);
+  clearAllSelection(1);
+  const int32_t ra = (*a)->remaining, rb = (*b)->remaining;
+  ASSERT_EQ(duplicateGroup(p1, 0, 100), 1);
+  EXPECT_EQ((*a)->remaining, ra - 1);
+  EXPECT_EQ((*b)->remaining, rb - 1);
+  PatInstance **c1 = nullptr;
+  MrkCursor c;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, m->doc, &c); p;
+       p = getNextVisPatInstance(&c))
+    if (p != p1 && p != p2 && (*p)->entry == a) c1 = p;
+  ASSERT_NE(c1, nullptr);
+  EXPECT_EQ(groupRingSize(c1), 2);
+  EXPECT_FALSE(inSameGroup(c1, p1));
+  EXPECT_EQ((*c1)->orientation, kOrientFree);
+  EXPECT_NE((*c1)->outline, (*p1)->outline);
+  EXPECT_NEAR((*c1)->position.y, (*p1)->position.y + 100, 1e-9);
+  EXPECT_EQ(st()->selectedPieces, 2);
+  checkBooks("duplicated");
+}
+
 TEST_F(Placement, RingsStayClosed) {
   MPieceRec **a = entry(20, 20, 8);
   PatInstance **p[5];
