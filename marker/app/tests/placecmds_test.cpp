@@ -285,6 +285,37 @@ TEST_F(Placement, EveryCommandUndoesAndRedoes) {
   checkBooks("at the end");
 }
 
+TEST_F(Placement, MirrorGuideLinesAndCutOrderEdges) {
+  MPieceRec **a = entry(40, 20);
+  PatInstance **p1 = piece(a, 0, 0), **p2 = piece(a, 0, 50);
+  (void)p2;
+  /* Mirror marker ends with no piece selected. */
+  select({p1});
+  ASSERT_EQ(mirrorMarkerCmd(0), 1);
+  EXPECT_EQ(st()->selectedPieces, 0);
+  EXPECT_FALSE((*p1)->flags & kInstSelected);
+  /* A guide line added while the lines are locked is not left selected, yet it undoes. */
+  (*(*m->doc)->options)->flags |= kMrkOptLinesLocked;
+  ASSERT_EQ(addGuideLineCmd(Point{0, 300}, 0, 0), 1);
+  GuideLineRec **line = (*m->doc)->guides;
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE((*line)->flags & kGuideSelected);
+  EXPECT_EQ(st()->selectedGuides, 0);
+  ASSERT_EQ(performMarkerUndo(), 1);
+  EXPECT_TRUE((*line)->flags & kGuideHidden);
+  (*(*m->doc)->options)->flags &= ~(uint32_t)kMrkOptLinesLocked;
+  /* Output item 6: the cut order is list 1's; undo gives back none and makes the cut-order
+     tool current. */
+  static int sToolCalls;
+  sToolCalls = 0;
+  gMrkUndoOps.selectCutOrderTool = [] { sToolCalls++; };
+  ASSERT_EQ(gMrkCmdHooks.run("setCutOrderCmd", 0), 1);
+  EXPECT_EQ(sameMrkLists((*m->doc)->listPlaced, (*m->doc)->listByLeft), 1);
+  EXPECT_EQ(sToolCalls, 1);
+  ASSERT_EQ(performMarkerUndo(), 1);
+  EXPECT_EQ(sToolCalls, 2);
+}
+
 TEST_F(Placement, PaletteDropDragAndDuplicate) {
   MPieceRec **a = entry(40, 20);
   PatInstance **p1 = piece(a, 0, 0);
@@ -662,6 +693,34 @@ TEST(SplitPosition, RangesOfTheDialog) {
       EXPECT_NEAR(pos, k.pos, 1e-9) << k.v;
     }
   }
+}
+
+TEST_F(Placement, TheSplitDialogRefusesADistanceTooLongForThePiece) {
+  MPieceRec **big = entry(100, 60);
+  PatInstance **p = piece(big, 0, 0);
+  gMrkPlaceHooks.laneMargin = [](MrkDoc **) { return 1.0; };
+  /* The dialog opens with the last answers (it flushes mouse input as it shows): 20 cm from
+     the left of a piece 100 units (20 cm) wide is refused and the dialog stays; Escape
+     cancels it. */
+  gLastSplitValue = 20;
+  gLastSplitSide = 3;
+  gLastSplitPercent = 0;
+  pressReturn();
+  uitest::postKey(27, 0x35);
+  const long before = beeps();
+  EXPECT_EQ(askSplitPiece(p), 0);
+  EXPECT_EQ(beeps() - before, 1);
+  /* 10 cm is accepted and remembered. */
+  gLastSplitValue = 10;
+  pressReturn();
+  EXPECT_EQ(askSplitPiece(p), 1);
+  EXPECT_EQ(gSplitSide, 3);
+  EXPECT_NEAR(gSplitPos, 50, 1e-9);
+  EXPECT_EQ(gLastSplitPercent, 0);
+  EXPECT_NEAR(gLastSplitValue, 10, 1e-9);
+  gLastSplitValue = 50;
+  gLastSplitSide = 1;
+  gLastSplitPercent = 1;
 }
 
 TEST_F(Placement, SplitHalvesReachBeyondTheLineAndGoTogether) {
