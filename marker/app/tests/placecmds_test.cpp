@@ -650,6 +650,12 @@ TEST_F(Placement, PairingEqualAreasAndAlignmentNine) {
   EXPECT_EQ((*a)->remaining, ra);
   EXPECT_FALSE((*moved)->flags & (kInstSetAside | kInstSingleOfPair));
   checkBooks("ungrouped");
+  /* Its undo pairs them again, exactly. */
+  ASSERT_EQ(performMarkerUndo(), 1);
+  EXPECT_TRUE(inSameGroup(onto, moved));
+  EXPECT_TRUE((*moved)->flags & kInstSetAside);
+  EXPECT_NEAR((*(*m->doc)->params)->usedArea, used - (*b)->area, 1e-6);
+  checkBooks("paired again");
 }
 
 TEST_F(Placement, PairingAFoldedOrPairedPieceIsRefused) {
