@@ -7,6 +7,7 @@
 #include <math.h>
 
 #include "marker/app/draw/mrkinval.h"
+#include "marker/app/edit/groupcmds.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/model/bundles.h"
@@ -97,31 +98,6 @@ void ensureSummary(void) {
   if (st && !(st->selectionKind & kMrkSelValid)) recountMrkSelection();
 }
 
-/* The siblings of a group mate, by the link mode. */
-void selectSiblingsOf(PatInstance **mate) {
-  const int mode = napModeOf(gCurMarker);
-  if (mode == 3) selectSameGarmentCopy(mate);
-  else if (mode == 2) selectSameSize(mate);
-}
-
-void walkRingSelect(PatInstance **piece) {
-  for (PatInstance **m = (*piece)->groupNext; m && m != piece; m = (*m)->groupNext) {
-    if (isSelected(m) || isHidden(m)) continue;
-    (*m)->flags |= kInstSelected;
-    adjustPieces(1);
-    if (gSelectSiblings) selectSiblingsOf(m);
-  }
-}
-
-void walkRingDeselect(PatInstance **piece) {
-  for (PatInstance **m = (*piece)->groupNext; m && m != piece; m = (*m)->groupNext) {
-    if (!isSelected(m)) continue;
-    invalPatInstance(m);
-    (*m)->flags &= (uint8_t)~kInstSelected;
-    adjustPieces(-1);
-  }
-}
-
 int noTracker(Point, Rect *, int) { return 0; }
 
 void deselectPiece(PatInstance **p) {
@@ -164,7 +140,7 @@ int32_t setLineBits(uint8_t bit, Pick pick) {
 
 }  // namespace
 
-MrkSelectHooks gMrkSelectHooks = {noTracker, walkRingSelect, walkRingDeselect};
+MrkSelectHooks gMrkSelectHooks = {noTracker, selectGroupMates, deselectGroupMates};
 
 /* ---------------------------------------------------------------- guide lines */
 

@@ -9,6 +9,7 @@
 #include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/edit/mrkundo.h"
+#include "marker/app/edit/placecmds.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
@@ -75,4 +76,6 @@ void installMarkerEdit(void) {
     gPreviousRun = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runEditCommand;
   }
+  /* The placement commands, groups, folds and splits. */
+  installMarkerPlacement();
 }
