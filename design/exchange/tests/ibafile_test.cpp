@@ -3,8 +3,12 @@
 // and single-byte change of a generated file read or refused with a named alert.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -294,6 +298,33 @@ TEST(IbaReader, PrefixesAndByteChangesAreReadOrRefused) {
     }
   }
   EXPECT_EQ(tbMemLiveBlocks(), before);
+  }
+}
+
+
+// The generator writes the checked-in set (and the fuzz corpora) when VESTAMO_WRITE_IBA_FIXTURES
+// is set; otherwise the checked-in files must be what it writes, and each IBA file must read.
+TEST(IbaFixtures, CheckedInSetIsTheGeneratorsAndReads) {
+  const std::string dir = std::string(VESTAMO_SOURCE_DIR) + "/design/exchange/tests/fixtures/iba/COAT/";
+  const bool write = getenv("VESTAMO_WRITE_IBA_FIXTURES") != nullptr;
+  for (const auto &[name, bytes] : ibafix::coatFiles()) {
+    if (write) {
+      std::filesystem::create_directories(dir);
+      std::ofstream(dir + name, std::ios::binary).write((const char *)bytes.data(), (long)bytes.size());
+      const std::string fuzz = std::string(VESTAMO_SOURCE_DIR) + "/design/exchange/fuzz/" +
+                               (name.ends_with(".VET") ? "vet_data" : "iba_data") + "/corpus/";
+      std::filesystem::create_directories(fuzz);
+      std::ofstream(fuzz + name, std::ios::binary).write((const char *)bytes.data(), (long)bytes.size());
+    }
+    std::ifstream in(dir + name, std::ios::binary);
+    Bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, bytes) << name;
+    if (name.ends_with(".IBA")) {
+      Read r(got);
+      EXPECT_EQ(r.ok, 1) << name;
+      EXPECT_TRUE(r.alerts.empty()) << name << ": " << r.alerts[0];
+      EXPECT_EQ(r.tb.sizes->count, 7) << name;
+    }
   }
 }
 

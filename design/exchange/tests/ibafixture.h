@@ -199,3 +199,75 @@ inline Bytes vetBytes(const Vet &v) {
 }  // namespace ibafix
 
 #endif
+
+#ifndef VESTAMO_IBAFIXTURE_COAT
+#define VESTAMO_IBAFIXTURE_COAT
+namespace ibafix {
+
+inline Entity ent(int type, std::vector<std::pair<int, int>> pts, int grade = 1,
+                  std::vector<std::pair<int, int>> gradePts = {}) {
+  Entity e;
+  e.type = type;
+  e.points = std::move(pts);
+  e.grade = grade;
+  e.gradePts = std::move(gradePts);
+  return e;
+}
+
+// The checked-in set fixtures/iba/COAT/: a garment of three pieces in sizes 34 to 46 by 2.
+inline std::vector<std::pair<std::string, Bytes>> coatFiles() {
+  File front;
+  front.first = "COAT";
+  front.second = "FRONT";
+  front.entities = {
+      ent(1, {{0, 0}}, 3, {{-100, -150}, {200, 300}}),
+      ent(1, {{2500, 0}}, 5, {{100, 0}, {50, 0}, {50, 0}, {100, 0}, {150, 0}, {200, 0}}),
+      ent(1, {{2500, 4000}, {2200, 4800}, {1800, 5200}}, 3, {{-80, -120}, {160, 240}}),
+      ent(6, {{1200, 5400}, {1200, 5200}}),
+      ent(7, {{0, 5400}}, 4, {{-50, -100}, {50, 100}, {100, 200}}),
+      ent(11, {{1200, 2700}}),
+      ent(11, {{1210, 2710}}),
+      ent(9, {{2500, 2000}, {2300, 2000}}),
+      ent(8, {{600, 3000}}),
+      ent(8, {{900, 3000}}),
+  };
+  front.outline = 5;
+  File back = front;
+  back.second = "BACK";
+  back.entities = {
+      ent(1, {{0, 0}}, 4, {{-100, 0}, {100, 0}, {200, 0}}),
+      ent(1, {{2600, 0}}),
+      ent(1, {{2600, 5600}}, 3, {{-50, -100}, {100, 200}}),
+      ent(1, {{0, 5600}}),
+      ent(11, {{1300, 2800}}),
+      ent(11, {{1310, 2810}}),
+  };
+  back.outline = 4;
+  File sleeve = front;
+  sleeve.version = 0x0181;
+  sleeve.second = "SLEEVE";
+  sleeve.lengthWord = false;
+  sleeve.entities = {
+      ent(1, {{0, 0}}),
+      ent(1, {{1800, 0}}, 3, {{-60, 0}, {120, 0}}),
+      ent(1, {{1800, 6000}}),
+      ent(1, {{0, 6000}}),
+      ent(11, {}),  // the old version's data section has no block for the last entity
+  };
+  sleeve.outline = 4;
+  Vet vet;
+  vet.garment = "COAT";
+  for (const char *n : {"FRONT", "BACK", "SLEEVE"}) {
+    VetEntry e;
+    e.name = n;
+    e.q1 = 2;
+    vet.entries.push_back(e);
+  }
+  return {{"FRONT.IBA", ibaBytes(front)},
+          {"BACK.IBA", ibaBytes(back)},
+          {"SLEEVE.IBA", ibaBytes(sleeve)},
+          {"COAT.VET", vetBytes(vet)}};
+}
+
+}  // namespace ibafix
+#endif
