@@ -364,16 +364,23 @@ int parseIbaData(const char *alertName, uint8_t *bytes, size_t size) {
   return made;
 }
 
-int readIbaFile(const unsigned char *fileName, short volume, long directory) {
+uint8_t *readIbaFileBytes(const unsigned char *fileName, short volume, long directory, size_t *size) {
   short ref = 0;
-  /* Read access is enough: a read-only IBA file imports like any other. */
-  if (!openDocFile(fileName, volume, directory, &ref, kOpenRead, kBufNone)) return 0;
-  long size = 0;
-  Ptr bytes = readWholeDocFile(ref, &size);
+  /* Read access is enough: a read-only file imports like any other. */
+  if (!openDocFile(fileName, volume, directory, &ref, kOpenRead, kBufNone)) return nullptr;
+  long n = 0;
+  Ptr bytes = readWholeDocFile(ref, &n);
   closeDocFile(ref, volume);
+  *size = bytes ? (size_t)n : 0;
+  return (uint8_t *)bytes;
+}
+
+int readIbaFile(const unsigned char *fileName, short volume, long directory) {
+  size_t size = 0;
+  uint8_t *bytes = readIbaFileBytes(fileName, volume, directory, &size);
   if (!bytes) return 0;
   char name[256];
   memcpy(name, fileName + 1, fileName[0]);
   name[fileName[0]] = 0;
-  return parseIbaData(name, (uint8_t *)bytes, (size_t)size);
+  return parseIbaData(name, bytes, size);
 }

@@ -100,6 +100,8 @@ void freeIbaTables(IbaTables *tables);
 /* Reads the file bytes (a block of the memory manager, which this frees) and makes the pattern
    in the current document. 1 when a pattern was made. */
 int parseIbaData(const char *alertName, uint8_t *bytes, size_t size);
+/* The whole file (a block the caller frees), nil after the file layer showed the error. */
+uint8_t *readIbaFileBytes(const unsigned char *fileName, short volume, long directory, size_t *size);
 /* Opens, reads and parses the file in the folder (volume, directory); file errors are shown. */
 int readIbaFile(const unsigned char *fileName, short volume, long directory);
 

@@ -268,13 +268,10 @@ int parseVetData(const unsigned char *fileName, short volume, long directory, ui
 }
 
 int readVetFile(const unsigned char *fileName, short volume, long directory) {
-  short ref = 0;
-  if (!openDocFile(fileName, volume, directory, &ref, kOpenRead, kBufNone)) return 0;
-  long size = 0;
-  Ptr bytes = readWholeDocFile(ref, &size);
-  closeDocFile(ref, volume);
+  size_t size = 0;
+  uint8_t *bytes = readIbaFileBytes(fileName, volume, directory, &size);
   if (!bytes) return 0;
-  return parseVetData(fileName, volume, directory, (uint8_t *)bytes, (size_t)size);
+  return parseVetData(fileName, volume, directory, bytes, size);
 }
 
 long importVetCmd(void) {
