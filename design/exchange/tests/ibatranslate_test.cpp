@@ -2,14 +2,18 @@
 // preference, grade types 3, 4 and 5, cut-out lines, type-9 notches on a corner and mid-edge,
 // and walks that stay in step over entities without points.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "design/exchange/ibafile.h"
+#include "design/exchange/ibaimport.h"
 #include "design/exchange/ibatranslate.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
@@ -18,6 +22,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "services/ui/alerts.h"
@@ -321,6 +326,49 @@ TEST_F(IbaTranslate, CoatPiecesBuildWithoutAlerts) {
     EXPECT_EQ((*q)->sizeList->count, 7);
   }
   EXPECT_EQ(pats(), 4);  // three pieces and FRONT's cut-out line
+}
+
+// Rows of imported patterns: the first at (100, 100), the next beside it 20 cm on, and one that
+// would pass the page's right edge at x = 100, 100 below the lowest bottom so far.
+TEST_F(IbaTranslate, PlacementInRows) {
+  (*gCurPatDoc)->pageWidth = 400;
+  IbaPlacement place;
+  startIbaPlacement(&place);
+  std::vector<Rect> boxes;
+  for (int i = 0; i < 3; i++) {
+    File f = square();  // 50 x 50 model units
+    if (i == 1) f.entities[2].points = {{1000, 2000}};  // a taller piece: 100 high
+    ASSERT_EQ(import(f), 1);
+    placeImportedPat((*gCurPatDoc)->firstPat, &place);
+  }
+  std::vector<PatRec **> order;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) order.insert(order.begin(), p);
+  ASSERT_EQ(order.size(), 3u);
+  auto topLeft = [](PatRec **p) {
+    const Rect &b = (**(*p)->region).rgnBBox;
+    return DPoint{(*p)->pendingOffset.x + b.left, (*p)->pendingOffset.y + b.top};
+  };
+  EXPECT_NEAR(topLeft(order[0]).x, 100, 1.0);
+  EXPECT_NEAR(topLeft(order[0]).y, 100, 1.0);
+  EXPECT_NEAR(topLeft(order[1]).x, 100 + 50 + 100, 2.0);
+  EXPECT_NEAR(topLeft(order[1]).y, 100, 1.0);
+  // The second ends at 300; 300 + 50 + 100 passes 400: a new row below the taller piece.
+  EXPECT_NEAR(topLeft(order[2]).x, 100, 1.0);
+  EXPECT_NEAR(topLeft(order[2]).y, 100 + 100 + 100, 2.0);
+}
+
+TEST_F(IbaTranslate, FolderWithoutIbaFilesOpensNoWindow) {
+  char tmpl[] = "/tmp/ibafolderXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::ofstream(std::string(tmpl) + "/notes.txt") << "x";
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  ASSERT_EQ(PathToDirID(tmpl, &vol, &dirID), noErr);
+  PatDoc **before = gCurPatDoc;
+  EXPECT_EQ(importIbaFolder(vol, dirID), 0);
+  EXPECT_EQ(gCurPatDoc, before);
+  EXPECT_EQ(pats(), 0);
+  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace
