@@ -25,6 +25,7 @@
 #include "patmodel/innerpts.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -394,6 +395,22 @@ int placeIbaNotch(const char *alertName, PatRec **pat, VertexRec *p1, VertexRec 
 
 }  // namespace
 
+int addIbaTextAnnot(PatRec **pat, const char *text, DPoint pt) {
+  if (!gCurPatDoc) return 0;
+  const size_t n = strlen(text);
+  Handle copy = NewHandle((Size)(n ? n : 1));
+  if (allocFailed(copy)) return 0;
+  memcpy(*copy, text, n);
+  DocObjLists **lists = (*gCurPatDoc)->objLists;
+  AnnotRec *const before = lists ? (*lists)->annots : nullptr;
+  makeAnnot(gCurPatDoc, (int32_t)n, copy, 0.0);
+  DisposeHandle(copy);
+  AnnotRec *a = lists ? (*lists)->annots : nullptr;
+  if (!a || a == before) return 0;
+  offsetAnnot(a, DPoint{pt.x - a->textRect.left, pt.y - a->textRect.top});
+  return attachAnnotToPat(a, pat, 0);
+}
+
 void applyIbaMarks(const char *alertName, PatRec **pat, const IbaTables *tb) {
   /* The inner points in entity order (the reference point is last). */
   std::vector<VertexRec *> points = innerPointsInOrder(pat);
@@ -429,6 +446,8 @@ void applyIbaMarks(const char *alertName, PatRec **pat, const IbaTables *tb) {
         if (en.text) {
           if (n != 2)
             ibaNamedAlert(alertName, "type 9 text entity with unexpected number of data pts.");
+          else if (addIbaTextAnnot(pat, en.text, points[at]->pos))
+            dropAll();
           else
             ibaNamedAlert(alertName, "error adding text annotation");
         } else if (n != 2) {

@@ -47,6 +47,9 @@ VertexRec *appendInnerPoint(DPoint pt, PatRec **pat);
 int makeIbaLines(const char *alertName, PatRec **piece, const IbaTables *tables);
 int makeIbaLine(const char *alertName, PatRec **piece, const IbaTables *tables, int32_t first,
                 int32_t last);
+/* An annotation of the text in the current document with its top-left corner at pt, attached
+   to the pattern; 0 when it cannot be made. */
+int addIbaTextAnnot(PatRec **pat, const char *text, DPoint pt);
 /* Removes the inner points that the lines, notches and first two inner entities used, and
    makes the notches of type-9 entities on the outline. */
 void applyIbaMarks(const char *alertName, PatRec **pat, const IbaTables *tables);

@@ -18,6 +18,7 @@
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "ibafixture.h"
+#include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/grule.h"
 #include "patmodel/patdoc.h"
@@ -369,6 +370,32 @@ TEST_F(IbaTranslate, FolderWithoutIbaFilesOpensNoWindow) {
   EXPECT_EQ(gCurPatDoc, before);
   EXPECT_EQ(pats(), 0);
   std::filesystem::remove_all(tmpl);
+}
+
+TEST_F(IbaTranslate, TextAnnotationAndThePointLimit) {
+  {  // A type-9 entity with text: an annotation attached to the piece, its points gone.
+    File f = square();
+    f.outline = 4;
+    f.entities.push_back(ent(11, {{500, 500}}));
+    f.entities.push_back(ent(11, {{510, 510}}));
+    Entity t = ent(9, {{300, 400}, {600, 400}});
+    t.text = "FRONT 38";
+    f.entities.push_back(t);
+    ASSERT_EQ(import(f), 1);
+    AnnotRec *a = (*(*gCurPatDoc)->objLists)->annots;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(std::string(a->text, (size_t)a->textLen), "FRONT 38");
+    EXPECT_EQ(a->owner, piece());
+    EXPECT_TRUE(inner(piece()).empty());
+  }
+  {  // More than 1000 points for one pattern are refused, nothing stored past the buffer.
+    File f;
+    Entity big;
+    for (int i = 0; i < 1001; i++) big.points.push_back({i, (i % 2) * 10});
+    f.entities = {big};
+    ASSERT_EQ(import(f), 0);
+    EXPECT_TRUE(said("more than 1000 points in one pattern - can't handle."));
+  }
 }
 
 }  // namespace
