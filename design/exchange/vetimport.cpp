@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "design/exchange/dxffinish.h"
 #include "design/exchange/ibafile.h"
 #include "design/exchange/ibaimport.h"
 #include "design/tools/selsummary.h"
@@ -18,6 +19,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/garmentadd.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/patattrs.h"
 #include "patmodel/pattern.h"
 #include "patmodel/windowinfo.h"
 #include "patmodel/sizelist.h"
@@ -200,7 +202,9 @@ int garmentFromVet(const VetEntry *entries, int32_t count, const char *garmentNa
       ibaNamedAlert("", "Set garment info: can't find pattern in pat file.");
       continue;
     }
-    (void)garmentName;
+    /* With the import preference on, a name that begins with the garment's name loses it. */
+    if (gStripStylePrefix && garmentName && garmentName[0])
+      stripPatNamePrefix(pat, garmentName, gStripPrefixSeparator);
     if (!addPatAsArticle(pat, 0, 1)) continue;
     ArticleRec **a = getArticleFromIndex(k, gCurGarment);
     if (!a) continue;

@@ -398,4 +398,27 @@ TEST_F(IbaTranslate, TextAnnotationAndThePointLimit) {
   }
 }
 
+// The whole road, reader and translation, on every prefix and single-byte change of the COAT
+// pieces: each is read or refused with a named alert, never a fault under the sanitizers.
+TEST_F(IbaTranslate, DamagedCoatPiecesAreReadOrRefused) {
+  for (const auto &[name, full] : ibafix::coatFiles()) {
+    if (!name.ends_with(".IBA")) continue;
+    auto run = [&](const ibafix::Bytes &b, const std::string &what) {
+      alertLogClear();
+      uint8_t *p = (uint8_t *)NewPtr((Size)(b.size() ? b.size() : 1));
+      if (!b.empty()) memcpy(p, b.data(), b.size());
+      if (!parseIbaData("T.IBA", p, b.size())) {
+        EXPECT_GT(alertLogCount(), 0) << name << " " << what;
+      }
+    };
+    for (size_t n = 0; n < full.size(); n++)
+      run(ibafix::Bytes(full.begin(), full.begin() + (long)n), "prefix " + std::to_string(n));
+    for (size_t at = 0; at < full.size(); at++) {
+      ibafix::Bytes b = full;
+      b[at] ^= 0xff;
+      run(b, "byte " + std::to_string(at));
+    }
+  }
+}
+
 }  // namespace
