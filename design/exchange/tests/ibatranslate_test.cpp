@@ -421,4 +421,27 @@ TEST_F(IbaTranslate, DamagedCoatPiecesAreReadOrRefused) {
   }
 }
 
+TEST_F(IbaTranslate, InternalLineFromTypeSevenToTypeThree) {
+  File f = square();
+  f.outline = 4;
+  f.entities.push_back(ent(11, {{500, 500}}));
+  f.entities.push_back(ent(11, {{510, 510}}));
+  f.entities.push_back(ent(7, {{200, 200}}));
+  f.entities.push_back(ent(1, {{300, 250}}));
+  f.entities.push_back(ent(3, {{400, 200}}));
+  f.entities.push_back(ent(1, {{700, 700}}));  // outside a line: stays, with the alert
+  ASSERT_EQ(import(f), 1);
+  ASSERT_EQ(pats(), 2);
+  PatRec **line = (*gCurPatDoc)->firstPat;
+  EXPECT_TRUE((*line)->attrs & kAttrLinkedCopy);
+  EXPECT_FALSE((*line)->seamMode & 0x10);
+  EXPECT_EQ(ring((*line)->outline).size(), 3u);
+  EXPECT_NE((*line)->refPoint->gRule, nullptr);  // the line has the file's sizes
+  std::vector<VertexRec *> pts = inner(piece());
+  ASSERT_EQ(pts.size(), 1u);
+  EXPECT_NEAR(pts[0]->pos.x, 35.0, 1e-9);
+  EXPECT_TRUE(said("type 1 interior entity, not an annotation"));
+  EXPECT_FALSE(said("Unknown external point type"));
+}
+
 }  // namespace
