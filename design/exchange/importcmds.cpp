@@ -25,9 +25,6 @@ unsigned char gDxfArrangePats = 0;
 long importGerberCatalogCmd(int32_t kind) { return (long)notBuiltCmd("importGerberCatalogCmd", kind); }
 long importGerberPieceCmd(void) { return (long)notBuiltCmd("importGerberPieceCmd"); }
 long importPgsCmd(int32_t flag) { return (long)notBuiltCmd("importPgsCmd", flag); }
-long importVetGarmentCmd(void) { return (long)notBuiltCmd("importVetGarmentCmd"); }
-long importVetPatCmd(void) { return (long)notBuiltCmd("importVetPatCmd"); }
-long importIbaCmd(void) { return (long)notBuiltCmd("importIbaCmd"); }
 long importHpglCmd(void) {
   traceCmd("importHpglCmd", 0, 0, 0, 0);
   if (!runHpglOptionsDialog()) return 0;

@@ -18,9 +18,6 @@ extern unsigned char gDxfArrangePats;  /* the next DXF batch arranges its patter
 long importGerberCatalogCmd(int32_t kind);
 long importGerberPieceCmd(void);
 long importPgsCmd(int32_t flag);
-long importVetGarmentCmd(void);
-long importVetPatCmd(void);
-long importIbaCmd(void);
 long importHpglCmd(void);
 
 #endif

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,14 +48,19 @@
 #include "storage/commands/doccommands.h"
 #include "storage/commands/dxfcmds.h"
 #include "storage/commands/filedialogs.h"
+#include "storage/commands/garmentcmds.h"
+#include "platform/toolbox/memory.h"
 #include "storage/files/docfiles.h"
+#include "design/exchange/ibafile.h"
+#include "design/exchange/ibaimport.h"
+#include "design/exchange/vetimport.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/fileinfo.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: design --import FILE [--kind hpgl|dxf] [--plain] [--print-summary] [--out DOC.PAT]\n"
+    "usage: design --import FILE [--kind hpgl|dxf|iba|vet] [--plain] [--print-summary] [--out DOC.PAT]\n"
     "                            [--units-per-cm U] [--no-cleanup]\n";
 
 struct ImportArgs {
@@ -65,6 +72,8 @@ struct ImportArgs {
   const char *kind = nullptr;
   double unitsPerCm = 0;    /* the plot's scale; 0 the standard one */
   bool noCleanup = false;
+  bool iba = false;         /* an IBA file, or a folder of them */
+  bool vet = false;         /* a VET garment file */
 };
 
 /* 0 when the arguments after --import are sound. */
@@ -80,7 +89,9 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
     } else if (strcmp(z, "--kind") == 0) {
       if (++i >= argc || a->kind) return 1;
       a->kind = argv[i];
-      if (strcmp(a->kind, "hpgl") != 0 && strcmp(a->kind, "dxf") != 0) return 1;
+      if (strcmp(a->kind, "hpgl") != 0 && strcmp(a->kind, "dxf") != 0 &&
+          strcmp(a->kind, "iba") != 0 && strcmp(a->kind, "vet") != 0)
+        return 1;
     } else if (strcmp(z, "--units-per-cm") == 0) {
       if (++i >= argc) return 1;
       char *end = nullptr;
@@ -92,6 +103,11 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
   }
   if (!a->file || !a->file[0]) return 1;
   a->hpgl = a->kind ? strcmp(a->kind, "hpgl") == 0 : isHpglPlotName(a->file) != 0;
+  /* IBA pieces and VET garments: by --kind, else by the name's extension. */
+  const size_t n = strlen(a->file);
+  auto endsWith = [&](const char *ext) { return n > 4 && strcasecmp(a->file + n - 4, ext) == 0; };
+  if (a->kind ? strcmp(a->kind, "iba") == 0 : endsWith(".iba")) a->iba = true;
+  if (a->kind ? strcmp(a->kind, "vet") == 0 : endsWith(".vet")) a->vet = true;
   return 0;
 }
 
@@ -310,6 +326,41 @@ std::string ruleTableSummary(void) {
   return ",\"ruleTable\":{\"name\":" + jsonString(table) + ",\"lookedFor\":" + jsonString(base) + "}";
 }
 
+/* An IBA file or folder into a new window, or a VET file into its own window and the run's
+   garment; 1 when patterns were made. */
+int runIbaOrVet(const char *path, bool vet, const char *out) {
+  struct stat st;
+  if (!vet && stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    int16_t v = 0;
+    int32_t d = 0;
+    if (PathToDirID(path, &v, &d) != noErr) return 0;
+    return importIbaFolder(v, d);
+  }
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  OSErr err = splitPath(path, name, &vol, &dirID);
+  if (err != noErr) {
+    Str255 param;
+    CopyCStringToPascal(path, param);
+    fileErrorMessage(err == bdNamErr ? kErrFileNotFound : kErrFolderNotFound, param);
+    return 0;
+  }
+  if (vet) {
+    if (!makeRunGarment(out)) return 0;
+    /* The garment takes the VET file's name without its extension. */
+    std::string base = pstr(name);
+    if (base.size() > 4) base.erase(base.size() - 4);
+    DisposePtr((*gCurGarment)->styleName);
+    (*gCurGarment)->styleName = NewPtrClear((Size)base.size() + 1);
+    if ((*gCurGarment)->styleName) memcpy((*gCurGarment)->styleName, base.data(), base.size());
+    return readVetFile(name, vol, dirID);
+  }
+  if (!newUntitledPWindow() || !gCurPatDoc) return 0;
+  (*gCurPatDoc)->grainDir = 1;
+  return readIbaFile(name, vol, dirID);
+}
+
 /* The headless start-up of the program, without the event loop and without the single
    instance: the resource file, the frame, the toolbox and the application. */
 int startHeadless(void) {
@@ -370,6 +421,22 @@ int runImportCommandLine(int argc, char **argv) {
     if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse();
     flushAlerts();
     if (args.summary) printf("%s\n", s.c_str());
+    fflush(stdout);
+    return 0;
+  }
+  if (args.iba || args.vet) {
+    if (!runIbaOrVet(args.file, args.vet, args.out)) return refuse();
+    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "") + "}";
+    if (args.out) {
+      alertLogClear();
+      nShown = 0;
+      sOutPath = args.out;
+      gFileDialogProc = answerOutPath;
+      if (!saveAsPatternCmd(gCurPatWindow)) return refuse();
+      if (args.vet) saveGarmentFile();
+    }
+    flushAlerts();
+    if (args.summary) printf("%s\n", summary.c_str());
     fflush(stdout);
     return 0;
   }

@@ -20,7 +20,9 @@
 #include "design/commands/selcmds.h"
 #include "design/commands/undocmd.h"
 #include "design/commands/vertexkinds.h"
+#include "design/exchange/ibaimport.h"
 #include "design/exchange/importcmds.h"
+#include "design/exchange/vetimport.h"
 #include "design/garments/garmentcmds.h"
 #include "design/garments/measuretables.h"
 #include "design/garments/patdims.h"
@@ -667,9 +669,9 @@ long doImportSubmenu(short item) {
     case 9: importGerberPieceCmd(); break;
     case 11: importPgsCmd(1); break;
     case 12: importPgsCmd(0); break;
-    case 14: importVetGarmentCmd(); break;
-    case 15: importVetPatCmd(); break;
-    case 16: importIbaCmd(); break;
+    case 14: importVetCmd(); break;
+    case 15: importIbaFileCmd(); break;
+    case 16: importIbaFolderCmd(); break;
     case 18: importHpglCmd(); break;
     default: break;
   }
