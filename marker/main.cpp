@@ -13,6 +13,7 @@
 
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/edit/mrkedit.h"
+#include "marker/app/edit/placecmds.h"
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/mrkapp.h"
 #include "marker/app/prefs/bufoutline.h"
@@ -79,13 +80,35 @@ static long measureWithBumpTool(Point point, int) {
   return 0;
 }
 
+/* A folded selection on fabric of layout 3 steps across the fold instead of bumping. */
+static bool stepFoldedSelection(int code) { return moveFoldCmd((int8_t)code) != 0; }
+
 /* The bump engine's read-outs go to the status strip; the keys and the bump tool reach the
-   engine. */
+   engine, which hands a folded selection to the fold move. */
 static void installBumpServices(void) {
   gBumpHooks.showSpanInStatus = drawTwoValueReadout;
   gBumpHooks.showMeasureInStatus = drawThreeValueReadout;
+  gBumpHooks.stepSelectionAcross = stepFoldedSelection;
   gMrkKeyHooks.doBumpKey = bumpSelectionByKey;
   gMrkToolCmdHooks.bumpTool = measureWithBumpTool;
+}
+
+/* The tools' clicks run the placement commands (Delete and Group reach theirs by their menu
+   names). */
+static long dragWithArrow(Point where) { return dragSelectionCmd(where); }
+static long flipWithTool(int axis) { return flipSelectionCmd(axis); }
+static long turnWithTool(double cosA, double sinA) { return rotateSelectionCmd(cosA, sinA); }
+static long foldWithTool(int sides) { return foldSelectionCmd(sides); }
+static long guideLineWithTool(Point where, int along, int flag) { return addGuideLineCmd(where, along, flag); }
+static long cutOrderWithTool(Point where, int a, int b) { return setCutOrderCmd(where, a, b); }
+
+static void installToolCommands(void) {
+  gMrkToolCmdHooks.dragSelectionCmd = dragWithArrow;
+  gMrkToolCmdHooks.flipSelectionCmd = flipWithTool;
+  gMrkToolCmdHooks.rotateSelectionCmd = turnWithTool;
+  gMrkToolCmdHooks.foldSelectionCmd = foldWithTool;
+  gMrkToolCmdHooks.addGuideLineCmd = guideLineWithTool;
+  gMrkToolCmdHooks.setCutOrderCmd = cutOrderWithTool;
 }
 
 /* The display backend and the services that lower layers reach through hooks
@@ -104,6 +127,7 @@ static void installServices(void) {
   installMarkerWindowServices();
   installMarkerTools();
   installBumpServices();
+  installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
