@@ -13,15 +13,11 @@
 #include "design/exchange/ibatranslate.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
+#include "design/exchange/gerberalerts.h"
 #include "services/ui/memfail.h"
 #include "storage/files/docfiles.h"
 
-void ibaNamedAlert(const char *name, const char *text) {
-  std::string s = name ? name : "";
-  s += ": ";
-  s += text;
-  internalMessageC(s.c_str());
-}
+void ibaNamedAlert(const char *name, const char *text) { gerberNamedAlert(name, text); }
 
 int16_t readBE16(const uint8_t *p) { return (int16_t)(uint16_t)((p[0] << 8) | p[1]); }
 

@@ -70,7 +70,7 @@ struct IbaTables {
   int32_t blockCount;      /* blocks read */
 };
 
-/* The name, ": " and the text as one internal message. */
+/* The name, ": " and the text as one internal message: the importers' named alert (gerberalerts.h). */
 void ibaNamedAlert(const char *name, const char *text);
 
 int16_t readBE16(const uint8_t *p);
