@@ -5,6 +5,7 @@
  * order to dirmarks.cpp.
  */
 #include "marker/app/draw/mrkdraw.h"
+#include "marker/app/shell/mrktools.h"
 
 #include <stdio.h>
 
@@ -156,7 +157,7 @@ void drawMarkerBase(void) {
     return unselected(p) && !hasInnerOutline(p) && !setAsideGarment(p);
   });
   if ((*doc)->guides && guidesShown(doc)) drawGuideLines(doc, false);
-  if (mrkCurrentTool() == kMrkToolCutOrder) drawCutOrder();
+  if (mrkCurrentTool() == kToolCutOrder) drawCutOrder();
   drawDirectionPass(doc, 0);
   resetOriginAndClip();
 }

@@ -43,9 +43,6 @@ enum : uint32_t {
   kMrkShowSecondLabel = 0x2000000
 };
 
-/* The tool whose drawing differs: the cut order */
-enum { kMrkToolPolyline = 11, kMrkToolCutOrder = 12 };
-
 /* Marker shell services the drawing calls. */
 struct MrkDrawHooks {
   /* The number of the current tool. Default 0, the arrow: no tool of the shell is known yet. */

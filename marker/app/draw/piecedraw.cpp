@@ -10,6 +10,7 @@
 
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/draw/mrkdraw.h"
+#include "marker/app/shell/mrktools.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -76,7 +77,7 @@ void choosePieceColor(PatInstance **piece, uint32_t options, int *translucent) {
   if (gDbPictureMode) {
     setColorIndex(gPictureColor4);
   } else if (!selected) {
-    if (mrkCurrentTool() == kMrkToolCutOrder) {
+    if (mrkCurrentTool() == kToolCutOrder) {
       setColorIndex(kMrkLightGrey);
     } else if (garmentSetAside(garmentOf(piece))) {
       setColorIndex(kMrkGreyCyan);
@@ -363,7 +364,7 @@ void pieceLabelText(PatInstance **piece, char *label, int labelSize) {
 }
 
 void drawPieceLabel(PatInstance **piece, int useLabelFont) {
-  if (mrkCurrentTool() == kMrkToolCutOrder || !gCurMarker) return;
+  if (mrkCurrentTool() == kToolCutOrder || !gCurMarker) return;
   PieceOutlineRec **outline = (*piece)->outline;
   const Point anchor = pixelOf((*outline)->labelSpot, (*piece)->position);
   const uint32_t options = (*(*gCurMarker)->options)->flags;
@@ -395,7 +396,7 @@ void drawPieceLabel(PatInstance **piece, int useLabelFont) {
 }
 
 void drawGrainLine(PatInstance **piece) {
-  if (mrkCurrentTool() == kMrkToolCutOrder) return;
+  if (mrkCurrentTool() == kToolCutOrder) return;
   const DPoint *g = (*(*piece)->outline)->grain;
   Point p = pixelOf(g[0], (*piece)->position);
   MoveTo(p.h, p.v);

@@ -25,6 +25,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "marker/app/shell/mrktools.h"
 #include "platform/toolbox/types.h"
 
 struct MPieceRec;
@@ -35,8 +36,6 @@ struct PatInstance;
 /* Modifier bits of the event word. */
 enum { kModCommand = 0x100, kModShift = 0x200, kModOption = 0x800 };
 
-/* Tools whose drops choose the orientation. */
-enum { kToolFlipX = 2, kToolFlipY = 3, kToolHalfTurn = 4, kToolFold = 7, kToolCutOrder = 12 };
 
 struct MrkPlaceHooks {
   /* The piece entry of a palette item (it may ask whether to place beyond the ordered count);

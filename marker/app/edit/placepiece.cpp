@@ -62,13 +62,13 @@ int32_t chooseDropOrientation(MPieceRec **entry) {
   const uint8_t link = prm ? prm->napMode : 0;
   const int32_t fold = prm ? prm->fabricLayout : 0;
   switch (tool) {
-    case kToolFlipX:
+    case kToolFlipH:
       if ((*entry)->noFlip || link == 1) break;
       return kOrientMirrorX;
-    case kToolFlipY:
+    case kToolFlipV:
       if ((*entry)->noFlip) break;
       return kOrientMirrorY;
-    case kToolHalfTurn:
+    case kToolRotate180:
       if (link == 1) break;
       return kOrientHalfTurn;
     case kToolFold:

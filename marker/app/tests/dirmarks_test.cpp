@@ -3,6 +3,7 @@
 // the right, the arrow head's shape, and the cut order's rose X, path and end marks.
 #include <math.h>
 
+#include "marker/app/shell/mrktools.h"
 #include "marker/app/draw/dirmarks.h"
 #include "marker/model/mrklist.h"
 #include "mrkdrawtest.h"
@@ -94,7 +95,7 @@ TEST_F(DirMarks, SideArrowsOnTheLeftOrOnTheRightForCodesOneAndTwo) {
 }
 
 TEST_F(DirMarks, TheCutOrderJoinsTheLabelPointsInPlacementOrder) {
-  gTestTool = kMrkToolCutOrder;
+  gTestTool = kToolCutOrder;
   /* The cut-order list is started by hand; later placements join it. */
   PatInstance **a = piece(20, 20);
   (*doc())->listPlaced = newMrkListNode((Handle)a);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "mrkdrawtest.h"
+#include "marker/app/shell/mrktools.h"
 #include "output/draw/drawglobals.h"
 #include "marker/model/outlinebuild.h"
 #include "patmodel/garment.h"
@@ -79,7 +80,7 @@ TEST_F(PieceDraw, TheColourFollowsStateOptionsAndTool) {
   } cases[] = {
       {false, kMrkShowFilled, 0, false, garmentColorEntry(0), false},
       {false, kMrkShowFilled | kMrkShowPlain, 0, false, kMrkBlack, false},
-      {false, kMrkShowFilled, kMrkToolCutOrder, false, kMrkLightGrey, false},
+      {false, kMrkShowFilled, kToolCutOrder, false, kMrkLightGrey, false},
       {false, kMrkShowFilled | kMrkShowTranslucent, 0, true, kMrkGreyCyan, false},
       {true, kMrkShowFilled, 0, false, kMrkYellow, false},
       {true, 0, 0, false, kMrkWhite, true},
@@ -205,7 +206,7 @@ TEST_F(PieceDraw, LabelsWithSizeNamesAndNumbers) {
   drawOne(p);
   EXPECT_GT(textInk(), 10);
   clear();
-  gTestTool = kMrkToolCutOrder;
+  gTestTool = kToolCutOrder;
   options() = kMrkShowNumbers | kMrkShowFilled;
   drawOne(p);
   EXPECT_TRUE(shows(40, 35, kMrkLightGrey));

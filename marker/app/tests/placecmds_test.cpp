@@ -424,7 +424,7 @@ TEST_F(Placement, OptionDropWithTheFlipToolPlacesUnflipped) {
   static MPieceRec **sEntry;
   sEntry = a;
   gMrkPlaceHooks.paletteItemEntry = [](int32_t) { return sEntry; };
-  gTool = kToolFlipX;
+  gTool = kToolFlipH;
   ASSERT_EQ(placeFromPaletteCmd(0, kModOption | kModShift), 1);
   PatInstance **p = getFirstSelPatInstance();
   ASSERT_NE(p, nullptr);
