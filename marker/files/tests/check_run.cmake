@@ -1,5 +1,6 @@
 # The --check command end to end: the checked-in fixture prints its version and counts and
-# exits 0; the same file cut in half is refused with its message and exits 1.
+# exits 0 (with the layout check's verdict: the rich fixture's made-up places overlap); the same
+# file cut in half is refused with its message and exits 1.
 #   cmake -DPROGRAM=<marker> -DRESOURCE_FILE=<marker.rsrc> -DFIXTURE=<file> -DWORK_DIR=<dir>
 #         [-DEXPECTED_FILE=<file holding the expected line>] -P
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -10,7 +11,7 @@ execute_process(COMMAND ${PROGRAM} --check ${FIXTURE} RESULT_VARIABLE code OUTPU
 if(DEFINED EXPECTED_FILE)
   file(READ ${EXPECTED_FILE} expected)
 else()
-  set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80, \"placed\": 0, \"hidden\": 0, \"stored\": 0, \"versions\": []}\n")
+  set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80, \"placed\": 0, \"hidden\": 0, \"stored\": 0, \"versions\": [], \"legal\": true}\n")
 endif()
 if(NOT code EQUAL 0 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "whole fixture: status ${code}, output '${out}', errors '${err}'")
