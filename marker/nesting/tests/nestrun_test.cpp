@@ -16,6 +16,7 @@
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
+#include "marker/nesting/nestshow.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 
@@ -170,6 +171,52 @@ TEST_F(NestRunTest, SolutionsBecomeVersionsAboveTheMinimumYield) {
   EXPECT_EQ(nestInterruptCallback(), 1);
 }
 
+TEST_F(NestRunTest, SolutionsArrivedBetweenTwoLooksAreAllShownInOrder) {
+  const int32_t n = r->polyCount;
+  std::vector<int32_t> placed(n, 1), flips(n, 0);
+  std::vector<double> x(n), y(n, 10.0), rot(n, 0.0);
+  for (int32_t i = 0; i < n; i++) x[i] = 30.0 * i;
+  startNestClock(600, r);
+  for (int k = 0; k < 3; k++) {
+    tbAdvanceTestClock(60);
+    nestSolutionCallback(placed.data(), x.data(), y.data(), rot.data(), flips.data(), 0, 0, 50);
+  }
+  EXPECT_EQ(showNewSolutions(r), 1);
+  EXPECT_EQ(showNewSolutions(r), 0);  // nothing new
+  const double wantMinutes[] = {3.0, 2.0, 1.0};  // newest first: shown now, the others on arrival
+  int32_t k = 0;
+  for (MrkVersionRec *v = (*fx.doc)->versions; v; v = v->next, k++) {
+    ASSERT_LT(k, 3);
+    EXPECT_EQ(nestVersionNumber(v, n), 3 - k) << k;
+    EXPECT_NEAR(nestVersionMinutes(v, n), wantMinutes[k], 1e-9) << k;
+    EXPECT_GT(nestVersionEfficiency(v, n), 0.0) << k;
+    EXPECT_NE(v->text[0], 0) << k;
+  }
+  EXPECT_EQ(k, 3);
+  EXPECT_EQ(anyMarkerNesting(), fx.doc);
+}
+
+TEST_F(NestRunTest, ASecondSectionsSolutionLiesBehindTheFirst) {
+  const int32_t n = r->polyCount;
+  std::vector<int32_t> placed(n, 1), flips(n, 0);
+  std::vector<double> x(n, 2.0), y(n, 0.0), rot(n, 0.0);
+  nestSolutionCallback(placed.data(), x.data(), y.data(), rot.data(), flips.data(), 0, 0, 50);
+  MrkVersionRec *v = (*fx.doc)->versions;
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(setNestVersionValues(v, n, 1.0, 80.0, 400.0), 1);
+  NestSectionSlot *slot = nestSectionSlot(fx.doc, 0);
+  ASSERT_NE(slot, nullptr);
+  slot->count = n;
+  slot->version = copyNestVersion(v);
+  (*fx.doc)->nestGap = 2.5;
+  nm().sectionIndex = 1;
+  EXPECT_EQ(offsetSectionSolution(fx.doc, v), 0);
+  nm().sectionIndex = 2;
+  EXPECT_EQ(offsetSectionSolution(fx.doc, v), 1);
+  EXPECT_NEAR(v->pieceX[0], 2.0 + (400.0 + 25.0) / 10.0, 1e-9);
+  clearSectionSlots(fx.doc);
+}
+
 TEST_F(NestRunTest, ThreeErrorsOfOneRunBeepOnce) {
   NestErrorDetails d{};
   for (int k = 0; k < 3; k++) nestErrorCallback(&d);
@@ -208,8 +255,10 @@ TEST_F(NestRunTest, AJobOnTheWorkerStoresRisingVersionsUntilItsBudget) {
   ASSERT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
   ThreadState st;
   int turns = 0;
+  int shown = 0;
   while (GetThreadState(t, &st) == noErr && turns < 1000) {
     YieldToThread(t);
+    shown += showNewSolutions(nullptr);
     tbAdvanceTestClock(20);
     turns++;
   }
@@ -217,6 +266,7 @@ TEST_F(NestRunTest, AJobOnTheWorkerStoresRisingVersionsUntilItsBudget) {
   EXPECT_EQ(run().jobState, kNestJobDone);
   EXPECT_EQ((*fx.doc)->busy, 0);
   EXPECT_GE((*fx.doc)->versionCount, 1);
+  EXPECT_GE(shown, 1);  // the main thread showed solutions while the worker ran
   EXPECT_GT(gNestElapsedSec, 60);
   EXPECT_LE(gNestElapsedSec, 60 + 20 + 1);
   EXPECT_EQ(tbCriticalDepth(), 0);
