@@ -11,9 +11,13 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/versions.h"
+#include "marker/model/queries.h"
+#include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestdata.h"
+#include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestsections.h"
+#include "marker/nesting/nestshow.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
@@ -282,6 +286,85 @@ NestRequest *takeRequest(int32_t runId, int32_t passIndex) {
 
 bool stopRequested() { return gNestStopAll || gNestEndAsStopped; }
 
+/* A request build with the busy byte cleared for the call; its run id, or -1. */
+int32_t rebuildRequest(NestRequest *req, NestRunRec *run, NestMarkerRec *m, double minYield) {
+  MrkDoc **doc = req->marker;
+  const uint8_t busy = (*doc)->busy;
+  (*doc)->busy = 0;
+  const int32_t id = buildNestRequest(req->timeLimitMin, minYield, run->versionLimitSetting,
+                                      run->productIndex, run->stopYieldPct, m->combiType,
+                                      m->heldCount, m->heldMembers, 0);
+  (*doc)->busy = busy;
+  return id;
+}
+
+/* The improvement passes: each cuts the marker near a quarter of its length, nests the tail
+   again and keeps the result only when a solution at least as good as the kept placement
+   came. 0, the engine's result, or 1 when a request could not be built; *gone when the job's
+   request went while the main thread ran. */
+int32_t runPasses(int32_t runId, NestRequest *req, NestRunRec *run, NestMarkerRec *m,
+                  int32_t t1, int32_t t2, bool *gone) {
+  MrkDoc **doc = req->marker;
+  const double keptMinYield = run->minYieldSetting;
+  const int32_t keptLimit = (*doc)->versionLimit;
+  int32_t err = 0;
+  for (int32_t pass = 0; pass < kNestPasses && !stopRequested() && err == 0; pass++) {
+    double lo, hi;
+    passCutWindow(req, &lo, &hi);
+    ThreadBeginCritical();
+    flushPendingSolutions(req);
+    ThreadEndCritical();
+    double cut = 0, cutEfficiency = 0;
+    if (!bestCutBetween(lo, hi, &cut, &cutEfficiency, doc) || cut <= 0.0001) continue;
+    ThreadBeginCritical();
+    savePassStart(req);
+    run->minYieldSetting = nestMarkerEfficiency(doc);
+    const uint8_t busy = (*doc)->busy;
+    (*doc)->busy = 0;
+    removePiecesBeyond(cut, 0, 0, 1, doc);
+    (*doc)->busy = busy;
+    ThreadEndCritical();
+    YieldToAnyThread();
+    if (!findNestRequestById(runId)) {
+      *gone = true;
+      return 0;
+    }
+    m->keepPlaced = 1;
+    clearNestMarks(doc);
+    const int32_t id = rebuildRequest(req, run, m, run->minYieldSetting);
+    NestRequest *next = id <= -1 ? nullptr : takeRequest(runId, pass + 1);
+    if (!next) {
+      /* The kept placement comes back: a failed build loses nothing. */
+      ThreadBeginCritical();
+      if (NestRequest *old = findNestRequestById(runId)) restoreSavedPass(old);
+      ThreadEndCritical();
+      err = 1;
+      break;
+    }
+    req = next;
+    const int32_t seconds = pass == 0 ? t1 : t2;
+    startNestClock(seconds, req);
+    err = callNestEngine(req);
+    if (pass < kNestPasses - 1) run->passMinutes += seconds / 60.0;
+    req = findNestRequestById(runId);
+    if (!req) {
+      *gone = true;
+      return err;
+    }
+    ThreadBeginCritical();
+    flushPendingSolutions(req);
+    if ((*doc)->versionCount <= 0)
+      restoreSavedPass(req);
+    else
+      dropSavedPass(req);
+    ThreadEndCritical();
+  }
+  run->minYieldSetting = keptMinYield;
+  (*doc)->versionLimit = keptLimit;
+  applyMarkerVersion(req, nestBestVersion(doc));
+  return err;
+}
+
 }  // namespace
 
 void runNesting(int32_t runId) {
@@ -313,6 +396,14 @@ void runNesting(int32_t runId) {
   startNestClock(t0, req);
   int32_t err = callNestEngine(req);
   run->passMinutes = t0 / 60.0;
+
+  if (gNestMultiPass && err == 0 && !gNestStopAll) {
+    req = findNestRequestById(runId);
+    if (!req) return;
+    bool gone = false;
+    err = runPasses(runId, req, run, m, t1, t2, &gone);
+    if (gone) return;
+  }
 
   /* One run per further section. The user's stop ends the job after the section that ran. */
   while (err == 0 && !stopRequested() && m->sectionCount > m->sectionIndex) {

@@ -11,12 +11,14 @@
 #include "nestfixture.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 
@@ -25,8 +27,8 @@ namespace {
 class NestRunTest : public NestTest {
  protected:
   void SetUp() override {
-    fx.entry(0, 50, 100, 2);
-    fx.entry(1, 40, 60, 2);
+    fx.entry(0, 50, 100, copies);
+    fx.entry(1, 40, 60, copies);
     runId = buildNestRequest(30, 0.0, 15, 0, 100, nm().combiType, 0, nullptr, 1);
     ASSERT_GE(runId, 0);
     r = findNestRequestById(runId);
@@ -52,6 +54,7 @@ class NestRunTest : public NestTest {
   int32_t runId = -1;
   NestRequest *r = nullptr;
   WindowPtr savedWindow = nullptr;
+  int32_t copies = 2;
 };
 
 TEST(NestRunBudgets, AJobsTimeIsSplitBetweenTheFirstRunAndThePasses) {
@@ -269,6 +272,83 @@ TEST_F(NestRunTest, AJobOnTheWorkerStoresRisingVersionsUntilItsBudget) {
   EXPECT_GE(shown, 1);  // the main thread showed solutions while the worker ran
   EXPECT_GT(gNestElapsedSec, 60);
   EXPECT_LE(gNestElapsedSec, 60 + 20 + 1);
+  EXPECT_EQ(tbCriticalDepth(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class NestJobTest : public NestRunTest {
+ protected:
+  NestJobTest() { copies = 12; }  /* a marker several pieces long */
+  /* Runs the job of the request on a worker; the main thread shows solutions and moves the
+     test clock by step seconds at each of the worker's yields. */
+  int runJob(uint32_t step, void (*atTurn)(int turn) = nullptr) {
+    r->threadId = -1;
+    installNestEngine();
+    ThreadID t;
+    EXPECT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
+    ThreadState st;
+    int turns = 0;
+    while (GetThreadState(t, &st) == noErr && turns < 2000) {
+      YieldToThread(t);
+      showNewSolutions(nullptr);
+      if (atTurn) atTurn(turns);
+      tbAdvanceTestClock(step);
+      turns++;
+    }
+    EXPECT_EQ(GetThreadState(t, &st), threadNotFoundErr);
+    return turns;
+  }
+};
+
+TEST_F(NestJobTest, AJobWithPassesCountsTheMinutesOfEachFinishedRun) {
+  run().multiPassSetting = 1;
+  r->timeLimitMin = 30;
+  runJob(400);
+  EXPECT_EQ(gNestMultiPass, 1);
+  EXPECT_EQ(run().jobState, kNestJobDone);
+  EXPECT_NEAR(run().passMinutes, 16.5 + 405 / 60.0 + 203 / 60.0, 1e-9);  // 26.633...
+  EXPECT_GE((*fx.doc)->versionCount, 1);
+  EXPECT_EQ(tbCriticalDepth(), 0);
+}
+
+int visiblePieces(MrkDoc **doc) {
+  int n = 0;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextVisPatInstance(&cur))
+    n++;
+  return n;
+}
+
+MrkDoc **gJobDoc = nullptr;
+int gFullCount = 0;
+bool gInjected = false;
+
+TEST_F(NestJobTest, AFailingRebuildDuringAPassFailsTheJobAndKeepsThePlacement) {
+  run().multiPassSetting = 1;
+  r->timeLimitMin = 30;
+  gJobDoc = fx.doc;
+  gFullCount = 0;
+  gInjected = false;
+  // At the worker's yield after the first cut (fewer pieces lie than before), the
+  // next allocation fails: the first block of the pass's request.
+  runJob(400, [](int) {
+    const int n = visiblePieces(gJobDoc);
+    if (n > gFullCount) gFullCount = n;
+    if (!gInjected && gFullCount > 0 && n < gFullCount) {
+      tbMemFailAfter(1, false);
+      gInjected = true;
+    }
+  });
+  tbMemFailAfter(0, false);
+  ASSERT_TRUE(gInjected);
+  EXPECT_EQ(run().jobState, kNestJobFailed);
+  EXPECT_EQ(run().jobError, 1);
+  EXPECT_EQ((*fx.doc)->busy, 0);
+  EXPECT_EQ(visiblePieces(fx.doc), gFullCount);  // the kept placement came back
   EXPECT_EQ(tbCriticalDepth(), 0);
 }
 
