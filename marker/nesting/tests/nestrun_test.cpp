@@ -21,6 +21,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
+#include "services/ui/memfail.h"
 
 namespace {
 
@@ -344,6 +345,7 @@ TEST_F(NestJobTest, AFailingRebuildDuringAPassFailsTheJobAndKeepsThePlacement) {
     }
   });
   tbMemFailAfter(0, false);
+  gMemFailed = 0;  // the shortage was recorded for the alert the job list shows
   ASSERT_TRUE(gInjected);
   EXPECT_EQ(run().jobState, kNestJobFailed);
   EXPECT_EQ(run().jobError, 1);
