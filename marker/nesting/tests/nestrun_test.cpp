@@ -30,6 +30,7 @@ class NestRunTest : public NestTest {
   void SetUp() override {
     fx.entry(0, 50, 100, copies);
     fx.entry(1, 40, 60, copies);
+    prepare();
     runId = buildNestRequest(30, 0.0, 15, 0, 100, nm().combiType, 0, nullptr, 1);
     ASSERT_GE(runId, 0);
     r = findNestRequestById(runId);
@@ -56,6 +57,7 @@ class NestRunTest : public NestTest {
   NestRequest *r = nullptr;
   WindowPtr savedWindow = nullptr;
   int32_t copies = 2;
+  virtual void prepare() {}
 };
 
 TEST(NestRunBudgets, AJobsTimeIsSplitBetweenTheFirstRunAndThePasses) {
@@ -352,6 +354,44 @@ TEST_F(NestJobTest, AFailingRebuildDuringAPassFailsTheJobAndKeepsThePlacement) {
   EXPECT_EQ((*fx.doc)->busy, 0);
   EXPECT_EQ(visiblePieces(fx.doc), gFullCount);  // the kept placement came back
   EXPECT_EQ(tbCriticalDepth(), 0);
+}
+
+/* Three sections, one size each. */
+class NestSectionJobTest : public NestJobTest {
+ protected:
+  void prepare() override {
+    MPieceRec **third = fx.entry(2, 30, 40, copies);
+    (*third)->sizeIndex = 2;
+    int32_t k = 0;
+    for (MPieceRec **e = (*fx.doc)->pieces; e; e = (*e)->next, k++)
+      if (e != third) (*e)->sizeIndex = (*e)->pieceIndex;
+    for (int32_t size = 0; size < 3; size++) ng().sizeSection[size] = size + 1;
+    nm().sectionCount = 3;
+    nm().sectionIndex = 1;
+  }
+  void TearDown() override {
+    clearSectionSlots(fx.doc);
+    for (MPieceRec **e = (*fx.doc)->pieces; e; e = (*e)->next) (*e)->sizeIndex = 0;
+    NestJobTest::TearDown();
+  }
+};
+
+TEST_F(NestSectionJobTest, EverySectionRunsWithItsShareOfTheJob) {
+  runJob(200);
+  EXPECT_EQ(run().jobState, kNestJobDone);
+  EXPECT_EQ(nm().sectionIndex, 3);
+  EXPECT_EQ(gNestBudgetSec, 600);  // 30 minutes over three sections
+}
+
+TEST_F(NestSectionJobTest, AUserStopDuringTheFirstSectionEndsTheJobAfterIt) {
+  GrafPort fakeWindow{};
+  gMarkerWindow = (WindowPtr)&fakeWindow;
+  runJob(200, [](int turn) {
+    if (turn == 1) gNestStopNow = 1;
+  });
+  EXPECT_EQ(run().jobState, kNestJobStopped);
+  EXPECT_EQ(nm().sectionIndex, 1);
+  EXPECT_EQ(gNestStopAll, 1);
 }
 
 }  // namespace
