@@ -19,6 +19,7 @@
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
 #include "platform/toolbox/sound.h"
+#include "platform/winsvc/ossvc.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/keystate.h"
@@ -54,6 +55,15 @@ int32_t currentThreadId() {
 /* The marker's used length, model units. */
 double currentLength(MrkDoc **doc) {
   return doc && (*doc)->options ? (*(*doc)->options)->markerLength : 0.0;
+}
+
+/* The engine writes its dump files only into the user's data folder, set before the first run. */
+void setDumpFolderOnce() {
+  static bool done = false;
+  if (done) return;
+  char folder[1024];
+  if (appDataFolderPath(folder, sizeof folder) && textile_nesting_set_dump_folder(folder) == 0)
+    done = true;
 }
 
 int32_t roundHalfAway(double x) { return (int32_t)(x > 0 ? x + 0.5 : x - 0.5); }
@@ -218,6 +228,7 @@ void passCutWindow(NestRequest *req, double *lo, double *hi) {
 }
 
 int32_t callNestEngine(NestRequest *req) {
+  setDumpFolderOnce();
   const int32_t dump = gNestDumpOrder ? NESTING_DUMP_THEN_RUN : NESTING_DUMP_NONE;
   gNestHoldRedraw = 1;
   textile_nesting_enable_vertex_number_adaption(1);
