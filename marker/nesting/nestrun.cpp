@@ -6,6 +6,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <string.h>
+
 #include <map>
 
 #include "marker/app/shell/mrkhooks.h"
@@ -18,6 +20,7 @@
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
 #include "platform/winsvc/ossvc.h"
 #include "platform/toolbox/tbthreads.h"
@@ -173,6 +176,7 @@ int32_t nestSolutionCallback(const int32_t *placed, const double *x, const doubl
       setNestVersionValues(v, (*doc)->versionPieceCount, nestRunMinutes(req), 0.0, 0.0);
       (*doc)->newVersionFlag = 1;
       setNestBestVersion(doc, v);
+      if (NestRunRec *r = nestRunRec(doc)) r->versionsMade++;
     }
   }
   ThreadEndCritical();
@@ -453,4 +457,22 @@ void runNesting(int32_t runId) {
 int32_t nestThreadEntry(int32_t runId) {
   runNesting(runId);
   return 0;
+}
+
+int addNestSeed(NestRequest *req, int32_t seed) {
+  const int32_t n = req->constraintCount;
+  NestConstraint *list = (NestConstraint *)NewPtrClear((long)sizeof(NestConstraint) * (n + 1));
+  int32_t *data = (int32_t *)NewPtrClear((long)sizeof(int32_t));
+  if (!list || !data) {
+    if (list) DisposePtr((Ptr)list);
+    if (data) DisposePtr((Ptr)data);
+    return 0;
+  }
+  *data = seed;
+  if (n > 0) memcpy(list, req->constraints, sizeof(NestConstraint) * n);
+  list[n] = NestConstraint{RANDOM_SEED, data};
+  if (req->constraints) DisposePtr((Ptr)req->constraints);
+  req->constraints = list;
+  req->constraintCount = n + 1;
+  return 1;
 }

@@ -57,6 +57,7 @@ struct NestRunRec {
   int32_t jobState;             /* kNestJob... as recorded by the job's end */
   int32_t jobError;
   int32_t beeps;                /* alert beeps sounded for the marker's runs */
+  int32_t versionsMade;         /* saved versions the job's solutions made */
 };
 /* The marker's record, made cleared on first use (limit 30 min, 15 versions, stop yield 100);
    nil for a nil marker. */
@@ -89,6 +90,9 @@ void formatNestProgress(int32_t solutionCount, double minutes, char *text);
 double nestRunMinutes(NestRequest *req);
 /* Shifts every x of v behind the sections before the current one: 1 when it shifted. */
 int offsetSectionSolution(MrkDoc **doc, MrkVersionRec *v);
+
+/* Adds the engine's RANDOM_SEED constraint to the request: 1, or 0 when memory is short. */
+int addNestSeed(NestRequest *req, int32_t seed);
 
 /* The job's end (recorded in the marker's NestRunRec until the job list takes it over). */
 void finishNestJob(MrkDoc **doc);

@@ -335,6 +335,19 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   EXPECT_EQ(field(nested, "sizes"), "4");
   EXPECT_GT(std::stod(field(nested, "efficiency")), 50.0) << nested;
   EXPECT_GT(std::stod(field(nested, "length")), 0.0);
+  // The run on the worker made saved versions and showed them with yields that never fall.
+  EXPECT_GE(std::stoi(field(nested, "versions_made")), 1) << nested;
+  const size_t from = nested.find("\"yields\": [");
+  ASSERT_NE(from, std::string::npos) << nested;
+  std::vector<double> yields;
+  for (const char *c = nested.c_str() + from + 11; *c && *c != ']';) {
+    char *end = nullptr;
+    yields.push_back(strtod(c, &end));
+    c = end;
+    while (*c == ',' || *c == ' ') c++;
+  }
+  ASSERT_GE(yields.size(), 1u) << nested;
+  for (size_t k = 1; k < yields.size(); k++) EXPECT_GE(yields[k], yields[k - 1]) << nested;
   const std::string checked = runProgram("--check '" + b + "'", &status);
   ASSERT_EQ(status, 0) << checked;
   EXPECT_EQ(field(checked, "placed"), field(nested, "placed")) << checked;
