@@ -27,6 +27,12 @@
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
+#include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestsections.h"
+#include "marker/nesting/nestshow.h"
+#include "marker/model/versions.h"
+#include "platform/toolbox/tbthreads.h"
+#include "platform/toolbox/tbtime.h"
 #include "nestengine/placement/nesting_api.h"
 #include "patmodel/garment.h"
 #include "platform/toolbox/files.h"
@@ -121,6 +127,44 @@ NestRunSummary nestCurrentMarker(double seconds, int32_t seed) {
   return s;
 }
 
+NestWorkerSummary nestMarkerOnWorker(double seconds, int32_t seed) {
+  NestWorkerSummary s;
+  MrkDoc **doc = gCurMarker;
+  NestMarkerRec *m = nestMarkerRec(doc);
+  NestRunRec *run = nestRunRec(doc);
+  if (!m || !run) return s;
+  const int32_t minutes = (int32_t)ceil(seconds / 60.0);
+  s.runId = buildNestRequest(minutes > 0 ? minutes : 1, 0.0, 15, 0, 100, m->combiType, 0,
+                             nullptr, 1);
+  NestRequest *req = findNestRequestById(s.runId);
+  if (!req || (seed >= 0 && !addNestSeed(req, seed))) return s;
+  installNestEngine();
+  (*doc)->busy = 1;
+  ThreadID t = kNoThreadID;
+  if (NewThread(kCooperativeThread, nestThreadEntry, s.runId, 0, 4, nullptr, &t) != noErr) {
+    (*doc)->busy = 0;
+    return s;
+  }
+  /* The main thread shows the solutions and signals the time-up; the worker runs between. */
+  const uint32_t start = TickCount();
+  ThreadState st;
+  while (GetThreadState(t, &st) == noErr) {
+    YieldToThread(t);
+    if (showNewSolutions(req))
+      s.yields.push_back(nestVersionEfficiency((*doc)->versions, (*doc)->versionPieceCount));
+    if ((TickCount() - start) / 60.0 >= seconds) gNestTimeUp = 1;
+  }
+  if (showNewSolutions(req))
+    s.yields.push_back(nestVersionEfficiency((*doc)->versions, (*doc)->versionPieceCount));
+  s.result = run->jobState == kNestJobFailed ? run->jobError : 0;
+  s.solutions = req->solutionCount;
+  s.versionsMade = run->versionsMade;
+  if (MrkVersionRec *best = nestBestVersion(doc); best && s.result == 0)
+    applyNestSolution(doc, best->pieceInts, best->pieceX, best->pieceY, best->pieceAngle,
+                      nullptr, 0);
+  return s;
+}
+
 LayoutReport checkMarkerLayout(MrkDoc **doc) {
   std::vector<std::vector<double>> points;
   MrkCursor cur = nullptr;
@@ -195,7 +239,7 @@ int runNestCommand(int argc, char **argv) {
   }
   doc = gCurMarker;
   if (rc == 0) {
-    const NestRunSummary s = nestCurrentMarker(seconds, (int32_t)seed);
+    const NestWorkerSummary s = nestMarkerOnWorker(seconds, (int32_t)seed);
     NestRequest *req = findNestRequestById(s.runId);
     if (!req) {
       rc = refuse("the marker has no piece to nest, or memory is short.");
@@ -221,14 +265,18 @@ int runNestCommand(int argc, char **argv) {
             sizes = (*(*g)->garmentRec)->sizeCount;
         const LayoutReport r = checkMarkerLayout(doc);
         printf("{\"pieces\": %d, \"placed\": %d, \"sizes\": %d, \"length\": %.4f, "
-               "\"efficiency\": %.4f, \"solutions\": %d, \"legal\": %s}\n",
+               "\"efficiency\": %.4f, \"solutions\": %d, \"versions_made\": %d, "
+               "\"yields\": [",
                req->polyCount, placed, sizes, req->outLength1, req->outYield, s.solutions,
-               r.legal() ? "true" : "false");
+               s.versionsMade);
+        for (size_t k = 0; k < s.yields.size(); k++) printf("%s%.4f", k ? ", " : "", s.yields[k]);
+        printf("], \"legal\": %s}\n", r.legal() ? "true" : "false");
         for (const std::string &f : r.findings) fprintf(stderr, "%s\n", f.c_str());
       }
     }
     if (req) disposeNestRequest(req->runId);
   }
+  forgetNestRunRec(doc);
   forgetNestRecords(doc);
   gCurMarker = nullptr;
   disposeMarkerDoc(doc);

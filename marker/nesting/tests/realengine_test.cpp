@@ -34,6 +34,14 @@
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
+#include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestsections.h"
+#include "marker/nesting/nestshow.h"
+#include "marker/nesting/nestapply.h"
+#include "marker/nesting/nestengine.h"
+#include "marker/model/versions.h"
+#include "platform/toolbox/tbthreads.h"
+#include "platform/toolbox/tbtime.h"
 #include "nestengine/placement/nesting_api.h"
 #include "platform/toolbox/files.h"
 
@@ -264,6 +272,54 @@ TEST_F(RealEngine, TheSolutionLiesOnTheEnginesPolygonsAndReadsBack) {
   EXPECT_TRUE(checkMarkerLayout(gCurMarker).legal());
 }
 
+// The shirt in four sizes nested by a job on the worker thread, the run ended by the test
+// clock past its one-minute budget: the solutions shown on the way are versions of rising
+// yield, and the best one, applied, is legal and reads back equal.
+TEST_F(RealEngine, ShirtNestedOnTheWorkerUntilItsBudget) {
+  addShirt();
+  if (HasFatalFailure()) return;
+  MrkDoc **doc = gCurMarker;
+  const int32_t runId = buildNestRequest(1, 0.0, 15, 0, 100, nestMarkerRec(doc)->combiType, 0,
+                                         nullptr, 1);
+  ASSERT_GE(runId, 0);
+  (*doc)->busy = 1;
+  installNestEngine();
+  tbAdvanceTestClock(0);
+  ThreadID t;
+  ASSERT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
+  ThreadState st;
+  std::vector<double> yields;
+  for (int turn = 0; GetThreadState(t, &st) == noErr && turn < 1000; turn++) {
+    YieldToThread(t);
+    if (showNewSolutions(nullptr))
+      yields.push_back(nestVersionEfficiency((*doc)->versions, (*doc)->versionPieceCount));
+    tbAdvanceTestClock(15);
+  }
+  ASSERT_EQ(GetThreadState(t, &st), threadNotFoundErr);
+  EXPECT_EQ(nestRunRec(doc)->jobState, kNestJobDone);
+  EXPECT_GE((*doc)->versionCount, 1);
+  ASSERT_GE(yields.size(), 1u);
+  for (size_t k = 1; k < yields.size(); k++) EXPECT_GE(yields[k], yields[k - 1] - 1e-9) << k;
+  NestRequest *req = findNestRequestById(runId);
+  ASSERT_NE(req, nullptr);
+  MrkVersionRec *best = nestBestVersion(doc);
+  ASSERT_NE(best, nullptr);
+  applyNestSolution(doc, best->pieceInts, best->pieceX, best->pieceY, best->pieceAngle,
+                    nullptr, 0);
+  const LayoutReport r = checkMarkerLayout(doc);
+  EXPECT_TRUE(r.legal());
+  for (const std::string &line : r.findings) ADD_FAILURE() << line;
+  const std::vector<Laid> before = placement(doc);
+  const Bytes bytes = writeMarkerBytes();
+  ASSERT_FALSE(bytes.empty());
+  while (gNestRequests) disposeNestRequest(gNestRequests->runId);
+  forgetNestRunRec(doc);
+  forgetNestRecords(doc);
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(bytes), 1);
+  EXPECT_EQ(placement(gCurMarker), before);
+}
+
 // The commands: a new marker of every size, nested for a few seconds of processor time,
 // written, and checked again: every piece placed, legal both times.
 TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
@@ -279,6 +335,19 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   EXPECT_EQ(field(nested, "sizes"), "4");
   EXPECT_GT(std::stod(field(nested, "efficiency")), 50.0) << nested;
   EXPECT_GT(std::stod(field(nested, "length")), 0.0);
+  // The run on the worker made saved versions and showed them with yields that never fall.
+  EXPECT_GE(std::stoi(field(nested, "versions_made")), 1) << nested;
+  const size_t from = nested.find("\"yields\": [");
+  ASSERT_NE(from, std::string::npos) << nested;
+  std::vector<double> yields;
+  for (const char *c = nested.c_str() + from + 11; *c && *c != ']';) {
+    char *end = nullptr;
+    yields.push_back(strtod(c, &end));
+    c = end;
+    while (*c == ',' || *c == ' ') c++;
+  }
+  ASSERT_GE(yields.size(), 1u) << nested;
+  for (size_t k = 1; k < yields.size(); k++) EXPECT_GE(yields[k], yields[k - 1]) << nested;
   const std::string checked = runProgram("--check '" + b + "'", &status);
   ASSERT_EQ(status, 0) << checked;
   EXPECT_EQ(field(checked, "placed"), field(nested, "placed")) << checked;

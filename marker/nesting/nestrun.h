@@ -1,0 +1,101 @@
+/*
+ * nestrun.h: one automatic nesting job on the cooperative worker thread: the engine's three
+ * callbacks (interrupt, intermediate solution, error), the time budget of each engine run, the
+ * one call of the engine, and the life of the job on the worker (the first run, then one run
+ * per further section, then the merge under the critical region).
+ *
+ * Times: budgets, pauses and minutes are on the toolbox tick clock (TickCount, 60 to the
+ * second), so tests move them with the test clock. The engine is given 100000 s of its own
+ * time; the job's limit is enforced by the interrupt callback against gNestBudgetSec.
+ *
+ * The job's run state that the marker model does not hold (minutes of earlier runs, the
+ * minutes and limit the job display shows, the job's settings) is kept here beside the marker.
+ *
+ * Owns the driver's run flags, NestRunRec and these routines; the request is nestrequest.h's,
+ * the section slots nestsections.h's. The job list records the job's end: until it is built,
+ * finishNestJob and failNestJob record the outcome in the marker's NestRunRec.
+ */
+#ifndef VESTAMO_MARKER_NESTING_NESTRUN_H
+#define VESTAMO_MARKER_NESTING_NESTRUN_H
+
+#include <stdint.h>
+
+#include "nestengine/placement/nesting_api.h"
+
+struct MrkDoc;
+struct MrkVersionRec;
+struct NestRequest;
+
+/* The run flags of the driver, one set for the program. */
+extern uint8_t gNestQueueRunning;       /* 0 while the job queue is paused */
+extern uint8_t gNestStopNow;            /* the user's stop */
+extern uint8_t gNestStopAll;            /* stop the engine run and run nothing further */
+extern uint8_t gNestEndAsStopped;       /* the job ends as stopped, nothing further runs */
+extern uint8_t gNestStopAtNextSolution; /* the next solution is shown and ends the run */
+extern uint8_t gNestTimeUp;             /* the poller's overdue signal */
+extern uint8_t gNestAutoSave;           /* save the marker when its run has ended */
+extern uint8_t gNestMultiPass;          /* improvement passes are on for this job */
+extern uint8_t gNestDumpOrder;          /* ask the engine to dump its order before running */
+extern uint8_t gNestHoldRedraw;         /* set before each engine call, cleared when shown */
+extern MrkDoc **gNestVersionsMarker;    /* the marker whose versions dialog is shown */
+extern int32_t gNestBudgetSec, gNestElapsedSec, gNestLastSec;
+
+enum { kNestJobRunning = 0, kNestJobDone = 1, kNestJobStopped = 2, kNestJobFailed = 3 };
+
+/* What a job keeps beside its marker. */
+struct NestRunRec {
+  double passMinutes;           /* minutes of the finished first run and passes */
+  double elapsedMinutes;        /* shown by the job display */
+  int32_t limitMinutes;
+  int32_t timeLimitSetting;     /* the marker's nesting time limit, minutes */
+  double minYieldSetting;       /* percent */
+  int32_t versionLimitSetting;
+  int32_t productIndex, stopYieldPct;
+  uint8_t multiPassSetting;     /* the improvement-pass byte */
+  uint8_t saveWhenDone;
+  uint8_t isAlternative;        /* an alternative-width marker */
+  int32_t jobState;             /* kNestJob... as recorded by the job's end */
+  int32_t jobError;
+  int32_t beeps;                /* alert beeps sounded for the marker's runs */
+  int32_t versionsMade;         /* saved versions the job's solutions made */
+};
+/* The marker's record, made cleared on first use (limit 30 min, 15 versions, stop yield 100);
+   nil for a nil marker. */
+NestRunRec *nestRunRec(MrkDoc **doc);
+void forgetNestRunRec(MrkDoc **doc);
+
+/* The engine's callbacks. */
+int32_t nestInterruptCallback(void);
+int32_t nestSolutionCallback(const int32_t *placed, const double *x, const double *y,
+                             const double *rot, const int32_t *flip, double length1,
+                             double length2, double yield);
+int32_t nestErrorCallback(NestErrorDetails *details);
+/* Adds the marker's pass minutes to minutes when they exceed 0.0001 and minutes is below. */
+void addEarlierPassMinutes(double *minutes, MrkDoc **doc);
+
+/* The seconds of the first run, the first pass and each later pass of a job of T seconds. */
+void nestRunBudgets(int32_t T, uint8_t multiPass, int32_t *t0, int32_t *t1, int32_t *t2);
+void startNestClock(int32_t seconds, NestRequest *req);
+void passCutWindow(NestRequest *req, double *lo, double *hi);
+/* The one call of the engine with the request; its result (0 success). */
+int32_t callNestEngine(NestRequest *req);
+/* The whole job of the request with the run id, on the worker thread. */
+void runNesting(int32_t runId);
+/* The worker's entry: runNesting(runId). */
+int32_t nestThreadEntry(int32_t runId);
+
+/* The progress line of the request's run into text (at least 64 bytes): "n Time (min): m". */
+void formatNestProgress(int32_t solutionCount, double minutes, char *text);
+/* Minutes of the run of the request so far, earlier passes included. */
+double nestRunMinutes(NestRequest *req);
+/* Shifts every x of v behind the sections before the current one: 1 when it shifted. */
+int offsetSectionSolution(MrkDoc **doc, MrkVersionRec *v);
+
+/* Adds the engine's RANDOM_SEED constraint to the request: 1, or 0 when memory is short. */
+int addNestSeed(NestRequest *req, int32_t seed);
+
+/* The job's end (recorded in the marker's NestRunRec until the job list takes it over). */
+void finishNestJob(MrkDoc **doc);
+void failNestJob(MrkDoc **doc, int32_t err);
+
+#endif
