@@ -1,0 +1,41 @@
+/*
+ * nestcheck.h: checks a marker must pass before it is queued for automatic nesting: the
+ * section numbers of its sizes put in order without gaps, whether its pieces fit the fabric
+ * width, and whether anything is to be laid at all.
+ *
+ * Section numbers live in the nesting records of the garments (nestdata.h, sizeSection); only
+ * garments that are not flagged take part, and only sizes with garments to lay count.
+ * The questions and messages of the whole check before queueing are not here yet.
+ */
+#ifndef VESTAMO_MARKER_NESTING_NESTCHECK_H
+#define VESTAMO_MARKER_NESTING_NESTCHECK_H
+
+#include <stdint.h>
+
+struct MrkDoc;
+struct MGarmentRec;
+
+/* Message numbers of string list 1001 that the checks refuse with. */
+enum { kNestMsgNothingToLay = 54, kNestMsgTooWide = 55 };
+
+/* The sum of the piece entries' lay counts is at least 1. */
+bool anyPieceToLay(MrkDoc **doc);
+
+/* used[0..n-1]: whether some size with garments of g0 (and of the later garments that are not
+   flagged, unless the marker's sizes turn together) has section number k (1..n). Returns false
+   with *gapOut = the first unused k that a used number follows; true when there is none. */
+bool findSectionGap(MrkDoc **doc, MGarmentRec **g0, uint8_t *used, int32_t n, int32_t *gapOut);
+/* Every size with garments of g0 and the later garments that are not flagged whose section
+   number is above k is lowered by one. */
+void lowerSectionsAbove(MrkDoc **doc, MGarmentRec **g0, int32_t k);
+/* Closes the gaps in the section numbers (1, 3, 4 become 1, 2, 3); the marker is marked
+   changed when a number moved. 0 only when memory is short. */
+int compactSectionNumbers(MrkDoc **doc);
+
+/* Every piece entry with pieces to lay fits across the fabric: its extent across the width at
+   most the width (on folded fabric a piece cut on the fold without a partner may be twice
+   the width) and, on open fabric with a keep-out band, at most the wider free strip beside the
+   band unless it is cut on the fold. */
+bool piecesFitWidth(MrkDoc **doc);
+
+#endif

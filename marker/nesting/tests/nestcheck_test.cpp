@@ -1,0 +1,140 @@
+/*
+ * nestcheck_test.cpp: the checks before queueing on fixture markers: lay counts, section
+ * numbers closed up (sizes without garments left alone, and the repetition ending), and the
+ * width fit of pieces on open and folded fabric, with a keep-out band and on the fold.
+ */
+#include "marker/nesting/nestcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "nestfixture.h"
+
+namespace {
+
+class NestCheck : public NestTest {
+ protected:
+  explicit NestCheck(int32_t layout = kFabricOpen) : NestTest(layout) {}
+  void sections(MGarmentRec **g, std::vector<int32_t> qty, std::vector<int32_t> section) {
+    for (size_t s = 0; s < qty.size(); s++) {
+      (*g)->sizeQty[s] = qty[s];
+      nestGarmentRec(g)->sizeSection[s] = section[s];
+    }
+  }
+  std::vector<int32_t> sectionsOf(MGarmentRec **g, size_t n) {
+    std::vector<int32_t> out;
+    for (size_t s = 0; s < n; s++) out.push_back(nestGarmentRec(g)->sizeSection[s]);
+    return out;
+  }
+  bool dirty() { return (*(*(*fx.doc)->patDoc)->state)->flags & kMrkStateDirty; }
+  void setWidthCm(double cm) { (*(*fx.doc)->params)->fabricWidth = cm * 10.0; }
+};
+
+class FoldedNestCheck : public NestCheck {
+ protected:
+  FoldedNestCheck() : NestCheck(kFabricFolded) {}
+};
+
+TEST_F(NestCheck, NothingToLayWhenEveryLayCountIsZero) {
+  EXPECT_FALSE(anyPieceToLay(fx.doc));  /* no entries */
+  MPieceRec **a = fx.entry(0, 50, 50), **b = fx.entry(1, 50, 50);
+  (*a)->requested = 0;
+  (*b)->requested = 0;
+  EXPECT_FALSE(anyPieceToLay(fx.doc));
+  (*b)->requested = 1;
+  EXPECT_TRUE(anyPieceToLay(fx.doc));
+}
+
+TEST_F(NestCheck, SectionNumbersAreClosedUp) {
+  struct Case {
+    std::vector<int32_t> qty, before, after;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, {1, 3, 4}, {1, 2, 3}},
+      {{1, 1, 1}, {2, 2, 3}, {1, 1, 2}},
+      {{1, 1, 1, 1}, {4, 1, 4, 1}, {2, 1, 2, 1}},
+      {{1, 1, 1}, {1, 2, 3}, {1, 2, 3}},
+      /* A size without garments keeps its number and does not count. */
+      {{1, 0, 1}, {1, 2, 3}, {1, 2, 2}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.before));
+    sections(fx.garment, c.qty, c.before);
+    (*(*(*fx.doc)->patDoc)->state)->flags &= ~kMrkStateDirty;
+    ASSERT_EQ(compactSectionNumbers(fx.doc), 1);
+    EXPECT_EQ(sectionsOf(fx.garment, c.before.size()), c.after);
+    EXPECT_EQ(dirty(), c.before != c.after);
+  }
+}
+
+TEST_F(NestCheck, SectionCompactionSpansGarmentsAndSkipsFlaggedOnes) {
+  appendMGarment(nullptr, fx.doc);
+  appendMGarment(nullptr, fx.doc);
+  MGarmentRec **second = (*fx.garment)->next, **third = (*second)->next;
+  (*second)->flags |= kGarmentSetAside;  /* flagged: takes no part */
+  sections(fx.garment, {1, 1}, {1, 5});
+  sections(second, {1}, {2});
+  sections(third, {1, 1}, {3, 5});
+  ASSERT_EQ(compactSectionNumbers(fx.doc), 1);
+  EXPECT_EQ(sectionsOf(fx.garment, 2), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(sectionsOf(second, 1), (std::vector<int32_t>{2}));
+  EXPECT_EQ(sectionsOf(third, 2), (std::vector<int32_t>{2, 3}));
+}
+
+/* Numbers held only by sizes without garments could never be lowered: the check still ends
+   and leaves them as they are. */
+TEST_F(NestCheck, NumbersOnlyOnSizesWithoutGarmentsFinish) {
+  sections(fx.garment, {1, 0, 0}, {1, 3, 4});
+  ASSERT_EQ(compactSectionNumbers(fx.doc), 1);
+  EXPECT_EQ(sectionsOf(fx.garment, 3), (std::vector<int32_t>{1, 3, 4}));
+  /* A gap below 3, where 3 sits only on a size without garments. */
+  sections(fx.garment, {1, 1, 1, 0}, {1, 1, 1, 3});
+  ASSERT_EQ(compactSectionNumbers(fx.doc), 1);
+  EXPECT_EQ(sectionsOf(fx.garment, 4), (std::vector<int32_t>{1, 1, 1, 3}));
+  sections(fx.garment, {0, 0, 0, 0}, {2, 3, 4, 5});
+  EXPECT_EQ(compactSectionNumbers(fx.doc), 1);
+}
+
+TEST_F(NestCheck, SectionCompactionRefusesWhenMemoryIsShort) {
+  sections(fx.garment, {1, 1}, {1, 3});
+  tbMemFailAfter(1, false);
+  EXPECT_EQ(compactSectionNumbers(fx.doc), 0);
+  tbMemFailAfter(0, false);
+}
+
+/* Heights in marker units, widths in centimetres (a marker unit is a fifth of a cm). */
+TEST_F(NestCheck, PiecesFitTheOpenWidthAndTheKeepOutStrip) {
+  setWidthCm(100);
+  MPieceRec **e = fx.entry(0, 50, 500);  /* 100 cm across */
+  EXPECT_TRUE(piecesFitWidth(fx.doc));
+  MPieceRec **wide = fx.entry(1, 50, 505);  /* 101 cm */
+  EXPECT_FALSE(piecesFitWidth(fx.doc));
+  (*wide)->requested = 0;  /* nothing of it to lay */
+  EXPECT_TRUE(piecesFitWidth(fx.doc));
+  /* A 10 cm band centred at 30 cm: the wider free strip is 70 - 5 = 65 cm. */
+  nm().keepOutWidth = 100.0;
+  nm().keepOutCentre = 300.0;
+  (*(*e)->outline)->box[3] = (*(*e)->outline)->box[1] + 65 * 5;
+  EXPECT_TRUE(piecesFitWidth(fx.doc));
+  (*(*e)->outline)->box[3] = (*(*e)->outline)->box[1] + 66 * 5;
+  EXPECT_FALSE(piecesFitWidth(fx.doc));
+  ng().pieceOnFold[0] = 1;  /* a piece cut on the fold is not held to the strip */
+  EXPECT_TRUE(piecesFitWidth(fx.doc));
+}
+
+TEST_F(FoldedNestCheck, AFoldPieceTwiceTheFoldedWidthFitsOnlyWithoutAPartner) {
+  setWidthCm(50);
+  MPieceRec **e = fx.entry(0, 50, 500);  /* 100 cm: twice the folded width */
+  EXPECT_FALSE(piecesFitWidth(fx.doc));
+  ng().pieceOnFold[0] = 1;
+  EXPECT_TRUE(piecesFitWidth(fx.doc));
+  MPieceRec **other = fx.entry(1, 50, 50);
+  (*e)->partner = other;
+  EXPECT_FALSE(piecesFitWidth(fx.doc));
+  (*e)->partner = nullptr;
+  (*(*e)->outline)->box[3] += 5;  /* more than twice */
+  EXPECT_FALSE(piecesFitWidth(fx.doc));
+}
+
+}  // namespace
