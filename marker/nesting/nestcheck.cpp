@@ -7,6 +7,9 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/pieceoutline.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "marker/nesting/fixedconstraints.h"
 #include "marker/nesting/nestdata.h"
 #include "platform/toolbox/memory.h"
 
@@ -35,6 +38,20 @@ bool onFold(MPieceRec **e) {
   NestGarmentRec *g = nestGarmentRec((*e)->garment);
   const int32_t p = (*e)->pieceIndex;
   return g && p >= 0 && p < kMrkMaxPieces && g->pieceOnFold[p];
+}
+
+double acrossWidth(MPieceRec **e) {
+  PieceOutlineRec **o = (*e)->outline;
+  return o ? ((*o)->box[3] - (*o)->box[1]) / kNestCoordFactor : 0.0;
+}
+
+/* The section number of a placed piece's size, or nil when it has none. */
+int32_t *sectionOf(PatInstance **p) {
+  MPieceRec **e = (*p)->entry;
+  if (!e || !(*e)->garment) return nullptr;
+  const int32_t s = (*e)->sizeIndex;
+  NestGarmentRec *g = nestGarmentRec((*e)->garment);
+  return g && s >= 0 && s < kMrkMaxSizes ? &g->sizeSection[s] : nullptr;
 }
 
 }  // namespace
@@ -109,10 +126,53 @@ bool piecesFitWidth(MrkDoc **doc) {
     if ((*e)->requested <= 0) continue;
     PieceOutlineRec **o = (*e)->outline;
     if (!o) continue;
-    const double h = ((*o)->box[3] - (*o)->box[1]) / kNestCoordFactor;
+    const double h = acrossWidth(e);
     const bool fold = onFold(e);
     if (h > W && !(folded && fold && !(*e)->partner && h / 2.0 <= W)) return false;
     if (!folded && keepOut - 0.0001 > 0.0 && !fold && h > F) return false;
+  }
+  return true;
+}
+
+bool lineGapsFit(MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  if (!m || m->dividingLineCount < 1) return true;
+  double a;
+  uint8_t inner;
+  widestGap(nestFabricWidth(doc), &a, &inner);
+  const double c = inner ? 1.0 : 0.0;
+  for (MPieceRec **e = firstNestEntry(doc); e; e = (*e)->next) {
+    if ((*e)->requested <= 0) continue;
+    NestGarmentRec *g = nestGarmentRec((*e)->garment);
+    const int32_t piece = (*e)->pieceIndex;
+    if (!g || piece < 0 || piece >= kMrkMaxPieces) continue;
+    const double p = g->pieceLineAllowance[piece];
+    if (p < 0.0) continue;
+    if (a < (acrossWidth(e) - p) - c * p) return false;
+  }
+  return true;
+}
+
+bool groupSectionsAgree(MrkDoc **doc) {
+  MrkCursor c = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p;
+       p = getNextVisPatInstance(&c)) {
+    MPieceRec **e = (*p)->entry;
+    if (!e || !isFlaggedGarment((*e)->garment) || !(*p)->groupNext || (*e)->requested <= 0)
+      continue;
+    PatInstance **first = (*p)->groupNext;
+    int32_t *s = sectionOf(first);
+    if (!s) continue;
+    /* The other members, the ring walked from the one after the first back to the piece. */
+    for (PatInstance **q = (*first)->groupNext; q && q != p && q != first; q = (*q)->groupNext) {
+      int32_t *t = sectionOf(q);
+      if (t && *t != *s) return false;
+    }
+    int32_t *own = sectionOf(p);
+    if (own && *own != *s) {
+      *own = *s;
+      markChanged(doc);
+    }
   }
   return true;
 }

@@ -16,7 +16,8 @@ struct MrkDoc;
 struct MGarmentRec;
 
 /* Message numbers of string list 1001 that the checks refuse with. */
-enum { kNestMsgNothingToLay = 54, kNestMsgTooWide = 55 };
+enum { kNestMsgNothingToLay = 54, kNestMsgTooWide = 55, kNestMsgGroupSections = 75,
+       kNestAskLineGaps = 80 };
 
 /* The sum of the piece entries' lay counts is at least 1. */
 bool anyPieceToLay(MrkDoc **doc);
@@ -37,5 +38,16 @@ int compactSectionNumbers(MrkDoc **doc);
    the width) and, on open fabric with a keep-out band, at most the wider free strip beside the
    band unless it is cut on the fold. */
 bool piecesFitWidth(MrkDoc **doc);
+
+/* With dividing lines across the width: every entry with pieces to lay whose piece keeps to the
+   lines (a line allowance p >= 0) fits the widest gap a: false when a < (h - p) - c * p, where h
+   is its extent across the width and c is 1 for an inner gap. True without lines. Reads the
+   current marker's lines. */
+bool lineGapsFit(MrkDoc **doc);
+
+/* Placed groups of flagged garments lie in one section: every member of a ring takes the
+   section of the member after the anchor piece (the piece's own number moves to it, the
+   marker marked changed); false when two other members differ. */
+bool groupSectionsAgree(MrkDoc **doc);
 
 #endif

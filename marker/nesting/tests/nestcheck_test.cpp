@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nestfixture.h"
+#include "marker/nesting/fixedconstraints.h"
 
 namespace {
 
@@ -135,6 +136,75 @@ TEST_F(FoldedNestCheck, AFoldPieceTwiceTheFoldedWidthFitsOnlyWithoutAPartner) {
   (*e)->partner = nullptr;
   (*(*e)->outline)->box[3] += 5;  /* more than twice */
   EXPECT_FALSE(piecesFitWidth(fx.doc));
+}
+
+/* Three flagged garments, one piece of each placed, the three in one group ring a -> b -> c. */
+TEST_F(NestCheck, GroupMembersTakeTheSectionOfTheMemberAfterTheAnchor) {
+  MGarmentRec **g[3] = {fx.garment, nullptr, nullptr};
+  appendMGarment(nullptr, fx.doc);
+  appendMGarment(nullptr, fx.doc);
+  g[1] = (*g[0])->next;
+  g[2] = (*g[1])->next;
+  PatInstance **p[3];
+  for (int k = 0; k < 3; k++) {
+    fx.garment = g[k];
+    (*g[k])->flags |= kGarmentSetAside;
+    p[k] = fx.place(fx.entry(0, 50, 50, 1), 100.0 * k, 0, kOrientNormal);
+    ASSERT_TRUE(p[k]);
+  }
+  fx.garment = g[0];
+  for (int k = 0; k < 3; k++) (*p[k])->groupNext = p[(k + 1) % 3];
+  struct Case {
+    std::vector<int32_t> before;
+    bool agree;
+    std::vector<int32_t> after;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, true, {1, 1, 1}},
+      {{1, 2, 2}, true, {2, 2, 2}},   /* every piece takes its next member's number in turn */
+      {{1, 2, 3}, false, {1, 2, 3}},  /* b and c disagree for a */
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.before));
+    for (int k = 0; k < 3; k++) nestGarmentRec(g[k])->sizeSection[0] = c.before[k];
+    EXPECT_EQ(groupSectionsAgree(fx.doc), c.agree);
+    if (c.agree) {
+      for (int k = 0; k < 3; k++) EXPECT_EQ(nestGarmentRec(g[k])->sizeSection[0], c.after[k]) << k;
+    }
+  }
+  /* Garments that are not flagged are not asked. */
+  for (int k = 0; k < 3; k++) {
+    (*g[k])->flags &= ~kGarmentSetAside;
+    nestGarmentRec(g[k])->sizeSection[0] = k + 1;
+  }
+  EXPECT_TRUE(groupSectionsAgree(fx.doc));
+  for (int k = 0; k < 3; k++) (*p[k])->groupNext = nullptr;
+}
+
+TEST_F(NestCheck, PiecesMustFitTheWidestGapBetweenTheDividingLines) {
+  setWidthCm(100);
+  fx.entry(0, 50, 150);  /* 30 cm across */
+  EXPECT_TRUE(lineGapsFit(fx.doc));  /* no lines */
+  nm().dividingLineCount = 1;
+  nm().linePosition[0] = 25.0;
+  nm().lineWidth[0] = 0.0;
+  double a;
+  uint8_t inner;
+  widestGap(100.0, &a, &inner);
+  ASSERT_EQ(inner, 0);
+  struct Case {
+    double heightCm, allowance;
+    bool fits;
+  };
+  const Case cases[] = {
+      {a, 0.0, true}, {a + 1.0, 0.0, false}, {a + 1.0, 1.0, true}, {a + 1.0, -1.0, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.heightCm);
+    ng().pieceLineAllowance[0] = c.allowance;
+    MPieceRec **e = (*fx.garment)->entries[0][0];
+    (*(*e)->outline)->box[3] = (*(*e)->outline)->box[1] + c.heightCm * 5.0;
+    EXPECT_EQ(lineGapsFit(fx.doc), c.fits);
+  }
 }
 
 }  // namespace
