@@ -54,6 +54,29 @@ int32_t *sectionOf(PatInstance **p) {
   return g && s >= 0 && s < kMrkMaxSizes ? &g->sizeSection[s] : nullptr;
 }
 
+/* The visible placed pieces of flagged garments with a group ring and pieces to lay, in list
+   order, handed to visit until it returns false. */
+template <typename Visit>
+void forEachGroupAnchor(MrkDoc **doc, Visit visit) {
+  MrkCursor c = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p;
+       p = getNextVisPatInstance(&c)) {
+    MPieceRec **e = (*p)->entry;
+    if (!e || !isFlaggedGarment((*e)->garment) || !(*p)->groupNext || (*e)->requested <= 0)
+      continue;
+    if (!visit(p)) return;
+  }
+}
+
+/* The garment and size of a placed piece; false when it has none. */
+bool sizeOf(PatInstance **p, MGarmentRec ***g, int32_t *s) {
+  MPieceRec **e = (*p)->entry;
+  if (!e || !(*e)->garment || (*e)->sizeIndex < 0 || (*e)->sizeIndex >= kMrkMaxSizes) return false;
+  *g = (*e)->garment;
+  *s = (*e)->sizeIndex;
+  return true;
+}
+
 }  // namespace
 
 bool anyPieceToLay(MrkDoc **doc) {
@@ -154,25 +177,104 @@ bool lineGapsFit(MrkDoc **doc) {
 }
 
 bool groupSectionsAgree(MrkDoc **doc) {
-  MrkCursor c = nullptr;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p;
-       p = getNextVisPatInstance(&c)) {
-    MPieceRec **e = (*p)->entry;
-    if (!e || !isFlaggedGarment((*e)->garment) || !(*p)->groupNext || (*e)->requested <= 0)
-      continue;
+  bool agree = true;
+  forEachGroupAnchor(doc, [&](PatInstance **p) {
     PatInstance **first = (*p)->groupNext;
     int32_t *s = sectionOf(first);
-    if (!s) continue;
+    if (!s) return true;
     /* The other members, the ring walked from the one after the first back to the piece. */
     for (PatInstance **q = (*first)->groupNext; q && q != p && q != first; q = (*q)->groupNext) {
       int32_t *t = sectionOf(q);
-      if (t && *t != *s) return false;
+      if (t && *t != *s) return agree = false;
     }
     int32_t *own = sectionOf(p);
     if (own && *own != *s) {
       *own = *s;
       markChanged(doc);
     }
+    return true;
+  });
+  return agree;
+}
+
+bool checkFoldedOrientations(MrkDoc **doc) {
+  bool found = false;
+  MrkCursor c = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p;
+       p = getNextVisPatInstance(&c)) {
+    const int32_t o = (*p)->orientation;
+    const bool partner = (*p)->entry && (*(*p)->entry)->partner;
+    const bool cannot = o == kOrientFree || o == kOrientFoldFirst || o == kOrientFoldFirstX ||
+                        (o >= kOrientPair && o <= kOrientPairSecondY) ||
+                        ((o == kOrientFoldSecond || o == kOrientFoldSecondX) && partner);
+    if (!cannot) continue;
+    found = true;
+    if (!((*p)->flags & kInstSelected)) {
+      (*p)->flags |= kInstSelected;
+      if ((*doc)->patDoc && (*(*doc)->patDoc)->state) (*(*(*doc)->patDoc)->state)->selectedPieces++;
+    }
   }
-  return true;
+  return found;
+}
+
+int32_t zoneOfPlacedPiece(PatInstance **p, MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  MGarmentRec **g;
+  int32_t s;
+  if (!m || !sizeOf(p, &g, &s)) return -1;
+  const int32_t b = (*p)->bundle < 0 ? 0 : (*p)->bundle;
+  const int32_t zones = m->sectionDefCount < kMrkMaxLayers ? m->sectionDefCount : kMrkMaxLayers;
+  int32_t below = 0;
+  for (int32_t j = 1; j <= zones; j++) {
+    const int32_t cj = (*g)->layerCounts[s][j - 1];
+    if (cj >= 1 && below <= b && b < below + cj) return j;
+    below += cj;
+  }
+  return -1;
+}
+
+void alignGroupZoneBits(MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  if (!m || m->sectionDefCount < 1) return;
+  forEachGroupAnchor(doc, [&](PatInstance **p) {
+    MGarmentRec **g;
+    int32_t s;
+    PatInstance **first = (*p)->groupNext;
+    if (!sizeOf(first, &g, &s) || !nestGarmentRec(g)) return true;
+    const uint32_t v = nestGarmentRec(g)->sizeZones[s];
+    for (PatInstance **q = (*first)->groupNext; q && q != p && q != first; q = (*q)->groupNext)
+      if (sizeOf(q, &g, &s) && nestGarmentRec(g) && nestGarmentRec(g)->sizeZones[s] != v)
+        return false;
+    if (sizeOf(p, &g, &s) && nestGarmentRec(g) && nestGarmentRec(g)->sizeZones[s] != v) {
+      nestGarmentRec(g)->sizeZones[s] = v;
+      markChanged(doc);
+    }
+    return true;
+  });
+}
+
+void alignGroupZoneCounts(MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  if (!m || m->sectionDefCount < 1) return;
+  const int32_t zones = m->sectionDefCount < kMrkMaxLayers ? m->sectionDefCount : kMrkMaxLayers;
+  forEachGroupAnchor(doc, [&](PatInstance **p) {
+    PatInstance **first = (*p)->groupNext;
+    const int32_t j = zoneOfPlacedPiece(first, doc);
+    if (j < 0) return false;
+    for (PatInstance **q = (*first)->groupNext; q && q != p && q != first; q = (*q)->groupNext)
+      if (zoneOfPlacedPiece(q, doc) != j) return false;
+    MGarmentRec **g;
+    int32_t s;
+    if (!sizeOf(p, &g, &s)) return true;
+    for (int32_t k = 0; k < zones; k++) (*g)->layerCounts[s][k] = 0;
+    (*g)->layerCounts[s][j - 1] = 1;
+    markChanged(doc);
+    return true;
+  });
+}
+
+void alignGroupZones(MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  if (m && m->zoneByCounts) alignGroupZoneCounts(doc);
+  else alignGroupZoneBits(doc);
 }

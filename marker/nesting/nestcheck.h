@@ -14,6 +14,7 @@
 
 struct MrkDoc;
 struct MGarmentRec;
+struct PatInstance;
 
 /* Message numbers of string list 1001 that the checks refuse with. */
 enum { kNestMsgNothingToLay = 54, kNestMsgTooWide = 55, kNestMsgGroupSections = 75,
@@ -49,5 +50,19 @@ bool lineGapsFit(MrkDoc **doc);
    section of the member after the anchor piece (the piece's own number moves to it, the
    marker marked changed); false when two other members differ. */
 bool groupSectionsAgree(MrkDoc **doc);
+
+/* Selects every visible placed piece whose orientation a run on folded fabric cannot keep (codes
+   4, 5, 7, 9 to 12, and 6 or 8 when its entry has a partner); true when any was found. */
+bool checkFoldedOrientations(MrkDoc **doc);
+
+/* The zone (1 .. sectionDefCount) whose per-zone counts of the piece's size hold its bundle
+   number, or -1. */
+int32_t zoneOfPlacedPiece(PatInstance **p, MrkDoc **doc);
+/* Placed groups of flagged garments brought into one zone: each anchor's size takes the zone
+   bits (or, by counts, the zone) of the member after it when all other members agree; the first
+   member that disagrees ends the alignment. Nothing without zones. */
+void alignGroupZoneBits(MrkDoc **doc);
+void alignGroupZoneCounts(MrkDoc **doc);
+void alignGroupZones(MrkDoc **doc);
 
 #endif

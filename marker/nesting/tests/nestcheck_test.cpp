@@ -181,6 +181,69 @@ TEST_F(NestCheck, GroupMembersTakeTheSectionOfTheMemberAfterTheAnchor) {
   for (int k = 0; k < 3; k++) (*p[k])->groupNext = nullptr;
 }
 
+TEST_F(FoldedNestCheck, PiecesInOrientationsAFoldedRunCannotKeepAreSelected) {
+  MPieceRec **single = fx.entry(0, 50, 50, 20), **paired = fx.entry(1, 50, 50, 20);
+  MPieceRec **mate = fx.entry(2, 50, 50, 20);
+  (*paired)->partner = mate;
+  struct Case {
+    MPieceRec **e;
+    int32_t orientation;
+    bool found;
+  };
+  const Case cases[] = {{single, 0, false}, {single, 1, false}, {single, 6, false},
+                        {single, 8, false}, {paired, 6, true},  {paired, 8, true},
+                        {single, 4, true},  {single, 5, true},  {single, 7, true},
+                        {single, 9, true},  {single, 12, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.orientation);
+    PatInstance **p = fx.place(c.e, 0, 0, kOrientNormal);
+    ASSERT_TRUE(p);
+    (*p)->orientation = c.orientation;
+    (*p)->flags &= ~kInstSelected;
+    const int32_t before = (*(*(*fx.doc)->patDoc)->state)->selectedPieces;
+    EXPECT_EQ(checkFoldedOrientations(fx.doc), c.found);
+    EXPECT_EQ(((*p)->flags & kInstSelected) != 0, c.found);
+    EXPECT_EQ((*(*(*fx.doc)->patDoc)->state)->selectedPieces - before, c.found ? 1 : 0);
+    removePatInstance(p, fx.doc, 0);
+  }
+}
+
+/* Zones by per-zone bundle counts: counts 2, 0, 3 put bundles 0-1 in zone 1 and 2-4 in zone 3. */
+TEST_F(NestCheck, TheZoneOfAPlacedPieceAndGroupsAlignedByCounts) {
+  nm().sectionDefCount = 3;
+  nm().zoneByCounts = 1;
+  MGarmentRec **g[2] = {fx.garment, nullptr};
+  appendMGarment(nullptr, fx.doc);
+  g[1] = (*g[0])->next;
+  PatInstance **p[2];
+  for (int k = 0; k < 2; k++) {
+    fx.garment = g[k];
+    (*g[k])->flags |= kGarmentSetAside;
+    p[k] = fx.place(fx.entry(0, 50, 50, 5), 100.0 * k, 0, kOrientNormal);
+    ASSERT_TRUE(p[k]);
+    int32_t counts[3] = {2, 0, 3};
+    for (int z = 0; z < 3; z++) (*g[k])->layerCounts[0][z] = counts[z];
+  }
+  fx.garment = g[0];
+  const int32_t expected[] = {1, 1, 3, 3, 3, -1};
+  for (int32_t b = 0; b < 6; b++) {
+    (*p[0])->bundle = b;
+    EXPECT_EQ(zoneOfPlacedPiece(p[0], fx.doc), expected[b]) << b;
+  }
+  (*p[0])->bundle = -1;
+  EXPECT_EQ(zoneOfPlacedPiece(p[0], fx.doc), 1);  /* no bundle reads as bundle 0 */
+  /* A ring of the two: each takes the zone of the other. */
+  (*p[0])->groupNext = p[1];
+  (*p[1])->groupNext = p[0];
+  (*p[0])->bundle = 0;
+  (*p[1])->bundle = 3;
+  alignGroupZones(fx.doc);
+  EXPECT_EQ((*g[0])->layerCounts[0][0], 0);
+  EXPECT_EQ((*g[0])->layerCounts[0][2], 1);  /* p0 took p1's zone 3 */
+  (*p[0])->groupNext = nullptr;
+  (*p[1])->groupNext = nullptr;
+}
+
 TEST_F(NestCheck, PiecesMustFitTheWidestGapBetweenTheDividingLines) {
   setWidthCm(100);
   fx.entry(0, 50, 150);  /* 30 cm across */
