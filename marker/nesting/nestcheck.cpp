@@ -278,3 +278,11 @@ void alignGroupZones(MrkDoc **doc) {
   if (m && m->zoneByCounts) alignGroupZoneCounts(doc);
   else alignGroupZoneBits(doc);
 }
+
+int32_t nestChecksWithoutQuestions(MrkDoc **doc) {
+  if (!anyPieceToLay(doc)) return kNestMsgNothingToLay;
+  if (!compactSectionNumbers(doc)) return -1;
+  if (!groupSectionsAgree(doc)) return kNestMsgGroupSections;
+  if (!piecesFitWidth(doc)) return kNestMsgTooWide;
+  return 0;
+}

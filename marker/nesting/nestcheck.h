@@ -17,7 +17,7 @@ struct MGarmentRec;
 struct PatInstance;
 
 /* Message numbers of string list 1001 that the checks refuse with. */
-enum { kNestMsgNothingToLay = 54, kNestMsgTooWide = 55, kNestMsgGroupSections = 75,
+enum { kNestMessageList = 1001, kNestMsgNothingToLay = 54, kNestMsgTooWide = 55, kNestMsgGroupSections = 75,
        kNestAskLineGaps = 80 };
 
 /* The sum of the piece entries' lay counts is at least 1. */
@@ -64,5 +64,10 @@ int32_t zoneOfPlacedPiece(PatInstance **p, MrkDoc **doc);
 void alignGroupZoneBits(MrkDoc **doc);
 void alignGroupZoneCounts(MrkDoc **doc);
 void alignGroupZones(MrkDoc **doc);
+
+/* The checks that need no answer from the user, in the order of the check before queueing:
+   something to lay (54), section numbers closed up, placed groups in one section (75), the
+   width fit (55). 0 when the marker passes, else the message number (-1: memory is short). */
+int32_t nestChecksWithoutQuestions(MrkDoc **doc);
 
 #endif
