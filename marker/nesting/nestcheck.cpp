@@ -283,6 +283,32 @@ int32_t nestChecksWithoutQuestions(MrkDoc **doc) {
   if (!anyPieceToLay(doc)) return kNestMsgNothingToLay;
   if (!compactSectionNumbers(doc)) return -1;
   if (!groupSectionsAgree(doc)) return kNestMsgGroupSections;
+  if (!alignSizeSections(doc)) return kNestMsgSectionsAligned;
   if (!piecesFitWidth(doc)) return kNestMsgTooWide;
   return 0;
+}
+
+bool alignSizeSections(MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  MGarmentRec **g0 = getFirstActiveMGarment(doc);
+  if (!m || !m->sameSizeRotation || !g0 || !nestGarmentRec(g0)) return true;
+  bool same = true;
+  for (MGarmentRec **g = nextUnflagged(g0); g; g = nextUnflagged(g)) {
+    NestGarmentRec *ng = nestGarmentRec(g);
+    if (!ng) continue;
+    for (int s = 0; s < kMrkMaxSizes; s++) {
+      if ((*g0)->sizeQty[s] <= 0) continue;
+      for (int t = 0; t < kMrkMaxSizes; t++) {
+        if ((*g)->sizeIds[t] != (*g0)->sizeIds[s]) continue;
+        const int32_t want = nestGarmentRec(g0)->sizeSection[s];
+        if (ng->sizeSection[t] != want) {
+          ng->sizeSection[t] = want;
+          markChanged(doc);
+          same = false;
+        }
+        break;
+      }
+    }
+  }
+  return same;
 }

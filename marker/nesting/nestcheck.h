@@ -18,6 +18,7 @@ struct PatInstance;
 
 /* Message numbers of string list 1001 that the checks refuse with. */
 enum { kNestMessageList = 1001, kNestMsgNothingToLay = 54, kNestMsgTooWide = 55, kNestMsgGroupSections = 75,
+       kNestMsgSectionsAligned = 76,
        kNestAskLineGaps = 80 };
 
 /* The sum of the piece entries' lay counts is at least 1. */
@@ -39,6 +40,11 @@ int compactSectionNumbers(MrkDoc **doc);
    the width) and, on open fabric with a keep-out band, at most the wider free strip beside the
    band unless it is cut on the fold. */
 bool piecesFitWidth(MrkDoc **doc);
+
+/* When the marker's sizes turn together: the corresponding size (the same size id) of every later
+   garment that is not flagged takes the section number of the first garment's size; false
+   when any number moved (the marker is queued again, message 76). True otherwise. */
+bool alignSizeSections(MrkDoc **doc);
 
 /* With dividing lines across the width: every entry with pieces to lay whose piece keeps to the
    lines (a line allowance p >= 0) fits the widest gap a: false when a < (h - p) - c * p, where h
@@ -67,7 +73,7 @@ void alignGroupZones(MrkDoc **doc);
 
 /* The checks that need no answer from the user, in the order of the check before queueing:
    something to lay (54), section numbers closed up, placed groups in one section (75), the
-   width fit (55). 0 when the marker passes, else the message number (-1: memory is short). */
+   sections of corresponding sizes (76), the width fit (55). 0 when the marker passes, else the message number (-1: memory is short). */
 int32_t nestChecksWithoutQuestions(MrkDoc **doc);
 
 #endif

@@ -83,6 +83,23 @@ TEST_F(NestCheck, SectionCompactionSpansGarmentsAndSkipsFlaggedOnes) {
   EXPECT_EQ(sectionsOf(third, 2), (std::vector<int32_t>{2, 3}));
 }
 
+TEST_F(NestCheck, CorrespondingSizesTakeTheFirstGarmentsSectionsWhenSizesTurnTogether) {
+  appendMGarment(nullptr, fx.doc);
+  MGarmentRec **second = (*fx.garment)->next;
+  for (int s = 0; s < 3; s++) {
+    (*fx.garment)->sizeIds[s] = 10 + s;
+    (*second)->sizeIds[2 - s] = 10 + s;  /* the same sizes in the other order */
+  }
+  sections(fx.garment, {1, 1, 0}, {1, 2, 3});
+  sections(second, {1, 1, 1}, {5, 5, 5});
+  EXPECT_TRUE(alignSizeSections(fx.doc));  /* sizes do not turn together */
+  EXPECT_EQ(sectionsOf(second, 3), (std::vector<int32_t>{5, 5, 5}));
+  nm().sameSizeRotation = 1;
+  EXPECT_FALSE(alignSizeSections(fx.doc));
+  EXPECT_EQ(sectionsOf(second, 3), (std::vector<int32_t>{5, 2, 1}));  /* id 12 has no garments */
+  EXPECT_TRUE(alignSizeSections(fx.doc));
+}
+
 /* Numbers held only by sizes without garments could never be lowered: the check still ends
    and leaves them as they are. */
 TEST_F(NestCheck, NumbersOnlyOnSizesWithoutGarmentsFinish) {
