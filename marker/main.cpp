@@ -10,6 +10,7 @@
  * nests one (marker/nesting/nestcommand.h).
  */
 #include <cstdio>
+#include <cstring>
 
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/edit/mrkedit.h"
@@ -20,6 +21,7 @@
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrktools.h"
+#include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/mrkcheck.h"
@@ -36,6 +38,7 @@
 #include "marker/model/refreshhooks.h"
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestprefs.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
 #include "output/plot/devtext.h"
@@ -139,6 +142,10 @@ static void installServices(void) {
 int main(int argc, char **argv) {
   /* Every piece outline, the headless ones too, gets its buffer from the marker's builder. */
   gRefreshHooks.makeBufferedRing = makeBufferedRingHook;
+  /* The automatic-nesting defaults are read once at start-up, before any marker is made; the
+     command-line paths below make and nest markers too, so they read them first. */
+  gMrkAppHooks.readNestSettingsFile = readNestPrefs;
+  if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) readNestPrefs();
   /* marker --check FILE.MRK reads a marker file headless and tells what it holds. */
   gMrkCheckLegal = markerLayoutLegal;
   if (int checked = runMarkerCheck(argc, argv); checked >= 0) return checked;

@@ -23,6 +23,7 @@
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "marker/nesting/nestapply.h"
+#include "marker/nesting/nestcheck.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestpolygons.h"
@@ -38,6 +39,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/grulerec.h"
 
@@ -77,6 +79,26 @@ bool locate(const char *path, Str255 name, short *vol, long *dirID) {
 
 int refuse(const std::string &text) {
   fprintf(stderr, "marker --nest: %s\n", text.c_str());
+  return 1;
+}
+
+/* The checks before queueing that need no answer; a refusal is printed as the message number and
+   its text (the marker's name filled in) and ends the command with 1. */
+int refuseByChecks(MrkDoc **doc, const char *path) {
+  const int32_t n = nestChecksWithoutQuestions(doc);
+  if (n == 0) return 0;
+  if (n < 0) return refuse("there is not enough memory for the checks.");
+  Str255 text;
+  GetIndString(text, kNestMessageList, static_cast<short>(n));
+  std::string t(reinterpret_cast<char *>(text + 1), text[0]);
+  const std::string nm = fs::path(path).filename().string();
+  if (size_t at = t.find("^1"); at != std::string::npos) t.replace(at, 2, nm);
+  std::string json;
+  for (char c : t) {
+    if (c == '"' || c == '\\') json += '\\';
+    if (static_cast<unsigned char>(c) >= 0x20) json += c;
+  }
+  printf("{\"refused\": %d, \"text\": \"%s\"}\n", n, json.c_str());
   return 1;
 }
 
@@ -238,6 +260,7 @@ int runNestCommand(int argc, char **argv) {
     if (!read) rc = refuse(std::string(in) + " is not a marker that can be read.");
   }
   doc = gCurMarker;
+  if (rc == 0) rc = refuseByChecks(doc, in);
   if (rc == 0) {
     const NestWorkerSummary s = nestMarkerOnWorker(seconds, (int32_t)seed);
     NestRequest *req = findNestRequestById(s.runId);

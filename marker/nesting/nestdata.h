@@ -130,6 +130,8 @@ struct NestMarkerRec {
   int32_t heldCount;
   HeldMemberRec *heldMembers;
   NestSectionSlot *slots;       /* the section slots (nestsections.h), nil until first used */
+  uint8_t zoneByCounts;         /* zone mode: a size's zones by its per-zone bundle counts
+                                   (MGarmentRec.layerCounts), else by its zone bits */
 };
 
 /* What the nesting reads of a garment beyond the model's tables, indexed by piece or size.

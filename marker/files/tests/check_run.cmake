@@ -6,6 +6,8 @@
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(ENV{VESTAMO_RESOURCE_FILE} ${RESOURCE_FILE})
 set(ENV{VESTAMO_DISPLAY} headless)
+# The settings files the program writes go to the run's own folder, not the user's.
+set(ENV{XDG_DATA_HOME} ${WORK_DIR}/data)
 execute_process(COMMAND ${PROGRAM} --check ${FIXTURE} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err WORKING_DIRECTORY ${WORK_DIR})
 if(DEFINED EXPECTED_FILE)

@@ -361,3 +361,18 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   const std::string missing = runProgram("--nest '" + (dir / "NONE.MRK").string() + "'", &status);
   EXPECT_EQ(WEXITSTATUS(status), 1) << missing;
 }
+
+// A shirt marker 10 cm wide: its pieces cannot lie across the fabric, so the checks before
+// nesting refuse it with message 55 before the engine is called.
+TEST_F(RealEngine, TheNestCommandRefusesAMarkerNarrowerThanItsPieces) {
+  int status = -1;
+  const std::string a = (dir / "NARROW.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --width 10 --out '" + a + "'",
+             &status);
+  ASSERT_EQ(status, 0);
+  const std::string nested = runProgram("--nest '" + a + "' --seconds 1", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << nested;
+  EXPECT_EQ(field(nested, "refused"), "55") << nested;
+  EXPECT_NE(nested.find("NARROW.MRK is wider"), std::string::npos) << nested;
+  EXPECT_EQ(field(nested, "solutions"), "") << nested;
+}
