@@ -2,6 +2,7 @@
  * nestrun.cpp: the job on the worker thread, its clock and the engine's callbacks (nestrun.h).
  */
 #include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestprefs.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -35,7 +36,6 @@ uint8_t gNestStopAtNextSolution = 0;
 uint8_t gNestTimeUp = 0;
 uint8_t gNestAutoSave = 0;
 uint8_t gNestMultiPass = 0;
-uint8_t gNestDumpOrder = 0;
 uint8_t gNestHoldRedraw = 0;
 MrkDoc **gNestVersionsMarker = nullptr;
 int32_t gNestBudgetSec = 0, gNestElapsedSec = 0, gNestLastSec = 0;

@@ -35,7 +35,6 @@ extern uint8_t gNestStopAtNextSolution; /* the next solution is shown and ends t
 extern uint8_t gNestTimeUp;             /* the poller's overdue signal */
 extern uint8_t gNestAutoSave;           /* save the marker when its run has ended */
 extern uint8_t gNestMultiPass;          /* improvement passes are on for this job */
-extern uint8_t gNestDumpOrder;          /* ask the engine to dump its order before running */
 extern uint8_t gNestHoldRedraw;         /* set before each engine call, cleared when shown */
 extern MrkDoc **gNestVersionsMarker;    /* the marker whose versions dialog is shown */
 extern int32_t gNestBudgetSec, gNestElapsedSec, gNestLastSec;
