@@ -33,16 +33,13 @@ namespace {
 
 /* The folder and name of a path, for the file layer. */
 bool locate(const fs::path &path, Str255 name, short *vol, long *dirID) {
-  std::error_code ec;
-  const fs::path full = fs::absolute(path, ec);
-  const std::string leaf = full.filename().string();
-  if (ec || leaf.empty() || leaf.size() > 255) return false;
-  int16_t v = 0;
-  int32_t d = 0;
-  if (PathToDirID(full.parent_path().c_str(), &v, &d) != noErr) return false;
-  CopyCStringToPascal(leaf.c_str(), name);
-  *vol = v;
-  *dirID = d;
+  /* The file's folder must exist; the file itself need not yet. */
+  FSSpec spec;
+  const OSErr err = PathToFSSpec(path.c_str(), &spec);
+  if (err != noErr && err != fnfErr) return false;
+  memcpy(name, spec.name, (size_t)spec.name[0] + 1);
+  *vol = spec.vRefNum;
+  *dirID = spec.parID;
   return true;
 }
 
