@@ -39,8 +39,16 @@
 #include "storage/commands/garmentcmds.h"
 #include "storage/files/docfiles.h"
 
-GerberImportState gGerberImport = {0, 0, 0, 0, nullptr};
+GerberImportState gGerberImport = {0, 0, 0, 0, nullptr, 0};
 PickList *(*gChooseCatalogItemsHook)(const GerberCatalog *, int, int32_t, int) = runGerberChooser;
+
+static int askGerberFolder(short *vol, long *dirID) {
+  Str255 path;
+  return askFileOrFolder(path, vol, dirID, true);
+}
+static long newGerberGarment(ConstStringPtr fileName) { return saveGarmentCmd(fileName, 0); }
+int (*gGerberAskFolderHook)(short *, long *) = askGerberFolder;
+long (*gGerberNewGarmentHook)(ConstStringPtr) = newGerberGarment;
 
 const char *const kGerberWarningTexts[7] = {
     "WARNING: One or more pieces in the garment have ZERO quantity specified.",
@@ -207,6 +215,7 @@ int importGerberObject(const char *name, short vol, long dirID, const GerberCata
   if (index < 0) index = findCatalogEntry(name, cat);
   if (index < 0 || index >= cat->count) {
     gGerberWarnings.missingObject = 1;
+    gGerberImport.failed++;
     return 0;
   }
   long start = 0, end = 0;
@@ -214,17 +223,22 @@ int importGerberObject(const char *name, short vol, long dirID, const GerberCata
   Ptr buf = fromExport ? openExportObject(vol, dirID, index, cat, &start, &end)
                        : openGerberObject(kind, vol, dirID, index, cat, &start, &end, &created,
                                           &modified);
-  if (!buf) return 0;
+  if (!buf) {
+    gGerberImport.failed++;
+    return 0;
+  }
   const uint8_t *bytes = (const uint8_t *)buf;
   const char *objName = cat->entries[index].name;
+  int read = 0;
   switch (kind) {
-    case kGerberPiece: importGerberPiece(start, objName, created, modified, bytes, end); break;
-    case kGerberModel: importGerberModel(start, bytes, end); break;
-    case kGerberOrder: importGerberOrder(start, bytes, end); break;
-    case kGerberAlteration: importGerberAlteration(start, objName, bytes, end); break;
-    case kGerberSizeCode: importGerberSizeCodes(start, objName, bytes, end); break;
+    case kGerberPiece: read = importGerberPiece(start, objName, created, modified, bytes, end); break;
+    case kGerberModel: read = importGerberModel(start, bytes, end); break;
+    case kGerberOrder: read = importGerberOrder(start, bytes, end); break;
+    case kGerberAlteration: read = importGerberAlteration(start, objName, bytes, end); break;
+    case kGerberSizeCode: read = importGerberSizeCodes(start, objName, bytes, end); break;
     default: break;
   }
+  if (!read) gGerberImport.failed++;
   DisposePtr(buf);
   return 1;
 }
@@ -322,8 +336,7 @@ long importGerberCmd(int32_t kind) {
   short vol = gGerberImport.vol;
   long dirID = gGerberImport.dirID;
   if (kind != kGerberSizeCode) {
-    Str255 path;
-    if (!askFileOrFolder(path, &vol, &dirID, true)) return 0;
+    if (!gGerberAskFolderHook(&vol, &dirID)) return 0;
     gGerberImport.vol = vol;
     gGerberImport.dirID = dirID;
     gGerberImport.haveFolder = 1;
@@ -365,11 +378,11 @@ long importGerberCmd(int32_t kind) {
       snprintf(file, sizeof file, "%s.GAR", gGarmentName);
       Str255 pfile;
       CopyCStringToPascal(file, pfile);
-      if (!saveGarmentCmd(pfile, 0)) break;
+      if (!gGerberNewGarmentHook(pfile)) break;
     }
     importGerberObject(row.name, vol, dirID, cat, kind, row.index, gGerberImport.fromExport);
     if (kind == kGerberModel) {
-      saveGarmentFile();
+      if (gCurGarment && (*gCurGarment)->fileInfo.name[0]) saveGarmentFile();
       break;
     }
   }

@@ -21,6 +21,7 @@
 
 #include "design/exchange/gerberfile.h"
 #include "design/exchange/gerberrecords.h"
+#include "platform/toolbox/types.h"
 
 struct ArticleRec;
 
@@ -43,6 +44,7 @@ struct GerberImportState {
   long dirID;
   uint8_t fromExport;        /* the running entry reads export data, not a catalog */
   GerberSizeCodeRec *sizeCodes;  /* the size codes read for the running alteration */
+  int32_t failed;            /* objects not located or refused by their reader (counted only) */
 };
 extern GerberImportState gGerberImport;
 
@@ -52,6 +54,12 @@ extern GerberImportState gGerberImport;
 extern PickList *(*gChooseCatalogItemsHook)(const GerberCatalog *cat, int several, int32_t kind,
                                             int boxes);
 PickList *chooseCatalogItems(const GerberCatalog *cat, int several, int32_t kind, int boxes);
+
+/* The folder of an import (the file-or-folder dialog by default): 1 chosen, 0 cancelled. */
+extern int (*gGerberAskFolderHook)(short *vol, long *dirID);
+/* The new garment of a model (saveGarmentCmd by default, which asks where to save it and opens
+   its window): 1 made, 0 refused. */
+extern long (*gGerberNewGarmentHook)(ConstStringPtr fileName);
 
 /* The pick list of a catalog: one row per distinct name in catalog order, each with the index
    findCatalogEntry gives for its name, none chosen. nil when memory is short or cat is empty. */
