@@ -21,4 +21,25 @@ TEST(GerberShirtArea, CheckedInFilesAreTheGeneratorsOutput) {
   }
 }
 
+/* The seed corpus of the import's fuzz entry: the storage area once per kind, in the entry's
+   input form, written when VESTAMO_GERBER_IMPORT_SEEDS names its corpus folder. */
+TEST(GerberShirtArea, ImportSeedsWrittenWhenAsked) {
+  const char *seeds = getenv("VESTAMO_GERBER_IMPORT_SEEDS");
+  if (!seeds) GTEST_SKIP() << "VESTAMO_GERBER_IMPORT_SEEDS not set";
+  const char *const files[] = {"piece.ctl", "piece001.pce", "model.ctl", "model001.mod",
+                               "alter.ctl", "alter001.alt", "sizpt.ctl", "sizpt001.siz"};
+  const char *const kinds[] = {"models", "pieces", "alterations", "sizecodes"};
+  std::filesystem::create_directories(seeds);
+  for (uint8_t k = 0; k < 4; k++) {
+    gerberfix::Out o;
+    o.u8(k);
+    for (auto &f : gerberfix::shirtArea()) {
+      uint8_t index = 0;
+      while (f.first != files[index]) index++;
+      o.u8(index).i32((int64_t)f.second.size()).bytes(f.second);
+    }
+    gerberfix::writeFile(std::filesystem::path(seeds) / (std::string("shirt_") + kinds[k]), o.b);
+  }
+}
+
 }  // namespace
