@@ -216,3 +216,62 @@ TEST_F(GerberModelTest, PieceFileImportsEveryObjectAndStopsAtAShortOne) {
   EXPECT_EQ(importGerberPieceFile(cut.data(), (long)cut.size()), 0);
   EXPECT_FALSE(gerberLastAlert().empty());
 }
+
+namespace {
+short sFolderVol = 0;
+long sFolderDir = 0;
+int sAsked = 0, sChooserRuns = 0;
+int answerFolder(short *vol, long *dirID) {
+  sAsked++;
+  *vol = sFolderVol;
+  *dirID = sFolderDir;
+  return 1;
+}
+int cancelFolder(short *, long *) {
+  sAsked++;
+  return 0;
+}
+PickList *cancelChooser(const GerberCatalog *, int, int32_t, int) {
+  sChooserRuns++;
+  return nullptr;
+}
+}  // namespace
+
+/* The command's road up to the chooser with the dialogs answered: a cancel at the folder or in
+   the chooser ends it with nothing changed, and a folder without the catalog or export data
+   gives the named alert. */
+TEST_F(GerberModelTest, CancelsAndAMissingCatalogChangeNothing) {
+  auto *askWas = gGerberAskFolderHook;
+  auto *chooseWas = gChooseCatalogItemsHook;
+  sFolderVol = folder.vol;
+  sFolderDir = folder.dirID;
+  sAsked = sChooserRuns = 0;
+  PatDoc **doc = gCurPatDoc;
+  GarmentRec **garment = gCurGarment;
+  gGerberAskFolderHook = cancelFolder;
+  EXPECT_EQ(importGerberCmd(kGerberPiece), 0);
+  EXPECT_EQ(sAsked, 1);
+  gGerberAskFolderHook = answerFolder;
+  gChooseCatalogItemsHook = cancelChooser;
+  EXPECT_EQ(importGerberCmd(kGerberPiece), 0);  // no catalog, no export data
+  EXPECT_EQ(gerberLastAlert(),
+            "piece.ctl:   Piece catalog file could not be found or opened.  Can't import.");
+  EXPECT_EQ(sChooserRuns, 0);
+  gerberfix::writeStorageArea(folder.dir);
+  for (int32_t kind : {kGerberPiece, kGerberModel}) {
+    alertLogClear();
+    EXPECT_EQ(importGerberCmd(kind), 0);
+    EXPECT_TRUE(gerberAlerts().empty());
+  }
+  EXPECT_EQ(sChooserRuns, 2);
+  EXPECT_EQ(gCurPatDoc, doc);
+  EXPECT_EQ(gCurGarment, garment);
+  EXPECT_EQ((*doc)->firstPat, nullptr);
+  EXPECT_EQ((*garment)->articleCount, 0);
+  // The size-code step takes the remembered folder without asking.
+  const int asked = sAsked;
+  EXPECT_EQ(importGerberCmd(kGerberSizeCode), 0);
+  EXPECT_EQ(sAsked, asked);
+  gGerberAskFolderHook = askWas;
+  gChooseCatalogItemsHook = chooseWas;
+}
