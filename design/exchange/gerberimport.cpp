@@ -106,7 +106,10 @@ void nameModelDocument(const char *garment) {
   snprintf(text, sizeof text, "%s.PAT", garment);
   Str255 title;
   CopyCStringToPascal(text, title);
+  /* The Windows menu lists the window by its title: out under the old one, in under the new. */
+  removeWindowMenuItem(gCurPatWindow);
   SetWTitle(gCurPatWindow, title);
+  addPWindowMenuItem(gCurPatWindow);
   setFileInfoName(&(*gCurPatDoc)->fileInfo, title);
   (*gCurPatDoc)->pageWidth = kDocPageSize;
   (*gCurPatDoc)->pageHeight = kDocPageSize;
