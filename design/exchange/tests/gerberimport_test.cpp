@@ -275,3 +275,43 @@ TEST_F(GerberModelTest, CancelsAndAMissingCatalogChangeNothing) {
   gGerberAskFolderHook = askWas;
   gChooseCatalogItemsHook = chooseWas;
 }
+
+namespace {
+std::string sGarmentFile;
+long recordGarment(ConstStringPtr name) {
+  sGarmentFile.assign((const char *)name + 1, name[0]);
+  return 0;  // refused: the import stops before anything is made
+}
+PickList *chooseFirst(const GerberCatalog *cat, int, int32_t, int) {
+  PickList *list = buildPickList(cat);
+  if (list && list->count) list->items[0].chosen = 1;
+  return list;
+}
+}  // namespace
+
+/* A model's name from the catalog names the garment file only through the file-name
+   sanitiser: no folder separators, no leading dots, no control characters. */
+TEST_F(GerberModelTest, ModelNameIsSanitisedBeforeItNamesTheGarmentFile) {
+  auto *askWas = gGerberAskFolderHook;
+  auto *chooseWas = gChooseCatalogItemsHook;
+  auto *garmentWas = gGerberNewGarmentHook;
+  sFolderVol = folder.vol;
+  sFolderDir = folder.dirID;
+  gGerberAskFolderHook = answerFolder;
+  gChooseCatalogItemsHook = chooseFirst;
+  gGerberNewGarmentHook = recordGarment;
+  struct Case {
+    const char *model, *file;
+  } cases[] = {{"../../etc/SH", "-..-etc-SH.GAR"}, {"A\x01" "B", "AB.GAR"}, {"..", "MODEL.GAR"}};
+  for (const Case &c : cases) {
+    std::vector<DataObject> models = {{c.model, gerberfix::model(c.model, {ModelPiece{"FRONT"}})}};
+    folder.put("model001.mod", gerberfix::dataFile(models));
+    folder.put("model.ctl", gerberfix::catalog(gerberfix::catalogFor(models)));
+    sGarmentFile.clear();
+    EXPECT_EQ(importGerberCmd(kGerberModel), 1);
+    EXPECT_EQ(sGarmentFile, c.file) << c.model;
+  }
+  gGerberAskFolderHook = askWas;
+  gChooseCatalogItemsHook = chooseWas;
+  gGerberNewGarmentHook = garmentWas;
+}
