@@ -22,8 +22,6 @@
 unsigned char gDxfPlainImport = 0;
 unsigned char gDxfArrangePats = 0;
 
-long importGerberCatalogCmd(int32_t kind) { return (long)notBuiltCmd("importGerberCatalogCmd", kind); }
-long importGerberPieceCmd(void) { return (long)notBuiltCmd("importGerberPieceCmd"); }
 long importPgsCmd(int32_t flag) { return (long)notBuiltCmd("importPgsCmd", flag); }
 long importHpglCmd(void) {
   traceCmd("importHpglCmd", 0, 0, 0, 0);

@@ -20,6 +20,7 @@
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxftranslate.h"
+#include "design/exchange/gerberrun.h"
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/rulfile.h"
@@ -383,6 +384,13 @@ int beginImportCommandLine(int argc, char **argv) {
 }
 
 int runImportCommandLine(int argc, char **argv) {
+  if (isGerberImportArgs(argc, argv)) {
+    if (!startHeadless()) {
+      fputs("design: the program could not start\n", stderr);
+      return 1;
+    }
+    return runGerberImportArgs(argc, argv);
+  }
   ImportArgs args;
   if (parseArgs(argc, argv, &args)) {
     fputs(kUsage, stderr);

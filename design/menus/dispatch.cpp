@@ -663,10 +663,10 @@ long doImportSubmenu(short item) {
       importDxfBatchCmd();
       gDxfArrangePats = 0;
       break;
-    case 6: importGerberCatalogCmd(12); break;
-    case 7: importGerberCatalogCmd(20); break;
-    case 8: importGerberCatalogCmd(1); break;
-    case 9: importGerberPieceCmd(); break;
+    case 6: importGerberCmd(12); break;
+    case 7: importGerberCmd(20); break;
+    case 8: importGerberCmd(1); break;
+    case 9: importGerberPieceFileCmd(); break;
     case 11: importPgsCmd(1); break;
     case 12: importPgsCmd(0); break;
     case 14: importVetCmd(); break;
