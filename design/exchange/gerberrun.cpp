@@ -20,6 +20,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
+#include "services/util/jsontext.h"
 #include "services/ui/alerts.h"
 #include "services/ui/osdialogs.h"
 #include "storage/commands/filedialogs.h"
@@ -136,22 +137,6 @@ int answerFile(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
   return 1;
 }
 
-std::string json(const char *s) {
-  std::string out = "\"";
-  for (const unsigned char *c = (const unsigned char *)s; *c; c++) {
-    if (*c == '"' || *c == '\\') {
-      out += '\\';
-      out += (char)*c;
-    } else if (*c < 0x20 || *c >= 0x7f) {
-      char z[8];
-      snprintf(z, sizeof z, "\\u%04x", *c);
-      out += z;
-    } else {
-      out += (char)*c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string summary(bool withGarment) {
   std::string pieces;
@@ -162,14 +147,14 @@ std::string summary(bool withGarment) {
       if (!((*p)->attrs & kAttrLinkedCopy)) order.insert(order.begin(), p);
   for (PatRec **p : order) {
     GRuleRec **rule = findPatGRule(p, kGRuleSetCurrent);
-    pieces += std::string(patterns++ ? "," : "") + "{\"name\":" + json((*p)->name ? (*p)->name : "") +
+    pieces += std::string(patterns++ ? "," : "") + "{\"name\":" + jsonString((*p)->name ? (*p)->name : "") +
               ",\"sizes\":" + std::to_string(rule ? (*rule)->sizeCount : 1) + "}";
   }
   std::string out = "{\"patterns\":" + std::to_string(patterns) + ",\"pieces\":[" + pieces + "]";
   if (withGarment && gCurGarment) {
     std::string materials;
     for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next)
-      materials += std::string(materials.empty() ? "" : ",") + json((*a)->text2 ? (*a)->text2 : "");
+      materials += std::string(materials.empty() ? "" : ",") + jsonString((*a)->text2 ? (*a)->text2 : "");
     out += ",\"garment\":{\"articles\":" + std::to_string((*gCurGarment)->articleCount) +
            ",\"sizes\":" + std::to_string((*gCurGarment)->sizeCount) + ",\"materials\":[" +
            materials + "]}";

@@ -40,6 +40,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
+#include "services/util/jsontext.h"
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
 #include "services/ui/osdialogs.h"
@@ -157,22 +158,6 @@ std::string messageText(const AlertLogRec &rec) {
   return param.empty() ? text : text + " " + param;
 }
 
-std::string jsonString(const std::string &s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += (char)c;
-    } else if (c < 0x20 || c >= 0x7f) {
-      char z[8];
-      snprintf(z, sizeof z, "\\u%04x", c);
-      out += z;
-    } else {
-      out += (char)c;
-    }
-  }
-  return out + "\"";
-}
 
 /* The value of the last UNITS header text: "metric", "english", or "" when there is none. */
 const char *modelUnits(const DxfModel *model) {

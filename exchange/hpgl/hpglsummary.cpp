@@ -15,25 +15,9 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
+#include "services/util/jsontext.h"
 
 namespace {
-
-std::string jsonString(const char *z) {
-  std::string out = "\"";
-  for (const unsigned char *p = (const unsigned char *)(z ? z : ""); *p; p++) {
-    if (*p == '"' || *p == '\\') {
-      out += '\\';
-      out += (char)*p;
-    } else if (*p < 0x20 || *p >= 0x7f) {
-      char buf[8];
-      snprintf(buf, sizeof buf, "\\u%04x", *p);
-      out += buf;
-    } else {
-      out += (char)*p;
-    }
-  }
-  return out + "\"";
-}
 
 std::string number(double v) {
   char buf[32];
@@ -77,7 +61,7 @@ int importHpglForSummary(const char *path, double unitsPerCm, int cleanup, std::
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     patExtent(p, &x0, &y0, &x1, &y1);
     const double k = 1.0 / gPickRadius;
-    pieces += std::string(n ? "," : "") + "{\"name\":" + jsonString((*p)->name) + ",\"box\":[" +
+    pieces += std::string(n ? "," : "") + "{\"name\":" + jsonString((*p)->name ? (*p)->name : "") + ",\"box\":[" +
               number(x0 * k) + "," + number(y0 * k) + "," + number(x1 * k) + "," + number(y1 * k) + "]}";
   }
   *summary = "{\"patterns\":" + std::to_string(n) + ",\"pieces\":[" + pieces +
