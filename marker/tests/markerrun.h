@@ -58,6 +58,25 @@ inline std::string contents(const std::string &path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/* The source tree: two folders above the program's resource sources. */
+inline std::string sourceRoot() {
+  std::string source = VESTAMO_RESOURCE_SOURCES;
+  return source.substr(0, source.rfind("/resources/"));
+}
+
+/* The placed-piece section of a marker file: from its offset (bytes 29-32 of the header, big
+   endian) to the parameter section's (33-36); empty when the header does not hold them. */
+inline std::string placedSection(const std::string &file) {
+  auto be32 = [&](size_t at) {
+    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
+           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
+  };
+  if (file.size() < 37) return "";
+  const size_t from = be32(29), to = be32(33);
+  if (from > to || to > file.size()) return "";
+  return file.substr(from, to - from);
+}
+
 /* "SECTION.key" to value, for every key of the profile. */
 inline std::map<std::string, std::string> profileKeys(const std::string &path) {
   std::map<std::string, std::string> out;

@@ -12,25 +12,6 @@ using markerrun::RunFolder;
 
 namespace {
 
-std::string sourceRoot() {
-  std::string source = VESTAMO_RESOURCE_SOURCES;
-  return source.substr(0, source.rfind("/resources/"));
-}
-
-uint32_t be32(const std::string &b, size_t at) {
-  return (uint32_t)(uint8_t)b[at] << 24 | (uint32_t)(uint8_t)b[at + 1] << 16 |
-         (uint32_t)(uint8_t)b[at + 2] << 8 | (uint8_t)b[at + 3];
-}
-
-/* The placed-piece section of a marker file: from its offset (bytes 29-32 of the header) to
-   the parameter section's (33-36). */
-std::string placedSection(const std::string &file) {
-  if (file.size() < 37) return "";
-  const size_t from = be32(file, 29), to = be32(file, 33);
-  if (from > to || to > file.size()) return "";
-  return file.substr(from, to - from);
-}
-
 /* Pixels of the rectangle in the outline colours the marker draws unselected pieces with
    (red) or their partners (blue): anything that is not the pane, black or white. */
 int piecePixels(const Picture &p, int left, int top, int right, int bottom) {
@@ -48,8 +29,8 @@ int piecePixels(const Picture &p, int left, int top, int right, int bottom) {
 
 TEST(MarkerFileRun, OpenTwiceSaveAsCloseAndReopenKeepsThePlacement) {
   RunFolder run("filesession");
-  const std::string original = markerrun::contents(sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
-  ASSERT_FALSE(placedSection(original).empty());
+  const std::string original = markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
+  ASSERT_FALSE(markerrun::placedSection(original).empty());
   run.put("P.MRK", original);
   auto markerMenu = [&](const char *name) {
     return "press 190 10\nshot " + run.at(name) + "\nrelease 600 700\nwait asleep\n";
@@ -81,7 +62,7 @@ TEST(MarkerFileRun, OpenTwiceSaveAsCloseAndReopenKeepsThePlacement) {
 
   const std::string copy = markerrun::contents(run.at("Q.MRK"));
   ASSERT_FALSE(copy.empty()) << "Save As wrote the new file";
-  EXPECT_EQ(placedSection(copy), placedSection(original)) << "the placement, piece for piece";
+  EXPECT_EQ(markerrun::placedSection(copy), markerrun::placedSection(original)) << "the placement, piece for piece";
   EXPECT_EQ(markerrun::contents(run.at("P.MRK")), original) << "the original is left as it was";
 
   Picture closed, reopened, before, locked, reverted;
@@ -113,7 +94,7 @@ TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
      one waits for an answer on the screen. */
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
-  run.put("script.txt", "drop " + sourceRoot() + "/marker/files/tests/fixtures/placed.MRK\nwait asleep\nshot " +
+  run.put("script.txt", "drop " + markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK\nwait asleep\nshot " +
                             run.at("screen.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
