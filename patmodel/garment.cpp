@@ -41,6 +41,13 @@ static void disposeText(char **text) {
 
 /* ---- Articles ---- */
 
+void setArticleMaterial(ArticleRec **article, const char *material) {
+  char *copy = dupText(material ? material : "");
+  if (copy == nullptr) return;
+  DisposePtr((*article)->text2);
+  (*article)->text2 = copy;
+}
+
 ArticleRec **newArticle(void) {
   ArticleRec **article = (ArticleRec **)NewHandleClear((Size)sizeof(ArticleRec));
   if (allocFailed(article)) return nullptr;

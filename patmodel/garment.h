@@ -66,6 +66,9 @@ ArticleRec **newArticle(void);                        /* nil when memory is shor
 void disposeArticle(ArticleRec **article);            /* nil does nothing */
 void disposeArticleList(ArticleRec **first);
 ArticleRec **dupArticle(ArticleRec **article);        /* unlinked copy; nil when short */
+/* The article's material (its second text) becomes a copy of the text; when memory is short it
+   keeps the one it had. */
+void setArticleMaterial(ArticleRec **article, const char *material);
 /* Appends an article for pat of doc (its name, id and doc's file, marked kLocResolved) at
    position articleCount; 1, or 0 when memory is short or pat has no name. The caller counts
    the article. */

@@ -194,14 +194,6 @@ void setQuantity(ArticleRec **article, const char *text, bool consult) {
   if (second >= 0 && second <= 9999) (*article)->quantity2 = (int32_t)second;
 }
 
-void setMaterial(ArticleRec **article, const char *material) {
-  char *copy = NewPtr((Size)strlen(material) + 1);
-  if (!copy) return;
-  strcpy(copy, material);
-  DisposePtr((*article)->text2);
-  (*article)->text2 = copy;
-}
-
 ArticleRec **lastArticle(void) {
   ArticleRec **a = (*gCurGarment)->articles;
   while (a && (*a)->next) a = (*a)->next;
@@ -212,7 +204,7 @@ ArticleRec **lastArticle(void) {
 ArticleRec **addMaterialCopy(ArticleRec **after, const char *material) {
   ArticleRec **copy = dupArticle(after);
   if (!copy) return nullptr;
-  setMaterial(copy, material);
+  setArticleMaterial(copy, material);
   (*copy)->next = (*after)->next;
   (*after)->next = copy;
   (*gCurGarment)->articleCount++;
@@ -424,7 +416,7 @@ void garmentFromImport(short vol, long dirID) {
     setQuantity(article, dxfPatText(p, kDxfInfoQuantity), consult);
     const char *material = dxfPatText(p, kDxfInfoMaterial1);
     if (!material[0] && consult) material = dxfPatText(p, kDxfInfoCategory);
-    if (material[0]) setMaterial(article, material);
+    if (material[0]) setArticleMaterial(article, material);
     const char *flip = dxfPatText(p, kDxfInfoFlip);
     if (strchr(flip, 'Y') || strchr(flip, 'y')) (*article)->value3 |= kArticleFlipAllowed;
     ArticleRec **at = article;

@@ -115,14 +115,6 @@ void nameModelDocument(const char *garment) {
   (*gCurPatDoc)->pageHeight = kDocPageSize;
 }
 
-void setArticleMaterial(ArticleRec **article, const char *code) {
-  char *copy = NewPtr((Size)strlen(code) + 1);
-  if (!copy) return;
-  strcpy(copy, code);
-  DisposePtr((*article)->text2);
-  (*article)->text2 = copy;
-}
-
 /* The garment takes the sizes of the first pattern that has sizes. */
 void garmentSizesFromFirstPat(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {

@@ -209,12 +209,8 @@ int garmentFromVet(const VetEntry *entries, int32_t count, const char *garmentNa
     ArticleRec **a = getArticleFromIndex(k, gCurGarment);
     if (!a) continue;
     k++;
-    char *material = (char *)NewPtrClear(3);
-    if (!allocFailed(material)) {
-      memcpy(material, e.material, 2);
-      DisposePtr((*a)->text2);
-      (*a)->text2 = material;
-    }
+    const char material[3] = {e.material[0], e.material[1], 0};
+    setArticleMaterial(a, material);
     (*a)->quantity = e.q1 + e.q2;
     (*a)->quantity2 = e.q2;
     (*a)->value1 = e.angle;
