@@ -15,6 +15,8 @@
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/rulfile.h"
 #include "patmodel/mirrorline.h"
+#include "patmodel/annot.h"
+#include "patmodel/patlinks.h"
 #include "design/exchange/dxfwriter.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -316,6 +318,53 @@ int addRuleLabel(DxfBlock *block, int slot, const VertexRec *v) {
   return addSlotText(block, slot, v->pos.x, v->pos.y, text);
 }
 
+}  // namespace
+
+int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot) {
+  if (!block || !annot) return 1;
+  const bool alternate = (annot->flags & kAnnotRotated) != 0;
+  double x = alternate ? annot->rotRect.left : annot->textRect.left;
+  const double y = alternate ? annot->rotRect.top : annot->textRect.top;
+  char text[kDxfLineBytes];
+  cleanExportText(annot->text, text, sizeof text);
+  const double rotation = annotExportRotation(annot->rotCos, annot->rotSin, kTextHeight, &x);
+  DxfLayerSet *set = block->layers[slot];
+  const int32_t before = set->texts.count;
+  if (!addSlotText(block, slot, x, y, text)) return 0;
+  if (set->texts.count > before) dxfAt<DxfText>(set->texts, set->texts.count - 1)->rotation = rotation;
+  return 1;
+}
+
+namespace {
+enum { kSlotLinked = 7, kSlotLinkedSeam = 10, kSlotLinkedSplit = 13, kSlotAnnot = 14 };
+enum { kLinkedSeamMark = 0x10, kLinkSplitBit = 0x01 };
+}  // namespace
+
+int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels) {
+  if (!block || !pat) return 1;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
+    PatRec **lp = (PatRec **)l->object;
+    if (!lp || !(*lp)->outline) continue;
+    const int slot = (l->linkFlags & kLinkSplitBit) ? kSlotLinkedSplit
+                     : ((*lp)->seamMode & kLinkedSeamMark) ? kSlotLinkedSeam : kSlotLinked;
+    if (!addRingPolyline(block->layers[slot], (*lp)->outline, ((*lp)->attrs & kAttrOpen) != 0))
+      return 0;
+    if (!addRingPoints(block, (*lp)->outline, metric)) return 0;
+    if (!ruleLabels) continue;
+    const VertexRec *v = (*lp)->outline;
+    do {
+      if (!addRuleLabel(block, slot, v) || !addRuleLabel(block, kDxfExportSlotTurn, v)) return 0;
+      v = v->next;
+    } while (v && v != (*lp)->outline);
+  }
+  for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
+    const AnnotRec *a = (const AnnotRec *)l->object;
+    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, kSlotAnnot, a)) return 0;
+  }
+  return 1;
+}
+
+namespace {
 bool insideFrame(DPoint p, const Rect &frame) {
   const double x = (double)lround(p.x), y = (double)lround(p.y);
   return x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom;
@@ -350,6 +399,7 @@ int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *n
     }
   }
   (void)name;
+  if (!addLinkedOutlines(b, pat, metric, ruleLabels)) return 0;
   if (ruleLabels) {
     const VertexRec *v = p->outline;
     do {

@@ -22,6 +22,8 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/types.h"
 
+struct AnnotRec;
+
 extern uint8_t gDxfStylePrefix;
 
 /* The unit factor of a unit system: model units to file units. */
@@ -66,11 +68,20 @@ int addRingPoints(DxfBlock *block, const VertexRec *first, int metric);
    the insert at the pattern's pending offset times k, and with ruleLabels the grade-rule
    labels. With sizeNaming the block is named piece name + "_" + size. frame is the copy's
    box (file units). 1, or 0 with nothing added: a block without name (warning 14) or memory
-   running out (gDxfMemFailed). The pattern's linked outlines and annotations are not part of
-   it yet. */
+   running out (gDxfMemFailed). The pattern's linked outlines and attached annotations go into
+   the block too (addLinkedOutlines). */
 int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *pieceName,
                   const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
                   int ruleLabels);
+
+/* The linked outlines of pat (layer 8, 11 for a copy whose seam byte has 0x10, 14 for a link
+   with bit 0 of its flags) with their notch, curve and turn points, and the annotations
+   attached to pat (layer 15). With ruleLabels also the rule labels of the linked outlines'
+   vertices on their layer and on layer 2. 1, or 0 when memory ran out. */
+int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels);
+/* One attached annotation as a text on the slot: its anchor, cleaned text, height 10 and the
+   rotation of annotExportRotation. */
+int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot);
 
 /* One file per picked size (flags[i] set) in the folder: base + "-" + size name + ".DXF",
    holding blocks and inserts i, i + count, i + 2 count, ... (one per pattern). 1, or 0 when a

@@ -5,6 +5,8 @@
  */
 #include "design/exchange/dxfimport.h"
 
+#include "design/exchange/dxfexportrun.h"
+
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfreader.h"
@@ -131,8 +133,6 @@ void endDXFImport(void) {
   disposeDxfModel(gDxfModel);
   gDxfModel = nullptr;
 }
-
-void exportGarmentDXF(short, ConstStringPtr, short, long) { notBuiltCmd("exportGarmentDXF"); }
 
 namespace {
 /* Only a plain folder import finishes each file on its own. */

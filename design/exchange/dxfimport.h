@@ -18,9 +18,7 @@
  *
  * The finishing of an import (scaling, layout, the garment's articles) is dxffinish.h's.
  *
- * PROVISIONAL. The DXF writer is not built yet. Until it is, its routines record themselves in
- * the command trace and beep with the explanation "not available yet"; the size choice answers
- * 0 (nothing chosen).
+ * The export itself is dxfexportrun.h's; the size choice is dxfexport.cpp's.
  *
  * Owns nothing of its own; installDxfExchange fills storage's gDxfHooks with these routines.
  */
@@ -44,8 +42,6 @@ void finishDXFImport(short vol, long dirID);
 void finishPlainDXFFile(void);
 /* The size choice of export format 1 (dialog 451); 0 when cancelled or nothing chosen. */
 int selectExportSizes(void);
-/* The garment's patterns as DXF into the open file ref (or files of its own). */
-void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID);
 
 /* The routines above into gDxfHooks; once at start-up. */
 void installDxfExchange(void);

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,11 @@
 #include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxfimport.h"
+#include "design/exchange/dxfexportrun.h"
+#include "design/garments/articlepat.h"
+#include "design/garments/sizepick.h"
+#include "patmodel/nodegrules.h"
+#include "services/ui/strutils.h"
 #include "design/exchange/dxftranslate.h"
 #include "design/exchange/gerberrun.h"
 #include "design/exchange/importcmds.h"
@@ -63,7 +69,8 @@ namespace {
 
 const char kUsage[] =
     "usage: design --import FILE [--kind hpgl|dxf|iba|vet] [--plain] [--print-summary] [--out DOC.PAT]\n"
-    "                            [--units-per-cm U] [--no-cleanup]\n";
+    "                            [--units-per-cm U] [--no-cleanup]\n"
+    "                            [--export-dxf OUT.DXF [--format 1|2|3] [--sizes A,B]]\n";
 
 struct ImportArgs {
   const char *file = nullptr;
@@ -76,6 +83,9 @@ struct ImportArgs {
   bool noCleanup = false;
   bool iba = false;         /* an IBA file, or a folder of them */
   bool vet = false;         /* a VET garment file */
+  const char *exportDxf = nullptr;  /* the garment exported as DXF afterwards */
+  int format = 3;           /* the export format of dialog 454 */
+  const char *sizes = nullptr;      /* format 1: the sizes picked, comma-separated */
 };
 
 /* 0 when the arguments after --import are sound. */
@@ -99,11 +109,22 @@ int parseArgs(int argc, char **argv, ImportArgs *a) {
       char *end = nullptr;
       a->unitsPerCm = strtod(argv[i], &end);
       if (end == argv[i] || *end || !(a->unitsPerCm > 0) || a->unitsPerCm > 1e6) return 1;
+    } else if (strcmp(z, "--export-dxf") == 0) {
+      if (++i >= argc || a->exportDxf) return 1;
+      a->exportDxf = argv[i];
+    } else if (strcmp(z, "--format") == 0) {
+      if (++i >= argc || strlen(argv[i]) != 1 || argv[i][0] < '1' || argv[i][0] > '3') return 1;
+      a->format = argv[i][0] - '0';
+    } else if (strcmp(z, "--sizes") == 0) {
+      if (++i >= argc || a->sizes || !argv[i][0]) return 1;
+      a->sizes = argv[i];
     } else if (z[0] == '-' && z[1] == '-') return 1;
     else if (a->file) return 1;
     else a->file = z;
   }
   if (!a->file || !a->file[0]) return 1;
+  if (!a->exportDxf && (a->sizes || a->format != 3)) return 1;
+  if (a->sizes && a->format != 1) return 1;
   a->hpgl = a->kind ? strcmp(a->kind, "hpgl") == 0 : isHpglPlotName(a->file) != 0;
   /* IBA pieces and VET garments: by --kind, else by the name's extension. */
   const size_t n = strlen(a->file);
@@ -347,6 +368,96 @@ int runIbaOrVet(const char *path, bool vet, const char *out) {
   return readIbaFile(name, vol, dirID);
 }
 
+/* The picks of the size dialog for format 1: the sizes of the garment's first article pattern,
+   the named ones picked (the base alone without names). 0 when a name is not one of them. */
+int pickExportSizes(const char *list) {
+  ArticleRec **a = gCurGarment ? (*gCurGarment)->articles : nullptr;
+  WindowPtr window = nullptr;
+  int wasOpen = 0;
+  PatRec **pat = a ? getArticlePat(a, &window, &wasOpen) : nullptr;
+  GRuleRec **rule = pat ? newGRuleForPat(pat) : nullptr;
+  if (!rule) return 0;
+  for (char *&n : gSizePickNames) {
+    DisposePtr(n);
+    n = nullptr;
+  }
+  gSizePickCount = (*rule)->sizeCount;
+  gSizePickBase = (*rule)->baseSize;
+  for (int32_t i = 0; i < gSizePickCount; i++) {
+    gSizePickNames[i] = newCStrCopy((*rule)->sizeNames[i] ? (*rule)->sizeNames[i] : "");
+    gSizePickFlags[i] = list ? 0 : i == gSizePickBase;
+  }
+  disposeGRule(rule);
+  std::string rest = list ? list : "";
+  while (list) {
+    const size_t comma = rest.find(',');
+    const std::string name = rest.substr(0, comma);
+    int32_t found = -1;
+    for (int32_t i = 0; i < gSizePickCount && found < 0; i++)
+      if (gSizePickNames[i] && name == gSizePickNames[i]) found = i;
+    if (found < 0) {
+      fprintf(stderr, "design: the garment has no size \"%s\"\n", name.c_str());
+      return 0;
+    }
+    gSizePickFlags[found] = 1;
+    if (comma == std::string::npos) break;
+    rest.erase(0, comma + 1);
+  }
+  gDxfSeveralFiles = 0;
+  for (int32_t i = 0; i < gSizePickCount; i++)
+    if (gSizePickFlags[i] && i != gSizePickBase) gDxfSeveralFiles = 1;
+  return 1;
+}
+
+/* The garment exported as File > Export DXF does with dialog 454 answered by format (and the
+   sizes of format 1): the files are written into a new folder beside out and moved over the
+   files of the same names only when the whole export went well, so a failed export leaves
+   what was there. *written lists the files made, as JSON strings. 1 when written. */
+int exportRunGarment(const char *out, int format, const char *sizes, std::string *written) {
+  std::string path = out;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = folder + "/.design-export-XXXXXX";
+  if (leaf.empty() || !mkdtemp(&temp[0])) {
+    fprintf(stderr, "design: cannot write beside \"%s\"\n", out);
+    return 0;
+  }
+  gDxfExportFormat = format;
+  gDxfOptionA = gDxfOptionB = 0;
+  gDxfSeveralFiles = 0;
+  gDxfModeA = format == 3;
+  gDxfModeB = format == 2;
+  int ok = format != 1 || pickExportSizes(sizes);
+  if (ok) {
+    const std::string target = temp + "/" + leaf;
+    sOutPath = target.c_str();
+    gFileDialogProc = answerOutPath;
+    gDxfLastExportOk = 0;
+    ok = exportDxfFile() && gDxfLastExportOk;
+    sOutPath = nullptr;
+  }
+  std::vector<std::string> made;
+  if (DIR *d = opendir(temp.c_str())) {
+    while (dirent *e = readdir(d))
+      if (e->d_name[0] != '.') made.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(made.begin(), made.end());
+  for (const std::string &f : made) {
+    const std::string from = temp + "/" + f, to = folder + "/" + f;
+    if (ok && rename(from.c_str(), to.c_str()) == 0) {
+      *written += std::string(written->empty() ? "" : ",") + jsonString(to);
+      continue;
+    }
+    if (ok) fprintf(stderr, "design: cannot replace \"%s\"\n", to.c_str());
+    ok = 0;
+    unlink(from.c_str());
+  }
+  rmdir(temp.c_str());
+  return ok && !made.empty();
+}
+
 /* The headless start-up of the program, without the event loop and without the single
    instance: the resource file, the frame, the toolbox and the application. */
 int startHeadless(void) {
@@ -463,7 +574,13 @@ int runImportCommandLine(int argc, char **argv) {
   summary += "]" + ruleTableSummary();
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
-  summary += "," + documentSummary() + garmentSummary() + "}";
+  summary += "," + documentSummary() + garmentSummary();
+  if (args.exportDxf) {
+    std::string written;
+    if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+    summary += ",\"exported\":[" + written + "]";
+  }
+  summary += "}";
   if (args.out) {
     alertLogClear();
     nShown = 0;

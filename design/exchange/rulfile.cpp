@@ -89,6 +89,11 @@ int32_t numberGRule(GRuleRec **rule) {
 
 int32_t rulCount(void) { return gRulTable.count; }
 
+void truncateRulTable(int32_t count) {
+  if (count < 0) count = 0;
+  while (gRulTable.count > count) disposeGRule(gRulTable.entries[--gRulTable.count].rule);
+}
+
 void closeRulTable(void) {
   if (gRulTable.entries) {
     for (int32_t i = 0; i < gRulTable.count; i++) disposeGRule(gRulTable.entries[i].rule);

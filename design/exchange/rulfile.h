@@ -72,6 +72,8 @@ extern RulTable gRulTable;
 int openRulTable(void);              /* 1, or 0 when memory is short */
 int32_t numberGRule(GRuleRec **rule);/* the new number, 0 when memory is short */
 int32_t rulCount(void);
+/* The numbers from count on given back (their rules freed); a larger count does nothing. */
+void truncateRulTable(int32_t count);
 void closeRulTable(void);
 /* The table as the file's text: name with its extension, entries first .. end - 1 (rule 1 first
    when first is not 0), units of the current document. */

@@ -2,39 +2,11 @@
 // reader's fixtures, a damaged file, a missing file and bad command lines.
 #include <nlohmann/json.hpp>
 
-#include "programrun.h"
+#include "importrun.h"
 
 namespace {
 
 using nlohmann::json;
-
-/* The reader's fixtures, beside the exchange formats' tests of the source tree. */
-std::string fixture(const std::string &name) {
-  return std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/exchange/tests/fixtures/" + name;
-}
-
-struct ImportRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-/* Runs design with the arguments, its standard output and error kept in the folder. */
-ImportRun runDesign(const RunFolder &folder, const std::vector<std::string> &aArg) {
-  static int nRun = 0;
-  std::string outPath = folder.path("stdout" + std::to_string(++nRun) + ".txt");
-  Started run = start(folder, "", aArg, "headless", "", {}, outPath);
-  ImportRun r;
-  r.exitCode = finish(run);
-  r.out = readFile(outPath);
-  r.err = readFile(run.errPath);
-  return r;
-}
-
-json summaryOf(const ImportRun &r) {
-  json j = json::parse(r.out, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << "not one JSON line: " << r.out << "\n" << r.err;
-  return j;
-}
 
 TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
   RunFolder folder("import_sizes");

@@ -1,0 +1,180 @@
+// `design --import IN --export-dxf OUT.DXF [--format 1|2|3] [--sizes A,B]`: files of another
+// writer imported, exported in each format, read by an independent reader (ezdxf, through
+// dxfcheck.py) and imported again with the same pieces, sizes and boxes.
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+#include "importrun.h"
+
+namespace {
+
+using nlohmann::json;
+
+/* What ezdxf reads in the file. */
+json ezdxfRead(const RunFolder &folder, const std::string &path) {
+  static int nRun = 0;
+  const std::string out = folder.path("ezdxf" + std::to_string(++nRun) + ".json");
+  const std::string script = std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/tests/dxfcheck.py";
+  const std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  const std::string text = readFile(out);
+  EXPECT_EQ(rc, 0) << text;
+  json j = json::parse(text, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << text;
+  return j.is_discarded() ? json::object() : j;
+}
+
+json pieceNamed(const json &summary, const std::string &name) {
+  for (const json &p : summary["pieces"])
+    if (p["name"] == name) return p;
+  return json();
+}
+
+/* The checks every written file passes in ezdxf: no error its audit could not fix, one insert
+   per block with the block's name, a closed boundary on layer 1 and the piece texts. */
+void checkWrittenFile(const RunFolder &folder, const std::string &path, size_t blocks) {
+  SCOPED_TRACE(path);
+  json e = ezdxfRead(folder, path);
+  EXPECT_EQ(e["unfixed"], 0);
+  ASSERT_EQ(e["blocks"].size(), blocks) << e.dump();
+  std::set<std::string> inserted;
+  for (const json &n : e["inserts"]) inserted.insert(n.get<std::string>());
+  for (const json &b : e["blocks"]) {
+    SCOPED_TRACE(b["name"].get<std::string>());
+    EXPECT_EQ(inserted.count(b["name"].get<std::string>()), 1u);
+    ASSERT_FALSE(b["polylines"].empty());
+    const json &boundary = b["polylines"][0];
+    EXPECT_EQ(boundary["layer"], "1");
+    const json &xy = boundary["xy"];
+    ASSERT_GE(xy.size(), 4u);
+    EXPECT_EQ(xy.front(), xy.back()) << "the boundary closes on its first point";
+    const json &texts = b["texts"]["1"];
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0].get<std::string>().rfind("Piece Name: ", 0), 0u);
+    EXPECT_EQ(texts[1].get<std::string>().rfind("Size: ", 0), 0u);
+    EXPECT_GT(b["points"].value("2", 0), 3) << "every vertex is a turn point";
+  }
+  bool author = false;
+  for (const json &t : e["texts"]) author = author || t == "Author: Vestamo";
+  EXPECT_TRUE(author);
+}
+
+/* The pieces of two import summaries: names, the size shown and its count, boxes within
+   0.01 cm, notches and internals. */
+void expectSamePieces(const json &a, const json &b) {
+  ASSERT_EQ(a["patterns"], b["patterns"]) << a.dump() << "\n" << b.dump();
+  for (const json &p : a["pieces"]) {
+    SCOPED_TRACE(p["name"].get<std::string>());
+    json q = pieceNamed(b, p["name"]);
+    ASSERT_FALSE(q.is_null()) << b.dump();
+    EXPECT_EQ(p["size"], q["size"]);
+    EXPECT_EQ(p["sizes"], q["sizes"]);
+    EXPECT_NEAR(p["w"].get<double>(), q["w"].get<double>(), 0.01);
+    EXPECT_NEAR(p["h"].get<double>(), q["h"].get<double>(), 0.01);
+    EXPECT_EQ(p["notches"], q["notches"]);
+    EXPECT_EQ(p["internals"], q["internals"]);
+  }
+}
+
+TEST(DxfExportCommandLine, EachFormatIsReadByEzdxfAndImportsBackTheSame) {
+  RunFolder folder("dxfexport_formats");
+  struct Case {
+    const char *fixture, *format;
+    size_t blocks;       /* blocks of the written file */
+    bool ruleTable;
+  } cases[] = {
+      {"aama_sizes.dxf", "3", 2, true},   // imperial, graded by the RUL table
+      {"aama_sizes.dxf", "2", 6, false},  // every size its own block
+      {"aama_piece.dxf", "3", 4, true},   // metric, notches, curves, internals, a fold
+      {"aama_piece.dxf", "1", 4, false},  // the base size alone: one ordinary file
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " format " + c.format);
+    const std::string out = folder.path(std::string("OUT") + c.format + ".DXF");
+    ImportRun first = runDesign(folder, {"--import", fixture(c.fixture), "--print-summary",
+                                      "--export-dxf", out, "--format", c.format}, 120);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    json before = summaryOf(first);
+    ASSERT_EQ(before["exported"].size(), c.ruleTable ? 2u : 1u) << before.dump();
+    EXPECT_EQ(before["exported"][0], out);
+    if (c.ruleTable) {
+      const std::string rul = readFile(folder.path(std::string("OUT") + c.format + ".RUL"));
+      EXPECT_EQ(rul.rfind("version ANSI/AAMA-292-B\n", 0), 0u) << rul;
+      EXPECT_NE(rul.find("GRADE RULE TABLE:OUT" + std::string(c.format) + "\n"), std::string::npos);
+    }
+    checkWrittenFile(folder, out, c.blocks);
+
+    ImportRun again = runDesign(folder, {"--import", out, "--print-summary"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    json after = summaryOf(again);
+    EXPECT_EQ(after["blocks"], c.blocks);
+    if (std::string(c.format) == "1") {
+      // Only the base size went out.
+      for (json &p : before["pieces"]) p["sizes"] = 1;
+    }
+    expectSamePieces(before, after);
+  }
+}
+
+TEST(DxfExportCommandLine, PickedSizesGoToFilesOfTheirOwn) {
+  RunFolder folder("dxfexport_sizes");
+  const std::string out = folder.path("SHIRT.DXF");
+  ImportRun r = runDesign(folder, {"--import", fixture("aama_sizes.dxf"), "--print-summary",
+                                "--export-dxf", out, "--format", "1", "--sizes", "M,L"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json j = summaryOf(r);
+  EXPECT_EQ(j["exported"], json::array({folder.path("SHIRT-L.DXF"), folder.path("SHIRT-M.DXF")}));
+  for (const char *size : {"M", "L"}) {
+    SCOPED_TRACE(size);
+    const std::string path = folder.path(std::string("SHIRT-") + size + ".DXF");
+    checkWrittenFile(folder, path, 2);
+    json e = ezdxfRead(folder, path);
+    std::set<std::string> names;
+    for (const json &b : e["blocks"]) {
+      names.insert(b["name"].get<std::string>());
+      if (b["name"] == std::string("FRONT_") + size + "_" + size)
+        EXPECT_EQ(b["texts"]["1"][0], std::string("Piece Name: FRONT_") + size);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{std::string("FRONT_") + size + "_" + size,
+                                            std::string("BACK_") + size + "_" + size}));
+  }
+  // The graded nest names its blocks once: FRONT_M, with the piece text of FRONT.
+  const std::string nest = folder.path("NEST.DXF");
+  r = runDesign(folder, {"--import", fixture("aama_sizes.dxf"), "--export-dxf", nest, "--format", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  json e = ezdxfRead(folder, nest);
+  bool saw = false;
+  for (const json &b : e["blocks"])
+    if (b["name"] == "FRONT_M") {
+      saw = true;
+      EXPECT_EQ(b["texts"]["1"][0], "Piece Name: FRONT");
+      EXPECT_EQ(b["texts"]["1"][1], "Size: M");
+    }
+  EXPECT_TRUE(saw) << e.dump();
+}
+
+TEST(DxfExportCommandLine, ReplacesAnExistingFileAndRefusesBadRequests) {
+  RunFolder folder("dxfexport_replace");
+  const std::string out = folder.path("OUT.DXF");
+  folder.write("OUT.DXF", "old contents\n");
+  ImportRun r = runDesign(folder, {"--import", fixture("aama_piece.dxf"), "--export-dxf", out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(out).rfind("  0\nSECTION\n", 0), 0u) << "the old file is replaced whole";
+  // A size the garment does not have: refused, the file as it was.
+  folder.write("KEEP.DXF", "kept\n");
+  r = runDesign(folder, {"--import", fixture("aama_sizes.dxf"), "--export-dxf", folder.path("KEEP.DXF"),
+                         "--format", "1", "--sizes", "M,XXL"});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("no size \"XXL\""), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(folder.path("KEEP.DXF")), "kept\n");
+  // Options that make no sense without an export, or sizes outside format 1: usage errors.
+  for (std::vector<std::string> args : {std::vector<std::string>{"--format", "2"},
+                                        {"--export-dxf", out, "--format", "4"},
+                                        {"--export-dxf", out, "--sizes", "M"}}) {
+    args.insert(args.begin(), {"--import", fixture("aama_piece.dxf")});
+    EXPECT_EQ(runDesign(folder, args).exitCode, 2);
+  }
+}
+
+}  // namespace
