@@ -50,6 +50,7 @@
 #include "services/ui/messages.h"
 #include "shell/windows/docwindows.h"
 #include "storage/commands/dxfcmds.h"
+#include "storage/files/docfiles.h"
 #include "storage/files/progress.h"
 
 int32_t gExportPatCount = 0;
@@ -125,21 +126,44 @@ int useCutLineOutline(PatRec **pat) {
   return exchangeAllSewCutLines(pat);
 }
 
-/* Copies of the annotations attached to src, attached to copy, so that every later step
-   carries them along; they go with the copy when it is deleted. 1, or 0 when memory ran out
-   (the ones made are deleted again with the copy). */
-int copyAttachedAnnots(PatRec **src, PatRec **copy) {
-  for (AttachLinkRec *l = (*src)->annotLinks; l; l = l->next) {
-    const AnnotRec *a = (const AnnotRec *)l->object;
-    if (!a || (a->flags & kAnnotHidden)) continue;
-    if (!cloneAnnot(a)) return 0;
-    AnnotRec *made = (*(*gCurPatDoc)->objLists)->annots;
-    if (!attachAnnotToPat(made, copy, kLinkOwned)) {
-      deleteAnnot(made);
-      return 0;
-    }
+/* The original among the document's patterns that is not in before: the duplicate
+   dupPatFamily just made (its linked copies swap places with it, so it need not be first). */
+PatRec **newDuplicate(const std::vector<PatRec **> &before) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if ((*p)->attrs & kAttrLinkedCopy) continue;
+    bool old = false;
+    for (PatRec **q : before) old = old || q == p;
+    if (!old) return p;
   }
-  return 1;
+  return nullptr;
+}
+
+/* A duplicate of src with its family, attachments and images, and the document's counters
+   that the duplicate took; nil when memory ran out (the document as it was). */
+struct Duplicate {
+  PatRec **pat = nullptr;
+  int32_t nextIds[3] = {0, 0, 0};
+};
+Duplicate duplicate(PatRec **src) {
+  Duplicate d;
+  PatDoc *doc = *gCurPatDoc;
+  d.nextIds[0] = doc->nextPatId;
+  d.nextIds[1] = doc->nextAnnotId;
+  d.nextIds[2] = doc->nextImageId;
+  std::vector<PatRec **> before;
+  for (PatRec **p = doc->firstPat; p; p = (*p)->next) before.push_back(p);
+  if (dupPatFamily(src)) d.pat = newDuplicate(before);
+  if (!d.pat) dxfOutOfMemory();
+  return d;
+}
+/* The duplicate deleted with everything attached, the counters as they were before it. */
+void discard(const Duplicate &d) {
+  if (!d.pat) return;
+  deletePat(d.pat, 1);
+  PatDoc *doc = *gCurPatDoc;
+  doc->nextPatId = d.nextIds[0];
+  doc->nextAnnotId = d.nextIds[1];
+  doc->nextImageId = d.nextIds[2];
 }
 
 /* Turns the copy into its unrotated orientation about c, then mirrors it top to bottom so
@@ -222,11 +246,9 @@ int addSizeBlocks(PatRec **copy, const char *blockName) {
     return 0;
   }
   for (int32_t s = 0; s < sizes.count; s++) {
-    if (!dupPatFamily(copy)) {
-      dxfOutOfMemory();
-      return 0;
-    }
-    PatRec **dup = (*gCurPatDoc)->firstPat;
+    const Duplicate d = duplicate(copy);
+    if (!d.pat) return 0;
+    PatRec **dup = d.pat;
     std::string piece = blockName;
     if (sRun.mode != 2) piece += "_" + sizes.names[(size_t)s];
     int ok = 1;
@@ -241,7 +263,7 @@ int addSizeBlocks(PatRec **copy, const char *blockName) {
       ok = buildPatBlock(gDxfModel, dup, copyFrame(dup), piece.c_str(),
                          sizes.names[(size_t)s].c_str(), exportGarment(), sRun.metric, 1, 0);
     }
-    deletePat(dup, 1);
+    discard(d);
     if (!ok) return 0;
   }
   return 1;
@@ -249,10 +271,6 @@ int addSizeBlocks(PatRec **copy, const char *blockName) {
 
 /* Steps after the copy was made; the caller deletes the copy on every path. */
 int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
-  if (!copyAttachedAnnots(src, copy)) {
-    dxfOutOfMemory();
-    return 0;
-  }
   GRuleRec **own = newGRuleForPat(copy);
   if (!own) {
     dxfOutOfMemory();
@@ -339,13 +357,10 @@ int exportArticlePat(PatRec **pat, const char *blockName) {
     return 0;
   }
   const ExportMark mark = markNow();
-  if (!dupPatFamily(pat)) {
-    dxfOutOfMemory();
-    return 0;
-  }
-  PatRec **copy = (*gCurPatDoc)->firstPat;
-  const int ok = exportCopy(pat, copy, blockName);
-  deletePat(copy, 1);
+  const Duplicate copy = duplicate(pat);
+  if (!copy.pat) return 0;
+  const int ok = exportCopy(pat, copy.pat, blockName);
+  discard(copy);
   if (!ok) rollBack(mark);
   return ok;
 }
@@ -464,6 +479,9 @@ int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
                              gSizePickNames, gSizePickFlags);
     } else {
       ok = writeDXFModel(ref, gDxfModel, 0, gDxfModel->blocks.count);
+      /* A longer file of the same name keeps nothing of its old end. */
+      long pos = 0;
+      if (ok && getDocFilePos(ref, &pos) == noErr) ok = setDocFileEnd(ref, pos);
       if (!ok) internalMessageC("DXF Write Failed!");
     }
   }

@@ -1,6 +1,7 @@
 /*
  * importsummary.h: `design --import FILE [--kind hpgl|dxf] [--plain] [--print-summary]
- * [--out DOC.PAT] [--units-per-cm U] [--no-cleanup]`, one
+ * [--out DOC.PAT] [--units-per-cm U] [--no-cleanup] [--export-dxf OUT.DXF [--format 1|2|3]
+ * [--sizes A,B]]`, one
  * exchange file imported from the command line without a person at the screen.
  *
  * The run takes the program's ordinary start-up on the headless display (the resource file,
@@ -26,7 +27,14 @@
  * without), --no-cleanup leaves the plot's lines as drawn; its summary is that import's line.
  * --kind dxf reads a file of any name as DXF.
  *
- * Exit codes: 0 taken (and saved when asked), 1 refused or not saved, 2 a usage error.
+ * With --export-dxf OUT.DXF the run's garment is then exported as File > Export DXF does, with
+ * dialog 454 answered by --format (3, AAMA with rule table, by default; 2 graded nest; 1 the
+ * sizes of --sizes A,B, the base size alone without it). The files are written into a new
+ * folder beside OUT and moved over any files of the same names only when the whole export
+ * went well; the summary adds "exported", the files written.
+ *
+ * Exit codes: 0 taken (and saved and exported when asked), 1 refused, not saved or not
+ * exported, 2 a usage error.
  *
  * Owns nothing past the run.
  */

@@ -3,6 +3,7 @@
 // dxfcheck.py) and imported again with the same pieces, sizes and boxes.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 
 #include "importrun.h"
@@ -175,6 +176,79 @@ TEST(DxfExportCommandLine, ReplacesAnExistingFileAndRefusesBadRequests) {
     args.insert(args.begin(), {"--import", fixture("aama_piece.dxf")});
     EXPECT_EQ(runDesign(folder, args).exitCode, 2);
   }
+}
+
+}  // namespace
+
+#include "design/tests/importmenu.h"
+#include "design/tests/patfixture.h"
+#include "geometry/vertex.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+
+namespace {
+
+/* Name, outline vertex count and box (model units) of every original of a saved document. */
+struct PieceShape {
+  std::string name;
+  long vertices;
+  double w, h;
+};
+std::vector<PieceShape> shapesOf(PatDoc **doc) {
+  std::vector<PieceShape> v;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    if (((*p)->attrs & kAttrLinkedCopy) || ((*p)->status & kStatusHidden)) continue;
+    double x0 = 1e18, x1 = -1e18, y0 = 1e18, y1 = -1e18;
+    long n = 0;
+    VertexRec *q = (*p)->outline;
+    do {
+      x0 = std::min(x0, q->pos.x), x1 = std::max(x1, q->pos.x);
+      y0 = std::min(y0, q->pos.y), y1 = std::max(y1, q->pos.y);
+      n++;
+      q = q->next;
+    } while (q && q != (*p)->outline);
+    v.push_back({(*p)->name ? (*p)->name : "", n, x1 - x0, y1 - y0});
+  }
+  std::sort(v.begin(), v.end(), [](const PieceShape &a, const PieceShape &b) { return a.name < b.name; });
+  return v;
+}
+
+TEST(DxfExportE2E, ExportThroughTheFileMenuAndImportAgain) {
+  RunFolder folder("dxfexport_menu");
+  folder.write("piece.dxf", readFile(fixture("aama_piece.dxf")));
+  // Import the fixture, export the garment with dialog 454's defaults (AAMA with rule table),
+  // save the document; then import the exported file into a new document and save that.
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                   importItem(1) + "text \"piece.dxf\"\nkey return\n" + "text \"shirt.GAR\"\nkey return\n" +
+                   menuChoice(kFileLeft, itemMiddle(8)) + "key return\n" +  // dialog 454: OK
+                   "text \"out.DXF\"\nkey return\n" +                      // the file
+                   menuChoice(kFileLeft, itemMiddle(7)) + "text \"first.PAT\"\nkey return\n" +
+                   importItem(1) + "text \"out.DXF\"\nkey return\n" + "text \"again.GAR\"\nkey return\n" +
+                   menuChoice(kFileLeft, itemMiddle(7)) + "text \"again.PAT\"\nkey return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "importDXFText"), 2) << trace;
+  EXPECT_FALSE(readFile(folder.path("out.RUL")).empty());
+  PatDoc **first = patfixture::readDocFile(folder.path("first.PAT"));
+  PatDoc **again = patfixture::readDocFile(folder.path("again.PAT"));
+  ASSERT_NE(first, nullptr) << trace;
+  ASSERT_NE(again, nullptr) << trace;
+  const std::vector<PieceShape> a = shapesOf(first), b = shapesOf(again);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a.size(), 4u);
+  for (size_t i = 0; i < a.size(); i++) {
+    SCOPED_TRACE(a[i].name);
+    EXPECT_EQ(a[i].name, b[i].name);
+    EXPECT_EQ(a[i].vertices, b[i].vertices);
+    EXPECT_NEAR(a[i].w, b[i].w, 0.05);  // 0.01 cm
+    EXPECT_NEAR(a[i].h, b[i].h, 0.05);
+  }
+  disposePatDoc(first);
+  disposePatDoc(again);
 }
 
 }  // namespace

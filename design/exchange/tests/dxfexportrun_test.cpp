@@ -1,0 +1,267 @@
+// The export of a garment through File > Export DXF's road (exportDxfFile after the options):
+// block names of repeated patterns, mode 3 without grade rules, a turned pattern written
+// unturned and mirrored, the warnings of an empty garment and a missing pattern, and the
+// user's document left exactly as it was, also when the n-th allocation fails.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "design/exchange/dxfexportrun.h"
+#include "design/exchange/dxfimport.h"
+#include "design/exchange/dxfmessages.h"
+#include "design/exchange/dxfreader.h"
+#include "patmodel/annot.h"
+#include "patmodel/garment.h"
+#include "patmodel/patxform.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/pstrings.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/alerts.h"
+#include "services/ui/osdialogs.h"
+#include "services/ui/strutils.h"
+#include "shell/windows/tests/windowstest.h"
+#include "storage/commands/dxfcmds.h"
+#include "storage/commands/filedialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string sAnswerPath;
+int answerSave(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
+  const fs::path p(sAnswerPath);
+  int16_t v = 0;
+  int32_t d = 0;
+  if (PathToDirID(p.parent_path().c_str(), &v, &d) != noErr) return 0;
+  reply->vol = v;
+  reply->dirID = d;
+  CopyCStringToPascal(p.filename().c_str(), reply->name);
+  reply->good = 1;
+  return 1;
+}
+
+/* What a document holds that the export must leave alone. */
+std::string docSnapshot(PatDoc **doc) {
+  std::ostringstream s;
+  s << "next " << (*doc)->nextPatId << " " << (*doc)->nextAnnotId << ";";
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    s << (*p)->id << ":" << ((*p)->name ? (*p)->name : "") << " " << (int)(*p)->status << "/"
+      << (int)(*p)->attrs << "/" << (int)(*p)->seamMode << "/" << (int)(*p)->upkeep << " rot "
+      << (*p)->rotCos << "," << (*p)->rotSin << " off " << (*p)->pendingOffset.x << ","
+      << (*p)->pendingOffset.y << " [";
+    VertexRec *v = (*p)->outline;
+    do {
+      s << v->pos.x << "," << v->pos.y << " ";
+      v = v->next;
+    } while (v && v != (*p)->outline);
+    s << "];";
+  }
+  for (AnnotRec *a = (*(*doc)->objLists)->annots; a; a = a->next) s << "annot " << a->id << ";";
+  return s.str();
+}
+
+class DxfExportRun : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    dir_ = fs::path(::testing::TempDir()) / ("dxfexportrun_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    installDxfExchange();
+    savedDialog_ = gFileDialogProc;
+    gFileDialogProc = answerSave;
+    alertLogClear();
+    window_ = openWindow();
+    doc_ = gCurPatDoc;
+    gCurGarment = newGarment(1);
+    ASSERT_NE(gCurGarment, nullptr);
+    installGarmentSizes(gCurGarment);
+    CopyCStringToPascal("SHIRT.GAR", (*gCurGarment)->fileInfo.name);
+    gDxfExportFormat = 3;
+    gDxfModeA = 1;
+    gDxfModeB = 0;
+    gDxfSeveralFiles = gDxfOptionA = gDxfOptionB = 0;
+    gXchCheck14 = 0;
+  }
+  void TearDown() override {
+    tbMemFailAfter(0, 0);
+    gFileDialogProc = savedDialog_;
+    resetDxfHooks();
+    disposeGarment(gCurGarment);
+    gCurGarment = nullptr;
+    gCurPatDoc = nullptr;
+    gCurPatWindow = nullptr;
+    fs::remove_all(dir_);
+    WindowsTest::TearDown();
+  }
+  PatRec **named(const std::vector<DPoint> &pts, const char *name) {
+    PatRec **p = addPat(pts);
+    DisposePtr((*p)->name);
+    (*p)->name = newCStrCopy(name);
+    return p;
+  }
+  void article(PatRec **p) {
+    ASSERT_EQ(addArticle(gCurGarment, doc_, p), 1);
+    (*gCurGarment)->articleCount++;
+  }
+  /* Exports into dir/name; the written file's text ("" when none). */
+  std::string exportAs(const char *name) {
+    sAnswerPath = (dir_ / name).string();
+    gCurPatDoc = doc_;
+    gCurPatWindow = window_;
+    exportDxfFile();
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static DxfModel *read(const std::string &text) { return readDXFFile(text.data(), (long)text.size()); }
+  static std::vector<std::string> blockNames(const DxfModel *m) {
+    std::vector<std::string> v;
+    for (int32_t i = 0; m && i < m->blocks.count; i++) v.push_back(dxfAt<DxfBlock>(m->blocks, i)->name);
+    return v;
+  }
+  std::vector<int32_t> codes() const {
+    std::vector<int32_t> v;
+    for (long i = 0; i < dxfMessageCodeCount(); i++) v.push_back(dxfMessageCodeAt(i));
+    return v;
+  }
+  fs::path dir_;
+  FileDialogProcPtr savedDialog_ = nullptr;
+  WindowPtr window_ = nullptr;
+  PatDoc **doc_ = nullptr;
+};
+
+const std::vector<DPoint> kTriangle = {{0, 0}, {10, 0}, {0, 20}};
+const std::vector<DPoint> kRect = {{100, 100}, {120, 100}, {120, 110}, {100, 110}};
+
+TEST_F(DxfExportRun, RepeatedPatternsRulesOneAndTheDocumentUntouched) {
+  PatRec **x = named(kTriangle, "X");
+  PatRec **back = named(kRect, "BACK PART");
+  article(x);
+  article(back);
+  article(x);
+  const std::string before = docSnapshot(doc_);
+  const std::string text = exportAs("SHIRT.DXF");
+  ASSERT_FALSE(text.empty()) << "nothing written";
+  EXPECT_EQ(docSnapshot(doc_), before);
+  DxfModel *m = read(text);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(blockNames(m), (std::vector<std::string>{"X", "BACK_PART", "X_1"}));
+  EXPECT_EQ(m->inserts.count, 3);
+  // No grade rules: every label is rule 1, and the table holds rule 1 with zero deltas.
+  DxfBlock *b = dxfAt<DxfBlock>(m->blocks, 0);
+  ASSERT_EQ(b->layers[1]->gradeLabels.count, 3);
+  for (int32_t i = 0; i < b->layers[1]->gradeLabels.count; i++)
+    EXPECT_STREQ(dxfAt<DxfText>(b->layers[1]->gradeLabels, i)->string, "# 1");
+  disposeDxfModel(m);
+  std::ifstream rul(dir_ / "SHIRT.RUL");
+  std::stringstream r;
+  r << rul.rdbuf();
+  EXPECT_NE(r.str().find("GRADE RULE TABLE:SHIRT\n"), std::string::npos) << r.str();
+  EXPECT_NE(r.str().find("RULE: DELTA 1\n"), std::string::npos) << r.str();
+  EXPECT_EQ(r.str().find("RULE: DELTA 2"), std::string::npos) << "rule 1 stands for every point";
+}
+
+TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
+  PatRec **t = named(kTriangle, "T");
+  article(t);
+  // Turned by 30 degrees as the rotation command does.
+  const double c = cos(M_PI / 6), s = sin(M_PI / 6);
+  ASSERT_EQ(rotatePat(t, DPoint{5, 10}, c, s), 1);
+  addPatFamilyRotation(t, c, s, 1);
+  gDxfExportFormat = 1;
+  gDxfModeA = 0;
+  const std::string before = docSnapshot(doc_);
+  DxfModel *m = read(exportAs("T.DXF"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(docSnapshot(doc_), before);
+  ASSERT_EQ(m->blocks.count, 1);
+  DxfLayerSet *boundary = dxfAt<DxfBlock>(m->blocks, 0)->layers[0];
+  ASSERT_EQ(boundary->polylines.count, 1);
+  DxfPolyline *pl = dxfAt<DxfPolyline>(boundary->polylines, 0);
+  ASSERT_EQ(pl->vertices.count, 4);
+  std::vector<DPoint> pts;
+  for (int32_t i = 0; i < 3; i++) {
+    DxfVertex *v = dxfAt<DxfVertex>(pl->vertices, i);
+    pts.push_back({v->x, v->y});
+  }
+  // The reader turns y back (y down), so the file's points come in as the unturned triangle
+  // mirrored top to bottom, twice the size (millimetres): the right angle is at the corner
+  // with the largest y, and the legs are 20 along x and 40 along y.
+  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+  for (DPoint p : pts) {
+    minX = fmin(minX, p.x), maxX = fmax(maxX, p.x), minY = fmin(minY, p.y), maxY = fmax(maxY, p.y);
+  }
+  EXPECT_NEAR(maxX - minX, 20, 1e-6);
+  EXPECT_NEAR(maxY - minY, 40, 1e-6);
+  int atCorner = 0;
+  for (DPoint p : pts) atCorner += fabs(p.x - minX) < 1e-6 && fabs(p.y - maxY) < 1e-6;
+  EXPECT_EQ(atCorner, 1) << "the right angle ends at the mirrored corner";
+  disposeDxfModel(m);
+}
+
+TEST_F(DxfExportRun, EmptyGarmentAndMissingPatternsAreWarned) {
+  EXPECT_EQ(exportAs("EMPTY.DXF"), "") << "no article: nothing to write";
+  PatRec **a = named(kRect, "A");
+  article(a);
+  // An article whose pattern is no longer in its document.
+  ArticleRec **gone = newArticle();
+  DisposePtr((*gone)->name);
+  (*gone)->name = newCStrCopy("GONE");
+  (*gone)->fileInfo = (*doc_)->fileInfo;
+  (*gone)->patId = 999;
+  (*(*gCurGarment)->articles)->next = gone;
+  (*gCurGarment)->articleCount++;
+  alertLogClear();
+  DxfModel *m = read(exportAs("ONE.DXF"));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(blockNames(m), (std::vector<std::string>{"A"})) << "the other articles still go out";
+  disposeDxfModel(m);
+  EXPECT_EQ(codes(), (std::vector<int32_t>{47}));
+  bool shown = false;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal) shown = true;
+  }
+  EXPECT_TRUE(shown) << "the warning is shown after the export";
+  // The garment emptied: warning 46.
+  disposeArticleList((*gCurGarment)->articles);
+  (*gCurGarment)->articles = nullptr;
+  (*gCurGarment)->articleCount = 0;
+  gDxfHooks.writeDxfGarment(0, (ConstStringPtr) "\x01X", 0, 0);
+  EXPECT_EQ(codes(), (std::vector<int32_t>{46}));
+}
+
+TEST_F(DxfExportRun, FailingAllocationsLeaveTheDocumentAsItWas) {
+  PatRec **x = named(kTriangle, "X");
+  PatRec **r = named(kRect, "R");
+  article(x);
+  article(r);
+  (*r)->pendingOffset = DPoint{30, 40};
+  AnnotRec *note = newAnnot();
+  ASSERT_NE(note, nullptr);
+  addAnnotToDoc(doc_, note);
+  const std::string before = docSnapshot(doc_);
+  for (long nth = 1;; nth++) {
+    SCOPED_TRACE(nth);
+    tbMemFailAfter(nth, 0);
+    exportAs("FAIL.DXF");
+    const bool fired = tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    ASSERT_EQ(docSnapshot(doc_), before);
+    EXPECT_EQ(gExportPatCount, 0);
+    EXPECT_EQ(gExportBlockStart, nullptr);
+    if (!fired) break;
+    ASSERT_LT(nth, 5000) << "the sweep does not end";
+  }
+}
+
+}  // namespace
