@@ -27,6 +27,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradedseam.h"
+#include "patmodel/grainline.h"
 #include "patmodel/grule.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/patdoc.h"
@@ -45,6 +46,7 @@
 #include "platform/toolbox/windows.h"
 #include "services/prefs/newdocprefs.h"
 #include "services/prefs/prefsglobals.h"
+#include "services/prefs/shapeprefs.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/messages.h"
@@ -294,6 +296,8 @@ int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
   scalePatAll(copy, sRun.k, sRun.k, sRun.mode != 3, 1, 0);
   if (!(*copy)->gradedBounds && findPatGRule(copy, kGRuleSetCurrent)) buildGradedBounds(copy);
   updatePatAfterEdit(copy);
+  /* The grain line as the document shows it, turned back with the copy below. */
+  calcPatGrainLineNow(gCurPatDoc, copy);
   if (!unrotateForExport(copy)) {
     dxfOutOfMemory();
     return 0;
@@ -359,7 +363,16 @@ int exportArticlePat(PatRec **pat, const char *blockName) {
   const ExportMark mark = markNow();
   const Duplicate copy = duplicate(pat);
   if (!copy.pat) return 0;
+  /* While the copy is worked on, flips neither count as mirroring (no mark, no half turn) nor
+     compute the grain line anew: the line the copy had is turned and mirrored with it. */
+  const unsigned char trackFlips = gTrackFlips;
+  uint8_t *disp = &(*(*gCurPatDoc)->state)->dispC;
+  const uint8_t dispC = *disp;
+  gTrackFlips = 0;
+  *disp &= (uint8_t)~kDispCGrainLines;
   const int ok = exportCopy(pat, copy.pat, blockName);
+  gTrackFlips = trackFlips;
+  *disp = dispC;
   discard(copy);
   if (!ok) rollBack(mark);
   return ok;
@@ -514,7 +527,7 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
     if (!found.pat || !found.window) {
       /* A pattern that cannot be reached is left out; the others are still exported. */
       found = {nullptr, nullptr};
-      dxfWarn(a, kMsgPatternMissing);
+      dxfWarn(*a, kMsgPatternMissing);
     } else {
       any = true;
       if (!front) front = docOfPattern(found.window);

@@ -259,10 +259,23 @@ int writeDXFModelPerSize(short file, const DxfModel *model, int32_t first, int32
   if (first < 1) first = 0;
   int32_t most = model->blocks.count > model->inserts.count ? model->blocks.count
                                                             : model->inserts.count;
-  if (end > most) end = most;  /* no empty sections past the model, no endless count */
-  for (int32_t i = first; i < end; i += step) {
-    writeDXFBlocksSection(model, i, i + 1);
-    writeDXFEntitiesSection(model, i, i + 1);
-  }
+  if (end > most) end = most;  /* no records past the model, no endless count */
+  /* One BLOCKS and one ENTITIES section holding every step-th block and insert: a reader
+     keeps one section of each kind, so repeated sections would lose all but the last size. */
+  int ok = writeGroupStr(0, "SECTION");
+  ok &= writeGroupStr(2, "BLOCKS");
+  for (int32_t i = first; i < end; i += step)
+    if (i < model->blocks.count)
+      if (const DxfBlock *b = dxfAt<DxfBlock>(model->blocks, i)) ok &= writeDXFBlock(b);
+  ok &= writeGroupStr(0, "ENDSEC");
+  ok &= writeGroupStr(0, "SECTION");
+  ok &= writeGroupStr(2, "ENTITIES");
+  for (int32_t i = first; i < end; i += step)
+    if (i < model->inserts.count)
+      if (const DxfInsert *n = dxfAt<DxfInsert>(model->inserts, i)) ok &= writeDXFInsert(n, kPlainSlot);
+  for (int32_t i = 0; i < model->headerTexts.count; i++)
+    if (const DxfText *t = dxfAt<DxfText>(model->headerTexts, i)) ok &= writeDXFText(t, kPlainSlot);
+  ok &= writeGroupStr(0, "ENDSEC");
+  (void)ok;  /* a failed write is counted by the file layer and answered by endFile */
   return endFile();
 }

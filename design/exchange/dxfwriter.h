@@ -30,8 +30,8 @@ extern short gDxfOutFile;
 /* A whole file: the blocks and inserts with index in [first, end) and every model text. 1 when
    every line was written. */
 int writeDXFModel(short file, const DxfModel *model, int32_t first, int32_t end);
-/* A whole file whose BLOCKS and ENTITIES sections repeat for i = first, first + step, ... below
-   end, each holding block i, insert i and every model text. */
+/* A whole file whose BLOCKS and ENTITIES sections hold the blocks and inserts i = first,
+   first + step, ... below end, and every model text once. */
 int writeDXFModelPerSize(short file, const DxfModel *model, int32_t first, int32_t end,
                          int32_t step);
 

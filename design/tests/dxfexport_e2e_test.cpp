@@ -3,6 +3,8 @@
 // dxfcheck.py) and imported again with the same pieces, sizes and boxes.
 #include <nlohmann/json.hpp>
 
+#include <math.h>
+
 #include <algorithm>
 #include <set>
 
@@ -61,18 +63,24 @@ void checkWrittenFile(const RunFolder &folder, const std::string &path, size_t b
   EXPECT_TRUE(author);
 }
 
-/* The pieces of two import summaries: names, the size shown and its count, boxes within
-   0.01 cm, notches and internals. */
-void expectSamePieces(const json &a, const json &b) {
+/* The pieces of two import summaries: names, boxes within 0.01 cm (with turned, when the
+   export turned a piece whose grain line ran along y back to the document's grain axis, in
+   either orientation), notches and internals; sizes unless the first was ungraded, when the
+   second has those of the garment. */
+void expectSamePieces(const json &a, const json &b, bool turned) {
   ASSERT_EQ(a["patterns"], b["patterns"]) << a.dump() << "\n" << b.dump();
+  ASSERT_EQ(a["linked"], b["linked"]);
   for (const json &p : a["pieces"]) {
     SCOPED_TRACE(p["name"].get<std::string>());
     json q = pieceNamed(b, p["name"]);
     ASSERT_FALSE(q.is_null()) << b.dump();
-    EXPECT_EQ(p["size"], q["size"]);
-    EXPECT_EQ(p["sizes"], q["sizes"]);
-    EXPECT_NEAR(p["w"].get<double>(), q["w"].get<double>(), 0.01);
-    EXPECT_NEAR(p["h"].get<double>(), q["h"].get<double>(), 0.01);
+    if (p["size"] != "") EXPECT_EQ(p["size"], q["size"]);
+    if (p["sizes"] != 1) EXPECT_EQ(p["sizes"], q["sizes"]);
+    else EXPECT_TRUE(q["sizes"] == 1 || q["sizes"] == b["garment"]["sizes"]) << q.dump();
+    double w1 = p["w"], h1 = p["h"], w2 = q["w"], h2 = q["h"];
+    if (turned && fabs(w1 - w2) > 0.01) std::swap(w2, h2);
+    EXPECT_NEAR(w1, w2, 0.01);
+    EXPECT_NEAR(h1, h2, 0.01);
     EXPECT_EQ(p["notches"], q["notches"]);
     EXPECT_EQ(p["internals"], q["internals"]);
   }
@@ -85,36 +93,44 @@ TEST(DxfExportCommandLine, EachFormatIsReadByEzdxfAndImportsBackTheSame) {
     size_t blocks;       /* blocks of the written file */
     bool ruleTable;
   } cases[] = {
-      {"aama_sizes.dxf", "3", 2, true},   // imperial, graded by the RUL table
-      {"aama_sizes.dxf", "2", 6, false},  // every size its own block
-      {"aama_piece.dxf", "3", 4, true},   // metric, notches, curves, internals, a fold
-      {"aama_piece.dxf", "1", 4, false},  // the base size alone: one ordinary file
+      {"aama_sizes.dxf", "3", 2, true},    // imperial, graded by the RUL table
+      {"aama_sizes.dxf", "2", 6, false},   // every size its own block
+      {"aama_piece.dxf", "3", 4, true},    // metric, notches, curves, internals, a fold
+      {"aama_piece.dxf", "2", 20, false},  // ungraded: the garment's five sizes each
+      {"aama_piece.dxf", "1", 4, false},   // the base size alone: one ordinary file
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + " format " + c.format);
-    const std::string out = folder.path(std::string("OUT") + c.format + ".DXF");
+    const std::string stem = std::string("OUT") + c.fixture[5] + c.format;
+    const std::string out = folder.path(stem + ".DXF");
     ImportRun first = runDesign(folder, {"--import", fixture(c.fixture), "--print-summary",
-                                      "--export-dxf", out, "--format", c.format}, 120);
+                                         "--export-dxf", out, "--format", c.format}, 120);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     json before = summaryOf(first);
     ASSERT_EQ(before["exported"].size(), c.ruleTable ? 2u : 1u) << before.dump();
     EXPECT_EQ(before["exported"][0], out);
     if (c.ruleTable) {
-      const std::string rul = readFile(folder.path(std::string("OUT") + c.format + ".RUL"));
+      const std::string rul = readFile(folder.path(stem + ".RUL"));
       EXPECT_EQ(rul.rfind("version ANSI/AAMA-292-B\n", 0), 0u) << rul;
-      EXPECT_NE(rul.find("GRADE RULE TABLE:OUT" + std::string(c.format) + "\n"), std::string::npos);
+      EXPECT_NE(rul.find("GRADE RULE TABLE:" + stem + "\n"), std::string::npos) << rul;
     }
     checkWrittenFile(folder, out, c.blocks);
 
-    ImportRun again = runDesign(folder, {"--import", out, "--print-summary"});
+    // Imported again: the same pieces. The pieces come back with their grain lines along the
+    // document's axis, so a piece the file gave a grain along y lies turned; a second export
+    // and import then changes nothing at all.
+    const std::string out2 = folder.path(stem + "B.DXF");
+    ImportRun again = runDesign(folder, {"--import", out, "--print-summary", "--export-dxf", out2,
+                                         "--format", c.format}, 120);
     ASSERT_EQ(again.exitCode, 0) << again.err;
     json after = summaryOf(again);
     EXPECT_EQ(after["blocks"], c.blocks);
-    if (std::string(c.format) == "1") {
-      // Only the base size went out.
-      for (json &p : before["pieces"]) p["sizes"] = 1;
-    }
-    expectSamePieces(before, after);
+    if (std::string(c.format) == "1")
+      for (json &p : before["pieces"]) p["sizes"] = 1;  // only the base size went out
+    expectSamePieces(before, after, true);
+    ImportRun third = runDesign(folder, {"--import", out2, "--print-summary"}, 120);
+    ASSERT_EQ(third.exitCode, 0) << third.err;
+    expectSamePieces(after, summaryOf(third), false);
   }
 }
 

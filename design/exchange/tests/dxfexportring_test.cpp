@@ -9,6 +9,7 @@
 #include "design/exchange/rulfile.h"
 #include "geometry/edge.h"
 #include "patmodel/garment.h"
+#include "patmodel/patlinks.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/strutils.h"
 #include "geometry/spline.h"
@@ -129,8 +130,16 @@ TEST_F(DxfExportRing, APatternBlockCarriesItsElementsTextsInsertAndLabels) {
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Piece Name: FRONT_M", "Size: M", "Quantity: 2,1",
                                              "Material: wool"}));
+  // Every vertex of the outline and of the linked internals is labelled on layer 2, the
+  // internals' also on their own layer 8.
   const long vertices = (long)ring((*front)->outline).size();
-  EXPECT_EQ(b->layers[1]->gradeLabels.count, vertices) << "every outline vertex on layer 2";
+  long linked = 0;
+  for (AttachLinkRec *l = (*front)->copyLinks; l; l = l->next)
+    linked += (long)ring((*(PatRec **)l->object)->outline).size();
+  EXPECT_GT(linked, 0);
+  EXPECT_EQ(b->layers[1]->gradeLabels.count, vertices + linked) << "every vertex on layer 2";
+  EXPECT_EQ(b->layers[7]->gradeLabels.count, linked);
+  EXPECT_EQ(b->layers[7]->polylines.count, 3) << "the three internals";
   EXPECT_EQ(b->layers[3]->gradeLabels.count, b->layers[3]->points.count) << "notches on layer 4 too";
   for (int32_t i = 0; i < b->layers[1]->gradeLabels.count; i++)
     EXPECT_STREQ(dxfAt<DxfText>(b->layers[1]->gradeLabels, i)->string, "# 1") << "no rules: rule 1";

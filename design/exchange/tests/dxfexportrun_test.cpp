@@ -20,6 +20,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/garment.h"
 #include "patmodel/patxform.h"
+#include "patmodel/sizelists.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/prefs/prefsglobals.h"
@@ -70,6 +71,7 @@ std::string docSnapshot(PatDoc **doc) {
 class DxfExportRun : public WindowsTest {
  protected:
   void SetUp() override {
+    ASSERT_EQ(initSizeTables(), 1);  // the program's size-name buffers, made once
     WindowsTest::SetUp();
     dir_ = fs::path(::testing::TempDir()) / ("dxfexportrun_" + std::to_string(getpid()));
     fs::remove_all(dir_);
@@ -82,7 +84,8 @@ class DxfExportRun : public WindowsTest {
     doc_ = gCurPatDoc;
     gCurGarment = newGarment(1);
     ASSERT_NE(gCurGarment, nullptr);
-    installGarmentSizes(gCurGarment);
+    static const char *kSizes[] = {"S", "M", "L"};
+    ASSERT_EQ(setGarmentSizes(3, 1, (char *const *)kSizes, gCurGarment), 1);
     CopyCStringToPascal("SHIRT.GAR", (*gCurGarment)->fileInfo.name);
     gDxfExportFormat = 3;
     gDxfModeA = 1;
@@ -166,7 +169,8 @@ TEST_F(DxfExportRun, RepeatedPatternsRulesOneAndTheDocumentUntouched) {
   std::stringstream r;
   r << rul.rdbuf();
   EXPECT_NE(r.str().find("GRADE RULE TABLE:SHIRT\n"), std::string::npos) << r.str();
-  EXPECT_NE(r.str().find("RULE: DELTA 1\n"), std::string::npos) << r.str();
+  EXPECT_NE(r.str().find("SIZE LIST:S M L\nRULE: DELTA 1 0.00, 0.00 0.00, 0.00 0.00, 0.00 \nEND\n"),
+            std::string::npos) << r.str();
   EXPECT_EQ(r.str().find("RULE: DELTA 2"), std::string::npos) << "rule 1 stands for every point";
 }
 
@@ -226,12 +230,13 @@ TEST_F(DxfExportRun, EmptyGarmentAndMissingPatternsAreWarned) {
   EXPECT_EQ(blockNames(m), (std::vector<std::string>{"A"})) << "the other articles still go out";
   disposeDxfModel(m);
   EXPECT_EQ(codes(), (std::vector<int32_t>{47}));
-  bool shown = false;
+  std::string shown;
   for (long i = 0; i < alertLogCount(); i++) {
     AlertLogRec rec;
-    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal) shown = true;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal)
+      shown += std::string((const char *)rec.text + 1, rec.text[0]);
   }
-  EXPECT_TRUE(shown) << "the warning is shown after the export";
+  EXPECT_NE(shown.find("GONE"), std::string::npos) << "shown after the export, naming the article: " << shown;
   // The garment emptied: warning 46.
   disposeArticleList((*gCurGarment)->articles);
   (*gCurGarment)->articles = nullptr;

@@ -163,7 +163,7 @@ TEST_F(DxfWriterTest, EmptyModelStillHasFourSectionsAndRangesAreClamped) {
                                       {2, "ENTITIES"}, {0, "ENDSEC"}, {0, "EOF"}});
   EXPECT_EQ(writeAll(), empty);
   EXPECT_EQ(writeAll(-5, -1), empty);
-  EXPECT_EQ(writeFile([&](short ref) { return writeDXFModelPerSize(ref, model, 0, 9, 0); }), kHead + groups({{0, "EOF"}}));
+  EXPECT_EQ(writeFile([&](short ref) { return writeDXFModelPerSize(ref, model, 0, 9, 0); }), empty);
 
   const char *names[] = {"A", "B", "C"};
   for (const char *n : names) {
@@ -183,9 +183,12 @@ TEST_F(DxfWriterTest, EmptyModelStillHasFourSectionsAndRangesAreClamped) {
                {0, 0, "BLOCKSENTITIES"},     {5, 9, "BLOCKSENTITIES"}};
   for (const Case &c : cases)
     EXPECT_EQ(blockNames(writeAll(c.first, c.end)), std::string("HEADERTABLES") + c.names) << c.first << ".." << c.end;
-  // Per size: block and insert i, i + step, ... each in sections of their own.
+  // Per size: block and insert i, i + step, ... in one section of each kind, which every
+  // reader takes whole.
   std::string per = writeFile([&](short ref) { return writeDXFModelPerSize(ref, model, 0, 3, 2); });
-  EXPECT_EQ(blockNames(per), "HEADERTABLESBLOCKSAENTITIESABLOCKSCENTITIESC");
+  EXPECT_EQ(blockNames(per), "HEADERTABLESBLOCKSACENTITIESAC");
+  per = writeFile([&](short ref) { return writeDXFModelPerSize(ref, model, 1, 3, 2); });
+  EXPECT_EQ(blockNames(per), "HEADERTABLESBLOCKSBENTITIESB");
 }
 
 TEST_F(DxfWriterTest, OptionalGroupsOfTextsPointsVerticesAndNamelessRecords) {
