@@ -74,9 +74,14 @@ void expectSamePieces(const json &a, const json &b, bool turned) {
     SCOPED_TRACE(p["name"].get<std::string>());
     json q = pieceNamed(b, p["name"]);
     ASSERT_FALSE(q.is_null()) << b.dump();
-    if (p["size"] != "") EXPECT_EQ(p["size"], q["size"]);
-    if (p["sizes"] != 1) EXPECT_EQ(p["sizes"], q["sizes"]);
-    else EXPECT_TRUE(q["sizes"] == 1 || q["sizes"] == b["garment"]["sizes"]) << q.dump();
+    if (p["size"] != "") {
+      EXPECT_EQ(p["size"], q["size"]);
+    }
+    if (p["sizes"] != 1) {
+      EXPECT_EQ(p["sizes"], q["sizes"]);
+    } else {
+      EXPECT_TRUE(q["sizes"] == 1 || q["sizes"] == b["garment"]["sizes"]) << q.dump();
+    }
     double w1 = p["w"], h1 = p["h"], w2 = q["w"], h2 = q["h"];
     if (turned && fabs(w1 - w2) > 0.01) std::swap(w2, h2);
     EXPECT_NEAR(w1, w2, 0.01);
@@ -150,8 +155,9 @@ TEST(DxfExportCommandLine, PickedSizesGoToFilesOfTheirOwn) {
     std::set<std::string> names;
     for (const json &b : e["blocks"]) {
       names.insert(b["name"].get<std::string>());
-      if (b["name"] == std::string("FRONT_") + size + "_" + size)
+      if (b["name"] == std::string("FRONT_") + size + "_" + size) {
         EXPECT_EQ(b["texts"]["1"][0], std::string("Piece Name: FRONT_") + size);
+      }
     }
     EXPECT_EQ(names, (std::set<std::string>{std::string("FRONT_") + size + "_" + size,
                                             std::string("BACK_") + size + "_" + size}));

@@ -23,6 +23,7 @@
 #include "patmodel/sizelists.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/prefs/prefsglobals.h"
 #include "services/ui/alerts.h"
 #include "services/ui/osdialogs.h"
@@ -184,32 +185,39 @@ TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
   gDxfExportFormat = 1;
   gDxfModeA = 0;
   const std::string before = docSnapshot(doc_);
-  DxfModel *m = read(exportAs("T.DXF"));
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(docSnapshot(doc_), before);
-  ASSERT_EQ(m->blocks.count, 1);
-  DxfLayerSet *boundary = dxfAt<DxfBlock>(m->blocks, 0)->layers[0];
-  ASSERT_EQ(boundary->polylines.count, 1);
-  DxfPolyline *pl = dxfAt<DxfPolyline>(boundary->polylines, 0);
-  ASSERT_EQ(pl->vertices.count, 4);
-  std::vector<DPoint> pts;
-  for (int32_t i = 0; i < 3; i++) {
-    DxfVertex *v = dxfAt<DxfVertex>(pl->vertices, i);
-    pts.push_back({v->x, v->y});
+  for (uint8_t units : {kUnitsImperial, kUnitsMetric}) {
+    SCOPED_TRACE(units);
+    (*doc_)->units = units;
+    const std::string text = exportAs("T.DXF");
+    EXPECT_NE(text.find(units == kUnitsMetric ? "Units: Metric" : "Units: English"), std::string::npos);
+    DxfModel *m = read(text);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(docSnapshot(doc_), before);
+    ASSERT_EQ(m->blocks.count, 1);
+    DxfLayerSet *boundary = dxfAt<DxfBlock>(m->blocks, 0)->layers[0];
+    ASSERT_EQ(boundary->polylines.count, 1);
+    DxfPolyline *pl = dxfAt<DxfPolyline>(boundary->polylines, 0);
+    ASSERT_EQ(pl->vertices.count, 4);
+    std::vector<DPoint> pts;
+    for (int32_t i = 0; i < 3; i++) {
+      DxfVertex *v = dxfAt<DxfVertex>(pl->vertices, i);
+      pts.push_back({v->x, v->y});
+    }
+    // The reader turns y back (y down), so the file's points come in as the unturned triangle
+    // (2 by 4 cm) mirrored top to bottom: the right angle is at the corner with the largest y,
+    // and the legs are 20 and 40 mm, or 2 / 2.54 and 4 / 2.54 inches.
+    const double unit = units == kUnitsMetric ? 10.0 : 1.0 / 2.54;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (DPoint p : pts) {
+      minX = fmin(minX, p.x), maxX = fmax(maxX, p.x), minY = fmin(minY, p.y), maxY = fmax(maxY, p.y);
+    }
+    EXPECT_NEAR(maxX - minX, 2 * unit, 2e-3);
+    EXPECT_NEAR(maxY - minY, 4 * unit, 2e-3);
+    int atCorner = 0;
+    for (DPoint p : pts) atCorner += fabs(p.x - minX) < 2e-3 && fabs(p.y - maxY) < 2e-3;
+    EXPECT_EQ(atCorner, 1) << "the right angle ends at the mirrored corner";
+    disposeDxfModel(m);
   }
-  // The reader turns y back (y down), so the file's points come in as the unturned triangle
-  // mirrored top to bottom, twice the size (millimetres): the right angle is at the corner
-  // with the largest y, and the legs are 20 along x and 40 along y.
-  double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-  for (DPoint p : pts) {
-    minX = fmin(minX, p.x), maxX = fmax(maxX, p.x), minY = fmin(minY, p.y), maxY = fmax(maxY, p.y);
-  }
-  EXPECT_NEAR(maxX - minX, 20, 1e-6);
-  EXPECT_NEAR(maxY - minY, 40, 1e-6);
-  int atCorner = 0;
-  for (DPoint p : pts) atCorner += fabs(p.x - minX) < 1e-6 && fabs(p.y - maxY) < 1e-6;
-  EXPECT_EQ(atCorner, 1) << "the right angle ends at the mirrored corner";
-  disposeDxfModel(m);
 }
 
 TEST_F(DxfExportRun, EmptyGarmentAndMissingPatternsAreWarned) {
