@@ -266,8 +266,10 @@ TEST(DxfExportE2E, ExportThroughTheFileMenuAndImportAgain) {
     SCOPED_TRACE(a[i].name);
     EXPECT_EQ(a[i].name, b[i].name);
     EXPECT_EQ(a[i].vertices, b[i].vertices);
-    EXPECT_NEAR(a[i].w, b[i].w, 0.05);  // 0.01 cm
-    EXPECT_NEAR(a[i].h, b[i].h, 0.05);
+    // Within 0.01 cm; a piece whose grain ran along y in the first file comes back turned to
+    // the document's grain axis.
+    EXPECT_NEAR(std::min(a[i].w, a[i].h), std::min(b[i].w, b[i].h), 0.05);
+    EXPECT_NEAR(std::max(a[i].w, a[i].h), std::max(b[i].w, b[i].h), 0.05);
   }
   disposePatDoc(first);
   disposePatDoc(again);
