@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -173,6 +174,35 @@ TEST_F(DxfExportRun, RepeatedPatternsRulesOneAndTheDocumentUntouched) {
   EXPECT_NE(r.str().find("SIZE LIST:S M L\nRULE: DELTA 1 0.00, 0.00 0.00, 0.00 0.00, 0.00 \nEND\n"),
             std::string::npos) << r.str();
   EXPECT_EQ(r.str().find("RULE: DELTA 2"), std::string::npos) << "rule 1 stands for every point";
+}
+
+TEST_F(DxfExportRun, OneFilePerPatternWithItsOwnRuleTable) {
+  article(named(kTriangle, "FRONT"));
+  article(named(kRect, "BACK"));
+  gXchCheck14 = 1;
+  exportAs("SHIRT.DXF");
+  gXchCheck14 = 0;
+  auto text = [&](const char *name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  struct Case {
+    const char *dxf, *rul, *block;
+  } cases[] = {{"SHIRT.DXF", "SHIRT.RUL", "FRONT"}, {"SHIRT_1.DXF", "SHIRT_1.RUL", "BACK"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.dxf);
+    const std::string dxf = text(c.dxf);
+    DxfModel *m = read(dxf);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(blockNames(m), std::vector<std::string>{c.block});
+    disposeDxfModel(m);
+    EXPECT_NE(dxf.find(std::string("GRADE RULE TABLE:") + std::string(c.dxf).substr(0, strlen(c.dxf) - 4) + "\n"),
+              std::string::npos);
+    const std::string rul = text(c.rul);
+    EXPECT_NE(rul.find("RULE: DELTA 1 "), std::string::npos) << rul;
+  }
 }
 
 TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
