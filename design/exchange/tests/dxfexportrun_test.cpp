@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "design/exchange/dxfexport.h"
 #include "design/exchange/dxfexportrun.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmessages.h"
@@ -203,6 +204,46 @@ TEST_F(DxfExportRun, OneFilePerPatternWithItsOwnRuleTable) {
     const std::string rul = text(c.rul);
     EXPECT_NE(rul.find("RULE: DELTA 1 "), std::string::npos) << rul;
   }
+}
+
+TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {
+  article(named(kRect, "R"));
+  AnnotRec *note = newAnnot();
+  ASSERT_NE(note, nullptr);
+  note->text = (char *)NewPtr(4);
+  memcpy(note->text, "A\rB", 4);
+  note->textLen = 3;
+  note->textRect = Rect{40, 30, 60, 90};  // top, left, bottom, right
+  addAnnotToDoc(doc_, note);
+  AnnotRec *hidden = newAnnot();
+  ASSERT_NE(hidden, nullptr);
+  hidden->flags |= kAnnotHidden;
+  addAnnotToDoc(doc_, hidden);
+  // The cut-line options on a pattern without seam allowance change nothing about its outline.
+  for (uint8_t option : {0, 1}) {
+    SCOPED_TRACE(option);
+    gDxfOptionA = option;
+    gDxfOptionB = (uint8_t)!option;
+    DxfModel *m = read(exportAs("NOTE.DXF"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->blocks.count, 1);
+    EXPECT_EQ(dxfAt<DxfPolyline>(dxfAt<DxfBlock>(m->blocks, 0)->layers[0]->polylines, 0)->vertices.count, 5);
+    std::vector<std::string> lines;
+    std::vector<double> ys;
+    for (int32_t i = 0; i < m->headerTexts.count; i++) {
+      DxfText *t = dxfAt<DxfText>(m->headerTexts, i);
+      if (t->x == 60) {  // 30 model units, 60 mm
+        lines.push_back(t->string);
+        ys.push_back(t->y);
+      }
+    }
+    ASSERT_EQ(lines, (std::vector<std::string>{"A", "B"})) << "the hidden one stays out";
+    const double s = (double)annotLineSpacing(annotLineHeight(note));
+    EXPECT_NEAR(ys[0], -80, 1e-9) << "the reader gives y down again";
+    EXPECT_NEAR(ys[1], -(40 + s) * 2, 1e-9);
+    disposeDxfModel(m);
+  }
+  gDxfOptionA = gDxfOptionB = 0;
 }
 
 TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
