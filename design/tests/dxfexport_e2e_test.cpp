@@ -276,3 +276,33 @@ TEST(DxfExportE2E, ExportThroughTheFileMenuAndImportAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DxfExportE2E, ChosenSizesThroughTheSizeDialogWriteTheBaseSizeAlone) {
+  RunFolder folder("dxfexport_chosen");
+  folder.write("piece.dxf", readFile(fixture("aama_piece.dxf")));
+  // Dialog 454 with "Chosen sizes, one file per size", then the size dialog, which picks the
+  // base size alone the first time: one ordinary file, without rule labels or table.
+  const DialogAt exportDialog = ruled(420, 260);
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"start.GAR\"\nkey return\nkey escape\n" +
+                   importItem(1) + "text \"piece.dxf\"\nkey return\n" + "text \"shirt.GAR\"\nkey return\n" +
+                   menuChoice(kFileLeft, itemMiddle(8)) + clickAt(exportDialog, 40, 100, 58, 400) +
+                   "key return\n" +  // dialog 454: OK
+                   "key return\n" +  // dialog 451: OK with the base size
+                   "text \"chosen.DXF\"\nkey return\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  const std::string text = readFile(folder.path("chosen.DXF"));
+  ASSERT_FALSE(text.empty()) << trace << readFile(run.errPath);
+  EXPECT_EQ(text.find("\n# "), std::string::npos) << "no rule labels";
+  EXPECT_EQ(text.find("GRADE RULE TABLE"), std::string::npos);
+  EXPECT_TRUE(readFile(folder.path("chosen.RUL")).empty());
+  checkWrittenFile(folder, folder.path("chosen.DXF"), 4);
+}
+
+}  // namespace
