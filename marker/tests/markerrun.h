@@ -53,6 +53,15 @@ inline bool loadPicture(const std::string &path, Picture &out) {
   return true;
 }
 
+/* Pixels of the rectangle where the two pictures differ. */
+inline int countDiffering(const Picture &a, const Picture &b, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if (a(x, y) != b(x, y)) n++;
+  return n;
+}
+
 inline std::string contents(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
