@@ -9,9 +9,10 @@ using markerrun::countDiffering;
 
 namespace {
 
-/* The window's first place: content at screen (4, 40); the tool bar's buttons 24 pixels
-   square, 27 apart, from 178 below the content's top. */
-constexpr int kLeft = 4, kTop = 40;
+/* The window's second place (the untitled window of the start holds the first): content at
+   screen (14, 56); the tool bar's buttons 24 pixels square, 27 apart, from 178 below the
+   content's top. */
+constexpr int kLeft = 14, kTop = 56;
 constexpr uint32_t kCurrentGround = 0x465A82, kButtonGround = 0xECECEC;
 
 int buttonTop(int n) { return kTop + 178 + 27 * n; }

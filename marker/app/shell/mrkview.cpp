@@ -45,6 +45,8 @@ constexpr short kZoomRectInset = 67;
 constexpr short kFabricTopMargin = 25;
 /* The strip at the right and bottom of the port the marker pane leaves to the scroll bars. */
 constexpr short kBarStrip = 20;
+/* Where the horizontal scroll bar begins: right of the bottom read-out. */
+constexpr int32_t kBarLeft = 700;
 /* Pixels a tracker's autoscroll moves the view per wait outside the pane. */
 constexpr int32_t kAutoScrollStep = 16;
 
@@ -292,11 +294,11 @@ void initMarkerScroll(WindowPtr window) {
   MrkDoc **doc = windowMarker(window);
   if (!rec || !doc) return;
   if ((*rec)->scroll) return;
-  /* Both bars step by one pixel: the horizontal one begins right of the tool bar, the vertical
-     one below the band. */
+  /* Both bars step by one pixel: the horizontal one begins right of the value box and the
+     read-out along the bottom, the vertical one below the band. */
   ScrollInfoRec *info = newScrollInfo(window, nullptr, 0, 1, 0, (int16_t)gToolBarWidth, 0,
                                       kMrkNoMarkerBand, 1, 0, kMrkNoMarkerBand, 0,
-                                      gToolBarWidth, nullptr);
+                                      kBarLeft, nullptr);
   if (!info) return;
   (*rec)->scroll = info;
   MrkStateRec *st = stateOf(doc);

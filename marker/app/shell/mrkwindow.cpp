@@ -25,6 +25,7 @@
 #include "marker/model/placedlists.h"
 #include "marker/model/refreshhooks.h"
 #include "patmodel/viewmap.h"
+#include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -136,6 +137,20 @@ void redrawLayers(WindowPtr window) {
   }
   drawMarkerLayer(window, 0, 1);
   endLayerUpdate(buffers->overlay, window);
+}
+
+/* The scroll bars and the grow box, over what the layers put on the screen. */
+void drawMarkerBars(WindowPtr window) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  ScrollInfoRec *info = rec ? (*rec)->scroll : nullptr;
+  if (!info) return;
+  SetPortWindowPort(window);
+  SetOrigin(0, 0);
+  Rect port = portRect(window);
+  ClipRect(&port);
+  if (info->hBar) Draw1Control(info->hBar);
+  if (info->vBar) Draw1Control(info->vBar);
+  drawGrowBox(info, window);
 }
 
 Boolean waitTakingMarkerEvents(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
@@ -609,6 +624,7 @@ void updateMarkerWindow(WindowPtr window, int) {
   layoutMarkerWindow(window);
   if (!gMrkWindowFrameHooks.noRedraw || !gMrkWindowFrameHooks.noRedraw()) invalMarkerContent(window);
   redrawLayers(window);
+  drawMarkerBars(window);
   gMarkerWindow = previous;
   gCurMarker = previousMarker;
   gMarkerViewScale = previousScale;

@@ -1,0 +1,89 @@
+// Windows, views and zoom in the marker program as a user works them: File > New Marker from the
+// menu and by Command-N opens untitled windows at the next places; a dropped marker file opens in
+// front; five wheel steps in about a point and five out bring the picture back; a click in the
+// value box goes to the view at scale 1.0 and a second one back to the zoomed view; View > Show
+// Whole Marker and the window list reach their routines.
+#include <sstream>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::Picture;
+using markerrun::RunFolder;
+
+namespace {
+
+/* The first place's content stands at this screen point; the start's untitled window takes
+   it, so a dropped file opens at the second place, 10 right and 16 down. */
+constexpr int kFirstLeft = 4, kFirstTop = 40;
+constexpr int kWinLeft = kFirstLeft + 10, kWinTop = kFirstTop + 16;
+constexpr uint32_t kDesk = 0x808080;
+
+int countNames(const std::string &trace, const std::string &name) {
+  std::istringstream in(trace);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line))
+    if (line.substr(0, line.find(' ')) == name) n++;
+  return n;
+}
+
+}  // namespace
+
+TEST(MarkerViewRun, NewWindowsFromTheMenuAndItsKeyTakeTheNextPlaces) {
+  RunFolder run("newwindows");
+  /* The start opens one untitled window; the menu's item and its key open two more. */
+  run.put("script.txt", "click 5 740\nwait asleep\nmenu 1002 1\nwait asleep\nkey n cmd\nwait asleep\nshot " +
+                            run.at("three.png") + "\nmenu 11 3\nwait asleep\nshot " + run.at("first.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_EQ(countNames(trace, "newUntitledPWindow"), 2) << trace;
+  Picture three, first;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("three.png"), three));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("first.png"), first));
+  /* The third window stands 20 right and 32 down of the first: the desk shows left of it
+     only where the first two do not reach, and it covers the first window's bottom. */
+  const int right0 = kFirstLeft + 860;
+  EXPECT_NE(three(right0 + 15, 300), kDesk) << "the third window reaches 20 pixels further right";
+  EXPECT_EQ(three(right0 + 25, 300), kDesk);
+  /* Choosing the first window in the window list (item 3, the oldest name) brings it forward:
+     its frame then covers the strip where the third window's title bar stood. */
+  EXPECT_GT(markerrun::countDiffering(three, first, kFirstLeft, kFirstTop + 20, kFirstLeft + 860, kFirstTop + 40), 100)
+      << "the first window came to the front";
+}
+
+TEST(MarkerViewRun, WheelStepsAndTheValueBoxChangeTheViewAndBringItBack) {
+  RunFolder run("views");
+  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  /* The wheel point over the marker pane, right of the tool bar and below the band. */
+  const std::string at = std::to_string(kWinLeft + 200) + " " + std::to_string(kWinTop + 260);
+  std::string wheelIn, wheelOut;
+  for (int i = 0; i < 5; i++) {
+    wheelIn += "wheel " + at + " 1\nwait asleep\n";
+    wheelOut += "wheel " + at + " -1\nwait asleep\n";
+  }
+  const std::string valueBox = "click " + std::to_string(kWinLeft + 25) + " " + std::to_string(kWinTop + 589) + "\n";
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\nshot " + run.at("a.png") + "\n" + wheelIn + "shot " +
+                            run.at("in.png") + "\n" + wheelOut + "shot " + run.at("b.png") + "\n" + valueBox +
+                            "wait asleep\nwait seconds 1\nshot " + run.at("base.png") + "\n" + valueBox +
+                            "wait asleep\nwait seconds 1\nshot " + run.at("back.png") + "\nmenu 1006 3\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  Picture a, in, b, base, back;
+  for (auto [name, pic] : {std::pair{"a.png", &a}, {"in.png", &in}, {"b.png", &b}, {"base.png", &base},
+                           {"back.png", &back}})
+    ASSERT_TRUE(markerrun::loadPicture(run.at(name), *pic)) << name;
+  /* The marker pane of the window on the screen. */
+  const int left = kWinLeft + 46, top = kWinTop + 184, right = kWinLeft + 826, bottom = kWinTop + 574;
+  const int area = (right - left) * (bottom - top);
+  EXPECT_GT(markerrun::countDiffering(a, in, left, top, right, bottom), area / 50) << "five steps in show another picture";
+  const int wx = kWinLeft + 200, wy = kWinTop + 260;
+  EXPECT_EQ(in(wx, wy), a(wx, wy)) << "the pointed model point stays under the pointer";
+  EXPECT_LT(markerrun::countDiffering(a, b, left, top, right, bottom), area / 100) << "five steps out bring the picture back";
+  EXPECT_GT(markerrun::countDiffering(b, base, left, top, right, bottom), area / 50) << "the value box goes to scale 1.0";
+  EXPECT_LT(markerrun::countDiffering(b, back, left, top, right, bottom), area / 100) << "and a second click comes back";
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_EQ(countNames(trace, "showWholeMarker"), 1) << trace;
+}
