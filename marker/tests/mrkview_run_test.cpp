@@ -87,3 +87,48 @@ TEST(MarkerViewRun, WheelStepsAndTheValueBoxChangeTheViewAndBringItBack) {
   const std::string trace = markerrun::contents(run.at("trace.txt"));
   EXPECT_EQ(countNames(trace, "showWholeMarker"), 1) << trace;
 }
+
+// The marker pane's keys on the placed shirt marker: with everything selected an arrow key bumps
+// the pieces and Undo puts them back; Delete clears the marker and Undo restores it; a press
+// with the space bar held drags the view 100 pixels to the left.
+TEST(MarkerViewRun, BumpAndDeleteComeBackWithUndoAndTheSpaceBarDragsTheView) {
+  RunFolder run("panekeys");
+  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  auto shot = [&](const char *name) { return "wait asleep\nshot " + run.at(name) + "\n"; };
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey a cmd\n" + shot("all.png") + "key right\n" +
+                            shot("bumped.png") + "key z cmd\n" + shot("undone.png") + "key delete\n" +
+                            shot("deleted.png") + "key z cmd\n" + shot("restored.png") +
+                            "keydown space\npress 500 400\nmove 450 400\nmove 400 400\nrelease 400 400\n"
+                            "keyup space\n" + shot("dragged.png"));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  std::vector<std::string> names;
+  {
+    std::istringstream in(markerrun::contents(run.at("trace.txt")));
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::string name = line.substr(0, line.find(' '));
+      if (name == "selectAllCmd" || name == "performMarkerUndo" || name == "deleteSelectionCmd") names.push_back(name);
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"selectAllCmd", "performMarkerUndo", "deleteSelectionCmd",
+                                             "performMarkerUndo"}));
+  Picture all, bumped, undone, deleted, restored, dragged;
+  for (auto [name, pic] : {std::pair{"all.png", &all}, {"bumped.png", &bumped}, {"undone.png", &undone},
+                           {"deleted.png", &deleted}, {"restored.png", &restored}, {"dragged.png", &dragged}})
+    ASSERT_TRUE(markerrun::loadPicture(run.at(name), *pic)) << name;
+  const int left = kWinLeft + 46, top = kWinTop + 184, right = kWinLeft + 826, bottom = kWinTop + 574;
+  const int area = (right - left) * (bottom - top);
+  EXPECT_GT(markerrun::countDiffering(all, bumped, left, top, right, bottom), area / 100) << "the bump moved them";
+  EXPECT_LT(markerrun::countDiffering(all, undone, left, top, right, bottom), area / 500) << "Undo put them back";
+  EXPECT_GT(markerrun::countDiffering(all, deleted, left, top, right, bottom), area / 100) << "Delete took them";
+  EXPECT_LT(markerrun::countDiffering(all, restored, left, top, right, bottom), area / 500) << "Undo restored them";
+  /* The drag from 500 to 400: what stood at x + 100 now stands at x. */
+  int moved = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right - 120; x++)
+      if (dragged(x, y) != restored(x + 100, y)) moved++;
+  EXPECT_LT(moved, area / 100) << "the view moved 100 pixels to the left";
+  EXPECT_GT(markerrun::countDiffering(restored, dragged, left, top, right, bottom), area / 100);
+}

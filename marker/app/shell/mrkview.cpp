@@ -253,6 +253,8 @@ MrkViewHooks gMrkViewHooks = {noPaletteBars, noPaletteBars, valueEntryNotBuilt, 
 
 void getMarkerOrigin(WindowPtr window, int32_t *h, int32_t *v) {
   *h = *v = 0;
+  /* Nil asks for the current marker window's. */
+  if (!window) window = gMarkerWindow;
   if (!mrkWindowRec(window)) return;
   int32_t sh = 0, sv = 0;
   getScrollPos(scrollOf(window), &sh, 0, &sv, 0);

@@ -42,6 +42,7 @@ struct MrkViewHooks {
 extern MrkViewHooks gMrkViewHooks;
 
 /* ---- Origin and scroll bars ---- */
+/* The window's origin; nil means the current marker window. (0, 0) for any other window. */
 void getMarkerOrigin(WindowPtr window, int32_t *h, int32_t *v);
 /* The current port's origin set to the window's marker origin, clipped to the marker pane. */
 void setMrkOriginFromScroll(WindowPtr window);
