@@ -132,3 +132,26 @@ TEST(MarkerViewRun, BumpAndDeleteComeBackWithUndoAndTheSpaceBarDragsTheView) {
   EXPECT_LT(moved, area / 100) << "the view moved 100 pixels to the left";
   EXPECT_GT(markerrun::countDiffering(restored, dragged, left, top, right, bottom), area / 100);
 }
+
+// The Marker menu on the screen: under a virtual X server the SDL backend shows it open over
+// the placed marker with Add Garment available and Group dimmed, since nothing is selected.
+TEST(SdlProgram, TheOpenMarkerMenuOffersAddGarmentAndDimsGroup) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("sdlmarkermenu");
+  /* A first run headless leaves the preferences file, so that no question about a missing
+     one waits for an answer on the screen. */
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\npress 190 10\nshot " + run.at("marker.png") +
+                            "\nrelease 600 700\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  Picture screen;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("marker.png"), screen); }));
+  kill(pid, SIGTERM);
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  /* Items 18 pixels apart from row 28: item 6 at 118; Group (item 17) at 289. */
+  constexpr int kMarkerLeft = 181, kAddGarmentRow = 118, kGroupRow = 289;
+  EXPECT_GT(markerrun::menuInk(screen, kMarkerLeft, kMarkerLeft + 60, kAddGarmentRow), 20) << "Add Garment";
+  EXPECT_EQ(markerrun::menuInk(screen, kMarkerLeft, kMarkerLeft + 60, kGroupRow), 0) << "Group dimmed";
+}

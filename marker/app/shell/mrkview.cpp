@@ -53,6 +53,7 @@ constexpr int32_t kAutoScrollStep = 16;
 void noPaletteBars(WindowPtr) {}
 void valueEntryNotBuilt(void) { notBuiltCmd("startValueEntry"); }
 void valueClickNotBuilt(const EventRecord *e) { notBuiltCmd("valueEntryClick", e->where.h, e->where.v); }
+void finishEntryNotBuilt(void) { notBuiltCmd("finishValueEntry"); }
 
 MrkStateRec *stateOf(MrkDoc **doc) {
   return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
@@ -247,7 +248,8 @@ void afterResize(WindowPtr window) {
 
 }  // namespace
 
-MrkViewHooks gMrkViewHooks = {noPaletteBars, noPaletteBars, valueEntryNotBuilt, valueClickNotBuilt};
+MrkViewHooks gMrkViewHooks = {noPaletteBars, noPaletteBars, valueEntryNotBuilt, valueClickNotBuilt,
+                               finishEntryNotBuilt};
 
 /* ---------------------------------------------------------------- origin and scroll bars */
 

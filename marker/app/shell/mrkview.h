@@ -38,6 +38,7 @@ struct MrkViewHooks {
   void (*layoutPaletteScrollBars)(WindowPtr window);
   void (*startValueEntry)(void);
   void (*valueEntryClick)(const EventRecord *event);
+  void (*finishValueEntry)(void);
 };
 extern MrkViewHooks gMrkViewHooks;
 
@@ -95,8 +96,7 @@ void zoomWindowToWorkArea(void);
 void clickValueBox(const EventRecord *event);
 
 /* ---- Grow and zoom boxes, wheel and space-click ---- */
-/* Resizes the window's content and keeps its scroll bars and panes right; the scroll mode is
-   the shared scroll code's current scroll record for the time of the call (nil keeps it). */
+/* Resizes the window's content and keeps its scroll bars, panes and tool tips right. */
 void resizeMarkerWindow(WindowPtr window, short width, short height, int update);
 void growMarkerWindow(WindowPtr window, const EventRecord *event);
 void zoomBoxClick(WindowPtr window, Point where, short part);

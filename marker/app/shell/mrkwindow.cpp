@@ -484,7 +484,7 @@ void doMarkerClick(WindowPtr window, const EventRecord *event) {
   if (pane < 0) {
     drawMeasureLine(doc);
     if (p.h < gMrkPanes[3].right && st->word2 == kValueEntryMode) {
-      gMrkViewHooks.valueEntryClick(event);
+      gMrkViewHooks.finishValueEntry();
       updateMarkerWindow(window, 0);
     }
     SetPort(saved);
@@ -492,7 +492,7 @@ void doMarkerClick(WindowPtr window, const EventRecord *event) {
   }
   (*(*doc)->options)->showMatch = 0;
   if (st->word2 == kValueEntryMode && pane != 3) {
-    gMrkViewHooks.valueEntryClick(event);
+    gMrkViewHooks.finishValueEntry();
     updateMarkerWindow(window, 0);
     SetPort(saved);
     return;
