@@ -1,18 +1,21 @@
 /*
  * mrkwindow.h: the marker windows: the record that ties a window to its marker, making and
- * disposing a marker window, the current-marker switch, the marker pane's redraw requests and
- * the update that draws the window through its two offscreen layers (base and overlay).
+ * disposing a marker window, the current-marker switch, the changed state, the marker pane's
+ * redraw requests, the update that draws the window through its two offscreen layers (base and
+ * overlay), the content click that routes to the panes, and the window list (menu 11), whose
+ * items are the windows' titles.
  *
  * A marker window is one of the program's own windows, but its record is a MrkWindowRec, not
  * the pattern windows' WindowInfoRec. So that no shared routine reads it as one, a marker
- * window carries its own platform window kind (kMrkWindowKind); its update and activate events
- * are taken here, from the event the loop waited for, before the shared routing sees them.
+ * window carries its own platform window kind (kMrkWindowKind); its update, activate and
+ * mouse-down events are taken here, from the event the loop waited for, before the shared
+ * routing sees them.
  *
  * The layer routines themselves are shell/windows/winbuffers.h's; what a layer holds is
- * marker/app/draw/mrkdraw.h's. Pane geometry is mrklayout.h's. The palette, tool bar, status
- * strip, scroll bars and the window list submenu are not drawn here.
+ * marker/app/draw/mrkdraw.h's. Pane geometry is mrklayout.h's; the views, scroll bars, grow
+ * and zoom boxes are mrkview.h's. The palette, tool bar and status strip are not drawn here.
  *
- * Owns MrkWindowRec, the marker windows' places and installMarkerWindows.
+ * Owns MrkWindowRec, the marker windows' places, the window list and installMarkerWindows.
  */
 #ifndef VESTAMO_MARKER_APP_SHELL_MRKWINDOW_H
 #define VESTAMO_MARKER_APP_SHELL_MRKWINDOW_H
