@@ -166,6 +166,11 @@ Boolean waitTakingMarkerEvents(EventMask mask, EventRecord *event, uint32_t slee
 
 MrkDoc **frontMarkerOf(WindowPtr window) { return windowMarker(window); }
 
+WinBuffersRec *layersOf(WindowPtr window) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  return rec ? (*rec)->buffers : nullptr;
+}
+
 int windowKindOf(WindowPtr window) {
   if (!window) return kMrkKindNone;
   if (GetWindowKind(window) < 0) return kMrkKindDeskAcc;
@@ -688,6 +693,8 @@ void installMarkerWindows(void) {
   gMrkShellHooks.invalMarkerContent = invalMarkerContent;
   gMrkAppHooks.newUntitledMrkWindow = [] { newUntitledMarkerWindow(); };
   gMrkMenuHooks.windowKind = windowKindOf;
+  /* The shared redraw requests (a piece, the selection) reach the marker window's layers. */
+  gOwnWindowBuffersHook = layersOf;
   gMrkMenuHooks.setMarkerDirty = setMarkerDirty;
   gMrkMenuHooks.eraseMeasureLine = eraseShownMeasureLine;
   gMrkMenuHooks.selectWindowListItem = selectWindowMenuName;

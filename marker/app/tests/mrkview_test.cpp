@@ -9,6 +9,7 @@
 #include "toolsfixture.h"
 
 #include "marker/app/draw/mrkdraw.h"
+#include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkmenus.h"
@@ -19,6 +20,7 @@
 #include "shell/views/zoom.h"
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
+#include "shell/windows/winbuffers.h"
 
 namespace {
 
@@ -271,6 +273,20 @@ TEST_F(MrkView, TheWheelAndTheSpaceClickBecomePostedKeys) {
   EXPECT_EQ(wheelZoom(1, inPane), 0);
   EXPECT_EQ(spaceClickScroll(), 0);
   gMarkerWindow = w;
+}
+
+TEST_F(MrkView, ASharedRedrawRequestReachesTheWindowsLayers) {
+  PatInstance **p = addPiece(40, 30);
+  ASSERT_NE(p, nullptr);
+  WinBuffersRec *buffers = (*mrkWindowRec(window))->buffers;
+  ASSERT_TRUE(buffers && buffers->base && buffers->overlay);
+  EXPECT_EQ(windowBuffersOf(window), buffers);
+  SetEmptyRgn((*buffers->base)->dirty);
+  SetEmptyRgn((*buffers->overlay)->dirty);
+  invalPatInstance(p);
+  EXPECT_FALSE(EmptyRgn((*buffers->base)->dirty)) << "the piece's place is drawn again in the base";
+  EXPECT_FALSE(EmptyRgn((*buffers->overlay)->dirty));
+  EXPECT_EQ(windowBuffersOf(nullptr), nullptr);
 }
 
 TEST_F(MrkView, TheWindowListFollowsTheWindowsAndBringsTheChosenOneForward) {
