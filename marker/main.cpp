@@ -21,6 +21,7 @@
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrktools.h"
+#include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
@@ -59,6 +60,10 @@ static void installMarkerWindowServices(void) {
   gMrkWindowServices.layoutMarkerWindow = layoutMarkerWindow;
   gMrkWindowServices.invalMarkerWindow = invalMarkerWindow;
   gMrkWindowServices.redrawMarkerWindow = redrawMarkerWindow;
+  gMrkWindowServices.setupScrollBars = initMarkerScroll;
+  gMrkWindowServices.addWindowMenuItem = addMarkerWindowMenuItem;
+  gMrkWindowServices.removeWindowMenuItem = removeMarkerWindowMenuItem;
+  gMrkWindowServices.copyViewSettings = copyMarkerViewSettings;
 }
 
 /* A piece drawn with the polyline tool becomes a marker-made garment placed where it lies, named
@@ -129,6 +134,7 @@ static void installServices(void) {
   installMarkerFileCmds();
   installMarkerWindowServices();
   installMarkerTools();
+  installMarkerViews();
   installBumpServices();
   installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;

@@ -53,6 +53,27 @@ inline bool loadPicture(const std::string &path, Picture &out) {
   return true;
 }
 
+/* Pixels of the rectangle where the two pictures differ. */
+inline int countDiffering(const Picture &a, const Picture &b, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; y++)
+    for (int x = left; x < right; x++)
+      if (a(x, y) != b(x, y)) n++;
+  return n;
+}
+
+/* Near-black pixels of a menu item's text row: an enabled item is drawn in black, a dimmed one
+   in grey. The row is the item's baseline area, left x to right x. */
+inline int menuInk(const Picture &p, int left, int right, int y) {
+  int n = 0;
+  for (int yy = y - 5; yy <= y + 5; yy++)
+    for (int x = left; x < right; x++) {
+      const uint32_t c = p(x, yy);
+      if (((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40) n++;
+    }
+  return n;
+}
+
 inline std::string contents(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

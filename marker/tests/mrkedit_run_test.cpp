@@ -13,17 +13,7 @@ using markerrun::RunFolder;
 
 namespace {
 
-/* Near-black pixels of a menu item's text row: an enabled item is drawn in black, a dimmed one
-   in grey. The row is the item's baseline area, left x to right x. */
-int ink(const Picture &p, int left, int right, int y) {
-  int n = 0;
-  for (int yy = y - 5; yy <= y + 5; yy++)
-    for (int x = left; x < right; x++) {
-      const uint32_t c = p(x, yy);
-      if (((c >> 16) & 0xFF) < 0x40 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40) n++;
-    }
-  return n;
-}
+int ink(const Picture &p, int left, int right, int y) { return markerrun::menuInk(p, left, right, y); }
 
 std::vector<std::string> traceNames(const std::string &path) {
   std::vector<std::string> out;

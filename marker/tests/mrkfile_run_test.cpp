@@ -37,8 +37,8 @@ TEST(MarkerFileRun, OpenTwiceSaveAsCloseAndReopenKeepsThePlacement) {
   };
   const std::string open = "key o cmd\ntext \"" + run.at("P.MRK") + "\"\nkey return\nwait asleep\n";
   run.put("script.txt",
-          /* a click ends the splash */
-          "click 5 740\n" + open +
+          /* a click ends the splash; the start's untitled window is closed */
+          "click 5 740\nkey w cmd\nwait asleep\n" + open +
               /* asked again: the alert that it is open already, answered */
               open + "wait message 42\nkey return\nwait asleep\n" +
               /* File > Save As (item 7), the new name typed over the proposed one */

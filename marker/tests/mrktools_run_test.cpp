@@ -5,24 +5,18 @@
 
 using markerrun::Picture;
 using markerrun::RunFolder;
+using markerrun::countDiffering;
 
 namespace {
 
-/* The window's first place: content at screen (4, 40); the tool bar's buttons 24 pixels
-   square, 27 apart, from 178 below the content's top. */
-constexpr int kLeft = 4, kTop = 40;
+/* The window's second place (the untitled window of the start holds the first): content at
+   screen (14, 56); the tool bar's buttons 24 pixels square, 27 apart, from 178 below the
+   content's top. */
+constexpr int kLeft = 14, kTop = 56;
 constexpr uint32_t kCurrentGround = 0x465A82, kButtonGround = 0xECECEC;
 
 int buttonTop(int n) { return kTop + 178 + 27 * n; }
 uint32_t buttonGround(const Picture &p, int n) { return p(kLeft + 7 + 1, buttonTop(n) + 1); }
-
-int countDiffering(const Picture &a, const Picture &b, int left, int top, int right, int bottom) {
-  int n = 0;
-  for (int y = top; y < bottom; y++)
-    for (int x = left; x < right; x++)
-      if (a(x, y) != b(x, y)) n++;
-  return n;
-}
 
 int countDark(const Picture &p, int left, int top, int right, int bottom) {
   int n = 0;

@@ -28,6 +28,7 @@ TEST(MarkerWindowRun, ADroppedMarkerFileOpensInAWindowThatShowsItsPieces) {
   std::string source = VESTAMO_RESOURCE_SOURCES;
   source = source.substr(0, source.rfind("/resources/"));
   const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
+  /* The untitled window of the start holds the first place; the file takes the second. */
   run.put("script.txt", "drop " + fixture + "\nwait asleep\nshot " + run.at("opened.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
@@ -35,14 +36,17 @@ TEST(MarkerWindowRun, ADroppedMarkerFileOpensInAWindowThatShowsItsPieces) {
   Picture screen;
   ASSERT_TRUE(markerrun::loadPicture(run.at("opened.png"), screen));
   ASSERT_EQ(screen.width, 1024);
-  /* The window stands at the first place, 860 wide: the desk shows right of it only. */
+  /* The window stands at the second place, 860 wide: the desk shows right of it only. */
   EXPECT_EQ(screen(950, 300), kDesk);
   EXPECT_NE(screen(430, 300), kDesk);
-  /* Its title bar holds the file's name: dark text in the middle of the bar. */
-  EXPECT_GT(countOther(screen, 360, 24, 500, 38, {screen(200, 30)}), 40);
-  /* The marker's content is drawn: pieces in colour near the pane's top-left. */
+  /* Its title bar, 16 pixels below the first place's, holds the file's name: dark text in the
+     middle of the bar. */
+  EXPECT_GT(countOther(screen, 370, 40, 510, 54, {screen(200, 46)}), 40);
+  /* The marker's content is drawn: pieces in colour at the marker pane's top-left, below the
+     band and right of the tool bar. */
   const uint32_t pane = screen(600, 500);
-  EXPECT_GT(countOther(screen, 4, 60, 120, 100, {pane, 0x000000, 0xFFFFFF}), 20);
+  EXPECT_GT(countOther(screen, 44, 240, 160, 280, {pane, 0x000000, 0xFFFFFF}), 20);
+  EXPECT_EQ(countOther(screen, 44, 60, 160, 190, {pane, 0x000000, 0xFFFFFF}), 0) << "none in the band";
 }
 
 // File > Open by its command key: the file dialog takes the marker file's path and the marker
@@ -53,7 +57,7 @@ TEST(MarkerWindowRun, FileOpenByItsCommandKeyOpensTheMarkerInAWindow) {
   source = source.substr(0, source.rfind("/resources/"));
   const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
   /* A click ends the splash; the menu bar then takes the command key. */
-  run.put("script.txt", "click 5 740\nkey o cmd\ntext \"" + fixture + "\"\nkey return\nwait asleep\nshot " +
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + fixture + "\"\nkey return\nwait asleep\nshot " +
                             run.at("opened.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
@@ -64,5 +68,5 @@ TEST(MarkerWindowRun, FileOpenByItsCommandKeyOpensTheMarkerInAWindow) {
   EXPECT_NE(screen(430, 300), kDesk) << "the window stands at the first place";
   EXPECT_GT(countOther(screen, 360, 24, 500, 38, {screen(200, 30)}), 40) << "its title";
   const uint32_t pane = screen(600, 500);
-  EXPECT_GT(countOther(screen, 4, 60, 120, 100, {pane, 0x000000, 0xFFFFFF}), 20) << "its pieces";
+  EXPECT_GT(countOther(screen, 44, 240, 160, 280, {pane, 0x000000, 0xFFFFFF}), 20) << "its pieces";
 }

@@ -27,6 +27,8 @@
 
 namespace {
 
+std::deque<long> gaMenuChoice;  /* script menu choices not yet taken, oldest first */
+
 const DisplayBackend *const kaBackend[] = {&kSdlBackend, &kHeadlessBackend};
 
 /* SIGTERM asks the frame to close, as the session's end does; the handler only notes it, and
@@ -275,6 +277,14 @@ bool runScriptLine(const ScriptLine &line) {
       return true;
     }
     displayFileDropped(rest.c_str());
+  } else if (verb == "menu") {
+    short menuId = 0, item = 0;
+    if (aWord.size() != 3 || !parseShort(aWord[1], menuId) || !parseShort(aWord[2], item) || menuId <= 0 ||
+        item <= 0) {
+      scriptFault(line, "expected menu ID ITEM");
+      return true;
+    }
+    displayMenuChosen(menuId, item);
   } else if (verb == "close") {
     displayPostFrameClose();
   } else if (verb == "shot") {
@@ -335,6 +345,20 @@ void displayFileDropped(const char *zPath) {
   EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kDropFilesMsg), TickCount(),
                 displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
   tbQueueEvent(&e);
+}
+
+void displayMenuChosen(short menuId, short item) {
+  gaMenuChoice.push_back((static_cast<long>(menuId) << 16) | static_cast<uint16_t>(item));
+  EventRecord e{kHighLevelEvent, static_cast<uint32_t>(kMenuChoiceMsg), TickCount(),
+                displayBackend()->xMouseLocation(), displayBackend()->xModifiers()};
+  tbQueueEvent(&e);
+}
+
+long displayNextMenuChoice(void) {
+  if (gaMenuChoice.empty()) return 0;
+  long choice = gaMenuChoice.front();
+  gaMenuChoice.pop_front();
+  return choice;
 }
 
 void displayDesktopArea(Rect *pArea, short *pCaptionHeight) {

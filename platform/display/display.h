@@ -43,6 +43,12 @@ void displayDropFiles(int nFile, const char *const *azPath); /* queues the paths
                                           event: the open request of the command line */
 void displayFileDropped(const char *zPath); /* queues the path and one kDropFilesMsg event */
 
+/* Menu choices of the script: each a high-level event with message kMenuChoiceMsg, whose choice
+   (menu id << 16 | item, as the menu bar returns it) waits here in the order they came. */
+enum { kMenuChoiceMsg = 0x6D656E75 /* 'menu' */ };
+void displayMenuChosen(short menuId, short item); /* queues the choice and one such event */
+long displayNextMenuChoice(void);         /* the oldest waiting choice; 0 when none waits */
+
 /* The frame on the screen. Rectangles are screen pixels, (top, left, bottom, right) of the
    frame's content. Placing the frame resizes the frame surface to match. */
 void displayDesktopArea(struct Rect *pArea, short *pCaptionHeight); /* where a frame may stand */
@@ -79,6 +85,8 @@ void displayPostFrameClose(void);
                                         the first such line the seconds clock moves only so
      drop PATH                          a file dropped on the frame
      close                              the frame's close box
+     menu ID ITEM                       item ITEM of menu ID chosen, as the menu bar would
+                                        return it (the program decides what a dimmed item does)
      shot PATH                          what the screen shows, written as PNG
    Blank lines and lines starting with '#' are skipped. While lines remain, input is not at its
    end (tbNoMoreEvents); after the last one, a headless program's input is. Faults in a line are

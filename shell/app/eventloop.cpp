@@ -132,10 +132,22 @@ void dispatchEvent(EventRecord *event) {
     case kHighLevelEvent:
       /* A drop on a window has its own message; the system's requests go to their handlers. */
       if (event->message == (uint32_t)kDropFilesMsg) openDroppedFiles(FrontWindow());
+      else if (event->message == (uint32_t)kMenuChoiceMsg) doScriptMenuChoice();
       else AEProcessAppleEvent(event);
       break;
     default: break;
   }
+}
+
+void doScriptMenuChoice(void) {
+  const long choice = displayNextMenuChoice();
+  if (!choice) return;
+  /* As a click in the menu bar: the items set up first; a dimmed item is no choice. */
+  gMenuHooks.adjustMenus();
+  MenuHandle menu = GetMenuHandle((short)(choice >> 16));
+  const short item = (short)(choice & 0xFFFF);
+  const bool enabled = menu && IsMenuItemEnabled(menu, 0) && IsMenuItemEnabled(menu, item);
+  gMenuHooks.doMenuChoice(enabled ? choice : 0, 0);
 }
 
 void doMouseDown(EventRecord *event) {

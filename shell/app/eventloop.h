@@ -30,6 +30,9 @@ extern unsigned char gInBackground;  /* the program is not the front one */
 
 void eventLoop(void);
 void dispatchEvent(struct EventRecord *event);
+/* A menu choice of the event script (platform/display): made as a click in the menu bar would
+   make it, through gMenuHooks; a dimmed item chooses nothing. */
+void doScriptMenuChoice(void);
 void doMouseDown(struct EventRecord *event);
 void doMouseUp(struct EventRecord *event);
 void doContentClick(WindowPtr window, struct EventRecord *event);

@@ -43,9 +43,12 @@ void invalRgnBounds(WindowPtr window, RgnHandle rgn) {
 
 } // namespace
 
+WinBuffersRec *(*gOwnWindowBuffersHook)(WindowPtr window) = nullptr;
+
 WinBuffersRec *windowBuffersOf(WindowPtr window) {
   WindowInfoRec **info = getWindowInfo(window);
-  return info ? (*info)->buffers : nullptr;
+  if (info) return (*info)->buffers;
+  return gOwnWindowBuffersHook ? gOwnWindowBuffersHook(window) : nullptr;
 }
 
 void getWindowGlobalRect(WindowPtr window, Rect *out) {

@@ -19,6 +19,9 @@
 #include "platform/toolbox/windows.h"
 
 WinBuffersRec *windowBuffersOf(WindowPtr window);   /* nil for none */
+/* The layers of a program's own window whose record is not a WindowInfoRec (marker's windows);
+   the program installs it. Nil: such windows have none. */
+extern WinBuffersRec *(*gOwnWindowBuffersHook)(WindowPtr window);
 
 void newWindowBuffers(WindowPtr window);
 void invalWindowBuffers(WindowPtr window, Rect r, int which);

@@ -40,6 +40,9 @@ char gDrawnPieceName[256] = "";
 
 namespace {
 
+/* The high byte of a mouse-moved operating-system event's message. */
+constexpr uint32_t kMouseMovedMessage = 0xFA;
+
 /* The screen point of the polyline's first vertex, in pane coordinates. */
 Point gFirstVertexPoint = {0, 0};
 
@@ -118,6 +121,10 @@ void drawFigure(TrackerRec *t, Point p) {
 }
 
 bool nextEvent(EventMask mask, EventRecord *e) {
+  /* A tracker follows the pointer itself; the mouse-moved events queued meanwhile are taken, so
+     that what comes after them (the release, say) can come. */
+  EventRecord moved;
+  while (EventAvail(osMask, &moved) && (moved.message >> 24) == kMouseMovedMessage) GetNextEvent(osMask, &moved);
   Boolean got = gAppHooks.waitEvent ? gAppHooks.waitEvent(mask, e, gSleepTicks, nullptr, 1)
                                     : WaitNextEvent(mask, e, gSleepTicks, nullptr);
   if (gMrkAppHooks.yieldThreads) gMrkAppHooks.yieldThreads();

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/tbtime.h"
@@ -62,6 +63,7 @@ void mrkIdleWork(void) {
   }
   MrkDoc **doc = gMrkAppHooks.frontMarker(front);
   if (!doc) return;
+  adjustMrkCursor();
   gMrkAppHooks.updateCursorReadout(front);
   /* A marker that the nesting driver works on, or will, is left alone: a save now would write
      a placement half laid out. */

@@ -48,6 +48,7 @@ void markChangedFlag(WindowPtr window) {
     (*(*(*doc)->patDoc)->state)->flags |= kMrkStateDirty;
 }
 int noDeskAcc(short) { return 0; }
+void windowItemRecorded(short item) { traceCmd("selectWindowMenuItem", item, 0, 0, 0); }
 
 long notBuiltYet(const char *zName, int32_t arg) { return notBuiltCmd(zName, arg); }
 
@@ -241,7 +242,10 @@ void doAppleMenu(short item) {
 
 void doFileMenu(short item) {
   switch (item) {
-    case 1: traceCmd("newUntitledPWindow", 0, 0, 0, 0); newUntitledPWindow(); break;
+    case 1:
+      traceCmd("newUntitledPWindow", 0, 0, 0, 0);
+      gMrkAppHooks.newUntitledMrkWindow();
+      break;
     case 2: run("openMarkerCmd"); break;
     case 4: run("closeMarkerWindow"); break;
     case 5: run("closeAllMrkWindows"); break;
@@ -438,7 +442,7 @@ void doUnitsMenu(short item) {
 MrkMenuHooks gMrkMenuHooks = {defaultWindowKind, noneOpen,      noneOpen, noMode,
                               yes,               noneOpen,      noneOpen, paletteModeOf,
                               allows,            noSelection,   noMeasureLine,
-                              markChangedFlag,   noDeskAcc};
+                              markChangedFlag,   noDeskAcc,     windowItemRecorded};
 MrkCmdHooks gMrkCmdHooks = {notBuiltYet};
 
 void disableAllMenus(void) {
@@ -531,7 +535,7 @@ long doMenuCommand(short menu, short item) {
     case kMrkViewMenu: doViewMenu(item); break;
     case kMrkOutputMenu: doOutputMenu(item); break;
     case kMrkNestMenu: doNestMenu(item); break;
-    case kMrkWindowListMenu: selectWindowMenuItem(item); break;
+    case kMrkWindowListMenu: gMrkMenuHooks.selectWindowListItem(item); break;
     case kMrkPrefsMenu: run("doMrkPrefsDialog", item); break;
     case kMrkUnitsMenu: doUnitsMenu(item); break;
     default: break;

@@ -92,6 +92,8 @@ struct MrkMenuHooks {
   void (*eraseMeasureLine)(MrkDoc **doc);
   void (*setMarkerDirty)(WindowPtr window);
   int (*deskAccEdit)(short editCmd);    /* 1 when a desk accessory took the edit command */
+  /* An item of the window list chosen (the marker windows install theirs; default: recorded). */
+  void (*selectWindowListItem)(short item);
 };
 extern MrkMenuHooks gMrkMenuHooks;
 

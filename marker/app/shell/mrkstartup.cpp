@@ -10,6 +10,7 @@
 
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/palette/mrkframe.h"
+#include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkevents.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
@@ -174,6 +175,7 @@ int initMarkerParts(void) {
   initWindowPlaces();
   initMarkerColors();
   initMarkerFrame();
+  loadMarkerCursors();
   initPrinting(0);
   return 1;
 }

@@ -229,28 +229,6 @@ int renumberAndRedraw(MrkDoc **doc) {
   return 1;
 }
 
-void markerWindowClick(WindowPtr window, const EventRecord *event) {
-  if (!windowMarker(window)) return;
-  SetPortWindowPort(window);
-  Point p = event->where;
-  GlobalToLocal(&p);
-  static uint32_t lastWhen = 0;
-  static Point lastWhere = {-1000, -1000};
-  const bool twice = event->when - lastWhen <= (uint32_t)GetDblTime() &&
-                     abs(p.h - lastWhere.h) < 4 && abs(p.v - lastWhere.v) < 4;
-  lastWhen = event->when;
-  lastWhere = p;
-  switch (markerPaneAt(p)) {
-    case 4:
-      if (twice) toolDoubleClick();
-      else clickToolPalette(p);
-      break;
-    case 2: setMarkerTool(kToolZoom); break;
-    case 0: clickWithTool(p, (int16_t)event->modifiers); break;
-    default: break;
-  }
-}
-
 namespace {
 
 void frameOfWindow(WindowPtr) { drawMarkerFrame(); }
@@ -276,7 +254,6 @@ void installMarkerTools(void) {
   gMrkWindowFrameHooks.drawFrame = frameOfWindow;
   gMrkWindowFrameHooks.windowMade = createToolTips;
   gMrkWindowFrameHooks.windowGoing = disposeToolTips;
-  gMrkWindowFrameHooks.contentClick = markerWindowClick;
   if (gMrkCmdHooks.run != runFrameCommand) {
     gRunBefore = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runFrameCommand;

@@ -91,9 +91,6 @@ void clickWithTool(Point point, int16_t modifiers);
 int applyToolAt(Point point, int32_t tool, int16_t modifiers);
 int renumberAndRedraw(MrkDoc **doc);
 
-/* A mouse-down in a marker window's content: tool bar, state indicator or marker pane. */
-void markerWindowClick(WindowPtr window, const EventRecord *event);
-
 /* The tools, keys, trackers, window frame and status strip put into the marker windows, the
    event loop (keys) and the model's hooks. */
 void installMarkerTools(void);

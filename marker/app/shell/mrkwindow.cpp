@@ -4,22 +4,44 @@
  */
 #include "marker/app/shell/mrkwindow.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/draw/mrkinval.h"
+#include "marker/app/shell/mrkcursor.h"
+#include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
+#include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrktools.h"
+#include "marker/app/shell/mrkview.h"
+#include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "marker/model/refreshhooks.h"
+#include "patmodel/viewmap.h"
+#include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/sound.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/menubar/menubar.h"
+#include "services/util/doubleclick.h"
+#include "services/util/pstrconcat.h"
 #include "shell/app/apphooks.h"
+#include "shell/views/screenbounds.h"
+#include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/winbuffers.h"
 
 int32_t gMrkPlaceCounts[kMrkWindowPlaces] = {0, 0, 0};
-MrkWindowFrameHooks gMrkWindowFrameHooks = {nullptr, nullptr, nullptr, nullptr};
+MrkWindowFrameHooks gMrkWindowFrameHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -60,10 +82,15 @@ WinBuffersRec *newMarkerLayers(WindowPtr window) {
 
 bool hasPixels(OffscreenLayerHandle layer) { return layer && (*layer)->world; }
 
-/* Makes the window's marker the current one. */
+MrkStateRec *stateOf(MrkDoc **doc) {
+  return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
+}
+
+/* Makes the window's marker the current one; the drawing's scale follows it. */
 void makeCurrent(WindowPtr window) {
   gMarkerWindow = window;
   gCurMarker = windowMarker(window);
+  if (MrkStateRec *st = stateOf(gCurMarker)) gMarkerViewScale = st->scale;
 }
 
 /* The layers drawn where dirty: the base drawn into its world, copied into the overlay, the
@@ -112,6 +139,20 @@ void redrawLayers(WindowPtr window) {
   endLayerUpdate(buffers->overlay, window);
 }
 
+/* The scroll bars and the grow box, over what the layers put on the screen. */
+void drawMarkerBars(WindowPtr window) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  ScrollInfoRec *info = rec ? (*rec)->scroll : nullptr;
+  if (!info) return;
+  SetPortWindowPort(window);
+  SetOrigin(0, 0);
+  Rect port = portRect(window);
+  ClipRect(&port);
+  if (info->hBar) Draw1Control(info->hBar);
+  if (info->vBar) Draw1Control(info->vBar);
+  drawGrowBox(info, window);
+}
+
 Boolean waitTakingMarkerEvents(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
                                short tracking) {
   Boolean got = gWaitBefore(mask, event, sleep, mouseRgn, tracking);
@@ -124,6 +165,53 @@ Boolean waitTakingMarkerEvents(EventMask mask, EventRecord *event, uint32_t slee
 }
 
 MrkDoc **frontMarkerOf(WindowPtr window) { return windowMarker(window); }
+
+WinBuffersRec *layersOf(WindowPtr window) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  return rec ? (*rec)->buffers : nullptr;
+}
+
+int windowKindOf(WindowPtr window) {
+  if (!window) return kMrkKindNone;
+  if (GetWindowKind(window) < 0) return kMrkKindDeskAcc;
+  MrkWindowHandle rec = mrkWindowRec(window);
+  return rec ? (int)(*rec)->kind : (int)kMrkKindNone;
+}
+
+void eraseShownMeasureLine(MrkDoc **doc) {
+  if (!doc || !(*doc)->options || !(*(*doc)->options)->showMatch) return;
+  WindowPtr w = findMarkerWindow(doc);
+  if (w) SetPortWindowPort(w);
+  drawMeasureLine(doc);
+}
+
+/* A mouse-down in one of the marker's windows: its content, grow, zoom and close boxes. */
+int takeMarkerMouseDown(const EventRecord *event) {
+  WindowPtr window = nullptr;
+  const short part = FindWindow(event->where, &window);
+  MrkWindowHandle rec = mrkWindowRec(window);
+  /* A window behind the front one (a dialog's, say) is the shared loop's to bring forward. */
+  if (!rec || window != FrontWindow()) return 0;
+  switch (part) {
+    case inContent:
+      if ((*rec)->active) doMarkerClick(window, event);
+      return 1;
+    case inGrow: growMarkerWindow(window, event); return 1;
+    case inZoomIn:
+    case inZoomOut: zoomBoxClick(window, event->where, part); return 1;
+    case inGoAway:
+      if (TrackGoAway(window, event->where)) {
+        gMrkCmdHooks.run((event->modifiers & optionKey) ? "closeAllMrkWindows" : "closeMarkerWindow", 0);
+      }
+      return 1;
+    default: return 0;
+  }
+}
+
+/* The window list submenu. */
+MenuHandle windowListMenu(void) { return menuOfId(kMrkWindowListMenu); }
+
+bool sameText(ConstStringPtr a, ConstStringPtr b) { return a[0] == b[0] && memcmp(a + 1, b + 1, a[0]) == 0; }
 
 }  // namespace
 
@@ -194,6 +282,7 @@ void disposeMarkerWindow(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec) return;
   if (gMrkWindowFrameHooks.windowGoing) gMrkWindowFrameHooks.windowGoing(window);
+  if (gCurScrollInfo && gCurScrollInfo == (*rec)->scroll) gCurScrollInfo = nullptr;
   const int32_t place = (*rec)->place;
   if (place >= 0 && place < kMrkWindowPlaces && gMrkPlaceCounts[place] > 0) gMrkPlaceCounts[place]--;
   if (gMarkerWindow == window) gMarkerWindow = nullptr;
@@ -205,8 +294,16 @@ void disposeMarkerWindow(WindowPtr window) {
 void setWindowMarker(WindowPtr window, MrkDoc **doc) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec || (*rec)->kind != kMrkWinMarker) return;
+  /* The window's scroll bars are the marker's from now on. */
+  MrkStateRec *before = stateOf((*rec)->marker);
+  ControlHandle hBar = before ? before->hScroll : nullptr, vBar = before ? before->vScroll : nullptr;
+  if (before && (*rec)->marker != doc) before->hScroll = before->vScroll = nullptr;
   (*rec)->marker = doc;
-  if (gMarkerWindow == window) gCurMarker = doc;
+  if (MrkStateRec *now = stateOf(doc); now && (hBar || vBar)) {
+    now->hScroll = hBar;
+    now->vScroll = vBar;
+  }
+  if (gMarkerWindow == window) makeCurrent(window);
 }
 
 void layoutMarkerWindow(WindowPtr window) {
@@ -250,6 +347,61 @@ void invalMarkerContent(WindowPtr window) {
   invalMarkerLayers(window, &gMrkPanes[0], 3);
 }
 
+void validMarkerContent(WindowPtr window) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  if (!rec) return;
+  layoutMarkerWindow(window);
+  if (WinBuffersRec *buffers = (*rec)->buffers) {
+    if (buffers->base) validLayerRect(buffers->base, window, &gMrkPanes[0]);
+    if (buffers->overlay) validLayerRect(buffers->overlay, window, &gMrkPanes[0]);
+  }
+  ValidWindowRect(window, &gMrkPanes[0]);
+}
+
+void invalMarkerPane(WindowPtr window) {
+  if (!mrkWindowRec(window)) return;
+  layoutMarkerWindow(window);
+  Rect pane = gMrkPanes[0];
+  pane.right = (short)(pane.right + 20);
+  pane.bottom = (short)(pane.bottom + 20);
+  invalMarkerLayers(window, &pane, 3);
+  const Rect port = portRect(window);
+  const Rect corner = {(short)(port.bottom - 20), port.left, port.bottom, (short)(port.left + 50)};
+  invalMarkerLayers(window, &corner, 3);
+}
+
+void invalEndLine(WindowPtr window) {
+  MrkDoc **doc = windowMarker(window);
+  if (!doc || ((*(*doc)->options)->flags & kMrkOptEndLineOff)) return;
+  MrkStateRec *st = stateOf(doc);
+  int32_t h = 0, v = 0;
+  getMarkerOrigin(window, &h, &v);
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;
+  const int32_t x = roundHalfAway(markerUsedLength() * st->scale);
+  gCurMarker = saved;
+  layoutMarkerWindow(window);
+  const Rect &pane = gMrkPanes[0];
+  Rect strip = {pane.top, (short)(x - h), pane.bottom, (short)(x - h + 2)};
+  invalMarkerLayers(window, &strip, 3);
+}
+
+int isMarkerDirty(WindowPtr window) {
+  MrkStateRec *st = stateOf(windowMarker(window));
+  return st && (st->flags & kMrkStateDirty) ? 1 : 0;
+}
+
+void setMarkerDirty(WindowPtr window) {
+  MrkStateRec *st = stateOf(windowMarker(window));
+  if (!st) return;
+  /* The marker's autosave reads the same bit as its changed-since-autosave mark. */
+  st->flags |= kMrkStateDirty;
+}
+
+void clearMarkerDirty(WindowPtr window) {
+  if (MrkStateRec *st = stateOf(windowMarker(window))) st->flags &= (uint8_t)~kMrkStateDirty;
+}
+
 void invalMarkerWindow(WindowPtr window) {
   if (!mrkWindowRec(window)) return;
   Rect port = portRect(window);
@@ -284,6 +436,187 @@ void drawMarkerLayer(WindowPtr window, long, int layer) {
   ClipRect(&port);
 }
 
+WindowPtr updateOwnWindow(WindowPtr window) {
+  MrkWindowHandle rec = mrkWindowRec(window);
+  if (!rec) return window;
+  if ((*rec)->kind == kMrkWinMarker || (*rec)->kind == kMrkWinTable) {
+    updateMarkerWindow(window, 0);
+  } else {
+    /* Nothing of the marker's draws it: validated so the update does not come back. */
+    BeginUpdate(window);
+    EndUpdate(window);
+  }
+  return window;
+}
+
+void toolBarDoubleClick(Point, int pane) {
+  if (pane == 4) toolDoubleClick();
+}
+
+void doMarkerClick(WindowPtr window, const EventRecord *event) {
+  MrkDoc **doc = windowMarker(window);
+  if (!doc) return;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(window);
+  SetOrigin(0, 0);
+  Point p = event->where;
+  GlobalToLocal(&p);
+  layoutMarkerWindow(window);
+  /* A marker the nesting works on only takes the restart request. */
+  if (gMrkAppHooks.isMarkerBusy(doc)) {
+    if (markerPaneAt(p) == 2) (*doc)->restartRequest = 1;
+    else SysBeep(10);
+    SetPort(saved);
+    return;
+  }
+  if (gMrkAppHooks.findQueuedNestJob(doc)) {
+    SysBeep(10);
+    SetPort(saved);
+    return;
+  }
+  if (gMrkWindowFrameHooks.paletteScrollClick && gMrkWindowFrameHooks.paletteScrollClick(window, p)) {
+    SetPort(saved);
+    return;
+  }
+  drawMeasureLine(doc);
+  if (markerScrollBarClick(window, p)) {
+    SetPort(saved);
+    return;
+  }
+  MrkStateRec *st = stateOf(doc);
+  const int pane = markerPaneAt(p);
+  if (pane < 0) {
+    drawMeasureLine(doc);
+    if (p.h < gMrkPanes[3].right && st->word2 == kValueEntryMode) {
+      gMrkViewHooks.finishValueEntry();
+      updateMarkerWindow(window, 0);
+    }
+    SetPort(saved);
+    return;
+  }
+  (*(*doc)->options)->showMatch = 0;
+  if (st->word2 == kValueEntryMode && pane != 3) {
+    gMrkViewHooks.finishValueEntry();
+    updateMarkerWindow(window, 0);
+    SetPort(saved);
+    return;
+  }
+  EventRecord at = *event;
+  at.where = p;
+  const Boolean twice = isDoubleClick(event);
+  if (twice) toolBarDoubleClick(p, pane);
+  const int16_t mods = (int16_t)event->modifiers;
+  switch (pane) {
+    case 0: clickWithTool(p, mods); break;
+    case 1:
+      if (gMrkWindowFrameHooks.paletteClick) gMrkWindowFrameHooks.paletteClick(p, mods, twice);
+      break;
+    case 2: setMarkerTool(kToolZoom); break;
+    case 3: clickValueBox(&at); break;
+    case 4:
+      if (!twice) clickToolPalette(p);
+      break;
+    case 5:
+      if (gMrkWindowFrameHooks.paletteDividerClick) gMrkWindowFrameHooks.paletteDividerClick(p, mods);
+      break;
+    default: break;
+  }
+  SetPort(saved);
+}
+
+/* ---------------------------------------------------------------- the window list */
+
+void addWindowMenuName(ConstStringPtr name) {
+  MenuHandle menu = windowListMenu();
+  if (!menu) return;
+  static const unsigned char kPlaceholder[2] = {1, 'a'};
+  InsertMenuItem(menu, kPlaceholder, 0);
+  SetMenuItemText(menu, 1, name);
+  checkOnlyWindowItem(name);
+}
+
+void removeWindowMenuName(ConstStringPtr name) {
+  MenuHandle menu = windowListMenu();
+  const short item = findWindowMenuName(name);
+  if (menu && item > 0) DeleteMenuItem(menu, item);
+}
+
+short findWindowMenuName(ConstStringPtr name) {
+  MenuHandle menu = windowListMenu();
+  if (!menu) return 0;
+  const short n = CountMItems(menu);
+  for (short i = 1; i <= n; i++) {
+    Str255 text;
+    GetMenuItemText(menu, i, text);
+    if (sameText(text, name)) return i;
+  }
+  return 0;
+}
+
+void checkOnlyWindowItem(ConstStringPtr name) {
+  MenuHandle menu = windowListMenu();
+  if (!menu) return;
+  const short n = CountMItems(menu), item = findWindowMenuName(name);
+  for (short i = 1; i <= n; i++) CheckItem(menu, i, i == item);
+}
+
+void selectWindowMenuName(short item) {
+  MenuHandle menu = windowListMenu();
+  if (!menu || item < 1 || item > CountMItems(menu)) return;
+  Str255 text, frontTitle;
+  GetMenuItemText(menu, item, text);
+  WindowPtr front = FrontWindow();
+  frontTitle[0] = 0;
+  if (front) GetWTitle(front, frontTitle);
+  if (front && sameText(text, frontTitle)) return;
+  CheckItem(menu, item, 1);
+  if (const short frontItem = front ? findWindowMenuName(frontTitle) : 0) CheckItem(menu, frontItem, 0);
+  for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w)) {
+    Str255 title;
+    GetWTitle(w, title);
+    if (sameText(title, text)) {
+      SelectWindow(w);
+      return;
+    }
+  }
+}
+
+void addMarkerWindowMenuItem(WindowPtr window) {
+  if (!mrkWindowRec(window)) return;
+  Str255 title;
+  GetWTitle(window, title);
+  addWindowMenuName(title);
+}
+
+void removeMarkerWindowMenuItem(WindowPtr window) {
+  if (!mrkWindowRec(window)) return;
+  Str255 title;
+  GetWTitle(window, title);
+  removeWindowMenuName(title);
+}
+
+long newUntitledMarkerWindow(void) {
+  WindowPtr window = newMarkerWindow();
+  if (!window) return 0;
+  char digits[16];
+  snprintf(digits, sizeof digits, "%ld", (long)gUntitledCount);
+  Str255 number, title;
+  number[0] = (unsigned char)strlen(digits);
+  memcpy(number + 1, digits, number[0]);
+  concatPStrMax(gUntitledPrefix, number, title);
+  SetWTitle(window, title);
+  MrkDoc **doc = windowMarker(window);
+  calcMarkerScale(doc);
+  gMarkerViewScale = stateOf(doc)->scale;
+  initMarkerScroll(window);
+  SelectWindow(window);
+  ShowWindow(window);
+  addMarkerWindowMenuItem(window);
+  gUntitledCount++;
+  return 1;
+}
+
 void updateMarkerWindow(WindowPtr window, int) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec || (*rec)->kind != kMrkWinMarker) return;
@@ -291,12 +624,15 @@ void updateMarkerWindow(WindowPtr window, int) {
   GetPort(&savedPort);
   WindowPtr previous = gMarkerWindow;
   MrkDoc **previousMarker = gCurMarker;
+  const double previousScale = gMarkerViewScale;
   makeCurrent(window);
   layoutMarkerWindow(window);
-  invalMarkerContent(window);
+  if (!gMrkWindowFrameHooks.noRedraw || !gMrkWindowFrameHooks.noRedraw()) invalMarkerContent(window);
   redrawLayers(window);
+  drawMarkerBars(window);
   gMarkerWindow = previous;
   gCurMarker = previousMarker;
+  gMarkerViewScale = previousScale;
   if (previous && previous != window) layoutMarkerWindow(previous);
   SetPort(savedPort);
 }
@@ -306,30 +642,45 @@ void activateMrkWindow(WindowPtr window) {
   if (!rec) return;
   SetPortWindowPort(window);
   if ((*rec)->kind == kMrkWinMarker) {
+    drawGrowBox((*rec)->scroll, window);
+    activateScrollBars((*rec)->paletteScroll);
+    activateScrollBars((*rec)->scroll);
     makeCurrent(window);
     layoutMarkerWindow(window);
+    Str255 title;
+    GetWTitle(window, title);
+    checkOnlyWindowItem(title);
+  } else if ((*rec)->kind == kMrkWinOther) {
+    layoutMarkerWindow(window);
+    drawGrowBox((*rec)->scroll, window);
   }
   (*rec)->active = 1;
 }
 
 void deactivateMrkWindow(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
-  if (rec) (*rec)->active = 0;
+  if (!rec || !(*rec)->active) return;
+  if ((*rec)->kind == kMrkWinMarker) {
+    drawGrowBox((*rec)->scroll, window);
+    deactivateScrollBars((*rec)->paletteScroll);
+    deactivateScrollBars((*rec)->scroll);
+  } else if ((*rec)->kind == kMrkWinOther) {
+    drawGrowBox((*rec)->scroll, window);
+  }
+  (*rec)->active = 0;
 }
 
 int takeMarkerWindowEvent(const EventRecord *event) {
-  if (event->what == mouseDown && gMrkWindowFrameHooks.contentClick) {
-    WindowPtr window = nullptr;
-    if (FindWindow(event->where, &window) != inContent || window != FrontWindow() ||
-        !windowMarker(window))
-      return 0;
-    gMrkWindowFrameHooks.contentClick(window, event);
-    return 1;
+  if (event->what == mouseUp) {
+    /* Kept for the double-click test of the next click; the event goes on. */
+    isDoubleClick(event);
+    return 0;
   }
+  if (event->what == mouseDown) return takeMarkerMouseDown(event);
   if (event->what != updateEvt && event->what != activateEvt) return 0;
   WindowPtr window = GetEventWindow(event);
   if (!mrkWindowRec(window)) return 0;
-  if (event->what == updateEvt) updateMarkerWindow(window, 0);
+  if (event->what == updateEvt) updateOwnWindow(window);
   else if (event->modifiers & activeFlag) activateMrkWindow(window);
   else deactivateMrkWindow(window);
   return 1;
@@ -340,6 +691,14 @@ void installMarkerWindows(void) {
   gMrkShellHooks.markerWindowTitle = markerWindowTitle;
   gMrkShellHooks.findMarkerWindow = findMarkerWindow;
   gMrkShellHooks.invalMarkerContent = invalMarkerContent;
+  gMrkAppHooks.newUntitledMrkWindow = [] { newUntitledMarkerWindow(); };
+  gMrkMenuHooks.windowKind = windowKindOf;
+  /* The shared redraw requests (a piece, the selection) reach the marker window's layers. */
+  gOwnWindowBuffersHook = layersOf;
+  gMrkMenuHooks.setMarkerDirty = setMarkerDirty;
+  gMrkMenuHooks.eraseMeasureLine = eraseShownMeasureLine;
+  gMrkMenuHooks.selectWindowListItem = selectWindowMenuName;
+  gRefreshHooks.advanceBusyCursor = stepBusyCursor;
   if (gAppHooks.waitEvent != waitTakingMarkerEvents) {
     gWaitBefore = gAppHooks.waitEvent;
     gAppHooks.waitEvent = waitTakingMarkerEvents;

@@ -1,24 +1,28 @@
 /*
  * mrkwindow.h: the marker windows: the record that ties a window to its marker, making and
- * disposing a marker window, the current-marker switch, the marker pane's redraw requests and
- * the update that draws the window through its two offscreen layers (base and overlay).
+ * disposing a marker window, the current-marker switch, the changed state, the marker pane's
+ * redraw requests, the update that draws the window through its two offscreen layers (base and
+ * overlay), the content click that routes to the panes, and the window list (menu 11), whose
+ * items are the windows' titles.
  *
  * A marker window is one of the program's own windows, but its record is a MrkWindowRec, not
  * the pattern windows' WindowInfoRec. So that no shared routine reads it as one, a marker
- * window carries its own platform window kind (kMrkWindowKind); its update and activate events
- * are taken here, from the event the loop waited for, before the shared routing sees them.
+ * window carries its own platform window kind (kMrkWindowKind); its update, activate and
+ * mouse-down events are taken here, from the event the loop waited for, before the shared
+ * routing sees them.
  *
  * The layer routines themselves are shell/windows/winbuffers.h's; what a layer holds is
- * marker/app/draw/mrkdraw.h's. Pane geometry is mrklayout.h's. The palette, tool bar, status
- * strip, scroll bars and the window list submenu are not drawn here.
+ * marker/app/draw/mrkdraw.h's. Pane geometry is mrklayout.h's; the views, scroll bars, grow
+ * and zoom boxes are mrkview.h's. The palette, tool bar and status strip are not drawn here.
  *
- * Owns MrkWindowRec, the marker windows' places and installMarkerWindows.
+ * Owns MrkWindowRec, the marker windows' places, the window list and installMarkerWindows.
  */
 #ifndef VESTAMO_MARKER_APP_SHELL_MRKWINDOW_H
 #define VESTAMO_MARKER_APP_SHELL_MRKWINDOW_H
 
 #include <stdint.h>
 
+#include "patmodel/patdoc.h"
 #include "patmodel/winbuffers.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
@@ -43,6 +47,8 @@ struct MrkWindowRec {
   WinBuffersRec *buffers;        /* the two offscreen layers; nil when they could not be made */
   MrkDoc **marker;               /* kind 1 only */
   uint8_t active;                /* 1 while the window is the active window */
+  ViewRec baseView;              /* the last view shown at scale 1.0; zoom 0 while none */
+  ViewRec zoomedView;            /* the last view shown at any other scale; zoom 0 while none */
 };
 typedef MrkWindowRec **MrkWindowHandle;
 
@@ -59,6 +65,9 @@ MrkWindowHandle newMarkerWindowInfo(void);
    the layers and the record; nil does nothing. */
 void disposeMarkerWindowInfo(MrkWindowHandle rec);
 
+/* An untitled marker window ("Untitled" and a running number), shown in front with its scroll
+   bars and its name in the window list; 1, or 0 when none could be made. */
+long newUntitledMarkerWindow(void);
 /* A new hidden marker window with an empty title at the least used place, with its record,
    layers and laid-out panes; its new marker is current (gCurMarker, gMarkerWindow). Nil with
    nothing left behind when the window, the record or the marker cannot be made. */
@@ -81,6 +90,19 @@ int markerWindowTitle(StringPtr title);
 void invalMarkerLayers(WindowPtr window, const Rect *r, int which);
 /* The marker pane (pane 0) in both layers. */
 void invalMarkerContent(WindowPtr window);
+/* The marker pane marked as drawn in both layers. */
+void validMarkerContent(WindowPtr window);
+/* The marker pane grown by 20 pixels right and down, and the 50 x 20 box at the bottom-left
+   corner, both layers. */
+void invalMarkerPane(WindowPtr window);
+/* The two-pixel strip at the marker's used length, unless the end line is off. */
+void invalEndLine(WindowPtr window);
+
+/* The changed state of a kind-1 window's marker; other windows have none. */
+int isMarkerDirty(WindowPtr window);
+void setMarkerDirty(WindowPtr window);
+void clearMarkerDirty(WindowPtr window);
+
 /* The whole window in both layers. */
 void invalMarkerWindow(WindowPtr window);
 /* The window drawn at once through its layers. */
@@ -96,22 +118,53 @@ void updateMarkerWindow(WindowPtr window, int which);
 void activateMrkWindow(WindowPtr window);
 void deactivateMrkWindow(WindowPtr window);
 
-/* An update or activate event of a marker window handled: 1 (the caller drops the event). */
+/* The update event of one of the marker's own windows: kinds 1 and 2 drawn; others nothing.
+   Answers the window. */
+WindowPtr updateOwnWindow(WindowPtr window);
+/* A mouse-down in the content of the front marker window: a busy or queued marker only takes a
+   click in its state indicator; otherwise the scroll bars, then the pane under the point. */
+void doMarkerClick(WindowPtr window, const EventRecord *event);
+/* A double click in the tool bar (pane 4) goes to the current tool. */
+void toolBarDoubleClick(Point pt, int pane);
+
+/* ---- The window list (menu 11): one item per marker window, by title ---- */
+void addWindowMenuName(ConstStringPtr name);
+void removeWindowMenuName(ConstStringPtr name);
+/* The first item whose text is the name exactly, 0 when none. */
+short findWindowMenuName(ConstStringPtr name);
+/* Only the item of the name checked. */
+void checkOnlyWindowItem(ConstStringPtr name);
+/* The item chosen: the front-most window of that title comes to the front. */
+void selectWindowMenuName(short item);
+void addMarkerWindowMenuItem(WindowPtr window);
+void removeMarkerWindowMenuItem(WindowPtr window);
+
+/* An update, activate or mouse-down event of a marker window handled: 1 (the caller drops
+   the event). */
 int takeMarkerWindowEvent(const EventRecord *event);
 
-/* What the window frame adds (mrktools.h installs them; nil does nothing): drawn after the
-   base layer, and told when a marker window was made or is about to go. */
+/* What the window frame and the piece palette add (mrktools.h installs the frame's; nil does
+   nothing): drawn after the base layer, and told when a marker window was made or is about to
+   go. */
 struct MrkWindowFrameHooks {
   void (*drawFrame)(WindowPtr window);
   void (*windowMade)(WindowPtr window);
   void (*windowGoing)(WindowPtr window);
-  void (*contentClick)(WindowPtr window, const EventRecord *event);
+  /* The click in the piece palette band (pane 1) and on its divider (pane 5), which the piece
+     palette installs; nil does nothing. */
+  void (*paletteClick)(Point pt, int16_t modifiers, int doubleClick);
+  void (*paletteDividerClick)(Point pt, int16_t modifiers);
+  /* The palette's own scroll bars take the click: 1 when they did. Nil: there are none. */
+  int (*paletteScrollClick)(WindowPtr window, Point pt);
+  /* The nesting driver draws its own results: the update then leaves the pane as it is. Nil:
+     never. */
+  int (*noRedraw)(void);
 };
 extern MrkWindowFrameHooks gMrkWindowFrameHooks;
 
 /* The marker windows' routines put into the marker model's and the shell's hooks, and their
-   events taken from the event loop's wait: updates, activation and, with a content click hook,
-   mouse-downs in the content of the front marker window. */
+   events taken from the event loop's wait: updates, activation and mouse-downs in a marker
+   window (content, grow box, zoom box, close box). */
 void installMarkerWindows(void);
 
 #endif

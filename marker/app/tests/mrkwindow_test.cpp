@@ -11,10 +11,12 @@
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/refreshhooks.h"
 #include "marker/model/tests/placedfixture.h"
 #include "output/draw/drawcolors.h"
 #include "patmodel/viewmap.h"
@@ -38,6 +40,8 @@ class MrkWindow : public uitest::UiTest {
     savedApp = gMrkAppHooks;
     savedShell = gMrkShellHooks;
     savedWait = gAppHooks.waitEvent;
+    savedMenus = gMrkMenuHooks;
+    savedRefresh = gRefreshHooks;
     installMarkerWindows();
   }
   void TearDown() override {
@@ -50,6 +54,8 @@ class MrkWindow : public uitest::UiTest {
     gMrkAppHooks = savedApp;
     gMrkShellHooks = savedShell;
     gAppHooks.waitEvent = savedWait;
+    gMrkMenuHooks = savedMenus;
+    gRefreshHooks = savedRefresh;
     gMarkerViewScale = 1.0;
     gProgram = savedProgram;
     UiTest::TearDown();
@@ -93,6 +99,8 @@ class MrkWindow : public uitest::UiTest {
   ProgramKind savedProgram = kProgramDesign;
   MrkAppHooks savedApp{};
   MrkShellHooks savedShell{};
+  MrkMenuHooks savedMenus{};
+  RefreshHooks savedRefresh{};
   Boolean (*savedWait)(EventMask, EventRecord *, uint32_t, RgnHandle, short) = nullptr;
 };
 

@@ -109,6 +109,29 @@ TEST(EventScript, FaultyLinesAreToldWithTheirNumberAndSkipped) {
   EXPECT_EQ(a[0].where.h, 7);
 }
 
+// A menu line queues its choice as the menu bar returns it, with one event each; a line
+// without two positive numbers is a fault and queues nothing.
+TEST(EventScript, AMenuLineQueuesTheChoiceAndAMenuEvent) {
+  displayStart();
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  while (displayNextMenuChoice()) {}
+  ::testing::internal::CaptureStderr();
+  displayRunScript(writeScript("menu 1002 1\nmenu 11\nmenu 0 3\nmenu 1006 x\nmenu 11 3\n").c_str());
+  std::vector<EventRecord> a = drain();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  for (int line = 2; line <= 4; line++)
+    EXPECT_NE(err.find("event script line " + std::to_string(line) + ":"), std::string::npos) << err;
+  ASSERT_EQ(a.size(), 2u);
+  for (const EventRecord &e : a) {
+    EXPECT_EQ(e.what, kHighLevelEvent);
+    EXPECT_EQ(e.message, (uint32_t)kMenuChoiceMsg);
+  }
+  EXPECT_EQ(displayNextMenuChoice(), (1002L << 16) | 1);
+  EXPECT_EQ(displayNextMenuChoice(), (11L << 16) | 3);
+  EXPECT_EQ(displayNextMenuChoice(), 0);
+}
+
 // A drop is told apart from the command line's open request by its message.
 TEST(EventScript, ADropQueuesThePathAndADropEvent) {
   displayStart();
