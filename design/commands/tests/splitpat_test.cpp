@@ -61,20 +61,8 @@ class SplitPatTest : public UndoTest {
   }
   /* The rectangle 0..10 x 0..4, counter-clockwise from the origin. */
   PatRec **rect() { return addPat({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, "R"); }
-  /* A split through pts from edge s to edge e of pat's outline (edges counted from the first
-     vertex's outgoing edge). */
   static void addSplit(PatRec **pat, const std::vector<DPoint> &pts, int s, int e) {
-    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
-    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
-    newPatSplit((long)pts.size(), h, nthVertex(pat, s)->outEdge, nthVertex(pat, e)->outEdge, 0.5,
-                0.5);
-    DisposeHandle(h);
-    ASSERT_TRUE(patHasSplit(pat));
-    VertexRec *v = (*pat)->split->ring;
-    do {
-      v->flags &= (uint16_t)~(kVFlagSel1 | kVFlagSel2);
-      v = v->next;
-    } while (v != (*pat)->split->ring);
+    addSplitLine(pat, pts, s, e);
   }
   void select(PatRec **p) {
     selectWhole(p);
