@@ -89,6 +89,7 @@ class FoldFlipTest : public UndoTest {
     doMessage(kMsgFoldNotAllowed);  /* dialog 400's resources stay loaded too */
     clearMessageLog();
     live += tbMemLiveBlocks() - before;  /* the strings stay loaded */
+    (*(*doc())->state)->zoom = 1.0;  /* the pick distance is a few model units */
   }
   void TearDown() override {
     FlushEvents(everyEvent, 0);
@@ -108,7 +109,7 @@ class FoldFlipTest : public UndoTest {
     selectWhole(p);
     invalSelSummary();
   }
-  /* A second pick for the tools that wait for one. */
+  /* A second pick for the tools that wait for one (y below the menu bar). */
   static void postPick(double x, double y) { uitest::postDown(uitest::pt((int)y, (int)x)); }
 };
 
@@ -123,9 +124,12 @@ TEST_F(FoldFlipTest, FoldingTwiceGivesBackTheOutlineAndTheInnerPoints) {
   EXPECT_TRUE((*p)->attrs & kAttrSplitApplied);
   /* The run from the line's first end forward to its last lies mirrored on the other half. */
   EXPECT_EQ(ringOrder(p), (Pts{{5, 4}, {10, 4}, {10, 0}, {5, 0}, {10, 0}, {10, 4}}));
-  EXPECT_EQ(innerPts(p), (Pts{{8, 2}, {8, 1}}));
-  EXPECT_TRUE((*p)->innerPoints->flags2 & kVFlag2FoldMirrored);
-  EXPECT_FALSE((*p)->innerPoints->next->flags2 & kVFlag2FoldMirrored);
+  /* The inner point in the mirrored half went along and is marked; the other stays. */
+  for (VertexRec *q : {(*p)->innerPoints, (*p)->innerPoints->next})
+    EXPECT_EQ((q->flags2 & kVFlag2FoldMirrored) != 0, q->pos.y == 2) << q->pos.x << ", " << q->pos.y;
+  Pts folded = innerPts(p);
+  std::sort(folded.begin(), folded.end());
+  EXPECT_EQ(folded, (Pts{{8, 1}, {8, 2}}));
   EXPECT_TRUE(checkPatDoc(doc()));
   /* Selecting the pattern selects every inner point: the fold back still moves only the
      point the fold moved. */
@@ -134,7 +138,8 @@ TEST_F(FoldFlipTest, FoldingTwiceGivesBackTheOutlineAndTheInnerPoints) {
   EXPECT_FALSE((*p)->attrs & kAttrSplitApplied);
   EXPECT_EQ(sortedRing(p), outline);
   EXPECT_EQ(innerPts(p), inner);
-  EXPECT_FALSE((*p)->innerPoints->flags2 & kVFlag2FoldMirrored);
+  for (VertexRec *q : {(*p)->innerPoints, (*p)->innerPoints->next})
+    EXPECT_FALSE(q->flags2 & kVFlag2FoldMirrored);
   EXPECT_TRUE(checkPatDoc(doc()));
   /* Two commands, two Undos back to the bytes before the first fold. */
   ASSERT_EQ(undoCmd(doc()), 1);
@@ -168,65 +173,74 @@ TEST_F(FoldFlipTest, FoldRefusalsChangeNothing) {
 }
 
 TEST_F(FoldFlipTest, BisectorOfPointsOnTheSidesFoldsAtTheMiddleWithTwoNewVertices) {
-  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 2}, {10, 4}, {0, 4}, {0, 2}});
-  addPatPoint(2, 3, p);
+  /* Picked points lie well beyond the pick distance of each other. */
+  PatRec **p = addPat({{0, 0}, {100, 0}, {100, 20}, {100, 40}, {0, 40}, {0, 20}});
+  addPatPoint(20, 30, p);
   deselectPat(p, 1);
   const std::string before = serialise(doc());
   startFoldLinePick(kModeFoldBisector);
   EXPECT_EQ((*(*doc())->state)->editMode, kModeFoldBisector);
-  postPick(10, 2);
-  ASSERT_EQ(pickFoldLineVertices(Point{2, 0}, makeDPt(0, 2), 0, kModeFoldBisector), 1);
+  postPick(100, 20);
+  clearBeepLog();
+  ASSERT_EQ(pickFoldLineVertices(Point{20, 0}, makeDPt(0, 20), 0, kModeFoldBisector), 1)
+      << "beep " << gLastBeepMessage;
   EXPECT_EQ((*(*doc())->state)->editMode, 0);
   ASSERT_TRUE(patHasSplit(p));
   EXPECT_EQ(countVertices((*p)->outline), 8);
   EXPECT_TRUE((*p)->attrs & kAttrSplitApplied);
-  /* The fold line is x = 5 from one new vertex to the other; the left half lies on the right. */
+  /* The fold line is x = 50 from one new vertex to the other; the left half lies on the right. */
   const VertexRec *r = (*p)->split->ring;
-  EXPECT_EQ(r->pos.x, 5);
-  EXPECT_EQ(r->prev->pos.x, 5);
-  EXPECT_EQ(fabs(r->pos.y - r->prev->pos.y), 4);
-  for (const auto &q : sortedRing(p)) EXPECT_GE(q.first, 5) << q.first << ", " << q.second;
-  EXPECT_EQ(innerPts(p), (Pts{{8, 3}}));
+  EXPECT_EQ(r->pos.x, 50);
+  EXPECT_EQ(r->prev->pos.x, 50);
+  EXPECT_EQ(fabs(r->pos.y - r->prev->pos.y), 40);
+  for (const auto &q : sortedRing(p)) EXPECT_GE(q.first, 50) << q.first << ", " << q.second;
+  EXPECT_EQ(innerPts(p), (Pts{{80, 30}}));
   EXPECT_TRUE(checkPatDoc(doc()));
   ASSERT_EQ(undoCmd(doc()), 1);
   EXPECT_EQ(firstDiff(serialise(doc()), before), "");
 }
 
 TEST_F(FoldFlipTest, FoldLineThroughTwoVerticesAndTheBisectorThatMeetsTheOutlineOnce) {
-  /* Mode 76 through the middle vertices of the bottom and the top. */
-  PatRec **p = addPat({{0, 0}, {5, 0}, {10, 0}, {10, 4}, {5, 4}, {0, 4}});
+  /* Mode 76 through the middle vertices of the top and the bottom (clicks in the window, below
+     the menu bar). */
+  PatRec **p = addPat({{0, 100}, {50, 100}, {100, 100}, {100, 140}, {50, 140}, {0, 140}});
   deselectPat(p, 1);
-  postPick(5, 0);
-  ASSERT_EQ(pickFoldLineVertices(Point{4, 5}, makeDPt(5, 4), 0, kModeFoldThroughVertices), 1);
+  postPick(50, 100);
+  clearBeepLog();
+  ASSERT_EQ(pickFoldLineVertices(Point{140, 50}, makeDPt(50, 140), 0, kModeFoldThroughVertices), 1)
+      << "beep " << gLastBeepMessage;
   EXPECT_EQ(countVertices((*p)->outline), 6);
-  for (const auto &q : sortedRing(p)) EXPECT_GE(q.first, 5);
+  for (const auto &q : sortedRing(p)) EXPECT_GE(q.first, 50);
   EXPECT_TRUE(checkPatDoc(doc()));
 
-  /* A triangle whose apex (5, 5) is all that the line y = 5, midway between (5, 4) and (5, 6),
-     meets: no fold line, no change, nothing recorded. */
-  PatRec **t = addPat({{0, 0}, {10, 0}, {5, 5}}, "T");
-  addPatPoint(5, 4, t);
-  addPatPoint(5, 6, t);
+  /* A triangle whose apex (250, 50) is all that the line y = 50, midway between (250, 30)
+     and (250, 70), meets: no fold line, no change, nothing recorded. */
+  PatRec **t = addPat({{200, 0}, {300, 0}, {250, 50}}, "T");
+  addPatPoint(250, 30, t);
+  addPatPoint(250, 70, t);
   deselectPat(t, 1);
   const std::string before = serialise(doc());
   const long records = list()->count;
-  postPick(5, 6);
-  EXPECT_EQ(pickFoldLineVertices(Point{4, 5}, makeDPt(5, 4), 0, kModeFoldBisector), 0);
+  postPick(250, 70);
+  EXPECT_EQ(pickFoldLineVertices(Point{30, 250}, makeDPt(250, 30), 0, kModeFoldBisector), 0);
+  t = (*doc())->firstPat;  /* the recorder put the pattern back from its snapshot */
   EXPECT_FALSE(patHasSplit(t));
   EXPECT_EQ(list()->count, records);
   EXPECT_EQ(firstDiff(serialise(doc()), before), "");
 }
 
 TEST_F(FoldFlipTest, PickRefusals) {
-  PatRec **p = addPat({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, "P");
-  addPatPoint(5, 2, p);
-  PatRec **o = square(20, 0, 10, "O");
-  PatRec **s = square(40, 0, 10, "S");
-  addSplitLine(s, {{45, 10}, {45, 0}}, 2, 0);
-  PatRec **op = square(60, 0, 10, "Open");
+  /* Shapes well apart (the pick distance is 6 units) and below the menu bar, where the second
+     clicks go. */
+  PatRec **p = addPat({{0, 100}, {100, 100}, {100, 140}, {0, 140}}, "P");
+  addPatPoint(50, 120, p);
+  PatRec **o = square(200, 100, 100, "O");
+  PatRec **s = square(400, 100, 100, "S");
+  addSplitLine(s, {{450, 200}, {450, 100}}, 2, 0);
+  PatRec **op = square(600, 100, 100, "Open");
   (*op)->attrs |= kAttrOpen;
-  PatRec **lc = square(80, 0, 10, "Copy");
-  (*lc)->attrs |= kAttrLinkedCopy;
+  PatRec **lc = square(800, 100, 100, "Copy");
+  ASSERT_EQ(linkChildPat(lc, o, 0, 0), 1);
   for (PatRec **q : {p, o, s, op, lc}) deselectPat(q, 1);
   struct Case {
     const char *name;
@@ -238,16 +252,16 @@ TEST_F(FoldFlipTest, PickRefusals) {
     bool modeStays;
   };
   const Case cases[] = {
-      {"nothing under the first pick", 77, {5, -30}, false, {}, kBeepFoldNothing, false},
-      {"inner point first through vertices", 76, {5, 2}, false, {}, kBeepFoldInnerFirst, false},
-      {"already split", 77, {40, 0}, false, {}, kBeepFoldHasSplit, true},
-      {"open outline", 77, {60, 0}, false, {}, kBeepFoldOpen, true},
-      {"linked copy", 77, {80, 0}, false, {}, kBeepFoldLinkedCopy, true},
-      {"the same point twice", 77, {0, 0}, true, {0, 0}, kBeepFoldSamePoint, false},
-      {"nothing under the second pick", 77, {0, 0}, true, {5, -30}, kBeepFoldSamePoint, false},
-      {"inner point second through vertices", 76, {0, 0}, true, {5, 2}, kBeepFoldNothing, false},
-      {"another pattern", 77, {0, 0}, true, {20, 0}, kBeepFoldOtherPattern, false},
-      {"no second click", 77, {0, 0}, false, {}, kBeepFoldSamePoint, false},
+      {"nothing under the first pick", 77, {50, 300}, false, {}, kBeepFoldNothing, false},
+      {"inner point first through vertices", 76, {50, 120}, false, {}, kBeepFoldInnerFirst, false},
+      {"already split", 77, {400, 100}, false, {}, kBeepFoldHasSplit, true},
+      {"open outline", 77, {600, 100}, false, {}, kBeepFoldOpen, true},
+      {"linked copy", 77, {800, 100}, false, {}, kBeepFoldLinkedCopy, true},
+      {"the same point twice", 77, {0, 100}, true, {0, 100}, kBeepFoldSamePoint, false},
+      {"nothing under the second pick", 77, {0, 100}, true, {50, 300}, kBeepFoldSamePoint, false},
+      {"inner point second through vertices", 76, {0, 100}, true, {50, 120}, kBeepFoldNothing, false},
+      {"another pattern", 77, {0, 100}, true, {200, 100}, kBeepFoldOtherPattern, false},
+      {"no second click", 77, {0, 100}, false, {}, kBeepFoldSamePoint, false},
   };
   const std::string before = serialise(doc());
   for (const Case &c : cases) {
@@ -270,13 +284,13 @@ TEST_F(FoldFlipTest, FoldCommandUnderFailingMemoryLeavesTheDocumentAsItWas) {
   sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
     disposePatDoc(gCurPatDoc);
     gCurPatDoc = newPatDoc();
-    PatRec **p = addPat({{0, 0}, {10, 0}, {10, 2}, {10, 4}, {0, 4}, {0, 2}});
-    addPatPoint(2, 3, p);
+    PatRec **p = addPat({{0, 0}, {100, 0}, {100, 20}, {100, 40}, {0, 40}, {0, 20}});
+    addPatPoint(20, 30, p);
     deselectPat(p, 1);
     const std::string before = serialise(doc());
-    postPick(10, 2);
+    postPick(100, 20);
     long ok = sweep.run([&] {
-      return pickFoldLineVertices(Point{2, 0}, makeDPt(0, 2), 0, kModeFoldBisector);
+      return pickFoldLineVertices(Point{20, 0}, makeDPt(0, 20), 0, kModeFoldBisector);
     });
     FlushEvents(everyEvent, 0);
     gMemFailed = 0;
@@ -325,12 +339,13 @@ TEST_F(FoldFlipTest, MirrorAcrossAnEdgeLandsBeyondItsLine) {
   struct Case {
     const char *name;
     std::vector<DPoint> outline;
-    DPoint click;  /* on the edge from vertex 1 to vertex 2 */
+    int edge;      /* the clicked edge runs from vertex edge to the next */
+    DPoint click;
   };
   const Case cases[] = {
-      {"horizontal", {{0, 0}, {10, 0}, {10, 4}, {0, 4}}, {5, 4}},
-      {"vertical", {{0, 0}, {10, 0}, {10, 4}, {3, 6}}, {10, 2}},
-      {"slanted", {{0, 0}, {8, 0}, {12, 6}, {0, 3}}, {10, 3}},
+      {"horizontal", {{0, 0}, {100, 0}, {100, 40}, {0, 40}}, 2, {50, 40}},
+      {"vertical", {{0, 0}, {100, 0}, {100, 40}, {30, 60}}, 1, {100, 20}},
+      {"slanted", {{0, 0}, {80, 0}, {120, 60}, {0, 30}}, 1, {100, 30}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,7 +355,7 @@ TEST_F(FoldFlipTest, MirrorAcrossAnEdgeLandsBeyondItsLine) {
     std::vector<DPoint> drawn;
     for (DPoint q : c.outline) drawn.push_back(makeDPt(q.x + 3, q.y - 2));
     double a, b, l;
-    ASSERT_EQ(normLineFromPts(drawn[1], drawn[2], &a, &b, &l), 1);
+    ASSERT_EQ(normLineFromPts(drawn[(size_t)c.edge], drawn[(size_t)(c.edge + 1) % drawn.size()], &a, &b, &l), 1);
     Pts want;
     for (DPoint q : drawn) {
       double x, y;
@@ -371,19 +386,19 @@ TEST_F(FoldFlipTest, UnfoldedGroupedHalfStaysInTheGroupAndKeepsItsGradingKind) {
     SCOPED_TRACE(graded ? "graded" : "ungraded");
     disposePatDoc(gCurPatDoc);
     gCurPatDoc = newPatDoc();
-    PatRec **half = addPat({{0, 0}, {5, 0}, {5, 4}, {0, 4}}, "Half");
-    PatRec **other = square(20, 0, 4, "Other");
+    PatRec **half = addPat({{0, 0}, {50, 0}, {50, 40}, {0, 40}}, "Half");
+    PatRec **other = square(200, 0, 40, "Other");
     group({half, other});
     if (graded) {
       gradeOver(half, {"S", "M", "L"});
       ASSERT_EQ(buildGradedBounds(half), 1);
     }
     const std::string before = serialise(doc());
-    ASSERT_EQ(doUnfoldTool(makeDPt(5, 2)), 1);
+    ASSERT_EQ(doUnfoldTool(makeDPt(50, 20)), 1);
     ASSERT_EQ(patCount(doc()), 2);
     PatRec **whole = (*doc())->firstPat;
-    EXPECT_EQ(sortedRing(whole), (Pts{{0, 0}, {0, 4}, {5, 0}, {5, 4}, {10, 0}, {10, 4}}))
-        << "the half and its mirror image across x = 5";
+    EXPECT_EQ(sortedRing(whole), (Pts{{0, 0}, {0, 40}, {50, 0}, {50, 40}, {100, 0}, {100, 40}}))
+        << "the half and its mirror image across x = 50";
     EXPECT_EQ(groupSize(whole), 2);
     EXPECT_TRUE(isSameGroup(whole, other, 0));
     EXPECT_EQ((*whole)->gradedBounds != nullptr, graded);
@@ -395,7 +410,7 @@ TEST_F(FoldFlipTest, UnfoldedGroupedHalfStaysInTheGroupAndKeepsItsGradingKind) {
 }
 
 TEST_F(FoldFlipTest, UnfoldRefusals) {
-  PatRec **p = addPat({{0, 0}, {5, 0}, {5, 4}, {0, 4}}, "Half");
+  PatRec **p = addPat({{0, 0}, {50, 0}, {50, 40}, {0, 40}}, "Half");
   deselectPat(p, 1);
   struct Case {
     const char *name;
@@ -409,7 +424,7 @@ TEST_F(FoldFlipTest, UnfoldRefusals) {
       {"open", [](PatRec **q) { (*q)->attrs |= kAttrOpen; }, kBeepFlipOpen, 0},
       {"may not be cut", [](PatRec **q) { (*q)->seamMode &= (uint8_t)~kSeamFollows; }, 0,
        kMsgUnfoldNotAllowed},
-      {"split", [](PatRec **q) { addSplitLine(q, {{2, 4}, {2, 0}}, 2, 0); }, kBeepFlipHasSplit, 0},
+      {"split", [](PatRec **q) { addSplitLine(q, {{20, 40}, {20, 0}}, 2, 0); }, kBeepFlipHasSplit, 0},
   };
   const uint8_t attrs = (*p)->attrs, seamMode = (*p)->seamMode;
   for (const Case &c : cases) {
@@ -417,7 +432,7 @@ TEST_F(FoldFlipTest, UnfoldRefusals) {
     c.set(p);
     clearBeepLog();
     clearMessageLog();
-    EXPECT_EQ(doUnfoldTool(makeDPt(5, 2)), 0);
+    EXPECT_EQ(doUnfoldTool(makeDPt(50, 20)), 0);
     EXPECT_EQ(gLastBeepMessage, c.beep);
     if (c.message) {
       EXPECT_EQ(gLastMessage, c.message);
@@ -426,7 +441,7 @@ TEST_F(FoldFlipTest, UnfoldRefusals) {
     (*p)->seamMode = seamMode;
   }
   clearBeepLog();
-  EXPECT_EQ(doUnfoldTool(makeDPt(50, 50)), 0);
+  EXPECT_EQ(doUnfoldTool(makeDPt(500, 500)), 0);
   EXPECT_EQ(gLastBeepMessage, kBeepFlipBadEdge);
   EXPECT_EQ(list()->count, 0);
   EXPECT_EQ(patCount(doc()), 1);
