@@ -6,9 +6,11 @@
 #include "design/commands/edgechainpat.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "design/commands/edgepick.h"
+#include "design/commands/links.h"
 #include "design/tools/selsummary.h"
 #include "geometry/edge.h"
 #include "geometry/edgeproject.h"
@@ -16,12 +18,18 @@
 #include "geometry/spline.h"
 #include "geometry/splinetrim.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/darts.h"
 #include "patmodel/geommove.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/insertgrules.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/patdup.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
@@ -201,6 +209,64 @@ void copyInnerPointsInto(PatRec **P) {
   }
 }
 
+/* The name of pat becomes one that no other pattern of the document has: its own, else with
+   " 2", " 3" ... appended. */
+static void giveUniqueName(PatRec **pat) {
+  const char *name = (*pat)->name;
+  if (!name || !findOtherPatByName(name, gCurPatDoc, pat)) return;
+  char buffer[kPatNameMax + 1];
+  for (int k = 2; k < 1000; k++) {
+    snprintf(buffer, sizeof buffer, "%.*s %d", (int)(kPatNameMax - 5), (*pat)->name, k);
+    if (!findOtherPatByName(buffer, gCurPatDoc, pat)) {
+      setPatName(pat, buffer);
+      return;
+    }
+  }
+}
+
+void copyAttachmentsInto(PatRec **P) {
+  if (!(*P)->region && !makePatRgn(P)) return;
+  PatDoc **doc = gCurPatDoc;
+  bool madeCopy = false;
+  /* Copies made here go to the head of the list, so the walk never meets them. */
+  for (PatRec **S = (*doc)->firstPat; S; S = (*S)->next) {
+    if (S == P || !isPatVisible(S)) continue;
+    for (AttachLinkRec *l = (*S)->copyLinks; l; l = l->next) {
+      PatRec **copy = (PatRec **)l->object;
+      if (!copy || !copyLiesInPat(copy, P)) continue;
+      if (!dupPatFamily(copy)) return;
+      PatRec **dup = (*doc)->firstPat;
+      (*dup)->id = (*doc)->nextPatId++;
+      (*dup)->attrs &= (uint8_t)~kAttrLinkedCopy;
+      (*dup)->parent = nullptr;
+      giveUniqueName(dup);
+      if (!linkChildPat(dup, P, l->linkFlags, l->linkFlags2)) {
+        deletePat(dup, 1);
+        return;
+      }
+      deselectPat(copy, 1);
+      madeCopy = true;
+    }
+    for (AttachLinkRec *l = (*S)->annotLinks; l; l = l->next) {
+      AnnotRec *a = (AnnotRec *)l->object;
+      if (!a || !annotLiesInPat(a, P) || !cloneAnnot(a)) continue;
+      AnnotRec *dup = (*(*doc)->objLists)->annots;
+      dup->id = (*doc)->nextAnnotId++;
+      deselectAnnot(dup, 1);
+      if (!attachAnnotToPat(dup, P, l->linkFlags)) return;
+    }
+    for (AttachLinkRec *l = (*S)->imageLinks; l; l = l->next) {
+      ImageObjRec *i = (ImageObjRec *)l->object;
+      if (!i || !imageLiesInPat(i, P) || !gDuplicateImageObjHook(i)) continue;
+      ImageObjRec *dup = (*(*doc)->objLists)->images;
+      dup->id = (*doc)->nextImageId++;
+      deselectImage(dup, 1);
+      if (!attachImageToPat(dup, P, l->linkFlags)) return;
+    }
+  }
+  if (madeCopy) sendPatToBack(P);
+}
+
 int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, int32_t seamSide,
                          int32_t gapFlag, int32_t altGrading) {
   int32_t n = pickedEdgeCount();
@@ -239,7 +305,10 @@ int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, 
   if (!gapFlag) {
     assureCcwise(P);
     updatePatAfterEdit(P);
-    if ((*(*gCurPatDoc)->state)->tool == kToolChainWithInner) copyInnerPointsInto(P);
+    if ((*(*gCurPatDoc)->state)->tool == kToolChainWithInner) {
+      copyInnerPointsInto(P);
+      copyAttachmentsInto(P);
+    }
     if (patHasSeamWidth(P)) {
       (*P)->upkeep |= kUpkeepHasSeam;
       for (VertexRec *w = (*P)->outline; w; w = nextVertex(w, P))

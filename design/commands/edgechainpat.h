@@ -7,7 +7,8 @@
  * its source's shape (splines copied the way the new outline runs and trimmed to the new
  * corners), the corners take the source vertices' data and grade rules, and the edges picked
  * with a gap mark become the opening of an open outline. With tool 1401 the inner points lying
- * inside are copied too, with the darts whose other points all are corners of the new outline.
+ * inside are copied too, with the darts whose other points all are corners of the new outline,
+ * and so are the linked copies, annotations and images attached to other patterns there.
  *
  * Owns the pattern-from-chain command.
  */
@@ -27,6 +28,10 @@ int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, 
 void gradeNewRefPoint(PatRec **src, PatRec **P);
 /* The inner points of the document's visible patterns that lie inside P, copied into it. */
 void copyInnerPointsInto(PatRec **P);
+/* The linked copies, attached annotations and attached images of the document's visible
+   patterns that lie in P, copied and attached to P with their links' flags (the copies with
+   fresh ids and names of their own; P then goes to the back of the drawing list). */
+void copyAttachmentsInto(PatRec **P);
 /* The darts of src's pattern at src, made again in P around copy where P has their points. */
 void copyDartOfPoint(VertexRec *src, VertexRec *copy);
 

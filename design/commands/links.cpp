@@ -629,6 +629,8 @@ bool docPtInPatRgn(PatRec **pat, DPoint p) {
   return PtInRgn(q, (*pat)->region) != 0;
 }
 
+}  // namespace
+
 bool copyLiesInPat(PatRec **copy, PatRec **pat) {
   VertexRec *first = (*copy)->outline, *v = first;
   if (!v) return false;
@@ -640,6 +642,8 @@ bool copyLiesInPat(PatRec **copy, PatRec **pat) {
   return false;
 }
 
+namespace {
+
 /* A corner or the centre of the box lies in pat. */
 bool boxLiesInPat(double left, double top, double right, double bottom, PatRec **pat) {
   const DPoint a[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom},
@@ -648,6 +652,8 @@ bool boxLiesInPat(double left, double top, double right, double bottom, PatRec *
     if (docPtInPatRgn(pat, p)) return true;
   return false;
 }
+
+}  // namespace
 
 bool annotLiesInPat(const AnnotRec *a, PatRec **pat) {
   const Rect &r = a->textRect;
@@ -658,6 +664,8 @@ bool imageLiesInPat(const ImageObjRec *i, PatRec **pat) {
   const DRect &r = i->bounds;
   return boxLiesInPat(r.x0, r.y0, r.x1, r.y1, pat);
 }
+
+namespace {
 
 /* The links of list that fail stays() move, in their order, to the end (append) or the head
    of *to; each moved object is handed to moved(). */

@@ -25,6 +25,8 @@
 
 #include <stdint.h>
 
+struct AnnotRec;
+struct ImageObjRec;
 struct PatRec;
 
 enum { kCodeLink = 78, kCodeUnlink = 79, kCodeCopyFromSplit = 80, kCodeLinkOptions = 81,
@@ -73,6 +75,11 @@ int toggleCopiesGradedBounds(PatRec **pat);
    hangs on newPat instead, by the same link and its flags; the copies that stay leave
    selection 1. Allocates nothing. */
 void moveAttachmentsToPat(PatRec **pat, PatRec **newPat);
+/* Whether a dependant lies in pat, that is some of its points (as above) lies in pat's region
+   (which must be built). */
+bool copyLiesInPat(PatRec **copy, PatRec **pat);
+bool annotLiesInPat(const AnnotRec *annot, PatRec **pat);
+bool imageLiesInPat(const ImageObjRec *image, PatRec **pat);
 
 /* Whether the current document's selection 1 holds a visible linked copy, attached
    annotation or attached image. */

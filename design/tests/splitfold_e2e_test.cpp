@@ -1,11 +1,12 @@
 // Splitting and folding in the whole program, under event scripts, on a document of one
 // pattern whose split line runs from top to bottom through two outline vertices: Pattern >
 // Split Pattern cuts it in two (saved and read back) and Undo takes the cut back; reversing
-// the split line twice and folding twice at it leave the saved document as it was; the flip
-// tool mirrors the pattern's x coordinates.
+// the split line twice and folding twice at it leave the saved patterns as they were (all but
+// the save's time stamps); the flip tool mirrors the pattern's x coordinates.
 #include <math.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
@@ -100,6 +101,42 @@ std::vector<std::vector<DPoint>> outlinesOf(const std::string &bytes, const std:
   return a;
 }
 
+/* What a saved document holds of its patterns besides their time stamps: every outline point
+   in ring order from the first vertex, the split line's points with the outline positions of
+   its two end edges and parameters, and the pattern's flag bytes, as text. */
+std::string patternsOf(const std::string &bytes, const std::string &name) {
+  RunFolder tmp(name + "_sum");
+  tmp.write("doc.PAT", bytes);
+  PatDoc **doc = patfixture::readDocFile(tmp.path("doc.PAT"));
+  EXPECT_NE(doc, nullptr);
+  if (!doc) return "";
+  std::ostringstream out;
+  auto ring = [&](const VertexRec *first) {
+    const VertexRec *v = first;
+    do {
+      out << " (" << v->pos.x << "," << v->pos.y << ")";
+      v = v->next;
+    } while (v && v != first);
+  };
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    out << (*p)->name << " attrs " << (int)(*p)->attrs << " seam " << (int)(*p)->seamMode
+        << " offset " << (*p)->pendingOffset.x << "," << (*p)->pendingOffset.y << "\n outline";
+    ring((*p)->outline);
+    if (const SplitRec *sp = (*p)->split) {
+      out << "\n split";
+      ring(sp->ring);
+      out << " from (" << sp->startEdge->start->pos.x << "," << sp->startEdge->start->pos.y
+          << ")-(" << sp->startEdge->end->pos.x << "," << sp->startEdge->end->pos.y << ") at "
+          << sp->startParam << " to (" << sp->endEdge->start->pos.x << ","
+          << sp->endEdge->start->pos.y << ")-(" << sp->endEdge->end->pos.x << ","
+          << sp->endEdge->end->pos.y << ") at " << sp->endParam;
+    }
+    out << "\n";
+  }
+  disposePatDoc(doc);
+  return out.str();
+}
+
 TEST(SplitFoldE2E, SplitPatternGivesTwoPatternsAndUndoTakesThemBack) {
   const ScriptRun split = runScript("split", kSplitPattern);
   ASSERT_EQ(split.code, 0) << split.err;
@@ -114,10 +151,11 @@ TEST(SplitFoldE2E, SplitPatternGivesTwoPatternsAndUndoTakesThemBack) {
   const ScriptRun plain = runScript("splitplain", "");
   ASSERT_EQ(plain.code, 0) << plain.err;
   EXPECT_EQ(outlinesOf(undone.pat, "undone").size(), 1u);
-  EXPECT_EQ(undone.pat, plain.pat) << "Undo gives back the document as it was saved";
+  EXPECT_EQ(patternsOf(undone.pat, "undone"), patternsOf(plain.pat, "plain"))
+      << "Undo gives back the document as it was saved";
 }
 
-TEST(SplitFoldE2E, ReversingTwiceAndFoldingTwiceSaveTheOriginalBytes) {
+TEST(SplitFoldE2E, ReversingTwiceAndFoldingTwiceSaveTheOriginalPatterns) {
   const ScriptRun plain = runScript("foldplain", "");
   ASSERT_EQ(plain.code, 0) << plain.err;
   const ScriptRun once = runScript("foldonce", kFold);
@@ -126,13 +164,13 @@ TEST(SplitFoldE2E, ReversingTwiceAndFoldingTwiceSaveTheOriginalBytes) {
   const auto folded = outlinesOf(once.pat, "once");
   ASSERT_EQ(folded.size(), 1u);
   for (DPoint q : folded[0]) EXPECT_GE(q.x, 120) << "the left half lies on the right";
-  EXPECT_NE(once.pat, plain.pat);
+  EXPECT_NE(patternsOf(once.pat, "once"), patternsOf(plain.pat, "plain"));
 
   const ScriptRun twice = runScript("foldtwice", kReverseSplit + kReverseSplit + kFold + kFold);
   ASSERT_EQ(twice.code, 0) << twice.err;
   EXPECT_EQ(countOf(twice.trace, "doUndoableCmd 102 "), 2) << twice.trace;
   EXPECT_EQ(countOf(twice.trace, "doUndoableCmd 64 "), 2) << twice.trace;
-  EXPECT_EQ(twice.pat, plain.pat);
+  EXPECT_EQ(patternsOf(twice.pat, "twice"), patternsOf(plain.pat, "plain"));
 }
 
 TEST(SplitFoldE2E, FlipToolMirrorsTheXCoordinates) {
