@@ -14,10 +14,11 @@
 #include "design/tools/selsummary.h"
 #include "geometry/bound.h"
 #include "geometry/edge.h"
+#include "geometry/seamwidth.h"
 #include "geometry/spline.h"
 #include "patmodel/darts.h"
 #include "patmodel/innerpts.h"
-#include "patmodel/seamupkeep.h"
+#include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "services/ui/messages.h"
@@ -305,12 +306,10 @@ TEST_F(SplitPatTest, SplineEdgeCutAtItsDeepestPointKeepsItsCurveInBothPieces) {
 
 TEST_F(SplitPatTest, ShownSeamIsRebuiltOnBothPiecesAndGradedOutlinesOnRequest) {
   PatRec **p = addPat({{0, 0}, {100, 0}, {100, 40}, {0, 40}});
-  VertexRec *v = (*p)->outline;
-  do {
-    v->outEdge->ringSeamWidth = 5;
-    v = v->next;
-  } while (v != (*p)->outline);
-  ASSERT_GE(applyPatSeam(p, 1), 0);
+  setRingSeamWidth((*p)->outline, 5);
+  commitPatSeamWidths(p);
+  (*p)->upkeep |= kUpkeepHasSeam;
+  ASSERT_EQ(refreshCutLine(p), 1);
   (*p)->status |= kStatusSeamShown;
   gradeOver(p, {"S", "M", "L"});
   ASSERT_EQ(buildGradedBounds(p), 1);
