@@ -48,6 +48,7 @@ void drawMeasureMarks(void) {
 }
 
 int getToolClick(Point *where) {
+  traceCmd("getToolClick", 0, 0, 0, 0);
   for (;;) {
     EventRecord event;
     if (!getToolClickOrKey(&event)) {
