@@ -9,12 +9,16 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "design/commands/edgepick.h"
 #include "design/commands/links.h"
 #include "design/tools/selsummary.h"
+#include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/edgeproject.h"
 #include "geometry/hittest.h"
+#include "geometry/polyline.h"
 #include "geometry/spline.h"
 #include "geometry/splinetrim.h"
 #include "geometry/vertex.h"
@@ -65,6 +69,25 @@ DPoint joinPoint(int32_t i, const double *x, const double *y, const int32_t *kin
 }
 
 /* Vertex data and grade rules of the new corner v for picked edge i. */
+/* The outline of pat as the polygon of its evaluated points: every vertex and the inner
+   points of every spline edge's polyline. */
+std::vector<DPoint> outlinePolygon(PatRec **pat) {
+  std::vector<DPoint> a;
+  VertexRec *first = (*pat)->outline, *v = first;
+  if (!v) return a;
+  do {
+    a.push_back(v->pos);
+    const EdgeRec *e = v->outEdge;
+    if (e && e->curveType == kCurveSpline && e->spline && e->spline->pts) {
+      const DPoint *pts = (const DPoint *)*e->spline->pts;
+      const long n = splinePtCount(e->spline);
+      for (long k = 1; k + 1 < n; k++) a.push_back(pts[k]);
+    }
+    v = v->next;
+  } while (v && v != first);
+  return a;
+}
+
 void fillCorner(VertexRec *v, int32_t i, int32_t n, const int32_t *kind) {
   EdgeRec *e = pickedEdge(i);
   DPoint o = offsetOf(e->owner);
@@ -88,9 +111,12 @@ void fillCorner(VertexRec *v, int32_t i, int32_t n, const int32_t *kind) {
   DPoint at = v->pos;
   copyVertexFull(src, v);
   v->pos = at;
+  v->flags &= (uint16_t)~kVFlagRunMark;
   if (src->kind == kVertexCurve && v->dirPoint) {
     v->dirPoint->x += o.x;
     v->dirPoint->y += o.y;
+    /* A notch that points out of its own piece on purpose keeps its direction. */
+    if (isNotchDirOutside(src)) v->flags |= kVFlagRunMark;
   }
 }
 
@@ -267,6 +293,30 @@ void copyAttachmentsInto(PatRec **P) {
   if (madeCopy) sendPatToBack(P);
 }
 
+int isNotchDirOutside(VertexRec *v) {
+  if (!v || v->kind != kVertexCurve || !v->dirPoint || !v->owner) return 0;
+  PatRec **pat = v->owner;
+  if (!isPatVisible(pat) || ((*pat)->attrs & kAttrOpen)) return 0;
+  const std::vector<DPoint> poly = outlinePolygon(pat);
+  if (poly.size() < 3) return 0;
+  return ptInPolygonTol(*v->dirPoint, poly.data(), (long)poly.size(), kSamePtSq) == kPolyOutside;
+}
+
+int fixStrayNotchDirs(PatRec **pat) {
+  int changed = 0;
+  for (VertexRec *v = (*pat)->outline; v; v = nextVertex(v, pat)) {
+    if (v->flags & kVFlagRunMark) {
+      v->flags &= (uint16_t)~kVFlagRunMark;
+      continue;
+    }
+    if (!isNotchDirOutside(v)) continue;
+    flipDirPoint(v);
+    if (isNotchDirOutside(v)) computeDirPoint(v, v->inEdge);
+    changed = 1;
+  }
+  return changed;
+}
+
 int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, int32_t seamSide,
                          int32_t gapFlag, int32_t altGrading) {
   int32_t n = pickedEdgeCount();
@@ -309,6 +359,7 @@ int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, 
       copyInnerPointsInto(P);
       copyAttachmentsInto(P);
     }
+    fixStrayNotchDirs(P);
     if (patHasSeamWidth(P)) {
       (*P)->upkeep |= kUpkeepHasSeam;
       for (VertexRec *w = (*P)->outline; w; w = nextVertex(w, P))

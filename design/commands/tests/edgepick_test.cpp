@@ -10,6 +10,7 @@
 #include "design/commands/edgepick.h"
 #include "design/commands/runsplines.h"
 #include "geometry/bound.h"
+#include "geometry/dirpoint.h"
 #include "geometry/edgeproject.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
@@ -346,6 +347,31 @@ TEST_F(EdgePickTest, Tool1401CopiesTheAttachmentsThatLieInTheNewPattern) {
   EXPECT_EQ(image->owner, sq);
   EXPECT_EQ(danglingRefs(doc()), "");
   EXPECT_TRUE(checkPatDoc(doc()));
+}
+
+TEST_F(EdgePickTest, StrayNotchDirectionsTurnInsideUnlessTagged) {
+  PatRec **p = addPat({{0, 0}, {20, 0}, {40, 0}, {40, 40}, {20, 40}, {0, 40}});
+  VertexRec *bottom = nthVertex(p, 1), *top = nthVertex(p, 4);
+  ASSERT_EQ(makeCurveVertex(bottom, 1), 1);
+  ASSERT_EQ(makeCurveVertex(top, 1), 1);
+  /* Both pointing out of the piece; the top one tagged as pointing out on purpose. */
+  *bottom->dirPoint = makeDPt(20, -5);
+  *top->dirPoint = makeDPt(20, 45);
+  EXPECT_EQ(isNotchDirOutside(bottom), 1);
+  top->flags |= kVFlagRunMark;
+  EXPECT_EQ(fixStrayNotchDirs(p), 1);
+  EXPECT_EQ(isNotchDirOutside(bottom), 0);
+  EXPECT_NEAR(bottom->dirPoint->x, 20, 1e-9);
+  EXPECT_NEAR(bottom->dirPoint->y, 5, 1e-9) << "turned about the vertex";
+  EXPECT_EQ(top->dirPoint->y, 45) << "the tagged notch keeps its direction";
+  EXPECT_FALSE(top->flags & kVFlagRunMark);
+  EXPECT_EQ(fixStrayNotchDirs(p), 1) << "untagged now, it is turned too";
+  EXPECT_EQ(fixStrayNotchDirs(p), 0);
+  /* An open outline has no outside. */
+  *bottom->dirPoint = makeDPt(20, -5);
+  (*p)->attrs |= kAttrOpen;
+  EXPECT_EQ(isNotchDirOutside(bottom), 0);
+  (*p)->attrs &= (uint8_t)~kAttrOpen;
 }
 
 TEST_F(EdgePickTest, SplinePickedAgainstItsDirectionIsCopiedReversed) {
