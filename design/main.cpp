@@ -12,6 +12,7 @@
 #include "design/exchange/importstate.h"
 #include "design/exchange/importsummary.h"
 #include "design/commands/editmodes.h"
+#include "design/commands/flipcmds.h"
 #include "design/commands/gradehandles.h"
 #include "design/commands/gradepoint.h"
 #include "design/commands/modeowners.h"
@@ -201,6 +202,10 @@ static void installToolEntries(void) {
   gToolEntries.doPivotRotateTool = doPivotRotateTool;
   gToolEntries.doCenterRotateTool = doCenterRotateTool;
   gToolEntries.doRotate90Tool = doRotate90Tool;
+  /* The flip, mirror and unfold tools. */
+  gToolEntries.doFlipTool = doFlipTool;
+  gToolEntries.doMirrorTool = doMirrorTool;
+  gToolEntries.doUnfoldTool = doUnfoldTool;
   gToolEntries.applyPatPercentScale = applyPatPercentScaleEntry;
   gSetPatShrinkageHook = setPatShrinkage;
   /* The cutting tools, with the vertex insertion and the cut of the edit commands. */

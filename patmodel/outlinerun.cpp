@@ -45,7 +45,10 @@ static bool inRegion(const VertexRec *p, RgnHandle rgn) {
   return PtInRgn(pt, rgn);
 }
 
-int mirrorOutlineRun(VertexRec *first, VertexRec *last, double a, double b, double d) {
+/* The work of both mirrors: the run, then the inner points, marked by bit in the flag word
+   that word names. */
+static int mirrorRunMarking(VertexRec *first, VertexRec *last, double a, double b, double d,
+                            uint16_t VertexRec::*word, uint16_t bit) {
   if (first == last || !first || !last) return 1;
   PatRec **pat = first->owner;
   RgnHandle rgn = nullptr;
@@ -62,14 +65,22 @@ int mirrorOutlineRun(VertexRec *first, VertexRec *last, double a, double b, doub
   for (VertexRec *p = (*pat)->innerPoints; p; p = nextPatPoint(p, pat)) {
     if (!splitApplied && inRegion(p, rgn)) {
       mirrorNodeAboutLine(p, a, b, d);
-      addNodeFlags(p, kVFlagSel1);
-    } else if (splitApplied && (p->flags & kVFlagSel1)) {
+      p->*word |= bit;
+    } else if (splitApplied && (p->*word & bit)) {
       mirrorNodeAboutLine(p, a, b, d);
-      p->flags &= (uint16_t)~kVFlagSel1;
+      p->*word &= (uint16_t)~bit;
     }
   }
   DisposeRgn(rgn);
   return 1;
+}
+
+int mirrorOutlineRun(VertexRec *first, VertexRec *last, double a, double b, double d) {
+  return mirrorRunMarking(first, last, a, b, d, &VertexRec::flags, kVFlagSel1);
+}
+
+int mirrorOutlineSpan(VertexRec *first, VertexRec *last, double a, double b, double d) {
+  return mirrorRunMarking(first, last, a, b, d, &VertexRec::flags2, kVFlag2FoldMirrored);
 }
 
 int rotateOutlineRun(VertexRec *first, VertexRec *last, VertexRec *excluded, DPoint centre,

@@ -30,6 +30,14 @@ RgnHandle outlineRunRegion(VertexRec *first, VertexRec *last, VertexRec *middle,
    nothing changed when the region cannot be made. */
 int mirrorOutlineRun(VertexRec *first, VertexRec *last, double a, double b, double d);
 
+/* Bit of VertexRec.flags2: the inner point was mirrored by the pattern's last fold. */
+enum { kVFlag2FoldMirrored = 0x0001 };
+/* mirrorOutlineRun for folding a pattern at its split line: the inner points it mirrors are
+   marked with kVFlag2FoldMirrored (and, with the split applied, the marked ones are mirrored
+   back and unmarked) instead of joining selection 1, so that selecting the pattern between
+   two folds changes nothing about which points go back. */
+int mirrorOutlineSpan(VertexRec *first, VertexRec *last, double a, double b, double d);
+
 /* Rotates the vertices first to last with the edges between them about centre, drags the
    spline ends that meet the run, and rotates the inner points in the run's area (not excluded)
    and the linked copies that meet it; the region is made with excluded as middle vertex and

@@ -6,22 +6,34 @@
 #include "design/commands/edgechainpat.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
+#include <vector>
+
 #include "design/commands/edgepick.h"
+#include "design/commands/links.h"
 #include "design/tools/selsummary.h"
+#include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/edgeproject.h"
 #include "geometry/hittest.h"
+#include "geometry/polyline.h"
 #include "geometry/spline.h"
 #include "geometry/splinetrim.h"
 #include "geometry/vertex.h"
+#include "patmodel/annot.h"
 #include "patmodel/darts.h"
 #include "patmodel/geommove.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/insertgrules.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/patdup.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
@@ -57,6 +69,25 @@ DPoint joinPoint(int32_t i, const double *x, const double *y, const int32_t *kin
 }
 
 /* Vertex data and grade rules of the new corner v for picked edge i. */
+/* The outline of pat as the polygon of its evaluated points: every vertex and the inner
+   points of every spline edge's polyline. */
+std::vector<DPoint> outlinePolygon(PatRec **pat) {
+  std::vector<DPoint> a;
+  VertexRec *first = (*pat)->outline, *v = first;
+  if (!v) return a;
+  do {
+    a.push_back(v->pos);
+    const EdgeRec *e = v->outEdge;
+    if (e && e->curveType == kCurveSpline && e->spline && e->spline->pts) {
+      const DPoint *pts = (const DPoint *)*e->spline->pts;
+      const long n = splinePtCount(e->spline);
+      for (long k = 1; k + 1 < n; k++) a.push_back(pts[k]);
+    }
+    v = v->next;
+  } while (v && v != first);
+  return a;
+}
+
 void fillCorner(VertexRec *v, int32_t i, int32_t n, const int32_t *kind) {
   EdgeRec *e = pickedEdge(i);
   DPoint o = offsetOf(e->owner);
@@ -80,9 +111,12 @@ void fillCorner(VertexRec *v, int32_t i, int32_t n, const int32_t *kind) {
   DPoint at = v->pos;
   copyVertexFull(src, v);
   v->pos = at;
+  v->flags &= (uint16_t)~kVFlagRunMark;
   if (src->kind == kVertexCurve && v->dirPoint) {
     v->dirPoint->x += o.x;
     v->dirPoint->y += o.y;
+    /* A notch that points out of its own piece on purpose keeps its direction. */
+    if (isNotchDirOutside(src)) v->flags |= kVFlagRunMark;
   }
 }
 
@@ -201,6 +235,88 @@ void copyInnerPointsInto(PatRec **P) {
   }
 }
 
+/* The name of pat becomes one that no other pattern of the document has: its own, else with
+   " 2", " 3" ... appended. */
+static void giveUniqueName(PatRec **pat) {
+  const char *name = (*pat)->name;
+  if (!name || !findOtherPatByName(name, gCurPatDoc, pat)) return;
+  char buffer[kPatNameMax + 1];
+  for (int k = 2; k < 1000; k++) {
+    snprintf(buffer, sizeof buffer, "%.*s %d", (int)(kPatNameMax - 5), (*pat)->name, k);
+    if (!findOtherPatByName(buffer, gCurPatDoc, pat)) {
+      setPatName(pat, buffer);
+      return;
+    }
+  }
+}
+
+void copyAttachmentsInto(PatRec **P) {
+  if (!(*P)->region && !makePatRgn(P)) return;
+  PatDoc **doc = gCurPatDoc;
+  bool madeCopy = false;
+  /* Copies made here go to the head of the list, so the walk never meets them. */
+  for (PatRec **S = (*doc)->firstPat; S; S = (*S)->next) {
+    if (S == P || !isPatVisible(S)) continue;
+    for (AttachLinkRec *l = (*S)->copyLinks; l; l = l->next) {
+      PatRec **copy = (PatRec **)l->object;
+      if (!copy || !copyLiesInPat(copy, P)) continue;
+      if (!dupPatFamily(copy)) return;
+      PatRec **dup = (*doc)->firstPat;
+      (*dup)->id = (*doc)->nextPatId++;
+      (*dup)->attrs &= (uint8_t)~kAttrLinkedCopy;
+      (*dup)->parent = nullptr;
+      giveUniqueName(dup);
+      if (!linkChildPat(dup, P, l->linkFlags, l->linkFlags2)) {
+        deletePat(dup, 1);
+        return;
+      }
+      deselectPat(copy, 1);
+      madeCopy = true;
+    }
+    for (AttachLinkRec *l = (*S)->annotLinks; l; l = l->next) {
+      AnnotRec *a = (AnnotRec *)l->object;
+      if (!a || !annotLiesInPat(a, P) || !cloneAnnot(a)) continue;
+      AnnotRec *dup = (*(*doc)->objLists)->annots;
+      dup->id = (*doc)->nextAnnotId++;
+      deselectAnnot(dup, 1);
+      if (!attachAnnotToPat(dup, P, l->linkFlags)) return;
+    }
+    for (AttachLinkRec *l = (*S)->imageLinks; l; l = l->next) {
+      ImageObjRec *i = (ImageObjRec *)l->object;
+      if (!i || !imageLiesInPat(i, P) || !gDuplicateImageObjHook(i)) continue;
+      ImageObjRec *dup = (*(*doc)->objLists)->images;
+      dup->id = (*doc)->nextImageId++;
+      deselectImage(dup, 1);
+      if (!attachImageToPat(dup, P, l->linkFlags)) return;
+    }
+  }
+  if (madeCopy) sendPatToBack(P);
+}
+
+int isNotchDirOutside(VertexRec *v) {
+  if (!v || v->kind != kVertexCurve || !v->dirPoint || !v->owner) return 0;
+  PatRec **pat = v->owner;
+  if (!isPatVisible(pat) || ((*pat)->attrs & kAttrOpen)) return 0;
+  const std::vector<DPoint> poly = outlinePolygon(pat);
+  if (poly.size() < 3) return 0;
+  return ptInPolygonTol(*v->dirPoint, poly.data(), (long)poly.size(), kSamePtSq) == kPolyOutside;
+}
+
+int fixStrayNotchDirs(PatRec **pat) {
+  int changed = 0;
+  for (VertexRec *v = (*pat)->outline; v; v = nextVertex(v, pat)) {
+    if (v->flags & kVFlagRunMark) {
+      v->flags &= (uint16_t)~kVFlagRunMark;
+      continue;
+    }
+    if (!isNotchDirOutside(v)) continue;
+    flipDirPoint(v);
+    if (isNotchDirOutside(v)) computeDirPoint(v, v->inEdge);
+    changed = 1;
+  }
+  return changed;
+}
+
 int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, int32_t seamSide,
                          int32_t gapFlag, int32_t altGrading) {
   int32_t n = pickedEdgeCount();
@@ -239,7 +355,11 @@ int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, 
   if (!gapFlag) {
     assureCcwise(P);
     updatePatAfterEdit(P);
-    if ((*(*gCurPatDoc)->state)->tool == kToolChainWithInner) copyInnerPointsInto(P);
+    if ((*(*gCurPatDoc)->state)->tool == kToolChainWithInner) {
+      copyInnerPointsInto(P);
+      copyAttachmentsInto(P);
+    }
+    fixStrayNotchDirs(P);
     if (patHasSeamWidth(P)) {
       (*P)->upkeep |= kUpkeepHasSeam;
       for (VertexRec *w = (*P)->outline; w; w = nextVertex(w, P))

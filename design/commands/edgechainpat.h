@@ -7,7 +7,10 @@
  * its source's shape (splines copied the way the new outline runs and trimmed to the new
  * corners), the corners take the source vertices' data and grade rules, and the edges picked
  * with a gap mark become the opening of an open outline. With tool 1401 the inner points lying
- * inside are copied too, with the darts whose other points all are corners of the new outline.
+ * inside are copied too, with the darts whose other points all are corners of the new outline,
+ * and so are the linked copies, annotations and images attached to other patterns there. A
+ * copied notch whose direction now points out of the new piece is turned back inside, unless it
+ * pointed out of its source piece already.
  *
  * Owns the pattern-from-chain command.
  */
@@ -27,6 +30,17 @@ int makePatFromEdgeChain(const double *x, const double *y, const int32_t *kind, 
 void gradeNewRefPoint(PatRec **src, PatRec **P);
 /* The inner points of the document's visible patterns that lie inside P, copied into it. */
 void copyInnerPointsInto(PatRec **P);
+/* The linked copies, attached annotations and attached images of the document's visible
+   patterns that lie in P, copied and attached to P with their links' flags (the copies with
+   fresh ids and names of their own; P then goes to the back of the drawing list). */
+void copyAttachmentsInto(PatRec **P);
+/* 1 when v is a notch of a visible pattern with a closed outline whose direction point lies
+   outside that outline (neither inside nor on it); else 0. */
+int isNotchDirOutside(VertexRec *v);
+/* Every notch of pat whose direction point strays outside pat is turned to point inside, or,
+   when that is outside too, given its computed direction; a notch tagged kVFlagRunMark (one
+   that pointed out of its source piece already) is only untagged. 1 when any changed. */
+int fixStrayNotchDirs(PatRec **pat);
 /* The darts of src's pattern at src, made again in P around copy where P has their points. */
 void copyDartOfPoint(VertexRec *src, VertexRec *copy);
 

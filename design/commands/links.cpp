@@ -38,6 +38,7 @@
 #include "patmodel/viewmap.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
+#include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
@@ -613,4 +614,101 @@ int toggleCopiesGradedBounds(PatRec **pat) {
     }
   }
   return 1;
+}
+
+/* ---- Attachments after a cut ---- */
+
+namespace {
+
+/* The document point p lies in pat's region (pattern coordinates at zoom 1). */
+bool docPtInPatRgn(PatRec **pat, DPoint p) {
+  if (!(*pat)->region) return false;
+  const DPoint off = (*pat)->pendingOffset;
+  Point q;
+  dPtToPt(makeDPt(p.x - off.x, p.y - off.y), &q);
+  return PtInRgn(q, (*pat)->region) != 0;
+}
+
+}  // namespace
+
+bool copyLiesInPat(PatRec **copy, PatRec **pat) {
+  VertexRec *first = (*copy)->outline, *v = first;
+  if (!v) return false;
+  const DPoint off = (*copy)->pendingOffset;
+  do {
+    if (docPtInPatRgn(pat, makeDPt(v->pos.x + off.x, v->pos.y + off.y))) return true;
+    v = v->next;
+  } while (v && v != first);
+  return false;
+}
+
+namespace {
+
+/* A corner or the centre of the box lies in pat. */
+bool boxLiesInPat(double left, double top, double right, double bottom, PatRec **pat) {
+  const DPoint a[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom},
+                       {(left + right) / 2, (top + bottom) / 2}};
+  for (const DPoint &p : a)
+    if (docPtInPatRgn(pat, p)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool annotLiesInPat(const AnnotRec *a, PatRec **pat) {
+  const Rect &r = a->textRect;
+  return boxLiesInPat(r.left, r.top, r.right, r.bottom, pat);
+}
+
+bool imageLiesInPat(const ImageObjRec *i, PatRec **pat) {
+  const DRect &r = i->bounds;
+  return boxLiesInPat(r.x0, r.y0, r.x1, r.y1, pat);
+}
+
+namespace {
+
+/* The links of list that fail stays() move, in their order, to the end (append) or the head
+   of *to; each moved object is handed to moved(). */
+template <typename Stays, typename Moved>
+void moveLinks(AttachLinkRec **list, AttachLinkRec **to, bool append, Stays stays, Moved moved) {
+  AttachLinkRec *taken = nullptr, **takenTail = &taken;
+  for (AttachLinkRec **link = list; *link;) {
+    AttachLinkRec *l = *link;
+    if (!l->object || stays(l->object)) {
+      link = &l->next;
+      continue;
+    }
+    *link = l->next;
+    l->next = nullptr;
+    *takenTail = l;
+    takenTail = &l->next;
+    moved(l->object);
+  }
+  if (!taken) return;
+  if (append) {
+    AttachLinkRec **tail = to;
+    while (*tail) tail = &(*tail)->next;
+    *tail = taken;
+  } else {
+    *takenTail = *to;
+    *to = taken;
+  }
+}
+
+}  // namespace
+
+void moveAttachmentsToPat(PatRec **pat, PatRec **newPat) {
+  if (!pat || !newPat) return;
+  moveLinks(&(*pat)->copyLinks, &(*newPat)->copyLinks, true,
+            [&](void *o) { return copyLiesInPat((PatRec **)o, pat); },
+            [&](void *o) { (*(PatRec **)o)->parent = newPat; });
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    if (l->object) deselectPat((PatRec **)l->object, 1);
+  moveLinks(&(*pat)->annotLinks, &(*newPat)->annotLinks, false,
+            [&](void *o) { return annotLiesInPat((AnnotRec *)o, pat); },
+            [&](void *o) { ((AnnotRec *)o)->owner = newPat; });
+  moveLinks(&(*pat)->imageLinks, &(*newPat)->imageLinks, false,
+            [&](void *o) { return imageLiesInPat((ImageObjRec *)o, pat); },
+            [&](void *o) { ((ImageObjRec *)o)->owner = newPat; });
+  invalSelSummary();
 }

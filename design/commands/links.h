@@ -18,8 +18,6 @@
  * edges they lie on before the line becomes a linked copy, so that they stay on the outline in
  * every size.
  *
- * PROVISIONAL: linking by pick waits for the click through the tools' getToolClick.
- *
  * Owns these routines.
  */
 #ifndef VESTAMO_DESIGN_COMMANDS_LINKS_H
@@ -27,6 +25,8 @@
 
 #include <stdint.h>
 
+struct AnnotRec;
+struct ImageObjRec;
 struct PatRec;
 
 enum { kCodeLink = 78, kCodeUnlink = 79, kCodeCopyFromSplit = 80, kCodeLinkOptions = 81,
@@ -68,6 +68,18 @@ void selectOwnersOfSelDependents(void);
    its graded outlines when it has them and gets them built otherwise. When a build fails every
    copy's graded outlines are freed and the result is 0; else 1. */
 int toggleCopiesGradedBounds(PatRec **pat);
+
+/* After pat was cut in two (newPat the piece cut off): every linked copy, attached annotation
+   and attached image of pat none of whose points (a copy's outline vertices, the corners and
+   the centre of an annotation's text box or of an image's placement) lies in pat's region
+   hangs on newPat instead, by the same link and its flags; the copies that stay leave
+   selection 1. Allocates nothing. */
+void moveAttachmentsToPat(PatRec **pat, PatRec **newPat);
+/* Whether a dependant lies in pat, that is some of its points (as above) lies in pat's region
+   (which must be built). */
+bool copyLiesInPat(PatRec **copy, PatRec **pat);
+bool annotLiesInPat(const AnnotRec *annot, PatRec **pat);
+bool imageLiesInPat(const ImageObjRec *image, PatRec **pat);
 
 /* Whether the current document's selection 1 holds a visible linked copy, attached
    annotation or attached image. */

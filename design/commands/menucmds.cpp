@@ -8,6 +8,7 @@
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
 #include "design/commands/rotatecmds.h"
+#include "design/commands/foldcmds.h"
 #include "design/commands/splitpat.h"
 
 long enterGradeModeCmd(int32_t subMode, int32_t mode) { return (long)notBuiltCmd("enterGradeModeCmd", subMode, mode); }
@@ -18,7 +19,6 @@ long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); 
 long seamLineDialogCmd(void) { return (long)notBuiltCmd("seamLineDialogCmd"); }
 long vertexDialog447Cmd(void) { return (long)notBuiltCmd("vertexDialog447Cmd"); }
 long patDialog431Cmd(void) { return (long)notBuiltCmd("patDialog431Cmd"); }
-long splitLineCmd(void) { return (long)notBuiltCmd("splitLineCmd"); }
 long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinAtLineCmd", code, mode); }
 long annotStyleCmd(void) { return (long)notBuiltCmd("annotStyleCmd"); }
 
@@ -31,3 +31,5 @@ long rotateByDialogAngle(int32_t variant) { return doRotateByAngle(variant); }
 /* Menu 1004 items 25 (delete the split line), 26 (reverse it) and 27 (cut along it). */
 long reversePatBoundCmd(int32_t flag) { return doSplitLineCmd(flag); }
 long splitPatCmd(void) { return doSplitPatCmd(); }
+/* Menu 1008 item 1: fold the selected pattern at its split line, or unfold it. */
+long splitLineCmd(void) { return doFoldAtSplit(); }

@@ -34,7 +34,7 @@ long vertexDialog447Cmd(void);
 long patDialog431Cmd(void);
 long scaleDialogCmd(int32_t flag);  /* doScaleCmd (patscale.h) */
 long patsCmd120(void);             /* doClearShrinkageCmd (patscale.h) */
-long splitLineCmd(void);
+long splitLineCmd(void);            /* doFoldAtSplit (foldcmds.h) */
 long joinAtLineCmd(int32_t code, int32_t mode);
 long rotateByDialogAngle(int32_t variant);  /* doRotateByAngle (rotatecmds.h) */
 long annotStyleCmd(void);

@@ -23,9 +23,6 @@ long clickGradeByRatio(Point, DPoint, int16_t) { return notBuiltCmd("clickGradeB
 long clickGradeFromSizePats(Point, DPoint, int16_t) { return notBuiltCmd("clickGradeFromSizePats"); }
 long clickSlashSpread(Point, DPoint, int16_t) { return notBuiltCmd("clickSlashSpread"); }
 long doSpiralDialog(Point, DPoint, int16_t) { return notBuiltCmd("doSpiralDialog"); }
-long pickFoldLineVertices(Point, DPoint, int16_t, int32_t mode) {
-  return notBuiltCmd("pickFoldLineVertices", mode);
-}
 
 void exitCopyGradeMode(void) { endUnbuiltMode("exitCopyGradeMode"); }
 void exitGradeBetweenMode(void) { endUnbuiltMode("exitGradeBetweenMode"); }
@@ -34,7 +31,6 @@ void finishAnnotTextEdit(void) { endUnbuiltMode("finishAnnotTextEdit"); }
 void exitCopyGradeRunMode(void) { endUnbuiltMode("exitCopyGradeRunMode"); }
 void exitAnnotFrameEdit(void) { endUnbuiltMode("exitAnnotFrameEdit"); }
 void endSlashSpread(void) { endUnbuiltMode("endSlashSpread"); }
-void clearPickMode(void) { endUnbuiltMode("clearPickMode"); }
 
 void drawFrameHandles(void) { traceCmd("drawFrameHandles", 0, 0, 0, 0); }
 

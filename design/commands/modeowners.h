@@ -1,9 +1,9 @@
 /*
  * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
  * belong to this folder but are not built yet (copy and ratio grading, grading between points,
- * the text tool, size patterns, slash and spread, spirals, fold lines, annotation frames).
+ * the text tool, size patterns, slash and spread, spirals, annotation frames).
  * The modes whose commands are built (curve copy, edge chains, edge collapsing, point
- * information copy) have their routines in their own headers, included here for the mode
+ * information copy, fold lines) have their routines in their own headers, included here for the mode
  * table.
  *
  * PROVISIONAL. Until their commands exist no command enters these modes, so:
@@ -24,6 +24,7 @@
 #include "design/commands/curvecopy.h"
 #include "design/commands/edgecollapse.h"
 #include "design/commands/edgepick.h"
+#include "design/commands/foldcmds.h"
 #include "design/commands/pointinfocmds.h"
 #include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
@@ -37,7 +38,6 @@ long clickGradeByRatio(Point where, DPoint pt, int16_t modifiers);
 long clickGradeFromSizePats(Point where, DPoint pt, int16_t modifiers);
 long clickSlashSpread(Point where, DPoint pt, int16_t modifiers);
 long doSpiralDialog(Point where, DPoint pt, int16_t modifiers);
-long pickFoldLineVertices(Point where, DPoint pt, int16_t modifiers, int32_t mode);
 
 /* ---- Finishing routines ---- */
 void exitCopyGradeMode(void);
@@ -47,7 +47,6 @@ void finishAnnotTextEdit(void);
 void exitCopyGradeRunMode(void);
 void exitAnnotFrameEdit(void);
 void endSlashSpread(void);
-void clearPickMode(void);
 
 /* ---- Marks ---- */
 void drawFrameHandles(void);

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+#include "design/commands/links.h"
 #include "design/tools/selection.h"
 #include "geometry/bound.h"
 #include "geometry/dirpoint.h"
@@ -157,34 +158,6 @@ bool ptInPatRgn(PatRec **pat, DPoint p) {
   Point q;
   dPtToPt(p, &q);
   return PtInRgn(q, (*pat)->region) != 0;
-}
-
-/* Linked copies of pat none of whose outline points lies in pat's region go to newPat. */
-void moveAttachmentsToPat(PatRec **pat, PatRec **newPat) {
-  AttachLinkRec **link = &(*pat)->copyLinks;
-  while (*link) {
-    AttachLinkRec *l = *link;
-    PatRec **copy = (PatRec **)l->object;
-    bool on = false;
-    VertexRec *v = copy ? (*copy)->outline : nullptr;
-    if (v) {
-      VertexRec *first = v;
-      do {
-        if (ptInPatRgn(pat, v->pos)) on = true;
-        v = v->next;
-      } while (!on && v != first);
-    }
-    if (on || !copy) {
-      link = &l->next;
-      continue;
-    }
-    *link = l->next;
-    l->next = nullptr;
-    AttachLinkRec **tail = &(*newPat)->copyLinks;
-    while (*tail) tail = &(*tail)->next;
-    *tail = l;
-    (*copy)->parent = newPat;
-  }
 }
 
 bool belongsTo(const VertexRec *v, PatRec **pat) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "design/commands/editmodes.h"
+#include "design/commands/flipcmds.h"
+#include "design/commands/foldcmds.h"
 #include "design/commands/gradehandles.h"
 #include "design/commands/gradepoint.h"
 #include "design/commands/gradingsel.h"
@@ -511,6 +513,9 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeColorPats: return setSelPatColorsCallback;
     case kCodePatInfoCmd: return applyPatInfoCallback;
     case kCodeSplitPat: return splitPatCallback;
+    case kCodeFlip: return flipCmdCallback;
+    case kCodeUnfold: return unfoldCmdCallback;
+    case kCodeFold: return foldCmdCallback;
     case kCodeReverseSplit:
     case kCodeDeleteSplit: return splitLineCallback;
     default: return placeholderCallback;

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "design/tests/patfixture.h"
+#include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
 #include "geometry/bound.h"
 #include "geometry/edge.h"
@@ -14,32 +15,12 @@
 
 namespace {
 
-/* Place 0 of the headless screen: the window's content corner and its view's. */
-constexpr int kWinLeft = 30, kWinTop = 50, kViewLeft = kWinLeft + 81, kViewTop = kWinTop + 52;
-/* The menu bar's titles: 7 pixels a character plus 16 from 10 pixels in. */
-constexpr int kEditTitle = 119, kPatternTitle = 163, kToolsTitle = 402;
-
-struct Pix {
-  int x, y;
-};
-Pix screenOf(double mx, double my) { return Pix{kViewLeft + (int)lround(mx), kViewTop + (int)lround(my)}; }
-std::string at(Pix p, const char *zMods = "") {
-  return std::to_string(p.x) + " " + std::to_string(p.y) + (*zMods ? " " : "") + zMods;
-}
-std::string click(double mx, double my, const char *zMods = "") {
-  return "click " + at(screenOf(mx, my), zMods) + "\n";
-}
-Pix toolButton(int group) { return Pix{kWinLeft + 3 + 12, kWinTop + 3 + group * 27 + 12}; }
+using namespace patwin;
 
 const std::string kUndo = menuChoice(kEditTitle, menuItemMiddle(1, {3, 8, 11, 14, 18}));
 const std::string kRoundCorner = menuChoice(kPatternTitle, menuItemMiddle(8, {3, 9, 13, 16, 19, 23}));
 const std::string kNewPointInfo =
     menuChoice(kToolsTitle, menuItemMiddle(28, {6, 9, 16, 18, 22, 27}));
-
-std::string openDocument(const std::string &name) {
-  return "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
-         "key w cmd\nkey o cmd\ntext \"" + name + "\"\nkey return\n";
-}
 
 /* One box 20..220 by 20..180. */
 const std::vector<patfixture::Box> kaBox = {{"front", 20, 20, 220, 180}};

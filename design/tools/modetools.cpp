@@ -1,6 +1,6 @@
 /*
  * modetools.cpp: tool services of the edit modes (see modetools.h); the measure marks are
- * drawn here, the others are still provisional.
+ * drawn here and the tools' wait for the next click is real, the others are still provisional.
  */
 #include "design/tools/modetools.h"
 
@@ -9,8 +9,17 @@
 #include "output/draw/drawmarks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/viewmap.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
+#include "shell/help/help.h"
+#include "shell/windows/scrollbars.h"
 #include "shell/windows/wincmds.h"
+
+namespace {
+constexpr short kEscapeChar = 0x1B;
+}  // namespace
 
 
 long clickEditHandle(Point, DPoint, int16_t) { return notBuiltCmd("clickEditHandle"); }
@@ -38,7 +47,24 @@ void drawMeasureMarks(void) {
   }
 }
 
-int getToolClick(Point *) {
+int getToolClick(Point *where) {
   traceCmd("getToolClick", 0, 0, 0, 0);
-  return 0;
+  for (;;) {
+    EventRecord event;
+    if (!getToolClickOrKey(&event)) {
+      if (tbNoMoreEvents()) return 0;
+      continue;
+    }
+    if (event.what == mouseDown) {
+      Point p = event.where;
+      if (gCurPatWindow) {
+        SetPortWindowPort(gCurPatWindow);
+        setOriginFromScroll(gCurPatWindow);
+        GlobalToLocal(&p);
+      }
+      *where = p;
+      return 1;
+    }
+    if ((event.message & charCodeMask) == kEscapeChar) return 0;
+  }
 }

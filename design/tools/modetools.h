@@ -7,10 +7,9 @@
  *   - the clicks record themselves, beep with the explanation "not available yet" and answer
  *     0 (nothing changed);
  *   - the ends record themselves and clear the document's edit mode (there is no state of the
- *     mode to release yet); the handle marks record themselves and draw nothing;
- *   - getToolClick answers 0 (no click was taken).
+ *     mode to release yet); the handle marks record themselves and draw nothing.
  *
- * drawMeasureMarks is built: it draws the measure marks of measuretools.h.
+ * drawMeasureMarks is built: it draws the measure marks of measuretools.h; so is getToolClick.
  *
  * Owns nothing.
  */
@@ -30,7 +29,9 @@ void drawPointHandles(void);                                      /* mode 41 */
 void drawNotchHandle(void);                                       /* mode 52 */
 void drawMeasureMarks(void);                                      /* modes 61 and 62 */
 
-/* Waits for a click in the current pattern window; 1 with its window point, 0 when none. */
+/* Waits for the next mouse-down of an interactive tool (menu clicks, help and command keys are
+   handled meanwhile); 1 with its point in the current pattern window's drawing coordinates
+   (origin from the scroll bars), 0 when Escape was typed or no more input can come. */
 int getToolClick(Point *where);
 
 #endif

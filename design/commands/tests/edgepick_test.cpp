@@ -10,11 +10,14 @@
 #include "design/commands/edgepick.h"
 #include "design/commands/runsplines.h"
 #include "geometry/bound.h"
+#include "geometry/dirpoint.h"
 #include "geometry/edgeproject.h"
 #include "geometry/edge.h"
 #include "geometry/spline.h"
+#include "output/images/imagedup.h"
 #include "patmodel/darts.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/patwalk.h"
 
 using namespace undotest;
@@ -298,6 +301,77 @@ TEST_F(EdgePickTest, InnerPointsAreCopiedWithTool1401Only) {
     freeWork();
     endEdgePick();
   }
+}
+
+TEST_F(EdgePickTest, Tool1401CopiesTheAttachmentsThatLieInTheNewPattern) {
+  PatRec **sq = square(0, 0, 40, "sq");
+  PatRec **inside = square(10, 10, 10, "copy"), **outside = square(100, 0, 10, "far copy");
+  ASSERT_EQ(linkChildPat(inside, sq, kLinkOwned, 2), 1);
+  ASSERT_EQ(linkChildPat(outside, sq, 0, 0), 1);
+  AnnotRec *note = addAnnot("N", 12, 12);
+  ImageObjRec *image = addImage("i.png", 5, 5);
+  ASSERT_EQ(attachAnnotToPat(note, sq, kLinkOwned), 1);
+  ASSERT_EQ(attachImageToPat(image, sq, 0), 1);
+  for (PatRec **q : {inside, outside}) makePatRgn(q);
+  int (*savedDup)(ImageObjRec *) = gDuplicateImageObjHook;
+  gDuplicateImageObjHook = duplicateImageObj;
+  st()->tool = 1401;
+  startChain();
+  for (int i = 0; i < 3; i++) pick(edge(sq, i));
+  ASSERT_EQ(pick(edge(sq, 3)), 1);
+  const int32_t nextId = (*doc())->nextPatId;
+  ASSERT_EQ(makePatFromEdgeChain(work.x, work.y, work.kind, -1, 0, 0), 1);
+  gDuplicateImageObjHook = savedDup;
+  PatRec **p = nullptr;
+  for (PatRec **q = (*doc())->firstPat; q; q = (*q)->next)
+    if (q != sq && (*q)->copyLinks) p = q;
+  ASSERT_NE(p, nullptr);
+  /* One copy (the one inside), one annotation and one image, with their links' flags. */
+  ASSERT_NE((*p)->copyLinks, nullptr);
+  EXPECT_EQ((*p)->copyLinks->next, nullptr);
+  PatRec **dup = (PatRec **)(*p)->copyLinks->object;
+  EXPECT_EQ((*dup)->parent, p);
+  EXPECT_EQ((*p)->copyLinks->linkFlags, kLinkOwned);
+  EXPECT_EQ((*p)->copyLinks->linkFlags2, 2);
+  EXPECT_GE((*dup)->id, nextId) << "a fresh id";
+  EXPECT_STREQ((*dup)->name, "copy 2");
+  ASSERT_NE((*p)->annotLinks, nullptr);
+  EXPECT_NE((*p)->annotLinks->object, (void *)note);
+  EXPECT_EQ(((AnnotRec *)(*p)->annotLinks->object)->owner, p);
+  EXPECT_EQ((*p)->annotLinks->linkFlags, kLinkOwned);
+  ASSERT_NE((*p)->imageLinks, nullptr);
+  EXPECT_NE((*p)->imageLinks->object, (void *)image);
+  /* The sources stay where they were. */
+  EXPECT_EQ((*inside)->parent, sq);
+  EXPECT_EQ(note->owner, sq);
+  EXPECT_EQ(image->owner, sq);
+  EXPECT_EQ(danglingRefs(doc()), "");
+  EXPECT_TRUE(checkPatDoc(doc()));
+}
+
+TEST_F(EdgePickTest, StrayNotchDirectionsTurnInsideUnlessTagged) {
+  PatRec **p = addPat({{0, 0}, {20, 0}, {40, 0}, {40, 40}, {20, 40}, {0, 40}});
+  VertexRec *bottom = nthVertex(p, 1), *top = nthVertex(p, 4);
+  ASSERT_EQ(makeCurveVertex(bottom, 1), 1);
+  ASSERT_EQ(makeCurveVertex(top, 1), 1);
+  /* Both pointing out of the piece; the top one tagged as pointing out on purpose. */
+  *bottom->dirPoint = makeDPt(20, -5);
+  *top->dirPoint = makeDPt(20, 45);
+  EXPECT_EQ(isNotchDirOutside(bottom), 1);
+  top->flags |= kVFlagRunMark;
+  EXPECT_EQ(fixStrayNotchDirs(p), 1);
+  EXPECT_EQ(isNotchDirOutside(bottom), 0);
+  EXPECT_NEAR(bottom->dirPoint->x, 20, 1e-9);
+  EXPECT_NEAR(bottom->dirPoint->y, 5, 1e-9) << "turned about the vertex";
+  EXPECT_EQ(top->dirPoint->y, 45) << "the tagged notch keeps its direction";
+  EXPECT_FALSE(top->flags & kVFlagRunMark);
+  EXPECT_EQ(fixStrayNotchDirs(p), 1) << "untagged now, it is turned too";
+  EXPECT_EQ(fixStrayNotchDirs(p), 0);
+  /* An open outline has no outside. */
+  *bottom->dirPoint = makeDPt(20, -5);
+  (*p)->attrs |= kAttrOpen;
+  EXPECT_EQ(isNotchDirOutside(bottom), 0);
+  (*p)->attrs &= (uint8_t)~kAttrOpen;
 }
 
 TEST_F(EdgePickTest, SplinePickedAgainstItsDirectionIsCopiedReversed) {

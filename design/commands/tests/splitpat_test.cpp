@@ -6,13 +6,19 @@
 
 #include <math.h>
 
+#include <algorithm>
+
+#include "design/commands/runsplines.h"
 #include "design/commands/splitpat.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
 #include "geometry/bound.h"
 #include "geometry/edge.h"
+#include "geometry/seamwidth.h"
+#include "geometry/spline.h"
 #include "patmodel/darts.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/seam.h"
 #include "patmodel/split.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "services/ui/messages.h"
@@ -61,20 +67,8 @@ class SplitPatTest : public UndoTest {
   }
   /* The rectangle 0..10 x 0..4, counter-clockwise from the origin. */
   PatRec **rect() { return addPat({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, "R"); }
-  /* A split through pts from edge s to edge e of pat's outline (edges counted from the first
-     vertex's outgoing edge). */
   static void addSplit(PatRec **pat, const std::vector<DPoint> &pts, int s, int e) {
-    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
-    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
-    newPatSplit((long)pts.size(), h, nthVertex(pat, s)->outEdge, nthVertex(pat, e)->outEdge, 0.5,
-                0.5);
-    DisposeHandle(h);
-    ASSERT_TRUE(patHasSplit(pat));
-    VertexRec *v = (*pat)->split->ring;
-    do {
-      v->flags &= (uint16_t)~(kVFlagSel1 | kVFlagSel2);
-      v = v->next;
-    } while (v != (*pat)->split->ring);
+    addSplitLine(pat, pts, s, e);
   }
   void select(PatRec **p) {
     selectWhole(p);
@@ -238,6 +232,139 @@ TEST_F(SplitPatTest, PieceCutOffJoinsThePatternsGroup) {
   EXPECT_EQ(members, 3);
   EXPECT_NE((*n)->groupNext, nullptr);
   EXPECT_TRUE(checkPatDoc(doc()));
+}
+
+TEST_F(SplitPatTest, AttachmentsGoWithThePieceTheyLieOn) {
+  /* Cut at x = 80: the pattern keeps 80..200, the piece cut off is 0..80. */
+  PatRec **p = addPat({{0, 0}, {200, 0}, {200, 80}, {0, 80}}, "P");
+  addSplit(p, {{80, 80}, {80, 0}}, 2, 0);
+  PatRec **leftCopy = square(10, 10, 20, "left copy"), **rightCopy = square(150, 10, 20, "right copy");
+  ASSERT_EQ(linkChildPat(leftCopy, p, kLinkOwned, 3), 1);
+  ASSERT_EQ(linkChildPat(rightCopy, p, 0, 0), 1);
+  AnnotRec *leftNote = addAnnot("L", 10, 10), *rightNote = addAnnot("R", 120, 10);
+  ImageObjRec *leftImage = addImage("left.png", 10, 40);
+  ASSERT_EQ(attachAnnotToPat(leftNote, p, kLinkOwned), 1);
+  ASSERT_EQ(attachAnnotToPat(rightNote, p, 0), 1);
+  ASSERT_EQ(attachImageToPat(leftImage, p, kLinkOwned), 1);
+  makePatRgn(leftCopy);
+  makePatRgn(rightCopy);
+  gQuietAlerts = 1;  /* images do not follow a moved pattern yet: an internal message */
+  ASSERT_EQ(splitPatAtSplit(p, 0), 1);
+  gQuietAlerts = 0;
+  PatRec **n = (*doc())->firstPat;
+  ASSERT_NE(n, p);
+  EXPECT_EQ((*leftCopy)->parent, n);
+  EXPECT_EQ((*rightCopy)->parent, p);
+  ASSERT_NE(findCopyLink(leftCopy), nullptr);
+  EXPECT_EQ(findCopyLink(leftCopy)->linkFlags, kLinkOwned) << "the link keeps its flags";
+  EXPECT_EQ(findCopyLink(leftCopy)->linkFlags2, 3);
+  EXPECT_EQ(leftNote->owner, n);
+  EXPECT_EQ(rightNote->owner, p);
+  EXPECT_EQ(leftImage->owner, n);
+  ASSERT_NE((*n)->annotLinks, nullptr);
+  EXPECT_EQ((*n)->annotLinks->object, (void *)leftNote);
+  EXPECT_EQ((*n)->annotLinks->linkFlags, kLinkOwned);
+  ASSERT_NE((*p)->annotLinks, nullptr);
+  EXPECT_EQ((*p)->annotLinks->object, (void *)rightNote);
+  EXPECT_EQ((*p)->annotLinks->next, nullptr);
+  EXPECT_EQ((*p)->imageLinks, nullptr);
+  EXPECT_EQ(danglingRefs(doc()), "");
+  EXPECT_TRUE(checkPatDoc(doc()));
+}
+
+TEST_F(SplitPatTest, SplineEdgeCutAtItsDeepestPointKeepsItsCurveInBothPieces) {
+  PatRec **p = addPat({{0, 0}, {50, -5}, {100, 0}, {100, 40}, {0, 40}});
+  ASSERT_EQ(convertRunToSpline(nthVertex(p, 0), nthVertex(p, 2)), 1);
+  ASSERT_EQ((*p)->outline->outEdge->curveType, kCurveSpline);
+  /* From the top edge down to the bottom of the curve. */
+  addSplit(p, {{50, 40}, {50, -5}}, 2, 0);
+  ASSERT_EQ(splitPatAtSplit(p, 0), 1);
+  PatRec **n = (*doc())->firstPat;
+  for (PatRec **q : {p, n}) {
+    int splines = 0;
+    double lowest = 0;
+    VertexRec *v = (*q)->outline;
+    do {
+      EdgeRec *e = v->outEdge;
+      if (e->curveType == kCurveSpline) {
+        splines++;
+        const DPoint *pts = (const DPoint *)*e->spline->pts;
+        for (long i = 0; i < splinePtCount(e->spline); i++) lowest = std::min(lowest, pts[i].y);
+        /* The curve runs between the edge's own vertices. */
+        EXPECT_NEAR(pts[0].x, e->start->pos.x, 1e-6);
+        EXPECT_NEAR(pts[0].y, e->start->pos.y, 1e-6);
+        EXPECT_NEAR(pts[splinePtCount(e->spline) - 1].x, e->end->pos.x, 1e-6);
+        EXPECT_NEAR(pts[splinePtCount(e->spline) - 1].y, e->end->pos.y, 1e-6);
+      }
+      v = v->next;
+    } while (v != (*q)->outline);
+    EXPECT_EQ(splines, 1) << (q == p ? "kept" : "cut off");
+    EXPECT_LT(lowest, -4.5) << "the half of the curve reaches down to its bottom";
+  }
+  EXPECT_TRUE(checkPatDoc(doc()));
+}
+
+TEST_F(SplitPatTest, ShownSeamIsRebuiltOnBothPiecesAndGradedOutlinesOnRequest) {
+  PatRec **p = addPat({{0, 0}, {100, 0}, {100, 40}, {0, 40}});
+  setRingSeamWidth((*p)->outline, 5);
+  commitPatSeamWidths(p);
+  (*p)->upkeep |= kUpkeepHasSeam;
+  ASSERT_EQ(refreshCutLine(p), 1);
+  (*p)->status |= kStatusSeamShown;
+  gradeOver(p, {"S", "M", "L"});
+  ASSERT_EQ(buildGradedBounds(p), 1);
+  addSplit(p, {{40, 40}, {40, 0}}, 2, 0);
+  ASSERT_EQ(splitPatAtSplit(p, 1), 1);
+  PatRec **n = (*doc())->firstPat;
+  for (PatRec **q : {p, n}) {
+    SCOPED_TRACE(q == p ? "kept" : "cut off");
+    EXPECT_NE((*q)->cutLine, nullptr) << "the seam allowance is there at once";
+    EXPECT_FALSE((*q)->status & kStatusSeamStale);
+    EXPECT_NE((*q)->gradedBounds, nullptr);
+  }
+  EXPECT_TRUE(checkPatDoc(doc()));
+}
+
+TEST_F(SplitPatTest, DartWithoutOwnerIsDroppedAndTheOthersStillDistributed) {
+  PatRec **p = addPat({{0, 0}, {4, 0}, {5, -0.5}, {6, 0}, {14, 0}, {15, -0.5}, {16, 0},
+                       {20, 0}, {20, 10}, {0, 10}});
+  VertexRec *tipL = addPatPoint(5, 3, p), *tipR = addPatPoint(15, 3, p),
+            *tipBad = addPatPoint(12, 3, p);
+  ASSERT_EQ(addDart(tipL, nthVertex(p, 2), nthVertex(p, 1), nthVertex(p, 3), p), 1);
+  ASSERT_EQ(addDart(tipR, nthVertex(p, 5), nthVertex(p, 4), nthVertex(p, 6), p), 1);
+  ASSERT_EQ(addDart(tipBad, nthVertex(p, 5), nthVertex(p, 4), nthVertex(p, 6), p), 1);
+  /* The faulty dart first in the list: its tip belongs to no pattern's rings any more. */
+  DartRec **link = &(*p)->darts;
+  while (*link && (*link)->tip != tipBad) link = &(*link)->next;
+  ASSERT_NE(*link, nullptr);
+  DartRec *bad = *link;
+  *link = bad->next;
+  bad->next = (*p)->darts;
+  (*p)->darts = bad;
+  tipBad->flags |= kVFlagHidden;
+  addSplit(p, {{10, 10}, {10, 0}}, 8, 3);
+  alertLogClear();
+  gQuietAlerts = 1;
+  ASSERT_EQ(splitPatAtSplit(p, 0), 1);
+  gQuietAlerts = 0;
+  PatRec **n = (*doc())->firstPat;
+  auto count = [](PatRec **q) {
+    int k = 0;
+    for (DartRec *d = (*q)->darts; d; d = d->next) k++;
+    return k;
+  };
+  EXPECT_EQ(count(p), 1);
+  EXPECT_EQ(count(n), 1);
+  bool said = false;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogInternal)
+      said |= pstr(rec.text).find("splitDarts: no owner") != std::string::npos;
+  }
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(tipBad->flags & kDartMarks) << "its marks are cleared";
+  EXPECT_TRUE(checkPatDarts(p));
+  EXPECT_TRUE(checkPatDarts(n));
 }
 
 TEST_F(SplitPatTest, CommandIsUndoneToTheSavedBytes) {

@@ -33,6 +33,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/sizename.h"
+#include "patmodel/split.h"
 #include "patmodel/undo.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
@@ -313,6 +314,21 @@ class UndoTest : public uitest::UiTest {
     VertexRec *v = (*pat)->outline;
     while (n-- > 0) v = v->next;
     return v;
+  }
+  /* A split line through pts from edge s to edge e of pat's outline (edges counted from the
+     first vertex's outgoing edge), parameters 0.5, none of its vertices selected. */
+  static void addSplitLine(PatRec **pat, const std::vector<DPoint> &pts, int s, int e) {
+    Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
+    memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
+    newPatSplit((long)pts.size(), h, nthVertex(pat, s)->outEdge, nthVertex(pat, e)->outEdge, 0.5,
+                0.5);
+    DisposeHandle(h);
+    ASSERT_TRUE(patHasSplit(pat));
+    VertexRec *v = (*pat)->split->ring;
+    do {
+      v->flags &= (uint16_t)~(kVFlagSel1 | kVFlagSel2);
+      v = v->next;
+    } while (v != (*pat)->split->ring);
   }
   /* The k-th outline vertex of every graded outline of pat, highest size first. */
   static std::vector<VertexRec *> copiesOf(PatRec **pat, int k) {
