@@ -38,6 +38,7 @@
 #include "marker/model/refreshhooks.h"
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestinstall.h"
 #include "marker/nesting/nestprefs.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
@@ -135,6 +136,7 @@ static void installServices(void) {
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installNestEngine();
+  installNestJobs();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }
