@@ -13,6 +13,7 @@
 #include "marker/nesting/nestjobwin.h"
 #include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestsettingsdlg.h"
 #include "platform/toolbox/tbthreads.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -37,6 +38,10 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
       {"queueFrontMarker", [] { return (long)queueAllMarkers(); }},
       {"confirmQuitNesting", [] { return (long)clearNestJobs(0); }},
       {"stopNestQueue", [] { return (long)stopQueueCmd(); }},
+      {"nestSettingsDialog", [] {
+         nestSettingsCmd();
+         return 0L;
+       }},
       {"discardSavedVersions", [] {
          discardVersionsCmd();
          return 0L;

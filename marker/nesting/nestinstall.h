@@ -3,7 +3,7 @@
  * poller and the thread yield of the event loop, the quit, close and busy guards, the queued
  * state the windows show, the job list's removal by marker, and the commands of the
  * automatic-marker menu (queue and run, add to the queue, queue all, clear the list, stop the
- * queue, discard the saved versions).
+ * queue, discard the saved versions, the settings dialog).
  *
  * Owns installNestJobs and the menu's command routine.
  */
