@@ -12,6 +12,7 @@
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/nesting/nestprefs.h"
 #include "marker/nesting/nestsections.h"
@@ -230,7 +231,7 @@ short nestSettingsDialog(DialogPtr dialog) {
     return 0;
   }
   frameUserItems(dialog, kFrames, (short)(sizeof kFrames / sizeof kFrames[0]));
-  showDialogWithDefault(dialog);
+  gShowDialogWithDefault(dialog);
   for (;;) {
     short item = 0;
     ModalDialog(nestSettingsFilter, &item);

@@ -93,6 +93,8 @@ class NestJobs : public NestTest {
     while (gNestRequests) disposeNestRequest(gNestRequests->runId);
     gQuestionAnswer = 0;
     gNestQueueRunning = 1;
+    gNestStopNow = gNestStopAll = gNestEndAsStopped = gNestStopAtNextSolution = 0;
+    gNestStopQueueAfterRun = gNestTimeUp = 0;
     setWindowMarker(window, newMarkerDoc());
     disposeMarkerWindow(window);
     gMrkAppHooks = savedHooks;
@@ -278,6 +280,7 @@ TEST_F(NestJobs, EndsOfRunsAreRecordedInTheirJobsAndRepaired) {
   gNestEndAsStopped = 0;
   // A running job whose thread is gone is repaired: 4 while its marker is busy, else 6.
   job->state = kJobRunning;
+  second->state = kJobMarkerMissing;  // a queued job of a busy marker would make it idle
   (*fx.doc)->busy = 1;
   EXPECT_EQ(repairOrphanedJobs(), 1);
   EXPECT_EQ(job->state, kJobFailed);

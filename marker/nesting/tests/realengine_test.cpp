@@ -285,6 +285,7 @@ TEST_F(RealEngine, ShirtNestedOnTheWorkerUntilItsBudget) {
   (*doc)->busy = 1;
   installNestEngine();
   tbAdvanceTestClock(0);
+  gNestQueueRunning = 1;  // the end of an earlier test's run may have left the queue paused
   ThreadID t;
   ASSERT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
   ThreadState st;
