@@ -154,7 +154,7 @@ int main(int argc, char **argv) {
   /* marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK makes one headless. */
   if (int made = runNewMarker(argc, argv); made >= 0) return made;
   /* marker --nest FILE.MRK [--seconds S] [--seed N] [--out OUT.MRK] nests it headless. */
-  if (int nested = runNestCommand(argc, argv); nested >= 0) return nested;
+  if (int nested = runNestCommand(argc, argv, installServices); nested >= 0) return nested;
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
   installServices();

@@ -34,6 +34,7 @@
 #include "services/ui/alerts.h"
 
 int32_t gNestVersionsDialogCalls = 0;
+int32_t gNestSeed = -1;
 
 namespace {
 
@@ -223,6 +224,12 @@ int32_t startNestJob(MrkDoc **doc) {
     if (NestJobRec *job = findPendingJobOfMarker(doc)) resetFailedPlacement(job, doc);
     failNestJob(doc, -1);
     invalStateIndicator(w);
+    return 0;
+  }
+  if (gNestSeed >= 0 && !addNestSeed(findNestRequestById(runId), gNestSeed)) {
+    disposeNestRequest(runId);
+    if (NestJobRec *job = findPendingJobOfMarker(doc)) resetFailedPlacement(job, doc);
+    failNestJob(doc, -1);
     return 0;
   }
   if (NestRunRec *run = nestRunRec(doc)) run->passMinutes = 0.0;

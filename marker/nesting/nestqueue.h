@@ -25,6 +25,8 @@ struct MrkDoc;
 struct NestJobRec;
 
 extern int32_t gNestVersionsDialogCalls;
+/* A seed the runs started from now on give the engine (its RANDOM_SEED); -1: none. */
+extern int32_t gNestSeed;
 
 /* Menu items 7 (startNow 1: queue and run) and 8 (add to the queue): 1 when queued. */
 int32_t queueCurrentMarker(uint8_t startNow);
