@@ -24,7 +24,8 @@ long (*gRunBefore)(const char *, int32_t) = nullptr;
 void yieldToWorker(void) { YieldToAnyThread(); }
 int quitWithJobs(int) { return clearNestJobs(1) ? 1 : 0; }
 int jobListEmpty(void) { return gNestJobs ? 0 : 1; }
-int queueRuns(void) { return gNestQueueRunning ? 1 : 0; }
+/* Stopping the queue needs a job that runs. */
+int queueRuns(void) { return findRunningJob() ? 1 : 0; }
 
 }  // namespace
 

@@ -133,12 +133,13 @@ int32_t loadNestSettingsDialog(DialogPtr dialog) {
   setCtlItemValue(dialog, kDumpBox, gNestDumpOrder ? 1 : 0);
   setCtlItemValue(dialog, kSaveBox, nestSaveWhenDone(d) ? 1 : 0);
   const int32_t s = countSections(1), g = countPlaceGroups();
+  /* Hidden or not, the group holds the marker's combination, which OK stores back. */
+  setCombi(dialog, nestCombiType(d));
   if (s < 2 && g < 2) {
     for (short item : {kCombiLabel, kCombiText, kChain, kGear, kMix, kGroupsText}) HideDialogItem(dialog, item);
   } else {
     setItemIndString(dialog, kCombiText, kStatusList, s > 1 ? 21 : 22);
     if (!(s > 1 && g >= 2)) HideDialogItem(dialog, kGroupsText);
-    setCombi(dialog, nestCombiType(d));
   }
   setLength(dialog, kGapItem, nestSectionGap(d));
   setCtlItemValue(dialog, kMarksBox, nestSectionMarks(d) ? 1 : 0);
