@@ -13,6 +13,7 @@
 #include "marker/nesting/nestjobwin.h"
 #include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestsnapshot.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
@@ -29,6 +30,15 @@ const unsigned char kNoText[1] = {0};
 void markDirty(MrkDoc **doc) {
   if (doc && (*doc)->patDoc && (*(*doc)->patDoc)->state)
     (*(*(*doc)->patDoc)->state)->flags |= kMrkStateDirty;
+}
+
+/* The job keeps its place and its file record without its marker, whose window goes; its turn
+   reopens the marker. The placement it kept names the piece entries of the marker that goes. */
+void detachJob(NestJobRec *j) {
+  if (!j) return;
+  j->marker = nullptr;
+  freePlacementSnapshot(j->startPlacement);
+  j->startPlacement = nullptr;
 }
 
 }  // namespace
@@ -108,16 +118,16 @@ int32_t confirmCloseNestingMarker(WindowPtr window) {
     if (item == 1) result = 0;
     else if (item == 2) stopNestJob(j);
   }
-  /* The job keeps its place and its file record; its turn reopens the marker. */
-  if (result == 1 && j) j->marker = nullptr;
+  if (result == 1) detachJob(j);
   return result;
 }
 
 int confirmCloseWithJobs(MrkDoc **doc) {
   WindowPtr w = findMarkerWindow(doc);
   if (!w) {
-    if (NestJobRec *j = findJobOfMarker(doc); j && !isMarkerNestBusy(doc)) j->marker = nullptr;
-    return isMarkerNestBusy(doc) ? 0 : 1;
+    if (isMarkerNestBusy(doc)) return 0;
+    detachJob(findJobOfMarker(doc));
+    return 1;
   }
   return confirmCloseNestingMarker(w);
 }
@@ -139,5 +149,8 @@ void discardVersionsCmd(void) {
 }
 
 void moveJobToMarker(MrkDoc **oldDoc, MrkDoc **newDoc) {
-  if (NestJobRec *j = findJobOfMarker(oldDoc)) j->marker = newDoc;
+  if (NestJobRec *j = findJobOfMarker(oldDoc)) {
+    detachJob(j);
+    j->marker = newDoc;
+  }
 }

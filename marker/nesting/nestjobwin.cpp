@@ -3,6 +3,10 @@
  */
 #include "marker/nesting/nestjobwin.h"
 
+#include <stddef.h>
+
+#include <vector>
+
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/nesting/nestjobs.h"
@@ -64,4 +68,17 @@ void removeJobsOfMarker(MrkDoc **doc) {
     }
     removeNestJob(job);
   }
+}
+
+void moveJobInList(int32_t from, int32_t to) {
+  std::vector<NestJobRec *> jobs;
+  for (NestJobRec *j = gNestJobs; j; j = j->next) jobs.push_back(j);
+  const int32_t n = (int32_t)jobs.size();
+  if (from == to || from < 0 || to < 0 || from >= n || to >= n) return;
+  NestJobRec *moved = jobs[(size_t)from];
+  jobs.erase(jobs.begin() + from);
+  jobs.insert(jobs.begin() + to, moved);
+  for (int32_t k = 0; k < n; k++) jobs[(size_t)k]->next = k + 1 < n ? jobs[(size_t)k + 1] : nullptr;
+  gNestJobs = jobs[0];
+  if (jobWindowOpen()) invalJobWindow();
 }

@@ -42,5 +42,8 @@ void removeJobAt(int32_t index, uint8_t ask);
 void removeNestJob(NestJobRec *job);
 /* Every job of the marker, until one of them belongs to a busy run (then a beep). */
 void removeJobsOfMarker(MrkDoc **doc);
+/* The job at index from moved so that it stands at index to (0 the head); nothing when either
+   index is outside the list or they are equal. */
+void moveJobInList(int32_t from, int32_t to);
 
 #endif

@@ -93,6 +93,9 @@ void finishEndedJob(NestJobRec *job) {
   if (job->state == kJobDone || job->state == kJobStopped) {
     showNewSolutions(nullptr);
     purgeHiddenInstances(doc);
+    /* The run placed the pieces anew: until it is saved the marker holds unsaved changes, so
+       that neither the close after the job nor the user's close loses them silently. */
+    if ((*doc)->patDoc && (*(*doc)->patDoc)->state) (*(*(*doc)->patDoc)->state)->flags |= kMrkStateDirty;
     job->state = job->state == kJobDone ? kJobDoneHandled : kJobStoppedHandled;
     freePlacementSnapshot(job->startPlacement);
     job->startPlacement = nullptr;

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "nestfixture.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/files/mrkfilecmds.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placedlists.h"
@@ -34,6 +37,8 @@
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
 #include "platform/display/display.h"
+#include "platform/toolbox/files.h"
+#include "storage/files/fileinfo.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/messages.h"
@@ -219,6 +224,29 @@ TEST_F(NestJobs, AFailedRunKeepsThePiecesItWasToKeep) {
   EXPECT_EQ(placement(fx.doc), before);
 }
 
+TEST_F(NestJobs, AFailedSaveAfterTheRunIsRecordedAndTheMarkerStaysChanged) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("nestsave_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  FSSpec spec;
+  const OSErr err = PathToFSSpec((dir / "SAVE.MRK").c_str(), &spec);
+  ASSERT_TRUE(err == noErr || err == fnfErr);
+  setFileInfo(&(*(*fx.doc)->patDoc)->fileInfo, spec.name, spec.vRefNum, spec.parID);
+  ASSERT_FALSE(isMarkerUntitled(fx.doc));
+  nestSaveWhenDone(*fx.doc) = 1;
+  NestJobRec *job = newNestJob(fx.doc);
+  gNestQueueRunning = 1;
+  for (int op : {tbFileOpCreate, tbFileOpOpen, tbFileOpWrite}) tbFileFailAfter(op, 1, ioErr, true);
+  runQueue();
+  for (int op = 0; op < tbFileOpCount; op++) tbFileFailAfter(op, 0, 0, false);
+  EXPECT_EQ(job->state, kJobDoneHandled);
+  EXPECT_EQ(job->saveFailed, 1);
+  EXPECT_TRUE(isMarkerDirty(fx.doc)) << "the nested placement is not lost silently";
+  EXPECT_NE(placement(fx.doc), "");
+  fs::remove_all(dir);
+}
+
 TEST_F(NestJobs, AStoppedRunEndsStoppedAndTheQueueGoesOnAsItWas) {
   NestJobRec *job = newNestJob(fx.doc);
   nestTimeMin(*fx.doc) = 30;
@@ -353,6 +381,34 @@ TEST_F(NestJobs, ClearingAndQuittingAndClosingAskOnlyWhenWorkWouldBeLost) {
   EXPECT_EQ(queued->marker, nullptr);
   // Nothing runs: stopping the queue does nothing.
   EXPECT_EQ(stopQueueCmd(), 0);
+}
+
+TEST_F(NestJobs, JobsMoveInTheQueueAndBusyOnesStay) {
+  NestJobRec *j[3];
+  for (NestJobRec *&x : j) x = newNestJob(fx.doc);
+  auto order = [] {
+    std::string s;
+    for (NestJobRec *x = gNestJobs; x; x = x->next) s += std::to_string(x->nestTimeMin) + " ";
+    return s;
+  };
+  for (int k = 0; k < 3; k++) j[k]->nestTimeMin = k + 1;
+  moveJobInList(2, 0);  // the third dragged onto the first row becomes the head
+  EXPECT_EQ(order(), "3 1 2 ");
+  moveJobInList(0, 2);  // and the first onto the third row becomes third
+  EXPECT_EQ(order(), "1 2 3 ");
+  moveJobInList(1, 1);
+  moveJobInList(0, 3);
+  moveJobInList(-1, 0);
+  EXPECT_EQ(order(), "1 2 3 ");
+  // A busy marker's job is never removed; an idle one is, and so are all of its marker.
+  (*fx.doc)->busy = 1;
+  removeNestJob(j[0]);
+  EXPECT_EQ(gNestJobs, j[0]);
+  removeJobsOfMarker(fx.doc);
+  EXPECT_EQ(order(), "1 2 3 ");
+  (*fx.doc)->busy = 0;
+  removeJobsOfMarker(fx.doc);
+  EXPECT_EQ(gNestJobs, nullptr);
 }
 
 TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
