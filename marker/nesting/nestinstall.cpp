@@ -8,12 +8,15 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkfilecmds.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestjobstop.h"
 #include "marker/nesting/nestjobwin.h"
 #include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsettingsdlg.h"
+#include "marker/nesting/nestsnapshot.h"
 #include "platform/toolbox/tbthreads.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -23,6 +26,18 @@ long (*gRunBefore)(const char *, int32_t) = nullptr;
 
 void yieldToWorker(void) { YieldToAnyThread(); }
 int quitWithJobs(int) { return clearNestJobs(1) ? 1 : 0; }
+
+/* A marker that goes takes its nesting records with it; no job keeps pointing at it. */
+void forgetNesting(MrkDoc **doc) {
+  for (NestJobRec *j = gNestJobs; j; j = j->next)
+    if (j->marker == doc) {
+      j->marker = nullptr;
+      freePlacementSnapshot(j->startPlacement);
+      j->startPlacement = nullptr;
+    }
+  forgetNestRunRec(doc);
+  forgetNestRecords(doc);
+}
 int jobListEmpty(void) { return gNestJobs ? 0 : 1; }
 /* Stopping the queue needs a job that runs. */
 int queueRuns(void) { return findRunningJob() ? 1 : 0; }
@@ -59,6 +74,7 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
 }
 
 void installNestJobs(void) {
+  gForgetMarkerExtras = forgetNesting;
   gMrkAppHooks.pollNestJobs = pollNestJobs;
   gMrkAppHooks.yieldThreads = yieldToWorker;
   gMrkAppHooks.confirmQuitNesting = quitWithJobs;

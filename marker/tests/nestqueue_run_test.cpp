@@ -39,3 +39,28 @@ TEST(NestSettingsRun, TheDialogSavesTheDefaultsThatTheNextStartReads) {
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(markerrun::contents(prefs), bytes);
 }
+
+// Automatic > Queue and Start on a new marker of the shirt: the job runs on the worker while
+// the event loop turns, the test clock passes its time limit, the poller finishes the run and
+// saves the marker (save when done is a default); quitting afterwards asks nothing, and the
+// program ends cleanly (nothing of the run is left behind).
+TEST(NestQueueRun, QueueAndStartNestsSavesAndQuitsWithoutAQuestion) {
+  RunFolder run("nestqueue");
+  const std::string shirt = markerrun::sourceRoot() + "/marker/files/tests/fixtures/shirt/";
+  for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"})
+    run.put(f, markerrun::contents(shirt + f));
+  const std::string marker = run.at("Q.MRK");
+  pid_t pid = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", marker});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string before = markerrun::placedSection(markerrun::contents(marker));
+  // The time limit is 30 minutes: the clock passes it in one step.
+  run.put("script.txt", "click 5 740\ndrop " + marker + "\nwait asleep\n"
+                        "press 410 9\nmove 420 118\nrelease 420 118\nwait asleep\n"
+                        "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\nkey q cmd\n");
+  pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  EXPECT_NE(markerrun::placedSection(markerrun::contents(marker)), before) << "the nested marker was saved";
+  pid = run.start("", {"--check", marker});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+}
