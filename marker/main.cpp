@@ -39,6 +39,7 @@
 #include "marker/model/refreshhooks.h"
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestinstall.h"
 #include "marker/nesting/nestprefs.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/imagedup.h"
@@ -141,6 +142,7 @@ static void installServices(void) {
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installNestEngine();
+  installNestJobs();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }
@@ -158,7 +160,7 @@ int main(int argc, char **argv) {
   /* marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK makes one headless. */
   if (int made = runNewMarker(argc, argv); made >= 0) return made;
   /* marker --nest FILE.MRK [--seconds S] [--seed N] [--out OUT.MRK] nests it headless. */
-  if (int nested = runNestCommand(argc, argv); nested >= 0) return nested;
+  if (int nested = runNestCommand(argc, argv, installServices); nested >= 0) return nested;
   /* Before anything else: shared routines ask it for their marker behaviour. */
   gProgram = kProgramMarker;
   installServices();

@@ -240,8 +240,11 @@ MrkDoc **newMarkerDoc(void) {
   return doc;
 }
 
+void (*gForgetMarkerExtras)(MrkDoc **doc) = nullptr;
+
 void disposeMarkerDoc(MrkDoc **doc) {
   if (!doc) return;
+  if (gForgetMarkerExtras) gForgetMarkerExtras(doc);
   /* What the undo record owns (a saved cut order, a saved outline) goes first. */
   gMrkEditHooks.releaseMarkerUndo(doc);
   if (gCurMarker == doc) gCurMarker = nullptr;

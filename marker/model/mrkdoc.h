@@ -337,6 +337,9 @@ uint8_t currentMarkerUnits(void);
 
 MrkDoc **newMarkerDoc(void);
 void disposeMarkerDoc(MrkDoc **doc);            /* everything it owns; nil does nothing */
+/* What the layers above keep beside a marker, freed first when it is disposed (the nesting
+   driver installs it); nil: nothing is kept. */
+extern void (*gForgetMarkerExtras)(MrkDoc **doc);
 MrkPatDoc **newMrkPatDoc(void);
 void disposeMrkPatDoc(MrkPatDoc **h);
 MrkParamRec **newMarkerParams(void);

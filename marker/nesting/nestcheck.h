@@ -5,7 +5,7 @@
  *
  * Section numbers live in the nesting records of the garments (nestdata.h, sizeSection); only
  * garments that are not flagged take part, and only sizes with garments to lay count.
- * The questions and messages of the whole check before queueing are not here yet.
+ * The whole check before queueing, with its questions and messages, is nestqueuecheck.h's.
  */
 #ifndef VESTAMO_MARKER_NESTING_NESTCHECK_H
 #define VESTAMO_MARKER_NESTING_NESTCHECK_H

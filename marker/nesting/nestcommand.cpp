@@ -14,7 +14,18 @@
 #include <vector>
 
 #include "marker/files/mrkcheck.h"
+#include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkfile.h"
+#include "platform/toolbox/windows.h"
+#include "storage/files/fileinfo.h"
+#include "services/ui/questions.h"
+#include "services/ui/alerts.h"
+#include "services/ui/messages.h"
+#include "marker/nesting/nestprefs.h"
+#include "marker/nesting/nestqueuecheck.h"
+#include "marker/nesting/nestqueue.h"
+#include "marker/nesting/nestjobs.h"
+#include "marker/files/mrkfilecmds.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
@@ -79,19 +90,14 @@ int refuse(const std::string &text) {
   return 1;
 }
 
-/* The checks before queueing that need no answer; a refusal is printed as the message number and
-   its text (the marker's name filled in) and ends the command with 1. */
-int refuseByChecks(MrkDoc **doc, const char *path) {
-  const int32_t n = nestChecksWithoutQuestions(doc);
-  if (n == 0) return 0;
-  if (n < 0) return refuse("there is not enough memory for the checks.");
+/* A refusal of the checks before queueing: the message number and its text (the marker's name
+   filled in) as one JSON line; the command ends with 1. */
+int refuseWithMessage(MrkDoc **doc, short n) {
   Str255 text;
-  GetIndString(text, kNestMessageList, static_cast<short>(n));
-  std::string t(reinterpret_cast<char *>(text + 1), text[0]);
-  const std::string nm = fs::path(path).filename().string();
-  if (size_t at = t.find("^1"); at != std::string::npos) t.replace(at, 2, nm);
+  nestMessageText(n, doc, text);
   std::string json;
-  for (char c : t) {
+  for (int i = 1; i <= text[0]; i++) {
+    const char c = (char)text[i];
     if (c == '"' || c == '\\') json += '\\';
     if (static_cast<unsigned char>(c) >= 0x20) json += c;
   }
@@ -213,7 +219,44 @@ LayoutReport checkMarkerLayout(MrkDoc **doc) {
 
 int markerLayoutLegal(MrkDoc **doc) { return checkMarkerLayout(doc).legal() ? 1 : 0; }
 
-int runNestCommand(int argc, char **argv) {
+namespace {
+
+/* What the command reports of the run, gathered while the request exists. */
+struct QueueRunReport {
+  int32_t pieces = 0, solutions = 0;
+  double length = 0.0, efficiency = 0.0;
+  std::vector<double> yields;
+};
+
+/* Turns of the event loop until the queue is empty: the worker runs between them, the poller
+   finishes the run; after seconds on the tick clock the run is told its time is up. */
+void runQueueUntilEmpty(MrkDoc **doc, double seconds, QueueRunReport *out) {
+  const uint32_t start = TickCount();
+  MrkVersionRec *shown = nullptr;
+  EventRecord e{};
+  e.what = nullEvent;
+  while (hasPendingJobs() || anyMarkerNesting()) {
+    YieldToAnyThread();
+    if (NestRequest *r = findBusyNestRequest()) {
+      out->pieces = r->polyCount;
+      out->solutions = r->solutionCount;
+      out->length = r->outLength1;
+      out->efficiency = r->outYield;
+    }
+    pollNestJobs(&e);
+    if (doc && *doc && (*doc)->versions && (*doc)->versions != shown) {
+      shown = (*doc)->versions;
+      out->yields.push_back(nestVersionEfficiency(shown, (*doc)->versionPieceCount));
+    }
+    if ((TickCount() - start) / 60.0 >= seconds) gNestTimeUp = 1;
+  }
+}
+
+const char *jsonBool(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   if (argc < 2 || strcmp(argv[1], "--nest") != 0) return -1;
   const char *in = nullptr, *out = nullptr;
   double seconds = 60, seed = -1;
@@ -232,73 +275,75 @@ int runNestCommand(int argc, char **argv) {
     return 2;
   }
   startMarkerHeadless();
+  if (installProgram) installProgram();
   gMarkerGRuleNames = 1;
-  Str255 inName, outName;
-  short ivol = 0, ovol = 0;
-  long idir = 0, odir = 0;
   std::error_code ec;
-  if (!fs::is_regular_file(in, ec) || !locate(in, inName, &ivol, &idir))
+  if (!fs::is_regular_file(in, ec))
     return refuse(std::string("the marker file ") + in + " could not be found.");
-  if (out && !locate(out, outName, &ovol, &odir))
-    return refuse(std::string("the folder of ") + out + " could not be found.");
-  MrkDoc **doc = newMarkerDoc();
-  if (!doc) return refuse("there is not enough memory for a marker.");
-  gCurMarker = doc;
-  short ref = 0;
-  gQuietFileErrors = 1;
-  const int opened = openDocFile(inName, ivol, idir, &ref, kOpenRead, kBufNone) == noErr;
-  gQuietFileErrors = 0;
-  int rc = 0;
-  if (!opened || !ref) {
-    rc = refuse(std::string(in) + " could not be opened.");
-  } else {
-    const int read = readMarkerDoc(ref);
-    closeDocFile(ref, 0);
-    if (!read) rc = refuse(std::string(in) + " is not a marker that can be read.");
-  }
-  doc = gCurMarker;
-  if (rc == 0) rc = refuseByChecks(doc, in);
-  if (rc == 0) {
-    const NestWorkerSummary s = nestMarkerOnWorker(seconds, (int32_t)seed);
-    NestRequest *req = findNestRequestById(s.runId);
-    if (!req) {
-      rc = refuse("the marker has no piece to nest, or memory is short.");
-    } else if (s.result != 0) {
-      rc = refuse("the nesting engine found no solution.");
-    } else {
-      if (out) {
-        gQuietFileErrors = 1;
-        const int exists = fileExists(outName, ovol, odir) == noErr;
-        gQuietFileErrors = 0;
-        if ((!exists && !createDocFile(kMarkerFileKind, outName, ovol, odir)) ||
-            !saveMarkerFile(outName, ovol, odir))
-          rc = refuse(std::string(out) + " could not be written.");
-      }
-      if (rc == 0) {
-        int32_t placed = 0, sizes = 0;
-        MrkCursor cur = nullptr;
-        for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
-             p = getNextVisPatInstance(&cur))
-          placed++;
-        for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
-          if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes)
-            sizes = (*(*g)->garmentRec)->sizeCount;
-        const LayoutReport r = checkMarkerLayout(doc);
-        printf("{\"pieces\": %d, \"placed\": %d, \"sizes\": %d, \"length\": %.4f, "
-               "\"efficiency\": %.4f, \"solutions\": %d, \"versions_made\": %d, "
-               "\"yields\": [",
-               req->polyCount, placed, sizes, req->outLength1, req->outYield, s.solutions,
-               s.versionsMade);
-        for (size_t k = 0; k < s.yields.size(); k++) printf("%s%.4f", k ? ", " : "", s.yields[k]);
-        printf("], \"legal\": %s}\n", r.legal() ? "true" : "false");
-        for (const std::string &f : r.findings) fprintf(stderr, "%s\n", f.c_str());
-      }
+  /* --out: the copy is nested and saved, the original stays as it was. */
+  const char *path = in;
+  if (out) {
+    if (!fs::equivalent(in, out, ec)) {
+      ec.clear();
+      fs::copy_file(in, out, fs::copy_options::overwrite_existing, ec);
+      if (ec) return refuse(std::string(out) + " could not be written.");
     }
-    if (req) disposeNestRequest(req->runId);
+    path = out;
   }
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (!locate(path, name, &vol, &dirID))
+    return refuse(std::string("the folder of ") + path + " could not be found.");
+  FileInfo info;
+  memset(&info, 0, sizeof info);
+  setFileInfo(&info, name, vol, dirID);
+  gQuietAlerts++;
+  const int opened = openMarkerDoc(name, vol, dirID, &info);
+  gQuietAlerts--;
+  if (!opened || !gCurMarker) return refuse(std::string(path) + " is not a marker that can be read.");
+  MrkDoc **doc = gCurMarker;
+  WindowPtr window = gMarkerWindow;
+  ShowWindow(window);
+  SelectWindow(window);
+  const int32_t minutes = (int32_t)ceil(seconds / 60.0);
+  nestTimeMin(*doc) = minutes > 0 ? minutes : 1;
+  nestSaveWhenDone(*doc) = 1;
+  gNestSeed = (int32_t)seed;
+  /* Nobody answers here: questions go on, dialogs take their default. */
+  gQuestionAnswer = 1;
+  clearMessageLog();
+  if (!queueCurrentMarker(1)) {
+    if (gLastMessage > 0) return refuseWithMessage(doc, (short)gLastMessage);
+    return refuse("the marker cannot be nested.");
+  }
+  NestJobRec *job = findJobOfMarker(doc);
+  QueueRunReport report;
+  runQueueUntilEmpty(doc, seconds, &report);
+  const int32_t state = job ? job->state : 0;
+  const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
+  const bool saved = done && job && !job->saveFailed && !isMarkerDirty(doc);
+  int32_t placed = 0, sizes = 0;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p; p = getNextVisPatInstance(&cur))
+    placed++;
+  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+    if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes) sizes = (*(*g)->garmentRec)->sizeCount;
+  const LayoutReport r = checkMarkerLayout(doc);
+  NestRunRec *run = nestRunRec(doc);
+  printf("{\"pieces\": %d, \"placed\": %d, \"sizes\": %d, \"length\": %.4f, "
+         "\"efficiency\": %.4f, \"solutions\": %d, \"versions_made\": %d, \"yields\": [",
+         report.pieces, placed, sizes, report.length, report.efficiency, report.solutions,
+         run ? run->versionsMade : 0);
+  for (size_t k = 0; k < report.yields.size(); k++) printf("%s%.4f", k ? ", " : "", report.yields[k]);
+  printf("], \"legal\": %s, \"state\": %d, \"saved\": %s}\n", jsonBool(r.legal()), state,
+         jsonBool(saved));
+  for (const std::string &f : r.findings) fprintf(stderr, "%s\n", f.c_str());
+  fflush(stdout);
+  while (gNestJobs) unlinkNestJob(gNestJobs);
   forgetNestRunRec(doc);
   forgetNestRecords(doc);
-  gCurMarker = nullptr;
-  disposeMarkerDoc(doc);
-  return rc;
+  gMrkWindowServices.disposeMarkerWindow(window);
+  if (!done) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
+  return done ? 0 : 1;
 }

@@ -1,15 +1,19 @@
 /*
- * nestcommand.h: nesting a marker without a window: `marker --nest FILE.MRK [--seconds S]
- * [--seed N] [--out OUT.MRK]` reads the marker, builds the request of its one section, runs
- * the engine on the nesting worker until S seconds have passed on the tick clock,
- * puts the returned solution onto the marker's placed pieces, writes the marker and prints one
- * JSON line: {"pieces": P, "placed": N, "sizes": S, "length": L, "efficiency": E,
- * "solutions": K, "versions_made": V, "yields": [y, ...], "legal": true|false}, the length in centimetres and the efficiency in
- * percent as the engine reports them, legal from the layout check of the outlines the marker
- * then holds.
+ * nestcommand.h: nesting a marker without a visible window: `marker --nest FILE.MRK [--seconds S]
+ * [--seed N] [--out OUT.MRK]` takes the user's road: it opens the marker in a headless window,
+ * queues it for automatic nesting (the checks before queueing first, questions going on and
+ * dialogs taking their default; save when done on), and turns the event loop until the queue is
+ * empty, the run told its time is up once S seconds have passed on the tick clock. --out copies
+ * the file first and nests the copy. It prints one JSON line: {"pieces": P, "placed": N,
+ * "sizes": S, "length": L, "efficiency": E, "solutions": K, "versions_made": V, "yields":
+ * [y, ...], "legal": true|false, "state": J, "saved": true|false}, the length in centimetres and
+ * the efficiency in percent as the engine reports them, legal from the layout check of the
+ * outlines the marker then holds, J the job's final state. A refusal of the checks prints
+ * {"refused": N, "text": "..."}.
  *
  * Also the layout check of a marker's placed pieces (their outlines in engine units, each
- * as it lies), which the --check command reports through its hook.
+ * as it lies), which the --check command reports through its hook, and two ways of nesting the
+ * current marker's one section directly (on this thread, and on the worker).
  *
  * Owns these routines.
  */
@@ -50,8 +54,9 @@ LayoutReport checkMarkerLayout(MrkDoc **doc);
 /* The same as 1 (legal) or 0, the form the --check command's hook takes. */
 int markerLayoutLegal(MrkDoc **doc);
 
-/* When argv is "--nest ...": runs the command and gives its exit status (0 done, 1 refused,
-   2 usage); -1 for any other command line. */
-int runNestCommand(int argc, char **argv);
+/* When argv is "--nest ...": runs the command and gives its exit status (0 done, 1 refused or
+   failed, 2 usage); -1 for any other command line. installProgram puts the program's services
+   in place (its windows, file commands and the job queue), as a start does. */
+int runNestCommand(int argc, char **argv, void (*installProgram)(void));
 
 #endif

@@ -2,6 +2,7 @@
  * nestheld.cpp: the held group members of a nesting job (nestheld.h).
  */
 #include "marker/nesting/nestheld.h"
+#include "marker/nesting/nestsnapshot.h"
 
 #include <math.h>
 
@@ -24,30 +25,11 @@ namespace {
 /* A new placed piece like src at its place, from its entry's stock; src is deselected. The
    marker model's duplication of a placed piece stands in here until the model has one. */
 PatInstance **copyPlacedPiece(PatInstance **src, MrkDoc **doc) {
-  MPieceRec **e = (*src)->entry;
-  const int32_t code = (*src)->orientation;
-  int32_t taken = code;
-  takePieceFromStock(e, &taken);
-  const bool free = code == kOrientFree;
-  PatInstance **c = newPatInstance(e, (*src)->position.x, (*src)->position.y,
-                                   free ? kOrientNormal : code, 1, doc);
-  if (!c) {
-    returnPieceToStock(e, taken, 0);
-    return nullptr;
-  }
-  if (free) {
-    rotatePatInstance(c, (*src)->rotCos, (*src)->rotSin);
-    /* Turned about its box centre: moved so that both boxes share their centre. */
-    const double *sb = (*(*src)->outline)->box, *cb = (*(*c)->outline)->box;
-    const DPoint sc{(*src)->position.x + (sb[0] + sb[2]) / 2, (*src)->position.y + (sb[1] + sb[3]) / 2};
-    const DPoint cc{(*c)->position.x + (cb[0] + cb[2]) / 2, (*c)->position.y + (cb[1] + cb[3]) / 2};
-    movePatInstance(c, sc.x - cc.x, sc.y - cc.y);
-  } else if ((*c)->orientation != code) {
-    SetpatINstancePolyData(c, code, nullptr);
-    updatePatInstanceBox(c);
-  }
-  (*c)->flipParity = (uint8_t)((*c)->flipParity | ((*src)->flipParity & (kParityTopBottom | kParityLeftRight)));
-  (*src)->flags &= (uint8_t)~kInstSelected;
+  const double *sb = (*(*src)->outline)->box;
+  const DPoint centre{(*src)->position.x + (sb[0] + sb[2]) / 2, (*src)->position.y + (sb[1] + sb[3]) / 2};
+  PatInstance **c = layPieceAt((*src)->entry, (*src)->position, (*src)->orientation, (*src)->rotCos,
+                               (*src)->rotSin, centre, (*src)->flipParity, doc);
+  if (c) (*src)->flags &= (uint8_t)~kInstSelected;
   return c;
 }
 

@@ -17,6 +17,7 @@
 #include "marker/model/queries.h"
 #include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestdata.h"
+#include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestsections.h"
@@ -269,22 +270,6 @@ int offsetSectionSolution(MrkDoc **doc, MrkVersionRec *v) {
   d /= 10.0;
   for (int32_t i = 0; i < (*doc)->versionPieceCount; i++) v->pieceX[i] += d;
   return 1;
-}
-
-void finishNestJob(MrkDoc **doc) {
-  if (NestRunRec *r = nestRunRec(doc)) {
-    r->jobState = gNestEndAsStopped || gNestStopAll ? kNestJobStopped : kNestJobDone;
-    r->jobError = 0;
-  }
-  if (doc) (*doc)->busy = 0;
-}
-
-void failNestJob(MrkDoc **doc, int32_t err) {
-  if (NestRunRec *r = nestRunRec(doc)) {
-    r->jobState = kNestJobFailed;
-    r->jobError = err;
-  }
-  if (doc) (*doc)->busy = 0;
 }
 
 namespace {

@@ -12,8 +12,8 @@
  * minutes and limit the job display shows, the job's settings) is kept here beside the marker.
  *
  * Owns the driver's run flags, NestRunRec and these routines; the request is nestrequest.h's,
- * the section slots nestsections.h's. The job list records the job's end: until it is built,
- * finishNestJob and failNestJob record the outcome in the marker's NestRunRec.
+ * the section slots nestsections.h's. The job's end is recorded by the job list (nestjobs.h,
+ * finishNestJob and failNestJob), which also notes the outcome in the marker's NestRunRec.
  */
 #ifndef VESTAMO_MARKER_NESTING_NESTRUN_H
 #define VESTAMO_MARKER_NESTING_NESTRUN_H
@@ -53,6 +53,7 @@ struct NestRunRec {
   uint8_t multiPassSetting;     /* the improvement-pass byte */
   uint8_t saveWhenDone;
   uint8_t isAlternative;        /* an alternative-width marker */
+  uint8_t closeWhenDone;        /* the queue opened the marker for its job: closed after it */
   int32_t jobState;             /* kNestJob... as recorded by the job's end */
   int32_t jobError;
   int32_t beeps;                /* alert beeps sounded for the marker's runs */
@@ -92,9 +93,5 @@ int offsetSectionSolution(MrkDoc **doc, MrkVersionRec *v);
 
 /* Adds the engine's RANDOM_SEED constraint to the request: 1, or 0 when memory is short. */
 int addNestSeed(NestRequest *req, int32_t seed);
-
-/* The job's end (recorded in the marker's NestRunRec until the job list takes it over). */
-void finishNestJob(MrkDoc **doc);
-void failNestJob(MrkDoc **doc, int32_t err);
 
 #endif

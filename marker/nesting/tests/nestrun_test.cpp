@@ -14,6 +14,7 @@
 #include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
 #include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
@@ -273,7 +274,12 @@ TEST_F(NestRunTest, AJobOnTheWorkerStoresRisingVersionsUntilItsBudget) {
   }
   ASSERT_EQ(GetThreadState(t, &st), threadNotFoundErr);
   EXPECT_EQ(run().jobState, kNestJobDone);
+  // The marker stays busy with its request until the main thread ends the run.
+  EXPECT_EQ((*fx.doc)->busy, 1);
+  EXPECT_EQ(findRunIdOfMarker(fx.doc), runId);
+  endNestRun(fx.doc);
   EXPECT_EQ((*fx.doc)->busy, 0);
+  EXPECT_EQ(findRunIdOfMarker(fx.doc), -1);
   EXPECT_GE((*fx.doc)->versionCount, 1);
   EXPECT_GE(shown, 1);  // the main thread showed solutions while the worker ran
   EXPECT_GT(gNestElapsedSec, 60);
@@ -354,7 +360,7 @@ TEST_F(NestJobTest, AFailingRebuildDuringAPassFailsTheJobAndKeepsThePlacement) {
   ASSERT_TRUE(gInjected);
   EXPECT_EQ(run().jobState, kNestJobFailed);
   EXPECT_EQ(run().jobError, 1);
-  EXPECT_EQ((*fx.doc)->busy, 0);
+  EXPECT_EQ((*fx.doc)->busy, 1);  // until the main thread ends the run
   EXPECT_EQ(visiblePieces(fx.doc), gFullCount);  // the kept placement came back
   EXPECT_EQ(tbCriticalDepth(), 0);
 }

@@ -285,6 +285,7 @@ TEST_F(RealEngine, ShirtNestedOnTheWorkerUntilItsBudget) {
   (*doc)->busy = 1;
   installNestEngine();
   tbAdvanceTestClock(0);
+  gNestQueueRunning = 1;  // the end of an earlier test's run may have left the queue paused
   ThreadID t;
   ASSERT_EQ(NewThread(kCooperativeThread, nestThreadEntry, runId, 0, 4, nullptr, &t), noErr);
   ThreadState st;
@@ -331,6 +332,9 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
       runProgram("--nest '" + a + "' --seconds 3 --seed 5 --out '" + b + "'", &status);
   ASSERT_EQ(status, 0) << nested;
   EXPECT_EQ(field(nested, "legal"), "true") << nested;
+  // The job ran through the queue, was finished by the poller and saved the copy.
+  EXPECT_EQ(field(nested, "state"), "5") << nested;
+  EXPECT_EQ(field(nested, "saved"), "true") << nested;
   EXPECT_EQ(field(nested, "placed"), field(nested, "pieces")) << nested;
   EXPECT_EQ(field(nested, "sizes"), "4");
   EXPECT_GT(std::stod(field(nested, "efficiency")), 50.0) << nested;
@@ -352,6 +356,10 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   ASSERT_EQ(status, 0) << checked;
   EXPECT_EQ(field(checked, "placed"), field(nested, "placed")) << checked;
   EXPECT_EQ(field(checked, "legal"), "true") << checked;
+  EXPECT_EQ(checked.find("\"versions\": []"), std::string::npos) << "the saved versions were written";
+  // The original was copied, not nested.
+  const std::string original = runProgram("--check '" + a + "'", &status);
+  EXPECT_EQ(field(original, "placed"), "0") << original;
 
   /* Refusals: usage, and a file that is not there. */
   runProgram("--nest", &status);

@@ -1,0 +1,91 @@
+/*
+ * nestinstall.cpp: the nesting queue's hooks and menu commands (nestinstall.h).
+ */
+#include "marker/nesting/nestinstall.h"
+
+#include <string.h>
+
+#include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkmenus.h"
+#include "marker/files/mrkfilecmds.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/nesting/nestdata.h"
+#include "marker/nesting/nestjobs.h"
+#include "marker/nesting/nestjobstop.h"
+#include "marker/nesting/nestjobwin.h"
+#include "marker/nesting/nestqueue.h"
+#include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestsettingsdlg.h"
+#include "marker/nesting/nestsnapshot.h"
+#include "platform/toolbox/tbthreads.h"
+#include "services/menubar/cmdtrace.h"
+
+namespace {
+
+long (*gRunBefore)(const char *, int32_t) = nullptr;
+
+void yieldToWorker(void) { YieldToAnyThread(); }
+int quitWithJobs(int) { return clearNestJobs(1) ? 1 : 0; }
+
+/* A marker that goes takes its nesting records with it; no job keeps pointing at it. */
+void forgetNesting(MrkDoc **doc) {
+  for (NestJobRec *j = gNestJobs; j; j = j->next)
+    if (j->marker == doc) {
+      j->marker = nullptr;
+      freePlacementSnapshot(j->startPlacement);
+      j->startPlacement = nullptr;
+    }
+  forgetNestRunRec(doc);
+  forgetNestRecords(doc);
+}
+int jobListEmpty(void) { return gNestJobs ? 0 : 1; }
+/* Stopping the queue needs a job that runs. */
+int queueRuns(void) { return findRunningJob() ? 1 : 0; }
+
+}  // namespace
+
+long runNestMenuCommand(const char *zName, int32_t arg) {
+  static const struct {
+    const char *name;
+    long (*run)(void);
+  } kCmds[] = {
+      {"queueAndStartJob", [] { return (long)queueCurrentMarker(1); }},
+      {"queueAndShowJob", [] { return (long)queueCurrentMarker(0); }},
+      {"queueFrontMarker", [] { return (long)queueAllMarkers(); }},
+      {"confirmQuitNesting", [] { return (long)clearNestJobs(0); }},
+      {"stopNestQueue", [] { return (long)stopQueueCmd(); }},
+      {"nestSettingsDialog", [] {
+         nestSettingsCmd();
+         return 0L;
+       }},
+      {"discardSavedVersions", [] {
+         discardVersionsCmd();
+         return 0L;
+       }},
+  };
+  for (const auto &c : kCmds)
+    if (strcmp(zName, c.name) == 0) {
+      traceCmd(zName, 0, 0, 0, arg);
+      c.run();
+      /* The checks before queueing mark the marker changed themselves. */
+      return 0;
+    }
+  return gRunBefore ? gRunBefore(zName, arg) : 0;
+}
+
+void installNestJobs(void) {
+  gForgetMarkerExtras = forgetNesting;
+  gMrkAppHooks.pollNestJobs = pollNestJobs;
+  gMrkAppHooks.yieldThreads = yieldToWorker;
+  gMrkAppHooks.confirmQuitNesting = quitWithJobs;
+  gMrkAppHooks.isMarkerBusy = isMarkerNestBusyHook;
+  gMrkAppHooks.findQueuedNestJob = hasQueuedJobHook;
+  gMrkJobServices.confirmCloseWithJobs = confirmCloseWithJobs;
+  gMrkJobServices.removeJobsOfMarker = removeJobsOfMarker;
+  gMrkMenuHooks.jobListEmpty = jobListEmpty;
+  gMrkMenuHooks.queueFlag = queueRuns;
+  if (gMrkCmdHooks.run != runNestMenuCommand) {
+    gRunBefore = gMrkCmdHooks.run;
+    gMrkCmdHooks.run = runNestMenuCommand;
+  }
+}

@@ -1,0 +1,508 @@
+/*
+ * nestjobs_test.cpp: the nesting job queue on a marker shown in a window of the headless
+ * display: queueing, the poller finishing runs of the built engine on the worker (the test
+ * clock moved at every turn, nothing sleeps), the states a job passes through with the busy
+ * invariant after every turn, runs that fail or keep nothing giving back the placement they
+ * started from, stopping a run, clearing the list and the close and quit guards, and the
+ * check before queueing.
+ */
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "nestfixture.h"
+#include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkwindow.h"
+#include "marker/files/mrkfilecmds.h"
+#include "marker/model/guidelines.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/placedlists.h"
+#include "marker/model/versions.h"
+#include "marker/nesting/nestcheck.h"
+#include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestjobs.h"
+#include "marker/nesting/nestjobstop.h"
+#include "marker/nesting/nestjobwin.h"
+#include "marker/nesting/nestprefs.h"
+#include "marker/nesting/nestqueue.h"
+#include "marker/nesting/nestqueuecheck.h"
+#include "marker/nesting/nestrequest.h"
+#include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestsections.h"
+#include "marker/nesting/nestshow.h"
+#include "platform/display/display.h"
+#include "platform/toolbox/files.h"
+#include "storage/files/fileinfo.h"
+#include "platform/toolbox/tbthreads.h"
+#include "platform/toolbox/tbtime.h"
+#include "services/ui/messages.h"
+#include "services/ui/questions.h"
+
+namespace {
+
+/* Where every visible placed piece lies, as text: entry, place and orientation. */
+std::string placement(MrkDoc **doc) {
+  std::ostringstream out;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
+       p = getNextVisPatInstance(&cur))
+    out << (*(*p)->entry)->pieceIndex << "@" << lround((*p)->position.x * 1000) << ","
+        << lround((*p)->position.y * 1000) << "/" << (*p)->orientation << " ";
+  return out.str();
+}
+
+class NestJobs : public NestTest {
+ protected:
+  void SetUp() override {
+    displayStart();
+    installMarkerWindows();
+    savedHooks = gMrkAppHooks;
+    window = newMarkerWindow();
+    ASSERT_NE(window, nullptr);
+    MrkDoc **own = windowMarker(window);
+    setWindowMarker(window, fx.doc);
+    disposeMarkerDoc(own);
+    ShowWindow(window);
+    SelectWindow(window);
+    gMarkerWindow = window;
+    gCurMarker = fx.doc;
+    a = fx.entry(0, 50, 100, 2);
+    b = fx.entry(1, 40, 60, 2);
+    nestTimeMin(*fx.doc) = 1;
+    nestMinYield(*fx.doc) = 0.0;
+    nestVersionLimit(*fx.doc) = 15;
+    nestStopYield(*fx.doc) = 100;
+    nestCombiType(*fx.doc) = 1;
+    nestSaveWhenDone(*fx.doc) = 0;
+    nestMultiPass(*fx.doc) = 0;
+    gNestQueueRunning = 0;
+    gNestStopNow = gNestStopAll = gNestEndAsStopped = gNestStopAtNextSolution = 0;
+    gNestStopQueueAfterRun = gNestTimeUp = 0;
+    gQuestionAnswer = 1;
+    clearMessageLog();
+    clearQuestionLog();
+    tbAdvanceTestClock(0);
+    installNestEngine();
+  }
+  void TearDown() override {
+    while (gNestJobs) {
+      if (gNestJobs->marker) endNestRun(gNestJobs->marker);
+      unlinkNestJob(gNestJobs);
+    }
+    while (gNestRequests) disposeNestRequest(gNestRequests->runId);
+    gQuestionAnswer = 0;
+    gNestQueueRunning = 1;
+    gNestStopNow = gNestStopAll = gNestEndAsStopped = gNestStopAtNextSolution = 0;
+    gNestStopQueueAfterRun = gNestTimeUp = 0;
+    setWindowMarker(window, newMarkerDoc());
+    disposeMarkerWindow(window);
+    gMrkAppHooks = savedHooks;
+    forgetNestRunRec(fx.doc);
+    gCurMarker = fx.doc;
+    NestTest::TearDown();
+  }
+  /* One turn of the event loop with a null event: the worker runs until its next yield, then
+     the poller; the clock moves by step seconds. The busy invariant is checked every turn. */
+  void turn(uint32_t step = 20) {
+    YieldToAnyThread();
+    EventRecord e{};
+    e.what = nullEvent;
+    pollNestJobs(&e);
+    tbAdvanceTestClock(step);
+    for (NestJobRec *j = gNestJobs; j; j = j->next) {
+      seen.insert(j->state);
+      if (!j->marker) continue;
+      EXPECT_EQ((*j->marker)->busy != 0, findRunIdOfMarker(j->marker) >= 0) << "state " << j->state;
+    }
+  }
+  /* Turns until no job waits or runs and no marker is busy, at most limit turns. */
+  int runQueue(int limit = 400) {
+    int n = 0;
+    while (n < limit && (hasPendingJobs() || anyMarkerNesting())) {
+      turn();
+      n++;
+    }
+    return n;
+  }
+  void placeBoth() {
+    fx.place(a, 10, 10, kOrientNormal);
+    fx.place(b, 200, 10, kOrientNormal);
+  }
+
+  WindowPtr window = nullptr;
+  MrkAppHooks savedHooks{};
+  MPieceRec **a = nullptr, **b = nullptr;
+  std::set<int32_t> seen;
+};
+
+TEST_F(NestJobs, AJobWaitsForTheQueueThenRunsAndIsFinishedByThePoller) {
+  ASSERT_EQ(queueCurrentMarker(0), 1);  // add to the queue: the queue stays as it was
+  NestJobRec *job = findJobOfMarker(fx.doc);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->state, kJobQueued);
+  EXPECT_EQ(findQueuedJobOfMarker(fx.doc), job);
+  EXPECT_EQ(gNestQueueRunning, 0);
+  for (int k = 0; k < 3; k++) turn();
+  EXPECT_EQ(job->state, kJobQueued) << "a stopped queue starts nothing";
+  EXPECT_FALSE(isMarkerNestBusy(fx.doc));
+
+  gNestQueueRunning = 1;
+  runQueue();
+  EXPECT_EQ(job->state, kJobDoneHandled);
+  EXPECT_TRUE(seen.count(kJobRunning));
+  EXPECT_FALSE(isMarkerNestBusy(fx.doc));
+  EXPECT_EQ(findRunIdOfMarker(fx.doc), -1);
+  EXPECT_EQ((*fx.doc)->nestThreadId, -1);
+  EXPECT_GE((*fx.doc)->versionCount, 1);
+  EXPECT_NE(placement(fx.doc), "");
+  EXPECT_EQ(gNestQueueRunning, 0) << "the end of the last pending job stops the queue";
+  EXPECT_EQ(findRunningJob(), nullptr);
+  EXPECT_FALSE(hasPendingJobs());
+  EXPECT_EQ(tbCriticalDepth(), 0);
+}
+
+TEST_F(NestJobs, RunsThatFailOrKeepNothingGiveBackTheirStartPlacement) {
+  struct Case {
+    const char *what;
+    void (*prepare)(MrkDoc **doc);
+    int32_t finalState;
+  } cases[] = {
+      {"every solution below the minimum yield", [](MrkDoc **d) { nestMinYield(*d) = 100.0; },
+       kJobFailedHandled},
+      {"nothing to nest: the request cannot be built",
+       [](MrkDoc **d) {
+         for (MPieceRec **e = (*d)->pieces; e; e = (*e)->next) (*e)->requested = 0;
+       },
+       kJobFailed},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    placeBoth();
+    nestMarkerRec(fx.doc)->keepPlaced = 0;
+    const std::string before = placement(fx.doc);
+    ASSERT_NE(before, "");
+    NestJobRec *job = newNestJob(fx.doc);
+    ASSERT_NE(job, nullptr);
+    c.prepare(fx.doc);
+    gNestQueueRunning = 1;
+    runQueue();
+    EXPECT_EQ(job->state, c.finalState);
+    EXPECT_EQ(placement(fx.doc), before);
+    EXPECT_FALSE(isMarkerNestBusy(fx.doc));
+    EXPECT_EQ(gNestRequests, nullptr);
+    /* The next case starts from an empty marker with its counts back. */
+    unlinkNestJob(job);
+    nestMinYield(*fx.doc) = 0.0;
+    MrkCursor cur = nullptr;
+    while (PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur)) {
+      removePatInstance(p, fx.doc, 0);
+      (*p)->flags |= kInstHidden;
+      cur = nullptr;
+    }
+    for (MPieceRec **e = (*fx.doc)->pieces; e; e = (*e)->next) {
+      (*e)->requested = (*e)->total;
+      (*e)->remaining = (*e)->total;
+    }
+  }
+}
+
+TEST_F(NestJobs, AFailedRunKeepsThePiecesItWasToKeep) {
+  placeBoth();
+  nestMarkerRec(fx.doc)->keepPlaced = 1;
+  const std::string before = placement(fx.doc);
+  NestJobRec *job = newNestJob(fx.doc);
+  nestMinYield(*fx.doc) = 100.0;
+  gNestQueueRunning = 1;
+  runQueue();
+  EXPECT_EQ(job->state, kJobFailedHandled);
+  EXPECT_EQ(placement(fx.doc), before);
+}
+
+TEST_F(NestJobs, AFailedSaveAfterTheRunIsRecordedAndTheMarkerStaysChanged) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("nestsave_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  FSSpec spec;
+  const OSErr err = PathToFSSpec((dir / "SAVE.MRK").c_str(), &spec);
+  ASSERT_TRUE(err == noErr || err == fnfErr);
+  setFileInfo(&(*(*fx.doc)->patDoc)->fileInfo, spec.name, spec.vRefNum, spec.parID);
+  ASSERT_FALSE(isMarkerUntitled(fx.doc));
+  nestSaveWhenDone(*fx.doc) = 1;
+  NestJobRec *job = newNestJob(fx.doc);
+  gNestQueueRunning = 1;
+  for (int op : {tbFileOpCreate, tbFileOpOpen, tbFileOpWrite}) tbFileFailAfter(op, 1, ioErr, true);
+  runQueue();
+  for (int op = 0; op < tbFileOpCount; op++) tbFileFailAfter(op, 0, 0, false);
+  EXPECT_EQ(job->state, kJobDoneHandled);
+  EXPECT_EQ(job->saveFailed, 1);
+  EXPECT_TRUE(isMarkerDirty(fx.doc)) << "the nested placement is not lost silently";
+  EXPECT_NE(placement(fx.doc), "");
+  fs::remove_all(dir);
+}
+
+TEST_F(NestJobs, AStoppedRunEndsStoppedAndTheQueueGoesOnAsItWas) {
+  NestJobRec *job = newNestJob(fx.doc);
+  nestTimeMin(*fx.doc) = 30;
+  gNestQueueRunning = 1;
+  for (int k = 0; k < 400 && !(job->state == kJobRunning && (*fx.doc)->versionCount > 0); k++) turn();
+  ASSERT_EQ(job->state, kJobRunning);
+  stopNestJob(job);
+  EXPECT_EQ(job->state, kJobStopped);
+  EXPECT_FALSE(isMarkerNestBusy(fx.doc)) << "the run is ended when the stop returns";
+  EXPECT_EQ(gNestQueueRunning, 1) << "a stop through the job puts the queue back as it was";
+  EXPECT_EQ(gNestStopQueueAfterRun, 0);
+  runQueue();
+  EXPECT_EQ(job->state, kJobStopped) << "the poller never sees a stopped run that was ended";
+}
+
+TEST_F(NestJobs, TheOverdueCheckAllowsTheSectionsShareAndTwoMinutes) {
+  NestJobRec *job = newNestJob(fx.doc);
+  job->nestTimeMin = 30;
+  struct Case {
+    int32_t state, sections;
+    double elapsed;
+    uint8_t timeUp;
+  } cases[] = {
+      {kJobRunning, 2, 17.0, 0}, {kJobRunning, 2, 17.01, 1}, {kJobRunning, 1, 31.9, 0},
+      {kJobRunning, 0, 1000.0, 0}, {kJobQueued, 2, 40.0, 0},
+  };
+  for (const Case &c : cases) {
+    gNestTimeUp = 0;
+    job->state = c.state;
+    nestMarkerRec(fx.doc)->sectionCount = c.sections;
+    job->elapsedMinutes = c.elapsed;
+    checkJobOverdue(job);
+    EXPECT_EQ(gNestTimeUp, c.timeUp) << c.sections << " " << c.elapsed;
+  }
+  nestMarkerRec(fx.doc)->sectionCount = 0;
+}
+
+TEST_F(NestJobs, EndsOfRunsAreRecordedInTheirJobsAndRepaired) {
+  NestJobRec *job = newNestJob(fx.doc);
+  NestJobRec *second = newNestJob(fx.doc);
+  EXPECT_EQ(gNestJobs, job);
+  EXPECT_EQ(job->next, second);
+  EXPECT_EQ(findPendingJobOfMarker(fx.doc), job);
+  // A run that kept no version is recorded as failed.
+  job->state = kJobRunning;
+  finishNestJob(fx.doc);
+  EXPECT_EQ(job->state, kJobFailed);
+  // Two jobs and a stop of the queue after the run: the queue stops, the second waits.
+  job->state = kJobRunning;
+  ASSERT_NE(addMarkerVersion(fx.doc, 0), nullptr);
+  gNestQueueRunning = 1;
+  gNestStopQueueAfterRun = 1;
+  gNestEndAsStopped = 1;
+  finishNestJob(fx.doc);
+  EXPECT_EQ(job->state, kJobStopped);
+  EXPECT_EQ(second->state, kJobQueued);
+  EXPECT_EQ(gNestQueueRunning, 0);
+  EXPECT_EQ(gNestStopQueueAfterRun, 0);
+  gNestEndAsStopped = 0;
+  // A running job whose thread is gone is repaired: 4 while its marker is busy, else 6.
+  job->state = kJobRunning;
+  second->state = kJobMarkerMissing;  // a queued job of a busy marker would make it idle
+  (*fx.doc)->busy = 1;
+  EXPECT_EQ(repairOrphanedJobs(), 1);
+  EXPECT_EQ(job->state, kJobFailed);
+  EXPECT_EQ((*fx.doc)->busy, 1) << "a failed job keeps its marker busy for the poller";
+  job->state = kJobRunning;
+  (*fx.doc)->busy = 0;
+  EXPECT_EQ(repairOrphanedJobs(), 1);
+  EXPECT_EQ(job->state, kJobFailedHandled);
+  // A queued job's busy marker is made idle.
+  (*fx.doc)->busy = 1;
+  job->state = kJobDoneHandled;
+  second->state = kJobQueued;
+  EXPECT_EQ(repairOrphanedJobs(), 1);
+  EXPECT_EQ((*fx.doc)->busy, 0);
+  disposeMarkerVersions(fx.doc, 0);
+}
+
+TEST_F(NestJobs, SectionEndsGetGuideLinesAfterTheRun) {
+  nestSectionMarks(*fx.doc) = 1;
+  nestSectionGap(*fx.doc) = 2.0;
+  NestMarkerRec *m = nestMarkerRec(fx.doc);
+  m->sectionCount = 3;
+  const double lengths[] = {400.0, 700.0, 900.0};  // millimetres
+  for (int32_t k = 0; k < 3; k++) {
+    NestSectionSlot *slot = nestSectionSlot(fx.doc, k);
+    ASSERT_NE(slot, nullptr);
+    slot->count = 1;
+    slot->version = (MrkVersionRec *)NewPtrClear((Size)sizeof(MrkVersionRec));
+    ASSERT_EQ(setNestVersionValues(slot->version, 1, 1.0, 80.0, lengths[k]), 1);
+  }
+  addSectionGuideLines(fx.doc);
+  std::set<long> at;
+  int marked = 0;
+  for (GuideLineRec **g = (*fx.doc)->guides; g; g = (*g)->next)
+    if ((*g)->flags & 0x40) {
+      marked++;
+      EXPECT_FALSE((*g)->flags & kGuideSelected);
+      at.insert(lround((*g)->position));
+    }
+  EXPECT_EQ(marked, 2);
+  // 5 x (length in mm + gap 2 cm x 10) / 10, in marker units.
+  EXPECT_EQ(at, (std::set<long>{lround(5.0 * (400 + 20) / 10), lround(5.0 * (700 + 20) / 10)}));
+  clearSectionSlots(fx.doc);
+  m->sectionCount = 0;
+}
+
+TEST_F(NestJobs, ClearingAndQuittingAndClosingAskOnlyWhenWorkWouldBeLost) {
+  // Quitting with only finished jobs asks nothing and frees them all.
+  NestJobRec *done = newNestJob(fx.doc);
+  done->state = kJobDoneHandled;
+  const long messages = gMessageCount;
+  EXPECT_EQ(clearNestJobs(1), 1);
+  EXPECT_EQ(gNestJobs, nullptr);
+  EXPECT_EQ(gMessageCount, messages);
+  // A pending job: the question is asked (unattended it cancels) and nothing changes.
+  NestJobRec *queued = newNestJob(fx.doc);
+  gNestQueueRunning = 1;
+  EXPECT_EQ(clearNestJobs(1), 0);
+  EXPECT_EQ(gLastMessage, kNestMsgQuitWithJobs);
+  EXPECT_EQ(gNestJobs, queued);
+  EXPECT_EQ(gNestQueueRunning, 1);
+  // Closing the window of a queued marker asks nothing; the job stays without its marker.
+  EXPECT_EQ(confirmCloseNestingMarker(window), 1);
+  EXPECT_EQ(queued->marker, nullptr);
+  EXPECT_EQ(gNestJobs, queued);
+  EXPECT_EQ(findJobOfMarker(fx.doc), nullptr);
+  // Handing a job to a new marker handle.
+  queued->marker = fx.doc;
+  moveJobToMarker(fx.doc, nullptr);
+  EXPECT_EQ(queued->marker, nullptr);
+  // Nothing runs: stopping the queue does nothing.
+  EXPECT_EQ(stopQueueCmd(), 0);
+}
+
+TEST_F(NestJobs, JobsMoveInTheQueueAndBusyOnesStay) {
+  NestJobRec *j[3];
+  for (NestJobRec *&x : j) x = newNestJob(fx.doc);
+  auto order = [] {
+    std::string s;
+    for (NestJobRec *x = gNestJobs; x; x = x->next) s += std::to_string(x->nestTimeMin) + " ";
+    return s;
+  };
+  for (int k = 0; k < 3; k++) j[k]->nestTimeMin = k + 1;
+  moveJobInList(2, 0);  // the third dragged onto the first row becomes the head
+  EXPECT_EQ(order(), "3 1 2 ");
+  moveJobInList(0, 2);  // and the first onto the third row becomes third
+  EXPECT_EQ(order(), "1 2 3 ");
+  moveJobInList(1, 1);
+  moveJobInList(0, 3);
+  moveJobInList(-1, 0);
+  EXPECT_EQ(order(), "1 2 3 ");
+  // A busy marker's job is never removed; an idle one is, and so are all of its marker.
+  (*fx.doc)->busy = 1;
+  removeNestJob(j[0]);
+  EXPECT_EQ(gNestJobs, j[0]);
+  removeJobsOfMarker(fx.doc);
+  EXPECT_EQ(order(), "1 2 3 ");
+  (*fx.doc)->busy = 0;
+  removeJobsOfMarker(fx.doc);
+  EXPECT_EQ(gNestJobs, nullptr);
+}
+
+TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
+  clearQuestionLog();
+  EXPECT_EQ(confirmDiscardVersions(fx.doc), 1);
+  EXPECT_EQ(gQuestionCount, 0);
+  ASSERT_NE(addMarkerVersion(fx.doc, 0), nullptr);
+  gQuestionAnswer = 0;
+  EXPECT_EQ(confirmDiscardVersions(fx.doc), 0);
+  EXPECT_EQ(gLastQuestion, kNestAskDiscardVersions);
+  EXPECT_NE((*fx.doc)->versions, nullptr);
+  gQuestionAnswer = 1;
+  EXPECT_EQ(confirmDiscardVersions(fx.doc), 1);
+  EXPECT_EQ((*fx.doc)->versions, nullptr);
+}
+
+/* The check before queueing: each row a marker, the message or question it ends with and the
+   change it leaves. */
+TEST_F(NestJobs, TheCheckBeforeQueueingRefusesAsksAndPrepares) {
+  // Nothing to lay: message 54 before any question.
+  for (MPieceRec **e = (*fx.doc)->pieces; e; e = (*e)->next) (*e)->requested = 0;
+  (*(*fx.doc)->params)->fabricLayout = kFabricFolded;
+  nestMarkerRec(fx.doc)->rotationMode = 3;
+  clearQuestionLog();
+  gQuestionAnswer = 1;
+  uint8_t wasEmpty = 0;
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 0), 0);
+  EXPECT_EQ(gLastMessage, kNestMsgNothingToLay);
+  EXPECT_EQ(wasEmpty, 1);
+  // The earlier steps' changes stay: fold mode 1 became 3, question 22 set rotation mode 2.
+  EXPECT_EQ((*(*fx.doc)->params)->fabricLayout, kFabricStepAcross);
+  EXPECT_EQ(gLastQuestion, kNestAskRotationMode);
+  EXPECT_EQ(nestMarkerRec(fx.doc)->rotationMode, 2);
+  for (MPieceRec **e = (*fx.doc)->pieces; e; e = (*e)->next) (*e)->requested = (*e)->total;
+
+  // Refusing question 22 refuses the marker and keeps rotation mode 3.
+  nestMarkerRec(fx.doc)->rotationMode = 3;
+  gQuestionAnswer = 0;
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 0), 0);
+  EXPECT_EQ(nestMarkerRec(fx.doc)->rotationMode, 3);
+  gQuestionAnswer = 1;
+
+  // A free rotation on folded fabric asks question 23.
+  nestMarkerRec(fx.doc)->rotationMode = 0;
+  (*fx.garment)->rotationStep[0] = 90;
+  clearQuestionLog();
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 0), 1);
+  EXPECT_EQ(gLastQuestion, kNestAskFoldedRotations);
+  (*fx.garment)->rotationStep[0] = 180;
+
+  // A piece wider than the fabric: message 55.
+  (*(*fx.doc)->params)->fabricLayout = kFabricOpen;
+  (*(*fx.doc)->params)->fabricWidth = 50.0;  // 5 cm, the pieces are 20 cm across
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 0), 0);
+  EXPECT_EQ(gLastMessage, kNestMsgTooWide);
+}
+
+TEST_F(NestJobs, AnOlderJobOfTheMarkerIsReplacedOnlyWhenTheUserAgrees) {
+  NestJobRec *old = newNestJob(fx.doc);
+  gQuestionAnswer = 0;
+  uint8_t wasEmpty = 1;
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 0), 0);
+  EXPECT_EQ(wasEmpty, 0);
+  EXPECT_EQ(gLastQuestion, kNestAskReplaceJob);
+  EXPECT_EQ(gNestJobs, old);
+  gQuestionAnswer = 1;
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 0), 1);
+  EXPECT_EQ(gNestJobs, nullptr) << "the older job was removed";
+  // Quiet checks ask nothing about it.
+  newNestJob(fx.doc);
+  clearQuestionLog();
+  EXPECT_EQ(checkMarkerForNesting(&wasEmpty, 1), 1);
+  EXPECT_EQ(gQuestionCount, 0);
+}
+
+TEST_F(NestJobs, KeepingThePlacementIsAskedOnlyWithPlacedPiecesAndOneSection) {
+  NestMarkerRec *m = nestMarkerRec(fx.doc);
+  m->keepPlaced = 1;
+  m->turnWithAnchor = 0;
+  EXPECT_EQ(askKeepPlacement(), 1);
+  EXPECT_EQ(m->keepPlaced, 0) << "nothing placed: the marker starts empty";
+  EXPECT_EQ(m->turnWithAnchor, 1);
+  placeBoth();
+  EXPECT_EQ(askKeepPlacement(), 1);
+  EXPECT_EQ(m->keepPlaced, 1) << "placed pieces: the dialog's default keeps them";
+  // Two sections: no dialog, an empty start.
+  ng().sizeSection[0] = 1;
+  (*b)->sizeIndex = 1;
+  (*fx.garment)->sizeQty[1] = 2;
+  ng().sizeSection[1] = 2;
+  EXPECT_EQ(askKeepPlacement(), 1);
+  EXPECT_EQ(m->keepPlaced, 0);
+  (*b)->sizeIndex = 0;
+  (*fx.garment)->sizeQty[1] = 0;
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The automatic-nesting settings in the marker program: the settings dialog, reached through
+// the Automatic menu, changes the time limit and the product and saves them as the defaults;
+// the settings file then holds them, and a second start reads them back for its new markers.
+#include "marker/tests/markerrun.h"
+
+using markerrun::RunFolder;
+
+namespace {
+
+uint32_t be32(const std::string &b, size_t at) {
+  return (uint32_t)(uint8_t)b[at] << 24 | (uint32_t)(uint8_t)b[at + 1] << 16 |
+         (uint32_t)(uint8_t)b[at + 2] << 8 | (uint8_t)b[at + 3];
+}
+
+}  // namespace
+
+TEST(NestSettingsRun, TheDialogSavesTheDefaultsThatTheNextStartReads) {
+  RunFolder run("nestsettings");
+  const std::string source = markerrun::sourceRoot();
+  const std::string fixture = source + "/marker/files/tests/fixtures/rich-placed.MRK";
+  const std::string prefs = run.at("data/vestamo/Vestamo KV Prefs 10.1");
+  // The time limit is selected when the dialog opens: typing replaces it. The product pop-up
+  // opens over its box with the current entry there; three entries lower is the fourth.
+  run.put("script.txt",
+          "click 5 740\ndrop " + fixture + "\nwait asleep\n"
+          "press 410 9\nmove 420 46\nrelease 420 46\nwait asleep\n"
+          "text \"45\"\npress 650 110\nmove 650 164\nrelease 650 164\nwait asleep\n"
+          "click 326 536\nwait asleep\nclick 731 536\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string bytes = markerrun::contents(prefs);
+  ASSERT_EQ(bytes.size(), 55u) << "no server folder: 55 bytes";
+  EXPECT_EQ(be32(bytes, 0), 45u) << "the time limit";
+  EXPECT_EQ(be32(bytes, 16), 3u) << "the product index of the fourth entry";
+  EXPECT_EQ(be32(bytes, 20), 1u) << "the combination stays gear";
+
+  // A second start reads the file and leaves it as it was.
+  pid = run.start("", {"--check", fixture});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(markerrun::contents(prefs), bytes);
+}
+
+// Automatic > Queue and Start on a new marker of the shirt: the job runs on the worker while
+// the event loop turns, the test clock passes its time limit, the poller finishes the run and
+// saves the marker (save when done is a default); quitting afterwards asks nothing, and the
+// program ends cleanly (nothing of the run is left behind).
+TEST(NestQueueRun, QueueAndStartNestsSavesAndQuitsWithoutAQuestion) {
+  RunFolder run("nestqueue");
+  const std::string shirt = markerrun::sourceRoot() + "/marker/files/tests/fixtures/shirt/";
+  for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"})
+    run.put(f, markerrun::contents(shirt + f));
+  const std::string marker = run.at("Q.MRK");
+  pid_t pid = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", marker});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string before = markerrun::placedSection(markerrun::contents(marker));
+  // The time limit is 30 minutes: the clock passes it in one step.
+  run.put("script.txt", "click 5 740\ndrop " + marker + "\nwait asleep\n"
+                        "press 410 9\nmove 420 118\nrelease 420 118\nwait asleep\n"
+                        "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\nkey q cmd\n");
+  pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  EXPECT_NE(markerrun::placedSection(markerrun::contents(marker)), before) << "the nested marker was saved";
+  pid = run.start("", {"--check", marker});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+}
