@@ -292,21 +292,30 @@ void undoDepthItems(DialogPtr dialog) {
 /* ---- Server address ---- */
 
 void doServerDialog(void) {
+  askServerAddress((*gPrefsH)->serverHost, &(*gPrefsH)->serverPort);
+}
+
+void askServerAddress(StringPtr hostDst, int32_t *portDst) {
   Str255 host, port;
-  copyPStr((*gPrefsH)->serverHost, host);
+  copyPStr(hostDst, host);
   port[0] = 0;
   /* A stored port of 1 is a port too: hiding it would make confirming the dialog refuse it and
      drop a changed host with it. */
-  if ((*gPrefsH)->serverPort >= 1) {
+  if (*portDst >= 1) {
     char z[16];
-    snprintf(z, sizeof z, "%ld", (long)(*gPrefsH)->serverPort);
+    snprintf(z, sizeof z, "%ld", (long)*portDst);
     CopyCStringToPascal(z, port);
   }
   if (!askForTwoTexts(kPromptServerHost, kPromptServerPort, host, port)) return;
-  applyServerTexts(host, port);
+  applyServerTextsTo(host, port, hostDst, portDst);
 }
 
 int applyServerTexts(ConstStringPtr host, ConstStringPtr port) {
+  return applyServerTextsTo(host, port, (*gPrefsH)->serverHost, &(*gPrefsH)->serverPort);
+}
+
+int applyServerTextsTo(ConstStringPtr host, ConstStringPtr port, StringPtr hostDst,
+                       int32_t *portDst) {
   long value = 0;
   if (isIntegerText(port, 0)) {
     char z[256];
@@ -320,8 +329,8 @@ int applyServerTexts(ConstStringPtr host, ConstStringPtr port) {
     doBeepMessage(kMsgBadServerPort);
     return 0;
   }
-  (*gPrefsH)->serverPort = (int32_t)value;
-  copyPStr(host, (*gPrefsH)->serverHost);
+  *portDst = (int32_t)value;
+  copyPStr(host, hostDst);
   gPrefsChanged = 1;
   return 1;
 }
