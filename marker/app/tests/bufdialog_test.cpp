@@ -16,7 +16,12 @@
 
 #include "marker/app/tests/bufpieces.h"
 #include "marker/app/tests/prefstestutil.h"
+#include "marker/app/prefs/bufoutline.h"
 #include "marker/model/mgarment.h"
+#include "patmodel/viewmap.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/offscreen.h"
+#include "services/util/program.h"
 #include "platform/display/headless.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/sound.h"
@@ -169,6 +174,58 @@ TEST_F(BufferDialog, NewRangesMustBeWholeDistinctAndFree) {
   }
   EXPECT_EQ(gBufDlg.rows[1].distance, 5);  /* 1 cm in model units */
   EXPECT_EQ(GetDialogItemValue(d, kBufItemRanges), 1);
+  DisposeDialog(d);
+}
+
+TEST_F(BufferDialog, ThePreviewDrawsTheBufferedOutlineInItsItem) {
+  DialogPtr d = GetNewDialog(kBufferDialogId, nullptr, reinterpret_cast<WindowPtr>(-1));
+  ASSERT_NE(d, nullptr);
+  const ProgramKind savedProgram = gProgram;
+  gProgram = kProgramMarker;  /* the drawing scale is the marker's */
+  gBufDlg.garment = g;
+  gBufDlg.piece = 0;
+  gBufDlg.work = buftest::ringOf(buftest::Poly{{0, 0}, {100, 0}, {100, 40}, {0, 40}});
+  setPieceBuffer(g, 0, kBufBitSides, 10, 10, 10, 10);
+  ASSERT_EQ(rebuildBufferPreview(), 1);
+  ASSERT_NE(gBufDlg.preview, nullptr);
+  GWorldPtr world = nullptr;
+  Rect r = {0, 0, 320, 720};
+  ASSERT_EQ(NewGWorld(&world, 32, &r, nullptr, nullptr, 0), 0);
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld((CGrafPtr)world, nullptr);
+  EraseRect(&r);
+  drawBufferPreview(d, 6);
+  PixMapHandle pm = GetGWorldPixMap(world);
+  const unsigned char *base = reinterpret_cast<const unsigned char *>(GetPixBaseAddr(pm));
+  auto ink = [&](int h, int v) {
+    return (((const uint32_t *)(base + (long)v * GetPixRowBytes(pm)))[h] & 0xFFFFFF) != 0xFFFFFF;
+  };
+  /* Item 6 spans (400, 20) to (700, 300): the ring of 120 by 60 units is drawn at 0.8 of the
+     smaller ratio, centred there. */
+  const double scale = 0.8 * std::min(300.0 / 120, 280.0 / 60);
+  const double cx = 550, cy = 160;
+  for (const DPoint &p : buftest::ptsOf(gBufDlg.preview)) {
+    const int h = (int)std::lround(cx + (p.x - 50) * scale), v = (int)std::lround(cy + (p.y - 20) * scale);
+    bool near = false;
+    for (int dv = -1; dv <= 1; dv++)
+      for (int dh = -1; dh <= 1; dh++) near = near || ink(h + dh, v + dv);
+    EXPECT_TRUE(near) << p.x << "," << p.y << " at " << h << "," << v;
+  }
+  /* Nothing beyond the buffered outline: a band 4 pixels outside it stays blank. */
+  const int left = (int)std::lround(cx - 60 * scale), right = (int)std::lround(cx + 60 * scale);
+  for (int v = 30; v < 290; v += 7) {
+    EXPECT_FALSE(ink(left - 4, v)) << v;
+    EXPECT_FALSE(ink(right + 4, v)) << v;
+  }
+  SetGWorld(savedPort, savedDevice);
+  DisposeGWorld(world);
+  disposeBound(gBufDlg.preview);
+  gBufDlg.preview = nullptr;
+  disposeBound(gBufDlg.work);
+  gBufDlg.work = nullptr;
+  gProgram = savedProgram;
   DisposeDialog(d);
 }
 
