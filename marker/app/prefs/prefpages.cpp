@@ -788,28 +788,32 @@ void invalAllWindows(void) {
 
 namespace {
 
-void ensurePopupMenu(short id) {
-  if (GetMenuHandle(id)) return;
-  if (MenuHandle m = GetMenu(id)) InsertMenu(m, hierMenu);
+/* Runs the page with the pop-up menus its template names in the submenu list, and takes the
+   menus it put there away again afterwards. */
+void runWithMenus(short dialogId, DialogHandlerProcPtr handler, std::initializer_list<short> ids) {
+  MenuHandle added[4] = {};
+  int n = 0;
+  for (short id : ids) {
+    if (GetMenuHandle(id) || n >= 4) continue;
+    if (MenuHandle m = GetMenu(id)) {
+      InsertMenu(m, hierMenu);
+      added[n++] = m;
+    }
+  }
+  runDialogWithProc(dialogId, handler);
+  for (int k = 0; k < n; k++) DisposeMenu(added[k]);
 }
 
 void runGeneral(void) { runDialogWithProc(kGeneralPageId, doGeneralPage); }
-void runUnits(void) {
-  ensurePopupMenu(kUnitsPageId);
-  runDialogWithProc(kUnitsPageId, doUnitsPage);
-}
+void runUnits(void) { runWithMenus(kUnitsPageId, doUnitsPage, {kUnitsPageId}); }
 void runFonts(void) {
-  for (short k = 0; k < 3; k++) ensurePopupMenu((short)(kFontsPageId + k));
-  runDialogWithProc(kFontsPageId, doFontsPage);
+  runWithMenus(kFontsPageId, doFontsPage,
+               {kFontsPageId, (short)(kFontsPageId + 1), (short)(kFontsPageId + 2)});
 }
 void runCosting(void) { runDialogWithProc(kCostingPageId, doCostingFolderPage); }
 void runCutFiles(void) { runDialogWithProc(kCutFilePageId, doCutFilePage); }
 void runPicture(void) { runDialogWithProc(kPicturePageId, doPicturePage); }
-void runPlot(void) {
-  ensurePopupMenu(kPlotConfigMenuId);
-  ensurePopupMenu(kDeviceMenuId);
-  runDialogWithProc(kPlotPageId, doPlotPage);
-}
+void runPlot(void) { runWithMenus(kPlotPageId, doPlotPage, {kPlotConfigMenuId}); }
 
 void askMrkDbServer(void) {
   MrkPrefsRec *r = rec();

@@ -149,9 +149,15 @@ void installItemFrames(DialogPtr dialog, PrefsFieldTable *table) {
   if (table->lineItemProc)
     for (int32_t i = 0; i < table->lineItemCount; i++)
       SetDialogItemProc(dialog, table->lineItems[i], table->lineItemProc);
-  if (table->frameItemProc)
+  if (table->frameItemProc == drawItemFrame) {
+    /* A frame around a group must not take the clicks meant for the items inside it (the
+       topmost item under the mouse takes them): the shared group frames draw the same outline
+       and take none. */
+    frameUserItems(dialog, table->frameItems, static_cast<short>(table->frameItemCount));
+  } else if (table->frameItemProc) {
     for (int32_t i = 0; i < table->frameItemCount; i++)
       SetDialogItemProc(dialog, table->frameItems[i], table->frameItemProc);
+  }
 }
 
 void drawItemLine(DialogPtr dialog, short item) {
@@ -173,6 +179,11 @@ void drawRadioItem(DialogPtr dialog, short item) {
   short kind;
   Rect box;
   GetDialogItem(dialog, item, &kind, nullptr, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(dialog);
+  ForeColor(blackColor);
+  BackColor(whiteColor);
   EraseRect(&box);
   const short mid = static_cast<short>((box.top + box.bottom) / 2);
   Rect circle = {static_cast<short>(mid - 6), static_cast<short>(box.left + 2),
@@ -188,6 +199,7 @@ void drawRadioItem(DialogPtr dialog, short item) {
   GetDialogItemText(dialog, item, title);
   MoveTo(static_cast<short>(box.left + 18), static_cast<short>(mid + 4));
   DrawString(title);
+  SetPort(saved);
 }
 
 short gDimTextItem = 0;

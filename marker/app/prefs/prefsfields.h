@@ -71,6 +71,8 @@ void initFieldEntries(PrefsFieldEntry *entries, long n);
 void clearFieldTable(PrefsFieldTable *table);
 void loadFieldTable(DialogPtr dialog, PrefsFieldTable *table, Boolean metric);
 int storeFieldTable(DialogPtr dialog, PrefsFieldTable *table, Boolean metric, uint8_t *changedFlag);
+/* The rule and frame procedures onto their items. Frames drawn by drawItemFrame become the
+   shared group frames, which take no clicks from the items they enclose. */
 void installItemFrames(DialogPtr dialog, PrefsFieldTable *table);
 PrefsFieldTable *disposeFieldTable(PrefsFieldTable *table);
 
