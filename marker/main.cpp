@@ -18,6 +18,8 @@
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/mrkapp.h"
 #include "marker/app/prefs/bufoutline.h"
+#include "marker/app/prefs/piecebuf.h"
+#include "marker/app/prefs/prefpages.h"
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrktools.h"
@@ -141,6 +143,7 @@ static void installServices(void) {
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
+  installMrkPrefsPages();
   installNestEngine();
   installNestJobs();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
@@ -150,6 +153,7 @@ static void installServices(void) {
 int main(int argc, char **argv) {
   /* Every piece outline, the headless ones too, gets its buffer from the marker's builder. */
   gRefreshHooks.makeBufferedRing = makeBufferedRingHook;
+  gRefreshHooks.needsBuffer = pieceNeedsBufferHook;
   /* The automatic-nesting defaults are read once at start-up, before any marker is made; the
      command-line paths below make and nest markers too, so they read them first. */
   gMrkAppHooks.readNestSettingsFile = readNestPrefs;

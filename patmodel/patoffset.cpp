@@ -16,7 +16,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
 
-static void moveRingPositions(VertexRec *first, double dx, double dy) {
+void moveRingPositions(VertexRec *first, double dx, double dy) {
   if (!first) return;
   VertexRec *v = first;
   do {

@@ -172,6 +172,8 @@ int updateChangedPats(PatDoc **doc);
 constexpr double kPatOffsetLimit = 31767.0;  /* 1000 below the 16-bit limit, leaving room for
                                                 the marks drawn around a pattern */
 void setPatOffset(PatRec **pat, double dx, double dy);
+/* Moves every position of the ring (and the direction points) by (dx, dy). */
+void moveRingPositions(VertexRec *first, double dx, double dy);
 void applyPatOffset(PatRec **pat);
 void movePatGeometry(PatRec **pat, double dx, double dy);
 void reapplyAllPatOffsets(void);

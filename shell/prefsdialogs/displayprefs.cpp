@@ -89,7 +89,7 @@ void setDisplayColorChoice(DialogPtr dialog, short which, short choice, RGBColor
 }
 
 int setupDisplayPrefs(DialogPtr dialog) {
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   gaFontPopups[0] = PopupItemRec{7, kFontMenuId, newFontMenu((short)r->labelFont), 1};
   gaFontPopups[1] = PopupItemRec{8, kFontMenuId, newFontMenu((short)r->screenFont), 1};
   gaFontPopups[2] = PopupItemRec{0, 0, nullptr, 0};
@@ -192,7 +192,7 @@ int applyDisplayPrefs(DialogPtr dialog) {
   uint8_t patOn = patIndex < 0 ? 0 : 1;
   uint8_t backOn = backIndex < 0 || (backIndex == 8 && equalRGB(gaColor[1].colour, kWhite)) ? 0 : 1;
 
-  PrefsRec *r = *gPrefsH;
+  PrefsRec *r = *prefsH();
   RGBColor patColor = patIndex < 0 ? r->patColor : colorOfIndex(patIndex, gaColor[0].colour);
   RGBColor backColor = backIndex < 0 ? kWhite : colorOfIndex(backIndex, gaColor[1].colour);
   bool same = sizeSmall == r->labelSizeSmall && sizeLarge == r->labelSizeLarge &&

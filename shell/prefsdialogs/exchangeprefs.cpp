@@ -53,7 +53,7 @@ void storeText(DialogPtr dialog, short item, char **field) {
 void doExchangePrefsDialog(void) { runModalDialog(kExchangePrefsDialogId, exchangePrefsItems); }
 
 void setupExchangePrefs(DialogPtr dialog) {
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   for (short i = 0; i < 4; i++) setCtlItemValue(dialog, kChoiceRadios[i], r->xchChoice == i + 1 ? 1 : 0);
   for (int i = 0; i < 8; i++) setCtlItemValue(dialog, kFlagItems[i], r->xchFlags[i] ? 1 : 0);
   setText(dialog, 20, r->xchText20);
@@ -93,7 +93,7 @@ void exchangePrefsItems(DialogPtr dialog) {
 }
 
 int applyExchangePrefs(DialogPtr dialog) {
-  PrefsRec *r = *gPrefsH;
+  PrefsRec *r = *prefsH();
   short on = getRadioGroupItem(dialog, 4, kChoiceRadios);
   /* With none of the four on the stored choice stays, whatever it is. */
   if (on > 0) storeByte(&r->xchChoice, (uint8_t)(on - 7));

@@ -61,7 +61,7 @@ Boolean generalPrefsFilter(DialogPtr dialog, EventRecord *event, short *itemHit)
 }
 
 int buildFontMenu(DialogPtr dialog) {
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   /* A style never filled in yet stands for the default font and size. */
   short font = r->textStyle.size ? r->textStyle.font : (short)r->textFont;
   short size = r->textStyle.size ? r->textStyle.size : (short)r->textSize;
@@ -78,7 +78,7 @@ int buildFontMenu(DialogPtr dialog) {
 }
 
 int setupGeneralPrefs(DialogPtr dialog) {
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   bool metric = r->unitSystem != kUnitsImperial;
   double f = metric ? 1.0 : 1.0 / 2.54;
   setItemReal(dialog, 3, realToText1, r->hitTolerance * f);
@@ -162,7 +162,7 @@ int applyGeneralPrefs(DialogPtr dialog) {
   char *articleCopy = newCStrFromPStr(article);
   if (!articleCopy) return refuse();
 
-  PrefsRec *r = *gPrefsH;
+  PrefsRec *r = *prefsH();
   r->unitSystem = metric ? kUnitsMetric : kUnitsImperial;
   r->newDocMode = isCtlItemOn(dialog, 19) ? kGrainHorizontal : kGrainVertical;
   r->hitTolerance = hit;

@@ -121,7 +121,7 @@ Boolean outputPrefsFilter(DialogPtr dialog, EventRecord *event, short *itemHit) 
 }
 
 int setupOutputPrefs(DialogPtr dialog) {
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   PlotDeviceList *list = &gDeviceWork;
   MenuHandle types = GetMenu(kDeviceTypeMenuId);
   gaTypePopup[0] = PopupItemRec{33, kDeviceTypeMenuId, types, 1};
@@ -309,7 +309,7 @@ int applyOutputPrefs(DialogPtr dialog, PlotDeviceList *list) {
   if (g < 0 || g > 10 || f < 0 || f > 10) return refuse();
   if (!readPlotDeviceItems(dialog, &list->entries[list->current])) return 0;
 
-  PrefsRec *r = *gPrefsH;
+  PrefsRec *r = *prefsH();
   r->outMetric = metricShown(dialog) ? 1 : 0;
   r->outLenA = a;
   r->outLenB = b;
@@ -340,7 +340,7 @@ void disposeOutputPrefs(void) {
 }
 
 void outputPrefsItems(DialogPtr dialog) {
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   PlotDeviceList *list = &gDeviceWork;
   list->count = r->deviceCount >= 1 && r->deviceCount <= kMaxPlotDevices ? r->deviceCount : 1;
   copyPlotDevices(r->devices, list->entries, list->count);

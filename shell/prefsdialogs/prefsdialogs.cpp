@@ -221,7 +221,7 @@ Boolean prefsPopupFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 /* ---- The dispatcher ---- */
 
 void doPrefsDialog(short item) {
-  gPrefsH = makePrefsRec();
+  setPrefsH(makePrefsRec());
   if (!gPrefsH) return;
   gPrefsChanged = 0;
   gPrefsRedraw = 0;
@@ -250,7 +250,7 @@ void doPrefsDialog(short item) {
 void doUndoDepthDialog(void) { runModalDialog(kUndoDepthDialogId, undoDepthItems); }
 
 void undoDepthItems(DialogPtr dialog) {
-  setItemLong(dialog, 5, (long)(*gPrefsH)->undoDepth - 1);
+  setItemLong(dialog, 5, (long)(*prefsH())->undoDepth - 1);
   SelectDialogItemText(dialog, 5, 0, 32767);
   showDialogWindow(dialog);
   outlineDefaultButton(dialog);
@@ -272,10 +272,10 @@ void undoDepthItems(DialogPtr dialog) {
         continue;
       }
       int32_t depth = (int32_t)n;
-      if (depth == (*gPrefsH)->undoDepth) return;
+      if (depth == (*prefsH())->undoDepth) return;
       if (!gConfirmClearUndoHook()) continue;
       gPrefsChanged = 1;
-      (*gPrefsH)->undoDepth = depth;
+      (*prefsH())->undoDepth = depth;
       return;
     }
     if (item == 2 || item == 0) {
@@ -292,21 +292,30 @@ void undoDepthItems(DialogPtr dialog) {
 /* ---- Server address ---- */
 
 void doServerDialog(void) {
+  askServerAddress((*prefsH())->serverHost, &(*prefsH())->serverPort);
+}
+
+void askServerAddress(StringPtr hostDst, int32_t *portDst) {
   Str255 host, port;
-  copyPStr((*gPrefsH)->serverHost, host);
+  copyPStr(hostDst, host);
   port[0] = 0;
   /* A stored port of 1 is a port too: hiding it would make confirming the dialog refuse it and
      drop a changed host with it. */
-  if ((*gPrefsH)->serverPort >= 1) {
+  if (*portDst >= 1) {
     char z[16];
-    snprintf(z, sizeof z, "%ld", (long)(*gPrefsH)->serverPort);
+    snprintf(z, sizeof z, "%ld", (long)*portDst);
     CopyCStringToPascal(z, port);
   }
   if (!askForTwoTexts(kPromptServerHost, kPromptServerPort, host, port)) return;
-  applyServerTexts(host, port);
+  applyServerTextsTo(host, port, hostDst, portDst);
 }
 
 int applyServerTexts(ConstStringPtr host, ConstStringPtr port) {
+  return applyServerTextsTo(host, port, (*prefsH())->serverHost, &(*prefsH())->serverPort);
+}
+
+int applyServerTextsTo(ConstStringPtr host, ConstStringPtr port, StringPtr hostDst,
+                       int32_t *portDst) {
   long value = 0;
   if (isIntegerText(port, 0)) {
     char z[256];
@@ -320,8 +329,8 @@ int applyServerTexts(ConstStringPtr host, ConstStringPtr port) {
     doBeepMessage(kMsgBadServerPort);
     return 0;
   }
-  (*gPrefsH)->serverPort = (int32_t)value;
-  copyPStr(host, (*gPrefsH)->serverHost);
+  *portDst = (int32_t)value;
+  copyPStr(host, hostDst);
   gPrefsChanged = 1;
   return 1;
 }
@@ -335,7 +344,7 @@ void editDefaultSizes(short list) {
   gCurGarment = temp;
   installGarmentSizes(temp);
   if (gEditGarmentSizesHook(1)) {
-    PrefsRec *r = *gPrefsH;
+    PrefsRec *r = *prefsH();
     int32_t *count = list == 1 ? &r->sizeCount : &r->sizeCount2;
     int32_t *base = list == 1 ? &r->baseSize : &r->baseSize2;
     char **names = list == 1 ? r->sizeNames : r->sizeNames2;

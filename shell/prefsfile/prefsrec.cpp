@@ -24,7 +24,7 @@
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
 
-PrefsHandle gPrefsH = nullptr;
+Handle gPrefsH = nullptr;
 TextStyle gWindowTextStyle = {4, 0, 12, {0, 0, 0}};
 void (*gRefreshWindowFontsHook)(const TextStyle *style) = nullptr;
 
@@ -534,7 +534,7 @@ static void setStrGlobal(char **g, const char *s) {
 
 void applyPrefsRec(void) {
   if (!gPrefsH) return;
-  const PrefsRec *r = *gPrefsH;
+  const PrefsRec *r = *prefsH();
   gDefUnits = r->unitSystem;
   gNewDocMode = r->newDocMode;
   gHitTolerance = r->hitTolerance;
@@ -633,13 +633,13 @@ void applyPrefsRec(void) {
 
 void disposePrefsRec(void) {
   if (!gPrefsH) return;
-  disposeRec(gPrefsH);
-  gPrefsH = nullptr;
+  disposeRec(prefsH());
+  setPrefsH(nullptr);
 }
 
 int writePrefsData(short ref) {
   if (!gPrefsH) return 0;
-  const PrefsRec &r = **gPrefsH;
+  const PrefsRec &r = **prefsH();
   int ok = writeLE16(kPrefsFileVersion, ref) &&
            writeBELong(gGarmentWinWidth, ref) && writeBELong(gGarmentWinLeft, ref) &&
            writeFileByte(r.unitSystem, ref) && writeFileByte(r.newDocMode, ref) &&

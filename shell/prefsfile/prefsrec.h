@@ -13,7 +13,8 @@
  * count, a name past the end of the data or a version above 48 is refused whole (message 42)
  * and the settings stay as they are.
  *
- * Owns gPrefsH.
+ * Owns gPrefsH: an untyped handle, since marker keeps its own record there; each program reads
+ * it through its typed accessor (design: prefsH).
  */
 #ifndef VESTAMO_SHELL_PREFSFILE_PREFSREC_H
 #define VESTAMO_SHELL_PREFSFILE_PREFSREC_H
@@ -91,7 +92,10 @@ struct PrefsRec {
 };
 typedef PrefsRec **PrefsHandle;
 
-extern PrefsHandle gPrefsH;   /* the record in use; nil outside reading, a dialog and writing */
+/* The record in use; nil outside reading, a dialog and writing. */
+extern Handle gPrefsH;
+inline PrefsHandle prefsH(void) { return reinterpret_cast<PrefsHandle>(gPrefsH); }
+inline void setPrefsH(PrefsHandle h) { gPrefsH = reinterpret_cast<Handle>(h); }
 extern TextStyle gWindowTextStyle;  /* text-edit style of the pattern windows: screen font, large size */
 extern void (*gRefreshWindowFontsHook)(const TextStyle *style);  /* gives the open pattern windows
                                                                    the style; nil: none open */

@@ -131,7 +131,7 @@ void savePrefs(void) {
 }
 
 void writeFreshPrefs(ConstStringPtr name, short vol, long dirID) {
-  gPrefsH = makePrefsRec();
+  setPrefsH(makePrefsRec());
   if (!gPrefsH) return;
   if (vol != 0 || dirID != 0) writePrefsFileAt(name, vol, dirID);
   disposePrefsRec();
@@ -194,9 +194,9 @@ PrefsHandle readPrefsFile(void) {
     return nullptr;
   }
   if (toMove) {
-    gPrefsH = h;
+    setPrefsH(h);
     savePrefs();
-    gPrefsH = nullptr;
+    setPrefsH(nullptr);
   }
   return h;
 }
@@ -278,7 +278,7 @@ void loadDesignPrefsAtStart(void) {
 
   PrefsHandle h = readPrefsFile();
   if (h) {
-    gPrefsH = h;
+    setPrefsH(h);
     applyPrefsRec();
     disposePrefsRec();
   } else {
@@ -288,7 +288,7 @@ void loadDesignPrefsAtStart(void) {
 }
 
 void saveDesignPrefsAtQuit(void) {
-  gPrefsH = makePrefsRec();
+  setPrefsH(makePrefsRec());
   if (!gPrefsH) return;
   savePrefs();
   disposePrefsRec();

@@ -454,7 +454,7 @@ void factoryConfig(MrkPlotConfigRec *c) {
 MrkPlotConfigRec *mrkPlotConfigs(void) { return reinterpret_cast<MrkPlotConfigRec *>(gPlotConfigs); }
 
 MrkPrefsHandle mrkPrefsH(void) { return reinterpret_cast<MrkPrefsHandle>(gPrefsH); }
-void setMrkPrefsH(MrkPrefsHandle h) { gPrefsH = reinterpret_cast<PrefsHandle>(h); }
+void setMrkPrefsH(MrkPrefsHandle h) { gPrefsH = reinterpret_cast<Handle>(h); }
 
 void copyPlotConfig(const MrkPlotConfigRec *src, MrkPlotConfigRec *dst) {
   if (src != dst) memcpy(dst, src, sizeof *dst);

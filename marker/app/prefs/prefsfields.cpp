@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "platform/toolbox/drawing.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/strutils.h"
@@ -148,9 +149,15 @@ void installItemFrames(DialogPtr dialog, PrefsFieldTable *table) {
   if (table->lineItemProc)
     for (int32_t i = 0; i < table->lineItemCount; i++)
       SetDialogItemProc(dialog, table->lineItems[i], table->lineItemProc);
-  if (table->frameItemProc)
+  if (table->frameItemProc == drawItemFrame) {
+    /* A frame around a group must not take the clicks meant for the items inside it (the
+       topmost item under the mouse takes them): the shared group frames draw the same outline
+       and take none. */
+    frameUserItems(dialog, table->frameItems, static_cast<short>(table->frameItemCount));
+  } else if (table->frameItemProc) {
     for (int32_t i = 0; i < table->frameItemCount; i++)
       SetDialogItemProc(dialog, table->frameItems[i], table->frameItemProc);
+  }
 }
 
 void drawItemLine(DialogPtr dialog, short item) {
@@ -166,6 +173,107 @@ void drawItemFrame(DialogPtr dialog, short item) {
   Rect box;
   GetDialogItem(dialog, item, &kind, nullptr, &box);
   FrameRect(&box);
+}
+
+void drawRadioItem(DialogPtr dialog, short item) {
+  short kind;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, nullptr, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(dialog);
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  EraseRect(&box);
+  const short mid = static_cast<short>((box.top + box.bottom) / 2);
+  Rect circle = {static_cast<short>(mid - 6), static_cast<short>(box.left + 2),
+                 static_cast<short>(mid + 6), static_cast<short>(box.left + 14)};
+  PenNormal();
+  FrameOval(&circle);
+  if (GetDialogItemValue(dialog, item)) {
+    Rect dot = {static_cast<short>(circle.top + 3), static_cast<short>(circle.left + 3),
+                static_cast<short>(circle.bottom - 3), static_cast<short>(circle.right - 3)};
+    PaintOval(&dot);
+  }
+  Str255 title;
+  GetDialogItemText(dialog, item, title);
+  MoveTo(static_cast<short>(box.left + 18), static_cast<short>(mid + 4));
+  DrawString(title);
+  SetPort(saved);
+}
+
+short gDimTextItem = 0;
+
+void drawDimmedItem(DialogPtr dialog, short item) {
+  Str255 text;
+  GetDialogItemText(dialog, gDimTextItem, text);
+  if (text[0] != 0) return;
+  short kind;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, nullptr, &box);
+  Pattern grey;
+  GetQDGlobalsGray(&grey);
+  PenPat(&grey);
+  PenMode(patBic);
+  PaintRect(&box);
+  PenNormal();
+}
+
+namespace {
+
+short fontOfName(MenuHandle menu, short entry) {
+  Str255 name;
+  GetMenuItemText(menu, entry, name);
+  short num = 0;
+  if (name[0]) GetFNum(name, &num);
+  return num;
+}
+
+}  // namespace
+
+short findFontMenuItem(MenuHandle menu, short fontNumber) {
+  if (!menu) return -1;
+  const short n = CountMItems(menu);
+  for (short i = 1; i <= n; i++)
+    if (fontOfName(menu, i) == fontNumber) return static_cast<short>(i - 1);
+  return -1;
+}
+
+void selectFontPopup(DialogPtr dialog, short item, short fontNumber) {
+  MenuHandle menu = GetDialogItemPopupMenu(dialog, item);
+  if (!menu) return;
+  short index = findFontMenuItem(menu, fontNumber);
+  const short last = static_cast<short>(CountMItems(menu) - 1);
+  if (index > last) index = last;
+  if (index < 0) index = 0;
+  SetDialogItemValue(dialog, item, static_cast<short>(index + 1));
+}
+
+void fillFontPopup(DialogPtr dialog, short item, short fontNumber) {
+  MenuHandle menu = GetDialogItemPopupMenu(dialog, item);
+  if (!menu) return;
+  /* The names come from the shared font menu; an entry it adds for a font no name reaches
+     stands for no font here and is left out. */
+  if (MenuHandle fonts = newFontMenu(fontNumber)) {
+    const unsigned char aPlaceholder[] = {1, 'a'};
+    const short n = CountMItems(fonts);
+    for (short i = 1; i <= n; i++) {
+      if (fontOfName(fonts, i) == 0) continue;
+      Str255 name;
+      GetMenuItemText(fonts, i, name);
+      AppendMenu(menu, aPlaceholder);
+      SetMenuItemText(menu, CountMItems(menu), name);
+    }
+    DisposeMenu(fonts);
+  }
+  SetDialogItemMaximum(dialog, item, CountMItems(menu));
+  selectFontPopup(dialog, item, fontNumber);
+}
+
+short getFontPopup(DialogPtr dialog, short item) {
+  MenuHandle menu = GetDialogItemPopupMenu(dialog, item);
+  if (!menu) return -1;
+  return fontOfName(menu, GetDialogItemValue(dialog, item));
 }
 
 void invalWindowPort(WindowPtr window) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "marker/app/tests/prefstestutil.h"
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -221,20 +222,8 @@ void spit(const fs::path &p, const Bytes &b) {
   std::ofstream out(p, std::ios::binary);
   out.write(reinterpret_cast<const char *>(b.data()), static_cast<long>(b.size()));
 }
-std::string readSource(const char *name) {
-  std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + name);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-/* String list 1003 of the start-up resources (the rest of that file needs its images). */
-std::string namesList() {
-  std::string all = readSource("startup.txt");
-  size_t at = all.find("'STR#' 1003");
-  size_t end = all.find("}", at);
-  return all.substr(at, end + 1 - at) + "\n";
-}
+using prefstest::namesList;
+using prefstest::readSource;
 
 class MrkPrefs : public uitest::UiTest {
  protected:

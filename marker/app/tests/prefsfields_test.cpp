@@ -11,21 +11,14 @@
 
 #include <string>
 
+#include "marker/app/tests/prefstestutil.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/strutils.h"
 
 namespace {
 
-std::string itemText(DialogPtr d, short item) {
-  Str255 t;
-  GetDialogItemText(d, item, t);
-  return std::string(reinterpret_cast<const char *>(t) + 1, t[0]);
-}
-void setText(DialogPtr d, short item, const char *s) {
-  Str255 t;
-  cStrToPStr(s, t);
-  SetDialogItemText(d, item, t);
-}
+using prefstest::itemText;
+using prefstest::setText;
 
 int gFramesDrawn = 0;
 void countFrame(DialogPtr, short) { gFramesDrawn++; }

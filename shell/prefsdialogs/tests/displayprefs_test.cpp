@@ -95,26 +95,26 @@ TEST_F(DisplayPrefs, AStandardColourIsStoredByIndexAndAWhiteBackgroundTurnsTheBa
   EXPECT_EQ(gBufferedDrawing, 1);
   /* The user's own colour, white: the chooser is not scripted here, so the choice is made on the
      dialog as the colour pop-up leaves it. */
-  gPrefsH = makePrefsRec();
+  setPrefsH(makePrefsRec());
   DialogPtr d = GetNewDialog(kDisplayPrefsDialogId, nullptr, reinterpret_cast<WindowPtr>(-1));
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(setupDisplayPrefs(d), 1);
   const RGBColor white = {65535, 65535, 65535};
   setDisplayColorChoice(d, 2, kOwnColorEntry, white);
   EXPECT_EQ(applyDisplayPrefs(d), 1);
-  EXPECT_EQ((*gPrefsH)->backColorOn, 0);
-  EXPECT_EQ((*gPrefsH)->backColorIndex, 8);
-  EXPECT_TRUE(equalRGB((*gPrefsH)->backColor, white));
+  EXPECT_EQ((*prefsH())->backColorOn, 0);
+  EXPECT_EQ((*prefsH())->backColorIndex, 8);
+  EXPECT_TRUE(equalRGB((*prefsH())->backColor, white));
   /* Another own colour keeps the background on; no background colour is white and off. */
   setDisplayColorChoice(d, 2, kOwnColorEntry, kOwn);
   EXPECT_EQ(applyDisplayPrefs(d), 1);
-  EXPECT_EQ((*gPrefsH)->backColorOn, 1);
-  EXPECT_TRUE(equalRGB((*gPrefsH)->backColor, kOwn));
+  EXPECT_EQ((*prefsH())->backColorOn, 1);
+  EXPECT_TRUE(equalRGB((*prefsH())->backColor, kOwn));
   setDisplayColorChoice(d, 2, 1, kOwn);
   EXPECT_EQ(applyDisplayPrefs(d), 1);
-  EXPECT_EQ((*gPrefsH)->backColorOn, 0);
-  EXPECT_EQ((*gPrefsH)->backColorIndex, -1);
-  EXPECT_TRUE(equalRGB((*gPrefsH)->backColor, white));
+  EXPECT_EQ((*prefsH())->backColorOn, 0);
+  EXPECT_EQ((*prefsH())->backColorIndex, -1);
+  EXPECT_TRUE(equalRGB((*prefsH())->backColor, white));
   disposeDisplayPrefs();
   DisposeDialog(d);
   disposePrefsRec();

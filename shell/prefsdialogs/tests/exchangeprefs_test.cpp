@@ -38,7 +38,7 @@ class ExchangePrefs : public PrefsDialogTest {
     return Stamp{fileBytes(), st.st_mtim};
   }
   void writeFile() {
-    gPrefsH = makePrefsRec();
+    setPrefsH(makePrefsRec());
     savePrefs();
     disposePrefsRec();
     ASSERT_TRUE(saved());

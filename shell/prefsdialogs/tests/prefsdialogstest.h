@@ -77,7 +77,7 @@ class PrefsDialogTest : public uitest::UiTest {
   void TearDown() override {
     FlushEvents(everyEvent, 0);
     disposePrefsRec();
-    gPrefsH = saved_;
+    setPrefsH(saved_);
     applyPrefsRec();
     disposePrefsRec();
     gConfirmClearUndoHook = keepConfirm_;

@@ -22,7 +22,7 @@ int fuzz_prefs_file(const uint8_t *data, size_t size) {
     if (r.sizeCount < 0 || r.sizeCount > kMaxPrefSizes || r.deviceCount < 1 ||
         r.deviceCount > kMaxPlotDevices || r.deviceDefault < 0 || r.deviceDefault >= r.deviceCount)
       std::abort();
-    gPrefsH = h;
+    setPrefsH(h);
     disposePrefsRec();
   }
   if (tbMemLiveBlocks() != before) std::abort();

@@ -130,7 +130,7 @@ TEST_F(PrefsFile, EveryBoundaryVersionReadsItsDecisiveFields) {
         EXPECT_EQ(pstr(r.devices[1].devOutFolder), "/plots");
       }
     }
-    gPrefsH = h;
+    setPrefsH(h);
     disposePrefsRec();
   }
   EXPECT_TRUE(alertLogCount() == 0);
@@ -140,7 +140,7 @@ TEST_F(PrefsFile, Version48RoundTripsFieldForField) {
   Fix f;
   PrefsHandle h = readOk(f);
   ASSERT_TRUE(h);
-  gPrefsH = h;
+  setPrefsH(h);
   MemStreamRec mem;
   short ref = memStreamOpen(&mem, nullptr, 0);
   ASSERT_EQ(writePrefsData(ref), 1);
@@ -161,9 +161,9 @@ TEST_F(PrefsFile, Version48RoundTripsFieldForField) {
   EXPECT_EQ(memcmp(a.sizeFlags, b.sizeFlags, 3), 0);
   EXPECT_EQ(memcmp(a.devices, b.devices, 2 * sizeof(PlotDeviceRec)), 0);
   EXPECT_EQ(pstr(b.serverHost), "db.example");
-  gPrefsH = back;
+  setPrefsH(back);
   disposePrefsRec();
-  gPrefsH = h;
+  setPrefsH(h);
 }
 
 TEST_F(PrefsFile, RefusedFilesChangeNoSetting) {
@@ -209,7 +209,7 @@ TEST_F(PrefsFile, RefusedFilesChangeNoSetting) {
   int refused = 0;
   PrefsHandle h = read(v48, &refused);
   EXPECT_TRUE(h);
-  gPrefsH = h;
+  setPrefsH(h);
 }
 
 TEST_F(PrefsFile, EveryTruncationIsRefused) {
@@ -223,7 +223,7 @@ TEST_F(PrefsFile, EveryTruncationIsRefused) {
       PrefsHandle h = read(cut, &refused);
       EXPECT_EQ(h, nullptr) << "version " << v << ", " << n << " bytes";
       if (h) {
-        gPrefsH = h;
+        setPrefsH(h);
         disposePrefsRec();
       }
     }
@@ -234,7 +234,7 @@ TEST_F(PrefsFile, ApplySpreadsTheRecordAndItsDefaultDevice) {
   Fix f;
   PrefsHandle h = readOk(f);
   ASSERT_TRUE(h);
-  gPrefsH = h;
+  setPrefsH(h);
   applyPrefsRec();
   EXPECT_EQ(gDefUnits, kUnitsImperial);
   EXPECT_EQ(gDefSizeCount1, 3);
@@ -252,7 +252,7 @@ TEST_F(PrefsFile, ApplySpreadsTheRecordAndItsDefaultDevice) {
   EXPECT_EQ(memcmp(&(*again)->devices[1], &(*h)->devices[1], sizeof(PlotDeviceRec)), 0);
   EXPECT_STREQ((*again)->sizeNames[2], "38");
   disposePrefsRec();
-  gPrefsH = again;
+  setPrefsH(again);
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST_F(PrefsStore, AFileUnderAnOldNameInTheFallbackFolderMovesToTheCurrentName) 
   EXPECT_EQ((*h)->unitSystem, kUnitsImperial);
   EXPECT_TRUE(fs::exists(fallback() / "Old Prefs"));  /* the old file stays */
   EXPECT_EQ(slurp(user() / "Current Prefs"), file);
-  gPrefsH = h;
+  setPrefsH(h);
 }
 
 TEST_F(PrefsStore, ARefusedFileIsReportedOnceAndKeptAsideByTheNextWrite) {
@@ -128,7 +128,7 @@ TEST_F(PrefsStore, ARefusedFileIsReportedOnceAndKeptAsideByTheNextWrite) {
   EXPECT_EQ(rec.entry, 42);
   EXPECT_EQ(gDefUnits, kUnitsMetric);
   EXPECT_EQ(slurp(user() / "Current Prefs"), newer);  /* nothing written at start-up */
-  gPrefsH = makePrefsRec();
+  setPrefsH(makePrefsRec());
   savePrefs();
   EXPECT_EQ(slurp(user() / "Current Prefs (unreadable)"), newer);
   Bytes now = slurp(user() / "Current Prefs");
@@ -143,7 +143,7 @@ TEST_F(PrefsStore, AWriteFailedAtAnyStepLeavesTheOldFileIntact) {
   for (int op : ops) {
     for (long nth = 1; nth <= 4; nth++) {
       SCOPED_TRACE("op " + std::to_string(op) + " call " + std::to_string(nth));
-      gPrefsH = makePrefsRec();
+      setPrefsH(makePrefsRec());
       tbFileFailAfter(op, nth, -36, false);
       savePrefs();
       tbFileFailAfter(op, 0, 0, false);
@@ -195,7 +195,7 @@ TEST_F(PrefsStore, TheFileReadAtStartShapesNewGarmentsAndDocumentsAndQuitRewrite
   ASSERT_TRUE(back);
   EXPECT_EQ((*back)->unitSystem, kUnitsImperial);
   EXPECT_EQ((*back)->pageDim2, 118 * 2.54);
-  gPrefsH = back;
+  setPrefsH(back);
 }
 
 }  // namespace
