@@ -168,7 +168,7 @@ static int readImageFields(ImageObjRec *img, int32_t *ownerId, uint8_t *link, sh
   if (!readBEShort(&flags, ref) || !readBELong(&img->id, ref)) return 0;
   img->flags = (uint16_t)(flags & kImageFileFlags);
   if (!readImageName(&img->fileName, ref) || !readBEDRect(&img->bounds, ref) ||
-      !readBEDouble(&img->value, ref))
+      !readBEDouble(&img->angle, ref))
     return 0;
   img->naturalWidth = img->bounds.x1 - img->bounds.x0;
   img->naturalHeight = img->bounds.y1 - img->bounds.y0;
@@ -176,7 +176,7 @@ static int readImageFields(ImageObjRec *img, int32_t *ownerId, uint8_t *link, sh
       (!readBEDouble(&img->naturalWidth, ref) || !readBEDouble(&img->naturalHeight, ref)))
     return 0;
   if (gReadFileVersion >= kVerImageStrings &&
-      (!readImageName(&img->folder, ref) || !readImageName(&img->sourceName, ref)))
+      (!readImageName(&img->text1, ref) || !readImageName(&img->text2, ref)))
     return 0;
   if (gReadFileVersion < kVerImageAttach) img->flags &= (uint16_t)~kImageAttached;
   if ((img->flags & kImageAttached) && (!readBELong(ownerId, ref) || !readFileByte(link, ref)))
