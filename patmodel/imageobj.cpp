@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/edge.h"
 #include "geometry/lines.h"
+#include "geometry/vertex.h"
 #include "patmodel/current.h"
 #include "patmodel/grainline.h"
 #include "patmodel/objkinds.h"
@@ -236,7 +238,9 @@ void mirroredImageAngle(const ImageObjRec *image, DPoint dir, double *out) {
   const double sinA = sinBetweenDirs(dir.x, dir.y, a, b);
   double t = std::acos(std::fmax(-1.0, std::fmin(1.0, cosA)));
   if (sinA < 0) t = -t;
-  const double v = std::fmod(std::trunc(t * 180.0 / kPi * 2.0 + 180.0), 360.0);
+  /* Rounded, not cut: 2t is a whole number of degrees for a whole-degree image and mirror
+     axis, but acos can land a hair below it, which cutting would turn into a degree off. */
+  const double v = std::fmod(std::round(t * 180.0 / kPi * 2.0 + 180.0), 360.0);
   *out = image->angle - v;
 }
 
@@ -284,20 +288,28 @@ struct AnchorHit {
   double dist;
 };
 
+/* The measuring line from p (document coordinates) along dir; the outline's crossings come in
+   document coordinates too. The hit's vertex is judged here in the pattern's own coordinates,
+   where the ring's points are. */
 AnchorHit measure(DPoint p, DPoint dir, PatRec **owner) {
   AnchorHit h = {};
   h.from = p;
   DPoint q = makeDPt(p.x + 5.0 * dir.x, p.y + 5.0 * dir.y);
-  if (lineBoundIntsct(p, q, (*owner)->outline, 0, 0.25, &h.at, &h.edge, &h.vertex)) {
+  VertexRec *ignored = nullptr;
+  if (lineBoundIntsct(p, q, (*owner)->outline, 0, 0.25, &h.at, &h.edge, &ignored)) {
     h.hit = true;
     calcPtDistance(p, h.at, &h.dist);
+    const DPoint off = (*owner)->pendingOffset;
+    subDPt(h.at, off, &h.at);
+    if (isNearDPt(h.at, h.edge->start->pos, 0.25)) h.vertex = h.edge->start;
+    else if (isNearDPt(h.at, h.edge->end->pos, 0.25)) h.vertex = h.edge->end;
   }
   return h;
 }
 
-void storeAnchor(ImageAnchorRec *a, const AnchorHit &h, int side, DPoint offset) {
+void storeAnchor(ImageAnchorRec *a, const AnchorHit &h, int side) {
   a->set = 1;
-  a->imagePt = makeDPt(h.from.x + offset.x, h.from.y + offset.y);
+  a->imagePt = h.from;
   a->kind = h.vertex ? 1 : 2;
   a->outlinePt = h.at;
   a->edge = h.edge;
@@ -307,15 +319,15 @@ void storeAnchor(ImageAnchorRec *a, const AnchorHit &h, int side, DPoint offset)
 
 /* The nearer of two opposite measures; the second only when strictly nearer. */
 void chooseAnchor(ImageAnchorRec *a, const AnchorHit &first, int firstSide,
-                  const AnchorHit &second, int secondSide, DPoint offset) {
+                  const AnchorHit &second, int secondSide) {
   if (!first.hit && !second.hit) {
     std::memset(a, 0, sizeof *a);
     return;
   }
   if (!second.hit || (first.hit && !(second.dist < first.dist)))
-    storeAnchor(a, first, firstSide, offset);
+    storeAnchor(a, first, firstSide);
   else
-    storeAnchor(a, second, secondSide, offset);
+    storeAnchor(a, second, secondSide);
 }
 
 }  // namespace
@@ -323,10 +335,10 @@ void chooseAnchor(ImageAnchorRec *a, const AnchorHit &first, int firstSide,
 int anchorImageToPat(ImageObjRec *image, PatRec **owner) {
   if (gImageAnchoringOff) return 1;
   if (!image || !owner) return 0;
-  const DPoint off = (*owner)->pendingOffset;
+  /* Measured in document coordinates, where the outline's crossings are found: the image point
+     is stored with the owner's translation in it, the outline point without. */
   DPoint c[4];
   imageObjCorners(image, c);
-  for (DPoint &p : c) subDPt(p, off, &p);
   DPoint cand[4];
   if (!isTurned(image)) {
     for (int i = 0; i < 4; i++) midDPt(c[i], c[(i + 1) % 4], &cand[i].x, &cand[i].y);
@@ -342,8 +354,8 @@ int anchorImageToPat(ImageObjRec *image, PatRec **owner) {
   const DPoint dirs[4] = {makeDPt(0, -1), makeDPt(1, 0), makeDPt(0, 1), makeDPt(-1, 0)};
   AnchorHit hits[4];
   for (int i = 0; i < 4; i++) hits[i] = measure(cand[i], dirs[i], owner);
-  chooseAnchor(&image->anchors[0], hits[0], kAnchorSideTop, hits[2], kAnchorSideBottom, off);
-  chooseAnchor(&image->anchors[1], hits[1], kAnchorSideRight, hits[3], kAnchorSideLeft, off);
+  chooseAnchor(&image->anchors[0], hits[0], kAnchorSideTop, hits[2], kAnchorSideBottom);
+  chooseAnchor(&image->anchors[1], hits[1], kAnchorSideRight, hits[3], kAnchorSideLeft);
   return 1;
 }
 

@@ -127,6 +127,7 @@ int attachImageToPat(ImageObjRec *image, PatRec **pat, uint8_t linkFlags) {
   (*pat)->imageLinks = link;
   image->flags |= kImageAttached;
   image->owner = pat;
+  anchorImageToPat(image, pat);
   return 1;
 }
 
