@@ -401,5 +401,9 @@ void drawAnnotsForPass(AnnotRec *first, int moving, int still) {
 }
 void drawImage(ImageObjRec *image) { drawImageObj(image); }
 void drawExtraOverlay(void) { drawPlotAreaFrame(); }
-void drawPatDoc(PatDoc **doc) { drawSelectionHilites(doc); }
+void drawPatDoc(PatDoc **doc) {
+  gHiliteInRedraw = 1;
+  drawSelectionHilites(doc);
+  gHiliteInRedraw = 0;
+}
 void drawToolExtraFeedback(void) { drawTracePolyline(); }

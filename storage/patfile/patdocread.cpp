@@ -17,6 +17,7 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
 #include "patmodel/imageobj.h"
+#include "platform/imagelib/imagelib.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
@@ -199,10 +200,17 @@ int readImageRecord(short ref, ImageObjRec **out) {
   if (!gLoadImagePictureHook || !gLoadImagePictureHook(img, doc)) {
     img->flags |= kImageMissing;
     if (gLoadImagePictureHook) {
-      Str255 msg, name;
+      /* The image library's reason: missing, damaged, or a stored name that is not a plain
+         file name of the document's folder. */
+      Str255 msg, name, why;
       CopyCStringToPascal("Could not open the image: ", msg);
       CopyCStringToPascal(img->fileName, name);
       concatPStrMax(msg, name, msg);
+      const std::string &reason = myImageLib::lastImageError();
+      if (!reason.empty()) {
+        CopyCStringToPascal((" (" + reason.substr(0, 200) + ")").c_str(), why);
+        concatPStrMax(msg, why, msg);
+      }
       internalMessage(msg);
     }
   }
