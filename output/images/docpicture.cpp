@@ -3,6 +3,7 @@
  */
 #include "output/images/docpicture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "output/draw/drawcolors.h"
@@ -26,6 +27,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/regions.h"
+#include "services/ui/memfail.h"
 #include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/primitives.h"
@@ -42,6 +44,8 @@ void patViewOffset(PatRec **pat, short *h, short *v) {
   *h = (short)(x > 32767 ? 32767 : x < -32767 ? -32767 : x);
   *v = (short)(y > 32767 ? 32767 : y < -32767 ? -32767 : y);
 }
+
+constexpr int kMaxPictureSide = 4000;
 
 bool isFreeAnnot(const AnnotRec *a) { return !(a->flags & kAnnotAttached); }
 
@@ -177,6 +181,13 @@ PicHandle makePatDocPicture(void) {
     (*(*doc)->state)->zoom = zoom;
     return nullptr;
   }
+  /* The picture ends fitted into 550 pixels; a drawing too large for an offscreen world at
+     zoom 1 is recorded smaller rather than not at all. */
+  const int side = std::max(r.right - r.left, r.bottom - r.top);
+  if (side > kMaxPictureSide) {
+    (*(*doc)->state)->zoom = (double)kMaxPictureSide / side;
+    calcPictureBounds(doc, pats, annots, &r);
+  }
   InsetRect(&r, -20, -20);
   PicHandle pic = openOffscreen(&r, 8);
   if (!pic) {
@@ -214,6 +225,8 @@ int writeDocPicture(PatDoc **doc, short ref) {
   if (doc) gCurPatDoc = doc;
   Ptr jpeg = nullptr;
   int32_t length = 0;
+  /* A picture that cannot be made leaves a block of length 0; it does not fail the save. */
+  const int32_t memFailed = gMemFailed;
   if (PicHandle pic = makePatDocPicture()) {
     PicHandle meta = pictToEnhMetafile(pic, 0);
     KillPicture(pic);
@@ -223,6 +236,7 @@ int writeDocPicture(PatDoc **doc, short ref) {
     if (dib) DisposePtr(dib);
   }
   gCurPatDoc = was;
+  gMemFailed = memFailed;
   int result = 1;
   if (jpeg && length > 0) {
     if (!writeBELong(length, ref)) {

@@ -22,6 +22,7 @@ namespace myImageLib {
 namespace {
 
 std::string sError;
+bool sMissing = false;
 int sMessaging = 1;
 uint32_t sStarts = 0;
 
@@ -184,6 +185,7 @@ std::string plainNameFor(const std::string &path, int kind) {
 }  // namespace
 
 const std::string &lastImageError() { return sError; }
+bool lastImageWasMissing() { return sMissing; }
 
 bool decodeImage(const uint8_t *bytes, size_t size, ImageData *out) {
   static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -222,6 +224,8 @@ bool isPlainImageName(const char *name) {
 }
 
 std::string resolveStoredImage(const char *docPath, const char *storedName) {
+  /* no name at all names no file: nothing to read, nothing refused */
+  sMissing = !storedName || !*storedName;
   if (!isPlainImageName(storedName)) {
     fail(std::string("the stored image name \"") + (storedName ? storedName : "") +
          "\" is not a plain file name");
@@ -234,6 +238,8 @@ std::string resolveStoredImage(const char *docPath, const char *storedName) {
   const std::string folder = realPath(folderOf(docPath));
   const std::string file = realPath(folderOf(docPath) + "/" + storedName);
   if (folder.empty() || file.empty()) {
+    struct stat st;
+    sMissing = !folder.empty() && ::lstat((folderOf(docPath) + "/" + storedName).c_str(), &st) != 0;
     fail(std::string("the image ") + storedName + " is not in the document's folder");
     return std::string();
   }

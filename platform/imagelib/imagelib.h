@@ -79,6 +79,9 @@ class Functions {
 bool decodeImage(const uint8_t *bytes, size_t size, ImageData *out);
 /* The reason the last call that failed gave. */
 const std::string &lastImageError();
+/* 1 when the last stored image that could not be read was simply not there (a plain name of
+   a file missing from the document's folder), rather than refused or damaged. */
+bool lastImageWasMissing();
 /* The pixels of a handle (nil for nil). */
 const ImageData *imageDataOf(const void *image);
 /* A new handle over data (for the programs' own pictures and tests); nil when memory is short. */

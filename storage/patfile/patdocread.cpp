@@ -199,9 +199,11 @@ int readImageRecord(short ref, ImageObjRec **out) {
   PatDoc **doc = gCurPatDoc;
   if (!gLoadImagePictureHook || !gLoadImagePictureHook(img, doc)) {
     img->flags |= kImageMissing;
-    if (gLoadImagePictureHook) {
-      /* The image library's reason: missing, damaged, or a stored name that is not a plain
-         file name of the document's folder. */
+    /* A picture simply missing from the document's folder is kept quietly (it may be on
+       another machine); a refused name or a damaged picture is said. */
+    if (gLoadImagePictureHook && !myImageLib::lastImageWasMissing()) {
+      /* The image library's reason: damaged, or a stored name that is not a plain file name of
+         the document's folder. */
       Str255 msg, name, why;
       CopyCStringToPascal("Could not open the image: ", msg);
       CopyCStringToPascal(img->fileName, name);

@@ -1,6 +1,6 @@
 // docimages_test.cpp: a document file's images loaded by their stored names from the
 // document's folder; names that are not plain or lead out of it, and missing files, stay
-// placeholders with a message and are written back unchanged.
+// placeholders with a message (a missing file quietly) and are written back unchanged.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -108,7 +108,7 @@ TEST_F(DocImages, LoadsPlainNamesAndKeepsTheRestAsPlaceholders) {
   }
   EXPECT_EQ(loaded, 1);
   EXPECT_EQ(missing, 4);
-  EXPECT_EQ(alertLogCount(), 4) << "one message per image left out";
+  EXPECT_EQ(alertLogCount(), 3) << "one message per refused name; a missing file is quiet";
   /* written back, the document is the same file */
   PatDoc **orig = gCurPatDoc;
   gCurPatDoc = doc;
