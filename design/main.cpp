@@ -60,6 +60,7 @@
 #include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
 #include "output/images/imagedup.h"
+#include "output/images/imagewrap.h"
 #include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
@@ -309,7 +310,8 @@ static void installServices(void) {
   installSnapSwitches();
   gCurDocUnits = curPatDocUnits;
   gBackWorldWindow = curPatWindow;
-  gWritePatPreviewHook = writePatPreview;
+  gWritePatPreviewHook = writeDocPicture;
+  gLoadImagePictureHook = loadDocImagePicture;
   gDrawStrokeTextHook = drawStrokeText;
   installDesignPrefs();
   gConfirmClearUndoHook = confirmClearUndo;

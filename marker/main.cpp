@@ -44,7 +44,11 @@
 #include "marker/nesting/nestinstall.h"
 #include "marker/nesting/nestprefs.h"
 #include "output/draw/gradeddraw.h"
+#include "output/images/docpicture.h"
 #include "output/images/imagedup.h"
+#include "output/images/imagewrap.h"
+#include "patmodel/imageobj.h"
+#include "storage/patfile/patdocfile.h"
 #include "output/plot/devtext.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
@@ -129,6 +133,12 @@ static void installServices(void) {
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gDrawStrokeTextHook = drawStrokeText;
   gDuplicateImageObjHook = duplicateImageObj;
+  /* Images keep the anchors they were read with; the pattern files written carry their
+     picture, and no save marks the picture changed. */
+  gImageAnchoringOff = 1;
+  gPatPictureTracked = 0;
+  gWritePatPreviewHook = writeDocPicture;
+  gLoadImagePictureHook = loadDocImagePicture;
   gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
   gShowDialogWithDefault = showDialogWithDefault;
   installMarkerApp();

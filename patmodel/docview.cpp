@@ -3,6 +3,10 @@
  */
 #include "patmodel/docview.h"
 
+#include <cmath>
+
+#include "patmodel/imageobj.h"
+
 #include "geometry/bound.h"
 #include "geometry/lines.h"
 #include "geometry/units.h"
@@ -157,4 +161,11 @@ void annotBounds(const AnnotRec *annot, Rect *out) {
   *out = Rect{clamp(r.top - 3), clamp(r.left - 3), clamp(r.bottom + 23), clamp(r.right + 23)};
 }
 
-void imageBounds(const ImageObjRec *, Rect *out) { *out = Rect{0, 0, 0, 0}; }
+void imageBounds(const ImageObjRec *image, Rect *out) {
+  /* Widened as an annotation's is, so that the screen rectangles treat both alike. */
+  DRect b;
+  imageObjBounds(image, &b);
+  auto clamp = [](double v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); };
+  *out = Rect{clamp(std::floor(b.y0) - 3), clamp(std::floor(b.x0) - 3), clamp(std::ceil(b.y1) + 23),
+              clamp(std::ceil(b.x1) + 23)};
+}

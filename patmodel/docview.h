@@ -10,9 +10,7 @@
  * New documents take twelve of their display bits from the display preferences (the
  * gViewFlag globals; a flag numbered n is the switch of the display menu's item n - 7).
  *
- * PROVISIONAL, partly. imageBounds gives an empty rectangle: the image record has no layout yet
- * (its module defines it), so no image can be attached, and an empty rectangle adds nothing
- * to a union here.
+ * An image's bounds are those of its turned rectangle, widened as an annotation's are.
  *
  * Owns these routines.
  */

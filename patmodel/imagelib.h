@@ -1,18 +1,19 @@
 /*
- * imagelib.h: starting and ending the image library.
+ * imagelib.h: starting and ending the image library (platform/imagelib) for a program: its
+ * imgStart and imgEnd. Starting keeps the library's start value in gImageLibHandle and turns
+ * the library's own messages off (the programs say what failed themselves).
  *
- * PROVISIONAL. The image library (platform/imagelib) keeps no state that needs starting yet;
- * the two calls record whether it is running, so quit can be seen to end it. Nothing here
- * says anything.
- *
- * Owns gImageLibraryRunning.
+ * Owns gImageLibHandle and gImageLibraryRunning.
  */
 #ifndef VESTAMO_OUTPUT_IMAGES_IMAGELIB_H
 #define VESTAMO_OUTPUT_IMAGES_IMAGELIB_H
 
+#include <stdint.h>
+
+extern uint32_t gImageLibHandle;            /* what the library's start returned */
 extern unsigned char gImageLibraryRunning;  /* between startImageLibrary and endImageLibrary */
 
-void startImageLibrary(void);
-void endImageLibrary(void);
+void startImageLibrary(void);   /* imgStart */
+void endImageLibrary(void);     /* imgEnd */
 
 #endif

@@ -8,10 +8,13 @@
  */
 #include "patmodel/objkinds.h"
 
+#include <cmath>
+
 #include "geometry/constrline.h"
 #include "geometry/edge.h"
 #include "geometry/hittest.h"
 #include "geometry/lines.h"
+#include "geometry/polyline.h"
 #include "geometry/tolerances.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
@@ -155,8 +158,6 @@ static int selectMarkFlagged(void *obj, int mark) {
 
 static void deselectFlagged(void *obj, int sel) { clearBits(obj, (uint16_t)(selFlagOf(sel) | kObjMark)); }
 
-static const unsigned char kNoImageRecords[] = "\x21" "images: records not supported yet";
-static_assert(sizeof kNoImageRecords == 0x21 + 2, "length byte of kNoImageRecords");
 
 int isAnnotSelected(const AnnotRec *a, int sel) { return hasBits(a, selFlagOf(sel)); }
 int isAnnotVisible(const AnnotRec *a) { return !hasBits(a, kObjHidden); }
@@ -181,12 +182,15 @@ static int imageFrozen(const ImageObjRec *img) {
 int isImageSelected(const ImageObjRec *img, int sel) { return hasBits(img, selFlagOf(sel)); }
 int isImageVisible(const ImageObjRec *img) { return !hasBits(img, kObjHidden); }
 int hitTestImage(double x, double y, const ImageObjRec *img) {
-  (void)x;
-  (void)y;
   if (hasBits(img, kObjHidden) || imageFrozen(img)) return 0;
-  /* The rectangle, rotation and corners belong to the image record of the output subsystem,
-     which does not exist yet; no image can be placed, so this is never reached with one. */
-  internalMessage(kNoImageRecords);
+  constexpr double kTol = 6.0;
+  if (std::fabs(img->angle) < 0.0001) return ptInDRectTol(x, y, &img->bounds, kTol) ? 1 : 0;
+  DPoint c[4];
+  imageObjCorners(img, c);
+  const DPoint p = makeDPt(x, y);
+  if (ptInPolygonTol(p, c, 4, 0.0) != kPolyOutside) return 1;
+  for (int i = 0; i < 4; i++)
+    if (distSqPtToSegment(p, c[i], c[(i + 1) % 4]) < kTol * kTol) return 1;
   return 0;
 }
 int selectImage(ImageObjRec *img, int sel) {

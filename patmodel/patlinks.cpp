@@ -22,10 +22,6 @@
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
 
-static void reportUnsupported(const char *what) {
-  internalMessageC(what);
-}
-
 /* ---- Links ---- */
 
 AttachLinkRec *newAttachLink(void *object) {
@@ -100,11 +96,7 @@ AttachLinkRec *findCopyLink(PatRec **copy) {
   return nullptr;
 }
 
-/* Moving, renumbering or deleting an attached image needs the image module, which does not
-   exist yet: such a link is reported and left as it is. */
-static void reportObjectLinks(PatRec **pat, const char *what) {
-  if ((*pat)->imageLinks) reportUnsupported(what);
-}
+static ImageObjRec *linkedImage(const AttachLinkRec *l) { return (ImageObjRec *)l->object; }
 
 static AnnotRec *linkedAnnot(const AttachLinkRec *l) { return (AnnotRec *)l->object; }
 
@@ -135,6 +127,7 @@ int attachImageToPat(ImageObjRec *image, PatRec **pat, uint8_t linkFlags) {
   (*pat)->imageLinks = link;
   image->flags |= kImageAttached;
   image->owner = pat;
+  anchorImageToPat(image, pat);
   return 1;
 }
 
@@ -304,7 +297,7 @@ void moveCopiesWithPat(PatRec **pat, double dx, double dy) {
   }
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
     offsetAnnot(linkedAnnot(l), makeDPt(dx, dy));
-  reportObjectLinks(pat, "moveCopiesWithPat: images not supported yet");
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) offsetImageObj(linkedImage(l), dx, dy);
 }
 
 void moveUnselectedAttachments(PatRec **pat, double dx, double dy) {
@@ -315,7 +308,8 @@ void moveUnselectedAttachments(PatRec **pat, double dx, double dy) {
   }
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
     if (!isAnnotSelected(linkedAnnot(l), 1)) offsetAnnot(linkedAnnot(l), makeDPt(dx, dy));
-  reportObjectLinks(pat, "moveUnselectedAttachments: images not supported yet");
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
+    if (!isImageSelected(linkedImage(l), 1)) offsetImageObj(linkedImage(l), dx, dy);
 }
 
 void applyCopyOffsets(PatRec **pat) {
@@ -383,7 +377,8 @@ void renumberAttachments(PatRec **pat) {
     (*(PatRec **)l->object)->id = (*gCurPatDoc)->nextPatId++;
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
     linkedAnnot(l)->id = (*gCurPatDoc)->nextAnnotId++;
-  reportObjectLinks(pat, "renumberAttachments: images not supported yet");
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
+    linkedImage(l)->id = (*gCurPatDoc)->nextImageId++;
 }
 
 static void disposeRingInfo(VertexRec *ring) {
@@ -425,7 +420,11 @@ int deselectStrayAttachments(void) {
       deselectAnnot(linkedAnnot(l), 1);
       changed = 1;
     }
-    reportObjectLinks(p, "deselectStrayAttachments: images not supported yet");
+    for (AttachLinkRec *l = (*p)->imageLinks; l; l = l->next) {
+      if (!isImageSelected(linkedImage(l), 1)) continue;
+      deselectImage(linkedImage(l), 1);
+      changed = 1;
+    }
   }
   return changed;
 }
@@ -437,7 +436,8 @@ void unlockAttachmentsOfSelected(void) {
       (*(PatRec **)l->object)->attrs &= (uint8_t)~kAttrLocked;
     for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next)
       linkedAnnot(l)->flags &= (uint16_t)~kAnnotHideCmd;
-    reportObjectLinks(p, "unlockAttachmentsOfSelected: images not supported yet");
+    for (AttachLinkRec *l = (*p)->imageLinks; l; l = l->next)
+      linkedImage(l)->flags &= (uint16_t)~kImageLocked;
   }
 }
 
@@ -446,7 +446,7 @@ void selectAttachmentsOfSelected(void) {
     if (!isOwnerSelected(p)) continue;
     for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) selectPatNodes((PatRec **)l->object, 1);
     for (AttachLinkRec *l = (*p)->annotLinks; l; l = l->next) selectAnnot(linkedAnnot(l), 1);
-    reportObjectLinks(p, "selectAttachmentsOfSelected: images not supported yet");
+    for (AttachLinkRec *l = (*p)->imageLinks; l; l = l->next) selectImage(linkedImage(l), 1);
   }
 }
 

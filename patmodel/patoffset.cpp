@@ -12,6 +12,7 @@
 #include "patmodel/grainline.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/split.h"
@@ -72,8 +73,7 @@ void reapplyAllPatOffsets(void) {
     setPatOffset(p, (*p)->pendingOffset.x, (*p)->pendingOffset.y);
 }
 
-/* Attached images have no records yet, so the family is the pattern, its linked copies, its
-   annotations and its twins. */
+/* The family is the pattern, its linked copies, its annotations, its images and its twins. */
 void homePatFamily(PatRec **pat, int withTwins) {
   DPoint first = (*pat)->outline->pos;
   DPoint e = makeDPt(-first.x, -first.y);
@@ -93,6 +93,8 @@ void homePatFamily(PatRec **pat, int withTwins) {
   refreshPatRgn(pat);
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next)
     offsetAnnot((AnnotRec *)l->object, makeDPt(-w.x, -w.y));
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
+    offsetImageObj((ImageObjRec *)l->object, -w.x, -w.y);
   if (withTwins) gMoveHiddenTwinPatsHook(pat, -w.x, -w.y);
 }
 

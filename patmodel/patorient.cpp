@@ -6,6 +6,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/dims.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringcopy.h"
@@ -27,8 +28,7 @@ void setBoundOwner(VertexRec *ring, PatRec **pat) {
 }
 
 /* The whole split ring is re-owned, not only its ends, and the second ring too: every node of
-   a pattern names it as owner. Annotations and images have no records yet, so only linked
-   copies are re-parented. */
+   a pattern names it as owner; linked copies, annotations and images are re-parented. */
 void fixPatOwnerLinks(PatRec **pat) {
   setBoundOwner((*pat)->outline, pat);
   setBoundOwner((*pat)->cutLine, pat);
@@ -36,6 +36,7 @@ void fixPatOwnerLinks(PatRec **pat) {
   setBoundOwner((*pat)->innerPoints, pat);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) (*(PatRec **)l->object)->parent = pat;
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) ((AnnotRec *)l->object)->owner = pat;
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) ((ImageObjRec *)l->object)->owner = pat;
 }
 
 int isPatCcw(PatRec **pat) { return calcPatArea(pat) >= 0.0; }

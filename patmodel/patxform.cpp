@@ -23,6 +23,7 @@
 #include "patmodel/dims.h"
 #include "patmodel/grainline.h"
 #include "patmodel/patdoc.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
@@ -47,8 +48,16 @@ bool isIdentityRotation(double c, double s) {
 
 /* Image records are not built yet, so no pattern can hold a link to one; a link met here is
    reported rather than acted on with a guess at its record. */
-static void reportAttachedObjects(PatRec **pat, const char *what) {
-  if ((*pat)->imageLinks != nullptr) internalMessageC(what);
+/* ---- The attached images of a transformed pattern ---- */
+
+static void flipPatImages(PatRec **pat, double axis, int mode) {
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
+    flipImageObj((ImageObjRec *)l->object, axis, mode);
+}
+
+static void turnPatImages(PatRec **pat, DPoint centre, double c, double s) {
+  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
+    rotateImageObjAbout((ImageObjRec *)l->object, centre, c, s);
 }
 
 /* ---- The attached annotations of a transformed pattern ----
@@ -443,7 +452,7 @@ int flipPatFamily(PatRec **pat, double s, int mode) {
   }
   commitFamilyFlip(prep, n, mode);
   commitAnnotPlan(&plan);
-  reportAttachedObjects(pat, "flipPat: images not supported yet");
+  flipPatImages(pat, flipAxisInDoc(pat, s, mode), mode);
   return 1;
 }
 
@@ -516,7 +525,7 @@ int rotatePat(PatRec **pat, DPoint centre, double c, double s) {
   if (!finishAnnotPlan(&plan)) return 0;
   rotateFamilyGeometry(pat, centre, c, s);
   commitAnnotPlan(&plan);
-  reportAttachedObjects(pat, "rotatePat: images not supported yet");
+  turnPatImages(pat, centreInDoc(pat, centre), c, s);
   return 1;
 }
 
@@ -591,7 +600,10 @@ int mirrorPatAbout(PatRec **pat, double a, double b, double) {
     xformCopies(pat, a, b);
     if (turns) rotateFamilyGeometry(pat, origin, a, b);
     commitAnnotPlan(&plan);
-    reportAttachedObjects(pat, "mirrorPatAbout: images not supported yet");
+    /* The images take the same three steps: turn, flip about x = cx, turn back. */
+    if (turns) turnPatImages(pat, centreInDoc(pat, origin), a, -b);
+    flipPatImages(pat, flipAxisInDoc(pat, 2.0 * c.x, 1), 1);
+    if (turns) turnPatImages(pat, centreInDoc(pat, origin), a, b);
     return 1;
   }
   return flipPat(pat, fabs(b) < kGeomTol ? 1 : 2);

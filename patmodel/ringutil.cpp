@@ -20,6 +20,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/dims.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -268,8 +269,6 @@ static int vertsInPat(PatRec **a, PatRec **b, bool all) {
 int patTouchesPat(PatRec **a, PatRec **b) { return vertsInPat(a, b, false); }
 int patInsidePat(PatRec **a, PatRec **b) { return vertsInPat(a, b, true); }
 
-static const unsigned char kNoImageCorners[] = "\x30" "imageTouchesPat: image records not supported yet";
-static_assert(sizeof kNoImageCorners == 0x30 + 2, "length byte of kNoImageCorners");
 
 /* The rectangle an annotation shows: its rotated bounds when rotated. */
 static const Rect &annotRect(const AnnotRec *annot) {
@@ -286,12 +285,12 @@ int annotTouchesPat(const AnnotRec *annot, PatRec **pat) {
   return 0;
 }
 
-/* The corners of images belong to a record that does not exist yet; none can be placed, so
-   this is never reached with a real image. */
 int imageTouchesPat(const ImageObjRec *image, PatRec **pat) {
-  (void)image;
-  (void)pat;
-  internalMessage(kNoImageCorners);
+  if (image == nullptr || pat == nullptr || (*pat)->region == nullptr) return 0;
+  DPoint corners[4];
+  imageObjCorners(image, corners);
+  for (const DPoint &c : corners)
+    if (ptInPatRgn(c, nullptr, pat)) return 1;
   return 0;
 }
 
@@ -361,9 +360,6 @@ int hasStartMark(PatRec **pat) {
 
 /* ---------------------------------------------------------------- resolution, position, name */
 
-static const unsigned char kAttachmentsNotMoved[] =
-    "\x32" "alignPatCentres: attached images not supported yet";
-static_assert(sizeof kAttachmentsNotMoved == 0x32 + 2, "length byte of kAttachmentsNotMoved");
 
 /* Context of the walks over a pattern and its copies, which call back with the pattern only.
    Everything runs on the event loop's thread. */
@@ -432,11 +428,6 @@ int alignPatCentres(PatRec **a, PatRec **b) {
   if (a == nullptr || b == nullptr) return 0;
   DPoint ca, cb;
   if (!getPatCenter(a, &ca) || !getPatCenter(b, &cb)) return 0;
-  if ((*a)->imageLinks != nullptr) {
-    /* Moving a without its attachments would tear them apart: refuse. */
-    internalMessage(kAttachmentsNotMoved);
-    return 0;
-  }
   DPoint offA = (*a)->pendingOffset, offB = (*b)->pendingOffset;
   double dx = cb.x + offB.x - ca.x, dy = cb.y + offB.y - ca.y;
   /* The copies move by the change of a's translation, taken before the setter may apply it. */

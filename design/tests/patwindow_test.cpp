@@ -7,6 +7,12 @@
 #include "design/tests/programrun.h"
 #include "services/prefs/newdocprefs.h"
 #include "shell/prefsfile/tests/prefsfixture.h"
+#include "patmodel/imageobj.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patlinks.h"
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -535,3 +541,72 @@ TEST(DesignGarment, AddingFilesOfAnotherSizeListAddsNothingAndSaysSo) {
   EXPECT_NE(garment.find("back"), std::string::npos);
   EXPECT_EQ(garment.find("sleeve"), std::string::npos) << "nothing of another size list";
 }
+
+/* ---- A pattern with an attached image ---- */
+
+namespace {
+
+/* "front" carries the image logo.png (3 x 2 pixels: red, green, blue over white, black, grey)
+   over model (30, 30) to (60, 50). */
+void attachLogo(PatRec **pat, const patfixture::Box &box) {
+  if (std::string(box.zName) != "front") return;
+  ImageObjRec *img = newImageObj();
+  if (!img) return;
+  setImageObjName(&img->fileName, "logo.png");
+  img->bounds = DRect{30, 30, 60, 50};
+  img->naturalWidth = 30;
+  img->naturalHeight = 20;
+  addImageObjToDoc(gCurPatDoc, img);
+  deselectImage(img, 1);
+  attachImageToPat(img, pat, 0);
+}
+
+uint32_t be32At(const std::string &s, size_t at) {
+  return ((uint32_t)(uint8_t)s[at] << 24) | ((uint32_t)(uint8_t)s[at + 1] << 16) |
+         ((uint32_t)(uint8_t)s[at + 2] << 8) | (uint8_t)s[at + 3];
+}
+
+// A document whose pattern carries an image opens with the image drawn where it was placed;
+// saved, its file holds a JPEG picture of its patterns that another decoder reads.
+TEST(DesignPatterns, AttachedImageIsDrawnAndTheSavedFileCarriesAPicture) {
+  RunFolder folder("patimage");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("img.PAT"), kaBox, kazSize, kBaseSize, attachLogo));
+  {
+    std::ifstream in(std::string(VESTAMO_RESOURCE_SOURCES) + "/../../platform/imagelib/tests/data/rgb3x2.png",
+                     std::ios::binary);
+    std::ofstream out(folder.path("logo.png"), std::ios::binary);
+    out << in.rdbuf();
+  }
+  const std::string before = readFile(folder.path("img.PAT"));
+  folder.write("script.txt", std::string(kNewGarment) +
+                                 "key w cmd\nkey o cmd\ntext \"img.PAT\"\nkey return\n" +
+                                 shot(folder, "opened") +
+                                 /* a nudge marks the document changed */
+                                 "key a cmd\nkey left\nkey s cmd\n" + shot(folder, "saved"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readFile(run.errPath), "");
+  const Image im = shotOf(folder, "opened");
+  EXPECT_EQ(im.at(screenOf(35, 35).x, screenOf(35, 35).y), 0xFF0000u) << "the red pixel";
+  EXPECT_EQ(im.at(screenOf(55, 35).x, screenOf(55, 35).y), 0x0000FFu) << "the blue pixel";
+  EXPECT_EQ(im.at(screenOf(45, 45).x, screenOf(45, 45).y), 0x000000u) << "the black pixel";
+  /* the saved file's picture block: a length, then a JPEG djpeg decodes */
+  const std::string saved = readFile(folder.path("img.PAT"));
+  ASSERT_NE(saved, before) << "the document was saved";
+  const size_t soi = saved.find("\xFF\xD8\xFF");
+  ASSERT_NE(soi, std::string::npos);
+  ASSERT_GE(soi, 4u);
+  const uint32_t length = be32At(saved, soi - 4);
+  ASSERT_LE(soi + length, saved.size());
+  {
+    std::ofstream out(folder.path("picture.jpg"), std::ios::binary);
+    out << saved.substr(soi, length);
+  }
+  ASSERT_EQ(std::system(("djpeg -outfile '" + folder.path("picture.ppm") + "' '" +
+                         folder.path("picture.jpg") + "'").c_str()),
+            0);
+  const std::string ppm = readFile(folder.path("picture.ppm"));
+  EXPECT_EQ(ppm.rfind("P6\n550 ", 0), 0u) << ppm.substr(0, 20);
+}
+
+}  // namespace

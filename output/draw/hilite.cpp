@@ -95,6 +95,7 @@ Point viewPt(DPoint p) {
 }  // namespace
 
 void (*gHiliteRedrawHook)(void) = noRedraw;
+uint8_t gHiliteInRedraw = 0;
 
 void hiliteSelection(PatDoc **doc) {
   if (doc == nullptr || gCurPatDoc == nullptr) return;
@@ -262,7 +263,10 @@ void hiliteSelImages(ImageObjRec *first) {
     const bool attached = (img->flags & kImageAttached) != 0;
     if (attached && !linkedShown()) continue;
     hiliteImage(img);
-    if (attached && img->owner != nullptr) gInvalPatHook(img->owner);
+    /* The frame of an attached image is drawn, not toggled: outside a redraw the owner's area
+       is invalidated so that the next redraw takes an old frame away. Inside a redraw that
+       would ask for the same redraw again, without end. */
+    if (attached && img->owner != nullptr && !gHiliteInRedraw) gInvalPatHook(img->owner);
   }
 }
 

@@ -19,6 +19,8 @@
 #ifndef VESTAMO_OUTPUT_DRAW_HILITE_H
 #define VESTAMO_OUTPUT_DRAW_HILITE_H
 
+#include <stdint.h>
+
 #include "geometry/dpoint.h"
 
 struct PatDoc;
@@ -59,6 +61,9 @@ void hiliteSelImages(ImageObjRec *first);
 void hiliteConstrLine(ConstrLineRec *line);
 void hiliteAnnot(AnnotRec *annot);
 void hiliteImage(ImageObjRec *image);
+/* Set while the window's redraw draws the highlights (drawPatDoc): attached images then do not
+   invalidate their owners. */
+extern uint8_t gHiliteInRedraw;
 void drawImageAnchor(ImageObjRec *image, int k, const DPoint corners[4]);
 
 /* The edge drawn thick (3 x 3 pen) in the caller's pen mode; with useColor in pen colour 6

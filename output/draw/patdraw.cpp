@@ -3,6 +3,8 @@
  */
 #include "output/draw/patdraw.h"
 
+#include "output/images/imagedraw.h"
+
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
@@ -397,7 +399,11 @@ void drawConstrLinesForPass(ConstrLineRec *first, int moving, int still) {
 void drawAnnotsForPass(AnnotRec *first, int moving, int still) {
   drawAnnotList(first, moving, still);
 }
-void drawImage(ImageObjRec *) {}
+void drawImage(ImageObjRec *image) { drawImageObj(image); }
 void drawExtraOverlay(void) { drawPlotAreaFrame(); }
-void drawPatDoc(PatDoc **doc) { drawSelectionHilites(doc); }
+void drawPatDoc(PatDoc **doc) {
+  gHiliteInRedraw = 1;
+  drawSelectionHilites(doc);
+  gHiliteInRedraw = 0;
+}
 void drawToolExtraFeedback(void) { drawTracePolyline(); }

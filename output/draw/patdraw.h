@@ -18,8 +18,8 @@
  *
  * The document's other objects, as the window drawing calls them: the rulers' zero cross,
  * construction lines, annotations, the plot-area frame, the selection highlights and the
- * multi-click polyline go to overlays.h and hilite.h. PROVISIONAL: the grid and images draw
- * nothing yet; they come with their own modules.
+ * multi-click polyline go to overlays.h and hilite.h; images to output/images/imagedraw.h.
+ * PROVISIONAL: the grid draws nothing yet; it comes with its own module.
  *
  * Owns these routines and the hooks of the copy and grading services.
  */

@@ -1,11 +1,10 @@
 /*
  * imagedup.h: duplicating a placed image.
  *
- * The duplicate keeps its source's id, fields, names and flags (neither attached nor with an
- * owner: attaching is the caller's) and goes to the head of the current document's image
- * list. PROVISIONAL for the picture itself: no image library is built, so every image is a
- * placeholder without picture data; an image that does carry picture data is refused with an
- * internal message rather than shared between two records.
+ * The duplicate keeps its source's id (the document's image id counter is put back), fields,
+ * names, flags and selections and gets its own copy of the picture; it is neither attached nor
+ * given an owner (attaching is the caller's) and goes to the head of the current document's
+ * image list.
  *
  * Owns duplicateImageObj.
  */

@@ -1,20 +1,20 @@
 /*
- * imagegeom.cpp: image corners and anchor labels (see imagegeom.h).
+ * imagegeom.cpp: anchor labels (see imagegeom.h).
  */
 #include "output/images/imagegeom.h"
 
-#include "patmodel/imageobj.h"
+#include "patmodel/viewmap.h"
+#include "services/util/numbertext.h"
 
-void imageObjCorners(const ImageObjRec *image, DPoint corners[4]) {
-  const DRect &b = image->bounds;
-  corners[0] = makeDPt(b.x0, b.y0);
-  corners[1] = makeDPt(b.x1, b.y0);
-  corners[2] = makeDPt(b.x1, b.y1);
-  corners[3] = makeDPt(b.x0, b.y1);
-}
-
-int imageAnchorLabel(const ImageObjRec *, int, const DPoint *, DPoint *, DPoint *, Point *,
-                     Str255 text) {
+int imageAnchorLabel(const ImageObjRec *image, int k, const DPoint *, DPoint *from, DPoint *to,
+                     Point *labelPos, Str255 text) {
   text[0] = 0;
-  return 0;
+  if (!getImageAnchor(image, k, from, to)) return 0;
+  DPoint mid;
+  midDPt(*from, *to, &mid.x, &mid.y);
+  modelToViewPt(mid, labelPos);
+  double dist = 0;
+  calcPtDistance(*from, *to, &dist);
+  inchesToText(dist / 5.0, text, 52);
+  return 1;
 }

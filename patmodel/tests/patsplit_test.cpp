@@ -20,6 +20,7 @@
 #include "patmodel/grule.h"
 #include "patmodel/innerpts.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/ringutil.h"
@@ -564,8 +565,8 @@ TEST_F(CopyTest, SplineResolutionOfAPatternAndItsCopies) {
   EXPECT_GT(splinePtCount(copied->spline), n) << "the copy's polyline was rebuilt";
 }
 
-/* Centring one pattern on another moves its copies by the same amount; with an attached image,
-   which cannot follow yet, nothing moves. */
+/* Centring one pattern on another moves its copies and its attached image by the same
+   amount. */
 TEST_F(CopyTest, AligningCentresMovesTheCopiesAlong) {
   PatRec **target = addPat({{100, 100}, {120, 100}, {120, 120}, {100, 120}});
   PatRec **a = square(10);
@@ -577,14 +578,19 @@ TEST_F(CopyTest, AligningCentresMovesTheCopiesAlong) {
   EXPECT_TRUE(equalDPt(moved, makeDPt(105 - 3, 105 - 4)));
   EXPECT_TRUE(equalDPt((*copy)->pendingOffset, makeDPt(moved.x - 1, moved.y - 1)));
 
-  uint16_t image[8] = {0};  /* a stand-in: only the link is looked at */
-  (*a)->imageLinks = newAttachLink(image);
-  DPoint before = (*copy)->pendingOffset;
-  EXPECT_EQ(alignPatCentres(a, square(2)), 0);
-  EXPECT_TRUE(equalDPt((*copy)->pendingOffset, before));
-  EXPECT_EQ(alertLogCount(), 1);
-  disposeAttachLinkList((*a)->imageLinks);
-  (*a)->imageLinks = nullptr;
+  ImageObjRec *image = newImageObj();
+  ASSERT_NE(image, nullptr);
+  image->bounds = DRect{110, 110, 112, 112};
+  addImageObjToDoc(gCurPatDoc, image);
+  ASSERT_EQ(attachImageToPat(image, a, 0), 1);
+  const DPoint before = (*a)->pendingOffset, copyBefore = (*copy)->pendingOffset;
+  const long alerts = alertLogCount();
+  ASSERT_EQ(alignPatCentres(a, square(2)), 1);
+  const double dx = (*a)->pendingOffset.x - before.x, dy = (*a)->pendingOffset.y - before.y;
+  EXPECT_TRUE(equalDPt((*copy)->pendingOffset, makeDPt(copyBefore.x + dx, copyBefore.y + dy)));
+  EXPECT_NEAR(image->bounds.x0, 110 + dx, 1e-9);
+  EXPECT_NEAR(image->bounds.y0, 110 + dy, 1e-9);
+  EXPECT_EQ(alertLogCount(), alerts);
 }
 
 /* ---- Saved states and disposal ---- */

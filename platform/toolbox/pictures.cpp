@@ -22,6 +22,9 @@
  *   0x06   red, green, blue (6)                       blend weight (op colour)
  *   0x07   font (2), face (1), mode (2), size (2)     text state
  *   0x08   pattern (8)                                background pattern
+ *   0x09   dh, dv (4)                                 the port's origin moved by (dh, dv) from
+ *                                                     where it was at OpenPicture: the records
+ *                                                     after it are local to the moved origin
  *   0x10   from h, v, to h, v (8)                     line
  *   0x20   verb (1), kind (1), top, left, bottom,     rectangle 0, round rectangle 1 (a, b the
  *          right (8), a (2), b (2), pattern (8)       corner oval), oval 2, arc 3 (a start, b
@@ -55,7 +58,7 @@ namespace {
 
 enum : uint8_t {
   opPenSize = 0x01, opPenMode = 0x02, opPenPat = 0x03, opFgColor = 0x04, opBkColor = 0x05,
-  opOpColor = 0x06, opTextState = 0x07, opBkPat = 0x08, opLine = 0x10, opShape = 0x20,
+  opOpColor = 0x06, opTextState = 0x07, opBkPat = 0x08, opOrigin = 0x09, opLine = 0x10, opShape = 0x20,
   opPoly = 0x30, opRgn = 0x31, opText = 0x40, opBits = 0x50, opEnd = 0xFF
 };
 
@@ -73,6 +76,8 @@ struct PicRecorder {
   RGBColor fg{}, bg{}, op{};     /* last colours written */
   TextState text{};              /* last text state written */
   Pattern bkPat{};               /* last background pattern written */
+  Point origin{};                /* top-left of the port's rectangle at OpenPicture */
+  int dh = 0, dv = 0;            /* the origin's move last written */
 
   void u8(uint8_t v) { aByte.push_back(v); }
   void s16(int v) {
@@ -90,6 +95,12 @@ struct PicRecorder {
   /* Writes whatever of the port's state changed since the last record. */
   void state(GrafPtr port) {
     bool all = !bStateKnown;
+    const int moveH = port->portRect.left - origin.h, moveV = port->portRect.top - origin.v;
+    if (moveH != dh || moveV != dv) {
+      u8(opOrigin); s16(moveH); s16(moveV);
+      dh = moveH;
+      dv = moveV;
+    }
     if (all || pen.pnSize.h != port->pnSize.h || pen.pnSize.v != port->pnSize.v) {
       u8(opPenSize); s16(port->pnSize.h); s16(port->pnSize.v);
     }
@@ -205,8 +216,9 @@ bool readHead(PicHandle pic, Rect &frame) {
 struct Mapping {
   Rect frame, dst;
   long fw, fh, dw, dh;
-  short h(long x) const { return clamp16(dst.left + floorDiv((x - frame.left) * dw, fw)); }
-  short v(long y) const { return clamp16(dst.top + floorDiv((y - frame.top) * dh, fh)); }
+  long ox = 0, oy = 0;   /* the recording port's origin move (opOrigin) */
+  short h(long x) const { return clamp16(dst.left + floorDiv((x - ox - frame.left) * dw, fw)); }
+  short v(long y) const { return clamp16(dst.top + floorDiv((y - oy - frame.top) * dh, fh)); }
   Rect rect(const Rect &r) const { return Rect{v(r.top), h(r.left), v(r.bottom), h(r.right)}; }
   short sizeH(long s) const { return s <= 0 ? (short)0 : clamp16(std::max(1L, (s * dw + fw / 2) / fw)); }
   short sizeV(long s) const { return s <= 0 ? (short)0 : clamp16(std::max(1L, (s * dh + fh / 2) / fh)); }
@@ -287,7 +299,7 @@ bool readVerb(Reader &rd, Verb &eVerb) {
 }
 
 /* Plays one record; false at the end or at damage. */
-bool playRecord(Reader &rd, GrafPtr port, const Mapping &m) {
+bool playRecord(Reader &rd, GrafPtr port, Mapping &m) {
   uint8_t op = rd.u8();
   if (!rd.ok()) return false;
   switch (op) {
@@ -303,6 +315,7 @@ bool playRecord(Reader &rd, GrafPtr port, const Mapping &m) {
     case opBkColor: { RGBColor c = rd.rgb(); RGBBackColor(&c); break; }
     case opOpColor: { RGBColor c = rd.rgb(); OpColor(&c); break; }
     case opBkPat: { Pattern p = rd.pat(); BackPat(&p); break; }
+    case opOrigin: m.ox = rd.s16(); m.oy = rd.s16(); break;
     case opTextState: {
       port->txFont = (short)rd.s16();
       port->txFace = rd.u8();
@@ -543,6 +556,7 @@ extern "C" PicHandle OpenPicture(const Rect *picFrame) {
   (*h)[tb::kHeadSize] = (char)tb::opEnd;
   auto *rec = new tb::PicRecorder;
   rec->hPic = reinterpret_cast<PicHandle>(h);
+  rec->origin = Point{port->portRect.top, port->portRect.left};
   rec->aByte.assign(reinterpret_cast<uint8_t *>(*h), reinterpret_cast<uint8_t *>(*h) + tb::kHeadSize);
   tb::portState(port).pPic = rec;
   HidePen();

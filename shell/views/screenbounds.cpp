@@ -10,6 +10,7 @@
 #include "patmodel/current.h"
 #include "patmodel/docview.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/imageobj.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
@@ -138,6 +139,14 @@ void imageScreenRect(const ImageObjRec *image, Rect *out) {
   modelRectToView(&r);
   widenObjectRect(&r);
   *out = r;
+}
+
+void invalImageObj(ImageObjRec *image) {
+  if (!image) return;
+  Rect r;
+  imageScreenRect(image, &r);
+  invalPortRect(gCurPatWindow, &r);
+  gEraseOnUpdate = 0;
 }
 
 void selectionScreenRect(Rect *out, int which) {
@@ -284,10 +293,10 @@ void drawPatsForPass(int moving, int still) {
 
 void drawImageForPass(ImageObjRec *image, int moving, int still) {
   if (!image || (!moving && !still) || !isImageVisible(image)) return;
-  /* The pattern an image is anchored to is part of the image record, which has no layout yet;
-     until it has, an anchored image goes with its own selection alone. */
+  /* An attached image moves with its pattern as well as with its own selection. */
   if (!(moving && still)) {
-    int inMoving = isImageSelected(image, 1);
+    int inMoving = isImageSelected(image, 1) ||
+                   ((image->flags & kImageAttached) && image->owner && isPatSelected(image->owner, 1));
     if (still ? inMoving : !inMoving) return;
   }
   drawImage(image);

@@ -54,6 +54,7 @@ int patScreenRect(PatRec **pat, Rect *out);     /* 0 and an empty rectangle for 
 void invalPat(PatRec **pat);
 void annotScreenRect(const AnnotRec *annot, Rect *out);
 void imageScreenRect(const ImageObjRec *image, Rect *out);
+void invalImageObj(ImageObjRec *image);          /* its window rectangle; clears gEraseOnUpdate */
 void selectionScreenRect(Rect *out, int which);  /* which 1 or 2 */
 void selectionBounds(double *left, double *top, double *right, double *bottom);
 void flaggedPatsScreenRect(Rect *out);

@@ -28,7 +28,7 @@
  * end exactly where its entry says.
  *
  * Image record: S flags (0x10 locked, 0x40 attached), L id, name file name, DRect bounds,
- * D value, D natural width and D natural height (3122), name folder and name source (3126),
+ * D angle, D natural width and D natural height (3122), name text 1 and name text 2 (3126),
  * and for an attached image (3121) L owner pattern id and B link byte.
  *
  * Annotation record: B flags (0x10 locked, 0x40 rotated, 0x80 attached), L id (3004),

@@ -17,6 +17,7 @@
 #include "patmodel/gradedbound.h"
 #include "patmodel/grainline.h"
 #include "patmodel/imageobj.h"
+#include "platform/imagelib/imagelib.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
@@ -168,7 +169,7 @@ static int readImageFields(ImageObjRec *img, int32_t *ownerId, uint8_t *link, sh
   if (!readBEShort(&flags, ref) || !readBELong(&img->id, ref)) return 0;
   img->flags = (uint16_t)(flags & kImageFileFlags);
   if (!readImageName(&img->fileName, ref) || !readBEDRect(&img->bounds, ref) ||
-      !readBEDouble(&img->value, ref))
+      !readBEDouble(&img->angle, ref))
     return 0;
   img->naturalWidth = img->bounds.x1 - img->bounds.x0;
   img->naturalHeight = img->bounds.y1 - img->bounds.y0;
@@ -176,7 +177,7 @@ static int readImageFields(ImageObjRec *img, int32_t *ownerId, uint8_t *link, sh
       (!readBEDouble(&img->naturalWidth, ref) || !readBEDouble(&img->naturalHeight, ref)))
     return 0;
   if (gReadFileVersion >= kVerImageStrings &&
-      (!readImageName(&img->folder, ref) || !readImageName(&img->sourceName, ref)))
+      (!readImageName(&img->text1, ref) || !readImageName(&img->text2, ref)))
     return 0;
   if (gReadFileVersion < kVerImageAttach) img->flags &= (uint16_t)~kImageAttached;
   if ((img->flags & kImageAttached) && (!readBELong(ownerId, ref) || !readFileByte(link, ref)))
@@ -198,11 +199,20 @@ int readImageRecord(short ref, ImageObjRec **out) {
   PatDoc **doc = gCurPatDoc;
   if (!gLoadImagePictureHook || !gLoadImagePictureHook(img, doc)) {
     img->flags |= kImageMissing;
-    if (gLoadImagePictureHook) {
-      Str255 msg, name;
+    /* A picture simply missing from the document's folder is kept quietly (it may be on
+       another machine); a refused name or a damaged picture is said. */
+    if (gLoadImagePictureHook && !myImageLib::lastImageWasMissing()) {
+      /* The image library's reason: damaged, or a stored name that is not a plain file name of
+         the document's folder. */
+      Str255 msg, name, why;
       CopyCStringToPascal("Could not open the image: ", msg);
       CopyCStringToPascal(img->fileName, name);
       concatPStrMax(msg, name, msg);
+      const std::string &reason = myImageLib::lastImageError();
+      if (!reason.empty()) {
+        CopyCStringToPascal((" (" + reason.substr(0, 200) + ")").c_str(), why);
+        concatPStrMax(msg, why, msg);
+      }
       internalMessage(msg);
     }
   }

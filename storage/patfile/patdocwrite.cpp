@@ -139,9 +139,9 @@ static int writeImageRecord(ImageObjRec *img, short ref) {
   if (!img->owner) flags &= (uint16_t)~kImageAttached;
   if (!writeBEShort((int16_t)flags, ref) || !writeBELong(img->id, ref) ||
       !saveName(img->fileName, ref) || !writeBEDRect(img->bounds, ref) ||
-      !writeBEDouble(img->value, ref) || !writeBEDouble(img->naturalWidth, ref) ||
-      !writeBEDouble(img->naturalHeight, ref) || !saveName(img->folder, ref) ||
-      !saveName(img->sourceName, ref))
+      !writeBEDouble(img->angle, ref) || !writeBEDouble(img->naturalWidth, ref) ||
+      !writeBEDouble(img->naturalHeight, ref) || !saveName(img->text1, ref) ||
+      !saveName(img->text2, ref))
     return 0;
   if (!(flags & kImageAttached)) return 1;
   AttachLinkRec *link = findImageLink(img);

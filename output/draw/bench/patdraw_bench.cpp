@@ -8,8 +8,7 @@
 
 #include <vector>
 
-#include "geometry/bound.h"
-#include "geometry/vertex.h"
+#include "output/draw/bench/roundpats.h"
 #include "output/draw/cutlinedraw.h"
 #include "output/draw/drawcolors.h"
 #include "output/draw/gradeddraw.h"
@@ -24,35 +23,6 @@
 #include "services/util/environment.h"
 
 namespace {
-
-constexpr int kPats = 200, kVertices = 300, kSizes = 5, kBase = 2;
-
-PatRec **addRoundPat(double cx, double cy, double r) {
-  std::vector<DPoint> pts;
-  for (int i = 0; i < kVertices; i++) {
-    double t = 2 * M_PI * i / kVertices;
-    pts.push_back(makeDPt(cx + r * cos(t), cy + r * sin(t) * 0.8));
-  }
-  PatRec **pat = newPat();
-  Handle h = NewHandle((Size)(pts.size() * sizeof(DPoint)));
-  memcpy(*h, pts.data(), pts.size() * sizeof(DPoint));
-  VertexRec *ring = makeBoundFromPts(pat, (long)pts.size(), h);
-  DisposeHandle(h);
-  addPatWithBound(gCurPatDoc, pat, ring, 0);
-  /* Each size moves every vertex outward by 0.6 cm per size step. */
-  VertexRec *v = ring;
-  for (int i = 0; i < kVertices; i++, v = v->next) {
-    double t = 2 * M_PI * i / kVertices;
-    GRuleRec **rule = newGRule(kBase, kSizes);
-    for (int s = 0; s < kSizes; s++) {
-      (*rule)->deltas[s] = makeDPt(0.6 * (s - kBase) * cos(t), 0.6 * (s - kBase) * sin(t));
-      (*rule)->isExplicit[s] = 1;
-    }
-    v->gRule = rule;
-  }
-  buildGradedBounds(pat);
-  return pat;
-}
 
 void fullRedraw(benchmark::State &state) {
   gColorOn = 1;

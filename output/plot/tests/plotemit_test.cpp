@@ -804,3 +804,26 @@ TEST_F(EmitReadBack, AFailedAllocationLeavesTheSameBytesToSave) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A folded piece with an attached image unfolds and is restored without a message, the image
+   back where it was. */
+TEST_F(Emit, FoldedPieceWithAnAttachedImageUnfoldsWithoutMessages) {
+  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 8)->outEdge), 1);
+  ImageObjRec *img = newImageObj();
+  ASSERT_NE(img, nullptr);
+  img->bounds = DRect{(*pat)->outline->pos.x + 2, (*pat)->outline->pos.y + 2,
+                      (*pat)->outline->pos.x + 6, (*pat)->outline->pos.y + 5};
+  addImageObjToDoc(doc, img);
+  ASSERT_EQ(attachImageToPat(img, pat, 0), 1);
+  const DRect where = img->bounds;
+  const long alerts = alertLogCount();
+  EXPECT_EQ(unfoldMirroredForPlot(lo, hi), 1);
+  restoreAfterPlot();
+  EXPECT_EQ(alertLogCount(), alerts);
+  EXPECT_EQ(img->bounds.x0, where.x0);
+  EXPECT_EQ(img->bounds.y1, where.y1);
+}
+
+}  // namespace

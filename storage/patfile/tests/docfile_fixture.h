@@ -45,10 +45,10 @@ inline void setPStr(unsigned char *dst, const char *text) { CopyCStringToPascal(
 inline ImageObjRec *makeImage(const char *file, double x, uint16_t flags) {
   ImageObjRec *img = newImageObj();
   setImageObjName(&img->fileName, file);
-  setImageObjName(&img->folder, "C:\\pictures");
-  setImageObjName(&img->sourceName, "scan 4");
+  setImageObjName(&img->text1, "C:\\pictures");
+  setImageObjName(&img->text2, "scan 4");
   img->bounds = DRect{x, 1, x + 30, 21};
-  img->value = 0.75;
+  img->angle = 0.75;
   img->naturalWidth = 640;
   img->naturalHeight = 480;
   img->flags = flags;
@@ -72,8 +72,8 @@ inline std::string describeDoc(PatDoc **doc) {
     for (; img; img = img->next) {
       snprintf(buf, sizeof buf, "image %d %x %s %g %g %g %g %g %g %g %s %s owner %d\n", img->id,
                img->flags & 0x50, img->fileName, img->bounds.x0, img->bounds.y0, img->bounds.x1,
-               img->bounds.y1, img->value, img->naturalWidth, img->naturalHeight, img->folder,
-               img->sourceName, img->owner ? (*img->owner)->id : -1);
+               img->bounds.y1, img->angle, img->naturalWidth, img->naturalHeight, img->text1,
+               img->text2, img->owner ? (*img->owner)->id : -1);
       s += buf;
     }
   };

@@ -215,7 +215,7 @@ TEST_F(OldFiles, AVersion3129FileHasOneRecordAndNoStates) {
   DocObjLists *lists = *(*doc)->objLists;
   ASSERT_NE(lists->images, nullptr);
   EXPECT_EQ(lists->images->id, 3);
-  EXPECT_STREQ(lists->images->folder, "C:\\scans");
+  EXPECT_STREQ(lists->images->text1, "C:\\scans");
   EXPECT_EQ(lists->images->naturalWidth, 800);
   /* Ids of annotations are kept from 3033 on; the attached one lost its absent owner. */
   ASSERT_NE(lists->annots, nullptr);
