@@ -25,6 +25,8 @@ PACKAGES=(
   nlohmann-json3-dev
   # the engine's order-dump test reads the dump's DXF file with an independent DXF reader
   python3-ezdxf
+  # the EXP container tests compare our stream list with an independent compound-file reader
+  python3-olefile
   # printing to PDF and PostScript; the output tests read HP-GL files back with hp2xx and the
   # printed PDFs with pdfinfo and pdftoppm
   libcairo2-dev hp2xx poppler-utils

@@ -1,0 +1,190 @@
+// pgsfixture.h: a writer of compound files (version 3) for the tests of the EXP container, laid
+// out field by field: header, FAT sectors, directory, mini FAT, mini stream and the big
+// streams' sectors, with knobs to break a chain.
+#ifndef VESTAMO_DESIGN_EXCHANGE_TESTS_PGSFIXTURE_H
+#define VESTAMO_DESIGN_EXCHANGE_TESTS_PGSFIXTURE_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pgsfix {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr uint32_t kEnd = 0xFFFFFFFEu;
+
+inline void put32(Bytes &b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; i++) b[at + (size_t)i] = (uint8_t)(v >> (8 * i));
+}
+inline void put16(Bytes &b, size_t at, uint16_t v) {
+  b[at] = (uint8_t)v;
+  b[at + 1] = (uint8_t)(v >> 8);
+}
+
+struct Entry {
+  std::string name;
+  uint8_t type = 2;  // 1 storage, 2 stream, 5 root
+  uint32_t left = kNone, right = kNone, child = kNone;
+  Bytes data;
+};
+
+struct Knobs {
+  long longerChain = -1;  // this entry's chain gets one sector (or mini unit) too many
+};
+
+// The whole file for the entries (entry 0 the root, whose size and start are filled in).
+inline Bytes writeCfb(std::vector<Entry> entries, const Knobs &knobs = {}) {
+  const size_t n = entries.size();
+  const size_t dirSectors = (n + 3) / 4;
+  // The mini stream: small streams in 64-byte units.
+  Bytes mini;
+  std::vector<uint32_t> miniFat;
+  std::vector<uint32_t> start(n, kEnd);
+  for (size_t i = 1; i < n; i++) {
+    if (entries[i].type != 2 || entries[i].data.empty() || entries[i].data.size() >= 4096) continue;
+    size_t units = (entries[i].data.size() + 63) / 64 + ((long)i == knobs.longerChain ? 1 : 0);
+    start[i] = (uint32_t)miniFat.size();
+    for (size_t u = 0; u < units; u++) {
+      miniFat.push_back(u + 1 < units ? (uint32_t)miniFat.size() + 1 : kEnd);
+    }
+    Bytes d = entries[i].data;
+    d.resize(units * 64, 0);
+    mini.insert(mini.end(), d.begin(), d.end());
+  }
+  const size_t miniFatSectors = (miniFat.size() + 127) / 128;
+  const size_t miniSectors = (mini.size() + 511) / 512;
+  std::vector<size_t> bigSectors(n, 0);
+  size_t total = dirSectors + miniFatSectors + miniSectors;
+  for (size_t i = 1; i < n; i++)
+    if (entries[i].type == 2 && entries[i].data.size() >= 4096) {
+      bigSectors[i] = (entries[i].data.size() + 511) / 512 + ((long)i == knobs.longerChain ? 1 : 0);
+      total += bigSectors[i];
+    }
+  size_t fatSectors = 1;
+  while (fatSectors * 128 < total + fatSectors) fatSectors++;
+  std::vector<uint32_t> fat(fatSectors * 128, kNone);
+  size_t next = 0;
+  for (size_t i = 0; i < fatSectors; i++) fat[next++] = 0xFFFFFFFDu;  // FAT sectors
+  auto alloc = [&](size_t count) -> uint32_t {
+    if (!count) return kEnd;
+    const uint32_t first = (uint32_t)next;
+    for (size_t k = 0; k < count; k++, next++) fat[next] = k + 1 < count ? (uint32_t)next + 1 : kEnd;
+    return first;
+  };
+  const uint32_t dirStart = alloc(dirSectors);
+  const uint32_t miniFatStart = alloc(miniFatSectors);
+  const uint32_t miniStart = alloc(miniSectors);
+  for (size_t i = 1; i < n; i++)
+    if (bigSectors[i]) start[i] = alloc(bigSectors[i]);
+  Bytes file((1 + next) * 512, 0);
+  // Header.
+  const uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  memcpy(file.data(), sig, 8);
+  put16(file, 24, 0x3E);
+  put16(file, 26, 3);
+  put16(file, 28, 0xFFFE);
+  put16(file, 30, 9);
+  put16(file, 32, 6);
+  put32(file, 44, (uint32_t)fatSectors);
+  put32(file, 48, dirStart);
+  put32(file, 56, 4096);
+  put32(file, 60, miniFatStart);
+  put32(file, 64, (uint32_t)miniFatSectors);
+  put32(file, 68, kEnd);
+  for (int i = 0; i < 109; i++) put32(file, 76 + 4 * (size_t)i, (size_t)i < fatSectors ? (uint32_t)i : kNone);
+  auto at = [](uint32_t s) { return ((size_t)s + 1) * 512; };
+  for (size_t i = 0; i < fat.size(); i++) put32(file, at((uint32_t)(i / 128)) + 4 * (i % 128), fat[i]);
+  // Directory.
+  for (size_t i = 0; i < dirSectors * 4; i++) {
+    const size_t off = at(dirStart + (uint32_t)(i / 4)) + 128 * (i % 4);
+    if (i >= n) {  // unused entries: no links
+      put32(file, off + 68, kNone);
+      put32(file, off + 72, kNone);
+      put32(file, off + 76, kNone);
+      continue;
+    }
+    const Entry &e = entries[i];
+    for (size_t c = 0; c < e.name.size() && c < 31; c++) put16(file, off + 2 * c, (uint8_t)e.name[c]);
+    put16(file, off + 64, (uint16_t)((e.name.size() + 1) * 2));
+    file[off + 66] = e.type;
+    file[off + 67] = 1;
+    put32(file, off + 68, e.left);
+    put32(file, off + 72, e.right);
+    put32(file, off + 76, e.child);
+    if (i == 0) {
+      put32(file, off + 116, miniSectors ? miniStart : kEnd);
+      put32(file, off + 120, (uint32_t)mini.size());
+    } else if (e.type == 2) {
+      put32(file, off + 116, start[i]);
+      put32(file, off + 120, (uint32_t)e.data.size());
+    }
+  }
+  for (size_t i = 0; i < miniFat.size(); i++)
+    put32(file, at(miniFatStart + (uint32_t)(i / 128)) + 4 * (i % 128), miniFat[i]);
+  for (size_t i = miniFat.size(); i < miniFatSectors * 128; i++)
+    put32(file, at(miniFatStart + (uint32_t)(i / 128)) + 4 * (i % 128), kNone);
+  for (size_t i = 0; i < mini.size(); i++) file[at(miniStart + (uint32_t)(i / 512)) + i % 512] = mini[i];
+  for (size_t i = 1; i < n; i++) {
+    if (!bigSectors[i]) continue;
+    const Bytes &d = entries[i].data;
+    for (size_t k = 0; k < d.size(); k++) file[at(start[i] + (uint32_t)(k / 512)) + k % 512] = d[k];
+  }
+  return file;
+}
+
+// The storages of the groups as the export names them in these fixtures.
+inline const char *groupStorage(int g) {
+  static const char *names[7] = {"PIECES", "MODELS", "GROUP2", "ATTRIBS", "GROUP4", "GROUP5", ""};
+  return names[g];
+}
+
+// The EXP layout: the root, six group storages, one spare storage, then the streams of each
+// group (group 6, the tables, beside storage 2 in the root's tree). Each group's streams are
+// chained through their right links in the order given.
+inline std::vector<Entry> expEntries(const std::vector<std::vector<std::pair<std::string, Bytes>>> &groups) {
+  std::vector<Entry> e(8);
+  e[0].name = "Root Entry";
+  e[0].type = 5;
+  e[0].child = 2;
+  for (int g = 1; g <= 6; g++) {
+    e[(size_t)g].name = groupStorage(g - 1);
+    e[(size_t)g].type = 1;
+  }
+  e[7].name = "SPARE";
+  e[7].type = 1;
+  e[2].right = 1;
+  e[1].right = 3;
+  e[3].right = 4;
+  e[4].right = 5;
+  e[5].right = 6;
+  e[6].right = 7;
+  for (size_t g = 0; g < groups.size() && g < 7; g++) {
+    uint32_t prev = kNone;
+    for (const auto &s : groups[g]) {
+      const uint32_t id = (uint32_t)e.size();
+      Entry x;
+      x.name = s.first;
+      x.data = s.second;
+      e.push_back(x);
+      if (prev == kNone) {
+        if (g < 6)
+          e[g + 1].child = id;
+        else
+          e[2].left = id;
+      } else {
+        e[prev].right = id;
+      }
+      prev = id;
+    }
+  }
+  return e;
+}
+
+}  // namespace pgsfix
+
+#endif
