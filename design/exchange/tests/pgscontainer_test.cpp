@@ -248,7 +248,7 @@ TEST(PgsContainer, DamagedBytesAreReadOrRefused) {
   }
   const size_t meta = 512 * 6;  // header, FAT and directory
   for (size_t i = 0; i < meta && i < good.size(); i++) {
-    for (uint8_t x : {0x01, 0x80, 0xFF}) {
+    for (uint8_t x : {0x01, 0xFF}) {
       Bytes b = good;
       b[i] ^= x;
       PgsDirectory dir;

@@ -185,6 +185,86 @@ inline std::vector<Entry> expEntries(const std::vector<std::vector<std::pair<std
   return e;
 }
 
+// ---- Pieces ----
+// A writer of piece bytes: little-endian words, floats, texts with 1- or 2-byte lengths.
+struct PieceWriter {
+  Bytes b;
+  void u8(uint8_t v) { b.push_back(v); }
+  void u16(uint16_t v) {
+    b.push_back((uint8_t)v);
+    b.push_back((uint8_t)(v >> 8));
+  }
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; i++) b.push_back((uint8_t)(v >> (8 * i)));
+  }
+  void f32(float f) {
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    u32(v);
+  }
+  void text(const std::string &s) {
+    u8((uint8_t)s.size());
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  void wideText(const std::string &s) {
+    u16((uint16_t)s.size());
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  // The header, with the piece's name, dimension values, size name and symmetry byte.
+  void header(const std::string &name, const int16_t dims[4], const std::string &sizeName, uint8_t symmetry = 0) {
+    const char sig[10] = {'P', 'G', 'S', 'W', 'I', 'N', '3', '.', '0', 0};
+    b.insert(b.end(), sig, sig + 10);
+    u8(0);
+    for (int i = 0; i < 11; i++) u8(0);
+    u8(0);
+    text(name);
+    for (int i = 0; i < 4; i++) u16((uint16_t)dims[i]);
+    text("");
+    text(sizeName);
+    u8(symmetry);
+    u32(0);
+    u16(0xC800);
+    u16(0x0200);
+  }
+  // The start of a point: a class declaration or a reference, then x, y and the word.
+  void declare(const std::string &className, float x, float y) {
+    u16(0xFFFF);
+    u16(1);
+    wideText(className);
+    f32(x);
+    f32(y);
+    u16(0);
+  }
+  void refer(uint8_t index, float x, float y) {
+    u16((uint16_t)(0x8000 | index));
+    f32(x);
+    f32(y);
+    u16(0);
+  }
+  void lineStart(const std::string &name, float seam, int16_t count) {
+    text(name);
+    u16(0);
+    f32(seam);
+    u16((uint16_t)count);
+  }
+  void lineEnd() { u8(0); }
+  void closing() {
+    u16(0);
+    u8(1);
+    for (int i = 0; i < 8; i++) u8(0);
+    u8(0);
+  }
+};
+
+// A field record: the fields joined by byte 3, ended by a zero byte.
+inline void putRecord(Bytes &b, const std::vector<std::string> &fields) {
+  for (size_t i = 0; i < fields.size(); i++) {
+    if (i) b.push_back(3);
+    b.insert(b.end(), fields[i].begin(), fields[i].end());
+  }
+  b.push_back(0);
+}
+
 }  // namespace pgsfix
 
 #endif
