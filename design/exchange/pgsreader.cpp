@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "design/exchange/gerberfile.h"
 #include "platform/toolbox/pstrings.h"
@@ -308,6 +309,37 @@ int pgsMessage(const std::string &text, bool ask) {
   if (ask) return askText(p, 0);
   internalMessage(p);
   return 0;
+}
+
+int pgsFileKind(const std::string &name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return -1;
+  std::string ext = name.substr(name.size() - 3);
+  for (char &c : ext) c = (char)tolower((unsigned char)c);
+  if (ext == "pgs") return kPgsModePgs;
+  if (ext == "exp") return kPgsModeExp;
+  return -1;
+}
+
+int openPgsRun(const std::string &name, const uint8_t *bytes, long size) {
+  gPgsRun = PgsRun{};
+  const int kind = pgsFileKind(name);
+  if (kind < 0) {
+    pgsMessage("Wrong file type -- not an export or PGS file.", false);
+    return 0;
+  }
+  gPgsRun.mode = kind;
+  gPgsRun.file.assign(bytes, bytes + (size > 0 ? size : 0));
+  if (kind == kPgsModePgs) return 1;
+  std::string why;
+  if (readPgsContainer(gPgsRun.file.data(), (long)gPgsRun.file.size(), &gPgsRun.dir, &why)) return 1;
+  gPgsRun.dir = PgsDirectory{};
+  pgsMessage("Reading EXP data failed. ", false);
+  if (!pgsMessage(" Reading Directory data failed - Attempt to recover patterns?", true)) {
+    gPgsRun = PgsRun{};
+    return 0;
+  }
+  gPgsRun.mode = kPgsModeRecover;
+  return 1;
 }
 
 int readPgsFields(std::vector<std::string> *fields) {

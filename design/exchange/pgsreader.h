@@ -162,6 +162,16 @@ const PgsSizeSet *readPgsSizeSet(const std::string &name);
 /* Reads the first selected model stream: 1, or 0 when there is none. */
 int readPgsModel(void);
 
+/* The kind of file by its name's ending (any case): kPgsModePgs for ".pgs", kPgsModeExp for
+   ".exp", -1 for anything else. */
+int pgsFileKind(const std::string &name);
+
+/* Sets gPgsRun up for the file's bytes (copied): a PGS file as it is; an EXP file through its
+   container, and when that is damaged, after "Reading EXP data failed. " and the recovery
+   question, in recovery mode over the whole file. 0 when the name is of neither kind (the file
+   is then not looked at) or the user declined recovery. */
+int openPgsRun(const std::string &name, const uint8_t *bytes, long size);
+
 /* Shows the text; with ask, as a question whose first button answers yes (result 1). */
 int pgsMessage(const std::string &text, bool ask);
 

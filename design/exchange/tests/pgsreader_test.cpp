@@ -208,6 +208,37 @@ TEST_F(PgsPieces, ExpPiecesTakeAttributesAndTheirSizeSet) {
   EXPECT_EQ(done, 1);
 }
 
+TEST_F(PgsPieces, FileKindsAndTheRecoveryQuestion) {
+  const struct {
+    const char *name;
+    int kind;
+  } names[] = {{"SHIRT.PGS", kPgsModePgs}, {"shirt.exp", kPgsModeExp}, {"a/b.Exp", kPgsModeExp},
+               {"SHIRT.DXF", -1},          {"PGS", -1},                {"x.pgsx", -1}};
+  for (const auto &n : names) EXPECT_EQ(pgsFileKind(n.name), n.kind) << n.name;
+
+  const Bytes pgs = piece();
+  EXPECT_EQ(openPgsRun("SHIRT.DXF", pgs.data(), (long)pgs.size()), 0);
+  EXPECT_EQ(gPgsRun.file.size(), 0u);  // refused before reading
+  EXPECT_EQ(gQuestionCount, 0);
+
+  // A chain one sector too long: the container fails, the user is asked, and recovery finds the
+  // pieces by their signature.
+  pgsfix::Knobs k;
+  k.longerChain = 8;
+  Bytes front = piece();
+  front.resize(4200, 0);  // read from sectors, which start at multiples of 64
+  const Bytes file = pgsfix::writeCfb(pgsfix::expEntries({{{"FRONT", front}}}), k);
+  EXPECT_EQ(openPgsRun("SHIRT.EXP", file.data(), (long)file.size()), 0);  // answered no
+  EXPECT_EQ(gQuestionCount, 1);
+  gQuestionAnswer = 1;
+  ASSERT_EQ(openPgsRun("SHIRT.EXP", file.data(), (long)file.size()), 1);
+  EXPECT_EQ(gPgsRun.mode, kPgsModeRecover);
+  int done = 0;
+  auto p = readPgsPiece(&done);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->header.name, "FRONT");
+}
+
 TEST(PgsFields, SplitsAtByte3KeepsEmptiesAndDropsPast50) {
   Bytes b;
   pgsfix::putRecord(b, {"A", "", "C"});
