@@ -89,7 +89,8 @@ TEST(PgsContainer, AgreesWithOlefile) {
   fs::create_directories(dirPath);
   std::vector<Bytes> files = {sample(),
                               pgsfix::writeCfb(pgsfix::expEntries({{{"ONE", pattern(1, 9)}}, {}, {}, {}, {}, {},
-                                                                   {{"BIG", pattern(9000, 8)}}}))};
+                                                                   {{"BIG", pattern(9000, 8)}}})),
+                              pgsfix::shirtExp()};
   for (size_t f = 0; f < files.size(); f++) {
     const fs::path p = dirPath / ("f" + std::to_string(f) + ".exp");
     std::ofstream(p, std::ios::binary).write((const char *)files[f].data(), (std::streamsize)files[f].size());

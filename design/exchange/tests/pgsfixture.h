@@ -265,6 +265,63 @@ inline void putRecord(Bytes &b, const std::vector<std::string> &fields) {
   b.push_back(0);
 }
 
+// ---- The SHIRT fixtures ----
+// A rectangular piece of one outline segment in size M of the one-dimensional set S, M, L:
+// plain corners and a graded corner (a step of 5 mm in x between each size).
+inline Bytes shirtPiece(const std::string &name, float w, float h) {
+  PieceWriter p;
+  const int16_t dims[4] = {2, 0, 0, 0};
+  p.header(name, dims, "M");
+  p.u8(1);  // slot 0: a vertical grain line
+  p.lineStart("", 0, 2);
+  p.declare("CPuntoPGS", w / 2, 10);
+  p.refer(1, w / 2, h - 10);
+  p.lineEnd();
+  for (int s = 1; s < 10; s++) p.u8(0);
+  p.u16(1);
+  p.lineStart("OUTLINE", 10, 5);
+  p.refer(1, 0, 0);
+  p.refer(1, w, 0);
+  p.declare("CPuntoAtributos", w, h);
+  p.text("");
+  p.u16(0);
+  p.u8(0), p.u8(1), p.u8(0), p.u8(0);
+  p.u16(0);
+  p.u16(1);
+  p.u16(2);  // one break, at M
+  p.f32(-5), p.f32(0), p.f32(5), p.f32(0);
+  p.refer(1, 0, h);
+  p.refer(1, 0, 0);
+  p.lineEnd();
+  p.closing();
+  return p.b;
+}
+
+inline Bytes shirtPgs() { return shirtPiece("FRONT", 400, 600); }
+
+// The export of model SHIRT: FRONT x1, BACK x1, SLEEVE x2 in sizes S, M, L.
+inline Bytes shirtExp() {
+  Bytes model, sets, sims;
+  putRecord(model, {"SHIRT", "SIZES", "", "", ""});
+  putRecord(model, {"FRONT", "1", "", "0", "1", "0", "0"});
+  putRecord(model, {"SLEEVE", "3", "", "0", "2", "0", "0"});
+  putRecord(model, {"BACK", "2", "", "0", "1", "0", "0"});
+  putRecord(sets, {"SIZES", "Shirt sizes", ""});
+  const char *names[3] = {"S", "M", "L"};
+  for (int i = 0; i < 3; i++)
+    putRecord(sims, {"SIZES", std::to_string(i + 1), names[i], std::to_string(i + 1), "0", "0", "0"});
+  std::vector<std::pair<std::string, Bytes>> pieces = {{"FRONT", shirtPiece("FRONT", 400, 600)},
+                                                       {"BACK", shirtPiece("BACK", 420, 620)},
+                                                       {"SLEEVE", shirtPiece("SLEEVE", 300, 500)}};
+  std::vector<std::pair<std::string, Bytes>> attrs;
+  for (const auto &pc : pieces) {
+    Bytes a;
+    putRecord(a, {pc.first, "SIZES", "", "2024-01-02-03-04-05", "2024-01-02-03-04-05"});
+    attrs.push_back({pc.first, a});
+  }
+  return writeCfb(expEntries({pieces, {{"SHIRT", model}}, {}, attrs, {}, {}, {{"SETS", sets}, {"SIMS", sims}}}));
+}
+
 }  // namespace pgsfix
 
 #endif

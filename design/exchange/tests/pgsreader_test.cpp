@@ -311,6 +311,43 @@ TEST_F(PgsSizeSets, OneDimensionalSetsAndRefusals) {
   EXPECT_EQ(readPgsSizeSet("BIG"), nullptr);
 }
 
+Bytes readFixture(const char *name) {
+  std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/design/exchange/tests/fixtures/pgs/" + name, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The checked-in SHIRT files are the generator's and read as a PGS piece and an EXP model.
+// VESTAMO_PGS_FIXTURES (the fixtures/pgs folder) writes them anew.
+TEST_F(PgsPieces, ShirtFixtures) {
+  if (const char *dir = getenv("VESTAMO_PGS_FIXTURES")) {
+    const Bytes a = pgsfix::shirtPgs(), b = pgsfix::shirtExp();
+    std::ofstream(std::string(dir) + "/SHIRT.PGS", std::ios::binary).write((const char *)a.data(), (std::streamsize)a.size());
+    std::ofstream(std::string(dir) + "/SHIRT.EXP", std::ios::binary).write((const char *)b.data(), (std::streamsize)b.size());
+  }
+  const Bytes pgs = readFixture("SHIRT.PGS"), exp = readFixture("SHIRT.EXP");
+  EXPECT_EQ(pgs, pgsfix::shirtPgs());
+  EXPECT_EQ(exp, pgsfix::shirtExp());
+
+  ASSERT_EQ(openPgsRun("SHIRT.PGS", pgs.data(), (long)pgs.size()), 1);
+  int done = 0;
+  EXPECT_TRUE(readPgsPiece(&done));
+  EXPECT_FALSE(readPgsPiece(&done));
+
+  ASSERT_EQ(openPgsRun("SHIRT.EXP", exp.data(), (long)exp.size()), 1);
+  for (PgsStream &s : gPgsRun.dir.streams) s.selected = s.group <= kPgsGroupModels;
+  ASSERT_EQ(readPgsModel(), 1);
+  EXPECT_EQ(gPgsRun.model->streamName, "SHIRT");
+  EXPECT_EQ(gPgsRun.model->lines.size(), 3u);
+  ASSERT_NE(gPgsRun.model->sizeSet, nullptr);
+  EXPECT_EQ(gPgsRun.model->sizeSet->names[0], (std::vector<std::string>{"S", "M", "L"}));
+  std::vector<std::string> names;
+  while (auto p = readPgsPiece(&done)) {
+    names.push_back(p->streamName);
+    EXPECT_EQ(p->sizeSet, gPgsRun.model->sizeSet);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"FRONT", "BACK", "SLEEVE"}));
+}
+
 // Writes the seed corpus of the piece reader's fuzz entry when VESTAMO_PGS_SEEDS names the fuzz
 // folder; otherwise it is skipped.
 TEST(PgsReader, SeedsWrittenWhenAsked) {
@@ -321,7 +358,7 @@ TEST(PgsReader, SeedsWrittenWhenAsked) {
   fs::create_directories(corpus);
   const Bytes b = piece();
   std::ofstream(corpus / "front.pgs", std::ios::binary).write((const char *)b.data(), (std::streamsize)b.size());
-  const Bytes exp = pgsfix::writeCfb(pgsfix::expEntries({{{"FRONT", piece()}}}));
+  const Bytes exp = pgsfix::shirtExp();
   std::ofstream(corpus / "front.exp", std::ios::binary).write((const char *)exp.data(), (std::streamsize)exp.size());
 }
 
