@@ -27,6 +27,8 @@ PACKAGES=(
   python3-ezdxf
   # the picture tests decode the JPEG pictures with an independent decoder (djpeg)
   libjpeg-turbo-progs
+  # the EXP container tests compare our stream list with an independent compound-file reader
+  python3-olefile
   # printing to PDF and PostScript; the output tests read HP-GL files back with hp2xx and the
   # printed PDFs with pdfinfo and pdftoppm
   libcairo2-dev hp2xx poppler-utils
