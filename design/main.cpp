@@ -23,7 +23,6 @@
 #include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
-#include "design/garments/gradetosize.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/dimpick.h"
 #include "design/garments/digitmode.h"
@@ -273,7 +272,6 @@ static void installServices(void) {
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
   gDupPatIntoDocHook = dupPatIntoDoc;
-  gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
   gSelectionChangedHook = invalSelSummary;
   gViewHooks.drawModeFeedback = redrawEditModeMarks;

@@ -7,7 +7,12 @@
 #include <string.h>
 
 #include "geometry/vertex.h"
+#include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/gradetosize.h"
 #include "patmodel/grule.h"
+#include "patmodel/nodegrules.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
@@ -336,4 +341,54 @@ int patsHaveSameSizes(PatRec **a, PatRec **b) {
   getPatSizes(a, &countA, &baseA, &namesA);
   getPatSizes(b, &countB, &baseB, &namesB);
   return sameSizeLists(countA, baseA, namesA, countB, baseB, namesB, false, &reason);
+}
+
+/* ================================ Program-wide sizes ================================ */
+
+namespace {
+
+/* Every position rule of every node of pat and its copies is flat (or absent). */
+int patRulesFlat(PatRec **pat) { return forEachPatNode(pat, 1, nodeGRulesAreZero); }
+
+}  // namespace
+
+int conformPatToSizes(PatRec **pat) {
+  if (pat == nullptr) return 0;
+  int32_t count = 0, base = 0, reason = 0;
+  char **names = nullptr;
+  getPatSizes(pat, &count, &base, &names);
+  if (sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 0, &reason)) return 1;
+  if (reason == kSizeListsBaseDiffers) {
+    gradePatToSize(pat, gBaseSize);
+    return 1;
+  }
+  int conforms = 1;
+  auto strip = [&](VertexRec *v) {
+    if (!conforms) return;
+    if (!nodeGRulesAreZero(v)) {
+      conforms = 0;
+      return;
+    }
+    if (dropNodeGRules(v)) (*pat)->status |= kStatusGradedStale;
+  };
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) strip(v);
+  for (VertexRec *v = (*pat)->innerPoints; v != nullptr; v = nextPatPoint(v, pat)) strip(v);
+  return conforms;
+}
+
+int adoptDocSizesForGarment(int gradedOnly) {
+  if (gCurPatDoc == nullptr || gCurGarment == nullptr) return 0;
+  /* With no program-wide sizes a pattern without rules reports none of its own. */
+  const int32_t savedCount = gSizeCount;
+  gSizeCount = 0;
+  PatRec **found = nullptr;
+  int32_t count = 0, base = 0;
+  char **names = nullptr;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr && found == nullptr; p = (*p)->next) {
+    getPatSizes(p, &count, &base, &names);
+    if (count > 0 && (!gradedOnly || !patRulesFlat(p))) found = p;
+  }
+  gSizeCount = savedCount;
+  if (found == nullptr) return 0;
+  return installPatSizesInGarment(count, base, names, gCurGarment, found);
 }

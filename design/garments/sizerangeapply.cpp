@@ -9,12 +9,12 @@
 
 #include "design/garments/articlepat.h"
 #include "design/garments/garmentinfo.h"
-#include "design/garments/gradetosize.h"
 #include "geometry/vertex.h"
 #include "patmodel/altsets.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/gradetosize.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/objkinds.h"
