@@ -47,7 +47,7 @@ bool gradedPlaces(PatRec **pat, VertexRec *ring, VertexRec *inner, int32_t size,
                   std::vector<Placed> &out, std::vector<Placed> *innerOut, int *warning) {
   VertexRec *copy = copyBound(ring, pat);
   if (!copy) return false;
-  VertexRec *innerCopy = inner ? copyBound(inner, pat) : nullptr;
+  VertexRec *innerCopy = inner ? duplicateVertexRing(inner, pat) : nullptr;
   if (inner && !innerCopy) {
     disposeBound(copy);
     return false;
@@ -108,7 +108,7 @@ bool gradedPlaces(PatRec **pat, VertexRec *ring, VertexRec *inner, int32_t size,
     }
   }
   disposeBound(copy);
-  if (innerCopy) disposeBound(innerCopy);
+  if (innerCopy) disposeVertexRing(innerCopy);
   return true;
 }
 

@@ -52,7 +52,10 @@ int setPatBaseSize(PatRec **pat, int32_t base);
 int setPatSizeNames(PatRec **pat, char *const *names);
 
 /* Inserts or deletes sizes in every rule (changeGRuleSizeCount with map) and in the in-use
-   flags of the pattern's own size list. A pattern with graded outlines counts as changed. */
+   flags of the pattern's own size list. A pattern with alternate sets shown in display mode 1
+   or 2 changes only the rules of the set shown, and its in-use flags, which cover the combined
+   list, lose or gain every combination with a deleted or inserted size of that set (a new one
+   in use where the other set's size is). A pattern with graded outlines counts as changed. */
 int changePatSizeCount(PatRec **pat, int32_t newCount, const uint8_t *map);
 
 /* 1 when both patterns have the same sizes, names and base (sameSizeLists). */

@@ -205,11 +205,7 @@ long clickCopyGradeRun(Point, DPoint pt, int16_t) {
     refuseRun(0);
     return 0;
   }
-  drawPatDoc();
-  CmdArgsRec args = cmdArgs(0);
-  args.ref1 = (intptr_t)source;
-  args.ref2 = (intptr_t)target;
-  const long r = doUndoableCmd(kCodeCopyGradeRun, 1, 0, copyRunCallback, args);
+  const long r = runPickedPointsCmd(kCodeCopyGradeRun, copyRunCallback, source, target);
   exitCopyGradeRunMode();
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;

@@ -128,11 +128,7 @@ long clickGradeBetween(Point, DPoint pt, int16_t) {
   VertexRec *b = pickSecondPoint(a);
   if (!b || b == a) return refuse(kBeepSecondPointMissed, exitGradeBetweenMode);
   if (!a->gRule && !b->gRule) return refuse(kBeepPointsUngraded, exitGradeBetweenMode);
-  drawPatDoc();
-  CmdArgsRec args = cmdArgs(0);
-  args.ref1 = (intptr_t)a;
-  args.ref2 = (intptr_t)b;
-  const long r = doUndoableCmd(kCodeGradeBetween, 1, 0, gradeBetweenCallback, args);
+  const long r = runPickedPointsCmd(kCodeGradeBetween, gradeBetweenCallback, a, b);
   exitGradeBetweenMode();
   return r;
 }
@@ -184,11 +180,7 @@ long clickGradeByRatio(Point, DPoint pt, int16_t) {
   if (!b) return refuse(kBeepNoPointAtClick, exitGradeByRatioMode);
   /* Two points at one place have no distance to take ratios of. */
   if (samePlace(a, b)) return refuse(kBeepSecondPointMissed, exitGradeByRatioMode);
-  drawPatDoc();
-  CmdArgsRec args = cmdArgs(0);
-  args.ref1 = (intptr_t)a;
-  args.ref2 = (intptr_t)b;
-  const long r = doUndoableCmd(kCodeGradeByRatio, 1, 0, gradeByRatioCallback, args);
+  const long r = runPickedPointsCmd(kCodeGradeByRatio, gradeByRatioCallback, a, b);
   exitGradeByRatioMode();
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;

@@ -10,6 +10,7 @@
 
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/gradingsel.h"
+#include "design/commands/toolclicks.h"
 #include "design/tools/constraints.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/patclick.h"
@@ -45,7 +46,6 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/strutils.h"
 #include "shell/app/apphooks.h"
-#include "shell/help/help.h"
 #include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/scrollbars.h"
@@ -60,7 +60,6 @@ namespace {
 constexpr double kPtTolSq = 0.25;        /* squared model distance: the same point */
 constexpr double kSnapTargetDist = 20.0; /* model units from the pivot to the aligned target */
 constexpr double kUnitSnap = 0.0001;     /* a typed angle's cosine or sine this close to 0, ±1 */
-constexpr short kEscapeChar = 0x1B;
 constexpr uint32_t kTrackSleep = 1;
 
 bool isGrouped(PatRec **pat) { return (*pat)->groupNext != nullptr; }
@@ -94,18 +93,10 @@ DPoint windowToModel(Point where) {
 /* The next click of a tool in window coordinates; 0 when Escape was typed or no more input
    can come. */
 int nextRotClick(Point *where) {
-  for (;;) {
-    EventRecord event;
-    if (!getToolClickOrKey(&event)) {
-      if (tbNoMoreEvents()) return 0;
-      continue;
-    }
-    if (event.what == mouseDown) {
-      *where = globalToWindow(event.where);
-      return 1;
-    }
-    if ((event.message & charCodeMask) == kEscapeChar) return 0;
-  }
+  EventRecord event;
+  if (!nextToolMouseDown(&event)) return 0;
+  *where = globalToWindow(event.where);
+  return 1;
 }
 
 /* A pick: the vertex under p (its document position), else an edge (the point itself, the

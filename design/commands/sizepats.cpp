@@ -238,7 +238,7 @@ long doMakeSizePatsCmd(void) {
     char **n = nullptr;
     getPatSizes(p, &c, &b, &n);
     if (!sameSizeLists(count, base, names, c, b, n, 1, &reason)) {
-      doMessage(kMsgSizeListsDiffer);
+      doMessage(kMsgSizePatListsDiffer);
       return 0;
     }
   }

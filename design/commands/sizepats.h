@@ -32,7 +32,7 @@ enum { kModeGradeFromSizes = 72 };
 enum { kCodeGradeFromSizes = 47, kCodeMakeSizePats = 101 };
 enum { kBeepNoVertexAtFirstPick = 3, kBeepPickTwice = 4, kBeepPickInnerPoint = 90, kBeepPickSamePat = 91, kBeepPickNoPoint = 92,
        kBeepPickCounts = 93, kBeepBaseAltSets = 107 };
-enum { kMsgSizeListsDiffer = 93 };
+enum { kMsgSizePatListsDiffer = 93 };
 
 /* The size patterns mode 72 needs: the sizes in use and the base, in size order; their number
    and the place of the base among them. */

@@ -3,6 +3,7 @@
  */
 #include "design/commands/toolclicks.h"
 
+#include "output/draw/outputcmds.h"
 #include "patmodel/viewmap.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/events.h"
@@ -14,25 +15,36 @@ namespace {
 constexpr short kEscapeChar = 0x1B;
 }  // namespace
 
-int nextModelClick(DPoint *pt) {
+int nextToolMouseDown(EventRecord *event) {
   for (;;) {
-    EventRecord event;
-    if (!getToolClickOrKey(&event)) {
+    if (!getToolClickOrKey(event)) {
       if (tbNoMoreEvents()) return 0;
       continue;
     }
-    if (event.what == mouseDown) {
-      Point where = event.where;
-      /* The pattern window's port, its origin at the scroll position; without one (a
-         command run on its own) the port already current. */
-      if (gCurPatWindow) {
-        SetPortWindowPort(gCurPatWindow);
-        setOriginFromScroll(gCurPatWindow);
-      }
-      GlobalToLocal(&where);
-      viewPtToModel(where, pt);
-      return 1;
-    }
-    if ((event.message & charCodeMask) == kEscapeChar) return 0;
+    if (event->what == mouseDown) return 1;
+    if ((event->message & charCodeMask) == kEscapeChar) return 0;
   }
+}
+
+int nextModelClick(DPoint *pt) {
+  EventRecord event;
+  if (!nextToolMouseDown(&event)) return 0;
+  Point where = event.where;
+  /* The pattern window's port, its origin at the scroll position; without one (a command run
+     on its own) the port already current. */
+  if (gCurPatWindow) {
+    SetPortWindowPort(gCurPatWindow);
+    setOriginFromScroll(gCurPatWindow);
+  }
+  GlobalToLocal(&where);
+  viewPtToModel(where, pt);
+  return 1;
+}
+
+long runPickedPointsCmd(int32_t code, CmdCallback callback, VertexRec *a, VertexRec *b) {
+  drawPatDoc();
+  CmdArgsRec args = cmdArgs(0);
+  args.ref1 = (intptr_t)a;
+  args.ref2 = (intptr_t)b;
+  return doUndoableCmd(code, 1, 0, callback, args);
 }

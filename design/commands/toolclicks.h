@@ -6,14 +6,26 @@
  * tools' wait of shell/help) and ends without a click when the user types Escape or when no
  * input can come any more (a scripted or headless run at its end), so no command hangs.
  *
- * Owns nextModelClick.
+ * Owns nextToolMouseDown, nextModelClick and runPickedPointsCmd.
  */
 #ifndef VESTAMO_DESIGN_COMMANDS_TOOLCLICKS_H
 #define VESTAMO_DESIGN_COMMANDS_TOOLCLICKS_H
 
-#include "geometry/dpoint.h"
+#include <stdint.h>
 
+#include "design/commands/undocmd.h"
+#include "geometry/dpoint.h"
+#include "platform/toolbox/events.h"
+
+struct VertexRec;
+
+/* 1 with the next mouse-down (its point global); 0 after Escape or at the end of the input. */
+int nextToolMouseDown(EventRecord *event);
 /* 1 with the model point of the next click; 0 after Escape or at the end of the input. */
 int nextModelClick(DPoint *pt);
+
+/* Draws the document and runs the undoable command code on the two picked points (ref1 a,
+   ref2 b; invalidating before, not restoring on failure). 1 when recorded. */
+long runPickedPointsCmd(int32_t code, CmdCallback callback, VertexRec *a, VertexRec *b);
 
 #endif
