@@ -24,7 +24,6 @@
 #include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
-#include "design/garments/gradetosize.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/dimpick.h"
 #include "design/garments/digitmode.h"
@@ -279,7 +278,6 @@ static void installServices(void) {
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
   installCutLineEraser();
   gDupPatIntoDocHook = dupPatIntoDoc;
-  gGradePatToSizeHook = gradePatToSize;
   gAskAltGradingDisableHook = askAltGradingDisable;
   gSelectionChangedHook = invalSelSummary;
   gViewHooks.drawModeFeedback = redrawEditModeMarks;

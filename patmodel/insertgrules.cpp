@@ -15,3 +15,8 @@ int gradeInsertedVertex(VertexRec *v, VertexRec *a, VertexRec *b) {
   if (!isGraded(a) && !isGraded(b)) return 0;  /* ungraded neighbours: v stays ungraded */
   return computeProportionalGRule(v, a, b) != 0;
 }
+
+int gradeBetweenAnchorsForSet(VertexRec *v, VertexRec *a, VertexRec *b, int32_t set) {
+  if (!v || !a || !b) return 0;
+  return computeProportionalGRuleForSet(v, a, b, set);
+}

@@ -1,10 +1,12 @@
 /*
  * insertgrules.h: grade rules for a vertex inserted between two others.
  *
- * Owns gradeInsertedVertex.
+ * Owns gradeInsertedVertex and gradeBetweenAnchorsForSet.
  */
 #ifndef VESTAMO_PATMODEL_INSERTGRULES_H
 #define VESTAMO_PATMODEL_INSERTGRULES_H
+
+#include <stdint.h>
 
 struct VertexRec;
 
@@ -15,5 +17,12 @@ struct VertexRec;
    display mode and back. 1 when some set got a rule; 0 when neither a nor b is graded (v stays
    ungraded), when a and b coincide, or when the rule could not be made. */
 int gradeInsertedVertex(VertexRec *v, VertexRec *a, VertexRec *b);
+
+/* The step of gradeInsertedVertex for one set (kGRuleSet...): nothing (0) when neither a nor b
+   has a rule in the set or they lie at the same place (both coordinate differences below
+   0.0001); else v gets a rule in the set when it has none, every size puts v where it stands
+   to the graded segment a-b (pattern offsets included), and the sizes explicit in a's or b's
+   rule become explicit in v's; 1. */
+int gradeBetweenAnchorsForSet(VertexRec *v, VertexRec *a, VertexRec *b, int32_t set);
 
 #endif

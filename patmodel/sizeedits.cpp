@@ -7,7 +7,12 @@
 #include <string.h>
 
 #include "geometry/vertex.h"
+#include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/gradetosize.h"
 #include "patmodel/grule.h"
+#include "patmodel/nodegrules.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
@@ -47,16 +52,10 @@ int nodeRules(VertexRec *v, GRuleRec **out[6]) {
   return n;
 }
 
-/* Calls fn on every distinct rule of every rule-carrying node of one pattern (not its
-   copies); 1 when any call returned 1. */
-template <typename Fn>
-int forEachRuleOfPat(PatRec **pat, Fn fn) {
-  int changed = 0;
-  auto visit = [&](VertexRec *v) {
-    GRuleRec **rules[6];
-    int n = nodeRules(v, rules);
-    for (int k = 0; k < n; k++) changed |= fn(rules[k]);
-  };
+/* Calls visit on every rule-carrying node of one pattern (not its copies): outline vertices,
+   inner points and the vertices of a cut line that does not follow the outline. */
+template <typename Visit>
+void forEachRuleNode(PatRec **pat, Visit visit) {
   for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) visit(v);
   for (VertexRec *p = (*pat)->innerPoints; p != nullptr; p = nextPatPoint(p, pat)) visit(p);
   if (((*pat)->seamMode & kSeamFollows) == 0) {
@@ -66,6 +65,18 @@ int forEachRuleOfPat(PatRec **pat, Fn fn) {
       if ((v = v->next) == start) break;
     }
   }
+}
+
+/* Calls fn on every distinct rule of every rule-carrying node of one pattern (not its
+   copies); 1 when any call returned 1. */
+template <typename Fn>
+int forEachRuleOfPat(PatRec **pat, Fn fn) {
+  int changed = 0;
+  forEachRuleNode(pat, [&](VertexRec *v) {
+    GRuleRec **rules[6];
+    int n = nodeRules(v, rules);
+    for (int k = 0; k < n; k++) changed |= fn(rules[k]);
+  });
   return changed;
 }
 
@@ -300,28 +311,100 @@ int setPatSizeNames(PatRec **pat, char *const *names) {
   });
 }
 
+namespace {
+
+int32_t docGradeMode(void) {
+  return gCurPatDoc != nullptr && (*gCurPatDoc)->state != nullptr ? (*(*gCurPatDoc)->state)->gradeMode : 0;
+}
+
+/* The pattern's own in-use bytes over one size list, after the sizes of map were inserted
+   (new count larger) or deleted: a new size is in use, the others keep their bytes. */
+void editFlatFlags(SizeListRec *list, int32_t oldCount, int32_t newCount, const uint8_t *map) {
+  uint8_t flags[kMaxSizes] = {};
+  if (newCount > oldCount) {
+    for (int32_t j = 0, i = 0; j < kMaxSizes; j++)
+      flags[j] = (j < newCount && map[j]) ? 0 : (i < kMaxSizes ? list->sizeFlags[i++] : 0);
+  } else {
+    int32_t k = 0;
+    for (int32_t i = 0; i < kMaxSizes; i++)
+      if (i >= oldCount || !map[i]) flags[k++] = list->sizeFlags[i];
+  }
+  memcpy(list->sizeFlags, flags, sizeof flags);
+}
+
+/* The same over the combined list of a pattern with alternate sets whose set `shown` (1 or 2)
+   changed from oldCount to newCount sizes: the combined size (i1, i2) sits at i1 * count2 +
+   i2. Every combination with an inserted size of the shown set is new and in use when the
+   other set's size is; the combinations of a deleted size go. */
+void editCombinedFlags(SizeListRec *list, int32_t shown, int32_t oldCount, int32_t newCount,
+                       const uint8_t *map, int32_t otherCount, const uint8_t *otherInUse) {
+  uint8_t flags[kMaxSizes];
+  memset(flags, 1, sizeof flags);
+  const bool inserting = newCount > oldCount;
+  const int32_t n1New = shown == 1 ? newCount : otherCount, n2New = shown == 1 ? otherCount : newCount;
+  const int32_t n2Old = shown == 1 ? otherCount : oldCount;
+  /* For every size of the new shown list, its old index (-1 for an inserted one); after a
+     deletion the kept old sizes in order. */
+  int32_t oldOf[kMaxSizes];
+  for (int32_t j = 0, i = 0; j < newCount && j < kMaxSizes; j++) {
+    if (inserting) {
+      oldOf[j] = map[j] ? -1 : i++;
+    } else {
+      while (i < oldCount && map[i]) i++;
+      oldOf[j] = i++;
+    }
+  }
+  for (int32_t i1 = 0; i1 < n1New; i1++)
+    for (int32_t i2 = 0; i2 < n2New; i2++) {
+      const int32_t k = i1 * n2New + i2;
+      if (k >= kMaxSizes) continue;
+      const int32_t s = shown == 1 ? i1 : i2, o = shown == 1 ? i2 : i1;
+      const int32_t was = oldOf[s];
+      if (was < 0) {
+        flags[k] = otherInUse == nullptr || otherInUse[o] ? 0 : 1;
+        continue;
+      }
+      const int32_t old = shown == 1 ? was * n2Old + i2 : i1 * n2Old + was;
+      flags[k] = old < kMaxSizes ? list->sizeFlags[old] : 0;
+    }
+  memcpy(list->sizeFlags, flags, sizeof flags);
+}
+
+/* fn on the rules of the set shown (position and direction rules of every node), which in an
+   alternate display mode are the only ones sized by that set's list. */
+template <typename Fn>
+int forEachShownRuleOfPat(PatRec **pat, Fn fn) {
+  int changed = 0;
+  forEachRuleNode(pat, [&](VertexRec *v) {
+    if (v->gRule != nullptr) changed |= fn(v->gRule);
+    if (v->dirGRule != nullptr && v->dirGRule != v->gRule) changed |= fn(v->dirGRule);
+  });
+  return changed;
+}
+
+}  // namespace
+
 int changePatSizeCount(PatRec **pat, int32_t newCount, const uint8_t *map) {
-  return forPatFamily(pat, [newCount, map](PatRec **p) {
+  const int32_t mode = docGradeMode();
+  return forPatFamily(pat, [newCount, map, mode](PatRec **p) {
+    const bool alt = ((*p)->upkeep & kUpkeepAltSets) && (mode == 1 || mode == 2);
     SizeListRec *list = (*p)->sizeList;
-    if (list != nullptr && map != nullptr) {
-      uint8_t flags[kMaxSizes] = {};
-      int32_t oldCount = 0;
-      GRuleRec **any = findFirstGRuleInPat(p, kGRuleSetCurrent);
-      if (any != nullptr) oldCount = (*any)->sizeCount;
-      if (any != nullptr && newCount > oldCount) {
-        /* A new size is in use; the others keep their bytes, shifted up. */
-        for (int32_t j = 0, i = 0; j < kMaxSizes; j++)
-          flags[j] = (j < newCount && map[j]) ? 0 : (i < kMaxSizes ? list->sizeFlags[i++] : 0);
-        memcpy(list->sizeFlags, flags, sizeof flags);
-      } else if (any != nullptr && newCount < oldCount) {
-        int32_t k = 0;
-        for (int32_t i = 0; i < kMaxSizes; i++)
-          if (i >= oldCount || !map[i]) flags[k++] = list->sizeFlags[i];
-        memcpy(list->sizeFlags, flags, sizeof flags);
+    GRuleRec **any = findFirstGRuleInPat(p, kGRuleSetCurrent);
+    const int32_t oldCount = any != nullptr ? (*any)->sizeCount : 0;
+    if (list != nullptr && map != nullptr && any != nullptr && newCount != oldCount) {
+      if (!alt) {
+        editFlatFlags(list, oldCount, newCount, map);
+      } else {
+        const int32_t other = mode == 1 ? kGRuleSet2 : kGRuleSet1;
+        int32_t otherCount = 0, otherBase = 0;
+        char **otherNames = nullptr;
+        getPatSizesForMode(p, &otherCount, &otherBase, &otherNames, other);
+        editCombinedFlags(list, mode, oldCount, newCount, map, otherCount,
+                          gCurGarment != nullptr ? getModeSizeFlags(other) : nullptr);
       }
     }
-    int changed = forEachRuleOfPat(
-        p, [newCount, map](GRuleRec **r) { return changeGRuleSizeCount(r, newCount, map); });
+    auto edit = [newCount, map](GRuleRec **r) { return changeGRuleSizeCount(r, newCount, map); };
+    int changed = alt ? forEachShownRuleOfPat(p, edit) : forEachRuleOfPat(p, edit);
     if (changed || (*p)->gradedBounds != nullptr) {
       (*p)->status |= kStatusGradedStale;
       changed = 1;
@@ -336,4 +419,54 @@ int patsHaveSameSizes(PatRec **a, PatRec **b) {
   getPatSizes(a, &countA, &baseA, &namesA);
   getPatSizes(b, &countB, &baseB, &namesB);
   return sameSizeLists(countA, baseA, namesA, countB, baseB, namesB, false, &reason);
+}
+
+/* ================================ Program-wide sizes ================================ */
+
+namespace {
+
+/* Every position rule of every node of pat and its copies is flat (or absent). */
+int patRulesFlat(PatRec **pat) { return forEachPatNode(pat, 1, nodeGRulesAreZero); }
+
+}  // namespace
+
+int conformPatToSizes(PatRec **pat) {
+  if (pat == nullptr) return 0;
+  int32_t count = 0, base = 0, reason = 0;
+  char **names = nullptr;
+  getPatSizes(pat, &count, &base, &names);
+  if (sameSizeLists(count, base, names, gSizeCount, gBaseSize, gSizeNames, 0, &reason)) return 1;
+  if (reason == kSizeListsBaseDiffers) {
+    gradePatToSize(pat, gBaseSize);
+    return 1;
+  }
+  int conforms = 1;
+  auto strip = [&](VertexRec *v) {
+    if (!conforms) return;
+    if (!nodeGRulesAreZero(v)) {
+      conforms = 0;
+      return;
+    }
+    if (dropNodeGRules(v)) (*pat)->status |= kStatusGradedStale;
+  };
+  for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat)) strip(v);
+  for (VertexRec *v = (*pat)->innerPoints; v != nullptr; v = nextPatPoint(v, pat)) strip(v);
+  return conforms;
+}
+
+int adoptDocSizesForGarment(int gradedOnly) {
+  if (gCurPatDoc == nullptr || gCurGarment == nullptr) return 0;
+  /* With no program-wide sizes a pattern without rules reports none of its own. */
+  const int32_t savedCount = gSizeCount;
+  gSizeCount = 0;
+  PatRec **found = nullptr;
+  int32_t count = 0, base = 0;
+  char **names = nullptr;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr && found == nullptr; p = (*p)->next) {
+    getPatSizes(p, &count, &base, &names);
+    if (count > 0 && (!gradedOnly || !patRulesFlat(p))) found = p;
+  }
+  gSizeCount = savedCount;
+  if (found == nullptr) return 0;
+  return installPatSizesInGarment(count, base, names, gCurGarment, found);
 }

@@ -9,7 +9,7 @@
  * become explicit, so that interpolation over the new list gives the kept sizes their old
  * values and the new sizes a straight continuation.
  *
- * Owns these edits. The rule record and interpolation are in grule.h; the size lists and their
+ * Owns these edits and the adoption of sizes between patterns and the garment. The rule record and interpolation are in grule.h; the size lists and their
  * comparison are in sizelists.h (findSizeIndex finds a size by name).
  */
 #ifndef VESTAMO_PATMODEL_SIZEEDITS_H
@@ -52,10 +52,26 @@ int setPatBaseSize(PatRec **pat, int32_t base);
 int setPatSizeNames(PatRec **pat, char *const *names);
 
 /* Inserts or deletes sizes in every rule (changeGRuleSizeCount with map) and in the in-use
-   flags of the pattern's own size list. A pattern with graded outlines counts as changed. */
+   flags of the pattern's own size list. A pattern with alternate sets shown in display mode 1
+   or 2 changes only the rules of the set shown, and its in-use flags, which cover the combined
+   list, lose or gain every combination with a deleted or inserted size of that set (a new one
+   in use where the other set's size is). A pattern with graded outlines counts as changed. */
 int changePatSizeCount(PatRec **pat, int32_t newCount, const uint8_t *map);
 
 /* 1 when both patterns have the same sizes, names and base (sameSizeLists). */
 int patsHaveSameSizes(PatRec **a, PatRec **b);
+
+/* ---- Agreeing with the program-wide sizes ---- */
+
+/* Makes pat agree with the program-wide size list: 1 when it does already; when only the base
+   differs, pat is reshaped to the program-wide base (gradePatToSize) and 1; otherwise its
+   points whose rules are all flat lose them, in walk order, up to the first point with a rule
+   that is not flat (then 0); 1 when every point was flat. */
+int conformPatToSizes(PatRec **pat);
+
+/* The current garment takes the sizes of the first pattern of the current document that has
+   sizes of its own (with gradedOnly, the first whose rules are not all flat), for each grade
+   set when it has alternate sets; 1 when one was found and the garment took its sizes. */
+int adoptDocSizesForGarment(int gradedOnly);
 
 #endif

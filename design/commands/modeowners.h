@@ -1,10 +1,9 @@
 /*
  * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
- * belong to this folder but are not built yet (copy and ratio grading, grading between points,
- * the text tool, size patterns, slash and spread, spirals, annotation frames).
- * The modes whose commands are built (curve copy, edge chains, edge collapsing, point
- * information copy, fold lines) have their routines in their own headers, included here for the mode
- * table.
+ * belong to this folder but are not built yet (the text tool, slash and spread, spirals,
+ * annotation frames). The modes whose commands are built (curve copy, edge chains, edge
+ * collapsing, point information copy, fold lines, the grading modes) have their routines in
+ * their own headers, included here for the mode table.
  *
  * PROVISIONAL. Until their commands exist no command enters these modes, so:
  *   - each click handler records itself, beeps with the explanation "not available yet" and
@@ -21,30 +20,25 @@
 
 #include <stdint.h>
 
+#include "design/commands/copygrading.h"
 #include "design/commands/curvecopy.h"
 #include "design/commands/edgecollapse.h"
 #include "design/commands/edgepick.h"
 #include "design/commands/foldcmds.h"
 #include "design/commands/pointinfocmds.h"
+#include "design/commands/refgrading.h"
+#include "design/commands/sizepats.h"
 #include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
 
 /* ---- Clicks (where in drawing coordinates, pt its model point) ---- */
-long clickCopyGradeSource(Point where, DPoint pt, int16_t modifiers);
-long clickGradeBetween(Point where, DPoint pt, int16_t modifiers);
 long clickInTextEdit(Point where, DPoint pt, int16_t modifiers);
-long clickCopyGradeRun(Point where, DPoint pt, int16_t modifiers);
-long clickGradeByRatio(Point where, DPoint pt, int16_t modifiers);
-long clickGradeFromSizePats(Point where, DPoint pt, int16_t modifiers);
 long clickSlashSpread(Point where, DPoint pt, int16_t modifiers);
 long doSpiralDialog(Point where, DPoint pt, int16_t modifiers);
 
 /* ---- Finishing routines ---- */
-void exitCopyGradeMode(void);
-void exitGradeBetweenMode(void);
 void finishNewAnnotText(void);
 void finishAnnotTextEdit(void);
-void exitCopyGradeRunMode(void);
 void exitAnnotFrameEdit(void);
 void endSlashSpread(void);
 

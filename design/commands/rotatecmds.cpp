@@ -10,6 +10,7 @@
 
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/gradingsel.h"
+#include "design/commands/toolclicks.h"
 #include "design/tools/constraints.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/modetools.h"
@@ -46,7 +47,6 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/strutils.h"
 #include "shell/app/apphooks.h"
-#include "shell/help/help.h"
 #include "shell/views/rulers.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/scrollbars.h"
@@ -93,7 +93,12 @@ DPoint windowToModel(Point where) {
 
 /* The next click of a tool in window coordinates; 0 when Escape was typed or no more input
    can come. */
-int nextRotClick(Point *where) { return getToolClick(where); }
+int nextRotClick(Point *where) {
+  EventRecord event;
+  if (!nextToolMouseDown(&event)) return 0;
+  *where = globalToWindow(event.where);
+  return 1;
+}
 
 /* A pick: the vertex under p (its document position), else an edge (the point itself, the
    edge's start vertex standing for it). Nil when neither. */

@@ -7,14 +7,16 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 #include "design/garments/articlepat.h"
 #include "design/garments/garmentinfo.h"
-#include "design/garments/gradetosize.h"
 #include "geometry/vertex.h"
 #include "patmodel/altsets.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/gradedbound.h"
+#include "patmodel/gradetosize.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/nodegrules.h"
 #include "patmodel/objkinds.h"
@@ -291,11 +293,24 @@ void ensurePatSizeRule(PatRec **pat) {
     return;
   }
   if (patHasAltSetGRules(pat, 1) && patHasAltSetGRules(pat, 2)) return;
-  if (ref->gRule) return;
-  ref->gRule = newGRuleForPat(pat);
+  /* Each set without a rule anywhere gets one at the reference point, in that set's sizes; the
+     current rule is then the shown set's, or in mode 0 their combination. */
   const int32_t mode = docGradeMode();
-  if (mode == 1 && !ref->gRuleAlt1) ref->gRuleAlt1 = ref->gRule;
-  if (mode == 2 && !ref->gRuleAlt2) ref->gRuleAlt2 = ref->gRule;
+  bool made = false;
+  for (int32_t set : {kGRuleSet1, kGRuleSet2}) {
+    GRuleRec **&slot = set == kGRuleSet1 ? ref->gRuleAlt1 : ref->gRuleAlt2;
+    if (patHasAltSetGRules(pat, set) || slot) continue;
+    if (mode == set && ref->gRule) {
+      slot = ref->gRule;
+      continue;
+    }
+    if (newVertexGRuleForSet(ref, set)) made = true;
+  }
+  if (mode == 1 || mode == 2) {
+    if (!ref->gRule) ref->gRule = mode == 1 ? ref->gRuleAlt1 : ref->gRuleAlt2;
+  } else if (made) {
+    recombineNodeSets(ref);
+  }
 }
 
 int applyPatSizeChanges(PatRec **pat, int countChanged, int namesChanged, int baseChanged,

@@ -73,8 +73,9 @@ PatRec **getSelPatsForSizes(int *noRules);
 int32_t applySizeChanges(int32_t flags);
 int applyPatSizeChanges(PatRec **pat, int countChanged, int namesChanged, int baseChanged,
                         int flagsChanged, int regrade);
-/* A pattern without grade rules (in either set, with alternate sets) gets one at its reference
-   point, so that it carries a size list. */
+/* A pattern without grade rules gets one at its reference point, so that it carries a size
+   list; with alternate sets each set without rules gets one in its own sizes, the current rule
+   being the shown set's (or, in the combined mode, their combination). */
 void ensurePatSizeRule(PatRec **pat);
 
 #endif

@@ -58,18 +58,6 @@ std::string saveAs(const std::string &name) {
 }
 std::string gradingItem(int item) { return menuChoice(kGradingLeft, menuItemMiddle(item, kGradingSeparators)); }
 
-/* The rule of the outline vertex at (x, y) in the saved document, or nil. */
-GRuleRec **ruleAt(PatDoc **doc, double x, double y) {
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    VertexRec *v = (*p)->outline;
-    do {
-      if (v->pos.x == x && v->pos.y == y) return v->gRule;
-      v = v->next;
-    } while (v != (*p)->outline);
-  }
-  return nullptr;
-}
-
 // The loaded rule replaces the point's, the mirror negates its dy in every size but the base,
 // the other points keep theirs, and the menu's commands ran as themselves (no stand-in).
 TEST(GradeRuleFilesE2E, LoadedRuleMirroredAndUndoneByteForByte) {
@@ -94,14 +82,14 @@ TEST(GradeRuleFilesE2E, LoadedRuleMirroredAndUndoneByteForByte) {
 
   PatDoc **mirrored = patfixture::readDocFile(folder.path("mirrored.PAT"));
   ASSERT_NE(mirrored, nullptr);
-  GRuleRec **r = ruleAt(mirrored, 220, 180);
+  GRuleRec **r = patfixture::ruleAt(mirrored, 220, 180);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ((*r)->sizeCount, 5);
   for (int i = 0; i < 5; i++) {
     EXPECT_DOUBLE_EQ((*r)->deltas[i].x, fileDx(i)) << i;
     EXPECT_DOUBLE_EQ((*r)->deltas[i].y, i == 2 ? 0.0 : -fileDy(i)) << i;
   }
-  GRuleRec **other = ruleAt(mirrored, 20, 20);
+  GRuleRec **other = patfixture::ruleAt(mirrored, 20, 20);
   ASSERT_NE(other, nullptr);
   EXPECT_DOUBLE_EQ((*other)->deltas[4].y, -2.0) << "not selected, not changed";
   disposePatDoc(mirrored);

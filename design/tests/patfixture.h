@@ -127,6 +127,18 @@ inline PatDoc **readDocFile(const std::string &path) {
   return doc;
 }
 
+/* The rule of the outline vertex of doc at exactly (x, y), or nil. */
+inline GRuleRec **ruleAt(PatDoc **doc, double x, double y) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    VertexRec *v = (*p)->outline;
+    do {
+      if (v->pos.x == x && v->pos.y == y) return v->gRule;
+      v = v->next;
+    } while (v != (*p)->outline);
+  }
+  return nullptr;
+}
+
 }  // namespace patfixture
 
 #endif

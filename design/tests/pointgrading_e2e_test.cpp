@@ -47,17 +47,6 @@ bool writeDocument(const std::string &path) {
   return patfixture::writeAndDisposeDoc(path, kept);
 }
 
-GRuleRec **ruleAt(PatDoc **doc, double x, double y) {
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    VertexRec *v = (*p)->outline;
-    do {
-      if (v->pos.x == x && v->pos.y == y) return v->gRule;
-      v = v->next;
-    } while (v != (*p)->outline);
-  }
-  return nullptr;
-}
-
 TEST(PointGradingE2E, TypedStepIsGradedAndAnUntouchedOkChangesNothing) {
   RunFolder folder("pointgrading");
   ASSERT_TRUE(writeDocument(folder.path("graded.PAT")));
@@ -78,7 +67,7 @@ TEST(PointGradingE2E, TypedStepIsGradedAndAnUntouchedOkChangesNothing) {
 
   PatDoc **edited = patfixture::readDocFile(folder.path("edited.PAT"));
   ASSERT_NE(edited, nullptr);
-  GRuleRec **r = ruleAt(edited, 220, 180);
+  GRuleRec **r = patfixture::ruleAt(edited, 220, 180);
   ASSERT_NE(r, nullptr);
   const double dx[5] = {-2, -1, 0, 0.5, 1}, dy[5] = {-2, -1, 0, 1, 2};
   for (int i = 0; i < 5; i++) {

@@ -47,24 +47,27 @@ void drawMeasureMarks(void) {
   }
 }
 
-int getToolClick(Point *where) {
-  traceCmd("getToolClick", 0, 0, 0, 0);
+int nextToolMouseDown(EventRecord *event) {
   for (;;) {
-    EventRecord event;
-    if (!getToolClickOrKey(&event)) {
+    if (!getToolClickOrKey(event)) {
       if (tbNoMoreEvents()) return 0;
       continue;
     }
-    if (event.what == mouseDown) {
-      Point p = event.where;
-      if (gCurPatWindow) {
-        SetPortWindowPort(gCurPatWindow);
-        setOriginFromScroll(gCurPatWindow);
-        GlobalToLocal(&p);
-      }
-      *where = p;
-      return 1;
-    }
-    if ((event.message & charCodeMask) == kEscapeChar) return 0;
+    if (event->what == mouseDown) return 1;
+    if ((event->message & charCodeMask) == kEscapeChar) return 0;
   }
+}
+
+int getToolClick(Point *where) {
+  traceCmd("getToolClick", 0, 0, 0, 0);
+  EventRecord event;
+  if (!nextToolMouseDown(&event)) return 0;
+  Point p = event.where;
+  if (gCurPatWindow) {
+    SetPortWindowPort(gCurPatWindow);
+    setOriginFromScroll(gCurPatWindow);
+    GlobalToLocal(&p);
+  }
+  *where = p;
+  return 1;
 }

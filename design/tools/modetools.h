@@ -19,6 +19,7 @@
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/types.h"
 
 long clickEditHandle(Point where, DPoint pt, int16_t modifiers);  /* mode 52 */
@@ -33,5 +34,8 @@ void drawMeasureMarks(void);                                      /* modes 61 an
    handled meanwhile); 1 with its point in the current pattern window's drawing coordinates
    (origin from the scroll bars), 0 when Escape was typed or no more input can come. */
 int getToolClick(Point *where);
+/* The same wait with the whole mouse-down event (its point global): 1 with it, 0 after Escape or
+   at the end of the input. */
+int nextToolMouseDown(EventRecord *event);
 
 #endif

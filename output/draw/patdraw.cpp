@@ -30,6 +30,7 @@
 #include "patmodel/patxform.h"
 #include "patmodel/ringtrace.h"
 #include "patmodel/seam.h"
+#include "patmodel/gradetosize.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/split.h"
 #include "patmodel/viewmap.h"
@@ -43,7 +44,6 @@
 namespace {
 
 int noDupIntoDoc(PatRec **, const char *, int) { return 0; }
-int noGradeToSize(PatRec **, int32_t) { return 0; }
 
 /* The document's id counters, put back after temporary copies that consumed ids. */
 struct DocCounters {
@@ -76,7 +76,6 @@ PatRec **linkedPat(const AttachLinkRec *l) { return (PatRec **)l->object; }
 }  // namespace
 
 int (*gDupPatIntoDocHook)(PatRec **, const char *, int) = noDupIntoDoc;
-int (*gGradePatToSizeHook)(PatRec **, int32_t) = noGradeToSize;
 
 /* ================================ A pattern ================================ */
 
@@ -240,7 +239,7 @@ void drawMirrorGradedOutlines(PatRec **pat, PatRec **copy) {
         (*d)->options |= kOptGradedCutLines;
     }
     deleteOwnedAttachments(tmp);
-    if (!gGradePatToSizeHook(tmp, i)) {
+    if (!gradePatToSize(tmp, i)) {
       dropTempCopy(tmp);
       counters.restore();
       restorePenColor();

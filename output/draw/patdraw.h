@@ -40,13 +40,10 @@ struct ConstrLineRec;
 struct AnnotRec;
 struct ImageObjRec;
 
-/* ---- Services of the edit commands and the grading, installed by the program ---- */
+/* ---- Services of the edit commands, installed by the program ---- */
 /* Duplicates pat with its linked copies as the first patterns of the current document, with
    new ids and the name suffix; 0 on failure. Default: 0 (nothing is duplicated). */
 extern int (*gDupPatIntoDocHook)(PatRec **pat, const char *suffix, int deselect);
-/* Replaces the outline of pat and of its linked copies by their graded form for size; 1 when
-   any changed. Default: 0 (nothing graded). */
-extern int (*gGradePatToSizeHook)(PatRec **pat, int32_t size);
 
 /* ---- A pattern ---- */
 void drawPat(PatRec **pat);

@@ -11,6 +11,7 @@
 #include "patmodel/sizeedits.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "patmodel/sizename.h"
 #include "patmodeltest.h"
 
 namespace {
@@ -245,6 +246,91 @@ TEST_F(SizeEditsPat, DeletingSizesKeepsTheKeptInUseFlagsInOrder) {
   EXPECT_EQ(list->sizeFlags[2], 13);
   EXPECT_EQ(list->sizeFlags[3], 15);
   EXPECT_NE((*pat)->status & kStatusGradedStale, 0);
+}
+
+// With alternate sets in display mode 1, inserting a size of set 1 leaves set 2's rules alone
+// and gives the combined in-use list a new row of combinations, in use, where the old rows
+// keep their bytes.
+TEST_F(SizeEditsPat, InsertingIntoOneAlternateSetExpandsTheCombinedFlags) {
+  (*(*gCurPatDoc)->state)->gradeMode = 1;
+  (*pat)->upkeep |= kUpkeepAltSets;
+  VertexRec *v = (*pat)->outline;
+  for (int i = 0; i < 4; i++, v = v->next) {
+    v->gRuleAlt1 = v->gRule;
+    v->gRuleAlt2 = ruleOf(2, 0, {0, 1.0 * i}, {1});
+  }
+  SizeListRec *list = (*pat)->sizeList;
+  ASSERT_NE(list, nullptr);
+  for (int k = 0; k < 10; k++) list->sizeFlags[k] = (uint8_t)(10 + k);  /* 5 x 2 combinations */
+  const uint8_t map[6] = {0, 1, 0, 0, 0, 0};
+  EXPECT_EQ(changePatSizeCount(pat, 6, map), 1);
+  const uint8_t want[12] = {10, 11, 0, 0, 12, 13, 14, 15, 16, 17, 18, 19};
+  for (int k = 0; k < 12; k++) EXPECT_EQ(list->sizeFlags[k], want[k]) << "combination " << k;
+  v = (*pat)->outline;
+  for (int i = 0; i < 4; i++, v = v->next) {
+    EXPECT_EQ((*v->gRule)->sizeCount, 6);
+    EXPECT_EQ(v->gRuleAlt1, v->gRule);
+    EXPECT_EQ((*v->gRuleAlt2)->sizeCount, 2);
+    EXPECT_EQ((*v->gRuleAlt2)->deltas[1].x, 1.0 * i);
+  }
+}
+
+// Agreeing with the program-wide sizes: flat rules of another size list go; a pattern with a
+// real rule keeps it and does not agree; only the base differing reshapes to the program's base.
+class ConformSizes : public SizeEditsPat {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(initSizeTables(), 1);  // the buffers live for the program, before the baseline
+    SizeEditsPat::SetUp();
+    savedCount = gSizeCount;
+    savedBase = gBaseSize;
+    const char *cur[] = {"XS", "S", "M", "L", "XL"};
+    for (int i = 0; i < 5; i++) strcpy(gSizeNames[i], cur[i]);
+    gSizeCount = 5;
+    gBaseSize = 2;
+  }
+  void TearDown() override {
+    gSizeCount = savedCount;
+    gBaseSize = savedBase;
+    SizeEditsPat::TearDown();
+  }
+  void nameRules(std::initializer_list<const char *> names) {
+    VertexRec *v = (*pat)->outline;
+    for (int i = 0; i < 4; i++, v = v->next) {
+      int k = 0;
+      for (const char *n : names) (*v->gRule)->sizeNames[k++] = dupSizeName(n, nullptr);
+    }
+  }
+  int32_t savedCount = 0, savedBase = 0;
+};
+
+TEST_F(ConformSizes, FlatRulesGoRealOnesStayAndABaseMoveReshapes) {
+  nameRules({"1", "2", "3", "4", "5"});
+  VertexRec *v = (*pat)->outline;
+  // A real rule on the third vertex: the first two lose their flat rules, then the walk stops.
+  for (int i = 0; i < 4; i++, v = v->next)
+    if (i != 2) zeroGRule(v->gRule);
+  EXPECT_EQ(conformPatToSizes(pat), 0);
+  v = (*pat)->outline;
+  EXPECT_EQ(v->gRule, nullptr);
+  EXPECT_EQ(v->next->gRule, nullptr);
+  EXPECT_NE(v->next->next->gRule, nullptr);
+  // All flat: every rule goes and the pattern agrees.
+  zeroGRule(v->next->next->gRule);
+  EXPECT_EQ(conformPatToSizes(pat), 1);
+  for (int i = 0; i < 4; i++, v = v->next) EXPECT_EQ(v->gRule, nullptr);
+  EXPECT_EQ(conformPatToSizes(pat), 1);
+}
+
+TEST_F(ConformSizes, OnlyTheBaseDifferingReshapesToTheProgramBase) {
+  nameRules({"XS", "S", "M", "L", "XL"});
+  gBaseSize = 4;
+  VertexRec *v = (*pat)->outline->next;  /* moves 1 a size in x, 2 in y: size XL is (+2, +4) cm */
+  const DPoint was = v->pos;
+  EXPECT_EQ(conformPatToSizes(pat), 1);
+  EXPECT_EQ((*v->gRule)->baseSize, 4);
+  EXPECT_NEAR(v->pos.x, was.x + 2 * kGradeUnit, 1e-9);
+  EXPECT_NEAR(v->pos.y, was.y + 4 * kGradeUnit, 1e-9);
 }
 
 }  // namespace

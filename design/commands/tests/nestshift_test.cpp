@@ -11,6 +11,7 @@
 #include "design/commands/nestshift.h"
 #include "patmodel/gradedbound.h"
 #include "patmodel/gradeops.h"
+#include "patmodel/gradetosize.h"
 #include "patmodel/patlinks.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
@@ -113,8 +114,8 @@ TEST_F(NestShiftTest, TinyShiftChangesNothing) {
   for (DPoint m : moves) EXPECT_EQ(m.x, 0);
 }
 
-// Property: on random graded patterns, anchoring at any vertex and shifting the nest leave
-// every size the same shape, moved as a whole.
+// Property: on random graded patterns, reshaping to another base, anchoring at any vertex and
+// shifting the nest leave every size the same shape, moved as a whole (reshaping not at all).
 TEST_F(NestShiftTest, AnchoringAndShiftKeepEverySizesShape) {
   std::mt19937 rng(20261216);
   std::uniform_int_distribution<int32_t> sizes(2, 8), pick(0, 3);
@@ -126,6 +127,8 @@ TEST_F(NestShiftTest, AnchoringAndShiftKeepEverySizesShape) {
     PatRec **p = square(0, 0, 40);
     gradeRandomly(p, n, base, rng);
     auto before = nest(p, n);
+    gradePatToSize(p, std::uniform_int_distribution<int32_t>(0, n - 1)(rng));
+    for (DPoint m : expectTranslated(before, nest(p, n))) EXPECT_NEAR(m.x * m.x + m.y * m.y, 0, 1e-18);
     ASSERT_EQ(makeVertexGradeOrigin(p, nthVertex(p, pick(rng))), 1);
     auto after = nest(p, n);
     expectTranslated(before, after);
@@ -151,6 +154,56 @@ TEST_F(NestShiftTest, LinkedCopyFollows) {
   const auto moves = expectTranslated(before, nest(copy, 3));
   EXPECT_NEAR(moves[0].y, -kGradeUnit, 1e-9);
   EXPECT_NEAR(moves[2].y, kGradeUnit, 1e-9);
+}
+
+// Dialog 412 in its nest-shift form opens with the last shifts, one decimal each; OK reads
+// the fields back, a decimal comma counting as a point and text that is no number as 0.
+class NestShiftDialogTest : public UndoTest {
+ protected:
+  void SetUp() override {
+    UndoTest::SetUp();
+    disposePatDoc(gCurPatDoc);
+    std::string source = readSource("strings.txt") + readSource("alerts.txt") +
+                         readSource("editcmds.txt") + readSource("patdialogs.txt");
+    useResources(source.c_str());
+    Str255 text;
+    for (short list : {kUndoTextList, kRedoTextList})
+      for (short i = 1; i <= 127; i++) GetIndString(text, list, i);
+    for (short i = 1; i <= 130; i++) GetIndString(text, 1005, i);
+    live = tbMemLiveBlocks();
+    gCurPatDoc = newPatDoc();
+    ASSERT_NE(gCurPatDoc, nullptr);
+  }
+  void TearDown() override {
+    for (ResType type : {ResType('D' << 24 | 'L' << 16 | 'O' << 8 | 'G'),
+                         ResType('D' << 24 | 'I' << 16 | 'T' << 8 | 'L')})
+      ReleaseResource(GetResource(type, 412));
+    gNestShiftX = gNestShiftY = 0;
+    UndoTest::TearDown();
+  }
+};
+
+TEST_F(NestShiftDialogTest, OpensWithTheLastShiftsAndReadsThemBack) {
+  gNestShiftX = 1.26;
+  gNestShiftY = -0.5;
+  static std::string shownX, shownY;
+  runModalDialog(412, [](DialogPtr d) {
+    fillNestShiftDialog(d);
+    Str255 t;
+    getItemText(d, kNsX, t);
+    shownX = pstr(t);
+    getItemText(d, kNsY, t);
+    shownY = pstr(t);
+    CopyCStringToPascal("2,5", t);
+    setItemText(d, kNsX, t);
+    CopyCStringToPascal("none", t);
+    setItemText(d, kNsY, t);
+    readNestShiftDialog(d);
+  });
+  EXPECT_EQ(shownX, "1.3");
+  EXPECT_EQ(shownY, "-0.5");
+  EXPECT_DOUBLE_EQ(gNestShiftX, 2.5);
+  EXPECT_DOUBLE_EQ(gNestShiftY, 0.0);
 }
 
 }  // namespace

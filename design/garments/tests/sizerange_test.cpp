@@ -16,7 +16,14 @@
 #include "design/garments/sizerange.h"
 #include "design/garments/sizerangeapply.h"
 #include "design/garments/tests/dialogclicks.h"
+#include "geometry/bound.h"
+#include "geometry/vertex.h"
+#include "patmodel/current.h"
 #include "patmodel/garment.h"
+#include "patmodel/grule.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
 #include "services/ui/dialogrunner.h"
@@ -350,6 +357,46 @@ TEST(SizeRangeFlags, AlternateListsMapBothWays) {
   const uint8_t newTwo[2] = {1, 1};
   writeAltInUse(off, 3, 2, 2, newTwo);
   EXPECT_EQ(std::vector<int>(off, off + 6), (std::vector<int>{0, 0, 0, 0, 1, 1}));
+}
+
+// A pattern with alternate sets but no rules in set 2 gets a rule of set 2's sizes at its
+// reference point, and keeps the shown set's as its current rule; in the combined mode the
+// current rule is the combination of both.
+TEST_F(SizeRange, APatternWithoutRulesGetsOneInEachAlternateSet) {
+  char a[] = "S", b[] = "M", c[] = "L", x[] = "short", y[] = "tall";
+  char *sizes1[] = {a, b, c}, *sizes2[] = {x, y};
+  ASSERT_EQ(setGarmentSizes(3, 1, sizes1, gCurGarment), 1);
+  ASSERT_EQ(allocAltSizeLists(), 1);
+  ASSERT_EQ(setSizeListFromNames(3, 1, sizes1, gCurGarment, 1), 1);
+  ASSERT_EQ(setSizeListFromNames(2, 0, sizes2, gCurGarment, 2), 1);
+  (*gCurGarment)->altSizesOn = 1;
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = newPatDoc();
+  ASSERT_NE(gCurPatDoc, nullptr);
+  for (int32_t mode : {1, 0}) {
+    SCOPED_TRACE(mode);
+    (*(*gCurPatDoc)->state)->gradeMode = mode;
+    PatRec **pat = newPat();
+    const DPoint pts[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+    Handle h = NewHandle((Size)sizeof pts);
+    memcpy(*h, pts, sizeof pts);
+    VertexRec *ring = makeBoundFromPts(pat, 4, h);
+    DisposeHandle(h);
+    ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ring, 0), 1);
+    VertexRec *ref = addPatRefPoint(pat);
+    ASSERT_NE(ref, nullptr);
+    (*pat)->upkeep |= kUpkeepAltSets;
+    ensurePatSizeRule(pat);
+    ASSERT_NE(ref->gRuleAlt1, nullptr);
+    ASSERT_NE(ref->gRuleAlt2, nullptr);
+    EXPECT_EQ((*ref->gRuleAlt1)->sizeCount, 3);
+    EXPECT_EQ((*ref->gRuleAlt2)->sizeCount, 2);
+    ASSERT_NE(ref->gRule, nullptr);
+    if (mode == 1) EXPECT_EQ(ref->gRule, ref->gRuleAlt1);
+    else EXPECT_EQ((*ref->gRule)->sizeCount, 6);
+  }
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = kept;
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ class PatDraw : public DrawTest {
  protected:
   void TearDown() override {
     gDupPatIntoDocHook = savedDup;
-    gGradePatToSizeHook = savedGrade;
     gNewPatOption = 1;
     DrawTest::TearDown();
   }
@@ -70,7 +69,6 @@ class PatDraw : public DrawTest {
     }
   }
   int (*savedDup)(PatRec **, const char *, int) = gDupPatIntoDocHook;
-  int (*savedGrade)(PatRec **, int32_t) = gGradePatToSizeHook;
 };
 
 TEST_F(PatDraw, OutlineEdgesAreInkAndTheInsideIsNot) {
@@ -254,25 +252,16 @@ TEST_F(PatDraw, FoldedGradedPatternMirrorsItsGradedNestThroughTemporaryCopies) {
   PatRec **pat = squareAt(50, 50, 100);
   gradeFiveSizes(pat);
   ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 1)->outEdge), 1);
-  static int dups = 0, grades = 0;
-  dups = grades = 0;
+  static int dups = 0;
+  dups = 0;
   gDupPatIntoDocHook = [](PatRec **p, const char *suffix, int) {
     dups++;
     EXPECT_STREQ(suffix, "_X");
     return dupPatFamily(p);
   };
-  gGradePatToSizeHook = [](PatRec **p, int32_t size) {
-    grades++;
-    for (VertexRec *v = (*p)->outline;;) {
-      v->pos = gradedVertexPos(v, size);
-      if ((v = v->next) == (*p)->outline) break;
-    }
-    return 1;
-  };
   const Snapshot before = snapDoc(gCurPatDoc);
   drawPat(pat);
   EXPECT_EQ(dups, 4);
-  EXPECT_EQ(grades, 4);
   EXPECT_TRUE(snapDoc(gCurPatDoc) == before);
   // The fold line does not grade: size 4 spans 30..150 and its mirror image reaches x = 270.
   long far = 0;
