@@ -129,10 +129,13 @@ void settleReadIds(PatDoc **doc) {
       }
 }
 
+void noPaletteToDrop(MGarmentRec **, MrkDoc **) {}
+
 }  // namespace
 
 int (*gConfirmDiscardVersionsHook)(MrkDoc **doc) = confirmWithoutVersions;
 int (*gOrderPaletteHook)(MGarmentRec **entry) = paletteUnordered;
+void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc) = noPaletteToDrop;
 void (*gApplyDefaultPieceBufferHook)(MGarmentRec **entry, int32_t n) = noPieceBuffer;
 void (*gRedrawMarkerWindowHook)(void) = noMarkerWindow;
 

@@ -212,7 +212,10 @@ void setWindowMarker(WindowPtr window, MrkDoc **doc) {
 void layoutMarkerWindow(WindowPtr window) {
   if (!mrkWindowRec(window)) return;
   Rect port = portRect(window);
-  layoutMarkerPanes(&port, kMrkNoMarkerBand, gToolBarWidth, gToolBarHeight);
+  /* The band is as high as the marker's palette asks. */
+  MrkDoc **doc = windowMarker(window);
+  const short band = doc && (*doc)->options ? (short)(*(*doc)->options)->statusBase : (short)kMrkNoMarkerBand;
+  layoutMarkerPanes(&port, band, gToolBarWidth, gToolBarHeight);
 }
 
 WindowPtr findMarkerWindow(MrkDoc **doc) {
@@ -295,6 +298,8 @@ void updateMarkerWindow(WindowPtr window, int) {
   layoutMarkerWindow(window);
   invalMarkerContent(window);
   redrawLayers(window);
+  /* The layers are copied over the whole port: the controls go on top again. */
+  DrawControls(window);
   gMarkerWindow = previous;
   gCurMarker = previousMarker;
   if (previous && previous != window) layoutMarkerWindow(previous);
