@@ -713,8 +713,10 @@ int waitForMarkerPane(Point *where) {
       return 1;
     }
     EventRecord e;
-    const Boolean got = gAppHooks.waitEvent ? gAppHooks.waitEvent(mUpMask | mDownMask, &e, 1, nullptr, 1)
-                                            : WaitNextEvent(mUpMask | mDownMask, &e, 1, nullptr);
+    /* Mouse-moved events are taken and dropped: the pointer is read above. */
+    const EventMask mask = mUpMask | mDownMask | osMask;
+    const Boolean got = gAppHooks.waitEvent ? gAppHooks.waitEvent(mask, &e, 1, nullptr, 1)
+                                            : WaitNextEvent(mask, &e, 1, nullptr);
     if (gMrkAppHooks.yieldThreads) gMrkAppHooks.yieldThreads();
     if (got && e.what == mouseUp) {
       Point up = e.where;
