@@ -193,7 +193,7 @@ void updatePaletteRows(WindowPtr window) {
 
 void focusPieceBar(WindowPtr window) {
   if (!window) return;
-  SetPortWindowPort(window);
+  /* The current port: the window's own, or a layer drawn for it. */
   SetOrigin(0, 0);
   short dh = 0, dv = 0;
   Rect view;

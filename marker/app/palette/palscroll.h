@@ -38,8 +38,8 @@ void calcPaletteRowView(ScrollInfoRec *scroll, WindowPtr window, int32_t step);
 void layoutPaletteScrollBars(WindowPtr window);
 void setPaletteExtent(WindowPtr window, int32_t width);
 void updatePaletteRows(WindowPtr window);
-/* Origin at the scroll position and the clip the palette view; the caller puts origin (0, 0)
-   and the port's clip back. */
+/* In the current port (the window's, or a layer drawn for it): origin at the scroll position
+   and the clip the palette view; the caller puts origin (0, 0) and the port's clip back. */
 void focusPieceBar(WindowPtr window);
 void getPaletteOffset(WindowPtr window, short *dh, short *dv);
 /* The horizontal scroll position in pixels (0 without a record). */

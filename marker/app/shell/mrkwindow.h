@@ -25,6 +25,7 @@
 
 struct MrkDoc;
 struct ScrollInfoRec;
+struct TableModelRec;
 
 /* Kinds of the record */
 enum : uint8_t { kMrkWinMarker = 1, kMrkWinTable = 2, kMrkWinOther = 3, kMrkWinJob = 5 };
@@ -43,6 +44,7 @@ struct MrkWindowRec {
   WinBuffersRec *buffers;        /* the two offscreen layers; nil when they could not be made */
   MrkDoc **marker;               /* kind 1 only */
   uint8_t active;                /* 1 while the window is the active window */
+  TableModelRec *table;          /* kind 2 only: the table's model (marker/app/tables) */
 };
 typedef MrkWindowRec **MrkWindowHandle;
 

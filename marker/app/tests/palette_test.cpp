@@ -189,7 +189,7 @@ TEST_F(Palette, CellEdgesResizeWithinTheirLimitsAndADoubleClickRestoresThePrefer
     }
   }
   EXPECT_FALSE(trackCellResize(pt(200, 300), 0, 0, 1)) << "off the edge the click is not taken";
-  EXPECT_FALSE(trackCellResize(pt(200, 300), 0, 0, 0));
+  EXPECT_FALSE(trackCellResize(pt(200, 330), 0, 0, 0));
   relayoutPaletteCells(window, -1);
   setPaletteCellWidth(doc, 150);
   EXPECT_TRUE(trackCellResize(pt(40, (short)(kPaletteListWidth + entry(0).right)), 0, 1, 0));

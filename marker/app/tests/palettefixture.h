@@ -28,8 +28,10 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patattrs.h"
 #include "marker/app/prefs/mrkprefs.h"
+#include "platform/toolbox/pngout.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/questions.h"
+#include "services/util/environment.h"
 #include "shell/windows/scrollbars.h"
 
 struct PieceSpec {
@@ -49,6 +51,8 @@ class PaletteTest : public ToolsTest {
     savedViews = gPaletteViewHooks;
     savedWait = gPaletteWait;
     savedAnswer = gQuestionAnswer;
+    savedColor = gColorOn;
+    gColorOn = 1;
     gPaletteWait = [](long) {};
     installPiecePalette();
     pdoc = newMarkerDoc();
@@ -71,6 +75,7 @@ class PaletteTest : public ToolsTest {
     gPaletteViewHooks = savedViews;
     gPaletteWait = savedWait;
     gQuestionAnswer = savedAnswer;
+    gColorOn = savedColor;
     ToolsTest::TearDown();
   }
 
@@ -94,9 +99,12 @@ class PaletteTest : public ToolsTest {
     for (size_t p = 0; p < pieces.size(); p++) {
       const PieceSpec &spec = pieces[p];
       const std::vector<DPoint> pts = {{0, 0}, {spec.w, 0}, {spec.w, spec.h}, {0, spec.h}};
+      PatDoc **savedPats = gCurPatDoc;
+      gCurPatDoc = pats;
       PatRec **pat = newPat();
       EXPECT_EQ(addPatWithBound(pats, pat, makeRing(pts), 0), 1);
       EXPECT_EQ(setPatName(pat, spec.name), 1);
+      gCurPatDoc = savedPats;
       (*g)->piecePats[p] = pat;
       (*g)->pieceCount = (int32_t)p + 1;
       for (int32_t s : spec.sizes) {
@@ -153,6 +161,11 @@ class PaletteTest : public ToolsTest {
   void redraw() {
     SetPortWindowPort(window);
     redrawMarkerWindow(window);
+    if (const char *dir = getenv("VESTAMO_PALETTE_SHOTS")) {
+      static int n = 0;
+      const std::string path = std::string(dir) + "/palette" + std::to_string(n++) + ".png";
+      tbWritePixMapPNG(GetPortBitMapForCopyBits(GetWindowPort(window)), path.c_str());
+    }
   }
   static uint32_t rgbOf(const RGBColor &c) {
     return (uint32_t)(c.red >> 8) << 16 | (uint32_t)(c.green >> 8) << 8 | (c.blue >> 8);
@@ -178,6 +191,7 @@ class PaletteTest : public ToolsTest {
   PaletteViewHooks savedViews{};
   void (*savedWait)(long) = nullptr;
   int savedAnswer = 0;
+  unsigned char savedColor = 0;
 };
 
 #endif
