@@ -771,7 +771,26 @@ void relayoutAll(MPieceRec **, MrkDoc **doc) {
 
 MrkWindowFrameHooks gBefore = {nullptr, nullptr, nullptr, nullptr};
 
+/* The band's height may change under the palette (a marker read, the pane preference applied):
+   its bars and size areas follow before the band is drawn or clicked. */
+void followBandHeight(WindowPtr window) {
+  ScrollInfoRec *info = paletteScrollOf(window);
+  if (!info || !info->hBar) return;
+  Rect bar;
+  GetControlBounds(info->hBar, &bar);
+  const short want = (short)(portOf(window).top + paletteHeight(windowMarker(window)) - 21);
+  if (bar.top == want) return;
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = windowMarker(window);
+  layoutPaletteScrollBars(window);
+  const int32_t n = paletteEntryCount(gCurMarker);
+  for (int32_t i = 0; i < n; i++) paletteEntryAt(gCurMarker, i)->sizeArea.bottom = (short)(pieceBarRect(window).bottom - 1);
+  updatePaletteRowExtent(window);
+  gCurMarker = saved;
+}
+
 void drawBandAndFrame(WindowPtr window) {
+  followBandHeight(window);
   const Rect band = pieceBarRect(window);
   eraseInPaneColor(&band);
   drawPieceBar();
@@ -801,6 +820,7 @@ void paletteContentClick(WindowPtr window, const EventRecord *event) {
   GlobalToLocal(&p);
   const bool twice = event->when - gLastClickWhen <= (uint32_t)GetDblTime() &&
                      abs(p.h - gLastClickAt.h) < 4 && abs(p.v - gLastClickAt.v) < 4;
+  followBandHeight(window);
   const int pane = markerPaneAt(p);
   const bool ours = clickPaletteScrollBars(window, event, p) || pane == 1 || pane == 5;
   if (!ours) {
