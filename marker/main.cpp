@@ -20,6 +20,7 @@
 #include "marker/app/prefs/bufoutline.h"
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/palette/piecepalette.h"
+#include "marker/app/tables/quantities.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkhooks.h"
@@ -158,6 +159,7 @@ static void installServices(void) {
   installMarkerWindowServices();
   installMarkerTools();
   installPalette();
+  installGarmentQuantities();
   installBumpServices();
   installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;

@@ -25,6 +25,7 @@
 
 #include <stdint.h>
 
+#include "marker/app/shell/mrkhooks.h"
 #include "platform/toolbox/types.h"
 
 struct ArticleRec;
@@ -64,10 +65,8 @@ enum { kGarmentMarkerMade = 0x01, kGarmentSecondMark = 0x02 };
 extern Boolean gWarnNoGradeRules;
 
 /* ---- Services of the marker shell and the nesting driver, installed at start-up ---- */
-/* Asks whether the marker's saved placement versions may be discarded: 1 to go on. The
-   default asks nothing for a marker without versions and refuses (with an internal message)
-   for one with versions. */
-extern int (*gConfirmDiscardVersionsHook)(MrkDoc **doc);
+/* gConfirmDiscardVersionsHook, the question before saved versions are discarded, is the marker
+   shell's (marker/app/shell/mrkhooks.h). */
 /* Orders the piece palette's entries for the new garment entry: 1, or 0 on failure. Default:
    1 (no palette to order). */
 extern int (*gOrderPaletteHook)(MGarmentRec **entry);

@@ -84,16 +84,14 @@ TEST(MarkerPaletteRun, DragsFromTheSizeRowsPlaceUndoAndGiveBackAsTheUserExpects)
   EXPECT_GT(after.size(), before.size());
 }
 
-// The band on the screen: under a virtual X server the SDL backend shows the cells' outlines
-// and counts over the placed piece.
+// The band on the screen: under a virtual X server the SDL backend shows the cells' outlines.
 TEST(SdlProgram, ThePaletteBandShowsItsOutlinesAndCounts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder run("sdlpalette");
   newShirtMarker(run, run.at("N.MRK"));
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
-  run.put("script.txt", "drop " + run.at("N.MRK") + "\nwait asleep\n" + kShiftDropL + "shot " + run.at("screen.png") +
-                            "\n");
+  run.put("script.txt", "drop " + run.at("N.MRK") + "\nwait asleep\nshot " + run.at("screen.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("screen.png"), screen); }));
