@@ -496,6 +496,8 @@ void focusTableCells(int32_t *topRow) {
   ClipRect(&view);
 }
 
+int32_t tableFirstVisibleRow(void) { return firstVisibleRow(); }
+
 void resetTableFocus(void) {
   if (!gTableWindow) return;
   SetPortWindowPort(gTableWindow);
@@ -1027,12 +1029,14 @@ void runTableDialog(int32_t rowCount, int32_t colCount, int32_t visibleRows, int
   bool done = false;
   while (!done) {
     if (gMrkAppHooks.yieldThreads) gMrkAppHooks.yieldThreads();
+    /* Headless input at its end can close nothing: the table ends with the result as it is. */
+    if (tbNoMoreEvents()) break;
     EventRecord e;
-    const EventMask mask = mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask | updateMask;
+    /* Mouse-moved events are taken and dropped: left queued they would hold back the input
+       behind them. */
+    const EventMask mask = mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask | updateMask | osMask;
     const Boolean got = WaitNextEvent(mask, &e, 1, nullptr);
     if (!got) {
-      /* Headless input at its end can close nothing: the table ends as cancelled. */
-      if (tbNoMoreEvents()) break;
       tableIdle();
       continue;
     }

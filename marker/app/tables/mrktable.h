@@ -121,6 +121,8 @@ void tableIdle(void);
 /* ---- Cells ---- */
 /* The origin and clip of the cell area; *topRow the first visible row. */
 void focusTableCells(int32_t *topRow);
+/* The scroll bar's value: the first row shown. */
+int32_t tableFirstVisibleRow(void);
 void resetTableFocus(void);
 void startTableCellEdit(TableModelRec *model, int32_t row, int32_t column, int selectAll);
 void finishTableCellEdit(int redraw);

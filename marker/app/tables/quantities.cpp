@@ -70,14 +70,13 @@ bool growTo(Handle h, Size bytes) {
   return true;
 }
 
+/* The garment's name: its style name, else its file's name. */
 std::string garmentNameOf(MGarmentRec **g) {
   GarmentRec **rec = (*g)->garmentRec;
-  if (rec) {
-    const unsigned char *n = (*rec)->fileInfo.name;
-    if (n[0]) return std::string((const char *)n + 1, n[0]);
-    if ((*rec)->styleName) return (*rec)->styleName;
-  }
-  return "";
+  if (!rec) return "";
+  if ((*rec)->styleName && (*rec)->styleName[0]) return (*rec)->styleName;
+  const unsigned char *n = (*rec)->fileInfo.name;
+  return std::string((const char *)n + 1, n[0]);
 }
 
 /* The number a cell holds. */
