@@ -19,6 +19,7 @@
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
 
 namespace {
 
@@ -124,9 +125,10 @@ class Table : public PaletteTest {
   Point buttonCentre(long reference) {
     Rect port;
     GetWindowPortBounds(gTableWindow, &port);
+    for (short v = 5; v < 50; v += 5)
     for (short h = port.left; h < port.right; h += 2) {
       ControlHandle c = nullptr;
-      if (FindControl(Point{25, h}, gTableWindow, &c) && c && GetControlReference(c) == reference) {
+      if (FindControl(Point{v, h}, gTableWindow, &c) && c && GetControlReference(c) == reference) {
         Rect r;
         GetControlBounds(c, &r);
         return globalOf(gTableWindow, Point{(short)((r.top + r.bottom) / 2), (short)((r.left + r.right) / 2)});
@@ -310,6 +312,7 @@ TEST_F(Table, ATableThatCannotOpenLeavesTheResultAlone) {
   tbMemFailAfter(1, 1);
   d.run(&result);
   tbMemFailAfter(0, 0);
+  gMemFailed = 0;
   EXPECT_EQ(result, 0);
   EXPECT_EQ(gTableWindow, nullptr);
   EXPECT_EQ(gTableOpen, 0);
