@@ -253,7 +253,8 @@ TEST_F(Table, ReturnIsHeldByASumThatDoesNotAddUpAndEscapeThenCancels) {
 }
 
 TEST_F(Table, AButtonActsOnlyWhenPressedAndReleasedOverIt) {
-  TableData d(2, {kColSigned}, {"1", "2"});
+  /* Three columns: a window wide enough for both buttons. */
+  TableData d(2, {kColSigned, kColSigned, kColSigned}, {"1", "2"});
   ASSERT_EQ(d.open(), 1);
   const Point ok = buttonCentre(kTableOK), cancel = buttonCentre(kTableCancel);
   closeTableWindow();
