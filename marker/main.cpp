@@ -21,12 +21,15 @@
 #include "marker/app/prefs/piecebuf.h"
 #include "marker/app/prefs/prefpages.h"
 #include "marker/app/palette/mrkframe.h"
+#include "marker/app/palette/piecepalette.h"
+#include "marker/app/tables/quantities.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
+#include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkgarmentcmds.h"
@@ -37,6 +40,7 @@
 #include "marker/model/bump.h"
 #include "marker/model/bumphooks.h"
 #include "marker/model/measuretriangle.h"
+#include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refreshhooks.h"
 #include "marker/nesting/nestcommand.h"
@@ -117,6 +121,31 @@ static long foldWithTool(int sides) { return foldSelectionCmd(sides); }
 static long guideLineWithTool(Point where, int along, int flag) { return addGuideLineCmd(where, along, flag); }
 static long cutOrderWithTool(Point where, int a, int b) { return setCutOrderCmd(where, a, b); }
 
+/* The piece palette follows the marker's garments: built for a marker read or made, grown by
+   a garment added, shrunk by one removed. */
+static int addGarmentCells(MGarmentRec **entry) { return addGarmentToPalette(entry, gCurMarker); }
+static void buildPaletteOfMarker(MrkDoc **doc) {
+  WindowPtr window = findMarkerWindow(doc);
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;
+  if (!window) window = gMarkerWindow;
+  if (window && windowMarker(window) == doc) buildMarkerPalette(window);
+  else {
+    disposePaletteEntries(doc);
+    for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+      if (!addGarmentToPalette(g, doc)) break;
+    refreshPaletteSizes();
+  }
+  gCurMarker = saved;
+}
+
+static void installPalette(void) {
+  installPiecePalette();
+  gOrderPaletteHook = addGarmentCells;
+  gDropGarmentFromPaletteHook = removeGarmentFromPalette;
+  gMrkWindowServices.orderPalettePieces = buildPaletteOfMarker;
+}
+
 static void installToolCommands(void) {
   gMrkToolCmdHooks.dragSelectionCmd = dragWithArrow;
   gMrkToolCmdHooks.flipSelectionCmd = flipWithTool;
@@ -148,6 +177,8 @@ static void installServices(void) {
   installMarkerWindowServices();
   installMarkerTools();
   installMarkerViews();
+  installPalette();
+  installGarmentQuantities();
   installBumpServices();
   installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;

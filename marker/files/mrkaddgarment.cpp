@@ -55,11 +55,6 @@ Boolean gWarnNoGradeRules = 1;
 
 namespace {
 
-int confirmWithoutVersions(MrkDoc **doc) {
-  if (!doc || (*doc)->versionCount == 0) return 1;
-  internalMessageC("The marker's saved versions cannot be discarded from here yet; it is left as it is.");
-  return 0;
-}
 int paletteUnordered(MGarmentRec **) { return 1; }
 void noPieceBuffer(MGarmentRec **, int32_t) {}
 void noMarkerWindow(void) {}
@@ -129,10 +124,12 @@ void settleReadIds(PatDoc **doc) {
       }
 }
 
+void noPaletteToDrop(MGarmentRec **, MrkDoc **) {}
+
 }  // namespace
 
-int (*gConfirmDiscardVersionsHook)(MrkDoc **doc) = confirmWithoutVersions;
 int (*gOrderPaletteHook)(MGarmentRec **entry) = paletteUnordered;
+void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc) = noPaletteToDrop;
 void (*gApplyDefaultPieceBufferHook)(MGarmentRec **entry, int32_t n) = noPieceBuffer;
 void (*gRedrawMarkerWindowHook)(void) = noMarkerWindow;
 

@@ -25,6 +25,7 @@
 
 #include <stdint.h>
 
+#include "marker/app/shell/mrkhooks.h"
 #include "platform/toolbox/types.h"
 
 struct ArticleRec;
@@ -64,13 +65,14 @@ enum { kGarmentMarkerMade = 0x01, kGarmentSecondMark = 0x02 };
 extern Boolean gWarnNoGradeRules;
 
 /* ---- Services of the marker shell and the nesting driver, installed at start-up ---- */
-/* Asks whether the marker's saved placement versions may be discarded: 1 to go on. The
-   default asks nothing for a marker without versions and refuses (with an internal message)
-   for one with versions. */
-extern int (*gConfirmDiscardVersionsHook)(MrkDoc **doc);
+/* gConfirmDiscardVersionsHook, the question before saved versions are discarded, is the marker
+   shell's (marker/app/shell/mrkhooks.h). */
 /* Orders the piece palette's entries for the new garment entry: 1, or 0 on failure. Default:
    1 (no palette to order). */
 extern int (*gOrderPaletteHook)(MGarmentRec **entry);
+/* Takes the garment entry's cells out of the piece palette before the entry goes. Default:
+   nothing (no palette). */
+extern void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc);
 /* Applies the default piece buffer to piece n of the entry. Default: the buffer stays 0. */
 extern void (*gApplyDefaultPieceBufferHook)(MGarmentRec **entry, int32_t n);
 /* Redraws the marker window. Default: nothing (no window). */

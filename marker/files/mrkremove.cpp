@@ -78,6 +78,8 @@ int removeMGarmentAfter(MGarmentRec **entry, MGarmentRec **predecessor, int refu
     errorMessage(kMsgGarmentPlaced, name);
     return 0;
   }
+  /* The palette's cells of the entry go before the entry does. */
+  gDropGarmentFromPaletteHook(entry, doc);
   /* The entry's pieces, their linked copies and annotations live in its own pattern document,
      which goes with it; its piece entries go first. */
   for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {

@@ -125,12 +125,21 @@ static void keepMoveUndo(double dx, double dy) {
 static WindowPtr noWindowOf(MrkDoc **) { return nullptr; }
 static double noSectionSpacing(MrkDoc **) { return 0.0; }
 
+/* Without the palette no entry owns anything: the array alone goes. */
+static void freePaletteArray(MrkDoc **doc) {
+  if (!doc) return;
+  if ((*doc)->paletteEntries) DisposeHandle((*doc)->paletteEntries);
+  (*doc)->paletteEntries = nullptr;
+  (*doc)->paletteEntryCount = 0;
+}
+
 MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMarkerWindow,
                                 noPaletteImage,       noPaletteRedraw,    noOutputDefaults,
                                 splitInnerPointsByRay, recordSelectionKind, clearAllBits,
                                 clearLineBits,        recordInvalSelection, recordInvalStatus,
                                 recordInvalEnd,       copySelectedToMarked, keepMoveUndo,
-                                noWindowOf,           recordInvalContent, noSectionSpacing};
+                                noWindowOf,           recordInvalContent, noSectionSpacing,
+                                freePaletteArray};
 
 static void noClear(int) {}
 static void noLastMove(double *dx, double *dy) { *dx = *dy = 0; }

@@ -69,6 +69,9 @@ struct MrkShellHooks {
   void (*invalMarkerContent)(WindowPtr window);
   /* The section spacing of the marker's output settings, in centimetres. Default: 0. */
   double (*sectionSpacing)(MrkDoc **doc);
+  /* Frees the document's piece palette entries (what each entry owns, then the array) and
+     clears the array and its count; called by disposeMarkerDoc. Default: frees the array. */
+  void (*disposePaletteEntries)(MrkDoc **doc);
 };
 
 extern MrkShellHooks gMrkShellHooks;

@@ -25,9 +25,12 @@
 
 MrkDoc **gCurMarker = nullptr;
 
+/* A first start's palette: table mode, a band of the pane size 40 + 135 pixels. */
+static constexpr uint8_t kPaletteTableMode = 2;
+
 MrkNewDocPrefs gMrkNewDocPrefs = {
     2, 900.0, 20000.0, "", kFabricOpen, {5.0, 3.0, 2.0, 2.0, 1.0, 50.0}, 1,
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {40, 80}, 0.0, {30, 15, 0, 100, 1}, 0, 0, 0, 0.0, 0,
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kPaletteTableMode, 40, {40, 80}, 0.0, {30, 15, 0, 100, 1}, 0, 0, 0, 0.0, 0,
     0.0, 10.0, {0, 0, 768, 1024}};
 
 const uint32_t kMrkPrefOptionBits[10] = {0x2,    0x4,     0x8,     0x40,    0x80,
@@ -257,6 +260,7 @@ void disposeMarkerDoc(MrkDoc **doc) {
   disposeMGarments((*doc)->garments);
   (*doc)->garments = nullptr;
   disposeGuideLines(doc);
+  gMrkShellHooks.disposePaletteEntries(doc);
   if ((*doc)->shellRecords) {
     for (int32_t k = 0; k < (*doc)->shellRecordCount; k++) DisposeHandle((*doc)->shellRecords[k]);
     DisposePtr((Ptr)(*doc)->shellRecords);

@@ -188,12 +188,14 @@ struct MrkOptionRec {
   double zoomStep;              /* 0.2 on creation */
   MrkDRect fabricRect;          /* usable fabric in model units */
   MrkDRect paneRect;            /* the marker pane in window coordinates */
-  uint8_t prefByte;
-  int32_t statusBase;           /* a preference value plus 135 */
+  uint8_t prefByte;             /* the piece palette's mode: 1 pictures, 2 table, 3 chooser */
+  int32_t statusBase;           /* a preference value plus 135: the palette band's height with
+                                   the strip under it */
   double markerLength;          /* used length in model units */
   uint8_t matchMode;            /* gap mode of bump and duplication 0..3 */
   uint8_t showFlag;             /* outline choice of the bump 0..2; 1 on creation */
-  int32_t prefWords[2];         /* from two preference words */
+  int32_t prefWords[2];         /* from two preference words: the palette cells' image height
+                                   and their width */
   DPoint matchShown, matchPoint, matchTarget;
   uint8_t showMatch;
   uint8_t outlineState;         /* addPieceOutline turns 2 into 1 */
@@ -265,6 +267,10 @@ struct MrkDoc {
   MrkOptionRec **options;
   Handle *shellRecords;         /* shellRecordCount blocks owned by the marker shell */
   int32_t shellRecordCount;
+  Handle paletteEntries;        /* the piece palette's entries (the marker shell's records),
+                                   nil while it has none; freed through
+                                   gMrkShellHooks.disposePaletteEntries */
+  int32_t paletteEntryCount;
   int32_t pieceCount;
   int32_t garmentCount;
   int32_t outlineCount;         /* listed outline records that hold data */
@@ -311,8 +317,8 @@ struct MrkNewDocPrefs {
   double paramDoubles[6];       /* 5.0, 3.0, 2.0, 2.0, 1.0, 50.0 */
   uint8_t units;                /* 1 */
   uint8_t optionBytes[10];      /* option bits 1, 2, 3, 6, 7, 12, 15, 16, 17, 19 */
-  uint8_t prefByte;
-  int32_t statusPref;           /* statusBase is this plus 135 */
+  uint8_t prefByte;             /* the palette mode: 2 (table) */
+  int32_t statusPref;           /* statusBase is this plus 135: the pane size, 40 */
   int32_t optionWords[2];       /* 40, 80 */
   double nestGap;
   int32_t nestSettings[5];      /* 30, 15, 0, 100, 1 */

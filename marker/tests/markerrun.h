@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,16 @@ inline std::string placedSection(const std::string &file) {
   const size_t from = be32(29), to = be32(33);
   if (from > to || to > file.size()) return "";
   return file.substr(from, to - from);
+}
+
+/* The command names of a command trace, in order, without the redraw requests. */
+inline std::vector<std::string> traceNames(const std::string &path) {
+  std::vector<std::string> out;
+  std::istringstream in(contents(path));
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("inval", 0) != 0) out.push_back(line.substr(0, line.find(' ')));
+  return out;
 }
 
 /* "SECTION.key" to value, for every key of the profile. */

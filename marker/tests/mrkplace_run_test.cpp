@@ -9,19 +9,6 @@
 
 using markerrun::RunFolder;
 
-namespace {
-
-std::vector<std::string> traceNames(const std::string &path) {
-  std::vector<std::string> out;
-  std::istringstream in(markerrun::contents(path));
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("inval", 0) != 0) out.push_back(line.substr(0, line.find(' ')));
-  return out;
-}
-
-}  // namespace
-
 TEST(MarkerPlaceRun, TurnUndoGroupDeleteThenSavedAndReopenedKeepsThePlacement) {
   RunFolder run("placing");
   const std::string original =
@@ -46,7 +33,7 @@ TEST(MarkerPlaceRun, TurnUndoGroupDeleteThenSavedAndReopenedKeepsThePlacement) {
                         {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "");
-  const std::vector<std::string> names = traceNames(run.at("trace.txt"));
+  const std::vector<std::string> names = markerrun::traceNames(run.at("trace.txt"));
   const std::vector<std::string> expected = {
       "openMarkerCmd", "openMarkerDoc", "afterReadWorkTool", "selectAllCmd", "rotateSelectionCmd",
       "performMarkerUndo", "performMarkerUndo", "performMarkerUndo", "ungroupCmd", "groupCmd",

@@ -95,9 +95,23 @@ std::vector<std::string> words(const std::string &text) {
   return a;
 }
 
-/* The modifier words after the first nFirst words; false for an unknown word. */
+/* The modifier keys held by keydown lines (shift, option, cmd) until their keyup: every event
+   posted meanwhile carries them, as a real keyboard's would. */
+EventModifiers gHeldModifiers = 0;
+
+EventModifiers modifierOfKey(uint8_t code) {
+  switch (code) {
+    case 0x37: return cmdKey;
+    case 0x38: return shiftKey;
+    case 0x3A: return optionKey;
+    default: return 0;
+  }
+}
+
+/* The modifier words after the first nFirst words, with the keys held; false for an unknown
+   word. */
 bool modifiersOf(const std::vector<std::string> &aWord, size_t nFirst, EventModifiers &mods) {
-  mods = 0;
+  mods = gHeldModifiers;
   for (size_t i = nFirst; i < aWord.size(); i++) {
     if (aWord[i] == "cmd") mods |= cmdKey;
     else if (aWord[i] == "shift") mods |= shiftKey;
@@ -125,7 +139,8 @@ bool keyOf(const std::string &name, uint8_t &code, uint8_t &ch) {
       {"return", 0x24, 0x0D}, {"enter", 0x4C, 0x03}, {"escape", 0x35, 0x1B}, {"tab", 0x30, 0x09},
       {"space", 0x31, ' '},   {"delete", 0x33, 0x08}, {"left", 0x7B, 0x1C},  {"right", 0x7C, 0x1D},
       {"up", 0x7E, 0x1E},     {"down", 0x7D, 0x1F},   {"f6", 0x61, 0x10},    {"f7", 0x62, 0x10},
-      {"f1", 0x7A, 0x10},     {"help", 0x72, 0x05},
+      {"f1", 0x7A, 0x10},     {"help", 0x72, 0x05},   {"shift", 0x38, 0},    {"option", 0x3A, 0},
+      {"cmd", 0x37, 0},
   };
   for (const Named &n : kaNamed) {
     if (name == n.zName) {
@@ -210,6 +225,12 @@ bool runScriptLine(const ScriptLine &line) {
     if (aWord.size() < 2 || !keyOf(aWord[1], code, ch) || !modifiersOf(aWord, 2, mods)) {
       scriptFault(line, ("expected " + verb + " NAME [cmd] [shift] [option]").c_str());
       return true;
+    }
+    if (EventModifiers held = modifierOfKey(code)) {
+      if (verb == "keydown") gHeldModifiers = static_cast<EventModifiers>(gHeldModifiers | held);
+      else gHeldModifiers = static_cast<EventModifiers>(gHeldModifiers & ~held);
+      mods = verb == "keydown" ? static_cast<EventModifiers>(mods | held)
+                               : static_cast<EventModifiers>(mods & ~held);
     }
     uint32_t message = (static_cast<uint32_t>(code) << 8) | ch;
     headlessPostEvent(verb == "keydown" ? keyDown : keyUp, message, displayBackend()->xMouseLocation(), mods);
@@ -320,6 +341,7 @@ void displayStartScript(void) { gbScriptStarted = true; }
 void displayRunScript(const char *zPath) {
   gaScript.clear();
   gbScriptWaiting = false;
+  gHeldModifiers = 0;
   loadScript(zPath);
   gbScriptStarted = true;
 }

@@ -71,7 +71,9 @@ void displayPostFrameClose(void);
                                         escape, tab, space, delete, left, right, up, down,
                                         f1, help, f6, f7
      text "..."                         a key-down and key-up for each character
-     keydown NAME / keyup NAME          the key alone goes down (and is held) or comes up
+     keydown NAME / keyup NAME          the key alone goes down (and is held) or comes up;
+                                        NAME may also be shift, option or cmd, which every
+                                        event until its keyup then carries
      wheel H V DELTA                    the mouse wheel turned at (H, V): DELTA > 0 away from
                                         the user, < 0 towards
      middle H V                         the middle button pressed at (H, V)

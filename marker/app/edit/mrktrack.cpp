@@ -312,7 +312,9 @@ int trackLineAcross(Point point, Point *out, int endEventKind, int horizontal) {
   t->feedback(t, point, kPhaseStart);
   for (;;) {
     EventRecord e;
-    nextEvent(mDownMask | mUpMask, &e);
+    /* Mouse-moved events are taken too: they carry the pointer, and left queued they would
+       hold back the input behind them. */
+    nextEvent(mDownMask | mUpMask | osMask, &e);
     if (e.what == endEventKind) {
       t->feedback(t, eventPoint(e), kPhaseEnd);
       break;

@@ -9,6 +9,7 @@
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "services/ui/alerts.h"
 #include "shell/app/startup.h"
 
 WindowPtr gMarkerWindow = nullptr;
@@ -74,3 +75,11 @@ const FileInfo *mrkOpenLogAt(long index) {
 }
 
 void mrkOpenLogClear(void) { gnOpenLog = 0; }
+
+static int confirmWithoutVersions(MrkDoc **doc) {
+  if (!doc || (*doc)->versionCount == 0) return 1;
+  internalMessageC("The marker's saved versions cannot be discarded from here yet; it is left as it is.");
+  return 0;
+}
+
+int (*gConfirmDiscardVersionsHook)(MrkDoc **doc) = confirmWithoutVersions;

@@ -50,6 +50,12 @@ extern MrkAppHooks gMrkAppHooks;
 
 extern WindowPtr gMarkerWindow;  /* the current marker window; nil while there is none */
 
+/* Asks whether the marker's saved placement versions may be discarded before its garments or
+   quantities change: 1 to go on. The nesting driver installs its question; the default asks
+   nothing for a marker without versions and refuses (with an internal message) for one with
+   versions. */
+extern int (*gConfirmDiscardVersionsHook)(struct MrkDoc **doc);
+
 /* What the default openMarkerDoc was asked to open, the latest kMrkOpenLogKept of them. */
 enum { kMrkOpenLogKept = 16 };
 long mrkOpenLogCount(void);

@@ -309,7 +309,10 @@ void setWindowMarker(WindowPtr window, MrkDoc **doc) {
 void layoutMarkerWindow(WindowPtr window) {
   if (!mrkWindowRec(window)) return;
   Rect port = portRect(window);
-  layoutMarkerPanes(&port, kMrkNoMarkerBand, gToolBarWidth, gToolBarHeight);
+  /* The band is as high as the marker's palette asks. */
+  MrkDoc **doc = windowMarker(window);
+  const short band = doc && (*doc)->options ? (short)(*(*doc)->options)->statusBase : (short)kMrkNoMarkerBand;
+  layoutMarkerPanes(&port, band, gToolBarWidth, gToolBarHeight);
 }
 
 WindowPtr findMarkerWindow(MrkDoc **doc) {
@@ -629,6 +632,9 @@ void updateMarkerWindow(WindowPtr window, int) {
   layoutMarkerWindow(window);
   if (!gMrkWindowFrameHooks.noRedraw || !gMrkWindowFrameHooks.noRedraw()) invalMarkerContent(window);
   redrawLayers(window);
+  /* The layers are copied over the whole port: the controls go on top again, then the
+     marker's scroll bars and grow box. */
+  DrawControls(window);
   drawMarkerBars(window);
   gMarkerWindow = previous;
   gCurMarker = previousMarker;

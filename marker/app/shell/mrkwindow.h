@@ -29,6 +29,7 @@
 
 struct MrkDoc;
 struct ScrollInfoRec;
+struct TableModelRec;
 
 /* Kinds of the record */
 enum : uint8_t { kMrkWinMarker = 1, kMrkWinTable = 2, kMrkWinOther = 3, kMrkWinJob = 5 };
@@ -49,6 +50,7 @@ struct MrkWindowRec {
   uint8_t active;                /* 1 while the window is the active window */
   ViewRec baseView;              /* the last view shown at scale 1.0; zoom 0 while none */
   ViewRec zoomedView;            /* the last view shown at any other scale; zoom 0 while none */
+  TableModelRec *table;          /* kind 2 only: the table's model (marker/app/tables) */
 };
 typedef MrkWindowRec **MrkWindowHandle;
 

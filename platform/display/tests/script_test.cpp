@@ -12,6 +12,7 @@
 #include "platform/display/display.h"
 #include "platform/display/backends.h"
 #include "platform/display/headless.h"
+#include "platform/toolbox/cursors.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
 
@@ -227,6 +228,56 @@ TEST(EventScript, APressHoldsTheButtonAndAMoveCarriesThePointerUntilTheRelease) 
   EXPECT_EQ(aSeen[1].v, 50);
   EXPECT_FALSE(aSeen[2].bDown);
   EXPECT_EQ(aSeen[2].h, 60);
+}
+
+TEST(EventScript, HeldKeysStayInTheKeyMapAndModifierKeysRideOnEveryEventUntilTheirKeyUp) {
+  displayStart();
+  if (std::string(displayBackendName()) != "headless") GTEST_SKIP();
+  FlushEvents(everyEvent, 0);
+  headlessReset();
+  auto held = [](int code) {
+    KeyMap map;
+    GetKeys(map);
+    return ((map[code / 8] >> (code % 8)) & 1) != 0;
+  };
+  struct Seen {
+    EventKind what;
+    EventModifiers mods;
+    bool shiftKey, optionKey, cmdKey, sKey, tabKey, spaceKey;
+  };
+  std::vector<Seen> aSeen;
+  displayRunScript(writeScript("keydown shift\nkeydown s\nkeydown tab\npress 10 20\nmove 30 40\n"
+                               "release 30 40\nkeyup shift\nkeydown option\nkeydown cmd\n"
+                               "keydown space\nclick 5 5\nkeyup option\nkeyup cmd\nkeyup s\n"
+                               "keyup tab\nkeyup space\nclick 6 6\n")
+                       .c_str());
+  EventRecord e;
+  for (int i = 0; i < 200 && !tbNoMoreEvents(); i++) {
+    if (!GetNextEvent(everyEvent, &e)) continue;
+    aSeen.push_back(Seen{e.what, e.modifiers, held(0x38), held(0x3A), held(0x37), held(1), held(0x30),
+                         held(0x31)});
+  }
+  std::vector<Seen> mouse;
+  for (const Seen &s : aSeen)
+    if (s.what == mouseDown || s.what == mouseUp || s.what == osEvt) mouse.push_back(s);
+  ASSERT_GE(mouse.size(), 5u);
+  /* press, move, release with Shift, S and Tab held */
+  for (int i = 0; i < 3; i++) {
+    EXPECT_TRUE(mouse[i].mods & shiftKey) << i;
+    EXPECT_TRUE(mouse[i].shiftKey && mouse[i].sKey && mouse[i].tabKey) << i;
+    EXPECT_FALSE(mouse[i].optionKey) << i;
+  }
+  /* the click with Option, Command and space held, Shift up */
+  for (int i = 3; i < 5; i++) {
+    EXPECT_FALSE(mouse[i].mods & shiftKey) << i;
+    EXPECT_TRUE((mouse[i].mods & optionKey) && (mouse[i].mods & cmdKey)) << i;
+    EXPECT_TRUE(mouse[i].optionKey && mouse[i].cmdKey && mouse[i].sKey) << i;
+  }
+  /* the last click with nothing held */
+  const Seen &last = aSeen.back();
+  EXPECT_EQ(last.what, mouseUp);
+  EXPECT_EQ(last.mods & (shiftKey | optionKey | cmdKey), 0);
+  EXPECT_FALSE(last.shiftKey || last.optionKey || last.cmdKey || last.sKey || last.tabKey || last.spaceKey);
 }
 
 } // namespace
