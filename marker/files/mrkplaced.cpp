@@ -183,6 +183,32 @@ PatInstance **lookUp(const std::unordered_map<int32_t, PatInstance **> &byId, in
   return it == byId.end() ? nullptr : it->second;
 }
 
+/* List 1 as the file holds it while its left sides never decrease, which is what our writer
+   stores and what the band queries need. A list out of that order (a file of another or an
+   older writer) is sorted again by sorted insertion from its last node to its first, so that
+   pieces of equal keys keep the file's order. */
+void sortByLeftWhenOutOfOrder(MrkDoc **d) {
+  bool inOrder = true;
+  for (MrkListNode **n = (*d)->listByLeft; n && (*n)->next && inOrder; n = (*n)->next)
+    inOrder = (*(PatInstance **)(*(*n)->next)->item)->left >= (*(PatInstance **)(*n)->item)->left;
+  if (inOrder) return;
+  MrkListNode **reversed = nullptr;
+  for (MrkListNode **n = (*d)->listByLeft; n;) {
+    MrkListNode **next = (*n)->next;
+    (*n)->next = reversed;
+    reversed = n;
+    n = next;
+  }
+  MrkListNode **sorted = nullptr;
+  while (reversed) {
+    MrkListNode **next = (*reversed)->next;
+    (*reversed)->next = nullptr;
+    sorted = insertSorted(kOrderLeft, reversed, sorted);
+    reversed = next;
+  }
+  (*d)->listByLeft = sorted;
+}
+
 /* Lists 2, 4 and 8 built again from list 1 by sorted insertion. */
 int rebuildSortedInstanceLists(MrkDoc **d) {
   static const int kOrders[3] = {kOrderRight, kOrderTop, kOrderBottom};
@@ -294,6 +320,7 @@ int readMrkInstances(short ref) {
     (*d)->listByLeft = node;
     pending.push_back(p);
   }
+  sortByLeftWhenOutOfOrder(d);
   const auto byId = piecesById(d);
   for (const Pending &p : pending) {
     (*p.piece)->groupNext = lookUp(byId, p.groupId);

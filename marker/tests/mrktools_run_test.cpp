@@ -1,6 +1,8 @@
 // The marker window's tools in the running program: a dropped marker shows the tool bar with
 // the arrow current, a key typed on the main keyboard makes its keypad tool current, the status
 // strip shows its figures, and a pointer resting on a button shows that button's tip.
+#include <set>
+
 #include "marker/tests/markerrun.h"
 
 using markerrun::Picture;
@@ -111,4 +113,75 @@ TEST(MarkerToolsRun, ChangingTheUnitsChangesTheStripsTexts) {
   EXPECT_GT(countDiffering(metric, imperial, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 50);
   /* The tool bar stays as it was. */
   EXPECT_EQ(countDiffering(metric, imperial, kLeft, kTop + 178, kLeft + 38, kTop + 520), 0);
+}
+
+// The rubber band on the placed shirt marker: a band dragged with the arrow from above the
+// fabric selects the pieces whose boxes it meets, a second band replaces that selection, and a
+// band released on its start row selects nothing. What was selected is read from the placed
+// section of a copy saved after each band (the selection mark is part of a piece's record).
+namespace {
+
+/* The ids of the selected pieces of the placed section of a marker file without a cut order. */
+std::set<int32_t> selectedIds(const std::string &file) {
+  const std::string s = markerrun::placedSection(file);
+  auto be32 = [&](size_t at) {
+    return (int32_t)((uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 |
+                     (uint32_t)(uint8_t)s[at + 2] << 8 | (uint8_t)s[at + 3]);
+  };
+  std::set<int32_t> out;
+  EXPECT_GE(s.size(), 9u);
+  if (s.size() < 9) return out;
+  const int32_t count = be32(4);
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(s.back(), '\0') << "no cut order";
+  if (count <= 0 || (s.size() - 9) % (size_t)count) return out;
+  const size_t size = (s.size() - 9) / (size_t)count;
+  for (int32_t k = 0; k < count; k++) {
+    const size_t at = 8 + (size_t)k * size;
+    if (s[at] & 0x01) out.insert(be32(at + 1 + 16 + 4 + 16));  /* flags, box, orientation, position */
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(MarkerToolsRun, ARubberBandSelectsThePiecesWhoseBoxesItMeets) {
+  RunFolder run("rubberband");
+  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  /* The window opens at the second place at scale 6.8 %: the fabric's top left corner (model
+     0, 0) at screen (52, 256), 0.513 pixels a model unit. The fourth column's top piece (id 9,
+     box x 737..887, y 0..375) lies at screen x 430..507 and the fifth's (id 10, x 889..1039)
+     at 508..585; the pane above the fabric (y 240) is empty. */
+  auto band = [](int x1, int y1, int x2, int y2) {
+    return "press " + std::to_string(x1) + " " + std::to_string(y1) + "\nmove " +
+           std::to_string((x1 + x2) / 2) + " " + std::to_string((y1 + y2) / 2) + "\nmove " +
+           std::to_string(x2) + " " + std::to_string(y2) + "\nrelease " + std::to_string(x2) + " " +
+           std::to_string(y2) + "\nwait asleep\n";
+  };
+  auto saveAs = [&](const char *name) {
+    return "press 91 10\nmove 120 136\nrelease 120 136\nwait asleep\ntext \"" + run.at(name) +
+           "\"\nkey return\nwait asleep\n";
+  };
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\nshot " + run.at("before.png") + "\n" +
+                            /* across the two top pieces, above the pieces below them */
+                            band(470, 240, 545, 300) + "shot " + run.at("band.png") + "\n" + saveAs("A.MRK") +
+                            /* down the fourth column alone: the selection is replaced */
+                            band(470, 240, 490, 600) + saveAs("B.MRK") +
+                            /* released on the start row */
+                            band(470, 240, 545, 240) + saveAs("C.MRK"));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  EXPECT_TRUE(selectedIds(markerrun::contents(fixture)).empty()) << "nothing selected in the fixture";
+  EXPECT_EQ(selectedIds(markerrun::contents(run.at("A.MRK"))), (std::set<int32_t>{9, 10}));
+  EXPECT_EQ(selectedIds(markerrun::contents(run.at("B.MRK"))), (std::set<int32_t>{9}));
+  EXPECT_EQ(selectedIds(markerrun::contents(run.at("C.MRK"))), (std::set<int32_t>{}));
+  /* The two selected pieces are drawn in the selection's colour, the rest as before. */
+  Picture before, after;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("band.png"), after));
+  EXPECT_GT(countDiffering(before, after, 428, 254, 588, 450), 300);
+  EXPECT_EQ(countDiffering(before, after, 52, 254, 420, 630), 0);
+  EXPECT_EQ(countDiffering(before, after, 600, 254, 850, 630), 0);
 }

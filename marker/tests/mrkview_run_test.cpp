@@ -88,14 +88,15 @@ TEST(MarkerViewRun, WheelStepsAndTheValueBoxChangeTheViewAndBringItBack) {
   EXPECT_EQ(countNames(trace, "showWholeMarker"), 1) << trace;
 }
 
-// The marker pane's keys on the placed shirt marker: with everything selected an arrow key bumps
-// the pieces and Undo puts them back; Delete clears the marker and Undo restores it; a press
+// The marker pane's keys on the placed shirt marker: with everything selected the down arrow
+// bumps the pieces across the fabric (the last column already ends the marker, so nothing goes
+// further along it) and Undo puts them back; Delete clears the marker and Undo restores it; a press
 // with the space bar held drags the view 100 pixels to the left.
 TEST(MarkerViewRun, BumpAndDeleteComeBackWithUndoAndTheSpaceBarDragsTheView) {
   RunFolder run("panekeys");
   const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
   auto shot = [&](const char *name) { return "wait asleep\nshot " + run.at(name) + "\n"; };
-  run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey a cmd\n" + shot("all.png") + "key right\n" +
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey a cmd\n" + shot("all.png") + "key down\n" +
                             shot("bumped.png") + "key z cmd\n" + shot("undone.png") + "key delete\n" +
                             shot("deleted.png") + "key z cmd\n" + shot("restored.png") +
                             "keydown space\npress 500 400\nmove 450 400\nmove 400 400\nrelease 400 400\n"

@@ -20,6 +20,7 @@
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "marker/files/mrkaddgarment.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfile.h"
@@ -528,6 +529,11 @@ TEST_F(AddGarment, TheCheckedInPlacedFixtureIsTheShirtLaidInColumns) {
     }
   }
   for (MPieceRec **e : entries) EXPECT_EQ((*e)->remaining, 0);
+  /* The pieces were made at the origin and moved: the lists are sorted again, as after any
+     move in the program, so the file holds list 1 by left side. */
+  resortInstanceLists(doc);
+  for (MrkListNode **n = (*doc)->listByLeft; n && (*n)->next; n = (*n)->next)
+    ASSERT_LE((*(PatInstance **)(*n)->item)->left, (*(PatInstance **)(*(*n)->next)->item)->left);
   GuideLineRec **line = newGuideLine(DPoint{columnRight + 10, 0}, 0);
   ASSERT_NE(line, nullptr);
   (*line)->flags = (uint8_t)(((*line)->flags | kGuideSplit) & ~kGuideSelected);
@@ -556,6 +562,16 @@ TEST_F(AddGarment, TheCheckedInPlacedFixtureIsTheShirtLaidInColumns) {
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in.good()) << path;
   Bytes fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  /* The checked-in copy holds what the generator writes now, piece for piece. */
+  auto placedSection = [](const Bytes &f) {
+    auto at = [&f](size_t k) {
+      return (size_t)((uint32_t)f[k] << 24 | (uint32_t)f[k + 1] << 16 | (uint32_t)f[k + 2] << 8 | f[k + 3]);
+    };
+    return f.size() < 37 || at(29) > at(33) || at(33) > f.size() ? Bytes{}
+                                                                  : Bytes(f.begin() + (long)at(29), f.begin() + (long)at(33));
+  };
+  EXPECT_FALSE(placedSection(b).empty());
+  EXPECT_EQ(placedSection(fixture), placedSection(b)) << "VESTAMO_WRITE_FIXTURES=1 writes it anew";
   std::vector<std::pair<double, double>> laid;
   for (PatInstance **p : pieces) laid.emplace_back((*p)->position.x, (*p)->position.y);
   freshMarker();

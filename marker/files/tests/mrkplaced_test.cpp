@@ -448,6 +448,71 @@ TEST_P(MrkPlacedSweep, DamageFromThePlacedSectionOnIsRefusedOrReadsSoundly) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, MrkPlacedSweep, ::testing::Range(0, kPlacedSweepParts));
 
+/* A file whose list 1 is not by left side (as an older writer could leave it after moves) is
+   sorted on reading, so that the point and rectangle queries find every piece; pieces of
+   equal keys keep the file's order, and a file in order reads back and writes byte for byte. */
+TEST_F(MrkPlacedTest, PiecesStoredOutOfOrderAnswerThePointAndRectangleQueries) {
+  buildRichMarker(gCurMarker);
+  /* Pushed at the heads unsorted: list 1 holds them right to left, two on the same place. */
+  const double xs[5] = {0, 400, 400, 800, 1200};
+  std::vector<PatInstance **> made;
+  for (double x : xs) {
+    PatInstance **p = newPatInstance(entryWithId(gCurMarker, 0), x, 50, kOrientNormal, 0, gCurMarker);
+    ASSERT_NE(p, nullptr);
+    made.push_back(p);
+  }
+  ASSERT_LT((**made[1]).right, (**made[3]).left) << "the pieces lie apart";
+  const int32_t twinFirst = (*made[2])->id, twinSecond = (*made[1])->id;  /* list-1 order */
+  Bytes b = writeMarkerBytes();
+  ASSERT_FALSE(b.empty());
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(b), 1);
+  MrkDoc **doc = gCurMarker;
+  std::vector<PatInstance **> read = listOf((*doc)->listByLeft);
+  ASSERT_EQ(read.size(), 5u);
+  for (size_t k = 1; k < read.size(); k++) EXPECT_LE((*read[k - 1])->left, (*read[k])->left);
+  EXPECT_EQ((*read[1])->id, twinFirst) << "equal pieces keep the file's order";
+  EXPECT_EQ((*read[2])->id, twinSecond);
+  EXPECT_TRUE(sortedBy((*doc)->listByRight, kOrderRight));
+  for (PatInstance **p : read) {
+    const double cx = ((*p)->left + (*p)->right) / 2.0, cy = ((*p)->top + (*p)->bottom) / 2.0;
+    int dir = 0;
+    MrkCursor c = nullptr;
+    std::vector<int32_t> atPoint;
+    for (PatInstance **q = firstPatInstanceAtPoint(doc, cx, cy, &dir, &c); q;
+         q = nextPatInstanceAtPoint(doc, cx, cy, dir, &c))
+      atPoint.push_back((*q)->id);
+    const size_t expected = (*p)->left == (*read[1])->left ? 2u : 1u;
+    EXPECT_EQ(atPoint.size(), expected) << "at the centre of piece " << (*p)->id;
+    EXPECT_NE(std::find(atPoint.begin(), atPoint.end(), (*p)->id), atPoint.end());
+  }
+  /* A band over the middle three pieces, and one over all of them from either end. */
+  struct Band {
+    double x1, x2;
+    size_t found;
+  } bands[] = {{(double)(*read[1])->left + 1, (double)(*read[3])->right - 1, 3},
+               {(double)(*read[0])->left + 1, (double)(*read[4])->right - 1, 5},
+               {(double)(*read[3])->left + 1, (double)(*read[4])->right + 100, 2}};
+  for (const Band &band : bands) {
+    int dir = 0;
+    MrkCursor c = nullptr;
+    size_t found = 0;
+    for (PatInstance **q = firstPatInstanceInRect(doc, band.x1, 0, band.x2, 5000, &dir, &c); q;
+         q = nextPatInstanceInRect(doc, band.x1, 0, band.x2, 5000, dir, &c))
+      found++;
+    EXPECT_EQ(found, band.found) << band.x1 << " to " << band.x2;
+  }
+  /* Now in order, the marker writes a placed section that reads back and writes again
+     unchanged. */
+  auto placedSection = [](const Bytes &f) {
+    return Bytes(f.begin() + (long)placedAt(f), f.begin() + (long)paramsAt(f));
+  };
+  Bytes sorted = writeMarkerBytes();
+  freshMarker();
+  ASSERT_EQ(readMarkerBytes(sorted), 1);
+  EXPECT_EQ(placedSection(writeMarkerBytes()), placedSection(sorted));
+}
+
 /* The checked-in fixture of the --check command's placed case is this marker written
    (VESTAMO_WRITE_FIXTURES writes it anew); it reads back with its pieces and versions. */
 TEST_F(MrkPlacedTest, TheCheckedInPlacedFixtureIsWhatThisMarkerWrites) {

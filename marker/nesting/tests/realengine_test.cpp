@@ -13,10 +13,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "onpolygon.h"
@@ -77,7 +79,8 @@ struct Laid {
   bool operator==(const Laid &) const = default;
 };
 
-/* The visible pieces in left-edge order as they lie. */
+/* The visible pieces as they lie, by left edge, top and position: the reader sorts a list
+   that is out of left-edge order, so the comparison does not depend on the list's order. */
 std::vector<Laid> placement(MrkDoc **doc) {
   std::vector<Laid> out;
   MrkCursor c = nullptr;
@@ -85,6 +88,10 @@ std::vector<Laid> placement(MrkDoc **doc) {
        p = getNextVisPatInstance(&c))
     out.push_back(Laid{(*p)->orientation, (*p)->position.x, (*p)->position.y, (*p)->left,
                        (*p)->top});
+  std::sort(out.begin(), out.end(), [](const Laid &a, const Laid &b) {
+    return std::tie(a.left, a.top, a.x, a.y, a.orientation) <
+           std::tie(b.left, b.top, b.x, b.y, b.orientation);
+  });
   return out;
 }
 
