@@ -19,7 +19,7 @@
 #include "design/exchange/dxfwriter.h"
 #include "design/exchange/rulfile.h"
 #include "design/garments/articlepat.h"
-#include "design/garments/gradetosize.h"
+#include "patmodel/gradetosize.h"
 #include "design/garments/sizepick.h"
 #include "patmodel/altsets.h"
 #include "patmodel/annot.h"

@@ -769,7 +769,7 @@ void relayoutAll(MPieceRec **, MrkDoc **doc) {
   gCurMarker = saved;
 }
 
-MrkWindowFrameHooks gBefore = {nullptr, nullptr, nullptr, nullptr};
+MrkWindowFrameHooks gBefore = {};
 
 /* The band's height may change under the palette (a marker read, the pane preference applied):
    its bars and size areas follow before the band is drawn or clicked. */
@@ -810,28 +810,36 @@ void paletteWindowGoing(WindowPtr window) {
   disposePaletteScrollInfo(window);
 }
 
-uint32_t gLastClickWhen = 0;
-Point gLastClickAt = {-1000, -1000};
+/* The marker window routes the clicks of the band (pane 1), its divider (pane 5) and the
+   palette's scroll bars here, in window coordinates with the origin at 0, 0. The band's height
+   may have changed since it was drawn, so the bars and size areas follow it first. */
+void paletteBandClick(Point p, int16_t modifiers, int doubleClick) {
+  WindowPtr window = paletteWindow();
+  if (!window) return;
+  followBandHeight(window);
+  clickPieceBar(p, modifiers, doubleClick);
+  resetOriginAndClip(window);
+}
 
-void paletteContentClick(WindowPtr window, const EventRecord *event) {
+void paletteDividerClicked(Point p, int16_t modifiers) {
+  WindowPtr window = paletteWindow();
+  if (!window) return;
+  followBandHeight(window);
+  clickPaletteDivider(p, modifiers);
+  resetOriginAndClip(window);
+}
+
+int paletteScrollBarsClick(WindowPtr window, Point p) {
+  followBandHeight(window);
+  EventRecord event = {};
+  event.what = mouseDown;
   SetPortWindowPort(window);
   SetOrigin(0, 0);
-  Point p = event->where;
-  GlobalToLocal(&p);
-  const bool twice = event->when - gLastClickWhen <= (uint32_t)GetDblTime() &&
-                     abs(p.h - gLastClickAt.h) < 4 && abs(p.v - gLastClickAt.v) < 4;
-  followBandHeight(window);
-  const int pane = markerPaneAt(p);
-  const bool ours = clickPaletteScrollBars(window, event, p) || pane == 1 || pane == 5;
-  if (!ours) {
-    if (gBefore.contentClick) gBefore.contentClick(window, event);
-    return;
-  }
-  gLastClickWhen = event->when;
-  gLastClickAt = p;
-  if (pane == 1) clickPieceBar(p, (int16_t)event->modifiers, twice ? 1 : 0);
-  else if (pane == 5) clickPaletteDivider(p, (int16_t)event->modifiers);
+  event.where = p;
+  LocalToGlobal(&event.where);
+  const Boolean took = clickPaletteScrollBars(window, &event, p);
   resetOriginAndClip(window);
+  return took ? 1 : 0;
 }
 
 }  // namespace
@@ -852,6 +860,8 @@ void installPiecePalette(void) {
     gMrkWindowFrameHooks.drawFrame = drawBandAndFrame;
     gMrkWindowFrameHooks.windowMade = paletteWindowMade;
     gMrkWindowFrameHooks.windowGoing = paletteWindowGoing;
-    gMrkWindowFrameHooks.contentClick = paletteContentClick;
+    gMrkWindowFrameHooks.paletteClick = paletteBandClick;
+    gMrkWindowFrameHooks.paletteDividerClick = paletteDividerClicked;
+    gMrkWindowFrameHooks.paletteScrollClick = paletteScrollBarsClick;
   }
 }
