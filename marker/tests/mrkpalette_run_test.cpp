@@ -54,15 +54,16 @@ int fillPixels(const Picture &p, int left, int top, int right, int bottom) {
 TEST(MarkerPaletteRun, DragsFromTheSizeRowsPlaceUndoAndGiveBackAsTheUserExpects) {
   RunFolder run("palette");
   newShirtMarker(run, run.at("N.MRK"));
-  run.put("script.txt", "click 5 740\n" + openFile(run.at("N.MRK")) + kDragM + "shot " + run.at("placed.png") +
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run.at("N.MRK")) + kDragM + "shot " + run.at("placed.png") +
                             "\nkey z cmd\nwait asleep\n" + kDropOnStrip + kShiftDropL + kDivider + kSelectCell +
                             "shot " + run.at("end.png") + "\n" + saveAs("A.MRK"));
   pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "");
-  /* One drag reached the pane: the strip's release gave its piece back before any drag. */
+  /* The untitled window of the start is closed, so the marker opens at the first place. One
+     drag reached the pane: the strip's release gave its piece back before any drag. */
   const std::vector<std::string> names = markerrun::traceNames(run.at("trace.txt"));
-  const std::vector<std::string> expected = {"openMarkerCmd", "openMarkerDoc", "afterReadWorkTool", "trackDragPieces",
+  const std::vector<std::string> expected = {"closeMarkerWindow", "openMarkerCmd", "openMarkerDoc", "afterReadWorkTool", "trackDragPieces",
                                              "performMarkerUndo", "setMarkerScrollExtents", "setRememberedViews",
                                              "saveMarkerAsCmd"};
   ASSERT_GE(names.size(), expected.size());

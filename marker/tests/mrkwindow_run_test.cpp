@@ -46,7 +46,9 @@ TEST(MarkerWindowRun, ADroppedMarkerFileOpensInAWindowThatShowsItsPieces) {
      band and right of the tool bar. */
   const uint32_t pane = screen(600, 500);
   EXPECT_GT(countOther(screen, 44, 240, 160, 280, {pane, 0x000000, 0xFFFFFF}), 20);
-  EXPECT_EQ(countOther(screen, 44, 60, 160, 190, {pane, 0x000000, 0xFFFFFF}), 0) << "none in the band";
+  /* The band above is the piece palette's: its garment column (left of the first cell's grid
+     line, above the size rows' line) shows no placed piece. */
+  EXPECT_EQ(countOther(screen, 44, 60, 150, 115, {pane, 0x000000, 0xFFFFFF}), 0) << "none in the band";
 }
 
 // File > Open by its command key: the file dialog takes the marker file's path and the marker

@@ -66,8 +66,9 @@ class PaletteTest : public ToolsTest {
   }
   void TearDown() override {
     gCurMarker = nullptr;
-    disposeMarkerDoc(pdoc);
+    /* The window hands its scroll bars back to its own marker before this one goes. */
     setWindowMarker(window, m->doc);
+    disposeMarkerDoc(pdoc);
     doc = m->doc;
     gMrkPlaceHooks = savedPlace;
     gMrkRedrawHooks = savedRedraw;
