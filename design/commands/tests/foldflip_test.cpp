@@ -294,14 +294,7 @@ TEST_F(FoldFlipTest, FoldCommandUnderFailingMemoryLeavesTheDocumentAsItWas) {
     });
     FlushEvents(everyEvent, 0);
     gMemFailed = 0;
-    if (!sweep.fired()) {
-      EXPECT_EQ(ok, 1);
-      return;
-    }
-    if (!ok) {
-      EXPECT_EQ(firstDiff(serialise(doc()), before), "");
-    }
-    EXPECT_TRUE(checkPatDoc(doc()));
+    expectCommandWholeOrNothing(sweep, ok, doc(), before);
   });
   gQuietAlerts = 0;
 }

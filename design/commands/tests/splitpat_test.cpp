@@ -421,14 +421,7 @@ TEST_F(SplitPatTest, CommandUnderFailingMemoryRestoresTheDocument) {
     const std::string before = serialise(doc());
     long ok = sweep.run([&] { return doSplitPatCmd(); });
     gMemFailed = 0;
-    if (!sweep.fired()) {
-      EXPECT_EQ(ok, 1);
-      return;
-    }
-    if (!ok) {
-      EXPECT_EQ(firstDiff(serialise(doc()), before), "");
-    }
-    EXPECT_TRUE(checkPatDoc(doc()));
+    expectCommandWholeOrNothing(sweep, ok, doc(), before);
   });
   gQuietAlerts = 0;
 }

@@ -36,6 +36,7 @@
 #include "patmodel/split.h"
 #include "patmodel/undo.h"
 #include "patmodel/windowinfo.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
@@ -211,6 +212,21 @@ inline std::string firstDiff(const std::string &a, const std::string &b) {
   return "record " + std::to_string(rec) + " '" + a.substr(start, 5) + "' offset " +
          std::to_string(i - start) + ": " + hex(a, i) + "| " + hex(b, i) + " sizes " +
          std::to_string(a.size()) + " " + std::to_string(b.size());
+}
+
+/* One run of an allocation sweep over a command: the last run (nothing failed) succeeds; a
+   failed run leaves the document as it was before (serialised as before); either way the
+   document stays consistent. */
+inline void expectCommandWholeOrNothing(const AllocationSweep &sweep, long ok, PatDoc **doc,
+                                        const std::string &before) {
+  if (!sweep.fired()) {
+    EXPECT_EQ(ok, 1);
+    return;
+  }
+  if (!ok) {
+    EXPECT_EQ(firstDiff(serialise(doc), before), "");
+  }
+  EXPECT_TRUE(checkPatDoc(doc));
 }
 
 /* ---- The fixture ---- */
