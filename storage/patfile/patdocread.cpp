@@ -610,6 +610,9 @@ int readPatDocFile(PatDoc **doc, ConstStringPtr name, short vol, long dirID, uin
   *modTime = 0;
   short ref = 0;
   if (!openDocFile(name, vol, dirID, &ref, kOpenRead, kBufNone)) return 0;
+  /* A document read into a new, unnamed record (a file imported as a saved state) takes the
+     file's place first: its images are found by name in the folder of the file read. */
+  if (docHasNoFile(doc)) setFileInfo(&(*doc)->fileInfo, name, vol, dirID);
   if (getFileModDate(name, vol, dirID, modTime) != noErr) *modTime = 0;
   PatDoc **cur = gCurPatDoc;
   gCurPatDoc = doc;

@@ -119,4 +119,25 @@ TEST_F(DocImages, LoadsPlainNamesAndKeepsTheRestAsPlaceholders) {
   fs::remove(dir.parent_path() / "x.jpg");
 }
 
+/* A file read into a new document without a name (importing it as a saved state) finds its
+   images beside the file read, not beside the program. */
+TEST_F(DocImages, FileReadIntoAnUnnamedDocumentLoadsItsImages) {
+  fs::copy_file(fs::path(VESTAMO_SOURCE_DIR) / "platform/imagelib/tests/data/rgb3x2.png", dir / "in.png");
+  addImage("in.png", 30);
+  save("STATE.PAT");
+  PatDoc **doc = newPatDoc();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(docHasNoFile(doc));
+  Str255 name;
+  CopyCStringToPascal("STATE.PAT", name);
+  uint32_t modTime = 0;
+  ASSERT_EQ(readPatDocFile(doc, name, vol, dirID, &modTime), 1);
+  ImageObjRec *img = (*(*doc)->objLists)->images;
+  ASSERT_NE(img, nullptr);
+  EXPECT_FALSE(img->flags & kImageMissing);
+  ASSERT_NE(img->image, nullptr);
+  EXPECT_EQ(myImageLib::imageDataOf(img->image)->width, 3u);
+  disposePatDoc(doc);
+}
+
 }  // namespace
