@@ -239,7 +239,3 @@ void applyNestSolution(MrkDoc **doc, const int32_t *placed, const double *x, con
   (*doc)->busy = busy;
 }
 
-void applyMarkerVersion(NestRequest *req, MrkVersionRec *v) {
-  if (!req || !v) return;
-  applyNestSolution(req->marker, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
-}

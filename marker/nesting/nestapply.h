@@ -36,9 +36,6 @@ extern uint8_t gNestBrowsingVersions;
    polygon) or nil; refMode 0 for the engine's solutions. Nothing when placed is nil. */
 void applyNestSolution(MrkDoc **doc, const int32_t *placed, const double *x, const double *y,
                        const double *rot, const DPoint *refPoints, int32_t refMode);
-/* Shows a saved version of the request's run on its marker: its placement applied as the
-   engine's solutions are. */
-void applyMarkerVersion(NestRequest *req, MrkVersionRec *v);
 void resetNestOrientation(PatInstance **piece, MrkDoc **doc);
 void orientLikeCopy(PatInstance **member, PatInstance **copy);
 void turnGroupWithAnchor(PatInstance **anchor, double cosA, double sinA);

@@ -361,7 +361,7 @@ int32_t runPasses(int32_t runId, NestRequest *req, NestRunRec *run, NestMarkerRe
   }
   run->minYieldSetting = keptMinYield;
   (*doc)->versionLimit = keptLimit;
-  applyMarkerVersion(req, nestBestVersion(doc));
+  applyMarkerVersion(doc, nestBestVersion(doc));
   return err;
 }
 

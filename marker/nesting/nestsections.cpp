@@ -17,6 +17,7 @@
 #include "marker/nesting/nestheld.h"
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
+#include "marker/nesting/nestshow.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -235,7 +236,7 @@ void restoreSavedPass(NestRequest *req) {
     restorePatInstance(p, doc);
     gPlacedHooks.addInstanceToLists(p, 1, doc);
   }
-  if (v) applyMarkerVersion(req, v);
+  if (v) applyMarkerVersion(doc, v);
 }
 
 int mergeSectionResults(MrkDoc **doc, uint8_t arraysOnly) {

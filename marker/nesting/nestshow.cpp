@@ -8,6 +8,11 @@
 #include <string.h>
 
 #include "marker/app/edit/mrklists.h"
+#include "marker/app/commands/mrkselect.h"
+#include "marker/app/shell/mrkcursor.h"
+#include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkview.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkkept.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placed.h"
@@ -18,6 +23,11 @@
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
+#include "output/draw/drawglobals.h"
+#include "patmodel/viewmap.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/tbthreads.h"
 
 namespace {
@@ -38,6 +48,61 @@ void recordShown(MrkDoc **doc, MrkVersionRec *v, int32_t number, double minutes)
   snprintf(v->text, sizeof v->text, "%d", (int)number);
 }
 
+/* The marker's window, the marker and the view scale made current for a redraw of the
+   window, and what was current before given back afterwards. Nothing in between yields, so
+   the worker's turn never sees the switched state. */
+class MarkerWindowFocus {
+ public:
+  MarkerWindowFocus(MrkDoc **doc, WindowPtr window)
+      : window_(window), keptWindow_(gMarkerWindow), keptMarker_(gCurMarker),
+        keptScale_(gMarkerViewScale) {
+    GetPort(&keptPort_);
+    gCurMarker = doc;
+    if (!window_) return;
+    gMarkerWindow = window_;
+    if ((*doc)->patDoc && (*(*doc)->patDoc)->state) gMarkerViewScale = (*(*(*doc)->patDoc)->state)->scale;
+    SetPortWindowPort(window_);
+    layoutMarkerWindow(window_);
+  }
+  ~MarkerWindowFocus() {
+    gMarkerWindow = keptWindow_;
+    gCurMarker = keptMarker_;
+    gMarkerViewScale = keptScale_;
+    if (window_ && keptWindow_ && keptWindow_ != window_) layoutMarkerWindow(keptWindow_);
+    SetPort(keptPort_);
+  }
+  MarkerWindowFocus(const MarkerWindowFocus &) = delete;
+  MarkerWindowFocus &operator=(const MarkerWindowFocus &) = delete;
+  WindowPtr window() const { return window_; }
+
+ private:
+  WindowPtr window_;
+  WindowPtr keptWindow_;
+  MrkDoc **keptMarker_;
+  double keptScale_;
+  GrafPtr keptPort_ = nullptr;
+};
+
+/* The request's window, else the front-most window of its marker. */
+WindowPtr requestWindow(NestRequest *req) {
+  if (req->window && windowMarker(req->window) == req->marker) return req->window;
+  return findMarkerWindow(req->marker);
+}
+
+/* The version's placement on the current marker, its lists in order again; with a window the
+   view follows, the cursor is set, the selection cleared and the window redrawn. */
+void layVersion(MrkDoc **doc, MrkVersionRec *v, WindowPtr window) {
+  offsetSectionSolution(doc, v);
+  applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
+  resortInstanceLists(doc);
+  if (!window) return;
+  updateMarkerScroll();
+  adjustMrkCursor();
+  clearPieceSelection(1);
+  invalMarkerContent(window);
+  redrawMarkerWindow(window);
+}
+
 }  // namespace
 
 double nestMarkerEfficiency(MrkDoc **doc) {
@@ -54,19 +119,62 @@ int32_t nestVersionNumber(const MrkVersionRec *v, int32_t pieceCount) {
 }
 
 void showNestSolution(NestRequest *req, MrkVersionRec *v) {
-  if (!req || !req->marker || !v || !v->pieceInts) return;
+  if (!req || !req->marker) return;
   MrkDoc **doc = req->marker;
-  MrkDoc **keptMarker = gCurMarker;
-  gCurMarker = doc;
+  MarkerWindowFocus focus(doc, requestWindow(req));
+  if (!v || !v->pieceInts) return;
   gNestHoldRedraw = 0;
-  offsetSectionSolution(doc, v);
-  applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
-  resortInstanceLists(doc);
+  layVersion(doc, v, focus.window());
+  if (focus.window()) drawNestProgress(req, v);
   /* The newest version is shown now: its minutes are those of the progress line. */
   recordShown(doc, v, req->solutionCount, nestRunMinutes(req));
   double cutX = 0, cutE = 0;
   findPassCut(req, v, &cutX, &cutE);
-  gCurMarker = keptMarker;
+}
+
+void applyMarkerVersion(MrkDoc **doc, MrkVersionRec *v) {
+  if (!doc) return;
+  MarkerWindowFocus focus(doc, findMarkerWindow(doc));
+  if (v && v->pieceInts) {
+    applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
+    resortInstanceLists(doc);
+  }
+  WindowPtr w = focus.window();
+  if (!w) return;
+  updateMarkerScroll();
+  if (v && v->pieceInts) {
+    adjustMrkCursor();
+    clearPieceSelection(1);
+  }
+  invalMarkerContent(w);
+  redrawMarkerWindow(w);
+}
+
+void drawNestProgress(NestRequest *req, MrkVersionRec *v) {
+  if (!req || !req->marker) return;
+  TextState saved;
+  GetPortTextState(&saved);
+  TextFont(gLabelFont);
+  TextSize(gLabelSizeLarge);
+  const double minutes = nestRunMinutes(req);
+  if (v) {
+    MrkDoc **doc = req->marker;
+    const int32_t n = (*doc)->versionPieceCount;
+    MrkVersionKept k = mrkVersionKept(v, n);
+    k.minutes = minutes;
+    setMrkVersionKept(v, n, k);
+  }
+  char text[64];
+  formatNestProgress(req->solutionCount, minutes, text);
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  Rect r;
+  GetPortBounds(port, &r);
+  MoveTo((short)(r.left + 60), (short)(r.bottom - 4));
+  Str255 line;
+  CopyCStringToPascal(text, line);
+  DrawString(line);
+  SetPortTextState(&saved);
 }
 
 int showNewSolutions(NestRequest *req) {
@@ -82,15 +190,14 @@ int showNewSolutions(NestRequest *req) {
   for (MrkVersionRec *v = newest->next; v && k <= n; v = v->next, k++) {
     if (v->text[0]) continue;
     const double arrived = nestVersionMinutes(v, pieces);
-    MrkDoc **keptMarker = gCurMarker;
-    gCurMarker = doc;
-    offsetSectionSolution(doc, v);
-    applyNestSolution(doc, v->pieceInts, v->pieceX, v->pieceY, v->pieceAngle, nullptr, 0);
-    resortInstanceLists(doc);
+    {
+      MarkerWindowFocus focus(doc, requestWindow(req));
+      if (v->pieceInts) layVersion(doc, v, focus.window());
+    }
     recordShown(doc, v, n - k + 1, arrived);
-    gCurMarker = keptMarker;
   }
   showNestSolution(req, newest);
+  if (WindowPtr w = requestWindow(req)) setMarkerDirty(w);
   (*doc)->newVersionFlag = 0;
   ThreadEndCritical();
   return 1;

@@ -19,8 +19,16 @@ struct NestRequest;
 
 /* 1 when something was shown, else 0; nil: the request of the busy marker. */
 int showNewSolutions(NestRequest *req);
+/* The version laid on the request's marker and, when the marker has a window, that window
+   redrawn with the progress line in its status strip; what was current is given back. */
 void showNestSolution(NestRequest *req, MrkVersionRec *v);
+/* A saved version laid on the marker (nil: none) and the marker's window redrawn; a marker
+   without a window takes the version without any drawing. */
+void applyMarkerVersion(MrkDoc **doc, MrkVersionRec *v);
 void flushPendingSolutions(NestRequest *req);
+/* The progress line ("7 Time (min):   1.5") drawn into the current port 60 pixels from its left
+   and 4 above its bottom in the status strip's font; v takes the minutes shown. */
+void drawNestProgress(NestRequest *req, MrkVersionRec *v);
 /* The marker's efficiency in percent: the fabric used by all its visible placed pieces. */
 double nestMarkerEfficiency(MrkDoc **doc);
 /* The solution's number within its run, as the version keeps it. */

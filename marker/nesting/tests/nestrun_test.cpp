@@ -10,6 +10,7 @@
 
 #include "nestfixture.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
@@ -19,7 +20,10 @@
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
+#include "platform/display/display.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/memfail.h"
@@ -204,6 +208,117 @@ TEST_F(NestRunTest, SolutionsArrivedBetweenTwoLooksAreAllShownInOrder) {
   }
   EXPECT_EQ(k, 3);
   EXPECT_EQ(anyMarkerNesting(), fx.doc);
+}
+
+/* The run's marker shown in a window of the headless display. */
+class NestShowTest : public NestRunTest {
+ protected:
+  void SetUp() override {
+    displayStart();
+    installMarkerWindows();
+    NestRunTest::SetUp();
+    window = newMarkerWindow();
+    ASSERT_NE(window, nullptr);
+    MrkDoc **own = windowMarker(window);
+    setWindowMarker(window, fx.doc);
+    disposeMarkerDoc(own);
+    ShowWindow(window);
+    SelectWindow(window);
+    gMarkerWindow = nullptr;
+    gCurMarker = fx.doc;
+  }
+  void TearDown() override {
+    setWindowMarker(window, newMarkerDoc());
+    disposeMarkerWindow(window);
+    gCurMarker = fx.doc;
+    NestRunTest::TearDown();
+  }
+  /* The window's pixels in the rectangle (window coordinates) as they are on the screen. */
+  std::vector<uint32_t> pixels(Rect r) const {
+    const BitMap *bm = GetPortBitMapForCopyBits(GetWindowPort(window));
+    const int rowBytes = bm->rowBytes & rowBytesMask;
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; y++)
+      for (int x = r.left; x < r.right; x++)
+        out.push_back(((const uint32_t *)((const uint8_t *)bm->baseAddr +
+                                          (size_t)(y - bm->bounds.top) * rowBytes))[x - bm->bounds.left]);
+    return out;
+  }
+  WindowPtr window = nullptr;
+};
+
+TEST_F(NestShowTest, AShownSolutionRedrawsItsWindowWithTheProgressLineAndGivesBackWhatWasCurrent) {
+  const int32_t n = r->polyCount;
+  std::vector<int32_t> placed(n, 1), flips(n, 0);
+  std::vector<double> x(n), y(n, 10.0), rot(n, 0.0);
+  for (int32_t i = 0; i < n; i++) x[i] = 30.0 * i;
+  startNestClock(600, r);
+  tbAdvanceTestClock(90);
+  for (int k = 0; k < 7; k++)
+    nestSolutionCallback(placed.data(), x.data(), y.data(), rot.data(), flips.data(), 0, 0, 50);
+  clearMarkerDirty(window);
+  MrkCursor cur = nullptr;
+  PatInstance **first = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur);
+  if (first) (*first)->flags |= kInstSelected;
+
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  Rect bounds;
+  GetPortBounds(GetWindowPort(window), &bounds);
+  const Rect line = {(short)(bounds.bottom - 16), (short)(bounds.left + 60), (short)(bounds.bottom - 2),
+                     (short)(bounds.left + 200)};
+  const std::vector<uint32_t> before = pixels(line);
+  EXPECT_EQ(showNewSolutions(r), 1);
+
+  /* What was current before is current again. */
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, port);
+  EXPECT_EQ(gMarkerWindow, nullptr);
+  EXPECT_EQ(gCurMarker, fx.doc);
+  /* The window: marked changed, selection cleared, the progress line in its strip. */
+  EXPECT_TRUE(isMarkerDirty(window));
+  cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur); p; p = getNextVisPatInstance(&cur))
+    EXPECT_FALSE((*p)->flags & kInstSelected);
+  EXPECT_NE(pixels(line), before) << "the progress line is drawn 60 pixels in, 4 above the bottom";
+  MrkVersionRec *newest = (*fx.doc)->versions;
+  EXPECT_NEAR(nestVersionMinutes(newest, n), 1.5, 0.01);
+  EXPECT_EQ(nestVersionNumber(newest, n), 7);
+  /* The left-sorted list follows the new places. */
+  double lastLeft = -1e9;
+  cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur); p; p = getNextVisPatInstance(&cur)) {
+    EXPECT_GE((*p)->left, lastLeft);
+    lastLeft = (*p)->left;
+  }
+}
+
+/* A version applied to a marker without a window is laid all the same (nothing is drawn), its
+   pieces in left order again, and the current marker stays what it was. */
+TEST_F(NestRunTest, ApplyingAVersionWithoutAWindowLaysItInLeftOrder) {
+  const int32_t n = r->polyCount;
+  std::vector<int32_t> placed(n, 1), flips(n, 0);
+  std::vector<double> x(n), y(n, 10.0), rot(n, 0.0);
+  for (int32_t i = 0; i < n; i++) x[i] = 40.0 * (n - i);  // the last polygon leftmost
+  nestSolutionCallback(placed.data(), x.data(), y.data(), rot.data(), flips.data(), 0, 0, 50);
+  MrkVersionRec *v = (*fx.doc)->versions;
+  ASSERT_NE(v, nullptr);
+  gCurMarker = nullptr;
+  applyMarkerVersion(fx.doc, v);
+  EXPECT_EQ(gCurMarker, nullptr);
+  double lastLeft = -1e9;
+  int32_t seen = 0;
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur); p; p = getNextVisPatInstance(&cur)) {
+    EXPECT_GE((*p)->left, lastLeft);
+    lastLeft = (*p)->left;
+    seen++;
+  }
+  EXPECT_EQ(seen, n);
+  applyMarkerVersion(fx.doc, nullptr);  // only a redraw
+  EXPECT_EQ(gCurMarker, nullptr);
+  gCurMarker = fx.doc;
 }
 
 TEST_F(NestRunTest, ASecondSectionsSolutionLiesBehindTheFirst) {
