@@ -13,8 +13,10 @@
 #include "marker/model/placed.h"
 #include "marker/model/tests/placedfixture.h"
 #include "marker/nesting/nestconstraints.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestpolygons.h"
+#include "platform/display/display.h"
 
 class NestTest : public ::testing::Test {
  protected:
@@ -69,5 +71,20 @@ class FoldedNestTest : public NestTest {
  protected:
   FoldedNestTest() : NestTest(kFabricFolded) {}
 };
+
+/* A new marker window of the headless display, in front, showing doc instead of its own new
+   marker; nil when none could be made. */
+inline WindowPtr showInMarkerWindow(MrkDoc **doc) {
+  displayStart();
+  installMarkerWindows();
+  WindowPtr window = newMarkerWindow();
+  if (!window) return nullptr;
+  MrkDoc **own = windowMarker(window);
+  setWindowMarker(window, doc);
+  disposeMarkerDoc(own);
+  ShowWindow(window);
+  SelectWindow(window);
+  return window;
+}
 
 #endif

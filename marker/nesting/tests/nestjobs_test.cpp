@@ -60,16 +60,9 @@ std::string placement(MrkDoc **doc) {
 class NestJobs : public NestTest {
  protected:
   void SetUp() override {
-    displayStart();
-    installMarkerWindows();
     savedHooks = gMrkAppHooks;
-    window = newMarkerWindow();
+    window = showInMarkerWindow(fx.doc);
     ASSERT_NE(window, nullptr);
-    MrkDoc **own = windowMarker(window);
-    setWindowMarker(window, fx.doc);
-    disposeMarkerDoc(own);
-    ShowWindow(window);
-    SelectWindow(window);
     gMarkerWindow = window;
     gCurMarker = fx.doc;
     a = fx.entry(0, 50, 100, 2);

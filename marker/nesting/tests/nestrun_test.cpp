@@ -214,16 +214,9 @@ TEST_F(NestRunTest, SolutionsArrivedBetweenTwoLooksAreAllShownInOrder) {
 class NestShowTest : public NestRunTest {
  protected:
   void SetUp() override {
-    displayStart();
-    installMarkerWindows();
     NestRunTest::SetUp();
-    window = newMarkerWindow();
+    window = showInMarkerWindow(fx.doc);
     ASSERT_NE(window, nullptr);
-    MrkDoc **own = windowMarker(window);
-    setWindowMarker(window, fx.doc);
-    disposeMarkerDoc(own);
-    ShowWindow(window);
-    SelectWindow(window);
     gMarkerWindow = nullptr;
     gCurMarker = fx.doc;
   }
