@@ -7,6 +7,7 @@
 
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/nesting/nestdata.h"
@@ -84,6 +85,9 @@ void installNestJobs(void) {
   gMrkJobServices.removeJobsOfMarker = removeJobsOfMarker;
   gMrkMenuHooks.jobListEmpty = jobListEmpty;
   gMrkMenuHooks.queueFlag = queueRuns;
+  /* While an engine run has shown nothing yet, an update draws the layers as they are instead
+     of drawing the whole marker pane anew. */
+  gMrkWindowFrameHooks.noRedraw = [] { return (int)gNestHoldRedraw; };
   if (gMrkCmdHooks.run != runNestMenuCommand) {
     gRunBefore = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runNestMenuCommand;
