@@ -85,6 +85,7 @@ void installNestJobs(void) {
   gMrkJobServices.removeJobsOfMarker = removeJobsOfMarker;
   gMrkMenuHooks.jobListEmpty = jobListEmpty;
   gMrkMenuHooks.queueFlag = queueRuns;
+  gConfirmDiscardVersionsHook = [](MrkDoc **doc) { return (int)confirmDiscardVersions(doc); };
   /* While an engine run has shown nothing yet, an update draws the layers as they are instead
      of drawing the whole marker pane anew. */
   gMrkWindowFrameHooks.noRedraw = [] { return (int)gNestHoldRedraw; };

@@ -18,6 +18,7 @@
 
 #include "nestfixture.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/model/guidelines.h"
@@ -26,6 +27,7 @@
 #include "marker/model/versions.h"
 #include "marker/nesting/nestcheck.h"
 #include "marker/nesting/nestengine.h"
+#include "marker/nesting/nestinstall.h"
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestjobstop.h"
 #include "marker/nesting/nestjobwin.h"
@@ -413,9 +415,25 @@ TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
   EXPECT_EQ(confirmDiscardVersions(fx.doc), 0);
   EXPECT_EQ(gLastQuestion, kNestAskDiscardVersions);
   EXPECT_NE((*fx.doc)->versions, nullptr);
+  /* The marker's garment and quantity commands ask through the hook the driver installs. */
+  const MrkMenuHooks menus = gMrkMenuHooks;
+  const MrkCmdHooks cmds = gMrkCmdHooks;
+  const MrkJobServices jobs = gMrkJobServices;
+  const MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
+  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
+  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
+  installNestJobs();
+  EXPECT_EQ(gConfirmDiscardVersionsHook(fx.doc), 0);
+  EXPECT_NE((*fx.doc)->versions, nullptr);
   gQuestionAnswer = 1;
-  EXPECT_EQ(confirmDiscardVersions(fx.doc), 1);
+  EXPECT_EQ(gConfirmDiscardVersionsHook(fx.doc), 1);
   EXPECT_EQ((*fx.doc)->versions, nullptr);
+  gMrkMenuHooks = menus;
+  gMrkCmdHooks = cmds;
+  gMrkJobServices = jobs;
+  gMrkWindowFrameHooks = frame;
+  gForgetMarkerExtras = forget;
+  gConfirmDiscardVersionsHook = discard;
 }
 
 /* The check before queueing: each row a marker, the message or question it ends with and the
