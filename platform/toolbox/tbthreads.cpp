@@ -7,6 +7,7 @@
  */
 #include "platform/toolbox/tbthreads.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -82,7 +83,11 @@ void threadBody(ThreadID id, ThreadEntryProcPtr entry, int32_t param, int32_t *r
   if (back != kNoThreadID) m.threads.at(back)->wake.notify_one();
 }
 
+std::atomic<bool> gFailNextCreation{false};
+
 }  // namespace
+
+void tbFailNextThreadCreation(void) { gFailNextCreation = true; }
 
 OSErr NewThread(uint32_t style, ThreadEntryProcPtr entry, int32_t param, uint32_t stackSize,
                 uint32_t options, int32_t *result, ThreadID *outThread) {
@@ -90,6 +95,7 @@ OSErr NewThread(uint32_t style, ThreadEntryProcPtr entry, int32_t param, uint32_
   (void)options;
   if (outThread) *outThread = kNoThreadID;
   if (style != kCooperativeThread || !entry) return threadProtocolErr;
+  if (gFailNextCreation.exchange(false)) return threadTooManyReqsErr;
   Manager &m = mgr();
   std::unique_lock<std::mutex> lk(m.lock);
   selfLocked(m);

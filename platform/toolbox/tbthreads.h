@@ -56,6 +56,10 @@ OSErr YieldToThread(ThreadID thread);
 OSErr YieldToAnyThread(void);
 OSErr GetCurrentThread(ThreadID *thread);
 
+/* Testing: the next thread creation fails with threadTooManyReqsErr, as it does when the
+   system has no thread left to give. */
+void tbFailNextThreadCreation(void);
+
 /* The critical region. */
 void ThreadBeginCritical(void);
 void ThreadEndCritical(void);

@@ -162,6 +162,27 @@ TEST_F(NestJobs, AJobWaitsForTheQueueThenRunsAndIsFinishedByThePoller) {
   EXPECT_EQ(tbCriticalDepth(), 0);
 }
 
+/* No worker thread to be had: the job fails at once, its request is freed, the marker is not
+   left busy and its placement is the one it had before; the queue goes on. */
+TEST_F(NestJobs, AJobWhoseWorkerCannotBeMadeFailsAndLeavesNothingBehind) {
+  placeBoth();
+  const std::string before = placement(fx.doc);
+  ASSERT_EQ(queueCurrentMarker(0), 1);
+  NestJobRec *job = findJobOfMarker(fx.doc);
+  ASSERT_NE(job, nullptr);
+  gNestQueueRunning = 1;
+  tbFailNextThreadCreation();
+  turn();
+  EXPECT_EQ(job->state, kJobFailed);
+  EXPECT_EQ(gNestRequests, nullptr);
+  EXPECT_FALSE(isMarkerNestBusy(fx.doc));
+  EXPECT_EQ((*fx.doc)->nestThreadId, -1);
+  EXPECT_EQ(placement(fx.doc), before);
+  EXPECT_EQ(tbCriticalDepth(), 0);
+  runQueue();
+  EXPECT_FALSE(hasPendingJobs());
+}
+
 TEST_F(NestJobs, RunsThatFailOrKeepNothingGiveBackTheirStartPlacement) {
   struct Case {
     const char *what;
