@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -45,6 +47,8 @@
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/messages.h"
 #include "services/ui/questions.h"
+#include "services/ui/tests/dialogclicks.h"
+#include "tools/rescomp/rescomp.h"
 
 namespace {
 
@@ -58,6 +62,38 @@ std::string placement(MrkDoc **doc) {
         << lround((*p)->position.y * 1000) << "/" << (*p)->orientation << " ";
   return out.str();
 }
+
+/* marker's alerts, strings and nesting-queue alerts compiled and open as the current resource
+   file while the object lives, so that alerts show and take posted clicks; closed afterwards so
+   the other tests run unattended. */
+class MarkerAlerts {
+ public:
+  MarkerAlerts() {
+    std::string text;
+    for (const char *name : {"alerts.txt", "strings.txt", "nestjobs.txt"}) {
+      std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + name);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text += ss.str() + "\n";
+    }
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(rescomp::compileResourceText(text, "nestjobs", bytes, error)) << error;
+    path_ = ::testing::TempDir() + "nestjobs_" + std::to_string(getpid()) + ".rsrc";
+    EXPECT_TRUE(rescomp::saveResourceFile(path_, bytes));
+    EXPECT_EQ(OpenResFilePath(path_.c_str(), &ref_), noErr);
+  }
+  ~MarkerAlerts() {
+    if (ref_ != -1) CloseResFile(ref_);
+    std::filesystem::remove(path_);
+  }
+  MarkerAlerts(const MarkerAlerts &) = delete;
+  MarkerAlerts &operator=(const MarkerAlerts &) = delete;
+
+ private:
+  std::string path_;
+  short ref_ = -1;
+};
 
 class NestJobs : public NestTest {
  protected:
@@ -397,6 +433,41 @@ TEST_F(NestJobs, ClearingAndQuittingAndClosingAskOnlyWhenWorkWouldBeLost) {
   EXPECT_EQ(queued->marker, nullptr);
   // Nothing runs: stopping the queue does nothing.
   EXPECT_EQ(stopQueueCmd(), 0);
+}
+
+/* The answers of the two alerts: "Remove Finished Only" keeps the jobs that wait or run; "Stop
+   and Close" ends the run of the closing marker and the queue goes on. */
+TEST_F(NestJobs, TheAlertsAnswersKeepPendingJobsOrStopTheClosingMarkersRun) {
+  MarkerAlerts alerts;
+  NestJobRec *done = newNestJob(fx.doc);
+  done->state = kJobDoneHandled;
+  NestJobRec *queued = newNestJob(fx.doc);
+  NestJobRec *running = newNestJob(fx.doc);
+  running->state = kJobRunning;
+  click(kAlrt, kNestClearAlertId, 3);
+  EXPECT_EQ(clearNestJobs(0), 1);
+  EXPECT_EQ(gLastMessage, kNestMsgClearJobs);
+  int n = 0;
+  for (NestJobRec *j = gNestJobs; j; j = j->next) {
+    EXPECT_TRUE(j == queued || j == running);
+    n++;
+  }
+  EXPECT_EQ(n, 2);
+  while (gNestJobs) unlinkNestJob(gNestJobs);
+
+  NestJobRec *job = newNestJob(fx.doc);
+  nestTimeMin(*fx.doc) = 30;
+  gNestQueueRunning = 1;
+  for (int k = 0; k < 400 && !(job->state == kJobRunning && (*fx.doc)->versionCount > 0); k++) turn();
+  ASSERT_EQ(job->state, kJobRunning);
+  click(kAlrt, kNestCloseAlertId, 2);
+  EXPECT_EQ(confirmCloseNestingMarker(window), 1);
+  EXPECT_EQ(job->state, kJobStopped);
+  EXPECT_FALSE(isMarkerNestBusy(fx.doc));
+  EXPECT_EQ(findJobOfMarker(fx.doc), nullptr) << "the job lets go of the closing marker";
+  EXPECT_EQ(gNestQueueRunning, 1);
+  runQueue();
+  EXPECT_FALSE(hasPendingJobs());
 }
 
 TEST_F(NestJobs, JobsMoveInTheQueueAndBusyOnesStay) {
