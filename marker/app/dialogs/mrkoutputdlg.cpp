@@ -66,6 +66,7 @@ const RadioGroup kGroups[] = {{kGroup49, 3}, {kGroup55, 3}, {kGroup52, 3}, {kGro
 
 double gOpening89 = 0.0;
 
+
 MrkOutputRec *rec(void) {
   MrkOutputRec **h = markerOutputRec(gCurMarker);
   return h ? *h : nullptr;
@@ -81,6 +82,27 @@ int32_t groupChoice(DialogPtr dialog, const short *items, short count) {
   for (short i = 0; i < count; i++)
     if (isCtlItemOn(dialog, items[i])) return i + 1;
   return 0;
+}
+
+/* The button chosen in each group of kGroups and in the factor group. The dialog turns off every
+   radio button of the run a clicked one stands in, which spans several groups here, so the
+   groups are set again from this after each click. */
+short gChosen[sizeof kGroups / sizeof kGroups[0]];
+short gChosenFactor = kPercentRadio;
+
+void noteRadioGroups(DialogPtr dialog) {
+  for (size_t g = 0; g < sizeof kGroups / sizeof kGroups[0]; g++) {
+    gChosen[g] = kGroups[g].items[0];
+    for (short i = 0; i < kGroups[g].count; i++)
+      if (isCtlItemOn(dialog, kGroups[g].items[i])) gChosen[g] = kGroups[g].items[i];
+  }
+  gChosenFactor = isCtlItemOn(dialog, kLengthRadio) ? kLengthRadio : kPercentRadio;
+}
+
+void applyRadioGroups(DialogPtr dialog) {
+  for (size_t g = 0; g < sizeof kGroups / sizeof kGroups[0]; g++)
+    setRadioGroup(dialog, gChosen[g], kGroups[g].count, kGroups[g].items);
+  setRadioGroup(dialog, gChosenFactor, 2, kGroupFactors);
 }
 
 void showModePair(DialogPtr dialog, short box, short radioMain, short radioAlt, uint8_t main, uint8_t alt) {
@@ -101,12 +123,14 @@ void readModePair(DialogPtr dialog, short box, short radioMain, uint8_t *main, u
   *alt = on && !*main ? 1 : 0;
 }
 
+/* The box was clicked (the dialog flips it): on shows its radios with radioOn chosen. */
 void toggleModePair(DialogPtr dialog, short box, short radioOn, short radioOff) {
-  if (toggleCtlItem(dialog, box)) {
+  if (isCtlItemOn(dialog, box)) {
     ShowDialogItem(dialog, radioOn);
     ShowDialogItem(dialog, radioOff);
     setCtlItemValue(dialog, radioOn, 1);
     setCtlItemValue(dialog, radioOff, 0);
+    noteRadioGroups(dialog);
   } else {
     HideDialogItem(dialog, radioOn);
     HideDialogItem(dialog, radioOff);
@@ -152,7 +176,8 @@ void followTypedFactor(DialogPtr dialog, short item) {
 }
 
 void switchFactorMode(DialogPtr dialog, short item) {
-  if (isCtlItemOn(dialog, item)) return;
+  if (gChosenFactor == item) return applyRadioGroups(dialog);
+  applyRadioGroups(dialog);
   double a = 0.0, b = 0.0;
   if (!positiveItem(dialog, kLengthFactor, &a) || !positiveItem(dialog, kWidthFactor, &b)) {
     SysBeep(1);
@@ -169,6 +194,7 @@ void switchFactorMode(DialogPtr dialog, short item) {
     factorsToTexts(a / 100.0, b / 100.0, metric, lt, wt);
     setItemText(dialog, kLengthFactor, lt);
     setItemText(dialog, kWidthFactor, wt);
+    gChosenFactor = kLengthRadio;
     setRadioGroup(dialog, kLengthRadio, 2, kGroupFactors);
     setOutputUnitLabels(dialog, false, metric);
     return;
@@ -180,6 +206,7 @@ void switchFactorMode(DialogPtr dialog, short item) {
   textsToFactors(lt, wt, metric, false, &len, &wid, &lf, &wf);
   setItemNumber(dialog, kLengthFactor, lf * 100.0);
   setItemNumber(dialog, kWidthFactor, wf * 100.0);
+  gChosenFactor = kPercentRadio;
   setRadioGroup(dialog, kPercentRadio, 2, kGroupFactors);
   setOutputUnitLabels(dialog, true, metric);
 }
@@ -187,10 +214,12 @@ void switchFactorMode(DialogPtr dialog, short item) {
 void toggleProportional(DialogPtr dialog) {
   double v = 0.0;
   if (!getItemReal(dialog, kLengthFactor, nullptr, true, true, &v)) {
+    /* Refused: the box keeps its state. */
+    setCtlItemValue(dialog, kProportional, isCtlItemOn(dialog, kProportional) ? 0 : 1);
     SysBeep(1);
     return;
   }
-  if (!toggleCtlItem(dialog, kProportional)) return;
+  if (!isCtlItemOn(dialog, kProportional)) return;
   if (percentMode(dialog)) {
     Str255 text;
     getItemText(dialog, kLengthFactor, text);
@@ -336,6 +365,7 @@ int initMarkerOutputItems(DialogPtr dialog) {
     cStrToPStr(rec()->outText76, text);
     setItemText(dialog, kText76, text);
   }
+  noteRadioGroups(dialog);
   return 1;
 }
 
@@ -423,8 +453,7 @@ int readMarkerOutputItems(DialogPtr dialog) {
 void markerOutputItemHit(DialogPtr dialog, short item) {
   if ((item >= 5 && item <= 11) || (item >= 19 && item <= 23) || item == 27 || item == 31 || item == 32 ||
       item == 77 || item == 78 || item == 79 || item == 81 || item == 86) {
-    toggleCtlItem(dialog, item);
-    return;
+    return;  /* the dialog flips it */
   }
   if (item == kModeABox) return toggleModePair(dialog, kModeABox, kModeAAlt, kModeA);
   if (item == kModeBBox) return toggleModePair(dialog, kModeBBox, kModeBAlt, kModeB);
@@ -433,12 +462,13 @@ void markerOutputItemHit(DialogPtr dialog, short item) {
   if ((item == kLengthFactor || item == kWidthFactor) && isCtlItemOn(dialog, kProportional))
     return followTypedFactor(dialog, item);
   if (item >= 37 && item <= 45) item = (short)(item + 12);
-  for (const RadioGroup &g : kGroups) {
-    for (short i = 0; i < g.count; i++) {
-      if (g.items[i] != item) continue;
-      if (isCtlItemOn(dialog, item)) return;
-      setRadioGroup(dialog, item, g.count, g.items);
-      if (item == kMetricRadio || item == kInchRadio) {
+  for (size_t g = 0; g < sizeof kGroups / sizeof kGroups[0]; g++) {
+    for (short i = 0; i < kGroups[g].count; i++) {
+      if (kGroups[g].items[i] != item) continue;
+      const bool changed = gChosen[g] != item;
+      gChosen[g] = item;
+      applyRadioGroups(dialog);
+      if (changed && (item == kMetricRadio || item == kInchRadio)) {
         convertShownLengths(dialog, item == kMetricRadio);
         setOutputUnitLabels(dialog, percentMode(dialog), item == kMetricRadio);
       }

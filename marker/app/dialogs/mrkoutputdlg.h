@@ -37,7 +37,8 @@ long doOutputSettings(void);
 short markerOutputDialogProc(DialogPtr dialog);
 int initMarkerOutputItems(DialogPtr dialog);
 int readMarkerOutputItems(DialogPtr dialog);   /* 1 stored, 0 refused after a beep */
-/* One item hit other than OK and Cancel. */
+/* One item hit other than OK and Cancel, after the dialog flipped a clicked check box or chose a
+   clicked radio button in its run of radio items. */
 void markerOutputItemHit(DialogPtr dialog, short item);
 void setOutputUnitLabels(DialogPtr dialog, bool percent, bool metric);
 Boolean markerOutputFilter(DialogPtr dialog, EventRecord *event, short *itemHit);

@@ -196,8 +196,8 @@ void selectFoldModeRadio(DialogPtr dialog, short newItem, short *radioItem) {
 }
 
 void toggleRepeatGroup(DialogPtr dialog, short item) {
-  const bool on = toggleCtlItem(dialog, item) != 0;
-  showGroup(dialog, item == kRepeatOnA ? kGroupA : kGroupB, on);
+  /* The dialog has flipped the check box already. */
+  showGroup(dialog, item == kRepeatOnA ? kGroupA : kGroupB, isCtlItemOn(dialog, item));
 }
 
 Boolean markerSettingsFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
@@ -416,8 +416,6 @@ long doMarkerSettings(void) {
       selectFoldModeRadio(dialog, item, &radio);
     } else if (item == kRepeatOnA || item == kRepeatOnB) {
       toggleRepeatGroup(dialog, item);
-    } else if (item == kAcross) {
-      toggleCtlItem(dialog, kAcross);
     }
   }
   DisposeDialog(dialog);

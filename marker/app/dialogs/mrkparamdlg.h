@@ -10,6 +10,9 @@
  * their stated replacement. After a stored OK the undo is emptied, the selection cleared, and
  * the pieces follow the new angle, offsets, fold and width.
  *
+ * The dialogs flip a clicked check box and choose a clicked radio button among the run of radio
+ * items it stands in; the item routines react to the state they find.
+ *
  * Units: widths, lengths and repeats are millimetres in the record and shown in cm or inches
  * (the length in metres); spacing and the lane margin are centimetres; offsets, gaps and the
  * angle are shown as stored.
@@ -51,6 +54,7 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
 /* The steps after a stored OK: undo, selection, pieces, fold, repeats, numbering, width. */
 void applyMarkerSettings(const MrkSettingsOutcome &out);
 void selectFoldModeRadio(DialogPtr dialog, short newItem, short *radioItem);
+/* Check box 57 or 59 was clicked (the dialog flips it): its group shown or hidden with it. */
 void toggleRepeatGroup(DialogPtr dialog, short item);
 Boolean markerSettingsFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
 int confirmFoldModeChange(void);

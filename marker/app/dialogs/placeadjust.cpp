@@ -100,10 +100,9 @@ int askWidthChangeOptions(double change, uint8_t *keepEdge, double *shift) {
       break;
     }
     if (item == kCancel) break;
-    if (item == kKeepEdgeBox) {
-      toggleCtlItem(dialog, kKeepEdgeBox);
-    } else if (item == kShiftBox) {
-      const bool on = toggleCtlItem(dialog, kShiftBox) != 0;
+    if (item == kShiftBox) {
+      /* The dialog has flipped the box already. */
+      const bool on = isCtlItemOn(dialog, kShiftBox);
       setItemReadOnly(dialog, kShiftText, !on);
       setItemNumber(dialog, kShiftText, 0.0);
       if (on) SelectDialogItemText(dialog, kShiftText, 0, 32767);

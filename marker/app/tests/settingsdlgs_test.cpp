@@ -69,6 +69,21 @@ class SettingsDialogs : public ToolsTest {
     getItemText(d, item, s);
     return std::string((const char *)s + 1, s[0]);
   }
+  /* A click on the item as the dialog takes it: a check box flips, a radio button is chosen in
+     its run of radio items; then the dialog's own routine. */
+  static void click(DialogPtr d, short item, void (*then)(DialogPtr, short)) {
+    short kind = 0;
+    GetDialogItem(d, item, &kind, nullptr, nullptr);
+    kind &= 127;
+    if (kind == chkCtrl) setCtlItemValue(d, item, isCtlItemOn(d, item) ? 0 : 1);
+    if (kind == radCtrl) {
+      short lo = item, hi = item, k = 0;
+      while (lo > 1 && (GetDialogItem(d, (short)(lo - 1), &k, nullptr, nullptr), (k & 127) == radCtrl)) lo--;
+      while (hi < CountDITL(d) && (GetDialogItem(d, (short)(hi + 1), &k, nullptr, nullptr), (k & 127) == radCtrl)) hi++;
+      for (short i = lo; i <= hi; i++) setCtlItemValue(d, i, i == item ? 1 : 0);
+    }
+    then(d, item);
+  }
   /* Dialog 402 filled from the marker. */
   DialogPtr settings(short *radio) {
     DialogPtr d = open(kMarkerSettingsDialog);
@@ -273,8 +288,8 @@ TEST_F(SettingsDialogs, TheRepeatGroupsFollowTheirCheckBoxes) {
   EXPECT_TRUE(IsDialogItemVisible(d, 36));
   EXPECT_FALSE(IsDialogItemVisible(d, 42));
   for (short hidden : {23, 24, 75, 76, 77, 78}) EXPECT_FALSE(IsDialogItemVisible(d, hidden));
-  toggleRepeatGroup(d, 57);
-  toggleRepeatGroup(d, 59);
+  click(d, 57, toggleRepeatGroup);
+  click(d, 59, toggleRepeatGroup);
   EXPECT_FALSE(IsDialogItemVisible(d, 36));
   EXPECT_TRUE(IsDialogItemVisible(d, 42));
   EXPECT_TRUE(isCtlItemOn(d, 59));
@@ -536,7 +551,7 @@ TEST_F(OutputSettings, PercentModeStoresNoTargetsAndShowsTheBaseAsAHundred) {
   r()->widthTarget = 75;
   DialogPtr d = filled();
   EXPECT_TRUE(isCtlItemOn(d, 84));
-  markerOutputItemHit(d, 83);
+  click(d, 83, markerOutputItemHit);
   EXPECT_TRUE(isCtlItemOn(d, 83));
   EXPECT_EQ(text(d, 17), "100.0");
   EXPECT_EQ(text(d, 25), "50.0");
@@ -551,7 +566,7 @@ TEST_F(OutputSettings, PercentModeStoresNoTargetsAndShowsTheBaseAsAHundred) {
 
   /* Back to lengths: the lengths the factors stand for. */
   d = filled();
-  markerOutputItemHit(d, 84);
+  click(d, 84, markerOutputItemHit);
   EXPECT_EQ(text(d, 17), "200.0");
   EXPECT_EQ(text(d, 25), "75.0");
 }
@@ -560,7 +575,7 @@ TEST_F(OutputSettings, AnEmptyMarkerKeepsItsFactorsInPercent) {
   (*(*doc)->options)->markerLength = 0;
   DialogPtr d = filled();
   ASSERT_TRUE(isCtlItemOn(d, 83));
-  markerOutputItemHit(d, 84);
+  click(d, 84, markerOutputItemHit);
   EXPECT_TRUE(isCtlItemOn(d, 83));
   EXPECT_EQ(beeps(), 1);
   /* A record left in length mode is not stored with a factor against a length of 0. */
@@ -577,7 +592,7 @@ TEST_F(OutputSettings, TheUnitRadioConvertsTheLengthsShown) {
   r()->outNum13 = 150.0;
   DialogPtr d = filled();
   EXPECT_EQ(text(d, 13), "150.0");
-  markerOutputItemHit(d, 15);
+  click(d, 15, markerOutputItemHit);
   EXPECT_EQ(text(d, 13), "59.1");
   EXPECT_EQ(text(d, 90), "in");
   ASSERT_EQ(readMarkerOutputItems(d), 1);
@@ -588,12 +603,13 @@ TEST_F(OutputSettings, TheUnitRadioConvertsTheLengthsShown) {
 TEST_F(OutputSettings, ModePairsAndLabelRadiosSetTheirFields) {
   DialogPtr d = filled();
   EXPECT_FALSE(IsDialogItemVisible(d, 74));
-  markerOutputItemHit(d, 28);  /* on: radio 74 chosen */
+  click(d, 28, markerOutputItemHit);  /* on: radio 74 chosen */
   EXPECT_TRUE(IsDialogItemVisible(d, 75));
-  markerOutputItemHit(d, 70);
-  markerOutputItemHit(d, 73);
-  markerOutputItemHit(d, 38);  /* the label of radio 50 */
-  markerOutputItemHit(d, 8);
+  click(d, 70, markerOutputItemHit);
+  click(d, 73, markerOutputItemHit);
+  click(d, 50, markerOutputItemHit);  /* its run of radio items spans three groups */
+  click(d, 43, markerOutputItemHit);  /* the label of radio 55 */
+  click(d, 8, markerOutputItemHit);
   type(d, 76, "Lot <7> & \"A\"");
   ASSERT_EQ(readMarkerOutputItems(d), 1);
   EXPECT_EQ(r()->outModeA, 0);
@@ -601,6 +617,8 @@ TEST_F(OutputSettings, ModePairsAndLabelRadiosSetTheirFields) {
   EXPECT_EQ(r()->outModeB, 1);
   EXPECT_EQ(r()->outModeBAlt, 0);
   EXPECT_EQ(r()->outChoice49, 3);
+  EXPECT_EQ(r()->outChoice55, 2);
+  EXPECT_EQ(r()->outChoice52, 1);
   EXPECT_EQ(r()->outOptions[0], 1);
   EXPECT_STREQ(r()->outText76, "Lot <7> & \"A\"");  /* stored as typed */
 }
