@@ -70,8 +70,7 @@ TEST(MarkerSettingsRun, SettingsWidthAngleAndLanesReachTheSavedMarker) {
     return std::string("press 91 10\nmove 120 136\nrelease 120 136\nwait asleep\ntext \"") + name +
            "\"\nkey return\nwait asleep\n";
   };
-  (void)saveAs;
-  const Spot keepEdge = inDialog(380, 182, 30, 49), repeatBox = inDialog(640, 526, 24, 273);
+    const Spot keepEdge = inDialog(380, 182, 30, 49), repeatBox = inDialog(640, 526, 24, 273);
   run.put("script.txt",
           "click 5 740\nkey w cmd\nwait asleep\n" + open +
               /* Settings: a new width and a numbering base of 0, refused; then Cancel */
@@ -91,7 +90,14 @@ TEST(MarkerSettingsRun, SettingsWidthAngleAndLanesReachTheSavedMarker) {
                         {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "") << "every wait met";
-  std::system(("cp " + run.at("*.png") + " " + run.at("trace.txt") + " " + run.at("*.MRK") + " /tmp/mkdlg160/").c_str());
+  /* Dialog 402 with the repeat group along the marker shown: its edit fields' frames. */
+  Picture settings;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("settings.png"), settings));
+  const Spot from = inDialog(640, 526, 80, 290), to = inDialog(640, 526, 400, 312);
+  int ink = 0;
+  for (int y = from.v; y < to.v; y++)
+    for (int x = from.h; x < to.h; x++) ink += settings(x, y) == 0x000000;
+  EXPECT_GT(ink, 200) << "the repeat fields are shown";
 
   /* The refused OK and Cancel changed nothing of the marker. */
   const std::string refused = markerrun::contents(run.at("R.MRK"));
