@@ -175,6 +175,15 @@ void followTypedFactor(DialogPtr dialog, short item) {
   setItemNumber(dialog, other, length);
 }
 
+/* textsToFactors on items 17 and 25 in the dialog's unit. */
+void factorsFromItems(DialogPtr dialog, bool proportional, double *len, double *wid, double *lf,
+                      double *wf) {
+  Str255 lt, wt;
+  getItemText(dialog, kLengthFactor, lt);
+  getItemText(dialog, kWidthFactor, wt);
+  textsToFactors(lt, wt, dialogMetric(dialog), proportional, len, wid, lf, wf);
+}
+
 void switchFactorMode(DialogPtr dialog, short item) {
   if (gChosenFactor == item) return applyRadioGroups(dialog);
   applyRadioGroups(dialog);
@@ -199,11 +208,8 @@ void switchFactorMode(DialogPtr dialog, short item) {
     setOutputUnitLabels(dialog, false, metric);
     return;
   }
-  Str255 lt, wt;
-  getItemText(dialog, kLengthFactor, lt);
-  getItemText(dialog, kWidthFactor, wt);
   double len = 0, wid = 0, lf = 1.0, wf = 1.0;
-  textsToFactors(lt, wt, metric, false, &len, &wid, &lf, &wf);
+  factorsFromItems(dialog, false, &len, &wid, &lf, &wf);
   setItemNumber(dialog, kLengthFactor, lf * 100.0);
   setItemNumber(dialog, kWidthFactor, wf * 100.0);
   gChosenFactor = kPercentRadio;
@@ -226,11 +232,8 @@ void toggleProportional(DialogPtr dialog) {
     setItemText(dialog, kWidthFactor, text);
     return;
   }
-  Str255 lt, wt;
-  getItemText(dialog, kLengthFactor, lt);
-  getItemText(dialog, kWidthFactor, wt);
   double len = 0, wid = 0, lf = 1.0, wf = 1.0;
-  textsToFactors(lt, wt, dialogMetric(dialog), true, &len, &wid, &lf, &wf);
+  factorsFromItems(dialog, true, &len, &wid, &lf, &wf);
   setItemNumber(dialog, kWidthFactor, cmToShown(wid, dialogMetric(dialog)));
 }
 
