@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "marker/app/commands/mrkutil.h"
+#include "marker/app/dialogs/mrkdialogs.h"
 #include "marker/app/edit/mrkedit.h"
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/edit/mrktrack.h"
@@ -185,6 +186,7 @@ static void installServices(void) {
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installMrkPrefsPages();
+  installMarkerDialogs();
   installNestEngine();
   installNestJobs();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */

@@ -11,6 +11,7 @@
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/mrkoutput.h"
 #include "marker/model/placed.h"
 #include "marker/model/versions.h"
 #include "patmodel/current.h"
@@ -124,6 +125,7 @@ void disposeMrkPatDoc(MrkPatDoc **h) {
   if (!h) return;
   disposeMrkStateRec((*h)->state);
   disposeOutputSettings((*h)->outputSettings);
+  disposeMrkOutputRec((*h)->outputRec);
   if ((*h)->patterns) disposePatList((*h)->patterns, 0);
   if ((*h)->filesDoc) {
     if (gCurPatDoc == (*h)->filesDoc) gCurPatDoc = nullptr;

@@ -33,6 +33,7 @@ struct MrkListNode;
 struct MrkVersionRec;
 struct PatDoc;
 struct MrkOutputSettingsRec;
+struct MrkOutputRec;
 
 /* ---- The view and state record ---- */
 
@@ -106,6 +107,8 @@ struct MrkPatDoc {
   PatDoc **filesDoc;            /* the pattern document the file's own records go through (output
                                    settings, linked copies, annotations read for outlines); made
                                    by the marker's files when first needed, disposed here */
+  MrkOutputRec **outputRec;     /* the marker's own output settings (mrkoutput.h), made on first
+                                   use, disposed here */
 };
 
 /* The plot and cut output settings the header stores; what the per-device blocks hold belongs to
@@ -160,6 +163,9 @@ struct MrkParamRec {
   unsigned char altText[256];   /* length-prefixed */
   double altValues[3];
   int32_t altLongs[3];
+  /* The four steps of each stripe repeat (mm), along the marker (A, with stripeRepeatX) and
+     across it (B, with stripeRepeatY); each at most its repeat. Not in the marker file yet. */
+  double repeatStepsA[4], repeatStepsB[4];
 };
 
 /* One alternative width of a marker, as the marker file stores it. */
@@ -200,6 +206,7 @@ struct MrkOptionRec {
   uint8_t showMatch;
   uint8_t outlineState;         /* addPieceOutline turns 2 into 1 */
   int32_t valueB;               /* kept for the marker shell; stored in the marker file */
+  uint8_t repeatMode;           /* 3 while a stripe repeat is on, else 0 */
 };
 
 /* ---- Guide lines ---- */

@@ -1,0 +1,118 @@
+// The marker's settings dialogs as a user reaches them: Marker > Settings on the placed fixture,
+// a refused OK then Cancel, a narrower width with the bottom edge kept, a piece angle, and
+// Marker > Lanes; what the saved copies hold.
+#include <string.h>
+
+#include <string>
+
+#include "markerrun.h"
+
+using markerrun::Picture;
+using markerrun::RunFolder;
+
+namespace {
+
+/* The parameter section of a marker file (between the directory's placed-piece and guide-line
+   entries' neighbours: parameters start at entry 6 and end where the guide lines start). */
+std::string paramSection(const std::string &file) {
+  auto be32 = [&](size_t at) {
+    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
+           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
+  };
+  if (file.size() < 45) return "";
+  const size_t from = be32(33), to = be32(37);
+  if (from > to || to > file.size()) return "";
+  return file.substr(from, to - from);
+}
+[[maybe_unused]] double beDouble(const std::string &s, size_t at) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; i++) v = v << 8 | (uint8_t)s.at(at + i);
+  double d;
+  memcpy(&d, &v, sizeof d);
+  return d;
+}
+[[maybe_unused]] int32_t beLong(const std::string &s, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; i++) v = v << 8 | (uint8_t)s.at(at + i);
+  return (int32_t)v;
+}
+/* Offsets in the parameter section. */
+[[maybe_unused]] constexpr size_t kWidthAt = 4, kAngleAt = 32, kLanesAt = 209, kLaneCountAt = 257;
+
+/* Global points of dialog items: the templates are centred across the 1024-pixel screen, a
+   fifth of the free height below the menu band. */
+struct Spot {
+  int h, v;
+};
+Spot inDialog(int width, int height, int h, int v) {
+  const int left = (1024 - width) / 2, top = 30 + (768 - 30 - height) / 5;
+  return Spot{left + h, top + v};
+}
+std::string clickAt(Spot s) { return "click " + std::to_string(s.h) + " " + std::to_string(s.v) + "\n"; }
+/* An edit item of dialog 402 emptied and typed anew. */
+std::string retype402(int h, int v, const char *text) {
+  std::string out = clickAt(inDialog(640, 526, h, v));
+  for (int i = 0; i < 12; i++) out += "key right\n";
+  for (int i = 0; i < 12; i++) out += "key delete\n";
+  return out + "text \"" + text + "\"\n";
+}
+
+}  // namespace
+
+TEST(MarkerSettingsRun, SettingsWidthAngleAndLanesReachTheSavedMarker) {
+  RunFolder run("settingsrun");
+  const std::string original =
+      markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
+  ASSERT_FALSE(paramSection(original).empty());
+  run.put("P.MRK", original);
+  const std::string open = "key o cmd\ntext \"" + run.at("P.MRK") + "\"\nkey return\nwait asleep\n";
+  auto saveAs = [&](const char *name) {
+    return std::string("press 91 10\nmove 120 136\nrelease 120 136\nwait asleep\ntext \"") + name +
+           "\"\nkey return\nwait asleep\n";
+  };
+    const Spot keepEdge = inDialog(380, 182, 30, 49), repeatBox = inDialog(640, 526, 24, 273);
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\n" + open +
+              /* Settings: a new width and a numbering base of 0, refused; then Cancel */
+              "menu 1004 1\nwait asleep\ntext \"140\"\n" + retype402(205, 453, "0") +
+              "key return\nwait asleep\nkey escape\nwait asleep\n" + saveAs("R.MRK") +
+              /* Settings: the repeat group shown, then 150 -> 140 cm keeping the bottom edge */
+              "menu 1004 1\nwait asleep\n" + clickAt(repeatBox) + "wait asleep\nshot " +
+              run.at("settings.png") + "\n" + clickAt(repeatBox) + "text \"140\"\nkey return\nwait asleep\n" +
+              clickAt(keepEdge) + "wait asleep\nshot " + run.at("width.png") + "\nkey return\nwait asleep\n" +
+              /* Settings: a piece angle of 2 degrees, the question answered yes */
+              "menu 1004 1\nwait asleep\n" + retype402(450, 147, "2") +
+              "key return\nwait asleep\nkey return\nwait asleep\n" + saveAs("Q.MRK") +
+              /* Lanes at 50 and 100 cm, saved */
+              "menu 1004 4\nwait asleep\ntext \"50\"\nkey tab\ntext \"100\"\nkey return\nwait asleep\n"
+              "key s cmd\nwait asleep\nshot " + run.at("lanes.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  /* Dialog 402 with the repeat group along the marker shown: its edit fields' frames. */
+  Picture settings;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("settings.png"), settings));
+  const Spot from = inDialog(640, 526, 80, 290), to = inDialog(640, 526, 400, 312);
+  int ink = 0;
+  for (int y = from.v; y < to.v; y++)
+    for (int x = from.h; x < to.h; x++) ink += settings(x, y) == 0x000000;
+  EXPECT_GT(ink, 200) << "the repeat fields are shown";
+
+  /* The refused OK and Cancel changed nothing of the marker. */
+  const std::string refused = markerrun::contents(run.at("R.MRK"));
+  EXPECT_EQ(paramSection(refused), paramSection(original));
+  EXPECT_EQ(markerrun::placedSection(refused), markerrun::placedSection(original));
+
+  const std::string q = markerrun::contents(run.at("Q.MRK"));
+  const std::string params = paramSection(q);
+  ASSERT_FALSE(params.empty());
+  EXPECT_NEAR(beDouble(params, kWidthAt), 1400.0001, 1e-9);
+  EXPECT_NEAR(beDouble(params, kAngleAt), 2.0, 1e-12);
+  EXPECT_NE(markerrun::placedSection(q), markerrun::placedSection(original)) << "the pieces moved and turned";
+  EXPECT_EQ(beLong(params, kLaneCountAt), 3);
+  EXPECT_NEAR(beDouble(params, kLanesAt), 50.0, 1e-12);
+  EXPECT_NEAR(beDouble(params, kLanesAt + 8), 100.0, 1e-12);
+  EXPECT_EQ(beDouble(params, kLanesAt + 16), 0.0);
+  EXPECT_TRUE(markerrun::contents(run.at("P.MRK")) == original) << "the original is left alone";
+}
