@@ -103,7 +103,7 @@ void eraseAnnotPlace(const AnnotRec *a) {
 }
 
 void drawAnnotAndFrame(AnnotRec *a, const Point *handles) {
-  setAnnotBounds(a, 1);
+  relayoutAnnot(a);
   drawAnnotInView(a);
   eraseAnnotPlace(a);
   drawFrameHandles(handles);

@@ -143,7 +143,7 @@ void closeField(DocStateRec *st, const Rect &dest, bool changed) {
 }
 
 void drawAnnotNow(AnnotRec *a) {
-  setAnnotBounds(a, 1);
+  relayoutAnnot(a);
   drawAnnotInView(a);
 }
 
@@ -290,6 +290,11 @@ AnnotRec *annotFromTextEdit(TEHandle field) {
 }
 
 /* ---- Screen ---- */
+
+void relayoutAnnot(AnnotRec *annot) {
+  setAnnotBounds(annot, 0);
+  if (annot->flags & kAnnotRotated) rotateAnnot(annot, annot->rotCos, annot->rotSin, 1);
+}
 
 void invalAnnot(const AnnotRec *annot) {
   Rect r;

@@ -84,6 +84,9 @@ void setTextEditStyle(AnnotTextStyle style, TEHandle field);
    differs from 1 by less than 0.0001. */
 void zoomTextSize(AnnotTextStyle *style);
 void unzoomTextSize(AnnotTextStyle *style);
+/* Lays the annotation out from its text and scales; one flagged as rotated gets its turned
+   picture again, also when the turn is back at 0 (the flag is never dropped here). */
+void relayoutAnnot(AnnotRec *annot);
 /* Invalidates the annotation's screen rectangle; gEraseOnUpdate is cleared. */
 void invalAnnot(const AnnotRec *annot);
 /* The text of the document's first annotation onto the clipboard as text. */
