@@ -7,6 +7,7 @@
 
 #include "platform/display/display.h"
 #include "platform/toolbox/backend.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/tests/pixels.h"
