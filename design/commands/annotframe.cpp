@@ -49,12 +49,7 @@ DocStateRec *curState(void) {
   return gCurPatDoc && (*gCurPatDoc)->state ? *(*gCurPatDoc)->state : nullptr;
 }
 
-double curZoom(void) {
-  DocStateRec *st = curState();
-  return st && st->zoom > 0 ? st->zoom : 1.0;
-}
-
-long roundAway(double x) { return x >= 0 ? (long)(x + 0.5) : -(long)(-x + 0.5); }
+long roundAway(double x) { return roundHalfAway(x); }
 
 short toShort(double x) {
   const long v = roundAway(x);
@@ -89,9 +84,9 @@ Point windowOf(Point model) {
 /* The model point the handle reaches: its point at the click plus the mouse's movement since
    then, divided by the zoom. */
 Point movingPoint(const FrameDragRec *drag, Point where) {
-  const double z = curZoom();
-  return Point{toShort(drag->start.v + (where.v - drag->startWindow.v) / z),
-               toShort(drag->start.h + (where.h - drag->startWindow.h) / z)};
+  double dh = 0, dv = 0;
+  viewToModelXY(where.h - drag->startWindow.h, where.v - drag->startWindow.v, &dh, &dv);
+  return Point{toShort(drag->start.v + dv), toShort(drag->start.h + dh)};
 }
 
 /* The annotation's old place on the screen cleared and given to the update. */
@@ -150,6 +145,17 @@ int trackFrame(FrameDragRec *drag, Point offset) {
   }
   SetPenState(&pen);
   return gFrameChanged;
+}
+
+/* Two edges in the wrong order swapped, with the flags saying which of them follows the mouse. */
+void turnOver(short *lo, short *hi, uint8_t *moveLo, uint8_t *moveHi) {
+  if (*hi >= *lo) return;
+  const short t = *lo;
+  *lo = *hi;
+  *hi = t;
+  const uint8_t m = *moveLo;
+  *moveLo = *moveHi;
+  *moveHi = m;
 }
 
 /* The cosine and sine of the turn at the centre from the handle's click point to p. */
@@ -254,7 +260,7 @@ int enterAnnotFrameEdit(void) {
   setGroupTool(kFrameRotateGroup, kFrameRotateTool);
   st = curState();
   if (isArrowTool(st->tool)) st->snapMode = kSnapOff;
-  setEditMode(kModeFrameEdit, 0);
+  setEditModeInPlace(kModeFrameEdit);
   drawPatDoc();
   drawModeFrameHandles();
   gFrameChanged = 0;
@@ -272,7 +278,7 @@ int exitAnnotFrameEdit(void) {
   st->pointList = nullptr;
   st->pointCount = 0;
   gAnnotUnderEdit = nullptr;
-  clearEditMode();
+  clearEditModeInPlace();
   return gFrameChanged;
 }
 
@@ -345,22 +351,8 @@ void resizeFrameProc(FrameDragRec *drag, Point where, int32_t phase) {
     if (drag->moveTop) f.top = p.v;
     if (drag->moveBottom) f.bottom = p.v;
     /* Past the opposite edge the frame turns over: the dragged edge is the other one now. */
-    if (f.right < f.left) {
-      const short t = f.left;
-      f.left = f.right;
-      f.right = t;
-      const uint8_t m = drag->moveLeft;
-      drag->moveLeft = drag->moveRight;
-      drag->moveRight = m;
-    }
-    if (f.bottom < f.top) {
-      const short t = f.top;
-      f.top = f.bottom;
-      f.bottom = t;
-      const uint8_t m = drag->moveTop;
-      drag->moveTop = drag->moveBottom;
-      drag->moveBottom = m;
-    }
+    turnOver(&f.left, &f.right, &drag->moveLeft, &drag->moveRight);
+    turnOver(&f.top, &f.bottom, &drag->moveTop, &drag->moveBottom);
     setFrameHandles(Point{f.top, f.left}, Point{f.bottom, f.right}, h);
     /* A frame without width or height has no factor to find along that axis. */
     const double sx = drag->width != 0 ? (double)(f.right - f.left) / drag->width : 1.0;

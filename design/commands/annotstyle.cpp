@@ -138,7 +138,7 @@ int readAnnotStyleDialog(DialogPtr dialog, StringPtr fontName) {
 
 void annotStyleDialog(DialogPtr dialog) {
   AnnotRec *a = (AnnotRec *)getFirstSelVisObj(kKindAnnot);
-  const AnnotTextStyle style = a ? a->style : gCurTextStyle;
+  const AnnotTextStyle style = a ? a->style : newAnnotTextStyle();
   gAnnotStyleResult = 0;
   MenuHandle menu = newAnnotFontMenu();
   if (!menu) return;

@@ -25,6 +25,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
+#include "services/prefs/prefsglobals.h"
 #include "services/ui/beeps.h"
 #include "services/ui/memfail.h"
 #include "shell/views/screenbounds.h"
@@ -46,7 +47,7 @@ double curZoom(void) {
   return st && st->zoom > 0 ? st->zoom : 1.0;
 }
 
-long roundAway(double x) { return x >= 0 ? (long)(x + 0.5) : -(long)(-x + 0.5); }
+long roundAway(double x) { return roundHalfAway(x); }
 
 short clampShort(long v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
 
@@ -255,7 +256,15 @@ void setTextEditStyle(AnnotTextStyle style, TEHandle field) {
   TESetSelect(n, n, field);
 }
 
-void setTextEditDefaultStyle(TEHandle field) { setTextEditStyle(gCurTextStyle, field); }
+AnnotTextStyle newAnnotTextStyle(void) {
+  if (gCurTextStyle.size > 0) return gCurTextStyle;
+  AnnotTextStyle s = gCurTextStyle;
+  s.font = (int16_t)gDefTextFont;
+  s.size = clampShort(gDefTextSize > 0 ? gDefTextSize : 12);
+  return s;
+}
+
+void setTextEditDefaultStyle(TEHandle field) { setTextEditStyle(newAnnotTextStyle(), field); }
 
 AnnotRec *annotFromTextEdit(TEHandle field) {
   const long n = TEGetTextLength(field);
@@ -354,7 +363,7 @@ long doTextTool(DPoint p) {
     if (allocFailed(field)) return 0;
     st = curState();
     st->textField = field;
-    setEditMode(kModeNewText, 0);
+    setEditModeInPlace(kModeNewText);
     setTextEditDefaultStyle(field);
     fitTextEditFrame(field);
     TEActivate(field);
@@ -372,7 +381,7 @@ long doTextTool(DPoint p) {
   st = curState();
   st->textField = field;
   TESetText(a->text, a->textLen, field);
-  setEditMode(kModeEditText, 0);
+  setEditModeInPlace(kModeEditText);
   Rect frame = annotViewFrame(a);
   EraseRect(&frame);
   setTextEditStyle(a->style, field);
@@ -436,23 +445,33 @@ void redrawTextEdit(void) {
 
 /* ---- Ending ---- */
 
+namespace {
+
+/* The open field deactivated, its destination in *dest; without one the mode is only
+   cleared (false). */
+bool fieldToFinish(DocStateRec *st, Rect *dest) {
+  if (!st->textField) {
+    clearEditModeInPlace();
+    return false;
+  }
+  TEGetDestRect(st->textField, dest);
+  TEDeactivate(st->textField);
+  return true;
+}
+
+}  // namespace
+
 void finishNewAnnotText(void) {
   DocStateRec *st = curState();
-  if (!st) return;
-  if (!st->textField) {
-    clearEditMode();
-    return;
-  }
   FieldPort port;
   Rect dest;
-  TEGetDestRect(st->textField, &dest);
-  TEDeactivate(st->textField);
+  if (!st || !fieldToFinish(st, &dest)) return;
   bool made = false;
   if (TEGetTextLength(st->textField) > 0)
     made = doUndoableCmd(kCodeNewAnnotText, 0, 0, newAnnotTextCallback, cmdArgs(0)) != 0;
   st = curState();
   closeField(st, dest, made);
-  clearEditMode();
+  clearEditModeInPlace();
 }
 
 void finishAnnotTextEdit(void) {
@@ -460,14 +479,9 @@ void finishAnnotTextEdit(void) {
   if (!st) return;
   AnnotRec *a = isDocAnnot(gAnnotUnderEdit) ? gAnnotUnderEdit : nullptr;
   gAnnotUnderEdit = nullptr;
-  if (!st->textField) {
-    clearEditMode();
-    return;
-  }
   FieldPort port;
   Rect dest;
-  TEGetDestRect(st->textField, &dest);
-  TEDeactivate(st->textField);
+  if (!fieldToFinish(st, &dest)) return;
   const bool typed = TEGetTextLength(st->textField) > 0;
   bool changed = false;
   if (a) {
@@ -490,7 +504,7 @@ void finishAnnotTextEdit(void) {
   /* The annotation's frame was erased when the field opened: whatever became of it, its
      place is drawn again. */
   if (a && !changed && isDocAnnot(a)) invalAnnot(a);
-  clearEditMode();
+  clearEditModeInPlace();
 }
 
 /* ---- Commands ---- */

@@ -77,7 +77,10 @@ short widestTextLine(TEHandle field);
 /* Bottom to the lines' height plus one line; a field that may grow sideways (right edge below
    kTextFieldFarRight) ends kTextFieldMargin x zoom pixels right of its widest line. */
 void fitTextEditFrame(TEHandle field);
-void setTextEditDefaultStyle(TEHandle field);  /* gCurTextStyle, size zoomed */
+/* The style new annotations take: gCurTextStyle, or while that was never set (size 0) the
+   preferences' text font and size. */
+AnnotTextStyle newAnnotTextStyle(void);
+void setTextEditDefaultStyle(TEHandle field);  /* newAnnotTextStyle, size zoomed */
 /* The whole text in style (size zoomed), the caret after the last character. */
 void setTextEditStyle(AnnotTextStyle style, TEHandle field);
 /* Size times (or divided by) the zoom, rounded half away from zero; nothing when the zoom

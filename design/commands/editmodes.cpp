@@ -195,6 +195,20 @@ int setEditMode(int32_t mode, uint8_t redraw) {
   return 1;
 }
 
+void setEditModeInPlace(int32_t mode) {
+  Point origin;
+  GetOrigin(&origin);
+  setEditMode(mode, 0);
+  SetOrigin(origin.h, origin.v);
+}
+
+void clearEditModeInPlace(void) {
+  Point origin;
+  GetOrigin(&origin);
+  clearEditMode();
+  SetOrigin(origin.h, origin.v);
+}
+
 void redrawEditModeMarks(void) {
   DocStateRec *st = curState();
   if (!st) return;

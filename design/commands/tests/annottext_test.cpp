@@ -4,6 +4,7 @@
 #include "design/commands/tests/annotfixture.h"
 
 #include "platform/toolbox/scrap.h"
+#include "services/prefs/prefsglobals.h"
 #include "shell/views/zoom.h"
 
 namespace {
@@ -206,6 +207,27 @@ TEST_F(AnnotTextTest, EveryWayOutKeepsTheTypedText) {
     EXPECT_EQ(exitEditMode(), 1) << "nothing more to finish";
     EXPECT_EQ(annotCount(), before + 1) << route;
   }
+}
+
+// A style of new annotations never set (size 0, as a fresh start has it) stands for the
+// preferences' text font and size: typed at zoom 2 at twice that, stored at it.
+TEST_F(AnnotTextTest, AStyleNeverSetTakesThePreferencesTextSize) {
+  gCurTextStyle = AnnotTextStyle{};
+  const int32_t keptSize = gDefTextSize, keptFont = gDefTextFont;
+  gDefTextSize = 14;
+  gDefTextFont = courier;
+  setZoom(2.0, 0, Point{0, 0});
+  toolClick(makeDPt(40, 30));
+  TextStyle ts;
+  TEGetStyle(&ts, field());
+  EXPECT_EQ(ts.tsSize, 28);
+  type("A");
+  keyInTextEdit(3);
+  ASSERT_EQ(annotCount(), 1);
+  EXPECT_EQ(firstAnnot()->style.size, 14);
+  EXPECT_EQ(firstAnnot()->style.font, courier);
+  gDefTextSize = keptSize;
+  gDefTextFont = keptFont;
 }
 
 TEST_F(AnnotTextTest, TheFirstAnnotationsTextGoesToTheClipboard) {
