@@ -385,7 +385,6 @@ long doTextTool(DPoint p) {
   Rect frame = annotViewFrame(a);
   EraseRect(&frame);
   setTextEditStyle(a->style, field);
-  fitTextEditFrame(field);
   TEActivate(field);
   Point w;
   modelToViewPt(p, &w);
