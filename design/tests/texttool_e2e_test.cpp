@@ -93,4 +93,30 @@ TEST(TextToolE2E, TypedFramedAndUndoneAtZoomTwo) {
   EXPECT_TRUE(undone == before) << "two Undos give back the bytes";
 }
 
+// Zooming in with the zoom control's + while a text is typed ends the typing: the text is an
+// annotation before the view changes.
+TEST(TextToolE2E, ZoomingInEndsTheTypingAndKeepsTheText) {
+  RunFolder folder("textzoom");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1));
+  const std::string plus = "click 80 " + std::to_string(kWinTop + kPortBottom - 42) + "\n";
+  folder.write("script.txt", openDocument("box.PAT") + "click " + patwin::at(toolButton(8)) + "\n" +
+                                 click(400, 300) + "text \"XY\"\n" + plus + saveAs("zoomed.PAT"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 4 "), 1) << trace;
+  const size_t zoomAt = trace.find("zoomStepCentred 1 ");
+  ASSERT_NE(zoomAt, std::string::npos) << trace;
+  EXPECT_LT(trace.find("exitEditMode 51 "), zoomAt) << "the typing ended before the zoom";
+  PatDoc **doc = patfixture::readDocFile(folder.path("zoomed.PAT"));
+  ASSERT_NE(doc, nullptr);
+  AnnotRec *a = (*(*doc)->objLists)->annots;
+  ASSERT_NE(a, nullptr) << trace;
+  EXPECT_EQ(std::string(a->text, (size_t)a->textLen), "XY");
+  EXPECT_EQ(a->textRect.left, 400);
+  EXPECT_EQ(a->textRect.top, 300);
+  disposePatDoc(doc);
+}
+
 }  // namespace
