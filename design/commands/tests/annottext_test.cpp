@@ -209,6 +209,33 @@ TEST_F(AnnotTextTest, EveryWayOutKeepsTheTypedText) {
   }
 }
 
+// The same for a field opened on an annotation: each way out replaces it once.
+TEST_F(AnnotTextTest, EveryWayOutOfAnEditReplacesTheAnnotationOnce) {
+  addText("Cuff", 60, 40);
+  enum Route { kEnter, kOutside, kExit };
+  std::string want = "Cuff";
+  for (Route route : {kEnter, kOutside, kExit}) {
+    const long records = undoCount();
+    AnnotRec *a = firstAnnot();
+    toolClick(makeDPt(a->textRect.left + 2, a->textRect.top + 2));
+    ASSERT_EQ(state()->editMode, kModeEditText) << route;
+    TESetSelect(32767, 32767, field());
+    type("!");
+    want += "!";
+    switch (route) {
+      case kEnter: keyInTextEdit(3); break;
+      case kOutside: clickOutside(); break;
+      case kExit: EXPECT_EQ(exitEditMode(), 1); break;
+    }
+    EXPECT_EQ(state()->editMode, 0) << route;
+    EXPECT_EQ(field(), nullptr) << route;
+    EXPECT_EQ(gAnnotUnderEdit, nullptr) << route;
+    ASSERT_EQ(annotCount(), 1) << route;
+    EXPECT_EQ(textOf(firstAnnot()), want) << route;
+    EXPECT_EQ(undoCount(), records + 1) << route;
+  }
+}
+
 // A style of new annotations never set (size 0, as a fresh start has it) stands for the
 // preferences' text font and size: typed at zoom 2 at twice that, stored at it.
 TEST_F(AnnotTextTest, AStyleNeverSetTakesThePreferencesTextSize) {
