@@ -173,7 +173,29 @@ static void popOutGroupVariants(int32_t group) {
   const Rect &r = gButtonRects[group];
   popOutToolVariants(Point{(short)((r.top + r.bottom) / 2), (short)((r.left + r.right) / 2)});
 }
+/* The text tool's keys and idle caret, and the frame handles a double-click on one selected
+   annotation shows. */
+static void typeIntoTextEdit(short ch, short) { keyInTextEdit(ch); }
+static long editAnnotFrame(AnnotRec *, DPoint) {
+  enterAnnotFrameEdit();
+  return 0;  /* entering the mode changes nothing */
+}
+static void idleTextField(WindowPtr window) {
+  if (window && window == gCurPatWindow) idleTextEdit();
+}
+/* Zooming and typing a value end the text modes and bring back the arrow. */
+static void endTextModes(void) {
+  exitEditMode();
+  returnToArrowTool();
+}
 static void installToolEntries(void) {
+  gToolEntries.doTextTool = doTextTool;
+  gToolEntries.textEditKey = typeIntoTextEdit;
+  gToolEntries.editAnnotText = editAnnotFrame;
+  gToolEntries.restartAnnotFrameEdit = restartAnnotFrameEdit;
+  gAppHooks.idleToolTextField = idleTextField;
+  gViewHooks.redrawTypedAnnotText = redrawTextEdit;
+  gEndToolEditModeHook = endTextModes;
   gToolEntries.doUndoableCmd = doUndoableCmd;
   gToolEntries.exitEditMode = endEditMode;
   gToolEntries.doGradeHandleTool = gradeHandleClick;

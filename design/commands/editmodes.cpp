@@ -51,6 +51,7 @@ long copyCurve3(Point w, DPoint p, int16_t m) { return copyCurveToClickedEdge(w,
 long foldPick76(Point w, DPoint p, int16_t m) { return pickFoldLineVertices(w, p, m, 76); }
 long foldPick77(Point w, DPoint p, int16_t m) { return pickFoldLineVertices(w, p, m, 77); }
 long showByRect(Point, DPoint p, int16_t) { return doShowHiddenInRect(p); }
+void endFrameEdit(void) { exitAnnotFrameEdit(); }
 void digitizingMarks(void) {
   drawDigitArea();
   drawDigitMarks();
@@ -81,7 +82,7 @@ EditModeRec kModes[] = {
     {60, 0, 0, 0, clickCopyGradeRun, exitCopyGradeRunMode, nullptr},
     {61, 0, 0, 0, nullptr, nullptr, drawMeasureMarks},
     {62, 0, 0, 0, nullptr, nullptr, drawMeasureMarks},
-    {63, 89, 0, 0, nullptr, exitAnnotFrameEdit, drawFrameHandles},
+    {63, 89, 0, 0, nullptr, endFrameEdit, drawModeFrameHandles},
     {64, 0, 0, 0, clickDartMode, nullptr, nullptr},
     {65, 76, 0, 0, nullptr, nullptr, nullptr},
     {66, 0, 0, 0, nullptr, nullptr, nullptr},
@@ -192,6 +193,20 @@ int setEditMode(int32_t mode, uint8_t redraw) {
   curState()->editMode = mode;
   drawToolPalette();
   return 1;
+}
+
+void setEditModeInPlace(int32_t mode) {
+  Point origin;
+  GetOrigin(&origin);
+  setEditMode(mode, 0);
+  SetOrigin(origin.h, origin.v);
+}
+
+void clearEditModeInPlace(void) {
+  Point origin;
+  GetOrigin(&origin);
+  clearEditMode();
+  SetOrigin(origin.h, origin.v);
 }
 
 void redrawEditModeMarks(void) {

@@ -47,6 +47,11 @@ int clearEditMode(void);
 /* With redraw set the document is drawn once and selection 1 emptied first; then the mode is
    stored and the palette redrawn; 1. */
 int setEditMode(int32_t mode, uint8_t redraw);
+/* setEditMode(mode, 0) and clearEditMode with the port's origin put back afterwards: drawing
+   the palette leaves it at (0, 0), and a mode that draws in the window right after needs the
+   scroll origin it had. */
+void setEditModeInPlace(int32_t mode);
+void clearEditModeInPlace(void);
 /* Draws the current mode's exclusive-or marks once more (after the window was drawn anew). */
 void redrawEditModeMarks(void);
 /* A click at where (the window's local coordinates) in mode: converted, constrained for modes

@@ -16,6 +16,7 @@
 
 #include <stdint.h>
 
+#include "design/commands/annotstyle.h"  /* annotStyleCmd, item 13 of the Edit menu */
 #include "design/commands/patinfo.h"  /* doPatInfoCmd, item 1 of menu 1004 */
 
 struct VertexRec;
@@ -37,6 +38,5 @@ long patsCmd120(void);             /* doClearShrinkageCmd (patscale.h) */
 long splitLineCmd(void);            /* doFoldAtSplit (foldcmds.h) */
 long joinAtLineCmd(int32_t code, int32_t mode);
 long rotateByDialogAngle(int32_t variant);  /* doRotateByAngle (rotatecmds.h) */
-long annotStyleCmd(void);
 
 #endif

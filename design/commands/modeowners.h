@@ -1,17 +1,16 @@
 /*
  * modeowners.h: the clicks, finishing routines and marks of the edit modes whose commands
- * belong to this folder but are not built yet (the text tool, slash and spread, spirals,
- * annotation frames). The modes whose commands are built (curve copy, edge chains, edge
- * collapsing, point information copy, fold lines, the grading modes) have their routines in
- * their own headers, included here for the mode table.
+ * belong to this folder but are not built yet (slash and spread, spirals). The modes whose
+ * commands are built (curve copy, edge chains, edge collapsing, point information copy, fold
+ * lines, the grading modes, the text tool, annotation frames) have their routines in their own
+ * headers, included here for the mode table.
  *
  * PROVISIONAL. Until their commands exist no command enters these modes, so:
  *   - each click handler records itself, beeps with the explanation "not available yet" and
  *     answers 0 (nothing changed);
  *   - each finishing routine records itself and ends the mode by clearing the word
  *     (clearEditMode): there is no state of the mode to release yet;
- *   - each marks routine records itself and draws nothing (no mark has been drawn);
- *   - enterAnnotFrameEdit records itself, beeps as above and changes nothing.
+ *   - each marks routine records itself and draws nothing (no mark has been drawn).
  *
  * Owns nothing.
  */
@@ -20,6 +19,8 @@
 
 #include <stdint.h>
 
+#include "design/commands/annotframe.h"
+#include "design/commands/annottext.h"
 #include "design/commands/copygrading.h"
 #include "design/commands/curvecopy.h"
 #include "design/commands/edgecollapse.h"
@@ -32,21 +33,10 @@
 #include "platform/toolbox/types.h"
 
 /* ---- Clicks (where in drawing coordinates, pt its model point) ---- */
-long clickInTextEdit(Point where, DPoint pt, int16_t modifiers);
 long clickSlashSpread(Point where, DPoint pt, int16_t modifiers);
 long doSpiralDialog(Point where, DPoint pt, int16_t modifiers);
 
 /* ---- Finishing routines ---- */
-void finishNewAnnotText(void);
-void finishAnnotTextEdit(void);
-void exitAnnotFrameEdit(void);
 void endSlashSpread(void);
-
-/* ---- Marks ---- */
-void drawFrameHandles(void);
-
-/* ---- Entries that Undo and Redo use ---- */
-/* Enters annotation frame editing of the selected annotation again, drawing its handles. */
-void enterAnnotFrameEdit(void);
 
 #endif

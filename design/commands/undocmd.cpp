@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "design/commands/annotstyle.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/flipcmds.h"
 #include "design/commands/foldcmds.h"
@@ -399,6 +400,15 @@ void deselectHiddenObjects(PatDoc **doc) {
   if (any) (*(*doc)->state)->dispA |= kDispASomeHidden;
 }
 
+/* Text typed into the window becomes its own command when its mode ends: that happens before
+   the states are switched, so that the command is recorded whole and is the one undone. 0
+   when the mode would not end. */
+bool endTextModeFirst(PatDoc **doc) {
+  const int32_t mode = (*(*doc)->state)->editMode;
+  if (doc != gCurPatDoc || (mode != kModeNewText && mode != kModeEditText)) return true;
+  return exitEditMode() != 0;
+}
+
 void runFollowUp(int32_t code) {
   switch (code) {
     case kCodeGradeHandle: {
@@ -518,11 +528,19 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeFold: return foldCmdCallback;
     case kCodeReverseSplit:
     case kCodeDeleteSplit: return splitLineCallback;
+    case kCodeNewAnnotText: return newAnnotTextCallback;
+    case kCodeEditAnnotText: return editAnnotTextCallback;
+    case kCodeAnnotStyle: return annotStyleCallback;
+    case kCodeAnnotFrame: return annotFrameCallback;
     default: return placeholderCallback;
   }
 }
 
 const CmdArgsRec *lastCmdArgs(void) { return &gLastArgs; }
+
+void invalViewRect(WindowPtr window, Rect r, int markBuffers) {
+  if (window) invalClipped(window, r, markBuffers != 0);
+}
 
 int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
                       CmdCallback callback, CmdArgsRec args) {
@@ -584,6 +602,7 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
 long undoCmd(PatDoc **doc) {
   traceCmd("undoCmd", 0, 0, 0, 0);
   if (!doc || !(*doc)->undoList) return 0;
+  if (!endTextModeFirst(doc)) return 0;
   assert(checkSelFreeMarks(doc));
   if (listOf(doc)->redo == 0) {
     UndoRec **newest = recAt(doc, 0);
@@ -614,6 +633,7 @@ long undoCmd(PatDoc **doc) {
 long redoCmd(PatDoc **doc) {
   traceCmd("redoCmd", 0, 0, 0, 0);
   if (!doc || !(*doc)->undoList) return 0;
+  if (!endTextModeFirst(doc)) return 0;
   UndoList *l = listOf(doc);
   int32_t p = l->position;
   if (p < 1) return 0;

@@ -92,6 +92,10 @@ int confirmClearUndo(void);
    the count must lie in 1 .. 33 and a change needs confirmClearUndo. */
 int changeUndoLevels(long typed);
 
+/* r in view coordinates (the port's own while its origin is the scroll origin) marked for
+   redrawing in the window's drawing area and, with markBuffers, its offscreen layers. */
+void invalViewRect(struct WindowRecord *window, Rect r, int markBuffers);
+
 /* More than kUndoMemReserve bytes free. */
 int hasUndoMemory(void);
 /* Stores a modification time in a pattern and, for a linked copy, in its parent. */

@@ -82,6 +82,7 @@ void noCycleGroup(int32_t group) {
 }
 void noPopOut(int32_t group) { traceCmd("popOutToolVariants", group, 0, 0, 0); }
 void noPrepareText(void) { traceCmd("prepareTextTool", 0, 0, 0, 0); }
+void noFrameRestart(void) { traceCmd("restartAnnotFrameEdit", 0, 0, 0, 0); }
 
 int entryTyping(void) { return gEntryTyping; }
 int noEdgeSnap(int32_t) { return 0; }
@@ -117,7 +118,7 @@ const ToolEntries kStandIns = {
     noRotate90, noFlip, noMirror, noUnfold, noCurveCopy, noEdgeChain, noEdgePick, noGradeHandle,
     noEditModeClick, noExitEditMode, noDigitizerClick, noDigitizer, noDigitizerInput,
     noDigitizerKey,
-    noToolButton, noCycleGroup, noPopOut, noPrepareText,
+    noToolButton, noCycleGroup, noPopOut, noPrepareText, noFrameRestart,
     snapPointToPattern, constrainToSnapEdge, applyTrackConstraint, clickEntryField,
     commitEntryField, entryTyping, handleWindowToolKey, showSnapValueField, noEdgeSnap,
     noAnnotEdit, noSplineEdit, noEdgeLength, noGrainEdit, noPatInfo, noGradePoint, noDelete,

@@ -92,6 +92,9 @@ struct ToolEntries {
   /* The variants' strip while the button is held (popUpGroupVariants). */
   void (*popOutToolVariants)(int32_t group);
   void (*prepareTextTool)(void);
+  /* An arrow tool or tool 1001 chosen while an annotation's frame is edited (mode 63): the
+     mode ends and starts again with that tool. */
+  void (*restartAnnotFrameEdit)(void);
 
   /* ---- Snapping, keyboard entry and the track constraint of tracking ---- */
   int (*snapPointToPattern)(int32_t mode, Point *window, DPoint *pt);  /* 0: drop the click */

@@ -123,7 +123,7 @@ void choosePaletteGroup(int group) {
   }
   if (st->editMode == 63 && (isArrowTool(tool) || tool == 1001)) {
     selectTool(tool);
-    traceCmd("switchMode63Tool", tool, 0, 0, 0);
+    gToolEntries.restartAnnotFrameEdit();
     return;
   }
   if (st->editMode != 0 && !gToolEntries.exitEditMode()) return;

@@ -462,6 +462,11 @@ void TESetStyle(short mode, const TextStyle *newStyle, Boolean fRedraw, TEHandle
   else inStyle(hTE, [&] { layout(hTE); });
 }
 
+void TEGetStyle(TextStyle *style, TEHandle hTE) {
+  if (!style) return;
+  *style = listed(hTE) ? hTE->style : TextStyle{systemFont, normal, 12, {0, 0, 0}};
+}
+
 void TETextBox(const void *text, long length, const Rect *box, short just) {
   TextBox(text, length, box, just);
 }

@@ -62,6 +62,7 @@ void TEIdle(TEHandle hTE);               /* blinks the caret of an active record
 void TEUpdate(const struct Rect *rUpdate, TEHandle hTE);
 void TEScroll(short dh, short dv, TEHandle hTE); /* moves the text by (dh, dv) pixels */
 void TESetStyle(short mode, const struct TextStyle *newStyle, Boolean fRedraw, TEHandle hTE);
+void TEGetStyle(struct TextStyle *style, TEHandle hTE); /* the style of the whole text */
 void TETextBox(const void *text, long length, const struct Rect *box, short just);
 
 /* Layout */

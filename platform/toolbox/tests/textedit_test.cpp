@@ -7,6 +7,7 @@
 
 #include "platform/display/display.h"
 #include "platform/toolbox/backend.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/tests/pixels.h"
@@ -90,6 +91,33 @@ TEST(TextEdit, MultiLineWrapsAtSpacesAndSingleLineSlides) {
   EXPECT_GE(caret.h, 10);
   TEKey('\r', r.te);
   EXPECT_EQ(textOf(r.te), text);  /* Return is not text in a single line */
+}
+
+// One style covers the whole text and is read back as set; the point of a Return is where
+// its line's text ends, and the point after the last character is that character's point
+// plus its width, in the record's style.
+TEST(TextEdit, StyleIsReadBackAndLineEndsAreWhereTheTextEnds) {
+  Record r(Rect{10, 10, 190, 290}, Rect{10, 10, 190, 290});
+  TextStyle big = {times, bold, 24, {0, 0, 0}};
+  TESetStyle(doFont | doFace | doSize, &big, 1, r.te);
+  TESetText("AB\rWWWW\rC", 9, r.te);
+  TextStyle got = {};
+  TEGetStyle(&got, r.te);
+  EXPECT_EQ(got.tsFont, times);
+  EXPECT_EQ(got.tsFace, bold);
+  EXPECT_EQ(got.tsSize, 24);
+  TextFont(times);
+  TextFace(bold);
+  TextSize(24);
+  EXPECT_EQ(TEGetPoint(2, r.te).h, 10 + TextWidth("AB", 0, 2));
+  EXPECT_EQ(TEGetPoint(7, r.te).h, 10 + TextWidth("WWWW", 0, 4));
+  EXPECT_EQ(TEGetPoint(8, r.te).h + CharWidth('C'), TEGetPoint(9, r.te).h);
+  EXPECT_EQ(TECountLines(r.te), 3);
+  TEKey('\r', r.te);
+  EXPECT_EQ(TECountLines(r.te), 4) << "a Return at the end opens an empty line";
+  TextStyle none = {};
+  TEGetStyle(&none, nullptr);
+  EXPECT_EQ(none.tsSize, 12) << "no record: the default style";
 }
 
 TEST(TextEdit, ClickPlacesTheCaretAndExtendSelects) {
