@@ -1,0 +1,87 @@
+/*
+ * mrkdrag.cpp: the drag, the nudge and the groups joined to the marker shell (see mrkdrag.h).
+ */
+#include "marker/app/edit/mrkdrag.h"
+
+#include "marker/app/commands/mrkselect.h"
+#include "marker/app/edit/groupcmds.h"
+#include "marker/app/edit/mrktrack.h"
+#include "marker/app/edit/mrkundo.h"
+#include "marker/app/edit/placecmds.h"
+#include "marker/app/palette/piecepalette.h"
+#include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/shell/mrkview.h"
+#include "marker/app/shell/mrkwindow.h"
+#include "marker/model/draghooks.h"
+#include "marker/model/dragpieces.h"
+#include "marker/model/markerhooks.h"
+#include "marker/model/piecegroups.h"
+#include "platform/toolbox/events.h"
+#include "services/menubar/cmdtrace.h"
+
+namespace {
+
+/* The placement commands' drag: from the press (the button held) to the release, or from a
+   click to the next click. */
+int trackDrag(Point start, int, double *dx, double *dy, PatInstance ***extra) {
+  DPoint total = {0, 0};
+  const bool changed = dragSelection(start, Button() ? kDragEndAtMouseUp : kDragEndAtMouseDown,
+                                     &total, extra);
+  *dx = total.x;
+  *dy = total.y;
+  traceCmd("trackDragPieces", (int32_t)total.x, (int32_t)total.y, changed, 0);
+  return changed ? 1 : 0;
+}
+
+int duplicateCopies(void) { return duplicateSelection() ? 1 : 0; }
+
+int deleteWithUndo(void) { return deleteSelectionCmd(); }
+
+WindowPtr markChanged(WindowPtr window) {
+  setMarkerDirty(window);
+  return window;
+}
+
+PatInstance **placeWithUndo(MPieceRec **entry, int32_t orientation, DPoint at, MrkDoc **doc) {
+  PatInstance **p = placePieceAt(entry, orientation, at.x, at.y, 0, doc);
+  if (p) {
+    recordPlaceUndo();
+    markSelection();
+  }
+  return p;
+}
+
+int askBeyondStock(void) { return confirmExtraPiece() ? 1 : 0; }
+
+int zoomAboutPoint(WindowPtr, int in, Point where) { return zoomMarkerStep(where, in ? 1 : 2, 1); }
+
+/* The window point as the trackers' pane point (the pane origin added). */
+int scrollTowards(WindowPtr window, Point where) {
+  int32_t h = 0, v = 0;
+  getMarkerOrigin(window, &h, &v);
+  Point pane;
+  pane.h = (short)(where.h + h);
+  pane.v = (short)(where.v + v);
+  return gMrkTrackHooks.autoScrollTowards(pane);
+}
+
+void redrawThroughLayers(WindowPtr window) { updateMarkerWindow(window, 0); }
+
+int checkOnDrop(void) { return gCheckOverlapWhileDragging != 0; }
+
+} // namespace
+
+void installMarkerDrag(void) {
+  gMrkPlaceHooks.trackDragPieces = trackDrag;
+  gMrkPlaceHooks.duplicateSelection = duplicateCopies;
+  gMrkDragHooks.deleteSelectedPieces = deleteWithUndo;
+  gMrkDragHooks.setMarkerDirty = markChanged;
+  gMrkDragHooks.placePieceWithUndo = placeWithUndo;
+  gMrkDragHooks.askPlaceBeyondStock = askBeyondStock;
+  gMrkDragHooks.duplicateGroup = duplicateGroup;
+  gMrkDragHooks.zoomAbout = zoomAboutPoint;
+  gMrkDragHooks.autoScroll = scrollTowards;
+  gMrkDragHooks.redrawWindow = redrawThroughLayers;
+  gMrkDragHooks.checkOverlapOnDrop = checkOnDrop;
+  gMrkEditHooks.lastUndoMove = getLastMoveVector;
+}
