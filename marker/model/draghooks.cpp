@@ -57,6 +57,7 @@ int deleteOnModel(void) {
   MrkCursor c;
   for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &c); p; p = getNextPatInstance(&c))
     if (selectedVisible(p)) removePatInstance(p, doc, 1);
+  gMrkShellHooks.clearAllSelection(1);
   (*(*doc)->options)->flags &= ~kRemovalClears;
   return 1;
 }

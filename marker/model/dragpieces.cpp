@@ -485,8 +485,10 @@ bool nudgeSelectionKey(short keyCode) {
     const bool got = gAppHooks.waitEvent ? gAppHooks.waitEvent(kNudgeMask, &e, gSleepTicks, nullptr, 1)
                                          : WaitNextEvent(kNudgeMask, &e, gSleepTicks, nullptr);
     YieldToAnyThread();
-    if (got && e.what == keyUp) break;
-    if (got && e.what == autoKey) {
+    /* Only this key's repeats and release count; another key's are let go by. */
+    const bool thisKey = got && (short)((e.message & keyCodeMask) >> 8) == keyCode;
+    if (thisKey && e.what == keyUp) break;
+    if (thisKey && e.what == autoKey) {
       moveOnce(2);
       redrawMarker();
       count++;
