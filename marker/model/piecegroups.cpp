@@ -192,7 +192,8 @@ PatInstance **duplicatePatInstance(PatInstance **src, double dx, double dy, int 
   const bool copyTurn = o == kOrientFree;
   if (copyTurn) {
     if (params()->napMode >= 2) applyFlipFlag(src, &o);
-    else o = kOrientNormal;
+    /* Without a bundle direction the rule leaves the code as it was: laid as digitised. */
+    if (o == kOrientFree || params()->napMode < 2) o = kOrientNormal;
   }
   PatInstance **copy = newPatInstance(entry, at.x, at.y, o, 1, gCurMarker);
   if (!copy) {
@@ -513,7 +514,10 @@ int fillWithGroup(void) {
       laid.push_back(p);
       clearPieces();
       setSelected(p, true);
-      if (!(i == 0 && !alongX)) doBumpKey(alongX ? kBumpUpKey : kBumpLeftKey, false);
+      /* Across the marker the first member keeps its place and the others come up to it;
+         along the marker every member comes in to the temporary line (the first too: left
+         where it was laid, beyond the fabric, the block could never bring it back). */
+      if (!(i == 0 && alongX)) doBumpKey(alongX ? kBumpUpKey : kBumpLeftKey, false);
       setSelected(p, false);
     }
     if (laid.empty()) break;
