@@ -21,12 +21,11 @@
 
 namespace {
 
-/* The placement commands' drag: from the press (the button held) to the release, or from a
-   click to the next click. */
+/* The placement commands' drag: from the press to the release (a release that came already,
+   as with a click, ends it at once). */
 int trackDrag(Point start, int, double *dx, double *dy, PatInstance ***extra) {
   DPoint total = {0, 0};
-  const bool changed = dragSelection(start, Button() ? kDragEndAtMouseUp : kDragEndAtMouseDown,
-                                     &total, extra);
+  const bool changed = dragSelection(start, kDragEndAtMouseUp, &total, extra);
   *dx = total.x;
   *dy = total.y;
   traceCmd("trackDragPieces", (int32_t)total.x, (int32_t)total.y, changed, 0);
