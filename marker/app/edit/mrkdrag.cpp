@@ -3,19 +3,25 @@
  */
 #include "marker/app/edit/mrkdrag.h"
 
+#include <string.h>
+
 #include "marker/app/commands/mrkselect.h"
+#include "marker/app/draw/mrkinval.h"
 #include "marker/app/edit/groupcmds.h"
 #include "marker/app/edit/mrktrack.h"
 #include "marker/app/edit/mrkundo.h"
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/palette/piecepalette.h"
 #include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/model/draghooks.h"
 #include "marker/model/dragpieces.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/piecegroups.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
 #include "platform/toolbox/events.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -68,6 +74,34 @@ void redrawThroughLayers(WindowPtr window) { updateMarkerWindow(window, 0); }
 
 int checkOnDrop(void) { return gCheckOverlapWhileDragging != 0; }
 
+/* Marker > Duplicate Group: the selected group laid again for every size with stock against
+   the selected guide line; the copies, selected, are one step of undo. */
+long fillGroupCmd(void) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc) return 0;
+  const int32_t firstNew = (*doc)->nextInstanceId;
+  if (!fillWithGroup()) return 0;
+  clearPieceSelection(1);
+  MrkCursor c;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p; p = getNextVisPatInstance(&c))
+    if ((*p)->id >= firstNew) selectPatInstance(p);
+  recountMrkSelection();
+  recordPlaceUndo();
+  markSelection();
+  invalSelection();
+  return 1;
+}
+
+long (*gRunBefore)(const char *, int32_t) = nullptr;
+
+long runDragCommand(const char *zName, int32_t arg) {
+  if (strcmp(zName, "duplicateGroupCmd") == 0) {
+    traceCmd(zName, arg, 0, 0, 0);
+    return fillGroupCmd();
+  }
+  return gRunBefore ? gRunBefore(zName, arg) : 0;
+}
+
 } // namespace
 
 void installMarkerDrag(void) {
@@ -83,4 +117,8 @@ void installMarkerDrag(void) {
   gMrkDragHooks.redrawWindow = redrawThroughLayers;
   gMrkDragHooks.checkOverlapOnDrop = checkOnDrop;
   gMrkEditHooks.lastUndoMove = getLastMoveVector;
+  if (gMrkCmdHooks.run != runDragCommand) {
+    gRunBefore = gMrkCmdHooks.run;
+    gMrkCmdHooks.run = runDragCommand;
+  }
 }

@@ -245,6 +245,13 @@ TEST_F(DragTest, ZoomKeysZoomAboutTheLastMousePointAndTheNextMoveContinuesFromTh
   /* 20 pixels at scale 1, then 50 pixels at 1.25: 20 + 40 model units, no jump at the zoom. */
   EXPECT_DOUBLE_EQ(at(p).x, 160);
   EXPECT_DOUBLE_EQ(total.x, 60);
+
+  /* With Command held the keypad table is off ("9" turns nothing) and "." and "," zoom. */
+  const double scale = gZoomScale;
+  EXPECT_TRUE(drag("press 200 120\nkeydown cmd\nkey 9\nkey .\nkey ,\nkey ,\nkeyup cmd\nrelease 200 120\n",
+                   &total));
+  EXPECT_EQ((*p)->orientation, kOrientNormal);
+  EXPECT_DOUBLE_EQ(gZoomScale, scale * 1.25 * 0.8 * 0.8);
 }
 
 int gDropChecks = 0;
