@@ -316,6 +316,7 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
   gDragInProgress = 1;
 
   int lastKey = -1;            /* the result of the last key of the drag; -1 none */
+  bool keyActed = false;       /* a keypad command turned, flipped or zoomed on the way */
   int endedBy = 0;             /* kDragKeyArrow or kDragKeyDelete when a key ended it */
   short endKey = 0;
   EventModifiers keyMods = 0, endMods = 0;
@@ -334,6 +335,7 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
       const short keyCode = (short)((e.message & keyCodeMask) >> 8);
       const short ch = (short)(e.message & charCodeMask);
       lastKey = dragKeyDown(rec, keyCode, ch);
+      keyActed = keyActed || lastKey == kDragKeyHandled;
       if (lastKey == kDragKeyArrow || lastKey == kDragKeyDelete) {
         endedBy = lastKey;
         endKey = keyCode;
@@ -393,7 +395,9 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
     gMrkDragHooks.setMarkerDirty(window);
     return false;
   }
-  if (total->x == 0 && total->y == 0 && lastKey <= kDragKeyNothing) return false;
+  /* A turn or flip on the way changed the marker even when a later key did nothing: the drag
+     counts as a change, so that the marker is marked changed. */
+  if (total->x == 0 && total->y == 0 && !keyActed) return false;
   gMrkShellHooks.invalStatusStrip(window);
   if (!checked) checkSelectionOverlap();
   gPlacedHooks.resortInstanceLists(gCurMarker);

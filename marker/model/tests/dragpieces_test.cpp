@@ -223,6 +223,8 @@ TEST_F(DragTest, AKeypadTurnCountsAsAChangeWithoutDisplacement) {
   EXPECT_EQ((*p)->orientation, kOrientFree) << "a quarter turn";
   EXPECT_DOUBLE_EQ(total.x, 0);
   EXPECT_FALSE(drag("press 120 120\nkey x\nrelease 120 120\n", &total)) << "a key of no command";
+  EXPECT_TRUE(drag("press 120 120\nkey 9\nkey x\nrelease 120 120\n", &total))
+      << "a turn, then a key of no command: the turn still changed the marker";
 }
 
 double gZoomScale = 1;
@@ -370,6 +372,10 @@ TEST(DragKeypad, TypedCharactersGiveTheirKeypadCodes) {
               {'9', 0x19, 0x5C}, {'+', 0x7F, 0x45}, {'-', 0x1B, 0x4E}, {'/', 0x2C, 0x4B},
               {0, 0x56, 0x56},   {'x', 0x07, 0x07}, {0, 0x7B, 0x7B}};
   for (const Row &r : rows) EXPECT_EQ(defaultKeypadCommandKey(r.ch, r.keyCode), r.code) << r.ch;
+  /* The keys that end a drag, before any piece is touched. */
+  headlessReset();
+  for (short code : {0x33, 0x47, 0x75}) EXPECT_EQ(dragKeyDown(&gDragTrack, code, 0), kDragKeyDelete) << code;
+  for (short code : {0x7B, 0x7C, 0x7D, 0x7E}) EXPECT_EQ(dragKeyDown(&gDragTrack, code, 0), kDragKeyArrow) << code;
 }
 
 }  // namespace
