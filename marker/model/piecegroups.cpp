@@ -202,15 +202,14 @@ PatInstance **duplicatePatInstance(PatInstance **src, double dx, double dy, int 
   }
   if (MrkStateRec **st = stateRec()) (*st)->selectedPieces++;
   if (copyTurn) {
+    /* A copy that cannot be listed is freed by SetpatINstancePolyData; short of memory the
+       copy then stays as laid, unturned. */
     PieceOutlineRec **own = copyPieceOutline((*src)->outline);
     if (own && SetpatINstancePolyData(copy, kOrientFree, own)) {
       (*copy)->rotCos = (*src)->rotCos;
       (*copy)->rotSin = (*src)->rotSin;
       updatePatInstanceBox(copy);
       gPlacedHooks.resortInstanceLists(gCurMarker);
-    } else if (own) {
-      freeOutlineData(own);
-      DisposeHandle((Handle)own);
     }
   }
   (*copy)->flipParity = (*src)->flipParity;

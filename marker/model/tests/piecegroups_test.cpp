@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "garmentfixture.h"
+#include "platform/base/tests/alloc_sweep.h"
 #include "placedfixture.h"
 #include "marker/model/draghooks.h"
 #include "marker/model/guidelines.h"
@@ -234,6 +235,78 @@ TEST_F(GroupTest, TheMemberOffsetAxisTableRowByRow) {
     EXPECT_DOUBLE_EQ(off.x, r.x);
     EXPECT_DOUBLE_EQ(off.y, r.y);
   }
+}
+
+int gFillSaves = 0, gFillRestores = 0;
+void saveForSweep(FillSettingsRec *s) {
+  gFillSaves++;
+  *s = FillSettingsRec{{1, 2, 3, 4}};
+}
+void restoreForSweep(const FillSettingsRec *) { gFillRestores++; }
+
+TEST_F(GroupTest, EveryAllocationFailureOfTheFillPutsEverythingBackAndLeaksNothing) {
+  gMrkDragHooks.saveFillSettings = saveForSweep;
+  gMrkDragHooks.restoreFillSettings = restoreForSweep;
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    MarkerFixture m;
+    (*(*m.doc)->options)->fabricRect = {0, 0, 3000, 400};
+    (*(*m.doc)->options)->markerLength = 200;
+    MPieceRec **a = m.entry(0, 50, 40, 3), **b = m.entry(1, 30, 20, 3);
+    PatInstance **p = m.place(a, 0, 0, 0), **q = m.place(b, 60, 0, 0);
+    (*p)->groupNext = q;
+    (*q)->groupNext = p;
+    stateOf(m.doc)->selectedPieces = 2;
+    GuideLineRec **line = newGuideLine(DPoint{0, 30}, 1);
+    ASSERT_NE(line, nullptr);
+    addGuideLineCounted(line, m.doc);
+    gFillSaves = gFillRestores = 0;
+    gMemFailed = 0;
+    const int done = sweep.run([&] { return fillWithGroup(); });
+    gMemFailed = 0;
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(gFillSaves, 1);
+    EXPECT_EQ(gFillRestores, 1);
+    EXPECT_EQ((*m.doc)->guides, line);
+    EXPECT_EQ((*line)->next, nullptr);
+    EXPECT_EQ((*p)->anchorLink, nullptr);
+    /* Whatever was laid took its stock, and nothing else did. */
+    int32_t laid[2] = {0, 0};
+    MrkCursor c;
+    for (PatInstance **x = getFirstVisPatInstance(kOrderLeft, m.doc, &c); x; x = getNextVisPatInstance(&c))
+      laid[(*x)->entry == a ? 0 : 1]++;
+    EXPECT_EQ((*a)->remaining, 3 - laid[0]);
+    EXPECT_EQ((*b)->remaining, 3 - laid[1]);
+    if (!sweep.fired()) {
+      EXPECT_EQ(laid[0], 3) << "the group laid twice more";
+      EXPECT_EQ(laid[1], 3);
+    }
+    (*p)->groupNext = (*q)->groupNext = nullptr;
+  });
+}
+
+TEST_F(GroupTest, EveryAllocationFailureOfADuplicationKeepsTheStockInStepAndLeaksNothing) {
+  sweepAllocationFailures(tbMemFailAfter, tbMemFaultFired, [&](AllocationSweep &sweep) {
+    MarkerFixture m;
+    (*(*m.doc)->options)->markerLength = 400;
+    MPieceRec **a = m.entry(0, 50, 40, 4);
+    PatInstance **p = m.place(a, 0, 0, 0);
+    ASSERT_EQ(rotatePatInstance(p, cos(0.3), sin(0.3)), 1);
+    PatInstance **q = m.place(a, 100, 0, 0);
+    stateOf(m.doc)->selectedPieces = 2;
+    gMemFailed = 0;
+    const bool any = sweep.run([&] { return duplicateSelection(); });
+    gMemFailed = 0;
+    int32_t laid = 0;
+    MrkCursor c;
+    for (PatInstance **x = getFirstVisPatInstance(kOrderLeft, m.doc, &c); x; x = getNextVisPatInstance(&c)) laid++;
+    EXPECT_EQ((*a)->remaining, 4 - laid);
+    EXPECT_EQ(stateOf(m.doc)->selectedPieces, laid - 2) << "the copies, and only they, are selected";
+    if (!sweep.fired()) {
+      EXPECT_TRUE(any);
+      EXPECT_EQ(laid, 4);
+    }
+    (void)q;
+  });
 }
 
 /* ---- The fill on a marker filled from a garment's files ---- */
