@@ -198,11 +198,11 @@ void dragTrackProc(DragTrackRec *rec, Point point, int phase) {
         d.y = 0;
         stepV = 0;
       }
-      Rect moved_rect = rec->rect;
+      Rect movedRect = rec->rect;
       if (rec->hasPieces) {
         moveSelected(d.x, d.y);
-        OffsetRect(&moved_rect, stepH, stepV);
-        inval(unionOf(rec->rect, moved_rect), 2);
+        OffsetRect(&movedRect, stepH, stepV);
+        inval(unionOf(rec->rect, movedRect), 2);
       }
       if (rec->hasGuides) {
         invalSelectedGuideLines(rec->originH, rec->originV, 2);
@@ -213,7 +213,7 @@ void dragTrackProc(DragTrackRec *rec, Point point, int phase) {
       rec->total.y += d.y;
       redrawMarker();
       rec->prev = rec->next;
-      rec->rect = moved_rect;
+      rec->rect = movedRect;
       rec->lastMouse = point;
       break;
     }
@@ -356,6 +356,9 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
       if (!got && inputEnded()) end = true;
     }
     if (end && !(endMods & optionKey) && gMrkDragHooks.checkOverlapOnDrop()) {
+      /* The check finds its candidates through the sorted lists: sorted for where the pieces
+         are now. */
+      gPlacedHooks.resortInstanceLists(gCurMarker);
       checkSelectionOverlap();
       checked = true;
       if ((options()->flags & kMrkOptOverlap) && !inputEnded()) {
@@ -367,9 +370,12 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
     YieldToAnyThread();
   }
 
+  /* The moves left the lists in the old order; the snap, the bump and the checks walk them. */
+  gPlacedHooks.resortInstanceLists(gCurMarker);
   rec->snap = endedBy == 0 && (*st)->selectedPieces == 1 && !selectionFolded() &&
               (endMods & kSnapModifiers) != 0;
   rec->tracker(rec, rec->lastMouse, kDragPhaseEnd);
+  if (rec->snap || options()->matchMode == 3) gPlacedHooks.resortInstanceLists(gCurMarker);
   *snappedOnto = rec->snap ? gDragSnappedOnto : nullptr;
   *total = rec->total;
   if (selectionFolded()) total->y = 0;
@@ -400,7 +406,6 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
   if (total->x == 0 && total->y == 0 && !keyActed) return false;
   gMrkShellHooks.invalStatusStrip(window);
   if (!checked) checkSelectionOverlap();
-  gPlacedHooks.resortInstanceLists(gCurMarker);
   return true;
 }
 
