@@ -398,6 +398,7 @@ bool dragSelection(Point point, int endKind, DPoint *total, PatInstance ***snapp
     gMrkDragHooks.deleteSelectedPieces();
     /* The deleted pieces go back to where the drag found them, so that undo puts them there. */
     moveMarkedHidden(-total->x, -total->y);
+    gPlacedHooks.resortInstanceLists(gCurMarker);
     gMrkDragHooks.setMarkerDirty(window);
     return false;
   }

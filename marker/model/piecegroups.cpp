@@ -202,15 +202,19 @@ PatInstance **duplicatePatInstance(PatInstance **src, double dx, double dy, int 
   }
   if (MrkStateRec **st = stateRec()) (*st)->selectedPieces++;
   if (copyTurn) {
-    /* A copy that cannot be listed is freed by SetpatINstancePolyData; short of memory the
-       copy then stays as laid, unturned. */
+    /* An outline copy that cannot be listed is freed by SetpatINstancePolyData. Without its
+       turn the piece is no copy: it is taken off again (its stock back), hidden until the next
+       purge. */
     PieceOutlineRec **own = copyPieceOutline((*src)->outline);
-    if (own && SetpatINstancePolyData(copy, kOrientFree, own)) {
-      (*copy)->rotCos = (*src)->rotCos;
-      (*copy)->rotSin = (*src)->rotSin;
-      updatePatInstanceBox(copy);
-      gPlacedHooks.resortInstanceLists(gCurMarker);
+    if (!own || !SetpatINstancePolyData(copy, kOrientFree, own)) {
+      setSelected(copy, false);
+      removePatInstance(copy, gCurMarker, 1);
+      return nullptr;
     }
+    (*copy)->rotCos = (*src)->rotCos;
+    (*copy)->rotSin = (*src)->rotSin;
+    updatePatInstanceBox(copy);
+    gPlacedHooks.resortInstanceLists(gCurMarker);
   }
   (*copy)->flipParity = (*src)->flipParity;
   return copy;
