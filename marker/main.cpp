@@ -14,6 +14,7 @@
 
 #include "marker/app/commands/mrkutil.h"
 #include "marker/app/dialogs/mrkdialogs.h"
+#include "marker/app/edit/mrkdrag.h"
 #include "marker/app/edit/mrkedit.h"
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/edit/mrktrack.h"
@@ -40,6 +41,7 @@
 #include "marker/model/alignchoice.h"
 #include "marker/model/bump.h"
 #include "marker/model/bumphooks.h"
+#include "marker/model/dragpieces.h"
 #include "marker/model/measuretriangle.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -88,9 +90,10 @@ static int addDrawnPatternToMarker(PatRec **pat, PatDoc **, const char *name) {
   return added;
 }
 
-/* The arrow keys bump the selection; the S key held (against) bumps it as plain arrows do,
-   since the engine always stops at pieces and guide lines. */
-static long bumpSelectionByKey(short arrowKeyCode, int shift, int) {
+/* The arrow keys bump the selection; with the S key held (against) they nudge it one pixel at
+   a time while the key repeats. */
+static long bumpSelectionByKey(short arrowKeyCode, int shift, int against) {
+  if (against) return nudgeSelectionKey(arrowKeyCode) ? 1 : 0;
   return doBumpKey(arrowKeyCode, shift != 0) ? 1 : 0;
 }
 
@@ -173,6 +176,7 @@ static void installServices(void) {
   gShowDialogWithDefault = showDialogWithDefault;
   installMarkerApp();
   installMarkerEdit();
+  installMarkerDrag();
   installCostCommands();
   installMarkerFileCmds();
   installMarkerWindowServices();

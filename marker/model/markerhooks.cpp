@@ -142,7 +142,15 @@ MrkShellHooks gMrkShellHooks = {noFitScale,           noScrollRange,      noMark
                                 freePaletteArray};
 
 static void noClear(int) {}
-static void noLastMove(double *dx, double *dy) { *dx = *dy = 0; }
+/* The move the default recorder keeps in the state record. */
+static void lastKeptMove(double *dx, double *dy) {
+  *dx = *dy = 0;
+  MrkStateRec **st = curState();
+  if (st && (*st)->undo.kind == 2) {
+    *dx = (*st)->undo.displacement.x;
+    *dy = (*st)->undo.displacement.y;
+  }
+}
 static void noUndoRecord(MrkDoc **) {}
 
-MrkEditHooks gMrkEditHooks = {noClear, noLastMove, noUndoRecord};
+MrkEditHooks gMrkEditHooks = {noClear, lastKeptMove, noUndoRecord};

@@ -77,8 +77,9 @@ struct MrkShellHooks {
 extern MrkShellHooks gMrkShellHooks;
 
 /* The marker shell's selection and undo services that the model's editing calls (the bump, the
-   checks, the disposal of a document). Defaults: the selection stays, the last move is (0, 0)
-   and a document's undo record owns nothing. */
+   checks, the disposal of a document). Defaults: the selection stays, the last move is the one
+   the default recorder kept in the state record (else (0, 0)) and a document's undo record owns
+   nothing. */
 struct MrkEditHooks {
   /* Clears the selected bit (sel nonzero, the piece count then 0) or the marked bit of every
      placed piece of the current marker. */

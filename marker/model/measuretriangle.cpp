@@ -31,20 +31,6 @@ void paneOrigin(int32_t *h, int32_t *v) {
   gMarkerQueryHooks.getMarkerOrigin(w, h, v);
 }
 
-DPoint toModel(Point pt, int32_t h, int32_t v) {
-  DPoint p;
-  viewPtToModel(pt, &p, (short)h, (short)v);
-  return p;
-}
-
-Point toWindow(DPoint p, int32_t h, int32_t v) {
-  Point q;
-  modelToViewPt(p, &q);
-  q.h = (short)(q.h - h);
-  q.v = (short)(q.v - v);
-  return q;
-}
-
 /* Model units to the shown unit: centimetres, or inches. */
 double shown(double units) {
   double cm = units / kModelUnitsPerCm;
@@ -78,7 +64,7 @@ void showFreeSpaceAt(Point point) {
   if (!gCurMarker) return;
   int32_t h = 0, v = 0;
   paneOrigin(&h, &v);
-  const DPoint p = toModel(point, h, v);
+  const DPoint p = paneWindowToModel(point, h, v);
   if (!(p.x < markerUsedLength())) {
     SysBeep(1);
     return;
@@ -100,8 +86,8 @@ void showFreeSpaceAt(Point point) {
   PenState pen;
   GetPenState(&pen);
   PenMode(patXor);
-  const Point hl = toWindow(DPoint{p.x - left, p.y}, h, v), hr = toWindow(DPoint{p.x + right, p.y}, h, v);
-  const Point vt = toWindow(DPoint{p.x, p.y - up}, h, v), vb = toWindow(DPoint{p.x, p.y + down}, h, v);
+  const Point hl = paneModelToWindow(DPoint{p.x - left, p.y}, h, v), hr = paneModelToWindow(DPoint{p.x + right, p.y}, h, v);
+  const Point vt = paneModelToWindow(DPoint{p.x, p.y - up}, h, v), vb = paneModelToWindow(DPoint{p.x, p.y + down}, h, v);
   line(hl, hr);
   line(vt, vb);
   while (StillDown()) {
@@ -118,7 +104,7 @@ void showFreeSpaceAt(Point point) {
 void trackMeasureLine(Point point) {
   int32_t h = 0, v = 0;
   paneOrigin(&h, &v);
-  const DPoint p0 = toModel(point, h, v);
+  const DPoint p0 = paneWindowToModel(point, h, v);
   PenState pen;
   GetPenState(&pen);
   PenMode(patXor);
@@ -131,7 +117,7 @@ void trackMeasureLine(Point point) {
     if (GetNextEvent(mDownMask | mUpMask | osMask, &e) && e.what == mouseDown) break;
     Point q;
     GetMouse(&q);
-    const DPoint mq = toModel(q, h, v);
+    const DPoint mq = paneWindowToModel(q, h, v);
     const double dx = shown(fabs(p0.x - mq.x)), dy = shown(fabs(p0.y - mq.y));
     if (!drawn || fabs(dx - shownDx) >= kShownTol || fabs(dy - shownDy) >= kShownTol) {
       if (drawn) drawTriangle(point, last);

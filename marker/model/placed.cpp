@@ -19,6 +19,7 @@
 #include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/xformcontext.h"
+#include "patmodel/grule.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
 #include "services/ui/alerts.h"
@@ -349,6 +350,7 @@ void disposePatInstance(PatInstance **piece, MrkDoc **doc) {
   if ((*piece)->orientation == kOrientFree && (*piece)->outline &&
       freeOutlineData((*piece)->outline) && doc)
     (*doc)->outlineCount--;
+  disposeGRule((*piece)->anchorLink);
   DisposeHandle((Handle)piece);
   if (doc) (*doc)->instanceCount--;
 }

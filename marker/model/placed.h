@@ -27,6 +27,7 @@ struct MrkDoc;
 struct MPieceRec;
 struct PieceOutlineRec;
 struct MatchLinkRec;
+struct GRuleRec;
 
 /* Bits of PatInstance.flags */
 enum {
@@ -67,7 +68,8 @@ struct PatInstance {
   uint8_t flipParity;           /* kParity... bits */
   DPoint anchor;                /* group anchor vertex */
   double anchorDelta;           /* group anchor distance */
-  MatchLinkRec *anchorLink;     /* group anchor match record */
+  GRuleRec **anchorLink;        /* group anchor grade rule (the vertex's own with the
+                                   pattern's merged), owned by the piece; nil when none */
 };
 
 /* The switches that lift the one-way check for turns and flips; off by default. */

@@ -19,6 +19,7 @@
 #include "patmodel/garment.h"
 #include "patmodel/pattern.h"
 #include "patmodel/plotconfig.h"
+#include "patmodel/viewmap.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -416,4 +417,20 @@ int32_t directionCode(double x1, double y1, double x2, double y2) {
   if (x1 >= x2) return kDirLeftUp;
   if (y2 >= y1) return kDirRightUp;
   return kDirRightDown;
+}
+
+/* ---- Window and model points ---- */
+
+DPoint paneWindowToModel(Point pt, int32_t h, int32_t v) {
+  DPoint p;
+  viewPtToModel(pt, &p, (short)h, (short)v);
+  return p;
+}
+
+Point paneModelToWindow(DPoint p, int32_t h, int32_t v) {
+  Point q;
+  modelToViewPt(p, &q);
+  q.h = (short)(q.h - h);
+  q.v = (short)(q.v - v);
+  return q;
 }

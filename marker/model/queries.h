@@ -37,6 +37,12 @@ struct MarkerQueryHooks {
 };
 extern MarkerQueryHooks gMarkerQueryHooks;
 
+/* ---- Window and model points ---- */
+/* A window point of the marker pane with origin (h, v) in model units, and back (the model
+   point's pixel, clamped to 16 bits, less the origin). */
+DPoint paneWindowToModel(Point pt, int32_t h, int32_t v);
+Point paneModelToWindow(DPoint p, int32_t h, int32_t v);
+
 /* ---- Rectangles ---- */
 /* The outline box moved by position and scaled, floor low and ceiling high, grown by 20; a
    pair is united with its companion outline. */

@@ -26,6 +26,7 @@
 
 #include "geometry/dpoint.h"
 #include "marker/app/shell/mrktools.h"
+#include "marker/model/dragpieces.h"  /* movePieceRedraw */
 #include "platform/toolbox/types.h"
 
 struct MPieceRec;
@@ -83,8 +84,6 @@ PatInstance **findLastPlacedPiece(MrkDoc **doc);
 int deleteSelection(void);
 void removeOrRestoreSelection(int remove);
 int clearMarker(int redraw);
-/* The piece moved by (dx, dy) with its redraw and the overlap check. */
-void movePieceRedraw(PatInstance **piece, double dx, double dy);
 /* The guide line added at the model point, selected (mode 1 along the marker, 0 across); a
    nonzero flag marks it as a split line. */
 int addGuideLineAt(DPoint where, int32_t mode, int flag);

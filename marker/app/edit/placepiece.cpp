@@ -253,14 +253,6 @@ int clearMarker(int redraw) {
   return 1;
 }
 
-void movePieceRedraw(PatInstance **piece, double dx, double dy) {
-  if (!piece) return;
-  invalPatInstance(piece);
-  movePatInstance(piece, dx, dy);
-  invalPatInstance(piece);
-  checkSelectionOverlap();
-}
-
 int addGuideLineAt(DPoint where, int32_t mode, int flag) {
   MrkDoc **doc = gCurMarker;
   if (!doc) return 0;
