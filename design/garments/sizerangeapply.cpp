@@ -61,6 +61,19 @@ int reshapeOrRebase(PatRec **pat, int32_t base, int reshape) {
   return changed;
 }
 
+/* visit(window, pattern) on every reachable article pattern with its own document current
+   meanwhile: the size edits read the grading display mode, and so which rules of a pattern
+   with alternate sets carry the edited list, from the current document. */
+template <typename Visit>
+void forEachArticlePatOfDoc(Visit visit) {
+  forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    PatDoc **const kept = gCurPatDoc;
+    if (PatDoc **doc = docOfPWindow(window)) gCurPatDoc = doc;
+    visit(window, pat);
+    gCurPatDoc = kept;
+  });
+}
+
 /* Copies the garment's own list back into the alternate list shown and rebuilds the grid. */
 void storeShownAltList(int32_t mode) {
   if (mode != 1 && mode != 2) return;
@@ -131,7 +144,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
   int any = 0;
   if (countChanged) {
     const int32_t count = getModeSizeCount(mode);
-    forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    forEachArticlePatOfDoc([&](WindowPtr window, PatRec **pat) {
       if (!changePatSizeCount(pat, count, map)) return;
       gGarmentDocHooks.setDocModified(window);
       any = 1;
@@ -139,7 +152,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
   }
   if (namesChanged) {
     char **names = getModeSizeNames(mode);
-    forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    forEachArticlePatOfDoc([&](WindowPtr window, PatRec **pat) {
       if (!setPatSizeNames(pat, names)) return;
       gGarmentDocHooks.setDocModified(window);
       any = 1;
@@ -148,7 +161,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
   if (baseChanged) {
     const int32_t base = getModeBaseSize(mode);
     const int reshape = askReshapeToBase();
-    forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    forEachArticlePatOfDoc([&](WindowPtr window, PatRec **pat) {
       if (!reshapeOrRebase(pat, base, reshape)) return;
       gGarmentDocHooks.setDocModified(window);
       if (reshape) *regraded = 1;

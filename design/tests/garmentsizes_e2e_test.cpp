@@ -1,5 +1,6 @@
 // The garment's commands in the whole program, under event scripts: a garment of graded
-// pattern files gets one more size through Garment > Garment Sizes (every pattern file follows);
+// pattern files gets one more size through Garment > Garment Sizes (every pattern file follows),
+// and with alternate grading one more in each set, each set's rules keeping their own sizes;
 // Save Garment Copy writes the garment and one file per pattern file named after it; the
 // pattern name prefix is added twice and removed once; the check reports a clean garment and
 // a pattern that leaves a size out.
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "patmodel/altsets.h"
+#include "patmodel/grule.h"
 #include "patmodel/sizelist.h"
+#include "patmodel/sizename.h"
 
 namespace fs = std::filesystem;
 
@@ -96,6 +100,90 @@ TEST(GarmentSizesE2E, InsertedSizeReachesEveryPatternFile) {
     disposePatDoc(doc);
   }
   EXPECT_NE(readFile(folder.path("coat.GAR")).find("New"), std::string::npos);
+}
+
+/* The document file at path given alternate grade sets, shown in display mode 1: set 1 is
+   its rules as they are, set 2 two sizes, Short (the base) and Tall, in which every corner
+   moves one centimetre down. */
+bool addAltSets(const std::string &path) {
+  PatDoc **doc = patfixture::readDocFile(path);
+  if (!doc) return false;
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = doc;
+  (*(*doc)->state)->gradeMode = 1;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    (*p)->upkeep |= kUpkeepAltSets;
+    VertexRec *v = (*p)->outline;
+    do {
+      v->gRuleAlt1 = v->gRule;
+      GRuleRec **r = newGRule(0, 2);
+      if (!r) return false;
+      (*r)->deltas[1] = DPoint{0, 1};
+      (*r)->isExplicit[1] = 1;
+      (*r)->sizeNames[0] = dupSizeName("Short", nullptr);
+      (*r)->sizeNames[1] = dupSizeName("Tall", nullptr);
+      v->gRuleAlt2 = r;
+      v = v->next;
+    } while (v != (*p)->outline);
+  }
+  return patfixture::writeAndDisposeDoc(path, kept);
+}
+
+/* The names of a rule's sizes. */
+std::vector<std::string> namesOf(GRuleRec **r) {
+  std::vector<std::string> a;
+  for (int32_t i = 0; i < (*r)->sizeCount; i++) a.push_back((*r)->sizeNames[i] ? (*r)->sizeNames[i] : "");
+  return a;
+}
+
+// With alternate grading: a garment of patterns graded in two sets (five sizes by two) shows
+// set 1 in Garment Sizes; a size inserted before M there, the switch to set 2 (answered yes),
+// a size appended to set 2, OK and yes. Every pattern file then has six sizes in set 1 and
+// three in set 2, each set with its own names and base, and all eighteen combinations in use.
+TEST(GarmentSizesE2E, AlternateGradingEditsEachSetsRules) {
+  RunFolder folder("garmentaltsizes");
+  for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) {
+    ASSERT_TRUE(patfixture::writeBoxes(folder.path(f), {{f, 0, 0, 10, 10}}, kazSize, 2)) << f;
+    ASSERT_TRUE(addAltSets(folder.path(f))) << f;
+  }
+  const std::string alerts =
+      runScript(folder, "click 5 740\nkey n cmd shift\ntext \"coat.GAR\"\nkey return\nkey escape\n"
+                        "key w cmd\n" + menuChoice(kGarmentLeft, garmentItem(17)) +
+                            "text \"a.PAT\"\nkey return\n" +
+                            clickAt(kQuestion, 78, 300, 98, 360) +  /* take the pattern's sizes */
+                            "text \"b.PAT\"\nkey return\ntext \"c.PAT\"\nkey return\nkey escape\n" +
+                            menuChoice(kGarmentLeft, garmentItem(6)) +
+                            clickAt(kSizes, 89, 172, 107, 232) +    /* set 1: insert before M */
+                            clickAt(kSizes, 458, 140, 478, 260) +   /* Size List 2 */
+                            clickAt(kQuestion, 78, 300, 98, 360) +  /* keep the change: yes */
+                            clickAt(kSizes, 89, 172, 107, 232) +    /* set 2: append */
+                            clickAt(kSizes, 410, 470, 430, 540) +   /* OK */
+                            clickAt(kQuestion, 78, 300, 98, 360));  /* yes */
+  EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
+  const std::vector<std::string> one = {"XS", "S", "New", "M", "L", "XL"};
+  const std::vector<std::string> two = {"Short", "Tall", "New"};
+  for (const char *file : {"a.PAT", "b.PAT", "c.PAT"}) {
+    SCOPED_TRACE(file);
+    PatDoc **doc = patfixture::readDocFile(folder.path(file));
+    ASSERT_NE(doc, nullptr);
+    PatRec **p = (*doc)->firstPat;
+    ASSERT_NE((*p)->upkeep & kUpkeepAltSets, 0);
+    VertexRec *v = (*p)->outline;
+    do {
+      ASSERT_NE(v->gRuleAlt1, nullptr);
+      ASSERT_NE(v->gRuleAlt2, nullptr);
+      EXPECT_EQ(namesOf(v->gRuleAlt1), one);
+      EXPECT_EQ((*v->gRuleAlt1)->baseSize, 3);
+      EXPECT_EQ(namesOf(v->gRuleAlt2), two);
+      EXPECT_EQ((*v->gRuleAlt2)->baseSize, 0);
+      EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[1].y, 1.0);
+      EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[2].y, 2.0) << "the new size continues the line";
+      v = v->next;
+    } while (v != (*p)->outline);
+    ASSERT_NE((*p)->sizeList, nullptr);
+    for (int k = 0; k < 18; k++) EXPECT_EQ((*p)->sizeList->sizeFlags[k], 0) << "combination " << k;
+    disposePatDoc(doc);
+  }
 }
 
 /* Alert 505 (440 x 130): button 1 reshapes, button 2 keeps the outlines. */
