@@ -275,9 +275,56 @@ TEST(PatSizesE2E, AppendedSizeIsOneUndoableCommand) {
   EXPECT_TRUE(readFile(folder.path("undone.PAT")) == base) << "one Undo gives back the saved bytes";
 }
 
+// The selected patterns' sizes with alternate grading: the dialog shows set 1, where a size is
+// inserted before M; the switch to set 2 runs command 53 for it; a size appended to set 2 and
+// OK run it again. Each set's rules then have their own new size and names, the combinations
+// six by three, all in use; two Undos give back the saved bytes.
+TEST(PatSizesE2E, EachAlternateSetIsItsOwnCommand) {
+  RunFolder folder("patsizesalt");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
+                                     {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
+  ASSERT_TRUE(addAltSets(folder.path("a.PAT")));
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
+                   "key a cmd\n" + gradingItem(30) +
+                   clickAt(kSizes, 89, 172, 107, 232) +   /* set 1: insert before M */
+                   clickAt(kSizes, 458, 140, 478, 260) +  /* Size List 2 */
+                   clickAt(kSizes, 89, 172, 107, 232) +   /* set 2: append */
+                   clickAt(kSizes, 410, 470, 430, 540) +  /* OK */
+                   saveAs("sized.PAT") + "key z cmd\nkey z cmd\n" + saveAs("undone.PAT"));
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 53 "), 2) << trace;
+  PatDoc **doc = patfixture::readDocFile(folder.path("sized.PAT"));
+  ASSERT_NE(doc, nullptr);
+  const std::vector<std::string> one = {"XS", "S", "New", "M", "L", "XL"};
+  const std::vector<std::string> two = {"Short", "Tall", "New"};
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    SCOPED_TRACE((*p)->name);
+    VertexRec *v = (*p)->outline;
+    do {
+      ASSERT_NE(v->gRuleAlt1, nullptr);
+      ASSERT_NE(v->gRuleAlt2, nullptr);
+      EXPECT_EQ(namesOf(v->gRuleAlt1), one);
+      EXPECT_EQ(namesOf(v->gRuleAlt2), two);
+      EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[2].y, 2.0);
+      v = v->next;
+    } while (v != (*p)->outline);
+    ASSERT_NE((*p)->sizeList, nullptr);
+    for (int k = 0; k < 18; k++) EXPECT_EQ((*p)->sizeList->sizeFlags[k], 0) << "combination " << k;
+  }
+  disposePatDoc(doc);
+  const std::string base = readFile(folder.path("base.PAT"));
+  ASSERT_FALSE(base.empty());
+  EXPECT_TRUE(readFile(folder.path("undone.PAT")) == base) << "two Undos give back the saved bytes";
+}
+
 // Save Garment Copy as Coat.GAR: the file of two articles is copied once, as Coat.pat, the
 // other as Coat-1.pat; the garment names both and no longer the old files, which keep their
-// bytes; a fresh run opens the copy without a complaint.
+// bytes; in a fresh run the copy opens and its check finds every pattern and no fault.
 TEST(GarmentSizesE2E, CopyWritesEachPatternFileOnceNamedAfterTheGarment) {
   RunFolder folder("garmentcopy");
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
@@ -298,9 +345,12 @@ TEST(GarmentSizesE2E, CopyWritesEachPatternFileOnceNamedAfterTheGarment) {
   EXPECT_TRUE(readFile(folder.path("a.PAT")) == a);
   EXPECT_TRUE(readFile(folder.path("b.PAT")) == b);
 
+  /* The check reaches every article's pattern, opening the copied files: a clean garment. */
   const std::string again = runScript(folder, "click 5 740\ndrop " + folder.path("Coat.GAR") +
-                                                  "\nwait opened " + folder.path("Coat.GAR") + "\n");
+                                                  "\nwait opened " + folder.path("Coat.GAR") + "\n" +
+                                                  menuChoice(kGarmentLeft, garmentItem(12)));
   EXPECT_EQ(again.find("Error"), std::string::npos) << again;
+  EXPECT_NE(again.find("Alert 26:"), std::string::npos) << again;
 }
 
 // A pattern document with an unsaved nudge: its copy holds the nudge, its old file does not.
