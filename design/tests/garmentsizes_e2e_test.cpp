@@ -244,22 +244,29 @@ std::string saveAs(const std::string &name) {
   return menuChoice(kFileLeft, itemMiddle(7)) + "text \"" + name + "\"\nkey return\n";
 }
 
+/* A run that opens the folder's a.PAT into a new garment, saves it as base.PAT, selects every
+   pattern, chooses Grading > Edit Pattern Sizes and takes the steps; the command trace. */
+std::string editPatSizes(const RunFolder &folder, const std::string &steps) {
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
+                   "key a cmd\n" + gradingItem(30) + steps);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  EXPECT_EQ(finish(run), 0) << readFile(run.errPath);
+  return readFile(folder.path("trace.txt"));
+}
+
 // Grading > Edit Pattern Sizes on the selected patterns of a document: one size appended runs
 // command 53 and reaches both patterns; one Undo gives back the saved bytes.
 TEST(PatSizesE2E, AppendedSizeIsOneUndoableCommand) {
   RunFolder folder("patsizes");
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
                                      {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
-  folder.write("script.txt",
-               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
-               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
-                   "key a cmd\n" + gradingItem(30) + clickAt(kSizes, 161, 172, 179, 232) + /* row 6 */
-                   clickAt(kSizes, 410, 470, 430, 540) + saveAs("sized.PAT") + "key z cmd\n" +
-                   saveAs("undone.PAT"));
-  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
-                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
-  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-  const std::string trace = readFile(folder.path("trace.txt"));
+  const std::string trace =
+      editPatSizes(folder, clickAt(kSizes, 161, 172, 179, 232) + /* row 6 */
+                               clickAt(kSizes, 410, 470, 430, 540) + saveAs("sized.PAT") +
+                               "key z cmd\n" + saveAs("undone.PAT"));
   EXPECT_EQ(countOf(trace, "doUndoableCmd 53 "), 1) << trace;
   PatDoc **doc = patfixture::readDocFile(folder.path("sized.PAT"));
   ASSERT_NE(doc, nullptr);
@@ -284,19 +291,12 @@ TEST(PatSizesE2E, EachAlternateSetIsItsOwnCommand) {
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
                                      {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
   ASSERT_TRUE(addAltSets(folder.path("a.PAT")));
-  folder.write("script.txt",
-               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
-               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
-                   "key a cmd\n" + gradingItem(30) +
-                   clickAt(kSizes, 89, 172, 107, 232) +   /* set 1: insert before M */
-                   clickAt(kSizes, 458, 140, 478, 260) +  /* Size List 2 */
-                   clickAt(kSizes, 89, 172, 107, 232) +   /* set 2: append */
-                   clickAt(kSizes, 410, 470, 430, 540) +  /* OK */
-                   saveAs("sized.PAT") + "key z cmd\nkey z cmd\n" + saveAs("undone.PAT"));
-  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
-                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
-  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-  const std::string trace = readFile(folder.path("trace.txt"));
+  const std::string trace =
+      editPatSizes(folder, clickAt(kSizes, 89, 172, 107, 232) +   /* set 1: insert before M */
+                               clickAt(kSizes, 458, 140, 478, 260) +  /* Size List 2 */
+                               clickAt(kSizes, 89, 172, 107, 232) +   /* set 2: append */
+                               clickAt(kSizes, 410, 470, 430, 540) +  /* OK */
+                               saveAs("sized.PAT") + "key z cmd\nkey z cmd\n" + saveAs("undone.PAT"));
   EXPECT_EQ(countOf(trace, "doUndoableCmd 53 "), 2) << trace;
   PatDoc **doc = patfixture::readDocFile(folder.path("sized.PAT"));
   ASSERT_NE(doc, nullptr);

@@ -362,6 +362,17 @@ TEST(SizeRangeFlags, AlternateListsMapBothWays) {
   EXPECT_EQ(std::vector<int>(off, off + 6), (std::vector<int>{0, 0, 0, 0, 1, 1}));
 }
 
+/* A 40 by 40 square pattern added to the current document; nil when it could not be. */
+PatRec **squarePat(void) {
+  PatRec **pat = newPat();
+  const DPoint pts[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+  Handle h = NewHandle((Size)sizeof pts);
+  memcpy(*h, pts, sizeof pts);
+  VertexRec *ring = makeBoundFromPts(pat, 4, h);
+  DisposeHandle(h);
+  return addPatWithBound(gCurPatDoc, pat, ring, 0) == 1 ? pat : nullptr;
+}
+
 // A pattern with alternate sets but no rules in set 2 gets a rule of set 2's sizes at its
 // reference point, and keeps the shown set's as its current rule; in the combined mode the
 // current rule is the combination of both.
@@ -379,13 +390,8 @@ TEST_F(SizeRange, APatternWithoutRulesGetsOneInEachAlternateSet) {
   for (int32_t mode : {1, 0}) {
     SCOPED_TRACE(mode);
     (*(*gCurPatDoc)->state)->gradeMode = mode;
-    PatRec **pat = newPat();
-    const DPoint pts[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
-    Handle h = NewHandle((Size)sizeof pts);
-    memcpy(*h, pts, sizeof pts);
-    VertexRec *ring = makeBoundFromPts(pat, 4, h);
-    DisposeHandle(h);
-    ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ring, 0), 1);
+    PatRec **pat = squarePat();
+    ASSERT_NE(pat, nullptr);
     VertexRec *ref = addPatRefPoint(pat);
     ASSERT_NE(ref, nullptr);
     (*pat)->upkeep |= kUpkeepAltSets;
@@ -405,13 +411,9 @@ TEST_F(SizeRange, APatternWithoutRulesGetsOneInEachAlternateSet) {
 /* A selected square pattern of the current document whose corners carry rules over names (the
    base first); without names, no rules. */
 PatRec **selectedPatOf(std::initializer_list<const char *> names) {
-  PatRec **pat = newPat();
-  const DPoint pts[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
-  Handle h = NewHandle((Size)sizeof pts);
-  memcpy(*h, pts, sizeof pts);
-  VertexRec *ring = makeBoundFromPts(pat, 4, h);
-  DisposeHandle(h);
-  if (addPatWithBound(gCurPatDoc, pat, ring, 0) != 1) return nullptr;
+  PatRec **pat = squarePat();
+  if (!pat) return nullptr;
+  VertexRec *const ring = (*pat)->outline;
   if (names.size() > 0) {
     VertexRec *v = ring;
     do {
