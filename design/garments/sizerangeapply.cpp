@@ -81,6 +81,14 @@ void storeShownAltList(int32_t mode) {
   combineGarmentAltLists();
 }
 
+/* What the set switches of one run of the dialog did to the article patterns: they clear the
+   dialog's change kinds, but the rules they changed must still be saved, their undo lists
+   cleared and their windows redrawn when the dialog closes. */
+struct SwitchedSetChanges {
+  int rulesTouched, changed, regraded;
+};
+SwitchedSetChanges sSwitched = {};
+
 /* Items 103 and 104 on the garment road. */
 void switchGarmentSizeSet(DialogPtr dialog, SizeChanges *ch) {
   const int32_t mode = gSizeEdit.mode;
@@ -92,9 +100,9 @@ void switchGarmentSizeSet(DialogPtr dialog, SizeChanges *ch) {
   }
   storeShownAltList(mode);
   if (ch->changed) {
-    int changed = 0, regraded = 0;
-    applyGarmentSizeChanges(ch->count, ch->names, ch->base, gSizeEdit.map, mode, &changed,
-                            &regraded);
+    applyGarmentSizeChanges(ch->count, ch->names, ch->base, gSizeEdit.map, mode,
+                            &sSwitched.changed, &sSwitched.regraded);
+    if (ch->count || ch->names || ch->base) sSwitched.rulesTouched = 1;
     ch->count = ch->names = ch->base = 0;
   }
   gSizeEdit.mode = mode == 1 ? 2 : 1;
@@ -199,6 +207,7 @@ long doGarmentSizesDialog(int32_t prefsMode) {
   long result = 0;
   if (loadGarmentSizeEdit(dialog)) {
     showDialogWindow(dialog);
+    sSwitched = SwitchedSetChanges{};
     gSwitchSizeSetProc = switchGarmentSizeSet;
     SizeChanges ch;
     const int ok = runSizesDialog(dialog, &ch, graded);
@@ -211,11 +220,12 @@ long doGarmentSizesDialog(int32_t prefsMode) {
       if (!prefsMode) {
         installGarmentSizes(gCurGarment);
         if ((*gCurGarment)->articles) {
-          int changed = 0, regraded = 0;
+          int changed = sSwitched.changed, regraded = sSwitched.regraded;
           if (ok && ch.changed)
             applyGarmentSizeChanges(ch.count, ch.names, ch.base, gSizeEdit.map, gSizeEdit.mode,
                                     &changed, &regraded);
-          const bool rulesTouched = graded && (ch.count || ch.names || ch.base);
+          const bool rulesTouched =
+              graded && (ch.count || ch.names || ch.base || sSwitched.rulesTouched);
           /* Undo records hold rules of the old size list: they cannot come back. */
           if (rulesTouched) clearArticleUndoLists(gCurGarment);
           if (gCurPatDoc) {

@@ -137,52 +137,70 @@ std::vector<std::string> namesOf(GRuleRec **r) {
 }
 
 // With alternate grading: a garment of patterns graded in two sets (five sizes by two) shows
-// set 1 in Garment Sizes; a size inserted before M there, the switch to set 2 (answered yes),
-// a size appended to set 2, OK and yes. Every pattern file then has six sizes in set 1 and
-// three in set 2, each set with its own names and base, and all eighteen combinations in use.
+// set 1 in Garment Sizes; a size inserted before M there and the switch to set 2 (answered
+// yes) apply it; then either a size appended to set 2, OK and yes, or OK alone. Every pattern
+// file then has six sizes in set 1 and its own sizes in set 2, each set with its own names and
+// base, and all the combinations in use. Without an edit after the switch the set-1 change is
+// saved all the same.
 TEST(GarmentSizesE2E, AlternateGradingEditsEachSetsRules) {
-  RunFolder folder("garmentaltsizes");
-  for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) {
-    ASSERT_TRUE(patfixture::writeBoxes(folder.path(f), {{f, 0, 0, 10, 10}}, kazSize, 2)) << f;
-    ASSERT_TRUE(addAltSets(folder.path(f))) << f;
-  }
-  const std::string alerts =
-      runScript(folder, "click 5 740\nkey n cmd shift\ntext \"coat.GAR\"\nkey return\nkey escape\n"
-                        "key w cmd\n" + menuChoice(kGarmentLeft, garmentItem(17)) +
-                            "text \"a.PAT\"\nkey return\n" +
-                            clickAt(kQuestion, 78, 300, 98, 360) +  /* take the pattern's sizes */
-                            "text \"b.PAT\"\nkey return\ntext \"c.PAT\"\nkey return\nkey escape\n" +
-                            menuChoice(kGarmentLeft, garmentItem(6)) +
-                            clickAt(kSizes, 89, 172, 107, 232) +    /* set 1: insert before M */
-                            clickAt(kSizes, 458, 140, 478, 260) +   /* Size List 2 */
-                            clickAt(kQuestion, 78, 300, 98, 360) +  /* keep the change: yes */
-                            clickAt(kSizes, 89, 172, 107, 232) +    /* set 2: append */
-                            clickAt(kSizes, 410, 470, 430, 540) +   /* OK */
-                            clickAt(kQuestion, 78, 300, 98, 360));  /* yes */
-  EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
-  const std::vector<std::string> one = {"XS", "S", "New", "M", "L", "XL"};
-  const std::vector<std::string> two = {"Short", "Tall", "New"};
-  for (const char *file : {"a.PAT", "b.PAT", "c.PAT"}) {
-    SCOPED_TRACE(file);
-    PatDoc **doc = patfixture::readDocFile(folder.path(file));
-    ASSERT_NE(doc, nullptr);
-    PatRec **p = (*doc)->firstPat;
-    ASSERT_NE((*p)->upkeep & kUpkeepAltSets, 0);
-    VertexRec *v = (*p)->outline;
-    do {
-      ASSERT_NE(v->gRuleAlt1, nullptr);
-      ASSERT_NE(v->gRuleAlt2, nullptr);
-      EXPECT_EQ(namesOf(v->gRuleAlt1), one);
-      EXPECT_EQ((*v->gRuleAlt1)->baseSize, 3);
-      EXPECT_EQ(namesOf(v->gRuleAlt2), two);
-      EXPECT_EQ((*v->gRuleAlt2)->baseSize, 0);
-      EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[1].y, 1.0);
-      EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[2].y, 2.0) << "the new size continues the line";
-      v = v->next;
-    } while (v != (*p)->outline);
-    ASSERT_NE((*p)->sizeList, nullptr);
-    for (int k = 0; k < 18; k++) EXPECT_EQ((*p)->sizeList->sizeFlags[k], 0) << "combination " << k;
-    disposePatDoc(doc);
+  struct Case {
+    const char *what;
+    std::string afterSwitch;
+    std::vector<std::string> two;
+  };
+  const Case cases[] = {
+      {"set 2 appended", clickAt(kSizes, 89, 172, 107, 232) +   /* set 2: append */
+                             clickAt(kSizes, 410, 470, 430, 540) +   /* OK */
+                             clickAt(kQuestion, 78, 300, 98, 360),   /* yes */
+       {"Short", "Tall", "New"}},
+      {"set 2 as it was", clickAt(kSizes, 410, 470, 430, 540), {"Short", "Tall"}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder("garmentaltsizes" + std::to_string(n++));
+    for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) {
+      ASSERT_TRUE(patfixture::writeBoxes(folder.path(f), {{f, 0, 0, 10, 10}}, kazSize, 2)) << f;
+      ASSERT_TRUE(addAltSets(folder.path(f))) << f;
+    }
+    const std::string alerts =
+        runScript(folder, "click 5 740\nkey n cmd shift\ntext \"coat.GAR\"\nkey return\nkey escape\n"
+                          "key w cmd\n" + menuChoice(kGarmentLeft, garmentItem(17)) +
+                              "text \"a.PAT\"\nkey return\n" +
+                              clickAt(kQuestion, 78, 300, 98, 360) +  /* take the pattern's sizes */
+                              "text \"b.PAT\"\nkey return\ntext \"c.PAT\"\nkey return\nkey escape\n" +
+                              menuChoice(kGarmentLeft, garmentItem(6)) +
+                              clickAt(kSizes, 89, 172, 107, 232) +    /* set 1: insert before M */
+                              clickAt(kSizes, 458, 140, 478, 260) +   /* Size List 2 */
+                              clickAt(kQuestion, 78, 300, 98, 360) +  /* keep the change: yes */
+                              c.afterSwitch);
+    EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
+    const std::vector<std::string> one = {"XS", "S", "New", "M", "L", "XL"};
+    for (const char *file : {"a.PAT", "b.PAT", "c.PAT"}) {
+      SCOPED_TRACE(file);
+      PatDoc **doc = patfixture::readDocFile(folder.path(file));
+      ASSERT_NE(doc, nullptr);
+      PatRec **p = (*doc)->firstPat;
+      ASSERT_NE((*p)->upkeep & kUpkeepAltSets, 0);
+      VertexRec *v = (*p)->outline;
+      do {
+        ASSERT_NE(v->gRuleAlt1, nullptr);
+        ASSERT_NE(v->gRuleAlt2, nullptr);
+        EXPECT_EQ(namesOf(v->gRuleAlt1), one);
+        EXPECT_EQ((*v->gRuleAlt1)->baseSize, 3);
+        EXPECT_EQ(namesOf(v->gRuleAlt2), c.two);
+        EXPECT_EQ((*v->gRuleAlt2)->baseSize, 0);
+        EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[1].y, 1.0);
+        if (c.two.size() > 2) {
+          EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[2].y, 2.0) << "the new size continues the line";
+        }
+        v = v->next;
+      } while (v != (*p)->outline);
+      ASSERT_NE((*p)->sizeList, nullptr);
+      for (size_t k = 0; k < 6 * c.two.size(); k++)
+        EXPECT_EQ((*p)->sizeList->sizeFlags[k], 0) << "combination " << k;
+      disposePatDoc(doc);
+    }
   }
 }
 
