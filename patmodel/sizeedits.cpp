@@ -294,10 +294,36 @@ int changeGRuleSizeCount(GRuleRec **rule, int32_t newCount, const uint8_t *map) 
 
 /* ---- A pattern family ---- */
 
+namespace {
+
+bool hasAltSets(PatRec **p) { return ((*p)->upkeep & kUpkeepAltSets) != 0; }
+
+/* fn on the current rules (position and direction rules of every node): with alternate sets
+   they are the only ones sized by the size list being edited, the set shown or, in the
+   combined mode, the combination; each set keeps a size list of its own. */
+template <typename Fn>
+int forEachShownRuleOfPat(PatRec **pat, Fn fn) {
+  int changed = 0;
+  forEachRuleNode(pat, [&](VertexRec *v) {
+    if (v->gRule != nullptr) changed |= fn(v->gRule);
+    if (v->dirGRule != nullptr && v->dirGRule != v->gRule) changed |= fn(v->dirGRule);
+  });
+  return changed;
+}
+
+/* fn on the rules a size-list edit of p reaches: every rule, or with alternate sets the current
+   ones. */
+template <typename Fn>
+int forEachSizedRuleOfPat(PatRec **p, Fn fn) {
+  return hasAltSets(p) ? forEachShownRuleOfPat(p, fn) : forEachRuleOfPat(p, fn);
+}
+
+}  // namespace
+
 int setPatBaseSize(PatRec **pat, int32_t base) {
   return forPatFamily(pat, [base](PatRec **p) {
     resolveRelativeBaseDistances(p);
-    int changed = forEachRuleOfPat(p, [base](GRuleRec **r) { return setGRuleBase(r, base); });
+    int changed = forEachSizedRuleOfPat(p, [base](GRuleRec **r) { return setGRuleBase(r, base); });
     if (changed) (*p)->status |= kStatusGradedStale;
     return changed;
   });
@@ -305,7 +331,8 @@ int setPatBaseSize(PatRec **pat, int32_t base) {
 
 int setPatSizeNames(PatRec **pat, char *const *names) {
   return forPatFamily(pat, [names](PatRec **p) {
-    int changed = forEachRuleOfPat(p, [names](GRuleRec **r) { return setGRuleNames(r, names); });
+    int changed =
+        forEachSizedRuleOfPat(p, [names](GRuleRec **r) { return setGRuleNames(r, names); });
     if (changed) (*p)->status |= kStatusGradedStale;
     return changed;
   });
@@ -370,16 +397,17 @@ void editCombinedFlags(SizeListRec *list, int32_t shown, int32_t oldCount, int32
   memcpy(list->sizeFlags, flags, sizeof flags);
 }
 
-/* fn on the rules of the set shown (position and direction rules of every node), which in an
-   alternate display mode are the only ones sized by that set's list. */
-template <typename Fn>
-int forEachShownRuleOfPat(PatRec **pat, Fn fn) {
-  int changed = 0;
-  forEachRuleNode(pat, [&](VertexRec *v) {
-    if (v->gRule != nullptr) changed |= fn(v->gRule);
-    if (v->dirGRule != nullptr && v->dirGRule != v->gRule) changed |= fn(v->dirGRule);
-  });
-  return changed;
+/* Which sizes of the set not shown are in use, read from the pattern's combined bytes: a size
+   is in use when any combination with it is. */
+void otherSetInUse(const SizeListRec *list, int32_t shown, int32_t shownCount, int32_t otherCount,
+                   uint8_t *inUse) {
+  memset(inUse, 0, kMaxSizes);
+  const int32_t n2 = shown == 1 ? otherCount : shownCount;
+  for (int32_t o = 0; o < otherCount && o < kMaxSizes; o++)
+    for (int32_t s = 0; s < shownCount && !inUse[o]; s++) {
+      const int32_t k = shown == 1 ? s * n2 + o : o * n2 + s;
+      if (k < kMaxSizes && list->sizeFlags[k] == 0) inUse[o] = 1;
+    }
 }
 
 }  // namespace
@@ -399,12 +427,13 @@ int changePatSizeCount(PatRec **pat, int32_t newCount, const uint8_t *map) {
         int32_t otherCount = 0, otherBase = 0;
         char **otherNames = nullptr;
         getPatSizesForMode(p, &otherCount, &otherBase, &otherNames, other);
-        editCombinedFlags(list, mode, oldCount, newCount, map, otherCount,
-                          gCurGarment != nullptr ? getModeSizeFlags(other) : nullptr);
+        uint8_t otherInUse[kMaxSizes];
+        otherSetInUse(list, mode, oldCount, otherCount, otherInUse);
+        editCombinedFlags(list, mode, oldCount, newCount, map, otherCount, otherInUse);
       }
     }
     auto edit = [newCount, map](GRuleRec **r) { return changeGRuleSizeCount(r, newCount, map); };
-    int changed = alt ? forEachShownRuleOfPat(p, edit) : forEachRuleOfPat(p, edit);
+    int changed = forEachSizedRuleOfPat(p, edit);
     if (changed || (*p)->gradedBounds != nullptr) {
       (*p)->status |= kStatusGradedStale;
       changed = 1;

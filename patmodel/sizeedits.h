@@ -42,7 +42,10 @@ int deleteGRuleSizes(GRuleRec **rule, int32_t newCount, const uint8_t *map);
 /* insertGRuleSizes for a larger count, deleteGRuleSizes for a smaller one. */
 int changeGRuleSizeCount(GRuleRec **rule, int32_t newCount, const uint8_t *map);
 
-/* ---- A pattern and its linked copies; each returns 1 when anything changed ---- */
+/* ---- A pattern and its linked copies; each returns 1 when anything changed ----
+   A pattern with alternate sets keeps a size list for each set and one for their combination:
+   these edits change only its current rules, those of the set shown (display mode 1 or 2) or
+   the combination (mode 0), and leave the other rules' sizes alone. */
 
 /* Every rule of every outline vertex, inner point and (for a cut line that does not follow
    the outline) cut-line vertex rebased to base; the graded outlines are marked stale. */
@@ -52,10 +55,10 @@ int setPatBaseSize(PatRec **pat, int32_t base);
 int setPatSizeNames(PatRec **pat, char *const *names);
 
 /* Inserts or deletes sizes in every rule (changeGRuleSizeCount with map) and in the in-use
-   flags of the pattern's own size list. A pattern with alternate sets shown in display mode 1
-   or 2 changes only the rules of the set shown, and its in-use flags, which cover the combined
-   list, lose or gain every combination with a deleted or inserted size of that set (a new one
-   in use where the other set's size is). A pattern with graded outlines counts as changed. */
+   flags of the pattern's own size list. With alternate sets shown in display mode 1 or 2 the
+   in-use flags, which cover the combined list, lose or gain every combination with a deleted
+   or inserted size of the set shown; a new combination is in use when the other set's size is
+   (when any combination with it was). A pattern with graded outlines counts as changed. */
 int changePatSizeCount(PatRec **pat, int32_t newCount, const uint8_t *map);
 
 /* 1 when both patterns have the same sizes, names and base (sameSizeLists). */

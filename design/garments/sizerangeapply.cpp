@@ -61,12 +61,33 @@ int reshapeOrRebase(PatRec **pat, int32_t base, int reshape) {
   return changed;
 }
 
+/* visit(window, pattern) on every reachable article pattern with its own document current
+   meanwhile: the size edits read the grading display mode, and so which rules of a pattern
+   with alternate sets carry the edited list, from the current document. */
+template <typename Visit>
+void forEachArticlePatOfDoc(Visit visit) {
+  forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    PatDoc **const kept = gCurPatDoc;
+    if (PatDoc **doc = docOfPWindow(window)) gCurPatDoc = doc;
+    visit(window, pat);
+    gCurPatDoc = kept;
+  });
+}
+
 /* Copies the garment's own list back into the alternate list shown and rebuilds the grid. */
 void storeShownAltList(int32_t mode) {
   if (mode != 1 && mode != 2) return;
   saveGarmentSizesToAltList(mode);
   combineGarmentAltLists();
 }
+
+/* What the set switches of one run of the dialog did to the article patterns: they clear the
+   dialog's change kinds, but the rules they changed must still be saved, their undo lists
+   cleared and their windows redrawn when the dialog closes. */
+struct SwitchedSetChanges {
+  int rulesTouched, changed, regraded;
+};
+SwitchedSetChanges sSwitched = {};
 
 /* Items 103 and 104 on the garment road. */
 void switchGarmentSizeSet(DialogPtr dialog, SizeChanges *ch) {
@@ -79,9 +100,9 @@ void switchGarmentSizeSet(DialogPtr dialog, SizeChanges *ch) {
   }
   storeShownAltList(mode);
   if (ch->changed) {
-    int changed = 0, regraded = 0;
-    applyGarmentSizeChanges(ch->count, ch->names, ch->base, gSizeEdit.map, mode, &changed,
-                            &regraded);
+    applyGarmentSizeChanges(ch->count, ch->names, ch->base, gSizeEdit.map, mode,
+                            &sSwitched.changed, &sSwitched.regraded);
+    if (ch->count || ch->names || ch->base) sSwitched.rulesTouched = 1;
     ch->count = ch->names = ch->base = 0;
   }
   gSizeEdit.mode = mode == 1 ? 2 : 1;
@@ -131,7 +152,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
   int any = 0;
   if (countChanged) {
     const int32_t count = getModeSizeCount(mode);
-    forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    forEachArticlePatOfDoc([&](WindowPtr window, PatRec **pat) {
       if (!changePatSizeCount(pat, count, map)) return;
       gGarmentDocHooks.setDocModified(window);
       any = 1;
@@ -139,7 +160,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
   }
   if (namesChanged) {
     char **names = getModeSizeNames(mode);
-    forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    forEachArticlePatOfDoc([&](WindowPtr window, PatRec **pat) {
       if (!setPatSizeNames(pat, names)) return;
       gGarmentDocHooks.setDocModified(window);
       any = 1;
@@ -148,7 +169,7 @@ int applyGarmentSizeChanges(int countChanged, int namesChanged, int baseChanged,
   if (baseChanged) {
     const int32_t base = getModeBaseSize(mode);
     const int reshape = askReshapeToBase();
-    forEachArticlePat(gCurGarment, [&](WindowPtr window, PatRec **pat) {
+    forEachArticlePatOfDoc([&](WindowPtr window, PatRec **pat) {
       if (!reshapeOrRebase(pat, base, reshape)) return;
       gGarmentDocHooks.setDocModified(window);
       if (reshape) *regraded = 1;
@@ -186,6 +207,7 @@ long doGarmentSizesDialog(int32_t prefsMode) {
   long result = 0;
   if (loadGarmentSizeEdit(dialog)) {
     showDialogWindow(dialog);
+    sSwitched = SwitchedSetChanges{};
     gSwitchSizeSetProc = switchGarmentSizeSet;
     SizeChanges ch;
     const int ok = runSizesDialog(dialog, &ch, graded);
@@ -198,11 +220,12 @@ long doGarmentSizesDialog(int32_t prefsMode) {
       if (!prefsMode) {
         installGarmentSizes(gCurGarment);
         if ((*gCurGarment)->articles) {
-          int changed = 0, regraded = 0;
+          int changed = sSwitched.changed, regraded = sSwitched.regraded;
           if (ok && ch.changed)
             applyGarmentSizeChanges(ch.count, ch.names, ch.base, gSizeEdit.map, gSizeEdit.mode,
                                     &changed, &regraded);
-          const bool rulesTouched = graded && (ch.count || ch.names || ch.base);
+          const bool rulesTouched =
+              graded && (ch.count || ch.names || ch.base || sSwitched.rulesTouched);
           /* Undo records hold rules of the old size list: they cannot come back. */
           if (rulesTouched) clearArticleUndoLists(gCurGarment);
           if (gCurPatDoc) {

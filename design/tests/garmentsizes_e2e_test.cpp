@@ -1,5 +1,6 @@
 // The garment's commands in the whole program, under event scripts: a garment of graded
-// pattern files gets one more size through Garment > Garment Sizes (every pattern file follows);
+// pattern files gets one more size through Garment > Garment Sizes (every pattern file follows),
+// and with alternate grading one more in each set, each set's rules keeping their own sizes;
 // Save Garment Copy writes the garment and one file per pattern file named after it; the
 // pattern name prefix is added twice and removed once; the check reports a clean garment and
 // a pattern that leaves a size out.
@@ -9,7 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "patmodel/altsets.h"
+#include "patmodel/grule.h"
 #include "patmodel/sizelist.h"
+#include "patmodel/sizename.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +102,108 @@ TEST(GarmentSizesE2E, InsertedSizeReachesEveryPatternFile) {
   EXPECT_NE(readFile(folder.path("coat.GAR")).find("New"), std::string::npos);
 }
 
+/* The document file at path given alternate grade sets, shown in display mode 1: set 1 is
+   its rules as they are, set 2 two sizes, Short (the base) and Tall, in which every corner
+   moves one centimetre down. */
+bool addAltSets(const std::string &path) {
+  PatDoc **doc = patfixture::readDocFile(path);
+  if (!doc) return false;
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = doc;
+  (*(*doc)->state)->gradeMode = 1;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    (*p)->upkeep |= kUpkeepAltSets;
+    VertexRec *v = (*p)->outline;
+    do {
+      v->gRuleAlt1 = v->gRule;
+      GRuleRec **r = newGRule(0, 2);
+      if (!r) return false;
+      (*r)->deltas[1] = DPoint{0, 1};
+      (*r)->isExplicit[1] = 1;
+      (*r)->sizeNames[0] = dupSizeName("Short", nullptr);
+      (*r)->sizeNames[1] = dupSizeName("Tall", nullptr);
+      v->gRuleAlt2 = r;
+      v = v->next;
+    } while (v != (*p)->outline);
+  }
+  return patfixture::writeAndDisposeDoc(path, kept);
+}
+
+/* The names of a rule's sizes. */
+std::vector<std::string> namesOf(GRuleRec **r) {
+  std::vector<std::string> a;
+  for (int32_t i = 0; i < (*r)->sizeCount; i++) a.push_back((*r)->sizeNames[i] ? (*r)->sizeNames[i] : "");
+  return a;
+}
+
+// With alternate grading: a garment of patterns graded in two sets (five sizes by two) shows
+// set 1 in Garment Sizes; a size inserted before M there and the switch to set 2 (answered
+// yes) apply it; then either a size appended to set 2, OK and yes, or OK alone. Every pattern
+// file then has six sizes in set 1 and its own sizes in set 2, each set with its own names and
+// base, and all the combinations in use. Without an edit after the switch the set-1 change is
+// saved all the same.
+TEST(GarmentSizesE2E, AlternateGradingEditsEachSetsRules) {
+  struct Case {
+    const char *what;
+    std::string afterSwitch;
+    std::vector<std::string> two;
+  };
+  const Case cases[] = {
+      {"set 2 appended", clickAt(kSizes, 89, 172, 107, 232) +   /* set 2: append */
+                             clickAt(kSizes, 410, 470, 430, 540) +   /* OK */
+                             clickAt(kQuestion, 78, 300, 98, 360),   /* yes */
+       {"Short", "Tall", "New"}},
+      {"set 2 as it was", clickAt(kSizes, 410, 470, 430, 540), {"Short", "Tall"}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder folder("garmentaltsizes" + std::to_string(n++));
+    for (const char *f : {"a.PAT", "b.PAT", "c.PAT"}) {
+      ASSERT_TRUE(patfixture::writeBoxes(folder.path(f), {{f, 0, 0, 10, 10}}, kazSize, 2)) << f;
+      ASSERT_TRUE(addAltSets(folder.path(f))) << f;
+    }
+    const std::string alerts =
+        runScript(folder, "click 5 740\nkey n cmd shift\ntext \"coat.GAR\"\nkey return\nkey escape\n"
+                          "key w cmd\n" + menuChoice(kGarmentLeft, garmentItem(17)) +
+                              "text \"a.PAT\"\nkey return\n" +
+                              clickAt(kQuestion, 78, 300, 98, 360) +  /* take the pattern's sizes */
+                              "text \"b.PAT\"\nkey return\ntext \"c.PAT\"\nkey return\nkey escape\n" +
+                              menuChoice(kGarmentLeft, garmentItem(6)) +
+                              clickAt(kSizes, 89, 172, 107, 232) +    /* set 1: insert before M */
+                              clickAt(kSizes, 458, 140, 478, 260) +   /* Size List 2 */
+                              clickAt(kQuestion, 78, 300, 98, 360) +  /* keep the change: yes */
+                              c.afterSwitch);
+    EXPECT_EQ(alerts.find("Error"), std::string::npos) << alerts;
+    const std::vector<std::string> one = {"XS", "S", "New", "M", "L", "XL"};
+    for (const char *file : {"a.PAT", "b.PAT", "c.PAT"}) {
+      SCOPED_TRACE(file);
+      PatDoc **doc = patfixture::readDocFile(folder.path(file));
+      ASSERT_NE(doc, nullptr);
+      PatRec **p = (*doc)->firstPat;
+      ASSERT_NE((*p)->upkeep & kUpkeepAltSets, 0);
+      VertexRec *v = (*p)->outline;
+      do {
+        ASSERT_NE(v->gRuleAlt1, nullptr);
+        ASSERT_NE(v->gRuleAlt2, nullptr);
+        EXPECT_EQ(namesOf(v->gRuleAlt1), one);
+        EXPECT_EQ((*v->gRuleAlt1)->baseSize, 3);
+        EXPECT_EQ(namesOf(v->gRuleAlt2), c.two);
+        EXPECT_EQ((*v->gRuleAlt2)->baseSize, 0);
+        EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[1].y, 1.0);
+        if (c.two.size() > 2) {
+          EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[2].y, 2.0) << "the new size continues the line";
+        }
+        v = v->next;
+      } while (v != (*p)->outline);
+      ASSERT_NE((*p)->sizeList, nullptr);
+      for (size_t k = 0; k < 6 * c.two.size(); k++)
+        EXPECT_EQ((*p)->sizeList->sizeFlags[k], 0) << "combination " << k;
+      disposePatDoc(doc);
+    }
+  }
+}
+
 /* Alert 505 (440 x 130): button 1 reshapes, button 2 keeps the outlines. */
 const DialogAt kBaseMoved = ruled(440, 130);
 
@@ -156,22 +262,29 @@ std::string saveAs(const std::string &name) {
   return menuChoice(kFileLeft, itemMiddle(7)) + "text \"" + name + "\"\nkey return\n";
 }
 
+/* A run that opens the folder's a.PAT into a new garment, saves it as base.PAT, selects every
+   pattern, chooses Grading > Edit Pattern Sizes and takes the steps; the command trace. */
+std::string editPatSizes(const RunFolder &folder, const std::string &steps) {
+  folder.write("script.txt",
+               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
+                   "key a cmd\n" + gradingItem(30) + steps);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  EXPECT_EQ(finish(run), 0) << readFile(run.errPath);
+  return readFile(folder.path("trace.txt"));
+}
+
 // Grading > Edit Pattern Sizes on the selected patterns of a document: one size appended runs
 // command 53 and reaches both patterns; one Undo gives back the saved bytes.
 TEST(PatSizesE2E, AppendedSizeIsOneUndoableCommand) {
   RunFolder folder("patsizes");
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
                                      {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
-  folder.write("script.txt",
-               "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
-               "key w cmd\nkey o cmd\ntext \"a.PAT\"\nkey return\n" + saveAs("base.PAT") +
-                   "key a cmd\n" + gradingItem(30) + clickAt(kSizes, 161, 172, 179, 232) + /* row 6 */
-                   clickAt(kSizes, 410, 470, 430, 540) + saveAs("sized.PAT") + "key z cmd\n" +
-                   saveAs("undone.PAT"));
-  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
-                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
-  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-  const std::string trace = readFile(folder.path("trace.txt"));
+  const std::string trace =
+      editPatSizes(folder, clickAt(kSizes, 161, 172, 179, 232) + /* row 6 */
+                               clickAt(kSizes, 410, 470, 430, 540) + saveAs("sized.PAT") +
+                               "key z cmd\n" + saveAs("undone.PAT"));
   EXPECT_EQ(countOf(trace, "doUndoableCmd 53 "), 1) << trace;
   PatDoc **doc = patfixture::readDocFile(folder.path("sized.PAT"));
   ASSERT_NE(doc, nullptr);
@@ -187,9 +300,49 @@ TEST(PatSizesE2E, AppendedSizeIsOneUndoableCommand) {
   EXPECT_TRUE(readFile(folder.path("undone.PAT")) == base) << "one Undo gives back the saved bytes";
 }
 
+// The selected patterns' sizes with alternate grading: the dialog shows set 1, where a size is
+// inserted before M; the switch to set 2 runs command 53 for it; a size appended to set 2 and
+// OK run it again. Each set's rules then have their own new size and names, the combinations
+// six by three, all in use; two Undos give back the saved bytes.
+TEST(PatSizesE2E, EachAlternateSetIsItsOwnCommand) {
+  RunFolder folder("patsizesalt");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
+                                     {{"alpha", 0, 0, 10, 10}, {"delta", 40, 0, 50, 10}}, kazSize, 2));
+  ASSERT_TRUE(addAltSets(folder.path("a.PAT")));
+  const std::string trace =
+      editPatSizes(folder, clickAt(kSizes, 89, 172, 107, 232) +   /* set 1: insert before M */
+                               clickAt(kSizes, 458, 140, 478, 260) +  /* Size List 2 */
+                               clickAt(kSizes, 89, 172, 107, 232) +   /* set 2: append */
+                               clickAt(kSizes, 410, 470, 430, 540) +  /* OK */
+                               saveAs("sized.PAT") + "key z cmd\nkey z cmd\n" + saveAs("undone.PAT"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 53 "), 2) << trace;
+  PatDoc **doc = patfixture::readDocFile(folder.path("sized.PAT"));
+  ASSERT_NE(doc, nullptr);
+  const std::vector<std::string> one = {"XS", "S", "New", "M", "L", "XL"};
+  const std::vector<std::string> two = {"Short", "Tall", "New"};
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    SCOPED_TRACE((*p)->name);
+    VertexRec *v = (*p)->outline;
+    do {
+      ASSERT_NE(v->gRuleAlt1, nullptr);
+      ASSERT_NE(v->gRuleAlt2, nullptr);
+      EXPECT_EQ(namesOf(v->gRuleAlt1), one);
+      EXPECT_EQ(namesOf(v->gRuleAlt2), two);
+      EXPECT_DOUBLE_EQ((*v->gRuleAlt2)->deltas[2].y, 2.0);
+      v = v->next;
+    } while (v != (*p)->outline);
+    ASSERT_NE((*p)->sizeList, nullptr);
+    for (int k = 0; k < 18; k++) EXPECT_EQ((*p)->sizeList->sizeFlags[k], 0) << "combination " << k;
+  }
+  disposePatDoc(doc);
+  const std::string base = readFile(folder.path("base.PAT"));
+  ASSERT_FALSE(base.empty());
+  EXPECT_TRUE(readFile(folder.path("undone.PAT")) == base) << "two Undos give back the saved bytes";
+}
+
 // Save Garment Copy as Coat.GAR: the file of two articles is copied once, as Coat.pat, the
 // other as Coat-1.pat; the garment names both and no longer the old files, which keep their
-// bytes; a fresh run opens the copy without a complaint.
+// bytes; in a fresh run the copy opens and its check finds every pattern and no fault.
 TEST(GarmentSizesE2E, CopyWritesEachPatternFileOnceNamedAfterTheGarment) {
   RunFolder folder("garmentcopy");
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"),
@@ -210,9 +363,12 @@ TEST(GarmentSizesE2E, CopyWritesEachPatternFileOnceNamedAfterTheGarment) {
   EXPECT_TRUE(readFile(folder.path("a.PAT")) == a);
   EXPECT_TRUE(readFile(folder.path("b.PAT")) == b);
 
+  /* The check reaches every article's pattern, opening the copied files: a clean garment. */
   const std::string again = runScript(folder, "click 5 740\ndrop " + folder.path("Coat.GAR") +
-                                                  "\nwait opened " + folder.path("Coat.GAR") + "\n");
+                                                  "\nwait opened " + folder.path("Coat.GAR") + "\n" +
+                                                  menuChoice(kGarmentLeft, garmentItem(12)));
   EXPECT_EQ(again.find("Error"), std::string::npos) << again;
+  EXPECT_NE(again.find("Alert 26:"), std::string::npos) << again;
 }
 
 // A pattern document with an unsaved nudge: its copy holds the nudge, its old file does not.

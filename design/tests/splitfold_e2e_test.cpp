@@ -2,7 +2,9 @@
 // pattern whose split line runs from top to bottom through two outline vertices: Pattern >
 // Split Pattern cuts it in two (saved and read back) and Undo takes the cut back; reversing
 // the split line twice and folding twice at it leave the saved patterns as they were (all but
-// the save's time stamps); the flip tool mirrors the pattern's x coordinates.
+// the save's time stamps); the flip tool mirrors the pattern's x coordinates; the cutting tool
+// (601) cuts the piece in two, the join tool (603) joins the two back, and two Undos give back
+// the saved bytes.
 #include <math.h>
 
 #include <algorithm>
@@ -25,11 +27,15 @@ const std::string kSplitPattern =
 const std::string kReverseSplit =
     menuChoice(kPatternTitle, menuItemMiddle(26, {3, 9, 13, 16, 19, 23}));
 const std::string kFold = menuChoice(kToolsTitle, menuItemMiddle(1, {6, 9, 16, 18, 22, 27}));
+/* File > Save As under name. */
+std::string saveAs(const std::string &name) {
+  return menuChoice(kFileLeft, itemMiddle(7)) + "text \"" + name + "\"\nkey return\n";
+}
 
 /* The piece 20..220 by 20..180 with a vertex at (60, 20) that makes it lopsided, and the split
    line from (120, 180) down to (120, 20) through two outline vertices; the outline starts at
-   the line's first end, as a fold leaves it. */
-bool writeSplitPiece(const std::string &path) {
+   the line's first end, as a fold leaves it; without withSplit the piece has no split line. */
+bool writeSplitPiece(const std::string &path, bool withSplit = true) {
   PatDoc **kept = gCurPatDoc;
   gCurPatDoc = newPatDoc();
   if (!gCurPatDoc) return false;
@@ -42,6 +48,14 @@ bool writeSplitPiece(const std::string &path) {
   DisposeHandle(h);
   if (addPatWithBound(gCurPatDoc, pat, ring, 0) != 1) return false;
   setPatName(pat, "front");
+  if (!withSplit) {
+    for (VertexRec *v = ring; v;) {
+      v->flags &= (uint16_t)~kVFlagSel1;
+      if ((v = v->next) == ring) break;
+    }
+    (*pat)->status &= (uint8_t)~kStatusSel1;
+    return patfixture::writeAndDisposeDoc(path, kept);
+  }
   VertexRec *top = ring, *bottom = ring->next->next->next->next;
   const DPoint aLine[] = {top->pos, bottom->pos};
   h = NewHandle((Size)sizeof aLine);
@@ -193,6 +207,84 @@ TEST(SplitFoldE2E, FlipToolMirrorsTheXCoordinates) {
     EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << i;
     EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << i;
   }
+}
+
+/* The outline vertex of the document's pattern number n (0 first) nearest to the document
+   point q, in document coordinates. */
+DPoint nearestVertex(PatDoc **doc, int n, DPoint q) {
+  PatRec **p = (*doc)->firstPat;
+  for (int i = 0; i < n && p; i++) p = (*p)->next;
+  DPoint best = {1e9, 1e9};
+  if (!p) return best;
+  VertexRec *v = (*p)->outline;
+  do {
+    const DPoint d = {v->pos.x + (*p)->pendingOffset.x, v->pos.y + (*p)->pendingOffset.y};
+    if (hypot(d.x - q.x, d.y - q.y) < hypot(best.x - q.x, best.y - q.y)) best = d;
+    v = v->next;
+  } while (v != (*p)->outline);
+  return best;
+}
+
+// Tool 601 by clicks on the line's two ends cuts the piece in two as one command, and the saved
+// file holds both pieces; tool 603 picked on the cut's two pairs of ends (each pair the same
+// offset apart) joins them back into one; two Undos give back the bytes saved before the cut.
+TEST(SplitFoldE2E, CutByTool601JoinedByTool603AndUndoneTwice) {
+  RunFolder folder("cutjoin");
+  ASSERT_TRUE(writeSplitPiece(folder.path("piece.PAT"), false));
+  const std::string option = "click " + at(toolButton(6), "option") + "\n";
+  const std::string cut = option + click(120, 180) + click(120, 20);  /* 6 -> 601, the line */
+  folder.write("cut.txt", openDocument("piece.PAT") + cut + saveAs("cut.PAT"));
+  Started first = start(folder, folder.path("cut.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("cut-trace.txt")});
+  ASSERT_EQ(finish(first), 0) << readFile(first.errPath);
+  EXPECT_EQ(countOf(readFile(folder.path("cut-trace.txt")), "doUndoableCmd 11 "), 1)
+      << readFile(folder.path("cut-trace.txt"));
+  PatDoc **doc = patfixture::readDocFile(folder.path("cut.PAT"));
+  ASSERT_NE(doc, nullptr);
+  const auto pieces = outlinesOf(readFile(folder.path("cut.PAT")), "cut");
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].size() + pieces[1].size(), 9u);
+  /* The new piece comes first, moved off the line; the cut one keeps the line's ends. */
+  const DPoint top = nearestVertex(doc, 0, {120, 180}), bottom = nearestVertex(doc, 0, {120, 20});
+  EXPECT_EQ(nearestVertex(doc, 1, {120, 180}).x, 120);
+  EXPECT_EQ(nearestVertex(doc, 1, {120, 20}).x, 120);
+  disposePatDoc(doc);
+  ASSERT_GT(hypot(top.x - 120, top.y - 180), 4) << "the pieces' ends can be told apart";
+
+  /* A fresh run of its own (the garment of the first run would be asked about): 601 -> 602 ->
+     603; a on the cut piece meets b on the new one, c on the new one meets d. */
+  RunFolder again("cutjoin2");
+  ASSERT_TRUE(writeSplitPiece(again.path("piece.PAT"), false));
+  const std::string join = option + option + click(120, 180) + click(top.x, top.y) +
+                           click(bottom.x, bottom.y) + click(120, 20);
+  again.write("join.txt", openDocument("piece.PAT") + saveAs("base.PAT") + cut +
+                              saveAs("cut2.PAT") + join + saveAs("joined.PAT") + kUndo + kUndo +
+                              saveAs("undone.PAT"));
+  Started run = start(again, again.path("join.txt"), {}, "headless", again.root,
+                      {"VESTAMO_COMMAND_TRACE=" + again.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(again.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 11 "), 1) << trace;
+  EXPECT_EQ(countOf(trace, "doUndoableCmd 12 "), 1) << trace;
+  EXPECT_EQ(outlinesOf(readFile(again.path("cut2.PAT")), "cut2").size(), 2u);
+  const auto joined = outlinesOf(readFile(again.path("joined.PAT")), "joined");
+  ASSERT_EQ(joined.size(), 1u);
+  /* The bytes saved before the cut, but for the document's next pattern id in the trailer
+     (page width and height, units byte, then that id; 26 bytes in all): the id the cut gave
+     the new piece is not handed out again after the Undo. */
+  std::string base = readFile(again.path("base.PAT")), undone = readFile(again.path("undone.PAT"));
+  ASSERT_GT(base.size(), 26u);
+  ASSERT_EQ(undone.size(), base.size());
+  const size_t idAt = base.size() - 26 + 9;
+  auto idOf = [idAt](const std::string &b) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; i++) v = v << 8 | (uint8_t)b[idAt + i];
+    return v;
+  };
+  EXPECT_GT(idOf(undone), idOf(base));
+  base.replace(idAt, 4, 4, '\0');
+  undone.replace(idAt, 4, 4, '\0');
+  EXPECT_TRUE(undone == base) << "two Undos give back the saved bytes";
 }
 
 }  // namespace

@@ -249,8 +249,9 @@ TEST_F(SizeEditsPat, DeletingSizesKeepsTheKeptInUseFlagsInOrder) {
 }
 
 // With alternate sets in display mode 1, inserting a size of set 1 leaves set 2's rules alone
-// and gives the combined in-use list a new row of combinations, in use, where the old rows
-// keep their bytes.
+// and gives the combined in-use list a new row of combinations where the old rows keep their
+// bytes: each new combination is in use when set 2's size is (some combination with it is),
+// here set 2's first size but not its second.
 TEST_F(SizeEditsPat, InsertingIntoOneAlternateSetExpandsTheCombinedFlags) {
   (*(*gCurPatDoc)->state)->gradeMode = 1;
   (*pat)->upkeep |= kUpkeepAltSets;
@@ -261,10 +262,12 @@ TEST_F(SizeEditsPat, InsertingIntoOneAlternateSetExpandsTheCombinedFlags) {
   }
   SizeListRec *list = (*pat)->sizeList;
   ASSERT_NE(list, nullptr);
-  for (int k = 0; k < 10; k++) list->sizeFlags[k] = (uint8_t)(10 + k);  /* 5 x 2 combinations */
+  /* 5 x 2 combinations; (i, 0) at 2i, in use at i = 0, 2 and 4. */
+  const uint8_t before[10] = {0, 11, 12, 13, 0, 15, 16, 17, 0, 19};
+  memcpy(list->sizeFlags, before, sizeof before);
   const uint8_t map[6] = {0, 1, 0, 0, 0, 0};
   EXPECT_EQ(changePatSizeCount(pat, 6, map), 1);
-  const uint8_t want[12] = {10, 11, 0, 0, 12, 13, 14, 15, 16, 17, 18, 19};
+  const uint8_t want[12] = {0, 11, 0, 1, 12, 13, 0, 15, 16, 17, 0, 19};
   for (int k = 0; k < 12; k++) EXPECT_EQ(list->sizeFlags[k], want[k]) << "combination " << k;
   v = (*pat)->outline;
   for (int i = 0; i < 4; i++, v = v->next) {
@@ -272,6 +275,67 @@ TEST_F(SizeEditsPat, InsertingIntoOneAlternateSetExpandsTheCombinedFlags) {
     EXPECT_EQ(v->gRuleAlt1, v->gRule);
     EXPECT_EQ((*v->gRuleAlt2)->sizeCount, 2);
     EXPECT_EQ((*v->gRuleAlt2)->deltas[1].x, 1.0 * i);
+  }
+}
+
+// With alternate sets, new names and a new base reach only the rules of the set shown: the
+// other set has a size list of its own (here 5 sizes M..., and 2 named short and tall), whose
+// names, base and deltas stay. The same holds whichever set is shown.
+TEST_F(SizeEditsPat, NamesAndBaseReachOnlyTheAlternateSetShown) {
+  (*pat)->upkeep |= kUpkeepAltSets;
+  VertexRec *v = (*pat)->outline;
+  for (int i = 0; i < 4; i++, v = v->next) {
+    v->gRuleAlt1 = v->gRule;
+    v->gRuleAlt2 = ruleOf(3, 0, {0, 1.0 * i, 2.0 * i}, {2});
+    ASSERT_NE(v->gRuleAlt2, nullptr);
+    for (const char *name : {"short", "tall", "long"}) {
+      const int32_t k = name[0] == 's' ? 0 : name[0] == 't' ? 1 : 2;
+      (*v->gRuleAlt2)->sizeNames[k] = dupSizeName(name, nullptr);
+    }
+  }
+  char a[] = "A", b[] = "B", c[] = "C", d[] = "D", e[] = "E";
+  char *names[kMaxSizes] = {a, b, c, d, e};
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    (*(*gCurPatDoc)->state)->gradeMode = mode;
+    for (v = (*pat)->outline; v;) {
+      v->gRule = mode == 1 ? v->gRuleAlt1 : v->gRuleAlt2;
+      if ((v = v->next) == (*pat)->outline) break;
+    }
+    /* Before: what the hidden set holds. */
+    std::vector<std::string> hiddenNames;
+    std::vector<int32_t> hiddenBase;
+    std::vector<double> hiddenDx;
+    auto hidden = [mode](VertexRec *x) { return mode == 1 ? x->gRuleAlt2 : x->gRuleAlt1; };
+    auto snapshot = [&](std::vector<std::string> &n, std::vector<int32_t> &bs,
+                        std::vector<double> &dx) {
+      v = (*pat)->outline;
+      for (int i = 0; i < 4; i++, v = v->next) {
+        GRuleRec **r = hidden(v);
+        bs.push_back((*r)->baseSize);
+        for (int32_t s = 0; s < (*r)->sizeCount; s++) {
+          n.push_back((*r)->sizeNames[s] ? (*r)->sizeNames[s] : "");
+          dx.push_back((*r)->deltas[s].x);
+        }
+      }
+    };
+    snapshot(hiddenNames, hiddenBase, hiddenDx);
+    EXPECT_EQ(setPatSizeNames(pat, names), 1);
+    EXPECT_EQ(setPatBaseSize(pat, 1), 1);
+    std::vector<std::string> afterNames;
+    std::vector<int32_t> afterBase;
+    std::vector<double> afterDx;
+    snapshot(afterNames, afterBase, afterDx);
+    EXPECT_EQ(afterNames, hiddenNames);
+    EXPECT_EQ(afterBase, hiddenBase);
+    EXPECT_EQ(afterDx, hiddenDx);
+    v = (*pat)->outline;
+    for (int i = 0; i < 4; i++, v = v->next) {
+      EXPECT_EQ((*v->gRule)->baseSize, 1);
+      EXPECT_STREQ((*v->gRule)->sizeNames[0], "A");
+      EXPECT_STREQ((*v->gRule)->sizeNames[(*v->gRule)->sizeCount - 1],
+                   names[(*v->gRule)->sizeCount - 1]);
+    }
   }
 }
 

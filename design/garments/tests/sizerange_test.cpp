@@ -22,10 +22,13 @@
 #include "patmodel/garment.h"
 #include "patmodel/grule.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/sizelist.h"
 #include "patmodel/sizelists.h"
+#include "patmodel/sizename.h"
+#include "services/ui/beeps.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/questions.h"
 #include "services/ui/strutils.h"
@@ -359,6 +362,17 @@ TEST(SizeRangeFlags, AlternateListsMapBothWays) {
   EXPECT_EQ(std::vector<int>(off, off + 6), (std::vector<int>{0, 0, 0, 0, 1, 1}));
 }
 
+/* A 40 by 40 square pattern added to the current document; nil when it could not be. */
+PatRec **squarePat(void) {
+  PatRec **pat = newPat();
+  const DPoint pts[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+  Handle h = NewHandle((Size)sizeof pts);
+  memcpy(*h, pts, sizeof pts);
+  VertexRec *ring = makeBoundFromPts(pat, 4, h);
+  DisposeHandle(h);
+  return addPatWithBound(gCurPatDoc, pat, ring, 0) == 1 ? pat : nullptr;
+}
+
 // A pattern with alternate sets but no rules in set 2 gets a rule of set 2's sizes at its
 // reference point, and keeps the shown set's as its current rule; in the combined mode the
 // current rule is the combination of both.
@@ -376,13 +390,8 @@ TEST_F(SizeRange, APatternWithoutRulesGetsOneInEachAlternateSet) {
   for (int32_t mode : {1, 0}) {
     SCOPED_TRACE(mode);
     (*(*gCurPatDoc)->state)->gradeMode = mode;
-    PatRec **pat = newPat();
-    const DPoint pts[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
-    Handle h = NewHandle((Size)sizeof pts);
-    memcpy(*h, pts, sizeof pts);
-    VertexRec *ring = makeBoundFromPts(pat, 4, h);
-    DisposeHandle(h);
-    ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ring, 0), 1);
+    PatRec **pat = squarePat();
+    ASSERT_NE(pat, nullptr);
     VertexRec *ref = addPatRefPoint(pat);
     ASSERT_NE(ref, nullptr);
     (*pat)->upkeep |= kUpkeepAltSets;
@@ -396,6 +405,69 @@ TEST_F(SizeRange, APatternWithoutRulesGetsOneInEachAlternateSet) {
     else EXPECT_EQ((*ref->gRule)->sizeCount, 6);
   }
   disposePatDoc(gCurPatDoc);
+  gCurPatDoc = kept;
+}
+
+/* A selected square pattern of the current document whose corners carry rules over names (the
+   base first); without names, no rules. */
+PatRec **selectedPatOf(std::initializer_list<const char *> names) {
+  PatRec **pat = squarePat();
+  if (!pat) return nullptr;
+  VertexRec *const ring = (*pat)->outline;
+  if (names.size() > 0) {
+    VertexRec *v = ring;
+    do {
+      GRuleRec **r = newGRule(0, (int32_t)names.size());
+      int32_t i = 0;
+      for (const char *n : names) (*r)->sizeNames[i++] = dupSizeName(n, nullptr);
+      v->gRule = r;
+      v = v->next;
+    } while (v != ring);
+  }
+  selectPat(pat, 1);
+  return pat;
+}
+
+// The selected patterns qualify for one size range when each has the first one's size list and
+// its alternate grading: the first comes back, with the no-rules flag cleared when any carries
+// rules; a disagreement in names, count or alternate grading beeps 89 and gives none.
+TEST_F(SizeRange, SelectedPatternsMustShareTheirSizes) {
+  PatDoc **kept = gCurPatDoc;
+  struct Case {
+    const char *what;
+    std::initializer_list<const char *> second;
+    bool altSecond;
+    bool qualifies;
+  };
+  const Case cases[] = {
+      {"the same sizes", {"S", "M", "L"}, false, true},
+      {"other names", {"S", "M", "XL"}, false, false},
+      {"fewer sizes", {"S", "M"}, false, false},
+      {"alternate grading on the second only", {"S", "M", "L"}, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gCurPatDoc = newPatDoc();
+    ASSERT_NE(gCurPatDoc, nullptr);
+    PatRec **first = selectedPatOf({"S", "M", "L"});
+    PatRec **second = selectedPatOf(c.second);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    if (c.altSecond) (*second)->upkeep |= kUpkeepAltSets;
+    clearBeepLog();
+    int noRules = 1;
+    PatRec **got = getSelPatsForSizes(&noRules);
+    if (c.qualifies) {
+      EXPECT_EQ(got, (*gCurPatDoc)->firstPat);
+      EXPECT_EQ(noRules, 0);
+      EXPECT_EQ(gBeepCount, 0);
+    } else {
+      EXPECT_EQ(got, nullptr);
+      EXPECT_EQ(gBeepCount, 1);
+      EXPECT_EQ(gLastBeepMessage, kBeepSizeListsDisagree);
+    }
+    disposePatDoc(gCurPatDoc);
+  }
   gCurPatDoc = kept;
 }
 
