@@ -126,6 +126,7 @@ namespace {
 
 constexpr double kNearSq = 0.25;      /* two vertices within 0.5 model units */
 constexpr double kCoincide = 0.1;     /* two file points that are one, millimetres */
+constexpr double kMaxCoordMm = 1e5;   /* 100 m: no coordinate of a piece lies further out */
 
 double modelX(double x) { return x == 0 ? 0.0 : x * 0.5; }
 double modelY(double y) { return y == 0 ? 0.0 : y * -0.5; }
@@ -520,6 +521,8 @@ void makeInternals(PieceRun &run, long *verticalGrains, bool *ok) {
   PgsPiece *piece = run.piece;
   setPgsGrain(run, verticalGrains);
   makeTexts(run);
+  /* The grain lines live on as the pattern's rotation and reference-point grading. */
+  for (VertexRec *v : run.inner[0]) run.doomed.insert(v);
   for (VertexRec *v : run.inner[1]) run.doomed.insert(v);
   if (!makeInternalLines(run)) *ok = false;
   const int unknown[4] = {5, 6, 8, 9};
@@ -655,6 +658,8 @@ VertexRec *mergeSegmentJoin(PieceRun &run, VertexRec *a, VertexRec *b, bool take
 
 bool cleanOutline(PieceRun &run) {
   PatRec **pat = run.pat;
+  /* Only the curve runs stay selected: they become spline edges. */
+  for (VertexRec *v : ringOf((*pat)->outline)) v->flags &= (uint16_t)~kVFlagSel1;
   for (size_t s = 0; s < run.seg.size(); s++) {
     const std::vector<PgsPoint> &pts = run.piece->outline[s].points;
     for (size_t i = 1; i + 1 < pts.size(); i++)
@@ -803,6 +808,11 @@ void tidyPattern(PieceRun &run) {
   if (first) (*pat)->outline = first;
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) {
     PatRec **copy = (PatRec **)l->object;
+    /* Cut-outs keep the duplicate vertex where their chain closed. */
+    if ((*copy)->outline && !((*copy)->attrs & kAttrOpen)) {
+      VertexRec *f = removeCoincidentVerticesTol((*copy)->outline, kNearSq);
+      if (f) (*copy)->outline = f;
+    }
     VertexRec *v = (*copy)->outline;
     if (!v || v->next == v || v->next->next != v || ((*copy)->attrs & kAttrOpen)) continue;
     const bool s1 = v->outEdge->curveType == kCurveLine, s2 = v->next->outEdge->curveType == kCurveLine;
@@ -887,6 +897,16 @@ int translatePgsPiece(PgsPiece *piece, const std::string &fileName, long number,
     dropPiece(run, firstBefore);
     return 0;
   };
+  /* A point far outside any cutting table is damage, not a piece. */
+  auto sane = [](const PgsLine &l) {
+    for (const PgsPoint &p : l.points)
+      if (fabs(p.x) > kMaxCoordMm || fabs(p.y) > kMaxCoordMm) return false;
+    return true;
+  };
+  for (const PgsLine &l : piece->outline)
+    if (!sane(l)) return 0;
+  for (int slot = 0; slot < kPgsSpecialLines; slot++)
+    if (piece->hasSpecial[slot] && !sane(piece->special[slot])) return 0;
   /* 1. Outline. */
   std::vector<DPoint> pts;
   for (const PgsLine &l : piece->outline)
