@@ -31,6 +31,7 @@
 
 static long newPgsGarment(ConstStringPtr fileName) { return saveGarmentCmd(fileName, 0); }
 long (*gPgsNewGarmentHook)(ConstStringPtr) = newPgsGarment;
+uint8_t gPgsGarmentMade = 0;
 
 namespace {
 
@@ -105,6 +106,7 @@ std::string pgsGarmentFileName(const std::string &streamName) {
 
 int readPgsExpFile(ConstStringPtr name, short vol, long dirID, int32_t modelFlag) {
   const std::string fileName((const char *)name + 1, name[0]);
+  gPgsGarmentMade = 0;
   if (pgsFileKind(fileName) < 0) {
     pgsMessage(kWrongKind, false);
     return 0;
@@ -145,6 +147,7 @@ int readPgsExpFile(ConstStringPtr name, short vol, long dirID, int32_t modelFlag
       ok = 0;
     } else if (model) {
       setupPgsGarment(*gPgsRun.model, fileName);
+      gPgsGarmentMade = 1;
     }
   }
   gPgsRun = PgsRun{};

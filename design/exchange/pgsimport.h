@@ -31,6 +31,10 @@ int readPgsExpFile(ConstStringPtr name, short vol, long dirID, int32_t modelFlag
    turned into a blank, through the file-name sanitiser, and ".GAR". */
 std::string pgsGarmentFileName(const std::string &streamName);
 
+/* Set by readPgsExpFile when the run filled a garment from a model (a damaged export read in
+   recovery mode has no model); cleared at its start. */
+extern uint8_t gPgsGarmentMade;
+
 /* The new garment of a model (saveGarmentCmd by default, which asks where to save it): 1 made,
    0 refused. */
 extern long (*gPgsNewGarmentHook)(ConstStringPtr fileName);

@@ -93,7 +93,7 @@ int runPgsImportArgs(int argc, char **argv) {
     if (!shown) fprintf(stderr, "design: %s was not imported\n", sArgs.file);
     return 1;
   }
-  if (sArgs.summary) printf("%s\n", importRunSummary(model != 0, true).c_str());
+  if (sArgs.summary) printf("%s\n", importRunSummary(gPgsGarmentMade != 0, true).c_str());
   fflush(stdout);
   return 0;
 }

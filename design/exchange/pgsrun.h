@@ -11,7 +11,7 @@
  * --print-summary prints one JSON line:
  *   {"patterns":N,"pieces":[{"name":"FRONT","sizes":3},...],
  *    "garment":{"articles":N,"sizes":N,"materials":[...],"quantities":[1,...]}}
- * (garment only after a model). Exit codes: 0 imported, 1 refused (after its message), 2 a
+ * (garment only after a model was read: a damaged export recovered has none). Exit codes: 0 imported, 1 refused (after its message), 2 a
  * usage error.
  *
  * Owns nothing past the run; the start-up is the command-line import's (importsummary.h).

@@ -361,7 +361,7 @@ bool gradePoint(PieceRun &run, const PgsPoint &p, VertexRec *v) {
     if (!a.has[1]) return true;
     GRuleRec **rule = makePgsGRule(run.piece, a.tables[1], 0);
     if (!rule) return false;
-    removeVertexGRules(v);
+    disposeVertexGRules(v);
     v->gRule = rule;
     return true;
   }
@@ -377,7 +377,7 @@ bool gradePoint(PieceRun &run, const PgsPoint &p, VertexRec *v) {
     enablePatAltGrading(run.pat);
     run.hasAlt = true;
   }
-  removeVertexGRules(v);
+  disposeVertexGRules(v);
   v->gRuleAlt1 = r[0];
   v->gRuleAlt2 = r[1];
   recombineNodeSets(v);
@@ -431,7 +431,7 @@ void setPgsGrain(PieceRun &run, long *verticalGrains) {
       if (!b || !b->gRule || !equalGRules(a->gRule, b->gRule)) pgsWarn(piece, kPgsWarnGrainGrading);
       VertexRec *ref = (*run.pat)->refPoint;
       if (ref) {
-        removeVertexGRules(ref);
+        disposeVertexGRules(ref);
         copyVertexGradeRules(a, ref);
       }
     }
@@ -631,12 +631,23 @@ void joinSegments(PieceRun &run) {
 }
 
 /* b (a's successor) leaves the ring: a takes over its outgoing edge and whatever of its
-   notch, grade rules and marks a lacks; with takePosition a stands where b stood. */
+   notch, grade rules and marks a lacks. With takePosition a takes b's place instead: its
+   position, corner, grade rules, notch and selection (a is the one the walk removes, b's
+   object goes, the edges before a and after b stay). */
 VertexRec *mergeSegmentJoin(PieceRun &run, VertexRec *a, VertexRec *b, bool takePosition) {
   if (a->next != b || b->next == a) return nullptr;
   if (takePosition) {
     a->pos = b->pos;
     copyVertexAttrs(b, a);
+    if (b->gRule) {
+      disposeVertexGRules(a);
+      moveVertexGRules(b, a);
+    }
+    if (b->kind == kVertexCurve && b->dirPoint && a->kind == kVertexCurve && a->dirPoint) {
+      *a->dirPoint = *b->dirPoint;
+      a->flags = (uint16_t)((a->flags & ~kVFlagDirStale) | (b->flags & kVFlagDirStale));
+    }
+    a->flags = (uint16_t)((a->flags & ~kVFlagSel1) | (b->flags & kVFlagSel1));
   }
   if (a->kind != kVertexCurve && b->kind == kVertexCurve && b->dirPoint) {
     a->kind = kVertexCurve;
