@@ -115,8 +115,16 @@ void nameModelDocument(const char *garment) {
   (*gCurPatDoc)->pageHeight = kDocPageSize;
 }
 
-/* The garment takes the sizes of the first pattern that has sizes. */
-void garmentSizesFromFirstPat(void) {
+
+bool endsWithPce(const unsigned char *name) {
+  const int n = name[0];
+  return n >= 4 && name[n - 3] == '.' && toupper(name[n - 2]) == 'P' &&
+         toupper(name[n - 1]) == 'C' && toupper(name[n]) == 'E';
+}
+
+}  // namespace
+
+void setGarmentSizesFromPats(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (!patNodesHaveGRules(p)) continue;
     int32_t count, base;
@@ -127,14 +135,6 @@ void garmentSizesFromFirstPat(void) {
     return;
   }
 }
-
-bool endsWithPce(const unsigned char *name) {
-  const int n = name[0];
-  return n >= 4 && name[n - 3] == '.' && toupper(name[n - 2]) == 'P' &&
-         toupper(name[n - 1]) == 'C' && toupper(name[n]) == 'E';
-}
-
-}  // namespace
 
 /* ---- Pick lists ---- */
 
@@ -274,7 +274,7 @@ int importGerberModel(long start, const uint8_t *buf, long end) {
 
 void setGarmentFromModel(const GerberModelRec *model) {
   if (!gCurPatDoc || !(*gCurPatDoc)->firstPat || !gCurGarment) return;
-  garmentSizesFromFirstPat();
+  setGarmentSizesFromPats();
   gStopAddingPats = 0;
   int32_t k = 0;
   for (int32_t i = 0; i < model->pieceCount; i++) {

@@ -82,6 +82,8 @@ int importGerberObject(const char *name, short vol, long dirID, const GerberCata
    1 when the document was made. */
 int importGerberModel(long start, const uint8_t *buf, long end);
 void setGarmentFromModel(const GerberModelRec *model);
+/* The current garment takes the sizes of the current document's first pattern with sizes. */
+void setGarmentSizesFromPats(void);
 int importGerberOrder(long start, const uint8_t *buf, long end);  /* read and dropped */
 
 /* The Import menu's entries: kind 12 models, 20 pieces, 1 alterations (24 size codes from the

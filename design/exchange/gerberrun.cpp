@@ -59,18 +59,7 @@ int parse(int argc, char **argv, GerberArgs *a) {
       a->kindSet = true;
       a->kind = z[2] == 'm' ? kGerberModel : kGerberPiece;
     } else if (strcmp(z, "--choose") == 0) {
-      if (++i >= argc || !a->names.empty()) return 1;
-      if (strcmp(argv[i], "all") != 0) {
-        std::string list = argv[i];
-        size_t from = 0;
-        while (from <= list.size()) {
-          size_t comma = list.find(',', from);
-          if (comma == std::string::npos) comma = list.size();
-          if (comma > from) a->names.push_back(list.substr(from, comma - from));
-          from = comma + 1;
-        }
-        if (a->names.empty()) return 1;
-      }
+      if (++i >= argc || !a->names.empty() || !parseChooseList(argv[i], &a->names)) return 1;
     } else if (z[0] == '-' && z[1] == '-') return 1;
     else if (a->target) return 1;
     else a->target = z;
@@ -92,28 +81,54 @@ int answerFolder(short *vol, long *dirID) {
   return 1;
 }
 
+}  // namespace
+
+int parseChooseList(const char *arg, std::vector<std::string> *names) {
+  names->clear();
+  if (strcmp(arg, "all") == 0) return 1;
+  const std::string list = arg;
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t comma = list.find(',', from);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > from) names->push_back(list.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return !names->empty();
+}
+
+namespace {
+
+std::vector<std::string> sChooseNames;
+
 PickList *answerChooser(const GerberCatalog *cat, int several, int32_t, int) {
   PickList *list = buildPickList(cat);
   if (!list) return nullptr;
   int32_t chosen = 0;
   for (int32_t i = 0; i < list->count; i++) {
-    bool take = sArgs.names.empty();
-    for (const std::string &n : sArgs.names) take |= n == list->items[i].name;
+    bool take = sChooseNames.empty();
+    for (const std::string &n : sChooseNames) take |= n == list->items[i].name;
     if (take && (several || chosen == 0)) {
       list->items[i].chosen = 1;
       chosen++;
     }
   }
   if (chosen == 0) {
-    fprintf(stderr, "design: no entry of the catalog matches --choose\n");
+    fprintf(stderr, "design: no entry matches --choose\n");
     disposePickList(list);
     return nullptr;
   }
   return list;
 }
 
-/* The model's garment, in memory: named after the file name it was given. */
-long answerNewGarment(ConstStringPtr fileName) {
+}  // namespace
+
+void setImportChooserAnswer(const std::vector<std::string> &names) {
+  sChooseNames = names;
+  gChooseCatalogItemsHook = answerChooser;
+}
+
+long answerImportGarment(ConstStringPtr fileName) {
   if (gCurGarment) disposeGarment(gCurGarment);
   gCurGarment = newDefaultGarment();
   if (!gCurGarment) return 0;
@@ -129,6 +144,8 @@ long answerNewGarment(ConstStringPtr fileName) {
   return 1;
 }
 
+namespace {
+
 int answerFile(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
   memcpy(reply->name, sFileName, (size_t)sFileName[0] + 1);
   reply->vol = sVol;
@@ -137,8 +154,9 @@ int answerFile(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
   return 1;
 }
 
+}  // namespace
 
-std::string summary(bool withGarment) {
+std::string importRunSummary(bool withGarment, bool withQuantities) {
   std::string pieces;
   long patterns = 0;
   std::vector<PatRec **> order;
@@ -152,17 +170,21 @@ std::string summary(bool withGarment) {
   }
   std::string out = "{\"patterns\":" + std::to_string(patterns) + ",\"pieces\":[" + pieces + "]";
   if (withGarment && gCurGarment) {
-    std::string materials;
-    for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next)
+    std::string materials, quantities;
+    for (ArticleRec **a = (*gCurGarment)->articles; a; a = (*a)->next) {
       materials += std::string(materials.empty() ? "" : ",") + jsonString((*a)->text2 ? (*a)->text2 : "");
+      quantities += std::string(quantities.empty() ? "" : ",") + std::to_string((*a)->quantity);
+    }
     out += ",\"garment\":{\"articles\":" + std::to_string((*gCurGarment)->articleCount) +
            ",\"sizes\":" + std::to_string((*gCurGarment)->sizeCount) + ",\"materials\":[" +
-           materials + "]}";
+           materials + "]";
+    if (withQuantities) out += ",\"quantities\":[" + quantities + "]";
+    out += "}";
   }
   return out + "}";
 }
 
-void flushAlerts(void) {
+void flushImportAlerts(void) {
   for (long i = 0; i < alertLogCount(); i++) {
     AlertLogRec rec;
     if (!alertLogGet(i, &rec)) continue;
@@ -173,7 +195,20 @@ void flushAlerts(void) {
   alertLogClear();
 }
 
-}  // namespace
+int setImportFileAnswer(const char *path) {
+  std::string p = path;
+  const size_t slash = p.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+  const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
+  int16_t v = 0;
+  int32_t d = 0;
+  if (leaf.empty() || leaf.size() > 255 || PathToDirID(folder.c_str(), &v, &d) != noErr) return 0;
+  CopyCStringToPascal(leaf.c_str(), sFileName);
+  sVol = v;
+  sDirID = d;
+  gFileDialogProc = answerFile;
+  return 1;
+}
 
 int isGerberImportArgs(int argc, char **argv) {
   if (argc < 3 || strcmp(argv[1], "--import") != 0) return 0;
@@ -196,20 +231,10 @@ int runGerberImportArgs(int argc, char **argv) {
   long result = 0;
   const bool pieceFile = !sArgs.gerber || endsWithPce(sArgs.target);
   if (pieceFile) {
-    std::string p = sArgs.target;
-    const size_t slash = p.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
-    const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    int16_t v = 0;
-    int32_t d = 0;
-    if (leaf.empty() || leaf.size() > 255 || PathToDirID(folder.c_str(), &v, &d) != noErr) {
+    if (!setImportFileAnswer(sArgs.target)) {
       fprintf(stderr, "design: %s: no such file\n", sArgs.target);
       return 1;
     }
-    CopyCStringToPascal(leaf.c_str(), sFileName);
-    sVol = v;
-    sDirID = d;
-    gFileDialogProc = answerFile;
     result = importGerberPieceFileCmd();
   } else {
     int16_t v = 0;
@@ -221,18 +246,18 @@ int runGerberImportArgs(int argc, char **argv) {
     sVol = v;
     sDirID = d;
     gGerberAskFolderHook = answerFolder;
-    gChooseCatalogItemsHook = answerChooser;
-    gGerberNewGarmentHook = answerNewGarment;
+    setImportChooserAnswer(sArgs.names);
+    gGerberNewGarmentHook = answerImportGarment;
     result = importGerberCmd(sArgs.kind);
   }
   const bool ok = result && gGerberImport.failed == 0;
   const bool shown = alertLogCount() > 0;
-  flushAlerts();
+  flushImportAlerts();
   if (!ok) {
     if (!shown) fprintf(stderr, "design: %s was not imported\n", sArgs.target);
     return 1;
   }
-  if (sArgs.summary) printf("%s\n", summary(!pieceFile && sArgs.kind == kGerberModel).c_str());
+  if (sArgs.summary) printf("%s\n", importRunSummary(!pieceFile && sArgs.kind == kGerberModel, false).c_str());
   fflush(stdout);
   return 0;
 }

@@ -1,6 +1,5 @@
 /*
- * importcmds.cpp: the import commands (see importcmds.h): the HP-GL import's menu command, and
- * provisional bodies for the others.
+ * importcmds.cpp: the import commands (see importcmds.h): the HP-GL import's menu command.
  */
 #include "design/exchange/importcmds.h"
 
@@ -22,7 +21,6 @@
 unsigned char gDxfPlainImport = 0;
 unsigned char gDxfArrangePats = 0;
 
-long importPgsCmd(int32_t flag) { return (long)notBuiltCmd("importPgsCmd", flag); }
 long importHpglCmd(void) {
   traceCmd("importHpglCmd", 0, 0, 0, 0);
   if (!runHpglOptionsDialog()) return 0;

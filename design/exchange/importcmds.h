@@ -1,11 +1,8 @@
 /*
  * importcmds.h: the imports of other systems' files that the Import menu runs.
  *
- * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
- * one records itself in the command trace, beeps with the explanation "not available yet"
- * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
- *
- * The Gerber import's commands are gerberimport.h's (included here for the menu).
+ * The Gerber import's commands are gerberimport.h's and the PGS and EXP import's pgsimport.h's
+ * (included here for the menu).
  *
  * Owns gDxfPlainImport and gDxfArrangePats.
  */
@@ -15,11 +12,11 @@
 #include <stdint.h>
 
 #include "design/exchange/gerberimport.h"  /* importGerberCmd, importGerberPieceFileCmd */
+#include "design/exchange/pgsimport.h"     /* importPgsExp */
 
 extern unsigned char gDxfPlainImport;  /* the next DXF import leaves out the grading extras */
 extern unsigned char gDxfArrangePats;  /* the next DXF batch arranges its patterns */
 
-long importPgsCmd(int32_t flag);
 long importHpglCmd(void);
 
 #endif

@@ -27,6 +27,7 @@
 #include "services/ui/strutils.h"
 #include "design/exchange/dxftranslate.h"
 #include "design/exchange/gerberrun.h"
+#include "design/exchange/pgsrun.h"
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/rulfile.h"
@@ -486,6 +487,13 @@ int runImportCommandLine(int argc, char **argv) {
       return 1;
     }
     return runGerberImportArgs(argc, argv);
+  }
+  if (isPgsImportArgs(argc, argv)) {
+    if (!startHeadless()) {
+      fputs("design: the program could not start\n", stderr);
+      return 1;
+    }
+    return runPgsImportArgs(argc, argv);
   }
   ImportArgs args;
   if (parseArgs(argc, argv, &args)) {

@@ -26,6 +26,8 @@
  * HP-GL import instead (importHpglForSummary): --units-per-cm U its scale (the standard one
  * without), --no-cleanup leaves the plot's lines as drawn; its summary is that import's line.
  * --kind dxf reads a file of any name as DXF.
+ * Gerber folders and piece files go to gerberrun.h's run, PGS and EXP files (--kind pgs|exp,
+ * or a .pgs or .exp file name) to pgsrun.h's.
  *
  * With --export-dxf OUT.DXF the run's garment is then exported as File > Export DXF does, with
  * dialog 454 answered by --format (3, AAMA with rule table, by default; 2 graded nest; 1 the

@@ -303,7 +303,20 @@ std::unique_ptr<PgsSizeSet> buildSizeSet(const std::string &name) {
 
 }  // namespace
 
+int (*gPgsQuestionHook)(const std::string &text) = nullptr;
+
+std::string pgsPieceLineName(const std::vector<std::string> &line) {
+  std::string name = line.empty() ? "" : line[0];
+  for (char &c : name) {
+    const uint8_t b = (uint8_t)c;
+    if (b == 5) c = '*';
+    else if (b < 31 || b > 127) c = ' ';
+  }
+  return name;
+}
+
 int pgsMessage(const std::string &text, bool ask) {
+  if (ask && gPgsQuestionHook) return gPgsQuestionHook(text);
   Str255 p;
   CopyCStringToPascal(text.c_str(), p);
   if (ask) return askText(p, 0);

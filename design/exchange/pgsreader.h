@@ -174,5 +174,12 @@ int openPgsRun(const std::string &name, const uint8_t *bytes, long size);
 
 /* Shows the text; with ask, as a question whose first button answers yes (result 1). */
 int pgsMessage(const std::string &text, bool ask);
+/* The questions of the import (recovery, continue after a damaged piece); nil asks the user.
+   The command line answers them with their default. */
+extern int (*gPgsQuestionHook)(const std::string &text);
+
+/* Field 0 of a model's piece line as the piece's stream name reads: byte 5 becomes "*" and
+   every byte below 31 or above 127 a blank. */
+std::string pgsPieceLineName(const std::vector<std::string> &line);
 
 #endif

@@ -667,8 +667,8 @@ long doImportSubmenu(short item) {
     case 7: importGerberCmd(20); break;
     case 8: importGerberCmd(1); break;
     case 9: importGerberPieceFileCmd(); break;
-    case 11: importPgsCmd(1); break;
-    case 12: importPgsCmd(0); break;
+    case 11: importPgsExp(1); break;
+    case 12: importPgsExp(0); break;
     case 14: importVetCmd(); break;
     case 15: importIbaFileCmd(); break;
     case 16: importIbaFolderCmd(); break;
