@@ -5,12 +5,13 @@
 
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/model/mrkdoc.h"
-#include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
+
+long gSourceChecksNotRun = 0;
 
 void warnSourcesChanged(MrkDoc **doc) {
   if (!doc || !(*doc)->options || !gGeneralFlagB || gQuietAlerts) return;
   (*(*doc)->options)->flags &= ~kMrkOptSourcesPending;
-  /* The files' dates are not compared yet: recorded as not run, nothing shown. */
-  traceCmd("warnSourcesChanged", 0, 0, 0, 0);
+  /* The files' dates are not compared yet: counted as not run, nothing shown. */
+  gSourceChecksNotRun++;
 }

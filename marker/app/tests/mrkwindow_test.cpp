@@ -30,7 +30,6 @@
 #include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/startrec.h"
-#include "services/menubar/cmdtrace.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/util/environment.h"
 #include "services/util/program.h"
@@ -285,13 +284,6 @@ bool layerClean(OffscreenLayerHandle layer, WindowPtr w) {
   return clean;
 }
 
-long tracedCount(const char *name) {
-  long n = 0;
-  for (long i = 0; i < cmdTraceCount(); i++)
-    if (const CmdTraceRec *r = cmdTraceAt(i); r && std::string(r->name) == name) n++;
-  return n;
-}
-
 // Coming back from the background activates the front marker window and draws it again whole,
 // once; going there deactivates it. The update ends the resized option that a grow or zoom of
 // the window sets, and checks the source files of a marker read from its file once, unless
@@ -326,7 +318,6 @@ TEST_F(MrkWindow, AResumeRedrawsTheWindowOnceAndTheUpdateEndsTheResizeAndChecksT
 
   MrkOptionRec *o = *(*windowMarker(w))->options;
   const uint8_t savedFlag = gGeneralFlagB;
-  clearCmdTrace();
   struct Case {
     uint8_t setting;
     long checks;
@@ -334,11 +325,11 @@ TEST_F(MrkWindow, AResumeRedrawsTheWindowOnceAndTheUpdateEndsTheResizeAndChecksT
   } aCase[] = {{1, 1, false}, {0, 0, true}};
   for (const Case &c : aCase) {
     gGeneralFlagB = c.setting;
-    clearCmdTrace();
+    const long before = gSourceChecksNotRun;
     o->flags |= kMrkOptSourcesPending;
     updateMarkerWindow(w, 0);
     updateMarkerWindow(w, 0);
-    EXPECT_EQ(tracedCount("warnSourcesChanged"), c.checks) << int(c.setting);
+    EXPECT_EQ(gSourceChecksNotRun - before, c.checks) << int(c.setting);
     EXPECT_EQ((o->flags & kMrkOptSourcesPending) != 0, c.pendingAfter) << int(c.setting);
   }
   gGeneralFlagB = savedFlag;
