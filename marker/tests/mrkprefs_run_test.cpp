@@ -2,7 +2,9 @@
 // that says so is answered with its first button and the factory file is written into the
 // application-data folder; a file of a newer release is reported and left as it was; Edit >
 // Preferences > General changes the autosave minutes in the file, and a cancelled output page
-// changes nothing.
+// changes nothing; a file of an older release under an older name in the system preferences
+// folder is read, brought to the current layout and written under the current name in the
+// application-data folder.
 
 #include <sys/stat.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "marker/app/tests/prefsfixture.h"
 #include "markerrun.h"
 
 using markerrun::RunFolder;
@@ -49,6 +52,40 @@ TEST(MarkerPrefsRun, TheFirstStartWritesTheFactoryFileAndANewerOneIsLeftAsItWas)
   pid = run.start(run.at("newer.txt"), {});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(markerrun::contents(prefsPath(run)), newer);
+}
+
+TEST(MarkerPrefsRun, AnOlderFileUnderAnOlderNameInTheSystemFolderMovesToTheCurrentOne) {
+  RunFolder run("migrate");
+  /* A file of layout 45 with settings of its own, under the older name "Marker Preferences" in
+     the system preferences folder; its output device of type 6 is type 5 since layout 46. */
+  prefsfixture::Fix old;
+  old.version = 45;
+  old.num["autoSaveSeconds"] = 300;
+  old.num["dbServerPort"] = 5432;
+  old.str["dbServerAddress"] = "db.example";
+  old.configs[0].deviceType = 6;
+  old.configs[0].name = "Cutter";
+  mkdir(run.at("config/Vestamo").c_str(), 0755);
+  const prefsfixture::Bytes bytes = old.bytes();
+  {
+    std::ofstream out(run.at("config/Vestamo/Marker Preferences"), std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<long>(bytes.size()));
+  }
+  pid_t pid = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "no question and no message";
+  prefsfixture::Fix now = old;
+  now.version = 51;
+  now.configs[0].deviceType = 5;
+  const prefsfixture::Bytes expected = now.bytes();
+  const std::string moved = markerrun::contents(prefsPath(run));
+  EXPECT_EQ(moved, std::string(expected.begin(), expected.end()))
+      << "the current layout with the old file's settings";
+
+  /* The next start reads the current name and leaves the file as it is. */
+  pid = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(markerrun::contents(prefsPath(run)), moved);
 }
 
 /* The menu rows as the menu manager lays them out: Edit's Preferences item, and its submenu
