@@ -93,7 +93,7 @@ void startMrkValueEntry(void) {
   WindowPtr window = gMarkerWindow;
   MrkStateRec *st = stateOf(windowMarker(window));
   if (!st || st->word2 == kValueEntryMode) return;
-  disposeField();
+  dropMrkValueEntry(gEntryWindow);
   inWindow(window, [&] {
     const Rect box = entryBox();
     /* The field takes the text style of the box. */

@@ -17,6 +17,7 @@
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkstartup.h"
+#include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
@@ -294,7 +295,9 @@ TEST_F(MrkWindow, AResumeRedrawsTheWindowOnceAndTheUpdateEndsTheResizeAndChecksT
   ShowWindow(w);
   SelectWindow(w);
   WinBuffersRec *buffers = (*mrkWindowRec(w))->buffers;
-  setLayerOption(kLayerOptionResized, 1);
+  /* A click in the zoom box sets the option, released inside or not. */
+  zoomBoxClick(w, Point{0, 0}, inZoomOut);
+  EXPECT_EQ(layerOption(kLayerOptionResized), 1);
   updateMarkerWindow(w, 0);
   EXPECT_EQ(layerOption(kLayerOptionResized), 0);
   ASSERT_TRUE(layerClean(buffers->base, w));
