@@ -19,6 +19,8 @@ PACKAGES=(
   libsdl2-dev xvfb xauth xclip
   # keys typed into the program under the virtual X server as a person types them
   xdotool
+  # the virtual X server's screen taken while a start-up alert waits, before any event script
+  x11-apps
   # image library, JPEG capture, polygon clipper, HTTP and ODBC clients
   libjpeg-dev libpolyclipping-dev libcurl4-openssl-dev unixodbc-dev
   # benchmark drivers read the strip-packing instances as JSON

@@ -46,5 +46,6 @@ void installMarkerApp(void) {
   gAppHooks.isOpenableName = isMarkerFileName;
   gAppHooks.openPath = openDocByPath;
   gAppHooks.ignoresPath = isOtherRegularFile;
+  gAppHooks.startResTypes = fillMrkStartResTypes;
   installMrkMenus();
 }

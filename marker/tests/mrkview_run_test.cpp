@@ -2,7 +2,8 @@
 // menu and by Command-N opens untitled windows at the next places; a dropped marker file opens in
 // front; five wheel steps in about a point and five out bring the picture back; a click in the
 // value box goes to the view at scale 1.0 and a second one back to the zoomed view; View > Show
-// Whole Marker and the window list reach their routines.
+// Whole Marker and the window list reach their routines; a percentage typed into the value box
+// sets the scale.
 #include <sstream>
 
 #include "marker/tests/markerrun.h"
@@ -155,4 +156,33 @@ TEST(SdlProgram, TheOpenMarkerMenuOffersAddGarmentAndDimsGroup) {
   constexpr int kMarkerLeft = 181, kAddGarmentRow = 118, kGroupRow = 289;
   EXPECT_GT(markerrun::menuInk(screen, kMarkerLeft, kMarkerLeft + 60, kAddGarmentRow), 20) << "Add Garment";
   EXPECT_EQ(markerrun::menuInk(screen, kMarkerLeft, kMarkerLeft + 60, kGroupRow), 0) << "Group dimmed";
+}
+
+TEST(MarkerViewRun, APercentageTypedIntoTheValueBoxSetsTheScale) {
+  RunFolder run("typedscale");
+  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string valueBox = "click " + std::to_string(kWinLeft + 25) + " " + std::to_string(kWinTop + 589) + "\n";
+  /* A key takes the start-up splash away. A double click on the box; Escape empties the shown
+     value (6.8 %), 20 % is typed and Return sets it. */
+  run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey escape\nwait asleep\n" + valueBox + valueBox +
+                            "wait asleep\nkey escape\ntext \"20\"\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  std::istringstream in(trace);
+  std::string line;
+  long scale = 0, screen = 0;
+  int n = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    if (name == "typedMarkerScale") {
+      words >> scale >> screen;
+      n++;
+    }
+  }
+  ASSERT_EQ(n, 1) << trace;
+  EXPECT_NEAR((double)scale, 0.2 * (double)screen, 2.0) << "a fifth of the true size";
 }

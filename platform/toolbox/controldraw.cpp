@@ -97,9 +97,10 @@ NarrowedClip::~NarrowedClip() {
   DisposeRgn(saved_);
 }
 
-void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed) {
-  TextFont(systemFont);
-  TextSize(12);
+void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed, short font,
+                short size) {
+  TextFont(font);
+  TextSize(size);
   TextMode(srcOr);
   FontInfo info;
   GetFontInfo(&info);
@@ -115,12 +116,13 @@ void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimm
   setInk(0x000000);
 }
 
-void drawButtonFace(const Rect &r, const std::string &title, bool bPressed, bool bDimmed) {
+void drawButtonFace(const Rect &r, const std::string &title, bool bPressed, bool bDimmed, short font,
+                    short size) {
   setInk(0xFFFFFF);
   PaintRoundRect(&r, 10, 10);
   setInk(bDimmed ? 0x808080 : 0x000000);
   FrameRoundRect(&r, 10, 10);
-  drawTextIn(insetRect(r, 4, 0), title, true, bDimmed);
+  drawTextIn(insetRect(r, 4, 0), title, true, bDimmed, font, size);
   if (bPressed) {
     Rect inner = insetRect(r, 1, 1);
     InvertRoundRect(&inner, 8, 8);
@@ -128,7 +130,7 @@ void drawButtonFace(const Rect &r, const std::string &title, bool bPressed, bool
 }
 
 void drawBoxFace(const Rect &r, const std::string &title, bool bOn, bool bRadio, bool bPressed,
-                 bool bDimmed) {
+                 bool bDimmed, short font, short size) {
   int top = (r.top + r.bottom - kBoxSide) / 2;
   Rect box = makeRect(top, r.left + 2, top + kBoxSide, r.left + 2 + kBoxSide);
   setInk(0xFFFFFF);
@@ -147,10 +149,10 @@ void drawBoxFace(const Rect &r, const std::string &title, bool bOn, bool bRadio,
     MoveTo(static_cast<short>(box.right - 1), box.top);
     LineTo(box.left, static_cast<short>(box.bottom - 1));
   }
-  drawTextIn(makeRect(r.top, box.right + 4, r.bottom, r.right), title, false, bDimmed);
+  drawTextIn(makeRect(r.top, box.right + 4, r.bottom, r.right), title, false, bDimmed, font, size);
 }
 
-void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed) {
+void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed, short font, short size) {
   Rect box = makeRect(r.top, r.left, r.bottom - 1, r.right - 1);
   setInk(0xFFFFFF);
   PaintRect(&box);
@@ -159,7 +161,7 @@ void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed) {
   MoveTo(static_cast<short>(box.left + 2), static_cast<short>(r.bottom - 1));
   LineTo(static_cast<short>(r.right - 1), static_cast<short>(r.bottom - 1));
   LineTo(static_cast<short>(r.right - 1), static_cast<short>(box.top + 2));
-  drawTextIn(makeRect(box.top, box.left + 6, box.bottom, box.right - 18), text, false, bDimmed);
+  drawTextIn(makeRect(box.top, box.left + 6, box.bottom, box.right - 18), text, false, bDimmed, font, size);
   drawArrow(makeRect(box.top, box.right - 16, box.bottom, box.right - 4), 1);
 }
 
@@ -175,16 +177,18 @@ void tbDrawControl(ControlRecord *c) {
   PenNormal();
   bool bDimmed = c->hilite == kControlInactive;
   switch (c->eKind) {
-    case ControlKind::button: tbui::drawButtonFace(c->rBounds, c->title, c->hilite == inButton, bDimmed); break;
+    case ControlKind::button:
+      tbui::drawButtonFace(c->rBounds, c->title, c->hilite == inButton, bDimmed, c->txFont, c->txSize);
+      break;
     case ControlKind::checkBox:
     case ControlKind::radio:
       tbui::drawBoxFace(c->rBounds, c->title, c->value != 0, c->eKind == ControlKind::radio,
-                        c->hilite == inCheckBox, bDimmed);
+                        c->hilite == inCheckBox, bDimmed, c->txFont, c->txSize);
       break;
     case ControlKind::popup: {
       Str255 text;
       GetMenuItemText(c->hMenu, c->value, text);
-      tbui::drawPopupFace(c->rBounds, tbui::fromPascal(text), bDimmed);
+      tbui::drawPopupFace(c->rBounds, tbui::fromPascal(text), bDimmed, c->txFont, c->txSize);
       break;
     }
     case ControlKind::scrollBar: drawScrollBar(c); break;

@@ -368,6 +368,18 @@ void SetControlAction(ControlHandle theControl, ControlActionProcPtr actionProc)
 }
 ControlActionProcPtr GetControlAction(ControlHandle theControl) { return field(theControl, &ControlRecord::xAction); }
 
+void SetControlTextFont(ControlHandle theControl, short font, short size) {
+  if (!tbui::controlIsListed(theControl)) return;
+  theControl->txFont = font;
+  theControl->txSize = size > 0 ? size : 12;
+}
+
+void GetControlTextFont(ControlHandle theControl, short *font, short *size) {
+  const bool bListed = tbui::controlIsListed(theControl);
+  if (font) *font = bListed ? theControl->txFont : 0;
+  if (size) *size = bListed ? theControl->txSize : 12;
+}
+
 /* ---- Finding and tracking ---- */
 
 short TestControl(ControlHandle theControl, Point thePt) {

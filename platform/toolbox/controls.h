@@ -106,6 +106,10 @@ WindowPtr GetControlOwner(ControlHandle theControl);
 MenuHandle GetControlPopupMenuHandle(ControlHandle theControl); /* nil unless a pop-up */
 void SetControlAction(ControlHandle theControl, ControlActionProcPtr actionProc);
 ControlActionProcPtr GetControlAction(ControlHandle theControl);
+/* The font and size its title is drawn in from now on (the system font at 12 pixels until
+   set; size 0 means 12); the control is not redrawn. */
+void SetControlTextFont(ControlHandle theControl, short font, short size);
+void GetControlTextFont(ControlHandle theControl, short *font, short *size);
 
 /* Finding and tracking (local coordinates) */
 short FindControl(struct Point thePoint, WindowPtr theWindow, ControlHandle *theControl);

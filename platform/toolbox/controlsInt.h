@@ -29,6 +29,8 @@ struct ControlRecord {
   MenuHandle hMenu = nullptr;   /* pop-up: its menu (not owned: the menu manager's) */
   int thumbDrag = -1;           /* while the thumb is dragged: its offset along the
                                    track, drawn as feedback; -1 otherwise */
+  short txFont = 0;             /* the title's font and size (SetControlTextFont) */
+  short txSize = 12;
 };
 
 namespace tbui {
@@ -53,12 +55,16 @@ bool controlIsListed(const ControlRecord *c);    /* false for a pointer not (or 
    control or window; the faces draw in the current port and serve the dialog items too. */
 void tbDrawControl(ControlRecord *c);
 namespace tbui {
-void drawButtonFace(const Rect &r, const std::string &title, bool bPressed, bool bDimmed);
+/* The faces' text is in the system font at 12 pixels unless font and size say otherwise. */
+void drawButtonFace(const Rect &r, const std::string &title, bool bPressed, bool bDimmed,
+                    short font = 0, short size = 12);
 void drawBoxFace(const Rect &r, const std::string &title, bool bOn, bool bRadio, bool bPressed,
-                 bool bDimmed);  /* check box or radio button with its title */
-void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed);
-void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed); /* one line,
-                                   vertically centred, cut at the box */
+                 bool bDimmed, short font = 0, short size = 12);  /* check box or radio button
+                                   with its title */
+void drawPopupFace(const Rect &r, const std::string &text, bool bDimmed, short font = 0,
+                   short size = 12);
+void drawTextIn(const Rect &r, const std::string &text, bool bCentre, bool bDimmed,
+                short font = 0, short size = 12); /* one line, vertically centred, cut at the box */
 void setInk(unsigned rgb);       /* foreground colour from 0xRRGGBB */
 
 /* While it lives, the current port's clip is narrowed to r (within the clip it had). */

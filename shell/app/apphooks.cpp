@@ -52,7 +52,7 @@ AppHooks gAppHooks = {
     nothing, noTurnWork, idlePatternWindow, yes, closeDesignDocuments, afterDesignQuit,
     fatalDesignQuit,
     handleOpenApp, handleOpenDocs, handlePrintDocs, handleQuitApp,
-    isPatternOrGarmentName, openFileByPath, noPath,
+    isPatternOrGarmentName, openFileByPath, noPath, fillStartResTypes,
 };
 
 Boolean waitEvent(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,

@@ -32,7 +32,9 @@
  *   - fatalQuit: the same closing, then the end (exit code 1); 0 when the user cancelled;
  *   - the four handlers of the system's requests: design's (aehandlers.h);
  *   - isOpenableName: a name ending in ".PAT" or ".GAR"; openPath: openFileByPath;
- *     ignoresPath: none, every path an open command may not open is refused aloud.
+ *     ignoresPath: none, every path an open command may not open is refused aloud;
+ *   - startResTypes: design's resource-type procedure and its nine types into the layer's
+ *     start record (fillStartResTypes).
  *
  * Owns gAppHooks, gDigitizerKind, gToolWaiting and waitEvent, the tools' event wait that the
  * programs install in gAppHooks.waitEvent.
@@ -82,6 +84,7 @@ struct AppHooks {
   int (*isOpenableName)(const char *name);    /* the program opens files of that name */
   void (*openPath)(const char *path);         /* an accepted open command or dropped file */
   int (*ignoresPath)(const char *path);       /* a refused path passed over without a word */
+  void (*startResTypes)(struct StartRec *rec); /* the resource-type procedure and its types */
 };
 
 extern AppHooks gAppHooks;

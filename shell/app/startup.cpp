@@ -322,6 +322,11 @@ long resTypeCallback(short index, Ptr data, long size) {
 
 ResTypeProc getResTypeCallback(void) { return resTypeCallback; }
 
+void fillStartResTypes(StartRec *rec) {
+  rec->resTypeCallback = getResTypeCallback();
+  memcpy(rec->resTypes, kaStartResType, sizeof rec->resTypes);
+}
+
 void joinCmdLine(int argc, char **argv, char *dest, size_t cap) {
   if (cap == 0) return;
   dest[0] = 0;
@@ -344,8 +349,7 @@ int startToolboxLayer(void) {
   rec.version = kStartRecVersion;
   initStartHooks(&rec);
   rec.layerCallback = layerCallback;
-  rec.resTypeCallback = getResTypeCallback();
-  memcpy(rec.resTypes, kaStartResType, sizeof rec.resTypes);
+  gAppHooks.startResTypes(&rec);
   rec.cmdLine = gCmdLine;
   rec.startDir = gStartDir;
   return tbStartLayer(&rec);

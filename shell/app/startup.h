@@ -56,14 +56,17 @@ void appMain(void);                  /* initToolbox, initApplication, the event 
 int registerWindowClasses(uint32_t styleBits);
 int initInstance(void);
 int createFrameWindow(ConstStringPtr title);
-/* Fills the start record (initStartHooks, layerCallback, resTypeCallback with its nine types,
-   gCmdLine, gStartDir) and starts the toolbox layer with it; 0 when the layer refuses. */
+/* Fills the start record (initStartHooks, layerCallback, the program's resource-type procedure
+   and types through gAppHooks.startResTypes, gCmdLine, gStartDir) and starts the toolbox layer
+   with it; 0 when the layer refuses. */
 int startToolboxLayer(void);
 /* The resource-type procedure of the start record: a 'HEX#' resource's leading 16-bit count
    comes to host order; the other listed types load as they are. 1, or 0 for an index outside
    the list. */
 long resTypeCallback(short index, Ptr data, long size);
 ResTypeProc getResTypeCallback(void);
+/* design's resource types into the start record: resTypeCallback and its nine types. */
+void fillStartResTypes(StartRec *rec);
 /* argv[1..] joined by single spaces into dest (cap bytes); an argument that does not fit is
    left out with all after it. */
 void joinCmdLine(int argc, char **argv, char *dest, size_t cap);

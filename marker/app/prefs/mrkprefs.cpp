@@ -24,7 +24,16 @@
 #define MRK_DEFINE(type, member, setting, factory) type setting = factory;
 MRK_PREFS_SCALARS(MRK_DEFINE)
 #undef MRK_DEFINE
-#define MRK_DEFINE(member, setting, factory) Str255 setting;
+/* The strings hold their factory values from the start, as the scalars do: a file of an older
+   layout takes the settings for the fields it lacks. */
+namespace {
+struct FactoryString {
+  FactoryString(StringPtr setting, const char *factory) { cStrToPStr(factory, setting); }
+};
+}  // namespace
+#define MRK_DEFINE(member, setting, factory) \
+  Str255 setting;                            \
+  static FactoryString factory_##setting(setting, factory);
 MRK_PREFS_STRINGS(MRK_DEFINE)
 #undef MRK_DEFINE
 

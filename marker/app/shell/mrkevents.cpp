@@ -8,6 +8,8 @@
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkvalue.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
@@ -53,7 +55,10 @@ void noteMarkerSaved(MrkDoc **doc, uint32_t secs) {
 
 void mrkBeginTurn(void) { gMrkAppHooks.yieldThreads(); }
 
-void mrkEndTurn(const EventRecord *event) { gMrkAppHooks.pollNestJobs(event); }
+void mrkEndTurn(const EventRecord *event) {
+  resumeMarkerWindow(event);
+  gMrkAppHooks.pollNestJobs(event);
+}
 
 void mrkIdleWork(void) {
   WindowPtr front = FrontWindow();
@@ -65,6 +70,7 @@ void mrkIdleWork(void) {
   if (!doc) return;
   adjustMrkCursor();
   gMrkAppHooks.updateCursorReadout(front);
+  mrkValueEntryIdle(front);
   /* A marker that the nesting driver works on, or will, is left alone: a save now would write
      a placement half laid out. */
   if (gAutoSaveSeconds <= 0 || gMrkAppHooks.isMarkerBusy(doc) || gMrkAppHooks.findQueuedNestJob(doc))

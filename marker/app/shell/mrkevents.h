@@ -2,10 +2,12 @@
  * mrkevents.h: the marker's steps of the shared event loop (shell/app/eventloop.h), its idle
  * work and its two ways to end.
  *
- * Each turn of the loop first lets the other threads run and, after the event, hands the same
- * event to the nesting job poller. Idle work reports a failed allocation once (error 43 of
- * list 1000, however many failed since the last null event) and, for a marker window in front,
- * updates its cursor read-out and saves its marker automatically once more than
+ * Each turn of the loop first lets the other threads run and, after the event, activates or
+ * deactivates the front marker window on a resume or suspend (the shared handling knows only
+ * pattern windows) and hands the same event to the nesting job poller. Idle work reports a
+ * failed allocation once (error 43 of list 1000, however many failed since the last null
+ * event) and, for a marker window in front, updates its cursor read-out, blinks the caret of a
+ * value being typed, and saves its marker automatically once more than
  * gAutoSaveSeconds have passed since its last save, it has changed, and no nesting job works on
  * it or waits for it. Quitting asks the nesting driver first, then closes every marker window
  * (each changed one may ask to be saved); the fatal quit closes them too and then always ends

@@ -127,6 +127,39 @@ void setLayerOptions(void) {
     gLayerRecord.areas[i] = kaLayerArea[i];
 }
 
+namespace {
+
+/* The resource types the marker hands the layer: only its character tables. */
+const OSType kaMrkStartResType[] = {FOUR_CC('M', 'a', 'p', 'C'), FOUR_CC('M', 'A', 'P', 'C')};
+constexpr short kMrkStartResTypes = sizeof kaMrkStartResType / sizeof kaMrkStartResType[0];
+
+} // namespace
+
+long mrkResTypeCallback(short index, Ptr, long) {
+  /* The character tables load as they are stored; no other type is listed, and an index outside
+     the list is passed over. */
+  (void)index;
+  return 1;
+}
+
+void fillMrkStartResTypes(StartRec *rec) {
+  rec->resTypeCallback = mrkResTypeCallback;
+  memset(rec->resTypes, 0, sizeof rec->resTypes);
+  memcpy(rec->resTypes, kaMrkStartResType, sizeof kaMrkStartResType);
+  static_assert(kMrkStartResTypes <= kStartResTypes, "the start record holds the marker's types");
+}
+
+void setLayerOption(short number, long value) {
+  for (size_t i = 0; i < sizeof kaLayerOption / sizeof kaLayerOption[0]; i++)
+    if (kaLayerOption[i].number == number) gLayerRecord.options[i] = value;
+}
+
+long layerOption(short number) {
+  for (size_t i = 0; i < sizeof kaLayerOption / sizeof kaLayerOption[0]; i++)
+    if (kaLayerOption[i].number == number) return gLayerRecord.options[i];
+  return 0;
+}
+
 int enoughMemoryToStart(void) {
   MaxApplZone();
   for (int i = 0; i < 3; i++) MoreMasters();

@@ -26,6 +26,7 @@
 #include <stdint.h>
 
 #include "platform/toolbox/highlevel.h"
+#include "platform/toolbox/startrec.h"
 #include "platform/toolbox/types.h"
 
 enum {
@@ -51,6 +52,16 @@ void splashTextPos3(Point topLeft, Point botRight, short *h, short *v);
 void drawMrkStartStatus(void);
 
 void setLayerOptions(void);
+/* One of the layer's options changed, and its value (0 for an option the marker does not set).
+   Option 95 is 1 from a resize of a marker window until the next update has drawn it. */
+enum { kLayerOptionResized = 95 };
+void setLayerOption(short number, long value);
+long layerOption(short number);
+
+/* The marker's resource-type procedure and its types ('MapC' and 'MAPC', the character tables,
+   which load as stored) for the layer's start record: 1 for every index. */
+long mrkResTypeCallback(short index, Ptr data, long size);
+void fillMrkStartResTypes(StartRec *rec);
 /* 1 when at least 200 KiB are free; else error 5 of list 1000 is shown and 0. */
 int enoughMemoryToStart(void);
 void checkMemory(void);             /* ends the program (exit code 1) below 200 KiB free */

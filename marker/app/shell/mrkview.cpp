@@ -14,8 +14,10 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
+#include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrktools.h"
+#include "marker/app/shell/mrkvalue.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
@@ -649,12 +651,17 @@ void growMarkerWindow(WindowPtr window, const EventRecord *event) {
   SetPortWindowPort(window);
   const Rect limits = gGrowLimits;
   const long size = GrowWindow(window, event->where, &limits);
-  if (size != 0) resizeMarkerWindow(window, (short)(size & 0xFFFF), (short)(size >> 16), 1);
+  if (size != 0) {
+    resizeMarkerWindow(window, (short)(size & 0xFFFF), (short)(size >> 16), 1);
+    setLayerOption(kLayerOptionResized, 1);
+  }
   SetPort(saved);
 }
 
 void zoomBoxClick(WindowPtr window, Point where, short part) {
-  if (!mrkWindowRec(window) || !TrackBox(window, where, part)) return;
+  if (!mrkWindowRec(window)) return;
+  setLayerOption(kLayerOptionResized, 1);
+  if (!TrackBox(window, where, part)) return;
   GrafPtr saved;
   GetPort(&saved);
   SetPortWindowPort(window);
@@ -732,6 +739,7 @@ void installMarkerViews(void) {
   gMrkRedrawHooks.invalEndLine = invalEndLineOf;
   gMrkRedrawHooks.invalMarkerPane = invalPaneOfCurrent;
   SetRawInputProc(markerRawInput);
+  installMrkValueEntry();
   if (gMrkCmdHooks.run != runViewCommand) {
     gRunBefore = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runViewCommand;

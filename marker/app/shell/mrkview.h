@@ -32,7 +32,8 @@ struct MrkDoc;
 enum { kWheelKeyChar = 255, kSpaceClickKeyCode = 241 };
 
 /* Services of modules that are not the views'. Defaults: the palette has no scroll bars to
-   mark, and typing a value into the value box is not built (recorded, beeps). */
+   mark, and typing a value into the value box is not built (recorded, beeps) until
+   installMarkerViews installs the value box's own (mrkvalue.h). */
 struct MrkViewHooks {
   void (*invalPaletteScrollBars)(WindowPtr window);
   void (*layoutPaletteScrollBars)(WindowPtr window);

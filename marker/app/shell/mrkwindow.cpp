@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "marker/app/commands/mrksources.h"
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/palette/mrkframe.h"
 #include "marker/app/shell/mrkhooks.h"
@@ -15,7 +16,9 @@
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrktools.h"
+#include "marker/app/shell/mrkvalue.h"
 #include "marker/app/shell/mrkview.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
@@ -27,6 +30,7 @@
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
@@ -282,6 +286,7 @@ void disposeMarkerWindow(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec) return;
   if (gMrkWindowFrameHooks.windowGoing) gMrkWindowFrameHooks.windowGoing(window);
+  dropMrkValueEntry(window);
   if (gCurScrollInfo && gCurScrollInfo == (*rec)->scroll) gCurScrollInfo = nullptr;
   const int32_t place = (*rec)->place;
   if (place >= 0 && place < kMrkWindowPlaces && gMrkPlaceCounts[place] > 0) gMrkPlaceCounts[place]--;
@@ -636,11 +641,16 @@ void updateMarkerWindow(WindowPtr window, int) {
      marker's scroll bars and grow box. */
   DrawControls(window);
   drawMarkerBars(window);
+  drawMrkValueEntry(window);
   gMarkerWindow = previous;
   gCurMarker = previousMarker;
   gMarkerViewScale = previousScale;
   if (previous && previous != window) layoutMarkerWindow(previous);
   SetPort(savedPort);
+  setLayerOption(kLayerOptionResized, 0);
+  /* A marker read from its file checks its source files once its window has been drawn. */
+  MrkDoc **doc = (*rec)->marker;
+  if (doc && (*doc)->options && ((*(*doc)->options)->flags & kMrkOptSourcesPending)) warnSourcesChanged(doc);
 }
 
 void activateMrkWindow(WindowPtr window) {
@@ -656,6 +666,13 @@ void activateMrkWindow(WindowPtr window) {
     Str255 title;
     GetWTitle(window, title);
     checkOnlyWindowItem(title);
+    (*rec)->active = 1;
+    /* Back from the background: the whole window is drawn again. */
+    if (gResumeRedraw) {
+      invalMarkerWindow(window);
+      gResumeRedraw = 0;
+    }
+    return;
   } else if ((*rec)->kind == kMrkWinOther) {
     layoutMarkerWindow(window);
     drawGrowBox((*rec)->scroll, window);
@@ -667,6 +684,8 @@ void deactivateMrkWindow(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec || !(*rec)->active) return;
   if ((*rec)->kind == kMrkWinMarker) {
+    /* A value being typed is taken as it stands when the window goes to the back. */
+    finishMrkValueEntry();
     drawGrowBox((*rec)->scroll, window);
     deactivateScrollBars((*rec)->paletteScroll);
     deactivateScrollBars((*rec)->scroll);
@@ -674,6 +693,30 @@ void deactivateMrkWindow(WindowPtr window) {
     drawGrowBox((*rec)->scroll, window);
   }
   (*rec)->active = 0;
+}
+
+void setControlFont(ControlHandle control, short font, short size) {
+  TextState saved;
+  GetPortTextState(&saved);
+  TextFont(font);
+  TextSize(size);
+  /* The control takes the port's font as the port now has it. */
+  TextState now;
+  GetPortTextState(&now);
+  if (control) SetControlTextFont(control, now.txFont, now.txSize);
+  SetPortTextState(&saved);
+}
+
+long childWindowQuery(short, long *) { return 0; }
+
+void resumeMarkerWindow(const EventRecord *event) {
+  /* The operating-system event of the suspend and resume: 1 in the top byte, bit 0 set on
+     resume. */
+  if (event->what != osEvt || (event->message >> 24) != 1) return;
+  WindowPtr front = FrontWindow();
+  if (!mrkWindowRec(front)) return;
+  if (event->message & 1) activateMrkWindow(front);
+  else deactivateMrkWindow(front);
 }
 
 int takeMarkerWindowEvent(const EventRecord *event) {

@@ -5,6 +5,11 @@
  * overlay), the content click that routes to the panes, and the window list (menu 11), whose
  * items are the windows' titles.
  *
+ * The update ends by clearing the layer's resized option (95, which a grow or zoom of the
+ * window sets) and, for a marker read from its file, by checking its source files once
+ * (warnSourcesChanged). Coming back from the background sets gResumeRedraw: the next
+ * activation of a marker window draws it whole.
+ *
  * A marker window is one of the program's own windows, but its record is a MrkWindowRec, not
  * the pattern windows' WindowInfoRec. So that no shared routine reads it as one, a marker
  * window carries its own platform window kind (kMrkWindowKind); its update, activate and
@@ -24,6 +29,7 @@
 
 #include "patmodel/patdoc.h"
 #include "patmodel/winbuffers.h"
+#include "platform/toolbox/controls.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/windows.h"
 
@@ -140,6 +146,17 @@ void checkOnlyWindowItem(ConstStringPtr name);
 void selectWindowMenuName(short item);
 void addMarkerWindowMenuItem(WindowPtr window);
 void removeMarkerWindowMenuItem(WindowPtr window);
+
+/* The program going to the background (suspend) or coming back (resume), after the shared
+   handling of the event: the front marker window is deactivated or activated, and on resume
+   drawn again whole. */
+void resumeMarkerWindow(const EventRecord *event);
+
+/* The control's title from now on in the font and size as the current port takes them; the
+   port's own text settings are left as they were. Nil does nothing. */
+void setControlFont(ControlHandle control, short font, short size);
+/* The marker's answer to a query of a document window's procedure: never handled (0). */
+long childWindowQuery(short item, long *value);
 
 /* An update, activate or mouse-down event of a marker window handled: 1 (the caller drops
    the event). */

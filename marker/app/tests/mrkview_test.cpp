@@ -1,5 +1,6 @@
 // The marker window's views on the headless display: zoom steps about an anchor keep the model
 // point under it, steps outside the scale limits change nothing, the remembered views come back,
+// a percentage typed into the value box sets the scale,
 // the origin follows the scroll bars, a non-marker window has no view; the window list follows
 // the windows; a busy marker only takes its restart request; the cursor follows the pane, the
 // tool and the keys, and the busy cursor cycles.
@@ -15,6 +16,7 @@
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkview.h"
 #include "services/menubar/menubar.h"
+#include "services/util/doubleclick.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/alerts.h"
 #include "shell/views/zoom.h"
@@ -418,6 +420,83 @@ TEST_F(MrkView, TheBusyCursorCyclesThroughFourFramesAndTheJobWindowKeepsItsCurso
   adjustMrkCursor();
   EXPECT_EQ(memcmp(tbCurrentCursor(), &before, sizeof(Cursor)), 0);
   (*rec)->kind = kMrkWinMarker;
+}
+
+}  // namespace
+
+namespace {
+
+/* Keys typed as the keyboard gives them: characters with no key code of their own. */
+void typeKeys(const char *keys) {
+  for (const char *c = keys; *c; c++) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = (uint32_t)(unsigned char)*c;
+    doKeyDown(&e);
+  }
+}
+
+// A double click on the value box starts typing a percentage of the true size: the caret
+// follows the shown value, Escape and Delete empty the field, Return or a click elsewhere in
+// the window sets the scale about the pane's centre; an empty text or a scale outside the
+// limits leaves the scale as it was.
+TEST_F(MrkView, ATypedPercentageSetsTheScaleAndAnythingElseLeavesItAsItWas) {
+  const double savedReal = gRealSizeZoom;
+  gRealSizeZoom = 2.0;  /* 100 % is 2 pixels per model unit */
+  const Point box = {(short)(gMrkPanes[3].top + 5), (short)(gMrkPanes[3].left + 20)};
+  EventRecord first{mouseDown, 0, TickCount(), globalOf(window, box), 0};
+  isDoubleClick(&first);
+  uitest::postUp(first.where);
+  uitest::postDown(first.where);
+  clickValueBox(&first);
+  ASSERT_EQ(state()->word2, kValueEntryMode) << "the double click starts the entry";
+  /* The scale is set about the pane's centre: the model point there stays. */
+  const Rect &p = gMrkPanes[0];
+  const Point centre = {(short)(p.top + (p.bottom - p.top + 1) / 2), (short)(p.left + (p.right - p.left + 1) / 2)};
+  const DPoint atCentre = modelUnder(centre);
+  typeKeys("\x1b" "150\r");
+  EXPECT_EQ(state()->word2, 0);
+  EXPECT_NEAR(state()->scale, 3.0, 1e-9);
+  const Point after = windowOf(atCentre);
+  EXPECT_LE(std::abs(after.h - centre.h), 1);
+  EXPECT_LE(std::abs(after.v - centre.v), 1);
+
+  struct Case {
+    const char *keys;
+    double scale;
+  } aCase[] = {
+      {"\x7f" "75,5\r", 1.51},  /* Delete empties; a decimal comma counts as a point */
+      {"5\r", 1.511},           /* the caret stands after "75.5" */
+      {"\x1b\r", 1.511},        /* nothing typed: nothing changes */
+      {"\x1b" "1/2'\r", 0.24},  /* the slash and the apostrophe are not taken */
+      {"\x1b" "99999\r", 0.24}, /* above the largest scale: refused */
+      {"\x1b" "0\r", 0.24},     /* below the smallest */
+  };
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.keys + 1);
+    gMrkViewHooks.startValueEntry();
+    ASSERT_EQ(state()->word2, kValueEntryMode);
+    typeKeys(c.keys);
+    EXPECT_EQ(state()->word2, 0);
+    EXPECT_NEAR(state()->scale, c.scale, 1e-9);
+  }
+
+  /* A click in the marker pane takes the typed value. */
+  gMrkViewHooks.startValueEntry();
+  typeKeys("\x1b" "50");
+  EventRecord elsewhere{mouseDown, 0, TickCount() + 100, globalOf(window, centre), 0};
+  doMarkerClick(window, &elsewhere);
+  EXPECT_EQ(state()->word2, 0);
+  EXPECT_NEAR(state()->scale, 1.0, 1e-9);
+
+  /* The window going to the back takes the value too. */
+  activateMrkWindow(window);
+  gMrkViewHooks.startValueEntry();
+  typeKeys("\x1b" "25");
+  deactivateMrkWindow(window);
+  EXPECT_EQ(state()->word2, 0);
+  EXPECT_NEAR(state()->scale, 0.5, 1e-9);
+  gRealSizeZoom = savedReal;
 }
 
 }  // namespace

@@ -1,30 +1,41 @@
 // The marker windows on the headless display: a window made for a marker built in memory takes
 // its place, becomes current and names its title; its update draws the fabric into the base
 // layer and composes the overlay from it; disposal gives the place and the current marker back.
+// A resume draws the front window again whole, the update ends the resized option and checks
+// the sources of a marker read from its file; controls take a font; the start record lists the
+// marker's resource types.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <string>
 
+#include "marker/app/commands/mrksources.h"
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/draw/mrkdraw.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/app/shell/mrkstartup.h"
+#include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/app/prefs/mrkprefs.h"
 #include "marker/model/refreshhooks.h"
 #include "marker/model/tests/placedfixture.h"
 #include "output/draw/drawcolors.h"
 #include "patmodel/viewmap.h"
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/offscreen.h"
+#include "platform/toolbox/regions.h"
+#include "platform/toolbox/startrec.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/util/environment.h"
 #include "services/util/program.h"
 #include "shell/app/apphooks.h"
+#include "shell/windows/docwindows.h"
 #include "shell/windows/winbuffers.h"
 
 namespace {
@@ -259,6 +270,114 @@ TEST_F(MrkWindow, AnUpdateEventOfAMarkerWindowIsTakenFromTheWait) {
   EventRecord key = e;
   key.what = keyDown;
   EXPECT_EQ(takeMarkerWindowEvent(&key), 0);
+}
+
+/* True when the layer has nothing left to redraw within the window's port (the marker pane
+   reaches below it). */
+bool layerClean(OffscreenLayerHandle layer, WindowPtr w) {
+  Rect port;
+  GetWindowPortBounds(w, &port);
+  RgnHandle inside = NewRgn();
+  RectRgn(inside, &port);
+  SectRgn(inside, (*layer)->dirty, inside);
+  const bool clean = EmptyRgn(inside);
+  DisposeRgn(inside);
+  return clean;
+}
+
+// Coming back from the background activates the front marker window and draws it again whole,
+// once; going there deactivates it. The update ends the resized option that a grow or zoom of
+// the window sets, and checks the source files of a marker read from its file once, unless
+// the general setting turns that check off.
+TEST_F(MrkWindow, AResumeRedrawsTheWindowOnceAndTheUpdateEndsTheResizeAndChecksTheSources) {
+  WindowPtr w = newMarkerWindow();
+  buildFabric(windowMarker(w));
+  ShowWindow(w);
+  SelectWindow(w);
+  WinBuffersRec *buffers = (*mrkWindowRec(w))->buffers;
+  /* A click in the zoom box sets the option, released inside or not. */
+  zoomBoxClick(w, Point{0, 0}, inZoomOut);
+  EXPECT_EQ(layerOption(kLayerOptionResized), 1);
+  updateMarkerWindow(w, 0);
+  EXPECT_EQ(layerOption(kLayerOptionResized), 0);
+  ASSERT_TRUE(layerClean(buffers->base, w));
+
+  const EventRecord resume{osEvt, (1u << 24) | 1, 0, {0, 0}, 0}, suspend{osEvt, 1u << 24, 0, {0, 0}, 0};
+  resumeMarkerWindow(&suspend);
+  EXPECT_EQ((*mrkWindowRec(w))->active, 0);
+  gResumeRedraw = 1;  /* as the shared handling of the resume sets it */
+  resumeMarkerWindow(&resume);
+  EXPECT_EQ((*mrkWindowRec(w))->active, 1);
+  EXPECT_EQ(gResumeRedraw, 0);
+  EXPECT_FALSE(layerClean(buffers->base, w)) << "the whole window is drawn again";
+  Rect port, dirty;
+  GetWindowPortBounds(w, &port);
+  GetRegionBounds((*buffers->overlay)->dirty, &dirty);
+  EXPECT_EQ(dirty.right - dirty.left, port.right - port.left);
+  EXPECT_EQ(dirty.bottom - dirty.top, port.bottom - port.top);
+  updateMarkerWindow(w, 0);
+  activateMrkWindow(w);
+  EXPECT_TRUE(layerClean(buffers->base, w)) << "an activation without a resume draws nothing more";
+
+  MrkOptionRec *o = *(*windowMarker(w))->options;
+  const uint8_t savedFlag = gGeneralFlagB;
+  struct Case {
+    uint8_t setting;
+    long checks;
+    bool pendingAfter;
+  } aCase[] = {{1, 1, false}, {0, 0, true}};
+  for (const Case &c : aCase) {
+    gGeneralFlagB = c.setting;
+    const long before = gSourceChecksNotRun;
+    o->flags |= kMrkOptSourcesPending;
+    updateMarkerWindow(w, 0);
+    updateMarkerWindow(w, 0);
+    EXPECT_EQ(gSourceChecksNotRun - before, c.checks) << int(c.setting);
+    EXPECT_EQ((o->flags & kMrkOptSourcesPending) != 0, c.pendingAfter) << int(c.setting);
+  }
+  gGeneralFlagB = savedFlag;
+}
+
+// A control takes the font and size as the port takes them; the port keeps its own.
+TEST_F(MrkWindow, AControlTakesTheFontAndThePortKeepsItsOwn) {
+  WindowPtr w = newMarkerWindow();
+  SetPortWindowPort(w);
+  TextFont(geneva);
+  TextSize(10);
+  Rect r = {10, 10, 30, 90};
+  ControlHandle button = NewControl(w, &r, (ConstStringPtr) "\x02OK", 1, 0, 0, 1, pushButProc, 0);
+  ASSERT_NE(button, nullptr);
+  setControlFont(button, monaco, 18);
+  short font = 0, size = 0;
+  GetControlTextFont(button, &font, &size);
+  EXPECT_EQ(font, monaco);
+  EXPECT_EQ(size, 18);
+  TextState now;
+  GetPortTextState(&now);
+  EXPECT_EQ(now.txFont, geneva);
+  EXPECT_EQ(now.txSize, 10);
+  setControlFont(nullptr, monaco, 18);
+  DisposeControl(button);
+}
+
+// The start record of the marker lists only its character tables, which load as stored; a
+// type design swaps ('HEX#') is not the marker's and stays as it is.
+TEST_F(MrkWindow, TheMarkersStartRecordListsOnlyItsCharacterTables) {
+  StartRec rec = {};
+  rec.recSize = sizeof rec;
+  rec.version = kStartRecVersion;
+  fillMrkStartResTypes(&rec);
+  EXPECT_EQ(rec.resTypes[0], FOUR_CC('M', 'a', 'p', 'C'));
+  EXPECT_EQ(rec.resTypes[1], FOUR_CC('M', 'A', 'P', 'C'));
+  EXPECT_EQ(rec.resTypes[2], 0u);
+  ASSERT_EQ(tbStartLayer(&rec), 1);
+  char hex[] = {0x01, 0x02}, map[] = {0x05, 0x06};
+  tbResourceLoaded(FOUR_CC('H', 'E', 'X', '#'), hex, 2);
+  tbResourceLoaded(FOUR_CC('M', 'A', 'P', 'C'), map, 2);
+  EXPECT_EQ(hex[0], 0x01);
+  EXPECT_EQ(map[0], 0x05);
+  for (short index : {0, 1, 2, -1}) EXPECT_EQ(mrkResTypeCallback(index, map, 2), 1);
+  tbStopLayer();
 }
 
 }  // namespace

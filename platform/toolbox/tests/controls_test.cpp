@@ -1,7 +1,11 @@
 // Control manager: ranges, part codes, and presses replayed from scripted mouse events (held
-// scroll arrows calling the action procedure, thumb drags, buttons released outside, pop-ups).
+// scroll arrows calling the action procedure, thumb drags, buttons released outside, pop-ups),
+// and the font a control's title is drawn in.
 #include "platform/toolbox/controls.h"
 
+#include <cstring>
+
+#include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "platform/toolbox/uiReadInt.h"
 
@@ -213,3 +217,46 @@ TEST_F(Controls, TemplatesAreCheckedAndControlsGoWithTheirWindow) {
 }
 
 } // namespace
+
+namespace {
+
+/* Frame pixels darker than mid grey in the rectangle (global coordinates): the title's strokes
+   and the face's outline. */
+int darkPixels(const Rect &r) {
+  PixMap *pm = *tbGetFramePixMap();
+  int n = 0;
+  for (int v = r.top; v < r.bottom; v++)
+    for (int h = r.left; h < r.right; h++) {
+      uint32_t px;
+      std::memcpy(&px, reinterpret_cast<const uint8_t *>(pm->baseAddr) + v * (pm->rowBytes & rowBytesMask) + 4 * h, 4);
+      n += ((px >> 16) & 0xFF) < 0x80 && ((px >> 8) & 0xFF) < 0x80 && (px & 0xFF) < 0x80;
+    }
+  return n;
+}
+
+TEST_F(Controls, ATitleIsDrawnInTheFontAndSizeTheControlWasGiven) {
+  Rect rOk{100, 20, 140, 180};
+  ControlHandle ok = NewControl(window_, &rOk, reinterpret_cast<ConstStringPtr>("\x06" "Cancel"), 1, 0,
+                                0, 1, pushButProc, 0);
+  short font = -1, size = -1;
+  GetControlTextFont(ok, &font, &size);
+  EXPECT_EQ(font, 0);
+  EXPECT_EQ(size, 12);
+  const Rect global{200, 120, 240, 280};
+  Draw1Control(ok);
+  const int plain = darkPixels(global);
+  SetControlTextFont(ok, monaco, 24);
+  GetControlTextFont(ok, &font, &size);
+  EXPECT_EQ(font, monaco);
+  EXPECT_EQ(size, 24);
+  Draw1Control(ok);
+  EXPECT_GT(darkPixels(global), plain + plain / 4) << "the title at 24 pixels has more ink";
+  SetControlTextFont(ok, geneva, 0);
+  GetControlTextFont(ok, &font, &size);
+  EXPECT_EQ(size, 12);
+  SetControlTextFont(nullptr, monaco, 9);  // not a control: nothing
+  GetControlTextFont(nullptr, &font, &size);
+  EXPECT_EQ(font, 0);
+}
+
+}  // namespace
