@@ -412,9 +412,10 @@ int readMarkerDoc(short ref) {
   closeProgressDlog();
   gMrkReading = 0;
   gReadFileVersion = gSavedReadVersion;
-  /* Pieces made from plot data keep their outlines; a one-distance buffer follows the
-     distance its outline's edges carry, rebuilt where it differed. */
-  markFixedOutlines(doc);
+  /* A one-distance buffer follows the distance its outline's edges carry, rebuilt where it
+     differed. The pieces' fixed-outline marks are read with the garments: patterns that were
+     never changed after they were made carry equal stamps too, so the stamps do not tell
+     pieces from plot data apart. */
   syncUniformBuffers(1);
   return 1;
 }
