@@ -321,7 +321,13 @@ void drawBufferPreview(DialogPtr d, short item) {
   GrafPtr savedPort;
   GetPort(&savedPort);
   SetPortWindowPort(d);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  ForeColor(blackColor);
+  BackColor(whiteColor);
   drawPreviewIn(box);
+  SetPenState(&pen);
   SetPort(savedPort);
 }
 
