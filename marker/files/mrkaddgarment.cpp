@@ -13,6 +13,7 @@
 #include "geometry/cutlineswap.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
+#include "marker/app/prefs/piecebuf.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfile.h"
 #include "marker/model/mgarment.h"
@@ -56,7 +57,6 @@ Boolean gWarnNoGradeRules = 1;
 namespace {
 
 int paletteUnordered(MGarmentRec **) { return 1; }
-void noPieceBuffer(MGarmentRec **, int32_t) {}
 void noMarkerWindow(void) {}
 
 const unsigned char kEmpty[] = {0};
@@ -130,7 +130,6 @@ void noPaletteToDrop(MGarmentRec **, MrkDoc **) {}
 
 int (*gOrderPaletteHook)(MGarmentRec **entry) = paletteUnordered;
 void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc) = noPaletteToDrop;
-void (*gApplyDefaultPieceBufferHook)(MGarmentRec **entry, int32_t n) = noPieceBuffer;
 void (*gRedrawMarkerWindowHook)(void) = noMarkerWindow;
 
 /* ---------------------------------------------------------------- the command */
@@ -415,7 +414,7 @@ int addArticlePiece(ArticleRec **article, PatRec **pat, MGarmentRec **entry, int
     } while (e && e != first);
   }
   (*entry)->piecePats[*n] = pat;
-  gApplyDefaultPieceBufferHook(entry, *n);
+  setDefaultBuffer(entry, *n);
   *n += 1;
   if ((*article)->quantity2 <= 0) return ok;
   if (!dupPatFamily(pat)) return 0;

@@ -73,8 +73,6 @@ extern int (*gOrderPaletteHook)(MGarmentRec **entry);
 /* Takes the garment entry's cells out of the piece palette before the entry goes. Default:
    nothing (no palette). */
 extern void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc);
-/* Applies the default piece buffer to piece n of the entry. Default: the buffer stays 0. */
-extern void (*gApplyDefaultPieceBufferHook)(MGarmentRec **entry, int32_t n);
 /* Redraws the marker window. Default: nothing (no window). */
 extern void (*gRedrawMarkerWindowHook)(void);
 

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "marker/app/prefs/piecebuf.h"
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkfileInt.h"
 #include "marker/model/mgarment.h"
@@ -210,6 +211,8 @@ int writeMarkerDoc(short ref) {
   MrkDoc **doc = gCurMarker;
   if (!doc) return 0;
   MrkOptionRec **options = (*doc)->options;
+  /* A one-distance buffer is stored as the distance its outline's edges carry. */
+  syncUniformBuffers(0);
   (*options)->outlineState = 0;
   if (!setDocFilePos(ref, 0)) return 0;
   if (!writeMarkerVersion(ref) || !writeFileTag('M', 'R', 'K', ref)) return 0;
@@ -409,5 +412,10 @@ int readMarkerDoc(short ref) {
   closeProgressDlog();
   gMrkReading = 0;
   gReadFileVersion = gSavedReadVersion;
+  /* A one-distance buffer follows the distance its outline's edges carry, rebuilt where it
+     differed. The pieces' fixed-outline marks are read with the garments: patterns that were
+     never changed after they were made carry equal stamps too, so the stamps do not tell
+     pieces from plot data apart. */
+  syncUniformBuffers(1);
   return 1;
 }

@@ -17,6 +17,7 @@
 #include "marker/app/palette/chooser.h"
 #include "marker/app/palette/mrkstatus.h"
 #include "marker/app/palette/palscroll.h"
+#include "marker/app/prefs/bufdialog.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
@@ -611,6 +612,20 @@ PaletteEntryRec *findSelPaletteEntry(void) {
   return nullptr;
 }
 
+int32_t paletteBufferSelection(BufferSelection *out, int32_t max) {
+  if (paletteMode(gCurMarker) != kPaletteModeTable) return 0;
+  const int32_t n = paletteEntryCount(gCurMarker);
+  int32_t count = 0;
+  bool prevSelected = false;
+  for (int32_t i = 0; i < n && count < max; i++) {
+    const PaletteEntryRec *e = paletteEntryAt(gCurMarker, i);
+    const bool selected = (e->flags & kPalEntrySelected) != 0;
+    if (selected && e->garment) out[count++] = BufferSelection{e->garment, e->pieceIndex, prevSelected};
+    prevSelected = selected;
+  }
+  return count;
+}
+
 void setAllPaletteSelected(void) {
   const int32_t n = paletteEntryCount(gCurMarker);
   for (int32_t i = 0; i < n; i++) paletteEntryAt(gCurMarker, i)->flags |= kPalEntrySelected;
@@ -855,6 +870,7 @@ void installPiecePalette(void) {
   gMrkPlaceHooks.paletteItemEntry = entryOfItem;
   gMrkPlaceHooks.confirmExtraPiece = confirmForPlacement;
   gMrkPlaceHooks.waitForPane = waitForMarkerPane;
+  gBufferSelectionHook = paletteBufferSelection;
   if (gMrkWindowFrameHooks.drawFrame != drawBandAndFrame) {
     gBefore = gMrkWindowFrameHooks;
     gMrkWindowFrameHooks.drawFrame = drawBandAndFrame;

@@ -110,6 +110,9 @@ void clickPieceBar(Point windowPt, int16_t modifiers, int doubleClick);
 void clickPaletteDivider(Point windowPt, int16_t modifiers);
 MPieceRec **pieceEntryAtPalettePt(Point palettePt);
 PaletteEntryRec *getSelPaletteEntry(void);
+/* The buffer dialog's pieces: the selected entries in table mode, in palette order, at most
+   max; their count (0 in the other modes). */
+int32_t paletteBufferSelection(struct BufferSelection *out, int32_t max);
 void selectAllPaletteEntries(void);
 void invalPaletteCounts(WindowPtr window);
 void notePieceStockChange(MPieceRec **entry);

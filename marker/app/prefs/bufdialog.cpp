@@ -310,10 +310,28 @@ PolyHandle ringPoly(const VertexRec *ring) {
 
 }  // namespace
 
+/* The piece and its buffered outline, scaled into the box of the current port. */
+static void drawPreviewIn(const Rect &box);
+
 void drawBufferPreview(DialogPtr d, short item) {
   short kind;
   Rect box;
   GetDialogItem(d, item, &kind, nullptr, &box);
+  /* The dialog draws its items without making itself the current port. */
+  GrafPtr savedPort;
+  GetPort(&savedPort);
+  SetPortWindowPort(d);
+  PenState pen;
+  GetPenState(&pen);
+  PenNormal();
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  drawPreviewIn(box);
+  SetPenState(&pen);
+  SetPort(savedPort);
+}
+
+static void drawPreviewIn(const Rect &box) {
   EraseRect(&box);
   FrameRect(&box);
   if (!gBufDlg.work) return;

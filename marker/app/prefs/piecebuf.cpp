@@ -17,8 +17,8 @@
 
 namespace {
 
-bool isDistance(double d) { return fabs(d) >= kBufNone; }
-bool sameDistance(double a, double b) { return fabs(a - b) < kBufNone; }
+bool isDistance(double d) { return fabs(d) >= kBufLeastDistance; }
+bool sameDistance(double a, double b) { return fabs(a - b) < kBufLeastDistance; }
 
 const VertexRec *outlineOf(PatRec **pat) { return pat && *pat ? (*pat)->outline : nullptr; }
 

@@ -44,7 +44,7 @@ enum {
 };
 
 constexpr double kBufUnitsPerCm = 5.0;
-constexpr double kBufNone = 0.0001;
+constexpr double kBufLeastDistance = 0.0001;
 
 /* One row of the range list: edges from vertex `from` up to vertex `to` carry `distance`. */
 struct BufferRow {

@@ -164,15 +164,23 @@ void drawItemLine(DialogPtr dialog, short item) {
   short kind;
   Rect box;
   GetDialogItem(dialog, item, &kind, nullptr, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(dialog);
   MoveTo(box.left, static_cast<short>(box.bottom - 1));
   LineTo(static_cast<short>(box.right - 1), static_cast<short>(box.bottom - 1));
+  SetPort(saved);
 }
 
 void drawItemFrame(DialogPtr dialog, short item) {
   short kind;
   Rect box;
   GetDialogItem(dialog, item, &kind, nullptr, &box);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(dialog);
   FrameRect(&box);
+  SetPort(saved);
 }
 
 void drawRadioItem(DialogPtr dialog, short item) {

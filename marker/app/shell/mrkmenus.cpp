@@ -82,8 +82,9 @@ void adjustEditMenu(const MrkMenuState *s) {
   const short m = kMrkEditMenu;
   dim(m, 1, 13);
   on(m, 13, 1);
-  on(kMrkPrefsMenu, 2, 1);
-  on(kMrkPrefsMenu, 3, 1);
+  /* Every preference page opens whatever is in front: after a state that dimmed every menu
+     they all come back. */
+  for (short item = 1; item <= 6; item++) on(kMrkPrefsMenu, item, 1);
   setMenuItemTextEntry(m, 1, s->undoKind ? 2 : 1);
   if (s->kind == kMrkKindJob) {
     on(m, 4, !s->jobsEmpty);

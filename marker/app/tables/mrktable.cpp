@@ -164,6 +164,24 @@ bool sumsAllowClose(void) {
   return false;
 }
 
+/* The texts not being edited, in the given style. They are drawn as text boxes: the display
+   record keeps that style for the table, but moving a record draws it at once where it stands,
+   which would wipe the cell drawn just before. */
+void drawDisplayText(const Rect &r, const unsigned char *text, long length, const TextStyle &style) {
+  TextState saved;
+  GetPortTextState(&saved);
+  RGBColor fore;
+  GetForeColor(&fore);
+  TextFont(style.tsFont);
+  TextFace(style.tsFace);
+  TextSize(style.tsSize);
+  TextMode(srcOr);
+  RGBForeColor(&style.tsColor);
+  TETextBox(text, length, &r, teJustLeft);
+  RGBForeColor(&fore);
+  SetPortTextState(&saved);
+}
+
 void drawCellText(int32_t row, int32_t c, const Rect &cell) {
   TableModelRec *m = gTableModel;
   Rect text = cell;
@@ -178,21 +196,14 @@ void drawCellText(int32_t row, int32_t c, const Rect &cell) {
   }
   Rect r = text;
   OffsetRect(&r, 0, 2);
-  TESetDestRect(m->displayText, &r);
-  TESetViewRect(m->displayText, &r);
   const unsigned char *s = cellAt(m, index);
-  TESetText(s + 1, s[0], m->displayText);
   TextStyle style{};
   style.tsFont = gScreenFont;
   style.tsSize = gLabelSizeSmall;
   const bool bad = isCellSumBad(row, c);
   style.tsFace = bad ? bold : normal;
   style.tsColor = bad ? kBadRed : RGBColor{0, 0, 0};
-  TESetStyle(doAll, &style, 0, m->displayText);
-  TEUpdate(&r, m->displayText);
-  style.tsFace = normal;
-  style.tsColor = RGBColor{0, 0, 0};
-  TESetStyle(doAll, &style, 0, m->displayText);
+  drawDisplayText(r, s + 1, s[0], style);
 }
 
 void drawCellPicture(int32_t row, int32_t c, const Rect &cell) {
@@ -429,9 +440,11 @@ int openTableWindow(int32_t rowCount, int32_t colCount, int32_t visibleRows, Han
   gState.fillColumn = -1;
   gState.pressed = nullptr;
   gState.openTop = top;
-  ShowWindow(w);
+  /* The buttons are laid out before the window shows, so that none is drawn where its template
+     put it first. */
   makeTableButtons(buttonA, buttonB);
   newTableScrollInfo(w, rowCount);
+  ShowWindow(w);
   if (ScrollInfoRec *info = tableScroll()) {
     setCurScrollInfo(info);
     if (info->vBar) SetControlValue(info->vBar, (short)top);
@@ -689,7 +702,6 @@ void drawTableHeaders(void) {
   style.tsFont = gScreenFont;
   style.tsSize = gLabelSizeSmall;
   style.tsFace = (Style)(bold | underline);
-  TESetStyle(doFont | doSize | doFace, &style, 0, m->displayText);
   const Rect port = portRectOf(gTableWindow);
   for (int32_t c = 0; c < m->colCount; c++) {
     const short left = (short)(port.left + kTableLeft + cellLeft(c));
@@ -697,23 +709,15 @@ void drawTableHeaders(void) {
               (short)(left + column(c)->width)};
     EraseRect(&r);
     const unsigned char *title = (const unsigned char *)*m->titles + kCell * (size_t)c;
-    TESetDestRect(m->displayText, &r);
-    TESetViewRect(m->displayText, &r);
-    TESetText(title + 1, title[0], m->displayText);
-    TEUpdate(&r, m->displayText);
+    drawDisplayText(r, title + 1, title[0], style);
     if (m->totals) {
       Rect t = r;
       OffsetRect(&t, 0, gState.secondLine);
       EraseRect(&t);
       const unsigned char *total = (const unsigned char *)*m->totals + kCell * (size_t)c;
-      TESetDestRect(m->displayText, &t);
-      TESetViewRect(m->displayText, &t);
-      TESetText(total + 1, total[0], m->displayText);
-      TEUpdate(&t, m->displayText);
+      drawDisplayText(t, total + 1, total[0], style);
     }
   }
-  style.tsFace = normal;
-  TESetStyle(doFace, &style, 0, m->displayText);
   SetPortTextState(&saved);
 }
 

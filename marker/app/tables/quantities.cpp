@@ -14,6 +14,7 @@
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/app/tables/mrktable.h"
+#include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/refresh.h"
@@ -33,10 +34,6 @@ constexpr size_t kCell = 256;
 constexpr int32_t kVisibleRows = 32, kRowHeight = 18;
 constexpr short kQtyStrings = 1004;
 
-int noSizeCheck(MrkDoc **) {
-  traceCmd("checkGarmentSizeCounts", 0, 0, 0, 0);
-  return 0;
-}
 void traceSizeMismatch(int code) { traceCmd("alertGarmentSizeMismatch", code, 0, 0, 0); }
 
 MrkParamRec *paramsOf(MrkDoc **doc) { return doc && (*doc)->params ? *(*doc)->params : nullptr; }
@@ -96,7 +93,7 @@ int32_t totalRows(MrkDoc **doc) {
 
 }  // namespace
 
-QuantityHooks gQuantityHooks = {noSizeCheck, traceSizeMismatch};
+QuantityHooks gQuantityHooks = {traceSizeMismatch};
 
 int32_t quantityLaneColumns(MrkDoc **doc) {
   const MrkParamRec *p = paramsOf(doc);
@@ -289,7 +286,7 @@ int doGarmentQuantities(void) {
       refreshMarkerPieces();
       MrkParamRec *p = paramsOf(doc);
       if (p && p->napAcrossGarments) {
-        const int code = gQuantityHooks.checkGarmentSizeCounts(doc);
+        const int code = garmentsShareSizeCount(doc);
         if (code < 0) {
           gQuantityHooks.alertGarmentSizeMismatch(code);
           p->napAcrossGarments = 0;

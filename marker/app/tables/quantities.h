@@ -40,12 +40,10 @@ enum {
 };
 enum { kAlertBelowPlaced = 505, kCntlClearLanes = 208 };
 
-/* Services whose owners are not built yet; the defaults record themselves in the command trace.
-   checkGarmentSizeCounts answers a negative code when the garments' numbers of ordered sizes
-   differ (the default has not looked and answers 0); alertGarmentSizeMismatch shows the
-   message for that code. */
+/* The message for a negative answer of the garments' size check (garmentsShareSizeCount): its
+   owner, the marker settings dialog, is not built yet; the default records the code in the
+   command trace and shows nothing. */
 struct QuantityHooks {
-  int (*checkGarmentSizeCounts)(MrkDoc **doc);
   void (*alertGarmentSizeMismatch)(int code);
 };
 extern QuantityHooks gQuantityHooks;

@@ -194,13 +194,27 @@ TEST_F(BufferDialog, ThePreviewDrawsTheBufferedOutlineInItsItem) {
   CGrafPtr savedPort;
   GDHandle savedDevice;
   GetGWorld(&savedPort, &savedDevice);
+  ShowWindow(d);
+  SetPortWindowPort(d);
+  Rect port;
+  GetWindowPortBounds(d, &port);
+  EraseRect(&port);
+  /* The dialog manager draws items with whatever port is current: the preview draws into its
+     dialog all the same, and nothing into that other port. */
   SetGWorld((CGrafPtr)world, nullptr);
   EraseRect(&r);
   drawBufferPreview(d, 6);
   PixMapHandle pm = GetGWorldPixMap(world);
-  const unsigned char *base = reinterpret_cast<const unsigned char *>(GetPixBaseAddr(pm));
+  const unsigned char *other = reinterpret_cast<const unsigned char *>(GetPixBaseAddr(pm));
+  int otherInk = 0;
+  for (int v = 0; v < 320; v++)
+    for (int h = 0; h < 720; h++)
+      otherInk += (((const uint32_t *)(other + (long)v * GetPixRowBytes(pm)))[h] & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_EQ(otherInk, 0);
+  const BitMap *bm = GetPortBitMapForCopyBits(GetWindowPort(d));
   auto ink = [&](int h, int v) {
-    return (((const uint32_t *)(base + (long)v * GetPixRowBytes(pm)))[h] & 0xFFFFFF) != 0xFFFFFF;
+    const uint8_t *row = (const uint8_t *)bm->baseAddr + (size_t)(bm->rowBytes & rowBytesMask) * (v - bm->bounds.top);
+    return (((const uint32_t *)row)[h - bm->bounds.left] & 0xFFFFFF) != 0xFFFFFF;
   };
   /* Item 6 spans (400, 20) to (700, 300): the ring of 120 by 60 units is drawn at 0.8 of the
      smaller ratio, centred there. */

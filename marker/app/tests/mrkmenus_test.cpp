@@ -241,6 +241,20 @@ TEST_F(MrkMenus, EnabledMapsFollowTheStateTable) {
   }
 }
 
+/* A closed table, the end of a drag or of a value entry brings back every preference page. */
+TEST_F(MrkMenus, ThePreferencePagesComeBackAfterEveryMenuWasDimmed) {
+  MrkMenuState dimmed = withPieces(1);
+  dimmed.allDimmed = 1;
+  applyMrkMenuState(&dimmed);
+  EXPECT_EQ(enabledMap(12), "");
+  MrkMenuState back = withPieces(1);
+  applyMrkMenuState(&back);
+  EXPECT_EQ(enabledMap(12), "1 2 3 4 5 6");
+  MrkMenuState none{};
+  applyMrkMenuState(&none);
+  EXPECT_EQ(enabledMap(12), "1 2 3 4 5 6") << "without a marker too";
+}
+
 TEST_F(MrkMenus, TextsAndChecksFollowTheMarker) {
   MrkMenuState s = withPieces(1);
   applyMrkMenuState(&s);
@@ -314,7 +328,8 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
       {1006, 6, "scrollToMarkerEnd", 0},  {1006, 26, "removeAllLinesCmd", 0},
       {1007, 1, "doMrkPrefsDialog", -1},  {1007, 7, "setCutOrderCmd", 1},
       {1008, 1, "nestMarkerNow", 0},      {1008, 19, "showJobWindow", 0},
-      {12, 2, "doMrkPrefsDialog", 2},     {13, 2, "setMarkerUnits", 2}};
+      {12, 2, "doMrkPrefsDialog", 2},     {12, 4, "doMrkPrefsDialog", 4},
+      {12, 6, "doMrkPrefsDialog", 6},     {13, 2, "setMarkerUnits", 2}};
   for (const Route &r : kRoutes) {
     clearCmdTrace();
     EXPECT_EQ(doMrkMenuChoice(((long)r.menu << 16) | r.item, false), 1);

@@ -176,6 +176,54 @@ TEST_F(Table, MoreThan28RowsShow28AndTheBarStepsOneRow) {
   EXPECT_EQ(port.bottom - port.top, 3 * 18 + 70 + 5);
 }
 
+/* Every column shows its title and its cells, the last one beside the scroll bar too, with and
+   without a totals line; the buttons stand only where they were laid out. */
+TEST_F(Table, EveryColumnShowsItsTitleAndItsCells) {
+  for (bool withTotals : {false, true}) {
+    TableData d(2, {kColReadOnly, kColReadOnly, kColSigned | kColSummed, kColSigned},
+                {"SHIRT", "S", "11", "44", "SHIRT", "M", "22", "88"});
+    for (int32_t c = 0; c < 4; c++) {
+      unsigned char *t = (unsigned char *)*d.titles + 256 * (size_t)c;
+      t[0] = 5;
+      memcpy(t + 1, "TITLE", 5);
+      ((int32_t *)*d.widths)[c] = 100;
+    }
+    Handle totals = withTotals ? NewHandleClear(256 * 4) : nullptr;
+    ASSERT_EQ(openTableWindow(2, 4, 10, d.widths, d.flags, d.titles, totals, nullptr, nullptr, d.cells, nullptr, 0, 0,
+                              0, 0),
+              1);
+    redrawTable();
+    const BitMap *bm = GetPortBitMapForCopyBits(GetWindowPort(gTableWindow));
+    auto ink = [&](short left, short top, short right, short bottom) {
+      int n = 0;
+      for (int v = top; v < bottom; v++)
+        for (int h = left; h < right; h++) {
+          const uint8_t *row = (const uint8_t *)bm->baseAddr + (size_t)(bm->rowBytes & rowBytesMask) * (v - bm->bounds.top);
+          const uint32_t px = ((const uint32_t *)row)[h - bm->bounds.left] & 0xFFFFFF;
+          if (((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF) < 3 * 0x60) n++;
+        }
+      return n;
+    };
+    const short headerBottom = withTotals ? 90 : 70, titleTop = (short)(headerBottom - 18 - (withTotals ? 20 : 0));
+    for (short c = 0; c < 4; c++) {
+      const short left = (short)(10 + 100 * c + 3), right = (short)(10 + 100 * c + 40);
+      EXPECT_GT(ink(left, titleTop, right, (short)(titleTop + 18)), 5) << "title of column " << c << ", totals " << withTotals;
+      for (short r = 0; r < 2; r++) {
+        const short top = (short)(headerBottom + 6 + 18 * r + 2);
+        if (r * 4 + c == gTableModel->currentCell) continue;
+        EXPECT_GT(ink(left, top, right, (short)(top + 14)), 3) << "cell " << r << "," << c << ", totals " << withTotals;
+      }
+    }
+    if (withTotals) {
+      EXPECT_GT(ink(10 + 200 + 3, titleTop + 20, 10 + 200 + 40, titleTop + 38), 3) << "the total 33";
+    }
+    /* Nothing of a button left of OK and Cancel, at the band's left. */
+    EXPECT_EQ(ink(2, 5, 150, 45), 0);
+    closeTableWindow();
+    if (totals) DisposeHandle(totals);
+  }
+}
+
 TEST_F(Table, TabWrapsOverTheEditableCellsAndTheArrowsStartInRowZero) {
   TableData d(2, {kColReadOnly, kColSigned, kColSigned}, {"a", "1", "---", "b", "2", "3"});
   ASSERT_EQ(d.open(), 1);

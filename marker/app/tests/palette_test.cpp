@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "marker/app/prefs/bufdialog.h"
 #include "palettefixture.h"
 #include "platform/toolbox/menus.h"
 
@@ -146,6 +147,30 @@ TEST_F(Palette, RemovingAGarmentKeepsTheOthersSelectionAndTheLastOneFreesTheArra
   removeGarmentFromPalette(b, doc);
   EXPECT_EQ((*doc)->paletteEntries, nullptr);
   EXPECT_EQ(paletteEntryCount(doc), 0);
+}
+
+/* The buffer dialog takes the selected cells in palette order, each knowing whether the cell
+   before it is selected too; only the table mode has a selection to give. */
+TEST_F(Palette, TheBufferDialogGetsTheSelectedCellsInPaletteOrder) {
+  MGarmentRec **a = addGarment("A", {"S"}, {{"A1", 100, 60, {0}}, {"A2", 100, 60, {0}}});
+  MGarmentRec **b = addGarment("B", {"S"}, {{"B1", 100, 60, {0}}, {"B2", 100, 60, {0}}});
+  build();
+  ASSERT_EQ(paletteEntryCount(doc), 4);
+  BufferSelection sel[4] = {};
+  EXPECT_EQ(gBufferSelectionHook(sel, 4), 0) << "nothing selected";
+  for (int i : {1, 2, 3}) entry(i).flags |= kPalEntrySelected;
+  ASSERT_EQ(gBufferSelectionHook(sel, 4), 3);
+  EXPECT_EQ(sel[0].garment, a);
+  EXPECT_EQ(sel[0].piece, 1);
+  EXPECT_FALSE(sel[0].prevSelected);
+  EXPECT_EQ(sel[1].garment, b);
+  EXPECT_EQ(sel[1].piece, 0);
+  EXPECT_TRUE(sel[1].prevSelected);
+  EXPECT_EQ(sel[2].piece, 1);
+  EXPECT_TRUE(sel[2].prevSelected);
+  EXPECT_EQ(gBufferSelectionHook(sel, 2), 2) << "no more than the room given";
+  setMode(kPaletteModeChooser);
+  EXPECT_EQ(gBufferSelectionHook(sel, 4), 0);
 }
 
 TEST_F(Palette, PictureModeHasNoEntriesAndAStockChangeBeeps) {

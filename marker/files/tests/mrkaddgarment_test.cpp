@@ -20,6 +20,8 @@
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "marker/files/mrkaddgarment.h"
+#include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/prefs/piecebuf.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkfabrics.h"
@@ -203,6 +205,39 @@ TEST_F(AddGarment, PiecesOrientationsAndPartners) {
     EXPECT_EQ((*(*gCurMarker)->patDoc)->lastFileByte, c.lastByte);
     EXPECT_EQ(gDialogs, 0);
   }
+}
+
+// Every piece of an added garment gets the default buffer (four sides of 5 units per
+// centimetre; the generated partners are made after it and keep none), none without one; a one-distance buffer is written as the distance its outline's
+// first edge carries, the other sides cleared.
+TEST_F(AddGarment, AddedPiecesGetTheDefaultBufferAndTheFileKeepsOneDistanceWithItsEdges) {
+  const double savedDefault = gDefaultBuffer;
+  writeShirtFiles(dir);
+  for (double preference : {0.5, 0.0}) {
+    SCOPED_TRACE(preference);
+    freshMarker();
+    gDefaultBuffer = preference;
+    MGarmentRec **g = add();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ((*g)->pieceCount, 8);
+    for (int i = 0; i < 8; i++) {
+      const double expected = (*g)->pieceByte2[i] ? 0 : preference;
+      EXPECT_EQ(((*g)->pieceFlags[i] & kBufBitSides) != 0, expected > 0) << i;
+      for (int k = 0; k < 4; k++) EXPECT_DOUBLE_EQ((*g)->spacing[k][i], expected * 5) << i;
+    }
+  }
+  gDefaultBuffer = savedDefault;
+  MGarmentRec **g = (*gCurMarker)->garments;
+  VertexRec *ring = (*(*g)->piecePats[0])->outline;
+  ASSERT_NE(ring, nullptr);
+  ring->outEdge->ringSeamWidth = 4;
+  (*g)->pieceFlags[0] = kBufBitOneDistance;
+  (*g)->spacing[0][0] = 7;
+  (*g)->spacing[2][0] = 3;
+  Bytes b = writeMarkerBytes();
+  ASSERT_FALSE(b.empty());
+  EXPECT_DOUBLE_EQ((*g)->spacing[0][0], 4);
+  EXPECT_DOUBLE_EQ((*g)->spacing[2][0], 0);
 }
 
 // Two fabrics (and a third only on an article of quantity 0) offer three choices with the
