@@ -49,7 +49,6 @@
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestinstall.h"
-#include "marker/nesting/nestjobstop.h"
 #include "marker/nesting/nestprefs.h"
 #include "output/draw/gradeddraw.h"
 #include "output/images/docpicture.h"
@@ -194,8 +193,6 @@ static void installServices(void) {
   installMarkerDialogs();
   installNestEngine();
   installNestJobs();
-  /* Commands that change the ordered garments ask before the saved versions go. */
-  gConfirmDiscardVersionsHook = confirmDiscardVersions;
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }

@@ -64,7 +64,6 @@ long runMarkerDialogs(const char *zName, int32_t arg) {
 }  // namespace
 
 void installMarkerDialogs(void) {
-  gQuantityHooks.checkGarmentSizeCounts = garmentsShareSizeCount;
   gQuantityHooks.alertGarmentSizeMismatch = alertGarmentSizeMismatch;
   if (gMrkCmdHooks.run != runMarkerDialogs) {
     gRunBefore = gMrkCmdHooks.run;
