@@ -19,6 +19,7 @@
 #include <string>
 
 #include "nestfixture.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkwindow.h"
@@ -637,6 +638,7 @@ TEST_F(NestJobs, TheVersionsDialogShowsKeepsOrRestoresAndLocks) {
   PatInstance **moved = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur);
   ASSERT_NE(moved, nullptr);
   movePatInstance(moved, 500, 0);
+  resortInstanceLists(fx.doc);
   const std::string before = placement(fx.doc);
 
   /* No row selected: Show and Lock beep and change nothing; Cancel. */
