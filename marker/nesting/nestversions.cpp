@@ -16,6 +16,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/versions.h"
 #include "marker/nesting/nestapply.h"
+#include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
@@ -25,6 +26,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/lists.h"
+#include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
@@ -44,6 +46,7 @@ struct VersionsDialogState {
   MrkVersionRec *chosen = nullptr;       /* the version last shown from the dialog */
   PlacementSnapshot *start = nullptr;    /* dialog 422: the placement before it opened */
   bool decided = false;                  /* the dialog ran and ended with OK or Cancel */
+  bool restored = false;                 /* the placement from before was laid again */
 };
 VersionsDialogState gDlg;
 
@@ -79,6 +82,20 @@ void restoreStartPlacement(MrkDoc **doc) {
   restorePlacementSnapshot(gDlg.start, doc);
   clearAllSelection(1);
   updateOverlapFlag();
+  gDlg.restored = true;
+}
+
+/* The per-polygon pieces of the marker, once the pieces they name are disposed: a version
+   shown later lays nothing until the arrays are prepared again. */
+void dropPieceArrays(MrkDoc **doc) {
+  NestMarkerRec *m = nestMarkerRec(doc);
+  if (!m) return;
+  if (m->nestPieceInsts) DisposePtr((Ptr)m->nestPieceInsts);
+  if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
+  m->nestPieceInsts = nullptr;
+  m->nestPieceKinds = nullptr;
+  m->nestPieceRoom = 0;
+  m->nestPieceCount = 0;
 }
 
 bool inRect(Point p, const Rect &r) {
@@ -295,6 +312,7 @@ int32_t browseVersionsCmd(void) {
   removeAllPieces(0);
   gDlg.start = start;
   gDlg.decided = false;
+  gDlg.restored = false;
   int32_t shown = 0;
   if (gPrepareVersionArrays(doc)) {
     gNestBrowsingVersions = 1;
@@ -310,6 +328,9 @@ int32_t browseVersionsCmd(void) {
   gDlg.start = nullptr;
   freePlacementSnapshot(start);
   purgeHiddenInstances(doc);
+  /* The pieces laid again are new ones; those the arrays name are gone. */
+  if (gDlg.restored) dropPieceArrays(doc);
+  gDlg.restored = false;
   clearAllSelection(1);
   updateMarkerScroll();
   if (!shown) {

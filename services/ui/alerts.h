@@ -23,8 +23,8 @@
  * (automatic saving, closing and reopening report their outcome themselves); internal messages
  * still show. gQuietNumberAlerts silences errorNumberAlert during imports and garment work.
  *
- * Owns the message log, the two quiet switches, gAlertNoYield, the shared parameter buffer and the fatal-quit
- * hook. Texts are length-prefixed strings.
+ * Owns the message log, the two quiet switches, gAlertNoYield, the shared parameter buffer and
+ * the fatal-quit hook. Texts are length-prefixed strings.
  */
 #ifndef VESTAMO_SERVICES_UI_ALERTS_H
 #define VESTAMO_SERVICES_UI_ALERTS_H

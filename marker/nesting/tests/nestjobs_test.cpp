@@ -655,9 +655,11 @@ TEST_F(NestJobs, TheVersionsDialogShowsKeepsOrRestoresAndLocks) {
   clickVersionRow(kNestVersionsDialogId, 0);
   clickItem(kNestVersionsDialogId, kVersionsShow);
   clickItem(kNestVersionsDialogId, kVersionsCancel);
-  EXPECT_EQ(browseVersionsCmd(), 1);
+  runNestMenuCommand("nestResultsDialog", 0);
   EXPECT_EQ(placement(fx.doc), before);
   EXPECT_EQ(nestBestVersion(fx.doc), nullptr);
+  applyMarkerVersion(fx.doc, newest);
+  EXPECT_EQ(placement(fx.doc), before) << "the pieces laid again are not the arrays' pieces";
   EXPECT_EQ(gAlertNoYield, 0);
   EXPECT_EQ(gNestBrowsingVersions, 0);
 

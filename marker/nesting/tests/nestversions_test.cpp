@@ -45,7 +45,8 @@ TEST(VersionLine, ColumnsUnitsLockAndPadding) {
     MrkVersionRec *v = addMarkerVersion(fx.doc, 0);
     ASSERT_NE(v, nullptr);
     memset(v->text, 'x', sizeof v->text);
-    ASSERT_EQ(setMrkVersionKept(v, 3, MrkVersionKept{c.minutes, c.number, c.efficiency, c.length}), 1);
+    const MrkVersionKept kept{c.minutes, c.number, c.efficiency, c.length};
+    ASSERT_EQ(setMrkVersionKept(v, 3, kept), 1);
     v->keep = c.locked;
     nameMarkerVersion(v);
     EXPECT_EQ((uint8_t)v->text[0], c.locked ? 56 : 55);
