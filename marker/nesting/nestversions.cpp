@@ -26,7 +26,6 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/lists.h"
-#include "platform/toolbox/memory.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
@@ -83,19 +82,6 @@ void restoreStartPlacement(MrkDoc **doc) {
   clearAllSelection(1);
   updateOverlapFlag();
   gDlg.restored = true;
-}
-
-/* The per-polygon pieces of the marker, once the pieces they name are disposed: a version
-   shown later lays nothing until the arrays are prepared again. */
-void dropPieceArrays(MrkDoc **doc) {
-  NestMarkerRec *m = nestMarkerRec(doc);
-  if (!m) return;
-  if (m->nestPieceInsts) DisposePtr((Ptr)m->nestPieceInsts);
-  if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
-  m->nestPieceInsts = nullptr;
-  m->nestPieceKinds = nullptr;
-  m->nestPieceRoom = 0;
-  m->nestPieceCount = 0;
 }
 
 bool inRect(Point p, const Rect &r) {
@@ -329,7 +315,7 @@ int32_t browseVersionsCmd(void) {
   freePlacementSnapshot(start);
   purgeHiddenInstances(doc);
   /* The pieces laid again are new ones; those the arrays name are gone. */
-  if (gDlg.restored) dropPieceArrays(doc);
+  if (gDlg.restored) freeNestPieceArrays(nestMarkerRec(doc));
   gDlg.restored = false;
   clearAllSelection(1);
   updateMarkerScroll();
