@@ -28,16 +28,11 @@ std::map<MPieceRec **, NestEntryRec> &entries() {
 }
 
 void freeRunState(NestMarkerRec *m) {
-  if (m->nestPieceInsts) DisposePtr((Ptr)m->nestPieceInsts);
-  if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
+  freeNestPieceArrays(m);
   if (m->heldMembers) DisposePtr((Ptr)m->heldMembers);
-  m->nestPieceInsts = nullptr;
-  m->nestPieceKinds = nullptr;
   m->heldMembers = nullptr;
   m->heldCount = 0;
   freeSectionSlots(m);
-  m->nestPieceRoom = 0;
-  m->nestPieceCount = 0;
 }
 
 }  // namespace
@@ -68,6 +63,16 @@ NestGarmentRec *nestGarmentRec(MGarmentRec **garment) {
 NestEntryRec *nestEntryRec(MPieceRec **entry) {
   if (!entry) return nullptr;
   return &entries()[entry];
+}
+
+void freeNestPieceArrays(NestMarkerRec *m) {
+  if (!m) return;
+  if (m->nestPieceInsts) DisposePtr((Ptr)m->nestPieceInsts);
+  if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
+  m->nestPieceInsts = nullptr;
+  m->nestPieceKinds = nullptr;
+  m->nestPieceRoom = 0;
+  m->nestPieceCount = 0;
 }
 
 void forgetNestRecords(MrkDoc **doc) {

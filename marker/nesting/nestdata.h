@@ -160,6 +160,8 @@ NestEntryRec *nestEntryRec(MPieceRec **entry);
 /* Frees the marker's records and those of its garments and entries, the run arrays and held
    records included (the held copies themselves stay the marker's). */
 void forgetNestRecords(MrkDoc **doc);
+/* The marker's per-polygon placed pieces and kinds freed, their counts 0. */
+void freeNestPieceArrays(NestMarkerRec *m);
 
 /* A cleared request for the marker, or nil (allocFailed) when memory is short. */
 NestRequest *newNestRequestRecord(MrkDoc **doc);

@@ -18,6 +18,7 @@
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsettingsdlg.h"
 #include "marker/nesting/nestsnapshot.h"
+#include "marker/nesting/nestversions.h"
 #include "platform/toolbox/tbthreads.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -59,6 +60,7 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
          nestSettingsCmd();
          return 0L;
        }},
+      {"nestResultsDialog", [] { return (long)browseVersionsCmd(); }},
       {"discardSavedVersions", [] {
          discardVersionsCmd();
          return 0L;

@@ -202,12 +202,7 @@ int buildNestPolygons(NestRequest *req) {
     }
   }
   if (renew) {
-    if (m->nestPieceInsts) DisposePtr((Ptr)m->nestPieceInsts);
-    if (m->nestPieceKinds) DisposePtr((Ptr)m->nestPieceKinds);
-    m->nestPieceInsts = nullptr;
-    m->nestPieceKinds = nullptr;
-    m->nestPieceRoom = 0;
-    m->nestPieceCount = 0;
+    freeNestPieceArrays(m);
     if (n > 0) {
       m->nestPieceInsts = clearedArray<PatInstance **>(n);
       m->nestPieceKinds = clearedArray<int32_t>(n);

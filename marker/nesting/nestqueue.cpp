@@ -28,12 +28,13 @@
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
 #include "marker/nesting/nestsnapshot.h"
+#include "marker/nesting/nestversions.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 
-int32_t gNestVersionsDialogCalls = 0;
 int32_t gNestSeed = -1;
 
 namespace {
@@ -270,7 +271,7 @@ void pollNestJobs(const EventRecord *event) {
       gNestStopNow = 0;
       gNestVersionsMarker = gCurMarker;
       showNewSolutions(nullptr);
-      gNestVersionsDialogCalls++;
+      runDialogWithProc(kNestVersionsRunDialogId, versionsDialogProc);
       (*gCurMarker)->restartRequest = 0;
       ThreadEndCritical();
     } else {

@@ -9,10 +9,10 @@
  * the placement its marker had when the job started; it is never saved. A save after the run
  * that fails is recorded in the job and leaves the marker changed and its window open.
  *
- * The saved-versions dialog that a restart request opens is not built yet: the request is
- * counted (gNestVersionsDialogCalls) and cleared, and nothing is shown.
+ * A restart request of the current marker (the space bar or a click on its status box) opens
+ * the saved-versions dialog 421 inside the critical region, so the run is held while it is up.
  *
- * Owns these routines and gNestVersionsDialogCalls.
+ * Owns these routines.
  */
 #ifndef VESTAMO_MARKER_NESTING_NESTQUEUE_H
 #define VESTAMO_MARKER_NESTING_NESTQUEUE_H
@@ -24,7 +24,6 @@
 struct MrkDoc;
 struct NestJobRec;
 
-extern int32_t gNestVersionsDialogCalls;
 /* A seed the runs started from now on give the engine (its RANDOM_SEED); -1: none. */
 extern int32_t gNestSeed;
 

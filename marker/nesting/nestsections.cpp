@@ -18,6 +18,7 @@
 #include "marker/nesting/nestpolygons.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestshow.h"
+#include "marker/nesting/nestversions.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
@@ -314,6 +315,7 @@ int mergeSectionResults(MrkDoc **doc, uint8_t arraysOnly) {
   m->nestPieceRoom = n;
   if (v) {
     setNestVersionValues(v, n, minutes, efficiency, length);  /* the block has its room */
+    nameMarkerVersionOf(doc, v, n);
     setNestBestVersion(doc, v);
     clearSectionSlots(doc);
   }

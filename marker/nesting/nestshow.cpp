@@ -23,6 +23,7 @@
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
+#include "marker/nesting/nestversions.h"
 #include "output/draw/drawglobals.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/pstrings.h"
@@ -45,7 +46,7 @@ void recordShown(MrkDoc **doc, MrkVersionRec *v, int32_t number, double minutes)
   k.efficiency = nestMarkerEfficiency(doc);
   k.value4 = shownLength(doc);
   setMrkVersionKept(v, n, k);
-  snprintf(v->text, sizeof v->text, "%d", (int)number);
+  nameMarkerVersionOf(doc, v, n);
 }
 
 /* The marker's window, the marker and the view scale made current for a redraw of the

@@ -20,6 +20,7 @@
 
 long gQuietAlerts = 0;
 uint8_t gQuietNumberAlerts = 0;
+uint8_t gAlertNoYield = 0;
 
 namespace {
 

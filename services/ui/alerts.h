@@ -23,8 +23,8 @@
  * (automatic saving, closing and reopening report their outcome themselves); internal messages
  * still show. gQuietNumberAlerts silences errorNumberAlert during imports and garment work.
  *
- * Owns the message log, the two quiet switches, the shared parameter buffer and the fatal-quit
- * hook. Texts are length-prefixed strings.
+ * Owns the message log, the two quiet switches, gAlertNoYield, the shared parameter buffer and
+ * the fatal-quit hook. Texts are length-prefixed strings.
  */
 #ifndef VESTAMO_SERVICES_UI_ALERTS_H
 #define VESTAMO_SERVICES_UI_ALERTS_H
@@ -60,6 +60,9 @@ enum {
 
 extern long gQuietAlerts;          /* nonzero: errorMessage and errorMessageNote show nothing */
 extern uint8_t gQuietNumberAlerts; /* nonzero: errorNumberAlert shows nothing */
+/* Nonzero: the yielding dialog filter (yieldingAlertFilter, dialogrunner.h) does not yield, so
+   a worker thread stays parked while the dialog or alert is up. */
+extern uint8_t gAlertNoYield;
 
 /* Ends the program after a fatal alert. Start-up installs the quit sequence that closes the
    documents; the default ends the process with a failure status at once. Returns only when the

@@ -9,6 +9,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
+#include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogitems.h"
@@ -312,6 +313,11 @@ Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 
 Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
   return dialogKeyFilter(dialog, event, itemHit);
+}
+
+Boolean yieldingAlertFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
+  if (!gAlertNoYield) YieldToAnyThread();
+  return alertFilter(dialog, event, itemHit);
 }
 
 Boolean isF5Key(const EventRecord *event) {

@@ -75,6 +75,9 @@ Boolean dialogKeyFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
    key. */
 extern Boolean (*gDialogHelpKeyHook)(DialogPtr dialog, const EventRecord *event);
 Boolean alertFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
+/* alertFilter for dialogs that let other threads run while they are up: it first yields to
+   any ready thread, unless gAlertNoYield (alerts.h) is set. */
+Boolean yieldingAlertFilter(DialogPtr dialog, EventRecord *event, short *itemHit);
 
 Boolean isF5Key(const EventRecord *event);  /* key-down of F5 (key code 0x60), not auto-key */
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "nestfixture.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkwindow.h"
@@ -27,6 +28,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
+#include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestcheck.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestinstall.h"
@@ -40,11 +42,13 @@
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
+#include "marker/nesting/nestversions.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/files.h"
 #include "storage/files/fileinfo.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
+#include "platform/toolbox/sound.h"
 #include "services/ui/messages.h"
 #include "services/ui/questions.h"
 #include "services/ui/tests/dialogclicks.h"
@@ -70,7 +74,7 @@ class MarkerAlerts {
  public:
   MarkerAlerts() {
     std::string text;
-    for (const char *name : {"alerts.txt", "strings.txt", "nestjobs.txt"}) {
+    for (const char *name : {"alerts.txt", "strings.txt", "nestjobs.txt", "nestversions.txt"}) {
       std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + name);
       std::stringstream ss;
       ss << in.rdbuf();
@@ -609,3 +613,144 @@ TEST_F(NestJobs, KeepingThePlacementIsAskedOnlyWithPlacedPiecesAndOneSection) {
 }
 
 }  // namespace
+
+/* A click on row (from 0) of the saved-versions list of the dialog. */
+void clickVersionRow(short dialogId, short row) {
+  const Point o = templateOrigin(kDlog, dialogId);
+  const Rect b = itemBox(dialogId, kVersionsList);
+  const Point g = {(short)(o.v + b.top + row * 15 + 7), (short)(o.h + b.left + 40)};
+  uitest::postDown(g, 0);
+  uitest::postUp(g, 0);
+}
+
+/* The marker after a finished run: dialog 422 shows a version, keeps it with OK or brings back
+   the placement from before with Cancel; the lock toggles the line's star; items 3 and 4
+   without a selected row only beep. */
+TEST_F(NestJobs, TheVersionsDialogShowsKeepsOrRestoresAndLocks) {
+  MarkerAlerts alerts;
+  newNestJob(fx.doc);
+  gNestQueueRunning = 1;
+  runQueue();
+  ASSERT_GE((*fx.doc)->versionCount, 1);
+  MrkVersionRec *newest = (*fx.doc)->versions;
+  /* The user moves a piece after the run: this placement is what Cancel must bring back. */
+  MrkCursor cur = nullptr;
+  PatInstance **moved = getFirstVisPatInstance(kOrderLeft, fx.doc, &cur);
+  ASSERT_NE(moved, nullptr);
+  movePatInstance(moved, 500, 0);
+  resortInstanceLists(fx.doc);
+  const std::string before = placement(fx.doc);
+
+  /* No row selected: Show and Lock beep and change nothing; Cancel. */
+  const long beeps = tbSoundBeepCount();
+  clickItem(kNestVersionsDialogId, kVersionsShow);
+  clickItem(kNestVersionsDialogId, kVersionsLock);
+  clickItem(kNestVersionsDialogId, kVersionsCancel);
+  EXPECT_EQ(browseVersionsCmd(), 1);
+  EXPECT_EQ(tbSoundBeepCount() - beeps, 2);
+  EXPECT_EQ(placement(fx.doc), before);
+  EXPECT_EQ(newest->keep, 0);
+
+  /* A version shown, then Cancel: the placement from before, no best version. */
+  clickVersionRow(kNestVersionsDialogId, 0);
+  clickItem(kNestVersionsDialogId, kVersionsShow);
+  clickItem(kNestVersionsDialogId, kVersionsCancel);
+  runNestMenuCommand("nestResultsDialog", 0);
+  EXPECT_EQ(placement(fx.doc), before);
+  EXPECT_EQ(nestBestVersion(fx.doc), nullptr);
+  applyMarkerVersion(fx.doc, newest);
+  EXPECT_EQ(placement(fx.doc), before) << "the pieces laid again are not the arrays' pieces";
+  EXPECT_EQ(gAlertNoYield, 0);
+  EXPECT_EQ(gNestBrowsingVersions, 0);
+
+  /* Lock, then OK: the version is the placement and its line ends in a star. */
+  clickVersionRow(kNestVersionsDialogId, 0);
+  clickItem(kNestVersionsDialogId, kVersionsLock);
+  clickItem(kNestVersionsDialogId, kVersionsOK);
+  EXPECT_EQ(browseVersionsCmd(), 1);
+  EXPECT_EQ(nestBestVersion(fx.doc), newest);
+  EXPECT_EQ(newest->keep, 1);
+  EXPECT_EQ(newest->text[56], '*');
+  const std::string chosen = placement(fx.doc);
+  EXPECT_NE(chosen, before);
+  applyMarkerVersion(fx.doc, newest);
+  EXPECT_EQ(placement(fx.doc), chosen) << "OK leaves the chosen version laid";
+
+  /* Unlocked again with Cancel, which keeps the lock's change. */
+  clickVersionRow(kNestVersionsDialogId, 0);
+  clickItem(kNestVersionsDialogId, kVersionsLock);
+  clickItem(kNestVersionsDialogId, kVersionsCancel);
+  EXPECT_EQ(browseVersionsCmd(), 1);
+  EXPECT_EQ(newest->keep, 0);
+  EXPECT_EQ(newest->text[56], ' ');
+  EXPECT_EQ(placement(fx.doc), chosen);
+
+  /* OK without a row beeps and behaves like Cancel. */
+  setNestBestVersion(fx.doc, newest);
+  const long beeps2 = tbSoundBeepCount();
+  clickItem(kNestVersionsDialogId, kVersionsOK);
+  EXPECT_EQ(browseVersionsCmd(), 1);
+  EXPECT_EQ(tbSoundBeepCount() - beeps2, 1);
+  EXPECT_EQ(nestBestVersion(fx.doc), nullptr);
+  EXPECT_EQ(placement(fx.doc), chosen);
+}
+
+/* Arrays that cannot be prepared: no dialog, and every placed piece is where it was. */
+TEST_F(NestJobs, ABrowseWhoseArraysFailLeavesThePlacementAsItWas) {
+  newNestJob(fx.doc);
+  gNestQueueRunning = 1;
+  runQueue();
+  ASSERT_GE((*fx.doc)->versionCount, 1);
+  const std::string before = placement(fx.doc);
+  ASSERT_NE(before, "");
+  auto *saved = gPrepareVersionArrays;
+  gPrepareVersionArrays = [](MrkDoc **) { return 0; };
+  EXPECT_EQ(browseVersionsCmd(), 0);
+  gPrepareVersionArrays = saved;
+  EXPECT_EQ(placement(fx.doc), before);
+  MrkCursor cur = nullptr;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, fx.doc, &cur); p; p = getNextPatInstance(&cur))
+    EXPECT_FALSE((*p)->flags & kInstHidden) << "hidden pieces are purged";
+}
+
+/* Dialog 421 during a run: the run is held while it is up (no version arrives) and goes on
+   after Continue with the newest version back in the window; Stop ends the run as stopped. */
+TEST_F(NestJobs, TheRunDialogHoldsTheRunAndCanStopIt) {
+  MarkerAlerts alerts;
+  nestTimeMin(*fx.doc) = 30;
+  for (int pass = 0; pass < 2; pass++) {
+    SCOPED_TRACE(pass);
+    NestJobRec *job = newNestJob(fx.doc);
+    gNestQueueRunning = 1;
+    for (int k = 0; k < 400 && !(job->state == kJobRunning && (*fx.doc)->versionCount > 0); k++)
+      turn();
+    ASSERT_EQ(job->state, kJobRunning);
+    const int32_t count = (*fx.doc)->versionCount;
+    (*fx.doc)->restartRequest = 1;
+    clickVersionRow(kNestVersionsRunDialogId, count - 1);
+    clickItem(kNestVersionsRunDialogId, kVersionsShow);
+    clickItem(kNestVersionsRunDialogId, pass == 0 ? kVersionsOK : kVersionsCancel);
+    EventRecord e{};
+    e.what = keyDown;
+    pollNestJobs(&e);
+    EXPECT_EQ((*fx.doc)->restartRequest, 0);
+    EXPECT_EQ((*fx.doc)->versionCount, count) << "no version arrives while the dialog is up";
+    EXPECT_EQ(gAlertNoYield, 0);
+    EXPECT_EQ(tbCriticalDepth(), 0);
+    if (pass == 0) {
+      const std::string shown = placement(fx.doc);
+      applyMarkerVersion(fx.doc, nestBestVersion(fx.doc));
+      EXPECT_EQ(placement(fx.doc), shown) << "Continue brings the best version back";
+      EXPECT_EQ(gNestStopNow, 0);
+      turn();
+      EXPECT_EQ(job->state, kJobRunning) << "the run goes on";
+      stopNestJob(job);
+    } else {
+      EXPECT_EQ(gNestStopNow, 1);
+      EXPECT_EQ(gNestEndAsStopped, 1);
+      runQueue();
+      EXPECT_EQ(job->state, kJobStoppedHandled);
+    }
+    while (gNestJobs) unlinkNestJob(gNestJobs);
+  }
+}
