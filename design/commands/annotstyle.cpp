@@ -179,9 +179,8 @@ void annotStyleDialog(DialogPtr dialog) {
       break;
     } else if (item == kAsDirPositive || item == kAsDirNegative) {
       setDirection(dialog, item == kAsDirPositive ? 1 : 2);
-    } else if (item >= kAsFirstFace && item <= kAsLastFace) {
-      toggleCtlItem(dialog, item);
     }
+    /* The face boxes: the dialog manager switches a clicked box itself. */
   }
   disposePopupItems();
 }

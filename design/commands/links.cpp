@@ -350,11 +350,11 @@ void runLinkOptionsDialog(DialogPtr dialog) {
     if (item == kLoAOff || item == kLoAOn) setRadioGroup(dialog, item, 2, kaA);
     else if (item == kLoC || item == kLoB) setRadioGroup(dialog, item, 2, kaMark);
     else if (item == kLoMarks) {
-      const bool on = toggleCtlItem(dialog, kLoMarks) != 0;
+      /* The dialog manager has switched the box already. */
+      const bool on = isCtlItemOn(dialog, kLoMarks);
       showMarkChoices(dialog, on);
       if (on) setRadioGroup(dialog, kLoC, 2, kaMark);
     } else if (item == kLoLink) {
-      toggleCtlItem(dialog, kLoLink);
       linkTouched = true;
     }
   }

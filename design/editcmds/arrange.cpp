@@ -196,9 +196,8 @@ void doDateFilterDialog(DialogPtr dialog) {
       SelectDialogItemText(dialog, bad, 0, 32767);
     } else if (item == 2 || item == 0) {
       return;
-    } else if (item == kDateItemRecentOnly) {
-      toggleCtlItem(dialog, kDateItemRecentOnly);
     }
+    /* The recent-only box: the dialog manager has switched it already. */
   }
 }
 

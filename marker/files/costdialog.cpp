@@ -241,8 +241,7 @@ short runCostDialog(DialogPtr dialog) {
           setCtlItemValue(dialog, item == kCostCountedRadio ? kCostOverrideRadio : kCostCountedRadio, 0);
         }
         break;
-      case kCostDeductSurplus:
-        toggleCtlItem(dialog, item);
+      case kCostDeductSurplus:  /* switched by the dialog manager */
         break;
       case kCostModelPopup:
         modelPopupChanged(dialog, &gCostWork);

@@ -339,8 +339,7 @@ short keepPlacementDialogProc(DialogPtr dialog) {
         /* Going on with an empty marker. */
         return kKeep;
       }
-      case kGroupsBox:
-        toggleCtlItem(dialog, kGroupsBox);
+      case kGroupsBox:  /* the dialog manager has switched the box already */
         n.keepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
         if (gOnlyFlaggedPlaced || n.keepGroups) HideDialogItem(dialog, kEmpty);
         else ShowDialogItem(dialog, kEmpty);
@@ -348,7 +347,6 @@ short keepPlacementDialogProc(DialogPtr dialog) {
         else HideDialogItem(dialog, kTurnBox);
         break;
       case kTurnBox:
-        toggleCtlItem(dialog, kTurnBox);
         break;
       default:
         break;

@@ -246,7 +246,7 @@ short nestSettingsDialog(DialogPtr dialog) {
         return kCancel;
       case kSaveDefaults: saveNestDefaultsFromDialog(dialog); break;
       case kLoadDefaults: loadNestDefaultsToDialog(dialog); break;
-      case kDumpBox: case kSaveBox: case kMarksBox: case kPassesBox: toggleCtlItem(dialog, item); break;
+      case kDumpBox: case kSaveBox: case kMarksBox: case kPassesBox: break;  /* switched by the dialog manager */
       case kChain: case kGear: case kMix: setRadioGroup(dialog, item, 3, kCombiRadios); break;
       case kFolderButton: {
         Str255 path;

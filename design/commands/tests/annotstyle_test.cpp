@@ -6,6 +6,7 @@
 #include "design/commands/tests/undofixture.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/resources.h"
+#include "services/ui/tests/dialogclicks.h"
 
 namespace {
 
@@ -96,6 +97,16 @@ TEST_F(AnnotStyleTest, ConfirmingGivesTheSelectedAnnotationsTheStyle) {
   EXPECT_EQ(back->style.size, 12);
   EXPECT_DOUBLE_EQ(back->hScale, 1.0);
   EXPECT_FALSE(back->flags & kAnnotRotated);
+}
+
+/* A click on a face box switches it once: bold clicked on a plain annotation gives it bold. */
+TEST_F(AnnotStyleTest, AClickedFaceBoxIsSwitchedOnce) {
+  AnnotRec *a = addText("Front", 20, 20, geneva);
+  selectAnnot(a, 1);
+  click(kDlog, kAnnotStyleDialogId, kAsFirstFace);
+  keys("\r");
+  ASSERT_EQ(runStyleCmd(), 1);
+  EXPECT_EQ(a->style.face, 1) << "bold, and nothing else";
 }
 
 // The dialog shows the first selected annotation: scales in percent, the turn as an angle

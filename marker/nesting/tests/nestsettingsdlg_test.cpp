@@ -157,6 +157,24 @@ TEST_F(NestSettingsDialog, SavingTheDefaultsWritesTheFileAndLeavesTheMarker) {
   EXPECT_EQ(gNestDefaults.timeMin, 7);
 }
 
+/* A click switches a check box once: the boxes clicked come back switched, the others as
+   they were. */
+TEST_F(NestSettingsDialog, AClickedCheckBoxIsSwitchedOnce) {
+  useMarkerResources();
+  nestSaveWhenDone(*doc) = 0;
+  nestSectionMarks(*doc) = 1;
+  nestMultiPass(*doc) = 0;
+  gClicksAfterShow = [] {
+    click(kDlog, kNestSettingsDialogId, 26);  // save when done
+    click(kDlog, kNestSettingsDialogId, 27);  // section marks
+    uitest::postKey('\r', 0x24);
+  };
+  nestSettingsCmd();
+  EXPECT_EQ(nestSaveWhenDone(*doc), 1);
+  EXPECT_EQ(nestSectionMarks(*doc), 0);
+  EXPECT_EQ(nestMultiPass(*doc), 0);
+}
+
 TEST_F(NestSettingsDialog, WithoutTheProductMenuTheDialogClosesUnchanged) {
   useMarkerResources(false);
   nestTimeMin(*doc) = 30;
