@@ -223,7 +223,8 @@ Boolean nestSettingsFilter(DialogPtr dialog, EventRecord *event, short *itemHit)
   *itemHit = 0;
   if (event->what == mouseDown && popupItemClick(dialog, event, itemHit) && *itemHit == kProductItem)
     return true;
-  return alertFilter(dialog, event, itemHit);
+  /* The filter yields on every call, so nesting runs go on while the dialog is open. */
+  return yieldingAlertFilter(dialog, event, itemHit);
 }
 
 short nestSettingsDialog(DialogPtr dialog) {

@@ -18,6 +18,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/nesting/nestprefs.h"
 #include "marker/nesting/nestsettingsdlg.h"
+#include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/tests/dialogclicks.h"
 
@@ -173,6 +174,25 @@ TEST_F(NestSettingsDialog, AClickedCheckBoxIsSwitchedOnce) {
   EXPECT_EQ(nestSaveWhenDone(*doc), 1);
   EXPECT_EQ(nestSectionMarks(*doc), 0);
   EXPECT_EQ(nestMultiPass(*doc), 0);
+}
+
+/* The dialog yields while it waits: a worker that is ready runs before the dialog ends. */
+int32_t gWorkerRan = 0;
+int32_t markWorkerRan(int32_t) {
+  gWorkerRan = 1;
+  return 0;
+}
+
+TEST_F(NestSettingsDialog, AWorkerRunsWhileTheDialogIsOpen) {
+  useMarkerResources();
+  gWorkerRan = 0;
+  ThreadID worker = kNoThreadID;
+  ASSERT_EQ(NewThread(kCooperativeThread, markWorkerRan, 0, 0, 4, nullptr, &worker), noErr);
+  key('\r');
+  nestSettingsCmd();
+  EXPECT_EQ(gWorkerRan, 1);
+  ThreadState state;
+  EXPECT_EQ(GetThreadState(worker, &state), threadNotFoundErr) << "the worker ended";
 }
 
 TEST_F(NestSettingsDialog, WithoutTheProductMenuTheDialogClosesUnchanged) {
