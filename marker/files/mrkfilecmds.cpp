@@ -13,6 +13,7 @@
 
 #include <string.h>
 
+#include "marker/app/commands/mrksources.h"
 #include "marker/app/shell/mrkevents.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
@@ -37,7 +38,6 @@
 namespace {
 
 const unsigned char kEmpty[] = {0};
-constexpr uint32_t kMrkOptReadFromFile = 0x200000;
 
 WindowPtr noWindow(void) {
   traceCmd("newMarkerWindow", 0, 0, 0, 0);
@@ -202,7 +202,7 @@ int openMarkerDoc(ConstStringPtr name, short vol, long dirID, FileInfo *info) {
   adjustPaneBottom(doc);
   calcMarkerScale(doc);
   gMrkWindowServices.setupScrollBars(w);
-  (*(*doc)->options)->flags |= kMrkOptReadFromFile;
+  (*(*doc)->options)->flags |= kMrkOptSourcesPending;
   uint32_t now = 0;
   GetDateTime(&now);
   noteMarkerSaved(doc, now);
