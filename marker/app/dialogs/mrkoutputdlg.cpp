@@ -31,7 +31,6 @@ namespace {
 
 constexpr double kTol = 0.0001;
 constexpr double kUnitsPerCm = 5.0;
-constexpr uint8_t kGuideLengthMarker = 0x80;
 
 enum {
   kOK = 1, kCancel = 2, kNum13 = 13, kMetricRadio = 14, kInchRadio = 15, kLengthFactor = 17,
@@ -315,7 +314,8 @@ int textsToFactors(const unsigned char *lengthText, const unsigned char *widthTe
 GuideLineRec **findLengthMarkerLine(MrkDoc **doc) {
   if (!doc) return nullptr;
   for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next)
-    if (((*g)->flags & kGuideLengthMarker) && !((*g)->flags & kGuideHidden)) return g;
+    /* The length-marker line is the split line (kGuideSplit). */
+    if (((*g)->flags & kGuideSplit) && !((*g)->flags & kGuideHidden)) return g;
   return nullptr;
 }
 
