@@ -82,13 +82,7 @@ class FoldFlipTest : public UndoTest {
  protected:
   void SetUp() override {
     UndoTest::SetUp();
-    const long before = tbMemLiveBlocks();
-    Str255 text;
-    for (short i = 1; i <= 130; i++) GetIndString(text, 1001, i);
-    for (short i = 1; i <= 130; i++) GetIndString(text, 1006, i);
-    doMessage(kMsgFoldNotAllowed);  /* dialog 400's resources stay loaded too */
-    clearMessageLog();
-    live += tbMemLiveBlocks() - before;  /* the strings stay loaded */
+    keepMessagesLoaded(kMsgFoldNotAllowed);
     (*(*doc())->state)->zoom = 1.0;  /* the pick distance is a few model units */
   }
   void TearDown() override {

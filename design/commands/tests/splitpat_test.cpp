@@ -57,13 +57,7 @@ class SplitPatTest : public UndoTest {
  protected:
   void SetUp() override {
     UndoTest::SetUp();
-    const long before = tbMemLiveBlocks();
-    Str255 text;
-    for (short i = 1; i <= 130; i++) GetIndString(text, 1001, i);
-    for (short i = 1; i <= 130; i++) GetIndString(text, 1006, i);
-    doMessage(kMsgDartCut);  /* dialog 400's resources stay loaded too */
-    clearMessageLog();
-    live += tbMemLiveBlocks() - before;  /* the strings stay loaded */
+    keepMessagesLoaded(kMsgDartCut);
   }
   /* The rectangle 0..10 x 0..4, counter-clockwise from the origin. */
   PatRec **rect() { return addPat({{0, 0}, {10, 0}, {10, 4}, {0, 4}}, "R"); }

@@ -44,6 +44,7 @@
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
 #include "services/ui/memfail.h"
+#include "services/ui/messages.h"
 #include "services/ui/questions.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
@@ -370,6 +371,17 @@ class UndoTest : public uitest::UiTest {
       v->gRule = r;
       v = v->next;
     } while (v != (*pat)->outline);
+  }
+  /* The message strings and the message dialog loaded once before a test counts its blocks:
+     they stay loaded, so an allocation sweep does not take them for a leak. */
+  void keepMessagesLoaded(short message) {
+    const long before = tbMemLiveBlocks();
+    Str255 text;
+    for (short i = 1; i <= 130; i++) GetIndString(text, 1001, i);
+    for (short i = 1; i <= 130; i++) GetIndString(text, 1006, i);
+    doMessage(message);
+    clearMessageLog();
+    live += tbMemLiveBlocks() - before;
   }
   long live = 0;
 };
