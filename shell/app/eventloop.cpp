@@ -14,6 +14,7 @@
 #include "patmodel/imagelib.h"
 #include "patmodel/startsteps.h"
 #include "shell/app/apphooks.h"
+#include "shell/app/init.h"
 #include "services/util/environment.h"
 #include "shell/app/startup.h"
 #include "shell/help/help.h"
@@ -113,7 +114,13 @@ void dispatchEvent(EventRecord *event) {
     }
     case updateEvt: {
       WindowPtr window = GetEventWindow(event);
-      if (isPWindow(window)) updateWindowByType(window);
+      /* The splash is drawn again where something covered it: a file handed over by a later
+         start can be opened (and its alert shown over the splash) before the splash goes. */
+      if (window && window == gSplashWindow) {
+        BeginUpdate(window);
+        drawSplash();
+        EndUpdate(window);
+      } else if (isPWindow(window)) updateWindowByType(window);
       else if (window) {
         /* Not ours: validated so the update does not come back for ever. */
         BeginUpdate(window);

@@ -398,8 +398,9 @@ void updateWindowByType(WindowPtr window) {
     case kWinTable: updatePWindow(window, 0); break;
     default:
       /* Not a window this module draws (the splash, or no record): its owner draws it; the
-         update is taken over so it does not come back for ever. */
-      if (window && isWindowOpen(window) && !getWindowInfo(window)) validateUpdate(window);
+         update is taken over so it does not come back for ever, which would keep the input
+         from ever being idle. */
+      if (window && isWindowOpen(window)) validateUpdate(window);
       break;
   }
 }

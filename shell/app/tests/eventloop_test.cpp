@@ -10,6 +10,10 @@
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
+#include "platform/toolbox/windows.h"
+#include "patmodel/windowinfo.h"
+#include "shell/windows/docwindows.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/init.h"
 #include "shell/app/startup.h"
@@ -49,6 +53,43 @@ TEST(Quit, TheFramesCloseRunsDoQuitThroughTheQuitRequest) {
   EXPECT_EQ(gPrefsSaveCount, nSaved + 1);
   EXPECT_EQ(gImageLibraryRunning, 0);
   gQuitting = 0;
+}
+
+/* Something covering the splash before it goes (an alert of a file handed over early) leaves
+   an update for it: the loop takes it (drawing the splash there), as it takes one of any other
+   window no module draws, so the input becomes idle again and a script waiting on it goes on. */
+class Updates : public uitest::UiTest {};
+
+TEST_F(Updates, ACoveredSplashAndAWindowNobodyDrawsTakeTheirUpdateOnce) {
+  SetFrameSize(1024, 768);
+  Rect bounds = {143, 252, 523, 772};
+  WindowPtr aWindow[2];
+  for (WindowPtr &w : aWindow) {
+    w = NewCWindow(nullptr, &bounds, (ConstStringPtr) "\0", 1, dBoxProc, kWindowInFront, 0, 0);
+    ASSERT_NE(w, nullptr);
+    WindowInfoRec **info = (WindowInfoRec **)NewHandleClear(sizeof(WindowInfoRec));
+    (*info)->winType = kWinSplash;
+    setWindowInfo(w, info);
+  }
+  gSplashWindow = aWindow[0];
+  EventRecord e;
+  for (int i = 0; i < 10 && GetNextEvent(updateMask, &e); i++) dispatchEvent(&e);
+  for (WindowPtr w : aWindow) {
+    Rect r = {2, 56, 150, 464};
+    InvalWindowRect(w, &r);
+    int nUpdates = 0;
+    for (int i = 0; i < 10 && GetNextEvent(updateMask, &e); i++) {
+      nUpdates++;
+      dispatchEvent(&e);
+    }
+    EXPECT_EQ(nUpdates, 1) << (w == gSplashWindow ? "the splash" : "the other window");
+    EXPECT_FALSE(EventAvail(updateMask, &e));
+  }
+  gSplashWindow = nullptr;
+  for (WindowPtr w : aWindow) {
+    DisposeHandle((Handle)getWindowInfo(w));
+    DisposeWindow(w);
+  }
 }
 
 int gnFatalQuit = 0;
