@@ -17,6 +17,7 @@
 #include "marker/model/mrklist.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
+#include "marker/model/queries.h"
 #include "marker/model/refresh.h"
 #include "marker/model/refreshhooks.h"
 #include "patmodel/garment.h"
@@ -34,10 +35,9 @@ namespace {
 
 /* The name a garment entry is listed and reported by: its garment's name, else its file's. */
 std::string garmentName(MGarmentRec **g) {
-  GarmentRec **gr = (*g)->garmentRec;
-  if (!gr) return "";
-  if ((*gr)->styleName && (*gr)->styleName[0]) return (*gr)->styleName;
-  return std::string((const char *)(*gr)->fileInfo.name + 1, (*gr)->fileInfo.name[0]);
+  Str255 name;
+  garmentListName(g, name);
+  return std::string((const char *)name + 1, name[0]);
 }
 
 /* Some piece of the entry lies on the marker: a complete garment counted, or a piece entry

@@ -263,6 +263,17 @@ void pieceDisplayName(MGarmentRec **g, int32_t piece, StringPtr out) {
   copyToPascal(name, out, n);
 }
 
+void garmentListName(MGarmentRec **garment, StringPtr out) {
+  out[0] = 0;
+  GarmentRec **gar = garment ? (*garment)->garmentRec : nullptr;
+  if (!gar) return;
+  if ((*gar)->styleName && (*gar)->styleName[0]) {
+    copyToPascal((*gar)->styleName, out, std::strlen((*gar)->styleName));
+    return;
+  }
+  memcpy(out, (*gar)->fileInfo.name, (size_t)(*gar)->fileInfo.name[0] + 1);
+}
+
 void pieceLabels(PatInstance **inst, StringPtr name, StringPtr styleText, StringPtr sizeName) {
   name[0] = styleText[0] = sizeName[0] = 0;
   MPieceRec **e = inst ? (*inst)->entry : nullptr;

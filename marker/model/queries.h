@@ -62,6 +62,9 @@ int setAsideGarmentsInUse(MrkDoc **doc);
 
 /* ---- Labels (length-prefixed texts) ---- */
 void pieceDisplayName(MGarmentRec **garment, int32_t piece, StringPtr out);
+/* The name a garment entry is listed by: its garment's style name, else its file's name;
+   empty without a garment record. */
+void garmentListName(MGarmentRec **garment, StringPtr out);
 void pieceLabels(PatInstance **inst, StringPtr name, StringPtr styleText, StringPtr sizeName);
 void labelsAtPoint(WindowPtr window, Point pt, StringPtr name, StringPtr styleText,
                    StringPtr sizeName);

@@ -137,6 +137,7 @@ struct NestMarkerRec {
 /* What the nesting reads of a garment beyond the model's tables, indexed by piece or size.
    The allowed rotation of a piece is the model's MGarmentRec.rotationStep. */
 struct NestGarmentRec {
+  uint8_t pieceExcluded[kMrkMaxPieces];     /* the piece is left out of the piece table */
   int32_t pieceRotTolerance[kMrkMaxPieces];
   int16_t piecePlaceGroup[kMrkMaxPieces];
   uint8_t pieceOnFold[kMrkMaxPieces];

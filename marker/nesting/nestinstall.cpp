@@ -19,6 +19,7 @@
 #include "marker/nesting/nestsettingsdlg.h"
 #include "marker/nesting/nestsnapshot.h"
 #include "marker/nesting/nestversions.h"
+#include "marker/nesting/piecetable.h"
 #include "platform/toolbox/tbthreads.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -61,6 +62,7 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
          return 0L;
        }},
       {"nestResultsDialog", [] { return (long)browseVersionsCmd(); }},
+      {"pieceTableCmd", [] { return (long)pieceTableCmd(); }},
       {"discardSavedVersions", [] {
          discardVersionsCmd();
          return 0L;
@@ -69,9 +71,10 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
   for (const auto &c : kCmds)
     if (strcmp(zName, c.name) == 0) {
       traceCmd(zName, 0, 0, 0, arg);
-      c.run();
-      /* The checks before queueing mark the marker changed themselves. */
-      return 0;
+      const long r = c.run();
+      /* The checks before queueing mark the marker changed themselves; an accepted piece
+         table is marked changed by the menu. */
+      return strcmp(zName, "pieceTableCmd") == 0 ? r : 0;
     }
   return gRunBefore ? gRunBefore(zName, arg) : 0;
 }

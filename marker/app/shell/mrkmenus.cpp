@@ -418,7 +418,7 @@ void doNestMenu(short item) {
   static const struct {
     short item;
     const char *name;
-  } kCmds[] = {{1, "nestMarkerNow"},     {2, "nestSettingsDialog"}, {4, "jobListCmd"},
+  } kCmds[] = {{1, "pieceTableCmd"},     {2, "nestSettingsDialog"}, {4, "jobListCmd"},
                {5, "alternativeWidths"}, {7, "queueAndStartJob"},   {8, "queueAndShowJob"},
                {9, "queueFrontMarker"},  {10, "confirmQuitNesting"}, {11, "stopNestQueue"},
                {13, "handToServerFolder"}, {14, "serverFolderCmd"}, {16, "nestResultsDialog"},

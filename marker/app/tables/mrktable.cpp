@@ -260,6 +260,18 @@ void drawRow(int32_t row) {
 
 /* ---------------------------------------------------------------- texts and numbers */
 
+void putTableCellText(unsigned char *cell, const char *text) {
+  const size_t n = strlen(text) < 255 ? strlen(text) : 255;
+  cell[0] = (unsigned char)n;
+  memcpy(cell + 1, text, n);
+}
+
+void putTableCellNumber(unsigned char *cell, long n) {
+  char text[32];
+  snprintf(text, sizeof text, "%ld", n);
+  putTableCellText(cell, text);
+}
+
 long tableCellNumber(const unsigned char *cell) {
   char text[kCell];
   memcpy(text, cell + 1, cell[0]);

@@ -149,6 +149,9 @@ bool checkTableSums(void);
 
 /* The number a cell text holds (decimal, optional sign; 0 for none). */
 long tableCellNumber(const unsigned char *cell);
+/* A 256-byte cell set to the text (cut to 255 bytes) or to the number in decimal. */
+void putTableCellText(unsigned char *cell, const char *text);
+void putTableCellNumber(unsigned char *cell, long n);
 
 /* The table's state for the menus (gTableOpen) and the update of its window. */
 void installTableControl(void);

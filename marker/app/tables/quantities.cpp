@@ -17,6 +17,7 @@
 #include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/queries.h"
 #include "marker/model/refresh.h"
 #include "patmodel/garment.h"
 #include "platform/toolbox/dialogs.h"
@@ -45,18 +46,6 @@ int32_t sizeCountOf(MGarmentRec **g) {
   return n < 0 ? 0 : n > kMrkMaxSizes ? kMrkMaxSizes : n;
 }
 
-void copyC(unsigned char *cell, const char *text) {
-  const size_t n = strlen(text) < 255 ? strlen(text) : 255;
-  cell[0] = (unsigned char)n;
-  memcpy(cell + 1, text, n);
-}
-
-void copyNumber(unsigned char *cell, long n) {
-  char text[32];
-  snprintf(text, sizeof text, "%ld", n);
-  copyC(cell, text);
-}
-
 bool growTo(Handle h, Size bytes) {
   SetHandleSize(h, bytes);
   if (MemError() != noErr) {
@@ -69,11 +58,9 @@ bool growTo(Handle h, Size bytes) {
 
 /* The garment's name: its style name, else its file's name. */
 std::string garmentNameOf(MGarmentRec **g) {
-  GarmentRec **rec = (*g)->garmentRec;
-  if (!rec) return "";
-  if ((*rec)->styleName && (*rec)->styleName[0]) return (*rec)->styleName;
-  const unsigned char *n = (*rec)->fileInfo.name;
-  return std::string((const char *)n + 1, n[0]);
+  Str255 name;
+  garmentListName(g, name);
+  return std::string((const char *)name + 1, name[0]);
 }
 
 /* The number a cell holds. */
@@ -156,22 +143,22 @@ int buildQuantityTable(Handle widths, Handle flags, Handle titles, Handle totals
     const std::string name = garmentNameOf(g);
     for (int32_t s = 0; s < sizeCountOf(g); s++, row++) {
       unsigned char *r = cell + kCell * (size_t)(row * cols);
-      copyC(r, name.c_str());
+      putTableCellText(r, name.c_str());
       std::string size = (*rec)->sizeNames[s] ? (*rec)->sizeNames[s] : "";
       if (size.size() > 253) size.resize(253);
       if (s == (*rec)->baseSize) size += " *";
-      copyC(r + kCell, size.c_str());
-      copyNumber(r + 2 * kCell, (*g)->sizeQty[s]);
+      putTableCellText(r + kCell, size.c_str());
+      putTableCellNumber(r + 2 * kCell, (*g)->sizeQty[s]);
       if (L == 1) {
         std::string lanes;
         for (int32_t k = 1; k <= p->layerCount && k <= kMrkMaxLayers; k++)
           if ((*g)->layerBits[s] & (1u << k)) lanes += std::to_string(k) + ",";
         if (!lanes.empty()) lanes.pop_back();
-        copyC(r + 3 * kCell, lanes.empty() ? "0" : lanes.c_str());
+        putTableCellText(r + 3 * kCell, lanes.empty() ? "0" : lanes.c_str());
       }
       for (int32_t j = 0; perLane && j < L && j < kMrkMaxLayers; j++)
-        copyNumber(r + kCell * (size_t)(3 + j), (*g)->layerCounts[s][j]);
-      copyNumber(r + kCell * (size_t)(cols - 1), (*g)->sizeOnes[s]);
+        putTableCellNumber(r + kCell * (size_t)(3 + j), (*g)->layerCounts[s][j]);
+      putTableCellNumber(r + kCell * (size_t)(cols - 1), (*g)->sizeOnes[s]);
     }
   }
   *colCount = cols;

@@ -327,7 +327,7 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
       {1005, 17, "mirrorMarkerCmd", 1},   {1006, 1, "showBaseView", 0},
       {1006, 6, "scrollToMarkerEnd", 0},  {1006, 26, "removeAllLinesCmd", 0},
       {1007, 1, "doMrkPrefsDialog", -1},  {1007, 7, "setCutOrderCmd", 1},
-      {1008, 1, "nestMarkerNow", 0},      {1008, 19, "showJobWindow", 0},
+      {1008, 1, "pieceTableCmd", 0},      {1008, 19, "showJobWindow", 0},
       {12, 2, "doMrkPrefsDialog", 2},     {12, 4, "doMrkPrefsDialog", 4},
       {12, 6, "doMrkPrefsDialog", 6},     {13, 2, "setMarkerUnits", 2}};
   for (const Route &r : kRoutes) {
