@@ -401,7 +401,7 @@ int32_t pieceTableCmd(void) {
     if (MrkWindowHandle rec = mrkWindowRec(gMarkerWindow)) setCurScrollInfo((*rec)->scroll);
     if (result == kTableOK) {
       /* Changed counts make the saved versions wrong: they go only when the user agrees. */
-      const bool keep = (*doc)->versionCount > 0 && sizeCountsChanged(cells, cols) && !confirmDiscardVersions(doc);
+      const bool keep = (*doc)->versions && sizeCountsChanged(cells, cols) && !confirmDiscardVersions(doc);
       if (!keep) applyPieceTable(cells, cols);
       redrawMarkerWindow(gMarkerWindow);
       accepted = 1;

@@ -18,12 +18,15 @@
 #include "marker/app/palette/piecepalette.h"
 #include "marker/app/tables/mrktable.h"
 #include "marker/model/mgarment.h"
+#include "marker/model/versions.h"
+#include "marker/nesting/nestjobstop.h"
 #include "nestfixture.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pictures.h"
 #include "platform/toolbox/polygons.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
+#include "services/ui/questions.h"
 
 namespace {
 
@@ -317,6 +320,40 @@ TEST_F(PieceTableCmd, OkReadsTheTableBackAndCancelLeavesTheMarker) {
   EXPECT_EQ(nestGarmentRec(fx->garment)->piecePlaceGroup[0], 3) << "read back as a group number";
   EXPECT_EQ((*e)->requested, 1);
   EXPECT_EQ(gTableWindow, nullptr);
+}
+
+/* Saved versions go only when the counts change and the user agrees: a size where the piece
+   has no pieces reads back as 0, so an entry still asking for pieces there is a change. */
+TEST_F(PieceTableCmd, ChangedCountsOnAMarkerWithVersionsAskFirst) {
+  MPieceRec **none = nullptr;
+  ASSERT_EQ(makePieceEntry(newEmptyPieceOutline(), fx->garment, 0, 0, 0, 0, 1, 0, fx->doc), 1);
+  (*fx->garment)->pieceCount = 2;
+  none = (*fx->garment)->entries[1][0];
+  struct Case {
+    int32_t stale;  /* what the entry without pieces asks for */
+    int answer, nQuestions, versionsLeft, requested;
+  } aCase[] = {
+      {0, 1, 0, 1, 0},  /* nothing changed: no question, versions kept */
+      {2, 0, 1, 1, 2},  /* changed, the user keeps the versions: nothing read back */
+      {2, 1, 1, 0, 0},  /* changed, the user lets them go: read back */
+  };
+  for (const Case &c : aCase) {
+    if (!(*fx->doc)->versions) {
+      ASSERT_NE(addMarkerVersion(fx->doc, 0), nullptr);
+    }
+    (*none)->requested = c.stale;
+    gQuestionAnswer = c.answer;
+    clearQuestionLog();
+    uitest::postKey('\r', 0x24);
+    EXPECT_EQ(pieceTableCmd(), 1);
+    EXPECT_EQ(gQuestionCount, c.nQuestions) << c.stale << " " << c.answer;
+    if (c.nQuestions) {
+      EXPECT_EQ(gLastQuestion, kNestAskDiscardVersions);
+    }
+    EXPECT_EQ((*fx->doc)->versions != nullptr, c.versionsLeft != 0) << c.stale << " " << c.answer;
+    EXPECT_EQ((*none)->requested, c.requested) << c.stale << " " << c.answer;
+  }
+  gQuestionAnswer = 0;
 }
 
 }  // namespace
