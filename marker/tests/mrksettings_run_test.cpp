@@ -1,9 +1,12 @@
 // The marker's settings dialogs as a user reaches them: Marker > Settings on the placed fixture,
 // a refused OK then Cancel, a narrower width with the bottom edge kept, a piece angle, and
 // Marker > Lanes; what the saved copies hold.
+#include <signal.h>
 #include <string.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "markerrun.h"
 
@@ -44,10 +47,41 @@ std::string paramSection(const std::string &file) {
 struct Spot {
   int h, v;
 };
-Spot inDialog(int width, int height, int h, int v) {
-  const int left = (1024 - width) / 2, top = 30 + (768 - 30 - height) / 5;
+Spot inDialog(int width, int height, int h, int v, int screenWidth = 1024, int screenHeight = 768) {
+  const int left = (screenWidth - width) / 2, top = 30 + (screenHeight - 30 - height) / 5;
   return Spot{left + h, top + v};
 }
+
+/* Black pixels of the repeat group's edit fields in a shot of dialog 402. */
+int repeatFieldInk(const Picture &shot) {
+  const Spot from = inDialog(640, 526, 80, 290, shot.width, shot.height),
+             to = inDialog(640, 526, 400, 312, shot.width, shot.height);
+  int ink = 0;
+  for (int y = from.v; y < to.v; y++)
+    for (int x = from.h; x < to.h; x++) ink += shot(x, y) == 0x000000;
+  return ink;
+}
+
+/* The background colours down the marker pane of a shot, top to bottom: per row the colour
+   most pixels of the fabric have (piece outlines are thin), runs of at least ten rows kept. */
+std::vector<uint32_t> fabricColourRuns(const Picture &shot) {
+  std::vector<uint32_t> runs;
+  uint32_t last = 0xFFFFFFFFu;
+  int length = 0;
+  for (int y = 240; y < 610 && y < shot.height; y++) {
+    std::map<uint32_t, int> count;
+    for (int x = 50; x < 840 && x < shot.width; x++) count[shot(x, y)]++;
+    uint32_t mode = 0;
+    int best = -1;
+    for (const auto &[colour, n] : count)
+      if (n > best) best = n, mode = colour;
+    length = mode == last ? length + 1 : 1;
+    last = mode;
+    if (length == 10 && (runs.empty() || runs.back() != mode)) runs.push_back(mode);
+  }
+  return runs;
+}
+
 std::string clickAt(Spot s) { return "click " + std::to_string(s.h) + " " + std::to_string(s.v) + "\n"; }
 /* An edit item of dialog 402 emptied and typed anew. */
 std::string retype402(int h, int v, const char *text) {
@@ -84,7 +118,7 @@ TEST(MarkerSettingsRun, SettingsWidthAngleAndLanesReachTheSavedMarker) {
               "menu 1004 1\nwait asleep\n" + retype402(450, 147, "2") +
               "key return\nwait asleep\nkey return\nwait asleep\n" + saveAs("Q.MRK") +
               /* Lanes at 50 and 100 cm, saved */
-              "menu 1004 4\nwait asleep\ntext \"50\"\nkey tab\ntext \"100\"\nkey return\nwait asleep\n"
+              "shot " + run.at("before.png") + "\nmenu 1004 4\nwait asleep\ntext \"50\"\nkey tab\ntext \"100\"\nkey return\nwait asleep\n"
               "key s cmd\nwait asleep\nshot " + run.at("lanes.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "headless",
                         {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
@@ -93,11 +127,7 @@ TEST(MarkerSettingsRun, SettingsWidthAngleAndLanesReachTheSavedMarker) {
   /* Dialog 402 with the repeat group along the marker shown: its edit fields' frames. */
   Picture settings;
   ASSERT_TRUE(markerrun::loadPicture(run.at("settings.png"), settings));
-  const Spot from = inDialog(640, 526, 80, 290), to = inDialog(640, 526, 400, 312);
-  int ink = 0;
-  for (int y = from.v; y < to.v; y++)
-    for (int x = from.h; x < to.h; x++) ink += settings(x, y) == 0x000000;
-  EXPECT_GT(ink, 200) << "the repeat fields are shown";
+  EXPECT_GT(repeatFieldInk(settings), 200) << "the repeat fields are shown";
 
   /* The refused OK and Cancel changed nothing of the marker. */
   const std::string refused = markerrun::contents(run.at("R.MRK"));
@@ -115,4 +145,49 @@ TEST(MarkerSettingsRun, SettingsWidthAngleAndLanesReachTheSavedMarker) {
   EXPECT_NEAR(beDouble(params, kLanesAt + 8), 100.0, 1e-12);
   EXPECT_EQ(beDouble(params, kLanesAt + 16), 0.0);
   EXPECT_TRUE(markerrun::contents(run.at("P.MRK")) == original) << "the original is left alone";
+  Picture before, lanes;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("lanes.png"), lanes));
+  const std::vector<uint32_t> runs = fabricColourRuns(lanes);
+  ASSERT_EQ(runs.size(), 3u) << "three lanes down the fabric";
+  EXPECT_EQ(runs[1], 0xFFFFFFu) << "the middle lane is white";
+  EXPECT_EQ(runs[0], runs[2]);
+  EXPECT_EQ(fabricColourRuns(before).size(), 1u) << "no lanes before";
+}
+
+/* The same dialog and lanes on the screen of the SDL backend: dialog 402 shows its repeat
+   group, and two lane gaps are painted across the fabric. */
+TEST(SdlProgram, TheSettingsDialogShowsItsRepeatGroupAndTheFabricItsLanes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("settingssdl");
+  run.put("P.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK"));
+  /* A first run headless leaves the preferences file, so that no question about a missing
+     one waits for an answer on the screen. */
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  const std::string open = "key o cmd\ntext \"" + run.at("P.MRK") + "\"\nkey return\nwait asleep\n";
+  /* The screen's size decides where the dialog stands: a first shot tells it. */
+  run.put("size.txt", "shot " + run.at("size.png") + "\n");
+  pid_t sizer = run.start(run.at("size.txt"), {}, "sdl");
+  Picture screen;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("size.png"), screen); }));
+  kill(sizer, SIGTERM);
+  ASSERT_EQ(markerrun::exitCode(sizer), 0) << run.errors(sizer);
+  const Spot repeatBox = inDialog(640, 526, 24, 273, screen.width, screen.height);
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + open + "menu 1004 1\nwait asleep\n" +
+                            clickAt(repeatBox) + "wait asleep\nshot " + run.at("settings.png") +
+                            "\nkey escape\nwait asleep\nshot " + run.at("before.png") +
+                            "\nmenu 1004 4\nwait asleep\ntext \"50\"\nkey tab\ntext \"100\"\nkey return\n"
+                            "wait asleep\nshot " + run.at("lanes.png") + "\nkey s cmd\nwait asleep\nkey q cmd\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  ASSERT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
+  Picture settings, before, lanes;
+  ASSERT_TRUE(markerrun::loadPicture(run.at("settings.png"), settings));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("before.png"), before));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("lanes.png"), lanes));
+  EXPECT_GT(repeatFieldInk(settings), 200) << "the repeat fields are shown";
+  const std::vector<uint32_t> runs = fabricColourRuns(lanes);
+  ASSERT_EQ(runs.size(), 3u) << "three lanes down the fabric";
+  EXPECT_EQ(runs[1], 0xFFFFFFu) << "the middle lane is white";
+  EXPECT_EQ(fabricColourRuns(before).size(), 1u) << "no lanes before";
 }

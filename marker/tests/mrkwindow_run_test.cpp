@@ -47,8 +47,10 @@ TEST(MarkerWindowRun, ADroppedMarkerFileOpensInAWindowThatShowsItsPieces) {
   const uint32_t pane = screen(600, 500);
   EXPECT_GT(countOther(screen, 44, 240, 160, 280, {pane, 0x000000, 0xFFFFFF}), 20);
   /* The band above is the piece palette's: its garment column (left of the first cell's grid
-     line, above the size rows' line) shows no placed piece. */
-  EXPECT_EQ(countOther(screen, 44, 60, 150, 115, {pane, 0x000000, 0xFFFFFF}), 0) << "none in the band";
+     line, above the size rows' line) shows no placed piece, only the band's own background
+     (the fixture's lanes paint the fabric in other colours). */
+  EXPECT_EQ(countOther(screen, 44, 60, 150, 115, {screen(46, 62), pane, 0x000000, 0xFFFFFF}), 0)
+      << "none in the band";
 }
 
 // File > Open by its command key: the file dialog takes the marker file's path and the marker

@@ -108,6 +108,16 @@ void defaultFabricDivisions(MrkDoc **doc, MrkFabricDivisions *out) {
   out->hOffset = p->stripeStartX;
   out->vOffset = p->stripeStartY;
   out->centreLine = p->halfWidth;
+  /* The lanes and bands of the width dialogs: lane bounds and half gap, band centres and
+     widths, all centimetres. */
+  out->laneCount = p->layerCount;
+  out->laneHalfGap = p->p31;
+  out->bandCount = p->nestOptionWord;
+  for (int i = 0; i < 5; i++) {
+    out->laneBounds[i] = p->s1[i];
+    out->bandCentres[i] = p->s2[i];
+    out->bandWidths[i] = p->s3[i];
+  }
 }
 
 bool isGuideLineShown(GuideLineRec **line) {

@@ -33,7 +33,7 @@ struct MrkFabricDivisions {
 };
 
 /* Fabric divisions of the marker as far as its records hold them (the repeats, their offsets
-   and switches): what gMrkDrawHooks.fabricDivisions gives by default. */
+   and switches, the lanes and bands): what gMrkDrawHooks.fabricDivisions gives by default. */
 void defaultFabricDivisions(MrkDoc **doc, MrkFabricDivisions *out);
 
 /* The pixel extent across which guide lines are drawn. Default: the fabric rectangle. */
