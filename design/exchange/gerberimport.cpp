@@ -23,6 +23,7 @@
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/seam.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/memory.h"
@@ -30,6 +31,7 @@
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/prefs/newdocprefs.h"
+#include "services/prefs/prefsglobals.h"
 #include "services/ui/alerts.h"
 #include "services/ui/osdialogs.h"
 #include "services/util/filenames.h"
@@ -306,9 +308,28 @@ void setGarmentFromModel(const GerberModelRec *model) {
 
 /* ---- Commands ---- */
 
+void showImportedCutLines(PatDoc **doc) {
+  if (!doc || !gViewFlag27) return;
+  PatDoc **cur = gCurPatDoc;
+  gCurPatDoc = doc;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    /* Only patterns the import gave seam widths have a cut line to build; one that cannot
+       be built is left hidden and stale rather than shown without a line. */
+    if (!((*p)->upkeep & kUpkeepHasSeam)) continue;
+    if (refreshCutLine(p) >= 1) {
+      (*p)->status = (uint8_t)(((*p)->status | kStatusSeamShown) & ~kStatusSeamStale);
+    } else {
+      (*p)->status = (uint8_t)(((*p)->status & ~kStatusSeamShown) | kStatusSeamStale);
+    }
+    makePatRgn(p);
+  }
+  gCurPatDoc = cur;
+}
+
 void finishGerberImport(void) {
   WindowPtr w = gCurPatWindow;
   if (!w || !gCurPatDoc) return;
+  showImportedCutLines(gCurPatDoc);
   gDxfArrangePatsHook(1, 0);
   setDocModified(w);
   updatePWindow(w, 0);

@@ -24,6 +24,7 @@
 #include "platform/toolbox/types.h"
 
 struct ArticleRec;
+struct PatDoc;
 
 /* One row of the chooser */
 struct PickItem {
@@ -93,7 +94,11 @@ long importGerberPieceFileCmd(void);
 /* Every piece of one data file's bytes into the current document; 1 when all were imported. */
 int importGerberPieceFile(const uint8_t *buf, long size);
 
-/* Lay out, mark changed, redraw and zoom the current pattern window. */
+/* With the preference that shows the cut lines of opened documents, the patterns the import
+   gave seam widths get their cut lines built and shown. */
+void showImportedCutLines(PatDoc **doc);
+/* The cut lines as the preference asks, then lay out, mark changed, redraw and zoom the
+   current pattern window. */
 void finishGerberImport(void);
 /* The warnings raised since they were cleared, each as an internal message, in table order. */
 void showGerberWarnings(void);

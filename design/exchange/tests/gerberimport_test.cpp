@@ -16,7 +16,9 @@
 #include "patmodel/garment.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
+#include "patmodel/seamupkeep.h"
 #include "patmodel/sizelists.h"
+#include "services/prefs/prefsglobals.h"
 
 using gerberfix::Bytes;
 using gerberfix::CtlEntry;
@@ -203,6 +205,40 @@ TEST_F(GerberModelTest, ObjectsAreFoundThroughCatalogOrExportData) {
   EXPECT_EQ(importGerberObject("SLEEVE", folder.vol, folder.dirID, exp, kGerberPiece, -1, 1), 1);
   EXPECT_NE(findPatByName("SLEEVE", gCurPatDoc), nullptr);
   disposeGerberCatalog(exp);
+}
+
+/* With the cut-line preference the finishing step builds and shows again the cut lines of
+   the seamed pieces (here one dropped after its import), and only theirs; without it the
+   patterns stay as they are. */
+TEST_F(GerberModelTest, TheCutLinePreferenceShowsTheSeamedPiecesCutLines) {
+  const uint8_t keep = gViewFlag27;
+  for (uint8_t on : {0, 1}) {
+    gViewFlag27 = on;
+    gerberfix::Piece seamed = gerberfix::squarePiece("SEAMED");
+    seamed.seamCount = 1;
+    gerberfix::Seam all;
+    all.span = 5;
+    all.widthFlag = 1;
+    all.width = 3937;  /* a centimetre */
+    seamed.seams = {all};
+    std::vector<DataObject> pieces = {{"SEAMED", gerberfix::piece(seamed)},
+                                      {"PLAIN", gerberfix::piece(gerberfix::squarePiece("PLAIN"))}};
+    Bytes file = gerberfix::dataFile(pieces);
+    ASSERT_EQ(importGerberPieceFile(file.data(), (long)file.size()), 1);
+    PatRec **s = findPatByName("SEAMED", gCurPatDoc), **plain = findPatByName("PLAIN", gCurPatDoc);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE((*s)->cutLine, nullptr) << "the import built it";
+    dropCutLineQuiet(s);
+    (*s)->status = (uint8_t)(((*s)->status & ~kStatusSeamShown) | kStatusSeamStale);
+    showImportedCutLines(gCurPatDoc);
+    EXPECT_EQ((*s)->cutLine != nullptr, on != 0) << "preference " << (int)on;
+    EXPECT_EQ(((*s)->status & kStatusSeamShown) != 0, on != 0);
+    EXPECT_EQ((*plain)->cutLine, nullptr);
+    EXPECT_EQ((*plain)->status & kStatusSeamShown, 0);
+    for (PatRec **p : {s, plain}) deletePat(p, 1);
+  }
+  gViewFlag27 = keep;
 }
 
 TEST_F(GerberModelTest, PieceFileImportsEveryObjectAndStopsAtAShortOne) {
