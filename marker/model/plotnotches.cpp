@@ -241,6 +241,11 @@ void plotNotchedPoly(const PiecePolyRec *poly, DPoint offset) {
     first = 1, last = n, g = 0;
   } else if (t[0].start < 0) {
     strokeTo(pts[0], offset, 0);
+    /* A closed outline draws point 0's slit at point n; an open line has no second chance. */
+    if (!samePoint(pts[0], pts[n]) && tips && gMrkPlotSwitches.plotNotches) {
+      strokeTo(tips[0], offset, 1);
+      strokeTo(pts[0], offset, 1);
+    }
     first = 1, last = n, g = 1;
   } else {
     const DPoint *s = (const DPoint *)*t[0].points;
