@@ -4,6 +4,7 @@
 #include "marker/model/plotnotches.h"
 
 #include <cmath>
+#include <vector>
 
 #include "geometry/units.h"
 #include "marker/model/mgarment.h"
@@ -81,16 +82,29 @@ bool isContinuousCutter(void) {
   return type == 16 || type == 29 || type == 32;
 }
 
-void strokeTo(DPoint p, DPoint offset, uint8_t down) {
-  LongPt d;
-  markerToPlotPt(p, offset, &d);
-  plotStrokeTo(d.x, d.y, down);
-}
-
-void drawShape(const NotchShapeRec &e, DPoint offset, int from) {
-  const DPoint *pts = (const DPoint *)*e.points;
-  for (int k = from; k < e.count; k++) strokeTo(pts[k], offset, 1);
-}
+/* The points of one notched stroke, the first a move; sent at the end so that a continuous
+   cutter gets one pen-down command and one coordinate list for the whole outline. */
+struct StrokeList {
+  std::vector<DPoint> pts;
+  void add(DPoint p) { pts.push_back(p); }
+  void addShape(const NotchShapeRec &e, int from) {
+    const DPoint *d = (const DPoint *)*e.points;
+    for (int k = from; k < e.count; k++) pts.push_back(d[k]);
+  }
+  void send(DPoint offset, bool continuous) const {
+    for (size_t k = 0; k < pts.size(); k++) {
+      if (continuous && k > 0) {
+        gHpglPenDownCmd = k == 1;
+        gHpglPairEnd = k + 1 == pts.size();
+      }
+      LongPt d;
+      markerToPlotPt(pts[k], offset, &d);
+      plotStrokeTo(d.x, d.y, k ? 1 : 0);
+    }
+    gHpglPenDownCmd = 1;
+    gHpglPairEnd = 1;
+  }
+};
 
 }  // namespace
 
@@ -233,55 +247,47 @@ void plotNotchedPoly(const PiecePolyRec *poly, DPoint offset) {
   if (!t || !pts || !marks) return;
   const DPoint *tips = polyNotchTips(poly);
   const int32_t n = poly->count, count = poly->notchCount;
-  const bool continuous = isContinuousCutter();
-  if (continuous) gHpglPairEnd = 0;
+  const bool slits = gMrkPlotSwitches.plotNotches && tips;
+  StrokeList out;
   int32_t first, last, g;
   if (!(marks[0] & kPolyMarkNotch)) {
-    strokeTo(pts[0], offset, 0);
+    out.add(pts[0]);
     first = 1, last = n, g = 0;
   } else if (t[0].start < 0) {
-    strokeTo(pts[0], offset, 0);
+    out.add(pts[0]);
     /* A closed outline draws point 0's slit at point n; an open line has no second chance. */
-    if (!samePoint(pts[0], pts[n]) && tips && gMrkPlotSwitches.plotNotches) {
-      strokeTo(tips[0], offset, 1);
-      strokeTo(pts[0], offset, 1);
+    if (!samePoint(pts[0], pts[n]) && slits) {
+      out.add(tips[0]);
+      out.add(pts[0]);
     }
     first = 1, last = n, g = 1;
   } else {
-    const DPoint *s = (const DPoint *)*t[0].points;
-    strokeTo(s[0], offset, 0);
-    drawShape(t[0], offset, 1);
+    out.addShape(t[0], 0);
     g = notchedIn(marks, 0, t[0].end - 1);
     first = t[0].end;
     last = t[count - 1].start;
   }
   for (int32_t i = first; i <= last;) {
-    if (continuous && i >= 2) gHpglPenDownCmd = 0;
-    if (i == n) gHpglPairEnd = 1;
     if (g < count && t[g].start >= 0 && i - 1 == t[g].start) {
       const NotchShapeRec &e = t[g];
-      drawShape(e, offset, 0);
+      out.addShape(e, 0);
       g += notchedIn(marks, e.start + 1, e.end - 1);
       i = e.end;
       continue;
     }
-    strokeTo(pts[i], offset, 1);
+    out.add(pts[i]);
     if ((marks[i] & kPolyMarkNotch) && tips && g < count) {
-      if (gMrkPlotSwitches.plotNotches) {
-        strokeTo(tips[g], offset, 1);
-        strokeTo(pts[i], offset, 1);
+      if (slits) {
+        out.add(tips[g]);
+        out.add(pts[i]);
       }
       g++;
     }
     i++;
   }
-  if (tips && (marks[n] & kPolyMarkNotch) && t[count - 1].start >= 0 &&
-      t[count - 1].end == n) {
-    gHpglPairEnd = 1;
-    drawShape(t[count - 1], offset, 0);
-  }
-  gHpglPenDownCmd = 1;
-  gHpglPairEnd = 1;
+  if (tips && (marks[n] & kPolyMarkNotch) && t[count - 1].start >= 0 && t[count - 1].end == n)
+    out.addShape(t[count - 1], 0);
+  out.send(offset, isContinuousCutter());
 }
 
 void plotNotchedOutline(PieceOutlineRec **outline, DPoint offset) {
