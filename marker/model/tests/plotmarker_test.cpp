@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "garmentfixture.h"
+#include "output/plot/tests/plottest.h"
 #include "marker/model/plotnotches.h"
 #include "marker/model/plotpanels.h"
 #include "marker/model/plotsettings.h"
@@ -37,19 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-  Folder() {
-    dir = fs::temp_directory_path() / ("vestamo-mrkplot-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    PathToDirID(dir.c_str(), &vol, &dirID);
-  }
-  ~Folder() { fs::remove_all(dir); }
-  fs::path dir;
-  int16_t vol = 0;
-  int32_t dirID = 0;
-};
-Folder *gFolder = nullptr;
+ScratchFolder *gFolder = nullptr;
 int answerSave(short, ConstStringPtr name, FileReplyRec *reply, Boolean) {
   reply->good = 1;
   reply->vol = gFolder->vol;
@@ -235,7 +224,7 @@ class MarkerPlotFiles : public GarmentMarkerTest {
     return handed;
   }
 
-  Folder folder;
+  ScratchFolder folder;
   PlotConfig **config = nullptr, **savedConfig = nullptr;
   FileDialogProcPtr savedDialog = nullptr;
   ProgramKind savedProgram = kProgramDesign;

@@ -99,9 +99,9 @@ TEST_F(PlotMarks, InternalLinesGoToTheirPassWithTheirMarks) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " pass " << c.pass);
     cfg()->deviceType = (uint8_t)c.type;
-    gPlotLog.clear();
+    gRecorded.clear();
     plotInternalLines(o, DPoint{0, 0}, c.pass);
-    EXPECT_EQ(gPlotLog, c.expect);
+    EXPECT_EQ(gRecorded, c.expect);
   }
   EXPECT_EQ(a->textRect.left, 20) << "the annotation is put back";
 }
@@ -113,13 +113,13 @@ TEST_F(PlotMarks, CutLinesAreDashedAndFoldedFramesGetTheirFoldLine) {
   addLine(kind, 0x40);
   addLine(frame, 0, 0x01);
   plotSpecialLines(o, DPoint{0, 0}, true, false, false);
-  EXPECT_EQ(gPlotLog, join({{"S 1"}, stroke(cut), {"S 2"}}));
-  gPlotLog.clear();
+  EXPECT_EQ(gRecorded, join({{"S 1"}, stroke(cut), {"S 2"}}));
+  gRecorded.clear();
   plotSpecialLines(o, DPoint{0, 0}, false, true, true);
-  EXPECT_EQ(gPlotLog, join({stroke(kind), stroke(frame), stroke({frame[0], frame[2]})}));
-  gPlotLog.clear();
+  EXPECT_EQ(gRecorded, join({stroke(kind), stroke(frame), stroke({frame[0], frame[2]})}));
+  gRecorded.clear();
   plotSpecialLines(o, DPoint{0, 0}, false, true, false);
-  EXPECT_EQ(gPlotLog, join({stroke(kind), stroke(frame)}));
+  EXPECT_EQ(gRecorded, join({stroke(kind), stroke(frame)}));
 }
 
 TEST_F(PlotMarks, DrillHolesNearThePanelAndSymbolsByKind) {
@@ -134,7 +134,7 @@ TEST_F(PlotMarks, DrillHolesNearThePanelAndSymbolsByKind) {
   LongPt a, b;
   markerToPlotPt(DPoint{-40, 100}, DPoint{0, 0}, &a);
   markerToPlotPt(DPoint{100, 495}, DPoint{0, 0}, &b);
-  EXPECT_EQ(gPlotLog, (std::vector<std::string>{
+  EXPECT_EQ(gRecorded, (std::vector<std::string>{
                           "C " + std::to_string(a.x) + " " + std::to_string(a.y) + " 0.200000",
                           "C " + std::to_string(b.x) + " " + std::to_string(b.y) + " 0.200000"}))
       << "40 units beyond the panel are drawn, 60 are not";
@@ -142,18 +142,18 @@ TEST_F(PlotMarks, DrillHolesNearThePanelAndSymbolsByKind) {
   /* Inner kind 3 draws nothing; kind 2 the symbol and a square */
   const DPoint p{50, 50};
   const double h = 2;
-  gPlotLog.clear();
+  gRecorded.clear();
   plotSymbol(kSymbolCross, kInnerPointHidden, p, DPoint{0, 0}, 0.8, 4, h);
-  EXPECT_TRUE(gPlotLog.empty());
+  EXPECT_TRUE(gRecorded.empty());
   plotSymbol(kSymbolCross, kInnerPointBoxed, p, DPoint{0, 0}, 0.8, 4, h);
-  EXPECT_EQ(gPlotLog, join({stroke({{48, 48}, {52, 52}}), stroke({{48, 52}, {52, 48}}),
+  EXPECT_EQ(gRecorded, join({stroke({{48, 48}, {52, 52}}), stroke({{48, 52}, {52, 48}}),
                             stroke({{48, 48}, {52, 48}, {52, 52}, {48, 52}, {48, 48}})}));
-  gPlotLog.clear();
+  gRecorded.clear();
   plotSymbol(kSymbolPlus, kInnerPointMark, p, DPoint{0, 0}, 0.8, 4, h);
-  EXPECT_EQ(gPlotLog, plus(p, h));
-  gPlotLog.clear();
+  EXPECT_EQ(gRecorded, plus(p, h));
+  gRecorded.clear();
   plotSymbol(9, kInnerPointMark, p, DPoint{0, 0}, 0.8, 4, h);
-  EXPECT_TRUE(gPlotLog.empty()) << "an unknown symbol";
+  EXPECT_TRUE(gRecorded.empty()) << "an unknown symbol";
 }
 
 TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
@@ -173,7 +173,7 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
   int32_t counter = 1;
   plotLabelPieceName(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 2);
-  EXPECT_EQ(gPlotLog, (std::vector<std::string>{dev("M", {50, 26}), dev("T", {50, 26}) +
+  EXPECT_EQ(gRecorded, (std::vector<std::string>{dev("M", {50, 26}), dev("T", {50, 26}) +
                                                                      " 1 FRONT"}));
   /* A half-size label starts at the label line offset with half the step */
   (*o)->flags |= kOutlineLabelHalf;
@@ -183,9 +183,9 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
   EXPECT_EQ(height, 20);
   EXPECT_EQ(width, 12);
   counter = 0;
-  gPlotLog.clear();
+  gRecorded.clear();
   plotLabelPieceName(inst, &counter, DPoint{0, 0});
-  EXPECT_EQ(gPlotLog.back(), dev("T", {50, 26}) + " 1 FRONT");
+  EXPECT_EQ(gRecorded.back(), dev("T", {50, 26}) + " 1 FRONT");
   (*o)->flags &= (uint8_t)~kOutlineLabelHalf;
   /* Nothing to write leaves the counter */
   counter = 3;
@@ -207,10 +207,10 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
     gMrkOutputMode = c.mode;
     layout(1000, 1000, c.rotated);
     (*o)->flags = c.turned ? kOutlineLabelTurned : 0;
-    gPlotLog.clear();
+    gRecorded.clear();
     plotLabelLine(o, DPoint{0, 0}, "X", kPlotTextZeroEnded, 0);
-    ASSERT_EQ(gPlotLog.size(), 2u);
-    EXPECT_EQ(gPlotLog[1].substr(gPlotLog[1].size() - 3), std::to_string(c.dir) + " X");
+    ASSERT_EQ(gRecorded.size(), 2u);
+    EXPECT_EQ(gRecorded[1].substr(gRecorded[1].size() - 3), std::to_string(c.dir) + " X");
   }
   gMrkOutputMode = kMrkOutputFile;
   layout(1000, 1000);
@@ -225,10 +225,10 @@ TEST_F(PlotMarks, LabelLinesTheirPlacesAndDirections) {
     SCOPED_TRACE(testing::Message() << c.to.x << "," << c.to.y);
     (*o)->grain[0] = DPoint{10, 10};
     (*o)->grain[1] = c.to;
-    gPlotLog.clear();
+    gRecorded.clear();
     plotLabelLine(o, DPoint{0, 0}, "G", kPlotTextZeroEnded, 1);
-    ASSERT_EQ(gPlotLog.size(), 2u);
-    EXPECT_EQ(gPlotLog[1].substr(gPlotLog[1].size() - 3), std::to_string(c.dir) + " G");
+    ASSERT_EQ(gRecorded.size(), 2u);
+    EXPECT_EQ(gRecorded[1].substr(gRecorded[1].size() - 3), std::to_string(c.dir) + " G");
   }
   (*o)->flags = 0;
 }
@@ -264,21 +264,21 @@ TEST_F(PlotMarks, SizeLabelCarriesTheBundleNumber) {
     gMrkPlotSwitches.firstBundleOffset = c.offset;
     (*m.garment)->firstBundle[0] = c.first;
     int32_t counter = 0;
-    gPlotLog.clear();
+    gRecorded.clear();
     plotLabelSize(inst, &counter, DPoint{0, 0});
     EXPECT_EQ(counter, 1);
-    ASSERT_FALSE(gPlotLog.empty());
-    EXPECT_EQ(gPlotLog.back(), dev("T", {50, 30}) + " 1 " + c.text);
+    ASSERT_FALSE(gRecorded.empty());
+    EXPECT_EQ(gRecorded.back(), dev("T", {50, 30}) + " 1 " + c.text);
   }
   /* A missing size name writes nothing */
   (*m.garment)->firstBundle[0] = 0;
   gMrkPlotSwitches.labelSize = 1;
   (*e)->sizeIndex = 5;
   int32_t counter = 0;
-  gPlotLog.clear();
+  gRecorded.clear();
   plotLabelSize(inst, &counter, DPoint{0, 0});
   EXPECT_EQ(counter, 0);
-  EXPECT_TRUE(gPlotLog.empty());
+  EXPECT_TRUE(gRecorded.empty());
   (*e)->sizeIndex = 0;
 }
 

@@ -155,14 +155,14 @@ TEST_F(PlotNotches, AVNotchAtPointZeroStartsAndEndsAtItsTip) {
   EXPECT_EQ(t[1].start, 3);
   EXPECT_EQ(t[1].end, 4);
   plotNotchedPoly(p, DPoint{0, 0});
-  EXPECT_EQ(gPlotLog, path({{5, 5}, {5, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 5}, {5, 5}}));
+  EXPECT_EQ(gRecorded, path({{5, 5}, {5, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 5}, {5, 5}}));
   /* Built once: a later panel or copy uses the same table */
   Handle table = p->notchShapes;
   EXPECT_TRUE(buildNotchShapes(p));
   EXPECT_EQ(p->notchShapes, table);
-  gPlotLog.clear();
+  gRecorded.clear();
   plotNotchedPoly(p, DPoint{200, 0});
-  EXPECT_EQ(gPlotLog.front(), dev("M", {205, 5}));
+  EXPECT_EQ(gRecorded.front(), dev("M", {205, 5}));
   freeNotchShapes(p);
   EXPECT_EQ(p->notchShapes, nullptr);
   freePiecePoly(p);
@@ -182,7 +182,7 @@ TEST_F(PlotNotches, AShapeSwallowsTheNotchesItCoversAndTheIndexMovesPastThem) {
   EXPECT_EQ(shapePoints(p, 0), text({{45, 0}, {50, 5}, {55, 0}}));
   plotNotchedPoly(p, DPoint{0, 0});
   /* No slit for the covered notch; the slit at point 4 goes to its own tip. */
-  EXPECT_EQ(gPlotLog, path({{0, 0}, {45, 0}, {50, 5}, {55, 0}, {100, 0}, {100, 100}, {95, 95},
+  EXPECT_EQ(gRecorded, path({{0, 0}, {45, 0}, {50, 5}, {55, 0}, {100, 0}, {100, 100}, {95, 95},
                             {100, 100}, {0, 100}, {0, 0}}));
   freeNotchShapes(p);
   freePiecePoly(p);
@@ -198,7 +198,7 @@ TEST_F(PlotNotches, ANotchReachingBackOverAWalkedSlitStaysASlit) {
   const NotchShapeRec *t = (const NotchShapeRec *)*p->notchShapes;
   EXPECT_EQ(t[1].start, -1);
   plotNotchedPoly(p, DPoint{0, 0});
-  EXPECT_EQ(gPlotLog, path({{0, 0}, {48, 0}, {48, 3}, {48, 0}, {50, 0}, {50, 5}, {50, 0},
+  EXPECT_EQ(gRecorded, path({{0, 0}, {48, 0}, {48, 3}, {48, 0}, {50, 0}, {50, 5}, {50, 0},
                             {100, 0}, {100, 100}, {95, 95}, {100, 100}, {0, 100}, {0, 0}}))
       << "every notch keeps its own tip";
   freeNotchShapes(p);
@@ -212,7 +212,7 @@ TEST_F(PlotNotches, OpenLinesCastlesAndInconsistentData) {
   ASSERT_TRUE(buildNotchShapes(line));
   EXPECT_EQ(gNotchShapesBuilt, 0);
   plotNotchedPoly(line, DPoint{0, 0});
-  EXPECT_EQ(gPlotLog, path({{0, 0}, {0, 4}, {0, 0}, {3, 0}, {3, 4}, {3, 0}, {100, 0}}));
+  EXPECT_EQ(gRecorded, path({{0, 0}, {0, 4}, {0, 0}, {3, 0}, {3, 4}, {3, 0}, {100, 0}}));
   freeNotchShapes(line);
   freePiecePoly(line);
 
@@ -221,9 +221,9 @@ TEST_F(PlotNotches, OpenLinesCastlesAndInconsistentData) {
                                      {{1, {50, 4}, 3, 2.0}});
   ASSERT_TRUE(buildNotchShapes(castle));
   EXPECT_EQ(shapePoints(castle, 0), text({{45, 0}, {45, 4}, {55, 4}, {55, 0}}));
-  gPlotLog.clear();
+  gRecorded.clear();
   plotNotchedPoly(castle, DPoint{0, 0});
-  EXPECT_EQ(gPlotLog, path({{0, 0}, {45, 0}, {45, 4}, {55, 4}, {55, 0}, {100, 0}, {100, 100},
+  EXPECT_EQ(gRecorded, path({{0, 0}, {45, 0}, {45, 4}, {55, 4}, {55, 0}, {100, 0}, {100, 100},
                             {0, 100}, {0, 0}}));
   freeNotchShapes(castle);
   freePiecePoly(castle);
@@ -242,20 +242,20 @@ TEST_F(PlotNotches, ContinuousCuttersSendAnOutlineAsOneCommand) {
   PiecePolyRec *p = notchedPoly(kSquare, {{2, {95, 95}, 2, 2.0}});
   ASSERT_TRUE(buildNotchShapes(p));
   gPlotLineTo = [](int32_t, int32_t) {
-    gPlotLog.push_back("L" + std::to_string(gHpglPenDownCmd) + std::to_string(gHpglPairEnd));
+    gRecorded.push_back("L" + std::to_string(gHpglPenDownCmd) + std::to_string(gHpglPairEnd));
   };
-  gPlotLog.clear();
+  gRecorded.clear();
   plotNotchedPoly(p, DPoint{0, 0});
   /* One pen-down command; the pair list ends with the last point. */
-  EXPECT_EQ(gPlotLog, (std::vector<std::string>{"M 0 9001", "L10", "L00", "L00", "L00", "L00",
+  EXPECT_EQ(gRecorded, (std::vector<std::string>{"M 0 9001", "L10", "L00", "L00", "L00", "L00",
                                                 "L01"}));
   EXPECT_EQ(gHpglPenDownCmd, 1);
   EXPECT_EQ(gHpglPairEnd, 1);
   /* Other devices chain nothing */
   cfg()->deviceType = 7;
-  gPlotLog.clear();
+  gRecorded.clear();
   plotNotchedPoly(p, DPoint{0, 0});
-  for (size_t k = 1; k < gPlotLog.size(); k++) EXPECT_EQ(gPlotLog[k], "L11");
+  for (size_t k = 1; k < gRecorded.size(); k++) EXPECT_EQ(gRecorded[k], "L11");
   freeNotchShapes(p);
   freePiecePoly(p);
 }

@@ -196,23 +196,23 @@ TEST_F(PlotPanels, StrokesAreClippedToTheDeviceWindowKeepingTheirDirection) {
     SCOPED_TRACE(c.name);
     cfg()->deviceType = (uint8_t)c.type;
     startPlotPage();
-    gPlotLog.clear();
+    gRecorded.clear();
     for (const Stroke &s : c.strokes) plotStrokeTo(s.x, s.y, s.down);
-    EXPECT_EQ(gPlotLog, c.expect);
+    EXPECT_EQ(gRecorded, c.expect);
   }
   /* Entering inside a chained HP-GL run gives that draw its own pen-down command */
   cfg()->deviceType = 7;
   startPlotPage();
   gPlotLineTo = [](int32_t x, int32_t y) {
-    logLine(x, y);
-    gPlotLog.push_back(std::to_string(gHpglPenDownCmd));
+    recordLine(x, y);
+    gRecorded.push_back(std::to_string(gHpglPenDownCmd));
   };
   plotStrokeTo(-100, 100, 0);
   gHpglPenDownCmd = 0;
-  gPlotLog.clear();
+  gRecorded.clear();
   plotStrokeTo(100, 100, 1);
   plotStrokeTo(200, 100, 1);
-  EXPECT_EQ(gPlotLog, (std::vector<std::string>{"M 0 100", "L 100 100", "1", "L 200 100", "0"}));
+  EXPECT_EQ(gRecorded, (std::vector<std::string>{"M 0 100", "L 100 100", "1", "L 200 100", "0"}));
   EXPECT_EQ(gHpglPenDownCmd, 0);
   gHpglPenDownCmd = 1;
 }
@@ -238,7 +238,7 @@ TEST_F(PlotPanels, PanelsTogetherGiveEveryStrokeAndNoPieceLeavesItsWindow) {
     do {
       const PlotPanelState &s = gPlotPanel;
       startPlotPage();
-      gPlotLog.clear();
+      gRecorded.clear();
       DPoint offset{-s.x0, -s.y0};
       for (size_t k = 0; k < line.size(); k++) {
         LongPt d;
@@ -246,7 +246,7 @@ TEST_F(PlotPanels, PanelsTogetherGiveEveryStrokeAndNoPieceLeavesItsWindow) {
         plotStrokeTo(d.x, d.y, k ? 1 : 0);
       }
       DPoint pen{0, 0};
-      for (const std::string &cmd : gPlotLog) {
+      for (const std::string &cmd : gRecorded) {
         int32_t x, y;
         ASSERT_EQ(std::sscanf(cmd.c_str() + 2, "%d %d", &x, &y), 2);
         EXPECT_TRUE(x >= 0 && x <= s.deviceAlong && y >= 0 && y <= s.deviceAcross) << cmd;
