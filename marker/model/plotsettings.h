@@ -39,14 +39,14 @@ struct PlotTableMode {
 };
 extern PlotTableMode gPlotTableMode;
 
-extern double gPlotEndLength;      /* end-of-marker length of the end feed, cm; 0 */
+extern double gPlotEndLength;      /* end-of-marker length of the end feed, model units; 0 */
 extern uint8_t gPlotFixedLength;   /* the end feed leaves out the last window's length */
 
 /* The settings of marks and labels beside the shared configuration. */
 struct MrkPlotSwitches {
   uint8_t plotNotches;             /* notches are plotted at all; 1 */
   double notchWidth;               /* width of default-kind notches, cm; 0.5 */
-  uint8_t internalLines;           /* internal lines are plotted; 1 */
+  uint8_t internalLines;           /* the writer plots internal lines; 1 */
   uint8_t labelPieceName, labelSize, labelPieceText, labelStyle1, labelStyle2;
   uint8_t labelMarkerName, labelMarkerText, labelBundle, labelCustom;
   const char *customText;          /* the custom label text, nil for none */
