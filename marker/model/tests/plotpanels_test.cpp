@@ -11,6 +11,7 @@
 #include <random>
 
 #include "output/plot/printerdrv.h"
+#include "services/util/program.h"
 #include "plotfixture.h"
 
 namespace {
@@ -215,6 +216,27 @@ TEST_F(PlotPanels, StrokesAreClippedToTheDeviceWindowKeepingTheirDirection) {
   EXPECT_EQ(gRecorded, (std::vector<std::string>{"M 0 100", "L 100 100", "1", "L 200 100", "0"}));
   EXPECT_EQ(gHpglPenDownCmd, 0);
   gHpglPenDownCmd = 1;
+}
+
+TEST_F(PlotPanels, TheSharedDriverStrokesMapsAndStartsPagesThroughTheMarker) {
+  ProgramKind savedProgram = gProgram;
+  gProgram = kProgramMarker;
+  installMarkerPlotHooks();
+  for (int16_t kind : {kOutputFile, kOutputPrinter}) {
+    gOutputKind = kind;
+    installPlotDriver();
+    EXPECT_EQ(gPlotPenTo, plotStrokeTo);
+    EXPECT_EQ(gPlotMapPoint, markerToPlotPt);
+    gPlotPanel.stroke.inside = 0;
+    if (kind == kOutputFile) {
+      EXPECT_EQ(gPlotBeginPage(1), 1);
+      EXPECT_EQ(gPlotPanel.stroke.inside, 1) << "a page starts with the pen inside";
+    }
+  }
+  gMarkerStrokeSlot = nullptr;
+  gMarkerPageStartHook = nullptr;
+  gOutputKind = kOutputFile;
+  gProgram = savedProgram;
 }
 
 /* Distance from p to the segment a-b. */
