@@ -45,6 +45,7 @@
 #include "marker/model/measuretriangle.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/plotpanels.h"
 #include "marker/model/refreshhooks.h"
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
@@ -174,6 +175,8 @@ static void installServices(void) {
   gLoadImagePictureHook = loadDocImagePicture;
   gCurDocUnits = currentMarkerUnits;  /* lengths are shown in the current marker's units */
   gShowDialogWithDefault = showDialogWithDefault;
+  /* The shared plot driver strokes, maps and starts pages through the marker's panels. */
+  installMarkerPlotHooks();
   installMarkerApp();
   installMarkerEdit();
   installMarkerDrag();

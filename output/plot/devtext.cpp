@@ -137,8 +137,8 @@ void plotAnnotLines(AnnotRec *annot, DPoint offset) {
       rotateDPtAbout(DPoint{0, 0}, dir, annot->rotCos, annot->rotSin, &dir.x, &dir.y);
     }
     LongPt anchor, ahead;
-    toDevicePt(a, back, &anchor);
-    toDevicePt(DPoint{a.x + dir.x, a.y + dir.y}, back, &ahead);
+    gPlotMapPoint(a, back, &anchor);
+    gPlotMapPoint(DPoint{a.x + dir.x, a.y + dir.y}, back, &ahead);
     int32_t dx = ahead.x - anchor.x, dy = ahead.y - anchor.y;
     gPlotMoveTo(anchor.x, anchor.y);
     if (cfg->strokeText) {
@@ -188,8 +188,8 @@ void textAlongLine(DPoint p0, DPoint p1, int32_t lineIndex, double lineHeight, D
   DPoint v{10, 0};
   if (std::fabs(c - 1) >= 0.0001) rotateDPtAbout(DPoint{0, 0}, v, c, s, &v.x, &v.y);
   LongPt from, to;
-  toDevicePt(*anchor, DPoint{0, 0}, &from);
-  toDevicePt(DPoint{anchor->x + v.x, anchor->y + v.y}, DPoint{0, 0}, &to);
+  gPlotMapPoint(*anchor, DPoint{0, 0}, &from);
+  gPlotMapPoint(DPoint{anchor->x + v.x, anchor->y + v.y}, DPoint{0, 0}, &to);
   *dx = to.x - from.x;
   *dy = to.y - from.y;
 }

@@ -47,7 +47,7 @@ void plotAnnotLines(AnnotRec *annot, DPoint offset);
 
 /* A text along the segment p0-p1, line lineIndex of height lineHeight (model units): the
    anchor beside p0, the text direction (cosine, sine) and, unless the SVG export runs, the
-   direction in device units (dx, dy). */
+   direction in device units (dx, dy), mapped through gPlotMapPoint (plotdriver.h). */
 void textAlongLine(DPoint p0, DPoint p1, int32_t lineIndex, double lineHeight, DPoint *anchor,
                    double *cosA, double *sinA, int32_t *dx, int32_t *dy);
 

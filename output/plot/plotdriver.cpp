@@ -4,6 +4,7 @@
  */
 #include "output/plot/plotdriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "output/plot/hpgl.h"
@@ -30,6 +31,9 @@ PlotTextProc gPlotText;
 PlotAnnotTextProc gPlotAnnotText;
 PlotTransformProc gPlotTransform;
 int (*gPlotNextPage)(DPoint lo, DPoint hi);
+PlotPenToProc gMarkerStrokeSlot = nullptr;
+void (*gMarkerPageStartHook)(void) = nullptr;
+void (*gPlotMapPoint)(DPoint p, DPoint offset, LongPt *out) = toDevicePt;
 
 int16_t gOutputKind = kOutputFile;
 uint8_t gPenOnPage = 1;
@@ -141,12 +145,7 @@ void hpglEnterSwitch(bool before) {
 
 /* ---------------------------------------------------------------- marker's clipping */
 
-struct ClipState {
-  double lastX, lastY;  /* the last point handed in */
-  bool penValid;        /* the device pen stands at (penX, penY) */
-  int32_t penX, penY;
-};
-ClipState gClip = {0, 0, false, 0, 0};
+StrokeClipState gClip = {0, 0, 0, 0, 0};
 
 PageWindow markerWindow(void) {
   int type = curDeviceType();
@@ -160,33 +159,25 @@ PageWindow markerWindow(void) {
                     true};
 }
 
-/* Liang-Barsky: the part of (ax, ay)-(bx, by) inside w as parameters t0 <= t1; false when
-   none of it is. */
-bool clipSegment(const PageWindow &w, double ax, double ay, double bx, double by, double *t0,
-                 double *t1) {
-  double dx = bx - ax, dy = by - ay;
-  double p[4] = {-dx, dx, -dy, dy};
-  double q[4] = {ax - w.x0, w.x1 - ax, ay - w.y0, w.y1 - ay};
-  *t0 = 0;
-  *t1 = 1;
-  for (int i = 0; i < 4; i++) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    double t = q[i] / p[i];
-    if (p[i] < 0) {
-      if (t > *t1) return false;
-      if (t > *t0) *t0 = t;
-    } else {
-      if (t < *t0) return false;
-      if (t < *t1) *t1 = t;
-    }
-  }
-  return true;
+/* A draw that must carry a pen-down command of its own inside a chained HP-GL run. */
+void drawWithPenDown(int32_t x, int32_t y) {
+  bool chained = !gHpglPenDownCmd;
+  if (chained) gHpglPenDownCmd = 1;
+  gPlotLineTo(x, y);
+  if (chained) gHpglPenDownCmd = 0;
 }
 
-int32_t nearestInt(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
+bool insideClip(const ClipWindow &w, int32_t x, int32_t y) {
+  return x >= w.xmin && x <= w.xmax && y >= w.ymin && y <= w.ymax;
+}
+
+/* The family's begin-page, then the marker's page start. */
+PlotBeginPageProc gFamilyBeginPage = nullptr;
+int markerBeginPage(int32_t page) {
+  int ok = gFamilyBeginPage ? gFamilyBeginPage(page) : 1;
+  if (gMarkerPageStartHook) gMarkerPageStartHook();
+  return ok;
+}
 
 }  // namespace
 
@@ -218,7 +209,13 @@ void installPlotDriver(void) {
     gPlotPenTo = isCentredType(type) ? penToCentredPage : penToPlotterPage;
     if (isDoubleByteTextType(type)) gPlotText = hpglDoubleByteText;
   }
-  if (gProgram == kProgramMarker) gPlotPenTo = penToClippedPage;
+  if (gProgram == kProgramMarker) {
+    gPlotPenTo = gMarkerStrokeSlot ? gMarkerStrokeSlot : penToClippedPage;
+    if (gMarkerPageStartHook) {
+      gFamilyBeginPage = family->beginPage;
+      gPlotBeginPage = markerBeginPage;
+    }
+  }
 }
 
 int choosePlotTransform(int direction) {
@@ -264,47 +261,134 @@ void penToCentredPage(int32_t x, int32_t y, uint8_t down) {
 }
 
 void penToClippedPage(int32_t x, int32_t y, uint8_t down) {
-  PageWindow w = markerWindow();
-  double ax = gClip.lastX, ay = gClip.lastY;
-  gClip.lastX = x;
-  gClip.lastY = y;
+  PageWindow pw = markerWindow();
+  ClipWindow w{pw.x0, pw.y0, pw.x1, pw.y1};
   if (gOutputKind == kOutputFile && curDeviceType() == kUnclippedType) {
+    gClip.lastX = x;
+    gClip.lastY = y;
     if (down) {
       gPlotLineTo(x, y);
       gPageInked = 1;
-    } else if (insideWindow(w, x, y)) {
+    } else if (insideWindow(pw, x, y)) {
       gPlotMoveTo(x, y);
     }
     return;
   }
-  if (!down) {
-    if (insideWindow(w, x, y)) {
-      gPlotMoveTo(x, y);
-      gClip.penValid = true;
-      gClip.penX = x;
-      gClip.penY = y;
+  if (clipStrokeToWindow(&gClip, w, x, y, down) && pw.fileDevice) gPageInked = 1;
+}
+
+/* ---------------------------------------------------------------- stroke clipping */
+
+int clipOutcode(DPoint p, const ClipWindow &w) {
+  int code = 0;
+  if (p.x < w.xmin) code |= kClipLeft;
+  else if (p.x > w.xmax) code |= kClipRight;
+  if (p.y < w.ymin) code |= kClipBottom;
+  else if (p.y > w.ymax) code |= kClipTop;
+  return code;
+}
+
+void swapClipEnds(DPoint *a, DPoint *b, int *codeA, int *codeB) {
+  std::swap(*a, *b);
+  std::swap(*codeA, *codeB);
+}
+
+bool clipSegmentToRect(DPoint a, DPoint b, const ClipWindow &w, DPoint *outA, DPoint *outB) {
+  int ca = clipOutcode(a, w), cb = clipOutcode(b, w);
+  int swaps = 0;
+  /* Each pass puts one end on an edge; a segment grazing a corner may take a few passes more
+     through rounding, so the passes are bounded and the ends then held on the window. */
+  for (int pass = 0;; pass++) {
+    if (clipOutcodesReject(ca, cb)) return false;
+    if (clipOutcodesAccept(ca, cb)) break;
+    if (pass > 16) {
+      a = DPoint{std::clamp(a.x, w.xmin, w.xmax), std::clamp(a.y, w.ymin, w.ymax)};
+      b = DPoint{std::clamp(b.x, w.xmin, w.xmax), std::clamp(b.y, w.ymin, w.ymax)};
+      break;
+    }
+    if (ca == 0) {
+      swapClipEnds(&a, &b, &ca, &cb);
+      swaps++;
+    }
+    if (ca & kClipTop) {
+      a.x += (b.x - a.x) * (w.ymax - a.y) / (b.y - a.y);
+      a.y = w.ymax;
+    } else if (ca & kClipBottom) {
+      a.x += (b.x - a.x) * (w.ymin - a.y) / (b.y - a.y);
+      a.y = w.ymin;
+    } else if (ca & kClipRight) {
+      a.y += (b.y - a.y) * (w.xmax - a.x) / (b.x - a.x);
+      a.x = w.xmax;
     } else {
-      gClip.penValid = false;
+      a.y += (b.y - a.y) * (w.xmin - a.x) / (b.x - a.x);
+      a.x = w.xmin;
     }
-    return;
+    ca = clipOutcode(a, w);
+    cb = clipOutcode(b, w);
   }
-  double t0, t1;
-  if (!clipSegment(w, ax, ay, x, y, &t0, &t1)) {
-    gClip.penValid = false;
-    return;
+  if (swaps % 2) std::swap(a, b);
+  *outA = a;
+  *outB = b;
+  return true;
+}
+
+bool clipDeviceSegment(int32_t ax, int32_t ay, int32_t bx, int32_t by, double left,
+                       double bottom, double right, double top, int32_t *entryX,
+                       int32_t *entryY, int32_t *exitX, int32_t *exitY) {
+  DPoint a, b;
+  if (!clipSegmentToRect(DPoint{(double)ax, (double)ay}, DPoint{(double)bx, (double)by},
+                         ClipWindow{left, bottom, right, top}, &a, &b))
+    return false;
+  *entryX = nint(a.x);
+  *entryY = nint(a.y);
+  *exitX = nint(b.x);
+  *exitY = nint(b.y);
+  return true;
+}
+
+int clipStrokeToWindow(StrokeClipState *s, const ClipWindow &w, int32_t x, int32_t y,
+                       uint8_t down) {
+  int32_t ex, ey, xx, xy;
+  if (!s->inside) {
+    int drew = 0;
+    if (down && clipDeviceSegment(s->lastX, s->lastY, x, y, w.xmin, w.ymin, w.xmax, w.ymax, &ex,
+                                  &ey, &xx, &xy)) {
+      s->inside = 1;
+      gPlotMoveTo(ex, ey);
+      drawWithPenDown(xx, xy);
+      drew = 1;
+      s->lastInsideX = xx;
+      s->lastInsideY = xy;
+      if (!insideClip(w, x, y)) s->inside = 0;
+    }
+    s->lastX = x;
+    s->lastY = y;
+    return drew;
   }
-  int32_t sx = nearestInt(ax + (x - ax) * t0), sy = nearestInt(ay + (y - ay) * t0);
-  int32_t ex = nearestInt(ax + (x - ax) * t1), ey = nearestInt(ay + (y - ay) * t1);
-  if (!gClip.penValid || gClip.penX != sx || gClip.penY != sy) gPlotMoveTo(sx, sy);
-  gPlotLineTo(ex, ey);
-  if (w.fileDevice) gPageInked = 1;
-  gClip.penValid = true;
-  gClip.penX = ex;
-  gClip.penY = ey;
+  if (!insideClip(w, x, y)) {
+    s->inside = 0;
+    s->lastX = x;
+    s->lastY = y;
+    if (down) {
+      if (!clipDeviceSegment(s->lastInsideX, s->lastInsideY, x, y, w.xmin, w.ymin, w.xmax,
+                             w.ymax, &ex, &ey, &xx, &xy))
+        return 0;
+      x = xx;
+      y = xy;
+    }
+  }
+  s->lastInsideX = x;
+  s->lastInsideY = y;
+  if (down) {
+    gPlotLineTo(x, y);
+    return 1;
+  }
+  if (s->inside) gPlotMoveTo(x, y);
+  return 0;
 }
 
 void resetPageWindows(void) {
   gPrinterOff = gPlotterOff = gCentredOff = OffPagePoint{0, 0};
-  gClip = ClipState{0, 0, false, 0, 0};
+  gClip = StrokeClipState{0, 0, 0, 0, 0};
   gSwitchedPenDown = false;
 }

@@ -12,10 +12,13 @@
  * onto it, or until a stroke from the last point beside the page may cross the page along the
  * page-advance axis (the far side beyond the page, the near side before it); so whole strokes
  * that lie on other pages stay out of the file, and the device clips what remains beyond an
- * edge. In marker one routine clips every pen-down segment exactly against the page instead.
+ * edge. In marker one routine clips every stroke exactly against the page instead
+ * (clipStrokeToWindow): against the page globals below until the marker installs its own stroke,
+ * which clips against its panel (the marker's hooks at the end).
  *
  * Owns the slots, gOutputKind, the page-window state, the page layout globals the drivers read
- * (set by the page layout) and gPlotTransform / gPlotNextPage.
+ * (set by the page layout), gPlotTransform / gPlotNextPage, the stroke clipping and the
+ * marker's hooks.
  */
 #ifndef VESTAMO_OUTPUT_PLOT_PLOTDRIVER_H
 #define VESTAMO_OUTPUT_PLOT_PLOTDRIVER_H
@@ -134,7 +137,8 @@ bool isTextCmdDevice(int deviceType);
 
 /* Fills the slots for gOutputKind and gCurPlotConfig's device type; any other output kind
    leaves them as they are. In marker fifteen slots (gPlotSetOrigin stays) and the exact
-   clipping page window. */
+   clipping page window: gMarkerStrokeSlot when set, else penToClippedPage; a set
+   gMarkerPageStartHook runs after every begin-page. */
 void installPlotDriver(void);
 /* Sets gPlotTransform for the plot direction (1 along x, 2 along y) and the family of the
    current output; 0 when that family has no transform (then gPlotTransform is unchanged). */
@@ -151,5 +155,41 @@ void penToCentredPage(int32_t x, int32_t y, uint8_t down);
 void penToClippedPage(int32_t x, int32_t y, uint8_t down);  /* marker's exact clipping */
 /* Forgets the remembered off-page points and the marker's last point (a new emission). */
 void resetPageWindows(void);
+
+/* ---- The exact stroke clipping ----
+   Cohen-Sutherland against a window whose bounds belong to it. A stroke keeps its direction:
+   a draw that enters the window moves to the entry point and draws to the exit point (with a
+   pen-down command of its own inside a chained HP-GL run); a draw that leaves it ends on the
+   edge; a segment wholly outside writes nothing and the next draw clips from its end. */
+enum { kClipLeft = 1, kClipRight = 2, kClipBottom = 4, kClipTop = 8 };
+struct ClipWindow {
+  double xmin, ymin, xmax, ymax;
+};
+struct StrokeClipState {
+  uint8_t inside;               /* the pen lies inside the window */
+  int32_t lastX, lastY;         /* the last point handed in */
+  int32_t lastInsideX, lastInsideY;  /* where the pen actually is */
+};
+int clipOutcode(DPoint p, const ClipWindow &w);
+inline bool clipOutcodesAccept(int a, int b) { return (a | b) == 0; }
+inline bool clipOutcodesReject(int a, int b) { return (a & b) != 0; }
+void swapClipEnds(DPoint *a, DPoint *b, int *codeA, int *codeB);
+/* The part of a-b inside the window in the segment's own direction; false when none is. */
+bool clipSegmentToRect(DPoint a, DPoint b, const ClipWindow &w, DPoint *outA, DPoint *outB);
+/* The integer form: the clipped ends taken to the nearest integers. */
+bool clipDeviceSegment(int32_t ax, int32_t ay, int32_t bx, int32_t by, double left,
+                       double bottom, double right, double top, int32_t *entryX,
+                       int32_t *entryY, int32_t *exitX, int32_t *exitY);
+/* A move or draw to (x, y) through the window with its state; 1 when something was drawn. */
+int clipStrokeToWindow(StrokeClipState *state, const ClipWindow &w, int32_t x, int32_t y,
+                       uint8_t down);
+
+/* ---- The marker's hooks (set once at its start-up) ----
+   gMarkerStrokeSlot: the marker's pen slot; nil keeps penToClippedPage.
+   gMarkerPageStartHook: runs after the family's begin-page; nil runs nothing.
+   gPlotMapPoint: how the shared text placement maps model points; toDevicePt until set. */
+extern PlotPenToProc gMarkerStrokeSlot;
+extern void (*gMarkerPageStartHook)(void);
+extern void (*gPlotMapPoint)(DPoint p, DPoint offset, LongPt *out);
 
 #endif
