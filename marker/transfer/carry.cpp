@@ -2,6 +2,7 @@
  * carry.cpp: re-creating the placed pieces of one marker in another (see carry.h).
  */
 #include "marker/transfer/carry.h"
+#include "marker/transfer/transferInt.h"
 
 #include <math.h>
 #include <string.h>
@@ -31,7 +32,6 @@ int32_t gSavedLinkMode = 0;
 namespace {
 
 constexpr double kAngleTol = 0.0001;
-const unsigned char kEmpty[] = {0};
 
 /* The three names an entry is matched by; empty texts where a record is missing. */
 struct EntryNames {
@@ -69,17 +69,6 @@ void boxCentre(PatInstance **p, double *x, double *y) {
   const double *box = (*(*p)->outline)->box;
   *x = (*p)->position.x + (box[0] + box[2]) / 2;
   *y = (*p)->position.y + (box[1] + box[3]) / 2;
-}
-
-/* Entry 12 of list 1001 in alert 502. */
-void reportNotCarried(void) {
-  Str255 text;
-  GetIndString(text, 1001, kMsgPiecesNotCarried);
-  alertLogRecordOwn(kMsgPiecesNotCarried, text, kEmpty);
-  if (!alertsCanShow()) return;
-  ParamText(text, kEmpty, kEmpty, kEmpty);
-  positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kTransferAlertId);
-  showAlertKind(kTransferAlertId, 4);
 }
 
 /* A piece records the one-way direction for its garment copy when it is the first of it. */
@@ -361,7 +350,7 @@ int mergeMarkerPlacements(double dx, double dy, CarryLookupProc lookup, MrkDoc *
     }
   }
   if (ok) carryGroups(source, &state);
-  if (unmatched) reportNotCarried();
+  if (unmatched) showTransferAlert(kMsgPiecesNotCarried, kTransferEmpty);
   if (purge) gPlacedHooks.purgeHiddenInstances(doc);
   if (!ok) return 0;
   assignMissingBundles(doc);
