@@ -77,6 +77,8 @@ int sourcesChanged(MrkDoc **doc, int *noDate, int *missing) {
       *noDate = 1;
       return 0;
     }
+    /* A garment that never came from a file (made in memory, imported) has no source. */
+    if ((*rec)->fileInfo.name[0] == 0) continue;
     FileAt garmentAt;
     uint32_t date = 0;
     if (!garmentFileDate(doc, rec, &garmentAt, &date)) {

@@ -32,6 +32,7 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
 #include "services/ui/questions.h"
+#include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 
 const char *gGarmentFabricOverride = nullptr;
@@ -84,7 +85,20 @@ MGarmentRec **rereadGarment(MGarmentRec **g) {
   short vol = 0;
   long dir = 0;
   resolveFileInfoDir((*rec)->fileInfo, name, &vol, &dir);
-  if (vol == 0 && dir == 0 && !askGarmentFile(name, &vol, &dir)) return nullptr;
+  if (vol == 0 && dir == 0) {
+    /* A folder that is gone: the file of that name beside the marker, as the source check
+       finds it, else the user locates it. */
+    Str255 markerName;
+    short mvol = 0;
+    long mdir = 0;
+    resolveFileInfoDir((*(*gCurMarker)->patDoc)->fileInfo, markerName, &mvol, &mdir);
+    if (mdir != 0 && fileExists(name, mvol, mdir) == noErr) {
+      vol = mvol;
+      dir = mdir;
+    } else if (!askGarmentFile(name, &vol, &dir)) {
+      return nullptr;
+    }
+  }
   gGarmentFabricOverride = (*g)->fabricName;
   sAskFabric = gNameListDialog;
   gNameListDialog = answerOwnFabric;
