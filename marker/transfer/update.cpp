@@ -302,7 +302,12 @@ long updateMarkerCmd(void) {
   (*(*made)->patDoc)->fileInfo = (*(*old)->patDoc)->fileInfo;
   int ok = reloadMarkerGarments(old);
   /* The saved versions go with the old document: only now is the user asked to let them go. */
-  if (ok && (*old)->versionCount > 0 && !gConfirmDiscardVersionsHook(old)) ok = 0;
+  if (ok && (*old)->versionCount > 0) {
+    /* The window still shows the old marker while the question is up. */
+    gCurMarker = old;
+    ok = gConfirmDiscardVersionsHook(old);
+    gCurMarker = made;
+  }
   if (!ok) {
     disposeBorrower(made);
     gCurMarker = old;

@@ -250,6 +250,22 @@ TEST_F(Update, UnreadableGarmentLeavesTheOldMarker) {
   EXPECT_EQ(std::string((*(*old)->params)->fabricName), fabric);
   EXPECT_EQ((*old)->garments, g);
 
+  /* Refusing to let the saved versions go, asked once the rebuild is done, undoes it. */
+  writeShirtFiles(dir);
+  (*old)->versionCount = 1;
+  int asked = 0;
+  auto savedConfirm = gConfirmDiscardVersionsHook;
+  static int *sAsked;
+  sAsked = &asked;
+  gConfirmDiscardVersionsHook = [](MrkDoc **) { ++*sAsked; return 0; };
+  EXPECT_EQ(updateMarkerCmd(), 0);
+  gConfirmDiscardVersionsHook = savedConfirm;
+  (*old)->versionCount = 0;
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(gCurMarker, old);
+  EXPECT_EQ(placement(old).size(), before.size());
+  EXPECT_NEAR((*(*old)->params)->usedArea, area, 1e-9);
+
   /* Declining the question changes nothing either. */
   writeShirtFiles(dir);
   gQuestionAnswer = 0;
