@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,7 @@ class RunFolder {
     std::system(("rm -rf '" + root_ + "'").c_str());
     for (const char *sub : {"", "/config", "/data"}) mkdir((root_ + sub).c_str(), 0755);
     mkdir((root_ + "/runtime").c_str(), 0700);
+    putShirtSources();
   }
   ~RunFolder() { std::system(("rm -rf '" + root_ + "'").c_str()); }
   const std::string &root() const { return root_; }
@@ -137,6 +139,11 @@ class RunFolder {
   std::string profile() const { return at("config/Vestamo/Vestamo-Marker.INI"); }
   std::string socket() const { return at("runtime/vestamo/marker.sock"); }
   void put(const std::string &name, const std::string &text) const { std::ofstream(at(name)) << text; }
+  /* A copy of the placed fixture in the run's folder; its path. */
+  std::string placedCopy(const std::string &name = "placed.MRK") const {
+    put(name, contents(sourceRoot() + "/marker/files/tests/fixtures/placed.MRK"));
+    return at(name);
+  }
 
   /* Starts the program with the script (none when empty) and the arguments; its standard
      error goes to a file of the run, its output nowhere; extraEnv adds settings (such as
@@ -180,6 +187,18 @@ class RunFolder {
   }
 
  private:
+  /* The placed fixture was made from the shirt's garment and pattern files in a folder that is
+     gone; a marker opened from the run's folder finds them beside itself. They are dated long
+     before the marker was made, so that showing it warns of no changed source file. */
+  void putShirtSources() const {
+    namespace fs = std::filesystem;
+    const std::string shirt = sourceRoot() + "/marker/files/tests/fixtures/shirt/";
+    for (const char *name : {"SHIRT.GAR", "SHIRT.PAT"}) {
+      put(name, contents(shirt + name));
+      std::error_code ec;
+      fs::last_write_time(at(name), fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20), ec);
+    }
+  }
   std::string root_;
   std::map<pid_t, std::string> errPaths_;
 };

@@ -35,7 +35,7 @@ TEST(MarkerEditRun, SelectAllThenTheMarkedGuideLinesSetWhatTheMenusOffer) {
   RunFolder run("editmenu");
   std::string source = VESTAMO_RESOURCE_SOURCES;
   source = source.substr(0, source.rfind("/resources/"));
-  const std::string fixture = source + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   auto shotOf = [&](int titleX, const char *name) {
     return "press " + std::to_string(titleX) + " 10\nshot " + run.at(name) + "\nrelease 600 700\nwait asleep\n";
   };
@@ -90,7 +90,7 @@ TEST(SdlProgram, TheOpenEditMenuShowsWhatSelectAllMadeAvailable) {
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   std::string source = VESTAMO_RESOURCE_SOURCES;
   source = source.substr(0, source.rfind("/resources/"));
-  const std::string fixture = source + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey a cmd\nwait asleep\npress 137 10\nshot " +
                             run.at("edit.png") + "\nrelease 600 700\nwait asleep\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");

@@ -94,7 +94,7 @@ TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
      one waits for an answer on the screen. */
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
-  run.put("script.txt", "drop " + markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK\nwait asleep\nshot " +
+  run.put("script.txt", "drop " + run.placedCopy() + "\nwait asleep\nshot " +
                             run.at("screen.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;

@@ -147,7 +147,7 @@ std::set<int32_t> selectedIds(const std::string &file) {
 
 TEST(MarkerToolsRun, ARubberBandSelectsThePiecesWhoseBoxesItMeets) {
   RunFolder run("rubberband");
-  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   /* The window opens at the second place at scale 6.8 %: the fabric's top left corner (model
      0, 0) at screen (52, 256), 0.513 pixels a model unit. The fourth column's top piece (id 9,
      box x 737..887, y 0..375) lies at screen x 430..507 and the fifth's (id 10, x 889..1039)

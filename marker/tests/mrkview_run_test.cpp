@@ -56,7 +56,7 @@ TEST(MarkerViewRun, NewWindowsFromTheMenuAndItsKeyTakeTheNextPlaces) {
 
 TEST(MarkerViewRun, WheelStepsAndTheValueBoxChangeTheViewAndBringItBack) {
   RunFolder run("views");
-  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   /* The wheel point over the marker pane, right of the tool bar and below the band. */
   const std::string at = std::to_string(kWinLeft + 200) + " " + std::to_string(kWinTop + 260);
   std::string wheelIn, wheelOut;
@@ -95,7 +95,7 @@ TEST(MarkerViewRun, WheelStepsAndTheValueBoxChangeTheViewAndBringItBack) {
 // with the space bar held drags the view 100 pixels to the left.
 TEST(MarkerViewRun, BumpAndDeleteComeBackWithUndoAndTheSpaceBarDragsTheView) {
   RunFolder run("panekeys");
-  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   auto shot = [&](const char *name) { return "wait asleep\nshot " + run.at(name) + "\n"; };
   run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey a cmd\n" + shot("all.png") + "key down\n" +
                             shot("bumped.png") + "key z cmd\n" + shot("undone.png") + "key delete\n" +
@@ -144,7 +144,7 @@ TEST(SdlProgram, TheOpenMarkerMenuOffersAddGarmentAndDimsGroup) {
      one waits for an answer on the screen. */
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
-  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   run.put("script.txt", "drop " + fixture + "\nwait asleep\npress 190 10\nshot " + run.at("marker.png") +
                             "\nrelease 600 700\nwait asleep\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
@@ -160,7 +160,7 @@ TEST(SdlProgram, TheOpenMarkerMenuOffersAddGarmentAndDimsGroup) {
 
 TEST(MarkerViewRun, APercentageTypedIntoTheValueBoxSetsTheScale) {
   RunFolder run("typedscale");
-  const std::string fixture = markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK";
+  const std::string fixture = run.placedCopy();
   const std::string valueBox = "click " + std::to_string(kWinLeft + 25) + " " + std::to_string(kWinTop + 589) + "\n";
   /* A key takes the start-up splash away. A double click on the box; Escape empties the shown
      value (6.8 %), 20 % is typed and Return sets it. */

@@ -7,6 +7,9 @@
  * written with the same routines as the document's own content by putting each state on view
  * in turn.
  */
+#include <utility>
+#include <vector>
+
 #include "geometry/constrline.h"
 #include "patmodel/altsets.h"
 #include "patmodel/annot.h"
@@ -18,6 +21,7 @@
 #include "patmodel/savedstate.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
+#include "services/util/program.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileheader.h"
 #include "storage/files/primitives.h"
@@ -190,8 +194,37 @@ int writeSavedStates(short ref) {
   return ok;
 }
 
+/* marker's export numbers the patterns it writes 2, 3, ... in list order and sets the counter
+   behind them, so that the file carries none of the marker's own ids; the ids and the counter
+   are given back after the write. */
+struct ExportIds {
+  PatDoc **doc = nullptr;
+  std::vector<std::pair<PatRec **, int32_t>> kept;
+  int32_t counter = 0;
+};
+
+static bool exportsForMarker(void) { return gProgram == kProgramMarker && gMrkPatExport; }
+
+static void renumberForExport(PatDoc **doc, ExportIds *ids) {
+  ids->doc = doc;
+  ids->counter = (*doc)->nextPatId;
+  int32_t next = 2;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    ids->kept.emplace_back(p, (*p)->id);
+    if (isWrittenPat(p) && !((*p)->options & kPatOptionMarkerHidden)) (*p)->id = next++;
+  }
+  (*doc)->nextPatId = next;
+}
+
+static void restoreExportIds(const ExportIds &ids) {
+  for (const auto &k : ids.kept) (*k.first)->id = k.second;
+  (*ids.doc)->nextPatId = ids.counter;
+}
+
 int writePatDoc(short ref) {
   PatDoc **doc = gCurPatDoc;
+  ExportIds ids;
+  if (exportsForMarker()) renumberForExport(doc, &ids);
   /* Edits made while a state is on view belong to that state: file its heads back first, so
      that the document's own content is what record 0 describes. */
   int32_t shown = (*doc)->shownState;
@@ -208,5 +241,6 @@ int writePatDoc(short ref) {
   }
   freeSectionIndex(count);
   if (shown != -1) switchShownState(shown, -1);
+  if (ids.doc) restoreExportIds(ids);
   return ok;
 }

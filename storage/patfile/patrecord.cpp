@@ -49,6 +49,12 @@
 Boolean gPatReadIncomplete = 0;
 Boolean gGroupIdsPending = 0;
 Boolean gMarkerSkipHiddenObjs = 0;
+uint8_t gMrkPatExport = 0;
+
+static void keepCurrentSizes(PatRec **) {}
+
+void (*gInstallPatGarmentSizesHook)(PatRec **pat) = keepCurrentSizes;
+int (*gWritePatBoundsHook)(PatRec **pat, short ref) = writePatCutLine;
 
 namespace {
 
@@ -877,9 +883,13 @@ void discardReadPat(PatDoc **doc, PatRec **pat, int32_t nextId) {
   (*doc)->nextPatId = nextId;  /* its id was never used */
 }
 
+/* marker writes the patterns it holds through its own forms. */
+bool markerExport(void) { return gProgram == kProgramMarker && gMrkPatExport; }
+
 int writePatBody(PatRec **pat, short ref) {
   PatRec *p = *pat;
   if (NEVER(p->outline == nullptr)) return 0;
+  if (markerExport()) gInstallPatGarmentSizesHook(pat);
   if (!writeBoundPts(p->outline, ref) || !writeSplit(pat, ref) || !writeEdges(pat, ref, true) ||
       !writeVertices(pat, ref, true))
     return 0;
@@ -901,7 +911,8 @@ int writePatBody(PatRec **pat, short ref) {
       !writeBEDoublePair(p->grainEnd, ref) || !writeBEDoublePair(p->grainArrow, ref))
     return 0;
   if (!writeDims(pat, ref) || !writeDarts(pat, ref) || !writeBELong(0, ref) ||
-      !writeParentLink(pat, ref) || !writeAttachLists(pat, ref) || !writeCutLine(pat, ref))
+      !writeParentLink(pat, ref) || !writeAttachLists(pat, ref) ||
+      !(gProgram == kProgramMarker ? gWritePatBoundsHook(pat, ref) : writeCutLine(pat, ref)))
     return 0;
   p = *pat;
   int32_t group = p->groupNext != nullptr ? (*p->groupNext)->id : -1;
@@ -912,6 +923,8 @@ int writePatBody(PatRec **pat, short ref) {
 }
 
 }  // namespace
+
+int writePatCutLine(PatRec **pat, short ref) { return writeCutLine(pat, ref); }
 
 int readPat(short ref) {
   gPatReadIncomplete = 0;
@@ -944,7 +957,7 @@ int readPat(short ref) {
 int writePat(PatRec **pat, short ref, Boolean *skip) {
   if (NEVER(pat == nullptr || skip == nullptr)) return 0;
   *skip = 0;
-  if (gProgram == kProgramMarker && gMarkerSkipHiddenObjs &&
+  if (gProgram == kProgramMarker && (gMarkerSkipHiddenObjs || gMrkPatExport) &&
       ((*pat)->options & kPatOptionMarkerHidden)) {
     *skip = 1;
     return 1;
@@ -955,7 +968,7 @@ int writePat(PatRec **pat, short ref, Boolean *skip) {
 int writeAnnotation(AnnotRec *annot, short ref, Boolean *skip) {
   if (NEVER(annot == nullptr || skip == nullptr)) return 0;
   *skip = 0;
-  if (gProgram == kProgramMarker && gMarkerSkipHiddenObjs &&
+  if (gProgram == kProgramMarker && (gMarkerSkipHiddenObjs || gMrkPatExport) &&
       (annot->flags & kAnnotMarkerHidden)) {
     *skip = 1;
     return 1;

@@ -57,6 +57,23 @@ enum {
    through their skip flag, so that they get no index entry). Design never skips. */
 extern Boolean gMarkerSkipHiddenObjs;
 
+/* Set by marker while it writes the patterns a marker holds out as a pattern file for design.
+   marker's forms of the writers then leave out what only a marker needs: the objects marked
+   above, and the marker's own pattern ids (the document writer numbers the patterns 2, 3, ...
+   and sets the counter behind them, restoring both afterwards). */
+extern uint8_t gMrkPatExport;
+
+/* marker's services to its forms of the pattern record writer, installed at start-up:
+   - installPatGarmentSizes, while gMrkPatExport is set, makes the size list of the pattern's
+     own garment current before the pattern is written (default: the current list stays);
+   - writePatBounds writes the cut line block (default: writePatCutLine). */
+extern void (*gInstallPatGarmentSizesHook)(PatRec **pat);
+extern int (*gWritePatBoundsHook)(PatRec **pat, short ref);
+
+/* The cut line block of a pattern record as design writes it: 0, or 1 and the cut line's ring,
+   edges, vertices, rules and darts. */
+int writePatCutLine(PatRec **pat, short ref);
+
 /* The id of an image object, for the attachment lists (by default the record's own id). */
 extern int32_t (*gImageObjIdHook)(ImageObjRec *image);
 

@@ -9,7 +9,7 @@
 
 long gSourceChecksNotRun = 0;
 
-void warnSourcesChanged(MrkDoc **doc) {
+void skipSourcesCheck(MrkDoc **doc) {
   if (!doc || !(*doc)->options || !gGeneralFlagB || gQuietAlerts) return;
   (*(*doc)->options)->flags &= ~kMrkOptSourcesPending;
   /* The files' dates are not compared yet: counted as not run, nothing shown. */

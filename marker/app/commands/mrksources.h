@@ -4,11 +4,13 @@
  * missing.
  *
  * Opening a marker file sets the marker's check-pending option bit (kMrkOptSourcesPending); the
- * next update of its window runs warnSourcesChanged, which clears the bit. The check is skipped
- * while the general setting gGeneralFlagB is 0 or alerts are silenced (gQuietAlerts).
+ * next update of its window runs the check through the shell's hook (gWarnSourcesChangedHook,
+ * mrkhooks.h), which clears the bit. The check is skipped while the general setting
+ * gGeneralFlagB is 0 or alerts are silenced (gQuietAlerts).
  *
- * The comparison of the files' dates is not built yet: after clearing the bit, the check counts
- * itself as not run (gSourceChecksNotRun) and shows nothing, so a changed file is not reported.
+ * The comparison of the files' dates belongs to the marker's transfer commands, which install it
+ * at start-up. Until then the hook's default, skipSourcesCheck, clears the bit, counts itself as
+ * not run (gSourceChecksNotRun) and shows nothing.
  *
  * Owns gSourceChecksNotRun.
  */
@@ -24,6 +26,6 @@ constexpr uint32_t kMrkOptSourcesPending = 0x200000;
 
 extern long gSourceChecksNotRun;  /* checks asked for that compared no dates */
 
-void warnSourcesChanged(MrkDoc **doc);
+void skipSourcesCheck(MrkDoc **doc);
 
 #endif

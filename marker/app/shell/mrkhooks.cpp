@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "marker/app/commands/mrksources.h"
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
@@ -83,3 +84,11 @@ static int confirmWithoutVersions(MrkDoc **doc) {
 }
 
 int (*gConfirmDiscardVersionsHook)(MrkDoc **doc) = confirmWithoutVersions;
+
+void (*gWarnSourcesChangedHook)(MrkDoc **doc) = skipSourcesCheck;
+
+long gRetargetNestJobCount = 0;
+
+static void countRetarget(MrkDoc **, MrkDoc **) { gRetargetNestJobCount++; }
+
+void (*gRetargetNestJobHook)(MrkDoc **from, MrkDoc **to) = countRetarget;

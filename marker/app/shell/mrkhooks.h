@@ -56,6 +56,16 @@ extern WindowPtr gMarkerWindow;  /* the current marker window; nil while there i
    versions. */
 extern int (*gConfirmDiscardVersionsHook)(struct MrkDoc **doc);
 
+/* Warns when the source files of a marker just shown changed (mrksources.h). The transfer
+   commands install their check; the default clears the check-pending bit and shows nothing. */
+extern void (*gWarnSourcesChangedHook)(struct MrkDoc **doc);
+
+/* Points the nesting job of a marker rebuilt from its sources at the new document before the
+   old one is disposed. The nesting driver installs it; the default counts the call
+   (gRetargetNestJobCount) and, with no driver to hold jobs, has nothing to point elsewhere. */
+extern void (*gRetargetNestJobHook)(struct MrkDoc **from, struct MrkDoc **to);
+extern long gRetargetNestJobCount;
+
 /* What the default openMarkerDoc was asked to open, the latest kMrkOpenLogKept of them. */
 enum { kMrkOpenLogKept = 16 };
 long mrkOpenLogCount(void);

@@ -650,7 +650,8 @@ void updateMarkerWindow(WindowPtr window, int) {
   setLayerOption(kLayerOptionResized, 0);
   /* A marker read from its file checks its source files once its window has been drawn. */
   MrkDoc **doc = (*rec)->marker;
-  if (doc && (*doc)->options && ((*(*doc)->options)->flags & kMrkOptSourcesPending)) warnSourcesChanged(doc);
+  if (doc && (*doc)->options && ((*(*doc)->options)->flags & kMrkOptSourcesPending))
+    gWarnSourcesChangedHook(doc);
 }
 
 void activateMrkWindow(WindowPtr window) {

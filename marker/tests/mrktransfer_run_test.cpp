@@ -1,0 +1,114 @@
+// A marker whose garment file changed, as a user meets it: the placed marker opened beside its
+// garment and pattern files warns that a source file is newer (or, with the garment file gone,
+// that it cannot be found); Marker > Update rebuilds it and the copy saved afterwards holds the
+// same placement; File > Recover writes its pieces as a pattern file.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::Picture;
+using markerrun::RunFolder;
+
+namespace {
+
+/* The placed marker with the shirt's garment and pattern files beside it; the garment file's
+   modification time a day ahead of now, past the date its marker stored. */
+void putMarkerWithSources(const RunFolder &run, bool withGarment) {
+  const std::string fixtures = markerrun::sourceRoot() + "/marker/files/tests/fixtures";
+  run.put("P.MRK", markerrun::contents(fixtures + "/placed.MRK"));
+  run.put("SHIRT.PAT", markerrun::contents(fixtures + "/shirt/SHIRT.PAT"));
+  namespace fs = std::filesystem;
+  if (!withGarment) {
+    fs::remove(run.at("SHIRT.GAR"));
+    return;
+  }
+  run.put("SHIRT.GAR", markerrun::contents(fixtures + "/shirt/SHIRT.GAR"));
+  fs::last_write_time(run.at("SHIRT.GAR"), fs::file_time_type::clock::now() + std::chrono::hours(24));
+}
+
+std::string openFile(const RunFolder &run, const char *name) {
+  return "key o cmd\ntext \"" + run.at(name) + "\"\nkey return\n";
+}
+
+/* Whether the bytes hold the text as a length-prefixed string. */
+bool holdsName(const std::string &bytes, const std::string &name) {
+  return bytes.find(std::string(1, static_cast<char>(name.size())) + name) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(MarkerTransferRun, ChangedGarmentWarnsUpdateKeepsThePlacementRecoverWritesPatterns) {
+  RunFolder run("transfer");
+  putMarkerWithSources(run, true);
+  const std::string original = markerrun::contents(run.at("P.MRK"));
+  ASSERT_FALSE(markerrun::placedSection(original).empty());
+  run.put("script.txt",
+          /* a click ends the splash; the start's untitled window is closed */
+          "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run, "P.MRK") +
+              /* warning 49 when the window is first shown */
+              "wait message 49\nkey return\nwait asleep\n"
+              /* Marker > Update, its question answered; once rebuilt, the marker's saved
+                 placement versions may go */
+              "menu 1004 10\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\n"
+              /* File > Save As (item 7) under a new name */
+              "menu 1002 7\nwait asleep\ntext \"Q.MRK\"\nkey return\nwait asleep\n"
+              /* File > Recover (item 25) under the name typed */
+              "menu 1002 25\nwait asleep\ntext \"R.PAT\"\nkey return\nwait asleep\nshot " + run.at("done.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("updateMarkerCmd"), std::string::npos);
+  EXPECT_NE(trace.find("recoverPatterns"), std::string::npos);
+
+  const std::string copy = markerrun::contents(run.at("Q.MRK"));
+  ASSERT_FALSE(copy.empty()) << "Save As wrote the updated marker";
+  EXPECT_EQ(markerrun::placedSection(copy), markerrun::placedSection(original))
+      << "the rebuilt marker holds the placement, piece for piece";
+  EXPECT_EQ(markerrun::contents(run.at("P.MRK")), original) << "the original is left as it was";
+
+  const std::string pat = markerrun::contents(run.at("R.PAT"));
+  ASSERT_GT(pat.size(), 100u) << "Recover wrote the pattern file";
+  EXPECT_NE(pat.find("PATW"), std::string::npos);
+  for (const char *piece : {"FRONT", "BACK", "SLEEVE", "COLLAR", "CUFF", "POCKET"})
+    EXPECT_TRUE(holdsName(pat, piece)) << piece;
+  for (const char *size : {"S", "M", "L", "XL"}) EXPECT_TRUE(holdsName(pat, size)) << size;
+}
+
+TEST(MarkerTransferRun, MissingGarmentFileWarnsThatItCannotBeFound) {
+  RunFolder run("transfermissing");
+  putMarkerWithSources(run, false);
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run, "P.MRK") +
+                            "wait message 51\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless");
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "warning 51 was shown";
+}
+
+// Under a virtual X server the SDL backend shows the warning over the marker window.
+TEST(SdlProgram, TheSourceWarningShowsOnTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("sdltransfer");
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  putMarkerWithSources(run, true);
+  run.put("script.txt", "drop " + run.at("P.MRK") + "\nwait message 49\nshot " + run.at("screen.png") +
+                            "\nkey return\nwait asleep\nshot " + run.at("done.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  Picture screen;
+  Picture done;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("done.png"), done); }));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("screen.png"), screen));
+  kill(pid, SIGTERM);
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  /* The alert's white box with black text stands over the window. */
+  int white = 0;
+  for (int y = 0; y < screen.height; y++)
+    for (int x = 0; x < screen.width; x++) white += screen(x, y) == 0xFFFFFF;
+  EXPECT_GT(white, 2000);
+  EXPECT_GT(markerrun::countDiffering(screen, done, 0, 0, screen.width, screen.height), 2000)
+      << "the alert went when it was answered";
+}
