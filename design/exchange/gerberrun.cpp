@@ -17,23 +17,26 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
+#include "patmodel/windowinfo.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/util/jsontext.h"
 #include "services/ui/alerts.h"
 #include "services/ui/osdialogs.h"
+#include "storage/commands/doccommands.h"
 #include "storage/commands/filedialogs.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: design --import FOLDER --kind gerber [--choose all|NAME,...] [--models|--pieces]\n"
-    "                            [--print-summary]\n"
-    "       design --import FILE.pce [--print-summary]\n";
+    "                            [--print-summary] [--out DOC.PAT]\n"
+    "       design --import FILE.pce [--print-summary] [--out DOC.PAT]\n";
 
 struct GerberArgs {
   const char *target = nullptr;
+  const char *out = nullptr;    /* the document is saved there */
   bool gerber = false;
   bool summary = false;
   int32_t kind = kGerberModel;
@@ -51,7 +54,10 @@ int parse(int argc, char **argv, GerberArgs *a) {
   for (int i = 2; i < argc; i++) {
     const char *z = argv[i];
     if (strcmp(z, "--print-summary") == 0) a->summary = true;
-    else if (strcmp(z, "--kind") == 0) {
+    else if (strcmp(z, "--out") == 0) {
+      if (++i >= argc || a->out) return 1;
+      a->out = argv[i];
+    } else if (strcmp(z, "--kind") == 0) {
       if (++i >= argc || strcmp(argv[i], "gerber") != 0) return 1;
       a->gerber = true;
     } else if (strcmp(z, "--models") == 0 || strcmp(z, "--pieces") == 0) {
@@ -256,6 +262,14 @@ int runGerberImportArgs(int argc, char **argv) {
   if (!ok) {
     if (!shown) fprintf(stderr, "design: %s was not imported\n", sArgs.target);
     return 1;
+  }
+  if (sArgs.out) {
+    /* The save dialog of Save As answers the --out file. */
+    if (!gCurPatWindow || !setImportFileAnswer(sArgs.out) || !saveAsPatternCmd(gCurPatWindow)) {
+      flushImportAlerts();
+      fprintf(stderr, "design: %s could not be written\n", sArgs.out);
+      return 1;
+    }
   }
   if (sArgs.summary) printf("%s\n", importRunSummary(!pieceFile && sArgs.kind == kGerberModel, false).c_str());
   fflush(stdout);

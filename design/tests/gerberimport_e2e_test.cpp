@@ -59,6 +59,18 @@ TEST(GerberImportCommandLine, ModelPiecesAndGarmentAreSummarised) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"patterns\":3"), std::string::npos) << r.out;
   EXPECT_EQ(runImport(folder, {"--import", shirtArea(), "--kind", "gerber", "--choose"}).exitCode, 2);
+  /* --out saves the imported document; a folder that is not there writes nothing. */
+  r = runImport(folder, {"--import", shirtArea(), "--kind", "gerber", "--out", folder.path("SHIRT.PAT")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  PatDoc **saved = patfixture::readDocFile(folder.path("SHIRT.PAT"));
+  ASSERT_NE(saved, nullptr);
+  int nPats = 0;
+  for (PatRec **p = (*saved)->firstPat; p; p = (*p)->next) nPats += ((*p)->attrs & kAttrLinkedCopy) ? 0 : 1;
+  EXPECT_EQ(nPats, 3);
+  disposePatDoc(saved);
+  r = runImport(folder, {"--import", shirtArea(), "--kind", "gerber", "--out", folder.path("gone/SHIRT.PAT")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path("gone/SHIRT.PAT")));
 }
 
 TEST(GerberImportCommandLine, DataFileCutShortExitsWithANamedAlert) {
