@@ -168,15 +168,25 @@ struct DbStatementRec {
   bool bFailed = false;      /* a name or value was refused; the statement is not sent */
 };
 
+/* The first row of the last result, read as text when its rows were counted: counting reads
+   the result to its end (a forward cursor; a scrollable one would make the driver write the
+   values into the statement's text), so dbGetColumn answers from here. */
+struct DbRowCache {
+  bool bValid = false;               /* a counted result with at least one row */
+  std::vector<std::string> aText;    /* column i + 1 as text, at most 511 bytes */
+  std::vector<long> aIndicator;      /* its length, or SQL_NULL_DATA */
+};
+static DbRowCache gFirstRow;
+
 static void dbFreeStatement(void) {
+  gFirstRow = DbRowCache();
   if (gDbStmt) {
     SQLFreeHandle(SQL_HANDLE_STMT, (SQLHANDLE)gDbStmt);
     gDbStmt = nullptr;
   }
 }
 
-/* A fresh statement handle in gDbStmt, the previous one freed. A static cursor, so that the
-   rows of a result can be counted and the first row read afterwards. */
+/* A fresh statement handle in gDbStmt, the previous one freed. */
 static bool dbNewStatement(void) {
   dbFreeStatement();
   SQLHANDLE hStmt = SQL_NULL_HANDLE;
@@ -186,7 +196,6 @@ static bool dbNewStatement(void) {
     return false;
   }
   gDbStmt = hStmt;
-  SQLSetStmtAttr(hStmt, SQL_ATTR_CURSOR_TYPE, (SQLPOINTER)SQL_CURSOR_STATIC, 0);
   return true;
 }
 
@@ -313,24 +322,36 @@ static int dbExecStatement(DbStatementRec &st) {
   return 1;
 }
 
-/* Counts the rows of the current result and leaves it on the first row. */
+/* Counts the rows of the current result, every row, keeping the first row's columns. */
 static int dbCountRows(long *rowCount) {
   long n = 0;
+  SQLSMALLINT nColumns = 0;
+  SQLNumResultCols((SQLHSTMT)gDbStmt, &nColumns);
   for (;;) {
-    SQLRETURN r = SQLFetchScroll((SQLHSTMT)gDbStmt, SQL_FETCH_NEXT, 0);
+    SQLRETURN r = SQLFetch((SQLHSTMT)gDbStmt);
     if (r == SQL_NO_DATA) break;
     if (!dbOk(r)) {
       dbReportError(r, SQL_HANDLE_STMT, gDbStmt);
+      gFirstRow = DbRowCache();
       return 0;
+    }
+    if (n == 0) {
+      for (SQLSMALLINT i = 1; i <= nColumns; i++) {
+        char zText[kDbColumnTextSize] = {0};
+        SQLLEN nInd = 0;
+        SQLRETURN rGet = SQLGetData((SQLHSTMT)gDbStmt, (SQLUSMALLINT)i, SQL_C_CHAR, zText,
+                                    (SQLLEN)sizeof(zText), &nInd);
+        if (!dbOk(rGet)) {
+          dbReportError(rGet, SQL_HANDLE_STMT, gDbStmt);
+          gFirstRow = DbRowCache();
+          return 0;
+        }
+        gFirstRow.aText.push_back(zText);
+        gFirstRow.aIndicator.push_back(nInd == SQL_NULL_DATA ? (long)SQL_NULL_DATA : (long)strlen(zText));
+      }
+      gFirstRow.bValid = true;
     }
     n++;
-  }
-  if (n > 0) {
-    SQLRETURN r = SQLFetchScroll((SQLHSTMT)gDbStmt, SQL_FETCH_FIRST, 0);
-    if (!dbOk(r)) {
-      dbReportError(r, SQL_HANDLE_STMT, gDbStmt);
-      return 0;
-    }
   }
   *rowCount = n;
   return 1;
@@ -376,6 +397,42 @@ int dbExecRowCount(char *statement, long *rowCount) {
   *rowCount = (long)n;
   return 1;
 }
+
+/* Transactions go through the connection's own control: the server takes no bare "START".
+   The statement of the transaction is released first, so that no open cursor holds it. */
+int dbBeginTransaction(void) {
+  if (!gDbConn) {
+    dbReportError(SQL_ERROR, SQL_HANDLE_ENV, gDbEnv);
+    return 0;
+  }
+  SQLRETURN r = SQLSetConnectAttr((SQLHDBC)gDbConn, SQL_ATTR_AUTOCOMMIT,
+                                  (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+  if (!dbOk(r)) {
+    dbReportError(r, SQL_HANDLE_DBC, gDbConn);
+    return 0;
+  }
+  return 1;
+}
+
+static int dbEndTransaction(SQLSMALLINT completion) {
+  if (!gDbConn) {
+    dbReportError(SQL_ERROR, SQL_HANDLE_ENV, gDbEnv);
+    return 0;
+  }
+  dbFreeStatement();
+  SQLRETURN r = SQLEndTran(SQL_HANDLE_DBC, (SQLHANDLE)gDbConn, completion);
+  int ok = 1;
+  if (!dbOk(r)) {
+    dbReportError(r, SQL_HANDLE_DBC, gDbConn);
+    ok = 0;
+  }
+  /* Back to automatic commit whatever happened, so later statements stand by themselves. */
+  SQLSetConnectAttr((SQLHDBC)gDbConn, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+  return ok;
+}
+
+int dbCommit(void) { return dbEndTransaction(SQL_COMMIT); }
+int dbRollback(void) { return dbEndTransaction(SQL_ROLLBACK); }
 
 int dbCleanupSession(void) {
   char zText[] = "SELECT {fn SQL_Cleanup() AS NUMERIC} FROM Preferences";
@@ -595,6 +652,14 @@ int dbSelectWhere(int32_t *, int32_t, const int32_t *, const int32_t *types, Con
 
 int dbGetColumn(int32_t *, int32_t, long columnNumber, int32_t type, DbValue *dest) {
   if (!gDbStmt) return 0;
+  if (gFirstRow.bValid) {
+    if (columnNumber < 1 || columnNumber > (long)gFirstRow.aText.size()) {
+      internalMessageC("A database column was asked for beyond the result's columns.");
+      return 0;
+    }
+    size_t i = (size_t)columnNumber - 1;
+    return dbParseValue(gFirstRow.aText[i].c_str(), gFirstRow.aIndicator[i], type, dest);
+  }
   char zText[kDbColumnTextSize] = {0};
   SQLLEN nInd = 0;
   SQLRETURN r = SQLGetData((SQLHSTMT)gDbStmt, (SQLUSMALLINT)columnNumber, SQL_C_CHAR, zText,

@@ -120,7 +120,8 @@ int dbSelectByKey(int32_t *connected, int32_t tableNumber, const int32_t *fieldN
 int dbSelectWhere(int32_t *connected, int32_t tableNumber, const int32_t *fieldNumbers,
                   const int32_t *types, ConstStringPtr table, const Str255 *columns,
                   const DbValue *values, long count, int all, long *rowCount);
-/* Reads column columnNumber (from 1) of the current row as text and converts it with
+/* Reads column columnNumber (from 1) of the current row (the first row of the last counted
+   result) as text and converts it with
    dbParseValue; 0 when no statement exists. */
 int dbGetColumn(int32_t *connected, int32_t tableNumber, long columnNumber, int32_t type,
                 DbValue *dest);
@@ -139,8 +140,8 @@ int dbRollback(void);
 /* Runs a statement that has no values: frees the previous statement, converts the text in
    place to the server's character set, executes it; the statement handle stays for fetching. */
 int dbExec(char *statement);
-/* dbExec, then positions on the first row and sets *rowCount to the number of rows of the
-   result, every row counted (no rows: 0 and success). */
+/* dbExec, then sets *rowCount to the number of rows of the result, every row counted (no rows:
+   0 and success); the first row stays the current row for dbGetColumn. */
 int dbExecFetch(char *statement, long *rowCount);
 /* The marker's variant: dbExec, then *rowCount is the row count the driver reports for the
    statement (rows changed by an UPDATE, INSERT or DELETE) instead of fetching. */
