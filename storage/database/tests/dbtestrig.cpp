@@ -246,103 +246,107 @@ bool openSilentListener() {
   return true;
 }
 
-class DbRigEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    gRig.zError = start();
-    if (!gRig.zError.empty()) std::fprintf(stderr, "database test rig: %s\n", gRig.zError.c_str());
+void rigStop(void) {
+  if (gServerStarted) {
+    runProgram({gBinDir + "/pg_ctl", "-D", gRig.zRoot + "/data", "-m", "fast", "-w", "-t", "60",
+                "stop"},
+               true, gRig.zRoot + "/pg_ctl.log");
+    gServerStarted = false;
   }
+  if (gSilentFd >= 0) close(gSilentFd);
+  gSilentFd = -1;
+  if (!gRig.zRoot.empty() && !getenv("VESTAMO_KEEP_DB_RIG"))
+    nftw(gRig.zRoot.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
-  void TearDown() override {
-    if (gServerStarted) {
-      runProgram({gBinDir + "/pg_ctl", "-D", gRig.zRoot + "/data", "-m", "fast", "-w", "-t", "60",
-                  "stop"},
-                 true, gRig.zRoot + "/pg_ctl.log");
-      gServerStarted = false;
-    }
-    if (gSilentFd >= 0) close(gSilentFd);
-    if (!gRig.zRoot.empty() && !getenv("VESTAMO_KEEP_DB_RIG"))
-      nftw(gRig.zRoot.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }
+std::string rigStart() {
+  char tmpl[] = "/tmp/vestamo-dbrig-XXXXXX";
+  if (!mkdtemp(tmpl)) return "no temporary folder";
+  gRig.zRoot = tmpl;
+  gRig.zSocketDir = gRig.zRoot;
+  gRig.zLogPath = gRig.zRoot + "/server.log";
+  giveToServerUser(gRig.zRoot);
+  std::string home = gRig.zRoot + "/home";
+  mkdir(home.c_str(), 0700);
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
 
- private:
-  std::string start() {
-    char tmpl[] = "/tmp/vestamo-dbrig-XXXXXX";
-    if (!mkdtemp(tmpl)) return "no temporary folder";
-    gRig.zRoot = tmpl;
-    gRig.zSocketDir = gRig.zRoot;
-    gRig.zLogPath = gRig.zRoot + "/server.log";
-    giveToServerUser(gRig.zRoot);
-    std::string home = gRig.zRoot + "/home";
-    mkdir(home.c_str(), 0700);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+  std::string initdb = findInPackageLists("postgresql-", "/bin/initdb");
+  if (initdb.empty()) return "the PostgreSQL server package is not installed (initdb not found)";
+  gBinDir = initdb.substr(0, initdb.size() - strlen("/initdb"));
+  std::string driver = findInPackageLists("odbc-postgresql", "/psqlodbca.so");
+  if (driver.empty()) return "psqlODBC is not installed (psqlodbca.so not found)";
 
-    std::string initdb = findInPackageLists("postgresql-", "/bin/initdb");
-    if (initdb.empty()) return "the PostgreSQL server package is not installed (initdb not found)";
-    gBinDir = initdb.substr(0, initdb.size() - strlen("/initdb"));
-    std::string driver = findInPackageLists("odbc-postgresql", "/psqlodbca.so");
-    if (driver.empty()) return "psqlODBC is not installed (psqlodbca.so not found)";
+  gRig.zAdminPassword = randomWord(24);
+  gRig.zOdbcPassword = randomWord(10);
+  std::string pwfile = gRig.zRoot + "/adminpw";
+  if (!writeAll(pwfile, gRig.zAdminPassword + "\n")) return "cannot write the password file";
+  giveToServerUser(pwfile);
+  std::string initLog = gRig.zRoot + "/initdb.log";
+  if (runProgram({initdb, "-D", gRig.zRoot + "/data", "-U", "vestamo_admin", "--pwfile=" + pwfile,
+                  "-A", "scram-sha-256", "-E", "WIN1251", "--locale=C", "--no-sync",
+                  "--no-instructions"},
+                 true, initLog) != 0)
+    return "initdb failed: " + readAll(initLog);
+  unlink(pwfile.c_str());
+  std::string conf = gRig.zRoot + "/data/postgresql.conf";
+  std::ofstream(conf, std::ios::app)
+      << "listen_addresses = ''\n"
+      << "unix_socket_directories = '" << gRig.zSocketDir << "'\n"
+      << "log_statement = 'all'\nlog_connections = on\n"
+      << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
+      << "password_encryption = 'scram-sha-256'\n";
+  // pg_ctl -w polls for the server's socket itself, bounded by -t.
+  if (runProgram({gBinDir + "/pg_ctl", "-D", gRig.zRoot + "/data", "-l", gRig.zLogPath, "-w",
+                  "-t", "60", "start"},
+                 true, gRig.zRoot + "/pg_ctl.log") != 0)
+    return "the server did not start: " + readAll(gRig.zRoot + "/pg_ctl.log") + readAll(gRig.zLogPath);
+  gServerStarted = true;
+  struct stat st;
+  if (stat((gRig.zSocketDir + "/.s.PGSQL.5432").c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+    return "the server's socket is missing";
 
-    gRig.zAdminPassword = randomWord(24);
-    gRig.zOdbcPassword = randomWord(10);
-    std::string pwfile = gRig.zRoot + "/adminpw";
-    if (!writeAll(pwfile, gRig.zAdminPassword + "\n")) return "cannot write the password file";
-    giveToServerUser(pwfile);
-    std::string initLog = gRig.zRoot + "/initdb.log";
-    if (runProgram({initdb, "-D", gRig.zRoot + "/data", "-U", "vestamo_admin", "--pwfile=" + pwfile,
-                    "-A", "scram-sha-256", "-E", "WIN1251", "--locale=C", "--no-sync",
-                    "--no-instructions"},
-                   true, initLog) != 0)
-      return "initdb failed: " + readAll(initLog);
-    unlink(pwfile.c_str());
-    std::string conf = gRig.zRoot + "/data/postgresql.conf";
-    std::ofstream(conf, std::ios::app)
-        << "listen_addresses = ''\n"
-        << "unix_socket_directories = '" << gRig.zSocketDir << "'\n"
-        << "log_statement = 'all'\n"
-        << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
-        << "password_encryption = 'scram-sha-256'\n";
-    // pg_ctl -w polls for the server's socket itself, bounded by -t.
-    if (runProgram({gBinDir + "/pg_ctl", "-D", gRig.zRoot + "/data", "-l", gRig.zLogPath, "-w",
-                    "-t", "60", "start"},
-                   true, gRig.zRoot + "/pg_ctl.log") != 0)
-      return "the server did not start: " + readAll(gRig.zRoot + "/pg_ctl.log") + readAll(gRig.zLogPath);
-    gServerStarted = true;
-    struct stat st;
-    if (stat((gRig.zSocketDir + "/.s.PGSQL.5432").c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-      return "the server's socket is missing";
+  std::string setup = "CREATE ROLE \"Kavri\" LOGIN PASSWORD '" + gRig.zOdbcPassword + "';\n"
+                      "CREATE DATABASE quiravel OWNER \"Kavri\";\n";
+  std::string out;
+  if (!runPsql("postgres", setup, &out)) return "cannot create the role: " + out;
+  if (!runPsql("quiravel", "SET ROLE \"Kavri\";\n" + schemaSql(), &out))
+    return "cannot create the schema: " + out;
 
-    std::string setup = "CREATE ROLE \"Kavri\" LOGIN PASSWORD '" + gRig.zOdbcPassword + "';\n"
-                        "CREATE DATABASE quiravel OWNER \"Kavri\";\n";
-    std::string out;
-    if (!runPsql("postgres", setup, &out)) return "cannot create the role: " + out;
-    if (!runPsql("quiravel", "SET ROLE \"Kavri\";\n" + schemaSql(), &out))
-      return "cannot create the schema: " + out;
+  if (!openSilentListener()) return "cannot open the silent listener";
+  std::string odbcinst = "[VestamoPostgreSQL]\nDriver=" + driver + "\n";
+  std::string common = "Driver=VestamoPostgreSQL\nDatabase=quiravel\nUseServerSidePrepare=1\n"
+                       "ByteaAsLongVarBinary=1\n"
+                       "ConnSettings=set client_encoding to 'WIN1251'\n";
+  std::string odbcini = "[Quiravel]\n" + common + "Servername=" + gRig.zSocketDir + "\nPort=5432\n\n"
+                        "[QuiravelSilent]\n" + common + "Servername=127.0.0.1\nPort=" +
+                        std::to_string(gRig.iSilentPort) + "\n";
+  if (!writeAll(gRig.zRoot + "/odbcinst.ini", odbcinst) || !writeAll(gRig.zRoot + "/odbc.ini", odbcini))
+    return "cannot write the ODBC settings";
+  setenv("ODBCSYSINI", gRig.zRoot.c_str(), 1);
+  setenv("ODBCINI", (gRig.zRoot + "/odbc.ini").c_str(), 1);
 
-    if (!openSilentListener()) return "cannot open the silent listener";
-    std::string odbcinst = "[VestamoPostgreSQL]\nDriver=" + driver + "\n";
-    std::string common = "Driver=VestamoPostgreSQL\nDatabase=quiravel\nUseServerSidePrepare=1\n"
-                         "ByteaAsLongVarBinary=1\n"
-                         "ConnSettings=set client_encoding to 'WIN1251'\n";
-    std::string odbcini = "[Quiravel]\n" + common + "Servername=" + gRig.zSocketDir + "\nPort=5432\n\n"
-                          "[QuiravelSilent]\n" + common + "Servername=127.0.0.1\nPort=" +
-                          std::to_string(gRig.iSilentPort) + "\n";
-    if (!writeAll(gRig.zRoot + "/odbcinst.ini", odbcinst) || !writeAll(gRig.zRoot + "/odbc.ini", odbcini))
-      return "cannot write the ODBC settings";
-    setenv("ODBCSYSINI", gRig.zRoot.c_str(), 1);
-    setenv("ODBCINI", (gRig.zRoot + "/odbc.ini").c_str(), 1);
-
-    if (!makeCertificates()) return "openssl could not make the certificates: " + readAll(gRig.zRoot + "/openssl.log");
-    return "";
-  }
-};
-
-const ::testing::Environment *const gEnv = ::testing::AddGlobalTestEnvironment(new DbRigEnvironment);
+  if (!makeCertificates()) return "openssl could not make the certificates: " + readAll(gRig.zRoot + "/openssl.log");
+  return "";
+}
 
 }  // namespace
 
-const DbRig &dbRig() { return gRig; }
+const DbRig &dbRig() {
+  static bool bStarted = false;
+  if (!bStarted) {
+    bStarted = true;
+    gRig.zError = rigStart();
+    if (!gRig.zError.empty()) std::fprintf(stderr, "database test rig: %s\n", gRig.zError.c_str());
+    atexit(dbRigStop);
+  }
+  return gRig;
+}
+
+void dbRigStop() {
+  rigStop();
+  gRig.zRoot.clear();
+}
 
 size_t dbRigLogEnd() { return readAll(gRig.zLogPath).size(); }
 

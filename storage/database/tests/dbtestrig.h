@@ -1,5 +1,6 @@
 // The database client's test rig: a real PostgreSQL server and a real HTTPS server, both on this
-// machine only, started once per test program by a GoogleTest environment and stopped at its end.
+// machine only, started once per test program (by a GoogleTest environment in this folder's
+// tests, at first use elsewhere) and stopped at its end.
 //
 // PostgreSQL: initdb and pg_ctl of the installed server package (found through the package's
 // file list, as Debian keeps them off PATH in a versioned folder), run in a temporary folder,
@@ -36,8 +37,9 @@ struct DbRig {
   std::string zError;          // why the rig could not start, "" when it did
 };
 
-// The rig of this test program (started before the first test).
+// The rig of this test program, started at the first call and stopped by dbRigStop or at exit.
 const DbRig &dbRig();
+void dbRigStop();
 
 // The statement log from byte offset on; offset moves to its end.
 std::string dbRigLogSince(size_t &offset);
