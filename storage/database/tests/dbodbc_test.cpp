@@ -90,7 +90,7 @@ class OdbcClient : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(dbRig().zError, "");
     bool ok = false;
-    dbRigSql("TRUNCATE STYLES, StPATPCS, StpatPcsPict, UNITS, cleanup_calls RESTART IDENTITY;", &ok);
+    dbRigSql("TRUNCATE STYLES, StPATPCS, StpatPcsPict, UNITS, StPlacements, cleanup_calls RESTART IDENTITY;", &ok);
     ASSERT_TRUE(ok);
     dbRigWriteLogin(dbRig().zOdbcPassword, "unused-rest-password");
     alertLogClear();
@@ -251,6 +251,18 @@ TEST_F(OdbcClient, RollbackAfterAFailureLeavesNoRowAndCommitKeepsThem) {
   ASSERT_EQ(dbRollback(), 1);
   EXPECT_EQ(dbRigSql("SELECT count(*) FROM STYLES;"), "0\n");
 
+  // A failing update shows the update message instead, with no parameter.
+  alertLogClear();
+  Str255 column[1];
+  CopyCStringToPascal("Style_ID", column[0]);
+  int32_t type = kDbFieldAlpha;
+  DbValue id = intValue(1);
+  EXPECT_EQ(dbUpdateRow(&connected, 24, nullptr, &type, PName("StPATPCS"), column, &notANumber, 1,
+                        PName("ID"), kDbFieldLongInteger, &id), 0);
+  EXPECT_EQ(shownErrors(28), std::vector<std::string>{""});
+  EXPECT_EQ(shownErrors(27), std::vector<std::string>{});
+  EXPECT_EQ(gDbInUpdate, 0);
+
   ASSERT_EQ(dbBeginTransaction(), 1);
   ASSERT_EQ(dbInsertValue(&connected, 3, 2, kDbFieldAlpha, PName("STYLES"), PName("CODE"), &code), 1);
   EXPECT_EQ(dbRigSql("SELECT count(*) FROM STYLES;"), "0\n") << "visible before the commit";
@@ -290,6 +302,19 @@ TEST_F(OdbcClient, UpdateDeleteAndFollowingAReference) {
   // A key that matches nothing is no failure.
   DbValue none = intValue(99);
   EXPECT_EQ(dbDeleteWhere(&connected, PName("StPATPCS"), PName("Style_ID"), kDbFieldLongInteger, &none), 1);
+
+  // The marker's variant reports the rows a statement changed.
+  char update[] = "UPDATE StPATPCS SET Flip = 1";
+  long changed = 0;
+  ASSERT_EQ(dbExecRowCount(update, &changed), 1);
+  EXPECT_EQ(changed, 1);
+  // Dates go as dates: year, month, day.
+  DbValue date{};
+  date.date[0] = 2026;
+  date.date[1] = 12;
+  date.date[2] = 17;
+  ASSERT_EQ(dbInsertValue(&connected, 26, 4, kDbFieldDate, PName("StPlacements"), PName("MDate"), &date), 1);
+  EXPECT_EQ(dbRigSql("SELECT MDate FROM StPlacements;"), "2026-12-17\n");
   EXPECT_EQ(alertLogCount(), 0);
 }
 
