@@ -342,6 +342,9 @@ int restLogin(HttpConnection *connection, char **cookieLine, char **sessionId, l
   dbWipe(zHeader.data(), zHeader.size());
   if (!success) {
     *error = gHttpStatus ? 0 : httpLastError();
+    /* A refused login forgets the password of this run, so that the next exchange asks again
+       (and what the user then confirms replaces the stored one). */
+    if (gHttpStatus == 401) dbWipe(gDbLogin.zRestPassword, sizeof(gDbLogin.zRestPassword));
     httpCloseRequest(pReq);
     return 0;
   }

@@ -62,7 +62,8 @@ int restOpenConnection(HttpSession **session, HttpConnection **connection, long 
 void restCloseConnection(HttpSession *session, HttpConnection *connection);
 /* Logs in (asking for the login first when no REST password is known). 1 with the cookie header
    line and the session id (pointer blocks); 0 with *error for showRestError, 0 when the answer
-   had no usable cookie (the exchange ends without a message). */
+   had no usable cookie (the exchange ends without a message). A login refused with status 401
+   forgets the REST password of this run, so that the next login asks for it. */
 int restLogin(HttpConnection *connection, char **cookieLine, char **sessionId, long *error);
 
 /* ---- Requests ---- */

@@ -205,6 +205,8 @@ TEST_F(RestClient, FailedLoginsShowTheirMessagesAndSendNothingMore) {
     showRestError(error);
     restCloseConnection(s, c);
     EXPECT_EQ(internalTexts(), std::vector<std::string>{k.message});
+    // Only a refused login makes the next one ask for the password again.
+    EXPECT_EQ(gDbLogin.zRestPassword[0] == 0, k.message == "Login to Quiravel not authorized.");
     std::lock_guard<std::mutex> lock(server.mutex);
     EXPECT_LE(server.paths.size(), 1u);
   }
