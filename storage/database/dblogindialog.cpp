@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/passworditem.h"
 #include "storage/database/dblogin.h"
@@ -66,6 +67,9 @@ void loginItemProc(DialogPtr dialog) {
 }  // namespace
 
 int dbAskLogin(DbLoginRec *login, int side) {
+  /* Without its template (a library run without the program's resources) there is nobody to
+     ask: no login, rather than the fatal stop of a missing dialog. */
+  if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), kDbLoginDialogId)) return 0;
   DbLoginRec answer = *login;
   gAnswer = &answer;
   gSide = side;

@@ -15,7 +15,8 @@ struct DbLoginRec;
 enum { kDbLoginDialogId = 458 };
 
 /* Runs the dialog on login; side (kDbLoginOdbc or kDbLoginRest) chooses the focused password.
-   1 with login changed to what the user confirmed, 0 when cancelled (login unchanged). */
+   1 with login changed to what the user confirmed, 0 when cancelled (login unchanged) or when
+   the program's resources have no such dialog. */
 int dbAskLogin(DbLoginRec *login, int side);
 
 #endif
