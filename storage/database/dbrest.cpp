@@ -277,7 +277,14 @@ int postFinishedSession(HttpConnection *connection, const char *path, const char
                         const char *sessionId) {
   char zBody[1024];
   char zPair[600];
-  restEntityOpening("StPATPCS", zBody, sizeof(zBody));
+  /* The entity's data class is the path's: "/rest/StPATPCS/..." or the marker's
+     "/rest/StPLACEMENTS/...". */
+  std::string zClass = "StPATPCS";
+  if (path && strncmp(path, "/rest/", 6) == 0) {
+    const char *pEnd = strchr(path + 6, '/');
+    if (pEnd && pEnd > path + 6) zClass.assign(path + 6, (size_t)(pEnd - (path + 6)));
+  }
+  restEntityOpening(zClass.c_str(), zBody, sizeof(zBody));
   if (!jsonPair("SessionID", sessionId, kRestPairQuoted, zPair, sizeof(zPair), 0)) return 0;
   strncat(zBody, zPair, sizeof(zBody) - strlen(zBody) - 1);
   strncat(zBody, "}]", sizeof(zBody) - strlen(zBody) - 1);

@@ -109,8 +109,9 @@ int jsonIntField(const char *text, const char *name, long *value);
 /* Both values start at 0; true only when the answer says true and has both integer fields. */
 int readUpdateResult(HttpRequest *request, const char *first, const char *second, long *value1,
                      long *value2);
-/* POSTs the entity body with the single pair SessionID to path with the header text; the answer
-   is not read. True when the request was sent. */
+/* POSTs the entity body (of the data class the path names after "/rest/") with the single pair
+   SessionID to path with the header text; the answer is not read. True when the request was
+   sent. */
 int postFinishedSession(HttpConnection *connection, const char *path, const char *header,
                         const char *sessionId);
 

@@ -144,16 +144,18 @@ TEST_F(RestClient, LoginTakesOnlyTheSessionCookieAndCarriesIt) {
   EXPECT_STREQ(cookie, "Cookie:WASID4D=A1B2C3D4");
   EXPECT_STREQ(session, "A1B2C3D4");
   EXPECT_TRUE(postFinishedSession(c, "/rest/StPATPCS/REST_FinishedSession", cookie, session));
+  EXPECT_TRUE(postFinishedSession(c, "/rest/StPLACEMENTS/REST_FinishedSession", cookie, session));
   restCloseConnection(s, c);
   {
     std::lock_guard<std::mutex> lock(server.mutex);
-    ASSERT_EQ(server.paths.size(), 2u);
+    ASSERT_EQ(server.paths.size(), 3u);
     EXPECT_EQ(server.headers[0].find("Connection")->second, "keep-alive");
     EXPECT_EQ(server.headers[1].find("Cookie")->second, "WASID4D=A1B2C3D4");
     EXPECT_EQ(server.headers[1].find("User-Agent")->second, "Vestamo");
-    ASSERT_EQ(server.bodies.size(), 1u);
+    ASSERT_EQ(server.bodies.size(), 2u);
     EXPECT_EQ(server.bodies[0], nlohmann::json::parse(
         R"([{"__DATACLASS":"StPATPCS","__ENTITY":true,"SessionID":"A1B2C3D4"}])"));
+    EXPECT_EQ(server.bodies[1][0]["__DATACLASS"], "StPLACEMENTS");
   }
   DisposePtr(cookie);
   DisposePtr(session);
