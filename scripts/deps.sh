@@ -27,6 +27,9 @@ PACKAGES=(
   nlohmann-json3-dev
   # the engine's order-dump test reads the dump's DXF file with an independent DXF reader
   python3-ezdxf
+  # the database client's tests run a real PostgreSQL server behind psqlODBC and unixODBC, and an
+  # HTTPS server (cpp-httplib over OpenSSL) with a certificate authority made at test start
+  postgresql odbc-postgresql unixodbc odbcinst libcpp-httplib-dev openssl
   # the picture tests decode the JPEG pictures with an independent decoder (djpeg)
   libjpeg-turbo-progs
   # the EXP container tests compare our stream list with an independent compound-file reader
