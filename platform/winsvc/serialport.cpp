@@ -167,9 +167,14 @@ SerialWait serialWaitEvent(SerialPort *port) {
     }
     if (fds[0].revents & POLLIN) return kSerialWaitCleared;
     if (hungUp) continue;
+    /* Hung up or failed: once what is left has been read nothing more arrives, and the wait
+       is for the mask only (a hung-up device stays readable, which would spin the reader). */
+    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      if (serialBytesWaiting(port) > 0) return kSerialWaitRxChar;
+      hungUp = true;
+      continue;
+    }
     if (fds[1].revents & POLLIN) return kSerialWaitRxChar;
-    /* Hung up or failed: nothing more will arrive; wait for the mask only. */
-    if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = true;
   }
 }
 
