@@ -254,11 +254,12 @@ Boolean pollDigitRecord(void) {
     std::lock_guard<std::mutex> hold(gDigitRecordLock);
     gDigitRecordState.store(kDigitRecordReady);
   }
+  /* Recorded once the next record may come, so a scripted tablet can pace itself by it. */
+  traceCmd("pollDigitRecord", rec.button, x, y, 0);
   return 1;
 }
 
 void handleDigitButton(uint32_t button, int32_t x, int32_t y) {
-  traceCmd("handleDigitButton", (int32_t)button, x, y, 0);
   ScrollOrigin origin;
   double mx = 0, my = 0;
   digitToModel(x, y, &mx, &my);
