@@ -345,9 +345,9 @@ class SerialTablet : public ::testing::Test {
     gProfilePath[0] = 0;
   }
   /* What the program sent, until n bytes arrived (bounded). */
-  Bytes readMaster(size_t n) {
+  Bytes readMaster(size_t n, int seconds = 10) {
     Bytes got;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
       struct pollfd p = {master_, POLLIN, 0};
       if (poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
@@ -437,6 +437,14 @@ TEST_F(SerialTablet, PacketTabletAnswersItsHandshakes) {
   EXPECT_EQ(block[31], 0x04);
   send({0x2F, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   EXPECT_EQ(readMaster(1), (Bytes{0x52}));
+  /* A piece: nothing is answered until the main thread has fed it, then 52. */
+  send({0x88, 0, 0, 0x9E, 0x81, 0, 0, 1, 0, 0, 1, 0, 0, 2, 0x30, 0, 0, 0, 0, 0});
+  ASSERT_TRUE(waitState(kDigitRecordWaiting));
+  EXPECT_TRUE(packetPieceReady());
+  EXPECT_TRUE(readMaster(1, 1).empty());
+  feedPacketEntries();
+  EXPECT_EQ(readMaster(1), (Bytes{0x52}));
+  EXPECT_EQ(packetBufferFill(), 0);
 }
 
 }  // namespace
