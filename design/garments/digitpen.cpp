@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -297,8 +298,11 @@ static void movePenFilesToProcessed(void) {
   for (const std::string &name : gRun.moved) {
     const std::string from = gRun.folder + "/" + name;
     const std::string to = gRun.folder + "/" + kProcessed + "/" + name;
-    /* link then unlink: a file of that name already in "processed" is never replaced. */
-    if (link(from.c_str(), to.c_str()) == 0) unlink(from.c_str());
+    /* A file of that name already in "processed" is never replaced (renameat2 with
+       RENAME_NOREPLACE where the file system has it, else a look first). */
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) continue;
+    if (errno == EEXIST) continue;
+    if (access(to.c_str(), F_OK) != 0) rename(from.c_str(), to.c_str());
   }
   gRun.moved.clear();
 }

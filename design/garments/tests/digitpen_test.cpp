@@ -176,10 +176,14 @@ TEST_F(BatchDigitizing, PenLinesAndAreas) {
 
 TEST_F(BatchDigitizing, ManyPenFilesAllMove) {
   for (int i = 0; i < 300; i++) write("p" + std::to_string(1000 + i) + ".dat", "");
+  /* A file of the same name already processed is never replaced: that one stays. */
+  mkdir((folder_ + "/processed").c_str(), 0755);
+  write("processed/p1000.dat", "old");
   gDigitizingOn = 1;
   EXPECT_EQ(handleDigitizerInput(), 0);
   EXPECT_EQ(listFolder(folder_ + "/processed").size(), 300u);
-  EXPECT_EQ(listFolder(folder_).size(), 2u);  /* the log and "processed" */
+  EXPECT_EQ(slurp(folder_ + "/processed/p1000.dat"), "old");
+  EXPECT_EQ(listFolder(folder_), (std::vector<std::string>{"Vestamo_digipen_log.txt", "p1000.dat", "processed"}));
 }
 
 TEST_F(BatchDigitizing, PenFolderErrors) {
