@@ -34,8 +34,8 @@ test: build-test
 tsan: deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTAMO_TSAN=ON -DVESTAMO_WERROR=ON
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target vestamo_design_garments_tests
-	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 VESTAMO_DISPLAY=headless \
-	  design/garments/vestamo_design_garments_tests --gtest_filter='Tablet*:Packets*:SerialTablet*'
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 GTEST_FILTER='Tablet*:Packets*:SerialTablet*' \
+	  ctest --output-on-failure --timeout 300 -R '^vestamo_design_garments_tests$$'
 
 build-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTAMO_TESTS=OFF
