@@ -7,6 +7,7 @@
 # All call scripts/deps.sh, the one list of packages.
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
+TSAN_DIR := build/tsan
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
@@ -15,7 +16,7 @@ NEST_SECONDS ?= 60
 NEST_SEED ?= 1
 NEST_DIR := build/nest-bench
 
-.PHONY: test run bench nest-bench fuzz deps build-test build-release clean
+.PHONY: test tsan run bench nest-bench fuzz deps build-test build-release clean
 
 deps:
 	bash scripts/deps.sh
@@ -26,6 +27,15 @@ build-test: deps
 
 test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	$(MAKE) tsan
+
+# The tablet's reader thread under ThreadSanitizer: only the garments tests are built in this
+# tree, and only the serial, assembly and packet cases run.
+tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTAMO_TSAN=ON -DVESTAMO_WERROR=ON
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target vestamo_design_garments_tests
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 GTEST_FILTER='Tablet*:Packets*:SerialTablet*' \
+	  ctest --output-on-failure --timeout 300 -R '^vestamo_design_garments_tests$$'
 
 build-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTAMO_TESTS=OFF

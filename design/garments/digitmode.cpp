@@ -8,7 +8,11 @@
 #include <stdio.h>
 
 #include "design/commands/editmodes.h"
+#include "design/garments/digitmodels.h"
+#include "design/garments/digitpacket.h"
 #include "design/garments/digitpat.h"
+#include "design/garments/digitpen.h"
+#include "design/garments/digitport.h"
 #include "design/garments/digitsettings.h"
 #include "design/garments/digitwork.h"
 #include "design/garments/modegarments.h"
@@ -46,15 +50,10 @@ int16_t gDigitModel = 0;
 int32_t gDigitModel32 = 0;
 DigitContextRec **gDigitContext = nullptr;
 DigitRecord gDigitRecord = {0, 0, 0};
-volatile int16_t gDigitRecordState = 0;
+std::atomic<int16_t> gDigitRecordState{0};
 long gDigitPauseCount = 0;
 
 namespace {
-
-/* Resolution of a model: counts per unit, per millimetre when metric. */
-int16_t gResolution = 1000;
-uint8_t gResolutionMetric = 0;
-uint8_t gFirstRecord = 0;  /* the decoder's first-record flag */
 
 DigitContextRec *context(void) { return gDigitContext ? *gDigitContext : nullptr; }
 DocStateRec *curState(void) {
@@ -182,51 +181,6 @@ void digitToModel(int32_t x, int32_t y, double *mx, double *my) {
   *my = c ? y * c->scaleY + c->offsetY : 0;
 }
 
-/* ---------------------------------------------------------------- provisional */
-
-int setupDigitModel(void) {
-  static const int16_t kModelRes[15] = {0, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 100, 40, 40, 100, 1, 0, 10};
-  static const uint8_t kModelMetric[15] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1};
-  static const int16_t kGenericRes[12] = {10, 20, 40, 50, 80, 100, 100, 200, 400, 500, 1000, 2000};
-  const int16_t model = gDigitSettings.model;
-  gDigitModel = model;
-  if (model == 13) {
-    const int32_t ri = gDigitSettings.resolutionIndex;
-    if (gDigitSettings.emulation < 0 || gDigitSettings.emulation > 5 || ri < 0 || ri > 11) {
-      internalMessageC("Unsupported digitizer specified, bad prefs file.");
-      return 0;
-    }
-    gResolution = kGenericRes[ri];
-    gResolutionMetric = ri < 6;
-    return 1;
-  }
-  if (model < 1 || model > 14) {
-    internalMessageC("Unsupported digitizer specified, bad prefs file.");
-    return 0;
-  }
-  gResolution = kModelRes[model];
-  gResolutionMetric = kModelMetric[model];
-  return 1;
-}
-
-int openCommPort(void) {
-  /* The serial port is not built yet: opening fails, so a tablet start ends in error 32. */
-  traceCmd("openCommPort", gDigitSettings.port, gDigitSettings.baudRate, 0, 0);
-  return 0;
-}
-void closeCommPort(void) { traceCmd("closeCommPort", 0, 0, 0, 0); }
-int importPenFolder(void) {
-  /* The pen import is not built yet: nothing is replayed. */
-  traceCmd("importPenFolder", 0, 0, 0, 0);
-  return 0;
-}
-void logPenWarning(int32_t n) { traceCmd("logPenWarning", n, 0, 0, 0); }
-int checkGradeCount(int32_t flaggedPoints, int32_t gradePoints, int32_t gradedSizes) {
-  const int ok = gradePoints == flaggedPoints * gradedSizes;
-  if (!ok && gDigitModel32 == kDigitModelPen) logPenWarning(21);
-  return ok;
-}
-
 /* ---------------------------------------------------------------- the context */
 
 int newDigitContext(void) {
@@ -236,8 +190,8 @@ int newDigitContext(void) {
   gDigitContext = (DigitContextRec **)h;
   gDigitModel32 = gDigitModel;
   /* Model units per count at gPickRadius units to the centimetre. */
-  const double scale = gResolutionMetric ? gPickRadius / (double)gResolution / 10.0
-                                         : gPickRadius / (double)gResolution * 2.54;
+  const double scale = gDigitResolutionMetric ? gPickRadius / (double)gDigitResolution / 10.0
+                                              : gPickRadius / (double)gDigitResolution * 2.54;
   const int32_t w = (gDigitModel32 == kDigitModelLarge ? 330 : 153) * gPickRadius;
   const int32_t ht = (gDigitModel32 == kDigitModelLarge ? 250 : 110) * gPickRadius;
   setDigitArea(w, ht);
@@ -274,7 +228,7 @@ void showDigitArea(void) {
 
 int handleDigitizerInput(void) {
   if (!gDigitizingOn) return 0;
-  gFirstRecord = 1;
+  gDigitFirstRecord.store(1);
   gDigitizerKind = gDigitSettings.inputKind;
   if (gDigitizerKind == kDigitKindTablet) return startTabletDigitizing();
   if (gDigitizerKind == kDigitKindPen) return importPenFolder();
@@ -282,13 +236,26 @@ int handleDigitizerInput(void) {
 }
 
 Boolean pollDigitRecord(void) {
-  if (!context() || gDigitRecordState != kDigitRecordWaiting || !frontIsDigitizing()) return 0;
-  const DigitRecord rec = gDigitRecord;
+  showCommReaderFailure();
+  if (!context() || gDigitRecordState.load() != kDigitRecordWaiting || !frontIsDigitizing()) return 0;
+  if (gDigitModel32 == kDigitModelLarge) {
+    if (!packetPieceReady()) return 0;
+    feedPacketEntries();
+    gDigitRecordState.store(kDigitRecordReady);
+    return 1;
+  }
+  DigitRecord rec;
+  if (!takeDigitRecord(&rec)) return 0;
   const int32_t x = (int32_t)(rec.x < 0 ? -floor(-rec.x + 0.5) : floor(rec.x + 0.5));
   const int32_t y = (int32_t)(rec.y < 0 ? -floor(-rec.y + 0.5) : floor(rec.y + 0.5));
   /* Codes 1024 and 2048 carry no action; they are consumed all the same. */
   if (rec.button != 1024 && rec.button != 2048) handleDigitButton(rec.button, x, y);
-  gDigitRecordState = kDigitRecordReady;
+  {
+    std::lock_guard<std::mutex> hold(gDigitRecordLock);
+    gDigitRecordState.store(kDigitRecordReady);
+  }
+  /* Recorded once the next record may come, so a scripted tablet can pace itself by it. */
+  traceCmd("pollDigitRecord", rec.button, x, y, 0);
   return 1;
 }
 

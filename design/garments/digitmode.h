@@ -9,11 +9,9 @@
  * digital pen. The kind of the current digitizing is the shell's gDigitizerKind
  * (shell/app/apphooks.h), which the idle loop reads to poll the tablet.
  *
- * The serial port, the tablet models with their record decoding and the pen import are not
- * built yet. PROVISIONAL until they are: setupDigitModel knows the resolutions of the fourteen
- * models; openCommPort records itself and fails (a tablet start ends in error 32), closeCommPort
- * records itself; importPenFolder and logPenWarning record themselves; checkGradeCount compares
- * the counts. Nothing fakes a device.
+ * The serial port is digitport.h's, the tablet models with their record decoding
+ * digitmodels.h's, the packet protocol of model 14 digitpacket.h's and the pen import
+ * digitpen.h's.
  *
  * Owns gDigitizingOn, gDigitModel, gDigitContext, the record hand-over state, the pause and
  * these routines; the work record is digitwork.h's, the pattern maker digitpat.h's.
@@ -22,6 +20,8 @@
 #define VESTAMO_DESIGN_GARMENTS_DIGITMODE_H
 
 #include <stdint.h>
+
+#include <atomic>
 
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/types.h"
@@ -55,13 +55,14 @@ extern int32_t gDigitModel32;   /* its copy made with the context, read by the s
 extern DigitContextRec **gDigitContext;
 
 /* The tablet record handed from the reader to the main thread: 5 one is waiting, 4 the main
-   thread is ready for the next. */
+   thread is ready for the next. The record is written and read under gDigitRecordLock
+   (digitmodels.h). */
 struct DigitRecord {
   float x, y;
   uint16_t button;
 };
 extern DigitRecord gDigitRecord;
-extern volatile int16_t gDigitRecordState;
+extern std::atomic<int16_t> gDigitRecordState;
 enum { kDigitRecordReady = 4, kDigitRecordWaiting = 5 };
 
 /* The pause after a button: 12 ticks, counted instead of waited once the test clock runs. */
@@ -91,14 +92,6 @@ void showDigitArea(void);
 int32_t countGradedSizes(void);
 /* Model point of tablet counts (x, y) in the context. */
 void digitToModel(int32_t x, int32_t y, double *mx, double *my);
-
-/* Provisional until the serial port and the tablet models are built (see the top). */
-int setupDigitModel(void);
-int openCommPort(void);
-void closeCommPort(void);
-int importPenFolder(void);
-void logPenWarning(int32_t n);
-int checkGradeCount(int32_t flaggedPoints, int32_t gradePoints, int32_t gradedSizes);
 
 /* A mouse click of the digitizer tool in the mode: nothing (the points come from the tablet). */
 long digitizerClick(int32_t how);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design/garments/digitmode.h"
+#include "design/garments/digitpen.h"
 #include "design/garments/digitwork.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/modegarments.h"

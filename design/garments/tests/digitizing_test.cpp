@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "design/garments/digitmode.h"
+#include "design/garments/digitmodels.h"
 #include "design/garments/digitpat.h"
 #include "design/garments/digitsettings.h"
 #include "design/garments/digitwork.h"
