@@ -537,11 +537,12 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
   const double distWas = gLineOffsetDist;
   GradedBoundRec **graded = nullptr;
   bool mirrored = false;
+  double axis = 0;
   auto fail = [&](short beep) {
     resetSpreadGlobals();
     gLineOffsetDist = distWas;
     if (mirrored) {
-      flipPat(pat, 1);
+      flipPatFamily(pat, axis, 1);
       gSpreadSide = sideWas;
     }
     if (graded) {
@@ -557,9 +558,19 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
     const long n = countVertices((*pat)->outline);
     const long i1 = getVertexIndex(edge1->start, pat), i2 = getVertexIndex(edge2->start, pat);
     if (n < 3 || i1 < 0 || i2 < 0) return fail(kBeepSpreadFailed);
+    /* The mirror line stays where it was for the way back, so that the part that does not
+       widen keeps its place. */
+    double lo = 1e300, hi = -1e300;
+    VertexRec *v = (*pat)->outline;
+    do {
+      lo = fmin(lo, v->pos.x);
+      hi = fmax(hi, v->pos.x);
+      v = v->next;
+    } while (v != (*pat)->outline);
+    axis = lo + hi;
     graded = (*pat)->gradedBounds;
     (*pat)->gradedBounds = nullptr;
-    if (!flipPat(pat, 1)) return fail(kBeepSpreadFailed);
+    if (!flipPatFamily(pat, axis, 1)) return fail(kBeepSpreadFailed);
     mirrored = true;
     gSpreadSide = 1;
     edge1 = getNthNode((*pat)->outline, (n - i1) % n)->inEdge;
@@ -624,7 +635,7 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
   gLineOffsetDist = distWas;
   if (mirrored) {
     gSpreadSide = sideWas;
-    flipPat(pat, 1);
+    flipPatFamily(pat, axis, 1);
     makePatRgn(pat);
     if (graded) {
       disposeGradedBoundList((*pat)->gradedBounds);
