@@ -14,6 +14,7 @@
 #include "geometry/edge.h"
 #include "geometry/seamwidth.h"
 #include "patmodel/seam.h"
+#include "patmodel/seamupkeep.h"
 #include "platform/toolbox/resources.h"
 
 namespace {
@@ -82,6 +83,33 @@ class SpreadTest : public UndoTest {
     args.ref2 = (intptr_t)nthVertex(pat, 2)->outEdge;
     selectPat(pat, 1);
     return doUndoableCmd(kCodeSlashSpread, 1, 1, slashSpreadCallback, args);
+  }
+  /* A parallel spread of the rectangle by 10 at one slash, then a split line across the strip
+     through its short edges at the fraction f of each (0.5 the middle); the edge to select. */
+  EdgeRec *spreadAndSplitStrip(PatRec **p, double f) {
+    EXPECT_EQ(spread(p, 1, 10, 10), 1);
+    VertexRec *s = gSpreadJoinStart, *e = gSpreadJoinEnd;
+    auto twin = [](VertexRec *v) {
+      return hypot(v->next->pos.x - v->pos.x, v->next->pos.y - v->pos.y) <
+                     hypot(v->prev->pos.x - v->pos.x, v->prev->pos.y - v->pos.y)
+                 ? v->next
+                 : v->prev;
+    };
+    VertexRec *s2 = twin(s), *e2 = twin(e);
+    auto at = [f](VertexRec *a, VertexRec *b) {
+      return makeDPt(a->pos.x + f * (b->pos.x - a->pos.x), a->pos.y + f * (b->pos.y - a->pos.y));
+    };
+    EdgeRec *edge1 = s2 == s->next ? s->outEdge : s->inEdge;
+    EdgeRec *edge2 = e2 == e->next ? e->outEdge : e->inEdge;
+    Handle h = NewHandle(2 * sizeof(DPoint));
+    ((DPoint *)*h)[0] = at(s, s2);
+    ((DPoint *)*h)[1] = at(e, e2);
+    newPatSplit(2, h, edge1, edge2, 0.5, 0.5);
+    DisposeHandle(h);
+    EXPECT_TRUE(patHasSplit(p));
+    deselectAll(doc(), 1);
+    selectEdge(edge2, 1);
+    return edge2;
   }
   void freshDoc() {
     disposePatDoc(gCurPatDoc);
@@ -294,6 +322,73 @@ TEST_F(SpreadTest, ClosingASpreadGivesTheOutlineBack) {
     EXPECT_NEAR(area(back), 4000, 1e-6) << pivot;
     freshDoc();
   }
+}
+
+// Parts that do not fit give message 29 (70) or 30 (72) and leave the document as it was; a
+// pattern whose cut line does not follow its outline gives message 48.
+TEST_F(SpreadTest, ClosingRefusalsChangeNothing) {
+  keepMessagesLoaded(kMsgCloseParallelMisfit);
+  struct Case {
+    int32_t code, kind;
+    double f;
+    bool follows;
+    short message;
+  } const aCase[] = {
+      {kCodeCloseParallel, kCloseKindParallel, 0.3, true, kMsgCloseParallelMisfit},
+      {kCodeClosePivot, kCloseKindPivot, 0.3, true, kMsgClosePivotMisfit},
+      {kCodeCloseParallel, kCloseKindParallel, 0.5, false, kMsgCloseNotCuttable},
+  };
+  for (const Case &c : aCase) {
+    PatRec **p = rect();
+    spreadAndSplitStrip(p, c.f);
+    if (!c.follows) (*p)->seamMode &= (uint8_t)~kSeamFollows;
+    const std::string was = serialise(doc());
+    clearMessageLog();
+    EXPECT_EQ(doCloseSpreadCmd(c.code, c.kind), 0) << c.message;
+    EXPECT_EQ(gLastMessage, c.message);
+    EXPECT_EQ(serialise(doc()), was) << c.message;
+    EXPECT_EQ(gSpreadOpen, 0);
+    freshDoc();
+  }
+}
+
+// With a seam allowance the closed pattern's cut line is built again; another pattern at the
+// head of the list keeps its own, untouched.
+TEST_F(SpreadTest, ClosingRebuildsTheClosedPatternsCutLineOnly) {
+  PatRec **p = rect();
+  PatRec **other = addPat({{300, 0}, {340, 0}, {340, 40}, {300, 40}}, "other");
+  for (PatRec **q : {p, other}) {
+    VertexRec *v = (*q)->outline;
+    do v->outEdge->ringSeamWidth = 5, v = v->next;
+    while (v != (*q)->outline);
+    (*q)->upkeep |= kUpkeepHasSeam;
+    (*q)->status |= kStatusSeamShown;
+    ASSERT_EQ(applyPatSeam(q, 0), 1) << (q == p ? "p" : "other");
+    ASSERT_NE((*q)->cutLine, nullptr);
+  }
+  spreadAndSplitStrip(p, 0.5);
+  ASSERT_EQ((*doc())->firstPat, other) << "the other pattern heads the list";
+  auto record = [other] {
+    return writeRecord([other](short ref) {
+      Boolean skip = 1;
+      return writePat(other, ref, &skip) != 0;
+    });
+  };
+  const std::string otherWas = record();
+  VertexRec *otherCut = (*other)->cutLine;
+  deselectAll(doc(), 1);
+  ASSERT_TRUE(patHasSplit(p));
+  EdgeRec *e = (*p)->split->endEdge;
+  selectEdge(e, 1);
+  ASSERT_EQ(doCloseSpreadCmd(kCodeCloseParallel, kCloseKindParallel), 1);
+  PatRec **closed = nullptr;
+  for (PatRec **q = (*doc())->firstPat; q; q = (*q)->next)
+    if (q != other) closed = q;
+  ASSERT_NE(closed, nullptr);
+  EXPECT_NE((*closed)->cutLine, nullptr);
+  EXPECT_TRUE((*closed)->status & kStatusSeamShown);
+  EXPECT_EQ((*other)->cutLine, otherCut) << "the other pattern's cut line was not rebuilt";
+  EXPECT_EQ(record(), otherWas);
 }
 
 }  // namespace
