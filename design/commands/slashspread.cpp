@@ -80,7 +80,6 @@ constexpr double kOnEdgeTolSq = 0.25;
 constexpr double kRetryStep = 0.05;
 constexpr int kRetryCount = 25;
 constexpr double kSlashLineInset = 2.0 * gPickRadius;  /* 2 cm */
-constexpr double kInch = 2.54;
 
 double distSq(DPoint a, DPoint b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
 
@@ -331,12 +330,9 @@ void initSpreadDialog(DialogPtr dialog) {
   SelectDialogItemText(dialog, kItemCount, 0, 32767);
 }
 
-/* A typed length in the document's unit as centimetres. */
+/* A typed length in the document's unit as centimetres (the length parser converts inches). */
 bool readAmount(DialogPtr dialog, short item, bool zeroOK, double *cm) {
-  double v = 0;
-  if (!getItemReal(dialog, item, parseLengthText, false, zeroOK, &v)) return false;
-  *cm = metric() ? v : v * kInch;
-  return true;
+  return getItemReal(dialog, item, parseLengthText, false, zeroOK, cm) != 0;
 }
 
 int readSpreadDialog(DialogPtr dialog) {

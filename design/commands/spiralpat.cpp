@@ -59,12 +59,10 @@ void setLength(DialogPtr dialog, short item, double cm) {
   setItemText(dialog, item, text);
 }
 
-/* A positive length typed in the document's unit, as centimetres. */
+/* A positive length typed in the document's unit, as centimetres (the length parser converts
+   inches). */
 bool readLength(DialogPtr dialog, short item, double *cm) {
-  double v = 0;
-  if (!getItemReal(dialog, item, parseLengthText, false, false, &v)) return false;
-  *cm = metric() ? v : v * kInch;
-  return true;
+  return getItemReal(dialog, item, parseLengthText, false, false, cm) != 0;
 }
 
 void drawLine(DialogPtr dialog, short item) { drawItemBottomLine(dialog, item); }

@@ -11,6 +11,7 @@
 #include "geometry/spline.h"
 #include "platform/toolbox/resources.h"
 #include "services/prefs/newdocprefs.h"
+#include "services/util/numbertext.h"
 
 namespace {
 
@@ -54,8 +55,11 @@ class SpiralTest : public UndoTest {
     gSpiralHalfTurns = 5;
     gSpiralGap = 0.2;
     gSpiralByLength = 0;
+    unitsWas_ = gCurDocUnits;
+    gCurDocUnits = curPatDocUnits;  /* as the program installs it */
   }
   void TearDown() override {
+    gCurDocUnits = unitsWas_;
     for (short id : {(short)kSpiralDialogId, (short)kSpreadDialogId})
       for (ResType type : {ResType('D' << 24 | 'L' << 16 | 'O' << 8 | 'G'),
                            ResType('D' << 24 | 'I' << 16 | 'T' << 8 | 'L')})
@@ -71,6 +75,7 @@ class SpiralTest : public UndoTest {
       else uitest::postKey((uint8_t)*s, 0x00);
     }
   }
+  uint8_t (*unitsWas_)(void) = nullptr;
   int countPats() {
     int n = 0;
     for (PatRec **p = (*doc())->firstPat; p; p = (*p)->next) n++;
