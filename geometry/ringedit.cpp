@@ -559,16 +559,19 @@ VertexRec *findMarkedInRun(VertexRec *first, VertexRec *last) {
 /* Moves of b's ring closer than this (squared, model units) are not worth making. */
 static const double kJoinMoveSq = 0.0001;
 
+/* Every vertex and spline edge of b's ring moved by (dx, dy). */
+static void moveRingBy(VertexRec *b, double dx, double dy) {
+  VertexRec *v = b;
+  do {
+    moveSplineEdge(v->outEdge, dx, dy);
+    moveVertex(v, dx, dy);
+    v = v->next;
+  } while (v != b);
+}
+
 void joinRingAtVertex(VertexRec *a, VertexRec *b) {
   double dx = a->pos.x - b->pos.x, dy = a->pos.y - b->pos.y;
-  if (dx * dx + dy * dy >= kJoinMoveSq) {
-    VertexRec *v = b;
-    do {
-      moveSplineEdge(v->outEdge, dx, dy);
-      moveVertex(v, dx, dy);
-      v = v->next;
-    } while (v != b);
-  }
+  if (dx * dx + dy * dy >= kJoinMoveSq) moveRingBy(b, dx, dy);
   makeEdgeStraight(a->outEdge);
   linkVertexBetween(a, a->inEdge, b->outEdge);
   freeRingVertex(b);
@@ -609,13 +612,7 @@ void appendRingAt(VertexRec *chain, VertexRec *ring) {
   EdgeRec *gap = last->outEdge;
   VertexRec *r0 = ring, *rk = ring->prev;
   EdgeRec *ringGap = rk->outEdge;
-  const double dx = last->pos.x - r0->pos.x, dy = last->pos.y - r0->pos.y;
-  VertexRec *v = r0;
-  do {
-    moveSplineEdge(v->outEdge, dx, dy);
-    moveVertex(v, dx, dy);
-    v = v->next;
-  } while (v != r0);
+  moveRingBy(r0, last->pos.x - r0->pos.x, last->pos.y - r0->pos.y);
   EdgeRec *first = r0->outEdge;
   if (r0 == rk) return;  /* a ring of one vertex has nothing to give */
   /* last -> (ring's edges) -> rk -> (chain's gap) -> chain */

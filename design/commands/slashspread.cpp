@@ -590,7 +590,7 @@ int doSlashSpread(EdgeRec *edge1, EdgeRec *edge2, long count, double amount1, do
   std::vector<VertexRec *> on1 = verticesAfter(s1, count);
   VertexRec *sec1 = nullptr, *sec2 = nullptr;
   if (gEdgeSectionMode == 1 || gEdgeSectionMode == 2) {
-    if (!projectEdgeSection(gEdgeSectionMode, edge1->start == s1 ? s1 : s1, on1.back()->next, &edge2,
+    if (!projectEdgeSection(gEdgeSectionMode, s1, on1.back()->next, &edge2,
                             &sec1, &sec2))
       return fail(kBeepSpreadSection);
   }
@@ -795,11 +795,6 @@ int projectEdgeSection(int mode, VertexRec *s, VertexRec *e, EdgeRec **edge, Ver
   if (b) *edge = b->outEdge;
   *v1 = a;
   *v2 = b;
-  /* The edge between the two bounds. */
-  if (a && b) *edge = a->outEdge == b->inEdge ? a->outEdge : (*edge);
-  if (a && !b) *edge = a->outEdge;
-  if (!a && b) *edge = b->inEdge;
-  if (a && b) *edge = a->outEdge;
   return 1;
 }
 
