@@ -391,4 +391,36 @@ TEST_F(SpreadTest, ClosingRebuildsTheClosedPatternsCutLineOnly) {
   EXPECT_EQ(record(), otherWas);
 }
 
+// Section mode 2 bounds the second edge between the verticals through the first edge's ends:
+// on a trapezoid whose bottom is wider the slashes stay in the middle part of it, and the two
+// bounding vertices go again afterwards; mode 1 (horizontals) meets nothing and beeps 101.
+TEST_F(SpreadTest, TheSecondEdgesSectionBoundsTheSlashes) {
+  struct Case {
+    uint8_t mode;
+    int32_t result;
+    short beep;
+  } const aCase[] = {{2, 1, 0}, {1, 0, kBeepSpreadSection}};
+  for (const Case &c : aCase) {
+    PatRec **p = addPat({{20, 0}, {80, 0}, {100, 40}, {0, 40}}, "trap");
+    gEdgeSectionMode = c.mode;
+    clearBeepLog();
+    ASSERT_EQ(spread(p, 1, 5, 5), c.result) << (int)c.mode;
+    gEdgeSectionMode = 0;
+    if (!c.result) {
+      EXPECT_EQ(gLastBeepMessage, c.beep);
+      EXPECT_EQ(countVertices((*(*doc())->firstPat)->outline), 4) << "put back by the recorder";
+      freshDoc();
+      continue;
+    }
+    /* One slash from (50, 0) to the middle of the section, (50, 40): a vertical strip. */
+    std::vector<DPoint> pts = outlinePts(p);
+    EXPECT_EQ(pts.size(), 4u + 4u) << "the section's bounds are gone again";
+    int onBottom = 0;
+    for (const DPoint &q : pts) onBottom += fabs(q.y - 40) < 1e-9 && q.x > 20 && q.x < 80;
+    EXPECT_EQ(onBottom, 2) << "the slash's two ends on the bottom, inside the section";
+    EXPECT_NEAR(area(pts), 0.5 * (60 + 100) * 40 + 5 * 40, 1e-6);
+    freshDoc();
+  }
+}
+
 }  // namespace
