@@ -559,16 +559,19 @@ VertexRec *findMarkedInRun(VertexRec *first, VertexRec *last) {
 /* Moves of b's ring closer than this (squared, model units) are not worth making. */
 static const double kJoinMoveSq = 0.0001;
 
+/* Every vertex and spline edge of b's ring moved by (dx, dy). */
+static void moveRingBy(VertexRec *b, double dx, double dy) {
+  VertexRec *v = b;
+  do {
+    moveSplineEdge(v->outEdge, dx, dy);
+    moveVertex(v, dx, dy);
+    v = v->next;
+  } while (v != b);
+}
+
 void joinRingAtVertex(VertexRec *a, VertexRec *b) {
   double dx = a->pos.x - b->pos.x, dy = a->pos.y - b->pos.y;
-  if (dx * dx + dy * dy >= kJoinMoveSq) {
-    VertexRec *v = b;
-    do {
-      moveSplineEdge(v->outEdge, dx, dy);
-      moveVertex(v, dx, dy);
-      v = v->next;
-    } while (v != b);
-  }
+  if (dx * dx + dy * dy >= kJoinMoveSq) moveRingBy(b, dx, dy);
   makeEdgeStraight(a->outEdge);
   linkVertexBetween(a, a->inEdge, b->outEdge);
   freeRingVertex(b);
@@ -599,5 +602,60 @@ int spliceRingAt(VertexRec *a, VertexRec *b) {
   linkEdgeBetween(c, a, e1, bIn, a->outEdge);
   linkEdgeBetween(p, b, e2, p->inEdge, b->outEdge);    /* b moves after p */
   disposeEdge(oldIn);
+  return 1;
+}
+
+/* ---------------------------------------------------------------- chains */
+
+void appendRingAt(VertexRec *chain, VertexRec *ring) {
+  VertexRec *last = chain->prev;
+  EdgeRec *gap = last->outEdge;
+  VertexRec *r0 = ring, *rk = ring->prev;
+  EdgeRec *ringGap = rk->outEdge;
+  moveRingBy(r0, last->pos.x - r0->pos.x, last->pos.y - r0->pos.y);
+  EdgeRec *first = r0->outEdge;
+  if (r0 == rk) return;  /* a ring of one vertex has nothing to give */
+  /* last -> (ring's edges) -> rk -> (chain's gap) -> chain */
+  joinByEdge(last, first->end, first);
+  first->prev = last->inEdge;
+  last->inEdge->next = first;
+  joinByEdge(rk, chain, gap);
+  gap->prev = rk->inEdge;
+  rk->inEdge->next = gap;
+  gap->next = chain->outEdge;
+  chain->outEdge->prev = gap;
+  disposeEdge(ringGap);
+  freeRingVertex(r0);
+}
+
+void closeChainAt(VertexRec *last, VertexRec *target) {
+  EdgeRec *e = last->outEdge;
+  makeEdgeStraight(e);
+  e->edgeFlags &= (uint8_t)~kEdgeGap;
+  linkEdgeBetween(last, target, e, last->inEdge, target->outEdge);
+}
+
+int splitRingAt(VertexRec *a, VertexRec *b, VertexRec **second) {
+  if (second) *second = nullptr;
+  if (!a || !b || a == b || a->next == b || b->next == a) return 0;
+  VertexRec *copy = newVertex(b->pos, b->kind);
+  EdgeRec *e1 = copy ? newEdge() : nullptr;
+  if (!e1 || !copyVertexFull(b, copy)) {
+    disposeVertex(copy);
+    disposeEdge(e1);
+    return 0;
+  }
+  copy->owner = e1->owner = a->owner;
+  copy->flags = b->flags;
+  VertexRec *p = a->prev;
+  EdgeRec *bIn = b->inEdge, *aIn = a->inEdge;
+  /* First ring: a .. b.prev -> copy -> a. */
+  linkEdgeBetween(bIn->start, copy, bIn, bIn->prev, e1);
+  linkEdgeBetween(copy, a, e1, bIn, a->outEdge);
+  /* Second ring: b .. p -> b, through p's old edge made straight. */
+  makeEdgeStraight(aIn);
+  aIn->edgeFlags &= (uint8_t)~kEdgeGap;
+  linkEdgeBetween(p, b, aIn, p->inEdge, b->outEdge);
+  if (second) *second = b;
   return 1;
 }

@@ -110,4 +110,23 @@ void connectWithOldEdge(VertexRec *a, VertexRec *b);
    rest of b's old ring, a copy of b, then a. 1, or 0 (nothing changed) on failure. */
 int spliceRingAt(VertexRec *a, VertexRec *b);
 
+
+/* ---- Chains of open rings ----
+   A chain is an open ring: its last vertex (first.prev) leaves by the gap edge back to first. */
+/* Appends the open ring `ring` at the chain's end: ring is moved so that its first vertex lies
+   on the chain's last vertex, which takes over ring's edges; ring's last vertex becomes the
+   chain's last, leaving by the chain's gap edge. ring's first vertex and its gap edge are
+   freed. Nothing is allocated. */
+void appendRingAt(VertexRec *chain, VertexRec *ring);
+/* The edge leaving last (a chain's last vertex) becomes a straight edge, no longer a gap, to
+   target: the chain's first vertex closes the chain; the first vertex of another chain joins
+   that chain in after last, and a second call from that chain's last vertex closes the whole.
+   The edge is relinked, never freed. */
+void closeChainAt(VertexRec *last, VertexRec *target);
+/* Cuts a closed ring in two at its vertices a and b (b after a): a keeps the run a .. b, b
+   replaced by a copy of it, closed by a straight edge from the copy back to a; b keeps the
+   rest, b .. a.prev, closed by a straight edge from a.prev back to b. *second gets b. 1, or 0
+   (ring unchanged) when a == b, b follows a directly or the back, or memory is short. */
+int splitRingAt(VertexRec *a, VertexRec *b, VertexRec **second);
+
 #endif

@@ -11,6 +11,7 @@
 
 uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3, gLineOffsetMode4;
 double gLineOffsetDist;
+double gOffsetDist2 = 0;
 
 int lineOffsetModeActive(void) {
   if (gProgram == kProgramMarker) return 0;

@@ -25,6 +25,8 @@ constexpr double kSeamWidthTol = 0.0001;  /* a width or offset below this counts
 extern uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3,
     gLineOffsetMode4;
 extern double gLineOffsetDist;
+/* A second distance, at the far end of a spread's opening; 0 for a parallel opening. */
+extern double gOffsetDist2;
 int lineOffsetModeActive(void);  /* some mode is set (never in marker, which has none) */
 
 /* The signed distance by which an edge of a working ring moves, to the right of its direction

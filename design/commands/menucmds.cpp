@@ -19,7 +19,6 @@ long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); 
 long seamLineDialogCmd(void) { return (long)notBuiltCmd("seamLineDialogCmd"); }
 long vertexDialog447Cmd(void) { return (long)notBuiltCmd("vertexDialog447Cmd"); }
 long patDialog431Cmd(void) { return (long)notBuiltCmd("patDialog431Cmd"); }
-long joinAtLineCmd(int32_t code, int32_t mode) { return (long)notBuiltCmd("joinAtLineCmd", code, mode); }
 
 /* The menus' names for the commands of patinfo.h, patscale.h and rotatecmds.h. */
 long patDialog449Cmd(void) { return doPatColorCmd(); }

@@ -36,7 +36,6 @@ long patDialog431Cmd(void);
 long scaleDialogCmd(int32_t flag);  /* doScaleCmd (patscale.h) */
 long patsCmd120(void);             /* doClearShrinkageCmd (patscale.h) */
 long splitLineCmd(void);            /* doFoldAtSplit (foldcmds.h) */
-long joinAtLineCmd(int32_t code, int32_t mode);
 long rotateByDialogAngle(int32_t variant);  /* doRotateByAngle (rotatecmds.h) */
 
 #endif

@@ -14,6 +14,7 @@
 #include "design/commands/gradepoint.h"
 #include "design/commands/gradingsel.h"
 #include "design/commands/grulefile.h"
+#include "design/commands/closespread.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
@@ -523,6 +524,9 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeColorPats: return setSelPatColorsCallback;
     case kCodePatInfoCmd: return applyPatInfoCallback;
     case kCodeSplitPat: return splitPatCallback;
+    case kCodeCloseParallel:
+    case kCodeClosePivot: return closeSpreadCallback;
+    case kCodeSlashSpread: return slashSpreadCallback;
     case kCodeFlip: return flipCmdCallback;
     case kCodeUnfold: return unfoldCmdCallback;
     case kCodeFold: return foldCmdCallback;

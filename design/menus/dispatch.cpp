@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "design/commands/closespread.h"
 #include "design/commands/cornerround.h"
 #include "design/commands/edgecollapse.h"
 #include "design/commands/editmodes.h"
@@ -18,6 +19,8 @@
 #include "design/commands/rotatecmds.h"
 #include "design/commands/runsplines.h"
 #include "design/commands/selcmds.h"
+#include "design/commands/slashspread.h"
+#include "design/commands/spiralpat.h"
 #include "design/commands/undocmd.h"
 #include "design/commands/vertexkinds.h"
 #include "design/exchange/ibaimport.h"
@@ -506,8 +509,8 @@ long doMenu1008(short item) {
     case 3: r = modeDeselecting(77); break;
     case 4: r = startRectPickCmd(); break;
     case 5:
-      modeDeselecting(75);
-      r = 0;  /* entering the measuring mode changes nothing */
+      startSpiralPick();
+      r = 0;  /* entering the spiral mode changes nothing */
       break;
     case 7:
       drawPatDoc();
@@ -515,11 +518,12 @@ long doMenu1008(short item) {
       break;
     case 8: r = doDeleteHiddenPats(); break;
     case 10: r = seamDialogCmd(69, 2); break;
-    case 11: r = joinAtLineCmd(70, 2); break;
+    case 11: r = doCloseSpreadCmd(kCodeCloseParallel, kCloseKindParallel); break;
     case 12: r = seamDialogCmd(71, 3); break;
-    case 13: r = joinAtLineCmd(72, 3); break;
+    case 13: r = doCloseSpreadCmd(kCodeClosePivot, kCloseKindPivot); break;
     case 14:
-      r = modeDeselecting(74);
+      startSlashSpread();
+      r = 0;  /* entering the mode changes nothing */
       if (gCurPatDoc) {
         (*(*gCurPatDoc)->state)->auxCount = 0;
         (*(*gCurPatDoc)->state)->editObj = 0;

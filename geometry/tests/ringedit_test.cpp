@@ -510,3 +510,55 @@ TEST_F(RingEditTest, InsertCopyAndSplice) {
   EXPECT_TRUE(checkBound(r));
   disposeBound(r);
 }
+
+namespace {
+
+using ChainTest = LeakCheckTest;
+
+std::vector<DPoint> ringPts(const VertexRec *first) {
+  std::vector<DPoint> out;
+  const VertexRec *v = first;
+  do {
+    out.push_back(v->pos);
+    v = v->next;
+  } while (v != first);
+  return out;
+}
+
+// Two open chains appended and closed: the second moves onto the first's end, the gap edge
+// stays the closing edge until closeChainAt makes it straight; splitting the closed ring at
+// two vertices gives two closed rings that share the cut point.
+TEST_F(ChainTest, AppendCloseAndSplitKeepRingsWhole) {
+  VertexRec *chain = makeRing({{0, 0}, {10, 0}, {10, 10}});
+  chain->prev->outEdge->edgeFlags |= kEdgeGap;
+  VertexRec *tail = makeRing({{50, 50}, {50, 60}, {40, 60}});
+  tail->prev->outEdge->edgeFlags |= kEdgeGap;
+  appendRingAt(chain, tail);
+  ASSERT_TRUE(checkBound(chain));
+  std::vector<DPoint> want = {{0, 0}, {10, 0}, {10, 10}, {10, 20}, {0, 20}};
+  std::vector<DPoint> got = ringPts(chain);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_NEAR(got[i].x, want[i].x, 1e-9) << i;
+    EXPECT_NEAR(got[i].y, want[i].y, 1e-9) << i;
+  }
+  EXPECT_TRUE(chain->prev->outEdge->edgeFlags & kEdgeGap);
+  closeChainAt(chain->prev, chain);
+  EXPECT_FALSE(chain->prev->outEdge->edgeFlags & kEdgeGap);
+  ASSERT_TRUE(checkBound(chain));
+
+  VertexRec *cut = nth(chain, 2), *second = nullptr;
+  EXPECT_EQ(splitRingAt(chain, chain->next, &second), 0) << "neighbours leave no ring";
+  ASSERT_EQ(splitRingAt(chain, cut, &second), 1);
+  ASSERT_EQ(second, cut);
+  ASSERT_TRUE(checkBound(chain));
+  ASSERT_TRUE(checkBound(second));
+  EXPECT_EQ(countVertices(chain), 3);  // (0,0) (10,0) and the copy of (10,10)
+  EXPECT_EQ(countVertices(second), 3); // (10,10) (10,20) (0,20)
+  EXPECT_NEAR(chain->prev->pos.y, 10, 1e-9);
+  EXPECT_NEAR(second->prev->pos.x, 0, 1e-9);
+  disposeBound(chain);
+  disposeBound(second);
+}
+
+}  // namespace

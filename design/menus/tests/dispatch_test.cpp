@@ -135,7 +135,7 @@ TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {
       {1007, 17, "doUndoableCmd 60 1 1 0"},
       {1008, 7, "doUndoableCmd 67 0 0 0"},
       {1004, 14, "seamDialogCmd 56 4 0 0"},
-      {1008, 11, "joinAtLineCmd 70 2 0 0"},
+      {1008, 11, "doUndoableCmd 70 0 1 2"},
   };
   for (const Case &c : kaCase) {
     if (!IsMenuItemEnabled(menuOfId(c.menu), c.item)) continue;
