@@ -21,6 +21,7 @@
 #include "design/commands/menucmds.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/digitpen.h"
 #include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
 #include "design/garments/garmentwindow.h"
@@ -295,6 +296,7 @@ static void installServices(void) {
   gEraseGradedOutlinesHook = eraseGradedOutlines;
   gMoveHiddenTwinPatsHook = moveHiddenTwinPats;
   gDxfArrangePatsHook = arrangePats;
+  gDigitArrangePatsHook = arrangePats;
   gInvalPatHook = invalPat;
   gEraseOnUpdateHook = eraseWholeWindowNext;
   gDeselectAttachmentsOfSelHook = deselectSelAttachments;
