@@ -14,6 +14,8 @@
 #include "design/commands/gradepoint.h"
 #include "design/commands/gradingsel.h"
 #include "design/commands/grulefile.h"
+#include "design/commands/mirrorext.h"
+#include "design/commands/offsetdlg.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
@@ -523,6 +525,7 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeColorPats: return setSelPatColorsCallback;
     case kCodePatInfoCmd: return applyPatInfoCallback;
     case kCodeSplitPat: return splitPatCallback;
+    case kCodeMirrorExtend: return doFoldOutSplitCallback;
     case kCodeFlip: return flipCmdCallback;
     case kCodeUnfold: return unfoldCmdCallback;
     case kCodeFold: return foldCmdCallback;
