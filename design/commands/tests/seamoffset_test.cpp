@@ -23,6 +23,7 @@
 #include "patmodel/split.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/menubar/cmdtrace.h"
+#include "services/util/pstrconcat.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
 
@@ -87,8 +88,9 @@ class SeamOffsetTest : public UndoTest {
       for (short i = 1; i <= 127; i++) GetIndString(text, list, i);
     for (short list : {1000, 1001, 1005, 1006})
       for (short i = 1; i <= 130; i++) GetIndString(text, list, i);
-    static const unsigned char kName[3] = {2, 'x', 'y'};
-    errorMessage(kErrOffsetNotGraded, kName);
+    Str255 name;
+    makeQuotedNameMsg("x", name);  // the texts it reads stay loaded
+    errorMessage(kErrOffsetNotGraded, name);
     doMessage(kMsgNoSeamAllowance);
     askByIndex(kQuestionMixedWidths, 4);
     for (short id : {(short)kSeamWidthDialogId, (short)kOffsetDialogId, (short)kPatSeamDialogId,
