@@ -81,7 +81,7 @@ class SeamOffsetTest : public UndoTest {
     disposePatDoc(gCurPatDoc);
     if (refNum_ > 0) CloseResFile(refNum_);
     std::string source = readSource("strings.txt") + readSource("alerts.txt") +
-                         readSource("editcmds.txt") + readSource("seamdialogs.txt");
+                         readSource("editcmds.txt");
     useResources(source.c_str());
     Str255 text;
     for (short list : {kUndoTextList, kRedoTextList})
