@@ -16,6 +16,7 @@
 #include "geometry/dirpoint.h"
 #include "geometry/dpoint.h"
 #include "geometry/edge.h"
+#include "geometry/edgemeasure.h"
 #include "geometry/lines.h"
 #include "geometry/pickradius.h"
 #include "geometry/ringedit.h"
@@ -56,12 +57,6 @@ bool onMirror(const VertexRec *v) { return (v->flags2 & kVFlag2MirrorEnd) != 0; 
 bool seamOn(PatRec **pat) { return ((*pat)->seamMode & kSeamFollows) != 0; }
 bool seamWanted(PatRec **pat) { return ((*pat)->status & kStatusSeamShown) != 0; }
 
-void reportGradeFailure(PatRec **pat) {
-  Str255 name;
-  makeQuotedNameMsg((*pat)->name, name);
-  errorMessage(kErrOffsetNotGraded, name);
-}
-
 /* Convex corner of a counter-clockwise outline: a strict left turn. */
 bool isConvexCorner(const VertexRec *v) {
   const DPoint a = v->prev->pos, b = v->pos, c = v->next->pos;
@@ -88,6 +83,59 @@ void rebuildCutLine(PatRec **pat) {
   dropCutLine(pat);
   if (refreshCutLine(pat) == 1) (*pat)->status |= kStatusSeamShown;
   refreshPatRgn(pat);
+}
+
+}  // namespace
+
+/* ---------------------------------------------------------------- points on the sides */
+
+namespace {
+
+/* The strip's inner corners a and b (tagged while the strip was cut) and, on the pattern's own
+   sides, a point as far from the edge's ends as the corners are: a notch pointing along the
+   strip's far side, graded like the corner. */
+void addStripSidePoints(PatRec **pat, VertexRec *es, VertexRec *ee) {
+  VertexRec *first = (*pat)->outline, *a = nullptr, *b = nullptr;
+  VertexRec *v = first;
+  do {
+    if (v->flags & kVFlagRunMark) {
+      if (!a) a = v;
+      else if (!b) b = v;
+    }
+    v = v->next;
+  } while (v != first);
+  if (!a || !b) return;
+  VertexRec *made[2] = {nullptr, nullptr};
+  const DPoint none = makeDPt(0, 0);
+  if (!onMirror(a)) {
+    const double d = pathLengthBetween(es, a);
+    made[0] = splitBoundAtDist(es, kVertexCorner, none, d, 0, 1, 0, 0.5);
+    if (made[0]) {
+      makeCurveVertex(made[0], 0);
+      if (made[0]->dirPoint)
+        setDirPointAlong(made[0], a->pos, b->pos, gPickRadius * gDirPointLen);
+    }
+  }
+  if (!onMirror(b)) {
+    const double d = pathLengthBetween(b, ee);
+    made[1] = splitBoundAtDist(ee, kVertexCorner, none, d, 1, 1, 0, 0.5);
+    if (made[1]) {
+      makeCurveVertex(made[1], 0);
+      if (made[1]->dirPoint)
+        setDirPointAlong(made[1], b->pos, a->pos, gPickRadius * gDirPointLen);
+    }
+  }
+  if (!patHasGRules(pat)) return;
+  bool graded = false;
+  VertexRec *corner[2] = {a, b};
+  for (int i = 0; i < 2; i++)
+    if (made[i] && corner[i]->gRule && copyVertexGradeRules(corner[i], made[i])) graded = true;
+  if (!graded) return;
+  if (made[0] && made[1]) {
+    gradeNotchDirs(made[0], made[1], 1);
+    gradeNotchDirs(made[0], made[1], 2);
+  }
+  rebuildGradedBounds(pat);
 }
 
 }  // namespace
@@ -233,6 +281,7 @@ int mirrorExtendEdge(EdgeRec *edge) {
       deleteVertex(w);
     }
   }
+  if (gLineOffsetMode1 && gOffsetOptB15) addStripSidePoints(pat, es, ee);
   deselectAttachmentsOfSel();
   return 1;
 }
@@ -249,7 +298,7 @@ int mirrorExtendPatEdge(EdgeRec *edge) {
     rebuildCutLine(pat);
     gLineOffsetMode1 = 1;
   }
-  if (ok && gOffsetGradeFailed) reportGradeFailure(pat);
+  if (ok && gOffsetGradeFailed) reportOffsetGradeFailure(pat);
   updatePatAfterEdit(pat);
   return ok;
 }

@@ -125,12 +125,6 @@ void unmarkPatEdges(PatRec **pat) {
   } while (v != first);
 }
 
-void reportGradeFailure(PatRec **pat) {
-  Str255 name;
-  makeQuotedNameMsg((*pat)->name, name);
-  errorMessage(kErrOffsetNotGraded, name);
-}
-
 }  // namespace
 
 void clearOffsetModes(void) {
@@ -388,7 +382,7 @@ int applyOffsetCmd(void) {
     if (refreshCutLine(pat) == 1) (*pat)->status |= kStatusSeamShown;
     refreshPatRgn(pat);
   }
-  if (ok && gOffsetGradeFailed) reportGradeFailure(pat);
+  if (ok && gOffsetGradeFailed) reportOffsetGradeFailure(pat);
   return ok;
 }
 

@@ -70,13 +70,13 @@ void moveEndTo(VertexRec *v, DPoint p) {
   moveVertexWithSplineEnds(v, p.x - v->pos.x, p.y - v->pos.y);
 }
 
-void reportGradeFailure(PatRec **pat) {
+}  // namespace
+
+void reportOffsetGradeFailure(PatRec **pat) {
   Str255 name;
   makeQuotedNameMsg((*pat)->name, name);
   errorMessage(kErrOffsetNotGraded, name);
 }
-
-}  // namespace
 
 void deleteDocFirstPat(void) {
   PatRec **first = (*gCurPatDoc)->firstPat;
@@ -127,7 +127,7 @@ int makeOffsetSplitLine(void) {
     if (ok) selectPat(pat, 1);
   }
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) unmarkRing((*p)->outline);
-  if (gOffsetGradeFailed) reportGradeFailure(pat);
+  if (gOffsetGradeFailed) reportOffsetGradeFailure(pat);
   if (gOffsetOptA9) {
     gLineOffsetMode0 = 0;
     updatePatAfterEdit(pat);

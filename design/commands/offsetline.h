@@ -51,6 +51,9 @@ int gradeOffsetLine(PatRec **pat, VertexRec *first, VertexRec *last, VertexRec *
 void setOffsetEndNotch(VertexRec *line, int start);
 void addOutlineNotches(VertexRec *line, EdgeRec **startEdge, EdgeRec **endEdge);
 
+/* Error 48 with pat's quoted name: its offset line could not be graded. */
+void reportOffsetGradeFailure(PatRec **pat);
+
 /* Deletes the document's first pattern with what it owns (a duplicate a command made). */
 void deleteDocFirstPat(void);
 

@@ -29,14 +29,14 @@ void seamOn(PatRec **pat, const patfixture::Box &) { (*pat)->seamMode |= kSeamFo
 /* The selection tool, then a click on the middle of the box's edge at y = 20. */
 std::string selectTopEdge() { return "click " + at(toolButton(0)) + "\n" + click(120, 20); }
 
-struct Run {
+struct SavedRun {
   std::string trace;
   PatDoc **doc = nullptr;
 };
 
-Run runScript(const char *zName, const std::string &steps) {
+SavedRun runScript(const char *zName, const std::string &steps) {
   RunFolder folder(zName);
-  Run out;
+  SavedRun out;
   EXPECT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1, seamOn));
   folder.write("script.txt", openDocument("box.PAT") + selectTopEdge() + steps + "key s cmd\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
@@ -48,7 +48,7 @@ Run runScript(const char *zName, const std::string &steps) {
 }
 
 TEST(OffsetSeamE2E, TheSplitLineParallelToTheEdgeIsSavedTwoCentimetresInside) {
-  Run r = runScript("offsetline", kOffsetLineItem + "text \"2\"\nkey return\n");
+  SavedRun r = runScript("offsetline", kOffsetLineItem + "text \"2\"\nkey return\n");
   EXPECT_EQ(countOf(r.trace, "doUndoableCmd 56 "), 1) << r.trace;
   ASSERT_NE(r.doc, nullptr);
   PatRec **p = (*r.doc)->firstPat;
@@ -62,7 +62,7 @@ TEST(OffsetSeamE2E, TheSplitLineParallelToTheEdgeIsSavedTwoCentimetresInside) {
 }
 
 TEST(OffsetSeamE2E, AnEdgeWidthOfOneCentimetreGivesACutLineFiveUnitsOut) {
-  Run r = runScript("seamwidth", kSeamWidthItem + "text \"1\"\nkey return\n");
+  SavedRun r = runScript("seamwidth", kSeamWidthItem + "text \"1\"\nkey return\n");
   EXPECT_EQ(countOf(r.trace, "doUndoableCmd 59 "), 1) << r.trace;
   ASSERT_NE(r.doc, nullptr);
   PatRec **p = (*r.doc)->firstPat;
@@ -84,7 +84,7 @@ TEST(OffsetSeamE2E, AnEdgeWidthOfOneCentimetreGivesACutLineFiveUnitsOut) {
 }
 
 TEST(OffsetSeamE2E, AWidthOfAFewHundredthsIsRefusedAndChangesNothing) {
-  Run r = runScript("seamtoosmall", kSeamWidthItem + "text \"0.05\"\nkey return\nwait beep 113\nkey escape\n");
+  SavedRun r = runScript("seamtoosmall", kSeamWidthItem + "text \"0.05\"\nkey return\nwait beep 113\nkey escape\n");
   EXPECT_EQ(countOf(r.trace, "doUndoableCmd 59 "), 0) << r.trace;
   ASSERT_NE(r.doc, nullptr);
   PatRec **p = (*r.doc)->firstPat;

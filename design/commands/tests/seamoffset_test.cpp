@@ -31,19 +31,6 @@ namespace {
 
 using namespace undotest;
 
-/* Runs dialog id with body instead of its own item procedure (the dialog is real). */
-void withDialog(short id, const std::function<void(DialogPtr)> &body) {
-  static const std::function<void(DialogPtr)> *pBody = nullptr;
-  pBody = &body;
-  runModalDialog(id, [](DialogPtr d) { (*pBody)(d); });
-}
-
-void setText(DialogPtr d, short item, const char *text) {
-  Str255 t;
-  CopyCStringToPascal(text, t);
-  setItemText(d, item, t);
-}
-
 std::vector<DPoint> ringOf(VertexRec *first) {
   std::vector<DPoint> a;
   VertexRec *v = first;
@@ -366,6 +353,26 @@ TEST_F(SeamOffsetTest, MirrorStripContinuesOrMirrorsTheSides) {
     disposePatDoc(gCurPatDoc);
     gCurPatDoc = newPatDoc();
   }
+}
+
+TEST_F(SeamOffsetTest, StripSidePointsLieAsFarFromTheEdgeAsTheStripIsWide) {
+  PatRec **p = rect();
+  selectEdgeAt(p, 2);
+  gOffsetOptB15 = 1;
+  ASSERT_EQ(runOffset(1, 2.0, kCodeMirrorExtend), 1);
+  gOffsetOptB15 = 0;
+  p = (*gCurPatDoc)->firstPat;
+  int found = 0;
+  VertexRec *v = (*p)->outline;
+  do {
+    if (fabs(v->pos.y - 30) < 1e-6 && (fabs(v->pos.x) < 1e-6 || fabs(v->pos.x - 100) < 1e-6)) {
+      found++;
+      EXPECT_EQ(v->kind, kVertexCurve) << v->pos.x;
+    }
+    EXPECT_FALSE(v->flags & kVFlagRunMark) << "no tag is left";
+    v = v->next;
+  } while (v != (*p)->outline);
+  EXPECT_EQ(found, 2);
 }
 
 TEST_F(SeamOffsetTest, SeamCornerVariantGivesTheWidthAndMirroringCorners) {
