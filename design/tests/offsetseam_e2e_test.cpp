@@ -21,10 +21,13 @@ const std::initializer_list<int> kaArrangeSeparators = {6, 10, 14, 23, 27};
 const std::string kOffsetLineItem = menuChoice(kArrangeTitle, menuItemMiddle(11, kaArrangeSeparators));
 const std::string kSeamWidthItem = menuChoice(kArrangeTitle, menuItemMiddle(15, kaArrangeSeparators));
 
-/* One box 20..220 by 20..180 with its seam allowance on, graded over three sizes. */
+/* One box 20..220 by 20..180 with its seam allowance on and its outline the sew line, graded
+   over three sizes. */
 const std::vector<patfixture::Box> kaBox = {{"front", 20, 20, 220, 180}};
 const std::vector<const char *> kazSize = {"S", "M", "L"};
-void seamOn(PatRec **pat, const patfixture::Box &) { (*pat)->seamMode |= kSeamFollows; }
+void seamOn(PatRec **pat, const patfixture::Box &) {
+  (*pat)->seamMode = (uint8_t)(((*pat)->seamMode | kSeamFollows) & ~kSeamExchanged);
+}
 
 /* The selection tool, then a click on the middle of the box's edge at y = 20. */
 std::string selectTopEdge() { return "click " + at(toolButton(0)) + "\n" + click(120, 20); }
@@ -67,19 +70,26 @@ TEST(OffsetSeamE2E, AnEdgeWidthOfOneCentimetreGivesACutLineFiveUnitsOut) {
   ASSERT_NE(r.doc, nullptr);
   PatRec **p = (*r.doc)->firstPat;
   ASSERT_NE((*p)->cutLine, nullptr) << r.trace;
-  double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
-  VertexRec *v = (*p)->cutLine;
-  do {
-    minY = fmin(minY, v->pos.y);
-    maxY = fmax(maxY, v->pos.y);
-    minX = fmin(minX, v->pos.x);
-    maxX = fmax(maxX, v->pos.x);
-    v = v->next;
-  } while (v != (*p)->cutLine);
-  EXPECT_NEAR(minY, 15, 1e-6) << "the edge's side moved out";
-  EXPECT_NEAR(maxY, 180, 1e-6) << "the other sides stay";
-  EXPECT_NEAR(minX, 20, 1e-6);
-  EXPECT_NEAR(maxX, 220, 1e-6);
+  /* The cut line lies 5 units outside the outline along the edge, and on it elsewhere. */
+  auto box = [](VertexRec *first, double *minY, double *maxY, double *minX, double *maxX) {
+    *minY = *minX = 1e9;
+    *maxY = *maxX = -1e9;
+    VertexRec *v = first;
+    do {
+      *minY = fmin(*minY, v->pos.y);
+      *maxY = fmax(*maxY, v->pos.y);
+      *minX = fmin(*minX, v->pos.x);
+      *maxX = fmax(*maxX, v->pos.x);
+      v = v->next;
+    } while (v != first);
+  };
+  double cy0, cy1, cx0, cx1, oy0, oy1, ox0, ox1;
+  box((*p)->cutLine, &cy0, &cy1, &cx0, &cx1);
+  box((*p)->outline, &oy0, &oy1, &ox0, &ox1);
+  EXPECT_NEAR(oy0 - cy0, 5, 1e-6) << "the edge's side";
+  EXPECT_NEAR(cy1, oy1, 1e-6) << "the other sides have no width";
+  EXPECT_NEAR(cx0, ox0, 1e-6);
+  EXPECT_NEAR(cx1, ox1, 1e-6);
   disposePatDoc(r.doc);
 }
 

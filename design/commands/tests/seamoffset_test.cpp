@@ -100,10 +100,10 @@ class SeamOffsetTest : public UndoTest {
     gLineOffsetDist = gOffsetDist2 = 0.0;
     UndoTest::TearDown();
   }
-  /* A pattern with its seam allowance switched on. */
+  /* A pattern with its seam allowance switched on, its outline the sew line. */
   PatRec **seamPat(const std::vector<DPoint> &pts, const char *name = nullptr) {
     PatRec **p = addPat(pts, name);
-    (*p)->seamMode |= kSeamFollows;
+    (*p)->seamMode = (uint8_t)(((*p)->seamMode | kSeamFollows) & ~kSeamExchanged);
     return p;
   }
   PatRec **rect(const char *name = nullptr) { return seamPat({{0, 0}, {100, 0}, {100, 40}, {0, 40}}, name); }
@@ -478,6 +478,19 @@ TEST_F(SeamOffsetTest, ANegativeWidthOnAPositivePatternIsRefusedEdgeByEdge) {
   EXPECT_EQ(nthVertex(p, 0)->outEdge->ringSeamWidth, 10);
   EXPECT_EQ(nthVertex(p, 1)->outEdge->ringSeamWidth, 10);
   EXPECT_EQ(nthVertex(p, 2)->outEdge->ringSeamWidth, 5);
+  // The cut line lies 10 outside the outline at the two edges and 5 at the others.
+  ASSERT_NE((*p)->cutLine, nullptr);
+  double cy0 = 1e9, cy1 = -1e9, oy0 = 1e9, oy1 = -1e9;
+  for (DPoint q : ringOf((*p)->cutLine)) {
+    cy0 = std::min(cy0, q.y);
+    cy1 = std::max(cy1, q.y);
+  }
+  for (DPoint q : ringOf((*p)->outline)) {
+    oy0 = std::min(oy0, q.y);
+    oy1 = std::max(oy1, q.y);
+  }
+  EXPECT_NEAR(oy0 - cy0, 10, 1e-6) << "the bottom edge";
+  EXPECT_NEAR(cy1 - oy1, 5, 1e-6) << "the top edge";
 }
 
 /* ---------------------------------------------------------------- dialog 431 */
