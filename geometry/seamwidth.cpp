@@ -13,6 +13,14 @@ uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3, 
 double gLineOffsetDist;
 double gOffsetDist2 = 0;
 
+void markEdge(EdgeRec *edge) {
+  if (edge) edge->flags |= kEFlagOffsetMark;
+}
+void unmarkEdge(EdgeRec *edge) {
+  if (edge) edge->flags &= (uint16_t)~kEFlagOffsetMark;
+}
+int isEdgeMarked(const EdgeRec *edge) { return edge && (edge->flags & kEFlagOffsetMark) != 0; }
+
 int lineOffsetModeActive(void) {
   if (gProgram == kProgramMarker) return 0;
   return gLineOffsetMode0 || gLineOffsetMode1 || gLineOffsetMode2 || gLineOffsetMode3 ||
@@ -31,11 +39,11 @@ double getEdgeSeamOffset(const EdgeRec *edge) {
 /* Outlines run counter-clockwise (positive area), so moving an edge to the right of its
    direction moves it outwards: a positive width gives a cut line outside the sew line. */
 double edgeSeamOffsetFor(const EdgeRec *edge, int exchanged) {
-  bool selected = (edge->flags & 0x0001) != 0;
+  const bool marked = isEdgeMarked(edge);
   if (lineOffsetModeActive()) {
-    if (gLineOffsetMode0) return selected && !(edge->edgeFlags & kEdgeGap) ? gLineOffsetDist : 0.0;
-    if (gLineOffsetMode1) return selected ? gLineOffsetDist : 0.0;
-    if (gLineOffsetMode2 || gLineOffsetMode3) return selected ? gLineOffsetDist : 0.0;
+    if (gLineOffsetMode0 || gLineOffsetMode4)
+      return marked && !(edge->edgeFlags & kEdgeGap) ? gLineOffsetDist : 0.0;
+    return marked ? gLineOffsetDist : 0.0;
   }
   double d = edge->ringSeamWidth - edge->seamWidth;
   return exchanged ? -d : d;

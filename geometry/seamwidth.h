@@ -20,8 +20,10 @@ struct VertexRec;
 
 constexpr double kSeamWidthTol = 0.0001;  /* a width or offset below this counts as zero */
 
-/* Line-offset modes 0 to 4 of the edit commands and the distance they typed; while any is set
-   the builder offsets selected edges only. The commands set and clear them around one build. */
+/* Line-offset modes 0 to 4 of the edit commands and the distances they typed; while any is set
+   the builder offsets the edges that carry the offset mark only. The commands set and clear
+   them around one build. gLineOffsetDist is the first distance in model units (negative:
+   inward), gOffsetDist2 the second one of a spread (0 otherwise). */
 extern uint8_t gLineOffsetMode0, gLineOffsetMode1, gLineOffsetMode2, gLineOffsetMode3,
     gLineOffsetMode4;
 extern double gLineOffsetDist;
@@ -29,13 +31,21 @@ extern double gLineOffsetDist;
 extern double gOffsetDist2;
 int lineOffsetModeActive(void);  /* some mode is set (never in marker, which has none) */
 
+/* The offset mark of an edge (a free bit of EdgeRec.flags): the edges an offset command moves.
+   The commands mark the run they offset and clear the marks when they are done. */
+constexpr uint16_t kEFlagOffsetMark = 0x0001;
+void markEdge(EdgeRec *edge);
+void unmarkEdge(EdgeRec *edge);
+int isEdgeMarked(const EdgeRec *edge);
 /* The signed distance by which an edge of a working ring moves, to the right of its direction
    for a positive value. The pattern model installs the rule that knows the owner's seam mode;
    the default is the rule of a pattern whose lines are not exchanged. */
 extern double (*gEdgeSeamOffsetRule)(const EdgeRec *edge);
 double getEdgeSeamOffset(const EdgeRec *edge);
-/* The default rule: the line-offset distance for selected edges while a mode is set, else
-   ringSeamWidth - seamWidth, negated when exchanged is set. */
+/* The default rule: while mode 0 or 4 is set, the line-offset distance for marked edges that
+   are not gap edges; while mode 1, 2 or 3 is set, the distance for every marked edge; other
+   edges 0 under a mode. Without a mode ringSeamWidth - seamWidth, negated when exchanged is
+   set. */
 double edgeSeamOffsetFor(const EdgeRec *edge, int exchanged);
 
 /* ---- The two widths over a ring (first vertex; nil does nothing or answers false) ---- */

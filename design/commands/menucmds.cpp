@@ -5,20 +5,19 @@
 
 #include "services/menubar/cmdtrace.h"
 #include "design/commands/copygrading.h"
+#include "design/commands/mirrorext.h"
 #include "design/commands/nestshift.h"
+#include "design/commands/offsetdlg.h"
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
 #include "design/commands/refgrading.h"
 #include "design/commands/rotatecmds.h"
+#include "design/commands/seamcorners.h"
+#include "design/commands/seamwidthcmd.h"
 #include "design/commands/foldcmds.h"
 #include "design/commands/sizepats.h"
 #include "design/commands/splitpat.h"
 
-long seamDialogCmd(int32_t code, int32_t page) { return (long)notBuiltCmd("seamDialogCmd", code, page); }
-long splitAtSelRingsCmd(void) { return (long)notBuiltCmd("splitAtSelRingsCmd"); }
-long seamLineDialogCmd(void) { return (long)notBuiltCmd("seamLineDialogCmd"); }
-long vertexDialog447Cmd(void) { return (long)notBuiltCmd("vertexDialog447Cmd"); }
-long patDialog431Cmd(void) { return (long)notBuiltCmd("patDialog431Cmd"); }
 
 /* The menus' names for the commands of patinfo.h, patscale.h and rotatecmds.h. */
 long patDialog449Cmd(void) { return doPatColorCmd(); }
@@ -36,3 +35,29 @@ long reversePatBoundCmd(int32_t flag) { return doSplitLineCmd(flag); }
 long splitPatCmd(void) { return doSplitPatCmd(); }
 /* Menu 1008 item 1: fold the selected pattern at its split line, or unfold it. */
 long splitLineCmd(void) { return doFoldAtSplit(); }
+/* Menu 1007 items 15 and 20: the seam width of the selected edges and the seam switches of
+   the selected pattern. The menus' trace names the item's routine. */
+long seamLineDialogCmd(void) {
+  traceCmd("seamLineDialogCmd", 0, 0, 0, 0);
+  return doEdgeSeamWidthCmd();
+}
+long patDialog431Cmd(void) {
+  traceCmd("patDialog431Cmd", 0, 0, 0, 0);
+  return doPatSeamSettingsCmd();
+}
+/* Menu 1004 item 14, menu 1007 items 11 and 13, menu 1008 items 10 and 12: the offset dialog
+   in the mode the item names, as the command code the item records. */
+long seamDialogCmd(int32_t code, int32_t page) {
+  traceCmd("seamDialogCmd", code, page, 0, 0);
+  return doOffsetDlgCmd(code, page);
+}
+/* Menu 1007 item 12: the part beyond the selected split line as a pattern of its own. */
+long splitAtSelRingsCmd(void) {
+  traceCmd("splitAtSelRingsCmd", 0, 0, 0, 0);
+  return doExtractSplitPartCmd();
+}
+/* Menu 1007 item 16: the seam corners of the selected vertices. */
+long vertexDialog447Cmd(void) {
+  traceCmd("vertexDialog447Cmd", 0, 0, 0, 0);
+  return doSeamCornerCmd();
+}

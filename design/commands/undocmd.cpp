@@ -15,6 +15,8 @@
 #include "design/commands/gradingsel.h"
 #include "design/commands/grulefile.h"
 #include "design/commands/closespread.h"
+#include "design/commands/mirrorext.h"
+#include "design/commands/offsetdlg.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/patinfo.h"
 #include "design/commands/patscale.h"
@@ -527,6 +529,7 @@ CmdCallback registeredCallback(int32_t code) {
     case kCodeCloseParallel:
     case kCodeClosePivot: return closeSpreadCallback;
     case kCodeSlashSpread: return slashSpreadCallback;
+    case kCodeMirrorExtend: return doFoldOutSplitCallback;
     case kCodeFlip: return flipCmdCallback;
     case kCodeUnfold: return unfoldCmdCallback;
     case kCodeFold: return foldCmdCallback;

@@ -301,19 +301,20 @@ TEST_F(SplineOffsetTest, TheSignedOffsetOfAnEdge) {
   EXPECT_EQ(edgeSeamOffsetFor(e, 1), -3.0);
   struct Case {
     uint8_t *mode;
-    bool selected, gap;
+    bool marked, gap;
     double want;
   };
   const Case cases[] = {
       {&gLineOffsetMode0, true, false, 7.5}, {&gLineOffsetMode0, true, true, 0.0},
       {&gLineOffsetMode0, false, false, 0.0}, {&gLineOffsetMode1, true, true, 7.5},
       {&gLineOffsetMode1, false, false, 0.0}, {&gLineOffsetMode2, true, false, 7.5},
-      {&gLineOffsetMode3, false, false, 0.0}, {&gLineOffsetMode4, false, false, 3.0},
+      {&gLineOffsetMode3, false, false, 0.0}, {&gLineOffsetMode4, true, false, 7.5},
+      {&gLineOffsetMode4, true, true, 0.0},   {&gLineOffsetMode4, false, false, 0.0},
   };
   gLineOffsetDist = 7.5;
   for (const Case &c : cases) {
     *c.mode = 1;
-    e->flags = c.selected ? 0x0001 : 0;
+    e->flags = c.marked ? kEFlagOffsetMark : 0;
     e->edgeFlags = c.gap ? kEdgeGap : 0;
     EXPECT_EQ(edgeSeamOffsetFor(e, 0), c.want) << (c.mode - &gLineOffsetMode0);
     *c.mode = 0;

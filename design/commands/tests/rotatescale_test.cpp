@@ -115,19 +115,6 @@ class RotateScaleTest : public UndoTest {
   int (*saveSetShrinkage)(PatRec **, double, double, int) = nullptr;
 };
 
-/* Runs dialog id with body instead of its own item procedure (the dialog is real). */
-void withDialog(short id, const std::function<void(DialogPtr)> &body) {
-  static const std::function<void(DialogPtr)> *pBody = nullptr;
-  pBody = &body;
-  runModalDialog(id, [](DialogPtr d) { (*pBody)(d); });
-}
-
-void setText(DialogPtr d, short item, const char *text) {
-  Str255 t;
-  CopyCStringToPascal(text, t);
-  setItemText(d, item, t);
-}
-
 /* ---------------------------------------------------------------- turning */
 
 TEST_F(RotateScaleTest, PivotToolInSnapModeZeroTurnsAtOnceSoThePicksLieLevelAndUndoRestores) {

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -38,11 +39,14 @@
 #include "patmodel/windowinfo.h"
 #include "platform/base/tests/alloc_sweep.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/prefs/prefsglobals.h"
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
 #include "services/ui/questions.h"
@@ -385,6 +389,21 @@ class UndoTest : public uitest::UiTest {
   }
   long live = 0;
 };
+
+/* ---- Dialogs ---- */
+
+/* Runs dialog id with body instead of its own item procedure (the dialog is real). */
+inline void withDialog(short id, const std::function<void(DialogPtr)> &body) {
+  static const std::function<void(DialogPtr)> *pBody = nullptr;
+  pBody = &body;
+  runModalDialog(id, [](DialogPtr d) { (*pBody)(d); });
+}
+
+inline void setText(DialogPtr d, short item, const char *text) {
+  Str255 t;
+  CopyCStringToPascal(text, t);
+  setItemText(d, item, t);
+}
 
 /* ---- Commands the tests record ---- */
 
