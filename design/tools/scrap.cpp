@@ -356,8 +356,13 @@ int readScrapIntoOwnDoc(const uint8_t *aBytes, long nBytes, bool forPicture, Pat
     memStreamFree(&mem);
   }
   if (!ok) {
+    /* A read that stopped after a pattern took the counter's value as its id leaves the
+       counter on it; past every id again, the document is whole for its disposal. */
+    for (PatRec **p = (*r->doc)->firstPat; p; p = (*p)->next)
+      if ((*p)->id >= (*r->doc)->nextPatId) (*r->doc)->nextPatId = (*p)->id + 1;
     freeScrapRead(r);
-    if (!forPicture) errorMessage(kErrScrapDamaged, kNoParam);
+    /* Memory running out is reported when the command ends (memfail.h), not as damage. */
+    if (!forPicture && !gMemFailed) errorMessage(kErrScrapDamaged, kNoParam);
   }
   return ok;
 }
@@ -419,13 +424,12 @@ void moveReadIntoDoc(ScrapReadRec *r, PatDoc **target) {
 /* The half of a length, rounded half away from zero to whole pixels. */
 long halfRounded(long v) { return v >= 0 ? (v + 1) / 2 : -((-v + 1) / 2); }
 
-/* The centre of r in model units at the current zoom. */
-Point modelCentre(const Rect &r) {
+/* The centre of r, a rectangle of window pixels at the zoom, in whole model units. */
+Point centreAtZoom(const Rect &r, double zoom) {
   Point c;
   c.h = (short)(r.left + halfRounded(r.right - r.left));
   c.v = (short)(r.top + halfRounded(r.bottom - r.top));
-  DPoint m;
-  viewPtToModel(c, &m);
+  DPoint m = {c.h / zoom, c.v / zoom};
   Point out;
   dPtToPt(m, &out);
   return out;
@@ -436,13 +440,20 @@ Point modelCentre(const Rect &r) {
    rectangle and stay where they were. */
 void centrePaste(const ScrapReadRec *r) {
   PatDoc **doc = curDoc();
+  /* The patterns' regions are kept at zoom 1: the pasted objects' rectangle is taken at zoom 1,
+     where its pixels are model units, so that a paste lands alike at every zoom. */
   Rect paste;
-  if (!calcPictureBounds(doc, r->nPats, r->nAnnots, &paste)) return;
+  DocStateRec *st = *(*doc)->state;
+  const double zoom = st->zoom;
+  st->zoom = 1.0;
+  int bHasRect = calcPictureBounds(doc, r->nPats, r->nAnnots, &paste);
+  (*(*doc)->state)->zoom = zoom;
+  if (!bHasRect) return;
   Rect view = gPWinRects[0];
   long h = 0, v = 0;
   getOrigin(&h, &v);
   OffsetRect(&view, (short)h, (short)v);
-  Point from = modelCentre(paste), to = modelCentre(view);
+  Point from = centreAtZoom(paste, 1.0), to = centreAtZoom(view, zoom);
   DPoint offset;
   intsToDPt(to.h - from.h, to.v - from.v, &offset);
   PatRec **p = (*doc)->firstPat;
@@ -460,7 +471,8 @@ void showPaste(const ScrapReadRec *r) {
   PatDoc **doc = curDoc();
   PatRec **p = (*doc)->firstPat;
   for (long i = 0; i < r->nPats && p; i++, p = (*p)->next) {
-    makePatRgn(p);
+    /* A move too far for the pending translation went into the geometry itself. */
+    if (((*p)->status & kStatusRgnStale) || !(*p)->region) makePatRgn(p);
     invalPat(p);
   }
   AnnotRec *a = listsOf(doc)->annots;
@@ -497,20 +509,22 @@ void openPrivateScrap(void) {
     internalMessageC("openPrivateScrap: can't create private scrap");
     return;
   }
-  if (fileExists(gScrapFileName, vol, dirID) != noErr) {
-    /* An empty scrap: a valid copy of nothing. */
-    uint8_t aEmpty[kScrapHeaderSize + 12] = {0};
-    makeScrapHeader(kScrapMagic, aEmpty + kScrapHeaderSize, 12, aEmpty);
-    if (!replaceScrapFile(gScrapFileName, vol, dirID, aEmpty, sizeof aEmpty, nullptr)) {
-      /* Copy and Paste of patterns stay off; the rest of the program works without them. */
-      internalMessageC("openPrivateScrap: can't create private scrap");
-      return;
-    }
+  if (fileExists(gScrapFileName, vol, dirID) == noErr) {
+    /* Its content is the scrap of the last copy. */
+    gScrapVolume = vol;
+    gScrapDirID = dirID;
+    return;
+  }
+  if (!replaceScrapFile(gScrapFileName, vol, dirID, nullptr, 0, nullptr)) {
+    /* Copy and Paste of patterns stay off; the rest of the program works without them. */
+    internalMessageC("openPrivateScrap: can't create private scrap");
+    return;
   }
   gScrapVolume = vol;
   gScrapDirID = dirID;
-  /* Scrap data an earlier instance left on this clipboard is adopted when it is a whole scrap;
-     anything else under that name is another program's and is left alone. */
+  /* The new scrap takes over the scrap data an earlier instance left on this clipboard when
+     they are a whole scrap; anything else under that name is another program's and is left
+     alone. */
   long nData = localDavuLength();
   if (nData > 4) {
     Handle h = NewHandle(0);
@@ -748,6 +762,8 @@ int readScrapBytesIntoDoc(const uint8_t *aBytes, long nBytes) {
   if (ok) {
     deselectAll(target, 1);
     moveReadIntoDoc(&r, target);
+    PatRec **p = (*target)->firstPat;
+    for (long i = 0; i < r.nPats && p; i++, p = (*p)->next) makePatRgn(p);
     centrePaste(&r);
     showPaste(&r);
     invalSelSummary();

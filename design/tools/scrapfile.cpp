@@ -11,6 +11,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
+#include "services/ui/memfail.h"
 #include "storage/files/docfiles.h"
 
 const uint8_t kScrapMagic[4] = {'V', 'S', 'C', 'R'};
@@ -191,7 +192,7 @@ int readScrapFileBytes(ConstStringPtr name, short vol, long dirID, uint8_t **pBy
   int ok = nLength >= 0;
   if (ok && nLength > 0) {
     Ptr p = NewPtr((Size)nLength);
-    ok = p != nullptr;
+    ok = !allocFailed(p);
     long nCount = nLength;
     if (ok && !readDocFile(ref, &nCount, p)) ok = 0;
     if (ok) {
