@@ -350,7 +350,7 @@ int readScrapIntoOwnDoc(const uint8_t *aBytes, long nBytes, bool forPicture, Pat
     ok = readScrapPayload(ref, forPicture, r);
     gQuietAlerts = quiet;
     dropUnmadeLinks();
-    resetPendingLinks();
+    freePendingLinks();
     gReadFileVersion = version;
     closeDocFile(ref, 0);
     memStreamFree(&mem);
