@@ -29,6 +29,7 @@
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
 #include "patmodel/imageobj.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
@@ -208,7 +209,9 @@ int writePatAlone(PatRec **p, short ref, bool parentCopied) {
   return ok;
 }
 
-bool copiedPat(PatRec **p) { return p && isPatVisible(p) && ((*p)->status & kStatusSel1); }
+/* The one test of the three walks over the patterns, so that the count, the ids and the
+   records always agree. */
+bool copiedPat(PatRec **p) { return p && isPatVisible(p) && isPatSelected(p, 1); }
 
 /* ---- Reading the payload ---- */
 
@@ -324,7 +327,8 @@ int readScrapIntoOwnDoc(const uint8_t *aBytes, long nBytes, bool forPicture, Pat
   memset(r, 0, sizeof *r);
   long at = 0, len = 0;
   if (!checkScrapEnvelope(kScrapMagic, aBytes, nBytes, &at, &len)) {
-    errorMessage(kErrScrapDamaged, kNoParam);
+    /* A picture that cannot be made is only a picture less; a paste says why it failed. */
+    if (!forPicture) errorMessage(kErrScrapDamaged, kNoParam);
     return 0;
   }
   const AnnotTextStyle style = gCurTextStyle;  /* a new document resets it */
@@ -466,18 +470,21 @@ void centrePaste(const ScrapReadRec *r) {
     translateLineEq(c->a, c->b, &c->c, offset.x, offset.y);
 }
 
-/* The current window shows the pasted objects. */
+/* The current window drawn again whole: a paste deselects what was selected and a cut takes
+   objects away, so every highlight and every object may have changed. */
+void redrawAfterEdit() {
+  gDocRedrawHook();
+  if (gCurPatWindow) updatePWindow(gCurPatWindow, 0);
+}
+
+/* The pasted patterns' regions brought up to date (a move too far for the pending translation
+   went into the geometry itself), and the window drawn again. */
 void showPaste(const ScrapReadRec *r) {
   PatDoc **doc = curDoc();
   PatRec **p = (*doc)->firstPat;
-  for (long i = 0; i < r->nPats && p; i++, p = (*p)->next) {
-    /* A move too far for the pending translation went into the geometry itself. */
+  for (long i = 0; i < r->nPats && p; i++, p = (*p)->next)
     if (((*p)->status & kStatusRgnStale) || !(*p)->region) makePatRgn(p);
-    invalPat(p);
-  }
-  AnnotRec *a = listsOf(doc)->annots;
-  for (long i = 0; i < r->nAnnots && a; i++, a = a->next) gScrapHooks.invalAnnot(a);
-  if (gCurPatWindow) updatePWindow(gCurPatWindow, 0);
+  redrawAfterEdit();
 }
 
 /* The scrap file's bytes (pointer block, freed by the caller); 1 or 0 after a message. */
@@ -619,7 +626,7 @@ int writeSelPatsToScrap(short ref) {
   PatDoc **doc = curDoc();
   int32_t n = 0;
   for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
-    if (isPatVisible(p) && isPatSelected(p, 1)) n++;
+    if (copiedPat(p)) n++;
   if (!writeBELong(n, ref)) return 0;
   int32_t *aIds = (int32_t *)NewPtr((Size)(n + 1) * 4);
   if (allocFailed(aIds)) return 0;
@@ -749,7 +756,7 @@ long cutSelection(void) {
   for (ImageObjRec *i = listsOf(doc)->images; i; i = i->next)
     if (isImageVisible(i) && isImageSelected(i, 1)) gScrapHooks.markImageRemoved(i);
   invalSelSummary();
-  if (gCurPatWindow) updatePWindow(gCurPatWindow, 0);
+  redrawAfterEdit();
   return 1;
 }
 
@@ -809,11 +816,9 @@ long pasteClipboard(void) {
     AnnotRec *before = listsOf(doc)->annots;
     makeAnnot(doc, (int32_t)n, h, 0);
     DisposeHandle(h);
-    AnnotRec *a = listsOf(doc)->annots;
-    if (a == before) return 0;  /* memory ran out: nothing made */
-    gScrapHooks.invalAnnot(a);
+    if (listsOf(doc)->annots == before) return 0;  /* memory ran out: nothing made */
     invalSelSummary();
-    if (gCurPatWindow) updatePWindow(gCurPatWindow, 0);
+    redrawAfterEdit();
     return 1;
   }
   if (h) DisposeHandle(h);
