@@ -42,6 +42,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/sysclip.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
 #include "services/ui/strutils.h"
@@ -723,7 +724,10 @@ void restoreCutMarks(PatDoc **doc, const CutMarksRec *m) {
 
 } // namespace
 
-long copySelection(void) { return copySel(true); }
+long copySelection(void) {
+  traceCmd("copySelection", 0, 0, 0, 0);
+  return copySel(true);
+}
 
 long cutSelection(void) {
   PatDoc **doc = curDoc();
