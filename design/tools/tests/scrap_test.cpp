@@ -598,3 +598,24 @@ TEST_F(ScrapTest, ExportAtQuitLeavesScrapAndTokenForTheNextInstance) {
   gMemFailed = 0;
   EXPECT_EQ(GetScrap(nullptr, FOUR_CC('D', 'A', 'V', 'U'), &offset), 4);
 }
+
+TEST_F(ScrapTest, NoScrapFolderTurnsCopyAndPasteOffWithAMessage) {
+  // A data home that is a file: no folder for the scrap can be made there.
+  const std::string blocked = folder + "/blocked";
+  std::ofstream(blocked) << "x";
+  setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+  alertLogClear();
+  openPrivateScrap();
+  EXPECT_EQ(gScrapVolume, kScrapNoVolume);
+  EXPECT_EQ(alertLogCount(), 1) << "the failure is told, and the program goes on";
+  select(square("FRONT", 0, 0));
+  alertLogClear();
+  EXPECT_EQ(copySelection(), 0);
+  EXPECT_EQ(errorsShown(), std::vector<short>{kErrScrapUnavailable});
+  EXPECT_EQ(canPaste(), 0);
+  // Text from another program still pastes.
+  setHostText("still text");
+  EXPECT_EQ(canPaste(), 1);
+  EXPECT_EQ(pasteClipboard(), 1);
+  EXPECT_EQ(annotCount(), 1);
+}
