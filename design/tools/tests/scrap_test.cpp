@@ -21,6 +21,7 @@
 #include "output/images/docpicture.h"
 #include "patmodel/annot.h"
 #include "patmodel/constrbuild.h"
+#include "patmodel/garment.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patlinks.h"
 #include "platform/toolbox/backend.h"
@@ -618,4 +619,38 @@ TEST_F(ScrapTest, NoScrapFolderTurnsCopyAndPasteOffWithAMessage) {
   EXPECT_EQ(canPaste(), 1);
   EXPECT_EQ(pasteClipboard(), 1);
   EXPECT_EQ(annotCount(), 1);
+}
+
+TEST_F(ScrapTest, GarmentCopyPastesItsPatternsAlone) {
+  // Two articles of a garment whose patterns stand in window A; one of them a linked copy of a
+  // pattern the garment does not hold, which the copy makes an ordinary pattern.
+  PatRec **front = square("FRONT", 0, 0);
+  PatRec **back = square("BACK", 100, 0);
+  PatRec **copy = linkedCopy(back, "BACK-C", 60);
+  annot("left behind", 5, 5);
+  GarmentRec **garment = newGarment(1);
+  ASSERT_NE(garment, nullptr);
+  for (PatRec **p : {front, copy}) {
+    ASSERT_EQ(addArticle(garment, gCurPatDoc, p), 1);
+    (*garment)->articleCount++;
+  }
+  GarmentRec **savedGarment = gCurGarment;
+  gCurGarment = garment;
+  alertLogClear();
+  EXPECT_EQ(copyGarmentPatsToClip(garment), 1);
+  EXPECT_TRUE(errorsShown().empty());
+  gCurGarment = savedGarment;
+  disposeGarment(garment);
+  EXPECT_EQ(scrapTokenOnClipboard(), 1);
+  long offset = 0;
+  EXPECT_GT(GetScrap(nullptr, FOUR_CC('P', 'I', 'C', 'T'), &offset), 0) << "its picture";
+  openB(1.0);
+  ASSERT_EQ(pasteClipboard(), 1);
+  EXPECT_EQ(patCount(), 2);
+  EXPECT_EQ(annotCount(), 0);
+  EXPECT_EQ(lineCount(), 0);
+  PatRec **pasted = patNamed("BACK-C");
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_FALSE((*pasted)->attrs & kAttrLinkedCopy);
+  EXPECT_NE(patNamed("FRONT"), nullptr);
 }
