@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "design/garments/articlepat.h"
@@ -24,6 +25,7 @@
 #include "output/draw/overlays.h"
 #include "output/draw/patdraw.h"
 #include "output/images/docpicture.h"
+#include "patmodel/altsets.h"
 #include "patmodel/annot.h"
 #include "patmodel/constrbuild.h"
 #include "patmodel/current.h"
@@ -685,12 +687,17 @@ long copySel(bool report) {
   }
   uint8_t *aFile = nullptr;
   long nFile = 0;
+  /* The records hold the grade rules of the first grading set, as the document files do. */
+  PatDoc **doc = curDoc();
+  const int32_t mode = (*(*doc)->state)->gradeMode;
+  setGradingMode(doc, 0);
   int ok = writePayload(
       [](short ref) -> int {
         return writeSelPatsToScrap(ref) && writeSelAnnotsToScrap(ref) &&
                writeSelConstrLinesToScrap(ref);
       },
       &aFile, &nFile);
+  setGradingMode(doc, mode);
   if (ok) ok = storeCopy(aFile, nFile);
   if (aFile) DisposePtr((Ptr)aFile);
   if (!ok && report) errorMessage(kErrScrapNotWritten, kNoParam);
@@ -771,6 +778,10 @@ int readScrapBytesIntoDoc(const uint8_t *aBytes, long nBytes) {
   int ok = readScrapIntoOwnDoc(aBytes, nBytes, false, target, &r);
   gCurPatDoc = target;
   if (ok) {
+    /* The records came in the first grading set; they take the document's. */
+    gCurPatDoc = r.doc;
+    setGradingMode(r.doc, (*(*target)->state)->gradeMode);
+    gCurPatDoc = target;
     deselectAll(target, 1);
     moveReadIntoDoc(&r, target);
     PatRec **p = (*target)->firstPat;
@@ -899,11 +910,21 @@ int copyGarmentPatsToClip(GarmentRec **garment) {
   }
   int32_t n = 0;
   PatDoc **saved = curDoc();
-  forEachArticlePat(garment, [&](WindowPtr, PatRec **pat) {
-    if (n < nArticles) {
-      aPats[n] = pat;
-      aIds[n] = (*pat)->id;
-      n++;
+  std::vector<PatDoc **> aDocs;
+  std::vector<int32_t> aModes;
+  forEachArticlePat(garment, [&](WindowPtr window, PatRec **pat) {
+    if (n >= nArticles) return;
+    aPats[n] = pat;
+    aIds[n] = (*pat)->id;
+    n++;
+    /* The records hold the grade rules of the first grading set, as the document files do. */
+    WindowInfoRec **info = getWindowInfo(window);
+    PatDoc **doc = info ? (*info)->doc : nullptr;
+    if (doc && std::find(aDocs.begin(), aDocs.end(), doc) == aDocs.end()) {
+      aDocs.push_back(doc);
+      aModes.push_back((*(*doc)->state)->gradeMode);
+      gCurPatDoc = doc;
+      setGradingMode(doc, 0);
     }
   });
   gCurPatDoc = saved;
@@ -917,6 +938,11 @@ int copyGarmentPatsToClip(GarmentRec **garment) {
         return writeBELong(0, ref) && writeBELong(0, ref);
       },
       &aFile, &nFile);
+  for (size_t i = 0; i < aDocs.size(); i++) {
+    gCurPatDoc = aDocs[i];
+    setGradingMode(aDocs[i], aModes[i]);
+  }
+  gCurPatDoc = saved;
   DisposePtr((Ptr)aPats);
   DisposePtr((Ptr)aIds);
   if (ok) ok = storeCopy(aFile, nFile);
