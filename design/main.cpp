@@ -5,6 +5,7 @@
  * runs the program's start-up (shell/app/startup.h), which takes the command line: files named
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
+#include "design/commands/annottext.h"
 #include "design/commands/dupintodoc.h"
 #include "design/editcmds/arrange.h"
 #include "design/exchange/dxffinish.h"
@@ -39,6 +40,7 @@
 #include "design/tools/entryfields.h"
 #include "design/tools/hiding.h"
 #include "design/tools/patclick.h"
+#include "design/tools/scrap.h"
 #include "design/tools/toolcursor.h"
 #include "design/tools/seldrag.h"
 #include "design/tools/toolentries.h"
@@ -89,6 +91,20 @@
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
+
+/* The private scrap: opened at start-up, its picture rendered on suspend, exported at quit;
+   the edit commands' annotation text and removal marks for Cut and Paste. */
+static void renderScrapOnSuspend(short keepToken) { renderScrapToClip(keepToken); }
+static void installScrap(void) {
+  gAppHooks.openPrivateScrap = openPrivateScrap;
+  gAppHooks.exportPrivateScrap = renderScrapOnSuspend;
+  gAppHooks.putScrapOnClipboard = exportScrapAtQuit;
+  gScrapHooks.copyAnnotTextToScrap = copyAnnotTextToScrap;
+  gScrapHooks.invalAnnot = invalAnnot;
+  gScrapHooks.markAnnotRemoved = markAnnotRemoved;
+  gScrapHooks.markConstrRemoved = markConstrRemoved;
+  gScrapHooks.markImageRemoved = markImageRemoved;
+}
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
 static void showEverythingHidden(void) { showAllHidden(); }
 
@@ -327,6 +343,7 @@ static void installServices(void) {
   gAppHooks.adjustToolCursor = toolCursorNow;
   gAppHooks.setToolCursorNow = toolCursorNow;
   installToolEntries();
+  installScrap();
   /* The window drawing leaves the highlights to the arrow drag while it redraws. */
   gViewHooks.isDragging = isSelectionDragRedraw;
   installSnapSwitches();

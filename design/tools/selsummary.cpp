@@ -14,7 +14,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
 #include "patmodel/windowinfo.h"
-#include "platform/toolbox/scrap.h"
+#include "design/tools/scrap.h"
 
 unsigned char gSplineToggleState = 0;
 
@@ -28,12 +28,7 @@ int hasSelEdge(PatRec **pat, int32_t) {
   return 0;
 }
 
-int scrapHasData(void) {
-  long offset = 0;
-  if (GetScrap(nullptr, FOUR_CC('D', 'A', 'V', 'U'), &offset) > 0) return 1;
-  offset = 0;
-  return GetScrap(nullptr, FOUR_CC('T', 'E', 'X', 'T'), &offset) > 0;
-}
+int scrapHasData(void) { return canPaste(); }
 
 namespace {
 PatDoc **docOfWindow(WindowPtr window) {

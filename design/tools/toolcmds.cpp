@@ -6,9 +6,6 @@
 #include "design/tools/parallines.h"
 #include "services/menubar/cmdtrace.h"
 
-long cutSelection(void) { return (long)notBuiltCmd("cutSelection"); }
-long copySelection(void) { return (long)notBuiltCmd("copySelection"); }
-long pasteScrap(void) { return (long)notBuiltCmd("pasteScrap"); }
 long startRectPickCmd(void) { return (long)notBuiltCmd("startRectPickCmd"); }
 long editSelSpline(int32_t n) { return (long)notBuiltCmd("editSelSpline", n); }
 long setupRotateDart(void) { return (long)notBuiltCmd("setupRotateDart"); }

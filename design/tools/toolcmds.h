@@ -1,12 +1,13 @@
 /*
- * toolcmds.h: the clipboard, hiding and dart tools and the other selection commands that the menus
+ * toolcmds.h: the dart tools and the other selection commands that the menus
  * run.
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
  * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
  *
- * The hiding commands are whole and live in hiding.h, included here for the menus;
+ * The hiding commands are whole and live in hiding.h, and Cut, Copy and Paste in scrap.h, both
+ * included here for the menus;
  * constrLineDialogCmd is the parallel construction lines of parallines.h.
  *
  * Owns nothing.
@@ -17,13 +18,11 @@
 #include <stdint.h>
 
 #include "design/tools/hiding.h"
+#include "design/tools/scrap.h"
 #include "design/tools/selection.h"
 
 struct PatDoc;
 
-long cutSelection(void);
-long copySelection(void);
-long pasteScrap(void);
 long startRectPickCmd(void);
 long editSelSpline(int32_t n);
 long setupRotateDart(void);

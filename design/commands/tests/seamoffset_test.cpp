@@ -273,20 +273,12 @@ TEST_F(SeamOffsetTest, OffsetDialogChecksTheDistances) {
 TEST_F(SeamOffsetTest, CancellingTheDialogClearsEveryFlagAndRecordsNothing) {
   PatRec **p = rect();
   selectEdgeAt(p, 0);
-  for (int32_t mode : {0, 1, 4}) {
-    EXPECT_EQ(doOffsetDlgCmd(mode == 1 ? kCodeMirrorExtend : kCodeOffsetLine, mode), 0);
+  const int32_t aCode[5] = {kCodeOffsetLine, kCodeMirrorExtend, kCodeSpread, kCodeSpreadPivot, kCodeOffsetLine};
+  for (int32_t mode : {0, 1, 2, 3, 4}) {
+    EXPECT_EQ(doOffsetDlgCmd(aCode[mode], mode), 0);
     EXPECT_FALSE(lineOffsetModeActive()) << mode;
     EXPECT_FALSE(anyEdgeMarked()) << mode;
     EXPECT_EQ(list()->count, 0) << mode;
-  }
-  // The spreads are not there yet: their modes beep before the dialog.
-  for (int32_t mode : {2, 3}) {
-    clearBeepLog();
-    clearCmdTrace();
-    EXPECT_EQ(doOffsetDlgCmd(mode == 2 ? kCodeSpread : kCodeSpreadPivot, mode), 0);
-    EXPECT_EQ(gLastBeepMessage, kBeepNotBuilt);
-    EXPECT_EQ(cmdTraceCount(), 0);
-    EXPECT_EQ(list()->count, 0);
   }
   // A pattern without seam allowance may not be changed this way.
   (*p)->seamMode &= (uint8_t)~kSeamFollows;
