@@ -188,13 +188,20 @@ int writePayload(Writer write, uint8_t **pBytes, long *pLength) {
    clipboard is emptied for the new token only once both are in place. 1 or 0. */
 int storeCopy(const uint8_t *aFile, long nFile) {
   Str255 kept;
-  if (!replaceScrapFile(gScrapFileName, gScrapVolume, gScrapDirID, aFile, nFile, kept))
+  /* Another instance reads the token and the scrap under the shared lock: neither sees the
+     new scrap with the old token. */
+  const int lock = lockScrapFolder(gScrapVolume, gScrapDirID, 1);
+  if (!replaceScrapFile(gScrapFileName, gScrapVolume, gScrapDirID, aFile, nFile, kept)) {
+    unlockScrapFolder(lock);
     return 0;
+  }
   const uint64_t copyId = newScrapNonce();
   if (!writeToken(copyId, 0, nullptr)) {
     swapScrapFileBack(gScrapFileName, kept, gScrapVolume, gScrapDirID);
+    unlockScrapFolder(lock);
     return 0;
   }
+  unlockScrapFolder(lock);
   dropKeptScrapFile(kept, gScrapVolume, gScrapDirID);
   gOwnCopyId = copyId;
   ZeroScrap();
@@ -815,14 +822,19 @@ int readScrapIntoDoc(short ref) {
 long pasteClipboard(void) {
   PatDoc **doc = curDoc();
   if (!doc) return 0;
+  /* The token and the scrap it names are read under one shared lock. */
+  const int lock = scrapFolderKnown() ? lockScrapFolder(gScrapVolume, gScrapDirID, 0) : -1;
   if (scrapTokenOnClipboard()) {
     uint8_t *aBytes = nullptr;
     long nBytes = 0;
-    if (!readScrapFile(&aBytes, &nBytes)) return 0;
+    const int read = readScrapFile(&aBytes, &nBytes);
+    unlockScrapFolder(lock);
+    if (!read) return 0;
     int ok = readScrapBytesIntoDoc(aBytes, nBytes);
     if (aBytes) DisposePtr((Ptr)aBytes);
     return ok;
   }
+  unlockScrapFolder(lock);
   Handle h = NewHandle(0);
   long offset = 0;
   long n = h ? GetScrap(h, kTextType, &offset) : (long)noTypeErr;

@@ -4,9 +4,15 @@
  */
 #include "design/tools/scrapfile.h"
 
-#include <random>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
@@ -204,4 +210,29 @@ int readScrapFileBytes(ConstStringPtr name, short vol, long dirID, uint8_t **pBy
   }
   closeDocFile(ref, vol);
   return ok;
+}
+
+int lockScrapFolder(short vol, long dirID, int exclusive) {
+  char zFolder[4096];
+  if (DirIDToPath((int16_t)vol, (int32_t)dirID, zFolder, sizeof zFolder) != noErr) return -1;
+  std::string path = zFolder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += ".scrap.lock";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  int rc;
+  do {
+    rc = flock(fd, exclusive ? LOCK_EX : LOCK_SH);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void unlockScrapFolder(int fd) {
+  if (fd < 0) return;
+  flock(fd, LOCK_UN);
+  close(fd);
 }

@@ -91,4 +91,11 @@ void dropKeptScrapFile(ConstStringPtr kept, short vol, long dirID);
 int readScrapFileBytes(ConstStringPtr name, short vol, long dirID, uint8_t **pBytes,
                        long *pLength);
 
+/* An advisory lock (flock) on the lock file of the scrap's folder, ".scrap.lock": shared while
+   an instance reads the token and the scrap it names, exclusive while a copy writes both, so
+   that no instance reads between a new scrap and its token. The descriptor, or -1 when the
+   lock cannot be had (the files' whole replacement still keeps every read whole). */
+int lockScrapFolder(short vol, long dirID, int exclusive);
+void unlockScrapFolder(int fd);   /* -1 does nothing */
+
 #endif

@@ -3,9 +3,12 @@
 // lost or half done when a write, a read or memory fails or the scrap is damaged.
 #include "tooltest.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -619,6 +622,36 @@ TEST_F(ScrapTest, NoScrapFolderTurnsCopyAndPasteOffWithAMessage) {
   EXPECT_EQ(canPaste(), 1);
   EXPECT_EQ(pasteClipboard(), 1);
   EXPECT_EQ(annotCount(), 1);
+}
+
+/* The scrap folder's lock: a copy's writes hold it exclusively, reads share it, and neither a
+   copy nor a paste leaves it held. */
+TEST_F(ScrapTest, TheScrapLockKeepsReadersOutWhileACopyWrites) {
+  char zFolder[1024];
+  ASSERT_EQ(DirIDToPath((int16_t)gScrapVolume, (int32_t)gScrapDirID, zFolder, sizeof zFolder), noErr);
+  const std::string lockPath = std::string(zFolder) + (zFolder[strlen(zFolder) - 1] == '/' ? "" : "/") + ".scrap.lock";
+  auto tryLock = [&](int how) {
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool ok = flock(fd, how | LOCK_NB) == 0;
+    close(fd);
+    return ok;
+  };
+  const int writer = lockScrapFolder(gScrapVolume, gScrapDirID, 1);
+  ASSERT_GE(writer, 0);
+  EXPECT_FALSE(tryLock(LOCK_SH)) << "no reader while a copy writes";
+  unlockScrapFolder(writer);
+  const int reader = lockScrapFolder(gScrapVolume, gScrapDirID, 0);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(tryLock(LOCK_SH)) << "readers share";
+  EXPECT_FALSE(tryLock(LOCK_EX)) << "no copy while a reader reads";
+  unlockScrapFolder(reader);
+  PatRec **p = square("FRONT", 10, 10);
+  select(p);
+  ASSERT_EQ(copySelection(), 1);
+  EXPECT_TRUE(tryLock(LOCK_EX)) << "the copy let go of the lock";
+  pasteClipboard();
+  EXPECT_TRUE(tryLock(LOCK_EX)) << "the paste let go of the lock";
 }
 
 TEST_F(ScrapTest, GarmentCopyPastesItsPatternsAlone) {
