@@ -266,7 +266,6 @@ int32_t makeAltWidthMarkers(double from, double to, double step, uint8_t useCoun
     MrkDoc **copy = gCurMarker;
     WindowPtr copyWindow = gMarkerWindow;
     makeIntoAlternative(copy, a, masterName, reportChoice);
-    saveMarkerCmd(copyWindow);
     /* The entry exists before the job does, so that the job's result has its place. */
     mp = altParams(master);
     AltWidthRec &e = mp->alternatives[mp->altCount++];
@@ -274,7 +273,10 @@ int32_t makeAltWidthMarkers(double from, double to, double step, uint8_t useCoun
     altEntryWidth(&e) = a.width;
     altEntryCount(&e) = a.count;
     made++;
+    /* The checks before queueing may correct settings of the marker: the save after them
+       keeps those too. */
     if (afterMaking != 1) queueCurrentMarker(0);
+    saveMarkerCmd(copyWindow);
     closeMarkerWindow(copyWindow);
     gCurMarker = master;
     gMarkerWindow = masterWindow;
