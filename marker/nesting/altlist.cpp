@@ -12,12 +12,14 @@
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkcost.h"
 #include "marker/files/mrkfilecmds.h"
+#include "marker/model/alignchoice.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/nesting/altwidth.h"
 #include "marker/nesting/nestqueuecheck.h"
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/files.h"
 #include "platform/toolbox/sound.h"
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
@@ -179,8 +181,10 @@ void makeChosenMaster(MrkDoc **master) {
     altWindow = gMarkerWindow;
   }
   MrkDoc **alt = windowMarker(altWindow);
-  /* The new master is written first: the alternative as it stands, with the master's table,
-     under the master's name. The alternative in memory keeps its own fields. */
+  /* The new master is written first, beside the old one under a temporary name: the
+     alternative as it stands, with the master's table. The alternative in memory keeps its own
+     fields. The old master's window holds its file, so the new one takes its place only once
+     that window is closed. */
   AltTableCopy table, own;
   if (!copyAltTable(master, &table) || !copyAltTable(alt, &own)) {
     DisposePtr((Ptr)table.entries);
@@ -188,6 +192,17 @@ void makeChosenMaster(MrkDoc **master) {
     gMarkerWindow = masterWindow;
     return;
   }
+  Str255 tempName;
+  copyPStr(masterName, tempName);
+  for (const char *c = ".new"; *c && tempName[0] < 255; c++) tempName[++tempName[0]] = (unsigned char)*c;
+  Str255 folderName;
+  short vol = 0;
+  long dirID = 0;
+  resolveFileInfoDir(masterInfo, folderName, &vol, &dirID);
+  FSSpec tempSpec, masterSpec;
+  /* A file of the temporary name is never taken over. */
+  const bool specs = FSMakeFSSpec(vol, (int32_t)dirID, tempName, &tempSpec) == fnfErr &&
+                     FSMakeFSSpec(vol, (int32_t)dirID, masterName, &masterSpec) == noErr;
   MrkParamRec *ap = altParams(alt);
   Str255 altMaster;
   copyPStr(mrkMasterName(ap), altMaster);
@@ -199,23 +214,31 @@ void makeChosenMaster(MrkDoc **master) {
   mrkMasterName(ap)[0] = 0;
   gCurMarker = alt;
   gMarkerWindow = altWindow;
-  const int ok = saveMarkerCopy(&masterInfo, masterName);
+  const int ok = specs && tempName[0] == masterName[0] + 4 && saveMarkerCopy(&masterInfo, tempName);
   putAltTable(alt, &own);
   ap = altParams(alt);
   mrkIsAlternative(ap) = wasAlternative;
   copyPStr(altMaster, mrkMasterName(ap));
-  if (!ok) {
+  /* The old master's window goes without a question: everything of it is in its file. */
+  bool closed = false;
+  if (ok && masterWindow) {
+    clearMarkerDirty(master);
+    closed = closeMarkerWindow(masterWindow) != 0;
+    if (!closed) setMarkerDirty(masterWindow);
+  }
+  if (!ok || !closed || FSpExchangeFiles(&tempSpec, &masterSpec) != noErr) {
+    if (ok) FSpDelete(&tempSpec);
+    ShowWindow(altWindow);
+    if (closed) {
+      /* The old master's file is as it was: it comes back in a window. */
+      openMarkerInFolder(&masterInfo, masterName);
+      masterWindow = gMarkerWindow;
+    }
+    showInFront(masterWindow);
     internalMessageC("Save error.");
-    gCurMarker = master;
-    gMarkerWindow = masterWindow;
-    showInFront(altWindow);
     return;
   }
-  /* The old master's file now holds the new master: its window goes without a question. */
-  if (masterWindow) {
-    clearMarkerDirty(master);
-    closeMarkerWindow(masterWindow);
-  }
+  FSpDelete(&tempSpec);
   showInFront(altWindow);
   if (!openMarkerInFolder(&masterInfo, masterName)) {
     internalMessageC("cannot open marker file");
@@ -475,8 +498,7 @@ short runAltListDialog(DialogPtr dialog) {
   SetDialogItemProc(dialog, kAltListFrame, frameItemProc);
   gAltOpenChosen = 0;
   gAltMasterChosen = 0;
-  showDialogWindow(dialog);
-  outlineDefaultButton(dialog);
+  gShowDialogWithDefault(dialog);
   short result = 0;
   while (!result) {
     short item = 0;
