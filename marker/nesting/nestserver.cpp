@@ -179,6 +179,11 @@ int32_t handMarkerToServer(MrkDoc **doc, WindowPtr window) {
   gCurMarker = keep;
   gMarkerWindow = keepWindow;
   if (!passed) return kHandOverRefused;
+  /* The server reads the file: what the checks corrected is saved into it first. */
+  if (isMarkerDirty(doc) && (!saveMarkerCmd(window) || isMarkerDirty(doc))) {
+    errorMessage(kMsgUnsavedMarker, info.name);
+    return kHandOverRefused;
+  }
   Str255 folderPath;
   getFileInfoFolderPath(info, folderPath);
   std::string markerPath = hostPath(folderPath);

@@ -36,6 +36,7 @@
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestprefs.h"
 #include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestserver.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/scrap.h"
@@ -43,6 +44,8 @@
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
 #include "services/ui/questions.h"
+#include "services/ui/strutils.h"
+#include "services/util/ospaths.h"
 #include "services/ui/tests/dialogclicks.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "tools/rescomp/rescomp.h"
@@ -480,4 +483,102 @@ TEST_F(AltList, MakeMasterAsksFirstAndAFailedWriteKeepsTheMasterWithItsTable) {
   EXPECT_TRUE(fs::exists(dir / "M-152.MRK")) << "the alternative's file stays";
   master = now;
   masterWindow = w;
+}
+
+/* ---------------------------------------------------------------- the server folder */
+
+class ServerFolder : public AltWidths {
+ protected:
+  void SetUp() override {
+    AltWidths::SetUp();
+    savedJobs = gMrkJobServices;
+    copyPStr(gServerFolder, savedFolder);
+    log = dir / "handover.log";
+    setenv("VESTAMO_HANDOVER_LOG", log.c_str(), 1);
+    current();
+  }
+  void TearDown() override {
+    unsetenv("VESTAMO_HANDOVER_LOG");
+    copyPStr(savedFolder, gServerFolder);
+    gMrkJobServices = savedJobs;
+    AltWidths::TearDown();
+  }
+  void setFolder(const std::string &path) {
+    Str255 s;
+    CopyCStringToPascal(path.c_str(), s);
+    winPathToMacPath(s[0], s + 1);
+    copyPStr(s, gServerFolder);
+  }
+  std::string logText() {
+    std::ifstream in(log);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool masterOpen() {
+    for (WindowPtr w = GetWindowList(); w; w = GetNextWindow(w))
+      if (w == masterWindow && windowMarker(w) == master) return true;
+    return false;
+  }
+  fs::path log;
+  MrkJobServices savedJobs{};
+  Str255 savedFolder;
+};
+
+TEST_F(ServerFolder, TheMarkerIsHandedOverAsThreeArgumentsAndItsWindowCloses) {
+  const fs::path server = dir / "server folder";
+  fs::create_directories(server);
+  setFolder(server.string());
+  const int32_t before = handOversStarted();
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  char *folder = getServerFolder();
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(std::string(folder), server.string());
+  DisposePtr(folder);
+  EXPECT_EQ(sendMarkerToServer(master, masterWindow), 1);
+  EXPECT_FALSE(masterOpen());
+  master = nullptr;
+  masterWindow = nullptr;
+  ASSERT_EQ(handOversStarted(), before + 1);
+  ASSERT_TRUE(waitForHandOvers(before + 1, 60000));
+  EXPECT_EQ(logText(), std::string("cwd=") + cwd + "\nargc=3\narg=" + (dir / "M.MRK").string() +
+                           "\narg=" + server.string() + "\narg=M.MRK.lnk\n");
+}
+
+TEST_F(ServerFolder, UnsafeOrMissingFoldersUnsavedMarkersAndRefusedClosesHandNothingOver) {
+  const int32_t before = handOversStarted();
+  // A quote in the folder's name.
+  const fs::path quoted = dir / "say \"hi\"";
+  fs::create_directories(quoted);
+  setFolder(quoted.string());
+  EXPECT_EQ(sendMarkerToServer(master, masterWindow), 0);
+  EXPECT_TRUE(masterOpen());
+  // A plain file where the folder should be: the missing-folder message, once.
+  std::ofstream(dir / "plain") << "x";
+  setFolder((dir / "plain").string());
+  alertLogClear();
+  EXPECT_EQ(sendAllMarkersToServer(), 0);
+  ASSERT_EQ(alertLogCount(), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_NE(pstr(rec.text).find("cannot be found"), std::string::npos);
+  EXPECT_TRUE(masterOpen());
+  // Unsaved changes: error entry 67 with the file's name.
+  const fs::path server = dir / "server";
+  fs::create_directories(server);
+  setFolder(server.string());
+  setMarkerDirty(masterWindow);
+  alertLogClear();
+  EXPECT_EQ(sendMarkerToServer(master, masterWindow), 0);
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.kind, kAlertLogError);
+  EXPECT_EQ(rec.entry, 67);
+  EXPECT_EQ(pstr(rec.text), "M.MRK");
+  clearMarkerDirty(masterWindow);
+  // A window that refuses to close starts nothing, and the command says so.
+  gMrkJobServices.confirmCloseWithJobs = [](MrkDoc **) { return 0; };
+  EXPECT_EQ(handMarkerToServer(master, masterWindow), kHandOverNotClosed);
+  EXPECT_EQ(sendMarkerToServer(master, masterWindow), 0);
+  EXPECT_TRUE(masterOpen());
+  EXPECT_EQ(handOversStarted(), before) << "nothing was started";
+  EXPECT_FALSE(fs::exists(log));
 }
