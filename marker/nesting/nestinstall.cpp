@@ -10,12 +10,16 @@
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/nesting/altlist.h"
+#include "marker/nesting/altwidth.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestjobstop.h"
 #include "marker/nesting/nestjobwin.h"
+#include "marker/nesting/nestprefs.h"
 #include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrun.h"
+#include "marker/nesting/nestserver.h"
 #include "marker/nesting/nestsettingsdlg.h"
 #include "marker/nesting/nestsnapshot.h"
 #include "marker/nesting/nestversions.h"
@@ -67,6 +71,13 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
          discardVersionsCmd();
          return 0L;
        }},
+      {"makeAltWidthMarkers", [] { return (long)makeAltWidthMarkersCmd(); }},
+      {"showAltList", [] {
+         showAltListCmd();
+         return 0L;
+       }},
+      {"sendMarkerToServer", [] { return (long)sendMarkerToServer(gCurMarker, gMarkerWindow); }},
+      {"sendAllMarkersToServer", [] { return (long)sendAllMarkersToServer(); }},
   };
   for (const auto &c : kCmds)
     if (strcmp(zName, c.name) == 0) {
@@ -90,6 +101,7 @@ void installNestJobs(void) {
   gMrkJobServices.removeJobsOfMarker = removeJobsOfMarker;
   gMrkMenuHooks.jobListEmpty = jobListEmpty;
   gMrkMenuHooks.queueFlag = queueRuns;
+  gMrkMenuHooks.serverFolderSet = [] { return gServerFolder[0] ? 1 : 0; };
   gConfirmDiscardVersionsHook = [](MrkDoc **doc) { return (int)confirmDiscardVersions(doc); };
   /* While an engine run has shown nothing yet, an update draws the layers as they are instead
      of drawing the whole marker pane anew. */

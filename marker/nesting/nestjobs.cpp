@@ -9,6 +9,8 @@
 #include "marker/files/mrkfilecmds.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/nesting/altlist.h"
+#include "marker/nesting/altwidth.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestjobwin.h"
 #include "marker/nesting/nestprefs.h"
@@ -158,8 +160,7 @@ void startNextNestJob(void) {
   } else {
     w = findMarkerWindow(job->marker);
   }
-  if (NestRunRec *run = nestRunRec(job->marker); run && run->isAlternative)
-    ensureMasterMarkerOpen(job->marker);
+  if (isAltWidthMarker(job->marker)) ensureMasterMarkerOpen(job->marker);
   if (w && w == FrontWindow()) {
     if (startNestJob(job->marker)) {
       /* A run that ended within its first yield has recorded its end already. */
@@ -206,9 +207,9 @@ void finishNestJob(MrkDoc **doc) {
   }
   if (NestJobRec *job = findPendingJobOfMarker(doc)) {
     job->state = !kept ? kJobFailed : stopped ? kJobStopped : kJobDone;
-    if (NestRunRec *r = nestRunRec(doc); r && r->isAlternative) {
+    if (isAltWidthMarker(doc)) {
       recordAltWidthResult(doc);
-      r->closeWhenDone = 1;
+      if (NestRunRec *r = nestRunRec(doc)) r->closeWhenDone = 1;
     }
     if (kept) addSectionGuideLines(doc);
   }
@@ -261,10 +262,3 @@ void addSectionGuideLines(MrkDoc **doc) {
     addGuideLine(line, doc);
   }
 }
-
-/* ---------------------------------------------------------------- alternative widths */
-
-int32_t gAltWidthCalls = 0;
-
-void ensureMasterMarkerOpen(MrkDoc **) { gAltWidthCalls++; }
-void recordAltWidthResult(MrkDoc **) { gAltWidthCalls++; }

@@ -95,10 +95,4 @@ WindowPtr openJobMarker(NestJobRec *job);
 /* Guide lines at the ends of the sections but the last, when the marker marks them. */
 void addSectionGuideLines(MrkDoc **doc);
 
-/* Alternative-width markers are not built yet: opening an alternative's master and writing its
-   result into the master's table only count themselves (gAltWidthCalls). */
-extern int32_t gAltWidthCalls;
-void ensureMasterMarkerOpen(MrkDoc **doc);
-void recordAltWidthResult(MrkDoc **doc);
-
 #endif

@@ -17,6 +17,7 @@
 #include "marker/model/placedlists.h"
 #include "patmodel/pattern.h"
 #include "marker/model/pointxform.h"
+#include "marker/nesting/altwidth.h"
 #include "marker/nesting/nestcheck.h"
 #include "marker/nesting/nestconstraints.h"
 #include "marker/nesting/nestdata.h"
@@ -127,9 +128,14 @@ bool canTurnAlone(MrkDoc **doc) {
 }  // namespace
 
 void nestMessageText(short n, MrkDoc **doc, Str255 out) {
-  Str255 text, name;
-  GetIndString(text, kNestMessageList, n);
+  Str255 name;
   markerName(doc, name);
+  nestTextWithName(n, name, out);
+}
+
+void nestTextWithName(short n, ConstStringPtr name, Str255 out) {
+  Str255 text;
+  GetIndString(text, kNestMessageList, n);
   /* ^1 becomes the name; the text is cut at 255 bytes. */
   int32_t len = 0;
   for (int32_t i = 1; i <= text[0]; i++) {
@@ -250,8 +256,7 @@ int32_t askKeepPlacement(void) {
   gOnlyFlaggedPlaced = 0;
   MrkCursor c = nullptr;
   const bool anyPlaced = getFirstVisPatInstance(kOrderLeft, doc, &c) != nullptr;
-  NestRunRec *run = nestRunRec(doc);
-  if (countSections(0) > 1 || (run && run->isAlternative) || !anyPlaced) {
+  if (countSections(0) > 1 || isAltWidthMarker(doc) || !anyPlaced) {
     if (m->keepPlaced != 0 || m->keepGroups != 0 || m->turnWithAnchor != 1) markChanged(doc);
     m->keepPlaced = 0;
     m->keepGroups = 0;

@@ -47,5 +47,7 @@ bool matchedPiecesFit(MrkDoc **doc);
 void showNestMessage(short n, MrkDoc **doc);
 /* The same text into out (the name of the marker's file, or empty). */
 void nestMessageText(short n, MrkDoc **doc, Str255 out);
+/* Entry n of string list 1001 with name for ^1 into out. */
+void nestTextWithName(short n, ConstStringPtr name, Str255 out);
 
 #endif

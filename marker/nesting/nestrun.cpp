@@ -15,6 +15,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/versions.h"
 #include "marker/model/queries.h"
+#include "marker/nesting/altwidth.h"
 #include "marker/nesting/nestapply.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestjobs.h"
@@ -137,8 +138,7 @@ int32_t nestInterruptCallback(void) {
     MrkDoc **cur = gCurMarker;
     if (gNestStopNow) {
       gNestStopNow = 0;
-      NestRunRec *r = nestRunRec(cur);
-      if (!r || !r->isAlternative) gNestAutoSave = 0;
+      if (!isAltWidthMarker(cur)) gNestAutoSave = 0;
       gNestVersionsMarker = nullptr;
       gNestStopAll = 1;
       reportElapsed(req);

@@ -52,7 +52,6 @@ struct NestRunRec {
   int32_t productIndex, stopYieldPct;
   uint8_t multiPassSetting;     /* the improvement-pass byte */
   uint8_t saveWhenDone;
-  uint8_t isAlternative;        /* an alternative-width marker */
   uint8_t closeWhenDone;        /* the queue opened the marker for its job: closed after it */
   int32_t jobState;             /* kNestJob... as recorded by the job's end */
   int32_t jobError;

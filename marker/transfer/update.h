@@ -25,7 +25,7 @@ struct MrkDoc;
 
 enum {
   kAskUpdateMarker = 11,       /* list 1001: rebuild the marker from its files? */
-  kMsgBuffersToRedo = 83,      /* list 1001: some carried buffers are to be made again */
+  kMsgBuffersToRedo = 92,      /* list 1001: some carried buffers are to be made again */
   kStrBuildingPieces = 15      /* list 1004: the progress title of the entries' build */
 };
 

@@ -418,10 +418,10 @@ void doNestMenu(short item) {
   static const struct {
     short item;
     const char *name;
-  } kCmds[] = {{1, "pieceTableCmd"},     {2, "nestSettingsDialog"}, {4, "jobListCmd"},
-               {5, "alternativeWidths"}, {7, "queueAndStartJob"},   {8, "queueAndShowJob"},
+  } kCmds[] = {{1, "pieceTableCmd"},     {2, "nestSettingsDialog"}, {4, "makeAltWidthMarkers"},
+               {5, "showAltList"}, {7, "queueAndStartJob"},   {8, "queueAndShowJob"},
                {9, "queueFrontMarker"},  {10, "confirmQuitNesting"}, {11, "stopNestQueue"},
-               {13, "handToServerFolder"}, {14, "serverFolderCmd"}, {16, "nestResultsDialog"},
+               {13, "sendMarkerToServer"}, {14, "sendAllMarkersToServer"}, {16, "nestResultsDialog"},
                {17, "discardSavedVersions"}, {19, "showJobWindow"}};
   for (const auto &c : kCmds)
     if (c.item == item) {

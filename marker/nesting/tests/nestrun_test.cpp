@@ -14,6 +14,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/versions.h"
+#include "marker/nesting/altwidth.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrequest.h"
@@ -143,7 +144,7 @@ TEST_F(NestRunTest, AUserStopClearsAutoSaveOnlyOnAnOrdinaryMarker) {
   GrafPort fakeWindow{};
   gMarkerWindow = (WindowPtr)&fakeWindow;
   for (uint8_t alternative : {0, 1}) {
-    run().isAlternative = alternative;
+    mrkIsAlternative(*(*fx.doc)->params) = alternative;
     startNestClock(1000, r);
     gNestAutoSave = 1;
     gNestStopNow = 1;
