@@ -13,6 +13,7 @@
 #include "design/commands/pointinfocmds.h"
 #include "design/commands/undocmd.h"
 #include "design/garments/garmentwindow.h"
+#include "design/tools/scrap.h"
 #include "design/tools/selsummary.h"
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
@@ -282,8 +283,10 @@ void adjustEditMenu(WindowPtr, int kind) {
     S(1003, 7, isKindSelected(12) || isKindSelected(11) || isKindSelected(1) ||
                    isKindSelected(4) || isKindSelected(3) || isKindSelected(2));
     int patOrAnnot = isKindSelected(11) || isKindSelected(1);
-    S(1003, 4, patOrAnnot);
-    S(1003, 5, patOrAnnot);
+    /* Without a scrap folder nothing can be copied: Cut and Copy are off (Paste of text from
+       other programs still works). */
+    S(1003, 4, patOrAnnot && scrapCopyAvailable());
+    S(1003, 5, patOrAnnot && scrapCopyAvailable());
     S(1003, 6, scrapHasData());
     S(1003, 9, docHasPat() || docHasConstrLine() || docHasAnnot());
     S(1003, 12, docHasAnnot());

@@ -107,6 +107,7 @@ Str255 gTokenFileName = {0};          /* gScrapFileName and ".tok" */
 uint64_t gOwnCopyId = 0;              /* the copy this instance last put a token for */
 
 bool scrapFolderKnown() { return gScrapVolume != kScrapNoVolume; }
+bool gScrapOpened = false;  /* openPrivateScrap has run */
 
 PatDoc **curDoc() { return gCurPatDoc; }
 DocObjLists *listsOf(PatDoc **doc) { return *(*doc)->objLists; }
@@ -508,7 +509,10 @@ int readScrapFile(uint8_t **pBytes, long *pLength) {
 
 /* ---- Start-up, suspend and quit ---- */
 
+int scrapCopyAvailable(void) { return !gScrapOpened || scrapFolderKnown(); }
+
 void openPrivateScrap(void) {
+  gScrapOpened = true;
   gScrapFormat = tbRegisterClipFormat("DAVU");
   short vol = 0;
   long dirID = 0;

@@ -103,6 +103,8 @@ long cutSelection(void);
 long pasteClipboard(void);
 long pasteScrap(void);             /* the Edit menu's name for pasteClipboard */
 int canPaste(void);                /* the token or some text is on the clipboard */
+/* Cut and Copy can write a copy: 0 once the start-up found no folder for the scrap. */
+int scrapCopyAvailable(void);
 
 /* ---- Pieces ---- */
 int putScrapToken(void);           /* the token item and the token file; 1 or 0 */

@@ -612,6 +612,7 @@ TEST_F(ScrapTest, NoScrapFolderTurnsCopyAndPasteOffWithAMessage) {
   openPrivateScrap();
   EXPECT_EQ(gScrapVolume, kScrapNoVolume);
   EXPECT_EQ(alertLogCount(), 1) << "the failure is told, and the program goes on";
+  EXPECT_EQ(scrapCopyAvailable(), 0) << "Cut and Copy are off";
   select(square("FRONT", 0, 0));
   alertLogClear();
   EXPECT_EQ(copySelection(), 0);
@@ -622,6 +623,9 @@ TEST_F(ScrapTest, NoScrapFolderTurnsCopyAndPasteOffWithAMessage) {
   EXPECT_EQ(canPaste(), 1);
   EXPECT_EQ(pasteClipboard(), 1);
   EXPECT_EQ(annotCount(), 1);
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  openPrivateScrap();
+  EXPECT_EQ(scrapCopyAvailable(), 1) << "a folder found again turns them on";
 }
 
 /* The scrap folder's lock: a copy's writes hold it exclusively, reads share it, and neither a
