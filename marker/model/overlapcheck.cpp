@@ -113,9 +113,11 @@ void forEachBoxCandidate(PatInstance **a, Visit visit) {
 
 bool matchingOn(void) { return params()->matchX || params()->matchY; }
 
+void noSourcesCheck(MrkDoc **) {}
+
 }  // namespace
 
-OverlapHooks gOverlapHooks = {noAction, noAction, noAction, noAction, noAction};
+OverlapHooks gOverlapHooks = {noAction, noAction, noAction, noAction, noAction, noSourcesCheck};
 
 PatInstance **setOverlapBit(PatInstance **inst) {
   if (inst) (*inst)->flags |= kInstOverlaps;
@@ -279,6 +281,7 @@ int confirmAllPlaced(void) {
 
 int checkMarkerPlacement(int quiet) {
   if (!gCurMarker) return 1;
+  if (!quiet) gOverlapHooks.warnSourcesChanged(gCurMarker);
   setCursorTo(watchCursor);
   gOverlapHooks.invalSelection();
   clearPieceSelection();

@@ -35,6 +35,9 @@ struct OverlapHooks {
   void (*scrollToSelection)(void);
   void (*redrawMarker)(void);
   void (*invalStatusStrip)(void);
+  /* The interactive check first warns when the marker's garment or pattern files changed,
+     lack a date or are gone (the marker's transfer commands install it). Default: nothing. */
+  void (*warnSourcesChanged)(struct MrkDoc **doc);
 };
 extern OverlapHooks gOverlapHooks;
 

@@ -7,6 +7,7 @@
 
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/model/overlapcheck.h"
 #include "marker/transfer/recover.h"
 #include "marker/transfer/sources.h"
 #include "marker/transfer/update.h"
@@ -37,6 +38,7 @@ void installMarkerTransfer(void) {
     gMrkCmdHooks.run = runTransferCommand;
   }
   gWarnSourcesChangedHook = warnSourcesChanged;
+  gOverlapHooks.warnSourcesChanged = warnSourcesChanged;
   gInstallPatGarmentSizesHook = installPatGarmentSizes;
   gWritePatBoundsHook = writePatBoundsMrk;
 }

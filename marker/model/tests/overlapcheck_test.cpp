@@ -146,17 +146,24 @@ TEST_F(OverlapCheckTest, PlacementCheckAsksAndReports) {
       {20, -10, 0, 0, 1, kAskOverlapGoOn, kMsgPlacementBad},
       {100, -10, 0, 0, 1, kAskOffFabricGoOn, kMsgPlacementBad},
   };
+  /* Only the interactive check warns about changed source files first. */
+  static int nSourceChecks = 0;
+  auto savedSources = gOverlapHooks.warnSourcesChanged;
+  gOverlapHooks.warnSourcesChanged = [](MrkDoc **) { nSourceChecks++; };
   for (const Case &k : cases) {
     moveTo(b, k.bx, 20);
     moveTo(c, 300, k.cy);
     gQuestionAnswer = k.answer;
     clearQuestionLog();
+    nSourceChecks = 0;
     EXPECT_EQ(checkMarkerPlacement(1), k.quietResult) << k.bx << " " << k.cy;
+    EXPECT_EQ(nSourceChecks, 0);
     EXPECT_EQ(gQuestionCount, k.questions) << k.bx << " " << k.cy;
     EXPECT_EQ(gLastQuestion, k.lastQuestion) << k.bx << " " << k.cy;
 
     alertLogClear();
     EXPECT_EQ(checkMarkerPlacement(0), 1);
+    EXPECT_EQ(nSourceChecks, 1);
     AlertLogRec rec{};
     ASSERT_TRUE(alertLogGet(alertLogCount() - 1, &rec));
     EXPECT_EQ(rec.kind, kAlertLogOwn);
@@ -167,6 +174,7 @@ TEST_F(OverlapCheckTest, PlacementCheckAsksAndReports) {
     EXPECT_EQ(((*c)->flags & kInstSelected) != 0, k.cy < 0);
     for (PatInstance **p : {a, b, c}) select(p, false);
   }
+  gOverlapHooks.warnSourcesChanged = savedSources;
 }
 
 TEST_F(OverlapCheckTest, NearestOverlappingPieceAndAllPlaced) {
