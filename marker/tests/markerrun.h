@@ -157,13 +157,13 @@ class RunFolder {
       if (e.rfind("XDG_", 0) != 0 && e.rfind("VESTAMO_", 0) != 0) env.push_back(e);
     }
     env.push_back("VESTAMO_DISPLAY=" + display);
-    env.push_back(std::string("VESTAMO_RESOURCE_FILE=") + VESTAMO_RESOURCE_FILE);
+    env.push_back("VESTAMO_RESOURCE_FILE=" + resourceFile);
     env.push_back("XDG_CONFIG_HOME=" + at("config"));
     env.push_back("XDG_DATA_HOME=" + at("data"));
     env.push_back("XDG_RUNTIME_DIR=" + at("runtime"));
     if (!script.empty()) env.push_back("VESTAMO_EVENT_SCRIPT=" + script);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<std::string> argv = {VESTAMO_PROGRAM};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char *> cEnv, cArgv;
     for (std::string &e : env) cEnv.push_back(e.data());
@@ -184,6 +184,15 @@ class RunFolder {
   std::string errors(pid_t pid) const {
     auto it = errPaths_.find(pid);
     return it == errPaths_.end() ? "" : contents(it->second);
+  }
+
+  /* The program start() runs and its resource file: marker's, or design's after useDesign()
+     for a run that opens what marker wrote. */
+  std::string program = VESTAMO_PROGRAM, resourceFile = VESTAMO_RESOURCE_FILE;
+  void useDesign() {
+    const std::string built = VESTAMO_PROGRAM, folder = built.substr(0, built.rfind("/marker/"));
+    program = folder + "/design/design";
+    resourceFile = folder + "/design/design.rsrc";
   }
 
  private:

@@ -1,7 +1,7 @@
 // A marker whose garment file changed, as a user meets it: the placed marker opened beside its
 // garment and pattern files warns that a source file is newer (or, with the garment file gone,
 // that it cannot be found); Marker > Update rebuilds it and the copy saved afterwards holds the
-// same placement; File > Recover writes its pieces as a pattern file.
+// same placement; File > Recover writes its pieces as a pattern file, which design opens.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -76,6 +76,17 @@ TEST(MarkerTransferRun, ChangedGarmentWarnsUpdateKeepsThePlacementRecoverWritesP
   for (const char *piece : {"FRONT", "BACK", "SLEEVE", "COLLAR", "CUFF", "POCKET"})
     EXPECT_TRUE(holdsName(pat, piece)) << piece;
   for (const char *size : {"S", "M", "L", "XL"}) EXPECT_TRUE(holdsName(pat, size)) << size;
+
+  /* design opens the recovered file headless, its garment question answered with the
+     shirt's garment file. */
+  run.useDesign();
+  run.put("design.txt", "click 5 740\nwait asleep\ntext \"" + run.at("SHIRT.GAR") + "\"\nkey return\nwait asleep\n");
+  pid = run.start(run.at("design.txt"), {run.at("R.PAT")}, "headless",
+                  {"VESTAMO_COMMAND_TRACE=" + run.at("design-trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  EXPECT_NE(markerrun::contents(run.at("design-trace.txt")).find("openRequestPattern 1 1"), std::string::npos)
+      << "design opened the recovered patterns";
 }
 
 TEST(MarkerTransferRun, MissingGarmentFileWarnsThatItCannotBeFound) {
