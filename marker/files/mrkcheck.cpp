@@ -106,19 +106,22 @@ int runMarkerCheck(int argc, char **argv) {
       (((*(PatInstance **)(*n)->item)->flags & kInstHidden) ? hidden : placed)++;
     const int32_t stored = (*doc)->storedInstances ? (*doc)->storedCount : 0;
     hidden += stored;  /* stored pieces are hidden */
-    std::string yields;
-    for (MrkVersionRec *v = (*doc)->versions; v; v = v->next) {
+    std::string yields, locked;
+    int32_t index = 0;
+    for (MrkVersionRec *v = (*doc)->versions; v; v = v->next, index++) {
       char buf[32];
       snprintf(buf, sizeof buf, "%s%.2f", yields.empty() ? "" : ", ",
                mrkVersionKept(v, (*doc)->versionPieceCount).efficiency);
       yields += buf;
+      /* The versions kept when old ones are dropped, by their place in the list. */
+      if (v->keep) locked += (locked.empty() ? "" : ", ") + std::to_string(index);
     }
     std::string legal;
     if (gMrkCheckLegal) legal = gMrkCheckLegal(doc) ? ", \"legal\": true" : ", \"legal\": false";
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
-           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s]%s}\n",
+           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s]%s}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
-           hidden, stored, yields.c_str(), legal.c_str());
+           hidden, stored, yields.c_str(), locked.c_str(), legal.c_str());
     rc = 0;
   } else {
     rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);

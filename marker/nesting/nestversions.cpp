@@ -46,6 +46,7 @@ struct VersionsDialogState {
   PlacementSnapshot *start = nullptr;    /* dialog 422: the placement before it opened */
   bool decided = false;                  /* the dialog ran and ended with OK or Cancel */
   bool restored = false;                 /* the placement from before was laid again */
+  bool locksChanged = false;             /* a version was locked or unlocked: the file keeps locks */
 };
 VersionsDialogState gDlg;
 
@@ -172,6 +173,7 @@ void toggleVersionLock(DialogPtr dialog) {
     return;
   }
   v->keep = v->keep ? 0 : 1;
+  gDlg.locksChanged = true;
   nameMarkerVersionOf(doc, v, pieceCountOf(doc));
   setRowText(row, v);
 }
@@ -299,6 +301,7 @@ int32_t browseVersionsCmd(void) {
   gDlg.start = start;
   gDlg.decided = false;
   gDlg.restored = false;
+  gDlg.locksChanged = false;
   int32_t shown = 0;
   if (gPrepareVersionArrays(doc)) {
     gNestBrowsingVersions = 1;
@@ -319,6 +322,9 @@ int32_t browseVersionsCmd(void) {
   gDlg.restored = false;
   clearAllSelection(1);
   updateMarkerScroll();
+  /* Locks stay as set whichever button ends the dialog, and the marker's file keeps them. */
+  if (gDlg.locksChanged)
+    if (WindowPtr w = findMarkerWindow(doc)) setMarkerDirty(w);
   if (!shown) {
     if (WindowPtr w = findMarkerWindow(doc)) invalMarkerContent(w);
     return 0;

@@ -64,3 +64,51 @@ TEST(NestQueueRun, QueueAndStartNestsSavesAndQuitsWithoutAQuestion) {
   pid = run.start("", {"--check", marker});
   EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
 }
+
+// After a run, Automatic > Nesting Results lists the saved versions: the
+// first row locked there and the marker saved keep their lock in the file, as `--check` shows.
+TEST(NestQueueRun, AVersionLockedAfterTheRunIsKeptInTheSavedMarker) {
+  RunFolder run("nestversions");
+  const std::string shirt = markerrun::sourceRoot() + "/marker/files/tests/fixtures/shirt/";
+  for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"})
+    run.put(f, markerrun::contents(shirt + f));
+  const std::string marker = run.at("V.MRK");
+  pid_t pid = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", marker});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  /* Dialog 422 (460 x 360) stands centred across the screen, a fifth of the free height below
+     the menu band: its list's first row, Lock and OK. */
+  auto at = [](int h, int v) {
+    return std::to_string((1024 - 460) / 2 + h) + " " + std::to_string(30 + (768 - 30 - 360) / 5 + v);
+  };
+  run.put("script.txt", "click 5 740\ndrop " + marker + "\nwait asleep\n"
+                        "press 410 9\nmove 420 118\nrelease 420 118\nwait asleep\n"
+                        "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\n"
+                        "menu 1008 16\nwait asleep\nclick " + at(100, 52) + "\nwait asleep\nclick " + at(165, 332) +
+                        "\nwait asleep\nclick " + at(400, 332) + "\nwait asleep\nkey s cmd\nwait asleep\nkey q cmd\n");
+  pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid, 120), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("nestResultsDialog"), std::string::npos) << "the results dialog was asked for";
+  /* --check prints the versions newest first and the locked ones by their place. */
+  const std::string out = run.at("check.txt");
+  const std::string cmd = "VESTAMO_DISPLAY=headless XDG_DATA_HOME='" + run.at("data") + "' VESTAMO_RESOURCE_FILE='" +
+                          std::string(VESTAMO_RESOURCE_FILE) + "' '" + VESTAMO_PROGRAM + "' --check '" + marker +
+                          "' > '" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string checked = markerrun::contents(out);
+  EXPECT_EQ(checked.find("\"versions\": []"), std::string::npos) << checked;
+  EXPECT_NE(checked.find("\"locked\": [0]"), std::string::npos) << checked;
+  /* Each version the run kept is better than the one before it: newest first, falling. */
+  std::vector<double> yields;
+  const size_t from = checked.find("\"versions\": [");
+  ASSERT_NE(from, std::string::npos);
+  for (const char *c = checked.c_str() + from + 13; *c && *c != ']';) {
+    char *end = nullptr;
+    yields.push_back(strtod(c, &end));
+    c = end;
+    while (*c == ',' || *c == ' ') c++;
+  }
+  for (size_t k = 1; k < yields.size(); k++) EXPECT_LT(yields[k], yields[k - 1]) << checked;
+  EXPECT_NE(checked.find("\"legal\": true"), std::string::npos) << checked;
+}

@@ -13,7 +13,7 @@ execute_process(COMMAND ${PROGRAM} --check ${FIXTURE} RESULT_VARIABLE code OUTPU
 if(DEFINED EXPECTED_FILE)
   file(READ ${EXPECTED_FILE} expected)
 else()
-  set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80, \"placed\": 0, \"hidden\": 0, \"stored\": 0, \"versions\": [], \"legal\": true}\n")
+  set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80, \"placed\": 0, \"hidden\": 0, \"stored\": 0, \"versions\": [], \"locked\": [], \"legal\": true}\n")
 endif()
 if(NOT code EQUAL 0 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "whole fixture: status ${code}, output '${out}', errors '${err}'")
