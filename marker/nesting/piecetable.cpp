@@ -114,8 +114,6 @@ bool growTo(Handle h, Size bytes) {
   return true;
 }
 
-void setTitle(unsigned char *title, short list, short index) { GetIndString(title, list, index); }
-
 /* The picture of a palette outline, drawn at its own origin: filled in the palette's fill
    colour and framed with a normal pen. Nil when there is no outline; *failed when one could
    not be recorded. */
@@ -193,46 +191,36 @@ int32_t buildPieceTable(Handle widths, Handle kinds, Handle titles, Handle cells
     return 0;
   int32_t *w = (int32_t *)*widths, *k = (int32_t *)*kinds;
   unsigned char *t = (unsigned char *)*titles;
-  const struct {
-    int32_t width, kind;
+  struct ColumnRec {
+    int32_t col, width, kind;
     short list, index;
-  } kFixed[6] = {{160, kColReadOnly, kGarmentTitleStrings, kStrColGarment},
-                 {80, kColPicture, kPieceTableStrings, kStrColOutline},
-                 {160, kColReadOnly, kPieceTableStrings, kStrColPiece},
-                 {60, kColSigned, kPieceTableStrings, kStrColRotation},
-                 {60, kColSigned, kPieceTableStrings, kStrColTolerance},
-                 {60, kColSigned, kPieceTableStrings, kStrColGroup}};
-  for (int32_t c = 0; c < 6; c++) {
-    w[c] = kFixed[c].width;
-    k[c] = kFixed[c].kind;
-    setTitle(t + kCell * (size_t)c, kFixed[c].list, kFixed[c].index);
-  }
-  if (l.colZones >= 0) {
-    w[l.colZones] = 80;
-    k[l.colZones] = kColNumberList;
-    setTitle(t + kCell * (size_t)l.colZones, kPieceTableStrings, kStrColZones);
-  }
-  if (l.colAllowance >= 0) {
-    w[l.colAllowance] = 60;
-    k[l.colAllowance] = kColDecimal;
-    setTitle(t + kCell * (size_t)l.colAllowance, kPieceTableStrings, kStrColAllowance);
-  }
-  if (l.colFold >= 0) {
-    w[l.colFold] = 60;
-    k[l.colFold] = kColToggle;
-    setTitle(t + kCell * (size_t)l.colFold, kPieceTableStrings, kStrColFold);
+  };
+  /* The fixed columns, then the optional ones where the layout put them (-1: not shown). */
+  const ColumnRec aColumn[9] = {{0, 160, kColReadOnly, kGarmentTitleStrings, kStrColGarment},
+                                {1, 80, kColPicture, kPieceTableStrings, kStrColOutline},
+                                {2, 160, kColReadOnly, kPieceTableStrings, kStrColPiece},
+                                {3, 60, kColSigned, kPieceTableStrings, kStrColRotation},
+                                {4, 60, kColSigned, kPieceTableStrings, kStrColTolerance},
+                                {5, 60, kColSigned, kPieceTableStrings, kStrColGroup},
+                                {l.colZones, 80, kColNumberList, kPieceTableStrings, kStrColZones},
+                                {l.colAllowance, 60, kColDecimal, kPieceTableStrings, kStrColAllowance},
+                                {l.colFold, 60, kColToggle, kPieceTableStrings, kStrColFold}};
+  for (const ColumnRec &c : aColumn) {
+    if (c.col < 0) continue;
+    w[c.col] = c.width;
+    k[c.col] = c.kind;
+    GetIndString(t + kCell * (size_t)c.col, c.list, c.index);
   }
   for (int32_t c = l.firstSize; c < cols; c++) {
     w[c] = 25;
     k[c] = kColSigned;
     unsigned char *title = t + kCell * (size_t)c;
-    setTitle(title, kPieceTableStrings, kStrColSize);
+    GetIndString(title, kPieceTableStrings, kStrColSize);
     char number[16];
     snprintf(number, sizeof number, "%d", (int)(c - l.firstSize + 1));
     for (const char *q = number; *q && title[0] < 255; q++) title[++title[0]] = (unsigned char)*q;
   }
   /* The palette's entries run over every piece of every garment, excluded ones too. */
-  int32_t aPaletteIndex[kMrkMaxPieces];
   int32_t paletteBase = 0;
   bool failed = false;
   int32_t row = 0;
@@ -243,11 +231,10 @@ int32_t buildPieceTable(Handle widths, Handle kinds, Handle titles, Handle cells
     int32_t aSize[kMrkMaxSizes];
     const int32_t nSizes = sizesInUse(g, aSize);
     for (int32_t i = 0; i < pieceCountOf(g) && !failed; i++) {
-      aPaletteIndex[i] = paletteBase + i;
       if (ng && ng->pieceExcluded[i]) continue;
       unsigned char *r = (unsigned char *)*cells + kCell * (size_t)(row * cols);
       memcpy(r, garmentName, (size_t)garmentName[0] + 1);
-      PicHandle pic = outlinePicture(paletteEntryAt(doc, aPaletteIndex[i]), &failed);
+      PicHandle pic = outlinePicture(paletteEntryAt(doc, paletteBase + i), &failed);
       ((PicHandle *)*pictures)[row * cols + 1] = pic;
       if (failed) break;
       Str255 name;
