@@ -8,6 +8,7 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/model/overlapcheck.h"
+#include "marker/transfer/merge.h"
 #include "marker/transfer/recover.h"
 #include "marker/transfer/sources.h"
 #include "marker/transfer/update.h"
@@ -23,6 +24,8 @@ long runTransferCommand(const char *zName, int32_t arg) {
     traceCmd(zName, 0, 0, 0, 0);
     return updateMarkerCmd();
   }
+  if (strcmp(zName, "doMergeMarker") == 0) return doMergeMarker();
+  if (strcmp(zName, "appendMarkerCmd") == 0) return appendMarkerCmd();
   if (strcmp(zName, "recoverPatterns") == 0) {
     traceCmd(zName, 0, 0, 0, 0);
     return recoverPatterns();
