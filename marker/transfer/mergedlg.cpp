@@ -95,20 +95,10 @@ int32_t rankOf(int32_t k) {
 }
 
 void setNavigation(short item, bool active) {
-  setCtlItemValue(gMergeDlg.dialog, item, active ? 1 : 0);
-  short kind;
-  Handle h;
-  Rect box;
-  GetDialogItem(gMergeDlg.dialog, item, &kind, &h, &box);
-  if (h) HiliteControl((ControlHandle)h, active ? 0 : 255);
+  enableCtlItem(gMergeDlg.dialog, item, active);
+  (item == kMergeBack ? gMergeDlg.backOn : gMergeDlg.nextOn) = active ? 1 : 0;
 }
-bool navigationActive(short item) {
-  short kind;
-  Handle h;
-  Rect box;
-  GetDialogItem(gMergeDlg.dialog, item, &kind, &h, &box);
-  return h && GetControlHilite((ControlHandle)h) != 255;
-}
+bool navigationActive(short item) { return (item == kMergeBack ? gMergeDlg.backOn : gMergeDlg.nextOn) != 0; }
 
 void invalListArea(DialogPtr dialog) {
   Rect r = gMergeDlg.listRect;
@@ -437,49 +427,57 @@ void hiliteMergeRow(int32_t row) {
 void dragMergeEntry(DialogPtr dialog, Point pt, int32_t *from, int32_t *to) {
   MergeDialogState &s = gMergeDlg;
   *from = *to = -1;
-  int32_t first = mergeFirstVisibleRow();
   int32_t lit = -1, start = -1;
   char dragged[300] = "", under[300] = "";
   int32_t count = 0;
   uint8_t *on = mergeSwitches(&count);
-  (void)first;
-  Point m = pt;
-  for (;;) {
+  auto follow = [&](Point m) {
     int32_t row = -1;
     const bool across = m.h >= s.rightColumn.left && m.h < s.rightColumn.right;
     if (across && (m.v < s.listRect.top || m.v >= s.listRect.bottom) && lit >= 0) {
       /* Above or below the list: the list scrolls one row toward the pointer. */
       const int32_t step = m.v < s.listRect.top ? -1 : 1;
+      row = lit;
       if (lit + step >= 0 && lit + step < rows()) {
         LScroll(0, (short)step, s.list);
         row = lit + step;
-      } else {
-        row = lit;
       }
-      first = mergeFirstVisibleRow();
     } else {
       row = mergeRowAtPt(m);
     }
-    if (row >= 0 && row != lit) {
-      if (start < 0) {
-        start = row;
-        mergeCellText(row, 1, dragged, sizeof dragged);
-      }
-      if (lit >= 0) {
-        hiliteMergeRow(lit);
-        setCell(lit, 1, under);
-        drawMergeCheck(lit, lit, mergeFirstVisibleRow());
-      }
-      mergeCellText(row, 1, under, sizeof under);
-      setCell(row, 1, dragged);
-      drawMergeCheck(row, start, mergeFirstVisibleRow());
-      lit = row;
-      LUpdate(nullptr, s.list);
-      drawMergeChecks();
-      hiliteMergeRow(lit);
+    if (row < 0 || row == lit) return;
+    if (start < 0) {
+      start = row;
+      mergeCellText(row, 1, dragged, sizeof dragged);
     }
-    if (!StillDown()) break;
+    if (lit >= 0) {
+      hiliteMergeRow(lit);
+      setCell(lit, 1, under);
+    }
+    mergeCellText(row, 1, under, sizeof under);
+    setCell(row, 1, dragged);
+    lit = row;
+    LUpdate(nullptr, s.list);
+    drawMergeChecks();
+    /* The row under the pointer shows the dragged entry's switch. */
+    drawMergeCheck(lit, start, mergeFirstVisibleRow());
+    hiliteMergeRow(lit);
+  };
+  Point m = pt;
+  follow(m);
+  for (;;) {
+    EventRecord e;
+    /* Scripted moves and the release come as events, one after the other. */
+    if (WaitNextEvent(mUpMask | osMask, &e, 1, nullptr)) {
+      m = e.where;
+      GlobalToLocal(&m);
+      follow(m);
+      if (e.what == mouseUp) break;
+      continue;
+    }
+    if (!Button()) break;
     GetMouse(&m);
+    follow(m);
   }
   if (lit < 0 || start < 0) return;
   hiliteMergeRow(lit);

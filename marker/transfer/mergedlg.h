@@ -38,6 +38,7 @@ struct MergeDialogState {
   int page;                 /* kMerge...Page */
   int32_t garment;          /* position of the garment whose sizes or pieces are shown */
   int32_t paired;           /* countMappedGarments as last computed */
+  uint8_t backOn, nextOn;   /* Back and Next are active */
   ListHandle list;
   Rect listRect, leftColumn, rightColumn, scrollStrip, checkStrip;
   DialogPtr dialog;

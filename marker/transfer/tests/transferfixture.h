@@ -36,10 +36,14 @@ struct TestMarker {
   TestMarker(const char *garmentName, std::vector<std::string> sizes) {
     if (!gSizeNames[0]) initSizeTables();
     doc = newMarkerDoc();
+    addGarment(garmentName, sizes);
+  }
+  /* A further garment at the end of the list; piece, entry and rect then work on it. */
+  void addGarment(const char *garmentName, std::vector<std::string> sizes) {
     MrkDoc **saved = gCurMarker;
     gCurMarker = doc;
-    appendMGarment(nullptr, doc);
-    garment = (*doc)->garments;
+    MGarmentRec **tail = appendMGarment(nullptr, doc);
+    garment = tail ? (*tail)->next : (*doc)->garments;
     GarmentRec **rec = newDefaultGarment();
     DisposePtr((*rec)->styleName);
     (*rec)->styleName = dupCText(garmentName);
