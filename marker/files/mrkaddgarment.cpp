@@ -110,20 +110,6 @@ int rebuildPatCutLine(PatRec **pat) {
   return r > 0 ? 1 : (r == 0 ? -2 : -1);
 }
 
-/* The patterns a read brought into the document keep their file's ids where they can: the
-   document's next id moves past every id, and a pattern whose id an older pattern of the
-   document has already (the same pattern read for a second article) takes a new one. */
-void settleReadIds(PatDoc **doc) {
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
-    if ((*p)->id >= (*doc)->nextPatId) (*doc)->nextPatId = (*p)->id + 1;
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
-    for (PatRec **q = (*p)->next; q; q = (*q)->next)
-      if ((*q)->id == (*p)->id) {
-        (*p)->id = (*doc)->nextPatId++;
-        break;
-      }
-}
-
 void noPaletteToDrop(MGarmentRec **, MrkDoc **) {}
 
 }  // namespace
@@ -548,3 +534,15 @@ void flagPiecesWithPatValues(MGarmentRec **entry) {
 void flagAllPiecesWithPatValues(MrkDoc **doc) {
   for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next) flagPiecesWithPatValues(g);
 }
+
+void settleReadIds(PatDoc **doc) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if ((*p)->id >= (*doc)->nextPatId) (*doc)->nextPatId = (*p)->id + 1;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    for (PatRec **q = (*p)->next; q; q = (*q)->next)
+      if ((*q)->id == (*p)->id) {
+        (*p)->id = (*doc)->nextPatId++;
+        break;
+      }
+}
+

@@ -32,6 +32,7 @@ struct ArticleRec;
 struct GarmentRec;
 struct MGarmentRec;
 struct MrkDoc;
+struct PatDoc;
 struct PatRec;
 
 enum {
@@ -106,6 +107,10 @@ void markMirrorFamily(PatRec **pat);
 /* " '" + name + "'" */
 void quotePatName(const char *name, StringPtr out);
 void flagPiecesWithPatValues(MGarmentRec **entry);
+/* The patterns brought into the document keep their ids where they can: the document's next
+   id moves past every id, and a pattern whose id an older pattern of the document has already
+   (the same pattern brought in for a second article) takes a new one. */
+void settleReadIds(PatDoc **doc);
 void flagAllPiecesWithPatValues(MrkDoc **doc);
 
 #endif

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfile.h"
 #include "marker/files/mrkfileInt.h"
 #include "marker/model/mgarment.h"
@@ -312,6 +313,9 @@ static int readMGarment(short ref) {
     if (!copy) return 0;
     (*g)->note = copy;
   }
+  /* The entry's fabric is the one the file names: matching, merging and the marker's own
+     fabric read it. */
+  if (!setFabricFromCStr(&(*g)->fabricName, (*g)->note, 0)) return 0;
   if (v >= kMrkVerQ5) {
     if (!readBELongArray((*g)->firstBundle, count, ref)) return 0;
     if (v == kMrkVerQ5) {

@@ -10,6 +10,7 @@
 #include "marker/transfer/merge.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <vector>
@@ -183,6 +184,7 @@ int copyGarmentSettings(MGarmentRec **src, MGarmentRec **dst) {
     }
     (*dst)->piecePats[p] = (*gCurPatDoc)->firstPat;
   }
+  if (ok) settleReadIds(gCurPatDoc);
   gCurPatDoc = saved;
   if (!ok) return 0;
   char *fabric = dupText((*src)->fabricName);

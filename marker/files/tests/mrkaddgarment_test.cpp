@@ -461,6 +461,7 @@ TEST_F(AddGarment, MenuCommandThenSavedAndReopened) {
   EXPECT_EQ((*(*g)->garmentRec)->sizeCount, 4);
   EXPECT_EQ((*gCurMarker)->pieceCount, 32);
   EXPECT_STREQ((*g)->note, "Cotton");
+  EXPECT_STREQ((*g)->fabricName, "Cotton") << "the reopened entry keeps its fabric";
 }
 
 // The size check over six garment sizes: pieces using 5 and 5 sizes pass, 5 and 6 pass with
