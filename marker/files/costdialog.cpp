@@ -42,7 +42,7 @@ namespace {
 enum { kUnitList = 1005, kCostList = 1010, kProgressList = 1004, kStatusList = 1007 };
 enum { kAskUnplaced = 67, kStrSeveralGarments = 20 };
 
-void notAvailablePrint(void) { notBuiltCmd("printCostReport"); }
+void notAvailablePrint(DialogPtr) { notBuiltCmd("printCostReport"); }
 
 void invalFrontWindow(void) {
   WindowPtr w = FrontWindow();
@@ -229,7 +229,7 @@ short runCostDialog(DialogPtr dialog) {
       case kCostCancel:
         return 0;
       case kCostPrint:
-        gPrintCostReportHook();
+        gPrintCostReportHook(dialog);
         break;
       case kCostRecalc:
         readCostDialog(dialog);
@@ -269,7 +269,7 @@ void installCostCommands(void) {
   gMrkCmdHooks.run = runCostCommand;
 }
 
-void (*gPrintCostReportHook)(void) = notAvailablePrint;
+void (*gPrintCostReportHook)(DialogPtr dialog) = notAvailablePrint;
 void (*gInvalMarkerWindowHook)(void) = invalFrontWindow;
 
 int doMarkerCostInfo(int byLength) {
@@ -513,4 +513,15 @@ void drawCostDialogFrames(DialogPtr dialog) {
   outlineDefaultButton(dialog);
   DrawDialog(dialog);
   SetPort(saved);
+}
+
+void costLabelWording(DialogPtr dialog, short item, int setWording, StringPtr out) {
+  if (gGarmentsAreSets && gCostWork.modelCount >= 2)
+    for (int k = 0; k < 6; k++)
+      if (kSetLabelItems[k] == item) {
+        ConstStringPtr s = setWording ? sSetWording[k] : sNormalWording[k];
+        memcpy(out, s, (size_t)s[0] + 1);
+        return;
+      }
+  getItemText(dialog, item, out);
 }
