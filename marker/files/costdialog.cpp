@@ -167,15 +167,6 @@ void showLengthLayout(DialogPtr dialog) {
   setItemIndString(dialog, kCostToOrderLabel, kCostList, 7);
 }
 
-void todayText(StringPtr out) {
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
-  char text[32];
-  snprintf(text, sizeof text, "%d-%d-%d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-  CopyCStringToPascal(text, out);
-}
-
 short presentationEntry(int32_t layout) {
   if (layout == kFabricOpen) return 6;
   if (layout == kFabricStepAcross) return 8;
@@ -305,7 +296,7 @@ void fillCostDialog(DialogPtr dialog) {
   setItemNumber(dialog, kCostFabricWidth, "%3.4f", shownWidth(widthM));
   setItemIndString(dialog, kCostPresentation, kStatusList, presentationEntry(p ? p->fabricLayout : 0));
   Str255 date;
-  todayText(date);
+  todayDateText(date);
   setItemText(dialog, kCostDate, date);
   setItemNumber(dialog, kCostMarkerLength, "%3.4f", shownLength(rec->markerLength));
   setItemNumber(dialog, kCostExtraLength, "%3.2f", shownCm(rec->extraLength));
@@ -524,4 +515,13 @@ void costLabelWording(DialogPtr dialog, short item, int setWording, StringPtr ou
         return;
       }
   getItemText(dialog, item, out);
+}
+
+void todayDateText(StringPtr out) {
+  time_t now = time(nullptr);
+  struct tm t;
+  localtime_r(&now, &t);
+  char text[32];
+  snprintf(text, sizeof text, "%d-%d-%d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+  CopyCStringToPascal(text, out);
 }

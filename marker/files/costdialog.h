@@ -71,6 +71,9 @@ void drawCostDialogFrames(DialogPtr dialog);
 /* The text of one of the six label items with a set wording (80, 47, 44, 53, 57, 40) in the
    normal or the set wording, whatever view the dialog shows; any other item, or a marker whose
    garments form no sets, gives the item's text as it stands. */
+/* Today as day, "-", month, "-", year without leading zeros: the dialog's and the reports'
+   date. */
+void todayDateText(StringPtr out);
 void costLabelWording(DialogPtr dialog, short item, int setWording, StringPtr out);
 
 #endif

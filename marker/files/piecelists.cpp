@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "marker/app/prefs/mrkprefs.h"
+#include "marker/files/costdialog.h"
 #include "marker/files/costreport.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -93,15 +94,6 @@ void headerRow(short *y, short cellHeight, short step, const short widths[5]) {
   }
   drawPieceListRow(1, 1, *y, cellHeight, widths, texts);
   *y = (short)(*y + step);
-}
-
-void todayText(StringPtr out) {
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
-  char text[32];
-  snprintf(text, sizeof text, "%d-%d-%d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-  CopyCStringToPascal(text, out);
 }
 
 /* Closes the page and opens the next one of the copy, with its header. */
@@ -301,7 +293,7 @@ void drawPieceListHeader(MGarmentRec **garment) {
   TextFace(bold);
   labelText(kStrDate, s);
   drawReportText(cm(1.0), y, s);
-  todayText(t);
+  todayDateText(t);
   drawReportText(cm(6.5), y, t);
 
   y = (short)(y + cm(0.5));

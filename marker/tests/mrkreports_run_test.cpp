@@ -3,6 +3,8 @@
 // piece lists of File > Marker Report; the PDFs read back with poppler's tools.
 #include <gtest/gtest.h>
 
+#include "platform/base/tests/commandoutput.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -17,16 +19,7 @@ using markerrun::Spot;
 
 namespace {
 
-std::string sh(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+std::string sh(const std::string &cmd) { return testcmd::output(cmd); }
 
 /* Dialog sizes of the templates the program places. */
 constexpr int kCostW = 644, kCostH = 460, kListsW = 360, kListsH = 200;

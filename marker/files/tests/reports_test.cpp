@@ -7,6 +7,8 @@
  */
 #include <gtest/gtest.h>
 
+#include "platform/base/tests/commandoutput.h"
+
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -41,17 +43,8 @@
 
 namespace {
 
-std::string sh(const std::string &cmd) {
-  std::string out;
-  if (FILE *p = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-bool have(const char *tool) { return !sh(std::string("command -v ") + tool).empty(); }
+std::string sh(const std::string &cmd) { return testcmd::output(cmd); }
+bool have(const char *tool) { return testcmd::installed(tool); }
 
 std::string readSource(const char *zName) {
   std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + zName);
