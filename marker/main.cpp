@@ -31,6 +31,7 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
+#include "marker/files/costreport.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
@@ -190,6 +191,7 @@ static void installServices(void) {
   installMarkerEdit();
   installMarkerDrag();
   installCostCommands();
+  installReportCommands();
   installMarkerFileCmds();
   installMarkerWindowServices();
   installMarkerTools();

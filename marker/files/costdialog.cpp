@@ -42,7 +42,7 @@ namespace {
 enum { kUnitList = 1005, kCostList = 1010, kProgressList = 1004, kStatusList = 1007 };
 enum { kAskUnplaced = 67, kStrSeveralGarments = 20 };
 
-void notAvailablePrint(void) { notBuiltCmd("printCostReport"); }
+void notAvailablePrint(DialogPtr) { notBuiltCmd("printCostReport"); }
 
 void invalFrontWindow(void) {
   WindowPtr w = FrontWindow();
@@ -167,15 +167,6 @@ void showLengthLayout(DialogPtr dialog) {
   setItemIndString(dialog, kCostToOrderLabel, kCostList, 7);
 }
 
-void todayText(StringPtr out) {
-  time_t now = time(nullptr);
-  struct tm t;
-  localtime_r(&now, &t);
-  char text[32];
-  snprintf(text, sizeof text, "%d-%d-%d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-  CopyCStringToPascal(text, out);
-}
-
 short presentationEntry(int32_t layout) {
   if (layout == kFabricOpen) return 6;
   if (layout == kFabricStepAcross) return 8;
@@ -229,7 +220,7 @@ short runCostDialog(DialogPtr dialog) {
       case kCostCancel:
         return 0;
       case kCostPrint:
-        gPrintCostReportHook();
+        gPrintCostReportHook(dialog);
         break;
       case kCostRecalc:
         readCostDialog(dialog);
@@ -269,7 +260,7 @@ void installCostCommands(void) {
   gMrkCmdHooks.run = runCostCommand;
 }
 
-void (*gPrintCostReportHook)(void) = notAvailablePrint;
+void (*gPrintCostReportHook)(DialogPtr dialog) = notAvailablePrint;
 void (*gInvalMarkerWindowHook)(void) = invalFrontWindow;
 
 int doMarkerCostInfo(int byLength) {
@@ -305,7 +296,7 @@ void fillCostDialog(DialogPtr dialog) {
   setItemNumber(dialog, kCostFabricWidth, "%3.4f", shownWidth(widthM));
   setItemIndString(dialog, kCostPresentation, kStatusList, presentationEntry(p ? p->fabricLayout : 0));
   Str255 date;
-  todayText(date);
+  todayDateText(date);
   setItemText(dialog, kCostDate, date);
   setItemNumber(dialog, kCostMarkerLength, "%3.4f", shownLength(rec->markerLength));
   setItemNumber(dialog, kCostExtraLength, "%3.2f", shownCm(rec->extraLength));
@@ -513,4 +504,24 @@ void drawCostDialogFrames(DialogPtr dialog) {
   outlineDefaultButton(dialog);
   DrawDialog(dialog);
   SetPort(saved);
+}
+
+void costLabelWording(DialogPtr dialog, short item, int setWording, StringPtr out) {
+  if (gGarmentsAreSets && gCostWork.modelCount >= 2)
+    for (int k = 0; k < 6; k++)
+      if (kSetLabelItems[k] == item) {
+        ConstStringPtr s = setWording ? sSetWording[k] : sNormalWording[k];
+        memcpy(out, s, (size_t)s[0] + 1);
+        return;
+      }
+  getItemText(dialog, item, out);
+}
+
+void todayDateText(StringPtr out) {
+  time_t now = time(nullptr);
+  struct tm t;
+  localtime_r(&now, &t);
+  char text[32];
+  snprintf(text, sizeof text, "%d-%d-%d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+  CopyCStringToPascal(text, out);
 }

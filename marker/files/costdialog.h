@@ -42,9 +42,9 @@ extern MarkerCostRec gCostWork;
 extern uint8_t gCostByLength;   /* 1 while the dialog costs by length, 0 by weight */
 extern int32_t gCostView;       /* 1 the whole marker, 2 + i model i */
 
-/* Prints the fabric cost report of gCostWork (the Print button). The printed report installs
-   it; the default says the command is not available yet. */
-extern void (*gPrintCostReportHook)(void);
+/* Prints the fabric cost report of the open dialog (the Print button). The printed report
+   installs it; the default says the command is not available yet. */
+extern void (*gPrintCostReportHook)(DialogPtr dialog);
 /* Invalidates the whole marker window after the user declined to cost an unfinished marker.
    The marker shell installs it; the default invalidates the front window. */
 extern void (*gInvalMarkerWindowHook)(void);
@@ -68,5 +68,12 @@ void showModelCounts(DialogPtr dialog, MarkerCostRec *rec);
 void prepareSetLabels(DialogPtr dialog);
 void switchSetLabels(DialogPtr dialog);
 void drawCostDialogFrames(DialogPtr dialog);
+/* The text of one of the six label items with a set wording (80, 47, 44, 53, 57, 40) in the
+   normal or the set wording, whatever view the dialog shows; any other item, or a marker whose
+   garments form no sets, gives the item's text as it stands. */
+/* Today as day, "-", month, "-", year without leading zeros: the dialog's and the reports'
+   date. */
+void todayDateText(StringPtr out);
+void costLabelWording(DialogPtr dialog, short item, int setWording, StringPtr out);
 
 #endif

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "marker/app/prefs/mrkprefs.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfile.h"
@@ -90,6 +91,9 @@ int runNewMarker(int argc, char **argv) {
   }
   /* Headless: no input can come, so every question answers no. */
   startMarkerHeadless();
+  /* The user's settings make the marker as in a window: its pieces take the default buffer,
+     the fabric its default name. */
+  loadMrkPrefs();
   gMarkerGRuleNames = 1;
   Str255 garName, outName;
   short gvol = 0, ovol = 0;

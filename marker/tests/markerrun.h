@@ -124,6 +124,17 @@ inline std::map<std::string, std::string> profileKeys(const std::string &path) {
 }
 
 /* The run's folders, removed again at the end. */
+/* Global points of dialog items: the templates are centred across the 1024-pixel screen, a
+   fifth of the free height below the menu band. */
+struct Spot {
+  int h, v;
+};
+inline Spot inDialog(int width, int height, int h, int v, int screenWidth = 1024, int screenHeight = 768) {
+  const int left = (screenWidth - width) / 2, top = 30 + (screenHeight - 30 - height) / 5;
+  return Spot{left + h, top + v};
+}
+inline std::string clickAt(Spot s) { return "click " + std::to_string(s.h) + " " + std::to_string(s.v) + "\n"; }
+
 class RunFolder {
  public:
   explicit RunFolder(const std::string &name)

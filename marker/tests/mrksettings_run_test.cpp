@@ -15,6 +15,10 @@ using markerrun::RunFolder;
 
 namespace {
 
+using markerrun::clickAt;
+using markerrun::inDialog;
+using markerrun::Spot;
+
 /* The parameter section of a marker file (between the directory's placed-piece and guide-line
    entries' neighbours: parameters start at entry 6 and end where the guide lines start). */
 std::string paramSection(const std::string &file) {
@@ -42,15 +46,6 @@ std::string paramSection(const std::string &file) {
 /* Offsets in the parameter section. */
 [[maybe_unused]] constexpr size_t kWidthAt = 4, kAngleAt = 32, kLanesAt = 209, kLaneCountAt = 257;
 
-/* Global points of dialog items: the templates are centred across the 1024-pixel screen, a
-   fifth of the free height below the menu band. */
-struct Spot {
-  int h, v;
-};
-Spot inDialog(int width, int height, int h, int v, int screenWidth = 1024, int screenHeight = 768) {
-  const int left = (screenWidth - width) / 2, top = 30 + (screenHeight - 30 - height) / 5;
-  return Spot{left + h, top + v};
-}
 
 /* Black pixels of the repeat group's edit fields in a shot of dialog 402. */
 int repeatFieldInk(const Picture &shot) {
@@ -82,7 +77,6 @@ std::vector<uint32_t> fabricColourRuns(const Picture &shot) {
   return runs;
 }
 
-std::string clickAt(Spot s) { return "click " + std::to_string(s.h) + " " + std::to_string(s.v) + "\n"; }
 /* An edit item of dialog 402 emptied and typed anew. */
 std::string retype402(int h, int v, const char *text) {
   std::string out = clickAt(inDialog(640, 526, h, v));

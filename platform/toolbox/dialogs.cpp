@@ -97,12 +97,17 @@ DialogPtr buildDialog(const Rect &bounds, short procID, bool bVisible, bool bGoA
 
 /* The item whose box holds the local point, front (last) first; 0 for none. */
 short itemAt(DialogData *p, Point local) {
+  /* A disabled item drawn over enabled ones (a frame around a group of check boxes) takes no
+     click, so it must not hide them: an enabled item under the point comes first. */
+  short disabled = 0;
   for (size_t i = p->aItem.size(); i-- > 0;) {
     const DialogItem &item = p->aItem[i];
     const Rect r = base(item) == editText ? tbEditTextArea(item) : item.rBox;
-    if (item.bVisible && tbui::pointIn(local, r)) return static_cast<short>(i + 1);
+    if (!item.bVisible || !tbui::pointIn(local, r)) continue;
+    if (!(item.kind & itemDisable)) return static_cast<short>(i + 1);
+    if (!disabled) disabled = static_cast<short>(i + 1);
   }
-  return 0;
+  return disabled;
 }
 
 /* What drawing the item covers: an edit text paints its frame around its box. */

@@ -334,6 +334,19 @@ void frameItemProc(DialogPtr dialog, short item) { drawBoxOutline(dialog, item, 
 
 void outsetFrameItemProc(DialogPtr dialog, short item) { drawBoxOutline(dialog, item, 1); }
 
+void grayFrameItemProc(DialogPtr dialog, short item) {
+  const RGBColor gray = {0xC000, 0xC000, 0xC000};
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPortWindowPort(dialog);
+  RGBColor kept;
+  GetForeColor(&kept);
+  RGBForeColor(&gray);
+  drawBoxOutline(dialog, item, 0);
+  RGBForeColor(&kept);
+  SetPort(saved);
+}
+
 void bottomLineItemProc(DialogPtr dialog, short item) {
   GrafPtr saved;
   GetPort(&saved);

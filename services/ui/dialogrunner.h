@@ -87,6 +87,7 @@ void messageItemProc(DialogPtr dialog);
 /* Decorative user items: pen 1 by 1, the gray ones with the gray pattern. */
 void frameItemProc(DialogPtr dialog, short item);
 void outsetFrameItemProc(DialogPtr dialog, short item);
+void grayFrameItemProc(DialogPtr dialog, short item);      /* framed in light grey */
 void bottomLineItemProc(DialogPtr dialog, short item);
 void grayBottomLineItemProc(DialogPtr dialog, short item);
 void grayLeftLineItemProc(DialogPtr dialog, short item);

@@ -467,7 +467,9 @@ void readMrkMenuState(MrkMenuState *s) {
   s->busy = gMrkAppHooks.isMarkerBusy(doc) || gMrkAppHooks.findQueuedNestJob(doc);
   s->jobWaitsOrRuns = !s->jobsEmpty;
   s->firstOrient = -1;
-  for (MrkListNode **n = (*doc)->listPlaced; n; n = (*n)->next) {
+  /* The list by left side holds every placed piece; the placement-order list exists only
+     once a cut order was made. */
+  for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next) {
     PatInstance **inst = (PatInstance **)(*n)->item;
     if (!inst || ((*inst)->flags & kInstHidden)) continue;
     s->visiblePieces = 1;

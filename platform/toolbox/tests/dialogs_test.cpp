@@ -20,6 +20,7 @@ const char *kDialogs = R"(
     radio 80 10 96 150 "Inches"
     check 100 10 116 150 "Keep proportions"
     static 60 200 76 340 "note" disabled
+    user 56 4 120 160 disabled
 }
 'DLOG' 701 { bounds 100 100 200 300 proc 5 items 701 title "" }
 'DITL' 701 { button 10 10 30 400 "Too wide" }
@@ -119,6 +120,17 @@ TEST_F(Dialogs, RadioGroupKeepsOneChoiceAndCheckBoxesTurnOver) {
   click(6);
   EXPECT_EQ(run(), 2);
   EXPECT_EQ(GetDialogItemValue(d_, 6), 0);
+}
+
+TEST_F(Dialogs, AFrameDrawnAroundControlsLeavesThemClickable) {
+  /* Item 9, a disabled user item listed after them, covers the radio buttons and the check
+     box: a click on one still reaches it. */
+  click(7);
+  EXPECT_EQ(run(), 7);
+  EXPECT_EQ(GetDialogItemValue(d_, 7), 1);
+  click(6);
+  EXPECT_EQ(run(), 6);
+  EXPECT_EQ(GetDialogItemValue(d_, 6), 1);
 }
 
 TEST_F(Dialogs, ProgramFilterSeesEventsFirst) {

@@ -1,0 +1,79 @@
+// The printed reports as a user prints them: the placed fixture opened, the marker information
+// dialog's Print button answered through page set-up and the job dialog into a PDF, then the
+// piece lists of File > Marker Report; the PDFs read back with poppler's tools.
+#include <gtest/gtest.h>
+
+#include "platform/base/tests/commandoutput.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::clickAt;
+using markerrun::inDialog;
+using markerrun::RunFolder;
+using markerrun::Spot;
+
+namespace {
+
+std::string sh(const std::string &cmd) { return testcmd::output(cmd); }
+
+/* Dialog sizes of the templates the program places. */
+constexpr int kCostW = 644, kCostH = 460, kListsW = 360, kListsH = 200;
+/* The printing manager shows its page set-up and job dialogs where their templates say. */
+Spot inPrintDialog(int h, int v) { return Spot{80 + h, 80 + v}; }
+
+/* The job dialog: the PDF's path typed into its file field, then Print. */
+std::string printTo(const std::string &pdf) {
+  /* A click past the end of the field's text puts the caret at its end. */
+  std::string out = clickAt(inPrintDialog(415, 119));
+  for (int i = 0; i < 120; i++) out += "key delete\n";
+  return out + "text \"" + pdf + "\"\n" + clickAt(inPrintDialog(385, 190)) + "wait asleep\n";
+}
+
+}  // namespace
+
+TEST(MarkerReportsRun, TheCostReportAndThePieceListsPrintToPdf) {
+  if (sh("command -v pdftotext").empty() || sh("command -v pdfinfo").empty())
+    GTEST_SKIP() << "poppler-utils missing";
+  RunFolder run("reportsrun");
+  const std::string marker = run.placedCopy("P.MRK");
+  const std::string cost = run.at("cost.pdf"), lists = run.at("lists.pdf");
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker +
+              "\"\nkey return\nwait asleep\n"
+              /* Marker > Information (by weight): the unplaced-pieces question answered, the
+                 figures shown, then Print */
+              "menu 1004 31\nwait asleep\nshot " + run.at("info.png") +
+              "\n" + clickAt(inDialog(kCostW, kCostH, 55, 430)) + "wait asleep\n" +
+              clickAt(inPrintDialog(305, 170)) + "wait asleep\n" + printTo(cost) +
+              "key escape\nwait asleep\n"
+              /* File > Marker Report: the piece lists with the dialog's options as they are */
+              "menu 1002 13\nwait asleep\n" + clickAt(inDialog(kListsW, kListsH, 305, 170)) +
+              "wait asleep\n" + printTo(lists));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("printCostReport"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("doPrintPieceLists"), std::string::npos) << trace;
+
+  ASSERT_TRUE(std::filesystem::exists(cost)) << trace;
+  const std::string report = sh("pdftotext -layout '" + cost + "' -");
+  EXPECT_NE(report.find("Vestamo-Marker - Fabric Cost:"), std::string::npos) << report;
+  EXPECT_NE(report.find("P.MRK"), std::string::npos);
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(report, m, std::regex("Fabric per garment:\\s+([0-9]+\\.[0-9]{2})\\s+g")))
+      << report;
+
+  ASSERT_TRUE(std::filesystem::exists(lists)) << trace;
+  const std::string info = sh("pdfinfo '" + lists + "'");
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << "one garment, one list\n" << info;
+  const std::string list = sh("pdftotext -layout '" + lists + "' -");
+  for (const char *want : {"Piece list of", "P.MRK", "Required", "Placed", "FRONT", "SLEEVE"})
+    EXPECT_NE(list.find(want), std::string::npos) << want << "\n" << list;
+}
