@@ -1,7 +1,8 @@
 // Merging and appending markers as a user does: the placed fixture open, Marker > Append of a
-// copy of it (the file typed into the open dialog) lays the copy's pieces behind the end, and
-// Marker > Merge of a copy, confirmed in its pairing dialog, does the same; each result saved
-// under a new name and read back by marker --check holds twice the placed pieces.
+// copy of it (the file typed into the open dialog) adds the copy's garments and lays its pieces
+// behind the end; a new marker of the shirt (nothing placed), Marker > Merge of the placed
+// fixture confirmed in the pairing dialog takes every placed piece. Each result is saved under
+// a new name and read back by marker --check.
 #include <string>
 
 #include "marker/tests/markerrun.h"
@@ -36,10 +37,15 @@ TEST(MarkerMergeRun, AppendAndMergeLayTheOtherMarkersPiecesBehindTheEnd) {
   ASSERT_GT(before, 0);
   const std::string open = "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker + "\"\nkey return\nwait asleep\n";
   const std::string choose = "wait asleep\ntext \"" + other + "\"\nkey return\nwait asleep\n";
-  run.put("append.txt", open + "menu 1004 11\n" + choose + saveAs("A.MRK"));
+  /* The fixture's saved versions: the question whether they may go is answered yes. */
+  run.put("append.txt", open + "menu 1004 11\n" + choose + "key return\nwait asleep\n" + saveAs("A.MRK"));
+  pid_t made = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", run.at("N.MRK")});
+  ASSERT_EQ(markerrun::exitCode(made), 0) << run.errors(made);
+  ASSERT_EQ(checkValue(run.at("N.MRK"), "placed"), 0);
   /* Dialog 411 (480 by 420): Merge is its first button. */
-  run.put("merge.txt", open + "menu 1004 12\n" + choose + clickAt(inDialog(480, 420, 425, 395)) +
-                           "wait asleep\n" + saveAs("M.MRK"));
+  run.put("merge.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("N.MRK") +
+                           "\"\nkey return\nwait asleep\nmenu 1004 12\n" + choose +
+                           clickAt(inDialog(480, 420, 425, 395)) + "wait asleep\n" + saveAs("M.MRK"));
   for (const char *script : {"append.txt", "merge.txt"}) {
     pid_t pid = run.start(run.at(script), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
     ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
@@ -49,7 +55,7 @@ TEST(MarkerMergeRun, AppendAndMergeLayTheOtherMarkersPiecesBehindTheEnd) {
   EXPECT_NE(trace.find("appendMarkerCmd"), std::string::npos) << trace;
   EXPECT_NE(trace.find("doMergeMarker"), std::string::npos) << trace;
   EXPECT_EQ(checkValue(run.at("A.MRK"), "placed"), 2 * before) << "appended";
-  EXPECT_EQ(checkValue(run.at("M.MRK"), "placed"), 2 * before) << "merged";
+  EXPECT_EQ(checkValue(run.at("M.MRK"), "placed"), before) << "merged";
   EXPECT_EQ(checkValue(run.at("A.MRK"), "garments"), checkValue(marker, "garments"))
       << "the same garment gets the quantities";
 }
