@@ -39,8 +39,8 @@ struct PatInstance;
    (its axes exchanged). */
 enum { kPlotStateIdle = 0, kPlotStatePlain = 1, kPlotStateFitted = 2 };
 
-/* Progress text of a plot file run: entry 15 of string list 1004. */
-enum { kPlotProgressList = 1004, kPlotProgressEntry = 15 };
+/* Progress text of a plot file run. */
+enum { kPlotProgressList = 1004, kPlotProgressEntry = 2200 };
 
 /* ---- The run's state ---- */
 extern uint8_t gPlotting;           /* 1 while writeMarkerPages runs */
