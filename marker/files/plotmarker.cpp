@@ -49,6 +49,7 @@
 #include "storage/files/fileinfo.h"
 
 int (*gMrkPlotFileDialog)(void) = runMrkPlotDeviceDialog;
+int (*gMrkVerifyPlotFile)(int deviceType) = verifyPlotFile;
 
 namespace {
 
@@ -222,7 +223,7 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
 
   int ok = writeMarkerPages(offset, extent, fitToPage);
   if (ok && gOutputKind == kOutputFile && (type == kDevVerifyShort || type == kDevVerifyLong)) {
-    int passed = verifyPlotFile(type);
+    int passed = gMrkVerifyPlotFile(type);
     bool belowLimit = false;
     while (!passed && !belowLimit) {
       double half = floor((*config)->plotLength / 2.0 + 0.5);
@@ -231,7 +232,7 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
       gReplotPass = 1;
       ok = writeMarkerPages(offset, extent, fitToPage);
       if (!ok) break;
-      passed = verifyPlotFile(type);
+      passed = gMrkVerifyPlotFile(type);
     }
     if (ok && !passed)
       internalMessageC("Plot file did not pass verification. May have problems plotting");

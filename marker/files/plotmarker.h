@@ -43,6 +43,8 @@ enum {
 /* The split band beside the fabric while split guide lines are plotted, cm. */
 constexpr double kSplitBandCm = 2.5;
 
+/* The verification of a written plot file: verifyPlotFile unless a test put its own. */
+extern int (*gMrkVerifyPlotFile)(int deviceType);
 /* The plot-file dialog the commands run: runMrkPlotDeviceDialog unless a test put its own. */
 extern int (*gMrkPlotFileDialog)(void);
 /* The marker's plot-file dialog: 1 when confirmed (the device copied into gCurPlotConfig, the

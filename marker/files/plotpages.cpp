@@ -39,6 +39,7 @@ int32_t gPlotPageNumber = 0;
 DPoint gPageOffset = {0, 0};
 DPoint gBandOffset = {0, 0};
 DPoint gPlotExtent = {0, 0};
+void (*gMrkInstallDriver)(void) = installPlotDriver;
 void (*gPlotPieceProc)(PatInstance **piece, int outlineTool, int marksTool) = plotPlacedPiece;
 
 namespace {
@@ -273,7 +274,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   gNotchShapesBuilt = 0;
   if (gPlotFirstPage < 1) gPlotFirstPage = 1;
   gMrkOutputMode = gOutputKind == kOutputPrinter ? kMrkOutputPrinter : kMrkOutputFile;
-  installPlotDriver();
+  gMrkInstallDriver();
   gMrkPlotState = fitToPage ? kPlotStateFitted : kPlotStatePlain;
   gPlotFileNumber = 0;
   gZero = offset;
@@ -344,7 +345,10 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
   }
   if (closeOutput) gPlotClose(page);
   if (progress) closeProgressDlog();
-  if (gNotchShapesBuilt) freeAllNotchShapes();
+  if (gNotchShapesBuilt) {
+    freeAllNotchShapes();
+    gNotchShapesBuilt = 0;
+  }
   gPlotting = 0;
   gMrkPlotState = kPlotStateIdle;
   return result;

@@ -88,6 +88,8 @@ double bandShift(void);
 /* The extent of the run (x the used length, y the fabric width), marker units. */
 extern DPoint gPlotExtent;
 
+/* How the run installs its driver: installPlotDriver unless a test records the slots. */
+extern void (*gMrkInstallDriver)(void);
 /* Where the run sends each placed piece; plotPlacedPiece unless a test records them. */
 extern void (*gPlotPieceProc)(PatInstance **piece, int outlineTool, int marksTool);
 
