@@ -41,6 +41,7 @@
 #include "platform/toolbox/windows.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/prefs/prefsglobals.h"
+#include "shell/prefsdialogs/prefsdialogs.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
@@ -504,7 +505,7 @@ void deviceDialogItems(DialogPtr dialog) {
   gDialogResult = 0;
   for (;;) {
     short item = 0;
-    ModalDialog(nullptr, &item);
+    ModalDialog(prefsPopupFilter, &item);
     if (item == kItemPlot) {
       if (applyDeviceDialog(dialog)) {
         gDialogResult = 1;

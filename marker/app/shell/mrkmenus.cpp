@@ -467,7 +467,8 @@ void readMrkMenuState(MrkMenuState *s) {
   s->busy = gMrkAppHooks.isMarkerBusy(doc) || gMrkAppHooks.findQueuedNestJob(doc);
   s->jobWaitsOrRuns = !s->jobsEmpty;
   s->firstOrient = -1;
-  for (MrkListNode **n = (*doc)->listPlaced; n; n = (*n)->next) {
+  /* Every placed piece is in the list by left side; the cut order (listPlaced) may be empty. */
+  for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next) {
     PatInstance **inst = (PatInstance **)(*n)->item;
     if (!inst || ((*inst)->flags & kInstHidden)) continue;
     s->visiblePieces = 1;
