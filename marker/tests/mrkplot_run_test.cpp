@@ -89,3 +89,43 @@ TEST(MarkerPlotRun, PlotWritesAnHpglFileWithTheFabricEdgesThatHp2xxRenders) {
   EXPECT_GT(longest, 100.0) << "the edges run the marker's length, mm";
   EXPECT_GT(edges.back() - edges.front(), 100.0) << "the fabric width apart, mm";
 }
+
+namespace {
+
+/* File > Print (item 12) or Print Fitted to One Page (item 14) into a PDF: the placement
+   check's all-clear, the page set-up's OK, the job dialog's file field (item 7) retyped, Print.
+   The number of pages pdfinfo reads, 0 when there is no PDF. */
+int printPages(RunFolder &run, int item, const std::string &pdf) {
+  std::string script = openPlaced(run) + "menu 1002 " + std::to_string(item) +
+                       "\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\n"
+                       "click 497 199\n";
+  for (int i = 0; i < 40; i++) script += "key delete\n";
+  script += "text \"" + pdf + "\"\nkey return\nwait file " + pdf + "\nwait asleep\n";
+  run.put("print.txt", script);
+  pid_t pid = run.start(run.at("print.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("print-trace.txt")});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  FILE *p = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+  if (!p) return 0;
+  char buf[256];
+  int pages = 0;
+  while (fgets(buf, sizeof buf, p))
+    if (sscanf(buf, "Pages: %d", &pages) == 1) break;
+  pclose(p);
+  return pages;
+}
+
+}  // namespace
+
+TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
+  if (!have("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  RunFolder run("print");
+  /* The fixture's marker, 648.3 cm by 150 cm, on the A4 page's printable 19.7 by 28.4 cm (a
+     quarter inch off each side): 23 pages along the marker times 8 rows across the fabric,
+     and one more for the information block, which does not fit behind the marker's end. */
+  EXPECT_EQ(printPages(run, 12, run.at("grid.pdf")), 23 * 8 + 1);
+  EXPECT_EQ(printPages(run, 14, run.at("fitted.pdf")), 1);
+  const std::string trace = markerrun::contents(run.at("print-trace.txt"));
+  EXPECT_NE(trace.find("printMarker 1"), std::string::npos) << trace;
+}
