@@ -107,6 +107,16 @@ struct CurrentConfig {
   ~CurrentConfig() { gCurPlotConfig = saved; }
 };
 
+/* The start of every output command: the checks before output, then the marker's
+   configuration current (config() nil when a check stopped it) at the whole output's scale. */
+struct OutputCommand {
+  CurrentConfig current;
+  explicit OutputCommand(MrkDoc **doc) : current(doc && outputChecksPass(doc) ? doc : nullptr) {
+    gPlotScaleFactor = 1.0;
+  }
+  PlotConfig **config() const { return current.config; }
+};
+
 /* The run's switches of the marks and labels, from the options (put back afterwards). */
 void applyPlotSwitches(const PlotConfig *c, const MrkPlotOptions *o) {
   MrkPlotSwitches &s = gMrkPlotSwitches;
@@ -253,12 +263,9 @@ int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
 int plotMarker(void) {
   traceCmd("plotMarker", 0, 0, 0, 0);
   MrkDoc **doc = gCurMarker;
-  if (!doc || !outputChecksPass(doc)) return 0;
-  CurrentConfig current(doc);
-  PlotConfig **config = current.config;
-  if (!config) return 0;
-  gPlotScaleFactor = 1.0;
-  if (!checkMarkerPlotScale(config)) return 0;
+  OutputCommand command(doc);
+  PlotConfig **config = command.config();
+  if (!config || !checkMarkerPlotScale(config)) return 0;
   if (gWarnUnplacedBeforeOutput || gCheckPlacementBeforeOutput) redrawMarker();
   MarkerFileAsDoc named(doc);
   const double keptLength = (*config)->plotLength;
@@ -312,12 +319,9 @@ uint8_t plotAllMarkers(void) {
 int printMarker(uint8_t fitToPage) {
   traceCmd("printMarker", fitToPage, 0, 0, 0);
   MrkDoc **doc = gCurMarker;
-  if (!doc || !outputChecksPass(doc)) return 0;
-  CurrentConfig current(doc);
-  PlotConfig **config = current.config;
-  if (!config) return 0;
-  gPlotScaleFactor = 1.0;
-  if (!doPageSetup()) return 0;
+  OutputCommand command(doc);
+  PlotConfig **config = command.config();
+  if (!config || !doPageSetup()) return 0;
   MarkerFileAsDoc named(doc);
   const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
   uint8_t landscape = 0;
@@ -450,28 +454,28 @@ bool readPageField(DialogPtr dialog, short item, long dflt, long *value) {
   return getItemLong(dialog, item, nullptr, 0, 0, value) != 0;
 }
 
-/* The chosen device into the current configuration and the plot-file globals. */
+/* The chosen device into the current configuration and the plot-file globals, through the
+   shared device record; the marker's entry adds its two fit options. */
 void applyMarkerDevice(const MrkPlotConfigRec *d) {
-  if (gCurPlotConfig && *gCurPlotConfig) {
-    PlotConfig *c = *gCurPlotConfig;
-    c->plotWidth = d->outputValueA;
-    c->plotLength = d->outputValueB;
-    c->deviceType = d->deviceType;
-    c->dashLength = d->outputValueC;
-    c->dashGap = d->outputValueD;
-    c->penToolNumber = d->outputLongA;
-    c->cutToolNumber = d->outputLongB;
-    c->strokeText = d->outputFlagC;
-    c->dashAllowed = d->outputFlagD;
-    if (MrkPlotOptions *o = plotOptionsOf(gCurPlotConfig)) {
-      o->fitWidthToFabric = d->outputFlagA;
-      o->fitLengthToMarker = d->outputFlagB;
-    }
-  }
-  gPlotUnitScale = d->outputScale > 0 ? d->outputScale : 1.0;
+  PlotDeviceRec dev{};
+  dev.devWidth = d->outputValueA;
+  dev.devLength = d->outputValueB;
+  dev.devUnitScale = d->outputScale > 0 ? d->outputScale : 1.0;
+  dev.devType = d->deviceType;
+  dev.devDashLength = d->outputValueC;
+  dev.devDashGap = d->outputValueD;
+  dev.devPenTool = d->outputLongA;
+  dev.devCutTool = d->outputLongB;
   static const unsigned char kDefaultSuffix[] = {3, 'P', 'L', 'T'};
-  copyPStr(d->outputExtension[0] ? d->outputExtension : kDefaultSuffix, gPlotFileSuffix);
-  copyPStr(d->outputFolder, gPlotOutFolder);
+  copyPStr(d->outputExtension[0] ? d->outputExtension : kDefaultSuffix, dev.devFileSuffix);
+  dev.devStrokeText = d->outputFlagC;
+  dev.devDashAllowed = d->outputFlagD;
+  copyPStr(d->outputFolder, dev.devOutFolder);
+  applyPlotDevice(&dev);
+  if (MrkPlotOptions *o = plotOptionsOf(gCurPlotConfig)) {
+    o->fitWidthToFabric = d->outputFlagA;
+    o->fitLengthToMarker = d->outputFlagB;
+  }
 }
 
 bool applyDeviceDialog(DialogPtr dialog) {
