@@ -283,6 +283,7 @@ int plotMarker(void) {
     }
     gOneFilePerPage = gPlotFirstPage == 1 && gPlotLastPage == kAllPlotPagesLast &&
                       o->fitLengthToMarker ? 1 : 0;
+    gPlotFilesCountDown = gPlotFlagP;
     const bool mirrored = (*config)->deviceType == kDevMirrored;
     if (mirrored) mirrorMarker(doc, 1, 1);
     result = runMarkerPlot(DPoint{0, 0}, extent, 0);

@@ -66,6 +66,9 @@ bool typeIn(int type, std::initializer_list<int> types) {
   return false;
 }
 
+/* Each page in a file of its own: only plot files have files. */
+bool perPageFiles(void) { return gOneFilePerPage && onPlotFile(); }
+
 void setPageOffset(void) {
   gPageOffset = DPoint{gZero.x - gPlotPanel.x0, gZero.y - gPlotPanel.y0};
 }
@@ -229,7 +232,7 @@ int plotPageTrailer(uint8_t fitToPage) {
        a file of its own. */
     if (!gPlotEndPage(s.deviceAlong)) return 0;
     gPlotPageNumber++;
-    if (gOneFilePerPage && !openNextPageFile(gPlotPageNumber - 1)) return -1;
+    if (perPageFiles() && !openNextPageFile(gPlotPageNumber - 1)) return -1;
     if (!gPlotBeginPage(gPlotPageNumber)) return 0;
     at = DPoint{s.x0 + lineHeight, s.y1 - 1};
     gTrailerOnNewPage = 1;
@@ -310,7 +313,7 @@ int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage) {
       }
       gPlotPageNumber = page;
       if (page >= gPlotFirstPage) {
-        if (gOneFilePerPage && page > gPlotFirstPage && !openNextPageFile(page - 1)) {
+        if (perPageFiles() && page > gPlotFirstPage && !openNextPageFile(page - 1)) {
           result = 0;
           closeOutput = false;
           break;

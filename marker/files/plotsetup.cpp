@@ -24,7 +24,8 @@ MrkPlotOptions *optionsIn(Handle h) {
 }
 
 /* The preferences behind the options the preferences hold: the plot output page's values,
-   choices and options, in one place. */
+   choices and options, in one place (plot option P, the per-page files counted down, is read
+   by the plot command itself). */
 void takePreferenceDefaults(PlotConfig *c, MrkPlotOptions *o) {
   c->labelSize = gPlotValueA;
   c->headerSize = gPlotValueB;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "plotfixture.h"
 #include "marker/model/plotnotches.h"
@@ -163,12 +164,13 @@ int answerInFolder(short, ConstStringPtr, FileReplyRec *reply, Boolean) {
 TEST_F(PlotPages, OneFilePerPageWritesNumberedFilesAndTheTrailerPageGetsItsOwn) {
   struct Case {
     double length;
-    uint8_t trailer;
-    std::vector<std::string> files;
+    uint8_t trailer, countDown;
+    std::vector<std::string> files;  /* in the order they were written */
   };
   const Case cases[] = {
-      {750, 0, {"1-SHIRT.PLT", "2-SHIRT.PLT", "SHIRT.PLT"}},
-      {1000, 1, {"1-SHIRT.PLT", "2-SHIRT.PLT", "3-SHIRT.PLT", "4-SHIRT.PLT", "SHIRT.PLT"}},
+      {750, 0, 0, {"SHIRT.PLT", "1-SHIRT.PLT", "2-SHIRT.PLT"}},
+      {750, 0, 1, {"SHIRT.PLT", "2-SHIRT.PLT", "1-SHIRT.PLT"}},
+      {1000, 1, 0, {"SHIRT.PLT", "1-SHIRT.PLT", "2-SHIRT.PLT", "3-SHIRT.PLT", "4-SHIRT.PLT"}},
   };
   const ProgramKind savedProgram = gProgram;
   gProgram = kProgramMarker;
@@ -182,10 +184,25 @@ TEST_F(PlotPages, OneFilePerPageWritesNumberedFilesAndTheTrailerPageGetsItsOwn) 
     fs::create_directories(gFolder);
     opts()->infoBlockAfter = k.trailer;
     gOneFilePerPage = 1;
+    gPlotFilesCountDown = k.countDown;
     EXPECT_EQ(writeMarkerPages(DPoint{0, 0}, extent(k.length), 0), 1);
+    /* The page number each file holds ("LB" and the number) tells the order. */
+    std::vector<std::pair<std::string, std::string>> byPage;
+    for (auto &e : fs::directory_iterator(gFolder)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      size_t at = bytes.find("LB");
+      if (at != std::string::npos) at = bytes.find_first_not_of(' ', at + 2);
+      std::string number = at == std::string::npos
+                               ? ""
+                               : bytes.substr(at, bytes.find_first_not_of("0123456789", at) - at);
+      /* The trailer's page of its own carries no page number: it comes last. */
+      if (number.empty()) number = "99";
+      byPage.push_back({number.size() < 2 ? "0" + number : number, e.path().filename()});
+    }
+    std::sort(byPage.begin(), byPage.end());
     std::vector<std::string> files;
-    for (auto &e : fs::directory_iterator(gFolder)) files.push_back(e.path().filename());
-    std::sort(files.begin(), files.end());
+    for (auto &p : byPage) files.push_back(p.second);
     EXPECT_EQ(files, k.files);
     /* Every file holds one page: one page end each. */
     for (const std::string &f : files) EXPECT_GT(fs::file_size(gFolder / f), 0u) << f;
