@@ -10,7 +10,9 @@
 
 #include "plotfixture.h"
 #include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "platform/toolbox/windows.h"
 #include "output/plot/plotrun.h"
 #include "services/ui/alerts.h"
 
@@ -236,6 +238,47 @@ TEST_F(PlotCommands, FittedPagesTakeTheFabricWidthAndTheWholeMarkerLength) {
   gPlotFirstPage = 2;
   ASSERT_EQ(plotMarker(), 1);
   EXPECT_EQ(gOpenedPerPage, 0);
+}
+
+/* The marker windows of the plot-all run: window to marker. */
+std::vector<std::pair<WindowPtr, MrkDoc **>> gWindows;
+MrkDoc **markerOfWindow(WindowPtr w) {
+  for (auto &p : gWindows)
+    if (p.first == w) return p.second;
+  return nullptr;
+}
+std::vector<MrkDoc **> gPlotted;
+int notePlottedMarker(void) {
+  gPlotted.push_back(gCurMarker);
+  return 1;
+}
+
+TEST_F(PlotCommands, PlotAllPlotsEveryMarkerWithVisiblePiecesAndKeepsTheCurrentOne) {
+  piece(10, 10, 50, 40);
+  MrkDoc **empty = newMarkerDoc();
+  MrkDoc **other = newMarkerDoc();
+  ASSERT_TRUE(empty && other);
+  Rect b{40, 40, 300, 400};
+  const unsigned char title[] = {0};
+  WindowPtr wEmpty = NewCWindow(nullptr, &b, title, 1, zoomDocProc, kWindowInFront, 1, 0);
+  WindowPtr wFixture = NewCWindow(nullptr, &b, title, 1, zoomDocProc, kWindowInFront, 1, 0);
+  WindowPtr wOther = NewCWindow(nullptr, &b, title, 1, zoomDocProc, kWindowInFront, 1, 0);
+  gWindows = {{wEmpty, empty}, {wFixture, doc}, {wOther, other}};
+  auto savedFront = gMrkAppHooks.frontMarker;
+  gMrkAppHooks.frontMarker = markerOfWindow;
+  gMrkPlotFileDialog = notePlottedMarker;
+  gPlotted.clear();
+  gCurMarker = other;
+  EXPECT_EQ(plotAllMarkers(), 1);
+  /* Front to back: the other marker has no visible piece, nor has the empty one. */
+  EXPECT_EQ(gPlotted, (std::vector<MrkDoc **>{doc}));
+  EXPECT_EQ(gCurMarker, other);
+  gCurMarker = doc;
+  gMrkAppHooks.frontMarker = savedFront;
+  for (WindowPtr w : {wEmpty, wFixture, wOther}) DisposeWindow(w);
+  disposeMarkerDoc(empty);
+  disposeMarkerDoc(other);
+  gWindows.clear();
 }
 
 TEST(FittedPrintScale, TheSmallerOfTheTwoFitsAndNeverAboveOne) {
