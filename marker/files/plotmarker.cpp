@@ -123,10 +123,13 @@ void applyPlotSwitches(const PlotConfig *c, const MrkPlotOptions *o) {
   s.plotNotches = o->plotNotches;
   s.notchWidth = c->markSize;
   s.internalLines = o->plotInternalRingsOpt;
-  s.labelSize = o->plotSizeName;
-  s.labelPieceText = o->plotPieceTextOpt;
-  s.labelPieceName = o->plotGarmentName;
+  /* The label lines of plotmarks.h: the piece's own text (its name), the x/y pair, the
+     garment's name and second text, the size with the bundle. */
+  s.labelPieceName = o->plotPieceTextOpt;
+  s.labelPieceText = o->plotPieceXY;
+  s.labelStyle1 = o->plotGarmentName;
   s.labelStyle2 = o->plotGarmentText2Opt;
+  s.labelSize = o->plotSizeName;
   s.labelMarkerName = o->plotMarkerName;
   s.labelMarkerText = o->plotMarkerText1Opt;
   s.labelBundle = o->plotBundleNumber;
