@@ -255,9 +255,9 @@ void doFileMenu(short item) {
     case 8: run("revertMarkerCmd"); break;
     case 10: markChanged(run("doOutputSettings")); break;
     case 11: run("doPageSetup"); break;
-    case 12: run("cutMarkerCmd", 0); break;
+    case 12: run("printMarkerCmd", 0); break;
     case 13: run("markerReportDialog", 439); break;
-    case 14: run("cutMarkerCmd", 1); break;
+    case 14: run("printMarkerCmd", 1); break;
     case 16: run("plotThenCutCmd"); break;
     case 17: run("plotFrontMarkerCmd"); break;
     case 18: run("plotMarkerCmd"); break;

@@ -171,7 +171,7 @@ class Reports : public uitest::UiTest {
     gProgram = kProgramMarker;
     UiTest::SetUp();
     useResources((readSource("costinfo.txt") + readSource("strings.txt") + readSource("alerts.txt") +
-                  readSource("reports.txt"))
+                  readSource("reports.txt") + readSource("plotpages.txt"))
                      .c_str());
     pdf_ = std::filesystem::path(::testing::TempDir()) /
            ("report-" + std::to_string(getpid()) + "-" +

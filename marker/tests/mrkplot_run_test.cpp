@@ -1,0 +1,131 @@
+// Plotting and printing a marker in the whole program, under event scripts: the placed fixture
+// opened, File > Plot with the marker's plot-file dialog and the save dialog answered writes an
+// HP-GL file that hp2xx (an independent reader) renders with the fabric's edge lines; File >
+// Print with page set-up and the job dialog answered writes a PDF with a page for every page
+// of the marker's page grid.
+#include <stdio.h>
+
+#include <cmath>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::RunFolder;
+
+namespace {
+
+bool have(const char *tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+/* The placed fixture opened from the run's folder, after the splash and the untitled window. */
+std::string openPlaced(const RunFolder &run) {
+  return "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.placedCopy("P.MRK") +
+         "\"\nkey return\nwait asleep\n";
+}
+
+/* hp2xx's strokes of an HP-GL file, millimetres from the drawing's lower-left corner. */
+struct Stroke {
+  double x0, y0, x1, y1;
+};
+std::vector<Stroke> hp2xxStrokes(const std::string &file) {
+  std::string cmd = "hp2xx -q -t -m gpt -f - '" + file + "' 2>/dev/null";
+  std::vector<Stroke> out;
+  FILE *pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return out;
+  char buf[256];
+  bool up = true;
+  double px = 0, py = 0;
+  while (fgets(buf, sizeof buf, pipe)) {
+    if (!strncmp(buf, "#PU", 3)) {
+      up = true;
+      continue;
+    }
+    double x, y;
+    if (sscanf(buf, "%lf %lf", &x, &y) != 2) continue;
+    if (!up) out.push_back(Stroke{px, py, x, y});
+    up = false;
+    px = x;
+    py = y;
+  }
+  pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+TEST(MarkerPlotRun, PlotWritesAnHpglFileWithTheFabricEdgesThatHp2xxRenders) {
+  if (!have("hp2xx")) GTEST_SKIP() << "hp2xx missing";
+  RunFolder run("plot");
+  const std::string plt = run.at("P.PLT");
+  run.put("script.txt", openPlaced(run) +
+                            /* File > Plot: the placement check's all-clear answered, the
+                               plot-file dialog's Plot, then the file named */
+                            "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\n"
+                            "wait asleep\ntext \"" + plt + "\"\nkey return\nwait file " + plt +
+                            "\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  ASSERT_EQ(access(plt.c_str(), F_OK), 0) << "the plot wrote no file\n"
+                                           << markerrun::contents(run.at("trace.txt"));
+  const std::string png = run.at("P.png");
+  ASSERT_EQ(std::system(("hp2xx -q -m png -f '" + png + "' '" + plt + "' >/dev/null 2>&1").c_str()), 0);
+  markerrun::Picture picture;
+  ASSERT_TRUE(markerrun::loadPicture(png, picture));
+  long ink = 0;
+  for (uint32_t px : picture.rgb) ink += px != 0xFFFFFF;
+  EXPECT_GT(ink, 100);
+  /* The two fabric edges: level strokes as long as the marker, the fabric width apart. */
+  std::vector<Stroke> strokes = hp2xxStrokes(plt);
+  double longest = 0;
+  for (const Stroke &s : strokes)
+    if (std::fabs(s.y0 - s.y1) < 0.01) longest = std::max(longest, std::fabs(s.x1 - s.x0));
+  std::vector<double> edges;
+  for (const Stroke &s : strokes)
+    if (std::fabs(s.y0 - s.y1) < 0.01 && std::fabs(s.x1 - s.x0) > 0.95 * longest) edges.push_back(s.y0);
+  ASSERT_GE(edges.size(), 2u);
+  std::sort(edges.begin(), edges.end());
+  EXPECT_GT(longest, 100.0) << "the edges run the marker's length, mm";
+  EXPECT_GT(edges.back() - edges.front(), 100.0) << "the fabric width apart, mm";
+}
+
+namespace {
+
+/* File > Print (item 12) or Print Fitted to One Page (item 14) into a PDF: the placement
+   check's all-clear, the page set-up's OK, the job dialog's file field (item 7) retyped, Print.
+   The number of pages pdfinfo reads, 0 when there is no PDF. */
+int printPages(RunFolder &run, int item, const std::string &pdf) {
+  std::string script = openPlaced(run) + "menu 1002 " + std::to_string(item) +
+                       "\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\n"
+                       "click 497 199\n";
+  for (int i = 0; i < 40; i++) script += "key delete\n";
+  script += "text \"" + pdf + "\"\nkey return\nwait file " + pdf + "\nwait asleep\n";
+  run.put("print.txt", script);
+  pid_t pid = run.start(run.at("print.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("print-trace.txt")});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  FILE *p = popen(("pdfinfo '" + pdf + "' 2>/dev/null").c_str(), "r");
+  if (!p) return 0;
+  char buf[256];
+  int pages = 0;
+  while (fgets(buf, sizeof buf, p))
+    if (sscanf(buf, "Pages: %d", &pages) == 1) break;
+  pclose(p);
+  return pages;
+}
+
+}  // namespace
+
+TEST(MarkerPlotRun, PrintWritesAPageForEveryPageOfTheGridAndFittedOnePage) {
+  if (!have("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  RunFolder run("print");
+  /* The fixture's marker, 648.3 cm by 150 cm, on the A4 page's printable 19.7 by 28.4 cm (a
+     quarter inch off each side): 23 pages along the marker times 8 rows across the fabric,
+     and one more for the information block, which does not fit behind the marker's end. */
+  EXPECT_EQ(printPages(run, 12, run.at("grid.pdf")), 23 * 8 + 1);
+  EXPECT_EQ(printPages(run, 14, run.at("fitted.pdf")), 1);
+  const std::string trace = markerrun::contents(run.at("print-trace.txt"));
+  EXPECT_NE(trace.find("printMarker 1"), std::string::npos) << trace;
+}
