@@ -54,11 +54,6 @@ int32_t sModel = 0;
    the printing document is itself a recording. */
 PicHandle sPagePicture = nullptr;
 
-Rect pictureFrameOf(PicHandle pic) {
-  const unsigned char *h = (*pic)->aHead;
-  auto be = [&](int k) { return (short)((h[k] << 8) | h[k + 1]); };
-  return Rect{be(2), be(4), be(6), be(8)};
-}
 /* The offscreen world of a page outside the chosen range, and the port before it. */
 GWorldPtr sSkipWorld = nullptr;
 CGrafPtr sSkipSavedPort = nullptr;
@@ -430,7 +425,8 @@ void drawCostPage(DialogPtr dialog, uint8_t landscape, short *px0, short *py) {
   *px0 = x0;
   short pictureHeight = 0;
   if (PicHandle pic = sPagePicture) {
-    Rect frame = pictureFrameOf(pic);
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
     OffsetRect(&frame, (short)-frame.left, (short)-frame.top);
     frame.right = (short)lround(frame.right * 72.0 / gReportDpi);
     frame.bottom = (short)lround(frame.bottom * 72.0 / gReportDpi);
