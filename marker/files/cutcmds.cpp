@@ -39,17 +39,17 @@ int writeCoordinates(int32_t x, int32_t y) {
 
 }  // namespace
 
-size_t cutSafeText(const char *text, char *out, size_t cap, int dropCommas) {
+size_t cutSafeText(const char *text, char *out, size_t cap, int options) {
   if (cap == 0) return 0;
   size_t n = 0;
   for (const unsigned char *p = (const unsigned char *)(text ? text : ""); *p && n + 1 < cap;
        p++) {
     unsigned char c = *p;
-    if (c < 32 || c == 127 || c == '*' || (dropCommas && c == ',')) c = ' ';
+    if (c < 32 || c == 127 || c == '*' || ((options & kCutTextDropCommas) && c == ',')) c = ' ';
     out[n++] = (char)c;
   }
   out[n] = 0;
-  blankHighChars((unsigned char *)out, (long)n);
+  if (!(options & kCutTextKeepHigh)) blankHighChars((unsigned char *)out, (long)n);
   return n;
 }
 

@@ -80,10 +80,15 @@ struct CutWriterState {
 extern CutWriterState gCutWriter;
 
 /* ---- Texts sent to the cutter ---- */
+/* Options of cutSafeText */
+enum {
+  kCutTextDropCommas = 0x01,    /* "," becomes a blank too (label block values) */
+  kCutTextKeepHigh = 0x02       /* characters above 127 stay (the stroke font maps them) */
+};
 /* Copies text into out (cap bytes, zero-terminated) with "*" and every control character
-   (below 32, and 127) replaced by a blank and every character above 127 blanked; with
-   dropCommas also "," becomes a blank (label block values). Returns the length written. */
-size_t cutSafeText(const char *text, char *out, size_t cap, int dropCommas);
+   (below 32, and 127) replaced by a blank and, unless kCutTextKeepHigh, every character above
+   127 blanked as the program's character table does. Returns the length written. */
+size_t cutSafeText(const char *text, char *out, size_t cap, int options);
 
 /* ---- The transform ---- */
 /* xScale, yScale, widthUnits and widthMm from the current marker (gCurMarker) and its plot

@@ -62,7 +62,7 @@ int writeLine(const std::string &line) { return writeCutBlock(line.c_str()) && w
 
 std::string safeValue(const std::string &v) {
   char out[512];
-  cutSafeText(v.c_str(), out, sizeof out, 1);
+  cutSafeText(v.c_str(), out, sizeof out, kCutTextDropCommas);
   return out;
 }
 
@@ -175,7 +175,7 @@ void labelLineText(const char *prefix, int firstLine, const char *text, char *ou
   std::snprintf(expanded, sizeof expanded, "%s", text);
   transliterateGreek(expanded, sizeof expanded);
   std::string line = firstLine ? std::string(prefix) + expanded : std::string(expanded);
-  cutSafeText(line.c_str(), out, cap, 0);
+  cutSafeText(line.c_str(), out, cap, kCutTextKeepHigh);
 }
 
 LongPt labelLinePos(PatInstance **p, int32_t line) {

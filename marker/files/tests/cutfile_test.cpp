@@ -545,7 +545,7 @@ TEST_F(CutFile, TheLabelBlockHoldsTheAskedFields) {
     EXPECT_EQ(r.closingCount, 2);
   }
   gBundleNumbersAsLetters = 0;
-  /* Number only: the Part's exact lines after "M0*". */
+  /* Number only: the whole block after "M0*", line for line. */
   gLabelNumber = 1;
   gLabelMarkerCode = gLabelModelName = gLabelPieceName = gLabelSize = gLabelBundle = 0;
   folder.clear();
@@ -593,6 +593,30 @@ TEST_F(CutFile, TextsSentToTheCutterCannotEndTheirBlockOrShiftAField) {
   ASSERT_EQ(r.records[0].fields.size(), 2u);
   EXPECT_EQ(r.records[0].fields[0].second, "SHIRT  L 9");
   EXPECT_EQ(r.records[0].fields[1].second, "A M14 X0Y0 ");
+}
+
+TEST(CutSafeText, StarsControlsAndHighCharactersNeverReachTheCutter) {
+  const struct {
+    const char *in;
+    int options;
+    const char *out;
+  } cases[] = {
+      {"FRONT", 0, "FRONT"},
+      {"A*M14*", 0, "A M14 "},
+      {"a\tb\r\nc\x7f", 0, "a b  c "},
+      {"x,y", 0, "x,y"},
+      {"x,y", kCutTextDropCommas, "x y"},
+      {"\xe9t\xe9", 0, " t "},
+      {"\xe9*", kCutTextKeepHigh, "\xe9 "},
+  };
+  for (const auto &c : cases) {
+    char out[32];
+    cutSafeText(c.in, out, sizeof out, c.options);
+    EXPECT_STREQ(out, c.out) << c.in;
+  }
+  char small[4];
+  EXPECT_EQ(cutSafeText("ABCDEF", small, sizeof small, 0), 3u);
+  EXPECT_STREQ(small, "ABC");
 }
 
 TEST_F(CutFile, StrokeAndTextLabelsSayWhatTheSettingsAsk) {
