@@ -42,7 +42,6 @@
 #include "services/ui/alerts.h"
 #include "services/ui/messages.h"
 #include "services/ui/questions.h"
-#include "shell/windows/docwindows.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/filenames.h"
 #include "storage/files/fileinfo.h"
@@ -465,7 +464,7 @@ long cutAllMarkersCmd(void) {
   GrafPtr keptPort = nullptr;
   GetPort(&keptPort);
   for (WindowPtr win = FrontWindow(); win; win = GetNextWindow(win)) {
-    if (!isPWindow(win)) continue;
+    /* The marker windows are the program's document windows that show a marker. */
     MrkDoc **m = windowMarker(win);
     if (!m || hasNoVisiblePieces(m)) continue;
     gCurMarker = m;

@@ -1,5 +1,6 @@
 // Cutting a marker as a user does: the placed fixture opened, Output > Write Cut File of Front
-// Marker chosen and the proposed name taken in the save dialog. The cut file lands beside the
+// Marker chosen and a name given in the save dialog, then Output > Write Cut File, which cuts
+// every open marker. The cut file lands beside the
 // marker under the marker's name with the cut file extension, and it is a well-formed cut
 // program: header, one number block per placed piece, the end of the marker, the end block.
 #include "marker/tests/markerrun.h"
@@ -15,7 +16,10 @@ TEST(MarkerCutRun, TheFrontMarkerIsWrittenAsACutFileBesideIt) {
           "click 5 740\nkey w cmd\nwait asleep\n" + open +
               /* Output item 10: the placement check says all is well, then the save dialog takes a name */
               "menu 1007 10\nwait asleep\nkey return\nwait asleep\ntext \"" + run.at("P.ICT") + "\"\nkey return\n"
-              "wait asleep\n");
+              "wait asleep\n"
+              /* Output item 11 cuts every open marker: the one window's, under another name */
+              "menu 1007 11\nwait asleep\nkey return\nwait asleep\ntext \"" + run.at("ALL.ICT") +
+              "\"\nkey return\nwait asleep\n");
   pid_t pid = run.start(run.at("script.txt"), {}, "headless",
                         {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
@@ -31,5 +35,8 @@ TEST(MarkerCutRun, TheFrontMarkerIsWrittenAsACutFileBesideIt) {
   size_t pieces = 0;
   for (size_t at = cut.find("*N"); at != std::string::npos; at = cut.find("*N", at + 1)) pieces++;
   EXPECT_EQ(pieces, 36u) << "one number block for each of the 36 placed pieces";
-  EXPECT_NE(markerrun::contents(run.at("trace.txt")).find("cutMarkerCmd"), std::string::npos);
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("cutMarkerCmd"), std::string::npos);
+  EXPECT_NE(trace.find("cutAllMarkersCmd"), std::string::npos);
+  EXPECT_EQ(markerrun::contents(run.at("ALL.ICT")), cut) << "the same marker, the same file";
 }
