@@ -567,11 +567,20 @@ TEST_F(CutFile, SplitFilesNumberLabelRecordsFromOneWithPositionsFromTheMarkerSta
   place(0, 10, 20, 30);
   place(1, 60, 20, 30);
   addGuide(50);
+  gCutTextLabels = 1;
+  gLabelPieceName = 1;
   ASSERT_EQ(cutMarkerCmd(), 1);
+  const CutFileRead first = readCutFile(folder.read("1-TEST.ICT"));
   const CutFileRead second = readCutFile(folder.read("2-TEST.ICT"));
   ASSERT_EQ(second.records.size(), 1u);
   EXPECT_EQ(second.records[0].k, 1);
   EXPECT_EQ(second.records[0].x, (60 + 30 / 4.0) * 20) << "no section offset on P lines";
+  /* The moves of each file start near 0 at its section: the second loses 50 units. */
+  ASSERT_EQ(first.moves.size(), 1u);
+  ASSERT_EQ(second.moves.size(), 1u);
+  EXPECT_EQ(first.moves[0].x, (10 + 30 / 4.0) * 20);
+  EXPECT_EQ(second.moves[0].x, (60 + 30 / 4.0) * 20 - 50 * 20);
+  EXPECT_EQ(second.moves[0].y, first.moves[0].y) << "Y has no section offset";
 }
 
 TEST_F(CutFile, TextsSentToTheCutterCannotEndTheirBlockOrShiftAField) {
