@@ -35,7 +35,7 @@ enum {
   kAskWidthsDiffer = 36,
   kAskDirectionsDiffer = 37,
   kAskRepeatsDiffer = 38,
-  kAskOffsetsDiffer = 63
+  kAskOffsetsDiffer = 2603     /* 63 is the file layer's question before replacing a file */
 };
 
 struct MergeMapRec {
