@@ -16,6 +16,7 @@
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "output/svg/outfiles.h"
+#include "output/svg/svgInt.h"
 #include "output/svg/svgwriter.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
@@ -323,18 +324,7 @@ int writeReportFigure(PatDoc **doc, PatRec **pat, int32_t size, ImageObjRec *ima
       }
     }
   }
-  /* The copy goes again, with everything it made, and the counters are put back. */
-  for (PatRec **p = (*doc)->firstPat; p;) {
-    PatRec **next = (*p)->next;
-    bool old = false;
-    for (PatRec **q : before) old = old || q == p;
-    if (!old) deletePat(p, 0);
-    p = next;
-  }
-  d = *doc;
-  d->nextPatId = ids[0];
-  d->nextAnnotId = ids[1];
-  d->nextImageId = ids[2];
+  discardNewPats(doc, before, ids);
   if (image->owner) anchorImageToPat(image, image->owner);
   gCurPatDoc = savedDoc;
   return ok;

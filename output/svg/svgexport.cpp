@@ -17,6 +17,7 @@
 #include "output/plot/plotemit.h"
 #include "output/plot/plotitems.h"
 #include "output/svg/outfiles.h"
+#include "output/svg/svgInt.h"
 #include "output/svg/svgwriter.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
@@ -216,8 +217,8 @@ void svgLabels(PatRec **copy, PatRec **pat, const char *sizeName, std::string &o
   }
 }
 
-/* Everything of the prepared copy; pat is the document's own pattern (its images and
-   annotations are attached to it, not to the copy). */
+/* Everything of the prepared copy, with the images and annotations the copy was given; pat is
+   the document's own pattern. */
 void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *sizeName,
                         std::string &out) {
   svgRings(copy, out);
@@ -232,7 +233,7 @@ void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *s
     for (PatRec **c : copies)
       if ((*c)->options & kPatOptDartPiece) svgRings(c, out);
   const bool frames = option(kOptImageFrames);
-  for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
+  for (AttachLinkRec *l = (*copy)->imageLinks; l; l = l->next) {
     const ImageObjRec *image = (const ImageObjRec *)l->object;
     if (!image || (image->flags & (kImageLocked | kImageHidden))) continue;
     svgImage(image, frames, out);
@@ -244,7 +245,7 @@ void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *s
   if (option(kOptLinkedCopies)) {
     for (PatRec **c : copies)
       if (!((*c)->options & kPatOptDartPiece)) svgRings(c, out);
-    for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
+    for (AttachLinkRec *l = (*copy)->annotLinks; l; l = l->next) {
       const AnnotRec *a = (const AnnotRec *)l->object;
       if (a && !(a->flags & kAnnotHidden)) svgAnnot(a, out);
     }
@@ -252,6 +253,25 @@ void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *s
 }
 
 }  // namespace
+
+void discardNewPats(PatDoc **doc, const std::vector<PatRec **> &before, const int32_t ids[3]) {
+  /* Deleting one can take others with it (its linked copies), so the list is walked again
+     from its head after each deletion. */
+  for (;;) {
+    PatRec **gone = nullptr;
+    for (PatRec **p = (*doc)->firstPat; p && !gone; p = (*p)->next) {
+      bool old = false;
+      for (PatRec **q : before) old = old || q == p;
+      if (!old) gone = p;
+    }
+    if (!gone) break;
+    deletePat(gone, 1);
+  }
+  PatDoc *d = *doc;
+  d->nextPatId = ids[0];
+  d->nextAnnotId = ids[1];
+  d->nextImageId = ids[2];
+}
 
 /* ---------------------------------------------------------------- coordinates */
 
@@ -314,24 +334,14 @@ int svgPatternForSize(PatDoc **doc, PatRec **pat, int32_t size, const char *size
     }
   }
   if (ok) {
+    /* The anchors measured to the copy's outline in the size; the copy still has the pending
+       translation its images were placed with. */
+    if (option(kOptImageFrames)) retransformPatImages(copy);
     applyPatOffset(copy);
     applyCopyOffsets(copy);
     svgPatternElements(doc, copy, pat, sizeName, out);
   }
-  /* Whatever was made goes again, and the counters are put back. */
-  if (copy) {
-    for (PatRec **p = (*doc)->firstPat; p;) {
-      PatRec **next = (*p)->next;
-      bool old = false;
-      for (PatRec **q : before) old = old || q == p;
-      if (!old) deletePat(p, 0);
-      p = next;
-    }
-  }
-  d = *doc;
-  d->nextPatId = ids[0];
-  d->nextAnnotId = ids[1];
-  d->nextImageId = ids[2];
+  discardNewPats(doc, before, ids);
   gCurPatDoc = savedDoc;
   return ok;
 }

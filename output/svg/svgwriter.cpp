@@ -21,6 +21,7 @@
 #include "output/svg/svgexport.h"
 #include "patmodel/annot.h"
 #include "patmodel/imageobj.h"
+#include "platform/imagelib/imagelib.h"
 #include "platform/toolbox/types.h"
 #include "services/util/chartables.h"
 #include "services/util/numbertext.h"
@@ -129,9 +130,7 @@ void writeUtf8Text(const char *text, long n, int translate, std::string &out) {
 }
 
 std::string imageLinkText(const char *fileName) {
-  if (!fileName || !*fileName) return std::string();
-  if (strpbrk(fileName, "/\\:") || !strcmp(fileName, ".") || !strcmp(fileName, ".."))
-    return std::string();
+  if (!myImageLib::isPlainImageName(fileName)) return std::string();
   const std::string utf8 = systemToUtf8(fileName, (long)strlen(fileName));
   std::string out;
   static const char kHex[] = "0123456789ABCDEF";

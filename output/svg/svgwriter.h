@@ -32,7 +32,7 @@ std::string markupEscape(const std::string &text);
 /* Appends the document text as escaped UTF-8; translate: with the code-table step. */
 void writeUtf8Text(const char *text, long n, int translate, std::string &out);
 /* A stored image name as an attribute value: percent-encoded UTF-8 when it is a plain file
-   name (no folder separator, not "." or ".."), else empty. */
+   name as the image library takes it (no folder part, no leading dot), else empty. */
 std::string imageLinkText(const char *fileName);
 
 /* ---- Numbers ---- */
