@@ -296,12 +296,14 @@ int32_t placeImageFromFile(void) {
 }
 
 long placeImageCommand(void) {
-  if (!gCurPatDoc || !gCurPatWindow) return 0;
-  SetPortWindowPort(gCurPatWindow);
-  setOriginFromScroll(gCurPatWindow);
-  hiliteSelection(gCurPatDoc);
+  if (!gCurPatDoc) return 0;
+  if (gCurPatWindow) {
+    SetPortWindowPort(gCurPatWindow);
+    setOriginFromScroll(gCurPatWindow);
+    hiliteSelection(gCurPatDoc);
+  }
   deselectAll(gCurPatDoc, 1);
-  resetOriginAndClip(gCurPatWindow);
+  if (gCurPatWindow) resetOriginAndClip(gCurPatWindow);
   imgSetMessaging(0);
   return doUndoableCmd(kCmdPlaceImage, 0, 0, placeImageCallback, cmdArgs(0));
 }
