@@ -249,10 +249,7 @@ int writeReportFigure(PatDoc **doc, PatRec **pat, int32_t size, ImageObjRec *ima
                       std::string &out) {
   PatDoc **savedDoc = gCurPatDoc;
   gCurPatDoc = doc;
-  PatDoc *d = *doc;
-  const int32_t ids[3] = {d->nextPatId, d->nextAnnotId, d->nextImageId};
-  std::vector<PatRec **> before;
-  for (PatRec **p = d->firstPat; p; p = (*p)->next) before.push_back(p);
+  const DocPatsMark before = markDocPats(doc);
   int ok = dupPat(pat);
   PatRec **copy = ok ? (*doc)->firstPat : nullptr;
   int32_t count = 0, base = 0;
@@ -324,7 +321,7 @@ int writeReportFigure(PatDoc **doc, PatRec **pat, int32_t size, ImageObjRec *ima
       }
     }
   }
-  discardNewPats(doc, before, ids);
+  discardNewPats(doc, before);
   if (image->owner) anchorImageToPat(image, image->owner);
   gCurPatDoc = savedDoc;
   return ok;

@@ -12,9 +12,16 @@
 struct PatDoc;
 struct PatRec;
 
-/* Every pattern of doc that is not in before goes, with everything attached to it (the
-   copies' own images and annotations among them), and the id counters get back ids (next
-   pattern, annotation and image id). */
-void discardNewPats(PatDoc **doc, const std::vector<PatRec **> &before, const int32_t ids[3]);
+/* The document before a drawing adds its temporary copies: its patterns and id counters. */
+struct DocPatsMark {
+  std::vector<PatRec **> pats;  /* the patterns of the list */
+  int32_t ids[3];               /* next pattern, annotation and image id */
+};
+DocPatsMark markDocPats(PatDoc **doc);
+/* Every pattern of doc that is not in the mark goes, with everything attached to it (the
+   copies' own images and annotations among them), and the id counters are put back. */
+void discardNewPats(PatDoc **doc, const DocPatsMark &mark);
+/* Whether pat is one of the mark's. */
+bool wasMarked(const DocPatsMark &mark, PatRec **pat);
 
 #endif

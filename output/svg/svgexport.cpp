@@ -111,13 +111,9 @@ bool patHasSize(PatRec **pat, int32_t size, const char *sizeName, int32_t *base)
 
 /* The original among the document's patterns that is not in before: the duplicate just made
    (its linked copies may stand in front of it). */
-PatRec **newOriginal(PatDoc **doc, const std::vector<PatRec **> &before) {
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    if ((*p)->attrs & kAttrLinkedCopy) continue;
-    bool old = false;
-    for (PatRec **q : before) old = old || q == p;
-    if (!old) return p;
-  }
+PatRec **newOriginal(PatDoc **doc, const DocPatsMark &before) {
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next)
+    if (!((*p)->attrs & kAttrLinkedCopy) && !wasMarked(before, p)) return p;
   return nullptr;
 }
 
@@ -254,23 +250,36 @@ void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *s
 
 }  // namespace
 
-void discardNewPats(PatDoc **doc, const std::vector<PatRec **> &before, const int32_t ids[3]) {
+DocPatsMark markDocPats(PatDoc **doc) {
+  DocPatsMark m;
+  const PatDoc *d = *doc;
+  for (PatRec **p = d->firstPat; p; p = (*p)->next) m.pats.push_back(p);
+  m.ids[0] = d->nextPatId;
+  m.ids[1] = d->nextAnnotId;
+  m.ids[2] = d->nextImageId;
+  return m;
+}
+
+bool wasMarked(const DocPatsMark &mark, PatRec **pat) {
+  for (PatRec **q : mark.pats)
+    if (q == pat) return true;
+  return false;
+}
+
+void discardNewPats(PatDoc **doc, const DocPatsMark &mark) {
   /* Deleting one can take others with it (its linked copies), so the list is walked again
      from its head after each deletion. */
   for (;;) {
     PatRec **gone = nullptr;
-    for (PatRec **p = (*doc)->firstPat; p && !gone; p = (*p)->next) {
-      bool old = false;
-      for (PatRec **q : before) old = old || q == p;
-      if (!old) gone = p;
-    }
+    for (PatRec **p = (*doc)->firstPat; p && !gone; p = (*p)->next)
+      if (!wasMarked(mark, p)) gone = p;
     if (!gone) break;
     deletePat(gone, 1);
   }
   PatDoc *d = *doc;
-  d->nextPatId = ids[0];
-  d->nextAnnotId = ids[1];
-  d->nextImageId = ids[2];
+  d->nextPatId = mark.ids[0];
+  d->nextAnnotId = mark.ids[1];
+  d->nextImageId = mark.ids[2];
 }
 
 /* ---------------------------------------------------------------- coordinates */
@@ -299,10 +308,7 @@ int svgPatternForSize(PatDoc **doc, PatRec **pat, int32_t size, const char *size
   }
   PatDoc **savedDoc = gCurPatDoc;
   gCurPatDoc = doc;
-  PatDoc *d = *doc;
-  const int32_t ids[3] = {d->nextPatId, d->nextAnnotId, d->nextImageId};
-  std::vector<PatRec **> before;
-  for (PatRec **p = d->firstPat; p; p = (*p)->next) before.push_back(p);
+  const DocPatsMark before = markDocPats(doc);
   PatRec **copy = dupPatFamily(pat) ? newOriginal(doc, before) : nullptr;
   int ok = copy != nullptr;
   if (ok && size != base) {
@@ -341,7 +347,7 @@ int svgPatternForSize(PatDoc **doc, PatRec **pat, int32_t size, const char *size
     applyCopyOffsets(copy);
     svgPatternElements(doc, copy, pat, sizeName, out);
   }
-  discardNewPats(doc, before, ids);
+  discardNewPats(doc, before);
   gCurPatDoc = savedDoc;
   return ok;
 }

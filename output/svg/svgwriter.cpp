@@ -329,18 +329,19 @@ void svgText(const char *text, long n, double size, DPoint pos, DPoint centre, d
   out += "</text>";
 }
 
-void svgCross(DPoint p, double r, std::string &out) {
-  const DPoint a[2] = {{p.x - r, p.y - r}, {p.x + r, p.y + r}};
-  const DPoint b[2] = {{p.x - r, p.y + r}, {p.x + r, p.y - r}};
+/* Two strokes of a mark, each a two-point line. */
+static void svgStrokePair(DPoint a0, DPoint a1, DPoint b0, DPoint b1, std::string &out) {
+  const DPoint a[2] = {a0, a1}, b[2] = {b0, b1};
   svgPoly(a, 1, 2, kLineWidth, 0, std::string(), 1, out);
   svgPoly(b, 1, 2, kLineWidth, 0, std::string(), 1, out);
 }
 
+void svgCross(DPoint p, double r, std::string &out) {
+  svgStrokePair({p.x - r, p.y - r}, {p.x + r, p.y + r}, {p.x - r, p.y + r}, {p.x + r, p.y - r}, out);
+}
+
 void svgPlus(DPoint p, double r, std::string &out) {
-  const DPoint a[2] = {{p.x, p.y - r}, {p.x, p.y + r}};
-  const DPoint b[2] = {{p.x - r, p.y}, {p.x + r, p.y}};
-  svgPoly(a, 1, 2, kLineWidth, 0, std::string(), 1, out);
-  svgPoly(b, 1, 2, kLineWidth, 0, std::string(), 1, out);
+  svgStrokePair({p.x, p.y - r}, {p.x, p.y + r}, {p.x - r, p.y}, {p.x + r, p.y}, out);
 }
 
 void svgSquare(DPoint p, double r, std::string &out) {
