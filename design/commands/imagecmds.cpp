@@ -359,7 +359,7 @@ int imageInfoApply(DialogPtr dialog) {
   if (angleRead) textToReal(t, &angle);
   if (!readLength(dialog, kInfoWidth, &w) || !readLength(dialog, kInfoHeight, &h) || !angleRead ||
       w < kInfoMinSize || h < kInfoMinSize || w > kInfoMaxSize || h > kInfoMaxSize ||
-      angle > kInfoMaxAngle || angle < -kInfoMaxAngle) {
+      angle > kInfoMaxAngle) {
     SysBeep(kBeepTicks);
     return 0;
   }
@@ -554,7 +554,8 @@ long imageReportCommand(void) {
     if (!doc) continue;
     Str255 fileName;
     copyPStr((*doc)->fileInfo.name, fileName);
-    /* The list of attached images is pushed at its head: the first attached comes last. */
+    /* Numbered from 1 in the order of the pattern's list of attached images (collected first:
+       the pages' figures add and remove temporary patterns). */
     std::vector<ImageObjRec *> images;
     for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next)
       if (l->object) images.push_back((ImageObjRec *)l->object);

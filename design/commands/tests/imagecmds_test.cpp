@@ -8,6 +8,9 @@
 #include <filesystem>
 
 #include "design/commands/imagecmds.h"
+#include "design/tools/toolentries.h"
+#include "output/images/imagegeom.h"
+#include "patmodel/viewmap.h"
 #include "output/images/imagedup.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/tracking.h"
@@ -261,6 +264,27 @@ TEST_F(AnchorDistance, TypedDistanceMovesTheImageAndKeepsTheOtherAnchor) {
   EXPECT_NEAR(anchorCm(1), 7.5, 1e-9);
   EXPECT_NEAR(anchorCm(0), 3, 1e-9);
   EXPECT_EQ((*gCurPatDoc)->nextPatId, (*pat)->id + 1) << "the temporary duplicate left no id";
+}
+
+TEST_F(AnchorDistance, ClickOnADistanceLabelStartsItsEntry) {
+  const ToolEntries saved = gToolEntries;
+  installImageToolEntries();
+  for (int k = 0; k < 2; k++) {
+    DPoint from, to;
+    Point label;
+    Str255 text;
+    ASSERT_EQ(imageAnchorLabel(image, k, nullptr, &from, &to, &label, text), 1);
+    /* The label's text starts at its point and stands above the baseline. */
+    const Point inside = {(short)(label.v - 3), (short)(label.h + 3)};
+    EXPECT_EQ(findAnchorLabelAt(inside), k);
+    DPoint p;
+    viewPtToModel(inside, &p);
+    EXPECT_EQ(gToolEntries.findAnchorLabelAt(image, p), k + 1) << "the dispatcher's numbering";
+  }
+  EXPECT_EQ(findAnchorLabelAt(Point{400, 400}), -1);
+  image->flags &= (uint16_t)~kImageSel1;
+  EXPECT_EQ(findAnchorLabelAt(Point{0, 0}), -1) << "only the selected image's labels";
+  gToolEntries = saved;
 }
 
 TEST_F(AnchorDistance, NoCrossingBeepsAndLeavesTheImage) {
