@@ -137,12 +137,13 @@ void svgMarks(PatRec **pat, std::string &out) {
   } while (v && v != first);
 }
 
-/* The outline, the dashed second line and the marks: what every written pattern has. */
-void svgRings(PatRec **pat, std::string &out) {
+/* The outline (ring, or the pattern's own when nil), the dashed second line and the marks:
+   what every written pattern has. */
+void svgRings(PatRec **pat, VertexRec *ring, std::string &out) {
   const PatRec *p = *pat;
   const int open = (p->attrs & kAttrOpen) != 0;
-  svgOutline(p->outline, open, kOutlineWidth, option(kOptNotchShapes), config()->choiceA, 0,
-             out);
+  svgOutline(ring ? ring : p->outline, open, kOutlineWidth, option(kOptNotchShapes),
+             config()->choiceA, 0, out);
   if (option(kOptDashedSecond) && p->cutLine)
     svgOutline(p->cutLine, open, kOutlineWidth, 0, config()->choiceA, 1, out);
   if (option(kOptInnerMarks)) svgMarks(pat, out);
@@ -215,9 +216,9 @@ void svgLabels(PatRec **copy, PatRec **pat, const char *sizeName, std::string &o
 
 /* Everything of the prepared copy, with the images and annotations the copy was given; pat is
    the document's own pattern. */
-void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *sizeName,
-                        std::string &out) {
-  svgRings(copy, out);
+void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, VertexRec *outline,
+                        const char *sizeName, std::string &out) {
+  svgRings(copy, outline, out);
   if (option(kOptGrainLines)) {
     calcPatGrainLineNow(doc, copy);
     const DPoint g[3] = {(*copy)->grainStart, (*copy)->grainEnd, (*copy)->grainArrow};
@@ -227,7 +228,7 @@ void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *s
   const std::vector<PatRec **> copies = linkedCopies(copy);
   if (option(kOptDartPieces))
     for (PatRec **c : copies)
-      if ((*c)->options & kPatOptDartPiece) svgRings(c, out);
+      if ((*c)->options & kPatOptDartPiece) svgRings(c, nullptr, out);
   const bool frames = option(kOptImageFrames);
   for (AttachLinkRec *l = (*copy)->imageLinks; l; l = l->next) {
     const ImageObjRec *image = (const ImageObjRec *)l->object;
@@ -240,7 +241,7 @@ void svgPatternElements(PatDoc **doc, PatRec **copy, PatRec **pat, const char *s
   }
   if (option(kOptLinkedCopies)) {
     for (PatRec **c : copies)
-      if (!((*c)->options & kPatOptDartPiece)) svgRings(c, out);
+      if (!((*c)->options & kPatOptDartPiece)) svgRings(c, nullptr, out);
     for (AttachLinkRec *l = (*copy)->annotLinks; l; l = l->next) {
       const AnnotRec *a = (const AnnotRec *)l->object;
       if (a && !(a->flags & kAnnotHidden)) svgAnnot(a, out);
@@ -323,30 +324,34 @@ int svgPatternForSize(PatDoc **doc, PatRec **pat, int32_t size, const char *size
     if (unfolded) copy = unfolded;
     else ok = 0;
   }
+  /* The notch shapes are cut into a copy of the outline that is written alone: the copy's
+     darts and anchors keep naming the vertices of its own ring. */
+  VertexRec *notched = nullptr;
   if (ok && option(kOptNotchShapes)) {
     /* The notch style of the export's settings, put into the document's own configuration
        while the shapes are cut. */
     PlotConfig **own = (*doc)->plotConfig;
     const int32_t savedStyle = (**own).choiceA;
     (**own).choiceA = c->choiceA;
-    VertexRec *cut = cutNotchesForPlot((*copy)->outline, 1, c->choiceA);
+    VertexRec *ring = copyBound((*copy)->outline, copy);
+    notched = ring ? cutNotchesForPlot(ring, 1, c->choiceA) : nullptr;
     (**own).choiceA = savedStyle;
-    if (cut) {
-      (*copy)->outline = cut;
-      setBoundOwner(cut, copy);
-    } else {
-      (*copy)->outline = nullptr;
-      ok = 0;
-    }
+    if (!notched) ok = 0;
   }
   if (ok) {
     /* The anchors measured to the copy's outline in the size; the copy still has the pending
        translation its images were placed with. */
     if (option(kOptImageFrames)) retransformPatImages(copy);
+    const DPoint off = (*copy)->pendingOffset;
     applyPatOffset(copy);
     applyCopyOffsets(copy);
-    svgPatternElements(doc, copy, pat, sizeName, out);
+    if (notched) {
+      moveRingPositions(notched, off.x, off.y);
+      moveRingSplines(notched, off.x, off.y);
+    }
+    svgPatternElements(doc, copy, pat, notched, sizeName, out);
   }
+  disposeBound(notched);
   discardNewPats(doc, before);
   gCurPatDoc = savedDoc;
   return ok;

@@ -7,7 +7,12 @@
 #include "output/svg/outfiles.h"
 #include "output/svg/svgexport.h"
 #include "output/svg/svgwriter.h"
+#include "geometry/dirpoint.h"
+#include "geometry/edge.h"
+#include "geometry/tests/splinetest.h"
+#include "patmodel/darts.h"
 #include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
 #include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
 
@@ -135,6 +140,64 @@ TEST_F(SvgExport, ExportLeavesTheDocumentAsItWas) {
   EXPECT_EQ((*gCurPatDoc)->nextImageId, before.nextImageId);
   EXPECT_EQ(image->anchors[0].outlinePt.y, anchor.y);
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
+}
+
+// Every option on for a piece with a dart, notches of the three styles, a curved edge, a
+// linked copy and an attached image: the file parses, the slit notch has its line, the curve is
+// written through its points, the copy has its outline, and the document is as it was (the
+// fixture checks that no block is left behind).
+TEST_F(SvgExport, EveryOptionOnAFullPiece) {
+  pat = addPat({{100, 100}, {230, 100}, {250, 100}, {270, 100}, {400, 100}, {400, 160},
+                {400, 240}, {400, 300}, {100, 300}, {100, 200}});
+  const struct {
+    long vertex;
+    DPoint dir;
+    int32_t style;
+  } notches[] = {{5, {395, 160}, 1}, {6, {395, 240}, 2}, {9, {105, 200}, 3}};
+  for (const auto &n : notches) {
+    VertexRec *v = getNthNode((*pat)->outline, n.vertex);
+    makeCurveVertex(v, 0);
+    *v->dirPoint = n.dir;
+    v->curveKind = n.style;
+    v->curveParam = 2.0;
+  }
+  EdgeRec *top = getNthNode((*pat)->outline, 7)->outEdge;
+  top->curveType = kCurveSpline;
+  top->spline = fitNodes({{400, 300}, {250, 330}, {100, 300}});
+  VertexRec *tip = addPatPoint(250, 160, pat);
+  DartRec *d = newDart(tip, getNthNode((*pat)->outline, 2), getNthNode((*pat)->outline, 1),
+                       getNthNode((*pat)->outline, 3));
+  d->next = (*pat)->darts;
+  (*pat)->darts = d;
+  markDartVertices(d);
+  addPatPoint(170, 220, pat)->flags |= 0x10;  /* boxed */
+  PatRec **copy = addLinkedCopy(pat, copyBound((*pat)->outline, nullptr), 1, 0, 0);
+  ASSERT_NE(copy, nullptr);
+  setPatOffset(copy, 400, 0);
+  image = addImage("logo.png", DRect{300, 120, 360, 180}, 30, pat);
+  addAnnot("NOTE", Rect{250, 150, 266, 200}, pat);
+  for (int n = 1; n <= kPlotOptBytes; n++) option(n, true);
+  cfg()->choiceA = 1;
+  cfg()->choiceB = 2;
+  const long pats = [&] {
+    long n = 0;
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) n++;
+    return n;
+  }();
+  const std::string svg = exportM();
+  long after = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) after++;
+  EXPECT_EQ(after, pats);
+  EXPECT_NE(svg.find("points=\"  800.00,  320.00   790.00,  320.00 \""), std::string::npos)
+      << "the slit notch from (400, 160) to (395, 160)";
+  EXPECT_NE(svg.find("  790.00,  480.00 "), std::string::npos) << "the V notch cut in";
+  EXPECT_NE(svg.find("  500.00,  660.00 "), std::string::npos) << "the curve through its points";
+  EXPECT_GE(countOf(svg, "<polygon"), 3) << "the piece, the copy, the boxed point and frame";
+  EXPECT_NE(svg.find(">NOTE</text>"), std::string::npos);
+  const std::string xmllint = findProgram("xmllint");
+  if (!xmllint.empty()) {
+    EXPECT_EQ(runProgram({xmllint, "--noout", (dir / "shirt-M.svg").string()}, nullptr), 0);
+  }
 }
 
 /* ---------------------------------------------------------------- files */
