@@ -15,6 +15,7 @@
 #include "design/commands/editmodes.h"
 #include "design/commands/flipcmds.h"
 #include "design/commands/gradehandles.h"
+#include "design/commands/imagecmds.h"
 #include "design/commands/gradepoint.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/selcmds.h"
@@ -232,6 +233,8 @@ static void installToolEntries(void) {
   gToolEntries.trackRulerOrigin = trackRulerOrigin;
   gToolEntries.drawToolButton = drawPaletteButton;
   gToolEntries.cycleGroupTool = cycleGroupTool;
+  /* The typed distances of attached images (edit mode 80). */
+  installImageToolEntries();
   /* The vertex tool (insert, spread, remove) and the vertex alignment tools. */
   gToolEntries.doInsertVertexTool = doInsertVertexTool;
   gToolEntries.doInsertVerticesTool = doInsertVerticesTool;

@@ -39,6 +39,9 @@ PACKAGES=(
   libcairo2-dev hp2xx poppler-utils
   # the Help menu opens the HTML manual in the user's browser
   xdg-utils
+  # the SVG export and image report tests check the files with independent readers: an XML and
+  # HTML parser, an SVG renderer and a headless browser (run with --no-sandbox as root in CI)
+  libxml2-utils librsvg2-bin chromium-headless-shell
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(

@@ -4,6 +4,7 @@
 #include "design/commands/editmodes.h"
 
 #include "design/commands/gradehandles.h"
+#include "design/commands/imagecmds.h"
 #include "design/commands/modeowners.h"
 #include "design/commands/palette.h"
 #include "design/commands/plotarea.h"

@@ -3,7 +3,8 @@
  * and image menus.
  *
  * The plot, print, page set-up and output-settings commands and the plot-area mode are
- * output/plot's (plotcmds.h, outputdlg.h, printerdrv.h).
+ * output/plot's (plotcmds.h, outputdlg.h, printerdrv.h); the SVG export is output/svg's
+ * (svgexport.h), the image commands and image placement design/commands' (imagecmds.h).
  *
  * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
  * one records itself in the command trace, beeps with the explanation "not available yet"
@@ -29,17 +30,7 @@ struct PatDoc;
 
 void drawPatDoc(void);  /* the selection marks of gCurPatDoc toggled; recorded in the trace */
 void redrawSelectedObjects(void);
-long exportSvgCmd(PatDoc **doc);
 long resetPagePlacement(void);
-long insertImageCmd(void);
-long imageDialogCmd(void);
-long imageSpecReportCmd(int32_t flag);
 int isPagePlaced(PatDoc **doc);
-
-/* Edit-mode routines of image placement (mode 80): the click ends the mode and answers 0;
-   the end records itself and clears the document's edit mode (nothing can be under way before
-   its module exists). */
-long endImagePlacementClick(Point where, DPoint pt, int16_t modifiers);
-void endImagePlacement(void);
 
 #endif

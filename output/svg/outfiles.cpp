@@ -1,0 +1,99 @@
+/*
+ * outfiles.cpp: names, whole-file writing and opening of the export and report files (see
+ * outfiles.h).
+ */
+#include "output/svg/outfiles.h"
+
+#include <string.h>
+
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/winsvc/opener.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
+
+namespace {
+
+/* String list 1000: the file could not be put in place of the old one. */
+constexpr short kErrNotReplaced = 44;
+
+bool allowedNameChar(unsigned char ch) {
+  if (ch >= 0x80) return true;  /* accented letters of the program's set */
+  if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
+    return true;
+  return strchr(" -_.+()", ch) != nullptr && ch != 0;
+}
+
+}  // namespace
+
+const char *reportCharset(short regionCode) {
+  switch (regionCode) {
+    case 20: return "ISO-8859-7";
+    case 24: return "ISO-8859-9";
+    case 25: case 49: case 72: return "windows-1251";
+    default: return "ISO-8859-1";
+  }
+}
+
+void makeOutputFileName(const char *stem, long n, const char *ext, StringPtr out) {
+  const size_t nExt = strlen(ext);
+  /* The extension always fits, so a long name keeps its forced type. */
+  const long nMax = 255 - (long)nExt;
+  if (n > nMax) n = nMax;
+  if (n < 0) n = 0;
+  unsigned char *p = out + 1;
+  for (long i = 0; i < n; i++) {
+    unsigned char ch = (unsigned char)stem[i];
+    if (!allowedNameChar(ch) || (i == 0 && ch == '.')) ch = '-';
+    *p++ = ch;
+  }
+  memcpy(p, ext, nExt);
+  out[0] = (unsigned char)(n + (long)nExt);
+}
+
+int writeWholeFile(ConstStringPtr name, short vol, long dirID, const std::string &text) {
+  /* The text goes to a temporary file that takes the name only once it is complete, so a
+     failed write leaves the earlier file of that name as it was. */
+  Str255 temp;
+  makeTempFileName(temp);
+  if (!createDocFile(kTextFileKind, temp, vol, dirID)) return 0;
+  short ref = 0;
+  if (openDocFile(temp, vol, dirID, &ref, kOpenReadWrite3, kBufNone) != 1) {
+    deleteDocFile(temp, vol, dirID);
+    return 0;
+  }
+  long count = (long)text.size();
+  bool ok = count == 0 || writeDocFile(ref, &count, text.data()) == 1;
+  ok = closeDocFile(ref, vol) == 1 && ok;
+  if (ok) {
+    FSSpec tempSpec, target;
+    OSErr err = FSMakeFSSpec(vol, (int32_t)dirID, temp, &tempSpec);
+    if (err == noErr) err = FSpFlushFile(&tempSpec);
+    if (err == noErr) {
+      err = FSMakeFSSpec(vol, (int32_t)dirID, name, &target);
+      if (err == fnfErr) err = noErr;
+    }
+    if (err == noErr) err = putFileInPlace(&tempSpec, &target);
+    if (err == noErr) return 1;
+    fileErrorMessage(kErrNotReplaced, name);
+  }
+  long quiet = gQuietDeleteErrors;
+  gQuietDeleteErrors = 1;
+  deleteDocFile(temp, vol, dirID);
+  gQuietDeleteErrors = quiet;
+  return 0;
+}
+
+std::string outputFilePath(ConstStringPtr name, short vol, long dirID) {
+  FSSpec spec;
+  if (FSMakeFSSpec(vol, (int32_t)dirID, name, &spec) != noErr) return std::string();
+  char path[4096];
+  if (FSpGetPath(&spec, path, sizeof path) != noErr) return std::string();
+  return path;
+}
+
+int openOutputFile(ConstStringPtr name, short vol, long dirID) {
+  const std::string path = outputFilePath(name, vol, dirID);
+  if (path.empty()) return 0;
+  return openFileAtAnchor(path.c_str(), nullptr) == kOpenerStarted;
+}
