@@ -45,10 +45,16 @@ void garmentStyleName(GarmentRec **garment, StringPtr out) {
 
 static std::string pToString(ConstStringPtr p) { return std::string((const char *)p + 1, p[0]); }
 
-/* Shows that the named text cannot be carried by a transfer file. */
-static void dbRefuseField(const char *zName) {
+/* Shows that the article's texts (or, with a nil article, the garment's name) cannot be
+   carried by a transfer file. */
+static void dbRefuseField(ArticleRec **article, GarmentRec **garment) {
   Str255 quoted;
-  makeQuotedNameMsg(zName, quoted);
+  if (article) {
+    makeQuotedNameMsg((*article)->name, quoted);
+  } else {
+    std::string zName = "The garment '" + pToString((*garment)->fileInfo.name) + "'";
+    CopyCStringToPascal(zName.c_str(), quoted);
+  }
   errorMessage(kErrTransferFieldUnsafe, quoted);
 }
 
@@ -58,12 +64,12 @@ static int dbGarmentFieldsClean(GarmentRec **garment) {
   getFileInfoPathName((*garment)->fileInfo, path);
   std::string zPath = pToString(path);
   if (!transferFieldIsClean(zPath.c_str())) {
-    dbRefuseField(pToString((*garment)->fileInfo.name).c_str());
+    dbRefuseField(nullptr, garment);
     return 0;
   }
   for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) {
     if (!transferFieldIsClean((*a)->name) || !transferFieldIsClean((*a)->text2)) {
-      dbRefuseField((*a)->name);
+      dbRefuseField(a, garment);
       return 0;
     }
   }
