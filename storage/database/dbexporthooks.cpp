@@ -3,7 +3,10 @@
  */
 #include "storage/database/dbexporthooks.h"
 
+#include "platform/toolbox/events.h"
+#include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
+#include "services/ui/dialogrunner.h"
 
 uint8_t gDbPicturesUnavailable = 0;
 
@@ -24,3 +27,13 @@ static int dbNoScrapCopy(GarmentRec **) {
 }
 
 DbExportHooks gDbExportHooks = {dbNoArticlePat, dbNoPatternPicture, dbNoScrapCopy};
+
+void dbUpdateOpenedWindows(void) {
+  /* Bounded: a window whose update the hook leaves pending must not hold the export. */
+  EventRecord event;
+  for (int i = 0; i < 64 && EventAvail(updateMask, &event); i++) {
+    WindowPtr window = GetEventWindow(&event);
+    if (!window) break;
+    gUpdateOwnWindow(window);
+  }
+}

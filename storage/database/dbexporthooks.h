@@ -47,4 +47,10 @@ extern DbExportHooks gDbExportHooks;
 /* Set by the default picture capture: no pictures can be made in this program. */
 extern uint8_t gDbPicturesUnavailable;
 
+/* Lets the windows with a pending update (those that reaching the articles' patterns opened,
+   those behind an alert just closed) take it (gUpdateOwnWindow) before the export shows its
+   message: the message dialog has no filter that takes them, and a pending update ahead of the
+   user's input would keep it up for ever. */
+void dbUpdateOpenedWindows(void);
+
 #endif

@@ -147,5 +147,6 @@ long exportPatternDataFile(void) {
   /* "pSearch.txt" follows only a written "PatternData.txt", and the hand-over only both. */
   if (!writePatternDataTransfer() || !writeSearchTransfer()) return 1;
   gDbExportHooks.copyGarmentPatsToScrap(gCurGarment);
+  dbUpdateOpenedWindows();
   return dbRunHandOver(kPatternHandOverKey, zFolder) == kDbHandOverRan ? 0 : 1;
 }

@@ -103,9 +103,11 @@ int collectGarmentPatterns(GarmentRec **garment) {
         continue;
       }
       freeExportPatterns(1);
+      dbUpdateOpenedWindows();
       return 0;
     }
   }
+  dbUpdateOpenedWindows();
   if (bLeftOut) errorMessage(kErrPicturesLeftOut, kEmpty);
   return 1;
 }
@@ -374,6 +376,7 @@ long exportStyleToDatabase(GarmentRec **garment) {
     if (replaceStylePatterns(garment, nPieces)) {
       dbEndExport();
       useArrowCursor();
+      dbUpdateOpenedWindows();
       doMessage(kMsgStyleExported);
       result = 1;
     } else {

@@ -22,6 +22,7 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
+#include "storage/database/dbexporthooks.h"
 #include "storage/database/dbpatterndata.h"
 #include "storage/database/dbpicture.h"
 #include "storage/database/dbrest.h"
@@ -220,7 +221,10 @@ long restExportStyle(GarmentRec **garment) {
     restCloseConnection(pSession, pConn);
   }
   useArrowCursor();
-  if (ok) doMessage(kMsgStyleExported);
+  if (ok) {
+    dbUpdateOpenedWindows();  /* the windows behind the login's alerts, before the message */
+    doMessage(kMsgStyleExported);
+  }
   else errorMessage(kErrStyleExportFailed, kEmpty);
   freeExportPatterns(1);
   return ok ? 1 : 0;
