@@ -116,9 +116,12 @@ TEST_F(StyleExportOdbc, ThreeArticlesReplaceTheStylesPiecesInOneTransaction) {
   // The insertions between BEGIN and COMMIT, with their sequences.
   std::vector<std::string> sequences;
   std::regex insert("INSERT INTO StPATPCS \\(File, Style_ID, Sequence\\) VALUES \\(\\$1, \\$2, \\$3\\) \\| .*\\$3 = '(\\d+)'");
+  bool bInside = false;
   for (const std::string &s : sent) {
+    if (s == "BEGIN") bInside = true;
+    if (s == "COMMIT") bInside = false;
     std::smatch m;
-    if (std::regex_search(s, m, insert)) sequences.push_back(m[1]);
+    if (std::regex_search(s, m, insert)) sequences.push_back(bInside ? std::string(m[1]) : "outside");
   }
   EXPECT_EQ(sequences, (std::vector<std::string>{"3", "2", "1"})) << all;
   EXPECT_EQ(all.find("ROLLBACK"), std::string::npos);
