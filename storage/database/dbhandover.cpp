@@ -49,6 +49,12 @@ int dbHandOverProgram(const char *zKey, const char *zDbFolder, char *zProgram, s
   while (!zSetting.empty() && (zSetting.back() == ' ' || zSetting.back() == '\t')) zSetting.pop_back();
   if (zSetting.empty()) return 0;
   *isSet = 1;
+  /* A settings file that others may change could name any program: it is not followed. */
+  struct stat stSettings;
+  if (stat(gDbInstallSettingsPath, &stSettings) != 0 || !dbOnlyOwnerWrites(stSettings)) {
+    snprintf(zProgram, nCap, "%s", gDbInstallSettingsPath);
+    return 0;
+  }
   snprintf(zProgram, nCap, "%s", zSetting.c_str());
   if (zSetting[0] != '/') return 0;
   std::string zReal = dbCanonical(zSetting.c_str());

@@ -6,6 +6,7 @@
  * a setting of the installation: a key of section "Database" in the installation settings file
  * (gDbInstallSettingsPath), one per kind of transfer ("PatternHandOver" for the garments'
  * pattern data, others for the marker's). It is started only when all of these hold:
+ *   0. the settings file can be changed by nobody but its owner (root or the user);
  *   1. the path is absolute and names an executable plain file (links followed);
  *   2. the file lies outside the DB folder;
  *   3. neither the file nor its folder can be changed by anyone but their owner (no group or
@@ -40,7 +41,8 @@ enum {
 extern const char *gDbInstallSettingsPath;
 
 /* The program set under zKey (checked by the rules above) into zProgram (nCap bytes). 1 when
-   it may run; 0 with *isSet telling whether one was set at all. */
+   it may run; 0 with *isSet telling whether one was set at all (zProgram then names what was
+   refused: the program, or the settings file). */
 int dbHandOverProgram(const char *zKey, const char *zDbFolder, char *zProgram, size_t nCap,
                       int *isSet);
 /* Starts the program set under zKey in the DB folder zDbFolder (a host path); kDbHandOver...,

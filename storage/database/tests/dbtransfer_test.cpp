@@ -81,6 +81,7 @@ class Transfer : public dbexport::ExportTest {
   }
   void setHandOver(const std::string &program) {
     std::ofstream(settingsPath) << "[Database]\nPatternHandOver=" << program << "\n";
+    chmod(settingsPath.c_str(), 0600);
   }
   std::string transferText() const {
     return gTransferText ? std::string(*gTransferText, (size_t)gTransferLen) : "";
@@ -189,7 +190,8 @@ TEST_F(Transfer, ExportWritesBothFilesAndStartsTheHandOverInTheDbFolder) {
 TEST_F(Transfer, HandOverRunsOnlyAProgramOfTheInstallationOutsideTheDbFolder) {
   struct Case {
     const char *what;
-    int setUp;  // 0 none, 1 relative path, 2 inside the DB folder, 3 group-writable, 4 missing
+    int setUp;  // 0 none, 1 relative path, 2 inside the DB folder, 3 group-writable, 4 missing,
+                // 5 a settings file others may change
     short message;
   } cases[] = {
       {"no program set", 0, kErrHandOverNotSet},
@@ -197,6 +199,7 @@ TEST_F(Transfer, HandOverRunsOnlyAProgramOfTheInstallationOutsideTheDbFolder) {
       {"a program in the DB folder", 2, kErrHandOverRefused},
       {"a program others may change", 3, kErrHandOverRefused},
       {"a program that is not there", 4, kErrHandOverRefused},
+      {"settings others may change", 5, kErrHandOverRefused},
   };
   for (const Case &c : cases) {
     alertLogClear();
@@ -211,6 +214,10 @@ TEST_F(Transfer, HandOverRunsOnlyAProgramOfTheInstallationOutsideTheDbFolder) {
     }
     if (c.setUp == 3) installStub(0770);
     if (c.setUp == 4) setHandOver(root + "/bin/nothing-here");
+    if (c.setUp == 5) {
+      installStub();
+      chmod(settingsPath.c_str(), 0666);
+    }
     makeGarment("coat.GAR", root, {{"front", 1, 0, 0, "", true}});
     EXPECT_EQ(exportPatternDataFile(), 1) << c.what;
     launchWaitForChildren();
