@@ -8,16 +8,14 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
-std::string readFile(const std::string &path) {
+std::string fileText(const std::string &path) {
   std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct TempFolder {
@@ -43,7 +41,7 @@ TEST(Launcher, ArgumentsReachTheProgramAsTheyAreInItsFolder) {
   ASSERT_EQ(launchProgram(azArg, folder.path.c_str(), &err), kLaunchStarted);
   EXPECT_EQ(err, 0);
   launchWaitForChildren();
-  EXPECT_EQ(readFile(folder.path + "/args.txt"),
+  EXPECT_EQ(fileText(folder.path + "/args.txt"),
             "two words\n$(touch pwned)\n; touch pwned2\n`touch pwned3`\n" + folder.path + "\n");
   for (const char *name : {"pwned", "pwned2", "pwned3"})
     EXPECT_NE(access((folder.path + "/" + name).c_str(), F_OK), 0) << name;
