@@ -23,6 +23,7 @@
 #include "design/commands/menucmds.h"
 #include "design/commands/undocmd.h"
 #include "design/exchange/twins.h"
+#include "design/garments/articlepat.h"
 #include "design/garments/digitpen.h"
 #include "design/garments/garmentcmds.h"
 #include "design/garments/garmentrows.h"
@@ -61,6 +62,7 @@
 #include "output/draw/hilite.h"
 #include "output/draw/overlays.h"
 #include "output/draw/patdraw.h"
+#include "output/images/dbimages.h"
 #include "output/images/docpicture.h"
 #include "output/images/imagedup.h"
 #include "output/images/imagewrap.h"
@@ -89,9 +91,31 @@
 #include "storage/commands/altgradeask.h"
 #include "storage/commands/cmdhooks.h"
 #include "storage/commands/dxfcmds.h"
+#include "storage/database/dbexporthooks.h"
+#include "storage/database/dbpicture.h"
 #include "storage/patfile/patdocfile.h"
 
 static void eraseWholeWindowNext(void) { gEraseOnUpdate = 1; }
+
+/* The database exports: an article's pattern with its document (the garment window's), the
+   pattern's picture and its BMP and JPEG images (the image library), and the garment's
+   patterns copied to the private scrap for the hand-over (the tools). */
+static PatRec **findArticlePatForDb(ArticleRec **article, PatDoc ***doc) {
+  WindowPtr window = nullptr;
+  int wasOpen = 0;
+  PatRec **pat = getArticlePat(article, &window, &wasOpen);
+  WindowInfoRec **info = window ? getWindowInfo(window) : nullptr;
+  *doc = info ? (*info)->doc : nullptr;
+  return *doc ? pat : nullptr;
+}
+
+static void installDatabaseExports(void) {
+  gDbExportHooks.findArticlePat = findArticlePatForDb;
+  gDbExportHooks.capturePatternPicture = recordPatternPicture;
+  gDbExportHooks.copyGarmentPatsToScrap = copyGarmentPatsToClip;
+  gDbPictureImage = pictureToBMPHandle;
+  gDbPictureJPEG = pictureToJPEGPtr;
+}
 
 /* The private scrap: opened at start-up, its picture rendered on suspend, exported at quit;
    the edit commands' annotation text and removal marks for Cut and Paste. */
@@ -363,6 +387,7 @@ static void installServices(void) {
   installDigitizer();  /* settings read at start-up, the tablet polled at idle */
   gDimUndoableCmd = doUndoableCmd;  /* command 82 of the measurement pick mode */
   installDocCmdHooks();
+  installDatabaseExports();
   /* The grain-line edit mode's routines in the edit-mode table (design/editcmds). */
   installGrainEditMode();
   /* The DXF reader and writer of the file-side DXF commands, and their window redraw. */

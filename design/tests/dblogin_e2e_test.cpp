@@ -25,8 +25,9 @@ TEST(DbLoginE2E, TheLoginIsAskedOnceAndThenTakenFromItsFile) {
   RunFolder folder("dblogin");
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("a.PAT"), {{"alpha", 0, 0, 10, 10}},
                                      {"XS", "S", "M", "L", "XL"}, 2));
-  // A garment of one article, so that the database item is on; then the item twice. The
-  // password is typed with one character too many, taken back with the delete key.
+  // A garment of one article, so that the database item is on; then the item twice, each time
+  // cancelled at the style code's prompt after the connection was made. The password is typed
+  // with one character too many, taken back with the delete key.
   std::string script = "click 5 740\nkey n cmd shift\ntext \"coat.GAR\"\nkey return\nkey escape\n"
                        "key w cmd\n" + menuChoice(kGarmentLeft, garmentItem(17)) +
                        "text \"a.PAT\"\nkey return\nkey escape\n"
@@ -34,9 +35,9 @@ TEST(DbLoginE2E, TheLoginIsAskedOnceAndThenTakenFromItsFile) {
                        "text \"" + rig.zOdbcPassword + "Z\"\n"
                        "key delete\n"
                        "key return\n"
-                       "wait beep 240\n"
+                       "key escape\n"   /* the style code's prompt: the export is cancelled */
                        "menu 1011 21\n"
-                       "wait beep 240\n";
+                       "key escape\n";
   folder.write("script.txt", script);
   size_t offset = dbRigLogEnd();
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,

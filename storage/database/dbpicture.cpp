@@ -1,5 +1,5 @@
 /*
- * dbpicture.cpp: the default of the picture image hook (see dbpicture.h).
+ * dbpicture.cpp: the defaults of the picture image hooks (see dbpicture.h).
  */
 #include "storage/database/dbpicture.h"
 
@@ -10,6 +10,12 @@ static Handle dbNoPictureImage(Handle) {
   return nullptr;
 }
 
+static Ptr dbNoPictureJPEG(Handle, int32_t *size) {
+  if (size) *size = 0;
+  return nullptr;
+}
+
 Handle (*gDbPictureImage)(Handle picture) = dbNoPictureImage;
+Ptr (*gDbPictureJPEG)(Handle picture, int32_t *size) = dbNoPictureJPEG;
 
 void dbPictureStub(Handle *) {}

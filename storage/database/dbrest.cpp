@@ -113,7 +113,11 @@ char *jsonPair(const char *name, const char *value, int kind, char *destination,
     } else if (kind == kRestPairBare || kind == kRestPairBareOther) {
       Json v = Json::parse(zValue);
       if (!v.is_number() && !v.is_boolean()) return nullptr;
-      zPair += v.dump();
+      /* The value as written ("%.2f" keeps its two decimals), now that it is known to be one
+         JSON number or Boolean and nothing else. */
+      size_t iStart = zValue.find_first_not_of(" \t\r\n");
+      size_t iEnd = zValue.find_last_not_of(" \t\r\n");
+      zPair += zValue.substr(iStart, iEnd - iStart + 1);
     } else {
       return nullptr;
     }

@@ -90,7 +90,7 @@ const char *restCharsetName(void);
 
 /* Writes the pair "name":value at destination (size bytes), followed by a comma when comma is
    set. name and value are texts of the program's character set; kind 1 writes value as a JSON
-   string, kinds 2 and 3 bare, which only a JSON number, true or false may be. Returns
+   string, kinds 2 and 3 bare as written, which only a JSON number, true or false may be. Returns
    destination, or nil (destination "") when the value cannot be written or does not fit. */
 char *jsonPair(const char *name, const char *value, int kind, char *destination, size_t size,
                int comma);
