@@ -134,6 +134,15 @@ struct ToolEntries {
 
   /* ---- The garment window ---- */
   void (*moveGarmentRowSelection)(int down);   /* one row down (1) or up (0) */
+
+  /* ---- What the dart, handle and walking tools read of the edit commands ---- */
+  /* The default seam width in centimetres (the stand-in: 0, no default width). */
+  double (*defaultSeamWidth)(void);
+  /* Rebuilds the graded outlines of the current document's patterns marked stale (with force
+     also of those without graded outlines yet); the stand-in records itself. */
+  void (*refreshMarkedGradedBounds)(int force);
+  /* The graded copies of v follow its kind and direction point (the stand-in records itself). */
+  void (*drawVertexGradeMarks)(VertexRec *v);
 };
 
 extern ToolEntries gToolEntries;

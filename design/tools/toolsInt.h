@@ -5,6 +5,7 @@
 #define VESTAMO_DESIGN_TOOLS_TOOLSINT_H
 
 #include "geometry/dpoint.h"
+#include "output/draw/hilite.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/types.h"
@@ -58,5 +59,21 @@ inline bool toolOutlineCrossesRect(const Point *pts, int n, const Rect *r) {
       if (toolSegmentsMeet(pts[i], pts[(i + 1) % n], s[0], s[1])) return true;
   return false;
 }
+
+/* The vertices picked so far by a tool that collects clicks, each shown by an exclusive-or
+   highlight (output/draw/hilite.h) until clear takes the highlights away again. */
+struct DartPicks {
+  VertexRec *v[4] = {};
+  int n = 0;
+  void add(VertexRec *x) {
+    if (n >= 4) return;
+    hiliteVertex(x);
+    v[n++] = x;
+  }
+  void clear() {
+    for (int i = 0; i < n; i++) hiliteVertex(v[i]);
+    n = 0;
+  }
+};
 
 #endif
