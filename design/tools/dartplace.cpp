@@ -84,12 +84,19 @@ int32_t insertDartCallback(CmdArgsRec a) {
 
 struct DartDialogState {
   int askLen1, askLen2;
+  Str255 shown1, shown2;  /* the texts the fields started with */
   double len1, len2;
   int32_t choice;
   uint8_t option;
   int ok;
 };
 DartDialogState gDialog;
+
+bool sameText(ConstStringPtr a, ConstStringPtr b) {
+  for (int i = 0; i <= a[0]; i++)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 void setChoice(DialogPtr dialog, int32_t choice) {
   SetDialogItemValue(dialog, kDartItemChoice1, choice == 1);
@@ -101,13 +108,17 @@ int readDartLengths(DialogPtr dialog, double *len1, double *len2) {
   Str255 text;
   *len1 = gDartLength1;
   *len2 = gDartLength2;
+  /* A field left as it was shown keeps the remembered value exactly: the inch text of a
+     centimetre value is rounded to 1/32. */
   if (gDialog.askLen1) {
     getItemText(dialog, kDartItemLen1, text);
-    if (!parseLengthText(text, len1) || *len1 < 0.0) return 0;
+    if (!sameText(text, gDialog.shown1) && (!parseLengthText(text, len1) || *len1 < 0.0))
+      return 0;
   }
   if (gDialog.askLen2) {
     getItemText(dialog, kDartItemLen2, text);
-    if (!parseLengthText(text, len2) || *len2 < 0.0) return 0;
+    if (!sameText(text, gDialog.shown2) && (!parseLengthText(text, len2) || *len2 < 0.0))
+      return 0;
   }
   return 1;
 }
@@ -116,11 +127,10 @@ void dartDialogProc(DialogPtr dialog) {
   gCurDialogId = kDartLengthsDialogId;
   const short unit = curPatDocUnits() == kUnitsImperial ? kUnitIn : kUnitCm;
   setChoice(dialog, gDialog.choice);
-  Str255 text;
-  inchesToText(gDartLength1, text, 0);
-  setItemText(dialog, kDartItemLen1, text);
-  inchesToText(gDartLength2, text, 0);
-  setItemText(dialog, kDartItemLen2, text);
+  inchesToText(gDartLength1, gDialog.shown1, 0);
+  setItemText(dialog, kDartItemLen1, gDialog.shown1);
+  inchesToText(gDartLength2, gDialog.shown2, 0);
+  setItemText(dialog, kDartItemLen2, gDialog.shown2);
   setItemIndString(dialog, kDartItemUnit1, kUnitList, unit);
   setItemIndString(dialog, kDartItemUnit2, kUnitList, unit);
   if (!gDialog.askLen1) {
@@ -217,8 +227,13 @@ void reportDartCode(int code) {
 }
 
 int runDartDialog(double *len1, double *len2, int32_t *choice, int askLen1, int askLen2) {
-  gDialog = DartDialogState{askLen1, askLen2, gDartLength1, gDartLength2,
-                            gDartChoice == 2 ? 2 : 1, gDartOption, 0};
+  gDialog = DartDialogState{};
+  gDialog.askLen1 = askLen1;
+  gDialog.askLen2 = askLen2;
+  gDialog.len1 = gDartLength1;
+  gDialog.len2 = gDartLength2;
+  gDialog.choice = gDartChoice == 2 ? 2 : 1;
+  gDialog.option = gDartOption;
   runModalDialog(kDartLengthsDialogId, dartDialogProc);
   resetWindowOrigin();
   if (!gDialog.ok) return 0;
