@@ -206,11 +206,7 @@ int32_t rotateDartClick(DPoint p, DartRec *dart) {
 }
 
 long rotateDartModeClick(Point where, DPoint p, int16_t modifiers) {
-  CmdArgsRec args = cmdArgs(0);
-  args.pt1 = p;
-  args.scrPt1 = where;
-  args.param = modifiers;
-  return gToolEntries.doUndoableCmd(kCodeRotateDart, 0, 1, rotateCallback, args);
+  return runModeClickCmd(kCodeRotateDart, 1, rotateCallback, where, p, modifiers);
 }
 
 /* ---- Closing ---- */
@@ -279,11 +275,7 @@ int32_t closeDartClick(DPoint p, DartRec *dart) {
 }
 
 long closeDartModeClick(Point where, DPoint p, int16_t modifiers) {
-  CmdArgsRec args = cmdArgs(0);
-  args.pt1 = p;
-  args.scrPt1 = where;
-  args.param = modifiers;
-  return gToolEntries.doUndoableCmd(kCodeCloseDart, 0, 0, closeCallback, args);
+  return runModeClickCmd(kCodeCloseDart, 0, closeCallback, where, p, modifiers);
 }
 
 /* ---- The dart menu's commands ---- */

@@ -339,11 +339,7 @@ void endSplineEdit(int32_t redraw) {
 }
 
 long splineModeClick(Point where, DPoint p, int16_t modifiers) {
-  CmdArgsRec args = cmdArgs(0);
-  args.pt1 = p;
-  args.scrPt1 = where;
-  args.param = modifiers;
-  return gToolEntries.doUndoableCmd(kCodeSplineEdit, 0, 0, splineCallback, args);
+  return runModeClickCmd(kCodeSplineEdit, 0, splineCallback, where, p, modifiers);
 }
 
 long splineEditClick(Point where, DPoint p, int16_t modifiers) {

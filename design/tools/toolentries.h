@@ -17,6 +17,7 @@
  *   - findAnchorLabelAt finds nothing;
  *   - exitEditMode clears the edit mode and answers 1 (no mode has a finishing routine yet);
  *   - setPatModTime stamps the pattern itself;
+ *   - defaultSeamWidth answers 0 (no default seam width);
  *   - the arrow drag (arrowDragCallback) and the arrow-key nudge are this folder's own
  *     (seldrag.h, nudge.h).
  * The program installs the owners' routines at start-up (design/main.cpp); each owner that is

@@ -5,6 +5,8 @@
 #define VESTAMO_DESIGN_TOOLS_TOOLSINT_H
 
 #include "geometry/dpoint.h"
+#include "design/commands/undocmd.h"
+#include "design/tools/toolentries.h"
 #include "output/draw/hilite.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
@@ -75,5 +77,16 @@ struct DartPicks {
     n = 0;
   }
 };
+
+/* The click of an edit mode that is one undoable command: the click's model point, window
+   point and modifiers go to the callback as pt1, scrPt1 and param. */
+inline long runModeClickCmd(int32_t code, uint8_t restoreOnFail, CmdCallback callback,
+                            Point where, DPoint p, int16_t modifiers) {
+  CmdArgsRec args = cmdArgs(0);
+  args.pt1 = p;
+  args.scrPt1 = where;
+  args.param = modifiers;
+  return gToolEntries.doUndoableCmd(code, 0, restoreOnFail, callback, args);
+}
 
 #endif

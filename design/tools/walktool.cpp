@@ -371,11 +371,7 @@ void startPatWalk(void) {
 void endWalkMode(void) { clearEditModeInPlace(); }
 
 long walkModeClick(Point where, DPoint p, int16_t modifiers) {
-  CmdArgsRec args = cmdArgs(0);
-  args.pt1 = p;
-  args.scrPt1 = where;
-  args.param = modifiers;
-  return gToolEntries.doUndoableCmd(kCodeWalk, 0, 0, walkCallback, args);
+  return runModeClickCmd(kCodeWalk, 0, walkCallback, where, p, modifiers);
 }
 
 int32_t patWalkClick(DPoint p) {
