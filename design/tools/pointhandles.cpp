@@ -321,7 +321,12 @@ void enterSplineEdit(EdgeRec *edge, int32_t redraw) {
 void endSplineEdit(int32_t redraw) {
   DocStateRec *st = curState();
   EdgeRec *edge = editedEdge();
-  if (!st || !edge || st->editMode != kModeSplineEdit) return;
+  if (!st) return;
+  if (!edge || st->editMode != kModeSplineEdit) {
+    /* Nothing is edited: the mode alone ends. */
+    if (st->editMode == kModeSplineEdit) clearEditModeInPlace();
+    return;
+  }
   PatRec **pat = edge->owner;
   if (redraw) drawPointHandles();
   if (pat) assureCcwise(pat);
