@@ -369,7 +369,7 @@ long splineEditClick(Point where, DPoint p, int16_t modifiers) {
     if (rules) {
       Handle old = getSplineGRules(edge);
       setSplineGRules(edge, rules);
-      if (old) DisposeHandle(old);
+      disposeSplineGRuleArray(old);
     }
     if (buttonHeldFor(kQuickClickTicks)) dragSplineHandle(where, p, modifiers, edge);
     return 1;
@@ -381,7 +381,7 @@ long splineEditClick(Point where, DPoint p, int16_t modifiers) {
   if (rules) {
     Handle old = getSplineGRules(edge);
     setSplineGRules(edge, rules);
-    if (old) DisposeHandle(old);
+    disposeSplineGRuleArray(old);
   }
   drawEdgeLengthBox();
   return 1;
