@@ -177,6 +177,23 @@ void finishWalk(bool broken) {
 
 int32_t walkCallback(CmdArgsRec a) { return patWalkClick(a.pt1); }
 
+/* The next click or key of the walk; the windows' updates are drawn meanwhile, since the walk
+   redraws while it waits, and key releases are taken away. false when no more input can
+   come. */
+bool nextWalkEvent(EventRecord *event) {
+  for (;;) {
+    if (getToolClickOrKey(event)) return true;
+    EventRecord pending;
+    if (EventAvail(updateMask, &pending)) {
+      if (getToolClickOrUpdate(event) && event->what != updateEvt) return true;
+      continue;
+    }
+    /* Key releases mean nothing to the walk; left waiting they would hold up later input. */
+    if (GetNextEvent(keyUpMask, &pending)) continue;
+    if (tbNoMoreEvents()) return false;
+  }
+}
+
 /* The vertex under p for a walk end, or nil with the beep explanation. */
 VertexRec *pickRunEnd(DPoint p, short *beep) {
   VertexRec *v = findBoundVertexAtPt(p);
@@ -391,7 +408,7 @@ int32_t patWalkClick(DPoint p) {
   EventRecord event;
   DPoint q = p;
   bool got = false;
-  while (!got && getToolClickOrKey(&event)) {
+  while (!got && nextWalkEvent(&event)) {
     if (event.what != mouseDown && event.what != keyDown) continue;
     Point at = event.where;
     if (gCurPatWindow) {
@@ -467,11 +484,7 @@ int32_t patWalkClick(DPoint p) {
   drawWalkMark();
   drawWalkLengths();
   bool broken = false, done = false;
-  while (!done && !broken) {
-    if (!getToolClickOrKey(&event)) {
-      if (tbNoMoreEvents()) break;
-      continue;
-    }
+  while (!done && !broken && nextWalkEvent(&event)) {
     if (event.what == mouseDown) break;
     if (event.what != keyDown && event.what != autoKey) continue;
     const char ch = (char)(event.message & charCodeMask);

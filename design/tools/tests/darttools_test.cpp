@@ -83,6 +83,7 @@ class DartToolsTest : public ToolTest {
     std::sort(out.begin(), out.end());
     return out;
   }
+  static void clearAlertLogForTest() { alertLogClear(); }
   static const DPoint kNowhere;
   PatRec **pat = nullptr;
   VertexRec *apex = nullptr;
@@ -294,6 +295,58 @@ TEST_F(DartToolsTest, RemovingADartKeepsAnApexThatAnotherDartShares) {
   EXPECT_EQ(visibleDarts(), 0);
   EXPECT_EQ((*pat)->innerPoints, nullptr);
   ASSERT_EQ(undoCmd(gCurPatDoc), 1);
+  ASSERT_EQ(undoCmd(gCurPatDoc), 1);
+  EXPECT_EQ(dochash::docHash(), before);
+}
+
+TEST_F(DartToolsTest, ClosingWithoutASecondVertexClosesAtTheFirst) {
+  DartRec *d = dartAt(2, 3);
+  ASSERT_NE(d, nullptr);
+  /* The cap is node 3 now; node 1 is two steps before it. */
+  struct Case {
+    long v1;
+    short beep;
+  } cases[] = {{1, kBeepCloseNextToMid}, {0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.v1);
+    deselectAll(gCurPatDoc, 1);
+    selectDart((*pat)->darts, 1);
+    ASSERT_EQ(setupCloseDart(), 1);
+    EXPECT_EQ(state()->editMode, kModeCloseDart);
+    const DPoint v1 = node(c.v1)->pos;
+    if (!c.beep) {
+      click(kNowhere);  /* no second vertex */
+      returnKey();      /* dialog 428 without lengths */
+    }
+    clearBeepLog();
+    EXPECT_EQ(closeDartModeClick(Point{0, 0}, v1, 0), c.beep ? 0 : 1);
+    EXPECT_EQ(gLastBeepMessage, c.beep);
+    EXPECT_EQ(state()->editMode, 0);
+    EXPECT_EQ(visibleDarts(), c.beep ? 1 : 0);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+  }
+}
+
+TEST_F(DartToolsTest, TheDartMenuCommandsNeedASelectedDartOfAnEligiblePattern) {
+  EXPECT_EQ(dartMenuCmd(1), 0);
+  clearAlertLogForTest();
+  EXPECT_EQ(setupRotateDart(), 0);
+  EXPECT_EQ(setupCloseDart(), 0);
+  EXPECT_EQ(alertLogCount(), 2) << "the two internal messages";
+  DartRec *d = dartAt(2, 3);
+  ASSERT_NE(d, nullptr);
+  (*pat)->seamMode &= (uint8_t)~kSeamFollows;
+  deselectAll(gCurPatDoc, 1);
+  selectDart(d, 1);
+  clearMessageLog();
+  EXPECT_EQ(dartMenuCmd(1), 0);
+  EXPECT_EQ(gLastMessage, kMsgDartNotEligible);
+  (*pat)->seamMode |= kSeamFollows;
+  /* Turned over, the dart keeps its apex and the pattern stays sound; one undo step. */
+  const uint64_t before = dochash::docHash();
+  EXPECT_EQ(dartMenuCmd(1), 1);
+  EXPECT_EQ(visibleDarts(), 1);
+  EXPECT_TRUE(checkPatDoc(gCurPatDoc));
   ASSERT_EQ(undoCmd(gCurPatDoc), 1);
   EXPECT_EQ(dochash::docHash(), before);
 }

@@ -10,6 +10,7 @@
 #include "design/tools/walktool.h"
 #include "geometry/vertex.h"
 #include "patmodel/ringutil.h"
+#include "services/ui/alerts.h"
 
 namespace {
 
@@ -129,6 +130,46 @@ TEST_F(WalkToolTest, ACopyOfASeamWalkedAlongTheSeamEndsOnItUnchanged) {
   EXPECT_NEAR(sqrt(distSqDPt(node(m, 0)->pos, node(m, 1)->pos)), side01, 1e-9);
   EXPECT_NEAR(sqrt(distSqDPt(node(m, 1)->pos, node(m, 2)->pos)), side12, 1e-9);
   EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+}
+
+TEST_F(WalkToolTest, KeyThreeStillTriesTheMovingPatternWhenTheFixedOneRefuses) {
+  PatRec **f = shape({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+  PatRec **m = shape({{300, 100}, {400, 100}, {400, 200}, {300, 200}});
+  selectRun(f, 0, 1);
+  selectRun(m, 0, 1);
+  (*f)->attrs |= kAttrLocked;  /* the fixed pattern takes no vertex */
+  startPatWalk();
+  click(node(m, 0)->pos);
+  key(0x7E, 0x1E);
+  key(0x14, '3');
+  returnKey();
+  clearBeepLog();
+  ASSERT_EQ(walkModeClick(Point{0, 0}, node(f, 0)->pos, 0), 1);
+  EXPECT_EQ(gLastBeepMessage, kBeepWalkLocked);
+  EXPECT_EQ(vertexCount(f), 4);
+  EXPECT_EQ(vertexCount(m), 5);
+  /* The whole walk is one undo step. */
+  ASSERT_EQ(undoCmd(gCurPatDoc), 1);
+  EXPECT_EQ(vertexCount((*gCurPatDoc)->firstPat), 4);
+  EXPECT_EQ(vertexCount((*(*gCurPatDoc)->firstPat)->next), 4);
+}
+
+TEST_F(WalkToolTest, AParentIsNotWalkedAlongItsLinkedCopy) {
+  PatRec **parent = shape({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+  PatRec **copy = shape({{300, 100}, {400, 100}, {400, 200}, {300, 200}});
+  (*copy)->attrs |= kAttrLinkedCopy;
+  (*copy)->parent = parent;
+  selectRun(parent, 0, 1);
+  selectRun(copy, 0, 1);
+  startPatWalk();
+  click(node(parent, 0)->pos);
+  alertLogClear();
+  EXPECT_EQ(patWalkClick(node(copy, 0)->pos), 0);
+  EXPECT_EQ(alertLogCount(), 1);
+  EXPECT_EQ(state()->editMode, 0);
+  EXPECT_EQ((*parent)->pendingOffset.x, 0);
+  (*copy)->attrs &= (uint8_t)~kAttrLinkedCopy;
+  (*copy)->parent = nullptr;
 }
 
 }  // namespace
