@@ -304,6 +304,7 @@ int32_t turnDartCmd(DartRec *dart) {
     return 0;
   }
   PatRec **pat = dartPat(d);
+  selectDart(d, 1);
   /* The turn rebuilds the cap in the same record; a dart hidden meanwhile goes. */
   if (dart->flags & kDartHidden) {
     purgeHiddenDarts(pat);

@@ -128,7 +128,12 @@ void runHandleDrag(HandleDrag *drag, void (*move)(HandleDrag *drag, DPoint delta
         Point at = {(short)(where.v + drag->grab.v), (short)(where.h + drag->grab.h)};
         DPoint model;
         const int32_t snap = st ? st->snapMode : kSnapOff;
-        if (snap != kSnapOff && !gToolEntries.snapPointToPattern(snap, &at, &model)) continue;
+        if (snap != kSnapOff) {
+          /* A point that cannot be snapped does not end the drag. */
+          if (!gToolEntries.snapPointToPattern(snap, &at, &model)) continue;
+          const Point snapped = toolWindowPt(model);
+          where = Point{(short)(snapped.v - drag->grab.v), (short)(snapped.h - drag->grab.h)};
+        }
         moveTo(where);
         break;
       }
@@ -162,6 +167,7 @@ void moveSplineHandle(HandleDrag *drag, DPoint delta) {
   refreshSpline(edge->spline);
   buildSplineHandles(edge);
   redrawPat(edge->owner);
+  drawEdgeLengthBox();
 }
 
 int32_t splineCallback(CmdArgsRec a) {
@@ -306,6 +312,8 @@ long editSelSpline(int32_t redraw) {
 void enterSplineEdit(EdgeRec *edge, int32_t redraw) {
   DocStateRec *st = curState();
   if (!st || !edge) return;
+  /* The control-point tool is offered: the remembered variant of its palette group. */
+  if (redraw) st->groupTool[kToolSplinePoints] = kToolSplinePoints;
   if (!isArrowTool(st->tool)) {
     returnToArrowTool();
     st->snapMode = kSnapOff;
@@ -455,10 +463,9 @@ void showStraightEdgeLength(void) {
   st->editObj = (intptr_t)edge;
   drawEdgeLengthBox();
   FlushEvents(mDownMask | mUpMask, 0);
+  /* Shown until the next event, which is left for whoever takes it. */
   EventRecord event;
-  while (!tbNoMoreEvents()) {
-    if (WaitNextEvent(everyEvent, &event, 1, nullptr) && event.what != nullEvent) break;
-  }
+  while (!EventAvail(everyEvent, &event) && !tbNoMoreEvents()) WaitNextEvent(0, &event, 1, nullptr);
   eraseEdgeLengthBox();
   st->editObj = 0;
 }

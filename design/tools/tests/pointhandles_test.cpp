@@ -11,6 +11,7 @@
 #include "design/tools/entryfields.h"
 #include "design/tools/pointhandles.h"
 #include "design/tools/selection.h"
+#include "design/tools/selsummary.h"
 #include "design/tools/tests/dochash.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/toolpalette.h"
@@ -220,6 +221,20 @@ TEST_F(PointHandlesTest, TheDirectionDragTurnsTheNotchAndKeepsTheTypedLength) {
   EXPECT_EQ(undoCount(), records + 1);
   exitEditMode();
   EXPECT_EQ(state()->editMode, 0);
+}
+
+TEST_F(PointHandlesTest, AStraightEdgeShowsItsLengthUntilTheNextEventWithoutAMode) {
+  EdgeRec *e = (*pat)->outline->outEdge;
+  deselectAll(gCurPatDoc, 1);
+  selectEdge(e, 1);
+  invalSelSummary();
+  key(0x00, 'a');
+  showStraightEdgeLength();
+  EXPECT_EQ(state()->editMode, 0);
+  EXPECT_EQ(state()->editObj, 0);
+  EventRecord next;
+  EXPECT_TRUE(EventAvail(keyDownMask, &next)) << "the key that ended it is left for its owner";
+  FlushEvents(everyEvent, 0);
 }
 
 }  // namespace
