@@ -1,6 +1,10 @@
 /*
  * dartcmds.cpp: rotating, closing, turning and removing darts, and the dart-leg operation (see
  * dartcmds.h).
+ *
+ * The kernel routines go by their kernel names: rotateDartStep is rotateDart, closeDartGeom
+ * closeDart, rebuildDartSwapped flipDartCap, removeDartFromOutline openDartIntoOutline,
+ * findDartOfVertex a walk of the pattern's darts, dartLegGeom gradeDartLeg.
  */
 #include "design/tools/dartcmds.h"
 

@@ -2,6 +2,10 @@
  * dartplace.cpp: the define-dart and insert-dart tools, dialogs 428 and 429 (see
  * dartplace.h). The picks after the first are collected with the tools' modal wait
  * (rubberband.h: waitToolClick).
+ *
+ * The kernel routines go by their kernel names: defineDartGeom is addDartAtLegs (makeDartCap
+ * on a new dart), adjustForDart is trueDartLeg, insertDart3Geom and insertDart4Geom are
+ * openDartByWidth and openDartBothSides, errorCodeAlert is errorNumberAlert.
  */
 #include "design/tools/dartplace.h"
 
@@ -63,11 +67,13 @@ void setMode(int32_t mode) {
   if (DocStateRec *st = curState()) st->editMode = mode;
 }
 
-/* A refusal of a tool: highlights off, the mode left, the beep. */
+/* A refusal of a tool: highlights off, the mode left, the beep. A pattern whose cut line does
+   not follow its outline is told with the message of that name instead. */
 long refuse(DartPicks *picks, short beep) {
   picks->clear();
   setMode(0);
-  beepWithMessage(beep);
+  if (beep == kMsgDartNotEligible) doMessage(beep);
+  else beepWithMessage(beep);
   return 0;
 }
 

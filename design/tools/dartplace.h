@@ -79,7 +79,8 @@ int32_t insertDartCmd(VertexRec *apex, VertexRec *a, VertexRec *b, VertexRec *c,
 /* Dialog 428: 1 for OK with the lengths (cm) and the choice, 0 for Cancel. Without askLen1 the
    first length's items are hidden and the dialog says so; askLen2 shows the second. */
 int runDartDialog(double *len1, double *len2, int32_t *choice, int askLen1, int askLen2);
-/* 1 when darts may be put into v's pattern, else 0 with the beep explanation in *message. */
+/* 1 when darts may be put into v's pattern, else 0 with the beep explanation in *message
+   (kMsgDartNotEligible is a message: its text is string list 1001's). */
 int checkDartPattern(const VertexRec *v, short *message);
 /* The pattern after a dart change: refreshed, its grain line recomputed, invalidated, and the
    attachments of the selection deselected. */

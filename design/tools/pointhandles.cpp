@@ -1,6 +1,17 @@
 /*
  * pointhandles.cpp: point handles, spline point editing, direction editing and the edge-length
  * box (see pointhandles.h). The drags run the tracking loop's parts (rubberband.h).
+ *
+ * The kernel routines go by their kernel names: insertSplineCtrlPt is insertSplineNodeNear,
+ * deleteSplineCtrlPt deleteSplineNode, insertSplineGRule and dropSplineGRule are
+ * insertSplineGRuleAt and removeSplineGRuleAt, evalSpline refreshSpline, setDirectionLength
+ * setDirPointDist, isDirectionOutside notchPointsOutward, dropDirectionGRule
+ * removeVertexDirGRules; the direction command's entry (enterNotchDirEdit) is
+ * startDirectionEdit here.
+ *
+ * Unlike a drawing that leaves the edited edge out and draws it in exclusive-or, the window
+ * draws the edge as usual and is invalidated after each change: the undo snapshot then never
+ * holds an edge marked as left out.
  */
 #include "design/tools/pointhandles.h"
 

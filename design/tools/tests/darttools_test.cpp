@@ -137,23 +137,28 @@ TEST_F(DartToolsTest, APatternRefusedForDartsIsRefusedAlsoWithoutAnInnerPoint) {
   struct Case {
     const char *what;
     void (*spoil)(PatRec **pat);
-    short beep;
+    short beep, message;
   } cases[] = {
-      {"locked", [](PatRec **p) { (*p)->attrs |= kAttrLocked; }, kBeepDartLocked},
-      {"open", [](PatRec **p) { (*p)->attrs |= kAttrOpen; }, kBeepDartOpen},
+      {"locked", [](PatRec **p) { (*p)->attrs |= kAttrLocked; }, kBeepDartLocked, 0},
+      {"open", [](PatRec **p) { (*p)->attrs |= kAttrOpen; }, kBeepDartOpen, 0},
+      {"cut line apart", [](PatRec **p) { (*p)->seamMode &= (uint8_t)~kSeamFollows; }, 0,
+       kMsgDartNotEligible},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    const uint8_t attrs = (*pat)->attrs;
+    const uint8_t attrs = (*pat)->attrs, seam = (*pat)->seamMode;
     c.spoil(pat);
     enterInsertDartMode();
     click(node(4)->pos);
     clearBeepLog();
+    clearMessageLog();
     EXPECT_EQ(insertDartClick(node(1)->pos), 0);
     EXPECT_EQ(gLastBeepMessage, c.beep);
+    EXPECT_EQ(gLastMessage, c.message);
     EXPECT_EQ(state()->editMode, 0);
     EXPECT_EQ(visibleDarts(), 0);
     (*pat)->attrs = attrs;
+    (*pat)->seamMode = seam;
     FlushEvents(everyEvent, 0);
   }
 }

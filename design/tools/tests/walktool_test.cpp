@@ -65,6 +65,18 @@ TEST_F(WalkToolTest, BothRunsAreCutIntoAsManyStepsAndEndTogether) {
   EXPECT_EQ(gWalkRuns[1].pos.x, 200);
 }
 
+TEST_F(WalkToolTest, ARunShorterThanHalfAStepIsWalkedInOne) {
+  /* 0.1 cm: 0.1 / 0.35 rounds to 0, and the walk takes one step of the whole run. */
+  PatRec **f = shape({{100, 100}, {100.5, 100}, {100.5, 150}, {100, 150}});
+  PatRec **m = shape({{200, 100}, {201, 100}, {201, 150}, {200, 150}});
+  double s1 = 0, s2 = 0;
+  ASSERT_EQ(initWalk(node(f, 0), node(f, 1), 1, node(m, 0), node(m, 1), 1, &s1, &s2), 1);
+  EXPECT_NEAR(s1, 0.1, 1e-12);
+  EXPECT_NEAR(s2, 0.2, 1e-12);
+  advanceOnRun(&gWalkRuns[0], s1);
+  EXPECT_EQ(gWalkRuns[0].pos.x, 100.5);
+}
+
 TEST_F(WalkToolTest, AStepAcrossShortEdgesKeepsTheRemainingLength) {
   /* Edges of 0.1 cm along the bottom, then a long one: a step of about 0.35 cm crosses three. */
   PatRec **f = shape({{100, 100}, {100.5, 100}, {101, 100}, {101.5, 100}, {150, 100},
