@@ -55,6 +55,8 @@
 #include "design/tools/jointool.h"
 #include "design/tools/measuretools.h"
 #include "design/tools/pairmeasure.h"
+#include "design/tools/pointhandles.h"
+#include "design/commands/seamwidthcmd.h"
 #include "design/commands/splitpat.h"
 #include "design/commands/edgepick.h"
 #include "output/draw/cutlinedraw.h"
@@ -246,6 +248,14 @@ static void installToolEntries(void) {
   /* The arrow keys' 1 is down, the garment list's 0. */
   gToolEntries.moveGarmentRowSelection = [](int down) { selectNextGarmentRow(down ? 0 : 1); };
   gToolEntries.editSelSpline = editSpline;
+  gToolEntries.showStraightEdgeLength = [](EdgeRec *) { showStraightEdgeLength(); };
+  gToolEntries.commitDirectionLength = commitDirectionLength;
+  /* What the dart, handle and walking tools read of the edit commands. */
+  gToolEntries.defaultSeamWidth = [] { return gDefaultSeamWidth; };
+  gToolEntries.refreshMarkedGradedBounds = [](int force) {
+    rebuildChangedGradedBounds(gCurPatDoc, force, 0);
+  };
+  gToolEntries.drawVertexGradeMarks = [](VertexRec *v) { drawVertexGradeMarks(v); };
   gToolEntries.startGrainLineEdit = editGrainLine;
   gToolEntries.doDeleteSelection = deleteSelection;
   gToolEntries.setPatModTime = setPatModTime;

@@ -6,6 +6,7 @@
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
@@ -329,4 +330,8 @@ int moveDartToFront(DartRec *dart) {
   dart->next = (*pat)->darts;
   (*pat)->darts = dart;
   return 1;
+}
+
+int dartPlotValueGeom(DartRec *, double, int flag) {
+  return (int)notBuiltCmd("dartPlotValueGeom", flag);
 }

@@ -11,9 +11,13 @@
 #include "design/commands/undocmd.h"
 #include "design/garments/modegarments.h"
 #include "design/tools/constraints.h"
+#include "design/tools/dartcmds.h"
+#include "design/tools/dartplace.h"
 #include "design/tools/hiding.h"
 #include "design/tools/modetools.h"
+#include "design/tools/pointhandles.h"
 #include "design/tools/toolpalette.h"
+#include "design/tools/walktool.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
 #include "output/draw/outputcmds.h"
@@ -53,6 +57,7 @@ long foldPick76(Point w, DPoint p, int16_t m) { return pickFoldLineVertices(w, p
 long foldPick77(Point w, DPoint p, int16_t m) { return pickFoldLineVertices(w, p, m, 77); }
 long showByRect(Point, DPoint p, int16_t) { return doShowHiddenInRect(p); }
 void endFrameEdit(void) { exitAnnotFrameEdit(); }
+void endSplineEditRedraw(void) { endSplineEdit(1); }
 void digitizingMarks(void) {
   drawDigitArea();
   drawDigitMarks();
@@ -61,7 +66,7 @@ void digitizingMarks(void) {
 /* Not const: a mode whose owner sits above the commands gets its routines at start-up
    (setEditModeRoutines). */
 EditModeRec kModes[] = {
-    {41, 32, 0, 0, nullptr, endSplineEdit, drawPointHandles},
+    {41, 32, 0, 0, splineModeClick, endSplineEditRedraw, drawPointHandles},
     {42, 0, 0, 0, clickCopyGradeSource, exitCopyGradeMode, nullptr},
     {43, 0, 0, 0, clickGradeBetween, exitGradeBetweenMode, nullptr},
     {44, 0, 0, 0, copyCurve1, endCurveCopyMode, hiliteEdgePicks},
@@ -77,17 +82,17 @@ EditModeRec kModes[] = {
     {54, 0, 0, 0, nullptr, finishValueEntry, nullptr},
     {55, 0, 0, 0, setPlotArea, finishPlotAreaMode, nullptr},
     {56, 0, 0, 0, pickDimVertices, endDimPickMode, nullptr},
-    {57, 0, 0, 0, clickDartMode, nullptr, nullptr},
-    {58, 75, 0, 1, nullptr, nullptr, nullptr},
+    {57, 0, 0, 0, clickDartMode, clearDartEditMode, nullptr},
+    {58, 75, 0, 1, rotateDartModeClick, endRotateDart, nullptr},
     {59, 0, 0, 0, clickCopyGradeSource, exitCopyGradeMode, nullptr},
     {60, 0, 0, 0, clickCopyGradeRun, exitCopyGradeRunMode, nullptr},
     {61, 0, 0, 0, nullptr, nullptr, drawMeasureMarks},
     {62, 0, 0, 0, nullptr, nullptr, drawMeasureMarks},
     {63, 89, 0, 0, nullptr, endFrameEdit, drawModeFrameHandles},
-    {64, 0, 0, 0, clickDartMode, nullptr, nullptr},
-    {65, 76, 0, 0, nullptr, nullptr, nullptr},
-    {66, 0, 0, 0, nullptr, nullptr, nullptr},
-    {67, 65, 0, 0, nullptr, nullptr, nullptr},
+    {64, 0, 0, 0, clickDartMode, endInsertDartMode, nullptr},
+    {65, 76, 0, 0, closeDartModeClick, endCloseDart, nullptr},
+    {66, 0, 0, 0, nullptr, endRotateDart, nullptr},
+    {67, 65, 0, 0, walkModeClick, endWalkMode, nullptr},
     {68, 0, 0, 0, nullptr, nullptr, nullptr},
     {69, 0, 0, 0, copyPointInfoFromClick, endCopyPointInfo, nullptr},
     {70, 0, 0, 0, clickGradeByRatio, exitGradeByRatioMode, nullptr},
@@ -249,10 +254,12 @@ long clickInEditMode(Point where, int32_t mode, int16_t modifiers) {
   if (st->snapMode >= 4 || !isArrowTool(st->tool)) resetTrackConstraints();
   long result = 0;
   const EditModeRec *m = findMode(mode);
-  if (m && m->code) {
-    result = runModeCmd(m, draw, pt, modifiers);
-  } else if (m && m->click) {
+  /* A mode with its own click runs its undoable command itself (around work that must come
+     before the snapshot); the others run the table's command with the click. */
+  if (m && m->click) {
     result = m->click(draw, pt, modifiers);
+  } else if (m && m->code) {
+    result = runModeCmd(m, draw, pt, modifiers);
   }
   if (result && w) setDocModified(w);
   resetPortToWindow();

@@ -620,13 +620,13 @@ long doDartSubmenu(short item) {
   long r = 0;
   originSet();
   switch (item) {
-    case 1: r = modeDeselecting(57); break;
-    case 2: r = dartCmd(1); break;
+    case 1: enterDefineDartMode(); break;
+    case 2: r = dartMenuCmd(1); break;
     case 3: r = setupRotateDart(); break;
     case 4: r = setupCloseDart(); break;
-    case 5: r = dartCmd(2); break;
-    case 6: r = dartCmd(3); break;
-    case 7: r = modeDeselecting(64); break;
+    case 5: r = dartMenuCmd(2); break;
+    case 6: r = dartMenuCmd(3); break;
+    case 7: enterInsertDartMode(); break;
     default: break;
   }
   originReset();
@@ -637,8 +637,8 @@ long doDartSubmenu(short item) {
 long doDartPointSubmenu(short item) {
   long r = 0;
   originSet();
-  if (item == 1) r = dartPointCmd(1);
-  else if (item == 2) r = dartPointCmd(0);
+  if (item == 1) r = dartLegCmd(1);
+  else if (item == 2) r = dartLegCmd(0);
   originReset();
   markIfChanged(r);
   return r;

@@ -1,11 +1,12 @@
 /*
- * modetools.cpp: tool services of the edit modes (see modetools.h); the measure marks are
- * drawn here and the tools' wait for the next click is real, the others are still provisional.
+ * modetools.cpp: tool services of the edit modes (see modetools.h).
  */
 #include "design/tools/modetools.h"
 
 #include "patmodel/current.h"
+#include "design/tools/dartplace.h"
 #include "design/tools/pairmeasure.h"
+#include "design/tools/pointhandles.h"
 #include "output/draw/drawmarks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/viewmap.h"
@@ -22,12 +23,18 @@ constexpr short kEscapeChar = 0x1B;
 }  // namespace
 
 
-long clickEditHandle(Point, DPoint, int16_t) { return notBuiltCmd("clickEditHandle"); }
-long clickDartMode(Point, DPoint, int16_t) { return notBuiltCmd("clickDartMode"); }
-void endSplineEdit(void) { endUnbuiltEditMode("endSplineEdit"); }
-void endHandleEdit(void) { endUnbuiltEditMode("endHandleEdit"); }
-void drawPointHandles(void) { traceCmd("drawPointHandles", 0, 0, 0, 0); }
-void drawNotchHandle(void) { traceCmd("drawNotchHandle", 0, 0, 0, 0); }
+long clickEditHandle(Point where, DPoint pt, int16_t modifiers) {
+  return directionEditClick(where, pt, modifiers);
+}
+long clickDartMode(Point, DPoint pt, int16_t) {
+  if (!gCurPatDoc) return 0;
+  const int32_t mode = (*(*gCurPatDoc)->state)->editMode;
+  if (mode == kModeDefineDart) return defineDartClick(pt);
+  if (mode == kModeInsertDart) return insertDartClick(pt);
+  return 0;
+}
+void endHandleEdit(void) { endDirectionEdit(); }
+void drawNotchHandle(void) { drawDirectionHandles(); }
 /* The vertex-pair measurements while there are any, else the measure marks (the state's
    point list while a measurement table is up), each an exclusive-or cross at its window
    position. */

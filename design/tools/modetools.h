@@ -3,13 +3,9 @@
  * ends and marks of the spline point, handle and dart modes, the measure marks and waiting for
  * a click (choosing a tool and returning to the arrow are the palette's, toolpalette.h).
  *
- * PROVISIONAL. The tools that own these are not built yet. Until they are:
- *   - the clicks record themselves, beep with the explanation "not available yet" and answer
- *     0 (nothing changed);
- *   - the ends record themselves and clear the document's edit mode (there is no state of the
- *     mode to release yet); the handle marks record themselves and draw nothing.
- *
- * drawMeasureMarks is built: it draws the measure marks of measuretools.h; so is getToolClick.
+ * The dart modes' click goes to the tool of the mode (dartplace.h); the notch direction
+ * mode's click, end and handle are pointhandles.h's direction editing. drawMeasureMarks draws
+ * the measure marks of measuretools.h.
  *
  * Owns nothing.
  */
@@ -24,9 +20,7 @@
 
 long clickEditHandle(Point where, DPoint pt, int16_t modifiers);  /* mode 52 */
 long clickDartMode(Point where, DPoint pt, int16_t modifiers);    /* modes 57 and 64 */
-void endSplineEdit(void);                                         /* mode 41 */
 void endHandleEdit(void);                                         /* mode 52 */
-void drawPointHandles(void);                                      /* mode 41 */
 void drawNotchHandle(void);                                       /* mode 52 */
 void drawMeasureMarks(void);                                      /* modes 61 and 62 */
 

@@ -111,6 +111,10 @@ int noPercentScale(PatRec **) { return (int)notBuiltCmd("applyPatPercentScale");
 
 void noMoveRow(int down) { notBuiltCmd("moveGarmentRowSelection", down); }
 
+double noDefaultSeamWidth(void) { return 0.0; }
+void noMarkedGradedBounds(int force) { traceCmd("refreshMarkedGradedBounds", force, 0, 0, 0); }
+void noVertexGradeMarks(VertexRec *) { traceCmd("drawVertexGradeMarks", 0, 0, 0, 0); }
+
 const ToolEntries kStandIns = {
     noRecorder, noCutTool, arrowDragCallback,
     noInsertVertex, noInsertVertices, noRemoveVertex, noCutting, noJoin, noMeasure, noMTape,
@@ -127,6 +131,7 @@ const ToolEntries kStandIns = {
     ownModTime,
     noRulerOrigin, noPercentScale,
     noMoveRow,
+    noDefaultSeamWidth, noMarkedGradedBounds, noVertexGradeMarks,
 };
 
 } // namespace

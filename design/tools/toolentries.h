@@ -17,6 +17,7 @@
  *   - findAnchorLabelAt finds nothing;
  *   - exitEditMode clears the edit mode and answers 1 (no mode has a finishing routine yet);
  *   - setPatModTime stamps the pattern itself;
+ *   - defaultSeamWidth answers 0 (no default seam width);
  *   - the arrow drag (arrowDragCallback) and the arrow-key nudge are this folder's own
  *     (seldrag.h, nudge.h).
  * The program installs the owners' routines at start-up (design/main.cpp); each owner that is
@@ -134,6 +135,15 @@ struct ToolEntries {
 
   /* ---- The garment window ---- */
   void (*moveGarmentRowSelection)(int down);   /* one row down (1) or up (0) */
+
+  /* ---- What the dart, handle and walking tools read of the edit commands ---- */
+  /* The default seam width in centimetres (the stand-in: 0, no default width). */
+  double (*defaultSeamWidth)(void);
+  /* Rebuilds the graded outlines of the current document's patterns marked stale (with force
+     also of those without graded outlines yet); the stand-in records itself. */
+  void (*refreshMarkedGradedBounds)(int force);
+  /* The graded copies of v follow its kind and direction point (the stand-in records itself). */
+  void (*drawVertexGradeMarks)(VertexRec *v);
 };
 
 extern ToolEntries gToolEntries;

@@ -5,6 +5,9 @@
 #define VESTAMO_DESIGN_TOOLS_TOOLSINT_H
 
 #include "geometry/dpoint.h"
+#include "design/commands/undocmd.h"
+#include "design/tools/toolentries.h"
+#include "output/draw/hilite.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/types.h"
@@ -57,6 +60,33 @@ inline bool toolOutlineCrossesRect(const Point *pts, int n, const Rect *r) {
     for (const auto &s : sides)
       if (toolSegmentsMeet(pts[i], pts[(i + 1) % n], s[0], s[1])) return true;
   return false;
+}
+
+/* The vertices picked so far by a tool that collects clicks, each shown by an exclusive-or
+   highlight (output/draw/hilite.h) until clear takes the highlights away again. */
+struct DartPicks {
+  VertexRec *v[4] = {};
+  int n = 0;
+  void add(VertexRec *x) {
+    if (n >= 4) return;
+    hiliteVertex(x);
+    v[n++] = x;
+  }
+  void clear() {
+    for (int i = 0; i < n; i++) hiliteVertex(v[i]);
+    n = 0;
+  }
+};
+
+/* The click of an edit mode that is one undoable command: the click's model point, window
+   point and modifiers go to the callback as pt1, scrPt1 and param. */
+inline long runModeClickCmd(int32_t code, uint8_t restoreOnFail, CmdCallback callback,
+                            Point where, DPoint p, int16_t modifiers) {
+  CmdArgsRec args = cmdArgs(0);
+  args.pt1 = p;
+  args.scrPt1 = where;
+  args.param = modifiers;
+  return gToolEntries.doUndoableCmd(code, 0, restoreOnFail, callback, args);
 }
 
 #endif
