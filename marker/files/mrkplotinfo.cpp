@@ -46,6 +46,7 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/drawtext.h"
+#include "services/prefs/newdocprefs.h"
 #include "services/util/chartables.h"
 
 namespace {
@@ -77,10 +78,11 @@ MrkDoc **marker(void) { return gCurMarker; }
 const PlotConfig *config(void) { return gCurPlotConfig ? *gCurPlotConfig : nullptr; }
 bool toPrinter(void) { return gMrkOutputMode == kMrkOutputPrinter; }
 
+/* The same test as the statistics' (calcMarkerStats), so values and units agree. */
 bool isMetric(void) {
   MrkDoc **d = marker();
   MrkPatDoc **head = d ? (*d)->patDoc : nullptr;
-  return !head || (*head)->units == 1;
+  return !head || (*head)->units != kUnitsImperial;
 }
 
 std::string pascalText(ConstStringPtr s) { return std::string((const char *)s + 1, s[0]); }
@@ -124,6 +126,11 @@ std::string markerName(void) {
 }
 
 std::string cText(const char *s) { return s ? std::string(s) : std::string(); }
+
+/* A label and one blank before what follows, unless its text ends in a blank already. */
+std::string spaced(const std::string &label) {
+  return !label.empty() && label.back() == ' ' ? label : label + " ";
+}
 
 /* ---- The figures of the marker ---- */
 struct InfoFigures {
@@ -314,7 +321,7 @@ double infoBlockHeight(double *lineHeight, uint8_t withBlock) {
 
 void plotInfoLine(DPoint position, DPoint pageOffset) {
   InfoFigures f = figures();
-  std::string text = today() + kThreeBlanks + label(kInfoMarker) + " " + markerName() +
+  std::string text = today() + kThreeBlanks + spaced(label(kInfoMarker)) + markerName() +
                      kThreeBlanks + " " + label(kInfoWidth) + widthText(f) + kThreeBlanks + " " +
                      label(kInfoLength) + lengthText(f) + kThreeBlanks + " " +
                      label(kInfoEfficiency) + percent(f.efficiency);
