@@ -37,30 +37,11 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
-#include "tools/rescomp/rescomp.h"
+#include "resfixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/* The marker's strings and plot resources compiled into a resource file: its ref, or -1. */
-short openInfoResources(const fs::path &dir) {
-  std::string source;
-  for (const char *file : {"strings.txt", "plot.txt"}) {
-    std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    source += text.str();
-  }
-  std::vector<uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(rescomp::compileResourceText(source.c_str(), "test", bytes, error)) << error;
-  const std::string path = (dir / "info.rsrc").string();
-  short ref = -1;
-  if (!rescomp::saveResourceFile(path, bytes) || OpenResFilePath(path.c_str(), &ref) != noErr)
-    return -1;
-  return ref;
-}
 
 int beginPage(int32_t page) {
   gRecorded.push_back("B " + std::to_string(page));
@@ -99,7 +80,7 @@ class PlotInfo : public MarkerPlotTest {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    resources = openInfoResources(dir);
+    resources = openMarkerResources(dir, {"strings.txt", "plot.txt"}, "info.rsrc");
     ASSERT_GE(resources, 0);
     const Size base = (Size)sizeof(MrkOutputRec);
     SetHandleSize((Handle)config, base + (Size)sizeof(MrkPlotOptions));
