@@ -111,19 +111,45 @@ bool cornerAt(double a1, double b1, double c1, double a2, double b2, double c2, 
   return true;
 }
 
-/* The text lines of the marks pass, each on the next line of the counter. */
-void plotPieceTexts(PatInstance **piece, DPoint offset, const MrkPlotOptions &o) {
-  int32_t line = ((*piece)->flags & kInstSetAside) ? gPlotLabels.lineOffset : 0;
-  if (o.plotPieceTextOpt) plotLabelPieceName(piece, &line, offset);
-  if (o.plotSizeName || o.plotBundleNumber) {
-    /* The size line writes what these two switches ask for. */
-    uint8_t savedSize = gMrkPlotSwitches.labelSize, savedBundle = gMrkPlotSwitches.labelBundle;
-    gMrkPlotSwitches.labelSize = o.plotSizeName;
-    gMrkPlotSwitches.labelBundle = o.plotBundleNumber;
-    plotLabelSize(piece, &line, offset);
-    gMrkPlotSwitches.labelSize = savedSize;
-    gMrkPlotSwitches.labelBundle = savedBundle;
+/* The marker model's notch and label switches as the marker's options and configuration set
+   them, while one piece is written; the model's settings are as before afterwards. */
+class ModelSwitches {
+ public:
+  explicit ModelSwitches(const MrkPlotOptions &o) : saved(gMrkPlotSwitches) {
+    MrkPlotSwitches &sw = gMrkPlotSwitches;
+    const PlotConfig *c = config();
+    sw.plotNotches = o.plotNotches;
+    if (c && c->markSize > 0) sw.notchWidth = c->markSize;
+    sw.labelPieceName = o.plotPieceTextOpt;
+    sw.labelSize = o.plotSizeName;
+    sw.labelBundle = o.plotBundleNumber;
+    sw.labelPieceText = o.plotPieceXY;
+    sw.labelStyle1 = o.plotGarmentName;
+    sw.labelStyle2 = o.plotGarmentText2Opt;
+    sw.labelMarkerName = o.plotMarkerName;
+    sw.labelMarkerText = o.plotMarkerText1Opt;
+    sw.labelCustom = o.freeTextOn;
   }
+  ~ModelSwitches() { gMrkPlotSwitches = saved; }
+  ModelSwitches(const ModelSwitches &) = delete;
+  ModelSwitches &operator=(const ModelSwitches &) = delete;
+
+ private:
+  MrkPlotSwitches saved;
+};
+
+/* The text lines the options switch on, as the piece text layout counts them. */
+int32_t enabledTextLines(const MrkPlotOptions &o) {
+  return o.plotSizeName + o.plotPieceTextOpt + o.plotGarmentName + o.plotGarmentText2Opt +
+         o.plotMarkerName + o.plotMarkerText1Opt + o.plotBundleNumber;
+}
+
+/* The text lines of the marks pass, each on the next line of the counter; a piece of a
+   marker-made garment writes below the lines of the piece it shares its place with. */
+void plotPieceTexts(PatInstance **piece, DPoint offset, const MrkPlotOptions &o) {
+  int32_t line = ((*piece)->flags & kInstSetAside) ? enabledTextLines(o) : 0;
+  if (o.plotPieceTextOpt) plotLabelPieceName(piece, &line, offset);
+  if (o.plotSizeName || o.plotBundleNumber) plotLabelSize(piece, &line, offset);
   if (o.plotPieceXY) plotLabelPieceText(piece, &line, offset);
   if (o.plotGarmentName) plotLabelStyleText1(piece, &line, offset);
   if (o.plotGarmentText2Opt) plotLabelStyleText2(piece, &line, offset);
@@ -139,6 +165,9 @@ void plotPieceTexts(PatInstance **piece, DPoint offset, const MrkPlotOptions &o)
 void plotPlacedPiece(PatInstance **piece, int outlineTool, int marksTool) {
   if (!piece || !*piece) return;
   if (gPlotTableMode.on) advanceStrips(piece);
+  const MrkPlotOptions *options = curPlotOptions();
+  if (!options) return;
+  ModelSwitches switches(*options);
   MPieceRec **entry = (*piece)->entry;
   MGarmentRec **g = garmentOf(piece);
   uint8_t withOuter = 0;
@@ -148,8 +177,7 @@ void plotPlacedPiece(PatInstance **piece, int outlineTool, int marksTool) {
     if (p >= 0 && p < kMrkMaxPieces) withOuter = ((*g)->pieceFlags[p] & kBufferTestMain) ? 1 : 0;
   }
   /* Whether this piece gets its outline pass: its partner half goes with it. */
-  const MrkPlotOptions *o = curPlotOptions();
-  int32_t mode = o ? o->outlineMode : kOutlineEvery;
+  const int32_t mode = options->outlineMode;
   bool outlinePass = outlineTool != kPlotToolNone && mode != kOutlineNone &&
                      (mode != kOutlineFirstOfPage || gFirstPieceOfPage);
   plotPieceMarks(piece, outlineTool, marksTool, withOuter);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,6 +192,32 @@ TEST_F(PlotPieces, APairGetsItsPartnerHalfOnlyWithTheCuttingTool) {
   EXPECT_EQ(pairPartnerOutline(e, kOrientPair, half), own);
   EXPECT_EQ(pairPartnerOutline(e, kOrientPair, nullptr), nullptr);
   orientSlot(e, 8) = orientSlot(e, 13) = nullptr;
+}
+
+TEST_F(PlotPieces, APieceOfAMarkerMadeGarmentWritesBelowTheEnabledLines) {
+  PatInstance **p = m.place(e, 50, 40, kOrientNormal);
+  preparePlotLabels();
+  auto nameAt = [&]() {
+    gRecorded.clear();
+    plotPieceMarks(p, kPlotToolNone, kPlotToolCut, 0);
+    for (const std::string &l : gRecorded)
+      if (l.size() > 6 && l.compare(l.size() - 6, 6, " FRONT") == 0) return l;
+    return std::string();
+  };
+  const std::string own = nameAt();
+  (*p)->flags |= kInstSetAside;
+  const std::string shared = nameAt();
+  /* piece name, size and bundle number are on: three lines further along the label */
+  const int32_t step = (int32_t)gPlotLabels.lineStep;
+  ASSERT_GT(step, 0);
+  int ox, oy, sx, sy;
+  ASSERT_EQ(sscanf(own.c_str(), "T %d %d", &ox, &oy), 2) << own;
+  ASSERT_EQ(sscanf(shared.c_str(), "T %d %d", &sx, &sy), 2) << shared;
+  LongPt a, b;
+  markerToPlotPt(DPoint{0, 0}, DPoint{0, 0}, &a);
+  markerToPlotPt(DPoint{0, -3.0 * step}, DPoint{0, 0}, &b);
+  EXPECT_EQ(sx, ox);
+  EXPECT_EQ(sy - oy, b.y - a.y);
 }
 
 /* ---------------------------------------------------------------- rings */
