@@ -38,6 +38,7 @@
 #include "marker/files/mrkmarkermade.h"
 #include "marker/files/mrknewmarker.h"
 #include "marker/files/mrkremove.h"
+#include "marker/files/plotmarker.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/bump.h"
 #include "marker/model/bumphooks.h"
@@ -191,6 +192,8 @@ static void installServices(void) {
   installMarkerDrag();
   installCostCommands();
   installMarkerFileCmds();
+  /* File > Plot, Plot all, Plot and cut, Page set-up and the two print items. */
+  installMarkerPlotCommands();
   installMarkerWindowServices();
   installMarkerTools();
   installMarkerViews();

@@ -11,7 +11,8 @@
  * None of these is output on a plot file for the two-tool devices (plotpages.h); on the
  * printer they always are. Every point goes through pagePoint against the current page.
  *
- * Owns these decorations, the strip counter and splitZoneStart.
+ * Owns these decorations and splitZoneStart; the strip counter is the marker model's
+ * gPlotTableMode.counter, which the page writer resets for every page.
  */
 #ifndef VESTAMO_MARKER_FILES_PLOTEDGES_H
 #define VESTAMO_MARKER_FILES_PLOTEDGES_H
@@ -32,9 +33,6 @@ constexpr double kEdgeMarkHalfWidth = 2.5;
 constexpr double kSplitBoxGap = 2.5;      /* 0.5 cm from the edge */
 constexpr double kSplitBoxHeight = 10.0;  /* 2 cm */
 constexpr double kStripLength = 500.0;    /* 100 cm */
-
-/* The running strip counter of strip mode; the page writer resets it for every page. */
-extern int32_t gStripCounter;
 
 /* The fabric edges of the current page; the lower also writes the page number unless the
    print is fitted to one page. */

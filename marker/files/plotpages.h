@@ -39,8 +39,8 @@ struct PatInstance;
    (its axes exchanged). */
 enum { kPlotStateIdle = 0, kPlotStatePlain = 1, kPlotStateFitted = 2 };
 
-/* Progress text of a plot file run: entry 15 of string list 1004. */
-enum { kPlotProgressList = 1004, kPlotProgressEntry = 15 };
+/* Progress text of a plot file run. */
+enum { kPlotProgressList = 1004, kPlotProgressEntry = 2200 };
 
 /* ---- The run's state ---- */
 extern uint8_t gPlotting;           /* 1 while writeMarkerPages runs */
@@ -52,8 +52,9 @@ extern uint8_t gContourEnd;
 extern int32_t gPlotPageNumber;     /* the number of the page being written */
 extern DPoint gPageOffset;          /* the zero point less the page origin */
 extern DPoint gBandOffset;          /* the band before the marker that holds its information */
-/* The text sizes the driver reported when the output was opened (device units). */
-extern int32_t gPlotTextHeight, gPlotTextWidth, gPlotInfoTextHeight, gPlotInfoTextWidth;
+extern uint8_t gPlotFilesCountDown; /* per-page files are numbered downwards */
+/* The text sizes the driver reported when the output was opened are output/plot/pagelayout.h's
+   gLabelTextSize, gLabelCharWidth, gHeaderTextSize and gHeaderCharWidth. */
 
 /* ---- Device groups (true only for a plot file) ---- */
 bool isTwoToolDevice(void);       /* 4, 8, 10, 12, 14, 18, 27 */
@@ -69,9 +70,11 @@ double infoLineHeight(void);
    y the fabric width). 1 when every page was written, 0 when the output could not be opened
    (the first file or a per-page file) or a page could not be begun or ended. */
 int writeMarkerPages(DPoint offset, DPoint extent, uint8_t fitToPage);
-void plotMarkerPage(int32_t page, DPoint offset, DPoint extent, uint8_t fitToPage);
+/* One page: 1, 0 when the trailer's page of its own could not be begun or ended (the output is
+   still open), -1 when its file could not be opened (nothing is open). */
+int plotMarkerPage(int32_t page, DPoint offset, DPoint extent, uint8_t fitToPage);
 void plotPageHeader(int32_t page);
-/* 1, or 0 when the page of its own could not be ended or begun. */
+/* 1, 0 or -1 as plotMarkerPage. */
 int plotPageTrailer(uint8_t fitToPage);
 void plotPageNumber(int32_t page, DPoint pageOffset);
 void plotPageFrame(void);
@@ -80,7 +83,13 @@ void plotPageFrame(void);
 void pagePoint(DPoint p, int32_t *x, int32_t *y);
 /* Moves (down 0) or draws (1) to a marker point of the current page. */
 void pageStroke(DPoint p, uint8_t down);
+/* The band before the marker on a page that starts before it (origin x below 0), else 0. */
+double bandShift(void);
+/* The extent of the run (x the used length, y the fabric width), marker units. */
+extern DPoint gPlotExtent;
 
+/* How the run installs its driver: installPlotDriver unless a test records the slots. */
+extern void (*gMrkInstallDriver)(void);
 /* Where the run sends each placed piece; plotPlacedPiece unless a test records them. */
 extern void (*gPlotPieceProc)(PatInstance **piece, int outlineTool, int marksTool);
 

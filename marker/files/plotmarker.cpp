@@ -1,0 +1,559 @@
+/*
+ * plotmarker.cpp: the marker's plot and print commands and the run that verifies plot files
+ * (see plotmarker.h).
+ */
+#include "marker/files/plotmarker.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "marker/app/edit/mrklists.h"
+#include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkmenus.h"
+#include "marker/files/mrkfileInt.h"
+#include "marker/files/mrkfilecmds.h"
+#include "marker/files/mrkplotpieces.h"
+#include "marker/files/plotpages.h"
+#include "marker/files/plotsetup.h"
+#include "marker/model/guidelines.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/overlapcheck.h"
+#include "marker/model/placed.h"
+#include "marker/model/plotsettings.h"
+#include "marker/model/sections.h"
+#include "output/plot/pagelayout.h"
+#include "output/plot/plotdriver.h"
+#include "output/plot/plotfile.h"
+#include "output/plot/plotrun.h"
+#include "output/plot/printerdrv.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
+#include "platform/toolbox/cursors.h"
+#include "platform/toolbox/drawing.h"
+#include "platform/toolbox/menus.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/sound.h"
+#include "platform/toolbox/windows.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/prefs/prefsglobals.h"
+#include "services/ui/alerts.h"
+#include "services/ui/dialogitems.h"
+#include "services/ui/dialogrunner.h"
+#include "services/ui/questions.h"
+#include "storage/files/filenames.h"
+#include "storage/files/fileinfo.h"
+
+int (*gMrkPlotFileDialog)(void) = runMrkPlotDeviceDialog;
+int (*gMrkVerifyPlotFile)(int deviceType) = verifyPlotFile;
+
+namespace {
+
+constexpr double kScaleTolerance = 0.0001;
+constexpr short kQuestionStyle = 4;
+constexpr double kMinRetryLengthCm = 3.0;
+constexpr short kBeepTicks = 1;
+
+const PlotConfig *cfgOf(PlotConfig **c) { return c ? *c : nullptr; }
+
+void redrawMarker(void) {
+  if (gMarkerWindow && gMrkWindowServices.invalMarkerWindow)
+    gMrkWindowServices.invalMarkerWindow(gMarkerWindow);
+}
+
+/* The placement checks before any output, as the preferences ask; false stops the command
+   (the marker window drawn again). */
+bool outputChecksPass(MrkDoc **doc) {
+  bool pass = true;
+  if (gWarnUnplacedBeforeOutput && !askUnplacedPieces(doc)) pass = false;
+  else if (gCheckPlacementBeforeOutput && !checkMarkerPlacement(0)) pass = false;
+  if (!pass) redrawMarker();
+  return pass;
+}
+
+/* The plot file is named after the marker file: the shared opener reads the current pattern
+   document's file, so while a command runs that is the marker's own document carrying the
+   marker's file. */
+struct MarkerFileAsDoc {
+  PatDoc **savedDoc = nullptr;
+  PatDoc **doc = nullptr;
+  FileInfo savedInfo{};
+  explicit MarkerFileAsDoc(MrkDoc **marker) {
+    savedDoc = gCurPatDoc;
+    doc = marker ? markerFilesDoc(marker) : nullptr;
+    if (!doc) return;
+    savedInfo = (*doc)->fileInfo;
+    (*doc)->fileInfo = (*(*marker)->patDoc)->fileInfo;
+    gCurPatDoc = doc;
+  }
+  ~MarkerFileAsDoc() {
+    if (doc) (*doc)->fileInfo = savedInfo;
+    gCurPatDoc = savedDoc;
+  }
+};
+
+/* The marker's configuration current for a command, the previous one back afterwards. */
+struct CurrentConfig {
+  PlotConfig **saved;
+  PlotConfig **config;
+  explicit CurrentConfig(MrkDoc **doc) : saved(gCurPlotConfig), config(mrkPlotConfig(doc)) {
+    if (config) gCurPlotConfig = config;
+  }
+  ~CurrentConfig() { gCurPlotConfig = saved; }
+};
+
+/* The run's switches of the marks and labels, from the options (put back afterwards). */
+void applyPlotSwitches(const PlotConfig *c, const MrkPlotOptions *o) {
+  MrkPlotSwitches &s = gMrkPlotSwitches;
+  s.plotNotches = o->plotNotches;
+  s.notchWidth = c->markSize;
+  s.internalLines = o->plotInternalRingsOpt;
+  s.labelSize = o->plotSizeName;
+  s.labelPieceText = o->plotPieceTextOpt;
+  s.labelPieceName = o->plotGarmentName;
+  s.labelStyle2 = o->plotGarmentText2Opt;
+  s.labelMarkerName = o->plotMarkerName;
+  s.labelMarkerText = o->plotMarkerText1Opt;
+  s.labelBundle = o->plotBundleNumber;
+  s.labelCustom = o->freeTextOn;
+  s.customText = o->freeText[0] ? o->freeText : nullptr;
+  s.noMargin = o->splitMarkSide;
+}
+
+/* The options a run for device type 32 leaves out. */
+struct SixOptions {
+  uint8_t plotNotches, plotFabricEdges, infoLineBefore, infoLineAfter, infoBlockBefore,
+      infoBlockAfter;
+};
+SixOptions keepSix(const MrkPlotOptions *o) {
+  return SixOptions{o->plotNotches,    o->plotFabricEdges, o->infoLineBefore,
+                    o->infoLineAfter,  o->infoBlockBefore, o->infoBlockAfter};
+}
+void putSix(MrkPlotOptions *o, const SixOptions &s) {
+  o->plotNotches = s.plotNotches;
+  o->plotFabricEdges = s.plotFabricEdges;
+  o->infoLineBefore = s.infoLineBefore;
+  o->infoLineAfter = s.infoLineAfter;
+  o->infoBlockBefore = s.infoBlockBefore;
+  o->infoBlockAfter = s.infoBlockAfter;
+}
+
+int32_t countGuides(MrkDoc **doc, bool split) {
+  int32_t n = 0;
+  for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next) {
+    uint8_t f = (*g)->flags;
+    if (f & kGuideHidden) continue;
+    if (split ? (f & kGuideSplit) != 0 : !(f & (kGuideSplit | kGuideAlong))) n++;
+  }
+  return n;
+}
+
+int32_t activeGarments(MrkDoc **doc) {
+  int32_t n = 0;
+  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+    if (!((*g)->flags & kGarmentSetAside)) n++;
+  return n;
+}
+
+bool anyComment(void) {
+  for (const unsigned char *line : {gPlotTextLine1, gPlotTextLine2, gPlotTextLine3, gPlotTextLine4})
+    if (line[0] > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+/* ---------------------------------------------------------------- checks */
+
+int askUnplacedPieces(MrkDoc **doc) {
+  if (!doc) return 1;
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next)
+    if ((*e)->remaining > 0) return askByIndexReverse(kAskUnplacedPieces, kQuestionStyle);
+  return 1;
+}
+
+int checkMarkerPlotScale(PlotConfig **config) {
+  const PlotConfig *c = cfgOf(config);
+  if (!c) return 0;
+  if (fabs(c->scaleX - 1.0) < kScaleTolerance && fabs(c->scaleY - 1.0) < kScaleTolerance)
+    return 1;
+  return askByIndexReverse(kAskMarkerPlotScale, kQuestionStyle);
+}
+
+DPoint markerPlotExtent(MrkDoc **doc) {
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;
+  double length = markerUsedLength();
+  gCurMarker = saved;
+  double widthMm = (*doc)->params ? (*(*doc)->params)->fabricWidth : 0;
+  return DPoint{length, 5.0 * widthMm / 10.0};
+}
+
+double fittedPrintScale(const FittedPrintInputs &in) {
+  double h = (2.0 * in.garments + 9) * 0.5 + 2.0;
+  if (in.savedVersions) h += 1.5;
+  if (in.comments) h += 4.0;
+  if (in.guideLines) h += (in.plainGuides / 5 + 1) * 0.5 + (in.splitGuides + 1) * 0.5;
+  if (in.pageLength - 5.0 < h) h = in.pageLength - 5.0;
+  double scale = 1.0;
+  if (in.fabricWidthCm > 0) scale = std::min(scale, (in.pageLength - h - 2.0) * 0.97 / in.fabricWidthCm);
+  if (in.usedLengthCm > 0) scale = std::min(scale, in.pageWidth * 0.97 / in.usedLengthCm);
+  return scale;
+}
+
+/* ---------------------------------------------------------------- the run */
+
+int runMarkerPlot(DPoint offset, DPoint extent, uint8_t fitToPage) {
+  PlotConfig **config = gCurPlotConfig;
+  MrkPlotOptions *o = plotOptionsOf(config);
+  if (!o || !gCurMarker) return 0;
+  gReplotPass = 0;
+  if (gOutputKind == kOutputPrinter) gPlotUnitScale = 1.0;
+  const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
+  gPlotMarginCm = hasSplitLines(gCurMarker) && o->plotGuideLinesOpt ? kSplitBandCm : 0;
+  const SixOptions six = keepSix(o);
+  const int type = (*config)->deviceType;
+  if (type == kDevFramedPage) putSix(o, SixOptions{0, 0, 0, 0, 0, 0});
+  const MrkPlotSwitches savedSwitches = gMrkPlotSwitches;
+  applyPlotSwitches(*config, o);
+
+  int ok = writeMarkerPages(offset, extent, fitToPage);
+  if (ok && gOutputKind == kOutputFile && (type == kDevVerifyShort || type == kDevVerifyLong)) {
+    int passed = gMrkVerifyPlotFile(type);
+    bool belowLimit = false;
+    while (!passed && !belowLimit) {
+      double half = floor((*config)->plotLength / 2.0 + 0.5);
+      (*config)->plotLength = half;
+      belowLimit = half < kMinRetryLengthCm;
+      gReplotPass = 1;
+      ok = writeMarkerPages(offset, extent, fitToPage);
+      if (!ok) break;
+      passed = gMrkVerifyPlotFile(type);
+    }
+    if (ok && !passed)
+      internalMessageC("Plot file did not pass verification. May have problems plotting");
+    (*config)->plotLength = keptLength;
+    (*config)->plotWidth = keptWidth;
+    gReplotPass = 0;
+    ok = ok && passed;
+  }
+  gMrkPlotSwitches = savedSwitches;
+  gPlotMarginCm = 0;
+  putSix(plotOptionsOf(config), six);
+  return ok;
+}
+
+/* ---------------------------------------------------------------- the commands */
+
+int plotMarker(void) {
+  traceCmd("plotMarker", 0, 0, 0, 0);
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !outputChecksPass(doc)) return 0;
+  CurrentConfig current(doc);
+  PlotConfig **config = current.config;
+  if (!config) return 0;
+  gPlotScaleFactor = 1.0;
+  if (!checkMarkerPlotScale(config)) return 0;
+  if (gWarnUnplacedBeforeOutput || gCheckPlacementBeforeOutput) redrawMarker();
+  MarkerFileAsDoc named(doc);
+  const double keptLength = (*config)->plotLength;
+  int result = 0;
+  if (gMrkPlotFileDialog()) {
+    gOutputKind = kOutputFile;
+    const MrkPlotOptions *o = plotOptionsOf(config);
+    DPoint extent = markerPlotExtent(doc);
+    if (o->fitWidthToFabric) (*config)->plotWidth = ((*(*doc)->params)->fabricWidth - 0.0001) / 10;
+    if (o->fitLengthToMarker) {
+      double lineHeight = 0;
+      double before = o->infoBlockBefore ? infoBlockHeight(&lineHeight, 1) : 0;
+      double after = o->infoBlockAfter ? infoBlockHeight(&lineHeight, 1) : 0;
+      (*config)->plotLength = (before + extent.x + after) / 5 + 20.0;
+    }
+    gOneFilePerPage = gPlotFirstPage == 1 && gPlotLastPage == kAllPlotPagesLast &&
+                      o->fitLengthToMarker ? 1 : 0;
+    const bool mirrored = (*config)->deviceType == kDevMirrored;
+    if (mirrored) mirrorMarker(doc, 1, 1);
+    result = runMarkerPlot(DPoint{0, 0}, extent, 0);
+    if (mirrored) mirrorMarker(doc, 1, 1);
+    gOneFilePerPage = 0;
+  }
+  (*config)->plotLength = keptLength;
+  InitCursor();
+  redrawMarker();
+  return result;
+}
+
+uint8_t plotAllMarkers(void) {
+  traceCmd("plotAllMarkers", 0, 0, 0, 0);
+  uint8_t any = 0;
+  MrkDoc **savedDoc = gCurMarker;
+  WindowPtr savedWindow = gMarkerWindow;
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) {
+    MrkDoc **doc = gMrkAppHooks.frontMarker ? gMrkAppHooks.frontMarker(w) : nullptr;
+    if (!doc || hasNoVisiblePieces(doc)) continue;
+    gCurMarker = doc;
+    gMarkerWindow = w;
+    SetPortWindowPort(w);
+    if (plotMarker()) any = 1;
+    SetPort(savedPort);
+    gCurMarker = savedDoc;
+    gMarkerWindow = savedWindow;
+  }
+  return any;
+}
+
+int printMarker(uint8_t fitToPage) {
+  traceCmd("printMarker", fitToPage, 0, 0, 0);
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !outputChecksPass(doc)) return 0;
+  CurrentConfig current(doc);
+  PlotConfig **config = current.config;
+  if (!config) return 0;
+  gPlotScaleFactor = 1.0;
+  if (!doPageSetup()) return 0;
+  MarkerFileAsDoc named(doc);
+  const double keptWidth = (*config)->plotWidth, keptLength = (*config)->plotLength;
+  uint8_t landscape = 0;
+  if (!openPrintJob(&landscape)) {
+    (*config)->plotWidth = keptWidth;
+    (*config)->plotLength = keptLength;
+    return 0;
+  }
+  gOutputKind = kOutputPrinter;
+  gPlotFirstPage = gFirstPage;
+  gPlotLastPage = gLastPage;
+  MrkPlotOptions *o = plotOptionsOf(config);
+  const double keptScaleX = (*config)->scaleX, keptScaleY = (*config)->scaleY;
+  const uint8_t keptBlockAfter = o->infoBlockAfter, keptBlockBefore = o->infoBlockBefore;
+  const uint8_t keptLineBefore = o->infoLineBefore, keptRings = o->plotInternalRingsOpt;
+  DPoint extent = markerPlotExtent(doc);
+  if (fitToPage) {
+    FittedPrintInputs in;
+    in.garments = activeGarments(doc);
+    in.savedVersions = (*doc)->versionCount > 0;
+    in.comments = anyComment();
+    in.guideLines = o->plotGuideLinesOpt != 0;
+    in.plainGuides = countGuides(doc, false);
+    in.splitGuides = countGuides(doc, true);
+    in.pageLength = (*config)->plotLength;
+    in.pageWidth = (*config)->plotWidth;
+    in.fabricWidthCm = extent.y / 5;
+    in.usedLengthCm = extent.x / 5;
+    double scale = fittedPrintScale(in);
+    (*config)->scaleX = (*config)->scaleY = scale;
+    o->infoBlockAfter = 1;
+    o->infoBlockBefore = o->infoLineBefore = o->plotInternalRingsOpt = 0;
+  }
+  int result = runMarkerPlot(DPoint{0, 0}, extent, fitToPage);
+  (*config)->plotWidth = keptWidth;
+  (*config)->plotLength = keptLength;
+  if (fitToPage) {
+    o = plotOptionsOf(config);
+    (*config)->scaleX = keptScaleX;
+    (*config)->scaleY = keptScaleY;
+    o->infoBlockAfter = keptBlockAfter;
+    o->infoBlockBefore = keptBlockBefore;
+    o->infoLineBefore = keptLineBefore;
+    o->plotInternalRingsOpt = keptRings;
+  }
+  gPlotFirstPage = 1;
+  gPlotLastPage = kAllPlotPagesLast;
+  redrawMarker();
+  return result;
+}
+
+int plotThenCutMarker(void) {
+  int plotted = plotMarker();
+  /* The cut file follows only a plot that was written. */
+  if (plotted == 1) gMrkCmdHooks.run("writeCutFile", 0);
+  return plotted;
+}
+
+long markerPageSetup(void) {
+  CurrentConfig current(gCurMarker);
+  return doPageSetup();
+}
+
+/* ---------------------------------------------------------------- the plot-file dialog */
+
+namespace {
+
+enum {
+  kItemPlot = 1, kItemCancel = 2, kItemAllPages = 4, kItemPageRange = 5, kItemFirstPage = 6,
+  kItemLastPage = 7, kItemDevices = 11, kItemNamedFile = 12, kItemNameLabel = 13,
+  kItemFileName = 14
+};
+const short kRangePair[] = {kItemAllPages, kItemPageRange};
+
+int gDialogResult = 0;
+
+int32_t deviceCount(void) {
+  if (!mrkPlotConfigs()) return 0;
+  return std::min<int32_t>(gPlotConfigCount, kMrkMaxPlotConfigs);
+}
+
+int32_t deviceChoice(DialogPtr dialog) {
+  int32_t k = getPopupIndex(dialog, kItemDevices);
+  if (k < 0 || k >= deviceCount()) k = gPlotConfigDefault;
+  if (k < 0 || k >= deviceCount()) k = 0;
+  return k;
+}
+
+void showNamedFileItems(DialogPtr dialog, bool on) {
+  for (short item : {kItemNameLabel, kItemFileName}) {
+    if (on) ShowDialogItem(dialog, item);
+    else HideDialogItem(dialog, item);
+  }
+}
+
+void initDeviceDialog(DialogPtr dialog) {
+  static Str255 names[kMrkMaxPlotConfigs];
+  const MrkPlotConfigRec *devices = mrkPlotConfigs();
+  int32_t n = deviceCount();
+  for (int32_t i = 0; i < n; i++) copyPStr(devices[i].configName, names[i]);
+  MenuHandle menu = getItemPopupMenu(dialog, kItemDevices);
+  if (!menu) {
+    menu = GetMenu(kMrkPlotDeviceMenuId);
+    if (menu) InsertMenu(menu, hierMenu);
+  }
+  if (menu) while (CountMItems(menu) > 0) DeleteMenuItem(menu, 1);
+  int32_t chosen = gPlotConfigDefault >= 0 && gPlotConfigDefault < n ? gPlotConfigDefault : 0;
+  if (n > 0) {
+    fillPopupMenu(dialog, kItemDevices, names, (short)n, (short)chosen);
+    checkPopupMenuItem(dialog, kItemDevices, (short)(chosen + 1));
+  }
+  setRadioGroup(dialog, kItemAllPages, 2, kRangePair);
+  const unsigned char empty[1] = {0};
+  setItemText(dialog, kItemFirstPage, empty);
+  setItemText(dialog, kItemLastPage, empty);
+  bool named = n > 0 && devices[chosen].outputFlagE;
+  setCtlItemValue(dialog, kItemNamedFile, named ? 1 : 0);
+  showNamedFileItems(dialog, named);
+  setItemText(dialog, kItemFileName, gPlotFileName);
+}
+
+/* A page field: empty is the given default, else a whole number above 0. */
+bool readPageField(DialogPtr dialog, short item, long dflt, long *value) {
+  Str255 text;
+  getItemText(dialog, item, text);
+  if (text[0] == 0) {
+    *value = dflt;
+    return true;
+  }
+  return getItemLong(dialog, item, nullptr, 0, 0, value) != 0;
+}
+
+/* The chosen device into the current configuration and the plot-file globals. */
+void applyMarkerDevice(const MrkPlotConfigRec *d) {
+  if (gCurPlotConfig && *gCurPlotConfig) {
+    PlotConfig *c = *gCurPlotConfig;
+    c->plotWidth = d->outputValueA;
+    c->plotLength = d->outputValueB;
+    c->deviceType = d->deviceType;
+    c->dashLength = d->outputValueC;
+    c->dashGap = d->outputValueD;
+    c->penToolNumber = d->outputLongA;
+    c->cutToolNumber = d->outputLongB;
+    c->strokeText = d->outputFlagC;
+    c->dashAllowed = d->outputFlagD;
+    if (MrkPlotOptions *o = plotOptionsOf(gCurPlotConfig)) {
+      o->fitWidthToFabric = d->outputFlagA;
+      o->fitLengthToMarker = d->outputFlagB;
+    }
+  }
+  gPlotUnitScale = d->outputScale > 0 ? d->outputScale : 1.0;
+  static const unsigned char kDefaultSuffix[] = {3, 'P', 'L', 'T'};
+  copyPStr(d->outputExtension[0] ? d->outputExtension : kDefaultSuffix, gPlotFileSuffix);
+  copyPStr(d->outputFolder, gPlotOutFolder);
+}
+
+bool applyDeviceDialog(DialogPtr dialog) {
+  Str255 name;
+  getItemText(dialog, kItemFileName, name);
+  bool named = isCtlItemOn(dialog, kItemNamedFile);
+  if (named && !isValidFileName(name)) {
+    errorMessage(kErrBadPlotFileName, name);
+    return false;
+  }
+  long first = 1, last = kAllPlotPagesLast;
+  if (!isCtlItemOn(dialog, kItemAllPages)) {
+    if (!readPageField(dialog, kItemFirstPage, 1, &first) ||
+        !readPageField(dialog, kItemLastPage, kAllPlotPagesLast, &last) || first > last) {
+      SysBeep(kBeepTicks);
+      return false;
+    }
+  }
+  gUseNamedPlotFile = named ? 1 : 0;
+  copyPStr(name, gPlotFileName);
+  gPlotFirstPage = (int32_t)first;
+  gPlotLastPage = (int32_t)last;
+  if (deviceCount() > 0) applyMarkerDevice(&mrkPlotConfigs()[deviceChoice(dialog)]);
+  return true;
+}
+
+void deviceDialogItems(DialogPtr dialog) {
+  initDeviceDialog(dialog);
+  showDialogWindow(dialog);
+  outlineDefaultButton(dialog);
+  gDialogResult = 0;
+  for (;;) {
+    short item = 0;
+    ModalDialog(nullptr, &item);
+    if (item == kItemPlot) {
+      if (applyDeviceDialog(dialog)) {
+        gDialogResult = 1;
+        break;
+      }
+    } else if (item == kItemCancel) {
+      break;
+    } else if (item == kItemAllPages) {
+      setRadioGroup(dialog, kItemAllPages, 2, kRangePair);
+    } else if (item == kItemPageRange || item == kItemFirstPage || item == kItemLastPage) {
+      setRadioGroup(dialog, kItemPageRange, 2, kRangePair);
+    } else if (item == kItemNamedFile) {
+      showNamedFileItems(dialog, isCtlItemOn(dialog, kItemNamedFile));
+    }
+  }
+}
+
+}  // namespace
+
+int runMrkPlotDeviceDialog(void) {
+  currentPlotFileName(gPlotFileName);
+  gDialogResult = 0;
+  runModalDialog(kMrkPlotDeviceDialogId, deviceDialogItems);
+  if (MenuHandle menu = GetMenuHandle(kMrkPlotDeviceMenuId)) {
+    DeleteMenu(kMrkPlotDeviceMenuId);
+    DisposeMenu(menu);
+  }
+  return gDialogResult;
+}
+
+/* ---------------------------------------------------------------- installing */
+
+namespace {
+
+long (*sOtherCommands)(const char *zName, int32_t arg) = nullptr;
+
+long runPlotCommand(const char *zName, int32_t arg) {
+  if (!strcmp(zName, "plotMarkerCmd")) return plotMarker();
+  if (!strcmp(zName, "plotFrontMarkerCmd")) return plotAllMarkers();
+  if (!strcmp(zName, "plotThenCutCmd")) return plotThenCutMarker();
+  if (!strcmp(zName, "doPageSetup")) return markerPageSetup();
+  if (!strcmp(zName, "cutMarkerCmd")) return printMarker(arg ? 1 : 0);
+  return sOtherCommands ? sOtherCommands(zName, arg) : notBuiltCmd(zName, arg);
+}
+
+}  // namespace
+
+void installMarkerPlotCommands(void) {
+  if (gMrkCmdHooks.run == runPlotCommand) return;
+  sOtherCommands = gMrkCmdHooks.run;
+  gMrkCmdHooks.run = runPlotCommand;
+}
