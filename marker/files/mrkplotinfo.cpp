@@ -247,6 +247,7 @@ struct SheetState {
   double dotsPerCm;
   int32_t textSize;
   double pageWidth, pageHeight;  /* cm */
+  bool stopped;         /* a new page could not be ended or begun: nothing more is written */
 };
 SheetState gSheet;
 
@@ -262,13 +263,15 @@ double sheetDepth(double row) { return gSheet.origin.y / gSheet.dotsPerCm + kShe
 
 /* Ends the page and begins the next; the sheet goes on at its top. */
 void sheetNewPage(void) {
-  if (gPlotEndPage) gPlotEndPage(gPlotPanel.deviceAlong);
+  if (gSheet.stopped) return;
+  if (gPlotEndPage && !gPlotEndPage(gPlotPanel.deviceAlong)) gSheet.stopped = true;
   gPlotPageNumber++;
-  if (gPlotBeginPage) gPlotBeginPage(gPlotPageNumber);
+  if (!gSheet.stopped && gPlotBeginPage && !gPlotBeginPage(gPlotPageNumber)) gSheet.stopped = true;
   gSheet.origin.y = kSheetTop * gSheet.dotsPerCm;
 }
 
 void sheetText(double xCm, double row, const std::string &text) {
+  if (gSheet.stopped) return;
   int32_t x = dots(gSheet.origin.x + xCm * gSheet.dotsPerCm);
   int32_t y = dots(gSheet.origin.y + kSheetRow * row * gSheet.dotsPerCm);
   sendText(text, x, y, gSheet.textSize, gSheet.textSize);
@@ -438,7 +441,7 @@ int32_t countPlainGuideLines(void) {
 }
 
 void printCommentBox(int32_t row, int32_t line, int32_t count, ConstStringPtr text) {
-  if (count < 1) return;
+  if (count < 1 || gSheet.stopped) return;
   double share = (gSheet.pageWidth - 1.0) / count;
   double x = kCommentLeft + share * line;
   sheetText(x, row + 1, pascalText(text));
@@ -484,6 +487,7 @@ void printInfoSheet(DPoint pageOffset) {
   gPrinterFontScale = 1.0;
 
   const int32_t dpi = printerDpi();
+  gSheet.stopped = false;
   gSheet.dotsPerCm = dpi / 2.54;
   gSheet.textSize = (dpi / 72) * 10;
   gSheet.pageWidth = gPlotPanel.printableWidth > 0 ? gPlotPanel.printableWidth : (*cfgH)->plotWidth;

@@ -325,4 +325,29 @@ TEST_F(PlotInfo, TheSheetPutsGuideLinesFiveToARowAndMarksAnEarlyResult) {
   EXPECT_EQ(countPlainGuideLines(), 0);
 }
 
+TEST_F(PlotInfo, TheSheetGoesOnAtTheTopOfANewPageWhereItsRowsRunOut) {
+  /* Dots straight from marker units; the sheet starts 10 units and 0.5 cm down on a page of
+     8 cm: its comments would pass the page less 8 cm and get a page of their own. */
+  gPlotPanel.transform = nullptr;
+  gPlotPanel.origin = DPoint{0, 0};
+  (*(*m.doc)->params)->fabricWidth = 0;
+  (*config)->plotLength = 8;
+  gPlotPageNumber = 1;
+  CopyCStringToPascal("Lay face up", gPlotTextLine1);
+  printSheet();
+  std::vector<std::string> pages;
+  for (const std::string &l : gRecorded)
+    if (l == "E" || l[0] == 'B') pages.push_back(l);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_EQ(pages[0], "E");
+  EXPECT_EQ(pages[1], "B 2");
+  const double dotsPerCm = 72 / 2.54;
+  int32_t commentY = -1;
+  for (const Text &x : texts())
+    if (x.text == "Lay face up") commentY = x.y;
+  /* one row below the page's top margin of 1 cm, the box one row above it */
+  EXPECT_EQ(commentY, (int32_t)std::lround(dotsPerCm * (1.0 + 0.5 * 2)));
+  gPlotTextLine1[0] = 0;
+}
+
 }  // namespace
