@@ -6,7 +6,8 @@
  * driver's slots with the page's offset (the zero point less the page origin) and the state of
  * the page that plotpages.h keeps (first piece of the page, contour flags, text size).
  *
- * Owns the declarations; the piece and information output live in their own files.
+ * Owns the declarations; the pieces are mrkplotpieces.cpp's (its steps mrkplotoutline.h), the
+ * information mrkplotinfo.cpp's.
  */
 #ifndef VESTAMO_MARKER_FILES_MRKPLOTPIECES_H
 #define VESTAMO_MARKER_FILES_MRKPLOTPIECES_H
@@ -36,12 +37,5 @@ void plotInfoLine(DPoint position, DPoint pageOffset);
 void plotInfoBlock(DPoint position, double lineHeight, DPoint pageOffset, uint8_t fitToPage);
 /* The information sheet of a print fitted to one page. */
 void printInfoSheet(DPoint pageOffset);
-
-/* Calls counted by the stand-ins while the piece and information output is not built (they
-   draw nothing); the built output leaves them at 0. */
-struct PendingPlotCalls {
-  long placedPiece, blockHeight, infoLine, infoBlock, infoSheet;
-};
-extern PendingPlotCalls gPendingPlotCalls;
 
 #endif

@@ -247,6 +247,10 @@ DPoint boxCentre(PatInstance **inst) {
 
 }  // namespace
 
+/* The two outline slots of each pair code (9 to 12): the piece lies in the larger, its partner
+   half is the other. */
+const int kPairSlots[4][2] = {{8, 13}, {9, 10}, {11, 15}, {14, 12}};
+
 PieceOutlineRec **cachedOutlineFor(MPieceRec **e, int32_t o) {
   if (!e) return nullptr;
   switch (o) {
@@ -258,12 +262,21 @@ PieceOutlineRec **cachedOutlineFor(MPieceRec **e, int32_t o) {
     case 6: return orientSlot(e, 5);
     case 7: return orientSlot(e, 6);
     case 8: return orientSlot(e, 7);
-    case 9: return largerOutline(orientSlot(e, 8), orientSlot(e, 13));
-    case 10: return largerOutline(orientSlot(e, 9), orientSlot(e, 10));
-    case 11: return largerOutline(orientSlot(e, 11), orientSlot(e, 15));
-    case 12: return largerOutline(orientSlot(e, 14), orientSlot(e, 12));
+    case 9: case 10: case 11: case 12: {
+      const int *slots = kPairSlots[o - kOrientPair];
+      return largerOutline(orientSlot(e, slots[0]), orientSlot(e, slots[1]));
+    }
     default: return nullptr;
   }
+}
+
+PieceOutlineRec **pairPartnerOutline(MPieceRec **e, int32_t o, PieceOutlineRec **own) {
+  if (!e || o < kOrientPair || o > kOrientPairSecondY) return nullptr;
+  const int *slots = kPairSlots[o - kOrientPair];
+  PieceOutlineRec **a = orientSlot(e, slots[0]), **b = orientSlot(e, slots[1]);
+  if (own == a) return b;
+  if (own == b) return a;
+  return nullptr;
 }
 
 double patInstanceArea(PatInstance **inst, int own) {

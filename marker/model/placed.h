@@ -115,6 +115,10 @@ void recomputeFreeRotations(MrkDoc **doc);
 int outlineIsCurrent(PatInstance **inst);
 /* The entry's outline cached for the orientation (either of a pair's), or nil. */
 PieceOutlineRec **cachedOutlineFor(MPieceRec **entry, int32_t orientation);
+/* The other half of a pair (codes 9 to 12) to the outline own, or nil when own is not one of
+   the pair's two halves. */
+PieceOutlineRec **pairPartnerOutline(MPieceRec **entry, int32_t orientation,
+                                     PieceOutlineRec **own);
 
 /* ---- The selection and the whole marker ---- */
 void moveSelected(double dx, double dy);

@@ -42,13 +42,20 @@ bool isUndoubledType(int t) { return isTextCmdDevice(t) || t == 11 || t == 12; }
 /* Points of annotation fonts to model units: size / 80 x 2.54 x 25. */
 double pointsToModel(double points) { return points / 80 * 2.54 * 25; }
 
+
+/* A label byte the device would read as a command: the control characters (the label
+   terminator ETX and line ends among them) and DEL. */
+bool isLabelControl(uint8_t b) { return b < 32 || b == 127; }
+
 }  // namespace
 
 void writeLabelChars(const uint8_t *text, long len, short ref) {
+  /* A terminator inside a name would end the label early and the rest would be read as
+     commands, so every control character is written as a blank, also one the map gives. */
   for (long i = 0; i < len; i++) {
     uint8_t b = text[i];
     if (b < 128) {
-      writePlotChar(b, ref);
+      writePlotChar(isLabelControl(b) ? ' ' : b, ref);
       continue;
     }
     uint8_t c = (uint8_t)(b - 128);
@@ -57,7 +64,7 @@ void writeLabelChars(const uint8_t *text, long len, short ref) {
       for (const GreekSpelling &g : kGreekSpellings)
         if (g.code == c) spelled = g.text;
     if (spelled) writePlotCStr(spelled, ref);
-    else writePlotChar(gHighCharMap[c], ref);
+    else writePlotChar(isLabelControl(gHighCharMap[c]) ? ' ' : gHighCharMap[c], ref);
   }
 }
 

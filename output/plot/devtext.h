@@ -24,7 +24,9 @@ extern uint8_t gSvgExporting;  /* the SVG export is running: no device direction
 constexpr short kGreekRegion = 20;
 
 /* Writes the characters of a label command to the plot file ref: bytes below 128 as they
-   are, others through gHighCharMap, or spelled out in the Greek region. */
+   are, others through gHighCharMap, or spelled out in the Greek region. Control characters
+   and DEL (the label terminator ETX among them), as given or as the map gives them, are
+   written as blanks, so a text always stays one label. */
 void writeLabelChars(const uint8_t *text, long len, short ref);
 
 /* Writes len characters at (x, y) (device units) as pen strokes through gPlotPenTo: size as

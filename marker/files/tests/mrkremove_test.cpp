@@ -15,6 +15,7 @@
 #include <string>
 
 #include "mrkfixture.h"
+#include "resfixture.h"
 #include "shirtfixture.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkgarmentcmds.h"
@@ -47,21 +48,7 @@ void quietDisplay() {
 
 /* Opens marker's garment dialogs and strings compiled into a resource file: its ref, or -1. */
 short openGarmentResources(const fs::path &dir) {
-  std::string source;
-  for (const char *file : {"garments.txt", "strings.txt"}) {
-    std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    source += text.str();
-  }
-  std::vector<uint8_t> bytes;
-  std::string error;
-  EXPECT_TRUE(rescomp::compileResourceText(source.c_str(), "test", bytes, error)) << error;
-  const std::string path = (dir / "garments.rsrc").string();
-  short ref = -1;
-  if (!rescomp::saveResourceFile(path, bytes) || OpenResFilePath(path.c_str(), &ref) != noErr)
-    return -1;
-  return ref;
+  return openMarkerResources(dir, {"garments.txt", "strings.txt"}, "garments.rsrc");
 }
 
 int entriesOf(MGarmentRec **g) {

@@ -97,6 +97,7 @@ TEST_F(PlotPages, TheTrailerFollowsTheMarkerOnItsLastPageWhenThereIsRoom) {
   ASSERT_EQ(writeMarkerPages(DPoint{0, 0}, extent(100), 0), 1);
   EXPECT_EQ(logged("begin"), (std::vector<std::string>{"begin 1"}));
   EXPECT_EQ(gTrailerOnNewPage, 0);
+  EXPECT_GE(logged("T ").size(), 4u) << "the page number and the block's lines 1, 2 and 5";
 }
 
 TEST_F(PlotPages, EachDeviceGroupGetsItsPiecePasses) {
@@ -149,6 +150,7 @@ TEST_F(PlotPages, InformationBeforeTheMarkerShiftsTheFirstPageByTheBand) {
   /* 5 cm and the block of 8 + 2 lines of 10.125 units. */
   EXPECT_DOUBLE_EQ(gBandOffset.x, 25.0 + 10 * 10.125);
   EXPECT_DOUBLE_EQ(gPlotPanelShift.x, gBandOffset.x);
+  EXPECT_GE(logged("T ").size(), 4u) << "the page number and the block's lines 1, 2 and 5";
 }
 
 /* ---- Per-page files through the real plot-file driver ---- */
