@@ -40,6 +40,9 @@ enum {
   kInstSingleOfPair = 0x40    /* counts as one piece on two-layer fabric */
 };
 
+/* Bits of PatInstance.cutFlags */
+enum { kInstNoCut = 0x10 };   /* the cut output leaves the piece out */
+
 /* Bits of PatInstance.flipParity */
 enum { kParityTopBottom = 0x01, kParityLeftRight = 0x02, kParityNested = 0x04 };
 
@@ -70,6 +73,7 @@ struct PatInstance {
   double anchorDelta;           /* group anchor distance */
   GRuleRec **anchorLink;        /* group anchor grade rule (the vertex's own with the
                                    pattern's merged), owned by the piece; nil when none */
+  uint8_t cutFlags;             /* kInstNoCut; 0 on creation */
 };
 
 /* The switches that lift the one-way check for turns and flips; off by default. */
