@@ -103,11 +103,6 @@ int cutFoldPieceHalves(PieceOutlineRec **rec, DPoint pos, int32_t code, bool buf
 /* The point (piece coordinates) lies in the outline record's box, sides included. */
 bool isPointInOutlineBox(DPoint p, PieceOutlineRec **rec);
 
-/* Whether the marker's plot configuration outputs the symbols of pieces, which the cut output
-   takes for the marked points. The marker plot installs its option; the default is the
-   option's built-in value, on. */
-extern int (*gCutPlotSymbolsHook)(void);
-
 /* The polygon the knife follows: the buffered one unless the piece cuts its piece polygon,
    and the cached cut polygon when the chosen one has notches. */
 const PiecePolyRec *cutOutlinePoly(PieceOutlineRec **rec, bool bufferBit, bool useCutPoly);

@@ -25,6 +25,7 @@
 #include "marker/model/piecepoly.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
+#include "services/ui/strutils.h"
 
 namespace {
 
@@ -111,11 +112,7 @@ int cutFoldPieceHalves(PieceOutlineRec **rec, DPoint pos, int32_t code, bool buf
     freeHalf(first);
     freeHalf(second);
     Str255 name;
-    const char *z = pieceName ? pieceName : "";
-    size_t len = strlen(z);
-    if (len > 255) len = 255;
-    name[0] = (uint8_t)len;
-    memcpy(name + 1, z, len);
+    cStrToPStr(pieceName ? pieceName : "", name);
     errorMessage(kMsgCannotUnfold, name);
     return 0;
   }

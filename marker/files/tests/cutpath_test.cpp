@@ -1,0 +1,591 @@
+/*
+ * cutpath_test.cpp: the knife path of placed pieces, replayed from the cut file into knife
+ * strokes: a table of pieces (plain, started mid-edge, segments not cut, stretched and kept
+ * slits, V and box notches, a notch at point 0, a meeting point, folded pieces with and
+ * without leads and both run orders, fold-cut halves, marked points and an internal line),
+ * golden files of the plain rectangle and the folded cases, the cut polygon's notch records
+ * beside a shaped notch, and a piece that cannot be split for fold cutting.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cutreplay.h"
+#include "marker/files/cutcmds.h"
+#include "marker/files/cutpath.h"
+#include "marker/files/cutpathInt.h"
+#include "marker/files/cutprefs.h"
+#include "marker/files/mrkaddgarment.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/notchkind.h"
+#include "marker/model/outlinebuild.h"
+#include "marker/model/pieceoutline.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/placed.h"
+#include "patmodel/notches.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/memory.h"
+#include "services/ui/alerts.h"
+
+using namespace cuttest;
+
+namespace {
+
+constexpr double kTol = 0.03;   /* file rounding at 20 file units per marker unit: 0.025 */
+
+/* ---- A placed piece around a polygon ---- */
+
+struct PlacedPiece {
+  MGarmentRec **garment = nullptr;
+  MPieceRec **entry = nullptr;
+  PieceOutlineRec **rec = nullptr;
+  PatInstance **inst = nullptr;
+  PatRec **pat = nullptr;
+
+  PlacedPiece(PiecePolyRec *main, DPoint pos, int32_t code, const char *name = "FRONT") {
+    garment = newMGarment();
+    entry = newMPiece();
+    (*entry)->garment = garment;
+    (*entry)->pieceIndex = 0;
+    pat = (PatRec **)NewHandleClear((Size)sizeof(PatRec));
+    (*pat)->name = (char *)NewPtrClear((Size)strlen(name) + 1);
+    strcpy((*pat)->name, name);
+    (*garment)->piecePats[0] = pat;
+    rec = newEmptyPieceOutline();
+    (*rec)->main = main;
+    polyBounds(main, &(*rec)->box[0], &(*rec)->box[1], &(*rec)->box[2], &(*rec)->box[3]);
+    inst = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+    (*inst)->outline = rec;
+    (*inst)->entry = entry;
+    (*inst)->position = pos;
+    (*inst)->orientation = code;
+  }
+  ~PlacedPiece() {
+    freeOutlineData(rec);
+    DisposeHandle((Handle)rec);
+    DisposeHandle((Handle)inst);
+    DisposeHandle((Handle)entry);
+    DisposePtr((*pat)->name);
+    DisposeHandle((Handle)pat);
+    disposeMGarment(garment);
+  }
+  /* The cut polygon as the writer builds it before a run. */
+  void prepare() {
+    const int32_t code = (*inst)->orientation;
+    gCutWriter.foldedMode = code >= 5 && code <= 8;
+    (*rec)->cutPoly = buildNotchedCutPoly((*rec)->main);
+    gCutWriter.foldedMode = 0;
+  }
+};
+
+/* ---- Settings ---- */
+
+struct Settings {
+  uint8_t notchesFirst = 0, replunge = 0, fromFirst = 0, stretch = 0;
+  uint8_t runsFromEnds = 1, leads = 0;
+  uint8_t defaultV = 0, allV = 0;
+};
+
+void applySettings(const Settings &s) {
+  resetCutPrefs();
+  gCutNotchesFirst = s.notchesFirst;
+  gCutReplunge = s.replunge || s.notchesFirst;
+  gCutFromFirstVertex = s.fromFirst;
+  gStretchShortSlits = s.stretch;
+  gFoldRunsFromEnds = s.runsFromEnds;
+  gFoldLeads = s.leads;
+  gCutDefaultNotchesAsV = s.defaultV;
+  gCutAllNotchesAsV = s.allV;
+}
+
+class CutPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { applySettings(Settings{}); }
+  void TearDown() override {
+    resetCutPrefs();
+    gCutDefaultNotchesAsV = gCutAllNotchesAsV = 0;
+    gCutWriter = CutWriterState{};
+  }
+};
+
+/* ---- The oracle ---- */
+
+/* The arc length of each point from point 0. */
+std::vector<double> arcsOf(const std::vector<DPoint> &pts) {
+  std::vector<double> c(pts.size(), 0.0);
+  for (size_t i = 1; i < pts.size(); i++) c[i] = c[i - 1] + dist(pts[i - 1], pts[i]);
+  return c;
+}
+
+/* The point at arc position s along the ring (0 <= s <= total). */
+DPoint pointAtArc(const std::vector<DPoint> &pts, double s) {
+  const std::vector<double> c = arcsOf(pts);
+  for (size_t i = 1; i < pts.size(); i++)
+    if (s <= c[i] + 1e-12) {
+      const double len = c[i] - c[i - 1], t = len > 0 ? (s - c[i - 1]) / len : 0;
+      return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * t,
+              pts[i - 1].y + (pts[i].y - pts[i - 1].y) * t};
+    }
+  return pts.back();
+}
+
+struct Expectation {
+  std::vector<int32_t> uncut;                     /* segments (by start point) not cut */
+  std::vector<std::pair<double, double>> windows; /* arc spans removed by shaped notches */
+  std::vector<Stroke> extras;                     /* shape strokes and leads, either way */
+  std::vector<Stroke> slits;                      /* from the outline point to the end */
+};
+
+/* The tip of a slit or shape after stretching, as the settings say. */
+DPoint stretchedTip(DPoint p, DPoint tip) {
+  const double d = dist(p, tip), cm = d / 5.0;
+  if (!gStretchShortSlits || cm < 0.01 || cm > gSlitStretchLimit + 1e-9) return tip;
+  const double len = gSlitStretchLength * 5.0;
+  return {p.x + (tip.x - p.x) / d * len, p.y + (tip.y - p.y) / d * len};
+}
+
+/* A shaped notch at point i of the ring, half width d: its window and its strokes. */
+void expectShape(Expectation &e, const std::vector<DPoint> &pts, int32_t i, DPoint tip,
+                 int kind, double d) {
+  const std::vector<double> c = arcsOf(pts);
+  const double total = c.back();
+  const double s = c[(size_t)i];
+  const DPoint p = pts[(size_t)i];
+  const DPoint b = pointAtArc(pts, i == 0 ? total - d : s - d);
+  const DPoint a = pointAtArc(pts, i == 0 ? d : s + d);
+  if (i == 0) {
+    e.windows.push_back({total - d, total});
+    e.windows.push_back({0, d});
+  } else {
+    e.windows.push_back({s - d, s + d});
+  }
+  const DPoint t = stretchedTip(p, tip);
+  if (kind == kNotchV) {
+    e.extras.push_back({b, t});
+    e.extras.push_back({t, a});
+    return;
+  }
+  /* Box: the feet of B and A on the line through the tip across the notch. */
+  const double ux = (t.x - p.x) / dist(p, t), uy = (t.y - p.y) / dist(p, t);
+  auto foot = [&](DPoint q) {
+    const double k = (t.x - q.x) * ux + (t.y - q.y) * uy;
+    return DPoint{q.x + ux * k, q.y + uy * k};
+  };
+  e.extras.push_back({b, foot(b)});
+  e.extras.push_back({foot(b), foot(a)});
+  e.extras.push_back({foot(a), a});
+}
+
+bool sameStroke(const Stroke &s, const Stroke &t, double tol) {
+  return (nearPt(s.a, t.a, tol) && nearPt(s.b, t.b, tol)) ||
+         (nearPt(s.a, t.b, tol) && nearPt(s.b, t.a, tol));
+}
+
+/* "" when the replay cuts the ring as expected, else what is wrong. */
+std::string checkCut(const Replay &r, const std::vector<DPoint> &pts,
+                     const std::vector<uint8_t> &flags, const Expectation &e, double tol) {
+  std::ostringstream why;
+  if (!r.ok) return "replay: " + r.error;
+  const std::vector<double> c = arcsOf(pts);
+  std::vector<bool> used(r.cuts.size(), false);
+  for (size_t s = 0; s + 1 < pts.size(); s++) {
+    const bool uncut = (s < flags.size() && (flags[s] & kCutFlagNoCut)) ||
+                       std::find(e.uncut.begin(), e.uncut.end(), (int32_t)s) != e.uncut.end();
+    struct Want {
+      bool uncut;
+      double c0;
+      const std::vector<std::pair<double, double>> *w;
+      int operator()(double t) const {
+        if (uncut) return 0;
+        for (const auto &x : *w)
+          if (c0 + t > x.first && c0 + t < x.second) return 0;
+        return 1;
+      }
+      std::vector<double> breaks(double len) const {
+        std::vector<double> b;
+        for (const auto &x : *w)
+          for (double v : {x.first - c0, x.second - c0})
+            if (v > 0 && v < len) b.push_back(v);
+        return b;
+      }
+    } want{uncut, c[s], &e.windows};
+    const double bad = coverageMismatch(pts[s], pts[s + 1], r.cuts, used, tol, want);
+    if (bad > tol) why << "segment " << s << " cut wrongly over " << bad << "; ";
+  }
+  std::vector<bool> extraFound(e.extras.size(), false);
+  for (size_t k = 0; k < r.cuts.size(); k++) {
+    if (used[k]) continue;
+    bool matched = false;
+    for (size_t x = 0; x < e.extras.size() && !matched; x++)
+      if (!extraFound[x] && sameStroke(r.cuts[k], e.extras[x], tol)) extraFound[x] = matched = true;
+    if (!matched && dist(r.cuts[k].a, r.cuts[k].b) > tol)
+      why << "a cut off the outline (" << r.cuts[k].a.x << "," << r.cuts[k].a.y << ")-("
+          << r.cuts[k].b.x << "," << r.cuts[k].b.y << "); ";
+  }
+  for (size_t x = 0; x < e.extras.size(); x++)
+    if (!extraFound[x])
+      why << "missing stroke (" << e.extras[x].a.x << "," << e.extras[x].a.y << ")-("
+          << e.extras[x].b.x << "," << e.extras[x].b.y << "); ";
+  std::vector<bool> slitFound(e.slits.size(), false);
+  for (const Stroke &s : r.slits) {
+    bool matched = false;
+    for (size_t x = 0; x < e.slits.size() && !matched; x++)
+      if (!slitFound[x] && nearPt(s.a, e.slits[x].a, tol) && nearPt(s.b, e.slits[x].b, tol))
+        slitFound[x] = matched = true;
+    if (!matched) why << "an unexpected slit (" << s.a.x << "," << s.a.y << ")-(" << s.b.x << "," << s.b.y << "); ";
+  }
+  for (size_t x = 0; x < e.slits.size(); x++)
+    if (!slitFound[x]) why << "missing slit at (" << e.slits[x].a.x << "," << e.slits[x].a.y << "); ";
+  return why.str();
+}
+
+/* ---- Fixtures ---- */
+
+const DPoint kOrigin{0, 0};
+
+/* A 50 x 20 rectangle with extra points on its lower edge at the given x. */
+std::vector<DPoint> rectWithPoints(std::vector<double> xs, DPoint start = {0, 0}) {
+  std::vector<DPoint> pts{start};
+  for (double x : xs) pts.push_back({x, 0});
+  pts.push_back({50, 0});
+  pts.push_back({50, 20});
+  pts.push_back({0, 20});
+  if (start.x != 0 || start.y != 0) pts.push_back({0, 0});
+  pts.push_back(start);
+  return pts;
+}
+
+std::string cutPiece(PlacedPiece &piece, DPoint pos, Replay *out) {
+  CutCapture cap;
+  int32_t number = 1;
+  const int ok = cutPlacedPiece(piece.inst, &number);
+  const std::string text = cap.text();
+  *out = replayCut(text, cap.scale(), gCutWriter.widthUnits, pos);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(number, 2);
+  return text;
+}
+
+struct PieceCase {
+  const char *name;
+  std::vector<DPoint> pts;
+  std::vector<uint8_t> flags;
+  std::vector<NotchSpec> notches;
+  Settings settings;
+  std::function<void(Expectation &, const std::vector<DPoint> &)> expect;
+};
+
+TEST_F(CutPathTest, EveryOutlineSegmentIsCutOnceWithItsNotches) {
+  const double d = 0.5 / 2 * 5;   /* half of a 0.5 cm notch */
+  Settings stretch;
+  stretch.stretch = 1;
+  Settings first;
+  first.fromFirst = 1;
+  Settings notchesFirst;
+  notchesFirst.notchesFirst = 1;
+  const std::vector<PieceCase> cases = {
+      {"plain rectangle", rectWithPoints({}), {}, {}, {}, nullptr},
+      {"point 0 in the middle of an edge", rectWithPoints({}, {25, 0}), {}, {}, {}, nullptr},
+      {"from the first point", rectWithPoints({}, {25, 0}), {}, {}, first, nullptr},
+      {"segments not cut", rectWithPoints({20}), {0, kCutFlagNoCut, 0, kCutFlagNoCut}, {}, {},
+       nullptr},
+      {"slits of 0.6 cm stretched to 1.0, 1.2 cm kept",
+       rectWithPoints({10, 30}),
+       {},
+       {{1, {10, 3}, kNotchSlit, 0.5}, {2, {30, 6}, kNotchSlit, 0.5}},
+       stretch,
+       [](Expectation &e, const std::vector<DPoint> &) {
+         e.slits.push_back({{10, 0}, {10, 5}});
+         e.slits.push_back({{30, 0}, {30, 6}});
+       }},
+      {"slits cut before the outline",
+       rectWithPoints({10, 30}),
+       {},
+       {{1, {10, 3}, kNotchSlit, 0.5}, {2, {30, 6}, kNotchSlit, 0.5}},
+       notchesFirst,
+       [](Expectation &e, const std::vector<DPoint> &) {
+         e.slits.push_back({{10, 0}, {10, 3}});
+         e.slits.push_back({{30, 0}, {30, 6}});
+       }},
+      {"V notch of 0.5 cm",
+       rectWithPoints({20}),
+       {},
+       {{1, {20, 4}, kNotchV, 0.5}},
+       {},
+       [d](Expectation &e, const std::vector<DPoint> &p) {
+         expectShape(e, p, 1, {20, 4}, kNotchV, d);
+       }},
+      {"box notch of 0.5 cm",
+       rectWithPoints({20}),
+       {},
+       {{1, {20, 4}, kNotchBox, 0.5}},
+       {},
+       [d](Expectation &e, const std::vector<DPoint> &p) {
+         expectShape(e, p, 1, {20, 4}, kNotchBox, d);
+       }},
+      {"V notch at point 0",
+       rectWithPoints({}, {25, 0}),
+       {},
+       {{0, {25, 4}, kNotchV, 0.5}},
+       {},
+       [d](Expectation &e, const std::vector<DPoint> &p) {
+         expectShape(e, p, 0, {25, 4}, kNotchV, d);
+       }},
+      {"slit at point 0",
+       rectWithPoints({}, {25, 0}),
+       {},
+       {{0, {25, 4}, kNotchSlit, 0.5}},
+       {},
+       [](Expectation &e, const std::vector<DPoint> &) { e.slits.push_back({{25, 0}, {25, 4}}); }},
+      {"meeting point with a notch",
+       rectWithPoints({20}),
+       {0, 0, kCutFlagMeeting},
+       {{2, {48, 2}, kNotchSlit, 0.5}, {3, {48, 18}, kNotchSlit, 0.5}},
+       {},
+       [](Expectation &e, const std::vector<DPoint> &) {
+         e.slits.push_back({{50, 0}, {48, 2}});
+         e.slits.push_back({{50, 20}, {48, 18}});
+       }},
+  };
+  for (const PieceCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    applySettings(c.settings);
+    PlacedPiece piece(makeCutTestPoly(c.pts, c.flags, c.notches), {100, 50}, kOrientNormal);
+    piece.prepare();
+    Replay r;
+    cutPiece(piece, {100, 50}, &r);
+    Expectation e;
+    if (c.expect) c.expect(e, c.pts);
+    EXPECT_EQ(checkCut(r, c.pts, c.flags, e, kTol), "");
+  }
+}
+
+TEST_F(CutPathTest, TheCutStartsAtTheFirstCornerAndComesBackToIt) {
+  PlacedPiece piece(makeCutTestPoly(rectWithPoints({}, {25, 0}), {}, {}), kOrigin, 0);
+  Replay r;
+  cutPiece(piece, kOrigin, &r);
+  ASSERT_FALSE(r.cuts.empty());
+  EXPECT_TRUE(nearPt(r.cuts.front().a, {50, 0}, kTol));
+  EXPECT_TRUE(nearPt(r.cuts.back().b, {50, 0}, kTol));
+  /* Vertices 0 to the corner come last. */
+  EXPECT_TRUE(nearPt(r.cuts.back().a, {25, 0}, kTol));
+}
+
+TEST_F(CutPathTest, TheKnifeIsUpOverSegmentsThatAreNotCut) {
+  PlacedPiece piece(makeCutTestPoly(rectWithPoints({20}), {0, kCutFlagNoCut}, {}), kOrigin, 0);
+  Replay r;
+  const std::string text = cutPiece(piece, kOrigin, &r);
+  /* Point 1 (20, 0) -> point 2 (50, 0) is passed with the knife up, then lowered at 2. */
+  EXPECT_NE(text.find("X400Y9000*M15*X1000Y9000*M14*X1000Y8600*"), std::string::npos) << text;
+}
+
+/* A folded half lying with its fold, point 0 -> point 1, on the far fabric edge (y = 450 at
+   the position (10, 420)); its split point is point 2, the corner away from the fold. */
+const std::vector<DPoint> kFolded = {{0, 30}, {40, 30}, {40, 0}, {0, 0}, {0, 30}};
+const DPoint kFoldedAt{10, 420};
+
+/* The leads of a folded piece: 5 cm on the extension of the run's first or last segment. */
+Stroke leadIn(DPoint a, DPoint b) {
+  const double e = 25.0, len = dist(a, b);
+  return {{a.x - (b.x - a.x) / len * e, a.y - (b.y - a.y) / len * e}, a};
+}
+Stroke leadOut(DPoint a, DPoint b) {
+  const double e = 25.0, len = dist(a, b);
+  return {b, {b.x + (b.x - a.x) / len * e, b.y + (b.y - a.y) / len * e}};
+}
+
+TEST_F(CutPathTest, FoldedPiecesNeverCutTheirFold) {
+  struct FoldCase {
+    const char *name;
+    uint8_t leads, runsFromEnds;
+    std::vector<Stroke> leadStrokes;
+  };
+  const std::vector<DPoint> &p = kFolded;
+  const std::vector<FoldCase> cases = {
+      {"runs from the ends", 0, 1, {}},
+      {"runs from the ends with leads", 1, 1, {leadIn(p[1], p[2]), leadIn(p[4], p[3])}},
+      {"runs from the split point", 0, 0, {}},
+      {"runs from the split point with leads", 1, 0, {leadOut(p[2], p[1]), leadOut(p[3], p[4])}},
+  };
+  for (const FoldCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings s;
+    s.leads = c.leads;
+    s.runsFromEnds = c.runsFromEnds;
+    applySettings(s);
+    /* Notches at the split point and at both ends of the fold: the fold's are not cut. */
+    const std::vector<NotchSpec> notches = {{0, {2, 28}, kNotchSlit, 0.5},
+                                            {1, {38, 28}, kNotchSlit, 0.5},
+                                            {2, {38, 2}, kNotchSlit, 0.5}};
+    PlacedPiece piece(makeCutTestPoly(p, {}, notches), kFoldedAt, kOrientFoldSecond);
+    piece.prepare();
+    Replay r;
+    cutPiece(piece, kFoldedAt, &r);
+    Expectation e;
+    e.uncut = {0};
+    e.extras = c.leadStrokes;
+    e.slits.push_back({{40, 0}, {38, 2}});
+    EXPECT_EQ(checkCut(r, p, {}, e, kTol), "");
+  }
+}
+
+TEST_F(CutPathTest, AFoldCutPieceIsCutAsItsTwoHalves) {
+  /* A 40 x 30 piece folded along y = 15: both halves together cut the whole outline once,
+     the fold line between them not at all, and the notch on the fold line once. */
+  const std::vector<DPoint> pts = {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}};
+  PlacedPiece piece(makeCutTestPoly(pts, {}, {{2, {38, 28}, kNotchSlit, 0.5}}), {100, 100}, 0);
+  (*piece.garment)->pieceByte1[0] = 0x01;
+  piece.prepare();
+  Replay r;
+  cutPiece(piece, {100, 100}, &r);
+  Expectation e;
+  e.slits.push_back({{40, 30}, {38, 28}});
+  EXPECT_EQ(checkCut(r, pts, {}, e, kTol), "");
+}
+
+TEST_F(CutPathTest, MarkedPointsInsideAndOnTheBoxAreWritten) {
+  PlacedPiece piece(makeCutTestPoly({{0, 0}, {50, 0}, {50, 20}, {0, 20}, {0, 0}}, {}, {}),
+                    {100, 50}, 0);
+  const InnerPointRec pts[] = {
+      {1, {10, 10}, {0, 0}},   /* inside: M43 */
+      {2, {50, 5}, {0, 0}},    /* on the box edge: M44 */
+      {1, {60, 5}, {0, 0}},    /* outside: left out */
+      {3, {20, 10}, {0, 0}},   /* kind 3 writes nothing */
+  };
+  (*piece.rec)->innerPoints = NewHandle((Size)sizeof pts);
+  memcpy(*(*piece.rec)->innerPoints, pts, sizeof pts);
+  (*piece.rec)->innerCount = 4;
+  Replay r;
+  cutPiece(piece, {100, 50}, &r);
+  ASSERT_EQ(r.marks.size(), 2u);
+  EXPECT_TRUE(nearPt(r.marks[0].first, {10, 10}, kTol));
+  EXPECT_EQ(r.marks[0].second, 1);
+  EXPECT_TRUE(nearPt(r.marks[1].first, {50, 5}, kTol));
+  EXPECT_EQ(r.marks[1].second, 2);
+
+  /* The skip setting and marker-made pieces write none. */
+  gCutSkipMarkedPoints = 1;
+  cutPiece(piece, {100, 50}, &r);
+  EXPECT_TRUE(r.marks.empty());
+  gCutSkipMarkedPoints = 0;
+  (*piece.garment)->flags |= kGarmentMarkerMade;
+  cutPiece(piece, {100, 50}, &r);
+  EXPECT_TRUE(r.marks.empty());
+}
+
+TEST_F(CutPathTest, AnInternalCutLineIsCutOnceBeforeTheOutline) {
+  const std::vector<DPoint> outline = {{0, 0}, {50, 0}, {50, 20}, {0, 20}, {0, 0}};
+  const std::vector<DPoint> inner = {{10, 5}, {20, 5}, {20, 15}, {10, 15}, {10, 5}};
+  const std::vector<DPoint> plain = {{30, 5}, {40, 5}, {40, 15}, {30, 5}};
+  PlacedPiece piece(makeCutTestPoly(outline, {}, {}), kOrigin, 0);
+  AttachLinkRec *cut = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  cut->object = makeCutTestPoly(inner, {}, {});
+  cut->linkFlags = kInnerLinkCutOut;
+  AttachLinkRec *drawn = (AttachLinkRec *)NewPtrClear((Size)sizeof(AttachLinkRec));
+  drawn->object = makeCutTestPoly(plain, {}, {});
+  cut->next = drawn;
+  (*piece.rec)->innerLinks = cut;
+  Replay r;
+  cutPiece(piece, kOrigin, &r);
+  /* The inner line's four sides, then the outline's. */
+  std::vector<Stroke> innerCuts(r.cuts.begin(), r.cuts.begin() + 4);
+  std::vector<Stroke> outerCuts(r.cuts.begin() + 4, r.cuts.end());
+  Replay ri, ro;
+  ri.cuts = innerCuts;
+  ro.cuts = outerCuts;
+  EXPECT_EQ(checkCut(ri, inner, {}, {}, kTol), "");
+  EXPECT_EQ(checkCut(ro, outline, {}, {}, kTol), "");
+}
+
+TEST_F(CutPathTest, GoldenFiles) {
+  struct Golden {
+    const char *file;
+    std::vector<DPoint> pts;
+    std::vector<NotchSpec> notches;
+    int32_t code;
+    DPoint at;
+    Settings settings;
+  };
+  Settings leads;
+  leads.leads = 1;
+  Settings outwards;
+  outwards.runsFromEnds = 0;
+  const std::vector<Golden> goldens = {
+      {"rectangle.cut", {{0, 0}, {50, 0}, {50, 20}, {0, 20}, {0, 0}}, {}, 0, {10, 0}, {}},
+      {"folded-leads.cut", kFolded, {}, kOrientFoldSecond, kFoldedAt, leads},
+      {"folded-split-notch.cut", kFolded, {{2, {38, 2}, kNotchSlit, 0.5}}, kOrientFoldSecond,
+       kFoldedAt, outwards},
+  };
+  for (const Golden &g : goldens) {
+    SCOPED_TRACE(g.file);
+    applySettings(g.settings);
+    PlacedPiece piece(makeCutTestPoly(g.pts, {}, g.notches), g.at, g.code);
+    piece.prepare();
+    CutCapture cap;
+    int32_t number = 1;
+    ASSERT_EQ(cutPlacedPiece(piece.inst, &number), 1);
+    const std::string text = cap.text();
+    const std::string path =
+        std::string(VESTAMO_SOURCE_DIR) + "/marker/files/tests/fixtures/cutpath/" + g.file;
+    if (getenv("VESTAMO_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream want;
+    want << in.rdbuf();
+    EXPECT_EQ(text, want.str());
+  }
+}
+
+TEST_F(CutPathTest, NotchesBesideAShapedNotchLoseTheirRecordsWithTheirPoints) {
+  /* A V notch of 0.5 cm at x = 20 and three slit notches: two within 1.25 units of it (at 19.5
+     and 20.5) and one beyond (at 30). The two go with their points; the third keeps its
+     record, so its slit stays at x = 30. */
+  const std::vector<DPoint> pts = rectWithPoints({19.5, 20, 20.5, 30});
+  PlacedPiece piece(makeCutTestPoly(pts, {},
+                                    {{1, {19.5, 2}, kNotchSlit, 0.5},
+                                     {2, {20, 4}, kNotchV, 0.5},
+                                     {3, {20.5, 2}, kNotchSlit, 0.5},
+                                     {4, {30, 3}, kNotchSlit, 0.5}}),
+                    kOrigin, 0);
+  piece.prepare();
+  const PiecePolyRec *cp = (*piece.rec)->cutPoly;
+  ASSERT_NE(cp, nullptr);
+  ASSERT_EQ(cp->notchCount, 1);
+  for (int32_t i = 0; i <= cp->count; i++)
+    if (polyMarks(cp)[i] & kCutFlagNotch) {
+      EXPECT_TRUE(nearPt(polyPoints(cp)[i], {30, 0}, 1e-9));
+      EXPECT_TRUE(nearPt(polyNotchTips(cp)[0], {30, 3}, 1e-9));
+    }
+  Replay r;
+  cutPiece(piece, kOrigin, &r);
+  Expectation e;
+  expectShape(e, pts, 2, {20, 4}, kNotchV, 1.25);
+  e.slits.push_back({{30, 0}, {30, 3}});
+  EXPECT_EQ(checkCut(r, pts, {}, e, kTol), "");
+}
+
+TEST_F(CutPathTest, APieceThatCannotBeSplitForFoldCuttingStopsTheFileAndIsNamed) {
+  /* An outline without area has no two halves. */
+  PlacedPiece piece(makeCutTestPoly({{0, 0}, {10, 10}, {0, 0}}, {}, {}), kOrigin, 0, "COLLAR");
+  (*piece.garment)->pieceByte1[0] = 0x01;
+  alertLogClear();
+  CutCapture cap;
+  int32_t number = 1;
+  EXPECT_EQ(cutPlacedPiece(piece.inst, &number), 0);
+  bool named = false;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogError && rec.entry == 2350)
+      named = std::string((const char *)rec.text + 1, rec.text[0]) == "COLLAR";
+  }
+  EXPECT_TRUE(named);
+}
+
+}  // namespace
