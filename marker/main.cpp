@@ -31,6 +31,7 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
+#include "marker/files/cutorder.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
@@ -207,6 +208,8 @@ static void installServices(void) {
   installNestJobs();
   gRetargetNestJobHook = retargetJobsOfMarker;
   installMarkerTransfer();
+  /* The Output menu's cut commands, the cut-order tool's link and display. */
+  installCutCommands();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }

@@ -147,7 +147,7 @@ int writeLabelBlock(void) {
 void placePieceLabelBox(PatInstance **p) {
   PieceOutlineRec **o = (*p)->outline;
   if (!o || !outlineHoldsData(o) || !((*o)->flags & kOutlineLabelStale)) return;
-  const double h = 5.0 * gLabelLineHeight;  /* one line, marker units */
+  const double h = 5.0 * gCutLabelLineHeight;  /* one line, marker units */
   const PieceTexts t = textsOf(p);
   int lines = 0;
   size_t longest = 0;
@@ -180,7 +180,7 @@ void labelLineText(const char *prefix, int firstLine, const char *text, char *ou
 
 LongPt labelLinePos(PatInstance **p, int32_t line) {
   LongPt at = cutPointOf(anchorOf(p), (*p)->position);
-  const double y = at.y + (line - 1) * gLabelLineHeight * kLineStepFactor * kFileUnitsPerCm;
+  const double y = at.y + (line - 1) * gCutLabelLineHeight * kLineStepFactor * kFileUnitsPerCm;
   at.y = saturateToInt32(y);
   return at;
 }
@@ -210,7 +210,7 @@ int strokeLabelLine(const char *prefix, const char *text, PatInstance **p, int32
   char out[512];
   labelLineText(prefix, line == 0, text, out, sizeof out);
   const LongPt at = labelLinePos(p, line);
-  return emitStrokeText(out, (long)std::strlen(out), at.x, at.y, gLabelLineHeight * 10.0 * scale,
+  return emitStrokeText(out, (long)std::strlen(out), at.x, at.y, gCutLabelLineHeight * 10.0 * scale,
                         1.0, 0.0);
 }
 

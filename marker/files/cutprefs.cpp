@@ -10,7 +10,7 @@ uint8_t gCutFromFirstVertex, gStretchShortSlits, gFoldRunsFromEnds, gFoldLeads;
 double gDefaultNotchWidth, gSlitStretchLimit, gSlitStretchLength, gFoldLeadLength;
 uint8_t gCutLabelData, gLabelNumber, gLabelMarkerCode, gLabelModelName, gLabelPieceName;
 uint8_t gLabelSize, gLabelBundle;
-double gLabelLineHeight;
+double gCutLabelLineHeight;
 
 void resetCutPrefs(void) {
   gCutSplitAtGuides = 0;
@@ -38,7 +38,7 @@ void resetCutPrefs(void) {
   gLabelPieceName = 0;
   gLabelSize = 0;
   gLabelBundle = 0;
-  gLabelLineHeight = 1.0;
+  gCutLabelLineHeight = 1.0;
 }
 
 namespace {

@@ -45,7 +45,7 @@ extern uint8_t gLabelModelName;       /* field 3: the garment's model name */
 extern uint8_t gLabelPieceName;       /* field 4: the piece name */
 extern uint8_t gLabelSize;            /* field 5: the size name */
 extern uint8_t gLabelBundle;          /* field 6: the bundle number text */
-extern double gLabelLineHeight;       /* cm, height of a stroke label line; 1.0 */
+extern double gCutLabelLineHeight;    /* cm, height of a stroke label line; 1.0 */
 
 /* Puts every setting above back to its built-in value (tests and a preferences reset). */
 void resetCutPrefs(void);
