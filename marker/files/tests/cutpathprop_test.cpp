@@ -108,34 +108,6 @@ RandomPiece randomPiece(std::mt19937 &rng) {
   return p;
 }
 
-std::vector<double> arcsOf(const std::vector<DPoint> &pts) {
-  std::vector<double> c(pts.size(), 0.0);
-  for (size_t i = 1; i < pts.size(); i++) c[i] = c[i - 1] + dist(pts[i - 1], pts[i]);
-  return c;
-}
-
-DPoint pointAtArc(const std::vector<DPoint> &pts, const std::vector<double> &c, double s) {
-  for (size_t i = 1; i < pts.size(); i++)
-    if (s <= c[i] + 1e-12) {
-      const double len = c[i] - c[i - 1], t = len > 0 ? (s - c[i - 1]) / len : 0;
-      return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * t,
-              pts[i - 1].y + (pts[i].y - pts[i - 1].y) * t};
-    }
-  return pts.back();
-}
-
-DPoint stretched(DPoint p, DPoint tip) {
-  const double d = dist(p, tip), cm = d / 5.0;
-  if (!gStretchShortSlits || cm < 0.01 || cm > gSlitStretchLimit + 1e-9) return tip;
-  return {p.x + (tip.x - p.x) / d * gSlitStretchLength * 5.0,
-          p.y + (tip.y - p.y) / d * gSlitStretchLength * 5.0};
-}
-
-bool sameStroke(const Stroke &s, const Stroke &t) {
-  return (nearPt(s.a, t.a, kFineTol) && nearPt(s.b, t.b, kFineTol)) ||
-         (nearPt(s.a, t.b, kFineTol) && nearPt(s.b, t.a, kFineTol));
-}
-
 /* Cuts the piece's ring as the writer does for an unfolded piece, replays it and checks it. */
 std::string cutAndCheck(const RandomPiece &p) {
   std::string text;
@@ -162,92 +134,23 @@ std::string cutAndCheck(const RandomPiece &p) {
   if (!r.ok) return "replay: " + r.error;
   if (shapeWarning) return "a notch shape was not built";
 
-  /* The oracle: windows and strokes of the shapes, the slits. */
-  const std::vector<double> c = arcsOf(p.pts);
-  const double total = c.back();
-  std::vector<std::pair<double, double>> windows;
-  std::vector<Stroke> shapes, slits;
+  /* The oracle: the shapes' windows and strokes, the slits. */
+  Expectation e;
   for (const NotchSpec &nt : p.notches) {
     const bool allV = gCutDefaultNotchesAsV && gCutAllNotchesAsV;
     const bool isShape = allV || nt.kind == kNotchV || nt.kind == kNotchBox ||
                          (nt.kind == kNotchDefault && gCutDefaultNotchesAsV);
     const int32_t shape = allV || nt.kind == kNotchDefault ? kNotchV : nt.kind;
     const DPoint at = p.pts[(size_t)nt.at];
-    const DPoint t = stretched(at, nt.tip);
     if (!isShape) {
-      slits.push_back({at, t});
+      e.slits.push_back({at, stretchedTip(at, nt.tip)});
       continue;
     }
-    const double d = (nt.kind == kNotchDefault || gCutAllNotchesAsV ? gDefaultNotchWidth : nt.width) / 2 * 5;
-    const double s = c[(size_t)nt.at];
-    const DPoint b = pointAtArc(p.pts, c, nt.at == 0 ? total - d : s - d);
-    const DPoint a = pointAtArc(p.pts, c, nt.at == 0 ? d : s + d);
-    if (nt.at == 0) {
-      windows.push_back({total - d, total + 1});
-      windows.push_back({-1, d});
-    } else {
-      windows.push_back({s - d, s + d});
-    }
-    if (shape == kNotchV) {
-      shapes.push_back({b, t});
-      shapes.push_back({t, a});
-    } else {
-      const double ux = (t.x - at.x) / dist(at, t), uy = (t.y - at.y) / dist(at, t);
-      auto foot = [&](DPoint q) {
-        const double k = (t.x - q.x) * ux + (t.y - q.y) * uy;
-        return DPoint{q.x + ux * k, q.y + uy * k};
-      };
-      shapes.push_back({b, foot(b)});
-      shapes.push_back({foot(b), foot(a)});
-      shapes.push_back({foot(a), a});
-    }
+    const double width =
+        nt.kind == kNotchDefault || gCutAllNotchesAsV ? gDefaultNotchWidth : nt.width;
+    expectShape(e, p.pts, nt.at, nt.tip, shape, width / 2 * 5);
   }
-
-  std::ostringstream why;
-  std::vector<bool> used(r.cuts.size(), false);
-  for (size_t s = 0; s + 1 < p.pts.size(); s++) {
-    struct Want {
-      bool uncut;
-      double c0;
-      const std::vector<std::pair<double, double>> *w;
-      int operator()(double t) const {
-        if (uncut) return 0;
-        for (const auto &x : *w)
-          if (c0 + t > x.first && c0 + t < x.second) return 0;
-        return 1;
-      }
-      std::vector<double> breaks(double len) const {
-        std::vector<double> b;
-        for (const auto &x : *w)
-          for (double v : {x.first - c0, x.second - c0})
-            if (v > 0 && v < len) b.push_back(v);
-        return b;
-      }
-    } want{(p.flags[s] & kCutFlagNoCut) != 0, c[s], &windows};
-    const double bad = coverageMismatch(p.pts[s], p.pts[s + 1], r.cuts, used, kFineTol, want);
-    if (bad > 10 * kFineTol) why << "segment " << s << " wrong over " << bad << "; ";
-  }
-  std::vector<bool> found(shapes.size(), false);
-  for (size_t k = 0; k < r.cuts.size(); k++) {
-    if (used[k]) continue;
-    bool matched = false;
-    for (size_t x = 0; x < shapes.size() && !matched; x++)
-      if (!found[x] && sameStroke(r.cuts[k], shapes[x])) found[x] = matched = true;
-    if (!matched && dist(r.cuts[k].a, r.cuts[k].b) > kFineTol) why << "a cut off the outline; ";
-  }
-  for (size_t x = 0; x < shapes.size(); x++)
-    if (!found[x]) why << "a shape stroke missing; ";
-  std::vector<bool> slitFound(slits.size(), false);
-  for (const Stroke &st : r.slits) {
-    bool matched = false;
-    for (size_t x = 0; x < slits.size() && !matched; x++)
-      if (!slitFound[x] && nearPt(st.a, slits[x].a, kFineTol) && nearPt(st.b, slits[x].b, kFineTol))
-        slitFound[x] = matched = true;
-    if (!matched) why << "an extra slit; ";
-  }
-  for (size_t x = 0; x < slits.size(); x++)
-    if (!slitFound[x]) why << "a slit missing at notch " << x << "; ";
-  return why.str();
+  return checkCut(r, p.pts, p.flags, e, kFineTol);
 }
 
 TEST(CutPathProperty, RandomOutlinesAreCutOnceWithEveryNotch) {

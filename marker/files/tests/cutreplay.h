@@ -21,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@
 #include "marker/files/cutcmds.h"
 #include "marker/files/cutprefs.h"
 #include "marker/model/notchkind.h"
+#include "marker/files/cutpathInt.h"
 #include "marker/model/piecepoly.h"
+#include "patmodel/notches.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/strutils.h"
@@ -268,6 +271,137 @@ double coverageMismatch(DPoint a, DPoint b, const std::vector<Stroke> &strokes,
     if (count != expected(mid)) bad += hi - lo;
   }
   return bad;
+}
+
+/* ---- The oracle: what a correct cut of a ring looks like ---- */
+
+/* The arc length of each point from point 0. */
+inline std::vector<double> arcsOf(const std::vector<DPoint> &pts) {
+  std::vector<double> c(pts.size(), 0.0);
+  for (size_t i = 1; i < pts.size(); i++) c[i] = c[i - 1] + dist(pts[i - 1], pts[i]);
+  return c;
+}
+
+/* The point at arc position s along the ring (0 <= s <= total). */
+inline DPoint pointAtArc(const std::vector<DPoint> &pts, double s) {
+  const std::vector<double> c = arcsOf(pts);
+  for (size_t i = 1; i < pts.size(); i++)
+    if (s <= c[i] + 1e-12) {
+      const double len = c[i] - c[i - 1], t = len > 0 ? (s - c[i - 1]) / len : 0;
+      return {pts[i - 1].x + (pts[i].x - pts[i - 1].x) * t,
+              pts[i - 1].y + (pts[i].y - pts[i - 1].y) * t};
+    }
+  return pts.back();
+}
+
+struct Expectation {
+  std::vector<int32_t> uncut;                     /* segments (by start point) not cut */
+  std::vector<std::pair<double, double>> windows; /* arc spans removed by shaped notches */
+  std::vector<Stroke> extras;                     /* shape strokes and leads, either way */
+  std::vector<Stroke> slits;                      /* from the outline point to the end */
+};
+
+/* The tip of a slit or shape after stretching, as the settings say. */
+inline DPoint stretchedTip(DPoint p, DPoint tip) {
+  const double d = dist(p, tip), cm = d / 5.0;
+  if (!gStretchShortSlits || cm < 0.01 || cm > gSlitStretchLimit + 1e-9) return tip;
+  const double len = gSlitStretchLength * 5.0;
+  return {p.x + (tip.x - p.x) / d * len, p.y + (tip.y - p.y) / d * len};
+}
+
+/* A shaped notch at point i of the ring, half width d: its window and its strokes. */
+inline void expectShape(Expectation &e, const std::vector<DPoint> &pts, int32_t i, DPoint tip,
+                 int kind, double d) {
+  const std::vector<double> c = arcsOf(pts);
+  const double total = c.back();
+  const double s = c[(size_t)i];
+  const DPoint p = pts[(size_t)i];
+  const DPoint b = pointAtArc(pts, i == 0 ? total - d : s - d);
+  const DPoint a = pointAtArc(pts, i == 0 ? d : s + d);
+  if (i == 0) {
+    e.windows.push_back({total - d, total});
+    e.windows.push_back({0, d});
+  } else {
+    e.windows.push_back({s - d, s + d});
+  }
+  const DPoint t = stretchedTip(p, tip);
+  if (kind == kNotchV) {
+    e.extras.push_back({b, t});
+    e.extras.push_back({t, a});
+    return;
+  }
+  /* Box: the feet of B and A on the line through the tip across the notch. */
+  const double ux = (t.x - p.x) / dist(p, t), uy = (t.y - p.y) / dist(p, t);
+  auto foot = [&](DPoint q) {
+    const double k = (t.x - q.x) * ux + (t.y - q.y) * uy;
+    return DPoint{q.x + ux * k, q.y + uy * k};
+  };
+  e.extras.push_back({b, foot(b)});
+  e.extras.push_back({foot(b), foot(a)});
+  e.extras.push_back({foot(a), a});
+}
+
+inline bool sameStroke(const Stroke &s, const Stroke &t, double tol) {
+  return (nearPt(s.a, t.a, tol) && nearPt(s.b, t.b, tol)) ||
+         (nearPt(s.a, t.b, tol) && nearPt(s.b, t.a, tol));
+}
+
+/* "" when the replay cuts the ring as expected, else what is wrong. */
+inline std::string checkCut(const Replay &r, const std::vector<DPoint> &pts,
+                     const std::vector<uint8_t> &flags, const Expectation &e, double tol) {
+  std::ostringstream why;
+  if (!r.ok) return "replay: " + r.error;
+  const std::vector<double> c = arcsOf(pts);
+  std::vector<bool> used(r.cuts.size(), false);
+  for (size_t s = 0; s + 1 < pts.size(); s++) {
+    const bool uncut = (s < flags.size() && (flags[s] & kCutFlagNoCut)) ||
+                       std::find(e.uncut.begin(), e.uncut.end(), (int32_t)s) != e.uncut.end();
+    struct Want {
+      bool uncut;
+      double c0;
+      const std::vector<std::pair<double, double>> *w;
+      int operator()(double t) const {
+        if (uncut) return 0;
+        for (const auto &x : *w)
+          if (c0 + t > x.first && c0 + t < x.second) return 0;
+        return 1;
+      }
+      std::vector<double> breaks(double len) const {
+        std::vector<double> b;
+        for (const auto &x : *w)
+          for (double v : {x.first - c0, x.second - c0})
+            if (v > 0 && v < len) b.push_back(v);
+        return b;
+      }
+    } want{uncut, c[s], &e.windows};
+    const double bad = coverageMismatch(pts[s], pts[s + 1], r.cuts, used, tol, want);
+    if (bad > 4 * tol) why << "segment " << s << " cut wrongly over " << bad << "; ";
+  }
+  std::vector<bool> extraFound(e.extras.size(), false);
+  for (size_t k = 0; k < r.cuts.size(); k++) {
+    if (used[k]) continue;
+    bool matched = false;
+    for (size_t x = 0; x < e.extras.size() && !matched; x++)
+      if (!extraFound[x] && sameStroke(r.cuts[k], e.extras[x], tol)) extraFound[x] = matched = true;
+    if (!matched && dist(r.cuts[k].a, r.cuts[k].b) > tol)
+      why << "a cut off the outline (" << r.cuts[k].a.x << "," << r.cuts[k].a.y << ")-("
+          << r.cuts[k].b.x << "," << r.cuts[k].b.y << "); ";
+  }
+  for (size_t x = 0; x < e.extras.size(); x++)
+    if (!extraFound[x])
+      why << "missing stroke (" << e.extras[x].a.x << "," << e.extras[x].a.y << ")-("
+          << e.extras[x].b.x << "," << e.extras[x].b.y << "); ";
+  std::vector<bool> slitFound(e.slits.size(), false);
+  for (const Stroke &s : r.slits) {
+    bool matched = false;
+    for (size_t x = 0; x < e.slits.size() && !matched; x++)
+      if (!slitFound[x] && nearPt(s.a, e.slits[x].a, tol) && nearPt(s.b, e.slits[x].b, tol))
+        slitFound[x] = matched = true;
+    if (!matched) why << "an unexpected slit (" << s.a.x << "," << s.a.y << ")-(" << s.b.x << "," << s.b.y << "); ";
+  }
+  for (size_t x = 0; x < e.slits.size(); x++)
+    if (!slitFound[x]) why << "missing slit at (" << e.slits[x].a.x << "," << e.slits[x].a.y << "); ";
+  return why.str();
 }
 
 }  // namespace cuttest
