@@ -24,6 +24,7 @@
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/sound.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/keystate.h"
 #include "services/ui/questions.h"
 
@@ -60,12 +61,23 @@ void rubberLine(Point from, Point to) {
 long runCutCommand(const char *zName, int32_t arg);
 long (*gRunBefore)(const char *zName, int32_t arg) = nullptr;
 
+/* The menus' cut commands: each records itself in the command trace, then runs. */
 long runCutCommand(const char *zName, int32_t arg) {
   const std::string_view name(zName);
-  if (name == "cutFileCommand" && arg == 3) return toggleFoldCutCmd();
-  if (name == "cutFileCommand" && arg == 4) return toggleNoCutCmd();
-  if (name == "writeFrontCutFile") return cutMarkerCmd();
-  if (name == "writeCutFile") return cutAllMarkersCmd();
+  const struct {
+    const char *menuName;
+    int32_t arg;        /* -1: any */
+    const char *routine;
+    long (*run)(void);
+  } kCmds[] = {{"cutFileCommand", 3, "toggleFoldCutCmd", toggleFoldCutCmd},
+               {"cutFileCommand", 4, "toggleNoCutCmd", toggleNoCutCmd},
+               {"writeFrontCutFile", -1, "cutMarkerCmd", cutMarkerCmd},
+               {"writeCutFile", -1, "cutAllMarkersCmd", cutAllMarkersCmd}};
+  for (const auto &c : kCmds)
+    if (name == c.menuName && (c.arg < 0 || c.arg == arg)) {
+      traceCmd(c.routine, arg, 0, 0, 0);
+      return c.run();
+    }
   return gRunBefore ? gRunBefore(zName, arg) : 0;
 }
 

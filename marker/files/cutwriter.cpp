@@ -62,6 +62,7 @@ struct WrittenCutFile {
   long dirID;
 };
 std::vector<WrittenCutFile> gWrittenFiles;
+Str255 gOpenName;  /* the name of the cut file open now */
 
 MrkDoc **doc() { return gCurMarker; }
 
@@ -118,6 +119,7 @@ int openCutOutputFile(StringPtr name) {
     ok = openPlotFile(name, &ref, &vol, &dirID, false, kCutFileDocKind);
   }
   if (!ok) return 0;
+  copyPStr(name, gOpenName);
   w.ref = ref;
   w.vol = vol;
   w.dirID = dirID;
@@ -223,7 +225,7 @@ int writeOneCutFile(void) {
     return 0;
   }
   WrittenCutFile f;
-  copyPStr(gLastPlotFile.name, f.name);
+  copyPStr(gOpenName, f.name);
   f.vol = gCutWriter.vol;
   f.dirID = gCutWriter.dirID;
   if (!closeCutFile()) {

@@ -467,7 +467,8 @@ void readMrkMenuState(MrkMenuState *s) {
   s->busy = gMrkAppHooks.isMarkerBusy(doc) || gMrkAppHooks.findQueuedNestJob(doc);
   s->jobWaitsOrRuns = !s->jobsEmpty;
   s->firstOrient = -1;
-  for (MrkListNode **n = (*doc)->listPlaced; n; n = (*n)->next) {
+  /* List 1 holds every placed piece; list 16, the cut order, only when one was set. */
+  for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next) {
     PatInstance **inst = (PatInstance **)(*n)->item;
     if (!inst || ((*inst)->flags & kInstHidden)) continue;
     s->visiblePieces = 1;

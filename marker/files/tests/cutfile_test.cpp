@@ -49,6 +49,7 @@
 #include "services/ui/questions.h"
 #include "services/ui/strutils.h"
 #include "storage/commands/filedialogs.h"
+#include "storage/files/fileinfo.h"
 
 namespace {
 
@@ -612,22 +613,85 @@ TEST_F(CutFile, StrokeAndTextLabelsSayWhatTheSettingsAsk) {
   EXPECT_NE(bytes.find("D1*"), std::string::npos) << "the stroke label draws with the pen";
 }
 
-TEST_F(CutFile, AHalfSizeLabelBoxHalvesTheCharacters) {
-  gCutLabelLineHeight = 1.0;
-  PatInstance **p = place(0, 10, 20);
-  setupCutTransform();
-  /* Two glyph heights: full and half; the advance is 0.7 of the height. */
-  CutFolder f2;
-  for (double scale : {1.0, 0.5}) {
-    gCutWriter.ref = 0;
-    const double h = gCutLabelLineHeight * 10 * scale;
-    GlyphRec g;
-    ASSERT_EQ(strokeGlyph('I', &g, h, 0, 0, 0, 1, 0, DPoint{0, 0}), 1);
-    int32_t top = 0;
-    for (int i = 0; i < g.count; i++) top = std::max(top, g.y[i]);
-    EXPECT_EQ(top, (int32_t)h);
+/* The height of the pen strokes the file draws: the y span of the moves made with the pen
+   down ("D1*" before them). */
+long strokedHeight(const std::string &bytes) {
+  long lo = 1L << 30, hi = -(1L << 30);
+  const CutFileRead r = readCutFile(bytes);
+  size_t move = 0;
+  bool penDown = false;
+  for (const std::string &b : r.blocks) {
+    if (b == "D1") penDown = true;
+    else if (b == "D2") penDown = false;
+    else if (b[0] == 'X' && b != "X0Y0") {
+      if (penDown && move < r.moves.size()) {
+        lo = std::min(lo, r.moves[move].y);
+        hi = std::max(hi, r.moves[move].y);
+      }
+      move++;
+    }
   }
-  (void)p;
+  return hi >= lo ? hi - lo : 0;
+}
+
+TEST_F(CutFile, AStrokeLabelThatFitsOnlyAtHalfSizeIsDrawnHalfAsHigh) {
+  gCutStrokeLabels = 1;
+  gLabelPieceName = 1;
+  PatRec **pat = (*garment)->piecePats[0];
+  DisposePtr((Ptr)(*pat)->name);
+  (*pat)->name = newCStrCopy("IIIII");  /* one line: 5 by 12.5 marker units at full size */
+  const struct {
+    double width, depth;
+    long height;  /* file units: 1 cm lines, "I" as high as the line */
+  } cases[] = {{40, 20, 100}, {10, 10, 50}};  /* the small one fits the box neither way */
+  for (const auto &c : cases) {
+    disposeMarkerDoc(doc);
+    doc = newMarkerDoc();
+    gCurMarker = doc;
+    (*(*doc)->params)->fabricWidth = 900.0001;
+    (*(*doc)->options)->markerLength = 200.0;
+    setName("TEST.MRK");
+    garment = testGarment(doc, 1, 1, false, 0);
+    pat = (*garment)->piecePats[0];
+    DisposePtr((Ptr)(*pat)->name);
+    (*pat)->name = newCStrCopy("IIIII");
+    place(0, 10, 20, c.width, c.depth);
+    folder.clear();
+    ASSERT_EQ(cutMarkerCmd(), 1);
+    EXPECT_EQ(strokedHeight(only()), c.height) << "piece " << c.width << " wide";
+  }
+}
+
+TEST_F(CutFile, SplitPositionsAreNotLimitedInNumber) {
+  for (int i = 150; i >= 1; i--) addGuide(i * 1.5);
+  std::vector<double> splits;
+  EXPECT_EQ(collectCutSplits(splits), 151);
+  ASSERT_EQ(splits.size(), 150u);
+  EXPECT_TRUE(std::is_sorted(splits.begin(), splits.end()));
+  EXPECT_EQ(splits.back(), 225.0);
+}
+
+TEST_F(CutFile, ThePresetFolderIsUsedWithoutADialogAndAsksBeforeReplacing) {
+  place(0, 10, 20);
+  gCutFileUseFolder = 1;
+  pathFromDirID(folder.dirID, folder.vol, gCutFileFolder);
+  ASSERT_EQ(cutMarkerCmd(), 1);
+  EXPECT_EQ(gDialogCalls, 0);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"TEST.ICT"});
+  const std::string first = folder.read("TEST.ICT");
+  {
+    std::ofstream(folder.dir / "TEST.ICT", std::ios::binary) << "older";
+  }
+  gQuestionAnswer = 0;
+  clearQuestionLog();
+  EXPECT_EQ(cutMarkerCmd(), 0);
+  EXPECT_EQ(gLastQuestion, 63);
+  EXPECT_EQ(folder.read("TEST.ICT"), "older") << "No keeps the file";
+  gQuestionAnswer = 1;
+  EXPECT_EQ(cutMarkerCmd(), 1);
+  EXPECT_EQ(folder.read("TEST.ICT"), first);
+  gCutFileUseFolder = 0;
+  gCutFileFolder[0] = 0;
 }
 
 TEST_F(CutFile, AFailedWriteAtAnyStepLeavesNoCutFile) {
@@ -637,7 +701,9 @@ TEST_F(CutFile, AFailedWriteAtAnyStepLeavesNoCutFile) {
   gCutSplitAtGuides = 1;
   place(0, 10, 20, 30);
   place(1, 60, 20, 30);
+  place(2, 110, 20, 30);
   addGuide(50);
+  addGuide(100);
   gQuietAlerts = 1;
   for (long nth = 1;; nth++) {
     folder.clear();
@@ -645,7 +711,7 @@ TEST_F(CutFile, AFailedWriteAtAnyStepLeavesNoCutFile) {
     const long r = cutMarkerCmd();
     tbFileFailAfter(tbFileOpWrite, 0, noErr, 0);
     if (r == 1) {
-      EXPECT_EQ(folder.names().size(), 2u);
+      EXPECT_EQ(folder.names().size(), 3u);
       break;
     }
     EXPECT_TRUE(folder.names().empty()) << "write " << nth << " failed, files left";
