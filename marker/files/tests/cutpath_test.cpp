@@ -413,29 +413,33 @@ TEST_F(CutPathTest, GoldenFiles) {
 }
 
 TEST_F(CutPathTest, NotchesBesideAShapedNotchLoseTheirRecordsWithTheirPoints) {
-  /* A V notch of 0.5 cm at x = 20 and three slit notches: two within 1.25 units of it (at 19.5
-     and 20.5) and one beyond (at 30). The two go with their points; the third keeps its
-     record, so its slit stays at x = 30. */
-  const std::vector<DPoint> pts = rectWithPoints({19.5, 20, 20.5, 30});
+  /* A V notch of 0.5 cm at x = 20 with three slit notches within 1.25 units of it (19.2 and
+     19.6 before, 20.6 after) and two neighbours beyond (15 and 30). The three go with their
+     points; the neighbours keep their records, so their slits stay on their own points. */
+  const std::vector<DPoint> pts = rectWithPoints({15, 19.2, 19.6, 20, 20.6, 30});
   PlacedPiece piece(makeCutTestPoly(pts, {},
-                                    {{1, {19.5, 2}, kNotchSlit, 0.5},
-                                     {2, {20, 4}, kNotchV, 0.5},
-                                     {3, {20.5, 2}, kNotchSlit, 0.5},
-                                     {4, {30, 3}, kNotchSlit, 0.5}}),
+                                    {{1, {15, 3}, kNotchSlit, 0.5},
+                                     {2, {19.2, 2}, kNotchSlit, 0.5},
+                                     {3, {19.6, 2}, kNotchSlit, 0.5},
+                                     {4, {20, 4}, kNotchV, 0.5},
+                                     {5, {20.6, 2}, kNotchSlit, 0.5},
+                                     {6, {30, 3}, kNotchSlit, 0.5}}),
                     kOrigin, 0);
   piece.prepare();
   const PiecePolyRec *cp = (*piece.rec)->cutPoly;
   ASSERT_NE(cp, nullptr);
-  ASSERT_EQ(cp->notchCount, 1);
+  ASSERT_EQ(cp->notchCount, 2);
+  std::vector<DPoint> at;
   for (int32_t i = 0; i <= cp->count; i++)
-    if (polyMarks(cp)[i] & kCutFlagNotch) {
-      EXPECT_TRUE(nearPt(polyPoints(cp)[i], {30, 0}, 1e-9));
-      EXPECT_TRUE(nearPt(polyNotchTips(cp)[0], {30, 3}, 1e-9));
-    }
+    if (polyMarks(cp)[i] & kCutFlagNotch) at.push_back(polyPoints(cp)[i]);
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_TRUE(nearPt(at[0], {15, 0}, 1e-9) && nearPt(polyNotchTips(cp)[0], {15, 3}, 1e-9));
+  EXPECT_TRUE(nearPt(at[1], {30, 0}, 1e-9) && nearPt(polyNotchTips(cp)[1], {30, 3}, 1e-9));
   Replay r;
   cutPiece(piece, kOrigin, &r);
   Expectation e;
-  expectShape(e, pts, 2, {20, 4}, kNotchV, 1.25);
+  expectShape(e, pts, 4, {20, 4}, kNotchV, 1.25);
+  e.slits.push_back({{15, 0}, {15, 3}});
   e.slits.push_back({{30, 0}, {30, 3}});
   EXPECT_EQ(checkCut(r, pts, {}, e, kTol), "");
 }

@@ -137,10 +137,14 @@ TEST_F(CutPathRun, MarkerCutsNotchedFoldedAndFoldCutPiecesOnceEach) {
     PatInstance **p = (PatInstance **)(*n)->item;
     if (!((*p)->flags & kInstHidden)) pieces.push_back(p);
   }
+  /* The garment's files are not beside the marker: opening and cutting warn of it. Before
+     the cut the placement check reports that every piece lies well; then the save dialog. */
   std::ofstream(dir + "/script.txt")
       << "click 5 740\nkey w cmd\nwait asleep\n"
       << "key o cmd\ntext \"" << dir << "/P.MRK\"\nkey return\nwait asleep\n"
-      << "menu 1007 10\nwait asleep\ntext \"" << dir << "/P.ICT\"\nkey return\nwait asleep\n";
+      << "key return\nwait asleep\n"
+      << "menu 1007 10\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\n"
+      << "text \"" << dir << "/P.ICT\"\nkey return\nwait asleep\n";
   ASSERT_EQ(runMarker(dir, dir + "/script.txt"), 0) << fileText(dir + "/stderr.txt");
   const std::string cut = fileText(dir + "/P.ICT");
   ASSERT_FALSE(cut.empty()) << fileText(dir + "/stderr.txt");
@@ -155,6 +159,7 @@ TEST_F(CutPathRun, MarkerCutsNotchedFoldedAndFoldCutPiecesOnceEach) {
   }
   ASSERT_EQ(parts.size(), pieces.size());
   const double widthUnits = (*(*doc)->params)->fabricWidth / 10.0 * 5.0;
+  int special = 0;
   for (size_t k = 0; k < pieces.size(); k++) {
     PatInstance **p = pieces[k];
     SCOPED_TRACE("piece " + std::to_string(k + 1) + " orientation " +
@@ -168,6 +173,7 @@ TEST_F(CutPathRun, MarkerCutsNotchedFoldedAndFoldCutPiecesOnceEach) {
     const Replay r = replayCut(parts[k], 20.0, widthUnits, (*p)->position);
     Expectation e;
     const bool isFolded = (*p)->id == foldedId;
+    special += isFolded || (*p)->id == foldCutId;
     if ((*p)->id == foldCutId) SCOPED_TRACE("the fold-cut piece");
     if (isFolded) e.uncut = {0};
     for (int32_t i = 0, j = 0; i <= poly->count && j < poly->notchCount; i++) {
@@ -180,6 +186,7 @@ TEST_F(CutPathRun, MarkerCutsNotchedFoldedAndFoldCutPiecesOnceEach) {
     }
     EXPECT_EQ(checkCut(r, pts, flags, e, 0.03), "");
   }
+  EXPECT_EQ(special, 2) << "the folded and the fold-cut piece were cut";
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
