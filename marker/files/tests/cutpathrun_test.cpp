@@ -28,6 +28,13 @@
 #include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "mrkfixture.h"
+#include "marker/files/cutwriter.h"
+#include "platform/toolbox/pstrings.h"
+#include "services/ui/alerts.h"
+#include "services/ui/osdialogs.h"
+#include "services/ui/questions.h"
+#include "services/ui/strutils.h"
+#include "storage/commands/filedialogs.h"
 
 extern char **environ;
 
@@ -189,6 +196,70 @@ TEST_F(CutPathRun, MarkerCutsNotchedFoldedAndFoldCutPiecesOnceEach) {
   EXPECT_EQ(special, 2) << "the folded and the fold-cut piece were cut";
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+/* The save dialog's stand-in: the proposed name in the folder of gAnswerDir. */
+int16_t gAnswerVol = 0;
+int32_t gAnswerDirID = 0;
+int answerInFolder(short, ConstStringPtr defaultName, FileReplyRec *reply, Boolean) {
+  reply->good = 1;
+  reply->vol = gAnswerVol;
+  reply->dirID = gAnswerDirID;
+  memcpy(reply->name, defaultName, (size_t)defaultName[0] + 1);
+  return 1;
+}
+
+TEST_F(CutPathRun, AFoldCutPieceWithoutTwoHalvesLeavesNoCutFileAndIsNamed) {
+  MrkDoc **doc = gCurMarker;
+  (*(*doc)->params)->fabricWidth = 900.0001;
+  (*(*doc)->options)->markerLength = 200.0;
+  CopyCStringToPascal("TEST.MRK", (*(*doc)->patDoc)->fileInfo.name);
+  /* Piece 1 of the test garment is marked for fold cutting; its outline has no area. */
+  MGarmentRec **g = testGarment(doc, 2, 1, false, 0);
+  ASSERT_EQ((*g)->pieceByte1[1] & 0x01, 1);
+  PatRec **pat = (*g)->piecePats[1];
+  DisposePtr((Ptr)(*pat)->name);
+  (*pat)->name = newCStrCopy("COLLAR");
+  const std::vector<std::vector<DPoint>> outlines = {
+      {{0, 0}, {40, 0}, {40, 30}, {0, 30}, {0, 0}}, {{0, 0}, {20, 20}, {0, 0}}};
+  for (int p = 0; p < 2; p++) {
+    PieceOutlineRec **o = newEmptyPieceOutline();
+    (*o)->main = makeCutTestPoly(outlines[(size_t)p], {}, {});
+    polyBounds((*o)->main, &(*o)->box[0], &(*o)->box[1], &(*o)->box[2], &(*o)->box[3]);
+    MrkListNode **on = newMrkListNode((Handle)o);
+    (*on)->next = (*doc)->outlines;
+    (*doc)->outlines = on;
+    MPieceRec **e = testEntry(doc, g, p, 0, p + 1, o, nullptr, nullptr);
+    PatInstance **inst = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+    (*inst)->entry = e;
+    (*inst)->outline = o;
+    (*inst)->position = DPoint{10.0 + 60 * p, 20};
+    (*inst)->bundle = -1;
+    (*inst)->id = p + 1;
+    (*doc)->instanceCount++;
+    MrkListNode ***tail = &(*doc)->listByLeft;
+    while (*tail) tail = &(**tail)->next;
+    *tail = newMrkListNode((Handle)inst);
+  }
+  char tmpl[] = "/tmp/vestamo-cutfold-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  PathToDirID(tmpl, &gAnswerVol, &gAnswerDirID);
+  const FileDialogProcPtr keptDialog = gFileDialogProc;
+  gFileDialogProc = answerInFolder;
+  gQuestionAnswer = 1;
+  alertLogClear();
+  EXPECT_EQ(cutMarkerCmd(), 0);
+  gFileDialogProc = keptDialog;
+  gQuestionAnswer = 0;
+  EXPECT_TRUE(std::filesystem::is_empty(tmpl)) << "no cut file is left";
+  bool named = false;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogError && rec.entry == 2350)
+      named = std::string((const char *)rec.text + 1, rec.text[0]) == "COLLAR";
+  }
+  EXPECT_TRUE(named);
+  std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace
