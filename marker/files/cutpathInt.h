@@ -37,6 +37,9 @@ enum {
   kCutFlagNoCut = 0x10
 };
 
+/* Error list entry shown when a fold-cut piece cannot be split: ^0 the piece name */
+enum { kCutErrCannotUnfold = 2350 };
+
 /* A polygon as the runs read it. */
 struct CutRing {
   const DPoint *points;         /* n + 1 points */

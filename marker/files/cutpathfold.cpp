@@ -34,8 +34,6 @@ constexpr double kSplitCos = 0.7071;
 /* A split point has a neighbour farther than this (squared marker units) in pass 1. */
 constexpr double kSplitNeighbourSq = 0.25;
 
-enum { kMsgCannotUnfold = 2350 };   /* error list entry: ^0 the piece name */
-
 void freeHalf(PieceOutlineRec **rec) {
   if (!rec) return;
   freeOutlineData(rec);
@@ -113,7 +111,7 @@ int cutFoldPieceHalves(PieceOutlineRec **rec, DPoint pos, int32_t code, bool buf
     freeHalf(second);
     Str255 name;
     cStrToPStr(pieceName ? pieceName : "", name);
-    errorMessage(kMsgCannotUnfold, name);
+    errorMessage(kCutErrCannotUnfold, name);
     return 0;
   }
   if (code != 1 && code != 2) {

@@ -452,13 +452,7 @@ TEST_F(CutPathTest, APieceThatCannotBeSplitForFoldCuttingStopsTheFileAndIsNamed)
   CutCapture cap;
   int32_t number = 1;
   EXPECT_EQ(cutPlacedPiece(piece.inst, &number), 0);
-  bool named = false;
-  for (long i = 0; i < alertLogCount(); i++) {
-    AlertLogRec rec;
-    if (alertLogGet(i, &rec) && rec.kind == kAlertLogError && rec.entry == 2350)
-      named = std::string((const char *)rec.text + 1, rec.text[0]) == "COLLAR";
-  }
-  EXPECT_TRUE(named);
+  EXPECT_TRUE(errorShownWith(kCutErrCannotUnfold, "COLLAR"));
 }
 
 }  // namespace

@@ -252,13 +252,7 @@ TEST_F(CutPathRun, AFoldCutPieceWithoutTwoHalvesLeavesNoCutFileAndIsNamed) {
   gFileDialogProc = keptDialog;
   gQuestionAnswer = 0;
   EXPECT_TRUE(std::filesystem::is_empty(tmpl)) << "no cut file is left";
-  bool named = false;
-  for (long i = 0; i < alertLogCount(); i++) {
-    AlertLogRec rec;
-    if (alertLogGet(i, &rec) && rec.kind == kAlertLogError && rec.entry == 2350)
-      named = std::string((const char *)rec.text + 1, rec.text[0]) == "COLLAR";
-  }
-  EXPECT_TRUE(named);
+  EXPECT_TRUE(errorShownWith(kCutErrCannotUnfold, "COLLAR"));
   std::filesystem::remove_all(tmpl);
 }
 

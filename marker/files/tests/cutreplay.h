@@ -34,6 +34,7 @@
 #include "patmodel/notches.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
+#include "services/ui/alerts.h"
 #include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 
@@ -174,6 +175,17 @@ inline Replay replayCut(const std::string &bytes, double scale, double widthUnit
     }
   }
   return r;
+}
+
+/* Whether error entry `entry` was shown (in the alert log) with the parameter text. */
+inline bool errorShownWith(short entry, const std::string &param) {
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec rec;
+    if (alertLogGet(i, &rec) && rec.kind == kAlertLogError && rec.entry == entry &&
+        std::string((const char *)rec.text + 1, rec.text[0]) == param)
+      return true;
+  }
+  return false;
 }
 
 /* ---- Piece polygons from point tables ---- */
