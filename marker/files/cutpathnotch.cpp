@@ -14,8 +14,9 @@
  * shape, overlaps its neighbour: it is not built, the notch is cut as a slit and the
  * notch-shape warning is raised, as for a shape that cannot be made at all.
  *
- * A shape at point 0 opens the ring at its A: A becomes the first point, and at the end the
- * shape's points replace the points before point n, the last of them A again.
+ * A shape at point 0 of a closed ring opens the ring at its A: A becomes the first point, and
+ * at the end the shape's points replace the points before point n, the last of them A again.
+ * At the ends of an open line no shape fits: a notch there is cut as a slit.
  *
  * Leaves the shape decision to notchShapeKind (marker/model/notchkind.h), the shape points to
  * notchGeometry (patmodel/notches.h) and the walks to polywalk.h.
@@ -151,7 +152,9 @@ PiecePolyRec *buildNotchedCutPoly(const PiecePolyRec *poly) {
   bd.barrier = bd.cum[(size_t)n];
   const bool folded = gCutWriter.foldedMode != 0;
   const uint8_t *mk = bd.mk;
-  const bool notch0 = (mk[0] & kCutFlagNotch) != 0;
+  /* Only a closed ring repeats point 0 at n; an open line's ends are ends. */
+  const bool closed = distSqDPt(bd.pts[0], bd.pts[n]) < kArcTol * kArcTol;
+  const bool notch0 = closed && (mk[0] & kCutFlagNotch) != 0;
 
   /* Point 0's shape, saved for the end when it opens the ring. */
   bool opened = false;
@@ -205,8 +208,9 @@ PiecePolyRec *buildNotchedCutPoly(const PiecePolyRec *poly) {
     }
     DPoint sp[4];
     int32_t aAfter = -1, bBefore = -1;
-    const int count = bd.makeShape(i, i == 0 ? n : i, j, shape, d, sp, &aAfter, &bBefore);
-    if (i == 0) {
+    const int count =
+        bd.makeShape(i, i == 0 && closed ? n : i, j, shape, d, sp, &aAfter, &bBefore);
+    if (i == 0 && closed) {
       const double arcA = d, arcB = bd.cum[(size_t)n] - d;
       if (count && arcB > arcA + kArcTol) {
         /* The ring opens at A. */

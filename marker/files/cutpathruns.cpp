@@ -243,7 +243,13 @@ int cutRunBackward(const CutRing *r, int32_t skip, DPoint pos, int32_t a, int32_
 
 int cutClosedOutline(const CutRing *r, int32_t skip, DPoint pos, int32_t a, int32_t b) {
   int32_t c = a;
-  /* An open line has no corner to come back to: it is cut from its first point. */
+  /* An open line has no corner to come back to: it is cut from its first point. Its first
+     point is no closing point either, whose run would cut its notch: that slit comes first. */
+  if (!ringClosed(r) && isNotchPoint(r, a - 1) && a - 1 != skip && segCutAfter(r, a - 1)) {
+    if (!cutCmdKnifeUp() || !moveToPt(r, a - 1, pos) || !cutCmdKnifeDown() ||
+        !slitAt(r, a - 1, notchIndexBefore(r, a - 1), pos) || !cutCmdKnifeUp())
+      return 0;
+  }
   if (!gCutFromFirstVertex && ringClosed(r)) c = findCutStartCorner(r->points, a, b, r->n);
   if (c == a) return cutRunForward(r, skip, pos, a, b, true, true, true, true);
   if (!cutCmdKnifeUp()) return 0;

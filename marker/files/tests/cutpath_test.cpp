@@ -374,6 +374,36 @@ TEST_F(CutPathTest, AnInternalCutLineIsCutOnceBeforeTheOutline) {
   EXPECT_EQ(checkCut(ro, outline, {}, {}, kTol), "");
 }
 
+TEST_F(CutPathTest, AnOpenLineIsCutFromItsFirstPointAndKeepsItsEnds) {
+  /* An open internal line with corners: cut once from its first point to its last, never
+     back from the last to the first; V notches at its ends stay slits, the middle one a V. */
+  const std::vector<DPoint> line = {{0, 0}, {20, 0}, {20, 20}, {30, 20}, {40, 20}};
+  PiecePolyRec *poly = makeCutTestPoly(line, {},
+                                       {{0, {0, 3}, kNotchV, 0.5},
+                                        {3, {30, 17}, kNotchV, 0.5},
+                                        {4, {40, 17}, kNotchV, 0.5}});
+  ASSERT_EQ(poly->notchCount, 3);   /* an open line has no second record for its first point */
+  PiecePolyRec *cut = buildNotchedCutPoly(poly);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_TRUE(nearPt(polyPoints(cut)[0], {0, 0}, 1e-9));
+  EXPECT_TRUE(nearPt(polyPoints(cut)[cut->count], {40, 20}, 1e-9));
+  EXPECT_EQ(cut->notchCount, 2);
+  CutRing ring;
+  ASSERT_TRUE(cutRingOf(cut, &ring));
+  CutCapture cap;
+  ASSERT_EQ(cutClosedOutline(&ring, -1, kOrigin, 1, ring.n), 1);
+  const Replay r = replayCut(cap.text(), cap.scale(), gCutWriter.widthUnits, kOrigin);
+  ASSERT_FALSE(r.cuts.empty());
+  EXPECT_TRUE(nearPt(r.cuts.front().a, {0, 0}, kTol));
+  Expectation e;
+  expectShape(e, line, 3, {30, 17}, kNotchV, 1.25);
+  e.slits.push_back({{0, 0}, {0, 3}});
+  e.slits.push_back({{40, 20}, {40, 17}});
+  EXPECT_EQ(checkCut(r, line, {}, e, kTol), "");
+  freePiecePoly(cut);
+  freePiecePoly(poly);
+}
+
 TEST_F(CutPathTest, GoldenFiles) {
   struct Golden {
     const char *file;

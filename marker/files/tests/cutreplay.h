@@ -197,8 +197,9 @@ struct NotchSpec {
   double width;    /* cm */
 };
 
-/* A closed polygon of the points (the first repeated at the end by the caller), per-point flag
-   bits, and the notches; a notch at point 0 gets its second record for point n. */
+/* A polygon of the points (closed when the caller repeats the first at the end), per-point
+   flag bits, and the notches; on a closed one a notch at point 0 gets its second record for
+   point n. */
 inline PiecePolyRec *makeCutTestPoly(const std::vector<DPoint> &pts,
                                      const std::vector<uint8_t> &flags,
                                      std::vector<NotchSpec> notches) {
@@ -210,7 +211,8 @@ inline PiecePolyRec *makeCutTestPoly(const std::vector<DPoint> &pts,
   }
   std::sort(notches.begin(), notches.end(),
             [](const NotchSpec &a, const NotchSpec &b) { return a.at < b.at; });
-  if (!notches.empty() && notches[0].at == 0) {
+  const bool closed = pts.front().x == pts.back().x && pts.front().y == pts.back().y;
+  if (closed && !notches.empty() && notches[0].at == 0) {
     NotchSpec last = notches[0];
     last.at = n;
     notches.push_back(last);
