@@ -119,7 +119,12 @@ const PiecePolyRec *cutOutlinePoly(PieceOutlineRec **rec, bool bufferBit, bool u
 }
 
 int cutPlacedPiece(PatInstance **piece, int32_t *pieceNumber) {
-  if (!piece || !outlineHoldsData((*piece)->outline)) return 0;
+  if (!piece) return 0;
+  if (!outlineHoldsData((*piece)->outline)) {
+    /* Nothing to cut, and nothing wrong with the file: the number moves on as for any piece. */
+    (*pieceNumber)++;
+    return cutCmdPenUp();
+  }
   PieceOutlineRec **rec = (*piece)->outline;
   const PieceFacts facts = pieceFactsOf(piece);
   const DPoint pos = (*piece)->position;
