@@ -13,6 +13,7 @@
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/files/cutprefs.h"
 #include "marker/files/cutwriter.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -76,6 +77,7 @@ long runCutCommand(const char *zName, int32_t arg) {
   for (const auto &c : kCmds)
     if (name == c.menuName && (c.arg < 0 || c.arg == arg)) {
       traceCmd(c.routine, arg, 0, 0, 0);
+      takeCutPrefs();
       return c.run();
     }
   return gRunBefore ? gRunBefore(zName, arg) : 0;

@@ -3,6 +3,8 @@
  */
 #include "marker/files/cutprefs.h"
 
+#include "marker/app/prefs/mrkprefs.h"
+
 uint8_t gCutSplitAtGuides, gCutCountUp, gCutOriginBlock, gCutStrokeLabels, gCutTextLabels;
 uint8_t gCutMarkerMadePieces;
 uint8_t gCutNotchesFirst, gCutReplunge, gCutSkipMarkedPoints, gCutSkipInternalLines;
@@ -39,6 +41,15 @@ void resetCutPrefs(void) {
   gLabelSize = 0;
   gLabelBundle = 0;
   gCutLabelLineHeight = 1.0;
+}
+
+void takeCutPrefs(void) {
+  gCutSplitAtGuides = gCutFileFlag17 ? 1 : 0;
+  gCutLabelData = gCutFileFlag6 ? 1 : 0;
+  gLabelSize = gCutFileFlag7 ? 1 : 0;
+  gLabelModelName = gCutFileFlag8 ? 1 : 0;
+  gLabelBundle = gCutFileFlag9 ? 1 : 0;
+  gLabelNumber = gCutFileFlag10 ? 1 : 0;
 }
 
 namespace {

@@ -50,4 +50,15 @@ extern double gCutLabelLineHeight;    /* cm, height of a stroke label line; 1.0 
 /* Puts every setting above back to its built-in value (tests and a preferences reset). */
 void resetCutPrefs(void);
 
+/* Takes the settings the cut and label files page of the preferences shows from the marker
+   preferences, before a cut command runs:
+     gCutSplitAtGuides  cutFileFlag17   "Split at guide lines"
+     gCutLabelData      cutFileFlag6    "Write label files"
+     gLabelSize         cutFileFlag7    "Labels with sizes"
+     gLabelModelName    cutFileFlag8    "Labels with garments"
+     gLabelBundle       cutFileFlag9    "Labels with bundles"
+     gLabelNumber       cutFileFlag10   "Labels with piece numbers"
+   The page has no item for the others; they keep their values. */
+void takeCutPrefs(void);
+
 #endif

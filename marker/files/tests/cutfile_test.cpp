@@ -18,6 +18,7 @@
 #include "marker/app/edit/placecmds.h"
 #include "marker/app/palette/piecepalette.h"
 #include "marker/app/prefs/mrkprefs.h"
+#include "marker/app/shell/mrkmenus.h"
 #include "marker/files/cutcmds.h"
 #include "marker/files/cutlabels.h"
 #include "marker/files/cutorder.h"
@@ -374,6 +375,27 @@ TEST_F(CutFile, FileCoordinatesAreTenthsOfMillimetresFromTheFarEdge) {
   gCurPlotConfig = kept;
 }
 
+TEST_F(CutFile, ACalibratedConfigurationIsAskedAboutAndScalesTheMovesOnly) {
+  place(0, 10, 20);
+  MrkOutputRec **out = markerOutputRec(doc);
+  (*out)->plot.scaleX = 1.01;
+  gQuestionAnswer = 0;
+  EXPECT_EQ(cutMarkerCmd(), 0);
+  EXPECT_EQ(gLastQuestion, kCutAskCalibration);
+  EXPECT_TRUE(folder.names().empty());
+  gQuestionAnswer = 1;
+  gCutOriginBlock = 1;
+  gCutTextLabels = 1;
+  gLabelPieceName = 1;
+  ASSERT_EQ(cutMarkerCmd(), 1);
+  const CutFileRead r = readCutFile(only());
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.endX, 4000) << "the end block is not calibrated";
+  EXPECT_EQ(r.widthBlock, 9000) << "nor the width block";
+  ASSERT_EQ(r.moves.size(), 1u);
+  EXPECT_EQ(r.moves[0].x, nint((10 + 10) * 20 * 1.01)) << "the label move is";
+}
+
 TEST_F(CutFile, TheOriginBlockFollowsPieceOneOnly) {
   gCutOriginBlock = 1;
   place(0, 10, 20);
@@ -725,6 +747,20 @@ TEST_F(CutFile, CancellingTheSaveDialogWritesNothing) {
   gDialogAnswer = 0;
   EXPECT_EQ(cutMarkerCmd(), 0);
   EXPECT_TRUE(folder.names().empty());
+}
+
+TEST_F(CutFile, TheMenuCommandTakesTheSettingsOfThePreferencesPage) {
+  installCutCommands();
+  place(0, 10, 20, 30);
+  place(1, 60, 20, 30);
+  addGuide(50);
+  gCutFileFlag17 = 1;  /* "Split at guide lines" */
+  gCutFileFlag10 = 1;  /* "Labels with piece numbers" */
+  gCutFileFlag6 = 1;   /* "Write label files" */
+  EXPECT_EQ(gMrkCmdHooks.run("writeFrontCutFile", 0), 1);
+  gCutFileFlag17 = gCutFileFlag10 = gCutFileFlag6 = 0;
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"1-TEST.ICT", "2-TEST.ICT"}));
+  EXPECT_EQ(readCutFile(folder.read("1-TEST.ICT")).records.size(), 1u);
 }
 
 /* ---- Fold cutting, no cut, cut order ---- */
