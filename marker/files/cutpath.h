@@ -11,7 +11,7 @@
  * never receives one that lacks pieces. A routine that fails for a reason other than a failed
  * write (a piece that cannot be unfolded) shows its own message before it returns 0.
  *
- * Owns these routines; their bodies belong to the knife-path module.
+ * Owns these routines and the hook; the parts of the path are in cutpathInt.h.
  */
 #ifndef VESTAMO_MARKER_FILES_CUTPATH_H
 #define VESTAMO_MARKER_FILES_CUTPATH_H
@@ -30,5 +30,10 @@ int cutPlacedPiece(PatInstance **piece, int32_t *pieceNumber);
    of gCutWriter is then set). disposeCutPolys frees them all again. */
 int prepareCutPolys(MrkDoc **doc);
 void disposeCutPolys(MrkDoc **doc);
+
+/* Whether the marker's plot configuration outputs the symbols of pieces, which the cut output
+   takes for the marked points: the marker plot installs its option at start-up. The default
+   answers the option's built-in value, on. */
+extern int (*gCutPlotSymbolsHook)(void);
 
 #endif

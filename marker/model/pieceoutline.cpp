@@ -62,6 +62,7 @@ int freeOutlineData(PieceOutlineRec **rec) {
   PieceOutlineRec *r = *rec;
   KillPoly(r->mainDraw);
   KillPoly(r->sewDraw);
+  freePiecePoly(r->cutPoly);
   releaseOutlineParts(r->main, r->sew, r->innerPoints, r->bumpInfo, r->sewBumpInfo, r->matches,
                       r->region, r->innerLinks, r->annotLinks);
   SetHandleSize((Handle)rec, 0);

@@ -62,6 +62,9 @@ struct PieceOutlineRec {
   AttachLinkRec *annotLinks;    /* objects are annotation copies */
   int32_t matchCount;
   MatchLinkRec *matches;        /* pointer block of matchCount records */
+  PiecePolyRec *cutPoly;        /* the cutter's polygon of main or sew with the shaped notches
+                                   built in, while a cut file is written; nil otherwise. Never
+                                   copied; freed with the record */
 };
 
 /* A cleared record with index -1; nil when memory is short. */

@@ -392,8 +392,9 @@ TEST_F(CutFile, ACalibratedConfigurationIsAskedAboutAndScalesTheMovesOnly) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.endX, 4000) << "the end block is not calibrated";
   EXPECT_EQ(r.widthBlock, 9000) << "nor the width block";
-  ASSERT_EQ(r.moves.size(), 1u);
+  ASSERT_EQ(r.moves.size(), 6u) << "the label move, then the outline's five";
   EXPECT_EQ(r.moves[0].x, nint((10 + 10) * 20 * 1.01)) << "the label move is";
+  EXPECT_EQ(r.moves[1].x, nint(10 * 20 * 1.01)) << "and so are the knife's";
 }
 
 TEST_F(CutFile, TheOriginBlockFollowsPieceOneOnly) {
