@@ -33,7 +33,9 @@
 #include "marker/files/costdialog.h"
 #include "marker/files/costreport.h"
 #include "marker/files/cutorder.h"
+#include "marker/files/cutpath.h"
 #include "marker/files/mrkaddgarment.h"
+#include "marker/files/plotsetup.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkgarmentcmds.h"
@@ -149,6 +151,13 @@ static void buildPaletteOfMarker(MrkDoc **doc) {
   gCurMarker = saved;
 }
 
+/* The cut file cuts the pieces' marked points when the marker's plot shows its symbols. */
+static int cutMarkedPoints(void) {
+  if (!gCurMarker) return 1;
+  MrkPlotOptions *o = plotOptionsOf(mrkPlotConfig(gCurMarker));
+  return o ? o->plotSymbols : 1;
+}
+
 static void installPalette(void) {
   installPiecePalette();
   gOrderPaletteHook = addGarmentCells;
@@ -215,6 +224,7 @@ static void installServices(void) {
   installMarkerTransfer();
   /* The Output menu's cut commands, the cut-order tool's link and display. */
   installCutCommands();
+  gCutPlotSymbolsHook = cutMarkedPoints;
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }
