@@ -1,7 +1,7 @@
 /*
  * imagecmds.h: the image commands of design: placing an image from a file, dialog 455 (the
  * image information: size, angle and the two texts), the typed distance of an attached image
- * from its pattern's outline (edit mode 80), and the image specification report of the
+ * from its pattern's outline (edit mode 80), and the image report of the
  * current garment.
  *
  * Placing and editing run through the undo recorder (codes 3 and 122); a typed distance moves

@@ -1,5 +1,5 @@
 /*
- * imagereport.cpp: the pages of the image specification report (see imagereport.h).
+ * imagereport.cpp: the pages of the image report (see imagereport.h).
  *
  * Every fixed piece of text is written exactly as it stands, without line breaks of its own.
  */

@@ -1,5 +1,5 @@
 /*
- * imagereport.h: the image specification report: one HTML page per artwork (placed image),
+ * imagereport.h: the image report: one HTML page per artwork (placed image),
  * pattern and size of the current garment, written beside the garment file and handed to the
  * desktop's opener.
  *

@@ -1,4 +1,4 @@
-// imagereport_test.cpp: the pages of the image specification report: their names and number
+// imagereport_test.cpp: the pages of the image report: their names and number
 // per image and size, the figure's fitting, turns and mirrored copy, the system character
 // set, and escaping checked by an HTML parser and a browser.
 #include "svgtest.h"
