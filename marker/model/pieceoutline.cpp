@@ -9,6 +9,7 @@
 #include "marker/model/matchlink.h"
 #include "marker/model/outlinebuild.h"
 #include "marker/model/piecepoly.h"
+#include "marker/model/plotnotches.h"
 #include "marker/model/rayprobe.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
@@ -59,6 +60,8 @@ bool outlineHoldsData(PieceOutlineRec **rec) {
 
 int freeOutlineData(PieceOutlineRec **rec) {
   if (!outlineHoldsData(rec)) return 0;
+  /* A plot's notch shapes go with their polygons, also when an outline is rebuilt during it. */
+  freeOutlineNotchShapes(rec);
   PieceOutlineRec *r = *rec;
   KillPoly(r->mainDraw);
   KillPoly(r->sewDraw);

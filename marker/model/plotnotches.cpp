@@ -317,10 +317,16 @@ void freeMarkerNotchShapes(MrkDoc **doc) {
   if (!doc || !*doc) return;
   for (MrkListNode **node = (*doc)->outlines; node; node = (*node)->next)
     freeOutlineNotchShapes((PieceOutlineRec **)(*node)->item);
-  /* Outlines a placed piece holds for itself (free turns) are not listed. */
-  for (MrkListNode **node = (*doc)->listPlaced; node; node = (*node)->next) {
+  /* Outlines a placed piece holds for itself (free turns) are not listed. Every placed piece
+     is in the list by left side; the placement-order list exists only with a cut order. */
+  for (MrkListNode **node = (*doc)->listByLeft; node; node = (*node)->next) {
     PatInstance **inst = (PatInstance **)(*node)->item;
     if (inst && *inst) freeOutlineNotchShapes((*inst)->outline);
+  }
+  /* The outlines each piece entry keeps per orientation (pair halves among them). */
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+    freeOutlineNotchShapes((*e)->outline);
+    for (int k = 1; k <= kMrkOutlineSlots; k++) freeOutlineNotchShapes(orientSlot(e, k));
   }
 }
 

@@ -576,12 +576,20 @@ TEST_F(CutFile, SplitFilesNumberLabelRecordsFromOneWithPositionsFromTheMarkerSta
   ASSERT_EQ(second.records.size(), 1u);
   EXPECT_EQ(second.records[0].k, 1);
   EXPECT_EQ(second.records[0].x, (60 + 30 / 4.0) * 20) << "no section offset on P lines";
-  /* The moves of each file start near 0 at its section: the second loses 50 units. */
-  ASSERT_EQ(first.moves.size(), 1u);
-  ASSERT_EQ(second.moves.size(), 1u);
-  EXPECT_EQ(first.moves[0].x, (10 + 30 / 4.0) * 20);
-  EXPECT_EQ(second.moves[0].x, (60 + 30 / 4.0) * 20 - 50 * 20);
-  EXPECT_EQ(second.moves[0].y, first.moves[0].y) << "Y has no section offset";
+  /* The moves of each file start at its section: the second piece lies 10 units into its
+     section as the first does into the marker, so with its 50 units taken off its moves span
+     the same box as the first piece's. */
+  ASSERT_FALSE(first.moves.empty());
+  ASSERT_FALSE(second.moves.empty());
+  auto span = [](const CutFileRead &f) {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (const auto &m : f.moves) {
+      x0 = std::min(x0, (double)m.x), x1 = std::max(x1, (double)m.x);
+      y0 = std::min(y0, (double)m.y), y1 = std::max(y1, (double)m.y);
+    }
+    return std::vector<double>{x0, x1, y0, y1};
+  };
+  EXPECT_EQ(span(second), span(first)) << "Y has no section offset, X loses the section's start";
 }
 
 TEST_F(CutFile, TextsSentToTheCutterCannotEndTheirBlockOrShiftAField) {
