@@ -50,7 +50,6 @@
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestinstall.h"
-#include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestprefs.h"
 #include "marker/transfer/transfer.h"
 #include "output/draw/gradeddraw.h"
@@ -162,13 +161,6 @@ static void installToolCommands(void) {
   gMrkToolCmdHooks.setCutOrderCmd = cutOrderWithTool;
 }
 
-/* A marker rebuilt from its source files keeps its nesting jobs: they point at the new
-   document before the old one goes. */
-static void retargetJobsOfMarker(MrkDoc **from, MrkDoc **to) {
-  for (NestJobRec *job = gNestJobs; job; job = job->next)
-    if (job->marker == from) job->marker = to;
-}
-
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
 static void installServices(void) {
@@ -205,7 +197,6 @@ static void installServices(void) {
   installMarkerDialogs();
   installNestEngine();
   installNestJobs();
-  gRetargetNestJobHook = retargetJobsOfMarker;
   installMarkerTransfer();
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;

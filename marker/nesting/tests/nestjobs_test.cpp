@@ -42,6 +42,7 @@
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
+#include "marker/nesting/nestsnapshot.h"
 #include "marker/nesting/nestversions.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/files.h"
@@ -500,6 +501,53 @@ TEST_F(NestJobs, JobsMoveInTheQueueAndBusyOnesStay) {
   (*fx.doc)->busy = 0;
   removeJobsOfMarker(fx.doc);
   EXPECT_EQ(gNestJobs, nullptr);
+}
+
+/* A marker rebuilt into a new document: every job of the old handle, finished or queued, follows
+   it, the placement a job kept from the old document is let go, and the old document going
+   afterwards cuts none of them loose. Other markers' jobs stay where they are. */
+TEST_F(NestJobs, JobsOfARebuiltMarkerFollowItToTheNewDocument) {
+  const MrkMenuHooks menus = gMrkMenuHooks;
+  const MrkCmdHooks cmds = gMrkCmdHooks;
+  const MrkJobServices jobs = gMrkJobServices;
+  const MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
+  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
+  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
+  void (*retarget)(MrkDoc **, MrkDoc **) = gRetargetNestJobHook;
+  installNestJobs();
+  MrkDoc **rebuilt = newMarkerDoc();
+  MrkDoc **other = newMarkerDoc();
+  ASSERT_TRUE(rebuilt && other);
+  placeBoth();
+  NestJobRec *done = newNestJob(fx.doc), *queued = newNestJob(fx.doc), *elsewhere = newNestJob(fx.doc);
+  ASSERT_TRUE(done && queued && elsewhere);
+  done->state = kJobDoneHandled;
+  done->startPlacement = takePlacementSnapshot(fx.doc);
+  ASSERT_NE(done->startPlacement, nullptr);
+  elsewhere->marker = other;
+  retargetNestJob(fx.doc, fx.doc);
+  EXPECT_EQ(done->marker, fx.doc) << "a hand-over to the same handle changes nothing";
+  EXPECT_NE(done->startPlacement, nullptr);
+  gRetargetNestJobHook(fx.doc, rebuilt);
+  EXPECT_EQ(done->marker, rebuilt);
+  EXPECT_EQ(queued->marker, rebuilt);
+  EXPECT_EQ(queued->state, kJobQueued);
+  EXPECT_EQ(elsewhere->marker, other);
+  EXPECT_EQ(done->startPlacement, nullptr) << "it named the old document's entries";
+  EXPECT_EQ(findJobOfMarker(fx.doc), nullptr);
+  EXPECT_EQ(findJobOfMarker(rebuilt), done);
+  gForgetMarkerExtras(fx.doc);
+  EXPECT_EQ(queued->marker, rebuilt) << "the old document going leaves the moved jobs alone";
+  while (gNestJobs) unlinkNestJob(gNestJobs);
+  disposeMarkerDoc(rebuilt);
+  disposeMarkerDoc(other);
+  gMrkMenuHooks = menus;
+  gMrkCmdHooks = cmds;
+  gMrkJobServices = jobs;
+  gMrkWindowFrameHooks = frame;
+  gForgetMarkerExtras = forget;
+  gConfirmDiscardVersionsHook = discard;
+  gRetargetNestJobHook = retarget;
 }
 
 TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
