@@ -100,6 +100,26 @@ class MarkerAlerts {
   short ref_ = -1;
 };
 
+/* The hooks installNestJobs sets, put back when the scope ends. */
+struct KeepDriverHooks {
+  MrkMenuHooks menus = gMrkMenuHooks;
+  MrkCmdHooks cmds = gMrkCmdHooks;
+  MrkJobServices jobs = gMrkJobServices;
+  MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
+  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
+  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
+  void (*retarget)(MrkDoc **, MrkDoc **) = gRetargetNestJobHook;
+  ~KeepDriverHooks() {
+    gMrkMenuHooks = menus;
+    gMrkCmdHooks = cmds;
+    gMrkJobServices = jobs;
+    gMrkWindowFrameHooks = frame;
+    gForgetMarkerExtras = forget;
+    gConfirmDiscardVersionsHook = discard;
+    gRetargetNestJobHook = retarget;
+  }
+};
+
 class NestJobs : public NestTest {
  protected:
   void SetUp() override {
@@ -507,13 +527,7 @@ TEST_F(NestJobs, JobsMoveInTheQueueAndBusyOnesStay) {
    it, the placement a job kept from the old document is let go, and the old document going
    afterwards cuts none of them loose. Other markers' jobs stay where they are. */
 TEST_F(NestJobs, JobsOfARebuiltMarkerFollowItToTheNewDocument) {
-  const MrkMenuHooks menus = gMrkMenuHooks;
-  const MrkCmdHooks cmds = gMrkCmdHooks;
-  const MrkJobServices jobs = gMrkJobServices;
-  const MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
-  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
-  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
-  void (*retarget)(MrkDoc **, MrkDoc **) = gRetargetNestJobHook;
+  KeepDriverHooks kept;
   installNestJobs();
   MrkDoc **rebuilt = newMarkerDoc();
   MrkDoc **other = newMarkerDoc();
@@ -541,13 +555,6 @@ TEST_F(NestJobs, JobsOfARebuiltMarkerFollowItToTheNewDocument) {
   while (gNestJobs) unlinkNestJob(gNestJobs);
   disposeMarkerDoc(rebuilt);
   disposeMarkerDoc(other);
-  gMrkMenuHooks = menus;
-  gMrkCmdHooks = cmds;
-  gMrkJobServices = jobs;
-  gMrkWindowFrameHooks = frame;
-  gForgetMarkerExtras = forget;
-  gConfirmDiscardVersionsHook = discard;
-  gRetargetNestJobHook = retarget;
 }
 
 TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
@@ -560,24 +567,13 @@ TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
   EXPECT_EQ(gLastQuestion, kNestAskDiscardVersions);
   EXPECT_NE((*fx.doc)->versions, nullptr);
   /* The marker's garment and quantity commands ask through the hook the driver installs. */
-  const MrkMenuHooks menus = gMrkMenuHooks;
-  const MrkCmdHooks cmds = gMrkCmdHooks;
-  const MrkJobServices jobs = gMrkJobServices;
-  const MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
-  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
-  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
+  KeepDriverHooks kept;
   installNestJobs();
   EXPECT_EQ(gConfirmDiscardVersionsHook(fx.doc), 0);
   EXPECT_NE((*fx.doc)->versions, nullptr);
   gQuestionAnswer = 1;
   EXPECT_EQ(gConfirmDiscardVersionsHook(fx.doc), 1);
   EXPECT_EQ((*fx.doc)->versions, nullptr);
-  gMrkMenuHooks = menus;
-  gMrkCmdHooks = cmds;
-  gMrkJobServices = jobs;
-  gMrkWindowFrameHooks = frame;
-  gForgetMarkerExtras = forget;
-  gConfirmDiscardVersionsHook = discard;
 }
 
 /* The check before queueing: each row a marker, the message or question it ends with and the
