@@ -28,6 +28,20 @@ void putMarkerWithSources(const RunFolder &run, bool withGarment) {
   fs::last_write_time(run.at("SHIRT.GAR"), fs::file_time_type::clock::now() + std::chrono::hours(24));
 }
 
+/* The marker file's bytes with the date its garment entry stored cleared, as in a marker written
+   before garment dates were kept: the entry's flag word and index (0 and 0), the date, then the
+   garment's fabric name. */
+std::string withoutGarmentDate(std::string bytes) {
+  const std::string fabric = std::string(1, 6) + "Cotton";
+  for (size_t at = bytes.find(fabric); at != std::string::npos; at = bytes.find(fabric, at + 1)) {
+    if (at < 12 || bytes.compare(at - 12, 8, std::string(8, '\0')) != 0) continue;
+    if (bytes.compare(at - 4, 4, std::string(4, '\0')) == 0) continue;
+    bytes.replace(at - 4, 4, std::string(4, '\0'));
+    return bytes;
+  }
+  return "";
+}
+
 std::string openFile(const RunFolder &run, const char *name) {
   return "key o cmd\ntext \"" + run.at(name) + "\"\nkey return\n";
 }
@@ -97,6 +111,22 @@ TEST(MarkerTransferRun, MissingGarmentFileWarnsThatItCannotBeFound) {
   pid_t pid = run.start(run.at("script.txt"), {}, "headless");
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "") << "warning 51 was shown";
+}
+
+TEST(MarkerTransferRun, ACopyWithoutItsGarmentDateWarnsThatItCannotBeChecked) {
+  RunFolder run("transferundated");
+  putMarkerWithSources(run, true);
+  const std::string undated = withoutGarmentDate(markerrun::contents(run.at("P.MRK")));
+  ASSERT_FALSE(undated.empty()) << "the garment entry's date was found";
+  run.put("U.MRK", undated);
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run, "U.MRK") +
+                            "wait message 50\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless");
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "warning 50 was shown, not 49 for the newer garment file";
+  /* The copy still reads: only the date went. */
+  pid = run.start("", {"--check", run.at("U.MRK")});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
 }
 
 // Under a virtual X server the SDL backend shows the warning over the marker window.
