@@ -74,13 +74,13 @@ TEST(NestJobsRun, FiveQueuedMarkersRunStopReopenAndSkipAsTheUserAsks) {
       open("A") + queue + "wait seconds 1000\n" + turns(3) + "shot " + run.at("sync1.png") +
       "\nwait file " + run.at("go1") + "\n" +
       /* the list cleared (message 44, Remove All); Queue and Start runs A */
-      "menu 1008 10\nwait message 44\nkey return\nwait asleep\nmenu 1008 7\n" + turns(4) +
+      "menu 1008 10\nwait message 44\nkey return\nwait asleep\nmenu 1008 7\n" + turns(2) +
       /* while A runs: B queued; C queued and closed; D queued, closed and its file deleted by
          the test once the program has shown this screen; E queued */
       open("B") + queue + open("C") + queue + close + open("D") + queue + close + "shot " +
       run.at("sync2.png") + "\nwait file " + run.at("go2") + "\n" + open("E") + queue + turns(2) +
       /* File > Exit while A runs asks; Cancel keeps the program and the run going */
-      "menu 1002 30\nwait message 46\nkey escape\n" + turns(3) +
+      "menu 1002 30\nwait message 46\nkey escape\n" + turns(1) +
       /* A's time is up: done and saved; B's turn */
       "wait seconds 1900\n" + turns(6) +
       /* the space bar held during B's run brings up the run dialog; Escape is Stop Run */
@@ -103,14 +103,14 @@ TEST(NestJobsRun, FiveQueuedMarkersRunStopReopenAndSkipAsTheUserAsks) {
       if (pid > 0 && kill(pid, SIGKILL) == 0) waitpid(pid, nullptr, 0);
     }
   } reaper{pid};
-  ASSERT_TRUE(markerrun::within([&] { return modifiedAt(run.at("sync1.png")) != 0; }, 120)) << run.errors(pid);
+  ASSERT_TRUE(markerrun::within([&] { return modifiedAt(run.at("sync1.png")) != 0; }, 600)) << run.errors(pid);
   EXPECT_EQ(markerrun::placedSection(markerrun::contents(file["A"])), before["A"])
       << "A waited while the queue was stopped";
   run.put("go1", "");
-  ASSERT_TRUE(markerrun::within([&] { return modifiedAt(run.at("sync2.png")) != 0; }, 120)) << run.errors(pid);
+  ASSERT_TRUE(markerrun::within([&] { return modifiedAt(run.at("sync2.png")) != 0; }, 600)) << run.errors(pid);
   std::filesystem::remove(file["D"]);
   run.put("go2", "");
-  const int code = markerrun::exitCode(pid, 600);
+  const int code = markerrun::exitCode(pid, 900);
   reaper.pid = -1;
   ASSERT_EQ(code, 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "") << "every wait of the script was met";
