@@ -223,6 +223,37 @@ TEST_F(NestJobs, AJobWaitsForTheQueueThenRunsAndIsFinishedByThePoller) {
   EXPECT_EQ(tbCriticalDepth(), 0);
 }
 
+/* The queue paused for 60 s during a run (the flag the job window's pause button clears): the
+   poller's elapsed minutes leave the pause out, and the run goes on to its own time afterwards. */
+TEST_F(NestJobs, ThePollerLeavesAPauseOutOfTheElapsedMinutes) {
+  nestTimeMin(*fx.doc) = 30;
+  ASSERT_EQ(queueCurrentMarker(1), 1);
+  NestJobRec *job = findJobOfMarker(fx.doc);
+  ASSERT_NE(job, nullptr);
+  for (int k = 0; k < 20 && job->state == kJobQueued; k++) turn(0);
+  ASSERT_EQ(job->state, kJobRunning);
+  NestRequest *r = findBusyNestRequest();
+  ASSERT_NE(r, nullptr);
+  const uint32_t start = r->startTicks;
+  gNestQueueRunning = 0;
+  turn(0);  // the worker's next poll finds the queue paused
+  for (int k = 0; k < 6; k++) turn(10);
+  turn(0);  // the worker counts the last ten seconds before it sees the queue run again
+  EXPECT_EQ(job->state, kJobRunning) << "a pause holds the run";
+  gNestQueueRunning = 1;
+  for (int k = 0; k < 3; k++) turn(20);
+  turn(0);
+  ASSERT_EQ(findBusyNestRequest(), r);
+  const double total = (double)(TickCount() - start) / 3600.0;
+  EXPECT_GE(r->pausedSec, 60);
+  EXPECT_LE(r->pausedSec, 62);
+  EXPECT_NEAR(job->elapsedMinutes, total - r->pausedSec / 60.0, 0.05);
+  EXPECT_LT(job->elapsedMinutes, total - 0.95) << "the minute paused is not counted";
+  tbAdvanceTestClock(1900);  // past its time: the next poll ends the run
+  runQueue();
+  EXPECT_EQ(job->state, kJobDoneHandled);
+}
+
 /* No worker thread to be had: the job fails at once, its request is freed, the marker is not
    left busy and its placement is the one it had before; the queue goes on. */
 TEST_F(NestJobs, AJobWhoseWorkerCannotBeMadeFailsAndLeavesNothingBehind) {
