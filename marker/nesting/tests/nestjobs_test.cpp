@@ -234,7 +234,6 @@ TEST_F(NestJobs, ThePollerLeavesAPauseOutOfTheElapsedMinutes) {
   ASSERT_EQ(job->state, kJobRunning);
   NestRequest *r = findBusyNestRequest();
   ASSERT_NE(r, nullptr);
-  const uint32_t start = r->startTicks;
   gNestQueueRunning = 0;
   turn(0);  // the worker's next poll finds the queue paused
   for (int k = 0; k < 6; k++) turn(10);
@@ -244,7 +243,8 @@ TEST_F(NestJobs, ThePollerLeavesAPauseOutOfTheElapsedMinutes) {
   for (int k = 0; k < 3; k++) turn(20);
   turn(0);
   ASSERT_EQ(findBusyNestRequest(), r);
-  const double total = (double)(TickCount() - start) / 3600.0;
+  /* The minutes since the engine run now going started, pauses included. */
+  const double total = (double)(TickCount() - r->startTicks) / 3600.0;
   EXPECT_GE(r->pausedSec, 60);
   EXPECT_LE(r->pausedSec, 62);
   EXPECT_NEAR(job->elapsedMinutes, total - r->pausedSec / 60.0, 0.05);
