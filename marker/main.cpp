@@ -55,7 +55,6 @@
 #include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestengine.h"
 #include "marker/nesting/nestinstall.h"
-#include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestprefs.h"
 #include "marker/transfer/transfer.h"
 #include "output/draw/gradeddraw.h"
@@ -174,13 +173,6 @@ static void installToolCommands(void) {
   gMrkToolCmdHooks.setCutOrderCmd = cutOrderWithTool;
 }
 
-/* A marker rebuilt from its source files keeps its nesting jobs: they point at the new
-   document before the old one goes. */
-static void retargetJobsOfMarker(MrkDoc **from, MrkDoc **to) {
-  for (NestJobRec *job = gNestJobs; job; job = job->next)
-    if (job->marker == from) job->marker = to;
-}
-
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
 static void installServices(void) {
@@ -220,7 +212,6 @@ static void installServices(void) {
   installMarkerDialogs();
   installNestEngine();
   installNestJobs();
-  gRetargetNestJobHook = retargetJobsOfMarker;
   installMarkerTransfer();
   /* The Output menu's cut commands, the cut-order tool's link and display. */
   installCutCommands();

@@ -103,6 +103,9 @@ void installNestJobs(void) {
   gMrkMenuHooks.queueFlag = queueRuns;
   gMrkMenuHooks.serverFolderSet = [] { return gServerFolder[0] ? 1 : 0; };
   gConfirmDiscardVersionsHook = [](MrkDoc **doc) { return (int)confirmDiscardVersions(doc); };
+  /* A marker rebuilt from its source files keeps its jobs: they move to the new document
+     before the old one goes. */
+  gRetargetNestJobHook = retargetNestJob;
   /* While an engine run has shown nothing yet, an update draws the layers as they are instead
      of drawing the whole marker pane anew. */
   gMrkWindowFrameHooks.noRedraw = [] { return (int)gNestHoldRedraw; };

@@ -148,9 +148,16 @@ void discardVersionsCmd(void) {
   markDirty(doc);
 }
 
-void moveJobToMarker(MrkDoc **oldDoc, MrkDoc **newDoc) {
-  if (NestJobRec *j = findJobOfMarker(oldDoc)) {
-    detachJob(j);
-    j->marker = newDoc;
-  }
+void retargetNestJob(MrkDoc **oldDoc, MrkDoc **newDoc) {
+  if (!oldDoc || oldDoc == newDoc) return;
+  /* Every job of the old handle moves: one left behind would be cut loose when the old
+     document goes, and a queued one would then reopen the file instead of nesting the new
+     document. */
+  for (NestJobRec *j = gNestJobs; j; j = j->next)
+    if (j->marker == oldDoc) {
+      detachJob(j);
+      j->marker = newDoc;
+    }
 }
+
+void moveJobToMarker(MrkDoc **oldDoc, MrkDoc **newDoc) { retargetNestJob(oldDoc, newDoc); }

@@ -45,7 +45,11 @@ int confirmCloseWithJobs(MrkDoc **doc);
 int32_t confirmDiscardVersions(MrkDoc **doc);
 /* Menu item 17. */
 void discardVersionsCmd(void);
-/* The job of oldDoc, if any, refers to newDoc from now on. */
+/* The jobs of oldDoc refer to newDoc from now on (a marker rebuilt into a new document keeps
+   its place in the queue); the placement a job kept from the old document is let go, since it
+   names the old document's piece entries. */
+void retargetNestJob(MrkDoc **oldDoc, MrkDoc **newDoc);
+/* The same hand-over, under the name the command that replaces a marker's handle uses. */
 void moveJobToMarker(MrkDoc **oldDoc, MrkDoc **newDoc);
 
 #endif

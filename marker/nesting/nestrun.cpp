@@ -30,7 +30,8 @@
 #include "platform/toolbox/tbtime.h"
 #include "services/ui/keystate.h"
 
-uint8_t gNestQueueRunning = 1;
+/* The queue runs only once the user starts it (Queue and Start): a job added with Queue waits. */
+uint8_t gNestQueueRunning = 0;
 uint8_t gNestStopNow = 0;
 uint8_t gNestStopAll = 0;
 uint8_t gNestEndAsStopped = 0;

@@ -28,6 +28,20 @@ void putMarkerWithSources(const RunFolder &run, bool withGarment) {
   fs::last_write_time(run.at("SHIRT.GAR"), fs::file_time_type::clock::now() + std::chrono::hours(24));
 }
 
+/* The marker file's bytes with the date its garment entry stored cleared, as in a marker written
+   before garment dates were kept: the entry's flag word and index (0 and 0), the date, then the
+   garment's fabric name. */
+std::string withoutGarmentDate(std::string bytes) {
+  const std::string fabric = std::string(1, 6) + "Cotton";
+  for (size_t at = bytes.find(fabric); at != std::string::npos; at = bytes.find(fabric, at + 1)) {
+    if (at < 12 || bytes.compare(at - 12, 8, std::string(8, '\0')) != 0) continue;
+    if (bytes.compare(at - 4, 4, std::string(4, '\0')) == 0) continue;
+    bytes.replace(at - 4, 4, std::string(4, '\0'));
+    return bytes;
+  }
+  return "";
+}
+
 std::string openFile(const RunFolder &run, const char *name) {
   return "key o cmd\ntext \"" + run.at(name) + "\"\nkey return\n";
 }
@@ -97,6 +111,69 @@ TEST(MarkerTransferRun, MissingGarmentFileWarnsThatItCannotBeFound) {
   pid_t pid = run.start(run.at("script.txt"), {}, "headless");
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(run.errors(pid), "") << "warning 51 was shown";
+}
+
+TEST(MarkerTransferRun, ACopyWithoutItsGarmentDateWarnsThatItCannotBeChecked) {
+  RunFolder run("transferundated");
+  putMarkerWithSources(run, true);
+  const std::string undated = withoutGarmentDate(markerrun::contents(run.at("P.MRK")));
+  ASSERT_FALSE(undated.empty()) << "the garment entry's date was found";
+  run.put("U.MRK", undated);
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run, "U.MRK") +
+                            "wait message 50\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless");
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "warning 50 was shown, not 49 for the newer garment file";
+  /* The copy still reads: only the date went. */
+  pid = run.start("", {"--check", run.at("U.MRK")});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+}
+
+// A second garment with sizes of its own: added to the placed shirt marker, the marker is
+// rebuilt from both garment files, and the recovered pattern file carries the trouser's pieces
+// graded over 28 to 34 beside the shirt's over S to XL.
+TEST(MarkerTransferRun, ASecondGarmentKeepsItsOwnSizesThroughUpdateAndRecover) {
+  RunFolder run("transfertwo");
+  run.placedCopy("P.MRK");
+  const std::string trouser = markerrun::sourceRoot() + "/marker/files/tests/fixtures/trouser/";
+  namespace fs = std::filesystem;
+  for (const char *name : {"TROUSER.GAR", "TROUSER.PAT"}) {
+    run.put(name, markerrun::contents(trouser + name));
+    /* as old as the shirt's files beside it: nothing to warn of */
+    fs::last_write_time(run.at(name), fs::last_write_time(run.at("SHIRT.GAR")));
+  }
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + openFile(run, "P.MRK") +
+                            "wait asleep\n"
+                            /* Marker > Add Garment: the saved versions may go, the garment file */
+                            "menu 1004 6\nwait asleep\nkey return\nwait asleep\ntext \"" +
+                            run.at("TROUSER.GAR") + "\"\nkey return\nwait asleep\n"
+                            /* Marker > Update, its question answered */
+                            "menu 1004 10\nwait asleep\nkey return\nwait asleep\n"
+                            "menu 1002 7\nwait asleep\ntext \"Q.MRK\"\nkey return\nwait asleep\n"
+                            "menu 1002 25\nwait asleep\ntext \"R.PAT\"\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("updateMarkerCmd"), std::string::npos) << trace;
+
+  const std::string copy = markerrun::contents(run.at("Q.MRK"));
+  ASSERT_FALSE(copy.empty()) << "Save As wrote the updated marker";
+  EXPECT_TRUE(holdsName(copy, "TROUSER.GAR")) << "the rebuilt marker keeps both garments";
+  EXPECT_EQ(markerrun::placedSection(copy), markerrun::placedSection(markerrun::contents(run.at("P.MRK"))))
+      << "the shirt's placement, piece for piece";
+
+  const std::string pat = markerrun::contents(run.at("R.PAT"));
+  ASSERT_GT(pat.size(), 100u) << "Recover wrote the pattern file";
+  auto count = [&](const std::string &name) {
+    const std::string needle = std::string(1, static_cast<char>(name.size())) + name;
+    int n = 0;
+    for (size_t at = pat.find(needle); at != std::string::npos; at = pat.find(needle, at + 1)) n++;
+    return n;
+  };
+  for (const char *piece : {"FRONT", "BACK", "POCKET"}) EXPECT_EQ(count(piece), 2) << piece << " of each garment";
+  EXPECT_EQ(count("SLEEVE"), 1) << "the shirt's alone";
+  for (const char *size : {"28", "30", "32", "34", "S", "M", "L", "XL"}) EXPECT_GT(count(size), 0) << size;
 }
 
 // Under a virtual X server the SDL backend shows the warning over the marker window.

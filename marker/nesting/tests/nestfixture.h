@@ -16,11 +16,14 @@
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestpolygons.h"
+#include "marker/nesting/nestrun.h"
 #include "platform/display/display.h"
 
 class NestTest : public ::testing::Test {
  protected:
-  explicit NestTest(int32_t layout = kFabricOpen) : fx(layout) {}
+  /* A run started by a test itself, outside the queue, is not held as if the queue were
+     paused. */
+  explicit NestTest(int32_t layout = kFabricOpen) : fx(layout) { gNestQueueRunning = 1; }
   void TearDown() override {
     freeNestRequestRecord(req);
     forgetNestRecords(fx.doc);

@@ -42,6 +42,7 @@
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
 #include "marker/nesting/nestshow.h"
+#include "marker/nesting/nestsnapshot.h"
 #include "marker/nesting/nestversions.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/files.h"
@@ -97,6 +98,26 @@ class MarkerAlerts {
  private:
   std::string path_;
   short ref_ = -1;
+};
+
+/* The hooks installNestJobs sets, put back when the scope ends. */
+struct KeepDriverHooks {
+  MrkMenuHooks menus = gMrkMenuHooks;
+  MrkCmdHooks cmds = gMrkCmdHooks;
+  MrkJobServices jobs = gMrkJobServices;
+  MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
+  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
+  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
+  void (*retarget)(MrkDoc **, MrkDoc **) = gRetargetNestJobHook;
+  ~KeepDriverHooks() {
+    gMrkMenuHooks = menus;
+    gMrkCmdHooks = cmds;
+    gMrkJobServices = jobs;
+    gMrkWindowFrameHooks = frame;
+    gForgetMarkerExtras = forget;
+    gConfirmDiscardVersionsHook = discard;
+    gRetargetNestJobHook = retarget;
+  }
 };
 
 class NestJobs : public NestTest {
@@ -200,6 +221,37 @@ TEST_F(NestJobs, AJobWaitsForTheQueueThenRunsAndIsFinishedByThePoller) {
   EXPECT_EQ(findRunningJob(), nullptr);
   EXPECT_FALSE(hasPendingJobs());
   EXPECT_EQ(tbCriticalDepth(), 0);
+}
+
+/* The queue paused for 60 s during a run (the flag the job window's pause button clears): the
+   poller's elapsed minutes leave the pause out, and the run goes on to its own time afterwards. */
+TEST_F(NestJobs, ThePollerLeavesAPauseOutOfTheElapsedMinutes) {
+  nestTimeMin(*fx.doc) = 30;
+  ASSERT_EQ(queueCurrentMarker(1), 1);
+  NestJobRec *job = findJobOfMarker(fx.doc);
+  ASSERT_NE(job, nullptr);
+  for (int k = 0; k < 20 && job->state == kJobQueued; k++) turn(0);
+  ASSERT_EQ(job->state, kJobRunning);
+  NestRequest *r = findBusyNestRequest();
+  ASSERT_NE(r, nullptr);
+  gNestQueueRunning = 0;
+  turn(0);  // the worker's next poll finds the queue paused
+  for (int k = 0; k < 6; k++) turn(10);
+  turn(0);  // the worker counts the last ten seconds before it sees the queue run again
+  EXPECT_EQ(job->state, kJobRunning) << "a pause holds the run";
+  gNestQueueRunning = 1;
+  for (int k = 0; k < 3; k++) turn(20);
+  turn(0);
+  ASSERT_EQ(findBusyNestRequest(), r);
+  /* The minutes since the engine run now going started, pauses included. */
+  const double total = (double)(TickCount() - r->startTicks) / 3600.0;
+  EXPECT_GE(r->pausedSec, 60);
+  EXPECT_LE(r->pausedSec, 62);
+  EXPECT_NEAR(job->elapsedMinutes, total - r->pausedSec / 60.0, 0.05);
+  EXPECT_LT(job->elapsedMinutes, total - 0.95) << "the minute paused is not counted";
+  tbAdvanceTestClock(1900);  // past its time: the next poll ends the run
+  runQueue();
+  EXPECT_EQ(job->state, kJobDoneHandled);
 }
 
 /* No worker thread to be had: the job fails at once, its request is freed, the marker is not
@@ -502,6 +554,40 @@ TEST_F(NestJobs, JobsMoveInTheQueueAndBusyOnesStay) {
   EXPECT_EQ(gNestJobs, nullptr);
 }
 
+/* A marker rebuilt into a new document: every job of the old handle, finished or queued, follows
+   it, the placement a job kept from the old document is let go, and the old document going
+   afterwards cuts none of them loose. Other markers' jobs stay where they are. */
+TEST_F(NestJobs, JobsOfARebuiltMarkerFollowItToTheNewDocument) {
+  KeepDriverHooks kept;
+  installNestJobs();
+  MrkDoc **rebuilt = newMarkerDoc();
+  MrkDoc **other = newMarkerDoc();
+  ASSERT_TRUE(rebuilt && other);
+  placeBoth();
+  NestJobRec *done = newNestJob(fx.doc), *queued = newNestJob(fx.doc), *elsewhere = newNestJob(fx.doc);
+  ASSERT_TRUE(done && queued && elsewhere);
+  done->state = kJobDoneHandled;
+  done->startPlacement = takePlacementSnapshot(fx.doc);
+  ASSERT_NE(done->startPlacement, nullptr);
+  elsewhere->marker = other;
+  retargetNestJob(fx.doc, fx.doc);
+  EXPECT_EQ(done->marker, fx.doc) << "a hand-over to the same handle changes nothing";
+  EXPECT_NE(done->startPlacement, nullptr);
+  gRetargetNestJobHook(fx.doc, rebuilt);
+  EXPECT_EQ(done->marker, rebuilt);
+  EXPECT_EQ(queued->marker, rebuilt);
+  EXPECT_EQ(queued->state, kJobQueued);
+  EXPECT_EQ(elsewhere->marker, other);
+  EXPECT_EQ(done->startPlacement, nullptr) << "it named the old document's entries";
+  EXPECT_EQ(findJobOfMarker(fx.doc), nullptr);
+  EXPECT_EQ(findJobOfMarker(rebuilt), done);
+  gForgetMarkerExtras(fx.doc);
+  EXPECT_EQ(queued->marker, rebuilt) << "the old document going leaves the moved jobs alone";
+  while (gNestJobs) unlinkNestJob(gNestJobs);
+  disposeMarkerDoc(rebuilt);
+  disposeMarkerDoc(other);
+}
+
 TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
   clearQuestionLog();
   EXPECT_EQ(confirmDiscardVersions(fx.doc), 1);
@@ -512,24 +598,13 @@ TEST_F(NestJobs, DiscardingVersionsAsksOnlyWhenThereAreSome) {
   EXPECT_EQ(gLastQuestion, kNestAskDiscardVersions);
   EXPECT_NE((*fx.doc)->versions, nullptr);
   /* The marker's garment and quantity commands ask through the hook the driver installs. */
-  const MrkMenuHooks menus = gMrkMenuHooks;
-  const MrkCmdHooks cmds = gMrkCmdHooks;
-  const MrkJobServices jobs = gMrkJobServices;
-  const MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
-  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
-  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
+  KeepDriverHooks kept;
   installNestJobs();
   EXPECT_EQ(gConfirmDiscardVersionsHook(fx.doc), 0);
   EXPECT_NE((*fx.doc)->versions, nullptr);
   gQuestionAnswer = 1;
   EXPECT_EQ(gConfirmDiscardVersionsHook(fx.doc), 1);
   EXPECT_EQ((*fx.doc)->versions, nullptr);
-  gMrkMenuHooks = menus;
-  gMrkCmdHooks = cmds;
-  gMrkJobServices = jobs;
-  gMrkWindowFrameHooks = frame;
-  gForgetMarkerExtras = forget;
-  gConfirmDiscardVersionsHook = discard;
 }
 
 /* The check before queueing: each row a marker, the message or question it ends with and the

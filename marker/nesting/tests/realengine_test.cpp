@@ -121,6 +121,7 @@ class RealEngine : public MrkFileTest {
  protected:
   void SetUp() override {
     MrkFileTest::SetUp();
+    gNestQueueRunning = 1;  // these runs are started directly, not through the queue
     dir = fs::temp_directory_path() / ("vestamo-nest-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
