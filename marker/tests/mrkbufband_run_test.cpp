@@ -1,6 +1,8 @@
 // The default piece buffer of the preferences reaches a marker made headless: with 1 cm set,
 // marker --new-marker gives the shirt's pieces buffered outlines (the file holds them beside
-// the cut lines), without it the same command writes the pieces alone.
+// the cut lines), without it the same command writes the pieces alone. A piece of such a
+// marker dragged onto the fabric shows, filled, the light-grey band between its cut line and
+// its buffer.
 #include <sys/stat.h>
 
 #include <fstream>
@@ -42,4 +44,43 @@ TEST(MarkerBufferRun, TheDefaultBufferOfThePreferencesReachesAMarkerMadeHeadless
   ASSERT_FALSE(buffered.empty());
   ASSERT_FALSE(plain.empty());
   EXPECT_GT(buffered.size(), plain.size() + 4000) << "each piece keeps its buffered outline too";
+}
+
+namespace {
+
+/* The shirt marker made under a default buffer of bufferCm, its front dragged from the palette
+   onto the fabric and the view switched to filled pieces: pixels of the band's light grey in
+   the pane. */
+int bandPixelsOfPlacedFront(const std::string &name, double bufferCm) {
+  /* The run's shirt files are dated long ago: the marker made from them warns of nothing. */
+  RunFolder run(name);
+  putPreferences(run, bufferCm);
+  pid_t made = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", run.at("N.MRK")});
+  EXPECT_EQ(markerrun::exitCode(made), 0) << run.errors(made);
+  /* The front of size M (palette cell 1) dragged into the pane, the selection cleared. */
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("N.MRK") +
+                            "\"\nkey return\nwait asleep\npress 184 131\nmove 300 300\nmove 300 400\n"
+                            "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nmenu 1006 13\n"
+                            "wait asleep\nshot " + run.at("filled.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  markerrun::Picture shot;
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  if (!markerrun::loadPicture(run.at("filled.png"), shot)) return -1;
+  int n = 0;
+  for (int y = 240; y < 618; y++)
+    for (int x = 44; x < 846; x++) n += shot(x, y) == 0xE4E4E4u;
+  return n;
+}
+
+void expectTheBand() {
+  const int buffered = bandPixelsOfPlacedFront("bufband1", 1.0);
+  const int plain = bandPixelsOfPlacedFront("bufband0", 0.0);
+  EXPECT_GT(buffered, 300) << "the light-grey band between the piece's cut line and its buffer";
+  EXPECT_EQ(plain, 0) << "without a default buffer the piece has no band";
+}
+
+}  // namespace
+
+TEST(MarkerBufferRun, ThePlacedPieceShowsTheBandBetweenItsCutLineAndItsBuffer) {
+  expectTheBand();
 }
