@@ -46,6 +46,7 @@ void forgetNesting(MrkDoc **doc) {
   forgetNestRecords(doc);
 }
 int jobListEmpty(void) { return gNestJobs ? 0 : 1; }
+int jobWaitsOrRuns(void) { return hasPendingJobs() ? 1 : 0; }
 /* Stopping the queue needs a job that runs. */
 int queueRuns(void) { return findRunningJob() ? 1 : 0; }
 
@@ -101,6 +102,7 @@ void installNestJobs(void) {
   gMrkJobServices.removeJobsOfMarker = removeJobsOfMarker;
   gMrkMenuHooks.jobListEmpty = jobListEmpty;
   gMrkMenuHooks.queueFlag = queueRuns;
+  gMrkMenuHooks.jobWaitsOrRuns = jobWaitsOrRuns;
   gMrkMenuHooks.serverFolderSet = [] { return gServerFolder[0] ? 1 : 0; };
   gConfirmDiscardVersionsHook = [](MrkDoc **doc) { return (int)confirmDiscardVersions(doc); };
   /* A marker rebuilt from its source files keeps its jobs: they move to the new document

@@ -443,7 +443,8 @@ void doUnitsMenu(short item) {
 MrkMenuHooks gMrkMenuHooks = {defaultWindowKind, noneOpen,      noneOpen, noMode,
                               yes,               noneOpen,      noneOpen, paletteModeOf,
                               allows,            noSelection,   noMeasureLine,
-                              markChangedFlag,   noDeskAcc,     windowItemRecorded};
+                              markChangedFlag,   noDeskAcc,     windowItemRecorded,
+                              noneOpen};
 MrkCmdHooks gMrkCmdHooks = {notBuiltYet};
 
 void disableAllMenus(void) {
@@ -465,7 +466,7 @@ void readMrkMenuState(MrkMenuState *s) {
   s->metric = 1;
   if (!doc) return;
   s->busy = gMrkAppHooks.isMarkerBusy(doc) || gMrkAppHooks.findQueuedNestJob(doc);
-  s->jobWaitsOrRuns = !s->jobsEmpty;
+  s->jobWaitsOrRuns = gMrkMenuHooks.jobWaitsOrRuns();
   s->firstOrient = -1;
   /* The list by left side holds every placed piece; the placement-order list exists only
      once a cut order was made. */

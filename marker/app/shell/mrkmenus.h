@@ -94,6 +94,8 @@ struct MrkMenuHooks {
   int (*deskAccEdit)(short editCmd);    /* 1 when a desk accessory took the edit command */
   /* An item of the window list chosen (the marker windows install theirs; default: recorded). */
   void (*selectWindowListItem)(short item);
+  /* A job of the list is queued or running (finished jobs do not count); default: none. */
+  int (*jobWaitsOrRuns)(void);
 };
 extern MrkMenuHooks gMrkMenuHooks;
 

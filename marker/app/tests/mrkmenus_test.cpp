@@ -364,6 +364,25 @@ TEST_F(MrkMenus, CommandKeysAndTheMeasureLine) {
   EXPECT_EQ(gnErased, 1);
 }
 
+TEST_F(MrkMenus, QueueAndStartStaysOfferedWhenTheListHoldsOnlyFinishedJobs) {
+  /* A finished job stays listed; only a job that waits or runs keeps Queue and Start dimmed. */
+  const MrkMenuHooks kept = gMrkMenuHooks;
+  gMrkMenuHooks.jobListEmpty = [] { return 0; };
+  gMrkMenuHooks.jobWaitsOrRuns = [] { return 0; };
+  gCurMarker = newMarkerDoc();
+  ASSERT_NE(gCurMarker, nullptr);
+  MrkMenuState s;
+  readMrkMenuState(&s);
+  EXPECT_EQ(s.jobsEmpty, 0);
+  EXPECT_EQ(s.jobWaitsOrRuns, 0);
+  gMrkMenuHooks.jobWaitsOrRuns = [] { return 1; };
+  readMrkMenuState(&s);
+  EXPECT_EQ(s.jobWaitsOrRuns, 1);
+  disposeMarkerDoc(gCurMarker);
+  gCurMarker = nullptr;
+  gMrkMenuHooks = kept;
+}
+
 TEST_F(MrkMenus, MenusReadAndChangeTheCurrentMarker) {
   gCurMarker = newMarkerDoc();
   ASSERT_NE(gCurMarker, nullptr);
