@@ -1,8 +1,8 @@
 /*
  * mrkplotfile_test.cpp: the placed fixture marker plotted through the Plot command into an
  * HP-GL file (device 7) by the real driver: hp2xx, an independent reader, renders it, and the
- * tests' own HP-GL reader finds every placed piece's outline in it within one plotter unit of
- * the marker geometry.
+ * tests' own HP-GL reader and the program's own HP-GL import each find every placed piece's
+ * outline in it within one plotter unit of the marker geometry.
  */
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "marker/files/plotmarker.h"
 #include "marker/files/plotpages.h"
 #include "marker/files/plotsetup.h"
+#include "marker/files/tests/plotreadback.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
 #include "marker/model/pieceoutline.h"
@@ -120,6 +122,32 @@ HpglPoint plotterUnits(LongPt d) {
   return HpglPoint{(long)(d.x / 100.0 / 2.54 * 1016), (long)(d.y / 100.0 / 2.54 * 1016)};
 }
 
+/* Every visible placed piece's outline points (those a shaped notch does not replace), mapped
+   to plotter units as the run mapped them, are found by hit; the fixture has five pieces. One
+   page holds the marker: its panel and offset are still those of the run. */
+void expectEveryOutlineIn(const std::function<bool(const HpglPoint &)> &hit) {
+  int pieces = 0;
+  MrkCursor cursor = nullptr;
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, gCurMarker, &cursor); p;
+       p = getNextVisPatInstance(&cursor)) {
+    PieceOutlineRec **o = (*p)->outline;
+    ASSERT_TRUE(outlineHoldsData(o));
+    const PiecePolyRec *ring = (*o)->sew ? (*o)->sew : (*o)->main;
+    const DPoint at{(*p)->position.x + gPageOffset.x, (*p)->position.y + gPageOffset.y};
+    int found = 0, points = 0;
+    for (int32_t k = 0; k <= ring->count; k++) {
+      if (polyMarks(ring)[k] & kPolyMarkNotch) continue;
+      points++;
+      LongPt d;
+      markerToPlotPt(polyPoints(ring)[k], at, &d);
+      found += hit(plotterUnits(d)) ? 1 : 0;
+    }
+    EXPECT_EQ(found, points) << "piece " << (*p)->id;
+    pieces++;
+  }
+  EXPECT_EQ(pieces, 5);
+}
+
 TEST_F(PlotFile, ThePlacedFixturePlotsEveryPieceOutlineThatHp2xxRenders) {
   ASSERT_EQ(plotMarker(), 1);
   const fs::path plt = gFolder / "RICH.PLT";
@@ -135,32 +163,25 @@ TEST_F(PlotFile, ThePlacedFixturePlotsEveryPieceOutlineThatHp2xxRenders) {
               0);
     EXPECT_GT(fs::file_size(png), 0u);
   }
-  /* One page holds the marker: its panel and offset are still those of the run. */
-  int pieces = 0;
-  MrkCursor cursor = nullptr;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, gCurMarker, &cursor); p;
-       p = getNextVisPatInstance(&cursor)) {
-    PieceOutlineRec **o = (*p)->outline;
-    ASSERT_TRUE(outlineHoldsData(o));
-    const PiecePolyRec *ring = (*o)->sew ? (*o)->sew : (*o)->main;
-    const DPoint at{(*p)->position.x + gPageOffset.x, (*p)->position.y + gPageOffset.y};
-    int found = 0, points = 0;
-    for (int32_t k = 0; k <= ring->count; k++) {
-      /* A shaped notch replaces the outline around its vertex. */
-      if (polyMarks(ring)[k] & kPolyMarkNotch) continue;
-      points++;
-      LongPt d;
-      markerToPlotPt(polyPoints(ring)[k], at, &d);
-      const HpglPoint want = plotterUnits(d);
-      bool hit = false;
-      for (const HpglPolyline &l : lines)
-        for (const HpglPoint &q : l) hit = hit || (std::labs(q.x - want.x) <= 1 && std::labs(q.y - want.y) <= 1);
-      found += hit;
-    }
-    EXPECT_EQ(found, points) << "piece " << (*p)->id;
-    pieces++;
-  }
-  EXPECT_EQ(pieces, 5);
+  expectEveryOutlineIn([&](const HpglPoint &want) {
+    for (const HpglPolyline &l : lines)
+      for (const HpglPoint &q : l)
+        if (std::labs(q.x - want.x) <= 1 && std::labs(q.y - want.y) <= 1) return true;
+    return false;
+  });
+}
+
+TEST_F(PlotFile, TheProgramsOwnHpglImportReadsEveryPieceOutlineBack) {
+  ASSERT_EQ(plotMarker(), 1);
+  int status = -2;
+  const std::vector<std::pair<long, long>> points = plotPointsReadBack((gFolder / "RICH.PLT").string(), &status);
+  EXPECT_EQ(status, 0) << "read to its end";
+  ASSERT_FALSE(points.empty());
+  expectEveryOutlineIn([&](const HpglPoint &want) {
+    for (const auto &[x, y] : points)
+      if (std::labs(x - want.x) <= 1 && std::labs(y - want.y) <= 1) return true;
+    return false;
+  });
 }
 
 }  // namespace
