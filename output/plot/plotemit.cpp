@@ -4,6 +4,8 @@
  */
 #include "output/plot/plotemit.h"
 
+#include "output/plot/devtext.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -493,12 +495,13 @@ void restoreAfterPlot(void) {
 
 /* ---------------------------------------------------------------- alerts */
 
+/* During the SVG export both alerts open with the export's own first text (entry 14). */
 void alertSizeMissing(const char *patName, const char *sizeName) {
-  showSizeAlert(1, 2, 3, patName, sizeName);
+  showSizeAlert(gSvgExporting ? 14 : 1, 2, 3, patName, sizeName);
 }
 
 void alertSizeMismatch(const char *patName, const char *sizeName) {
-  showSizeAlert(11, 12, 13, patName, sizeName);
+  showSizeAlert(gSvgExporting ? 14 : 11, 12, 13, patName, sizeName);
 }
 
 /* ---------------------------------------------------------------- the emission */

@@ -10,6 +10,7 @@
 #include "geometry/dirpoint.h"
 #include "geometry/edge.h"
 #include "geometry/tests/splinetest.h"
+#include "output/plot/devtext.h"
 #include "patmodel/darts.h"
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
@@ -114,9 +115,14 @@ TEST_F(SvgExport, PatternWithoutTheSizeIsReportedAndLeftOut) {
   addPat({{10, 10}, {20, 10}, {20, 20}});
   gQuietAlerts = 0;  /* no resource file is open: the alert is only recorded */
   alertLogClear();
+  gSvgExporting = 1;  /* as the export command runs it */
   EXPECT_EQ(exportSvgFile(gCurPatDoc, 0, "XL"), 1);
+  gSvgExporting = 0;
   gQuietAlerts = 1;
-  EXPECT_EQ(alertLogCount(), 1);
+  ASSERT_EQ(alertLogCount(), 1);
+  AlertLogRec rec;
+  ASSERT_TRUE(alertLogGet(0, &rec));
+  EXPECT_EQ(rec.entry, 14) << "the export's own text of the missing size";
   const std::string svg = readFile(dir / "shirt-XL.svg");
   EXPECT_EQ(countOf(svg, "<polygon"), 0);
   EXPECT_EQ(svg.substr(svg.size() - 6), "</svg>");
