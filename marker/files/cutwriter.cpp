@@ -15,7 +15,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "marker/app/edit/mrklists.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
@@ -457,23 +456,4 @@ long cutMarkerCmd(void) {
   return result;
 }
 
-long cutAllMarkersCmd(void) {
-  long any = 0;
-  MrkDoc **keptMarker = gCurMarker;
-  WindowPtr keptWindow = gMarkerWindow;
-  GrafPtr keptPort = nullptr;
-  GetPort(&keptPort);
-  for (WindowPtr win = FrontWindow(); win; win = GetNextWindow(win)) {
-    /* The marker windows are the program's document windows that show a marker. */
-    MrkDoc **m = windowMarker(win);
-    if (!m || hasNoVisiblePieces(m)) continue;
-    gCurMarker = m;
-    gMarkerWindow = win;
-    SetPortWindowPort(win);
-    if (cutMarkerCmd()) any = 1;
-    SetPort(keptPort);
-    gCurMarker = keptMarker;
-    gMarkerWindow = keptWindow;
-  }
-  return any;
-}
+long cutAllMarkersCmd(void) { return runForEachPlacedMarkerWindow(cutMarkerCmd); }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "marker/app/edit/mrklists.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
@@ -301,23 +301,7 @@ int plotMarker(void) {
 
 uint8_t plotAllMarkers(void) {
   traceCmd("plotAllMarkers", 0, 0, 0, 0);
-  uint8_t any = 0;
-  MrkDoc **savedDoc = gCurMarker;
-  WindowPtr savedWindow = gMarkerWindow;
-  GrafPtr savedPort = nullptr;
-  GetPort(&savedPort);
-  for (WindowPtr w = FrontWindow(); w; w = GetNextWindow(w)) {
-    MrkDoc **doc = gMrkAppHooks.frontMarker ? gMrkAppHooks.frontMarker(w) : nullptr;
-    if (!doc || hasNoVisiblePieces(doc)) continue;
-    gCurMarker = doc;
-    gMarkerWindow = w;
-    SetPortWindowPort(w);
-    if (plotMarker()) any = 1;
-    SetPort(savedPort);
-    gCurMarker = savedDoc;
-    gMarkerWindow = savedWindow;
-  }
-  return any;
+  return runForEachPlacedMarkerWindow([]() -> long { return plotMarker(); }) ? 1 : 0;
 }
 
 int printMarker(uint8_t fitToPage) {

@@ -15,6 +15,7 @@
 #include "marker/app/shell/mrkcursor.h"
 #include "marker/app/shell/mrkkeys.h"
 #include "marker/app/shell/mrklayout.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkstartup.h"
 #include "marker/app/shell/mrktools.h"
@@ -228,6 +229,26 @@ MrkWindowHandle mrkWindowRec(WindowPtr window) {
 MrkDoc **windowMarker(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
   return rec && (*rec)->kind == kMrkWinMarker ? (*rec)->marker : nullptr;
+}
+
+long runForEachPlacedMarkerWindow(long (*command)(void)) {
+  long any = 0;
+  MrkDoc **keptMarker = gCurMarker;
+  WindowPtr keptWindow = gMarkerWindow;
+  GrafPtr keptPort = nullptr;
+  GetPort(&keptPort);
+  for (WindowPtr win = FrontWindow(); win; win = GetNextWindow(win)) {
+    MrkDoc **m = gMrkAppHooks.frontMarker ? gMrkAppHooks.frontMarker(win) : nullptr;
+    if (!m || hasNoVisiblePieces(m)) continue;
+    gCurMarker = m;
+    gMarkerWindow = win;
+    SetPortWindowPort(win);
+    if (command()) any = 1;
+    SetPort(keptPort);
+    gCurMarker = keptMarker;
+    gMarkerWindow = keptWindow;
+  }
+  return any;
 }
 
 MrkWindowHandle newMarkerWindowInfo(void) {

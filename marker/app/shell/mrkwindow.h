@@ -66,6 +66,10 @@ extern int32_t gMrkPlaceCounts[kMrkWindowPlaces];  /* open marker windows per pl
 MrkWindowHandle mrkWindowRec(WindowPtr window);
 /* The marker a kind-1 window shows, else nil. */
 MrkDoc **windowMarker(WindowPtr window);
+/* The command run once for each marker window that shows a visible placed piece, front to back,
+   with that window and its marker current; the current marker, window and port come back after
+   each run. 1 when the command answered nonzero for any of them. */
+long runForEachPlacedMarkerWindow(long (*command)(void));
 
 /* A record of kind 1 with a new empty marker made current; nil when memory ran out. */
 MrkWindowHandle newMarkerWindowInfo(void);
