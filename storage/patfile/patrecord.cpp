@@ -938,15 +938,34 @@ int readPat(short ref) {
     DisposeHandle(pts);
     return refuse("Damaged pattern: point count ", n);
   }
-  int made = makePatFromPoints(doc, n, pts, 0);
-  DisposeHandle(pts);
-  if (!made) {
-    (*doc)->nextPatId = nextId;
-    return 0;
+  PatRec **pat = nullptr;
+  if (gReadFileVersion >= kVerGrainPoints) {
+    /* The record holds the reference point and the grain line and everything the region
+       depends on: the pattern starts as its outline alone and is refreshed once, finished. */
+    pat = newPat();
+    VertexRec *ring = pat != nullptr ? makeBoundFromPts(pat, n, pts) : nullptr;
+    DisposeHandle(pts);
+    if (ring == nullptr) {
+      disposePat(pat);
+      (*doc)->nextPatId = nextId;
+      return 0;
+    }
+    (*pat)->outline = ring;
+    setBoundOwner(ring, pat);
+    (*pat)->next = (*doc)->firstPat;
+    (*doc)->firstPat = pat;
+  } else {
+    /* Older records hold no grain line: it is measured on the outline as a new piece's. */
+    int made = makePatFromPoints(doc, n, pts, 0);
+    DisposeHandle(pts);
+    if (!made) {
+      (*doc)->nextPatId = nextId;
+      return 0;
+    }
+    pat = (*doc)->firstPat;
+    removePatPoint((*pat)->refPoint, pat);
+    (*pat)->refPoint = nullptr;
   }
-  PatRec **pat = (*doc)->firstPat;
-  removePatPoint((*pat)->refPoint, pat);
-  (*pat)->refPoint = nullptr;
   if (!readPatBody(pat, ref)) {
     discardReadPat(doc, pat, nextId);
     return 0;

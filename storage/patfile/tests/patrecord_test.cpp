@@ -24,6 +24,9 @@
 #include "storage/files/grulerec.h"
 #include "storage/files/primitives.h"
 
+/* A version-3005 record (defined below). */
+Bytes oldTriangle();
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -181,6 +184,53 @@ TEST_F(PatRecord, EveryKindOfContentRoundTripsToTheSameBytesAndFields) {
   gCurPatDoc = orig;
 }
 
+/* A record read is finished by one refresh: a further refresh changes neither its region nor
+   its grain line; it has the region the writer's pattern has, one new id and no stray
+   reference point (the seam flags the reader puts back are the round trips' concern). Records before
+   the grain points (3005) take the grain line measured on the outline; both roads are held to
+   the same state. */
+TEST_F(PatRecord, ARecordReadIsLeftAsARefreshLeavesIt) {
+  PatRec **pat = richPattern(false);
+  ASSERT_NE((*pat)->region, nullptr);
+  const Bytes rich = record(pat);
+  const long richInner = countVertices((*pat)->innerPoints);
+  struct Case {
+    const char *what;
+    long version;
+    Bytes bytes;
+    PatRec **writer;
+    long inner;
+  } cases[] = {{"current", kCurFileVersion, rich, pat, richInner},
+               {"3005", 3005, oldTriangle(), nullptr, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gReadFileVersion = c.version;
+    const int32_t idBefore = (*gCurPatDoc)->nextPatId;
+    PatRec **got = readRecord(c.bytes);
+    ASSERT_NE(got, nullptr);
+    resolveLinks();
+    EXPECT_EQ((*gCurPatDoc)->nextPatId, idBefore + 1) << "one id for one record";
+    EXPECT_EQ(countVertices((*got)->innerPoints), c.inner);
+    ASSERT_NE((*got)->refPoint, nullptr);
+    ASSERT_NE((*got)->region, nullptr);
+    EXPECT_FALSE((*got)->status & kStatusRgnStale);
+    if (c.writer != nullptr) {
+      EXPECT_TRUE(EqualRgn((*got)->region, (*c.writer)->region));
+    }
+
+    RgnHandle read = NewRgn();
+    CopyRgn((*got)->region, read);
+    const PatRec before = **got;
+    ASSERT_TRUE(updatePatAfterEdit(got));
+    EXPECT_TRUE(EqualRgn((*got)->region, read));
+    EXPECT_EQ((*got)->grainStart.x, before.grainStart.x);
+    EXPECT_EQ((*got)->grainEnd.y, before.grainEnd.y);
+    EXPECT_EQ((*got)->grainArrow.x, before.grainArrow.x);
+    DisposeRgn(read);
+    dropFirst();
+  }
+}
+
 TEST_F(PatRecord, TheSplineOfFiveNodesAtResolutionSevenStoresArraysOf4_6_22_10) {
   PatRec **pat = makePat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
   giveSpline((*pat)->outline->outEdge, 5, 7);
@@ -263,7 +313,6 @@ TEST_F(PatRecord, ADeletedSplitAndDeletedInnerPointsAreLeftOut) {
 }  // namespace
 
 /* A version-3005 record built field by field: a triangle with no later fields. */
-Bytes oldTriangle();
 Bytes oldTriangle() {
   Bytes b;
   auto l = [&b](int32_t v) {
