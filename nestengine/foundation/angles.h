@@ -21,7 +21,7 @@
 
 #include <stdint.h>
 
-/* Angles between vectors and at vertices */
+/* Angles between vectors and at vertices. signed_vector_angle is the engine's vector_angle. */
 double signed_vector_angle(double ux, double uy, double vx, double vy); /* (-pi, pi] from u
                                                                            to v, ccw positive */
 double vertex_angle(const double *aPts, int32_t ccw, int32_t k);  /* aPts: P0, P1, P2; angle at

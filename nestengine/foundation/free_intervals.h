@@ -37,7 +37,7 @@ typedef struct LimitRec {
 /* *ppIntervals and *ppContacts: new arrays of *pCount records (the caller frees them; null when
    the count is 0). reserved is not read; openS: S is an open chain without its closing edge.
    Returns 0, or 99 when memory is short or M has no inner point (then the outputs are null and
-   the count 0). */
+   the count 0). This is translation_intervals. */
 int32_t free_intervals_along_direction(const double *aPtsM, int32_t nM, const double *reserved,
                                        const double *aPtsS, int32_t nS, int32_t openS,
                                        double direction, int32_t mode, double **ppIntervals,

@@ -38,7 +38,8 @@ int32_t intervals_equal(const StencilRec *pA, const StencilRec *pB);
 int32_t intervals_equal_list(const StencilRec *pStencil, const IntervalList *pList);
 
 /* Setting: free the stencil's arrays, then one range; return 0, or 99 when memory is short
-   (the stencil then has no range) */
+   (the stencil then has no range). intervals_set_single is set_stencil_rotation, taking the
+   stencil record instead of its number. */
 int32_t intervals_reset(StencilRec *pStencil);  /* [0, 0] step 0: no rotation */
 int32_t intervals_set_single(StencilRec *pStencil, double lower, double upper, double step);
 

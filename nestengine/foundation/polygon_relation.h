@@ -40,7 +40,9 @@ int32_t classify_neighbour_rays(double x1, double y1, double x2, double y2, doub
                                 int32_t *pC1, int32_t *pC2, int32_t *pC3, int32_t *pC4);
 
 /* The edge test. The per-vertex slots are not read (callers pass null). *pResult is a
-   PolygonsMeet value. Returns 0, or 99 when memory is short (then *pResult is 0). */
+   PolygonsMeet value. Returns 0, or 99 when memory is short (then *pResult is 0). This is
+   polygon_boundaries_cross (1 when the boundaries cross, 2 when they only touch) and, read
+   as nonzero or not, polygon_edges_cross. */
 int32_t polygons_intersect(const double *aPtsA, const double *aUnusedA, int32_t nA, int32_t openA,
                            const double *aPtsB, const double *aUnusedB, int32_t nB, int32_t openB,
                            int32_t *pResult);

@@ -24,7 +24,8 @@ enum ClipMode { CLIP_LINE = 1, CLIP_SEGMENT = 2 };
 
 /* aSeg: Q1, Q2 (four doubles). Each requested output (pointer and count, both or neither) gets
    a new array of its pieces, or null when it has none; the caller frees it. Returns 0, or 99
-   when memory is short (then every output is null with count 0). */
+   when memory is short (then every output is null with count 0). In CLIP_LINE mode this is
+   clip_line_to_polygon and line_polygon_intersections: the whole line cut by the ring. */
 int32_t clip_segment_by_polygon(const double *aPts, int32_t n, const double *aSeg, int32_t mode,
                                 double **ppInside, int32_t *pInsideCount, double **ppOutside,
                                 int32_t *pOutsideCount);

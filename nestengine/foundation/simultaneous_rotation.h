@@ -27,7 +27,7 @@ extern int32_t g_rot_group_count;
 
 /* Numbers the groups. Relations whose partner is not a stencil of the table are passed over.
    Returns 0, or 99 when memory is short (recorded in the error list; the groups numbered so
-   far stay). */
+   far stay). This is build_simult_rotation_groups. */
 int32_t assign_simultaneous_rotation_groups(void);
 /* Drops the list of groups (not the stencils' numbers); returns 0. */
 int32_t free_simultaneous_rotation_groups(void);

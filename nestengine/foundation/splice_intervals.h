@@ -51,7 +51,8 @@ int32_t splice_intervals_init(double max_distance, double max_length);
 /* Records a laid piece whose x range is [x1, x2] (x1 <= x2). Returns 0, or 99 when memory is
    short (the lists are then as they were before the call). */
 int32_t splice_intervals_add(double x1, double x2);
-/* Releases the lists, the saved copies and their capacities; returns 0. */
+/* Releases the lists, the saved copies and their capacities; returns 0. This is
+   splice_intervals_free. */
 int32_t free_constraint_buffers(void);
 
 /* The lists as they were before the last addition (empty before the first). */

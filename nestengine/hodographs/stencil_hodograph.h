@@ -70,7 +70,8 @@ int32_t ermittle_rahmen_umriss_mit_hodo(const double *aPts, const double *aAngle
                                         int32_t *pnPolys, int32_t **paCounts,
                                         double ***paaAngles, double **paAreas);
 
-/* p becomes p * f, or c + (p - c) * f about the centre c (null: the origin). Return 0. */
+/* p becomes p * f, or c + (p - c) * f about the centre c (null: the origin). Return 0. Two
+   calls of scale_point about the same centre are scale_point_about. */
 int32_t scale_polygon(double *aPts, int32_t n, double factor, const double *pCentre);
 int32_t scale_point(double *pX, double *pY, double factor, const double *pCentre);
 

@@ -36,7 +36,8 @@ int32_t placement_yield(const PlacementRec *pPlaz, const int32_t *aPlaced,
 /* The allowed angles (radians, in enumeration order, one degree apart at the finest) at which
    stencil k's vertical extent at flip 0 is at most width. ppAngles and pCount may be null
    (then only the answer is wanted); the list is newly allocated. Returns 0 when some angle
-   fits, 1 when none does (or memory is short: then no list is handed out). */
+   fits, 1 when none does (or memory is short: then no list is handed out). This is
+   stencil_fitting_angles. */
 int32_t fitting_rotation_angles(int32_t k, double width, double **ppAngles, int32_t *pCount);
 
 #endif

@@ -99,7 +99,8 @@ extern int32_t hodo_vertex_limit;
 
 /* Defines or redefines pParam under the name with the type, then parses the text (may be
    null: no value). Returns 0, or 99 when memory is short (the parameter then stays as it was
-   when the name or registry could not be taken, else as the parser left it). */
+   when the name or registry could not be taken, else as the parser left it). This is
+   set_named_parameter, with the parameter's record passed in. */
 int32_t define_named_param(NamedParam *pParam, const char *zName, const char *zText,
                            int32_t type);
 /* Stores a copy of the text as the parameter's text (null: nothing). Returns 0, or 99 when
@@ -117,7 +118,8 @@ const char *named_param_text(const char *zName);
 int32_t named_param_range(const NamedParam *pParam, int32_t k, double *pLow, double *pHigh);
 
 /* The base values of a full request; "hgas5eqd" becomes dynamic with the ranges 12, 14, 16,
-   18 and 20. Returns 0, or 99 when memory was short for one of them. */
+   18 and 20. Returns 0, or 99 when memory was short for one of them. This is
+   apply_parameter_presets: the request calls it before validation in a full run. */
 int32_t set_named_param_base_values(void);
 /* The product presets of a full request, after validation (which sets the configuration code,
    the pattern, the layer type and the product pieces). Returns 0. */

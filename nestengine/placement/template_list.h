@@ -81,7 +81,8 @@ typedef struct TemplateEntry {
    (owned by the list, valid until the next first call) go to *paaPositions, *paaAngles and
    *paaNotPlaced, and the result is 0. The result is 1 when there is no layout: N below 1, no
    marker entered the list, or the list is exhausted (a continuing call then writes null to the
-   three outputs; a first call leaves them untouched). */
+   three outputs; a first call leaves them untouched). This is db_next_template, the body of
+   the database algorithm's template supply. */
 int32_t template_list_next(double ***paaPositions, double ***paaAngles,
                            int32_t ***paaNotPlaced, int32_t N, int32_t continuing);
 
