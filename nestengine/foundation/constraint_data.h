@@ -27,6 +27,7 @@ typedef struct SurfaceObstacle {
   int32_t unbounded;       /* 1: a coordinate reaches 1e20 or beyond */
 } SurfaceObstacle;
 
+/* The run state's g_surface_holes and g_surface_hole_count. */
 extern SurfaceObstacle *surface_obstacles;   /* those of constraints first, then the request's */
 extern int32_t surface_obstacle_count;
 

@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+/* The run state's g_layer_type and g_pattern_mode. */
 extern int32_t layer_type;        /* the validated layer type of the current request */
 extern int32_t surface_pattern;   /* the validated surface pattern */
 extern double g_rapport_x, g_rapport_y; /* the repeats in force; 0 when not used */

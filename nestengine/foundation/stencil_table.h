@@ -39,7 +39,7 @@ enum RunGeometryValue {
   RUN_GEOMETRY_VALUE_COUNT = 7
 };
 
-/* Globals */
+/* Globals (the run state's g_stencils and g_stencil_count) */
 extern StencilRec *stencil_table;        /* entries 0 to stencil_capacity_count */
 extern int32_t stencil_count;            /* stencils filled so far */
 extern int32_t stencil_capacity_count;   /* entries requested from grow_stencil_table */

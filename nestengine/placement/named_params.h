@@ -71,8 +71,8 @@ extern NamedParam g_hgas3p1;   /* "hgas3p1", double */
 extern NamedParam g_fixts;     /* "fixts", integer */
 extern NamedParam g_hgas5eqd;  /* "hgas5eqd", integer */
 
-extern int32_t compaction;        /* 1: the placement may compact; set by the presets, master
-                                     setting 7 and the time rule */
+extern int32_t compaction;        /* g_compaction_enabled. 1: the placement may compact; set
+                                     by the presets, master setting 7 and the time rule */
 extern int32_t compaction_requested; /* 1 when the request's caller asked for compaction
                                      (master setting 7 at 1); 0 at the start of every request */
 extern int32_t master_switch_1;   /* 1 at load */

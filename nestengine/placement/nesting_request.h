@@ -48,7 +48,8 @@ typedef struct NestRequestState {
 extern NestRequestState nest_request;
 /* nest_request_number (raised once per request): fabric_layout.h */
 
-/* Callback slots of the current request (null: not set). */
+/* Callback slots of the current request (null: not set); the second is
+   g_cb_intermediate_solution. */
 extern NestManualInterrupt manual_interrupt_callback;
 extern NestIntermediateSolution intermediate_solution_callback;
 
