@@ -19,16 +19,9 @@
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "patmodel/pattern.h"
+#include "patmodel/tests/seamtest.h"
 
-inline std::vector<DPoint> outlineOf(PatRec **pat) {
-  std::vector<DPoint> out;
-  const VertexRec *v = (*pat)->outline;
-  do {
-    out.push_back(v->pos);
-    v = v->next;
-  } while (v && v != (*pat)->outline);
-  return out;
-}
+inline std::vector<DPoint> outlineOf(PatRec **pat) { return ringPoints((*pat)->outline); }
 
 inline MGarmentRec **lastGarment(MrkDoc **doc) {
   MGarmentRec **g = (*doc)->garments;
