@@ -8,8 +8,10 @@
 
 #include <utility>
 
+#include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
+#include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkremove.h"
 #include "marker/model/clipoutline.h"
 #include "marker/model/mgarment.h"
@@ -385,5 +387,7 @@ int doAddRectPiece(void) {
   if (runDialogWithProc(kRectPieceDialogId, rectPieceDialogProc) != 1) return 0;
   if (!makeRectPiece(0, 0)) return 0;
   gRefreshHooks.invalPieceBar();
+  /* The new piece lies on the marker, selected. */
+  if (gMarkerWindow) gMrkWindowServices.invalMarkerWindow(gMarkerWindow);
   return 1;
 }
