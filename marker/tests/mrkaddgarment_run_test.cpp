@@ -14,8 +14,9 @@ namespace {
 /* marker --check on the file: its one line of JSON (empty when it could not run). */
 std::string checkLine(const RunFolder &run, const std::string &file) {
   const std::string out = run.at("check.txt");
-  const std::string command = "VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE='" + run.resourceFile +
-                              "' '" + run.program + "' --check '" + file + "' > '" + out + "'";
+  const std::string command = "VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE='" +
+                              run.resourceFile + "' '" + run.program + "' --check '" + file +
+                              "' > '" + out + "'";
   if (std::system(command.c_str()) != 0) return "";
   return markerrun::contents(out);
 }
@@ -28,7 +29,8 @@ TEST(MarkerAddGarmentRun, TheShirtAddedFromTheMenuIsSavedAndReadBackWithItsPiece
   run.put("script.txt",
           "click 5 740\nwait asleep\n"
           /* Marker > Add Garment... (item 6), the garment file typed into the file dialog */
-          "menu 1004 6\nwait asleep\ntext \"" + run.at("SHIRT.GAR") + "\"\nkey return\nwait asleep\n"
+          "menu 1004 6\nwait asleep\ntext \"" + run.at("SHIRT.GAR") +
+          "\"\nkey return\nwait asleep\n"
           /* File > Save As (item 7) under a new name */
           "menu 1002 7\nwait asleep\ntext \"" + run.at("X.MRK") + "\"\nkey return\nwait asleep\n");
   pid_t pid = run.start(run.at("script.txt"), {});
@@ -43,7 +45,8 @@ TEST(MarkerAddGarmentRun, TheShirtAddedFromTheMenuIsSavedAndReadBackWithItsPiece
      stored by its name, with the garment's size names. */
   EXPECT_NE(first.find("\"pieces\": 0"), std::string::npos) << first;
   const std::string bytes = markerrun::contents(run.at("X.MRK"));
-  for (const char *name : {"FRONT", "BACK", "SLEEVE", "COLLAR", "CUFF", "POCKET", "S", "M", "L", "XL"})
+  for (const char *name :
+       {"FRONT", "BACK", "SLEEVE", "COLLAR", "CUFF", "POCKET", "S", "M", "L", "XL"})
     EXPECT_NE(bytes.find(std::string(1, (char)strlen(name)) + name), std::string::npos) << name;
 
   /* Opened again and saved under another name: the same garment, sizes and pieces. */

@@ -310,4 +310,28 @@ TEST_F(RefreshTest, DartsAreClosedInTheWorkingRingOnly) {
     EXPECT_FALSE((*pat)->darts->flags & kDartHidden);
     EXPECT_TRUE(checkPatDarts(pat));
   }
+
+  /* A graded size: the ring is graded (the top right corner one grade unit a size) and its dart
+     closed on the graded ring. */
+  GRuleRec **rule = newGRule(1, 3);
+  (*rule)->deltas[0] = makeDPt(-1, -1);
+  (*rule)->deltas[2] = makeDPt(1, 1);
+  VertexRec *corner30 = nthVertex((*pat)->outline, 6);
+  ASSERT_EQ(corner30->pos.x, 30);
+  ASSERT_EQ(corner30->pos.y, 30);
+  corner30->gRule = rule;
+  VertexRec *ring = nullptr, *inner = nullptr;
+  ASSERT_EQ(makeSizeRing(pat, &ring, &inner, 2, 1, 0), 1);
+  const std::vector<DPoint> graded = ringPoints(ring);
+  disposeBound(ring);
+  disposeVertexRing(inner);
+  EXPECT_EQ(graded.size(), own.size() - 2);
+  auto near = [&graded](DPoint p) {
+    for (DPoint q : graded)
+      if (std::hypot(q.x - p.x, q.y - p.y) < 1e-9) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(corner)) << "the legs meet";
+  EXPECT_TRUE(near({35, 35})) << "graded";
+  EXPECT_EQ(ringPoints((*pat)->outline).size(), own.size());
 }

@@ -33,7 +33,8 @@ inline MGarmentRec **lastGarment(MrkDoc **doc) {
 inline std::vector<PatInstance **> placedOf(MrkDoc **doc, MGarmentRec **g) {
   std::vector<PatInstance **> out;
   MrkCursor c;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p; p = getNextVisPatInstance(&c))
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p;
+       p = getNextVisPatInstance(&c))
     if ((*(*p)->entry)->garment == g) out.push_back(p);
   return out;
 }
@@ -49,7 +50,8 @@ inline MGarmentRec **blockRound(PatInstance **selected) {
   if (makeRectPiece(1, 0) != 1) return nullptr;
   MGarmentRec **block = lastGarment(gCurMarker);
   MrkCursor c;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, gCurMarker, &c); p; p = getNextVisPatInstance(&c))
+  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, gCurMarker, &c); p;
+       p = getNextVisPatInstance(&c))
     (*p)->flags &= (uint8_t)~kInstSelected;
   return block;
 }
