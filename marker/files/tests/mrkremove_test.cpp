@@ -261,7 +261,8 @@ TEST_F(RemoveGarment, RectanglePieceCopiesAndTheirRemoval) {
 // On folded fabric, a rectangle round a selected folded piece whose box lies on a fabric edge
 // line loses its margin there, is opened at that edge (its last and first points on the line)
 // and is made as a single piece; the top line wins when the box lies on both. Without a folded
-// piece selected, or off the lines, it keeps every margin and is made as a pair.
+// piece selected, or off the lines, it keeps every margin and is made as a pair. Rebuilt from its
+// own piece it stays as it was made.
 TEST_F(RemoveGarment, RectanglePieceOnAFabricEdgeLine) {
   MGarmentRec **shirt = nullptr;
   PatInstance **laid = layShirtBack(&shirt);
@@ -309,6 +310,11 @@ TEST_F(RemoveGarment, RectanglePieceOnAFabricEdgeLine) {
       EXPECT_DOUBLE_EQ(first->pos.y, c.openedOn);
       EXPECT_DOUBLE_EQ(first->prev->pos.y, c.openedOn);
     }
+    /* Rebuilt from its own piece (as Update and Append do), it stays single or a pair. */
+    MGarmentRec **rebuilt = rebuildSetAsideGarment(rect);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ((*(*rebuilt)->entries[0][0])->perGarment, c.perGarment);
+    ASSERT_EQ(removeMGarment(rebuilt, 0), 1);
     ASSERT_EQ(removeMGarment(rect, 0), 1);
     (*laid)->flags |= kInstSelected;
   }
