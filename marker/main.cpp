@@ -34,6 +34,7 @@
 #include "marker/files/costreport.h"
 #include "marker/files/cutorder.h"
 #include "marker/files/cutpath.h"
+#include "marker/files/importpositions.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/plotsetup.h"
 #include "marker/files/mrkcheck.h"
@@ -216,6 +217,8 @@ static void installServices(void) {
   /* The Output menu's cut commands, the cut-order tool's link and display. */
   installCutCommands();
   gCutPlotSymbolsHook = cutMarkedPoints;
+  /* Every pattern a garment takes in is recorded while a plot's patterns are read back. */
+  gMarkerPatAddedHook = recordImportPosition;
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }

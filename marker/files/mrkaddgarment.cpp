@@ -14,6 +14,7 @@
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "marker/app/prefs/piecebuf.h"
+#include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfile.h"
 #include "marker/model/mgarment.h"
@@ -57,7 +58,6 @@ Boolean gWarnNoGradeRules = 1;
 namespace {
 
 int paletteUnordered(MGarmentRec **) { return 1; }
-void noMarkerWindow(void) {}
 
 const unsigned char kEmpty[] = {0};
 
@@ -116,7 +116,6 @@ void noPaletteToDrop(MGarmentRec **, MrkDoc **) {}
 
 int (*gOrderPaletteHook)(MGarmentRec **entry) = paletteUnordered;
 void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc) = noPaletteToDrop;
-void (*gRedrawMarkerWindowHook)(void) = noMarkerWindow;
 
 /* ---------------------------------------------------------------- the command */
 
@@ -132,7 +131,7 @@ int doAddGarment(void) {
   short vol = 0;
   long dirID = 0;
   if (!askGarmentFile(name, &vol, &dirID)) return 1;
-  gRedrawMarkerWindowHook();
+  if (gMarkerWindow) redrawMarkerWindow(gMarkerWindow);
   if (addGarmentFile(name, vol, dirID, 0)) {
     gRefreshHooks.invalPieceBar();
     gRefreshHooks.invalStatusStrip();

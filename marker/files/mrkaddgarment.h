@@ -74,8 +74,6 @@ extern int (*gOrderPaletteHook)(MGarmentRec **entry);
 /* Takes the garment entry's cells out of the piece palette before the entry goes. Default:
    nothing (no palette). */
 extern void (*gDropGarmentFromPaletteHook)(MGarmentRec **entry, MrkDoc **doc);
-/* Redraws the marker window. Default: nothing (no window). */
-extern void (*gRedrawMarkerWindowHook)(void);
 
 /* ---- The commands ---- */
 /* Marker > Add Garment...: 1 when it ran (also when the file dialog was cancelled), 0 when the

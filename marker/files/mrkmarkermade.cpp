@@ -6,8 +6,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <utility>
+
+#include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
+#include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkremove.h"
 #include "marker/model/clipoutline.h"
 #include "marker/model/mgarment.h"
@@ -109,7 +113,40 @@ bool selectionHoldsMarkerMade(MrkDoc **doc) {
   return false;
 }
 
+/* Within this of a fabric edge line, a box side or an outline edge lies on it. */
+constexpr double kOnEdgeLine = 0.0001;
+
+bool onLine(double y, double line) { return y - line < kOnEdgeLine && line - y < kOnEdgeLine; }
+
 }  // namespace
+
+int findEdgeOnMarkerSide(const DPoint *pts, int32_t count, double firstLine, double secondLine,
+                         int32_t *edge) {
+  *edge = -1;
+  for (const auto &[line, code] : {std::pair{firstLine, kEdgeOnFirstLine},
+                                   std::pair{secondLine, kEdgeOnSecondLine}}) {
+    for (int32_t i = 0; i < count; i++) {
+      const DPoint a = pts[i], b = pts[(i + 1) % count];
+      if (onLine(a.y, line) && onLine(b.y, line)) {
+        *edge = i;
+        return code;
+      }
+    }
+  }
+  return 0;
+}
+
+Handle cutOutlineAtFabricEdge(Handle points, int32_t count, int32_t edge) {
+  if (!points || count < 3 || edge < 0 || edge >= count ||
+      GetHandleSize(points) < (Size)(count * (int32_t)sizeof(DPoint)))
+    return nullptr;
+  Handle out = NewHandle((Size)(count * (int32_t)sizeof(DPoint)));
+  if (allocFailed(out)) return nullptr;
+  const DPoint *src = (const DPoint *)*points;
+  DPoint *dst = (DPoint *)*out;
+  for (int32_t i = 0; i < count; i++) dst[i] = src[(edge + 1 + i) % count];
+  return out;
+}
 
 GarmentRec **newMarkerMadeGarment(void) {
   GarmentRec **g = newGarment(1);
@@ -189,26 +226,36 @@ int addMarkerMadeGarment(PatRec **pat, int placeNow, const char *name, int stamp
   return 1;
 }
 
-MGarmentRec **duplicateMarkerMadeGarment(MGarmentRec **entry) {
+namespace {
+
+/* A copy of the marker-made entry's piece with its family (the entry may belong to another
+   marker) in a new marker-made entry of the current marker, named as the entry and unplaced;
+   the new entry, or nil. */
+MGarmentRec **copyMarkerMadeEntry(MGarmentRec **entry, int singleOnFold) {
   MrkDoc **doc = gCurMarker;
-  if (!doc || !entry || (*entry)->pieceCount < 1 || !(*entry)->patDoc) return nullptr;
+  if (!doc || !entry || (*entry)->pieceCount < 1 || !(*entry)->patDoc ||
+      !(*entry)->piecePats[0])
+    return nullptr;
   PatDoc **pats = newPatDoc();
   if (!pats) return nullptr;
   PatDoc **saved = gCurPatDoc;
   PatDoc **src = (*entry)->patDoc;
   gCurPatDoc = src;
-  PatRec **piece = (*entry)->piecePats[0];
-  if (!dupPatFamily(piece)) {
+  PatRec **oldHead = (*src)->firstPat;
+  if (!dupPatFamily((*entry)->piecePats[0])) {
     gCurPatDoc = saved;
     disposePatDoc(pats);
     return nullptr;
   }
-  /* The copy moves into the new entry's document. */
+  /* The copies stand before the old head; they move, in their order, into the new entry's
+     document with ids of that document. */
   PatRec **copy = (*src)->firstPat;
-  (*src)->firstPat = (*copy)->next;
-  (*copy)->next = nullptr;
+  PatRec **last = copy;
+  while ((*last)->next && (*last)->next != oldHead) last = (*last)->next;
+  (*src)->firstPat = oldHead;
+  (*last)->next = nullptr;
   (*pats)->firstPat = copy;
-  (*copy)->id = (*pats)->nextPatId++;
+  for (PatRec **p = copy; p; p = (*p)->next) (*p)->id = (*pats)->nextPatId++;
   GarmentRec **gr = (*entry)->garmentRec;
   char name[256];
   strncpy(name, gr && (*gr)->styleName ? (*gr)->styleName : "", sizeof name - 1);
@@ -216,14 +263,38 @@ MGarmentRec **duplicateMarkerMadeGarment(MGarmentRec **entry) {
   gCurPatDoc = pats;
   const Boolean savedOption = gApplyOutlineOption;
   gApplyOutlineOption = 0;
-  const int ok = addMarkerMadeGarment(copy, 0, name, 0, 0, ((*entry)->flags & kGarmentSecondMark) != 0);
+  const int ok = addMarkerMadeGarment(copy, 0, name, 0, singleOnFold,
+                                      ((*entry)->flags & kGarmentSecondMark) != 0);
   gApplyOutlineOption = savedOption;
   if (gCurPatDoc == pats) disposePatDoc(pats);  /* not taken over */
   gCurPatDoc = saved;
   if (!ok) return nullptr;
-  MGarmentRec **last = (*doc)->garments;
-  while (last && (*last)->next) last = (*last)->next;
-  return last;
+  MGarmentRec **made = (*doc)->garments;
+  while (made && (*made)->next) made = (*made)->next;
+  return made;
+}
+
+}  // namespace
+
+MGarmentRec **duplicateMarkerMadeGarment(MGarmentRec **entry) {
+  return copyMarkerMadeEntry(entry, 0);
+}
+
+MGarmentRec **rebuildSetAsideGarment(MGarmentRec **garment) {
+  if (!garment || !((*garment)->flags & kGarmentMarkerMade)) return nullptr;
+  /* A piece that stood single on the fold in its marker stays single. */
+  MPieceRec **was = (*garment)->pieceCount > 0 ? (*garment)->entries[0][0] : nullptr;
+  const int single = was && (*was)->perGarment == 1 &&
+                     (*(*gCurMarker)->params)->fabricLayout != kFabricOpen;
+  MGarmentRec **made = copyMarkerMadeEntry(garment, single);
+  if (!made) return nullptr;
+  const char *fabric = (*garment)->fabricName;
+  if (fabric && *fabric && !setEntryFabric(made, fabric)) {
+    removeMGarment(made, 0);
+    return nullptr;
+  }
+  if ((*garment)->sizeQty[0] > 0) (*made)->sizeQty[0] = (*garment)->sizeQty[0];
+  return made;
 }
 
 int makeRectPiece(int secondMark, int forceOutline) {
@@ -231,6 +302,9 @@ int makeRectPiece(int secondMark, int forceOutline) {
   if (!doc) return 0;
   Handle points = nullptr;
   int32_t count = 0;
+  MrkStateRec **st = (*(*doc)->patDoc)->state;
+  const bool onFold = st && ((*st)->selectionKind & kMrkSelFolded);
+  const MrkDRect fabric = (*(*doc)->options)->fabricRect;
   if (!gRectAroundBox || forceOutline) {
     points = selectionUnionOutline(&count);
     if (!points || count < 3) {
@@ -251,13 +325,37 @@ int makeRectPiece(int secondMark, int forceOutline) {
       any = true;
     }
     if (!any) return 0;
-    const double *m = gRectMargins;
+    double m[4] = {gRectMargins[0], gRectMargins[1], gRectMargins[2], gRectMargins[3]};
+    /* A box on a fabric edge line while folded pieces are selected stays on the line. */
+    if (onFold) {
+      if (onLine(t, fabric.top))
+        m[2] = 0;
+      else if (onLine(b, fabric.bottom))
+        m[3] = 0;
+    }
     const DPoint corners[4] = {{l - m[0], t - m[2]}, {r + m[1], t - m[2]}, {r + m[1], b + m[3]},
                                {l - m[0], b + m[3]}};
     count = 4;
     points = NewHandle((Size)sizeof corners);
     if (allocFailed(points)) return 0;
     memcpy(*points, corners, sizeof corners);
+  }
+  /* A piece with an edge on a fabric edge line is made single on the fold, its outline
+     opened at that edge. */
+  int singleOnFold = 0;
+  if (onFold) {
+    int32_t edge = -1;
+    singleOnFold = findEdgeOnMarkerSide((const DPoint *)*points, count, fabric.top,
+                                        fabric.bottom, &edge);
+    if (singleOnFold) {
+      Handle cut = cutOutlineAtFabricEdge(points, count, edge);
+      if (!cut) {
+        DisposeHandle(points);
+        return 0;
+      }
+      DisposeHandle(points);
+      points = cut;
+    }
   }
   PatDoc **pats = newPatDoc();
   PatDoc **saved = gCurPatDoc;
@@ -269,7 +367,7 @@ int makeRectPiece(int secondMark, int forceOutline) {
       assureCcwise(pat);
       const Boolean savedOption = gApplyOutlineOption;
       gApplyOutlineOption = 0;
-      ok = addMarkerMadeGarment(pat, 1, gRectPieceName, 1, 0, secondMark);
+      ok = addMarkerMadeGarment(pat, 1, gRectPieceName, 1, singleOnFold, secondMark);
       gApplyOutlineOption = savedOption;
     }
     if (gCurPatDoc == pats) disposePatDoc(pats);
@@ -289,5 +387,7 @@ int doAddRectPiece(void) {
   if (runDialogWithProc(kRectPieceDialogId, rectPieceDialogProc) != 1) return 0;
   if (!makeRectPiece(0, 0)) return 0;
   gRefreshHooks.invalPieceBar();
+  /* The new piece lies on the marker, selected. */
+  if (gMarkerWindow) gMrkWindowServices.invalMarkerWindow(gMarkerWindow);
   return 1;
 }

@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
 
 struct GarmentRec;
@@ -37,12 +38,32 @@ int addMarkerMadeGarment(PatRec **pat, int placeNow, const char *name, int stamp
    entry (the marker's last), or nil. */
 MGarmentRec **duplicateMarkerMadeGarment(MGarmentRec **entry);
 
+/* A set-aside (marker-made) garment entry, of this or another marker, rebuilt into the current
+   marker from its own piece: a copy of the piece with its family in an entry of its own with
+   the entry's name, marks, fabric and quantity, unplaced, single on the fold when it was. The
+   new entry (the marker's last), or nil with the marker as it was. */
+MGarmentRec **rebuildSetAsideGarment(MGarmentRec **garment);
+
+/* Codes of a rectangle piece's edge on a fabric edge line: on the first (top) or second
+   (bottom) edge line of the marker's fabric. */
+enum { kEdgeOnFirstLine = 5, kEdgeOnSecondLine = 6 };
+/* The first edge of the closed outline of count points whose two ends lie on the first edge
+   line (code 5), else the first on the second (code 6): its code with its index (from point
+   *edge to the next) in *edge; 0 with -1 when none lies on either. */
+int findEdgeOnMarkerSide(const DPoint *pts, int32_t count, double firstLine, double secondLine,
+                         int32_t *edge);
+/* The closed outline of count points opened at its edge from point edge to the next: the same
+   points, from the edge's second end round to its first, in a new handle; nil when the edge is
+   not one of the outline's or memory is short. */
+Handle cutOutlineAtFabricEdge(Handle points, int32_t count, int32_t edge);
+
 /* Marker > Rectangle Piece: dialog 419, then the piece. 1 when a piece was made. A selection
    that holds a marker-made piece only beeps. */
 int doAddRectPiece(void);
 /* The rectangle around the selected pieces' box with the dialog's margins (or, with the
    outline source chosen or forceOutline set, the selection's outline) as a marker-made piece,
-   placed. 1 or 0. */
+   placed. While a folded piece is selected, a box on a fabric edge line loses its margin there
+   and the piece with an edge on that line is made single on the fold. 1 or 0. */
 int makeRectPiece(int secondMark, int forceOutline);
 
 #endif

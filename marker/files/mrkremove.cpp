@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "marker/app/edit/mrklists.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/model/mgarment.h"
@@ -55,6 +56,38 @@ void clearMarkerUndo(MrkDoc **doc) {
   if (st) (*st)->undo = MrkUndoRec{};
 }
 
+/* Every placed piece of the entry, hidden and kept ones too, taken off the marker for good:
+   out of the used area, its group ring and the links of other pieces, every list, and
+   disposed. The entry's piece entries go next, and no piece may be left pointing at them. */
+void dropPlacedPiecesOf(MGarmentRec **entry, MrkDoc **doc) {
+  std::vector<PatInstance **> mine;
+  for (MrkListNode **n = (*doc)->listByBottom; n; n = (*n)->next) {
+    PatInstance **p = (PatInstance **)(*n)->item;
+    if (p && (*p)->entry && (*(*p)->entry)->garment == entry) mine.push_back(p);
+  }
+  if (mine.empty()) return;
+  auto isMine = [&mine](PatInstance **p) {
+    for (PatInstance **m : mine)
+      if (m == p) return true;
+    return false;
+  };
+  for (PatInstance **p : mine) {
+    if (!((*p)->flags & kInstHidden)) removePatInstance(p, doc, 0);
+    /* The ring closes over the piece; a ring left with one member is no group. */
+    if (PatInstance **next = (*p)->groupNext) {
+      PatInstance **q = next;
+      while ((*q)->groupNext && (*q)->groupNext != p) q = (*q)->groupNext;
+      (*q)->groupNext = next == q ? nullptr : next;
+      (*p)->groupNext = nullptr;
+    }
+  }
+  for (MrkListNode **n = (*doc)->listByBottom; n; n = (*n)->next) {
+    PatInstance **p = (PatInstance **)(*n)->item;
+    if (p && (*p)->link && isMine((*p)->link)) (*p)->link = nullptr;
+  }
+  dropInstancesNotIn(mine.data(), (int32_t)mine.size(), nullptr, 0, doc, 0);
+}
+
 MGarmentRec **predecessorOf(MGarmentRec **entry, MrkDoc **doc) {
   for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
     if ((*g)->next == entry) return g;
@@ -78,8 +111,10 @@ int removeMGarmentAfter(MGarmentRec **entry, MGarmentRec **predecessor, int refu
     errorMessage(kMsgGarmentPlaced, name);
     return 0;
   }
-  /* The palette's cells of the entry go before the entry does. */
+  /* The palette's cells of the entry go before the entry does, and so do its placed pieces:
+     left on the marker (unrefused, or hidden by a delete) they would point at freed entries. */
   gDropGarmentFromPaletteHook(entry, doc);
+  dropPlacedPiecesOf(entry, doc);
   /* The entry's pieces, their linked copies and annotations live in its own pattern document,
      which goes with it; its piece entries go first. */
   for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {

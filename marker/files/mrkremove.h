@@ -33,8 +33,9 @@ int doRemoveGarment(void);
 /* All marker-made entries, after question 65: 1 when at least one was removed. */
 int doRemoveMarkerMadeGarments(void);
 /* With refuseWhenPlaced, an entry with placed pieces is kept (error 52 with its name). 1 when
-   it was removed. removeMGarmentAfter takes the entry's predecessor, or the entry itself when
-   it is the first. */
+   it was removed; its placed pieces (without refuseWhenPlaced, or hidden ones) go with it.
+   removeMGarmentAfter takes the entry's predecessor, or the entry itself when it is the
+   first. */
 int removeMGarment(MGarmentRec **entry, int refuseWhenPlaced);
 int removeMGarmentAfter(MGarmentRec **entry, MGarmentRec **predecessor, int refuseWhenPlaced);
 

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "geometry/bound.h"
 #include "geometry/cutlineswap.h"
+#include "geometry/dartgeom.h"
+#include "geometry/dartopen.h"
 #include "geometry/vertex.h"
 #include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
@@ -30,6 +33,7 @@
 #include "patmodel/patlinks.h"
 #include "patmodel/patsizes.h"
 #include "patmodel/pattern.h"
+#include "patmodel/ringutil.h"
 #include "patmodel/seam.h"
 #include "patmodel/sizelist.h"
 #include "platform/toolbox/cursors.h"
@@ -79,11 +83,91 @@ void releaseRings(VertexRec **ring, VertexRec **inner) {
   *ring = *inner = nullptr;
 }
 
-/* The darts of the working ring closed by the marker's dart parameter. */
-void applySizeDarts(PatRec **pat) {
-  DartRec *darts = (*pat)->darts;
-  if (!hasVisibleDarts(darts)) return;
-  closeDartList(darts, 5.0 * gMarkerDartParam);
+/* The darts of the working ring closed by the marker's dart parameter. The pattern's own darts
+   name its own rings, so the working rings get a dart list of their own for the closing: the
+   visible darts of source's chain moved onto ring and inner, which were copied from source and
+   the pattern's inner points vertex for vertex (or, for a graded cut line, the list built with
+   it). The pattern's list is put back and the working list freed; the pattern is unchanged. */
+void applySizeDarts(PatRec **pat, const VertexRec *source, VertexRec *ring, VertexRec *inner,
+                    bool inStep, DartRec *ownList) {
+  DartRec *const saved = (*pat)->darts;
+  DartRec *const chain = source == (*pat)->cutLine ? (*pat)->cutDarts : saved;
+  if (!ownList && (!inStep || !hasVisibleDarts(chain))) return;
+  (*pat)->darts = ownList;
+  if (!ownList) {
+    (*pat)->darts = nullptr;
+    if (!copyPatDarts(chain, pat)) {
+      (*pat)->darts = saved;
+      return;
+    }
+    /* The marks and references move onto the copies as the rings are walked in step. */
+    copyBoundDartMarks(const_cast<VertexRec *>(source), ring, 1);
+    copyBoundDartMarks((*pat)->innerPoints, inner, 3);
+  }
+  /* Only a dart wholly on the working rings is closed; any other still names the pattern's
+     own vertices and leaves the list untouched (no marks cleared). */
+  for (DartRec **link = &(*pat)->darts; *link;) {
+    DartRec *d = *link;
+    const bool onRings = d->legStart && d->legEnd && d->mid && d->tip &&
+                         isNodeInRing(d->legStart, ring) && isNodeInRing(d->legEnd, ring) &&
+                         isNodeInRing(d->mid, ring) && inner && isNodeInRing(d->tip, inner);
+    if (onRings) {
+      link = &d->next;
+      continue;
+    }
+    *link = d->next;
+    disposeDart(d);
+  }
+  /* Closing purges hidden darts of the patterns after the pattern too: they are not its own. */
+  PatRec **const next = (*pat)->next;
+  (*pat)->next = nullptr;
+  closeDartList((*pat)->darts, 5.0 * gMarkerDartParam);
+  (*pat)->next = next;
+  disposeDartList((*pat)->darts);
+  (*pat)->darts = saved;
+}
+
+/* The vertex reached from v walking forward (or back) along the ring until the path from v is
+   at least distance long, or after most steps; *steps the vertices walked. */
+VertexRec *vertexAtPath(VertexRec *v, double distance, bool forward, long most, long *steps) {
+  double path = 0;
+  *steps = 0;
+  do {
+    VertexRec *w = forward ? v->next : v->prev;
+    path += std::hypot(w->pos.x - v->pos.x, w->pos.y - v->pos.y);
+    v = w;
+    ++*steps;
+  } while (path < distance && *steps < most);
+  return v;
+}
+
+/* Closes the dart by turning the outline on both sides of it about its tip, half the opening
+   each: before it from the first vertex at least distance along the outline behind its first
+   leg, after it up to the first such vertex beyond its second leg; those two stay where they
+   are. 1 when it was closed, 0 when it stays open (the two runs would meet, or the geometry
+   refuses). */
+int closeDartAtDistance(DartRec *d, double distance) {
+  if (isDartIncomplete(d) || !d->legStart || !d->legEnd) return 0;
+  /* The legs in ring order: the outline runs from the first over the cap to the second. */
+  VertexRec *first = d->legStart, *second = d->legEnd;
+  if (!isNodeInSpan(d->mid, first, second)) std::swap(first, second);
+  long ring = 0;
+  for (VertexRec *v = first;;) {
+    ring++;
+    v = v->next;
+    if (v == first) break;
+  }
+  long span = 0;  /* edges from the first leg over the cap to the second */
+  for (VertexRec *v = first; v != second && span <= ring; v = v->next) span++;
+  const long budget = ring - span;  /* edges outside the dart */
+  long back = 0, ahead = 0;
+  VertexRec *before = vertexAtPath(first, distance, false, budget, &back);
+  if (back >= budget) return 0;
+  VertexRec *after = vertexAtPath(second, distance, true, budget, &ahead);
+  /* The two fixed vertices must lie apart with at least one edge between them. */
+  if (back + ahead >= budget) return 0;
+  int code = 0;
+  return closeDart(d, after, before, kRunSideAfter, &code, 1) == kDartOK;
 }
 
 void applyShrinkage(VertexRec *ring, VertexRec *inner) {
@@ -230,11 +314,16 @@ void numberRingVertices(VertexRec *start) {
 }
 
 int closeDartList(DartRec *darts, double distance) {
-  /* Closing darts in the marker needs the choice of the runs to turn, which the dart tools
-     own; until they provide it the darts stay open and the request is recorded. */
-  if (!hasVisibleDarts(darts)) return 1;
-  traceCmd("closeDartList", 0, 0, 0, (int32_t)std::lround(distance * 1000));
-  return 0;
+  if (distance < 0) distance = 0;
+  int all = 1;
+  DartRec *d = darts;
+  while (d) {
+    /* closeDart purges the dart it closes from its pattern's list: the next one first. */
+    DartRec *const next = d->next;
+    if (!(d->flags & kDartHidden) && !closeDartAtDistance(d, distance)) all = 0;
+    d = next;
+  }
+  return all;
 }
 
 int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t s, int withCutLine,
@@ -251,6 +340,7 @@ int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t s, i
   const VertexRec *source = (cutPiece && s == base) ? (*pat)->cutLine : (*pat)->outline;
   VertexRec *r = copyBound(source, pat);
   VertexRec *in = nullptr;
+  DartRec *cutDarts = nullptr;  /* of a graded cut line, built with it */
   bool ok = r != nullptr;
   if (ok && (*pat)->innerPoints) {
     in = duplicateVertexRing((*pat)->innerPoints, pat);
@@ -264,14 +354,18 @@ int makeSizeRing(PatRec **pat, VertexRec **ring, VertexRec **inner, int32_t s, i
     r = gradeBoundForSize(pat, r, in, s, 1, 0, nullptr, &relative, &failed, &error);
     if (failed) gGradeProblem = 1;
     if (cutPiece) {
-      VertexRec *cut = computeCutLineFor(pat, r, in, nullptr);
+      VertexRec *cut = computeCutLineFor(pat, r, in, withCutLine ? &cutDarts : nullptr);
       disposeBound(r);
       r = cut;
       ok = r != nullptr;
       if (ok) numberRingVertices(r);
     }
   }
-  if (ok && withCutLine) applySizeDarts(pat);
+  if (ok && withCutLine) {
+    applySizeDarts(pat, source, r, in, !(cutPiece && s != base), cutDarts);
+    cutDarts = nullptr;
+  }
+  disposeDartList(cutDarts);
   if (ok && withImages && (*pat)->imageLinks) gRefreshHooks.addPictureFrames(pat, r, s);
   if (ok) applyShrinkage(r, in);
   if (reExchange) exchangeLines(pat);

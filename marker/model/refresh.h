@@ -48,7 +48,8 @@ extern int32_t gGradeProblem;
 extern int32_t gApplyShrink;
 /* 1 while a mirrored partner outline is made. */
 extern int32_t gOutlineBuildBusy;
-/* The marker's dart closing parameter (centimetres); closeDartList gets 5 times it. */
+/* The marker's dart closing parameter (centimetres): how far along the outline the closing of a
+   dart reaches on either side; closeDartList gets 5 times it (0 turns the legs' edges alone). */
 extern double gMarkerDartParam;
 
 /* The marker's bundle mode; with 2, new bundles of a widened table copy its first entry. */
@@ -79,7 +80,11 @@ int garmentsFormSets(MrkDoc **doc);
 /* The bundle tables of every garment sized to its largest quantity; placed pieces whose
    bundle no longer exists lose it. 1, or 0 when memory is short. */
 int resizeBundleTables(void);
-/* Closes the darts of the list by the distance (model units). */
+/* Closes every visible dart of the list (darts of one ring, its pattern's list) by turning the
+   outline on both sides of it about its tip, half the opening each, as far as the first vertex
+   at least distance (model units) along the outline from each leg; the legs merge into a
+   corner and the dart goes from the list. 1 when every dart was closed; a dart whose two reaches
+   would meet round the ring, or that the geometry refuses, stays open and gives 0. */
 int closeDartList(DartRec *darts, double distance);
 
 #endif

@@ -1,10 +1,11 @@
 /*
  * refreshhooks.h: the marker shell's and the marker output's services that the refresh of
  * marker pieces calls. Those folders sit above this one and install their routines at
- * start-up. Until then: needsBuffer and isFabricMatch apply their stated rules; the buffered
- * ring offsets a copy of the ring with the shared cut-line builder; picture frames are added once
- * per pattern (pictureframes.h); the palette and cursor services record themselves in the
- * command trace and change nothing.
+ * start-up (marker's own buffer rule and buffered outline builder, marker/app/prefs). Until
+ * then: needsBuffer and isFabricMatch apply their stated rules; the buffered ring offsets a
+ * copy of the ring with the shared cut-line builder (much slower on splined outlines); picture
+ * frames are added once per pattern (pictureframes.h); the palette and cursor services record
+ * themselves in the command trace and change nothing.
  *
  * Owns the hook record gRefreshHooks and its defaults.
  */

@@ -21,6 +21,7 @@
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfilecmds.h"
+#include "marker/files/mrkmarkermade.h"
 #include "marker/files/mrkremove.h"
 #include "marker/model/fabricmatch.h"
 #include "marker/model/mrkdoc.h"
@@ -338,7 +339,7 @@ long appendMarkerCmd(void) {
     MGarmentRec **t = findSameGarment(g, gMergeTarget);
     const bool setAside = ((*g)->flags & kGarmentSetAside) != 0;
     if (!t || !isFabricMatch(targetFabric, sourceFabric) || setAside) {
-      MGarmentRec **made = setAside ? gRebuildSetAsideGarmentHook(g) : copyGarmentInto(g);
+      MGarmentRec **made = setAside ? rebuildSetAsideGarment(g) : copyGarmentInto(g);
       if (!made) {
         stopped = true;
         break;

@@ -14,6 +14,7 @@
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfilecmds.h"
+#include "marker/files/mrkmarkermade.h"
 #include "marker/model/fabricmatch.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -38,13 +39,6 @@
 const char *gGarmentFabricOverride = nullptr;
 
 namespace {
-
-MGarmentRec **noSetAsideRebuild(MGarmentRec **) {
-  traceCmd("rebuildSetAsideGarment", 0, 0, 0, 0);
-  internalMessageC("A garment made in the marker cannot be rebuilt from its own patterns yet; "
-                   "the marker is left as it was.");
-  return nullptr;
-}
 
 /* While a garment is read again, the fabric question answers the garment's own fabric. */
 NameListDialogProc sAskFabric = nullptr;
@@ -136,8 +130,6 @@ void disposeBorrower(MrkDoc **made) {
 }
 
 }  // namespace
-
-MGarmentRec **(*gRebuildSetAsideGarmentHook)(MGarmentRec **garment) = noSetAsideRebuild;
 
 void carrySizeSettings(MGarmentRec **oldG, MGarmentRec **newG) {
   GarmentRec **oldRec = (*oldG)->garmentRec, **newRec = (*newG)->garmentRec;
@@ -237,7 +229,7 @@ int reloadMarkerGarments(MrkDoc **old) {
         }
       }
     } else {
-      made = gRebuildSetAsideGarmentHook(g);
+      made = rebuildSetAsideGarment(g);
       if (!made) return 0;
     }
     carrySizeSettings(g, made);

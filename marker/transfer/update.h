@@ -12,8 +12,8 @@
  * versions go with the old document only after the rebuild succeeded and the user agreed to
  * lose them; a refusal then undoes the rebuild the same way.
  *
- * Owns gGarmentFabricOverride and these routines; the set-aside garments' rebuild and the
- * nesting job's retarget are hooks.
+ * Owns gGarmentFabricOverride and these routines; a set-aside garment is rebuilt from its own
+ * piece (rebuildSetAsideGarment, mrkmarkermade.h); the nesting job's retarget is a hook.
  */
 #ifndef VESTAMO_MARKER_TRANSFER_UPDATE_H
 #define VESTAMO_MARKER_TRANSFER_UPDATE_H
@@ -31,11 +31,6 @@ enum {
 
 /* While set, a garment read chooses the articles of this fabric without asking. */
 extern const char *gGarmentFabricOverride;
-
-/* Rebuilds a set-aside (marker-made) garment of the old marker from its own patterns into the
-   current marker: the new last garment, or nil. The marker's garment commands install it; the
-   default records the call and fails, so the update stops and the marker stays as it was. */
-extern MGarmentRec **(*gRebuildSetAsideGarmentHook)(MGarmentRec **garment);
 
 /* 1 when the marker was rebuilt, 0 when the user declined or the rebuild failed. */
 long updateMarkerCmd(void);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "mrkfixture.h"
 #include "resfixture.h"
 #include "shirtfixture.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrkaddgarment.h"
@@ -254,6 +256,104 @@ TEST_F(RemoveGarment, RectanglePieceCopiesAndTheirRemoval) {
   EXPECT_EQ((*gCurMarker)->garmentCount, 2);
   EXPECT_EQ((*shirt)->next, rect);
   EXPECT_EQ((*rect)->next, nullptr);
+}
+
+// On folded fabric, a rectangle round a selected folded piece whose box lies on a fabric edge
+// line loses its margin there, is opened at that edge (its last and first points on the line)
+// and is made as a single piece; the top line wins when the box lies on both. Without a folded
+// piece selected, or off the lines, it keeps every margin and is made as a pair. Rebuilt from its
+// own piece it stays as it was made.
+TEST_F(RemoveGarment, RectanglePieceOnAFabricEdgeLine) {
+  MGarmentRec **shirt = nullptr;
+  PatInstance **laid = layShirtBack(&shirt);
+  ASSERT_NE(laid, nullptr);
+  (*(*gCurMarker)->params)->fabricLayout = kFabricFolded;
+  const double top = (*laid)->top, bottom = (*laid)->bottom;
+  struct Case {
+    const char *what;
+    bool folded;
+    double firstLine, secondLine;
+    double topMargin, bottomMargin;
+    int32_t perGarment;
+    double openedOn;  /* the y of the edge the outline is opened at; NAN when not opened */
+  } cases[] = {
+      {"on the first line", true, top, bottom + 40, 0, 7.5, 1, top},
+      {"within 0.0001 of it", true, top + 0.00009, bottom + 40, 0, 7.5, 1, top},
+      {"on the second line", true, top - 40, bottom, 7.5, 0, 1, bottom},
+      {"on both lines", true, top, bottom, 0, 7.5, 1, top},
+      {"0.0002 off the line", true, top - 0.0002, bottom + 40, 7.5, 7.5, 2, NAN},
+      {"nothing folded selected", false, top, bottom + 40, 7.5, 7.5, 2, NAN},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    MrkStateRec **st = (*(*gCurMarker)->patDoc)->state;
+    (*st)->selectionKind = c.folded ? ((*st)->selectionKind | kMrkSelFolded)
+                                    : ((*st)->selectionKind & ~(uint32_t)kMrkSelFolded);
+    MrkDRect &fabric = (*(*gCurMarker)->options)->fabricRect;
+    fabric.top = c.firstLine;
+    fabric.bottom = c.secondLine;
+    ASSERT_EQ(makeRectPiece(0, 0), 1);
+    MGarmentRec **rect = (*shirt)->next;
+    ASSERT_NE(rect, nullptr);
+    PatRec **pat = (*rect)->piecePats[0];
+    double t = 1e300, b = -1e300;
+    const VertexRec *v = (*pat)->outline;
+    do {
+      t = std::min(t, v->pos.y), b = std::max(b, v->pos.y);
+      v = v->next;
+    } while (v != (*pat)->outline);
+    EXPECT_DOUBLE_EQ(t, top - c.topMargin);
+    EXPECT_DOUBLE_EQ(b, bottom + c.bottomMargin);
+    EXPECT_EQ((*(*rect)->entries[0][0])->perGarment, c.perGarment);
+    if (!std::isnan(c.openedOn)) {
+      const VertexRec *first = (*pat)->outline;
+      EXPECT_DOUBLE_EQ(first->pos.y, c.openedOn);
+      EXPECT_DOUBLE_EQ(first->prev->pos.y, c.openedOn);
+    }
+    /* Rebuilt from its own piece (as Update and Append do), it stays single or a pair. */
+    MGarmentRec **rebuilt = rebuildSetAsideGarment(rect);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ((*(*rebuilt)->entries[0][0])->perGarment, c.perGarment);
+    ASSERT_EQ(removeMGarment(rebuilt, 0), 1);
+    ASSERT_EQ(removeMGarment(rect, 0), 1);
+    (*laid)->flags |= kInstSelected;
+  }
+}
+
+// A garment's placed pieces go with it: a piece deleted from the marker (hidden, kept for its
+// undo) does not block the removal, and one laid when the removal is not refused is taken off
+// too; the lists and the marker's piece count hold only the other garment's, and purging the
+// hidden pieces afterwards touches nothing freed.
+TEST_F(RemoveGarment, PlacedPiecesGoWithTheirGarment) {
+  MGarmentRec **shirt = nullptr;
+  PatInstance **laid = layShirtBack(&shirt);
+  ASSERT_NE(laid, nullptr);
+  MGarmentRec **other = addOrdered("SHIRT.GAR");
+  ASSERT_NE(other, nullptr);
+  int32_t o = kOrientNormal;
+  takePieceFromStock((*other)->entries[0][0], &o);
+  PatInstance **kept = newPatInstance((*other)->entries[0][0], 400, 100, o, 1, gCurMarker);
+  ASSERT_NE(kept, nullptr);
+  (*kept)->groupNext = laid;
+  (*laid)->groupNext = kept;
+  const int32_t before = (*gCurMarker)->instanceCount;
+  /* Deleted from the marker: hidden, its stock back. */
+  ASSERT_EQ(removePatInstance(laid, gCurMarker, 0), 1);
+  ASSERT_EQ(removeMGarment(shirt, 1), 1);
+  EXPECT_EQ((*gCurMarker)->instanceCount, before - 1);
+  EXPECT_EQ((*kept)->groupNext, nullptr) << "a group of one is no group";
+  purgeHiddenInstances(gCurMarker);
+  int pieces = 0;
+  for (MrkListNode **n = (*gCurMarker)->listByBottom; n; n = (*n)->next, pieces++)
+    EXPECT_EQ((PatInstance **)(*n)->item, kept);
+  EXPECT_EQ(pieces, 1);
+
+  /* Laid, and the removal not refused. */
+  EXPECT_EQ(removeMGarment(other, 0), 1);
+  EXPECT_EQ((*gCurMarker)->instanceCount, before - 2);
+  EXPECT_EQ((*gCurMarker)->listByBottom, nullptr);
+  EXPECT_EQ((*gCurMarker)->listByLeft, nullptr);
+  EXPECT_NEAR((*(*gCurMarker)->params)->usedArea, 0, 1e-9);
 }
 
 // Rectangle Piece... and Remove All Marker-Made Pieces by the names the Marker menu sends: the

@@ -12,6 +12,8 @@
 #include "storage/files/tests/memfile.h"
 #include "storage/patfile/tests/docfile_fixture.h"
 #include "garmentfixture.h"
+#include "geometry/bound.h"
+#include "geometry/dartgeom.h"
 #include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -21,7 +23,10 @@
 #include "marker/model/placed.h"
 #include "marker/model/refresh.h"
 #include "marker/model/refreshhooks.h"
+#include "patmodel/darts.h"
 #include "patmodel/garment.h"
+#include "patmodel/innerpts.h"
+#include "patmodel/tests/seamtest.h"
 #include "patmodel/grule.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/sizelists.h"
@@ -235,3 +240,98 @@ TEST_F(RefreshTest, RebuildOfOnePieceRemakesItsPartnerAndCarriesTheOverlapBit) {
 }
 
 }  // namespace
+
+/* A piece with a dart (legs at (10,0) and (20,0), tip (15,10)) has it closed in its working ring
+   by the marker's dart parameter: the legs meet on the dart's centre line at the leg's length
+   below the tip, two vertices fewer. The outline turns about the tip on each side as far as
+   the first vertex at least 5 x the parameter along the outline from each leg (that vertex
+   moving on its circle about the tip to keep its edge's length); every turned vertex keeps its
+   distance from the tip and the rest stays put. A reach that would meet itself round the piece
+   leaves the dart open. The pattern itself keeps its outline and its dart. */
+TEST_F(RefreshTest, DartsAreClosedInTheWorkingRingOnly) {
+  PatRec **pat = addPattern({{-20, 0}, {0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 30}, {-20, 30}},
+                            "DARTED", false);
+  VertexRec *tip = addPatPoint(15, 10, pat);
+  ASSERT_NE(tip, nullptr);
+  int code = 0;
+  ASSERT_NE(addDartAtLegs(tip, nthVertex((*pat)->outline, 2), nthVertex((*pat)->outline, 3), 0,
+                          &code),
+            nullptr)
+      << code;
+  const std::vector<DPoint> own = ringPoints((*pat)->outline);
+  const DPoint corner = {15, 10 - std::sqrt(125.0)};
+  struct Case {
+    double param;             /* cm; the reach is 5 times it */
+    size_t vertices;          /* of the working ring */
+    std::vector<DPoint> fixed;  /* vertices that stay where they were */
+    std::vector<DPoint> turned; /* vertices that move about the tip */
+  } cases[] = {
+      {0, own.size() - 2, {{-20, 0}, {30, 30}, {-20, 30}}, {{0, 0}, {30, 0}}},
+      {2.5, own.size() - 2, {{-20, 30}}, {{0, 0}, {30, 0}, {-20, 0}, {30, 30}}},
+      {40, own.size(), {{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.param);
+    gMarkerDartParam = c.param;
+    VertexRec *ring = nullptr, *inner = nullptr;
+    ASSERT_EQ(makeSizeRing(pat, &ring, &inner, 0, 1, 0), 1);
+    gMarkerDartParam = 0;
+    const std::vector<DPoint> got = ringPoints(ring);
+    EXPECT_EQ(got.size(), c.vertices);
+    auto has = [&got](DPoint p) {
+      for (DPoint q : got)
+        if (std::hypot(q.x - p.x, q.y - p.y) < 1e-9) return true;
+      return false;
+    };
+    for (DPoint p : c.fixed) EXPECT_TRUE(has(p)) << p.x << "," << p.y;
+    if (c.vertices < own.size()) {
+      EXPECT_TRUE(has(corner)) << "the legs meet";
+    }
+    for (DPoint p : c.turned) {
+      EXPECT_FALSE(has(p)) << p.x << "," << p.y << " turned away";
+      const double r = std::hypot(p.x - 15, p.y - 10);
+      bool onCircle = false;
+      for (DPoint q : got) {
+        if (std::fabs(std::hypot(q.x - 15, q.y - 10) - r) < 1e-9 &&
+            std::hypot(q.x - p.x, q.y - p.y) > 1e-6)
+          onCircle = true;
+      }
+      EXPECT_TRUE(onCircle) << p.x << "," << p.y << " keeps its distance from the tip";
+    }
+    disposeBound(ring);
+    disposeVertexRing(inner);
+    const std::vector<DPoint> after = ringPoints((*pat)->outline);
+    ASSERT_EQ(after.size(), own.size());
+    for (size_t i = 0; i < own.size(); i++) {
+      EXPECT_EQ(after[i].x, own[i].x) << i;
+      EXPECT_EQ(after[i].y, own[i].y) << i;
+    }
+    ASSERT_NE((*pat)->darts, nullptr);
+    EXPECT_FALSE((*pat)->darts->flags & kDartHidden);
+    EXPECT_TRUE(checkPatDarts(pat));
+  }
+
+  /* A graded size: the ring is graded (the top right corner one grade unit a size) and its dart
+     closed on the graded ring. */
+  GRuleRec **rule = newGRule(1, 3);
+  (*rule)->deltas[0] = makeDPt(-1, -1);
+  (*rule)->deltas[2] = makeDPt(1, 1);
+  VertexRec *corner30 = nthVertex((*pat)->outline, 6);
+  ASSERT_EQ(corner30->pos.x, 30);
+  ASSERT_EQ(corner30->pos.y, 30);
+  corner30->gRule = rule;
+  VertexRec *ring = nullptr, *inner = nullptr;
+  ASSERT_EQ(makeSizeRing(pat, &ring, &inner, 2, 1, 0), 1);
+  const std::vector<DPoint> graded = ringPoints(ring);
+  disposeBound(ring);
+  disposeVertexRing(inner);
+  EXPECT_EQ(graded.size(), own.size() - 2);
+  auto near = [&graded](DPoint p) {
+    for (DPoint q : graded)
+      if (std::hypot(q.x - p.x, q.y - p.y) < 1e-9) return true;
+    return false;
+  };
+  EXPECT_TRUE(near(corner)) << "the legs meet";
+  EXPECT_TRUE(near({35, 35})) << "graded";
+  EXPECT_EQ(ringPoints((*pat)->outline).size(), own.size());
+}

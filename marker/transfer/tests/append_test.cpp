@@ -19,6 +19,7 @@
 #include "marker/files/mrkfile.h"
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
+#include "marker/transfer/tests/blockpiece.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
@@ -210,3 +211,31 @@ TEST_F(Append, AMarkerWithoutAPlacedPieceIsRefusedWithItsMessage) {
 }
 
 }  // namespace
+
+// A rectangle piece made in the source marker comes in as a garment of its own beside the
+// merged shirt, rebuilt from its own piece (name, marks, outline) and laid behind the end.
+TEST_F(Append, AGarmentMadeInTheMarkerIsRebuiltFromItsOwnPiece) {
+  MGarmentRec **g = addShirt();
+  ASSERT_TRUE(g);
+  PatInstance **back = place(g, 2, 1, 120);
+  ASSERT_TRUE(back);
+  MGarmentRec **block = blockRound(back);
+  ASSERT_TRUE(block);
+  const std::vector<DPoint> outline = outlineOf((*block)->piecePats[0]);
+  saveAsSource("BLOCK.MRK");
+  g = addShirt();
+  ASSERT_TRUE(g);
+  ASSERT_TRUE(place(g, 0, 0, 30));
+  (*(*gCurMarker)->options)->markerLength = 500.0;
+  ASSERT_EQ(appendMarkerCmd(), 1);
+  EXPECT_EQ(garments(), 2) << "the shirt merged, the rectangle its own";
+  MGarmentRec **now = lastGarment(gCurMarker);
+  ASSERT_NE(now, g);
+  expectBlock(now, outline);
+  const std::vector<PatInstance **> laid = placedOf(gCurMarker, now);
+  ASSERT_EQ(laid.size(), 1u);
+  EXPECT_GE((*laid[0])->left, 500 - 1) << "behind the end of the marker";
+  /* Only a garment made in the marker is rebuilt so; one read from its file is not. */
+  EXPECT_EQ(rebuildSetAsideGarment(g), nullptr);
+  EXPECT_EQ(garments(), 2);
+}

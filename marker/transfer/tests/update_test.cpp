@@ -18,6 +18,7 @@
 #include "marker/files/mrkfabrics.h"
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
+#include "marker/transfer/tests/blockpiece.h"
 #include "marker/model/placed.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
@@ -274,3 +275,35 @@ TEST_F(Update, UnreadableGarmentLeavesTheOldMarker) {
 }
 
 }  // namespace
+
+// Update rebuilds the shirt from its files and a rectangle piece made in the marker from its own
+// piece: both garments are there again, the rectangle with its name, second mark and outline,
+// placed where it lay.
+TEST_F(Update, AGarmentMadeInTheMarkerIsRebuiltFromItsOwnPiece) {
+  MGarmentRec **g = add();
+  ASSERT_NE(g, nullptr);
+  MPieceRec **e = (*g)->entries[2][1];
+  ASSERT_NE(e, nullptr);
+  int32_t o = kOrientNormal;
+  takePieceFromStock(e, &o);
+  PatInstance **back = newPatInstance(e, 120, 80, o, 1, gCurMarker);
+  ASSERT_NE(back, nullptr);
+  MGarmentRec **block = blockRound(back);
+  ASSERT_NE(block, nullptr);
+  const std::vector<DPoint> outline = outlineOf((*block)->piecePats[0]);
+  std::vector<PatInstance **> laid = placedOf(gCurMarker, block);
+  ASSERT_EQ(laid.size(), 1u);
+  const DPoint at = (*laid[0])->position;
+  const std::vector<Placed> before = placement(gCurMarker);
+  MrkDoc **old = gCurMarker;
+  ASSERT_EQ(updateMarkerCmd(), 1);
+  ASSERT_NE(gCurMarker, old);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 2);
+  MGarmentRec **now = lastGarment(gCurMarker);
+  expectBlock(now, outline);
+  laid = placedOf(gCurMarker, now);
+  ASSERT_EQ(laid.size(), 1u) << "its piece comes back on the marker";
+  EXPECT_NEAR((*laid[0])->position.x, at.x, 1e-9);
+  EXPECT_NEAR((*laid[0])->position.y, at.y, 1e-9);
+  EXPECT_EQ(placement(gCurMarker).size(), before.size()) << "the shirt's back too";
+}
