@@ -3,6 +3,8 @@
 // Delete and Undo, then Save As. The copy, reopened and saved again, holds the same placement
 // piece for piece, and it is the turned one the script left.
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <sstream>
 
 #include "marker/tests/markerrun.h"
@@ -48,4 +50,134 @@ TEST(MarkerPlaceRun, TurnUndoGroupDeleteThenSavedAndReopenedKeepsThePlacement) {
   EXPECT_EQ(b, a) << "the reopened copy holds the placement the script left";
   EXPECT_NE(a, markerrun::placedSection(original)) << "the turn stands after undo, redo, undo";
   EXPECT_EQ(a.size(), markerrun::placedSection(original).size()) << "every piece is still placed";
+}
+
+namespace {
+
+/* File > Save As (item 7), the new name typed over the proposed one. */
+std::string saveAsScript(const RunFolder &run, const char *name) {
+  return "press 91 10\nmove 120 136\nrelease 120 136\nwait asleep\ntext \"" + run.at(name) +
+         "\"\nkey return\nwait asleep\n";
+}
+std::string openScript(const RunFolder &run, const char *name) {
+  return "key o cmd\ntext \"" + run.at(name) + "\"\nkey return\nwait asleep\n";
+}
+
+/* The same placement: the same pieces in the same order, where their records differ only in
+   the selected, marked and moved bits (0x13 of the flag byte) that a command and its undo
+   leave as they happen to be. */
+bool samePlacement(const std::vector<markerrun::PlacedRecord> &a, const std::vector<markerrun::PlacedRecord> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); k++) {
+    const std::string &x = a[k].bytes, &y = b[k].bytes;
+    if (x.size() != y.size() || ((x[0] ^ y[0]) & ~0x13) || x.compare(1, std::string::npos, y, 1) != 0)
+      return false;
+  }
+  return true;
+}
+
+/* The same pieces (by id) in the same orientations and places within 1e-6, with the same
+   partners: what a mirror and its inverse leave, which re-sort the lists, round the positions
+   in their last bits and give the halves' own outlines new places. */
+bool samePositions(std::vector<markerrun::PlacedRecord> a, std::vector<markerrun::PlacedRecord> b) {
+  auto byId = [](const auto &x, const auto &y) { return x.id < y.id; };
+  std::sort(a.begin(), a.end(), byId);
+  std::sort(b.begin(), b.end(), byId);
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); k++)
+    if (a[k].id != b[k].id || a[k].orientation != b[k].orientation || a[k].link != b[k].link ||
+        std::fabs(a[k].x - b[k].x) > 1e-6 || std::fabs(a[k].y - b[k].y) > 1e-6)
+      return false;
+  return true;
+}
+
+int countSelected(const std::vector<markerrun::PlacedRecord> &r) {
+  return (int)std::count_if(r.begin(), r.end(), [](const markerrun::PlacedRecord &p) { return p.flags & 0x01; });
+}
+
+}  // namespace
+
+// Marker > Split Piece on the first selected piece, dialog 429 answered by typed keys (40 % from
+// the top side), then Undo and Undo; a click on one half selects its partner too, and Edit >
+// Delete takes both, Undo; Piece > Mirror Marker Lengthwise three times. Saved after each step:
+// the split replaces the piece by two linked halves, the first Undo gives the placement back,
+// the second the split again; the mirror moves the pieces and leaves nothing selected, mirrored again the
+// placement is the split one. The copy reopened and saved again holds what the script left.
+TEST(MarkerPlaceRun, SplitWithItsDialogUndoRedoThenMirrorAndReopen) {
+  RunFolder run("splitting");
+  run.placedCopy("P.MRK");
+  const std::string editDelete = "press 137 10\nmove 150 109\nrelease 150 109\nwait asleep\n";
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\n" + openScript(run, "P.MRK") + "menu 1003 8\nwait asleep\n" +
+              saveAsScript(run, "O.MRK") +
+              /* Marker > Split Piece (the menu only): dialog 429, the value's text selected and
+                 typed over */
+              "menu 1004 21\nwait asleep\ntext \"40\"\nkey return\nwait asleep\n" + saveAsScript(run, "S.MRK") +
+              "key z cmd\nwait asleep\n" + saveAsScript(run, "U1.MRK") + "key z cmd\nwait asleep\n" +
+              saveAsScript(run, "U2.MRK") +
+              /* the split piece lay at the fabric's top left corner: its upper half (the top 40 %)
+                 at window (44..115, 240..312) is clicked alone */
+              "click 80 270\nwait asleep\n" + saveAsScript(run, "C.MRK") + editDelete + saveAsScript(run, "D.MRK") + "key z cmd\nwait asleep\n" +
+              saveAsScript(run, "DU.MRK") + "menu 1005 17\nwait asleep\n" + saveAsScript(run, "M1.MRK") +
+              "menu 1005 17\nwait asleep\n" + saveAsScript(run, "M2.MRK") + "menu 1005 17\nwait asleep\n" +
+              saveAsScript(run, "A.MRK") + "key w cmd\nwait asleep\n" + openScript(run, "A.MRK") +
+              saveAsScript(run, "B.MRK"));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  auto records = [&](const char *name) { return markerrun::placedRecords(markerrun::contents(run.at(name))); };
+  const auto o = records("O.MRK"), s = records("S.MRK"), u1 = records("U1.MRK"), u2 = records("U2.MRK"),
+             d = records("D.MRK"), du = records("DU.MRK"), m1 = records("M1.MRK"), m2 = records("M2.MRK"),
+             a = records("A.MRK"), b = records("B.MRK"), c = records("C.MRK");
+  ASSERT_EQ(o.size(), 36u);
+
+  /* The split: one piece fewer of the fixture's, two halves of the free-angle code linked to
+     each other, both selected. */
+  ASSERT_EQ(s.size(), o.size() + 1);
+  std::map<int32_t, markerrun::PlacedRecord> byId;
+  for (const auto &r : s) byId[r.id] = r;
+  std::vector<markerrun::PlacedRecord> halves;
+  for (const auto &r : s)
+    if (r.link >= 0) halves.push_back(r);
+  ASSERT_EQ(halves.size(), 2u);
+  EXPECT_EQ(halves[0].link, halves[1].id);
+  EXPECT_EQ(halves[1].link, halves[0].id);
+  for (const auto &h : halves) {
+    EXPECT_EQ(h.orientation, 4);
+    EXPECT_TRUE(h.flags & 0x01) << "the halves are the selection";
+  }
+  EXPECT_EQ(countSelected(s), 2);
+  EXPECT_TRUE(samePlacement(u1, o)) << "Undo gave the piece back where it was";
+  EXPECT_TRUE(samePlacement(u2, s)) << "the second Undo split it again";
+
+  /* A click on one half selects the two; Delete takes both off, Undo brings both back. */
+  ASSERT_EQ(c.size(), s.size());
+  int selectedHalves = 0;
+  for (const auto &r : c) selectedHalves += (r.flags & 0x01) && r.link >= 0;
+  EXPECT_EQ(selectedHalves, 2) << "a click on one half selects its partner too";
+  EXPECT_EQ(countSelected(c), 2) << "and nothing else";
+  EXPECT_EQ(d.size(), s.size() - 2);
+  for (const auto &r : d) EXPECT_LT(r.link, 0) << "no half is left";
+  EXPECT_TRUE(samePlacement(du, s));
+
+  /* The mirror moves the pieces along the marker and selects nothing; twice gives the split
+     placement back exactly, three times is the first mirror again. */
+  ASSERT_EQ(m1.size(), s.size());
+  EXPECT_EQ(countSelected(m1), 0);
+  int moved = 0;
+  for (size_t k = 0; k < m1.size(); k++) moved += m1[k].x != s[k].x;
+  EXPECT_GT(moved, 30);
+  EXPECT_TRUE(samePositions(m2, s));
+  EXPECT_TRUE(samePositions(a, m1));
+  EXPECT_TRUE(samePlacement(b, a)) << "the reopened copy holds the placement the script left";
+
+  const std::vector<std::string> names = markerrun::traceNames(run.at("trace.txt"));
+  std::vector<std::string> commands;
+  for (const std::string &n : names)
+    if (n.find("Cmd") != std::string::npos || n == "performMarkerUndo") commands.push_back(n);
+  const std::vector<std::string> expected = {
+      "openMarkerCmd", "selectAllCmd", "saveMarkerAsCmd", "splitPieceCmd", "saveMarkerAsCmd",
+      "performMarkerUndo", "saveMarkerAsCmd", "performMarkerUndo", "saveMarkerAsCmd"};
+  ASSERT_GE(commands.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + (long)expected.size()), expected);
 }
