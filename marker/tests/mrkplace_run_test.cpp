@@ -181,3 +181,95 @@ TEST(MarkerPlaceRun, SplitWithItsDialogUndoRedoThenMirrorAndReopen) {
   ASSERT_GE(commands.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + (long)expected.size()), expected);
 }
+
+namespace {
+
+/* The stock of every piece entry of a marker file's piece-entry section, by entry id: its total,
+   remaining and per-garment counts and its copy counts. */
+std::map<int32_t, std::vector<int32_t>> entryCounts(const std::string &file) {
+  const std::string s = markerrun::fileSection(file, 3);
+  auto be32 = [&](size_t at) {
+    return (int32_t)((uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 |
+                     (uint32_t)(uint8_t)s[at + 2] << 8 | (uint8_t)s[at + 3]);
+  };
+  /* flags, size and piece index, total, remaining, per garment, four and two doubles, area,
+     perimeter, E5, creation value, requested, E8, two bytes, id, garment, partner, 16 outline
+     slots, then total / per garment copy counts */
+  constexpr size_t kTotal = 9, kId = 107, kFixed = 183;
+  std::map<int32_t, std::vector<int32_t>> out;
+  if (s.size() < 4) return out;
+  size_t at = 4;
+  for (int32_t n = be32(0); n > 0; n--) {
+    if (at + kFixed > s.size()) return {};
+    std::vector<int32_t> v = {be32(at + kTotal), be32(at + kTotal + 4), be32(at + kTotal + 8)};
+    const int32_t copies = v[2] ? std::max(0, v[0] / v[2]) : 0;
+    if (at + kFixed + 4 * (size_t)copies > s.size()) return {};
+    for (int32_t c = 0; c < copies; c++) v.push_back(be32(at + kFixed + 4 * (size_t)c));
+    out[be32(at + kId)] = v;
+    at += kFixed + 4 * (size_t)copies;
+  }
+  if (at != s.size()) return {};
+  return out;
+}
+
+}  // namespace
+
+// Marker > Fold or Unfold on a copy of the placed fixture whose fabric is folded at both edges
+// (fold mode 3, set in the copy's parameters): with every piece selected the first Fold folds
+// the pieces, the second unfolds them, and the garments' and piece entries' counts are those of
+// the start again.
+TEST(MarkerPlaceRun, FoldAndUnfoldOnFabricFoldedAtBothEdgesKeepTheCounts) {
+  RunFolder run("folding");
+  run.placedCopy("P.MRK");
+  /* Marker > Marker Settings (dialog 402): "Folded at both edges" (radio 28), OK, and the
+     question before the fold mode of a marker with pieces changes answered with OK. */
+  const std::string foldedAtBothEdges = "menu 1004 1\nwait asleep\n" +
+                                        markerrun::clickAt(markerrun::inDialog(640, 526, 130, 159)) +
+                                        "key return\nwait asleep\nkey return\nwait asleep\n";
+  run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + openScript(run, "P.MRK") + foldedAtBothEdges +
+                            "menu 1003 8\nwait asleep\n" + saveAsScript(run, "O.MRK") + "menu 1004 20\nwait asleep\n" +
+                            saveAsScript(run, "F.MRK") + "menu 1004 20\nwait asleep\n" + saveAsScript(run, "U.MRK"));
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "");
+  const std::string o = markerrun::contents(run.at("O.MRK")), f = markerrun::contents(run.at("F.MRK")),
+                    u = markerrun::contents(run.at("U.MRK"));
+  const auto ro = markerrun::placedRecords(o), rf = markerrun::placedRecords(f), ru = markerrun::placedRecords(u);
+  ASSERT_FALSE(ro.empty());
+  ASSERT_EQ(rf.size(), ro.size());
+  ASSERT_EQ(ru.size(), ro.size());
+  auto bundle = [](const markerrun::PlacedRecord &r) {
+    const std::string &b = r.bytes;  /* after flags, box, code, position, id, entry, outline, group */
+    return (int32_t)((uint32_t)(uint8_t)b[53] << 24 | (uint32_t)(uint8_t)b[54] << 16 |
+                     (uint32_t)(uint8_t)b[55] << 8 | (uint8_t)b[56]);
+  };
+  std::map<int32_t, const markerrun::PlacedRecord *> unfolded;
+  for (const auto &r : ru) unfolded[r.id] = &r;
+  for (const auto &r : rf) EXPECT_GE(r.orientation, 5) << "piece " << r.id << " folded";
+  for (const auto &r : ro) {
+    ASSERT_TRUE(unfolded.count(r.id)) << r.id;
+    const markerrun::PlacedRecord &back = *unfolded[r.id];
+    EXPECT_EQ(back.orientation, r.orientation) << "piece " << r.id << " unfolded";
+    /* The piece keeps its garment copy, and one that had none before has one now. */
+    if (bundle(r) >= 0) {
+      EXPECT_EQ(bundle(back), bundle(r)) << "piece " << r.id;
+    }
+    EXPECT_GE(bundle(back), 0) << "piece " << r.id;
+  }
+  /* What every piece entry still needs, per entry: the same before the fold and after the
+     unfold; the fold itself gave units back. */
+  const auto co = entryCounts(o), cf = entryCounts(f), cu = entryCounts(u);
+  ASSERT_FALSE(co.empty());
+  ASSERT_EQ(cu.size(), co.size());
+  int given = 0;
+  for (const auto &[id, v] : co) {
+    ASSERT_TRUE(cu.count(id) && cf.count(id)) << id;
+    EXPECT_EQ(std::vector<int32_t>(cu.at(id).begin(), cu.at(id).begin() + 3),
+              std::vector<int32_t>(v.begin(), v.begin() + 3))
+        << "entry " << id << ": total, remaining and per garment";
+    given += cf.at(id)[1] - v[1];
+  }
+  EXPECT_GT(given, 0);
+  EXPECT_EQ(markerrun::fileSection(u, 1), markerrun::fileSection(o, 1)) << "the garments as before";
+
+}
