@@ -3,7 +3,10 @@
 // the cut lines), without it the same command writes the pieces alone. A piece of such a
 // marker dragged onto the fabric shows, filled, the light-grey band between its cut line and
 // its buffer.
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <string>
@@ -51,7 +54,7 @@ namespace {
 /* The shirt marker made under a default buffer of bufferCm, its front dragged from the palette
    onto the fabric and the view switched to filled pieces: pixels of the band's light grey in
    the pane. */
-int bandPixelsOfPlacedFront(const std::string &name, double bufferCm) {
+int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std::string &display = "headless") {
   /* The run's shirt files are dated long ago: the marker made from them warns of nothing. */
   RunFolder run(name);
   putPreferences(run, bufferCm);
@@ -61,9 +64,17 @@ int bandPixelsOfPlacedFront(const std::string &name, double bufferCm) {
   run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + run.at("N.MRK") +
                             "\"\nkey return\nwait asleep\npress 184 131\nmove 300 300\nmove 300 400\n"
                             "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nmenu 1006 13\n"
-                            "wait asleep\nshot " + run.at("filled.png") + "\n");
-  pid_t pid = run.start(run.at("script.txt"), {});
+                            "wait asleep\nshot " + run.at("filled.png") +
+                            /* saved, so that ending the program asks nothing */
+                            "\nkey s cmd\nwait asleep\nshot " + run.at("saved.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, display);
   markerrun::Picture shot;
+  if (display == "sdl") {
+    /* The SDL run goes on until it is ended. A changed marker would ask whether to save it
+       before the program ends, and wait for the answer for ever: the script saves it first. */
+    EXPECT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("saved.png"), shot); }));
+    kill(pid, SIGTERM);
+  }
   EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   if (!markerrun::loadPicture(run.at("filled.png"), shot)) return -1;
   int n = 0;
@@ -72,9 +83,9 @@ int bandPixelsOfPlacedFront(const std::string &name, double bufferCm) {
   return n;
 }
 
-void expectTheBand() {
-  const int buffered = bandPixelsOfPlacedFront("bufband1", 1.0);
-  const int plain = bandPixelsOfPlacedFront("bufband0", 0.0);
+void expectTheBand(const std::string &display = "headless") {
+  const int buffered = bandPixelsOfPlacedFront("bufband1" + display, 1.0, display);
+  const int plain = bandPixelsOfPlacedFront("bufband0" + display, 0.0, display);
   EXPECT_GT(buffered, 300) << "the light-grey band between the piece's cut line and its buffer";
   EXPECT_EQ(plain, 0) << "without a default buffer the piece has no band";
 }
@@ -83,4 +94,9 @@ void expectTheBand() {
 
 TEST(MarkerBufferRun, ThePlacedPieceShowsTheBandBetweenItsCutLineAndItsBuffer) {
   expectTheBand();
+}
+
+TEST(SdlProgram, ThePlacedPieceShowsItsBufferBandOnTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  expectTheBand("sdl");
 }
