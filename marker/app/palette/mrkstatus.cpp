@@ -13,6 +13,7 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -35,9 +36,12 @@ Str255 gOverlapLabel, gLengthLabel, gWidthLabel, gEfficiencyLabel, gPiecesLabel;
 Str255 gOffsetLabel1, gOffsetLabel2, gMetricUnit, gImperialLengthUnit, gImperialWidthUnit;
 bool gLabelsLoaded = false;
 
+/* With the end line on, its position and the area of the pieces before it; else the marker's
+   used length and placed area. */
 void usedLengthOfMarker(MrkDoc **doc, double *usedLength, double *area) {
-  *usedLength = doc && (*doc)->options ? (*(*doc)->options)->markerLength : 0.0;
-  *area = doc && (*doc)->params ? (*(*doc)->params)->usedArea : 0.0;
+  *usedLength = 0.0;
+  *area = 0.0;
+  if (doc && (*doc)->options && (*doc)->params) usedLengthAndArea(usedLength, area, doc);
 }
 
 void noOffsets(MrkDoc **, double *x, double *y) {

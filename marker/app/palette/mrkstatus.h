@@ -9,9 +9,8 @@
  * a wider figure pushes the rest to the right.
  *
  * The statistics count only garments that are not set aside. The used length and the counted
- * area come from the marker model's getUsedLength (a hook here until the model has it: the
- * default is the marker's used length and placed area, which is right for markers without an
- * end line). Every division guards the divisor it uses: a used length, an end line or a fabric
+ * area come from getUsedLength, by default the model's usedLengthAndArea (with the end line
+ * on, its position and the area of the pieces before it). Every division guards the divisor it uses: a used length, an end line or a fabric
  * width of 0 gives the empty marker's 100.0 percent.
  *
  * Owns the strip's labels and layout constants (initStatusStripLabels), gMrkStatusHooks and
@@ -42,8 +41,8 @@ enum { kMrkOptOffsets = 0x800 };
 
 struct MrkStatusHooks {
   /* The used length (model units) and the counted area of the marker: with an end line, its
-     position and the area of the pieces that end before it. Default: the marker's used length
-     and placed area. */
+     position and the area of the pieces that end before it. Default: the model's
+     usedLengthAndArea. */
   void (*getUsedLength)(MrkDoc **doc, double *usedLength, double *area);
   /* The two offset percentages shown while offsets are set. Default: 0 and 0. */
   void (*getOffsets)(MrkDoc **doc, double *offsetX, double *offsetY);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "marker/model/guidelines.h"
 #include "marker/model/mgarment.h"
 #include "services/prefs/newdocprefs.h"
 #include "toolsfixture.h"
@@ -98,6 +99,19 @@ TEST_F(StatusStrip, CountsLeaveSetAsideGarmentsOutAndShowPiecesBeyondTheOrder) {
   EXPECT_GT(placed, total);
   draw();
   EXPECT_STREQ(gStatusTrace.counts, "7/6");
+}
+
+TEST_F(StatusStrip, TheEndLineSetsTheLengthWhenItIsOn) {
+  options()->markerLength = 500;
+  (*(*doc)->params)->fabricWidth = 1000;
+  const double open = stats().length;
+  ASSERT_GT(open, 0);
+  ASSERT_EQ(setEndLine(1), 1);
+  ASSERT_NE(findEndLine(), nullptr);
+  (*findEndLine())->position = 300;
+  EXPECT_DOUBLE_EQ(stats().length, open * 300 / 500) << "the end line's position";
+  setEndLine(0);
+  EXPECT_DOUBLE_EQ(stats().length, open) << "the marker's length again";
 }
 
 TEST_F(StatusStrip, EfficiencyGuardsTheDivisorItUses) {
