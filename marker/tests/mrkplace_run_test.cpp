@@ -2,8 +2,11 @@
 // Marker > Rotate 90° and Undo three times (undo, redo, undo), Ungroup and Group, Edit >
 // Delete and Undo, then Save As. The copy, reopened and saved again, holds the same placement
 // piece for piece, and it is the turned one the script left.
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -272,4 +275,38 @@ TEST(MarkerPlaceRun, FoldAndUnfoldOnFabricFoldedAtBothEdgesKeepTheCounts) {
   EXPECT_GT(given, 0);
   EXPECT_EQ(markerrun::fileSection(u, 1), markerrun::fileSection(o, 1)) << "the garments as before";
 
+}
+
+// Marker > Rotate 90 Degrees on the SDL screen: with every piece of the placed fixture selected,
+// the turn redraws the pieces in the pane turned (the pane's pixels change widely, the screen
+// below the window stays as it was), and Undo gives the picture of the
+// selection back.
+TEST(SdlProgram, TheTurnedPiecesShowOnTheScreenAndUndoGivesThePictureBack) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  RunFolder run("sdlturn");
+  /* A first run headless leaves the preferences file, so that no question about a missing one
+     waits for an answer on the screen. */
+  pid_t seed = run.start("", {});
+  ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  const std::string marker = run.placedCopy("P.MRK");
+  auto shot = [&](const char *name) { return "shot " + run.at(name) + "\n"; };
+  /* Saved at the end, so that ending the program asks nothing. */
+  run.put("script.txt", "drop " + marker + "\nwait asleep\nmenu 1003 8\nwait asleep\n" + shot("selected.png") +
+                            "menu 1004 23\nwait asleep\n" + shot("turned.png") + "key z cmd\nwait asleep\n" +
+                            shot("undone.png") + "key s cmd\nwait asleep\n" + shot("saved.png"));
+  pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
+  markerrun::Picture selected, turned, undone, saved;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("saved.png"), saved); }));
+  kill(pid, SIGTERM);
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  ASSERT_TRUE(markerrun::loadPicture(run.at("selected.png"), selected));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("turned.png"), turned));
+  ASSERT_TRUE(markerrun::loadPicture(run.at("undone.png"), undone));
+  /* The pane of the dropped marker's window (the second place) below its status strip. */
+  constexpr int kLeft = 52, kTop = 256, kRight = 846, kBottom = 630;
+  EXPECT_GT(markerrun::countDiffering(selected, turned, kLeft, kTop, kRight, kBottom), 5000) << "the pieces turned";
+  /* The window ends at 656 with the cursor read-out, which names the piece under the pointer. */
+  EXPECT_EQ(markerrun::countDiffering(selected, turned, 0, 660, selected.width, selected.height), 0)
+      << "below the window nothing changed";
+  EXPECT_EQ(markerrun::countDiffering(selected, undone, kLeft, kTop, kRight, kBottom), 0) << "Undo turned them back";
 }
