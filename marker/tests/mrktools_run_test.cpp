@@ -105,7 +105,8 @@ TEST(SdlProgram, TheToolBarTheStripsFiguresAndATipShowOnTheScreen) {
 }
 
 // The polyline tool in the running program: three clicks and Return close the outline, dialog
-// 431 asks for its name, and with OK the piece is added and the arrow is current again.
+// 431 asks for its name, and with OK the piece is added as a new garment of the palette and the
+// arrow is current again.
 TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
   RunFolder run("polyline");
   const std::vector<Picture> p =
@@ -120,6 +121,9 @@ TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
   EXPECT_GT(countDark(dialog, 320, 299, 380, 302), 40);
   EXPECT_EQ(buttonGround(after, 11), kButtonGround);
   EXPECT_EQ(buttonGround(after, 0), kCurrentGround) << "the arrow after a piece was made";
+  /* The drawn piece is a new garment of the palette: a cell of its own after the fixture's six,
+     with its outline. */
+  EXPECT_GT(countDiffering(dialog, after, kLeft + 628, kTop + 4, kLeft + 706, kTop + 64), 300);
   /* The strip's figures changed with the new piece. */
   EXPECT_GT(countDiffering(dialog, after, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 20);
 }
