@@ -311,6 +311,19 @@ inline bool within(Test test, int nSeconds = 120) {
   return true;
 }
 
+/* An SDL run, which goes on until it is ended: waits (bounded) until the shot at path can be
+   read into out, then ends the program with SIGTERM as a session end does; true when the shot
+   came and the program ended with 0. A changed marker would ask whether to save it first and
+   wait for the answer for ever: such a script saves before its last shot. */
+inline bool endSdlRunAfterShot(const RunFolder &run, pid_t pid, const std::string &path, Picture &out) {
+  const bool shot = within([&] { return loadPicture(path, out); });
+  kill(pid, SIGTERM);
+  const int code = exitCode(pid);
+  EXPECT_TRUE(shot) << path;
+  EXPECT_EQ(code, 0) << run.errors(pid);
+  return shot && code == 0;
+}
+
 } // namespace markerrun
 
 #endif

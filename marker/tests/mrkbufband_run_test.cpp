@@ -79,13 +79,8 @@ int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std:
                             "\nkey s cmd\nwait asleep\nshot " + run.at("saved.png") + "\n");
   pid_t pid = run.start(run.at("script.txt"), {}, display);
   markerrun::Picture shot;
-  if (display == "sdl") {
-    /* The SDL run goes on until it is ended. A changed marker would ask whether to save it
-       before the program ends, and wait for the answer for ever: the script saves it first. */
-    EXPECT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("saved.png"), shot); }));
-    kill(pid, SIGTERM);
-  }
-  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  if (display == "sdl") markerrun::endSdlRunAfterShot(run, pid, run.at("saved.png"), shot);
+  else EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   if (!markerrun::loadPicture(run.at("filled.png"), shot)) return -1;
   int n = 0;
   for (int y = 240; y < 618; y++)

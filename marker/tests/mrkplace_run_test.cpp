@@ -296,9 +296,7 @@ TEST(SdlProgram, TheTurnedPiecesShowOnTheScreenAndUndoGivesThePictureBack) {
                             shot("undone.png") + "key s cmd\nwait asleep\n" + shot("saved.png"));
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   markerrun::Picture selected, turned, undone, saved;
-  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("saved.png"), saved); }));
-  kill(pid, SIGTERM);
-  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  ASSERT_TRUE(markerrun::endSdlRunAfterShot(run, pid, run.at("saved.png"), saved));
   ASSERT_TRUE(markerrun::loadPicture(run.at("selected.png"), selected));
   ASSERT_TRUE(markerrun::loadPicture(run.at("turned.png"), turned));
   ASSERT_TRUE(markerrun::loadPicture(run.at("undone.png"), undone));

@@ -58,12 +58,9 @@ std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body, const
     EXPECT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   }
   pid_t pid = run.start(run.at("script.txt"), {}, display);
-  if (display == "sdl") {
-    /* The SDL run goes on until it is ended, with the sanitizer's notes on its standard error. */
+  if (display == "sdl" && !shots.empty()) {
     Picture last;
-    EXPECT_TRUE(shots.empty() || markerrun::within([&] { return markerrun::loadPicture(shots.back(), last); }));
-    kill(pid, SIGTERM);
-    EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+    markerrun::endSdlRunAfterShot(run, pid, shots.back(), last);
   } else {
     EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
     EXPECT_EQ(run.errors(pid), "");
