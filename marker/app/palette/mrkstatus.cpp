@@ -44,9 +44,10 @@ void usedLengthOfMarker(MrkDoc **doc, double *usedLength, double *area) {
   if (doc && (*doc)->options && (*doc)->params) usedLengthAndArea(usedLength, area, doc);
 }
 
-void noOffsets(MrkDoc **, double *x, double *y) {
-  *x = 0.0;
-  *y = 0.0;
+/* The marker's offsets across and along (percent) are its parameters' shrink values. */
+void offsetsOfMarker(MrkDoc **doc, double *x, double *y) {
+  *x = doc && (*doc)->params ? (*(*doc)->params)->shrinkX : 0.0;
+  *y = doc && (*doc)->params ? (*(*doc)->params)->shrinkY : 0.0;
 }
 
 bool imperial(MrkDoc **doc) {
@@ -89,7 +90,7 @@ short penH(void) {
 
 } // namespace
 
-MrkStatusHooks gMrkStatusHooks = {usedLengthOfMarker, noOffsets};
+MrkStatusHooks gMrkStatusHooks = {usedLengthOfMarker, offsetsOfMarker};
 
 void initStatusStripLabels(void) {
   GetIndString(gOverlapLabel, kStatusLabelList, 9);
