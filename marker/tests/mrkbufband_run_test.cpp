@@ -2,7 +2,8 @@
 // marker --new-marker gives the shirt's pieces buffered outlines (the file holds them beside
 // the cut lines), without it the same command writes the pieces alone. A piece of such a
 // marker dragged onto the fabric shows, filled, the light-grey band between its cut line and
-// its buffer.
+// its buffer, headless and on the SDL screen; and the buffers read back from the file are the
+// ones the buffer construction makes of the saved cut lines.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
 #include <fstream>
 #include <string>
 #include <utility>
@@ -21,8 +21,8 @@
 #include "marker/app/prefs/bufoutline.h"
 #include "marker/app/prefs/piecebuf.h"
 #include "marker/app/tests/prefsfixture.h"
-#include "platform/toolbox/memory.h"
 #include "marker/tests/markerrun.h"
+#include "platform/toolbox/memory.h"
 
 using markerrun::RunFolder;
 

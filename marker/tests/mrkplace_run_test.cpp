@@ -1,7 +1,8 @@
 // Hand placement in the program as a user does it on the placed shirt marker: Select All,
 // Marker > Rotate 90° and Undo three times (undo, redo, undo), Ungroup and Group, Edit >
 // Delete and Undo, then Save As. The copy, reopened and saved again, holds the same placement
-// piece for piece, and it is the turned one the script left.
+// piece for piece, and it is the turned one the script left. Then the split through its dialog,
+// the mirror, folding on fabric folded at both edges, and the turn on the SDL screen.
 #include <signal.h>
 
 #include <algorithm>

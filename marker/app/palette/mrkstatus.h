@@ -10,8 +10,9 @@
  *
  * The statistics count only garments that are not set aside. The used length and the counted
  * area come from getUsedLength, by default the model's usedLengthAndArea (with the end line
- * on, its position and the area of the pieces before it). Every division guards the divisor it uses: a used length, an end line or a fabric
- * width of 0 gives the empty marker's 100.0 percent.
+ * on, its position and the area of the pieces before it). Every division guards the divisor it
+ * uses: a used length, an end line or a fabric width of 0 gives the empty marker's 100.0
+ * percent.
  *
  * Owns the strip's labels and layout constants (initStatusStripLabels), gMrkStatusHooks and
  * these routines. The frame around the strip is mrkframe.h's.
