@@ -18,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -96,6 +97,67 @@ inline std::string placedSection(const std::string &file) {
   };
   if (file.size() < 37) return "";
   const size_t from = be32(29), to = be32(33);
+  if (from > to || to > file.size()) return "";
+  return file.substr(from, to - from);
+}
+
+/* One placed piece of a marker file's placed section, in the file's order. */
+struct PlacedRecord {
+  uint8_t flags = 0;
+  int32_t orientation = 0, id = 0, link = -1;
+  double x = 0, y = 0;
+  std::string bytes;  /* the whole record */
+};
+
+/* The records of the placed section (nothing when it is malformed): a next id and a count, the
+   records of equal size, and the cut order's flag byte; the file's with a cut order is not read. */
+inline std::string fileSection(const std::string &file, int n);
+inline std::vector<PlacedRecord> placedRecords(const std::string &file) {
+  const std::string s = fileSection(file, 4);
+  auto be32 = [&](size_t at) {
+    return (int32_t)((uint32_t)(uint8_t)s[at] << 24 | (uint32_t)(uint8_t)s[at + 1] << 16 |
+                     (uint32_t)(uint8_t)s[at + 2] << 8 | (uint8_t)s[at + 3]);
+  };
+  auto beDouble = [&](size_t at) {
+    uint64_t u = 0;
+    for (int i = 0; i < 8; i++) u = u << 8 | (uint8_t)s[at + i];
+    double d;
+    std::memcpy(&d, &u, sizeof d);
+    return d;
+  };
+  std::vector<PlacedRecord> out;
+  if (s.size() < 9 || s.back() != '\0') return out;
+  const int32_t count = be32(4);
+  if (count <= 0 || (s.size() - 9) % (size_t)count) return out;
+  const size_t size = (s.size() - 9) / (size_t)count;
+  for (int32_t k = 0; k < count; k++) {
+    const size_t at = 8 + (size_t)k * size;
+    PlacedRecord r;
+    r.flags = (uint8_t)s[at];
+    r.orientation = be32(at + 17);
+    r.x = beDouble(at + 21);
+    r.y = beDouble(at + 29);
+    r.id = be32(at + 37);
+    r.link = be32(at + size - 4);
+    r.bytes = s.substr(at, size);
+    out.push_back(r);
+  }
+  return out;
+}
+
+/* A section of the file by its place in the header's directory (0 settings, 1 garments, 2
+   outlines, 3 piece entries, 4 placed pieces, 5 parameters, 6 guide lines), from its offset to
+   the next one's; empty when the header does not hold them. */
+inline std::string fileSection(const std::string &file, int n) {
+  auto be32 = [&](size_t at) {
+    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
+           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
+  };
+  if (file.size() < 45 || n < 0 || n > 6) return "";
+  const uint32_t thumb = be32(9);
+  const size_t dir = 13 + thumb;
+  if (file.size() < dir + 32) return "";
+  const size_t from = be32(dir + 4 * n), to = be32(dir + 4 * (n + 1));
   if (from > to || to > file.size()) return "";
   return file.substr(from, to - from);
 }
@@ -247,6 +309,19 @@ inline bool within(Test test, int nSeconds = 120) {
     sched_yield();
   }
   return true;
+}
+
+/* An SDL run, which goes on until it is ended: waits (bounded) until the shot at path can be
+   read into out, then ends the program with SIGTERM as a session end does; true when the shot
+   came and the program ended with 0. A changed marker would ask whether to save it first and
+   wait for the answer for ever: such a script saves before its last shot. */
+inline bool endSdlRunAfterShot(const RunFolder &run, pid_t pid, const std::string &path, Picture &out) {
+  const bool shot = within([&] { return loadPicture(path, out); });
+  kill(pid, SIGTERM);
+  const int code = exitCode(pid);
+  EXPECT_TRUE(shot) << path;
+  EXPECT_EQ(code, 0) << run.errors(pid);
+  return shot && code == 0;
 }
 
 } // namespace markerrun

@@ -1,6 +1,9 @@
 // The marker window's tools in the running program: a dropped marker shows the tool bar with
 // the arrow current, a key typed on the main keyboard makes its keypad tool current, the status
 // strip shows its figures, and a pointer resting on a button shows that button's tip.
+#include <signal.h>
+
+#include <cstdlib>
 #include <set>
 
 #include "marker/tests/markerrun.h"
@@ -30,7 +33,7 @@ int countDark(const Picture &p, int left, int top, int right, int bottom) {
 
 /* The script, after the placed fixture was dropped and opened, run to the program's end;
    "SHOT name" lines become shots into the run folder, loaded into pictures in their order. */
-std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body) {
+std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body, const std::string &display = "headless") {
   std::string source = VESTAMO_RESOURCE_SOURCES;
   source = source.substr(0, source.rfind("/resources/"));
   std::string script = "drop " + source + "/marker/files/tests/fixtures/rich-placed.MRK\nwait asleep\n";
@@ -48,24 +51,33 @@ std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body) {
     at = end + 1;
   }
   run.put("script.txt", script);
-  pid_t pid = run.start(run.at("script.txt"), {});
-  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
-  EXPECT_EQ(run.errors(pid), "");
+  if (display == "sdl") {
+    /* A first run headless leaves the preferences file, so that no question about a missing
+       one waits for an answer on the screen. */
+    pid_t seed = run.start("", {});
+    EXPECT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
+  }
+  pid_t pid = run.start(run.at("script.txt"), {}, display);
+  if (display == "sdl" && !shots.empty()) {
+    Picture last;
+    markerrun::endSdlRunAfterShot(run, pid, shots.back(), last);
+  } else {
+    EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+    EXPECT_EQ(run.errors(pid), "");
+  }
   std::vector<Picture> pictures(shots.size());
   for (size_t i = 0; i < shots.size(); i++)
     EXPECT_TRUE(markerrun::loadPicture(shots[i], pictures[i])) << shots[i];
   return pictures;
 }
 
-}  // namespace
-
-TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) {
-  RunFolder run("tools");
+void expectToolsStripAndTip(const std::string &display) {
+  RunFolder run("tools" + display);
   const int tipX = kLeft + 7 + 12, tipY = buttonTop(4) + 12;
   const std::vector<Picture> p =
       runOnFixture(run, "SHOT start.png\nkey 8\nwait asleep\nSHOT tool9.png\nmove " +
                             std::to_string(tipX) + " " + std::to_string(tipY) +
-                            "\nwait asleep\nwait seconds 2\nwait asleep\nSHOT tip.png");
+                            "\nwait asleep\nwait seconds 2\nwait asleep\nSHOT tip.png", display);
   ASSERT_EQ(p.size(), 3u);
   const Picture &start = p[0], &tool9 = p[1], &tip = p[2];
   if (start.width == 0 || tool9.width == 0 || tip.width == 0) return;
@@ -80,8 +92,18 @@ TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) {
   EXPECT_GT(countDiffering(tool9, tip, kLeft + 20, tipY, kLeft + 400, tipY + 40), 100);
 }
 
+}  // namespace
+
+TEST(MarkerToolsRun, KeysChooseToolsTheStripShowsFiguresAndButtonsShowTips) { expectToolsStripAndTip("headless"); }
+
+TEST(SdlProgram, TheToolBarTheStripsFiguresAndATipShowOnTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
+  expectToolsStripAndTip("sdl");
+}
+
 // The polyline tool in the running program: three clicks and Return close the outline, dialog
-// 431 asks for its name, and with OK the piece is added and the arrow is current again.
+// 431 asks for its name, and with OK the piece is added as a new garment of the palette and the
+// arrow is current again.
 TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
   RunFolder run("polyline");
   const std::vector<Picture> p =
@@ -96,6 +118,9 @@ TEST(MarkerToolsRun, ThePolylineToolDrawsAPieceNamedInItsDialog) {
   EXPECT_GT(countDark(dialog, 320, 299, 380, 302), 40);
   EXPECT_EQ(buttonGround(after, 11), kButtonGround);
   EXPECT_EQ(buttonGround(after, 0), kCurrentGround) << "the arrow after a piece was made";
+  /* The drawn piece is a new garment of the palette: a cell of its own after the fixture's six,
+     with its outline. */
+  EXPECT_GT(countDiffering(dialog, after, kLeft + 628, kTop + 4, kLeft + 706, kTop + 64), 300);
   /* The strip's figures changed with the new piece. */
   EXPECT_GT(countDiffering(dialog, after, kLeft + 280, kTop + 158, kLeft + 720, kTop + 172), 20);
 }

@@ -395,7 +395,12 @@ void recountPieceEntries(MrkDoc **doc) {
     }
     if ((*p)->flags & kInstSingleOfPair) (*e)->remaining++;
   }
-  if (!(*doc)->busy) reassignAllBundles(doc);
+  /* Every copy slot is handed out again from full counts: reassigning over the counts the
+     pieces already hold found none free and left every piece without its garment copy. */
+  if (!(*doc)->busy) {
+    resetAllGarmentCopyCounts(doc);
+    reassignAllBundles(doc);
+  }
 }
 
 void setFoldMode(int32_t mode) {

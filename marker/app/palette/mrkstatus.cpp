@@ -13,6 +13,7 @@
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -35,14 +36,18 @@ Str255 gOverlapLabel, gLengthLabel, gWidthLabel, gEfficiencyLabel, gPiecesLabel;
 Str255 gOffsetLabel1, gOffsetLabel2, gMetricUnit, gImperialLengthUnit, gImperialWidthUnit;
 bool gLabelsLoaded = false;
 
+/* With the end line on, its position and the area of the pieces before it; else the marker's
+   used length and placed area. */
 void usedLengthOfMarker(MrkDoc **doc, double *usedLength, double *area) {
-  *usedLength = doc && (*doc)->options ? (*(*doc)->options)->markerLength : 0.0;
-  *area = doc && (*doc)->params ? (*(*doc)->params)->usedArea : 0.0;
+  *usedLength = 0.0;
+  *area = 0.0;
+  if (doc && (*doc)->options && (*doc)->params) usedLengthAndArea(usedLength, area, doc);
 }
 
-void noOffsets(MrkDoc **, double *x, double *y) {
-  *x = 0.0;
-  *y = 0.0;
+/* The marker's offsets across and along (percent) are its parameters' shrink values. */
+void offsetsOfMarker(MrkDoc **doc, double *x, double *y) {
+  *x = doc && (*doc)->params ? (*(*doc)->params)->shrinkX : 0.0;
+  *y = doc && (*doc)->params ? (*(*doc)->params)->shrinkY : 0.0;
 }
 
 bool imperial(MrkDoc **doc) {
@@ -85,7 +90,7 @@ short penH(void) {
 
 } // namespace
 
-MrkStatusHooks gMrkStatusHooks = {usedLengthOfMarker, noOffsets};
+MrkStatusHooks gMrkStatusHooks = {usedLengthOfMarker, offsetsOfMarker};
 
 void initStatusStripLabels(void) {
   GetIndString(gOverlapLabel, kStatusLabelList, 9);

@@ -9,10 +9,10 @@
  * a wider figure pushes the rest to the right.
  *
  * The statistics count only garments that are not set aside. The used length and the counted
- * area come from the marker model's getUsedLength (a hook here until the model has it: the
- * default is the marker's used length and placed area, which is right for markers without an
- * end line). Every division guards the divisor it uses: a used length, an end line or a fabric
- * width of 0 gives the empty marker's 100.0 percent.
+ * area come from getUsedLength, by default the model's usedLengthAndArea (with the end line
+ * on, its position and the area of the pieces before it). Every division guards the divisor it
+ * uses: a used length, an end line or a fabric width of 0 gives the empty marker's 100.0
+ * percent.
  *
  * Owns the strip's labels and layout constants (initStatusStripLabels), gMrkStatusHooks and
  * these routines. The frame around the strip is mrkframe.h's.
@@ -42,10 +42,11 @@ enum { kMrkOptOffsets = 0x800 };
 
 struct MrkStatusHooks {
   /* The used length (model units) and the counted area of the marker: with an end line, its
-     position and the area of the pieces that end before it. Default: the marker's used length
-     and placed area. */
+     position and the area of the pieces that end before it. Default: the model's
+     usedLengthAndArea. */
   void (*getUsedLength)(MrkDoc **doc, double *usedLength, double *area);
-  /* The two offset percentages shown while offsets are set. Default: 0 and 0. */
+  /* The two offset percentages shown while offsets are set. Default: the parameters' shrinkX
+     and shrinkY, which hold them. */
   void (*getOffsets)(MrkDoc **doc, double *offsetX, double *offsetY);
 };
 extern MrkStatusHooks gMrkStatusHooks;

@@ -499,6 +499,8 @@ void readMrkMenuState(MrkMenuState *s) {
   s->paletteMode = gMrkMenuHooks.paletteMode(doc);
   s->paletteAllows = gMrkMenuHooks.paletteAllows(doc);
   s->altWidths = (*doc)->params && (*(*doc)->params)->altCount > 0;
+  /* Fold or Unfold needs folded fabric: any presentation but the open one. */
+  s->foldingSet = (*doc)->params && (*(*doc)->params)->fabricLayout != kFabricOpen;
   gMrkMenuHooks.fillSelection(doc, s);
 }
 

@@ -18,6 +18,7 @@
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/model/bundles.h"
 #include "marker/model/mrkdoc.h"
 #include "platform/toolbox/events.h"
 #include "platform/toolbox/sound.h"
@@ -50,7 +51,9 @@ void zoomNotBuilt(const Rect *r) { notBuiltCmd("zoomIntoRect", r->left, r->top, 
    placement commands install theirs). */
 long deleteByMenuCommand(void) { return gMrkCmdHooks.run("deleteSelectionCmd", 0); }
 long groupByMenuCommand(int flag) { return gMrkCmdHooks.run("groupCmd", flag); }
-void renumberNotBuilt(MrkDoc **) { traceCmd("renumberCopies", 0, 0, 0, 0); }
+void renumberOfMarker(MrkDoc **doc) {
+  if (doc) numberBundles(doc);
+}
 void cutOrderDisplayNotBuilt(MrkDoc **) { traceCmd("prepareCutOrderDisplay", 0, 0, 0, 0); }
 int noBand(Point, Rect *, int) { return 0; }
 int noPolyline(Point p) { return (int)notBuiltCmd("trackPolyline", p.h, p.v); }
@@ -79,7 +82,7 @@ void invalButton(int32_t tool) {
 MrkToolCmdHooks gMrkToolCmdHooks = {
     dragNotBuilt,  flipNotBuilt,   rotateNotBuilt, foldNotBuilt,       guideNotBuilt,
     bumpNotBuilt,  cutOrderNotBuilt, zoomNotBuilt, deleteByMenuCommand, groupByMenuCommand,
-    renumberNotBuilt, cutOrderDisplayNotBuilt, noBand, noPolyline,     waitTicks,
+    renumberOfMarker, cutOrderDisplayNotBuilt, noBand, noPolyline,     waitTicks,
     buttonHeld,
 };
 

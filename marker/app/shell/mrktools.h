@@ -62,7 +62,7 @@ struct MrkToolCmdHooks {
   void (*zoomIntoRect)(const Rect *rect);            /* marker pane coordinates */
   long (*deleteSelectionCmd)(void);
   long (*groupCmd)(int flag);
-  void (*renumberCopies)(MrkDoc **doc);
+  void (*renumberCopies)(MrkDoc **doc);  /* default: the model's numberBundles */
   void (*prepareCutOrderDisplay)(MrkDoc **doc);
   /* The rubber band of the zoom tool and the polyline tool (the mouse trackers install
      theirs). Defaults: no band (0) and no piece drawn (0). */

@@ -429,4 +429,18 @@ TEST_F(MrkMenus, MenusReadAndChangeTheCurrentMarker) {
   EXPECT_EQ(s.metric, 0);
 }
 
+TEST_F(MrkMenus, FoldOrUnfoldIsOfferedOnFoldedFabricOnly) {
+  gCurMarker = newMarkerDoc();
+  ASSERT_NE(gCurMarker, nullptr);
+  ASSERT_NE((*gCurMarker)->params, nullptr);
+  MrkMenuState s;
+  for (int32_t layout : {kFabricOpen, kFabricFolded, kFabricTubular, kFabricStepAcross}) {
+    (*(*gCurMarker)->params)->fabricLayout = layout;
+    readMrkMenuState(&s);
+    EXPECT_EQ(s.foldingSet, layout != kFabricOpen) << layout;
+  }
+  disposeMarkerDoc(gCurMarker);
+  gCurMarker = nullptr;
+}
+
 } // namespace

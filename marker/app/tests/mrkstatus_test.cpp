@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "marker/model/guidelines.h"
 #include "marker/model/mgarment.h"
 #include "services/prefs/newdocprefs.h"
 #include "toolsfixture.h"
@@ -100,6 +101,19 @@ TEST_F(StatusStrip, CountsLeaveSetAsideGarmentsOutAndShowPiecesBeyondTheOrder) {
   EXPECT_STREQ(gStatusTrace.counts, "7/6");
 }
 
+TEST_F(StatusStrip, TheEndLineSetsTheLengthWhenItIsOn) {
+  options()->markerLength = 500;
+  (*(*doc)->params)->fabricWidth = 1000;
+  const double open = stats().length;
+  ASSERT_GT(open, 0);
+  ASSERT_EQ(setEndLine(1), 1);
+  ASSERT_NE(findEndLine(), nullptr);
+  (*findEndLine())->position = 300;
+  EXPECT_DOUBLE_EQ(stats().length, open * 300 / 500) << "the end line's position";
+  setEndLine(0);
+  EXPECT_DOUBLE_EQ(stats().length, open) << "the marker's length again";
+}
+
 TEST_F(StatusStrip, EfficiencyGuardsTheDivisorItUses) {
   struct Case {
     const char *what;
@@ -140,6 +154,26 @@ TEST_F(StatusStrip, AWiderFigurePushesTheFollowingTextsRight) {
   EXPECT_GT(gStatusTrace.afterLength, narrow.afterLength);
   EXPECT_EQ(gStatusTrace.afterWidth - narrow.afterWidth, gStatusTrace.afterLength - narrow.afterLength);
   EXPECT_GT(gStatusTrace.afterCounts, narrow.afterCounts);
+}
+
+TEST_F(StatusStrip, TheOffsetsAreTheParametersShrinkValuesShownWhileTheirBitIsSet) {
+  options()->markerLength = 50;
+  (*(*doc)->params)->shrinkX = 0;
+  (*(*doc)->params)->shrinkY = 0;
+  draw();
+  const StatusStripTrace hidden = gStatusTrace;
+  options()->flags |= kMrkOptOffsets;
+  draw();
+  const StatusStripTrace shown = gStatusTrace;
+  EXPECT_GT(shown.afterEfficiency, hidden.afterEfficiency) << "the two offsets come before the efficiency";
+  (*(*doc)->params)->shrinkY = 1234.5;  /* "1234.5%" is wider than "0.0%" */
+  draw();
+  EXPECT_GT(gStatusTrace.afterEfficiency, shown.afterEfficiency);
+  const StatusStripTrace wideY = gStatusTrace;
+  (*(*doc)->params)->shrinkX = 1234.5;
+  draw();
+  EXPECT_GT(gStatusTrace.afterEfficiency, wideY.afterEfficiency);
+  options()->flags &= ~(uint32_t)kMrkOptOffsets;
 }
 
 TEST_F(StatusStrip, FormatsWithSixPlacesAndTwoDecimals) {
