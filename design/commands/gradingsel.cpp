@@ -74,7 +74,12 @@ int removePatGrading(void *o) {
   return 1;
 }
 
+}  // namespace
+
 int32_t removeGradingCb(CmdArgsRec) { return removeSelGrading(); }
+
+namespace {
+
 
 /* ---- Mirroring grading ---- */
 
@@ -102,10 +107,15 @@ int visitFlip(void *o) {
   return 1;
 }
 
+}  // namespace
+
 int32_t mirrorGradingCb(CmdArgsRec args) {
   const int allSets = gradeMode() == 0 && selAltPatsHaveSelNode();
   return flipSelGRules(args.mode, allSets);
 }
+
+namespace {
+
 
 /* ---- Turning grading ---- */
 
@@ -179,6 +189,8 @@ int clearRefPointGrading(void *o) {
   return 1;
 }
 
+}  // namespace
+
 int32_t clearRefGradingCb(CmdArgsRec) {
   selectOwnersOfSelDependents();
   redrawSelectedObjects();
@@ -187,6 +199,9 @@ int32_t clearRefGradingCb(CmdArgsRec) {
   forEachSelObj(kKindPat, clearRefPointGrading);
   return sRefCleared;
 }
+
+namespace {
+
 
 }  // namespace
 

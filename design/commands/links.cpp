@@ -54,6 +54,8 @@ DocObjLists *lists(void) { return *(*gCurPatDoc)->objLists; }
 
 void lowMemory(void) { internalMessageC("Very low on memory"); }
 
+}  // namespace
+
 int32_t linkCallback(CmdArgsRec args) {
   PatRec **parent = (PatRec **)args.ref1;
   deselectPat(parent, 1);
@@ -62,6 +64,9 @@ int32_t linkCallback(CmdArgsRec args) {
   invalSelSummary();
   return r;
 }
+
+namespace {
+
 
 int32_t unlinkCallback(CmdArgsRec) { return unlinkSel(); }
 

@@ -116,12 +116,17 @@ std::vector<PatRec **> selectedSources(void) {
   return out;
 }
 
+}  // namespace
+
 int32_t makeSizePatsCallback(CmdArgsRec) {
   int32_t any = 0;
   for (PatRec **p : selectedSources())
     if (makeSizePats(p)) any = 1;
   return any;
 }
+
+namespace {
+
 
 /* name + "_" + the size's name into the pattern's name. */
 void nameForSize(PatRec **dup, const char *name, const char *size) {

@@ -3,6 +3,8 @@
  */
 #include "design/commands/undocmd.h"
 
+#include "design/commands/cmdregister.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -492,9 +494,6 @@ int itemText(short list, UndoRec **rec, StringPtr text) {
   return code != 1;
 }
 
-int32_t placeholderCallback(CmdArgsRec args) {
-  return (int32_t)notBuiltCmd("registeredCallback", args.mode);
-}
 
 } // namespace
 
@@ -504,43 +503,9 @@ CmdArgsRec cmdArgs(int32_t mode) {
   return a;
 }
 
-namespace {
-int32_t hiddenCopiesCallback(CmdArgsRec) { return hiddenCopiesBody(); }
-int32_t deleteSelCallback(CmdArgsRec) { return deleteSelectionBody(); }
-int32_t duplicateSelCallback(CmdArgsRec) { return duplicateSelectionBody(); }
-}  // namespace
-
 CmdCallback registeredCallback(int32_t code) {
-  switch (code) {
-    case kCodeDeleteSel: return deleteSelCallback;
-    case kCodeDuplicateSel: return duplicateSelCallback;
-    case kCodeHiddenCopiesCmd: return hiddenCopiesCallback;
-    case kCodeGradeHandleDrag: return gradeHandleCallback;
-    case kCodeGradePoint: return gradePointCallback;
-    case kCodeLoadGRules: return loadGRuleCallback;
-    case kCodeRotateGrading: return rotateGRulesCallback;
-    case kCodeRotate: return rotateCmdCallback;
-    case kCodeScalePats:
-    case kCodeShrinkPats: return scaleCmdCallback;
-    case kCodeClearShrinkage: return clearShrinkageCallback;
-    case kCodeColorPats: return setSelPatColorsCallback;
-    case kCodePatInfoCmd: return applyPatInfoCallback;
-    case kCodeSplitPat: return splitPatCallback;
-    case kCodeCloseParallel:
-    case kCodeClosePivot: return closeSpreadCallback;
-    case kCodeSlashSpread: return slashSpreadCallback;
-    case kCodeMirrorExtend: return doFoldOutSplitCallback;
-    case kCodeFlip: return flipCmdCallback;
-    case kCodeUnfold: return unfoldCmdCallback;
-    case kCodeFold: return foldCmdCallback;
-    case kCodeReverseSplit:
-    case kCodeDeleteSplit: return splitLineCallback;
-    case kCodeNewAnnotText: return newAnnotTextCallback;
-    case kCodeEditAnnotText: return editAnnotTextCallback;
-    case kCodeAnnotStyle: return annotStyleCallback;
-    case kCodeAnnotFrame: return annotFrameCallback;
-    default: return placeholderCallback;
-  }
+  const CmdRegEntry *e = findCmdEntry(code, kFormUsual);
+  return e ? e->xCallback : nullptr;
 }
 
 const CmdArgsRec *lastCmdArgs(void) { return &gLastArgs; }

@@ -59,10 +59,8 @@ typedef int32_t (*CmdCallback)(CmdArgsRec args);
    the menus pass through doUndoableCmd. */
 CmdArgsRec cmdArgs(int32_t mode);
 
-/* The callback the edit commands register for a command code (provisional until the command
-   register exists: the codes of the selection commands, 2, 23 and 67, and of the grading
-   commands 20, 41 and 42 have theirs; every other code's callback records itself and changes
-   nothing). */
+/* The callback of the code's usual call form in the command register (cmdregister.h); nil
+   for a code that is not registered. */
 CmdCallback registeredCallback(int32_t code);
 
 /* 1 when the command ran and was recorded, 0 otherwise. */
