@@ -55,6 +55,7 @@
 #include "design/tools/nudge.h"
 #include "design/tools/parallines.h"
 #include "design/tools/patclick.h"
+#include "design/tools/pointhandles.h"
 #include "design/tools/rubberband.h"
 #include "design/tools/scrap.h"
 #include "design/tools/selection.h"
@@ -63,6 +64,7 @@
 #include "design/tools/walktool.h"
 #include "design/tools/toolentries.h"
 #include "geometry/dartgrade.h"
+#include "geometry/edge.h"
 #include "geometry/ringedit.h"
 #include "output/draw/outputcmds.h"
 #include "shell/views/screenbounds.h"
@@ -98,9 +100,6 @@ int32_t copySelFromSavedState(CmdArgsRec a) { return (int32_t)notBuiltCmd("copyS
 int32_t trackPointHandleDrag(CmdArgsRec a) { return (int32_t)notBuiltCmd("trackPointHandleDrag", a.mode); }
 int32_t applyNotchSettingsToSel(CmdArgsRec a) { return (int32_t)notBuiltCmd("applyNotchSettingsToSel", a.mode); }
 int32_t arrangePats(CmdArgsRec a) { return (int32_t)notBuiltCmd("arrangePats", a.mode); }
-int32_t trackNotchDirDrag(CmdArgsRec a) { return (int32_t)notBuiltCmd("trackNotchDirDrag", a.mode); }
-int32_t applyTypedHandleLength(CmdArgsRec a) { return (int32_t)notBuiltCmd("applyTypedHandleLength", a.mode); }
-int32_t trackSplineCtrlDrag(CmdArgsRec a) { return (int32_t)notBuiltCmd("trackSplineCtrlDrag", a.mode); }
 
 /* ---- Forwarding callbacks ---- */
 
@@ -307,6 +306,38 @@ int32_t toggleSelCutSwitch(CmdArgsRec) {
   deselectAttachmentsOfSel();
   return toggleOutlineRoleOfSelected();
 }
+/* Code 29: after the direction handle moved (or its length was typed) the vertex's grade marks
+   follow, direction editing starts again and the pending seams are applied. */
+void reenterNotchDirEdit(void) {
+  EdgeRec *edge = gCurPatDoc ? (EdgeRec *)(*(*gCurPatDoc)->state)->editObj : nullptr;
+  if (edge && edge->start) gToolEntries.drawVertexGradeMarks(edge->start);
+  endDirectionEdit();
+  startDirectionEdit();
+  applyPendingSeams();
+}
+int32_t notchDirDragCb(CmdArgsRec a) {
+  if (!dragDirectionHandle(a.scrPt1, a.pt1)) return 0;
+  reenterNotchDirEdit();
+  return 1;
+}
+int32_t typedHandleLengthCb(CmdArgsRec) {
+  applyDirectionLength(0);
+  reenterNotchDirEdit();
+  return 1;
+}
+/* Code 32: the control-point drag; a moved point re-enters spline editing without redrawing,
+   no move lets the window erase on its next update. */
+int32_t splineCtrlDragCb(CmdArgsRec a) {
+  const long r = splineEditClick(a.scrPt1, a.pt1, (int16_t)a.param);
+  if (r) {
+    endSplineEdit(0);
+    editSelSpline(0);
+  } else {
+    endSplineEdit(1);
+    gEraseOnUpdate = 1;
+  }
+  return (int32_t)r;
+}
 int32_t reduceSplinesCb(CmdArgsRec) { return reduceSelSplines(); }
 int32_t edgeMarksCb(CmdArgsRec) { return toggleSelEdgeMarks(); }
 /* Code 126: the selected patterns as a saved state holds them. */
@@ -340,11 +371,10 @@ CmdRegEntry gaRegister[] = {
     E(5, 0, "construction-line tool 5", 0, 0, constrLineToolCmd, F(Pt1), "constrLineTool"),
     E(6, 0, "edited annotation from the text tool", 0, 0, editAnnotTextCallback, F(Ref1), "annotFromTextEdit"),
     E(7, 0, "align a vertex", 0, 0, alignVertexCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Mode), "alignVertex"),
-    E(8, 0, "rotation tools", 1, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(Ref3) | F(ScrPt1) | F(Pt1) | F(Pt2), "trackCenterRotation, trackPivotRotation, rotatePat90"),
+    E(8, 0, "rotate by angle and the rotate menu", 1, 0, rotateMenuCb, F(Pt3), "rotateSelPats"),
     E(8, kFormPivot, "pivot rotation tool", kInvalUnlessSnapOff, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(Ref3) | F(ScrPt1) | F(Pt1) | F(Pt2), "trackPivotRotation"),
     E(8, kFormCenter, "centre rotation tool", 0, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(ScrPt1) | F(Pt1), "trackCenterRotation"),
     E(8, kFormQuarter, "quarter-turn tool", 1, 0, rotateCmdCallback, F(Mode) | F(Ref1), "rotatePat90"),
-    E(8, kFormRotateMenu, "rotate by angle and the rotate menu", 1, 0, rotateMenuCb, F(Pt3), "rotateSelPats"),
     E(9, 0, "flip tool", 1, 0, flipCmdCallback, F(Ref1) | F(Mode), "flipPatOrGroup"),
     E(9, kFormMirror, "mirror tool", 1, 0, flipCmdCallback, F(Ref1) | F(Mode), "mirrorPatAtEdge"),
     E(10, 0, "cut along a drawn line, tool 6", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine"),
@@ -370,11 +400,11 @@ CmdRegEntry gaRegister[] = {
     E(27, 0, "show all hidden patterns and objects", 0, 0, showAllHiddenCb, 0, "showAllHidden"),
     E(27, kFormClick, "show the hidden objects picked", 0, 0, showSelHidden, 0, "unhideMarked"),
     E(28, 0, "corners to notches and back", 0, 0, toggleKindsCb, 0, "toggleVertexKind"),
-    P(29, 0, "notch direction handle drag", 0, 0, trackNotchDirDrag, F(ScrPt1) | F(Pt1) | F(Ref1), "trackNotchDirDrag"),
-    P(29, kFormTypedLength, "notch direction length typed", 0, 0, applyTypedHandleLength, 0, "applyTypedHandleLength"),
+    E(29, 0, "notch direction handle drag", 0, 0, notchDirDragCb, F(ScrPt1) | F(Pt1), "dragDirectionHandle"),
+    E(29, kFormTypedLength, "notch direction length typed", 0, 0, typedHandleLengthCb, 0, "applyDirectionLength"),
     E(30, 0, "lines to spline", 1, 0, makeRunSplineCb, F(Ref1) | F(Ref2), "makeRunSpline"),
     E(31, 0, "spline edge to lines", 1, 0, splineEdgeToLinesCb, F(Ref1), "splineEdgeToLines"),
-    P(32, 0, "spline control-point drag", 0, 0, trackSplineCtrlDrag, F(ScrPt1) | F(Pt1) | F(Mode), "trackSplineCtrlDrag"),
+    E(32, 0, "spline control-point drag", 0, 0, splineCtrlDragCb, F(ScrPt1) | F(Pt1) | F(Param), "splineEditClick"),
     E(33, 0, "copy a curve to a clicked edge", 1, 0, copyCurveToEdgeCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Mode), "copyCurveToEdge"),
     E(33, kFormPickedEdges, "copy a curve to picked edges", 0, 0, copyCurveToPickedEdgesCb, F(Mode), "copyCurveToPickedEdges"),
     E(34, 0, "copy a curve to a clicked edge", 1, 0, copyCurveToEdgeCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Mode), "copyCurveToEdge"),
@@ -385,7 +415,7 @@ CmdRegEntry gaRegister[] = {
     E(37, 0, "reference line from the selection", 0, 0, setRefLineCb, 0, "setRefLineFromSel"),
     E(38, 0, "parallel construction lines", 0, 0, parallelLinesCb, F(Ref1), "makeParallelConstrLines"),
     E(39, 0, "split a pattern at its split line", 0, 0, splitPatCallback, F(Ref1) | F(Mode), "splitPatAtSplit"),
-    E(40, 0, "reset the reference points' grade rules", 1, 0, clearRefGradingCb, 0, "zeroRefPointRules"),
+    E(40, 0, "reset the reference points' grade rules", 0, 0, clearRefGradingCb, 0, "zeroRefPointRules"),
     E(41, 0, "grade point", 0, 0, gradePointCallback, F(Ref1) | F(Mode), "gradePointCallback"),
     E(42, 0, "load grade rules from a file", 0, 0, loadGRuleCallback, 0, "doLoadGRuleCmd"),
     E(43, 0, "copy grading between points", 1, 0, copyGradeCallback, F(Ref2) | F(Mode) | F(Param), "copyGRuleToSelPoints"),

@@ -50,7 +50,6 @@ enum {
   kFormPivot = 1,         /* code 8: the pivot rotation tool */
   kFormCenter = 2,        /* code 8: the centre rotation tool */
   kFormQuarter = 3,       /* code 8: the quarter-turn tool */
-  kFormRotateMenu = 4,    /* code 8: rotate by angle and the rotate menu */
   kFormMirror = 1,        /* code 9: the mirror tool */
   kFormEvenVertices = 1,  /* code 15: evenly spaced vertices on the edge */
   kFormInnerPoint = 1,    /* code 18: tool 402 removing an inner point */
