@@ -235,13 +235,10 @@ int32_t removeInnerPointCb(CmdArgsRec a) {
   return 1;
 }
 /* Code 18 from the vertex tool: deleteVertex passes a head vertex's role to its previous
-   vertex before it unlinks it. */
+   vertex, unlinks it with its edges and updates the pattern. */
 int32_t removeVertexCb(CmdArgsRec a) {
   VertexRec *v = (VertexRec *)a.ref1;
-  PatRec **pat = v ? v->owner : nullptr;
-  if (!v || !deleteVertex(v)) return 0;
-  if (pat) updatePatAfterEdit(pat);
-  return 1;
+  return v && deleteVertex(v) ? 1 : 0;
 }
 
 /* Code 24: Cut with nothing selected changes nothing. */

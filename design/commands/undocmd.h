@@ -69,7 +69,8 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
 /* The arguments of the last call, for tests (all zero before the first). */
 const CmdArgsRec *lastCmdArgs(void);
 
-/* Edit menu items 1 and 2 on the document (the current one); 1 when the state switched. */
+/* Edit menu items 1 and 2 on the document (the current one); 1 when the state switched. Each
+   records itself in the command trace with the code its item names (0 none). */
 long undoCmd(PatDoc **doc);
 long redoCmd(PatDoc **doc);
 

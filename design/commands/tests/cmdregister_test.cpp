@@ -202,6 +202,9 @@ TEST_F(CmdRegisterDocTest, CommandsWithNothingToActOnRecordNothing) {
       {15, kFormEvenVertices, "insert vertices without an edge"},
       {18, kFormUsual, "delete a vertex without a vertex"},
       {123, kFormUsual, "move a picture without a picture"},
+      {101, kFormUsual, "size patterns without a selected pattern"},
+      {104, kFormUsual, "reduce splines without a selected edge"},
+      {124, kFormUsual, "edge marks without a selected edge"},
   };
   for (const Case &c : kCases) {
     clearBeepLog();
@@ -237,6 +240,44 @@ TEST_F(CmdRegisterDocTest, HideAndShowWithSomethingToActOnAreRecordedAndUndone) 
   while (undoCmd(doc())) {
   }
   EXPECT_EQ(serialise(doc()), before);
+}
+
+/* Both forms of code 15 take the edge out of selection 1 before the vertices go in. */
+TEST_F(CmdRegisterDocTest, InsertingVerticesTakesTheEdgeOutOfTheSelection) {
+  for (int32_t form : {(int32_t)kFormUsual, (int32_t)kFormEvenVertices}) {
+    SCOPED_TRACE(form);
+    PatRec **pat = square(0, 0, 100);
+    EdgeRec *edge = (*pat)->outline->outEdge;
+    VertexRec *from = edge->start, *to = edge->end;
+    ASSERT_EQ(selectEdge(edge, 1), 1);
+    invalSelSummary();
+    const long before = countVertices((*pat)->outline);
+    CmdArgsRec a = cmdArgs(0);
+    a.ref1 = (intptr_t)edge;
+    a.pt1 = {50, 0};
+    a.param = 3;
+    ASSERT_EQ(doRegisteredCmd(15, form, a), 1);
+    EXPECT_GT(countVertices((*pat)->outline), before);
+    /* The edge was split: its two ends are no longer selected. */
+    EXPECT_FALSE(from->flags & kVFlagSel1);
+    EXPECT_FALSE(to->flags & kVFlagSel1);
+    deselectAll(doc(), 1);
+  }
+}
+
+/* Deleting the pattern's first vertex makes its previous vertex the first. */
+TEST_F(CmdRegisterDocTest, DeletingTheHeadVertexPassesTheHeadBack) {
+  PatRec **pat = addPat({{0, 0}, {100, 0}, {100, 100}, {50, 150}, {0, 100}});
+  VertexRec *head = (*pat)->outline, *prev = head->prev;
+  selectVertex(head, 1);
+  invalSelSummary();
+  CmdArgsRec a = cmdArgs(0);
+  a.ref1 = (intptr_t)head;
+  ASSERT_EQ(doRegisteredCmd(18, kFormUsual, a), 1);
+  EXPECT_EQ((*pat)->outline, prev);
+  EXPECT_EQ(countVertices((*pat)->outline), 4);
+  ASSERT_EQ(undoCmd(doc()), 1);
+  EXPECT_EQ(countVertices((*(*doc())->firstPat)->outline), 5);
 }
 
 }  // namespace
