@@ -1,5 +1,6 @@
-// A tour of the undoable commands in the whole program, under an event script: one command of
-// each menu and tool family on a graded two-pattern document, each followed by Undo and Redo
+// A tour of the undoable commands in the whole program, under an event script: a command of the
+// Edit, Pattern, Layout, Rotate, Grading and Cutting menus and of the shape tools on a graded
+// two-pattern document, each followed by Undo and Redo
 // from the Edit menu, whose items name that command's code; the whole tour undone gives back
 // the bytes saved before it; the construction-line tool with the lines hidden records nothing.
 #include <vector>
@@ -37,7 +38,7 @@ std::vector<Step> tour(void) {
       {"Rotate submenu: quarter turn", kSelectAll + menu(16, 1), 8},
       {"Grading rotate submenu", kSelectAll + menu(17, 1), 51},
       {"Grading menu: Remove Grading", kSelectAll + menu(1006, 16), 46},
-      {"Points menu: outline starts", kSelectAll + menu(1009, 3), 125},
+      {"Pattern menu: reverse notches", kSelectAll + menu(1004, 7), 118},
       {"Cutting menu: hidden copies", kSelectAll + menu(1008, 7), 67},
       {"Edit menu: Hide", kSelectAll + menu(1003, 15), 26},
       {"Edit menu: Show All", menu(1003, 17), 27},
