@@ -1,8 +1,8 @@
 // A tour of the undoable commands in the whole program, under an event script: a command of the
 // Edit, Pattern, Layout, Rotate, Grading and Cutting menus and of the shape tools on a graded
-// two-pattern document, each followed by Undo and Redo
-// from the Edit menu, whose items name that command's code; the whole tour undone gives back
-// the bytes saved before it; the construction-line tool with the lines hidden records nothing.
+// two-pattern document, each followed by Undo and Redo from the Edit menu, whose items name that
+// command's code; the whole tour undone gives back the bytes saved before it; the
+// construction-line tool with the lines hidden records nothing.
 #include <vector>
 
 #include "design/tests/patfixture.h"
