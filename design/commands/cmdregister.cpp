@@ -351,7 +351,10 @@ int32_t hiddenCopiesCb(CmdArgsRec) {
 int32_t deleteSelCb(CmdArgsRec) { return deleteSelectionBody(); }
 int32_t duplicateSelCb(CmdArgsRec) { return duplicateSelectionBody(); }
 
-/* ---- The table ---- */
+/* ---- The table ----
+   The mirror tool (9), unfolding (14), the fold line (64) and splitting at the split line (39)
+   are put back from the snapshot when they fail: their bodies can fail after they changed the
+   document. */
 
 #define F(x) kFld##x
 #define CB(fn) #fn, fn
@@ -373,12 +376,12 @@ CmdRegEntry gaRegister[] = {
     E(8, kFormCenter, "centre rotation tool", 0, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(ScrPt1) | F(Pt1), "trackCenterRotation"),
     E(8, kFormQuarter, "quarter-turn tool", 1, 0, rotateCmdCallback, F(Mode) | F(Ref1), "rotatePat90"),
     E(9, 0, "flip tool", 1, 0, flipCmdCallback, F(Ref1) | F(Mode), "flipPatOrGroup"),
-    E(9, kFormMirror, "mirror tool", 1, 0, flipCmdCallback, F(Ref1) | F(Mode), "mirrorPatAtEdge"),
+    E(9, kFormMirror, "mirror tool", 1, 1, flipCmdCallback, F(Ref1) | F(Mode), "mirrorPatAtEdge"),
     E(10, 0, "cut along a drawn line, tool 6", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine"),
     E(11, 0, "cut along a drawn line, tool 601", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine, splitPatAtSplit"),
     E(12, 0, "turn and join patterns at a line", 1, 0, joinPatsCb, F(Mode) | F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3), "joinPatsCmd"),
     E(13, 0, "cut along a drawn line, tool 1201", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine, splitPatAtSplit"),
-    E(14, 0, "unfold at an edge", 1, 0, unfoldCmdCallback, F(Ref1) | F(Ref2), "unfoldPatAtEdge"),
+    E(14, 0, "unfold at an edge", 1, 1, unfoldCmdCallback, F(Ref1) | F(Ref2), "unfoldPatAtEdge"),
     E(15, 0, "insert a vertex on an edge", 1, 0, insertVertexCb, F(Pt1) | F(Ref1) | F(Mode), "insertVertexOnEdge"),
     E(15, kFormEvenVertices, "insert evenly spaced vertices", 1, 0, insertEvenVerticesCb, F(Ref1) | F(Mode) | F(Param), "insertEvenVertices"),
     E(16, 0, "insert a notch on an edge", 1, 0, insertVertexCb, F(Pt1) | F(Ref1) | F(Mode), "insertVertexOnEdge"),
@@ -411,7 +414,7 @@ CmdRegEntry gaRegister[] = {
     E(36, 0, "collapse an edge", 1, 0, collapseEdgeCb, F(Ref1) | F(Mode), "collapseEdge"),
     E(37, 0, "reference line from the selection", 0, 0, setRefLineCb, 0, "setRefLineFromSel"),
     E(38, 0, "parallel construction lines", 0, 0, parallelLinesCb, F(Ref1), "makeParallelConstrLines"),
-    E(39, 0, "split a pattern at its split line", 0, 0, splitPatCallback, F(Ref1) | F(Mode), "splitPatAtSplit"),
+    E(39, 0, "split a pattern at its split line", 0, 1, splitPatCallback, F(Ref1) | F(Mode), "splitPatAtSplit"),
     E(40, 0, "reset the reference points' grade rules", 0, 0, clearRefGradingCb, 0, "zeroRefPointRules"),
     E(41, 0, "grade point", 0, 0, gradePointCallback, F(Ref1) | F(Mode), "gradePointCallback"),
     E(42, 0, "load grade rules from a file", 0, 0, loadGRuleCallback, 0, "doLoadGRuleCmd"),
@@ -440,7 +443,7 @@ CmdRegEntry gaRegister[] = {
     E(62, 0, "clear the selected patterns' edge seam widths", 1, 0, clearSelEdgeSeams, 0, "removeSeamFromSelected"),
     E(63, 0, "scale the selected patterns", 1, 0, scaleCmdCallback, F(Mode), "scaleSelPats"),
     E(64, 0, "fold at a split line", 1, 0, foldCmdCallback, F(Ref1) | F(Mode) | F(Ref2), "foldPatAtSplit"),
-    E(64, kFormFoldLine, "fold line at a split line", 1, 0, foldLineCb, F(Mode) | F(Ref1) | F(Ref2), "makeFoldSplitLine"),
+    E(64, kFormFoldLine, "fold line at a split line", 1, 1, foldLineCb, F(Mode) | F(Ref1) | F(Ref2), "makeFoldSplitLine"),
     E(65, 0, "walk an annotation along a pattern", 0, 0, walkAnnotCb, F(Pt1), "patWalkClick"),
     E(66, 0, "pattern from an edge chain", 0, 0, edgeChainCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Mode) | F(Param) | F(ScrPt1), "makePatFromEdgeChain"),
     E(67, 0, "hidden copies of the selected patterns", 0, 0, hiddenCopiesCb, 0, "makeHiddenCopies"),

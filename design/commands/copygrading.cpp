@@ -3,6 +3,7 @@
  */
 #include "design/commands/copygrading.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/toolclicks.h"
@@ -166,7 +167,7 @@ long clickCopyGradeSource(Point, DPoint pt, int16_t modifiers) {
   CmdArgsRec args = cmdArgs(axes);
   args.param = op;
   args.ref2 = (intptr_t)source;
-  const long r = doUndoableCmd(kCodeCopyGrade, 1, 0, copyGradeCallback, args);
+  const long r = doRegisteredCmd(kCodeCopyGrade, kFormUsual, args);
   exitCopyGradeMode();
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;

@@ -32,6 +32,9 @@ const std::map<std::pair<int32_t, int32_t>, std::pair<int, int>> kByForm = {
     {{53, kFormSizesSwitch}, {0, 0}}, {{8, kFormUsual}, {1, 0}},
     {{8, kFormQuarter}, {1, 0}},      {{8, kFormCenter}, {0, 0}},
     {{8, kFormPivot}, {kInvalUnlessSnapOff, 0}},
+    /* Bodies that can fail after changing the document are put back from the snapshot. */
+    {{9, kFormMirror}, {1, 1}},       {{14, kFormUsual}, {1, 1}},
+    {{64, kFormFoldLine}, {1, 1}},    {{39, kFormUsual}, {0, 1}},
 };
 
 std::pair<int, int> expectedFlags(int32_t code, int32_t form) {
