@@ -188,23 +188,11 @@ TEST(CommandReach, EveryRegisterEntryIsReachedAndEveryReachNamesAnEntry) {
 
 long pack(short menu, short item) { return ((long)menu << 16) | item; }
 
-class CommandReachMenus : public menutest::MenuTest {
+class CommandReachMenus : public menutest::TwoPatternMenuTest {
  protected:
-  void SetUp() override {
-    MenuTest::SetUp();
-    openGarment(2);
-    openPatternWindow();
-    a_ = square(0);
-    b_ = square(200);
-    addArticles(a_);
-    selectA();
-    adjustMenus();
-  }
   void selectA() {
     state()->editMode = 0;
-    deselectAll(gCurPatDoc, 1);
-    ASSERT_EQ(selectPat(a_, 1), 1);
-    invalSelSummary();
+    select();
   }
   /* Every enabled item chosen from the state reset makes; the (code, invalBefore,
      restoreOnFail) of every command recorded, by the item that recorded it. */
@@ -242,8 +230,6 @@ class CommandReachMenus : public menutest::MenuTest {
         return true;
     return false;
   }
-  PatRec **a_ = nullptr;
-  PatRec **b_ = nullptr;
 };
 
 TEST_F(CommandReachMenus, EveryCommandTheMenusRecordIsARegisterEntryWithItsFlags) {
@@ -260,16 +246,9 @@ TEST_F(CommandReachMenus, EveryCommandTheMenusRecordIsARegisterEntryWithItsFlags
     return recordingItems;
   };
   const auto withPattern = check([&] { selectA(); });
-  auto selectAnEdge = [&] {
-    state()->editMode = 0;
-    deselectAll(gCurPatDoc, 1);
-    (*a_)->outline->next->kind = kVertexCurve;
-    ASSERT_EQ(selectEdge((*a_)->outline->outEdge, 1), 1);
-    invalSelSummary();
-  };
-  selectAnEdge();
+  selectEdgeOfA();
   adjustMenus();
-  const auto withEdge = check(selectAnEdge);
+  const auto withEdge = check([&] { selectEdgeOfA(); });
   /* The menu items of the reach table that record at once from one of the two states. */
   const std::set<std::pair<short, short>> kaDirect = {
       {1003, 7},  {1003, 10}, {1003, 15}, {1004, 4},  {1004, 7},
