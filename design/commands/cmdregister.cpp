@@ -96,7 +96,6 @@ int nothingSelected(void) {
 
 /* ---- Provisional stand-ins: the bodies whose commands are not built yet ---- */
 
-int32_t copySelFromSavedState(CmdArgsRec a) { return (int32_t)notBuiltCmd("copySelFromSavedState", a.mode); }
 int32_t trackPointHandleDrag(CmdArgsRec a) { return (int32_t)notBuiltCmd("trackPointHandleDrag", a.mode); }
 int32_t applyNotchSettingsToSel(CmdArgsRec a) { return (int32_t)notBuiltCmd("applyNotchSettingsToSel", a.mode); }
 int32_t arrangePats(CmdArgsRec a) { return (int32_t)notBuiltCmd("arrangePats", a.mode); }
@@ -343,6 +342,8 @@ int32_t restoreSavedStateOfSel(CmdArgsRec a) {
   deselectVertsOfUnselPats(gCurPatDoc, 1);
   return takeFromStateCmd(a.mode) ? 1 : 0;
 }
+/* Code 127: hidden copies of the patterns picked on the saved state mode shows. */
+int32_t copySelFromSavedState(CmdArgsRec a) { return takePickedFromShownState(a.mode) ? 1 : 0; }
 int32_t hiddenCopiesCb(CmdArgsRec) {
   deselectAttachmentsOfSel();
   deselectVertsOfUnselPats(gCurPatDoc, 1);
@@ -505,7 +506,7 @@ CmdRegEntry gaRegister[] = {
     E(124, 0, "toggle edge marks", 1, 0, edgeMarksCb, 0, "toggleEdgeMark"),
     E(125, 0, "set outline start points", 0, 0, outlineStartsCb, 0, "setSelOutlineStarts"),
     E(126, 0, "restore the selected patterns from a saved state", 0, 0, restoreSavedStateOfSel, F(Mode), "takeFromStateCmd"),
-    P(127, 0, "hidden copies of the selected patterns from a saved state", 0, 0, copySelFromSavedState, F(Mode), "copySelFromSavedState"),
+    E(127, 0, "hidden copies of the selected patterns from a saved state", 0, 0, copySelFromSavedState, F(Mode), "takePickedFromShownState"),
 };
 
 #undef E

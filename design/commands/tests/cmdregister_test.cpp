@@ -79,9 +79,10 @@ TEST(CmdRegister, FlagsOfEveryCallFormFollowTheRecorderTable) {
   for (const auto &f : kByForm) EXPECT_NE(findCmdEntry(f.first.first, f.first.second), nullptr);
 }
 
-/* The bodies that are still stand-ins: each records itself and gives 0. */
+/* The entries whose callbacks the program installs from above the edit commands (the notch
+   settings, arranging, the grain-line handle): until then each records itself and gives 0. */
 TEST(CmdRegister, ProvisionalBodiesAreListedAndRecordNothing) {
-  const std::set<int32_t> kStillProvisional = {91, 105, 114, 127};
+  const std::set<int32_t> kStillProvisional = {91, 105, 114};
   int n = 0;
   const CmdRegEntry *all = cmdRegister(&n);
   std::set<int32_t> found;
