@@ -153,7 +153,7 @@ int32_t defineDartCb(CmdArgsRec a) {
 }
 int32_t insertDartCb(CmdArgsRec a) {
   return insertDartCmd((VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3,
-                       (VertexRec *)a.ref4, a.pt3.x, a.pt3.y, a.mode);
+                       (VertexRec *)a.ref4, a.pt3.x, a.pt3.y, a.param);
 }
 int32_t unlinkCb(CmdArgsRec) { return unlinkSel(); }
 int32_t copyFromSplitOrCutCb(CmdArgsRec a) { return copyFromSplitOrCutSel(a.mode); }
@@ -373,8 +373,8 @@ CmdRegEntry gaRegister[] = {
     E(6, 0, "edited annotation from the text tool", 0, 0, editAnnotTextCallback, F(Ref1), "annotFromTextEdit"),
     E(7, 0, "align a vertex", 0, 0, alignVertexCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Mode), "alignVertex"),
     E(8, 0, "rotate by angle and the rotate menu", 1, 0, rotateMenuCb, F(Pt3), "rotateSelPats"),
-    E(8, kFormPivot, "pivot rotation tool", kInvalUnlessSnapOff, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(Ref3) | F(ScrPt1) | F(Pt1) | F(Pt2), "trackPivotRotation"),
-    E(8, kFormCenter, "centre rotation tool", 0, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(ScrPt1) | F(Pt1), "trackCenterRotation"),
+    E(8, kFormPivot, "pivot rotation tool", kInvalUnlessSnapOff, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(Pt1) | F(Pt2), "trackPivotRotation"),
+    E(8, kFormCenter, "centre rotation tool", 0, 0, rotateCmdCallback, F(Mode) | F(Ref1) | F(Ref2) | F(Pt1), "trackCenterRotation"),
     E(8, kFormQuarter, "quarter-turn tool", 1, 0, rotateCmdCallback, F(Mode) | F(Ref1), "rotatePat90"),
     E(9, 0, "flip tool", 1, 0, flipCmdCallback, F(Ref1) | F(Mode), "flipPatOrGroup"),
     E(9, kFormMirror, "mirror tool", 1, 1, flipCmdCallback, F(Ref1) | F(Mode), "mirrorPatAtEdge"),
@@ -417,7 +417,7 @@ CmdRegEntry gaRegister[] = {
     E(38, 0, "parallel construction lines", 0, 0, parallelLinesCb, F(Ref1), "makeParallelConstrLines"),
     E(39, 0, "split a pattern at its split line", 0, 1, splitPatCallback, F(Ref1) | F(Mode), "splitPatAtSplit"),
     E(40, 0, "reset the reference points' grade rules", 0, 0, clearRefGradingCb, 0, "zeroRefPointRules"),
-    E(41, 0, "grade point", 0, 0, gradePointCallback, F(Ref1) | F(Mode), "gradePointCallback"),
+    E(41, 0, "grade point", 0, 0, gradePointCallback, F(Ref1) | F(Ref2) | F(Mode), "gradePointCallback"),
     E(42, 0, "load grade rules from a file", 0, 0, loadGRuleCallback, 0, "doLoadGRuleCmd"),
     E(43, 0, "copy grading between points", 1, 0, copyGradeCallback, F(Ref2) | F(Mode) | F(Param), "copyGRuleToSelPoints"),
     E(44, 0, "copy grading along a run", 1, 0, copyGradeRunCallback, F(Ref1) | F(Ref2), "copyGradeRun"),
@@ -457,7 +457,7 @@ CmdRegEntry gaRegister[] = {
     E(74, 0, "dart item 2: turn a dart over", 0, 1, dartItemCb, F(Ref1) | F(Mode), "turnDartCmd"),
     E(75, 0, "dart item 3: rotate a dart", 0, 1, rotateDartCb, F(Pt1), "rotateDartClick"),
     E(76, 0, "dart item 4: close a dart", 0, 0, closeDartCb, F(Pt1), "closeDartClick"),
-    E(77, 0, "dart item 7: insert a dart", 0, 1, insertDartCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3) | F(Mode), "insertDartCmd"),
+    E(77, 0, "dart item 7: insert a dart", 0, 1, insertDartCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3) | F(Param), "insertDartCmd"),
     E(78, 0, "link the selection to a picked pattern", 1, 0, linkCallback, F(Ref1), "linkSelToPat"),
     E(79, 0, "unlink", 1, 0, unlinkCb, 0, "unlinkSel"),
     E(80, 0, "split line to a linked copy", 1, 0, copyFromSplitOrCutCb, F(Mode), "copyFromSplitOrCutSel"),
@@ -469,9 +469,9 @@ CmdRegEntry gaRegister[] = {
     E(86, 0, "edit point information", 0, 0, pointInfoDlgCb, F(Mode), "runPointInfoDlg"),
     E(87, 0, "copy point information to the selection", 0, 0, copyPointInfoCb, F(Ref1), "copyPointInfoToSel"),
     E(88, 0, "remove point information", 0, 0, removePointInfoCb, 0, "removeSelPointInfo"),
-    E(89, 0, "annotation frame editing", 0, 0, annotFrameCallback, F(ScrPt1) | F(Pt1) | F(Mode), "annotFrameCallback"),
+    E(89, 0, "annotation frame editing", 0, 0, annotFrameCallback, F(ScrPt1), "annotFrameCallback"),
     P(91, 0, "notch settings of dialog 440 on the selected notches", 1, 0, applyNotchSettingsToSel, 0, "applyNotchSettingsToSel"),
-    E(92, 0, "slash and spread", 1, 1, slashSpreadCallback, F(Ref1) | F(Ref2) | F(ScrPt1) | F(Pt3) | F(Mode) | F(Param), "doSlashSpread"),
+    E(92, 0, "slash and spread", 1, 1, slashSpreadCallback, F(Ref1) | F(Ref2) | F(Pt1) | F(Pt3) | F(Mode) | F(Param), "doSlashSpread"),
     E(93, 0, "change the grading display mode", 0, 0, changeGradingModeCb, F(Mode), "changeGradingMode"),
     E(94, 0, "switch alternate grading on", 0, 0, setSelAltGrading, F(Mode), "altGradingCommand"),
     E(95, 0, "switch alternate grading off", 0, 0, setSelAltGrading, F(Mode), "altGradingCommand"),
@@ -537,10 +537,30 @@ uint8_t cmdInvalBefore(const CmdRegEntry *entry) {
   return entry->invalBefore;
 }
 
+namespace {
+/* The fields of args the entry's callback reads; the others are zero. */
+CmdArgsRec passedFields(const CmdRegEntry *e, const CmdArgsRec &args) {
+  CmdArgsRec a = {};
+  const uint16_t f = e->fields;
+  if (f & kFldPt1) a.pt1 = args.pt1;
+  if (f & kFldPt2) a.pt2 = args.pt2;
+  if (f & kFldScrPt1) a.scrPt1 = args.scrPt1;
+  if (f & kFldScrPt2) a.scrPt2 = args.scrPt2;
+  if (f & kFldMode) a.mode = args.mode;
+  if (f & kFldParam) a.param = args.param;
+  if (f & kFldPt3) a.pt3 = args.pt3;
+  if (f & kFldRef1) a.ref1 = args.ref1;
+  if (f & kFldRef2) a.ref2 = args.ref2;
+  if (f & kFldRef3) a.ref3 = args.ref3;
+  if (f & kFldRef4) a.ref4 = args.ref4;
+  return a;
+}
+}  // namespace
+
 int32_t doRegisteredCmd(int32_t code, int32_t form, CmdArgsRec args) {
   const CmdRegEntry *e = findEntry(code, form);
   if (!e) return 0;
-  return doUndoableCmd(code, cmdInvalBefore(e), e->restoreOnFail, e->xCallback, args);
+  return doUndoableCmd(code, cmdInvalBefore(e), e->restoreOnFail, e->xCallback, passedFields(e, args));
 }
 
 int32_t doRegisteredCmdMode(int32_t code, int32_t form, int32_t mode) {

@@ -85,8 +85,9 @@ const CmdRegEntry *cmdRegister(int *n);
 uint8_t cmdInvalBefore(const CmdRegEntry *entry);
 
 /* ---- Running a command ---- */
-/* Records code in form through doUndoableCmd with the entry's flags and callback; 0 when the
-   code or form is not registered (nothing runs). */
+/* Records code in form through doUndoableCmd with the entry's flags and callback, which gets
+   the fields of args the entry names (the others zero); 0 when the code or form is not
+   registered (nothing runs). */
 int32_t doRegisteredCmd(int32_t code, int32_t form, CmdArgsRec args);
 /* The same with a record of zeros but mode. */
 int32_t doRegisteredCmdMode(int32_t code, int32_t form, int32_t mode);

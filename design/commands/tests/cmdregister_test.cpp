@@ -131,7 +131,7 @@ CmdArgsRec CmdRegisterDocTest::sSeen;
 int CmdRegisterDocTest::sCalls;
 
 /* With every body replaced by a recorder, each form is recorded with its code and flags, and
-   its callback gets the record as the caller made it. */
+   its callback gets the fields it reads as the caller made them and nothing else. */
 TEST_F(CmdRegisterDocTest, EveryFormRecordsItsCodeAndFlagsAndPassesTheRecord) {
   int n = 0;
   const CmdRegEntry *all = cmdRegister(&n);
@@ -146,7 +146,22 @@ TEST_F(CmdRegisterDocTest, EveryFormRecordsItsCodeAndFlagsAndPassesTheRecord) {
     EXPECT_EQ(doRegisteredCmd(e.code, e.form, want), 1);
     setCmdCallback(e.code, e.form, was);
     ASSERT_EQ(sCalls, 1);
-    EXPECT_EQ(memcmp(&sSeen, &want, sizeof want), 0);
+    /* The fields the entry names, as the caller made them; every other field zero. */
+    const uint16_t f = e.fields;
+    auto same = [](DPoint a, DPoint b) { return a.x == b.x && a.y == b.y; };
+    const DPoint z = {0, 0};
+    EXPECT_TRUE(same(sSeen.pt1, f & kFldPt1 ? want.pt1 : z));
+    EXPECT_TRUE(same(sSeen.pt2, f & kFldPt2 ? want.pt2 : z));
+    EXPECT_TRUE(same(sSeen.pt3, f & kFldPt3 ? want.pt3 : z));
+    EXPECT_EQ(sSeen.scrPt1.h, f & kFldScrPt1 ? want.scrPt1.h : 0);
+    EXPECT_EQ(sSeen.scrPt1.v, f & kFldScrPt1 ? want.scrPt1.v : 0);
+    EXPECT_EQ(sSeen.scrPt2.h, f & kFldScrPt2 ? want.scrPt2.h : 0);
+    EXPECT_EQ(sSeen.mode, f & kFldMode ? want.mode : 0);
+    EXPECT_EQ(sSeen.param, f & kFldParam ? want.param : 0);
+    EXPECT_EQ(sSeen.ref1, f & kFldRef1 ? want.ref1 : 0);
+    EXPECT_EQ(sSeen.ref2, f & kFldRef2 ? want.ref2 : 0);
+    EXPECT_EQ(sSeen.ref3, f & kFldRef3 ? want.ref3 : 0);
+    EXPECT_EQ(sSeen.ref4, f & kFldRef4 ? want.ref4 : 0);
     const CmdTraceRec *r = cmdTraceAt(0);
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(r->name, "doUndoableCmd");
