@@ -344,11 +344,9 @@ int32_t restoreSavedStateOfSel(CmdArgsRec a) {
 }
 /* Code 127: hidden copies of the patterns picked on the saved state mode shows. */
 int32_t copySelFromSavedState(CmdArgsRec a) { return takePickedFromShownState(a.mode) ? 1 : 0; }
-int32_t hiddenCopiesCb(CmdArgsRec) {
-  deselectAttachmentsOfSel();
-  deselectVertsOfUnselPats(gCurPatDoc, 1);
-  return hiddenCopiesBody();
-}
+/* Code 67: hiddenCopiesBody takes the attachments and the vertices of unselected patterns out
+   of the selection first. */
+int32_t hiddenCopiesCb(CmdArgsRec) { return hiddenCopiesBody(); }
 int32_t deleteSelCb(CmdArgsRec) { return deleteSelectionBody(); }
 int32_t duplicateSelCb(CmdArgsRec) { return duplicateSelectionBody(); }
 
