@@ -7,7 +7,9 @@
  */
 #include "design/commands/annottext.h"
 #include "design/commands/dupintodoc.h"
+#include "design/commands/cmdregister.h"
 #include "design/editcmds/arrange.h"
+#include "design/editcmds/curvepoints.h"
 #include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
@@ -135,23 +137,40 @@ static void installScrap(void) {
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
 static void showEverythingHidden(void) { showAllHidden(); }
 
-/* The tools' undoable commands through the recorder; the work routine rides in a static for
-   the one call (main thread only, and the recorder calls it before returning). */
+/* The tools' undoable commands through the recorder with the register's flags; the work
+   routine rides in a static for the one call (main thread only, and the recorder calls it
+   before returning). A click on a hidden pattern is command 27's click form. */
 static long (*sToolWork)(void) = nullptr;
 static int32_t runToolWork(CmdArgsRec) { return sToolWork ? (int32_t)sToolWork() : 0; }
 static long toolUndoableCmd(int32_t code, long (*work)(void)) {
+  const CmdRegEntry *entry = findCmdEntry(code, code == 27 ? kFormClick : kFormUsual);
+  if (!entry) return 0;
   sToolWork = work;
-  long r = doUndoableCmd(code, 0, 0, runToolWork, cmdArgs(0));
+  long r = doUndoableCmd(code, cmdInvalBefore(entry), entry->restoreOnFail, runToolWork, cmdArgs(0));
   sToolWork = nullptr;
   return r;
 }
 
-/* The whole current pattern window drawn again, both layers. */
-/* Command 53: the size range edit of the selected patterns as one undoable command. */
-static int32_t runSizesCmdBody(CmdArgsRec args) { return applySizeChanges(args.mode); }
+/* Command 53: the size range edit of the selected patterns as one undoable command; the
+   menu's form invalidates the selection first, the switch inside dialog 424 does not. */
 static int32_t runSizesUndoable(int32_t flags, uint8_t invalBefore) {
-  return doUndoableCmd(kSizesUndoCode, invalBefore, 0, runSizesCmdBody, cmdArgs(flags));
+  return doRegisteredCmd(kSizesUndoCode, invalBefore ? kFormUsual : kFormSizesSwitch, cmdArgs(flags));
 }
+
+/* The register's commands whose callbacks live above the edit commands: the notch (curve
+   point) settings (91), arranging the patterns (105) and the grain-line handle drag (114). */
+static int32_t arrangePatsCallback(CmdArgsRec) {
+  arrangePats(1, 0);
+  return 1;
+}
+static int32_t grainHandleDragCallback(CmdArgsRec args) { return dragGrainLine(args.scrPt1, args.pt1); }
+static void installRegisteredCallbacks(void) {
+  installCmdCallback(91, kFormUsual, applyCurvePointSettings);
+  installCmdCallback(105, kFormUsual, arrangePatsCallback);
+  installCmdCallback(114, kFormUsual, grainHandleDragCallback);
+}
+
+/* The whole current pattern window drawn again, both layers. */
 static void redrawCurPatWindow(void) {
   if (!gCurPatWindow) return;
   Rect r;
@@ -372,6 +391,7 @@ static void installServices(void) {
   /* Duplicated patterns take copies of their attached images. */
   gDuplicateImageObjHook = duplicateImageObj;
   installMenuHooks();
+  installRegisteredCallbacks();
   installViewTracking();
   installEntryFieldHooks();
   gAppHooks.waitEvent = waitEvent;

@@ -3,6 +3,7 @@
  */
 #include "design/commands/alignvertex.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/commands/vertextools.h"
 #include "design/tools/selection.h"
@@ -86,10 +87,6 @@ int canMove(Hilites &h, VertexRec *v) {
   return 1;
 }
 
-int32_t alignCallback(CmdArgsRec args) {
-  return alignVertex((VertexRec *)args.ref1, (VertexRec *)args.ref2, (VertexRec *)args.ref3,
-                     args.mode);
-}
 
 long runAlign(Hilites &h, VertexRec *v1, VertexRec *v2, VertexRec *v3, int32_t mode) {
   VertexRec *moving = mode == 3 ? v3 : v2;
@@ -101,7 +98,7 @@ long runAlign(Hilites &h, VertexRec *v1, VertexRec *v2, VertexRec *v3, int32_t m
   args.ref1 = (intptr_t)v1;
   args.ref2 = (intptr_t)v2;
   args.ref3 = (intptr_t)v3;
-  return doUndoableCmd(kCodeAlignVertex, 0, 0, alignCallback, args);
+  return doRegisteredCmd(kCodeAlignVertex, kFormUsual, args);
 }
 
 /* The reference under p, highlighted, and the point of the next click, another one. 0 after a

@@ -6,6 +6,7 @@
  */
 #include "design/commands/annottext.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 #include <string.h>
 
@@ -467,7 +468,7 @@ void finishNewAnnotText(void) {
   if (!st || !fieldToFinish(st, &dest)) return;
   bool made = false;
   if (TEGetTextLength(st->textField) > 0)
-    made = doUndoableCmd(kCodeNewAnnotText, 0, 0, newAnnotTextCallback, cmdArgs(0)) != 0;
+    made = doRegisteredCmdMode(kCodeNewAnnotText, kFormUsual, 0) != 0;
   st = curState();
   closeField(st, dest, made);
   clearEditModeInPlace();
@@ -492,7 +493,7 @@ void finishAnnotTextEdit(void) {
     CmdArgsRec args = cmdArgs(0);
     args.ref1 = (intptr_t)a;
     if (typed)
-      changed = doUndoableCmd(kCodeEditAnnotText, 0, 0, editAnnotTextCallback, args) != 0;
+      changed = doRegisteredCmd(kCodeEditAnnotText, kFormUsual, args) != 0;
     else
       changed = doUndoableCmd(kCodeDeleteSel, 0, 0, registeredCallback(kCodeDeleteSel),
                               cmdArgs(0)) != 0;

@@ -3,6 +3,7 @@
  */
 #include "design/commands/closespread.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include <initializer_list>
@@ -175,7 +176,7 @@ long doCloseSpreadCmd(int32_t code, int32_t kind) {
   if (!pat) return 0;
   invalPat(pat);
   gSpreadOpen = 1;
-  const long r = doUndoableCmd(code, 0, 1, closeSpreadCallback, cmdArgs(kind));
+  const long r = doRegisteredCmdMode(code, kFormUsual, kind);
   gSpreadOpen = 0;
   return r;
 }

@@ -3,6 +3,7 @@
  */
 #include "design/commands/copygrading.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/toolclicks.h"
@@ -94,6 +95,8 @@ void copyOnto(CopyState &c, VertexRec *v) {
     mergeInto(v, c.source->dirGRule, c.axes, c.op, 1);
 }
 
+}  // namespace
+
 int32_t copyGradeCallback(CmdArgsRec args) {
   VertexRec *source = (VertexRec *)args.ref2;
   if (!source) return 0;
@@ -101,14 +104,22 @@ int32_t copyGradeCallback(CmdArgsRec args) {
   return runsPerSet(source) ? inEachSet(body) : body();
 }
 
+namespace {
+
+
 /* ---- Command 44 ---- */
 
-int32_t copyRunCallback(CmdArgsRec args) {
+}  // namespace
+
+int32_t copyGradeRunCallback(CmdArgsRec args) {
   VertexRec *s = (VertexRec *)args.ref1, *t = (VertexRec *)args.ref2;
   if (!s || !t) return 0;
   auto body = [&] { return copyGradeRun(s, t); };
   return runsPerSet(s) ? inEachSet(body) : body();
 }
+
+namespace {
+
 
 /* A full copy of rule (nil copies as none) into the point's slot. */
 void giveCopy(VertexRec *v, GRuleRec **rule, int dir) {
@@ -156,7 +167,7 @@ long clickCopyGradeSource(Point, DPoint pt, int16_t modifiers) {
   CmdArgsRec args = cmdArgs(axes);
   args.param = op;
   args.ref2 = (intptr_t)source;
-  const long r = doUndoableCmd(kCodeCopyGrade, 1, 0, copyGradeCallback, args);
+  const long r = doRegisteredCmd(kCodeCopyGrade, kFormUsual, args);
   exitCopyGradeMode();
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;
@@ -205,7 +216,7 @@ long clickCopyGradeRun(Point, DPoint pt, int16_t) {
     refuseRun(0);
     return 0;
   }
-  const long r = runPickedPointsCmd(kCodeCopyGradeRun, copyRunCallback, source, target);
+  const long r = runPickedPointsCmd(kCodeCopyGradeRun, copyGradeRunCallback, source, target);
   exitCopyGradeRunMode();
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;

@@ -20,6 +20,7 @@
 #ifndef VESTAMO_DESIGN_COMMANDS_COPYGRADING_H
 #define VESTAMO_DESIGN_COMMANDS_COPYGRADING_H
 
+#include "design/commands/undocmd.h"
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
@@ -57,5 +58,10 @@ long clickCopyGradeRun(Point where, DPoint pt, int16_t modifiers);
    copy of the rules of the next source vertex, starting at source. 0 when the source run's
    sizes do not fit target's pattern (reported). */
 int32_t copyGradeRun(VertexRec *source, VertexRec *target);
+
+/* The callbacks of codes 43 (ref2 the source, mode the axes, param the operation) and 44
+   (ref1 the source, ref2 the target): run once, or once per alternate grade set in mode 0. */
+int32_t copyGradeCallback(CmdArgsRec args);
+int32_t copyGradeRunCallback(CmdArgsRec args);
 
 #endif

@@ -3,6 +3,7 @@
  */
 #include "design/commands/curvecopy.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/edgepick.h"
@@ -46,10 +47,6 @@ int chordsAgree(const EdgeRec *a, const EdgeRec *b) {
 DPoint splineFirst(const SplineRec *s) { return ((DPoint *)*s->nodes)[0]; }
 DPoint splineLast(const SplineRec *s) { return ((DPoint *)*s->nodes)[s->count - 2]; }
 
-int32_t clickCopyCallback(CmdArgsRec args) {
-  return copyCurveToEdge((EdgeRec *)args.ref1, (EdgeRec *)args.ref2, (VertexRec *)args.ref3,
-                         (VertexRec *)args.ref4, args.mode);
-}
 
 }  // namespace
 
@@ -184,7 +181,7 @@ long copyCurveToClickedEdge(Point where, DPoint pt, int16_t, int32_t variant) {
   args.ref2 = (intptr_t)T;
   args.ref3 = (intptr_t)a;
   args.ref4 = (intptr_t)b;
-  int32_t r = doUndoableCmd(variant + 32, 1, 0, clickCopyCallback, args);
+  int32_t r = doRegisteredCmd(variant + 32, kFormUsual, args);
   if (gCurPatDoc && (*(*gCurPatDoc)->state)->editMode != 0) endCurveCopyMode();
   return r;
 }

@@ -3,6 +3,7 @@
  */
 #include "design/commands/edgecollapse.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/splitpat.h"
 #include "design/commands/undocmd.h"
@@ -37,7 +38,6 @@ int unmarked(const EdgeRec *e) {
   return !(e->start->flags & kVFlagMark) && !(e->end->flags & kVFlagMark);
 }
 
-int32_t collapseCallback(CmdArgsRec args) { return collapseEdge((EdgeRec *)args.ref1, args.mode); }
 
 /* A spline's end (which 1 the start, 2 the end) moved by d, the curve following. */
 void shiftEdgeCurveEnd(EdgeRec *e, DPoint d, int which) {
@@ -115,7 +115,7 @@ long pickCollapseEnd(Point where, DPoint pt, int16_t) {
   CmdArgsRec args = cmdArgs(keepStart);
   args.scrPt1 = where;
   args.ref1 = (intptr_t)e;
-  return doUndoableCmd(kCodeCollapse, 1, 0, collapseCallback, args);
+  return doRegisteredCmd(kCodeCollapse, kFormUsual, args);
 }
 
 int collapseEdge(EdgeRec *e, int keepStart) {

@@ -6,6 +6,7 @@
  */
 #include "design/commands/edgepick.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 #include <string.h>
 
@@ -149,15 +150,6 @@ void popEdgePick(const ChainWork *work) {
   if (work && work->kind) work->kind[i] = 0;
   s->auxCount = i;
 }
-
-/* The command of the chain (code 66). */
-int32_t edgeChainCallback(CmdArgsRec args) {
-  ChainWork w = {(double *)args.ref1, (double *)args.ref2, (int32_t *)args.ref3};
-  return makePatFromEdgeChain(w.x, w.y, w.kind, args.mode, args.param, args.scrPt1.h);
-}
-
-/* The command of the curve-copy modes (codes 33 to 35). */
-int32_t curveCopyCallback(CmdArgsRec args) { return copyCurveToPickedEdges(args.mode); }
 
 void updatePatWindow(void) {
   if (!gCurPatWindow) return;
@@ -492,7 +484,7 @@ long doEdgePickTool(DPoint p, short modifiers) {
     args.ref2 = (intptr_t)work.y;
     args.ref3 = (intptr_t)work.kind;
     ran = 1;
-    result = doUndoableCmd(kCodeEdgeChainPat, 0, 0, edgeChainCallback, args);
+    result = doRegisteredCmd(kCodeEdgeChainPat, kFormUsual, args);
     if (result) {
       st()->editMode = 0;
       for (int32_t i = 0; i < pickedEdgeCount(); i++) invalPat(pickList()[i]->owner);
@@ -505,7 +497,7 @@ long doEdgePickTool(DPoint p, short modifiers) {
       invalSelSummary();
       int32_t variant = mode == kModeCurveCopy1 ? 1 : mode == kModeCurveCopy2 ? 2 : 3;
       ran = 1;
-      doUndoableCmd(mode - 11, 0, 0, curveCopyCallback, cmdArgs(variant));
+      doRegisteredCmdMode(mode - 11, kFormPickedEdges, variant);
       result = 1;
     }
   }

@@ -3,6 +3,7 @@
  */
 #include "design/commands/flipcmds.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/links.h"
 #include "geometry/edge.h"
 #include "geometry/hittest.h"
@@ -112,7 +113,7 @@ long doFlipTool(DPoint p, int32_t axis) {
   CmdArgsRec args = cmdArgs(axis);
   args.pt1 = p;
   args.ref1 = (intptr_t)pat;
-  return doUndoableCmd(kCodeFlip, 1, 0, flipCmdCallback, args);
+  return doRegisteredCmd(kCodeFlip, kFormUsual, args);
 }
 
 long doMirrorTool(DPoint p) {
@@ -128,7 +129,7 @@ long doMirrorTool(DPoint p) {
   args.pt1 = p;
   args.ref1 = (intptr_t)e;
   /* The pending translation goes into the geometry before the mirror can still fail. */
-  return doUndoableCmd(kCodeFlip, 1, 1, flipCmdCallback, args);
+  return doRegisteredCmd(kCodeFlip, kFormMirror, args);
 }
 
 long doUnfoldTool(DPoint p) {
@@ -153,5 +154,5 @@ long doUnfoldTool(DPoint p) {
   args.ref1 = (intptr_t)pat;
   args.ref2 = (intptr_t)e;
   /* The half's own attachments are deleted before the join can still fail. */
-  return doUndoableCmd(kCodeUnfold, 1, 1, unfoldCmdCallback, args);
+  return doRegisteredCmd(kCodeUnfold, kFormUsual, args);
 }

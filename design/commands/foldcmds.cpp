@@ -3,6 +3,7 @@
  */
 #include "design/commands/foldcmds.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/editmodes.h"
@@ -98,7 +99,7 @@ long doFoldAtSplit(void) {
   }
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)pat;
-  return doUndoableCmd(kCodeFold, 1, 0, foldCmdCallback, args);
+  return doRegisteredCmd(kCodeFold, kFormUsual, args);
 }
 
 /* ---------------------------------------------------------------- the fold line */
@@ -239,5 +240,5 @@ long pickFoldLineVertices(Point, DPoint pt, int16_t, int32_t mode) {
   args.ref1 = (intptr_t)v1;
   args.ref2 = (intptr_t)v2;
   /* The fold line's vertices go in before the fold can still fail, so a failure is put back. */
-  return doUndoableCmd(kCodeFold, 1, 1, foldCmdCallback, args);
+  return doRegisteredCmd(kCodeFold, kFormFoldLine, args);
 }

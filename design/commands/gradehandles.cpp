@@ -3,6 +3,7 @@
  */
 #include "design/commands/gradehandles.h"
 
+#include "design/commands/cmdregister.h"
 #include <stdlib.h>
 
 #include <initializer_list>
@@ -254,7 +255,7 @@ long clickGradeHandle(Point where, DPoint pt, int16_t) {
   CmdArgsRec args = cmdArgs(index);
   args.scrPt1 = where;
   args.ref1 = (intptr_t)v;
-  return doUndoableCmd(kCodeGradeHandleDrag, 0, 0, gradeHandleCallback, args);
+  return doRegisteredCmd(kCodeGradeHandleDrag, kFormUsual, args);
 }
 
 DPoint trackPointDrag(DPoint from) {

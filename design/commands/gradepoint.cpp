@@ -3,6 +3,7 @@
  */
 #include "design/commands/gradepoint.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/grulefile.h"
 #include "design/garments/gradedialog.h"
@@ -204,7 +205,7 @@ long doGradePointCmd(VertexRec *point) {
     CmdArgsRec args = cmdArgs(0);
     args.ref1 = (intptr_t)v;
     args.ref2 = (intptr_t)&step;
-    if (doUndoableCmd(kCodeGradePoint, 0, 0, gradePointCallback, args)) any = 1;
+    if (doRegisteredCmd(kCodeGradePoint, kFormUsual, args)) any = 1;
     VertexRec *old = gGradePoint;
     if (step == kGradeStepNone || !old) break;
     VertexRec *next = stepFrom(old, step);

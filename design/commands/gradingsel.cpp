@@ -4,6 +4,7 @@
  */
 #include "design/commands/gradingsel.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/commands/links.h"
 #include "design/commands/undocmd.h"
@@ -74,7 +75,12 @@ int removePatGrading(void *o) {
   return 1;
 }
 
+}  // namespace
+
 int32_t removeGradingCb(CmdArgsRec) { return removeSelGrading(); }
+
+namespace {
+
 
 /* ---- Mirroring grading ---- */
 
@@ -102,10 +108,15 @@ int visitFlip(void *o) {
   return 1;
 }
 
+}  // namespace
+
 int32_t mirrorGradingCb(CmdArgsRec args) {
   const int allSets = gradeMode() == 0 && selAltPatsHaveSelNode();
   return flipSelGRules(args.mode, allSets);
 }
+
+namespace {
+
 
 /* ---- Turning grading ---- */
 
@@ -179,6 +190,8 @@ int clearRefPointGrading(void *o) {
   return 1;
 }
 
+}  // namespace
+
 int32_t clearRefGradingCb(CmdArgsRec) {
   selectOwnersOfSelDependents();
   redrawSelectedObjects();
@@ -187,6 +200,9 @@ int32_t clearRefGradingCb(CmdArgsRec) {
   forEachSelObj(kKindPat, clearRefPointGrading);
   return sRefCleared;
 }
+
+namespace {
+
 
 }  // namespace
 
@@ -224,7 +240,7 @@ int32_t doAnchorAtRefPointCmd(void) {
 long doClearRefPointGradingCmd(void) {
   if (!gCurPatDoc) return 0;
   drawPatDoc();
-  const long r = doUndoableCmd(kCodeClearRefGrading, 0, 0, clearRefGradingCb, cmdArgs(0));
+  const long r = doRegisteredCmdMode(kCodeClearRefGrading, kFormUsual, 0);
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;
 }
@@ -295,7 +311,7 @@ long doRemoveGradingCmd(void) {
   redrawSelectedObjects();
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
   drawPatDoc();
-  const long r = doUndoableCmd(kCodeRemoveGrading, 1, 0, removeGradingCb, cmdArgs(0));
+  const long r = doRegisteredCmdMode(kCodeRemoveGrading, kFormUsual, 0);
   if (r) refreshDocGradedBounds(gCurPatDoc);
   return r;
 }
@@ -369,5 +385,5 @@ int32_t flipSelGRules(int32_t axis, int allSets) {
 long doMirrorGradingCmd(int32_t axis) {
   if (!gCurPatDoc) return 0;
   drawPatDoc();
-  return doUndoableCmd(kCodeMirrorGrading, 1, 0, mirrorGradingCb, cmdArgs(axis));
+  return doRegisteredCmdMode(kCodeMirrorGrading, kFormUsual, axis);
 }

@@ -82,4 +82,10 @@ int32_t doAnchorAtRefPointCmd(void);
    1 when recorded (also when only patterns without a reference point were selected). */
 long doClearRefPointGradingCmd(void);
 
+/* The callbacks of codes 46 (remove grade rules), 52 (flip the rules, mode the axis) and 40
+   (reset the reference points' rules). */
+int32_t removeGradingCb(CmdArgsRec args);
+int32_t mirrorGradingCb(CmdArgsRec args);
+int32_t clearRefGradingCb(CmdArgsRec args);
+
 #endif

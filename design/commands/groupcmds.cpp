@@ -3,6 +3,7 @@
  */
 #include "design/commands/groupcmds.h"
 
+#include "design/commands/cmdregister.h"
 #include <assert.h>
 
 #include "design/commands/undocmd.h"
@@ -15,17 +16,7 @@
 
 namespace {
 
-int32_t groupCallback(CmdArgsRec) {
-  int r = groupSelectedPats();
-  assert(checkGroupRings());
-  return r;
-}
 
-int32_t ungroupCallback(CmdArgsRec) {
-  int r = ungroupSelectedPats();
-  assert(checkGroupRings());
-  return r;
-}
 
 }  // namespace
 
@@ -64,9 +55,9 @@ int ungroupSelectedPats(void) {
 }
 
 int32_t doGroupSelectedPats(void) {
-  return doUndoableCmd(kCodeGroup, 1, 0, groupCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeGroup, kFormUsual, 0);
 }
 
 int32_t doUngroupSelectedPats(void) {
-  return doUndoableCmd(kCodeUngroup, 1, 0, ungroupCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeUngroup, kFormUsual, 0);
 }

@@ -4,6 +4,7 @@
  */
 #include "design/commands/imagecmds.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 #include <string.h>
 
@@ -136,18 +137,6 @@ ImageObjRec *selectedAttachedImage(void) {
   ImageObjRec *image = (ImageObjRec *)getFirstSelObj(kKindImage);
   if (!image || !(image->flags & kImageAttached) || !image->owner) return nullptr;
   return image;
-}
-
-/* ---- The callbacks of the undo recorder ---- */
-
-int32_t placeImageCallback(CmdArgsRec) { return placeImageFromFile(); }
-int32_t imageInfoCallback(CmdArgsRec args) { return imageInfoDialog((ImageObjRec *)args.ref1); }
-int32_t moveImageCallback(CmdArgsRec args) {
-  ImageObjRec *image = (ImageObjRec *)args.ref1;
-  invalImageObj(image);
-  offsetImageObj(image, args.pt1.x, args.pt1.y);
-  invalImageObj(image);
-  return 1;
 }
 
 /* ---- The edge geometry of the typed distance ---- */
@@ -305,7 +294,7 @@ long placeImageCommand(void) {
   deselectAll(gCurPatDoc, 1);
   if (gCurPatWindow) resetOriginAndClip(gCurPatWindow);
   imgSetMessaging(0);
-  return doUndoableCmd(kCmdPlaceImage, 0, 0, placeImageCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCmdPlaceImage, kFormPicture, 0);
 }
 
 /* ---------------------------------------------------------------- dialog 455 */
@@ -433,7 +422,7 @@ long imageInfoCommand(void) {
   if (!image) return 0;
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)image;
-  return doUndoableCmd(kCmdImageInfo, 0, 0, imageInfoCallback, args);
+  return doRegisteredCmd(kCmdImageInfo, kFormUsual, args);
 }
 
 /* ---------------------------------------------------------------- typed anchor distance */
@@ -531,7 +520,7 @@ void applyAnchorDistance(void) {
   CmdArgsRec args = cmdArgs(0);
   args.pt1 = offset;
   args.ref1 = (intptr_t)image;
-  doUndoableCmd(kCmdAnchorDistance, 0, 0, moveImageCallback, args);
+  doRegisteredCmd(kCmdAnchorDistance, kFormUsual, args);
 }
 
 /* ---------------------------------------------------------------- the report */

@@ -3,6 +3,7 @@
  */
 #include "design/commands/links.h"
 
+#include "design/commands/cmdregister.h"
 #include <vector>
 
 #include "design/commands/editmodes.h"
@@ -54,6 +55,8 @@ DocObjLists *lists(void) { return *(*gCurPatDoc)->objLists; }
 
 void lowMemory(void) { internalMessageC("Very low on memory"); }
 
+}  // namespace
+
 int32_t linkCallback(CmdArgsRec args) {
   PatRec **parent = (PatRec **)args.ref1;
   deselectPat(parent, 1);
@@ -63,7 +66,9 @@ int32_t linkCallback(CmdArgsRec args) {
   return r;
 }
 
-int32_t unlinkCallback(CmdArgsRec) { return unlinkSel(); }
+namespace {
+
+
 
 }  // namespace
 
@@ -233,7 +238,7 @@ int32_t linkSelToPickedPat(PatRec **parent) {
   drawPatDoc();
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)parent;
-  return doUndoableCmd(kCodeLink, 1, 0, linkCallback, args);
+  return doRegisteredCmd(kCodeLink, kFormUsual, args);
 }
 
 int32_t doLinkSelToPickedPat(void) {
@@ -278,7 +283,7 @@ int32_t doUnlinkSel(void) {
     return 0;
   }
   drawPatDoc();
-  return doUndoableCmd(kCodeUnlink, 1, 0, unlinkCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeUnlink, kFormUsual, 0);
 }
 
 /* ---- Link options ---- */
@@ -377,7 +382,6 @@ void runLinkOptionsDialog(DialogPtr dialog) {
   gLinkOptions = chosen;
 }
 
-int32_t linkOptionsCallback(CmdArgsRec) { return applyLinkOptions(); }
 
 }  // namespace
 
@@ -443,15 +447,13 @@ int32_t doLinkOptions(void) {
   drawPatDoc();
   deselectNonDependents(1);
   drawPatDoc();
-  return doUndoableCmd(kCodeLinkOptions, 0, 0, linkOptionsCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeLinkOptions, kFormUsual, 0);
 }
 
 /* ---- Split line or cut line to a linked copy, and back ---- */
 
 namespace {
 
-int32_t copyFromSplitOrCutCallback(CmdArgsRec args) { return copyFromSplitOrCutSel(args.mode); }
-int32_t cutLineFromCopyCallback(CmdArgsRec args) { return cutLineFromCopy((PatRec **)args.ref1); }
 
 /* A split line's end that has no grade rule of its own gets one interpolated between the two
    ends of the outline edge it lies on, so that it stays on that edge in every size: the first
@@ -555,8 +557,7 @@ int32_t doCopyFromSplitOrCut(int32_t kind) {
   if (!gCurPatDoc) return 0;
   drawPatDoc();
   CmdArgsRec args = cmdArgs(kind);
-  return doUndoableCmd(kind == 0 ? kCodeCopyFromSplit : kCodeCopyFromCut, 1, 0,
-                       copyFromSplitOrCutCallback, args);
+  return doRegisteredCmd(kind == 0 ? kCodeCopyFromSplit : kCodeCopyFromCut, kFormUsual, args);
 }
 
 int cutLineFromCopy(PatRec **copy) {
@@ -597,7 +598,7 @@ int32_t doCutLineFromCopy(void) {
   drawPatDoc();
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)copy;
-  return doUndoableCmd(kCodeCutFromCopy, 1, 0, cutLineFromCopyCallback, args);
+  return doRegisteredCmd(kCodeCutFromCopy, kFormUsual, args);
 }
 
 int toggleCopiesGradedBounds(PatRec **pat) {

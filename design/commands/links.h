@@ -23,6 +23,7 @@
 #ifndef VESTAMO_DESIGN_COMMANDS_LINKS_H
 #define VESTAMO_DESIGN_COMMANDS_LINKS_H
 
+#include "design/commands/undocmd.h"
 #include <stdint.h>
 
 struct AnnotRec;
@@ -84,5 +85,8 @@ bool imageLiesInPat(const ImageObjRec *image, PatRec **pat);
 /* Whether the current document's selection 1 holds a visible linked copy, attached
    annotation or attached image. */
 int anySelDependent(void);
+
+/* The callback of code 78: the selection linked to the pattern ref1. */
+int32_t linkCallback(CmdArgsRec args);
 
 #endif

@@ -4,6 +4,7 @@
  */
 #include "design/commands/mirrorext.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/curvecopy.h"
@@ -449,7 +450,7 @@ int32_t doFoldOutSplitCallback(CmdArgsRec) {
 
 long doFoldOutSplitCmd(void) {
   if (!gCurPatDoc) return 0;
-  return doUndoableCmd(kCodeMirrorExtend, 1, 1, doFoldOutSplitCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeMirrorExtend, kFormFoldOut, 0);
 }
 
 /* ---------------------------------------------------------------- extracting */
@@ -500,5 +501,5 @@ long doExtractSplitPartCmd(void) {
   }
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)pat;
-  return doUndoableCmd(kCodeExtractSplit, 0, 0, extractSplitPartCallback, args);
+  return doRegisteredCmd(kCodeExtractSplit, kFormUsual, args);
 }

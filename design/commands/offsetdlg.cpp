@@ -3,6 +3,7 @@
  */
 #include "design/commands/offsetdlg.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/mirrorext.h"
@@ -433,7 +434,7 @@ long doOffsetDlgCmd(int32_t code, int32_t mode) {
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
   drawPatDoc();
   if (gOffsetMode == 1) keepPatsWithSelEdge(0, 1, 1);
-  long r = doUndoableCmd(code, 1, 1, offsetCmdCallback, cmdArgs(gOffsetMode));
+  long r = doRegisteredCmdMode(code, kFormUsual, gOffsetMode);
   if (!r) beepWithMessage(kBeepCmdFailed);
   clearOffsetModes();
   gOffsetMode = -1;

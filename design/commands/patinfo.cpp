@@ -3,6 +3,7 @@
  */
 #include "design/commands/patinfo.h"
 
+#include "design/commands/cmdregister.h"
 #include <string.h>
 
 #include "design/garments/articles.h"
@@ -268,7 +269,7 @@ long doPatInfoCmd(void) {
   if (!gPatUnderInfo) return 0;
   runModalDialog(kPatInfoDialogId, patInfoDialog);
   long r = 0;
-  if (gPatInfoConfirmed) r = doUndoableCmd(kCodePatInfoCmd, 0, 0, applyPatInfoCallback, cmdArgs(0));
+  if (gPatInfoConfirmed) r = doRegisteredCmdMode(kCodePatInfoCmd, kFormUsual, 0);
   freeNewName();
   gPatInfoConfirmed = 0;
   return r;
@@ -349,5 +350,5 @@ long doPatColorCmd(void) {
   if (!gPatColorChanged) return 0;
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
   drawPatDoc();
-  return doUndoableCmd(kCodeColorPats, 0, 0, setSelPatColorsCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeColorPats, kFormUsual, 0);
 }

@@ -3,6 +3,7 @@
  */
 #include "design/commands/patscale.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/links.h"
@@ -430,12 +431,12 @@ long doScaleCmd(int32_t mode) {
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
   drawPatDoc();
   const int32_t code = gScaleMode == 1 ? kCodeShrinkPats : kCodeScalePats;
-  return doUndoableCmd(code, 1, 0, scaleCmdCallback, cmdArgs(gScaleMode));
+  return doRegisteredCmdMode(code, kFormUsual, gScaleMode);
 }
 
 long doClearShrinkageCmd(void) {
   if (!gCurPatDoc) return 0;
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
   drawPatDoc();
-  return doUndoableCmd(kCodeClearShrinkage, 1, 0, clearShrinkageCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeClearShrinkage, kFormUsual, 0);
 }

@@ -5,6 +5,7 @@
  */
 #include "design/commands/pointinfocmds.h"
 
+#include "design/commands/cmdregister.h"
 #include <string.h>
 
 #include "design/commands/editmodes.h"
@@ -185,8 +186,6 @@ void pointInfoDlgProc(DialogPtr dialog) {
   disposePopupItems();
 }
 
-int32_t pointInfoCallback(CmdArgsRec args) { return runPointInfoDlg(args.mode); }
-int32_t copyFromCallback(CmdArgsRec args) { return copyPointInfoToSel((VertexRec *)args.ref1); }
 
 }  // namespace
 
@@ -295,7 +294,7 @@ long doPointInfoCmd(int32_t code, int edit) {
   if (!gCurPatDoc) return 0;
   VertexRec *found = edit ? selectSamePointInfo() : nullptr;
   CmdArgsRec args = cmdArgs(edit);
-  int32_t r = doUndoableCmd(code, 0, 0, pointInfoCallback, args);
+  int32_t r = doRegisteredCmd(code, kFormUsual, args);
   if (edit && !r) {
     deselectAll(gCurPatDoc, 1);
     if (found) selectVertex(found, 1);
@@ -320,7 +319,7 @@ long copyPointInfoFromClick(Point where, DPoint pt, int16_t) {
     CmdArgsRec args = cmdArgs(0);
     args.scrPt1 = where;
     args.ref1 = (intptr_t)v;
-    r = doUndoableCmd(kCodeCopyPointInfo, 0, 0, copyFromCallback, args);
+    r = doRegisteredCmd(kCodeCopyPointInfo, kFormUsual, args);
   }
   endCopyPointInfo();
   if (r) showPointInfo();

@@ -3,6 +3,7 @@
  */
 #include "design/commands/refgrading.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/editmodes.h"
@@ -89,9 +90,6 @@ int32_t gradeBetweenCallback(CmdArgsRec args) {
 }
 int32_t gradeByRatioCallback(CmdArgsRec args) {
   return gradeSelPointsByRatio((VertexRec *)args.ref1, (VertexRec *)args.ref2);
-}
-int32_t alignSizesCallback(CmdArgsRec args) {
-  return alignSizesAlongLine((VertexRec *)args.ref1, (VertexRec *)args.ref2);
 }
 
 /* The beep of a refused click; the mode ends. */
@@ -279,7 +277,7 @@ long doAlignSizesCmd(void) {
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)a;
   args.ref2 = (intptr_t)b;
-  return doUndoableCmd(kCodeAlignSizes, 1, 0, alignSizesCallback, args);
+  return doRegisteredCmd(kCodeAlignSizes, kFormUsual, args);
 }
 
 int32_t alignSizesAlongLine(VertexRec *a, VertexRec *b) {

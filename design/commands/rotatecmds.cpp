@@ -3,6 +3,7 @@
  */
 #include "design/commands/rotatecmds.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 #include <stdlib.h>
 
@@ -508,7 +509,7 @@ long doPivotRotateTool(DPoint p) {
   args.ref1 = (intptr_t)pat;
   args.ref2 = (intptr_t)v1;
   args.ref3 = (intptr_t)v2;
-  return doUndoableCmd(kCodeRotate, snapMode() == kSnapOff ? 0 : 1, 0, rotateCmdCallback, args);
+  return doRegisteredCmd(kCodeRotate, kFormPivot, args);
 }
 
 long doCenterRotateTool(DPoint p) {
@@ -525,7 +526,7 @@ long doCenterRotateTool(DPoint p) {
   args.pt1 = at;
   args.ref1 = (intptr_t)pat;
   args.ref2 = (intptr_t)v;
-  return doUndoableCmd(kCodeRotate, 0, 0, rotateCmdCallback, args);
+  return doRegisteredCmd(kCodeRotate, kFormCenter, args);
 }
 
 long doRotate90Tool(DPoint p) {
@@ -537,7 +538,7 @@ long doRotate90Tool(DPoint p) {
   CmdArgsRec args = cmdArgs(kRotModeQuarter);
   args.pt1 = p;
   args.ref1 = (intptr_t)pat;
-  return doUndoableCmd(kCodeRotate, 1, 0, rotateCmdCallback, args);
+  return doRegisteredCmd(kCodeRotate, kFormQuarter, args);
 }
 
 /* ---------------------------------------------------------------- menus */
@@ -573,19 +574,13 @@ int32_t rotateSelPats(double cosA, double sinA) {
 
 namespace {
 
-int32_t rotateSelPatsCallback(CmdArgsRec args) { return rotateSelPats(args.pt3.x, args.pt3.y); }
-
-/* Code 51 in the remembered direction: the grading commands' rotation of the points' rules. */
-int32_t rotatePointRulesCallback(CmdArgsRec args) {
-  if (gRotDirection == kRotCw) args.pt3.y = -args.pt3.y;
-  return rotateGRulesCallback(args);
-}
-
 long runMenuRotation(int variant, double c, double s) {
   CmdArgsRec args = cmdArgs(0);
   args.pt3 = makeDPt(c, s);
-  if (variant == 0) return doUndoableCmd(kCodeRotate, 1, 0, rotateSelPatsCallback, args);
-  return doUndoableCmd(kCodeRotateGrading, 1, 0, rotatePointRulesCallback, args);
+  if (variant == 0) return doRegisteredCmd(kCodeRotate, kFormUsual, args);
+  /* The points' rules turn in the remembered direction. */
+  if (gRotDirection == kRotCw) args.pt3.y = -args.pt3.y;
+  return doRegisteredCmd(kCodeRotateGrading, kFormUsual, args);
 }
 
 double snapUnit(double v) {

@@ -3,6 +3,7 @@
  */
 #include "design/commands/runsplines.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/selection.h"
 #include "geometry/edge.h"
@@ -38,11 +39,7 @@ bool runTouchesDart(VertexRec *first, VertexRec *last) {
   return false;
 }
 
-int32_t linesToSplineCallback(CmdArgsRec args) {
-  return makeRunSpline((VertexRec *)args.ref1, (VertexRec *)args.ref2);
-}
 
-int32_t splineToLinesCallback(CmdArgsRec args) { return splineEdgeToLines((EdgeRec *)args.ref1); }
 
 }  // namespace
 
@@ -119,7 +116,7 @@ long doLinesToSplineCmd(void) {
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)first;
   args.ref2 = (intptr_t)last;
-  return doUndoableCmd(kCodeLinesToSpline, 1, 0, linesToSplineCallback, args);
+  return doRegisteredCmd(kCodeLinesToSpline, kFormUsual, args);
 }
 
 long doSplineToLinesCmd(void) {
@@ -141,5 +138,5 @@ long doSplineToLinesCmd(void) {
   drawPatDoc();
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)e;
-  return doUndoableCmd(kCodeSplineToLines, 1, 0, splineToLinesCallback, args);
+  return doRegisteredCmd(kCodeSplineToLines, kFormUsual, args);
 }

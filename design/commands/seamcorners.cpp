@@ -3,6 +3,7 @@
  */
 #include "design/commands/seamcorners.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 #include <string.h>
 
@@ -344,7 +345,7 @@ int applySeamCornerNow(DialogPtr dialog) {
   if (!readSeamCornerDlg(dialog)) return 0;
   if (gCornerFirstApply) {
     gCornerFirstApply = 0;
-    if (!doUndoableCmd(kCodeSeamCornerApply, 0, 0, applySeamCornersCallback, cmdArgs(0))) {
+    if (!doRegisteredCmdMode(kCodeSeamCornerApply, kFormSeamCorner, 0)) {
       gCornerFirstApply = 1;
       return 0;
     }
@@ -393,7 +394,7 @@ long doSeamCornerCmd(void) {
   if (!collectSeamCorners()) return 0;
   runModalDialog(gCornerOneSided ? kSeamCornerOneSidedDialogId : kSeamCornerDialogId, seamCornerDlgProc);
   long r = 0;
-  if (gCornerConfirmed) r = doUndoableCmd(kCodeSeamCorners, 0, 0, applySeamCornersCallback, cmdArgs(0));
+  if (gCornerConfirmed) r = doRegisteredCmdMode(kCodeSeamCorners, kFormUsual, 0);
   gCornerConfirmed = 0;
   return r;
 }

@@ -3,6 +3,7 @@
  */
 #include "design/commands/seamwidthcmd.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/tools/selection.h"
@@ -233,7 +234,7 @@ long doEdgeSeamWidthCmd(void) {
   runModalDialog(kSeamWidthDialogId, edgeSeamWidthDlgProc);
   if (!gEdgeSeamChanged) return 0;
   gEdgeSeamChanged = 0;
-  return doUndoableCmd(kCodeEdgeSeamWidth, 0, 0, applyEdgeSeamWidthCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeEdgeSeamWidth, kFormUsual, 0);
 }
 
 /* ---------------------------------------------------------------- dialog 431 */
@@ -296,7 +297,7 @@ long doPatSeamSettingsCmd(void) {
   runModalDialog(kPatSeamDialogId, patSeamDlgProc);
   long r = 0;
   if (gPatSeamChanged)
-    r = doUndoableCmd(kCodePatSeamSettings, 1, 0, applyPatSeamSettingsCallback, cmdArgs(0));
+    r = doRegisteredCmdMode(kCodePatSeamSettings, kFormUsual, 0);
   gPatSeamChanged = 0;
   return r;
 }

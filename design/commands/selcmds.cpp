@@ -3,6 +3,7 @@
  */
 #include "design/commands/selcmds.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/links.h"
 #include "design/commands/undocmd.h"
@@ -56,9 +57,6 @@ bool ringWhollySelected(VertexRec *first) {
   return true;
 }
 
-int32_t deleteCallback(CmdArgsRec) { return deleteSelectionBody(); }
-int32_t duplicateCallback(CmdArgsRec) { return duplicateSelectionBody(); }
-int32_t deleteHiddenCallback(CmdArgsRec) { return deleteHiddenPats(); }
 
 bool isHidden(PatRec **p) { return ((*p)->attrs & kAttrLocked) != 0; }
 bool isCopy(PatRec **p) { return ((*p)->attrs & kAttrLinkedCopy) != 0; }
@@ -295,7 +293,7 @@ int32_t doDeleteSelection(void) {
   if (!gCurPatDoc) return 0;
   if (!confirmDeleteGarmentPats((*gCurPatDoc)->firstPat)) return 0;
   drawPatDoc();
-  return doUndoableCmd(kCodeDeleteSel, 1, 0, deleteCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeDeleteSel, kFormUsual, 0);
 }
 
 /* ---- Duplicate ---- */
@@ -527,7 +525,7 @@ int32_t duplicateSelectionBody(void) {
 int32_t doDuplicateSelection(void) {
   if (!gCurPatDoc) return 0;
   drawPatDoc();
-  return doUndoableCmd(kCodeDuplicateSel, 1, 0, duplicateCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeDuplicateSel, kFormUsual, 0);
 }
 
 /* ---- Hidden copies ---- */
@@ -625,7 +623,7 @@ int32_t doDeleteHiddenPats(void) {
     invalSelSummary();
     return 0;
   }
-  return doUndoableCmd(kCodeDeleteHidden, 1, 0, deleteHiddenCallback, cmdArgs(0));
+  return doRegisteredCmdMode(kCodeDeleteHidden, kFormUsual, 0);
 }
 
 /* ---- Removal marks ---- */

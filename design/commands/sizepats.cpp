@@ -3,6 +3,7 @@
  */
 #include "design/commands/sizepats.h"
 
+#include "design/commands/cmdregister.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -82,9 +83,6 @@ long stopPicking(Picks &picks, short beep) {
 
 long ringCount(VertexRec *ring) { return ring ? countVertices(ring) : 0; }
 
-int32_t gradeFromSizesCallback(CmdArgsRec args) {
-  return gradeFromSizePats((VertexRec **)args.ref1, args.mode, args.param);
-}
 
 /* Every point of pat gets a new rule whose explicit sizes are the sizes in use. */
 int giveSizeRules(PatRec **pat) {
@@ -116,12 +114,17 @@ std::vector<PatRec **> selectedSources(void) {
   return out;
 }
 
+}  // namespace
+
 int32_t makeSizePatsCallback(CmdArgsRec) {
   int32_t any = 0;
   for (PatRec **p : selectedSources())
     if (makeSizePats(p)) any = 1;
   return any;
 }
+
+namespace {
+
 
 /* name + "_" + the size's name into the pattern's name. */
 void nameForSize(PatRec **dup, const char *name, const char *size) {
@@ -200,7 +203,7 @@ long clickGradeFromSizes(Point, DPoint pt, int16_t) {
   CmdArgsRec args = cmdArgs(n);
   args.param = b;
   args.ref1 = (intptr_t)picks.v.data();
-  const long r = doUndoableCmd(kCodeGradeFromSizes, 1, 0, gradeFromSizesCallback, args);
+  const long r = doRegisteredCmd(kCodeGradeFromSizes, kFormUsual, args);
   exitGradeFromSizesMode();
   return r;
 }
@@ -254,7 +257,7 @@ long doMakeSizePatsCmd(void) {
   if (alt) setGradingMode(gCurPatDoc, 0);
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)sources[0];
-  const long r = doUndoableCmd(kCodeMakeSizePats, 0, 0, makeSizePatsCallback, args);
+  const long r = doRegisteredCmd(kCodeMakeSizePats, kFormUsual, args);
   if (alt && mode != 0) changeGradingMode(gCurPatDoc, mode);
   return r;
 }

@@ -20,6 +20,7 @@
 #ifndef VESTAMO_DESIGN_COMMANDS_SIZEPATS_H
 #define VESTAMO_DESIGN_COMMANDS_SIZEPATS_H
 
+#include "design/commands/undocmd.h"
 #include <stdint.h>
 
 #include "geometry/dpoint.h"
@@ -50,5 +51,8 @@ int32_t gradeFromSizePats(VertexRec **picks, int32_t n, int32_t basePlace);
 long doMakeSizePatsCmd(void);
 /* The size patterns of pat for the sizes picked (gSizePick...): 1. */
 int32_t makeSizePats(PatRec **pat);
+
+/* The callback of code 101: makeSizePats on every selected pattern; 1 when one was made. */
+int32_t makeSizePatsCallback(CmdArgsRec args);
 
 #endif

@@ -3,6 +3,7 @@
  */
 #include "design/commands/slashspread.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include <initializer_list>
@@ -515,7 +516,7 @@ long clickSlashSpread(Point, DPoint pt, int16_t) {
   args.pt3 = makeDPt(gPickRadius * gSpreadAmount1, gPickRadius * gSpreadAmount2);
   args.ref1 = (intptr_t)e1;
   args.ref2 = (intptr_t)e2;
-  return doUndoableCmd(kCodeSlashSpread, 1, 1, slashSpreadCallback, args);
+  return doRegisteredCmd(kCodeSlashSpread, kFormUsual, args);
 }
 
 int32_t slashSpreadCallback(CmdArgsRec args) {

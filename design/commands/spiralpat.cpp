@@ -3,6 +3,7 @@
  */
 #include "design/commands/spiralpat.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include <initializer_list>
@@ -183,7 +184,7 @@ long doSpiralDialog(Point, DPoint pt, int16_t) {
   CmdArgsRec args = cmdArgs(gSpiralByLength);
   args.pt1 = pt;
   args.pt3 = makeDPt(gPickRadius * gSpiralLength, gPickRadius * gSpiralWidth);
-  return doUndoableCmd(kCodeNewSpiral, 1, 0, spiralCmdCallback, args);
+  return doRegisteredCmd(kCodeNewSpiral, kFormSpiral, args);
 }
 
 int32_t spiralCmdCallback(CmdArgsRec args) {

@@ -4,6 +4,7 @@
  */
 #include "design/commands/splitpat.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include <initializer_list>
@@ -483,7 +484,7 @@ long doSplitPatCmd(void) {
   args.ref1 = (intptr_t)pat;
   /* The recorder puts the document back when the cut fails half-way (memory), so a failed cut
      never leaves a half-split pattern behind. */
-  const int32_t ok = doUndoableCmd(kCodeSplitPat, 0, 1, splitPatCallback, args);
+  const int32_t ok = doRegisteredCmd(kCodeSplitPat, kFormUsual, args);
   if (!ok) {
     beepWithMessage(kBeepSplitFailed);
     return 0;
@@ -498,8 +499,7 @@ long doSplitLineCmd(int32_t reverse) {
   if (!pat) return 0;
   CmdArgsRec args = cmdArgs(reverse ? 1 : 0);
   args.ref1 = (intptr_t)pat;
-  const int32_t ok = doUndoableCmd(reverse ? kCodeReverseSplit : kCodeDeleteSplit, 0, 0,
-                                   splitLineCallback, args);
+  const int32_t ok = doRegisteredCmd(reverse ? kCodeReverseSplit : kCodeDeleteSplit, kFormUsual, args);
   if (ok) invalPat(pat);
   return ok;
 }

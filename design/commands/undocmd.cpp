@@ -3,6 +3,8 @@
  */
 #include "design/commands/undocmd.h"
 
+#include "design/commands/cmdregister.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -492,9 +494,6 @@ int itemText(short list, UndoRec **rec, StringPtr text) {
   return code != 1;
 }
 
-int32_t placeholderCallback(CmdArgsRec args) {
-  return (int32_t)notBuiltCmd("registeredCallback", args.mode);
-}
 
 } // namespace
 
@@ -504,43 +503,9 @@ CmdArgsRec cmdArgs(int32_t mode) {
   return a;
 }
 
-namespace {
-int32_t hiddenCopiesCallback(CmdArgsRec) { return hiddenCopiesBody(); }
-int32_t deleteSelCallback(CmdArgsRec) { return deleteSelectionBody(); }
-int32_t duplicateSelCallback(CmdArgsRec) { return duplicateSelectionBody(); }
-}  // namespace
-
 CmdCallback registeredCallback(int32_t code) {
-  switch (code) {
-    case kCodeDeleteSel: return deleteSelCallback;
-    case kCodeDuplicateSel: return duplicateSelCallback;
-    case kCodeHiddenCopiesCmd: return hiddenCopiesCallback;
-    case kCodeGradeHandleDrag: return gradeHandleCallback;
-    case kCodeGradePoint: return gradePointCallback;
-    case kCodeLoadGRules: return loadGRuleCallback;
-    case kCodeRotateGrading: return rotateGRulesCallback;
-    case kCodeRotate: return rotateCmdCallback;
-    case kCodeScalePats:
-    case kCodeShrinkPats: return scaleCmdCallback;
-    case kCodeClearShrinkage: return clearShrinkageCallback;
-    case kCodeColorPats: return setSelPatColorsCallback;
-    case kCodePatInfoCmd: return applyPatInfoCallback;
-    case kCodeSplitPat: return splitPatCallback;
-    case kCodeCloseParallel:
-    case kCodeClosePivot: return closeSpreadCallback;
-    case kCodeSlashSpread: return slashSpreadCallback;
-    case kCodeMirrorExtend: return doFoldOutSplitCallback;
-    case kCodeFlip: return flipCmdCallback;
-    case kCodeUnfold: return unfoldCmdCallback;
-    case kCodeFold: return foldCmdCallback;
-    case kCodeReverseSplit:
-    case kCodeDeleteSplit: return splitLineCallback;
-    case kCodeNewAnnotText: return newAnnotTextCallback;
-    case kCodeEditAnnotText: return editAnnotTextCallback;
-    case kCodeAnnotStyle: return annotStyleCallback;
-    case kCodeAnnotFrame: return annotFrameCallback;
-    default: return placeholderCallback;
-  }
+  const CmdRegEntry *e = findCmdEntry(code, kFormUsual);
+  return e ? e->xCallback : nullptr;
 }
 
 const CmdArgsRec *lastCmdArgs(void) { return &gLastArgs; }
@@ -606,8 +571,25 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
   return 1;
 }
 
+namespace {
+/* The records whose codes name the Undo and the Redo item; nil when the item names none. */
+UndoRec **undoItemRec(PatDoc **doc) {
+  if (!doc || !(*doc)->undoList) return nullptr;
+  UndoList *l = listOf(doc);
+  if (l->redo == 0) return recAt(doc, l->position);
+  return l->position < slotCount() - 1 ? recAt(doc, l->position + 1) : nullptr;
+}
+UndoRec **redoItemRec(PatDoc **doc) {
+  if (!doc || !(*doc)->undoList) return nullptr;
+  UndoList *l = listOf(doc);
+  return l->position > 0 ? recAt(doc, l->redo == 0 ? l->position - 1 : l->position) : nullptr;
+}
+/* The code the item's text names (0 none), for the command trace. */
+int32_t itemCode(UndoRec **rec) { return rec ? (*rec)->code : 0; }
+}  // namespace
+
 long undoCmd(PatDoc **doc) {
-  traceCmd("undoCmd", 0, 0, 0, 0);
+  traceCmd("undoCmd", itemCode(undoItemRec(doc)), 0, 0, 0);
   if (!doc || !(*doc)->undoList) return 0;
   if (!endTextModeFirst(doc)) return 0;
   assert(checkSelFreeMarks(doc));
@@ -638,7 +620,7 @@ long undoCmd(PatDoc **doc) {
 }
 
 long redoCmd(PatDoc **doc) {
-  traceCmd("redoCmd", 0, 0, 0, 0);
+  traceCmd("redoCmd", itemCode(redoItemRec(doc)), 0, 0, 0);
   if (!doc || !(*doc)->undoList) return 0;
   if (!endTextModeFirst(doc)) return 0;
   UndoList *l = listOf(doc);
@@ -651,19 +633,12 @@ long redoCmd(PatDoc **doc) {
 
 int getUndoItemText(PatDoc **doc, StringPtr text) {
   if (!doc || !(*doc)->undoList) return 0;
-  UndoList *l = listOf(doc);
-  UndoRec **rec = nullptr;
-  if (l->redo == 0) rec = recAt(doc, l->position);
-  else if (l->position < slotCount() - 1) rec = recAt(doc, l->position + 1);
-  return itemText(kUndoTextList, rec, text);
+  return itemText(kUndoTextList, undoItemRec(doc), text);
 }
 
 int getRedoItemText(PatDoc **doc, StringPtr text) {
   if (!doc || !(*doc)->undoList) return 0;
-  UndoList *l = listOf(doc);
-  UndoRec **rec = nullptr;
-  if (l->position > 0) rec = recAt(doc, l->redo == 0 ? l->position - 1 : l->position);
-  return itemText(kRedoTextList, rec, text);
+  return itemText(kRedoTextList, redoItemRec(doc), text);
 }
 
 /* ---- Lists of every window ---- */

@@ -59,10 +59,8 @@ typedef int32_t (*CmdCallback)(CmdArgsRec args);
    the menus pass through doUndoableCmd. */
 CmdArgsRec cmdArgs(int32_t mode);
 
-/* The callback the edit commands register for a command code (provisional until the command
-   register exists: the codes of the selection commands, 2, 23 and 67, and of the grading
-   commands 20, 41 and 42 have theirs; every other code's callback records itself and changes
-   nothing). */
+/* The callback of the code's usual call form in the command register (cmdregister.h); nil
+   for a code that is not registered. */
 CmdCallback registeredCallback(int32_t code);
 
 /* 1 when the command ran and was recorded, 0 otherwise. */
@@ -71,7 +69,8 @@ int32_t doUndoableCmd(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
 /* The arguments of the last call, for tests (all zero before the first). */
 const CmdArgsRec *lastCmdArgs(void);
 
-/* Edit menu items 1 and 2 on the document (the current one); 1 when the state switched. */
+/* Edit menu items 1 and 2 on the document (the current one); 1 when the state switched. Each
+   records itself in the command trace with the code its item names (0 none). */
 long undoCmd(PatDoc **doc);
 long redoCmd(PatDoc **doc);
 

@@ -4,6 +4,7 @@
  */
 #include "design/commands/vertexkinds.h"
 
+#include "design/commands/cmdregister.h"
 #include <algorithm>
 
 #include "design/commands/gradedrefresh.h"
@@ -117,7 +118,6 @@ int32_t reduceCb(CmdArgsRec) { return reduceSelSplines(); }
 int32_t mirrorCb(CmdArgsRec) { return setSelMirrorLines(); }
 int32_t clearMirrorCb(CmdArgsRec) { return clearSelMirrorLines(); }
 int32_t joinCb(CmdArgsRec) { return joinSelOpenPats(); }
-int32_t pointTypeCb(CmdArgsRec args) { return setSelPointTypes(args.param); }
 int32_t startCb(CmdArgsRec) { return setSelOutlineStarts(); }
 int32_t secondCb(CmdArgsRec) { return markSelSecondPoints(); }
 int32_t clearSecondCb(CmdArgsRec) { return clearSelSecondPoints(); }
@@ -316,7 +316,7 @@ long doPointTypeCmd(void) {
   drawPatDoc();
   CmdArgsRec args = cmdArgs(0);
   args.param = gPointTypeChoice;
-  const long r = doUndoableCmd(kCodePointType, 1, 0, pointTypeCb, args);
+  const long r = doRegisteredCmd(kCodePointType, kFormUsual, args);
   gEraseOnUpdate = 1;
   return r;
 }

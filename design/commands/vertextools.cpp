@@ -3,6 +3,7 @@
  */
 #include "design/commands/vertextools.h"
 
+#include "design/commands/cmdregister.h"
 #include <math.h>
 
 #include "design/commands/undocmd.h"
@@ -123,7 +124,6 @@ int32_t insertEvenCallback(CmdArgsRec args) {
   return insertEvenVertices(edge, args.mode, args.param);
 }
 
-int32_t removeCallback(CmdArgsRec args) { return deleteVertex((VertexRec *)args.ref1); }
 
 /* The window shows the result and its origin follows the scroll bars again. */
 void refreshWindow(void) {
@@ -271,5 +271,5 @@ long doRemoveVertexTool(DPoint p) {
   selectVertex(v, 1);
   CmdArgsRec args = cmdArgs(0);
   args.ref1 = (intptr_t)v;
-  return doUndoableCmd(kCodeRemoveVertex, 1, 0, removeCallback, args);
+  return doRegisteredCmd(kCodeRemoveVertex, kFormUsual, args);
 }

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "design/commands/closespread.h"
+#include "design/commands/cmdregister.h"
 #include "design/commands/cornerround.h"
 #include "design/commands/edgecollapse.h"
 #include "design/commands/editmodes.h"
@@ -87,19 +88,8 @@ void markIfChanged(long result) {
   if (result && gCurPatWindow) setDocModified(gCurPatWindow);
 }
 
-long undoable(int32_t code, int32_t flagA, int32_t flagB, CmdCallback cb, int32_t arg = 0) {
-  return doUndoableCmd(code, (uint8_t)flagA, (uint8_t)flagB, cb, cmdArgs(arg));
-}
-long registered(int32_t code, int32_t flagA, int32_t flagB, int32_t arg = 0) {
-  return undoable(code, flagA, flagB, registeredCallback(code), arg);
-}
-
-/* The stored orientation of the selected patterns (commands 54 and 55). */
-int32_t cbRestoreOrientation(CmdArgsRec) { return restoreSelPatsOrientation(); }
-int32_t cbResetOrientation(CmdArgsRec) { return resetSelPatsOrientation(); }
-/* The measurement commands 83 and 84. */
-int32_t cbDeleteSelPatDims(CmdArgsRec) { return deleteSelPatDims(); }
-int32_t cbEditPatDimTable(CmdArgsRec) { return editPatDimTable(); }
+/* The command code in its usual form through the register, the item's variant as mode. */
+long registered(int32_t code, int32_t mode = 0) { return doRegisteredCmdMode(code, kFormUsual, mode); }
 
 /* An item that only sets an edit mode, deselecting or keeping the selection. */
 long modeDeselecting(int32_t mode) { return setEditMode(mode, 1); }
@@ -107,41 +97,6 @@ long modeKeepingSelection(int32_t mode) {
   redrawSelectedObjects();
   return setEditMode(mode, 0);
 }
-
-int anythingSelected(void) {
-  for (int k = 1; k <= 12; k++)
-    if (isKindSelected(k)) return 1;
-  return 0;
-}
-
-/* ---- Callbacks of the commands the menus make undoable themselves ---- */
-
-int32_t cbCut(CmdArgsRec) {
-  if (!anythingSelected()) return 0;
-  drawPatDoc();
-  return cutSelection();
-}
-int32_t cbPaste(CmdArgsRec) { return pasteScrap(); }
-int32_t cbAnnotStyle(CmdArgsRec) { return annotStyleCmd(); }
-int32_t cbHide(CmdArgsRec) { return anythingSelected() ? hideSelection() : 0; }
-int32_t cbShowHidden(CmdArgsRec) {
-  if (!gCurPatDoc || !((*(*gCurPatDoc)->state)->dispA & kDispASomeHidden)) return 0;
-  return showAllHidden();
-}
-
-int32_t cbToggleCorners(CmdArgsRec) { return toggleSelVertexKinds(); }
-int32_t cbRecalcCurves(CmdArgsRec) { return reverseSelNotchDirs(); }
-int32_t cbAddVertex(CmdArgsRec) { return roundCorner(); }
-int32_t cbMakeConstrLine(CmdArgsRec) { return setRefLineFromSel(); }
-int32_t cbRemovePointInfo(CmdArgsRec) { return removeSelPointInfo(); }
-int32_t cbJoinOpen(CmdArgsRec) { return joinSelOpenPats(); }
-int32_t cbTakeFromState(CmdArgsRec args) {
-  deselectAttachmentsOfSel();
-  deselectVertsOfUnselPats(gCurPatDoc, 1);
-  return takeFromStateCmd(args.mode);
-}
-int32_t cbGradingMode(CmdArgsRec args) { return changeGradingMode(args.mode); }
-int32_t cbGradeSet(CmdArgsRec args) { return markGradingStale(args.mode); }
 
 /* The keyed choices that run another item, and the two that run nothing. */
 struct KeyRemap {
@@ -221,7 +176,7 @@ void doMenuCommand(short menu, short item) {
     case 28: doImageSubmenu(item); break;
     case 29: doViewStateSubmenu(item); break;
     case 30:
-      if (undoable(126, 0, 0, cbTakeFromState, item) && gCurPatWindow) setDocModified(gCurPatWindow);
+      if (registered(126, item) && gCurPatWindow) setDocModified(gCurPatWindow);
       break;
     case 31: revertToStateCmd(item); break;
     default: break;
@@ -278,24 +233,24 @@ long doEditMenu(short item) {
   switch (item) {
     case 1: r = undoCmd(gCurPatDoc); break;
     case 2: r = redoCmd(gCurPatDoc); break;
-    case 4: r = undoable(24, 0, 0, cbCut); break;
+    case 4: r = registered(24); break;
     case 5:
       drawPatDoc();
       selectAttachmentsOfSelected();
       copySelection();
       drawPatDoc();
       break;
-    case 6: r = undoable(25, 0, 0, cbPaste); break;
+    case 6: r = registered(25); break;
     case 7: r = doDeleteSelection(); break;
     case 9: selectAllByTool(); break;
     case 10: r = doDuplicateSelection(); break;
     case 12: selectAllAnnots(); break;
-    case 13: r = undoable(21, 0, 0, cbAnnotStyle); break;
-    case 15: r = undoable(26, 0, 0, cbHide); break;
+    case 13: r = registered(21); break;
+    case 15: r = registered(26); break;
     case 16: r = modeDeselecting(78); break;
     case 17:
       reselectHiddenObjs();
-      r = undoable(27, 0, 0, cbShowHidden);
+      r = registered(27);
       break;
     default: break;
   }
@@ -312,7 +267,7 @@ long doMenu1004(short item) {
     case 2: r = patDialog449Cmd(); break;
     case 4:
       drawPatDoc();
-      r = undoable(28, 0, 0, cbToggleCorners);
+      r = registered(28);
       break;
     case 5:
       enterNotchDirEdit();
@@ -321,9 +276,9 @@ long doMenu1004(short item) {
     case 6: r = curvePointSettingsCmd(); break;
     case 7:
       drawPatDoc();
-      r = undoable(118, 0, 0, cbRecalcCurves);
+      r = registered(118);
       break;
-    case 8: r = undoable(22, 0, 1, cbAddVertex); break;
+    case 8: r = registered(22); break;
     case 10:
       if (isKindSelected(9) && selCount(9) == 1) r = doSplineToLinesCmd();
       else if (isKindSelected(15)) r = doLinesToSplineCmd();
@@ -336,10 +291,10 @@ long doMenu1004(short item) {
     case 15: r = doCollapseEdgeCmd(); break;
     case 17: r = doSetMirrorLineCmd(); break;
     case 18: r = doClearMirrorLineCmd(); break;
-    case 20: r = undoable(37, 0, 0, cbMakeConstrLine); break;
+    case 20: r = registered(37); break;
     case 21: r = deleteAllConstrLines(); break;
     case 22: r = constrLineDialogCmd(); break;
-    case 24: r = undoable(121, 0, 1, cbJoinOpen); break;
+    case 24: r = registered(121); break;
     case 25: r = reversePatBoundCmd(0); break;
     case 26: r = reversePatBoundCmd(1); break;
     case 27: r = splitPatCmd(); break;
@@ -399,8 +354,8 @@ long doGradingMenu(short item) {
       r = doClearRefPointGradingCmd();
       break;
     case 7: r = doGradePointCmd(0); break;
-    case 8: r = registered(41, 0, 0, 1); break;
-    case 9: r = registered(42, 0, 0); break;
+    case 8: r = registered(41, 1); break;
+    case 9: r = registered(42); break;
     case 10: r = enterGradeModeCmd(2, 42); break;
     case 11: r = enterGradeModeCmd(0, 42); break;
     case 12: r = enterGradeModeCmd(1, 42); break;
@@ -452,28 +407,28 @@ long doMenu1007(short item) {
     case 4: r = doUngroupSelectedPats(); break;
     case 7:
       drawPatDoc();
-      r = undoable(54, 1, 0, cbRestoreOrientation);
+      r = registered(54);
       break;
     case 8:
       drawPatDoc();
-      r = undoable(55, 1, 0, cbResetOrientation);
+      r = registered(55);
       break;
     case 9: r = startGrainEdit(); break;
     case 11: r = seamDialogCmd(56, 0); break;
     case 12: r = splitAtSelRingsCmd(); break;
     case 13:
-      if (gSplitItemMode) r = registered(58, 1, 1);
+      if (gSplitItemMode) r = doRegisteredCmdMode(58, kFormFoldOut, 0);
       else r = seamDialogCmd(58, 1);
       break;
     case 15: r = seamLineDialogCmd(); break;
     case 16: r = vertexDialog447Cmd(); break;
     case 17:
       drawPatDoc();
-      r = registered(60, 1, 1);
+      r = registered(60);
       break;
     case 18:
       drawPatDoc();
-      r = registered(97, 1, 1);
+      r = registered(97);
       break;
     case 19: r = toggleSelPatLines(1); break;
     case 20: r = patDialog431Cmd(); break;
@@ -481,7 +436,7 @@ long doMenu1007(short item) {
       if (askByIndex(49, 4) == 1) {
         drawPatDoc();
         selectAttachmentsOfSelected();
-        r = registered(62, 1, 0);
+        r = registered(62);
       }
       break;
     case 22: r = toggleSelPatLines(0); break;
@@ -516,7 +471,7 @@ long doMenu1008(short item) {
       break;
     case 7:
       drawPatDoc();
-      r = registered(67, 0, 0);
+      r = registered(67);
       break;
     case 8: r = doDeleteHiddenPats(); break;
     case 10: r = seamDialogCmd(69, 2); break;
@@ -536,17 +491,17 @@ long doMenu1008(short item) {
     case 21: r = doCutLineFromCopy(); break;
     case 23: r = modeDeselecting(56); break;
     case 24:
-      if (selPatsHaveDims()) r = undoable(83, 0, 0, cbDeleteSelPatDims);
+      if (selPatsHaveDims()) r = registered(83);
       break;
     case 25:
-      if (selCount(11) == 1) r = undoable(84, 0, 0, cbEditPatDimTable);
+      if (selCount(11) == 1) r = registered(84);
       else r = selPatsDimsCmd();
       break;
     case 26: r = garmentDimsCmd(); break;
     case 28: r = doPointInfoCmd(kCodeNewPointInfo, 0); break;
     case 29: r = doPointInfoCmd(kCodeEditPointInfo, 1); break;
     case 30: startCopyPointInfo(); break;
-    case 31: r = undoable(kCodeRemovePointInfo, 0, 0, cbRemovePointInfo); break;
+    case 31: r = registered(kCodeRemovePointInfo); break;
     default: break;
   }
   originReset();
@@ -690,7 +645,7 @@ long doGradingModeSubmenu(short item) {
   originSet();
   drawPatDoc();
   selectAllPats(doc, 1);
-  long r = undoable(93, 0, 0, cbGradingMode, item - 1);
+  long r = registered(93, item - 1);
   if (r && gCurPatWindow) setDocModified(gCurPatWindow);
   return r;
 }
@@ -699,7 +654,7 @@ long doGradeSetSubmenu(short item) {
   originSet();
   drawPatDoc();
   if (item == 1) deselectDependents(1);
-  long r = undoable(item == 1 ? 94 : 95, 0, 0, cbGradeSet, item == 1 ? 1 : 0);
+  long r = registered(item == 1 ? 94 : 95, item == 1 ? 1 : 0);
   if (!r) {
     originSet();
     drawPatDoc();

@@ -61,27 +61,7 @@ EventRecord commandKey(char ch, EventModifiers more = 0) {
   return e;
 }
 
-class Dispatch : public menutest::MenuTest {
- protected:
-  /* Garment with two articles, pattern window in front, one of two patterns selected. */
-  void SetUp() override {
-    MenuTest::SetUp();
-    openGarment(2);
-    openPatternWindow();
-    a_ = square(0);
-    b_ = square(200);
-    addArticles(a_);
-    select();
-    adjustMenus();
-  }
-  void select() {
-    deselectAll(gCurPatDoc, 1);
-    ASSERT_EQ(selectPat(a_, 1), 1);
-    invalSelSummary();
-  }
-  PatRec **a_ = nullptr;
-  PatRec **b_ = nullptr;
-};
+class Dispatch : public menutest::TwoPatternMenuTest {};
 
 /* Every enabled item chosen in turn from the same state, one line per item with what it ran. */
 std::string dispatchEveryEnabledItem(const std::function<void()> &reset) {
@@ -112,16 +92,9 @@ TEST_F(Dispatch, EveryEnabledItemReachesItsRoutine) {
 }
 
 TEST_F(Dispatch, EveryEnabledItemWithAnEdgeSelectedReachesItsRoutine) {
-  auto selectEdgeOfA = [&] {
-    state()->editMode = 0;
-    deselectAll(gCurPatDoc, 1);
-    (*a_)->outline->next->kind = kVertexCurve;
-    ASSERT_EQ(selectEdge((*a_)->outline->outEdge, 1), 1);
-    invalSelSummary();
-  };
   selectEdgeOfA();
   adjustMenus();
-  expectGolden("dispatch_edge_selected", dispatchEveryEnabledItem(selectEdgeOfA));
+  expectGolden("dispatch_edge_selected", dispatchEveryEnabledItem([&] { selectEdgeOfA(); }));
 }
 
 TEST_F(Dispatch, HandlersPassTheCodesAndFlagsTheTablesName) {

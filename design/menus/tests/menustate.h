@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "design/garments/garmentwindow.h"
+#include "design/menus/enabling.h"
 #include "design/tools/selsummary.h"
 #include "geometry/bound.h"
 #include "geometry/vertex.h"
@@ -202,6 +203,37 @@ class MenuTest : public uitest::UiTest {
   WindowInfoRec **garmentInfo_ = nullptr;
   WindowInfoRec **patInfo_ = nullptr;
   int articles_ = 0;
+};
+
+/* A garment with two articles, the pattern window in front, the first of two patterns
+   selected. */
+class TwoPatternMenuTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    openGarment(2);
+    openPatternWindow();
+    a_ = square(0);
+    b_ = square(200);
+    addArticles(a_);
+    select();
+    adjustMenus();
+  }
+  void select() {
+    deselectAll(gCurPatDoc, 1);
+    ASSERT_EQ(selectPat(a_, 1), 1);
+    invalSelSummary();
+  }
+  /* Only an edge of the first pattern selected, its end a curve point. */
+  void selectEdgeOfA() {
+    state()->editMode = 0;
+    deselectAll(gCurPatDoc, 1);
+    (*a_)->outline->next->kind = kVertexCurve;
+    ASSERT_EQ(selectEdge((*a_)->outline->outEdge, 1), 1);
+    invalSelSummary();
+  }
+  PatRec **a_ = nullptr;
+  PatRec **b_ = nullptr;
 };
 
 } // namespace menutest
