@@ -37,6 +37,7 @@
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/plotsetup.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/files/mrkexportcmds.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrkmarkermade.h"
@@ -215,6 +216,9 @@ static void installServices(void) {
   installMarkerTransfer();
   /* The Output menu's cut commands, the cut-order tool's link and display. */
   installCutCommands();
+  /* File > Database Picture, Export Costing XML, Import HP-GL Marker, Export Marker Data and
+     Output > Piece List. */
+  installMarkerExports();
   gCutPlotSymbolsHook = cutMarkedPoints;
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
