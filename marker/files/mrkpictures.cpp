@@ -27,6 +27,7 @@
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
@@ -229,6 +230,33 @@ PicHandle drawMarkerSectionPicture(MrkDoc **marker, double scale, int32_t sectio
   return pic;
 }
 
+namespace {
+
+/* Section x0 (pixels) of the picture played at width by height pixels, as a 32-bit DIB of at
+   most sectionWidth columns. An offscreen world is limited in its row length, so the picture is
+   played section by section rather than whole. */
+Ptr renderSectionToDIB(PicHandle picture, int32_t width, int32_t height, int32_t x0,
+                       int32_t sectionWidth) {
+  const int32_t w = width - x0 < sectionWidth ? width - x0 : sectionWidth;
+  if (w <= 0 || height <= 0) return nullptr;
+  Rect r = {0, 0, (short)height, (short)w};
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &r, nullptr, nullptr, 0) != noErr || !world) return nullptr;
+  CGrafPtr savedPort;
+  GDHandle savedDevice;
+  GetGWorld(&savedPort, &savedDevice);
+  SetGWorld(reinterpret_cast<CGrafPtr>(tbWorldPort(world)), nullptr);
+  clearDCToWhite(tbWorldPort(world));
+  Rect whole = {0, (short)-x0, (short)height, (short)(width - x0)};
+  DrawPicture(picture, &whole);
+  SetGWorld(savedPort, savedDevice);
+  Ptr dib = bitmapToDIB(world, 0, nullptr);
+  DisposeGWorld(world);
+  return dib;
+}
+
+}  // namespace
+
 int exportMarkerPictureSections(MrkDoc **marker) {
   if (!marker || !(*marker)->options) return 0;
   const double xScale = gPictureValue1 / 100.0, yScale = gPictureValue2 / 100.0;
@@ -240,26 +268,33 @@ int exportMarkerPictureSections(MrkDoc **marker) {
   const int32_t sectionWidth = (int32_t)(kModelUnitsPerCm * kSectionCm * scale);
   const int32_t resolution = (int32_t)std::lround(kModelUnitsPerCm * 100 * scale);
   PicHandle pic = drawMarkerSectionPicture(marker, scale, sectionWidth);
-  Ptr bitmap = nullptr;
-  if (pic) {
-    PicHandle meta = pictToEnhMetafile(pic, 0);
-    KillPicture(pic);
-    if (meta) {
-      bitmap = renderMetafileToDIB(meta, 0, 1, xScale, yScale);
-      KillPicture(meta);
-    }
+  PicHandle meta = pic ? pictToEnhMetafile(pic, 0) : nullptr;
+  if (pic) KillPicture(pic);
+  int32_t width = 0, height = 0;
+  if (meta) {
+    Rect frame;
+    QDGetPictureBounds(meta, &frame);
+    width = (int32_t)((frame.right - frame.left) * xScale);
+    height = (int32_t)((frame.bottom - frame.top) * yScale);
   }
-  if (!bitmap) {
+  if (!meta || width <= 0 || height <= 0 || width > INT16_MAX || height > INT16_MAX) {
+    if (meta) KillPicture(meta);
     SysBeep(1);
     return 0;
   }
   short vol = 0;
   long dirID = 0;
   int ok = 1;
-  const int32_t bitmapWidth = dibWidth(bitmap);
-  for (int32_t n = 1, x = 0; ok && x < bitmapWidth; n++, x += sectionWidth) {
+  for (int32_t n = 1, x = 0; ok && x < width; n++, x += sectionWidth) {
+    Ptr section = renderSectionToDIB(meta, width, height, x, sectionWidth);
+    if (!section) {
+      SysBeep(1);
+      ok = 0;
+      break;
+    }
     int32_t size = 0;
-    Ptr bytes = cropDibToBmp(bitmap, &size, x, 0, sectionWidth, dibHeight(bitmap), resolution);
+    Ptr bytes = cropDibToBmp(section, &size, 0, 0, sectionWidth, dibHeight(section), resolution);
+    DisposePtr(section);
     short ref = 0;
     ok = bytes && openSectionPictureFile(n, name, &ref, &vol, &dirID);
     if (ok) {
@@ -270,7 +305,7 @@ int exportMarkerPictureSections(MrkDoc **marker) {
     if (bytes) DisposePtr(bytes);
     if (coverage < (double)n * (double)kSectionCm) break;
   }
-  DisposePtr(bitmap);
+  KillPicture(meta);
   return ok;
 }
 
