@@ -14,13 +14,13 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "output/plot/plotfile.h"
+#include "output/svg/svgwriter.h"
 #include "patmodel/garment.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
-#include "services/ui/osdialogs.h"
 #include "services/util/chartables.h"
 #include "storage/database/dbrest.h"
 #include "storage/files/fileinfo.h"
@@ -59,7 +59,7 @@ int writeLine(const std::string &line) { return writePlotCStr(line.c_str(), sRef
 
 /* An attribute: name = "value", the value escaped. */
 std::string attribute(const char *name, const std::string &value) {
-  return std::string(name) + " = \"" + xmlEscape(value) + "\"";
+  return std::string(name) + " = \"" + markupEscape(value) + "\"";
 }
 
 struct Writer {
@@ -123,25 +123,9 @@ std::string today(void) {
 
 }  // namespace
 
-std::string xmlEscape(const std::string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 int writeXmlElement(int level, const char *name, const std::string &content, int kind) {
   std::string line(level > 0 ? (size_t)level : 0, '\t');
-  const std::string text = fileChars(kind == kXmlLeaf || kind == kXmlOpen ? xmlEscape(content) : content);
+  const std::string text = fileChars(kind == kXmlLeaf || kind == kXmlOpen ? markupEscape(content) : content);
   line += "<";
   line += name;
   switch (kind) {
@@ -160,23 +144,10 @@ int writeXmlEndTag(int level, const char *name) {
 }
 
 int chooseCostingXmlFile(void) {
-  MrkDoc **doc = gCurMarker;
-  if (!doc) return 0;
-  Str255 name, tail;
-  defaultPictureFileName(doc, name, 0);
+  Str255 tail;
   GetIndString(tail, kCostingNameList, kCostingNameEntry);
-  std::string full = pText(name) + pText(tail) + ".xml";
-  if (full.size() > 255) full.erase(0, full.size() - 255);
-  CopyCStringToPascal(full.c_str(), name);
-  short vol = 0;
-  long dirID = 0;
-  setNextFileDialogPrompt((ConstStringPtr) "\x19Save the costing XML as:");
-  if (!openPlotFile(name, &sRef, &vol, &dirID, 0, kFileKindText)) {
-    sRef = 0;
-    return 0;
-  }
-  sVol = vol;
-  return 1;
+  const std::string zTail = pText(tail) + ".xml";
+  return openMarkerOutputFile(gCurMarker, zTail.c_str(), "Save the costing XML as:", &sRef, &sVol);
 }
 
 int writeCostingXml(void) {

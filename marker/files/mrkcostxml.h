@@ -58,8 +58,6 @@ int chooseCostingXmlFile(void);
 /* The declaration and the document: 1 when every line was written. */
 int writeCostingXml(void);
 
-/* The text with &, <, >, " and ' as character references. */
-std::string xmlEscape(const std::string &text);
 /* A line of the kind at level tabs; content is character data for kinds 1 and 2 (escaped
    here), the attribute text for kinds 3 and 4 (its values escaped by the caller). Texts go out
    in the file character set. 1 when the line was written. */

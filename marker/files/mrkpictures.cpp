@@ -23,11 +23,12 @@
 #include "marker/model/placedlists.h"
 #include "output/draw/drawglobals.h"
 #include "output/images/capture.h"
+#include "output/plot/plotfile.h"
 #include "patmodel/geommove.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/offscreen.h"
+#include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
@@ -77,6 +78,25 @@ void defaultPictureFileName(MrkDoc **marker, StringPtr name, int withExtension) 
       hasFileExtension(name, ".GAR"))
     name[0] = (unsigned char)(name[0] - 4);
   if (withExtension) appendC(name, ".bmp");
+}
+
+int openMarkerOutputFile(MrkDoc **marker, const char *tail, const char *prompt, short *ref,
+                         short *vol) {
+  *ref = 0;
+  if (!marker) return 0;
+  Str255 name, promptText;
+  defaultPictureFileName(marker, name, 0);
+  const size_t nTail = std::strlen(tail);
+  if (name[0] + nTail > 255) name[0] = (unsigned char)(255 - nTail);  /* the base gives way */
+  appendC(name, tail);
+  CopyCStringToPascal(prompt, promptText);
+  setNextFileDialogPrompt(promptText);
+  long dirID = 0;
+  if (!openPlotFile(name, ref, vol, &dirID, 0, kFileKindText)) {
+    *ref = 0;
+    return 0;
+  }
+  return 1;
 }
 
 Ptr cropDibToBmp(Ptr dib, int32_t *size, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -234,24 +254,19 @@ namespace {
 
 /* Section x0 (pixels) of the picture played at width by height pixels, as a 32-bit DIB of at
    most sectionWidth columns. An offscreen world is limited in its row length, so the picture is
-   played section by section rather than whole. */
+   recorded again and played section by section rather than whole. */
 Ptr renderSectionToDIB(PicHandle picture, int32_t width, int32_t height, int32_t x0,
                        int32_t sectionWidth) {
   const int32_t w = width - x0 < sectionWidth ? width - x0 : sectionWidth;
   if (w <= 0 || height <= 0) return nullptr;
-  Rect r = {0, 0, (short)height, (short)w};
-  GWorldPtr world = nullptr;
-  if (NewGWorld(&world, 32, &r, nullptr, nullptr, 0) != noErr || !world) return nullptr;
-  CGrafPtr savedPort;
-  GDHandle savedDevice;
-  GetGWorld(&savedPort, &savedDevice);
-  SetGWorld(reinterpret_cast<CGrafPtr>(tbWorldPort(world)), nullptr);
-  clearDCToWhite(tbWorldPort(world));
-  Rect whole = {0, (short)-x0, (short)height, (short)(width - x0)};
+  const Rect r = {0, 0, (short)height, (short)w};
+  PicHandle part = openOffscreen(&r, 1);
+  if (!part) return nullptr;
+  const Rect whole = {0, (short)-x0, (short)height, (short)(width - x0)};
   DrawPicture(picture, &whole);
-  SetGWorld(savedPort, savedDevice);
-  Ptr dib = bitmapToDIB(world, 0, nullptr);
-  DisposeGWorld(world);
+  closeOffscreen();
+  Ptr dib = renderMetafileToDIB(part, 0, 0, 1.0, 1.0);
+  KillPicture(part);
   return dib;
 }
 

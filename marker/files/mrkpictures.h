@@ -50,6 +50,12 @@ extern uint8_t gSectionPictureHighRes;
    with withExtension: the name every export of the marker starts from. */
 void defaultPictureFileName(MrkDoc **marker, StringPtr name, int withExtension);
 
+/* The marker's text output file: its base name (above) and tail, proposed in the save dialog of
+   text files under the prompt, then opened by the plot file layer (which keeps nothing of a file
+   whose writes failed). 1 with *ref and *vol set, 0 when cancelled or not made. */
+int openMarkerOutputFile(MrkDoc **marker, const char *tail, const char *prompt, short *ref,
+                         short *vol);
+
 /* File > Database Picture...: the picture page, then, when it was confirmed, the section files
    of the current marker. 1 when all were written. */
 long exportSectionPicturesCmd(void);

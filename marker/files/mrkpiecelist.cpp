@@ -16,7 +16,6 @@
 #include "output/plot/plotfile.h"
 #include "patmodel/plotconfig.h"
 #include "services/menubar/cmdtrace.h"
-#include "services/ui/osdialogs.h"
 
 uint8_t gPieceListHeader = 1;
 
@@ -44,21 +43,7 @@ std::string fieldText(const char *s) {
 }  // namespace
 
 int openPieceListFile(void) {
-  MrkDoc **doc = gCurMarker;
-  if (!doc) return 0;
-  Str255 name;
-  defaultPictureFileName(doc, name, 0);
-  static const char kExt[] = ".TXT";
-  for (const char *c = kExt; *c && name[0] < 255; c++) name[++name[0]] = (unsigned char)*c;
-  short vol = 0;
-  long dirID = 0;
-  setNextFileDialogPrompt((ConstStringPtr) "\x17Save the piece list as:");
-  if (!openPlotFile(name, &sRef, &vol, &dirID, 0, kFileKindText)) {
-    sRef = 0;
-    return 0;
-  }
-  sVol = vol;
-  return 1;
+  return openMarkerOutputFile(gCurMarker, ".TXT", "Save the piece list as:", &sRef, &sVol);
 }
 
 int writePieceListHeader(void) {
