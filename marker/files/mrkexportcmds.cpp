@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/files/cutprefs.h"
 #include "marker/files/mrkcostxml.h"
 #include "marker/files/mrkdbfolder.h"
 #include "marker/files/mrkhpglimport.h"
@@ -20,7 +21,11 @@ long (*sOtherCommands)(const char *zName, int32_t arg) = nullptr;
 long runExportCommand(const char *zName, int32_t arg) {
   if (!strcmp(zName, "exportMarkerPictureSections")) return exportSectionPicturesCmd();
   if (!strcmp(zName, "exportCostingXml")) return exportMarkerCostingXml();
-  if (!strcmp(zName, "exportPieceListText")) return exportPieceList();
+  if (!strcmp(zName, "exportPieceListText")) {
+    /* The same fields as the cut labels: the cut and label files page's settings. */
+    takeCutPrefs();
+    return exportPieceList();
+  }
   if (!strcmp(zName, "importHpglMarkerCmd")) return importHpglMarkerCmd();
   /* The transfer answers 0 when it ran; the menus read a result as "changed", which it never
      is. */
