@@ -148,6 +148,12 @@ int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstString
   else made = plotRecToPatterns(rec);
   int ok = made && writeNumberedPatFile(patName, vol, dirID);
   ok = ok && addPatFileToImportGarment(patName, vol, dirID, table);
+  /* The plot's pieces are cut from the marker's fabric: the garment joins the marker without
+     changing what fabric it is for. */
+  if (ok && gCurMarker && (*gCurMarker)->params) {
+    const char *fabric = (*(*gCurMarker)->params)->fabricName;
+    for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) setArticleMaterial(a, fabric ? fabric : "");
+  }
   ok = ok && writeImportGarmentFile(garName, vol, dirID);
   gCurPatDoc = keptDoc;
   disposePatDoc(temp);
@@ -291,10 +297,14 @@ int importHpglIntoMarker(const char *path) {
   }
   /* Only a marker that held no garment takes the plot's open fabric. */
   if (!(*doc)->garments) (*(*doc)->params)->fabricLayout = kFabricOpen;
-  const Boolean keptOption = gApplyOutlineOption;
+  /* The plot's outlines are taken as they are: no enlargement, and no note that they carry no
+     grading (a plot never does). */
+  const Boolean keptOption = gApplyOutlineOption, keptWarn = gWarnNoGradeRules;
   gApplyOutlineOption = 0;
+  gWarnNoGradeRules = 0;
   MGarmentRec **entry = addGarmentFile(garName, vol, dirID, 0);
   gApplyOutlineOption = keptOption;
+  gWarnNoGradeRules = keptWarn;
   if (!entry) {
     freeImportPositions(&table);
     return 0;

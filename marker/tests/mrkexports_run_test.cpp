@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "marker/tests/markerrun.h"
+#include "platform/base/tests/commandoutput.h"
 
 using markerrun::RunFolder;
 
@@ -77,4 +78,46 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
     EXPECT_EQ(le32(b, 38), 500u);
   }
   EXPECT_TRUE(markerrun::contents(run.at("SEC (3).jpg")).empty()) << "648 cm is below 2 x 400 cm: the second section is the last";
+}
+
+TEST(MarkerExportsRun, AMarkerPlotImportsBackAsAGarmentThatDesignOpens) {
+  RunFolder run("hpglimportrun");
+  const std::string marker = run.placedCopy("P.MRK");
+  const std::string plot = run.at("CUT.HPGL");
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker +
+              "\"\nkey return\nwait asleep\n"
+              /* File > Plot into CUT.HPGL: the placement check and the plot-file dialog answered */
+              "key p cmd\nwait asleep\nkey return\nwait asleep\nkey return\nwait asleep\ntext \"" + plot +
+              "\"\nkey return\nwait file " + plot + "\nwait asleep\n"
+              /* Piece > Remove All Pieces, then File > Import HP-GL Marker...: the options
+                 confirmed, the plot chosen; then File > Save */
+              "menu 1005 12\nwait asleep\nmenu 1002 23\nwait asleep\nkey return\nwait asleep\ntext \"" +
+              plot + "\"\nkey return\nwait asleep\nkey s cmd\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string trace = markerrun::contents(run.at("trace.txt"));
+  EXPECT_NE(trace.find("importHpglMarkerCmd"), std::string::npos) << trace;
+  ASSERT_FALSE(markerrun::contents(run.at("CUT.pat")).empty()) << "the patterns beside the marker\n" << trace;
+  ASSERT_FALSE(markerrun::contents(run.at("CUT.gar")).empty()) << "the garment beside them";
+
+  /* The saved marker holds the shirt and the imported garment, whose pieces are placed: the
+     shirt's 36 were taken off first. */
+  const std::string check = testcmd::output("VESTAMO_DISPLAY=headless VESTAMO_RESOURCE_FILE='" +
+                                            run.resourceFile + "' '" + run.program + "' --check '" +
+                                            marker + "'");
+  EXPECT_NE(check.find("\"garments\": 2,"), std::string::npos) << check;
+  EXPECT_EQ(check.find("\"placed\": 0,"), std::string::npos) << check;
+
+  /* design opens the imported patterns, its garment question answered with CUT.gar. */
+  run.useDesign();
+  run.put("design.txt", "click 5 740\nwait asleep\ntext \"" + run.at("CUT.gar") + "\"\nkey return\nwait asleep\n");
+  pid = run.start(run.at("design.txt"), {run.at("CUT.pat")}, "headless",
+                  {"VESTAMO_COMMAND_TRACE=" + run.at("design-trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  EXPECT_NE(markerrun::contents(run.at("design-trace.txt")).find("openRequestPattern 1 1"), std::string::npos)
+      << "design opened the imported patterns";
 }
