@@ -121,3 +121,32 @@ TEST(MarkerExportsRun, AMarkerPlotImportsBackAsAGarmentThatDesignOpens) {
   EXPECT_NE(markerrun::contents(run.at("design-trace.txt")).find("openRequestPattern 1 1"), std::string::npos)
       << "design opened the imported patterns";
 }
+
+TEST(MarkerExportsRun, MarkerDataGoesToTheDbFolderOfTheDatabasePreferences) {
+  RunFolder run("dbfolderrun");
+  const std::string marker = run.placedCopy("P.MRK");
+  const std::string db = run.at("DB");
+  mkdir(db.c_str(), 0700);
+  /* The database preferences: the DB folder's path, then an empty DB root. */
+  mkdir(run.at("data/vestamo").c_str(), 0700);
+  run.put("data/vestamo/Vestamo Database Preferences", std::string(1, (char)db.size()) + db + std::string(1, '\0'));
+  run.put("script.txt",
+          "click 5 740\nkey w cmd\nwait asleep\nkey o cmd\ntext \"" + marker +
+              "\"\nkey return\nwait asleep\n"
+              /* File item 27: no hand-over program is set up, which the user is told */
+              "menu 1002 27\nwait asleep\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait met";
+  const std::string data = markerrun::contents(db + "/MarkerData.txt");
+  ASSERT_FALSE(data.empty()) << markerrun::contents(run.at("trace.txt"));
+  const std::vector<std::string> f = splitOn(data, '\t');
+  ASSERT_EQ(f.size(), 17u) << data;
+  EXPECT_EQ(f[4], "Open");
+  EXPECT_EQ(f[15], marker) << "outside the (empty) DB root: the whole path";
+  EXPECT_EQ(f[16], "1\n");
+  const std::vector<std::string> s = splitOn(markerrun::contents(db + "/mSearch.txt"), '\t');
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0], "SHIRT");
+}
