@@ -137,6 +137,12 @@ TEST_F(HpglImport, APlotWiderThanTheFabricWidensIt) {
   EXPECT_NEAR((*(*gCurMarker)->params)->fabricWidth, 200.0, 1.0);
 }
 
+TEST_F(HpglImport, AMarkerHoldingAGarmentKeepsItsFabricPresentation) {
+  (*(*gCurMarker)->params)->fabricLayout = kFabricStepAcross;
+  ASSERT_EQ(importHpglIntoMarker(plot("CUT.PLT", kTwoPieces).c_str()), 1);
+  EXPECT_EQ((*(*gCurMarker)->params)->fabricLayout, kFabricStepAcross);
+}
+
 TEST_F(HpglImport, ExistingFilesAreReplacedOnlyWhenTheUserSaysSo) {
   std::ofstream(dir / "CUT.gar") << "older";
   gQuestionAnswer = 0;
