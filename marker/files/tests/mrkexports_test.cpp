@@ -99,7 +99,9 @@ class MarkerExports : public uitest::UiTest {
     const std::string startup = source("startup.txt");
     const size_t namesAt = startup.find("'STR#' 1003");
     ASSERT_NE(namesAt, std::string::npos);
-    const std::string text = source("alerts.txt") + source("strings.txt") +
+    /* Without the alert templates messages are logged, not shown: showing one would leave the
+       dialog's blocks behind for the tests that count allocations. */
+    const std::string text = source("strings.txt") +
                              startup.substr(namesAt, startup.find('}', namesAt) + 2 - namesAt);
     useResources(text.c_str());
     gFolder = fs::temp_directory_path() / ("vestamo-exports-" + std::to_string(getpid()) + "-" +
