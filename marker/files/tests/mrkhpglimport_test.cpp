@@ -44,6 +44,8 @@ const char kTwoPieces[] =
     "IN;SP1;PU400,400;PD4400,400,4400,2400,400,2400,400,400;"
     "PU6000,400;PD8000,400,8000,8400,6000,8400,6000,400;PU;SP0;";
 
+std::string cText(const char *z) { return z ? z : ""; }
+
 class HpglImport : public MrkFileTest {
  protected:
   void SetUp() override {
@@ -100,7 +102,10 @@ class HpglImport : public MrkFileTest {
 
 TEST_F(HpglImport, ThePlotBecomesAGarmentPlacedAsThePlotHadIt) {
   (*(*gCurMarker)->params)->fabricWidth = 1500.0001;
+  const std::string fabric = cText((*(*gCurMarker)->params)->fabricName);
   ASSERT_EQ(importHpglIntoMarker(plot("CUT.HPGL", kTwoPieces).c_str()), 1);
+  EXPECT_EQ(cText((*(*gCurMarker)->params)->fabricName), fabric) << "the pieces are of the marker's fabric";
+  EXPECT_EQ(gQuestionCount, 0) << "nothing to ask";
   EXPECT_TRUE(fs::exists(dir / "CUT.pat"));
   EXPECT_TRUE(fs::exists(dir / "CUT.gar"));
   ASSERT_EQ((*gCurMarker)->garmentCount, 2);
