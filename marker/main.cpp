@@ -38,6 +38,7 @@
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/plotsetup.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/files/mrkexportcmds.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrkmarkermade.h"
@@ -216,6 +217,9 @@ static void installServices(void) {
   installMarkerTransfer();
   /* The Output menu's cut commands, the cut-order tool's link and display. */
   installCutCommands();
+  /* File > Database Picture, Export Costing XML, Import HP-GL Marker, Export Marker Data and
+     Output > Piece List. */
+  installMarkerExports();
   gCutPlotSymbolsHook = cutMarkedPoints;
   /* Every pattern a garment takes in is recorded while a plot's patterns are read back. */
   gMarkerPatAddedHook = recordImportPosition;

@@ -42,6 +42,8 @@ PACKAGES=(
   # the SVG export and image report tests check the files with independent readers: an XML and
   # HTML parser, an SVG renderer and a headless browser (run with --no-sandbox as root in CI)
   libxml2-utils librsvg2-bin chromium-headless-shell
+  # the marker's XML costing export is read back by an independent XML parser
+  libpugixml-dev
 )
 if [ "${1:-}" = "fuzz" ]; then
   PACKAGES+=(

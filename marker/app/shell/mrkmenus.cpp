@@ -261,7 +261,7 @@ void doFileMenu(short item) {
     case 16: run("plotThenCutCmd"); break;
     case 17: run("plotFrontMarkerCmd"); break;
     case 18: run("plotMarkerCmd"); break;
-    case 20: run("doMrkPrefsDialog", -2); break;
+    case 20: run("exportMarkerPictureSections"); break;
     case 21: run("exportCostingXml"); break;
     case 22: markChanged(run("guideLinesDialog", 441)); break;
     case 23: run("importHpglMarkerCmd"); break;

@@ -316,7 +316,7 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
   static const Route kRoutes[] = {
       {1002, 2, "openMarkerCmd", 0},      {1002, 4, "closeMarkerWindow", 0},
       {1002, 6, "savePatternCmd", 0},     {1002, 12, "printMarkerCmd", 0},
-      {1002, 14, "printMarkerCmd", 1},      {1002, 20, "doMrkPrefsDialog", -2},
+      {1002, 14, "printMarkerCmd", 1},      {1002, 20, "exportMarkerPictureSections", 0},
       {1002, 23, "importHpglMarkerCmd", 0}, {1002, 27, "exportMarkerDbFolder", 0},
       {1003, 1, "performMarkerUndo", 0},  {1003, 6, "deleteSelectionCmd", 0},
       {1003, 9, "selectAllPaletteEntries", 0}, {1004, 6, "doAddGarment", 0},

@@ -1,0 +1,233 @@
+/*
+ * mrkcostxml.cpp: the XML costing export of a marker (see mrkcostxml.h).
+ */
+#include "marker/files/mrkcostxml.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "marker/app/palette/mrkstatus.h"
+#include "marker/files/mrkcost.h"
+#include "marker/files/mrkdbfolder.h"
+#include "marker/files/mrkpictures.h"
+#include "marker/files/mrkremove.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "output/plot/plotfile.h"
+#include "output/svg/svgwriter.h"
+#include "patmodel/garment.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/resources.h"
+#include "platform/toolbox/tbtime.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/util/chartables.h"
+#include "storage/database/dbrest.h"
+#include "storage/files/fileinfo.h"
+
+namespace {
+
+short sRef = 0;   /* the open XML file, 0 when none */
+short sVol = 0;
+
+constexpr double kCmPerInch = 2.54;
+constexpr double kInchesPerFoot = 12.0;
+constexpr double kYardsPerMetre = 1.0936133;
+constexpr double kPoundsPerKg = 2.2;
+constexpr double kSqYardInSqMetres = 0.83612736;
+
+std::string format(const char *pattern, ...) {
+  char z[128];
+  va_list ap;
+  va_start(ap, pattern);
+  vsnprintf(z, sizeof z, pattern, ap);
+  va_end(ap);
+  return z;
+}
+
+std::string pText(ConstStringPtr p) { return std::string((const char *)p + 1, p[0]); }
+std::string cText(const char *z) { return z ? z : ""; }
+
+/* The text in the file character set, which the declaration names. */
+std::string fileChars(std::string text) {
+  if (!text.empty())
+    translateChars((long)text.size(), (unsigned char *)text.data(), kToFileChars);
+  return text;
+}
+
+int writeLine(const std::string &line) { return writePlotCStr(line.c_str(), sRef); }
+
+/* An attribute: name = "value", the value escaped. */
+std::string attribute(const char *name, const std::string &value) {
+  return std::string(name) + " = \"" + markupEscape(value) + "\"";
+}
+
+struct Writer {
+  bool ok = true;
+  void leaf(int level, const char *name, const std::string &content) {
+    ok = ok && writeXmlElement(level, name, content, kXmlLeaf);
+  }
+  void open(int level, const char *name) { ok = ok && writeXmlElement(level, name, "", kXmlOpen); }
+  void close(int level, const char *name) { ok = ok && writeXmlEndTag(level, name); }
+};
+
+MGarmentRec **entryWithIndex(MrkDoc **doc, int32_t index) {
+  for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next)
+    if ((*g)->index == index) return g;
+  return nullptr;
+}
+
+/* One model's element; false when its garment entry is not in the marker. */
+bool writeCostPerModel(Writer &w, MrkDoc **doc, const MarkerCostRec &rec, int32_t m) {
+  w.open(1, "CostPerModel");
+  const MarkerModelCost &model = rec.models[m];
+  MGarmentRec **entry = entryWithIndex(doc, model.modelIndex);
+  GarmentRec **garment = entry ? (*entry)->garmentRec : nullptr;
+  if (!garment) return false;
+  w.leaf(2, "GarmentCode", cText((*garment)->styleName));
+  for (int32_t s = 0; s < (*garment)->sizeCount && s < kMrkMaxSizes; s++) {
+    const int32_t qty = (*entry)->sizeQty[s];
+    if (qty <= 0) continue;
+    w.ok = w.ok && writeXmlElement(2, "QtyPerSize",
+                                   attribute("SizeName", cText((*garment)->sizeNames[s])) + " " +
+                                       attribute("Qty", format("%d", (int)qty)),
+                                   kXmlEmptyAttributes);
+  }
+  w.leaf(2, "NumBundles", format("%d", (int)model.bundles));
+  const bool several = rec.modelCount > 1;
+  const double consumption = several ? model.modelConsumption : rec.consumption;
+  const double cost = several ? model.modelCost : rec.cost;
+  const double percent = several ? model.usedFraction * 100.0 : 100.0;
+  if (!rec.costByLength) {
+    const double weight = rec.metric ? rec.fabricWeight
+                                     : rec.fabricWeight / 1000.0 * kPoundsPerKg * 16.0 *
+                                           kSqYardInSqMetres;
+    w.leaf(2, "FabricWeight", format("%.2f", weight));
+  }
+  Str255 text;
+  formatConsumption(consumption, rec.costByLength, text);
+  w.leaf(2, "AverageConsumption", pText(text));
+  w.leaf(2, "AverageCost", format("%.2f", cost));
+  w.leaf(2, "PercentOfUsedFabric", format("%.2f", percent));
+  w.close(1, "CostPerModel");
+  return true;
+}
+
+std::string today(void) {
+  DateTimeRec d;
+  uint32_t secs = 0;
+  GetDateTime(&secs);
+  SecondsToDate(secs, &d);
+  return format("%d-%d-%d", (int)d.day, (int)d.month, (int)d.year);
+}
+
+}  // namespace
+
+int writeXmlElement(int level, const char *name, const std::string &content, int kind) {
+  std::string line(level > 0 ? (size_t)level : 0, '\t');
+  const std::string text = fileChars(kind == kXmlLeaf || kind == kXmlOpen ? markupEscape(content) : content);
+  line += "<";
+  line += name;
+  switch (kind) {
+    case kXmlLeaf: line += ">" + text + "</" + name + ">"; break;
+    case kXmlOpen: line += ">" + text; break;
+    case kXmlOpenAttributes: line += (text.empty() ? "" : " " + text) + ">"; break;
+    case kXmlEmptyAttributes: line += (text.empty() ? "" : " " + text) + "/>"; break;
+    default: return 0;
+  }
+  line += "\r\n";
+  return writeLine(line);
+}
+
+int writeXmlEndTag(int level, const char *name) {
+  return writeLine(std::string(level > 0 ? (size_t)level : 0, '\t') + "</" + name + ">\r\n");
+}
+
+int chooseCostingXmlFile(void) {
+  Str255 tail;
+  GetIndString(tail, kCostingNameList, kCostingNameEntry);
+  const std::string zTail = pText(tail) + ".xml";
+  return openMarkerOutputFile(gCurMarker, zTail.c_str(), "Save the costing XML as:", &sRef, &sVol);
+}
+
+int writeCostingXml(void) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !(*doc)->params) return 0;
+  MarkerCostRec rec = {};
+  copyMarkerCostRec(&(*doc)->costing, &rec);
+  computeMarkerCosts(&rec);
+  if (rec.costByLength) computeLengthCosts(&rec);
+  else computeWeightCosts(&rec);
+  const MrkParamRec *params = *(*doc)->params;
+  const bool metric = rec.metric != 0;
+  const double feet = metric ? 100.0 : 100.0 / kCmPerInch / kInchesPerFoot;
+  const double inches = metric ? 1.0 : 1.0 / kCmPerInch;
+  Writer w;
+  w.ok = writeLine(std::string("<?xml version=\"1.0\" encoding=\"") + restCharsetName() +
+                   "\"?>\r\n");
+  w.ok = w.ok && writeXmlElement(0, "MarkerCostingData",
+                                 attribute("Units", metric ? "Metric" : "Inches") + " " +
+                                     attribute("Type", rec.costByLength ? "Length" : "Weight"),
+                                 kXmlOpenAttributes);
+  w.open(1, "MarkerId");
+  Str255 text;
+  getFileInfoName((*(*doc)->patDoc)->fileInfo, text);
+  w.leaf(2, "MarkerFileName", pText(text));
+  w.leaf(2, "MarkerCode", cText(params->markerCode));
+  w.leaf(2, "MarkerDate", today());
+  w.leaf(2, "FabricCode", cText(params->fabricCode));
+  w.leaf(2, "FarbicType", cText(params->fabricName));
+  presentationText(params->fabricLayout, text);
+  w.leaf(2, "FabricPresentation", pText(text));
+  w.close(1, "MarkerId");
+  w.open(1, "MarkerInfo");
+  w.leaf(2, "NumberOfModels", format("%d", (int)((*doc)->garmentCount - countFlaggedMGarments(doc))));
+  w.leaf(2, "MarkerLength", format("%.2f", rec.markerLength * feet));
+  w.leaf(2, "ExtraFabricLength", format("%.2f", rec.extraLength * inches));
+  w.leaf(2, "LayedFabricLength", format("%.2f", rec.laidLength * feet));
+  w.leaf(2, "MarkerWidth", format("%.2f", params->fabricWidth / 10.0 * inches));
+  w.leaf(2, "ExtraFabricWidth", format("%.2f", rec.extraWidth * inches));
+  w.leaf(2, "LayedFabricWidth", format("%.2f", rec.laidWidth * 100.0 * inches));
+  w.leaf(2, "WastePercentMarker", format("%.2f", rec.wastePercentMarker));
+  w.leaf(2, "UsedPercentMarker", format("%.2f", 100.0 - rec.wastePercentMarker));
+  w.leaf(2, "WastePercentLayedFabric", format("%.2f", rec.wastePercentLaid));
+  w.leaf(2, "UsedPercentLayedFabric", format("%.2f", 100.0 - rec.wastePercentLaid));
+  int32_t placed = 0, required = 0;
+  countPiecesOf(doc, &placed, &required);
+  w.leaf(2, "NumPatternsPlaced", format("%d", (int)placed));
+  w.leaf(2, "NumPatternsRequired", format("%d", (int)required));
+  w.close(1, "MarkerInfo");
+  for (int32_t m = 0; w.ok && m < rec.modelCount; m++)
+    if (!writeCostPerModel(w, doc, rec, m)) w.ok = false;
+  w.open(1, "FabricOrder");
+  w.leaf(2, "OrderQuantity", format("%d", (int)rec.orderQuantity));
+  w.leaf(2, "ExtraOrderPercent", format("%.2f", rec.extraOrderPercent));
+  if (rec.costByLength) {
+    w.leaf(2, "FinishedFabricRequired",
+           format("%.4f", rec.finishedFabricRequired * (metric ? 1.0 : kYardsPerMetre)));
+  } else {
+    const double pounds = metric ? 1.0 : kPoundsPerKg;
+    w.leaf(2, "FinishedFabricRequired", format("%.2f", rec.finishedFabricRequired * pounds));
+    w.leaf(2, "DyeingWaste", format("%.2f", rec.dyeingWaste));
+    w.leaf(2, "GreigeFabricRequired", format("%.2f", rec.greigeFabricRequired * pounds));
+  }
+  w.close(1, "FabricOrder");
+  w.close(0, "MarkerCostingData");
+  disposeCostModels(&rec);
+  return w.ok ? 1 : 0;
+}
+
+int exportMarkerCostingXml(void) {
+  traceCmd("exportMarkerCostingXml", 0, 0, 0, 0);
+  if (!chooseCostingXmlFile()) return 0;
+  const int written = writeCostingXml();
+  const short ref = sRef;
+  sRef = 0;
+  /* A document cut short is not kept: the plot file layer keeps the older file, if any. */
+  if (!written) {
+    discardPlotFile(ref);
+    return 0;
+  }
+  endPlotFileHere(ref);
+  return closePlotFile(ref, sVol);
+}

@@ -1,0 +1,359 @@
+/*
+ * mrkhpglimport.cpp: an HP-GL plot imported into the current marker (see mrkhpglimport.h).
+ */
+#include "marker/files/mrkhpglimport.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "exchange/hpgl/hpglimport.h"
+#include "exchange/hpgl/plotreader.h"
+#include "exchange/hpgl/plotrec.h"
+#include "geometry/units.h"
+#include "geometry/vertex.h"
+#include "marker/app/commands/mrkselect.h"
+#include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkwindow.h"
+#include "marker/files/mrkaddgarment.h"
+#include "marker/files/mrkmarkermade.h"
+#include "marker/model/bump.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "marker/model/refresh.h"
+#include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/garmentadd.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/memory.h"
+#include "platform/toolbox/pstrings.h"
+#include "services/menubar/cmdtrace.h"
+#include "services/ui/alerts.h"
+#include "services/ui/memfail.h"
+#include "services/ui/osdialogs.h"
+#include "services/ui/questions.h"
+#include "services/ui/strutils.h"
+#include "shell/views/zoom.h"
+#include "storage/commands/filedialogs.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
+#include "storage/files/fileinfo.h"
+#include "storage/garfile/garfile.h"
+#include "storage/patfile/patdocfile.h"
+
+namespace {
+
+constexpr int32_t kImportPageSide = 500;
+constexpr short kQuestionStyleAsk = 4;
+/* Arrow key codes of the bump: up, then left. */
+constexpr int kBumpUpKey = 126, kBumpLeftKey = 123;
+constexpr double kWidthTolerance = 0.0001;   /* mm */
+
+bool endsWithNoCase(const std::string &s, const char *ext) {
+  const size_t n = strlen(ext);
+  if (s.size() <= n) return false;
+  for (size_t i = 0; i < n; i++)
+    if (toupper((unsigned char)s[s.size() - n + i]) != toupper((unsigned char)ext[i])) return false;
+  return true;
+}
+
+/* Creates the file of the kind, writes it with writer and closes it: 1 when all three held. */
+int writeWholeFile(int kind, ConstStringPtr name, short vol, long dirID, int (*writer)(short)) {
+  if (!createDocFile(kind, name, vol, dirID)) return 0;
+  short ref = 0;
+  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
+  const int written = writer(ref);
+  const int closed = closeDocFile(ref, vol);
+  return written && closed;
+}
+
+/* Reads the pattern file back as the garment's articles, recording each pattern's position:
+   1 when at least one article was added. */
+int addPatFileToImportGarment(ConstStringPtr name, short vol, long dirID, ImportPositions *table) {
+  PatDoc **doc = newPatDoc();
+  if (allocFailed(doc)) return 0;
+  /* So that the articles name this file. */
+  setFileInfoFolderFlags(&(*doc)->fileInfo, name, vol, dirID);
+  uint32_t modTime = 0;
+  if (!readPatDocFile(doc, name, vol, dirID, &modTime)) {
+    disposePatDoc(doc);
+    return 0;
+  }
+  PatDoc **kept = gCurPatDoc;
+  gCurPatDoc = doc;
+  gStopAddingPats = 0;
+  int added = 0;
+  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
+    if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen)) continue;
+    if (!(*p)->outline) continue;
+    if (!addPatToGarment(p)) continue;
+    if (!recordImportPosition(table, (*p)->outline->pos)) {
+      added = 0;
+      break;
+    }
+    added = 1;
+  }
+  gCurPatDoc = kept;
+  disposePatDoc(doc);
+  return added;
+}
+
+int writeCurrentPatDoc(short ref) { return writePatDoc(ref); }
+int writeCurrentGarment(short ref) { return writeGarment(ref); }
+
+/* Box of the selected, visible placed pieces of the marker: false when there is none. */
+bool selectedPiecesBox(MrkDoc **doc, double box[4]) {
+  bool any = false;
+  MrkCursor cursor = nullptr;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &cursor); p;
+       p = getNextPatInstance(&cursor)) {
+    const PatInstance *i = *p;
+    if (!(i->flags & kInstSelected) || (i->flags & kInstHidden)) continue;
+    if (!any) {
+      box[0] = i->left, box[1] = i->top, box[2] = i->right, box[3] = i->bottom;
+      any = true;
+      continue;
+    }
+    if (i->left < box[0]) box[0] = i->left;
+    if (i->top < box[1]) box[1] = i->top;
+    if (i->right > box[2]) box[2] = i->right;
+    if (i->bottom > box[3]) box[3] = i->bottom;
+  }
+  return any;
+}
+
+/* The patterns and the garment files of the plot: 1 when both files were written. */
+int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstStringPtr garName,
+                     short vol, long dirID, ImportPositions *table) {
+  PatDoc **keptDoc = gCurPatDoc;
+  GarmentRec **keptGarment = gCurGarment;
+  PatDoc **temp = newPatDoc();
+  GarmentRec **garment = temp ? newImportGarment() : nullptr;
+  if (!temp || !garment) {
+    if (temp) disposePatDoc(temp);
+    gCurPatDoc = keptDoc;
+    return 0;
+  }
+  gCurPatDoc = temp;
+  setPageSize(temp, kImportPageSide, kImportPageSide);
+  gCurGarment = garment;
+  int made = 0;
+  if (rec->polylineCount == 0) internalMessageC("read HPGL - no patterns found");
+  else made = plotRecToPatterns(rec);
+  int ok = made && writeNumberedPatFile(patName, vol, dirID);
+  ok = ok && addPatFileToImportGarment(patName, vol, dirID, table);
+  /* The plot's pieces are cut from the marker's fabric: the garment joins the marker without
+     changing what fabric it is for. */
+  if (ok && gCurMarker && (*gCurMarker)->params) {
+    const char *fabric = (*(*gCurMarker)->params)->fabricName;
+    for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) setArticleMaterial(a, fabric ? fabric : "");
+  }
+  ok = ok && writeImportGarmentFile(garName, vol, dirID);
+  gCurPatDoc = keptDoc;
+  disposePatDoc(temp);
+  gCurGarment = keptGarment;
+  disposeGarment(garment);
+  return ok;
+}
+
+/* Places the pieces of the new garment entry at the recorded positions, the last position for
+   the newest entry. */
+void placeImportedPieces(MrkDoc **doc, MGarmentRec **entry, const ImportPositions *table) {
+  int32_t k = table->count - 1;
+  for (MPieceRec **e = (*doc)->pieces; e && k >= 0; e = (*e)->next) {
+    if ((*e)->garment != entry) continue;
+    int32_t orientation = 0;
+    takePieceFromStock(e, &orientation);
+    if (!newPatInstance(e, table->at[k].x, table->at[k].y, orientation, 1, doc)) {
+      returnPieceToStock(e, orientation, 0);
+      break;
+    }
+    k--;
+  }
+}
+
+}  // namespace
+
+void hpglBaseName(const char *fileName, StringPtr base) {
+  std::string name = fileName ? fileName : "";
+  if (endsWithNoCase(name, ".HPGL")) name.resize(name.size() - 5);
+  else if (endsWithNoCase(name, ".PLT") || endsWithNoCase(name, ".HPG")) name.resize(name.size() - 4);
+  if (name.size() > 251) name.resize(251);  /* room for ".pat" */
+  CopyCStringToPascal(name.c_str(), base);
+}
+
+int hpglTargetFileNames(MrkDoc **marker, ConstStringPtr base, StringPtr patName, StringPtr garName,
+                        short *vol, long *dirID) {
+  if (!marker || !(*marker)->patDoc) return 0;
+  const FileInfo &info = (*(*marker)->patDoc)->fileInfo;
+  if (info.name[0] == 0) {
+    internalMessageC("Save the marker first: the imported files are written beside it.");
+    return 0;
+  }
+  *vol = (short)info.vRefNum;
+  *dirID = info.dirID;
+  copyPStr(base, patName);
+  copyPStr(base, garName);
+  for (const char *c = ".pat"; *c; c++) patName[++patName[0]] = (unsigned char)*c;
+  for (const char *c = ".gar"; *c; c++) garName[++garName[0]] = (unsigned char)*c;
+  if (fileExists(patName, *vol, *dirID) == noErr || fileExists(garName, *vol, *dirID) == noErr)
+    return askByIndex(kAskReplaceImportFiles, kQuestionStyleAsk);
+  return 1;
+}
+
+GarmentRec **newImportGarment(void) {
+  GarmentRec **g = newGarment(1);
+  if (allocFailed(g)) return nullptr;
+  char one[] = "1";
+  char *names[1] = {one};
+  if (!setGarmentSizes(1, 0, names, g)) {
+    disposeGarment(g);
+    allocFailed(nullptr);
+    return nullptr;
+  }
+  for (int s = 0; s < kMaxSizes; s++) (*g)->sizeFlags[s] = 1;
+  return g;
+}
+
+int writeNumberedPatFile(ConstStringPtr name, short vol, long dirID) {
+  if (!gCurPatDoc) return 0;
+  int32_t n = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if ((*p)->attrs & kAttrLinkedCopy) continue;
+    char *number = newCStrCopy(std::to_string(++n).c_str());
+    if (allocFailed(number)) return 0;
+    if ((*p)->name) DisposePtr((Ptr)(*p)->name);
+    (*p)->name = number;
+  }
+  return writeWholeFile(kPatFileKind, name, vol, dirID, writeCurrentPatDoc);
+}
+
+int writeImportGarmentFile(ConstStringPtr name, short vol, long dirID) {
+  if (!gCurGarment) return 0;
+  return writeWholeFile(kGarFileKind, name, vol, dirID, writeCurrentGarment);
+}
+
+int recordImportPosition(ImportPositions *table, DPoint at) {
+  if (table->count == table->room) {
+    const int32_t room = table->room + kImportPositionStep;
+    Ptr grown = NewPtr((Size)room * (Size)sizeof(DPoint));
+    if (allocFailed(grown)) return 0;
+    if (table->at) {
+      memcpy(grown, table->at, (size_t)table->count * sizeof(DPoint));
+      DisposePtr((Ptr)table->at);
+    }
+    table->at = (DPoint *)grown;
+    table->room = room;
+  }
+  table->at[table->count++] = at;
+  return 1;
+}
+
+void freeImportPositions(ImportPositions *table) {
+  if (table->at) DisposePtr((Ptr)table->at);
+  *table = ImportPositions{};
+}
+
+int importHpglIntoMarker(const char *path) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !path) return 0;
+  gHpglUnitsPerCm = gHpglOptions.unitsPerCm;
+  int status = kHpglReadOK;
+  errno = 0;
+  HpglPlotRec *rec = readPlotFile(path, &status);
+  if (!rec) {
+    if (status == kHpglReadCannotOpen) {
+      std::string text = std::string("read HPGL - the plot file could not be opened: ") + path;
+      internalMessageC(text.c_str());
+    } else if (status == kHpglReadFatal) {
+      std::string text = std::string("read HPGL - the plot is damaged: ") + hpglLastFatalMessage();
+      internalMessageC(text.c_str());
+    } else {
+      allocFailed(nullptr);
+    }
+    return 0;
+  }
+  const char *leaf = strrchr(path, '/');
+  Str255 base, patName, garName;
+  hpglBaseName(leaf ? leaf + 1 : path, base);
+  short vol = 0;
+  long dirID = 0;
+  if (!hpglTargetFileNames(doc, base, patName, garName, &vol, &dirID)) {
+    disposePlotRec(rec);
+    return 0;
+  }
+  ImportPositions table;
+  const int written = writeImportFiles(rec, patName, garName, vol, dirID, &table);
+  disposePlotRec(rec);
+  if (!written) {
+    freeImportPositions(&table);
+    return 0;
+  }
+  /* Only a marker that held no garment takes the plot's open fabric. */
+  if (!(*doc)->garments) (*(*doc)->params)->fabricLayout = kFabricOpen;
+  /* The plot's outlines are taken as they are: no enlargement, and no note that they carry no
+     grading (a plot never does). */
+  const Boolean keptOption = gApplyOutlineOption, keptWarn = gWarnNoGradeRules;
+  gApplyOutlineOption = 0;
+  gWarnNoGradeRules = 0;
+  MGarmentRec **entry = addGarmentFile(garName, vol, dirID, 0);
+  gApplyOutlineOption = keptOption;
+  gWarnNoGradeRules = keptWarn;
+  if (!entry) {
+    freeImportPositions(&table);
+    return 0;
+  }
+  /* One garment of the one size is ordered: that makes the entry's pieces. */
+  (*entry)->sizeQty[0] = 1;
+  refreshMarkerPieces();
+  clearAllSelection(0);
+  placeImportedPieces(doc, entry, &table);
+  freeImportPositions(&table);
+  double box[4];
+  bool widened = false;
+  if (selectedPiecesBox(doc, box)) {
+    const double width = (box[3] - box[1]) / kModelUnitsPerCm * 10.0;
+    MrkParamRec *params = *(*doc)->params;
+    if (width - params->fabricWidth >= kWidthTolerance) {
+      params->fabricWidth = width;
+      params->halfWidth = width / 2.0;
+      widened = true;
+    }
+  }
+  doBumpKey(kBumpUpKey, false);
+  doBumpKey(kBumpLeftKey, false);
+  clearAllSelection(0);
+  if (widened) {
+    calcMarkerScale(doc);
+    markAllOutlines(doc);
+  }
+  gRedrawMarkerWindowHook();
+  return 1;
+}
+
+long importHpglMarkerCmd(void) {
+  traceCmd("importHpglMarkerCmd", 0, 0, 0, 0);
+  if (!gCurMarker || !runHpglOptionsDialog()) return 0;
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (!askOpenFileName(kFileKindHpgl, name, &vol, &dirID)) return 0;
+  std::vector<char> folder(4096);
+  if (DirIDToPath(vol, (int32_t)dirID, folder.data(), folder.size()) != noErr) {
+    fileErrorMessage(kErrFolderNotFound, name);
+    return 0;
+  }
+  std::string path = folder.data();
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append((const char *)name + 1, name[0]);
+  const int imported = importHpglIntoMarker(path.c_str());
+  if (imported && gMarkerWindow) setMarkerDirty(gMarkerWindow);
+  reportMemFailure(1);
+  return imported;
+}

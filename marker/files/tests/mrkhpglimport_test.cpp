@@ -1,0 +1,182 @@
+/*
+ * mrkhpglimport_test.cpp: an HP-GL plot imported into a marker that already holds the shirt:
+ * the pattern and garment files written beside the marker, the new garment entry ordered once
+ * and its pieces placed as the plot had them, the shirt's entry untouched and the fabric never
+ * narrowed.
+ */
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "exchange/hpgl/hpglimport.h"
+#include "marker/files/mrkaddgarment.h"
+#include "marker/files/mrkhpglimport.h"
+#include "marker/model/mgarment.h"
+#include "marker/model/mrkdoc.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
+#include "mrkfixture.h"
+#include "patmodel/current.h"
+#include "patmodel/garment.h"
+#include "patmodel/patdoc.h"
+#include "patmodel/pattern.h"
+#include "platform/toolbox/files.h"
+#include "platform/toolbox/pstrings.h"
+#include "services/ui/questions.h"
+#include "shirtfixture.h"
+#include "storage/files/docfiles.h"
+#include "storage/files/fileinfo.h"
+#include "storage/patfile/patdocfile.h"
+#include "storage/patfile/pendinglinks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/* Two rectangles at 400 plotter units a centimetre: A 10 by 5 cm at (1, 1) cm, B 5 by 20 cm at
+   (15, 1) cm. */
+const char kTwoPieces[] =
+    "IN;SP1;PU400,400;PD4400,400,4400,2400,400,2400,400,400;"
+    "PU6000,400;PD8000,400,8000,8400,6000,8400,6000,400;PU;SP0;";
+
+std::string cText(const char *z) { return z ? z : ""; }
+
+class HpglImport : public MrkFileTest {
+ protected:
+  void SetUp() override {
+    MrkFileTest::SetUp();
+    dir = fs::temp_directory_path() / ("vestamo-hpglimport-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char *name : {"SHIRT.GAR", "SHIRT.PAT"}) fs::copy_file(shirtFixtureDir() / name, dir / name);
+    ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+    Str255 name;
+    CopyCStringToPascal("TEST.MRK", name);
+    setFileInfoFolderFlags(&(*(*gCurMarker)->patDoc)->fileInfo, name, vol, dirID);
+    CopyCStringToPascal("SHIRT.GAR", name);
+    shirt = addGarmentFile(name, vol, dirID, 0);
+    ASSERT_NE(shirt, nullptr);
+    for (int s = 0; s < kMrkMaxSizes; s++) shirtQty[s] = (*shirt)->sizeQty[s];
+    kept = gHpglOptions;
+    gHpglOptions = HpglOptions{};
+    gHpglOptions.unitsPerCm = 400.0;
+    gQuestionAnswer = 1;
+    clearQuestionLog();
+  }
+  void TearDown() override {
+    gHpglOptions = kept;
+    gQuestionAnswer = 0;
+    fs::remove_all(dir);
+    /* Reading the pattern file back frees the program's link tables; they are made again as the
+       suite made them. */
+    freePendingLinks();
+    growPendingLinks();
+    MrkFileTest::TearDown();
+  }
+  std::string plot(const char *name, const char *text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+  /* The visible placed pieces of the entry, left to right. */
+  std::vector<PatInstance **> placedOf(MGarmentRec **entry) {
+    std::vector<PatInstance **> out;
+    MrkCursor cursor = nullptr;
+    for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, gCurMarker, &cursor); p;
+         p = getNextVisPatInstance(&cursor))
+      if ((*(*p)->entry)->garment == entry) out.push_back(p);
+    return out;
+  }
+  fs::path dir;
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  MGarmentRec **shirt = nullptr;
+  int32_t shirtQty[kMrkMaxSizes] = {};
+  HpglOptions kept;
+};
+
+TEST_F(HpglImport, ThePlotBecomesAGarmentPlacedAsThePlotHadIt) {
+  (*(*gCurMarker)->params)->fabricWidth = 1500.0001;
+  const std::string fabric = cText((*(*gCurMarker)->params)->fabricName);
+  ASSERT_EQ(importHpglIntoMarker(plot("CUT.HPGL", kTwoPieces).c_str()), 1);
+  EXPECT_EQ(cText((*(*gCurMarker)->params)->fabricName), fabric) << "the pieces are of the marker's fabric";
+  EXPECT_EQ(gQuestionCount, 0) << "nothing to ask";
+  EXPECT_TRUE(fs::exists(dir / "CUT.pat"));
+  EXPECT_TRUE(fs::exists(dir / "CUT.gar"));
+  ASSERT_EQ((*gCurMarker)->garmentCount, 2);
+  MGarmentRec **entry = (*shirt)->next;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ((*entry)->sizeQty[0], 1) << "the new entry is the one ordered";
+  for (int s = 0; s < kMrkMaxSizes; s++) EXPECT_EQ((*shirt)->sizeQty[s], shirtQty[s]) << "size " << s;
+  const std::vector<PatInstance **> placed = placedOf(entry);
+  ASSERT_EQ(placed.size(), 2u);
+  /* The two were bumped together, up and then left: B, the taller, to the top, A to the left
+     edge, B 14 cm to its right, their lower edges level as in the plot. */
+  EXPECT_EQ((*placed[0])->left, 0);
+  EXPECT_EQ((*placed[0])->right - (*placed[0])->left, 50);
+  EXPECT_EQ((*placed[0])->bottom - (*placed[0])->top, 25);
+  EXPECT_EQ((*placed[1])->left, 70) << "B lay 14 cm right of A in the plot";
+  EXPECT_EQ((*placed[1])->top, 0);
+  EXPECT_EQ((*placed[1])->bottom - (*placed[1])->top, 100);
+  EXPECT_EQ((*placed[0])->bottom, (*placed[1])->bottom);
+  EXPECT_NEAR((*(*gCurMarker)->params)->fabricWidth, 1500.0001, 1e-9) << "never narrowed";
+  /* The pattern file's patterns are named 1 and 2, and the garment orders them. */
+  std::vector<std::string> names;
+  for (int32_t p = 0; p < (*entry)->pieceCount; p++) {
+    PatRec **pat = (*entry)->piecePats[p];
+    names.push_back(pat && (*pat)->name ? (*pat)->name : "");
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1", "2"}));
+}
+
+TEST_F(HpglImport, APlotWiderThanTheFabricWidensIt) {
+  (*(*gCurMarker)->params)->fabricWidth = 100.0001;  /* 10 cm; B is 20 cm across */
+  ASSERT_EQ(importHpglIntoMarker(plot("Wide.plt", kTwoPieces).c_str()), 1);
+  EXPECT_TRUE(fs::exists(dir / "Wide.pat"));
+  EXPECT_NEAR((*(*gCurMarker)->params)->fabricWidth, 200.0, 1.0);
+}
+
+TEST_F(HpglImport, AMarkerHoldingAGarmentKeepsItsFabricPresentation) {
+  (*(*gCurMarker)->params)->fabricLayout = kFabricStepAcross;
+  ASSERT_EQ(importHpglIntoMarker(plot("CUT.PLT", kTwoPieces).c_str()), 1);
+  EXPECT_EQ((*(*gCurMarker)->params)->fabricLayout, kFabricStepAcross);
+}
+
+TEST_F(HpglImport, ExistingFilesAreReplacedOnlyWhenTheUserSaysSo) {
+  std::ofstream(dir / "CUT.gar") << "older";
+  gQuestionAnswer = 0;
+  EXPECT_EQ(importHpglIntoMarker(plot("CUT.HPGL", kTwoPieces).c_str()), 0);
+  EXPECT_EQ(gLastQuestion, kAskReplaceImportFiles);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 1);
+  EXPECT_FALSE(fs::exists(dir / "CUT.pat"));
+  std::ifstream in(dir / "CUT.gar");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "older");
+}
+
+TEST_F(HpglImport, APlotWithoutOutlinesChangesNothing) {
+  alertLogClear();
+  EXPECT_EQ(importHpglIntoMarker(plot("EMPTY.PLT", "IN;SP1;PU100,100;SP0;").c_str()), 0);
+  EXPECT_EQ((*gCurMarker)->garmentCount, 1);
+  EXPECT_FALSE(fs::exists(dir / "EMPTY.pat"));
+  EXPECT_FALSE(fs::exists(dir / "EMPTY.gar"));
+}
+
+TEST(HpglImportNames, TheBaseNameDropsOnlyThePlotExtensions) {
+  const struct {
+    const char *file, *base;
+  } cases[] = {{"CUT.HPGL", "CUT"}, {"cut.hpgl", "cut"}, {"Plan.PLT", "Plan"}, {"a.hpg", "a"},
+               {"Plot.txt", "Plot.txt"}, {".PLT", ".PLT"}, {"x.plt.PLT", "x.plt"}};
+  for (const auto &c : cases) {
+    Str255 base;
+    hpglBaseName(c.file, base);
+    EXPECT_EQ(std::string((const char *)base + 1, base[0]), c.base) << c.file;
+  }
+}
+
+}  // namespace
