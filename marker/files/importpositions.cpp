@@ -3,6 +3,7 @@
  */
 #include "marker/files/importpositions.h"
 
+#include "geometry/vertex.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
@@ -44,7 +45,14 @@ void recordImportPosition(PatRec **pat) {
     }
     sTable.capacity = grown;
   }
-  ((DPoint *)*sTable.points)[sTable.count++] = (*pat)->pendingOffset;
+  /* Where the pattern lies: its outline's first point moved by the offset not yet applied to
+     its geometry (a pattern read from a file has none; one laid out in a document may). */
+  DPoint at = (*pat)->pendingOffset;
+  if ((*pat)->outline) {
+    at.x += (*pat)->outline->pos.x;
+    at.y += (*pat)->outline->pos.y;
+  }
+  ((DPoint *)*sTable.points)[sTable.count++] = at;
 }
 
 int recordingImportPositions(void) { return sTable.recording ? 1 : 0; }

@@ -1,8 +1,9 @@
 /*
  * importpositions.h: the marker's record of where the patterns of an imported plot lay. While
  * a plot's patterns are read back into the import garment, every pattern added to the garment
- * has its position (the pattern's own offset, as its file stores it) appended to a table, so
- * that the garment's pieces can afterwards be placed where they were in the plot. The pattern
+ * has its position (its outline's first point, moved by any offset not yet applied) appended
+ * to a table, so that the garment's pieces can afterwards be placed where they were in the
+ * plot. The pattern
  * model reports each added pattern through gMarkerPatAddedHook (patmodel/modelhooks.h), which
  * marker installs with recordImportPosition.
  *

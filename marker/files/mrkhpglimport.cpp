@@ -17,6 +17,7 @@
 #include "marker/app/commands/mrkselect.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
+#include "marker/files/importpositions.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkmarkermade.h"
 #include "marker/model/bump.h"
@@ -73,9 +74,10 @@ int writeWholeFile(int kind, ConstStringPtr name, short vol, long dirID, int (*w
   return written && closed;
 }
 
-/* Reads the pattern file back as the garment's articles, recording each pattern's position:
-   1 when at least one article was added. */
-int addPatFileToImportGarment(ConstStringPtr name, short vol, long dirID, ImportPositions *table) {
+/* Reads the pattern file back as the garment's articles while the marker records each added
+   pattern's position (the pattern model reports every pattern it adds through the marker's
+   patterns-added hook): 1 when at least one article was added and every position was kept. */
+int addPatFileToImportGarment(ConstStringPtr name, short vol, long dirID) {
   PatDoc **doc = newPatDoc();
   if (allocFailed(doc)) return 0;
   /* So that the articles name this file. */
@@ -87,17 +89,9 @@ int addPatFileToImportGarment(ConstStringPtr name, short vol, long dirID, Import
   }
   PatDoc **kept = gCurPatDoc;
   gCurPatDoc = doc;
-  gStopAddingPats = 0;
   int added = 0;
-  for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-    if ((*p)->attrs & (kAttrLinkedCopy | kAttrOpen)) continue;
-    if (!(*p)->outline) continue;
-    if (!addPatToGarment(p)) continue;
-    if (!recordImportPosition(table, (*p)->outline->pos)) {
-      added = 0;
-      break;
-    }
-    added = 1;
+  if (beginImportPositions()) {
+    added = addDocPatsToGarment() && !importPositionsFailed();
   }
   gCurPatDoc = kept;
   disposePatDoc(doc);
@@ -130,7 +124,7 @@ bool selectedPiecesBox(MrkDoc **doc, double box[4]) {
 
 /* The patterns and the garment files of the plot: 1 when both files were written. */
 int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstStringPtr garName,
-                     short vol, long dirID, ImportPositions *table) {
+                     short vol, long dirID) {
   PatDoc **keptDoc = gCurPatDoc;
   GarmentRec **keptGarment = gCurGarment;
   PatDoc **temp = newPatDoc();
@@ -147,7 +141,7 @@ int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstString
   if (rec->polylineCount == 0) internalMessageC("read HPGL - no patterns found");
   else made = plotRecToPatterns(rec);
   int ok = made && writeNumberedPatFile(patName, vol, dirID);
-  ok = ok && addPatFileToImportGarment(patName, vol, dirID, table);
+  ok = ok && addPatFileToImportGarment(patName, vol, dirID);
   /* The plot's pieces are cut from the marker's fabric: the garment joins the marker without
      changing what fabric it is for. */
   if (ok && gCurMarker && (*gCurMarker)->params) {
@@ -164,13 +158,14 @@ int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstString
 
 /* Places the pieces of the new garment entry at the recorded positions, the last position for
    the newest entry. */
-void placeImportedPieces(MrkDoc **doc, MGarmentRec **entry, const ImportPositions *table) {
-  int32_t k = table->count - 1;
+void placeImportedPieces(MrkDoc **doc, MGarmentRec **entry) {
+  int32_t k = importPositionCount() - 1;
   for (MPieceRec **e = (*doc)->pieces; e && k >= 0; e = (*e)->next) {
     if ((*e)->garment != entry) continue;
     int32_t orientation = 0;
     takePieceFromStock(e, &orientation);
-    if (!newPatInstance(e, table->at[k].x, table->at[k].y, orientation, 1, doc)) {
+    const DPoint at = importPositionAt(k);
+    if (!newPatInstance(e, at.x, at.y, orientation, 1, doc)) {
       returnPieceToStock(e, orientation, 0);
       break;
     }
@@ -239,26 +234,6 @@ int writeImportGarmentFile(ConstStringPtr name, short vol, long dirID) {
   return writeWholeFile(kGarFileKind, name, vol, dirID, writeCurrentGarment);
 }
 
-int recordImportPosition(ImportPositions *table, DPoint at) {
-  if (table->count == table->room) {
-    const int32_t room = table->room + kImportPositionStep;
-    Ptr grown = NewPtr((Size)room * (Size)sizeof(DPoint));
-    if (allocFailed(grown)) return 0;
-    if (table->at) {
-      memcpy(grown, table->at, (size_t)table->count * sizeof(DPoint));
-      DisposePtr((Ptr)table->at);
-    }
-    table->at = (DPoint *)grown;
-    table->room = room;
-  }
-  table->at[table->count++] = at;
-  return 1;
-}
-
-void freeImportPositions(ImportPositions *table) {
-  if (table->at) DisposePtr((Ptr)table->at);
-  *table = ImportPositions{};
-}
 
 int importHpglIntoMarker(const char *path) {
   MrkDoc **doc = gCurMarker;
@@ -288,11 +263,10 @@ int importHpglIntoMarker(const char *path) {
     disposePlotRec(rec);
     return 0;
   }
-  ImportPositions table;
-  const int written = writeImportFiles(rec, patName, garName, vol, dirID, &table);
+  const int written = writeImportFiles(rec, patName, garName, vol, dirID);
   disposePlotRec(rec);
   if (!written) {
-    freeImportPositions(&table);
+    endImportPositions();
     return 0;
   }
   /* Only a marker that held no garment takes the plot's open fabric. */
@@ -306,15 +280,15 @@ int importHpglIntoMarker(const char *path) {
   gApplyOutlineOption = keptOption;
   gWarnNoGradeRules = keptWarn;
   if (!entry) {
-    freeImportPositions(&table);
+    endImportPositions();
     return 0;
   }
   /* One garment of the one size is ordered: that makes the entry's pieces. */
   (*entry)->sizeQty[0] = 1;
   refreshMarkerPieces();
   clearAllSelection(0);
-  placeImportedPieces(doc, entry, &table);
-  freeImportPositions(&table);
+  placeImportedPieces(doc, entry);
+  endImportPositions();
   double box[4];
   bool widened = false;
   if (selectedPiecesBox(doc, box)) {
@@ -333,7 +307,7 @@ int importHpglIntoMarker(const char *path) {
     calcMarkerScale(doc);
     markAllOutlines(doc);
   }
-  gRedrawMarkerWindowHook();
+  if (gMarkerWindow) redrawMarkerWindow(gMarkerWindow);
   return 1;
 }
 

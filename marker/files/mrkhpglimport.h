@@ -28,14 +28,7 @@ struct GarmentRec;
 struct MrkDoc;
 
 enum {
-  kAskReplaceImportFiles = 33,   /* question of list 1001: replace the pattern and garment file */
-  kImportPositionStep = 200      /* the position table grows by this many entries */
-};
-
-/* The patterns' positions as read back, in pattern list order. */
-struct ImportPositions {
-  DPoint *at = nullptr;          /* pointer block, nil until the first entry */
-  int32_t count = 0, room = 0;
+  kAskReplaceImportFiles = 33   /* question of list 1001: replace the pattern and garment file */
 };
 
 /* File > Import HP-GL Marker...: the options dialog, the plot file, the import. 1 when the
@@ -58,8 +51,5 @@ GarmentRec **newImportGarment(void);
 int writeNumberedPatFile(ConstStringPtr name, short vol, long dirID);
 /* The current garment written as a garment file: 1 when created, written and closed. */
 int writeImportGarmentFile(ConstStringPtr name, short vol, long dirID);
-/* Appends a position: 1, or 0 when memory is short (out-of-memory flag set). */
-int recordImportPosition(ImportPositions *table, DPoint at);
-void freeImportPositions(ImportPositions *table);
 
 #endif

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exchange/hpgl/hpglimport.h"
+#include "marker/files/importpositions.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkhpglimport.h"
 #include "marker/model/mgarment.h"
@@ -23,11 +24,13 @@
 #include "mrkfixture.h"
 #include "patmodel/current.h"
 #include "patmodel/garment.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/questions.h"
+#include "services/util/program.h"
 #include "shirtfixture.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/fileinfo.h"
@@ -50,6 +53,12 @@ class HpglImport : public MrkFileTest {
  protected:
   void SetUp() override {
     MrkFileTest::SetUp();
+    /* As the marker program runs: the pattern model reports each pattern it adds to a garment
+       to the marker's position recorder. */
+    keptProgram = gProgram;
+    keptHook = gMarkerPatAddedHook;
+    gProgram = kProgramMarker;
+    gMarkerPatAddedHook = recordImportPosition;
     dir = fs::temp_directory_path() / ("vestamo-hpglimport-" + std::to_string(getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
@@ -70,6 +79,8 @@ class HpglImport : public MrkFileTest {
     clearQuestionLog();
   }
   void TearDown() override {
+    gProgram = keptProgram;
+    gMarkerPatAddedHook = keptHook;
     gHpglOptions = kept;
     gQuestionAnswer = 0;
     fs::remove_all(dir);
@@ -98,6 +109,8 @@ class HpglImport : public MrkFileTest {
   MGarmentRec **shirt = nullptr;
   int32_t shirtQty[kMrkMaxSizes] = {};
   HpglOptions kept;
+  ProgramKind keptProgram{};
+  void (*keptHook)(PatRec **) = nullptr;
 };
 
 TEST_F(HpglImport, ThePlotBecomesAGarmentPlacedAsThePlotHadIt) {
