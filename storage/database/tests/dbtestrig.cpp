@@ -374,3 +374,28 @@ void dbRigWriteLogin(const std::string &odbcPassword, const std::string &restPas
   dbSaveLogin(&login);
   dbForgetLogin();
 }
+
+std::vector<std::string> dbRigExecuted(const std::string &log) {
+  // Plain searches: a picture's parameter makes lines of megabytes, too long for std::regex.
+  std::vector<std::string> a;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find("LOG:  statement: ");
+    if (at != std::string::npos) {
+      a.push_back(line.substr(at + 17));
+      continue;
+    }
+    at = line.find("LOG:  execute ");
+    size_t colon = at == std::string::npos ? at : line.find(": ", at + 14);
+    if (colon != std::string::npos) {
+      a.push_back(line.substr(colon + 2));
+      continue;
+    }
+    at = line.find("DETAIL:  ");
+    if (at != std::string::npos && !a.empty() &&
+        (line.compare(at + 9, 12, "parameters: ") == 0 || line.compare(at + 9, 12, "Parameters: ") == 0))
+      a.back() += " | " + line.substr(at + 21);
+  }
+  return a;
+}

@@ -45,6 +45,9 @@ void dbRigStop();
 std::string dbRigLogSince(size_t &offset);
 // The current end of the statement log.
 size_t dbRigLogEnd();
+// The statements the server executed in the log text, in order, each as "statement" or
+// "statement | parameters".
+std::vector<std::string> dbRigExecuted(const std::string &log);
 // Runs SQL through psql as the server's superuser in database quiravel; its output (unaligned,
 // tuples only), or "" with *ok false on failure.
 std::string dbRigSql(const std::string &sql, bool *ok = nullptr);
