@@ -85,10 +85,11 @@ char *buildPictureLinkBody(long pictureId, const char *answer, size_t answerLeng
   if (parsed.is_discarded() || !parsed.is_object()) return nullptr;
   auto it = parsed.find("ID");
   if (it == parsed.end() || !(it->is_string() || it->is_number_integer())) return nullptr;
-  /* Only the picture's reference goes back to the server, whatever else the answer held. */
-  Json link = Json::object();
+  /* Only the picture's reference goes back to the server, whatever else the answer held; the
+     key first, then the picture, as the server's own bodies are written. */
+  nlohmann::ordered_json link = nlohmann::ordered_json::object();
   link["__KEY"] = std::to_string(pictureId);
-  link["Sketch"] = Json::object({{"ID", *it}});
+  link["Sketch"] = nlohmann::ordered_json::object({{"ID", *it}});
   std::string zLink = link.dump();
   char *p = NewPtr((Size)zLink.size() + 1);
   if (allocFailed(p)) return nullptr;
