@@ -28,6 +28,7 @@
 #include "services/ui/dialogrunner.h"
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
+#include "storage/database/dbexporthooks.h"
 #include "storage/database/dbpicture.h"
 #include "storage/database/dbrest.h"
 #include "storage/database/dbstyleexport.h"
@@ -232,6 +233,7 @@ int storeMarkerByRest(MrkDoc **marker) {
       break;
     }
     memcpy(gMarkerDbValues.styleCode, code, (size_t)code[0] + 1);
+    dbUpdateOpenedWindows();  /* the marker window behind the prompt, before the session */
     startBusyCursor();
     if (!restStoreGarment(marker, g)) {
       useArrowCursor();
@@ -241,6 +243,9 @@ int storeMarkerByRest(MrkDoc **marker) {
   }
   useArrowCursor();
   gCurMarker = saved;
-  if (result) doMessage(kMrkDbMsgStored);
+  if (result) {
+    dbUpdateOpenedWindows();  /* the marker window behind the prompts, before the message */
+    doMessage(kMrkDbMsgStored);
+  }
   return result;
 }

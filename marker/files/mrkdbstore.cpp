@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "marker/app/draw/mrkpicture.h"
+#include "marker/app/prefs/mrkprefs.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/files/mrkaddgarment.h"
@@ -29,7 +30,9 @@
 #include "services/ui/dialogitems.h"
 #include "services/ui/dialogrunner.h"
 #include "services/ui/messages.h"
+#include "services/ui/strutils.h"
 #include "services/util/pstrconcat.h"
+#include "storage/database/dbexporthooks.h"
 #include "storage/database/dbodbc.h"
 #include "storage/database/dbpairs.h"
 #include "storage/database/dbpatterndata.h"
@@ -222,6 +225,7 @@ int findGarmentStyle(GarmentRec **garment, long *rowCount) {
   useArrowCursor();
   /* The code edited here is used for this store only; the garment keeps its text. */
   if (!askForText(kMrkDbPromptStyleCode, code)) return 0;
+  dbUpdateOpenedWindows();  /* the marker window behind the prompt, before the statements */
   startBusyCursor();
   memcpy(gMarkerDbValues.styleCode, code, (size_t)code[0] + 1);
   long nStyles = 0;
@@ -381,6 +385,8 @@ int storeGarmentPlacement(MrkDoc **marker, MGarmentRec **entry, long rowCount) {
 
 int storeMarkerInDatabase(MrkDoc **marker) {
   if (!marker) return 0;
+  /* The marker's preferences keep the REST server's host; the client reads the host setting. */
+  copyPStr(gDbServerAddress, gDbServerHost);
   if (!(*marker)->garments) return 0;
   /* The rows are found again by the marker's file: an untitled marker has none, and every
      untitled marker would write over the same rows. */
@@ -418,7 +424,10 @@ int storeMarkerInDatabase(MrkDoc **marker) {
     return 0;
   }
   dbDisconnect(&gMrkDbConnected);
-  if (!bSkipped) doMessage(kMrkDbMsgStored);
+  if (!bSkipped) {
+    dbUpdateOpenedWindows();  /* the marker window behind the prompts, before the message */
+    doMessage(kMrkDbMsgStored);
+  }
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "marker/app/draw/mrkcolors.h"
+#include "marker/app/prefs/mrkprefs.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkdbstore.h"
 #include "marker/model/mgarment.h"
@@ -104,6 +105,7 @@ class MarkerDbTest : public uitest::UiTest {
     delete m;
     gProgram = savedProgram;
     CopyCStringToPascal("", gDbServerHost);
+    CopyCStringToPascal("", gDbServerAddress);
     gDbServerPort = -1;
     fs::remove_all(root);
     UiTest::TearDown();

@@ -147,7 +147,7 @@ class MarkerDbRest : public mrkdb::MarkerDbTest {
     MarkerDbTest::TearDown();
   }
   int storeTo(MarkerServer &server, int entries = 1) {
-    CopyCStringToPascal("127.0.0.1", gDbServerHost);
+    CopyCStringToPascal("127.0.0.1", gDbServerAddress);
     gDbServerPort = server.port;
     clearMessageLog();
     alertLogClear();
@@ -326,7 +326,7 @@ TEST_F(MarkerDbRest, AnEmptyHostOrAPortOfZeroTakesTheOdbcPath) {
   } cases[] = {{"", 1}, {"127.0.0.1", 0}, {"127.0.0.1", -1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.host) + ":" + std::to_string(c.port));
-    CopyCStringToPascal(c.host, gDbServerHost);
+    CopyCStringToPascal(c.host, gDbServerAddress);
     gDbServerPort = c.port == 1 ? server.port : c.port;
     size_t offset = dbRigLogEnd();
     uitest::postKey(27, 0x35);   // the style prompt of the ODBC path, cancelled
