@@ -29,7 +29,6 @@
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
 #include "storage/database/dbexporthooks.h"
-#include "storage/database/dbpicture.h"
 #include "storage/database/dbrest.h"
 #include "storage/database/dbstyleexport.h"
 
@@ -37,7 +36,6 @@ namespace {
 
 const unsigned char kEmpty[] = {0};
 const char kUpdatePath[] = "/rest/StPLACEMENTS/MRK_VestamoUpdate";
-const char kUploadPath[] = "/rest/$upload?$rawPict=true";
 const char kLinkPath[] = "/rest/StPlacementPict/?$method=update";
 const char kCleanupPath[] = "/rest/StPLACEMENTS/MRK_CleanupMarkerPict";
 const char kFinishPath[] = "/rest/StPLACEMENTS/REST_FinishedSession";
@@ -117,31 +115,10 @@ char *buildPlacementJson(MrkDoc **marker, const char *sessionId) {
 
 int restUploadMarkerPicture(HttpConnection *connection, const char *cookieLine, long markerId,
                             long pictureId, const char *sessionId) {
-  int32_t nJpeg = 0;
-  Ptr pJpeg = gMarkerDbValues.picture ? gDbPictureJPEG((Handle)gMarkerDbValues.picture, &nJpeg) : nullptr;
-  if (!pJpeg || nJpeg <= 0) {
-    if (pJpeg) DisposePtr(pJpeg);
-    internalMessageC("Could not create marker image");
-    return 0;
-  }
-  const std::string zCookie = cookieLine ? cookieLine : "";
-  uint8_t success = 0;
-  HttpRequest *pReq =
-      post(connection, kUploadPath, zCookie + "\nContent-Type:image/jpeg", pJpeg, nJpeg, &success);
-  DisposePtr(pJpeg);
-  const char *pAnswer = nullptr;
-  size_t nAnswer = 0;
-  char *pLink = nullptr;
   /* Only the reference the upload answer holds goes back into the link body. */
-  if (success && httpBody(pReq, &pAnswer, &nAnswer)) pLink = buildPictureLinkBody(pictureId, pAnswer, nAnswer);
-  httpCloseRequest(pReq);
-  if (!pLink) return 0;
-
-  pReq = post(connection, kLinkPath, zCookie, pLink, (long)strlen(pLink), &success);
-  DisposePtr(pLink);
-  const int linked = success && responseSaysTrue(pReq);
-  httpCloseRequest(pReq);
-  if (!linked) return 0;
+  if (!restUploadLinkedPicture(connection, cookieLine, (Handle)gMarkerDbValues.picture, pictureId, kLinkPath,
+                               "Could not create marker image"))
+    return 0;
 
   char zOpening[256];
   restEntityOpening(kDataClass, zOpening, sizeof zOpening);
@@ -153,8 +130,10 @@ int restUploadMarkerPicture(HttpConnection *connection, const char *cookieLine, 
   const long n = restBodyToServerChars(zBody.data(), (long)zBody.size());
   if (n < 0) return 0;
   char zType[kRestContentTypeSize];
-  pReq = post(connection, kCleanupPath, std::string(contentTypeHeader(zType)) + zCookie, zBody.data(), n,
-              &success);
+  uint8_t success = 0;
+  HttpRequest *pReq = post(connection, kCleanupPath,
+                           std::string(contentTypeHeader(zType)) + (cookieLine ? cookieLine : ""), zBody.data(),
+                           n, &success);
   const int cleaned = success && responseSaysTrue(pReq);
   httpCloseRequest(pReq);
   return cleaned;

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <ftw.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "storage/database/dbcatalog.h"
 #include "storage/database/dblogin.h"
@@ -398,4 +400,19 @@ std::vector<std::string> dbRigExecuted(const std::string &log) {
       a.back() += " | " + line.substr(at + 21);
   }
   return a;
+}
+
+std::string dbRigBodyAsUtf8(const std::string &contentType, const std::string &body) {
+  size_t at = contentType.find("charset=");
+  if (at == std::string::npos) return body;
+  iconv_t cd = iconv_open("UTF-8", contentType.substr(at + 8).c_str());
+  if (cd == (iconv_t)-1) throw std::runtime_error("unknown charset");
+  std::string out(body.size() * 4 + 4, '\0');
+  char *in = const_cast<char *>(body.data()), *o = out.data();
+  size_t nIn = body.size(), nOut = out.size();
+  size_t r = iconv(cd, &in, &nIn, &o, &nOut);
+  iconv_close(cd);
+  if (r == (size_t)-1) throw std::runtime_error("not in its charset");
+  out.resize(out.size() - nOut);
+  return out;
 }

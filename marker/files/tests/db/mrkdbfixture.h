@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dbexportfixture.h"
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/files/mrkaddgarment.h"
@@ -43,7 +44,7 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kReturnKey = 0x24;
 
-inline std::string pText(ConstStringPtr p) { return std::string((const char *)p + 1, p[0]); }
+using dbexport::pText;
 
 inline std::string readSource(const char *zName) {
   std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + zName);
@@ -52,18 +53,8 @@ inline std::string readSource(const char *zName) {
   return s.str();
 }
 
-// The texts shown as error entry n (n > 0), or as internal messages (n == 0), since the last
-// clear.
-inline std::vector<std::string> shown(short n) {
-  std::vector<std::string> a;
-  for (long i = 0; i < alertLogCount(); i++) {
-    AlertLogRec r;
-    if (!alertLogGet(i, &r)) continue;
-    if ((n == 0 && r.kind == kAlertLogInternal) || (n > 0 && r.kind == kAlertLogError && r.entry == n))
-      a.push_back(pText(r.text));
-  }
-  return a;
-}
+// The texts shown as error entry n (n > 0), or as internal messages (n == 0).
+using dbexport::shown;
 
 inline std::string joined(const std::vector<std::string> &a) {
   std::string z;
