@@ -44,6 +44,7 @@
 #include "marker/files/mrkmarkermade.h"
 #include "marker/files/mrknewmarker.h"
 #include "marker/files/mrkremove.h"
+#include "marker/files/mrkdbstore.h"
 #include "marker/files/plotmarker.h"
 #include "marker/model/alignchoice.h"
 #include "marker/model/bump.h"
@@ -200,6 +201,7 @@ static void installServices(void) {
   installMarkerFileCmds();
   /* File > Plot, Plot all, Plot and cut, Page set-up and the two print items. */
   installMarkerPlotCommands();
+  installMarkerDbCommands();
   installMarkerWindowServices();
   installMarkerTools();
   installMarkerViews();

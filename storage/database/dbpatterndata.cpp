@@ -31,11 +31,13 @@ enum { kErrDbFolderMissing = 2555 };   /* error list entry: ^0 the DB folder's p
 int32_t articleFlipValue(const ArticleRec *article) { return article->value1; }
 int32_t articleFlagWord(const ArticleRec *article) { return article->value3; }
 
-void garmentHostPath(GarmentRec **garment, StringPtr out) {
-  getFileInfoPathName((*garment)->fileInfo, out);
+void fileInfoHostPath(const FileInfo &info, StringPtr out) {
+  getFileInfoPathName(info, out);
   macPathToWinPath(out[0], out + 1);
   translateChars(out[0], out + 1, kToFileChars);
 }
+
+void garmentHostPath(GarmentRec **garment, StringPtr out) { fileInfoHostPath((*garment)->fileInfo, out); }
 
 void garmentStyleName(GarmentRec **garment, StringPtr out) {
   copyPStr((*garment)->fileInfo.name, out);

@@ -31,6 +31,7 @@
 #include "platform/toolbox/types.h"
 
 struct ArticleRec;
+struct FileInfo;
 struct GarmentRec;
 
 /* The installation setting of the garments' hand-over program (dbhandover.h). */
@@ -41,6 +42,8 @@ struct GarmentRec;
 int32_t articleFlipValue(const ArticleRec *article);
 int32_t articleFlagWord(const ArticleRec *article);
 
+/* The file's folder and name as a host path in the file character set. */
+void fileInfoHostPath(const FileInfo &info, StringPtr out);
 /* The garment's folder and name as a host path in the file character set (not yet stripped). */
 void garmentHostPath(GarmentRec **garment, StringPtr out);
 /* The garment's name without a final ".GAR", in the file character set. */

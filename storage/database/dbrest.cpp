@@ -99,6 +99,14 @@ char *contentTypeHeader(char *buffer) {
 /* JSON                                                                                       */
 /* ------------------------------------------------------------------------------------------ */
 
+/* The value as written ("%.2f" keeps its two decimals), once it is known to be JSON numbers or
+   a Boolean and nothing else. */
+static std::string restTrimmed(const std::string &zValue) {
+  size_t iStart = zValue.find_first_not_of(" \t\r\n");
+  size_t iEnd = zValue.find_last_not_of(" \t\r\n");
+  return iStart == std::string::npos ? std::string() : zValue.substr(iStart, iEnd - iStart + 1);
+}
+
 char *jsonPair(const char *name, const char *value, int kind, char *destination, size_t size,
                int comma) {
   if (!destination || !size) return nullptr;
@@ -113,11 +121,13 @@ char *jsonPair(const char *name, const char *value, int kind, char *destination,
     } else if (kind == kRestPairBare || kind == kRestPairBareOther) {
       Json v = Json::parse(zValue);
       if (!v.is_number() && !v.is_boolean()) return nullptr;
-      /* The value as written ("%.2f" keeps its two decimals), now that it is known to be one
-         JSON number or Boolean and nothing else. */
-      size_t iStart = zValue.find_first_not_of(" \t\r\n");
-      size_t iEnd = zValue.find_last_not_of(" \t\r\n");
-      zPair += zValue.substr(iStart, iEnd - iStart + 1);
+      zPair += restTrimmed(zValue);
+    } else if (kind == kRestPairNumbers) {
+      Json v = Json::parse(zValue);
+      if (!v.is_array()) return nullptr;
+      for (const Json &e : v)
+        if (!e.is_number()) return nullptr;
+      zPair += restTrimmed(zValue);
     } else {
       return nullptr;
     }

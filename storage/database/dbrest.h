@@ -51,6 +51,7 @@ enum {
   kRestPairQuoted = 1,              /* jsonPair kinds */
   kRestPairBare = 2,
   kRestPairBareOther = 3,
+  kRestPairNumbers = 4,             /* a JSON array of numbers, as written */
   kRestContentTypeSize = 512
 };
 
@@ -90,7 +91,8 @@ const char *restCharsetName(void);
 
 /* Writes the pair "name":value at destination (size bytes), followed by a comma when comma is
    set. name and value are texts of the program's character set; kind 1 writes value as a JSON
-   string, kinds 2 and 3 bare as written, which only a JSON number, true or false may be. Returns
+   string, kinds 2 and 3 bare as written, which only a JSON number, true or false may be, kind 4
+   bare as written, which only a JSON array of numbers may be. Returns
    destination, or nil (destination "") when the value cannot be written or does not fit. */
 char *jsonPair(const char *name, const char *value, int kind, char *destination, size_t size,
                int comma);

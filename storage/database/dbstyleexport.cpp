@@ -22,6 +22,7 @@
 #include "services/util/pstrconcat.h"
 #include "storage/database/dbexporthooks.h"
 #include "storage/database/dbodbc.h"
+#include "storage/database/dbpairs.h"
 #include "storage/database/dbpatterndata.h"
 #include "storage/database/dbpicture.h"
 
@@ -116,17 +117,6 @@ int collectGarmentPatterns(GarmentRec **garment) {
 /* The tables                                                                                 */
 /* ------------------------------------------------------------------------------------------ */
 
-enum { kMaxColumns = 16 };
-
-struct DbTableUse {
-  const char *zName;
-  const char *const *azColumn;  /* in the order they are described */
-  int nColumn;
-  int32_t iNumber;              /* -1 until described */
-  int32_t aField[kMaxColumns];
-  int32_t aType[kMaxColumns];
-};
-
 static const char *const kStyleColumns[] = {"CODE", "ID"};
 static const char *const kPieceColumns[] = {"ID", "Style_ID", "Sequence", "Code", "HowMany", "Flip",
                                             "Locked", "Area", "AreaUnit", "File", "Thumbnail",
@@ -139,44 +129,7 @@ static DbTableUse gPiecesTable = {"StPATPCS", kPieceColumns, 16, -1, {}, {}};
 static DbTableUse gPictTable = {"StpatPcsPict", kPictColumns, 2, -1, {}, {}};
 static DbTableUse gUnitsTable = {"UNITS", kUnitColumns, 4, -1, {}, {}};
 
-static int dbDescribe(DbTableUse &t) {
-  if (t.iNumber != -1) return 1;
-  Str255 name, aColumn[kMaxColumns];
-  CopyCStringToPascal(t.zName, name);
-  for (int i = 0; i < t.nColumn; i++) CopyCStringToPascal(t.azColumn[i], aColumn[i]);
-  return dbDescribeTable(&gDbConnected, name, t.nColumn, aColumn, &t.iNumber, t.aField, t.aType);
-}
-
-/* A statement's columns and values, built up pair by pair. */
-struct DbPairs {
-  Str255 name;                     /* the table */
-  Str255 aColumn[kMaxColumns];
-  DbValue aValue[kMaxColumns];
-  int32_t aType[kMaxColumns];
-  int32_t aField[kMaxColumns];
-  long n = 0;
-  explicit DbPairs(const char *zTable) { CopyCStringToPascal(zTable, name); }
-  DbValue &add(const char *zColumn, int32_t type) {
-    CopyCStringToPascal(zColumn, aColumn[n]);
-    aValue[n] = DbValue{};
-    aType[n] = type;
-    aField[n] = 0;
-    return aValue[n++];
-  }
-  void text(const char *zColumn, ConstStringPtr value) {
-    DbValue &v = add(zColumn, kDbFieldAlpha);
-    memcpy(v.text, value, (size_t)value[0] + 1);
-  }
-  void integer(const char *zColumn, int32_t type, int32_t value) { add(zColumn, type).integer = value; }
-  void real(const char *zColumn, double value) { add(zColumn, kDbFieldReal).real = value; }
-  void boolean(const char *zColumn, bool value) { add(zColumn, kDbFieldBoolean).boolean = value; }
-};
-
-static DbValue dbIntValue(int32_t i) {
-  DbValue v{};
-  v.integer = i;
-  return v;
-}
+static int dbDescribe(DbTableUse &t) { return dbDescribeUse(&gDbConnected, t); }
 
 /* ------------------------------------------------------------------------------------------ */
 /* ODBC steps                                                                                 */
@@ -191,22 +144,7 @@ int dbOpenExport(void) {
 }
 
 int findStyleRows(long *styleCount, long *pieceCount) {
-  *styleCount = 0;
-  *pieceCount = 0;
-  DbPairs q("STYLES");
-  q.text("CODE", gStyleCode);
-  if (!dbSelectWhere(&gDbConnected, gStylesTable.iNumber, q.aField, q.aType, q.name, q.aColumn,
-                     q.aValue, q.n, 1, styleCount))
-    return 0;
-  if (*styleCount < 1) return 1;
-  Str255 pieces, styleKey;
-  CopyCStringToPascal("StPATPCS", pieces);
-  CopyCStringToPascal("Style_ID", styleKey);
-  DbValue id{};
-  if (!dbSelectByColumnKey(&gDbConnected, pieces, styleKey, kDbFieldLongInteger, 1, &id, pieceCount))
-    return 0;
-  gStyleId = id.integer;
-  return 1;
+  return dbFindStyleRows(&gDbConnected, gStyleCode, "StPATPCS", &gStyleId, styleCount, pieceCount);
 }
 
 int askStyleCode(GarmentRec **garment, long *pieceCount) {

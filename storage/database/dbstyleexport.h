@@ -111,5 +111,11 @@ int restUploadPatternPicture(HttpConnection *connection, long index, const char 
    ID>}}, written by the JSON writer; nil when the answer is no JSON object with a string or
    integer ID. A pointer block the caller disposes of. */
 char *buildPictureLinkBody(long pictureId, const char *answer, size_t answerLength);
+/* Uploads the JPEG stream of the picture (gDbPictureJPEG) to "/rest/$upload?$rawPict=true" and
+   links the upload to the picture record pictureId with a POST to linkPath: 1 when the server
+   took both; 0 when it did not, or after the internal message zNoImage when no JPEG could be
+   made. The marker's placements send their pictures the same way. */
+int restUploadLinkedPicture(HttpConnection *connection, const char *cookieLine, Handle picture,
+                            long pictureId, const char *linkPath, const char *zNoImage);
 
 #endif

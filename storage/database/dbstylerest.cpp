@@ -85,10 +85,11 @@ char *buildPictureLinkBody(long pictureId, const char *answer, size_t answerLeng
   if (parsed.is_discarded() || !parsed.is_object()) return nullptr;
   auto it = parsed.find("ID");
   if (it == parsed.end() || !(it->is_string() || it->is_number_integer())) return nullptr;
-  /* Only the picture's reference goes back to the server, whatever else the answer held. */
-  Json link = Json::object();
+  /* Only the picture's reference goes back to the server, whatever else the answer held; the
+     key first, then the picture, as the server's own bodies are written. */
+  nlohmann::ordered_json link = nlohmann::ordered_json::object();
   link["__KEY"] = std::to_string(pictureId);
-  link["Sketch"] = Json::object({{"ID", *it}});
+  link["Sketch"] = nlohmann::ordered_json::object({{"ID", *it}});
   std::string zLink = link.dump();
   char *p = NewPtr((Size)zLink.size() + 1);
   if (allocFailed(p)) return nullptr;
@@ -96,17 +97,13 @@ char *buildPictureLinkBody(long pictureId, const char *answer, size_t answerLeng
   return p;
 }
 
-int restUploadPatternPicture(HttpConnection *connection, long index, const char *cookieLine,
-                             long patternId, long pictureId, const char *sessionId) {
-  ExportPatternRec &r = gExportPatterns[index];
-  /* A piece whose pattern was not found, or that was collected without pictures, is stored
-     without one, as over ODBC. */
-  if (!r.picture) return 1;
+int restUploadLinkedPicture(HttpConnection *connection, const char *cookieLine, Handle picture,
+                            long pictureId, const char *linkPath, const char *zNoImage) {
   int32_t nJpeg = 0;
-  Ptr pJpeg = gDbPictureJPEG(r.picture, &nJpeg);
+  Ptr pJpeg = picture ? gDbPictureJPEG(picture, &nJpeg) : nullptr;
   if (!pJpeg || nJpeg <= 0) {
     if (pJpeg) DisposePtr(pJpeg);
-    internalMessageC("Could not create pattern image");
+    internalMessageC(zNoImage);
     return 0;
   }
   const std::string zCookie = cookieLine ? cookieLine : "";
@@ -121,11 +118,22 @@ int restUploadPatternPicture(HttpConnection *connection, long index, const char 
   httpCloseRequest(pReq);
   if (!pLink) return 0;
 
-  pReq = restPost(connection, kLinkPath, zCookie, pLink, (long)strlen(pLink), &success);
+  pReq = restPost(connection, linkPath, zCookie, pLink, (long)strlen(pLink), &success);
   DisposePtr(pLink);
-  int linked = success && responseSaysTrue(pReq);
+  const int linked = success && responseSaysTrue(pReq);
   httpCloseRequest(pReq);
-  if (!linked) return 0;
+  return linked;
+}
+
+int restUploadPatternPicture(HttpConnection *connection, long index, const char *cookieLine,
+                             long patternId, long pictureId, const char *sessionId) {
+  ExportPatternRec &r = gExportPatterns[index];
+  /* A piece whose pattern was not found, or that was collected without pictures, is stored
+     without one, as over ODBC. */
+  if (!r.picture) return 1;
+  if (!restUploadLinkedPicture(connection, cookieLine, r.picture, pictureId, kLinkPath,
+                               "Could not create pattern image"))
+    return 0;
 
   char zOpening[256];
   restEntityOpening("StPATPCS", zOpening, sizeof zOpening);
@@ -139,8 +147,10 @@ int restUploadPatternPicture(HttpConnection *connection, long index, const char 
   long n = restBodyToServerChars(zBody.data(), (long)zBody.size());
   if (n < 0) return 0;
   char zType[kRestContentTypeSize];
-  pReq = restPost(connection, kCleanupPath, std::string(contentTypeHeader(zType)) + zCookie,
-                  zBody.data(), n, &success);
+  uint8_t success = 0;
+  HttpRequest *pReq = restPost(connection, kCleanupPath,
+                               std::string(contentTypeHeader(zType)) + (cookieLine ? cookieLine : ""),
+                               zBody.data(), n, &success);
   int cleaned = success && responseSaysTrue(pReq);
   httpCloseRequest(pReq);
   return cleaned;

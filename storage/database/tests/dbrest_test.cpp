@@ -345,6 +345,10 @@ TEST(RestText, CharsetLinesPairsAndAnswers) {
   EXPECT_STREQ(jsonPair("Index", "2", kRestPairBare, pair, sizeof(pair), 1), "\"Index\":2,");
   EXPECT_STREQ(jsonPair("Flip", "true", kRestPairBareOther, pair, sizeof(pair), 0), "\"Flip\":true");
   EXPECT_EQ(jsonPair("Index", "2, \"x\":1", kRestPairBare, pair, sizeof(pair), 0), nullptr);
+  EXPECT_STREQ(jsonPair("Qtys", "[1.00,2.50]", kRestPairNumbers, pair, sizeof(pair), 1), "\"Qtys\":[1.00,2.50],");
+  EXPECT_EQ(jsonPair("Qtys", "[1,\"x\"]", kRestPairNumbers, pair, sizeof(pair), 0), nullptr);
+  EXPECT_EQ(jsonPair("Qtys", "[1],\"x\":[2]", kRestPairNumbers, pair, sizeof(pair), 0), nullptr);
+  EXPECT_EQ(jsonPair("Qtys", "2", kRestPairNumbers, pair, sizeof(pair), 0), nullptr);
   EXPECT_EQ(jsonPair("Code", std::string(80, 'a').c_str(), kRestPairQuoted, pair, sizeof(pair), 0), nullptr);
 
   long v = 0;

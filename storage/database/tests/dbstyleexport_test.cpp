@@ -25,19 +25,7 @@ using dbexport::shown;
 constexpr unsigned kReturnKey = 0x24;
 
 // The server's log from offset on as lines "statement | parameters" of what it executed.
-std::vector<std::string> executedWithParams(const std::string &log) {
-  std::vector<std::string> a;
-  std::istringstream in(log);
-  std::string line;
-  std::regex run("LOG:  (?:execute [^:]*|statement): (.*)");
-  std::regex params("DETAIL:  [Pp]arameters: (.*)");
-  while (std::getline(in, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, run)) a.push_back(m[1]);
-    else if (std::regex_search(line, m, params) && !a.empty()) a.back() += " | " + std::string(m[1]);
-  }
-  return a;
-}
+std::vector<std::string> executedWithParams(const std::string &log) { return dbRigExecuted(log); }
 
 std::string joined(const std::vector<std::string> &a) {
   std::string z;

@@ -4,7 +4,6 @@
 // Return; the export's services are the fixture's.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <iconv.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -31,19 +30,7 @@ const char kRestPassword[] = "AmberLanternOwl";   // made up for these tests
 constexpr unsigned kReturnKey = 0x24;
 
 std::string bodyAsUtf8(const httplib::Request &req) {
-  std::string type = req.get_header_value("Content-Type");
-  size_t at = type.find("charset=");
-  if (at == std::string::npos) return req.body;
-  iconv_t cd = iconv_open("UTF-8", type.substr(at + 8).c_str());
-  if (cd == (iconv_t)-1) throw std::runtime_error("unknown charset");
-  std::string out(req.body.size() * 4 + 4, '\0');
-  char *in = const_cast<char *>(req.body.data()), *o = out.data();
-  size_t nIn = req.body.size(), nOut = out.size();
-  size_t r = iconv(cd, &in, &nIn, &o, &nOut);
-  iconv_close(cd);
-  if (r == (size_t)-1) throw std::runtime_error("not in its charset");
-  out.resize(out.size() - nOut);
-  return out;
+  return dbRigBodyAsUtf8(req.get_header_value("Content-Type"), req.body);
 }
 
 // What one request brought: its target (path and query), cookie and body.

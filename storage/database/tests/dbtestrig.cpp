@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <ftw.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "storage/database/dbcatalog.h"
 #include "storage/database/dblogin.h"
@@ -373,4 +375,44 @@ void dbRigWriteLogin(const std::string &odbcPassword, const std::string &restPas
   snprintf(login.zRestPassword, sizeof(login.zRestPassword), "%s", restPassword.c_str());
   dbSaveLogin(&login);
   dbForgetLogin();
+}
+
+std::vector<std::string> dbRigExecuted(const std::string &log) {
+  // Plain searches: a picture's parameter makes lines of megabytes, too long for std::regex.
+  std::vector<std::string> a;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t at = line.find("LOG:  statement: ");
+    if (at != std::string::npos) {
+      a.push_back(line.substr(at + 17));
+      continue;
+    }
+    at = line.find("LOG:  execute ");
+    size_t colon = at == std::string::npos ? at : line.find(": ", at + 14);
+    if (colon != std::string::npos) {
+      a.push_back(line.substr(colon + 2));
+      continue;
+    }
+    at = line.find("DETAIL:  ");
+    if (at != std::string::npos && !a.empty() &&
+        (line.compare(at + 9, 12, "parameters: ") == 0 || line.compare(at + 9, 12, "Parameters: ") == 0))
+      a.back() += " | " + line.substr(at + 21);
+  }
+  return a;
+}
+
+std::string dbRigBodyAsUtf8(const std::string &contentType, const std::string &body) {
+  size_t at = contentType.find("charset=");
+  if (at == std::string::npos) return body;
+  iconv_t cd = iconv_open("UTF-8", contentType.substr(at + 8).c_str());
+  if (cd == (iconv_t)-1) throw std::runtime_error("unknown charset");
+  std::string out(body.size() * 4 + 4, '\0');
+  char *in = const_cast<char *>(body.data()), *o = out.data();
+  size_t nIn = body.size(), nOut = out.size();
+  size_t r = iconv(cd, &in, &nIn, &o, &nOut);
+  iconv_close(cd);
+  if (r == (size_t)-1) throw std::runtime_error("not in its charset");
+  out.resize(out.size() - nOut);
+  return out;
 }

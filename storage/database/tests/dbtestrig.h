@@ -45,6 +45,12 @@ void dbRigStop();
 std::string dbRigLogSince(size_t &offset);
 // The current end of the statement log.
 size_t dbRigLogEnd();
+// The statements the server executed in the log text, in order, each as "statement" or
+// "statement | parameters".
+std::vector<std::string> dbRigExecuted(const std::string &log);
+// A request body as UTF-8, converted from the charset its Content-Type names (unchanged when it
+// names none); throws when the charset is unknown or the body is not in it.
+std::string dbRigBodyAsUtf8(const std::string &contentType, const std::string &body);
 // Runs SQL through psql as the server's superuser in database quiravel; its output (unaligned,
 // tuples only), or "" with *ok false on failure.
 std::string dbRigSql(const std::string &sql, bool *ok = nullptr);
