@@ -156,6 +156,7 @@ class NestJobs : public NestTest {
     gNestQueueRunning = 1;
     gNestStopNow = gNestStopAll = gNestEndAsStopped = gNestStopAtNextSolution = 0;
     gNestStopQueueAfterRun = gNestTimeUp = 0;
+    closeJobWindow();
     setWindowMarker(window, newMarkerDoc());
     disposeMarkerWindow(window);
     gMrkAppHooks = savedHooks;
@@ -262,6 +263,7 @@ TEST_F(NestJobs, AJobWhoseWorkerCannotBeMadeFailsAndLeavesNothingBehind) {
   ASSERT_EQ(queueCurrentMarker(0), 1);
   NestJobRec *job = findJobOfMarker(fx.doc);
   ASSERT_NE(job, nullptr);
+  SelectWindow(window);  // in front of the job list that queueing showed: the job starts now
   gNestQueueRunning = 1;
   tbFailNextThreadCreation();
   turn();
