@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkfilecmds.h"
+#include "marker/app/palette/mrkstatus.h"
+#include "marker/model/guidelines.h"
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
 #include "marker/model/mrkdoc.h"
@@ -32,6 +35,7 @@
 #include "marker/nesting/nestjobrows.h"
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestjobwin.h"
+#include "marker/nesting/nestprefs.h"
 #include "marker/nesting/nestqueue.h"
 #include "marker/nesting/nestrequest.h"
 #include "marker/nesting/nestrun.h"
@@ -459,6 +463,151 @@ TEST_F(JobWindow, EditCopyWithTheListInFrontCopiesTheJobs) {
   offset = 0;
   EXPECT_LE(GetScrap(h, FOUR_CC('T', 'E', 'X', 'T'), &offset), 0);
   DisposeHandle(h);
+}
+
+/* The columns of a row in a monospaced font: each exactly its nominal width. */
+std::vector<std::string> rowColumns(const std::string &row) {
+  static const int kWidths[] = {20, 14, 15, 12, 12, 12, 10, 10};
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (int w : kWidths) {
+    std::string c = row.substr(at, (size_t)w);
+    c.erase(c.find_last_not_of(' ') + 1);
+    c.erase(0, c.find_first_not_of(' '));
+    out.push_back(c);
+    at += (size_t)w;
+  }
+  return out;
+}
+
+/* The shirt fixture in its four sizes on a marker shown in a window, queued and started as the
+   Automatic menu does, the event loop turned with the test clock. */
+class ShirtQueue : public MrkFileTest {
+ protected:
+  /* What the program keeps for its whole life once a marker window and the job list were
+     first shown is made before the blocks are counted. */
+  static void SetUpTestSuite() {
+    MrkFileTest::SetUpTestSuite();
+    MrkDoc **first = newMarkerDoc();
+    WindowPtr w = showInMarkerWindow(first);
+    gCurMarker = first;
+    {
+      MarkerResources resources;
+      createJobWindow(1);
+      drawJobWindow();
+      closeJobWindow();
+    }
+    if (w) {
+      setWindowMarker(w, newMarkerDoc());
+      disposeMarkerWindow(w);
+    }
+    disposeMarkerDoc(first);
+    gCurMarker = nullptr;
+  }
+  void SetUp() override {
+    MrkFileTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("vestamo-jobwin-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (const char *f : {"SHIRT.GAR", "SHIRT.PAT"})
+      std::filesystem::copy_file(shirtFixtureDir() / f, dir / f);
+    ASSERT_EQ(PathToDirID(dir.c_str(), &vol, &dirID), noErr);
+    doc = gCurMarker;
+    window = showInMarkerWindow(doc);
+    ASSERT_NE(window, nullptr);
+    gMarkerWindow = window;
+    gCurMarker = doc;
+    installNestJobs();
+    installNestEngine();
+    gQuestionAnswer = 1;
+    gNestQueueRunning = 0;
+    tbAdvanceTestClock(0);
+  }
+  void TearDown() override {
+    closeJobWindow();
+    while (gNestJobs) {
+      if (gNestJobs->marker) endNestRun(gNestJobs->marker);
+      unlinkNestJob(gNestJobs);
+    }
+    while (gNestRequests) disposeNestRequest(gNestRequests->runId);
+    gQuestionAnswer = 0;
+    gNestQueueRunning = 1;
+    forgetNestRunRec(doc);
+    forgetNestRecords(doc);
+    setWindowMarker(window, newMarkerDoc());
+    disposeMarkerWindow(window);
+    gCurMarker = doc;
+    std::filesystem::remove_all(dir);
+    resources.reset();  /* the resources it loaded go with the file */
+    MrkFileTest::TearDown();
+  }
+  /* One turn of the event loop: the worker runs until its next yield, then the poller. */
+  void turn(uint32_t seconds) {
+    YieldToAnyThread();
+    EventRecord e{};
+    pollNestJobs(&e);
+    tbAdvanceTestClock(seconds);
+  }
+  std::vector<std::string> row() {
+    drawJobWindow();
+    return gJobRowCount > 0 ? rowColumns(rowText(0)) : std::vector<std::string>();
+  }
+  KeepHooks hooks;
+  std::unique_ptr<MarkerResources> resources = std::make_unique<MarkerResources>();
+  std::filesystem::path dir;
+  int16_t vol = 0;
+  int32_t dirID = 0;
+  MrkDoc **doc = nullptr;
+  WindowPtr window = nullptr;
+};
+
+TEST_F(ShirtQueue, TheRunningJobsRowShowsItsMinutesGrowAndItsBestVersionAfterTheRun) {
+  Str255 name;
+  CopyCStringToPascal("SHIRT.GAR", name);
+  MGarmentRec **g = addGarmentFile(name, vol, dirID, 0);
+  ASSERT_NE(g, nullptr);
+  for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  CopyCStringToPascal("SHIRT.MRK", (*(*doc)->patDoc)->fileInfo.name);
+  nestTimeMin(*doc) = 2;
+  nestSaveWhenDone(*doc) = 0;
+  nestMultiPass(*doc) = 0;
+  ASSERT_EQ(queueCurrentMarker(1), 1);
+  ASSERT_TRUE(jobWindowOpen()) << "made for the job, hidden";
+  EXPECT_EQ(gJobListMono, 1) << "the list's font is monospaced";
+  NestJobRec *job = findJobOfMarker(doc);
+  ASSERT_NE(job, nullptr);
+  EXPECT_EQ(row()[1], "queued");
+  EXPECT_EQ(row()[2], "---");
+  EXPECT_EQ(row()[4], "0.00");
+
+  /* Running: the elapsed minutes follow the clock. */
+  std::vector<double> minutes;
+  for (int k = 0; k < 400 && job->state != kJobDoneHandled && job->state != kJobFailedHandled; k++) {
+    turn(10);
+    if (job->state != kJobRunning || !(*doc)->busy) continue;
+    const std::vector<std::string> r = row();
+    EXPECT_EQ(r[0], "1. SHIRT") << "the marker's file name";
+    EXPECT_EQ(r[1], "running");
+    if (r[2] != "---") minutes.push_back(std::stod(r[2]));
+  }
+  ASSERT_EQ(job->state, kJobDoneHandled);
+  ASSERT_GE(minutes.size(), 3u);
+  EXPECT_LT(minutes.front(), 0.5);
+  EXPECT_GE(minutes.back(), 1.5) << "two minutes of clock";
+  for (size_t k = 1; k < minutes.size(); k++) EXPECT_GE(minutes[k], minutes[k - 1]) << k;
+  EXPECT_GT(minutes.back(), minutes.front());
+
+  /* Done: the best version's efficiency and length, which the marker now shows. */
+  const std::vector<std::string> r = row();
+  EXPECT_EQ(r[1], "done");
+  EXPECT_EQ(r[2], "---");
+  ASSERT_NE((*doc)->versions, nullptr);
+  const double efficiency = std::stod(r[4]), length = std::stod(r[5]);
+  EXPECT_GT(efficiency, 30.0);
+  EXPECT_NEAR(efficiency, calcMarkerEfficiency(doc), 0.5);
+  gCurMarker = doc;
+  EXPECT_NEAR(length, markerUsedLength() / 5.0, 0.5) << "centimetres of the nested marker";
 }
 
 }  // namespace
