@@ -4,6 +4,7 @@
 #include "marker/nesting/nestjobwin.h"
 
 #include <stddef.h>
+#include <string.h>
 
 #include <vector>
 
@@ -34,7 +35,6 @@ WindowPtr gNestJobWindow = nullptr;
 ListHandle gJobList = nullptr;
 int32_t gJobRowCount = 0;
 Rect gJobListRect = {0, 0, 0, 0};
-JobWindowCalls gJobWindowCalls;
 
 namespace {
 
@@ -199,7 +199,6 @@ bool jobWindowOpen(void) {
 }
 
 uint8_t showJobWindow(uint8_t show) {
-  gJobWindowCalls.shows++;
   if (!jobWindowOpen()) return createJobWindow(show);
   SelectWindow(gNestJobWindow);
   ShowWindow(gNestJobWindow);
@@ -295,7 +294,6 @@ void drawJobWindow(void) {
 }
 
 void addJobRow(NestJobRec *job) {
-  gJobWindowCalls.rows++;
   if (!jobWindowOpen() || !gJobList || !job) return;
   job->listed = 1;
   const short row = LAddRow(1, (short)gJobRowCount, gJobList);
@@ -503,7 +501,6 @@ Rect jobButtonRect(int32_t button) {
 /* ---------------------------------------------------------------- redraw marks */
 
 void invalJobWindow(void) {
-  gJobWindowCalls.invals++;
   if (!jobWindowOpen()) return;
   const Rect r = windowRect();
   InvalWindowRect(gNestJobWindow, &r);
@@ -528,11 +525,21 @@ void invalJobRow(int32_t row, ListHandle list, WindowPtr window) {
 }
 
 void invalRunningJobRow(void) {
-  gJobWindowCalls.runningRowInvals++;
   if (!jobWindowOpen() || !gNestQueueRunning) return;
   int32_t i = 0;
   for (NestJobRec *j = gNestJobs; j; j = j->next, i++)
     if (j->state == kJobRunning) {
+      /* Only a row whose text changed (its minutes, its best version) is drawn again: the
+         poller asks at every idle turn, and an update each time would keep the program from
+         ever waiting for input. */
+      if (i < gJobRowCount) {
+        Str255 now;
+        formatJobRow(j, i + 1, now);
+        char shown[256];
+        short len = 255;
+        LGetCell(shown, &len, Cell{(short)i, 0}, gJobList);
+        if (len == now[0] && memcmp(shown, now + 1, (size_t)len) == 0) return;
+      }
       invalJobRow(i, gJobList, gNestJobWindow);
       return;
     }

@@ -26,7 +26,7 @@
  * Removing a job whose run exists only beeps; a removal asks with alert 508 unless the option
  * key is held, and the last job removed stops the queue.
  *
- * Owns gNestJobWindow, gJobList, gJobRowCount, gJobListRect, gJobWindowCalls and these routines.
+ * Owns gNestJobWindow, gJobList, gJobRowCount, gJobListRect and these routines.
  */
 #ifndef VESTAMO_MARKER_NESTING_NESTJOBWIN_H
 #define VESTAMO_MARKER_NESTING_NESTJOBWIN_H
@@ -67,12 +67,6 @@ extern WindowPtr gNestJobWindow;   /* nil while closed */
 extern ListHandle gJobList;
 extern int32_t gJobRowCount;
 extern Rect gJobListRect;
-
-/* Calls the window took, for tests: shows, rows added, redraw marks. */
-struct JobWindowCalls {
-  int32_t shows, rows, invals, runningRowInvals;
-};
-extern JobWindowCalls gJobWindowCalls;
 
 bool jobWindowOpen(void);
 /* Brings an open window to the front and shows it (1); else creates it. */

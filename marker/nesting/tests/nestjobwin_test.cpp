@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "drivertest.h"
 #include "nestfixture.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkkeys.h"
@@ -53,65 +54,6 @@
 #include "tools/rescomp/rescomp.h"
 
 namespace {
-
-/* marker's alerts, strings, queue texts and the window's pictures as the current resource file
-   while the object lives. */
-class MarkerResources {
- public:
-  MarkerResources() {
-    const std::string folder = std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/";
-    std::string text;
-    for (const char *name : {"alerts.txt", "strings.txt", "nestjobs.txt", "jobwin.txt"}) {
-      std::ifstream in(folder + name);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text += ss.str() + "\n";
-    }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    /* Named inside the folder, so that the pictures' file names are found beside it. */
-    EXPECT_TRUE(rescomp::compileResourceText(text, folder + "jobwin-test.txt", bytes, error)) << error;
-    path_ = ::testing::TempDir() + "nestjobwin_" + std::to_string(getpid()) + ".rsrc";
-    EXPECT_TRUE(rescomp::saveResourceFile(path_, bytes));
-    EXPECT_EQ(OpenResFilePath(path_.c_str(), &ref_), noErr);
-  }
-  ~MarkerResources() {
-    if (ref_ != -1) CloseResFile(ref_);
-    std::filesystem::remove(path_);
-  }
-  MarkerResources(const MarkerResources &) = delete;
-  MarkerResources &operator=(const MarkerResources &) = delete;
-
- private:
-  std::string path_;
-  short ref_ = -1;
-};
-
-/* The hooks the driver's installation sets, put back when the scope ends. */
-struct KeepHooks {
-  MrkMenuHooks menus = gMrkMenuHooks;
-  MrkCmdHooks cmds = gMrkCmdHooks;
-  MrkAppHooks app = gMrkAppHooks;
-  MrkJobServices jobs = gMrkJobServices;
-  MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
-  MrkJobWindowHooks jobWindow = gMrkJobWindowHooks;
-  MrkKeyHooks keys = gMrkKeyHooks;
-  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
-  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
-  void (*retarget)(MrkDoc **, MrkDoc **) = gRetargetNestJobHook;
-  ~KeepHooks() {
-    gMrkMenuHooks = menus;
-    gMrkCmdHooks = cmds;
-    gMrkAppHooks = app;
-    gMrkJobServices = jobs;
-    gMrkWindowFrameHooks = frame;
-    gMrkJobWindowHooks = jobWindow;
-    gMrkKeyHooks = keys;
-    gForgetMarkerExtras = forget;
-    gConfirmDiscardVersionsHook = discard;
-    gRetargetNestJobHook = retarget;
-  }
-};
 
 /* Every posted event taken as the program's loop takes it: the marker shell's window routing,
    then its keys. */
@@ -166,6 +108,13 @@ uint32_t pixelAt(short h, short v) {
   return ((const uint32_t *)row)[h - bm->bounds.left] & 0xFFFFFF;
 }
 
+/* The commands the driver does not take itself, by name. */
+std::vector<std::string> gOtherCommands;
+long otherCommand(const char *zName, int32_t) {
+  gOtherCommands.emplace_back(zName);
+  return 0;
+}
+
 class JobWindow : public NestTest {
  protected:
   void SetUp() override {
@@ -173,6 +122,8 @@ class JobWindow : public NestTest {
     ASSERT_NE(window, nullptr);
     gMarkerWindow = window;
     gCurMarker = fx.doc;
+    gOtherCommands.clear();
+    gMrkCmdHooks.run = otherCommand;
     installNestJobs();
     gNestQueueRunning = 0;
     gNestStopQueueAfterRun = 0;
@@ -202,7 +153,7 @@ class JobWindow : public NestTest {
     ASSERT_EQ(FrontWindow(), gNestJobWindow);
     dispatch();
   }
-  KeepHooks hooks;
+  KeepDriverHooks hooks;
   MarkerResources resources;
   WindowPtr window = nullptr;
 };
@@ -455,10 +406,12 @@ TEST_F(JobWindow, EditCopyWithTheListInFrontCopiesTheJobs) {
   EXPECT_EQ(records[0], std::vector<std::string>({"1", "A.MRK", "queued", "---", "---", "0.0", "0.0", limit, stop}));
   ASSERT_EQ(records[1].size(), 9u);
   EXPECT_EQ(records[1][2], "done");
+  EXPECT_TRUE(gOtherCommands.empty());
   /* With the marker window in front, Copy is the marker's own. */
   SelectWindow(window);
   ZeroScrap();
   gMrkCmdHooks.run("copyMarkerPicture", 0);
+  EXPECT_EQ(gOtherCommands, std::vector<std::string>({"copyMarkerPicture"}));
   h = NewHandle(0);
   offset = 0;
   EXPECT_LE(GetScrap(h, FOUR_CC('T', 'E', 'X', 'T'), &offset), 0);
@@ -552,7 +505,7 @@ class ShirtQueue : public MrkFileTest {
     drawJobWindow();
     return gJobRowCount > 0 ? rowColumns(rowText(0)) : std::vector<std::string>();
   }
-  KeepHooks hooks;
+  KeepDriverHooks hooks;
   std::unique_ptr<MarkerResources> resources = std::make_unique<MarkerResources>();
   std::filesystem::path dir;
   int16_t vol = 0;
@@ -562,12 +515,7 @@ class ShirtQueue : public MrkFileTest {
 };
 
 TEST_F(ShirtQueue, TheRunningJobsRowShowsItsMinutesGrowAndItsBestVersionAfterTheRun) {
-  Str255 name;
-  CopyCStringToPascal("SHIRT.GAR", name);
-  MGarmentRec **g = addGarmentFile(name, vol, dirID, 0);
-  ASSERT_NE(g, nullptr);
-  for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
-  ASSERT_EQ(refreshMarkerPieces(), 1);
+  ASSERT_NE(addShirtInFourSizes(vol, dirID), nullptr);
   CopyCStringToPascal("SHIRT.MRK", (*(*doc)->patDoc)->fileInfo.name);
   nestTimeMin(*doc) = 2;
   nestSaveWhenDone(*doc) = 0;
