@@ -1,7 +1,8 @@
 // The nesting job list window in the marker program. Two shirt markers are queued from the
 // Automatic menu, which shows the list in front with a row for each. Headless: the second
-// marker's window is closed while its job waits; a double click on its row opens it again from
-// its file and brings its window to the front. Under a virtual X server: the list on the
+// marker's window is closed while its job waits; its row selected, the open button opens it
+// again from its file and brings its window to the front (a double click takes the same road;
+// its timing is tested with the window's own tests, where no second process sets the pace). Under a virtual X server: the list on the
 // screen (the grey band, the button pictures, the header and the rows where the layout puts
 // them), and Edit > Copy puts the list on the system clipboard as tab-separated text that
 // another program reads.
@@ -69,14 +70,14 @@ std::string readXClipboard() {
 
 }  // namespace
 
-TEST(NestJobWindowRun, ADoubleClickOnTheRowOfAClosedMarkerOpensItInFront) {
+TEST(NestJobWindowRun, TheOpenButtonOpensAClosedMarkerFromItsFileInFront) {
   RunFolder run("jobwindow");
   makeMarkers(run);
   /* B in front (the Window menu's newest item) and closed, saving the settings the checks
-     stored; the list is in front again. A double click on B's row. */
+     stored; the list is in front again. B's row selected, then the open button. */
   const std::string script = queueBoth(run) + "shot " + run.at("queued.png") +
                              "\nmenu 11 1\nwait asleep\nkey w cmd\nkey return\nwait asleep\nshot " + run.at("closed.png") +
-                             "\nclick " + rowAt(1) + "\nclick " + rowAt(1) + "\nwait asleep\nshot " + run.at("reopened.png") +
+                             "\nclick " + rowAt(1) + "\nwait asleep\nclick " + at(116 + 16, 5 + 16) + "\nwait asleep\nshot " + run.at("reopened.png") +
                              "\nmenu 1008 19\nwait asleep\nshot " + run.at("shown.png") + "\n";
   run.put("script.txt", script);
   pid_t pid = run.start(run.at("script.txt"), {}, "headless", {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
@@ -92,7 +93,7 @@ TEST(NestJobWindowRun, ADoubleClickOnTheRowOfAClosedMarkerOpensItInFront) {
   ASSERT_TRUE(markerrun::loadPicture(run.at("closed.png"), closed));
   ASSERT_TRUE(markerrun::loadPicture(run.at("reopened.png"), reopened));
   /* The list in front with its grey band after each queue and after B closed; B's window over
-     it after the double click; in front again from Automatic > Job List. */
+     it after the open button; in front again from Automatic > Job List. */
   EXPECT_EQ(pixel(queued, 200, 20), 0xDDDDDDu);
   EXPECT_EQ(pixel(closed, 200, 20), 0xDDDDDDu);
   EXPECT_NE(pixel(reopened, 200, 20), 0xDDDDDDu) << "the reopened marker's window is in front";
