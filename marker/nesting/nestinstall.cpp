@@ -15,6 +15,7 @@
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestjobstop.h"
+#include "marker/nesting/nestjobrows.h"
 #include "marker/nesting/nestjobwin.h"
 #include "marker/nesting/nestprefs.h"
 #include "marker/nesting/nestqueue.h"
@@ -79,7 +80,14 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
        }},
       {"sendMarkerToServer", [] { return (long)sendMarkerToServer(gCurMarker, gMarkerWindow); }},
       {"sendAllMarkersToServer", [] { return (long)sendAllMarkersToServer(); }},
+      {"showJobWindow", [] { return (long)showJobWindow(1); }},
   };
+  /* Edit > Copy with the job list in front copies the list as text. */
+  if (strcmp(zName, "copyMarkerPicture") == 0 && gNestJobWindow && FrontWindow() == gNestJobWindow) {
+    traceCmd("copyJobListText", 0, 0, 0, arg);
+    copyJobListText();
+    return 0;
+  }
   for (const auto &c : kCmds)
     if (strcmp(zName, c.name) == 0) {
       traceCmd(zName, 0, 0, 0, arg);
@@ -111,6 +119,7 @@ void installNestJobs(void) {
   /* While an engine run has shown nothing yet, an update draws the layers as they are instead
      of drawing the whole marker pane anew. */
   gMrkWindowFrameHooks.noRedraw = [] { return (int)gNestHoldRedraw; };
+  installJobWindow();
   if (gMrkCmdHooks.run != runNestMenuCommand) {
     gRunBefore = gMrkCmdHooks.run;
     gMrkCmdHooks.run = runNestMenuCommand;

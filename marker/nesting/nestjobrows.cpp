@@ -13,7 +13,9 @@
 #include "marker/nesting/nestjobs.h"
 #include "marker/nesting/nestrun.h"
 #include "marker/nesting/nestsections.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/regions.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "services/ui/memfail.h"
@@ -189,6 +191,16 @@ void copyJobListText(void) {
   long length = 0;
   Handle h = jobListText(&length);
   if (!h) return;
+  /* The text-edit record that copies the text draws it into the current port: with the clip
+     empty meanwhile, the window in front keeps what it shows. */
+  RgnHandle clip = NewRgn();
+  if (clip) GetClip(clip);
+  const Rect none = {0, 0, 0, 0};
+  ClipRect(&none);
   copyTextToScrap(length, h);
+  if (clip) {
+    SetClip(clip);
+    DisposeRgn(clip);
+  }
   DisposeHandle(h);
 }

@@ -79,7 +79,9 @@ TEST(AltWidthRun, TwoAlternativesAreMadeQueuedNestedAndReportedToTheMaster) {
                        "press 410 9\nmove 420 73\nrelease 420 73\nwait asleep\n"
                        "text \"146\"\nkey tab\ntext \"148\"\nkey tab\ntext \"2\"\nkey return\nwait asleep\n";
   for (int job = 0; job < 2; job++) script += "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\n";
-  script += "key s cmd\nwait asleep\nkey q cmd\n";
+  /* The queue showed its job list in front: the master is brought forward (the Window menu's
+     newest item) to be saved. */
+  script += "menu 11 1\nwait asleep\nkey s cmd\nwait asleep\nkey q cmd\n";
   run.put("script.txt", script);
   pid = run.start(run.at("script.txt"), {});
   ASSERT_EQ(markerrun::exitCode(pid, 240), 0) << run.errors(pid);

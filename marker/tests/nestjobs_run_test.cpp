@@ -68,16 +68,19 @@ TEST(NestJobsRun, FiveQueuedMarkersRunStopReopenAndSkipAsTheUserAsks) {
   /* The checks before queueing store the nesting settings in the marker, so closing it asks
      to save (Return: Save); the queue itself asks nothing about a marker that only waits. */
   const std::string queue = "menu 1008 8\nwait asleep\n", close = "key w cmd\nkey return\nwait asleep\n";
+  /* Queueing shows the job list in front; the newest marker (the Window menu's first item)
+     comes forward again for the commands that work on it. */
+  const std::string newest = "menu 11 1\nwait asleep\n";
   const std::string script =
       "click 5 740\nwait asleep\n" +
       /* Queue on an empty list leaves the queue stopped: time passes and A does not run */
       open("A") + queue + "wait seconds 1000\n" + turns(3) + "shot " + run.at("sync1.png") +
       "\nwait file " + run.at("go1") + "\n" +
       /* the list cleared (message 44, Remove All); Queue and Start runs A */
-      "menu 1008 10\nwait message 44\nkey return\nwait asleep\nmenu 1008 7\n" + turns(2) +
+      "menu 1008 10\nwait message 44\nkey return\nwait asleep\n" + newest + "menu 1008 7\n" + turns(2) +
       /* while A runs: B queued; C queued and closed; D queued, closed and its file deleted by
          the test once the program has shown this screen; E queued */
-      open("B") + queue + open("C") + queue + close + open("D") + queue + close + "shot " +
+      open("B") + queue + open("C") + queue + newest + close + open("D") + queue + newest + close + "shot " +
       run.at("sync2.png") + "\nwait file " + run.at("go2") + "\n" + open("E") + queue + turns(2) +
       /* File > Exit while A runs asks; Cancel keeps the program and the run going */
       "menu 1002 30\nwait message 46\nkey escape\n" + turns(1) +

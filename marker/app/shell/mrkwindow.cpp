@@ -47,6 +47,7 @@
 
 int32_t gMrkPlaceCounts[kMrkWindowPlaces] = {0, 0, 0};
 MrkWindowFrameHooks gMrkWindowFrameHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+MrkJobWindowHooks gMrkJobWindowHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -86,6 +87,15 @@ WinBuffersRec *newMarkerLayers(WindowPtr window) {
 }
 
 bool hasPixels(OffscreenLayerHandle layer) { return layer && (*layer)->world; }
+
+/* The job list window grown or shrunk by its grow box: its list follows the new size. */
+void growJobWindow(WindowPtr window, const EventRecord *event) {
+  const Rect limits = gGrowLimits;
+  const long size = GrowWindow(window, event->where, &limits);
+  if (size == 0) return;
+  SizeWindow(window, (short)(size & 0xFFFF), (short)(size >> 16), 1);
+  if (gMrkJobWindowHooks.resized) gMrkJobWindowHooks.resized(window);
+}
 
 MrkStateRec *stateOf(MrkDoc **doc) {
   return doc && (*doc)->patDoc && (*(*doc)->patDoc)->state ? *(*(*doc)->patDoc)->state : nullptr;
@@ -161,7 +171,12 @@ void drawMarkerBars(WindowPtr window) {
 Boolean waitTakingMarkerEvents(EventMask mask, EventRecord *event, uint32_t sleep, RgnHandle mouseRgn,
                                short tracking) {
   Boolean got = gWaitBefore(mask, event, sleep, mouseRgn, tracking);
-  /* A tracker's own wait keeps its mouse-downs. */
+  /* A tracker's own wait keeps its mouse-downs and mouse-ups; the mouse-up is still noted for
+     the double-click test. */
+  if (got && tracking && event->what == mouseUp) {
+    isDoubleClick(event);
+    return got;
+  }
   if (got && !(tracking && event->what == mouseDown) && takeMarkerWindowEvent(event)) {
     event->what = nullEvent;
     return 0;
@@ -197,11 +212,19 @@ int takeMarkerMouseDown(const EventRecord *event) {
   MrkWindowHandle rec = mrkWindowRec(window);
   /* A window behind the front one (a dialog's, say) is the shared loop's to bring forward. */
   if (!rec || window != FrontWindow()) return 0;
+  const bool job = (*rec)->kind == kMrkWinJob;
   switch (part) {
     case inContent:
-      if ((*rec)->active) doMarkerClick(window, event);
+      if (job) {
+        if (gMrkJobWindowHooks.mouseDown) gMrkJobWindowHooks.mouseDown(window, event);
+      } else if ((*rec)->active) {
+        doMarkerClick(window, event);
+      }
       return 1;
-    case inGrow: growMarkerWindow(window, event); return 1;
+    case inGrow:
+      if (job) growJobWindow(window, event);
+      else growMarkerWindow(window, event);
+      return 1;
     case inZoomIn:
     case inZoomOut: zoomBoxClick(window, event->where, part); return 1;
     case inGoAway:
@@ -211,6 +234,16 @@ int takeMarkerMouseDown(const EventRecord *event) {
       return 1;
     default: return 0;
   }
+}
+
+/* A mouse-up over the job list window while it is in front: 1 when it took it. */
+int takeJobWindowMouseUp(const EventRecord *event) {
+  WindowPtr window = nullptr;
+  if (FindWindow(event->where, &window) != inContent || window != FrontWindow()) return 0;
+  MrkWindowHandle rec = mrkWindowRec(window);
+  if (!rec || (*rec)->kind != kMrkWinJob || !gMrkJobWindowHooks.mouseUp) return 0;
+  gMrkJobWindowHooks.mouseUp(window, event);
+  return 1;
 }
 
 /* The window list submenu. */
@@ -306,6 +339,7 @@ WindowPtr newMarkerWindow(void) {
 void disposeMarkerWindow(WindowPtr window) {
   MrkWindowHandle rec = mrkWindowRec(window);
   if (!rec) return;
+  if ((*rec)->kind == kMrkWinJob && gMrkJobWindowHooks.closing) gMrkJobWindowHooks.closing(window);
   if (gMrkWindowFrameHooks.windowGoing) gMrkWindowFrameHooks.windowGoing(window);
   dropMrkValueEntry(window);
   if (gCurScrollInfo && gCurScrollInfo == (*rec)->scroll) gCurScrollInfo = nullptr;
@@ -470,6 +504,8 @@ WindowPtr updateOwnWindow(WindowPtr window) {
   if (!rec) return window;
   if ((*rec)->kind == kMrkWinMarker || (*rec)->kind == kMrkWinTable) {
     updateMarkerWindow(window, 0);
+  } else if ((*rec)->kind == kMrkWinJob && gMrkJobWindowHooks.update) {
+    gMrkJobWindowHooks.update(window);
   } else {
     /* Nothing of the marker's draws it: validated so the update does not come back. */
     BeginUpdate(window);
@@ -743,9 +779,10 @@ void resumeMarkerWindow(const EventRecord *event) {
 
 int takeMarkerWindowEvent(const EventRecord *event) {
   if (event->what == mouseUp) {
-    /* Kept for the double-click test of the next click; the event goes on. */
+    /* Kept for the double-click test of the next click; the event goes on unless the job list
+       window takes it. */
     isDoubleClick(event);
-    return 0;
+    return takeJobWindowMouseUp(event);
   }
   if (event->what == mouseDown) return takeMarkerMouseDown(event);
   if (event->what != updateEvt && event->what != activateEvt) return 0;

@@ -185,6 +185,19 @@ struct MrkWindowFrameHooks {
 };
 extern MrkWindowFrameHooks gMrkWindowFrameHooks;
 
+/* The nesting job list window (a record of kind 5), which the nesting driver installs; nil does
+   nothing. The update draws the window; a mouse-down in its content and a mouse-up over it while
+   it is in front go to it; after its grow box changed its size it is told; before the window
+   and its record go it frees what it keeps of them. Its keys go through gMrkKeyHooks. */
+struct MrkJobWindowHooks {
+  void (*update)(WindowPtr window);
+  void (*mouseDown)(WindowPtr window, const EventRecord *event);
+  void (*mouseUp)(WindowPtr window, const EventRecord *event);
+  void (*resized)(WindowPtr window);
+  void (*closing)(WindowPtr window);
+};
+extern MrkJobWindowHooks gMrkJobWindowHooks;
+
 /* The marker windows' routines put into the marker model's and the shell's hooks, and their
    events taken from the event loop's wait: updates, activation and mouse-downs in a marker
    window (content, grow box, zoom box, close box). */

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "drivertest.h"
 #include "nestfixture.h"
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkhooks.h"
@@ -68,58 +69,6 @@ std::string placement(MrkDoc **doc) {
   return out.str();
 }
 
-/* marker's alerts, strings and nesting-queue alerts compiled and open as the current resource
-   file while the object lives, so that alerts show and take posted clicks; closed afterwards so
-   the other tests run unattended. */
-class MarkerAlerts {
- public:
-  MarkerAlerts() {
-    std::string text;
-    for (const char *name : {"alerts.txt", "strings.txt", "nestjobs.txt", "nestversions.txt"}) {
-      std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/marker/" + name);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text += ss.str() + "\n";
-    }
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(rescomp::compileResourceText(text, "nestjobs", bytes, error)) << error;
-    path_ = ::testing::TempDir() + "nestjobs_" + std::to_string(getpid()) + ".rsrc";
-    EXPECT_TRUE(rescomp::saveResourceFile(path_, bytes));
-    EXPECT_EQ(OpenResFilePath(path_.c_str(), &ref_), noErr);
-  }
-  ~MarkerAlerts() {
-    if (ref_ != -1) CloseResFile(ref_);
-    std::filesystem::remove(path_);
-  }
-  MarkerAlerts(const MarkerAlerts &) = delete;
-  MarkerAlerts &operator=(const MarkerAlerts &) = delete;
-
- private:
-  std::string path_;
-  short ref_ = -1;
-};
-
-/* The hooks installNestJobs sets, put back when the scope ends. */
-struct KeepDriverHooks {
-  MrkMenuHooks menus = gMrkMenuHooks;
-  MrkCmdHooks cmds = gMrkCmdHooks;
-  MrkJobServices jobs = gMrkJobServices;
-  MrkWindowFrameHooks frame = gMrkWindowFrameHooks;
-  void (*forget)(MrkDoc **) = gForgetMarkerExtras;
-  int (*discard)(MrkDoc **) = gConfirmDiscardVersionsHook;
-  void (*retarget)(MrkDoc **, MrkDoc **) = gRetargetNestJobHook;
-  ~KeepDriverHooks() {
-    gMrkMenuHooks = menus;
-    gMrkCmdHooks = cmds;
-    gMrkJobServices = jobs;
-    gMrkWindowFrameHooks = frame;
-    gForgetMarkerExtras = forget;
-    gConfirmDiscardVersionsHook = discard;
-    gRetargetNestJobHook = retarget;
-  }
-};
-
 class NestJobs : public NestTest {
  protected:
   void SetUp() override {
@@ -156,6 +105,7 @@ class NestJobs : public NestTest {
     gNestQueueRunning = 1;
     gNestStopNow = gNestStopAll = gNestEndAsStopped = gNestStopAtNextSolution = 0;
     gNestStopQueueAfterRun = gNestTimeUp = 0;
+    closeJobWindow();
     setWindowMarker(window, newMarkerDoc());
     disposeMarkerWindow(window);
     gMrkAppHooks = savedHooks;
@@ -262,6 +212,7 @@ TEST_F(NestJobs, AJobWhoseWorkerCannotBeMadeFailsAndLeavesNothingBehind) {
   ASSERT_EQ(queueCurrentMarker(0), 1);
   NestJobRec *job = findJobOfMarker(fx.doc);
   ASSERT_NE(job, nullptr);
+  SelectWindow(window);  // in front of the job list that queueing showed: the job starts now
   gNestQueueRunning = 1;
   tbFailNextThreadCreation();
   turn();
@@ -494,7 +445,7 @@ TEST_F(NestJobs, ClearingAndQuittingAndClosingAskOnlyWhenWorkWouldBeLost) {
 /* The answers of the two alerts: "Remove Finished Only" keeps the jobs that wait or run; "Stop
    and Close" ends the run of the closing marker and the queue goes on. */
 TEST_F(NestJobs, TheAlertsAnswersKeepPendingJobsOrStopTheClosingMarkersRun) {
-  MarkerAlerts alerts;
+  MarkerResources alerts;
   NestJobRec *done = newNestJob(fx.doc);
   done->state = kJobDoneHandled;
   NestJobRec *queued = newNestJob(fx.doc);
@@ -702,7 +653,7 @@ void clickVersionRow(short dialogId, short row) {
    the placement from before with Cancel; the lock toggles the line's star; items 3 and 4
    without a selected row only beep. */
 TEST_F(NestJobs, TheVersionsDialogShowsKeepsOrRestoresAndLocks) {
-  MarkerAlerts alerts;
+  MarkerResources alerts;
   newNestJob(fx.doc);
   gNestQueueRunning = 1;
   runQueue();
@@ -791,7 +742,7 @@ TEST_F(NestJobs, ABrowseWhoseArraysFailLeavesThePlacementAsItWas) {
 /* Dialog 421 during a run: the run is held while it is up (no version arrives) and goes on
    after Continue with the newest version back in the window; Stop ends the run as stopped. */
 TEST_F(NestJobs, TheRunDialogHoldsTheRunAndCanStopIt) {
-  MarkerAlerts alerts;
+  MarkerResources alerts;
   nestTimeMin(*fx.doc) = 30;
   for (int pass = 0; pass < 2; pass++) {
     SCOPED_TRACE(pass);

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "drivertest.h"
 #include "onpolygon.h"
 #include "marker/files/tests/mrkfixture.h"
 #include "marker/files/tests/shirtfixture.h"
@@ -145,14 +146,7 @@ class RealEngine : public MrkFileTest {
 };
 
 /* The shirt's garment on the current marker, one of each of its four sizes. */
-void RealEngine::addShirt() {
-  Str255 name;
-  CopyCStringToPascal("SHIRT.GAR", name);
-  MGarmentRec **g = addGarmentFile(name, vol, dirID, 0);
-  ASSERT_NE(g, nullptr);
-  for (int s = 0; s < 4; s++) (*g)->sizeQty[s] = 1;
-  ASSERT_EQ(refreshMarkerPieces(), 1);
-}
+void RealEngine::addShirt() { ASSERT_NE(addShirtInFourSizes(vol, dirID), nullptr); }
 
 /* The shirt in four sizes nested until the first solution, on open fabric with two pieces kept
    in place (each comes back where it was), on folded fabric with none; the layout legal. */
