@@ -12,6 +12,7 @@
 #include "output/draw/drawcolors.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/patdraw.h"
+#include "output/images/docpicture.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/current.h"
@@ -22,15 +23,18 @@
 #include "patmodel/pattern.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/printertext.h"
+#include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
+#include "platform/toolbox/pictures.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/tbtime.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/prefs/windowprefs.h"
+#include "services/ui/strutils.h"
 #include "services/util/numbertext.h"
 #include "storage/files/progress.h"
 
@@ -131,45 +135,53 @@ double fitTitleWidth(double width, double reserve) {
   return width > 0 ? width : 0;
 }
 
-void hLine(double x0, double x1, double y) {
+void lineCm(double x0, double y0, double x1, double y1) {
   Point a, b;
-  cmToPrintPt(x0, y, &a);
-  cmToPrintPt(x1, y, &b);
-  MoveTo(a.h, a.v);
-  LineTo(b.h, b.v);
-}
-void vLine(double x, double y0, double y1) {
-  Point a, b;
-  cmToPrintPt(x, y0, &a);
-  cmToPrintPt(x, y1, &b);
+  cmToPrintPt(x0, y0, &a);
+  cmToPrintPt(x1, y1, &b);
   MoveTo(a.h, a.v);
   LineTo(b.h, b.v);
 }
 
-/* The pattern fitted into a 10 by 5 cm box centred at (6.5, 5.5) cm. */
-void drawPatPicture(PatRec **pat) {
+/* The pattern fitted into a 10 by 5 cm box centred at (6.5, 5.5) cm: recorded at zoom 1 as
+   the document's picture draws a pattern, then played into the box. */
+void drawPrintedPatPicture(PatRec **pat) {
   if (!gCurPatDoc || !(*pat)->region) return;
-  const Rect b = (**(*pat)->region).rgnBBox;
-  const double w = b.right - b.left, h = b.bottom - b.top;
-  if (w <= 0 || h <= 0) return;
-  const double zx = gTablePrint.pixPerCm * 10.0 / w, zy = gTablePrint.pixPerCm * 5.0 / h;
-  const double z = zx < zy ? zx : zy;
+  Rect r = (**(*pat)->region).rgnBBox;
+  OffsetRect(&r, (short)roundAway((*pat)->pendingOffset.x),
+             (short)roundAway((*pat)->pendingOffset.y));
   DocStateRec **state = (*gCurPatDoc)->state;
   const double keptZoom = (*state)->zoom;
-  const unsigned char keptBuffered = gBufferedDrawing;
-  (*state)->zoom = z;
-  gBufferedDrawing = 0;
-  (*pat)->upkeep |= kUpkeepPolyStale;
-  const double cx = ((b.left + b.right) / 2.0 + (*pat)->pendingOffset.x) * z;
-  const double cy = ((b.top + b.bottom) / 2.0 + (*pat)->pendingOffset.y) * z;
+  (*state)->zoom = 1.0;
+  modelRectToView(&r);
+  const double w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) {
+    (*state)->zoom = keptZoom;
+    return;
+  }
+  InsetRect(&r, -2, -2);
+  GrafPtr page;
+  GetPort(&page);
+  PicHandle pic = openOffscreen(&r, 8);
+  if (pic) {
+    PenSize(1, 1);
+    gDrawingPicture = 1;
+    drawPatPicture(pat, 1, 0);
+    gDrawingPicture = 0;
+  }
+  closeOffscreen();
+  SetPort(page);
+  (*state)->zoom = keptZoom;
+  if (!pic) return;
+  const double z = fmin(gTablePrint.pixPerCm * 10.0 / w, gTablePrint.pixPerCm * 5.0 / h);
   Point centre;
   cmToPrintPt(6.5, 5.5, &centre);
-  SetOrigin((short)roundAway(cx - centre.h), (short)roundAway(cy - centre.v));
-  drawPat(pat);
-  SetOrigin(0, 0);
-  (*state)->zoom = keptZoom;
-  gBufferedDrawing = keptBuffered;
-  (*pat)->upkeep |= kUpkeepPolyStale;
+  const short hw = (short)roundAway((r.right - r.left) * z / 2),
+              hh = (short)roundAway((r.bottom - r.top) * z / 2);
+  const Rect box = {(short)(centre.v - hh), (short)(centre.h - hw), (short)(centre.v + hh),
+                    (short)(centre.h + hw)};
+  DrawPicture(pic, &box);
+  KillPicture(pic);
 }
 
 }  // namespace
@@ -275,9 +287,13 @@ void drawDimTableGrid(int32_t rowsOnPage, int32_t colsOnPage, double titleWidth,
   const double top = withPicture ? kGridTopWithPicture : kGridTop;
   const double bottom = top + (rowsOnPage + 1) * kRowStep;
   const double right = kMargin + titleWidth + kColumnStep * colsOnPage;
-  vLine(kMargin - 0.1, top, bottom);
-  for (int32_t k = 0; k <= colsOnPage; k++) vLine(kMargin + titleWidth + kColumnStep * k, top, bottom);
-  for (int32_t j = 0; j <= rowsOnPage + 1; j++) hLine(kMargin - 0.1, right, top + kRowStep * j);
+  lineCm(kMargin - 0.1, top, kMargin - 0.1, bottom);
+  for (int32_t k = 0; k <= colsOnPage; k++) {
+    const double x = kMargin + titleWidth + kColumnStep * k;
+    lineCm(x, top, x, bottom);
+  }
+  for (int32_t j = 0; j <= rowsOnPage + 1; j++)
+    lineCm(kMargin - 0.1, top + kRowStep * j, right, top + kRowStep * j);
   SetPenState(&pen);
 }
 
@@ -405,7 +421,6 @@ void drawPatDimTablePage(PatRec **pat, int32_t sizeCount, int32_t base, char **s
     TextFace(normal);
     textAt(kMargin, 2.5, titleLine, teJustLeft);
     pageText(2.5, page, pageCount);
-    drawPatPicture(pat);
   }
   const int32_t firstCol = *colCounter, firstRow = *rowCounter;
   double y = 9.0, x = kMargin + titleWidth;
@@ -451,7 +466,10 @@ void drawPatDimTablePage(PatRec **pat, int32_t sizeCount, int32_t base, char **s
     *rowCounter = r + 1;
     if (y + kRowStep > gTablePrint.pageHeight - 2.0) break;
   }
-  if (draw) drawDimTableGrid(rowsShown, colsShown, titleWidth, 1);
+  if (draw) {
+    drawDimTableGrid(rowsShown, colsShown, titleWidth, 1);
+    drawPrintedPatPicture(pat);
+  }
   if (fullAcross) {
     *rowCounter = firstRow;
     *colCounter = nextCol;

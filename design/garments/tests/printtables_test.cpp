@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "design/garments/patdims.h"
 #include "design/garments/printtables.h"
+#include "geometry/bound.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/current.h"
 #include "patmodel/dims.h"
@@ -208,6 +212,73 @@ TEST_F(TablePrint, ACancelledJobPrintsNothing) {
   EXPECT_EQ(printDimTable(&t), 0);
   EXPECT_FALSE(std::filesystem::exists(pdf));
   EXPECT_DOUBLE_EQ(gTablePrint.textScale, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+/* Dark pixels of page 1 between y0 and y1 cm from the paper's top, at 36 dpi. */
+long inkRows(const std::filesystem::path &pdf, double y0, double y1) {
+  const std::string base = pdf.string() + "-ink";
+  testcmd::output("pdftoppm -r 36 -gray -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + base +
+                  "' 2>/dev/null");
+  std::ifstream in(base + ".pgm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, maxv = 0;
+  in >> magic >> w >> h >> maxv;
+  in.get();
+  std::vector<unsigned char> px((size_t)w * h);
+  in.read((char *)px.data(), (std::streamsize)px.size());
+  std::filesystem::remove(base + ".pgm");
+  long n = 0;
+  for (int y = (int)(y0 / 2.54 * 36); y < (int)(y1 / 2.54 * 36) && y < h; y++)
+    for (int x = 0; x < w; x++) n += px[(size_t)y * w + x] < 128;
+  return n;
+}
+
+char *cname(const char *s) {
+  char *p = (char *)NewPtrClear((Size)(strlen(s) + 1));
+  memcpy(p, s, strlen(s));
+  return p;
+}
+
+/* A pattern's own table: its header, picture and measurements on one page. */
+TEST_F(TablePrint, APatternsTablePrintsItsNameSizesAndValues) {
+  if (!poppler()) GTEST_SKIP() << "poppler's tools are not installed";
+  PatDoc **saved = gCurPatDoc;
+  gCurPatDoc = newPatDoc();
+  ASSERT_NE(gCurPatDoc, nullptr);
+  const DPoint pts[4] = {{300, 300}, {500, 300}, {500, 400}, {300, 400}};
+  PatRec **pat = newPat();
+  Handle h = NewHandle((Size)sizeof pts);
+  memcpy(*h, pts, sizeof pts);
+  VertexRec *ring = makeBoundFromPts(pat, 4, h);
+  DisposeHandle(h);
+  ASSERT_EQ(addPatWithBound(gCurPatDoc, pat, ring, 0), 1);
+  DisposePtr((Ptr)(*pat)->name);
+  (*pat)->name = cname("YOKE");
+  makePatRgn(pat);
+  VertexRec *v = (*pat)->outline;
+  ASSERT_NE(addPatDim(cname("Width"), v, v->next, kDimHorizontal, 0), nullptr);
+  ASSERT_NE(addPatDim(cname("Height"), v->next, v->next->next, kDimVertical, 0), nullptr);
+  ASSERT_EQ(updatePatDimValues(pat), 1);
+  (*(*gCurPatDoc)->state)->dispA |= kDispAPatNames;
+  answerJob();
+  ASSERT_EQ(printPatDimTable(pat), 1);
+  EXPECT_EQ(pdfPages(pdf), 1);
+  const std::string text = pdfText(pdf, 1);
+  (*(*gCurPatDoc)->state)->dispA |= kDispAPatNames;
+  for (const char *word : {"YOKE", "Width", "Height", "Page 1 of 1", "40.00", "20.00"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+  /* the picture's ink between the header and the table, 3.0 to 8.4 cm down */
+  const Rect paper = (*gPrintRec)->rPaper;
+  const double marginY = -paper.top * 2.54 / (*gPrintRec)->vRes;
+  EXPECT_GT(inkRows(pdf, marginY + 3.0, marginY + 8.4), 0) << "the pattern's picture";
+  EXPECT_NE((*(*gCurPatDoc)->state)->dispA & kDispAPatNames, 0)
+      << "the pattern names are shown again after printing";
+  disposePatDoc(gCurPatDoc);
+  gCurPatDoc = saved;
 }
 
 }  // namespace
