@@ -184,6 +184,28 @@ void drawPrintedPatPicture(PatRec **pat) {
   KillPicture(pic);
 }
 
+/* The title line, the printing document opened on the print record with the port and font
+   set; on failure the job is ended and 0 answered. */
+int openTablePrintDoc(StringPtr titleLine, GrafPtr *saved) {
+  tablePrintTitleLine(titleLine);
+  GetPort(saved);
+  gPrintPort = PrOpenDoc(gPrintRec, nullptr, nullptr);
+  if (!gPrintPort) {
+    endTablePrintJob(nullptr, *saved);
+    return 0;
+  }
+  SetPort(gPrintPort->port);
+  setPrintFont();
+  return 1;
+}
+
+void openTablePrintProgress(int32_t pages) {
+  Str255 progress;
+  GetIndString(progress, kProgressStrList, kProgressPrintingText);
+  const int32_t span = gTablePrint.lastPage - gTablePrint.firstPage;
+  openProgressDlog(progress, 0, pages < span ? pages : span);
+}
+
 }  // namespace
 
 /* ---------------------------------------------------------------- the job */
@@ -325,24 +347,13 @@ int printDimTable(const TableBlocks *t) {
   traceCmd("printDimTable", t ? t->rows : 0, t ? t->cols : 0, 0, 0);
   if (!t || !startTablePrintJob()) return 0;
   Str255 titleLine;
-  tablePrintTitleLine(titleLine);
   GrafPtr saved;
-  GetPort(&saved);
-  gPrintPort = PrOpenDoc(gPrintRec, nullptr, nullptr);
-  if (!gPrintPort) {
-    endTablePrintJob(nullptr, saved);
-    return 0;
-  }
-  SetPort(gPrintPort->port);
-  setPrintFont();
+  if (!openTablePrintDoc(titleLine, &saved)) return 0;
   double titleWidth = 0;
   int32_t colsPerPage = 1, rowsPerPage = 1;
   const int32_t pages =
       layoutDimTablePages(t->rows, t->cols, t->rowTitles, &titleWidth, &colsPerPage, &rowsPerPage);
-  Str255 progress;
-  GetIndString(progress, kProgressStrList, kProgressPrintingText);
-  const int32_t span = gTablePrint.lastPage - gTablePrint.firstPage;
-  openProgressDlog(progress, 0, pages < span ? pages : span);
+  openTablePrintProgress(pages);
   int32_t firstRow = 0, firstCol = 0;
   bool done = t->rows <= 0 || t->cols <= 0;
   int ok = 1;
@@ -497,17 +508,11 @@ int printPatDimTable(PatRec **pat) {
   int32_t i = 0;
   for (DimRec *d = (*pat)->dims; d; d = d->next) names[i++] = d->label;
   Str255 titleLine;
-  tablePrintTitleLine(titleLine);
   GrafPtr saved;
-  GetPort(&saved);
-  gPrintPort = PrOpenDoc(gPrintRec, nullptr, nullptr);
-  if (!gPrintPort) {
+  if (!openTablePrintDoc(titleLine, &saved)) {
     DisposePtr((Ptr)names);
-    endTablePrintJob(nullptr, saved);
     return 0;
   }
-  SetPort(gPrintPort->port);
-  setPrintFont();
   double titleWidth = 0;
   const int32_t pages = layoutPatDimTablePages(dimCount, sizeCount, names, &titleWidth);
   /* the names and dates of the pattern are not drawn into the picture */
@@ -521,10 +526,7 @@ int printPatDimTable(PatRec **pat) {
     *dispA &= (uint8_t)~kDispAPatNames;
     *dispB &= (uint8_t)~kDispBDates;
   }
-  Str255 progress;
-  GetIndString(progress, kProgressStrList, kProgressPrintingText);
-  const int32_t span = gTablePrint.lastPage - gTablePrint.firstPage;
-  openProgressDlog(progress, 0, pages < span ? pages : span);
+  openTablePrintProgress(pages);
   int32_t col = 0, row = 0;
   int ok = 1;
   for (int32_t p = 1; p <= gTablePrint.lastPage && !(col >= sizeCount && row >= dimCount); p++) {
