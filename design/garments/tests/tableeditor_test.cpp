@@ -202,3 +202,43 @@ TEST_F(TableEditor, ScrollingDrawsWhatAFullRedrawDraws) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Refills {
+  int count = 0, kind = 0, quantity = 0;
+  long coloured = 0;
+};
+Refills gRefills;
+void recordRefill(TableRec *t, int kind, int quantity) {
+  gRefills.count++;
+  gRefills.kind = kind;
+  gRefills.quantity = quantity;
+  setCell(t->cells, 0, "refilled");
+}
+void redRows(long, long, RGBColor *c) {
+  gRefills.coloured++;
+  *c = RGBColor{0xFFFF, 0, 0};
+}
+
+/* Without Print the measuring tool's pop-ups stand left of OK: a choice refills the cells
+   through the tool, and every row but the last is drawn in the tool's colour. */
+TEST_F(TableEditor, TheMeasuringPopUpsRefillTheCellsAndColourTheRows) {
+  fillTable(&t, 3, 4);   /* 205 + 320 wide: OK, then 142 (190 wide), then 143 (150 wide) */
+  const TableMeasureHooks kept = gTableMeasureHooks;
+  gTableMeasureHooks = TableMeasureHooks{recordRefill, redRows};
+  gRefills = Refills{};
+  clickTable(25, 525 - 290 - 75);   /* 143 */
+  typeKey(13, 0x24);
+  result = changed = -1;
+  runTableEditor(&t, nullptr, 0, 0, 0, 0, 0, 1, &result, &changed);
+  gTableMeasureHooks = kept;
+  EXPECT_EQ(result, kTableOK);
+  EXPECT_EQ(gRefills.count, 1);
+  EXPECT_EQ(gRefills.kind, 1);
+  EXPECT_EQ(gRefills.quantity, 1);
+  EXPECT_EQ(cellText(t.cells, 0), "refilled");
+  EXPECT_GT(gRefills.coloured, 0);
+}
+
+}  // namespace
