@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/toolbox/drawing.h"
+#include "platform/toolbox/menus.h"
 #include "platform/toolbox/offscreen.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/sound.h"
@@ -29,6 +30,12 @@ class TableEditor : public uitest::UiTest {
   }
   void TearDown() override {
     disposeTableBlocks(&t);
+    /* the pop-ups' menus, loaded with their controls, stay until the program ends */
+    for (short id : {(short)kCntlTableKind, (short)2900})
+      if (MenuHandle menu = GetMenuHandle(id)) {
+        DeleteMenu(id);
+        DisposeMenu(menu);
+      }
     UiTest::TearDown();
   }
   /* Runs the editor with titles and marks editable, Cancel and Print. */
