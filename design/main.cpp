@@ -5,6 +5,8 @@
  * runs the program's start-up (shell/app/startup.h), which takes the command line: files named
  * on it are opened as if dropped on the frame, or handed to a design that already runs.
  */
+#include <string.h>
+
 #include "design/commands/annottext.h"
 #include "design/commands/dupintodoc.h"
 #include "design/commands/cmdregister.h"
@@ -32,6 +34,8 @@
 #include "design/garments/garmentwindow.h"
 #include "design/garments/garmentinfo.h"
 #include "design/garments/dimpick.h"
+#include "design/garments/measuretables.h"
+#include "design/garments/tableeditor.h"
 #include "design/garments/digitmode.h"
 #include "design/garments/sizerangeapply.h"
 #include "design/commands/gradedrefresh.h"
@@ -337,6 +341,59 @@ static void dxfImportRedraw(void) {
   zoomToFit(0);
 }
 
+/* The measuring tool's table in the table editor: the tool's Str31 blocks copied into the
+   editor's Str255 blocks, its kind and quantity pop-ups refilling them through the tool. */
+static MeasureTableData *sMeasureTable = nullptr;
+static void copyStr31s(Handle from, Handle to, long n) {
+  for (long i = 0; i < n; i++)
+    memcpy(*to + i * (long)sizeof(Str255), ((Str31 *)*from)[i], sizeof(Str31));
+}
+static void refillToolTable(TableRec *t, int kind, int quantity) {
+  if (!sMeasureTable) return;
+  refillMeasureTable(sMeasureTable, kind, quantity);
+  copyStr31s(sMeasureTable->cells, t->cells, (long)t->rows * t->cols);
+}
+static void runMeasureTableEditor(MeasureTableData *m) {
+  TableBlocks t;
+  if (!m || !newTableBlocks(&t)) return;
+  const long rows = m->rows, cols = m->cols;
+  const Size str = (Size)sizeof(Str255);
+  const struct {
+    Handle h;
+    Size n;
+  } sizes[] = {{t.colWidths, (Size)(cols ? cols : 1) * (Size)sizeof(int32_t)},
+               {t.colFlags, cols ? cols : 1},
+               {t.colTitles, (cols ? cols : 1) * str},
+               {t.rowTitles, (rows ? rows : 1) * str},
+               {t.rowMarks, (rows ? rows : 1) * str},
+               {t.cells, (rows * cols > 0 ? rows * cols : 1) * str}};
+  bool sized = true;
+  for (const auto &b : sizes) {
+    SetHandleSize(b.h, b.n);
+    sized = sized && MemError() == noErr;
+  }
+  if (sized) {
+    for (long c = 0; c < cols; c++) {
+      ((int32_t *)*t.colWidths)[c] = kDimColumnWidth;
+      ((uint8_t *)*t.colFlags)[c] = kTableColReadOnly;
+    }
+    for (long r = 0; r < rows; r++) ((unsigned char *)*t.rowMarks)[r * str] = 0;
+    copyStr31s(m->colTitles, t.colTitles, cols);
+    copyStr31s(m->rowTitles, t.rowTitles, rows);
+    copyStr31s(m->cells, t.cells, rows * cols);
+    t.rows = (int32_t)rows;
+    t.cols = (int32_t)cols;
+    const TableMeasureHooks kept = gTableMeasureHooks;
+    sMeasureTable = m;
+    gTableMeasureHooks = TableMeasureHooks{refillToolTable, getMeasureRowColour};
+    int32_t result = 0, changed = 0;
+    runTableEditor(&t, m->rowFlags, 0, 0, 0, 0, 0, m->kindControl, &result, &changed);
+    gTableMeasureHooks = kept;
+    sMeasureTable = nullptr;
+  }
+  disposeTableBlocks(&t);
+}
+
 /* The pattern windows and the garment window that the document commands make and close. */
 static void installDocCmdHooks(void) {
   gDocCmdHooks.windowInfo = getWindowInfo;
@@ -416,6 +473,7 @@ static void installServices(void) {
   gDigitizerSettingsHook = doDigitizerSettings;
   installDigitizer();  /* settings read at start-up, the tablet polled at idle */
   gDimUndoableCmd = doUndoableCmd;  /* command 82 of the measurement pick mode */
+  gRunTableEditor = runMeasureTableEditor;
   installDocCmdHooks();
   installDatabaseExports();
   /* The grain-line edit mode's routines in the edit-mode table (design/editcmds). */

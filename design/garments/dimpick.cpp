@@ -177,8 +177,13 @@ long pickDimVertices(Point, DPoint pt, int16_t) {
   EventRecord e = {};
   VertexRec *v2 = nullptr;
   if (waitToolClick(&e)) {
+    /* the click in the drawing's own coordinates: the window's origin follows its scroll */
     Point local = e.where;
-    if (window) GlobalToLocalWindow(window, &local);
+    if (window) {
+      SetPortWindowPort(window);
+      setOriginFromScroll(window);
+      GlobalToLocal(&local);
+    }
     v2 = vertexAtWindowPt(local);
   }
   if (!v2 || v2 == v1 || v2->owner != v1->owner) {

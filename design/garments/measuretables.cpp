@@ -214,7 +214,7 @@ int showPatDimTable(PatRec **pat) {
       r = applyDimTableEdits(pat, t.rowTitles, t.rowMarks);
       if (r) gEraseOnUpdate = 1;
     }
-    if (result == kTablePrint) printPatDimTable(pat, &t);
+    if (result == kTablePrint) printPatDimTable(pat);
   }
   disposeTableBlocks(&t);
   return r;

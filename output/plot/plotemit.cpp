@@ -5,6 +5,7 @@
 #include "output/plot/plotemit.h"
 
 #include "output/plot/devtext.h"
+#include "output/plot/patlabel.h"
 
 #include <math.h>
 #include <string.h>
@@ -63,8 +64,6 @@ constexpr double kFileDevPerCm = 100.0;  /* file devices: 0.1 mm */
 constexpr short kProgressList = 1004, kProgressPlotting = 12;
 constexpr short kPlotTextList = 1009;
 constexpr short kSizeAlertId = 502;
-
-int placeNoLabel(PatRec **, double, double, DPoint *, uint8_t *) { return 0; }
 
 PlotConfig *config(void) { return *gCurPlotConfig; }
 
@@ -153,8 +152,6 @@ void endPageLoop(DPoint lo, DPoint hi) {
 }
 
 }  // namespace
-
-int (*gPlacePatLabelHook)(PatRec **, double, double, DPoint *, uint8_t *) = placeNoLabel;
 
 /* ---------------------------------------------------------------- page layout */
 
@@ -386,7 +383,7 @@ void placeLabelsForPlot(DPoint lo, DPoint hi, double height, double width) {
       }
       DPoint pos;
       uint8_t scale = kLabelFull;
-      if (gPlacePatLabelHook(pat, height, w, &pos, &scale)) recordPlotLabel(pat, pos, scale);
+      if (placePatLabel(pat, height, w, &pos, &scale)) recordPlotLabel(pat, pos, scale);
     }
     if (optionOn(kOptGrainLines) && !showsGrain) {
       const PatRec *p = *pat;

@@ -8,7 +8,7 @@
  * and on failure; the document's id counters are put back with them, so that the document
  * after an emission is the one before it.
  *
- * Owns emitPlotFile and its steps, and gPlacePatLabelHook; the page grid is pagelayout.h's,
+ * Owns emitPlotFile and its steps; the page grid is pagelayout.h's,
  * the items plotitems.h's, the pieces plotpiece.h's and the page extras pageextras.h's.
  */
 #ifndef VESTAMO_OUTPUT_PLOT_PLOTEMIT_H
@@ -44,12 +44,5 @@ bool patInPlotArea(PatRec **pat, DPoint lo, DPoint hi);
 /* ---- Alerts ---- */
 void alertSizeMissing(const char *patName, const char *sizeName);
 void alertSizeMismatch(const char *patName, const char *sizeName);
-
-/* Places a label block of the height and width (model units) in the pattern: 1 with the
-   position and the reduced size (kLabelFull, kLabelHalf, kLabelQuarter) it fitted at, 0 when
-   it found no place (the label lines are then left out). Installed by the garments code; the
-   default finds no place. */
-extern int (*gPlacePatLabelHook)(PatRec **pat, double height, double width, DPoint *pos,
-                                 uint8_t *scale);
 
 #endif

@@ -14,6 +14,7 @@
 #include "geometry/vertex.h"
 #include "output/plot/devtext.h"
 #include "output/plot/outputdlg.h"
+#include "output/plot/patlabel.h"
 #include "output/plot/plotemit.h"
 #include "output/plot/plotitems.h"
 #include "output/svg/outfiles.h"
@@ -55,8 +56,6 @@ namespace {
 constexpr double kOutlineWidth = 0.5;
 constexpr double kGrainWidth = 0.25;
 constexpr uint32_t kPatOptDartPiece = 0x01;    /* a temporary dart piece (PatRec.options) */
-constexpr uint32_t kPatOptLabelTurned = 0x20;  /* the label runs across the page */
-constexpr uint32_t kPatOptLabelAlongGrain = 0x80;
 constexpr double kNear = 0.0001;
 
 /* The label block measured once for the whole export (svgLabelSetup). */
@@ -194,7 +193,7 @@ void svgLabels(PatRec **copy, PatRec **pat, const char *sizeName, std::string &o
   DPoint at;
   uint8_t scale = kLabelFull;
   PatDoc **saved = gCurPatDoc;
-  int placed = gPlacePatLabelHook(copy, sLabels.height, sLabels.width, &at, &scale);
+  int placed = placePatLabel(copy, sLabels.height, sLabels.width, &at, &scale);
   gCurPatDoc = saved;
   if (!placed) return;  /* no place for the block: the label lines are left out */
   int32_t line = 0;

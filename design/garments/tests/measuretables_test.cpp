@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@
 #include "patmodel/sizename.h"
 #include "platform/toolbox/memory.h"
 #include "patmodel/objkinds.h"
-#include "services/menubar/cmdtrace.h"
+#include "platform/toolbox/scrap.h"
+#include "platform/toolbox/tests/uiTestSupport.h"
 #include "services/ui/alerts.h"
 #include "services/ui/beeps.h"
 
@@ -217,31 +219,47 @@ TEST_F(MeasureTables, SelectionTableCollectsAndDecidesGrading) {
   grade(b, 3, 0, {"S", "M", "L"});
   for (PatRec **p : {a, b, hidden, none}) selectPat(p, 1);
   (*hidden)->status |= kStatusHidden;
-  auto editorCall = []() -> const CmdTraceRec * {
-    for (long i = cmdTraceCount() - 1; i >= 0; i--) {
-      const CmdTraceRec *r = cmdTraceAt(i);
-      if (r && strcmp(r->name, "runTableEditor") == 0) return r;
-    }
-    return nullptr;
+  /* The editor's F5 text tells the rows and columns it was given: a line per row after the
+     titles' line, a tab before each column. */
+  struct Shown {
+    long rows = -1, cols = -1;
   };
-  clearCmdTrace();
-  showSelPatsDimTable();
-  const CmdTraceRec *r = editorCall();
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->code, 6);   /* two title rows and four measurements */
-  EXPECT_EQ(r->flagA, 3);  /* the common sizes */
+  auto show = []() -> Shown {
+    ZeroScrap();
+    uitest::postKey(0x10, kTableF5KeyCode);
+    uitest::postKey(13, 0x24);
+    showSelPatsDimTable();
+    FlushEvents(everyEvent, 0);
+    Handle got = NewHandle(0);
+    long offset = 0;
+    const long len = GetScrap(got, FOUR_CC('T', 'E', 'X', 'T'), &offset);
+    Shown r;
+    if (len > 0) {
+      std::string text(*got, (size_t)len);
+      r.rows = (long)std::count(text.begin(), text.end(), '\r') - 1;
+      std::string first = text.substr(0, text.find('\r'));
+      r.cols = (long)std::count(first.begin(), first.end(), '\t');
+    }
+    DisposeHandle(got);
+    ZeroScrap();
+    return r;
+  };
+  /* The first copy loads the texts it needs, which stay loaded: not the table's blocks. */
+  const long before = tbMemLiveBlocks();
+  show();
+  live += tbMemLiveBlocks() - before;
+  Shown r = show();
+  EXPECT_EQ(r.rows, 6);   /* two title rows and four measurements */
+  EXPECT_EQ(r.cols, 3);   /* the common sizes */
   /* A differing size name: one column each. */
   grade(b, 3, 0, {"S", "M", "XL"});
-  clearCmdTrace();
-  showSelPatsDimTable();
-  r = editorCall();
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->flagA, 1);
+  r = show();
+  EXPECT_EQ(r.rows, 6);
+  EXPECT_EQ(r.cols, 1);
   /* Nothing selected with measurements: no table. */
   for (PatRec **p : {a, b}) deselectPat(p, 1);
-  clearCmdTrace();
-  showSelPatsDimTable();
-  EXPECT_EQ(editorCall(), nullptr);
+  r = show();
+  EXPECT_EQ(r.rows, -1);
   /* No garment: the garment table beeps. */
   clearBeepLog();
   showGarmentDimTable();

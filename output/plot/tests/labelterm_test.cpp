@@ -52,31 +52,14 @@ TEST_F(LabelChars, ControlCharactersAndTheTerminatorBecomeBlanks) {
   EXPECT_EQ(write("A\xC8\xC9"), "A e");
 }
 
-/* The label of every pattern where a label placement would put it. */
-int placeLabelInside(PatRec **, double, double, DPoint *pos, uint8_t *scale) {
-  *pos = DPoint{200, 250};
-  *scale = 1;
-  return 1;
-}
-
 /* The fixture document plotted by design through the HP-GL driver into a file. */
 class DesignLabels : public EmitFixture {
  protected:
-  void SetUp() override {
-    EmitFixture::SetUp();
-    savedPlace = gPlacePatLabelHook;
-    gPlacePatLabelHook = placeLabelInside;
-  }
-  void TearDown() override {
-    gPlacePatLabelHook = savedPlace;
-    EmitFixture::TearDown();
-  }
   std::string plotted() {
     cfg()->deviceType = 7;
     EXPECT_EQ(emitPlotFile(lo, hi), 1);
     return folder.read("coat.PLT");
   }
-  int (*savedPlace)(PatRec **, double, double, DPoint *, uint8_t *) = nullptr;
 };
 
 TEST_F(DesignLabels, APatternNamedWithTheTerminatorAndALineFeedPlotsAsOneLabel) {

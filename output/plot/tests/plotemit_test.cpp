@@ -514,7 +514,10 @@ TEST_F(Emit, APlotAreaSmallerThanAPageGivesOneClippedPage) {
   ASSERT_EQ(emitPlotFile(a, b), 1);
   EXPECT_EQ(gPageTotal, 1);
   std::string file = emitted();
-  EXPECT_EQ(std::count(file.begin(), file.end(), 'F'), 1) << "one page feed";
+  /* a page feed is " F" and its length; label texts such as FRONT follow other characters */
+  const std::regex feed(" F[0-9]");
+  EXPECT_EQ(std::distance(std::sregex_iterator(file.begin(), file.end(), feed),
+                          std::sregex_iterator()), 1) << "one page feed";
   EXPECT_EQ(file, goldenCheck("emit-clipped.plt", file));
 }
 

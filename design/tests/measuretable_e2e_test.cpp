@@ -1,0 +1,116 @@
+// Pattern measurements and their table in the whole program, under event scripts: Tools > Add
+// Dimensions with two vertex clicks and dialog 422 confirmed adds a measurement; Tools >
+// Dimensions opens the pattern's table, where a renamed row is written back by OK and taken
+// back by Edit > Undo, and the Print button prints the table into a PDF that poppler reads.
+#include "design/tests/patfixture.h"
+#include "design/tests/patwinscript.h"
+#include "design/tests/programrun.h"
+#include "patmodel/dims.h"
+
+namespace {
+
+using namespace patwin;
+
+const std::vector<int> kToolsSeparators = {6, 9, 16, 18, 22, 27};
+const std::string kUndo = menuChoice(kEditTitle, menuItemMiddle(1, {3, 8, 11, 14, 18}));
+const std::string kAddDims = menuChoice(kToolsTitle, menuItemMiddle(23, {6, 9, 16, 18, 22, 27}));
+const std::string kDimTable = menuChoice(kToolsTitle, menuItemMiddle(25, {6, 9, 16, 18, 22, 27}));
+
+/* The table editor's first place: its content corner at (40, 50). */
+constexpr int kTableLeft = 40, kTableTop = 50;
+
+const std::vector<patfixture::Box> kaBox = {{"front", 20, 20, 220, 180}};
+const std::vector<const char *> kazSize = {"S", "M", "L"};
+
+/* The measurement along the top edge, added by the mode and its dialog, then the pattern
+   selected and its table opened. */
+std::string measureAndOpenTable() {
+  return openDocument("box.PAT") + kAddDims + click(20, 20) + click(220, 20) + "key return\n" +
+         "key a cmd\n" + kDimTable;
+}
+
+std::string firstDimName(PatDoc **doc) {
+  PatRec **p = (*doc)->firstPat;
+  return p && (*p)->dims && (*p)->dims->label ? (*p)->dims->label : "";
+}
+
+TEST(MeasureTableE2E, ARenameInTheTableIsWrittenByOKAndTakenBackByUndo) {
+  std::string named[2];
+  for (bool undo : {false, true}) {
+    RunFolder folder(undo ? "dimundo" : "dimrename");
+    ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1));
+    folder.write("script.txt",
+                 measureAndOpenTable() + shot(folder, "table") + "click " +
+                     std::to_string(kTableLeft + 140) + " " + std::to_string(kTableTop + 110) +
+                     "\ntext \"Q\"\nkey return\nwait seconds 1\n" +
+                     (undo ? kUndo : std::string()) + "key s cmd\n");
+    Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+    const std::string trace = readFile(folder.path("trace.txt"));
+    EXPECT_EQ(countOf(trace, "doUndoableCmd 82 "), 1) << trace;
+    EXPECT_EQ(countOf(trace, "doUndoableCmd 84 "), 1) << trace;
+    PatDoc **doc = patfixture::readDocFile(folder.path("box.PAT"));
+    ASSERT_NE(doc, nullptr);
+    named[undo] = firstDimName(doc);
+    disposePatDoc(doc);
+  }
+  EXPECT_NE(named[0].find('Q'), std::string::npos) << "OK wrote the renamed row: " << named[0];
+  EXPECT_FALSE(named[1].empty()) << "Undo keeps the measurement";
+  EXPECT_EQ(named[1].find('Q'), std::string::npos) << "Undo gave the old name back: " << named[1];
+}
+
+}  // namespace
+
+namespace {
+
+using namespace patwin;
+
+bool have(const char *tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string commandOutput(const std::string &command) {
+  std::string out;
+  if (FILE *p = popen(command.c_str(), "r")) {
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+/* The table's Print button (the third from the right of a table of three sizes), then the job
+   dialog told to print into the run's PDF. */
+std::string printTheTable(const RunFolder &folder) {
+  const int width = 205 + 3 * 80;
+  std::string s = "click " + std::to_string(kTableLeft + width - 205) + " " +
+                  std::to_string(kTableTop + 25) + "\n";
+  const DialogAt job{80, 80};
+  s += clickAt(job, 110, 20, 128, 420);
+  for (int i = 0; i < 40; i++) s += "key delete\n";
+  s += "text \"" + folder.path("table.pdf") + "\"\n";
+  return s + clickAt(job, 180, 350, 200, 420);
+}
+
+TEST(MeasureTableE2E, ThePrintButtonPrintsThePatternsTableIntoAPdf) {
+  if (!have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "poppler's tools are missing";
+  RunFolder folder("dimprint");
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1));
+  folder.write("script.txt", measureAndOpenTable() + printTheTable(folder) + "wait seconds 1\n");
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string trace = readFile(folder.path("trace.txt"));
+  EXPECT_EQ(countOf(trace, "printPatDimTable"), 1) << trace;
+  const std::string pdf = folder.path("table.pdf");
+  const std::string info = commandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+  /* one measurement in three sizes: one page across and one down */
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  const std::string text = commandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  for (const char *word : {"front", "Measurement", "Page 1 of 1", "S", "M", "L"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+}
+
+}  // namespace
