@@ -25,8 +25,10 @@ build-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVESTAMO_SANITIZE=ON -DVESTAMO_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+# The time limit only catches a hang: the longest whole-program runs (a queue of real nesting
+# jobs) take a few minutes on a two-core machine.
 test: build-test
-	cd $(TEST_DIR) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 	$(MAKE) tsan
 
 # The tablet's reader thread under ThreadSanitizer: only the garments tests are built in this

@@ -7,9 +7,11 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,28 +287,40 @@ class RunFolder {
   std::map<pid_t, std::string> errPaths_;
 };
 
-/* The exit code once the process has ended (bounded); -1 when it was killed or ran too long. */
+/* The exit code once the process has ended (bounded); -1 when it was killed or ran too long.
+   The wait blocks on the process's descriptor, so a long run leaves the processor to it. */
 inline int exitCode(pid_t pid, int nSeconds = 60) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  const int pidFd = (int)syscall(SYS_pidfd_open, pid, 0);
   int status = 0;
   while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (std::chrono::steady_clock::now() > end) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
+      if (pidFd >= 0) close(pidFd);
       return -1;
     }
-    sched_yield();
+    if (pidFd >= 0) {
+      struct pollfd ended = {pidFd, POLLIN, 0};
+      poll(&ended, 1, (int)left.count());
+    } else {
+      sched_yield();
+    }
   }
+  if (pidFd >= 0) close(pidFd);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-/* Polls (bounded, generously for a sanitizer build on a loaded machine) until test() holds. */
+/* Polls (bounded, generously for a sanitizer build on a loaded machine) until test() holds.
+   Between looks the poller gives up the processor for a millisecond, so on a small machine the
+   program under test is not starved by the test waiting for it. */
 template <typename Test>
 inline bool within(Test test, int nSeconds = 120) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
   while (!test()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    sched_yield();
+    poll(nullptr, 0, 1);
   }
   return true;
 }
