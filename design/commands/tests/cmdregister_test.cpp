@@ -35,6 +35,7 @@ const std::map<std::pair<int32_t, int32_t>, std::pair<int, int>> kByForm = {
     /* Bodies that can fail after changing the document are put back from the snapshot. */
     {{9, kFormMirror}, {1, 1}},       {{14, kFormUsual}, {1, 1}},
     {{64, kFormFoldLine}, {1, 1}},    {{39, kFormUsual}, {0, 1}},
+    {{12, kFormUsual}, {1, 1}},
 };
 
 std::pair<int, int> expectedFlags(int32_t code, int32_t form) {

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/jointool.h"
 #include "design/tools/toolentries.h"
@@ -22,7 +23,7 @@ class JoinToolTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
   }
   /* Every pattern gone, with the undo records that refer to them. */
   static void clearDoc() {
