@@ -138,20 +138,6 @@ static void installScrap(void) {
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
 static void showEverythingHidden(void) { showAllHidden(); }
 
-/* The tools' undoable commands through the recorder with the register's flags; the work
-   routine rides in a static for the one call (main thread only, and the recorder calls it
-   before returning). A click on a hidden pattern is command 27's click form. */
-static long (*sToolWork)(void) = nullptr;
-static int32_t runToolWork(CmdArgsRec) { return sToolWork ? (int32_t)sToolWork() : 0; }
-static long toolUndoableCmd(int32_t code, long (*work)(void)) {
-  const CmdRegEntry *entry = findCmdEntry(code, code == 27 ? kFormClick : kFormUsual);
-  if (!entry) return 0;
-  sToolWork = work;
-  long r = doUndoableCmd(code, cmdInvalBefore(entry), entry->restoreOnFail, runToolWork, cmdArgs(0));
-  sToolWork = nullptr;
-  return r;
-}
-
 /* Command 53: the size range edit of the selected patterns as one undoable command; the
    menu's form invalidates the selection first, the switch inside dialog 424 does not. */
 static int32_t runSizesUndoable(int32_t flags, uint8_t invalBefore) {
@@ -371,7 +357,6 @@ static void installServices(void) {
   gHidePatWithAttachmentsHook = hidePatWithAttachments;
   gShowAllHiddenHook = showEverythingHidden;
   gHiliteRedrawHook = redrawCurPatWindow;
-  gToolUndoableCmdHook = toolUndoableCmd;
   gAnnotScreenRectHook = annotScreenRect;
   /* Duplicated patterns take copies of their attached images. */
   gDuplicateImageObjHook = duplicateImageObj;
