@@ -12,6 +12,7 @@
 #include "design/commands/cmdregister.h"
 #include "design/editcmds/arrange.h"
 #include "design/editcmds/curvepoints.h"
+#include "design/editcmds/editcmdcallbacks.h"
 #include "design/exchange/dxffinish.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/importstate.h"
@@ -141,38 +142,12 @@ static void installScrap(void) {
 static void deselectSelAttachments(void) { deselectAttachmentsOfSel(); }
 static void showEverythingHidden(void) { showAllHidden(); }
 
-/* The tools' undoable commands through the recorder with the register's flags; the work
-   routine rides in a static for the one call (main thread only, and the recorder calls it
-   before returning). A click on a hidden pattern is command 27's click form. */
-static long (*sToolWork)(void) = nullptr;
-static int32_t runToolWork(CmdArgsRec) { return sToolWork ? (int32_t)sToolWork() : 0; }
-static long toolUndoableCmd(int32_t code, long (*work)(void)) {
-  const CmdRegEntry *entry = findCmdEntry(code, code == 27 ? kFormClick : kFormUsual);
-  if (!entry) return 0;
-  sToolWork = work;
-  long r = doUndoableCmd(code, cmdInvalBefore(entry), entry->restoreOnFail, runToolWork, cmdArgs(0));
-  sToolWork = nullptr;
-  return r;
-}
-
 /* Command 53: the size range edit of the selected patterns as one undoable command; the
    menu's form invalidates the selection first, the switch inside dialog 424 does not. */
 static int32_t runSizesUndoable(int32_t flags, uint8_t invalBefore) {
   return doRegisteredCmd(kSizesUndoCode, invalBefore ? kFormUsual : kFormSizesSwitch, cmdArgs(flags));
 }
 
-/* The register's commands whose callbacks live above the edit commands: the notch (curve
-   point) settings (91), arranging the patterns (105) and the grain-line handle drag (114). */
-static int32_t arrangePatsCallback(CmdArgsRec) {
-  arrangePats(1, 0);
-  return 1;
-}
-static int32_t grainHandleDragCallback(CmdArgsRec args) { return dragGrainLine(args.scrPt1, args.pt1); }
-static void installRegisteredCallbacks(void) {
-  installCmdCallback(91, kFormUsual, applyCurvePointSettings);
-  installCmdCallback(105, kFormUsual, arrangePatsCallback);
-  installCmdCallback(114, kFormUsual, grainHandleDragCallback);
-}
 
 /* The whole current pattern window drawn again, both layers. */
 static void redrawCurPatWindow(void) {
@@ -230,9 +205,6 @@ static long editSpline(EdgeRec *) { return editSelSpline(0); }
 static long editGrainLine(PatRec **) { return startGrainEdit(); }
 static long deleteSelection(void) { return doDeleteSelection(); }
 static int digitizerSetUp(void) { return gDigitizingOn; }
-/* The shape, outline and construction-line tools share one entry: tool 5 draws construction
-   lines, the others make patterns. */
-static int32_t cutToolCmd(CmdArgsRec a) { return a.mode == 5 ? constrLineToolCmd(a) : patToolCmd(a); }
 static void drawPaletteButton(int32_t tool, int highlighted) { drawToolButton(tool, (uint8_t)(highlighted != 0)); }
 /* The variants' strip of the group's button while it is held. */
 static void popOutGroupVariants(int32_t group) {
@@ -263,7 +235,7 @@ static void installToolEntries(void) {
   gAppHooks.idleToolTextField = idleTextField;
   gViewHooks.redrawTypedAnnotText = redrawTextEdit;
   gEndToolEditModeHook = endTextModes;
-  gToolEntries.doUndoableCmd = doUndoableCmd;
+  gToolEntries.doRegisteredCmd = doRegisteredCmd;
   gToolEntries.exitEditMode = endEditMode;
   gToolEntries.doGradeHandleTool = gradeHandleClick;
   gToolEntries.doPatInfoCmd = doPatInfoCmd;
@@ -286,7 +258,6 @@ static void installToolEntries(void) {
   gToolEntries.handleDigitizerInput = handleDigitizerInput;
   gToolEntries.digitizerKey = handleDigitKey;
   gToolEntries.digitizerClick = digitizerClick;
-  gToolEntries.cutToolCallback = cutToolCmd;
   gToolEntries.trackRulerOrigin = trackRulerOrigin;
   gToolEntries.drawToolButton = drawPaletteButton;
   gToolEntries.cycleGroupTool = cycleGroupTool;
@@ -443,12 +414,11 @@ static void installServices(void) {
   gHidePatWithAttachmentsHook = hidePatWithAttachments;
   gShowAllHiddenHook = showEverythingHidden;
   gHiliteRedrawHook = redrawCurPatWindow;
-  gToolUndoableCmdHook = toolUndoableCmd;
   gAnnotScreenRectHook = annotScreenRect;
   /* Duplicated patterns take copies of their attached images. */
   gDuplicateImageObjHook = duplicateImageObj;
   installMenuHooks();
-  installRegisteredCallbacks();
+  installEditCmdCallbacks();
   installViewTracking();
   installEntryFieldHooks();
   gAppHooks.waitEvent = waitEvent;

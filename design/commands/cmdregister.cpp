@@ -72,6 +72,7 @@
 #include "patmodel/current.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/modelhooks.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
@@ -217,18 +218,21 @@ int32_t insertEvenVerticesCb(CmdArgsRec a) {
   deselectEdge(edge, 1);
   return insertEvenVertices(edge, a.mode, a.param) ? 1 : 0;
 }
-/* Code 17: an inner point at pt1 (relative to the pattern ref1). */
+/* Code 17: an inner point at pt1 (relative to the pattern ref1); the pattern is drawn again. */
 int32_t addInnerPointCb(CmdArgsRec a) {
   PatRec **pat = (PatRec **)a.ref1;
   if (!pat || !addPatPoint(a.pt1.x, a.pt1.y, pat)) return 0;
   updatePatAfterEdit(pat);
+  gInvalPatHook(pat);
   return 1;
 }
-/* Code 18 from tool 402: the inner point ref1 leaves its pattern ref2. */
+/* Code 18 from tool 402: the inner point ref1 leaves its pattern ref2, whose area is
+   invalidated while the point is still there. */
 int32_t removeInnerPointCb(CmdArgsRec a) {
   VertexRec *point = (VertexRec *)a.ref1;
   PatRec **pat = (PatRec **)a.ref2;
   if (!point || !pat) return 0;
+  gInvalPatHook(pat);
   removePatPoint(point, pat);
   updatePatAfterEdit(pat);
   return 1;
@@ -351,8 +355,9 @@ int32_t deleteSelCb(CmdArgsRec) { return deleteSelectionBody(); }
 int32_t duplicateSelCb(CmdArgsRec) { return duplicateSelectionBody(); }
 
 /* ---- The table ----
-   The mirror tool (9), unfolding (14), the fold line (64) and splitting at the split line (39)
-   are put back from the snapshot when they fail: their bodies can fail after they changed the
+   The mirror tool (9), unfolding (14), the fold line (64), splitting at the split line (39)
+   and the join (12, which turns the second pattern before it refuses a split line) are put
+   back from the snapshot when they fail: their bodies can fail after they changed the
    document. */
 
 #define F(x) kFld##x
@@ -378,7 +383,7 @@ CmdRegEntry gaRegister[] = {
     E(9, kFormMirror, "mirror tool", 1, 1, flipCmdCallback, F(Ref1) | F(Mode), "mirrorPatAtEdge"),
     E(10, 0, "cut along a drawn line, tool 6", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine"),
     E(11, 0, "cut along a drawn line, tool 601", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine, splitPatAtSplit"),
-    E(12, 0, "turn and join patterns at a line", 1, 0, joinPatsCb, F(Mode) | F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3), "joinPatsCmd"),
+    E(12, 0, "turn and join patterns at a line", 1, 1, joinPatsCb, F(Mode) | F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3), "joinPatsCmd"),
     E(13, 0, "cut along a drawn line, tool 1201", 0, 1, splitCmdWork, F(Mode) | F(Pt1), "trackCutLine, splitPatAtSplit"),
     E(14, 0, "unfold at an edge", 1, 1, unfoldCmdCallback, F(Ref1) | F(Ref2), "unfoldPatAtEdge"),
     E(15, 0, "insert a vertex on an edge", 1, 0, insertVertexCb, F(Pt1) | F(Ref1) | F(Mode), "insertVertexOnEdge"),

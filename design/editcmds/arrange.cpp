@@ -6,7 +6,7 @@
 #include <math.h>
 #include <string.h>
 
-#include "design/commands/undocmd.h"
+#include "design/commands/cmdregister.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
 #include "geometry/pickradius.h"
@@ -50,16 +50,16 @@ bool isArranged(PatRec **pat, uint8_t withTwins) {
   return (*pat)->outline != nullptr;
 }
 
-int32_t arrangeCallback(CmdArgsRec) {
-  arrangePats(1, 0);
-  return 1;
-}
-
 double pageSideCmOf(uint8_t units, int32_t side) {
   return units == kUnitsImperial ? side * 2.54 : (double)side;
 }
 
 }  // namespace
+
+int32_t arrangePatsCallback(CmdArgsRec) {
+  arrangePats(1, 0);
+  return 1;
+}
 
 int32_t grownPageHeight(uint8_t units, int32_t pageHeight, double lowestBottom) {
   const double bottomCm = lowestBottom / gPickRadius;
@@ -124,7 +124,7 @@ long arrangePatsCmd(void) {
   deselectAllConstrLines(gCurPatDoc, 1);
   deselectAllAnnots(gCurPatDoc, 1);
   selectAllPatNodes(gCurPatDoc, 1);
-  const long r = doUndoableCmd(kArrangeCmdCode, 0, 0, arrangeCallback, cmdArgs(0));
+  const long r = doRegisteredCmdMode(kArrangeCmdCode, kFormUsual, 0);
   deselectAllPats(gCurPatDoc, 1);
   WindowPtr w = gCurPatWindow;
   if (w) {

@@ -23,6 +23,7 @@
 
 #include <stdint.h>
 
+#include "design/commands/undocmd.h"
 #include "geometry/dpoint.h"
 #include "platform/toolbox/dialogs.h"
 #include "shell/views/rulers.h"  /* kMaxPageSideCm */
@@ -45,6 +46,8 @@ int32_t grownPageHeight(uint8_t units, int32_t pageHeight, double lowestBottom);
 /* The View menu's command: every pattern selected, arranged as undoable command 105, the
    window redrawn and fitted. 1 when the document changed. */
 long arrangePatsCmd(void);
+/* The callback of command 105: arrangePats (1, 0); 1. */
+int32_t arrangePatsCallback(CmdArgsRec args);
 
 /* The change-date filter dialog (446), from the View menu; 1 when the window needs drawing
    again. */

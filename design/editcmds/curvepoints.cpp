@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/gradedrefresh.h"
 #include "design/tools/selection.h"
 #include "geometry/dirpoint.h"
@@ -204,7 +205,7 @@ long curvePointSettingsCmd(void) {
   redrawSelectedObjects();
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
   drawPatDoc();
-  const long r = doUndoableCmd(kCurvePointCmdCode, 1, 0, applyCurvePointSettings, cmdArgs(0));
+  const long r = doRegisteredCmdMode(kCurvePointCmdCode, kFormUsual, 0);
   gEraseOnUpdate = 1;
   return r;
 }

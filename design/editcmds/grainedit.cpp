@@ -11,7 +11,7 @@
 #include <math.h>
 
 #include "design/commands/editmodes.h"
-#include "design/commands/undocmd.h"
+#include "design/commands/cmdregister.h"
 #include "design/tools/constraints.h"
 #include "design/tools/rubberband.h"
 #include "design/tools/selection.h"
@@ -302,11 +302,11 @@ int finishGrainDrag(Point wp, GrainDragRec *rec) {
 
 Point plus(Point a, Point d) { return Point{(short)(a.v + d.v), (short)(a.h + d.h)}; }
 
-int32_t grainDragCallback(CmdArgsRec args) { return dragGrainLine(args.scrPt1, args.pt1); }
-
 long grainClickEntry(Point where, DPoint pt, int16_t) { return grainEditClick(where, pt); }
 
 }  // namespace
+
+int32_t grainHandleDragCallback(CmdArgsRec args) { return dragGrainLine(args.scrPt1, args.pt1); }
 
 PatRec **grainEditPat(void) {
   DocStateRec *st = curState();
@@ -360,7 +360,7 @@ long grainEditClick(Point where, DPoint pt) {
   CmdArgsRec args = cmdArgs(0);
   args.pt1 = pt;
   args.scrPt1 = where;
-  return doUndoableCmd(kGrainDragCode, 0, 0, grainDragCallback, args);
+  return doRegisteredCmd(kGrainDragCode, kFormUsual, args);
 }
 
 int32_t dragGrainLine(Point where, DPoint pt) {

@@ -21,6 +21,7 @@
 
 #include <stdint.h>
 
+#include "design/commands/undocmd.h"
 #include "geometry/dpoint.h"
 #include "platform/toolbox/types.h"
 
@@ -36,8 +37,10 @@ long startGrainEdit(void);
 /* A click in the mode: a handle or the line starts a drag (command 114); anything else ends
    the mode. The command's result. */
 long grainEditClick(Point where, DPoint pt);
-/* The drag itself (the callback of command 114): 1 when the line moved. */
+/* The drag itself (the body of command 114): 1 when the line moved. */
 int32_t dragGrainLine(Point where, DPoint pt);
+/* The callback of command 114: dragGrainLine with scrPt1 and pt1. */
+int32_t grainHandleDragCallback(CmdArgsRec args);
 /* Ends the mode: handles erased, the pattern selected, snapping off. */
 void endGrainEdit(void);
 /* The mode's marks after an update: the line in exclusive-or and the handles. */

@@ -67,35 +67,6 @@ bool dartPatEligible(const DartRec *d) {
   return false;
 }
 
-int32_t rotateCallback(CmdArgsRec a) {
-  DartRec *d = firstSelDart();
-  return d ? rotateDartClick(a.pt1, d) : 0;
-}
-
-int32_t closeCallback(CmdArgsRec a) {
-  DartRec *d = firstSelDart();
-  return d ? closeDartClick(a.pt1, d) : 0;
-}
-
-int32_t dartMenuCallback(CmdArgsRec a) {
-  DartRec *d = (DartRec *)a.ref1;
-  switch (a.mode) {
-    case 1: return turnDartCmd(d);
-    case 2: return removeDartCmd(d);
-    case 3: return dartCmdWithPlotValue(d);
-    default: return 0;
-  }
-}
-
-int32_t dartLegCallback(CmdArgsRec a) {
-  VertexRec *v = (VertexRec *)a.ref1;
-  DartRec *d = (DartRec *)a.ref2;
-  if (!gradeDartLeg(v, d, a.mode)) return 0;
-  (*v->owner)->status |= kStatusGradedStale;
-  gToolEntries.refreshMarkedGradedBounds(0);
-  return 1;
-}
-
 /* The vertex is two steps from the dart's middle vertex along the ring. */
 bool twoFromMid(const VertexRec *v, const DartRec *d) {
   return v == d->mid->next->next || v == d->mid->prev->prev;
@@ -210,7 +181,7 @@ int32_t rotateDartClick(DPoint p, DartRec *dart) {
 }
 
 long rotateDartModeClick(Point where, DPoint p, int16_t modifiers) {
-  return runModeClickCmd(kCodeRotateDart, 1, rotateCallback, where, p, modifiers);
+  return runModeClickCmd(kCodeRotateDart, where, p, modifiers);
 }
 
 /* ---- Closing ---- */
@@ -279,7 +250,7 @@ int32_t closeDartClick(DPoint p, DartRec *dart) {
 }
 
 long closeDartModeClick(Point where, DPoint p, int16_t modifiers) {
-  return runModeClickCmd(kCodeCloseDart, 0, closeCallback, where, p, modifiers);
+  return runModeClickCmd(kCodeCloseDart, where, p, modifiers);
 }
 
 /* ---- The dart menu's commands ---- */
@@ -295,7 +266,7 @@ long dartMenuCmd(int32_t mode) {
   if (mode < 1 || mode > 3) return 0;
   CmdArgsRec args = cmdArgs(mode);
   args.ref1 = (intptr_t)d;
-  const long r = gToolEntries.doUndoableCmd(kCodes[mode], 0, 1, dartMenuCallback, args);
+  const long r = gToolEntries.doRegisteredCmd(kCodes[mode], 0, args);
   gEraseOnUpdate = 1;
   return r;
 }
@@ -373,5 +344,5 @@ long dartLegCmd(int32_t mode) {
   CmdArgsRec args = cmdArgs(mode);
   args.ref1 = (intptr_t)v;
   args.ref2 = (intptr_t)dart;
-  return gToolEntries.doUndoableCmd(kCodeDartLeg, 1, 0, dartLegCallback, args);
+  return gToolEntries.doRegisteredCmd(kCodeDartLeg, 0, args);
 }

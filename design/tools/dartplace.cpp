@@ -77,15 +77,6 @@ long refuse(DartPicks *picks, short beep) {
   return 0;
 }
 
-int32_t defineDartCallback(CmdArgsRec a) {
-  return defineDartCmd((VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3);
-}
-
-int32_t insertDartCallback(CmdArgsRec a) {
-  return insertDartCmd((VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3,
-                       (VertexRec *)a.ref4, a.pt3.x, a.pt3.y, a.param);
-}
-
 /* ---- Dialog 428 ---- */
 
 struct DartDialogState {
@@ -301,7 +292,7 @@ long defineDartClick(DPoint p) {
   args.ref1 = (intptr_t)apex;
   args.ref2 = (intptr_t)a;
   args.ref3 = (intptr_t)b;
-  return gToolEntries.doUndoableCmd(kCodeDefineDart, 0, 0, defineDartCallback, args);
+  return gToolEntries.doRegisteredCmd(kCodeDefineDart, 0, args);
 }
 
 int32_t defineDartCmd(VertexRec *apex, VertexRec *a, VertexRec *b) {
@@ -407,7 +398,7 @@ long insertDartClick(DPoint p) {
   args.ref4 = (intptr_t)c;
   args.pt3 = makeDPt(len1, len2);
   args.param = choice;
-  return gToolEntries.doUndoableCmd(kCodeInsertDart, 0, 1, insertDartCallback, args);
+  return gToolEntries.doRegisteredCmd(kCodeInsertDart, 0, args);
 }
 
 int32_t insertDartCmd(VertexRec *apex, VertexRec *a, VertexRec *b, VertexRec *c, double len1,

@@ -3,6 +3,8 @@
  */
 #include "design/tools/hiding.h"
 
+#include "design/commands/cmdregister.h"
+
 #include "design/tools/pick.h"
 #include "design/tools/selection.h"
 #include "design/tools/shapetools.h"
@@ -66,11 +68,7 @@ bool patHasNodeIn(PatRec **p, const Rect *r) {
   return false;
 }
 
-long noUndoableCmd(int32_t code, long (*)(void)) { return notBuiltCmd("undoable command", code); }
-
 }  // namespace
-
-long (*gToolUndoableCmdHook)(int32_t, long (*)(void)) = noUndoableCmd;
 
 int sendSelPatsToBack(void) {
   if (gCurPatDoc == nullptr) return 1;
@@ -247,7 +245,7 @@ long doShowHiddenInRect(DPoint where) {
   trackDragRect(&start, &r);
   long result = 0;
   if (markHiddenInRect(&r)) {
-    result = gToolUndoableCmdHook(27, unhideMarked);
+    result = gToolEntries.doRegisteredCmd(27, kFormClick, cmdArgs(0));
   }
   for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next)
     if (isPatHidden(p)) (*p)->status &= (uint8_t)~kHiddenMark;

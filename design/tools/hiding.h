@@ -5,7 +5,7 @@
  * selection. Hidden construction lines, annotations and images carry their hide-command flag
  * (0x10). The document's display bit 0x40 says that something is hidden.
  *
- * Owns these routines and gToolUndoableCmdHook.
+ * Owns these routines.
  */
 #ifndef VESTAMO_DESIGN_TOOLS_HIDING_H
 #define VESTAMO_DESIGN_TOOLS_HIDING_H
@@ -16,10 +16,6 @@
 #include "platform/toolbox/types.h"
 
 struct PatRec;
-
-/* Runs work as the undoable command code (the edit commands' recorder, which sits beside the
-   tools and is installed by the program). Default: reported as not available, 0. */
-extern long (*gToolUndoableCmdHook)(int32_t code, long (*work)(void));
 
 long hideSelection(void);          /* 1, or 0 when nothing could be hidden (no memory) */
 long showAllHidden(void);          /* 1 */

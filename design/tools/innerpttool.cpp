@@ -4,6 +4,7 @@
  */
 #include "design/tools/innerpttool.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/tools/toolentries.h"
 #include "geometry/hittest.h"
 #include "geometry/vertex.h"
@@ -31,34 +32,16 @@ PatRec **patRegionAt(DPoint p) {
 
 bool isLocked(PatRec **pat) { return pat && ((*pat)->attrs & kAttrLocked); }
 
-/* Command 17: pt1 the point relative to the pattern, ref1 the pattern. */
-int32_t addInnerPointWork(CmdArgsRec args) {
-  PatRec **pat = (PatRec **)args.ref1;
-  if (!addPatPoint(args.pt1.x, args.pt1.y, pat)) return 0;
-  updatePatAfterEdit(pat);
-  gInvalPatHook(pat);
-  return 1;
-}
-
-/* Command 18: ref1 the point, ref2 its pattern. */
-int32_t removeInnerPointWork(CmdArgsRec args) {
-  VertexRec *point = (VertexRec *)args.ref1;
-  PatRec **pat = (PatRec **)args.ref2;
-  gInvalPatHook(pat);
-  removePatPoint(point, pat);
-  updatePatAfterEdit(pat);
-  return 1;
-}
-
 /* The object goes into selection 1 (highlights toggled around it), so that the recorder keeps
-   its pattern; then the command runs. */
+   its pattern; then the command runs: 17 with pt1 the point relative to the pattern ref1, 18
+   in the inner point's form with ref1 the point and ref2 its pattern. */
 template <typename Select>
-long runPointCmd(int32_t code, CmdCallback work, CmdArgsRec args, Select select) {
+long runPointCmd(int32_t code, int32_t form, CmdArgsRec args, Select select) {
   args.mode = code;
   hiliteSelection(gCurPatDoc);
   select();
   hiliteSelection(gCurPatDoc);
-  return gToolEntries.doUndoableCmd(code, 0, 0, work, args);
+  return gToolEntries.doRegisteredCmd(code, form, args);
 }
 
 } // namespace
@@ -77,7 +60,7 @@ long addInnerPointTool(DPoint p) {
   CmdArgsRec args = {};
   args.pt1 = makeDPt(p.x - offset.x, p.y - offset.y);
   args.ref1 = (intptr_t)pat;
-  return runPointCmd(kCmdAddInnerPoint, addInnerPointWork, args, [pat] { selectPat(pat, 1); });
+  return runPointCmd(kCmdAddInnerPoint, kFormUsual, args, [pat] { selectPat(pat, 1); });
 }
 
 long removeInnerPointTool(DPoint p) {
@@ -98,7 +81,7 @@ long removeInnerPointTool(DPoint p) {
   CmdArgsRec args = {};
   args.ref1 = (intptr_t)point;
   args.ref2 = (intptr_t)pat;
-  return runPointCmd(kCmdRemoveInnerPoint, removeInnerPointWork, args, [point] { selectVertex(point, 1); });
+  return runPointCmd(kCmdRemoveInnerPoint, kFormInnerPoint, args, [point] { selectVertex(point, 1); });
 }
 
 int deleteSelInnerPoints(PatDoc **doc) {

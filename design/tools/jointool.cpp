@@ -103,11 +103,6 @@ DPoint gradedPt(const VertexRec *v, int32_t s) {
   return p;
 }
 
-int32_t joinCallback(CmdArgsRec a) {
-  return joinPatsCmd(a.mode, (VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3,
-                     (VertexRec *)a.ref4, a.pt3.x, a.pt3.y);
-}
-
 }  // namespace
 
 int matchEdgePair(const EdgeRec *e1, const EdgeRec *e2, DPoint centre, double cosA, double sinA,
@@ -315,5 +310,5 @@ long joinPatsTool(int32_t tool, DPoint p) {
   args.ref2 = (intptr_t)j[1];
   args.ref3 = (intptr_t)j[2];
   args.ref4 = (intptr_t)j[3];
-  return gToolEntries.doUndoableCmd(kCodeJoinPats, 0, 1, joinCallback, args);
+  return gToolEntries.doRegisteredCmd(kCodeJoinPats, 0, args);
 }

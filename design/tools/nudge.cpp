@@ -5,6 +5,7 @@
 
 #include "design/tools/movesel.h"
 #include "design/tools/selection.h"
+#include "design/commands/cmdregister.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/winkeys.h"
 #include "geometry/units.h"
@@ -78,7 +79,7 @@ int32_t nudgeByKey(int16_t k) {
   CmdArgsRec args = {};
   args.pt1 = nudgeOffsetOfKey(k);
   gNudgeKey = k;
-  return gToolEntries.doUndoableCmd(19, 0, 0, nudgeCallback, args);
+  return gToolEntries.doRegisteredCmd(19, kFormArrowDrag, args);
 }
 
 long nudgeByKeyEvent(const EventRecord *event) {

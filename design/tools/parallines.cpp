@@ -7,6 +7,7 @@
 
 #include "design/tools/hiding.h"
 #include "design/tools/selection.h"
+#include "design/tools/toolentries.h"
 #include "patmodel/constrbuild.h"
 #include "geometry/units.h"
 #include "output/draw/outputcmds.h"
@@ -38,7 +39,6 @@ constexpr short kDistanceSelFlags = 0x5C;  /* several rows, selected by dragging
 constexpr short kPromptsList = 1005;
 enum { kEntryCm = 2, kEntryInches = 4 };
 
-ConstrLineRec *sParallelLine = nullptr;  /* the line of the command being recorded */
 
 void clearDistances(void) {
   if (gDistanceList != nullptr) DisposeHandle(gDistanceList);
@@ -63,8 +63,6 @@ void drawDistanceList(DialogPtr dialog, short item) {
 }
 
 void drawSeparator(DialogPtr dialog, short item) { drawItemBottomLine(dialog, item); }
-
-long runParallelCmd(void) { return makeParallelConstrLines(sParallelLine); }
 
 } // namespace
 
@@ -94,9 +92,9 @@ long parallelConstrLinesCmd(void) {
   gRedrawAfterDialog = 1;
   runModalDialog(kParallelLinesDialogId, runDistanceListDialog);
   if (gDistanceList != nullptr && gDistanceCount > 0) {
-    sParallelLine = line;
-    const long r = gToolUndoableCmdHook(kCmdParallelLines, runParallelCmd);
-    sParallelLine = nullptr;
+    CmdArgsRec args = cmdArgs(0);
+    args.ref1 = (intptr_t)line;
+    const long r = gToolEntries.doRegisteredCmd(kCmdParallelLines, 0, args);
     clearDistances();  /* a command the recorder refused leaves its list behind */
     return r;
   }

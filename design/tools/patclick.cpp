@@ -144,8 +144,7 @@ CmdArgsRec toolArgs(DPoint p, Point grab, int32_t tool) {
 
 /* The arrow drag of the selection, one undo step. */
 int32_t runArrowDrag(DPoint p, Point grab, int32_t tool) {
-  return gToolEntries.doUndoableCmd(kCmdArrowDrag, 0, 0, gToolEntries.arrowDragCallback,
-                                    toolArgs(p, grab, tool));
+  return gToolEntries.doRegisteredCmd(kCmdArrowDrag, 0, toolArgs(p, grab, tool));
 }
 
 int32_t arrowToolClick(DPoint p, int32_t tool, short modifiers, int optionUsed) {
@@ -208,8 +207,7 @@ int32_t vertexToolClick(DPoint p, int32_t tool, short modifiers) {
 
 /* Tool 5: the construction line, then an arrow drag while the button stays down. */
 int32_t constrLineToolClick(DPoint p, int32_t tool) {
-  const int32_t r = gToolEntries.doUndoableCmd(kCmdConstrLine, 0, 0, gToolEntries.cutToolCallback,
-                                               toolArgs(p, Point{0, 0}, tool));
+  const int32_t r = gToolEntries.doRegisteredCmd(kCmdConstrLine, 0, toolArgs(p, Point{0, 0}, tool));
   if (!r) return 0;
   Point grab = {0, 0};
   findVertexAtClick(&p, &grab);
@@ -226,7 +224,7 @@ int32_t runToolHandler(DPoint p, int32_t tool, short modifiers, int optionUsed) 
   switch (tool) {
     case 0: case 51: case 52: return arrowToolClick(p, tool, modifiers, optionUsed);
     case 1: case 2: case 3: case 301:
-      return t.doUndoableCmd(kCmdShapeTool, 0, 0, t.cutToolCallback, toolArgs(p, Point{0, 0}, tool));
+      return t.doRegisteredCmd(kCmdShapeTool, 0, toolArgs(p, Point{0, 0}, tool));
     case 5: return constrLineToolClick(p, tool);
     case 4: case 401: return vertexToolClick(p, tool, modifiers);
     case 402:
@@ -562,8 +560,6 @@ namespace {
 constexpr uint32_t kShrinkDirMarks = kOptGrainFixed | 0x80;
 constexpr short kQuestionShrinkDirs = 81, kQuestionStyle = 4;
 
-int32_t percentScaleWork(CmdArgsRec) { return applyPercentScaleToggle(); }
-
 bool someGrainFixed(void) {
   for (PatRec **pat = (*gCurPatDoc)->firstPat; pat; pat = (*pat)->next)
     if ((*pat)->options & kOptGrainFixed) return true;
@@ -581,8 +577,7 @@ void doPercentScaleClick(void) {
   if (someGrainFixed() && !askByIndex(kQuestionShrinkDirs, kQuestionStyle)) return;
   dropSelection();
   selectAllPats(gCurPatDoc, 1);
-  CmdArgsRec args = {};
-  if (gToolEntries.doUndoableCmd(kCmdPercentScale, 0, 0, percentScaleWork, args))
+  if (gToolEntries.doRegisteredCmd(kCmdPercentScale, 0, CmdArgsRec{}))
     setDocModified(gCurPatWindow);
 }
 

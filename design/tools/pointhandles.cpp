@@ -25,6 +25,7 @@
 #include "design/tools/rubberband.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
+#include "design/commands/cmdregister.h"
 #include "design/tools/toolentries.h"
 #include "design/tools/toolpalette.h"
 #include "design/tools/toolsInt.h"
@@ -181,18 +182,6 @@ void moveSplineHandle(HandleDrag *drag, DPoint delta) {
   drawEdgeLengthBox();
 }
 
-int32_t splineCallback(CmdArgsRec a) {
-  const long r = splineEditClick(a.scrPt1, a.pt1, (int16_t)a.param);
-  if (r) {
-    endSplineEdit(0);
-    editSelSpline(0);
-  } else {
-    endSplineEdit(1);
-    gEraseOnUpdate = 1;
-  }
-  return (int32_t)r;
-}
-
 /* ---- Direction handle ---- */
 
 HandleDrag gDirDrag;
@@ -227,27 +216,6 @@ void moveDirectionHandle(HandleDrag *, DPoint delta) {
 /* The distance of the notch point from its vertex, centimetres. */
 double directionLengthCm(const VertexRec *v) {
   return sqrt(distSqDPt(v->pos, *v->dirPoint)) / kModelUnitsPerCm;
-}
-
-void reenterDirectionEdit(void) {
-  endDirectionEdit();
-  startDirectionEdit();
-  applyPendingSeams();
-}
-
-int32_t directionDragCallback(CmdArgsRec a) {
-  const long r = dragDirectionHandle(a.scrPt1, a.pt1);
-  if (!r) return 0;
-  if (VertexRec *v = notchVertex()) gToolEntries.drawVertexGradeMarks(v);
-  reenterDirectionEdit();
-  return 1;
-}
-
-int32_t directionLengthCallback(CmdArgsRec) {
-  applyDirectionLength(0);
-  if (VertexRec *v = notchVertex()) gToolEntries.drawVertexGradeMarks(v);
-  reenterDirectionEdit();
-  return 1;
 }
 
 }  // namespace
@@ -363,7 +331,7 @@ void endSplineEdit(int32_t redraw) {
 }
 
 long splineModeClick(Point where, DPoint p, int16_t modifiers) {
-  return runModeClickCmd(kCodeSplineEdit, 0, splineCallback, where, p, modifiers);
+  return runModeClickCmd(kCodeSplineEdit, where, p, modifiers);
 }
 
 long splineEditClick(Point where, DPoint p, int16_t modifiers) {
@@ -517,7 +485,7 @@ long directionEditClick(Point where, DPoint p, int16_t) {
   CmdArgsRec args = cmdArgs(0);
   args.pt1 = p;
   args.scrPt1 = where;
-  return gToolEntries.doUndoableCmd(kCodeNotchDirection, 0, 0, directionDragCallback, args);
+  return gToolEntries.doRegisteredCmd(kCodeNotchDirection, kFormUsual, args);
 }
 
 long dragDirectionHandle(Point where, DPoint) {
@@ -563,7 +531,7 @@ void commitDirectionLength(void) {
   if (!v || !st || st->editMode != kModeNotchDir) return;
   if (gEntryValues[kEntryValue] > 0) {
     CmdArgsRec args = cmdArgs(0);
-    gToolEntries.doUndoableCmd(kCodeNotchDirection, 0, 0, directionLengthCallback, args);
+    gToolEntries.doRegisteredCmd(kCodeNotchDirection, kFormTypedLength, args);
     return;
   }
   showEntryValue(directionLengthCm(v), 1);

@@ -148,7 +148,7 @@ long splitToolClick(DPoint p, int32_t variant, int32_t code) {
   args.pt1 = p;
   args.mode = variant;
   args.ref1 = (intptr_t)pat;
-  return gToolEntries.doUndoableCmd(code, 0, 1, splitCmdWork, args);
+  return gToolEntries.doRegisteredCmd(code, 0, args);
 }
 
 int32_t splitCmdWork(CmdArgsRec args) {

@@ -20,9 +20,7 @@
 
 namespace {
 
-int sPickIndex = -1;  /* the state of the command being recorded */
 
-long takePicked(void) { return takePickedFromShownState(sPickIndex); }
 
 /* Every outline vertex of the visible pattern lies in r (window coordinates). */
 bool patInRect(PatRec **pat, const Rect *r) {
@@ -61,9 +59,7 @@ long pickFromShownState(DPoint pt) {
   deselectAttachmentsOfSel();
   const int index = (*doc)->shownState;
   switchShownState(-1, index);
-  sPickIndex = index;
-  const long result = gToolUndoableCmdHook(kCmdTakePickedFromState, takePicked);
-  sPickIndex = -1;
+  const long result = gToolEntries.doRegisteredCmd(kCmdTakePickedFromState, 0, cmdArgs(index));
   if ((*doc)->shownState == -1) switchShownState(index, -1);
   leavePickMode(doc);
   return result;

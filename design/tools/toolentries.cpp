@@ -26,10 +26,9 @@ long notBuiltAt(const char *zName, DPoint p, int32_t extra = 0) {
   return notBuiltCmd(zName, whole(p.x), whole(p.y), extra);
 }
 
-int32_t noRecorder(int32_t code, uint8_t, uint8_t, CmdCallback, CmdArgsRec args) {
-  return (int32_t)notBuiltCmd("doUndoableCmd", code, args.mode);
+int32_t noRegisteredCmd(int32_t code, int32_t form, CmdArgsRec args) {
+  return (int32_t)notBuiltCmd("doRegisteredCmd", code, form, args.mode);
 }
-int32_t noCutTool(CmdArgsRec args) { return (int32_t)notBuiltCmd("cutToolCallback", args.mode); }
 
 long noInsertVertex(DPoint p) { return notBuiltAt("doInsertVertexTool", p); }
 long noInsertVertices(DPoint p) { return notBuiltAt("doInsertVerticesTool", p); }
@@ -116,7 +115,7 @@ void noMarkedGradedBounds(int force) { traceCmd("refreshMarkedGradedBounds", for
 void noVertexGradeMarks(VertexRec *) { traceCmd("drawVertexGradeMarks", 0, 0, 0, 0); }
 
 const ToolEntries kStandIns = {
-    noRecorder, noCutTool, arrowDragCallback,
+    noRegisteredCmd, arrowDragCallback,
     noInsertVertex, noInsertVertices, noRemoveVertex, noCutting, noJoin, noMeasure, noMTape,
     noMeasurePair, noText, noAlignVertex, noAlignToLine, noPivotRotate, noCenterRotate,
     noRotate90, noFlip, noMirror, noUnfold, noCurveCopy, noEdgeChain, noEdgePick, noGradeHandle,

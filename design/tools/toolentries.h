@@ -1,6 +1,6 @@
 /*
  * toolentries.h: the handlers that the click dispatcher, the window keys and the tool cursor
- * call but that other modules own: the tools of the edit commands, the undo recorder, the
+ * call but that other modules own: the tools of the edit commands, the command register, the
  * snapping and keyboard entry of tracking, the palette buttons, the edit modes, digitizing and
  * the garment window.
  *
@@ -45,11 +45,11 @@ struct PatRec;
 struct ImageObjRec;
 
 struct ToolEntries {
-  /* ---- The undo recorder and the callbacks of the tools' commands ---- */
-  int32_t (*doUndoableCmd)(int32_t code, uint8_t invalBefore, uint8_t restoreOnFail,
-                           CmdCallback callback, CmdArgsRec args);
-  CmdCallback cutToolCallback;    /* codes 3 and 5: shape, outline and construction-line tools */
-  CmdCallback arrowDragCallback;  /* code 19: the arrow drag of the selection */
+  /* ---- The tools' undoable commands ----
+     doRegisteredCmd (design/commands/cmdregister.h) records code in its call form with the
+     register's flags and callback. */
+  int32_t (*doRegisteredCmd)(int32_t code, int32_t form, CmdArgsRec args);
+  CmdCallback arrowDragCallback;  /* the arrow drag that follows a construction line (no undo) */
 
   /* ---- The tools, each with the click's document point ----
      The content-click dispatcher's per-tool handlers are these entries, by the names in

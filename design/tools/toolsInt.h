@@ -78,15 +78,14 @@ struct DartPicks {
   }
 };
 
-/* The click of an edit mode that is one undoable command: the click's model point, window
-   point and modifiers go to the callback as pt1, scrPt1 and param. */
-inline long runModeClickCmd(int32_t code, uint8_t restoreOnFail, CmdCallback callback,
-                            Point where, DPoint p, int16_t modifiers) {
+/* The click of an edit mode that is one registered command: the click's model point, window
+   point and modifiers go to the register as pt1, scrPt1 and param. */
+inline long runModeClickCmd(int32_t code, Point where, DPoint p, int16_t modifiers) {
   CmdArgsRec args = cmdArgs(0);
   args.pt1 = p;
   args.scrPt1 = where;
   args.param = modifiers;
-  return gToolEntries.doUndoableCmd(code, 0, restoreOnFail, callback, args);
+  return gToolEntries.doRegisteredCmd(code, 0, args);
 }
 
 #endif

@@ -175,8 +175,6 @@ void finishWalk(bool broken) {
   endWalkMode();
 }
 
-int32_t walkCallback(CmdArgsRec a) { return patWalkClick(a.pt1); }
-
 /* The next click or key of the walk; the windows' updates are drawn meanwhile, since the walk
    redraws while it waits, and key releases are taken away. false when no more input can
    come. */
@@ -388,7 +386,7 @@ void startPatWalk(void) {
 void endWalkMode(void) { clearEditModeInPlace(); }
 
 long walkModeClick(Point where, DPoint p, int16_t modifiers) {
-  return runModeClickCmd(kCodeWalk, 0, walkCallback, where, p, modifiers);
+  return runModeClickCmd(kCodeWalk, where, p, modifiers);
 }
 
 int32_t patWalkClick(DPoint p) {

@@ -3,7 +3,11 @@
 // and Redo texts of every code, and the callbacks that check before they change anything.
 #include "undofixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <utility>
 
@@ -35,6 +39,7 @@ const std::map<std::pair<int32_t, int32_t>, std::pair<int, int>> kByForm = {
     /* Bodies that can fail after changing the document are put back from the snapshot. */
     {{9, kFormMirror}, {1, 1}},       {{14, kFormUsual}, {1, 1}},
     {{64, kFormFoldLine}, {1, 1}},    {{39, kFormUsual}, {0, 1}},
+    {{12, kFormUsual}, {1, 1}},
 };
 
 std::pair<int, int> expectedFlags(int32_t code, int32_t form) {
@@ -94,6 +99,58 @@ TEST(CmdRegister, ProvisionalBodiesAreListedAndRecordNothing) {
       EXPECT_GE(cmdTraceCount(), 1) << all[i].code;
     }
   EXPECT_EQ(found, kStillProvisional);
+}
+
+/* The source text without its comments (strings are left: none of the scanned ones holds a
+   comment opener). */
+std::string withoutComments(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text.compare(i, 2, "//") == 0) {
+      i = text.find('\n', i);
+      if (i == std::string::npos) break;
+      out += '\n';
+    } else if (text.compare(i, 2, "/*") == 0) {
+      i = text.find("*/", i + 2);
+      if (i == std::string::npos) break;
+      i++;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+/* The recorder is reached through the register: a call of doUndoableCmd, or a hook set to it,
+   appears only in the files listed here (tests and benchmarks aside). The tools and the edit
+   commands above the register have none; the others still pass flags of their own. */
+TEST(CmdRegister, OnlyTheListedSourcesCallTheRecorderDirectly) {
+  namespace fs = std::filesystem;
+  const std::set<std::string> kDirect = {
+      "design/commands/cmdregister.cpp",                                 /* doRegisteredCmd */
+      "design/commands/annottext.cpp",  "design/commands/editmodes.cpp",
+      "design/commands/toolclicks.cpp", "design/commands/vertexkinds.cpp",
+      "design/commands/vertextools.cpp", "design/menus/displaycmds.cpp",
+      "design/main.cpp"};
+  const std::regex use(R"((\bdoUndoableCmd\s*\()|(=\s*doUndoableCmd\b))");
+  const fs::path root(VESTAMO_SOURCE_DIR);
+  std::set<std::string> found;
+  for (const fs::directory_entry &f : fs::recursive_directory_iterator(root / "design")) {
+    const std::string rel = fs::relative(f.path(), root).generic_string();
+    const std::string ext = f.path().extension().string();
+    if (!f.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    if (rel.find("/tests/") != std::string::npos || rel.find("/bench/") != std::string::npos) continue;
+    if (rel == "design/commands/undocmd.cpp" || rel == "design/commands/undocmd.h") continue;
+    std::ifstream in(f.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    if (std::regex_search(withoutComments(text.str()), use)) found.insert(rel);
+  }
+  EXPECT_EQ(found, kDirect);
+  for (const std::string &rel : found) {
+    EXPECT_NE(rel.rfind("design/tools/", 0), 0u) << rel;
+    EXPECT_NE(rel.rfind("design/editcmds/", 0), 0u) << rel;
+  }
 }
 
 class CmdRegisterDocTest : public UndoTest {

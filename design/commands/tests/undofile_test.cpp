@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/groupcmds.h"
 #include "design/commands/links.h"
 #include "design/commands/selcmds.h"
@@ -240,7 +241,7 @@ const FileCommand kCommands[] = {
    the program; the blocks are counted from the second on. */
 TEST_F(UndoTest, CommandThenUndoSavesTheFileReadByteForByte) {
   const ToolEntries saved = gToolEntries;
-  gToolEntries.doUndoableCmd = doUndoableCmd;
+  gToolEntries.doRegisteredCmd = doRegisteredCmd;
   for (int pass = 0; pass < 2; pass++) {
     for (const FileCommand &c : kCommands) {
       checkUndoAgainstFile(c);
@@ -260,7 +261,7 @@ TEST_F(UndoTest, CommandThenUndoSavesTheFileReadByteForByte) {
    (code 17) and the percent scale (code 115), each undone, save as before, byte for byte. */
 TEST_F(UndoTest, CommandThenUndoSavesAsBeforeOnEveryCorpusDocument) {
   const ToolEntries saved = gToolEntries;
-  gToolEntries.doUndoableCmd = doUndoableCmd;
+  gToolEntries.doRegisteredCmd = doRegisteredCmd;
   const char *files[] = {"empty_document.pat", "full_document.pat", "objects_and_states.pat",
                          "version_3005.pat", "version_3129.pat"};
   const FileCommand commands[] = {{"add inner point", nullptr, addInnerPoint},

@@ -6,6 +6,7 @@
 
 #include <math.h>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/editmodes.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/selection.h"
@@ -22,6 +23,7 @@
 #include "platform/toolbox/tbtime.h"
 #include "design/editcmds/arrange.h"
 #include "design/editcmds/curvepoints.h"
+#include "design/editcmds/editcmdcallbacks.h"
 #include "design/editcmds/grainedit.h"
 #include "services/prefs/newdocprefs.h"
 #include "services/prefs/prefsglobals.h"
@@ -47,6 +49,7 @@ class EditCmds : public ToolTest {
     ASSERT_TRUE(rescomp::saveResourceFile(path, bytes));
     ASSERT_EQ(OpenResFilePath(path.c_str(), &refNum), noErr);
     installGrainEditMode();
+    installEditCmdCallbacks();
     setPageSize(gCurPatDoc, 200, 200);
   }
   void TearDown() override {
@@ -362,7 +365,7 @@ TEST_F(CurvePoints, TheSettingsReachEveryCurvePointAsOneCommand) {
   gCurveChoice1 = 3;
   gCurveChoice2 = -1;
   const int32_t before = undoCount();
-  EXPECT_EQ(doUndoableCmd(kCurvePointCmdCode, 1, 0, applyCurvePointSettings, cmdArgs(0)), 1);
+  EXPECT_EQ(doRegisteredCmdMode(kCurvePointCmdCode, kFormUsual, 0), 1);
   EXPECT_EQ(undoCount(), before + 1);
   PatRec **p = (*gCurPatDoc)->firstPat;
   for (VertexRec *v : {(*p)->outline, (*p)->outline->next}) {
@@ -396,7 +399,7 @@ TEST_F(CurvePoints, TheGradedCopiesFollowWithoutABeep) {
   gCurveLen2 = 2.0;
   gCurveChoice1 = gCurveChoice2 = 1;
   clearBeepLog();
-  EXPECT_EQ(doUndoableCmd(kCurvePointCmdCode, 1, 0, applyCurvePointSettings, cmdArgs(0)), 1);
+  EXPECT_EQ(doRegisteredCmdMode(kCurvePointCmdCode, kFormUsual, 0), 1);
   EXPECT_EQ(gBeepCount, 0);
   int n = 0;
   for (GradedBoundRec **r = (*p)->gradedBounds; r; r = (*r)->next, n++) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/dartcmds.h"
 #include "design/tools/dartplace.h"
@@ -35,7 +36,7 @@ class DartToolsTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
     gDartLength1 = 5.0;
     gDartLength2 = 10.0;
     gRotateDartFraction = 1.0;

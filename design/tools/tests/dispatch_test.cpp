@@ -19,22 +19,18 @@ long log(const char *zName, DPoint p, long a = 0, long b = 0) {
   gCalls.push_back(Call{zName, a, b, p});
   return gToolResult;
 }
-CmdCallback sCutTool = nullptr, sArrowDrag = nullptr;
-int32_t cutTool(CmdArgsRec a) { return (int32_t)log("cutToolCallback", a.pt1, a.mode); }
 int32_t arrowDrag(CmdArgsRec a) { return (int32_t)log("arrowDragCallback", a.pt1, a.mode); }
-int32_t recorder(int32_t code, uint8_t, uint8_t, CmdCallback cb, CmdArgsRec args) {
-  const char *which = cb == sCutTool ? "cut" : cb == sArrowDrag ? "drag" : "other";
-  gCalls.push_back(Call{std::string("doUndoableCmd:") + which, code, args.mode, args.pt1});
-  return cb == sArrowDrag || cb == sCutTool ? cb(args) : (int32_t)gToolResult;
+/* A registered command is logged by its call form with the code and mode; the selection drag
+   (code 19, usual form) runs the drag stand-in as the register's callback would. */
+int32_t recorder(int32_t code, int32_t form, CmdArgsRec args) {
+  gCalls.push_back(Call{"doRegisteredCmd:" + std::to_string(form), code, args.mode, args.pt1});
+  return code == kCmdArrowDrag && form == 0 ? arrowDrag(args) : (int32_t)gToolResult;
 }
 }  // namespace
 
 void installRecorders(void) {
   ToolEntries &t = gToolEntries;
-  sCutTool = cutTool;
-  sArrowDrag = arrowDrag;
-  t.doUndoableCmd = recorder;
-  t.cutToolCallback = cutTool;
+  t.doRegisteredCmd = recorder;
   t.arrowDragCallback = arrowDrag;
   t.doInsertVertexTool = [](DPoint p) { return log("doInsertVertexTool", p); };
   t.doInsertVerticesTool = [](DPoint p) { return log("doInsertVerticesTool", p); };
@@ -80,9 +76,9 @@ struct ToolCase {
 /* Every tool of the palette but the arrows (their pick is the selection model's), the inner
    points (their own test) and digitizing (a mode, below). */
 const ToolCase kToolCases[] = {
-    {1, "doUndoableCmd:cut", 3, 1},      {2, "doUndoableCmd:cut", 3, 2},
-    {3, "doUndoableCmd:cut", 3, 3},      {301, "doUndoableCmd:cut", 3, 301},
-    {5, "doUndoableCmd:cut", 5, 5},      {4, "doInsertVertexTool", 0, 0},
+    {1, "doRegisteredCmd:0", 3, 1},      {2, "doRegisteredCmd:0", 3, 2},
+    {3, "doRegisteredCmd:0", 3, 3},      {301, "doRegisteredCmd:0", 3, 301},
+    {5, "doRegisteredCmd:0", 5, 5},      {4, "doInsertVertexTool", 0, 0},
     {401, "doInsertVertexTool", 0, 0},   {6, "doCuttingTool", 1, 10},
     {601, "doCuttingTool", 2, 11},       {1201, "doCuttingTool", 3, 13},
     {602, "joinPatsTool", 602, 0},       {603, "joinPatsTool", 603, 0},
@@ -279,7 +275,7 @@ TEST_F(DispatchTest, VertexToolHeldInsertsThenDragsReleasedOnlyInserts) {
   clickAt(emptyViewPt(), 0, /*released=*/false);
   release();
   EXPECT_EQ(callsNamed("doInsertVertexTool"), 1);
-  const dispatchtest::Call *drag = lastCall("doUndoableCmd:drag");
+  const dispatchtest::Call *drag = lastCall("doRegisteredCmd:0");
   ASSERT_NE(drag, nullptr);
   EXPECT_EQ(drag->a, kCmdArrowDrag);
   EXPECT_EQ(drag->b, 0);  /* dragged with the remembered arrow */

@@ -3,6 +3,7 @@
 // explanations, Undo brings the ring back; the Clear helpers; the ring test.
 #include "design/tools/tests/dispatchtest.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/innerpttool.h"
 #include "patmodel/darts.h"
@@ -14,7 +15,7 @@ class InnerPointTest : public DispatchTest {
  protected:
   void SetUp() override {
     DispatchTest::SetUp();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
     st()->tool = kToolInnerPoint;
   }
   static long ringSize(PatRec **pat) {

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/jointool.h"
 #include "design/tools/toolentries.h"
@@ -14,6 +15,7 @@
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/ringutil.h"
+#include "patmodel/split.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ class JoinToolTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
   }
   /* Every pattern gone, with the undo records that refer to them. */
   static void clearDoc() {
@@ -108,6 +110,39 @@ TEST_F(JoinToolTest, ChordsWithinTwoMillimetresPassAndFurtherGiveMessage7) {
     EXPECT_EQ(gLastMessage, extra < 1 ? 0 : kMsgJoinChords);
     clearDoc();
   }
+}
+
+/* The join turns the second pattern before it finds a split line there; the refused command
+   is put back from the snapshot and records nothing. */
+TEST_F(JoinToolTest, AJoinRefusedAfterTheTurnLeavesTheDocumentAsItWas) {
+  PatRec **p1 = rect(20, 20, 100, 100);
+  PatRec **p2 = rect(200, 20, 100, 60);
+  Handle h = NewHandle((Size)(2 * sizeof(DPoint)));
+  ((DPoint *)*h)[0] = {250, 20};
+  ((DPoint *)*h)[1] = {250, 80};
+  newPatSplit(2, h, getNthNode((*p2)->outline, 0)->outEdge, getNthNode((*p2)->outline, 2)->outEdge,
+              0.5, 0.5);
+  DisposeHandle(h);
+  ASSERT_TRUE(patHasSplit(p2));
+  CmdArgsRec a = cmdArgs(kToolJoinShape);
+  VertexRec *j[4] = {getNthNode((*p1)->outline, 1), getNthNode((*p1)->outline, 2),
+                     getNthNode((*p2)->outline, 0), getNthNode((*p2)->outline, 1)};
+  double c, sn;
+  ASSERT_EQ(matchSeamRotation(j[0], j[1], j[2], j[3], &c, &sn), 1);
+  ASSERT_GT(fabs(sn), 0.5);  /* a quarter turn */
+  a.pt3 = makeDPt(c, sn);
+  a.ref1 = (intptr_t)j[0], a.ref2 = (intptr_t)j[1], a.ref3 = (intptr_t)j[2], a.ref4 = (intptr_t)j[3];
+  selectPat(p1, 1);
+  selectPat(p2, 1);
+  const uint64_t before = dochash::docHash();
+  UndoList **undo = (*gCurPatDoc)->undoList;
+  const int32_t undoBefore = undo ? (*undo)->count : 0;
+  clearBeepLog();
+  EXPECT_EQ(doRegisteredCmd(kCodeJoinPats, kFormUsual, a), 0);
+  EXPECT_EQ(gLastBeepMessage, kBeepJoinSplit);
+  EXPECT_EQ(dochash::docHash(), before);
+  undo = (*gCurPatDoc)->undoList;
+  EXPECT_EQ(undo ? (*undo)->count : 0, undoBefore);
 }
 
 TEST_F(JoinToolTest, ATurnBelowTheToleranceIsNoTurn) {

@@ -99,6 +99,10 @@ TEST_F(OutlineToolTest, FinishingRules) {
 
 class ConstrLineTest : public ToolTest {
  protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    runRegisteredCmdsNow();
+  }
   ConstrLineRec *head() { return (*(*gCurPatDoc)->objLists)->constrLines; }
 };
 
@@ -245,7 +249,13 @@ TEST_F(ConstrLineTest, DialogAddsOnlyListedDistancesInTheDocumentsUnits) {
   EXPECT_EQ(gLastBeepMessage, kBeepUnreadDistance);
 }
 
-class StatePickTest : public ToolTest {};
+class StatePickTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    runRegisteredCmdsNow();
+  }
+};
 
 TEST_F(StatePickTest, DraggedRectangleTakesThePatternsOfTheShownState) {
   void (*heldHide)(PatRec **) = gHidePatWithAttachmentsHook;

@@ -4,6 +4,7 @@
 // patterns and the document's direction.
 #include "design/tools/tests/dispatchtest.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "patmodel/grainline.h"
 #include "services/ui/questions.h"
@@ -14,7 +15,7 @@ class PercentScaleTest : public DispatchTest {
  protected:
   void SetUp() override {
     DispatchTest::SetUp();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
     clearQuestionLog();
     keptAnswer_ = gQuestionAnswer;
   }

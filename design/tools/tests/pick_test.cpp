@@ -1,8 +1,10 @@
 // Picking, widening, rubber-band selection and hiding.
 #include "seltest.h"
 
+#include "design/commands/cmdregister.h"
 #include "design/tools/hiding.h"
 #include "design/tools/pick.h"
+#include "design/tools/toolentries.h"
 #include "output/draw/hilite.h"
 #include "patmodel/imageobj.h"
 #include "patmodel/innerpts.h"
@@ -279,10 +281,12 @@ TEST_F(SelTest, RubberBandTakesImagesInsideOrCrossing) {
 }
 
 namespace {
-int32_t gRanCode = 0;
-long runNow(int32_t code, long (*work)(void)) {
+int32_t gRanCode = 0, gRanForm = -1;
+int32_t runNow(int32_t code, int32_t form, CmdArgsRec args) {
   gRanCode = code;
-  return work();
+  gRanForm = form;
+  const CmdRegEntry *e = findCmdEntry(code, form);
+  return e ? e->xCallback(args) : 0;
 }
 }  // namespace
 
@@ -291,8 +295,8 @@ TEST_F(SelTest, ShowHiddenInRectRunsAsCommand27) {
   selectPat(p, 1);
   invalSelSummary();
   hideSelection();
-  long (*was)(int32_t, long (*)(void)) = gToolUndoableCmdHook;
-  gToolUndoableCmdHook = runNow;
+  int32_t (*was)(int32_t, int32_t, CmdArgsRec) = gToolEntries.doRegisteredCmd;
+  gToolEntries.doRegisteredCmd = runNow;
   /* The press at (-10, -10), dragged to (50, 50): the button stays down to the last move. */
   headlessPostEvent(mouseDown, 0, Point{-10, -10}, 0);
   EventRecord ev;
@@ -300,8 +304,9 @@ TEST_F(SelTest, ShowHiddenInRectRunsAsCommand27) {
   headlessPostEvent(osEvt, 0xFAu << 24, Point{50, 50}, 0);
   state()->editMode = 78;
   EXPECT_EQ(doShowHiddenInRect(makeDPt(-10, -10)), 1);
-  gToolUndoableCmdHook = was;
+  gToolEntries.doRegisteredCmd = was;
   EXPECT_EQ(gRanCode, 27);
+  EXPECT_EQ(gRanForm, kFormClick);
   EXPECT_FALSE((*p)->attrs & kAttrLocked);
   EXPECT_TRUE(isPatSelected(p, 1));
   EXPECT_EQ(state()->editMode, 0);

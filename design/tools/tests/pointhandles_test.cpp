@@ -7,6 +7,7 @@
 #include <math.h>
 
 #include "design/commands/editmodes.h"
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/entryfields.h"
 #include "design/tools/pointhandles.h"
@@ -31,7 +32,7 @@ class PointHandlesTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
     pat = addPat({{100, 100}, {300, 100}, {300, 300}, {100, 300}});
     makePatRgn(pat);
   }

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/commands/undorec.h"
 #include "design/tools/movesel.h"
@@ -39,7 +40,7 @@ class DragTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
     gNudgeRepeatWait = noWait;
     setView(4.0, 0, 0);
   }

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "design/commands/splitpat.h"
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/commands/vertextools.h"
 #include "design/tools/constraints.h"
@@ -27,7 +28,7 @@ class SplitLineTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
     gSplitToolHooks.insertVertexAtClick = insertVertexOnEdge;
     gSplitToolHooks.splitPatAlongSplit = splitPatAtSplit;
   }

@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "design/commands/cmdregister.h"
 #include "design/tools/hiding.h"
+#include "design/tools/toolentries.h"
 #include "design/tools/rubberband.h"
 #include "geometry/constrline.h"
 #include "patmodel/objkinds.h"
@@ -35,12 +37,11 @@ class ToolTest : public WindowsTest {
     clearBeepLog();
     clearMessageLog();
     gQuietAlerts = 0;
-    savedUndoHook = gToolUndoableCmdHook;
-    gToolUndoableCmdHook = runNow;
+    savedRegistered_ = gToolEntries.doRegisteredCmd;
     enterView();
   }
   void TearDown() override {
-    gToolUndoableCmdHook = savedUndoHook;
+    gToolEntries.doRegisteredCmd = savedRegistered_;
     if (gCurPatWindow) {
       SetPortWindowPort(gCurPatWindow);
       SetOrigin(0, 0);
@@ -48,7 +49,13 @@ class ToolTest : public WindowsTest {
     WindowsTest::TearDown();
     if (refNum > 0) CloseResFile(refNum);
   }
-  static long runNow(int32_t, long (*work)(void)) { return work(); }
+  /* A registered command run at once by its callback, without the recorder. */
+  static int32_t runRegisteredNow(int32_t code, int32_t form, CmdArgsRec args) {
+    const CmdRegEntry *e = findCmdEntry(code, form);
+    return e ? e->xCallback(args) : 0;
+  }
+  /* The tools' registered commands run that way until the test ends. */
+  static void runRegisteredCmdsNow(void) { gToolEntries.doRegisteredCmd = runRegisteredNow; }
 
   static std::string source(const char *name) {
     std::ifstream in(std::string(VESTAMO_SOURCE_DIR) + "/resources/design/" + name);
@@ -151,7 +158,7 @@ class ToolTest : public WindowsTest {
 
   WindowPtr w = nullptr;
   short refNum = -1;
-  long (*savedUndoHook)(int32_t, long (*)(void)) = nullptr;
+  int32_t (*savedRegistered_)(int32_t, int32_t, CmdArgsRec) = nullptr;
 };
 
 #endif

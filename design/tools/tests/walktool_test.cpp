@@ -4,6 +4,7 @@
 
 #include <math.h>
 
+#include "design/commands/cmdregister.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/selection.h"
 #include "design/tools/toolentries.h"
@@ -19,7 +20,7 @@ class WalkToolTest : public ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     resetToolEntries();
-    gToolEntries.doUndoableCmd = doUndoableCmd;
+    gToolEntries.doRegisteredCmd = doRegisteredCmd;
   }
   void TearDown() override {
     resetToolEntries();
