@@ -6,6 +6,7 @@
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
 #include "patmodel/dims.h"
+#include "platform/base/tests/commandoutput.h"
 
 namespace {
 
@@ -66,21 +67,6 @@ namespace {
 
 using namespace patwin;
 
-bool have(const char *tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string commandOutput(const std::string &command) {
-  std::string out;
-  if (FILE *p = popen(command.c_str(), "r")) {
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
 /* The table's Print button (the third from the right of a table of three sizes), then the job
    dialog told to print into the run's PDF. */
 std::string printTheTable(const RunFolder &folder) {
@@ -95,7 +81,7 @@ std::string printTheTable(const RunFolder &folder) {
 }
 
 TEST(MeasureTableE2E, ThePrintButtonPrintsThePatternsTableIntoAPdf) {
-  if (!have("pdfinfo") || !have("pdftotext")) GTEST_SKIP() << "poppler's tools are missing";
+  if (!testcmd::installed("pdfinfo") || !testcmd::installed("pdftotext")) GTEST_SKIP() << "poppler's tools are missing";
   RunFolder folder("dimprint");
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1));
   folder.write("script.txt", measureAndOpenTable() + printTheTable(folder) + "wait seconds 1\n");
@@ -105,10 +91,10 @@ TEST(MeasureTableE2E, ThePrintButtonPrintsThePatternsTableIntoAPdf) {
   const std::string trace = readFile(folder.path("trace.txt"));
   EXPECT_EQ(countOf(trace, "printPatDimTable"), 1) << trace;
   const std::string pdf = folder.path("table.pdf");
-  const std::string info = commandOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+  const std::string info = testcmd::output("pdfinfo '" + pdf + "' 2>/dev/null");
   /* one measurement in three sizes: one page across and one down */
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
-  const std::string text = commandOutput("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  const std::string text = testcmd::output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   for (const char *word : {"front", "Measurement", "Page 1 of 1", "S", "M", "L"})
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
 }

@@ -150,15 +150,6 @@ class TablePrint : public uitest::UiTest {
     std::filesystem::remove(pdf);
     UiTest::TearDown();
   }
-  static void retype(short id, short item, const std::string &s) {
-    Point o = templateOrigin(kDlog, id);
-    Rect b = itemBox(id, item);
-    Point g = {(short)(o.v + (b.top + b.bottom) / 2), (short)(o.h + b.right - 3)};
-    uitest::postDown(g);
-    uitest::postUp(g);
-    for (int i = 0; i < 40; i++) uitest::postKey(8, 0x33);
-    type(s);
-  }
   void answerJob(int first = 0, int last = 0) {
     if (first) {
       clickItem(7111, 4);

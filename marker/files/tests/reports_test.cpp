@@ -193,16 +193,6 @@ class Reports : public uitest::UiTest {
     SetPort(port_);
     gProgram = program_;
   }
-  /* Replaces an edit item's text: the caret at its end, its characters deleted, s typed. */
-  static void retype(short id, short item, const std::string &s) {
-    Point o = templateOrigin(kDlog, id);
-    Rect b = itemBox(id, item);
-    Point g = {(short)(o.v + (b.top + b.bottom) / 2), (short)(o.h + b.right - 3)};
-    uitest::postDown(g);
-    uitest::postUp(g);
-    for (int i = 0; i < 40; i++) uitest::postKey(8, 0x33);
-    type(s);
-  }
   /* The job dialog: pages first..last (0: all) into the test's PDF. */
   void answerJob(int first = 0, int last = 0) {
     if (first) {

@@ -47,5 +47,16 @@ inline void type(const std::string &s) {
   for (char c : s) uitest::postKey((unsigned char)c, 0x7F);
 }
 inline void escape() { uitest::postKey(27, 0x35); }
+/* Replaces the text of a dialog's edit item: the caret at its end, up to 40 characters deleted,
+   s typed. */
+inline void retype(short dialogId, short item, const std::string &s) {
+  Point o = templateOrigin(kDlog, dialogId);
+  Rect b = itemBox(dialogId, item);
+  Point g = {(short)(o.v + (b.top + b.bottom) / 2), (short)(o.h + b.right - 3)};
+  uitest::postDown(g);
+  uitest::postUp(g);
+  for (int i = 0; i < 40; i++) uitest::postKey(8, 0x33);
+  type(s);
+}
 
 #endif
