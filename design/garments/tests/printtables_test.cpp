@@ -260,7 +260,7 @@ TEST_F(TablePrint, APatternsTablePrintsItsNameSizesAndValues) {
   EXPECT_EQ(pdfPages(pdf), 1);
   const std::string text = pdfText(pdf, 1);
   (*(*gCurPatDoc)->state)->dispA |= kDispAPatNames;
-  for (const char *word : {"YOKE", "Width", "Height", "Page 1 of 1", "40.00", "20.00"})
+  for (const char *word : {"Pattern YOKE", "Width", "Height", "Page 1 of 1", "40.00", "20.00"})
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
   /* the picture's ink between the header and the table, 3.0 to 8.4 cm down */
   const Rect paper = (*gPrintRec)->rPaper;
