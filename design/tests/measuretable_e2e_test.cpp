@@ -161,6 +161,8 @@ TEST(MeasureTableE2E, FilePrintPutsEachLabelInsideItsPrintedOutline) {
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string pdf = folder.path("labels.pdf");
+  const std::string info = testcmd::output("pdfinfo '" + pdf + "' 2>/dev/null");
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << "the grid's empty pages stay unprinted:\n" << info;
   const std::string bbox = testcmd::output("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
   WordBox name;
   ASSERT_TRUE(findWord(bbox, "front", &name)) << "the pattern's label line is printed:\n" << bbox;

@@ -68,6 +68,7 @@ class Printing : public OutputDialogTest {
     std::filesystem::remove(pdf_);
     gAnnot = nullptr;
     gShiftDots = 0;
+    gInkedPages = 4;
     /* The record lasts for the run: the job dialog shows the last test's file, which the
        answers below would only add to. */
     if (gPrintRec) (*gPrintRec)->outputPath[0] = 0;
@@ -94,6 +95,10 @@ class Printing : public OutputDialogTest {
       if (page < gFirstPage || page > gLastPage) continue;
       if (!gPlotBeginPage(page)) return 0;
       gPlotLineStyle(kPlotSolid);
+      if (page > gInkedPages) {  /* a page of the grid with nothing on it */
+        if (!gPlotEndPage(gPageLenDev)) return 0;
+        continue;
+      }
       if (gShiftDots) {
         /* the square once more with the origin moved, then the origin back */
         gPlotSetOrigin(-gShiftDots, -gShiftDots);
@@ -109,6 +114,7 @@ class Printing : public OutputDialogTest {
   }
   static inline AnnotRec *gAnnot = nullptr;
   static inline int32_t gShiftDots = 0;
+  static inline int gInkedPages = 4;
   static void drawSquare(void) {
     const DPoint square[] = {{5, 5}, {55, 5}, {55, 55}, {5, 55}, {5, 5}};
     for (int i = 0; i < 5; i++) {
@@ -145,6 +151,18 @@ TEST_F(Printing, PagesTwoToThreeGiveAPdfOfTwoPages) {
   EXPECT_EQ(cfg()->plotLength, 50) << "the page size is the document's again";
   EXPECT_EQ(cfg()->plotWidth, 90);
   EXPECT_EQ(gPrinterDPI, 360);
+}
+
+// The grid's last pages receive nothing: no blank sheet follows the drawn ones.
+TEST_F(Printing, EmptyPagesAtTheEndGiveNoBlankSheets) {
+  if (!have("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  gInkedPages = 2;
+  click(7110, 1);
+  answerJob(0, 0);
+  EXPECT_EQ(printCommand(), 1);
+  std::string info = run("pdfinfo '" + pdf_.string() + "'");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_EQ(tbPrPagesWritten(), 2);
 }
 
 TEST_F(Printing, CancellingThePageSetUpPrintsNothing) {
