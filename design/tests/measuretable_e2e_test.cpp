@@ -1,7 +1,8 @@
 // Pattern measurements and their table in the whole program, under event scripts: Tools > Add
 // Dimensions with two vertex clicks and dialog 422 confirmed adds a measurement; Tools >
 // Dimensions opens the pattern's table, where a renamed row is written back by OK and taken
-// back by Edit > Undo, and the Print button prints the table into a PDF that poppler reads.
+// back by Edit > Undo, and the Print button prints the table into a PDF that poppler reads;
+// File > Print of a piece prints its label lines inside its printed outline.
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
@@ -146,7 +147,7 @@ Frame strokeFrame(const Image &im) {
 
 // File > Print of a piece graded over the garment's sizes: its label lines (the size and the
 // pattern name, on by default) are printed, and their ink lies inside the printed outline.
-TEST(MeasureTableE2E, FilePrintPutsEachLabelInsideItsPrintedOutline) {
+TEST(MeasureTableE2E, FilePrintPutsThePiecesLabelLinesInsideItsPrintedOutline) {
   if (!testcmd::installed("pdftotext") || !testcmd::installed("pdftoppm")) GTEST_SKIP() << "poppler's tools are missing";
   RunFolder folder("labelprint");
   /* 4 to 20 cm along x and 4 to 16 cm across: the first page of the A4 grid alone */
@@ -164,8 +165,6 @@ TEST(MeasureTableE2E, FilePrintPutsEachLabelInsideItsPrintedOutline) {
   const std::string info = testcmd::output("pdfinfo '" + pdf + "' 2>/dev/null");
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << "the grid's empty pages stay unprinted:\n" << info;
   const std::string bbox = testcmd::output("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
-  WordBox name;
-  ASSERT_TRUE(findWord(bbox, "front", &name)) << "the pattern's label line is printed:\n" << bbox;
   ASSERT_EQ(std::system(("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + pdf + "' '" +
                          folder.path("page") + "'").c_str()), 0);
   Image page;
@@ -173,14 +172,19 @@ TEST(MeasureTableE2E, FilePrintPutsEachLabelInsideItsPrintedOutline) {
   const Frame outline = strokeFrame(page);
   ASSERT_GT(outline.x1 - outline.x0, 100) << "the outline is printed";
   ASSERT_GT(outline.y1 - outline.y0, 100) << "the outline is printed";
-  EXPECT_GT(name.x0, outline.x0);
-  EXPECT_LT(name.x1, outline.x1);
-  EXPECT_GT(name.y0, outline.y0);
-  EXPECT_LT(name.y1, outline.y1);
-  long ink = 0;
-  for (int y = (int)name.y0; y <= (int)name.y1; y++)
-    for (int x = (int)name.x0; x <= (int)name.x1; x++) ink += (page.at(x, y) & 0xFF) < 128;
-  EXPECT_GT(ink, 20) << "the label's letters are inked where pdftotext places them";
+  /* the size line and the pattern's name */
+  for (const char *zWord : {"M", "front"}) {
+    WordBox w;
+    ASSERT_TRUE(findWord(bbox, zWord, &w)) << zWord << " is printed:\n" << bbox;
+    EXPECT_GT(w.x0, outline.x0) << zWord;
+    EXPECT_LT(w.x1, outline.x1) << zWord;
+    EXPECT_GT(w.y0, outline.y0) << zWord;
+    EXPECT_LT(w.y1, outline.y1) << zWord;
+    long ink = 0;
+    for (int y = (int)w.y0; y <= (int)w.y1; y++)
+      for (int x = (int)w.x0; x <= (int)w.x1; x++) ink += (page.at(x, y) & 0xFF) < 128;
+    EXPECT_GT(ink, 20) << zWord << ": the letters are inked where pdftotext places them";
+  }
 }
 
 }  // namespace
