@@ -12,7 +12,6 @@
 #include "output/draw/drawcolors.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/patdraw.h"
-#include "output/images/docpicture.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/printerdrv.h"
 #include "patmodel/current.h"
@@ -23,11 +22,9 @@
 #include "patmodel/pattern.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/printertext.h"
-#include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
-#include "platform/toolbox/pictures.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/resources.h"
@@ -143,45 +140,31 @@ void lineCm(double x0, double y0, double x1, double y1) {
   LineTo(b.h, b.v);
 }
 
-/* The pattern fitted into a 10 by 5 cm box centred at (6.5, 5.5) cm: recorded at zoom 1 as
-   the document's picture draws a pattern, then played into the box. */
+/* The pattern fitted into a 10 by 5 cm box centred at (6.5, 5.5) cm: drawn at the zoom that
+   fits it, unbuffered, with the port's origin moved so that the centre of its region lands at
+   the box's centre. */
 void drawPrintedPatPicture(PatRec **pat) {
   if (!gCurPatDoc || !(*pat)->region) return;
-  Rect r = (**(*pat)->region).rgnBBox;
-  OffsetRect(&r, (short)roundAway((*pat)->pendingOffset.x),
-             (short)roundAway((*pat)->pendingOffset.y));
+  const Rect b = (**(*pat)->region).rgnBBox;
+  const double w = b.right - b.left, h = b.bottom - b.top;
+  if (w <= 0 || h <= 0) return;
+  const double z = fmin(gTablePrint.pixPerCm * 10.0 / w, gTablePrint.pixPerCm * 5.0 / h);
   DocStateRec **state = (*gCurPatDoc)->state;
   const double keptZoom = (*state)->zoom;
-  (*state)->zoom = 1.0;
-  modelRectToView(&r);
-  const double w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) {
-    (*state)->zoom = keptZoom;
-    return;
-  }
-  InsetRect(&r, -2, -2);
-  GrafPtr page;
-  GetPort(&page);
-  PicHandle pic = openOffscreen(&r, 8);
-  if (pic) {
-    PenSize(1, 1);
-    gDrawingPicture = 1;
-    drawPatPicture(pat, 1, 0);
-    gDrawingPicture = 0;
-  }
-  closeOffscreen();
-  SetPort(page);
-  (*state)->zoom = keptZoom;
-  if (!pic) return;
-  const double z = fmin(gTablePrint.pixPerCm * 10.0 / w, gTablePrint.pixPerCm * 5.0 / h);
+  const unsigned char keptBuffered = gBufferedDrawing;
+  (*state)->zoom = z;
+  gBufferedDrawing = 0;
   Point centre;
   cmToPrintPt(6.5, 5.5, &centre);
-  const short hw = (short)roundAway((r.right - r.left) * z / 2),
-              hh = (short)roundAway((r.bottom - r.top) * z / 2);
-  const Rect box = {(short)(centre.v - hh), (short)(centre.h - hw), (short)(centre.v + hh),
-                    (short)(centre.h + hw)};
-  DrawPicture(pic, &box);
-  KillPicture(pic);
+  const DPoint off = (*pat)->pendingOffset;
+  const short dh = (short)(roundAway(((b.left + b.right) / 2.0 + off.x) * z) - centre.h);
+  const short dv = (short)(roundAway(((b.top + b.bottom) / 2.0 + off.y) * z) - centre.v);
+  PenSize(1, 1);
+  shiftOrigin(dh, dv);
+  drawPat(pat);
+  shiftOrigin((short)-dh, (short)-dv);
+  gBufferedDrawing = keptBuffered;
+  (*state)->zoom = keptZoom;
 }
 
 /* The title line, the printing document opened on the print record with the port and font
@@ -425,6 +408,9 @@ void drawPatDimTablePage(PatRec **pat, int32_t sizeCount, int32_t base, char **s
     Str255 s;
     GetIndString(s, kProgressStrList, kProgressPatternText);
     textAt(kMargin, 2.0, s, teJustLeft);
+    /* the text ends with its word, unlike the garment's "Garment: ": a space keeps the name
+       off it */
+    DrawChar(' ');
     TextFace(bold);
     Str255 name;
     CopyCStringToPascal((*pat)->name ? (*pat)->name : "", name);

@@ -1,7 +1,8 @@
 // Pattern measurements and their table in the whole program, under event scripts: Tools > Add
 // Dimensions with two vertex clicks and dialog 422 confirmed adds a measurement; Tools >
 // Dimensions opens the pattern's table, where a renamed row is written back by OK and taken
-// back by Edit > Undo, and the Print button prints the table into a PDF that poppler reads.
+// back by Edit > Undo, and the Print button prints the table into a PDF that poppler reads;
+// File > Print of a piece prints its label lines inside its printed outline.
 #include "design/tests/patfixture.h"
 #include "design/tests/patwinscript.h"
 #include "design/tests/programrun.h"
@@ -97,6 +98,93 @@ TEST(MeasureTableE2E, ThePrintButtonPrintsThePatternsTableIntoAPdf) {
   const std::string text = testcmd::output("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   for (const char *word : {"front", "Measurement", "Page 1 of 1", "S", "M", "L"})
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace patwin;
+
+/* The box of a word that pdftotext -bbox found on the first page, in points; false when the
+   page has no word containing zPart. */
+struct WordBox {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+bool findWord(const std::string &bbox, const char *zPart, WordBox *out) {
+  const std::string firstPage = bbox.substr(0, bbox.find("</page>"));
+  for (size_t at = firstPage.find("<word "); at != std::string::npos; at = firstPage.find("<word ", at + 1)) {
+    const size_t end = firstPage.find("</word>", at);
+    const std::string word = firstPage.substr(at, end - at);
+    if (word.find(zPart, word.find('>')) == std::string::npos) continue;
+    return std::sscanf(word.c_str(), "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &out->x0,
+                       &out->y0, &out->x1, &out->y1) == 4;
+  }
+  return false;
+}
+
+/* The frame of the page's long straight strokes (60 or more dark pixels in one run along a row
+   or a column): the printed outline, whose grain line lies inside it and whose texts have no
+   such runs. */
+struct Frame {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Frame strokeFrame(const Image &im) {
+  auto dark = [&](int x, int y) { return (im.at(x, y) & 0xFF) < 128; };
+  Frame f;
+  for (int y = 0; y < im.height; y++)
+    for (int x = 0, run = 0; x < im.width; x++) {
+      run = dark(x, y) ? run + 1 : 0;
+      if (run == 60) f.y0 = std::min(f.y0, y), f.y1 = std::max(f.y1, y);
+    }
+  for (int x = 0; x < im.width; x++)
+    for (int y = 0, run = 0; y < im.height; y++) {
+      run = dark(x, y) ? run + 1 : 0;
+      if (run == 60) f.x0 = std::min(f.x0, x), f.x1 = std::max(f.x1, x);
+    }
+  return f;
+}
+
+// File > Print of a piece graded over the garment's sizes: its label lines (the size and the
+// pattern name, on by default) are printed, and their ink lies inside the printed outline.
+TEST(MeasureTableE2E, FilePrintPutsThePiecesLabelLinesInsideItsPrintedOutline) {
+  if (!testcmd::installed("pdftotext") || !testcmd::installed("pdftoppm")) GTEST_SKIP() << "poppler's tools are missing";
+  RunFolder folder("labelprint");
+  /* 4 to 20 cm along x and 4 to 16 cm across: the first page of the A4 grid alone */
+  const std::vector<patfixture::Box> aBox = {{"front", 20, 20, 100, 80}};
+  ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), aBox, {"XS", "S", "M", "L", "XL"}, 2));
+  const DialogAt setup{80, 80}, job{80, 80};
+  std::string s = openDocument("box.PAT") + menuChoice(kFileLeft, itemMiddle(15)) +
+                  clickAt(setup, 160, 270, 180, 340) + clickAt(job, 110, 20, 128, 420);
+  for (int i = 0; i < 40; i++) s += "key delete\n";
+  s += "text \"" + folder.path("labels.pdf") + "\"\n" + clickAt(job, 180, 350, 200, 420);
+  folder.write("script.txt", s);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  const std::string pdf = folder.path("labels.pdf");
+  const std::string info = testcmd::output("pdfinfo '" + pdf + "' 2>/dev/null");
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << "the grid's empty pages stay unprinted:\n" << info;
+  const std::string bbox = testcmd::output("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+  ASSERT_EQ(std::system(("pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + pdf + "' '" +
+                         folder.path("page") + "'").c_str()), 0);
+  Image page;
+  ASSERT_TRUE(readPng(folder.path("page.png"), page));
+  const Frame outline = strokeFrame(page);
+  ASSERT_GT(outline.x1 - outline.x0, 100) << "the outline is printed";
+  ASSERT_GT(outline.y1 - outline.y0, 100) << "the outline is printed";
+  /* the size line and the pattern's name */
+  for (const char *zWord : {"M", "front"}) {
+    WordBox w;
+    ASSERT_TRUE(findWord(bbox, zWord, &w)) << zWord << " is printed:\n" << bbox;
+    EXPECT_GT(w.x0, outline.x0) << zWord;
+    EXPECT_LT(w.x1, outline.x1) << zWord;
+    EXPECT_GT(w.y0, outline.y0) << zWord;
+    EXPECT_LT(w.y1, outline.y1) << zWord;
+    long ink = 0;
+    for (int y = (int)w.y0; y <= (int)w.y1; y++)
+      for (int x = (int)w.x0; x <= (int)w.x1; x++) ink += (page.at(x, y) & 0xFF) < 128;
+    EXPECT_GT(ink, 20) << zWord << ": the letters are inked where pdftotext places them";
+  }
 }
 
 }  // namespace

@@ -14,10 +14,11 @@ namespace {
    52 below its top. */
 constexpr int kWinLeft = 30, kWinTop = 50, kViewLeft = kWinLeft + 81, kViewTop = kWinTop + 52;
 
-/* The run's document "boxes.PAT", opened into the place the new garment's first window left. */
+/* The run's document "boxes.PAT", graded over the new garment's sizes, opened into the place
+   the garment's first window left. */
 std::string openBoxes(const RunFolder &folder) {
-  const std::vector<patfixture::Box> aBox = {{"front", 20, 20, 120, 100}, {"back", 160, 20, 240, 100}};
-  EXPECT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), aBox, {"S", "M", "L"}, 1));
+  const std::vector<patfixture::Box> aBox = {{"front", 20, 20, 120, 90}, {"back", 160, 20, 240, 90}};
+  EXPECT_TRUE(patfixture::writeBoxes(folder.path("boxes.PAT"), aBox, {"XS", "S", "M", "L", "XL"}, 2));
   return "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
          "key w cmd\nkey o cmd\ntext \"boxes.PAT\"\nkey return\n";
 }
@@ -91,8 +92,9 @@ TEST(DesignOutput, PrintWritesAPdfOfThePageGrid) {
   while (std::fgets(buf, sizeof buf, p))
     if (std::sscanf(buf, "Pages: %d", &pages) == 1) break;
   pclose(p);
-  /* At full scale the boxes (4 to 48 cm along x, 4 to 20 cm across) fall on two pages of the
-     A4 grid, whose pages run 28.4 cm along x; the grid's empty pages never reach the printer. */
+  /* At full scale the boxes (4 to 48 cm along x, 4 to 18 cm across) fall on two pages of the
+     A4 grid, whose pages run 28.4 cm along x and 19.7 across; the grid's empty pages never
+     reach the printer. */
   EXPECT_EQ(pages, 2);
 }
 

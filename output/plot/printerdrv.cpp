@@ -12,6 +12,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/printertext.h"
+#include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
 #include "services/menubar/cmdtrace.h"
@@ -59,11 +60,54 @@ bool failedAndClosed(void) {
 
 void setLabelFont(void) { TextFont(gPrinterLabelFontHook()); }
 
+/* design opens a page of the printing document at its first drawing, not when the emission
+   begins it: a page that received nothing (the grid's empty pages, above all the last ones)
+   never becomes a blank sheet, as the printing document prints every page it was given.
+   marker opens every page at once, drawn on or not. */
+uint8_t gPageWanted = 0;       /* a page was begun and is not open yet */
+uint8_t gPageOpenFailed = 0;   /* opening it failed: the emission ends at the page's end */
+Point gPageOrigin0 = {0, 0};   /* the port's origin when the page was begun */
+
+Point portOrigin(void) {
+  Rect r;
+  GetPortBounds(tbCurrentPort(), &r);
+  return Point{r.top, r.left};
+}
+
+bool openPageNow(void) {
+  PrOpenPage(gPrintPort, nullptr);
+  if (PrError() != 0) return false;
+  gPrintPageOpen = 1;
+  setLabelFont();
+  return true;
+}
+
+/* The begun page opened before a slot draws on it; false when it could not be. The page
+   opens at the origin it was begun with, so that an origin moved since lies on it as moved;
+   the pen stays where the slots put it. */
+bool pageForDrawing(void) {
+  if (!gPageWanted) return !gPageOpenFailed;
+  gPageWanted = 0;
+  Point pen;
+  GetPen(&pen);
+  const Point now = portOrigin();
+  SetOrigin(gPageOrigin0.h, gPageOrigin0.v);
+  const bool opened = openPageNow();
+  SetOrigin(now.h, now.v);
+  if (!opened) {
+    gPageOpenFailed = 1;
+    return false;
+  }
+  MoveTo(pen.h, pen.v);
+  return true;
+}
+
 /* ---- The slots ---- */
 
 void prMoveTo(int32_t x, int32_t y) { MoveTo(to16(x), to16(y)); }
 
 void prLineTo(int32_t x, int32_t y) {
+  if (!pageForDrawing()) return;
   LineTo(to16(x), to16(y));
   gPageInked = 1;
 }
@@ -71,6 +115,7 @@ void prLineTo(int32_t x, int32_t y) {
 void prCircle(int32_t x, int32_t y, double radiusCm) {
   int32_t r = roundAway(kModelUnitsPerCm * radiusCm * gDevPerModel.x);
   Rect oval = {to16(y - r), to16(x - r), to16(y + r), to16(x + r)};
+  if (!pageForDrawing()) return;
   FrameOval(&oval);
   gPageInked = 1;
 }
@@ -87,19 +132,24 @@ int prSelectTool(void) { return 1; }
 void prSetOrigin(int32_t x, int32_t y) { SetOrigin(to16(x), to16(y)); }
 
 int prBeginPage(int32_t) {
-  if (gPrintPageOpen) return 1;  /* the last page received nothing: it is used again */
-  PrOpenPage(gPrintPort, nullptr);
+  /* the last page received nothing: it is used again */
+  if (gPrintPageOpen || gPageWanted) return 1;
   gPenOnPage = 1;
-  if (PrError() != 0) return 0;
   gPageInked = 0;
-  gPrintPageOpen = 1;
-  setLabelFont();
-  return 1;
+  if (gProgram != kProgramMarker) {
+    /* the page's drawing goes to the printing port, as an opened page would make it */
+    SetPort(gPrintPort->port);
+    gPageWanted = 1;
+    gPageOrigin0 = portOrigin();
+    return 1;
+  }
+  return openPageNow() ? 1 : 0;
 }
 
 int prEndPage(int32_t) {
+  if (gPageOpenFailed) return 0;
   /* marker closes every page, drawn on or not */
-  if (gPageInked || (gProgram == kProgramMarker && gPrintPageOpen)) {
+  if (gPrintPageOpen && (gPageInked || gProgram == kProgramMarker)) {
     PrClosePage(gPrintPort);
     gPrintPageOpen = 0;
     gPageInked = 0;
@@ -109,7 +159,7 @@ int prEndPage(int32_t) {
 
 int prOpen(void) {
   GetPort(&gSavedPrintPort);
-  gPrintPageOpen = 0;
+  gPrintPageOpen = gPageWanted = gPageOpenFailed = 0;
   gPrintPort = gPrintRec ? PrOpenDoc(gPrintRec, nullptr, nullptr) : nullptr;
   if (!gPrintPort) return 0;
   setLabelFont();
@@ -123,6 +173,7 @@ void prClose(int32_t) {
     gPrintPageOpen = 0;
     gPageInked = 0;
   }
+  gPageWanted = 0;
   PrCloseDoc(gPrintPort);
   gPrintPort = nullptr;
   if ((*gPrintRec)->bJDocLoop && PrError() == 0) PrPicFile(gPrintRec, nullptr, nullptr, nullptr, nullptr);
@@ -150,6 +201,7 @@ void prGetTextSizes(int32_t *labelHeight, int32_t *labelWidth, int32_t *headerHe
 
 void prText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, int32_t width,
             uint8_t dirCode, double, double, int32_t, int32_t) {
+  if (!pageForDrawing()) return;
   printerPlotText(text, x, y, kind, size, width, dirCode);
   gPageInked = 1;
 }
@@ -157,6 +209,7 @@ void prText(const void *text, int32_t x, int32_t y, uint8_t kind, int32_t size, 
 void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int32_t) {
   const PlotConfig *c = cfg();
   if (!annot || !c) return;
+  if (!c->strokeText && !gOrientAlongX && !pageForDrawing()) return;
   if (c->strokeText) {
     plotAnnotLines(annot, offset);
     gPageInked = 1;

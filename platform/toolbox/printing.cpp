@@ -189,6 +189,7 @@ void playPicture(cairo_t *cr, PicHandle pic) {
   if (std::memcmp(bytes.data() + 10, "VPIC", 4) != 0) return;
   Reader rd{bytes.data(), bytes.size(), 16};
   PlayState s;
+  int originH = 0, originV = 0;  /* the origin move last played */
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   for (;;) {
@@ -216,6 +217,16 @@ void playPicture(cairo_t *cr, PicHandle pic) {
         s.textSize = std::max(0, rd.s16());
         break;
       case 0x08: rd.bytes(8); break;
+      case 0x09: {
+        /* The recording port's origin moved: the records after it are local to the new
+           origin, so the page's coordinates shift by the change of the move. */
+        const int dh = rd.s16(), dv = rd.s16();
+        if (!rd.ok) return;
+        cairo_translate(cr, -(dh - originH), -(dv - originV));
+        originH = dh;
+        originV = dv;
+        break;
+      }
       case 0x10: {
         double h0 = rd.s16(), v0 = rd.s16(), h1 = rd.s16(), v1 = rd.s16();
         if (!rd.ok) return;

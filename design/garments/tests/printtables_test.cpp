@@ -209,10 +209,14 @@ TEST_F(TablePrint, ACancelledJobPrintsNothing) {
 
 namespace {
 
-/* Dark pixels of page 1 between y0 and y1 cm from the paper's top, at 36 dpi. */
-long inkRows(const std::filesystem::path &pdf, double y0, double y1) {
+/* The box (cm from the paper's corner) of the dark pixels of page 1 between y0 and y1 cm from
+   the paper's top, rendered at 72 dpi; x1 < x0 when there are none. */
+struct InkBox {
+  double x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+};
+InkBox inkBox(const std::filesystem::path &pdf, double y0, double y1) {
   const std::string base = pdf.string() + "-ink";
-  testcmd::output("pdftoppm -r 36 -gray -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + base +
+  testcmd::output("pdftoppm -r 72 -gray -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + base +
                   "' 2>/dev/null");
   std::ifstream in(base + ".pgm", std::ios::binary);
   std::string magic;
@@ -222,10 +226,15 @@ long inkRows(const std::filesystem::path &pdf, double y0, double y1) {
   std::vector<unsigned char> px((size_t)w * h);
   in.read((char *)px.data(), (std::streamsize)px.size());
   std::filesystem::remove(base + ".pgm");
-  long n = 0;
-  for (int y = (int)(y0 / 2.54 * 36); y < (int)(y1 / 2.54 * 36) && y < h; y++)
-    for (int x = 0; x < w; x++) n += px[(size_t)y * w + x] < 128;
-  return n;
+  InkBox b;
+  const double cm = 2.54 / 72;
+  for (int y = (int)(y0 / cm); y < (int)(y1 / cm) && y < h; y++)
+    for (int x = 0; x < w; x++)
+      if (px[(size_t)y * w + x] < 128) {
+        b.x0 = std::min(b.x0, x * cm), b.x1 = std::max(b.x1, (x + 1) * cm);
+        b.y0 = std::min(b.y0, y * cm), b.y1 = std::max(b.y1, (y + 1) * cm);
+      }
+  return b;
 }
 
 char *cname(const char *s) {
@@ -260,12 +269,19 @@ TEST_F(TablePrint, APatternsTablePrintsItsNameSizesAndValues) {
   EXPECT_EQ(pdfPages(pdf), 1);
   const std::string text = pdfText(pdf, 1);
   (*(*gCurPatDoc)->state)->dispA |= kDispAPatNames;
-  for (const char *word : {"YOKE", "Width", "Height", "Page 1 of 1", "40.00", "20.00"})
+  for (const char *word : {"Pattern YOKE", "Width", "Height", "Page 1 of 1", "40.00", "20.00"})
     EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
   /* the picture's ink between the header and the table, 3.0 to 8.4 cm down */
   const Rect paper = (*gPrintRec)->rPaper;
+  const double marginX = -paper.left * 2.54 / (*gPrintRec)->hRes;
   const double marginY = -paper.top * 2.54 / (*gPrintRec)->vRes;
-  EXPECT_GT(inkRows(pdf, marginY + 3.0, marginY + 8.4), 0) << "the pattern's picture";
+  /* the 40 by 20 cm piece fills the 10 by 5 cm box centred at (6.5, 5.5) cm of the page */
+  const InkBox ink = inkBox(pdf, marginY + 2.7, marginY + 8.4);
+  ASSERT_LT(ink.x0, ink.x1) << "the pattern's picture is printed";
+  EXPECT_NEAR(ink.x0 - marginX, 1.5, 0.15);
+  EXPECT_NEAR(ink.x1 - marginX, 11.5, 0.15);
+  EXPECT_NEAR(ink.y0 - marginY, 3.0, 0.15);
+  EXPECT_NEAR(ink.y1 - marginY, 8.0, 0.15);
   EXPECT_NE((*(*gCurPatDoc)->state)->dispA & kDispAPatNames, 0)
       << "the pattern names are shown again after printing";
   disposePatDoc(gCurPatDoc);

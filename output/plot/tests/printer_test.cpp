@@ -67,6 +67,8 @@ class Printing : public OutputDialogTest {
     pdf_ = prefstest::root() / ("print-" + std::to_string(getpid()) + ".pdf");
     std::filesystem::remove(pdf_);
     gAnnot = nullptr;
+    gShiftDots = 0;
+    gInkedPages = 4;
     /* The record lasts for the run: the job dialog shows the last test's file, which the
        answers below would only add to. */
     if (gPrintRec) (*gPrintRec)->outputPath[0] = 0;
@@ -93,12 +95,17 @@ class Printing : public OutputDialogTest {
       if (page < gFirstPage || page > gLastPage) continue;
       if (!gPlotBeginPage(page)) return 0;
       gPlotLineStyle(kPlotSolid);
-      const DPoint square[] = {{5, 5}, {55, 5}, {55, 55}, {5, 55}, {5, 5}};
-      for (int i = 0; i < 5; i++) {
-        LongPt d;
-        toDevicePt(square[i], DPoint{0, 0}, &d);
-        gPlotPenTo(d.x, d.y, i ? 1 : 0);
+      if (page > gInkedPages) {  /* a page of the grid with nothing on it */
+        if (!gPlotEndPage(gPageLenDev)) return 0;
+        continue;
       }
+      if (gShiftDots) {
+        /* the square once more with the origin moved, then the origin back */
+        gPlotSetOrigin(-gShiftDots, -gShiftDots);
+        drawSquare();
+        gPlotSetOrigin(0, 0);
+      }
+      drawSquare();
       if (gAnnot) gPlotAnnotText(gAnnot, 0, 0, DPoint{0, 0}, 0, 0);
       if (!gPlotEndPage(gPageLenDev)) return 0;
     }
@@ -106,6 +113,16 @@ class Printing : public OutputDialogTest {
     return 1;
   }
   static inline AnnotRec *gAnnot = nullptr;
+  static inline int32_t gShiftDots = 0;
+  static inline int gInkedPages = 4;
+  static void drawSquare(void) {
+    const DPoint square[] = {{5, 5}, {55, 5}, {55, 55}, {5, 55}, {5, 5}};
+    for (int i = 0; i < 5; i++) {
+      LongPt d;
+      toDevicePt(square[i], DPoint{0, 0}, &d);
+      gPlotPenTo(d.x, d.y, i ? 1 : 0);
+    }
+  }
 
   /* The job dialog: pages first..last (0: all) into the test's PDF. */
   void answerJob(int first, int last) {
@@ -136,6 +153,18 @@ TEST_F(Printing, PagesTwoToThreeGiveAPdfOfTwoPages) {
   EXPECT_EQ(gPrinterDPI, 360);
 }
 
+// The grid's last pages receive nothing: no blank sheet follows the drawn ones.
+TEST_F(Printing, EmptyPagesAtTheEndGiveNoBlankSheets) {
+  if (!have("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  gInkedPages = 2;
+  click(7110, 1);
+  answerJob(0, 0);
+  EXPECT_EQ(printCommand(), 1);
+  std::string info = run("pdfinfo '" + pdf_.string() + "'");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_EQ(tbPrPagesWritten(), 2);
+}
+
 TEST_F(Printing, CancellingThePageSetUpPrintsNothing) {
   click(7110, 2);
   EXPECT_EQ(printCommand(), 0);
@@ -164,26 +193,49 @@ bool darkExtent(const std::string &pgm, int *x0, int *x1, int *y0, int *y1) {
   return *x1 >= 0;
 }
 
+/* The dark extent of the first printed page rendered at 100 dpi; false when it has no ink. */
+bool pageOneExtent(const std::filesystem::path &pdf, int *x0, int *x1, int *y0, int *y1) {
+  std::string base = (prefstest::root() / "square").string();
+  run("pdftoppm -r 100 -gray -f 1 -l 1 '" + pdf.string() + "' '" + base + "'");
+  std::string pgm;
+  for (auto &e : std::filesystem::directory_iterator(prefstest::root()))
+    if (e.path().filename().string().rfind("square", 0) == 0) pgm = e.path().string();
+  if (pgm.empty()) return false;
+  bool inked = darkExtent(pgm, x0, x1, y0, y1);
+  std::filesystem::remove(pgm);
+  return inked;
+}
+
 TEST_F(Printing, ATenCentimetreSquareMeasuresTenCentimetres) {
   if (!have("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
   click(7110, 1);
   answerJob(1, 1);
   ASSERT_EQ(printCommand(), 1);
-  std::string base = (prefstest::root() / "square").string();
-  run("pdftoppm -r 100 -gray -f 1 -l 1 '" + pdf_.string() + "' '" + base + "'");
-  std::string pgm;
-  for (auto &e : std::filesystem::directory_iterator(prefstest::root()))
-    if (e.path().filename().string().rfind("square", 0) == 0) pgm = e.path().string();
-  ASSERT_FALSE(pgm.empty());
   int x0, x1, y0, y1;
-  ASSERT_TRUE(darkExtent(pgm, &x0, &x1, &y0, &y1));
-  std::filesystem::remove(pgm);
+  ASSERT_TRUE(pageOneExtent(pdf_, &x0, &x1, &y0, &y1));
   /* 10 cm at 100 dpi is 393.7 pixels; the line is one dot wide at 360 dpi. */
   EXPECT_NEAR(x1 - x0, 393.7, 2.0);
   EXPECT_NEAR(y1 - y0, 393.7, 2.0);
   /* 1 cm from the printable page's corner, which is a quarter inch into the paper */
   EXPECT_NEAR(x0, 25 + 39.37, 2.0);
   EXPECT_NEAR(y0, 25 + 39.37, 2.0);
+}
+
+// Drawing with the print port's origin moved lands where the move puts it, and what is drawn
+// after the origin is put back still reaches the page.
+TEST_F(Printing, DrawingWithAMovedOriginLandsShiftedAndWhatFollowsIsPrinted) {
+  if (!have("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+  click(7110, 1);
+  answerJob(1, 1);
+  gShiftDots = 720;  /* 2 inches at 360 dpi */
+  ASSERT_EQ(printCommand(), 1);
+  int x0, x1, y0, y1;
+  ASSERT_TRUE(pageOneExtent(pdf_, &x0, &x1, &y0, &y1)) << "the page has ink";
+  /* the unmoved square from 1 cm, the moved one 2 inches further: 10 cm + 200 pixels across */
+  EXPECT_NEAR(x0, 25 + 39.37, 2.0);
+  EXPECT_NEAR(y0, 25 + 39.37, 2.0);
+  EXPECT_NEAR(x1 - x0, 393.7 + 200, 2.0);
+  EXPECT_NEAR(y1 - y0, 393.7 + 200, 2.0);
 }
 
 TEST_F(Printing, AnnotationsAreDrawnUnturnedOrStroked) {
