@@ -7,8 +7,11 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "marker/app/commands/splitpiece.h"
 #include "marker/app/edit/groupcmds.h"
+#include "marker/model/piecepoly.h"
 #include "marker/model/placedhooks.h"
 #include "marker/transfer/carry.h"
 #include "services/ui/alerts.h"
@@ -168,6 +171,128 @@ TEST_F(Carry, SplitPairComesBackAsTwoHalvesAndLeavesNothingAfterThePurge) {
   }
   EXPECT_EQ((*e(dst, 0, 1))->remaining, (*e(src, 0, 1))->remaining);
   EXPECT_NEAR((*(*dst.doc)->params)->usedArea, (*(*src.doc)->params)->usedArea, 1e-6);
+}
+
+/* The points of a placed piece's outline on the marker. */
+std::vector<DPoint> pointsOnMarker(PatInstance **p) {
+  std::vector<DPoint> out;
+  const PiecePolyRec *poly = (*(*p)->outline)->main;
+  const DPoint *pts = (const DPoint *)*poly->points;
+  for (int32_t i = 0; i <= poly->count; i++)
+    out.push_back(DPoint{pts[i].x + (*p)->position.x, pts[i].y + (*p)->position.y});
+  return out;
+}
+
+/* Every point of one outline lies on a point of the other, both ways. */
+void expectSameOutline(PatInstance **made, PatInstance **from) {
+  const auto a = pointsOnMarker(made), b = pointsOnMarker(from);
+  auto covered = [](const std::vector<DPoint> &xs, const std::vector<DPoint> &ys) {
+    for (const DPoint &x : xs) {
+      bool found = false;
+      for (const DPoint &y : ys) found = found || hypot(x.x - y.x, x.y - y.y) < 1e-6;
+      if (!found) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(covered(a, b) && covered(b, a));
+}
+
+/* The Back as a right trapezoid w wide, so that a turn or a flip shows in its points. */
+std::vector<DPoint> trapezoid(double w) { return {{0, 0}, {w, 0}, {w, 25}, {0, 10}}; }
+
+TEST_F(Carry, SplitPairIsCutAgainAndEachHalfTurnedAndFlippedAsItsSource) {
+  /* How the whole piece came to its code (laid so from the palette, or flipped or turned
+     there) and what was done to each half after the cut. */
+  enum How { kLaid, kFlippedLeftRight, kFlippedTopBottom, kTurned };
+  struct Case {
+    const char *zWhat;
+    int32_t code;
+    How how;
+    bool turnFirst, flipSecond;
+  } cases[] = {{"as digitised", kOrientNormal, kLaid, false, false},
+               {"turned a half turn, the second half flipped", kOrientHalfTurn, kTurned, false,
+                true},
+               {"laid mirrored, the first half turned, the second flipped", kOrientMirrorX, kLaid,
+                true, true},
+               {"flipped left to right, the first half turned, the second flipped",
+                kOrientMirrorX, kFlippedLeftRight, true, true},
+               {"flipped top to bottom, the first half turned", kOrientMirrorY, kFlippedTopBottom,
+                true, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.zWhat);
+    TestMarker from{"Shirt", {"S"}}, to{"Shirt", {"S"}};
+    for (TestMarker *m : {&from, &to}) {
+      m->piece(0, "Back");
+      m->entry(0, 0, trapezoid(30));
+    }
+    MPieceRec **fe = (*from.garment)->entries[0][0], **te = (*to.garment)->entries[0][0];
+    PatInstance **whole = from.place(fe, 50, 30, k.how == kLaid ? k.code : kOrientNormal);
+    ASSERT_TRUE(whole);
+    gCurMarker = from.doc;
+    if (k.how == kFlippedLeftRight || k.how == kFlippedTopBottom) {
+      ASSERT_TRUE(flipPatInstance(whole, k.how == kFlippedLeftRight ? 1 : 0, 0));
+    } else if (k.how == kTurned) {
+      ASSERT_TRUE(rotatePatInstance(whole, -1, 0));
+    }
+    ASSERT_EQ((*whole)->orientation, k.code);
+    gSplitSide = 3;
+    gSplitPos = 12;
+    PatInstance **a = nullptr, **b = nullptr;
+    ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+    if (k.turnFirst) {
+      ASSERT_TRUE(rotatePatInstance(a, 0, 1));
+    }
+    if (k.flipSecond) {
+      ASSERT_TRUE(flipPatInstance(b, 0, 0));
+    }
+    movePatInstance(b, 0, 60);
+    gPlacedHooks.purgeHiddenInstances(from.doc);
+    gCurMarker = to.doc;
+    ASSERT_EQ(mergeMarkerPlacements(0, 0, findEntryInCurMarker, from.doc), 1);
+    auto placed = to.visible();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ((*to.doc)->instanceCount, 2) << "the whole piece made in between is purged";
+    for (PatInstance **h : placed) {
+      ASSERT_TRUE(isSplitHalf(h));
+      PatInstance **src = (*h)->linkCounts ? a : b;
+      EXPECT_EQ((*h)->splitSide, 3);
+      EXPECT_NEAR((*h)->splitPos, 12, 1e-9);
+      EXPECT_NEAR((*h)->splitGap, 2.5, 1e-9);
+      EXPECT_EQ((*h)->splitOrientation, k.code);
+      EXPECT_EQ((*h)->flipParity & 3, (*src)->flipParity & 3);
+      EXPECT_FALSE((*h)->flags & kInstSelected);
+      expectSameOutline(h, src);
+    }
+    EXPECT_EQ((*te)->remaining, (*fe)->remaining);
+    EXPECT_NEAR((*(*to.doc)->params)->usedArea, (*(*from.doc)->params)->usedArea, 1e-6);
+  }
+}
+
+TEST_F(Carry, ASplitPairIsCutFromTheTargetsOwnOutline) {
+  /* The target's Back is 36 wide where the source's was 30: the halves are cut at the same
+     line from the wider piece. */
+  src.piece(0, "Back");
+  dst.piece(0, "Back");
+  MPieceRec **fe = src.entry(0, 0, trapezoid(30)), **te = dst.entry(0, 0, trapezoid(36));
+  PatInstance **whole = src.place(fe, 50, 30, kOrientNormal);
+  gCurMarker = src.doc;
+  gSplitSide = 3;
+  gSplitPos = 12;
+  PatInstance **a = nullptr, **b = nullptr;
+  ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+  ASSERT_EQ(carry(), 1);
+  auto placed = dst.visible();
+  ASSERT_EQ(placed.size(), 2u);
+  double halves = 0;
+  for (PatInstance **h : placed) {
+    const double *box = (*(*h)->outline)->box;
+    EXPECT_NEAR(box[2] - box[0], (*h)->linkCounts ? 36 - 9.5 : 14.5, 1e-6);
+    halves += (*h)->ownArea;
+  }
+  EXPECT_EQ((*placed[0])->link, placed[1]);
+  EXPECT_EQ((*placed[1])->link, placed[0]);
+  EXPECT_EQ((*te)->remaining, (*te)->total - 1);
+  EXPECT_NEAR((*(*dst.doc)->params)->usedArea, halves, 1e-6);
 }
 
 TEST_F(Carry, MirroredEntriesOfOneNameMapInOrder) {
