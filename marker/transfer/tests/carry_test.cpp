@@ -295,6 +295,46 @@ TEST_F(Carry, ASplitPairIsCutFromTheTargetsOwnOutline) {
   EXPECT_NEAR((*(*dst.doc)->params)->usedArea, halves, 1e-6);
 }
 
+TEST_F(Carry, ASplitPairThatCannotBeCutAgainLeavesNothing) {
+  src.piece(0, "Back");
+  MPieceRec **fe = src.entry(0, 0, trapezoid(30));
+  PatInstance **whole = src.place(fe, 50, 30, kOrientNormal);
+  gCurMarker = src.doc;
+  gSplitSide = 1;
+  gSplitPos = 12;
+  PatInstance **a = nullptr, **b = nullptr;
+  ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+  /* Every allocation in turn fails: the carry either makes both halves or leaves the target
+     as it was, its stock whole and nothing kept in its lists. */
+  int failures = 0;
+  bool done = false;
+  for (long nth = 1; nth < 300 && !done; nth++) {
+    TestMarker t{"Shirt", {"S", "M"}};
+    t.piece(0, "Back");
+    MPieceRec **te = t.entry(0, 0, trapezoid(30));
+    gCurMarker = t.doc;
+    gMemFailed = 0;
+    tbMemFailAfter(nth, 0);
+    const int r = mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc);
+    tbMemFailAfter(0, 0);
+    const size_t n = t.visible().size();
+    if (r == 0) {
+      failures++;
+      EXPECT_EQ(n, 0u) << nth;
+      EXPECT_EQ((*te)->remaining, (*te)->total) << nth;
+      EXPECT_NEAR((*(*t.doc)->params)->usedArea, 0, 1e-6) << nth;
+      EXPECT_EQ((*t.doc)->instanceCount, 0) << nth;
+    } else {
+      EXPECT_EQ(n, 2u) << nth;
+      done = true;
+    }
+    gCurMarker = nullptr;
+  }
+  gMemFailed = 0;
+  EXPECT_TRUE(done);
+  EXPECT_GT(failures, 0);
+}
+
 TEST_F(Carry, MirroredEntriesOfOneNameMapInOrder) {
   /* Front in size S as a mirrored pair of two entries of one name (first, then its partner). */
   for (TestMarker *m : {&src, &dst}) {

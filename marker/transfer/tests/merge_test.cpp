@@ -65,6 +65,19 @@ struct MergeMaps : ::testing::Test {
     gMergeSource = gMergeTarget = nullptr;
     gCurMarker = saved;
   }
+  /* The placements of from merged into to, whose end line stands at 150: 1 when done. */
+  int mergeBehindEndLine(MrkDoc **from, MrkDoc **to) {
+    gMergeSource = from;
+    gMergeTarget = to;
+    gCurMarker = to;
+    if (newMergeMaps() != 1 || initMergePieceSizeMaps() != 1) return 0;
+    (*(*to)->options)->markerLength = 150.0;
+    (*(*to)->options)->flags |= kMrkOptEndLine;
+    if (setEndLine(1) != 1 || !findEndLine()) return 0;
+    (*findEndLine())->position = 150.0;
+    markMergeableGarments();
+    return mergeSourcePlacements();
+  }
 };
 
 TEST_F(MergeMaps, TheDefaultPairingTakesEachPositionToItsOwnAsFarAsBothGo) {
@@ -160,18 +173,7 @@ TEST_F(MergeMaps, PiecesAreLaidBehindTheEndLineOfTheTarget) {
   MPieceRec **e = (*a.garment(0))->entries[0][0];
   PatInstance **p = a.m.place(e, 10, 20, 0);
   ASSERT_TRUE(p);
-  gMergeSource = a.m.doc;
-  gMergeTarget = b.m.doc;
-  gCurMarker = b.m.doc;
-  ASSERT_EQ(newMergeMaps(), 1);
-  ASSERT_EQ(initMergePieceSizeMaps(), 1);
-  (*(*b.m.doc)->options)->markerLength = 150.0;
-  (*(*b.m.doc)->options)->flags |= kMrkOptEndLine;
-  ASSERT_EQ(setEndLine(1), 1);
-  ASSERT_TRUE(findEndLine());
-  (*findEndLine())->position = 150.0;
-  markMergeableGarments();
-  ASSERT_EQ(mergeSourcePlacements(), 1);
+  ASSERT_EQ(mergeBehindEndLine(a.m.doc, b.m.doc), 1);
   auto placed = b.m.visible();
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_NEAR((*placed[0])->position.x, (*p)->position.x + 150.0, 1e-9);
@@ -190,17 +192,7 @@ TEST_F(MergeMaps, ASplitPairIsMergedAsTwoHalvesCutAtTheSameLine) {
   ASSERT_EQ(splitPatInstance(whole, 1.5, &h1, &h2), 1);
   movePatInstance(h2, 0, 50);
   gPlacedHooks.purgeHiddenInstances(a.m.doc);
-  gMergeSource = a.m.doc;
-  gMergeTarget = b.m.doc;
-  gCurMarker = b.m.doc;
-  ASSERT_EQ(newMergeMaps(), 1);
-  ASSERT_EQ(initMergePieceSizeMaps(), 1);
-  (*(*b.m.doc)->options)->markerLength = 150.0;
-  (*(*b.m.doc)->options)->flags |= kMrkOptEndLine;
-  ASSERT_EQ(setEndLine(1), 1);
-  (*findEndLine())->position = 150.0;
-  markMergeableGarments();
-  ASSERT_EQ(mergeSourcePlacements(), 1);
+  ASSERT_EQ(mergeBehindEndLine(a.m.doc, b.m.doc), 1);
   auto placed = b.m.visible();
   ASSERT_EQ(placed.size(), 2u);
   EXPECT_EQ((*placed[0])->link, placed[1]);
