@@ -47,6 +47,15 @@ struct Carry : ::testing::Test {
     return mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc, merge);
   }
   MPieceRec **e(TestMarker &m, int p, int s) { return (*m.garment)->entries[p][s]; }
+  /* The source carried into t with allocation nth failing. */
+  int carryFailingAt(long nth, TestMarker &t) {
+    gCurMarker = t.doc;
+    gMemFailed = 0;
+    tbMemFailAfter(nth, 0);
+    const int r = mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc);
+    tbMemFailAfter(0, 0);
+    return r;
+  }
 };
 
 TEST_F(Carry, PiecesComeBackAtTheirPlacesWithCodesAndCopies) {
@@ -200,6 +209,16 @@ void expectSameOutline(PatInstance **made, PatInstance **from) {
 /* The Back as a right trapezoid w wide, so that a turn or a flip shows in its points. */
 std::vector<DPoint> trapezoid(double w) { return {{0, 0}, {w, 0}, {w, 25}, {0, 10}}; }
 
+/* The placed piece of the marker split 12 from the side with a gap of 2.5: 1 with the halves
+   in a and b. */
+int splitAt12(MrkDoc **doc, PatInstance **whole, int32_t side, PatInstance ***a,
+              PatInstance ***b) {
+  gCurMarker = doc;
+  gSplitSide = side;
+  gSplitPos = 12;
+  return splitPatInstance(whole, 2.5, a, b);
+}
+
 TEST_F(Carry, SplitPairIsCutAgainAndEachHalfTurnedAndFlippedAsItsSource) {
   /* How the whole piece came to its code (laid so from the palette, or flipped or turned
      there) and what was done to each half after the cut. */
@@ -235,10 +254,8 @@ TEST_F(Carry, SplitPairIsCutAgainAndEachHalfTurnedAndFlippedAsItsSource) {
       ASSERT_TRUE(rotatePatInstance(whole, -1, 0));
     }
     ASSERT_EQ((*whole)->orientation, k.code);
-    gSplitSide = 3;
-    gSplitPos = 12;
     PatInstance **a = nullptr, **b = nullptr;
-    ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+    ASSERT_EQ(splitAt12(from.doc, whole, 3, &a, &b), 1);
     if (k.turnFirst) {
       ASSERT_TRUE(rotatePatInstance(a, 0, 1));
     }
@@ -275,11 +292,8 @@ TEST_F(Carry, ASplitPairIsCutFromTheTargetsOwnOutline) {
   dst.piece(0, "Back");
   MPieceRec **fe = src.entry(0, 0, trapezoid(30)), **te = dst.entry(0, 0, trapezoid(36));
   PatInstance **whole = src.place(fe, 50, 30, kOrientNormal);
-  gCurMarker = src.doc;
-  gSplitSide = 3;
-  gSplitPos = 12;
   PatInstance **a = nullptr, **b = nullptr;
-  ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+  ASSERT_EQ(splitAt12(src.doc, whole, 3, &a, &b), 1);
   ASSERT_EQ(carry(), 1);
   auto placed = dst.visible();
   ASSERT_EQ(placed.size(), 2u);
@@ -299,11 +313,8 @@ TEST_F(Carry, ASplitPairThatCannotBeCutAgainLeavesNothing) {
   src.piece(0, "Back");
   MPieceRec **fe = src.entry(0, 0, trapezoid(30));
   PatInstance **whole = src.place(fe, 50, 30, kOrientNormal);
-  gCurMarker = src.doc;
-  gSplitSide = 1;
-  gSplitPos = 12;
   PatInstance **a = nullptr, **b = nullptr;
-  ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+  ASSERT_EQ(splitAt12(src.doc, whole, 1, &a, &b), 1);
   /* Every allocation in turn fails: the carry either makes both halves or leaves the target
      as it was, its stock whole and nothing kept in its lists. */
   int failures = 0;
@@ -312,11 +323,7 @@ TEST_F(Carry, ASplitPairThatCannotBeCutAgainLeavesNothing) {
     TestMarker t{"Shirt", {"S", "M"}};
     t.piece(0, "Back");
     MPieceRec **te = t.entry(0, 0, trapezoid(30));
-    gCurMarker = t.doc;
-    gMemFailed = 0;
-    tbMemFailAfter(nth, 0);
-    const int r = mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc);
-    tbMemFailAfter(0, 0);
+    const int r = carryFailingAt(nth, t);
     const size_t n = t.visible().size();
     if (r == 0) {
       failures++;
@@ -428,11 +435,7 @@ TEST_F(Carry, AllocationFailureKeepsWhatWasCarriedAndReturnsZero) {
     t.piece(0, "Front");
     t.piece(1, "Back");
     t.rect(0, 0, 40, 20);
-    gCurMarker = t.doc;
-    gMemFailed = 0;
-    tbMemFailAfter(nth, 0);
-    const int r = mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc);
-    tbMemFailAfter(0, 0);
+    const int r = carryFailingAt(nth, t);
     const size_t n = t.visible().size();
     if (r == 0 && n > 0) {
       seen = true;
