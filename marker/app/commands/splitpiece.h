@@ -57,7 +57,7 @@ int askSplitPiece(PatInstance **piece);
 /* The piece split by gSplitSide and gSplitPos with the marker's gap: 1 with both halves
    selected, 0 with the piece where it was and nothing added. */
 int splitPieceInTwo(PatInstance **piece, PatInstance ***first, PatInstance ***second);
-/* The halves record the side, position and gap of the cut and the piece's orientation code. */
+/* The halves record the side, position and gap of the cut and the piece's code and flips. */
 int splitPatInstance(PatInstance **piece, double gap, PatInstance ***first, PatInstance ***second);
 /* The piece cut with the side, position and gap the source half records: 1 with both halves
    unselected, 0 with the piece where it was and nothing added (also when the source records no
