@@ -64,9 +64,22 @@ struct PatInstance {
   PatInstance **groupNext;      /* group ring, nil when not grouped */
   int32_t bundle;               /* garment copy, -1 when none */
   double rotCos, rotSin;        /* free rotation of a code-4 piece against code 0 */
-  PatInstance **link;           /* a linked piece sharing the bundle */
-  uint8_t linkCounts;           /* with link set: this piece counts in the stock */
+  PatInstance **link;           /* a linked piece sharing the bundle; of a split half its
+                                   partner, the other half */
+  uint8_t linkCounts;           /* with link set: this piece counts in the stock (the first
+                                   half of a split piece) */
   double ownArea;               /* below 0.0001 in magnitude: the entry's area is used */
+  /* How a split half was cut (both halves alike), so that the piece can be cut again the same
+     way: the side the position is measured from (1 to 4, 0 when not known), the position from
+     that side's edge and the gap each half reaches beyond the line (model units), and the
+     orientation of the piece before it was cut: its code and its flipParity (a piece laid
+     flipped from the palette has code 2 or 3 without a flip recorded). Not kept in the marker
+     file. */
+  int32_t splitSide;
+  double splitPos;
+  double splitGap;
+  int32_t splitOrientation;
+  uint8_t splitFlips;
   int32_t id;
   uint8_t flipParity;           /* kParity... bits */
   DPoint anchor;                /* group anchor vertex */

@@ -102,6 +102,78 @@ void carryCopyNumber(PatInstance **made, PatInstance **src, const CarryMerge *me
   if (counts && (*made)->bundle >= 0 && (*made)->bundle < copies) counts[(*made)->bundle]--;
 }
 
+/* A half the carry can cut again: it records its side and was cut from a piece in one of the
+   four plain orientations, which a new piece can be given without changing its stock or area.
+   Halves read from a file record no side. */
+bool cutsAgain(PatInstance **half) {
+  const PatInstance &h = **half;
+  return h.splitSide >= 1 && h.splitSide <= 4 && h.splitOrientation >= kOrientNormal &&
+         h.splitOrientation < kOrientFree;
+}
+
+/* The whole piece given the orientation the source piece had before it was cut, its code and
+   its flips. The halves cut from it then lie as the source halves lay when they were cut, and
+   matchSourceAngle has only what was done to them since to repeat. (Flips taken from the code,
+   2 left-right and 3 top-bottom, would mirror the halves of a piece laid flipped from the
+   palette, which has the code without the flip.) */
+int takeOrientationBeforeSplit(PatInstance **whole, PatInstance **src) {
+  const int32_t code = (*src)->splitOrientation;
+  if ((*whole)->orientation != code && !SetpatINstancePolyData(whole, code, nullptr)) return 0;
+  const uint8_t axes = kParityTopBottom | kParityLeftRight;
+  (*whole)->flipParity = (uint8_t)(((*whole)->flipParity & ~axes) | ((*src)->splitFlips & axes));
+  updatePatInstanceBox(whole);
+  return 1;
+}
+
+/* A half that records no cut: its outline is a copy of the source half's, already turned and
+   flipped as that one is, so only what the half records of its turn and flips is taken over. */
+void takeSourceHalfAngle(PatInstance **half, PatInstance **srcHalf) {
+  (*half)->rotCos = (*srcHalf)->rotCos;
+  (*half)->rotSin = (*srcHalf)->rotSin;
+  if (fabs((*half)->rotCos - 1) < kAngleTol && fabs((*half)->rotSin) < kAngleTol) {
+    (*half)->rotCos = 1;
+    (*half)->rotSin = 0;
+  }
+  (*half)->flipParity = (*srcHalf)->flipParity;
+}
+
+/* The whole piece replaced by copies of the source halves' outlines (first half srcA, second
+   srcB), for halves that record no cut: 1 with both halves made, unselected, and the whole piece
+   hidden; 0 with the halves made hidden for the purge. */
+int copySourceHalves(PatInstance **whole, PatInstance **srcA, PatInstance **srcB,
+                     PatInstance ***a, PatInstance ***b) {
+  *a = *b = nullptr;
+  MrkDoc **doc = gCurMarker;
+  if (!doc || !whole || !outlineHoldsData((*srcA)->outline) || !outlineHoldsData((*srcB)->outline))
+    return 0;
+  const DPoint at = (*whole)->position;
+  PieceOutlineRec **outB = copyPieceOutline((*srcB)->outline);
+  if (!outB) return 0;
+  PatInstance **hb = newSplitHalf(whole, outB, at.x, at.y);
+  if (!hb) return 0;
+  PieceOutlineRec **outA = copyPieceOutline((*srcA)->outline);
+  PatInstance **ha = outA ? newSplitHalf(whole, outA, at.x, at.y) : nullptr;
+  if (!ha) {
+    (*hb)->flags |= kInstHidden;
+    return 0;
+  }
+  for (PatInstance **h : {ha, hb}) {
+    PatInstance **from = h == ha ? srcA : srcB;
+    (*h)->splitSide = (*from)->splitSide;
+    (*h)->splitPos = (*from)->splitPos;
+    (*h)->splitGap = (*from)->splitGap;
+    (*h)->splitOrientation = (*from)->splitOrientation;
+    (*h)->splitFlips = (*from)->splitFlips;
+    (*h)->flags &= (uint8_t)~kInstSelected;
+  }
+  joinSplitHalves(ha, hb);
+  /* Hidden in the lists until the purge. */
+  takeOffSplitPiece(whole, 0);
+  *a = ha;
+  *b = hb;
+  return 1;
+}
+
 }  // namespace
 
 int isSplitHalf(PatInstance **piece) {
@@ -135,55 +207,25 @@ void applySourceAngle(PatInstance **made, PatInstance **src) {
 }
 
 void matchSourceAngle(PatInstance **half, PatInstance **srcHalf) {
-  /* The half's outline is a copy of the source half's, already turned and flipped as that one
-     is: only what the half records of its turn and flips is taken over. */
-  (*half)->rotCos = (*srcHalf)->rotCos;
-  (*half)->rotSin = (*srcHalf)->rotSin;
-  if (fabs((*half)->rotCos - 1) < kAngleTol && fabs((*half)->rotSin) < kAngleTol) {
-    (*half)->rotCos = 1;
-    (*half)->rotSin = 0;
+  double c = (*half)->rotCos, s = (*half)->rotSin;
+  if ((*half)->flipParity & kParityLeftRight) {
+    c = -c;
+    s = -s;
   }
-  (*half)->flipParity = (*srcHalf)->flipParity;
-}
-
-int splitLikeSource(PatInstance **whole, PatInstance **srcA, PatInstance **srcB,
-                    PatInstance ***a, PatInstance ***b) {
-  *a = *b = nullptr;
-  MrkDoc **doc = gCurMarker;
-  if (!doc || !whole || !outlineHoldsData((*srcA)->outline) || !outlineHoldsData((*srcB)->outline))
-    return 0;
-  const DPoint at = (*whole)->position;
-  PieceOutlineRec **outB = copyPieceOutline((*srcB)->outline);
-  if (!outB) return 0;
-  PatInstance **hb = newSplitHalf(whole, outB, at.x, at.y);
-  if (!hb) return 0;
-  PieceOutlineRec **outA = copyPieceOutline((*srcA)->outline);
-  PatInstance **ha = outA ? newSplitHalf(whole, outA, at.x, at.y) : nullptr;
-  if (!ha) {
-    (*hb)->flags |= kInstHidden;
-    return 0;
+  if (fabs(c - 1) >= kAngleTol || fabs(s) >= kAngleTol) rotatePatInstance(half, c, -s);
+  /* Flips about perpendicular axes commute and each undoes itself: undoing the half's flips and
+     making the source's comes to flipping about the axes where the two differ. */
+  const uint8_t differ = (uint8_t)(((*half)->flipParity ^ (*srcHalf)->flipParity) &
+                                   (kParityTopBottom | kParityLeftRight));
+  if (differ & kParityTopBottom) flipPatInstance(half, 0, 0);
+  if (differ & kParityLeftRight) flipPatInstance(half, 1, 0);
+  c = (*srcHalf)->rotCos;
+  s = (*srcHalf)->rotSin;
+  if ((*srcHalf)->flipParity & kParityLeftRight) {
+    c = -c;
+    s = -s;
   }
-  (*ha)->link = hb;
-  (*hb)->link = ha;
-  (*ha)->linkCounts = 1;
-  (*hb)->linkCounts = 0;
-  for (PatInstance **h : {ha, hb}) {
-    (*h)->flags &= (uint8_t)~kInstSelected;
-    double area = 0, perimeter = 0, third = 0;
-    outlineMeasures((*h)->outline, &area, &perimeter, &third);
-    (*h)->ownArea = fabs(area);
-    if (!((*h)->flags & kInstSetAside) && (*doc)->params)
-      (*(*doc)->params)->usedArea += (*h)->ownArea;
-  }
-  /* The whole piece leaves the marker as a second half would: no stock and no copy back, only
-     its area; it stays hidden in the lists until the purge. */
-  (*whole)->link = whole;
-  (*whole)->linkCounts = 0;
-  removePatInstance(whole, doc, 0);
-  (*whole)->link = nullptr;
-  *a = ha;
-  *b = hb;
-  return 1;
+  if (fabs(c - 1) >= kAngleTol || fabs(s) >= kAngleTol) rotatePatInstance(half, c, s);
 }
 
 MPieceRec **findMatchingPieceEntry(MPieceRec **e, MrkDoc **marker) {
@@ -257,15 +299,25 @@ int carryPatInstance(PatInstance **src, double dx, double dy, CarryLookupProc lo
     *made = n;
     return 1;
   }
+  /* Halves that record their cut are cut again from the new piece, so that a changed outline
+     is cut where the source was; others take copies of the source halves' outlines. */
   PatInstance **a = nullptr, **b = nullptr;
-  if (!splitLikeSource(n, src, partner, &a, &b)) {
+  const bool again = cutsAgain(src);
+  const bool split = again ? takeOrientationBeforeSplit(n, src) && splitLikeSource(src, n, &a, &b)
+                           : copySourceHalves(n, src, partner, &a, &b) != 0;
+  if (!split) {
     /* The whole piece goes back to stock and out of the marker. */
     removePatInstance(n, doc, 0);
     *purge = 1;
     return 0;
   }
-  matchSourceAngle(a, src);
-  matchSourceAngle(b, partner);
+  if (again) {
+    matchSourceAngle(a, src);
+    matchSourceAngle(b, partner);
+  } else {
+    takeSourceHalfAngle(a, src);
+    takeSourceHalfAngle(b, partner);
+  }
   centreLikeSource(a, src, dx, dy);
   centreLikeSource(b, partner, dx, dy);
   movePatInstance(b, (*partner)->position.x - (*b)->position.x + dx,

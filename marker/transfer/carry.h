@@ -10,8 +10,12 @@
  * after all others. Pieces without a target entry, or whose entry has run out, are left out and
  * reported once (entry 12 of list 1001).
  *
- * A split pair comes back as two halves cut like the source's (the source halves' outlines,
- * same side, position and gap); the whole piece made in between is purged at the end.
+ * A split pair comes back as two halves: the new whole piece, in the orientation the source
+ * piece had before its cut, is cut again at the side, position and gap the source halves record,
+ * and each half is turned and flipped as its source half. Halves that record no cut (read from a
+ * marker file, which does not keep it, or cut from a folded, paired or freely turned piece) take
+ * copies of the source halves' outlines instead. The whole piece made in between is purged at
+ * the end.
  *
  * A merge into an existing garment renumbers copies: the caller says which source garments merge
  * (CarryMerge.garmentMerges) and where each target entry's copy numbering goes on
@@ -83,13 +87,9 @@ int carryGroups(MrkDoc **source, CarryState *state);
 void centreLikeSource(PatInstance **made, PatInstance **src, double dx, double dy);
 /* Gives a new code-0 piece the source's flips and free rotation. */
 void applySourceAngle(PatInstance **made, PatInstance **src);
-/* Gives a split half the recorded rotation and flips of the source half it was cut like. */
+/* Turns and flips a half just cut like the source half (its own turn and flips undone) as the
+   source half is turned and flipped. */
 void matchSourceAngle(PatInstance **half, PatInstance **srcHalf);
-
-/* The whole piece cut into two halves like the source pair (first half srcA, second srcB):
-   1 with both halves made and the whole piece hidden, 0 with nothing changed. */
-int splitLikeSource(PatInstance **whole, PatInstance **srcA, PatInstance **srcB,
-                    PatInstance ***a, PatInstance ***b);
 
 /* 1 when the piece is a half of a split piece, first half or second. */
 int isSplitHalf(PatInstance **piece);

@@ -171,6 +171,8 @@ PatInstance **newSplitHalf(PatInstance **piece, PieceOutlineRec **outline, doubl
   (*h)->flags = (uint8_t)(kInstSelected | ((*piece)->flags & kInstSetAside));
   (*h)->bundle = (*piece)->bundle;
   (*h)->flipParity = (*piece)->flipParity;
+  (*h)->splitOrientation = (*piece)->orientation;
+  (*h)->splitFlips = (*piece)->flipParity;
   (*h)->rotCos = 1;
   /* The outline becomes the marker's; on failure it has been freed. */
   if (!SetpatINstancePolyData(h, kOrientFree, outline)) {
@@ -223,22 +225,13 @@ int splitPatInstance(PatInstance **piece, double gap, PatInstance ***first, PatI
   if (!b) return failSplit(highA, nullptr, nullptr, nullptr);
   PatInstance **a = newSplitHalf(piece, highA, at.x, at.y);
   if (!a) return failSplit(nullptr, nullptr, b, nullptr);
-  (*a)->link = b;
-  (*b)->link = a;
-  (*a)->linkCounts = 1;
-  (*b)->linkCounts = 0;
   for (PatInstance **h : {a, b}) {
-    double area = 0, perimeter = 0, third = 0;
-    outlineMeasures((*h)->outline, &area, &perimeter, &third);
-    (*h)->ownArea = fabs(area);
-    if (!((*h)->flags & kInstSetAside) && (*doc)->params)
-      (*(*doc)->params)->usedArea += (*h)->ownArea;
+    (*h)->splitSide = side;
+    (*h)->splitPos = gSplitPos;
+    (*h)->splitGap = gap;
   }
-  /* Off the marker as a second half would go: no stock and no bundle back, only its area. */
-  (*piece)->link = piece;
-  (*piece)->linkCounts = 0;
-  removePatInstance(piece, doc, 1);
-  (*piece)->link = nullptr;
+  joinSplitHalves(a, b);
+  takeOffSplitPiece(piece, 1);
   *first = a;
   *second = b;
   return 1;
@@ -261,6 +254,43 @@ int splitPieceInTwo(PatInstance **piece, PatInstance ***first, PatInstance ***se
   invalMrkSelSummary();
   invalSelection();
   gMrkRedrawHooks.invalStatusStrip();
+  *first = a;
+  *second = b;
+  return 1;
+}
+
+void joinSplitHalves(PatInstance **first, PatInstance **second) {
+  MrkDoc **doc = cur();
+  (*first)->link = second;
+  (*second)->link = first;
+  (*first)->linkCounts = 1;
+  (*second)->linkCounts = 0;
+  for (PatInstance **h : {first, second}) {
+    double area = 0, perimeter = 0, third = 0;
+    outlineMeasures((*h)->outline, &area, &perimeter, &third);
+    (*h)->ownArea = fabs(area);
+    if (!((*h)->flags & kInstSetAside) && doc && (*doc)->params)
+      (*(*doc)->params)->usedArea += (*h)->ownArea;
+  }
+}
+
+void takeOffSplitPiece(PatInstance **piece, int redraw) {
+  (*piece)->link = piece;
+  (*piece)->linkCounts = 0;
+  removePatInstance(piece, cur(), redraw);
+  (*piece)->link = nullptr;
+}
+
+int splitLikeSource(PatInstance **source, PatInstance **piece, PatInstance ***first,
+                    PatInstance ***second) {
+  *first = *second = nullptr;
+  if (!source || (*source)->splitSide < 1 || (*source)->splitSide > 4) return 0;
+  gSplitSide = (*source)->splitSide;
+  gSplitPos = (*source)->splitPos;
+  PatInstance **a = nullptr, **b = nullptr;
+  if (!splitPatInstance(piece, (*source)->splitGap, &a, &b)) return 0;
+  (*a)->flags &= (uint8_t)~kInstSelected;
+  (*b)->flags &= (uint8_t)~kInstSelected;
   *first = a;
   *second = b;
   return 1;

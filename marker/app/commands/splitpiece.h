@@ -57,7 +57,19 @@ int askSplitPiece(PatInstance **piece);
 /* The piece split by gSplitSide and gSplitPos with the marker's gap: 1 with both halves
    selected, 0 with the piece where it was and nothing added. */
 int splitPieceInTwo(PatInstance **piece, PatInstance ***first, PatInstance ***second);
+/* The halves record the side, position and gap of the cut and the piece's code and flips. */
 int splitPatInstance(PatInstance **piece, double gap, PatInstance ***first, PatInstance ***second);
+/* The piece cut with the side, position and gap the source half records: 1 with both halves
+   unselected, 0 with the piece where it was and nothing added (also when the source records no
+   side). */
+int splitLikeSource(PatInstance **source, PatInstance **piece, PatInstance ***first,
+                    PatInstance ***second);
+/* The two halves made each other's split partner, the first counting in the stock, each with
+   the area of its own outline, which is added to the used area. */
+void joinSplitHalves(PatInstance **first, PatInstance **second);
+/* The piece taken off the marker as a second half goes: no stock and no garment copy back, only
+   its area; it stays hidden in the lists. */
+void takeOffSplitPiece(PatInstance **piece, int redraw);
 /* A selected half of the piece's entry at (x, y) with the outline; nil when memory is short. */
 PatInstance **newSplitHalf(PatInstance **piece, PieceOutlineRec **outline, double x, double y);
 

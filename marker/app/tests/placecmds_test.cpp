@@ -745,6 +745,13 @@ TEST_F(Placement, SplitHalvesReachBeyondTheLineAndGoTogether) {
   EXPECT_NEAR((*(*b)->outline)->box[3], 55, 1e-6);
   EXPECT_EQ((*a)->link, b);
   EXPECT_EQ((*b)->link, a);
+  /* Both halves record the cut and the piece's code before it. */
+  for (PatInstance **h : {a, b}) {
+    EXPECT_EQ((*h)->splitSide, 1);
+    EXPECT_NEAR((*h)->splitPos, 50, 1e-9);
+    EXPECT_NEAR((*h)->splitGap, 5, 1e-9);
+    EXPECT_EQ((*h)->splitOrientation, kOrientNormal);
+  }
   EXPECT_EQ((*big)->remaining, (*big)->total - 1);
   checkBooks("split");
   recordSplitUndo(p, a, b);
@@ -773,6 +780,64 @@ TEST_F(Placement, SplitWithoutAGapCutsOnce) {
   EXPECT_NEAR((*(*b)->outline)->box[2], 30, 1e-6);
   EXPECT_NEAR((*a)->ownArea + (*b)->ownArea, (*big)->area, 1e-6);
   checkBooks("split once");
+}
+
+TEST_F(Placement, SplitLikeSourceCutsAnotherPieceAsTheSourceWasCut) {
+  MPieceRec **big = entry(100, 60);
+  PatInstance **p = piece(big, 0, 0, kOrientHalfTurn);
+  select({p});
+  gSplitSide = 4;
+  gSplitPos = 30;
+  PatInstance **a = nullptr, **b = nullptr;
+  ASSERT_EQ(splitPatInstance(p, 2.5, &a, &b), 1);
+  EXPECT_EQ((*a)->splitOrientation, kOrientHalfTurn);
+  PatInstance **other = piece(big, 300, 0, kOrientHalfTurn);
+  select({other});
+  /* The dialog's working values are not what the second cut follows. */
+  gSplitSide = 1;
+  gSplitPos = 10;
+  PatInstance **c = nullptr, **d = nullptr;
+  ASSERT_EQ(splitLikeSource(a, other, &c, &d), 1);
+  EXPECT_TRUE((*other)->flags & kInstHidden);
+  for (auto [made, from] : {std::pair{c, a}, std::pair{d, b}}) {
+    EXPECT_FALSE((*made)->flags & kInstSelected);
+    EXPECT_EQ((*made)->splitSide, 4);
+    EXPECT_NEAR((*made)->splitPos, 30, 1e-9);
+    EXPECT_NEAR((*made)->splitGap, 2.5, 1e-9);
+    EXPECT_EQ((*made)->linkCounts, (*from)->linkCounts);
+    for (int k = 0; k < 4; k++)
+      EXPECT_NEAR((*(*made)->outline)->box[k], (*(*from)->outline)->box[k], 1e-6) << k;
+  }
+  EXPECT_EQ((*c)->link, d);
+  EXPECT_EQ((*d)->link, c);
+  checkBooks("cut like the source");
+
+  /* A source that records no side, or a cut that cannot be made: nothing is added and the piece
+     stays where it was. */
+  struct Case {
+    const char *zWhat;
+    int32_t side;
+    double gap;
+  } refused[] = {{"no side recorded", 0, 2.5}, {"the gap takes the whole piece", 1, 500}};
+  PatInstance **kept = piece(big, 600, 0);
+  for (const Case &k : refused) {
+    SCOPED_TRACE(k.zWhat);
+    PatInstance **src = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+    (*src)->splitSide = k.side;
+    (*src)->splitPos = 30;
+    (*src)->splitGap = k.gap;
+    const Snap before = snap();
+    const int32_t count = (*m->doc)->instanceCount;
+    PatInstance **e1 = other, **e2 = other;
+    EXPECT_EQ(splitLikeSource(src, kept, &e1, &e2), 0);
+    EXPECT_EQ(e1, nullptr);
+    EXPECT_EQ(e2, nullptr);
+    EXPECT_FALSE((*kept)->flags & kInstHidden);
+    EXPECT_EQ((*m->doc)->instanceCount, count);
+    expectSame(before, snap(), "after the refusal");
+    checkBooks("after the refusal");
+    DisposeHandle((Handle)src);
+  }
 }
 
 TEST_F(Placement, AFailedSplitBeepsAndLeavesThePiece) {

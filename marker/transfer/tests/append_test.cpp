@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "marker/app/commands/splitpiece.h"
 #include "marker/app/palette/piecepalette.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkaddgarment.h"
@@ -22,6 +23,7 @@
 #include "marker/transfer/tests/blockpiece.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/placed.h"
+#include "marker/model/placedhooks.h"
 #include "marker/model/placedlists.h"
 #include "marker/model/refresh.h"
 #include "marker/model/versions.h"
@@ -162,6 +164,42 @@ TEST_F(Append, AnEqualGarmentAddsItsQuantitiesAndItsPiecesFollowThePlacedCopies)
     }
   }
   EXPECT_EQ(behind, 2);
+}
+
+TEST_F(Append, SplitHalvesReadFromTheFileComeBackAsCopiesOfTheirOutlines) {
+  /* The file keeps the halves, their partners and areas but not how they were cut: the
+     appended halves take the outlines the file holds. */
+  MGarmentRec **g = addShirt();
+  ASSERT_TRUE(g);
+  PatInstance **whole = place(g, 0, 1, 50);
+  ASSERT_TRUE(whole);
+  gSplitSide = 3;
+  gSplitPos = ((*whole)->right - (*whole)->left) / 2.0;
+  PatInstance **a = nullptr, **b = nullptr;
+  ASSERT_EQ(splitPatInstance(whole, 2.5, &a, &b), 1);
+  (*a)->flags &= (uint8_t)~kInstSelected;
+  (*b)->flags &= (uint8_t)~kInstSelected;
+  const double widthA = (*(*a)->outline)->box[2] - (*(*a)->outline)->box[0];
+  const double widthB = (*(*b)->outline)->box[2] - (*(*b)->outline)->box[0];
+  gPlacedHooks.purgeHiddenInstances(gCurMarker);
+  saveAsSource("SPLIT.MRK");
+  g = addShirt();
+  ASSERT_TRUE(g);
+  (*(*gCurMarker)->options)->markerLength = 500.0;
+  ASSERT_EQ(appendMarkerCmd(), 1);
+  auto pieces = visible();
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ((*pieces[0])->link, pieces[1]);
+  EXPECT_EQ((*pieces[1])->link, pieces[0]);
+  for (PatInstance **h : pieces) {
+    EXPECT_EQ((*h)->orientation, kOrientFree);
+    EXPECT_EQ((*h)->splitSide, 0) << "not kept in the file";
+    const double *box = (*(*h)->outline)->box;
+    EXPECT_NEAR(box[2] - box[0], (*h)->linkCounts ? widthA : widthB, 1e-6);
+  }
+  MPieceRec **e = (*g)->entries[0][1];
+  EXPECT_EQ((*e)->remaining, (*e)->total - 1);
+  EXPECT_EQ((*gCurMarker)->instanceCount, 2);
 }
 
 TEST_F(Append, AGarmentOfAnotherFabricIsCopiedInAndRemovedAgainWhenItsPiecesCannotBeBuilt) {

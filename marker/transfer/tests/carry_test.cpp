@@ -7,8 +7,11 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "marker/app/commands/splitpiece.h"
 #include "marker/app/edit/groupcmds.h"
+#include "marker/model/piecepoly.h"
 #include "marker/model/placedhooks.h"
 #include "marker/transfer/carry.h"
 #include "services/ui/alerts.h"
@@ -44,6 +47,15 @@ struct Carry : ::testing::Test {
     return mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc, merge);
   }
   MPieceRec **e(TestMarker &m, int p, int s) { return (*m.garment)->entries[p][s]; }
+  /* The source carried into t with allocation nth failing. */
+  int carryFailingAt(long nth, TestMarker &t) {
+    gCurMarker = t.doc;
+    gMemFailed = 0;
+    tbMemFailAfter(nth, 0);
+    const int r = mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc);
+    tbMemFailAfter(0, 0);
+    return r;
+  }
 };
 
 TEST_F(Carry, PiecesComeBackAtTheirPlacesWithCodesAndCopies) {
@@ -170,6 +182,166 @@ TEST_F(Carry, SplitPairComesBackAsTwoHalvesAndLeavesNothingAfterThePurge) {
   EXPECT_NEAR((*(*dst.doc)->params)->usedArea, (*(*src.doc)->params)->usedArea, 1e-6);
 }
 
+/* The points of a placed piece's outline on the marker. */
+std::vector<DPoint> pointsOnMarker(PatInstance **p) {
+  std::vector<DPoint> out;
+  const PiecePolyRec *poly = (*(*p)->outline)->main;
+  const DPoint *pts = (const DPoint *)*poly->points;
+  for (int32_t i = 0; i <= poly->count; i++)
+    out.push_back(DPoint{pts[i].x + (*p)->position.x, pts[i].y + (*p)->position.y});
+  return out;
+}
+
+/* Every point of one outline lies on a point of the other, both ways. */
+void expectSameOutline(PatInstance **made, PatInstance **from) {
+  const auto a = pointsOnMarker(made), b = pointsOnMarker(from);
+  auto covered = [](const std::vector<DPoint> &xs, const std::vector<DPoint> &ys) {
+    for (const DPoint &x : xs) {
+      bool found = false;
+      for (const DPoint &y : ys) found = found || hypot(x.x - y.x, x.y - y.y) < 1e-6;
+      if (!found) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(covered(a, b) && covered(b, a));
+}
+
+/* The Back as a right trapezoid w wide, so that a turn or a flip shows in its points. */
+std::vector<DPoint> trapezoid(double w) { return {{0, 0}, {w, 0}, {w, 25}, {0, 10}}; }
+
+/* The placed piece of the marker split 12 from the side with a gap of 2.5: 1 with the halves
+   in a and b. */
+int splitAt12(MrkDoc **doc, PatInstance **whole, int32_t side, PatInstance ***a,
+              PatInstance ***b) {
+  gCurMarker = doc;
+  gSplitSide = side;
+  gSplitPos = 12;
+  return splitPatInstance(whole, 2.5, a, b);
+}
+
+TEST_F(Carry, SplitPairIsCutAgainAndEachHalfTurnedAndFlippedAsItsSource) {
+  /* How the whole piece came to its code (laid so from the palette, or flipped or turned
+     there) and what was done to each half after the cut. */
+  enum How { kLaid, kFlippedLeftRight, kFlippedTopBottom, kTurned };
+  struct Case {
+    const char *zWhat;
+    int32_t code;
+    How how;
+    bool turnFirst, flipSecond;
+  } cases[] = {{"as digitised", kOrientNormal, kLaid, false, false},
+               {"turned a half turn, the second half flipped", kOrientHalfTurn, kTurned, false,
+                true},
+               {"laid mirrored, the first half turned, the second flipped", kOrientMirrorX, kLaid,
+                true, true},
+               {"flipped left to right, the first half turned, the second flipped",
+                kOrientMirrorX, kFlippedLeftRight, true, true},
+               {"flipped top to bottom, the first half turned", kOrientMirrorY, kFlippedTopBottom,
+                true, false}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.zWhat);
+    TestMarker from{"Shirt", {"S"}}, to{"Shirt", {"S"}};
+    for (TestMarker *m : {&from, &to}) {
+      m->piece(0, "Back");
+      m->entry(0, 0, trapezoid(30));
+    }
+    MPieceRec **fe = (*from.garment)->entries[0][0], **te = (*to.garment)->entries[0][0];
+    PatInstance **whole = from.place(fe, 50, 30, k.how == kLaid ? k.code : kOrientNormal);
+    ASSERT_TRUE(whole);
+    gCurMarker = from.doc;
+    if (k.how == kFlippedLeftRight || k.how == kFlippedTopBottom) {
+      ASSERT_TRUE(flipPatInstance(whole, k.how == kFlippedLeftRight ? 1 : 0, 0));
+    } else if (k.how == kTurned) {
+      ASSERT_TRUE(rotatePatInstance(whole, -1, 0));
+    }
+    ASSERT_EQ((*whole)->orientation, k.code);
+    PatInstance **a = nullptr, **b = nullptr;
+    ASSERT_EQ(splitAt12(from.doc, whole, 3, &a, &b), 1);
+    if (k.turnFirst) {
+      ASSERT_TRUE(rotatePatInstance(a, 0, 1));
+    }
+    if (k.flipSecond) {
+      ASSERT_TRUE(flipPatInstance(b, 0, 0));
+    }
+    movePatInstance(b, 0, 60);
+    gPlacedHooks.purgeHiddenInstances(from.doc);
+    gCurMarker = to.doc;
+    ASSERT_EQ(mergeMarkerPlacements(0, 0, findEntryInCurMarker, from.doc), 1);
+    auto placed = to.visible();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ((*to.doc)->instanceCount, 2) << "the whole piece made in between is purged";
+    for (PatInstance **h : placed) {
+      ASSERT_TRUE(isSplitHalf(h));
+      PatInstance **src = (*h)->linkCounts ? a : b;
+      EXPECT_EQ((*h)->splitSide, 3);
+      EXPECT_NEAR((*h)->splitPos, 12, 1e-9);
+      EXPECT_NEAR((*h)->splitGap, 2.5, 1e-9);
+      EXPECT_EQ((*h)->splitOrientation, k.code);
+      EXPECT_EQ((*h)->flipParity & 3, (*src)->flipParity & 3);
+      EXPECT_FALSE((*h)->flags & kInstSelected);
+      expectSameOutline(h, src);
+    }
+    EXPECT_EQ((*te)->remaining, (*fe)->remaining);
+    EXPECT_NEAR((*(*to.doc)->params)->usedArea, (*(*from.doc)->params)->usedArea, 1e-6);
+  }
+}
+
+TEST_F(Carry, ASplitPairIsCutFromTheTargetsOwnOutline) {
+  /* The target's Back is 36 wide where the source's was 30: the halves are cut at the same
+     line from the wider piece. */
+  src.piece(0, "Back");
+  dst.piece(0, "Back");
+  MPieceRec **fe = src.entry(0, 0, trapezoid(30)), **te = dst.entry(0, 0, trapezoid(36));
+  PatInstance **whole = src.place(fe, 50, 30, kOrientNormal);
+  PatInstance **a = nullptr, **b = nullptr;
+  ASSERT_EQ(splitAt12(src.doc, whole, 3, &a, &b), 1);
+  ASSERT_EQ(carry(), 1);
+  auto placed = dst.visible();
+  ASSERT_EQ(placed.size(), 2u);
+  double halves = 0;
+  for (PatInstance **h : placed) {
+    const double *box = (*(*h)->outline)->box;
+    EXPECT_NEAR(box[2] - box[0], (*h)->linkCounts ? 36 - 9.5 : 14.5, 1e-6);
+    halves += (*h)->ownArea;
+  }
+  EXPECT_EQ((*placed[0])->link, placed[1]);
+  EXPECT_EQ((*placed[1])->link, placed[0]);
+  EXPECT_EQ((*te)->remaining, (*te)->total - 1);
+  EXPECT_NEAR((*(*dst.doc)->params)->usedArea, halves, 1e-6);
+}
+
+TEST_F(Carry, ASplitPairThatCannotBeCutAgainLeavesNothing) {
+  src.piece(0, "Back");
+  MPieceRec **fe = src.entry(0, 0, trapezoid(30));
+  PatInstance **whole = src.place(fe, 50, 30, kOrientNormal);
+  PatInstance **a = nullptr, **b = nullptr;
+  ASSERT_EQ(splitAt12(src.doc, whole, 1, &a, &b), 1);
+  /* Every allocation in turn fails: the carry either makes both halves or leaves the target
+     as it was, its stock whole and nothing kept in its lists. */
+  int failures = 0;
+  bool done = false;
+  for (long nth = 1; nth < 300 && !done; nth++) {
+    TestMarker t{"Shirt", {"S", "M"}};
+    t.piece(0, "Back");
+    MPieceRec **te = t.entry(0, 0, trapezoid(30));
+    const int r = carryFailingAt(nth, t);
+    const size_t n = t.visible().size();
+    if (r == 0) {
+      failures++;
+      EXPECT_EQ(n, 0u) << nth;
+      EXPECT_EQ((*te)->remaining, (*te)->total) << nth;
+      EXPECT_NEAR((*(*t.doc)->params)->usedArea, 0, 1e-6) << nth;
+      EXPECT_EQ((*t.doc)->instanceCount, 0) << nth;
+    } else {
+      EXPECT_EQ(n, 2u) << nth;
+      done = true;
+    }
+    gCurMarker = nullptr;
+  }
+  gMemFailed = 0;
+  EXPECT_TRUE(done);
+  EXPECT_GT(failures, 0);
+}
+
 TEST_F(Carry, MirroredEntriesOfOneNameMapInOrder) {
   /* Front in size S as a mirrored pair of two entries of one name (first, then its partner). */
   for (TestMarker *m : {&src, &dst}) {
@@ -263,11 +435,7 @@ TEST_F(Carry, AllocationFailureKeepsWhatWasCarriedAndReturnsZero) {
     t.piece(0, "Front");
     t.piece(1, "Back");
     t.rect(0, 0, 40, 20);
-    gCurMarker = t.doc;
-    gMemFailed = 0;
-    tbMemFailAfter(nth, 0);
-    const int r = mergeMarkerPlacements(0, 0, findEntryInCurMarker, src.doc);
-    tbMemFailAfter(0, 0);
+    const int r = carryFailingAt(nth, t);
     const size_t n = t.visible().size();
     if (r == 0 && n > 0) {
       seen = true;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "marker/app/commands/splitpiece.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/placedhooks.h"
 #include "marker/transfer/merge.h"
@@ -63,6 +64,19 @@ struct MergeMaps : ::testing::Test {
     disposeMergeMaps();
     gMergeSource = gMergeTarget = nullptr;
     gCurMarker = saved;
+  }
+  /* The placements of from merged into to, whose end line stands at 150: 1 when done. */
+  int mergeBehindEndLine(MrkDoc **from, MrkDoc **to) {
+    gMergeSource = from;
+    gMergeTarget = to;
+    gCurMarker = to;
+    if (newMergeMaps() != 1 || initMergePieceSizeMaps() != 1) return 0;
+    (*(*to)->options)->markerLength = 150.0;
+    (*(*to)->options)->flags |= kMrkOptEndLine;
+    if (setEndLine(1) != 1 || !findEndLine()) return 0;
+    (*findEndLine())->position = 150.0;
+    markMergeableGarments();
+    return mergeSourcePlacements();
   }
 };
 
@@ -159,22 +173,44 @@ TEST_F(MergeMaps, PiecesAreLaidBehindTheEndLineOfTheTarget) {
   MPieceRec **e = (*a.garment(0))->entries[0][0];
   PatInstance **p = a.m.place(e, 10, 20, 0);
   ASSERT_TRUE(p);
-  gMergeSource = a.m.doc;
-  gMergeTarget = b.m.doc;
-  gCurMarker = b.m.doc;
-  ASSERT_EQ(newMergeMaps(), 1);
-  ASSERT_EQ(initMergePieceSizeMaps(), 1);
-  (*(*b.m.doc)->options)->markerLength = 150.0;
-  (*(*b.m.doc)->options)->flags |= kMrkOptEndLine;
-  ASSERT_EQ(setEndLine(1), 1);
-  ASSERT_TRUE(findEndLine());
-  (*findEndLine())->position = 150.0;
-  markMergeableGarments();
-  ASSERT_EQ(mergeSourcePlacements(), 1);
+  ASSERT_EQ(mergeBehindEndLine(a.m.doc, b.m.doc), 1);
   auto placed = b.m.visible();
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_NEAR((*placed[0])->position.x, (*p)->position.x + 150.0, 1e-9);
   EXPECT_NEAR((*placed[0])->position.y, (*p)->position.y, 1e-9);
+}
+
+TEST_F(MergeMaps, ASplitPairIsMergedAsTwoHalvesCutAtTheSameLine) {
+  Garments a({{"S", {"M"}, {"A"}}}), b({{"S", {"M"}, {"A"}}});
+  MPieceRec **e = (*a.garment(0))->entries[0][0], **te = (*b.garment(0))->entries[0][0];
+  PatInstance **whole = a.m.place(e, 10, 20, 0);
+  ASSERT_TRUE(whole);
+  gCurMarker = a.m.doc;
+  gSplitSide = 2;
+  gSplitPos = 8;
+  PatInstance **h1 = nullptr, **h2 = nullptr;
+  ASSERT_EQ(splitPatInstance(whole, 1.5, &h1, &h2), 1);
+  movePatInstance(h2, 0, 50);
+  gPlacedHooks.purgeHiddenInstances(a.m.doc);
+  ASSERT_EQ(mergeBehindEndLine(a.m.doc, b.m.doc), 1);
+  auto placed = b.m.visible();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ((*placed[0])->link, placed[1]);
+  EXPECT_EQ((*placed[1])->link, placed[0]);
+  EXPECT_EQ((*placed[0])->linkCounts + (*placed[1])->linkCounts, 1);
+  for (PatInstance **h : placed) {
+    PatInstance **from = (*h)->linkCounts ? h1 : h2;
+    EXPECT_EQ((*h)->splitSide, 2);
+    EXPECT_NEAR((*h)->splitPos, 8, 1e-9);
+    EXPECT_NEAR((*h)->splitGap, 1.5, 1e-9);
+    EXPECT_NEAR((*h)->position.x, (*from)->position.x + 150.0, 1e-9);
+    EXPECT_NEAR((*h)->position.y, (*from)->position.y, 1e-9);
+    for (int k = 0; k < 4; k++)
+      EXPECT_NEAR((*(*h)->outline)->box[k], (*(*from)->outline)->box[k], 1e-6) << k;
+  }
+  EXPECT_EQ((*te)->remaining, (*te)->total - 1);
+  EXPECT_EQ((*b.m.doc)->instanceCount, 2);
+  EXPECT_NEAR((*(*b.m.doc)->params)->usedArea, (*(*a.m.doc)->params)->usedArea, 1e-6);
 }
 
 TEST_F(MergeMaps, AnAppendPairsEverySourceGarmentWithTheOneThatReceivedIt) {
