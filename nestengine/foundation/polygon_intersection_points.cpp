@@ -938,6 +938,10 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     const double *pEnd = pS->a.aPts + 2 * (pS->a.aRun[i] + 1 < pS->a.nOwn ? pS->a.aRun[i] + 1 : 0);
     const double rxlo = lesser(pA0[0], pEnd[0]), rxhi = greater(pA0[0], pEnd[0]);
     const double rylo = lesser(pA0[1], pEnd[1]), ryhi = greater(pA0[1], pEnd[1]);
+    /* The stretch as it is now (the lists may move while the search inserts). */
+    const double aStretch0[2] = {pA0[0], pA0[1]}, aStretch1[2] = {pEnd[0], pEnd[1]};
+    const double sdx = aStretch1[0] - aStretch0[0], sdy = aStretch1[1] - aStretch0[1];
+    const double sm2 = 4 * side_margin2(sdx, sdy);
     int32_t nKept = 0, c = 0;
     bool bStop = false;
     for (; c < grid.nCandidates && rc == 0 && j != kBeyond && !bStop; c++) {
@@ -954,7 +958,26 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
           grid.aCandidates[nKept++] = b;
         continue;
       }
+      /* Edges apart by more than twice the margin, one wholly on one side of the other's line:
+         the pieces of B's edge b lie on it and the later pieces of edge i on the stretch up to
+         its own end, both up to the snapping, so no piece of the run meets edge i or a later
+         piece of it, and walking it would change nothing (not even j's place for the next
+         run). Apart from the stretch, the run is left out for the later pieces as well. */
+      const double *pQ0 = aPointsB + 2 * b, *pQ1 = aPointsB + 2 * (b + 1 < nCountB ? b + 1 : 0);
+      const double qdx = pQ1[0] - pQ0[0], qdy = pQ1[1] - pQ0[1];
+      const double qm2 = 4 * side_margin2(qdx, qdy);
+      if (bEdgeMeetsB && (side_apart_of(aStretch0, sdx, sdy, sm2, pQ0, pQ1) ||
+                          side_apart_of(pQ0, qdx, qdy, qm2, aStretch0, aStretch1))) {
+        continue;
+      }
       grid.aCandidates[nKept++] = b;
+      if (bEdgeMeetsB) {
+        const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+        if (side_apart_of(pI0, adx, ady, 4 * am2, pQ0, pQ1) ||
+            side_apart_of(pQ0, qdx, qdy, qm2, pI0, pI1)) {
+          continue;
+        }
+      }
       if (j == kBefore || pS->b.aRun[j] < b) j = b;
       /* The run's main axis and direction (0 for a short edge, whose run is walked whole). */
       const int32_t axis = grid.aAxis[b];
