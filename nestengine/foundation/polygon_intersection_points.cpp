@@ -594,17 +594,52 @@ static void merge_neighbours(IsctSearch *pS, IsctList *pList, int32_t *aXTo) {
   }
 }
 
+/* One probe angle of a touch test, kept for the point: the angle at Q' position iMid from the
+   ray to Q' position iFirst to the ray to pLast, a function of the coordinates alone. */
+typedef struct TouchAngle {
+  int32_t iFirst, iMid;
+  const double *pLast;
+  double angle;
+} TouchAngle;
+
+/* The angles a touch test keeps per point: without a common stretch it needs three. */
+#define TOUCH_ANGLES_KEPT 4
+
+static int32_t touch_test(const double *aP, int32_t nP, int32_t iP, const double *aQ,
+                          const int32_t *aQMap, int32_t nQ, int32_t iQ, int32_t side,
+                          TouchAngle *aKept, int32_t *pnKept, int32_t *pTouch);
+
 /* Removes the touching points that the option mask names, one kind after the other. A touch
    found leaves the maps at once (the later tests read them), and the points found in one pass
-   leave the point list together at its end. 0, or 99 when memory is short. */
+   leave the point list together at its end. The two kinds of one outline (touching from inside
+   and from outside) measure the same angles at every point, so the first pass keeps them for
+   the second. 0, or 99 when memory is short. */
 static int32_t filter_touches(IsctSearch *pS, int32_t options) {
   if (pS->k == 0) return 0;
   char *aDrop = (char *)ne_malloc((size_t)pS->k);
   if (!aDrop) return 99;
+  /* Kept angles for an outline whose two kinds are both asked for; without the memory the
+     passes compute them again, with the same results. */
+  TouchAngle *aKept = nullptr;
+  int32_t *aKeptCount = nullptr;
+  if ((options & 3) == 3 || (options & 12) == 12) {
+    aKept = (TouchAngle *)ne_malloc(sizeof(TouchAngle) * TOUCH_ANGLES_KEPT * (size_t)pS->k);
+    aKeptCount = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)pS->k);
+    if (!aKept || !aKeptCount) {
+      ne_free(aKept);
+      ne_free(aKeptCount);
+      aKept = nullptr;
+      aKeptCount = nullptr;
+    }
+  }
   for (int32_t bit = 0; bit < 4; bit++) {
     if (!((options >> bit) & 1)) continue;
     bool bAIsP = bit < 2;
     int32_t side = bit & 1;
+    /* The first pass of an outline whose other kind follows fills the kept angles, that
+       second pass reads them. */
+    const bool bKeep = aKept && side == 0 && ((options >> (bit + 1)) & 1);
+    const bool bReuse = aKept && side == 1 && ((options >> (bit - 1)) & 1);
     const IsctList *pP = bAIsP ? &pS->a : &pS->b;
     const IsctList *pQ = bAIsP ? &pS->b : &pS->a;
     bool bAny = false;
@@ -613,8 +648,10 @@ static int32_t filter_touches(IsctSearch *pS, int32_t options) {
       int32_t iP = bAIsP ? pS->aXToA[x] : pS->aXToB[x];
       int32_t iQ = bAIsP ? pS->aXToB[x] : pS->aXToA[x];
       int32_t touch = 0;
-      intersection_is_touch(pP->aPts, pP->n, pP->aMap, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
-                            &touch);
+      if (bKeep) aKeptCount[x] = 0;
+      touch_test(pP->aPts, pP->n, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
+                 bKeep || bReuse ? aKept + TOUCH_ANGLES_KEPT * x : nullptr,
+                 bKeep || bReuse ? &aKeptCount[x] : nullptr, &touch);
       if (touch) {
         aDrop[x] = 1;
         pS->a.aMap[pS->aXToA[x]] = -1;
@@ -622,8 +659,25 @@ static int32_t filter_touches(IsctSearch *pS, int32_t options) {
         bAny = true;
       }
     }
-    if (bAny) remove_flagged_points(pS, aDrop);
+    if (bAny) {
+      /* The kept angles follow their points down the list. */
+      if (bKeep) {
+        int32_t kept = 0;
+        for (int32_t x = 0; x < pS->k; x++) {
+          if (aDrop[x]) continue;
+          if (kept != x) {
+            memcpy(aKept + TOUCH_ANGLES_KEPT * kept, aKept + TOUCH_ANGLES_KEPT * x,
+                   sizeof(TouchAngle) * TOUCH_ANGLES_KEPT);
+            aKeptCount[kept] = aKeptCount[x];
+          }
+          kept++;
+        }
+      }
+      remove_flagged_points(pS, aDrop);
+    }
   }
+  ne_free(aKept);
+  ne_free(aKeptCount);
   ne_free(aDrop);
   return 0;
 }
@@ -1111,21 +1165,21 @@ static double resolve_zero_angle(const double *aP, int32_t nP, const double *aQ,
   return 0.0;
 }
 
-int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap, int32_t iP,
-                              const double *aQ, const int32_t *aQMap, int32_t nQ, int32_t iQ,
-                              int32_t side, int32_t *pTouch) {
-  NEST_COUNT_CALL();
-  (void)aPMap;
+/* The touch test; aKept (with *pnKept entries, or null) holds angles an earlier test on the
+   same lists computed for this point, and receives up to TOUCH_ANGLES_KEPT of them. */
+static int32_t touch_test(const double *aP, int32_t nP, int32_t iP, const double *aQ,
+                          const int32_t *aQMap, int32_t nQ, int32_t iQ, int32_t side,
+                          TouchAngle *aKept, int32_t *pnKept, int32_t *pTouch) {
   bool bShared = false;
   int32_t nCount = 0;
   /* Without a common stretch the four probes ask for the same three angles over and over;
      each is computed once. */
-  struct {
-    int32_t iFirst, iMid;
-    const double *pLast;
-    double angle;
-  } aKnown[8];
+  TouchAngle aKnown[TOUCH_ANGLES_KEPT + 8];
   int32_t nKnown = 0;
+  if (aKept) {
+    nKnown = *pnKept;
+    memcpy(aKnown, aKept, sizeof(TouchAngle) * (size_t)nKnown);
+  }
   auto angle = [&](int32_t iFirst, int32_t iMid, const double *pLast) {
     for (int32_t e = 0; e < nKnown; e++) {
       if (aKnown[e].iFirst == iFirst && aKnown[e].iMid == iMid && aKnown[e].pLast == pLast) {
@@ -1160,8 +1214,20 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
     /* Side 1: P's neighbour lies on Q's outer side; side 0: on its inner side. */
     if (side == 1 ? alphaQ <= alphaP : alphaP <= alphaQ) nCount++;
   }
+  if (aKept) {
+    *pnKept = nKnown < TOUCH_ANGLES_KEPT ? nKnown : TOUCH_ANGLES_KEPT;
+    memcpy(aKept, aKnown, sizeof(TouchAngle) * (size_t)*pnKept);
+  }
   *pTouch = (nCount == 4 || (nCount == 3 && bShared)) ? 1 : 0;
   return 0;
+}
+
+int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap, int32_t iP,
+                              const double *aQ, const int32_t *aQMap, int32_t nQ, int32_t iQ,
+                              int32_t side, int32_t *pTouch) {
+  NEST_COUNT_CALL();
+  (void)aPMap;
+  return touch_test(aP, nP, iP, aQ, aQMap, nQ, iQ, side, nullptr, nullptr, pTouch);
 }
 
 void intersection_data_release(IntersectionData *pData) {
