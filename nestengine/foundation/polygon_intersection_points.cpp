@@ -1190,6 +1190,40 @@ static int32_t touch_test(const double *aP, int32_t nP, int32_t iP, const double
     aKnown[nKnown++] = {iFirst, iMid, pLast, a};
     return a;
   };
+  /* P's angle from the ray back along Q to P's neighbour p, the walk on P going on by stepP
+     when that neighbour lies on the ray. */
+  auto p_angle = [&](int32_t iFirst, int32_t iMid, int32_t p, int32_t stepP) {
+    double alphaP = angle(iFirst, iMid, aP + 2 * p);
+    if (alphaP == 0.0) {
+      if (same_coords(aQ, iFirst, aP, p)) {
+        alphaP = side == 1 ? NEST_TWO_PI : 0.0;
+      } else {
+        alphaP = resolve_zero_angle(aP, nP, aQ, nQ, p, stepP);
+      }
+    }
+    return alphaP;
+  };
+  /* Side 1: P's neighbour lies on Q's outer side; side 0: on its inner side. */
+  auto on_side = [&](double alphaQ, double alphaP) {
+    return side == 1 ? alphaQ <= alphaP : alphaP <= alphaQ;
+  };
+  const int32_t qBefore = cyclic(iQ - 1, nQ), qAfter = cyclic(iQ + 1, nQ);
+  const int32_t pBefore = cyclic(iP - 1, nP), pAfter = cyclic(iP + 1, nP);
+  if (!same_coords(aQ, qBefore, aP, pAfter) && !same_coords(aQ, qBefore, aP, pBefore) &&
+      !same_coords(aQ, qAfter, aP, pAfter) && !same_coords(aQ, qAfter, aP, pBefore)) {
+    /* No common stretch: the probes that walk Q either way measure the same angles at the
+       point, so the two that step forwards on P decide alike, and so do the two that step
+       backwards; a touch needs all four, and there is no shared stretch to make do with three. */
+    const double alphaQ = angle(qBefore, iQ, aQ + 2 * qAfter);
+    const bool bForwards = on_side(alphaQ, p_angle(qBefore, iQ, pAfter, +1));
+    const bool bBackwards = on_side(alphaQ, p_angle(qBefore, iQ, pBefore, -1));
+    *pTouch = bForwards && bBackwards ? 1 : 0;
+    if (aKept) {
+      *pnKept = nKnown < TOUCH_ANGLES_KEPT ? nKnown : TOUCH_ANGLES_KEPT;
+      memcpy(aKept, aKnown, sizeof(TouchAngle) * (size_t)*pnKept);
+    }
+    return 0;
+  }
   for (const TouchProbe &probe : kProbes) {
     /* Along the common stretch, where both outlines visit the very same vertices. */
     int32_t q = cyclic(iQ + probe.stepQ, nQ), p = cyclic(iP + probe.stepP, nP);
@@ -1202,17 +1236,8 @@ static int32_t touch_test(const double *aP, int32_t nP, int32_t iP, const double
     int32_t iMid = cyclic(q - probe.stepQ, nQ);
     int32_t iFirst = probe.stepQ < 0 ? q : cyclic(q - 2, nQ);
     int32_t iLast = probe.stepQ < 0 ? cyclic(q + 2, nQ) : q;
-    double alphaQ = angle(iFirst, iMid, aQ + 2 * iLast);
-    double alphaP = angle(iFirst, iMid, aP + 2 * p);
-    if (alphaP == 0.0) {
-      if (same_coords(aQ, iFirst, aP, p)) {
-        alphaP = side == 1 ? NEST_TWO_PI : 0.0;
-      } else {
-        alphaP = resolve_zero_angle(aP, nP, aQ, nQ, p, probe.stepP);
-      }
-    }
-    /* Side 1: P's neighbour lies on Q's outer side; side 0: on its inner side. */
-    if (side == 1 ? alphaQ <= alphaP : alphaP <= alphaQ) nCount++;
+    const double alphaQ = angle(iFirst, iMid, aQ + 2 * iLast);
+    if (on_side(alphaQ, p_angle(iFirst, iMid, p, probe.stepP))) nCount++;
   }
   if (aKept) {
     *pnKept = nKnown < TOUCH_ANGLES_KEPT ? nKnown : TOUCH_ANGLES_KEPT;
