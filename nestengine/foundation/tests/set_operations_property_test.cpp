@@ -310,24 +310,35 @@ TEST_F(SetOperationsProperty, TenFamiliesAgreeWithClipperOrFail) {
   }
 }
 
-// The common area by trapezoids against Clipper, near-coincident copies included: it is the
-// reference every result is checked against.
-TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
-  int32_t seed = 26101;
+// Visits nPairs acceptable pairs of every family (numbered from 1), the families drawn from the
+// seeds seed, seed + 1, ...; stops at the first fatal failure.
+void for_family_pairs(
+    int32_t seed, int32_t nPairs,
+    const std::function<void(const Family &, const Outline &, const Outline &, int32_t)> &visit) {
   for (const Family &family : kFamilies) {
     std::mt19937 rng(seed++);
-    for (int32_t nPairs = 0; nPairs < 300;) {
+    for (int32_t n = 0; n < nPairs;) {
       Outline a, b;
       family.make(rng, &a, &b);
       if (!acceptable_input(a) || !acceptable_input(b)) continue;
-      nPairs++;
-      double common = -1.0;
-      ASSERT_EQ(polygon_common_area(a.data(), count_of(a), b.data(), count_of(b), &common), 0);
-      const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
-      ASSERT_NEAR(common, want, 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a))
-          << family.zName << " pair " << nPairs;
+      n++;
+      visit(family, a, b, n);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// The common area by trapezoids against Clipper, near-coincident copies included: it is the
+// reference every result is checked against.
+TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
+  for_family_pairs(26101, 300, [](const Family &family, const Outline &a, const Outline &b,
+                                  int32_t nPair) {
+    double common = -1.0;
+    ASSERT_EQ(polygon_common_area(a.data(), count_of(a), b.data(), count_of(b), &common), 0);
+    const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
+    ASSERT_NEAR(common, want, 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a))
+        << family.zName << " pair " << nPair;
+  });
 }
 
 // The simplicity test of result outlines (pair by pair for small outlines, by a sweep for
@@ -458,18 +469,10 @@ uint64_t fold_pair(uint64_t digest, const Outline &a, const Outline &b) {
 // Clipper.
 TEST_F(SetOperationsProperty, ResultsRepeatBitForBit) {
   uint64_t digest = 14695981039346656037ull;
-  int32_t seed = 26301;
-  for (const Family &family : kFamilies) {
-    std::mt19937 rng(seed++);
-    for (int32_t nPairs = 0; nPairs < 300;) {
-      Outline a, b;
-      family.make(rng, &a, &b);
-      if (!acceptable_input(a) || !acceptable_input(b)) continue;
-      nPairs++;
-      digest = fold_pair(digest, a, b);
-    }
-  }
-  std::mt19937 rng(seed++);
+  for_family_pairs(26301, 300, [&](const Family &, const Outline &a, const Outline &b, int32_t) {
+    digest = fold_pair(digest, a, b);
+  });
+  std::mt19937 rng(26311);
   for (int32_t nPairs = 0; nPairs < 2000;) {
     Outline a, b;
     interlocking_combs(rng, &a, &b);
