@@ -13,6 +13,8 @@
  */
 #include "nestengine/foundation/polygon_common_area.h"
 
+#include <algorithm>
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -167,7 +169,10 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
   int32_t nEdges = 0;
   collect_edges(aA, nA, 0, base, aEdges, &nEdges);
   collect_edges(aB, nB, 1, base, aEdges, &nEdges);
-  qsort(aEdges, (size_t)nEdges, sizeof(TrapEdge), compare_xlo);
+  /* Stable, so that edges starting at the same x keep their order and the sum its rounding. */
+  std::stable_sort(aEdges, aEdges + nEdges, [](const TrapEdge &l, const TrapEdge &r) {
+    return compare_xlo(&l, &r) < 0;
+  });
   /* Sweep in x: each edge meets the active edges of the other outline. */
   double sum = 0.0;
   TrapEdge *aActiveOf[2] = {aActive, aActive + (nA + nB) - nB};
@@ -278,7 +283,9 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
     const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
     aDirected[i] = {p[0], p[1], q[0], q[1]};
   }
-  qsort(aDirected, (size_t)n, sizeof(DirectedEdge), compare_directed);
+  std::sort(aDirected, aDirected + n, [](const DirectedEdge &l, const DirectedEdge &r) {
+    return compare_directed(&l, &r) < 0;
+  });
   for (int32_t i = 1; i < n; i++) {
     if (compare_directed(&aDirected[i - 1], &aDirected[i]) == 0) {
       ne_free(aDirected);
@@ -298,7 +305,9 @@ int32_t outline_is_simple(const double *aPts, int32_t n, int32_t *pSimple) {
     aEdges[i] = {lesser(p[0], q[0]), greater(p[0], q[0]), lesser(p[1], q[1]), greater(p[1], q[1]),
                  i};
   }
-  qsort(aEdges, (size_t)n, sizeof(SweepEdge), compare_sweep);
+  std::sort(aEdges, aEdges + n, [](const SweepEdge &l, const SweepEdge &r) {
+    return compare_sweep(&l, &r) < 0;
+  });
   int32_t nActive = 0;
   bool bCrossing = false;
   for (int32_t e = 0; e < n && !bCrossing; e++) {

@@ -594,17 +594,52 @@ static void merge_neighbours(IsctSearch *pS, IsctList *pList, int32_t *aXTo) {
   }
 }
 
+/* One probe angle of a touch test, kept for the point: the angle at Q' position iMid from the
+   ray to Q' position iFirst to the ray to pLast, a function of the coordinates alone. */
+typedef struct TouchAngle {
+  int32_t iFirst, iMid;
+  const double *pLast;
+  double angle;
+} TouchAngle;
+
+/* The angles a touch test keeps per point: without a common stretch it needs three. */
+#define TOUCH_ANGLES_KEPT 4
+
+static int32_t touch_test(const double *aP, int32_t nP, int32_t iP, const double *aQ,
+                          const int32_t *aQMap, int32_t nQ, int32_t iQ, int32_t side,
+                          TouchAngle *aKept, int32_t *pnKept, int32_t *pTouch);
+
 /* Removes the touching points that the option mask names, one kind after the other. A touch
    found leaves the maps at once (the later tests read them), and the points found in one pass
-   leave the point list together at its end. 0, or 99 when memory is short. */
+   leave the point list together at its end. The two kinds of one outline (touching from inside
+   and from outside) measure the same angles at every point, so the first pass keeps them for
+   the second. 0, or 99 when memory is short. */
 static int32_t filter_touches(IsctSearch *pS, int32_t options) {
   if (pS->k == 0) return 0;
   char *aDrop = (char *)ne_malloc((size_t)pS->k);
   if (!aDrop) return 99;
+  /* Kept angles for an outline whose two kinds are both asked for; without the memory the
+     passes compute them again, with the same results. */
+  TouchAngle *aKept = nullptr;
+  int32_t *aKeptCount = nullptr;
+  if ((options & 3) == 3 || (options & 12) == 12) {
+    aKept = (TouchAngle *)ne_malloc(sizeof(TouchAngle) * TOUCH_ANGLES_KEPT * (size_t)pS->k);
+    aKeptCount = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)pS->k);
+    if (!aKept || !aKeptCount) {
+      ne_free(aKept);
+      ne_free(aKeptCount);
+      aKept = nullptr;
+      aKeptCount = nullptr;
+    }
+  }
   for (int32_t bit = 0; bit < 4; bit++) {
     if (!((options >> bit) & 1)) continue;
     bool bAIsP = bit < 2;
     int32_t side = bit & 1;
+    /* The first pass of an outline whose other kind follows fills the kept angles, that
+       second pass reads them. */
+    const bool bKeep = aKept && side == 0 && ((options >> (bit + 1)) & 1);
+    const bool bReuse = aKept && side == 1 && ((options >> (bit - 1)) & 1);
     const IsctList *pP = bAIsP ? &pS->a : &pS->b;
     const IsctList *pQ = bAIsP ? &pS->b : &pS->a;
     bool bAny = false;
@@ -613,8 +648,10 @@ static int32_t filter_touches(IsctSearch *pS, int32_t options) {
       int32_t iP = bAIsP ? pS->aXToA[x] : pS->aXToB[x];
       int32_t iQ = bAIsP ? pS->aXToB[x] : pS->aXToA[x];
       int32_t touch = 0;
-      intersection_is_touch(pP->aPts, pP->n, pP->aMap, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
-                            &touch);
+      if (bKeep) aKeptCount[x] = 0;
+      touch_test(pP->aPts, pP->n, iP, pQ->aPts, pQ->aMap, pQ->n, iQ, side,
+                 bKeep || bReuse ? aKept + TOUCH_ANGLES_KEPT * x : nullptr,
+                 bKeep || bReuse ? &aKeptCount[x] : nullptr, &touch);
       if (touch) {
         aDrop[x] = 1;
         pS->a.aMap[pS->aXToA[x]] = -1;
@@ -622,8 +659,25 @@ static int32_t filter_touches(IsctSearch *pS, int32_t options) {
         bAny = true;
       }
     }
-    if (bAny) remove_flagged_points(pS, aDrop);
+    if (bAny) {
+      /* The kept angles follow their points down the list. */
+      if (bKeep) {
+        int32_t kept = 0;
+        for (int32_t x = 0; x < pS->k; x++) {
+          if (aDrop[x]) continue;
+          if (kept != x) {
+            memcpy(aKept + TOUCH_ANGLES_KEPT * kept, aKept + TOUCH_ANGLES_KEPT * x,
+                   sizeof(TouchAngle) * TOUCH_ANGLES_KEPT);
+            aKeptCount[kept] = aKeptCount[x];
+          }
+          kept++;
+        }
+      }
+      remove_flagged_points(pS, aDrop);
+    }
   }
+  ne_free(aKept);
+  ne_free(aKeptCount);
   ne_free(aDrop);
   return 0;
 }
@@ -938,6 +992,10 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
     const double *pEnd = pS->a.aPts + 2 * (pS->a.aRun[i] + 1 < pS->a.nOwn ? pS->a.aRun[i] + 1 : 0);
     const double rxlo = lesser(pA0[0], pEnd[0]), rxhi = greater(pA0[0], pEnd[0]);
     const double rylo = lesser(pA0[1], pEnd[1]), ryhi = greater(pA0[1], pEnd[1]);
+    /* The stretch as it is now (the lists may move while the search inserts). */
+    const double aStretch0[2] = {pA0[0], pA0[1]}, aStretch1[2] = {pEnd[0], pEnd[1]};
+    const double sdx = aStretch1[0] - aStretch0[0], sdy = aStretch1[1] - aStretch0[1];
+    const double sm2 = 4 * side_margin2(sdx, sdy);
     int32_t nKept = 0, c = 0;
     bool bStop = false;
     for (; c < grid.nCandidates && rc == 0 && j != kBeyond && !bStop; c++) {
@@ -954,7 +1012,26 @@ static int32_t search_run(IsctSearch *pS, const double *aPointsA, int32_t nCount
           grid.aCandidates[nKept++] = b;
         continue;
       }
+      /* Edges apart by more than twice the margin, one wholly on one side of the other's line:
+         the pieces of B's edge b lie on it and the later pieces of edge i on the stretch up to
+         its own end, both up to the snapping, so no piece of the run meets edge i or a later
+         piece of it, and walking it would change nothing (not even j's place for the next
+         run). Apart from the stretch, the run is left out for the later pieces as well. */
+      const double *pQ0 = aPointsB + 2 * b, *pQ1 = aPointsB + 2 * (b + 1 < nCountB ? b + 1 : 0);
+      const double qdx = pQ1[0] - pQ0[0], qdy = pQ1[1] - pQ0[1];
+      const double qm2 = 4 * side_margin2(qdx, qdy);
+      if (bEdgeMeetsB && (side_apart_of(aStretch0, sdx, sdy, sm2, pQ0, pQ1) ||
+                          side_apart_of(pQ0, qdx, qdy, qm2, aStretch0, aStretch1))) {
+        continue;
+      }
       grid.aCandidates[nKept++] = b;
+      if (bEdgeMeetsB) {
+        const double *pI0 = pS->a.aPts + 2 * i, *pI1 = pS->a.aPts + 2 * pS->a.aNext[i];
+        if (side_apart_of(pI0, adx, ady, 4 * am2, pQ0, pQ1) ||
+            side_apart_of(pQ0, qdx, qdy, qm2, pI0, pI1)) {
+          continue;
+        }
+      }
       if (j == kBefore || pS->b.aRun[j] < b) j = b;
       /* The run's main axis and direction (0 for a short edge, whose run is walked whole). */
       const int32_t axis = grid.aAxis[b];
@@ -1088,21 +1165,21 @@ static double resolve_zero_angle(const double *aP, int32_t nP, const double *aQ,
   return 0.0;
 }
 
-int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap, int32_t iP,
-                              const double *aQ, const int32_t *aQMap, int32_t nQ, int32_t iQ,
-                              int32_t side, int32_t *pTouch) {
-  NEST_COUNT_CALL();
-  (void)aPMap;
+/* The touch test; aKept (with *pnKept entries, or null) holds angles an earlier test on the
+   same lists computed for this point, and receives up to TOUCH_ANGLES_KEPT of them. */
+static int32_t touch_test(const double *aP, int32_t nP, int32_t iP, const double *aQ,
+                          const int32_t *aQMap, int32_t nQ, int32_t iQ, int32_t side,
+                          TouchAngle *aKept, int32_t *pnKept, int32_t *pTouch) {
   bool bShared = false;
   int32_t nCount = 0;
   /* Without a common stretch the four probes ask for the same three angles over and over;
      each is computed once. */
-  struct {
-    int32_t iFirst, iMid;
-    const double *pLast;
-    double angle;
-  } aKnown[8];
+  TouchAngle aKnown[TOUCH_ANGLES_KEPT + 8];
   int32_t nKnown = 0;
+  if (aKept) {
+    nKnown = *pnKept;
+    memcpy(aKnown, aKept, sizeof(TouchAngle) * (size_t)nKnown);
+  }
   auto angle = [&](int32_t iFirst, int32_t iMid, const double *pLast) {
     for (int32_t e = 0; e < nKnown; e++) {
       if (aKnown[e].iFirst == iFirst && aKnown[e].iMid == iMid && aKnown[e].pLast == pLast) {
@@ -1113,6 +1190,40 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
     aKnown[nKnown++] = {iFirst, iMid, pLast, a};
     return a;
   };
+  /* P's angle from the ray back along Q to P's neighbour p, the walk on P going on by stepP
+     when that neighbour lies on the ray. */
+  auto p_angle = [&](int32_t iFirst, int32_t iMid, int32_t p, int32_t stepP) {
+    double alphaP = angle(iFirst, iMid, aP + 2 * p);
+    if (alphaP == 0.0) {
+      if (same_coords(aQ, iFirst, aP, p)) {
+        alphaP = side == 1 ? NEST_TWO_PI : 0.0;
+      } else {
+        alphaP = resolve_zero_angle(aP, nP, aQ, nQ, p, stepP);
+      }
+    }
+    return alphaP;
+  };
+  /* Side 1: P's neighbour lies on Q's outer side; side 0: on its inner side. */
+  auto on_side = [&](double alphaQ, double alphaP) {
+    return side == 1 ? alphaQ <= alphaP : alphaP <= alphaQ;
+  };
+  const int32_t qBefore = cyclic(iQ - 1, nQ), qAfter = cyclic(iQ + 1, nQ);
+  const int32_t pBefore = cyclic(iP - 1, nP), pAfter = cyclic(iP + 1, nP);
+  if (!same_coords(aQ, qBefore, aP, pAfter) && !same_coords(aQ, qBefore, aP, pBefore) &&
+      !same_coords(aQ, qAfter, aP, pAfter) && !same_coords(aQ, qAfter, aP, pBefore)) {
+    /* No common stretch: the probes that walk Q either way measure the same angles at the
+       point, so the two that step forwards on P decide alike, and so do the two that step
+       backwards; a touch needs all four, and there is no shared stretch to make do with three. */
+    const double alphaQ = angle(qBefore, iQ, aQ + 2 * qAfter);
+    const bool bForwards = on_side(alphaQ, p_angle(qBefore, iQ, pAfter, +1));
+    const bool bBackwards = on_side(alphaQ, p_angle(qBefore, iQ, pBefore, -1));
+    *pTouch = bForwards && bBackwards ? 1 : 0;
+    if (aKept) {
+      *pnKept = nKnown < TOUCH_ANGLES_KEPT ? nKnown : TOUCH_ANGLES_KEPT;
+      memcpy(aKept, aKnown, sizeof(TouchAngle) * (size_t)*pnKept);
+    }
+    return 0;
+  }
   for (const TouchProbe &probe : kProbes) {
     /* Along the common stretch, where both outlines visit the very same vertices. */
     int32_t q = cyclic(iQ + probe.stepQ, nQ), p = cyclic(iP + probe.stepP, nP);
@@ -1125,20 +1236,23 @@ int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap
     int32_t iMid = cyclic(q - probe.stepQ, nQ);
     int32_t iFirst = probe.stepQ < 0 ? q : cyclic(q - 2, nQ);
     int32_t iLast = probe.stepQ < 0 ? cyclic(q + 2, nQ) : q;
-    double alphaQ = angle(iFirst, iMid, aQ + 2 * iLast);
-    double alphaP = angle(iFirst, iMid, aP + 2 * p);
-    if (alphaP == 0.0) {
-      if (same_coords(aQ, iFirst, aP, p)) {
-        alphaP = side == 1 ? NEST_TWO_PI : 0.0;
-      } else {
-        alphaP = resolve_zero_angle(aP, nP, aQ, nQ, p, probe.stepP);
-      }
-    }
-    /* Side 1: P's neighbour lies on Q's outer side; side 0: on its inner side. */
-    if (side == 1 ? alphaQ <= alphaP : alphaP <= alphaQ) nCount++;
+    const double alphaQ = angle(iFirst, iMid, aQ + 2 * iLast);
+    if (on_side(alphaQ, p_angle(iFirst, iMid, p, probe.stepP))) nCount++;
+  }
+  if (aKept) {
+    *pnKept = nKnown < TOUCH_ANGLES_KEPT ? nKnown : TOUCH_ANGLES_KEPT;
+    memcpy(aKept, aKnown, sizeof(TouchAngle) * (size_t)*pnKept);
   }
   *pTouch = (nCount == 4 || (nCount == 3 && bShared)) ? 1 : 0;
   return 0;
+}
+
+int32_t intersection_is_touch(const double *aP, int32_t nP, const int32_t *aPMap, int32_t iP,
+                              const double *aQ, const int32_t *aQMap, int32_t nQ, int32_t iQ,
+                              int32_t side, int32_t *pTouch) {
+  NEST_COUNT_CALL();
+  (void)aPMap;
+  return touch_test(aP, nP, iP, aQ, aQMap, nQ, iQ, side, nullptr, nullptr, pTouch);
 }
 
 void intersection_data_release(IntersectionData *pData) {

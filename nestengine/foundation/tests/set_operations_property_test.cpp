@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "nestengine/foundation/polygon_common_area.h"
+#include "nestengine/foundation/polygon_intersection_points.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/polygon_set_operations.h"
 #include "error_list_aside.h"
@@ -308,24 +310,35 @@ TEST_F(SetOperationsProperty, TenFamiliesAgreeWithClipperOrFail) {
   }
 }
 
-// The common area by trapezoids against Clipper, near-coincident copies included: it is the
-// reference every result is checked against.
-TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
-  int32_t seed = 26101;
+// Visits nPairs acceptable pairs of every family (numbered from 1), the families drawn from the
+// seeds seed, seed + 1, ...; stops at the first fatal failure.
+void for_family_pairs(
+    int32_t seed, int32_t nPairs,
+    const std::function<void(const Family &, const Outline &, const Outline &, int32_t)> &visit) {
   for (const Family &family : kFamilies) {
     std::mt19937 rng(seed++);
-    for (int32_t nPairs = 0; nPairs < 300;) {
+    for (int32_t n = 0; n < nPairs;) {
       Outline a, b;
       family.make(rng, &a, &b);
       if (!acceptable_input(a) || !acceptable_input(b)) continue;
-      nPairs++;
-      double common = -1.0;
-      ASSERT_EQ(polygon_common_area(a.data(), count_of(a), b.data(), count_of(b), &common), 0);
-      const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
-      ASSERT_NEAR(common, want, 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a))
-          << family.zName << " pair " << nPairs;
+      n++;
+      visit(family, a, b, n);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+// The common area by trapezoids against Clipper, near-coincident copies included: it is the
+// reference every result is checked against.
+TEST_F(SetOperationsProperty, CommonAreaAgreesWithClipper) {
+  for_family_pairs(26101, 300, [](const Family &family, const Outline &a, const Outline &b,
+                                  int32_t nPair) {
+    double common = -1.0;
+    ASSERT_EQ(polygon_common_area(a.data(), count_of(a), b.data(), count_of(b), &common), 0);
+    const double want = setops::clipper_area(a, b, BOOLEAN_INTERSECTION);
+    ASSERT_NEAR(common, want, 1e-9 * (length_of(a) + length_of(b)) + 1e-12 * area_of(a))
+        << family.zName << " pair " << nPair;
+  });
 }
 
 // The simplicity test of result outlines (pair by pair for small outlines, by a sweep for
@@ -363,6 +376,126 @@ TEST_F(SetOperationsProperty, SimplicityTestAgreesWithEveryPairTest) {
   int32_t simple = -1;
   EXPECT_EQ(outline_is_simple(square.data(), 2, &simple), 9);
   EXPECT_EQ(outline_is_simple(notANumber.data(), 4, &simple), 9);
+}
+
+// A comb on the line y = y0: nTeeth teeth of width w and heights 1 to 8 standing on a base 1
+// high, gaps of width w between them, clockwise. Integer heights make neighbouring teeth of
+// two combs share edges and corners.
+Outline comb(std::mt19937 &rng, int32_t nTeeth, double w, bool bInteger) {
+  std::uniform_real_distribution<double> height(1.0, 8.0);
+  Outline o = {0, 0};
+  double x = 0;
+  for (int32_t t = 0; t < nTeeth; t++) {
+    const double top = 1 + (bInteger ? round(height(rng)) : height(rng));
+    o.insert(o.end(), {x, top, x + w, top});
+    x += w;
+    if (t + 1 < nTeeth) {
+      o.insert(o.end(), {x, 1, x + w, 1});
+      x += w;
+    }
+  }
+  o.insert(o.end(), {x, 0});
+  return o;
+}
+
+// Two combs, the second upside down with its teeth reaching into the first one's gaps: by
+// whole tooth widths on integer heights (shared edges, collinear stretches, corners on edges)
+// or by any amount.
+void interlocking_combs(std::mt19937 &rng, Outline *pA, Outline *pB) {
+  std::uniform_int_distribution<int32_t> teeth(2, 30), steps(-8, 8), coin(0, 1);
+  std::uniform_real_distribution<double> width(0.5, 1.0), shift(-3.0, 3.0);
+  const bool bInteger = coin(rng);
+  const double w = bInteger ? 1.0 : width(rng);
+  *pA = comb(rng, teeth(rng), w, bInteger);
+  const Outline b = comb(rng, teeth(rng), w, bInteger);
+  const double dx = bInteger ? w * steps(rng) : w * shift(rng);
+  const double top = bInteger ? 10 + 0.5 * steps(rng) : 10 + shift(rng);
+  pB->clear();
+  for (size_t i = b.size(); i >= 2; i -= 2) {
+    pB->push_back(b[i - 2] + dx);
+    pB->push_back(top - b[i - 1]);
+  }
+}
+
+// FNV-1a over the bytes of a block.
+uint64_t fold(uint64_t digest, const void *pData, size_t nBytes) {
+  const unsigned char *p = (const unsigned char *)pData;
+  for (size_t i = 0; i < nBytes; i++) digest = (digest ^ p[i]) * 1099511628211ull;
+  return digest;
+}
+
+// Folds in the intersection search's lists of a pair for the options of the three
+// operations, and the results of all four operations.
+uint64_t fold_pair(uint64_t digest, const Outline &a, const Outline &b) {
+  for (int32_t options : {9, 15, 5}) {
+    IntersectionData d = {};
+    const int32_t rc = polygon_intersection_points(a.data(), count_of(a), b.data(), count_of(b),
+                                                   options, &d.aA, &d.aAMap, &d.nA, &d.aB,
+                                                   &d.aBMap, &d.nB, &d.aX, &d.aXToA, &d.aXToB,
+                                                   &d.k);
+    digest = fold(digest, &rc, sizeof rc);
+    digest = fold(digest, &d.nA, sizeof d.nA);
+    digest = fold(digest, &d.nB, sizeof d.nB);
+    digest = fold(digest, &d.k, sizeof d.k);
+    digest = fold(digest, d.aA, 2 * sizeof(double) * (size_t)d.nA);
+    digest = fold(digest, d.aAMap, sizeof(int32_t) * (size_t)d.nA);
+    digest = fold(digest, d.aB, 2 * sizeof(double) * (size_t)d.nB);
+    digest = fold(digest, d.aBMap, sizeof(int32_t) * (size_t)d.nB);
+    digest = fold(digest, d.aX, 2 * sizeof(double) * (size_t)d.k);
+    digest = fold(digest, d.aXToA, sizeof(int32_t) * (size_t)d.k);
+    digest = fold(digest, d.aXToB, sizeof(int32_t) * (size_t)d.k);
+    intersection_data_release(&d);
+  }
+  for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_DIFFERENCE_NO_HOLE; op++) {
+    SetResult r;
+    run(a, b, op, &r);
+    digest = fold(digest, &r.rc, sizeof r.rc);
+    digest = fold(digest, &r.relation, sizeof r.relation);
+    digest = fold(digest, &r.number, sizeof r.number);
+    for (int32_t j = 0; j < r.number; j++) {
+      digest = fold(digest, &r.aCounts[j], sizeof r.aCounts[j]);
+      digest = fold(digest, &r.aAreas[j], sizeof r.aAreas[j]);
+      digest = fold(digest, r.aPolygons[j], 2 * sizeof(double) * (size_t)r.aCounts[j]);
+    }
+  }
+  return digest;
+}
+
+// The engine's runs repeat exactly under one seed only while every set operation gives the
+// same result to the last bit: a faster search or walk must find the same points in the same
+// order. Over the ten families, interlocking combs and detailed stars (fixed seeds), the
+// search's lists and the results of every operation fold into one digest, which is the one
+// the search gave before its edge pruning; the combs and detailed stars are also held against
+// Clipper.
+TEST_F(SetOperationsProperty, ResultsRepeatBitForBit) {
+  uint64_t digest = 14695981039346656037ull;
+  for_family_pairs(26301, 300, [&](const Family &, const Outline &a, const Outline &b, int32_t) {
+    digest = fold_pair(digest, a, b);
+  });
+  std::mt19937 rng(26311);
+  for (int32_t nPairs = 0; nPairs < 2000;) {
+    Outline a, b;
+    interlocking_combs(rng, &a, &b);
+    if (!acceptable_input(a) || !acceptable_input(b)) continue;
+    nPairs++;
+    digest = fold_pair(digest, a, b);
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      check_pair(a, b, op, "combs pair " + std::to_string(nPairs) + " " + kOpNames[op]);
+    }
+    if (HasFailure()) break;
+  }
+  std::uniform_int_distribution<int32_t> vertices(60, 400);
+  std::uniform_real_distribution<double> offset(-6.0, 6.0);
+  for (int32_t nPairs = 0; nPairs < 40 && !HasFailure(); nPairs++) {
+    const Outline a = setops::random_star(rng, 50, 50, 4, 12, vertices(rng));
+    const Outline b =
+        setops::random_star(rng, 50 + offset(rng), 50 + offset(rng), 3, 10, vertices(rng));
+    digest = fold_pair(digest, a, b);
+    for (int32_t op = BOOLEAN_DIFFERENCE; op <= BOOLEAN_UNION; op++) {
+      check_pair(a, b, op, "detailed stars pair " + std::to_string(nPairs) + " " + kOpNames[op]);
+    }
+  }
+  EXPECT_EQ(digest, 0xb98c32b898e03ae8ull) << std::hex << "digest 0x" << digest;
 }
 
 // Pairs that were once handed out wrong with success: each now gives the right area or 99.
