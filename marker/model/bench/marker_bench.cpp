@@ -177,7 +177,8 @@ void BM_RayProbe(benchmark::State &state) {
 }
 BENCHMARK(BM_RayProbe)->Unit(benchmark::kMicrosecond);
 
-/* A marker of 2,000 placed pieces, 60 by 40 boxes on a 40-row strip, in the sorted lists. */
+/* A marker of 2,000 placed pieces, 60 by 40 boxes on a 40-row strip, in the sorted lists. The
+   queries below step along the marker, 29 places in turn; "found" is the pieces each gives. */
 struct PlacedMarker {
   PlacedMarker() {
     doc = newMarkerDoc();
@@ -219,6 +220,7 @@ void BM_PlacedPointQuery(benchmark::State &state) {
       found++;
   }
   benchmark::DoNotOptimize(found);
+  state.counters["found"] = benchmark::Counter((double)found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlacedPointQuery)->Unit(benchmark::kMicrosecond);
 
@@ -235,6 +237,7 @@ void BM_PlacedRectQuery(benchmark::State &state) {
       found++;
   }
   benchmark::DoNotOptimize(found);
+  state.counters["found"] = benchmark::Counter((double)found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlacedRectQuery)->Unit(benchmark::kMicrosecond);
 
