@@ -72,6 +72,7 @@ struct SideIndex {
   int64_t span = 0;     /* the widest box along the key's axis, at least 0 */
   size_t walked = 0;    /* nodes the plain scans from the head walked since stamped */
   size_t lastSize = 0;
+  size_t at = 0;        /* where the last indexed scan left its cursor */
   std::vector<MrkListNode **> nodes;
 };
 
@@ -130,7 +131,7 @@ void buildIndex(int order, SideIndex &ix) {
 }
 
 /* The list's index when it can be used; nil while the list is to be walked. */
-const SideIndex *sideIndex(int order, MrkDoc **doc, MrkListNode **head) {
+SideIndex *sideIndex(int order, MrkDoc **doc, MrkListNode **head) {
   SideIndex &ix = indexSlot(order);
   const uint64_t edits = mrkListEdits();
   if (!ix.stamped || ix.doc != doc || ix.head != head || ix.edits != edits) {
@@ -167,32 +168,51 @@ MrkListNode **firstFailing(int order, MrkDoc **doc, Pass pass) {
 /* One step of a scan of the list of order: advances from the cursor (the list head when nil)
    while cont holds, returning the first node that qualifies; the cursor is left on the last
    node looked at. A scan from the head passes over the leading nodes that cont holds for and
-   that never rules out, given the widest box of the list (the index's span). */
+   that never rules out, given the widest box of the list (the index's span). With the index
+   current the nodes are taken from it in list order rather than through each node's next, so
+   that the loads of one node do not wait for those of the one before. */
 template <class Cont, class Qual, class Never>
 PatInstance **scan(int order, MrkDoc **doc, MrkCursor *cursor, Cont cont, Qual qual,
                    Never never) {
   MrkListNode **head = placedList(order, doc);
   if (!head) return nullptr;
-  MrkListNode **n = head;
-  bool counting = false;
-  if (*cursor) {
-    n = (**cursor)->next;
-  } else if (const SideIndex *ix = sideIndex(order, doc, head)) {
-    auto at = std::partition_point(ix->nodes.begin(), ix->nodes.end(), [&](MrkListNode **m) {
-      const PatInstance &p = *pieceOf(m);
-      return cont(p) && never(p, ix->span);
-    });
-    if (at == ix->nodes.end()) {
+  SideIndex *ix = sideIndex(order, doc, head);
+  size_t i = 0;
+  if (ix && !*cursor) {
+    i = (size_t)(std::partition_point(ix->nodes.begin(), ix->nodes.end(),
+                                      [&](MrkListNode **m) {
+                                        const PatInstance &p = *pieceOf(m);
+                                        return cont(p) && never(p, ix->span);
+                                      }) -
+                 ix->nodes.begin());
+    if (i == ix->nodes.size()) {
       *cursor = ix->nodes.back(); /* where a walk would have ended */
       return nullptr;
     }
-    n = *at;
+  } else if (ix && ix->at < ix->nodes.size() && ix->nodes[ix->at] == *cursor) {
+    i = ix->at + 1;
   } else {
-    counting = true;
+    ix = nullptr;
   }
+  if (ix) {
+    const size_t n = ix->nodes.size();
+    for (; i < n; i++) {
+      MrkListNode **node = ix->nodes[i];
+      *cursor = node;
+      const PatInstance &p = *pieceOf(node);
+      if (!cont(p)) break;
+      if (!(p.flags & kInstHidden) && qual(p)) {
+        ix->at = i;
+        return handleOf(node);
+      }
+    }
+    ix->at = i < n ? i : n - 1;
+    return nullptr;
+  }
+  const bool counting = !*cursor;
   size_t walked = 0;
   PatInstance **found = nullptr;
-  for (; n; n = (*n)->next) {
+  for (MrkListNode **n = *cursor ? (**cursor)->next : head; n; n = (*n)->next) {
     *cursor = n;
     walked++;
     const PatInstance &p = *pieceOf(n);
