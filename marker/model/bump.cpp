@@ -74,6 +74,7 @@ struct TrialMove {
       (*p)->top = (int32_t)floor(b[1] + (*p)->position.y);
       (*p)->bottom = (int32_t)ceil(b[3] + (*p)->position.y);
     }
+    noteMrkListEdit();
   }
   ~TrialMove() {
     (*piece)->position = position;
@@ -81,6 +82,7 @@ struct TrialMove {
     (*piece)->right = right;
     (*piece)->top = top;
     (*piece)->bottom = bottom;
+    noteMrkListEdit();
   }
 };
 

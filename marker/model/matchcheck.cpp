@@ -378,10 +378,12 @@ struct TrialMove {
     (*p)->position.x += move.x;
     (*p)->position.y += move.y;
     (*p)->left += dx, (*p)->right += dx, (*p)->top += dy, (*p)->bottom += dy;
+    noteMrkListEdit();
   }
   ~TrialMove() {
     (*p)->position = saved;
     (*p)->left -= dx, (*p)->right -= dx, (*p)->top -= dy, (*p)->bottom -= dy;
+    noteMrkListEdit();
   }
   PatInstance **p;
   DPoint saved;

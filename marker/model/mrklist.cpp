@@ -3,10 +3,21 @@
  */
 #include "marker/model/mrklist.h"
 
+#include <atomic>
+
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
+namespace {
+/* Atomic so that a worker making nodes of its own lists never races the count. */
+std::atomic<uint64_t> gListEdits{0};
+}  // namespace
+
+uint64_t mrkListEdits(void) { return gListEdits.load(std::memory_order_relaxed); }
+void noteMrkListEdit(void) { gListEdits.fetch_add(1, std::memory_order_relaxed); }
+
 MrkListNode **newMrkListNode(Handle item) {
+  noteMrkListEdit();
   MrkListNode **n = (MrkListNode **)NewHandleClear((Size)sizeof(MrkListNode));
   if (allocFailed(n)) return nullptr;
   (*n)->item = item;
@@ -14,6 +25,7 @@ MrkListNode **newMrkListNode(Handle item) {
 }
 
 void disposeMrkNodeChain(MrkListNode **first) {
+  noteMrkListEdit();
   while (first) {
     MrkListNode **next = (*first)->next;
     DisposeHandle((Handle)first);
@@ -52,6 +64,7 @@ MrkListNode **findPredecessor(MrkListNode **head, MrkListNode **node) {
 }
 
 int moveNodeAfter(MrkListNode ***head, MrkListNode **after, MrkListNode **node) {
+  noteMrkListEdit();
   if (!node || node == after) return 0;
   if (*head == node) {
     *head = (*node)->next;

@@ -9,6 +9,8 @@
 #ifndef VESTAMO_MARKER_MODEL_MRKLIST_H
 #define VESTAMO_MARKER_MODEL_MRKLIST_H
 
+#include <stdint.h>
+
 #include "platform/toolbox/types.h"
 
 struct MrkListNode {
@@ -31,5 +33,13 @@ MrkListNode **findPredecessor(MrkListNode **head, MrkListNode **node);
 /* Unlinks node and relinks it after `after` (both in the list headed *head): 1, or 0 when node
    is not in the list. */
 int moveNodeAfter(MrkListNode ***head, MrkListNode **after, MrkListNode **node);
+
+/* A count moved on by every change to the placed-piece lists or to a placed piece's box: the
+   node operations here, the sorted insertions and the box updates of placed pieces call
+   noteMrkListEdit. Code that relinks nodes or sets a box by other means calls it too: the band
+   queries keep a side index of the sorted lists (placedlists.cpp) that is trusted only while
+   the count stands where it was when the index was built. */
+uint64_t mrkListEdits(void);
+void noteMrkListEdit(void);
 
 #endif

@@ -290,6 +290,7 @@ double patInstanceArea(PatInstance **inst, int own) {
 }
 
 void updatePatInstanceBox(PatInstance **inst) {
+  noteMrkListEdit();
   PieceOutlineRec **o = (*inst)->outline;
   if (!outlineHoldsData(o)) return;
   const double *b = (*o)->box;
@@ -360,6 +361,7 @@ PatInstance **newPatInstance(MPieceRec **entry, double x, double y, int32_t orie
 
 void disposePatInstance(PatInstance **piece, MrkDoc **doc) {
   if (!piece) return;
+  noteMrkListEdit();
   if ((*piece)->orientation == kOrientFree && (*piece)->outline &&
       freeOutlineData((*piece)->outline) && doc)
     (*doc)->outlineCount--;
@@ -404,6 +406,7 @@ int restorePatInstance(PatInstance **inst, MrkDoc **doc) {
 }
 
 void movePatInstance(PatInstance **inst, double dx, double dy) {
+  noteMrkListEdit();
   (*inst)->position.x += dx;
   (*inst)->position.y += dy;
   markMoved(inst, gCurMarker);

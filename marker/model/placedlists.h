@@ -6,7 +6,13 @@
  * stops at the first node that proves no later one can qualify.
  *
  * A cursor is the current node; a first call of a scan starts with it nil. Box sides are
- * integers compared with the double arguments. Nothing is allocated by a query.
+ * integers compared with the double arguments.
+ *
+ * A scan from the head starts at the first node that can matter, found by binary search in a
+ * side index of the list (its nodes in order, per thread) instead of walked to; the results
+ * and the cursors are those of the walk. The index is rebuilt, allocating, after the lists or
+ * a box changed (mrklist.h's edit count) once the walks since then have cost as much as a
+ * build; while a list is out of order after moves, or memory is short, the scans walk it.
  *
  * Owns the sorted insertion, the cursors and the band queries; the nodes are mrklist.h's.
  */
@@ -68,5 +74,9 @@ PatInstance **nextPatInstanceInRectAcross(MrkDoc **doc, double x1, double y1, do
 /* The first piece beyond v in the direction (1 smaller x, 2 larger x, 4 smaller y, 8 larger
    y), hidden ones included; the caller goes on with getNextPatInstance. */
 PatInstance **firstPatInstanceBeyond(MrkDoc **doc, double v, int dir, MrkCursor *cursor);
+
+/* 1 when the scans of the list of order start by the side index: it is current for this
+   document and the list is in order. */
+int placedListIndexed(int order, MrkDoc **doc);
 
 #endif

@@ -177,7 +177,12 @@ void BM_RayProbe(benchmark::State &state) {
 }
 BENCHMARK(BM_RayProbe)->Unit(benchmark::kMicrosecond);
 
-/* A marker of 2,000 placed pieces, 60 by 40 boxes on a 40-row strip, in the sorted lists. */
+/* A marker of 2,000 placed pieces, 60 by 40 boxes on a 40-row strip, in the sorted lists. The
+   queries below step along the marker, 29 places in turn; "found" is the pieces each gives.
+   Every run builds the marker anew from the blocks the run before it freed, and glibc hands
+   small blocks back last freed first: in some runs the nodes of a list lie in address order,
+   in others scattered, and the runs fall into two groups by that layout alone (with
+   GLIBC_TUNABLES=glibc.malloc.mxfast=0 they fall into one). */
 struct PlacedMarker {
   PlacedMarker() {
     doc = newMarkerDoc();
@@ -219,6 +224,7 @@ void BM_PlacedPointQuery(benchmark::State &state) {
       found++;
   }
   benchmark::DoNotOptimize(found);
+  state.counters["found"] = benchmark::Counter((double)found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlacedPointQuery)->Unit(benchmark::kMicrosecond);
 
@@ -235,6 +241,7 @@ void BM_PlacedRectQuery(benchmark::State &state) {
       found++;
   }
   benchmark::DoNotOptimize(found);
+  state.counters["found"] = benchmark::Counter((double)found, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PlacedRectQuery)->Unit(benchmark::kMicrosecond);
 

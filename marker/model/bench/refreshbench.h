@@ -78,7 +78,9 @@ inline void runRefreshBench(benchmark::State &state) {
   gCurGarment = garment;
   std::vector<std::string> names;
   std::vector<char *> namePtrs;
-  for (int32_t s = 0; s < sizes; s++) names.push_back("S" + std::to_string(s));
+  /* Names are appended to, not prefixed: GCC 12's -Wrestrict misfires on "S" + std::string in
+     an optimised build. */
+  for (int32_t s = 0; s < sizes; s++) names.push_back(std::string("S").append(std::to_string(s)));
   for (std::string &n : names) namePtrs.push_back(n.data());
   if (!patDoc || !garment || !setGarmentSizes(sizes, 5, namePtrs.data(), garment)) {
     state.SkipWithError("fixture");
@@ -89,7 +91,7 @@ inline void runRefreshBench(benchmark::State &state) {
     PatRec **pat = newPat();
     VertexRec *ring = bigRing(5.0 * i, state.range(0) != 0);
     if (!pat || !ring || addPatWithBound(patDoc, pat, ring, 0) != 1 ||
-        !setPatName(pat, ("P" + std::to_string(i)).c_str())) {
+        !setPatName(pat, std::string("P").append(std::to_string(i)).c_str())) {
       state.SkipWithError("pattern");
       return;
     }

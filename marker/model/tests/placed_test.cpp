@@ -61,74 +61,217 @@ void clearBare(MrkDoc **doc) {
 }
 
 template <class Next>
-std::set<PatInstance **> collect(PatInstance **first, Next next) {
-  std::set<PatInstance **> out;
-  for (PatInstance **p = first; p; p = next()) EXPECT_TRUE(out.insert(p).second) << "twice";
+std::vector<PatInstance **> collect(PatInstance **first, Next next) {
+  std::vector<PatInstance **> out;
+  for (PatInstance **p = first; p; p = next()) out.push_back(p);
   return out;
 }
 
-TEST_F(PlacedTest, BandQueriesEqualABruteForceFilter) {
-  MrkDoc **doc = newMarkerDoc();
-  std::mt19937 rng(104);
-  std::uniform_int_distribution<int> pos(0, 2000), size(1, 120), flag(0, 9);
-  std::vector<PatInstance **> all;
-  for (int k = 0; k < 1000; k++) {
-    const int l = pos(rng), t = pos(rng) / 2;
-    all.push_back(bareAt(doc, l, t, l + size(rng), t + size(rng), flag(rng) == 0));
+/* The brute-force filter: every piece of the list of order that keep accepts, in list order
+   (the order the scans report in). */
+template <class Keep>
+std::vector<PatInstance **> filtered(MrkDoc **doc, int order, Keep keep) {
+  std::vector<PatInstance **> out;
+  for (MrkListNode **n = placedList(order, doc); n; n = (*n)->next)
+    if (keep(**(PatInstance **)(*n)->item)) out.push_back((PatInstance **)(*n)->item);
+  return out;
+}
+
+constexpr int kSortedOrders[4] = {kOrderLeft, kOrderRight, kOrderTop, kOrderBottom};
+
+/* The point, rectangle, across and beyond scans at random places (often exactly on a side of
+   a piece, where the tie-breaks and the side rules decide, or just inside a corner of the
+   widest or tallest piece, the last one a scan may pass over) against the filter. dirs counts
+   the ends the point and rectangle scans started from. */
+void checkBandQueries(MrkDoc **doc, std::mt19937 &rng, int queries, int dirs[3]) {
+  std::vector<PatInstance **> pieces =
+      filtered(doc, kOrderLeft, [](const PatInstance &i) { return !(i.flags & kInstHidden); });
+  if (pieces.empty()) return;
+  PatInstance **widest = pieces[0], **tallest = pieces[0];
+  for (PatInstance **p : pieces) {
+    if ((*p)->right - (*p)->left > (*widest)->right - (*widest)->left) widest = p;
+    if ((*p)->bottom - (*p)->top > (*tallest)->bottom - (*tallest)->top) tallest = p;
   }
   std::uniform_real_distribution<double> at(-100, 2150);
-  for (int q = 0; q < 200; q++) {
+  std::uniform_int_distribution<size_t> any(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> size(1, 120), kind(0, 3);
+  for (int q = 0; q < queries; q++) {
     SCOPED_TRACE("query " + std::to_string(q));
-    const double x = q % 10 == 0 ? std::floor(at(rng)) : at(rng), y = at(rng) / 2;
-    /* The point: sides included. */
-    std::set<PatInstance **> want;
-    for (PatInstance **p : all) {
-      const PatInstance &i = **p;
-      if (!(i.flags & kInstHidden) && i.left <= x && x <= i.right && i.top <= y && y <= i.bottom)
-        want.insert(p);
+    const PatInstance &on = **(q % 4 == 1 ? widest : q % 4 == 3 ? tallest : pieces[any(rng)]);
+    double x = at(rng), y = at(rng) / 2;
+    switch (kind(rng)) {
+      case 0: x = on.right, y = on.bottom; break;
+      case 1: x = on.left, y = on.top; break;
+      case 2: x = std::floor(x); break;
+      default: break;
     }
+    /* The point: sides included. */
     int dir;
     MrkCursor c;
     PatInstance **first = firstPatInstanceAtPoint(doc, x, y, &dir, &c);
-    EXPECT_EQ(collect(first, [&] { return nextPatInstanceAtPoint(doc, x, y, dir, &c); }), want);
-    /* The rectangle: strict overlap, along the length and across it. */
-    const double x1 = at(rng), y1 = at(rng) / 2, x2 = x1 + size(rng) * 2, y2 = y1 + size(rng);
-    want.clear();
-    for (PatInstance **p : all) {
-      const PatInstance &i = **p;
-      if (!(i.flags & kInstHidden) && i.left < x2 && i.right > x1 && i.top < y2 && i.bottom > y1)
-        want.insert(p);
+    dirs[dir]++;
+    EXPECT_EQ(collect(first, [&] { return nextPatInstanceAtPoint(doc, x, y, dir, &c); }),
+              filtered(doc, dir == 1 ? kOrderRight : kOrderLeft, [x, y](const PatInstance &i) {
+                return !(i.flags & kInstHidden) && i.left <= x && x <= i.right && i.top <= y &&
+                       y <= i.bottom;
+              }))
+        << "point " << x << ", " << y << " from " << dir;
+    /* The rectangle: strict overlap, along the length from either end and across it. */
+    double x1 = kind(rng) == 0 ? on.right : at(rng), y1 = kind(rng) == 0 ? on.bottom : y;
+    double x2 = x1 + size(rng) * 2, y2 = y1 + size(rng);
+    switch (kind(rng)) {
+      case 0: x2 = on.left + 0.5, y2 = on.top + 0.5, x1 = x2 - 30, y1 = y2 - 30; break;
+      case 1: x1 = on.right - 0.5, y1 = on.bottom - 0.5, x2 = x1 + 30, y2 = y1 + 30; break;
+      default: break;
     }
+    auto overlaps = [=](const PatInstance &i) {
+      return !(i.flags & kInstHidden) && i.left < x2 && i.right > x1 && i.top < y2 &&
+             i.bottom > y1;
+    };
     first = firstPatInstanceInRect(doc, x1, y1, x2, y2, &dir, &c);
+    dirs[dir]++;
     EXPECT_EQ(collect(first, [&] { return nextPatInstanceInRect(doc, x1, y1, x2, y2, dir, &c); }),
-              want);
+              filtered(doc, dir == 1 ? kOrderRight : kOrderLeft, overlaps))
+        << "rectangle from " << dir;
     for (int across : {4, 8}) {
       c = nullptr;
       first = nextPatInstanceInRectAcross(doc, x1, y1, x2, y2, across, &c);
       EXPECT_EQ(collect(first,
                         [&] { return nextPatInstanceInRectAcross(doc, x1, y1, x2, y2, across, &c); }),
-                want)
+                filtered(doc, across == 4 ? kOrderTop : kOrderBottom, overlaps))
           << "across from " << across;
     }
-    /* Beyond a coordinate, hidden pieces included, in both directions on both axes. */
+    /* Beyond a coordinate, hidden pieces included, in both directions on both axes: the rest
+       of the list from the first piece beyond. */
     struct Beyond {
-      int dir;
+      int dir, order;
       bool (*in)(const PatInstance &, double);
-    } beyond[] = {{1, [](const PatInstance &i, double v) { return i.right <= v; }},
-                  {2, [](const PatInstance &i, double v) { return i.left >= v; }},
-                  {4, [](const PatInstance &i, double v) { return i.bottom <= v; }},
-                  {8, [](const PatInstance &i, double v) { return i.top >= v; }}};
+    } beyond[] = {{1, kOrderRight, [](const PatInstance &i, double v) { return i.right <= v; }},
+                  {2, kOrderLeft, [](const PatInstance &i, double v) { return i.left >= v; }},
+                  {4, kOrderBottom, [](const PatInstance &i, double v) { return i.bottom <= v; }},
+                  {8, kOrderTop, [](const PatInstance &i, double v) { return i.top >= v; }}};
     for (const Beyond &b : beyond) {
       const double v = b.dir <= 2 ? x : y;
-      want.clear();
-      for (PatInstance **p : all)
-        if (b.in(**p, v)) want.insert(p);
       first = firstPatInstanceBeyond(doc, v, b.dir, &c);
-      std::set<PatInstance **> got;
-      for (PatInstance **p = first; p; p = getNextPatInstance(&c)) got.insert(p);
-      EXPECT_EQ(got, want) << "beyond " << v << " towards " << b.dir;
+      EXPECT_EQ(collect(first, [&] { return getNextPatInstance(&c); }),
+                filtered(doc, b.order, [&](const PatInstance &i) { return b.in(i, v); }))
+          << "beyond " << v << " towards " << b.dir;
     }
   }
+}
+
+/* n bare pieces at random, on a coarse grid every other time so that sides coincide, one in
+   ten hidden. */
+void addRandomBare(MrkDoc **doc, std::mt19937 &rng, int n) {
+  std::uniform_int_distribution<int> pos(0, 2000), size(1, 120), flag(0, 9);
+  for (int k = 0; k < n; k++) {
+    int l = pos(rng), t = pos(rng) / 2, w = size(rng), h = size(rng);
+    if (k % 2) l -= l % 50, t -= t % 50, w = 10 + w % 3 * 20, h = 10 + h % 3 * 20;
+    bareAt(doc, l, t, l + w, t + h, flag(rng) == 0);
+  }
+}
+
+TEST_F(PlacedTest, BandQueriesEqualABruteForceFilter) {
+  MrkDoc **doc = newMarkerDoc();
+  std::mt19937 rng(104);
+  addRandomBare(doc, rng, 1000);
+  int dirs[3] = {};
+  checkBandQueries(doc, rng, 200, dirs);
+  EXPECT_GT(dirs[1], 20) << "from the right end";
+  EXPECT_GT(dirs[2], 20) << "from the left end";
+  for (int order : kSortedOrders) EXPECT_EQ(placedListIndexed(order, doc), 1) << order;
+  clearBare(doc);
+  disposeMarkerDoc(doc);
+}
+
+/* The same after each kind of list edit: pieces added sorted and at the heads then re-sorted,
+   moved and resized (queried while the lists are out of order, then re-sorted), hidden and
+   purged, hidden and unlinked. Each edit drops the scans' side index, which must come back
+   only for the lists as they are now. */
+TEST_F(PlacedTest, BandQueriesEqualTheFilterAfterListEdits) {
+  MrkDoc **doc = newMarkerDoc();
+  std::mt19937 rng(1041);
+  addRandomBare(doc, rng, 1000);
+  int dirs[3] = {};
+  checkBandQueries(doc, rng, 40, dirs);
+  auto pieces = [doc] {
+    return filtered(doc, kOrderLeft, [](const PatInstance &) { return true; });
+  };
+  auto hideSome = [&](int oneIn) {
+    std::uniform_int_distribution<int> pick(0, oneIn - 1);
+    for (PatInstance **p : pieces())
+      if (pick(rng) == 0) (*p)->flags |= kInstHidden;
+  };
+  for (int round = 0; round < 8; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    switch (round % 4) {
+      case 0: {
+        std::uniform_int_distribution<int> pos(0, 2000), size(1, 120);
+        for (int k = 0; k < 150; k++) {
+          PatInstance **p = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
+          (*p)->left = pos(rng), (*p)->top = pos(rng) / 2;
+          (*p)->right = (*p)->left + size(rng), (*p)->bottom = (*p)->top + size(rng);
+          ASSERT_EQ(gPlacedHooks.addInstanceToLists(p, k % 3 != 0, doc), 1);
+        }
+        gPlacedHooks.resortInstanceLists(doc);
+        break;
+      }
+      case 1: {
+        /* Boxes set by hand, as the contract of the edit count asks. */
+        std::uniform_int_distribution<int> shift(-300, 300), grow(0, 150);
+        std::vector<PatInstance **> all = pieces();
+        for (size_t k = 0; k < all.size(); k += 7) {
+          PatInstance &p = **all[k];
+          const int dx = shift(rng), dy = shift(rng) / 2;
+          p.left += dx, p.right += dx + grow(rng), p.top += dy, p.bottom += dy + grow(rng);
+        }
+        noteMrkListEdit();
+        /* Out of order a scan is the walk from the end, stopping at the first piece past the
+           target: a piece out of place beyond it is not found. */
+        std::uniform_real_distribution<double> at(-100, 2150);
+        for (int q = 0; q < 30; q++) {
+          const double x = at(rng), y = at(rng) / 2;
+          int dir;
+          MrkCursor c;
+          PatInstance **first = firstPatInstanceAtPoint(doc, x, y, &dir, &c);
+          std::vector<PatInstance **> want;
+          for (MrkListNode **n = placedList(dir == 1 ? kOrderRight : kOrderLeft, doc); n && dir;
+               n = (*n)->next) {
+            const PatInstance &i = **(PatInstance **)(*n)->item;
+            if (dir == 1 ? x > i.right : i.left > x) break;
+            if (!(i.flags & kInstHidden) && i.left <= x && x <= i.right && i.top <= y &&
+                y <= i.bottom)
+              want.push_back((PatInstance **)(*n)->item);
+          }
+          EXPECT_EQ(collect(first, [&] { return nextPatInstanceAtPoint(doc, x, y, dir, &c); }),
+                    want)
+              << "point " << x << ", " << y << " from " << dir;
+          for (int b = 1; b <= 8; b *= 2) firstPatInstanceBeyond(doc, b <= 2 ? x : y, b, &c);
+        }
+        for (int order : kSortedOrders)
+          EXPECT_EQ(placedListIndexed(order, doc), 0) << "out of order: " << order;
+        gPlacedHooks.resortInstanceLists(doc);
+        break;
+      }
+      case 2:
+        hideSome(8);
+        gPlacedHooks.purgeHiddenInstances(doc);
+        break;
+      default: {
+        hideSome(8);
+        std::vector<PatInstance **> hidden;
+        for (PatInstance **p : pieces())
+          if ((*p)->flags & kInstHidden) hidden.push_back(p);
+        gPlacedHooks.unlinkHiddenInstances(doc, 0);
+        for (PatInstance **p : hidden) DisposeHandle((Handle)p);
+        break;
+      }
+    }
+    checkBandQueries(doc, rng, 40, dirs);
+    for (int order : kSortedOrders) EXPECT_EQ(placedListIndexed(order, doc), 1) << order;
+  }
+  EXPECT_GT(dirs[1], 20);
+  EXPECT_GT(dirs[2], 20);
   clearBare(doc);
   disposeMarkerDoc(doc);
 }
