@@ -349,8 +349,9 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
 static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
+  int sorted = knotsSorted(K, rec->count, knots);
   for (long j = 0; j <= rec->count - 2; j++)
-    evalSpanPt(K, rec->count, knots, coeffs, knots[j + 3], &nodes[j]);
+    evalSpanPtIn(K, rec->count, knots, coeffs, knots[j + 3], j + 3, sorted, &nodes[j]);
 }
 
 int nodesFromCtrl(SplineRec *rec) {
