@@ -245,6 +245,13 @@ int spanTaylorCoeffs(int k, long n, const DPoint *ctrl, const double *knots, lon
 DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {
   DPoint *block = newDPts(4 * (n - 2));
   if (block == nullptr) return nullptr;
+  if (k == 4) {  /* the only order in use: straight to the cubic form, nothing to fail */
+    for (long i = 3; i <= n; i++) {
+      const DPoint g[4] = {ctrl[i], ctrl[i - 1], ctrl[i - 2], ctrl[i - 3]};
+      cubicTaylorCoeffs(knots, i, g, &block[4 * (i - 3)]);
+    }
+    return block;
+  }
   for (long i = 3; i <= n; i++) {
     if (!spanTaylorCoeffs(k, n, ctrl, knots, i, &block[4 * (i - 3)])) {
       DisposePtr((Ptr)block);
