@@ -25,8 +25,12 @@ static DPoint *newDPts(long n) {
   return allocFailed(p) ? nullptr : p;
 }
 
-static DPoint combine(double f, DPoint p, double g, DPoint q) {
-  return makeDPt(f * p.x + g * q.x, f * p.y + g * q.y);
+/* Built in place rather than through makeDPt, which this library cannot inline: these run
+   in the innermost loops of evaluation and flattening. */
+static inline DPoint dpt(double x, double y) { return DPoint{x, y}; }
+
+static inline DPoint combine(double f, DPoint p, double g, DPoint q) {
+  return dpt(f * p.x + g * q.x, f * p.y + g * q.y);
 }
 
 /* ---------------------------------------------------------------- knot intervals and basis */
@@ -129,7 +133,7 @@ static void diffStep(int k, const double *knots, long i, DPoint *g, int q) {
   for (int j = 0; j <= k - q - 1; j++) {
     long m = i - j;
     double f = (double)(k - q) / (knots[m + k - q] - knots[m]);
-    g[j] = makeDPt(f * (g[j].x - g[j + 1].x), f * (g[j].y - g[j + 1].y));
+    g[j] = dpt(f * (g[j].x - g[j + 1].x), f * (g[j].y - g[j + 1].y));
   }
 }
 
@@ -162,7 +166,46 @@ long factorialInt(int d) {
   return f;
 }
 
+/* The cubic case of taylorCoeffsAt, with the same operations in the same order, so the
+   coefficients are the same to the bit: the de Boor ratios at knots[i] depend on the level and
+   the place only, not on the derivative being reduced, so each is divided out once here instead
+   of once per derivative, and nothing is copied or called. Refreshing a spline runs this for
+   every span of every graded outline. */
+static void cubicTaylorCoeffs(const double *knots, long i, const DPoint *g, DPoint *a) {
+  const double t = knots[i];
+  /* alpha[q][j] of deBoorPoint's level q (4, 3, 2) at place j. */
+  double al4[3], al3[2], al2;
+  for (int j = 0; j <= 2; j++) al4[j] = (t - knots[i - j]) / (knots[i - j + 3] - knots[i - j]);
+  for (int j = 0; j <= 1; j++) al3[j] = (t - knots[i - j]) / (knots[i - j + 2] - knots[i - j]);
+  al2 = (t - knots[i]) / (knots[i + 1] - knots[i]);
+  DPoint w[4], c[4];
+  /* d = 0: the point. */
+  for (int j = 0; j < 4; j++) w[j] = c[j] = g[j];
+  for (int j = 0; j <= 2; j++) w[j] = combine(al4[j], w[j], 1 - al4[j], w[j + 1]);
+  for (int j = 0; j <= 1; j++) w[j] = combine(al3[j], w[j], 1 - al3[j], w[j + 1]);
+  w[0] = combine(al2, w[0], 1 - al2, w[1]);
+  a[0] = w[0];  /* times 1/0!, exact */
+  /* d = 1: differencing step 1, then levels 3 and 2. */
+  diffStep(4, knots, i, c, 1);
+  for (int j = 0; j < 3; j++) w[j] = c[j];
+  for (int j = 0; j <= 1; j++) w[j] = combine(al3[j], w[j], 1 - al3[j], w[j + 1]);
+  w[0] = combine(al2, w[0], 1 - al2, w[1]);
+  a[1] = w[0];  /* times 1/1!, exact */
+  /* d = 2: step 2, then level 2; 1/2! is exact. */
+  diffStep(4, knots, i, c, 2);
+  w[0] = combine(al2, c[0], 1 - al2, c[1]);
+  a[2] = dpt(w[0].x * 0.5, w[0].y * 0.5);
+  /* d = 3: step 3, no level left; the factor is 1/3! rounded, as 1.0 / 6 gives it. */
+  diffStep(4, knots, i, c, 3);
+  const double f3 = 1.0 / 6.0;
+  a[3] = dpt(c[0].x * f3, c[0].y * f3);
+}
+
 int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *a) {
+  if (k == 4) {
+    cubicTaylorCoeffs(knots, i, g, a);
+    return 1;
+  }
   DPoint curLocal[kStackOrder], workLocal[kStackOrder];
   bool local = k <= kStackOrder;
   DPoint *cur = local ? curLocal : newDPts(k), *work = local ? workLocal : newDPts(k);
@@ -202,6 +245,13 @@ int spanTaylorCoeffs(int k, long n, const DPoint *ctrl, const double *knots, lon
 DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {
   DPoint *block = newDPts(4 * (n - 2));
   if (block == nullptr) return nullptr;
+  if (k == 4) {  /* the only order in use: straight to the cubic form, nothing to fail */
+    for (long i = 3; i <= n; i++) {
+      const DPoint g[4] = {ctrl[i], ctrl[i - 1], ctrl[i - 2], ctrl[i - 3]};
+      cubicTaylorCoeffs(knots, i, g, &block[4 * (i - 3)]);
+    }
+    return block;
+  }
   for (long i = 3; i <= n; i++) {
     if (!spanTaylorCoeffs(k, n, ctrl, knots, i, &block[4 * (i - 3)])) {
       DisposePtr((Ptr)block);
@@ -211,17 +261,46 @@ DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots)
   return block;
 }
 
-double hornerCubic(double a, double b, double c, double d, double h) {
+static inline double horner(double a, double b, double c, double d, double h) {
   return ((a * h + b) * h + c) * h + d;
+}
+
+double hornerCubic(double a, double b, double c, double d, double h) {
+  return horner(a, b, c, d, h);
+}
+
+/* The point of interval i at t from its coefficients. */
+static inline void spanPtOn(const double *knots, const DPoint *coeffs, long i, double t,
+                            DPoint *pt) {
+  const DPoint *a = &coeffs[4 * (i - 3)];
+  double h = t - knots[i];
+  pt->x = horner(a[3].x, a[2].x, a[1].x, a[0].x, h);
+  pt->y = horner(a[3].y, a[2].y, a[1].y, a[0].y, h);
 }
 
 void evalSpanPt(int k, long n, const double *knots, const DPoint *coeffs, double t, DPoint *pt) {
   long i;
   locateParam(k, n, &t, knots, &i);
-  const DPoint *a = &coeffs[4 * (i - 3)];
-  double h = t - knots[i];
-  pt->x = hornerCubic(a[3].x, a[2].x, a[1].x, a[0].x, h);
-  pt->y = hornerCubic(a[3].y, a[2].y, a[1].y, a[0].y, h);
+  spanPtOn(knots, coeffs, i, t, pt);
+}
+
+int knotsSorted(int k, long n, const double *knots) {
+  for (long j = 1; j <= n + k; j++)
+    if (!(knots[j - 1] <= knots[j])) return 0;
+  return 1;
+}
+
+void evalSpanPtIn(int k, long n, const double *knots, const DPoint *coeffs, double t, long hint,
+                  int sorted, DPoint *pt) {
+  /* On sorted knots, t in [knots[hint], knots[hint+1]) makes hint the first interval whose end
+     lies beyond t, which is where locateParam's search stops, unless t is taken by the domain
+     end's band (the last interval) first. Anything else takes the full search. */
+  if (sorted && hint >= k - 1 && hint <= n && knots[hint] <= t && t < knots[hint + 1] &&
+      !(fabs(t - knots[n + 1]) < kGeomTol)) {
+    spanPtOn(knots, coeffs, hint, t, pt);
+    return;
+  }
+  evalSpanPt(k, n, knots, coeffs, t, pt);
 }
 
 void evalSpanDeriv(int k, long n, const double *knots, const DPoint *coeffs, double t,
@@ -284,6 +363,8 @@ struct FlattenRec {
   long n;              /* spline count */
   const double *knots; /* knot vector */
   const DPoint *coeffs;/* span coefficient block */
+  int sorted;          /* the knots never decrease (evalSpanPtIn may skip its search) */
+  long interval;       /* the knot interval of the span being flattened */
   Handle poly;         /* output polyline, grown by doubling */
   long capacity;       /* points the block holds */
   long count;          /* points written */
@@ -297,7 +378,7 @@ static bool hasNaN(DPoint p) { return isnan(p.x) || isnan(p.y); }
    is the chord length times the distance of P from the chord; a point that cannot be evaluated
    gives no reason to subdivide. *p receives the point. */
 static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPoint *p) {
-  evalSpanPt(f->k, f->n, f->knots, f->coeffs, u, p);
+  evalSpanPtIn(f->k, f->n, f->knots, f->coeffs, u, f->interval, f->sorted, p);
   double cross = (p->x - p0.x) * (p1.y - p0.y) - (p->y - p0.y) * (p1.x - p0.x);
   return hasNaN(*p) || fabs(cross) < f->tolFlat;
 }
@@ -349,7 +430,8 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
                            const DPoint *coeffs, Handle poly, long capacity, long *count,
                            double tolLen, double tolFlat) {
   *count = 0;
-  FlattenRec f = {k, n, knots, coeffs, poly, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
+  FlattenRec f = {k, n, knots, coeffs, knotsSorted(k, n, knots), 3, poly,
+                  capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
   if (capacity < 1) {
     SetHandleSize(poly, (Size)sizeof(DPoint));
     if (reportResError()) {
@@ -364,9 +446,10 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
     double u0 = knots[s + 3], u1 = knots[s + 4];
     DPoint p1;
     if (s == n - 3) p1 = ctrl[n];
-    else evalSpanPt(k, n, knots, coeffs, u1, &p1);
+    else evalSpanPtIn(k, n, knots, coeffs, u1, s + 4, f.sorted, &p1);  /* the next span's start */
     if (hasNaN(p1)) continue;
     DPoint p0 = ((DPoint *)*poly)[f.count - 1];
+    f.interval = s + 3;
     ok = subdivideSpan(&f, u0, p0, u1, p1);
   }
   if (!ok) return nullptr;

@@ -59,6 +59,13 @@ DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots)
 void evalSpanPt(int k, long n, const double *knots, const DPoint *coeffs, double t, DPoint *pt);
 void evalSpanDeriv(int k, long n, const double *knots, const DPoint *coeffs, double t,
                    DPoint *v);
+/* 1 when knots[0..n+k] never decrease (no NaN among them), else 0. */
+int knotsSorted(int k, long n, const double *knots);
+/* evalSpanPt for a caller that walks the intervals in order and expects t in interval hint:
+   when sorted (knotsSorted's answer for these knots) is 1 and t lies inside that interval, the
+   search is skipped. The point is the one evalSpanPt gives, to the bit, for any hint. */
+void evalSpanPtIn(int k, long n, const double *knots, const DPoint *coeffs, double t, long hint,
+                  int sorted, DPoint *pt);
 double hornerCubic(double a, double b, double c, double d, double h);
 /* r points of one span from a0..a3 at steps of h by forward differences. */
 void stepSpanPts(const DPoint *a, double h, long r, DPoint *out);

@@ -349,8 +349,9 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
 static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
+  int sorted = knotsSorted(K, rec->count, knots);
   for (long j = 0; j <= rec->count - 2; j++)
-    evalSpanPt(K, rec->count, knots, coeffs, knots[j + 3], &nodes[j]);
+    evalSpanPtIn(K, rec->count, knots, coeffs, knots[j + 3], j + 3, sorted, &nodes[j]);
 }
 
 int nodesFromCtrl(SplineRec *rec) {
@@ -514,20 +515,13 @@ int remapSplineToEnds(const EdgeRec *oldEdge, EdgeRec *edge) {
   DPoint p = oldEdge->start->pos, q = oldEdge->end->pos;
   DPoint pg = edge->start->pos, qg = edge->end->pos;
   DPoint *ctrl = ctrlOf(rec);
-  /* The inner points are mapped into a copy first, so a failed mapping changes nothing. */
-  long nInner = rec->count - 1;
-  DPoint *mapped = (DPoint *)NewPtr((Size)(nInner > 0 ? nInner : 1) * (Size)sizeof(DPoint));
-  if (allocFailed(mapped)) return 0;
-  for (long i = 1; i <= rec->count - 1; i++) {
-    if (!mapPtToSegment(p, pg, q, qg, ctrl[i], &mapped[i - 1])) {
-      DisposePtr((Ptr)mapped);
-      return 0;
-    }
-  }
+  /* Each inner point maps on its own and the mapping cannot fail, so it is done in place; the
+     segments' lines are the same for every point of the edge. */
+  SegmentMapRec map;
+  initSegmentMap(&map, p, pg, q, qg);
+  for (long i = 1; i <= rec->count - 1; i++) mapPtWithSegment(&map, ctrl[i], &ctrl[i]);
   ctrl[0] = pg;
   ctrl[rec->count] = qg;
-  memcpy(&ctrl[1], mapped, (size_t)nInner * sizeof(DPoint));
-  DisposePtr((Ptr)mapped);
   return refreshSpline(rec);
 }
 

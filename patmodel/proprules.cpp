@@ -185,23 +185,34 @@ static DPoint mapAlongSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v
   return makeDPt(pg.x + t * (ng.x - pg.x), pg.y + t * (ng.y - pg.y));
 }
 
-int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {
-  double a1, b1, c1, a2, b2, c2, a3, b3, c3, a4, b4, c4;
-  if (!normLineFromPts(p, n, &a1, &b1, &c1)) {
+void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng) {
+  map->p = p;
+  map->pg = pg;
+  map->n = n;
+  map->ng = ng;
+  map->lineOk = normLineFromPts(p, n, &map->a1, &map->b1, &map->c1);
+  map->gradedOk = normLineFromPts(pg, ng, &map->a2, &map->b2, &map->c2);
+}
+
+void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
+  DPoint p = map->p, pg = map->pg, n = map->n, ng = map->ng;
+  double a3, b3, c3, a4, b4, c4;
+  if (!map->lineOk) {
     *w = v;
-    return 1;
+    return;
   }
-  if (!normLineFromPts(pg, ng, &a2, &b2, &c2) || !normLineFromPts(p, v, &a3, &b3, &c3)) {
+  if (!map->gradedOk || !normLineFromPts(p, v, &a3, &b3, &c3)) {
     *w = pg;
-    return 1;
+    return;
   }
   if (!normLineFromPts(n, v, &a4, &b4, &c4)) {
     *w = ng;
-    return 1;
+    return;
   }
+  double a1 = map->a1, b1 = map->b1, c1 = map->c1, a2 = map->a2, b2 = map->b2, c2 = map->c2;
   if (fabs(a1 * v.x + b1 * v.y + c1) < kOnSegmentLine) {
     *w = mapAlongSegment(p, pg, n, ng, v);
-    return 1;
+    return;
   }
   /* The angle of PV against PN, then of NV against NP, each carried onto the graded line. */
   double la, lb, lc, ma, mb, mc;
@@ -211,6 +222,12 @@ int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w
   rotateLineEqAbout(a2, b2, c2, ng.x, ng.y, b1 * b4 + a1 * a4, b4 * a1 - b1 * a4, &ma, &mb,
                     &mc);
   if (!intsctLineEqs(la, lb, lc, ma, mb, mc, &w->x, &w->y)) *w = mapAlongSegment(p, pg, n, ng, v);
+}
+
+int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {
+  SegmentMapRec map;
+  initSegmentMap(&map, p, pg, n, ng);
+  mapPtWithSegment(&map, v, w);
   return 1;
 }
 

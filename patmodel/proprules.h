@@ -49,6 +49,17 @@ int recomputeDerivedGRules(PatRec **pat, int failed);
    always 1. */
 int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w);
 
+/* The same mapping for many points V of one pair of segments: the segments' lines are found
+   once by initSegmentMap, and mapPtWithSegment then gives what mapPtToSegment gives. */
+struct SegmentMapRec {
+  DPoint p, pg, n, ng;  /* the segment P-N and its graded place Pg-Ng */
+  double a1, b1, c1;    /* the line P-N, when lineOk */
+  double a2, b2, c2;    /* the line Pg-Ng, when gradedOk */
+  int lineOk, gradedOk;
+};
+void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng);
+void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w);
+
 /* ---- Base-size distances and conversion ---- */
 void storeRelativeBaseDistance(VertexRec *v, GRuleRec **rule);
 void storeDirPointBaseDist(VertexRec *v, GRuleRec **rule);

@@ -1,7 +1,9 @@
 // B-spline core: intervals, evaluation against an independent evaluator, Taylor form,
 // polylines, interpolation and Oslo refinement.
 #include <math.h>
+#include <string.h>
 
+#include <random>
 #include <vector>
 
 #include "geometry/bspline.h"
@@ -78,6 +80,109 @@ TEST_F(BSplineTest, EvaluationAgreesWithIndependentDeBoorAndDerivatives) {
   }
   DisposePtr((Ptr)coeffs);
   disposeSpline(rec);
+}
+
+// Random B-splines for the differential checks: control points over several scales and knot
+// vectors with repeated (empty) intervals, clamped or not.
+struct RandomSpline {
+  int k;
+  long n;
+  std::vector<DPoint> ctrl;
+  std::vector<double> knots;
+};
+
+RandomSpline randomSpline(std::mt19937 &rng, int k) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  RandomSpline r;
+  r.k = k;
+  r.n = k - 1 + (long)(rng() % 12);
+  double scale = pow(10.0, (double)(rng() % 7) - 2);
+  for (long j = 0; j <= r.n; j++)
+    r.ctrl.push_back(makeDPt(scale * (unit(rng) - 0.5), scale * (unit(rng) - 0.5)));
+  double u = unit(rng) * 5 - 2;
+  for (long j = 0; j <= r.n + k; j++) {
+    bool clamped = (rng() % 2) == 0 && (j < k || j > r.n);
+    if (j > 0 && !clamped && rng() % 4 != 0) u += unit(rng) * (rng() % 3 == 0 ? 1e-6 : 2);
+    r.knots.push_back(u);
+  }
+  return r;
+}
+
+bool sameBits(DPoint a, DPoint b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+// The cubic Taylor form divides each de Boor ratio out once for all derivatives; it must give
+// what reducing each derivative on its own gives (differencing, de Boor at the interval's
+// start, times 1/d!), to the last bit, empty intervals (NaN ratios) included.
+TEST_F(BSplineTest, TaylorCoefficientsEqualThePerDerivativeReductionToTheBit) {
+  std::mt19937 rng(9301);
+  long compared = 0;
+  for (int trial = 0; trial < 3000; trial++) {
+    int k = trial % 10 == 0 ? 3 + trial / 10 % 3 : 4;  // mostly cubic; the general path too
+    RandomSpline r = randomSpline(rng, k);
+    for (long i = k - 1; i <= r.n; i++) {
+      std::vector<DPoint> g(k), a(k);
+      for (int j = 0; j < k; j++) g[j] = r.ctrl[i - j];
+      ASSERT_EQ(taylorCoeffsAt(k, r.knots.data(), i, g.data(), a.data()), 1);
+      for (int d = 0; d < k; d++) {
+        std::vector<DPoint> w(g);
+        diffCtrlPts(k, r.knots.data(), i, w.data(), d);
+        deBoorPoint(k - d, r.knots.data(), r.knots[i], i, w.data());
+        double f = 1.0 / (double)factorialInt(d);
+        DPoint want = makeDPt(w[0].x * f, w[0].y * f);
+        ASSERT_TRUE(sameBits(a[d], want))
+            << "trial " << trial << " k " << k << " interval " << i << " d " << d << ": "
+            << a[d].x << "," << a[d].y << " against " << want.x << "," << want.y;
+        compared++;
+      }
+    }
+  }
+  EXPECT_GT(compared, 50000);
+}
+
+// The span walk's evaluation skips the interval search only where the search would find the
+// hinted interval; everywhere else (wrong hint, knots out of order, the band at the domain's
+// end, outside the domain, NaN) it gives the searching evaluation's point, to the bit.
+TEST_F(BSplineTest, HintedSpanEvaluationEqualsTheSearchingOneToTheBit) {
+  const double unsortedKnots[] = {0, 0, 0, 0, 2, 1, 3, 3, 3, 3};
+  EXPECT_EQ(knotsSorted(4, 5, unsortedKnots), 0);
+  const double nanKnots[] = {0, 0, 0, 0, 1, NAN, 3, 3, 3, 3};
+  EXPECT_EQ(knotsSorted(4, 5, nanKnots), 0);
+  const double flatKnots[] = {0, 0, 0, 0, 1, 1, 3, 3, 3, 3};
+  EXPECT_EQ(knotsSorted(4, 5, flatKnots), 1);
+
+  std::mt19937 rng(9302);
+  std::uniform_real_distribution<double> unit(0, 1);
+  long skipped = 0;
+  for (int trial = 0; trial < 1500; trial++) {
+    RandomSpline r = randomSpline(rng, 4);
+    if (trial % 5 == 0 && r.n > 4) std::swap(r.knots[4], r.knots[r.n]);  // out of order
+    const double *t = r.knots.data();
+    std::vector<DPoint> coeffs(4 * (r.n - 2));
+    for (long i = 3; i <= r.n; i++)
+      ASSERT_EQ(spanTaylorCoeffs(4, r.n, r.ctrl.data(), t, i, &coeffs[4 * (i - 3)]), 1);
+    int sorted = knotsSorted(4, r.n, t);
+    double lo = t[3], hi = t[r.n + 1];
+    std::vector<double> us = {lo, hi, hi - 0.5 * kGeomTol, hi - 2 * kGeomTol, hi + 1, lo - 1,
+                              NAN};
+    for (long j = 3; j <= r.n + 1; j++) {
+      us.push_back(t[j]);
+      us.push_back(nextafter(t[j], -INFINITY));
+      us.push_back(nextafter(t[j], INFINITY));
+    }
+    for (int q = 0; q < 20; q++) us.push_back(lo + (hi - lo) * unit(rng));
+    for (double u : us) {
+      long found;
+      findInterval(4, r.n, u, t, &found);
+      for (long hint : {found, found - 1, found + 1, 3L, r.n, 0L, r.n + 1}) {
+        DPoint want, got;
+        evalSpanPt(4, r.n, t, coeffs.data(), u, &want);
+        evalSpanPtIn(4, r.n, t, coeffs.data(), u, hint, sorted, &got);
+        ASSERT_TRUE(sameBits(got, want)) << "trial " << trial << " u " << u << " hint " << hint;
+        if (sorted && hint == found) skipped++;
+      }
+    }
+  }
+  EXPECT_GT(skipped, 10000);
 }
 
 TEST_F(BSplineTest, InterpolationReproducesItsNodesUnderBothEndConditions) {

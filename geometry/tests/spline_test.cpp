@@ -9,6 +9,7 @@
 #include "geometry/edge.h"
 #include "geometry/lines.h"
 #include "geometry/vertex.h"
+#include "patmodel/proprules.h"
 #include "splinetest.h"
 
 namespace {
@@ -246,6 +247,36 @@ TEST_F(SplineEdgeTest, TransformsMapEveryControlPointAndDoublingKeepsTheShape) {
   EXPECT_EQ(scaleSpline(ring->prev->outEdge, 2, 2), 1);
   EXPECT_EQ(setRingSplineRes(ring, 4), ring);
   EXPECT_EQ(edge->spline->resolution, 4);
+}
+
+// Remapping onto moved ends carries every inner control point as mapPtToSegment carries it
+// from the original points (the mapping is done in place: no point may see an already mapped
+// neighbour), puts the end points on the new ends and refreshes polyline and nodes.
+TEST_F(SplineEdgeTest, RemappingOntoMovedEndsMapsEachControlPointFromTheOriginal) {
+  VertexRec *moved = makeRing({{3, -2}, {47, 5}, {40, 30}});
+  ASSERT_NE(moved, nullptr);
+  SplineRec copy;
+  ASSERT_EQ(copySpline(edge->spline, &copy), 1);
+  ASSERT_EQ(setEdgeSpline(moved->outEdge, &copy), 1);
+  EdgeRec *ge = moved->outEdge;
+  long n = edge->spline->count;
+  const DPoint *src = ctrlPtsOf(edge->spline);
+  EXPECT_EQ(remapSplineToEnds(edge, ge), 1);
+  const DPoint *got = ctrlPtsOf(ge->spline);
+  EXPECT_TRUE(equalDPt(got[0], ge->start->pos));
+  EXPECT_TRUE(equalDPt(got[n], ge->end->pos));
+  for (long i = 1; i <= n - 1; i++) {
+    DPoint want;
+    mapPtToSegment(edge->start->pos, ge->start->pos, edge->end->pos, ge->end->pos, src[i], &want);
+    EXPECT_EQ(memcmp(&got[i], &want, sizeof want), 0) << i;
+  }
+  const DPoint *poly = polyOf(ge->spline);
+  EXPECT_TRUE(equalDPt(poly[0], ge->start->pos));
+  EXPECT_TRUE(equalDPt(poly[splinePtCount(ge->spline) - 1], ge->end->pos));
+  DPoint mid;
+  evalSplinePt(4, n, got, knotsOf(ge->spline), knotsOf(ge->spline)[4], &mid);
+  EXPECT_LT(distDPt(nodesOf(ge->spline)[1], mid), 1e-9);
+  disposeBound(moved);
 }
 
 TEST_F(SplineEdgeTest, RemappingOntoTheSameEndsKeepsTheCurve) {

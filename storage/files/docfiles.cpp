@@ -144,8 +144,14 @@ int writeDocFile(short ref, long *count, const void *data) {
 }
 
 int readDocFile(short ref, long *count, void *buffer) {
-  const DocStreamRec *pStream = docStreamOf(ref);
   long nWant = *count;
+  /* A document is read in many small fields: from memory they are copied without the stream's
+     function, with the same result as memRead gives when the bytes are there. */
+  if (const unsigned char *p = takeDocFileBytes(ref, nWant)) {
+    if (nWant > 0) memcpy(buffer, p, static_cast<size_t>(nWant));
+    return 1;
+  }
+  const DocStreamRec *pStream = docStreamOf(ref);
   OSErr err = pStream ? pStream->xRead(pStream->pCtx, count, buffer) : OSErr(rfNumErr);
   if (err == noErr && *count != nWant) err = eofErr;
   if (err != noErr) {

@@ -14,6 +14,8 @@
 
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/types.h"
+#include "storage/files/docstream.h"
+#include "storage/files/progress.h"
 
 /* Result codes of the layer's own */
 enum {
@@ -78,6 +80,22 @@ int deleteDocFile(ConstStringPtr name, short vol, long dirID);
 /* Reading and writing */
 int writeDocFile(short ref, long *count, const void *data);
 int readDocFile(short ref, long *count, void *buffer);
+/* Reads n bytes in place: when ref is a memory stream holding n more bytes, their address in
+   its buffer, with the mark moved past them and the progress advanced as readDocFile does;
+   otherwise nil with nothing done, and the caller reads them with readDocFile. The bytes stay
+   valid until the stream is written or closed. */
+inline const unsigned char *takeDocFileBytes(short ref, long n) {
+  MemStreamRec *pMem = memStreamOfRef(ref);
+  if (pMem == nullptr || pMem->aData == nullptr || n < 0 || n > pMem->nLen - pMem->iPos)
+    return nullptr;
+  const unsigned char *p = pMem->aData + pMem->iPos;
+  pMem->iPos += n;
+  if (gProgressOpen) {
+    if (progressBarFixed()) gProgressDone += n;  /* advanceProgress would only count */
+    else advanceProgress(n);
+  }
+  return p;
+}
 Ptr readWholeDocFile(short ref, long *size);  /* a pointer block the caller frees; nil when
                                                  memory or the read fails */
 OSErr getDocFilePos(short ref, long *pos);    /* bytes written since open while the buffer is

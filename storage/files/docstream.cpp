@@ -17,6 +17,8 @@
 #include "platform/base/checks.h"
 #include "platform/toolbox/files.h"
 
+MemStreamRec *gMemStreamOfSlot[kMaxDocStreams];
+
 namespace {
 
 /* ---- The file manager as a stream: the context is the reference number itself. ---- */
@@ -35,8 +37,7 @@ OSErr fileClose(void *pCtx) { return FSClose(refOfCtx(pCtx)); }
 
 /* ---- Attached streams ---- */
 
-/* Tests and fuzzers hold a handful at a time; the bound keeps references 16-bit. */
-constexpr int kMaxStreams = 64;
+constexpr int kMaxStreams = kMaxDocStreams;
 DocStreamRec gStreams[kMaxStreams];
 bool gStreamUsed[kMaxStreams];
 
@@ -161,7 +162,10 @@ const DocStreamRec *docStreamOf(short ref) {
 
 void docStreamDetach(short ref) {
   int i = -ref - 1;
-  if (ref < 0 && ALWAYS(i < kMaxStreams)) gStreamUsed[i] = false;
+  if (ref < 0 && ALWAYS(i < kMaxStreams)) {
+    gStreamUsed[i] = false;
+    gMemStreamOfSlot[i] = nullptr;
+  }
 }
 
 OSErr docStreamClose(short ref) {
@@ -180,6 +184,7 @@ short memStreamOpen(MemStreamRec *pMem, const void *pBytes, long nBytes) {
   DocStreamRec stream{memRead, memWrite, memGetPos, memSetPos, memGetEOF, memSetEOF, memClose, pMem};
   short ref = docStreamAttach(&stream);
   if (ref == 0) memStreamFree(pMem);
+  else gMemStreamOfSlot[-ref - 1] = pMem;
   return ref;
 }
 

@@ -54,4 +54,13 @@ short memStreamOpen(MemStreamRec *pMem, const void *pBytes, long nBytes);
 OSErr docStreamClose(short ref);                     /* closes an attached stream */
 void memStreamFree(MemStreamRec *pMem);              /* frees the bytes of a closed stream */
 
+/* The memory stream of each attached slot (nil for other streams and free slots), so that the
+   file layer can take the many small fields of a document straight from its bytes. */
+enum { kMaxDocStreams = 64 };  /* tests and fuzzers hold a handful; references stay 16-bit */
+extern MemStreamRec *gMemStreamOfSlot[kMaxDocStreams];
+inline MemStreamRec *memStreamOfRef(short ref) {
+  int i = -ref - 1;
+  return ref < 0 && i < kMaxDocStreams ? gMemStreamOfSlot[i] : nullptr;
+}
+
 #endif

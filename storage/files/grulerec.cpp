@@ -121,7 +121,8 @@ int readGRule(GRuleRec **rule, short ref) {
 
   /* The old names go whatever the new count; the places from n on stay empty. */
   GRuleRec *r = *rule;
-  for (int i = 0; i < kMaxSizes; i++) disposeSizeName(&r->sizeNames[i]);
+  for (int i = 0; i < kMaxSizes; i++)
+    if (r->sizeNames[i] != nullptr) disposeSizeName(&r->sizeNames[i]);  /* a new rule has none */
   r->sizeCount = n;
 
   int32_t base, setting;

@@ -35,15 +35,56 @@ void swapOrder(void *p, int n) {
   }
 }
 
-void swapEach(void *p, long count, int width) {
-  unsigned char *a = static_cast<unsigned char *>(p);
-  for (long i = 0; i < count; i++) swapOrder(a + i * width, width);
+/* The same for one field of a fixed width, as one byte-swap instruction. */
+template <int W>
+void swapField(unsigned char *a) {
+  if constexpr (std::endian::native == std::endian::big) return;
+  if constexpr (W == 2) {
+    uint16_t v;
+    memcpy(&v, a, 2);
+    v = __builtin_bswap16(v);
+    memcpy(a, &v, 2);
+  } else if constexpr (W == 4) {
+    uint32_t v;
+    memcpy(&v, a, 4);
+    v = __builtin_bswap32(v);
+    memcpy(a, &v, 4);
+  } else {
+    static_assert(W == 8);
+    uint64_t v;
+    memcpy(&v, a, 8);
+    v = __builtin_bswap64(v);
+    memcpy(a, &v, 8);
+  }
 }
 
-int readSwapped(void *p, int width, short ref) {
-  long n = width;
-  if (!readDocFile(ref, &n, p)) return 0;
-  swapOrder(p, width);
+template <int W>
+void swapEachOf(unsigned char *a, long count) {
+  for (long i = 0; i < count; i++) swapField<W>(a + i * W);
+}
+
+void swapEach(void *p, long count, int width) {
+  unsigned char *a = static_cast<unsigned char *>(p);
+  switch (width) {  /* a fixed width lets each swap compile to a byte-swap instruction */
+    case 2: swapEachOf<2>(a, count); break;
+    case 4: swapEachOf<4>(a, count); break;
+    case 8: swapEachOf<8>(a, count); break;
+    default:
+      for (long i = 0; i < count; i++) swapOrder(a + i * width, width);
+  }
+}
+
+/* One field of W bytes: from a memory stream straight out of its buffer, else through
+   readDocFile. */
+template <int W>
+int readSwapped(void *p, short ref) {
+  if (const unsigned char *a = takeDocFileBytes(ref, W)) {
+    memcpy(p, a, W);
+  } else {
+    long n = W;
+    if (!readDocFile(ref, &n, p)) return 0;
+  }
+  swapField<W>(static_cast<unsigned char *>(p));
   return 1;
 }
 
@@ -85,6 +126,10 @@ int readLow16(uint16_t *v, short ref) {
 /* ---- Single values ---- */
 
 int readFileByte(uint8_t *b, short ref) {
+  if (const unsigned char *a = takeDocFileBytes(ref, 1)) {
+    *b = *a;
+    return 1;
+  }
   long n = 1;
   return readDocFile(ref, &n, b);
 }
@@ -94,13 +139,13 @@ int writeFileByte(uint8_t b, short ref) {
   return writeDocFile(ref, &n, &b);
 }
 
-int readBEShort(int16_t *v, short ref) { return readSwapped(v, 2, ref); }
+int readBEShort(int16_t *v, short ref) { return readSwapped<2>(v, ref); }
 int writeBEShort(int16_t v, short ref) { return writeSwapped(&v, 2, ref); }
-int readBELong(int32_t *v, short ref) { return readSwapped(v, 4, ref); }
+int readBELong(int32_t *v, short ref) { return readSwapped<4>(v, ref); }
 int writeBELong(int32_t v, short ref) { return writeSwapped(&v, 4, ref); }
 int readBEInt32(int32_t *v, short ref) { return readBELong(v, ref); }
 int writeBEInt32(int32_t v, short ref) { return writeBELong(v, ref); }
-int readBEDouble(double *v, short ref) { return readSwapped(v, 8, ref); }
+int readBEDouble(double *v, short ref) { return readSwapped<8>(v, ref); }
 int writeBEDouble(double v, short ref) { return writeSwapped(&v, 8, ref); }
 
 int readBEDoublePair(DPoint *p, short ref) {
@@ -220,6 +265,10 @@ int writeTextStyle(TextStyle s, short ref) {
 /* ---- Bytes, strings and tags ---- */
 
 int readFileBlock(void *buf, long count, short ref) {
+  if (const unsigned char *a = takeDocFileBytes(ref, count)) {
+    if (count > 0) memcpy(buf, a, static_cast<size_t>(count));
+    return 1;
+  }
   long n = count;
   return n == 0 || readDocFile(ref, &n, buf);
 }
@@ -257,6 +306,9 @@ int saveName(const char *name, short ref) {
 }
 
 long docFileBytesLeft(short ref) {
+  /* A memory stream that is not being written through the buffer: its end less its mark. */
+  if (MemStreamRec *pMem = memStreamOfRef(ref); pMem != nullptr && !(gWriteBuf && ref == gWriteBufRef))
+    return pMem->nLen - pMem->iPos;
   const DocStreamRec *pStream = docStreamOf(ref);
   long pos = 0, eof = 0;
   if (pStream == nullptr || getDocFilePos(ref, &pos) != noErr ||
@@ -284,7 +336,9 @@ char *readName(short ref) {
   if (left >= 0 && length + 1L > left) return kReadNameFailed;
   Ptr p = NewPtr(length + 1L);
   if (allocFailed(p)) return nullptr;
-  if (!readFileBlock(p, length + 1L, ref)) {
+  if (const unsigned char *a = takeDocFileBytes(ref, length + 1L)) {
+    memcpy(p, a, length + 1UL);  /* a grade rule holds a name per size: the common case */
+  } else if (!readFileBlock(p, length + 1L, ref)) {
     DisposePtr(p);
     return kReadNameFailed;
   }

@@ -80,6 +80,7 @@ void openProgressDlog(ConstStringPtr text, short ref, long total) {
 void advanceProgress(long n) {
   if (!gProgressOpen) return;
   gProgressDone += n;
+  if (progressBarFixed()) return;
   short right = progressRightEdge(&gProgressBar, gProgressScale, gProgressDone);
   if (right == gProgressFilled.right) return;
   gProgressFilled.right = right;

@@ -29,6 +29,11 @@ extern long gProgressDraws;    /* times the filled part was drawn since opening 
 /* ref nonzero: the total is the length of that open file. */
 void openProgressDlog(ConstStringPtr text, short ref, long total);
 void advanceProgress(long n);  /* nothing when no progress display is open */
+/* The filled part cannot move: at a scale of 0 its right edge stays at the bar's left edge
+   whatever is done, so advancing only counts (a read without a dialog, advanced per field). */
+inline bool progressBarFixed(void) {
+  return gProgressScale == 0.0f && gProgressFilled.right == gProgressBar.left;
+}
 void closeProgressDlog(void);
 
 /* The right edge of the filled part after done units; the left edge while the scale is 0. */
