@@ -1469,19 +1469,27 @@ static int32_t draw_allowed_turn(const AnnealConfRec *c, int32_t i, double *pTur
 
 /* A turn of instance i to another allowed angle, shifted back into the box when the turned
    piece would stick out of it. */
-static int32_t draw_turn(const AnnealConfRec *c, int32_t i, MoveRec *m) {
-  double a = 0.0;
-  if (draw_allowed_turn(c, i, &a) != 0) return 1;
+/* The box of instance i's whole outline turned by a about its position: x0, x1, y0, y1. */
+static void turned_box(const AnnealConfRec *c, int32_t i, double a, double *b) {
   double ca = cos(a), sn = sin(a);
   int32_t f = c->fold_side[i] != -1;
   const double *p = f ? c->saved_outline[i] : c->outline[i];
   int32_t n = f ? c->saved_vcount[i] : c->vcount[i];
-  double x0 = 1e99, x1 = -1e99, y0 = 1e99, y1 = -1e99;
+  b[0] = b[2] = 1e99;
+  b[1] = b[3] = -1e99;
   for (int32_t v = 0; v < n; v++) {
     double x = p[2 * v] - c->pos_x[i], y = p[2 * v + 1] - c->pos_y[i];
     double rx = c->pos_x[i] + ca * x - sn * y, ry = c->pos_y[i] + sn * x + ca * y;
-    x0 = fmin(x0, rx); x1 = fmax(x1, rx); y0 = fmin(y0, ry); y1 = fmax(y1, ry);
+    b[0] = fmin(b[0], rx); b[1] = fmax(b[1], rx); b[2] = fmin(b[2], ry); b[3] = fmax(b[3], ry);
   }
+}
+
+static int32_t draw_turn(const AnnealConfRec *c, int32_t i, MoveRec *m) {
+  double a = 0.0;
+  if (draw_allowed_turn(c, i, &a) != 0) return 1;
+  double b[4];
+  turned_box(c, i, a, b);
+  double x0 = b[0], x1 = b[1], y0 = b[2], y1 = b[3];
   double top = top_limit(c);
   if (x1 - x0 > c->box_right - c->box_left || y1 - y0 > top - c->box_bottom) return 1;
   double dx = x0 < c->box_left ? c->box_left - x0 : x1 > c->box_right ? c->box_right - x1 : 0.0;
@@ -1493,7 +1501,18 @@ static int32_t draw_turn(const AnnealConfRec *c, int32_t i, MoveRec *m) {
   return 0;
 }
 
-/* A shift of instance i by up to a drawn share of its size, along x, along y or both. */
+/* 1 when instance i's box, moved by (dx, dy), lies inside the box without the 0.1 the
+   annealing's moves may reach beyond it: a layout taken from the strip shrinking must pass
+   the legality test, which allows nothing beyond the surface. */
+static int32_t inside_box_exactly(const AnnealConfRec *c, int32_t i, double dx, double dy) {
+  double b[4];
+  move_box(c, i, b);
+  return b[0] + dx >= c->box_left && b[1] + dx <= c->box_right && b[2] + dy >= c->box_bottom &&
+         b[3] + dy <= top_limit(c);
+}
+
+/* A shift of instance i by up to a drawn share of its size, along x, along y or both, inside
+   the box. */
 static int32_t draw_shift(const AnnealConfRec *c, int32_t i, MoveRec *m) {
   double b[4];
   move_box(c, i, b);
@@ -1508,7 +1527,8 @@ static int32_t draw_shift(const AnnealConfRec *c, int32_t i, MoveRec *m) {
   if (axis == 1) m->dx = 0.0;
   /* a vertical move onto a reference line is the piece's only one */
   if (axis == 2 && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1) m->dy = 0.0;
-  return m->dx == 0.0 && m->dy == 0.0 ? 1 : 0;
+  if (m->dx == 0.0 && m->dy == 0.0) return 1;
+  return inside_box_exactly(c, i, m->dx, m->dy) ? 0 : 1;
 }
 
 /* An exchange of instance i with another free one without partners: their box centres swap. */
@@ -1520,7 +1540,9 @@ static int32_t draw_swap(const AnnealConfRec *c, int32_t i, MoveRec *aMoves) {
   double dy = (c->min_y[b] + c->max_y[b]) / 2.0 - (c->min_y[i] + c->max_y[i]) / 2.0;
   aMoves[0] = MoveRec{i, dx, dy, 0.0};
   aMoves[1] = MoveRec{b, -dx, -dy, 0.0};
-  return exchange_fits(c, i, dx, dy) && exchange_fits(c, b, -dx, -dy) ? 0 : 1;
+  int32_t fits = layered() ? exchange_fits(c, i, dx, dy) && exchange_fits(c, b, -dx, -dy)
+                           : inside_box_exactly(c, i, dx, dy) && inside_box_exactly(c, b, -dx, -dy);
+  return fits ? 0 : 1;
 }
 
 /* The instance an overlap-removing move starts from: mostly one that overlaps another (0
@@ -1680,6 +1702,72 @@ static int32_t search_line(AnnealConfRec *c, int32_t i, int32_t horizontal, doub
   return 0;
 }
 
+/* Places drawn for a relocation. */
+#define SA_RELOCATE_TRIES 24
+
+/* Tries instance i at places drawn anywhere in the box, at its angle or another allowed one,
+   and moves it to the one where the weighted overlap of its pairs is lowest, when that is
+   lower than where it is: a piece of the ragged end can land in a hole. *pDelta gets the
+   change. Only for pieces free to move in y. */
+static int32_t relocate(AnnealConfRec *c, int32_t i, double *pDelta) {
+  *pDelta = 0.0;
+  s_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
+  s_move_count = 1;
+  double before = listed_weighted_overlap(c, s_moves, 1);
+  MoveRec best = {i, 0.0, 0.0, 0.0};
+  double best_delta = 0.0, top = top_limit(c);
+  for (int32_t k = 0; k < SA_RELOCATE_TRIES; k++) {
+    double a = 0.0, b[4];
+    if (rand_unit() < 0.5 && draw_allowed_turn(c, i, &a) != 0) a = 0.0;
+    turned_box(c, i, a, b);
+    double w = b[1] - b[0], h = b[3] - b[2];
+    if (w > c->box_right - c->box_left || h > top - c->box_bottom) continue;
+    double x = rand_uniform_real(c->box_left, c->box_right - w);
+    double y = rand_uniform_real(c->box_bottom, top - h);
+    s_moves[0] = MoveRec{i, x - b[0], y - b[2], a};
+    s_move_count = 1;
+    make_listed_moves(c, &g_sa);
+    double delta = listed_weighted_overlap(c, s_moves, 1) - before;
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    if (delta < best_delta - 1e-12 * fabs(before)) {
+      best_delta = delta;
+      best = MoveRec{i, x - b[0], y - b[2], a};
+    }
+  }
+  if (!(best_delta < 0.0)) return 1;
+  s_moves[0] = best;
+  s_move_count = 1;
+  make_listed_moves(c, &g_sa);
+  *pDelta = listed_weighted_overlap(c, s_moves, 1) - before;
+  return 0;
+}
+
+/* A shift (u below 0.8), a turn (below 0.93) or an exchange of instance i, made when it
+   does not raise the weighted overlap of the moved pieces' pairs, else undone; 1 when it was
+   made, *pDelta then the change. */
+static int32_t drawn_move(AnnealConfRec *c, int32_t i, double u, double *pDelta) {
+  int32_t count = 1, rc;
+  if (u < 0.8) rc = draw_shift(c, i, &s_moves[0]);
+  else if (u < 0.93) rc = draw_turn(c, i, &s_moves[0]);
+  else { rc = draw_swap(c, i, s_moves); count = 2; }
+  if (rc != 0) return 0;
+  count = append_rotation_partners(c, s_moves, count);
+  if (pattern_aligns_moves()) {
+    align_moves_to_pattern(c, s_moves, count);
+    if (!moves_inside_box(c, s_moves, count)) return 0;
+  }
+  s_move_count = count;
+  double before = listed_weighted_overlap(c, s_moves, count);
+  make_listed_moves(c, &g_sa);
+  double after = listed_weighted_overlap(c, s_moves, count);
+  if (after > before + 1e-12 * fabs(before)) {
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    return 0;
+  }
+  *pDelta = after - before;
+  return 1;
+}
+
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
   AnnealConfRec *c = &g_sa_conf;
   size_t m = (size_t)c->n + 1;
@@ -1694,7 +1782,7 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
   double best = g_sa.overlap;
   int64_t idle = 0, stuck = 0;
   /* steps without a lower weighted overlap after which the weights rise */
-  const int64_t stuck_limit = 10 * (int64_t)c->n + 50;
+  const int64_t stuck_limit = 3 * (int64_t)c->n + 20;
   double weighted_low = 1e99, weighted = 0.0;
   for (int64_t step = 1;; step++) {
     if (step % 50 == 0) {
@@ -1711,46 +1799,19 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
       stuck = 0;
       weighted_low = 1e99;
     }
-    double u = rand_unit();
-    int32_t count = 1, rc;
+    double u = rand_unit(), delta = 0.0;
     /* a vertical line search could cross the fold or leave a reference line */
     int32_t free_y = !layered() && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1;
-    if (u < 0.6 && (u < 0.3 || free_y)) {
-      double delta = 0.0;
-      if (search_line(c, i, u < 0.3, &delta) != 0) continue;
-      g_sa.prev_cost = g_sa.cost;
-      g_sa.prev_overlap = g_sa.overlap;
-      weighted += delta;
-      if (weighted < weighted_low - 1e-9 * fabs(weighted_low)) {
-        weighted_low = weighted;
-        stuck = 0;
-      }
-      if (g_sa.overlap < best * (1.0 - 1e-9)) {
-        best = g_sa.overlap;
-        idle = 0;
-      }
-      continue;
-    }
-    if (u < 0.8) rc = draw_shift(c, i, &s_moves[0]);
-    else if (u < 0.93) rc = draw_turn(c, i, &s_moves[0]);
-    else { rc = draw_swap(c, i, s_moves); count = 2; }
-    if (rc != 0) continue;
-    count = append_rotation_partners(c, s_moves, count);
-    if (pattern_aligns_moves()) {
-      align_moves_to_pattern(c, s_moves, count);
-      if (!moves_inside_box(c, s_moves, count)) continue;
-    }
-    s_move_count = count;
-    double before = listed_weighted_overlap(c, s_moves, count);
-    make_listed_moves(c, &g_sa);
-    double after = listed_weighted_overlap(c, s_moves, count);
-    if (after > before + 1e-12 * fabs(before)) {
-      sa_do_move(c, &g_sa, SA_UNDO_MOVE);
-      continue;
-    }
+    int32_t moved;
+    if (u < 0.6 && (u < 0.3 || free_y))
+      moved = u < 0.5 ? search_line(c, i, u < 0.3, &delta) == 0
+                      : free_y && !has_partners(c->inst_stencil[i]) && relocate(c, i, &delta) == 0;
+    else
+      moved = drawn_move(c, i, u, &delta);
+    if (!moved) continue;
     g_sa.prev_cost = g_sa.cost;
     g_sa.prev_overlap = g_sa.overlap;
-    weighted += after - before;
+    weighted += delta;
     if (weighted < weighted_low - 1e-9 * fabs(weighted_low)) {
       weighted_low = weighted;
       stuck = 0;

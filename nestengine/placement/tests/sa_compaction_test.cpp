@@ -184,6 +184,23 @@ class Anneal : public ::testing::Test {
     EXPECT_LE(length(), l1 + 1e-6 * cell) << trial;
     return l1 < l0 - 0.01 * cell;
   }
+  // Eight pieces drawn from `all`, and a grid cell that holds each of them at any turn.
+  static std::vector<std::vector<double>> draw_pieces(std::mt19937 &rng,
+                                                      const std::vector<std::vector<double>> &all,
+                                                      double *pCell) {
+    std::vector<std::vector<double>> o;
+    *pCell = 0.0;
+    for (int k = 0; k < 8; k++) {
+      o.push_back(all[rng() % all.size()]);
+      double b[4] = {1e99, -1e99, 1e99, -1e99};
+      for (size_t i = 0; i < o.back().size(); i += 2) {
+        b[0] = std::min(b[0], o.back()[i]); b[1] = std::max(b[1], o.back()[i]);
+        b[2] = std::min(b[2], o.back()[i + 1]); b[3] = std::max(b[3], o.back()[i + 1]);
+      }
+      *pCell = std::max(*pCell, 1.1 * std::hypot(b[1] - b[0], b[3] - b[2]));
+    }
+    return o;
+  }
   // Six rectangles 10 wide on a strip 40 high, 20 apart and alternating between the rows.
   void lay_six_loose_rectangles() {
     std::vector<std::vector<double>> o;
@@ -679,17 +696,8 @@ TEST_F(Anneal, CompactionOfStripPackingPiecesNeverIllegalNeverLonger) {
   if (all.empty()) GTEST_SKIP() << "no strip-packing instances";
   std::mt19937 rng(6464);
   for (int trial = 0; trial < 4 && !HasFailure(); trial++) {
-    std::vector<std::vector<double>> o;
     double cell = 0.0;
-    for (int k = 0; k < 8; k++) {
-      o.push_back(all[rng() % all.size()]);
-      double b[4] = {1e99, -1e99, 1e99, -1e99};
-      for (size_t i = 0; i < o.back().size(); i += 2) {
-        b[0] = std::min(b[0], o.back()[i]); b[1] = std::max(b[1], o.back()[i]);
-        b[2] = std::min(b[2], o.back()[i + 1]); b[3] = std::max(b[3], o.back()[i + 1]);
-      }
-      cell = std::max(cell, 1.1 * std::hypot(b[1] - b[0], b[3] - b[2]));
-    }
+    std::vector<std::vector<double>> o = draw_pieces(rng, all, &cell);
     compact_grid(rng, o, cell, trial);
   }
 }
@@ -702,17 +710,8 @@ TEST_F(Anneal, StripShrinkingOfStripPackingPiecesNeverIllegalNeverLonger) {
   std::mt19937 rng(6464);
   int improved = 0;
   for (int trial = 0; trial < 3 && !HasFailure(); trial++) {
-    std::vector<std::vector<double>> o;
     double cell = 0.0;
-    for (int k = 0; k < 8; k++) {
-      o.push_back(all[rng() % all.size()]);
-      double b[4] = {1e99, -1e99, 1e99, -1e99};
-      for (size_t i = 0; i < o.back().size(); i += 2) {
-        b[0] = std::min(b[0], o.back()[i]); b[1] = std::max(b[1], o.back()[i]);
-        b[2] = std::min(b[2], o.back()[i + 1]); b[3] = std::max(b[3], o.back()[i + 1]);
-      }
-      cell = std::max(cell, 1.1 * std::hypot(b[1] - b[0], b[3] - b[2]));
-    }
+    std::vector<std::vector<double>> o = draw_pieces(rng, all, &cell);
     improved += compact_grid(rng, o, cell, trial, true);
   }
   EXPECT_GE(improved, 2);  // loose grids get shorter
