@@ -457,7 +457,7 @@ int32_t hodograph_main(void) {
     int32_t changed = 0;
     if (g_time_limit_min >= 0.0) {
       double left = g_time_limit_min - (double)run_time_ms() / 60000.0;
-      sa_compaction_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, NULL, &changed);
+      sa_shrink_in_time(&g_best_plaz, &g_best_length, &g_best_length2, left, &changed);
     } else {
       sa_compaction_main(&g_best_plaz, &g_best_length, &g_best_length2, 10, 0);
       changed = g_best_length != given_length || g_best_length2 != given_length2;

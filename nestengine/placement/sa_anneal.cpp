@@ -53,6 +53,7 @@ static int32_t *s_saved_pair_count = NULL;
 static int32_t **s_saved_partner = NULL;
 static double **s_saved_overlap_list = NULL;
 static int32_t s_state_initialised = 0;
+static void sa_free_pair_weights(void);
 
 /* ---- statistics slots ---- */
 
@@ -104,6 +105,7 @@ void sa_free_configuration(AnnealConfRec *c) {
   ne_free(c->saved_area); ne_free(c->smin_x); ne_free(c->smax_x); ne_free(c->smin_y);
   ne_free(c->smax_y);
   free_saved_pairs(n);
+  sa_free_pair_weights();
   ne_free(s_moves);
   s_moves = NULL;
   memset(c, 0, sizeof *c);
@@ -1106,16 +1108,22 @@ int32_t sa_restore_cost_state(double *pCost, const MoveRec *aMoves, int32_t coun
   return 0;
 }
 
+/* Makes the move in the move list: saves the cost state, takes each moved instance out of
+   the cost, moves it and puts it back, then measures the length. */
+static void make_listed_moves(AnnealConfRec *c, AnnealState *st) {
+  sa_save_cost_state(st->cost, s_moves, s_move_count);
+  for (int32_t r = 0; r < s_move_count; r++) {
+    sa_update_cost(&st->cost, s_moves[r].instance, 1, 0);
+    apply_record(c, &s_moves[r]);
+    sa_update_cost(&st->cost, s_moves[r].instance, 0, 0);
+  }
+  sa_update_cost(&st->cost, -1, 0, 1);
+}
+
 int32_t sa_do_move(AnnealConfRec *c, AnnealState *st, int32_t request) {
   if (request == SA_MAKE_MOVE) {
     if (sa_move_probabilities(c, s_moves, &s_move_count, 0.0, SA_PROB_DRAW) != 0) return 1;
-    sa_save_cost_state(st->cost, s_moves, s_move_count);
-    for (int32_t r = 0; r < s_move_count; r++) {
-      sa_update_cost(&st->cost, s_moves[r].instance, 1, 0);
-      apply_record(c, &s_moves[r]);
-      sa_update_cost(&st->cost, s_moves[r].instance, 0, 0);
-    }
-    sa_update_cost(&st->cost, -1, 0, 1);
+    make_listed_moves(c, st);
     return 0;
   }
   if (request == SA_RESTORE_COST) {
@@ -1400,4 +1408,423 @@ int32_t sa_anneal(void) {
   }
   sa_release_timer();
   return 0;
+}
+
+/* ---- strip shrinking ---- */
+
+/* A share of a piece's larger extent by which an overlap-removing shift moves it at most:
+   drawn log-uniformly between these, so that deep overlaps and slivers both find their move. */
+#define SA_SHIFT_SMALLEST 1e-3
+#define SA_SHIFT_LARGEST 0.5
+
+int32_t sa_shrink_applicable(void) { return layer_type != 1 && !pattern_aligns_moves(); }
+
+int32_t sa_shrink_strip(double right) {
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= c->n; i++) {
+    if (!is_free(c, i) || c->vcount[i] == 0) continue;
+    double b[4];
+    move_box(c, i, b);
+    /* only the pieces beyond the new end move, onto it: the overlaps appear at the ragged
+       end of the marker, where it has room, and the rest of it keeps its contacts */
+    if (b[1] <= right) continue;
+    double dx = fmax(right - b[1], c->box_left - b[0]);
+    if (dx == 0.0) continue;
+    MoveRec m = {i, dx, 0.0, 0.0};
+    apply_record(c, &m);
+  }
+  c->box_right = right;
+  g_sa.stage_right = right;
+  sa_set_box(c->box_left, c->box_bottom, c->box_right, c->box_top);
+  recompute_as_previous();
+  return 0;
+}
+
+/* The allowed angle a turn of instance i goes to, as the turn: one of the angles its
+   stencil's interval list enumerates, or any angle of a continuous range. 1 when the draw
+   gives no other allowed angle. */
+static int32_t draw_allowed_turn(const AnnealConfRec *c, int32_t i, double *pTurn) {
+  int32_t s = c->inst_stencil[i];
+  const IntervalList *L = &stencil_table[s].rot_intervals;
+  if (L->count < 1) return 1;
+  int32_t q = rand_uniform_int(0, L->count - 1);
+  double lo = L->lower[q], hi = L->upper[q], step = L->step[q], a = lo;
+  if (step > 0.0) {
+    int32_t m = (int32_t)floor((hi - lo) / step + 1e-9) + 1;
+    a = lo + step * (double)rand_uniform_int(0, m > 1 ? m - 1 : 0);
+  } else if (hi > lo) {
+    a = rand_uniform_real(lo, hi);
+  }
+  double d = fmod(a - c->angle[i], SA_TWO_PI);
+  if (d > M_PI) d -= SA_TWO_PI;
+  if (d <= -M_PI) d += SA_TWO_PI;
+  if (fabs(d) < 1e-9) return 1;
+  double na = c->angle[i] + d;
+  if (na >= SA_TWO_PI) na -= SA_TWO_PI;
+  if (na <= -SA_TWO_PI) na += SA_TWO_PI;
+  if (!angle_allowed(s, na)) return 1;
+  *pTurn = d;
+  return 0;
+}
+
+/* A turn of instance i to another allowed angle, shifted back into the box when the turned
+   piece would stick out of it. */
+/* The box of instance i's whole outline turned by a about its position: x0, x1, y0, y1. */
+static void turned_box(const AnnealConfRec *c, int32_t i, double a, double *b) {
+  double ca = cos(a), sn = sin(a);
+  int32_t f = c->fold_side[i] != -1;
+  const double *p = f ? c->saved_outline[i] : c->outline[i];
+  int32_t n = f ? c->saved_vcount[i] : c->vcount[i];
+  b[0] = b[2] = 1e99;
+  b[1] = b[3] = -1e99;
+  for (int32_t v = 0; v < n; v++) {
+    double x = p[2 * v] - c->pos_x[i], y = p[2 * v + 1] - c->pos_y[i];
+    double rx = c->pos_x[i] + ca * x - sn * y, ry = c->pos_y[i] + sn * x + ca * y;
+    b[0] = fmin(b[0], rx); b[1] = fmax(b[1], rx); b[2] = fmin(b[2], ry); b[3] = fmax(b[3], ry);
+  }
+}
+
+static int32_t draw_turn(const AnnealConfRec *c, int32_t i, MoveRec *m) {
+  double a = 0.0;
+  if (draw_allowed_turn(c, i, &a) != 0) return 1;
+  double b[4];
+  turned_box(c, i, a, b);
+  double x0 = b[0], x1 = b[1], y0 = b[2], y1 = b[3];
+  double top = top_limit(c);
+  if (x1 - x0 > c->box_right - c->box_left || y1 - y0 > top - c->box_bottom) return 1;
+  double dx = x0 < c->box_left ? c->box_left - x0 : x1 > c->box_right ? c->box_right - x1 : 0.0;
+  double dy = y0 < c->box_bottom ? c->box_bottom - y0 : y1 > top ? top - y1 : 0.0;
+  /* a piece held on a reference line or kept on one side of the fold does not leave it */
+  if (dy != 0.0 && (stencil_table[c->inst_stencil[i]].surface_pos_mode == 1 || layered()))
+    return 1;
+  *m = MoveRec{i, dx, dy, a};
+  return 0;
+}
+
+/* 1 when instance i's box, moved by (dx, dy), lies inside the box without the 0.1 the
+   annealing's moves may reach beyond it: a layout taken from the strip shrinking must pass
+   the legality test, which allows nothing beyond the surface. */
+static int32_t inside_box_exactly(const AnnealConfRec *c, int32_t i, double dx, double dy) {
+  double b[4];
+  move_box(c, i, b);
+  return b[0] + dx >= c->box_left && b[1] + dx <= c->box_right && b[2] + dy >= c->box_bottom &&
+         b[3] + dy <= top_limit(c);
+}
+
+/* A shift of instance i by up to a drawn share of its size, along x, along y or both, inside
+   the box. */
+static int32_t draw_shift(const AnnealConfRec *c, int32_t i, MoveRec *m) {
+  double b[4];
+  move_box(c, i, b);
+  double size = fmax(b[1] - b[0], b[3] - b[2]);
+  double d = size * exp(rand_uniform_real(log(SA_SHIFT_SMALLEST), log(SA_SHIFT_LARGEST)));
+  MoveKindRec k = {};
+  k.kind = SA_MOVE_TRANSLATION;
+  k.x_range[1] = d;
+  k.y_range[1] = d;
+  if (try_translation(c, i, &k, m) != 0) return 1;
+  int32_t axis = rand_uniform_int(0, 2);
+  if (axis == 1) m->dx = 0.0;
+  /* a vertical move onto a reference line is the piece's only one */
+  if (axis == 2 && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1) m->dy = 0.0;
+  if (m->dx == 0.0 && m->dy == 0.0) return 1;
+  return inside_box_exactly(c, i, m->dx, m->dy) ? 0 : 1;
+}
+
+/* An exchange of instance i with another free one without partners: their box centres swap. */
+static int32_t draw_swap(const AnnealConfRec *c, int32_t i, MoveRec *aMoves) {
+  if (has_partners(c->inst_stencil[i])) return 1;
+  int32_t b = rand_uniform_int(1, c->n);
+  if (b == i || !is_free(c, b) || c->vcount[b] == 0 || has_partners(c->inst_stencil[b])) return 1;
+  double dx = (c->min_x[b] + c->max_x[b]) / 2.0 - (c->min_x[i] + c->max_x[i]) / 2.0;
+  double dy = (c->min_y[b] + c->max_y[b]) / 2.0 - (c->min_y[i] + c->max_y[i]) / 2.0;
+  aMoves[0] = MoveRec{i, dx, dy, 0.0};
+  aMoves[1] = MoveRec{b, -dx, -dy, 0.0};
+  int32_t fits = layered() ? exchange_fits(c, i, dx, dy) && exchange_fits(c, b, -dx, -dy)
+                           : inside_box_exactly(c, i, dx, dy) && inside_box_exactly(c, b, -dx, -dy);
+  return fits ? 0 : 1;
+}
+
+/* The instance an overlap-removing move starts from: mostly one that overlaps another (0
+   when none does), now and then any free one, to make room. */
+static int32_t draw_overlapping_instance(const AnnealConfRec *c, int32_t *pOverlapping) {
+  int32_t count = 0;
+  for (int32_t i = 1; i <= c->n; i++) count += is_free(c, i) && c->pair_count[i] > 0;
+  *pOverlapping = count;
+  if (count == 0) return 0;
+  if (rand_unit() < 0.1) {
+    for (int32_t t = 0; t < 100; t++) {
+      int32_t i = rand_uniform_int(1, c->n);
+      if (is_free(c, i) && c->vcount[i] > 0) return i;
+    }
+  }
+  int32_t k = rand_uniform_int(1, count);
+  for (int32_t i = 1; i <= c->n; i++)
+    if (is_free(c, i) && c->pair_count[i] > 0 && --k == 0) return i;
+  return 0;
+}
+
+/* Penalty weights of the instance pairs while overlaps are removed, (n + 1) x (n + 1), 1 at
+   the start of each removal: a pair that keeps overlapping where the moves are stuck weighs
+   more, so that the moves push those two apart even at the price of a little overlap
+   elsewhere. */
+static double *s_pair_weight = NULL;
+static int32_t s_pair_weight_n = 0;
+
+static double pair_weight(int32_t i, int32_t j) {
+  return s_pair_weight ? s_pair_weight[(size_t)i * (size_t)(s_pair_weight_n + 1) + (size_t)j] : 1.0;
+}
+
+/* The weighted overlap of the pairs that the listed instances are in, each pair once. */
+static double listed_weighted_overlap(const AnnealConfRec *c, const MoveRec *aMoves,
+                                      int32_t count) {
+  double sum = 0.0;
+  for (int32_t r = 0; r < count; r++) {
+    int32_t i = aMoves[r].instance;
+    for (int32_t q = 0; q < c->pair_count[i]; q++) {
+      int32_t j = c->pair_partner[i][q];
+      int32_t listed_before = 0;
+      for (int32_t t = 0; t < r && !listed_before; t++) listed_before = aMoves[t].instance == j;
+      if (!listed_before) sum += pair_weight(i, j) * c->pair_overlap[i][q];
+    }
+  }
+  return sum;
+}
+
+/* Raises the weight of every overlapping pair by its overlap against the largest one (the
+   deepest pair by 1). */
+static void raise_pair_weights(const AnnealConfRec *c) {
+  double largest = 0.0;
+  for (int32_t i = 1; i <= c->n; i++)
+    for (int32_t q = 0; q < c->pair_count[i]; q++) largest = fmax(largest, c->pair_overlap[i][q]);
+  if (!(largest > 0.0)) return;
+  size_t m = (size_t)s_pair_weight_n + 1;
+  for (int32_t i = 1; i <= c->n; i++)
+    for (int32_t q = 0; q < c->pair_count[i]; q++)
+      s_pair_weight[(size_t)i * m + (size_t)c->pair_partner[i][q]] += c->pair_overlap[i][q] / largest;
+}
+
+/* Places tried by a line search: across the whole box and near where the piece is. */
+#define SA_LINE_FAR 4
+#define SA_LINE_NEAR 6
+#define SA_LINE_CONTACTS 6
+#define SA_LINE_REFINE 6
+
+/* The change of the weighted overlap of instance i's pairs when it moves by d along x
+   (horizontal) or y; the move is undone. */
+static double shift_delta(AnnealConfRec *c, int32_t i, int32_t horizontal, double d,
+                          double before) {
+  s_moves[0] = MoveRec{i, horizontal ? d : 0.0, horizontal ? 0.0 : d, 0.0};
+  s_move_count = 1;
+  make_listed_moves(c, &g_sa);
+  double delta = listed_weighted_overlap(c, s_moves, 1) - before;
+  sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+  return delta;
+}
+
+/* Tries instance i at places along the horizontal (or vertical) line through it: drawn
+   across the whole box and near where it is, and where its box touches the box of a piece it
+   overlaps or of a piece beside the line (the places where a tight layout has room), and
+   leaves it at the one where the weighted overlap of its pairs is lowest, refined by halving
+   steps about it (at one of the places where it is as low as now, when none is lower).
+   *pDelta gets the change of the weighted overlap. 1 when the piece has no room to move. */
+static int32_t search_line(AnnealConfRec *c, int32_t i, int32_t horizontal, double *pDelta) {
+  *pDelta = 0.0;
+  double b[4];
+  move_box(c, i, b);
+  const int32_t a0 = horizontal ? 0 : 2, a1 = horizontal ? 1 : 3;  /* along the line */
+  const int32_t p0 = horizontal ? 2 : 0, p1 = horizontal ? 3 : 1;  /* across it */
+  double lo = horizontal ? c->box_left - b[0] : c->box_bottom - b[2];
+  double hi = horizontal ? c->box_right - b[1] : top_limit(c) - b[3];
+  lo = fmin(lo, 0.0);
+  hi = fmax(hi, 0.0);
+  if (!(hi - lo > 0.0)) return 1;
+  double size = fmax(b[1] - b[0], b[3] - b[2]);
+  double cand[SA_LINE_FAR + SA_LINE_NEAR + 4 * SA_LINE_CONTACTS];
+  int32_t nc = 0;
+  for (int32_t k = 0; k < SA_LINE_FAR; k++) cand[nc++] = rand_uniform_real(lo, hi);
+  for (int32_t k = 0; k < SA_LINE_NEAR; k++) {
+    double d = size * exp(rand_uniform_real(log(SA_SHIFT_SMALLEST), log(SA_SHIFT_LARGEST)));
+    cand[nc++] = rand_unit() < 0.5 ? -d : d;
+  }
+  /* box contacts: with the pieces it overlaps, then with pieces drawn beside the line */
+  for (int32_t q = 0; q < c->pair_count[i] && q < SA_LINE_CONTACTS; q++) {
+    double o[4];
+    move_box(c, c->pair_partner[i][q], o);
+    cand[nc++] = o[a1] - b[a0];
+    cand[nc++] = o[a0] - b[a1];
+  }
+  for (int32_t t = 0, found = 0; t < 4 * SA_LINE_CONTACTS && found < SA_LINE_CONTACTS; t++) {
+    int32_t j = rand_uniform_int(1, c->n);
+    if (j == i || !is_free(c, j) || c->vcount[j] == 0) continue;
+    double o[4];
+    move_box(c, j, o);
+    if (o[p1] <= b[p0] || o[p0] >= b[p1]) continue;
+    cand[nc++] = o[a1] - b[a0];
+    cand[nc++] = o[a0] - b[a1];
+    found++;
+  }
+  s_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
+  s_move_count = 1;
+  double before = listed_weighted_overlap(c, s_moves, 1);
+  const double eps = 1e-12 * fabs(before);
+  double best_d = 0.0, best_delta = 0.0;
+  int32_t ties = 0;
+  for (int32_t k = 0; k < nc; k++) {
+    double d = fmin(fmax(cand[k], lo), hi);
+    if (d == 0.0) continue;
+    double delta = shift_delta(c, i, horizontal, d, before);
+    if (delta < best_delta - eps) {
+      best_delta = delta;
+      best_d = d;
+      ties = 1;
+    } else if (fabs(delta - best_delta) <= eps && rand_uniform_int(0, ties++) == 0) {
+      best_d = d;  /* an even draw among the places as good as the best */
+    }
+  }
+  double step = fmax(fabs(best_d) * 0.25, size * SA_SHIFT_SMALLEST * 8.0);
+  for (int32_t t = 0; t < SA_LINE_REFINE && best_delta < 0.0; t++, step *= 0.5) {
+    for (int32_t side = -1; side <= 1; side += 2) {
+      double d = fmin(fmax(best_d + side * step, lo), hi);
+      if (d == 0.0 || d == best_d) continue;
+      double delta = shift_delta(c, i, horizontal, d, before);
+      if (delta < best_delta - eps) {
+        best_delta = delta;
+        best_d = d;
+      }
+    }
+  }
+  if (best_d == 0.0) return 0;
+  s_moves[0] = MoveRec{i, horizontal ? best_d : 0.0, horizontal ? 0.0 : best_d, 0.0};
+  s_move_count = 1;
+  make_listed_moves(c, &g_sa);
+  *pDelta = listed_weighted_overlap(c, s_moves, 1) - before;
+  return 0;
+}
+
+/* Places drawn for a relocation. */
+#define SA_RELOCATE_TRIES 24
+
+/* Tries instance i at places drawn anywhere in the box, at its angle or another allowed one,
+   and moves it to the one where the weighted overlap of its pairs is lowest, when that is
+   lower than where it is: a piece of the ragged end can land in a hole. *pDelta gets the
+   change. Only for pieces free to move in y. */
+static int32_t relocate(AnnealConfRec *c, int32_t i, double *pDelta) {
+  *pDelta = 0.0;
+  s_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
+  s_move_count = 1;
+  double before = listed_weighted_overlap(c, s_moves, 1);
+  MoveRec best = {i, 0.0, 0.0, 0.0};
+  double best_delta = 0.0, top = top_limit(c);
+  for (int32_t k = 0; k < SA_RELOCATE_TRIES; k++) {
+    double a = 0.0, b[4];
+    if (rand_unit() < 0.5 && draw_allowed_turn(c, i, &a) != 0) a = 0.0;
+    turned_box(c, i, a, b);
+    double w = b[1] - b[0], h = b[3] - b[2];
+    if (w > c->box_right - c->box_left || h > top - c->box_bottom) continue;
+    double x = rand_uniform_real(c->box_left, c->box_right - w);
+    double y = rand_uniform_real(c->box_bottom, top - h);
+    s_moves[0] = MoveRec{i, x - b[0], y - b[2], a};
+    s_move_count = 1;
+    make_listed_moves(c, &g_sa);
+    double delta = listed_weighted_overlap(c, s_moves, 1) - before;
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    if (delta < best_delta - 1e-12 * fabs(before)) {
+      best_delta = delta;
+      best = MoveRec{i, x - b[0], y - b[2], a};
+    }
+  }
+  if (!(best_delta < 0.0)) return 1;
+  s_moves[0] = best;
+  s_move_count = 1;
+  make_listed_moves(c, &g_sa);
+  *pDelta = listed_weighted_overlap(c, s_moves, 1) - before;
+  return 0;
+}
+
+/* A shift (u below 0.8), a turn (below 0.93) or an exchange of instance i, made when it
+   does not raise the weighted overlap of the moved pieces' pairs, else undone; 1 when it was
+   made, *pDelta then the change. */
+static int32_t drawn_move(AnnealConfRec *c, int32_t i, double u, double *pDelta) {
+  int32_t count = 1, rc;
+  if (u < 0.8) rc = draw_shift(c, i, &s_moves[0]);
+  else if (u < 0.93) rc = draw_turn(c, i, &s_moves[0]);
+  else { rc = draw_swap(c, i, s_moves); count = 2; }
+  if (rc != 0) return 0;
+  count = append_rotation_partners(c, s_moves, count);
+  if (pattern_aligns_moves()) {
+    align_moves_to_pattern(c, s_moves, count);
+    if (!moves_inside_box(c, s_moves, count)) return 0;
+  }
+  s_move_count = count;
+  double before = listed_weighted_overlap(c, s_moves, count);
+  make_listed_moves(c, &g_sa);
+  double after = listed_weighted_overlap(c, s_moves, count);
+  if (after > before + 1e-12 * fabs(before)) {
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    return 0;
+  }
+  *pDelta = after - before;
+  return 1;
+}
+
+int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
+  AnnealConfRec *c = &g_sa_conf;
+  size_t m = (size_t)c->n + 1;
+  if (s_pair_weight_n != c->n) {
+    ne_free(s_pair_weight);
+    s_pair_weight = (double *)ne_malloc(m * m * sizeof(double));
+    s_pair_weight_n = s_pair_weight ? c->n : 0;
+  }
+  /* without room for the weights the moves descend on the plain overlap */
+  if (s_pair_weight)
+    for (size_t k = 0; k < m * m; k++) s_pair_weight[k] = 1.0;
+  double best = g_sa.overlap;
+  int64_t idle = 0, stuck = 0;
+  /* steps without a lower weighted overlap after which the weights rise */
+  const int64_t stuck_limit = 3 * (int64_t)c->n + 20;
+  double weighted_low = 1e99, weighted = 0.0;
+  for (int64_t step = 1;; step++) {
+    if (step % 50 == 0) {
+      int64_t now = 0;
+      if (process_time_ms(&now) == 0 && now >= deadline_ms) return 2;
+      if (manual_interrupt_callback != NULL && manual_interrupt_callback()) return 2;
+    }
+    int32_t overlapping = 0;
+    int32_t i = draw_overlapping_instance(c, &overlapping);
+    if (overlapping == 0) return 0;
+    if (i == 0 || ++idle > idle_limit) return 1;
+    if (++stuck > stuck_limit && s_pair_weight) {
+      raise_pair_weights(c);
+      stuck = 0;
+      weighted_low = 1e99;
+    }
+    double u = rand_unit(), delta = 0.0;
+    /* a vertical line search could cross the fold or leave a reference line */
+    int32_t free_y = !layered() && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1;
+    int32_t moved;
+    if (u < 0.6 && (u < 0.3 || free_y))
+      moved = u < 0.5 ? search_line(c, i, u < 0.3, &delta) == 0
+                      : free_y && !has_partners(c->inst_stencil[i]) && relocate(c, i, &delta) == 0;
+    else
+      moved = drawn_move(c, i, u, &delta);
+    if (!moved) continue;
+    g_sa.prev_cost = g_sa.cost;
+    g_sa.prev_overlap = g_sa.overlap;
+    weighted += delta;
+    if (weighted < weighted_low - 1e-9 * fabs(weighted_low)) {
+      weighted_low = weighted;
+      stuck = 0;
+    }
+    if (g_sa.overlap < best * (1.0 - 1e-9)) {
+      best = g_sa.overlap;
+      idle = 0;
+    }
+  }
+}
+
+static void sa_free_pair_weights(void) {
+  ne_free(s_pair_weight);
+  s_pair_weight = NULL;
+  s_pair_weight_n = 0;
 }

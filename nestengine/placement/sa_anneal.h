@@ -179,6 +179,24 @@ int32_t sa_reset_history(void);
 int32_t sa_set_box(double left, double bottom, double right, double top);
 int32_t sa_enlarge_surface(void);
 
+/* Strip shrinking: a legal layout is pressed into a shorter strip and its overlaps are then
+   moved away. sa_shrink_strip moves every free instance that reaches beyond right back onto
+   it (not past the box's left edge), makes right the box's right edge and recomputes the
+   cost; overlaps may appear. Returns 0. */
+int32_t sa_shrink_strip(double right);
+/* 1 when a marker may be shortened by strip shrinking: not on folded fabric, which anneals on
+   half the width, and not on a pattern, whose pieces move only between aligned positions. */
+int32_t sa_shrink_applicable(void);
+/* Moves pieces until no two free instances overlap: each step takes a mostly overlapping
+   instance and searches the line through it along x or y for its best place, shifts it by
+   up to a drawn share of its size, turns it to another allowed angle or exchanges it with
+   another, inside the box, and keeps the move unless it raises the weighted overlap of the
+   moved pieces' pairs; pairs that stay overlapping where the moves are stuck weigh more and
+   more. Returns 0 when the overlap is gone, 1 after idle_limit steps without a new lowest
+   overlap, 2 when the process time reached deadline_ms or the MANUAL_INTERRUPT callback
+   answered nonzero (polled every 50 steps). */
+int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
+
 /* Driver */
 int32_t sa_anneal(void);
 int32_t sa_set_step(int32_t value);

@@ -107,6 +107,71 @@ static double configuration_length(const AnnealConfRec *c) {
   return l;
 }
 
+/* Copies the laid entries of pPlaz into the configuration of a fresh run (sa_init_run):
+   flags from the entries' status, poses and outlines of the free ones. 0, or 99 when memory
+   is short. */
+static int32_t copy_placement_in(const PlacementRec *pPlaz) {
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t s = 1; s <= stencil_count && s <= pPlaz->stencil_count; s++) {
+    for (int32_t k = 0; k < stencil_table[s].copies && k < pPlaz->stencil_entry_counts[s]; k++) {
+      int32_t i = c->stencil_instances[s][k];
+      int32_t e = pPlaz->stencil_entries[s][k];
+      uint32_t st = pPlaz->status[e];
+      if (st == 0) sa_clear_flags(c, i, 0x7f); else sa_set_flags(c, i, (int32_t)st);
+      if (!pPlaz->placed[e]) sa_set_flags(c, i, 0x40);  /* not laid: neither moves nor counts */
+      if (c->flags[i] == 0) {
+        c->pos_x[i] = pPlaz->position[2 * e];
+        c->pos_y[i] = pPlaz->position[2 * e + 1];
+        c->flip[i] = pPlaz->flip[e];
+        c->angle[i] = pPlaz->angle[e];
+        if (sa_load_outlines(i, i) != 0) return 99;
+      }
+    }
+  }
+  return 0;
+}
+
+/* Lays the configuration's layout into pPlaz and tests it from scratch: *pLegal 1 when it
+   passed; a layout that fails is taken back, the placement then is bit for bit as before.
+   0, or 99 when memory is short (the placement is unchanged). */
+static int32_t take_configuration(PlacementRec *pPlaz, int32_t *pLegal) {
+  NEST_COUNT_CALL();
+  *pLegal = 0;
+  const AnnealConfRec *c = &g_sa_conf;
+  PoseBackup backup;
+  if (backup_take(&backup, pPlaz) != 0) {
+    append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
+    return 99;
+  }
+  for (int32_t s = 1; s <= stencil_count && s <= pPlaz->stencil_count; s++) {
+    for (int32_t k = 0; k < stencil_table[s].copies && k < pPlaz->stencil_entry_counts[s]; k++) {
+      int32_t i = c->stencil_instances[s][k];
+      int32_t e = pPlaz->stencil_entries[s][k];
+      if ((c->flags[i] & 0xff) == 0) {
+        move_entry_outline(pPlaz, e, pPlaz->position[2 * e], pPlaz->position[2 * e + 1],
+                           pPlaz->flip[e], pPlaz->angle[e], c->pos_x[i], c->pos_y[i], c->flip[i],
+                           c->angle[i]);
+        pPlaz->position[2 * e] = c->pos_x[i];
+        pPlaz->position[2 * e + 1] = c->pos_y[i];
+        pPlaz->angle[e] = c->angle[i];
+        pPlaz->flip[e] = c->flip[i];
+        pPlaz->placed[e] = 1;
+      } else if ((c->flags[i] & 0x40) == 0) {
+        /* a flagged instance (an unused variant, say) gets no placement */
+        pPlaz->placed[e] = 0;
+      }
+    }
+  }
+  if (hg_teste_plaz_auf_legalitaet(pPlaz, &g_pair_cache) == 0) {
+    *pLegal = 1;
+  } else {
+    /* the stored outlines come back from their copies, bit for bit */
+    backup_restore(&backup, pPlaz);
+  }
+  backup_free(&backup);
+  return 0;
+}
+
 /* One annealing of pPlaz: a compaction in stage IV at temperature 0 (first_stage 4), or from
    stage II, the overlap elimination at T = -1000 / ln 0.01, through stages III and IV
    (first_stage 2). The annealed layout replaces the marker when it is legal, its yield is
@@ -134,29 +199,13 @@ static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
     g_run_number = saved_run;
     return 99;
   }
-  /* Copy the placement in. */
-  for (int32_t s = 1; s <= stencil_count && s <= pPlaz->stencil_count; s++) {
-    for (int32_t k = 0; k < stencil_table[s].copies && k < pPlaz->stencil_entry_counts[s]; k++) {
-      int32_t i = c->stencil_instances[s][k];
-      int32_t e = pPlaz->stencil_entries[s][k];
-      uint32_t st = pPlaz->status[e];
-      if (st == 0) sa_clear_flags(c, i, 0x7f); else sa_set_flags(c, i, (int32_t)st);
-      if (!pPlaz->placed[e]) sa_set_flags(c, i, 0x40);  /* not laid: neither moves nor counts */
-      if (c->flags[i] == 0) {
-        c->pos_x[i] = pPlaz->position[2 * e];
-        c->pos_y[i] = pPlaz->position[2 * e + 1];
-        c->flip[i] = pPlaz->flip[e];
-        c->angle[i] = pPlaz->angle[e];
-        if (sa_load_outlines(i, i) != 0) {
-          append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
-          sa_release_timer();
-          sa_restore_fold_width();
-          g_surface_box.max_x = saved_surface_length;
-          g_run_number = saved_run;
-          return 99;
-        }
-      }
-    }
+  if (copy_placement_in(pPlaz) != 0) {
+    append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
+    sa_release_timer();
+    sa_restore_fold_width();
+    g_surface_box.max_x = saved_surface_length;
+    g_run_number = saved_run;
+    return 99;
   }
   const double start_length = configuration_length(c);
   if (pStartLength) *pStartLength = start_length;
@@ -192,39 +241,13 @@ static int32_t anneal_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
         g_sa.length <= fmin(carry_limit, start_length + carry_tolerance(start_length))))
     return 0;
 
-  PoseBackup backup;
-  if (backup_take(&backup, pPlaz) != 0) {
-    append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
-    return 99;
-  }
-  for (int32_t s = 1; s <= stencil_count && s <= pPlaz->stencil_count; s++) {
-    for (int32_t k = 0; k < stencil_table[s].copies && k < pPlaz->stencil_entry_counts[s]; k++) {
-      int32_t i = c->stencil_instances[s][k];
-      int32_t e = pPlaz->stencil_entries[s][k];
-      if ((c->flags[i] & 0xff) == 0) {
-        move_entry_outline(pPlaz, e, pPlaz->position[2 * e], pPlaz->position[2 * e + 1],
-                           pPlaz->flip[e], pPlaz->angle[e], c->pos_x[i], c->pos_y[i], c->flip[i],
-                           c->angle[i]);
-        pPlaz->position[2 * e] = c->pos_x[i];
-        pPlaz->position[2 * e + 1] = c->pos_y[i];
-        pPlaz->angle[e] = c->angle[i];
-        pPlaz->flip[e] = c->flip[i];
-        pPlaz->placed[e] = 1;
-      } else if ((c->flags[i] & 0x40) == 0) {
-        /* a flagged instance (an unused variant, say) gets no placement */
-        pPlaz->placed[e] = 0;
-      }
-    }
-  }
-  if (hg_teste_plaz_auf_legalitaet(pPlaz, &g_pair_cache) == 0) {
+  int32_t legal = 0;
+  if (take_configuration(pPlaz, &legal) != 0) return 99;
+  if (legal) {
     *pLength = g_sa.length;
     *pLength2 = g_sa.length;
     *pTaken = 1;
-  } else {
-    /* the stored outlines come back from their copies, bit for bit */
-    backup_restore(&backup, pPlaz);
   }
-  backup_free(&backup);
   return 0;
 }
 
@@ -257,6 +280,141 @@ static int32_t process_minutes(double *pMinutes) {
   if (process_time_ms(&ms) != 0) return 1;
   *pMinutes = (double)ms / 60000.0;
   return 0;
+}
+
+
+/* The poses of the free instances of the configuration, to go back to a layout. */
+typedef struct ConfPoses {
+  int32_t n;
+  double *x, *y, *angle;
+} ConfPoses;
+
+static void poses_free(ConfPoses *p) {
+  ne_free(p->x);
+  ne_free(p->y);
+  ne_free(p->angle);
+  memset(p, 0, sizeof *p);
+}
+
+/* 0, or 99 when memory is short. */
+static int32_t poses_alloc(ConfPoses *p, int32_t n) {
+  memset(p, 0, sizeof *p);
+  size_t m = (size_t)n + 1;
+  p->n = n;
+  p->x = (double *)ne_malloc(m * sizeof(double));
+  p->y = (double *)ne_malloc(m * sizeof(double));
+  p->angle = (double *)ne_malloc(m * sizeof(double));
+  if (p->x && p->y && p->angle) return 0;
+  poses_free(p);
+  return 99;
+}
+
+static void poses_take(ConfPoses *p) {
+  const AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= p->n; i++) {
+    p->x[i] = c->pos_x[i];
+    p->y[i] = c->pos_y[i];
+    p->angle[i] = c->angle[i];
+  }
+}
+
+/* Puts the free instances back at the poses, with their outlines placed afresh, and
+   recomputes the cost. 0, or 99 when memory is short. */
+static int32_t poses_put(const ConfPoses *p) {
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= p->n; i++) {
+    if (c->flags[i] != 0) continue;
+    c->pos_x[i] = p->x[i];
+    c->pos_y[i] = p->y[i];
+    c->angle[i] = p->angle[i];
+    if (sa_load_outlines(i, i) != 0) return 99;
+  }
+  sa_compute_cost(c, &g_sa.cost, 0);
+  g_sa.prev_cost = g_sa.cost;
+  g_sa.prev_overlap = g_sa.overlap;
+  return 0;
+}
+
+/* The share of its length by which the strip is shortened at first and at most, the
+   smallest share (failed tries halve it down to this), the growth of the share after a
+   layout was taken, and the steps without progress an overlap removal may take per
+   instance. */
+#define SHRINK_FIRST 0.005
+#define SHRINK_SMALLEST 0.0005
+#define SHRINK_GROWTH 1.25
+#define SHRINK_IDLE_STEPS 200
+/* The share of the time the passes at temperature 0 take before the strip shrinking. */
+#define SHRINK_PASS_SHARE 0.3
+
+/* Shortens pPlaz by strip shrinking until the process time reaches deadline_ms: the shortest
+   legal layout is pressed into a strip shorter by a share of its length, the overlaps are
+   moved away, and a layout without overlap that passes the legality test becomes the marker
+   and the next start, with a larger share; otherwise the next try starts from the shortest
+   legal layout again with half the share. *pStartLength gets the marker's length as the annealing measures it (-1e99
+   when the run could not start), *pTaken 1 when a shorter layout was taken. 0, or 99 when
+   memory is short (what was taken stays). */
+static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                             int64_t deadline_ms, double *pStartLength, int32_t *pTaken) {
+  *pTaken = 0;
+  *pStartLength = -1e99;
+  NEST_COUNT_CALL();
+  int32_t saved_run = g_run_number;
+  AnnealConfRec *c = &g_sa_conf;
+  g_sa_margin = 0.0;
+  double saved_surface_length = g_surface_box.max_x;
+  int32_t rc = 0;
+  ConfPoses best_poses = {};
+  if (sa_init_run() != 0 || copy_placement_in(pPlaz) != 0 || poses_alloc(&best_poses, c->n) != 0) {
+    append_error_entry("sa_compaction_main", dl, nCallCount, "out of memory");
+    rc = 99;
+  } else {
+    /* stage IV: the original outlines, the box ending at the layout's length */
+    sa_next_stage();
+    sa_next_stage();
+    sa_next_stage();
+    g_sa.temperature = 0.0;
+    double best = configuration_length(c);
+    *pStartLength = best;
+    const double given = fmax(*pLength, *pLength2);
+    poses_take(&best_poses);
+    double share = SHRINK_FIRST;
+    const double left = c->box_left;
+    for (;;) {
+      int64_t now = 0;
+      if (process_time_ms(&now) != 0 || now >= deadline_ms || !(best > left)) break;
+      sa_shrink_strip(left + (best - left) * (1.0 - share));
+      int32_t removed = sa_remove_overlaps((int64_t)SHRINK_IDLE_STEPS * c->n + 200, deadline_ms);
+      if (removed == 0) {
+        double len = configuration_length(c);
+        int32_t legal = 0;
+        if (len < best && len < given && take_configuration(pPlaz, &legal) != 0) {
+          rc = 99;
+          break;
+        }
+        if (legal) {
+          best = len;
+          *pLength = len;
+          *pLength2 = len;
+          *pTaken = 1;
+          poses_take(&best_poses);
+          share = fmin(share * SHRINK_GROWTH, SHRINK_FIRST);
+          continue;
+        }
+      }
+      if (poses_put(&best_poses) != 0) {
+        rc = 99;
+        break;
+      }
+      if (removed == 2) break;
+      share = fmax(share / 2.0, SHRINK_SMALLEST);
+    }
+  }
+  poses_free(&best_poses);
+  sa_release_timer();
+  sa_restore_fold_width();
+  g_surface_box.max_x = saved_surface_length;
+  g_run_number = saved_run;
+  return rc;
 }
 
 
@@ -325,3 +483,29 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
   return rc;
 }
 
+
+int32_t sa_shrink_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                          double minutes, int32_t *pChanged) {
+  if (pChanged) *pChanged = 0;
+  if (!compaction_applicable(pPlaz) || !(minutes > 0.0)) return 0;
+  timing_init();
+  int64_t start = 0;
+  if (!sa_shrink_applicable() || process_time_ms(&start) != 0)
+    return sa_compaction_in_time(pPlaz, pLength, pLength2, minutes, NULL, pChanged);
+  int64_t deadline = start + (int64_t)(minutes * 60000.0);
+  double given_length = *pLength, given_length2 = *pLength2;
+  double given_yield = 0.0, yield = 0.0, measured = -1e99;
+  marker_yield(given_length, given_length2, g_total_net_area, g_surface_width, &given_yield);
+  /* First the passes at temperature 0 close the gaps single moves can close; the strip
+     shrinking then starts from their marker. An interrupt in the passes ends both. */
+  int32_t passed = 0, taken = 0, rc = 0;
+  g_sa.stopped = 0;
+  rc = sa_compaction_in_time(pPlaz, pLength, pLength2, minutes * SHRINK_PASS_SHARE, NULL, &passed);
+  if (rc == 0 && !g_sa.stopped)
+    rc = shrink_marker(pPlaz, pLength, pLength2, deadline, &measured, &taken);
+  sa_free_configuration(&g_sa_conf);
+  marker_yield(*pLength, *pLength2, g_total_net_area, g_surface_width, &yield);
+  /* every layout taken was legal and shorter than the one before; the last stays */
+  if ((passed || taken) && yield > given_yield && pChanged) *pChanged = 1;
+  return rc;
+}

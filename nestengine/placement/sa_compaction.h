@@ -45,4 +45,18 @@ int32_t sa_anneal_stored_marker(PlacementRec *pPlaz, double *pLength, double *pL
 int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
                               double minutes, int32_t *pPasses, int32_t *pChanged);
 
+/* Compacts pPlaz for the given minutes of processor time: the passes of
+   sa_compaction_in_time first (three tenths of the time), then strip shrinking for the rest:
+   the shortest legal layout so far is pressed into a strip shorter by a share of its length
+   (half a percent at first), the overlaps that appear are moved away (sa_remove_overlaps),
+   and a layout without overlaps that passes the legality test becomes the marker and the
+   next start, with a larger share; a try that cannot remove them goes back to the shortest
+   legal layout and tries half the share. Every layout taken is legal and shorter than the
+   one before; when none is, the marker and its lengths stay exactly as given. An interrupt
+   in the passes ends the compaction. Where sa_shrink_applicable denies the shrinking, the
+   passes have all the time. *pChanged (or null) gets 1 when the marker came out shorter.
+   Returns 0 (99 when memory is short: what was taken before stays). */
+int32_t sa_shrink_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
+                          double minutes, int32_t *pChanged);
+
 #endif

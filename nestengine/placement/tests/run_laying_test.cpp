@@ -476,6 +476,8 @@ TEST_F(RunLaying, FixingPhaseQueriesAreStaleInANewRequest) {
 TEST_F(RunLaying, AutoStatisticsRecordARun) {
   double aScore[2] = {0, 0}, aIncrement[1] = {0.25}, aSum[1] = {0};
   int32_t aUses[2] = {0, 0}, aParamUses[1] = {0};
+  // the statistics an earlier request left (its arrays) come back afterwards, not lost
+  const AutoStrategyStats saved = g_auto_stats;
   g_auto_stats = AutoStrategyStats{1, 1, 2, aScore, aUses, 1, aIncrement, aSum, aParamUses};
   g_run_number = 7;
   auto_strategy_record_run(0);
@@ -487,7 +489,7 @@ TEST_F(RunLaying, AutoStatisticsRecordARun) {
   g_auto_stats.active = 0;
   auto_strategy_record_run(0);
   EXPECT_EQ(aUses[1], 2);
-  g_auto_stats = AutoStrategyStats{};
+  g_auto_stats = saved;
   g_run_number = 0;
 }
 

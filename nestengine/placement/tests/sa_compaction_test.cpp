@@ -147,7 +147,7 @@ class Anneal : public ::testing::Test {
   // Lays the pieces in two rows of square cells of side `cell`, each turned by a quarter turn
   // and flipped as rng draws, compacts, and checks the result; true when it got shorter.
   bool compact_grid(std::mt19937 &rng, const std::vector<std::vector<double>> &o, double cell,
-                    int trial) {
+                    int trial, bool shrink = false) {
     plaz_free(&plaz);
     free_all_stencils();
     g_surface_width = 2.0 * cell;
@@ -170,12 +170,36 @@ class Anneal : public ::testing::Test {
     EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0) << trial;
     double l0 = length(), l1 = l0, l2 = l0;
     g_sa_compaction_minutes = 1.0;
-    EXPECT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+    if (shrink) {
+      // every clock reading is a millisecond: a few thousand steps of overlap removal
+      timers_set_clocks(ticking_clock, nullptr);
+      EXPECT_EQ(sa_shrink_in_time(&plaz, &l1, &l2, 3000.0 / 60000.0, nullptr), 0);
+      timers_set_clocks(nullptr, nullptr);
+    } else {
+      EXPECT_EQ(sa_compaction_main(&plaz, &l1, &l2, 10, 0), 0);
+    }
     EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0) << trial;
     EXPECT_LT(worst_overlap(), 1e-6 * cell * cell) << trial;
     EXPECT_LE(l1, l0 + 1e-9) << trial;
     EXPECT_LE(length(), l1 + 1e-6 * cell) << trial;
     return l1 < l0 - 0.01 * cell;
+  }
+  // Eight pieces drawn from `all`, and a grid cell that holds each of them at any turn.
+  static std::vector<std::vector<double>> draw_pieces(std::mt19937 &rng,
+                                                      const std::vector<std::vector<double>> &all,
+                                                      double *pCell) {
+    std::vector<std::vector<double>> o;
+    *pCell = 0.0;
+    for (int k = 0; k < 8; k++) {
+      o.push_back(all[rng() % all.size()]);
+      double b[4] = {1e99, -1e99, 1e99, -1e99};
+      for (size_t i = 0; i < o.back().size(); i += 2) {
+        b[0] = std::min(b[0], o.back()[i]); b[1] = std::max(b[1], o.back()[i]);
+        b[2] = std::min(b[2], o.back()[i + 1]); b[3] = std::max(b[3], o.back()[i + 1]);
+      }
+      *pCell = std::max(*pCell, 1.1 * std::hypot(b[1] - b[0], b[3] - b[2]));
+    }
+    return o;
   }
   // Six rectangles 10 wide on a strip 40 high, 20 apart and alternating between the rows.
   void lay_six_loose_rectangles() {
@@ -672,19 +696,103 @@ TEST_F(Anneal, CompactionOfStripPackingPiecesNeverIllegalNeverLonger) {
   if (all.empty()) GTEST_SKIP() << "no strip-packing instances";
   std::mt19937 rng(6464);
   for (int trial = 0; trial < 4 && !HasFailure(); trial++) {
-    std::vector<std::vector<double>> o;
     double cell = 0.0;
-    for (int k = 0; k < 8; k++) {
-      o.push_back(all[rng() % all.size()]);
-      double b[4] = {1e99, -1e99, 1e99, -1e99};
-      for (size_t i = 0; i < o.back().size(); i += 2) {
-        b[0] = std::min(b[0], o.back()[i]); b[1] = std::max(b[1], o.back()[i]);
-        b[2] = std::min(b[2], o.back()[i + 1]); b[3] = std::max(b[3], o.back()[i + 1]);
-      }
-      cell = std::max(cell, 1.1 * std::hypot(b[1] - b[0], b[3] - b[2]));
-    }
+    std::vector<std::vector<double>> o = draw_pieces(rng, all, &cell);
     compact_grid(rng, o, cell, trial);
   }
+}
+
+// Strip shrinking on the same markers of strip-packing pieces: each layout it takes passed
+// the legality test, and the result is legal by Clipper too and never longer.
+TEST_F(Anneal, StripShrinkingOfStripPackingPiecesNeverIllegalNeverLonger) {
+  std::vector<std::vector<double>> all = polyfix::load_strip_packing_outlines();
+  if (all.empty()) GTEST_SKIP() << "no strip-packing instances";
+  std::mt19937 rng(6464);
+  int improved = 0;
+  for (int trial = 0; trial < 3 && !HasFailure(); trial++) {
+    double cell = 0.0;
+    std::vector<std::vector<double>> o = draw_pieces(rng, all, &cell);
+    improved += compact_grid(rng, o, cell, trial, true);
+  }
+  EXPECT_GE(improved, 2);  // loose grids get shorter
+}
+
+// A marker laid bottom-left that no single move shortens: P and Q (4 x 6) and S (8 x 4) on a
+// strip 10 high, P at the left, S beside it at the bottom and Q on S, 12 long, where P and Q
+// side by side with S on top need only 8. S cannot move left or up without overlap, and the
+// passes at temperature 0 give the marker back as it was; strip shrinking presses the strip
+// shorter, lets S overlap and moves the pieces apart again, and ends shorter and legal.
+TEST_F(Anneal, StripShrinkingLoosensAMarkerThePassesCannot) {
+  g_surface_width = 10.0;
+  g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 10.0, 10000.0};
+  make({rect(0, 0, 4, 6), rect(0, 0, 4, 6), rect(0, 0, 8, 4)});
+  auto lay = [&] {
+    put(1, 0, 0);
+    put(2, 4, 4);
+    put(3, 4, 0);
+  };
+  lay();
+  ASSERT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+  timers_set_clocks(ticking_clock, nullptr);
+  double l1 = 12.0, l2 = 12.0;
+  int32_t changed = -1;
+  ASSERT_EQ(sa_compaction_in_time(&plaz, &l1, &l2, 400.0 / 60000.0, nullptr, &changed), 0);
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(l1, 12.0);
+  EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0);
+
+  rand_seed(4711);
+  ASSERT_EQ(sa_shrink_in_time(&plaz, &l1, &l2, 500.0 / 60000.0, &changed), 0);
+  EXPECT_EQ(changed, 1);
+  EXPECT_LT(l1, 11.0);
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(hg_teste_plaz_auf_legalitaet(&plaz, nullptr), 0);
+  EXPECT_LT(worst_overlap(), 1e-9);
+  EXPECT_LE(length(), l1 + 1e-9);
+}
+
+// What the compaction with strip shrinking gives back when it takes nothing: a marker that
+// cannot get shorter (four squares filling their strip) comes back bit for bit with its
+// lengths, also when the host stops the run at the first poll (in the passes before the
+// shrinking, which then does not start: no second poll) and on folded fabric (where the
+// passes have all the time).
+TEST_F(Anneal, StripShrinkingThatTakesNothingChangesNothing) {
+  struct Case {
+    const char *name;
+    bool stop, folded;
+  } cases[] = {
+      {"tight", false, false},
+      {"stopped", true, false},
+      {"folded", false, true},
+  };
+  for (const Case &c : cases) {
+    plaz_free(&plaz);
+    free_all_stencils();
+    g_surface_width = 20.0;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 20.0, 20000.0};
+    layer_type = c.folded ? 1 : 0;
+    make(std::vector<std::vector<double>>(4, rect(0, 0, 10, 10)));
+    for (int32_t e = 1; e <= 4; e++) put(e, 10.0 * ((e - 1) / 2), 10.0 * ((e - 1) % 2));
+    const double l0 = length();
+    std::vector<double> pos(plaz.position, plaz.position + 2 * (plaz.count + 1));
+    std::vector<double> ang(plaz.angle, plaz.angle + plaz.count + 1);
+    manual_interrupt_callback = c.stop ? stop_at_first_poll : nullptr;
+    g_polls = 0;
+    timers_set_clocks(ticking_clock, nullptr);
+    double l1 = l0, l2 = l0;
+    int32_t changed = -1;
+    ASSERT_EQ(sa_shrink_in_time(&plaz, &l1, &l2, 400.0 / 60000.0, &changed), 0) << c.name;
+    timers_set_clocks(nullptr, nullptr);
+    manual_interrupt_callback = nullptr;
+    EXPECT_EQ(changed, 0) << c.name;
+    EXPECT_EQ(g_polls, c.stop ? 1 : 0) << c.name;
+    EXPECT_EQ(l1, l0) << c.name;
+    EXPECT_EQ(l2, l0) << c.name;
+    EXPECT_EQ(memcmp(pos.data(), plaz.position, pos.size() * sizeof(double)), 0) << c.name;
+    EXPECT_EQ(memcmp(ang.data(), plaz.angle, ang.size() * sizeof(double)), 0) << c.name;
+  }
+  layer_type = 0;
 }
 
 // With a minimum distance the pieces anneal with frames widened by half of it: the compaction
