@@ -46,7 +46,7 @@ int readSizeName(GRuleRec **rule, int32_t i, short ref) {
     return 0;
   }
   if (name == nullptr) return 0;  /* memory: readName has set gMemFailed */
-  fitSizeName(name, name, nullptr);
+  if (strlen(name) > static_cast<size_t>(kSizeNameMax)) fitSizeName(name, name, nullptr);
   (*rule)->sizeNames[i] = name;
   return 1;
 }
