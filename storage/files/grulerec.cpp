@@ -36,20 +36,17 @@ int refuse(const char *what, long value) {
 }
 
 /* Reads one size name into place i of r; a name longer than a size name may be is shortened
-   the way every holder shortens it. 0 when the read failed or memory is short. */
+   the way every holder shortens it. Like every size name, it is held in a block of
+   kSizeNameBytes however short it is: a rule combined anew writes its new names into the blocks
+   it already holds. 0 when the read failed or memory is short. */
 int readSizeName(GRuleRec **rule, int32_t i, short ref) {
-  char *name = readName(ref);
+  char *name = readNameBlock(ref, kSizeNameBytes);
   if (name == kReadNameFailed) {
     fileInternalMessage("Damaged grade rule: size name ", i + 1);
     return 0;
   }
-  if (name == nullptr) return 0;  /* memory: readName has set gMemFailed */
-  if (strlen(name) > static_cast<size_t>(kSizeNameMax)) {
-    char *fitted = dupSizeName(name, nullptr);
-    DisposePtr(name);
-    if (fitted == nullptr) return 0;
-    name = fitted;
-  }
+  if (name == nullptr) return 0;  /* memory: the name reader has set gMemFailed */
+  if (strlen(name) > static_cast<size_t>(kSizeNameMax)) fitSizeName(name, name, nullptr);
   (*rule)->sizeNames[i] = name;
   return 1;
 }

@@ -16,7 +16,6 @@
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
 #include "services/ui/memfail.h"
-#include "services/ui/strutils.h"
 #include "storage/files/docfiles.h"
 #include "storage/files/docstream.h"
 #include "storage/files/fileerrors.h"
@@ -317,7 +316,12 @@ long docFileBytesLeft(short ref) {
   return eof - pos;
 }
 
-char *readName(short ref) {
+/* A new pointer block for a name of n characters and its terminator, of at least minBytes. */
+static Ptr newNameBlock(long n, long minBytes) {
+  return NewPtr(n + 1L > minBytes ? n + 1L : minBytes);
+}
+
+char *readNameBlock(short ref, long minBytes) {
   if (gReadFileVersion <= kLastUnprefixedNameVersion) {
     char aName[256];
     long n = 0;
@@ -328,13 +332,16 @@ char *readName(short ref) {
       if (n < 255) aName[n++] = static_cast<char>(c);
     }
     aName[n] = 0;
-    return newCStrCopy(aName);
+    Ptr p = newNameBlock(n, minBytes);
+    if (allocFailed(p)) return nullptr;
+    memcpy(p, aName, (size_t)n + 1);
+    return p;
   }
   uint8_t length;
   if (!readFileByte(&length, ref)) return kReadNameFailed;
   long left = docFileBytesLeft(ref);
   if (left >= 0 && length + 1L > left) return kReadNameFailed;
-  Ptr p = NewPtr(length + 1L);
+  Ptr p = newNameBlock(length, minBytes);
   if (allocFailed(p)) return nullptr;
   if (const unsigned char *a = takeDocFileBytes(ref, length + 1L)) {
     memcpy(p, a, length + 1UL);  /* a grade rule holds a name per size: the common case */
@@ -345,6 +352,8 @@ char *readName(short ref) {
   p[length] = 0;  /* a damaged file may not hold the terminator */
   return p;
 }
+
+char *readName(short ref) { return readNameBlock(ref, 0); }
 
 Handle readNewHandle(long size, short ref) {
   Handle h = NewHandle(size);

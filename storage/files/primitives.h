@@ -93,6 +93,8 @@ int saveName(const char *name, short ref);
 /* A new pointer block with the name; kReadNameFailed when a read fails or the stored length
    runs past the end of the file (then nothing is allocated); nil when memory is short. */
 char *readName(short ref);
+/* readName into a block of at least minBytes, for holders that rewrite a name in place. */
+char *readNameBlock(short ref, long minBytes);
 #define kReadNameFailed (reinterpret_cast<char *>(-1))
 /* Bytes between the mark and the end of the file, for checking a count read from it before
    anything is allocated or looped over; -1 when they cannot be told. */

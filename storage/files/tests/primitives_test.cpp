@@ -255,6 +255,38 @@ TEST_F(Primitives, ANameRunningPastTheEndFailsWithoutAllocating) {
   gReadFileVersion = savedVersion;
 }
 
+/* A holder that rewrites its names in place asks for blocks of a least size: the block has
+   room for that many bytes however short the stored name, and for the whole name when it is
+   longer, from either name form. */
+TEST_F(Primitives, ANameReadIntoABlockHasRoomForTheLeastSizeAskedFor) {
+  long savedVersion = gReadFileVersion;
+  const std::string longer(40, 'w');
+  struct {
+    long version;
+    Bytes bytes;
+    std::string name;
+  } cases[] = {{3134, {2, 'a', 'b', 0}, "ab"},
+               {3134, {0, 0}, ""},
+               {3134, Bytes{40}, longer},
+               {2000, {'a', 'b', 0}, "ab"}};
+  cases[2].bytes.insert(cases[2].bytes.end(), longer.begin(), longer.end());
+  cases[2].bytes.push_back(0);
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name.size());
+    gReadFileVersion = c.version;
+    MemFile f(c.bytes);
+    char *p = readNameBlock(f.ref, 32);
+    ASSERT_NE(p, kReadNameFailed);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(std::string(p), c.name);
+    const size_t room = c.name.size() + 1 > 32 ? c.name.size() + 1 : 32;
+    memset(p, 'x', room - 1);  /* the sanitizer tree reports a block shorter than room */
+    p[room - 1] = 0;
+    DisposePtr(p);
+  }
+  gReadFileVersion = savedVersion;
+}
+
 }  // namespace
 
 namespace {

@@ -14,7 +14,9 @@
 #include <fstream>
 #include <string>
 
+#include "patmodel/altsets.h"
 #include "patmodel/imageobj.h"
+#include "patmodel/patsizes.h"
 #include "patrecfixture.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
@@ -229,6 +231,45 @@ TEST_F(PatRecord, ARecordReadIsLeftAsARefreshLeavesIt) {
     DisposeRgn(read);
     dropFirst();
   }
+}
+
+/* An operation run once per set in the combined mode (a join) parks each node's combination and
+   writes the new one into the same record. A combination read from a file must take the names
+   the sets join to, however short the names it was stored with (here numbers, and one empty). */
+TEST_F(PatRecord, ACombinationReadFromAFileTakesTheSetsJoinedNamesInPlace) {
+  PatRec **pat = makePat({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  (*pat)->upkeep |= kUpkeepAltSets;
+  const std::string longName(kSizeNameMax, 'T');
+  auto named = [](std::initializer_list<const char *> names) {
+    GRuleRec **r = newGRule(0, (int32_t)names.size());
+    int32_t i = 0;
+    for (const char *n : names) (*r)->sizeNames[i++] = n ? dupSizeName(n, nullptr) : nullptr;
+    return r;
+  };
+  VertexRec *v = (*pat)->outline;
+  v->gRuleAlt1 = named({"Small", "Medium"});
+  v->gRuleAlt2 = named({"Regular", longName.c_str()});
+  v->gRule = named({"1", "2", nullptr, "4"});
+  PatRec **back = readRecord(record(pat));
+  ASSERT_NE(back, nullptr);
+  resolveLinks();
+  ASSERT_EQ((*(*gCurPatDoc)->state)->gradeMode, kGRuleSetCurrent);
+
+  CombinedRuleKeep keep;
+  ASSERT_EQ(reserveCombinedRules(&keep, back, nullptr), 1);
+  useCombinedRules(&keep);
+  switchPatGradingSet(kGRuleSetCurrent, kGRuleSet1, back);
+  switchPatGradingSet(kGRuleSet1, kGRuleSetCurrent, back);
+  releaseCombinedRules(&keep);
+
+  VertexRec *w = (*back)->outline;
+  ASSERT_NE(w->gRuleAlt1, nullptr);
+  ASSERT_NE(w->gRule, nullptr);
+  const std::string want[] = {"Small-Regular", ("Small-" + longName).substr(0, kSizeNameMax),
+                              "Medium-Regular", ("Medium-" + longName).substr(0, kSizeNameMax)};
+  ASSERT_EQ((*w->gRule)->sizeCount, 4);
+  for (int k = 0; k < 4; k++) EXPECT_EQ(std::string((*w->gRule)->sizeNames[k]), want[k]) << k;
+  dropFirst();
 }
 
 TEST_F(PatRecord, TheSplineOfFiveNodesAtResolutionSevenStoresArraysOf4_6_22_10) {
