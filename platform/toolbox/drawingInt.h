@@ -38,6 +38,7 @@ pixman_region32_t *rgnPix(RgnHandle rgn);  /* nil for a nil or foreign handle */
 void rgnChanged(RgnHandle rgn);            /* refresh rgnBBox and the clip caches after a change */
 uint64_t regionEpoch();                    /* counts region changes; clip caches compare it */
 void rgnFromSpans(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox); /* rows of spans */
+void rgnFromBands(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox); /* bandsOfPaths' */
 
 /* ---- Spans ---- */
 
@@ -76,6 +77,9 @@ void spansFrameRRect(const Rect &r, int ovalW, int ovalH, int penW, int penH, Sp
 void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW, int penH,
               SpanSink &sink);
 void spansPaths(const std::vector<Path> &aPath, SpanSink &sink);     /* even-odd fill */
+/* The same fill as aBox, in pixman's banded form: bands of rows top to bottom, each band's
+   boxes left to right and apart, neighbouring bands with the same columns joined. */
+void bandsOfPaths(const std::vector<Path> &aPath, std::vector<pixman_box32_t> &aBox);
 /* The pixels a penW x penH pen covers moving from (x0, y0) to (x1, y1), both ends included. */
 void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sink);
 /* The same pixels for a pen one row high, without set-up: each row of the path is emitted once

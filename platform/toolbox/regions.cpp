@@ -7,6 +7,8 @@
  * the line tracing itself is routed here from LineTo by traceLine.
  */
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <new>
@@ -301,6 +303,44 @@ void rgnFromSpans(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox) {
   rgnChanged(rgn);
 }
 
+/* px replaced by boxes already in pixman's banded form (bandsOfPaths'), without the sorting
+   and merging pixman_region32_init_rects does on any list of boxes. The block is laid out as
+   pixman.h describes pixman_region32_data_t (the rectangles after its head) and allocated with
+   malloc, since pixman frees and grows it with free and realloc. */
+void setBandedBoxes(pixman_region32_t *px, const std::vector<pixman_box32_t> &aBox) {
+  pixman_region32_fini(px);
+  const size_t n = aBox.size();
+  if (n <= 1) {
+    if (n == 0) pixman_region32_init(px);
+    else pixman_region32_init_with_extents(px, &aBox[0]);
+    return;
+  }
+  auto *data = static_cast<pixman_region32_data_t *>(
+      std::malloc(sizeof(pixman_region32_data_t) + n * sizeof(pixman_box32_t)));
+  if (!data) {
+    pixman_region32_init(px);
+    return;
+  }
+  data->size = (long)n;
+  data->numRects = (long)n;
+  std::memcpy(data + 1, aBox.data(), n * sizeof(pixman_box32_t));
+  pixman_box32_t ext = {aBox[0].x1, aBox[0].y1, aBox[0].x2, aBox[n - 1].y2};
+  for (const pixman_box32_t &b : aBox) {
+    ext.x1 = std::min(ext.x1, b.x1);
+    ext.x2 = std::max(ext.x2, b.x2);
+  }
+  px->extents = ext;
+  px->data = data;
+}
+
+void rgnFromBands(RgnHandle rgn, const std::vector<pixman_box32_t> &aBox) {
+  pixman_region32_t *px = rgnPix(rgn);
+  if (!px) return;
+  setBandedBoxes(px, aBox);
+  clampToPlane(px);
+  rgnChanged(rgn);
+}
+
 /* dst: the part of px that lies in the window grown by growW columns and growH rows on each
    side, so that the cost of a region's spans follows what can be seen, not its size. False when
    nothing is left. */
@@ -449,10 +489,10 @@ extern "C" void CloseRgn(RgnHandle dstRgn) {
   if (!st.bRgnOpen) return;
   st.bRgnOpen = false;
   ShowPen();
-  tb::BoxSink sink;
-  tb::spansPaths(st.aRgnPath, sink);
+  thread_local std::vector<pixman_box32_t> aBox;   /* kept for the next region's boxes */
+  tb::bandsOfPaths(st.aRgnPath, aBox);
   st.aRgnPath.clear();
-  tb::rgnFromSpans(dstRgn, sink.aBox);
+  tb::rgnFromBands(dstRgn, aBox);
 }
 
 namespace {

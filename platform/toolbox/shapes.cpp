@@ -530,46 +530,187 @@ void spansArc(const Rect &r, int startAngle, int arcAngle, bool frame, int penW,
   else spansRRect(r, w, h, filter);
 }
 
-void spansPaths(const std::vector<Path> &aPath, SpanSink &sink) {
-  std::vector<Edge> aEdge;
+namespace {
+
+/* ceil(v) for v well inside the range of int, without the library call. */
+int ceilToInt(double v) {
+  int t = (int)v;
+  return (double)t < v ? t + 1 : t;
+}
+
+/* The first column a span from crossing x covers: pixel x is inside when its centre x + 0.5 lies
+   in [xa, xb). */
+int firstColumn(double x) { return ceilToInt(x - 0.5); }
+
+/* Where an edge crosses the centre of the row at hand. */
+struct Crossing {
+  double x;
+  const Edge *e;
+};
+
+/* More edges than this starting at one row are sorted by their crossings, not inserted. */
+constexpr size_t kFewNew = 16;
+
+/* The even-odd fill of the paths, row by row: row(y, aCross, n) for each row in [top, bottom)
+   that edges cross, aCross their n crossings at the row's centre by rising x (n is even). The
+   crossings are worked out from each edge's start for every row, not summed along it, so that
+   every caller sees the same columns. The crossings stay in the order of the row before, so
+   that sorting them costs a pass while no edges cross; the active edges are only looked over
+   at the rows where one starts or ends. */
+template <typename RowFn>
+void scanPaths(const std::vector<Path> &aPath, int top, int bottom, RowFn &&row) {
+  thread_local std::vector<Edge> tEdge;
+  thread_local std::vector<Crossing> tCross;
+  std::vector<Edge> &aEdge = tEdge;
+  aEdge.clear();
+  size_t nPt = 0;
+  for (const Path &path : aPath) nPt += path.size();
+  aEdge.reserve(nPt);
   for (const Path &path : aPath) {
     size_t n = path.size();
     if (n < 2) continue;
+    Point p = path[n - 1];   /* closed implicitly */
     for (size_t i = 0; i < n; i++) {
-      Point p = path[i], q = path[(i + 1) % n];   /* closed implicitly */
-      if (p.v == q.v) continue;
-      if (p.v > q.v) std::swap(p, q);
-      double dxdy = (double)(q.h - p.h) / (double)(q.v - p.v);
-      aEdge.push_back(Edge{p.v, q.v, p.h + 0.5 * dxdy, dxdy});
+      Point a = p, b = path[i];
+      p = b;
+      if (a.v == b.v) continue;
+      if (a.v > b.v) std::swap(a, b);
+      double dxdy = (double)(b.h - a.h) / (double)(b.v - a.v);
+      aEdge.push_back(Edge{a.v, b.v, a.h + 0.5 * dxdy, dxdy});
     }
   }
   if (aEdge.empty()) return;
   std::sort(aEdge.begin(), aEdge.end(), [](const Edge &a, const Edge &b) { return a.yTop < b.yTop; });
-  int yEnd = aEdge[0].yBottom;
-  for (const Edge &e : aEdge) yEnd = std::max(yEnd, e.yBottom);
-  std::vector<const Edge *> aActive;
-  std::vector<double> aX;
-  size_t iNext = 0;
-  SpanWindow w = sink.window();
-  yEnd = std::min(yEnd, w.bottom);
-  for (int y = std::max(aEdge[0].yTop, w.top); y < yEnd; y++) {
-    while (iNext < aEdge.size() && aEdge[iNext].yTop <= y) aActive.push_back(&aEdge[iNext++]);
-    aActive.erase(std::remove_if(aActive.begin(), aActive.end(),
-                                 [y](const Edge *e) { return e->yBottom <= y; }),
-                  aActive.end());
-    if (aActive.empty()) {
-      if (iNext < aEdge.size()) y = aEdge[iNext].yTop - 1;   /* skip the gap */
+  const Edge *edge = aEdge.data();
+  const size_t nEdge = aEdge.size();
+  int yEnd = edge[0].yBottom;
+  for (size_t i = 0; i < nEdge; i++) yEnd = std::max(yEnd, edge[i].yBottom);
+  yEnd = std::min(yEnd, bottom);
+  tCross.resize(nEdge);
+  Crossing *cross = tCross.data();
+  size_t nActive = 0, iNext = 0;
+  int yChange = INT32_MIN;   /* the next row where an active edge ends or a new one starts */
+  for (int y = std::max(edge[0].yTop, top); y < yEnd; y++) {
+    bool bSortAll = false;   /* many edges start here: their crossings are sorted at once */
+    if (y >= yChange) {
+      size_t nBefore = nActive;
+      while (iNext < nEdge && edge[iNext].yTop <= y) cross[nActive++].e = &edge[iNext++];
+      bSortAll = nActive - nBefore > kFewNew;
+      size_t k = 0;
+      for (size_t i = 0; i < nActive; i++)
+        if (cross[i].e->yBottom > y) cross[k++] = cross[i];
+      nActive = k;
+      if (nActive == 0) {
+        if (iNext == nEdge) break;
+        y = edge[iNext].yTop - 1;   /* skip the gap */
+        yChange = INT32_MIN;
+        continue;
+      }
+      yChange = iNext < nEdge ? edge[iNext].yTop : INT32_MAX;
+      for (size_t i = 0; i < nActive; i++) yChange = std::min(yChange, cross[i].e->yBottom);
+    }
+    if (nActive == 2) {   /* the usual row of a simple outline */
+      const Edge *a = cross[0].e, *b = cross[1].e;
+      cross[0].x = a->x + (y - a->yTop) * a->dxdy;
+      cross[1].x = b->x + (y - b->yTop) * b->dxdy;
+      if (cross[0].x > cross[1].x) std::swap(cross[0], cross[1]);
+      row(y, (const Crossing *)cross, nActive);
       continue;
     }
-    aX.clear();
-    for (const Edge *e : aActive) aX.push_back(e->x + (y - e->yTop) * e->dxdy);
-    std::sort(aX.begin(), aX.end());
-    for (size_t i = 0; i + 1 < aX.size(); i += 2) {
-      /* pixel x is inside when its centre x + 0.5 lies in [xa, xb) */
-      int x0 = (int)std::ceil(aX[i] - 0.5), x1 = (int)std::ceil(aX[i + 1] - 0.5);
+    for (size_t i = 0; i < nActive; i++) {
+      const Edge *e = cross[i].e;
+      cross[i].x = e->x + (y - e->yTop) * e->dxdy;
+    }
+    if (bSortAll)
+      std::sort(cross, cross + nActive, [](const Crossing &a, const Crossing &b) { return a.x < b.x; });
+    for (size_t i = 1; i < nActive; i++) {
+      if (!(cross[i - 1].x > cross[i].x)) continue;
+      Crossing c = cross[i];
+      size_t j = i;
+      for (; j > 0 && cross[j - 1].x > c.x; j--) cross[j] = cross[j - 1];
+      cross[j] = c;
+    }
+    row(y, (const Crossing *)cross, nActive);
+  }
+}
+
+}  // namespace
+
+void spansPaths(const std::vector<Path> &aPath, SpanSink &sink) {
+  SpanWindow w = sink.window();
+  scanPaths(aPath, w.top, w.bottom, [&sink](int y, const Crossing *aCross, size_t n) {
+    for (size_t i = 0; i + 1 < n; i += 2) {
+      int x0 = firstColumn(aCross[i].x), x1 = firstColumn(aCross[i + 1].x);
       if (x1 > x0) sink.span(y, x0, x1);
     }
-  }
+  });
+}
+
+void bandsOfPaths(const std::vector<Path> &aPath, std::vector<pixman_box32_t> &aBox) {
+  /* The boxes are written through a pointer into aBox held at its full size, grown by doubling
+     as needed, and cut to the boxes made at the end. The last band's boxes get their bottom
+     when the band is done: a row with the same columns right below it only moves bandEnd. */
+  aBox.resize(std::max<size_t>(aBox.capacity(), 64));
+  pixman_box32_t *box = aBox.data();
+  size_t nBox = 0, nRoom = aBox.size();
+  size_t bandFirst = 0;   /* the last band's first box */
+  int bandEnd = INT32_MIN;
+  auto endBand = [&](size_t end) {   /* the band's boxes are bandFirst .. end */
+    if (end - bandFirst == 1) box[bandFirst].y2 = bandEnd;   /* the usual band */
+    else
+      for (size_t i = bandFirst; i < end; i++) box[i].y2 = bandEnd;
+  };
+  scanPaths(aPath, kWholePlane.top, kWholePlane.bottom,
+            [&](int y, const Crossing *aCross, size_t n) {
+    if (n == 2) {   /* one span: the usual row */
+      int x0 = firstColumn(aCross[0].x), x1 = firstColumn(aCross[1].x);
+      if (x1 <= x0) return;
+      if (nBox - bandFirst == 1 && bandEnd == y && box[bandFirst].x1 == x0 &&
+          box[bandFirst].x2 == x1) {
+        bandEnd = y + 1;
+        return;
+      }
+      endBand(nBox);
+      if (nBox == nRoom) {
+        aBox.resize(2 * nRoom);
+        box = aBox.data();
+        nRoom = aBox.size();
+      }
+      bandFirst = nBox;
+      bandEnd = y + 1;
+      box[nBox++] = pixman_box32_t{x0, y, x1, y + 1};
+      return;
+    }
+    if (nRoom - nBox < n / 2) {
+      aBox.resize(std::max(2 * nRoom, nBox + n / 2));
+      box = aBox.data();
+      nRoom = aBox.size();
+    }
+    const size_t first = nBox;
+    for (size_t i = 0; i + 1 < n; i += 2) {
+      int x0 = firstColumn(aCross[i].x), x1 = firstColumn(aCross[i + 1].x);
+      if (x1 <= x0) continue;
+      /* spans that touch are one box, as in pixman */
+      if (nBox > first && x0 <= box[nBox - 1].x2) box[nBox - 1].x2 = std::max(box[nBox - 1].x2, x1);
+      else box[nBox++] = pixman_box32_t{x0, y, x1, y + 1};
+    }
+    const size_t count = nBox - first;
+    if (count == 0) return;
+    if (count == first - bandFirst && bandEnd == y &&
+        std::equal(box + first, box + nBox, box + bandFirst,
+                   [](const pixman_box32_t &a, const pixman_box32_t &b) {
+                     return a.x1 == b.x1 && a.x2 == b.x2;
+                   })) {
+      nBox = first;
+      bandEnd = y + 1;
+      return;
+    }
+    endBand(first);
+    bandFirst = first;
+    bandEnd = y + 1;
+  });
+  endBand(nBox);
+  aBox.resize(nBox);
 }
 
 void spansLine(int x0, int y0, int x1, int y1, int penW, int penH, SpanSink &sink) {
