@@ -13,6 +13,10 @@
  * and a deep copy into one gives it arrays of its own; the source's arrays stay the source's.
  * A sharing record sees every later change of the source and must not outlive its arrays.
  *
+ * The yield, snapping and grain-line code calls this record the laying state (LayingState):
+ * its slots are the entries, stencil_of_slot is `stencil`, slot_outline `outline`, slot_angle
+ * `angle` and slot_flip `flip`; slots_of_stencil is `stencil_entries`.
+ *
  * Laying an entry (its placed outline, holes, extreme vertices, fold side and the hole
  * relations) is the placement layer's entry_laying.h. This header sits below the hodographs
  * because the hodograph routines read the placement they are asked about.
