@@ -154,15 +154,25 @@ int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
 static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat);
 static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs);
 
+/* Spans whose coefficients a refresh keeps on the stack; longer curves take a block. */
+static const long kLocalCoeffSpans = 32;
+
 /* The adaptive polyline and the nodes from one block of span coefficients: refreshing is
    what every graded outline does to each of its curves, and the block is the costly part. 0
    when the block or the polyline cannot be made (the polyline and nodes then as they were). */
 static int refreshFromCoeffs(SplineRec *rec) {
-  DPoint *coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
-  if (coeffs == nullptr) return 0;
+  DPoint local[4 * kLocalCoeffSpans];
+  long spans = rec->count - 2;
+  DPoint *coeffs = spans <= kLocalCoeffSpans ? local : nullptr;
+  if (coeffs != nullptr) {
+    if (!fillSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs)) return 0;
+  } else {
+    coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
+    if (coeffs == nullptr) return 0;
+  }
   int ok = flattenWith(rec, coeffs, kFlattenTolLen, kFlattenTolFlat);
   if (ok) nodesWithCoeffs(rec, coeffs);
-  DisposePtr((Ptr)coeffs);
+  if (coeffs != local) DisposePtr((Ptr)coeffs);
   return ok;
 }
 
@@ -245,35 +255,42 @@ int flattenSplineStd(SplineRec *rec) {
   return flattenSplineTol(rec, kFlattenTolLen, kFlattenTolFlat);
 }
 
-/* The adaptive polyline from the span coefficients (nil: flattenSpline makes them). */
-/* Points an adaptive polyline starts with room for; it doubles when full. Most curves need
-   fewer, and a block this small is one malloc serves from its quick lists (a graded outline
-   flattens every one of its curves again). */
-static const long kFlattenStartPts = 60;
+/* Points an adaptive polyline is made in on the stack; a longer one moves into a block that
+   doubles when full. The finished polyline is copied into the record's own block, which keeps
+   its place when it has room: a graded outline flattens every one of its curves again, into
+   the block its copy of the curve came with. */
+static const long kFlattenLocalPts = 256;
 
+/* The adaptive polyline from the span coefficients (nil: made here). */
 static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat) {
-  long capacity = 4 * uniformPtCount(rec, rec->resolution);
-  if (capacity > kFlattenStartPts) capacity = kFlattenStartPts;
-  if (capacity < 1) capacity = 1;
-  Handle h = NewHandle((Size)capacity * (Size)sizeof(DPoint));
-  if (allocFailed(h)) return 0;
-  long count = 0;
-  Handle got =
-      coeffs != nullptr
-          ? flattenSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs, h, capacity,
-                                &count, tolLen, tolFlat)
-          : flattenSpline(K, rec->count, ctrlOf(rec), knotsOf(rec), rec->resolution, h,
-                          capacity, &count, tolLen, tolFlat);
-  if (got == nullptr || count == 0) {
-    DisposeHandle(h);
-    return 0;
+  DPoint *made = nullptr;
+  if (coeffs == nullptr) {
+    coeffs = made = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
+    if (made == nullptr) return 0;
   }
-  if ((Size)count * (Size)sizeof(DPoint) < GetHandleSize(h))
-    SetHandleSize(h, (Size)count * (Size)sizeof(DPoint));
-  DisposeHandle(rec->pts);
-  rec->pts = h;
-  rec->fixedPtCount = (int32_t)count;
-  return 1;
+  DPoint local[kFlattenLocalPts];
+  DPoint *grown = nullptr;
+  long count = 0;
+  const DPoint *got = flattenSplineCoeffsInto(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs,
+                                              local, kFlattenLocalPts, &grown, &count, tolLen,
+                                              tolFlat);
+  DisposePtr((Ptr)made);
+  int ok = got != nullptr && count > 0;
+  Size bytes = (Size)count * (Size)sizeof(DPoint);
+  if (ok && rec->pts != nullptr) {
+    SetHandleSize(rec->pts, bytes);  /* a failure leaves the old polyline as it was */
+    ok = MemError() == noErr;
+    if (!ok) gMemFailed = 1;
+  } else if (ok) {
+    rec->pts = NewHandle(bytes);
+    ok = !allocFailed(rec->pts);
+  }
+  if (ok) {
+    memcpy(*rec->pts, got, (size_t)bytes);
+    rec->fixedPtCount = (int32_t)count;
+  }
+  DisposePtr((Ptr)grown);
+  return ok;
 }
 
 int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
