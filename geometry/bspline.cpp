@@ -416,7 +416,8 @@ static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPo
 
 static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
   if (f->count == f->capacity && !growFlatten(f)) return false;
-  bool accept = distSqDPt(p0, p1) <= f->tolLen;
+  double dx = p1.x - p0.x, dy = p1.y - p0.y;  /* distSqDPt(p0, p1), inline */
+  bool accept = dx * dx + dy * dy <= f->tolLen;
   double um = 0;
   DPoint pm = p0;
   if (!accept) {
@@ -488,11 +489,11 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
 }
 
 DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
-                                const DPoint *coeffs, DPoint *buf, long capacity, DPoint **grown,
-                                long *count, double tolLen, double tolFlat) {
+                                int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
+                                DPoint **grown, long *count, double tolLen, double tolFlat) {
   *count = 0;
   *grown = nullptr;
-  FlattenRec f = {k, n, knots, coeffs, knotsSorted(k, n, knots), 3, buf, nullptr,
+  FlattenRec f = {k, n, knots, coeffs, sorted, 3, buf, nullptr,
                   nullptr, capacity, 0, tolLen, tolFlat};
   bool ok = capacity >= 1 || growFlatten(&f);
   ok = ok && flattenSpans(&f, ctrl);

@@ -90,14 +90,14 @@ Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, lon
 Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots,
                            const DPoint *coeffs, Handle poly, long capacity, long *count,
                            double tolLen, double tolFlat);
-/* flattenSplineCoeffs into the caller's block buf of capacity points. When more points are
-   needed they move into a new pointer block, doubled as often as needed, which *grown receives
-   (nil while buf suffices) and the caller frees with DisposePtr, also after a failure. Returns
-   the block holding the *count points, or nil with *count 0 on failure (a failed growth is
-   reported). */
+/* flattenSplineCoeffs into the caller's block buf of capacity points, sorted being
+   knotsSorted's answer for the knots. When more points are needed they move into a new pointer
+   block, doubled as often as needed, which *grown receives (nil while buf suffices) and the
+   caller frees with DisposePtr, also after a failure. Returns the block holding the *count
+   points, or nil with *count 0 on failure (a failed growth is reported). */
 DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
-                                const DPoint *coeffs, DPoint *buf, long capacity, DPoint **grown,
-                                long *count, double tolLen, double tolFlat);
+                                int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
+                                DPoint **grown, long *count, double tolLen, double tolFlat);
 
 /* ---- Knots and interpolation (cubic) ---- */
 

@@ -151,8 +151,9 @@ int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
 
 /* The flattening keeps the old polyline when it fails and the nodes stay as they were when
    their coefficients cannot be made; the record is usable either way, hence always 1. */
-static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat);
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs);
+static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
+                       double tolFlat);
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted);
 
 /* Spans whose coefficients a refresh keeps on the stack; longer curves take a block. */
 static const long kLocalCoeffSpans = 32;
@@ -170,8 +171,9 @@ static int refreshFromCoeffs(SplineRec *rec) {
     coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
     if (coeffs == nullptr) return 0;
   }
-  int ok = flattenWith(rec, coeffs, kFlattenTolLen, kFlattenTolFlat);
-  if (ok) nodesWithCoeffs(rec, coeffs);
+  int sorted = knotsSorted(K, rec->count, knotsOf(rec));
+  int ok = flattenWith(rec, coeffs, sorted, kFlattenTolLen, kFlattenTolFlat);
+  if (ok) nodesWithCoeffs(rec, coeffs, sorted);
   if (coeffs != local) DisposePtr((Ptr)coeffs);
   return ok;
 }
@@ -255,38 +257,38 @@ int flattenSplineStd(SplineRec *rec) {
   return flattenSplineTol(rec, kFlattenTolLen, kFlattenTolFlat);
 }
 
-/* Points an adaptive polyline is made in on the stack; a longer one moves into a block that
-   doubles when full. The finished polyline is copied into the record's own block, which keeps
-   its place when it has room: a graded outline flattens every one of its curves again, into
-   the block its copy of the curve came with. */
+/* Points an adaptive polyline is made in on the stack (a graded outline flattens every one
+   of its curves again); a longer one moves into a block that doubles when full. The finished
+   polyline goes into a new block of its exact size that replaces the record's. Copying it into
+   the old block instead saves an allocation, but changes how a document's blocks lie in the
+   heap: freeing a document read that way let the C library hand its pages back, and the next
+   read took every page again (ten times the page faults, twice the time of the benchmark). */
 static const long kFlattenLocalPts = 256;
 
-/* The adaptive polyline from the span coefficients (nil: made here). */
-static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat) {
+/* The adaptive polyline from the span coefficients (nil: made here, and sorted found). */
+static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
+                       double tolFlat) {
   DPoint *made = nullptr;
   if (coeffs == nullptr) {
     coeffs = made = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
     if (made == nullptr) return 0;
+    sorted = knotsSorted(K, rec->count, knotsOf(rec));
   }
   DPoint local[kFlattenLocalPts];
   DPoint *grown = nullptr;
   long count = 0;
-  const DPoint *got = flattenSplineCoeffsInto(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs,
-                                              local, kFlattenLocalPts, &grown, &count, tolLen,
-                                              tolFlat);
+  const DPoint *got = flattenSplineCoeffsInto(K, rec->count, ctrlOf(rec), knotsOf(rec), sorted,
+                                              coeffs, local, kFlattenLocalPts, &grown, &count,
+                                              tolLen, tolFlat);
   DisposePtr((Ptr)made);
   int ok = got != nullptr && count > 0;
   Size bytes = (Size)count * (Size)sizeof(DPoint);
-  if (ok && rec->pts != nullptr) {
-    SetHandleSize(rec->pts, bytes);  /* a failure leaves the old polyline as it was */
-    ok = MemError() == noErr;
-    if (!ok) gMemFailed = 1;
-  } else if (ok) {
-    rec->pts = NewHandle(bytes);
-    ok = !allocFailed(rec->pts);
-  }
+  Handle h = ok ? NewHandle(bytes) : nullptr;
+  ok = ok && !allocFailed(h);
   if (ok) {
-    memcpy(*rec->pts, got, (size_t)bytes);
+    memcpy(*h, got, (size_t)bytes);
+    DisposeHandle(rec->pts);
+    rec->pts = h;
     rec->fixedPtCount = (int32_t)count;
   }
   DisposePtr((Ptr)grown);
@@ -294,7 +296,7 @@ static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, doub
 }
 
 int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
-  return flattenWith(rec, nullptr, tolLen, tolFlat);
+  return flattenWith(rec, nullptr, 0, tolLen, tolFlat);
 }
 
 int setSplineRes(SplineRec *rec, int32_t res) {
@@ -363,10 +365,9 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
   return h;
 }
 
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
-  int sorted = knotsSorted(K, rec->count, knots);
   for (long j = 0; j <= rec->count - 2; j++)
     evalSpanPtIn(K, rec->count, knots, coeffs, knots[j + 3], j + 3, sorted, &nodes[j]);
 }
@@ -374,7 +375,7 @@ static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
 int nodesFromCtrl(SplineRec *rec) {
   Handle coeffs = splineSpanCoeffs(rec);
   if (coeffs == nullptr) return 0;
-  nodesWithCoeffs(rec, (const DPoint *)*coeffs);
+  nodesWithCoeffs(rec, (const DPoint *)*coeffs, knotsSorted(K, rec->count, knotsOf(rec)));
   DisposeHandle(coeffs);
   return 1;
 }

@@ -294,8 +294,8 @@ TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
     std::vector<DPoint> buf((size_t)(capacity > 0 ? capacity : 1));
     DPoint *grown = nullptr;
     long count = -1;
-    const DPoint *got = flattenSplineCoeffsInto(4, rec->count, ctrl, knots, coeffs, buf.data(),
-                                                capacity, &grown, &count, 1.5, 0.5);
+    const DPoint *got = flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs,
+                                                buf.data(), capacity, &grown, &count, 1.5, 0.5);
     ASSERT_EQ(count, want);
     EXPECT_EQ(grown == nullptr, capacity >= want);
     EXPECT_EQ(got, grown != nullptr ? grown : buf.data());
@@ -308,8 +308,8 @@ TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
     DPoint *grown = nullptr;
     long count = -1;
     tbMemFailAfter(nth, 0);
-    EXPECT_EQ(flattenSplineCoeffsInto(4, rec->count, ctrl, knots, coeffs, buf, 4, &grown, &count,
-                                      1.5, 0.5),
+    EXPECT_EQ(flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs, buf, 4, &grown,
+                                      &count, 1.5, 0.5),
               nullptr);
     tbMemFailAfter(0, 0);
     EXPECT_EQ(count, 0);

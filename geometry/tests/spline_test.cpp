@@ -106,9 +106,9 @@ TEST_F(SplineRecTest, ResolutionsAndPointCounts) {
   disposeSpline(rec);
 }
 
-// A refresh writes the adaptive polyline into the record's own block, however long it is
-// (this one is longer than what a refresh keeps on the stack): the points the handle form of
-// the flattening gives. Memory running out at any step leaves a uniform polyline as it was.
+// A refresh gives the record the adaptive polyline, however long it is (this one is longer
+// than what a refresh keeps on the stack): the points the handle form of the flattening gives.
+// Memory running out at any step leaves a uniform polyline as it was.
 TEST_F(SplineRecTest, RefreshingWritesTheAdaptivePolylineOrKeepsTheOldOne) {
   SplineRec *rec = fitNodes(wavyNodes(80, 30.0));
   ASSERT_NE(rec, nullptr);
