@@ -199,12 +199,21 @@ void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng
   }
 }
 
+/* GCC's straight-line vectoriser pairs the two lines P-V and N-V, and the two turned lines,
+   into vector operations whose halves it puts together through memory: the map then took more
+   instructions and more time (a twentieth of reading a graded document) than in scalar code. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define SEGMENT_MAP_SCALAR __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define SEGMENT_MAP_SCALAR
+#endif
+
 /* The lines P-V and N-V need only their directions, and the graded line turned about Pg or Ng
    (rotateLineEqAbout) differs from point to point only in the angle, so both are worked out
    here with the same operations in the same order as normLineFromPts, rotateLineEqAbout and
    intsctLineEqs, and the results are the same to the bit: every control point of every graded
    curve is mapped through here. */
-void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
+SEGMENT_MAP_SCALAR void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
   DPoint p = map->p, pg = map->pg, n = map->n, ng = map->ng;
   double a3, b3, a4, b4, len;
   if (!map->lineOk) {
