@@ -242,21 +242,25 @@ int spanTaylorCoeffs(int k, long n, const DPoint *ctrl, const double *knots, lon
   return ok;
 }
 
-DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {
-  DPoint *block = newDPts(4 * (n - 2));
-  if (block == nullptr) return nullptr;
+int fillSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots, DPoint *block) {
   if (k == 4) {  /* the only order in use: straight to the cubic form, nothing to fail */
     for (long i = 3; i <= n; i++) {
       const DPoint g[4] = {ctrl[i], ctrl[i - 1], ctrl[i - 2], ctrl[i - 3]};
       cubicTaylorCoeffs(knots, i, g, &block[4 * (i - 3)]);
     }
-    return block;
+    return 1;
   }
-  for (long i = 3; i <= n; i++) {
-    if (!spanTaylorCoeffs(k, n, ctrl, knots, i, &block[4 * (i - 3)])) {
-      DisposePtr((Ptr)block);
-      return nullptr;
-    }
+  for (long i = 3; i <= n; i++)
+    if (!spanTaylorCoeffs(k, n, ctrl, knots, i, &block[4 * (i - 3)])) return 0;
+  return 1;
+}
+
+DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots) {
+  DPoint *block = newDPts(4 * (n - 2));
+  if (block == nullptr) return nullptr;
+  if (!fillSplineCoeffs(k, n, ctrl, knots, block)) {
+    DisposePtr((Ptr)block);
+    return nullptr;
   }
   return block;
 }
@@ -365,7 +369,9 @@ struct FlattenRec {
   const DPoint *coeffs;/* span coefficient block */
   int sorted;          /* the knots never decrease (evalSpanPtIn may skip its search) */
   long interval;       /* the knot interval of the span being flattened */
-  Handle poly;         /* output polyline, grown by doubling */
+  DPoint *pts;         /* output polyline: *poly, the caller's block or grown */
+  Handle poly;         /* the output handle, grown by doubling; nil when writing into pts */
+  DPoint *grown;       /* the pointer block the points moved into, nil while they fit */
   long capacity;       /* points the block holds */
   long count;          /* points written */
   double tolLen;       /* bound on the squared chord length */
@@ -373,6 +379,31 @@ struct FlattenRec {
 };
 
 static bool hasNaN(DPoint p) { return isnan(p.x) || isnan(p.y); }
+
+/* Doubles the room of the output; false, with gMemFailed set, when that fails. */
+static bool growFlatten(FlattenRec *f) {
+  long room = f->capacity > 0 ? f->capacity * 2 : 1;
+  if (f->poly != nullptr) {
+    SetHandleSize(f->poly, (Size)room * (Size)sizeof(DPoint));
+    if (reportResError()) {
+      gMemFailed = 1;
+      return false;
+    }
+    f->pts = (DPoint *)*f->poly;
+  } else {
+    DPoint *bigger = (DPoint *)NewPtr((Size)room * (Size)sizeof(DPoint));
+    if (bigger == nullptr) {
+      reportResError();
+      gMemFailed = 1;
+      return false;
+    }
+    memcpy(bigger, f->pts, (size_t)f->count * sizeof(DPoint));
+    DisposePtr((Ptr)f->grown);
+    f->pts = f->grown = bigger;
+  }
+  f->capacity = room;
+  return true;
+}
 
 /* Does the curve point at u lie in the flatness band of the chord p0-p1? |(P - P0) x (P1 - P0)|
    is the chord length times the distance of P from the chord; a point that cannot be evaluated
@@ -384,16 +415,9 @@ static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPo
 }
 
 static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
-  if (f->count == f->capacity) {
-    long room = f->capacity * 2;
-    SetHandleSize(f->poly, (Size)room * (Size)sizeof(DPoint));
-    if (reportResError()) {
-      gMemFailed = 1;
-      return false;
-    }
-    f->capacity = room;
-  }
-  bool accept = distSqDPt(p0, p1) <= f->tolLen;
+  if (f->count == f->capacity && !growFlatten(f)) return false;
+  double dx = p1.x - p0.x, dy = p1.y - p0.y;  /* distSqDPt(p0, p1), inline */
+  bool accept = dx * dx + dy * dy <= f->tolLen;
   double um = 0;
   DPoint pm = p0;
   if (!accept) {
@@ -409,10 +433,30 @@ static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint
     if (!accept && (um <= u0 || um >= u1)) accept = true;
   }
   if (accept) {
-    ((DPoint *)*f->poly)[f->count++] = p1;
+    f->pts[f->count++] = p1;
     return true;
   }
   return subdivideSpan(f, u0, p0, um, pm) && subdivideSpan(f, um, pm, u1, p1);
+}
+
+/* The flattening itself, into f's output, which holds room for at least one point. */
+static bool flattenSpans(FlattenRec *f, const DPoint *ctrl) {
+  long n = f->n;
+  const double *knots = f->knots;
+  f->pts[0] = ctrl[0];
+  f->count = 1;
+  bool ok = true;
+  for (long s = 0; ok && s <= n - 3; s++) {
+    double u0 = knots[s + 3], u1 = knots[s + 4];
+    DPoint p1;
+    if (s == n - 3) p1 = ctrl[n];
+    else evalSpanPtIn(f->k, n, knots, f->coeffs, u1, s + 4, f->sorted, &p1);  /* the next span's start */
+    if (hasNaN(p1)) continue;
+    DPoint p0 = f->pts[f->count - 1];
+    f->interval = s + 3;
+    ok = subdivideSpan(f, u0, p0, u1, p1);
+  }
+  return ok;
 }
 
 Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, long r, Handle poly,
@@ -430,8 +474,6 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
                            const DPoint *coeffs, Handle poly, long capacity, long *count,
                            double tolLen, double tolFlat) {
   *count = 0;
-  FlattenRec f = {k, n, knots, coeffs, knotsSorted(k, n, knots), 3, poly,
-                  capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
   if (capacity < 1) {
     SetHandleSize(poly, (Size)sizeof(DPoint));
     if (reportResError()) {
@@ -439,22 +481,26 @@ Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knot
       return nullptr;
     }
   }
-  ((DPoint *)*poly)[0] = ctrl[0];
-  f.count = 1;
-  bool ok = true;
-  for (long s = 0; ok && s <= n - 3; s++) {
-    double u0 = knots[s + 3], u1 = knots[s + 4];
-    DPoint p1;
-    if (s == n - 3) p1 = ctrl[n];
-    else evalSpanPtIn(k, n, knots, coeffs, u1, s + 4, f.sorted, &p1);  /* the next span's start */
-    if (hasNaN(p1)) continue;
-    DPoint p0 = ((DPoint *)*poly)[f.count - 1];
-    f.interval = s + 3;
-    ok = subdivideSpan(&f, u0, p0, u1, p1);
-  }
-  if (!ok) return nullptr;
+  FlattenRec f = {k, n, knots, coeffs, knotsSorted(k, n, knots), 3, (DPoint *)*poly, poly,
+                  nullptr, capacity < 1 ? 1 : capacity, 0, tolLen, tolFlat};
+  if (!flattenSpans(&f, ctrl)) return nullptr;
   *count = f.count;
   return poly;
+}
+
+DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
+                                int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
+                                DPoint **grown, long *count, double tolLen, double tolFlat) {
+  *count = 0;
+  *grown = nullptr;
+  FlattenRec f = {k, n, knots, coeffs, sorted, 3, buf, nullptr,
+                  nullptr, capacity, 0, tolLen, tolFlat};
+  bool ok = capacity >= 1 || growFlatten(&f);
+  ok = ok && flattenSpans(&f, ctrl);
+  *grown = f.grown;
+  if (!ok) return nullptr;
+  *count = f.count;
+  return f.pts;
 }
 
 /* ---------------------------------------------------------------- knots and interpolation */

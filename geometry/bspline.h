@@ -56,6 +56,9 @@ int taylorCoeffsAt(int k, const double *knots, long i, const DPoint *g, DPoint *
 int spanTaylorCoeffs(int k, long n, const DPoint *ctrl, const double *knots, long i, DPoint *a);
 /* New pointer block of 4 * (n - 2) coefficients, spans in order; nil on failure (cubic). */
 DPoint *splineCoeffBlock(int k, long n, const DPoint *ctrl, const double *knots);
+/* The same coefficients into the caller's block of 4 * (n - 2) points; 1, or 0 on allocation
+   failure (only orders other than 4 need working blocks). */
+int fillSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots, DPoint *block);
 void evalSpanPt(int k, long n, const double *knots, const DPoint *coeffs, double t, DPoint *pt);
 void evalSpanDeriv(int k, long n, const double *knots, const DPoint *coeffs, double t,
                    DPoint *v);
@@ -87,6 +90,14 @@ Handle flattenSpline(int k, long n, const DPoint *ctrl, const double *knots, lon
 Handle flattenSplineCoeffs(int k, long n, const DPoint *ctrl, const double *knots,
                            const DPoint *coeffs, Handle poly, long capacity, long *count,
                            double tolLen, double tolFlat);
+/* flattenSplineCoeffs into the caller's block buf of capacity points, sorted being
+   knotsSorted's answer for the knots. When more points are needed they move into a new pointer
+   block, doubled as often as needed, which *grown receives (nil while buf suffices) and the
+   caller frees with DisposePtr, also after a failure. Returns the block holding the *count
+   points, or nil with *count 0 on failure (a failed growth is reported). */
+DPoint *flattenSplineCoeffsInto(int k, long n, const DPoint *ctrl, const double *knots,
+                                int sorted, const DPoint *coeffs, DPoint *buf, long capacity,
+                                DPoint **grown, long *count, double tolLen, double tolFlat);
 
 /* ---- Knots and interpolation (cubic) ---- */
 

@@ -17,11 +17,8 @@ static bool agreeWithinTol(double x0, double y0, double x1, double y1) {
 }
 
 int normLineFromPts(DPoint p0, DPoint p1, double *a, double *b, double *c) {
-  double d2 = distSqDPt(p0, p1);
-  if (d2 < kLinePtsMinDistSq) return 0;
-  double len = sqrt(d2);
-  *a = (p0.y - p1.y) / len;
-  *b = (p1.x - p0.x) / len;
+  double len;
+  if (!normLineDirFromPts(p0, p1, a, b, &len)) return 0;
   *c = (p1.y * p0.x - p0.y * p1.x) / len;
   return 1;
 }

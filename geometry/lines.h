@@ -15,11 +15,25 @@
 #ifndef VESTAMO_GEOMETRY_LINES_H
 #define VESTAMO_GEOMETRY_LINES_H
 
+#include <math.h>
+
 #include "geometry/dpoint.h"
+#include "geometry/tolerances.h"
 
 /* ---- Lines ---- */
 /* 0 with the outputs untouched when P0 and P1 are closer than 0.01. */
 int normLineFromPts(DPoint p0, DPoint p1, double *a, double *b, double *c);
+/* The (a, b) of normLineFromPts and the distance it divides by; inline, as mapping a graded
+   curve runs it twice for every control point (and needs no c). */
+inline int normLineDirFromPts(DPoint p0, DPoint p1, double *a, double *b, double *len) {
+  double dx = p1.x - p0.x, dy = p1.y - p0.y;
+  double d2 = dx * dx + dy * dy;
+  if (d2 < kLinePtsMinDistSq) return 0;
+  *len = sqrt(d2);
+  *a = (p0.y - p1.y) / *len;
+  *b = dx / *len;
+  return 1;
+}
 /* Through P along (dx, dy), not normalised; its own direction (b, -a) is -(dx, dy). 1. */
 int lineEqFromPtDir(DPoint p, double dx, double dy, double *a, double *b, double *c);
 int perpLineEqAtPt(DPoint p, DPoint a0, DPoint b0, double *a, double *b, double *c);

@@ -151,18 +151,30 @@ int setEdgeSpline(EdgeRec *edge, const SplineRec *rec) {
 
 /* The flattening keeps the old polyline when it fails and the nodes stay as they were when
    their coefficients cannot be made; the record is usable either way, hence always 1. */
-static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat);
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs);
+static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
+                       double tolFlat);
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted);
+
+/* Spans whose coefficients a refresh keeps on the stack; longer curves take a block. */
+static const long kLocalCoeffSpans = 32;
 
 /* The adaptive polyline and the nodes from one block of span coefficients: refreshing is
    what every graded outline does to each of its curves, and the block is the costly part. 0
    when the block or the polyline cannot be made (the polyline and nodes then as they were). */
 static int refreshFromCoeffs(SplineRec *rec) {
-  DPoint *coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
-  if (coeffs == nullptr) return 0;
-  int ok = flattenWith(rec, coeffs, kFlattenTolLen, kFlattenTolFlat);
-  if (ok) nodesWithCoeffs(rec, coeffs);
-  DisposePtr((Ptr)coeffs);
+  DPoint local[4 * kLocalCoeffSpans];
+  long spans = rec->count - 2;
+  DPoint *coeffs = spans <= kLocalCoeffSpans ? local : nullptr;
+  if (coeffs != nullptr) {
+    if (!fillSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs)) return 0;
+  } else {
+    coeffs = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
+    if (coeffs == nullptr) return 0;
+  }
+  int sorted = knotsSorted(K, rec->count, knotsOf(rec));
+  int ok = flattenWith(rec, coeffs, sorted, kFlattenTolLen, kFlattenTolFlat);
+  if (ok) nodesWithCoeffs(rec, coeffs, sorted);
+  if (coeffs != local) DisposePtr((Ptr)coeffs);
   return ok;
 }
 
@@ -245,39 +257,46 @@ int flattenSplineStd(SplineRec *rec) {
   return flattenSplineTol(rec, kFlattenTolLen, kFlattenTolFlat);
 }
 
-/* The adaptive polyline from the span coefficients (nil: flattenSpline makes them). */
-/* Points an adaptive polyline starts with room for; it doubles when full. Most curves need
-   fewer, and a block this small is one malloc serves from its quick lists (a graded outline
-   flattens every one of its curves again). */
-static const long kFlattenStartPts = 60;
+/* Points an adaptive polyline is made in on the stack (a graded outline flattens every one
+   of its curves again); a longer one moves into a block that doubles when full. The finished
+   polyline goes into a new block of its exact size that replaces the record's. Copying it into
+   the old block instead saves an allocation, but changes how a document's blocks lie in the
+   heap: freeing a document read that way let the C library hand its pages back, and the next
+   read took every page again (ten times the page faults, twice the time of the benchmark). */
+static const long kFlattenLocalPts = 256;
 
-static int flattenWith(SplineRec *rec, const DPoint *coeffs, double tolLen, double tolFlat) {
-  long capacity = 4 * uniformPtCount(rec, rec->resolution);
-  if (capacity > kFlattenStartPts) capacity = kFlattenStartPts;
-  if (capacity < 1) capacity = 1;
-  Handle h = NewHandle((Size)capacity * (Size)sizeof(DPoint));
-  if (allocFailed(h)) return 0;
-  long count = 0;
-  Handle got =
-      coeffs != nullptr
-          ? flattenSplineCoeffs(K, rec->count, ctrlOf(rec), knotsOf(rec), coeffs, h, capacity,
-                                &count, tolLen, tolFlat)
-          : flattenSpline(K, rec->count, ctrlOf(rec), knotsOf(rec), rec->resolution, h,
-                          capacity, &count, tolLen, tolFlat);
-  if (got == nullptr || count == 0) {
-    DisposeHandle(h);
-    return 0;
+/* The adaptive polyline from the span coefficients (nil: made here, and sorted found). */
+static int flattenWith(SplineRec *rec, const DPoint *coeffs, int sorted, double tolLen,
+                       double tolFlat) {
+  DPoint *made = nullptr;
+  if (coeffs == nullptr) {
+    coeffs = made = splineCoeffBlock(K, rec->count, ctrlOf(rec), knotsOf(rec));
+    if (made == nullptr) return 0;
+    sorted = knotsSorted(K, rec->count, knotsOf(rec));
   }
-  if ((Size)count * (Size)sizeof(DPoint) < GetHandleSize(h))
-    SetHandleSize(h, (Size)count * (Size)sizeof(DPoint));
-  DisposeHandle(rec->pts);
-  rec->pts = h;
-  rec->fixedPtCount = (int32_t)count;
-  return 1;
+  DPoint local[kFlattenLocalPts];
+  DPoint *grown = nullptr;
+  long count = 0;
+  const DPoint *got = flattenSplineCoeffsInto(K, rec->count, ctrlOf(rec), knotsOf(rec), sorted,
+                                              coeffs, local, kFlattenLocalPts, &grown, &count,
+                                              tolLen, tolFlat);
+  DisposePtr((Ptr)made);
+  int ok = got != nullptr && count > 0;
+  Size bytes = (Size)count * (Size)sizeof(DPoint);
+  Handle h = ok ? NewHandle(bytes) : nullptr;
+  ok = ok && !allocFailed(h);
+  if (ok) {
+    memcpy(*h, got, (size_t)bytes);
+    DisposeHandle(rec->pts);
+    rec->pts = h;
+    rec->fixedPtCount = (int32_t)count;
+  }
+  DisposePtr((Ptr)grown);
+  return ok;
 }
 
 int flattenSplineTol(SplineRec *rec, double tolLen, double tolFlat) {
-  return flattenWith(rec, nullptr, tolLen, tolFlat);
+  return flattenWith(rec, nullptr, 0, tolLen, tolFlat);
 }
 
 int setSplineRes(SplineRec *rec, int32_t res) {
@@ -346,10 +365,9 @@ Handle splineSpanCoeffs(const SplineRec *rec) {
   return h;
 }
 
-static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
+static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs, int sorted) {
   const double *knots = knotsOf(rec);
   DPoint *nodes = nodesOf(rec);
-  int sorted = knotsSorted(K, rec->count, knots);
   for (long j = 0; j <= rec->count - 2; j++)
     evalSpanPtIn(K, rec->count, knots, coeffs, knots[j + 3], j + 3, sorted, &nodes[j]);
 }
@@ -357,7 +375,7 @@ static void nodesWithCoeffs(SplineRec *rec, const DPoint *coeffs) {
 int nodesFromCtrl(SplineRec *rec) {
   Handle coeffs = splineSpanCoeffs(rec);
   if (coeffs == nullptr) return 0;
-  nodesWithCoeffs(rec, (const DPoint *)*coeffs);
+  nodesWithCoeffs(rec, (const DPoint *)*coeffs, knotsSorted(K, rec->count, knotsOf(rec)));
   DisposeHandle(coeffs);
   return 1;
 }

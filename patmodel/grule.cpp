@@ -11,6 +11,7 @@
 #include "patmodel/grule.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 #include "platform/base/checks.h"
@@ -21,7 +22,23 @@ uint8_t gGradeNeighbourBelow = 1;
 
 /* ---- Making and freeing ---- */
 
-/* A zero-filled rule with the fields every constructor sets; nil when memory is short. */
+GRuleRec **newZeroGRule(void) {
+  GRuleRec **rule = (GRuleRec **)NewHandle((Size)sizeof(GRuleRec));
+  if (allocFailed(rule)) return nullptr;
+  /* Cleared array by array rather than as one block: a rule is 2.7 KB, which the C library
+     clears as one string store, and every rule read from a file or made while grading starts
+     here. Each array on its own is cleared with vector stores. */
+  GRuleRec *r = *rule;
+  memset(r, 0, offsetof(GRuleRec, sizeNames));
+  memset(r->sizeNames, 0, sizeof r->sizeNames);
+  memset(r->deltas, 0, sizeof r->deltas);
+  memset(r->dists, 0, sizeof r->dists);
+  memset(r->isExplicit, 0, sizeof r->isExplicit);
+  static_assert(offsetof(GRuleRec, isExplicit) + sizeof r->isExplicit == sizeof(GRuleRec),
+                "the arrays cleared above reach the end of the record");
+  return rule;
+}
+
 /* The fields of a zero-filled record as every constructor sets them. */
 static void initGRuleFields(GRuleRec *r, int32_t baseSize, int32_t sizeCount) {
   r->kind = kGRuleAbsolute;
@@ -32,8 +49,8 @@ static void initGRuleFields(GRuleRec *r, int32_t baseSize, int32_t sizeCount) {
 }
 
 static GRuleRec **allocGRule(int32_t baseSize, int32_t sizeCount) {
-  GRuleRec **rule = (GRuleRec **)NewHandleClear((Size)sizeof(GRuleRec));
-  if (allocFailed(rule)) return nullptr;
+  GRuleRec **rule = newZeroGRule();
+  if (rule == nullptr) return nullptr;
   initGRuleFields(*rule, baseSize, sizeCount);
   return rule;
 }
@@ -124,8 +141,8 @@ void copyGRule(GRuleRec **source, GRuleRec **target, int mode) {
 
 GRuleRec **dupGRule(GRuleRec **source, GRuleRec ** /*unused*/, int mode) {
   if (source == nullptr) return nullptr;
-  GRuleRec **copy = (GRuleRec **)NewHandleClear((Size)sizeof(GRuleRec));
-  if (allocFailed(copy)) return nullptr;
+  GRuleRec **copy = newZeroGRule();
+  if (copy == nullptr) return nullptr;
   copyGRule(source, copy, mode);
   return copy;
 }

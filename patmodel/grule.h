@@ -68,6 +68,10 @@ extern uint8_t gGradeNeighbourBelow;
 
 /* ---- Making and freeing ---- */
 
+/* A rule block with every field zero (no names, kind 0, no sizes); nil when memory is short.
+   Every other constructor starts from it. */
+GRuleRec **newZeroGRule(void);
+
 /* Kind 0 over sizeCount sizes without names; the base and the size below it (size 1 when the
    base is size 0) are explicit. nil when memory is short. */
 GRuleRec **newGRule(int32_t baseSize, int32_t sizeCount);

@@ -44,8 +44,8 @@ GRuleRec **newGRuleForPat(PatRec **pat) {
   if (pat != nullptr) getPatSizes(pat, &count, &base, &names);
   if (NEVER(count < 0 || count > kMaxSizes || base < 0 || (count > 0 && base >= count)))
     return nullptr;
-  GRuleRec **rule = (GRuleRec **)NewHandleClear((Size)sizeof(GRuleRec));
-  if (allocFailed(rule)) return nullptr;
+  GRuleRec **rule = newZeroGRule();
+  if (rule == nullptr) return nullptr;
   GRuleRec *r = *rule;
   r->kind = kGRuleAbsolute;
   r->refOffset = 1;

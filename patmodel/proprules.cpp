@@ -192,20 +192,39 @@ void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng
   map->ng = ng;
   map->lineOk = normLineFromPts(p, n, &map->a1, &map->b1, &map->c1);
   map->gradedOk = normLineFromPts(pg, ng, &map->a2, &map->b2, &map->c2);
+  map->mPg = map->mNg = 0;
+  if (map->gradedOk) {
+    map->mPg = map->a2 * pg.y - map->b2 * pg.x;
+    map->mNg = map->a2 * ng.y - map->b2 * ng.x;
+  }
 }
 
-void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
+/* GCC's straight-line vectoriser pairs the two lines P-V and N-V, and the two turned lines,
+   into vector operations whose halves it puts together through memory: the map then took more
+   instructions and more time (a twentieth of reading a graded document) than in scalar code. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define SEGMENT_MAP_SCALAR __attribute__((optimize("no-tree-slp-vectorize")))
+#else
+#define SEGMENT_MAP_SCALAR
+#endif
+
+/* The lines P-V and N-V need only their directions, and the graded line turned about Pg or Ng
+   (rotateLineEqAbout) differs from point to point only in the angle, so both are worked out
+   here with the same operations in the same order as normLineFromPts, rotateLineEqAbout and
+   intsctLineEqs, and the results are the same to the bit: every control point of every graded
+   curve is mapped through here. */
+SEGMENT_MAP_SCALAR void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
   DPoint p = map->p, pg = map->pg, n = map->n, ng = map->ng;
-  double a3, b3, c3, a4, b4, c4;
+  double a3, b3, a4, b4, len;
   if (!map->lineOk) {
     *w = v;
     return;
   }
-  if (!map->gradedOk || !normLineFromPts(p, v, &a3, &b3, &c3)) {
+  if (!map->gradedOk || !normLineDirFromPts(p, v, &a3, &b3, &len)) {
     *w = pg;
     return;
   }
-  if (!normLineFromPts(n, v, &a4, &b4, &c4)) {
+  if (!normLineDirFromPts(n, v, &a4, &b4, &len)) {
     *w = ng;
     return;
   }
@@ -215,13 +234,22 @@ void mapPtWithSegment(const SegmentMapRec *map, DPoint v, DPoint *w) {
     return;
   }
   /* The angle of PV against PN, then of NV against NP, each carried onto the graded line. */
-  double la, lb, lc, ma, mb, mc;
-  rotateLineEqAbout(a2, b2, c2, pg.x, pg.y, b1 * b3 + a1 * a3, b3 * a1 - b1 * a3, &la, &lb, &lc);
+  double cosA = b1 * b3 + a1 * a3, sinA = b3 * a1 - b1 * a3;
+  double la = a2 * cosA - b2 * sinA, lb = a2 * sinA + b2 * cosA;
+  double lc = c2 * cosA - map->mPg * sinA;
   a1 = -a1;
   b1 = -b1;
-  rotateLineEqAbout(a2, b2, c2, ng.x, ng.y, b1 * b4 + a1 * a4, b4 * a1 - b1 * a4, &ma, &mb,
-                    &mc);
-  if (!intsctLineEqs(la, lb, lc, ma, mb, mc, &w->x, &w->y)) *w = mapAlongSegment(p, pg, n, ng, v);
+  cosA = b1 * b4 + a1 * a4;
+  sinA = b4 * a1 - b1 * a4;
+  double ma = a2 * cosA - b2 * sinA, mb = a2 * sinA + b2 * cosA;
+  double mc = c2 * cosA - map->mNg * sinA;
+  double det = la * mb - ma * lb;
+  if (fabs(det) < kGeomTol) {
+    *w = mapAlongSegment(p, pg, n, ng, v);
+    return;
+  }
+  w->x = (lb * mc - mb * lc) / det;
+  w->y = (ma * lc - la * mc) / det;
 }
 
 int mapPtToSegment(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {

@@ -55,6 +55,8 @@ struct SegmentMapRec {
   DPoint p, pg, n, ng;  /* the segment P-N and its graded place Pg-Ng */
   double a1, b1, c1;    /* the line P-N, when lineOk */
   double a2, b2, c2;    /* the line Pg-Ng, when gradedOk */
+  double mPg, mNg;      /* a2 * y - b2 * x at Pg and at Ng, when gradedOk: the part of the
+                           graded line turned about either end that is the same for every V */
   int lineOk, gradedOk;
 };
 void initSegmentMap(SegmentMapRec *map, DPoint p, DPoint pg, DPoint n, DPoint ng);

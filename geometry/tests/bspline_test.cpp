@@ -9,6 +9,7 @@
 #include "geometry/bspline.h"
 #include "geometry/lines.h"
 #include "geometry/tolerances.h"
+#include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 #include "splinetest.h"
 
@@ -271,6 +272,54 @@ TEST_F(BSplineTest, AdaptivePolylineMeetsItsBoundsAndGrowsItsBlock) {
   ASSERT_NE(small, nullptr);
   EXPECT_EQ(splinePtCount(small), 6);
   disposeSpline(small);
+  disposeSpline(rec);
+}
+
+// The adaptive polyline into a caller's block: the points of the handle form to the bit,
+// whether they fit the block, outgrow it once or many times; a growth that fails ends with
+// nil and count 0, and the block grown until then is the caller's to free.
+TEST_F(BSplineTest, AdaptivePolylineIntoACallersBlockIsTheHandleFormsToTheBit) {
+  SplineRec *rec = fitNodes(wavyNodes(80, 30.0));
+  ASSERT_NE(rec, nullptr);
+  const DPoint *ctrl = ctrlPtsOf(rec);
+  const double *knots = knotsOf(rec);
+  Handle h = NewHandle(sizeof(DPoint));
+  long want = 0;
+  ASSERT_NE(flattenSpline(4, rec->count, ctrl, knots, 7, h, 1, &want, 1.5, 0.5), nullptr);
+  ASSERT_GT(want, 300);
+  DPoint *coeffs = splineCoeffBlock(4, rec->count, ctrl, knots);
+  ASSERT_NE(coeffs, nullptr);
+  for (long capacity : {0L, 1L, 3L, 256L, want - 1, want, 4 * want}) {
+    SCOPED_TRACE(capacity);
+    std::vector<DPoint> buf((size_t)(capacity > 0 ? capacity : 1));
+    DPoint *grown = nullptr;
+    long count = -1;
+    const DPoint *got = flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs,
+                                                buf.data(), capacity, &grown, &count, 1.5, 0.5);
+    ASSERT_EQ(count, want);
+    EXPECT_EQ(grown == nullptr, capacity >= want);
+    EXPECT_EQ(got, grown != nullptr ? grown : buf.data());
+    EXPECT_EQ(memcmp(got, *h, (size_t)want * sizeof(DPoint)), 0);
+    DisposePtr((Ptr)grown);
+  }
+  for (int nth = 1; nth <= 3; nth++) {
+    SCOPED_TRACE(nth);
+    DPoint buf[4];
+    DPoint *grown = nullptr;
+    long count = -1;
+    tbMemFailAfter(nth, 0);
+    EXPECT_EQ(flattenSplineCoeffsInto(4, rec->count, ctrl, knots, 1, coeffs, buf, 4, &grown,
+                                      &count, 1.5, 0.5),
+              nullptr);
+    tbMemFailAfter(0, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(grown != nullptr, nth > 1);  // the blocks grown before the failing one
+    DisposePtr((Ptr)grown);
+  }
+  EXPECT_EQ(gMemFailed, 1);
+  gMemFailed = 0;
+  DisposePtr((Ptr)coeffs);
+  DisposeHandle(h);
   disposeSpline(rec);
 }
 

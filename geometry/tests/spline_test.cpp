@@ -10,6 +10,8 @@
 #include "geometry/lines.h"
 #include "geometry/vertex.h"
 #include "patmodel/proprules.h"
+#include "platform/toolbox/memory.h"
+#include "services/ui/memfail.h"
 #include "splinetest.h"
 
 namespace {
@@ -101,6 +103,52 @@ TEST_F(SplineRecTest, ResolutionsAndPointCounts) {
   EXPECT_EQ(memcmp(*copy.pts, *fitted->pts, (size_t)splinePtCount(fitted) * sizeof(DPoint)), 0);
   freeSplineArrays(&copy);
   disposeSpline(fitted);
+  disposeSpline(rec);
+}
+
+// A refresh gives the record the adaptive polyline, however long it is (this one is longer
+// than what a refresh keeps on the stack): the points the handle form of the flattening gives.
+// Memory running out at any step leaves a uniform polyline as it was.
+TEST_F(SplineRecTest, RefreshingWritesTheAdaptivePolylineOrKeepsTheOldOne) {
+  SplineRec *rec = fitNodes(wavyNodes(80, 30.0));
+  ASSERT_NE(rec, nullptr);
+  auto handleForm = [&](std::vector<DPoint> *out) {
+    Handle h = NewHandle(sizeof(DPoint));
+    long count = 0;
+    ASSERT_NE(flattenSpline(4, rec->count, ctrlPtsOf(rec), knotsOf(rec), 7, h, 1, &count, 1.5,
+                            0.5),
+              nullptr);
+    out->assign((const DPoint *)*h, (const DPoint *)*h + count);
+    DisposeHandle(h);
+  };
+  std::vector<DPoint> want;
+  ((DPoint *)*rec->ctrlPts)[4].y += 7;
+  ASSERT_EQ(refreshSpline(rec), 1);
+  handleForm(&want);
+  ASSERT_GT(want.size(), 300u);
+  ASSERT_EQ(splinePtCount(rec), (long)want.size());
+  EXPECT_EQ(memcmp(polyOf(rec), want.data(), want.size() * sizeof(DPoint)), 0);
+  bool failed = false, kept = false;
+  for (int nth = 1; nth <= 8; nth++) {
+    SCOPED_TRACE(nth);
+    ASSERT_EQ(setSplineRes(rec, 2), 1);
+    std::vector<DPoint> uniform(polyOf(rec), polyOf(rec) + splinePtCount(rec));
+    tbMemFailAfter(nth, 0);
+    int ok = flattenSplineStd(rec);
+    failed = failed || tbMemFaultFired();
+    tbMemFailAfter(0, 0);
+    if (ok) {
+      ASSERT_EQ(splinePtCount(rec), (long)want.size());
+      EXPECT_EQ(memcmp(polyOf(rec), want.data(), want.size() * sizeof(DPoint)), 0);
+    } else {
+      kept = true;
+      EXPECT_EQ(rec->fixedPtCount, 0);
+      ASSERT_EQ(splinePtCount(rec), (long)uniform.size());
+      EXPECT_EQ(memcmp(polyOf(rec), uniform.data(), uniform.size() * sizeof(DPoint)), 0);
+    }
+  }
+  EXPECT_TRUE(failed && kept);
+  gMemFailed = 0;
   disposeSpline(rec);
 }
 

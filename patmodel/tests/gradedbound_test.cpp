@@ -1,6 +1,7 @@
 // Graded outlines, proportional and relative rules, and the grade-rule operations on whole
 // patterns.
 #include <math.h>
+#include <string.h>
 
 #include <complex>
 #include <random>
@@ -10,6 +11,7 @@
 #include "geometry/bspline.h"
 #include "geometry/dirpoint.h"
 #include "geometry/edgemeasure.h"
+#include "geometry/lines.h"
 #include "geometry/ringedit.h"
 #include "geometry/vertex.h"
 #include "patmodel/gradedbound.h"
@@ -156,6 +158,77 @@ TEST_F(Graded, MapPtToSegmentKeepsTheAnglesAtBothEnds) {
     EXPECT_NEAR(w.x, c.want.x, 1e-9);
     EXPECT_NEAR(w.y, c.want.y, 1e-9);
   }
+}
+
+// The segment map as it was written first, on the line routines, against the one that works
+// the lines out in place: the same bits for random segments and points, among them points
+// near either end, near the line and on it, and segments that are nearly a point.
+void referenceSegmentMap(DPoint p, DPoint pg, DPoint n, DPoint ng, DPoint v, DPoint *w) {
+  double a1, b1, c1, a2, b2, c2, a3, b3, c3, a4, b4, c4;
+  if (!normLineFromPts(p, n, &a1, &b1, &c1)) {
+    *w = v;
+    return;
+  }
+  if (!normLineFromPts(pg, ng, &a2, &b2, &c2) || !normLineFromPts(p, v, &a3, &b3, &c3)) {
+    *w = pg;
+    return;
+  }
+  if (!normLineFromPts(n, v, &a4, &b4, &c4)) {
+    *w = ng;
+    return;
+  }
+  auto along = [&] {
+    double t = ((v.x - p.x) * (n.x - p.x) + (v.y - p.y) * (n.y - p.y)) / distSqDPt(p, n);
+    return makeDPt(pg.x + t * (ng.x - pg.x), pg.y + t * (ng.y - pg.y));
+  };
+  if (fabs(a1 * v.x + b1 * v.y + c1) < 0.005) {
+    *w = along();
+    return;
+  }
+  double la, lb, lc, ma, mb, mc;
+  rotateLineEqAbout(a2, b2, c2, pg.x, pg.y, b1 * b3 + a1 * a3, b3 * a1 - b1 * a3, &la, &lb, &lc);
+  a1 = -a1;
+  b1 = -b1;
+  rotateLineEqAbout(a2, b2, c2, ng.x, ng.y, b1 * b4 + a1 * a4, b4 * a1 - b1 * a4, &ma, &mb,
+                    &mc);
+  if (!intsctLineEqs(la, lb, lc, ma, mb, mc, &w->x, &w->y)) *w = along();
+}
+
+TEST_F(Graded, SegmentMapGivesTheLineRoutinesResultToTheBit) {
+  std::mt19937 rng(93);
+  std::uniform_real_distribution<double> coord(-300, 300), small(-0.012, 0.012), unit(0, 1);
+  long differing = 0, cases = 0;
+  for (int trial = 0; trial < 20000; trial++) {
+    DPoint p = makeDPt(coord(rng), coord(rng)), n = makeDPt(coord(rng), coord(rng));
+    DPoint pg = makeDPt(p.x + small(rng) * 300, p.y + small(rng) * 300);
+    DPoint ng = makeDPt(n.x + small(rng) * 300, n.y + small(rng) * 300);
+    switch (trial % 10) {
+      case 0: n = makeDPt(p.x + small(rng), p.y + small(rng)); break;      // base nearly a point
+      case 1: ng = makeDPt(pg.x + small(rng), pg.y + small(rng)); break;   // graded likewise
+      default: break;
+    }
+    SegmentMapRec map;
+    initSegmentMap(&map, p, pg, n, ng);
+    for (int k = 0; k < 8; k++) {
+      double t = unit(rng) * 2.2 - 0.6;
+      DPoint v = makeDPt(p.x + t * (n.x - p.x), p.y + t * (n.y - p.y));
+      switch (k) {
+        case 0: v = makeDPt(p.x + small(rng), p.y + small(rng)); break;   // at P
+        case 1: v = makeDPt(n.x + small(rng), n.y + small(rng)); break;   // at N
+        case 2: v.x += small(rng) / 2; break;                            // by the line
+        case 3: break;                                                   // on it
+        default: v = makeDPt(v.x + coord(rng) / 3, v.y + coord(rng) / 3); break;
+      }
+      DPoint want, got;
+      referenceSegmentMap(p, pg, n, ng, v, &want);
+      mapPtWithSegment(&map, v, &got);
+      cases++;
+      if (memcmp(&want, &got, sizeof want) != 0 && differing++ < 5)
+        ADD_FAILURE() << "trial " << trial << " point " << k << ": (" << want.x << ", " << want.y
+                      << ") became (" << got.x << ", " << got.y << ")";
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << cases;
 }
 
 // Random cubic spline edges whose two ends are graded: in every size the graded curve is the

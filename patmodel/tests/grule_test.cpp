@@ -241,6 +241,17 @@ TEST_F(GRule, NewRulesAndOutOfMemory) {
   EXPECT_EQ((*a)->formatMark, kGRuleFormatMark);
   disposeGRule(a);
   disposeGRule(b);
+  // The block every rule starts from is zero in every byte, also where it reuses memory that
+  // was just full of data.
+  Ptr junk = NewPtr((Size)sizeof(GRuleRec));
+  ASSERT_NE(junk, nullptr);
+  memset(junk, 0xA5, sizeof(GRuleRec));
+  DisposePtr(junk);
+  GRuleRec **zero = newZeroGRule();
+  ASSERT_NE(zero, nullptr);
+  static const unsigned char zeros[sizeof(GRuleRec)] = {};
+  EXPECT_EQ(memcmp(*zero, zeros, sizeof zeros), 0);
+  disposeGRule(zero);
   tbMemFailAfter(1, 0);
   EXPECT_EQ(newGRule(0, 4), nullptr);
   EXPECT_EQ(gMemFailed, 1);
