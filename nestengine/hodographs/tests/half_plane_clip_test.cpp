@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hg_test_support.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/hodographs/half_plane_clip.h"
 
 namespace {
@@ -27,7 +28,7 @@ int32_t clip(const Points &polygon, double ax, double ay, double bx, double by, 
   if (n == 0) {
     EXPECT_EQ(aOut, nullptr);
   }
-  free(aOut);
+  ne_free(aOut);
   return rc;
 }
 

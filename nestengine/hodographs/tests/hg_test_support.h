@@ -17,6 +17,7 @@
 
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/polygon_measure.h"
+#include "nestengine/foundation/polygon_set_operations.h"
 
 typedef std::vector<double> Points;
 
@@ -38,6 +39,15 @@ inline std::string last_error_text() {
 }
 inline std::string last_error_name() {
   return error_list.count > 0 ? error_list.entries[error_list.count - 1]->function_name : "";
+}
+
+/* Frees what the engine keeps between calls by design: the error list (what failures record)
+   and the set operations' working storage, which the first operation of the process makes and
+   later ones only grow. A leak check calls it before it counts the live blocks and again before
+   it compares, so that only leaks count, whichever test ran a set operation first. */
+inline void release_kept_storage() {
+  clear_error_list();
+  release_set_operation_pool();
 }
 
 /* Expects the same vertices in the same order, each coordinate within tol. */

@@ -223,11 +223,11 @@ TEST(Hodograph, MethodSwitchKeepsTheConvolutionOutOfTheFirstAttempt) {
 }
 
 TEST(Hodograph, FailedAllocationsHandNothingOut) {
-  /* The error list keeps what the failures record; it is emptied so that only leaks count. */
+  /* What the engine keeps between calls is freed on both sides of the count: only leaks count. */
   Points a = l_shape(), b = rect(0, 0, 1, 1);
   for (int32_t method : {1, 2, 0}) {
     for (int64_t nth = 1;; nth++) {
-      clear_error_list();
+      release_kept_storage();
       int64_t live = ne_alloc_live_blocks();
       double **aaPolys = nullptr, **aaAngles = nullptr, *aAreas = nullptr;
       int32_t *aCounts = nullptr, n = 0;
@@ -240,7 +240,7 @@ TEST(Hodograph, FailedAllocationsHandNothingOut) {
       ne_alloc_fail_after(0, 0);
       if (rc == 0) free_hodograph_set(aaPolys, aCounts, aaAngles, aAreas, n);
       else EXPECT_EQ(n, 0);
-      clear_error_list();
+      release_kept_storage();
       EXPECT_EQ(ne_alloc_live_blocks(), live) << "method " << method << " fault " << nth;
       if (!bFired || ::testing::Test::HasFailure()) break;
     }

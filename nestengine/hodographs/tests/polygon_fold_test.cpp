@@ -254,10 +254,10 @@ TEST(PolygonFold, RandomPolygonsAlongRandomLines) {
 TEST(PolygonFold, FailedAllocationsHandNothingOut) {
   Points p = comb(3);
   const double p1[2] = {2.5, -1}, p2[2] = {2.5, 9};
-  /* The error list keeps what failed set operations record; it is emptied so that only leaks
-     count. */
+  /* What the engine keeps between calls (the error list, the set operations' storage) is freed
+     on both sides of the count, so that only leaks count. */
   for (int64_t nth = 1;; nth++) {
-    clear_error_list();
+    release_kept_storage();
     int64_t live = ne_alloc_live_blocks();
     ne_alloc_fail_after(nth, 0);
     FoldResult r = fold(p, p1, p2);
@@ -266,7 +266,7 @@ TEST(PolygonFold, FailedAllocationsHandNothingOut) {
     if (r.rc == 0) {
       EXPECT_FALSE(r.folded.empty()) << "fault " << nth;
     }
-    clear_error_list();
+    release_kept_storage();
     EXPECT_EQ(ne_alloc_live_blocks(), live) << "fault " << nth;
     if (!bFired || ::testing::Test::HasFailure()) break;
   }

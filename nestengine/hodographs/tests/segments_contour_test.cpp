@@ -8,6 +8,7 @@
 #include <random>
 
 #include "hg_test_support.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/hodographs/hg_segments.h"
 #include "nestengine/hodographs/outer_contour.h"
 
@@ -40,7 +41,7 @@ int32_t walk(const Points &segs, Points *pContour) {
   int32_t rc = ermittle_aussenumriss_aus_kanten(segs.data(), (int32_t)(segs.size() / 4), &aPts, &n);
   if (rc == 0) {
     *pContour = points_of(aPts, n);
-    free(aPts);
+    ne_free(aPts);
   } else {
     EXPECT_EQ(aPts, nullptr);
     EXPECT_EQ(n, -7);

@@ -168,7 +168,7 @@ TEST(SolutionSpace, FailedAllocationsHandNothingOut) {
   plaz_candidate_init(&cand);
   cand.stencil = 1;
   for (int64_t nth = 1;; nth++) {
-    clear_error_list();
+    release_kept_storage();
     int64_t live = ne_alloc_live_blocks();
     ne_alloc_fail_after(nth, 0);
     Space s = spacefix::build_space(set, 1, 0, 0.0);
@@ -180,12 +180,12 @@ TEST(SolutionSpace, FailedAllocationsHandNothingOut) {
       EXPECT_EQ(s.rc, 99) << "fault " << nth;
       EXPECT_FALSE(s.bArrays) << "fault " << nth;
     }
-    clear_error_list();
+    release_kept_storage();
     EXPECT_EQ(ne_alloc_live_blocks(), live) << "fault " << nth;
     if (!bFired || ::testing::Test::HasFailure()) break;
   }
   for (int64_t nth = 1;; nth++) {
-    clear_error_list();
+    release_kept_storage();
     int64_t live = ne_alloc_live_blocks();
     rand_seed(2);
     double pos[2] = {0.0, 0.0};
@@ -197,7 +197,7 @@ TEST(SolutionSpace, FailedAllocationsHandNothingOut) {
     bool bFired = ne_alloc_fault_fired();
     ne_alloc_fail_after(0, 0);
     EXPECT_TRUE(rc == 0 || rc == 99) << "fault " << nth << " rc " << rc;
-    clear_error_list();
+    release_kept_storage();
     EXPECT_EQ(ne_alloc_live_blocks(), live) << "fault " << nth;
     if (!bFired || ::testing::Test::HasFailure()) break;
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hg_test_support.h"
+#include "nestengine/foundation/engine_alloc.h"
 #include "nestengine/foundation/polygon_measure.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/hodographs/star_pieces.h"
@@ -69,7 +70,7 @@ bool piece_has_kernel(const double *aPts, int32_t n) {
     c[0] += aKernel[2 * k] / nKernel;
     c[1] += aKernel[2 * k + 1] / nKernel;
   }
-  free(aKernel);
+  ne_free(aKernel);
   for (int32_t v = 0; v < n; v++) {
     const double *pV = &aPts[2 * v];
     for (int32_t e = 0; e < n; e++) {
@@ -142,10 +143,10 @@ int32_t check_decomposition(const Points &polygon, const std::string &zWhat) {
     EXPECT_TRUE(kernel_by_half_planes(aaPieces[i], aCounts[i])) << zWhat << " piece " << i;
     sum += signed_area(piece);
     pieces.push_back(clipper_path(aaPieces[i], aCounts[i]));
-    free(aaPieces[i]);
+    ne_free(aaPieces[i]);
   }
-  free(aaPieces);
-  free(aCounts);
+  ne_free(aaPieces);
+  ne_free(aCounts);
   EXPECT_NEAR(sum, area, 1e-9 * fabs(area)) << zWhat;
 
   ClipperLib::Clipper clipper;
@@ -235,7 +236,7 @@ TEST(PolygonKernel, NonEmptyForStarShapesEmptyOtherwise) {
     if (std::string(c.zWhat).rfind("convex", 0) == 0) {
       expect_same_cycle(points_of(aKernel, nKernel), Points{0, 0, 0, 1, 1, 1, 1, 0}, 1e-12);
     }
-    free(aKernel);
+    ne_free(aKernel);
   }
 }
 
@@ -263,8 +264,8 @@ TEST(SplitAtDiagonal, PieceAndRestShareTheDiagonal) {
   ASSERT_EQ(split_at_diagonal(hexagon.data(), 6, 1, 3, &aPiece, &nPiece, &aRest, &nRest), 0);
   expect_same_points(points_of(aPiece, nPiece), Points{1, 4, 3, 4, 4, 2}, 0.0);
   expect_same_points(points_of(aRest, nRest), Points{4, 2, 3, 0, 1, 0, 0, 2, 1, 4}, 0.0);
-  free(aPiece);
-  free(aRest);
+  ne_free(aPiece);
+  ne_free(aRest);
 }
 
 TEST(StarDecomposition, ShapesGiveStarPiecesThatMakeUpThePolygon) {
@@ -341,10 +342,10 @@ TEST(StarDecomposition, RandomTwistedStars) {
           << "outline " << nDone << " piece " << i;
       EXPECT_TRUE(kernel_by_half_planes(aaPieces[i], aCounts[i]))
           << "outline " << nDone << " piece " << i;
-      free(aaPieces[i]);
+      ne_free(aaPieces[i]);
     }
-    free(aaPieces);
-    free(aCounts);
+    ne_free(aaPieces);
+    ne_free(aCounts);
     if (HasFailure()) break;
   }
 }
@@ -416,10 +417,10 @@ TEST(StarDecomposition, RandomSimplePolygons) {
       EXPECT_TRUE(kernel_by_half_planes(aaPieces[i], aCounts[i]))
           << "polygon " << nDone << " piece " << i;
       sum += signed_area(Points(aaPieces[i], aaPieces[i] + 2 * aCounts[i]));
-      free(aaPieces[i]);
+      ne_free(aaPieces[i]);
     }
-    free(aaPieces);
-    free(aCounts);
+    ne_free(aaPieces);
+    ne_free(aCounts);
     EXPECT_NEAR(sum, signed_area(p), 1e-9 * signed_area(p)) << "polygon " << nDone;
     if (HasFailure()) break;
   }
@@ -464,7 +465,9 @@ TEST(StarDecomposition, PolygonsWithoutADecompositionFail) {
 }
 
 /* The stencil table's decompositions. Every stencil gets a KBF outline and an equal group; the
-   sanitizers catch a shared record that is freed twice or never. */
+   sanitizers catch a shared record that is freed twice or never. The table frees its arrays
+   with the engine's allocator, so they are made with it too: the live-block count stays
+   true for the tests that run after. */
 class StencilStarPieces : public ::testing::Test {
  protected:
   void SetUp() override { reset_engine_globals(0); }
@@ -482,12 +485,12 @@ class StencilStarPieces : public ::testing::Test {
       const Points &pts = outlines[(size_t)k - 1];
       ASSERT_EQ(stencil_new_outlines(p, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
       StencilOutlineRec *pOutline = p->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0];
-      pOutline->pts = (double *)malloc(sizeof(double) * pts.size());
+      pOutline->pts = (double *)ne_malloc(sizeof(double) * pts.size());
       ASSERT_NE(pOutline->pts, nullptr);
       memcpy(pOutline->pts, pts.data(), sizeof(double) * pts.size());
       pOutline->count = point_count(pts);
       int32_t nMembers = size[(size_t)k - 1];
-      p->equal_members = (int32_t *)malloc(sizeof(int32_t) * (size_t)nMembers);
+      p->equal_members = (int32_t *)ne_malloc(sizeof(int32_t) * (size_t)nMembers);
       ASSERT_NE(p->equal_members, nullptr);
       for (int32_t j = 0; j < nMembers; j++) p->equal_members[j] = first[(size_t)k - 1] + j;
       p->equal_count = nMembers;
