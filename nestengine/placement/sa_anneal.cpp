@@ -17,6 +17,7 @@
 #include "nestengine/foundation/polygon_transform.h"
 #include "nestengine/foundation/random_numbers.h"
 #include "nestengine/foundation/simultaneous_rotation.h"
+#include "nestengine/foundation/sort_compare.h"
 #include "nestengine/foundation/stencil_analysis.h"
 #include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
@@ -1637,6 +1638,45 @@ static int32_t line_range(const AnnealConfRec *c, int32_t i, int32_t horizontal,
   return *pHi - *pLo > 0.0 ? 0 : 1;
 }
 
+/* The best of the n places along the line (displacements) for instance i: where the weighted
+   overlap of its pairs is lowest, and not above where it is (an even draw among the places as
+   good as the best). Measured in turn; when one of the first nFree leaves i without overlap,
+   the rest are not. *pBest gets the displacement, 0 when no place is as good; the return is
+   the change it gives. */
+static double best_line_place(AnnealConfRec *c, int32_t i, int32_t horizontal,
+                              const double *aPlaces, int32_t n, int32_t nFree, double before,
+                              double *pBest) {
+  const double eps = 1e-12 * fabs(before);
+  double best_d = 0.0, best_delta = 0.0;
+  int32_t ties = 0;
+  for (int32_t k = 0; k < n; k++) {
+    double d = aPlaces[k];
+    if (d == 0.0) continue;
+    double delta = shift_delta(c, i, horizontal, d, before);
+    if (delta < best_delta - eps) {
+      best_delta = delta;
+      best_d = d;
+      ties = 1;
+    } else if (fabs(delta - best_delta) <= eps && rand_uniform_int(0, ties++) == 0) {
+      best_d = d;
+    }
+    if (k < nFree && before > 0.0 && best_delta <= -before + eps) break;
+  }
+  *pBest = best_d;
+  return best_delta;
+}
+
+/* Moves instance i by d along the line (nothing when d is 0); *pDelta gets the change of the
+   weighted overlap of its pairs against before. */
+static void move_along_line(AnnealConfRec *c, int32_t i, int32_t horizontal, double d,
+                            double before, double *pDelta) {
+  if (d == 0.0) return;
+  s_moves[0] = MoveRec{i, horizontal ? d : 0.0, horizontal ? 0.0 : d, 0.0};
+  s_move_count = 1;
+  make_listed_moves(c, &g_sa);
+  *pDelta = listed_weighted_overlap(c, s_moves, 1) - before;
+}
+
 /* Tries instance i at places along the horizontal (or vertical) line through it: drawn
    across the whole box and near where it is, and where its box touches the box of a piece it
    overlaps or of a piece beside the line (the places where a tight layout has room), and
@@ -1681,20 +1721,9 @@ static int32_t search_line_sampled(AnnealConfRec *c, int32_t i, int32_t horizont
   s_move_count = 1;
   double before = listed_weighted_overlap(c, s_moves, 1);
   const double eps = 1e-12 * fabs(before);
-  double best_d = 0.0, best_delta = 0.0;
-  int32_t ties = 0;
-  for (int32_t k = 0; k < nc; k++) {
-    double d = fmin(fmax(cand[k], lo), hi);
-    if (d == 0.0) continue;
-    double delta = shift_delta(c, i, horizontal, d, before);
-    if (delta < best_delta - eps) {
-      best_delta = delta;
-      best_d = d;
-      ties = 1;
-    } else if (fabs(delta - best_delta) <= eps && rand_uniform_int(0, ties++) == 0) {
-      best_d = d;  /* an even draw among the places as good as the best */
-    }
-  }
+  for (int32_t k = 0; k < nc; k++) cand[k] = fmin(fmax(cand[k], lo), hi);
+  double best_d = 0.0;
+  double best_delta = best_line_place(c, i, horizontal, cand, nc, 0, before, &best_d);
   double step = fmax(fabs(best_d) * 0.25, size * SA_SHIFT_SMALLEST * 8.0);
   for (int32_t t = 0; t < SA_LINE_REFINE && best_delta < 0.0; t++, step *= 0.5) {
     for (int32_t side = -1; side <= 1; side += 2) {
@@ -1707,11 +1736,7 @@ static int32_t search_line_sampled(AnnealConfRec *c, int32_t i, int32_t horizont
       }
     }
   }
-  if (best_d == 0.0) return 0;
-  s_moves[0] = MoveRec{i, horizontal ? best_d : 0.0, horizontal ? 0.0 : best_d, 0.0};
-  s_move_count = 1;
-  make_listed_moves(c, &g_sa);
-  *pDelta = listed_weighted_overlap(c, s_moves, 1) - before;
+  move_along_line(c, i, horizontal, best_d, before, pDelta);
   return 0;
 }
 
@@ -1742,15 +1767,6 @@ static int32_t line_room(T **pArray, int32_t *pCapacity, int32_t need) {
   return 0;
 }
 
-static int compare_double(const void *pA, const void *pB) {
-  double a = *(const double *)pA, b = *(const double *)pB;
-  return a < b ? -1 : a > b ? 1 : 0;
-}
-
-static int compare_stretch(const void *pA, const void *pB) {
-  return compare_double(&((const LineStretch *)pA)->lo, &((const LineStretch *)pB)->lo);
-}
-
 /* The stretches of the line (coordinate `along`, 0 x or 1 y, at `at` on the other axis) that
    lie inside a hodograph set: the crossings with every edge whose ends lie on opposite sides
    of the line (an end on it counts above), sorted, in pairs (even-odd over the outer boundary
@@ -1771,7 +1787,7 @@ static int32_t line_inside(double *const *aPolys, const int32_t *aCounts, int32_
       (*paX)[n++] = u[along] + t * (w[along] - u[along]);
     }
   }
-  qsort(*paX, (size_t)n, sizeof(double), compare_double);
+  qsort(*paX, (size_t)n, sizeof(double), compare_doubles_asc);
   *pN = n / 2;
   return 0;
 }
@@ -1932,7 +1948,8 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
       return 2;
     }
   }
-  qsort(w.stretch, (size_t)w.count, sizeof(LineStretch), compare_stretch);
+  /* by their start, the first double of the record */
+  qsort(w.stretch, (size_t)w.count, sizeof(LineStretch), compare_doubles_asc);
   s_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
   s_move_count = 1;
   const double before = listed_weighted_overlap(c, s_moves, 1);
@@ -1987,28 +2004,9 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
       keep_lowest(places, keys, &np, deep[k], 1e99 * (double)(k + 1));
   }
   line_work_free(&w);
-  const double eps = 1e-12 * fabs(before);
-  double best_d = 0.0, best_delta = 0.0;
-  int32_t ties = 0;
-  for (int32_t k = 0; k < np; k++) {
-    double d = places[k];
-    if (d == 0.0) continue;
-    double delta = shift_delta(c, i, horizontal, d, before);
-    if (delta < best_delta - eps) {
-      best_delta = delta;
-      best_d = d;
-      ties = 1;
-    } else if (fabs(delta - best_delta) <= eps && rand_uniform_int(0, ties++) == 0) {
-      best_d = d;
-    }
-    /* a free place that the measure confirms needs no other */
-    if (k < nfree && before > 0.0 && best_delta <= -before + eps) break;
-  }
-  if (best_d == 0.0) return 0;
-  s_moves[0] = MoveRec{i, horizontal ? best_d : 0.0, horizontal ? 0.0 : best_d, 0.0};
-  s_move_count = 1;
-  make_listed_moves(c, &g_sa);
-  *pDelta = listed_weighted_overlap(c, s_moves, 1) - before;
+  double best_d = 0.0;
+  best_line_place(c, i, horizontal, places, np, nfree, before, &best_d);
+  move_along_line(c, i, horizontal, best_d, before, pDelta);
   return 0;
 }
 
