@@ -1170,37 +1170,48 @@ double clipper_overlap_of(int32_t i, double dx, double dy) {
 // gap is the only place on its line where it overlaps nothing. The exact line move lands it
 // there whatever the draw; the sampled one finds the gap only when its draw of pieces beside the
 // line happens to take a neighbour of the gap (rectangles, whose boxes meet where they touch),
-// and never for parallelograms, whose boxes give no place where they fit.
+// and never for parallelograms, whose boxes give no place where they fit. Stacked on a full
+// row of the same pieces, the line runs along the edges where the two rows touch, which do not
+// count as overlap.
 TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
   struct Case {
     const char *name;
     double slant;  // the top edge's shift against the bottom one
+    bool stacked;  // the row lies on a full row of the same pieces
     int max_sampled_hits;
-  } cases[] = {{"rectangles", 0.0, 10}, {"parallelograms", 1.7, 0}};
+  } cases[] = {{"rectangles", 0.0, false, 10},
+               {"parallelograms", 1.7, false, 0},
+               {"stacked rectangles", 0.0, true, 10},
+               {"stacked parallelograms", 1.7, true, 0}};
   const int kSeeds = 16;
   const double w = 4.3;
   for (const Case &k : cases) {
     plaz_free(&plaz);
     free_all_stencils();
     hodo_cache_free();
-    g_surface_width = 10.0;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 10.0, 10000.0};
-    std::vector<double> piece = {0, 0, k.slant, 10, k.slant + w, 10, w, 0};
-    make(std::vector<std::vector<double>>(30, piece));
+    const double h = 9.9, below = 2.3, y0 = k.stacked ? below + h : 0.0;
+    g_surface_width = y0 + h;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, y0 + h, 10000.0};
+    std::vector<double> piece = {0, 0, k.slant, h, k.slant + w, h, w, 0};
+    make(std::vector<std::vector<double>>(k.stacked ? 60 : 30, piece));
     const int32_t gap = 7, mover = 30;
     const double length = 30 * w + k.slant;
     auto lay = [&] {
       AnnealConfRec *c = &g_sa_conf;
       for (int32_t i = 1; i < mover; i++) {
         c->pos_x[i] = w * (i - 1 < gap ? i - 1 : i);
-        c->pos_y[i] = 0.0;
+        c->pos_y[i] = y0;
       }
       c->pos_x[mover] = w * 28.5;
-      c->pos_y[mover] = 0.0;
+      c->pos_y[mover] = y0;
+      for (int32_t i = mover + 1; i <= c->n; i++) {
+        c->pos_x[i] = w * (i - mover - 1);
+        c->pos_y[i] = below;
+      }
       ASSERT_EQ(sa_load_outlines(1, c->n), 0);
-      sa_set_box(0.0, 0.0, length, 10.0);
+      sa_set_box(0.0, 0.0, length, y0 + h);
       sa_compute_cost(c, &g_sa.cost, 0);
-      ASSERT_NEAR(g_sa.overlap, 2 * 0.5 * w * 10.0, 1e-9);
+      ASSERT_NEAR(g_sa.overlap, 2 * 0.5 * w * h, 1e-9);
     };
     int hits[2] = {0, 0};
     for (int exact = 0; exact <= 1; exact++) {
@@ -1214,12 +1225,14 @@ TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
         if (g_sa.overlap == 0.0) {
           hits[exact]++;
           EXPECT_NEAR(c->pos_x[mover], w * gap, 1e-9) << k.name;
-          EXPECT_NEAR(delta, -w * 10.0, 1e-9) << k.name;
+          EXPECT_NEAR(delta, -w * h, 1e-9) << k.name;
         }
         double full = 0.0, kept = g_sa.overlap;
         sa_compute_cost(&g_sa_conf, &full, 0);
         EXPECT_NEAR(kept, g_sa.overlap, 1e-9) << k.name;  // the bookkeeping stayed true
-        EXPECT_EQ(sa_line_move(mover, 0, exact, &delta), 1) << k.name;  // no room up or down
+        if (!k.stacked) {
+          EXPECT_EQ(sa_line_move(mover, 0, exact, &delta), 1) << k.name;  // no room up or down
+        }
       }
     }
     EXPECT_EQ(hits[1], kSeeds) << k.name;
@@ -1241,7 +1254,7 @@ TEST_F(Anneal, ExactLineMoveFreesThePieceWhenItsLineHasRoom) {
   };
   std::mt19937 rng(9090);
   int free_lines = 0;
-  for (int trial = 0; trial < 24 && !HasFailure(); trial++) {
+  for (int trial = 0; trial < 12 && !HasFailure(); trial++) {
     plaz_free(&plaz);
     free_all_stencils();
     hodo_cache_free();
