@@ -196,6 +196,13 @@ int32_t sa_shrink_applicable(void);
    overlap, 2 when the process time reached deadline_ms or the MANUAL_INTERRUPT callback
    answered nonzero (polled every 50 steps). */
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
+/* The line move of the overlap removal on instance i: along the horizontal (horizontal 1) or
+   vertical line through it, to the free place nearest to it that the pair hodographs show, or
+   where the weighted overlap of its pairs is lowest among the places their ends give (exact
+   1; the sampled search where the hodographs do not measure what the cost does), or to the
+   best of places drawn along the line (exact 0). *pDelta gets the change of the weighted
+   overlap. 1 when the piece cannot move along the line. */
+int32_t sa_line_move(int32_t i, int32_t horizontal, int32_t exact, double *pDelta);
 
 /* Driver */
 int32_t sa_anneal(void);

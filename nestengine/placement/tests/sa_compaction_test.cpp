@@ -14,13 +14,16 @@
 #include "nestengine/foundation/random_numbers.h"
 #include "nestengine/foundation/simultaneous_rotation.h"
 #include "nestengine/foundation/stencil_analysis.h"
+#include "nestengine/foundation/stencil_outlines.h"
 #include "nestengine/foundation/stencil_table.h"
 #include "nestengine/foundation/tests/strip_packing_outlines.h"
 #include "nestengine/foundation/surface_limits.h"
 #include "nestengine/foundation/timers.h"
 #include "nestengine/hodographs/alignment.h"
+#include "nestengine/hodographs/hodo_cache.h"
 #include "nestengine/hodographs/tests/clipper_oracle.h"
 #include "nestengine/hodographs/tests/placement_fixtures.h"
+#include "nestengine/placement/hodo_acquisition.h"
 #include "nestengine/placement/marker_legality.h"
 #include "nestengine/placement/named_params.h"
 #include "nestengine/placement/nesting_request.h"
@@ -81,11 +84,15 @@ class Anneal : public ::testing::Test {
     g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 100.0, 100000.0};
     manual_interrupt_callback = nullptr;
     rand_seed(4711);
+    // the pair hodographs of the exact line moves, none left from another test's stencils
+    hodo_acquisition_install();
+    hodo_cache_free();
   }
   void TearDown() override {
     timers_set_clocks(nullptr, nullptr);
     g_watched = nullptr;
     legality_pair_cache_free(&g_pair_cache);
+    hodo_cache_free();
     plaz_free(&plaz);
     sa_free_configuration(&g_sa_conf);
     manual_interrupt_callback = nullptr;
@@ -99,12 +106,18 @@ class Anneal : public ::testing::Test {
     free_all_stencils();
     clear_error_list();
   }
-  void make(const std::vector<std::vector<double>> &o) {
+  // The stencils of the outlines, one copy each; with their working outline (arcs replaced),
+  // which the hodographs of the exact line moves and the frames of a minimum distance are made
+  // of, unless working is false.
+  void make(const std::vector<std::vector<double>> &o, bool working = true) {
     outlines = o;
     plazfix::table((int32_t)o.size());
     g_total_net_area = 0.0;
     for (size_t k = 0; k < o.size(); k++) {
       plazfix::stencil((int32_t)k + 1, o[k], 1);
+      if (working) {
+        ASSERT_EQ(erzeuge_kbf_umrisse(0, (int32_t)k + 1), 0);
+      }
       g_total_net_area += fabs(stencil_table[k + 1].area);
     }
     ASSERT_EQ(plaz_alloc(&plaz), 0);
@@ -837,7 +850,7 @@ TEST_F(Anneal, IllegalResultComesBackByteIdentical) {
   // working outline to build a frame from) but the legality test does.
   g_surface_width = 10.0;
   g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 10.0, 10000.0};
-  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)});
+  make({rect(0, 0, 10, 10), rect(0, 0, 10, 10), rect(0, 0, 10, 10)}, false);
   run_geometry[RUN_DISTANCE_X] = 50.0;
   run_geometry[RUN_DISTANCE_Y] = 1e20;
   set_run_distance();
@@ -1124,3 +1137,179 @@ TEST_F(Anneal, MoveHelpersClassAxesAndCostState) {
 }
 
 }  // namespace
+
+namespace {
+
+// The common area of instance i of the annealing moved by (dx, dy) with every other free
+// instance, by Clipper.
+double clipper_overlap_of(int32_t i, double dx, double dy) {
+  const AnnealConfRec *c = &g_sa_conf;
+  std::vector<double> p(c->outline[i], c->outline[i] + 2 * c->vcount[i]);
+  for (size_t k = 0; k < p.size(); k += 2) {
+    p[k] += dx;
+    p[k + 1] += dy;
+  }
+  double sum = 0.0;
+  for (int32_t j = 1; j <= c->n; j++) {
+    if (j == i || c->flags[j] != 0) continue;
+    if (c->max_x[j] <= c->min_x[i] + dx || c->min_x[j] >= c->max_x[i] + dx ||
+        c->max_y[j] <= c->min_y[i] + dy || c->min_y[j] >= c->max_y[i] + dy)
+      continue;
+    ClipperLib::Paths out = clipper_op(ClipperLib::ctIntersection,
+                                       {clipper_path(p.data(), (int32_t)p.size() / 2)},
+                                       {clipper_path(c->outline[j], c->vcount[j])});
+    sum += clipper_paths_area(out);
+  }
+  return sum;
+}
+
+}  // namespace
+
+// A row of 29 touching pieces on a strip as high as they are, with one gap exactly one piece
+// wide, and a 30th piece at the far end overlapping its two neighbours by half a piece each: the
+// gap is the only place on its line where it overlaps nothing. The exact line move lands it
+// there whatever the draw; the sampled one finds the gap only when its draw of pieces beside the
+// line happens to take a neighbour of the gap (rectangles, whose boxes meet where they touch),
+// and never for parallelograms, whose boxes give no place where they fit. Stacked on a full
+// row of the same pieces, the line runs along the edges where the two rows touch, which do not
+// count as overlap.
+TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
+  struct Case {
+    const char *name;
+    double slant;  // the top edge's shift against the bottom one
+    bool stacked;  // the row lies on a full row of the same pieces
+    int max_sampled_hits;
+  } cases[] = {{"rectangles", 0.0, false, 10},
+               {"parallelograms", 1.7, false, 0},
+               {"stacked rectangles", 0.0, true, 10},
+               {"stacked parallelograms", 1.7, true, 0}};
+  const int kSeeds = 16;
+  const double w = 4.3;
+  for (const Case &k : cases) {
+    plaz_free(&plaz);
+    free_all_stencils();
+    hodo_cache_free();
+    const double h = 9.9, below = 2.3, y0 = k.stacked ? below + h : 0.0;
+    g_surface_width = y0 + h;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, y0 + h, 10000.0};
+    std::vector<double> piece = {0, 0, k.slant, h, k.slant + w, h, w, 0};
+    make(std::vector<std::vector<double>>(k.stacked ? 60 : 30, piece));
+    const int32_t gap = 7, mover = 30;
+    const double length = 30 * w + k.slant;
+    auto lay = [&] {
+      AnnealConfRec *c = &g_sa_conf;
+      for (int32_t i = 1; i < mover; i++) {
+        c->pos_x[i] = w * (i - 1 < gap ? i - 1 : i);
+        c->pos_y[i] = y0;
+      }
+      c->pos_x[mover] = w * 28.5;
+      c->pos_y[mover] = y0;
+      for (int32_t i = mover + 1; i <= c->n; i++) {
+        c->pos_x[i] = w * (i - mover - 1);
+        c->pos_y[i] = below;
+      }
+      ASSERT_EQ(sa_load_outlines(1, c->n), 0);
+      sa_set_box(0.0, 0.0, length, y0 + h);
+      sa_compute_cost(c, &g_sa.cost, 0);
+      ASSERT_NEAR(g_sa.overlap, 2 * 0.5 * w * h, 1e-9);
+    };
+    int hits[2] = {0, 0};
+    for (int exact = 0; exact <= 1; exact++) {
+      for (int seed = 1; seed <= kSeeds; seed++) {
+        ASSERT_EQ(sa_init_run(), 0);
+        lay();
+        rand_seed((uint32_t)seed);
+        double delta = 0.0;
+        ASSERT_EQ(sa_line_move(mover, 1, exact, &delta), 0) << k.name;
+        const AnnealConfRec *c = &g_sa_conf;
+        if (g_sa.overlap == 0.0) {
+          hits[exact]++;
+          EXPECT_NEAR(c->pos_x[mover], w * gap, 1e-9) << k.name;
+          EXPECT_NEAR(delta, -w * h, 1e-9) << k.name;
+        }
+        double full = 0.0, kept = g_sa.overlap;
+        sa_compute_cost(&g_sa_conf, &full, 0);
+        EXPECT_NEAR(kept, g_sa.overlap, 1e-9) << k.name;  // the bookkeeping stayed true
+        if (!k.stacked) {
+          EXPECT_EQ(sa_line_move(mover, 0, exact, &delta), 1) << k.name;  // no room up or down
+        }
+      }
+    }
+    EXPECT_EQ(hits[1], kSeeds) << k.name;
+    EXPECT_LE(hits[0], k.max_sampled_hits) << k.name;
+  }
+}
+
+// Pieces of a few shapes at quarter turns and flips, laid at random on a strip, some of them
+// overlapping: whenever a place along the horizontal or vertical line through a piece lets it
+// overlap nothing (found by Clipper on a fine scan of the line), the exact line move leaves it
+// overlapping nothing; it never raises the weighted overlap of its pairs, keeps the piece in the
+// box, and the kept cost equals a recomputation.
+TEST_F(Anneal, ExactLineMoveFreesThePieceWhenItsLineHasRoom) {
+  const std::vector<std::vector<double>> shapes = {
+      rect(0, 0, 6, 3),
+      {0, 0, 0, 6, 2, 6, 2, 2, 5, 2, 5, 0},  // an L
+      {0, 0, 2, 5, 4, 0},                    // a triangle
+      {0, 0, 0, 4, 5, 4, 5, 0, 3.5, 0, 3.5, 2.5, 1.5, 2.5, 1.5, 0},  // a U
+  };
+  std::mt19937 rng(9090);
+  int free_lines = 0;
+  for (int trial = 0; trial < 12 && !HasFailure(); trial++) {
+    plaz_free(&plaz);
+    free_all_stencils();
+    hodo_cache_free();
+    g_surface_width = 16.0;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 16.0, 16000.0};
+    std::vector<std::vector<double>> o;
+    for (int k = 0; k < 9; k++) o.push_back(shapes[rng() % shapes.size()]);
+    make(o);
+    ASSERT_EQ(sa_init_run(), 0);
+    AnnealConfRec *c = &g_sa_conf;
+    const double L = 30.0;
+    for (int32_t i = 1; i <= c->n; i++) {
+      c->angle[i] = 0.5 * M_PI * (double)(rng() % 4);
+      c->flip[i] = (int32_t)(rng() % 4);
+      c->pos_x[i] = 0.0;
+      c->pos_y[i] = 0.0;
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+      // a random place with the piece's box inside [0, L] x [0, 16]
+      double bx = c->max_x[i] - c->min_x[i], by = c->max_y[i] - c->min_y[i];
+      c->pos_x[i] = -c->min_x[i] + std::uniform_real_distribution<double>(0.0, L - bx)(rng);
+      c->pos_y[i] = -c->min_y[i] + std::uniform_real_distribution<double>(0.0, 16.0 - by)(rng);
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+    }
+    sa_set_box(0.0, 0.0, L, 16.0);
+    sa_compute_cost(c, &g_sa.cost, 0);
+    for (int32_t i = 1; i <= c->n; i++) {
+      for (int32_t horizontal = 0; horizontal <= 1; horizontal++) {
+        if (c->pair_count[i] == 0) continue;
+        // the oracle: a scan of the line within the box
+        double lo = horizontal ? -c->min_x[i] : -c->min_y[i];
+        double hi = horizontal ? L - c->max_x[i] : 16.0 - c->max_y[i];
+        bool room = false;
+        for (int s = 0; s <= 600 && !room; s++) {
+          double d = lo + (hi - lo) * s / 600.0;
+          room = clipper_overlap_of(i, horizontal ? d : 0.0, horizontal ? 0.0 : d) < 1e-9;
+        }
+        double before = 0.0;
+        for (int32_t q = 0; q < c->pair_count[i]; q++) before += c->pair_overlap[i][q];
+        double delta = 0.0;
+        ASSERT_EQ(sa_line_move(i, horizontal, 1, &delta), 0);
+        EXPECT_LE(delta, 1e-9 * before) << trial << " " << i;
+        EXPECT_GE(c->min_x[i], -1e-9);
+        EXPECT_LE(c->max_x[i], L + 1e-9);
+        EXPECT_GE(c->min_y[i], -1e-9);
+        EXPECT_LE(c->max_y[i], 16.0 + 1e-9);
+        if (room) {
+          free_lines++;
+          EXPECT_EQ(c->pair_count[i], 0) << trial << " " << i << " " << horizontal;
+          EXPECT_LT(clipper_overlap_of(i, 0.0, 0.0), 1e-6) << trial << " " << i;
+        }
+        double kept = g_sa.overlap, full = 0.0;
+        sa_compute_cost(c, &full, 0);
+        ASSERT_NEAR(kept, g_sa.overlap, 1e-6) << trial << " " << i;
+      }
+    }
+  }
+  EXPECT_GE(free_lines, 20);  // the layouts give the property something to hold on
+}
