@@ -1710,11 +1710,12 @@ static int32_t search_line(AnnealConfRec *c, int32_t i, int32_t horizontal, doub
 
 /* A relocation takes the piece out and puts it back where it overlaps nothing: the places of
    its reference point inside the box that no pair hodograph of it against the other pieces
-   holds (the free places), found among the vertices of the hodographs, their crossings with
-   the box's fit rectangle and with each other. It tries its own angle and up to
-   SA_RELOCATE_TURNS other allowed ones, classifies at most SA_RELOCATE_PLACES candidates of
-   each kind per angle, and measures the overlap at SA_RELOCATE_CHECKS places at most. A point
-   within 10^-SA_RELOCATE_PRECISION of a hodograph's boundary is a touching place. */
+   holds (the free places), found among the vertices of the hodographs, the nearest points of
+   their edges, their crossings with the box's fit rectangle and with each other. It tries its
+   own angle and up to SA_RELOCATE_TURNS other allowed ones, classifies at most
+   SA_RELOCATE_PLACES candidates of each kind per angle, and measures the overlap at
+   SA_RELOCATE_CHECKS places at most. A point within 10^-SA_RELOCATE_PRECISION of a
+   hodograph's boundary is a touching place. */
 #define SA_RELOCATE_TURNS 8
 #define SA_RELOCATE_PLACES 20000
 #define SA_RELOCATE_CHECKS 6
@@ -1731,8 +1732,8 @@ typedef struct FitRing {
   double box[4];     /* min x, max x, min y, max y */
 } FitRing;
 
-/* A place of the reference point, its bottom-left order key first (the lower left corner of
-   the piece's box there), so that compare_points sorts places bottom-left first. */
+/* A place of the reference point, its order key first (the squared distance from where the
+   reference point is, then x), so that compare_points sorts the nearest places first. */
 typedef struct FitPlace {
   double key_x, key_y, x, y;
 } FitPlace;
@@ -1806,8 +1807,12 @@ static int32_t fit_rings(const AnnealConfRec *c, int32_t i, double turn, const d
         rv.distance_x, rv.distance_y, 0, o, 0);
     if (rc == 0 && o->n == e + 1 && o->npolys[e] >= 1 && o->counts[e][0] >= 3) {
       entry[j] = e;
-      double dx = c->pos_x[j] - stencil_table[sj].ref_x, dy = c->pos_y[j] - stencil_table[sj].ref_y;
-      for (int32_t p = 0; p < o->npolys[e]; p++) translate_polygon(o->polys[e][p], o->counts[e][p], dx, dy);
+      /* the hodograph comes in the partner's own coordinates, its reference point where the
+         stencil has it */
+      double dx = c->pos_x[j] - stencil_table[sj].ref_x;
+      double dy = c->pos_y[j] - stencil_table[sj].ref_y;
+      for (int32_t p = 0; p < o->npolys[e]; p++)
+        translate_polygon(o->polys[e][p], o->counts[e][p], dx, dy);
       total += o->npolys[e];
     } else {
       double b[4], *r = &aBoxes[8 * (size_t)j];
@@ -1905,33 +1910,42 @@ static double fit_depth(int32_t i, const FitRing *aRings, int32_t count, double 
 /* Appends the place (x, y) when it lies in the fit rectangle (up to the tolerance, and then
    moved into it), unless the array is full. */
 static void fit_add(FitPlace *a, int32_t *pn, double x, double y, const double *ifp,
-                    const double *off, double tol) {
+                    const double *from, double tol) {
   if (*pn >= SA_RELOCATE_PLACES) return;
   if (!(x >= ifp[0] - tol && x <= ifp[1] + tol && y >= ifp[2] - tol && y <= ifp[3] + tol)) return;
   x = fmin(fmax(x, ifp[0]), ifp[1]);
   y = fmin(fmax(y, ifp[2]), ifp[3]);
-  a[(*pn)++] = FitPlace{x + off[0], y + off[2], x, y};
+  double dx = x - from[0], dy = y - from[1];
+  a[(*pn)++] = FitPlace{dx * dx + dy * dy, x, x, y};
 }
 
 /* The candidates that need no crossing of two hodographs: the corners of the fit rectangle,
-   the vertices of the rings and the crossings of their edges with the rectangle's sides. */
+   the vertices of the rings, the nearest point of each ring edge to the place `from` the piece
+   leaves (where a slight overlap ends by the shortest move), and the crossings of the edges
+   with the rectangle's sides. */
 static void fit_vertex_places(const FitRing *aRings, int32_t count, const double *ifp,
-                              const double *off, double tol, FitPlace *a, int32_t *pn) {
+                              const double *from, double tol, FitPlace *a, int32_t *pn) {
   *pn = 0;
-  for (int32_t k = 0; k < 4; k++) fit_add(a, pn, ifp[k & 1], ifp[2 + (k >> 1)], ifp, off, tol);
+  for (int32_t k = 0; k < 4; k++) fit_add(a, pn, ifp[k & 1], ifp[2 + (k >> 1)], ifp, from, tol);
   for (int32_t k = 0; k < count; k++) {
     const FitRing *r = &aRings[k];
     for (int32_t v = 0; v < r->n; v++) {
       const double *p = &r->pts[2 * v], *q = &r->pts[2 * ((v + 1) % r->n)];
-      fit_add(a, pn, p[0], p[1], ifp, off, tol);
+      fit_add(a, pn, p[0], p[1], ifp, from, tol);
+      double foot[2];
+      int32_t code = 0;
+      if (p[0] != q[0] || p[1] != q[1]) {
+        point_segment_distance2(from[0], from[1], p[0], p[1], q[0], q[1], &code, foot);
+        if (code == 0) fit_add(a, pn, foot[0], foot[1], ifp, from, tol);
+      }
       for (int32_t side = 0; side < 4; side++) {
         int32_t ax = side < 2 ? 0 : 1;  /* the coordinate the side fixes */
         double at = ifp[side], u = p[ax], w = q[ax];
         if ((u - at) * (w - at) >= 0.0 || u == w) continue;
         double t = (at - u) / (w - u);
         double other = p[1 - ax] + t * (q[1 - ax] - p[1 - ax]);
-        if (ax == 0) fit_add(a, pn, at, other, ifp, off, tol);
-        else fit_add(a, pn, other, at, ifp, off, tol);
+        if (ax == 0) fit_add(a, pn, at, other, ifp, from, tol);
+        else fit_add(a, pn, other, at, ifp, from, tol);
       }
     }
   }
@@ -1940,7 +1954,7 @@ static void fit_vertex_places(const FitRing *aRings, int32_t count, const double
 /* The crossings of ring edges of different partners inside the fit rectangle, by a sweep over
    the edges sorted by their smallest x. 0, or 99 when memory is short. */
 static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const double *ifp,
-                                   const double *off, double tol, FitPlace *a, int32_t *pn) {
+                                   const double *from, double tol, FitPlace *a, int32_t *pn) {
   *pn = 0;
   int32_t edges = 0;
   for (int32_t k = 0; k < count; k++) edges += aRings[k].n;
@@ -1969,7 +1983,7 @@ static int32_t fit_crossing_places(const FitRing *aRings, int32_t count, const d
       int32_t result = 0;
       segment_intersection(p1[0], p1[1], p2[0], p2[1], q1[0], q1[1], q2[0], q2[1], at, &result,
                            NULL, 12, 12);
-      if (result == 1 || result == 2) fit_add(a, pn, at[0], at[1], ifp, off, tol);
+      if (result == 1 || result == 2) fit_add(a, pn, at[0], at[1], ifp, from, tol);
     }
   }
   ne_free(e);
@@ -1985,8 +1999,8 @@ static void keep_low(FitChoice *aLow, int32_t *pLow, const FitChoice *pChoice) {
   aLow[k] = *pChoice;
 }
 
-/* Classifies the places of the array in bottom-left order: 1 and the first free one in
-   *pFree, else 0; every place classified is offered to the lowest ones. */
+/* Classifies the places of the array nearest first: 1 and the first free one in *pFree, else
+   0; every place classified is offered to the lowest ones. */
 static int32_t fit_scan(int32_t i, const FitRing *aRings, int32_t count, FitPlace *a, int32_t n,
                         double turn, double tol, FitChoice *pFree, FitChoice *aLow,
                         int32_t *pLow) {
@@ -2004,8 +2018,8 @@ static int32_t fit_scan(int32_t i, const FitRing *aRings, int32_t count, FitPlac
   return 0;
 }
 
-/* The bottom-left-most free place of instance i turned by `turn` (1, in *pFree), else 0; the
-   places it classified are offered to the lowest ones. 99 when memory is short. */
+/* The free place of instance i turned by `turn` nearest to where it is (1, in *pFree), else 0;
+   the places it classified are offered to the lowest ones. 99 when memory is short. */
 static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace *aPlaces,
                         double *aBoxes, FitChoice *pFree, FitChoice *aLow, int32_t *pLow) {
   double b[4];
@@ -2016,16 +2030,17 @@ static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace
                          top_limit(c) - off[3]};
   if (ifp[1] < ifp[0] || ifp[3] < ifp[2]) return 0;
   const double tol = pow(10.0, -SA_RELOCATE_PRECISION);
+  const double from[2] = {c->pos_x[i], c->pos_y[i]};
   HodoOutput o = {};
   FitRing *aRings = NULL;
   int32_t count = 0, n = 0, found = 0;
   int32_t rc = fit_rings(c, i, turn, off, ifp, tol, &o, aBoxes, &aRings, &count);
   if (rc == 0) {
-    fit_vertex_places(aRings, count, ifp, off, tol, aPlaces, &n);
+    fit_vertex_places(aRings, count, ifp, from, tol, aPlaces, &n);
     found = fit_scan(i, aRings, count, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
   if (rc == 0 && !found) {
-    rc = fit_crossing_places(aRings, count, ifp, off, tol, aPlaces, &n);
+    rc = fit_crossing_places(aRings, count, ifp, from, tol, aPlaces, &n);
     if (rc == 0) found = fit_scan(i, aRings, count, aPlaces, n, turn, tol, pFree, aLow, pLow);
   }
   ne_free(aRings);
@@ -2033,9 +2048,10 @@ static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace
   return rc != 0 ? 99 : found;
 }
 
-/* Takes instance i out and puts it back at the bottom-left-most place, at its angle or
-   another allowed one, where the pair hodographs say it overlaps no other free instance, so
-   that a piece of the ragged end can land in a hole; where no such place exists, at the place
+/* Takes instance i out and puts it back at the place nearest to where it is, at its angle or
+   another allowed one, where the pair hodographs say it overlaps no other free instance: a
+   slight overlap ends by the shortest move, and a piece of the ragged end that fits nowhere
+   near lands in a hole; where no such place exists, at the place
    among the arrangement's vertices and crossings where the hodographs say it overlaps least.
    A place is taken when the weighted overlap of its pairs measured there is lower than where
    it is; *pDelta gets the change. 1 when no place is lower. Only for pieces free to move in
@@ -2045,6 +2061,7 @@ static int32_t relocate(AnnealConfRec *c, int32_t i, double *pDelta) {
   s_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
   s_move_count = 1;
   double before = listed_weighted_overlap(c, s_moves, 1);
+  if (!(before > 0.0)) return 1;  /* nothing lower than no overlap */
   double turns[SA_RELOCATE_TURNS + 1] = {0.0};
   int32_t nturns = 1 + allowed_turns(c, i, turns + 1, SA_RELOCATE_TURNS);
   FitPlace *aPlaces = (FitPlace *)ne_malloc(SA_RELOCATE_PLACES * sizeof(FitPlace));
@@ -2062,13 +2079,14 @@ static int32_t relocate(AnnealConfRec *c, int32_t i, double *pDelta) {
     if (rc == 99) break;
     if (rc == 1) {
       int32_t k = nfree++;
-      for (; k > 0 && compare_points(&f.key_x, &aFree[k - 1].key_x) < 0; k--) aFree[k] = aFree[k - 1];
+      for (; k > 0 && compare_points(&f.key_x, &aFree[k - 1].key_x) < 0; k--)
+        aFree[k] = aFree[k - 1];
       aFree[k] = f;
     }
   }
   ne_free(aPlaces);
   ne_free(aBoxes);
-  /* the free places bottom-left first, then the least overlapping ones */
+  /* the free places nearest first, then the least overlapping ones */
   MoveRec best = {i, 0.0, 0.0, 0.0};
   double best_delta = 0.0;
   for (int32_t k = 0; k < nfree + nlow && k < SA_RELOCATE_CHECKS; k++) {
@@ -2097,6 +2115,9 @@ int32_t sa_relocate_instance(int32_t i, double *pDelta) {
   *pDelta = 0.0;
   AnnealConfRec *c = &g_sa_conf;
   if (i < 1 || i > c->n || !is_free(c, i) || c->vcount[i] == 0) return 1;
+  /* as in the overlap removal: only a piece free to move in y and bound to no partner */
+  const StencilRec *st = &stencil_table[c->inst_stencil[i]];
+  if (layered() || st->surface_pos_mode == 1 || has_partners(c->inst_stencil[i])) return 1;
   return relocate(c, i, pDelta);
 }
 

@@ -196,11 +196,12 @@ int32_t sa_shrink_applicable(void);
    overlap, 2 when the process time reached deadline_ms or the MANUAL_INTERRUPT callback
    answered nonzero (polled every 50 steps). */
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
-/* The relocation of the overlap removal for instance i: it goes to the bottom-left-most place
-   (at its angle or another allowed one) where it overlaps no other free instance inside the
-   box, found on the pair hodographs, or where none exists to the place of least weighted
+/* The relocation of the overlap removal for instance i: it goes to the place nearest to where
+   it is (at its angle or another allowed one) where it overlaps no other free instance inside
+   the box, found on the pair hodographs, or where none exists to the place of least weighted
    overlap among a bounded number of the hodographs' vertices and crossings, when that lowers
-   the weighted overlap of its pairs (*pDelta, the change). 1 when it stays. */
+   the weighted overlap of its pairs (*pDelta, the change). 1 when it stays, and always for a
+   piece that is not free, on folded fabric, held on a reference line or bound to a partner. */
 int32_t sa_relocate_instance(int32_t i, double *pDelta);
 
 /* Driver */

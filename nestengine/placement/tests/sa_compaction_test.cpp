@@ -804,7 +804,8 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
       ASSERT_EQ(stencil_new_outlines(st, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
       plazfix::fill_outline(st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0], o[s - 1]);
     }
-    for (int32_t s = 1; s <= n; s++) intervals_set_single(&stencil_table[s], 0.0, M_PI / 2, M_PI / 2);
+    for (int32_t s = 1; s <= n; s++)
+      intervals_set_single(&stencil_table[s], 0.0, M_PI / 2, M_PI / 2);
     ASSERT_EQ(sa_init_run(), 0) << k.name;
     AnnealConfRec *c = &g_sa_conf;
     for (int32_t i = 1; i <= n; i++) {
