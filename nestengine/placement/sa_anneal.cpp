@@ -1732,8 +1732,9 @@ typedef struct FitRing {
   double box[4];     /* min x, max x, min y, max y */
 } FitRing;
 
-/* A place of the reference point, its order key first (the squared distance from where the
-   reference point is, then x), so that compare_points sorts the nearest places first. */
+/* A place of the reference point, its order key first (the squared distance the piece's box
+   centre moves to get there, then x), so that compare_points sorts the nearest places
+   first. */
 typedef struct FitPlace {
   double key_x, key_y, x, y;
 } FitPlace;
@@ -2030,7 +2031,12 @@ static int32_t fit_turn(const AnnealConfRec *c, int32_t i, double turn, FitPlace
                          top_limit(c) - off[3]};
   if (ifp[1] < ifp[0] || ifp[3] < ifp[2]) return 0;
   const double tol = pow(10.0, -SA_RELOCATE_PRECISION);
-  const double from[2] = {c->pos_x[i], c->pos_y[i]};
+  /* distances are those of the box centres: `from` is the reference point at which the
+     turned piece's box has the centre the piece's box has now */
+  double now[4];
+  move_box(c, i, now);
+  const double from[2] = {(now[0] + now[1] - off[0] - off[1]) / 2.0,
+                          (now[2] + now[3] - off[2] - off[3]) / 2.0};
   HodoOutput o = {};
   FitRing *aRings = NULL;
   int32_t count = 0, n = 0, found = 0;

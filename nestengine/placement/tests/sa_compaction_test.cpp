@@ -760,7 +760,8 @@ TEST_F(Anneal, StripShrinkingLoosensAMarkerThePassesCannot) {
 // high: squares of 10, one missing from the top row, the last one lying on its neighbour at
 // the end; a 20 x 10 bar on two columns of squares with a hole 10 wide and 20 high between
 // them, which it fits only turned upright; and squares whose hole is half filled by a 10 x 5
-// piece, where the last square is best half over the rest of the hole. The places come from
+// piece, where the last square is best half over the rest of the hole; of two holes the
+// square takes the nearer one (10 away, not the other 20 away). The places come from
 // the pair hodographs of the stencils' outlines, or, for stencils without an arc-free
 // outline, from the rectangles where the boxes overlap; either way the piece ends where it
 // should, at an allowed angle, and the kept cost equals a full recomputation.
@@ -772,20 +773,23 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
     Shapes at;          // lower left corners, the relocated piece last
     double last_w, last_h, filler_h;  // the last piece's size; a piece of 10 x filler_h at (10, 10)
     bool hodographs;
+    double right;       // the box's right end
     double box[4];      // where the last piece ends
     double overlap;     // the overlap left
   };
   Shapes hole = squares, bar = {{0, 0}, {0, 10}, {20, 0}, {20, 10}, {30, 0}, {30, 10}, {20, 5}},
-         half = squares;
+         half = squares,
+         two = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {0, 10}, {20, 10}, {30, 10}, {30, 10}};
   hole.push_back({30, 10});
   half.push_back({10, 10});
   half.push_back({30, 10});
   const Case cases[] = {
-      {"square, pair hodographs", hole, 10, 10, 0, true, {10, 20, 10, 20}, 0.0},
-      {"square, boxes", hole, 10, 10, 0, false, {10, 20, 10, 20}, 0.0},
-      {"bar turned, pair hodographs", bar, 20, 10, 0, true, {10, 20, 0, 20}, 0.0},
-      {"bar turned, boxes", bar, 20, 10, 0, false, {10, 20, 0, 20}, 0.0},
-      {"no free place", half, 10, 10, 5, true, {10, 20, 10, 20}, 50.0},
+      {"square, pair hodographs", hole, 10, 10, 0, true, 40, {10, 20, 10, 20}, 0.0},
+      {"square, boxes", hole, 10, 10, 0, false, 40, {10, 20, 10, 20}, 0.0},
+      {"bar turned, pair hodographs", bar, 20, 10, 0, true, 40, {10, 20, 0, 20}, 0.0},
+      {"bar turned, boxes", bar, 20, 10, 0, false, 40, {10, 20, 0, 20}, 0.0},
+      {"no free place", half, 10, 10, 5, true, 40, {10, 20, 10, 20}, 50.0},
+      {"nearer of two holes", two, 10, 10, 0, true, 50, {40, 50, 10, 20}, 0.0},
   };
   for (const Case &k : cases) {
     plaz_free(&plaz);
@@ -813,7 +817,7 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
       c->pos_y[i] = k.at[i - 1][1];
       ASSERT_EQ(sa_load_outlines(i, i), 0);
     }
-    sa_set_box(0.0, 0.0, 40.0, 20.0);
+    sa_set_box(0.0, 0.0, k.right, 20.0);
     sa_compute_cost(c, &g_sa.cost, 0);
     const double before = g_sa.overlap;
     ASSERT_GT(before, k.overlap + 10.0) << k.name;
