@@ -343,14 +343,20 @@ static int32_t poses_put(const ConfPoses *p) {
 #define SHRINK_SMALLEST 0.0005
 #define SHRINK_GROWTH 1.25
 #define SHRINK_IDLE_STEPS 200
+/* The part of the time left that one try may take: a try that cannot remove its overlaps
+   leaves room for the smaller shares after it (without a bound one try of a marker whose
+   pieces stay jammed took all the time). */
+#define SHRINK_TRY_PART 3
 /* The share of the time the passes at temperature 0 take before the strip shrinking. */
 #define SHRINK_PASS_SHARE 0.3
 
 /* Shortens pPlaz by strip shrinking until the process time reaches deadline_ms: the shortest
    legal layout is pressed into a strip shorter by a share of its length, the overlaps are
    moved away, and a layout without overlap that passes the legality test becomes the marker
-   and the next start, with a larger share; otherwise the next try starts from the shortest
-   legal layout again with half the share. *pStartLength gets the marker's length as the annealing measures it (-1e99
+   and the next start, with a larger share; otherwise (or when the try took its part of the
+   time left) the next try starts from the shortest legal layout again with half the share.
+   Before the overlaps are moved away, each overlapping piece is relocated where it overlaps
+   nothing, where such a place exists. *pStartLength gets the marker's length as the annealing measures it (-1e99
    when the run could not start), *pTaken 1 when a shorter layout was taken. 0, or 99 when
    memory is short (what was taken stays). */
 static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
@@ -383,7 +389,18 @@ static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
       int64_t now = 0;
       if (process_time_ms(&now) != 0 || now >= deadline_ms || !(best > left)) break;
       sa_shrink_strip(left + (best - left) * (1.0 - share));
-      int32_t removed = sa_remove_overlaps((int64_t)SHRINK_IDLE_STEPS * c->n + 200, deadline_ms);
+      /* each piece that overlaps now goes first where it overlaps nothing, if there is room */
+      for (int32_t i = 1; i <= c->n; i++) {
+        double delta = 0.0;
+        if (c->flags[i] == 0 && c->pair_count[i] > 0) sa_relocate_instance(i, &delta);
+      }
+      const int64_t try_end = now + (deadline_ms - now) / SHRINK_TRY_PART + 1;
+      int32_t removed = sa_remove_overlaps((int64_t)SHRINK_IDLE_STEPS * c->n + 200, try_end);
+      if (removed == 2 && try_end < deadline_ms) {
+        /* the try's own end (not the deadline, not the host's interrupt) is a failed try */
+        int64_t t = 0;
+        if (process_time_ms(&t) == 0 && t >= try_end && t < deadline_ms) removed = 1;
+      }
       if (removed == 0) {
         double len = configuration_length(c);
         int32_t legal = 0;

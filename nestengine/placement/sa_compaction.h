@@ -48,10 +48,11 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
 /* Compacts pPlaz for the given minutes of processor time: the passes of
    sa_compaction_in_time first (three tenths of the time), then strip shrinking for the rest:
    the shortest legal layout so far is pressed into a strip shorter by a share of its length
-   (half a percent at first), the overlaps that appear are moved away (sa_remove_overlaps),
-   and a layout without overlaps that passes the legality test becomes the marker and the
-   next start, with a larger share; a try that cannot remove them goes back to the shortest
-   legal layout and tries half the share. Every layout taken is legal and shorter than the
+   (half a percent at first), the overlapping pieces are relocated where they overlap nothing
+   (sa_relocate_instance) and the overlaps left are moved away (sa_remove_overlaps), and a
+   layout without overlaps that passes the legality test becomes the marker and the next
+   start, with a larger share; a try that cannot remove them within a third of the time left
+   goes back to the shortest legal layout and tries half the share. Every layout taken is legal and shorter than the
    one before; when none is, the marker and its lengths stay exactly as given. An interrupt
    in the passes ends the compaction. Where sa_shrink_applicable denies the shrinking, the
    passes have all the time. *pChanged (or null) gets 1 when the marker came out shorter.

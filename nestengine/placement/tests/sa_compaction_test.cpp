@@ -765,6 +765,93 @@ TEST_F(Anneal, StripShrinkingLoosensAMarkerThePassesCannot) {
   EXPECT_LE(length(), l1 + 1e-9);
 }
 
+// The relocation of the overlap removal puts a piece where it overlaps nothing, also where that
+// is a hole of exactly its size (a single place of its reference point, which places drawn at
+// random never hit), and where no such place exists, where it overlaps least. On a strip 20
+// high: squares of 10, one missing from the top row, the last one lying on its neighbour at
+// the end; a 20 x 10 bar on two columns of squares with a hole 10 wide and 20 high between
+// them, which it fits only turned upright; and squares whose hole is half filled by a 10 x 5
+// piece, where the last square is best half over the rest of the hole; of two holes the
+// square takes the nearer one (10 away, not the other 20 away). The places come from
+// the pair hodographs of the stencils' outlines, or, for stencils without an arc-free
+// outline, from the rectangles where the boxes overlap; either way the piece ends where it
+// should, at an allowed angle, and the kept cost equals a full recomputation.
+TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
+  using Shapes = std::vector<std::vector<double>>;
+  const Shapes squares{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {0, 10}, {20, 10}, {30, 10}};
+  struct Case {
+    const char *name;
+    Shapes at;          // lower left corners, the relocated piece last
+    double last_w, last_h, filler_h;  // the last piece's size; a piece of 10 x filler_h at (10, 10)
+    bool hodographs;
+    double right;       // the box's right end
+    double box[4];      // where the last piece ends
+    double overlap;     // the overlap left
+  };
+  Shapes hole = squares, bar = {{0, 0}, {0, 10}, {20, 0}, {20, 10}, {30, 0}, {30, 10}, {20, 5}},
+         half = squares,
+         two = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}, {0, 10}, {20, 10}, {30, 10}, {30, 10}};
+  hole.push_back({30, 10});
+  half.push_back({10, 10});
+  half.push_back({30, 10});
+  const Case cases[] = {
+      {"square, pair hodographs", hole, 10, 10, 0, true, 40, {10, 20, 10, 20}, 0.0},
+      {"square, boxes", hole, 10, 10, 0, false, 40, {10, 20, 10, 20}, 0.0},
+      {"bar turned, pair hodographs", bar, 20, 10, 0, true, 40, {10, 20, 0, 20}, 0.0},
+      {"bar turned, boxes", bar, 20, 10, 0, false, 40, {10, 20, 0, 20}, 0.0},
+      {"no free place", half, 10, 10, 5, true, 40, {10, 20, 10, 20}, 50.0},
+      {"nearer of two holes", two, 10, 10, 0, true, 50, {40, 50, 10, 20}, 0.0},
+  };
+  for (const Case &k : cases) {
+    plaz_free(&plaz);
+    sa_free_configuration(&g_sa_conf);
+    hodo_cache_free();
+    free_all_stencils();
+    g_surface_width = 20.0;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 20.0, 20000.0};
+    const int32_t n = (int32_t)k.at.size();
+    Shapes o(n, rect(0, 0, 10, 10));
+    o.back() = rect(0, 0, k.last_w, k.last_h);
+    if (k.filler_h > 0) o[n - 2] = rect(0, 0, 10, k.filler_h);
+    make(o);
+    for (int32_t s = 1; k.hodographs && s <= n; s++) {
+      StencilRec *st = &stencil_table[s];
+      ASSERT_EQ(stencil_new_outlines(st, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
+      plazfix::fill_outline(st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0], o[s - 1]);
+    }
+    for (int32_t s = 1; s <= n; s++)
+      intervals_set_single(&stencil_table[s], 0.0, M_PI / 2, M_PI / 2);
+    ASSERT_EQ(sa_init_run(), 0) << k.name;
+    AnnealConfRec *c = &g_sa_conf;
+    for (int32_t i = 1; i <= n; i++) {
+      c->pos_x[i] = k.at[i - 1][0];
+      c->pos_y[i] = k.at[i - 1][1];
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+    }
+    sa_set_box(0.0, 0.0, k.right, 20.0);
+    sa_compute_cost(c, &g_sa.cost, 0);
+    const double before = g_sa.overlap;
+    ASSERT_GT(before, k.overlap + 10.0) << k.name;
+    double delta = 0.0;
+    ASSERT_EQ(sa_relocate_instance(n, &delta), 0) << k.name;
+    EXPECT_NEAR(c->min_x[n], k.box[0], 1e-9) << k.name;
+    EXPECT_NEAR(c->max_x[n], k.box[1], 1e-9) << k.name;
+    EXPECT_NEAR(c->min_y[n], k.box[2], 1e-9) << k.name;
+    EXPECT_NEAR(c->max_y[n], k.box[3], 1e-9) << k.name;
+    double a = fmod(c->angle[n] + 4 * M_PI, M_PI / 2);
+    EXPECT_LT(std::min(a, M_PI / 2 - a), 1e-9) << k.name;
+    EXPECT_NEAR(g_sa.overlap, k.overlap, 1e-9) << k.name;
+    EXPECT_NEAR(delta, k.overlap - before, 1e-9) << k.name;
+    double kept = g_sa.cost, full = 0.0;
+    sa_compute_cost(c, &full, 0);
+    EXPECT_NEAR(g_sa.overlap, k.overlap, 1e-9) << k.name;
+    EXPECT_NEAR(kept, full, 1e-9) << k.name;
+    // a piece with nowhere lower to go stays
+    EXPECT_EQ(sa_relocate_instance(1, &delta), 1) << k.name;
+    EXPECT_EQ(delta, 0.0) << k.name;
+  }
+}
+
 // What the compaction with strip shrinking gives back when it takes nothing: a marker that
 // cannot get shorter (four squares filling their strip) comes back bit for bit with its
 // lengths, also when the host stops the run at the first poll (in the passes before the
