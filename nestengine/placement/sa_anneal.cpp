@@ -1597,17 +1597,23 @@ static double listed_weighted_overlap(const AnnealConfRec *c, const MoveRec *aMo
   return sum;
 }
 
-/* Raises the weight of every overlapping pair by its overlap against the largest one (the
-   deepest pair by 1). */
+/* The factor by which a pair's weight grows each time the moves are stuck while the two
+   overlap, and the most it may come to. */
+#define SA_PAIR_WEIGHT_GROWTH 2.0
+#define SA_PAIR_WEIGHT_MOST 1e9
+
+/* Doubles the weight of every overlapping pair, however small its overlap. A pair jammed in a
+   chain of touching pieces often overlaps by a sliver (a thousandth of the deepest pair or
+   less); a raise in proportion to the overlap would leave its weight near 1, and moving one of
+   the two off the chain, which costs overlap elsewhere, would never pay. Doubling brings such
+   a pair to the weights it needs within a few raises. */
 static void raise_pair_weights(const AnnealConfRec *c) {
-  double largest = 0.0;
-  for (int32_t i = 1; i <= c->n; i++)
-    for (int32_t q = 0; q < c->pair_count[i]; q++) largest = fmax(largest, c->pair_overlap[i][q]);
-  if (!(largest > 0.0)) return;
   size_t m = (size_t)s_pair_weight_n + 1;
   for (int32_t i = 1; i <= c->n; i++)
-    for (int32_t q = 0; q < c->pair_count[i]; q++)
-      s_pair_weight[(size_t)i * m + (size_t)c->pair_partner[i][q]] += c->pair_overlap[i][q] / largest;
+    for (int32_t q = 0; q < c->pair_count[i]; q++) {
+      double *w = &s_pair_weight[(size_t)i * m + (size_t)c->pair_partner[i][q]];
+      *w = fmin(*w * SA_PAIR_WEIGHT_GROWTH, SA_PAIR_WEIGHT_MOST);
+    }
 }
 
 /* Places tried by a line search: across the whole box and near where the piece is. */
@@ -2493,7 +2499,7 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
   double best = g_sa.overlap;
   int64_t idle = 0, stuck = 0;
   /* steps without a lower weighted overlap after which the weights rise */
-  const int64_t stuck_limit = 3 * (int64_t)c->n + 20;
+  const int64_t stuck_limit = (int64_t)c->n + 10;
   double weighted_low = 1e99, weighted = 0.0;
   for (int64_t step = 1;; step++) {
     if (step % 50 == 0) {
