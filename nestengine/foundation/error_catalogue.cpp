@@ -115,7 +115,7 @@ void format_error_details(const NestErrorDetails *pDetails, char *zBuffer, size_
   if (nSize == 0) return;
   zBuffer[0] = '\0';
   int32_t code = pDetails->code, level = pDetails->level;
-  const char *zFormat = (code >= 1 && code <= 157) ? catalogue_format(code) : nullptr;
+  const char *zFormat = (code >= 1 && code <= NEST_ERROR_CODE_LAST) ? catalogue_format(code) : nullptr;
   if (code == 1) {
     /* The raiser's own text; a missing argument counts as an empty text. */
     const char *zText = "";

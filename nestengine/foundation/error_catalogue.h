@@ -22,6 +22,9 @@
 #include "nestengine/foundation/error_details.h"
 #include "nestengine/foundation/nest_export.h"
 
+/* The highest code the catalogue has a text for (the lowest is 1). */
+#define NEST_ERROR_CODE_LAST 157
+
 /* The record's text into zBuffer of nSize bytes (cut to fit, always NUL-terminated when nSize
    is at least 1). */
 void format_error_details(const NestErrorDetails *pDetails, char *zBuffer, size_t nSize);

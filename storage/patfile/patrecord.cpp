@@ -1003,10 +1003,15 @@ int writeAnnotation(AnnotRec *annot, short ref, Boolean *skip) {
   style.tsSize = annot->style.size;
   style.tsColor = annot->style.color;
   int32_t len = annot->text != nullptr ? annot->textLen : 0;
+  /* An annotation that is not drawn turned reads back unturned, whatever turn is stored; a
+     turn too small to draw (kept by the rotation routine, the flag cleared) is written as
+     none, so that the file reads back as it was written. */
+  const bool turned = (annot->flags & kAnnotRotated) != 0;
+  const double rotCos = turned ? annot->rotCos : 1.0, rotSin = turned ? annot->rotSin : 0.0;
   if (!writeFileByte(flags, ref) || !writeBELong(annot->id, ref) || !writeBELong(len, ref) ||
       !writeBERect(annot->textRect, ref) || !writeTextStyle(style, ref) ||
       !writeBEDouble(annot->hScale, ref) || !writeBEDouble(annot->vScale, ref) ||
-      !writeBEDouble(annot->rotCos, ref) || !writeBEDouble(annot->rotSin, ref) ||
+      !writeBEDouble(rotCos, ref) || !writeBEDouble(rotSin, ref) ||
       !writeBEDoublePair(annot->rotCentre, ref) || !writeBERect(annot->rotRect, ref) ||
       !writeFileBlock(annot->text, len, ref))
     return 0;

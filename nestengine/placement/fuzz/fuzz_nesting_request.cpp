@@ -13,13 +13,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "nestengine/foundation/error_catalogue.h"
 #include "nestengine/foundation/fuzz/fuzz_polygon_input.h"
 #include "nestengine/placement/nesting_api.h"
 
 namespace {
 
 int32_t errorSeen(NestErrorDetails *pDetails) {
-  if (pDetails == nullptr || pDetails->code < 1 || pDetails->code > 155) std::abort();
+  if (pDetails == nullptr || pDetails->code < 1 || pDetails->code > NEST_ERROR_CODE_LAST) std::abort();
   if (pDetails->argument_count > 0 && pDetails->arguments == nullptr) std::abort();
   return 0;
 }
