@@ -414,10 +414,16 @@ static bool inChordBand(const FlattenRec *f, double u, DPoint p0, DPoint p1, DPo
   return hasNaN(*p) || fabs(cross) < f->tolFlat;
 }
 
+/* The most points one flattening writes. A drawn piece's curve needs a few hundred; a damaged
+   file's curve with far-flung control points and tolerances next to nothing would otherwise
+   halve its spans into millions of points (seconds per curve). Past the bound every chord is
+   taken as it is. */
+#define kMaxFlattenPoints 65536L
+
 static bool subdivideSpan(FlattenRec *f, double u0, DPoint p0, double u1, DPoint p1) {
   if (f->count == f->capacity && !growFlatten(f)) return false;
   double dx = p1.x - p0.x, dy = p1.y - p0.y;  /* distSqDPt(p0, p1), inline */
-  bool accept = dx * dx + dy * dy <= f->tolLen;
+  bool accept = dx * dx + dy * dy <= f->tolLen || f->count >= kMaxFlattenPoints;
   double um = 0;
   DPoint pm = p0;
   if (!accept) {
