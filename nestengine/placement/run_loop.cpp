@@ -41,8 +41,11 @@
 #include "nestengine/placement/strategy_choice.h"
 #include "nestengine/placement/xbound_cache.h"
 
-/* The share of a request's time that a compacting request leaves for the compaction. */
-#define COMPACTION_TIME_SHARE 0.2
+/* The share of a request's time that a compacting request leaves for the compaction: two
+   fifths. Each shortening of the strip takes the overlap removal seconds on a marker of a few
+   dozen pieces, while the runs find little in the last part of their time; with a fifth the
+   tries of most markers ran out of time before their overlaps were gone. */
+#define COMPACTION_TIME_SHARE 0.4
 
 double g_target_yield = 101.0;
 double g_target_length = 0.0, g_target_length2 = 0.0;

@@ -203,7 +203,8 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
    best of places drawn along the line (exact 0). *pDelta gets the change of the weighted
    overlap. 1 when the piece cannot move along the line. */
 int32_t sa_line_move(int32_t i, int32_t horizontal, int32_t exact, double *pDelta);
-/* The relocation of the overlap removal for instance i: it goes to the place nearest to where
+/* The relocation of instance i that the strip shrinking makes before it removes the overlaps
+   of a shorter strip: it goes to the place nearest to where
    it is (at its angle or another allowed one) where it overlaps no other free instance inside
    the box, found on the pair hodographs, or where none exists to the place of least weighted
    overlap among a bounded number of the hodographs' vertices and crossings, when that lowers

@@ -374,6 +374,61 @@ TEST_F(Anneal, IncrementalCostMatchesFullRecomputation) {
   }
 }
 
+// A move saves only the pair lists it changes; an undone move gives every list back as it was,
+// its entries in their order and bit for bit, over runs of moves of overlapping pieces with
+// undos among them (most moves change the lists of several partners).
+TEST_F(Anneal, UndoneMovesGiveEveryPairListBack) {
+  std::vector<std::vector<double>> o;
+  for (int32_t k = 0; k < 10; k++) o.push_back(rect(0, 0, 4 + k % 4, 3 + k % 3));
+  make(o);
+  ASSERT_EQ(sa_init_run(), 0);
+  AnnealConfRec *c = &g_sa_conf;
+  for (int32_t i = 1; i <= c->n; i++) {
+    c->pos_x[i] = 2.0 * (i % 4);
+    c->pos_y[i] = 1.5 * (i % 3);
+    ASSERT_EQ(sa_load_outlines(i, i), 0);
+  }
+  double cost = 0.0;
+  sa_compute_cost(c, &cost, 0);
+  g_sa.stage = 3;
+  sa_move_probabilities(c, nullptr, nullptr, 0.0, SA_PROB_SETUP);
+  sa_set_box(-5, -5, 20, 15);
+  g_sa.prev_cost = g_sa.cost = cost;
+  struct Lists {
+    std::vector<std::vector<int32_t>> partner;
+    std::vector<std::vector<double>> overlap, weighted;
+    double overlap_sum, cost;
+  };
+  auto take = [&]() {
+    Lists l;
+    for (int32_t i = 1; i <= c->n; i++) {
+      int32_t n = c->pair_count[i];
+      l.partner.emplace_back(c->pair_partner[i], c->pair_partner[i] + n);
+      l.overlap.emplace_back(c->pair_overlap[i], c->pair_overlap[i] + n);
+      l.weighted.emplace_back(c->pair_weighted[i], c->pair_weighted[i] + n);
+    }
+    l.overlap_sum = g_sa.overlap;
+    l.cost = g_sa.cost;
+    return l;
+  };
+  int32_t changed = 0;
+  for (int k = 0; k < 400; k++) {
+    Lists before = take();
+    ASSERT_EQ(sa_do_move(c, &g_sa, SA_MAKE_MOVE), 0);
+    Lists moved = take();
+    changed += moved.partner != before.partner || moved.overlap != before.overlap;
+    if (k % 2 == 1) continue;  // kept: the next move starts from it
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    Lists after = take();
+    ASSERT_EQ(after.partner, before.partner) << k;
+    ASSERT_EQ(after.overlap, before.overlap) << k;
+    ASSERT_EQ(after.weighted, before.weighted) << k;
+    ASSERT_EQ(after.overlap_sum, before.overlap_sum) << k;
+    ASSERT_EQ(after.cost, before.cost) << k;
+  }
+  EXPECT_GT(changed, 100) << "the moves changed the pair lists";
+}
+
 TEST_F(Anneal, NoFreeInstanceDrawsNoMove) {
   make({rect(0, 0, 10, 10)});
   ASSERT_EQ(sa_init_run(), 0);
