@@ -1837,7 +1837,8 @@ static int32_t line_inside(double *const *aPolys, const int32_t *aCounts, int32_
       (*paX)[n++] = u[along] + t * (w[along] - u[along]);
     }
   }
-  qsort(*paX, (size_t)n, sizeof(double), compare_doubles_asc);
+  /* (no buffer yet when nothing crosses the line: qsort must not be handed a null) */
+  if (n > 1) qsort(*paX, (size_t)n, sizeof(double), compare_doubles_asc);
   *pN = n / 2;
   return 0;
 }
@@ -1999,7 +2000,7 @@ static int32_t search_line_exact(AnnealConfRec *c, int32_t i, int32_t horizontal
     }
   }
   /* by their start, the first double of the record */
-  qsort(w.stretch, (size_t)w.count, sizeof(LineStretch), compare_doubles_asc);
+  if (w.count > 1) qsort(w.stretch, (size_t)w.count, sizeof(LineStretch), compare_doubles_asc);
   s_moves[0] = MoveRec{i, 0.0, 0.0, 0.0};
   s_move_count = 1;
   const double before = listed_weighted_overlap(c, s_moves, 1);
