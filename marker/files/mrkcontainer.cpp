@@ -285,10 +285,17 @@ static void resolveMarkerLinks(MrkDoc **doc) {
   gCurPatDoc = saved;
 }
 
+/* Whether a record read noted a link to resolve. */
+static bool anyPendingLinks(void) {
+  for (int t = 0; t < kPendingTables; t++)
+    if (gPendingLinks[t].count > 0) return true;
+  return false;
+}
+
 static int readFailed(void) {
   /* Also after a failure: a piece read as a linked copy must not stay marked so without its
      link, or its garment's document could not be disposed consistently. */
-  if (gCurMarker) resolveMarkerLinks(gCurMarker);
+  if (gCurMarker && anyPendingLinks()) resolveMarkerLinks(gCurMarker);
   closeProgressDlog();
   if (gPendingCode) reportMrkReadError(gPendingCode);
   gPendingCode = 0;
@@ -410,7 +417,9 @@ int readMarkerDoc(short ref) {
      is not whole, so the read fails as any out-of-memory read does. */
   if (gMemFailed) return readFailed();
   (*(*doc)->options)->outlineState = found == kMrkFileVersion ? 2 : 0;
-  if (version >= kMrkVerLinks) resolveMarkerLinks(doc);
+  /* A file older than the marker's links still holds pattern records of a newer layer,
+     whose links are noted all the same. */
+  if (version >= kMrkVerLinks || anyPendingLinks()) resolveMarkerLinks(doc);
   if (version == kMrkVerFix3050) fixVersion3050Pats(doc);
   if (version >= kMrkVerParamR && version <= kMrkVerSpacing) convertOldParams(doc);
   freeOldPieceMarks();
