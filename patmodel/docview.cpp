@@ -70,9 +70,12 @@ Rect regionBox(PatRec **pat) {
   return r;
 }
 
-short clampShort(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
+short clampShort(int64_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
 
-void offsetClamped(Rect *r, int32_t dh, int32_t dv) {
+/* The offset is rounded to whole units first; an offset as far as a damaged file can put a
+   pattern saturates there, and the sums are taken wide enough not to overflow. */
+void offsetClamped(Rect *r, double dx, double dy) {
+  const int64_t dh = nint(dx), dv = nint(dy);
   r->left = clampShort(r->left + dh);
   r->right = clampShort(r->right + dh);
   r->top = clampShort(r->top + dv);
@@ -112,21 +115,21 @@ void calcPatAttachBounds(PatRec **pat, Rect *out) {
     if (!copy) continue;
     Rect cr;
     calcPatOutlineBounds(copy, &cr);
-    offsetClamped(&cr, nint((*copy)->pendingOffset.x - pos.x), nint((*copy)->pendingOffset.y - pos.y));
+    offsetClamped(&cr, (*copy)->pendingOffset.x - pos.x, (*copy)->pendingOffset.y - pos.y);
     unionNonEmpty(&r, &cr);
   }
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
     Rect ar;
     annotBounds((const AnnotRec *)l->object, &ar);
     if (EmptyRect(&ar)) continue;
-    offsetClamped(&ar, -nint(pos.x), -nint(pos.y));
+    offsetClamped(&ar, -pos.x, -pos.y);
     unionNonEmpty(&r, &ar);
   }
   for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) {
     Rect ir;
     imageBounds((const ImageObjRec *)l->object, &ir);
     if (EmptyRect(&ir)) continue;
-    offsetClamped(&ir, -nint(pos.x), -nint(pos.y));
+    offsetClamped(&ir, -pos.x, -pos.y);
     unionNonEmpty(&r, &ir);
   }
   *out = r;

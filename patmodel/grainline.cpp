@@ -329,8 +329,6 @@ long ringLineHits(VertexRec *ring, double a, double b, double c, DPoint *points,
   return n;
 }
 
-static short roundHalfAway(double x) { return (short)(x < 0 ? -floor(-x + 0.5) : floor(x + 0.5)); }
-
 void rotateRectBounds(Rect *rect, DPoint centre, double cosA, double sinA) {
   const DPoint corners[4] = {makeDPt(rect->left, rect->top), makeDPt(rect->right, rect->top),
                              makeDPt(rect->right, rect->bottom), makeDPt(rect->left, rect->bottom)};
@@ -338,7 +336,8 @@ void rotateRectBounds(Rect *rect, DPoint centre, double cosA, double sinA) {
   for (int i = 0; i < 4; i++) {
     double x, y;
     rotateDPtAbout(centre, corners[i], cosA, sinA, &x, &y);
-    short h = roundHalfAway(x), vv = roundHalfAway(y);
+    /* A corner turned past the 16-bit plane stops at its edge. */
+    short h = platformCoord(x), vv = platformCoord(y);
     if (i == 0 || h < r.left) r.left = h;
     if (i == 0 || h > r.right) r.right = h;
     if (i == 0 || vv < r.top) r.top = vv;

@@ -39,7 +39,15 @@ void fixPatOwnerLinks(PatRec **pat) {
   for (AttachLinkRec *l = (*pat)->imageLinks; l; l = l->next) ((ImageObjRec *)l->object)->owner = pat;
 }
 
-int isPatCcw(PatRec **pat) { return calcPatArea(pat) >= 0.0; }
+/* An outline whose area is within the rounding of its sum has no orientation to correct: it
+   keeps the way it runs, which reversing would only swap for another rounding of the same
+   nothing (and a file would not read back as it was written). */
+int isPatCcw(PatRec **pat) {
+  const VertexRec *first = pat ? (*pat)->outline : nullptr;
+  double rounding;
+  const double area = ringDoubleAreaErr(first, &rounding);
+  return area >= -rounding;
+}
 
 /* A pattern shown as its two split parts is left as it is. Otherwise the split line's end
    references are noted as ring positions before the old ring goes, and re-pointed at the

@@ -9,6 +9,8 @@
  */
 #include "patmodel/ringutil.h"
 
+#include <float.h>
+#include <math.h>
 #include <string.h>
 
 #include "geometry/bound.h"
@@ -131,13 +133,17 @@ int isVertexBefore(const VertexRec *a, const VertexRec *b) {
 
 /* ---------------------------------------------------------------- measures */
 
-double ringDoubleArea(const VertexRec *first) {
+double ringDoubleAreaErr(const VertexRec *first, double *rounding) {
+  *rounding = 0;
   if (first == nullptr) return 0;
   DPoint p0 = first->pos;
-  double a = 0, px = 0, py = 0;
+  double a = 0, px = 0, py = 0, size = 0;
+  long terms = 0;
   auto add = [&](DPoint q) {
     double qx = q.x - p0.x, qy = q.y - p0.y;
     a += (py + qy) * (px - qx);
+    size += (fabs(py) + fabs(qy)) * (fabs(px) + fabs(qx));
+    terms++;
     px = qx;
     py = qy;
   };
@@ -154,7 +160,16 @@ double ringDoubleArea(const VertexRec *first) {
     }
     v = e->end;
   } while (v != nullptr && v != first);
+  /* The coordinates are rounded once taken from the first point, so a sum or difference of
+     two is off by the epsilon of their sizes, not of the result; each addition is off by the
+     epsilon of its partial sum. The sum of those sizes over the terms bounds both. */
+  *rounding = (double)(terms + 4) * DBL_EPSILON * size;
   return a;
+}
+
+double ringDoubleArea(const VertexRec *first) {
+  double rounding;
+  return ringDoubleAreaErr(first, &rounding);
 }
 
 static const double kSqCmPerSqUnit = 1.0 / (2.0 * gPickRadius * gPickRadius);

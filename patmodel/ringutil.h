@@ -55,6 +55,9 @@ int isVertexBefore(const VertexRec *a, const VertexRec *b);
 /* Twice the signed area enclosed by the ring in square model units, spline edges followed
    along their polylines; positive when the ring runs counter-clockwise (y up). */
 double ringDoubleArea(const VertexRec *first);
+/* The same, with *rounding set to a bound of the rounding error of the sum: an area within it
+   (a ring folded onto itself, a bow tie of two equal halves) has no sign to trust. */
+double ringDoubleAreaErr(const VertexRec *first, double *rounding);
 /* Signed area of the outline in square centimetres; 0 without an outline. */
 double calcPatArea(PatRec **pat);
 /* The same with the perimeter (centimetres) and the number of outline edges; all 0 without an

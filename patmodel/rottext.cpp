@@ -22,8 +22,19 @@ static void releaseWorld(GWorldPtr w, bool locked) {
   DisposeGWorld(w);
 }
 
+/* The most pixels a picture of rotated text is made with: 4096 units square, eight metres a
+   side, far past any annotation. Both pictures are cleared and the turned one is filled pixel
+   by pixel, so a damaged file's rectangle of the whole 16-bit range would take a gigabyte and
+   minutes to turn; such a picture is as impossible to make as one memory is short for. */
+enum { kMaxTextWorldPixels = 1 << 24 };
+
 /* A blank world of depth 1 for bounds; nil after the message when it cannot be made. */
 static GWorldPtr newTextWorld(const Rect *bounds) {
+  const int64_t pixels = (int64_t)(bounds->right - bounds->left) * (bounds->bottom - bounds->top);
+  if (pixels > kMaxTextWorldPixels) {
+    internalMessageC("Not enough memory to rotate text");
+    return nullptr;
+  }
   GWorldPtr w = nullptr;
   OSErr err = NewGWorld(&w, 1, bounds, nullptr, nullptr, 0);
   if (err != noErr || w == nullptr) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,15 @@ TEST_P(FuzzReplay, EveryCorpusAndRegressionFileRuns) {
   }
   // The empty input, which every entry point must take.
   EXPECT_EQ(e.run(nullptr, 0), 0);
+}
+
+/* libFuzzer feeds every process the empty input before any other, so what an entry point makes
+   once for the program (and must not count as left behind) is made by that first input. The
+   other entry points run before it here, so it runs again in a process of its own. */
+TEST_P(FuzzReplay, TheEmptyInputFirstRuns) {
+  const Entry &e = GetParam();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  /* a fresh process, not a fork of this one */
+  EXPECT_EXIT(std::exit(e.run(nullptr, 0)), ::testing::ExitedWithCode(0), "") << e.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEntryPoints, FuzzReplay, ::testing::ValuesIn(entries()),

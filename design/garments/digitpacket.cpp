@@ -56,6 +56,14 @@ void appendEntry(int32_t x, int32_t y, int32_t code) {
   e[gEntryCount++] = PacketEntryRec{x, y, code};
 }
 
+/* A coordinate worked out from a packet's, truncated as the tablet's counts are: an arc or a
+   notch near the edge of the 32-bit range reaches past it, and stops at that edge. */
+int32_t entryCoord(double v) {
+  if (v >= (double)INT32_MAX) return INT32_MAX;
+  if (v <= (double)INT32_MIN) return INT32_MIN;
+  return (int32_t)v;
+}
+
 void nextHeader(void) {
   gNeed = 1;
   gRecvState = kRecvHeader;
@@ -293,9 +301,10 @@ void addArcEntries(PacketEntryRec s, PacketEntryRec c, PacketEntryRec e, int dir
   const long n = (long)(sweep * 2 * r / 400);
   if (n >= 2) {
     const double step = (direction != 0 ? -sweep : sweep) / (double)n;
-    for (long i = 1; i < n; i++) {
+    /* A list already full takes no more: an arc of a huge radius stops there. */
+    for (long i = 1; i < n && gEntryCount < kPacketMaxEntries; i++) {
       const double co = cos(i * step), si = sin(i * step);
-      appendEntry((int32_t)(c.x + sx * co - sy * si), (int32_t)(c.y + sx * si + sy * co), 8);
+      appendEntry(entryCoord(c.x + sx * co - sy * si), entryCoord(c.y + sx * si + sy * co), 8);
     }
   }
   appendEntry(e.x, e.y, 1);
@@ -339,7 +348,7 @@ long decodePacketBuffer(void) {
           PacketEntryRec &last = entries()[gEntryCount - 1];
           last.button = 2;
           const double d = 50.0 * (p[3] + 1), a = p[5] * 0.09817;
-          appendEntry((int32_t)(last.x + cos(a) * d), (int32_t)(last.y + sin(a) * d), 4);
+          appendEntry(entryCoord(last.x + cos(a) * d), entryCoord(last.y + sin(a) * d), 4);
         }
         pos += 6;
         break;

@@ -155,9 +155,11 @@ int sendPaced(const uint8_t *bytes, size_t count, long ticks) {
 }
 
 int sendBytesAndWait(const uint8_t *bytes, size_t count, long ticks) {
-  const int ok = writeCommBlock(bytes, count);
+  /* The wait gives the tablet time to take what was sent: after a failed write (no port, or
+     a tablet that stopped reading) there is nothing to wait for. */
+  if (!writeCommBlock(bytes, count)) return 0;
   waitDigitTicks(ticks);
-  return ok;
+  return 1;
 }
 
 int sendByte(uint8_t b) { return writeCommBlock(&b, 1); }

@@ -64,7 +64,7 @@ size_t readCommBlock(uint8_t *buffer, size_t maximum);
 int writeCommBlock(const uint8_t *bytes, size_t count);
 /* Each byte written alone, then ticks pass; 1, or 0 when a write failed. */
 int sendPaced(const uint8_t *bytes, size_t count, long ticks);
-/* The bytes in one write, then ticks pass; 1 or 0. */
+/* The bytes in one write, then ticks pass; 1, or 0 at once when the write failed. */
 int sendBytesAndWait(const uint8_t *bytes, size_t count, long ticks);
 int sendByte(uint8_t b);
 /* Returns when the toolbox tick count has advanced by ticks (the test clock drives it). */

@@ -276,7 +276,26 @@ static int readSection(int entry, int (*read)(short), short ref) {
   return read(ref);
 }
 
+/* Joins the linked copies and attached objects read to their patterns; a link whose partner
+   is missing is dropped by the resolver itself. */
+static void resolveMarkerLinks(MrkDoc **doc) {
+  PatDoc **saved = gCurPatDoc;
+  gCurPatDoc = markerFilesDoc(doc);
+  if (gCurPatDoc) resolvePendingLinks();
+  gCurPatDoc = saved;
+}
+
+/* Whether a record read noted a link to resolve. */
+static bool anyPendingLinks(void) {
+  for (int t = 0; t < kPendingTables; t++)
+    if (gPendingLinks[t].count > 0) return true;
+  return false;
+}
+
 static int readFailed(void) {
+  /* Also after a failure: a piece read as a linked copy must not stay marked so without its
+     link, or its garment's document could not be disposed consistently. */
+  if (gCurMarker && anyPendingLinks()) resolveMarkerLinks(gCurMarker);
   closeProgressDlog();
   if (gPendingCode) reportMrkReadError(gPendingCode);
   gPendingCode = 0;
@@ -398,14 +417,9 @@ int readMarkerDoc(short ref) {
      is not whole, so the read fails as any out-of-memory read does. */
   if (gMemFailed) return readFailed();
   (*(*doc)->options)->outlineState = found == kMrkFileVersion ? 2 : 0;
-  if (version >= kMrkVerLinks) {
-    /* Links of linked copies and attached annotations whose partner is missing are dropped
-       by the resolver itself. */
-    PatDoc **saved = gCurPatDoc;
-    gCurPatDoc = markerFilesDoc(doc);
-    if (gCurPatDoc) resolvePendingLinks();
-    gCurPatDoc = saved;
-  }
+  /* A file older than the marker's links still holds pattern records of a newer layer,
+     whose links are noted all the same. */
+  if (version >= kMrkVerLinks || anyPendingLinks()) resolveMarkerLinks(doc);
   if (version == kMrkVerFix3050) fixVersion3050Pats(doc);
   if (version >= kMrkVerParamR && version <= kMrkVerSpacing) convertOldParams(doc);
   freeOldPieceMarks();

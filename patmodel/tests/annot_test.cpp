@@ -156,6 +156,17 @@ TEST_F(AnnotTest, RotationIdentityAndRefusal) {
   EXPECT_EQ(a->rotCentre.y, centre.y);
   EXPECT_EQ(memcmp(&a->rotRect, &rr, sizeof(Rect)), 0);
   EXPECT_EQ(a->flags & kAnnotRotated, 0);
+  // So does one of a rectangle far past any text (a damaged file's), before any pixel.
+  a->textRect = Rect{0, 0, 16384, 12032};
+  alertLogClear();
+  EXPECT_EQ(rotateAnnot(a, 0.6, 0.8, 0), 0);
+  EXPECT_GT(alertLogCount(), 0);
+  EXPECT_EQ(a->rotCos, 0.9999995);
+  EXPECT_EQ(a->flags & kAnnotRotated, 0);
+  // A large one within the bound turns.
+  a->textRect = Rect{0, 0, 200, 1500};
+  EXPECT_EQ(rotateAnnot(a, 0.6, 0.8, 0), 1);
+  EXPECT_NE(a->flags & kAnnotRotated, 0);
   alertLogClear();
 }
 

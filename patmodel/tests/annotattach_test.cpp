@@ -219,6 +219,16 @@ TEST_F(AnnotAttachTest, HitsContainmentBoundsWalksAndAlignment) {
   Rect pb;
   calcPatBounds(p, &pb);
   EXPECT_GE(pb.right, a->textRect.right + 23);
+  /* A pattern as far off as a damaged file can put it: its annotation's box, taken relative to
+     the pattern, lies past the 16-bit range and adds nothing to the outline's. */
+  for (double far : {-1e12, 1e12}) {
+    (*p)->pendingOffset = makeDPt(far, far);
+    Rect ob;
+    calcPatOutlineBounds(p, &ob);
+    calcPatBounds(p, &pb);
+    EXPECT_TRUE(sameRect(pb, ob)) << far;
+  }
+  (*p)->pendingOffset = makeDPt(0, 0);
 
   static int visits;
   visits = 0;

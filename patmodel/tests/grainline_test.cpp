@@ -2,6 +2,7 @@
 // rectangle in both grain directions, fixed grain lines setting the rotation, lines through
 // vertices, hits at the start point, the cap on recorded hits and extended edges.
 #include <math.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -199,6 +200,13 @@ TEST_F(Grain, ARotatedRectangleIsBoundedByItsTurnedCorners) {
   EXPECT_EQ(s.right, 2);
   EXPECT_EQ(s.top, -0);
   EXPECT_EQ(s.bottom, 2);
+  // Corners turned past the 16-bit plane stop at its edge.
+  Rect far = {30000, 30000, 32000, 32000};
+  rotateRectBounds(&far, makeDPt(0, 0), sqrt(0.5), sqrt(0.5));
+  EXPECT_EQ(abs(far.top), 32767);
+  EXPECT_EQ(far.bottom, far.top);
+  EXPECT_LE(abs(far.left), 1415);
+  EXPECT_LE(abs(far.right), 1415);
 }
 
 // A rotated piece is measured unrotated: its line is the unrotated one turned with it, and its

@@ -177,6 +177,31 @@ TEST_F(DocTest, AssureCcwiseReversesOnceAndKeepsDimensionValues) {
   EXPECT_EQ((*p)->outline, after);  /* nothing done the second time */
 }
 
+TEST_F(DocTest, AssureCcwiseLeavesAnOutlineWithoutArea) {
+  /* Bow ties of two equal halves: the computed area is a rounding of nothing (here the x of
+     the first point, a denormal, is lost in one order and not the other), so neither way round
+     is reversed, and reading a written outline gives the same outline. */
+  const double tiny = 3 * 5e-324;
+  const std::vector<DPoint> ties[] = {
+      {{tiny, -80}, {100, 80}, {100, 0}, {0, 0}},
+      {{0, 0}, {100, 0}, {100, 80}, {tiny, -80}},
+      {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+  };
+  for (const std::vector<DPoint> &pts : ties) {
+    PatRec **p = addPat(pts);
+    VertexRec *before = (*p)->outline;
+    EXPECT_TRUE(isPatCcw(p));
+    ASSERT_EQ(assureCcwise(p), 1);
+    EXPECT_EQ((*p)->outline, before);
+    EXPECT_TRUE(equalDPt((*p)->outline->next->pos, pts[1]));
+    deletePat(p, 1);
+  }
+  /* A thin piece with a real area still turns. */
+  PatRec **p = addPat({{0, 0}, {0, 1e-6}, {1000, 1e-6}, {1000, 0}});
+  EXPECT_FALSE(isPatCcw(p));
+  deletePat(p, 1);
+}
+
 TEST_F(DocTest, RemapReversedMapsPositionsAndMismatchDropsDimensions) {
   PatRec **p = square();
   VertexRec *o = (*p)->outline;

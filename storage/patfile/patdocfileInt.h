@@ -12,6 +12,10 @@ int refuseDamagedDoc(void);
 struct SectionIndexEntry;
 struct SectionIndexList;
 
+/* The largest id a pattern read from a file may have: the document's next id must lie past
+   every id it holds, and none lies past the largest. */
+enum : int32_t { kMaxReadPatId = 0x7ffffffe };
+
 /* 1 when the mark is where the record of e ends. */
 bool endsAtEntry(const SectionIndexEntry &e, short ref);
 /* Sets the mark behind the last record of l (nothing for an empty list); 1 or 0. */

@@ -98,8 +98,9 @@ int readPats(short ref) {
     gPatReadIncomplete = 0;
     int ok = setDocFilePos(ref, e.offset) && readPat(ref);
     if (ok && (*gCurPatDoc)->firstPat == before) ok = 0;
-    if (ok && (!endsAtEntry(e, ref) || idTakenBeforeHead(e.id))) {
-      /* The record is not the one its entry describes, or its id is taken: not to be trusted. */
+    if (ok && (!endsAtEntry(e, ref) || idTakenBeforeHead(e.id) || e.id > kMaxReadPatId)) {
+      /* The record is not the one its entry describes, or its id is taken or leaves no id for
+         a pattern to come: not to be trusted. */
       dropHeadPat();
       ok = 0;
     }

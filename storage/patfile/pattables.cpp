@@ -78,7 +78,7 @@ int readEntryPat(const SectionIndexEntry &e, short ref) {
   PatRec **before = (*doc)->firstPat;
   if (!seekEntry(e, ref) || !readPat(ref)) return 0;
   if ((*doc)->firstPat == before) return 0;
-  if (!endsAtEntry(e, ref)) {
+  if (!endsAtEntry(e, ref) || e.id > kMaxReadPatId) {
     dropHeadPat();
     return refuseDamagedDoc();
   }

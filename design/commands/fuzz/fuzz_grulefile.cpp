@@ -1,7 +1,9 @@
 // fuzz_grulefile.cpp: a grade-rule file read from a memory stream holding the input. A file that
 // is accepted must write back into a file that reads as the same rule (names aside: a long name
 // is shortened on reading), and nothing may be left allocated either way.
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "design/commands/grulefile.h"
@@ -31,6 +33,39 @@ GRuleRec **readRule(const void *data, long size) {
   return rule;
 }
 
+/* Whether a stored value of the rule is not a number. */
+bool holdsNaN(GRuleRec **rule) {
+  const GRuleRec *r = *rule;
+  for (int i = 0; i < r->sizeCount; i++)
+    if (std::isnan(r->deltas[i].x) || std::isnan(r->deltas[i].y) || std::isnan(r->dists[i]))
+      return true;
+  return false;
+}
+
+/* The bytes of rule written as a file, held by a closed stream for memStreamFree; none (nLen
+   0) when memory was short. */
+MemStreamRec writtenRule(GRuleRec **rule) {
+  MemStreamRec out = {};
+  short ref = memStreamOpen(&out, nullptr, 0);
+  if (!ref) return out;
+  if (!writeGRuleFile(rule, ref)) std::abort();
+  closeDocFile(ref, 0);
+  return out;
+}
+
+/* The rule read back is the one written. The record keeps every value bit for bit, a value
+   that is not a number too, but such a value never compares equal to itself: for a rule that
+   holds one the record's own equality holds instead, the same bytes written again. */
+bool sameRuleAgain(GRuleRec **rule, GRuleRec **again, const MemStreamRec &first) {
+  if (equalGRules(rule, again)) return true;
+  if (!holdsNaN(rule)) return false;
+  MemStreamRec second = writtenRule(again);
+  const bool same = second.nLen == first.nLen &&
+                    std::memcmp(second.aData, first.aData, (size_t)first.nLen) == 0;
+  memStreamFree(&second);
+  return same;
+}
+
 }  // namespace
 
 int fuzz_grulefile(const uint8_t *data, size_t size) {
@@ -42,16 +77,13 @@ int fuzz_grulefile(const uint8_t *data, size_t size) {
     if ((*rule)->sizeCount < 1 || (*rule)->sizeCount > kMaxSizes ||
         (*rule)->baseSize < 0 || (*rule)->baseSize >= (*rule)->sizeCount)
       std::abort();
-    MemStreamRec out = {};
-    short ref = memStreamOpen(&out, nullptr, 0);
-    if (ref) {
-      if (!writeGRuleFile(rule, ref)) std::abort();
-      closeDocFile(ref, 0);
+    MemStreamRec out = writtenRule(rule);
+    if (out.nLen > 0) {
       GRuleRec **again = readRule(out.aData, out.nLen);
-      if (!again || !equalGRules(rule, again)) std::abort();
+      if (!again || !sameRuleAgain(rule, again, out)) std::abort();
       disposeGRule(again);
-      memStreamFree(&out);
     }
+    memStreamFree(&out);
     disposeGRule(rule);
   }
   alertLogClear();

@@ -284,6 +284,27 @@ TEST_F(Packets, ArcsFollowTheirDirection) {
   EXPECT_EQ(e.size(), 2u);
 }
 
+TEST_F(Packets, PointsPastTheRangeStopAtItsEdge) {
+  /* From (M, M) clockwise about the origin to just below: the arc bulges past x = M, and a
+     notch at its end points further right; both stop at M. */
+  const int32_t m = INT32_MAX;
+  auto e = decode(cat({moveTo(0, 0), arc(0, 0, m, m, 0), arc(0, 0, m, m - 2000000, 1),
+                       {0x43, 0, 0, 0, 0, 0}}));
+  ASSERT_GT(e.size(), 100u);
+  ASSERT_LE(e.size(), (size_t)kPacketMaxEntries);
+  EXPECT_EQ(e[1].x, m);
+  EXPECT_EQ(e[1].y, m);
+  for (size_t i = 3; i + 2 < e.size(); i++) {
+    EXPECT_EQ(e[i].button, 8);
+    ASSERT_EQ(e[i].x, m) << i;
+    EXPECT_LT(e[i].y, m);
+    EXPECT_GT(e[i].y, m - 2000000);
+  }
+  EXPECT_EQ(e[e.size() - 2].y, m - 2000000);
+  EXPECT_EQ(e.back().button, 4);
+  EXPECT_EQ(e.back().x, m);
+}
+
 TEST_F(Packets, NotchesRunsAndBounds) {
   /* A notch before any entry is ignored; after a point it turns that into a notch point with
      a direction 50 counts away a quarter turn up. */

@@ -18,6 +18,13 @@ void quiet(const char *) {}
 }  // namespace
 
 int fuzz_plot_reader(const uint8_t *data, size_t size) {
+  static bool primed = false;
+  if (!primed) {
+    /* What lasts for the program once made: the toolbox's default port, made with its two
+       regions on the first use of a port (a new document's text records ask for one). */
+    disposePatDoc(newPatDoc());
+    primed = true;
+  }
   uint8_t *bytes = (uint8_t *)malloc(size ? size : 1);
   if (!bytes) return 0;
   if (size) memcpy(bytes, data, size);

@@ -404,3 +404,27 @@ TEST_F(FullDoc, PatternsWithTheFirstIdsAreRead) {
   disposePatDoc(back);
   gCurPatDoc = cur;
 }
+
+/* A pattern whose entry holds the largest id leaves no id for a pattern to come: it is left
+   out as untrusted, and the document read stays consistent. */
+TEST_F(FullDoc, APatternWithTheLastIdIsLeftOut) {
+  makePat({{0, 0}, {50, 0}, {50, 50}});
+  PatRec **last = makePat({{100, 0}, {150, 0}, {150, 50}});
+  const int32_t own = (*last)->id;
+  (*last)->id = 0x7fffffff;
+  const Bytes file = write();
+  (*last)->id = own;  /* the document written from stays consistent */
+  alertLogClear();
+  PatDoc **back = read(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_GT(alertLogCount(), 0);
+  EXPECT_TRUE((*back)->readIncomplete);
+  EXPECT_NE(findPatByID(1, back), nullptr);
+  EXPECT_EQ(findPatByID(0x7fffffff, back), nullptr);
+  EXPECT_TRUE(checkPatDoc(back));
+  PatDoc **cur = gCurPatDoc;
+  gCurPatDoc = back;
+  disposePatDoc(back);
+  gCurPatDoc = cur;
+  alertLogClear();
+}
