@@ -17,6 +17,7 @@
 #include "marker/model/bundles.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
 #include "marker/model/outlinexform.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/piecepoly.h"
@@ -236,6 +237,31 @@ TEST_F(RefreshTest, RebuildOfOnePieceRemakesItsPartnerAndCarriesTheOverlapBit) {
     EXPECT_EQ(orientSlot(f, 1), (*p)->outline);
     EXPECT_EQ(orientSlot(p, 2), orientSlot(f, kOrientHalfTurnSlot));
     EXPECT_NEAR((*(*f)->outline)->box[0], -5, 1e-6);
+  }
+}
+
+/* A marker file may have entries of other pieces name a record of the rebuilt piece (here in
+   a slot the model leaves empty): that entry keeps an outline that holds data, and the count
+   of records that hold data stays right. */
+TEST_F(RefreshTest, RebuildKeepsARecordAnotherEntryStillNames) {
+  MGarmentRec **g = readFixture(1);
+  ASSERT_EQ(refreshMarkerPieces(), 1);
+  MPieceRec **f = (*g)->entries[0][0], **b = (*g)->entries[2][0];
+  PieceOutlineRec **shared = (*f)->outline;
+  orientSlot(b, 9) = shared;
+  (*g)->pieceFlags[0] = kBufferFirstDistance | kBufferAlways;
+  (*g)->spacing[0][0] = 5;
+  rebuildPieceOutlines(g, 0);
+  EXPECT_NE((*f)->outline, shared) << "the piece has its new outline";
+  EXPECT_EQ(orientSlot(b, 9), shared);
+  EXPECT_TRUE(outlineHoldsData(shared));
+  int32_t held = 0;
+  for (MrkListNode **n = (*doc)->outlines; n; n = (*n)->next)
+    held += outlineHoldsData((PieceOutlineRec **)(*n)->item);
+  EXPECT_EQ((*doc)->outlineCount, held);
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+    EXPECT_TRUE(!(*e)->outline || outlineHoldsData((*e)->outline));
+    for (PieceOutlineRec **o : (*e)->orientOutlines) EXPECT_TRUE(!o || outlineHoldsData(o));
   }
 }
 
