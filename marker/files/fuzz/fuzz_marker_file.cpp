@@ -27,9 +27,12 @@ namespace {
 
 bool markerHolds(MrkDoc **doc) {
   std::set<Handle> outlines, entries, garments;
+  /* A rebuilt entry's old records are emptied and stay listed until the marker goes (every
+     reader of the list passes over empty ones); what an entry names must hold data. */
   for (MrkListNode **n = (*doc)->outlines; n; n = (*n)->next) {
     PieceOutlineRec **o = (PieceOutlineRec **)(*n)->item;
-    if (!outlineHoldsData(o) || !(*o)->main || (*o)->main->count < 0) return false;
+    if (!outlineHoldsData(o)) continue;
+    if (!(*o)->main || (*o)->main->count < 0) return false;
     outlines.insert((Handle)o);
   }
   int32_t gc = 0, pc = 0;
