@@ -2562,7 +2562,7 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
     /* a vertical line search could cross the fold or leave a reference line */
     int32_t free_y = !layered() && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1;
     int32_t moved;
-    /* Line moves along x take half the draws, along y a fifth. A relocation is not drawn
+    /* Line moves along x take four draws in ten, along y two. A relocation is not drawn
        here: it classifies thousands of places on every hodograph of the piece and costs
        about forty other moves (drawn in one step of ten it took four fifths of the time), so
        that the tries of a large marker ran out of time before their overlaps were gone; the
