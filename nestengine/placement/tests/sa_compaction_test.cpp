@@ -214,6 +214,44 @@ class Anneal : public ::testing::Test {
     }
     return o;
   }
+  // A fresh configuration of `count` pieces drawn from a rectangle, an L, a triangle and a U,
+  // on a strip 16 high: each turned by a quarter turn (and flipped, with flips) as rng draws
+  // and put at a random place with its box inside [0, L] x [0, 16], the box ending at L; with
+  // turns the pieces may take any quarter turn. The cost is computed.
+  void lay_random(std::mt19937 &rng, int count, double L, bool flips, bool turns) {
+    static const std::vector<std::vector<double>> shapes = {
+        rect(0, 0, 6, 3),
+        {0, 0, 0, 6, 2, 6, 2, 2, 5, 2, 5, 0},  // an L
+        {0, 0, 2, 5, 4, 0},                    // a triangle
+        {0, 0, 0, 4, 5, 4, 5, 0, 3.5, 0, 3.5, 2.5, 1.5, 2.5, 1.5, 0},  // a U
+    };
+    plaz_free(&plaz);
+    sa_free_configuration(&g_sa_conf);
+    free_all_stencils();
+    hodo_cache_free();
+    g_surface_width = 16.0;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 16.0, 16000.0};
+    std::vector<std::vector<double>> o;
+    for (int k = 0; k < count; k++) o.push_back(shapes[rng() % shapes.size()]);
+    make(o);
+    for (int32_t s = 1; turns && s <= count; s++)
+      intervals_set_single(&stencil_table[s], 0.0, 1.5 * M_PI, M_PI / 2);
+    ASSERT_EQ(sa_init_run(), 0);
+    AnnealConfRec *c = &g_sa_conf;
+    for (int32_t i = 1; i <= c->n; i++) {
+      c->angle[i] = 0.5 * M_PI * (double)(rng() % 4);
+      if (flips) c->flip[i] = (int32_t)(rng() % 4);
+      c->pos_x[i] = 0.0;
+      c->pos_y[i] = 0.0;
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+      double bx = c->max_x[i] - c->min_x[i], by = c->max_y[i] - c->min_y[i];
+      c->pos_x[i] = -c->min_x[i] + std::uniform_real_distribution<double>(0.0, L - bx)(rng);
+      c->pos_y[i] = -c->min_y[i] + std::uniform_real_distribution<double>(0.0, 16.0 - by)(rng);
+      ASSERT_EQ(sa_load_outlines(i, i), 0);
+    }
+    sa_set_box(0.0, 0.0, L, 16.0);
+    sa_compute_cost(c, &g_sa.cost, 0);
+  }
   // Six rectangles 10 wide on a strip 40 high, 20 apart and alternating between the rows.
   void lay_six_loose_rectangles() {
     std::vector<std::vector<double>> o;
@@ -1388,40 +1426,13 @@ TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
 // overlapping nothing; it never raises the weighted overlap of its pairs, keeps the piece in the
 // box, and the kept cost equals a recomputation.
 TEST_F(Anneal, ExactLineMoveFreesThePieceWhenItsLineHasRoom) {
-  const std::vector<std::vector<double>> shapes = {
-      rect(0, 0, 6, 3),
-      {0, 0, 0, 6, 2, 6, 2, 2, 5, 2, 5, 0},  // an L
-      {0, 0, 2, 5, 4, 0},                    // a triangle
-      {0, 0, 0, 4, 5, 4, 5, 0, 3.5, 0, 3.5, 2.5, 1.5, 2.5, 1.5, 0},  // a U
-  };
   std::mt19937 rng(9090);
   int free_lines = 0;
   for (int trial = 0; trial < 12 && !HasFailure(); trial++) {
-    plaz_free(&plaz);
-    free_all_stencils();
-    hodo_cache_free();
-    g_surface_width = 16.0;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 16.0, 16000.0};
-    std::vector<std::vector<double>> o;
-    for (int k = 0; k < 9; k++) o.push_back(shapes[rng() % shapes.size()]);
-    make(o);
-    ASSERT_EQ(sa_init_run(), 0);
-    AnnealConfRec *c = &g_sa_conf;
     const double L = 30.0;
-    for (int32_t i = 1; i <= c->n; i++) {
-      c->angle[i] = 0.5 * M_PI * (double)(rng() % 4);
-      c->flip[i] = (int32_t)(rng() % 4);
-      c->pos_x[i] = 0.0;
-      c->pos_y[i] = 0.0;
-      ASSERT_EQ(sa_load_outlines(i, i), 0);
-      // a random place with the piece's box inside [0, L] x [0, 16]
-      double bx = c->max_x[i] - c->min_x[i], by = c->max_y[i] - c->min_y[i];
-      c->pos_x[i] = -c->min_x[i] + std::uniform_real_distribution<double>(0.0, L - bx)(rng);
-      c->pos_y[i] = -c->min_y[i] + std::uniform_real_distribution<double>(0.0, 16.0 - by)(rng);
-      ASSERT_EQ(sa_load_outlines(i, i), 0);
-    }
-    sa_set_box(0.0, 0.0, L, 16.0);
-    sa_compute_cost(c, &g_sa.cost, 0);
+    lay_random(rng, 9, L, true, false);
+    ASSERT_FALSE(HasFatalFailure());
+    AnnealConfRec *c = &g_sa_conf;
     for (int32_t i = 1; i <= c->n; i++) {
       for (int32_t horizontal = 0; horizontal <= 1; horizontal++) {
         if (c->pair_count[i] == 0) continue;
@@ -1454,4 +1465,39 @@ TEST_F(Anneal, ExactLineMoveFreesThePieceWhenItsLineHasRoom) {
     }
   }
   EXPECT_GE(free_lines, 20);  // the layouts give the property something to hold on
+}
+
+// The overlap removal on random crowded layouts, with every kind of move it draws (line
+// moves along x and y, shifts, turns and exchanges, under pair weights that rise): the overlap
+// it keeps equals a recomputation, every piece stays in the box, and a removal that reports
+// the overlap gone leaves no two pieces overlapping by Clipper.
+TEST_F(Anneal, OverlapRemovalKeepsItsCostAndEndsFree) {
+  std::mt19937 rng(4242);
+  int freed = 0;
+  for (int trial = 0; trial < 8 && !HasFailure(); trial++) {
+    // twelve pieces of about 20 square units on 16 x 24: crowded, with room for all of them
+    const double L = 24.0;
+    lay_random(rng, 12, L, false, true);
+    ASSERT_FALSE(HasFatalFailure());
+    AnnealConfRec *c = &g_sa_conf;
+    g_sa.prev_cost = g_sa.cost;
+    g_sa.prev_overlap = g_sa.overlap;
+    ASSERT_GT(g_sa.overlap, 1.0) << trial;
+    int32_t rc = sa_remove_overlaps(3000, INT64_MAX);
+    ASSERT_TRUE(rc == 0 || rc == 1) << trial;
+    double kept = g_sa.overlap, full = 0.0;
+    sa_compute_cost(c, &full, 0);
+    EXPECT_NEAR(kept, g_sa.overlap, 1e-6) << trial;
+    for (int32_t i = 1; i <= c->n; i++) {
+      EXPECT_GE(c->min_x[i], -1e-9) << trial << " " << i;
+      EXPECT_LE(c->max_x[i], L + 1e-9) << trial << " " << i;
+      EXPECT_GE(c->min_y[i], -1e-9) << trial << " " << i;
+      EXPECT_LE(c->max_y[i], 16.0 + 1e-9) << trial << " " << i;
+      if (rc == 0) {
+        EXPECT_LT(clipper_overlap_of(i, 0.0, 0.0), 1e-6) << trial << " " << i;
+      }
+    }
+    freed += rc == 0;
+  }
+  EXPECT_GE(freed, 4);  // most layouts come free: the checks of a free layout have work
 }
