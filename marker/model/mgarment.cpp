@@ -227,6 +227,8 @@ MPieceRec **disposePieceEntryReturnNext(MPieceRec **e, MrkDoc **doc) {
         (*p)->next = next;
         break;
       }
+  /* the entries that stay keep the records they share with this one */
+  dropSharedEntryOutlines(e, doc);
   disposePieceEntry(e, doc);
   (*doc)->pieceCount--;
   return next;
@@ -236,6 +238,7 @@ void disposeNextPieceEntry(MPieceRec **e, MrkDoc **doc) {
   if (!e || !(*e)->next) return;
   MPieceRec **victim = (*e)->next;
   (*e)->next = (*victim)->next;
+  dropSharedEntryOutlines(victim, doc);
   disposePieceEntry(victim, doc);
   (*doc)->pieceCount--;
 }
@@ -360,6 +363,22 @@ void disposeOutlineList(MrkListNode **head, MrkDoc **doc) {
     head = next;
   }
   (*doc)->outlineCount = 0;
+}
+
+bool outlineNamedByOtherEntry(PieceOutlineRec **rec, MPieceRec **e, MrkDoc **doc) {
+  for (MPieceRec **x = (*doc)->pieces; x; x = (*x)->next) {
+    if (x == e) continue;
+    if ((*x)->outline == rec) return true;
+    for (PieceOutlineRec **o : (*x)->orientOutlines)
+      if (o == rec) return true;
+  }
+  return false;
+}
+
+void dropSharedEntryOutlines(MPieceRec **e, MrkDoc **doc) {
+  if ((*e)->outline && outlineNamedByOtherEntry((*e)->outline, e, doc)) (*e)->outline = nullptr;
+  for (PieceOutlineRec **&o : (*e)->orientOutlines)
+    if (o && outlineNamedByOtherEntry(o, e, doc)) o = nullptr;
 }
 
 void freePieceEntryOutlines(MPieceRec **e, MrkDoc **doc) {

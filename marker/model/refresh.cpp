@@ -458,25 +458,12 @@ int refreshMarkerPieces(void) {
 
 namespace {
 
-/* Some entry of the document other than e names rec in one of its slots. */
-bool namedByOtherEntry(PieceOutlineRec **rec, MPieceRec **e) {
-  for (MPieceRec **x = (*doc())->pieces; x; x = (*x)->next) {
-    if (x == e) continue;
-    if ((*x)->outline == rec) return true;
-    for (PieceOutlineRec **o : (*x)->orientOutlines)
-      if (o == rec) return true;
-  }
-  return false;
-}
-
 /* Empties the entry's outlines (counted out of the document) and clears its slots. Partners
    name each other's records, and a marker file may have any entries name one: a record another
    entry still names is only dropped from this entry's slots, so that the other keeps an
    outline that holds data. */
 void emptyEntryOutlines(MPieceRec **e) {
-  if ((*e)->outline && namedByOtherEntry((*e)->outline, e)) (*e)->outline = nullptr;
-  for (int k = 1; k <= kMrkOutlineSlots; k++)
-    if (orientSlot(e, k) && namedByOtherEntry(orientSlot(e, k), e)) orientSlot(e, k) = nullptr;
+  dropSharedEntryOutlines(e, doc());
   freePieceEntryOutlines(e, doc());
 }
 

@@ -206,16 +206,24 @@ TEST_F(MarkerDocTest, PlacedPiecesInEveryListAreFreedOnce) {
   disposeMarkerDoc(doc);
 }
 
+/* A garment of two pieces appended to doc, qty garments of size 1 asked for, each piece with
+   its entry of size 1 (perGarment copies in a garment) on an outline of its own. */
+MGarmentRec **garmentOfTwoPieces(MrkDoc **doc, int32_t firstPerGarment, int32_t secondPerGarment,
+                                 int32_t qty) {
+  appendMGarment(nullptr, doc);
+  MGarmentRec **g = (*doc)->garments;
+  (*g)->pieceCount = 2;
+  (*g)->sizeQty[1] = qty;
+  makePieceEntry(newEmptyPieceOutline(), g, firstPerGarment, 0, 0, 1, 0, 0, doc);
+  makePieceEntry(newEmptyPieceOutline(), g, secondPerGarment, 0, 0, 1, 1, 0, doc);
+  return g;
+}
+
 TEST_F(MarkerDocTest, InclusionRemovalAndLayoutCommands) {
   MrkDoc **doc = newMarkerDoc();
   MrkDoc **savedCur = gCurMarker;
   gCurMarker = doc;
-  appendMGarment(nullptr, doc);
-  MGarmentRec **g = (*doc)->garments;
-  (*g)->pieceCount = 2;
-  (*g)->sizeQty[1] = 3;
-  makePieceEntry(newEmptyPieceOutline(), g, 2, 0, 0, 1, 0, 0, doc);
-  makePieceEntry(newEmptyPieceOutline(), g, 1, 0, 0, 1, 1, 0, doc);
+  MGarmentRec **g = garmentOfTwoPieces(doc, 2, 1, 3);
   (*g)->pieceIncluded[1] = 1;
   applyPieceInclusion();
   EXPECT_EQ((*(*g)->entries[0][1])->requested, 0);
@@ -244,6 +252,45 @@ TEST_F(MarkerDocTest, InclusionRemovalAndLayoutCommands) {
   gMrkNewDocPrefs = saved;
   gCurMarker = savedCur;
   disposeMarkerDoc(doc);
+}
+
+/* Entries may share outline records (a marker file may have any two name one): removing one
+   entry, by its mark or as the next of another, frees only the records no other entry names,
+   and the entry that stays keeps its outline with its data. */
+TEST_F(MarkerDocTest, RemovingAnEntryKeepsTheRecordsAnotherNames) {
+  for (int byMark = 0; byMark <= 1; byMark++) {
+    MrkDoc **doc = newMarkerDoc();
+    MrkDoc **savedCur = gCurMarker;
+    gCurMarker = doc;
+    garmentOfTwoPieces(doc, 1, 1, 0);
+    MPieceRec **keeper = (*doc)->pieces;
+    ASSERT_NE(keeper, nullptr);
+    MPieceRec **victim = (*keeper)->next;
+    ASSERT_NE(victim, nullptr);
+    PieceOutlineRec **shared = (*victim)->outline, **own = newEmptyPieceOutline();
+    ASSERT_EQ(addPieceOutline(own, doc), 1);
+    orientSlot(keeper, 3) = shared;
+    orientSlot(victim, 2) = own;
+    ASSERT_EQ((*doc)->outlineCount, 3);
+    if (byMark) {
+      (*victim)->flags |= kEntryMarkedForRemoval;
+      removeMarkedPieceEntries(doc);
+    } else {
+      disposeNextPieceEntry(keeper, doc);
+    }
+    EXPECT_EQ((*doc)->pieceCount, 1) << byMark;
+    EXPECT_EQ(orientSlot(keeper, 3), shared) << byMark;
+    EXPECT_TRUE(outlineHoldsData(shared)) << byMark << ": the record the other entry names";
+    EXPECT_TRUE(outlineHoldsData((*keeper)->outline)) << byMark;
+    EXPECT_FALSE(outlineHoldsData(own)) << byMark << ": the removed entry's own record is freed";
+    int32_t held = 0;
+    for (MrkListNode **n = (*doc)->outlines; n; n = (*n)->next)
+      held += outlineHoldsData((PieceOutlineRec **)(*n)->item);
+    EXPECT_EQ((*doc)->outlineCount, held) << byMark;
+    EXPECT_EQ(held, 2) << byMark;
+    gCurMarker = savedCur;
+    disposeMarkerDoc(doc);
+  }
 }
 
 TEST_F(MarkerDocTest, GarmentsAreNumberedOnAfterRemovals) {
