@@ -365,7 +365,8 @@ void disposeOutlineList(MrkListNode **head, MrkDoc **doc) {
   (*doc)->outlineCount = 0;
 }
 
-bool outlineNamedByOtherEntry(PieceOutlineRec **rec, MPieceRec **e, MrkDoc **doc) {
+/* Some entry of doc other than e names rec in one of its slots. */
+static bool outlineNamedByOtherEntry(PieceOutlineRec **rec, MPieceRec **e, MrkDoc **doc) {
   for (MPieceRec **x = (*doc)->pieces; x; x = (*x)->next) {
     if (x == e) continue;
     if ((*x)->outline == rec) return true;

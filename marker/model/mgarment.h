@@ -153,8 +153,6 @@ void markAllOutlines(MrkDoc **doc);
 void markAllOutlinesForLabels(MrkDoc **doc);
 void disposeOutlineList(MrkListNode **head, MrkDoc **doc);  /* records, data and nodes */
 void freePieceEntryOutlines(MPieceRec **e, MrkDoc **doc);
-/* Some entry of doc other than e names rec in one of its slots. */
-bool outlineNamedByOtherEntry(PieceOutlineRec **rec, MPieceRec **e, MrkDoc **doc);
 /* Clears e's slots that name a record another entry of doc names too: entries may share
    records (mirrored partners name each other's, and a marker file may have any entries name
    one), and a record another entry still names must keep its data when e's are freed. */
