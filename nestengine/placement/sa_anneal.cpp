@@ -1638,6 +1638,22 @@ static double listed_weighted_overlap(const AnnealConfRec *c, const MoveRec *aMo
   return sum;
 }
 
+/* Makes the first count moves of the move list, and undoes them when they raise the
+   weighted overlap of the moved pieces' pairs: 1 when they stay (*pDelta then the change),
+   else 0. */
+static int32_t make_unless_worse(AnnealConfRec *c, int32_t count, double *pDelta) {
+  s_move_count = count;
+  double before = listed_weighted_overlap(c, s_moves, count);
+  make_listed_moves(c, &g_sa);
+  double after = listed_weighted_overlap(c, s_moves, count);
+  if (after > before + 1e-12 * fabs(before)) {
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    return 0;
+  }
+  *pDelta = after - before;
+  return 1;
+}
+
 /* The factor by which a pair's weight grows each time the moves are stuck while the two
    overlap, and the most it may come to. */
 #define SA_PAIR_WEIGHT_GROWTH 2.0
@@ -2207,16 +2223,7 @@ static int32_t push_move(AnnealConfRec *c, int32_t i, int32_t horizontal, int32_
     double *d = horizontal ? &s_moves[q].dx : &s_moves[q].dy;
     *d = fmin(fmax(*d, lo), hi);
   }
-  s_move_count = count;
-  double before = listed_weighted_overlap(c, s_moves, count);
-  make_listed_moves(c, &g_sa);
-  double after = listed_weighted_overlap(c, s_moves, count);
-  if (after > before + 1e-12 * fabs(before)) {
-    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
-    return 0;
-  }
-  *pDelta = after - before;
-  return 1;
+  return make_unless_worse(c, count, pDelta);
 }
 
 /* 1 when pushes apply to the configuration: the hodographs measure what the cost measures
@@ -2685,16 +2692,7 @@ static int32_t drawn_move(AnnealConfRec *c, int32_t i, double u, double *pDelta)
     align_moves_to_pattern(c, s_moves, count);
     if (!moves_inside_box(c, s_moves, count)) return 0;
   }
-  s_move_count = count;
-  double before = listed_weighted_overlap(c, s_moves, count);
-  make_listed_moves(c, &g_sa);
-  double after = listed_weighted_overlap(c, s_moves, count);
-  if (after > before + 1e-12 * fabs(before)) {
-    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
-    return 0;
-  }
-  *pDelta = after - before;
-  return 1;
+  return make_unless_worse(c, count, pDelta);
 }
 
 /* The share of the overlap removal's steps that push a row of pieces, where pushes apply;
