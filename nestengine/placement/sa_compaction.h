@@ -46,7 +46,7 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
                               double minutes, int32_t *pPasses, int32_t *pChanged);
 
 /* Compacts pPlaz for the given minutes of processor time: the passes of
-   sa_compaction_in_time first (three tenths of the time), then strip shrinking for the rest:
+   sa_compaction_in_time first (a tenth of the time), then strip shrinking for the rest:
    the shortest legal layout so far is pressed into a strip shorter by a share of its length
    (half a percent at first), the pieces pressed onto the new end push the rows they were
    pressed into (sa_push_pass), the overlapping pieces are relocated where they overlap
