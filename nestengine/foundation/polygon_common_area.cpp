@@ -33,13 +33,6 @@ typedef struct TrapEdge {
   int32_t owner;    /* 0 A, 1 B */
 } TrapEdge;
 
-int compare_xlo(const void *pL, const void *pR) {
-  const TrapEdge *l = (const TrapEdge *)pL, *r = (const TrapEdge *)pR;
-  if (l->xlo < r->xlo) return -1;
-  if (l->xlo > r->xlo) return 1;
-  return 0;
-}
-
 double height_at(const TrapEdge *pE, double x) {
   if (x <= pE->xlo) return pE->ylo;
   if (x >= pE->xhi) return pE->yhi;
@@ -73,12 +66,15 @@ double common_trapezoid(const TrapEdge *pE, const TrapEdge *pF) {
   return left + right;
 }
 
-/* Appends the non-vertical edges of one outline. */
-void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, TrapEdge *aOut,
-                   int32_t *pCount) {
+/* Appends the non-vertical edges of one outline that reach into the open x range (xl, xr)
+   the two outlines share: an edge outside it shares no x with any edge of the other outline,
+   so each of its terms is zero and leaving it out changes no bit of the sum. */
+void collect_edges(const double *aPts, int32_t n, int32_t owner, double base, double xl,
+                   double xr, TrapEdge *aOut, int32_t *pCount) {
   for (int32_t i = 0; i < n; i++) {
     const double *p = aPts + 2 * i, *q = aPts + 2 * ((i + 1) % n);
     if (p[0] == q[0]) continue;
+    if (greater(p[0], q[0]) <= xl || lesser(p[0], q[0]) >= xr) continue;
     TrapEdge e;
     if (p[0] < q[0]) {
       e = {p[0], q[0], p[1] - base, q[1] - base, (q[1] - p[1]) / (q[0] - p[0]), 1.0, owner};
@@ -158,20 +154,30 @@ int32_t polygon_common_area(const double *aA, int32_t nA, const double *aB, int3
     return 0;
   }
   if (memo_reserve(nA + nB) != 0) return 99;
-  double base = INFINITY;
-  for (int32_t i = 0; i < nA; i++) base = fmin(base, aA[2 * i + 1]);
-  for (int32_t i = 0; i < nB; i++) base = fmin(base, aB[2 * i + 1]);
+  /* the base line below both, and the x range the two share */
+  double base = INFINITY, xA[2] = {INFINITY, -INFINITY}, xB[2] = {INFINITY, -INFINITY};
+  for (int32_t i = 0; i < nA; i++) {
+    base = lesser(base, aA[2 * i + 1]);
+    xA[0] = lesser(xA[0], aA[2 * i]);
+    xA[1] = greater(xA[1], aA[2 * i]);
+  }
+  for (int32_t i = 0; i < nB; i++) {
+    base = lesser(base, aB[2 * i + 1]);
+    xB[0] = lesser(xB[0], aB[2 * i]);
+    xB[1] = greater(xB[1], aB[2 * i]);
+  }
+  const double xl = greater(xA[0], xB[0]), xr = lesser(xA[1], xB[1]);
   /* The edges, and the active edges of each outline (A's from the front, B's from the back),
      in storage kept from one call to the next. */
   if (trap_storage_reserve(2 * (nA + nB)) != 0) return 99;
   TrapEdge *aEdges = gTrapStorage.aEdges;
   TrapEdge *aActive = gTrapStorage.aEdges + (nA + nB);
   int32_t nEdges = 0;
-  collect_edges(aA, nA, 0, base, aEdges, &nEdges);
-  collect_edges(aB, nB, 1, base, aEdges, &nEdges);
+  collect_edges(aA, nA, 0, base, xl, xr, aEdges, &nEdges);
+  collect_edges(aB, nB, 1, base, xl, xr, aEdges, &nEdges);
   /* Stable, so that edges starting at the same x keep their order and the sum its rounding. */
   std::stable_sort(aEdges, aEdges + nEdges, [](const TrapEdge &l, const TrapEdge &r) {
-    return compare_xlo(&l, &r) < 0;
+    return l.xlo < r.xlo;
   });
   /* Sweep in x: each edge meets the active edges of the other outline. */
   double sum = 0.0;

@@ -1638,6 +1638,22 @@ static double listed_weighted_overlap(const AnnealConfRec *c, const MoveRec *aMo
   return sum;
 }
 
+/* Makes the first count moves of the move list, and undoes them when they raise the
+   weighted overlap of the moved pieces' pairs: 1 when they stay (*pDelta then the change),
+   else 0. */
+static int32_t make_unless_worse(AnnealConfRec *c, int32_t count, double *pDelta) {
+  s_move_count = count;
+  double before = listed_weighted_overlap(c, s_moves, count);
+  make_listed_moves(c, &g_sa);
+  double after = listed_weighted_overlap(c, s_moves, count);
+  if (after > before + 1e-12 * fabs(before)) {
+    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
+    return 0;
+  }
+  *pDelta = after - before;
+  return 1;
+}
+
 /* The factor by which a pair's weight grows each time the moves are stuck while the two
    overlap, and the most it may come to. */
 #define SA_PAIR_WEIGHT_GROWTH 2.0
@@ -2082,6 +2098,167 @@ int32_t sa_line_move(int32_t i, int32_t horizontal, int32_t exact, double *pDelt
   return exact ? search_line(c, i, horizontal, pDelta) : search_line_sampled(c, i, horizontal, pDelta);
 }
 
+/* ---- pushes ---- */
+
+/* The most pieces one push moves. */
+#define SA_PUSH_LINKS 64
+
+/* The displacement of instance k along its line that takes it just clear of instance j in
+   the direction dir (-1 or +1): the end, on that side, of the run of stretches of their pair
+   hodograph that holds where k is (the stretches of a concave pair can meet). 0 and *pD
+   when the two overlap there; 1 when they do not or the hodograph cannot be had; 99 when
+   memory is short. */
+static int32_t pair_clearance(const AnnealConfRec *c, int32_t k, int32_t j, int32_t horizontal,
+                              int32_t dir, double tol, LineWork *w, double *pD) {
+  double b[4];
+  move_box(c, k, b);
+  w->count = 0;
+  int32_t rc = pair_stretches(c, k, j, horizontal, b, -1e99, 1e99, tol, w);
+  if (rc != 0) return rc;
+  double d = 0.0;
+  int32_t inside = 0;
+  for (int32_t moved = 1; moved;) {
+    moved = 0;
+    for (int32_t q = 0; q < w->count; q++) {
+      const LineStretch *t = &w->stretch[q];
+      if (d > t->lo + tol && d < t->hi - tol) {
+        d = dir < 0 ? t->lo : t->hi;
+        inside = moved = 1;
+      }
+    }
+  }
+  if (!inside) return 1;
+  *pD = d;
+  return 0;
+}
+
+/* 1 when instance k may take part in a push along the line: free, with the outline its
+   hodographs are made of, and for a vertical push free to move in y. */
+static int32_t pushable(const AnnealConfRec *c, int32_t k, int32_t horizontal) {
+  if (!is_free(c, k) || c->vcount[k] == 0 || c->fold_side[k] != -1) return 0;
+  if (!has_hodograph_outline(c->inst_stencil[k])) return 0;
+  return horizontal || stencil_table[c->inst_stencil[k]].surface_pos_mode != 1;
+}
+
+/* A push: instance i stays where it is, the piece j it overlaps (one of its partners drawn
+   when j is 0) moves along the line just clear of it, away from i, and each piece the moved
+   one then overlaps on its far side is pushed on in the same way, so that a row of touching
+   pieces passes the push along to wherever it has room. This is the move a piece pressed
+   into such a row needs: moved one at a time, the first piece of the row only trades its
+   overlap for the next one's and is refused. The pushes, summed per piece and kept inside the
+   box, are made as one move and kept when the weighted overlap of the moved pieces' pairs is
+   not higher, else undone. 1 when it was made (*pDelta then the change), 0 when not; 99 when
+   memory is short (nothing moved). */
+static int32_t push_move(AnnealConfRec *c, int32_t i, int32_t horizontal, int32_t j,
+                         double *pDelta) {
+  *pDelta = 0.0;
+  if (c->pair_count[i] < 1 || !pushable(c, i, horizontal)) return 0;
+  if (j < 1) j = c->pair_partner[i][rand_uniform_int(0, c->pair_count[i] - 1)];
+  if (j == i || j > c->n || !pushable(c, j, horizontal)) return 0;
+  const int32_t a0 = horizontal ? 0 : 2, a1 = horizontal ? 1 : 3;
+  const double tol =
+      1e-10 * fmax(1.0, (c->box_right - c->box_left) + (top_limit(c) - c->box_bottom));
+  double bi[4], bj[4];
+  move_box(c, i, bi);
+  move_box(c, j, bj);
+  const int32_t dir = bj[a0] + bj[a1] < bi[a0] + bi[a1] ? -1 : 1;
+  /* the pushes are worked out on the moved outlines, then undone and made as one move */
+  MoveRec made[SA_PUSH_LINKS];
+  int32_t queue[SA_PUSH_LINKS], pusher[SA_PUSH_LINKS];
+  int32_t nmade = 0, head = 0, tail = 0, rc = 0;
+  queue[tail] = j;
+  pusher[tail++] = i;
+  LineWork w = {};
+  while (head < tail && nmade < SA_PUSH_LINKS) {
+    int32_t k = queue[head], p = pusher[head++];
+    double d = 0.0;
+    rc = pair_clearance(c, k, p, horizontal, dir, tol, &w, &d);
+    if (rc == 99) break;
+    rc = 0;
+    double lo = 0.0, hi = 0.0;
+    line_range(c, k, horizontal, &lo, &hi);
+    d = fmin(fmax(d, lo), hi);
+    if (d == 0.0) continue;
+    MoveRec m = {k, horizontal ? d : 0.0, horizontal ? 0.0 : d, 0.0};
+    apply_record(c, &m);
+    made[nmade++] = m;
+    /* the pieces whose boxes the moved one now meets beyond its centre are pushed next */
+    double bk[4];
+    move_box(c, k, bk);
+    const double centre = bk[a0] + bk[a1];
+    for (int32_t q = 1; q <= c->n && tail < SA_PUSH_LINKS; q++) {
+      if (q == k || q == i || !pushable(c, q, horizontal)) continue;
+      double bq[4];
+      move_box(c, q, bq);
+      if (bq[0] >= bk[1] || bq[1] <= bk[0] || bq[2] >= bk[3] || bq[3] <= bk[2]) continue;
+      if (dir < 0 ? bq[a0] + bq[a1] >= centre : bq[a0] + bq[a1] <= centre) continue;
+      int32_t permitted = 0;
+      is_overlap_partner(c->inst_stencil[k], c->inst_stencil[q], &permitted);
+      if (permitted) continue;
+      queue[tail] = q;
+      pusher[tail++] = k;
+    }
+  }
+  line_work_free(&w);
+  for (int32_t r = nmade - 1; r >= 0; r--) {
+    MoveRec m = made[r];
+    m.dx = -m.dx;
+    m.dy = -m.dy;
+    apply_record(c, &m);
+  }
+  if (rc == 99) return 99;
+  if (nmade == 0) return 0;
+  int32_t count = 0;
+  for (int32_t r = 0; r < nmade; r++) {
+    int32_t q = 0;
+    while (q < count && s_moves[q].instance != made[r].instance) q++;
+    if (q == count) s_moves[count++] = MoveRec{made[r].instance, 0.0, 0.0, 0.0};
+    s_moves[q].dx += made[r].dx;
+    s_moves[q].dy += made[r].dy;
+  }
+  /* a piece pushed twice may have gone past the box's edge on the sum */
+  for (int32_t q = 0; q < count; q++) {
+    double lo = 0.0, hi = 0.0;
+    line_range(c, s_moves[q].instance, horizontal, &lo, &hi);
+    double *d = horizontal ? &s_moves[q].dx : &s_moves[q].dy;
+    *d = fmin(fmax(*d, lo), hi);
+  }
+  return make_unless_worse(c, count, pDelta);
+}
+
+/* 1 when pushes apply to the configuration: the hodographs measure what the cost measures
+   (no minimum distance, no folded fabric) and no pattern holds the pieces to its repeat. */
+static int32_t pushes_apply(void) {
+  return !layered() && s_min_distance <= 0.0 && !pattern_aligns_moves();
+}
+
+int32_t sa_push_instance(int32_t i, int32_t horizontal, int32_t partner, double *pDelta) {
+  *pDelta = 0.0;
+  AnnealConfRec *c = &g_sa_conf;
+  if (i < 1 || i > c->n || !pushes_apply()) return 0;
+  return push_move(c, i, horizontal, partner, pDelta);
+}
+
+int32_t sa_push_pass(void) {
+  AnnealConfRec *c = &g_sa_conf;
+  if (!pushes_apply()) return 0;
+  int32_t made = 0;
+  for (int32_t i = 1; i <= c->n; i++) {
+    /* a few pushes per piece at most: each one clears one partner on the left */
+    for (int32_t t = 0; t < 8 && c->pair_count[i] > 0; t++) {
+      int32_t j = 0;
+      for (int32_t q = 0; q < c->pair_count[i] && j == 0; q++) {
+        int32_t p = c->pair_partner[i][q];
+        if (c->min_x[p] + c->max_x[p] < c->min_x[i] + c->max_x[i]) j = p;
+      }
+      double delta = 0.0;
+      if (j == 0 || push_move(c, i, 1, j, &delta) != 1) break;
+      made++;
+    }
+  }
+  return made;
+}
+
 /* A relocation takes the piece out and puts it back where it overlaps nothing: the places of
    its reference point inside the box that no pair hodograph of it against the other pieces
    holds (the free places), found among the vertices of the hodographs, the nearest points of
@@ -2515,17 +2692,12 @@ static int32_t drawn_move(AnnealConfRec *c, int32_t i, double u, double *pDelta)
     align_moves_to_pattern(c, s_moves, count);
     if (!moves_inside_box(c, s_moves, count)) return 0;
   }
-  s_move_count = count;
-  double before = listed_weighted_overlap(c, s_moves, count);
-  make_listed_moves(c, &g_sa);
-  double after = listed_weighted_overlap(c, s_moves, count);
-  if (after > before + 1e-12 * fabs(before)) {
-    sa_do_move(c, &g_sa, SA_UNDO_MOVE);
-    return 0;
-  }
-  *pDelta = after - before;
-  return 1;
+  return make_unless_worse(c, count, pDelta);
 }
+
+/* The share of the overlap removal's steps that push a row of pieces, where pushes apply;
+   the other moves keep their proportions in the rest. */
+#define SA_PUSH_SHARE 0.25
 
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
   AnnealConfRec *c = &g_sa_conf;
@@ -2543,6 +2715,7 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
   /* steps without a lower weighted overlap after which the weights rise */
   const int64_t stuck_limit = (int64_t)c->n + 10;
   double weighted_low = 1e99, weighted = 0.0;
+  const int32_t pushes = pushes_apply();
   for (int64_t step = 1;; step++) {
     if (step % 50 == 0) {
       int64_t now = 0;
@@ -2562,12 +2735,15 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
     /* a vertical line search could cross the fold or leave a reference line */
     int32_t free_y = !layered() && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1;
     int32_t moved;
-    /* Line moves along x take four draws in ten, along y two. A relocation is not drawn
+    /* Where pushes apply they take a quarter of the steps (along x two in three); of the
+       other steps line moves along x take four draws in ten, along y two. A relocation is not drawn
        here: it classifies thousands of places on every hodograph of the piece and costs
        about forty other moves (drawn in one step of ten it took four fifths of the time), so
        that the tries of a large marker ran out of time before their overlaps were gone; the
        strip shrinking relocates each overlapping piece once before the moves begin. */
-    if (u < 0.6 && (u < 0.3 || u >= 0.5 || free_y))
+    if (pushes && rand_unit() < SA_PUSH_SHARE)
+      moved = push_move(c, i, !free_y || rand_unit() < 2.0 / 3.0, 0, &delta) == 1;
+    else if (u < 0.6 && (u < 0.3 || u >= 0.5 || free_y))
       moved = search_line(c, i, u < 0.3 || u >= 0.5, &delta) == 0;
     else
       moved = drawn_move(c, i, u, &delta);

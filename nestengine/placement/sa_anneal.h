@@ -189,8 +189,9 @@ int32_t sa_shrink_strip(double right);
 int32_t sa_shrink_applicable(void);
 /* Moves pieces until no two free instances overlap: each step takes a mostly overlapping
    instance and searches the line through it along x or y for its best place, shifts it by
-   up to a drawn share of its size, turns it to another allowed angle or exchanges it with
-   another, inside the box, and keeps the move unless it raises the weighted overlap of the
+   up to a drawn share of its size, turns it to another allowed angle, exchanges it with
+   another or pushes the row of pieces it is pressed into (sa_push_instance), inside the box,
+   and keeps the move unless it raises the weighted overlap of the
    moved pieces' pairs; pairs that stay overlapping where the moves are stuck weigh more and
    more. Returns 0 when the overlap is gone, 1 after idle_limit steps without a new lowest
    overlap, 2 when the process time reached deadline_ms or the MANUAL_INTERRUPT callback
@@ -211,6 +212,18 @@ int32_t sa_line_move(int32_t i, int32_t horizontal, int32_t exact, double *pDelt
    the weighted overlap of its pairs (*pDelta, the change). 1 when it stays, and always for a
    piece that is not free, on folded fabric, held on a reference line or bound to a partner. */
 int32_t sa_relocate_instance(int32_t i, double *pDelta);
+/* A push of the overlap removal: instance i stays, the free instance partner it overlaps (one
+   of its partners drawn when partner is 0) moves along the horizontal (horizontal 1) or
+   vertical line just clear of it, away from i, and every piece the moved one then overlaps
+   beyond it is pushed on in turn, all as one move inside the box that is kept when the
+   weighted overlap of the moved pieces' pairs is not higher. 1 when it was made (*pDelta then
+   the change), 0 when not, always on folded fabric, with a minimum distance or on a pattern;
+   99 when memory is short. */
+int32_t sa_push_instance(int32_t i, int32_t horizontal, int32_t partner, double *pDelta);
+/* Pushes along x, for every overlapping free instance, the partners it overlaps on its left,
+   while such pushes are made (a few per instance): after a strip was shortened, the pieces
+   pressed onto its new end push the rows they were pressed into. Returns the number made. */
+int32_t sa_push_pass(void);
 
 /* Driver */
 int32_t sa_anneal(void);

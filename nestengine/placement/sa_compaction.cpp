@@ -347,16 +347,20 @@ static int32_t poses_put(const ConfPoses *p) {
    leaves room for the smaller shares after it (without a bound one try of a marker whose
    pieces stay jammed took all the time). */
 #define SHRINK_TRY_PART 3
-/* The share of the time the passes at temperature 0 take before the strip shrinking. */
-#define SHRINK_PASS_SHARE 0.3
+/* The share of the time the passes at temperature 0 take before the strip shrinking: they
+   close the gaps single moves can close within a few passes, and the shrinking, whose
+   pushes close gaps along whole rows, makes more of the rest (with three tenths it had a
+   fifth less time, and the same start markers came out 0.2 points less dense on average). */
+#define SHRINK_PASS_SHARE 0.1
 
 /* Shortens pPlaz by strip shrinking until the process time reaches deadline_ms: the shortest
    legal layout is pressed into a strip shorter by a share of its length, the overlaps are
    moved away, and a layout without overlap that passes the legality test becomes the marker
    and the next start, with a larger share; otherwise (or when the try took its part of the
    time left) the next try starts from the shortest legal layout again with half the share.
-   Before the overlaps are moved away, each overlapping piece is relocated where it overlaps
-   nothing, where such a place exists. *pStartLength gets the marker's length as the annealing measures it (-1e99
+   Before the overlaps are moved away, the pieces pressed onto the new end push the rows
+   they were pressed into (sa_push_pass), and each piece that still overlaps is relocated
+   where it overlaps nothing, where such a place exists. *pStartLength gets the marker's length as the annealing measures it (-1e99
    when the run could not start), *pTaken 1 when a shorter layout was taken. 0, or 99 when
    memory is short (what was taken stays). */
 static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
@@ -389,7 +393,10 @@ static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
       int64_t now = 0;
       if (process_time_ms(&now) != 0 || now >= deadline_ms || !(best > left)) break;
       sa_shrink_strip(left + (best - left) * (1.0 - share));
-      /* each piece that overlaps now goes first where it overlaps nothing, if there is room */
+      /* the pieces pressed onto the new end push the rows they were pressed into, which
+         closes the gaps along those rows; each piece that still overlaps then goes where it
+         overlaps nothing, if there is room */
+      sa_push_pass();
       for (int32_t i = 1; i <= c->n; i++) {
         double delta = 0.0;
         if (c->flags[i] == 0 && c->pair_count[i] > 0) sa_relocate_instance(i, &delta);

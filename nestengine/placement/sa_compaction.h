@@ -46,10 +46,11 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
                               double minutes, int32_t *pPasses, int32_t *pChanged);
 
 /* Compacts pPlaz for the given minutes of processor time: the passes of
-   sa_compaction_in_time first (three tenths of the time), then strip shrinking for the rest:
+   sa_compaction_in_time first (a tenth of the time), then strip shrinking for the rest:
    the shortest legal layout so far is pressed into a strip shorter by a share of its length
-   (half a percent at first), the overlapping pieces are relocated where they overlap nothing
-   (sa_relocate_instance) and the overlaps left are moved away (sa_remove_overlaps), and a
+   (half a percent at first), the pieces pressed onto the new end push the rows they were
+   pressed into (sa_push_pass), the overlapping pieces are relocated where they overlap
+   nothing (sa_relocate_instance) and the overlaps left are moved away (sa_remove_overlaps), and a
    layout without overlaps that passes the legality test becomes the marker and the next
    start, with a larger share; a try that cannot remove them within a third of the time left
    goes back to the shortest legal layout and tries half the share. Every layout taken is legal and shorter than the

@@ -1501,3 +1501,81 @@ TEST_F(Anneal, OverlapRemovalKeepsItsCostAndEndsFree) {
   }
   EXPECT_GE(freed, 4);  // most layouts come free: the checks of a free layout have work
 }
+
+// A row of eight pieces across a strip they nearly fill (no room across the row), with a gap
+// after the third, and the last piece pressed 0.6 into the seventh: no place along the line
+// frees the last piece, since the gap is narrower than a piece. A push from it moves the
+// seventh to the fourth on by the depth, which frees the row when the gap is wider than that
+// and leaves the first three where they were; with a narrower gap the push closes it and
+// passes the rest on to the wall, where the first piece stays: the overlap left is the depth
+// less the gap. Along x and along y, of rectangles and of slanted pieces, pushed by the
+// pass after a shortening or by a push of the overlap removal; the kept cost always equals a
+// recomputation.
+TEST_F(Anneal, PushPassesThePressAlongARowToItsGap) {
+  struct Case {
+    const char *name;
+    bool horizontal;
+    double slant, gap;
+    bool pass;
+  } cases[] = {{"rectangles along x", true, 0.0, 1.0, true},
+               {"slanted pieces along x", true, 1.7, 1.0, false},
+               {"rectangles along y", false, 0.0, 1.0, false},
+               {"slanted pieces along y", false, 1.7, 1.0, true},
+               {"narrow gap along x", true, 1.7, 0.25, false},
+               {"narrow gap along y", false, 0.0, 0.25, true}};
+  const double w = 4.0, h = 9.9, depth = 0.6;
+  for (const Case &k : cases) {
+    plaz_free(&plaz);
+    free_all_stencils();
+    hodo_cache_free();
+    const double across = h;  // no room across the row
+    const double length = 8 * w + k.gap - depth + k.slant;
+    // clockwise from the reference point at the origin; along y mirrored about the diagonal
+    std::vector<double> piece = {0, 0, k.slant, h, k.slant + w, h, w, 0};
+    if (!k.horizontal) piece = {0, 0, 0, w, h, k.slant + w, h, k.slant};
+    g_surface_width = k.horizontal ? across : length;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, g_surface_width, 1000.0 * g_surface_width};
+    make(std::vector<std::vector<double>>(8, piece));
+    ASSERT_EQ(sa_init_run(), 0);
+    AnnealConfRec *c = &g_sa_conf;
+    std::vector<double> at(9);
+    for (int32_t i = 1; i <= 8; i++) {
+      at[i] = w * (i - 1) + (i > 3 ? k.gap : 0.0) - (i == 8 ? depth : 0.0);
+      c->pos_x[i] = k.horizontal ? at[i] : 0.0;
+      c->pos_y[i] = k.horizontal ? 0.0 : at[i];
+    }
+    ASSERT_EQ(sa_load_outlines(1, 8), 0);
+    if (k.horizontal)
+      sa_set_box(0.0, 0.0, length, across);
+    else
+      sa_set_box(0.0, 0.0, across, length);
+    sa_compute_cost(c, &g_sa.cost, 0);
+    const double pressed = depth * h;
+    ASSERT_NEAR(g_sa.overlap, pressed, 1e-9) << k.name;
+    double delta = 0.0;
+    for (int32_t horizontal = 0; horizontal <= 1; horizontal++)
+      ASSERT_EQ(sa_line_move(8, horizontal, 1, &delta), horizontal == k.horizontal ? 0 : 1)
+          << k.name;
+    ASSERT_NEAR(g_sa.overlap, pressed, 1e-9) << k.name << ": a line move freed the row";
+    if (k.pass) {
+      EXPECT_EQ(sa_push_pass(), k.horizontal ? 1 : 0) << k.name;
+      if (!k.horizontal) {
+        EXPECT_EQ(sa_push_instance(8, 0, 7, &delta), 1) << k.name;
+      }
+    } else {
+      EXPECT_EQ(sa_push_instance(8, k.horizontal, 0, &delta), 1) << k.name;
+      EXPECT_EQ(sa_push_instance(8, !k.horizontal, 0, &delta), 0) << k.name;  // across the row
+    }
+    const double short_by = std::max(0.0, depth - k.gap);
+    EXPECT_NEAR(g_sa.overlap, short_by * h, 1e-9) << k.name;
+    for (int32_t i = 1; i <= 8; i++) {
+      double expected = at[i];
+      if (i >= 4 && i <= 7) expected -= depth;
+      if (i >= 2 && i <= 3) expected -= short_by;
+      EXPECT_NEAR(k.horizontal ? c->pos_x[i] : c->pos_y[i], expected, 1e-9) << k.name << " " << i;
+    }
+    double kept = g_sa.overlap, full = 0.0;
+    sa_compute_cost(c, &full, 0);
+    EXPECT_NEAR(kept, g_sa.overlap, 1e-9) << k.name;
+  }
+}
