@@ -2187,11 +2187,12 @@ static int32_t push_move(AnnealConfRec *c, int32_t i, int32_t horizontal, int32_
     move_box(c, k, bk);
     const double centre = bk[a0] + bk[a1];
     for (int32_t q = 1; q <= c->n && tail < SA_PUSH_LINKS; q++) {
-      if (q == k || q == i || !pushable(c, q, horizontal)) continue;
+      if (q == k || q == i || !is_free(c, q)) continue;
       double bq[4];
       move_box(c, q, bq);
       if (bq[0] >= bk[1] || bq[1] <= bk[0] || bq[2] >= bk[3] || bq[3] <= bk[2]) continue;
       if (dir < 0 ? bq[a0] + bq[a1] >= centre : bq[a0] + bq[a1] <= centre) continue;
+      if (!pushable(c, q, horizontal)) continue;
       int32_t permitted = 0;
       is_overlap_partner(c->inst_stencil[k], c->inst_stencil[q], &permitted);
       if (permitted) continue;

@@ -350,7 +350,7 @@ static int32_t poses_put(const ConfPoses *p) {
 /* The share of the time the passes at temperature 0 take before the strip shrinking: they
    close the gaps single moves can close within a few passes, and the shrinking, whose
    pushes close gaps along whole rows, makes more of the rest (with three tenths it had a
-   fifth less time, and the same start markers came out 0.2 points less dense on average). */
+   fifth less time, and the same start markers came out 0.15 points less dense on average). */
 #define SHRINK_PASS_SHARE 0.1
 
 /* Shortens pPlaz by strip shrinking until the process time reaches deadline_ms: the shortest
