@@ -1468,9 +1468,9 @@ TEST_F(Anneal, ExactLineMoveFreesThePieceWhenItsLineHasRoom) {
 }
 
 // The overlap removal on random crowded layouts, with every kind of move it draws (line
-// moves along x and y, shifts, turns and exchanges, under pair weights that rise): the overlap
-// it keeps equals a recomputation, every piece stays in the box, and a removal that reports
-// the overlap gone leaves no two pieces overlapping by Clipper.
+// moves along x and y, pushes, shifts, turns and exchanges, under pair weights that rise):
+// the overlap it keeps equals a recomputation, every piece stays in the box, and a removal
+// that reports the overlap gone leaves no two pieces overlapping by Clipper.
 TEST_F(Anneal, OverlapRemovalKeepsItsCostAndEndsFree) {
   std::mt19937 rng(4242);
   int freed = 0;
