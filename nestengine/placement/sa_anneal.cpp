@@ -2727,22 +2727,30 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms) {
     int32_t i = draw_overlapping_instance(c, &overlapping);
     if (overlapping == 0) return 0;
     if (i == 0 || ++idle > idle_limit) return 1;
+    int32_t raised = 0;
     if (++stuck > stuck_limit && s_pair_weight) {
       raise_pair_weights(c);
       stuck = 0;
       weighted_low = 1e99;
+      raised = 1;
     }
     double u = rand_unit(), delta = 0.0;
     /* a vertical line search could cross the fold or leave a reference line */
     int32_t free_y = !layered() && stencil_table[c->inst_stencil[i]].surface_pos_mode != 1;
     int32_t moved;
-    /* Where pushes apply they take a quarter of the steps (along x two in three); of the
-       other steps line moves along x take four draws in ten, along y two. A relocation is not drawn
-       here: it classifies thousands of places on every hodograph of the piece and costs
-       about forty other moves (drawn in one step of ten it took four fifths of the time), so
-       that the tries of a large marker ran out of time before their overlaps were gone; the
-       strip shrinking relocates each overlapping piece once before the moves begin. */
-    if (pushes && rand_unit() < SA_PUSH_SHARE)
+    /* The step after the weights rose relocates its piece (where it is free to move in y and
+       bound to no partner): where the moves are stuck, the piece goes to the place nearest to
+       it where it overlaps nothing, or to the one of least weighted overlap, which neither
+       its lines nor a push may reach. Pieces jammed in rows that run to the start of the
+       strip come free so. A relocation classifies thousands of places on every hodograph of
+       the piece and costs about forty other moves, so it is not drawn at random (in one step
+       of ten it took four fifths of the time, and the tries of a large marker ran out of time
+       before their overlaps were gone); the weights rise at most once in n + 10 steps.
+       Where pushes apply they take a quarter of the other steps (along x two in three); of
+       the rest line moves along x take four draws in ten, along y two. */
+    if (raised && sa_relocate_instance(i, &delta) == 0)
+      moved = 1;
+    else if (pushes && rand_unit() < SA_PUSH_SHARE)
       moved = push_move(c, i, !free_y || rand_unit() < 2.0 / 3.0, 0, &delta) == 1;
     else if (u < 0.6 && (u < 0.3 || u >= 0.5 || free_y))
       moved = search_line(c, i, u < 0.3 || u >= 0.5, &delta) == 0;

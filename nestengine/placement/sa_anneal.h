@@ -191,9 +191,9 @@ int32_t sa_shrink_applicable(void);
    instance and searches the line through it along x or y for its best place, shifts it by
    up to a drawn share of its size, turns it to another allowed angle, exchanges it with
    another or pushes the row of pieces it is pressed into (sa_push_instance), inside the box,
-   and keeps the move unless it raises the weighted overlap of the
-   moved pieces' pairs; pairs that stay overlapping where the moves are stuck weigh more and
-   more. Returns 0 when the overlap is gone, 1 after idle_limit steps without a new lowest
+   and keeps the move unless it raises the weighted overlap of the moved pieces' pairs;
+   pairs that stay overlapping where the moves are stuck weigh more and more, and the step
+   after each such rise relocates its piece (sa_relocate_instance). Returns 0 when the overlap is gone, 1 after idle_limit steps without a new lowest
    overlap, 2 when the process time reached deadline_ms or the MANUAL_INTERRUPT callback
    answered nonzero (polled every 50 steps). */
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
@@ -205,7 +205,8 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
    overlap. 1 when the piece cannot move along the line. */
 int32_t sa_line_move(int32_t i, int32_t horizontal, int32_t exact, double *pDelta);
 /* The relocation of instance i that the strip shrinking makes before it removes the overlaps
-   of a shorter strip: it goes to the place nearest to where
+   of a shorter strip, and the overlap removal where it is stuck: it goes to the place nearest
+   to where
    it is (at its angle or another allowed one) where it overlaps no other free instance inside
    the box, found on the pair hodographs, or where none exists to the place of least weighted
    overlap among a bounded number of the hodographs' vertices and crossings, when that lowers

@@ -1579,3 +1579,61 @@ TEST_F(Anneal, PushPassesThePressAlongARowToItsGap) {
     EXPECT_NEAR(kept, g_sa.overlap, 1e-9) << k.name;
   }
 }
+
+// A U of 20 whose pocket (6 by 6) opens onto the strip's start, eight squares of 10 that fill
+// the rest of a strip 20 high and 60 long, and a square of 5 on the last of them: the pocket
+// is the only free place, too small for the squares to drift into. Neither line through the
+// small square has room and a push passes the press to the wall or out of the box. The overlap
+// removal, stuck within a few steps, relocates the small square into the pocket and ends free;
+// the kept cost equals a recomputation. With the pair hodographs and with boxes alone, under
+// several seeds.
+TEST_F(Anneal, StuckOverlapRemovalRelocatesIntoAPocketNoLineReaches) {
+  const std::vector<double> u = {0, 0, 0, 7, 6, 7, 6, 13, 0, 13, 0, 20, 20, 20, 20, 0};
+  for (int hodographs = 0; hodographs <= 1; hodographs++)
+    for (uint32_t seed = 1; seed <= 4; seed++) {
+      plaz_free(&plaz);
+      sa_free_configuration(&g_sa_conf);
+      hodo_cache_free();
+      free_all_stencils();
+      g_surface_width = 20.0;
+      g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 20.0, 20000.0};
+      std::vector<std::vector<double>> o = {u}, at = {{0.0, 0.0}};
+      for (int k = 0; k < 8; k++) {
+        o.push_back(rect(0, 0, 10, 10));
+        at.push_back({20.0 + 10.0 * (k / 2), 10.0 * (k % 2)});
+      }
+      o.push_back(rect(0, 0, 5, 5));
+      at.push_back({55.0, 0.0});
+      const int32_t n = (int32_t)o.size();
+      make(o);
+      for (int32_t s = 1; hodographs && s <= n; s++) {
+        StencilRec *st = &stencil_table[s];
+        ASSERT_EQ(stencil_new_outlines(st, STENCIL_KIND_KBF, STENCIL_SLOT_OUTER, 1), 0);
+        plazfix::fill_outline(st->outlines[STENCIL_KIND_KBF][STENCIL_SLOT_OUTER][0], o[s - 1]);
+      }
+      ASSERT_EQ(sa_init_run(), 0);
+      AnnealConfRec *c = &g_sa_conf;
+      for (int32_t i = 1; i <= n; i++) {
+        c->pos_x[i] = at[i - 1][0];
+        c->pos_y[i] = at[i - 1][1];
+        ASSERT_EQ(sa_load_outlines(i, i), 0);
+      }
+      sa_set_box(0.0, 0.0, 60.0, 20.0);
+      sa_compute_cost(c, &g_sa.cost, 0);
+      g_sa.prev_cost = g_sa.cost;
+      g_sa.prev_overlap = g_sa.overlap;
+      ASSERT_NEAR(g_sa.overlap, 25.0, 1e-9);
+      rand_seed(seed);
+      EXPECT_EQ(sa_remove_overlaps(200, INT64_MAX), 0) << hodographs << " " << seed;
+      EXPECT_NEAR(g_sa.overlap, 0.0, 1e-9) << hodographs << " " << seed;
+      for (int32_t i = 1; i <= n; i++)
+        EXPECT_LT(clipper_overlap_of(i, 0.0, 0.0), 1e-6) << hodographs << " " << seed << " " << i;
+      EXPECT_GE(c->min_x[n], -1e-9) << hodographs << " " << seed;
+      EXPECT_LE(c->max_x[n], 6.0 + 1e-9) << hodographs << " " << seed;
+      EXPECT_GE(c->min_y[n], 7.0 - 1e-9) << hodographs << " " << seed;
+      EXPECT_LE(c->max_y[n], 13.0 + 1e-9) << hodographs << " " << seed;
+      double kept = g_sa.overlap, full = 0.0;
+      sa_compute_cost(c, &full, 0);
+      EXPECT_NEAR(kept, g_sa.overlap, 1e-9) << hodographs << " " << seed;
+    }
+}
