@@ -357,7 +357,9 @@ static int32_t poses_put(const ConfPoses *p) {
    legal layout is pressed into a strip shorter by a share of its length, the overlaps are
    moved away, and a layout without overlap that passes the legality test becomes the marker
    and the next start, with a larger share; otherwise (or when the try took its part of the
-   time left) the next try starts from the shortest legal layout again with half the share.
+   time left) the next try starts from the shortest legal layout again with half the share,
+   except that a try left with less overlap than it began with first goes on, once, in a
+   strip longer by half the share.
    Before the overlaps are moved away, the pieces pressed onto the new end push the rows
    they were pressed into (sa_push_pass), and each piece that still overlaps is relocated
    where it overlaps nothing, where such a place exists. *pStartLength gets the marker's length as the annealing measures it (-1e99
@@ -389,6 +391,7 @@ static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
     poses_take(&best_poses);
     double share = SHRINK_FIRST;
     const double left = c->box_left;
+    int32_t carried = 0;  /* 1 while a near miss goes on in a longer strip */
     for (;;) {
       int64_t now = 0;
       if (process_time_ms(&now) != 0 || now >= deadline_ms || !(best > left)) break;
@@ -401,6 +404,7 @@ static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
         double delta = 0.0;
         if (c->flags[i] == 0 && c->pair_count[i] > 0) sa_relocate_instance(i, &delta);
       }
+      const double start_overlap = g_sa.overlap;
       const int64_t try_end = now + (deadline_ms - now) / SHRINK_TRY_PART + 1;
       int32_t removed = sa_remove_overlaps((int64_t)SHRINK_IDLE_STEPS * c->n + 200, try_end);
       if (removed == 2 && try_end < deadline_ms) {
@@ -422,9 +426,21 @@ static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLeng
           *pTaken = 1;
           poses_take(&best_poses);
           share = fmin(share * SHRINK_GROWTH, SHRINK_FIRST);
+          carried = 0;
           continue;
         }
       }
+      /* A try that ends with less overlap than it started with is a near miss: its layout
+         goes on in a strip longer by half the share (the pieces keep their places, the end
+         gains room), once per shortening, rather than starting again from the shortest legal
+         layout; on markers of many pieces, whose tries are long, this keeps the work of the
+         tries that came close. */
+      if (removed == 1 && !carried && g_sa.overlap < start_overlap) {
+        share /= 2.0;
+        carried = 1;
+        continue;
+      }
+      carried = 0;
       if (poses_put(&best_poses) != 0) {
         rc = 99;
         break;
