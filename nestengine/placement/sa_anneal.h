@@ -193,9 +193,10 @@ int32_t sa_shrink_applicable(void);
    another or pushes the row of pieces it is pressed into (sa_push_instance), inside the box,
    and keeps the move unless it raises the weighted overlap of the moved pieces' pairs;
    pairs that stay overlapping where the moves are stuck weigh more and more, and the step
-   after each such rise relocates its piece (sa_relocate_instance). Returns 0 when the overlap is gone, 1 after idle_limit steps without a new lowest
-   overlap, 2 when the process time reached deadline_ms or the MANUAL_INTERRUPT callback
-   answered nonzero (polled every 50 steps). */
+   after each such rise relocates its piece (sa_relocate_instance). Returns 0 when the
+   overlap is gone, 1 after idle_limit steps without a new lowest overlap, 2 when the process
+   time reached deadline_ms or the MANUAL_INTERRUPT callback answered nonzero (polled every
+   50 steps). */
 int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
 /* The line move of the overlap removal on instance i: along the horizontal (horizontal 1) or
    vertical line through it, to the free place nearest to it that the pair hodographs show, or
@@ -206,12 +207,12 @@ int32_t sa_remove_overlaps(int64_t idle_limit, int64_t deadline_ms);
 int32_t sa_line_move(int32_t i, int32_t horizontal, int32_t exact, double *pDelta);
 /* The relocation of instance i that the strip shrinking makes before it removes the overlaps
    of a shorter strip, and the overlap removal where it is stuck: it goes to the place nearest
-   to where
-   it is (at its angle or another allowed one) where it overlaps no other free instance inside
-   the box, found on the pair hodographs, or where none exists to the place of least weighted
-   overlap among a bounded number of the hodographs' vertices and crossings, when that lowers
-   the weighted overlap of its pairs (*pDelta, the change). 1 when it stays, and always for a
-   piece that is not free, on folded fabric, held on a reference line or bound to a partner. */
+   to where it is (at its angle or another allowed one) where it overlaps no other free
+   instance inside the box, found on the pair hodographs, or where none exists to the place of
+   least weighted overlap among a bounded number of the hodographs' vertices and crossings,
+   when that lowers the weighted overlap of its pairs (*pDelta, the change). 1 when it stays,
+   and always for a piece that is not free, on folded fabric, held on a reference line or
+   bound to a partner. */
 int32_t sa_relocate_instance(int32_t i, double *pDelta);
 /* A push of the overlap removal: instance i stays, the free instance partner it overlaps (one
    of its partners drawn when partner is 0) moves along the horizontal (horizontal 1) or

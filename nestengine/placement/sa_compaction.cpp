@@ -362,9 +362,9 @@ static int32_t poses_put(const ConfPoses *p) {
    strip longer by half the share.
    Before the overlaps are moved away, the pieces pressed onto the new end push the rows
    they were pressed into (sa_push_pass), and each piece that still overlaps is relocated
-   where it overlaps nothing, where such a place exists. *pStartLength gets the marker's length as the annealing measures it (-1e99
-   when the run could not start), *pTaken 1 when a shorter layout was taken. 0, or 99 when
-   memory is short (what was taken stays). */
+   where it overlaps nothing, where such a place exists. *pStartLength gets the marker's
+   length as the annealing measures it (-1e99 when the run could not start), *pTaken 1 when a
+   shorter layout was taken. 0, or 99 when memory is short (what was taken stays). */
 static int32_t shrink_marker(PlacementRec *pPlaz, double *pLength, double *pLength2,
                              int64_t deadline_ms, double *pStartLength, int32_t *pTaken) {
   *pTaken = 0;

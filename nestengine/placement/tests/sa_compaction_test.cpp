@@ -214,6 +214,16 @@ class Anneal : public ::testing::Test {
     }
     return o;
   }
+  // Frees the last configuration, its stencils and their hodographs, and opens a strip `width`
+  // high.
+  void fresh_strip(double width) {
+    plaz_free(&plaz);
+    sa_free_configuration(&g_sa_conf);
+    free_all_stencils();
+    hodo_cache_free();
+    g_surface_width = width;
+    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, width, 1000.0 * width};
+  }
   // A fresh configuration of `count` pieces drawn from a rectangle, an L, a triangle and a U,
   // on a strip 16 high: each turned by a quarter turn (and flipped, with flips) as rng draws
   // and put at a random place with its box inside [0, L] x [0, 16], the box ending at L; with
@@ -225,12 +235,7 @@ class Anneal : public ::testing::Test {
         {0, 0, 2, 5, 4, 0},                    // a triangle
         {0, 0, 0, 4, 5, 4, 5, 0, 3.5, 0, 3.5, 2.5, 1.5, 2.5, 1.5, 0},  // a U
     };
-    plaz_free(&plaz);
-    sa_free_configuration(&g_sa_conf);
-    free_all_stencils();
-    hodo_cache_free();
-    g_surface_width = 16.0;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 16.0, 16000.0};
+    fresh_strip(16.0);
     std::vector<std::vector<double>> o;
     for (int k = 0; k < count; k++) o.push_back(shapes[rng() % shapes.size()]);
     make(o);
@@ -896,12 +901,7 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
       {"nearer of two holes", two, 10, 10, 0, true, 50, {40, 50, 10, 20}, 0.0},
   };
   for (const Case &k : cases) {
-    plaz_free(&plaz);
-    sa_free_configuration(&g_sa_conf);
-    hodo_cache_free();
-    free_all_stencils();
-    g_surface_width = 20.0;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 20.0, 20000.0};
+    fresh_strip(20.0);
     const int32_t n = (int32_t)k.at.size();
     Shapes o(n, rect(0, 0, 10, 10));
     o.back() = rect(0, 0, k.last_w, k.last_h);
@@ -1591,12 +1591,7 @@ TEST_F(Anneal, StuckOverlapRemovalRelocatesIntoAPocketNoLineReaches) {
   const std::vector<double> u = {0, 0, 0, 7, 6, 7, 6, 13, 0, 13, 0, 20, 20, 20, 20, 0};
   for (int hodographs = 0; hodographs <= 1; hodographs++)
     for (uint32_t seed = 1; seed <= 4; seed++) {
-      plaz_free(&plaz);
-      sa_free_configuration(&g_sa_conf);
-      hodo_cache_free();
-      free_all_stencils();
-      g_surface_width = 20.0;
-      g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 20.0, 20000.0};
+      fresh_strip(20.0);
       std::vector<std::vector<double>> o = {u}, at = {{0.0, 0.0}};
       for (int k = 0; k < 8; k++) {
         o.push_back(rect(0, 0, 10, 10));
