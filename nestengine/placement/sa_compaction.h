@@ -50,11 +50,12 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
    the shortest legal layout so far is pressed into a strip shorter by a share of its length
    (half a percent at first), the pieces pressed onto the new end push the rows they were
    pressed into (sa_push_pass), the overlapping pieces are relocated where they overlap
-   nothing (sa_relocate_instance) and the overlaps left are moved away (sa_remove_overlaps), and a
-   layout without overlaps that passes the legality test becomes the marker and the next
-   start, with a larger share; a try that cannot remove them within a third of the time left
-   goes back to the shortest legal layout and tries half the share. Every layout taken is legal and shorter than the
-   one before; when none is, the marker and its lengths stay exactly as given. An interrupt
+   nothing (sa_relocate_instance) and the overlaps left are moved away (sa_remove_overlaps),
+   and a layout without overlaps that passes the legality test becomes the marker and the
+   next start, with a larger share; a try that cannot remove them within a third of the time
+   left goes on once in a strip longer by half the share when it ends with less overlap than
+   it began with, else goes back to the shortest legal layout and tries half the share. Every
+   layout taken is legal and shorter than the one before; when none is, the marker and its lengths stay exactly as given. An interrupt
    in the passes ends the compaction. Where sa_shrink_applicable denies the shrinking, the
    passes have all the time. *pChanged (or null) gets 1 when the marker came out shorter.
    Returns 0 (99 when memory is short: what was taken before stays). */

@@ -1525,16 +1525,12 @@ TEST_F(Anneal, PushPassesThePressAlongARowToItsGap) {
                {"narrow gap along y", false, 0.0, 0.25, true}};
   const double w = 4.0, h = 9.9, depth = 0.6;
   for (const Case &k : cases) {
-    plaz_free(&plaz);
-    free_all_stencils();
-    hodo_cache_free();
     const double across = h;  // no room across the row
     const double length = 8 * w + k.gap - depth + k.slant;
     // clockwise from the reference point at the origin; along y mirrored about the diagonal
     std::vector<double> piece = {0, 0, k.slant, h, k.slant + w, h, w, 0};
     if (!k.horizontal) piece = {0, 0, 0, w, h, k.slant + w, h, k.slant};
-    g_surface_width = k.horizontal ? across : length;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, g_surface_width, 1000.0 * g_surface_width};
+    fresh_strip(k.horizontal ? across : length);
     make(std::vector<std::vector<double>>(8, piece));
     ASSERT_EQ(sa_init_run(), 0);
     AnnealConfRec *c = &g_sa_conf;
