@@ -59,6 +59,43 @@ int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, in
   return -1;
 }
 
+int32_t point_in_polygon_distance(double px, double py, const double *aPts, int32_t n, int32_t k,
+                                  int32_t *pFlag, double *pDist) {
+  NEST_COUNT_CALL();
+  double e = nest_tolerance(k);
+  double best = NEST_INFINITY;
+  int32_t w = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const double *pA = aPts + 2 * i;
+    const double *pB = aPts + 2 * (i + 1 < n ? i + 1 : 0);
+    double xlo = pA[0] < pB[0] ? pA[0] : pB[0], xhi = pA[0] < pB[0] ? pB[0] : pA[0];
+    double ylo = pA[1] < pB[1] ? pA[1] : pB[1], yhi = pA[1] < pB[1] ? pB[1] : pA[1];
+    /* the distance to the edge's box bounds the distance to the edge from below; the margin
+       keeps an edge whose rounded distance might still tie the nearest one */
+    double bx = px < xlo ? xlo - px : (px > xhi ? px - xhi : 0.0);
+    double by = py < ylo ? ylo - py : (py > yhi ? py - yhi : 0.0);
+    if (bx * bx + by * by <= best * (1.0 + 1e-9)) {
+      double d = point_segment_distance2(px, py, pA[0], pA[1], pB[0], pB[1], nullptr, nullptr);
+      if (d < best) best = d;
+    }
+    /* the winding as point_in_polygon counts it; the boundary is judged from the nearest edge
+       once all are seen (within e of an edge, or exactly on one, is within e of the nearest) */
+    if (!(xlo <= px && px < xhi)) continue;
+    double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
+    if (c > 0.0 && pB[0] < pA[0]) w--;
+    if (c < 0.0 && pA[0] < pB[0]) w++;
+  }
+  if (pDist) *pDist = n > 0 ? sqrt(best) : NEST_INFINITY;
+  if (best < e * e) {
+    if (pFlag) *pFlag = 0;
+    return 1;
+  }
+  if (pFlag) *pFlag = 1;
+  if (w == 1) return 1;
+  if (w == 0) return 0;
+  return -1;
+}
+
 int32_t inner_angles(const double *aPts, int32_t n, double *aAngles, int32_t *pFlag) {
   NEST_COUNT_CALL();
   if (n < 3) {

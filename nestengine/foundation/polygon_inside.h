@@ -6,7 +6,8 @@
  * outline (clockwise with x right and y up, see angles.h), -1 inside a negatively oriented one
  * and 0 outside; callers that only ask "inside?" test for nonzero. With a precision exponent k
  * other than NEST_NO_BOUNDARY, a point within 10^-k of an edge is on the boundary (result 1,
- * flag 0).
+ * flag 0). point_in_polygon_distance gives the same answer and the distance to the nearest
+ * edge besides.
  *
  * inner_angles measures the angle at every vertex, and from their sum tells the orientation
  * (result 0 positive, 1 negative with the angles turned into inner ones) or that the outline
@@ -26,6 +27,14 @@
    Returns 1 or -1 inside (by orientation), 0 outside. */
 int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, int32_t k,
                          int32_t *pFlag);
+
+/* point_in_polygon with a tolerance (k other than NEST_NO_BOUNDARY) and the distance from
+   (px, py) to the nearest edge, as point_polygon_distance gives it, in one pass over the edges:
+   where a caller needs both for many points, an edge whose box lies farther than the nearest
+   edge found so far costs a few comparisons instead of a square root and a division. Returns
+   and flags as point_in_polygon; *pDist gets the distance (1e99 without edges). */
+int32_t point_in_polygon_distance(double px, double py, const double *aPts, int32_t n, int32_t k,
+                                  int32_t *pFlag, double *pDist);
 
 /* Angles at every vertex into aAngles (n entries, the angle of vertex i at index i). pFlag (or
    null): 1 when the outline was negatively oriented and the angles were converted. Returns 0

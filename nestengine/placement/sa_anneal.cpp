@@ -2436,8 +2436,12 @@ static double fit_depth(int32_t i, const FitRing *aRings, int32_t count, double 
     if (x <= r->box[0] + tol || x >= r->box[1] - tol || y <= r->box[2] + tol ||
         y >= r->box[3] - tol)
       continue;
+    /* the inside and the distance to the outline in one pass: nearly every place classified
+       lies inside some hodograph, and the two apart took most of a relocation's time */
     int32_t off_boundary = 1;
-    if (point_in_polygon(x, y, r->pts, r->n, SA_RELOCATE_PRECISION, &off_boundary) == 0 ||
+    double deep = 1e99;
+    if (point_in_polygon_distance(x, y, r->pts, r->n, SA_RELOCATE_PRECISION, &off_boundary,
+                                  &deep) == 0 ||
         off_boundary == 0)
       continue;
     int32_t in_hole = 0;
@@ -2448,8 +2452,7 @@ static double fit_depth(int32_t i, const FitRing *aRings, int32_t count, double 
       in_hole = point_in_polygon(x, y, q->pts, q->n, SA_RELOCATE_PRECISION, NULL) != 0;
     }
     if (in_hole) continue;
-    double deep = 1e99;
-    for (int32_t h = 0; h <= r->holes; h++) {
+    for (int32_t h = 1; h <= r->holes; h++) {
       double d = 1e99;
       point_polygon_distance(x, y, r[h].pts, r[h].n, 0, &d, NULL, NULL, NULL);
       deep = fmin(deep, d);

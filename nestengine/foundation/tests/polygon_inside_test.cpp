@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "nestengine/foundation/polygon_inside.h"
+#include "nestengine/foundation/segments.h"
 #include "poly_fixtures.h"
 
 namespace {
@@ -51,6 +52,55 @@ TEST(EnginePointInPolygon, WindingSignsBoundaryAndHalfOpenRule) {
   const double diamond[] = {5, 0, 0, 5, 5, 10, 10, 5};
   EXPECT_EQ(point_in_polygon(3, 5, diamond, 4, NEST_NO_BOUNDARY, nullptr), 1);
   EXPECT_EQ(point_in_polygon(-3, 5, diamond, 4, NEST_NO_BOUNDARY, nullptr), 0);
+}
+
+// The one-pass test against point_in_polygon and point_polygon_distance run apart, over random
+// outlines of both orientations and points that matter: anywhere, on vertices, on and beside
+// edges within and beyond the tolerance, and level with vertices.
+TEST(EnginePointInPolygon, OnePassDistanceAgreesWithTheTwoRoutines) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-120.0, 120.0), t(0.0, 1.0);
+  const double e = 1e-6;
+  const double offsets[] = {0.0, 0.4 * e, -0.4 * e, 3 * e, -3 * e, 0.5};
+  int32_t inside = 0, boundary = 0;
+  for (int shape = 0; shape < 60; shape++) {
+    std::vector<double> p = polyfix::random_star(rng, 0, 0, 30, 100, 3, 24);
+    if (shape % 2) {  // the other orientation
+      std::vector<double> r;
+      for (size_t k = p.size(); k >= 2; k -= 2) r.insert(r.end(), {p[k - 2], p[k - 1]});
+      p = r;
+    }
+    const int32_t n = count(p);
+    std::vector<std::pair<double, double>> pts;
+    for (int k = 0; k < 40; k++) pts.push_back({u(rng), u(rng)});
+    for (int32_t v = 0; v < n; v++) {
+      const double *a = &p[2 * v], *b = &p[2 * ((v + 1) % n)];
+      double len = hypot(b[0] - a[0], b[1] - a[1]), f = t(rng);
+      double nx = (b[1] - a[1]) / len, ny = (a[0] - b[0]) / len;
+      pts.push_back({a[0], a[1]});
+      pts.push_back({-200.0, a[1]});  // level with the vertex
+      for (double o : offsets)
+        pts.push_back({a[0] + f * (b[0] - a[0]) + o * nx, a[1] + f * (b[1] - a[1]) + o * ny});
+    }
+    for (auto [x, y] : pts) {
+      int32_t flag = -1, flagWant = -1;
+      double d = -1.0, dWant = -2.0;
+      int32_t got = point_in_polygon_distance(x, y, p.data(), n, 6, &flag, &d);
+      int32_t want = point_in_polygon(x, y, p.data(), n, 6, &flagWant);
+      point_polygon_distance(x, y, p.data(), n, 0, &dWant, nullptr, nullptr, nullptr);
+      ASSERT_EQ(got, want) << shape << ": " << x << "," << y;
+      ASSERT_EQ(flag, flagWant) << shape << ": " << x << "," << y;
+      ASSERT_EQ(d, dWant) << shape << ": " << x << "," << y;
+      inside += got != 0 && flag == 1;
+      boundary += flag == 0;
+    }
+  }
+  // the table reached every kind of answer
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(boundary, 100);
+  double d = 0.0;
+  EXPECT_EQ(point_in_polygon_distance(0, 0, nullptr, 0, 6, nullptr, &d), 0);
+  EXPECT_EQ(d, 1e99);
 }
 
 TEST(EngineInnerAngles, OrientationSelfIntersectionSpikesAndErrors) {
