@@ -18,6 +18,20 @@
 #include "nestengine/foundation/tolerances.h"
 #include "nestengine/foundation/pass_number.h"
 
+/* The part of edge AB in the winding number at (px, py), half-open in x: a vertex level with
+   the point belongs to one of its two edges only. xlo and xhi are the edge's x range. */
+static inline int32_t edge_winding(double px, double py, const double *pA, const double *pB,
+                                   double xlo, double xhi) {
+  if (!(xlo <= px && px < xhi)) return 0;
+  double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
+  if (c > 0.0 && pB[0] < pA[0]) return -1;
+  if (c < 0.0 && pA[0] < pB[0]) return 1;
+  return 0;
+}
+
+/* The answer of a point off the boundary from its winding number. */
+static inline int32_t winding_result(int32_t w) { return w == 1 ? 1 : (w == 0 ? 0 : -1); }
+
 int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, int32_t k,
                          int32_t *pFlag) {
   NEST_COUNT_CALL();
@@ -47,16 +61,10 @@ int32_t point_in_polygon(double px, double py, const double *aPts, int32_t n, in
         return 1;
       }
     }
-    /* Half-open in x: a vertex level with the point belongs to one of its two edges only. */
-    if (!(xlo <= px && px < xhi)) continue;
-    double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
-    if (c > 0.0 && pB[0] < pA[0]) w--;
-    if (c < 0.0 && pA[0] < pB[0]) w++;
+    w += edge_winding(px, py, pA, pB, xlo, xhi);
   }
   if (pFlag) *pFlag = 1;
-  if (w == 1) return 1;
-  if (w == 0) return 0;
-  return -1;
+  return winding_result(w);
 }
 
 int32_t point_in_polygon_distance(double px, double py, const double *aPts, int32_t n, int32_t k,
@@ -78,12 +86,9 @@ int32_t point_in_polygon_distance(double px, double py, const double *aPts, int3
       double d = point_segment_distance2(px, py, pA[0], pA[1], pB[0], pB[1], nullptr, nullptr);
       if (d < best) best = d;
     }
-    /* the winding as point_in_polygon counts it; the boundary is judged from the nearest edge
-       once all are seen (within e of an edge, or exactly on one, is within e of the nearest) */
-    if (!(xlo <= px && px < xhi)) continue;
-    double c = (pB[1] - py) * (pA[0] - px) - (pB[0] - px) * (pA[1] - py);
-    if (c > 0.0 && pB[0] < pA[0]) w--;
-    if (c < 0.0 && pA[0] < pB[0]) w++;
+    /* the boundary is judged from the nearest edge once all are seen (within e of an edge,
+       or exactly on one, is within e of the nearest) */
+    w += edge_winding(px, py, pA, pB, xlo, xhi);
   }
   if (pDist) *pDist = n > 0 ? sqrt(best) : NEST_INFINITY;
   if (best < e * e) {
@@ -91,9 +96,7 @@ int32_t point_in_polygon_distance(double px, double py, const double *aPts, int3
     return 1;
   }
   if (pFlag) *pFlag = 1;
-  if (w == 1) return 1;
-  if (w == 0) return 0;
-  return -1;
+  return winding_result(w);
 }
 
 int32_t inner_angles(const double *aPts, int32_t n, double *aAngles, int32_t *pFlag) {

@@ -55,10 +55,11 @@ int32_t sa_compaction_in_time(PlacementRec *pPlaz, double *pLength, double *pLen
    next start, with a larger share; a try that cannot remove them within a third of the time
    left goes on once in a strip longer by half the share when it ends with less overlap than
    it began with, else goes back to the shortest legal layout and tries half the share. Every
-   layout taken is legal and shorter than the one before; when none is, the marker and its lengths stay exactly as given. An interrupt
-   in the passes ends the compaction. Where sa_shrink_applicable denies the shrinking, the
-   passes have all the time. *pChanged (or null) gets 1 when the marker came out shorter.
-   Returns 0 (99 when memory is short: what was taken before stays). */
+   layout taken is legal and shorter than the one before; when none is, the marker and its
+   lengths stay exactly as given. An interrupt in the passes ends the compaction. Where
+   sa_shrink_applicable denies the shrinking, the passes have all the time. *pChanged (or
+   null) gets 1 when the marker came out shorter. Returns 0 (99 when memory is short: what was
+   taken before stays). */
 int32_t sa_shrink_in_time(PlacementRec *pPlaz, double *pLength, double *pLength2,
                           double minutes, int32_t *pChanged);
 
