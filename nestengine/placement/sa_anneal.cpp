@@ -1622,7 +1622,18 @@ static double pair_weight(int32_t i, int32_t j) {
   return s_pair_weight ? s_pair_weight[(size_t)i * (size_t)(s_pair_weight_n + 1) + (size_t)j] : 1.0;
 }
 
-/* The weighted overlap of the pairs that the listed instances are in, each pair once. */
+/* What an overlapping pair costs in the weighted overlap beyond its common area, as a share of
+   the smaller piece's area. On the area alone a sliver where two pieces of a jammed row meet
+   is nearly free: the moves spread the overlap of a shortened strip over many such slivers,
+   and only weights raised a thousandfold and more, which then make every fresh overlap look
+   cheap, would end them. With the charge an overlapping pair costs about what a real overlap
+   does, and ending a pair pays even where its area is tiny. The share was measured on the
+   strip-packing instances (a hundredth to a half gave denser markers than none, a tenth the
+   densest). */
+#define SA_PAIR_OVERLAP_CHARGE 0.1
+
+/* The weighted overlap of the pairs that the listed instances are in, each pair once: per
+   pair its weight times its common area and the charge of an overlapping pair. */
 static double listed_weighted_overlap(const AnnealConfRec *c, const MoveRec *aMoves,
                                       int32_t count) {
   double sum = 0.0;
@@ -1632,7 +1643,9 @@ static double listed_weighted_overlap(const AnnealConfRec *c, const MoveRec *aMo
       int32_t j = c->pair_partner[i][q];
       int32_t listed_before = 0;
       for (int32_t t = 0; t < r && !listed_before; t++) listed_before = aMoves[t].instance == j;
-      if (!listed_before) sum += pair_weight(i, j) * c->pair_overlap[i][q];
+      if (listed_before) continue;
+      double charge = SA_PAIR_OVERLAP_CHARGE * fmin(c->area[i], c->area[j]);
+      sum += pair_weight(i, j) * (c->pair_overlap[i][q] + charge);
     }
   }
   return sum;

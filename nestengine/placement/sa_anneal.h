@@ -191,7 +191,9 @@ int32_t sa_shrink_applicable(void);
    instance and searches the line through it along x or y for its best place, shifts it by
    up to a drawn share of its size, turns it to another allowed angle, exchanges it with
    another or pushes the row of pieces it is pressed into (sa_push_instance), inside the box,
-   and keeps the move unless it raises the weighted overlap of the moved pieces' pairs;
+   and keeps the move unless it raises the weighted overlap of the moved pieces' pairs (per
+   overlapping pair its weight times its common area plus a tenth of the smaller piece's
+   area, so that a sliver costs about what an overlap does);
    pairs that stay overlapping where the moves are stuck weigh more and more, and the step
    after each such rise relocates its piece (sa_relocate_instance). Returns 0 when the
    overlap is gone, 1 after idle_limit steps without a new lowest overlap, 2 when the process

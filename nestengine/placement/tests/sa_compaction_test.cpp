@@ -143,6 +143,15 @@ class Anneal : public ::testing::Test {
     }
     return l;
   }
+  // What the overlapping pairs of instance i add to the weighted overlap beyond their common
+  // areas at weight 1: a tenth of the smaller piece's area each.
+  static double pair_charges(int32_t i) {
+    const AnnealConfRec *c = &g_sa_conf;
+    double s = 0.0;
+    for (int32_t q = 0; q < c->pair_count[i]; q++)
+      s += 0.1 * std::min(c->area[i], c->area[c->pair_partner[i][q]]);
+    return s;
+  }
   // Largest common area of two placed pieces, by Clipper.
   double worst_overlap() const {
     double worst = 0.0;
@@ -923,7 +932,7 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
     }
     sa_set_box(0.0, 0.0, k.right, 20.0);
     sa_compute_cost(c, &g_sa.cost, 0);
-    const double before = g_sa.overlap;
+    const double before = g_sa.overlap, charged_before = pair_charges(n);
     ASSERT_GT(before, k.overlap + 10.0) << k.name;
     double delta = 0.0;
     ASSERT_EQ(sa_relocate_instance(n, &delta), 0) << k.name;
@@ -934,7 +943,8 @@ TEST_F(Anneal, RelocationFindsAHoleOfThePiecesSize) {
     double a = fmod(c->angle[n] + 4 * M_PI, M_PI / 2);
     EXPECT_LT(std::min(a, M_PI / 2 - a), 1e-9) << k.name;
     EXPECT_NEAR(g_sa.overlap, k.overlap, 1e-9) << k.name;
-    EXPECT_NEAR(delta, k.overlap - before, 1e-9) << k.name;
+    // the change counts the pairs ended and begun, not only the area
+    EXPECT_NEAR(delta, k.overlap + pair_charges(n) - before - charged_before, 1e-9) << k.name;
     double kept = g_sa.cost, full = 0.0;
     sa_compute_cost(c, &full, 0);
     EXPECT_NEAR(g_sa.overlap, k.overlap, 1e-9) << k.name;
@@ -1400,12 +1410,14 @@ TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
         lay();
         rand_seed((uint32_t)seed);
         double delta = 0.0;
+        const double charged = pair_charges(mover);
+        ASSERT_GT(charged, 0.0) << k.name;
         ASSERT_EQ(sa_line_move(mover, 1, exact, &delta), 0) << k.name;
         const AnnealConfRec *c = &g_sa_conf;
         if (g_sa.overlap == 0.0) {
           hits[exact]++;
           EXPECT_NEAR(c->pos_x[mover], w * gap, 1e-9) << k.name;
-          EXPECT_NEAR(delta, -w * h, 1e-9) << k.name;
+          EXPECT_NEAR(delta, -w * h - charged, 1e-9) << k.name;
         }
         double full = 0.0, kept = g_sa.overlap;
         sa_compute_cost(&g_sa_conf, &full, 0);
