@@ -970,10 +970,7 @@ TEST_F(Anneal, StripShrinkingThatTakesNothingChangesNothing) {
       {"folded", false, true},
   };
   for (const Case &c : cases) {
-    plaz_free(&plaz);
-    free_all_stencils();
-    g_surface_width = 20.0;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, 20.0, 20000.0};
+    fresh_strip(20.0);
     layer_type = c.folded ? 1 : 0;
     make(std::vector<std::vector<double>>(4, rect(0, 0, 10, 10)));
     for (int32_t e = 1; e <= 4; e++) put(e, 10.0 * ((e - 1) / 2), 10.0 * ((e - 1) % 2));
@@ -1376,12 +1373,8 @@ TEST_F(Anneal, ExactLineMoveFindsTheGapTheSampledOneMisses) {
   const int kSeeds = 16;
   const double w = 4.3;
   for (const Case &k : cases) {
-    plaz_free(&plaz);
-    free_all_stencils();
-    hodo_cache_free();
     const double h = 9.9, below = 2.3, y0 = k.stacked ? below + h : 0.0;
-    g_surface_width = y0 + h;
-    g_surface_box = SurfaceBox{0.0, 0.0, 1000.0, y0 + h, 10000.0};
+    fresh_strip(y0 + h);
     std::vector<double> piece = {0, 0, k.slant, h, k.slant + w, h, w, 0};
     make(std::vector<std::vector<double>>(k.stacked ? 60 : 30, piece));
     const int32_t gap = 7, mover = 30;
