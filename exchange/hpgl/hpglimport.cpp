@@ -227,10 +227,7 @@ int plotRecToPatterns(const HpglPlotRec *record) {
   return made;
 }
 
-namespace {
-
-/* The damaged-file warnings of a plot that was read: one message each, whatever the count. */
-void reportReadDamage(const HpglPlotRec *rec) {
+void reportHpglReadDamage(const HpglPlotRec *rec) {
   char text[200];
   if (rec->truncated)
     internalMessageC("read HPGL - the plot is damaged: the file ends inside a command; what came before was read");
@@ -240,6 +237,8 @@ void reportReadDamage(const HpglPlotRec *rec) {
     internalMessageC(text);
   }
 }
+
+namespace {
 
 /* The read and its patterns; may throw std::bad_alloc from the clean-up's working lists. */
 int readIntoNewDoc(const char *path, HpglPlotRec **recOut) {
@@ -272,7 +271,7 @@ int readIntoNewDoc(const char *path, HpglPlotRec **recOut) {
   gHpglLastRead.peErrors = rec->peErrors;
   gHpglLastRead.truncated = rec->truncated;
   gHpglLastRead.polylines = rec->polylineCount;
-  reportReadDamage(rec);
+  reportHpglReadDamage(rec);
   if (!plotFitsImport(rec)) return 0;
   int made = 0;
   if (newUntitledPWindow()) {

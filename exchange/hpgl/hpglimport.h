@@ -82,6 +82,9 @@ int readHpglIntoNewDoc(const char *path);
 /* The record's polylines as patterns of the current document, then the clean-up: 1 when at
    least one pattern was made. */
 int plotRecToPatterns(const HpglPlotRec *record);
+/* The warnings of a plot that was read but is damaged: one internal message for a file that
+   ends inside a command, one with the count of undecodable PE numbers. */
+void reportHpglReadDamage(const HpglPlotRec *record);
 /* 1 when the record's strokes are within kHpglMaxPatterns and kHpglMaxOutlinePoints; else 0 and
    the internal message. */
 int plotFitsImport(const HpglPlotRec *record);
