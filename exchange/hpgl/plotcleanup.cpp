@@ -136,11 +136,6 @@ class PatIndex {
   }
 
   const std::vector<Entry> &entries() const { return entries_; }
-  int32_t indexOf(PatRec **pat) const {
-    for (int32_t i = 0; i < (int32_t)entries_.size(); i++)
-      if (entries_[(size_t)i].pat == pat) return i;
-    return -1;
-  }
 
   /* The indices, in list order, of the patterns whose grown box holds p. */
   void near(DPoint p, std::vector<int32_t> *out) const {
