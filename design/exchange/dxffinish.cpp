@@ -284,7 +284,10 @@ void simplifyImportedOutlines(void) {
     for (VertexRec *v = first->next; v && v != first && n > kDxfSimplifyKeep;) {
       VertexRec *next = v->next;
       const double dx = next->pos.x - v->pos.x, dy = next->pos.y - v->pos.y;
-      if (dx * dx + dy * dy < tol * tol) {
+      /* A notch stays, however close to the next vertex: close notches are distinct marks
+         on the piece, and a fold line's end keeps the fold. */
+      const bool keep = v->kind == kVertexCurve || (v->flags2 & kVFlag2MirrorEnd);
+      if (!keep && dx * dx + dy * dy < tol * tol) {
         if (!dropped) clearGradedBounds(p);  /* they follow the outline vertex for vertex */
         if (!unlinkVertex(v, nullptr)) break;
         disposeEdge(v->inEdge);
@@ -442,7 +445,8 @@ void finishDXFImport(short vol, long dirID) {
   GetIndString(title, kProgressTexts, kProgressDxfRead);
   openProgressDlog(title, 0, pats * (gerber ? 4 : 2));
   if (!gDxfPlainImport) {
-    unfoldMirroredPats();
+    /* A half piece keeps its mirror line: it is drawn, plotted and laid in the marker unfolded
+       about it, and the export writes it back as the fold line. */
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
     gDxfArrangePatsHook(1, 1);
     if (gImportSeparateSizes) showAllHidden();
