@@ -214,7 +214,50 @@ ArticleRec **addMaterialCopy(ArticleRec **after, const char *material) {
 }
 
 /* The garment takes the sizes of the first graded pattern. */
+/* The one size of an import whose pieces are all of one size: their SIZE texts when they all
+   agree, the file's sample size when none has one; "" otherwise. */
+std::string oneSizeOfImport(void) {
+  std::string size;
+  bool any = false, none = true;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isLinked(p)) continue;
+    const std::string s = dxfPatText(p, kDxfInfoSize);
+    if (!s.empty()) none = false;
+    if (any && s != size) return "";
+    size = s;
+    any = true;
+  }
+  if (!any) return "";
+  if (none) size = dxfHeaderValue(kDxfHeaderSampleSize);
+  return size;
+}
+
+/* Every visible original gets a grade rule of the one size on its reference point, so that
+   it carries that size as the garment does. */
+void giveOneSize(const std::string &size) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isLinked(p) || !(*p)->refPoint || (*p)->refPoint->gRule) continue;
+    GRuleRec **rule = newGRule(0, 1);
+    if (!rule) return;
+    (*rule)->sizeNames[0] = dupSizeName(size.c_str(), nullptr);
+    (*p)->refPoint->gRule = rule;
+  }
+}
+
 void garmentSizesFromPats(void) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isLinked(p) || !patNodesHaveGRules(p)) continue;
+    int32_t count, base;
+    char **names;
+    getPatSizes(p, &count, &base, &names);
+    installPatSizesInGarment(count, base, names, gCurGarment, p);
+    return;
+  }
+  /* No piece is graded: a file of one size gives the garment that size, not the default
+     range, and its pieces carry it. */
+  const std::string size = oneSizeOfImport();
+  if (size.empty()) return;
+  giveOneSize(size);
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (isHidden(p) || isLinked(p) || !patNodesHaveGRules(p)) continue;
     int32_t count, base;

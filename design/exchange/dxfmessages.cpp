@@ -33,7 +33,7 @@ struct MessageRec {
   int slot;  /* -1: none */
 };
 
-/* Codes 1 to 48, in order. */
+/* Codes 1 to 49, in order. */
 const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Read: Unexpected group data", -1},
     {"Read: A block is not on layer 1", -1},
@@ -83,6 +83,7 @@ const MessageRec kaMessage[kDxfMessageCodes] = {
     {"EXPORT: No articles in Garment", 4},
     {"EXPORT: Pattern not in file", 3},
     {"Translation: Notch too far from the boundary", 10},
+    {"RUL: The DXF file's sample size is not in the RUL file.", 2},
 };
 
 /* The codes recorded in this run. */

@@ -19,7 +19,7 @@
 #include "platform/toolbox/types.h"
 #include "services/util/namelist.h"
 
-enum { kDxfWarningSlots = 11, kDxfMessageCodes = 48, kDxfMessageBytes = 256 };
+enum { kDxfWarningSlots = 11, kDxfMessageCodes = 49, kDxfMessageBytes = 256 };
 
 /* Message codes the reader records. */
 enum {

@@ -554,7 +554,20 @@ int runImportCommandLine(int argc, char **argv) {
   }
   if (args.iba || args.vet) {
     if (!runIbaOrVet(args.file, args.vet, args.out)) return refuse();
-    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "") + "}";
+    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "");
+    if (args.exportDxf) {
+      /* IBA files bring pieces without a garment; the DXF export writes a garment's articles. */
+      if (!args.vet || !gCurGarment || !(*gCurGarment)->articles) {
+        flushAlerts();
+        fprintf(stderr, "design: %s gives no garment to export as DXF; nothing was written\n",
+                args.vet ? "the VET file" : "an IBA import");
+        return 1;
+      }
+      std::string written;
+      if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+      summary += ",\"exported\":[" + written + "]";
+    }
+    summary += "}";
     if (args.out) {
       alertLogClear();
       nShown = 0;
