@@ -244,28 +244,27 @@ void giveOneSize(const std::string &size) {
   }
 }
 
-void garmentSizesFromPats(void) {
+/* The garment's sizes from the first graded pattern; false when none is graded. */
+bool sizesFromFirstGraded(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (isHidden(p) || isLinked(p) || !patNodesHaveGRules(p)) continue;
     int32_t count, base;
     char **names;
     getPatSizes(p, &count, &base, &names);
     installPatSizesInGarment(count, base, names, gCurGarment, p);
-    return;
+    return true;
   }
+  return false;
+}
+
+void garmentSizesFromPats(void) {
+  if (sizesFromFirstGraded()) return;
   /* No piece is graded: a file of one size gives the garment that size, not the default
      range, and its pieces carry it. */
   const std::string size = oneSizeOfImport();
   if (size.empty()) return;
   giveOneSize(size);
-  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
-    if (isHidden(p) || isLinked(p) || !patNodesHaveGRules(p)) continue;
-    int32_t count, base;
-    char **names;
-    getPatSizes(p, &count, &base, &names);
-    installPatSizesInGarment(count, base, names, gCurGarment, p);
-    return;
-  }
+  sizesFromFirstGraded();
 }
 
 /* The pattern's sizes are the garment's (the base ignored); nothing is shown. */

@@ -388,14 +388,18 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
     L = q->elevation;
   if (!finiteCoord(L)) L = 0;
   double s = gDxfImport.scale;
+  /* The outline is still in file units and the finishing scales it, direction points with it:
+     the file's length stands as it is, the default length (model units) is brought into file
+     units. A length times the scale here would be scaled twice. */
+  const double defaultLen = (double)kModelUnitsPerCm * gDirPointLen / (s > 0 ? s : 1.0);
   if (!angleGiven) {
     computeDirPoint(v, v->inEdge);
-    if (fabs(L) >= 0.0001) setDirPointDist(v, L * s);
+    setDirPointDist(v, fabs(L) >= 0.0001 ? L : defaultLen);
   } else {
     double a = angle * kPi / 180.0;
-    double d = L * s;
+    double d = L;
     if (fabs(L) < 0.0001) {
-      d = (double)kModelUnitsPerCm * gDirPointLen;
+      d = defaultLen;
       dxfWarn(nullptr, kDxfMsgNotchZeroLength);
     }
     double x = 0, y = 0;
