@@ -18,17 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-json ezdxfRead(const RunFolder &folder, const std::string &path) {
-  static int nRun = 0;
-  const std::string out = folder.path("ezdxf" + std::to_string(++nRun) + ".json");
-  const std::string script = std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/tests/dxfcheck.py";
-  const std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << readFile(out);
-  json j = json::parse(readFile(out), nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << readFile(out);
-  return j.is_discarded() ? json::object() : j;
-}
-
 /* A half piece of 254 by 300 mm folded along x = 0, its boundary three open polylines chained
    end to end, with notches of every kind, a drill hole, an internal line and a vertical grain. */
 std::string foldedHalf() {
