@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "design/commands/patscale.h"
 #include "design/exchange/dxfgrade.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfreader.h"
@@ -40,6 +41,7 @@
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/patxform.h"
 #include "patmodel/pattern.h"
 #include "patmodel/splineruns.h"
 #include "platform/toolbox/memory.h"
@@ -1049,6 +1051,34 @@ void translateInternals(InternalRun *run) {
 
 /* ---------------------------------------------------------------- the AAMA block */
 
+namespace {
+
+bool isVerticalRotation(double c, double s) {
+  return fabs(c) < 0.0001 && (fabs(s - 1) < 0.0001 || fabs(s + 1) < 0.0001);
+}
+
+/* The block's pattern as its INSERT places it: scaled by the insert's factors and turned by its
+   rotation about the block's base point (the origin of the block's coordinates), its family
+   and annotations with it. The grain turns with the piece. A mirroring (negative) scale is
+   not taken. */
+void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
+  const double sx = ins->xScale, sy = ins->yScale;
+  if (isfinite(sx) && isfinite(sy) && sx > 0 && sy > 0 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
+      sx < 1e4 && sy < 1e4)
+    scalePatAll(pat, sx, sy, 0, 1, 0);
+  if (!isfinite(ins->rotation) || fabs(fmod(ins->rotation, 360.0)) < 1e-9) return;
+  /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
+  const double a = -ins->rotation * kPi / 180.0;
+  const double c = cos(a), s = sin(a);
+  const bool wasVertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+  if (!rotatePat(pat, makeDPt(0, 0), c, s)) return;
+  addPatFamilyRotation(pat, c, s, 0);
+  const bool vertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+  if (wasVertical != vertical) gDxfImport.verticalGrains += vertical ? 1 : -1;
+}
+
+}  // namespace
+
 int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 1. The boundary. */
   int32_t bslot = kDxfSlotBoundary;
@@ -1174,6 +1204,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
     return 0;
   }
   DPoint pos = makeDPt(0, 0);
+  const DxfInsert *placed = nullptr;
   for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
     DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
     if (ins->blockName && strcmp(ins->blockName, block->name) == 0) {
@@ -1181,6 +1212,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
         double s = gDxfOrigin == kDxfOriginPad ? 1.0 : gDxfImport.scale;
         pos = makeDPt(ins->x * s, ins->y * s);
       }
+      placed = ins;
       break;
     }
   }
@@ -1196,6 +1228,8 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
     translateInternals(&run);
     if (gDxfMemFailed) return 0;
   }
+  /* The insert's scale and turn, about the block's base point, with everything attached. */
+  if (placed) placeAsInserted(pat, placed);
   /* 16. The pattern with its attachments selected. */
   selectPat(pat, 1);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) selectPat((PatRec **)l->object, 1);

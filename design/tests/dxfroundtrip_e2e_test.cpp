@@ -47,7 +47,7 @@ std::string foldedHalf() {
   return b.text();
 }
 
-/* Two closed pieces in inches, one size. */
+/* Two closed pieces in inches, one size, one inserted turned a quarter. */
 std::string inchPieces() {
   AamaBuilder b;
   b.header("Units: English");
@@ -63,7 +63,7 @@ std::string inchPieces() {
     b.text("1", {1, 1}, std::string("Piece Name: ") + name);
     b.text("1", {1, 1}, "Size: 50");
     b.endBlock();
-    b.insert(name, {name[0] == 'C' ? 0.0 : 20.0, 0});
+    b.insert(name, {name[0] == 'C' ? 0.0 : 20.0, 0}, name[0] == 'C' ? 0.0 : 90.0);  // BAND turned
   }
   return b.text();
 }

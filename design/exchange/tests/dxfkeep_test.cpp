@@ -198,3 +198,46 @@ TEST_F(DxfKeepTest, NotchesCloseTogetherStayDistinctDownToTheTolerance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
+  struct Case {
+    double rotation, sx, sy;
+    double w, h;        /* the outline's box, file units */
+    double nx, ny;      /* the notch, as the import holds it (y reversed) */
+  } cases[] = {
+      {0, 1, 1, 100, 50, 50, 0},
+      {90, 1, 1, 50, 100, 0, -50},
+      {180, 1, 1, 100, 50, -50, 0},
+      {0, 2, 2, 200, 100, 100, 0},
+      {90, 2, 1, 50, 200, 0, -100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rotation);
+    AamaBuilder b;
+    b.header("Units: Metric");
+    b.beginBlock("B");
+    b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+    b.point("4", {50, 0}, 5, 270);
+    b.text("1", {10, 10}, "Piece Name: B");
+    b.endBlock();
+    b.insert("B", {0, 0}, c.rotation, c.sx, c.sy);
+    ASSERT_EQ(import(b.text()), 1);
+    PatRec **p = pat("B");
+    ASSERT_NE(p, nullptr);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (VertexRec *v : ring((*p)->outline)) {
+      x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+      y0 = std::min(y0, v->pos.y), y1 = std::max(y1, v->pos.y);
+    }
+    EXPECT_NEAR(x1 - x0, c.w, 1e-6);
+    EXPECT_NEAR(y1 - y0, c.h, 1e-6);
+    EXPECT_NE(notchNear(p, c.nx, c.ny), nullptr);
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
+}
+
+}  // namespace
