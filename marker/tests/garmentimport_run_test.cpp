@@ -309,6 +309,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
   EXPECT_GT(nest.value("pieces", 0), 0);
   EXPECT_EQ(nest.value("placed", -1), nest.value("pieces", 0)) << nested.out;
   EXPECT_TRUE(nest.value("legal", false)) << nested.out << nested.err;
+  EXPECT_TRUE(nest.value("saved", false)) << "the legal layout is saved: " << nested.out;
 
   ProgramRun checked = runProgram(run, false, {"--check", base + ".MRK"});
   ASSERT_EQ(checked.exitCode, 0) << checked.out << checked.err;
@@ -334,6 +335,20 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
         << "the whole piece's area: " << entry.dump();
   }
   for (const Expected &e : f.pieces) EXPECT_GT(perPiece[e.name], 0) << e.name << " is laid";
+
+  /* The summary of the run is the saved marker's: its versions' yields, oldest first, one for
+     each version made, and the efficiency of its pieces over its length on the 150 cm fabric. */
+  const auto &kept = check["versions"];
+  const auto &yields = nest["yields"];
+  ASSERT_EQ(yields.size(), kept.size()) << nested.out << "\n" << checked.out;
+  EXPECT_EQ((int)yields.size(), nest.value("versions_made", -1)) << nested.out;
+  for (size_t k = 0; k < yields.size(); k++)
+    EXPECT_NEAR(yields[k].get<double>(), kept[kept.size() - 1 - k].get<double>(), 0.006) << k;
+  double laid = 0;
+  for (const auto &entry : check["entries"]) laid += entry.value("area", 0.0);
+  const double length = nest.value("length", 0.0);
+  ASSERT_GT(length, 0);
+  EXPECT_NEAR(nest.value("efficiency", 0.0), laid * 100 / (length * 150), 0.01) << nested.out;
 
   /* The cut file and the plot of the nested marker, from its window. */
   const std::string cut = base + ".ICT", plot = base + ".PLT";
