@@ -82,6 +82,7 @@ struct Expected {
   std::string name, fabric;
   double side1, side2, area;
   int vNotches;  /* 4 mm wide, 1 cm deep: 0.2 cm^2 each */
+  int lines;     /* internal lines and darts, those of a half on both sides once unfolded */
 };
 
 struct Fixture {
@@ -104,7 +105,7 @@ Fixture tankTop() {
                    polyline(1, {{180, 250}, {90, 280}, {0, 250}, {0, 125}, {0, 0}}, false) +
                    notch({90, 0}, 270, 0) + notch({0, 125}, 0, 4) +
                    polyline(8, {{40, 40}, {60, 60}, {80, 40}}, false) + line(8, {90, 100}, {90, 200});
-  return {"tank", {back, front}, {{"BACK", "", 30, 40, 1200, 4}, {"FRONT", "", 18, 28, 477, 1}}, nullptr};
+  return {"tank", {back, front}, {{"BACK", "", 30, 40, 1200, 4, 2}, {"FRONT", "", 18, 28, 477, 1, 2}}, nullptr};
 }
 
 /* A one-size file of slit notches and a small seven-point internal polyline inside a piece. */
@@ -114,7 +115,7 @@ Fixture oneSize() {
                    notch({60, 0}, 90, 0) + notch({120, 80}, 270, 0) +
                    polyline(8, {{50, 30}, {52, 34}, {55, 37}, {57.5, 40}, {55, 43}, {52, 42}, {50, 45}},
                             false);
-  return {"onesize", {panel}, {{"PANEL", "", 8, 12, 96, 0}}, nullptr};
+  return {"onesize", {panel}, {{"PANEL", "", 8, 12, 96, 0, 1}}, nullptr};
 }
 
 /* An R12 skirt: darts drawn as internal lines and a closed sew line inside the cut line. */
@@ -124,7 +125,7 @@ Fixture skirt() {
                    polyline(8, {{70, 0}, {80, 90}, {90, 0}}, false) +
                    polyline(8, {{210, 0}, {220, 90}, {230, 0}}, false) +
                    polyline(14, {{10, 10}, {290, 10}, {319, 490}, {-19, 490}}, true);
-  return {"skirt", {skirt}, {{"SKIRT", "", 36, 50, 1650, 0}}, nullptr};
+  return {"skirt", {skirt}, {{"SKIRT", "", 36, 50, 1650, 0, 2}}, nullptr};
 }
 
 /* Two fabrics: the marker of the rib lays the rib's pieces only. */
@@ -132,7 +133,7 @@ Fixture twoFabrics() {
   Block body{"BODY", "SHELL", polyline(1, {{0, 0}, {200, 0}, {200, 300}, {0, 300}}, true)};
   Block cuff{"CUFF", "RIB", polyline(1, {{0, 0}, {120, 0}, {120, 60}, {0, 60}}, true)};
   Block band{"BAND", "RIB", polyline(1, {{0, 0}, {300, 0}, {300, 40}, {0, 40}}, true)};
-  return {"fabrics", {body, cuff, band}, {{"CUFF", "RIB", 6, 12, 72, 0}, {"BAND", "RIB", 4, 30, 120, 0}}, "RIB"};
+  return {"fabrics", {body, cuff, band}, {{"CUFF", "RIB", 6, 12, 72, 0, 0}, {"BAND", "RIB", 4, 30, 120, 0, 0}}, "RIB"};
 }
 
 /* ---- Runs ---- */
@@ -296,6 +297,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
     const Expected *e = expectedPiece(f, p.value("name", ""));
     if (!e) continue;
     EXPECT_TRUE(pieceOfSides(f, p.value("w", 0.0), p.value("h", 0.0), tol) == e) << p.dump();
+    EXPECT_EQ(p.value("internals", -1), e->lines) << p.dump();
   }
 
   std::vector<std::string> made = {"--new-marker", base + ".GAR", "--out", base + ".MRK"};
@@ -311,7 +313,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
   EXPECT_TRUE(nest.value("legal", false)) << nested.out << nested.err;
   EXPECT_TRUE(nest.value("saved", false)) << "the legal layout is saved: " << nested.out;
 
-  ProgramRun checked = runProgram(run, false, {"--check", base + ".MRK"});
+  ProgramRun checked = runProgram(run, false, {"--check", base + ".MRK", "--entries"});
   ASSERT_EQ(checked.exitCode, 0) << checked.out << checked.err;
   nlohmann::json check = parsed(checked);
   EXPECT_TRUE(check.value("legal", false));
@@ -333,6 +335,7 @@ TEST_P(ImportedGarment, IsLaidCutAndPlottedPieceByPieceAsDesignHoldsIt) {
         << "the whole piece's box: " << entry.dump();
     EXPECT_NEAR(entry.value("area", 0.0), e->area - 0.2 * e->vNotches, 0.05 + 0.01 * e->vNotches)
         << "the whole piece's area: " << entry.dump();
+    EXPECT_EQ(entry.value("lines", -1), e->lines) << "its internal lines are its marks: " << entry.dump();
   }
   for (const Expected &e : f.pieces) EXPECT_GT(perPiece[e.name], 0) << e.name << " is laid";
 
