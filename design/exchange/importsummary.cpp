@@ -555,6 +555,20 @@ int runImportCommandLine(int argc, char **argv) {
     fflush(stdout);
     return 1;
   };
+  /* The export after an import that went well: a failure is refused naming the export and
+     the write that failed, with the export's own message when it showed one. */
+  auto exportGarment = [&](std::string *written) {
+    std::string why;
+    const long before = alertLogCount();
+    if (exportRunGarment(args.exportDxf, args.format, args.sizes, written, &why)) return true;
+    AlertLogRec rec;
+    if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
+    flushAlerts();
+    if (args.summary)
+      printf("{\"refused\":0,\"text\":%s}\n", jsonString("The DXF file was not written: " + why + ".").c_str());
+    fflush(stdout);
+    return false;
+  };
 
   if (args.hpgl) {
     std::string s;
@@ -576,7 +590,7 @@ int runImportCommandLine(int argc, char **argv) {
         return 1;
       }
       std::string written;
-      if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+      if (!exportGarment(&written)) return 1;
       summary += ",\"exported\":[" + written + "]";
     }
     summary += "}";
@@ -625,19 +639,8 @@ int runImportCommandLine(int argc, char **argv) {
   finishDxfImportRun(vol, dirID);
   summary += "," + documentSummary() + garmentSummary();
   if (args.exportDxf) {
-    std::string written, why;
-    const long before = alertLogCount();
-    if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written, &why)) {
-      /* The import went well: the refusal names the export, with the export's own message
-         when it showed one. */
-      AlertLogRec rec;
-      if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
-      flushAlerts();
-      if (args.summary)
-        printf("{\"refused\":0,\"text\":%s}\n", jsonString("The DXF file was not written: " + why + ".").c_str());
-      fflush(stdout);
-      return 1;
-    }
+    std::string written;
+    if (!exportGarment(&written)) return 1;
     summary += ",\"exported\":[" + written + "]";
   }
   summary += "}";

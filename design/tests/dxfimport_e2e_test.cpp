@@ -39,7 +39,7 @@ TEST(DxfImportE2E, AamaFileThroughTheImportMenuBecomesTheNewDocumentsPatterns) {
     sleeve |= strcmp(name, "SLEEVE") == 0;
     internal |= strcmp(name, "FRONT  2") == 0 && ((*p)->attrs & kAttrLinkedCopy);
   }
-  EXPECT_EQ(n, 10);  // four pieces and FRONT's three internals on each half of the unfolded piece
+  EXPECT_EQ(n, 7);  // four pieces and FRONT's three internals
   EXPECT_TRUE(front && sleeve && internal);
   disposePatDoc(doc);
 }

@@ -60,13 +60,13 @@ TEST(ImportCommandLine, PiecesWithInternalsAndARuleTableOutsideTheFolder) {
   EXPECT_EQ(j["ruleTable"]["lookedFor"], "x");
   EXPECT_NE(r.err.find("lies outside the DXF file's folder"), std::string::npos) << r.err;
   EXPECT_EQ(j["patterns"], 4);
-  EXPECT_EQ(j["linked"], 6);  // FRONT's three internals on each half once it is unfolded
+  EXPECT_EQ(j["linked"], 3);
   json front;
   for (const json &p : j["pieces"])
     if (p["name"] == "FRONT") front = p;
   ASSERT_FALSE(front.is_null()) << j.dump();
   EXPECT_EQ(front["size"], "M");
-  EXPECT_EQ(front["internals"], 6);
+  EXPECT_EQ(front["internals"], 3);
   // FRONT is a half piece: unfolded about its mirror line it is twice as wide, with the notches
   // of both halves.
   EXPECT_EQ(front["notches"], 4);

@@ -119,9 +119,8 @@ void startMarkerHeadless(void) {
 
 int runMarkerCheck(int argc, char **argv) {
   if (argc < 2 || strcmp(argv[1], "--check") != 0) return -1;
-  const bool withEntries = argc == 4 && strcmp(argv[3], "--entries") == 0;
-  if (argc != 3 && !withEntries) {
-    fprintf(stderr, "usage: marker --check FILE.MRK [--entries]\n");
+  if (argc != 3) {
+    fprintf(stderr, "usage: marker --check FILE.MRK\n");
     return 2;
   }
   startMarkerHeadless();
@@ -157,7 +156,7 @@ int runMarkerCheck(int argc, char **argv) {
       /* The versions kept when old ones are dropped, by their place in the list. */
       if (v->keep) locked += (locked.empty() ? "" : ", ") + std::to_string(index);
     }
-    const std::string entries = withEntries ? ", \"entries\": [" + entriesText(doc) + "]" : "";
+    const std::string entries = ", \"entries\": [" + entriesText(doc) + "]";
     std::string legal;
     if (gMrkCheckLegal) legal = gMrkCheckLegal(doc) ? ", \"legal\": true" : ", \"legal\": false";
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
