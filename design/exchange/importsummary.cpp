@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 #include <dirent.h>
@@ -429,15 +430,19 @@ int pickExportSizes(const char *list) {
 /* The garment exported as File > Export DXF does with dialog 454 answered by format (and the
    sizes of format 1): the files are written into a new folder beside out and moved over the
    files of the same names only when the whole export went well, so a failed export leaves
-   what was there. *written lists the files made, as JSON strings. 1 when written. */
-int exportRunGarment(const char *out, int format, const char *sizes, std::string *written) {
+   what was there. *written lists the files made, as JSON strings. 1 when written; else *why
+   says which write failed and for what reason. */
+int exportRunGarment(const char *out, int format, const char *sizes, std::string *written,
+                     std::string *why) {
   std::string path = out;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = folder + "/.design-export-XXXXXX";
   if (leaf.empty() || !mkdtemp(&temp[0])) {
-    fprintf(stderr, "design: cannot write beside \"%s\"\n", out);
+    *why = std::string("cannot write beside \"") + out + "\": " +
+           (leaf.empty() ? "no file name is given" : strerror(errno));
+    fprintf(stderr, "design: %s\n", why->c_str());
     return 0;
   }
   gDxfExportFormat = format;
@@ -467,12 +472,17 @@ int exportRunGarment(const char *out, int format, const char *sizes, std::string
       *written += std::string(written->empty() ? "" : ",") + jsonString(to);
       continue;
     }
-    if (ok) fprintf(stderr, "design: cannot replace \"%s\"\n", to.c_str());
+    if (ok) {
+      *why = "cannot replace \"" + to + "\": " + strerror(errno);
+      fprintf(stderr, "design: %s\n", why->c_str());
+    }
     ok = 0;
     unlink(from.c_str());
   }
   rmdir(temp.c_str());
-  return ok && !made.empty();
+  if (ok && made.empty()) ok = 0;
+  if (!ok && why->empty()) *why = std::string("the export to \"") + out + "\" wrote nothing";
+  return ok;
 }
 
 /* The headless start-up of the program, without the event loop and without the single
@@ -545,6 +555,20 @@ int runImportCommandLine(int argc, char **argv) {
     fflush(stdout);
     return 1;
   };
+  /* The export after an import that went well: a failure is refused naming the export and
+     the write that failed, with the export's own message when it showed one. */
+  auto exportGarment = [&](std::string *written) {
+    std::string why;
+    const long before = alertLogCount();
+    if (exportRunGarment(args.exportDxf, args.format, args.sizes, written, &why)) return true;
+    AlertLogRec rec;
+    if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
+    flushAlerts();
+    if (args.summary)
+      printf("{\"refused\":0,\"text\":%s}\n", jsonString("The DXF file was not written: " + why + ".").c_str());
+    fflush(stdout);
+    return false;
+  };
 
   if (args.hpgl) {
     std::string s;
@@ -566,7 +590,7 @@ int runImportCommandLine(int argc, char **argv) {
         return 1;
       }
       std::string written;
-      if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+      if (!exportGarment(&written)) return 1;
       summary += ",\"exported\":[" + written + "]";
     }
     summary += "}";
@@ -616,7 +640,7 @@ int runImportCommandLine(int argc, char **argv) {
   summary += "," + documentSummary() + garmentSummary();
   if (args.exportDxf) {
     std::string written;
-    if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+    if (!exportGarment(&written)) return 1;
     summary += ",\"exported\":[" + written + "]";
   }
   summary += "}";

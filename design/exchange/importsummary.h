@@ -33,7 +33,9 @@
  * dialog 454 answered by --format (3, AAMA with rule table, by default; 2 graded nest; 1 the
  * sizes of --sizes A,B, the base size alone without it). The files are written into a new
  * folder beside OUT and moved over any files of the same names only when the whole export
- * went well; the summary adds "exported", the files written.
+ * went well; the summary adds "exported", the files written. A failed export is refused with
+ * {"refused":0,"text":"The DXF file was not written: ..."}, naming the write that failed and
+ * its reason (or the export's own message).
  *
  * Exit codes: 0 taken (and saved and exported when asked), 1 refused, not saved or not
  * exported, 2 a usage error.

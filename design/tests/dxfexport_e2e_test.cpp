@@ -177,6 +177,15 @@ TEST(DxfExportCommandLine, ReplacesAnExistingFileAndRefusesBadRequests) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("no size \"XXL\""), std::string::npos) << r.err;
   EXPECT_EQ(readFile(folder.path("KEEP.DXF")), "kept\n");
+  // A folder that is not there: the import went well, the refusal names the write and why.
+  r = runDesign(folder, {"--import", fixture("aama_piece.dxf"), "--print-summary", "--export-dxf",
+                         folder.path("MISSING/OUT.DXF")});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const std::string refusal = summaryOf(r).value("text", "");
+  EXPECT_EQ(refusal.find("not imported"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("cannot write beside"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("MISSING/OUT.DXF"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("No such file or directory"), std::string::npos) << refusal;
   // Options that make no sense without an export, or sizes outside format 1: usage errors.
   for (std::vector<std::string> args : {std::vector<std::string>{"--format", "2"},
                                         {"--export-dxf", out, "--format", "4"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "marker/files/mrkcheck.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkfile.h"
 #include "platform/toolbox/windows.h"
@@ -224,15 +225,12 @@ namespace {
 /* What the command reports of the run, gathered while the request exists. */
 struct QueueRunReport {
   int32_t pieces = 0, solutions = 0;
-  double length = 0.0, efficiency = 0.0;
-  std::vector<double> yields;
 };
 
 /* Turns of the event loop until the queue is empty: the worker runs between them, the poller
    finishes the run; after seconds on the tick clock the run is told its time is up. */
-void runQueueUntilEmpty(MrkDoc **doc, double seconds, QueueRunReport *out) {
+void runQueueUntilEmpty(double seconds, QueueRunReport *out) {
   const uint32_t start = TickCount();
-  MrkVersionRec *shown = nullptr;
   EventRecord e{};
   e.what = nullEvent;
   while (hasPendingJobs() || anyMarkerNesting()) {
@@ -240,14 +238,8 @@ void runQueueUntilEmpty(MrkDoc **doc, double seconds, QueueRunReport *out) {
     if (NestRequest *r = findBusyNestRequest()) {
       out->pieces = r->polyCount;
       out->solutions = r->solutionCount;
-      out->length = r->outLength1;
-      out->efficiency = r->outYield;
     }
     pollNestJobs(&e);
-    if (doc && *doc && (*doc)->versions && (*doc)->versions != shown) {
-      shown = (*doc)->versions;
-      out->yields.push_back(nestVersionEfficiency(shown, (*doc)->versionPieceCount));
-    }
     if ((TickCount() - start) / 60.0 >= seconds) gNestTimeUp = 1;
   }
 }
@@ -319,7 +311,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   }
   NestJobRec *job = findJobOfMarker(doc);
   QueueRunReport report;
-  runQueueUntilEmpty(doc, seconds, &report);
+  runQueueUntilEmpty(seconds, &report);
   const int32_t state = job ? job->state : 0;
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
   const bool saved = done && job && !job->saveFailed && !isMarkerDirty(doc);
@@ -331,11 +323,18 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
     if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes) sizes = (*(*g)->garmentRec)->sizeCount;
   const LayoutReport r = checkMarkerLayout(doc);
   NestRunRec *run = nestRunRec(doc);
+  /* The figures are those of the marker as the run left it (and saved it): its used length
+     and efficiency, and the yields of the saved versions it holds, oldest first. */
+  double used = 0.0, area = 0.0;
+  gMrkStatusHooks.getUsedLength(doc, &used, &area);
+  std::vector<double> yields;
+  for (MrkVersionRec *v = (*doc)->versions; v; v = v->next)
+    yields.insert(yields.begin(), nestVersionEfficiency(v, (*doc)->versionPieceCount));
   printf("{\"pieces\": %d, \"placed\": %d, \"sizes\": %d, \"length\": %.4f, "
          "\"efficiency\": %.4f, \"solutions\": %d, \"versions_made\": %d, \"yields\": [",
-         report.pieces, placed, sizes, report.length, report.efficiency, report.solutions,
-         run ? run->versionsMade : 0);
-  for (size_t k = 0; k < report.yields.size(); k++) printf("%s%.4f", k ? ", " : "", report.yields[k]);
+         report.pieces, placed, sizes, placed ? used / 5.0 : 0.0, placed ? calcMarkerEfficiency(doc) : 0.0,
+         report.solutions, run ? run->versionsMade : 0);
+  for (size_t k = 0; k < yields.size(); k++) printf("%s%.4f", k ? ", " : "", yields[k]);
   printf("], \"legal\": %s, \"state\": %d, \"saved\": %s}\n", jsonBool(r.legal()), state,
          jsonBool(saved));
   for (const std::string &f : r.findings) fprintf(stderr, "%s\n", f.c_str());
@@ -344,6 +343,9 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   forgetNestRunRec(doc);
   forgetNestRecords(doc);
   gMrkWindowServices.disposeMarkerWindow(window);
-  if (!done) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
-  return done ? 0 : 1;
+  /* Only a legal layout of placed pieces is a result. */
+  const bool result = done && placed > 0 && r.legal();
+  if (!done || placed == 0) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
+  else if (!r.legal()) fprintf(stderr, "marker --nest: the nested layout is not legal; it was not saved.\n");
+  return result ? 0 : 1;
 }

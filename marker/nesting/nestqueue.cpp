@@ -16,6 +16,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placed.h"
 #include "marker/model/versions.h"
+#include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestheld.h"
 #include "marker/nesting/nestjobs.h"
@@ -36,6 +37,8 @@
 #include "services/ui/dialogrunner.h"
 
 int32_t gNestSeed = -1;
+
+int (*gNestLayoutLegal)(MrkDoc **doc) = markerLayoutLegal;
 
 namespace {
 
@@ -100,10 +103,15 @@ void finishEndedJob(NestJobRec *job) {
     job->state = job->state == kJobDone ? kJobDoneHandled : kJobStoppedHandled;
     freePlacementSnapshot(job->startPlacement);
     job->startPlacement = nullptr;
+    /* Pieces that overlap or leave the fabric are no result to save as the marker. */
+    job->illegal = gNestLayoutLegal(doc) ? 0 : 1;
     if (gNestAutoSave && !isMarkerUntitled(doc) && w) {
-      gQuietAlerts++;
-      const long saved = saveMarkerCmd(w);
-      gQuietAlerts--;
+      long saved = 0;
+      if (!job->illegal) {
+        gQuietAlerts++;
+        saved = saveMarkerCmd(w);
+        gQuietAlerts--;
+      }
       /* The marker keeps its changed mark and its window, and the job list shows it. */
       job->saveFailed = saved ? 0 : 1;
     }

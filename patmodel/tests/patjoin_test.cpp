@@ -260,6 +260,43 @@ TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
   }
 }
 
+/* The half's internal lines (owned linked copies) come out on both sides of the unfolded
+   piece: the duplicate's as they were, the half's mirrored about the fold, each with an id of
+   its own. */
+TEST_F(PatJoinTest, UnfoldedCopyCarriesTheInternalLinesOfBothHalves) {
+  for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
+    SCOPED_TRACE(program);
+    PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {});
+    PatRec **line = addPat({{4, 5}, {8, 5}}, true);
+    ASSERT_EQ(linkChildPat(line, p, kLinkOwned, 0), 1);
+    ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    gProgram = program;
+    PatRec **u = makeUnfoldedCopy(p);
+    gProgram = kProgramDesign;
+    ASSERT_NE(u, nullptr);
+    ASSERT_NE(u, p);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    std::vector<double> mids;
+    for (AttachLinkRec *l = (*u)->copyLinks; l; l = l->next) {
+      PatRec **c = (PatRec **)l->object;
+      EXPECT_EQ((*c)->parent, u);
+      EXPECT_TRUE(l->linkFlags & kLinkOwned);
+      double x0 = 1e9, x1 = -1e9;
+      VertexRec *v = (*c)->outline;
+      do {
+        x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+        v = v->next;
+      } while (v != (*c)->outline);
+      mids.push_back((x0 + x1) / 2 + (*c)->pendingOffset.x);  /* a copy's move waits there */
+    }
+    std::sort(mids.begin(), mids.end());
+    ASSERT_EQ(mids.size(), 2u) << "the line on each half";
+    EXPECT_NEAR(mids[0], -6, 1e-9) << "mirrored about the fold at x = 0";
+    EXPECT_NEAR(mids[1], 6, 1e-9);
+    deletePat(u, 1);
+  }
+}
+
 /* Under the n-th allocation failing for every n, a join, an unfold or an unfolded copy either
    completes, with the same outline and grading as a run without failures, or leaves the whole
    document exactly as it was. The halves are graded askew, so straightening turns their
