@@ -158,11 +158,15 @@ PatInstance **readInstance(Pending *pending, short ref) {
     r->anchor = anchor;
     if (ok && (kept.i5 || kept.i7) && !setMrkInstanceKept(inst, kept)) ok = mrkNoMemory();
   }
+  /* What the piece names must exist: an outline of the marker, and the entry of its piece
+     when it names one. */
+  MPieceRec **entry = ok && entryId != -1 ? findMPieceById(entryId, doc()) : nullptr;
+  if (ok && (!outline || (entryId != -1 && !entry))) ok = mrkRefuseDamaged();
   if (!ok) {
     DisposeHandle((Handle)inst);
     return nullptr;
   }
-  (*inst)->entry = findMPieceById(entryId, doc());
+  (*inst)->entry = entry;
   *pending = Pending{inst, group, link};
   return inst;
 }
@@ -571,8 +575,10 @@ int readMrkPlacementBlock(short ref) {
     if (!readBELong(&entryId, ref) || !readBEDoublePair(&p1, ref) ||
         !readBEDoublePair(&p2, ref) || !readBEDoubleArray(values, 4, ref))
       return 0;
+    MPieceRec **entry = entryId == -1 ? nullptr : findMPieceById(entryId, d);
+    if (entryId != -1 && !entry) return mrkRefuseDamaged();
     kept = mrkStoredKept(d, k);
-    kept->entry = findMPieceById(entryId, d);
+    kept->entry = entry;
     kept->point1 = p1;
     kept->point2 = p2;
     memcpy(kept->values, values, sizeof values);

@@ -280,16 +280,15 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   std::error_code ec;
   if (!fs::is_regular_file(in, ec))
     return refuse(std::string("the marker file ") + in + " could not be found.");
-  /* --out: the copy is nested and saved, the original stays as it was. */
+  /* --out: the marker is read from IN, which stays as it was, and OUT is written once, with
+     the result, through a temporary file; nothing touches OUT before there is a result. */
+  const bool toOther = out && !fs::equivalent(in, out, ec);
+  Str255 outName;
+  short outVol = 0;
+  long outDir = 0;
+  if (toOther && !locate(out, outName, &outVol, &outDir))
+    return refuse(std::string("the folder of ") + out + " could not be found.");
   const char *path = in;
-  if (out) {
-    if (!fs::equivalent(in, out, ec)) {
-      ec.clear();
-      fs::copy_file(in, out, fs::copy_options::overwrite_existing, ec);
-      if (ec) return refuse(std::string(out) + " could not be written.");
-    }
-    path = out;
-  }
   Str255 name;
   short vol = 0;
   long dirID = 0;
@@ -308,7 +307,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   SelectWindow(window);
   const int32_t minutes = (int32_t)ceil(seconds / 60.0);
   nestTimeMin(*doc) = minutes > 0 ? minutes : 1;
-  nestSaveWhenDone(*doc) = 1;
+  nestSaveWhenDone(*doc) = toOther ? 0 : 1;
   gNestSeed = (int32_t)seed;
   /* Nobody answers here: questions go on, dialogs take their default. */
   gQuestionAnswer = 1;
@@ -322,7 +321,14 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   runQueueUntilEmpty(doc, seconds, &report);
   const int32_t state = job ? job->state : 0;
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
-  const bool saved = done && job && !job->saveFailed && !isMarkerDirty(doc);
+  bool saved = false;
+  if (toOther && done) {
+    gQuietAlerts++;
+    saved = writeMarkerFileAt(doc, outName, outVol, outDir) == 1;
+    gQuietAlerts--;
+  } else if (done) {
+    saved = job && !job->saveFailed && !isMarkerDirty(doc);
+  }
   int32_t placed = 0, sizes = 0;
   MrkCursor cur = nullptr;
   for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p; p = getNextVisPatInstance(&cur))
@@ -345,5 +351,8 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   forgetNestRecords(doc);
   gMrkWindowServices.disposeMarkerWindow(window);
   if (!done) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
-  return done ? 0 : 1;
+  else if (!saved)
+    fprintf(stderr, "marker --nest: the result could not be saved in %s.\n", out ? out : in);
+  /* A run whose result is not on the disk has failed, whatever the engine found. */
+  return done && saved ? 0 : 1;
 }

@@ -287,10 +287,10 @@ TEST_F(AltWidths, AnUnrelatedFileOfAGeneratedNameIsReplacedOnlyWhenTheUserAgrees
 
 TEST_F(AltWidths, AStopPartWayLeavesEveryQueuedAlternativeItsEntry) {
   current();
-  // The second alternative's file cannot be created (the first takes its file, a temporary
-  // file for its copy and one for its save): the first is made and queued, and the master's
-  // table holds its entry, so its result has somewhere to go.
-  tbFileFailAfter(tbFileOpCreate, 4, ioErr, true);
+  // The second alternative's file cannot be created (the first takes a temporary file for its
+  // copy and one for its save): the first is made and queued, and the master's table holds its
+  // entry, so its result has somewhere to go.
+  tbFileFailAfter(tbFileOpCreate, 3, ioErr, true);
   gQuietAlerts = 1;
   EXPECT_EQ(makeAltWidthMarkers(146, 148, 2, 0, 1, 1, 1, 2), 1);
   gQuietAlerts = 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -370,6 +371,89 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   const std::string missing = runProgram("--nest '" + (dir / "NONE.MRK").string() + "'", &status);
   EXPECT_EQ(WEXITSTATUS(status), 1) << missing;
+}
+
+// --out is written once, through a temporary file of its own, and only with a result: a refused
+// input leaves it as it was; a link of the user's own is written through (what it names keeps
+// its permissions); files planted under the old temporary names stop nothing; runs started at
+// once in one folder each save their own result; and a result that is not saved fails the run.
+TEST_F(RealEngine, TheNestCommandWritesItsOutputOnceAndOnlyWithAResult) {
+  int status = -1;
+  const std::string a = (dir / "A.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --out '" + a + "'", &status);
+  ASSERT_EQ(status, 0);
+  auto bytes = [](const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // Not a marker: refused, and the output untouched.
+  std::ofstream(dir / "NOT.MRK") << "this is not a marker";
+  std::ofstream(dir / "KEEP.MRK") << "keep me";
+  std::string out = runProgram("--nest '" + (dir / "NOT.MRK").string() + "' --seconds 1 --out '" +
+                                   (dir / "KEEP.MRK").string() + "'", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(bytes(dir / "KEEP.MRK"), "keep me");
+
+  // Planted names of the old temporary scheme beside the output, and the output a link of
+  // the user's own to a private file in another folder.
+  const long now = (long)time(nullptr) + 2082844800L;  // seconds since 1904, the files' clock
+  for (long n = now - 5; n < now + 120; n++) std::ofstream(dir / (std::to_string(n) + ".tmp")) << "";
+  fs::create_directories(dir / "private");
+  std::ofstream(dir / "private" / "REAL.MRK") << "old";
+  fs::permissions(dir / "private" / "REAL.MRK", fs::perms(0600));
+  fs::create_symlink(dir / "private" / "REAL.MRK", dir / "LINK.MRK");
+  out = runProgram("--nest '" + a + "' --seconds 1 --seed 3 --out '" + (dir / "LINK.MRK").string() + "'",
+                   &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(field(out, "saved"), "true") << out;
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.MRK"));
+  EXPECT_EQ(fs::status(dir / "private" / "REAL.MRK").permissions(), fs::perms(0600));
+  std::string checked = runProgram("--check '" + (dir / "private" / "REAL.MRK").string() + "'", &status);
+  EXPECT_EQ(status, 0) << checked;
+  EXPECT_EQ(field(checked, "placed"), field(out, "placed")) << checked;
+  EXPECT_EQ(field(runProgram("--check '" + a + "'", &status), "placed"), "0") << "the input stays";
+
+  // Three runs at once in this folder, each to its own output.
+  std::vector<FILE *> runs;
+  for (int k = 0; k < 3; k++) {
+    const std::string command = std::string("VESTAMO_DISPLAY=headless '") + MARKER_PROGRAM_PATH +
+                                "' --nest '" + a + "' --seconds 1 --out '" +
+                                (dir / ("P" + std::to_string(k) + ".MRK")).string() + "' 2>&1";
+    runs.push_back(popen(command.c_str(), "r"));
+    ASSERT_NE(runs.back(), nullptr);
+  }
+  for (int k = 0; k < 3; k++) {
+    std::string text;
+    char buf[512];
+    while (fgets(buf, sizeof buf, runs[k])) text += buf;
+    EXPECT_EQ(pclose(runs[k]), 0) << text;
+    EXPECT_EQ(field(text, "saved"), "true") << text;
+    checked = runProgram("--check '" + (dir / ("P" + std::to_string(k) + ".MRK")).string() + "'", &status);
+    EXPECT_EQ(field(checked, "placed"), field(text, "placed")) << checked;
+  }
+
+  // A result that cannot be saved (a folder has the name) fails the run.
+  fs::create_directories(dir / "FOLDER.MRK");
+  out = runProgram("--nest '" + a + "' --seconds 1 --out '" + (dir / "FOLDER.MRK").string() + "'", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(field(out, "saved"), "false") << out;
+  // So does one whose output is a link another user put there (only the administrator can
+  // make one for the test); what it names stays as it was.
+  if (geteuid() == 0) {
+    std::ofstream(dir / "private" / "KEY") << "key";
+    fs::permissions(dir / "private" / "KEY", fs::perms(0600));
+    fs::create_symlink(dir / "private" / "KEY", dir / "THEIRS.MRK");
+    ASSERT_EQ(lchown((dir / "THEIRS.MRK").c_str(), 4321, 4321), 0);
+    out = runProgram("--nest '" + a + "' --seconds 1 --out '" + (dir / "THEIRS.MRK").string() + "'", &status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(bytes(dir / "private" / "KEY"), "key");
+    EXPECT_EQ(fs::status(dir / "private" / "KEY").permissions(), fs::perms(0600));
+  }
+  // Nothing of the runs is left beside their files but the planted names.
+  for (const auto &e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_NE(n[0], '.') << n << " was left";
+  }
 }
 
 // A shirt marker 10 cm wide: its pieces cannot lie across the fabric, so the checks before
