@@ -104,8 +104,10 @@ struct Pending {
   int32_t groupId, linkId;
 };
 
-/* Reads one record into a new placed piece (in no list): the piece, or nil after a failure. */
-PatInstance **readInstance(Pending *pending, short ref) {
+/* Reads one record into a new placed piece (in no list): the piece, or nil after a failure.
+   A piece that lies on the marker (placed) must name one of the marker's outlines; a stored
+   one may name none. */
+PatInstance **readInstance(Pending *pending, bool placed, short ref) {
   PatInstance **inst = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
   if (allocFailed(inst)) {
     mrkNoMemory();
@@ -158,10 +160,11 @@ PatInstance **readInstance(Pending *pending, short ref) {
     r->anchor = anchor;
     if (ok && (kept.i5 || kept.i7) && !setMrkInstanceKept(inst, kept)) ok = mrkNoMemory();
   }
-  /* What the piece names must exist: an outline of the marker, and the entry of its piece
+  /* What the piece names must exist: the outline of its index, and the entry of its piece
      when it names one. */
   MPieceRec **entry = ok && entryId != -1 ? findMPieceById(entryId, doc()) : nullptr;
-  if (ok && (!outline || (entryId != -1 && !entry))) ok = mrkRefuseDamaged();
+  const bool noOutline = outlineIndex != -1 ? !outline : placed;
+  if (ok && (noOutline || (entryId != -1 && !entry))) ok = mrkRefuseDamaged();
   if (!ok) {
     DisposeHandle((Handle)inst);
     return nullptr;
@@ -310,7 +313,7 @@ int readMrkInstances(short ref) {
   pending.reserve((size_t)v);
   for (int32_t k = 0; k < v; k++) {
     Pending p{};
-    PatInstance **inst = readInstance(&p, ref);
+    PatInstance **inst = readInstance(&p, true, ref);
     if (!inst) return 0;
     /* Only visible pieces are written here: a hidden mark in a damaged or foreign file is
        dropped, so that the piece stays in the lists that own it. */
@@ -562,7 +565,7 @@ int readMrkPlacementBlock(short ref) {
     int32_t id = 0, entryId = 0;
     Pending pend{};
     if (!readBELong(&id, ref)) return 0;
-    PatInstance **piece = readInstance(&pend, ref);
+    PatInstance **piece = readInstance(&pend, false, ref);
     if (!piece) return 0;
     (*piece)->groupNext = nullptr;
     (*piece)->link = nullptr;

@@ -190,35 +190,6 @@ NestWorkerSummary nestMarkerOnWorker(double seconds, int32_t seed) {
   return s;
 }
 
-LayoutReport checkMarkerLayout(MrkDoc **doc) {
-  std::vector<std::vector<double>> points;
-  MrkCursor cur = nullptr;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
-       p = getNextVisPatInstance(&cur)) {
-    const DPoint *pts = polyPoints((*(*p)->outline)->main);
-    const int32_t n = nestVertexCount(p);
-    std::vector<double> poly;
-    for (int32_t k = 0; pts && k < n; k++) {
-      poly.push_back(((*p)->position.x + pts[k].x) / kNestCoordFactor);
-      poly.push_back(((*p)->position.y + pts[k].y) / kNestCoordFactor);
-    }
-    points.push_back(std::move(poly));
-  }
-  const size_t n = points.size();
-  std::vector<const double *> polys(n);
-  std::vector<int32_t> counts(n), placed(n, 1);
-  std::vector<double> zero(n, 0.0);
-  for (size_t i = 0; i < n; i++) {
-    polys[i] = points[i].data();
-    counts[i] = (int32_t)(points[i].size() / 2);
-  }
-  const LayoutInput in{polys.data(), counts.data(), (int32_t)n, placed.data(), zero.data(),
-                       zero.data(), zero.data(), nullptr, nestFabricWidth(doc)};
-  return checkLayout(in);
-}
-
-int markerLayoutLegal(MrkDoc **doc) { return checkMarkerLayout(doc).legal() ? 1 : 0; }
-
 namespace {
 
 /* What the command reports of the run, gathered while the request exists. */
