@@ -165,6 +165,10 @@ PatInstance **readInstance(Pending *pending, bool placed, short ref) {
   MPieceRec **entry = ok && entryId != -1 ? findMPieceById(entryId, doc()) : nullptr;
   const bool noOutline = outlineIndex != -1 ? !outline : placed;
   if (ok && (noOutline || (entryId != -1 && !entry))) ok = mrkRefuseDamaged();
+  /* Where it lies and how it is turned must be numbers the boxes and the checks can take. */
+  const double where[6] = {(*inst)->position.x, (*inst)->position.y, (*inst)->anchor.x,
+                           (*inst)->anchor.y, (*inst)->rotCos, (*inst)->rotSin};
+  if (ok) ok = mrkCheckCoords(where, 6);
   if (!ok) {
     DisposeHandle((Handle)inst);
     return nullptr;

@@ -47,6 +47,7 @@
 #include "platform/toolbox/tbtime.h"
 #include "nestengine/placement/nesting_api.h"
 #include "patmodel/garment.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -63,7 +64,8 @@ clock_t gDeadline = 0;
 int32_t gSolutions = 0;
 int32_t gFindings9 = 0;
 
-int32_t stopAtDeadline() { return clock() >= gDeadline ? 1 : 0; }
+/* The run ends at its deadline, or early at a termination request. */
+int32_t stopAtDeadline() { return clock() >= gDeadline || tbTerminationRequested() ? 1 : 0; }
 int32_t countSolution(const int32_t *, const double *, const double *, const double *,
                       const int32_t *, double, double, double) {
   gSolutions++;
@@ -219,7 +221,8 @@ void runQueueUntilEmpty(MrkDoc **doc, double seconds, QueueRunReport *out) {
       shown = (*doc)->versions;
       out->yields.push_back(nestVersionEfficiency(shown, (*doc)->versionPieceCount));
     }
-    if ((TickCount() - start) / 60.0 >= seconds) gNestTimeUp = 1;
+    /* A termination request ends the run as its time running out does. */
+    if ((TickCount() - start) / 60.0 >= seconds || tbTerminationRequested()) gNestTimeUp = 1;
   }
 }
 

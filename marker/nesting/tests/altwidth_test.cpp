@@ -544,6 +544,22 @@ TEST_F(ServerFolder, TheMarkerIsHandedOverAsThreeArgumentsAndItsWindowCloses) {
                            "\narg=" + server.string() + "\narg=M.MRK.lnk\n");
 }
 
+// A marker whose name begins with '-' would reach the hand-over program where an option can
+// stand (its shortcut's name, the third argument): it is refused as unsafe and nothing starts.
+TEST_F(ServerFolder, AMarkerNameThatReadsAsAnOptionIsNotHandedOver) {
+  const fs::path server = dir / "server";
+  fs::create_directories(server);
+  setFolder(server.string());
+  WindowPtr w = makeSavedMarker("-M.MRK");
+  ASSERT_NE(w, nullptr);
+  MrkDoc **doc = windowMarker(w);
+  const int32_t before = handOversStarted();
+  alertLogClear();
+  EXPECT_EQ(handMarkerToServer(doc, w), kHandOverRefused);
+  EXPECT_EQ(handOversStarted(), before) << "nothing was started";
+  EXPECT_FALSE(fs::exists(log));
+}
+
 TEST_F(ServerFolder, UnsafeOrMissingFoldersUnsavedMarkersAndRefusedClosesHandNothingOver) {
   const int32_t before = handOversStarted();
   // A quote in the folder's name.

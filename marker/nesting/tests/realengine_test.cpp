@@ -11,6 +11,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -454,6 +456,58 @@ TEST_F(RealEngine, TheNestCommandWritesItsOutputOnceAndOnlyWithAResult) {
     const std::string n = e.path().filename().string();
     EXPECT_NE(n[0], '.') << n << " was left";
   }
+}
+
+/* Whether the process runs the marker program and has its own handler for sig (its
+   caught-signal mask in /proc): a child not yet past exec has this test's handlers. */
+bool catchesSignal(pid_t pid, int sig) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+  if (ec || !fs::equivalent(exe, MARKER_PROGRAM_PATH, ec)) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// A termination request ends a long nesting run as its time running out does: the run stops
+// and the command reports and ends on its own, long before its ten minutes.
+TEST_F(RealEngine, ATerminationRequestEndsALongNestRun) {
+  int status = -1;
+  const std::string a = (dir / "A.MRK").string(), b = (dir / "B.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --out '" + a + "'", &status);
+  ASSERT_EQ(status, 0);
+  const std::string out = (dir / "out.txt").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("VESTAMO_DISPLAY", "headless", 1);
+    if (!freopen(out.c_str(), "w", stdout)) _exit(99);
+    execl(MARKER_PROGRAM_PATH, MARKER_PROGRAM_PATH, "--nest", a.c_str(), "--seconds", "600", "--out",
+          b.c_str(), (char *)nullptr);
+    _exit(98);
+  }
+  ASSERT_GT(pid, 0);
+  /* The request is sent once the program has its handler for it. */
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!catchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline) sched_yield();
+  ASSERT_TRUE(catchesSignal(pid, SIGTERM));
+  kill(pid, SIGTERM);
+  int rc = 0;
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  pid_t got = 0;
+  while ((got = waitpid(pid, &rc, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) sched_yield();
+  if (got == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &rc, 0);
+  }
+  ASSERT_EQ(got, pid) << "the run went on after the request";
+  ASSERT_TRUE(WIFEXITED(rc)) << "ended by the signal, not by itself";
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(field(text, "state"), "") << "the run's report\n" << text;
+  /* What the run had found by then is what it saved; a run stopped before any finding fails. */
+  EXPECT_EQ(WEXITSTATUS(rc) == 0, field(text, "saved") == "true") << text;
 }
 
 // A shirt marker 10 cm wide: its pieces cannot lie across the fabric, so the checks before
