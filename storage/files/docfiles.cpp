@@ -293,6 +293,9 @@ int openDocFile(ConstStringPtr name, short vol, long dirID, short *refOut, int m
   int16_t ref = 0;
   OSErr err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &spec);
   if (err == noErr) err = FSpOpenDF(&spec, mode == kOpenRead ? fsCurPerm : fsRdWrPerm, &ref);
+  /* A document opened to be kept and saved: the temporary files a killed save of it left go
+     now (safesave.cpp names and removes them). */
+  if (err == noErr && mode != kOpenRead) FSpRemoveStaleTemps(&spec);
   if (err == noErr) {
     *refOut = ref;
     setupFileBuffers(ref, bufMode);

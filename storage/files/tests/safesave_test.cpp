@@ -352,20 +352,28 @@ TEST_F(SafeSave, TemporaryFilesCarryTheDocumentsPermissionsWhileWritten) {
   umask(mask);
 }
 
-// What a killed save left (its temporary file, by name and owner) goes with the next save.
-TEST_F(SafeSave, TheNextSaveRemovesTemporariesAKilledSaveLeft) {
+// What a killed save left (its temporary file, by name and owner) goes with the next save of
+// the document, or when the document is next opened to be worked on.
+TEST_F(SafeSave, TheNextSaveOrOpenRemovesTemporariesAKilledSaveLeft) {
   writeTarget("old");
   pid_t pid = fork();
   if (pid == 0) _exit(0);
   int status = 0;
   waitpid(pid, &status, 0);
   const fs::path left = dir / (".BLOUSE.PAT." + std::to_string(pid) + "-00112233445566aa.tmp");
-  std::ofstream(left) << "half a docu";
-  gNewContents = {'n', 'e', 'w'};
-  short ref = 0;
-  ASSERT_EQ(save(&ref, 0, kBufNone), 1);
-  EXPECT_FALSE(fs::exists(left));
-  EXPECT_EQ(entries(), 1u);
+  for (bool bySave : {true, false}) {
+    std::ofstream(left) << "half a docu";
+    short ref = 0;
+    if (bySave) {
+      gNewContents = {'n', 'e', 'w'};
+      ASSERT_EQ(save(&ref, 0, kBufNone), 1);
+    } else {
+      ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+      EXPECT_EQ(closeDocFile(ref, vol), 1);
+    }
+    EXPECT_FALSE(fs::exists(left)) << (bySave ? "save" : "open");
+    EXPECT_EQ(entries(), 1u);
+  }
 }
 
 TEST(WriteBuffer, AWriteLargerThanTheBufferKeepsTheByteOrder) {
