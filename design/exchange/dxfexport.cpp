@@ -24,6 +24,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
 #include "services/ui/dialogrunner.h"
 #include "storage/commands/dxfcmds.h"
 
@@ -490,18 +491,16 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
 
 namespace {
 /* Makes, opens, writes and closes one file of the folder; 1 when all of it went well. */
+/* The file is written as a temporary file that takes its name once complete (docfiles.h). */
 template <typename Writer>
 int writeOneDxfFile(const char *fileName, short vol, long dirID, Writer writer) {
   Str255 name;
   CopyCStringToPascal(fileName, name);
-  if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
-  short ref = 0;
-  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
-  int ok = writer(ref);
-  long pos = 0;
-  if (ok && getDocFilePos(ref, &pos) == noErr) ok = setDocFileEnd(ref, pos);
-  if (!closeDocFile(ref, vol)) ok = 0;
-  if (!ok) internalMessageC("DXF Write Failed!");
+  auto run = [](short ref, void *ctx) { return (*static_cast<Writer *>(ctx))(ref); };
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kDxfFileKind, kBufWrite, run, &writer, &err);
+  if (err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+  else if (!ok) internalMessageC("DXF Write Failed!");
   return ok;
 }
 }  // namespace

@@ -573,6 +573,14 @@ int runImportCommandLine(int argc, char **argv) {
   if (args.hpgl) {
     std::string s;
     if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse(s);
+    /* --out: the imported document is saved there as Save As does, or the run fails. */
+    if (args.out) {
+      alertLogClear();
+      nShown = 0;
+      sOutPath = args.out;
+      gFileDialogProc = answerOutPath;
+      if (!gCurPatWindow || !saveAsPatternCmd(gCurPatWindow)) return refuse();
+    }
     flushAlerts();
     if (args.summary) printf("%s\n", s.c_str());
     fflush(stdout);

@@ -160,18 +160,18 @@ int writeRulFile(StringPtr name, short vol, long dirID, int32_t first, int32_t e
   if (name[0] > 251) name[0] = 251;
   memcpy(name + 1 + name[0], ".RUL", 4);
   name[0] = (unsigned char)(name[0] + 4);
-  if (!createDocFile(kDxfFileKind, name, vol, dirID)) {
-    internalMessageC("Cannot create RUL file.");
-    return 0;
-  }
-  short ref = 0;
-  if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone) != 1) {
-    internalMessageC("Cannot open RUL file.");
-    return 0;
-  }
-  std::string cname((const char *)name + 1, name[0]);
-  int ok = writeRulTable(ref, cname.c_str(), first, end);
-  closeDocFile(ref, vol);
+  /* Written as a temporary file that takes the name once complete (docfiles.h). */
+  struct Table {
+    std::string name;
+    int32_t first, end;
+  } table{std::string((const char *)name + 1, name[0]), first, end};
+  auto run = [](short ref, void *ctx) {
+    const Table *t = static_cast<Table *>(ctx);
+    return writeRulTable(ref, t->name.c_str(), t->first, t->end);
+  };
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kDxfFileKind, kBufNone, run, &table, &err);
+  if (err != noErr) internalMessageC("Cannot create RUL file.");
   return ok ? 1 : 0;
 }
 

@@ -8,6 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -59,15 +62,28 @@ int refused(int number, const char *text) {
   return 1;
 }
 
+/* Larger than any marker the program writes; a file beyond it is not read at all. */
+constexpr long long kMaxMarkerFileBytes = 512LL * 1024 * 1024;
+
+/* The whole of a regular file: a device, a pipe or a folder is refused before anything is
+   read, and so is a file above the limit, so that no input can make the check read without
+   end. */
 bool readFileBytes(const char *path, std::vector<unsigned char> *out) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return false;
+  /* Opened without waiting, so that a pipe with no writer does not hold the check up. */
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxMarkerFileBytes) {
+    close(fd);
+    return false;
+  }
   unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0 &&
+         (long long)out->size() + n <= kMaxMarkerFileBytes)
+    out->insert(out->end(), buf, buf + n);
+  close(fd);
+  return n == 0;
 }
 
 /* One object per piece entry, in the marker's order: its garment's fabric, the piece's name and

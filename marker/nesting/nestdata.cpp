@@ -131,10 +131,6 @@ bool nestFolded(MrkDoc **doc) {
   return doc && (*doc)->params && (*(*doc)->params)->fabricLayout != kFabricOpen;
 }
 
-double nestFabricWidth(MrkDoc **doc) {
-  return doc && (*doc)->params ? (*(*doc)->params)->fabricWidth / 10.0 : 0.0;
-}
-
 bool isInCurrentSection(MPieceRec **entry, MrkDoc **doc) {
   NestMarkerRec *m = nestMarkerRec(doc);
   if (!m || m->sectionCount < 2) return true;

@@ -19,28 +19,14 @@
 
 namespace {
 
-const DPoint *outlinePoints(PatInstance **piece, int32_t *count) {
-  *count = 0;
-  PieceOutlineRec **o = piece ? (*piece)->outline : nullptr;
-  if (!o || !outlineHoldsData(o) || !(*o)->main) return nullptr;
-  const PiecePolyRec *poly = (*o)->main;
-  const DPoint *pts = polyPoints(poly);
-  if (!pts || poly->count < 1) return nullptr;
-  int32_t n = poly->count;
-  /* Point n repeats point 0 on a closed polygon; the engine closes it itself. */
-  if (pts[n].x != pts[0].x || pts[n].y != pts[0].y) n++;
-  *count = n;
-  return pts;
-}
-
 /* A block of the piece's outline points in engine units, or nil. */
 double *enginePoints(PatInstance **piece, int32_t *count) {
-  const DPoint *pts = outlinePoints(piece, count);
+  const DPoint *pts = nestOutlinePoints(piece, count);
   if (!pts) return nullptr;
   const int32_t n = *count;
   double *block = (double *)NewPtr((Size)(2 * n) * (Size)sizeof(double));
   if (allocFailed(block)) return nullptr;
-  pts = outlinePoints(piece, count);  /* the allocation may have moved the outline's block */
+  pts = nestOutlinePoints(piece, count);  /* the allocation may have moved the outline's block */
   for (int32_t k = 0; k < n; k++) {
     block[2 * k] = pts[k].x / kNestCoordFactor;
     block[2 * k + 1] = pts[k].y / kNestCoordFactor;
@@ -76,12 +62,6 @@ void countNestSelected(MrkDoc **doc) {
   setSelectionKind((*st)->selectedPieces, (*st)->selectedGuides);
 }
 
-
-int32_t nestVertexCount(PatInstance **piece) {
-  int32_t n = 0;
-  outlinePoints(piece, &n);
-  return n;
-}
 
 double nestRotationArgument(MPieceRec **entry, MrkDoc **doc) {
   NestMarkerRec *m = nestMarkerRec(doc);

@@ -5,6 +5,7 @@
 #ifndef VESTAMO_MARKER_TESTS_MARKERRUN_H
 #define VESTAMO_MARKER_TESTS_MARKERRUN_H
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
@@ -212,7 +213,21 @@ class RunFolder {
   const std::string &root() const { return root_; }
   std::string at(const std::string &name) const { return root_ + "/" + name; }
   std::string profile() const { return at("config/Vestamo/Vestamo-Marker.INI"); }
-  std::string socket() const { return at("runtime/vestamo/marker.sock"); }
+  /* The program's socket in the run's private folder ("marker-" and a digest of the display
+     and configuration, then ".sock"); a name that is not there while there is none. */
+  std::string socket() const {
+    if (DIR *d = opendir(at("runtime/vestamo").c_str())) {
+      std::string found;
+      while (struct dirent *e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.rfind("marker-", 0) == 0 && n.size() > 5 && n.compare(n.size() - 5, 5, ".sock") == 0)
+          found = n;
+      }
+      closedir(d);
+      if (!found.empty()) return at("runtime/vestamo/" + found);
+    }
+    return at("runtime/vestamo/marker-none.sock");
+  }
   void put(const std::string &name, const std::string &text) const { std::ofstream(at(name)) << text; }
   /* A copy of the placed fixture in the run's folder; its path. */
   std::string placedCopy(const std::string &name = "placed.MRK") const {

@@ -23,6 +23,7 @@
 #include "services/ui/questions.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
 
 int32_t gDxfExportFormat = 3;
 uint8_t gDxfOptionA = 0;
@@ -222,15 +223,26 @@ long exportDxfFile(void) {
   if (!askSaveFileName(kFileKindDxf, name, &vol, &dirID)) return 0;
   const bool ownFiles = gXchCheck14 || gDxfSeveralFiles;
   short ref = 0;
+  /* The one file is written as a temporary file that takes the name once complete. */
+  TempDocFile file;
   if (!ownFiles) {
-    if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
-    if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite3, kBufNone) != 1) return 0;
+    const OSErr err = beginTempDocFile(name, vol, dirID, kDxfFileKind, kBufNone, &file);
+    if (err != noErr) {
+      reportFileError(err, kFileOpWrite, name, vol, dirID);
+      return 0;
+    }
+    ref = file.ref;
   }
   Str255 base;
   memcpy(base, name, (size_t)name[0] + 1);
   stripSuffix(base, ".DXF");
   gDxfHooks.writeDxfGarment(ref, base, vol, dirID);
-  if (!ownFiles) closeDocFile(ref, vol);
+  if (!ownFiles) {
+    OSErr err = closeTempDocFile(&file, vol);
+    if (err == noErr) err = placeTempDocFile(&file, 0);
+    if (err != noErr && err != kCloseFailedErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+    endTempDocFile(&file, vol);
+  }
   gDxfHooks.endDxfImport();
   return 1;
 }

@@ -287,10 +287,10 @@ TEST_F(AltWidths, AnUnrelatedFileOfAGeneratedNameIsReplacedOnlyWhenTheUserAgrees
 
 TEST_F(AltWidths, AStopPartWayLeavesEveryQueuedAlternativeItsEntry) {
   current();
-  // The second alternative's file cannot be created (the first takes its file, a temporary
-  // file for its copy and one for its save): the first is made and queued, and the master's
-  // table holds its entry, so its result has somewhere to go.
-  tbFileFailAfter(tbFileOpCreate, 4, ioErr, true);
+  // The second alternative's file cannot be created (the first takes a temporary file for its
+  // copy and one for its save): the first is made and queued, and the master's table holds its
+  // entry, so its result has somewhere to go.
+  tbFileFailAfter(tbFileOpCreate, 3, ioErr, true);
   gQuietAlerts = 1;
   EXPECT_EQ(makeAltWidthMarkers(146, 148, 2, 0, 1, 1, 1, 2), 1);
   gQuietAlerts = 0;
@@ -542,6 +542,22 @@ TEST_F(ServerFolder, TheMarkerIsHandedOverAsThreeArgumentsAndItsWindowCloses) {
   ASSERT_TRUE(waitForHandOvers(before + 1, 60000));
   EXPECT_EQ(logText(), std::string("cwd=") + cwd + "\nargc=3\narg=" + (dir / "M.MRK").string() +
                            "\narg=" + server.string() + "\narg=M.MRK.lnk\n");
+}
+
+// A marker whose name begins with '-' would reach the hand-over program where an option can
+// stand (its shortcut's name, the third argument): it is refused as unsafe and nothing starts.
+TEST_F(ServerFolder, AMarkerNameThatReadsAsAnOptionIsNotHandedOver) {
+  const fs::path server = dir / "server";
+  fs::create_directories(server);
+  setFolder(server.string());
+  WindowPtr w = makeSavedMarker("-M.MRK");
+  ASSERT_NE(w, nullptr);
+  MrkDoc **doc = windowMarker(w);
+  const int32_t before = handOversStarted();
+  alertLogClear();
+  EXPECT_EQ(handMarkerToServer(doc, w), kHandOverRefused);
+  EXPECT_EQ(handOversStarted(), before) << "nothing was started";
+  EXPECT_FALSE(fs::exists(log));
 }
 
 TEST_F(ServerFolder, UnsafeOrMissingFoldersUnsavedMarkersAndRefusedClosesHandNothingOver) {
