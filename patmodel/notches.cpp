@@ -229,8 +229,8 @@ int turnDirPointsInward(PatRec **pat) {
   VertexRec *v = first;
   do {
     if (isNotch(v) && !(v->flags & kVFlagRunMark) && !inRegion(v)) {
-      flipDirPoint(v);
-      if (!inRegion(v)) computeDirPoint(v, v->inEdge);
+      turnNotchDirection(v);
+      if (!inRegion(v)) setDefaultNotchDir(v, v->inEdge);
       changed = 1;
     }
     v = v->next;

@@ -352,7 +352,7 @@ namespace {
 
 /* The notch of point q on vertex v. */
 void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
-  if (!makeCurveVertex(v, 1)) {
+  if (!makeNotchVertex(v, 1)) {
     if (gMemFailed) dxfOutOfMemory();
     return;
   }
@@ -381,13 +381,13 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
   if (!finiteCoord(L)) L = 0;
   double s = gDxfImport.scale;
   if (!angleGiven) {
-    computeDirPoint(v, v->inEdge);
+    setDefaultNotchDir(v, v->inEdge);
     if (fabs(L) >= 0.0001) setDirPointDist(v, L * s);
   } else {
     double a = angle * kPi / 180.0;
     double d = L * s;
     if (fabs(L) < 0.0001) {
-      d = (double)kModelUnitsPerCm * gDirPointLen;
+      d = (double)kModelUnitsPerCm * gNotchLength;
       dxfWarn(nullptr, kDxfMsgNotchZeroLength);
     }
     double x = 0, y = 0;

@@ -3,6 +3,7 @@
  */
 #include "output/plot/printerdrv.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/units.h"
@@ -12,6 +13,7 @@
 #include "patmodel/annot.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/printertext.h"
+#include "patmodel/textstate.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
@@ -25,7 +27,7 @@ int32_t gPrinterDPI = 72;
 TPPrPort gPrintPort = nullptr;
 GrafPtr gSavedPrintPort = nullptr;
 uint8_t gPrintPageOpen = 0;
-long gUndrawnPrintAnnots = 0;
+long gPrintedAnnotTexts = 0;
 
 namespace {
 
@@ -35,13 +37,33 @@ constexpr long kAllPagesLast = 32767;
 constexpr short kJobFirstPage = 1, kJobLastPage = 9999;
 constexpr double kSmallestLabelCm = 0.125;
 
-void countUndrawnAnnot(AnnotRec *, DPoint) { gUndrawnPrintAnnots++; }
-
 const PlotConfig *cfg(void) { return gCurPlotConfig ? *gCurPlotConfig : nullptr; }
 
 int32_t roundAway(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
 
 short to16(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
+
+/* An annotation's text in the printing port, in its font and face at the device size: its
+   text box (model units) scaled by the device factors, the lines broken as on the screen. A
+   turned annotation is printed unturned at the place of its text box. */
+void drawPrintedAnnot(AnnotRec *annot, DPoint devPerModel) {
+  gPrintedAnnotTexts++;
+  if (!annot->text || annot->textLen <= 0) return;
+  const double sx = devPerModel.x * (annot->hScale > 0 ? annot->hScale : 1);
+  const double sy = devPerModel.y * (annot->vScale > 0 ? annot->vScale : 1);
+  Rect r;
+  r.left = to16(roundAway(annot->textRect.left * devPerModel.x));
+  r.top = to16(roundAway(annot->textRect.top * devPerModel.y));
+  r.right = to16(roundAway(r.left + (annot->textRect.right - annot->textRect.left) * sx) + 2);
+  r.bottom = to16(roundAway(r.top + (annot->textRect.bottom - annot->textRect.top) * sy) + 2);
+  TextStateRec ts;
+  saveTextState(&ts);
+  TextFont(annot->style.font);
+  TextSize((short)std::max(1L, std::lround(annot->style.size * sy)));
+  TextFace(annot->style.face);
+  TextBox(annot->text, annot->textLen, &r, 0);
+  restoreTextState(&ts);
+}
 
 /* A printing call's result: 0 goes on; anything else is shown and ends the step. */
 bool printFailed(void) {
@@ -218,14 +240,12 @@ void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int3
   /* Unstroked annotations are drawn only when the page is not turned. */
   if (gOrientAlongX) return;
   offsetAnnot(annot, DPoint{-offset.x, -offset.y});
-  gDrawRotatedAnnotHook(annot, gDevPerModel);
+  drawPrintedAnnot(annot, gDevPerModel);
   offsetAnnot(annot, offset);
   gPageInked = 1;
 }
 
 }  // namespace
-
-void (*gDrawRotatedAnnotHook)(AnnotRec *annot, DPoint devPerModel) = countUndrawnAnnot;
 
 /* ---------------------------------------------------------------- the record */
 

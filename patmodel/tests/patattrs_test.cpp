@@ -213,14 +213,14 @@ TEST_F(PatAttrsTest, SettingTheMirrorLine) {
   EdgeRec *curved = vtx(p, 1)->outEdge;
   curved->curveType = kCurveSpline;
   curved->spline = fitNodes({makeDPt(10, 0), makeDPt(15, -2), makeDPt(20, 0)});
-  EXPECT_EQ(setMirrorLine(curved), 0);
+  EXPECT_EQ(setMirrorLineEdge(curved), 0);
   EXPECT_EQ(marks(p), "00011");
   EdgeRec *e = vtx(p, 0)->outEdge;
   e->seamWidth = e->ringSeamWidth = 1.5;
   vtx(p, 0)->cornerType = 3;
   vtx(p, 1)->cornerLength = 2;
   e->flags |= kEFlagReverseMark;
-  EXPECT_EQ(setMirrorLine(e), 1);
+  EXPECT_EQ(setMirrorLineEdge(e), 1);
   EXPECT_EQ(marks(p), "11000");
   EXPECT_EQ(e->seamWidth, 0.0);
   EXPECT_EQ(e->ringSeamWidth, 0.0);

@@ -56,6 +56,12 @@ void clearCmdTrace(void) { gTraceTotal = 0; }
 
 long notBuiltCmd(const char *zName, int32_t a, int32_t b, int32_t c) {
   traceCmd(zName, a, b, c, 0);
+  /* The file also says that this was a stand-in, so that a run of the whole program can tell
+     it from the command itself. */
+  if (FILE *pFile = traceFile()) {
+    fprintf(pFile, "notBuiltCmd %s\n", zName ? zName : "");
+    fflush(pFile);
+  }
   beepWithMessage(kBeepNotBuilt);
   return 0;
 }
