@@ -56,10 +56,10 @@ void clearCmdTrace(void) { gTraceTotal = 0; }
 
 long notBuiltCmd(const char *zName, int32_t a, int32_t b, int32_t c) {
   traceCmd(zName, a, b, c, 0);
-  /* The file also says that this was a stand-in, so that a run of the whole program can tell
-     it from the command itself. */
+  /* The file tells a stand-in from the command it stands for, so that a run of the whole
+     program can find every input that reached one. */
   if (FILE *pFile = traceFile()) {
-    fprintf(pFile, "notBuiltCmd %s\n", zName ? zName : "");
+    fprintf(pFile, "notBuiltCmd %.39s %d %d %d 0\n", zName ? zName : "", (int)a, (int)b, (int)c);
     fflush(pFile);
   }
   beepWithMessage(kBeepNotBuilt);
