@@ -1117,7 +1117,7 @@ void setupPgsGarment(const PgsModel &model, const std::string &fileName) {
       continue;
     }
     if (gStripStylePrefix && !model.streamName.empty())
-      stripPatNamePrefix(pat, model.streamName.c_str(), gStripPrefixSeparator);
+      updatePatName(pat, model.streamName.c_str(), gStripPrefixSeparator);
     const int32_t before = (*gCurGarment)->articleCount;
     if (!addPatToGarment(pat) || (*gCurGarment)->articleCount == before) continue;
     ArticleRec **article = getArticleFromIndex(k++, gCurGarment);
