@@ -3,7 +3,6 @@
  */
 #include "output/plot/printerdrv.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "geometry/units.h"
@@ -11,9 +10,10 @@
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotrun.h"
 #include "patmodel/annot.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/printertext.h"
-#include "patmodel/textstate.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
 #include "platform/toolbox/memory.h"
@@ -43,26 +43,20 @@ int32_t roundAway(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
 
 short to16(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
 
-/* An annotation's text in the printing port, in its font and face at the device size: its
-   text box (model units) scaled by the device factors, the lines broken as on the screen. A
-   turned annotation is printed unturned at the place of its text box. */
+/* An annotation's text in the printing port at the device size: its text box (model units)
+   scaled by the device factors, the lines drawn as the window draws them (renderAnnot, which
+   scales by the view's zoom: the factors are handed to it without that zoom). A turned
+   annotation is printed unturned at the place of its text box. */
 void drawPrintedAnnot(AnnotRec *annot, DPoint devPerModel) {
   gPrintedAnnotTexts++;
   if (!annot->text || annot->textLen <= 0) return;
-  const double sx = devPerModel.x * (annot->hScale > 0 ? annot->hScale : 1);
-  const double sy = devPerModel.y * (annot->vScale > 0 ? annot->vScale : 1);
+  const double zoom = gCurPatDoc && (*gCurPatDoc)->state ? (*(*gCurPatDoc)->state)->zoom : 1.0;
   Rect r;
   r.left = to16(roundAway(annot->textRect.left * devPerModel.x));
   r.top = to16(roundAway(annot->textRect.top * devPerModel.y));
-  r.right = to16(roundAway(r.left + (annot->textRect.right - annot->textRect.left) * sx) + 2);
-  r.bottom = to16(roundAway(r.top + (annot->textRect.bottom - annot->textRect.top) * sy) + 2);
-  TextStateRec ts;
-  saveTextState(&ts);
-  TextFont(annot->style.font);
-  TextSize((short)std::max(1L, std::lround(annot->style.size * sy)));
-  TextFace(annot->style.face);
-  TextBox(annot->text, annot->textLen, &r, 0);
-  restoreTextState(&ts);
+  r.right = to16(roundAway(annot->textRect.right * devPerModel.x));
+  r.bottom = to16(roundAway(annot->textRect.bottom * devPerModel.y));
+  renderAnnot(annot, &r, devPerModel.x / zoom, devPerModel.y / zoom, 1);
 }
 
 /* A printing call's result: 0 goes on; anything else is shown and ends the step. */
