@@ -438,7 +438,7 @@ void garmentFromImport(short vol, long dirID) {
     const char *piece = dxfPatText(p, kDxfInfoPieceName);
     if (origin == kDxfOriginAssyst && annot[0]) setPatName(p, annot);
     else if (piece[0]) setPatName(p, piece);
-    if (gStripStylePrefix && prefix[0]) stripPatNamePrefix(p, prefix, gStripPrefixSeparator);
+    if (gStripStylePrefix && prefix[0]) updatePatName(p, prefix, gStripPrefixSeparator);
     /* Each size its own pattern: the size joins the name before it is made unique, so that
        the sizes of one piece do not take numbers. */
     const char *size = dxfPatText(p, kDxfInfoSize);

@@ -362,7 +362,7 @@ namespace {
 
 /* The notch of point q on vertex v. */
 void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
-  if (!makeCurveVertex(v, 1)) {
+  if (!makeNotchVertex(v, 1)) {
     if (gMemFailed) dxfOutOfMemory();
     return;
   }
@@ -393,9 +393,9 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
   /* The outline is still in file units and the finishing scales it, direction points with it:
      the file's length stands as it is, the default length (model units) is brought into file
      units. A length times the scale here would be scaled twice. */
-  const double defaultLen = (double)kModelUnitsPerCm * gDirPointLen / (s > 0 ? s : 1.0);
+  const double defaultLen = (double)kModelUnitsPerCm * gNotchLength / (s > 0 ? s : 1.0);
   if (!angleGiven) {
-    computeDirPoint(v, v->inEdge);
+    setDefaultNotchDir(v, v->inEdge);
     setDirPointDist(v, fabs(L) >= 0.0001 ? L : defaultLen);
   } else {
     double a = angle * kPi / 180.0;

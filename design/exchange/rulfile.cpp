@@ -536,7 +536,7 @@ int applyRulRules(int32_t count, const RulEntry *entries) {
       } else if (o == kDxfOriginOpti || o == kDxfOriginAssyst) {
         bool marked = (v->flags2 & kVFlag2NotchOnCurve) != 0;
         v->flags2 &= (uint16_t)~kVFlag2NotchOnCurve;
-        complete = marked && v->kind == kVertexCurve && nodeGRulesAreZero(v);
+        complete = marked && v->kind == kVertexCurve && vertexHasNoGrading(v);
       } else if (o == kDxfOriginLectra || o == kDxfOriginFk || o == kDxfOriginConsult ||
                  o == kDxfOriginDesigncad || (o == kDxfOriginGerber && gDxfImport.newerAccumark)) {
         complete = !v->gRule;

@@ -156,6 +156,23 @@ inline int finish(const Started &run, int nSeconds = 60) {
   }
 }
 
+/* A headless run of the script in the folder with the command trace on: its exit code (-1
+   when it had to be stopped), its error output and its trace. */
+struct TracedRun {
+  int code = -1;
+  std::string err, trace;
+};
+inline TracedRun runTraced(const RunFolder &folder, const std::string &script, int nSeconds = 60) {
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  TracedRun r;
+  r.code = finish(run, nSeconds);
+  r.err = readFile(run.errPath);
+  r.trace = readFile(folder.path("trace.txt"));
+  return r;
+}
+
 /* How often what occurs in text (a command trace, say). */
 inline long countOf(const std::string &text, const std::string &what) {
   long n = 0;

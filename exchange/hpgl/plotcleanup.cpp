@@ -191,7 +191,7 @@ void setPatMarkKind(PatRec **p, int32_t kind) {
 
 /* v becomes a notch pointing at the point (the pattern's own coordinates). */
 void makeNotchAt(VertexRec *v, DPoint point) {
-  makeCurveVertex(v, 0);
+  makeNotchVertex(v, 0);
   if (!v->dirPoint) return;
   *v->dirPoint = point;
   v->dirMode = 1;
@@ -306,7 +306,7 @@ bool attachMarkAsNotch(const PatIndex &index, PatRec **mark, int32_t kind) {
   VertexRec *v = addVertexOnEdge(place.point, place.edge, kVertexCurve, kSpikeBackSq, 1);
   if (!v) return false;
   v->flags &= (uint16_t)~kVFlagSel1;
-  if (!v->dirPoint) makeCurveVertex(v, 0);
+  if (!v->dirPoint) makeNotchVertex(v, 0);
   if (v->dirPoint) {
     *v->dirPoint = place.dir;
     v->dirMode = 1;

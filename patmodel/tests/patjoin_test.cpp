@@ -240,7 +240,7 @@ TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
   for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
     SCOPED_TRACE(program);
     PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {{1, 1, 0}, {2, 1, 1}});
-    ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    ASSERT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
     gProgram = program;
     PatRec **u = makeUnfoldedCopy(p);
     gProgram = kProgramDesign;
@@ -318,7 +318,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
     auto setUp = [&] {
       first = half(ring, rules);
       if (op.mode == kUnfoldedCopy) {
-        ASSERT_EQ(setMirrorLine(vtx(first, 3)->outEdge), 1);
+        ASSERT_EQ(setMirrorLineEdge(vtx(first, 3)->outEdge), 1);
       } else {
         second = half(ring, rules);
       }
@@ -407,7 +407,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
     for (PatRec **q : {p, copy}) (*q)->upkeep |= kUpkeepAltSets;
     makePatRgn(p);
     if (mirrorLine) {
-      EXPECT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+      EXPECT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
     }
     return p;
   };
@@ -493,7 +493,7 @@ TEST_F(PatJoinTest, UnfoldedCopyKeepsAHalfsCopiesItDoesNotOwn) {
   PatRec **copy = addPat({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
   ASSERT_EQ(linkChildPat(copy, p, 0, 1), 1);
   makePatRgn(p);
-  ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
   PatRec **u = makeUnfoldedCopy(p);
   ASSERT_NE(u, nullptr);
   ASSERT_NE(u, p);
@@ -548,7 +548,7 @@ TEST_F(PatJoinTest, SlantedUnfoldUnderAllocationFailures) {
       first = half(ring, rules);
       ASSERT_EQ(buildGradedBounds(first), 1);
       if (copy) {
-        ASSERT_EQ(setMirrorLine(vtx(first, 1)->outEdge), 1);
+        ASSERT_EQ(setMirrorLineEdge(vtx(first, 1)->outEdge), 1);
       } else {
         second = half(ring, rules);
         ASSERT_EQ(buildGradedBounds(second), 1);

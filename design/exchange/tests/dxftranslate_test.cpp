@@ -54,7 +54,7 @@ TEST_F(DxfTranslateTest, AamaPieceTakesEveryLayer) {
   VertexRec *d = vertexAt(front, 100, -60);
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->kind, kVertexCurve);
-  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gDirPointLen / 0.5, 1e-6);
+  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gNotchLength / 0.5, 1e-6);
 
   // The two layer-3 points became the interior nodes of one curve from D to G.
   EXPECT_EQ(vertexAt(front, 60, -90), nullptr);

@@ -244,7 +244,7 @@ PatRec **labelledSquare(std::initializer_list<int32_t> labels, bool notchAtCorne
     setVertexRuleLabel(v, l);
     v = v->next;
   }
-  if (notchAtCorner2) makeCurveVertex((*pat)->outline->next->next, 1);
+  if (notchAtCorner2) makeNotchVertex((*pat)->outline->next->next, 1);
   (*pat)->status |= kStatusSel1;
   return pat;
 }
