@@ -214,6 +214,9 @@ static void installServices(void) {
   installBumpServices();
   installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
+  /* Marker > Piece Around Selection: dialog 419 makes a marker-made piece round the selected
+     pieces. */
+  gMrkPlaceHooks.selectionDialog419 = doAddRectPiece;
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installMrkPrefsPages();

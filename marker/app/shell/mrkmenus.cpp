@@ -309,7 +309,7 @@ void doMarkerMenu(short item) {
                {7, "removeGarmentsCmd", 0},  {8, "takeBackGarmentsCmd", 0},
                {10, "updateMarkerCmd", 0},   {11, "appendMarkerCmd", 0},
                {12, "doMergeMarker", 0},     {14, "doBufferDialog", 0},
-               {15, "selectionInfoDialog", 419}, {17, "groupCmd", 0},
+               {15, "selectionDialog419", 419}, {17, "groupCmd", 0},
                {18, "ungroupCmd", 0},        {19, "duplicateGroupCmd", 0},
                {20, "foldSelectionCmd", 0},  {21, "splitPieceCmd", 0},
                {23, "rotateSelectionCmd", 0}, {24, "rotateGarment180Cmd", 0},
@@ -480,6 +480,7 @@ void readMrkMenuState(MrkMenuState *s) {
   s->pieceEntries = (*doc)->pieceCount;
   s->garments = (*doc)->garmentCount;
   s->versions = (*doc)->versionCount;
+  s->paletteEntries = (*doc)->paletteEntries ? (*doc)->paletteEntryCount : 0;
   for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next) {
     s->guideCount++;
     if (((*g)->flags & kGuideSplit) && !((*g)->flags & kGuideHidden)) s->markedGuides++;
