@@ -305,6 +305,12 @@ struct MrkDoc {
   uint8_t nestFlag4;
   double nestDouble2, nestDouble3;
   MarkerCostRec costing;        /* the costing record (without its model table) */
+  /* Run values of the marker's automatic runs that the nesting driver does not read (the
+     marker file's R11, R12, R16 and R18): -1.0, -1, 0 and 0 in a new marker. */
+  double nestRunValue11;
+  int32_t nestRunValue12;
+  uint8_t nestRunFlag16;
+  int32_t nestRunValue18;
 };
 
 /* The records of storedInstances begin with the placed piece. */
