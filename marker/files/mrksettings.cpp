@@ -158,7 +158,7 @@ int writeMrkParams(short ref) {
       !writeBEDouble(p->p27, ref) || !writeBEDouble(p->p28, ref) ||
       !writeFileByte(p->setsOption, ref) || !writeBELong(p->costType, ref) ||
       !writeBEDoubleArray(s1, 5, ref) || !writeBEDouble(p->p31, ref) ||
-      !writeBELong(p->layerCount, ref) || !writeFileByte(p->countByLayer, ref) ||
+      !writeBELong(p->layerCount, ref) || !writeFileByte(p->laneChoice, ref) ||
       !writeBEDoubleArray(s2, 5, ref) || !writeBEDoubleArray(s3, 5, ref) ||
       !writeBELong(p->nestOptionWord, ref))
     return 0;
@@ -223,7 +223,7 @@ int readMrkParams(short ref) {
     if (k < 0 || k > kMrkMaxLayers) return mrkRefuseDamaged();
     p->layerCount = k;
   }
-  if (v >= kMrkVerGroups && !readFileByte(&p->countByLayer, ref)) return 0;
+  if (v >= kMrkVerGroups && !readFileByte(&p->laneChoice, ref)) return 0;
   if (v >= kMrkVerSpacing &&
       (!readBEDoubleArray(p->s2, 5, ref) || !readBEDoubleArray(p->s3, 5, ref) ||
        !readBELong(&p->nestOptionWord, ref)))

@@ -138,10 +138,10 @@ struct MrkParamRec {
   double stripeRepeatX, stripeRepeatY;
   double stripeStartX, stripeStartY;
   int32_t layerCount;           /* layer counts kept per size (at most 6) */
-  uint8_t countByLayer;
+  uint8_t laneChoice;
   uint8_t matchX, matchY;
   uint8_t matchAnyCopy;
-  uint8_t napAcrossGarments;
+  uint8_t acrossGarments;
   Handle auxHandle;
   Ptr auxPointer;
   int32_t lastWord;             /* 1 on creation */

@@ -368,7 +368,7 @@ int setCutOrderCmd(Point where, int fromList, int copy) {
   MrkListNode **kept = copyMrkList((*doc)->listPlaced);
   int done;
   if (fromList) {
-    buildCutOrder(doc, copy);
+    resetCutOrder(doc, copy);
     done = 1;
   } else {
     done = gMrkPlaceHooks.cutOrderFromPoint(where);

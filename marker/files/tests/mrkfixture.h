@@ -254,7 +254,7 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->s1[4] = 1.0;
   p->s3[1] = 3.5;
   p->nestOptionWord = 5;
-  p->countByLayer = 1;
+  p->laneChoice = 1;
   p->markerCode = newCStrCopy("MK-17");
   p->fabricCode = newCStrCopy("F-9");
   p = *(*doc)->params;

@@ -466,7 +466,7 @@ std::vector<VersionCase> versionCases() {
          /* One run: the 80 values from value 0 of the table kept size by size. */
          EXPECT_EQ(garment(d)->layerCounts[13][1], 179);
          EXPECT_EQ(garment(d)->layerCounts[13][2], 0);
-         EXPECT_EQ((*(*d)->params)->countByLayer, 1);
+         EXPECT_EQ((*(*d)->params)->laneChoice, 1);
          EXPECT_EQ(outline(d)->main->vertexNumbers, nullptr);
        }},
       {3065, [](MrkDoc **d) { EXPECT_EQ(outline(d)->main->vertexCount, 6); }},
