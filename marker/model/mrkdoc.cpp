@@ -164,7 +164,7 @@ void disposeMarkerParams(MrkParamRec **h) {
   DisposePtr((*h)->fabricName);
   DisposePtr((*h)->markerCode);
   DisposePtr((*h)->fabricCode);
-  DisposePtr((Ptr)(*h)->alternatives);
+  DisposePtr((Ptr)(*h)->altTable);
   DisposePtr((*h)->auxPointer);
   DisposeHandle((*h)->auxHandle);
   DisposeHandle((Handle)h);

@@ -259,22 +259,22 @@ inline void buildRichMarker(MrkDoc **doc) {
   p->fabricCode = newCStrCopy("F-9");
   p = *(*doc)->params;
   p->altCount = 2;
-  p->alternatives = (MrkAlternativeRec *)NewPtrClear(2 * (Size)sizeof(MrkAlternativeRec));
+  p->altTable = (MrkAlternativeRec *)NewPtrClear(2 * (Size)sizeof(MrkAlternativeRec));
   for (int i = 0; i < 2; i++) {
-    MrkAlternativeRec &a = p->alternatives[i];
+    MrkAlternativeRec &a = p->altTable[i];
     a.name[0] = 3;
     memcpy(a.name + 1, i ? "Bxx" : "Axx", 3);
-    a.value1 = 1400 + i;
-    a.value2 = 2.5;
-    a.value4 = -1;
-    a.value5 = 7;
-    a.value3 = 3 + i;
+    a.width = 1400 + i;
+    a.length = 2.5;
+    a.efficiency = -1;
+    a.reportFigure = 7;
+    a.count = 3 + i;
   }
-  p->altByte2 = 1;
-  p->altText[0] = 4;
-  memcpy(p->altText + 1, "alts", 4);
-  p->altValues[1] = 6.5;
-  p->altLongs[2] = 99;
+  p->isAlternative = 1;
+  p->masterName[0] = 4;
+  memcpy(p->masterName + 1, "alts", 4);
+  p->altToWidth = 6.5;
+  p->countFactor = 99;
   (*(*doc)->patDoc)->lastFileByte = 2;
   MrkOptionRec *o = *(*doc)->options;
   o->zoomStep = 0.3;
