@@ -42,7 +42,7 @@ NestMarkerRec *nestMarkerRec(MrkDoc **doc) {
   auto &slot = markers()[doc];
   if (!slot) {
     slot = std::make_unique<NestMarkerRec>();
-    slot->axisFactor[0] = slot->axisFactor[1] = 1.0;
+    slot->axisFactorX = slot->axisFactorY = 1.0;
     slot->sectionIndex = 1;
     slot->combiType = 1;
   }

@@ -207,11 +207,11 @@ int32_t startNestJob(MrkDoc **doc) {
   m->heldMembers = nullptr;
   int32_t heldCount = 0;
   HeldMemberRec *held = nullptr;
-  if (!m->keepGroups) held = holdGroupMembers(&heldCount, doc);
-  if (!m->keepPlaced) {
+  if (!m->nestKeepGroups) held = holdGroupMembers(&heldCount, doc);
+  if (!m->nestKeepPlaced) {
     selectAllPieces(1);
     removeAllPieces(1);
-  } else if (!m->keepGroups && heldCount > 0) {
+  } else if (!m->nestKeepGroups && heldCount > 0) {
     selectSetAsidePieces(1);
     deleteSelection();
   }

@@ -91,18 +91,20 @@ inline std::string sourceRoot() {
   return source.substr(0, source.rfind("/resources/"));
 }
 
-/* The placed-piece section of a marker file: from its offset (bytes 29-32 of the header, big
-   endian) to the parameter section's (33-36); empty when the header does not hold them. */
-inline std::string placedSection(const std::string &file) {
-  auto be32 = [&](size_t at) {
-    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
-           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
-  };
-  if (file.size() < 37) return "";
-  const size_t from = be32(29), to = be32(33);
-  if (from > to || to > file.size()) return "";
-  return file.substr(from, to - from);
+/* The length of a marker file's thumbnail (bytes 9-12) and where its section directory starts
+   (right after the thumbnail): 0 and 13 for a file too short to tell. */
+inline size_t thumbnailLength(const std::string &file) {
+  if (file.size() < 13) return 0;
+  return (uint32_t)(uint8_t)file[9] << 24 | (uint32_t)(uint8_t)file[10] << 16 |
+         (uint32_t)(uint8_t)file[11] << 8 | (uint8_t)file[12];
 }
+inline size_t directoryAt(const std::string &file) { return 13 + thumbnailLength(file); }
+
+/* The placed-piece section of a marker file: from its offset (the fifth entry of the section
+   directory, which follows the thumbnail) to the parameter section's; empty when the header
+   does not hold them. */
+inline std::string fileSection(const std::string &file, int n);
+inline std::string placedSection(const std::string &file) { return fileSection(file, 4); }
 
 /* One placed piece of a marker file's placed section, in the file's order. */
 struct PlacedRecord {

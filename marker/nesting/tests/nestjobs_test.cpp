@@ -248,7 +248,7 @@ TEST_F(NestJobs, RunsThatFailOrKeepNothingGiveBackTheirStartPlacement) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     placeBoth();
-    nestMarkerRec(fx.doc)->keepPlaced = 0;
+    nestMarkerRec(fx.doc)->nestKeepPlaced = 0;
     const std::string before = placement(fx.doc);
     ASSERT_NE(before, "");
     NestJobRec *job = newNestJob(fx.doc);
@@ -278,7 +278,7 @@ TEST_F(NestJobs, RunsThatFailOrKeepNothingGiveBackTheirStartPlacement) {
 
 TEST_F(NestJobs, AFailedRunKeepsThePiecesItWasToKeep) {
   placeBoth();
-  nestMarkerRec(fx.doc)->keepPlaced = 1;
+  nestMarkerRec(fx.doc)->nestKeepPlaced = 1;
   const std::string before = placement(fx.doc);
   NestJobRec *job = newNestJob(fx.doc);
   nestMinYield(*fx.doc) = 100.0;
@@ -666,21 +666,21 @@ TEST_F(NestJobs, AnOlderJobOfTheMarkerIsReplacedOnlyWhenTheUserAgrees) {
 
 TEST_F(NestJobs, KeepingThePlacementIsAskedOnlyWithPlacedPiecesAndOneSection) {
   NestMarkerRec *m = nestMarkerRec(fx.doc);
-  m->keepPlaced = 1;
-  m->turnWithAnchor = 0;
+  m->nestKeepPlaced = 1;
+  m->nestTurnWithAnchor = 0;
   EXPECT_EQ(askKeepPlacement(), 1);
-  EXPECT_EQ(m->keepPlaced, 0) << "nothing placed: the marker starts empty";
-  EXPECT_EQ(m->turnWithAnchor, 1);
+  EXPECT_EQ(m->nestKeepPlaced, 0) << "nothing placed: the marker starts empty";
+  EXPECT_EQ(m->nestTurnWithAnchor, 1);
   placeBoth();
   EXPECT_EQ(askKeepPlacement(), 1);
-  EXPECT_EQ(m->keepPlaced, 1) << "placed pieces: the dialog's default keeps them";
+  EXPECT_EQ(m->nestKeepPlaced, 1) << "placed pieces: the dialog's default keeps them";
   // Two sections: no dialog, an empty start.
   ng().sizeSection[0] = 1;
   (*b)->sizeIndex = 1;
   (*fx.garment)->sizeQty[1] = 2;
   ng().sizeSection[1] = 2;
   EXPECT_EQ(askKeepPlacement(), 1);
-  EXPECT_EQ(m->keepPlaced, 0);
+  EXPECT_EQ(m->nestKeepPlaced, 0);
   (*b)->sizeIndex = 0;
   (*fx.garment)->sizeQty[1] = 0;
 }

@@ -175,7 +175,7 @@ void RealEngine::nestShirt(bool folded) {
     k++;
   }
   ASSERT_EQ(placed.size(), folded ? 0u : 2u);
-  nestMarkerRec(doc)->keepPlaced = 1;
+  nestMarkerRec(doc)->nestKeepPlaced = 1;
 
   req = newNestRequestRecord(doc);
   ASSERT_EQ(buildNestPolygons(req), 1);
