@@ -371,7 +371,7 @@ int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot) {
 
 namespace {
 enum { kSlotLinked = 7, kSlotLinkedSeam = 10, kSlotLinkedSplit = 13, kSlotAnnot = 14 };
-enum { kLinkedSeamMark = 0x10, kLinkSplitBit = 0x01 };
+enum { kLinkedSeamMark = 0x10, kLinkSplitBit = kDxfLinkSewLine };
 }  // namespace
 
 int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels) {

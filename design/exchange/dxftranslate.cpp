@@ -977,7 +977,10 @@ int linkInternal(InternalRun *run, int32_t slot, bool cutOut) {
   }
   if (pinfo->texts[kDxfInfoSize][0]) copyText(info->texts[kDxfInfoSize], pinfo->texts[kDxfInfoSize]);
   if (slot == kDxfSlotCutOuts || slot == 21 || cutOut) info->marks |= kDxfPatCutOut;
-  if (!linkChildPat(child, run->parent, kLinkOwned, 0)) {
+  /* A sew line is linked with bit 0 of its link's flags, which the export writes back on the
+     sew line's layer. */
+  const bool sew = slot == kDxfSlotSewLine || slot == 22;
+  if (!linkChildPat(child, run->parent, (uint8_t)(kLinkOwned | (sew ? kDxfLinkSewLine : 0)), 0)) {
     dxfOutOfMemory();
     return 0;
   }

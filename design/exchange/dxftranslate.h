@@ -81,6 +81,9 @@ enum {
   kDxfPatCutOut = 0x10     /* an internal of layer 11 (a cut-out), or marked by a text */
 };
 
+/* Bit of an internal's link flags: the internal is the piece's sew line (layer 14). */
+enum { kDxfLinkSewLine = 0x01 };
+
 /* The import information of one pattern: blocks[0] of its PatInfoBlock. */
 struct DxfPatInfo {
   int32_t blockIndex;

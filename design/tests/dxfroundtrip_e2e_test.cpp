@@ -39,6 +39,7 @@ std::string foldedHalf() {
   b.point("4", {254, 110}, 5, 180);
   b.point("13", {60, 150});            // drill hole
   b.line("8", {30, 40}, {30, 260});    // internal line
+  b.polyline("14", {{0, 10}, {244, 10}, {244, 290}, {0, 290}});  // sew line, open at the fold
   b.line("7", {120, 50}, {120, 250});  // grain along y
   b.text("1", {100, 100}, "Piece Name: HALF");
   b.text("1", {100, 100}, "Size: M");
@@ -212,6 +213,9 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
           long internals = 0;
           for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
           EXPECT_EQ(internals, 1) << "the internal line";
+          long sew = 0;
+          for (const json &pl : b["polylines"]) sew += pl["layer"] == "14";
+          EXPECT_EQ(sew, 1) << "the sew line";
         } else {
           EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
         }

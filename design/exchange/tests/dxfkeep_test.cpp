@@ -15,6 +15,7 @@
 #include "patmodel/mirrorline.h"
 #include "patmodel/notches.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/sizelists.h"
 
@@ -238,6 +239,32 @@ TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
     disposePatDoc(gCurPatDoc);
     gCurPatDoc = newPatDoc();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, ASewLineBesideTheCutLineComesInAsTheSewLineInternal) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("S");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);   // cut line
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);  // sew line
+  b.text("1", {50, 50}, "Piece Name: S");
+  b.endBlock();
+  b.insert("S", {0, 0});
+  PatRec **p = importAndFinish(b.text());
+  ASSERT_NE(p, nullptr);
+  long sew = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
+    PatRec **c = (PatRec **)l->object;
+    if (!(l->linkFlags & kDxfLinkSewLine)) continue;
+    sew++;
+    EXPECT_EQ(ring((*c)->outline).size(), 4u);
+  }
+  EXPECT_EQ(sew, 1) << "the sew line is kept, not dropped";
+  EXPECT_EQ(ring((*p)->outline).size(), 4u) << "the cut line stays the boundary";
 }
 
 }  // namespace
