@@ -1243,6 +1243,14 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
 
 namespace {
 
+/* The model and paper space blocks a drawing program writes ("$MODEL_SPACE", "*Paper_Space"):
+   no piece, nothing to say about them, as long as they hold no boundary. */
+bool isLayoutBlock(const DxfBlock *block) {
+  if (!block->name || (block->name[0] != '$' && block->name[0] != '*')) return false;
+  const DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  return !set || set->polylines.count == 0;
+}
+
 void openBlockProgress(long total) {
   Str255 title;
   GetIndString(title, kProgressTexts, kProgressDxfRead);
@@ -1271,6 +1279,10 @@ int translateDXFModel(short vol, long dirID) {
   deselectAll(gCurPatDoc, 1);
   for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
     DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, i);
+    if (isLayoutBlock(block)) {
+      advanceProgress(1);
+      continue;
+    }
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {

@@ -606,8 +606,17 @@ int runImportCommandLine(int argc, char **argv) {
                         "\",\"units\":\"" + (model ? modelUnits(model) : "") + "\",\"blocks\":" +
                         std::to_string(model ? model->blocks.count : 0) + ",\"inserts\":" +
                         std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
-  for (long i = 0; i < dxfMessageCodeCount(); i++)
-    summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
+  /* Each code once, in the order first met, with the number of times it was recorded. */
+  std::vector<std::pair<int32_t, long>> seen;
+  for (long i = 0; i < dxfMessageCodeCount(); i++) {
+    const int32_t code = dxfMessageCodeAt(i);
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &p) { return p.first == code; });
+    if (it == seen.end()) seen.emplace_back(code, 1);
+    else it->second++;
+  }
+  for (size_t i = 0; i < seen.size(); i++)
+    summary += std::string(i ? "," : "") + "{\"code\":" + std::to_string(seen[i].first) +
+               ",\"count\":" + std::to_string(seen[i].second) + "}";
   summary += "]" + ruleTableSummary();
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);

@@ -268,3 +268,24 @@ TEST_F(DxfKeepTest, ASewLineBesideTheCutLineComesInAsTheSewLineInternal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, TheLayoutBlocksOfADrawingProgramAreNoPiecesAndSayNothing) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("$MODEL_SPACE");
+  b.endBlock();
+  b.beginBlock("*Paper_Space");
+  b.endBlock();
+  b.beginBlock("P");
+  b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+  b.text("1", {10, 10}, "Piece Name: P");
+  b.endBlock();
+  b.insert("P", {0, 0});
+  ASSERT_EQ(import(b.text("\r\n")), 1);
+  EXPECT_EQ(patCount(), 1);
+  EXPECT_EQ(codes(), std::vector<int32_t>{}) << "no code 17 or 32 for the layout blocks";
+}
+
+}  // namespace
