@@ -618,6 +618,11 @@ int runImportCommandLine(int argc, char **argv) {
     summary += std::string(i ? "," : "") + "{\"code\":" + std::to_string(seen[i].first) +
                ",\"count\":" + std::to_string(seen[i].second) + "}";
   summary += "]" + ruleTableSummary();
+  /* The garment takes the import's name, as File > Import names the garment it makes. */
+  if (gCurGarment && (!(*gCurGarment)->styleName || !(*gCurGarment)->styleName[0])) {
+    DisposePtr((*gCurGarment)->styleName);
+    (*gCurGarment)->styleName = newCStrCopy(gDxfImport.importName);
+  }
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
   summary += "," + documentSummary() + garmentSummary();

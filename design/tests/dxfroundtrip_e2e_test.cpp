@@ -220,6 +220,12 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
           EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
         }
       }
+      // The style name the file gave, or its name.
+      const std::string style = std::string("Style Name: ") +
+                                (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : "sizes");
+      bool styled = false;
+      for (const json &t : e1["texts"]) styled = styled || t == style;
+      EXPECT_TRUE(styled) << e1["texts"].dump();
       if (std::string(c.name) == "fold") {
         const json &half = s1["pieces"][0];
         EXPECT_EQ(half["mirror"], true);
