@@ -1283,6 +1283,7 @@ int translateDXFModel(short vol, long dirID) {
       advanceProgress(1);
       continue;
     }
+    gDxfImport.pieceBlocks++;
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {

@@ -70,6 +70,7 @@ struct DxfImportState {
   char headerValues[kDxfHeaderKeyCount][kDxfHeaderValueBytes];
   int32_t rulResult;
   int32_t verticalGrains;
+  int32_t pieceBlocks;     /* blocks translated as pieces (not the layout blocks) */
   int32_t firstNewPatId;
 };
 

@@ -1,8 +1,8 @@
 // Files in the structures other systems write (a half piece chained from open polylines with its
 // fold line, closed boundaries in inches, one size and fifteen, notches of every kind, drill
-// holes, internal lines, grain lines), each imported, exported in every format, read by an
-// independent reader (ezdxf, through dxfcheck.py) with no audit error, imported again and
-// exported again: both exports hold the same pieces, layer by layer, within the file's
+// holes, internal lines, grain lines, a drawing program's R12 file with its layout blocks),
+// each imported, exported in every format, read by an independent reader (ezdxf, through
+// dxfcheck.py) with no audit error, imported again and exported again: both exports hold the same pieces, layer by layer, within the file's
 // tolerance, and the first holds what the file had.
 #include <nlohmann/json.hpp>
 
@@ -89,6 +89,26 @@ std::string fifteenSizes() {
   return b.text();
 }
 
+/* A drawing program's R12 export: CR LF line ends, its model and paper space blocks, and a
+   skirt piece 300 by 600 mm whose grain runs along y. */
+std::string r12Skirt() {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("$MODEL_SPACE");
+  b.endBlock();
+  b.beginBlock("$PAPER_SPACE");
+  b.endBlock();
+  b.beginBlock("SKIRT");
+  b.polyline("1", {{0, 0}, {300, 0}, {300, 600}, {0, 600}, {0, 0}});
+  b.point("4", {150, 600}, 8, 270);
+  b.line("7", {150, 100}, {150, 500});
+  b.text("1", {100, 100}, "Piece Name: SKIRT");
+  b.text("1", {100, 100}, "Size: 38");
+  b.endBlock();
+  b.insert("SKIRT", {0, 0});
+  return b.text("\r\n");
+}
+
 /* Per block of an ezdxf reading: its boundary's box and vertex count, the count of points and
    of lines on each layer, and the points and lines relative to the boundary's corner. */
 struct BlockShape {
@@ -164,6 +184,7 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
       {"fold", foldedHalf(), 0.152, {1, 1, 1}},
       {"inch", inchPieces(), 0.006, {2, 2, 2}},
       {"sizes", fifteenSizes(), 0.152, {1, 15, 1}},
+      {"r12", r12Skirt(), 0.152, {1, 1, 1}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,10 +240,19 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
         } else {
           EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
         }
+        if (std::string(c.name) == "r12") {
+          // Upright as the file had it, its grain along y: not turned a quarter.
+          const BlockShape skirt = shapes(e1).at(b["name"].get<std::string>());
+          EXPECT_NEAR(skirt.w, 300, 0.152);
+          EXPECT_NEAR(skirt.h, 600, 0.152);
+          ASSERT_EQ(skirt.lines.count("7"), 1u);
+          const std::vector<double> &g = skirt.lines.at("7")[0];
+          EXPECT_NEAR(g[0], g[2], 0.01) << "the grain line runs along y";
+        }
       }
       // The style name the file gave, or its name.
       const std::string style = std::string("Style Name: ") +
-                                (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : "sizes");
+                                (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : c.name);
       bool styled = false;
       for (const json &t : e1["texts"]) styled = styled || t == style;
       EXPECT_TRUE(styled) << e1["texts"].dump();
