@@ -420,9 +420,9 @@ int pickExportSizes(const char *list) {
     if (comma == std::string::npos) break;
     rest.erase(0, comma + 1);
   }
-  gDxfSeveralFiles = 0;
+  gDxfPerSizeFiles = 0;
   for (int32_t i = 0; i < gSizePickCount; i++)
-    if (gSizePickFlags[i] && i != gSizePickBase) gDxfSeveralFiles = 1;
+    if (gSizePickFlags[i] && i != gSizePickBase) gDxfPerSizeFiles = 1;
   return 1;
 }
 
@@ -440,11 +440,11 @@ int exportRunGarment(const char *out, int format, const char *sizes, std::string
     fprintf(stderr, "design: cannot write beside \"%s\"\n", out);
     return 0;
   }
-  gDxfExportFormat = format;
-  gDxfOptionA = gDxfOptionB = 0;
-  gDxfSeveralFiles = 0;
-  gDxfModeA = format == 3;
-  gDxfModeB = format == 2;
+  gDxfExportMode = format;
+  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
+  gDxfPerSizeFiles = 0;
+  gDxfRulTable = format == 3;
+  gDxfGradedNest = format == 2;
   int ok = format != 1 || pickExportSizes(sizes);
   if (ok) {
     const std::string target = temp + "/" + leaf;
