@@ -621,7 +621,7 @@ namespace {
 /* The selected vertices of the outline become spline nodes. */
 void selectedToCurvePoints(PatRec **pat) {
   if (((*pat)->attrs & kAttrOpen) && (*pat)->outline) (*pat)->outline->prev->flags &= (uint16_t)~kVFlagSel1;
-  VertexRec *first = runsToSplines((*pat)->outline, 0);
+  VertexRec *first = selVerticesToCurvePoints((*pat)->outline, 0);
   if (first) (*pat)->outline = first;
   else if (gMemFailed) dxfOutOfMemory();
   forRing((*pat)->outline, [](VertexRec *v) { v->flags &= (uint16_t)~kVFlagSel1; });

@@ -530,7 +530,7 @@ int runImportCommandLine(int argc, char **argv) {
                 messageText(rec).c_str());
     }
   };
-  auto refuse = [&](void) {
+  auto refuse = [&](const std::string &extra = std::string()) {
     flushAlerts();
     AlertLogRec first;
     std::string text = "The file was not imported.";
@@ -539,14 +539,16 @@ int runImportCommandLine(int argc, char **argv) {
       text = messageText(first);
       entry = first.kind == kAlertLogInternal ? 0 : first.entry;
     }
-    if (args.summary) printf("{\"refused\":%d,\"text\":%s}\n", (int)entry, jsonString(text).c_str());
+    if (args.summary)
+      printf("{\"refused\":%d,\"text\":%s%s%s}\n", (int)entry, jsonString(text).c_str(), extra.empty() ? "" : ",",
+             extra.c_str());
     fflush(stdout);
     return 1;
   };
 
   if (args.hpgl) {
     std::string s;
-    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse();
+    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse(s);
     flushAlerts();
     if (args.summary) printf("%s\n", s.c_str());
     fflush(stdout);
