@@ -9,6 +9,7 @@
 
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxftranslate.h"
+#include "patmodel/importnums.h"
 #include "patmodel/notches.h"
 #include "design/garments/sizepick.h"
 #include "geometry/bound.h"
@@ -289,6 +290,9 @@ int addCurvePoints(DxfBlock *block, const VertexRec *first) {
   if (!block || !first) return 1;
   const VertexRec *v = first;
   do {
+    /* A curve point the import kept as a graded vertex is a curve point of the file again. */
+    if ((v->flags & kVFlagGradedCurvePt) && !addSlotPoint(block, kDxfExportSlotCurve, plainPoint(v->pos)))
+      return 0;
     const EdgeRec *e = v->outEdge;
     if (e && e->curveType == kCurveSpline && e->spline && e->spline->pts) {
       const long n = splinePtCount(e->spline);

@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "design/commands/patscale.h"
@@ -636,6 +637,13 @@ void curvesFromLayer3(PatRec **pat, const DxfBlock *block) {
   bool any = false;
   forRing((*pat)->outline, [&](VertexRec *v) {
     bool onCurvePt = onSlotPoint(block, kDxfSlotCurvePoints, v->pos, true);
+    /* The sizes of a nest are graded vertex by vertex from their outlines: a curve point stays
+       a vertex, marked as a graded curve point, so that every size keeps it where its block
+       has it (a spline node between two graded ends would only follow them). */
+    if (gDxfImport.sizeBlocks && onCurvePt && !isNotch(v)) {
+      v->flags |= kVFlagGradedCurvePt;
+      return;
+    }
     bool byRuleA = ruleA && !isNotch(v) && !onSlotPoint(block, kDxfSlotTurnPoints, v->pos, false);
     if (!onCurvePt && !byRuleA) return;
     if (isNotch(v)) {
@@ -1251,6 +1259,24 @@ bool isLayoutBlock(const DxfBlock *block) {
   return !set || set->polylines.count == 0;
 }
 
+/* Some piece name on two blocks of the model: the file gives a piece's sizes as blocks. */
+bool hasSizeBlocks(void) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
+    const DxfLayerSet *set = slotSet(at<DxfBlock>(gDxfModel->blocks, i), kDxfSlotBoundary);
+    for (int32_t k = 0; set && k < set->texts.count; k++) {
+      const DxfText *t = at<DxfText>(set->texts, k);
+      const char *value = nullptr;
+      if (!t->string || dxfPieceAttrKey(t->string, &value) != kDxfAttrPieceName || !value[0]) continue;
+      for (const std::string &n : names)
+        if (n == value) return true;
+      names.emplace_back(value);
+      break;
+    }
+  }
+  return false;
+}
+
 void openBlockProgress(long total) {
   Str255 title;
   GetIndString(title, kProgressTexts, kProgressDxfRead);
@@ -1275,6 +1301,7 @@ int translateDXFModel(short vol, long dirID) {
     dxfWarn(nullptr, kDxfMsgNoPatterns);
     return 1;
   }
+  gDxfImport.sizeBlocks = !dxfHeaderValue(kDxfHeaderRuleTable)[0] && hasSizeBlocks();
   openBlockProgress(gDxfModel->blocks.count);
   deselectAll(gCurPatDoc, 1);
   for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {

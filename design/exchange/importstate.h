@@ -71,6 +71,8 @@ struct DxfImportState {
   int32_t rulResult;
   int32_t verticalGrains;
   int32_t pieceBlocks;     /* blocks translated as pieces (not the layout blocks) */
+  uint8_t sizeBlocks;      /* no rule table, and a piece name on several blocks: a nest whose
+                              sizes are graded from their outlines */
   int32_t firstNewPatId;
 };
 

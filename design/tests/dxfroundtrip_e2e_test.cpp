@@ -69,7 +69,15 @@ std::string inchPieces() {
   return b.text();
 }
 
-/* One piece in fifteen sizes, a block each, in millimetres. */
+/* One piece in fifteen sizes, a block each, in millimetres; its top is a curve through three
+   layer-3 points whose rise grows unevenly from size to size. */
+std::vector<AamaPt> sizeOutline(int i) {
+  const double d = 4.0 * (i - 4), w = 300 + d, h = 500 + 2 * d;
+  const double rise = 10 + 0.5 * (i - 4) * (i - 4);
+  return {{0, 0}, {w, 0}, {w, h}, {0.75 * w, h + 0.7 * rise}, {0.5 * w, h + rise},
+          {0.25 * w, h + 0.7 * rise}, {0, h}};
+}
+
 std::string fifteenSizes() {
   AamaBuilder b;
   b.header("Units: Metric");
@@ -78,7 +86,9 @@ std::string fifteenSizes() {
     const std::string size = std::to_string(32 + 2 * i);
     const double d = 4.0 * (i - 4);
     b.beginBlock("FRONT_" + size);
-    b.polyline("1", {{0, 0}, {300 + d, 0}, {300 + d, 500 + 2 * d}, {0, 500 + 2 * d}}, true);
+    const std::vector<AamaPt> outline = sizeOutline(i);
+    b.polyline("1", outline, true);
+    for (size_t k = 3; k < 6; k++) b.point("3", outline[k]);
     b.point("4", {150 + d / 2, 0}, 6, 90);
     b.line("7", {50, 100}, {250, 100});
     b.text("1", {10, 10}, "Piece Name: FRONT");
@@ -114,6 +124,7 @@ std::string r12Skirt() {
 struct BlockShape {
   double w = 0, h = 0;
   size_t vertices = 0;
+  std::vector<std::vector<double>> boundary;  /* relative to the corner */
   std::map<std::string, std::vector<std::vector<double>>> points, lines;
 };
 
@@ -132,6 +143,9 @@ std::map<std::string, BlockShape> shapes(const json &e) {
     }
     s.w = x1 - x0;
     s.h = y1 - y0;
+    for (const json &pl : b["polylines"])
+      if (pl["layer"] == "1")
+        for (const json &p : pl["xy"]) s.boundary.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
     for (auto it = b["pointsXY"].begin(); it != b["pointsXY"].end(); ++it)
       for (const json &p : it.value())
         s.points[it.key()].push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
@@ -146,8 +160,20 @@ std::map<std::string, BlockShape> shapes(const json &e) {
   return out;
 }
 
+/* Every point of from lies within tol of one of to. */
+void expectPointsAmong(const std::vector<std::vector<double>> &from,
+                       const std::vector<std::vector<double>> &to, double tol) {
+  for (const std::vector<double> &p : from) {
+    double best = 1e18;
+    for (const std::vector<double> &q : to) best = std::min(best, hypot(p[0] - q[0], p[1] - q[1]));
+    EXPECT_LT(best, tol) << p[0] << "," << p[1];
+  }
+}
+
 /* The two readings hold the same blocks, boundaries, and points and lines on each layer, the
-   coordinates within tol. */
+   coordinates within tol. A curve the second import made a spline through the first export's
+   curve points goes out as its evaluated points: its boundary then passes through every vertex
+   of the first, and its curve and turn points (layers 3 and 2) are those of the curve. */
 void expectSameShapes(const json &a, const json &b, double tol) {
   const auto sa = shapes(a), sb = shapes(b);
   ASSERT_EQ(sa.size(), sb.size());
@@ -157,12 +183,15 @@ void expectSameShapes(const json &a, const json &b, double tol) {
     const BlockShape &y = sb.at(name);
     EXPECT_NEAR(x.w, y.w, tol);
     EXPECT_NEAR(x.h, y.h, tol);
-    EXPECT_EQ(x.vertices, y.vertices);
+    const bool respline = x.vertices != y.vertices;
+    expectPointsAmong(x.vertices < y.vertices ? x.boundary : y.boundary,
+                      x.vertices < y.vertices ? y.boundary : x.boundary, tol);
     for (auto which : {&BlockShape::points, &BlockShape::lines}) {
       const auto &px = x.*which, &py = y.*which;
       ASSERT_EQ(px.size(), py.size());
       for (const auto &[layer, list] : px) {
         SCOPED_TRACE("layer " + layer);
+        if (respline && which == &BlockShape::points && (layer == "2" || layer == "3")) continue;
         ASSERT_EQ(py.count(layer), 1u);
         const auto &other = py.at(layer);
         ASSERT_EQ(list.size(), other.size());
@@ -266,6 +295,30 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
       }
       if (std::string(c.name) == "sizes") {
         EXPECT_EQ(s1["pieces"][0]["sizes"], 15);
+        // Every size's boundary as its block had it, the curve points included, within the
+        // file's tolerance (0.152 mm) at every vertex.
+        if (format[0] == '2') {
+          for (const json &b : e1["blocks"]) {
+            const std::string name = b["name"];
+            SCOPED_TRACE(name);
+            const int i = (std::stoi(name.substr(6)) - 32) / 2;
+            const std::vector<AamaPt> want = sizeOutline(i);
+            std::vector<AamaPt> got;
+            double x0 = 1e18, y0 = 1e18;
+            for (const json &pl : b["polylines"])
+              if (pl["layer"] == "1")
+                for (const json &p : pl["xy"]) {
+                  got.push_back({p[0].get<double>(), p[1].get<double>()});
+                  x0 = std::min(x0, got.back().x), y0 = std::min(y0, got.back().y);
+                }
+            for (AamaPt w : want) {
+              double best = 1e18;
+              for (AamaPt g : got) best = std::min(best, hypot(g.x - x0 - w.x, g.y - y0 - w.y));
+              EXPECT_LT(best, 0.152) << w.x << "," << w.y;
+            }
+            EXPECT_EQ(b["points"].value("3", 0), 3) << "the curve points go out as curve points";
+          }
+        }
       }
     }
   }
