@@ -1074,8 +1074,11 @@ bool isVerticalRotation(double c, double s) {
    not taken. */
 void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
   const double sx = ins->xScale, sy = ins->yScale;
-  if (isfinite(sx) && isfinite(sy) && sx > 0 && sy > 0 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
-      sx < 1e4 && sy < 1e4)
+  /* The scaled outline must stay within the coordinates the import takes at all. */
+  double reach = 0;
+  forRing((*pat)->outline, [&](VertexRec *v) { reach = fmax(reach, fmax(fabs(v->pos.x), fabs(v->pos.y))); });
+  if (isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
+      reach * fmax(sx, sy) <= kDxfCoordLimit)
     scalePatAll(pat, sx, sy, 0, 1, 0);
   if (!isfinite(ins->rotation) || fabs(fmod(ins->rotation, 360.0)) < 1e-9) return;
   /* Counter-clockwise with the file's y up is clockwise here, where y points down. */

@@ -213,6 +213,8 @@ TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
       {180, 1, 1, 100, 50, -50, 0},
       {0, 2, 2, 200, 100, 100, 0},
       {90, 2, 1, 50, 200, 0, -100},
+      {0, 1e6, 1e6, 100, 50, 50, 0},  // beyond the coordinates the import takes: not scaled
+      {0, -1, 1, 100, 50, 50, 0},     // a mirroring scale is not taken
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rotation);
