@@ -412,7 +412,8 @@ int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels)
   }
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
     const AnnotRec *a = (const AnnotRec *)l->object;
-    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, kSlotAnnot, a)) return 0;
+    const int slot = (l->linkFlags & kDxfLinkInternalText) ? kSlotLinked : kSlotAnnot;
+    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, slot, a)) return 0;
   }
   return 1;
 }

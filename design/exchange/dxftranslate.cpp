@@ -907,6 +907,14 @@ void textsToAnnots(const DxfBlock *block, PatRec **pat, bool plain) {
   if (!plain && !gImportInternalLines) return;
   if (DxfLayerSet *set = slotSet(block, kDxfSlotAnnotations))
     for (int32_t i = 0; i < set->texts.count; i++) textToAnnot(at<DxfText>(set->texts, i), pat);
+  /* The texts of the internal lines' layer (not Gerber's, whose letters mark cut-outs) become
+     annotations of the piece, linked so that the export writes them on that layer again. */
+  if (DxfLayerSet *set = slotSet(block, kDxfSlotInternals); set && pat && !plain && gDxfOrigin != kDxfOriginGerber)
+    for (int32_t i = 0; i < set->texts.count; i++) {
+      AttachLinkRec *before = (*pat)->annotLinks;
+      textToAnnot(at<DxfText>(set->texts, i), pat);
+      if ((*pat)->annotLinks && (*pat)->annotLinks != before) (*pat)->annotLinks->linkFlags |= kDxfLinkInternalText;
+    }
   DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
   if (!set) return;
   int o = gDxfOrigin;

@@ -39,6 +39,7 @@ std::string foldedHalf() {
   b.point("4", {254, 110}, 5, 180);
   b.point("13", {60, 150});            // drill hole
   b.line("8", {30, 40}, {30, 260});    // internal line
+  b.text("8", {35, 150}, "POCKET");     // and its text
   b.polyline("14", {{0, 10}, {244, 10}, {244, 290}, {0, 290}});  // sew line, open at the fold
   b.line("7", {120, 50}, {120, 250});  // grain along y
   b.text("1", {100, 100}, "Piece Name: HALF");
@@ -248,6 +249,17 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
         EXPECT_EQ(p["internals"], (*q)["internals"]);
         EXPECT_EQ(p["size"], (*q)["size"]);
       }
+      // The texts of the internal lines and the annotations come back (the rule labels
+      // beside them are numbered afresh by each export).
+      auto plainTexts = [](const json &b, const char *layer) {
+        json out = json::array();
+        for (const json &t : b["texts"].value(layer, json::array()))
+          if (t.get<std::string>().rfind("#", 0) != 0) out.push_back(t);
+        return out;
+      };
+      for (size_t i = 0; i < e1["blocks"].size() && i < e2["blocks"].size(); i++)
+        for (const char *layer : {"8", "15"})
+          EXPECT_EQ(plainTexts(e1["blocks"][i], layer), plainTexts(e2["blocks"][i], layer));
       const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
       expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
       // What the file had is in the first export.
@@ -266,6 +278,7 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
           long sew = 0;
           for (const json &pl : b["polylines"]) sew += pl["layer"] == "14";
           EXPECT_EQ(sew, 1) << "the sew line";
+          EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
         } else {
           EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
         }
