@@ -19,7 +19,8 @@ namespace {
 using nlohmann::json;
 
 /* A half piece of 254 by 300 mm folded along x = 0, its boundary three open polylines chained
-   end to end, with notches of every kind, a drill hole, an internal line and a vertical grain. */
+   end to end, with notches of every kind, a drill hole, an internal line with its text, a sew
+   line, an annotation and a vertical grain. */
 std::string foldedHalf() {
   AamaBuilder b;
   b.header("Units: Metric");
@@ -40,6 +41,7 @@ std::string foldedHalf() {
   b.point("13", {60, 150});            // drill hole
   b.line("8", {30, 40}, {30, 260});    // internal line
   b.text("8", {35, 150}, "POCKET");     // and its text
+  b.text("15", {60, 200}, "CUT 2");     // an annotation
   b.polyline("14", {{0, 10}, {244, 10}, {244, 290}, {0, 290}});  // sew line, open at the fold
   b.line("7", {120, 50}, {120, 250});  // grain along y
   b.text("1", {100, 100}, "Piece Name: HALF");
@@ -279,6 +281,7 @@ TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
           for (const json &pl : b["polylines"]) sew += pl["layer"] == "14";
           EXPECT_EQ(sew, 1) << "the sew line";
           EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
+          EXPECT_EQ(plainTexts(b, "15"), json::array({"CUT 2"})) << "the annotation";
         } else {
           EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
         }
