@@ -205,139 +205,143 @@ void expectSameShapes(const json &a, const json &b, double tol) {
   }
 }
 
-TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
-  RunFolder folder("dxfroundtrip");
-  struct Case {
-    const char *name;
-    std::string text;
-    double tol;          /* the file's tolerance, file units */
-    size_t blocks[3];    /* blocks written in formats 1, 2, 3 */
-  } cases[] = {
-      {"fold", foldedHalf(), 0.152, {1, 1, 1}},
-      {"inch", inchPieces(), 0.006, {2, 2, 2}},
-      {"sizes", fifteenSizes(), 0.152, {1, 15, 1}},
-      {"r12", r12Skirt(), 0.152, {1, 1, 1}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    folder.write(std::string(c.name) + ".dxf", c.text);
-    for (const char *format : {"1", "2", "3"}) {
-      SCOPED_TRACE(std::string("format ") + format);
-      const std::string stem = std::string(c.name) + format;
-      const std::string out1 = folder.path(stem + "A.DXF"), out2 = folder.path(stem + "B.DXF");
-      ImportRun first = runDesign(folder, {"--import", folder.path(std::string(c.name) + ".dxf"),
-                                           "--print-summary", "--export-dxf", out1, "--format", format});
-      ASSERT_EQ(first.exitCode, 0) << first.err;
-      const json s1 = summaryOf(first);
-      const json e1 = ezdxfRead(folder, out1);
-      EXPECT_EQ(e1["unfixed"], 0);
-      EXPECT_EQ(e1["blocks"].size(), c.blocks[format[0] - '1']) << e1.dump();
-      ImportRun again = runDesign(folder, {"--import", out1, "--print-summary", "--export-dxf", out2,
-                                           "--format", format});
-      ASSERT_EQ(again.exitCode, 0) << again.err;
-      const json s2 = summaryOf(again);
-      const json e2 = ezdxfRead(folder, out2);
-      EXPECT_EQ(e2["unfixed"], 0);
-      // The pieces of both imports, and both exports entity by entity.
-      ASSERT_EQ(s1["pieces"].size(), s2["pieces"].size()) << s1.dump() << "\n" << s2.dump();
-      for (size_t i = 0; i < s1["pieces"].size(); i++) {
-        const json &p = s1["pieces"][i];
-        const json *q = nullptr;
-        for (const json &x : s2["pieces"])
-          if (x["name"] == p["name"]) q = &x;
-        ASSERT_NE(q, nullptr) << p.dump();
-        EXPECT_EQ(p["notches"], (*q)["notches"]);
-        EXPECT_EQ(p["mirror"], (*q)["mirror"]);
-        EXPECT_EQ(p["internals"], (*q)["internals"]);
-        EXPECT_EQ(p["size"], (*q)["size"]);
-      }
-      // The texts of the internal lines and the annotations come back (the rule labels
-      // beside them are numbered afresh by each export).
-      auto plainTexts = [](const json &b, const char *layer) {
-        json out = json::array();
-        for (const json &t : b["texts"].value(layer, json::array()))
-          if (t.get<std::string>().rfind("#", 0) != 0) out.push_back(t);
-        return out;
-      };
-      for (size_t i = 0; i < e1["blocks"].size() && i < e2["blocks"].size(); i++)
-        for (const char *layer : {"8", "15"})
-          EXPECT_EQ(plainTexts(e1["blocks"][i], layer), plainTexts(e2["blocks"][i], layer));
-      const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
-      expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
-      // What the file had is in the first export.
-      for (const json &b : e1["blocks"]) {
-        SCOPED_TRACE(b["name"].get<std::string>());
-        if (std::string(c.name) == "fold") {
-          EXPECT_EQ(b["lines"].value("6", 0), 1) << "the fold line";
-          EXPECT_EQ(b["points"].value("4", 0), 4) << "the layer-4 notch points";
-          EXPECT_EQ(b["lines"].value("4", 0), 1) << "the slit";
-          EXPECT_EQ(b["points"].value("80", 0), 1) << "the T notch";
-          EXPECT_EQ(b["points"].value("82", 0), 1) << "the check notch";
-          EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
-          long internals = 0;
-          for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
-          EXPECT_EQ(internals, 1) << "the internal line";
-          long sew = 0;
-          for (const json &pl : b["polylines"]) sew += pl["layer"] == "14";
-          EXPECT_EQ(sew, 1) << "the sew line";
-          EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
-          EXPECT_EQ(plainTexts(b, "15"), json::array({"CUT 2"})) << "the annotation";
-        } else {
-          EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
-        }
-        if (std::string(c.name) == "r12") {
-          // Upright as the file had it, its grain along y: not turned a quarter.
-          const BlockShape skirt = shapes(e1).at(b["name"].get<std::string>());
-          EXPECT_NEAR(skirt.w, 300, 0.152);
-          EXPECT_NEAR(skirt.h, 600, 0.152);
-          ASSERT_EQ(skirt.lines.count("7"), 1u);
-          const std::vector<double> &g = skirt.lines.at("7")[0];
-          EXPECT_NEAR(g[0], g[2], 0.01) << "the grain line runs along y";
-        }
-      }
-      // The style name the file gave, or its name.
-      const std::string style = std::string("Style Name: ") +
-                                (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : c.name);
-      bool styled = false;
-      for (const json &t : e1["texts"]) styled = styled || t == style;
-      EXPECT_TRUE(styled) << e1["texts"].dump();
+struct Case {
+  const char *name;
+  std::string text;
+  double tol;          /* the file's tolerance, file units */
+  size_t blocks[3];    /* blocks written in formats 1, 2, 3 */
+};
+
+/* The file imported, exported in each format, read by ezdxf, imported and exported again. */
+void roundTrip(const Case &c) {
+  RunFolder folder(std::string("dxfroundtrip_") + c.name);
+  folder.write(std::string(c.name) + ".dxf", c.text);
+  for (const char *format : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("format ") + format);
+    const std::string stem = std::string(c.name) + format;
+    const std::string out1 = folder.path(stem + "A.DXF"), out2 = folder.path(stem + "B.DXF");
+    ImportRun first = runDesign(folder, {"--import", folder.path(std::string(c.name) + ".dxf"),
+                                         "--print-summary", "--export-dxf", out1, "--format", format});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const json s1 = summaryOf(first);
+    const json e1 = ezdxfRead(folder, out1);
+    EXPECT_EQ(e1["unfixed"], 0);
+    EXPECT_EQ(e1["blocks"].size(), c.blocks[format[0] - '1']) << e1.dump();
+    ImportRun again = runDesign(folder, {"--import", out1, "--print-summary", "--export-dxf", out2,
+                                         "--format", format});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const json s2 = summaryOf(again);
+    const json e2 = ezdxfRead(folder, out2);
+    EXPECT_EQ(e2["unfixed"], 0);
+    // The pieces of both imports, and both exports entity by entity.
+    ASSERT_EQ(s1["pieces"].size(), s2["pieces"].size()) << s1.dump() << "\n" << s2.dump();
+    for (size_t i = 0; i < s1["pieces"].size(); i++) {
+      const json &p = s1["pieces"][i];
+      const json *q = nullptr;
+      for (const json &x : s2["pieces"])
+        if (x["name"] == p["name"]) q = &x;
+      ASSERT_NE(q, nullptr) << p.dump();
+      EXPECT_EQ(p["notches"], (*q)["notches"]);
+      EXPECT_EQ(p["mirror"], (*q)["mirror"]);
+      EXPECT_EQ(p["internals"], (*q)["internals"]);
+      EXPECT_EQ(p["size"], (*q)["size"]);
+    }
+    // The texts of the internal lines and the annotations come back (the rule labels
+    // beside them are numbered afresh by each export).
+    auto plainTexts = [](const json &b, const char *layer) {
+      json out = json::array();
+      for (const json &t : b["texts"].value(layer, json::array()))
+        if (t.get<std::string>().rfind("#", 0) != 0) out.push_back(t);
+      return out;
+    };
+    for (size_t i = 0; i < e1["blocks"].size() && i < e2["blocks"].size(); i++)
+      for (const char *layer : {"8", "15"})
+        EXPECT_EQ(plainTexts(e1["blocks"][i], layer), plainTexts(e2["blocks"][i], layer));
+    const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
+    expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
+    // What the file had is in the first export.
+    for (const json &b : e1["blocks"]) {
+      SCOPED_TRACE(b["name"].get<std::string>());
       if (std::string(c.name) == "fold") {
-        const json &half = s1["pieces"][0];
-        EXPECT_EQ(half["mirror"], true);
-        EXPECT_NEAR(half["w"].get<double>(), 50.8, 0.02) << "unfolded, twice the half";
+        EXPECT_EQ(b["lines"].value("6", 0), 1) << "the fold line";
+        EXPECT_EQ(b["points"].value("4", 0), 4) << "the layer-4 notch points";
+        EXPECT_EQ(b["lines"].value("4", 0), 1) << "the slit";
+        EXPECT_EQ(b["points"].value("80", 0), 1) << "the T notch";
+        EXPECT_EQ(b["points"].value("82", 0), 1) << "the check notch";
+        EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
+        long internals = 0;
+        for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
+        EXPECT_EQ(internals, 1) << "the internal line";
+        long sew = 0;
+        for (const json &pl : b["polylines"]) sew += pl["layer"] == "14";
+        EXPECT_EQ(sew, 1) << "the sew line";
+        EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
+        EXPECT_EQ(plainTexts(b, "15"), json::array({"CUT 2"})) << "the annotation";
+      } else {
+        EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
       }
-      if (std::string(c.name) == "inch") {
-        EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+      if (std::string(c.name) == "r12") {
+        // Upright as the file had it, its grain along y: not turned a quarter.
+        const BlockShape skirt = shapes(e1).at(b["name"].get<std::string>());
+        EXPECT_NEAR(skirt.w, 300, 0.152);
+        EXPECT_NEAR(skirt.h, 600, 0.152);
+        ASSERT_EQ(skirt.lines.count("7"), 1u);
+        const std::vector<double> &g = skirt.lines.at("7")[0];
+        EXPECT_NEAR(g[0], g[2], 0.01) << "the grain line runs along y";
       }
-      if (std::string(c.name) == "sizes") {
-        EXPECT_EQ(s1["pieces"][0]["sizes"], 15);
-        // Every size's boundary as its block had it, the curve points included, within the
-        // file's tolerance (0.152 mm) at every vertex.
-        if (format[0] == '2') {
-          for (const json &b : e1["blocks"]) {
-            const std::string name = b["name"];
-            SCOPED_TRACE(name);
-            const int i = (std::stoi(name.substr(6)) - 32) / 2;
-            const std::vector<AamaPt> want = sizeOutline(i);
-            std::vector<AamaPt> got;
-            double x0 = 1e18, y0 = 1e18;
-            for (const json &pl : b["polylines"])
-              if (pl["layer"] == "1")
-                for (const json &p : pl["xy"]) {
-                  got.push_back({p[0].get<double>(), p[1].get<double>()});
-                  x0 = std::min(x0, got.back().x), y0 = std::min(y0, got.back().y);
-                }
-            for (AamaPt w : want) {
-              double best = 1e18;
-              for (AamaPt g : got) best = std::min(best, hypot(g.x - x0 - w.x, g.y - y0 - w.y));
-              EXPECT_LT(best, 0.152) << w.x << "," << w.y;
-            }
-            EXPECT_EQ(b["points"].value("3", 0), 3) << "the curve points go out as curve points";
+    }
+    // The style name the file gave, or its name.
+    const std::string style = std::string("Style Name: ") +
+                              (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : c.name);
+    bool styled = false;
+    for (const json &t : e1["texts"]) styled = styled || t == style;
+    EXPECT_TRUE(styled) << e1["texts"].dump();
+    if (std::string(c.name) == "fold") {
+      const json &half = s1["pieces"][0];
+      EXPECT_EQ(half["mirror"], true);
+      EXPECT_NEAR(half["w"].get<double>(), 50.8, 0.02) << "unfolded, twice the half";
+    }
+    if (std::string(c.name) == "inch") {
+      EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+    }
+    if (std::string(c.name) == "sizes") {
+      EXPECT_EQ(s1["pieces"][0]["sizes"], 15);
+      // Every size's boundary as its block had it, the curve points included, within the
+      // file's tolerance (0.152 mm) at every vertex.
+      if (format[0] == '2') {
+        for (const json &b : e1["blocks"]) {
+          const std::string name = b["name"];
+          SCOPED_TRACE(name);
+          const int i = (std::stoi(name.substr(6)) - 32) / 2;
+          const std::vector<AamaPt> want = sizeOutline(i);
+          std::vector<AamaPt> got;
+          double x0 = 1e18, y0 = 1e18;
+          for (const json &pl : b["polylines"])
+            if (pl["layer"] == "1")
+              for (const json &p : pl["xy"]) {
+                got.push_back({p[0].get<double>(), p[1].get<double>()});
+                x0 = std::min(x0, got.back().x), y0 = std::min(y0, got.back().y);
+              }
+          for (AamaPt w : want) {
+            double best = 1e18;
+            for (AamaPt g : got) best = std::min(best, hypot(g.x - x0 - w.x, g.y - y0 - w.y));
+            EXPECT_LT(best, 0.152) << w.x << "," << w.y;
           }
+          EXPECT_EQ(b["points"].value("3", 0), 3) << "the curve points go out as curve points";
         }
       }
     }
   }
 }
+
+/* One test per structure, so that they run side by side. */
+TEST(DxfRoundTrip, AHalfPieceChainedWithItsFoldLineAndEveryNotchKind) {
+  roundTrip({"fold", foldedHalf(), 0.152, {1, 1, 1}});
+}
+TEST(DxfRoundTrip, InchPiecesOfOneSizeOneInsertedTurned) { roundTrip({"inch", inchPieces(), 0.006, {2, 2, 2}}); }
+TEST(DxfRoundTrip, AFifteenSizeNestWithCurvePoints) {
+  roundTrip({"sizes", fifteenSizes(), 0.152, {1, 15, 1}});
+}
+TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 
 }  // namespace
