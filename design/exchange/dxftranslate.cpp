@@ -953,6 +953,7 @@ struct InternalRun {
   const DxfBlock *block;
   int32_t index;
   int32_t counter;
+  int32_t boundarySlot;  /* the slot the boundary came from, whose polylines are no internals */
 };
 
 bool gerberTextMark(const DxfLayerSet *set, DPoint p, bool exact) {
@@ -1062,7 +1063,10 @@ void translateInternals(InternalRun *run) {
   if (ok && gImportInternalLines) ok = internalPolylines(run, polySlot(kDxfSlotInternals, 20));
   if (ok) ok = internalLines(run, kDxfSlotCutOuts);
   if (ok && gImportInternalLines) ok = internalLines(run, kDxfSlotInternals);
-  if (ok && gImportSewLines) ok = internalPolylines(run, polySlot(kDxfSlotSewLine, 22));
+  /* A sew line that is the boundary already (files that give the sew line as their piece) is
+     not taken a second time as an internal. */
+  const int32_t sewSlot = polySlot(kDxfSlotSewLine, 22);
+  if (ok && gImportSewLines && sewSlot != run->boundarySlot) ok = internalPolylines(run, sewSlot);
   if (ok && gImportSewLines) ok = internalLines(run, kDxfSlotSewLine);
 }
 
@@ -1246,7 +1250,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   info->blockIndex = index;
   /* 15. Internals. */
   if (!fromInternals) {
-    InternalRun run = {pat, block, index, 0};
+    InternalRun run = {pat, block, index, 0, bslot};
     translateInternals(&run);
     if (gDxfMemFailed) return 0;
   }

@@ -291,3 +291,30 @@ TEST_F(DxfKeepTest, TheLayoutBlocksOfADrawingProgramAreNoPiecesAndSayNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, ASewLineThatIsTheBoundaryIsNotTakenTwice) {
+  // A newer ASTM file of this author gives the sew line (layer 14) as the piece's boundary.
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.header("Author: LECTRA");
+  b.header("ASTM/D6673/Version: D 6673 - 4");
+  b.beginBlock("L");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);
+  b.text("1", {50, 50}, "Piece Name: L");
+  b.endBlock();
+  b.insert("L", {0, 0});
+  ASSERT_EQ(import(b.text()), 1);
+  PatRec **p = pat("L");
+  ASSERT_NE(p, nullptr);
+  long internals = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) internals++;
+  EXPECT_EQ(internals, 0);
+  double x0 = 1e9;
+  for (VertexRec *v : ring((*p)->outline)) x0 = std::min(x0, v->pos.x);
+  EXPECT_NEAR(x0, 10, 1e-9) << "the sew line is the boundary";
+}
+
+}  // namespace
