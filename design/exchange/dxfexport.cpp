@@ -82,6 +82,8 @@ DxfPoint plainPoint(DPoint at) {
 }
 }  // namespace
 
+double gDxfInsertRotation = 0.0;
+
 double dxfExportUnitFactor(int metric) { return metric ? 10.0 / kModelUnitsPerCm : 1.0 / (kModelUnitsPerCm * 2.54); }
 
 int selectExportSizes(void) {
@@ -501,6 +503,7 @@ DxfInsert *addPatInsert(PatRec **pat, const char *blockName, int metric) {
   const double k = dxfExportUnitFactor(metric);
   in->x = (*pat)->pendingOffset.x * k;
   in->y = (*pat)->pendingOffset.y * k;
+  in->rotation = gDxfInsertRotation;
   return in;
 }
 

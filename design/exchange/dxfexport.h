@@ -25,6 +25,10 @@
 struct AnnotRec;
 
 extern uint8_t gDxfStylePrefix;
+/* The rotation (degrees, counter-clockwise in the file) the inserts of the blocks being built
+   carry: the turn the export took out of the piece, which places it back as it lay. 0 between
+   pieces. */
+extern double gDxfInsertRotation;
 
 /* The unit factor of a unit system: model units to file units. */
 double dxfExportUnitFactor(int metric);

@@ -309,6 +309,10 @@ int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
   updatePatAfterEdit(copy);
   /* The grain line as the document shows it, turned back with the copy below. */
   calcPatGrainLineNow(gCurPatDoc, copy);
+  /* The block holds the piece unturned; its insert turns it back to where it lies, so that a
+     piece whose grain the file gave along y comes back as it was (y is up in the file). */
+  const double turn = atan2((*copy)->rotSin, (*copy)->rotCos) * 180.0 / M_PI;
+  gDxfInsertRotation = isIdentityRotation((*copy)->rotCos, (*copy)->rotSin) ? 0.0 : -turn;
   if (!unrotateForExport(copy)) {
     dxfOutOfMemory();
     return 0;
@@ -382,6 +386,7 @@ int exportArticlePat(PatRec **pat, const char *blockName) {
   gTrackFlips = 0;
   *disp &= (uint8_t)~kDispCGrainLines;
   const int ok = exportCopy(pat, copy.pat, blockName);
+  gDxfInsertRotation = 0.0;
   gTrackFlips = trackFlips;
   *disp = dispC;
   discard(copy);

@@ -303,6 +303,33 @@ void roundTrip(const Case &c) {
     }
     if (std::string(c.name) == "inch") {
       EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+      // The pieces lie as the file placed them, the turned one turned: the exports' inserts
+      // place their unturned blocks back (one grain along y, the other along x).
+      const json source = ezdxfRead(folder, folder.path("inch.dxf"));
+      auto cmPerUnit = [](const json &e) {  /* by the file's units text */
+        for (const json &t : e["texts"])
+          if (t == "Units: English") return 2.54;
+        return 0.1;
+      };
+      const double tolCm = 0.0152;
+      for (const char *piece : {"CUFF", "BAND"}) {
+        SCOPED_TRACE(piece);
+        const json &want = source["placed"][piece];
+        const double kWant = 2.54;
+        for (const json *e : {&e1, &e2})
+          for (auto it = (*e)["placed"].begin(); it != (*e)["placed"].end(); ++it) {
+            if (it.key().rfind(piece, 0) != 0) continue;
+            const json &got = it.value();
+            const double k = cmPerUnit(*e);
+            EXPECT_NEAR(got["w"].get<double>() * k, want["w"].get<double>() * kWant, tolCm) << got.dump();
+            EXPECT_NEAR(got["h"].get<double>() * k, want["h"].get<double>() * kWant, tolCm) << got.dump();
+            ASSERT_EQ(got["notches"].size(), want["notches"].size());
+            for (size_t n = 0; n < got["notches"].size(); n++)
+              for (size_t j = 0; j < 2; j++)
+                EXPECT_NEAR(got["notches"][n][j].get<double>() * k,
+                            want["notches"][n][j].get<double>() * kWant, tolCm);
+          }
+      }
     }
     if (std::string(c.name) == "sizes") {
       EXPECT_EQ(s1["pieces"][0]["sizes"], 15);
