@@ -231,6 +231,9 @@ void roundTrip(const Case &c) {
                                          "--format", format});
     ASSERT_EQ(again.exitCode, 0) << again.err;
     const json s2 = summaryOf(again);
+    // Clean files, and our own exports of them, import without a warning.
+    EXPECT_EQ(first.err.find("WARNING"), std::string::npos) << first.err;
+    EXPECT_EQ(again.err.find("WARNING"), std::string::npos) << again.err;
     const json e2 = ezdxfRead(folder, out2);
     EXPECT_EQ(e2["unfixed"], 0);
     // The pieces of both imports, and both exports entity by entity.

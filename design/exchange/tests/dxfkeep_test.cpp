@@ -318,3 +318,19 @@ TEST_F(DxfKeepTest, ASewLineThatIsTheBoundaryIsNotTakenTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, TheImportSaysWhatItLeftOutNamingThePiece) {
+  alertLogClear();
+  ASSERT_NE(importAndFinish(notchedBox({260, 50})), nullptr);
+  std::vector<std::string> shown;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec r;
+    if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "WARNING: Some notches lie too far from their piece's boundary and were not imported! BOX");
+}
+
+}  // namespace
