@@ -504,6 +504,13 @@ void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool 
       continue;
     }
     const bool atA = da <= db;
+    /* A notch the file gave as a point there already is drawn by the line, not a second one. */
+    const DPoint at0 = atA ? pa : pb;
+    bool drawn = false;
+    forRing((*pat)->outline, [&](VertexRec *v) {
+      drawn |= isNotch(v) && hypot(v->pos.x - at0.x, v->pos.y - at0.y) <= tol;
+    });
+    if (drawn) continue;
     DxfPoint q;
     memset(&q, 0, sizeof q);
     const DPoint from = atA ? a : b, to = atA ? b : a;

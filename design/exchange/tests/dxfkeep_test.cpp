@@ -116,6 +116,7 @@ std::string notchedBox(AamaPt farNotch) {
   b.point("80", {200, 40}, 5, 0);            // T notch
   b.point("82", {120, 100}, 4, 90, 3);       // check notch, 3 mm wide
   b.line("4", {0, 30}, {6, 30});             // slit notch drawn as a line from the edge inward
+  b.line("4", {50, 0}, {50, 6});             // a line drawing the point notch below: no second
   b.point("4", {100, 0}, 5, 270);            // two notches 10 mm apart
   b.point("4", {110, 0}, 5, 270);
   b.point("4", {200, 100});                  // on a vertex, as before
