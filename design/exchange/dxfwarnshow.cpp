@@ -15,7 +15,9 @@ void showWarningSlots(const DxfWarningSlot *slots, int count) {
     /* A blank before the names keeps them apart from the text where both run on one line
        (the alert log, standard error). */
     Str255 names;
-    const std::string spaced = slots[i].names[0] ? std::string(" ") + slots[i].names : std::string();
+    std::string spaced = slots[i].names[0] ? std::string(" ") + slots[i].names : std::string();
+    /* Once per cause, with how often it was met. */
+    if (slots[i].count > 1) spaced += " (" + std::to_string(slots[i].count) + " times)";
     CopyCStringToPascal(spaced.c_str(), names);  /* at most 255 bytes */
     internalMessage2(slots[i].text, names);
   }
