@@ -25,6 +25,7 @@
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
+#include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/notchgrade.h"
@@ -505,4 +506,7 @@ void finishDXFImport(short vol, long dirID) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
   closeProgressDlog();
   invalSelSummary();
+  /* What the import met that the user must know (a fold line off its piece, a notch too far
+     off, a table that grades nothing, ...) is said now, once per cause with its pieces. */
+  showImportWarnings();
 }

@@ -421,9 +421,9 @@ int pickExportSizes(const char *list) {
     if (comma == std::string::npos) break;
     rest.erase(0, comma + 1);
   }
-  gDxfSeveralFiles = 0;
+  gDxfPerSizeFiles = 0;
   for (int32_t i = 0; i < gSizePickCount; i++)
-    if (gSizePickFlags[i] && i != gSizePickBase) gDxfSeveralFiles = 1;
+    if (gSizePickFlags[i] && i != gSizePickBase) gDxfPerSizeFiles = 1;
   return 1;
 }
 
@@ -445,11 +445,11 @@ int exportRunGarment(const char *out, int format, const char *sizes, std::string
     fprintf(stderr, "design: %s\n", why->c_str());
     return 0;
   }
-  gDxfExportFormat = format;
-  gDxfOptionA = gDxfOptionB = 0;
-  gDxfSeveralFiles = 0;
-  gDxfModeA = format == 3;
-  gDxfModeB = format == 2;
+  gDxfExportMode = format;
+  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
+  gDxfPerSizeFiles = 0;
+  gDxfRulTable = format == 3;
+  gDxfGradedNest = format == 2;
   int ok = format != 1 || pickExportSizes(sizes);
   if (ok) {
     const std::string target = temp + "/" + leaf;
@@ -640,9 +640,23 @@ int runImportCommandLine(int argc, char **argv) {
                         "\",\"units\":\"" + (model ? modelUnits(model) : "") + "\",\"blocks\":" +
                         std::to_string(model ? model->blocks.count : 0) + ",\"inserts\":" +
                         std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
-  for (long i = 0; i < dxfMessageCodeCount(); i++)
-    summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
+  /* Each code once, in the order first met, with the number of times it was recorded. */
+  std::vector<std::pair<int32_t, long>> seen;
+  for (long i = 0; i < dxfMessageCodeCount(); i++) {
+    const int32_t code = dxfMessageCodeAt(i);
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &p) { return p.first == code; });
+    if (it == seen.end()) seen.emplace_back(code, 1);
+    else it->second++;
+  }
+  for (size_t i = 0; i < seen.size(); i++)
+    summary += std::string(i ? "," : "") + "{\"code\":" + std::to_string(seen[i].first) +
+               ",\"count\":" + std::to_string(seen[i].second) + "}";
   summary += "]" + ruleTableSummary();
+  /* The garment takes the import's name, as File > Import names the garment it makes. */
+  if (gCurGarment && (!(*gCurGarment)->styleName || !(*gCurGarment)->styleName[0])) {
+    DisposePtr((*gCurGarment)->styleName);
+    (*gCurGarment)->styleName = newCStrCopy(gDxfImport.importName);
+  }
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
   summary += "," + documentSummary() + garmentSummary();

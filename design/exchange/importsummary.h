@@ -14,9 +14,9 @@
  *
  * With --print-summary it prints one JSON line: when the file was taken
  *   {"mode":"aama"|"plain","units":"metric"|"english"|"","blocks":N,"inserts":N,
- *    "messages":[codes],"patterns":N,...,"garment":{"articles":N,"sizes":N}}
- * (units from the last UNITS header text, "" without one; messages: the reader's message codes
- * in order; patterns: those of the document afterwards, with per piece "sizes", the number of
+ *    "messages":[{"code":C,"count":N}...],"patterns":N,...,"garment":{"articles":N,"sizes":N}}
+ * (units from the last UNITS header text, "" without one; messages: each message code the
+ * import recorded, once in the order first met, with how often; patterns: those of the document afterwards, with per piece "sizes", the number of
  * sizes its grade rules carry, 1 when ungraded; garment: the articles and sizes of the garment
  * the import filled), and when it was refused
  *   {"refused":ENTRY,"text":"..."}

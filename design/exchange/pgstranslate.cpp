@@ -88,6 +88,7 @@ void clearPgsWarnings(void) {
     DxfWarningSlot &s = gPgsWarnings.slots[i];
     s.raised = 0;
     s.names[0] = 0;
+    s.count = 0;
     CopyCStringToPascal(kSlotTexts[i], s.text);
   }
   gWarned.clear();
@@ -113,6 +114,7 @@ void pgsWarn(const PgsPiece *piece, int number) {
   if (slot < 0) return;
   DxfWarningSlot &s = gPgsWarnings.slots[slot];
   s.raised = 1;
+  s.count++;
   if (piece && !piece->streamName.empty()) appendNameToList(s.names, piece->streamName.c_str());
 }
 

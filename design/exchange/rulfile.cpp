@@ -130,13 +130,20 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
   if (end > gRulTable.count) end = gRulTable.count;
   double k = metric ? 10.0 : 1.0 / 2.54;
   const char *fmt = metric ? "%.2f, %.2f " : "%.4f, %.4f ";
+  /* A delta as written: rounded to the decimals of the units first, so that a small negative
+     one is written 0.00, not -0.00. */
+  auto shownDelta = [](double v, int inMm) {
+    const double step = inMm ? 100.0 : 10000.0;
+    const double r = round(v * step) / step;
+    return r == 0.0 ? 0.0 : r;
+  };
   auto writeRule = [&](const RulEntry &e) {
     t += "RULE: DELTA " + std::to_string(e.number) + " ";
     GRuleRec *r = *e.rule;
     for (int32_t i = 0; i < n; i++) {
       char pair[96];
       DPoint d = i < r->sizeCount ? r->deltas[i] : DPoint{0, 0};
-      snprintf(pair, sizeof pair, fmt, d.x * k + 0.0, d.y * k + 0.0);  /* no "-0.00" */
+      snprintf(pair, sizeof pair, fmt, shownDelta(d.x * k, metric), shownDelta(d.y * k, metric));
       t += pair;
     }
     t += "\n";

@@ -207,7 +207,7 @@ long doFileMenu(short item) {
     case 5: r = closeAllPatWindows(front); break;
     case 6: r = savePatternCmd(front); break;
     case 7: r = saveAsPatternCmd(front); break;
-    case 8: r = exportDxfCmd(); break;
+    case 8: r = exportDXFCmd(); break;
     case 9:
       r = revertPatternCmd(front);
       rebuildSavedStateMenus();

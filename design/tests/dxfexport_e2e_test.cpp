@@ -247,7 +247,7 @@ TEST(DxfExportE2E, ExportThroughTheFileMenuAndImportAgain) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "exportDXFCmd"), 1) << trace;
   EXPECT_EQ(countOf(trace, "importDXFText"), 2) << trace;
   EXPECT_FALSE(readFile(folder.path("out.RUL")).empty());
   PatDoc **first = patfixture::readDocFile(folder.path("first.PAT"));
@@ -291,7 +291,7 @@ TEST(DxfExportE2E, ChosenSizesThroughTheSizeDialogWriteTheBaseSizeAlone) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "exportDXFCmd"), 1) << trace;
   const std::string text = readFile(folder.path("chosen.DXF"));
   ASSERT_FALSE(text.empty()) << trace << readFile(run.errPath);
   EXPECT_EQ(text.find("\n# "), std::string::npos) << "no rule labels";

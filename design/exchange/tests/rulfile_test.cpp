@@ -192,6 +192,15 @@ TEST_F(RulTableTest, WriterTextIsExactInBothUnits) {
   EXPECT_NE(imperial.find("UNITS: ENGLISH\n"), std::string::npos);
   EXPECT_NE(imperial.find("RULE: DELTA 2 -0.5000, 0.1969 0.0000, 0.0000 0.5000, -0.1969 \nEND\n"),
             std::string::npos);
+  // Deltas that round to nothing are written without a sign.
+  GRuleRec **tiny = rule3(-0.0004, 0.0004);
+  EXPECT_EQ(numberGRule(tiny), 3);
+  disposeGRule(tiny);
+  (*gCurPatDoc)->units = kUnitsMetric;
+  EXPECT_NE(rulTableText("SHIRT.RUL", 0, rulCount())
+                .find("RULE: DELTA 3 0.00, 0.00 0.00, 0.00 0.00, 0.00 \n"),
+            std::string::npos);
+  (*gCurPatDoc)->units = kUnitsImperial;
   // What the writer wrote, the reader reads back (dy negated on the way in).
   RulRead back;
   readRul(back, imperial, 1);

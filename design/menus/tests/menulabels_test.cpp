@@ -25,7 +25,7 @@ const ItemLabel kaItemLabel[] = {
     {1002, 5, "Close All Patterns", "closeAllPatWindows"},
     {1002, 6, "Save", "savePatternCmd"},
     {1002, 7, "Save As...", "saveAsPatternCmd"},
-    {1002, 8, "Export DXF...", "exportDxfCmd"},
+    {1002, 8, "Export DXF...", "exportDXFCmd"},
     {1002, 9, "Revert to Saved", "revertPatternCmd"},
     {1002, 11, "Place on Page", "edit mode 55 or resetPagePlacement"},
     {1002, 12, "Output Settings...", "doOutputSettingsCmd"},
