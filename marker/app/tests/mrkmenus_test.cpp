@@ -342,16 +342,22 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
 
 TEST_F(MrkMenus, CommandKeysAndTheMeasureLine) {
   gCurMarker = newMarkerDoc();
-  /* Automatic 16's key saves; the keys of Edit 9 and Marker 21 do nothing. */
-  doMrkMenuChoice((1008L << 16) | 16, true);
-  ASSERT_EQ(cmdTraceCount(), 1);
-  EXPECT_STREQ(cmdTraceAt(0)->name, "savePatternCmd");
-  clearCmdTrace();
-  doMrkMenuChoice((1003L << 16) | 9, true);
-  doMrkMenuChoice((1004L << 16) | 21, true);
-  EXPECT_EQ(cmdTraceCount(), 0);
-  doMrkMenuChoice((1008L << 16) | 16, false);
-  EXPECT_STREQ(cmdTraceAt(0)->name, "nestResultsDialog");
+  /* A keyed choice runs its own item, as the menu shows: Automatic 16 (Ctrl+E) is Nesting
+     Results, never a save; the keys of Edit 9 and Marker 21 run their items too. */
+  const struct {
+    long choice;
+    const char *name;
+  } kaKeyed[] = {{(1008L << 16) | 16, "nestResultsDialog"},
+                 {(1003L << 16) | 9, "selectAllPaletteEntries"},
+                 {(1004L << 16) | 21, "splitPieceCmd"}};
+  for (const auto &k : kaKeyed) {
+    clearCmdTrace();
+    doMrkMenuChoice(k.choice, true);
+    ASSERT_GE(cmdTraceCount(), 1) << k.name;
+    EXPECT_STREQ(cmdTraceAt(0)->name, k.name);
+    for (long i = 0; i < cmdTraceCount(); i++)
+      EXPECT_STRNE(cmdTraceAt(i)->name, "savePatternCmd") << k.name;
+  }
 
   /* A command other than a View command erases the measure line first. */
   gnErased = 0;
