@@ -29,6 +29,7 @@
 #include "marker/app/shell/mrktools.h"
 #include "marker/app/shell/mrkview.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkshellcmds.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/costdialog.h"
 #include "marker/files/costreport.h"
@@ -194,6 +195,9 @@ static void installServices(void) {
   /* The shared plot driver strokes, maps and starts pages through the marker's panels. */
   installMarkerPlotHooks();
   installMarkerApp();
+  /* The about box, the sections dialog, Copy of a marker, the end line and the placement
+     check. */
+  installMarkerShellCommands();
   installMarkerEdit();
   installMarkerDrag();
   installCostCommands();

@@ -121,6 +121,27 @@ int ringHasOutwardNotch(const VertexRec *ring) {
   return 0;
 }
 
+int turnRingNotchesInward(VertexRec *ring) {
+  if (!ring || (ring->owner && ((*ring->owner)->attrs & kAttrOpen))) return 0;
+  long n = 0;
+  Handle h = NewHandle(0);
+  if (allocFailed(h)) return 0;
+  int changed = 0;
+  if (boundToCurvePts(ring, &n, h) && n > 2) {
+    const DPoint *pts = (const DPoint *)*h;
+    VertexRec *v = ring;
+    do {
+      if (isNotch(v) && v->dirPoint && ptInPolygonTol(*v->dirPoint, pts, n, kGeomTol) == kPolyOutside) {
+        flipDirPoint(v);
+        changed = 1;
+      }
+      v = v->next;
+    } while (v != ring);
+  }
+  DisposeHandle(h);
+  return changed;
+}
+
 int ringHasStyledNotch(const VertexRec *ring) {
   if (!ring) return 0;
   const VertexRec *v = ring;

@@ -142,14 +142,14 @@ static PatInfoBlock *ensureInfoBlock(PatRec **pat) {
   return (*pat)->importInfo;
 }
 
-int setPatInfoFrame(PatRec **pat, int32_t value) {
+int setPatFrameFlag(PatRec **pat, int32_t value) {
   PatInfoBlock *info = ensureInfoBlock(pat);
   if (info == nullptr) return 0;
   info->isFrame = value;
   return 1;
 }
 
-int setPatInfoContainment(PatRec **pat, int32_t value) {
+int setPatInnerLevel(PatRec **pat, int32_t value) {
   PatInfoBlock *info = ensureInfoBlock(pat);
   if (info == nullptr) return 0;
   info->containment = value;
@@ -163,6 +163,6 @@ int setPatInfoRelatedId(PatRec **pat, int32_t value) {
   return 1;
 }
 
-int32_t getPatInfoFrame(PatRec **pat) {
+int32_t getPatFrameFlag(PatRec **pat) {
   return (*pat)->importInfo ? (*pat)->importInfo->isFrame : 0;
 }

@@ -69,9 +69,9 @@ int rebuildGradedIfStale(PatRec **pat);
 /* ---- Import information block ---- */
 int newPatInfoBlock(PatRec **pat);                  /* an empty block; 1, or 0 when short */
 void disposePatInfoBlock(PatRec **pat);             /* texts, blocks and the block; ref nil */
-int setPatInfoFrame(PatRec **pat, int32_t value);   /* the block made when missing; 1 or 0 */
-int setPatInfoContainment(PatRec **pat, int32_t value);
+int setPatFrameFlag(PatRec **pat, int32_t value);   /* the block made when missing; 1 or 0 */
+int setPatInnerLevel(PatRec **pat, int32_t value);
 int setPatInfoRelatedId(PatRec **pat, int32_t value);
-int32_t getPatInfoFrame(PatRec **pat);              /* isFrame, 0 without a block */
+int32_t getPatFrameFlag(PatRec **pat);              /* isFrame, 0 without a block */
 
 #endif

@@ -282,7 +282,7 @@ static int vertsInPat(PatRec **a, PatRec **b, bool all) {
 }
 
 int patTouchesPat(PatRec **a, PatRec **b) { return vertsInPat(a, b, false); }
-int patInsidePat(PatRec **a, PatRec **b) { return vertsInPat(a, b, true); }
+int isPatInsidePat(PatRec **a, PatRec **b) { return vertsInPat(a, b, true); }
 
 
 /* The rectangle an annotation shows: its rotated bounds when rotated. */

@@ -73,7 +73,7 @@ int patSizeScaled(PatRec **pat, double *width, double *height, DPoint *centre); 
 
 /* ---- Containment in another pattern's screen region ---- */
 int patTouchesPat(PatRec **a, PatRec **b);      /* some outline vertex of a in b */
-int patInsidePat(PatRec **a, PatRec **b);       /* every outline vertex of a in b */
+int isPatInsidePat(PatRec **a, PatRec **b);       /* every outline vertex of a in b */
 int annotTouchesPat(const AnnotRec *annot, PatRec **pat);
 int imageTouchesPat(const ImageObjRec *image, PatRec **pat);
 int annotCentreInPat(const AnnotRec *annot, PatRec **pat);

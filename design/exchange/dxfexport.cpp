@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include "design/exchange/dxfimport.h"
+#include "design/exchange/dxftranslate.h"
+#include "patmodel/notches.h"
 #include "design/garments/sizepick.h"
 #include "geometry/bound.h"
 #include "geometry/edge.h"
@@ -236,15 +238,47 @@ int addRingPolyline(DxfLayerSet *set, const VertexRec *first, int open) {
   return 0;
 }
 
+int notchExportSlot(const VertexRec *v) {
+  switch (notchExchangeKind(v)) {
+    case kDxfNotchT: return kDxfSlotTNotches;
+    case kDxfNotchCheck: return kDxfSlotCheckNotches;
+    case kDxfNotchU: return kDxfSlotUNotches;
+    default: return v->curveKind == kNotchBox ? kDxfExportSlotNotch81 : kDxfExportSlotNotch;
+  }
+}
+
+namespace {
+int addNotchLine(DxfBlock *block, DPoint a, DPoint b) {
+  DxfLine *l = newDxfLine();
+  if (!l) {
+    dxfOutOfMemory();
+    return 0;
+  }
+  l->x1 = a.x;
+  l->y1 = a.y;
+  l->x2 = b.x;
+  l->y2 = b.y;
+  if (appendDxfLine(block->layers[kDxfExportSlotNotch], l)) return 1;
+  disposeDxfLine(l);
+  dxfOutOfMemory();
+  return 0;
+}
+}  // namespace
+
 int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
   if (!block || !first) return 1;
   const VertexRec *v = first;
   do {
     if (v->kind == kVertexCurve && v->dirPoint) {
-      DxfPoint p;
-      makeNotchPoint(v->pos, *v->dirPoint, v->curveKind, v->curveParam, metric, &p);
-      if (!addSlotPoint(block, v->curveKind == 3 ? kDxfExportSlotNotch81 : kDxfExportSlotNotch, p))
-        return 0;
+      if (notchExchangeKind(v) == kDxfNotchSlitLine) {
+        /* A slit the file drew as a line goes back as that line. */
+        if (!addNotchLine(block, v->pos, *v->dirPoint)) return 0;
+      } else {
+        DxfPoint p;
+        const int width = notchExchangeKind(v) == kDxfNotchCheck ? kNotchV : v->curveKind;
+        makeNotchPoint(v->pos, *v->dirPoint, width, v->curveParam, metric, &p);
+        if (!addSlotPoint(block, notchExportSlot(v), p)) return 0;
+      }
     }
     v = v->next;
   } while (v && v != first);
@@ -405,7 +439,7 @@ int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *n
     do {
       if (!addRuleLabel(b, kDxfExportSlotTurn, v)) return 0;
       if (v->kind == kVertexCurve && v->dirPoint &&
-          !addRuleLabel(b, v->curveKind == 3 ? kDxfExportSlotNotch81 : kDxfExportSlotNotch, v))
+          !addRuleLabel(b, notchExportSlot(v), v))
         return 0;
       v = v->next;
     } while (v && v != p->outline);

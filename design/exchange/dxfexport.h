@@ -54,6 +54,10 @@ enum {
   kDxfExportSlotNotch = 3, kDxfExportSlotNotch81 = 16
 };
 
+/* The layer slot of a notch vertex's point: the T, check and U notches the file gave on
+   theirs, a box notch on layer 81, every other on layer 4. */
+int notchExportSlot(const VertexRec *v);
+
 /* The ring (file units) as a polyline on the set: its corners and the evaluated points of its
    spline edges, the first point again at the end unless open; z and bulge 0. 1, or 0 when
    memory ran out (gDxfMemFailed set, the set as it was). */

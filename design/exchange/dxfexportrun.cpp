@@ -247,23 +247,34 @@ int addSizeBlocks(PatRec **copy, const char *blockName) {
     dxfOutOfMemory();
     return 0;
   }
+  /* One file per pattern of chosen sizes holds those sizes only; one file per size takes
+     every pattern's block of its size by its place, so each pattern writes every size. */
+  const bool onlyPicked = gXchCheck14 && sRun.mode == 1;
+  bool marked = false;
   for (int32_t s = 0; s < sizes.count; s++) {
+    if (onlyPicked && (s >= gSizePickCount || !gSizePickFlags[s])) continue;
     const Duplicate d = duplicate(copy);
     if (!d.pat) return 0;
     PatRec **dup = d.pat;
+    /* A graded nest names its blocks piece + "_" + size with the piece's own name in its text;
+       a size's own file names the block and its text piece + "_" + size, once. */
     std::string piece = blockName;
     if (sRun.mode != 2) piece += "_" + sizes.names[(size_t)s];
     int ok = 1;
-    if (s == sizes.base) {
+    /* The pattern's blocks begin at its first size block, where one file per pattern cuts. */
+    if (!marked) {
       recordMarkers();
-    } else if (!gradeFileCopyToSize(dup, s) || !setPatSplineRes(dup, kSplineRes)) {
+      marked = true;
+    }
+    if (s != sizes.base && (!gradeFileCopyToSize(dup, s) || !setPatSplineRes(dup, kSplineRes))) {
       dxfOutOfMemory();
       ok = 0;
     }
     if (ok) {
       updatePatAfterEdit(dup);
       ok = buildPatBlock(gDxfModel, dup, copyFrame(dup), piece.c_str(),
-                         sizes.names[(size_t)s].c_str(), exportGarment(), sRun.metric, 1, 0);
+                         sizes.names[(size_t)s].c_str(), exportGarment(), sRun.metric,
+                         sRun.mode == 2, 0);
     }
     discard(d);
     if (!ok) return 0;

@@ -188,7 +188,7 @@ PatRec **buildPieceOutline(const char *name, long n, const GerberPoint *points, 
   }
   if (!lineMode && rec) applySeamSegments(pat, rec);
   if (((*pat)->attrs & kAttrOpen) && (*pat)->outline) (*pat)->outline->prev->flags &= (uint16_t)~kVFlagSel1;
-  VertexRec *first = runsToSplines((*pat)->outline, 0);
+  VertexRec *first = selVerticesToCurvePoints((*pat)->outline, 0);
   if (!first) {
     for (VertexRec *c : copies) disposeVertex(c);
     return nullptr;

@@ -58,6 +58,7 @@
 #include "storage/commands/dxfcmds.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/commands/garmentcmds.h"
+#include "patmodel/mirrorline.h"
 #include "platform/toolbox/memory.h"
 #include "storage/files/docfiles.h"
 #include "design/exchange/ibafile.h"
@@ -218,16 +219,30 @@ void outlineBoxCm(PatRec **pat, double *w, double *h) {
     }
     if ((v = v->next) == first) break;
   }
+  /* A half piece: its box with the other half, mirrored about the mirror line, as the
+     pattern's own outline bounds give it. */
+  double a = 0, b = 0, c = 0;
+  if (any && getPatMirrorLineEq(pat, &a, &b, &c, 0)) {
+    const DPoint corners[4] = {makeDPt(x0, y0), makeDPt(x1, y0), makeDPt(x0, y1), makeDPt(x1, y1)};
+    for (DPoint p : corners) {
+      const double d = a * p.x + b * p.y + c;
+      add(makeDPt(p.x - 2 * d * a, p.y - 2 * d * b));
+    }
+  }
   double k = (gDxfImport.inFileUnits ? gDxfImport.scale : 1.0) / kModelUnitsPerCm;
   *w = (x1 - x0) * k;
   *h = (y1 - y0) * k;
 }
 
+/* The notches of the piece; a half piece counts those of both halves, the ends of its mirror
+   line once. */
 long countNotches(PatRec **pat) {
   long n = 0;
+  VertexRec *m1 = nullptr, *m2 = nullptr;
+  const bool half = getPatMirrorLine(pat, &m1, &m2, 0) != 0;
   VertexRec *first = (*pat)->outline;
   for (VertexRec *v = first; v;) {
-    n += v->kind == kVertexCurve;
+    if (v->kind == kVertexCurve) n += half && v != m1 && v != m2 ? 2 : 1;
     if ((v = v->next) == first) break;
   }
   return n;
@@ -313,7 +328,8 @@ std::string documentSummary(void) {
               jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
               jsonString(sizeTextOf(p)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
               ",\"internals\":" + std::to_string(internals) +
-              "," + box + ",\"notches\":" + std::to_string(countNotches(p)) + "}";
+              "," + box + ",\"notches\":" + std::to_string(countNotches(p)) +
+              ",\"mirror\":" + (getPatMirrorLine(p, nullptr, nullptr, 0) ? "true" : "false") + "}";
   }
   return "\"patterns\":" + std::to_string(patterns) + ",\"linked\":" + std::to_string(linked) +
          ",\"hidden\":" + std::to_string(hidden) + ",\"pieces\":[" + pieces + "]";
@@ -514,7 +530,7 @@ int runImportCommandLine(int argc, char **argv) {
                 messageText(rec).c_str());
     }
   };
-  auto refuse = [&](void) {
+  auto refuse = [&](const std::string &extra = std::string()) {
     flushAlerts();
     AlertLogRec first;
     std::string text = "The file was not imported.";
@@ -523,14 +539,16 @@ int runImportCommandLine(int argc, char **argv) {
       text = messageText(first);
       entry = first.kind == kAlertLogInternal ? 0 : first.entry;
     }
-    if (args.summary) printf("{\"refused\":%d,\"text\":%s}\n", (int)entry, jsonString(text).c_str());
+    if (args.summary)
+      printf("{\"refused\":%d,\"text\":%s%s%s}\n", (int)entry, jsonString(text).c_str(), extra.empty() ? "" : ",",
+             extra.c_str());
     fflush(stdout);
     return 1;
   };
 
   if (args.hpgl) {
     std::string s;
-    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse();
+    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse(s);
     flushAlerts();
     if (args.summary) printf("%s\n", s.c_str());
     fflush(stdout);
@@ -538,7 +556,20 @@ int runImportCommandLine(int argc, char **argv) {
   }
   if (args.iba || args.vet) {
     if (!runIbaOrVet(args.file, args.vet, args.out)) return refuse();
-    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "") + "}";
+    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "");
+    if (args.exportDxf) {
+      /* IBA files bring pieces without a garment; the DXF export writes a garment's articles. */
+      if (!args.vet || !gCurGarment || !(*gCurGarment)->articles) {
+        flushAlerts();
+        fprintf(stderr, "design: %s gives no garment to export as DXF; nothing was written\n",
+                args.vet ? "the VET file" : "an IBA import");
+        return 1;
+      }
+      std::string written;
+      if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+      summary += ",\"exported\":[" + written + "]";
+    }
+    summary += "}";
     if (args.out) {
       alertLogClear();
       nShown = 0;

@@ -689,7 +689,7 @@ bool cleanOutline(PieceRun &run) {
       if (mergeSegmentJoin(run, v, b, true)) gone.insert(b);
     }
   }
-  VertexRec *first = runsToSplines((*pat)->outline, 0);
+  VertexRec *first = selVerticesToCurvePoints((*pat)->outline, 0);
   if (!first) return false;
   (*pat)->outline = first;
   return true;

@@ -13,7 +13,9 @@
 #include <string.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "design/exchange/dxfmessages.h"
@@ -398,6 +400,12 @@ int32_t readRulFile(RulEntry *entries, int *metric) {
     dxfWarn(nullptr, kRulMsgBaseSize);
     return 0;
   }
+  /* The DXF file's own sample size must be one of the table's sizes too, or its pieces are
+     graded from another base than the file was drawn in. */
+  const char *dxfSample = dxfHeaderValue(kDxfHeaderSampleSize);
+  if (dxfSample[0] && std::find(names.begin(), names.begin() + n, std::string(dxfSample)) ==
+                          names.begin() + n)
+    dxfWarn(nullptr, kRulMsgDxfSampleSize);
   GRuleRec **tmpl = newGRule(base, n);
   if (!tmpl) return 0;
   for (int32_t i = 0; i < n; i++) (*tmpl)->sizeNames[i] = dupSizeName(names[(size_t)i].c_str(), nullptr);
@@ -410,10 +418,12 @@ int32_t readRulFile(RulEntry *entries, int *metric) {
   while (gPieceInfoCursor < gPieceInfoEnd && *gPieceInfoCursor) {
     const char *start = gPieceInfoCursor;
     const char *stop = start + 1;
-    while (stop < gPieceInfoEnd && *stop && *stop != 'R' &&
-           !(gPieceInfoEnd - stop >= 3 && memcmp(stop, "END", 3) == 0) && stop - start < kRulRuleRoom - 1)
+    /* Keys in any case: "rule: delta" and "end" as well as the upper-case forms. */
+    while (stop < gPieceInfoEnd && *stop && toupper((unsigned char)*stop) != 'R' &&
+           !(gPieceInfoEnd - stop >= 3 && strncasecmp(stop, "END", 3) == 0) && stop - start < kRulRuleRoom - 1)
       stop++;
     std::string chunk(start, (size_t)(stop - start));
+    for (char &c : chunk) c = (char)toupper((unsigned char)c);
     gPieceInfoCursor = stop;
     if (trimmed(chunk).empty()) continue;
     if (chunk.find("END") != std::string::npos) {

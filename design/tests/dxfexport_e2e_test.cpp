@@ -14,20 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-/* What ezdxf reads in the file. */
-json ezdxfRead(const RunFolder &folder, const std::string &path) {
-  static int nRun = 0;
-  const std::string out = folder.path("ezdxf" + std::to_string(++nRun) + ".json");
-  const std::string script = std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/tests/dxfcheck.py";
-  const std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  const std::string text = readFile(out);
-  EXPECT_EQ(rc, 0) << text;
-  json j = json::parse(text, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << text;
-  return j.is_discarded() ? json::object() : j;
-}
-
 json pieceNamed(const json &summary, const std::string &name) {
   for (const json &p : summary["pieces"])
     if (p["name"] == name) return p;
@@ -155,12 +141,12 @@ TEST(DxfExportCommandLine, PickedSizesGoToFilesOfTheirOwn) {
     std::set<std::string> names;
     for (const json &b : e["blocks"]) {
       names.insert(b["name"].get<std::string>());
-      if (b["name"] == std::string("FRONT_") + size + "_" + size) {
+      if (b["name"] == std::string("FRONT_") + size) {
         EXPECT_EQ(b["texts"]["1"][0], std::string("Piece Name: FRONT_") + size);
       }
     }
-    EXPECT_EQ(names, (std::set<std::string>{std::string("FRONT_") + size + "_" + size,
-                                            std::string("BACK_") + size + "_" + size}));
+    // Each block named with its size once (not FRONT_M_M).
+    EXPECT_EQ(names, (std::set<std::string>{std::string("FRONT_") + size, std::string("BACK_") + size}));
   }
   // The graded nest names its blocks once: FRONT_M, with the piece text of FRONT.
   const std::string nest = folder.path("NEST.DXF");

@@ -39,7 +39,7 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
     EXPECT_EQ(piece["sizes"], 3);
     EXPECT_NEAR(piece["w"].get<double>(), w.w, 0.006);
     EXPECT_NEAR(piece["h"].get<double>(), w.h, 0.006);
-    EXPECT_EQ(piece["notches"], 0);  // the layer-4 point lies on no vertex
+    EXPECT_EQ(piece["notches"], 1);  // the layer-4 point mid-edge: a vertex is made there
     EXPECT_EQ(piece["internals"], 0);
   }
 }

@@ -17,9 +17,12 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/piecepoly.h"
+#include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/model/versions.h"
 #include "patmodel/garment.h"
+#include "patmodel/pattern.h"
 #include "patmodel/startsteps.h"
 #include "platform/display/display.h"
 #include "platform/toolbox/resources.h"
@@ -63,6 +66,37 @@ bool readFileBytes(const char *path, std::vector<unsigned char> *out) {
   bool ok = !ferror(f);
   fclose(f);
   return ok;
+}
+
+/* One object per piece entry, in the marker's order: its garment's fabric, the piece's name and
+   size, the area of its orientation-0 outline in square centimetres and that outline's box
+   (the unbuffered outline's when the piece is buffered) in centimetres from its reference
+   point. */
+std::string entriesText(MrkDoc **doc) {
+  std::string out;
+  for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
+    MGarmentRec **g = (*e)->garment;
+    const char *piece = "", *size = "", *fabric = "";
+    if (g) {
+      fabric = (*g)->fabricName ? (*g)->fabricName : "";
+      const int32_t i = (*e)->pieceIndex, s = (*e)->sizeIndex;
+      if (i >= 0 && i < (*g)->pieceCount && (*g)->piecePats[i] && (*(*g)->piecePats[i])->name)
+        piece = (*(*g)->piecePats[i])->name;
+      GarmentRec **rec = (*g)->garmentRec;
+      if (rec && s >= 0 && s < (*rec)->sizeCount && (*rec)->sizeNames[s]) size = (*rec)->sizeNames[s];
+    }
+    double box[4] = {0, 0, 0, 0};
+    if (PieceOutlineRec **o = (*e)->outline) {
+      const PiecePolyRec *poly = (*o)->sew ? (*o)->sew : (*o)->main;
+      if (poly) polyBounds(poly, &box[0], &box[1], &box[2], &box[3]);
+    }
+    char buf[200];
+    snprintf(buf, sizeof buf, ", \"area\": %.4f, \"box\": [%.4f, %.4f, %.4f, %.4f]}", (*e)->area,
+             box[0] / 5, box[1] / 5, box[2] / 5, box[3] / 5);
+    out += (out.empty() ? "" : ", ") + std::string("{\"fabric\": \"") + jsonText(fabric) +
+           "\", \"piece\": \"" + jsonText(piece) + "\", \"size\": \"" + jsonText(size) + "\"" + buf;
+  }
+  return out;
 }
 
 }  // namespace
@@ -116,12 +150,14 @@ int runMarkerCheck(int argc, char **argv) {
       /* The versions kept when old ones are dropped, by their place in the list. */
       if (v->keep) locked += (locked.empty() ? "" : ", ") + std::to_string(index);
     }
+    const std::string entries = entriesText(doc);
     std::string legal;
     if (gMrkCheckLegal) legal = gMrkCheckLegal(doc) ? ", \"legal\": true" : ", \"legal\": false";
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
-           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s]%s}\n",
+           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s]%s, "
+           "\"entries\": [%s]}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
-           hidden, stored, yields.c_str(), locked.c_str(), legal.c_str());
+           hidden, stored, yields.c_str(), locked.c_str(), legal.c_str(), entries.c_str());
     rc = 0;
   } else {
     rc = refused(gMrkLastRefusal.number < 0 ? 0 : gMrkLastRefusal.number, gMrkLastRefusal.text);

@@ -392,6 +392,9 @@ PieceOutlineRec **buildSizeOutline(PatRec **pat, int32_t s, uint32_t mode, const
     ok = makeSizeRing(pat, &ring, &inner, s, 1, 1);
   }
   if (!ok) return nullptr;
+  /* A notch points into its piece whatever way its file drew it: an outward one would make
+     the laid, plotted and cut outline larger than the piece. */
+  turnRingNotchesInward(ring);
   int done = 0;
   VertexRec *notched = cutNotchesIntoRing(ring, 0, &done);
   if (notched && done && notched != ring) {

@@ -221,10 +221,11 @@ class RunFolder {
   }
 
   /* Starts the program with the script (none when empty) and the arguments; its standard
-     error goes to a file of the run, its output nowhere; extraEnv adds settings (such as
-     VESTAMO_COMMAND_TRACE) to the cleaned environment. */
+     error goes to a file of the run, its output to outPath (nowhere when empty); extraEnv adds
+     settings (such as VESTAMO_COMMAND_TRACE) to the cleaned environment. */
   pid_t start(const std::string &script, const std::vector<std::string> &args,
-              const std::string &display = "headless", const std::vector<std::string> &extraEnv = {}) {
+              const std::string &display = "headless", const std::vector<std::string> &extraEnv = {},
+              const std::string &outPath = "") {
     std::string errPath = at("stderr" + std::to_string(errPaths_.size() + 1) + ".txt");
     std::vector<std::string> env;
     for (char **p = environ; *p; p++) {
@@ -247,7 +248,8 @@ class RunFolder {
     cArgv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    if (outPath.empty()) posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    else posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, cArgv[0], &fa, nullptr, cArgv.data(), cEnv.data()), 0);

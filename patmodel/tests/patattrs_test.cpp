@@ -134,13 +134,13 @@ TEST_F(PatAttrsTest, GradedStaleMarkAndInfoBlock) {
   clearGradedStale(p);
   EXPECT_EQ((*p)->seamMode & kSeamCmdMark, 0);
 
-  EXPECT_EQ(getPatInfoFrame(p), 0);
-  EXPECT_EQ(setPatInfoFrame(p, 1), 1);
-  EXPECT_EQ(setPatInfoContainment(p, 2), 1);
+  EXPECT_EQ(getPatFrameFlag(p), 0);
+  EXPECT_EQ(setPatFrameFlag(p, 1), 1);
+  EXPECT_EQ(setPatInnerLevel(p, 2), 1);
   EXPECT_EQ(setPatInfoRelatedId(p, 7), 1);
   PatInfoBlock *info = (*p)->importInfo;
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(getPatInfoFrame(p), 1);
+  EXPECT_EQ(getPatFrameFlag(p), 1);
   EXPECT_EQ(info->containment, 2);
   EXPECT_EQ(info->relatedId, 7);
   /* Texts and blocks are the block's own: disposing frees them (the fixture counts). */
@@ -151,12 +151,12 @@ TEST_F(PatAttrsTest, GradedStaleMarkAndInfoBlock) {
   EXPECT_EQ((*p)->importInfo, nullptr);
   disposePatInfoBlock(p);  /* nothing left: nothing happens */
   tbMemFailAfter(1, 0);
-  EXPECT_EQ(setPatInfoFrame(p, 1), 0);
+  EXPECT_EQ(setPatFrameFlag(p, 1), 0);
   tbMemFailAfter(0, 0);
   EXPECT_EQ((*p)->importInfo, nullptr);
   gMemFailed = 0;
   /* A pattern disposed with its block frees it. */
-  EXPECT_EQ(setPatInfoFrame(p, 1), 1);
+  EXPECT_EQ(setPatFrameFlag(p, 1), 1);
   (*p)->importInfo->texts[1] = NewPtr(5);
 }
 

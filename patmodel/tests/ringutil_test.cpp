@@ -97,15 +97,15 @@ TEST_F(RingUtilTest, ContainmentInAnotherPatternsRegion) {
   PatRec **big = square(100);
   PatRec **small = addPat({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
   PatRec **straddle = addPat({{90, 10}, {130, 10}, {130, 30}, {90, 30}});
-  EXPECT_TRUE(patInsidePat(small, big));
+  EXPECT_TRUE(isPatInsidePat(small, big));
   EXPECT_TRUE(patTouchesPat(straddle, big));
-  EXPECT_FALSE(patInsidePat(straddle, big)) << "one vertex outside is enough";
+  EXPECT_FALSE(isPatInsidePat(straddle, big)) << "one vertex outside is enough";
   // Moving the small one out through its pending translation takes it out of the region.
   (*small)->pendingOffset = makeDPt(200, 0);
   EXPECT_FALSE(patTouchesPat(small, big));
   // Moving both by the same amount changes nothing.
   (*big)->pendingOffset = makeDPt(200, 0);
-  EXPECT_TRUE(patInsidePat(small, big));
+  EXPECT_TRUE(isPatInsidePat(small, big));
 }
 
 TEST_F(RingUtilTest, StartVertexAndMarks) {

@@ -32,6 +32,7 @@
 #include "services/ui/beeps.h"
 #include "services/ui/memfail.h"
 #include "services/ui/messages.h"
+#include "services/ui/dialogrunner.h"
 #include "patmodel/windowinfo.h"
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
@@ -105,6 +106,8 @@ Boolean scriptCondition(const char *zCondition) {
   if (strncmp(zCondition, "refused ", 8) == 0) return gOpenRefusedCount >= atol(zCondition + 8);
   if (strncmp(zCondition, "requests ", 9) == 0) return instanceRequestCount() >= atol(zCondition + 9);
   if (strncmp(zCondition, "autosaved ", 10) == 0) return gAutosaveCount >= atol(zCondition + 10);
+  /* "dialog N": the dialog of template N is being run. */
+  if (strncmp(zCondition, "dialog ", 7) == 0) return gCurDialogId != 0 && gCurDialogId == atol(zCondition + 7);
   return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "design/exchange/dxfexportrun.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/garments/sizepick.h"
 #include "design/exchange/dxfreader.h"
 #include "patmodel/annot.h"
 #include "patmodel/garment.h"
@@ -204,6 +205,57 @@ TEST_F(DxfExportRun, OneFilePerPatternWithItsOwnRuleTable) {
     const std::string rul = text(c.rul);
     EXPECT_NE(rul.find("RULE: DELTA 1 "), std::string::npos) << rul;
   }
+}
+
+TEST_F(DxfExportRun, OneFilePerPatternHoldsItsOwnSizesAlone) {
+  article(named(kTriangle, "FRONT"));
+  article(named(kRect, "BACK"));
+  auto names = [&](const char *file) {
+    std::ifstream in(dir_ / file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    DxfModel *m = read(s.str());
+    std::vector<std::string> v = blockNames(m);
+    disposeDxfModel(m);
+    return v;
+  };
+  struct Case {
+    int32_t format;
+    uint8_t picks[3];  /* format 1: S, M, L chosen */
+    std::vector<std::string> front, back;
+  } cases[] = {
+      {2, {0, 0, 0}, {"FRONT_S", "FRONT_M", "FRONT_L"}, {"BACK_S", "BACK_M", "BACK_L"}},
+      {1, {0, 1, 1}, {"FRONT_M", "FRONT_L"}, {"BACK_M", "BACK_L"}},
+      {1, {1, 0, 1}, {"FRONT_S", "FRONT_L"}, {"BACK_S", "BACK_L"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.format);
+    fs::remove(dir_ / "SHIRT.DXF");
+    fs::remove(dir_ / "SHIRT_1.DXF");
+    gDxfExportFormat = c.format;
+    gDxfModeA = 0;
+    gDxfModeB = c.format == 2;
+    static const char *kNames[] = {"S", "M", "L"};
+    gSizePickCount = 3;
+    gSizePickBase = 1;
+    for (int32_t i = 0; i < 3; i++) {
+      DisposePtr(gSizePickNames[i]);
+      gSizePickNames[i] = newCStrCopy(kNames[i]);
+      gSizePickFlags[i] = c.picks[i];
+    }
+    gDxfSeveralFiles = c.format == 1;
+    gXchCheck14 = 1;
+    exportAs("SHIRT.DXF");
+    gXchCheck14 = 0;
+    gDxfSeveralFiles = 0;
+    EXPECT_EQ(names("SHIRT.DXF"), c.front);
+    EXPECT_EQ(names("SHIRT_1.DXF"), c.back);
+  }
+  for (int32_t i = 0; i < 3; i++) {
+    DisposePtr(gSizePickNames[i]);
+    gSizePickNames[i] = nullptr;
+  }
+  gSizePickCount = 0;
 }
 
 TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/app/shell/mrkkeys.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrklist.h"
@@ -302,7 +303,7 @@ void doMarkerMenu(short item) {
     short item;
     const char *name;
     int32_t arg;
-  } kCmds[] = {{1, "doMarkerSettings", 0},   {2, "savedVersionsCmd", 0},
+  } kCmds[] = {{1, "doMarkerSettings", 0},   {2, "placementVersionsCmd", 0},
                {3, "doGarmentQuantities", 0}, {4, "doWidthLanesDialog", 0},
                {5, "doWidthBandsDialog", 0}, {6, "doAddGarment", 0},
                {7, "removeGarmentsCmd", 0},  {8, "takeBackGarmentsCmd", 0},
@@ -560,8 +561,40 @@ long doMrkMenuChoice(long choice, Boolean fromKey) {
   return 1;
 }
 
+namespace {
+
+/* Commands for keys pressed with Shift and the command key: items that have no key of their
+   own in the menus. */
+const MenuKeyEntry kMrkShiftKeys[] = {
+    {'S', kMrkFileMenu, 7},    /* Save As */
+    {'W', kMrkFileMenu, 5},    /* Close All */
+    {'P', kMrkFileMenu, 17},   /* Plot Front Marker */
+    {'V', kMrkMarkerMenu, 2},  /* Saved Versions */
+    {'R', kMrkMarkerMenu, 24}, /* Rotate Garment 180 Degrees */
+    {'L', kMrkMarkerMenu, 29}, /* Lock or Unlock Guide Lines */
+    {'I', kMrkMarkerMenu, 31}, /* Marker Information by Weight */
+    {'C', kMrkPieceMenu, 19},  /* Check Placement */
+};
+
+void runMrkMenuCommand(short menu, short item) { doMenuCommand(menu, item); }
+
+}  // namespace
+
+long menuKeyTable(const EventRecord *event) {
+  const int ch = (int)(event->message & charCodeMask);
+  traceCmd("menuKeyTable", ch, 0, 0, 0);
+  /* Shift with "," and "." zooms out and in one step, as in the pattern windows. */
+  if (ch == ',' || ch == '.') {
+    if (gCurMarker) gMrkKeyHooks.zoomStep(ch == '.', 0);
+    return 1;
+  }
+  adjustMrkMenus();
+  return runMenuKeyEntry(kMrkShiftKeys, (int)(sizeof kMrkShiftKeys / sizeof kMrkShiftKeys[0]), ch,
+                         runMrkMenuCommand);
+}
+
 long doMrkMenuKey(const EventRecord *event) {
-  if (event->modifiers & shiftKey) return notBuiltCmd("menuKeyTable", (int32_t)(event->message & 0xFF));
+  if (event->modifiers & shiftKey) return menuKeyTable(event);
   adjustMrkMenus();
   long choice = MenuKey((short)(event->message & charCodeMask));
   doMrkMenuChoice(choice, true);

@@ -114,6 +114,11 @@ void disableAllMenus(void);
 long doMrkMenuChoice(long choice, Boolean fromKey);
 long doMenuCommand(short menu, short item);
 long doMrkMenuKey(const EventRecord *event);
+/* A command key pressed with Shift: the marker's fixed key table (Save As, Close All, Plot Front
+   Marker, Saved Versions, Rotate Garment, Lock Guide Lines, Marker Information, Check
+   Placement by S W P V R L I C), "," and "." one zoom step out and in. 1 when the key ran a
+   command, 0 when it names none or its item is dimmed. */
+long menuKeyTable(const EventRecord *event);
 
 void installMrkMenus(void);  /* adjustMrkMenus and the two dispatchers into gMenuHooks */
 

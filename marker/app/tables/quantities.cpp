@@ -206,18 +206,12 @@ int applyQuantityTable(Handle cells, int32_t colCount) {
       }
       const int32_t old = (*g)->sizeQty[s];
       if (q == 0 && old > 0) clearUndo = true;
+      /* The piece entries' totals and open counts follow the new quantity in the refresh
+         that comes after the table (refreshMarkerPieces): it adds the change of the total to
+         the open count once. Changing the open count here as well counted the change twice,
+         so that the palette and the status strip showed more pieces to lay than were ordered
+         and fewer than none laid. */
       (*g)->sizeQty[s] = (int32_t)q;
-      if (q != old) {
-        for (int32_t piece = 0; piece < (*g)->pieceCount && piece < kMrkMaxPieces; piece++) {
-          MPieceRec **e = (*g)->entries[piece][s];
-          if (!e || (*e)->remaining == 0) continue;
-          const int32_t per = (*e)->perGarment;
-          const int32_t placed = old * per - (*e)->remaining;
-          int32_t open = (int32_t)q * per - placed;
-          if (open < 0) open = 0;
-          (*e)->remaining = open;
-        }
-      }
       long n = numberAt(cells, colCount, row, last);
       if (n == 0) n = 1;
       if (n < 0) n = -n;
