@@ -1,6 +1,8 @@
 // marker's menus: the bar in marker's form, the enabled, checked and text maps of every item
 // over a table of window and marker states, the routing of each enabled item to its command,
 // the command-key rules and the toggles the menus make themselves.
+#include <ctype.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -368,6 +370,40 @@ TEST_F(MrkMenus, CommandKeysAndTheMeasureLine) {
   EXPECT_EQ(gnErased, 1);
   doMrkMenuChoice(1004L << 16, false);  /* no item: no command */
   EXPECT_EQ(gnErased, 1);
+}
+
+/* Every command key the marker's menus show claims that item, and typed it runs what a click
+   on the item runs; no two items show the same key. */
+TEST_F(MrkMenus, EveryShownCommandKeyRunsTheItemThatShowsIt) {
+  gCurMarker = newMarkerDoc();
+  std::map<short, long> shownOn;
+  for (short id : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 11, 12, 13}) {
+    MenuHandle m = GetMenuHandle(id);
+    if (!m) continue;
+    EnableItem(m, 0);
+    for (short i = 1; i <= CountMItems(m); i++) {
+      short key = 0;
+      GetItemCmd(m, i, &key);
+      if (key == 0 || key == 0x1B) continue;  /* none, or the mark of a submenu */
+      EXPECT_EQ(shownOn.count((short)toupper(key)), 0u) << (char)key << " is shown twice";
+      shownOn[(short)toupper(key)] = ((long)id << 16) | i;
+    }
+  }
+  for (const auto &k : shownOn) {
+    const short id = (short)(k.second >> 16), item = (short)(k.second & 0xFFFF);
+    if (id == 1002 && item == 30) continue;  /* quitting is tested with the program */
+    EnableItem(GetMenuHandle(id), item);
+    EXPECT_EQ(MenuKey(k.first), k.second) << (char)k.first;
+    clearCmdTrace();
+    doMrkMenuChoice(k.second, false);
+    ASSERT_GE(cmdTraceCount(), 1) << (char)k.first;
+    const std::string byMouse = cmdTraceAt(0)->name;
+    clearCmdTrace();
+    doMrkMenuChoice(MenuKey(k.first), true);
+    ASSERT_GE(cmdTraceCount(), 1) << (char)k.first;
+    EXPECT_EQ(cmdTraceAt(0)->name, byMouse) << "Ctrl+" << (char)k.first;
+  }
+  EXPECT_GE(shownOn.size(), 15u) << "the menus' command keys were found";
 }
 
 TEST_F(MrkMenus, QueueAndStartStaysOfferedWhenTheListHoldsOnlyFinishedJobs) {
