@@ -1,6 +1,7 @@
 // A program with nothing to do waits for input instead of asking again at once: in a real
-// window on the virtual X server, the splash waiting for its click and the measuring tool
-// waiting for its second point each take a small share of a core. The bound is loose (a
+// window on the virtual X server, the splash waiting for its click, the measuring tool
+// waiting for its second point and an alert standing where a file dialog was each take a
+// small share of a core. The bound is loose (a
 // sanitizer build on a loaded machine) but far below what a loop that polls takes (a whole
 // core).
 #include <signal.h>
@@ -28,12 +29,17 @@ TEST(SdlProgram, AProgramWaitingForInputUsesAlmostNoProcessor) {
       {"the measuring tool waiting for its second point",
        openDocument("box.PAT") + "click " + at(toolButton(7)) + "\n" + click(20, 20) +
            "move " + at(screenOf(120, 90)) + "\n"},
+      /* The file dialog gone, its place behind the alert waits to be drawn. */
+      {"an alert over the place of a closed file dialog",
+       "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey escape\n"
+       "key o cmd\ntext \"bad.PAT\"\nkey return\n"},
   };
   for (const auto &s : kaState) {
     RunFolder folder("idle");
     seedPrefs(folder);
     ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), {{"front", 20, 20, 220, 180}},
                                        {"S", "M"}, 1));
+    folder.write("bad.PAT", "not a pattern document");
     folder.write("script.txt", s.script + "wait asleep\n" + shot(folder, "ready"));
     Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
     Image ready;
