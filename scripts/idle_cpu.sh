@@ -113,7 +113,7 @@ click 300 300
 move 420 380
 wait asleep
 "
-measure "$DESIGN" "splash" ""
+measure "$DESIGN" "splash, then empty" ""
 measure "$DESIGN" "empty" "$DISMISS"
 measure "$DESIGN" "document open" "$OPEN_PAT"
 measure "$DESIGN" "tool waiting (measure)" "$MEASURE"
@@ -133,7 +133,7 @@ wait asleep
 MD=$(fresh marker-files)
 cp "$SHIRT/SHIRT.GAR" "$SHIRT/SHIRT.PAT" "$MD/"
 env $(runEnv "$MD") VESTAMO_DISPLAY=headless "$MARKER" --new-marker "$MD/SHIRT.GAR" --out "$MD/Q.MRK" > /dev/null 2>&1
-measure "$MARKER" "splash" ""
+measure "$MARKER" "splash, then untitled" ""
 measure "$MARKER" "empty (untitled marker)" "$DISMISS"
 measure "$MARKER" "document open" "${DISMISS}drop $PLACED
 wait asleep

@@ -1,5 +1,5 @@
 // A program with nothing to do waits for input instead of asking again at once: in a real
-// window on the virtual X server, the splash waiting for its click, the measuring tool
+// window on the virtual X server, the splash and the empty frame after it, the measuring tool
 // waiting for its second point and an alert standing where a file dialog was each take a
 // small share of a core. The bound is loose (a
 // sanitizer build on a loaded machine) but far below what a loop that polls takes (a whole
@@ -24,7 +24,7 @@ TEST(SdlProgram, AProgramWaitingForInputUsesAlmostNoProcessor) {
     const char *state;
     std::string script;
   } kaState[] = {
-      {"the splash waiting for its click", ""},
+      {"the splash, which goes by itself, and the frame after it", ""},
       /* Tool 7 chosen, its first point clicked, the pointer moved on: it waits for the second. */
       {"the measuring tool waiting for its second point",
        openDocument("box.PAT") + "click " + at(toolButton(7)) + "\n" + click(20, 20) +

@@ -1,5 +1,5 @@
 // The marker program with nothing to do waits for input instead of asking again at once: in a
-// real window on the virtual X server, its splash waiting for the click and an opened marker
+// real window on the virtual X server, its splash and what follows it, and an opened marker
 // each take a small share of a core. The bound is loose (a sanitizer build on a loaded
 // machine) but far below what a loop that polls takes (a whole core and more).
 #include <signal.h>
@@ -25,7 +25,7 @@ TEST(SdlProgram, TheMarkerWaitingForInputUsesAlmostNoProcessor) {
     const char *state;
     std::string script;
   } kaState[] = {
-      {"the splash waiting for its click", ""},
+      {"the splash, which goes by itself, and the frame after it", ""},
       {"a marker open", "click 5 740\ndrop " + placed + "\nwait asleep\n"},
   };
   for (const auto &s : kaState) {
