@@ -93,6 +93,23 @@ TEST(DesignProgram, ShowsTheSplashUntilAClickAndQuitsWithTheProfileWritten) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+/* Without a click the splash stands two seconds once start-up is done, and then goes by
+   itself (the test clock lets the seconds pass). */
+TEST(DesignProgram, TheSplashGoesByItselfOnceStartUpIsDone) {
+  RunFolder folder("splashgoes");
+  folder.write("script.txt", shot(folder, "first") + "wait seconds 1\n" + shot(folder, "second") +
+                                 "wait seconds 2\n" + shot(folder, "third"));
+  Started run = start(folder, folder.path("script.txt"), {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  Image picture = splashPicture();
+  expectSplashShown(shotOf(folder, "first"), picture);
+  expectSplashShown(shotOf(folder, "second"), picture);
+  const Image third = shotOf(folder, "third");
+  int left = 0, top = 0;
+  splashOrigin(third.width, third.height, picture, left, top);
+  EXPECT_EQ(third.at(left + 20, top + 20), 0x808080u) << "the splash has gone by itself";
+}
+
 TEST(DesignProgram, KeepsTheProfilesOwnKeysAndReadsItsMDISettings) {
   RunFolder folder("profile");
   mkdir(folder.path("config/Vestamo").c_str(), 0700);

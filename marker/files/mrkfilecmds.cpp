@@ -115,6 +115,18 @@ void proposedName(WindowPtr window, MrkDoc **doc, StringPtr out) {
   translateChars(out[0], out + 1, 2);
   for (int i = 1; i <= out[0]; i++)
     if (strchr("<>:/\\?|*\"", out[i]) && out[i] != 0) out[i] = '-';
+  /* The marker takes the garment's name, never its file: the name ends in the marker's own
+     extension, so that saving it cannot land on the garment file. */
+  int end = out[0];
+  for (int i = out[0]; i >= 1; i--)
+    if (out[i] == '.') {
+      end = i - 1;
+      break;
+    }
+  static const char kzExt[] = ".MRK";
+  if (end > 255 - 4) end = 255 - 4;
+  memcpy(out + 1 + end, kzExt, 4);
+  out[0] = (unsigned char)(end + 4);
 }
 
 /* The folder a location lies in. */

@@ -30,6 +30,7 @@
 #include "marker/nesting/nestshow.h"
 #include "marker/nesting/nestsnapshot.h"
 #include "marker/nesting/nestversions.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
@@ -303,4 +304,8 @@ void pollNestJobs(const EventRecord *event) {
     invalRunningJobRow();
     advanceNestQueue();
   }
+  /* The worker runs only while this thread yields, at the start of each turn: while a run goes
+     on, or a job waits for a running queue, the next turn comes within a tick instead of when
+     input arrives. */
+  if (anyMarkerNesting() || (gNestQueueRunning && hasPendingJobs())) tbWakeIn(1);
 }

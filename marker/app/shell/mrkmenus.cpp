@@ -566,15 +566,10 @@ long doMenuCommand(short menu, short item) {
 
 long doMrkMenuChoice(long choice, Boolean fromKey) {
   const short menu = (short)(choice >> 16), item = (short)(choice & 0xFFFF);
-  if (fromKey && menu == kMrkNestMenu && item == 16) {
-    HiliteMenu(0);
-    HiliteMenu(kMrkFileMenu);
-    doMenuCommand(kMrkFileMenu, 6);
-  } else if (fromKey && ((menu == kMrkEditMenu && item == 9) || (menu == kMrkMarkerMenu && item == 21))) {
-    /* These two work from the menu only. */
-  } else if (item != 0) {
-    doMenuCommand(menu, item);
-  }
+  /* A command key runs the item that shows it, as a click on that item does: Ctrl+E is
+     Nesting Results, never a save under another name. */
+  (void)fromKey;
+  if (item != 0) doMenuCommand(menu, item);
   HiliteMenu(0);
   return 1;
 }
