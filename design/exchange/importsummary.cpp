@@ -538,7 +538,10 @@ int runImportCommandLine(int argc, char **argv) {
   }
   if (args.iba || args.vet) {
     if (!runIbaOrVet(args.file, args.vet, args.out)) return refuse();
-    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "") + "}";
+    std::string summary = "{";
+    summary += documentSummary();
+    if (args.vet) summary += garmentSummary();
+    summary += "}";
     if (args.out) {
       alertLogClear();
       nShown = 0;
@@ -577,12 +580,17 @@ int runImportCommandLine(int argc, char **argv) {
                         "\",\"units\":\"" + (model ? modelUnits(model) : "") + "\",\"blocks\":" +
                         std::to_string(model ? model->blocks.count : 0) + ",\"inserts\":" +
                         std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
-  for (long i = 0; i < dxfMessageCodeCount(); i++)
-    summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
-  summary += "]" + ruleTableSummary();
+  for (long i = 0; i < dxfMessageCodeCount(); i++) {
+    if (i) summary += ",";
+    summary += std::to_string(dxfMessageCodeAt(i));
+  }
+  summary += "]";
+  summary += ruleTableSummary();
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
-  summary += "," + documentSummary() + garmentSummary();
+  summary += ",";
+  summary += documentSummary();
+  summary += garmentSummary();
   if (args.exportDxf) {
     std::string written;
     if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();

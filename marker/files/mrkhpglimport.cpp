@@ -289,7 +289,7 @@ int importHpglIntoMarker(const char *path) {
   clearAllSelection(0);
   placeImportedPieces(doc, entry);
   endImportPositions();
-  double box[4];
+  double box[4] = {0, 0, 0, 0};
   bool widened = false;
   if (selectedPiecesBox(doc, box)) {
     const double width = (box[3] - box[1]) / kModelUnitsPerCm * 10.0;
