@@ -994,7 +994,8 @@ int linkInternal(InternalRun *run, int32_t slot, bool cutOut) {
   setPatOffset(child, pinfo->position.x, pinfo->position.y);
   run->counter++;
   if (pinfo->texts[kDxfInfoPieceName][0]) {
-    char name[kDxfValueBytes + 8];
+    /* 240 characters of the parent's name and the counter (at most 11) fit one text. */
+    char name[kDxfValueBytes];
     snprintf(name, sizeof name, "%.240s%3d", pinfo->texts[kDxfInfoPieceName], (int)run->counter);
     copyText(info->texts[kDxfInfoPieceName], name);
     setPatName(child, name);

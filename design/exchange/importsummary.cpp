@@ -588,7 +588,9 @@ int runImportCommandLine(int argc, char **argv) {
   }
   if (args.iba || args.vet) {
     if (!runIbaOrVet(args.file, args.vet, args.out)) return refuse();
-    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "");
+    std::string summary = "{";
+    summary += documentSummary();
+    if (args.vet) summary += garmentSummary();
     if (args.exportDxf) {
       /* IBA files bring pieces without a garment; the DXF export writes a garment's articles. */
       if (!args.vet || !gCurGarment || !(*gCurGarment)->articles) {
@@ -599,7 +601,9 @@ int runImportCommandLine(int argc, char **argv) {
       }
       std::string written;
       if (!exportGarment(&written)) return 1;
-      summary += ",\"exported\":[" + written + "]";
+      summary += ",\"exported\":[";
+      summary += written;
+      summary += "]";
     }
     summary += "}";
     if (args.out) {
@@ -648,10 +652,16 @@ int runImportCommandLine(int argc, char **argv) {
     if (it == seen.end()) seen.emplace_back(code, 1);
     else it->second++;
   }
-  for (size_t i = 0; i < seen.size(); i++)
-    summary += std::string(i ? "," : "") + "{\"code\":" + std::to_string(seen[i].first) +
-               ",\"count\":" + std::to_string(seen[i].second) + "}";
-  summary += "]" + ruleTableSummary();
+  for (size_t i = 0; i < seen.size(); i++) {
+    if (i) summary += ",";
+    summary += "{\"code\":";
+    summary += std::to_string(seen[i].first);
+    summary += ",\"count\":";
+    summary += std::to_string(seen[i].second);
+    summary += "}";
+  }
+  summary += "]";
+  summary += ruleTableSummary();
   /* The garment takes the import's name, as File > Import names the garment it makes. */
   if (gCurGarment && (!(*gCurGarment)->styleName || !(*gCurGarment)->styleName[0])) {
     DisposePtr((*gCurGarment)->styleName);
@@ -659,7 +669,9 @@ int runImportCommandLine(int argc, char **argv) {
   }
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
-  summary += "," + documentSummary() + garmentSummary();
+  summary += ",";
+  summary += documentSummary();
+  summary += garmentSummary();
   if (args.exportDxf) {
     std::string written;
     if (!exportGarment(&written)) return 1;

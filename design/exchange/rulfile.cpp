@@ -122,7 +122,10 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
   t += "SAMPLE SIZE:" + (r0 ? sizeName(r0->baseSize) : std::string()) + "\n";
   t += "NUMBER OF SIZES:" + std::to_string(n) + "\n";
   t += "SIZE LIST:";
-  for (int32_t i = 0; i < n; i++) t += (i ? " " : "") + sizeName(i);
+  for (int32_t i = 0; i < n; i++) {
+    if (i) t += " ";
+    t += sizeName(i);
+  }
   t += "\n";
   if (first < 1) first = 0;
   if (first > gRulTable.count) first = gRulTable.count;

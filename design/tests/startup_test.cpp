@@ -347,11 +347,10 @@ TEST(SdlProgram, ShowsTheOpenFileMenuOnTheScreenAndPutsTheScreenBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("sdlmenu");
   seedPrefs(folder);
-  folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) + "shot " + folder.path("done.png") + "\n");
+  folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) + "shot " + folder.path("done.png") + "\n" + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl");
   Image before, open, after, done;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("done.png"), done); }));
-  kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   ASSERT_TRUE(readPng(folder.path("before.png"), before));
   ASSERT_TRUE(readPng(folder.path("open.png"), open));
@@ -759,11 +758,10 @@ void expectOptionClickChangesTheButton(const char *zDisplay) {
   folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey return\n"
                              "shot " + folder.path("before.png") + "\n"
                              "click " + at + " option\n"
-                             "shot " + folder.path("after.png") + "\n");
+                             "shot " + folder.path("after.png") + "\n" + quitAtEnd(zDisplay));
   Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
   Image before, after;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("after.png"), after); }));
-  if (std::string(zDisplay) != "headless") kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   ASSERT_TRUE(readPng(folder.path("before.png"), before));
   int changed = 0, outside = 0;

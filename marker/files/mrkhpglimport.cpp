@@ -334,7 +334,7 @@ int importHpglIntoMarker(const char *path) {
   clearAllSelection(0);
   placeImportedPieces(doc, entry);
   endImportPositions();
-  double box[4];
+  double box[4] = {0, 0, 0, 0};
   bool widened = false;
   if (placedPiecesBounds(doc, box)) {
     const double width = (box[3] - box[1]) / kModelUnitsPerCm * 10.0;

@@ -344,14 +344,17 @@ inline bool within(Test test, int nSeconds = 120) {
   return true;
 }
 
-/* An SDL run, which goes on until it is ended: waits (bounded) until the shot at path can be
-   read into out, then ends the program with SIGTERM as a session end does; true when the shot
-   came and the program ended with 0. A changed marker would ask whether to save it first and
-   wait for the answer for ever: such a script saves before its last shot. */
-inline bool endSdlRunAfterShot(const RunFolder &run, pid_t pid, const std::string &path, Picture &out) {
-  const bool shot = within([&] { return loadPicture(path, out); });
-  kill(pid, SIGTERM);
-  const int code = exitCode(pid);
+/* The script line that ends a run as its user does: the File menu's Exit, by its key. A
+   headless run also quits when its input runs out; a program on a real display runs on after
+   its script, so the script of an SDL run ends with this line. A changed marker would ask
+   whether to save it first and wait for the answer for ever: such a script saves before. */
+inline const std::string kQuit = "key q cmd\n";
+
+/* An SDL run whose script ends with kQuit: waits (bounded) for the program to end, then reads
+   the shot at path into out; true when the program ended with 0 and the shot is there. */
+inline bool finishSdlRun(const RunFolder &run, pid_t pid, const std::string &path, Picture &out) {
+  const int code = exitCode(pid, 180);
+  const bool shot = loadPicture(path, out);
   EXPECT_TRUE(shot) << path;
   EXPECT_EQ(code, 0) << run.errors(pid);
   return shot && code == 0;

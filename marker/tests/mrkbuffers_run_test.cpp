@@ -105,11 +105,11 @@ TEST(SdlProgram, TheBufferPreviewAndTheOpenDevicePopUpOnTheScreen) {
   run.put("script.txt", "drop " + run.at("B.MRK") + "\nwait asleep\n" + kBufferToApply + "shot " + run.at("preview.png") +
                             "\nkey escape\nwait asleep\nmenu 12 3\nwait asleep\nshot " + run.at("page.png") +
                             "\npress 300 124\nshot " + run.at("popup.png") +
-                            "\nrelease 300 124\nwait asleep\nkey escape\nwait asleep\nshot " + run.at("done.png") + "\n");
+                            "\nrelease 300 124\nwait asleep\nkey escape\nwait asleep\nshot " + run.at("done.png") + "\n" +
+                            markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture preview, page, popup, done;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("done.png"), done); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   ASSERT_TRUE(markerrun::loadPicture(run.at("preview.png"), preview));
   ASSERT_TRUE(markerrun::loadPicture(run.at("page.png"), page));

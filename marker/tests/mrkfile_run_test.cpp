@@ -146,11 +146,10 @@ TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   run.put("script.txt", "drop " + run.placedCopy() + "\nwait asleep\nshot " +
-                            run.at("screen.png") + "\n");
+                            run.at("screen.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("screen.png"), screen); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_GT(piecePixels(screen, 4, 60, 860, 630), 500);
 }

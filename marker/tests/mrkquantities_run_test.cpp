@@ -115,11 +115,10 @@ TEST(SdlProgram, TheQuantitiesTableShowsTheLaneColumnsAndTheRowsThatDoNotAddUp) 
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   run.put("script.txt", "drop " + run.at("L.MRK") + "\nwait asleep\nmenu 1004 3\nwait asleep\nshot " + run.at("table.png") +
-                            "\nkey escape\nwait asleep\nshot " + run.at("closed.png") + "\n");
+                            "\nkey escape\nwait asleep\nshot " + run.at("closed.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture table, closed;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("closed.png"), closed); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   ASSERT_TRUE(markerrun::loadPicture(run.at("table.png"), table));
   int left = 0, right = 0;

@@ -152,11 +152,10 @@ TEST(SdlProgram, TheSettingsDialogShowsItsRepeatGroupAndTheFabricItsLanes) {
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   const std::string open = "key o cmd\ntext \"" + run.at("P.MRK") + "\"\nkey return\nwait asleep\n";
   /* The screen's size decides where the dialog stands: a first shot tells it. */
-  run.put("size.txt", "shot " + run.at("size.png") + "\n");
+  run.put("size.txt", "shot " + run.at("size.png") + "\nclick 5 740\n" + markerrun::kQuit);
   pid_t sizer = run.start(run.at("size.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("size.png"), screen); }));
-  kill(sizer, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(sizer), 0) << run.errors(sizer);
   const Spot repeatBox = inDialog(640, 526, 24, 273, screen.width, screen.height);
   run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + open + "menu 1004 1\nwait asleep\n" +
