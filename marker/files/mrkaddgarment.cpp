@@ -165,9 +165,10 @@ MGarmentRec **addGarmentFile(ConstStringPtr name, short vol, long dirID, int loo
   if (code != 0) {
     Str255 text;
     GetIndString(text, 1001, kMsgGarmentNotFound);
-    alertLogRecordOwn(kMsgGarmentNotFound, text, fileName);
+    const bool bPlaced = placeAlertParam(text, fileName);
+    alertLogRecordOwn(kMsgGarmentNotFound, text, bPlaced ? kEmpty : fileName);
     if (alertsCanShow()) {
-      ParamText(text, fileName, kEmpty, kEmpty);
+      ParamText(text, bPlaced ? kEmpty : fileName, kEmpty, kEmpty);
       positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), kGarmentAlertId);
       showAlertKind(kGarmentAlertId, 3);
     }

@@ -206,7 +206,7 @@ static int readMrkSectionDir(short ref) {
 static int checkMrkFileEnd(short ref) {
   long length = docFileLength(ref);
   if (length < 0) return reportMrkWriteError(gLastFileErr ? gLastFileErr : (long)ioErr);
-  if (length < gMrkDirectory[kDirOutput]) return mrkRefuseInternal("EOF problem");
+  if (length < gMrkDirectory[kDirOutput]) return mrkRefuseError(kMrkErrCutOff, nullptr);
   for (int32_t pos : gMrkDirectory)
     if (pos < 0 || pos > length) return mrkRefuseDamaged();
   return 1;

@@ -124,6 +124,7 @@ enum {
   kMrkErrWrite = 9,              /* error, "File Error: N" */
   kMrkErrRead = 10,
   kMrkErrMemory = 42,            /* error, empty parameter, once at the end of a read */
+  kMrkErrCutOff = 68,            /* error: the file ends before its last section */
   kMrkOptLeathers = 0x2000       /* option flag: made for leathers, refused */
 };
 

@@ -26,6 +26,7 @@
 #include "marker/model/placed.h"
 #include "marker/model/plotsettings.h"
 #include "marker/model/sections.h"
+#include "output/plot/outputdlg.h"
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotdriver.h"
 #include "output/plot/plotfile.h"
@@ -471,7 +472,7 @@ bool applyDeviceDialog(DialogPtr dialog) {
   getItemText(dialog, kItemFileName, name);
   bool named = isCtlItemOn(dialog, kItemNamedFile);
   if (named && !isValidFileName(name)) {
-    errorMessage(kErrBadPlotFileName, name);
+    errorMessage(kErrPlotFileName, name);
     return false;
   }
   long first = 1, last = kAllPlotPagesLast;

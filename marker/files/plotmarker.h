@@ -36,7 +36,6 @@ enum {
   kMrkPlotDeviceMenuId = 2200,    /* its device pop-up */
   kAskUnplacedPieces = 67,        /* string list 1001 */
   kAskMarkerPlotScale = 60,       /* string list 1001 */
-  kErrBadPlotFileName = 37,       /* string list 1000 */
   kAllPlotPagesLast = 32767
 };
 

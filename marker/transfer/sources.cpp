@@ -57,6 +57,7 @@ const unsigned char kTransferEmpty[1] = {0};
 void showTransferAlert(short entry, ConstStringPtr second) {
   Str255 text;
   GetIndString(text, 1001, entry);
+  if (placeAlertParam(text, second)) second = kTransferEmpty;
   alertLogRecordOwn(entry, text, second);
   gMessageCount++;
   gLastMessage = entry;

@@ -43,30 +43,6 @@ Str255 gAlertText;
 const unsigned char kEmpty[] = {0};
 const unsigned char kInternalTitle[] = "\x11Internal Message:";
 
-/* Some entries of the error list say where their parameter goes with their own "^0" ("^0
-   cannot be used as a file name: …"). The alert's ^0 is the entry itself and is not expanded
-   again, so the parameter is put into the entry's text here; true when the entry had a place
-   for it. The text is cut at 255 characters. */
-bool placeParamInEntry(StringPtr text, ConstStringPtr param) {
-  const unsigned char *pParam = param ? param : kEmpty;
-  unsigned char out[256];
-  size_t nOut = 0;
-  bool bPlaced = false;
-  for (size_t i = 1; i <= text[0]; i++) {
-    if (text[i] == '^' && i < text[0] && text[i + 1] == '0') {
-      for (size_t k = 1; k <= pParam[0] && nOut < 255; k++) out[1 + nOut++] = pParam[k];
-      bPlaced = true;
-      i++;
-    } else if (nOut < 255) {
-      out[1 + nOut++] = text[i];
-    }
-  }
-  if (!bPlaced) return false;
-  out[0] = (unsigned char)nOut;
-  memcpy(text, out, nOut + 1);
-  return true;
-}
-
 /* The file VESTAMO_ALERT_TRACE names, opened for appending at the first message: every message
    recorded is also written there, one line each, so that a whole-program run can tell which
    message a user saw. Nil without the setting or when the file cannot be opened. */
@@ -107,7 +83,7 @@ void recordAlert(short kind, short entry, ConstStringPtr text, ConstStringPtr te
     if ((kind == kAlertLogError || kind == kAlertLogNote) && entry > 0 && alertsCanShow())
       GetIndString(entryText, kErrorStrList, entry);
     /* As the alert shows it: the parameter inside the entry where the entry has its place. */
-    const int nParam = placeParamInEntry(entryText, pRec->text) ? 0 : pRec->text[0];
+    const int nParam = placeAlertParam(entryText, pRec->text) ? 0 : pRec->text[0];
     fprintf(pTrace, "%s %d: %.*s%s%.*s\n", zWhat, (int)entry, (int)entryText[0],
             (const char *)entryText + 1, entryText[0] && nParam ? " " : "", nParam,
             (const char *)pRec->text + 1);
@@ -133,7 +109,7 @@ void showError(short kind, short n, ConstStringPtr param, short alertId, short s
   recordAlert(kind, n, param, nullptr);
   if (!alertsCanShow()) return;
   GetIndString(gAlertText, kErrorStrList, n);
-  bool bPlaced = placeParamInEntry(gAlertText, param);
+  bool bPlaced = placeAlertParam(gAlertText, param);
   ParamText(gAlertText, bPlaced || !param ? kEmpty : param, kEmpty, kEmpty);
   InitCursor();
   styledAlert(alertId, style, filter);
@@ -147,6 +123,28 @@ void numberText(long number, StringPtr out) {
 }
 
 }  // namespace
+
+/* The entry's own place for its parameter is "^0" in the error list and "^1" in the message
+   list (where the alert's ^0 is the entry itself); either is filled here. */
+Boolean placeAlertParam(StringPtr text, ConstStringPtr param) {
+  const unsigned char *pParam = param ? param : kEmpty;
+  unsigned char out[256];
+  size_t nOut = 0;
+  bool bPlaced = false;
+  for (size_t i = 1; i <= text[0]; i++) {
+    if (text[i] == '^' && i < text[0] && (text[i + 1] == '0' || text[i + 1] == '1')) {
+      for (size_t k = 1; k <= pParam[0] && nOut < 255; k++) out[1 + nOut++] = pParam[k];
+      bPlaced = true;
+      i++;
+    } else if (nOut < 255) {
+      out[1 + nOut++] = text[i];
+    }
+  }
+  if (!bPlaced) return 0;
+  out[0] = (unsigned char)nOut;
+  memcpy(text, out, nOut + 1);
+  return 1;
+}
 
 short styledAlert(short alertId, short style, ModalFilterProcPtr filter) {
   positionDialogRes(FOUR_CC('A', 'L', 'R', 'T'), alertId);
@@ -223,7 +221,7 @@ void errorMessageDetail(short n, const char *zDetail) {
   recordAlert(kAlertLogError, n, first, nullptr);
   if (!alertsCanShow()) return;
   GetIndString(gAlertText, kErrorStrList, n);
-  placeParamInEntry(gAlertText, kEmpty);
+  placeAlertParam(gAlertText, kEmpty);
   /* The alert's text box breaks lines at carriage returns; the detail's lines keep theirs. Each
      parameter holds 255 characters, so the detail fills three in turn. */
   for (char &c : zText)
@@ -256,7 +254,7 @@ void errorNumberAlert(long number) {
   recordAlert(kAlertLogNumber, kErrWithNumber, aNumber, nullptr);
   if (!alertsCanShow()) return;
   GetIndString(gAlertText, kErrorStrList, kErrWithNumber);
-  bool bPlaced = placeParamInEntry(gAlertText, aNumber);
+  bool bPlaced = placeAlertParam(gAlertText, aNumber);
   ParamText(gAlertText, bPlaced ? kEmpty : aNumber, kEmpty, kEmpty);
   InitCursor();
   styledAlert(kErrorAlertId, 4, nullptr);

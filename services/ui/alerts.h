@@ -125,6 +125,13 @@ void alertLogClear(void);
    joined. */
 void alertLogRecordOwn(short entry, ConstStringPtr text1, ConstStringPtr text2);
 
+/* Entries of the string lists say where their parameter goes with their own "^0" or "^1"
+   ("^0 cannot be used as a file name: …"). An alert's ^0 is the entry itself and is not
+   expanded again, so the parameter is put into the entry's text; 1 when the entry had a place
+   for it (the caller then leaves the alert's own parameter empty). The text is cut at 255
+   characters. */
+Boolean placeAlertParam(StringPtr text, ConstStringPtr param);
+
 /* ---- Shared by the alert family's files ---- */
 
 /* True when a resource file is open, so that templates and string lists can be shown. */

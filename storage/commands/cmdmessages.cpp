@@ -38,6 +38,7 @@ short runCmdAlert(short alertId, short msgN, ConstStringPtr param, short style,
   text[0] = 0;
   if (alertsCanShow()) GetIndString(text, kMessageStrList, msgN);
   else fprintf(stderr, "Message %d\n", (int)msgN);
+  if (placeAlertParam(text, param)) param = kEmpty;
   return showWith(alertId, text, param, style, filter, unattended);
 }
 

@@ -102,7 +102,16 @@ void reportFileError(long code, int op, ConstStringPtr name, short vol, long dir
     }
     case wrPermErr:
     case fLckdErr: fileErrorMessage(kErrFileLocked, aEmpty); return;
+    /* The host refused access: a file that could not be written is shown as locked, one
+       that could not be opened as unreadable; neither is in use elsewhere. */
     case permErr:
+      if (op == kFileOpWrite) {
+        fileErrorMessage(kErrFileLocked, aEmpty);
+      } else {
+        quotedParam(name ? name : aEmpty, param);
+        fileErrorMessage(kErrNoReadAccess, param);
+      }
+      return;
     case opWrErr: fileErrorMessage(kErrFileBusy, aEmpty); return;
     case wPrErr: fileErrorMessage(kErrWriteProtected, aEmpty); return;
     case fnfErr:

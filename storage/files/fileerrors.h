@@ -27,6 +27,7 @@ enum {
   kErrFolderNotFound = 13,
   kErrNoFolderAccess = 35,
   kErrFileBusy = 40,
+  kErrNoReadAccess = 41,
   kErrCannotReplace = 44
 };
 

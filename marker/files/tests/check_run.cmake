@@ -23,6 +23,6 @@ if(NOT cut EQUAL 0)
 endif()
 execute_process(COMMAND ${PROGRAM} --check ${WORK_DIR}/half.MRK RESULT_VARIABLE code
                 OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY ${WORK_DIR})
-if(NOT code EQUAL 1 OR NOT out STREQUAL "{\"refused\": 0, \"text\": \"EOF problem\"}\n")
+if(NOT code EQUAL 1 OR NOT out STREQUAL "{\"refused\": 68, \"text\": \"The marker file ends too soon: it was cut off, perhaps while it was being copied or saved, and cannot be opened.\"}\n")
   message(FATAL_ERROR "half fixture: status ${code}, output '${out}', errors '${err}'")
 endif()

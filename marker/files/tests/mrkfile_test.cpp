@@ -168,8 +168,9 @@ TEST_F(MrkFileTest, RefusalsShowTheirMessages) {
       {"version 3125", patched(good, 3, {0x0C, 0x35}), kAlertLogError, 16, "(version 3125)"},
       {"leathers", patched(good, settings + 2, {(unsigned char)(0x20 | good[settings + 2])}), kAlertLogInternal, 0,
        "This marker file was created by a version of the software for leathers and cannot be read"},
-      {"short file", Bytes(good.begin(), good.begin() + (long)good.size() / 2), kAlertLogInternal, 0,
-       "EOF problem"},
+      /* A cut-off file is an error the user can understand, not an internal message. */
+      {"short file", Bytes(good.begin(), good.begin() + (long)good.size() / 2), kAlertLogError, kMrkErrCutOff,
+       nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

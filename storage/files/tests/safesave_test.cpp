@@ -166,7 +166,7 @@ TEST_F(SafeSave, AReadOnlyDocumentIsRefused) {
     return out;
   });
   ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
-  EXPECT_EQ(*got, (std::vector<long>{0, permErr, kErrFileBusy, 0, permErr, kErrFileBusy}));
+  EXPECT_EQ(*got, (std::vector<long>{0, permErr, kErrFileLocked, 0, permErr, kErrFileLocked}));
   EXPECT_EQ(target(), "read only");
   EXPECT_EQ(entries(), 1u);
 }
@@ -433,7 +433,8 @@ TEST(FileErrors, ResultCodesMapToTheirMessages) {
   const std::vector<ErrCase> cases = {
       {fnfErr, kFileOpOpen, 11, "  (\"BLOUSE.PAT\")"},
       {wrPermErr, kFileOpWrite, 8, ""},   {fLckdErr, kFileOpOpen, 8, ""},
-      {permErr, kFileOpOpen, 40, ""},     {opWrErr, kFileOpOpen, 40, ""},
+      {permErr, kFileOpOpen, 41, "  (\"BLOUSE.PAT\")"}, {permErr, kFileOpWrite, 8, ""},
+      {opWrErr, kFileOpOpen, 40, ""},
       {wPrErr, kFileOpWrite, 7, ""},      {nsvErr, kFileOpRead, 12, ""},
       {dskFulErr, kFileOpWrite, 6, ""},   {ioErr, kFileOpOpen, -1, "Open File Error: -36 (the disk could not be read or written)"},
       {ioErr, kFileOpWrite, 9, "Write Error: -36 (the disk could not be read or written)"}, {eofErr, kFileOpRead, 10, "Read Error: -39 (the file ends too soon: it is empty or cut short)"},

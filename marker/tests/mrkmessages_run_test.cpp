@@ -1,0 +1,103 @@
+// What the marker program tells its user when a file lets it down, read from the alert trace as
+// the user saw it: a marker file cut off half way, one the user may not read, one whose garment
+// file is gone, a plot file named by a whole path. Each message says in words what happened, with its placeholders filled, and the
+// program goes on: a good marker opened afterwards is saved under a new name.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::RunFolder;
+
+namespace {
+
+std::vector<std::string> lines(const std::string &path) {
+  std::vector<std::string> out;
+  std::istringstream in(markerrun::contents(path));
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+/* A file opened by dropping it on the program, and the alert it brings dismissed. */
+std::string openAndDismiss(const std::string &path) {
+  return "drop " + path + "\nwait asleep\nkey return\nwait asleep\n";
+}
+
+/* The plot dialog offers the marker's name with its plot extension, "GOOD.PLT": erased key by
+   key from the end of the field. */
+std::string eraseName() {
+  std::string keys;
+  for (int i = 0; i < 8; i++) keys += "key delete\n";
+  return keys;
+}
+const std::string kEraseName = eraseName();
+
+}  // namespace
+
+TEST(MarkerMessagesRun, FileFailuresAreToldInWordsAndTheProgramGoesOn) {
+  RunFolder run("messages");
+  const std::string good = markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
+  ASSERT_GT(good.size(), 100u);
+  run.put("CUT.MRK", good.substr(0, good.size() / 2));
+  run.put("LOCKED.MRK", good);
+  ASSERT_EQ(chmod(run.at("LOCKED.MRK").c_str(), 0), 0);
+  /* A marker in a folder of its own: its garment and pattern files are neither where the file
+     says nor beside it. */
+  mkdir(run.at("lone").c_str(), 0755);
+  run.put("lone/LONE.MRK", good);
+  run.placedCopy("GOOD.MRK");
+  const std::string plotPath = run.at("GOOD.PLT");
+
+  /* Where the tests run as the superuser, whom permissions do not bind, the program runs as
+     nobody, which owns the run's folders but not the unreadable file. */
+  std::vector<std::string> args;
+  if (geteuid() == 0) {
+    run.program = "/usr/bin/setpriv";
+    args = {"--reuid=65534", "--regid=65534", "--clear-groups", VESTAMO_PROGRAM};
+    ASSERT_EQ(std::system(("chown -R 65534:65534 '" + run.root() + "' && chown 0:0 '" +
+                           run.at("LOCKED.MRK") + "'").c_str()), 0);
+  }
+  run.put("script.txt", "click 5 740\nwait asleep\n" + openAndDismiss(run.at("CUT.MRK")) +
+                            openAndDismiss(run.at("LOCKED.MRK")) + openAndDismiss(run.at("lone/LONE.MRK")) +
+                            "drop " + run.at("GOOD.MRK") + "\nwait asleep\n" +
+                            /* File > Plot: the placement check's all-clear answered; in the plot
+                               dialog (420 x 240) the file named below ticked and its name replaced by a path, then
+                               Plot; the refusal dismissed and the dialog cancelled. */
+                            "key p cmd\nwait asleep\nkey return\nwait asleep\n" +
+                            markerrun::clickAt(markerrun::inDialog(420, 240, 30, 125)) +
+                            markerrun::clickAt(markerrun::inDialog(420, 240, 250, 153)) + kEraseName + "text \"" + plotPath +
+                            "\"\nkey return\nwait asleep\nkey return\nwait asleep\nkey escape\nwait asleep\n"
+                            "menu 1002 7\nwait asleep\ntext \"" + run.at("SAVED.MRK") +
+                            "\"\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), args, "headless", {"VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string all = markerrun::contents(run.at("alerts.txt"));
+
+  struct Told {
+    const char *what;
+    std::string said;  /* the whole line of the trace that tells it */
+  };
+  const std::vector<Told> told = {
+      {"the cut-off file",
+       "Error 68: The marker file ends too soon: it was cut off, perhaps while it was being copied or saved, and "
+       "cannot be opened."},
+      {"the unreadable file",
+       "Error 41: The file cannot be read: you do not have permission to open it.   (\"LOCKED.MRK\")"},
+      {"the missing garment file", "Alert 51: A garment or pattern file of the marker LONE.MRK cannot be found."},
+      {"the plot file named by a path",
+       "Error 36: " + plotPath + " cannot be used as a file name: a plot file name must not be empty or contain any "
+       "of / \\ : * ? \" < > |."},
+  };
+  const std::vector<std::string> said = lines(run.at("alerts.txt"));
+  for (const Told &t : told)
+    EXPECT_NE(std::find(said.begin(), said.end(), t.said), said.end()) << t.what << "\n" << all;
+  for (const std::string &line : said)
+    for (const char *wrong : {"Internal Message", "EOF problem", "^0", "^1", "in use by another program"})
+      EXPECT_EQ(line.find(wrong), std::string::npos) << line;
+  /* The program was usable after each: the good marker was opened and saved again. */
+  run.program = VESTAMO_PROGRAM;
+  pid = run.start("", {"--check", run.at("SAVED.MRK")});
+  EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+}
