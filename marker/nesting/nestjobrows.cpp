@@ -79,11 +79,28 @@ void refreshBest(NestJobRec *job) {
 
 bool busy(const NestJobRec *job) { return job->marker && (*job->marker)->busy; }
 
+/* A job that is running, done or stopped shows its minutes; a queued or failed one, or one
+   whose marker is gone, shows "---". */
+bool hasRun(const NestJobRec *job) {
+  if (busy(job)) return true;
+  switch (job->state) {
+    case kJobDone: case kJobDoneHandled:
+    case kJobStopped: case kJobStoppedHandled: return true;
+    default: return false;
+  }
+}
+
 std::string elapsedText(const NestJobRec *job, const char *fmt) {
-  if (!busy(job)) return "---";
+  if (!hasRun(job)) return "---";
   double minutes = job->elapsedMinutes;
   addEarlierPassMinutes(&minutes, job->marker);
   return format(fmt, minutes);
+}
+
+/* The minutes at which the best version was found, once a run has found one. */
+std::string bestMinutesText(const NestJobRec *job, const char *fmt) {
+  if (!hasRun(job) || job->bestEfficiency <= 0) return "---";
+  return format(fmt, job->bestMinutes);
 }
 
 std::string stateText(int32_t state) {
@@ -141,7 +158,7 @@ void formatJobRow(NestJobRec *job, int32_t rowNumber, StringPtr out) {
   addColumn(row, stateText(job->state), 14);
   refreshBest(job);
   addColumn(row, elapsedText(job, "%4.1f"), 15);
-  addColumn(row, busy(job) ? format("%4.1f", job->bestMinutes) : "---", 12);
+  addColumn(row, bestMinutesText(job, "%4.1f"), 12);
   addColumn(row, format("%5.2f", job->bestEfficiency), 12);
   addColumn(row, format("%5.2f", job->bestLength), 12);
   addColumn(row, std::to_string(job->nestTimeMin), 10);
@@ -172,7 +189,7 @@ Handle jobListText(long *length) {
     std::string line;
     for (const std::string &field :
          {std::to_string(row), fileName(job, false), stateText(job->state), elapsedText(job, "%3.1f"),
-          busy(job) ? format("%3.1f", job->bestMinutes) : std::string("---"),
+          bestMinutesText(job, "%3.1f"),
           format("%3.1f", job->bestEfficiency), format("%3.1f", job->bestLength),
           std::to_string(job->nestTimeMin), std::to_string(job->nestStopYield)})
       line += field + "\t";

@@ -246,6 +246,8 @@ uint8_t createJobWindow(uint8_t show) {
     return 0;
   }
   SetListSelectionFlags(gJobList, lOnlyOne);
+  /* The rows are padded into columns under the header: both are drawn in the same font. */
+  SetListTextFont(gJobList, (short)gScreenFont, gLabelSizeLarge);
   gJobRowCount = 0;
   formatJobHeader();
   if (show) {

@@ -68,7 +68,115 @@ std::string readXClipboard() {
   return text;
 }
 
+/* The left ends of the words of a text line of the window (rows top to bottom, columns from
+   4 to 620, short of the scroll bar): runs of columns with ink, split where five blank columns or more lie between. */
+std::vector<int> wordStarts(const Picture &p, int top, int bottom) {
+  std::vector<int> out;
+  int blank = 99;
+  for (int x = 4; x < 620; x++) {
+    const bool inked = ink(p, x, top, x + 1, bottom) > 0;
+    if (inked && blank >= 5) out.push_back(x);
+    blank = inked ? 0 : blank + 1;
+  }
+  return out;
+}
+
+/* The untitled marker of the start and a second one from File > New each take the shirt with
+   one garment of a size and are queued (Automatic > Queue). */
+std::string queueTwoUntitled(const RunFolder &run) {
+  const std::string setUp = "menu 1004 6\nwait asleep\ntext \"" + run.at("SHIRT.GAR") +
+                            "\"\nkey return\nwait asleep\nmenu 1004 3\nwait asleep\ntext \"1\"\nkey return\n"
+                            "wait asleep\nkey return\nwait asleep\nmenu 1008 8\nwait asleep\n";
+  return "click 5 740\nwait asleep\n" + setUp + "menu 1002 1\nwait asleep\n" + setUp;
+}
+
 }  // namespace
+
+// Two untitled markers queued: each row names its own marker ("Untitled Marker1", "Untitled
+// Marker2": the rows differ only in the row number and the marker's number), and every value
+// of a row stands under its heading, drawn in the header's font.
+TEST(NestJobWindowRun, UntitledMarkersAreListedByTheirOwnNamesWithTheValuesUnderTheHeadings) {
+  RunFolder run("jobuntitled");
+  run.put("script.txt", queueTwoUntitled(run) + "shot " + run.at("list.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  Picture list;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("list.png"), list); })) << run.errors(pid);
+  kill(pid, SIGTERM);
+  markerrun::exitCode(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait of the script was met";
+  ASSERT_EQ(pixel(list, 200, 20), 0xDDDDDDu) << "the list is in front";
+
+  /* The names: "1. Untitled Marker1" has ink all along, and the second row differs from it in
+     two narrow places only (a cell of the row number, one of the marker's number). */
+  EXPECT_GT(ink(list, 40, 61, 140, 76), 60) << "the first row names its marker";
+  std::vector<std::pair<int, int>> differ;
+  for (int x = 4; x < 320; x++) {
+    bool d = false;
+    for (int y = 61; y < 76 && !d; y++) d = pixel(list, x, y) != pixel(list, x, y + 15);
+    if (!d) continue;
+    if (!differ.empty() && x - differ.back().second <= 2) differ.back().second = x;
+    else differ.push_back({x, x});
+  }
+  ASSERT_EQ(differ.size(), 2u) << "the rows differ in the row number and the marker's number";
+  for (const auto &[from, to] : differ) EXPECT_LE(to - from, 12) << from << " to " << to;
+
+  /* Every value after the name starts where a heading starts, or within two characters of it
+     (numbers are right-aligned in their field). */
+  const std::vector<int> headings = wordStarts(list, 42, 57);
+  ASSERT_GE(headings.size(), 8u);
+  for (int row = 0; row < 2; row++) {
+    std::vector<int> values = wordStarts(list, 61 + 15 * row, 76 + 15 * row);
+    ASSERT_GE(values.size(), 9u) << "row " << row;
+    for (size_t k = 4; k < values.size(); k++) {
+      const bool under = std::any_of(headings.begin(), headings.end(),
+                                     [&](int h) { return values[k] >= h && values[k] <= h + 16; });
+      EXPECT_TRUE(under) << "row " << row << ": the value at " << values[k] << " stands under no heading";
+    }
+  }
+}
+
+/* The rows of the picture's ink in the rectangle (window coordinates) from the first to the
+   last: 1 or 2 for a dash, the height of a digit for a number. */
+int inkHeight(const Picture &p, int left, int top, int right, int bottom) {
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; y++)
+    if (ink(p, left, y, right, y + 1) > 0) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// A finished job shows the minutes it ran and those of its best version, not "---".
+TEST(NestJobWindowRun, AFinishedJobShowsItsElapsedAndBestMinutes) {
+  RunFolder run("jobdone");
+  const pid_t maker = run.start("", {"--new-marker", run.at("SHIRT.GAR"), "--out", run.at("D.MRK")});
+  ASSERT_EQ(markerrun::exitCode(maker), 0) << run.errors(maker);
+  /* Automatic > Queue and Start; the test clock passes the 30-minute limit in one step; then
+     Automatic > Job List. */
+  run.put("script.txt", "click 5 740\ndrop " + run.at("D.MRK") + "\nwait asleep\n"
+                        "press 410 9\nmove 420 118\nrelease 420 118\nwait asleep\n"
+                        "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\n"
+                        "menu 1008 19\nwait asleep\nshot " + run.at("done.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  Picture done;
+  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("done.png"), done); })) << run.errors(pid);
+  kill(pid, SIGTERM);
+  markerrun::exitCode(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait of the script was met";
+  ASSERT_EQ(pixel(done, 200, 20), 0xDDDDDDu) << "the list is in front";
+  /* The headings: Marker, State, Elapsed min, Best min, ... */
+  const std::vector<int> headings = wordStarts(done, 42, 57);
+  ASSERT_GE(headings.size(), 6u);
+  EXPECT_GE(inkHeight(done, headings[2], 61, headings[2] + 40, 76), 6) << "the elapsed minutes";
+  EXPECT_GE(inkHeight(done, headings[4], 61, headings[4] + 40, 76), 6) << "the best version's minutes";
+  /* No value of the row is a dash, wherever the columns stand. */
+  const std::vector<int> values = wordStarts(done, 61, 76);
+  for (size_t k = 0; k < values.size(); k++) {
+    const int right = k + 1 < values.size() ? values[k + 1] : 620;
+    EXPECT_GE(inkHeight(done, values[k], 61, right, 76), 4) << "the value at " << values[k] << " is a dash";
+  }
+}
 
 TEST(NestJobWindowRun, TheOpenButtonOpensAClosedMarkerFromItsFileInFront) {
   RunFolder run("jobwindow");

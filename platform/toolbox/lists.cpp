@@ -40,6 +40,7 @@ struct ListRec {
   Cell lastClick{-1, -1};
   uint32_t lastClickTicks = 0;
   long refCon = 0;
+  short font = 0, size = 12;     /* the cells' text */
 };
 
 namespace {
@@ -81,7 +82,8 @@ void drawCell(ListRec *l, Cell c) {
   Rect r = tbui::sectRect(cellRect(l, c), l->rView);
   EraseRect(&r);
   const std::string &text = l->aaText[c.v][c.h];
-  tbui::drawTextIn(makeRect(r.top, r.left + kTextInset, r.bottom, r.right), text, false, false);
+  tbui::drawTextIn(makeRect(r.top, r.left + kTextInset, r.bottom, r.right), text, false, false, l->font,
+                   l->size);
   if (l->aaSelected[c.v][c.h]) {
     if (l->bActive) InvertRect(&r);
     else FrameRect(&r);  /* an inactive list shows its selection as an outline */
@@ -409,6 +411,12 @@ void GetListVisibleCells(ListHandle lHandle, Rect *pVisible) {
 ControlHandle GetListVerticalScrollBar(ListHandle lHandle) {
   return listed(lHandle) ? lHandle->hBar : nullptr;
 }
+void SetListTextFont(ListHandle lHandle, short font, short size) {
+  if (!listed(lHandle)) return;
+  lHandle->font = font;
+  lHandle->size = size;
+}
+
 long GetListRefCon(ListHandle lHandle) { return listed(lHandle) ? lHandle->refCon : 0; }
 void SetListRefCon(ListHandle lHandle, long data) {
   if (listed(lHandle)) lHandle->refCon = data;

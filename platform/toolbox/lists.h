@@ -81,6 +81,8 @@ void GetListCellSize(ListHandle lHandle, struct Point *pSize);
 void GetListVisibleCells(ListHandle lHandle, struct Rect *pVisible);
 ControlHandle GetListVerticalScrollBar(ListHandle lHandle);   /* nil without one */
 long GetListRefCon(ListHandle lHandle);
+/* The font and size the cells are drawn in (the system font at 12 points unless set). */
+void SetListTextFont(ListHandle lHandle, short font, short size);
 void SetListRefCon(ListHandle lHandle, long data);
 
 #ifdef __cplusplus

@@ -44,6 +44,7 @@
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/winbuffers.h"
+#include "storage/files/fileinfo.h"
 
 int32_t gMrkPlaceCounts[kMrkWindowPlaces] = {0, 0, 0};
 MrkWindowFrameHooks gMrkWindowFrameHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -672,6 +673,9 @@ long newUntitledMarkerWindow(void) {
   concatPStrMax(gUntitledPrefix, number, title);
   SetWTitle(window, title);
   MrkDoc **doc = windowMarker(window);
+  /* The marker was made before its window had its title, so it took the title of the window
+     in front then; it is named after its own window (the nesting list shows that name). */
+  if (doc && (*doc)->patDoc) setFileInfoFolderFlags(&(*(*doc)->patDoc)->fileInfo, title, 0, 0);
   calcMarkerScale(doc);
   gMarkerViewScale = stateOf(doc)->scale;
   initMarkerScroll(window);

@@ -99,7 +99,8 @@ TEST_F(JobRows, RowsPadCutAndDropTheExtension) {
   r = row(done, 2);
   const size_t first = (size_t)padColumnWidth(4, 20);  // "2. D"
   EXPECT_EQ(r.substr(first, 21), "done" + std::string(17, ' '));
-  EXPECT_EQ(r.substr(first + 21, 3), "---");
+  /* A finished job shows the minutes it ran. */
+  EXPECT_EQ(r.substr(first + 21, 4), " 0.0");
 }
 
 TEST_F(JobRows, AMonospacedFontGivesEveryColumnItsWidthAndCutsLongerTexts) {

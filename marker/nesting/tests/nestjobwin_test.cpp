@@ -546,10 +546,12 @@ TEST_F(ShirtQueue, TheRunningJobsRowShowsItsMinutesGrowAndItsBestVersionAfterThe
   for (size_t k = 1; k < minutes.size(); k++) EXPECT_GE(minutes[k], minutes[k - 1]) << k;
   EXPECT_GT(minutes.back(), minutes.front());
 
-  /* Done: the best version's efficiency and length, which the marker now shows. */
+  /* Done: the minutes it ran, the best version's efficiency and length, which the marker now
+     shows. */
   const std::vector<std::string> r = row();
   EXPECT_EQ(r[1], "done");
-  EXPECT_EQ(r[2], "---");
+  ASSERT_NE(r[2], "---") << "a finished job keeps its minutes";
+  EXPECT_GE(std::stod(r[2]), minutes.back());
   ASSERT_NE((*doc)->versions, nullptr);
   const double efficiency = std::stod(r[4]), length = std::stod(r[5]);
   EXPECT_GT(efficiency, 30.0);
