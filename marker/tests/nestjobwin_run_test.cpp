@@ -81,6 +81,19 @@ std::vector<int> wordStarts(const Picture &p, int top, int bottom) {
   return out;
 }
 
+/* The job list as the script leaves it in front: the run is ended then (its queued jobs
+   would ask before quitting); false when no shot came or the list is not in front. */
+bool listShot(RunFolder &run, const std::string &script, Picture &out) {
+  run.put("script.txt", script + "shot " + run.at("list.png") + "\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  const bool shot = markerrun::within([&] { return markerrun::loadPicture(run.at("list.png"), out); });
+  kill(pid, SIGTERM);
+  markerrun::exitCode(pid);
+  EXPECT_TRUE(shot) << run.errors(pid);
+  EXPECT_EQ(run.errors(pid), "") << "every wait of the script was met";
+  return shot && pixel(out, 200, 20) == 0xDDDDDDu;
+}
+
 /* The untitled marker of the start and a second one from File > New each take the shirt with
    one garment of a size and are queued (Automatic > Queue). */
 std::string queueTwoUntitled(const RunFolder &run) {
@@ -97,14 +110,8 @@ std::string queueTwoUntitled(const RunFolder &run) {
 // of a row stands under its heading, drawn in the header's font.
 TEST(NestJobWindowRun, UntitledMarkersAreListedByTheirOwnNamesWithTheValuesUnderTheHeadings) {
   RunFolder run("jobuntitled");
-  run.put("script.txt", queueTwoUntitled(run) + "shot " + run.at("list.png") + "\n");
-  pid_t pid = run.start(run.at("script.txt"), {});
   Picture list;
-  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("list.png"), list); })) << run.errors(pid);
-  kill(pid, SIGTERM);
-  markerrun::exitCode(pid);
-  EXPECT_EQ(run.errors(pid), "") << "every wait of the script was met";
-  ASSERT_EQ(pixel(list, 200, 20), 0xDDDDDDu) << "the list is in front";
+  ASSERT_TRUE(listShot(run, queueTwoUntitled(run), list));
 
   /* The names: "1. Untitled Marker1" has ink all along, and the second row differs from it in
      two narrow places only (a cell of the row number, one of the marker's number). */
@@ -154,17 +161,12 @@ TEST(NestJobWindowRun, AFinishedJobShowsItsElapsedAndBestMinutes) {
   ASSERT_EQ(markerrun::exitCode(maker), 0) << run.errors(maker);
   /* Automatic > Queue and Start; the test clock passes the 30-minute limit in one step; then
      Automatic > Job List. */
-  run.put("script.txt", "click 5 740\ndrop " + run.at("D.MRK") + "\nwait asleep\n"
-                        "press 410 9\nmove 420 118\nrelease 420 118\nwait asleep\n"
-                        "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\n"
-                        "menu 1008 19\nwait asleep\nshot " + run.at("done.png") + "\n");
-  pid_t pid = run.start(run.at("script.txt"), {});
   Picture done;
-  ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("done.png"), done); })) << run.errors(pid);
-  kill(pid, SIGTERM);
-  markerrun::exitCode(pid);
-  EXPECT_EQ(run.errors(pid), "") << "every wait of the script was met";
-  ASSERT_EQ(pixel(done, 200, 20), 0xDDDDDDu) << "the list is in front";
+  ASSERT_TRUE(listShot(run,
+                       "click 5 740\ndrop " + run.at("D.MRK") + "\nwait asleep\n"
+                       "press 410 9\nmove 420 118\nrelease 420 118\nwait asleep\n"
+                       "wait seconds 1900\nwait asleep\nwait seconds 5\nwait asleep\nmenu 1008 19\nwait asleep\n",
+                       done));
   /* The headings: Marker, State, Elapsed min, Best min, ... */
   const std::vector<int> headings = wordStarts(done, 42, 57);
   ASSERT_GE(headings.size(), 6u);
