@@ -47,7 +47,6 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/seamupkeep.h"
 #include "patmodel/savedstate.h"
-#include "patmodel/statecmds.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "shell/app/aboutbox.h"
@@ -70,7 +69,8 @@
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
-#include "storage/commands/filemenucmds.h"
+#include "design/commands/selarticles.h"
+#include "storage/commands/dxfcmds.h"
 #include "storage/commands/orientation.h"
 #include "storage/database/dbmenucmds.h"
 
@@ -189,14 +189,14 @@ long doFileMenu(short item) {
     case 5: r = closeAllPatWindows(front); break;
     case 6: r = savePatternCmd(front); break;
     case 7: r = saveAsPatternCmd(front); break;
-    case 8: r = exportDxfCmd(); break;
+    case 8: r = exportDXFCmd(); break;
     case 9:
       r = revertPatternCmd(front);
       rebuildSavedStateMenus();
       break;
     case 11:
       if (!isPagePlaced(gCurPatDoc)) r = setEditMode(55, 0);
-      else r = resetPagePlacement();
+      else markIfChanged(r = resetPagePlacement());
       break;
     case 12: r = doOutputSettingsCmd(); break;
     case 13: r = doPageSetup(); break;

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/scrap.h"
@@ -343,6 +345,14 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
       continue;
     }
     bBehindPending = false;
+    /* The frame's close (its close box, a termination request) ends the dialog like the
+       button that changes nothing and stays queued for the program, which then asks what it
+       asks before it closes. */
+    if (e.what == kHighLevelEvent && e.message == static_cast<uint32_t>(kAECloseFrame)) {
+      tbQueueEvent(&e);
+      *itemHit = itemWithoutInput;
+      return;
+    }
     short hit = 0;
     if (filterProc ? filterProc(d, &e, &hit) : StdFilterProc(d, &e, &hit)) {
       *itemHit = hit;

@@ -10,6 +10,8 @@
  */
 #include "platform/toolbox/events.h"
 
+#include <signal.h>
+
 #include <cstddef>
 #include <deque>
 
@@ -25,6 +27,9 @@ namespace {
 constexpr size_t kQueueCapacity = 256;
 
 std::deque<EventRecord> gaQueue;  /* oldest first */
+
+volatile sig_atomic_t gbTermSignal = 0;  /* a termination request has come */
+bool gbTermClosePosted = false;          /* and its close has been queued */
 
 /* The kinds the program is taking events of just now (GetNextEvent, WaitNextEvent): every kind
    outside those calls. */
@@ -75,6 +80,21 @@ bool takeEvent(EventMask mask, EventRecord *pEvent, bool bRemove) {
 }
 
 } // namespace
+
+void tbNoteTerminationSignal(void) { gbTermSignal = 1; }
+
+Boolean tbTakeTerminationSignal(void) {
+  if (!gbTermSignal || gbTermClosePosted) return 0;
+  gbTermClosePosted = true;
+  return 1;
+}
+
+Boolean tbTerminationRequested(void) { return gbTermSignal != 0; }
+
+void tbTerminationAnswered(void) {
+  gbTermSignal = 0;
+  gbTermClosePosted = false;
+}
 
 OSErr tbQueueEvent(const EventRecord *pEvent) {
   if (maskOfKind(pEvent->what) == 0) return paramErr;

@@ -120,6 +120,9 @@ TEST_F(MrkMenus, BarHoldsTheElevenMenusAndTheReplacedTexts) {
   EXPECT_EQ(itemText(1004, 6), "Add Garment...");
   EXPECT_EQ(itemText(1004, 34), "Rectangle Piece...");
   EXPECT_EQ(itemText(1004, 35), "Remove All Marker-Made Pieces");
+  /* The two cut-flag toggles are named for what they do. */
+  EXPECT_EQ(itemText(1007, 3), "Cut on Fold");
+  EXPECT_EQ(itemText(1007, 4), "Do Not Cut Selected Pieces");
   EXPECT_EQ(CountMItems(menuOfId(1002)), 30);
   EXPECT_EQ(CountMItems(menuOfId(1004)), 35);
   EXPECT_EQ(CountMItems(menuOfId(1006)), 26);
