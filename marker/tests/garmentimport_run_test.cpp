@@ -120,14 +120,15 @@ Fixture oneSize() {
   return {"onesize", {panel}, {{"PANEL", "", 8, 12, 96, 0, 1}}, nullptr};
 }
 
-/* An R12 skirt: darts drawn as internal lines and a closed sew line inside the cut line. */
+/* An R12 skirt: darts drawn as internal lines and a closed sew line inside the cut line; the
+   piece is its cut line, the darts and the sew line its three inner lines. */
 Fixture skirt() {
   Block skirt{"SKIRT", "", ""};
   skirt.entities = polyline(1, {{0, 0}, {300, 0}, {330, 500}, {-30, 500}}, true) +
                    polyline(8, {{70, 0}, {80, 90}, {90, 0}}, false) +
                    polyline(8, {{210, 0}, {220, 90}, {230, 0}}, false) +
                    polyline(14, {{10, 10}, {290, 10}, {319, 490}, {-19, 490}}, true);
-  return {"skirt", {skirt}, {{"SKIRT", "", 36, 50, 1650, 0, 2}}, nullptr};
+  return {"skirt", {skirt}, {{"SKIRT", "", 36, 50, 1650, 0, 3}}, nullptr};
 }
 
 /* Two fabrics: the marker of the rib lays the rib's pieces only. */

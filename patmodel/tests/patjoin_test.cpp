@@ -269,7 +269,7 @@ TEST_F(PatJoinTest, UnfoldedCopyCarriesTheInternalLinesOfBothHalves) {
     PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {});
     PatRec **line = addPat({{4, 5}, {8, 5}}, true);
     ASSERT_EQ(linkChildPat(line, p, kLinkOwned, 0), 1);
-    ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    ASSERT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
     gProgram = program;
     PatRec **u = makeUnfoldedCopy(p);
     gProgram = kProgramDesign;

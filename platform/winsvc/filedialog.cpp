@@ -252,8 +252,15 @@ void accept(Run &r) {
     return;
   }
   if (r.rec->flags & kFdSave) {
-    if (r.rec->defExt && r.rec->defExt[0] && name.find('.') == std::string::npos)
+    if (r.rec->defExt && r.rec->defExt[0] && name.find('.') == std::string::npos) {
       path += std::string(".") + r.rec->defExt;
+    } else if (r.rec->defExt && r.rec->defExt[0] && (r.rec->flags & kFdForceExtension)) {
+      /* The file written is the one asked about: a file of another type is never replaced. */
+      const size_t dot = path.find_last_of('.');
+      const std::string ext = path.substr(dot + 1);
+      if (ext.size() <= 4 && strcasecmp(ext.c_str(), r.rec->defExt) != 0)
+        path = path.substr(0, dot + 1) + r.rec->defExt;
+    }
     if ((r.rec->flags & kFdOverwritePrompt) && exists(path) &&
         !askReplace(path.substr(path.find_last_of('/') + 1)))
       return;

@@ -29,7 +29,9 @@ enum {
   kFdOverwritePrompt = 0x02, /* ask before replacing */
   kFdFileMustExist = 0x04,
   kFdPickFolder = 0x08,      /* the folder browser: takes the folder shown */
-  kFdNoChangeDir = 0x10      /* the last folder is not remembered */
+  kFdNoChangeDir = 0x10,     /* the last folder is not remembered */
+  kFdForceExtension = 0x20   /* a save's name always ends in defExt: another short extension
+                                typed is replaced, before the replace question is asked */
 };
 
 struct FileDialogRec {

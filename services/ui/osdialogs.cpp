@@ -146,6 +146,8 @@ int runFileDialog(short kind, ConstStringPtr defaultName, FileReplyRec *reply, B
   }
   rec.flags = open ? kFdFileMustExist : (kFdSave | kFdOverwritePrompt);
   setFileDialogFilter(kind, &rec, filter, ext);
+  /* A document of ours is saved under its own extension, and asked about under it too. */
+  if (!open && rec.defExt && isNativeExtension(rec.defExt)) rec.flags |= kFdForceExtension;
   gFileDialogBackUpdate = gUpdateOwnWindow;
   if (!runToolboxFileDialog(&rec)) return 0;
   if (!open && rec.defExt && rec.extOffset > 0 && isNativeExtension(rec.defExt) &&
