@@ -77,6 +77,9 @@ NestJobRec *newNestJob(MrkDoc **doc) {
   job->nestStopYield = nestStopYield(d);
   job->state = kJobQueued;
   if (d->patDoc) copyFileInfo((*d->patDoc)->fileInfo, &job->fileInfo);
+  /* An untitled marker is listed by its window's title. */
+  if (job->fileInfo.name[0] == 0)
+    if (WindowPtr w = findMarkerWindow(doc)) GetWTitle(w, job->fileInfo.name);
   NestJobRec **tail = &gNestJobs;
   while (*tail) tail = &(*tail)->next;
   *tail = job;

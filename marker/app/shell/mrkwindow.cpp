@@ -32,6 +32,7 @@
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
+#include "patmodel/docfileinfo.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
 #include "platform/toolbox/sound.h"
@@ -44,7 +45,6 @@
 #include "shell/windows/docwindows.h"
 #include "shell/windows/scrollbars.h"
 #include "shell/windows/winbuffers.h"
-#include "storage/files/fileinfo.h"
 
 int32_t gMrkPlaceCounts[kMrkWindowPlaces] = {0, 0, 0};
 MrkWindowFrameHooks gMrkWindowFrameHooks = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -674,8 +674,8 @@ long newUntitledMarkerWindow(void) {
   SetWTitle(window, title);
   MrkDoc **doc = windowMarker(window);
   /* The marker was made before its window had its title, so it took the title of the window
-     in front then; it is named after its own window (the nesting list shows that name). */
-  if (doc && (*doc)->patDoc) setFileInfoFolderFlags(&(*(*doc)->patDoc)->fileInfo, title, 0, 0);
+     in front then; an untitled marker has no file name (its window's title stands for it). */
+  if (doc && (*doc)->patDoc) setFileInfoName(&(*(*doc)->patDoc)->fileInfo, (ConstStringPtr) "");
   calcMarkerScale(doc);
   gMarkerViewScale = stateOf(doc)->scale;
   initMarkerScroll(window);
