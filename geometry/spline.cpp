@@ -121,7 +121,7 @@ int copySplineReversed(const SplineRec *src, SplineRec *dst) {
   long n = src->count;
   dst->count = src->count;
   dst->resolution = src->resolution;
-  if (!allocSplineArrays(dst)) return 0;
+  if (!allocSplineArraysPts(dst, src->fixedPtCount)) return 0;
   const DPoint *sc = ctrlOf(src);
   const double *st = knotsOf(src);
   DPoint *dc = ctrlOf(dst);
@@ -131,11 +131,16 @@ int copySplineReversed(const SplineRec *src, SplineRec *dst) {
      again a fitted spline. */
   dt[0] = 0;
   for (long j = 1; j <= n + 4; j++) dt[j] = dt[j - 1] + (st[n + 5 - j] - st[n + 4 - j]);
-  /* The copy's polyline exists only once it is evaluated: a failed evaluation is a failed copy. */
-  if (!refreshNewSpline(dst)) {
-    freeSplineArrays(dst);
-    return 0;
-  }
+  /* The polyline is what the edge is drawn, measured and oriented by: the copy runs the same
+     points backwards, and so do its nodes (a uniform polyline stays uniform, a fixed one
+     fixed). Evaluating it afresh could give another polyline, and an outline turned round for
+     its orientation would then not have the opposite area, nor read back from a file as it
+     was written. */
+  const long m = splinePtCount(src);
+  const DPoint *sp = ptsOf(src), *sn = nodesOf(src);
+  DPoint *dp = ptsOf(dst), *dn = nodesOf(dst);
+  for (long i = 0; i < m; i++) dp[i] = sp[m - 1 - i];
+  for (long i = 0; i < n - 1; i++) dn[i] = sn[n - 2 - i];
   return 1;
 }
 

@@ -59,8 +59,8 @@ void moveSpline(SplineRec *src, SplineRec *dst); /* dst takes everything; src ow
    with src's point count, fixed when src's is fixed and uniform when src's is uniform). 1, or
    0 when an allocation failed (dst then owns no arrays). */
 int copySpline(const SplineRec *src, SplineRec *dst);
-/* The same spline running the other way, knots mirrored from 0, nodes and polyline rebuilt.
-   1, or 0 with dst owning no arrays. */
+/* The same spline running the other way, knots mirrored from 0, its polyline and nodes
+   those of src in reverse order. 1, or 0 with dst owning no arrays. */
 int copySplineReversed(const SplineRec *src, SplineRec *dst);
 /* Stores the record into the edge (making its spline block and curve type 4 when it has none);
    the edge then owns the arrays. 0 when the block cannot be made. */

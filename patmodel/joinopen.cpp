@@ -14,7 +14,11 @@
  */
 #include "patmodel/joinopen.h"
 
+#include <math.h>
 #include <stdint.h>
+
+#include <unordered_map>
+#include <vector>
 
 #include "geometry/bound.h"
 #include "geometry/edge.h"
@@ -71,6 +75,50 @@ static bool reverseOpenOutline(PatRec **pat) {
   return true;
 }
 
+/* While a pass runs, the patterns joined into others wait here, emptied, and go in one walk of
+   the list when it ends. */
+static std::vector<PatRec **> *sJoinedAway = nullptr;
+
+namespace {
+
+/* The ends of the pass's candidates in square cells as wide as the join tolerance: every end
+   within the tolerance of a point lies in the point's cell or one of its eight neighbours. */
+class EndCells {
+ public:
+  explicit EndCells(double tolSq) : tolSq_(tolSq), cell_(tolSq > 0 ? sqrt(tolSq) : 0) {}
+  bool usable() const { return cell_ > 0 && isfinite(cell_); }
+  void add(long j, DPoint p) { cells_[key(cellOf(p.x), cellOf(p.y))].push_back(j); }
+  /* The smallest unused candidate from `from` on whose first or last vertex lies within the
+     tolerance of p; -1 when there is none. */
+  long firstNear(DPoint p, long from, VertexRec *const *first, const uint8_t *used) const {
+    long best = -1;
+    const int64_t cx = cellOf(p.x), cy = cellOf(p.y);
+    for (int64_t dy = -1; dy <= 1; dy++)
+      for (int64_t dx = -1; dx <= 1; dx++) {
+        auto it = cells_.find(key(cx + dx, cy + dy));
+        if (it == cells_.end()) continue;
+        for (long j : it->second)
+          if (j >= from && (best < 0 || j < best) && !used[j] &&
+              (distSq(p, first[j]->pos) < tolSq_ || distSq(p, first[j]->prev->pos) < tolSq_))
+            best = j;
+      }
+    return best;
+  }
+
+ private:
+  int64_t cellOf(double v) const {
+    const double c = floor(v / cell_);
+    return (int64_t)fmax(-1e15, fmin(1e15, c));
+  }
+  static uint64_t key(int64_t x, int64_t y) {
+    return (uint64_t)x * 0x9E3779B97F4A7C15ull ^ ((uint64_t)y + 0x632BE59BD9B4E019ull);
+  }
+  double tolSq_, cell_;
+  std::unordered_map<uint64_t, std::vector<long>> cells_;
+};
+
+}  // namespace
+
 int joinOpenPass(double tolSq, int onlySelected, int *changed) {
   if (gCurPatDoc == nullptr || (*gCurPatDoc)->firstPat == nullptr) return 0;
   long count = 0;
@@ -96,10 +144,25 @@ int joinOpenPass(double tolSq, int onlySelected, int *changed) {
 
   int joined = 0;
   bool failed = false;
+  /* Over all candidates the later ones are found through their ends' cells, so that a plot of
+     thousands of strokes joins in linear time; the later candidates are untouched until they
+     are joined, so the cells stay true. The selection's pass keeps the plain search. */
+  std::vector<PatRec **> joinedAway;
+  sJoinedAway = &joinedAway;
+  EndCells ends(tolSq);
+  if (!onlySelected && ends.usable())
+    for (long j = 0; j < count; j++) {
+      ends.add(j, aFirst[j]->pos);
+      ends.add(j, aFirst[j]->prev->pos);
+    }
   for (long i = 0; i < count && !failed; i++) {
     if (aUsed[i]) continue;
     VertexRec *a = aFirst[i]->prev;
     for (long j = onlySelected ? 0 : i + 1; j < count; j++) {
+      if (!onlySelected && ends.usable()) {
+        j = ends.firstNear(a->pos, j, aFirst, aUsed);
+        if (j < 0) break;
+      }
       if (j == i || aUsed[j]) continue;
       VertexRec *b = aFirst[j];
       if (distSq(a->pos, b->pos) >= tolSq) {
@@ -127,6 +190,8 @@ int joinOpenPass(double tolSq, int onlySelected, int *changed) {
       }
     }
   }
+  sJoinedAway = nullptr;
+  deletePatsOfList(joinedAway.data(), (long)joinedAway.size());
   DisposePtr((Ptr)aFirst);
   DisposePtr((Ptr)aUsed);
   return failed ? 0 : joined;
@@ -218,7 +283,8 @@ int joinOpenRings(VertexRec *a, VertexRec *b) {
   /* B's inner points go with it (they are not carried over); its dependants stay as free
      objects. */
   detachAllAttachments(patB);
-  deletePat(patB, 0);
+  if (sJoinedAway) sJoinedAway->push_back(patB);
+  else deletePat(patB, 0);
   clearPatDims(patA);
   return 1;
 }
@@ -236,14 +302,14 @@ int closeIfEndsMeet(PatRec **pat, double tolSq) {
 
 /* ================================ Tidying ================================ */
 
-int attachAnnotsInsidePats(PatDoc **doc) {
+int attachAnnotsToPats(PatDoc **doc) {
   if (doc == nullptr) return 0;
   int any = 0;
   for (AnnotRec *an = (*(*doc)->objLists)->annots; an != nullptr; an = an->next) {
     /* A second link would break the one-link rule of attached annotations. */
     if (an->flags & kAnnotAttached) continue;
     for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) {
-      if (((*p)->attrs & (kAttrOpen | kAttrLinkedCopy)) || getPatInfoFrame(p) != 0) continue;
+      if (((*p)->attrs & (kAttrOpen | kAttrLinkedCopy)) || getPatFrameFlag(p) != 0) continue;
       if (!annotCentreInPat(an, p)) continue;
       if (attachAnnotToPat(an, p, kLinkOwned)) any = 1;
       break;

@@ -48,7 +48,7 @@ int closeIfEndsMeet(PatRec **pat, double tolSq);
 /* Attaches every free annotation of doc, with the owned flag, to the first closed pattern in
    list order that is no linked copy and no frame piece and holds the centre of the
    annotation's box. 1 when it attached any. */
-int attachAnnotsInsidePats(PatDoc **doc);
+int attachAnnotsToPats(PatDoc **doc);
 /* Every closed pattern no larger than threshold (centimetres) in width and height, without
    linked copies or annotations and not fully selected, whose centre lies in a larger piece
    (findLargestPatAt) that is itself bigger than threshold both ways and not fully selected,

@@ -121,6 +121,27 @@ int ringHasOutwardNotch(const VertexRec *ring) {
   return 0;
 }
 
+int turnRingNotchesInward(VertexRec *ring) {
+  if (!ring || (ring->owner && ((*ring->owner)->attrs & kAttrOpen))) return 0;
+  long n = 0;
+  Handle h = NewHandle(0);
+  if (allocFailed(h)) return 0;
+  int changed = 0;
+  if (boundToCurvePts(ring, &n, h) && n > 2) {
+    const DPoint *pts = (const DPoint *)*h;
+    VertexRec *v = ring;
+    do {
+      if (isNotch(v) && v->dirPoint && ptInPolygonTol(*v->dirPoint, pts, n, kGeomTol) == kPolyOutside) {
+        turnNotchDirection(v);
+        changed = 1;
+      }
+      v = v->next;
+    } while (v != ring);
+  }
+  DisposeHandle(h);
+  return changed;
+}
+
 int ringHasStyledNotch(const VertexRec *ring) {
   if (!ring) return 0;
   const VertexRec *v = ring;
@@ -229,8 +250,8 @@ int turnDirPointsInward(PatRec **pat) {
   VertexRec *v = first;
   do {
     if (isNotch(v) && !(v->flags & kVFlagRunMark) && !inRegion(v)) {
-      flipDirPoint(v);
-      if (!inRegion(v)) computeDirPoint(v, v->inEdge);
+      turnNotchDirection(v);
+      if (!inRegion(v)) setDefaultNotchDir(v, v->inEdge);
       changed = 1;
     }
     v = v->next;

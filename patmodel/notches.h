@@ -46,6 +46,10 @@ int ringHasStyledNotch(const VertexRec *ring);
    ring with nothing to cut for onlyOutward, is returned itself; nil when memory is short. The
    pattern's darts and reference point stay on the ring. */
 VertexRec *cutNotchesIntoRing(VertexRec *ring, int onlyOutward, int *done);  /* cutNotchShapes */
+/* Turns the direction points of the ring's notches that lie outside the ring itself back in
+   (a half turn about the notch), so that a notch cut or drawn from the ring points into its
+   piece; a ring of an open pattern is left alone. 1 when any changed. */
+int turnRingNotchesInward(VertexRec *ring);
 /* Turns the outline's direction points that lie outside the pattern's region back in; 1 when
    any changed. */
 int turnDirPointsInward(PatRec **pat);

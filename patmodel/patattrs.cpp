@@ -38,7 +38,7 @@ int setPatName(PatRec **pat, const char *name) {
   return 1;
 }
 
-int stripPatNamePrefix(PatRec **pat, const char *prefix, int skip) {
+int updatePatName(PatRec **pat, const char *prefix, int skip) {
   const char *name = pat ? (*pat)->name : nullptr;
   if (name == nullptr || prefix == nullptr) return 0;
   size_t n = strlen(prefix);
@@ -51,7 +51,7 @@ int stripPatNamePrefix(PatRec **pat, const char *prefix, int skip) {
   return 1;
 }
 
-int prefixPatName(PatRec **pat, const char *prefix) {
+int addPatNamePrefix(PatRec **pat, const char *prefix) {
   if (pat == nullptr || prefix == nullptr) return 0;
   const char *old = (*pat)->name ? (*pat)->name : "";
   char text[kPatNameMax + 1];
@@ -142,14 +142,14 @@ static PatInfoBlock *ensureInfoBlock(PatRec **pat) {
   return (*pat)->importInfo;
 }
 
-int setPatInfoFrame(PatRec **pat, int32_t value) {
+int setPatFrameFlag(PatRec **pat, int32_t value) {
   PatInfoBlock *info = ensureInfoBlock(pat);
   if (info == nullptr) return 0;
   info->isFrame = value;
   return 1;
 }
 
-int setPatInfoContainment(PatRec **pat, int32_t value) {
+int setPatInnerLevel(PatRec **pat, int32_t value) {
   PatInfoBlock *info = ensureInfoBlock(pat);
   if (info == nullptr) return 0;
   info->containment = value;
@@ -163,6 +163,6 @@ int setPatInfoRelatedId(PatRec **pat, int32_t value) {
   return 1;
 }
 
-int32_t getPatInfoFrame(PatRec **pat) {
+int32_t getPatFrameFlag(PatRec **pat) {
   return (*pat)->importInfo ? (*pat)->importInfo->isFrame : 0;
 }

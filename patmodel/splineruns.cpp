@@ -2,7 +2,7 @@
  * splineruns.cpp: spline edges from runs of selected points, and back (see splineruns.h).
  *
  * replaceSpanBySpline makes its edge before it frees anything, so a failed allocation leaves
- * the ring whole; runsToSplines therefore stops on a failure with every run either converted
+ * the ring whole; selVerticesToCurvePoints therefore stops on a failure with every run either converted
  * or untouched.
  */
 #include "patmodel/splineruns.h"
@@ -155,7 +155,7 @@ static int convertRun(VertexRec *a, VertexRec *b, bool refine) {
   return 1;
 }
 
-VertexRec *runsToSplines(VertexRec *first, uint8_t refine) {
+VertexRec *selVerticesToCurvePoints(VertexRec *first, uint8_t refine) {
   if (!first) return nullptr;
   long n = countVertices(first), u = 0;
   VertexRec *v = first;

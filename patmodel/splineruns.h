@@ -4,8 +4,8 @@
  * In a ring, the vertices in selection 1 are the interior points of curves and the others the
  * points where curves end: every run of selected vertices between two unselected ones becomes
  * one spline edge through all the points of the run. The importers mark the points to convert
- * and call runsToSplines; the two-pattern and digitizing commands use replaceSpanBySpline, the
- * edit commands splineEdgeToPoints.
+ * and call selVerticesToCurvePoints; the two-pattern and digitizing commands use
+ * replaceSpanBySpline, the edit commands splineEdgeToPoints.
  *
  * Owns these conversions; fitting the spline is in geometry/spline.h, the ring edits in
  * geometry/ringedit.h.
@@ -25,7 +25,7 @@ struct EdgeRec;
    pattern's outline), first itself when nothing was converted, nil for a nil ring or on a
    failure (the runs converted so far stay). With refine set each spline is built with Bessel
    ends, its spans halved and refitted once. On success no vertex is left in selection 1. */
-VertexRec *runsToSplines(VertexRec *first, uint8_t refine);
+VertexRec *selVerticesToCurvePoints(VertexRec *first, uint8_t refine);
 /* Removes the vertices strictly between from and to with their edges and joins from to to by
    one new spline edge that takes over spline's arrays. 1, or 0 with nothing changed (the
    arrays still the caller's). A pattern starting at a removed vertex starts at from. */

@@ -25,6 +25,7 @@
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
+#include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/notchgrade.h"
@@ -214,15 +215,57 @@ ArticleRec **addMaterialCopy(ArticleRec **after, const char *material) {
 }
 
 /* The garment takes the sizes of the first graded pattern. */
-void garmentSizesFromPats(void) {
+/* The one size of an import whose pieces are all of one size: their SIZE texts when they all
+   agree, the file's sample size when none has one; "" otherwise. */
+std::string oneSizeOfImport(void) {
+  std::string size;
+  bool any = false, none = true;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isLinked(p)) continue;
+    const std::string s = dxfPatText(p, kDxfInfoSize);
+    if (!s.empty()) none = false;
+    if (any && s != size) return "";
+    size = s;
+    any = true;
+  }
+  if (!any) return "";
+  if (none) size = dxfHeaderValue(kDxfHeaderSampleSize);
+  return size;
+}
+
+/* Every visible original gets a grade rule of the one size on its reference point, so that
+   it carries that size as the garment does. */
+void giveOneSize(const std::string &size) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (isHidden(p) || isLinked(p) || !(*p)->refPoint || (*p)->refPoint->gRule) continue;
+    GRuleRec **rule = newGRule(0, 1);
+    if (!rule) return;
+    (*rule)->sizeNames[0] = dupSizeName(size.c_str(), nullptr);
+    (*p)->refPoint->gRule = rule;
+  }
+}
+
+/* The garment's sizes from the first graded pattern; false when none is graded. */
+bool sizesFromFirstGraded(void) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     if (isHidden(p) || isLinked(p) || !patNodesHaveGRules(p)) continue;
     int32_t count, base;
     char **names;
     getPatSizes(p, &count, &base, &names);
     installPatSizesInGarment(count, base, names, gCurGarment, p);
-    return;
+    return true;
   }
+  return false;
+}
+
+void garmentSizesFromPats(void) {
+  if (sizesFromFirstGraded()) return;
+  /* No piece is graded: a file of one size gives the garment that size, not the default
+     range, and its pieces carry it. */
+  const std::string size = oneSizeOfImport();
+  if (size.empty()) return;
+  giveOneSize(size);
+  sizesFromFirstGraded();
 }
 
 /* The pattern's sizes are the garment's (the base ignored); nothing is shown. */
@@ -284,7 +327,10 @@ void simplifyImportedOutlines(void) {
     for (VertexRec *v = first->next; v && v != first && n > kDxfSimplifyKeep;) {
       VertexRec *next = v->next;
       const double dx = next->pos.x - v->pos.x, dy = next->pos.y - v->pos.y;
-      if (dx * dx + dy * dy < tol * tol) {
+      /* A notch stays, however close to the next vertex: close notches are distinct marks
+         on the piece, and a fold line's end keeps the fold. */
+      const bool keep = v->kind == kVertexCurve || (v->flags2 & kVFlag2MirrorEnd);
+      if (!keep && dx * dx + dy * dy < tol * tol) {
         if (!dropped) clearGradedBounds(p);  /* they follow the outline vertex for vertex */
         if (!unlinkVertex(v, nullptr)) break;
         disposeEdge(v->inEdge);
@@ -393,7 +439,7 @@ void garmentFromImport(short vol, long dirID) {
     const char *piece = dxfPatText(p, kDxfInfoPieceName);
     if (origin == kDxfOriginAssyst && annot[0]) setPatName(p, annot);
     else if (piece[0]) setPatName(p, piece);
-    if (gStripStylePrefix && prefix[0]) stripPatNamePrefix(p, prefix, gStripPrefixSeparator);
+    if (gStripStylePrefix && prefix[0]) updatePatName(p, prefix, gStripPrefixSeparator);
     /* Each size its own pattern: the size joins the name before it is made unique, so that
        the sizes of one piece do not take numbers. */
     const char *size = dxfPatText(p, kDxfInfoSize);
@@ -442,7 +488,8 @@ void finishDXFImport(short vol, long dirID) {
   GetIndString(title, kProgressTexts, kProgressDxfRead);
   openProgressDlog(title, 0, pats * (gerber ? 4 : 2));
   if (!gDxfPlainImport) {
-    unfoldMirroredPats();
+    /* A half piece keeps its mirror line: it is drawn, plotted and laid in the marker unfolded
+       about it, and the export writes it back as the fold line. */
     scaleImportedPats(gDxfImport.scale, gDxfImport.rulResult < 1);
     gDxfArrangePatsHook(1, 1);
     if (gImportSeparateSizes) showAllHidden();
@@ -459,4 +506,7 @@ void finishDXFImport(short vol, long dirID) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
   closeProgressDlog();
   invalSelSummary();
+  /* What the import met that the user must know (a fold line off its piece, a notch too far
+     off, a table that grades nothing, ...) is said now, once per cause with its pieces. */
+  showImportWarnings();
 }

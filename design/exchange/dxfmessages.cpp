@@ -25,6 +25,7 @@ const char *const kaSlotText[kDxfWarningSlots] = {
     "WARNING: Too many sizes in RUL file. Patterns could not be graded.",
     "WARNING: All the pattern names in the DXF file are empty.  It was not possible to infer "
     "possible graded nests.",
+    "WARNING: Some notches lie too far from their piece's boundary and were not imported!",
 };
 
 struct MessageRec {
@@ -32,7 +33,7 @@ struct MessageRec {
   int slot;  /* -1: none */
 };
 
-/* Codes 1 to 47, in order. */
+/* Codes 1 to 49, in order. */
 const MessageRec kaMessage[kDxfMessageCodes] = {
     {"Read: Unexpected group data", -1},
     {"Read: A block is not on layer 1", -1},
@@ -81,6 +82,8 @@ const MessageRec kaMessage[kDxfMessageCodes] = {
     {"RUL: Rule label not found", -1},
     {"EXPORT: No articles in Garment", 4},
     {"EXPORT: Pattern not in file", 3},
+    {"Translation: Notch too far from the boundary", 10},
+    {"RUL: The DXF file's sample size is not in the RUL file.", 2},
 };
 
 /* The codes recorded in this run. */
@@ -93,6 +96,7 @@ void resetDxfWarnings(void) {
     DxfWarningSlot &slot = gDxfWarnings.slots[i];
     slot.raised = 0;
     slot.names[0] = 0;
+    slot.count = 0;
     size_t n = strlen(kaSlotText[i]);
     if (n > 255) n = 255;
     slot.text[0] = (unsigned char)n;
@@ -118,6 +122,7 @@ void dxfWarn(const void *record, int32_t code) {
   if (slot < 0) return;
   DxfWarningSlot &s = gDxfWarnings.slots[slot];
   s.raised = 1;
+  s.count++;
   const char *name = record ? *static_cast<char *const *>(record) : nullptr;
   appendNameToList(s.names, name);
 }

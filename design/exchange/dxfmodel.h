@@ -85,7 +85,8 @@ struct DxfText {
 struct DxfInsert {
   char *blockName;         /* 2 */
   double x, y, z;          /* 10/20/30 */
-  double xScale, yScale, zScale;  /* 1.0; neither read nor written */
+  double xScale, yScale, zScale;  /* 41, 42, 43: 1.0 when not given; the writer leaves them out */
+  double rotation;         /* 50: degrees counter-clockwise in the file, 0 when not given */
 };
 
 struct DxfAttdef {

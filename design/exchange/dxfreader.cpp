@@ -697,6 +697,10 @@ int readDXFInsert(DxfInsert *ins, int32_t *slot) {
     switch (g.code) {
       case 2: return takeString(&ins->blockName, g);
       case 10: readXYZCoords(&g, &ins->x, &ins->y, &ins->z); break;
+      case 41: ins->xScale = g.number.real; break;
+      case 42: ins->yScale = g.number.real; break;
+      case 43: ins->zScale = g.number.real; break;
+      case 50: ins->rotation = g.number.real; break;
       default: otherEntityGroup(g); break;
     }
     return (int)kGroupTaken;

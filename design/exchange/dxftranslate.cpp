@@ -15,7 +15,10 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
+#include "design/commands/patscale.h"
 #include "design/exchange/dxfgrade.h"
 #include "design/exchange/dxfmessages.h"
 #include "design/exchange/dxfreader.h"
@@ -34,10 +37,12 @@
 #include "patmodel/current.h"
 #include "patmodel/importnums.h"
 #include "patmodel/innerpts.h"
+#include "patmodel/notches.h"
 #include "patmodel/objkinds.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/patdoc.h"
 #include "patmodel/patlinks.h"
+#include "patmodel/patxform.h"
 #include "patmodel/pattern.h"
 #include "patmodel/splineruns.h"
 #include "platform/toolbox/memory.h"
@@ -324,7 +329,13 @@ int32_t joinDxfPolylines(DxfLayerSet *set) {
       DxfPolyline *joined = copyDxfPolyline(at<DxfPolyline>(set->polylines, 0));
       for (int32_t i = 1; joined && i < n; i++) {
         DxfPolyline *pl = at<DxfPolyline>(set->polylines, order[i]);
-        for (int32_t k = 0; k < pl->vertices.count; k++) {
+        /* The joint stands once: its first vertex is the last one of the polyline before. A
+           doubled joint would give the fold edge of a half piece a zero-length edge beside
+           it, and its mirror line would not find two neighbours. */
+        if (pl->vertices.count > 0 && joined->vertices.count > 0)
+          at<DxfVertex>(joined->vertices, joined->vertices.count - 1)->bulge =
+              at<DxfVertex>(pl->vertices, 0)->bulge;
+        for (int32_t k = 1; k < pl->vertices.count; k++) {
           DxfVertex *copy = copyDxfVertex(at<DxfVertex>(pl->vertices, k));
           if (!copy || !appendDxfVertex(joined, copy)) {
             disposeDxfVertex(copy);
@@ -352,7 +363,7 @@ namespace {
 
 /* The notch of point q on vertex v. */
 void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
-  if (!makeCurveVertex(v, 1)) {
+  if (!makeNotchVertex(v, 1)) {
     if (gMemFailed) dxfOutOfMemory();
     return;
   }
@@ -380,14 +391,18 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
     L = q->elevation;
   if (!finiteCoord(L)) L = 0;
   double s = gDxfImport.scale;
+  /* The outline is still in file units and the finishing scales it, direction points with it:
+     the file's length stands as it is, the default length (model units) is brought into file
+     units. A length times the scale here would be scaled twice. */
+  const double defaultLen = (double)kModelUnitsPerCm * gNotchLength / (s > 0 ? s : 1.0);
   if (!angleGiven) {
-    computeDirPoint(v, v->inEdge);
-    if (fabs(L) >= 0.0001) setDirPointDist(v, L * s);
+    setDefaultNotchDir(v, v->inEdge);
+    setDirPointDist(v, fabs(L) >= 0.0001 ? L : defaultLen);
   } else {
     double a = angle * kPi / 180.0;
-    double d = L * s;
+    double d = L;
     if (fabs(L) < 0.0001) {
-      d = (double)kModelUnitsPerCm * gDirPointLen;
+      d = defaultLen;
       dxfWarn(nullptr, kDxfMsgNotchZeroLength);
     }
     double x = 0, y = 0;
@@ -404,31 +419,207 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
     v->curveKind = 3;
     if (thickGiven) v->curveParam = thick * s / 5.0;
   }
-  if (slot == kDxfSlotTNotches) dxfWarn(nullptr, kDxfMsgTNotch);
-  if (slot == kDxfSlotCheckNotches) dxfWarn(nullptr, kDxfMsgCheckNotch);
-  if (slot == kDxfSlotUNotches) dxfWarn(nullptr, kDxfMsgUNotch);
+  /* T, check and U notches keep their kind for the export; a check notch its width. */
+  if (slot == kDxfSlotTNotches) setNotchExchangeKind(v, kDxfNotchT);
+  if (slot == kDxfSlotCheckNotches) {
+    setNotchExchangeKind(v, kDxfNotchCheck);
+    if (thickGiven) v->curveParam = thick * s / 5.0;
+  }
+  if (slot == kDxfSlotUNotches) setNotchExchangeKind(v, kDxfNotchU);
 }
 
 }  // namespace
 
-static void notchesFromSlots(PatRec **pat, const DxfBlock *block) {
-  static const int32_t kSlots[] = {kDxfSlotNotches, kDxfSlotTNotches, kDxfSlotCastleNotches,
-                                   kDxfSlotCheckNotches, kDxfSlotUNotches};
-  for (int32_t slot : kSlots) {
+namespace {
+
+const int32_t kaNotchSlots[] = {kDxfSlotNotches, kDxfSlotTNotches, kDxfSlotCastleNotches,
+                                kDxfSlotCheckNotches, kDxfSlotUNotches};
+
+/* The outline vertices numbered 1, 2, 3, ... in ring order again, after vertices were added:
+   the sizes of a nest are matched by these numbers, and every size gets the same notches. */
+void renumberOutline(PatRec **pat) {
+  int32_t number = 1;
+  forRing((*pat)->outline, [&](VertexRec *v) { setVertexPointNumber(v, number++); });
+}
+
+/* The point of the outline nearest to p: its distance, and the edge it lies on (nil when the
+   nearest point is a vertex, then *vertex). The outline is straight edges while notches are
+   placed. */
+double nearestOnOutline(PatRec **pat, DPoint p, EdgeRec **edge, VertexRec **vertex, DPoint *at) {
+  double best = -1;
+  *edge = nullptr;
+  *vertex = nullptr;
+  forRing((*pat)->outline, [&](VertexRec *v) {
+    if (!v->outEdge || !v->next) return;
+    if (((*pat)->attrs & kAttrOpen) && v->next == (*pat)->outline) return;
+    const DPoint a = v->pos, b = v->next->pos;
+    double x = 0, y = 0, t = 0;
+    projectPtOnLine(p, a, b, &x, &y, &t);
+    DPoint foot = makeDPt(x, y);
+    VertexRec *end = nullptr;
+    if (t <= 0) foot = a, end = v;
+    else if (t >= 1) foot = b, end = v->next;
+    const double d = hypot(p.x - foot.x, p.y - foot.y);
+    if (best < 0 || d < best) {
+      best = d;
+      *at = foot;
+      *edge = end ? nullptr : v->outEdge;
+      *vertex = end;
+    }
+  });
+  return best;
+}
+
+/* True when the point stands exactly on a vertex of an internal polyline of the block: such a
+   notch belongs to the internal, not to the boundary. */
+bool onInternalVertex(const DxfBlock *block, const DxfPoint *q) {
+  for (int32_t slot : {(int32_t)kDxfSlotInternals, (int32_t)kDxfSlotCutOuts, (int32_t)kDxfSlotSewLine, 20, 21, 22}) {
+    const DxfLayerSet *set = slotSet(block, slot);
+    for (int32_t i = 0; set && i < set->polylines.count; i++) {
+      const DxfPolyline *pl = at<DxfPolyline>(set->polylines, i);
+      for (int32_t k = 0; k < pl->vertices.count; k++) {
+        const DxfVertex *v = at<DxfVertex>(pl->vertices, k);
+        if (v->x == q->x && v->y == q->y) return true;
+      }
+    }
+  }
+  return false;
+}
+
+/* The slit notches of the block: LINEs of the notch layer with one end on the outline (within
+   tol). The notch stands at that end and points at the other; *used marks the lines taken. */
+void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool *added) {
+  const DxfLayerSet *set = slotSet(block, kDxfSlotNotches);
+  for (int32_t i = 0; set && i < set->lines.count; i++) {
+    const DxfLine *l = at<DxfLine>(set->lines, i);
+    if (!finitePt(l->x1, l->y1) || !finitePt(l->x2, l->y2)) continue;
+    const DPoint a = makeDPt(l->x1, l->y1), b = makeDPt(l->x2, l->y2);
+    EdgeRec *ea = nullptr, *eb = nullptr;
+    VertexRec *va = nullptr, *vb = nullptr;
+    DPoint pa, pb;
+    const double da = nearestOnOutline(pat, a, &ea, &va, &pa);
+    const double db = nearestOnOutline(pat, b, &eb, &vb, &pb);
+    if (da < 0 || (da > tol && db > tol)) {
+      dxfWarn(block, kDxfMsgNotchOffBoundary);
+      continue;
+    }
+    const bool atA = da <= db;
+    /* A notch the file gave as a point there already is drawn by the line, not a second one. */
+    const DPoint at0 = atA ? pa : pb;
+    bool drawn = false;
+    forRing((*pat)->outline, [&](VertexRec *v) {
+      drawn |= isNotch(v) && hypot(v->pos.x - at0.x, v->pos.y - at0.y) <= tol;
+    });
+    if (drawn) continue;
+    DxfPoint q;
+    memset(&q, 0, sizeof q);
+    const DPoint from = atA ? a : b, to = atA ? b : a;
+    q.x = from.x;
+    q.y = from.y;
+    q.angle = atan2(to.y - from.y, to.x - from.x) * 180.0 / kPi;
+    q.elevation = q.thickness = (double)kDxfNoValue;
+    VertexRec *v = placeNotchVertex(pat, atA ? ea : eb, atA ? va : vb, atA ? pa : pb, tol);
+    if (!v) continue;
+    /* The length is in file units, the scale is applied by makeNotch. */
+    q.z = hypot(to.x - from.x, to.y - from.y);
+    makeNotch(v, &q, kDxfSlotNotches);
+    v->curveKind = kNotchSlit;
+    setNotchExchangeKind(v, kDxfNotchSlitLine);
+    *added = true;
+  }
+}
+
+}  // namespace
+
+/* The file's notch kind lives in the vertex's second spare word, which the vertex copies carry. */
+void setNotchExchangeKind(VertexRec *v, int32_t kind) { v->auxLong2 = kind; }
+int32_t notchExchangeKind(const VertexRec *v) {
+  return v->kind == kVertexCurve && v->auxLong2 > 0 && v->auxLong2 <= kDxfNotchU ? v->auxLong2 : 0;
+}
+
+VertexRec *placeNotchVertex(PatRec **, EdgeRec *edge, VertexRec *vertex, DPoint at, double tol) {
+  /* A vertex within the tolerance that is no notch yet takes the notch; a notch vertex there
+     already gets a new vertex beside it, so that close notches stay distinct. */
+  if (!vertex && edge) {
+    if (hypot(edge->start->pos.x - at.x, edge->start->pos.y - at.y) <= tol && !isNotch(edge->start))
+      vertex = edge->start;
+    else if (hypot(edge->end->pos.x - at.x, edge->end->pos.y - at.y) <= tol && !isNotch(edge->end))
+      vertex = edge->end;
+  }
+  if (vertex && !isNotch(vertex)) return vertex;
+  if (!edge && vertex) {
+    /* The nearest point is a notch vertex itself: the new one goes on its outgoing edge. */
+    edge = vertex->outEdge;
+    const double len = hypot(vertex->next->pos.x - vertex->pos.x, vertex->next->pos.y - vertex->pos.y);
+    if (!edge || len <= 2 * tol) return nullptr;
+    at = makeDPt(vertex->pos.x + (vertex->next->pos.x - vertex->pos.x) * tol / len,
+                 vertex->pos.y + (vertex->next->pos.y - vertex->pos.y) * tol / len);
+  }
+  if (!edge) return nullptr;
+  VertexRec *v = splitEdgeAtPt(at, edge, kVertexCorner);
+  if (!v) {
+    if (gMemFailed) dxfOutOfMemory();
+    return nullptr;
+  }
+  disposeEdge(edge);
+  v->flags &= (uint16_t)~kVFlagSel1;
+  setVertexRuleLabel(v, dxfNoRuleNumber());
+  return v;
+}
+
+void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary) {
+  bool added = false;
+  const double tol = dxfFileTolerance();
+  for (int32_t slot : kaNotchSlots) {
     DxfLayerSet *set = slotSet(block, slot);
     if (!set || set->points.count == 0) continue;
+    std::vector<char> used((size_t)set->points.count, 0);
     forRing((*pat)->outline, [&](VertexRec *v) {
       if (isNotch(v)) return;
       for (int32_t i = 0; i < set->points.count; i++) {
         DxfPoint *q = at<DxfPoint>(set->points, i);
-        if (!finitePt(q->x, q->y)) continue;
+        if (used[(size_t)i] || !finitePt(q->x, q->y)) continue;
         if (equalDPt(v->pos, makeDPt(q->x, q->y))) {
           makeNotch(v, q, slot);
+          used[(size_t)i] = 1;
           return;
         }
       }
     });
+    if (!boundary) continue;
+    /* Notches between the boundary's vertices: on the nearest boundary point within the file's
+       tolerance, a vertex made there. */
+    for (int32_t i = 0; i < set->points.count; i++) {
+      DxfPoint *q = at<DxfPoint>(set->points, i);
+      if (used[(size_t)i] || !finitePt(q->x, q->y)) continue;
+      const DPoint p = makeDPt(q->x, q->y);
+      bool onNotch = false;
+      forRing((*pat)->outline, [&](VertexRec *v) { onNotch |= isNotch(v) && equalDPt(v->pos, p); });
+      if (onNotch) continue;  /* the same notch given twice */
+      EdgeRec *edge = nullptr;
+      VertexRec *vertex = nullptr;
+      DPoint foot;
+      const double d = nearestOnOutline(pat, p, &edge, &vertex, &foot);
+      if (d < 0 || d > tol) {
+        if (!onInternalVertex(block, q)) dxfWarn(block, kDxfMsgNotchOffBoundary);
+        continue;
+      }
+      VertexRec *v = placeNotchVertex(pat, edge, vertex, foot, tol);
+      if (!v) continue;
+      makeNotch(v, q, slot);
+      added = true;
+    }
   }
+  if (boundary) slitNotchesFromLines(pat, block, tol, &added);
+  if (added) renumberOutline(pat);
+}
+
+double dxfFileTolerance(void) {
+  const char *text = dxfHeaderValue(kDxfHeaderTolerance);
+  char *end = nullptr;
+  const double t = text[0] ? strtod(text, &end) : 0.0;
+  if (end && end != text && isfinite(t) && t > 0 && t < 100) return t;
+  return gDxfImport.metric ? 0.152 : 0.006;
 }
 
 /* ---------------------------------------------------------------- curves */
@@ -438,7 +629,7 @@ namespace {
 /* The selected vertices of the outline become spline nodes. */
 void selectedToCurvePoints(PatRec **pat) {
   if (((*pat)->attrs & kAttrOpen) && (*pat)->outline) (*pat)->outline->prev->flags &= (uint16_t)~kVFlagSel1;
-  VertexRec *first = runsToSplines((*pat)->outline, 0);
+  VertexRec *first = selVerticesToCurvePoints((*pat)->outline, 0);
   if (first) (*pat)->outline = first;
   else if (gMemFailed) dxfOutOfMemory();
   forRing((*pat)->outline, [](VertexRec *v) { v->flags &= (uint16_t)~kVFlagSel1; });
@@ -453,6 +644,13 @@ void curvesFromLayer3(PatRec **pat, const DxfBlock *block) {
   bool any = false;
   forRing((*pat)->outline, [&](VertexRec *v) {
     bool onCurvePt = onSlotPoint(block, kDxfSlotCurvePoints, v->pos, true);
+    /* The sizes of a nest are graded vertex by vertex from their outlines: a curve point stays
+       a vertex, marked as a graded curve point, so that every size keeps it where its block
+       has it (a spline node between two graded ends would only follow them). */
+    if (gDxfImport.sizeBlocks && onCurvePt && !isNotch(v)) {
+      v->flags |= kVFlagGradedCurvePt;
+      return;
+    }
     bool byRuleA = ruleA && !isNotch(v) && !onSlotPoint(block, kDxfSlotTurnPoints, v->pos, false);
     if (!onCurvePt && !byRuleA) return;
     if (isNotch(v)) {
@@ -716,6 +914,14 @@ void textsToAnnots(const DxfBlock *block, PatRec **pat, bool plain) {
   if (!plain && !gImportInternalLines) return;
   if (DxfLayerSet *set = slotSet(block, kDxfSlotAnnotations))
     for (int32_t i = 0; i < set->texts.count; i++) textToAnnot(at<DxfText>(set->texts, i), pat);
+  /* The texts of the internal lines' layer (not Gerber's, whose letters mark cut-outs) become
+     annotations of the piece, linked so that the export writes them on that layer again. */
+  if (DxfLayerSet *set = slotSet(block, kDxfSlotInternals); set && pat && !plain && gDxfOrigin != kDxfOriginGerber)
+    for (int32_t i = 0; i < set->texts.count; i++) {
+      AttachLinkRec *before = (*pat)->annotLinks;
+      textToAnnot(at<DxfText>(set->texts, i), pat);
+      if ((*pat)->annotLinks && (*pat)->annotLinks != before) (*pat)->annotLinks->linkFlags |= kDxfLinkInternalText;
+    }
   DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
   if (!set) return;
   int o = gDxfOrigin;
@@ -754,6 +960,7 @@ struct InternalRun {
   const DxfBlock *block;
   int32_t index;
   int32_t counter;
+  int32_t boundarySlot;  /* the slot the boundary came from, whose polylines are no internals */
 };
 
 bool gerberTextMark(const DxfLayerSet *set, DPoint p, bool exact) {
@@ -795,7 +1002,10 @@ int linkInternal(InternalRun *run, int32_t slot, bool cutOut) {
   }
   if (pinfo->texts[kDxfInfoSize][0]) copyText(info->texts[kDxfInfoSize], pinfo->texts[kDxfInfoSize]);
   if (slot == kDxfSlotCutOuts || slot == 21 || cutOut) info->marks |= kDxfPatCutOut;
-  if (!linkChildPat(child, run->parent, kLinkOwned, 0)) {
+  /* A sew line is linked with bit 0 of its link's flags, which the export writes back on the
+     sew line's layer. */
+  const bool sew = slot == kDxfSlotSewLine || slot == 22;
+  if (!linkChildPat(child, run->parent, (uint8_t)(kLinkOwned | (sew ? kDxfLinkSewLine : 0)), 0)) {
     dxfOutOfMemory();
     return 0;
   }
@@ -814,7 +1024,7 @@ int internalPolylines(InternalRun *run, int32_t slot) {
       return 0;
     }
     PatRec **pat = (*gCurPatDoc)->firstPat;
-    notchesFromSlots(pat, run->block);
+    notchesFromSlots(pat, run->block, 0);
     ruleNumbersFromLabels(pat, run->block, slot, 0);
     ruleNumbersFromLabels(pat, run->block, kDxfSlotTurnPoints, 0);
     ruleNumbersFromLabels(pat, run->block, kDxfSlotNotches, 0);
@@ -861,13 +1071,47 @@ void translateInternals(InternalRun *run) {
   if (ok && gImportInternalLines) ok = internalPolylines(run, polySlot(kDxfSlotInternals, 20));
   if (ok) ok = internalLines(run, kDxfSlotCutOuts);
   if (ok && gImportInternalLines) ok = internalLines(run, kDxfSlotInternals);
-  if (ok && gImportSewLines) ok = internalPolylines(run, polySlot(kDxfSlotSewLine, 22));
+  /* A sew line that is the boundary already (files that give the sew line as their piece) is
+     not taken a second time as an internal. */
+  const int32_t sewSlot = polySlot(kDxfSlotSewLine, 22);
+  if (ok && gImportSewLines && sewSlot != run->boundarySlot) ok = internalPolylines(run, sewSlot);
   if (ok && gImportSewLines) ok = internalLines(run, kDxfSlotSewLine);
 }
 
 }  // namespace
 
 /* ---------------------------------------------------------------- the AAMA block */
+
+namespace {
+
+bool isVerticalRotation(double c, double s) {
+  return fabs(c) < 0.0001 && (fabs(s - 1) < 0.0001 || fabs(s + 1) < 0.0001);
+}
+
+/* The block's pattern as its INSERT places it: scaled by the insert's factors and turned by its
+   rotation about the block's base point (the origin of the block's coordinates), its family
+   and annotations with it. The grain turns with the piece. A mirroring (negative) scale is
+   not taken. */
+void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
+  const double sx = ins->xScale, sy = ins->yScale;
+  /* The scaled outline must stay within the coordinates the import takes at all. */
+  double reach = 0;
+  forRing((*pat)->outline, [&](VertexRec *v) { reach = fmax(reach, fmax(fabs(v->pos.x), fabs(v->pos.y))); });
+  if (isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
+      reach * fmax(sx, sy) <= kDxfCoordLimit)
+    scalePatAll(pat, sx, sy, 0, 1, 0);
+  if (!isfinite(ins->rotation) || fabs(fmod(ins->rotation, 360.0)) < 1e-9) return;
+  /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
+  const double a = -ins->rotation * kPi / 180.0;
+  const double c = cos(a), s = sin(a);
+  const bool wasVertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+  if (!rotatePat(pat, makeDPt(0, 0), c, s)) return;
+  addPatFamilyRotation(pat, c, s, 0);
+  const bool vertical = isVerticalRotation((*pat)->rotCos, (*pat)->rotSin);
+  if (wasVertical != vertical) gDxfImport.verticalGrains += vertical ? 1 : -1;
+}
+
+}  // namespace
 
 int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 1. The boundary. */
@@ -906,7 +1150,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   /* 2. The name. */
   if (block->name) setPatName(pat, block->name);
   /* 3. Notches. */
-  notchesFromSlots(pat, block);
+  notchesFromSlots(pat, block, 1);
   /* 4. Piece attributes. */
   DxfLayerSet *attrs = slotSet(block, kDxfSlotBoundary);
   for (int32_t i = 0; attrs && i < attrs->texts.count; i++) {
@@ -994,6 +1238,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
     return 0;
   }
   DPoint pos = makeDPt(0, 0);
+  const DxfInsert *placed = nullptr;
   for (int32_t i = 0; i < gDxfModel->inserts.count; i++) {
     DxfInsert *ins = at<DxfInsert>(gDxfModel->inserts, i);
     if (ins->blockName && strcmp(ins->blockName, block->name) == 0) {
@@ -1001,6 +1246,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
         double s = gDxfOrigin == kDxfOriginPad ? 1.0 : gDxfImport.scale;
         pos = makeDPt(ins->x * s, ins->y * s);
       }
+      placed = ins;
       break;
     }
   }
@@ -1012,10 +1258,12 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   info->blockIndex = index;
   /* 15. Internals. */
   if (!fromInternals) {
-    InternalRun run = {pat, block, index, 0};
+    InternalRun run = {pat, block, index, 0, bslot};
     translateInternals(&run);
     if (gDxfMemFailed) return 0;
   }
+  /* The insert's scale and turn, about the block's base point, with everything attached. */
+  if (placed) placeAsInserted(pat, placed);
   /* 16. The pattern with its attachments selected. */
   selectPat(pat, 1);
   for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next) selectPat((PatRec **)l->object, 1);
@@ -1025,6 +1273,32 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
 /* ---------------------------------------------------------------- the whole model */
 
 namespace {
+
+/* The model and paper space blocks a drawing program writes ("$MODEL_SPACE", "*Paper_Space"):
+   no piece, nothing to say about them, as long as they hold no boundary. */
+bool isLayoutBlock(const DxfBlock *block) {
+  if (!block->name || (block->name[0] != '$' && block->name[0] != '*')) return false;
+  const DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  return !set || set->polylines.count == 0;
+}
+
+/* Some piece name on two blocks of the model: the file gives a piece's sizes as blocks. */
+bool hasSizeBlocks(void) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
+    const DxfLayerSet *set = slotSet(at<DxfBlock>(gDxfModel->blocks, i), kDxfSlotBoundary);
+    for (int32_t k = 0; set && k < set->texts.count; k++) {
+      const DxfText *t = at<DxfText>(set->texts, k);
+      const char *value = nullptr;
+      if (!t->string || dxfPieceAttrKey(t->string, &value) != kDxfAttrPieceName || !value[0]) continue;
+      for (const std::string &n : names)
+        if (n == value) return true;
+      names.emplace_back(value);
+      break;
+    }
+  }
+  return false;
+}
 
 void openBlockProgress(long total) {
   Str255 title;
@@ -1050,10 +1324,16 @@ int translateDXFModel(short vol, long dirID) {
     dxfWarn(nullptr, kDxfMsgNoPatterns);
     return 1;
   }
+  gDxfImport.sizeBlocks = !dxfHeaderValue(kDxfHeaderRuleTable)[0] && hasSizeBlocks();
   openBlockProgress(gDxfModel->blocks.count);
   deselectAll(gCurPatDoc, 1);
   for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
     DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, i);
+    if (isLayoutBlock(block)) {
+      advanceProgress(1);
+      continue;
+    }
+    gDxfImport.pieceBlocks++;
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {

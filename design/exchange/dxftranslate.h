@@ -26,6 +26,7 @@
 #include "design/exchange/dxfmodel.h"
 #include "geometry/dpoint.h"
 
+struct EdgeRec;
 struct PatRec;
 struct VertexRec;
 
@@ -44,8 +45,15 @@ enum {
   kDxfMsgGradedCurvePoint = 26,
   kDxfMsgManyGrainLines = 27,
   kDxfMsgMirrorOffVertices = 28,
-  kDxfMsgBlockFailed = 32
+  kDxfMsgBlockFailed = 32,
+  kDxfMsgNotchOffBoundary = 48
 };
+
+/* The kind of notch the file gave, kept on the notch vertex for the export: a point of layer 4
+   or 81, a slit drawn as a layer-4 line, a T (layer 80), check (layer 82) or U notch (83). */
+enum { kDxfNotchPoint = 0, kDxfNotchSlitLine = 1, kDxfNotchT = 2, kDxfNotchCheck = 3, kDxfNotchU = 4 };
+void setNotchExchangeKind(VertexRec *v, int32_t kind);
+int32_t notchExchangeKind(const VertexRec *v);
 
 /* Coordinates beyond this (in file units) are refused as corrupt. */
 constexpr double kDxfCoordLimit = 1.0e7;
@@ -72,6 +80,10 @@ enum {
   kDxfPatSizeTwin = 0x08,  /* a size of a nest, hidden behind its visible pattern */
   kDxfPatCutOut = 0x10     /* an internal of layer 11 (a cut-out), or marked by a text */
 };
+
+/* Bit of an internal's link flags: the internal is the piece's sew line (layer 14); of an
+   annotation's: the annotation was a text of the internal lines' layer (8). */
+enum { kDxfLinkSewLine = 0x01, kDxfLinkInternalText = 0x01 };
 
 /* The import information of one pattern: blocks[0] of its PatInfoBlock. */
 struct DxfPatInfo {
@@ -120,6 +132,19 @@ int patFromDxfPolyline(const DxfPolyline *polyline, int open, int *skip);
 /* The polylines of the set chained end to start into one, appended to the set; its index, or
    -1 when they do not chain. */
 int32_t joinDxfPolylines(DxfLayerSet *set);
+/* The notches of the block's notch layers on the pattern's outline: points on a vertex make it
+   a notch; with boundary set also points between vertices (on the nearest outline point within
+   the file's tolerance, a vertex made there) and the slit notches drawn as layer-4 lines; a
+   notch farther off records message 48 naming the block. */
+void notchesFromSlots(PatRec **pat, const DxfBlock *block, int boundary);
+/* The vertex that takes a notch at the point at of the outline (on edge, or at vertex): a
+   vertex within tol that is no notch, else a new vertex made there (beside a notch vertex
+   that stands there already). Nil when none can be made. */
+VertexRec *placeNotchVertex(PatRec **pat, EdgeRec *edge, VertexRec *vertex, DPoint at, double tol);
+/* The file's tolerance in file units: its TOLERANCE text when that holds a positive number,
+   else 0.152 mm or 0.006 in. */
+double dxfFileTolerance(void);
+
 /* Rule numbers from the grade labels of slot that stand exactly on the pattern's outline
    vertices (inner set: its inner points) that have none yet. */
 void ruleNumbersFromLabels(PatRec **pat, const DxfBlock *block, int32_t slot, int inner);

@@ -16,7 +16,9 @@ namespace {
 /* Cleared by any failed write of the file being written. */
 bool sAllWritten = true;
 
-enum { kLabelSlot = 12, kNotchSlot = 3, kNotchSlot2 = 16, kPlainSlot = 0, kPointSlot = 1 };
+enum { kLabelSlot = 12, kNotchSlot = 3, kPlainSlot = 0, kPointSlot = 1 };
+/* Layers 80 to 83: T, castle, check and U notches, which carry depth, width and angle too. */
+enum { kNotchKindFirst = 15, kNotchKindLast = 18 };
 constexpr double kSmall = 0.0001;
 
 int putLine(const char *line, size_t size) {
@@ -153,7 +155,7 @@ int writeDXFPoint(const DxfPoint *point, int layer) {
   int ok = writeGroupStr(0, "POINT");
   ok &= writeGroupLayer(layer);
   ok &= writeGroupXY(10, point->x, point->y);
-  if (layer == kNotchSlot || layer == kNotchSlot2) {
+  if (layer == kNotchSlot || (layer >= kNotchKindFirst && layer <= kNotchKindLast)) {
     ok &= writeGroupReal(30, point->z);
     if (point->elevation != 0.0) ok &= writeGroupReal(38, point->elevation);
     if (point->thickness != 0.0) ok &= writeGroupReal(39, point->thickness);
@@ -194,6 +196,8 @@ int writeDXFInsert(const DxfInsert *insert, int layer) {
   ok &= writeGroupLayer(layer);
   if (insert->blockName) ok &= writeGroupStr(2, insert->blockName);
   ok &= writeGroupXY(10, insert->x, insert->y);
+  /* The turn that places the block as the piece lies (the block holds it unturned). */
+  ok &= writeGroupRealNonZero(50, insert->rotation);
   return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 #include <dirent.h>
@@ -58,6 +59,7 @@
 #include "storage/commands/dxfcmds.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/commands/garmentcmds.h"
+#include "patmodel/mirrorline.h"
 #include "platform/toolbox/memory.h"
 #include "storage/files/docfiles.h"
 #include "design/exchange/ibafile.h"
@@ -218,16 +220,30 @@ void outlineBoxCm(PatRec **pat, double *w, double *h) {
     }
     if ((v = v->next) == first) break;
   }
+  /* A half piece: its box with the other half, mirrored about the mirror line, as the
+     pattern's own outline bounds give it. */
+  double a = 0, b = 0, c = 0;
+  if (any && getPatMirrorLineEq(pat, &a, &b, &c, 0)) {
+    const DPoint corners[4] = {makeDPt(x0, y0), makeDPt(x1, y0), makeDPt(x0, y1), makeDPt(x1, y1)};
+    for (DPoint p : corners) {
+      const double d = a * p.x + b * p.y + c;
+      add(makeDPt(p.x - 2 * d * a, p.y - 2 * d * b));
+    }
+  }
   double k = (gDxfImport.inFileUnits ? gDxfImport.scale : 1.0) / kModelUnitsPerCm;
   *w = (x1 - x0) * k;
   *h = (y1 - y0) * k;
 }
 
+/* The notches of the piece; a half piece counts those of both halves, the ends of its mirror
+   line once. */
 long countNotches(PatRec **pat) {
   long n = 0;
+  VertexRec *m1 = nullptr, *m2 = nullptr;
+  const bool half = getPatMirrorLine(pat, &m1, &m2, 0) != 0;
   VertexRec *first = (*pat)->outline;
   for (VertexRec *v = first; v;) {
-    n += v->kind == kVertexCurve;
+    if (v->kind == kVertexCurve) n += half && v != m1 && v != m2 ? 2 : 1;
     if ((v = v->next) == first) break;
   }
   return n;
@@ -313,7 +329,8 @@ std::string documentSummary(void) {
               jsonString((*p)->name ? (*p)->name : "") + ",\"size\":" +
               jsonString(sizeTextOf(p)) + ",\"sizes\":" + std::to_string(gradedSizes(p)) +
               ",\"internals\":" + std::to_string(internals) +
-              "," + box + ",\"notches\":" + std::to_string(countNotches(p)) + "}";
+              "," + box + ",\"notches\":" + std::to_string(countNotches(p)) +
+              ",\"mirror\":" + (getPatMirrorLine(p, nullptr, nullptr, 0) ? "true" : "false") + "}";
   }
   return "\"patterns\":" + std::to_string(patterns) + ",\"linked\":" + std::to_string(linked) +
          ",\"hidden\":" + std::to_string(hidden) + ",\"pieces\":[" + pieces + "]";
@@ -404,31 +421,35 @@ int pickExportSizes(const char *list) {
     if (comma == std::string::npos) break;
     rest.erase(0, comma + 1);
   }
-  gDxfSeveralFiles = 0;
+  gDxfPerSizeFiles = 0;
   for (int32_t i = 0; i < gSizePickCount; i++)
-    if (gSizePickFlags[i] && i != gSizePickBase) gDxfSeveralFiles = 1;
+    if (gSizePickFlags[i] && i != gSizePickBase) gDxfPerSizeFiles = 1;
   return 1;
 }
 
 /* The garment exported as File > Export DXF does with dialog 454 answered by format (and the
    sizes of format 1): the files are written into a new folder beside out and moved over the
    files of the same names only when the whole export went well, so a failed export leaves
-   what was there. *written lists the files made, as JSON strings. 1 when written. */
-int exportRunGarment(const char *out, int format, const char *sizes, std::string *written) {
+   what was there. *written lists the files made, as JSON strings. 1 when written; else *why
+   says which write failed and for what reason. */
+int exportRunGarment(const char *out, int format, const char *sizes, std::string *written,
+                     std::string *why) {
   std::string path = out;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = folder + "/.design-export-XXXXXX";
   if (leaf.empty() || !mkdtemp(&temp[0])) {
-    fprintf(stderr, "design: cannot write beside \"%s\"\n", out);
+    *why = std::string("cannot write beside \"") + out + "\": " +
+           (leaf.empty() ? "no file name is given" : strerror(errno));
+    fprintf(stderr, "design: %s\n", why->c_str());
     return 0;
   }
-  gDxfExportFormat = format;
-  gDxfOptionA = gDxfOptionB = 0;
-  gDxfSeveralFiles = 0;
-  gDxfModeA = format == 3;
-  gDxfModeB = format == 2;
+  gDxfExportMode = format;
+  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
+  gDxfPerSizeFiles = 0;
+  gDxfRulTable = format == 3;
+  gDxfGradedNest = format == 2;
   int ok = format != 1 || pickExportSizes(sizes);
   if (ok) {
     const std::string target = temp + "/" + leaf;
@@ -451,12 +472,17 @@ int exportRunGarment(const char *out, int format, const char *sizes, std::string
       *written += std::string(written->empty() ? "" : ",") + jsonString(to);
       continue;
     }
-    if (ok) fprintf(stderr, "design: cannot replace \"%s\"\n", to.c_str());
+    if (ok) {
+      *why = "cannot replace \"" + to + "\": " + strerror(errno);
+      fprintf(stderr, "design: %s\n", why->c_str());
+    }
     ok = 0;
     unlink(from.c_str());
   }
   rmdir(temp.c_str());
-  return ok && !made.empty();
+  if (ok && made.empty()) ok = 0;
+  if (!ok && why->empty()) *why = std::string("the export to \"") + out + "\" wrote nothing";
+  return ok;
 }
 
 /* The headless start-up of the program, without the event loop and without the single
@@ -514,7 +540,7 @@ int runImportCommandLine(int argc, char **argv) {
                 messageText(rec).c_str());
     }
   };
-  auto refuse = [&](void) {
+  auto refuse = [&](const std::string &extra = std::string()) {
     flushAlerts();
     AlertLogRec first;
     std::string text = "The file was not imported.";
@@ -523,14 +549,38 @@ int runImportCommandLine(int argc, char **argv) {
       text = messageText(first);
       entry = first.kind == kAlertLogInternal ? 0 : first.entry;
     }
-    if (args.summary) printf("{\"refused\":%d,\"text\":%s}\n", (int)entry, jsonString(text).c_str());
+    if (args.summary)
+      printf("{\"refused\":%d,\"text\":%s%s%s}\n", (int)entry, jsonString(text).c_str(), extra.empty() ? "" : ",",
+             extra.c_str());
     fflush(stdout);
     return 1;
+  };
+  /* The export after an import that went well: a failure is refused naming the export and
+     the write that failed, with the export's own message when it showed one. */
+  auto exportGarment = [&](std::string *written) {
+    std::string why;
+    const long before = alertLogCount();
+    if (exportRunGarment(args.exportDxf, args.format, args.sizes, written, &why)) return true;
+    AlertLogRec rec;
+    if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
+    flushAlerts();
+    if (args.summary)
+      printf("{\"refused\":0,\"text\":%s}\n", jsonString("The DXF file was not written: " + why + ".").c_str());
+    fflush(stdout);
+    return false;
   };
 
   if (args.hpgl) {
     std::string s;
-    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse();
+    if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse(s);
+    /* --out: the imported document is saved there as Save As does, or the run fails. */
+    if (args.out) {
+      alertLogClear();
+      nShown = 0;
+      sOutPath = args.out;
+      gFileDialogProc = answerOutPath;
+      if (!gCurPatWindow || !saveAsPatternCmd(gCurPatWindow)) return refuse();
+    }
     flushAlerts();
     if (args.summary) printf("%s\n", s.c_str());
     fflush(stdout);
@@ -541,6 +591,20 @@ int runImportCommandLine(int argc, char **argv) {
     std::string summary = "{";
     summary += documentSummary();
     if (args.vet) summary += garmentSummary();
+    if (args.exportDxf) {
+      /* IBA files bring pieces without a garment; the DXF export writes a garment's articles. */
+      if (!args.vet || !gCurGarment || !(*gCurGarment)->articles) {
+        flushAlerts();
+        fprintf(stderr, "design: %s gives no garment to export as DXF; nothing was written\n",
+                args.vet ? "the VET file" : "an IBA import");
+        return 1;
+      }
+      std::string written;
+      if (!exportGarment(&written)) return 1;
+      summary += ",\"exported\":[";
+      summary += written;
+      summary += "]";
+    }
     summary += "}";
     if (args.out) {
       alertLogClear();
@@ -580,12 +644,29 @@ int runImportCommandLine(int argc, char **argv) {
                         "\",\"units\":\"" + (model ? modelUnits(model) : "") + "\",\"blocks\":" +
                         std::to_string(model ? model->blocks.count : 0) + ",\"inserts\":" +
                         std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
+  /* Each code once, in the order first met, with the number of times it was recorded. */
+  std::vector<std::pair<int32_t, long>> seen;
   for (long i = 0; i < dxfMessageCodeCount(); i++) {
+    const int32_t code = dxfMessageCodeAt(i);
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &p) { return p.first == code; });
+    if (it == seen.end()) seen.emplace_back(code, 1);
+    else it->second++;
+  }
+  for (size_t i = 0; i < seen.size(); i++) {
     if (i) summary += ",";
-    summary += std::to_string(dxfMessageCodeAt(i));
+    summary += "{\"code\":";
+    summary += std::to_string(seen[i].first);
+    summary += ",\"count\":";
+    summary += std::to_string(seen[i].second);
+    summary += "}";
   }
   summary += "]";
   summary += ruleTableSummary();
+  /* The garment takes the import's name, as File > Import names the garment it makes. */
+  if (gCurGarment && (!(*gCurGarment)->styleName || !(*gCurGarment)->styleName[0])) {
+    DisposePtr((*gCurGarment)->styleName);
+    (*gCurGarment)->styleName = newCStrCopy(gDxfImport.importName);
+  }
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
   summary += ",";
@@ -593,7 +674,7 @@ int runImportCommandLine(int argc, char **argv) {
   summary += garmentSummary();
   if (args.exportDxf) {
     std::string written;
-    if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+    if (!exportGarment(&written)) return 1;
     summary += ",\"exported\":[" + written + "]";
   }
   summary += "}";

@@ -52,6 +52,7 @@ enum {
   kRulMsgUnexpected = 43,
   kRulMsgDeltas = 44,
   kRulMsgLabelNotFound = 45,
+  kRulMsgDxfSampleSize = 49,
   kRulMsgAutoprop = 38
 };
 

@@ -3,18 +3,13 @@
  */
 #include "design/menus/menukeys.h"
 
-#include <ctype.h>
-
 #include "services/menubar/menubar.h"
 #include "design/menus/dispatch.h"
 #include "shell/windows/wincmds.h"
 
 namespace {
 
-struct KeyEntry {
-  char ch;          /* upper case for letters */
-  short menu, item;
-};
+using KeyEntry = MenuKeyEntry;
 
 const KeyEntry kaShiftKeys[] = {
     {'3', 19, 7},     {'6', 28, 1},     {'7', 28, 2},     {'8', 28, 3},     {'B', 1004, 6},
@@ -31,20 +26,7 @@ const KeyEntry kaOptionKeys[] = {
 /* Runs the table's entry for ch: 0 when there is none, its menu is missing or its item is
    disabled. */
 long runTableKey(const KeyEntry *aEntry, int nEntry, int ch) {
-  int key = toupper(ch);
-  for (int i = 0; i < nEntry; i++) {
-    if (aEntry[i].ch != key) continue;
-    MenuHandle m = menuOfId(aEntry[i].menu);
-    if (!m) return 0;
-    short item = aEntry[i].item;
-    if (item <= 31 && !(GetMenuEnableFlags(m) & (1u << item))) return 0;
-    /* A submenu's item lights the title of the bar menu it hangs from, when it has one. */
-    if (aEntry[i].menu >= 1001) HiliteMenu(aEntry[i].menu);
-    doMenuCommand(aEntry[i].menu, item);
-    HiliteMenu(0);
-    return 1;
-  }
-  return 0;
+  return runMenuKeyEntry(aEntry, nEntry, ch, doMenuCommand);
 }
 
 int charOf(const EventRecord *event) { return (int)(event->message & charCodeMask); }

@@ -141,10 +141,10 @@ TEST(DbExportE2E, GarmentItem21GoesOverRestWithAServerAddress) {
   std::thread thread([&] { server.listen_after_bind(); });
   RunFolder folder("dbexport_rest");
   prepare(folder, password);
-  // The server address in the preferences dialog, then the export; its login warns once that
-  // the address is unencrypted.
+  // The server address in the preferences dialog and the login it shows next (confirmed as
+  // it is), then the export; its login warns once that the address is unencrypted.
   folder.write("script.txt", garmentScript() + "menu 22 4\ntext \"http://127.0.0.1\"\nkey tab\ntext \"" +
-                                 std::to_string(port) + "\"\nkey return\n"
+                                 std::to_string(port) + "\"\nkey return\nkey return\n"
                                  "menu 1011 21\ntext \"COAT-REST\"\nkey return\nkey return\nwait message 45\n");
   Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root, runEnv(folder));
   EXPECT_EQ(finish(run, 120), 0) << readFile(run.errPath);

@@ -14,20 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-/* What ezdxf reads in the file. */
-json ezdxfRead(const RunFolder &folder, const std::string &path) {
-  static int nRun = 0;
-  const std::string out = folder.path("ezdxf" + std::to_string(++nRun) + ".json");
-  const std::string script = std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/tests/dxfcheck.py";
-  const std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
-  const int rc = std::system(cmd.c_str());
-  const std::string text = readFile(out);
-  EXPECT_EQ(rc, 0) << text;
-  json j = json::parse(text, nullptr, false);
-  EXPECT_FALSE(j.is_discarded()) << text;
-  return j.is_discarded() ? json::object() : j;
-}
-
 json pieceNamed(const json &summary, const std::string &name) {
   for (const json &p : summary["pieces"])
     if (p["name"] == name) return p;
@@ -155,12 +141,12 @@ TEST(DxfExportCommandLine, PickedSizesGoToFilesOfTheirOwn) {
     std::set<std::string> names;
     for (const json &b : e["blocks"]) {
       names.insert(b["name"].get<std::string>());
-      if (b["name"] == std::string("FRONT_") + size + "_" + size) {
+      if (b["name"] == std::string("FRONT_") + size) {
         EXPECT_EQ(b["texts"]["1"][0], std::string("Piece Name: FRONT_") + size);
       }
     }
-    EXPECT_EQ(names, (std::set<std::string>{std::string("FRONT_") + size + "_" + size,
-                                            std::string("BACK_") + size + "_" + size}));
+    // Each block named with its size once (not FRONT_M_M).
+    EXPECT_EQ(names, (std::set<std::string>{std::string("FRONT_") + size, std::string("BACK_") + size}));
   }
   // The graded nest names its blocks once: FRONT_M, with the piece text of FRONT.
   const std::string nest = folder.path("NEST.DXF");
@@ -191,6 +177,15 @@ TEST(DxfExportCommandLine, ReplacesAnExistingFileAndRefusesBadRequests) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("no size \"XXL\""), std::string::npos) << r.err;
   EXPECT_EQ(readFile(folder.path("KEEP.DXF")), "kept\n");
+  // A folder that is not there: the import went well, the refusal names the write and why.
+  r = runDesign(folder, {"--import", fixture("aama_piece.dxf"), "--print-summary", "--export-dxf",
+                         folder.path("MISSING/OUT.DXF")});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const std::string refusal = summaryOf(r).value("text", "");
+  EXPECT_EQ(refusal.find("not imported"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("cannot write beside"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("MISSING/OUT.DXF"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("No such file or directory"), std::string::npos) << refusal;
   // Options that make no sense without an export, or sizes outside format 1: usage errors.
   for (std::vector<std::string> args : {std::vector<std::string>{"--format", "2"},
                                         {"--export-dxf", out, "--format", "4"},
@@ -252,7 +247,7 @@ TEST(DxfExportE2E, ExportThroughTheFileMenuAndImportAgain) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "exportDXFCmd"), 1) << trace;
   EXPECT_EQ(countOf(trace, "importDXFText"), 2) << trace;
   EXPECT_FALSE(readFile(folder.path("out.RUL")).empty());
   PatDoc **first = patfixture::readDocFile(folder.path("first.PAT"));
@@ -296,7 +291,7 @@ TEST(DxfExportE2E, ChosenSizesThroughTheSizeDialogWriteTheBaseSizeAlone) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "exportDXFCmd"), 1) << trace;
   const std::string text = readFile(folder.path("chosen.DXF"));
   ASSERT_FALSE(text.empty()) << trace << readFile(run.errPath);
   EXPECT_EQ(text.find("\n# "), std::string::npos) << "no rule labels";

@@ -36,4 +36,18 @@ inline nlohmann::json summaryOf(const ImportRun &r) {
   return j.is_discarded() ? nlohmann::json::object() : j;
 }
 
+/* What ezdxf reads in the file. */
+inline nlohmann::json ezdxfRead(const RunFolder &folder, const std::string &path) {
+  static int nRun = 0;
+  const std::string out = folder.path("ezdxf" + std::to_string(++nRun) + ".json");
+  const std::string script = std::string(VESTAMO_RESOURCE_SOURCES) + "/../../design/tests/dxfcheck.py";
+  const std::string cmd = "/usr/bin/python3 '" + script + "' '" + path + "' > '" + out + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  const std::string text = readFile(out);
+  EXPECT_EQ(rc, 0) << text;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << text;
+  return j.is_discarded() ? nlohmann::json::object() : j;
+}
+
 #endif

@@ -172,6 +172,23 @@ inline int finish(const Started &run, int nSeconds = 60) {
   return code;
 }
 
+/* A headless run of the script in the folder with the command trace on: its exit code (-1
+   when it had to be stopped), its error output and its trace. */
+struct TracedRun {
+  int code = -1;
+  std::string err, trace;
+};
+inline TracedRun runTraced(const RunFolder &folder, const std::string &script, int nSeconds = 60) {
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  TracedRun r;
+  r.code = finish(run, nSeconds);
+  r.err = readFile(run.errPath);
+  r.trace = readFile(folder.path("trace.txt"));
+  return r;
+}
+
 /* The script line that ends a run as its user does: the File menu's Exit, by its key. A
    headless run also quits when its input runs out; a program on a real display runs on after
    its script, so the script of an SDL run ends with this line. */

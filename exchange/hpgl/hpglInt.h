@@ -22,6 +22,11 @@ struct HpglStream {
   int nPushed;
   int fatal;             /* a fatal error stopped the read */
   int noMemory;          /* the label buffer could not grow */
+  int tooLarge;          /* the plot made more points or labels than a record takes */
+  int eof;               /* the file's end was reached */
+  int lastByte;          /* the last byte read, 0 after an escape sequence */
+  int truncated;         /* the file ends inside a command, a pair, a PE block or a label */
+  long peErrors;         /* PE numbers that could not be decoded */
 };
 
 int hpglGetc(HpglStream *s);          /* a byte 0-255, or kHpglEOF */
@@ -43,7 +48,9 @@ const char *hpglLabelText(void);
 int readSymbolChar(HpglStream *s);
 /* PE: the polyline-encoded data up to ";" or the end of the file. */
 void readPeCommand(HpglStream *s);
-/* The fatal error of a parameter of command cmd (two letters): message and stop. */
+/* The fatal error of a parameter of command cmd (two letters): message and stop. At the end of
+   the file the parameter was cut off instead: the read ends as truncated, keeping what came
+   before. */
 void hpglParamError(HpglStream *s, int cmd, int code);
 /* The main loop over a stream (initialises the interpreter first). */
 void readHpglStream(HpglStream *s);

@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
+
 #include "exchange/hpgl/plotcleanup.h"
 #include "exchange/hpgl/plotreader.h"
 #include "exchange/hpgl/plotrec.h"
@@ -33,11 +35,12 @@
 
 HpglOptions gHpglOptions = {1, 1, 1, 1, kHpglUnitsStandard, 400, 1016, 400.0};
 uint8_t gHpglOptionsAccepted = 0;
+HpglReadInfo gHpglLastRead = {};
 
 namespace {
 
 constexpr double kStandardUnitsPerCm = 400.0;
-constexpr double kMergeTolSq = 0.25;
+constexpr double kMergeTolSq = kHpglCleanupTolSq;
 const short kUnitItems[3] = {kHpglItemStandard, kHpglItemPerCm, kHpglItemPerInch};
 
 /* The file layer's message for a plot that could not be opened, by the reason the host gave. */
@@ -179,9 +182,23 @@ int makePatFromPolyline(const HpglPolyline *polyline) {
   return 1;
 }
 
+int plotFitsImport(const HpglPlotRec *record) {
+  long points = 0;
+  for (int32_t i = 0; i < record->polylineCount; i++) points += record->polylines[i].count;
+  if (record->polylineCount <= kHpglMaxPatterns && points <= kHpglMaxOutlinePoints) return 1;
+  char text[240];
+  snprintf(text, sizeof text,
+           "read HPGL - the plot is too large: %ld strokes of %ld points; an import takes at most %ld strokes "
+           "and %ld points",
+           (long)record->polylineCount, points, (long)kHpglMaxPatterns, (long)kHpglMaxOutlinePoints);
+  internalMessageC(text);
+  return 0;
+}
+
 int plotRecToPatterns(const HpglPlotRec *record) {
   if (!gCurPatDoc || !record) return 0;
   gHpglUnitsPerCm = gHpglOptions.unitsPerCm;
+  if (!plotFitsImport(record)) return 0;
   int made = 0;
   for (int32_t i = 0; i < record->polylineCount; i++)
     if (makePatFromPolyline(&record->polylines[i])) made = 1;
@@ -199,8 +216,8 @@ int plotRecToPatterns(const HpglPlotRec *record) {
   }
   markFramePats();
   if (gHpglOptions.texts) {
-    labelsToAnnots(record);
-    attachAnnotsInsidePats(gCurPatDoc);
+    gHpglLastRead.labelsDropped = gHpglLastRead.labelsRead - labelsToAnnots(record);
+    attachAnnotsToPats(gCurPatDoc);
   }
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
     disposePatInfoBlock(p);
@@ -210,27 +227,52 @@ int plotRecToPatterns(const HpglPlotRec *record) {
   return made;
 }
 
-int readHpglIntoNewDoc(const char *path) {
-  gHpglUnitsPerCm = gHpglOptions.unitsPerCm;
+void reportHpglReadDamage(const HpglPlotRec *rec) {
+  char text[200];
+  if (rec->truncated)
+    internalMessageC("read HPGL - the plot is damaged: the file ends inside a command; what came before was read");
+  if (rec->peErrors > 0) {
+    snprintf(text, sizeof text, "read HPGL - the plot is damaged: %ld errors in PE data; the drawing is incomplete",
+             rec->peErrors);
+    internalMessageC(text);
+  }
+}
+
+namespace {
+
+/* The read and its patterns; may throw std::bad_alloc from the clean-up's working lists. */
+int readIntoNewDoc(const char *path, HpglPlotRec **recOut) {
   int status = kHpglReadOK;
   errno = 0;
   HpglPlotRec *rec = readPlotFile(path, &status);
+  *recOut = rec;
   const int err = errno;
   if (status == kHpglReadCannotOpen) {
     reportOpenFailure(path, err);
-    disposePlotRec(rec);
     return 0;
   }
   if (!rec) {
+    char text[200];
     if (status == kHpglReadFatal) {
-      char text[200];
       snprintf(text, sizeof text, "read HPGL - the plot is damaged: %s", hpglLastFatalMessage());
+      internalMessageC(text);
+    } else if (status == kHpglReadTooLarge) {
+      snprintf(text, sizeof text,
+               "read HPGL - the plot is too large: it makes more than %ld points or %ld labels",
+               (long)kHpglMaxPlotPoints, (long)kHpglMaxPlotLabels);
       internalMessageC(text);
     } else {
       allocFailed(nullptr);
     }
     return 0;
   }
+  gHpglLastRead.labelsRead = rec->labelCount;
+  gHpglLastRead.labelsDropped = rec->labelCount;
+  gHpglLastRead.peErrors = rec->peErrors;
+  gHpglLastRead.truncated = rec->truncated;
+  gHpglLastRead.polylines = rec->polylineCount;
+  reportHpglReadDamage(rec);
+  if (!plotFitsImport(rec)) return 0;
   int made = 0;
   if (newUntitledPWindow()) {
     setPageSize(gCurPatDoc, 500, 500);
@@ -238,6 +280,26 @@ int readHpglIntoNewDoc(const char *path) {
       internalMessageC("read HPGL - no patterns found");
     else
       made = plotRecToPatterns(rec);
+  }
+  return made;
+}
+
+}  // namespace
+
+int readHpglIntoNewDoc(const char *path) {
+  gHpglUnitsPerCm = gHpglOptions.unitsPerCm;
+  gHpglLastRead = HpglReadInfo{};
+  HpglPlotRec *rec = nullptr;
+  WindowPtr before = gCurPatWindow;
+  int made = 0;
+  try {
+    made = readIntoNewDoc(path, &rec);
+  } catch (const std::bad_alloc &) {
+    /* Memory ran out part way: the half-made document goes, and the plot is refused as a
+       damaged one. */
+    if (gCurPatWindow && gCurPatWindow != before) disposePWindow(gCurPatWindow);
+    internalMessageC("read HPGL - the plot is damaged: there is not enough memory to read it");
+    made = 0;
   }
   disposePlotRec(rec);
   return made;

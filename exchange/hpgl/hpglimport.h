@@ -48,6 +48,21 @@ enum {
   kHpglItemVLine = 18
 };
 
+/* What an import may make of one plot: a plot beyond either is refused with a message that
+   says so, before a pattern is made. */
+constexpr int32_t kHpglMaxPatterns = 20000;
+constexpr long kHpglMaxOutlinePoints = 500000;
+
+/* What the last readHpglIntoNewDoc read: for the summary of a run without a screen. */
+struct HpglReadInfo {
+  long labelsRead;     /* labels of the plot */
+  long labelsDropped;  /* of them, the ones that became no annotation */
+  long peErrors;       /* PE numbers that could not be decoded */
+  uint8_t truncated;   /* the file ends inside a command */
+  long polylines;      /* strokes of the plot */
+};
+extern HpglReadInfo gHpglLastRead;
+
 /* The running program's template of the options dialog. */
 short hpglOptionsDialogId(void);
 /* Runs the options dialog: 1 accepted, 0 cancelled (or the template is missing: a message). */
@@ -60,11 +75,19 @@ int readHpglOptionsDlg(DialogPtr dialog);
 /* The plot at path (a full host path) in a new untitled pattern window: 1 when patterns were
    made. A file that cannot be opened is reported through the file layer's message (and opens
    no window); a plot without polylines leaves an empty document and the internal message
-   "read HPGL - no patterns found". */
+   "read HPGL - no patterns found". A damaged plot (malformed, too large, or memory running
+   out while it is imported) is refused with an internal message and no window; a truncated
+   plot and one with undecodable PE data are imported with one warning each. */
 int readHpglIntoNewDoc(const char *path);
 /* The record's polylines as patterns of the current document, then the clean-up: 1 when at
    least one pattern was made. */
 int plotRecToPatterns(const HpglPlotRec *record);
+/* The warnings of a plot that was read but is damaged: one internal message for a file that
+   ends inside a command, one with the count of undecodable PE numbers. */
+void reportHpglReadDamage(const HpglPlotRec *record);
+/* 1 when the record's strokes are within kHpglMaxPatterns and kHpglMaxOutlinePoints; else 0 and
+   the internal message. */
+int plotFitsImport(const HpglPlotRec *record);
 int makePatFromPolyline(const HpglPolyline *polyline);
 
 #endif

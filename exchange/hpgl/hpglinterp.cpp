@@ -41,7 +41,7 @@ double sRotAngle;
 float sRotCos = 1, sRotSin = 0;
 int sRotated;
 /* polygon mode */
-int sPolyMode, sPolyPenUpNext;
+int sPolyMode, sPolyPenUpNext, sPolyDrawn;
 FPt sPoly[kHpglPolygonMax];
 int32_t sPolyCount;
 /* input window */
@@ -76,15 +76,38 @@ void emit(int action, FPt p) { emitHpglPoint(action, p.x, p.y, sScaled); }
 
 void setTextRefToPen(void) { sText.ref = sPen; }
 
+/* A drawn segment of a polygon into the buffer, in plotter units as it stands now (a later
+   scale change does not move it). The buffer keeps its first 2048 vertices, one segment being
+   two; later segments are dropped. */
 void appendPolygon(FPt a, FPt b) {
-  /* The buffer keeps its first 2048 vertices; later ones are dropped. */
-  if (sPolyCount < kHpglPolygonMax) sPoly[sPolyCount++] = a;
-  if (sPolyCount < kHpglPolygonMax) sPoly[sPolyCount++] = b;
+  if (sPolyCount + 2 > kHpglPolygonMax) return;
+  sPoly[sPolyCount++] = sScaled ? toPlotter(a) : a;
+  sPoly[sPolyCount++] = sScaled ? toPlotter(b) : b;
+}
+
+/* The polygon buffer as outlines, once however often EP and FP ask: every run of segments that
+   join end to start is one sub-polygon and becomes one closed outline; a pen-up move between
+   sub-polygons breaks the run. */
+void drawPolygonBuffer(void) {
+  if (sPolyDrawn) return;
+  sPolyDrawn = 1;
+  int32_t i = 0;
+  while (i + 1 < sPolyCount) {
+    const FPt start = sPoly[i];
+    FPt end = start;
+    emitHpglPoint(kHpglMove, start.x, start.y, 0);
+    for (; i + 1 < sPolyCount && samePt(sPoly[i], end); i += 2) {
+      if (!samePt(sPoly[i + 1], end)) emitHpglPoint(kHpglDraw, sPoly[i + 1].x, sPoly[i + 1].y, 0);
+      end = sPoly[i + 1];
+    }
+    if (!samePt(end, start)) emitHpglPoint(kHpglDraw, start.x, start.y, 0);
+  }
 }
 
 void resetPersistentState(void) {
   sPolyMode = 0;
   sPolyPenUpNext = 0;
+  sPolyDrawn = 0;
   sPolyCount = 0;
   sWindowSeen = 0;
   sWx1 = sWy1 = sWx2 = sWy2 = 0;
@@ -142,7 +165,7 @@ void arcStepTo(FPt p) {
       emit(kHpglDraw, p);
     }
   } else if (!sPolyPenUpNext) {
-    if (!up || !samePt(p, sCur)) appendPolygon(sCur, p);
+    if (!up) appendPolygon(sCur, p);
   } else {
     sPolyPenUpNext = 0;
   }
@@ -332,6 +355,8 @@ void plotTick(int along) {
 void inputPoints(HpglStream *s) {
   const int name = cmd('I', 'P');
   const float w0 = sP2.x - sP1.x, h0 = sP2.y - sP1.y;
+  /* The pen stays where it is: with user units its position is taken again in the new ones. */
+  const FPt pen = sScaled ? toPlotter(sCur) : sCur;
   sText.width /= w0;
   sText.height /= h0;
   float x1, y1, x2, y2;
@@ -353,6 +378,7 @@ void inputPoints(HpglStream *s) {
   sSy = (sP2.y - sP1.y) / (sYmax - sYmin);
   sText.width *= sP2.x - sP1.x;
   sText.height *= sP2.y - sP1.y;
+  if (sScaled) sCur = fromPlotter(pen);
 }
 
 void scaleCmd(HpglStream *s) {
@@ -436,7 +462,8 @@ void inputWindow(HpglStream *s) {
     y1 = sP1.y;
     x2 = sP2.x;
     y2 = sP2.y;
-    hpglDiag(" clip limits (%f,%f)(%f,%f)\n", (double)x1, (double)y1, (double)x2, (double)y2);
+    /* The window back at P1 and P2 is the plot's own: nothing to tell the user (a note of its
+       limits here reached standard error on every such plot). */
   }
   if (sScaled) {
     const FPt a = toPlotter({x1, y1}), b = toPlotter({x2, y2});
@@ -451,17 +478,22 @@ void inputWindow(HpglStream *s) {
   sWy2 = y2;
 }
 
+/* RO sets the rotation from the plotter's own orientation (RO without a number turns it back),
+   for the points that follow; the points before it stay where they were drawn. */
 void rotateCmd(HpglStream *s) {
-  float a;
-  if (!num(s, &a)) return;
+  float a = 0;
+  if (!num(s, &a)) a = 0;
   if (isnan(a)) return;
-  sRotAngle = fmod(sRotAngle + a, 360.0);
-  sRotated = 1;
+  const int32_t before = hpglTruncInt(sRotAngle);
+  sRotAngle = fmod((double)a, 360.0);
+  if (sRotAngle < 0) sRotAngle += 360.0;
+  sRotated = sRotAngle != 0;
   const double rad = sRotAngle * 3.141592654 / 180;
   sRotCos = (float)cos(rad);
   sRotSin = (float)sin(rad);
-  const int32_t t = hpglTruncInt(a);
-  if (t == 90 || t == 270) {
+  const int32_t t = hpglTruncInt(sRotAngle);
+  /* The plot size's sides change places when the turn changes between upright and across. */
+  if (((before / 90) & 1) != ((t / 90) & 1)) {
     const float l = sPsLength;
     sPsLength = sPsWidth;
     sPsWidth = l;
@@ -632,13 +664,14 @@ void plotLineTo(int relative, float x, float y) {
   }
   bool up = !sPenDown;
   if (sPolyMode && sPolyPenUpNext) up = true;
+  /* In polygon mode a drawn step goes into the buffer only; a pen-up step starts the next
+     sub-polygon. */
   if (up)
     emit(kHpglMove, t);
   else if (!sPolyMode)
     emit(kHpglDraw, drawT);
   else
     appendPolygon(sCur, t);
-  if (sPolyMode && !sPolyPenUpNext) appendPolygon(sCur, t);
   if (sPolyMode && sPolyPenUpNext) {
     sPolyPenUpNext = 0;
     sPenDown = 1;
@@ -725,12 +758,10 @@ void execHpglCommand(int mnemonic, HpglStream *s) {
     case cmd('E', 'R'):
     case cmd('R', 'A'):
     case cmd('R', 'R'): plotRectangles(s, code); break;
-    case cmd('F', 'P'): emit(kHpglMove, sCur); break;
+    case cmd('F', 'P'):
     case cmd('E', 'P'):
-      for (int32_t i = 0; i + 1 < sPolyCount; i += 2) {
-        emit(kHpglMove, sPoly[i]);
-        emit(kHpglDraw, sPoly[i + 1]);
-      }
+      skipNumbers(s);
+      drawPolygonBuffer();
       emit(kHpglMove, sCur);
       break;
     case cmd('P', 'M'):
@@ -738,6 +769,7 @@ void execHpglCommand(int mnemonic, HpglStream *s) {
       if (v == 0) {
         sPolyMode = 1;
         sPolyPenUpNext = 0;
+        sPolyDrawn = 0;
         sPolyCount = 0;
       } else if (v == 1) {
         sPolyPenUpNext = 1;
@@ -798,6 +830,11 @@ void execHpglCommand(int mnemonic, HpglStream *s) {
     case cmd('S', 'S'): sText.fontSel = 0; break;
     case cmd('S', 'M'): sSymbol = readSymbolChar(s); break;
     case cmd('I', 'N'):
+      /* IN is the plotter as switched on, upright again. */
+      sRotAngle = 0;
+      sRotCos = 1;
+      sRotSin = 0;
+      sRotated = 0;
       resetPersistentState();
       resetHpglState();
       setTextRefToPen();

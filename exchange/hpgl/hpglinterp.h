@@ -9,7 +9,8 @@
  *
  * Every file starts from the same state: initHpglReader resets all of it, polygon mode and
  * buffer, input window, plot size and text state included, and IN does the same as a plotter
- * would; DF and BP reset the rest. The polygon buffer keeps at most 2048 vertices. Chord angles
+ * would; DF and BP reset the rest. The polygon buffer keeps at most 2048 vertices; EP and FP
+ * record it once as closed outlines, one per sub-polygon. Chord angles
  * are taken by their size and bounded to 0.5 to 180 degrees (5 when none can be read), sweeps
  * to one full turn, so that every arc ends. Three points of AT or RT on one line draw the line
  * to the end point. With the highest pen number at 0 or below every pen is replaced by pen 0.

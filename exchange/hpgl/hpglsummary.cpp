@@ -10,6 +10,8 @@
 #include "exchange/hpgl/hpglimport.h"
 #include "exchange/hpgl/plotreader.h"
 #include "exchange/hpgl/plotrec.h"
+#include "geometry/bound.h"
+#include "geometry/dpoint.h"
 #include "geometry/pickradius.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
@@ -25,12 +27,15 @@ std::string number(double v) {
   return buf;
 }
 
-/* The plot's label count, read once more: the import keeps no record after it ends. */
-long labelCount(const char *path) {
-  HpglPlotRec *rec = readPlotFile(path);
-  const long n = rec ? rec->labelCount : 0;
-  disposePlotRec(rec);
-  return n;
+/* What the read found besides the patterns: the labels read and dropped, and the damage. */
+std::string readFacts(void) {
+  const HpglReadInfo &r = gHpglLastRead;
+  std::string s = "\"labels\":" + std::to_string(r.labelsRead) + ",\"labelsDropped\":" +
+                  std::to_string(r.labelsDropped);
+  if (r.truncated) s += ",\"truncated\":true";
+  if (r.peErrors) s += ",\"peErrors\":" + std::to_string(r.peErrors);
+  if (r.truncated || r.peErrors) s += ",\"incomplete\":true";
+  return s;
 }
 
 }  // namespace
@@ -54,17 +59,22 @@ int importHpglForSummary(const char *path, double unitsPerCm, int cleanup, std::
   }
   const uint8_t on = cleanup ? 1 : 0;
   gHpglOptions.notches = gHpglOptions.curves = gHpglOptions.innerPats = gHpglOptions.texts = on;
-  if (!readHpglIntoNewDoc(path) || !gCurPatDoc) return 0;
+  if (!readHpglIntoNewDoc(path) || !gCurPatDoc) {
+    *summary = gHpglLastRead.labelsRead || gHpglLastRead.truncated || gHpglLastRead.peErrors ? readFacts() : "";
+    return 0;
+  }
   long n = 0;
   std::string pieces;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next, n++) {
+    /* The outline as drawn, its curves included. */
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    patExtent(p, &x0, &y0, &x1, &y1);
+    boundCurveExtent((*p)->outline, &x0, &y0, &x1, &y1);
+    const DPoint o = (*p)->pendingOffset;
+    x0 += o.x, x1 += o.x, y0 += o.y, y1 += o.y;
     const double k = 1.0 / gPickRadius;
     pieces += std::string(n ? "," : "") + "{\"name\":" + jsonString((*p)->name ? (*p)->name : "") + ",\"box\":[" +
               number(x0 * k) + "," + number(y0 * k) + "," + number(x1 * k) + "," + number(y1 * k) + "]}";
   }
-  *summary = "{\"patterns\":" + std::to_string(n) + ",\"pieces\":[" + pieces +
-             "],\"labels\":" + std::to_string(labelCount(path)) + "}";
+  *summary = "{\"patterns\":" + std::to_string(n) + ",\"pieces\":[" + pieces + "]," + readFacts() + "}";
   return 1;
 }

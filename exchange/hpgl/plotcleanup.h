@@ -26,7 +26,8 @@
  *               first such piece in list order); a pattern inside an open pattern only stays;
  *               in mode 1 with a garment, the piece takes the name that carries the garment's
  *               style name
- *   curves      runs of vertices straighter than about 172 degrees become spline edges
+ *   curves      runs of vertices straighter than about 172 degrees become spline edges, each
+ *               within the clean-up's tolerance of the strokes it replaces
  *   labels      each text label an annotation at its place, of its height, turned by its
  *               direction
  *
@@ -38,6 +39,11 @@
 #define VESTAMO_EXCHANGE_HPGL_PLOTCLEANUP_H
 
 struct HpglPlotRec;
+struct PatRec;
+
+/* The clean-up's tolerance, squared: near vertices within it merge, and no curve the clean-up
+   makes leaves the strokes by more than it. */
+constexpr double kHpglCleanupTolSq = 0.25;
 
 void convertSpikesToNotches(void);
 void convertMarkPatsToNotches(void);
@@ -45,6 +51,9 @@ void convertEndStubsAll(void);
 int markFramePats(void);            /* 1 when a frame was found */
 void linkInnerPats(int mode);       /* 0 for the HP-GL import, 1 for the DXF import */
 void smoothAllPats(void);
-void labelsToAnnots(const HpglPlotRec *record);
+/* One pattern's step of smoothAllPats: its nearly straight runs become spline edges, except
+   where a spline would leave the strokes by more than the clean-up's tolerance. */
+void smoothFlatVertices(PatRec **pat);
+int labelsToAnnots(const HpglPlotRec *record);  /* the number of annotations made */
 
 #endif

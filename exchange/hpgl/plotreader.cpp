@@ -13,6 +13,7 @@
 
 #include "exchange/hpgl/hpglInt.h"
 #include "exchange/hpgl/hpglinterp.h"
+#include "platform/toolbox/events.h"
 
 namespace {
 
@@ -38,13 +39,25 @@ void (*gHpglDiagnosticHook)(const char *text) = writeStderr;
 
 int hpglGetc(HpglStream *s) {
   if (s->fatal) return kHpglEOF;
-  if (s->nPushed > 0) return s->pushed[--s->nPushed];
-  if (s->file) {
-    int c = getc_unlocked(s->file);
-    return c == EOF ? kHpglEOF : c;
+  /* A termination request ends a long read as a damaged plot does: nothing of it is kept. */
+  if (tbTerminationRequested()) {
+    snprintf(sLastFatal, sizeof sLastFatal, "the reading was ended by a termination request");
+    s->fatal = 1;
+    return kHpglEOF;
   }
-  if (s->pos >= s->size) return kHpglEOF;
-  return s->data[s->pos++];
+  if (s->nPushed > 0) return s->lastByte = s->pushed[--s->nPushed];
+  int c;
+  if (s->file) {
+    c = getc_unlocked(s->file);
+    if (c == EOF) c = kHpglEOF;
+  } else {
+    c = s->pos < s->size ? (int)s->data[s->pos++] : (int)kHpglEOF;
+  }
+  if (c == kHpglEOF) {
+    s->eof = 1;
+    return c;
+  }
+  return s->lastByte = c;
 }
 
 void hpglUngetc(HpglStream *s, int c) {
@@ -71,6 +84,11 @@ void hpglParamError(HpglStream *s, int cmd, int code) {
     case 4: msg = "No fourth parameter"; break;
     case 98: msg = "sscanf error: corrupted file?"; break;
     default: break;
+  }
+  if (s->eof) {
+    /* The file ended where the command wanted more: what came before it stands. */
+    s->truncated = 1;
+    return;
   }
   hpglDiag("\nError in command %c%c: %s\n", (cmd >> 8) & 0xFF, cmd & 0xFF, msg);
   snprintf(sLastFatal, sizeof sLastFatal, "Error in command %c%c: %s", (cmd >> 8) & 0xFF, cmd & 0xFF, msg);
@@ -150,7 +168,10 @@ int readHpglString(HpglStream *s, int terminator, int keep) {
   size_t n = 0;
   for (;;) {
     int c = hpglGetc(s);
-    if (c == kHpglEOF) break;
+    if (c == kHpglEOF) {
+      s->truncated = 1;
+      break;
+    }
     const bool last = c == terminator;
     if (last && c == kEtx) break;
     if (keep) {
@@ -223,7 +244,8 @@ int readPeNumber(HpglStream *s, const PeMode &m, int c, double *value) {
   }
   if (c < 63) {
     if (digits == 0) {
-      hpglDiag("error in PE data!\n");
+      /* Counted, and reported once by the import. */
+      s->peErrors++;
       return 0;
     }
     hpglUngetc(s, c);
@@ -242,7 +264,11 @@ void readPeCommand(HpglStream *s) {
   int penUp = 0, absolute = 0;
   for (;;) {
     int c = hpglGetc(s);
-    if (c == kHpglEOF || c == ';') return;
+    if (c == kHpglEOF) {
+      s->truncated = 1;
+      return;
+    }
+    if (c == ';') return;
     const int f = c & 0x7F;
     if (f == '7' && (c == '7' || c == '7' + 128)) {
       m.bits = 5;
@@ -348,12 +374,14 @@ void handleEscape(HpglStream *s) {
   int c = hpglGetc(s);
   if (c == kHpglEOF) {
     hpglDiag("\nUnexpected EOF!\n");
+    s->truncated = 1;
     return;
   }
   if (c == '.') {
     int d = hpglGetc(s);
     if (d == kHpglEOF) {
       hpglDiag("\nUnexpected EOF!\n");
+      s->truncated = 1;
       return;
     }
     if (strchr("@HIMNPQST", d)) {
@@ -361,6 +389,7 @@ void handleEscape(HpglStream *s) {
         int e = hpglGetc(s);
         if (e == kHpglEOF) {
           hpglDiag("\nUnexpected EOF!\n");
+          s->truncated = 1;
           return;
         }
         if (e == ':') return;
@@ -385,6 +414,7 @@ void handleEscape(HpglStream *s) {
     }
     if (digit == kHpglEOF) {
       hpglDiag("\nUnexpected EOF!\n");
+      s->truncated = 1;
       return;
     }
     if (digit != '0' && digit != '1') {
@@ -426,16 +456,32 @@ void readHpglStream(HpglStream *s) {
   }
   for (;;) {
     int c = hpglGetc(s);
-    if (c == kHpglEOF) return;
+    if (c == kHpglEOF) {
+      /* A file that stops on a mnemonic, a number or a comma was cut off inside a command; a
+         terminator, a blank or a line end (the plots written without terminators) ends it. */
+      const int b = s->lastByte;
+      if (!s->fatal && (isLetter(b) || (b >= '0' && b <= '9') || b == ',' || b == '.' || b == '+' || b == '-'))
+        s->truncated = 1;
+      return;
+    }
     if (c == kEsc) {
       handleEscape(s);
+      s->lastByte = 0;
       continue;
     }
     if (!isLetter(c)) continue;
     int d = hpglGetc(s);
-    if (d == kHpglEOF) return;
+    if (d == kHpglEOF) {
+      s->truncated = 1;
+      return;
+    }
     if (isLetter(d)) {
       execHpglCommand((c << 8) | d, s);
+      if (gCurPlotRec && gCurPlotRec->overLimit) {
+        s->tooLarge = 1;
+        s->fatal = 1;
+        return;
+      }
     } else {
       hpglUngetc(s, d);
     }
@@ -448,6 +494,11 @@ namespace {
 
 int statusOf(const HpglStream &s) {
   if (s.noMemory) return kHpglReadNoMemory;
+  if (s.tooLarge) return kHpglReadTooLarge;
+  if (gCurPlotRec) {
+    gCurPlotRec->truncated = s.truncated ? 1 : 0;
+    gCurPlotRec->peErrors = s.peErrors;
+  }
   return s.fatal ? kHpglReadFatal : kHpglReadOK;
 }
 
@@ -455,7 +506,7 @@ int statusOf(const HpglStream &s) {
 HpglPlotRec *finishRead(HpglPlotRec *rec, int result, int *status) {
   gCurPlotRec = nullptr;
   if (status) *status = result;
-  if (result == kHpglReadFatal || result == kHpglReadNoMemory) {
+  if (result == kHpglReadFatal || result == kHpglReadNoMemory || result == kHpglReadTooLarge) {
     disposePlotRec(rec);
     return nullptr;
   }

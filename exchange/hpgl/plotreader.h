@@ -9,7 +9,11 @@
  * always a file on disk, whatever its first character; standard input is never read.
  *
  * A malformed parameter is fatal: the message goes to the diagnostics, the file is closed, the
- * partial record and the read's state are freed and no record comes back. The program-run
+ * partial record and the read's state are freed and no record comes back. So is a plot that
+ * makes more than kHpglMaxPlotPoints points or kHpglMaxPlotLabels labels (plotrec.h). A file
+ * that ends inside a command, a coordinate pair, a PE block, a label or an escape sequence is
+ * read up to its end and its record marked truncated; PE numbers that cannot be decoded are
+ * counted in the record, not reported one by one. The program-run
  * state (the label buffer) stays usable for the next read.
  *
  * Diagnostics (fixed texts, also on a quiet read) go through gHpglDiagnosticHook; its default
@@ -31,7 +35,8 @@ enum HpglReadStatus {
   kHpglReadOK = 0,         /* the file was read to its end */
   kHpglReadCannotOpen = -1,/* the file could not be opened (errno tells why); nothing recorded */
   kHpglReadFatal = 1,      /* a malformed parameter stopped the read */
-  kHpglReadNoMemory = 2    /* the record or the label buffer could not be allocated */
+  kHpglReadNoMemory = 2,   /* the record or the label buffer could not be allocated */
+  kHpglReadTooLarge = 3    /* the plot made more points or labels than a record takes */
 };
 
 /* Where the diagnostics go; the default writes to standard error. */

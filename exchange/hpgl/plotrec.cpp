@@ -66,6 +66,10 @@ void disposePlotRec(HpglPlotRec *rec) {
 int addPlotPoint(int32_t x, int32_t y, uint8_t move) {
   HpglPlotRec *rec = gCurPlotRec;
   if (!rec) return 0;
+  if (rec->pointCount >= kHpglMaxPlotPoints) {
+    rec->overLimit = 1;
+    return 0;
+  }
   if (rec->pointCount >= rec->pointCapacity) {
     /* Past a few thousand points the fixed step would copy the array quadratically often;
        the step grows with the array so that a large plot stays linear. */
@@ -87,6 +91,10 @@ HpglPlotRec *addPlotLabel(double x, double y, double direction, double height, d
                           const char *text) {
   HpglPlotRec *rec = gCurPlotRec;
   if (!rec) return nullptr;
+  if (rec->labelCount >= kHpglMaxPlotLabels) {
+    rec->overLimit = 1;
+    return nullptr;
+  }
   if (rec->labelCount >= rec->labelCapacity) {
     if (rec->labelCapacity > INT32_MAX / 2) return nullptr;
     void *p = growBlock(rec->labels, rec->labelCount, rec->labelCapacity, kLabelStep, sizeof(HpglLabel));

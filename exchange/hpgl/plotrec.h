@@ -46,7 +46,15 @@ struct HpglPlotRec {
   int32_t labelCount, labelCapacity;
   HpglPoint *points;
   int32_t pointCount, pointCapacity;
+  uint8_t overLimit;   /* a point or label beyond the limits below was refused */
+  uint8_t truncated;   /* the file ends inside a command, a pair, a PE block or a label */
+  long peErrors;       /* PE numbers that could not be decoded */
 };
+
+/* What one plot may make: a file beyond these is refused as too large, not read until memory
+   runs out (a few bytes of CI make hundreds of points). */
+constexpr int32_t kHpglMaxPlotPoints = 4000000;
+constexpr int32_t kHpglMaxPlotLabels = 200000;
 
 /* The record points and labels go to while a file is read; nil otherwise. */
 extern HpglPlotRec *gCurPlotRec;
@@ -56,10 +64,11 @@ extern double gHpglUnitsPerCm;
 
 HpglPlotRec *newPlotRec(void);            /* empty; nil (nothing left behind) on failure */
 void disposePlotRec(HpglPlotRec *rec);    /* nil is ignored */
-/* Into gCurPlotRec: 1, or 0 when there is no record or the array cannot grow. */
+/* Into gCurPlotRec: 1, or 0 when there is no record, the array cannot grow or the record holds
+   kHpglMaxPlotPoints points (then overLimit is set). */
 int addPlotPoint(int32_t x, int32_t y, uint8_t move);
 /* Into gCurPlotRec, with a copy of text (nil text: no text): the record, or nil when there is no
-   record or the array cannot grow. */
+   record, the array cannot grow or the record holds kHpglMaxPlotLabels labels (overLimit). */
 HpglPlotRec *addPlotLabel(double x, double y, double direction, double height, double width,
                           const char *text);
 

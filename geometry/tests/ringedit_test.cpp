@@ -233,7 +233,7 @@ TEST_F(RingEditPatTest, RandomEditsKeepTheRingWhole) {
         } while (w != ring);
         v->flags |= kVFlagSel1;
         if (v == ring) ring = v->prev;
-        VertexRec *start = runsToSplines(ring, (uint8_t)(rng() % 2));
+        VertexRec *start = selVerticesToCurvePoints(ring, (uint8_t)(rng() % 2));
         if (start != nullptr) ring = start;
         break;
       }

@@ -244,14 +244,16 @@ int loadMGarmentPieces(MGarmentRec **entry) {
   int32_t n = 0;
   for (ArticleRec **a = (*garment)->articles; a; a = (*a)->next) {
     if ((*a)->quantity <= 0 || !isFabricMatch((*entry)->fabricName, (*a)->text2)) continue;
-    if (!readNeededPatterns(a)) {
+    PatRec **pat = nullptr;
+    if (!readNeededPatterns(a, &pat)) {
       Str255 fname;
       copyPStr((*a)->fileInfo.name, fname);
       errorMessage(kMsgPatNotRead, fname);
       ok = 0;
       break;
     }
-    PatRec **pat = (*gCurPatDoc)->firstPat;
+    /* The piece is the pattern the article names, not the newest of the list: its internal
+       lines and other linked copies are read after it. */
     (*pat)->attrs &= (uint8_t)~kAttrLinkedCopy;
     if (n + 2 > kMrkMaxPieces || !addArticlePiece(a, pat, entry, &n)) ok = 0;
   }
@@ -266,7 +268,8 @@ int loadMGarmentPieces(MGarmentRec **entry) {
   return ok;
 }
 
-int readNeededPatterns(ArticleRec **article) {
+int readNeededPatterns(ArticleRec **article, PatRec ***read) {
+  if (read) *read = nullptr;
   HiddenProgress progress;
   progress.hide();
   Str255 garName, patName, path;
@@ -364,6 +367,7 @@ int readNeededPatterns(ArticleRec **article) {
     resolveDeferredLinks(pat, ref);
     freePatObjTables();
     settleReadIds(gCurPatDoc);
+    if (read) *read = pat;
     ok = 1;
   } while (false);
   closeDocFile(ref, vol);

@@ -88,8 +88,9 @@ int askGarmentFile(StringPtr name, short *vol, long *dirID);
 /* ---- Its steps ---- */
 int loadMGarmentPieces(MGarmentRec **entry);
 /* Reads the one pattern the article names from its pattern file into the current pattern
-   document, newest first, with its linked copies, annotations and images. 1 or 0. */
-int readNeededPatterns(ArticleRec **article);
+   document, with its linked copies, annotations and images (read after it, so they come
+   first in the list). 1 or 0; *read gets the pattern itself when it is not nil. */
+int readNeededPatterns(ArticleRec **article, PatRec ***read = nullptr);
 /* Unfolds and orients the pattern, rebuilds its cut line and stores it as piece *n of the
    entry (and its mirrored partner as the next piece when the article asks for one). */
 int addArticlePiece(ArticleRec **article, PatRec **pat, MGarmentRec **entry, int32_t *n);

@@ -4,7 +4,10 @@
 #include "marker/files/mrkhpglimport.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <new>
 
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "geometry/units.h"
 #include "geometry/vertex.h"
 #include "marker/app/commands/mrkselect.h"
+#include "marker/app/commands/mrkutil.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrkwindow.h"
 #include "marker/files/importpositions.h"
@@ -64,20 +68,23 @@ bool endsWithNoCase(const std::string &s, const char *ext) {
   return true;
 }
 
-/* Creates the file of the kind, writes it with writer and closes it: 1 when all three held. */
+/* Writes the file of the kind with writer, through a temporary file that takes the name once
+   complete (docfiles.h): 1 when it is in place. */
 int writeWholeFile(int kind, ConstStringPtr name, short vol, long dirID, int (*writer)(short)) {
-  if (!createDocFile(kind, name, vol, dirID)) return 0;
-  short ref = 0;
-  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
-  const int written = writer(ref);
-  const int closed = closeDocFile(ref, vol);
-  return written && closed;
+  struct Writer {
+    int (*proc)(short);
+  } w{writer};
+  auto run = [](short ref, void *ctx) { return static_cast<Writer *>(ctx)->proc(ref); };
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kind, kBufWrite, run, &w, &err);
+  if (err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+  return ok;
 }
 
 /* Reads the pattern file back as the garment's articles while the marker records each added
    pattern's position (the pattern model reports every pattern it adds through the marker's
    patterns-added hook): 1 when at least one article was added and every position was kept. */
-int addPatFileToImportGarment(ConstStringPtr name, short vol, long dirID) {
+int readPatsForGarment(ConstStringPtr name, short vol, long dirID) {
   PatDoc **doc = newPatDoc();
   if (allocFailed(doc)) return 0;
   /* So that the articles name this file. */
@@ -101,8 +108,9 @@ int addPatFileToImportGarment(ConstStringPtr name, short vol, long dirID) {
 int writeCurrentPatDoc(short ref) { return writePatDoc(ref); }
 int writeCurrentGarment(short ref) { return writeGarment(ref); }
 
-/* Box of the selected, visible placed pieces of the marker: false when there is none. */
-bool selectedPiecesBox(MrkDoc **doc, double box[4]) {
+/* Box of the selected, visible placed pieces of the marker (left, top, right, bottom in model
+   units): false when there is none. */
+bool placedPiecesBounds(MrkDoc **doc, double box[4]) {
   bool any = false;
   MrkCursor cursor = nullptr;
   for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &cursor); p;
@@ -122,6 +130,59 @@ bool selectedPiecesBox(MrkDoc **doc, double box[4]) {
   return any;
 }
 
+/* The plot's strokes as patterns of the current (temporary) document, cleaned up as the
+   options say: 1 when patterns were made. Memory running out part way refuses the plot as a
+   damaged one. */
+int hpglToPatterns(const HpglPlotRec *rec) {
+  if (rec->polylineCount == 0) {
+    internalMessageC("read HPGL - no patterns found");
+    return 0;
+  }
+  try {
+    return plotRecToPatterns(rec);
+  } catch (const std::bad_alloc &) {
+    internalMessageC("read HPGL - the plot is damaged: there is not enough memory to read it");
+    return 0;
+  }
+}
+
+/* The plot at path, nil after its message: a file that cannot be opened, a damaged or too
+   large plot. A truncated plot or one with undecodable PE data comes back after its warning. */
+HpglPlotRec *readHpglPlotFile(const char *path) {
+  int status = kHpglReadOK;
+  errno = 0;
+  HpglPlotRec *rec = readPlotFile(path, &status);
+  if (!rec) {
+    char text[300];
+    if (status == kHpglReadCannotOpen) {
+      snprintf(text, sizeof text, "read HPGL - the plot file could not be opened: %s", path);
+      internalMessageC(text);
+    } else if (status == kHpglReadFatal) {
+      snprintf(text, sizeof text, "read HPGL - the plot is damaged: %s", hpglLastFatalMessage());
+      internalMessageC(text);
+    } else if (status == kHpglReadTooLarge) {
+      snprintf(text, sizeof text, "read HPGL - the plot is too large: it makes more than %ld points or %ld labels",
+               (long)kHpglMaxPlotPoints, (long)kHpglMaxPlotLabels);
+      internalMessageC(text);
+    } else {
+      allocFailed(nullptr);
+    }
+    return nullptr;
+  }
+  reportHpglReadDamage(rec);
+  return rec;
+}
+
+/* A piece of the entry taken from stock and placed at the position: false (the piece back in
+   stock) when it cannot be placed. */
+bool placePieceInstance(MrkDoc **doc, MPieceRec **entry, DPoint at) {
+  int32_t orientation = 0;
+  takePieceFromStock(entry, &orientation);
+  if (newPatInstance(entry, at.x, at.y, orientation, 1, doc)) return true;
+  returnPieceToStock(entry, orientation, 0);
+  return false;
+}
+
 /* The patterns and the garment files of the plot: 1 when both files were written. */
 int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstStringPtr garName,
                      short vol, long dirID) {
@@ -137,11 +198,8 @@ int writeImportFiles(const HpglPlotRec *rec, ConstStringPtr patName, ConstString
   gCurPatDoc = temp;
   setPageSize(temp, kImportPageSide, kImportPageSide);
   gCurGarment = garment;
-  int made = 0;
-  if (rec->polylineCount == 0) internalMessageC("read HPGL - no patterns found");
-  else made = plotRecToPatterns(rec);
-  int ok = made && writeNumberedPatFile(patName, vol, dirID);
-  ok = ok && addPatFileToImportGarment(patName, vol, dirID);
+  int ok = hpglToPatterns(rec) && writeNumberedPatFile(patName, vol, dirID);
+  ok = ok && readPatsForGarment(patName, vol, dirID);
   /* The plot's pieces are cut from the marker's fabric: the garment joins the marker without
      changing what fabric it is for. */
   if (ok && gCurMarker && (*gCurMarker)->params) {
@@ -162,13 +220,7 @@ void placeImportedPieces(MrkDoc **doc, MGarmentRec **entry) {
   int32_t k = importPositionCount() - 1;
   for (MPieceRec **e = (*doc)->pieces; e && k >= 0; e = (*e)->next) {
     if ((*e)->garment != entry) continue;
-    int32_t orientation = 0;
-    takePieceFromStock(e, &orientation);
-    const DPoint at = importPositionAt(k);
-    if (!newPatInstance(e, at.x, at.y, orientation, 1, doc)) {
-      returnPieceToStock(e, orientation, 0);
-      break;
-    }
+    if (!placePieceInstance(doc, e, importPositionAt(k))) break;
     k--;
   }
 }
@@ -239,24 +291,17 @@ int importHpglIntoMarker(const char *path) {
   MrkDoc **doc = gCurMarker;
   if (!doc || !path) return 0;
   gHpglUnitsPerCm = gHpglOptions.unitsPerCm;
-  int status = kHpglReadOK;
-  errno = 0;
-  HpglPlotRec *rec = readPlotFile(path, &status);
-  if (!rec) {
-    if (status == kHpglReadCannotOpen) {
-      std::string text = std::string("read HPGL - the plot file could not be opened: ") + path;
-      internalMessageC(text.c_str());
-    } else if (status == kHpglReadFatal) {
-      std::string text = std::string("read HPGL - the plot is damaged: ") + hpglLastFatalMessage();
-      internalMessageC(text.c_str());
-    } else {
-      allocFailed(nullptr);
-    }
+  HpglPlotRec *rec = readHpglPlotFile(path);
+  if (!rec) return 0;
+  if (!plotFitsImport(rec)) {
+    disposePlotRec(rec);
     return 0;
   }
-  const char *leaf = strrchr(path, '/');
   Str255 base, patName, garName;
-  hpglBaseName(leaf ? leaf + 1 : path, base);
+  Str255 leaf;
+  fileNameFromPath(path, leaf);
+  const std::string leafText((const char *)leaf + 1, leaf[0]);
+  hpglBaseName(leafText.c_str(), base);
   short vol = 0;
   long dirID = 0;
   if (!hpglTargetFileNames(doc, base, patName, garName, &vol, &dirID)) {
@@ -291,7 +336,7 @@ int importHpglIntoMarker(const char *path) {
   endImportPositions();
   double box[4] = {0, 0, 0, 0};
   bool widened = false;
-  if (selectedPiecesBox(doc, box)) {
+  if (placedPiecesBounds(doc, box)) {
     const double width = (box[3] - box[1]) / kModelUnitsPerCm * 10.0;
     MrkParamRec *params = *(*doc)->params;
     if (width - params->fabricWidth >= kWidthTolerance) {

@@ -11,10 +11,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "marker/app/prefs/mrkprefs.h"
 #include "marker/files/mrkaddgarment.h"
 #include "marker/files/mrkcheck.h"
+#include "marker/files/mrkfabrics.h"
 #include "marker/files/mrkfile.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -60,6 +62,22 @@ std::string lastMessage() {
   return s;
 }
 
+/* The fabric asked for on the command line, and the fabrics the garment offered when it has
+   several: the fabric chooser answers with the named one, or is cancelled without a name. */
+const char *sFabric = nullptr;
+std::vector<std::string> sOffered;
+
+short answerNamedFabric(short, const Str255 *names, short count, short, const char *) {
+  sOffered.clear();
+  /* The last entry is the wildcard, every fabric at once. */
+  for (short i = 0; i + 1 < count; i++) sOffered.emplace_back((const char *)names[i] + 1, names[i][0]);
+  if (!sFabric) return -1;
+  for (short i = 0; i + 1 < count; i++)
+    if (sOffered[(size_t)i] == sFabric) return i;
+  if (strcmp(sFabric, kVariousFabrics) == 0) return (short)(count - 1);
+  return -1;
+}
+
 int refuse(const std::string &text) {
   fprintf(stderr, "marker --new-marker: %s\n", text.c_str());
   return 1;
@@ -78,6 +96,8 @@ int runNewMarker(int argc, char **argv) {
       char *end = nullptr;
       widthCm = strtod(argv[++i], &end);
       if (!end || *end || !(widthCm > 0) || widthCm > 100000) garment = nullptr, out = nullptr, i = argc;
+    } else if (strcmp(argv[i], "--fabric") == 0 && i + 1 < argc) {
+      sFabric = argv[++i];
     } else if (!garment && argv[i][0] != '-') {
       garment = argv[i];
     } else {
@@ -86,7 +106,7 @@ int runNewMarker(int argc, char **argv) {
     }
   }
   if (!garment || !out) {
-    fprintf(stderr, "usage: marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK\n");
+    fprintf(stderr, "usage: marker --new-marker GARMENT.GAR [--width CM] [--fabric NAME] --out FILE.MRK\n");
     return 2;
   }
   /* Headless: no input can come, so every question answers no. */
@@ -113,8 +133,19 @@ int runNewMarker(int argc, char **argv) {
   setFileInfo(&(*(*doc)->patDoc)->fileInfo, outName, ovol, odir);
   alertLogClear();
   int rc = 0;
+  /* A garment of several fabrics is laid in the one chosen: the chooser takes --fabric. */
+  const NameListDialogProc chooser = gNameListDialog;
+  gNameListDialog = answerNamedFabric;
+  sOffered.clear();
   MGarmentRec **g = addGarmentFile(garName, gvol, gdir, 0);
-  if (!g) {
+  gNameListDialog = chooser;
+  if (!g && !sOffered.empty()) {
+    std::string names;
+    for (const std::string &n : sOffered) names += (names.empty() ? "" : ", ") + n;
+    rc = refuse(std::string(sFabric ? "the garment has no fabric " + std::string(sFabric) + "; its fabrics are "
+                                    : "the garment has several fabrics; choose one with --fabric: ") +
+                names + ".");
+  } else if (!g) {
     rc = refuse(lastMessage());
   } else {
     const int32_t sizes = (*(*g)->garmentRec)->sizeCount;

@@ -1,7 +1,10 @@
 /*
  * mrknewmarker.h: the command `marker --new-marker GARMENT.GAR [--width CM] --out FILE.MRK`,
  * which makes a new marker headless: fabric CM wide (150 by default), the garment added in
- * every one of its sizes once, nothing placed, saved as FILE.MRK. The nesting driver's command
+ * every one of its sizes once, nothing placed, saved as FILE.MRK. `--fabric NAME` answers the
+ * fabric chooser of a garment whose articles name several fabrics (the marker then lays only
+ * that fabric's pieces; "VariousFabrics" lays them all); without it such a garment is refused
+ * with its fabrics named. The nesting driver's command
  * line starts from it.
  */
 #ifndef VESTAMO_MARKER_FILES_MRKNEWMARKER_H

@@ -68,6 +68,11 @@ long runNestMenuCommand(const char *zName, int32_t arg) {
          return 0L;
        }},
       {"nestResultsDialog", [] { return (long)browseVersionsCmd(); }},
+      /* The dialog marks the marker changed itself when another version was chosen. */
+      {"placementVersionsCmd", [] {
+         placementVersionsCmd();
+         return 0L;
+       }},
       {"pieceTableCmd", [] { return (long)pieceTableCmd(); }},
       {"discardSavedVersions", [] {
          discardVersionsCmd();

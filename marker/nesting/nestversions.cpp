@@ -30,6 +30,7 @@
 #include "platform/toolbox/windows.h"
 #include "services/ui/alerts.h"
 #include "services/ui/dialogrunner.h"
+#include "services/ui/messages.h"
 
 int (*gPrepareVersionArrays)(MrkDoc **doc) = prepareSectionArrays;
 
@@ -283,6 +284,16 @@ short versionsDialogProc(DialogPtr dialog) {
   if (gDlg.chosen != nestBestVersion(doc)) applyMarkerVersion(doc, nestBestVersion(doc));
   gDlg.chosen = nullptr;
   return result;
+}
+
+int32_t placementVersionsCmd(void) {
+  MrkDoc **doc = gCurMarker;
+  if (!doc) return 0;
+  if (!(*doc)->versions) {
+    doMessage(kMsgNoSavedVersions);
+    return 0;
+  }
+  return browseVersionsCmd();
 }
 
 int32_t browseVersionsCmd(void) {

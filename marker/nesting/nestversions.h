@@ -51,6 +51,10 @@ void nameMarkerVersionOf(MrkDoc **doc, MrkVersionRec *v, int32_t pieceCount);
 /* Menu item 16: 1 when dialog 422 was shown, 0 when the marker has no versions or its arrays
    could not be prepared (the placement then is as it was). */
 int32_t browseVersionsCmd(void);
+/* Marker > Saved Versions...: dialog 422 on the current marker's versions (browseVersionsCmd);
+   a marker without any is told so (message kMsgNoSavedVersions). 1 when the dialog was shown. */
+enum { kMsgNoSavedVersions = 97 };
+int32_t placementVersionsCmd(void);
 /* The item handler of dialogs 421 and 422 (runDialogWithProc). */
 short versionsDialogProc(DialogPtr dialog);
 Boolean versionsDialogFilter(DialogPtr dialog, EventRecord *event, short *itemHit);

@@ -15,17 +15,8 @@ std::string placedFixture() {
   return markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
 }
 
-/* The outline section of a marker file: from its offset (bytes 21-24 of the header) to the
-   piece section's (25-28). */
-std::string outlineSection(const std::string &file) {
-  auto be32 = [&](size_t at) {
-    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
-           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
-  };
-  if (file.size() < 29) return "";
-  const size_t from = be32(21), to = be32(25);
-  return from <= to && to <= file.size() ? file.substr(from, to - from) : "";
-}
+/* The outline section of a marker file: the third of the section directory. */
+std::string outlineSection(const std::string &file) { return markerrun::fileSection(file, 2); }
 
 /* The first palette cell's image, Marker > Buffers, four Tabs to the distance, 1 cm, Apply. */
 const char *const kBufferToApply =

@@ -106,11 +106,12 @@ TEST(MarkerDbStoreRun, WithAServerAddressEachGarmentEntryIsOneRestSession) {
   RunFolder run("dbstore_rest");
   putLogin(run);
   run.placedCopy("P.MRK");
-  // Edit > Preferences > Server Address...; the first login warns once that the address is
-  // not encrypted.
+  // Edit > Preferences > Server Address... and the login it shows next (confirmed as it is);
+  // the first login warns once that the address is not encrypted.
   run.put("script.txt", storeScript(run,
                                     "menu 12 4\nwait asleep\ntext \"http://127.0.0.1\"\nkey tab\ntext \"" +
-                                        std::to_string(port) + "\"\nkey return\nwait asleep\n",
+                                        std::to_string(port) + "\"\nkey return\nwait asleep\n"
+                                        "key return\nwait asleep\n",
                                     "wait asleep\nkey return\n"));
   pid_t pid = startRun(run);
   const int code = markerrun::exitCode(pid);

@@ -323,7 +323,7 @@ TEST_F(JoinOpenTest, AnnotationsAttachToThePieceHoldingTheirCentre) {
   AnnotRec *onOpen = addTestAnnot("D", 460, 20);
   AnnotRec *already = addTestAnnot("E", 30, 60);
   ASSERT_EQ(attachAnnotToPat(already, right, 0), 1);
-  EXPECT_EQ(attachAnnotsInsidePats(gCurPatDoc), 1);
+  EXPECT_EQ(attachAnnotsToPats(gCurPatDoc), 1);
   EXPECT_EQ(onLeft->owner, left);
   EXPECT_EQ(onRight->owner, right);
   EXPECT_FALSE(nowhere->flags & kAnnotAttached);
@@ -332,7 +332,7 @@ TEST_F(JoinOpenTest, AnnotationsAttachToThePieceHoldingTheirCentre) {
   ASSERT_NE(findAnnotLink(onLeft), nullptr);
   EXPECT_EQ(findAnnotLink(onLeft)->linkFlags, kLinkOwned);
   EXPECT_TRUE(checkPatDoc(gCurPatDoc));
-  EXPECT_EQ(attachAnnotsInsidePats(gCurPatDoc), 0);
+  EXPECT_EQ(attachAnnotsToPats(gCurPatDoc), 0);
 }
 
 // End to end: the open pieces of a drawn piece, a drill hole and two texts as an importer leaves
@@ -351,7 +351,7 @@ TEST_F(JoinOpenTest, ImportedPiecesAreTidied) {
   /* The join selects what it joined; the importer clears the selection before the next step. */
   for (PatRec **q = (*gCurPatDoc)->firstPat; q; q = (*q)->next) deselectPat(q, 1);
   EXPECT_EQ(convertSmallPiecesToPoints(1.0), 1);
-  EXPECT_EQ(attachAnnotsInsidePats(gCurPatDoc), 1);
+  EXPECT_EQ(attachAnnotsToPats(gCurPatDoc), 1);
   ASSERT_EQ(countPats(), 1);
   PatRec **p = (*gCurPatDoc)->firstPat;
   EXPECT_FALSE((*p)->attrs & kAttrOpen);

@@ -97,35 +97,35 @@ TEST_F(RingUtilTest, ContainmentInAnotherPatternsRegion) {
   PatRec **big = square(100);
   PatRec **small = addPat({{10, 10}, {30, 10}, {30, 30}, {10, 30}});
   PatRec **straddle = addPat({{90, 10}, {130, 10}, {130, 30}, {90, 30}});
-  EXPECT_TRUE(patInsidePat(small, big));
+  EXPECT_TRUE(isPatInsidePat(small, big));
   EXPECT_TRUE(patTouchesPat(straddle, big));
-  EXPECT_FALSE(patInsidePat(straddle, big)) << "one vertex outside is enough";
+  EXPECT_FALSE(isPatInsidePat(straddle, big)) << "one vertex outside is enough";
   // Moving the small one out through its pending translation takes it out of the region.
   (*small)->pendingOffset = makeDPt(200, 0);
   EXPECT_FALSE(patTouchesPat(small, big));
   // Moving both by the same amount changes nothing.
   (*big)->pendingOffset = makeDPt(200, 0);
-  EXPECT_TRUE(patInsidePat(small, big));
+  EXPECT_TRUE(isPatInsidePat(small, big));
 }
 
 TEST_F(RingUtilTest, StartVertexAndMarks) {
   PatRec **pat = square();
   VertexRec *r = (*pat)->outline;
-  EXPECT_FALSE(setPatStartVertex(r)) << "already the start vertex";
+  EXPECT_FALSE(setOutlineStart(r)) << "already the start vertex";
   EXPECT_EQ((*pat)->outline, r);
-  EXPECT_FALSE(markStartVertex(r));
-  EXPECT_TRUE(markStartVertex(r->next));
-  EXPECT_TRUE(hasStartMark(pat));
-  EXPECT_TRUE(markStartVertex(r->prev));
+  EXPECT_FALSE(markSecondPoint(r));
+  EXPECT_TRUE(markSecondPoint(r->next));
+  EXPECT_TRUE(hasSecondPoint(pat));
+  EXPECT_TRUE(markSecondPoint(r->prev));
   EXPECT_FALSE(r->next->flags2 & kVFlag2StartMark) << "one mark at a time";
-  EXPECT_FALSE(setPatStartVertex(r->prev)) << "a marked vertex is not made the start";
-  EXPECT_TRUE(clearStartMarks(pat));
-  EXPECT_FALSE(hasStartMark(pat));
-  EXPECT_TRUE(setPatStartVertex(r->next->next));
+  EXPECT_FALSE(setOutlineStart(r->prev)) << "a marked vertex is not made the start";
+  EXPECT_TRUE(clearSecondPoints(pat));
+  EXPECT_FALSE(hasSecondPoint(pat));
+  EXPECT_TRUE(setOutlineStart(r->next->next));
   EXPECT_EQ((*pat)->outline, r->next->next);
 
   PatRec **open = addPat({{0, 0}, {10, 0}, {10, 10}}, true);
-  EXPECT_FALSE(markStartVertex((*open)->outline->next)) << "open outlines keep their start";
+  EXPECT_FALSE(markSecondPoint((*open)->outline->next)) << "open outlines keep their start";
 }
 
 TEST_F(RingUtilTest, VertexBeforeOnAnOpenOutline) {

@@ -57,7 +57,7 @@ TEST_F(SplineRunsTest, SelectedRunBecomesOneSplineEdge) {
     PatRec **pat = runPat({{0, 0}, {10, 5}, {20, 8}, {30, 8}, {40, 5}, {50, 0}, {25, -20}},
                           {1, 2, 3, 4});
     VertexRec *first = (*pat)->outline;
-    VertexRec *start = runsToSplines(first, refine);
+    VertexRec *start = selVerticesToCurvePoints(first, refine);
     ASSERT_EQ(start, first);
     EXPECT_EQ(countVertices(start), 3);
     EdgeRec *e = start->outEdge;
@@ -77,7 +77,7 @@ TEST_F(SplineRunsTest, ClosedRunBecomesTwoCurves) {
   PatRec **pat = runPat({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 1, 2, 3});
   VertexRec *first = (*pat)->outline;
   DPoint third = first->next->next->pos;
-  VertexRec *start = runsToSplines(first, 0);
+  VertexRec *start = selVerticesToCurvePoints(first, 0);
   ASSERT_EQ(start, first);
   EXPECT_EQ(countVertices(start), 2);
   EXPECT_TRUE(equalDPt(start->next->pos, third));
@@ -92,16 +92,16 @@ TEST_F(SplineRunsTest, NothingToConvert) {
   // two vertices, one of them selected: only deselected
   PatRec **two = runPat({{0, 0}, {10, 0}}, {1});
   VertexRec *f = (*two)->outline;
-  EXPECT_EQ(runsToSplines(f, 0), f);
+  EXPECT_EQ(selVerticesToCurvePoints(f, 0), f);
   EXPECT_EQ(countVertices(f), 2);
   EXPECT_TRUE(noneSelected(f));
   // no selected vertex lies between two unselected ones: unchanged, the first unselected back
   PatRec **plain = runPat({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {});
   VertexRec *g = (*plain)->outline;
-  EXPECT_EQ(runsToSplines(g, 0), g);
+  EXPECT_EQ(selVerticesToCurvePoints(g, 0), g);
   EXPECT_EQ(countVertices(g), 4);
   EXPECT_EQ(g->outEdge->curveType, kCurveLine);
-  EXPECT_EQ(runsToSplines(nullptr, 0), nullptr);
+  EXPECT_EQ(selVerticesToCurvePoints(nullptr, 0), nullptr);
 }
 
 // When first lies inside a run it goes: the result is where the conversion started, and the
@@ -109,7 +109,7 @@ TEST_F(SplineRunsTest, NothingToConvert) {
 TEST_F(SplineRunsTest, FirstVertexInsideARun) {
   PatRec **pat = runPat({{0, 0}, {10, 5}, {20, 0}, {20, -20}, {0, -20}}, {0, 1});
   VertexRec *first = (*pat)->outline;
-  VertexRec *start = runsToSplines(first, 0);
+  VertexRec *start = selVerticesToCurvePoints(first, 0);
   ASSERT_NE(start, nullptr);
   EXPECT_TRUE(equalDPt(start->pos, makeDPt(20, 0)));
   EXPECT_TRUE(equalDPt((*pat)->outline->pos, makeDPt(0, -20)));
@@ -124,7 +124,7 @@ TEST_F(SplineRunsTest, FailuresLeaveTheRingWhole) {
   for (long k = 1; k < 400; k++) {
     PatRec **pat = runPat({{0, 0}, {10, 5}, {20, 8}, {30, 5}, {40, 0}, {20, -20}}, {1, 2, 3});
     tbMemFailAfter(k, 0);
-    VertexRec *start = runsToSplines((*pat)->outline, 1);
+    VertexRec *start = selVerticesToCurvePoints((*pat)->outline, 1);
     bool fired = tbMemFaultFired();
     tbMemFailAfter(0, 0);
     EXPECT_EQ(gSplineBesselEnds, 0);
@@ -144,7 +144,7 @@ TEST_F(SplineRunsTest, FailuresLeaveTheRingWhole) {
 // a failure keeps them on the edge.
 TEST_F(SplineRunsTest, SplineEdgeToPointsFreesItsRules) {
   PatRec **pat = runPat({{0, 0}, {10, 5}, {20, 8}, {30, 5}, {40, 0}, {20, -20}}, {1, 2, 3});
-  VertexRec *start = runsToSplines((*pat)->outline, 0);
+  VertexRec *start = selVerticesToCurvePoints((*pat)->outline, 0);
   ASSERT_NE(start, nullptr);
   EdgeRec *e = start->outEdge;
   long count = e->spline->count;

@@ -56,6 +56,12 @@ void clearCmdTrace(void) { gTraceTotal = 0; }
 
 long notBuiltCmd(const char *zName, int32_t a, int32_t b, int32_t c) {
   traceCmd(zName, a, b, c, 0);
+  /* The file tells a stand-in from the command it stands for, so that a run of the whole
+     program can find every input that reached one. */
+  if (FILE *pFile = traceFile()) {
+    fprintf(pFile, "notBuiltCmd %.39s %d %d %d 0\n", zName ? zName : "", (int)a, (int)b, (int)c);
+    fflush(pFile);
+  }
   beepWithMessage(kBeepNotBuilt);
   return 0;
 }

@@ -8,7 +8,8 @@
  * a line "name code flagA flagB arg", so that a test running the whole program can read what
  * its input reached. A command that is only declared so far answers through notBuiltCmd: it
  * records itself, beeps with the explanation "not available yet" (entry 240 of list 1006,
- * shown by the application menu's beep item) and reports no change.
+ * shown by the application menu's beep item) and reports no change; in the file it adds the
+ * line "notBuiltCmd name code flagA flagB 0" after its own.
  *
  * Owns the trace.
  */

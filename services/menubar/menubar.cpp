@@ -3,6 +3,7 @@
  */
 #include "services/menubar/menubar.h"
 
+#include <ctype.h>
 #include <stdio.h>
 
 #include "platform/toolbox/pstrings.h"
@@ -188,4 +189,21 @@ void setMenuItemTextEntry(short menuId, short item, short entry) {
   Str255 text;
   GetIndString(text, kItemTextList, entry);
   SetMenuItemText(menuOfId(menuId), item, text);
+}
+
+long runMenuKeyEntry(const MenuKeyEntry *entries, int count, int ch, void (*doCommand)(short menu, short item)) {
+  const int key = toupper(ch);
+  for (int i = 0; i < count; i++) {
+    if (entries[i].ch != key) continue;
+    MenuHandle m = menuOfId(entries[i].menu);
+    if (!m) return 0;
+    const short item = entries[i].item;
+    if (item <= 31 && !(GetMenuEnableFlags(m) & (1u << item))) return 0;
+    /* A submenu's item lights the title of the bar menu it hangs from, when it has one. */
+    if (entries[i].menu >= 1001) HiliteMenu(entries[i].menu);
+    doCommand(entries[i].menu, item);
+    HiliteMenu(0);
+    return 1;
+  }
+  return 0;
 }

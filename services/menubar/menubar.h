@@ -78,6 +78,17 @@ void checkMenuItem(short menuId, short item, int checked);
 /* Sets an item's text to entry n of the item-text list 1002. */
 void setMenuItemTextEntry(short menuId, short item, short entry);
 
+/* A command key of a fixed key table (keys pressed with Shift or Option besides the command
+   key): the character (upper case for letters) names a menu and an item directly. */
+struct MenuKeyEntry {
+  char ch;
+  short menu, item;
+};
+/* Runs the table's entry for ch through doCommand (the program's doMenuCommand), the title of
+   a bar menu lit meanwhile: 1 when it ran, 0 when the table has no such key, its menu is
+   missing or its item is dimmed. */
+long runMenuKeyEntry(const MenuKeyEntry *entries, int count, int ch, void (*doCommand)(short menu, short item));
+
 /* ---- Entry points installed by the program ---- */
 
 struct MenuHooks {

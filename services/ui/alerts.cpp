@@ -3,10 +3,14 @@
  * alerts.h), with the message log of the last kAlertLogKeep messages.
  */
 #include "services/ui/alerts.h"
+#include "services/ui/alertdetail.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
+#include <string>
 
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/dialogs.h"
@@ -209,6 +213,30 @@ void errorMessage(short n, ConstStringPtr param) {
     return;
   }
   showError(kAlertLogError, n, param, kErrorAlertId, 2, alertFilter);
+}
+
+void errorMessageDetail(short n, const char *zDetail) {
+  if (gQuietAlerts) return;
+  std::string zText = zDetail ? zDetail : "";
+  Str255 first;
+  CopyCStringToPascal(zText.substr(0, 255).c_str(), first);
+  recordAlert(kAlertLogError, n, first, nullptr);
+  if (!alertsCanShow()) return;
+  GetIndString(gAlertText, kErrorStrList, n);
+  placeParamInEntry(gAlertText, kEmpty);
+  /* The alert's text box breaks lines at carriage returns; the detail's lines keep theirs. Each
+     parameter holds 255 characters, so the detail fills three in turn. */
+  for (char &c : zText)
+    if (c == '\n') c = '\r';
+  Str255 aPart[3];
+  for (int i = 0; i < 3; i++) {
+    size_t at = std::min(zText.size(), (size_t)i * 255);
+    CopyCStringToPascal(zText.substr(at, 255).c_str(), aPart[i]);
+  }
+  ParamText(gAlertText, aPart[0], aPart[1], aPart[2]);
+  InitCursor();
+  styledAlert(kErrorDetailAlertId, 2, alertFilter);
+  gRestoreToolCursor();
 }
 
 void errorMessageNote(short n, ConstStringPtr param) {

@@ -4,6 +4,8 @@
  */
 #include "shell/prefsdialogs/prefsdialogs.h"
 
+#include "storage/database/dblogin.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -307,7 +309,9 @@ void askServerAddress(StringPtr hostDst, int32_t *portDst) {
     CopyCStringToPascal(z, port);
   }
   if (!askForTwoTexts(kPromptServerHost, kPromptServerPort, host, port)) return;
-  applyServerTextsTo(host, port, hostDst, portDst);
+  /* The login belongs to the server's settings: it follows the address, so that a password the
+     server refused, or a new one, can always be entered here. */
+  if (applyServerTextsTo(host, port, hostDst, portDst)) dbEditLogin();
 }
 
 int applyServerTexts(ConstStringPtr host, ConstStringPtr port) {

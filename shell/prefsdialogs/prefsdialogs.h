@@ -47,7 +47,8 @@ void doServerDialog(void);
 /* Takes the two texts of the server dialog into the record: 1 stored, 0 refused with the
    explanation kMsgBadServerPort (nothing stored). */
 int applyServerTexts(ConstStringPtr host, ConstStringPtr port);
-/* The same dialog and check over an address and port of any record (marker keeps its own). */
+/* The same dialog and check over an address and port of any record (marker keeps its own);
+   once confirmed, the database login dialog follows (dbEditLogin). */
 void askServerAddress(StringPtr host, int32_t *port);
 int applyServerTextsTo(ConstStringPtr host, ConstStringPtr port, StringPtr hostDst,
                        int32_t *portDst);

@@ -23,6 +23,10 @@
 
 DbLoginRec gDbLogin;
 static bool gLoginLoaded = false;   /* gDbLogin holds the file's login (or the proposals) */
+/* gDbLogin holds what the user typed into the login dialog and the server has not yet accepted:
+   it serves this run and goes into the file only once a connection with it succeeded, so that a
+   mistyped password is never kept. */
+static bool gLoginUnconfirmed = false;
 
 enum {
   kLoginNotPrivateMessage = 135,   /* error list entries, ^0 the file's path */
@@ -189,6 +193,7 @@ int dbSaveLogin(const DbLoginRec *login) {
 void dbForgetLogin(void) {
   dbWipe(&gDbLogin, sizeof(gDbLogin));
   gLoginLoaded = false;
+  gLoginUnconfirmed = false;
 }
 
 /* The login has what side needs: a password, and for ODBC a data source and a user. */
@@ -207,8 +212,34 @@ int dbEnsureLogin(int side) {
   int ok = dbAskLogin(&answer, side) && dbLoginComplete(&answer, side);
   if (ok) {
     gDbLogin = answer;
-    dbSaveLogin(&gDbLogin);   /* a login that could not be stored still serves this run */
+    gLoginUnconfirmed = true;   /* stored once the server accepts it (dbLoginAccepted) */
   }
   dbWipe(&answer, sizeof(answer));
   return ok;
+}
+
+int dbEditLogin(void) {
+  if (!gLoginLoaded) {
+    dbLoadLogin(&gDbLogin);
+    gLoginLoaded = true;
+  }
+  DbLoginRec answer = gDbLogin;
+  int ok = dbAskLogin(&answer, kDbLoginOdbc);
+  if (ok) {
+    gDbLogin = answer;
+    gLoginUnconfirmed = true;
+  }
+  dbWipe(&answer, sizeof(answer));
+  return ok;
+}
+
+void dbLoginAccepted(void) {
+  if (!gLoginUnconfirmed) return;
+  gLoginUnconfirmed = false;
+  dbSaveLogin(&gDbLogin);   /* a login that could not be stored still serves this run */
+}
+
+void dbLoginRejected(int side) {
+  char *zPassword = side == kDbLoginRest ? gDbLogin.zRestPassword : gDbLogin.zOdbcPassword;
+  dbWipe(zPassword, kDbLoginFieldSize);
 }

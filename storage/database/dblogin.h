@@ -18,8 +18,9 @@
  * and then counts as missing: no password is taken from it.
  *
  * The first connection that finds no password asks for the login in the login dialog
- * (dblogindialog.h) and stores what the user confirmed. Passwords are never shown, logged or put
- * into a message.
+ * (dblogindialog.h). What the user confirmed serves this run at once but is stored only after
+ * the server accepted it; a password the server rejects is forgotten (the user names stay), so
+ * the next connection asks again. Passwords are never shown, logged or put into a message.
  *
  * Owns gDbLogin and the file.
  */
@@ -58,9 +59,16 @@ int dbLoadLogin(DbLoginRec *login);
    A field holding a line break cannot be stored and fails the same way. */
 int dbSaveLogin(const DbLoginRec *login);
 /* Makes sure gDbLogin has the password of side (kDbLoginOdbc or kDbLoginRest): loads the file
-   once, and when the password is still missing asks with the login dialog and saves what the
-   user confirmed. 1 when it is there, 0 when the user cancelled or it could not be had. */
+   once, and when the password is still missing asks with the login dialog. 1 when it is there,
+   0 when the user cancelled or it could not be had. */
 int dbEnsureLogin(int side);
+/* The login dialog on this run's login (the file's, read once), from the database settings:
+   1 when the user confirmed it, which then serves this run until the server accepts it. */
+int dbEditLogin(void);
+/* The server accepted this run's login: a login the user typed is stored now. */
+void dbLoginAccepted(void);
+/* The server rejected the password of side: it is forgotten for this run, and never stored. */
+void dbLoginRejected(int side);
 /* Forgets the login of this run (the file stays), so that the next use reads the file again. */
 void dbForgetLogin(void);
 /* Overwrites the bytes of a password buffer, in a way the compiler keeps. */

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/toolbox/pstrings.h"
+#include "services/ui/alertdetail.h"
 #include "services/ui/alerts.h"
 #include "services/util/chartables.h"
 #include "storage/database/dblogin.h"
@@ -46,7 +47,9 @@ static void dbScrubPasswords(std::string &zText) {
   }
 }
 
-void dbDiagnosticsText(int16_t handleType, void *handle, StringPtr text) {
+/* Every diagnostic record of handle after the heading "ODBC Error", each on its own line
+   ("\n" + state + ": " + message), passwords scrubbed; the whole text, however long. */
+static std::string dbDiagnosticsString(int16_t handleType, void *handle) {
   std::string zText = "ODBC Error\n";
   if (handle) {
     for (SQLSMALLINT iRec = 1;; iRec++) {
@@ -57,30 +60,56 @@ void dbDiagnosticsText(int16_t handleType, void *handle, StringPtr text) {
       SQLRETURN r = SQLGetDiagRec(handleType, (SQLHANDLE)handle, iRec, zState, &iNative,
                                   zMessage, (SQLSMALLINT)sizeof(zMessage), &nMessage);
       if (!dbOk(r)) break;
-      std::string zRecord = std::string("\n") + (const char *)zState + ": " + (const char *)zMessage;
-      dbScrubPasswords(zRecord);
-      /* The text is one length-prefixed string: a record that does not fit is cut rather than
-         left out, so its SQL state still shows; once nothing more fits, stop. */
-      size_t nRoom = 255 - zText.size();
-      if (nRoom < 8) break;
-      if (zRecord.size() > nRoom) zRecord.resize(nRoom);
-      zText += zRecord;
+      std::string zMsg = (const char *)zMessage;
+      while (!zMsg.empty() && (zMsg.back() == '\n' || zMsg.back() == ' ')) zMsg.pop_back();
+      zText += std::string("\n") + (const char *)zState + ": " + zMsg;
     }
   }
   dbScrubPasswords(zText);
+  return zText;
+}
+
+void dbDiagnosticsText(int16_t handleType, void *handle, StringPtr text) {
+  std::string zText = dbDiagnosticsString(handleType, handle);
+  /* One length-prefixed string: the text is cut at 255 characters, so the first records'
+     SQL states still show. */
+  if (zText.size() > 255) zText.resize(255);
   CopyCStringToPascal(zText.c_str(), text);
 }
 
-void dbReportError(long, int16_t handleType, void *handle) {
-  Str255 zText;
-  dbDiagnosticsText(handleType, handle, zText);
+/* The plain cause a user can act on, from the diagnostics: a refused login (SQL state class
+   28, or a driver that reports the server's "authentication failed" under a connection
+   state), a server that cannot be reached (class 08), or 0 for anything else. */
+enum DbCause { kDbCauseOther = 0, kDbCauseLogin = 1, kDbCauseUnreachable = 2 };
+
+static int dbCauseOf(const std::string &zText) {
+  if (zText.find("\n28") != std::string::npos ||
+      zText.find("authentication failed") != std::string::npos ||
+      zText.find("password authentication") != std::string::npos)
+    return kDbCauseLogin;
+  if (zText.find("\n08") != std::string::npos) return kDbCauseUnreachable;
+  return kDbCauseOther;
+}
+
+enum { kDbLoginRejectedMessage = 2556, kDbUnreachableMessage = 2557 };
+
+/* Shows the diagnostics of handle: the plain cause first, the server's whole text below it. */
+static int dbShowDiagnostics(int16_t handleType, void *handle) {
+  std::string zText = dbDiagnosticsString(handleType, handle);
+  int eCause = dbCauseOf(zText);
   if (gDbInUpdate) {
     static const unsigned char kEmpty[1] = {0};
     errorMessage(kDbUpdateErrorMessage, kEmpty);
   } else {
-    errorMessage(kDbErrorMessage, zText);
+    short n = kDbErrorMessage;
+    if (eCause == kDbCauseLogin) n = kDbLoginRejectedMessage;
+    if (eCause == kDbCauseUnreachable) n = kDbUnreachableMessage;
+    errorMessageDetail(n, zText.c_str());
   }
+  return eCause;
 }
+
+void dbReportError(long, int16_t handleType, void *handle) { dbShowDiagnostics(handleType, handle); }
 
 void dbReportEnvError(long resultCode) { dbReportError(resultCode, SQL_HANDLE_ENV, gDbEnv); }
 
@@ -455,7 +484,10 @@ static void dbReleaseHandles(void) {
   }
 }
 
-int dbConnect(int32_t *connected) {
+/* One try at connecting with this run's login; *rejected tells a refused login from other
+   failures, which end the attempt. */
+static int dbConnectOnce(int32_t *connected, bool *rejected) {
+  *rejected = false;
   if (!dbEnsureLogin(kDbLoginOdbc)) return 0;
   if (gDbEnv || gDbConn) {    /* a connection left open: let it go before making the next */
     if (gDbConn) SQLDisconnect((SQLHDBC)gDbConn);
@@ -504,12 +536,26 @@ int dbConnect(int32_t *connected) {
   dbWipe(zPassword, sizeof(zPassword));
   gDbLastResult = r;
   if (!dbOk(r)) {
-    dbReportError(r, SQL_HANDLE_DBC, hConn);
+    *rejected = dbShowDiagnostics(SQL_HANDLE_DBC, hConn) == kDbCauseLogin;
     dbReleaseHandles();
     return 0;
   }
   *connected = 1;
   return 1;
+}
+
+int dbConnect(int32_t *connected) {
+  /* A refused password is forgotten and never stored; the login dialog then asks again, with
+     the names kept, until the server accepts a login or the user cancels. */
+  for (;;) {
+    bool bRejected = false;
+    if (dbConnectOnce(connected, &bRejected)) {
+      dbLoginAccepted();
+      return 1;
+    }
+    if (!bRejected) return 0;
+    dbLoginRejected(kDbLoginOdbc);
+  }
 }
 
 int dbDisconnect(int32_t *connected) {

@@ -364,8 +364,8 @@ int restLogin(HttpConnection *connection, char **cookieLine, char **sessionId, l
   if (!success) {
     *error = gHttpStatus ? 0 : httpLastError();
     /* A refused login forgets the password of this run, so that the next exchange asks again
-       (and what the user then confirms replaces the stored one). */
-    if (gHttpStatus == 401) dbWipe(gDbLogin.zRestPassword, sizeof(gDbLogin.zRestPassword));
+       (and what the user then confirms replaces the stored one once the server accepts it). */
+    if (gHttpStatus == 401) dbLoginRejected(kDbLoginRest);
     httpCloseRequest(pReq);
     return 0;
   }
@@ -374,6 +374,7 @@ int restLogin(HttpConnection *connection, char **cookieLine, char **sessionId, l
     httpCloseRequest(pReq);
     return 0;
   }
+  dbLoginAccepted();
   uint8_t found = 0;
   char *pCookie = getSessionCookie(pReq, &found);
   httpCloseRequest(pReq);

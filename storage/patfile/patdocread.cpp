@@ -38,6 +38,7 @@
 #include "storage/files/fileheader.h"
 #include "storage/files/fileinfo.h"
 #include "storage/files/primitives.h"
+#include "storage/patfile/patpoints.h"
 #include "storage/files/progress.h"
 #include "storage/patfile/patdocfile.h"
 #include "storage/patfile/patdocfileInt.h"
@@ -277,6 +278,12 @@ static bool isRotation(double c, double s) {
   return std::isfinite(c) && std::isfinite(s) && std::fabs(c * c + s * s - 1.0) < 1e-6;
 }
 
+/* The largest text scale an annotation can be drawn at: the drawing holds a scale as a ratio of
+   16-bit numbers, so a larger one is no scale this program wrote. */
+constexpr double kMaxAnnotScale = 32767.0;
+
+static bool isTextScale(double s) { return std::isfinite(s) && std::fabs(s) <= kMaxAnnotScale; }
+
 int readAnnotation(short ref) {
   uint8_t flags;
   int32_t id = 0, textLen;
@@ -294,6 +301,8 @@ int readAnnotation(short ref) {
   if (textLen < 0 || (left >= 0 && textLen > left)) return refuseDamagedDoc();
   flags &= kAnnotFileFlags;
   if ((flags & kAnnotRotated) && !isRotation(rotCos, rotSin)) return refuseDamagedDoc();
+  if (!isTextScale(hScale) || !isTextScale(vScale) || !checkStoredPoints(&centre, 1))
+    return refuseDamagedDoc();
   AnnotRec *a = newAnnot();
   if (!a) return 0;
   a->text = (char *)NewPtr((Size)textLen + 1);

@@ -22,14 +22,13 @@ TEST_F(DxfExportRing, ImportedNotchesAndTurnPointsComeBackAsTheFileHadThem) {
   ASSERT_EQ(import(readFixture("aama_piece.dxf")), 1);
   PatRec **front = pat("FRONT");
   ASSERT_NE(front, nullptr);
-  // What the export's copy is: y up again (the mirror) and notch lengths in file units (the
-  // scale by k, which is 1 / the import scale; positions here are still in file units).
+  // What the export's copy is: y up again (the mirror); positions and notch lengths are both
+  // still in file units here, as the export's copy has them after its scale by k.
   VertexRec *copy = (*front)->outline;
-  const double k = 1.0 / gDxfImport.scale;
   for (VertexRec *v : ring(copy)) {
     if (v->dirPoint) {
       DPoint d = {v->dirPoint->x - v->pos.x, v->dirPoint->y - v->pos.y};
-      *v->dirPoint = DPoint{v->pos.x + d.x * k, -(v->pos.y + d.y * k)};
+      *v->dirPoint = DPoint{v->pos.x + d.x, -(v->pos.y + d.y)};
     }
     v->pos.y = -v->pos.y;
   }

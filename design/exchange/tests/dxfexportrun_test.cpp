@@ -18,6 +18,7 @@
 #include "design/exchange/dxfexportrun.h"
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmessages.h"
+#include "design/garments/sizepick.h"
 #include "design/exchange/dxfreader.h"
 #include "patmodel/annot.h"
 #include "patmodel/garment.h"
@@ -90,10 +91,10 @@ class DxfExportRun : public WindowsTest {
     static const char *kSizes[] = {"S", "M", "L"};
     ASSERT_EQ(setGarmentSizes(3, 1, (char *const *)kSizes, gCurGarment), 1);
     CopyCStringToPascal("SHIRT.GAR", (*gCurGarment)->fileInfo.name);
-    gDxfExportFormat = 3;
-    gDxfModeA = 1;
-    gDxfModeB = 0;
-    gDxfSeveralFiles = gDxfOptionA = gDxfOptionB = 0;
+    gDxfExportMode = 3;
+    gDxfRulTable = 1;
+    gDxfGradedNest = 0;
+    gDxfPerSizeFiles = gDxfCutLineBoundary = gDxfCutLineInternal = 0;
     gXchCheck14 = 0;
   }
   void TearDown() override {
@@ -206,6 +207,57 @@ TEST_F(DxfExportRun, OneFilePerPatternWithItsOwnRuleTable) {
   }
 }
 
+TEST_F(DxfExportRun, OneFilePerPatternHoldsItsOwnSizesAlone) {
+  article(named(kTriangle, "FRONT"));
+  article(named(kRect, "BACK"));
+  auto names = [&](const char *file) {
+    std::ifstream in(dir_ / file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    DxfModel *m = read(s.str());
+    std::vector<std::string> v = blockNames(m);
+    disposeDxfModel(m);
+    return v;
+  };
+  struct Case {
+    int32_t format;
+    uint8_t picks[3];  /* format 1: S, M, L chosen */
+    std::vector<std::string> front, back;
+  } cases[] = {
+      {2, {0, 0, 0}, {"FRONT_S", "FRONT_M", "FRONT_L"}, {"BACK_S", "BACK_M", "BACK_L"}},
+      {1, {0, 1, 1}, {"FRONT_M", "FRONT_L"}, {"BACK_M", "BACK_L"}},
+      {1, {1, 0, 1}, {"FRONT_S", "FRONT_L"}, {"BACK_S", "BACK_L"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.format);
+    fs::remove(dir_ / "SHIRT.DXF");
+    fs::remove(dir_ / "SHIRT_1.DXF");
+    gDxfExportMode = c.format;
+    gDxfRulTable = 0;
+    gDxfGradedNest = c.format == 2;
+    static const char *kNames[] = {"S", "M", "L"};
+    gSizePickCount = 3;
+    gSizePickBase = 1;
+    for (int32_t i = 0; i < 3; i++) {
+      DisposePtr(gSizePickNames[i]);
+      gSizePickNames[i] = newCStrCopy(kNames[i]);
+      gSizePickFlags[i] = c.picks[i];
+    }
+    gDxfPerSizeFiles = c.format == 1;
+    gXchCheck14 = 1;
+    exportAs("SHIRT.DXF");
+    gXchCheck14 = 0;
+    gDxfPerSizeFiles = 0;
+    EXPECT_EQ(names("SHIRT.DXF"), c.front);
+    EXPECT_EQ(names("SHIRT_1.DXF"), c.back);
+  }
+  for (int32_t i = 0; i < 3; i++) {
+    DisposePtr(gSizePickNames[i]);
+    gSizePickNames[i] = nullptr;
+  }
+  gSizePickCount = 0;
+}
+
 TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {
   article(named(kRect, "R"));
   AnnotRec *note = newAnnot();
@@ -222,8 +274,8 @@ TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {
   // The cut-line options on a pattern without seam allowance change nothing about its outline.
   for (uint8_t option : {0, 1}) {
     SCOPED_TRACE(option);
-    gDxfOptionA = option;
-    gDxfOptionB = (uint8_t)!option;
+    gDxfCutLineBoundary = option;
+    gDxfCutLineInternal = (uint8_t)!option;
     DxfModel *m = read(exportAs("NOTE.DXF"));
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->blocks.count, 1);
@@ -243,7 +295,7 @@ TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {
     EXPECT_NEAR(ys[1], -(40 + s) * 2, 1e-9);
     disposeDxfModel(m);
   }
-  gDxfOptionA = gDxfOptionB = 0;
+  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
 }
 
 TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
@@ -253,8 +305,8 @@ TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
   const double c = cos(M_PI / 6), s = sin(M_PI / 6);
   ASSERT_EQ(rotatePat(t, DPoint{5, 10}, c, s), 1);
   addPatFamilyRotation(t, c, s, 1);
-  gDxfExportFormat = 1;
-  gDxfModeA = 0;
+  gDxfExportMode = 1;
+  gDxfRulTable = 0;
   const std::string before = docSnapshot(doc_);
   for (uint8_t units : {kUnitsImperial, kUnitsMetric}) {
     SCOPED_TRACE(units);

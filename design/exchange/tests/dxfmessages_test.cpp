@@ -31,7 +31,9 @@ TEST(DxfMessages, TextsAndSlotsByCode) {
       {43, "RUL: Unexpected info in file.", 2},
       {47, "EXPORT: Pattern not in file", 3},
       {0, "", -1},
-      {48, "", -1},
+      {48, "Translation: Notch too far from the boundary", 10},
+      {49, "RUL: The DXF file's sample size is not in the RUL file.", 2},
+      {50, "", -1},
       {-3, "", -1},
   };
   for (const auto &c : cases) {

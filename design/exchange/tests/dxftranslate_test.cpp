@@ -42,18 +42,19 @@ TEST_F(DxfTranslateTest, AamaPieceTakesEveryLayer) {
   PatRec **front = pat("FRONT");
   ASSERT_NE(front, nullptr);
 
-  // The notch of layer 4 with angle 90 and Z 5: length 5 x scale along the file's Y (up, which
-  // is -y here).
+  // The notch of layer 4 with angle 90 and Z 5: 5 mm along the file's Y (up, which is -y
+  // here); the outline is still in millimetres, and the finishing scales both together.
   VertexRec *b = vertexAt(front, 50, 0);
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->kind, kVertexCurve);
   EXPECT_NEAR(b->dirPoint->x, 50, 1e-9);
-  EXPECT_NEAR(b->dirPoint->y, -2.5, 1e-9);
-  // Neither angle nor length: the outline's default direction at the default length.
+  EXPECT_NEAR(b->dirPoint->y, -5, 1e-9);
+  // Neither angle nor length: the outline's default direction at the default length, in
+  // millimetres (0.5 model units each) until the finishing scales it.
   VertexRec *d = vertexAt(front, 100, -60);
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->kind, kVertexCurve);
-  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gDirPointLen, 1e-6);
+  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gNotchLength / 0.5, 1e-6);
 
   // The two layer-3 points became the interior nodes of one curve from D to G.
   EXPECT_EQ(vertexAt(front, 60, -90), nullptr);
@@ -131,9 +132,10 @@ TEST_F(DxfTranslateTest, AamaPieceTakesEveryLayer) {
   EXPECT_EQ(ring((*pat("SLEEVE"))->outline).size(), 4u);
   EXPECT_NE(vertexAt(pat("CUFF"), 40, -10), nullptr);
   EXPECT_EQ(splineEdges(pat("CUFF")), 0);
-  // Only ezdxf's two layout blocks, which have no boundary, give no pattern.
-  EXPECT_EQ(count(kDxfMsgBlockFailed), 2);
-  EXPECT_EQ(count(kDxfMsgNoBoundary), 2);
+  // Only ezdxf's two layout blocks, which have no boundary, give no pattern, and being no
+  // pieces they raise no message either.
+  EXPECT_EQ(count(kDxfMsgBlockFailed), 0);
+  EXPECT_EQ(count(kDxfMsgNoBoundary), 0);
   EXPECT_EQ(gDxfImport.inFileUnits, 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,6 +152,113 @@ TEST_F(HpglImport, TheSummaryNamesEveryPieceWithItsBox) {
   ASSERT_EQ(importHpglForSummary(path.c_str(), 40, 0, &summary), 1);
   EXPECT_NE(summary.find("[0.0000,-10.0000,20.0000,0.0000]"), std::string::npos) << summary;
   EXPECT_EQ(trace().find("smoothAllPats"), std::string::npos) << "no clean-up asked for";
+}
+
+TEST_F(HpglImport, ACircleKeepsItsSizeThroughTheCleanUp) {
+  /* A circle of 2.5 cm radius by CI, and one of 72 drawn steps: 5 x 5 cm with the clean-up as
+     without it. */
+  std::string steps = "IN;SP1;PU5000,4000;PD";
+  for (int i = 1; i <= 72; i++)
+    steps += std::to_string((int)std::lround(4000 + 1000 * std::cos(i * M_PI / 36))) + "," +
+             std::to_string((int)std::lround(4000 + 1000 * std::sin(i * M_PI / 36))) + (i < 72 ? "," : ";");
+  for (const std::string &text : {std::string("IN;SP1;PU4000,4000;CI1000;PU;"), steps}) {
+    for (int cleanup : {1, 0}) {
+      std::string summary;
+      ASSERT_EQ(importHpglForSummary(write("c.plt", text).c_str(), 0, cleanup, &summary), 1) << text;
+      const size_t at = summary.find("\"box\":[");
+      ASSERT_NE(at, std::string::npos) << summary;
+      double x0, y0, x1, y1;
+      ASSERT_EQ(sscanf(summary.c_str() + at + 7, "%lf,%lf,%lf,%lf", &x0, &y0, &x1, &y1), 4) << summary;
+      EXPECT_NEAR(x1 - x0, 5.0, 0.1) << "clean-up " << cleanup << ": " << summary;
+      EXPECT_NEAR(y1 - y0, 5.0, 0.1) << "clean-up " << cleanup << ": " << summary;
+      while (WindowPtr w = nextPWindow(GetWindowList())) disposePWindow(w);
+    }
+  }
+}
+
+TEST_F(HpglImport, PolygonModeMakesOnePieceWithItsHole) {
+  /* Two polygons, the second with a sub-polygon inside it: two pieces and the hole, linked to
+     the piece it lies in. */
+  const std::string path = write("poly.plt",
+                                 "IN;SP1;PU0,0;PM0;PD400,0,400,400,0,400,0,0;PM2;FP;EP;"
+                                 "PU1000,0;PM0;PD3000,0,3000,2000,1000,2000,1000,0;PM1;"
+                                 "PU1500,500;PD2000,500,2000,1000,1500,1000,1500,500;PM2;FP;EP;");
+  ASSERT_EQ(readHpglIntoNewDoc(path.c_str()), 1);
+  ASSERT_EQ(patCount(), 3);
+  long linked = 0, open = 0;
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    linked += ((*p)->attrs & kAttrLinkedCopy) != 0;
+    open += ((*p)->attrs & kAttrOpen) != 0;
+  }
+  EXPECT_EQ(linked, 1);
+  EXPECT_EQ(open, 0);
+}
+
+TEST_F(HpglImport, DamagedPlotsImportWhatTheyHoldWithOneWarningEach) {
+  std::string pe = "PE<=";
+  for (int i = 0; i < 46; i++) pe += "0";  /* 46 characters that start no number */
+  struct Damaged {
+    const char *name;
+    std::string text;
+    std::string warning;
+    int made;
+  } cases[] = {
+      {"cut inside a pair", "IN;SP1;PU0,0;PD800,0,800,800,0,800,0,", "the file ends inside a command", 1},
+      {"cut inside a label", "IN;SP1;PU0,0;PD800,0,800,800,0,0;PU100,100;LBFRO", "the file ends inside a command", 1},
+      {"mangled PE data", "IN;SP1;PU0,0;PD800,0,800,800,0,0;" + pe + ";", "46 errors in PE data; the drawing is incomplete", 1},
+      {"nothing usable before the cut", "IN;SP1;PU0,", "the file ends inside a command", 0},
+  };
+  for (const Damaged &c : cases) {
+    alertLogClear();
+    EXPECT_EQ(readHpglIntoNewDoc(write("d.plt", c.text).c_str()), c.made) << c.name;
+    long warnings = 0;
+    for (long i = 0; i < alertLogCount(); i++) {
+      AlertLogRec rec;
+      ASSERT_TRUE(alertLogGet(i, &rec));
+      const std::string text((const char *)rec.text + 1, rec.text[0]);
+      if (text.find("read HPGL - the plot is damaged: " + c.warning) == 0) warnings++;
+    }
+    EXPECT_EQ(warnings, 1) << c.name << ": " << firstAlert();
+    while (WindowPtr w = nextPWindow(GetWindowList())) disposePWindow(w);
+  }
+  std::string summary;
+  ASSERT_EQ(importHpglForSummary(write("pe.plt", cases[2].text).c_str(), 0, 1, &summary), 1);
+  EXPECT_NE(summary.find("\"peErrors\":46,\"incomplete\":true"), std::string::npos) << summary;
+}
+
+TEST_F(HpglImport, TheSummaryCountsTheLabelsReadAndDropped) {
+  struct Labels {
+    const char *name;
+    std::string text;
+    int cleanup, made;
+    const char *facts;
+  } cases[] = {
+      {"labels only", "IN;SP1;PU100,100;LBFRONT\x03PU500,100;LBBACK\x03", 1, 0, "\"labels\":2,\"labelsDropped\":2"},
+      {"labels with a piece", "IN;SP1;PU0,0;PD800,0,800,800,0,0;PU100,100;LBFRONT\x03LB\x03", 1, 1,
+       "\"labels\":2,\"labelsDropped\":1"},
+      {"texts not asked for", "IN;SP1;PU0,0;PD800,0,800,800,0,0;PU100,100;LBFRONT\x03", 0, 1,
+       "\"labels\":1,\"labelsDropped\":1"},
+  };
+  for (const Labels &c : cases) {
+    alertLogClear();
+    std::string summary;
+    EXPECT_EQ(importHpglForSummary(write("l.plt", c.text).c_str(), 0, c.cleanup, &summary), c.made) << c.name;
+    EXPECT_NE(summary.find(c.facts), std::string::npos) << c.name << ": " << summary;
+    if (!c.made) {
+      EXPECT_EQ(firstAlert(), "read HPGL - no patterns found");
+    }
+    while (WindowPtr w = nextPWindow(GetWindowList())) disposePWindow(w);
+  }
+}
+
+TEST_F(HpglImport, APlotBeyondTheImportsLimitsIsRefusedWithItsSize) {
+  /* A few bytes of CI make 721 points each: 700 circles are more points than an import takes. */
+  std::string text = "IN;SP1;PU0,0;PD;";
+  for (int i = 0; i < 700; i++) text += "CI4000,0.5;";
+  EXPECT_EQ(readHpglIntoNewDoc(write("big.plt", text).c_str()), 0);
+  EXPECT_EQ(firstAlert().rfind("read HPGL - the plot is too large: ", 0), 0u) << firstAlert();
+  EXPECT_NE(firstAlert().find("at most 20000 strokes and 500000 points"), std::string::npos) << firstAlert();
+  EXPECT_EQ(gCurPatDoc, nullptr) << "no document is left behind";
 }
 
 /* ---- The options dialog ---- */

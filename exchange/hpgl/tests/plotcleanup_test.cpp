@@ -3,13 +3,16 @@
 // become curves and labels become turned annotations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "exchange/hpgl/hpglimport.h"
 #include "exchange/hpgl/plotcleanup.h"
 #include "exchange/hpgl/plotrec.h"
+#include "geometry/bound.h"
 #include "geometry/edge.h"
+#include "geometry/lines.h"
 #include "geometry/vertex.h"
 #include "patmodel/annot.h"
 #include "patmodel/garment.h"
@@ -137,6 +140,17 @@ TEST_F(PlotCleanup, AShortStubAtAnAngleToItsEdgeBecomesANotch) {
     EXPECT_NEAR(n[0]->dirPoint->y, 0.8, 1e-9);
     EXPECT_TRUE((*p)->outline->inEdge->edgeFlags & kEdgeGap);
   }
+  /* After the curves: a stub at right angles to the start of a half circle, whose chord runs
+     straight back along the stub. The direction is the curve's own where it starts. */
+  std::vector<DPoint> arc = {{-0.8, 0}};
+  for (int i = 0; i <= 72; i++) arc.push_back({20 - 20 * std::cos(M_PI * i / 72), -20 * std::sin(M_PI * i / 72)});
+  PatRec **p = stroke(arc, true);
+  smoothAllPats();
+  ASSERT_EQ((*p)->outline->next->outEdge->curveType, kCurveSpline) << "the half circle is one curve";
+  convertEndStubsAll();
+  ASSERT_EQ(notches(p).size(), 1u);
+  EXPECT_NEAR((*p)->outline->pos.x, 0, 1e-9);
+  EXPECT_NEAR((*p)->outline->dirPoint->x, -0.8, 1e-9);
 }
 
 TEST_F(PlotCleanup, ABoxAroundEverythingIsAFrameAndHoldsNoInternals) {
@@ -206,6 +220,59 @@ TEST_F(PlotCleanup, FlatRunsBecomeOneSplineAndCornersStay) {
   bool corner = false;
   for (VertexRec *v : ring(p)) corner |= d(v->pos, {40, 0}) < 1e-9;
   EXPECT_TRUE(corner);
+}
+
+/* The largest distance from a point of a to the closed polyline b. */
+double farthest(const std::vector<DPoint> &a, const std::vector<DPoint> &b) {
+  double worst = 0;
+  for (DPoint p : a) {
+    double best = INFINITY;
+    for (size_t j = 0; j < b.size(); j++) best = std::min(best, distSqPtToSegment(p, b[j], b[(j + 1) % b.size()]));
+    worst = std::max(worst, std::sqrt(best));
+  }
+  return worst;
+}
+
+std::vector<DPoint> drawnOutline(PatRec **p) {
+  long n = 0;
+  Handle h = boundToCurvePts((*p)->outline, &n, NewHandle(0));
+  std::vector<DPoint> v;
+  if (h) v.assign((const DPoint *)*h, (const DPoint *)*h + n);
+  DisposeHandle(h);
+  return v;
+}
+
+std::vector<DPoint> ellipse(double rx, double ry, int n, DPoint c = {100, 100}) {
+  std::vector<DPoint> v;
+  for (int i = 0; i < n; i++) v.push_back({c.x + rx * std::cos(2 * M_PI * i / n), c.y + ry * std::sin(2 * M_PI * i / n)});
+  return v;
+}
+
+TEST_F(PlotCleanup, CurvesStayWithinTheToleranceOfTheStrokesTheyReplace) {
+  struct Smooth {
+    const char *name;
+    std::vector<DPoint> pts;
+  } cases[] = {
+      {"a circle of 72 steps, 2.5 cm across", ellipse(12.5, 12.5, 72)},
+      {"a circle of 360 steps", ellipse(50, 50, 360)},
+      {"a wide flat ellipse", ellipse(200, 10, 144)},
+      {"a polygon of long sides turning 5 degrees", ellipse(800, 800, 72)},
+  };
+  const double tol = std::sqrt(kHpglCleanupTolSq) + 1e-9;
+  for (const Smooth &c : cases) {
+    PatRec **p = stroke(c.pts, false);
+    smoothAllPats();
+    const std::vector<DPoint> drawn = drawnOutline(p);
+    ASSERT_GE(drawn.size(), 3u) << c.name;
+    EXPECT_LE(farthest(drawn, c.pts), tol) << c.name << ": the curve leaves the strokes";
+    EXPECT_LE(farthest(c.pts, drawn), tol) << c.name << ": a stroke point is left behind";
+    double x0, y0, x1, y1, a0, b0, a1, b1;
+    boundCurveExtent((*p)->outline, &x0, &y0, &x1, &y1);
+    ptsExtent(c.pts.data(), (long)c.pts.size(), &a0, &b0, &a1, &b1);
+    EXPECT_NEAR(x1 - x0, a1 - a0, 2 * tol) << c.name;
+    EXPECT_NEAR(y1 - y0, b1 - b0, 2 * tol) << c.name;
+    deletePat(p, 1);
+  }
 }
 
 TEST_F(PlotCleanup, ALabelTurnedAQuarterTurnsItsAnnotation) {

@@ -95,6 +95,12 @@ std::string peNumber(long v) {
   return s;
 }
 
+TEST(HpglReader, AWindowResetToTheHardClipLimitsSaysNothing) {
+  hpgltest::Read r = readText("IN;IP0,0,1000,1000;IW;PU0,0;PD100,100;");
+  EXPECT_NE(r.rec, nullptr);
+  EXPECT_EQ(r.diag, "");
+}
+
 TEST(HpglReader, PolylineEncodedData) {
   /* A pen-up absolute move, then relative draws; a 7-bit run gives the same. */
   hpgltest::Read r = readText("IN;PE<=" + peNumber(400) + peNumber(-20) + peNumber(100) +
@@ -108,11 +114,107 @@ TEST(HpglReader, PolylineEncodedData) {
   hpgltest::Read p = readText("IN;PE:" + peNumber(9) + ";");
   EXPECT_NE(p.diag.find("Illegal pen number 9: replaced by 1"), std::string::npos) << p.diag;
   EXPECT_EQ(hpglStateView().pen, 1);
-  /* End of file inside a number is fatal. */
-  hpgltest::Read e = readText("IN;PE<=" + peNumber(400).substr(0, 1));
-  EXPECT_EQ(e.rec, nullptr);
-  EXPECT_EQ(e.status, kHpglReadFatal);
-  EXPECT_NE(e.diag.find("Error in command PE: sscanf error: corrupted file?"), std::string::npos) << e.diag;
+  /* End of file inside a number cuts the plot off there: what came before stands. */
+  hpgltest::Read e = readText("IN;PU0,0;PD10,0;PE<=" + peNumber(400).substr(0, 1));
+  ASSERT_NE(e.rec, nullptr);
+  EXPECT_EQ(e.status, kHpglReadOK);
+  EXPECT_EQ(e.rec->truncated, 1);
+  EXPECT_EQ(e.rec->polylineCount, 1);
+  /* Characters that start no number are counted, not reported one by one. */
+  hpgltest::Read bad = readText("IN;PE<=" + peNumber(400) + peNumber(0) + "0000=" + peNumber(10) + peNumber(10) + ";");
+  ASSERT_NE(bad.rec, nullptr);
+  EXPECT_EQ(bad.rec->peErrors, 4);
+  EXPECT_EQ(bad.diag.find("PE data"), std::string::npos) << bad.diag;
+  EXPECT_EQ(bad.rec->truncated, 0);
+}
+
+TEST(HpglReader, APlotCutOffInsideACommandIsReadUpToTheCutAndMarked) {
+  const std::string body = "IN;SP1;PU0,0;PD400,0,400,400;";
+  struct Cut {
+    const char *name;
+    std::string text;
+    int truncated;
+  } cases[] = {
+      {"after a comma", body + "PD0,400,0,", 1},
+      {"inside the second number of a pair", body + "PD0,40", 1},
+      {"after a mnemonic's first letter", body + "P", 1},
+      {"right after a mnemonic", body + "PD", 1},
+      {"inside a label", body + "PU0,0;LBFRONT PIE", 1},
+      {"inside a PE block", body + "PE<=" + peNumber(400) + peNumber(0), 1},
+      {"inside an escape sequence", body + "\x1b", 1},
+      {"at a terminator", body, 0},
+      {"at a line end", body + "\r\n", 0},
+      {"without terminators, at a line end", "IN\nSP1\nPU0 0\nPD400 0 400 400\n", 0},
+      {"in NUL padding", body + std::string(5000, '\0'), 0},
+      {"after the universal exit", body + esc("%-12345X"), 0},
+  };
+  for (const Cut &c : cases) {
+    hpgltest::Read r = readText(c.text);
+    ASSERT_NE(r.rec, nullptr) << c.name << "\n" << r.diag;
+    EXPECT_EQ(r.status, kHpglReadOK) << c.name;
+    EXPECT_EQ(r.rec->truncated, c.truncated) << c.name;
+    ASSERT_GE(r.rec->polylineCount, 1) << c.name;
+    EXPECT_GE(r.rec->polylines[0].count, 3) << c.name << ": the strokes before the cut are kept";
+  }
+}
+
+TEST(HpglReader, PolygonModeGivesOneClosedOutlinePerSubPolygon) {
+  struct PolyCase {
+    const char *name;
+    std::string text;
+    std::vector<int32_t> counts;  /* the closed polylines' point counts, in order */
+  } cases[] = {
+      {"two polygons, each edged and filled",
+       "IN;PU0,0;PM0;PD400,0,400,400,0,400,0,0;PM2;EP;FP;"
+       "PU1000,0;PM0;PD1400,0,1400,400,1000,400,1000,0;PM2;FP;EP;",
+       {4, 4}},
+      {"a sub-polygon after PM1 is an outline of its own",
+       "IN;PU0,0;PM0;PD1000,0,1000,1000,0,1000,0,0;PM1;PU200,200;PD400,200,400,400,200,400,200,200;PM2;EP;",
+       {4, 4}},
+      {"a polygon left open is closed", "IN;PU0,0;PM0;PD400,0,400,400,0,400;PM2;EP;", {4}},
+      {"a circle in polygon mode: its 72 steps and the closing one, as CI draws outside it",
+       "IN;PU500,500;PM0;CI100;PM2;EP;", {73}},
+      {"a buffer edged twice gives one outline", "IN;PU0,0;PM0;PD400,0,400,400,0,0;PM2;EP;EP;", {3}},
+  };
+  for (const PolyCase &c : cases) {
+    hpgltest::Read r = readText(c.text);
+    ASSERT_NE(r.rec, nullptr) << c.name;
+    std::vector<int32_t> counts;
+    for (int32_t i = 0; i < r.rec->polylineCount; i++) {
+      EXPECT_EQ(r.rec->polylines[i].open, 0) << c.name << " polyline " << i;
+      counts.push_back(r.rec->polylines[i].count);
+    }
+    EXPECT_EQ(counts, c.counts) << c.name;
+  }
+}
+
+TEST(HpglReader, RotationAndInputPointsApplyFromWhereTheyStand) {
+  const std::vector<PointCase> cases = {
+      {"RO sets the turn, it does not add to it", "IN;RO90;RO90;PU100,0;", {{M, 0, 100}}},
+      {"RO without a number turns back", "IN;RO90;RO;PU100,0;", {{M, 100, 0}}},
+      {"IN turns the plot upright again", "IN;RO90;PU100,0;IN;PU100,0;", {{M, 0, 100}, {M, 100, 0}}},
+      {"points before RO stay where they were drawn", "IN;PU100,0;RO90;PU100,0;", {{M, 100, 0}, {M, 0, 100}}},
+      {"IP leaves the pen where it is in user units",
+       "IN;IP0,0,1000,1000;SC0,100,0,100;PU50,50;IP0,0,2000,2000;PR;PD10,0;",
+       {{M, 500, 500}, {D, 700, 500}}},
+  };
+  for (const PointCase &c : cases) {
+    hpgltest::Read r = readText(c.text);
+    ASSERT_NE(r.rec, nullptr) << c.name;
+    EXPECT_EQ(r.points(), c.expect) << c.name << "\n" << r.diag;
+  }
+}
+
+TEST(HpglReader, APlotMakesAtMostTheRecordsLimitOfPoints) {
+  HpglPlotRec *rec = newPlotRec();
+  ASSERT_NE(rec, nullptr);
+  gCurPlotRec = rec;
+  int32_t stored = 0;
+  while (addPlotPoint(stored, 0, 0)) stored++;
+  gCurPlotRec = nullptr;
+  EXPECT_EQ(stored, kHpglMaxPlotPoints);
+  EXPECT_EQ(rec->overLimit, 1);
+  disposePlotRec(rec);
 }
 
 TEST(HpglReader, LabelsAndTheirTexts) {
@@ -226,8 +328,9 @@ TEST(HpglReader, PolygonBufferKeepsAtMost2048Vertices) {
   hpgltest::Read r = readText(text);
   ASSERT_NE(r.rec, nullptr);
   EXPECT_EQ(hpglStateView().polygonCount, kHpglPolygonMax);
-  EXPECT_EQ(r.rec->pointCount, kHpglPolygonMax + 1 + 1) << "a move and a draw per stored pair, "
-                                                            "the move of PU and the one back";
+  EXPECT_EQ(r.rec->pointCount, 1 + 1 + kHpglPolygonMax / 2 + 1 + 1)
+      << "the move of PU, then one outline of the stored segments: its move, a draw per segment "
+         "and the closing draw, and the move back";
 }
 
 TEST(HpglReader, FilesAreOpenedByNameAndStandardInputIsNever) {

@@ -126,9 +126,10 @@ PatRec **newMrkPat(void) {
   return pat;
 }
 
-void pathLeafToPStr(const char *path, StringPtr out) {
+void fileNameFromPath(const char *path, StringPtr out) {
   size_t len = strlen(path);
-  const char *slash = strrchr(path, '\\');
+  const char *slash = strrchr(path, '\\'), *host = strrchr(path, '/');
+  if (host && (!slash || host > slash)) slash = host;
   size_t n = slash ? len - (size_t)(slash + 1 - path) : len;
   if (n < len && n < 256) {
     out[0] = (unsigned char)n;

@@ -54,9 +54,9 @@ double signLike(double a, double b);
 PatRec **newMrkPat(void);
 
 /* ---- Strings and text output ---- */
-/* The leaf of a Windows path (after its last backslash) as a length-prefixed string; the path's
-   first 255 characters at most when it has no backslash or a leaf of 256 or more. */
-void pathLeafToPStr(const char *path, StringPtr out);
+/* The leaf of a path (after its last slash or backslash) as a length-prefixed string; the
+   path's first 255 characters at most when it has neither or a leaf of 256 or more. */
+void fileNameFromPath(const char *path, StringPtr out);
 /* Appends n spaces: 1 when n >= 1 and the new length is at most 254, else 0 and the string is
    unchanged. */
 int padPStr(StringPtr s, long n);

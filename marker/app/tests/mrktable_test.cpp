@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/tables/mrktable.h"
 #include "marker/app/tables/quantities.h"
 #include "marker/model/refresh.h"
 #include "palettefixture.h"
+#include "patmodel/sizelists.h"
 #include "platform/toolbox/controls.h"
 #include "platform/toolbox/memory.h"
 #include "services/ui/alerts.h"
@@ -391,7 +393,7 @@ class Quantities : public Table {
   };
   void lanes(int32_t count, uint8_t choice) {
     (*(*doc)->params)->layerCount = count;
-    (*(*doc)->params)->countByLayer = choice;
+    (*(*doc)->params)->laneChoice = choice;
   }
   bool build(Built &b, bool withTotals = false) {
     return buildQuantityTable(b.widths, b.flags, b.titles, withTotals ? b.totals : nullptr, b.firsts, b.lasts,
@@ -450,7 +452,7 @@ TEST_F(Quantities, OKWritesLanesNestingNumbersAndQuantities) {
   EXPECT_EQ((*g)->sizeOnes[0], 1);
   EXPECT_EQ((*g)->sizeOnes[1], 4);
   EXPECT_EQ((*g)->sizeQty[2], 2);
-  EXPECT_EQ(gBuildTotal, 2);
+  EXPECT_EQ(gPieceBuildCount, 2);
 
   /* Lane quantities, and button 208 setting them all to 0 while the table stays open. */
   lanes(3, 1);
@@ -512,6 +514,51 @@ TEST_F(Quantities, WithSavedVersionsARefusedDiscardChangesNothing) {
   (*doc)->versionCount = 0;
   EXPECT_EQ(asked, 1);
   EXPECT_EQ((*g)->sizeQty[0], 2);
+}
+
+
+/* A new ordered quantity reaches the piece entries once: after the table and the refresh that
+   follows it, each entry holds quantity x pieces per garment, less what is laid, as the
+   palette's "open:total" and the status strip's "laid/total" show it. The change was counted
+   twice: 3 ordered of a size with 1 before showed 5 open of 3. */
+TEST_F(Quantities, TheEntriesFollowANewQuantityOnceAfterTheRefresh) {
+  struct Case {
+    const char *name;
+    int32_t before, per, laid, after;
+  } cases[] = {
+      {"raised, nothing laid", 1, 1, 0, 3},
+      {"raised, two per garment, one laid", 1, 2, 1, 4},
+      {"raised, every piece laid", 2, 1, 2, 5},
+      {"lowered to what is laid", 4, 1, 2, 2},
+      {"lowered, nothing laid", 5, 2, 0, 1},
+  };
+  /* The refresh names the sizes through the program's size-name buffers. */
+  ASSERT_EQ(initSizeTables(), 1);
+  /* Each case is a garment of its own in the one marker; the strip counts all of them. */
+  int32_t allLaid = 0, allTotal = 0, row = 0;
+  for (const Case &c : cases) {
+    MGarmentRec **g = addGarment(c.name, {"S"}, {{"FRONT", 100, 60, {0}, c.per}}, c.before);
+    MPieceRec **e = (*g)->entries[0][0];
+    ASSERT_NE(e, nullptr) << c.name;
+    (*g)->sizeBytes[0] = 1;
+    (*e)->remaining -= c.laid;
+    (*g)->placedGarments[0] = c.laid / c.per;
+    Built b;
+    ASSERT_TRUE(build(b)) << c.name;
+    b.set(row++, 2, std::to_string(c.after).c_str());  /* one row per garment of one size */
+    ASSERT_EQ(applyQuantityTable(b.cells, b.cols), 1) << c.name;
+    refreshMarkerPieces();
+    e = (*g)->entries[0][0];
+    ASSERT_NE(e, nullptr) << c.name;
+    EXPECT_EQ((*e)->total, c.after * c.per) << c.name;
+    EXPECT_EQ((*e)->remaining, c.after * c.per - c.laid) << c.name;
+    allLaid += c.laid;
+    allTotal += c.after * c.per;
+    int32_t laid = 0, total = 0;
+    countPiecesOf(doc, &laid, &total);
+    EXPECT_EQ(laid, allLaid) << c.name;
+    EXPECT_EQ(total, allTotal) << c.name;
+  }
 }
 
 }  // namespace

@@ -17,11 +17,13 @@ namespace {
 
 std::string text(ConstStringPtr s) { return std::string((const char *)s + 1, s[0]); }
 
-TEST(MrkUtil, PathLeafIsTheTextAfterTheLastBackslashOrTheFirst255Characters) {
+TEST(MrkUtil, PathLeafIsTheTextAfterTheLastSlashOrBackslashOrTheFirst255Characters) {
   struct Case {
     std::string path, leaf;
   } aCase[] = {
       {"C:\\markers\\shirts\\a.MRK", "a.MRK"},
+      {"/home/cutting/markers/CUT.HPGL", "CUT.HPGL"},
+      {"/home/a\\b/c\\d.PLT", "d.PLT"},
       {"a.MRK", "a.MRK"},
       {std::string(300, 'x'), std::string(255, 'x')},
       {"C:\\" + std::string(260, 'y'), "C:\\" + std::string(252, 'y')},  /* a leaf too long */
@@ -29,7 +31,7 @@ TEST(MrkUtil, PathLeafIsTheTextAfterTheLastBackslashOrTheFirst255Characters) {
   };
   for (const Case &c : aCase) {
     Str255 out;
-    pathLeafToPStr(c.path.c_str(), out);
+    fileNameFromPath(c.path.c_str(), out);
     EXPECT_EQ(text(out), c.leaf) << c.path.size();
   }
 }

@@ -2,7 +2,7 @@
 # exits 0 (with the layout check's verdict: the rich fixture's made-up places overlap); the same
 # file cut in half is refused with its message and exits 1.
 #   cmake -DPROGRAM=<marker> -DRESOURCE_FILE=<marker.rsrc> -DFIXTURE=<file> -DWORK_DIR=<dir>
-#         [-DEXPECTED_FILE=<file holding the expected line>] -P
+#         -DEXPECTED_FILE=<file holding the expected line> -P
 file(MAKE_DIRECTORY ${WORK_DIR})
 set(ENV{VESTAMO_RESOURCE_FILE} ${RESOURCE_FILE})
 set(ENV{VESTAMO_DISPLAY} headless)
@@ -10,11 +10,7 @@ set(ENV{VESTAMO_DISPLAY} headless)
 set(ENV{XDG_DATA_HOME} ${WORK_DIR}/data)
 execute_process(COMMAND ${PROGRAM} --check ${FIXTURE} RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err WORKING_DIRECTORY ${WORK_DIR})
-if(DEFINED EXPECTED_FILE)
-  file(READ ${EXPECTED_FILE} expected)
-else()
-  set(expected "{\"version\": 3124, \"garments\": 3, \"outlines\": 5, \"pieces\": 7, \"sizes\": 80, \"placed\": 0, \"hidden\": 0, \"stored\": 0, \"versions\": [], \"locked\": [], \"legal\": true}\n")
-endif()
+file(READ ${EXPECTED_FILE} expected)
 if(NOT code EQUAL 0 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "whole fixture: status ${code}, output '${out}', errors '${err}'")
 endif()

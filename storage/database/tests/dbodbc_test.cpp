@@ -188,7 +188,9 @@ TEST_F(OdbcClient, PictureArrivesWholeInPiecesAndTheServerTidiesIt) {
   std::vector<unsigned char> picture(50000);
   std::mt19937 rng(163);
   for (unsigned char &b : picture) b = (unsigned char)rng();
-  dbRigSql("INSERT INTO StpatPcsPict (PatPcs_ID) VALUES (7);");
+  // The picture's piece exists: the server's clean-up removes pictures of pieces that are gone.
+  dbRigSql("INSERT INTO StPATPCS (ID, Code) VALUES (7, 'front');"
+           "INSERT INTO StpatPcsPict (PatPcs_ID) VALUES (7);");
   // The driver manager's own trace shows each piece as the driver got it.
   std::string tracePath = dbRig().zRoot + "/odbc-trace.log";
   ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr((SQLHDBC)gDbConn, SQL_ATTR_TRACEFILE,
@@ -347,10 +349,16 @@ TEST_F(OdbcClient, AWrongPasswordShowsTheStateAndNeverThePassword) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(connected, 0);
   EXPECT_EQ(gDbConn, nullptr);
-  std::vector<std::string> shown = shownErrors(27);
+  // The plain cause leads (the server refused the login); the server's words follow whole.
+  std::vector<std::string> shown = shownErrors(2556);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(std::regex_search(shown[0], std::regex("^ODBC Error\n\n[0-9A-Z]{5}: .+"))) << shown[0];
+  EXPECT_NE(shown[0].find("password authentication failed"), std::string::npos) << shown[0];
   EXPECT_EQ(shown[0].find(wrong), std::string::npos);
+  // The refused password is forgotten: the next connection asks again (here, without the
+  // program's dialog, it cannot be had) instead of trying the stored one.
+  EXPECT_STREQ(gDbLogin.zOdbcPassword, "");
+  EXPECT_STREQ(gDbLogin.zOdbcUser, "Kavri");
   EXPECT_EQ(err.find(wrong), std::string::npos);
   EXPECT_EQ(dbRigLogSince(offset).find(wrong), std::string::npos);
 }
@@ -358,7 +366,7 @@ TEST_F(OdbcClient, AWrongPasswordShowsTheStateAndNeverThePassword) {
 TEST_F(OdbcClient, AServerThatNeverAnswersEndsAtTheLoginTimeout) {
   dbRigWriteLogin(dbRig().zOdbcPassword, "unused", "QuiravelSilent");
   EXPECT_EQ(dbConnect(&connected), 0);
-  std::vector<std::string> shown = shownErrors(27);
+  std::vector<std::string> shown = shownErrors(2557);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_TRUE(std::regex_search(shown[0], std::regex("^ODBC Error\n\n[0-9A-Z]{5}: "))) << shown[0];
 }

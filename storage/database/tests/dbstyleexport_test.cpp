@@ -116,6 +116,21 @@ TEST_F(StyleExportOdbc, ThreeArticlesReplaceTheStylesPiecesInOneTransaction) {
   EXPECT_TRUE(shown(0).empty()) << joined(shown(0));
 }
 
+// Exporting a style again replaces its pieces; the server's clean-up takes the old pieces'
+// pictures with them, so no picture row is left without its piece.
+TEST_F(StyleExportOdbc, ExportingAgainLeavesNoPictureOfThePiecesItReplaced) {
+  makeGarment("coat.GAR", root,
+              {{"front", 2, 1, 1, "denim", true}, {"back", 1, 0, 0, "denim", true}}, "COAT-1");
+  ASSERT_EQ(exportConfirmed(), 1) << joined(shown(27));
+  ASSERT_EQ(dbRigSql("SELECT count(*) FROM StpatPcsPict;"), "2\n");
+  ASSERT_EQ(exportConfirmed(), 1) << joined(shown(27));
+  EXPECT_EQ(dbRigSql("SELECT count(*) FROM StPATPCS;"), "2\n");
+  EXPECT_EQ(dbRigSql("SELECT count(*) FROM StpatPcsPict k WHERE NOT EXISTS"
+                     " (SELECT 1 FROM StPATPCS p WHERE p.ID = k.PatPcs_ID);"),
+            "0\n");
+  EXPECT_EQ(dbRigSql("SELECT count(*) FROM StpatPcsPict;"), "2\n");
+}
+
 // The DELETE goes only to a style that has pieces; a missing pattern is stored with area 0
 // and no picture after error 15; the unit is empty after its message when no row fits.
 TEST_F(StyleExportOdbc, AStyleWithoutPiecesAndAnArticleWithoutPattern) {

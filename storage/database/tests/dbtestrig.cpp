@@ -135,60 +135,20 @@ void giveToServerUser(const std::string &path) {
   if (passwd *pw = getpwnam("nobody")) chown(path.c_str(), pw->pw_uid, pw->pw_gid);
 }
 
-std::string columnType(int32_t type, bool serialKey) {
-  if (serialKey) return "serial PRIMARY KEY";
-  switch (type) {
-    case kDbFieldAlpha: return "varchar(255)";
-    case kDbFieldReal: return "double precision";
-    case kDbFieldText: return "text";
-    case kDbFieldPicture: return "bytea";
-    case kDbFieldDate: return "date";
-    case kDbFieldBoolean: return "boolean";
-    default: return "integer";
-  }
-}
-
-// The marker's tables follow the catalogue: each column at its field number, fillers between.
-std::string catalogueTable(const char *name) {
-  const DbTableDesc *t = dbCatalogTableC(name);
-  int32_t nMax = 0;
-  for (int32_t i = 0; i < t->nColumn; i++) nMax = std::max(nMax, t->aColumn[i].iField);
-  std::string sql = std::string("CREATE TABLE ") + name + " (";
-  for (int32_t f = 1; f <= nMax; f++) {
-    const DbColumnDesc *c = nullptr;
-    for (int32_t i = 0; i < t->nColumn; i++)
-      if (t->aColumn[i].iField == f) c = &t->aColumn[i];
-    if (f > 1) sql += ", ";
-    if (c) sql += std::string(c->zName) + " " + columnType(c->eType, f == 1 && strcmp(c->zName, "ID") == 0);
-    else sql += "Filler" + std::to_string(f) + " integer";
-  }
-  return sql + ");\n";
-}
-
-// The server's tables as the client expects them: every column at its field number.
-std::string schemaSql() {
-  std::string sql =
-      "CREATE TABLE STYLES (ID serial PRIMARY KEY, CODE varchar(255));\n"
-      "CREATE TABLE StPATPCS (ID serial PRIMARY KEY, Style_ID integer, Sequence integer,"
-      " Code varchar(255), HowMany integer, Flip integer, Filler7 integer, Locked boolean,"
-      " Filler9 integer, Filler10 integer, HasLink boolean, HasImport boolean,"
-      " iName varchar(255), fName text, Thumbnail bytea, ImQuality integer, File varchar(255),"
-      " Area double precision, AreaUnit varchar(255));\n"
-      "CREATE TABLE StpatPcsPict (PatPcs_ID integer, Sketch bytea);\n"
-      "CREATE TABLE UNITS (CODE varchar(255), Type_ID integer, Factor double precision,"
-      " ToBeLoaded boolean);\n"
-      "CREATE TABLE Preferences (ID integer);\n"
-      "INSERT INTO Preferences VALUES (1);\n"
-      "CREATE TABLE cleanup_calls (fn text, key integer);\n"
-      "CREATE FUNCTION SQL_Cleanup() RETURNS numeric LANGUAGE plpgsql AS $$\n"
-      "BEGIN INSERT INTO cleanup_calls VALUES ('SQL_Cleanup', NULL); RETURN 1; END $$;\n"
-      "CREATE FUNCTION SQL_CleanupDesignPict(k integer) RETURNS numeric LANGUAGE plpgsql AS $$\n"
-      "BEGIN INSERT INTO cleanup_calls VALUES ('SQL_CleanupDesignPict', k); RETURN 1; END $$;\n"
-      "CREATE FUNCTION SQL_CleanupMarkerPict(k integer) RETURNS numeric LANGUAGE plpgsql AS $$\n"
-      "BEGIN INSERT INTO cleanup_calls VALUES ('SQL_CleanupMarkerPict', k); RETURN 1; END $$;\n";
-  sql += catalogueTable("StPlacements");
-  sql += catalogueTable("StPlacementPict");
-  return sql;
+// What the rig adds to the set-up script's schema: each clean-up function records its call in
+// cleanup_calls (so that tests see which the clients called) and then does the script's work.
+std::string instrumentationSql() {
+  return "SET ROLE \"Kavri\";\n"
+         "CREATE TABLE cleanup_calls (fn text, key integer);\n"
+         "CREATE OR REPLACE FUNCTION SQL_Cleanup() RETURNS numeric LANGUAGE plpgsql AS $$\n"
+         "BEGIN INSERT INTO cleanup_calls VALUES ('SQL_Cleanup', NULL);\n"
+         " PERFORM vestamo_drop_orphan_pictures(); RETURN 1; END $$;\n"
+         "CREATE OR REPLACE FUNCTION SQL_CleanupDesignPict(k integer) RETURNS numeric LANGUAGE plpgsql AS $$\n"
+         "BEGIN INSERT INTO cleanup_calls VALUES ('SQL_CleanupDesignPict', k);\n"
+         " PERFORM vestamo_drop_orphan_pictures(); RETURN 1; END $$;\n"
+         "CREATE OR REPLACE FUNCTION SQL_CleanupMarkerPict(k integer) RETURNS numeric LANGUAGE plpgsql AS $$\n"
+         "BEGIN INSERT INTO cleanup_calls VALUES ('SQL_CleanupMarkerPict', k);\n"
+         " PERFORM vestamo_drop_orphan_pictures(); RETURN 1; END $$;\n";
 }
 
 bool runPsql(const std::string &database, const std::string &sql, std::string *output) {
@@ -308,25 +268,28 @@ std::string rigStart() {
   if (stat((gRig.zSocketDir + "/.s.PGSQL.5432").c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
     return "the server's socket is missing";
 
-  std::string setup = "CREATE ROLE \"Kavri\" LOGIN PASSWORD '" + gRig.zOdbcPassword + "';\n"
-                      "CREATE DATABASE quiravel OWNER \"Kavri\";\n";
+  // The role, the database, the schema and the data source come from the set-up script users
+  // run, so that the tests cannot drift from it.
+  std::string odbcini = gRig.zRoot + "/odbc.ini";
+  std::string setupLog = gRig.zRoot + "/db-setup.log";
+  if (runProgram({"/bin/bash", std::string(VESTAMO_SOURCE_DIR) + "/scripts/db-setup.sh",
+                  "--odbc-ini", odbcini},
+                 false, setupLog,
+                 {"PGHOST=" + gRig.zSocketDir, "PGPORT=5432", "PGUSER=vestamo_admin",
+                  "PGPASSWORD=" + gRig.zAdminPassword, "PSQL=" + gBinDir + "/psql",
+                  "VESTAMO_DB_PASSWORD=" + gRig.zOdbcPassword}) != 0)
+    return "the set-up script failed: " + readAll(setupLog);
   std::string out;
-  if (!runPsql("postgres", setup, &out)) return "cannot create the role: " + out;
-  if (!runPsql("quiravel", "SET ROLE \"Kavri\";\n" + schemaSql(), &out))
-    return "cannot create the schema: " + out;
+  if (!runPsql("quiravel", instrumentationSql(), &out)) return "cannot instrument the schema: " + out;
 
   if (!openSilentListener()) return "cannot open the silent listener";
-  std::string odbcinst = "[VestamoPostgreSQL]\nDriver=" + driver + "\n";
-  std::string common = "Driver=VestamoPostgreSQL\nDatabase=quiravel\nUseServerSidePrepare=1\n"
-                       "ByteaAsLongVarBinary=1\n"
-                       "ConnSettings=set client_encoding to 'WIN1251'\n";
-  std::string odbcini = "[Quiravel]\n" + common + "Servername=" + gRig.zSocketDir + "\nPort=5432\n\n"
-                        "[QuiravelSilent]\n" + common + "Servername=127.0.0.1\nPort=" +
-                        std::to_string(gRig.iSilentPort) + "\n";
-  if (!writeAll(gRig.zRoot + "/odbcinst.ini", odbcinst) || !writeAll(gRig.zRoot + "/odbc.ini", odbcini))
-    return "cannot write the ODBC settings";
+  std::string silent = "\n[QuiravelSilent]\nDriver=" + driver +
+                       "\nDatabase=quiravel\nUseServerSidePrepare=1\nByteaAsLongVarBinary=1\n"
+                       "ConnSettings=set client_encoding to 'WIN1251'\nServername=127.0.0.1\nPort=" +
+                       std::to_string(gRig.iSilentPort) + "\n";
+  if (!writeAll(odbcini, readAll(odbcini) + silent, 0644)) return "cannot write the ODBC settings";
   setenv("ODBCSYSINI", gRig.zRoot.c_str(), 1);
-  setenv("ODBCINI", (gRig.zRoot + "/odbc.ini").c_str(), 1);
+  setenv("ODBCINI", odbcini.c_str(), 1);
 
   if (!makeCertificates()) return "openssl could not make the certificates: " + readAll(gRig.zRoot + "/openssl.log");
   return "";

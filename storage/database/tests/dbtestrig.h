@@ -7,12 +7,11 @@
 // as the unprivileged user "nobody" when the tests run as root (initdb refuses root). The server
 // listens on a Unix socket in that folder only, takes scram passwords, logs every statement
 // (log_statement = all) so that tests read what it received, and stores text as WIN1251, the
-// character set the client sends. Its database "quiravel" holds the server's tables with every
-// column at its field number (fillers where the catalogue skips one), the clean-up functions in
-// PL/pgSQL (each records its call in the table cleanup_calls) and a Preferences row. A temporary
-// odbc.ini (ODBCSYSINI, ODBCINI) names the data sources "Quiravel" (psqlODBC, bytea as long
-// binary, parameters prepared on the server) and "QuiravelSilent" (a loopback TCP listener that
-// never answers). Passwords are made at random at start.
+// character set the client sends. The role, the database "quiravel" with its tables, functions
+// and rows, and the data source "Quiravel" of a temporary odbc.ini (ODBCSYSINI, ODBCINI) are
+// made by scripts/db-setup.sh, the set-up users run; the rig then makes each clean-up function
+// record its call in the table cleanup_calls, and adds the data source "QuiravelSilent" (a
+// loopback TCP listener that never answers). Passwords are made at random at start.
 //
 // HTTPS: a throwaway certificate authority and a server certificate for 127.0.0.1 made with the
 // openssl command at start, and a second authority that signed nothing the server uses.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "docfile_fixture.h"
 #include "patmodel/imageobj.h"
@@ -427,4 +429,48 @@ TEST_F(FullDoc, APatternWithTheLastIdIsLeftOut) {
   disposePatDoc(back);
   gCurPatDoc = cur;
   alertLogClear();
+}
+
+/* An annotation's text scales and turning centre are real numbers from the file: one that is
+   not a number, or too large for any drawing, makes the document damaged instead of reaching
+   the text layout (which turns them into whole pixels). */
+TEST_F(FullDoc, AnAnnotationWithAScaleOrCentreThatIsNoNumberIsRefused) {
+  const double kMarkH = 1.2345, kMarkV = 2.3456, kMarkX = 345.678;
+  AnnotRec *a = newAnnot();
+  a->text = NewPtr(6);
+  memcpy(a->text, "Front", 6);
+  a->textLen = 5;
+  a->textRect = Rect{10, 20, 31, 60};
+  a->hScale = kMarkH;
+  a->vScale = kMarkV;
+  a->rotCentre = DPoint{kMarkX, 12.0};
+  (*(*gCurPatDoc)->objLists)->annots = a;
+  const Bytes good = write();
+  auto bigEndian = [](double v) {
+    uint64_t u;
+    memcpy(&u, &v, 8);
+    Bytes b(8);
+    for (int i = 0; i < 8; i++) b[(size_t)i] = (unsigned char)(u >> (56 - 8 * i));
+    return b;
+  };
+  PatDoc **back = read(good);
+  EXPECT_EQ((*(*back)->objLists)->annots != nullptr, true) << "the sound file reads";
+  disposePatDoc(back);
+  const struct {
+    double mark, value;
+  } kCases[] = {
+      {kMarkH, std::nan("")}, {kMarkV, INFINITY}, {kMarkH, 1e300}, {kMarkX, -INFINITY},
+      {kMarkX, 1e30},
+  };
+  for (const auto &c : kCases) {
+    Bytes file = good;
+    const Bytes mark = bigEndian(c.mark), value = bigEndian(c.value);
+    auto at = std::search(file.begin(), file.end(), mark.begin(), mark.end());
+    ASSERT_NE(at, file.end()) << c.mark;
+    std::copy(value.begin(), value.end(), at);
+    alertLogClear();
+    PatDoc **bad = read(file, 0);
+    EXPECT_GT(alertLogCount(), 0) << c.mark << " -> " << c.value;
+    disposePatDoc(bad);
+  }
 }

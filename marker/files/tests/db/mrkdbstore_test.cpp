@@ -97,6 +97,8 @@ TEST_F(MarkerDbOdbc, ANewRowIsInsertedTheSameFileUpdatesItAnotherFileTakesTheNex
   const std::string file = hostPath("SPRING.MRK");
   EXPECT_EQ(rows(), "1|1|" + file + "|0.8700|1.5200|m|m|1|0.8200|1.5000|2|t|S, M, L|2|3|1||f|t\n");
   EXPECT_EQ(dbRigSql("SELECT fn, key FROM cleanup_calls WHERE fn <> 'SQL_Cleanup';"), "SQL_CleanupMarkerPict|1\n");
+  // The marker sends no date: the server's table stamps the row with the day it was stored.
+  EXPECT_EQ(dbRigSql("SELECT MDate = CURRENT_DATE FROM StPlacements;"), "t\n");
 
   // The picture: a BMP of 32 bits a pixel at the marker's natural size (410 units and the
   // fabric's 750 across, 10 pixels around), every fourth byte 255.

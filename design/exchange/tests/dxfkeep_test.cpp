@@ -1,0 +1,337 @@
+// What an import keeps of another system's file: the fold line of a half piece whatever its
+// boundary is made of, and notches wherever the file puts them (between the boundary's
+// vertices, of every kind, close together), each on small files in the structures other
+// systems write.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "aamabuilder.h"
+#include "dxftranslatetest.h"
+#include "design/exchange/dxffinish.h"
+#include "design/exchange/dxfmessages.h"
+#include "patmodel/garment.h"
+#include "patmodel/importnums.h"
+#include "patmodel/mirrorline.h"
+#include "patmodel/notches.h"
+#include "patmodel/objkinds.h"
+#include "patmodel/patlinks.h"
+#include "patmodel/patattrs.h"
+#include "patmodel/sizelists.h"
+
+namespace {
+
+class DxfKeepTest : public DxfTranslateTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(initSizeTables(), 1);
+    DxfTranslateTest::SetUp();
+    gCurGarment = newDefaultGarment();
+    ASSERT_NE(gCurGarment, nullptr);
+  }
+  void TearDown() override {
+    disposeGarment(gCurGarment);
+    gCurGarment = nullptr;
+    DxfTranslateTest::TearDown();
+  }
+  /* The file imported and finished as File > Import does; the visible pattern of the name. */
+  PatRec **importAndFinish(const std::string &text) {
+    EXPECT_EQ(import(text), 1);
+    finishDXFImport(0, 0);
+    for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
+      if (isPatVisible(p) && !((*p)->attrs & kAttrLinkedCopy)) return p;
+    return nullptr;
+  }
+  static std::vector<VertexRec *> notches(PatRec **p) {
+    std::vector<VertexRec *> v;
+    for (VertexRec *x : ring((*p)->outline))
+      if (x->kind == kVertexCurve && x->dirPoint) v.push_back(x);
+    return v;
+  }
+  static VertexRec *notchNear(PatRec **p, double x, double y, double tol = 1e-6) {
+    for (VertexRec *v : notches(p))
+      if (fabs(v->pos.x - x) < tol && fabs(v->pos.y - y) < tol) return v;
+    return nullptr;
+  }
+};
+
+/* A half piece 254 mm wide and 300 mm high whose fold runs along x = 0, with its fold line on
+   layer 6; the boundary as the systems write it. */
+std::string halfPiece(int form) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("HALF");
+  switch (form) {
+    case 0:  // open polylines chained end to end, the fold edge one of them
+      b.polyline("1", {{0, 0}, {254, 0}, {254, 300}});
+      b.polyline("1", {{254, 300}, {0, 300}});
+      b.polyline("1", {{0, 300}, {0, 0}});
+      break;
+    case 1:  // the same chain starting at the fold edge
+      b.polyline("1", {{0, 300}, {0, 0}});
+      b.polyline("1", {{0, 0}, {254, 0}, {254, 300}, {0, 300}});
+      break;
+    default:  // one closed polyline
+      b.polyline("1", {{0, 0}, {254, 0}, {254, 300}, {0, 300}}, true);
+      break;
+  }
+  b.line("6", {0, 300}, {0, 0});
+  b.text("1", {100, 100}, "Piece Name: HALF");
+  b.endBlock();
+  b.insert("HALF", {0, 0});
+  return b.text();
+}
+
+TEST_F(DxfKeepTest, AHalfPieceKeepsItsFoldLineWhateverItsBoundaryIsMadeOf) {
+  for (int form : {0, 1, 2}) {
+    SCOPED_TRACE(form);
+    PatRec **p = importAndFinish(halfPiece(form));
+    ASSERT_NE(p, nullptr);
+    // The half, in model units (0.5 per millimetre), its fold edge the mirror line.
+    std::vector<VertexRec *> r = ring((*p)->outline);
+    EXPECT_EQ(r.size(), 4u);
+    VertexRec *m1 = nullptr, *m2 = nullptr;
+    ASSERT_TRUE(getPatMirrorLine(p, &m1, &m2, 0));
+    EXPECT_NEAR(fabs(m1->pos.x - m2->pos.x), 0.0, 1e-9);
+    EXPECT_NEAR(fabs(m1->pos.y - m2->pos.y), 150.0, 1e-9);
+    double x0 = 1e9, x1 = -1e9;
+    for (VertexRec *v : r) x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+    EXPECT_NEAR(x1 - x0, 127.0, 1e-9) << "25.4 cm, the half as the file gave it";
+    EXPECT_NEAR(m1->pos.x, x0, 1e-9) << "the fold is the half's edge at x = 0";
+    EXPECT_EQ(gDxfWarnings.slots[0].raised, 0);
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
+}
+
+/* A box 200 by 100 mm with notches of every kind between its vertices. */
+std::string notchedBox(AamaPt farNotch) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("BOX");
+  b.polyline("1", {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, true);
+  b.point("4", {50, 0}, 6, 270);             // a notch point mid-edge, with depth and angle
+  b.point("4", {50.00005, 100}, 0.0);        // off the edge by less than the tolerance
+  b.point("80", {200, 40}, 5, 0);            // T notch
+  b.point("82", {120, 100}, 4, 90, 3);       // check notch, 3 mm wide
+  b.line("4", {0, 30}, {6, 30});             // slit notch drawn as a line from the edge inward
+  b.line("4", {50, 0}, {50, 6});             // a line drawing the point notch below: no second
+  b.point("4", {100, 0}, 5, 270);            // two notches 10 mm apart
+  b.point("4", {110, 0}, 5, 270);
+  b.point("4", {200, 100});                  // on a vertex, as before
+  b.point("4", farNotch);
+  b.text("1", {50, 50}, "Piece Name: BOX");
+  b.endBlock();
+  b.insert("BOX", {0, 0});
+  return b.text();
+}
+
+TEST_F(DxfKeepTest, NotchesBetweenVerticesComeInWithTheirKindAngleAndWidth) {
+  ASSERT_EQ(import(notchedBox({210, 50})), 1);
+  PatRec **p = pat("BOX");
+  ASSERT_NE(p, nullptr);
+  // Still in file units (y reversed); every notch is on the boundary, a vertex made there.
+  EXPECT_EQ(notches(p).size(), 8u);
+  struct Case {
+    double x, y;
+    int kind;        /* the file's notch kind */
+    double dx, dy;   /* the direction point, from the vertex */
+    double width;    /* curveParam, cm, or -1 not checked */
+  } cases[] = {
+      {50, 0, kDxfNotchPoint, 0, 6, -1},           // 270 in the file: out of the box (y down here)
+      {50, -100, kDxfNotchPoint, 0, 0, -1},         // the default direction
+      {200, -40, kDxfNotchT, 5, 0, -1},
+      {120, -100, kDxfNotchCheck, 0, -4, 0.3},
+      {0, -30, kDxfNotchSlitLine, 6, 0, -1},
+      {100, 0, kDxfNotchPoint, 0, 5, -1},
+      {110, 0, kDxfNotchPoint, 0, 5, -1},
+      {200, -100, kDxfNotchPoint, 0, 0, -1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    VertexRec *v = notchNear(p, c.x, c.y, 0.001);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(notchExchangeKind(v), c.kind);
+    if (c.dx != 0 || c.dy != 0) {
+      // In millimetres, as the outline still is before the finishing scales both.
+      EXPECT_NEAR(v->dirPoint->x - v->pos.x, c.dx, 1e-6);
+      EXPECT_NEAR(v->dirPoint->y - v->pos.y, c.dy, 1e-6);
+    }
+    if (c.width >= 0) {
+      EXPECT_NEAR(v->curveParam, c.width, 1e-9);
+    }
+    if (c.kind == kDxfNotchSlitLine) {
+      EXPECT_EQ(v->curveKind, kNotchSlit);
+    }
+  }
+  // The notch 10 mm off the boundary is not taken, and the warning names the piece.
+  EXPECT_EQ(count(kDxfMsgNotchOffBoundary), 1);
+  EXPECT_EQ(gDxfWarnings.slots[10].raised, 1);
+  EXPECT_STREQ(gDxfWarnings.slots[10].names, "BOX");
+  // The vertices are numbered in ring order again, as the sizes of a nest are matched by them.
+  int32_t n = 1;
+  for (VertexRec *v : ring((*p)->outline)) EXPECT_EQ(vertexPointNumber(v), n++);
+}
+
+TEST_F(DxfKeepTest, NotchesCloseTogetherStayDistinctDownToTheTolerance) {
+  // Two notches at one vertex's side, 10 mm, 1 mm and 0.2 mm apart (the tolerance is 0.152 mm),
+  // and a pair on one vertex and just beside it.
+  for (double gap : {10.0, 1.0, 0.2}) {
+    SCOPED_TRACE(gap);
+    AamaBuilder b;
+    b.header("Units: Metric");
+    b.beginBlock("PAIR");
+    b.polyline("1", {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, true);
+    b.point("4", {100, 0}, 5, 270);
+    b.point("4", {100 + gap, 0}, 5, 270);
+    b.point("4", {200, 100}, 5, 180);
+    b.point("4", {200 - gap, 100}, 5, 270);
+    b.text("1", {50, 50}, "Piece Name: PAIR");
+    b.endBlock();
+    b.insert("PAIR", {0, 0});
+    PatRec **p = importAndFinish(b.text());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(notches(p).size(), 4u);
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
+  struct Case {
+    double rotation, sx, sy;
+    double w, h;        /* the outline's box, file units */
+    double nx, ny;      /* the notch, as the import holds it (y reversed) */
+  } cases[] = {
+      {0, 1, 1, 100, 50, 50, 0},
+      {90, 1, 1, 50, 100, 0, -50},
+      {180, 1, 1, 100, 50, -50, 0},
+      {0, 2, 2, 200, 100, 100, 0},
+      {90, 2, 1, 50, 200, 0, -100},
+      {0, 1e6, 1e6, 100, 50, 50, 0},  // beyond the coordinates the import takes: not scaled
+      {0, -1, 1, 100, 50, 50, 0},     // a mirroring scale is not taken
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.rotation);
+    AamaBuilder b;
+    b.header("Units: Metric");
+    b.beginBlock("B");
+    b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+    b.point("4", {50, 0}, 5, 270);
+    b.text("1", {10, 10}, "Piece Name: B");
+    b.endBlock();
+    b.insert("B", {0, 0}, c.rotation, c.sx, c.sy);
+    ASSERT_EQ(import(b.text()), 1);
+    PatRec **p = pat("B");
+    ASSERT_NE(p, nullptr);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (VertexRec *v : ring((*p)->outline)) {
+      x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+      y0 = std::min(y0, v->pos.y), y1 = std::max(y1, v->pos.y);
+    }
+    EXPECT_NEAR(x1 - x0, c.w, 1e-6);
+    EXPECT_NEAR(y1 - y0, c.h, 1e-6);
+    EXPECT_NE(notchNear(p, c.nx, c.ny), nullptr);
+    endDXFImport();
+    disposePatDoc(gCurPatDoc);
+    gCurPatDoc = newPatDoc();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, ASewLineBesideTheCutLineComesInAsTheSewLineInternal) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("S");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);   // cut line
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);  // sew line
+  b.text("1", {50, 50}, "Piece Name: S");
+  b.endBlock();
+  b.insert("S", {0, 0});
+  PatRec **p = importAndFinish(b.text());
+  ASSERT_NE(p, nullptr);
+  long sew = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
+    PatRec **c = (PatRec **)l->object;
+    if (!(l->linkFlags & kDxfLinkSewLine)) continue;
+    sew++;
+    EXPECT_EQ(ring((*c)->outline).size(), 4u);
+  }
+  EXPECT_EQ(sew, 1) << "the sew line is kept, not dropped";
+  EXPECT_EQ(ring((*p)->outline).size(), 4u) << "the cut line stays the boundary";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, TheLayoutBlocksOfADrawingProgramAreNoPiecesAndSayNothing) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("$MODEL_SPACE");
+  b.endBlock();
+  b.beginBlock("*Paper_Space");
+  b.endBlock();
+  b.beginBlock("P");
+  b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+  b.text("1", {10, 10}, "Piece Name: P");
+  b.endBlock();
+  b.insert("P", {0, 0});
+  ASSERT_EQ(import(b.text("\r\n")), 1);
+  EXPECT_EQ(patCount(), 1);
+  EXPECT_EQ(codes(), std::vector<int32_t>{}) << "no code 17 or 32 for the layout blocks";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, ASewLineThatIsTheBoundaryIsNotTakenTwice) {
+  // A newer ASTM file of this author gives the sew line (layer 14) as the piece's boundary.
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.header("Author: LECTRA");
+  b.header("ASTM/D6673/Version: D 6673 - 4");
+  b.beginBlock("L");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);
+  b.text("1", {50, 50}, "Piece Name: L");
+  b.endBlock();
+  b.insert("L", {0, 0});
+  ASSERT_EQ(import(b.text()), 1);
+  PatRec **p = pat("L");
+  ASSERT_NE(p, nullptr);
+  long internals = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) internals++;
+  EXPECT_EQ(internals, 0);
+  double x0 = 1e9;
+  for (VertexRec *v : ring((*p)->outline)) x0 = std::min(x0, v->pos.x);
+  EXPECT_NEAR(x0, 10, 1e-9) << "the sew line is the boundary";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, TheImportSaysWhatItLeftOutNamingThePiece) {
+  alertLogClear();
+  ASSERT_NE(importAndFinish(notchedBox({260, 50})), nullptr);
+  std::vector<std::string> shown;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec r;
+    if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "WARNING: Some notches lie too far from their piece's boundary and were not imported! BOX");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// Every command of the marker program as a user reaches it, through the headless backend with
+// the command trace on: every item of every menu, every command key with Ctrl and with
+// Ctrl+Shift, on a marker with placed and grouped pieces and an end line, on one with saved
+// versions, hidden and stored pieces, and on a new empty one. No input may reach a stand-in
+// ("notBuiltCmd" in the trace) or the end of the command chain (its internal message). Then the commands that used to stop at one: each shows its
+// dialog or its result.
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "marker/tests/markerrun.h"
+
+using markerrun::RunFolder;
+
+namespace {
+
+/* The items of each menu that run a command, separators and submenu titles left out. The ones
+   that take pieces off, remove garments or end the marker come last, in destructiveItems. */
+const std::vector<std::pair<int, std::vector<int>>> kMenuItems = {
+    {1001, {1}},
+    {1002, {10, 11, 12, 13, 14, 16, 17, 18, 20, 21, 22, 25, 27, 28, 2, 7}},
+    {1003, {1, 4, 8, 9, 10, 11, 1}},
+    {1004, {1, 2, 3, 4, 5, 8, 10, 11, 12, 14, 15, 17, 19, 18, 20, 21, 23, 24, 26, 28, 29, 29, 31, 32, 34}},
+    {1005, {1, 2, 3, 4, 6, 7, 8, 10, 14, 16, 17, 19, 10}},
+    {1006, {1, 2, 3, 5, 6, 8, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 24, 25, 26}},
+    {1007, {1, 3, 4, 6, 7, 9, 10, 11}},
+    {1008, {1, 2, 4, 5, 8, 9, 16, 19}},
+    {12, {1, 2, 3, 4, 5, 6}},
+    {13, {2, 1}},
+};
+const std::vector<std::pair<int, int>> kDestructiveItems = {
+    {1008, 17}, {1004, 35}, {1004, 7}, {1003, 6}, {1005, 12}};
+
+/* After each command: whatever dialog, question or file dialog it opened is cancelled. */
+const std::string kDismiss = "wait asleep\nkey escape\nwait asleep\nkey escape\nwait asleep\n";
+const std::string kSelectAll = "key a cmd\nwait asleep\n";
+
+std::string menu(int id, int item) {
+  return "menu " + std::to_string(id) + " " + std::to_string(item) + "\n" + kDismiss;
+}
+
+/* Every menu item, each on the whole selection, then every command key with Ctrl and with
+   Ctrl+Shift but those that open a window, close one or quit (they come at the end). */
+std::string tourOfTheMarker(void) {
+  std::string s;
+  for (const auto &[id, items] : kMenuItems)
+    for (int item : items) s += kSelectAll + menu(id, item);
+  for (const char *mods : {"cmd", "cmd shift"}) {
+    for (char c = 'a'; c <= 'z'; c++) {
+      if (c == 'n' || c == 'w' || c == 'q' || c == 'o') continue;
+      s += kSelectAll + "key " + std::string(1, c) + " " + mods + "\n" + kDismiss;
+    }
+    for (char c : std::string("0123456789,.")) s += "key " + std::string(1, c) + " " + mods + "\n" + kDismiss;
+  }
+  for (const auto &[id, item] : kDestructiveItems) s += kSelectAll + menu(id, item);
+  return s;
+}
+
+std::vector<std::string> lines(const std::string &path) {
+  std::vector<std::string> out;
+  std::istringstream in(markerrun::contents(path));
+  std::string line;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+TEST(MarkerCommandTour, NoMenuItemOrCommandKeyReachesAStandIn) {
+  RunFolder run("commandtour");
+  const std::string placed = run.placedCopy();
+  const std::string rich = run.at("rich.MRK");
+  run.put("rich.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/rich-placed.MRK"));
+  /* The placed marker gets a group and its end line first, so that the group and guide-line
+     commands have something to work on. */
+  std::string script = "drop " + placed + "\nwait asleep\n" + kSelectAll + menu(1004, 17) + menu(1005, 10) +
+                       tourOfTheMarker() + "drop " + rich + "\nwait asleep\n" + tourOfTheMarker() +
+                       /* A new empty marker, where importing a plot is offered. */
+                       "key n cmd\nwait asleep\n" + menu(1002, 23) + tourOfTheMarker() +
+                       "key o cmd\n" + kDismiss + "key w cmd\n" + kDismiss + "key w cmd shift\n" + kDismiss +
+                       "key q cmd\n" + kDismiss + menu(1002, 5) + menu(1002, 4) + menu(1002, 30);
+  run.put("script.txt", script);
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid, 300), 0) << run.errors(pid);
+  /* A command name that no module takes reaches the end of the command chain, which says so. */
+  for (const std::string &line : lines(run.at("alerts.txt")))
+    EXPECT_EQ(line.find("No routine runs the command"), std::string::npos) << line;
+
+  std::set<std::string> reached;
+  std::vector<std::string> standIns;
+  for (const std::string &line : lines(run.at("trace.txt"))) {
+    const std::string name = line.substr(0, line.find(' '));
+    reached.insert(name);
+    if (name == "notBuiltCmd") standIns.push_back(line);
+  }
+  std::string all;
+  for (const std::string &s : standIns) all += s + "\n";
+  EXPECT_TRUE(standIns.empty()) << "inputs that reached a stand-in:\n" << all;
+  /* The commands that used to stop at the stand-in run their own routines now. */
+  for (const char *name : {"doAboutBox", "guideLinesDialog", "copyMarkerPicture", "placementVersionsCmd",
+                           "setEndLine", "checkMarkerPlacement", "menuKeyTable"})
+    EXPECT_TRUE(reached.count(name)) << name;
+}
+
+// Marker > Saved Versions... and Piece > Check Placement each show something: a message on a
+// new marker without versions, the versions dialog on markers with saved versions, and the
+// check's verdict (the clean placement of one, the overlapping pieces of the other).
+// Ctrl+Shift+V and Ctrl+Shift+C reach the same two commands.
+TEST(MarkerCommandTour, SavedVersionsAndCheckPlacementShowTheirDialogOrResult) {
+  RunFolder run("versionscheck");
+  const std::string placed = run.placedCopy();
+  const std::string rich = run.at("rich.MRK");
+  run.put("rich.MRK", markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/rich-placed.MRK"));
+  run.put("script.txt", "key n cmd\nwait asleep\nmenu 1004 2\nwait message 97\nwait asleep\nkey return\nwait asleep\n"
+                            "drop " + placed + "\nwait asleep\n" +
+                            "menu 1004 2\nwait dialog 422\nkey escape\nwait asleep\n" +
+                            "menu 1005 19\nwait asleep\nkey return\nwait asleep\n" +
+                            "drop " + rich + "\nwait asleep\n" +
+                            "menu 1004 2\nwait dialog 422\nkey escape\nwait asleep\n" +
+                            "key v cmd shift\nwait dialog 422\nkey escape\nwait asleep\n" +
+                            "menu 1005 19\nwait asleep\nkey return\nwait asleep\n" +
+                            "key c cmd shift\nwait asleep\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {}, "headless",
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  /* A wait that was not met says so on standard error. */
+  EXPECT_EQ(run.errors(pid), "");
+  std::vector<std::string> checks;
+  for (const std::string &line : lines(run.at("alerts.txt")))
+    if (line.rfind("Alert 7:", 0) == 0 || line.rfind("Alert 8:", 0) == 0) checks.push_back(line.substr(0, 7));
+  EXPECT_EQ(checks, (std::vector<std::string>{"Alert 7", "Alert 8", "Alert 8"}))
+      << markerrun::contents(run.at("alerts.txt"));
+  for (const std::string &line : lines(run.at("trace.txt"))) EXPECT_NE(line.rfind("notBuiltCmd", 0), 0u) << line;
+}
