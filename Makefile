@@ -39,8 +39,10 @@ tsan: deps
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 GTEST_FILTER='Tablet*:Packets*:SerialTablet*' \
 	  ctest --output-on-failure --timeout 300 -R '^vestamo_design_garments_tests$$'
 
+# The release tree treats warnings as errors: GCC's optimiser warns of what the debug tree does
+# not see, and the release build stays free of them.
 build-release: deps
-	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTAMO_TESTS=OFF
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESTAMO_TESTS=OFF -DVESTAMO_WERROR=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: build-release

@@ -107,6 +107,28 @@ function(vestamo_add_gtest target)
   endforeach()
 endfunction()
 
+# Test executables of many files precompile GoogleTest and the standard headers most tests use:
+# parsing them is about a quarter of compiling a test file under the sanitizers. Each target has
+# its own precompiled header (about 100 MB with debug information), built with its own flags so
+# that it is valid for all its files; below VESTAMO_PCH_MIN_FILES files building it costs more
+# than it saves.
+option(VESTAMO_PCH "Precompile the headers every test file includes" ON)
+set(VESTAMO_PCH_MIN_FILES 8)
+set(VESTAMO_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
+    <fstream> <functional> <map> <memory> <set> <sstream> <string> <vector>)
+
+function(vestamo_test_pch target)
+  if(NOT VESTAMO_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL VESTAMO_PCH_MIN_FILES)
+    target_precompile_headers(${target} PRIVATE ${VESTAMO_TEST_PCH_HEADERS})
+  endif()
+endfunction()
+
 function(vestamo_target_name out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" name "${rel}")
@@ -151,6 +173,7 @@ function(vestamo_library)
       VESTAMO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
       VESTAMO_BINARY_DIR="${PROJECT_BINARY_DIR}")
     vestamo_compile_options(${lib}_tests)
+    vestamo_test_pch(${lib}_tests)
     vestamo_add_gtest(${lib}_tests SHARDS "${ARG_TEST_SHARDS}" ENVIRONMENT "VESTAMO_DISPLAY=headless")
   endif()
 
@@ -159,7 +182,13 @@ function(vestamo_library)
   file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   if(VESTAMO_TESTS AND benches)
     find_package(benchmark REQUIRED)
-    add_executable(${lib}_bench ${benches})
+    # A sanitized or thread-checked tree runs tests, not benchmarks: there the benchmarks are
+    # built only when named (make bench builds them optimised in a tree of their own).
+    if(VESTAMO_SANITIZE OR VESTAMO_TSAN)
+      add_executable(${lib}_bench EXCLUDE_FROM_ALL ${benches})
+    else()
+      add_executable(${lib}_bench ${benches})
+    endif()
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_TEST_DEPS} benchmark::benchmark_main)
     target_compile_definitions(${lib}_bench PRIVATE
       VESTAMO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -215,5 +244,6 @@ function(vestamo_fuzz_replay_test)
   target_include_directories(vestamo_fuzz_replay PRIVATE ${PROJECT_BINARY_DIR}/fuzz)
   target_link_libraries(vestamo_fuzz_replay PRIVATE ${libs} GTest::gtest GTest::gtest_main)
   vestamo_compile_options(vestamo_fuzz_replay)
+  vestamo_test_pch(vestamo_fuzz_replay)
   vestamo_add_gtest(vestamo_fuzz_replay ENVIRONMENT "VESTAMO_DISPLAY=headless")
 endfunction()

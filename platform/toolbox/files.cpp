@@ -574,7 +574,10 @@ constexpr size_t kTempTail = 1 + 10 + 1 + 16 + 4;
 
 std::string tempPrefix(const std::string &target) {
   const size_t nKeep = std::min(target.size(), size_t(kPStrMaxLength) - kTempTail - 1);
-  return "." + target.substr(0, nKeep) + ".";
+  std::string prefix = ".";
+  prefix.append(target, 0, nKeep);
+  prefix += '.';
+  return prefix;
 }
 
 /* The process id of a temporary name of the prefix; -1 when the name is not one. */
