@@ -166,6 +166,21 @@ void seamOnOutlineIsCut(PatRec **pat, const patfixture::Box &) {
   (*pat)->seamMode = (uint8_t)((*pat)->seamMode | kSeamFollows | kSeamExchanged);
 }
 
+/* Runs the folder's script on its box and checks the saved box: the drawn outline kept, as
+   the cut line (the other line 5 units inside at the top edge) or as the sew line (5 outside). */
+void expectDrawnOutlineKept(const RunFolder &folder, bool outlineIsCut) {
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  PatDoc **doc = patfixture::readDocFile(folder.path("box.PAT"));
+  ASSERT_NE(doc, nullptr);
+  const SeamSides s = seamSidesOf((*doc)->firstPat);
+  EXPECT_TRUE(s.drawnKept) << "the drawn outline moved";
+  EXPECT_EQ(s.cutIsDrawn, outlineIsCut) << "the drawn outline's role";
+  EXPECT_NEAR(s.otherTop, outlineIsCut ? 25 : 15, 1e-6) << "the other line's top edge";
+  EXPECT_TRUE(s.otherElseOnDrawn);
+  disposePatDoc(doc);
+}
+
 /* Dialog 411's inside option: a click on its box in the ruled dialog. */
 const std::string kInsideOption = clickAt(ruled(340, 160), 76, 20, 94, 40);
 
@@ -191,16 +206,7 @@ TEST(OffsetSeamE2E, TheSeamWidthGoesOutsideTheDrawnOutlineUnlessTakenInside) {
     folder.write("script.txt", openDocument("box.PAT") + selectTopEdge() + kSeamWidthItem +
                                    "text \"1\"\n" + (c.inside ? kInsideOption : "") +
                                    "key return\nkey s cmd\n");
-    Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
-    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-    PatDoc **doc = patfixture::readDocFile(folder.path("box.PAT"));
-    ASSERT_NE(doc, nullptr);
-    const SeamSides s = seamSidesOf((*doc)->firstPat);
-    EXPECT_TRUE(s.drawnKept) << "the drawn outline moved";
-    EXPECT_EQ(s.cutIsDrawn, c.inside) << "the drawn outline's role";
-    EXPECT_NEAR(s.otherTop, c.inside ? 25 : 15, 1e-6) << "the other line's top edge";
-    EXPECT_TRUE(s.otherElseOnDrawn);
-    disposePatDoc(doc);
+    expectDrawnOutlineKept(folder, c.inside);
   }
 }
 
@@ -224,16 +230,7 @@ TEST(OffsetSeamE2E, TheOutlinesRoleChosenInSeamSettingsLeavesItWhereItLies) {
     folder.write("script.txt", openDocument("box.PAT") + selectTopEdge() + kSeamWidthItem +
                                    "text \"1\"\n" + (c.inside ? kInsideOption : "") + "key return\n" +
                                    kSeamSettingsItem + radio + "key return\nkey s cmd\n");
-    Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
-    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
-    PatDoc **doc = patfixture::readDocFile(folder.path("box.PAT"));
-    ASSERT_NE(doc, nullptr);
-    const SeamSides s = seamSidesOf((*doc)->firstPat);
-    EXPECT_TRUE(s.drawnKept) << "the drawn outline moved";
-    EXPECT_EQ(s.cutIsDrawn, c.chooseCut) << "the role chosen";
-    EXPECT_NEAR(s.otherTop, c.chooseCut ? 25 : 15, 1e-6) << "the other line's top edge";
-    EXPECT_TRUE(s.otherElseOnDrawn);
-    disposePatDoc(doc);
+    expectDrawnOutlineKept(folder, c.chooseCut);
   }
 }
 
