@@ -40,6 +40,39 @@ elseif(VESTAMO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Every test of a sanitized tree runs with the sanitizer options below, merged into whatever
+# ASAN_OPTIONS the caller or the test's own ENVIRONMENT gives (theirs come after ours, so they
+# win where both name an option). intercept_tls_get_addr=0: the __tls_get_addr interceptor of
+# the sanitizer runtime that comes with GCC up to 13 takes a dynamic TLS block for an old glibc's
+# block header and hands LeakSanitizer a bogus range; on a small machine (two processors) the
+# leak check at exit then dies with "Tracer caught signal 11". The option can go once the build's
+# GCC is 14 or later, whose runtime has the fix.
+set(VESTAMO_SANITIZER_ENV_MODIFICATION "")
+if(VESTAMO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 14)
+  set(VESTAMO_SANITIZER_ENV_MODIFICATION "ASAN_OPTIONS=path_list_prepend:intercept_tls_get_addr=0")
+endif()
+
+# Gives every test of the current directory the options above, at the end of the directory's
+# CMakeLists.txt, so that tests added there in any way (add_test, vestamo_add_gtest) get them.
+# Called by vestamo_library, vestamo_add_gtest and vestamo_program; scheduled once a directory.
+function(vestamo_sanitizer_environment)
+  if(NOT VESTAMO_SANITIZER_ENV_MODIFICATION)
+    return()
+  endif()
+  get_property(scheduled DIRECTORY PROPERTY VESTAMO_SANITIZER_ENV_SCHEDULED)
+  if(NOT scheduled)
+    set_property(DIRECTORY PROPERTY VESTAMO_SANITIZER_ENV_SCHEDULED TRUE)
+    cmake_language(DEFER CALL vestamo_apply_sanitizer_environment)
+  endif()
+endfunction()
+
+function(vestamo_apply_sanitizer_environment)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION "${VESTAMO_SANITIZER_ENV_MODIFICATION}")
+  endforeach()
+endfunction()
+
 # The engine's libraries are linked into libquarlex2.so: hidden visibility, so that only its
 # textile_nesting_ exports leave the shared library. A folder of headers only has nothing to hide.
 function(vestamo_engine_visibility target)
@@ -56,6 +89,7 @@ endfunction()
 # (<target>_shard<i>, by GoogleTest's sharding), so that it does not hold up a parallel run alone.
 function(vestamo_add_gtest target)
   cmake_parse_arguments(ARG "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  vestamo_sanitizer_environment()
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${target} COMMAND ${target} --gtest_color=no
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -81,6 +115,7 @@ endfunction()
 
 function(vestamo_library)
   cmake_parse_arguments(ARG "" "PART_OF;TEST_SHARDS" "DEPS;SYSTEM_LIBS;TEST_DEPS" ${ARGN})
+  vestamo_sanitizer_environment()
   vestamo_target_name(lib)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(ARG_PART_OF)

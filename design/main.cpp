@@ -76,6 +76,7 @@
 #include "output/images/imagedup.h"
 #include "output/images/imagewrap.h"
 #include "output/plot/devtext.h"
+#include "patmodel/altsets.h"
 #include "patmodel/modelhooks.h"
 #include "patmodel/printertext.h"
 #include "patmodel/patdoc.h"
@@ -229,6 +230,7 @@ static void endTextModes(void) {
 }
 static void installToolEntries(void) {
   gToolEntries.doTextTool = doTextTool;
+  gToolEntries.prepareTextTool = selectTextTool;
   gToolEntries.textEditKey = typeIntoTextEdit;
   gToolEntries.editAnnotText = editAnnotFrame;
   gToolEntries.restartAnnotFrameEdit = restartAnnotFrameEdit;
@@ -237,6 +239,11 @@ static void installToolEntries(void) {
   gEndToolEditModeHook = endTextModes;
   gToolEntries.doRegisteredCmd = doRegisteredCmd;
   gToolEntries.exitEditMode = endEditMode;
+  /* A click or a committed typed value of a running edit mode, converted and handed to the
+     mode's own click (design/commands/editmodes.h). */
+  gToolEntries.doEditModeClick = [](Point where, int32_t mode, short modifiers, int) {
+    return clickInEditMode(where, mode, (int16_t)modifiers);
+  };
   gToolEntries.doGradeHandleTool = gradeHandleClick;
   gToolEntries.doPatInfoCmd = doPatInfoCmd;
   gToolEntries.doGradePointCmd = gradePointOf;
@@ -407,6 +414,10 @@ static void installServices(void) {
   gViewHooks.drawModeFeedback = redrawEditModeMarks;
   gDocChangedHook = curDocChanged;
   gDocRedrawHook = redrawCurPatWindow;
+  /* A change of the grading display mode: the window's mode mark drawn anew (with the rest of
+     the window) and the stale graded outlines rebuilt. */
+  gRedrawGradeModeIndicatorHook = redrawCurPatWindow;
+  gRebuildDocGradedBoundsHook = [](PatDoc **doc) { rebuildDocGradedBounds(doc); };
   gReadPatDocFileHook = readPatDocFile;
   gAskDuplicateArticleHook = askDuplicateArticle;
   gAddGarmentListRowHook = addGarmentListRowAt;

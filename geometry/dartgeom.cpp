@@ -121,8 +121,8 @@ int setDartLegDirections(const VertexRec *tip, VertexRec *a, VertexRec *b) {
       /* An arm that points away from the tip stays on that side of the vertex. */
       if ((v->dirPoint->x - v->pos.x) * lb - (v->dirPoint->y - v->pos.y) * la < 0) d = -d;
     } else {
-      if (!makeCurveVertex(v, 0)) return kDartNoMemory;
-      d = G * gDirPointLen;
+      if (!makeNotchVertex(v, 0)) return kDartNoMemory;
+      d = G * gNotchLength;
     }
     double x, y;
     ptAlongLineEq(v->pos, la, lb, d, &x, &y);

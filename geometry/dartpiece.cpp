@@ -23,6 +23,8 @@
 namespace {
 
 constexpr double G = (double)gPickRadius;
+/* Option bit of a pattern that is a dart piece. */
+constexpr uint8_t kPatOptDartPiece = 0x01;
 
 /* The point d centimetres beyond leg end p on the line from the tip t. */
 DPoint beyond(DPoint t, DPoint p, double d) {
@@ -96,12 +98,25 @@ PatRec **makeDartPiece(DartRec *dart, double d, uint8_t flags) {
   return piece;
 }
 
+namespace {
+
+/* The piece of one dart, marked and placed right behind its pattern; nil on failure. */
+PatRec **addDartPiece(DartRec *dart, double d, uint8_t flags) {
+  PatRec **piece = makeDartPiece(dart, d, flags);
+  if (!piece) return nullptr;
+  (*piece)->options |= kPatOptDartPiece;
+  movePatAfter(piece, dart->tip->owner);
+  return piece;
+}
+
+}  // namespace
+
 void makeDartPieces(DartRec *first, double d) {
-  for (DartRec *dart = first; dart; dart = dart->next) {
-    if (dart->flags & kDartHidden) continue;
-    PatRec **piece = makeDartPiece(dart, d, kLinkOutputCopy);
-    if (!piece) continue;
-    (*piece)->options |= 0x01;
-    movePatAfter(piece, dart->tip->owner);
-  }
+  for (DartRec *dart = first; dart; dart = dart->next)
+    if (!(dart->flags & kDartHidden)) addDartPiece(dart, d, kLinkOutputCopy);
+}
+
+int dartPlotValueGeom(DartRec *dart, double length, int flag) {
+  if (!dart || (dart->flags & kDartHidden)) return 0;
+  return addDartPiece(dart, length / G, flag ? kLinkOutputCopy : kLinkOwned) != nullptr;
 }

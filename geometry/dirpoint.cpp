@@ -52,11 +52,11 @@ int edgeEndLine(DPoint p, const EdgeRec *edge, double *a, double *b, double *c, 
 
 /* The length of a computed direction point in model units, on the side asked for. */
 static double dirPointLength(void) {
-  double len = gDirPointLen * gPickRadius;
-  return gReverseDirSide ? -len : len;
+  double len = gNotchLength * gPickRadius;
+  return gFlipNotchDir ? -len : len;
 }
 
-/* Step 1 of computeDirPoint: at an end of the pattern's mirror line the direction point lies
+/* Step 1 of setDefaultNotchDir: at an end of the pattern's mirror line the direction point lies
    on the mirror line, pointing away from the line's other end. 1 when it was set. */
 static int dirPointOnMirrorLine(VertexRec *v, double len) {
   if (!(v->flags2 & kVFlag2MirrorEnd) || !v->owner) return 0;
@@ -70,7 +70,7 @@ static int dirPointOnMirrorLine(VertexRec *v, double len) {
   return 1;
 }
 
-void computeDirPoint(VertexRec *v, const EdgeRec *edge) {
+void setDefaultNotchDir(VertexRec *v, const EdgeRec *edge) {
   double len = dirPointLength();
   if (dirPointOnMirrorLine(v, len)) return;
   DPoint p = v->pos;
@@ -108,13 +108,13 @@ void computeDirPoint(VertexRec *v, const EdgeRec *edge) {
 
 int refreshDirPoint(VertexRec *v) {
   if (v->kind == kVertexCurve && (v->flags & kVFlagDirStale) && v->dirPoint) {
-    computeDirPoint(v, v->inEdge);
+    setDefaultNotchDir(v, v->inEdge);
     v->flags &= (uint16_t)~kVFlagDirStale;
   }
   return 1;
 }
 
-void setDirPointAlong(VertexRec *v, DPoint a, DPoint b, double d) {
+void setNotchDirToward(VertexRec *v, DPoint a, DPoint b, double d) {
   double la, lb, lc;
   if (v->dirPoint && normLineFromPts(a, b, &la, &lb, &lc))
     ptAlongLineEq(v->pos, la, lb, d, &v->dirPoint->x, &v->dirPoint->y);
@@ -132,24 +132,20 @@ void setDirPointDist(VertexRec *v, double d) {
   if (graded) keepDirGRuleOnDistChange(v, d - old);
 }
 
-void flipDirPoint(VertexRec *v) {
-  if (v->kind != kVertexCurve || !v->dirPoint) return;
-  rotateDPtAbout(v->pos, *v->dirPoint, -1.0, 0.0, &v->dirPoint->x, &v->dirPoint->y);
-}
-
-int flipDirPointByAngle(VertexRec *v) {
+int turnNotchDirection(VertexRec *v) {
   if (v->kind != kVertexCurve || !v->dirPoint) return 0;
-  rotateDPtByAngle(v->pos, *v->dirPoint, M_PI, &v->dirPoint->x, &v->dirPoint->y);
+  /* The half turn with its exact cosine and sine: turning twice gives the point back. */
+  rotateDPtAbout(v->pos, *v->dirPoint, -1.0, 0.0, &v->dirPoint->x, &v->dirPoint->y);
   return 1;
 }
 
-int makeCurveVertex(VertexRec *v, int compute) {
+int makeNotchVertex(VertexRec *v, int compute) {
   if (v->kind == kVertexCurve) return 0;
   DPoint *dp = (DPoint *)NewPtrClear(sizeof(DPoint));
   if (allocFailed(dp)) return 0;
   v->dirPoint = dp;
   v->kind = kVertexCurve;
-  if (compute) computeDirPoint(v, v->inEdge);
+  if (compute) setDefaultNotchDir(v, v->inEdge);
   v->dirMode = 0;
   v->curveParam = 0.5;
   v->curveKind = 0;

@@ -1,11 +1,12 @@
 /*
- * dirpoint.h: curve points and their direction points, the tangent lines and corner measures
- * at a vertex, and fitting an edge's curve between two new end vertices.
+ * dirpoint.h: notches (the vertices of kind 2, called curve points in the menus) and their
+ * direction points, the tangent lines and corner measures at a vertex, and fitting an edge's
+ * curve between two new end vertices.
  *
- * A curve point (kind 2) owns a one-DPoint block, its direction point: a second point that
- * gives the curve point its direction and is drawn as a line from the vertex. A computed
- * direction point lies gDirPointLen pick radii from the vertex on the outline's normal: on the
- * left of the incoming direction (x right, y up), the other side while gReverseDirSide is set,
+ * A notch owns a one-DPoint block, its direction point: a second point that gives the notch
+ * its direction and depth and is drawn as a line from the vertex. The default direction point
+ * lies gNotchLength pick radii from the vertex on the outline's normal: on the
+ * left of the incoming direction (x right, y up), the other side while gFlipNotchDir is set,
  * along the bisector of the two edge normals at a corner, and on the mirror line at an end of a
  * pattern's mirror line. Flag kVFlagDirStale asks refreshDirPoint to compute it again.
  *
@@ -34,22 +35,23 @@ int splineEdgeEndLine(DPoint p, const EdgeRec *edge, double *a, double *b, doubl
                       int atStart);
 
 /* ---- Direction points ---- */
-/* Computes and stores v's direction point; edge tells whether the owner is an open outline.
-   Cannot fail: every degenerate case has a fallback. v must own a direction point block. */
-void computeDirPoint(VertexRec *v, const EdgeRec *edge);
+/* Computes and stores v's default direction point; edge tells whether the owner is an open
+   outline. Cannot fail: every degenerate case has a fallback. v must own a direction point
+   block. */
+void setDefaultNotchDir(VertexRec *v, const EdgeRec *edge);
 int refreshDirPoint(VertexRec *v);                 /* stale curve points only; 1 */
-/* Direction point at distance d from v along A->B; dirMode 1. Coinciding A and B keep the
-   present direction point (only dirMode changes). */
-void setDirPointAlong(VertexRec *v, DPoint a, DPoint b, double d);
+/* Direction point at distance d from v along A->B; dirMode (the direction-set flag) 1.
+   Coinciding A and B keep the present direction point (only dirMode changes). */
+void setNotchDirToward(VertexRec *v, DPoint a, DPoint b, double d);
 /* Keeps the direction, puts the point at distance d, and keeps the direction-point rule
    consistent with the change. A point on its vertex has no direction and stays. */
 void setDirPointDist(VertexRec *v, double d);
-void flipDirPoint(VertexRec *v);                   /* half turn about the vertex; kind 2 only */
-int flipDirPointByAngle(VertexRec *v);             /* the same by the angle pi; 0 not kind 2 */
-/* Makes v a curve point with a new direction point (computed when compute is set); 0 when it
-   was one already or the block cannot be made. */
-int makeCurveVertex(VertexRec *v, int compute);
-/* Makes a curve point or inner point a corner, freeing the direction point and its rules; 0
+int turnNotchDirection(VertexRec *v);              /* half turn about the vertex; 0 not a notch */
+/* Makes v a notch with a new direction point (the default direction when compute is set),
+   notch fields 0 and 0.5 and the direction-set flag 0; 0 when it was one already or the block
+   cannot be made. */
+int makeNotchVertex(VertexRec *v, int compute);
+/* Makes a notch or inner point a corner, freeing the direction point and its rules; 0
    when v was a corner already. */
 int makeCornerVertex(VertexRec *v);
 

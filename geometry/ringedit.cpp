@@ -105,7 +105,7 @@ VertexRec *splitEdgeAtPt(DPoint pt, EdgeRec *edge, int32_t kind) {
     e1->edgeFlags |= kEdgeSplitMark;
     e2->edgeFlags |= kEdgeSplitMark;
   }
-  if (kind == kVertexCurve) computeDirPoint(v, edge);
+  if (kind == kVertexCurve) setDefaultNotchDir(v, edge);
   return v;
 }
 
@@ -114,7 +114,7 @@ VertexRec *addVertexOnEdge(DPoint pt, EdgeRec *edge, int32_t kind, double tolSq,
   if (isNearDPt(edge->start->pos, pt, tolSq)) cand = edge->start;
   else if (isNearDPt(edge->end->pos, pt, tolSq)) cand = edge->end;
   if (cand && kind == kVertexCurve) {
-    makeCurveVertex(cand, computeDir);
+    makeNotchVertex(cand, computeDir);
     return cand;
   }
   VertexRec *s = edge->start, *e = edge->end;
@@ -125,7 +125,7 @@ VertexRec *addVertexOnEdge(DPoint pt, EdgeRec *edge, int32_t kind, double tolSq,
     return v;
   }
   VertexRec *end = gSplitAtEnd == 1 ? s : (gSplitAtEnd == 2 ? e : nullptr);
-  if (end && kind == kVertexCurve) makeCurveVertex(end, computeDir);
+  if (end && kind == kVertexCurve) makeNotchVertex(end, computeDir);
   return end;
 }
 
@@ -506,7 +506,7 @@ VertexRec *splitBoundAtDist(VertexRec *v, int32_t kind, DPoint offset, double di
     else if (isNearDPt(e->end->pos, pt, kOnNeighbourSq)) r = e->end;
   }
   if (r) {
-    if (r->kind != kVertexCurve && kind == kVertexCurve && !makeCurveVertex(r, 0)) return nullptr;
+    if (r->kind != kVertexCurve && kind == kVertexCurve && !makeNotchVertex(r, 0)) return nullptr;
   } else {
     if (!(r = splitEdgeAtPt(pt, e, kind))) return nullptr;
     disposeEdge(e);

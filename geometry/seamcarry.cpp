@@ -148,10 +148,10 @@ VertexRec *transferFixedTangentPoints(VertexRec *w, VertexRec *r) {
         if (c && (c->flags & kCarryMark)) {
           c->flags &= (uint16_t)~kCarryMark;
         } else if (c) {
-          if (c->kind != kVertexCurve) makeCurveVertex(c, 0);
+          if (c->kind != kVertexCurve) makeNotchVertex(c, 0);
           if (c->dirPoint) {
             double len = sqrt(distSqDPt(s->pos, *s->dirPoint));
-            setDirPointAlong(c, s->pos, *s->dirPoint, len);
+            setNotchDirToward(c, s->pos, *s->dirPoint, len);
             c->curveKind = s->curveKind;
             c->curveParam = s->curveParam;
             c->dirMode = s->dirMode;
@@ -294,23 +294,23 @@ void transferCornerCurvePoint(VertexRec *s, VertexRec *c, double d, int side, in
     at = addVertexOnEdge(pt, edge, kVertexCurve, kCarryTolSq, mode == 1);
     if (at == nullptr) return;
   }
-  if (at->kind != kVertexCurve && !makeCurveVertex(at, mode == 1)) return;
+  if (at->kind != kVertexCurve && !makeNotchVertex(at, mode == 1)) return;
   if (at->dirPoint == nullptr) return;
-  if (mode == 3) computeDirPoint(at, at->outEdge);
-  double len = gPickRadius * (s->cornerLength < 0.0001 ? gDirPointLen : s->cornerLength);
+  if (mode == 3) setDefaultNotchDir(at, at->outEdge);
+  double len = gPickRadius * (s->cornerLength < 0.0001 ? gNotchLength : s->cornerLength);
   if (mode == 2 || mode == 4) {
     DPoint dir, farEnd;
     DPoint aim = s->pos;
     if (zeroD && otherSideDir(s, side, &dir, &farEnd)) aim = farEnd;
     if (distSqDPt(aim, at->pos) > 0.0) {
       int32_t dirMode = at->dirMode;  /* aiming sets no direction mode of its own */
-      setDirPointAlong(at, at->pos, aim, 1.0);
+      setNotchDirToward(at, at->pos, aim, 1.0);
       at->dirMode = dirMode;
     }
     if (d < 0.0) len = -len;
   }
   setDirPointDist(at, len);
-  if (mode == 4) flipDirPointByAngle(at);
+  if (mode == 4) turnNotchDirection(at);
   EdgeRec *toCorner = side == 1 ? at->outEdge : at->inEdge;
   if (at != corner) toCorner->flags |= kEFlagSeamInvalid;
   at->flags2 |= kVFlag2SeamMade;

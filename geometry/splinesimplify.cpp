@@ -187,7 +187,7 @@ int simplifySplineStep(SplineRec *rec, double tol, long *removed) {
   return lastWithin && *removed > 0;
 }
 
-int simplifyEdgeSpline(EdgeRec *edge, double tol) {
+int reduceSplineNodes(EdgeRec *edge, double tol) {
   if (edge->curveType != kCurveSpline) return 0;
   SplineRec work;
   initSpline(&work, 0);

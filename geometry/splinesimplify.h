@@ -36,6 +36,6 @@ int simplifySplineStep(SplineRec *rec, double tol, long *removed);
 
 /* Simplifies the edge's spline within tol (a distance): the number of control points removed,
    0 when none (spline unchanged), -1 when the working copy cannot be made. */
-int simplifyEdgeSpline(EdgeRec *edge, double tol);
+int reduceSplineNodes(EdgeRec *edge, double tol);
 
 #endif

@@ -40,6 +40,7 @@
 #include "marker/files/plotsetup.h"
 #include "marker/files/mrkcheck.h"
 #include "marker/files/mrkexportcmds.h"
+#include "marker/files/mrkfile.h"
 #include "marker/files/mrkfilecmds.h"
 #include "marker/files/mrkgarmentcmds.h"
 #include "marker/files/mrkmarkermade.h"
@@ -62,6 +63,8 @@
 #include "marker/nesting/nestprefs.h"
 #include "marker/transfer/transfer.h"
 #include "output/draw/gradeddraw.h"
+#include "marker/app/draw/mrkpicture.h"
+#include "output/images/dbimages.h"
 #include "output/images/docpicture.h"
 #include "output/images/imagedup.h"
 #include "output/images/imagewrap.h"
@@ -177,6 +180,20 @@ static void installToolCommands(void) {
   gMrkToolCmdHooks.setCutOrderCmd = cutOrderWithTool;
 }
 
+/* The thumbnail every marker file holds: the marker's picture at scale 1 with a margin of 5
+   pixels, fitted into 550 x 550 pixels and compressed to JPEG at quality 80. */
+static Ptr markerThumbnail(MrkDoc **doc) {
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;  /* pictures are made of the current marker */
+  PicHandle picture = makeMarkerPicture(doc, 1.0, 5);
+  gCurMarker = saved;
+  if (!picture) return nullptr;
+  int32_t size = 0;
+  Ptr jpeg = pictureToJPEGPtr((Handle)picture, &size);
+  KillPicture(picture);
+  return jpeg;
+}
+
 /* The display backend and the services that lower layers reach through hooks
    (patmodel/modelhooks.h), installed once, before anything can call them. */
 static void installServices(void) {
@@ -214,6 +231,9 @@ static void installServices(void) {
   installBumpServices();
   installToolCommands();
   gMrkTrackHooks.addDrawnPattern = addDrawnPatternToMarker;
+  /* Marker > Piece Around Selection: dialog 419 makes a marker-made piece round the selected
+     pieces. */
+  gMrkPlaceHooks.selectionDialog419 = doAddRectPiece;
   gMrkTrackHooks.makeDrawnPieceName = nextMarkerMadeName;
   installGarmentCommands();
   installMrkPrefsPages();
@@ -229,6 +249,7 @@ static void installServices(void) {
   gCutPlotSymbolsHook = cutMarkedPoints;
   /* Every pattern a garment takes in is recorded while a plot's patterns are read back. */
   gMarkerPatAddedHook = recordImportPosition;
+  gMakeMarkerThumbnail = markerThumbnail;
   /* The marker file's pieces keep the size names of their grade rules: its reader reads them. */
   gMarkerGRuleNames = 1;
 }

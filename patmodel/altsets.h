@@ -109,7 +109,9 @@ void setGradingModeStale(PatDoc **doc, int32_t mode);
    1. */
 int changeGradingMode(PatDoc **doc, int32_t mode);
 
-/* Hooks installed by the shell at start-up; the defaults do nothing. */
+/* Hooks that design installs at start-up (the window's mode mark, rebuildDocGradedBounds);
+   the defaults do nothing, as without a window or the graded-outline upkeep there is nothing
+   to redraw or rebuild. */
 extern void (*gRedrawGradeModeIndicatorHook)(void);
 extern void (*gRebuildDocGradedBoundsHook)(PatDoc **doc);
 

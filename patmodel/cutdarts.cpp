@@ -84,7 +84,7 @@ int projectDartPoint(VertexRec *ring, DartRec *from, DartRec *to, int which) {
   if (old && old != at && isNodeInRing(old, ring)) {
     /* The vertex the dart named hands its curve point and, for a leg, its rules on. */
     if (old->kind == kVertexCurve && old->dirPoint) {
-      if (at->kind != kVertexCurve) makeCurveVertex(at, 0);
+      if (at->kind != kVertexCurve) makeNotchVertex(at, 0);
       if (at->dirPoint) {
         at->dirPoint->x = at->pos.x + (old->dirPoint->x - old->pos.x);
         at->dirPoint->y = at->pos.y + (old->dirPoint->y - old->pos.y);
@@ -99,9 +99,9 @@ int projectDartPoint(VertexRec *ring, DartRec *from, DartRec *to, int which) {
     old->flags &= (uint16_t)~kDartMarks;
   } else if (leg && old != at) {
     /* A new leg point looks away from the tip along the leg. */
-    if (at->kind != kVertexCurve) makeCurveVertex(at, 0);
+    if (at->kind != kVertexCurve) makeNotchVertex(at, 0);
     if (at->dirPoint) {
-      double len = src->dirPoint ? sqrt(distSqDPt(src->pos, *src->dirPoint)) : gPickRadius * gDirPointLen;
+      double len = src->dirPoint ? sqrt(distSqDPt(src->pos, *src->dirPoint)) : gPickRadius * gNotchLength;
       double dx = hit.x - from->tip->pos.x, dy = hit.y - from->tip->pos.y, l = hypot(dx, dy);
       if (l > 0.0) {
         at->dirPoint->x = at->pos.x + len * dx / l;

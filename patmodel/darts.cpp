@@ -6,7 +6,6 @@
 #include "patmodel/pattern.h"
 #include "patmodel/ringutil.h"
 #include "platform/toolbox/memory.h"
-#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 #include "patmodel/objkinds.h"
 
@@ -332,6 +331,3 @@ int moveDartToFront(DartRec *dart) {
   return 1;
 }
 
-int dartPlotValueGeom(DartRec *, double, int flag) {
-  return (int)notBuiltCmd("dartPlotValueGeom", flag);
-}

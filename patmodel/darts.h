@@ -84,10 +84,4 @@ int spanHasDartEdge(const VertexRec *first, const VertexRec *stop);    /* stop e
 
 bool checkPatDarts(PatRec **pat);
 
-/* ---- Operations whose owner is not built yet ---- */
-/* The dart operation of the Dart menu with a length (model units) in every size of the
-   pattern; 1 on success. PROVISIONAL: records itself, beeps "not available yet" and answers 0
-   (nothing changed). */
-int dartPlotValueGeom(DartRec *dart, double length, int flag);
-
 #endif

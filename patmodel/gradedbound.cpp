@@ -158,7 +158,7 @@ static int relativePat(PatRec **p) {
 static int shownPat(PatRec **p) { return ((*p)->options & 0x02) != 0; }
 
 int buildMissingGradedBounds(PatDoc **doc) { return buildDocGradedBounds(doc, anyPat); }
-int buildRelativeGradedBounds(PatDoc **doc) { return buildDocGradedBounds(doc, relativePat); }
+int buildRelGradedBounds(PatDoc **doc) { return buildDocGradedBounds(doc, relativePat); }
 int buildShownGradedBounds(PatDoc **doc) { return buildDocGradedBounds(doc, shownPat); }
 
 /* ================================ One size ================================ */

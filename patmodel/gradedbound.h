@@ -66,7 +66,7 @@ int rebuildGradedBounds(PatRec **pat);
 /* Build the chain of every pattern of doc that has none (and, for the relative form, has
    relative rules; for the shown form, has options 0x02); 1 when any was built. */
 int buildMissingGradedBounds(PatDoc **doc);
-int buildRelativeGradedBounds(PatDoc **doc);
+int buildRelGradedBounds(PatDoc **doc);
 int buildShownGradedBounds(PatDoc **doc);
 
 /* ---- Grading for one size ---- */

@@ -75,6 +75,10 @@ static bool reverseOpenOutline(PatRec **pat) {
   return true;
 }
 
+/* While a pass runs, the patterns joined into others wait here, emptied, and go in one walk of
+   the list when it ends. */
+static std::vector<PatRec **> *sJoinedAway = nullptr;
+
 namespace {
 
 /* The ends of the pass's candidates in square cells as wide as the join tolerance: every end
@@ -143,6 +147,8 @@ int joinOpenPass(double tolSq, int onlySelected, int *changed) {
   /* Over all candidates the later ones are found through their ends' cells, so that a plot of
      thousands of strokes joins in linear time; the later candidates are untouched until they
      are joined, so the cells stay true. The selection's pass keeps the plain search. */
+  std::vector<PatRec **> joinedAway;
+  sJoinedAway = &joinedAway;
   EndCells ends(tolSq);
   if (!onlySelected && ends.usable())
     for (long j = 0; j < count; j++) {
@@ -184,6 +190,8 @@ int joinOpenPass(double tolSq, int onlySelected, int *changed) {
       }
     }
   }
+  sJoinedAway = nullptr;
+  deletePatsOfList(joinedAway.data(), (long)joinedAway.size());
   DisposePtr((Ptr)aFirst);
   DisposePtr((Ptr)aUsed);
   return failed ? 0 : joined;
@@ -275,7 +283,8 @@ int joinOpenRings(VertexRec *a, VertexRec *b) {
   /* B's inner points go with it (they are not carried over); its dependants stay as free
      objects. */
   detachAllAttachments(patB);
-  deletePat(patB, 0);
+  if (sJoinedAway) sJoinedAway->push_back(patB);
+  else deletePat(patB, 0);
   clearPatDims(patA);
   return 1;
 }

@@ -100,7 +100,7 @@ int clearMirrorMarks(PatRec **pat) {
 
 static bool hasAnyGRule(const VertexRec *v) { return v->gRule || v->gRuleAlt1 || v->gRuleAlt2; }
 
-int setMirrorLine(EdgeRec *edge) {
+int setMirrorLineEdge(EdgeRec *edge) {
   if (!edge || edge->curveType != kCurveLine || !edge->owner) return 0;
   PatRec **pat = edge->owner;
   VertexRec *a = edge->start, *b = edge->end;

@@ -30,7 +30,7 @@ int getPatMirrorLineEq(PatRec **pat, double *a, double *b, double *c, int fix);
 /* Makes a straight edge the pattern's only mirror line: its ends marked, its seam widths and
    their corner attributes cleared, their grading made to slide along the line, the pattern
    and its copies refreshed. 0 for an edge that is not straight (nothing changes). */
-int setMirrorLine(EdgeRec *edge);
+int setMirrorLineEdge(EdgeRec *edge);
 /* Clears the mark on every outline and cut-line vertex, then on the split line's ends; 1 when
    an outline or cut-line mark was cleared. */
 int clearMirrorMarks(PatRec **pat);

@@ -132,7 +132,7 @@ void zeroVertexGRules(VertexRec *v) {
 
 /* ---- Predicates ---- */
 
-int nodeGRulesAreZero(VertexRec *node) {
+int vertexHasNoGrading(VertexRec *node) {
   GRuleRec **rules[3];
   int n = distinctRules(node, rules);
   for (int i = 0; i < n; i++)
@@ -192,7 +192,7 @@ int dropPatGRules(PatRec **pat) {
 }
 
 int dropZeroNodeGRules(VertexRec *node) {
-  if (!nodeGRulesAreZero(node)) return 0;
+  if (!vertexHasNoGrading(node)) return 0;
   dropNodeGRules(node);
   return 1;
 }

@@ -45,7 +45,7 @@ void scaleVertexGRules(VertexRec *v, double sx, double sy);
 void zeroVertexGRules(VertexRec *v);
 
 /* ---- Predicates (for forEachPatNode, which stops at the first false) ---- */
-int nodeGRulesAreZero(VertexRec *node);   /* no rule, or every position rule zero */
+int vertexHasNoGrading(VertexRec *node);   /* no rule, or every position rule zero */
 int nodeHasNoGRule(VertexRec *node);      /* no position rule in any set */
 int nodeHasNoSet1GRule(VertexRec *node);
 int nodeHasNoSet2GRule(VertexRec *node);

@@ -132,7 +132,7 @@ int turnRingNotchesInward(VertexRec *ring) {
     VertexRec *v = ring;
     do {
       if (isNotch(v) && v->dirPoint && ptInPolygonTol(*v->dirPoint, pts, n, kGeomTol) == kPolyOutside) {
-        flipDirPoint(v);
+        turnNotchDirection(v);
         changed = 1;
       }
       v = v->next;
@@ -250,8 +250,8 @@ int turnDirPointsInward(PatRec **pat) {
   VertexRec *v = first;
   do {
     if (isNotch(v) && !(v->flags & kVFlagRunMark) && !inRegion(v)) {
-      flipDirPoint(v);
-      if (!inRegion(v)) computeDirPoint(v, v->inEdge);
+      turnNotchDirection(v);
+      if (!inRegion(v)) setDefaultNotchDir(v, v->inEdge);
       changed = 1;
     }
     v = v->next;

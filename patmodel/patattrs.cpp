@@ -38,7 +38,7 @@ int setPatName(PatRec **pat, const char *name) {
   return 1;
 }
 
-int stripPatNamePrefix(PatRec **pat, const char *prefix, int skip) {
+int updatePatName(PatRec **pat, const char *prefix, int skip) {
   const char *name = pat ? (*pat)->name : nullptr;
   if (name == nullptr || prefix == nullptr) return 0;
   size_t n = strlen(prefix);
@@ -51,7 +51,7 @@ int stripPatNamePrefix(PatRec **pat, const char *prefix, int skip) {
   return 1;
 }
 
-int prefixPatName(PatRec **pat, const char *prefix) {
+int addPatNamePrefix(PatRec **pat, const char *prefix) {
   if (pat == nullptr || prefix == nullptr) return 0;
   const char *old = (*pat)->name ? (*pat)->name : "";
   char text[kPatNameMax + 1];

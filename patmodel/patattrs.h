@@ -20,7 +20,7 @@
 
 struct PatRec;
 
-/* The longest name prefixPatName makes: a 256-byte working buffer less its terminator. */
+/* The longest name addPatNamePrefix makes: a 256-byte working buffer less its terminator. */
 constexpr long kPatNameMax = 255;
 
 /* The import information block: a zero-filled nonrelocatable block owned by the pattern. */
@@ -44,10 +44,10 @@ struct PatInfoBlock {
 int setPatName(PatRec **pat, const char *name);
 /* When the name begins with prefix (bytes over the prefix's length), it becomes the rest, one
    more character skipped with skip set; 1. Else 0 and nothing changes. */
-int stripPatNamePrefix(PatRec **pat, const char *prefix, int skip);
+int updatePatName(PatRec **pat, const char *prefix, int skip);
 /* The name becomes prefix followed by the old name, cut at kPatNameMax; 1, or 0 when memory is
    short (the old name stays). */
-int prefixPatName(PatRec **pat, const char *prefix);
+int addPatNamePrefix(PatRec **pat, const char *prefix);
 
 /* ---- Colour and time stamps ---- */
 void setPatColor(PatRec **pat, int16_t index, const RGBColor *color);

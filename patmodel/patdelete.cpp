@@ -1,6 +1,8 @@
 /*
  * patdelete.cpp: deleting patterns and the selected vertices of outlines (see pattern.h).
  */
+#include <unordered_set>
+
 #include "geometry/bound.h"
 #include "geometry/edge.h"
 #include "geometry/ringedit.h"
@@ -75,6 +77,21 @@ void deletePat(PatRec **pat, int withOwned) {
       disposePat(pat);
       return;
     }
+}
+
+void deletePatsOfList(PatRec **const *pats, long n) {
+  if (n <= 0 || !gCurPatDoc) return;
+  std::unordered_set<PatRec **> gone(pats, pats + n);
+  for (PatRec ***link = &(*gCurPatDoc)->firstPat; *link;) {
+    PatRec **pat = *link;
+    if (!gone.count(pat)) {
+      link = &(*pat)->next;
+      continue;
+    }
+    *link = (*pat)->next;
+    unhookPat(pat);
+    disposePat(pat);
+  }
 }
 
 PatRec **deleteFirstPat(PatRec **first, int withOwned) {

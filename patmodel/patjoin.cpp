@@ -483,12 +483,12 @@ static void disposePatPointInfo(PatRec **pat) {
   disposeRingInfo((*pat)->innerPoints);
 }
 
-/* The duplicates of the copies pat does not own take fresh ids: those copies are not deleted
-   but pass with pat to the unfolded piece, so the duplicates must not keep their ids. The
-   duplicate's copy links carry the flags of pat's. */
-static void renumberUnownedCopies(PatRec **dup) {
+/* The duplicates of pat's copies take fresh ids: pat's own copies are not deleted but pass
+   with pat to the unfolded piece, so the duplicates must not keep their ids. The duplicate's
+   copy links carry the flags of pat's. */
+static void renumberDuplicateCopies(PatRec **dup) {
   for (AttachLinkRec *l = (*dup)->copyLinks; l; l = l->next)
-    if (!(l->linkFlags & kLinkOwned)) (*(PatRec **)l->object)->id = (*gCurPatDoc)->nextPatId++;
+    (*(PatRec **)l->object)->id = (*gCurPatDoc)->nextPatId++;
 }
 
 PatRec **makeUnfoldedCopy(PatRec **pat) {
@@ -512,9 +512,11 @@ PatRec **makeUnfoldedCopy(PatRec **pat) {
     d->nextImageId = imageIds;
     return nullptr;
   }
-  /* Owned copies go with the half; the others pass to the unfolded piece with it. */
-  renumberUnownedCopies(dup);
-  deleteOwnedAttachments(pat);
+  /* The half's copies (its internal lines among them) were mirrored with it and pass to the
+     unfolded piece, so the whole piece has its owned ones on both sides; its owned texts and
+     images go with the half, the duplicate has them once. */
+  renumberDuplicateCopies(dup);
+  deleteOwnedAnnotsAndImages(pat);
   disposePatPointInfo(pat);
   finishJoin(kJoinCarryGrading, l.a1, l.a2, l.b1, l.b2, &l.prep);
   endJoin(&l.prep);

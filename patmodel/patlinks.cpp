@@ -229,6 +229,10 @@ static void deleteCopiesFlagged(PatRec **pat, uint8_t flags) {
 
 void deleteOwnedAttachments(PatRec **pat) {
   deleteCopiesFlagged(pat, kLinkOwned);
+  deleteOwnedAnnotsAndImages(pat);
+}
+
+void deleteOwnedAnnotsAndImages(PatRec **pat) {
   for (AttachLinkRec **link = &(*pat)->annotLinks; *link;) {
     if (!((*link)->linkFlags & kLinkOwned)) {
       link = &(*link)->next;

@@ -73,6 +73,8 @@ void deleteAllAttachments(PatRec **pat);
 void deleteAttachedImages(PatRec **pat);
 /* Deletes the dependants whose link has kLinkOwned; the others stay attached. */
 void deleteOwnedAttachments(PatRec **pat);
+/* The same for the owned annotations and images alone; the linked copies stay. */
+void deleteOwnedAnnotsAndImages(PatRec **pat);
 
 /* ---- Propagation from an owner ---- */
 /* A new pattern at the head of the current list with ring as its outline (open unless closed

@@ -143,6 +143,9 @@ int isPatVisible(PatRec **pat);             /* not hidden */
 
 /* ---- Deletion (patdelete.cpp) ---- */
 void deletePat(PatRec **pat, int withOwned);
+/* Every pattern of the n (each of the current list, without attachments of its own) taken out
+   in one walk of the list, for callers that delete many: deletePat walks the list for each. */
+void deletePatsOfList(PatRec **const *pats, long n);
 PatRec **deleteFirstPat(PatRec **first, int withOwned);
 PatRec **deleteNextPat(PatRec **pat, int withOwned);
 int deleteSelectedPats(PatRec **first);

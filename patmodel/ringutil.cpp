@@ -324,14 +324,14 @@ static bool canStartAt(const VertexRec *v) {
          !((*pat)->attrs & kAttrOpen);
 }
 
-int markStartVertex(VertexRec *v) {
+int markSecondPoint(VertexRec *v) {
   if (v == nullptr || !canStartAt(v)) return 0;
-  clearStartMarks(v->owner);
+  clearSecondPoints(v->owner);
   v->flags2 |= kVFlag2StartMark;
   return 1;
 }
 
-int setPatStartVertex(VertexRec *v) {
+int setOutlineStart(VertexRec *v) {
   if (v == nullptr || !canStartAt(v) || (v->flags2 & kVFlag2StartMark)) return 0;
   PatRec **pat = v->owner;
   (*pat)->outline = v;
@@ -352,7 +352,7 @@ static void clearRingStartMarks(VertexRec *first) {
   } while (v != nullptr && v != first);
 }
 
-int clearStartMarks(PatRec **pat) {
+int clearSecondPoints(PatRec **pat) {
   if (pat == nullptr) return 0;
   int found = 0;
   for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat))
@@ -366,7 +366,7 @@ int clearStartMarks(PatRec **pat) {
   return found;
 }
 
-int hasStartMark(PatRec **pat) {
+int hasSecondPoint(PatRec **pat) {
   if (pat == nullptr) return 0;
   for (VertexRec *v = (*pat)->outline; v != nullptr; v = nextVertex(v, pat))
     if (v->flags2 & kVFlag2StartMark) return 1;
@@ -432,7 +432,7 @@ int cleanPatRings(PatRec **pat) {
 }
 
 /* The copies are cleaned with their parents, so they are not visited on their own. */
-int cleanDocRings(void) {
+int cleanDocOutlines(void) {
   if (gCurPatDoc == nullptr) return 1;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next)
     if (!((*p)->attrs & kAttrLinkedCopy)) cleanPatRings(p);

@@ -79,16 +79,16 @@ int imageTouchesPat(const ImageObjRec *image, PatRec **pat);
 int annotCentreInPat(const AnnotRec *annot, PatRec **pat);
 
 /* ---- Start vertex ---- */
-int markStartVertex(VertexRec *v);
-int setPatStartVertex(VertexRec *v);
-int clearStartMarks(PatRec **pat);             /* 1 when an outline mark was found */
-int hasStartMark(PatRec **pat);
+int markSecondPoint(VertexRec *v);
+int setOutlineStart(VertexRec *v);
+int clearSecondPoints(PatRec **pat);             /* 1 when an outline mark was found */
+int hasSecondPoint(PatRec **pat);
 
 /* ---- Clean-up, resolution, position and lookup ---- */
 /* Removes coincident neighbours (within 0.5) from the outline of pat and of each linked copy,
    installing the first vertex that stays; 1. */
 int cleanPatRings(PatRec **pat);
-int cleanDocRings(void);                        /* every original of the current document */
+int cleanDocOutlines(void);                        /* every original of the current document */
 /* Every spline edge of the outline of pat and of each linked copy; 0 when one failed (the
    others are still set), else 1. */
 int setPatSplineRes(PatRec **pat, int32_t res);

@@ -455,7 +455,7 @@ int patsHaveSameSizes(PatRec **a, PatRec **b) {
 namespace {
 
 /* Every position rule of every node of pat and its copies is flat (or absent). */
-int patRulesFlat(PatRec **pat) { return forEachPatNode(pat, 1, nodeGRulesAreZero); }
+int patRulesFlat(PatRec **pat) { return forEachPatNode(pat, 1, vertexHasNoGrading); }
 
 }  // namespace
 
@@ -472,7 +472,7 @@ int conformPatToSizes(PatRec **pat) {
   int conforms = 1;
   auto strip = [&](VertexRec *v) {
     if (!conforms) return;
-    if (!nodeGRulesAreZero(v)) {
+    if (!vertexHasNoGrading(v)) {
       conforms = 0;
       return;
     }

@@ -5,7 +5,7 @@
 
 #include "patmodel/patdoc.h"
 
-uint8_t gReverseDirSide = 0;
+uint8_t gFlipNotchDir = 0;
 double gEntryValues[kEntryFieldMax];
 int32_t gEntryStates[kEntryFieldMax];
 uint8_t gEntryTyping = 0;

@@ -14,7 +14,7 @@
  * tools (design/tools/constraints.h); the reset is here because the model's documents call it.
  *
  * Owns the entry values and states, gEntryTyping, gCommittedField, gKeysOutsideDrag,
- * gTrackConstraint, resetTrackConstraints and gReverseDirSide.
+ * gTrackConstraint, resetTrackConstraints and gFlipNotchDir.
  */
 #ifndef VESTAMO_PATMODEL_TRACKING_H
 #define VESTAMO_PATMODEL_TRACKING_H
@@ -67,6 +67,6 @@ void clearTrackConstraint(void);
 
 /* Set by the tool dispatcher while a click is made with the option modifier held: computed
    direction points then go to the other side of the outline. */
-extern uint8_t gReverseDirSide;  /* the vertex tools' gVertexInsertPref */
+extern uint8_t gFlipNotchDir;  /* the vertex tools' gVertexInsertPref */
 
 #endif

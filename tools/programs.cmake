@@ -14,6 +14,7 @@ function(vestamo_program name)
   # START_CODE and START_STDERR: what a start with the resource file ends with (0 and nothing
   # by default).
   cmake_parse_arguments(ARG "" "START_CODE;START_STDERR" "DEPS" ${ARGN})
+  vestamo_sanitizer_environment()
   if(NOT DEFINED ARG_START_CODE)
     set(ARG_START_CODE 0)
   endif()
@@ -69,9 +70,14 @@ function(vestamo_program name)
         VESTAMO_RESOURCE_SOURCES="${PROJECT_SOURCE_DIR}/resources/${name}")
       vestamo_compile_options(${name}_program_tests)
       add_dependencies(${name}_program_tests ${name})
+      # The cases are found when the tests run, after the sanitizer options were handed out.
+      set(case_properties ENVIRONMENT "VESTAMO_DISPLAY=headless")
+      if(VESTAMO_SANITIZER_ENV_MODIFICATION)
+        list(APPEND case_properties ENVIRONMENT_MODIFICATION "${VESTAMO_SANITIZER_ENV_MODIFICATION}")
+      endif()
       gtest_discover_tests(${name}_program_tests DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "VESTAMO_DISPLAY=headless")
+        PROPERTIES ${case_properties})
       find_program(XVFB_RUN xvfb-run)
       if(XVFB_RUN)
         # The SDL backend under a virtual X server started for the test alone. Each SDL run takes

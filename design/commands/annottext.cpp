@@ -16,6 +16,7 @@
 #include "design/tools/toolpalette.h"
 #include "output/draw/drawglobals.h"
 #include "output/draw/overlays.h"
+#include "output/draw/outputcmds.h"
 #include "patmodel/annot.h"
 #include "patmodel/current.h"
 #include "patmodel/objkinds.h"
@@ -28,6 +29,7 @@
 #include "platform/toolbox/windows.h"
 #include "services/prefs/prefsglobals.h"
 #include "services/ui/beeps.h"
+#include "services/menubar/cmdtrace.h"
 #include "services/ui/memfail.h"
 #include "shell/views/screenbounds.h"
 #include "shell/windows/scrollbars.h"
@@ -342,6 +344,14 @@ void copyAnnotTextToScrap(PatDoc **doc) {
 }
 
 /* ---- The tool ---- */
+
+void selectTextTool(void) {
+  traceCmd("selectTextTool", 0, 0, 0, 0);
+  if (!gCurPatDoc) return;
+  drawPatDoc();
+  deselectAll(gCurPatDoc, 1);
+  invalSelSummary();
+}
 
 long doTextTool(DPoint p) {
   DocStateRec *st = curState();

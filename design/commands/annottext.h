@@ -47,6 +47,10 @@ extern AnnotRec *gAnnotUnderEdit;
 /* ---- The tool and its mode ---- */
 /* Tool 8 at a model point; 0 (the document changes only when the mode ends). */
 long doTextTool(DPoint p);
+/* Tool 8 chosen in the palette: the document's selection marks drawn and selection 1 emptied.
+   (The text-editing set-up of the platform that the tool once started has no counterpart
+   here: the text fields are the toolbox's own.) */
+void selectTextTool(void);
 /* A click in modes 51 and 53 (drawing coordinates): outside the field it ends the mode and
    returns to the arrow tool, inside it goes to the field (shift extends the selection). 0. */
 long clickInTextEdit(Point where, DPoint pt, int16_t modifiers);

@@ -110,7 +110,7 @@ int32_t joinPatsCb(CmdArgsRec a) {
   return joinPatsCmd(a.mode, (VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3,
                      (VertexRec *)a.ref4, a.pt3.x, a.pt3.y);
 }
-int32_t pasteCb(CmdArgsRec) { return (int32_t)pasteScrap(); }
+int32_t pasteFromClipboard(CmdArgsRec) { return (int32_t)pasteScrap(); }
 int32_t roundCornerCb(CmdArgsRec) { return roundCorner(); }
 int32_t makeRunSplineCb(CmdArgsRec a) {
   return makeRunSpline((VertexRec *)a.ref1, (VertexRec *)a.ref2);
@@ -123,7 +123,7 @@ int32_t copyCurveToEdgeCb(CmdArgsRec a) {
 int32_t copyCurveToPickedEdgesCb(CmdArgsRec a) { return copyCurveToPickedEdges(a.mode); }
 int32_t collapseEdgeCb(CmdArgsRec a) { return collapseEdge((EdgeRec *)a.ref1, a.mode); }
 int32_t setRefLineCb(CmdArgsRec) { return setRefLineFromSel(); }
-int32_t parallelLinesCb(CmdArgsRec a) { return makeParallelConstrLines((ConstrLineRec *)a.ref1); }
+int32_t addParallelConstrLines(CmdArgsRec a) { return makeParallelConstrLines((ConstrLineRec *)a.ref1); }
 int32_t gradeBetweenCb(CmdArgsRec a) {
   return gradeSelPointsBetween((VertexRec *)a.ref1, (VertexRec *)a.ref2);
 }
@@ -133,26 +133,26 @@ int32_t gradeByRatioCb(CmdArgsRec a) {
 int32_t gradeFromSizesCb(CmdArgsRec a) {
   return gradeFromSizePats((VertexRec **)a.ref1, a.mode, a.param);
 }
-int32_t alignSizesCb(CmdArgsRec a) {
+int32_t alignSizesCallback(CmdArgsRec a) {
   return alignSizesAlongLine((VertexRec *)a.ref1, (VertexRec *)a.ref2);
 }
-int32_t straightenCb(CmdArgsRec) { return restoreSelPatsOrientation(); }
-int32_t resetRotationsCb(CmdArgsRec) { return resetSelPatsOrientation(); }
-int32_t rebuildSeamsCb(CmdArgsRec) { return applySeamToSelected(0); }
+int32_t straightenSelPats(CmdArgsRec) { return restoreSelPatsOrientation(); }
+int32_t resetSelPatRotations(CmdArgsRec) { return resetSelPatsOrientation(); }
+int32_t rebuildSelPatSeams(CmdArgsRec) { return applySeamToSelected(0); }
 /* The least the model asks of clearing the selected patterns' edge seam widths: the widths go
    and the seam allowance follows the outline again. */
 int32_t clearSelEdgeSeams(CmdArgsRec) { return removeSeamFromSelected(); }
 int32_t foldLineCb(CmdArgsRec a) { return foldCmdCallback(a); }
-int32_t walkAnnotCb(CmdArgsRec a) { return patWalkClick(a.pt1); }
+int32_t walkAnnotAlongPat(CmdArgsRec a) { return patWalkClick(a.pt1); }
 int32_t edgeChainCb(CmdArgsRec a) {
   return makePatFromEdgeChain((const double *)a.ref1, (const double *)a.ref2,
                               (const int32_t *)a.ref3, a.mode, a.param, a.scrPt1.h);
 }
 int32_t deleteHiddenCb(CmdArgsRec) { return deleteHiddenPats(); }
-int32_t defineDartCb(CmdArgsRec a) {
+int32_t applyDartItem1(CmdArgsRec a) {
   return defineDartCmd((VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3);
 }
-int32_t insertDartCb(CmdArgsRec a) {
+int32_t applyDartItem7(CmdArgsRec a) {
   return insertDartCmd((VertexRec *)a.ref1, (VertexRec *)a.ref2, (VertexRec *)a.ref3,
                        (VertexRec *)a.ref4, a.pt3.x, a.pt3.y, a.param);
 }
@@ -176,11 +176,11 @@ int32_t ungroupCb(CmdArgsRec) { return ungroupSelectedPats(); }
 int32_t setMirrorLinesCb(CmdArgsRec) { return setSelMirrorLines(); }
 int32_t clearMirrorLinesCb(CmdArgsRec) { return clearSelMirrorLines(); }
 int32_t pointTypesCb(CmdArgsRec a) { return setSelPointTypes(a.param); }
-int32_t shrinkAxesCb(CmdArgsRec) { return applyPercentScaleToggle(); }
+int32_t switchShrinkAxes(CmdArgsRec) { return applyPercentScaleToggle(); }
 int32_t secondPointsCb(CmdArgsRec) { return markSelSecondPoints(); }
 int32_t clearSecondPointsCb(CmdArgsRec) { return clearSelSecondPoints(); }
 int32_t joinOpenCb(CmdArgsRec) { return joinSelOpenPats(); }
-int32_t pictureDialogCb(CmdArgsRec a) { return imageInfoDialog((ImageObjRec *)a.ref1); }
+int32_t runPictureDialog(CmdArgsRec a) { return imageInfoDialog((ImageObjRec *)a.ref1); }
 int32_t moveImageCb(CmdArgsRec a) {
   ImageObjRec *image = (ImageObjRec *)a.ref1;
   if (!image) return 0;
@@ -190,7 +190,7 @@ int32_t moveImageCb(CmdArgsRec a) {
   return 1;
 }
 int32_t outlineStartsCb(CmdArgsRec) { return setSelOutlineStarts(); }
-int32_t placePictureCb(CmdArgsRec) { return placeImageFromFile(); }
+int32_t placePicture(CmdArgsRec) { return placeImageFromFile(); }
 int32_t rotateMenuCb(CmdArgsRec a) { return rotateSelPats(a.pt3.x, a.pt3.y); }
 int32_t dartLegCb(CmdArgsRec a) {
   VertexRec *v = (VertexRec *)a.ref1;
@@ -278,17 +278,10 @@ int32_t applySizeChangesCb(CmdArgsRec a) {
    has a selected node. */
 int32_t rotateSelRulesCb(CmdArgsRec a) { return rotateGRulesCallback(a); }
 
-/* Codes 74, 98 and 106 on the dart ref1 (mode 1, 2, 3). */
-int32_t dartItemCb(CmdArgsRec a) {
-  DartRec *d = (DartRec *)a.ref1;
-  if (!d) return 0;
-  switch (a.mode) {
-    case 1: return turnDartCmd(d);
-    case 2: return removeDartCmd(d);
-    case 3: return dartCmdWithPlotValue(d);
-    default: return 0;
-  }
-}
+/* Codes 74, 98 and 106: Darts items 2, 5 and 6 on the dart ref1. */
+int32_t applyDartItem2(CmdArgsRec a) { return a.ref1 ? turnDartCmd((DartRec *)a.ref1) : 0; }
+int32_t applyDartItem5(CmdArgsRec a) { return a.ref1 ? removeDartCmd((DartRec *)a.ref1) : 0; }
+int32_t applyDartItem6(CmdArgsRec a) { return a.ref1 ? dartCmdWithPlotValue((DartRec *)a.ref1) : 0; }
 /* Codes 75 and 76: the first selected visible dart; none gives 0. */
 int32_t rotateDartCb(CmdArgsRec a) {
   DartRec *d = (DartRec *)getFirstSelVisObj(kKindDart);
@@ -311,17 +304,17 @@ int32_t toggleSelCutSwitch(CmdArgsRec) {
 void reenterNotchDirEdit(void) {
   EdgeRec *edge = gCurPatDoc ? (EdgeRec *)(*(*gCurPatDoc)->state)->editObj : nullptr;
   if (edge && edge->start) gToolEntries.drawVertexGradeMarks(edge->start);
-  endDirectionEdit();
+  endNotchDirEdit();
   startDirectionEdit();
   applyPendingSeams();
 }
 int32_t notchDirDragCb(CmdArgsRec a) {
-  if (!dragDirectionHandle(a.scrPt1, a.pt1)) return 0;
+  if (!trackNotchDirDrag(a.scrPt1, a.pt1)) return 0;
   reenterNotchDirEdit();
   return 1;
 }
 int32_t typedHandleLengthCb(CmdArgsRec) {
-  applyDirectionLength(0);
+  applyTypedHandleLength(0);
   reenterNotchDirEdit();
   return 1;
 }
@@ -370,7 +363,7 @@ CmdRegEntry gaRegister[] = {
     E(2, 0, "delete the selection", 1, 0, deleteSelCb, 0, "deleteSelectionBody"),
     E(3, 0, "pattern drawing tools 1, 2, 3 and 301", 0, 0, shapeToolCb, F(Mode) | F(Pt1), "patToolCmd"),
     E(3, kFormSpiral, "spiral pattern from parameters", 1, 0, spiralCmdCallback, F(Pt1) | F(Pt3) | F(Mode), "makeSpiralByLength"),
-    E(3, kFormPicture, "place a picture", 0, 0, placePictureCb, 0, "placeImageFromFile"),
+    E(3, kFormPicture, "place a picture", 0, 0, placePicture, 0, "placeImageFromFile"),
     E(4, 0, "new annotation from the text tool", 0, 0, newAnnotTextCallback, 0, "annotFromTextEdit"),
     E(5, 0, "construction-line tool 5", 0, 0, constrLineToolCmd, F(Pt1), "constrLineTool"),
     E(6, 0, "edited annotation from the text tool", 0, 0, editAnnotTextCallback, F(Ref1), "annotFromTextEdit"),
@@ -399,13 +392,13 @@ CmdRegEntry gaRegister[] = {
     E(22, 0, "round a corner", 0, 1, roundCornerCb, 0, "roundCorner"),
     E(23, 0, "duplicate", 1, 0, duplicateSelCb, 0, "duplicateSelectionBody"),
     E(24, 0, "cut to the scrap", 0, 0, cutSelToScrap, 0, "cutSelection"),
-    E(25, 0, "paste from the clipboard", 0, 0, pasteCb, 0, "pasteScrap"),
+    E(25, 0, "paste from the clipboard", 0, 0, pasteFromClipboard, 0, "pasteScrap"),
     E(26, 0, "hide the selection", 0, 0, hideSelCb, 0, "hideSelection"),
     E(27, 0, "show all hidden patterns and objects", 0, 0, showAllHiddenCb, 0, "showAllHidden"),
     E(27, kFormClick, "show the hidden objects picked", 0, 0, showSelHidden, 0, "unhideMarked"),
     E(28, 0, "corners to notches and back", 0, 0, toggleKindsCb, 0, "toggleVertexKind"),
-    E(29, 0, "notch direction handle drag", 0, 0, notchDirDragCb, F(ScrPt1) | F(Pt1), "dragDirectionHandle"),
-    E(29, kFormTypedLength, "notch direction length typed", 0, 0, typedHandleLengthCb, 0, "applyDirectionLength"),
+    E(29, 0, "notch direction handle drag", 0, 0, notchDirDragCb, F(ScrPt1) | F(Pt1), "trackNotchDirDrag"),
+    E(29, kFormTypedLength, "notch direction length typed", 0, 0, typedHandleLengthCb, 0, "applyTypedHandleLength"),
     E(30, 0, "lines to spline", 1, 0, makeRunSplineCb, F(Ref1) | F(Ref2), "makeRunSpline"),
     E(31, 0, "spline edge to lines", 1, 0, splineEdgeToLinesCb, F(Ref1), "splineEdgeToLines"),
     E(32, 0, "spline control-point drag", 0, 0, splineCtrlDragCb, F(ScrPt1) | F(Pt1) | F(Param), "splineEditClick"),
@@ -417,7 +410,7 @@ CmdRegEntry gaRegister[] = {
     E(35, kFormPickedEdges, "copy a curve to picked edges", 0, 0, copyCurveToPickedEdgesCb, F(Mode), "copyCurveToPickedEdges"),
     E(36, 0, "collapse an edge", 1, 0, collapseEdgeCb, F(Ref1) | F(Mode), "collapseEdge"),
     E(37, 0, "reference line from the selection", 0, 0, setRefLineCb, 0, "setRefLineFromSel"),
-    E(38, 0, "parallel construction lines", 0, 0, parallelLinesCb, F(Ref1), "makeParallelConstrLines"),
+    E(38, 0, "parallel construction lines", 0, 0, addParallelConstrLines, F(Ref1), "makeParallelConstrLines"),
     E(39, 0, "split a pattern at its split line", 0, 1, splitPatCallback, F(Ref1) | F(Mode), "splitPatAtSplit"),
     E(40, 0, "reset the reference points' grade rules", 0, 0, clearRefGradingCb, 0, "zeroRefPointRules"),
     E(41, 0, "grade point", 0, 0, gradePointCallback, F(Ref1) | F(Ref2) | F(Mode), "gradePointCallback"),
@@ -428,27 +421,27 @@ CmdRegEntry gaRegister[] = {
     E(46, 0, "remove grade rules", 1, 0, removeGradingCb, 0, "clearPointGRules, removeVertexGRules"),
     E(47, 0, "grade a pattern from its size patterns", 1, 0, gradeFromSizesCb, F(Ref1) | F(Mode) | F(Param), "gradeFromSizePats"),
     E(48, 0, "grade points by ratio", 1, 0, gradeByRatioCb, F(Ref1) | F(Ref2), "gradeSelPointsByRatio"),
-    E(49, 0, "align sizes on a line", 1, 0, alignSizesCb, F(Ref1) | F(Ref2), "alignSizesAlongLine"),
+    E(49, 0, "align sizes on a line", 1, 0, alignSizesCallback, F(Ref1) | F(Ref2), "alignSizesAlongLine"),
     E(50, 0, "grade a dart point", 1, 0, dartLegCb, F(Ref1) | F(Ref2) | F(Mode), "gradeDartLeg"),
     E(51, 0, "rotate the selected points' grade rules", 1, 0, rotateSelRulesCb, F(Pt3), "rotateSelPointGRules"),
     E(52, 0, "flip the selected points' grade rules", 1, 0, mirrorGradingCb, F(Mode), "flipSelGRules"),
     E(53, 0, "apply size-range changes", 1, 0, applySizeChangesCb, F(Mode), "applySizeChanges"),
     E(53, kFormSizesSwitch, "apply size-range changes from dialog 424's switch", 0, 0, applySizeChangesCb, F(Mode), "applySizeChanges"),
-    E(54, 0, "straighten the selected patterns", 1, 0, straightenCb, 0, "restoreSelPatsOrientation"),
-    E(55, 0, "reset the selected patterns' rotations", 1, 0, resetRotationsCb, 0, "resetSelPatsOrientation"),
+    E(54, 0, "straighten the selected patterns", 1, 0, straightenSelPats, 0, "restoreSelPatsOrientation"),
+    E(55, 0, "reset the selected patterns' rotations", 1, 0, resetSelPatRotations, 0, "resetSelPatsOrientation"),
     E(56, 0, "offset dialog: move edges or offset split line", 1, 1, offsetCmdCallback, F(Mode), "makeOffsetSplitLine, moveSelEdgesByOffset"),
     E(57, 0, "extract the part beyond the split line", 0, 0, extractSplitPartCallback, F(Ref1), "extractSplitPart"),
     E(58, 0, "offset dialog: offset command", 1, 1, offsetCmdCallback, F(Mode), "applyOffsetCmd"),
     E(58, kFormFoldOut, "fold out the part beyond a split line", 1, 1, doFoldOutSplitCallback, 0, "doFoldOutSplitCmd"),
     E(59, 0, "edge seam width", 0, 0, applyEdgeSeamWidthCallback, 0, "applyEdgeSeamWidth"),
     E(59, kFormSeamCorner, "first Apply of a seam-corner dialog", 0, 0, applySeamCornersCallback, 0, "applySeamCornersToSel"),
-    E(60, 0, "rebuild the selected patterns' seams", 1, 1, rebuildSeamsCb, 0, "applySeamToSelected"),
+    E(60, 0, "rebuild the selected patterns' seams", 1, 1, rebuildSelPatSeams, 0, "applySeamToSelected"),
     E(61, 0, "pattern seam settings", 1, 0, applyPatSeamSettingsCallback, 0, "applyPatSeamSettings"),
     E(62, 0, "clear the selected patterns' edge seam widths", 1, 0, clearSelEdgeSeams, 0, "removeSeamFromSelected"),
     E(63, 0, "scale the selected patterns", 1, 0, scaleCmdCallback, F(Mode), "scaleSelPats"),
     E(64, 0, "fold at a split line", 1, 0, foldCmdCallback, F(Ref1) | F(Mode) | F(Ref2), "foldPatAtSplit"),
     E(64, kFormFoldLine, "fold line at a split line", 1, 1, foldLineCb, F(Mode) | F(Ref1) | F(Ref2), "makeFoldSplitLine"),
-    E(65, 0, "walk an annotation along a pattern", 0, 0, walkAnnotCb, F(Pt1), "patWalkClick"),
+    E(65, 0, "walk an annotation along a pattern", 0, 0, walkAnnotAlongPat, F(Pt1), "patWalkClick"),
     E(66, 0, "pattern from an edge chain", 0, 0, edgeChainCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Mode) | F(Param) | F(ScrPt1), "makePatFromEdgeChain"),
     E(67, 0, "hidden copies of the selected patterns", 0, 0, hiddenCopiesCb, 0, "makeHiddenCopies"),
     E(68, 0, "delete hidden patterns", 1, 0, deleteHiddenCb, 0, "deleteHiddenPats"),
@@ -456,11 +449,11 @@ CmdRegEntry gaRegister[] = {
     E(70, 0, "close a spread at the split line (parallel)", 0, 1, closeSpreadCallback, F(Mode), "closeSpreadAtSplit"),
     E(71, 0, "offset dialog: spread about a pivot", 1, 1, offsetCmdCallback, F(Mode), "applyOffsetCmd"),
     E(72, 0, "close a spread at the split line (pivot)", 0, 1, closeSpreadCallback, F(Mode), "closeSpreadAtSplit"),
-    E(73, 0, "dart item 1: define a dart", 0, 0, defineDartCb, F(Ref1) | F(Ref2) | F(Ref3), "defineDartCmd"),
-    E(74, 0, "dart item 2: turn a dart over", 0, 1, dartItemCb, F(Ref1) | F(Mode), "turnDartCmd"),
+    E(73, 0, "dart item 1: define a dart", 0, 0, applyDartItem1, F(Ref1) | F(Ref2) | F(Ref3), "defineDartCmd"),
+    E(74, 0, "dart item 2: turn a dart over", 0, 1, applyDartItem2, F(Ref1) | F(Mode), "turnDartCmd"),
     E(75, 0, "dart item 3: rotate a dart", 0, 1, rotateDartCb, F(Pt1), "rotateDartClick"),
     E(76, 0, "dart item 4: close a dart", 0, 0, closeDartCb, F(Pt1), "closeDartClick"),
-    E(77, 0, "dart item 7: insert a dart", 0, 1, insertDartCb, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3) | F(Param), "insertDartCmd"),
+    E(77, 0, "dart item 7: insert a dart", 0, 1, applyDartItem7, F(Ref1) | F(Ref2) | F(Ref3) | F(Ref4) | F(Pt3) | F(Param), "insertDartCmd"),
     E(78, 0, "link the selection to a picked pattern", 1, 0, linkCallback, F(Ref1), "linkSelToPat"),
     E(79, 0, "unlink", 1, 0, unlinkCb, 0, "unlinkSel"),
     E(80, 0, "split line to a linked copy", 1, 0, copyFromSplitOrCutCb, F(Mode), "copyFromSplitOrCutSel"),
@@ -480,7 +473,7 @@ CmdRegEntry gaRegister[] = {
     E(95, 0, "switch alternate grading off", 0, 0, setSelAltGrading, F(Mode), "altGradingCommand"),
     E(96, 0, "seam corners", 0, 0, applySeamCornersCallback, 0, "applySeamCornersToSel"),
     E(97, 0, "flip the outline-is-cut-line switch", 1, 1, toggleSelCutSwitch, 0, "toggleOutlineRoleOfSelected"),
-    E(98, 0, "dart item 5: remove a dart", 0, 1, dartItemCb, F(Ref1) | F(Mode), "removeDartCmd"),
+    E(98, 0, "dart item 5: remove a dart", 0, 1, applyDartItem5, F(Ref1) | F(Mode), "removeDartCmd"),
     E(99, 0, "cut line to a linked copy", 1, 0, copyFromSplitOrCutCb, F(Mode), "copyFromSplitOrCutSel"),
     E(100, 0, "linked copy back to a cut line", 1, 0, cutLineFromCopyCb, F(Ref1), "cutLineFromCopy"),
     E(101, 0, "size patterns from the selected patterns", 0, 0, makeSizePatsCallback, 0, "makeSizePats"),
@@ -488,7 +481,7 @@ CmdRegEntry gaRegister[] = {
     E(103, 0, "delete a split line", 0, 0, splitLineCallback, F(Ref1) | F(Mode), "reverseOrDeletePatSplit"),
     E(104, 0, "reduce the spline nodes of the selected edges", 1, 0, reduceSplinesCb, 0, "reduceEdgeSpline"),
     P(105, 0, "arrange patterns", 0, 0, arrangePats, 0, "arrangePats"),
-    E(106, 0, "dart item 6: dart with the plot value", 0, 1, dartItemCb, F(Ref1) | F(Mode), "dartCmdWithPlotValue"),
+    E(106, 0, "dart item 6: dart with the plot value", 0, 1, applyDartItem6, F(Ref1) | F(Mode), "dartCmdWithPlotValue"),
     E(107, 0, "pattern colours", 0, 0, colorsCb, 0, "setSelPatColors"),
     E(108, 0, "group", 1, 0, groupCb, 0, "groupSelectedPats"),
     E(109, 0, "ungroup", 1, 0, ungroupCb, 0, "ungroupSelectedPats"),
@@ -497,14 +490,14 @@ CmdRegEntry gaRegister[] = {
     E(112, 0, "point types", 1, 0, pointTypesCb, F(Param), "setSelPointTypes"),
     E(113, 0, "pattern information", 0, 0, applyPatInfoCallback, 0, "applyPatInfo"),
     P(114, 0, "point-handle drag in the pattern window", 0, 0, trackPointHandleDrag, F(ScrPt1) | F(Pt1), "trackPointHandleDrag"),
-    E(115, 0, "switch the shrinkage axes", 0, 0, shrinkAxesCb, 0, "applyPercentScaleToggle"),
+    E(115, 0, "switch the shrinkage axes", 0, 0, switchShrinkAxes, 0, "applyPercentScaleToggle"),
     E(116, 0, "mark second points", 0, 0, secondPointsCb, 0, "markSelSecondPoints"),
     E(117, 0, "clear second points", 0, 0, clearSecondPointsCb, 0, "clearSelSecondPoints"),
     E(118, 0, "reverse the direction of selected notches", 0, 0, reverseNotchesCb, 0, "reverseSelNotchDirs"),
     E(119, 0, "scale the selected patterns (shrinkage)", 1, 0, scaleCmdCallback, F(Mode), "scaleSelPats"),
     E(120, 0, "clear the selected patterns' shrinkage", 1, 0, clearShrinkageCallback, 0, "clearSelPatsShrinkage"),
     E(121, 0, "join open patterns", 0, 1, joinOpenCb, 0, "joinSelOpenPats"),
-    E(122, 0, "picture dialog", 0, 0, pictureDialogCb, F(Ref1), "imageInfoDialog"),
+    E(122, 0, "picture dialog", 0, 0, runPictureDialog, F(Ref1), "imageInfoDialog"),
     E(123, 0, "move a picture", 0, 0, moveImageCb, F(Ref1) | F(Pt1), "offsetImageObj"),
     E(124, 0, "toggle edge marks", 1, 0, edgeMarksCb, 0, "toggleEdgeMark"),
     E(125, 0, "set outline start points", 0, 0, outlineStartsCb, 0, "setSelOutlineStarts"),

@@ -310,8 +310,8 @@ int fixStrayNotchDirs(PatRec **pat) {
       continue;
     }
     if (!isNotchDirOutside(v)) continue;
-    flipDirPoint(v);
-    if (isNotchDirOutside(v)) computeDirPoint(v, v->inEdge);
+    turnNotchDirection(v);
+    if (isNotchDirOutside(v)) setDefaultNotchDir(v, v->inEdge);
     changed = 1;
   }
   return changed;

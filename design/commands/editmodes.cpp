@@ -20,10 +20,10 @@
 #include "design/tools/walktool.h"
 #include "design/tools/selection.h"
 #include "design/tools/selsummary.h"
+#include "design/tools/statepick.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/current.h"
 #include "patmodel/patdoc.h"
-#include "patmodel/statecmds.h"
 #include "patmodel/tracking.h"
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
@@ -56,6 +56,7 @@ long copyCurve3(Point w, DPoint p, int16_t m) { return copyCurveToClickedEdge(w,
 long foldPick76(Point w, DPoint p, int16_t m) { return pickFoldLineVertices(w, p, m, 76); }
 long foldPick77(Point w, DPoint p, int16_t m) { return pickFoldLineVertices(w, p, m, 77); }
 long showByRect(Point, DPoint p, int16_t) { return doShowHiddenInRect(p); }
+long pickStateClick(Point, DPoint p, int16_t) { return pickFromShownState(p); }
 void endFrameEdit(void) { exitAnnotFrameEdit(); }
 void endSplineEditRedraw(void) { endSplineEdit(1); }
 void digitizingMarks(void) {
@@ -106,7 +107,7 @@ EditModeRec kModes[] = {
     {78, 0, 0, 0, showByRect, nullptr, nullptr},
     {79, 0, 0, 0, nullptr, nullptr, nullptr},  /* grain-line edit: design/editcmds */
     {80, 0, 0, 0, endImagePlacementClick, endImagePlacement, nullptr},
-    {81, 0, 0, 0, clickSavedState, nullptr, nullptr},
+    {81, 0, 0, 0, pickStateClick, nullptr, nullptr},
 };
 
 EditModeRec *findMode(int32_t mode) {

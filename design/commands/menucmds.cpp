@@ -1,5 +1,5 @@
 /*
- * menucmds.cpp: provisional commands (see menucmds.h).
+ * menucmds.cpp: the menus' names for the edit commands (see menucmds.h).
  */
 #include "design/commands/menucmds.h"
 

@@ -1,13 +1,7 @@
 /*
- * menucmds.h: the edit commands that the menus run before their undoable command: dialogs, checks and
- * the per-command routines, and the undo and redo commands themselves.
- *
- * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
- * one records itself in the command trace, beeps with the explanation "not available yet"
- * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
- *
- * The dialog commands named here after their menu items (patDialog449Cmd, scaleDialogCmd,
- * patsCmd120, rotateByDialogAngle) are real: they call their owners' commands.
+ * menucmds.h: the menus' names for the edit commands they run before their undoable command
+ * (dialogs, checks and the per-command routines). Each calls its owner's command in the module
+ * named beside it.
  *
  * Owns nothing.
  */

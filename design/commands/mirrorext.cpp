@@ -66,8 +66,8 @@ bool isConvexCorner(const VertexRec *v) {
 
 /* Makes v a notch whose direction point lies toward p at the notch length. */
 void notchToward(VertexRec *v, DPoint p) {
-  if (v->kind != kVertexCurve) makeCurveVertex(v, 0);
-  if (v->dirPoint) setDirPointAlong(v, v->pos, p, gPickRadius * gDirPointLen);
+  if (v->kind != kVertexCurve) makeNotchVertex(v, 0);
+  if (v->dirPoint) setNotchDirToward(v, v->pos, p, gPickRadius * gNotchLength);
 }
 
 void untagRing(VertexRec *ring) {
@@ -112,18 +112,18 @@ void addStripSidePoints(PatRec **pat, VertexRec *es, VertexRec *ee) {
     const double d = pathLengthBetween(es, a);
     made[0] = splitBoundAtDist(es, kVertexCorner, none, d, 0, 1, 0, 0.5);
     if (made[0]) {
-      makeCurveVertex(made[0], 0);
+      makeNotchVertex(made[0], 0);
       if (made[0]->dirPoint)
-        setDirPointAlong(made[0], a->pos, b->pos, gPickRadius * gDirPointLen);
+        setNotchDirToward(made[0], a->pos, b->pos, gPickRadius * gNotchLength);
     }
   }
   if (!onMirror(b)) {
     const double d = pathLengthBetween(b, ee);
     made[1] = splitBoundAtDist(ee, kVertexCorner, none, d, 1, 1, 0, 0.5);
     if (made[1]) {
-      makeCurveVertex(made[1], 0);
+      makeNotchVertex(made[1], 0);
       if (made[1]->dirPoint)
-        setDirPointAlong(made[1], b->pos, a->pos, gPickRadius * gDirPointLen);
+        setNotchDirToward(made[1], b->pos, a->pos, gPickRadius * gNotchLength);
     }
   }
   if (!patHasGRules(pat)) return;
@@ -328,10 +328,10 @@ int setEdgeEndCorners(EdgeRec *edge) {
   if (gOffsetOptB9) {
     s->cornerMode = 2;
     s->cornerSide = 1;
-    s->cornerLength = gDirPointLen;
+    s->cornerLength = gNotchLength;
     e->cornerMode = 2;
     e->cornerSide = 2;
-    e->cornerLength = gDirPointLen;
+    e->cornerLength = gNotchLength;
   }
   return 1;
 }

@@ -302,8 +302,8 @@ void setOffsetEndNotch(VertexRec *line, int start) {
   VertexRec *v = start ? line : lastOfRing(line);
   EdgeRec *e = start ? v->outEdge : v->inEdge;
   VertexRec *other = start ? e->end : e->start;
-  if (v->kind != kVertexCurve && !makeCurveVertex(v, 0)) return;
-  setDirPointAlong(v, v->pos, other->pos, gPickRadius * gDirPointLen);
+  if (v->kind != kVertexCurve && !makeNotchVertex(v, 0)) return;
+  setNotchDirToward(v, v->pos, other->pos, gPickRadius * gNotchLength);
 }
 
 namespace {
@@ -314,13 +314,13 @@ namespace {
 void addOutlineNotch(VertexRec *end, EdgeRec **edge) {
   VertexRec *v = addVertexOnEdge(end->pos, *edge, kVertexCorner, kOnEdgeTolSq, 0);
   if (!v) return;
-  if (v->kind != kVertexCurve) makeCurveVertex(v, 0);
+  if (v->kind != kVertexCurve) makeNotchVertex(v, 0);
   if (v->dirPoint) {
     if (end->kind == kVertexCurve && end->dirPoint) {
       *v->dirPoint = *end->dirPoint;
       v->dirMode = end->dirMode;
     } else {
-      computeDirPoint(v, v->inEdge);
+      setDefaultNotchDir(v, v->inEdge);
       v->dirMode = 1;
     }
   }

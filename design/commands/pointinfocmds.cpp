@@ -9,6 +9,8 @@
 #include <string.h>
 
 #include "design/commands/editmodes.h"
+#include "design/commands/gradedrefresh.h"
+#include "design/commands/vertexkinds.h"
 #include "design/commands/undocmd.h"
 #include "design/tools/pairmeasure.h"
 #include "design/tools/selection.h"
@@ -21,6 +23,7 @@
 #include "patmodel/patdoc.h"
 #include "patmodel/pattern.h"
 #include "patmodel/patwalk.h"
+#include "patmodel/seamupkeep.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/sound.h"
@@ -259,6 +262,30 @@ void disposeVertexInfoRecs(PatRec **pat) {
 
 /* ---- Commands ---- */
 
+namespace {
+
+/* Choice 1 of a marked point (type 1): the point is a notch of its outline. */
+constexpr int32_t kMarkedKindNotch = 1;
+
+int notchIfMarkedNotch(void *obj) {
+  VertexRec *v = (VertexRec *)obj;
+  const PointInfoRec *r = v->info;
+  if (r && r->type == 1 && r->choice1 == kMarkedKindNotch && v->kind == kVertexCorner)
+    makeNotchVertexDrawn(v);
+  return 1;
+}
+
+/* Every selected outline corner whose record marks it a notch becomes a notch with its default
+   direction, so that the notch is drawn, plotted and exported like any other; the seams and
+   graded outlines of the changed patterns follow. */
+void notchMarkedNotchPoints(void) {
+  forEachSelObj(kKindVertex, notchIfMarkedNotch);
+  applyPendingSeams();
+  rebuildDocGradedBounds(gCurPatDoc);
+}
+
+}  // namespace
+
 int applyPointInfoFields(const PointInfoFields *f, int edit) {
   VertexRec *target = firstSelPoint();
   if (!target) return 1;
@@ -278,6 +305,7 @@ int applyPointInfoFields(const PointInfoFields *f, int edit) {
     gEraseOnUpdate = 1;
     propagatePointInfo(target);
   }
+  notchMarkedNotchPoints();
   if (gCurPatWindow) setDocModified(gCurPatWindow);
   return 1;
 }

@@ -156,7 +156,7 @@ int collectSeamCorners(void) {
   gCornerLen2 = first->cornerParam2;
   gCornerNotchKind = first->cornerMode;
   gCornerNotchSide = first->cornerSide;
-  gCornerNotchLen = first->cornerLength == 0.0 ? gDirPointLen : first->cornerLength;
+  gCornerNotchLen = first->cornerLength == 0.0 ? gNotchLength : first->cornerLength;
   gCornerOneSided = isOneSidedSeamCorner(first) ? 1 : 0;
   bool typeMixed = false, kindMixed = false, sideMixed = false, lenMixed = false;
   if (selCount(kKindVertex) > 1) {
@@ -184,7 +184,7 @@ int collectSeamCorners(void) {
   if (kindMixed) gCornerNotchKind = kMixed;
   if (sideMixed) gCornerNotchSide = kMixed;
   gNotchLenWasMixed = lenMixed ? 1 : 0;
-  if (lenMixed) gCornerNotchLen = gDirPointLen;
+  if (lenMixed) gCornerNotchLen = gNotchLength;
   return 1;
 }
 
@@ -318,7 +318,7 @@ int applySeamCorner(VertexRec *v) {
     changed = 1;
   }
   if (gCornerNotchLen != kMixed) {
-    const double len = gCornerNotchLen <= 0.0 ? gDirPointLen : gCornerNotchLen;
+    const double len = gCornerNotchLen <= 0.0 ? gNotchLength : gCornerNotchLen;
     if (v->cornerLength != len) {
       v->cornerLength = len;
       changed = 1;

@@ -13,7 +13,7 @@
  * Vertex fields: cornerType (0..13), cornerParam1 and cornerParam2 (the two corner lengths,
  * model units), cornerMode (notch kind 0..2, stored 3 or 4 for 1 or 2 with the notch-style
  * preference), cornerSide (notch side 0..2), cornerLength (notch length, centimetres, 0 the
- * notch-length preference gDirPointLen).
+ * notch-length preference gNotchLength).
  *
  * Owns the dialog state below and gNotchStyle.
  */

@@ -156,8 +156,8 @@ struct Motion {
 /* The vertex becomes a notch whose direction point lies gPickRadius toward `toward`. */
 void makeSlashNotch(VertexRec *v, DPoint toward) {
   if (distSq(v->pos, toward) < kOnEdgeTolSq) return;
-  if (v->kind != kVertexCurve && !makeCurveVertex(v, 0)) return;
-  setDirPointAlong(v, v->pos, toward, gPickRadius);
+  if (v->kind != kVertexCurve && !makeNotchVertex(v, 0)) return;
+  setNotchDirToward(v, v->pos, toward, gPickRadius);
 }
 
 /* ---------------------------------------------------------------- opening one split */

@@ -178,7 +178,7 @@ void disposeReplaced(SplitEnd *end) {
 void reverseNotchDirections(VertexRec *first) {
   if (!first) return;
   for (VertexRec *v = first->next; v != first->prev; v = v->next)
-    if (v->kind == kVertexCurve && v->dirPoint) flipDirPoint(v);
+    if (v->kind == kVertexCurve && v->dirPoint) turnNotchDirection(v);
 }
 
 void distributeInnerPoints(PatRec **pat, PatRec **newPat) {

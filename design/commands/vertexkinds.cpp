@@ -53,9 +53,9 @@ void markStale(VertexRec *v) {
 int visitToggleKind(void *o) { toggleVertexKind((VertexRec *)o); return 1; }
 int visitReverseNotch(void *o) { reverseNotchDir((VertexRec *)o); return 1; }
 int visitReduce(void *o) { reduceEdgeSpline((EdgeRec *)o); return 1; }
-int visitMirror(void *o) { setMirrorLine((EdgeRec *)o); return 1; }
-int visitStart(void *o) { setPatStartVertex((VertexRec *)o); return 1; }
-int visitSecond(void *o) { markStartVertex((VertexRec *)o); return 1; }
+int visitMirror(void *o) { setMirrorLineEdge((EdgeRec *)o); return 1; }
+int visitStart(void *o) { setOutlineStart((VertexRec *)o); return 1; }
+int visitSecond(void *o) { markSecondPoint((VertexRec *)o); return 1; }
 int visitEdgeMark(void *o) { toggleEdgeMark((EdgeRec *)o); return 1; }
 int32_t sPointType = -1;
 int visitPointType(void *o) { setPointType((VertexRec *)o, sPointType); return 1; }
@@ -127,19 +127,37 @@ int32_t edgeMarkCb(CmdArgsRec) { return toggleSelEdgeMarks(); }
 
 /* ---------------------------------------------------------------- per object */
 
-int toggleVertexKind(VertexRec *v) {
-  if (!v || v->kind == kVertexInner) return 0;
-  int changed = v->kind == kVertexCurve ? makeCornerVertex(v) : makeCurveVertex(v, 1);
-  if (!changed) return 0;
+namespace {
+
+/* After a change of v's kind: its graded copies follow, the pattern's seam and graded outlines
+   are marked stale and the pattern is drawn anew at the next update. */
+void kindChanged(VertexRec *v) {
   drawVertexGradeMarks(v);
   markStale(v);
   if (v->owner) invalPat(v->owner);
+}
+
+}  // namespace
+
+int makeNotchVertexDrawn(VertexRec *v) {
+  if (!v || v->kind != kVertexCorner || !makeNotchVertex(v, 1)) return 0;
+  kindChanged(v);
   return 1;
 }
 
+int makeCornerVertexDrawn(VertexRec *v) {
+  if (!v || v->kind != kVertexCurve || !makeCornerVertex(v)) return 0;
+  kindChanged(v);
+  return 1;
+}
+
+int toggleVertexKind(VertexRec *v) {
+  if (!v || v->kind == kVertexInner) return 0;
+  return v->kind == kVertexCurve ? makeCornerVertexDrawn(v) : makeNotchVertexDrawn(v);
+}
+
 int reverseNotchDir(VertexRec *v) {
-  if (!v || v->kind != kVertexCurve || !v->dirPoint) return 0;
-  flipDirPoint(v);
+  if (!v || !turnNotchDirection(v)) return 0;
   markStale(v);
   if (v->owner) invalPat(v->owner);
   return 1;
@@ -147,7 +165,7 @@ int reverseNotchDir(VertexRec *v) {
 
 int reduceEdgeSpline(EdgeRec *edge) {
   if (!edge || edge->curveType != kCurveSpline || !edge->spline) return 0;
-  return simplifyEdgeSpline(edge, gSplineReduceTol) > 0;
+  return reduceSplineNodes(edge, gSplineReduceTol) > 0;
 }
 
 int setPointType(VertexRec *p, int32_t type) {
@@ -217,7 +235,7 @@ int32_t clearSelMirrorLines(void) { return forSelPats(clearMirrorMarks); }
 int32_t joinSelOpenPats(void) {
   int changed = 0;
   const int joined = joinOpenPats(kJoinOpenTolSq, 1, &changed);
-  if (joined) cleanDocRings();
+  if (joined) cleanDocOutlines();
   return joined;
 }
 
@@ -232,7 +250,7 @@ int32_t setSelOutlineStarts(void) { return forEachSelObj(kKindVertex, visitStart
 
 int32_t markSelSecondPoints(void) { return forEachSelObj(kKindVertex, visitSecond); }
 
-int32_t clearSelSecondPoints(void) { return forSelPats(clearStartMarks); }
+int32_t clearSelSecondPoints(void) { return forSelPats(clearSecondPoints); }
 
 int32_t toggleSelEdgeMarks(void) {
   const int32_t r = forEachSelObj(kKindStraightEdge, visitEdgeMark);
@@ -323,7 +341,7 @@ long doPointTypeCmd(void) {
 
 long doSetOutlineStartCmd(void) {
   if (!gCurPatDoc) return 0;
-  keepPatsWithOneSelVert(0, 1);
+  keepPatsWithOneSelVertex(0, 1);
   invalSelSummary();
   redrawBeforeMarks();
   showStartMarks();
@@ -332,7 +350,7 @@ long doSetOutlineStartCmd(void) {
 
 long doMarkSecondPointCmd(void) {
   if (!gCurPatDoc) return 0;
-  keepPatsWithOneSelVert(0, 1);
+  keepPatsWithOneSelVertex(0, 1);
   invalSelSummary();
   redrawBeforeMarks();
   showStartMarks();
@@ -341,7 +359,7 @@ long doMarkSecondPointCmd(void) {
 
 long doClearSecondPointCmd(void) {
   if (!gCurPatDoc) return 0;
-  if (!keepSelPatsWith(hasStartMark)) {
+  if (!keepSelPatsWith(hasSecondPoint)) {
     beepWithMessage(kBeepNoneMarked);
     return 0;
   }

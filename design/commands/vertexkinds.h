@@ -41,6 +41,10 @@ extern double gSplineReduceTol;
 /* Corner <-> curve point; inner points stay. The menu's toggleCornerVertex: the per-vertex step
    of toggleSelVertexKinds. */
 int toggleVertexKind(VertexRec *v);
+/* A corner made a notch with its default direction (gFlipNotchDir deciding the side), and a
+   notch made a corner; each redrawn with its graded copies. 0 for another kind. */
+int makeNotchVertexDrawn(VertexRec *v);
+int makeCornerVertexDrawn(VertexRec *v);
 int reverseNotchDir(VertexRec *v);        /* a curve point's direction turned by a half turn */
 int reduceEdgeSpline(EdgeRec *edge);      /* refit with fewer nodes within gSplineReduceTol */
 int setPointType(VertexRec *p, int32_t type);  /* type 1..3; -1 changes nothing (0) */

@@ -9,6 +9,7 @@
 
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxftranslate.h"
+#include "patmodel/importnums.h"
 #include "patmodel/notches.h"
 #include "design/garments/sizepick.h"
 #include "geometry/bound.h"
@@ -24,6 +25,7 @@
 #include "platform/toolbox/pstrings.h"
 #include "services/ui/alerts.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
 #include "services/ui/dialogrunner.h"
 #include "storage/commands/dxfcmds.h"
 
@@ -81,6 +83,8 @@ DxfPoint plainPoint(DPoint at) {
 }
 }  // namespace
 
+double gDxfInsertRotation = 0.0;
+
 double dxfExportUnitFactor(int metric) { return metric ? 10.0 / kModelUnitsPerCm : 1.0 / (kModelUnitsPerCm * 2.54); }
 
 int selectExportSizes(void) {
@@ -91,15 +95,15 @@ int selectExportSizes(void) {
   if (!gSizePickAccepted) return 0;
   gSizePickAccepted = 0;
   int picked = 0;
-  gDxfSeveralFiles = 0;
+  gDxfPerSizeFiles = 0;
   for (int32_t i = 0; i < gSizePickCount; i++) {
     if (!gSizePickFlags[i]) continue;
     picked++;
-    if (i != gSizePickBase) gDxfSeveralFiles = 1;
+    if (i != gSizePickBase) gDxfPerSizeFiles = 1;
   }
   if (!picked) return 0;
-  gDxfModeA = 0;
-  gDxfModeB = 0;
+  gDxfRulTable = 0;
+  gDxfGradedNest = 0;
   return 1;
 }
 
@@ -265,7 +269,7 @@ int addNotchLine(DxfBlock *block, DPoint a, DPoint b) {
 }
 }  // namespace
 
-int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
+int addNotchPoints(DxfBlock *block, const VertexRec *first, int metric) {
   if (!block || !first) return 1;
   const VertexRec *v = first;
   do {
@@ -282,8 +286,16 @@ int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
     }
     v = v->next;
   } while (v && v != first);
-  v = first;
+  return 1;
+}
+
+int addCurvePoints(DxfBlock *block, const VertexRec *first) {
+  if (!block || !first) return 1;
+  const VertexRec *v = first;
   do {
+    /* A curve point the import kept as a graded vertex is a curve point of the file again. */
+    if ((v->flags & kVFlagGradedCurvePt) && !addSlotPoint(block, kDxfExportSlotCurve, plainPoint(v->pos)))
+      return 0;
     const EdgeRec *e = v->outEdge;
     if (e && e->curveType == kCurveSpline && e->spline && e->spline->pts) {
       const long n = splinePtCount(e->spline);
@@ -293,12 +305,22 @@ int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
     }
     v = v->next;
   } while (v && v != first);
-  v = first;
+  return 1;
+}
+
+int addTurnPoints(DxfBlock *block, const VertexRec *first) {
+  if (!block || !first) return 1;
+  const VertexRec *v = first;
   do {
     if (!addSlotPoint(block, kDxfExportSlotTurn, plainPoint(v->pos))) return 0;
     v = v->next;
   } while (v && v != first);
   return 1;
+}
+
+int addRingPoints(DxfBlock *block, const VertexRec *first, int metric) {
+  return addNotchPoints(block, first, metric) && addCurvePoints(block, first) &&
+         addTurnPoints(block, first);
 }
 
 namespace {
@@ -371,7 +393,7 @@ int addAnnotText(DxfBlock *block, int slot, const AnnotRec *annot) {
 
 namespace {
 enum { kSlotLinked = 7, kSlotLinkedSeam = 10, kSlotLinkedSplit = 13, kSlotAnnot = 14 };
-enum { kLinkedSeamMark = 0x10, kLinkSplitBit = 0x01 };
+enum { kLinkedSeamMark = 0x10, kLinkSplitBit = kDxfLinkSewLine };
 }  // namespace
 
 int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels) {
@@ -393,7 +415,8 @@ int addLinkedOutlines(DxfBlock *block, PatRec **pat, int metric, int ruleLabels)
   }
   for (AttachLinkRec *l = (*pat)->annotLinks; l; l = l->next) {
     const AnnotRec *a = (const AnnotRec *)l->object;
-    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, kSlotAnnot, a)) return 0;
+    const int slot = (l->linkFlags & kDxfLinkInternalText) ? kSlotLinked : kSlotAnnot;
+    if (a && !(a->flags & kAnnotHidden) && !addAnnotText(block, slot, a)) return 0;
   }
   return 1;
 }
@@ -404,18 +427,28 @@ bool insideFrame(DPoint p, const Rect &frame) {
   return x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom;
 }
 
-int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *name,
-                     const char *pieceName, const char *sizeName, GarmentRec **garment,
-                     int metric, int ruleLabels) {
-  PatRec *p = *pat;
-  if (!addRingPolyline(b->layers[0], p->outline, (p->attrs & kAttrOpen) != 0)) return 0;
-  if (!addSlotLine(b, kSlotGrain, p->grainStart, p->grainEnd)) return 0;
+}  // namespace
+
+int addGrainLine(DxfBlock *b, PatRec **pat) {
+  return addSlotLine(b, kSlotGrain, (*pat)->grainStart, (*pat)->grainEnd);
+}
+
+int addMirrorLine(DxfBlock *b, PatRec **pat) {
   VertexRec *m1 = nullptr, *m2 = nullptr;
-  if (getPatMirrorLine(pat, &m1, &m2, 0) && m1 && m2 && !addSlotLine(b, kSlotMirror, m1->pos, m2->pos))
-    return 0;
-  if (!addRingPoints(b, p->outline, metric)) return 0;
+  if (!getPatMirrorLine(pat, &m1, &m2, 0) || !m1 || !m2) return 1;
+  return addSlotLine(b, kSlotMirror, m1->pos, m2->pos);
+}
+
+int addDrillHoles(DxfBlock *b, PatRec **pat, const Rect &frame) {
+  PatRec *p = *pat;
   for (VertexRec *v = p->innerPoints; v; v = v->next == p->innerPoints ? nullptr : v->next)
     if (insideFrame(v->pos, frame) && !addSlotPoint(b, kSlotDrill, plainPoint(v->pos))) return 0;
+  return 1;
+}
+
+int addPieceInfoTexts(DxfBlock *b, PatRec **pat, const Rect &frame, const char *pieceName,
+                      const char *sizeName, GarmentRec **garment) {
+  PatRec *p = *pat;
   const double cx = frame.left + (frame.right - frame.left) / 2.0;
   const double cy = frame.bottom + (frame.top - frame.bottom) / 2.0;
   char text[600];
@@ -432,23 +465,48 @@ int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *n
       if (!addSlotText(b, kSlotText, cx, cy, text)) return 0;
     }
   }
-  (void)name;
-  if (!addLinkedOutlines(b, pat, metric, ruleLabels)) return 0;
-  if (ruleLabels) {
-    const VertexRec *v = p->outline;
-    do {
-      if (!addRuleLabel(b, kDxfExportSlotTurn, v)) return 0;
-      if (v->kind == kVertexCurve && v->dirPoint &&
-          !addRuleLabel(b, notchExportSlot(v), v))
-        return 0;
-      v = v->next;
-    } while (v && v != p->outline);
-    for (VertexRec *v2 = p->innerPoints; v2; v2 = v2->next == p->innerPoints ? nullptr : v2->next)
-      if (v2 != p->refPoint && !addRuleLabel(b, kSlotDrill, v2)) return 0;
-  }
   return 1;
 }
+
+int addPatRuleLabels(DxfBlock *b, PatRec **pat) {
+  PatRec *p = *pat;
+  const VertexRec *v = p->outline;
+  do {
+    if (!addRuleLabel(b, kDxfExportSlotTurn, v)) return 0;
+    if (v->kind == kVertexCurve && v->dirPoint && !addRuleLabel(b, notchExportSlot(v), v)) return 0;
+    v = v->next;
+  } while (v && v != p->outline);
+  for (VertexRec *v2 = p->innerPoints; v2; v2 = v2->next == p->innerPoints ? nullptr : v2->next)
+    if (v2 != p->refPoint && !addRuleLabel(b, kSlotDrill, v2)) return 0;
+  return 1;
+}
+
+namespace {
+/* The block's elements in the order the format lists them. */
+int addBlockContents(DxfBlock *b, PatRec **pat, const Rect &frame, const char *pieceName,
+                     const char *sizeName, GarmentRec **garment, int metric, int ruleLabels) {
+  PatRec *p = *pat;
+  return addRingPolyline(b->layers[0], p->outline, (p->attrs & kAttrOpen) != 0) &&
+         addGrainLine(b, pat) && addMirrorLine(b, pat) && addNotchPoints(b, p->outline, metric) &&
+         addCurvePoints(b, p->outline) && addDrillHoles(b, pat, frame) &&
+         addTurnPoints(b, p->outline) && addPieceInfoTexts(b, pat, frame, pieceName, sizeName, garment) &&
+         addLinkedOutlines(b, pat, metric, ruleLabels) && (!ruleLabels || addPatRuleLabels(b, pat));
+}
 }  // namespace
+
+DxfInsert *addPatInsert(PatRec **pat, const char *blockName, int metric) {
+  DxfInsert *in = newDxfInsert();
+  if (!in) return nullptr;
+  if (!(in->blockName = copyText(blockName))) {
+    disposeDxfInsert(in);
+    return nullptr;
+  }
+  const double k = dxfExportUnitFactor(metric);
+  in->x = (*pat)->pendingOffset.x * k;
+  in->y = (*pat)->pendingOffset.y * k;
+  in->rotation = gDxfInsertRotation;
+  return in;
+}
 
 int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *pieceName,
                   const char *sizeName, GarmentRec **garment, int metric, int sizeNaming,
@@ -470,14 +528,9 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
     dxfOutOfMemory();
     return 0;
   }
-  DxfInsert *in = newDxfInsert();
-  const double k = dxfExportUnitFactor(metric);
-  int ok = in && (in->blockName = copyText(name)) != nullptr;
-  if (ok) {
-    in->x = (*pat)->pendingOffset.x * k;
-    in->y = (*pat)->pendingOffset.y * k;
-    ok = addBlockContents(b, pat, frame, name, pieceName, sizeName, garment, metric, ruleLabels);
-  }
+  DxfInsert *in = addPatInsert(pat, name, metric);
+  int ok = in != nullptr;
+  if (ok) ok = addBlockContents(b, pat, frame, pieceName, sizeName, garment, metric, ruleLabels);
   if (ok && appendDxfBlock(model, b)) {
     if (appendDxfInsert(model, in)) return 1;
     model->blocks.count--;  /* the block was the last one appended */
@@ -490,18 +543,16 @@ int buildPatBlock(DxfModel *model, PatRec **pat, const Rect &frame, const char *
 
 namespace {
 /* Makes, opens, writes and closes one file of the folder; 1 when all of it went well. */
+/* The file is written as a temporary file that takes its name once complete (docfiles.h). */
 template <typename Writer>
 int writeOneDxfFile(const char *fileName, short vol, long dirID, Writer writer) {
   Str255 name;
   CopyCStringToPascal(fileName, name);
-  if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
-  short ref = 0;
-  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
-  int ok = writer(ref);
-  long pos = 0;
-  if (ok && getDocFilePos(ref, &pos) == noErr) ok = setDocFileEnd(ref, pos);
-  if (!closeDocFile(ref, vol)) ok = 0;
-  if (!ok) internalMessageC("DXF Write Failed!");
+  auto run = [](short ref, void *ctx) { return (*static_cast<Writer *>(ctx))(ref); };
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kDxfFileKind, kBufWrite, run, &writer, &err);
+  if (err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+  else if (!ok) internalMessageC("DXF Write Failed!");
   return ok;
 }
 }  // namespace

@@ -25,6 +25,10 @@
 struct AnnotRec;
 
 extern uint8_t gDxfStylePrefix;
+/* The rotation (degrees, counter-clockwise in the file) the inserts of the blocks being built
+   carry: the turn the export took out of the piece, which places it back as it lay. 0 between
+   pieces. */
+extern double gDxfInsertRotation;
 
 /* The unit factor of a unit system: model units to file units. */
 double dxfExportUnitFactor(int metric);
@@ -62,9 +66,29 @@ int notchExportSlot(const VertexRec *v);
    spline edges, the first point again at the end unless open; z and bulge 0. 1, or 0 when
    memory ran out (gDxfMemFailed set, the set as it was). */
 int addRingPolyline(DxfLayerSet *set, const VertexRec *first, int open);
-/* The ring's notches (slot 3, notch kind 3 on slot 16), the inner points of its spline edges
-   (slot 2) and every vertex as a turn point (slot 1) into the block. Same result. */
+/* The ring's notches (slot 3, box notches on slot 16, T, check and U notches on their own,
+   slits the file drew as lines as layer-4 lines), the inner points of its spline edges (slot 2)
+   and every vertex as a turn point (slot 1) into the block: the three below. Same result. */
 int addRingPoints(DxfBlock *block, const VertexRec *first, int metric);
+int addNotchPoints(DxfBlock *block, const VertexRec *first, int metric);
+int addCurvePoints(DxfBlock *block, const VertexRec *first);
+int addTurnPoints(DxfBlock *block, const VertexRec *first);
+
+/* The other elements of a pattern's block (the copy in file units and orientation): the grain
+   line (layer 7), the mirror line when it has one (layer 6), the inner points inside frame as
+   drill holes (layer 13), the piece texts (name, size, and the quantity and material of the
+   garment's article of the pattern's name) at the frame's centre, and in mode 3 the rule
+   labels of every vertex (layer 2, notches also on their notch layer) and inner point but the
+   reference point (layer 13). 1, or 0 when memory ran out. */
+int addGrainLine(DxfBlock *b, PatRec **pat);
+int addMirrorLine(DxfBlock *b, PatRec **pat);
+int addDrillHoles(DxfBlock *b, PatRec **pat, const Rect &frame);
+int addPieceInfoTexts(DxfBlock *b, PatRec **pat, const Rect &frame, const char *pieceName,
+                      const char *sizeName, GarmentRec **garment);
+int addPatRuleLabels(DxfBlock *b, PatRec **pat);
+/* The insert of the block: its name, at the pattern's pending offset in file units; nil when
+   memory is short. */
+DxfInsert *addPatInsert(PatRec **pat, const char *blockName, int metric);
 
 /* One block of a pattern copy already in file units and orientation, appended to the model:
    boundary, grain and mirror lines, notch, curve, drill-hole and turn points, the piece texts

@@ -241,7 +241,7 @@ int gradeFileCopyToSize(PatRec **dup, int32_t s) {
 
 /* One block per size of the copy. */
 int addSizeBlocks(PatRec **copy, const char *blockName) {
-  if (!gDxfSeveralFiles) makePatRelativeGRulesAbsolute(copy);
+  if (!gDxfPerSizeFiles) makePatRelativeGRulesAbsolute(copy);
   SizeSet sizes;
   if (!patSizes(copy, &sizes)) {
     dxfOutOfMemory();
@@ -299,16 +299,20 @@ int exportCopy(PatRec **src, PatRec **copy, const char *blockName) {
   (*copy)->upkeep &= (uint8_t)~kUpkeepAltSets;
   const bool swapped = ((*src)->seamMode & kSeamExchanged) != 0;
   int r = 1;
-  if (!gDxfOptionA) r = useSewLineOutline(copy);
+  if (!gDxfCutLineBoundary) r = useSewLineOutline(copy);
   else if (!swapped) r = useCutLineOutline(copy);
   if (r == -1) reportSeamError(copy, -1);
   else if (r == -2 && swapped && sRun.mode >= 2) reportSeamError(copy, -3);
-  if (gDxfOptionB && (*copy)->cutLine) copyFromSplitOrCut(copy, 1, 0);
+  if (gDxfCutLineInternal && (*copy)->cutLine) copyFromSplitOrCut(copy, 1, 0);
   scalePatAll(copy, sRun.k, sRun.k, sRun.mode != 3, 1, 0);
   if (!(*copy)->gradedBounds && findPatGRule(copy, kGRuleSetCurrent)) buildGradedBounds(copy);
   updatePatAfterEdit(copy);
   /* The grain line as the document shows it, turned back with the copy below. */
   calcPatGrainLineNow(gCurPatDoc, copy);
+  /* The block holds the piece unturned; its insert turns it back to where it lies, so that a
+     piece whose grain the file gave along y comes back as it was (y is up in the file). */
+  const double turn = atan2((*copy)->rotSin, (*copy)->rotCos) * 180.0 / M_PI;
+  gDxfInsertRotation = isIdentityRotation((*copy)->rotCos, (*copy)->rotSin) ? 0.0 : -turn;
   if (!unrotateForExport(copy)) {
     dxfOutOfMemory();
     return 0;
@@ -382,6 +386,7 @@ int exportArticlePat(PatRec **pat, const char *blockName) {
   gTrackFlips = 0;
   *disp &= (uint8_t)~kDispCGrainLines;
   const int ok = exportCopy(pat, copy.pat, blockName);
+  gDxfInsertRotation = 0.0;
   gTrackFlips = trackFlips;
   *disp = dispC;
   discard(copy);
@@ -498,7 +503,7 @@ int writeGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID) {
     if (gXchCheck14) {
       ok = writeDxfPatternFiles(gDxfModel, base.c_str(), vol, dirID, gExportPatCount,
                                 gExportBlockStart, gExportRuleStart, ruleTable);
-    } else if (gDxfSeveralFiles) {
+    } else if (gDxfPerSizeFiles) {
       ok = writeDxfSizeFiles(gDxfModel, base.c_str(), vol, dirID, gSizePickCount,
                              gSizePickNames, gSizePickFlags);
     } else {
@@ -526,7 +531,7 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
     showImportWarnings();
     return;
   }
-  sRun.mode = gDxfExportFormat == 1 || gDxfExportFormat == 2 ? (int)gDxfExportFormat : 3;
+  sRun.mode = gDxfExportMode == 1 || gDxfExportMode == 2 ? (int)gDxfExportMode : 3;
   PatDoc **front = gCurPatDoc;
   startBusyCursor();
   bool any = false;
@@ -553,7 +558,7 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
   }
   sRun.metric = !front || (*front)->units != kUnitsImperial;
   sRun.k = dxfExportUnitFactor(sRun.metric);
-  sRun.perSize = sRun.mode == 2 || gDxfSeveralFiles;
+  sRun.perSize = sRun.mode == 2 || gDxfPerSizeFiles;
   std::vector<PatDoc **> docs = openPatternDocs();
   std::vector<int32_t> modes;
   bool built = false;
@@ -561,7 +566,7 @@ void exportGarmentDXF(short ref, ConstStringPtr baseName, short vol, long dirID)
     modes.push_back((*(*d)->state)->gradeMode);
     setGradingMode(d, 0);
     if (sRun.perSize) built = buildMissingGradedBounds(d) || built;
-    else if (sRun.mode == 3) built = buildRelativeGradedBounds(d) || built;
+    else if (sRun.mode == 3) built = buildRelGradedBounds(d) || built;
   }
   gDxfLastExportOk = (uint8_t)writeGarmentDXF(ref, baseName, vol, dirID);
   sArticlePats.clear();

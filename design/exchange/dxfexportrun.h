@@ -10,10 +10,10 @@
  * built, and it is deleted again on every path, a failed one included. An attempt that fails
  * is taken back whole (its blocks, inserts and rule numbers) before the one retry.
  *
- * The export reads the settings of storage/commands/dxfcmds.h: gDxfExportFormat (1 picked
- * sizes, 2 graded nest, 3 AAMA with rule table), gDxfModeA (rule table), gDxfModeB (graded
- * nest), gDxfSeveralFiles (one file per picked size), gDxfOptionA (the cut line is the
- * boundary), gDxfOptionB (the cut line as an internal) and the preference gXchCheck14 (one
+ * The export reads the settings of storage/commands/dxfcmds.h: gDxfExportMode (1 picked
+ * sizes, 2 graded nest, 3 AAMA with rule table), gDxfRulTable (rule table), gDxfGradedNest (graded
+ * nest), gDxfPerSizeFiles (one file per picked size), gDxfCutLineBoundary (the cut line is the
+ * boundary), gDxfCutLineInternal (the cut line as an internal) and the preference gXchCheck14 (one
  * file per pattern).
  *
  * Owns the run state of one export (gExportPatCount and the two marker arrays), valid only

@@ -25,6 +25,7 @@
 #include "design/exchange/dxfimport.h"
 #include "design/exchange/dxfmodel.h"
 #include "design/exchange/dxftranslate.h"
+#include "design/exchange/dxfwarnshow.h"
 #include "design/exchange/importcmds.h"
 #include "design/exchange/importstate.h"
 #include "design/exchange/notchgrade.h"
@@ -438,7 +439,7 @@ void garmentFromImport(short vol, long dirID) {
     const char *piece = dxfPatText(p, kDxfInfoPieceName);
     if (origin == kDxfOriginAssyst && annot[0]) setPatName(p, annot);
     else if (piece[0]) setPatName(p, piece);
-    if (gStripStylePrefix && prefix[0]) stripPatNamePrefix(p, prefix, gStripPrefixSeparator);
+    if (gStripStylePrefix && prefix[0]) updatePatName(p, prefix, gStripPrefixSeparator);
     /* Each size its own pattern: the size joins the name before it is made unique, so that
        the sizes of one piece do not take numbers. */
     const char *size = dxfPatText(p, kDxfInfoSize);
@@ -505,4 +506,7 @@ void finishDXFImport(short vol, long dirID) {
   for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) disposePatInfoBlock(p);
   closeProgressDlog();
   invalSelSummary();
+  /* What the import met that the user must know (a fold line off its piece, a notch too far
+     off, a table that grades nothing, ...) is said now, once per cause with its pieces. */
+  showImportWarnings();
 }

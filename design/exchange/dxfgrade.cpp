@@ -321,7 +321,9 @@ void gradeImportedPats(short vol, long dirID) {
     for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next)
       if (isPatSelected(p, 1)) (*p)->createTime = stamp;
   deselectAll(gCurPatDoc, 1);
-  if (gDxfModel && gDxfImport.verticalGrains == gDxfModel->blocks.count) {
+  /* Every piece's grain vertical: the layout blocks of a drawing program are no pieces and
+     have no grain, so they do not count (with them, such pieces came back turned). */
+  if (gDxfModel && gDxfImport.pieceBlocks > 0 && gDxfImport.verticalGrains == gDxfImport.pieceBlocks) {
     (*gCurPatDoc)->grainDir = kGrainVertical;
     for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
       (*p)->rotCos = 1;

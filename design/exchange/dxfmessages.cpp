@@ -96,6 +96,7 @@ void resetDxfWarnings(void) {
     DxfWarningSlot &slot = gDxfWarnings.slots[i];
     slot.raised = 0;
     slot.names[0] = 0;
+    slot.count = 0;
     size_t n = strlen(kaSlotText[i]);
     if (n > 255) n = 255;
     slot.text[0] = (unsigned char)n;
@@ -121,6 +122,7 @@ void dxfWarn(const void *record, int32_t code) {
   if (slot < 0) return;
   DxfWarningSlot &s = gDxfWarnings.slots[slot];
   s.raised = 1;
+  s.count++;
   const char *name = record ? *static_cast<char *const *>(record) : nullptr;
   appendNameToList(s.names, name);
 }

@@ -44,6 +44,7 @@ struct DxfWarningSlot {
   uint8_t raised;                /* a message of this slot was recorded in this run */
   Str255 text;                   /* the slot's warning text */
   char names[kNameListBytes];    /* the pieces concerned, separated by ", " */
+  long count;                    /* messages of this slot recorded in this run */
 };
 
 struct DxfWarningTable {

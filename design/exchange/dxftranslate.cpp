@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "design/commands/patscale.h"
@@ -362,7 +363,7 @@ namespace {
 
 /* The notch of point q on vertex v. */
 void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
-  if (!makeCurveVertex(v, 1)) {
+  if (!makeNotchVertex(v, 1)) {
     if (gMemFailed) dxfOutOfMemory();
     return;
   }
@@ -393,9 +394,9 @@ void makeNotch(VertexRec *v, const DxfPoint *q, int32_t slot) {
   /* The outline is still in file units and the finishing scales it, direction points with it:
      the file's length stands as it is, the default length (model units) is brought into file
      units. A length times the scale here would be scaled twice. */
-  const double defaultLen = (double)kModelUnitsPerCm * gDirPointLen / (s > 0 ? s : 1.0);
+  const double defaultLen = (double)kModelUnitsPerCm * gNotchLength / (s > 0 ? s : 1.0);
   if (!angleGiven) {
-    computeDirPoint(v, v->inEdge);
+    setDefaultNotchDir(v, v->inEdge);
     setDirPointDist(v, fabs(L) >= 0.0001 ? L : defaultLen);
   } else {
     double a = angle * kPi / 180.0;
@@ -503,6 +504,13 @@ void slitNotchesFromLines(PatRec **pat, const DxfBlock *block, double tol, bool 
       continue;
     }
     const bool atA = da <= db;
+    /* A notch the file gave as a point there already is drawn by the line, not a second one. */
+    const DPoint at0 = atA ? pa : pb;
+    bool drawn = false;
+    forRing((*pat)->outline, [&](VertexRec *v) {
+      drawn |= isNotch(v) && hypot(v->pos.x - at0.x, v->pos.y - at0.y) <= tol;
+    });
+    if (drawn) continue;
     DxfPoint q;
     memset(&q, 0, sizeof q);
     const DPoint from = atA ? a : b, to = atA ? b : a;
@@ -636,6 +644,13 @@ void curvesFromLayer3(PatRec **pat, const DxfBlock *block) {
   bool any = false;
   forRing((*pat)->outline, [&](VertexRec *v) {
     bool onCurvePt = onSlotPoint(block, kDxfSlotCurvePoints, v->pos, true);
+    /* The sizes of a nest are graded vertex by vertex from their outlines: a curve point stays
+       a vertex, marked as a graded curve point, so that every size keeps it where its block
+       has it (a spline node between two graded ends would only follow them). */
+    if (gDxfImport.sizeBlocks && onCurvePt && !isNotch(v)) {
+      v->flags |= kVFlagGradedCurvePt;
+      return;
+    }
     bool byRuleA = ruleA && !isNotch(v) && !onSlotPoint(block, kDxfSlotTurnPoints, v->pos, false);
     if (!onCurvePt && !byRuleA) return;
     if (isNotch(v)) {
@@ -899,6 +914,14 @@ void textsToAnnots(const DxfBlock *block, PatRec **pat, bool plain) {
   if (!plain && !gImportInternalLines) return;
   if (DxfLayerSet *set = slotSet(block, kDxfSlotAnnotations))
     for (int32_t i = 0; i < set->texts.count; i++) textToAnnot(at<DxfText>(set->texts, i), pat);
+  /* The texts of the internal lines' layer (not Gerber's, whose letters mark cut-outs) become
+     annotations of the piece, linked so that the export writes them on that layer again. */
+  if (DxfLayerSet *set = slotSet(block, kDxfSlotInternals); set && pat && !plain && gDxfOrigin != kDxfOriginGerber)
+    for (int32_t i = 0; i < set->texts.count; i++) {
+      AttachLinkRec *before = (*pat)->annotLinks;
+      textToAnnot(at<DxfText>(set->texts, i), pat);
+      if ((*pat)->annotLinks && (*pat)->annotLinks != before) (*pat)->annotLinks->linkFlags |= kDxfLinkInternalText;
+    }
   DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
   if (!set) return;
   int o = gDxfOrigin;
@@ -937,6 +960,7 @@ struct InternalRun {
   const DxfBlock *block;
   int32_t index;
   int32_t counter;
+  int32_t boundarySlot;  /* the slot the boundary came from, whose polylines are no internals */
 };
 
 bool gerberTextMark(const DxfLayerSet *set, DPoint p, bool exact) {
@@ -970,14 +994,18 @@ int linkInternal(InternalRun *run, int32_t slot, bool cutOut) {
   setPatOffset(child, pinfo->position.x, pinfo->position.y);
   run->counter++;
   if (pinfo->texts[kDxfInfoPieceName][0]) {
-    char name[kDxfValueBytes + 8];
+    /* 240 characters of the parent's name and the counter (at most 11) fit one text. */
+    char name[kDxfValueBytes];
     snprintf(name, sizeof name, "%.240s%3d", pinfo->texts[kDxfInfoPieceName], (int)run->counter);
     copyText(info->texts[kDxfInfoPieceName], name);
     setPatName(child, name);
   }
   if (pinfo->texts[kDxfInfoSize][0]) copyText(info->texts[kDxfInfoSize], pinfo->texts[kDxfInfoSize]);
   if (slot == kDxfSlotCutOuts || slot == 21 || cutOut) info->marks |= kDxfPatCutOut;
-  if (!linkChildPat(child, run->parent, kLinkOwned, 0)) {
+  /* A sew line is linked with bit 0 of its link's flags, which the export writes back on the
+     sew line's layer. */
+  const bool sew = slot == kDxfSlotSewLine || slot == 22;
+  if (!linkChildPat(child, run->parent, (uint8_t)(kLinkOwned | (sew ? kDxfLinkSewLine : 0)), 0)) {
     dxfOutOfMemory();
     return 0;
   }
@@ -1043,7 +1071,10 @@ void translateInternals(InternalRun *run) {
   if (ok && gImportInternalLines) ok = internalPolylines(run, polySlot(kDxfSlotInternals, 20));
   if (ok) ok = internalLines(run, kDxfSlotCutOuts);
   if (ok && gImportInternalLines) ok = internalLines(run, kDxfSlotInternals);
-  if (ok && gImportSewLines) ok = internalPolylines(run, polySlot(kDxfSlotSewLine, 22));
+  /* A sew line that is the boundary already (files that give the sew line as their piece) is
+     not taken a second time as an internal. */
+  const int32_t sewSlot = polySlot(kDxfSlotSewLine, 22);
+  if (ok && gImportSewLines && sewSlot != run->boundarySlot) ok = internalPolylines(run, sewSlot);
   if (ok && gImportSewLines) ok = internalLines(run, kDxfSlotSewLine);
 }
 
@@ -1063,8 +1094,11 @@ bool isVerticalRotation(double c, double s) {
    not taken. */
 void placeAsInserted(PatRec **pat, const DxfInsert *ins) {
   const double sx = ins->xScale, sy = ins->yScale;
-  if (isfinite(sx) && isfinite(sy) && sx > 0 && sy > 0 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
-      sx < 1e4 && sy < 1e4)
+  /* The scaled outline must stay within the coordinates the import takes at all. */
+  double reach = 0;
+  forRing((*pat)->outline, [&](VertexRec *v) { reach = fmax(reach, fmax(fabs(v->pos.x), fabs(v->pos.y))); });
+  if (isfinite(sx) && isfinite(sy) && sx > 1e-4 && sy > 1e-4 && (fabs(sx - 1) > 1e-9 || fabs(sy - 1) > 1e-9) &&
+      reach * fmax(sx, sy) <= kDxfCoordLimit)
     scalePatAll(pat, sx, sy, 0, 1, 0);
   if (!isfinite(ins->rotation) || fabs(fmod(ins->rotation, 360.0)) < 1e-9) return;
   /* Counter-clockwise with the file's y up is clockwise here, where y points down. */
@@ -1224,7 +1258,7 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
   info->blockIndex = index;
   /* 15. Internals. */
   if (!fromInternals) {
-    InternalRun run = {pat, block, index, 0};
+    InternalRun run = {pat, block, index, 0, bslot};
     translateInternals(&run);
     if (gDxfMemFailed) return 0;
   }
@@ -1239,6 +1273,32 @@ int translateDXFBlock(DxfBlock *block, int32_t index) {
 /* ---------------------------------------------------------------- the whole model */
 
 namespace {
+
+/* The model and paper space blocks a drawing program writes ("$MODEL_SPACE", "*Paper_Space"):
+   no piece, nothing to say about them, as long as they hold no boundary. */
+bool isLayoutBlock(const DxfBlock *block) {
+  if (!block->name || (block->name[0] != '$' && block->name[0] != '*')) return false;
+  const DxfLayerSet *set = slotSet(block, kDxfSlotBoundary);
+  return !set || set->polylines.count == 0;
+}
+
+/* Some piece name on two blocks of the model: the file gives a piece's sizes as blocks. */
+bool hasSizeBlocks(void) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
+    const DxfLayerSet *set = slotSet(at<DxfBlock>(gDxfModel->blocks, i), kDxfSlotBoundary);
+    for (int32_t k = 0; set && k < set->texts.count; k++) {
+      const DxfText *t = at<DxfText>(set->texts, k);
+      const char *value = nullptr;
+      if (!t->string || dxfPieceAttrKey(t->string, &value) != kDxfAttrPieceName || !value[0]) continue;
+      for (const std::string &n : names)
+        if (n == value) return true;
+      names.emplace_back(value);
+      break;
+    }
+  }
+  return false;
+}
 
 void openBlockProgress(long total) {
   Str255 title;
@@ -1264,10 +1324,16 @@ int translateDXFModel(short vol, long dirID) {
     dxfWarn(nullptr, kDxfMsgNoPatterns);
     return 1;
   }
+  gDxfImport.sizeBlocks = !dxfHeaderValue(kDxfHeaderRuleTable)[0] && hasSizeBlocks();
   openBlockProgress(gDxfModel->blocks.count);
   deselectAll(gCurPatDoc, 1);
   for (int32_t i = 0; i < gDxfModel->blocks.count; i++) {
     DxfBlock *block = at<DxfBlock>(gDxfModel->blocks, i);
+    if (isLayoutBlock(block)) {
+      advanceProgress(1);
+      continue;
+    }
+    gDxfImport.pieceBlocks++;
     if (!translateDXFBlock(block, i)) {
       dxfWarn(block, kDxfMsgBlockFailed);
       if (gDxfMemFailed) {

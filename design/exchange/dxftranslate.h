@@ -81,6 +81,10 @@ enum {
   kDxfPatCutOut = 0x10     /* an internal of layer 11 (a cut-out), or marked by a text */
 };
 
+/* Bit of an internal's link flags: the internal is the piece's sew line (layer 14); of an
+   annotation's: the annotation was a text of the internal lines' layer (8). */
+enum { kDxfLinkSewLine = 0x01, kDxfLinkInternalText = 0x01 };
+
 /* The import information of one pattern: blocks[0] of its PatInfoBlock. */
 struct DxfPatInfo {
   int32_t blockIndex;

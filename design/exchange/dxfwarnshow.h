@@ -1,6 +1,7 @@
 /*
  * dxfwarnshow.h: showing the warnings an exchange run collected: each raised slot as one
- * "Internal Message:" alert with the slot's text and the names of the pieces concerned.
+ * "Internal Message:" alert with the slot's text, the names of the pieces concerned and, when
+ * the cause was met more than once, how often.
  *
  * The slots themselves (their texts, raising and reset) are dxfmessages.h's; the slots are
  * not cleared here, so a later look still finds them.

@@ -196,6 +196,8 @@ int writeDXFInsert(const DxfInsert *insert, int layer) {
   ok &= writeGroupLayer(layer);
   if (insert->blockName) ok &= writeGroupStr(2, insert->blockName);
   ok &= writeGroupXY(10, insert->x, insert->y);
+  /* The turn that places the block as the piece lies (the block holds it unturned). */
+  ok &= writeGroupRealNonZero(50, insert->rotation);
   return ok;
 }
 

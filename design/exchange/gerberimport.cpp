@@ -287,7 +287,7 @@ void setGarmentFromModel(const GerberModelRec *model) {
       continue;
     }
     if (gStripStylePrefix && model->name[0])
-      stripPatNamePrefix(pat, model->name, gStripPrefixSeparator);
+      updatePatName(pat, model->name, gStripPrefixSeparator);
     const int32_t before = (*gCurGarment)->articleCount;
     if (!addPatToGarment(pat) || (*gCurGarment)->articleCount == before) continue;
     ArticleRec **article = getArticleFromIndex(k++, gCurGarment);

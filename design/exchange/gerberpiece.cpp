@@ -147,7 +147,7 @@ PatRec **buildPieceOutline(const char *name, long n, const GerberPoint *points, 
     v->flags &= (uint16_t)~kVFlagSel1;
     setVertexGradeId(v, gerberGradeId(&p));
     setVertexPointNumber(v, p.number);
-    if (p.notch != 0 && makeCurveVertex(v, 0) && p.notch >= 8) {
+    if (p.notch != 0 && makeNotchVertex(v, 0) && p.notch >= 8) {
       *v->dirPoint = makeDPt(v->pos.x + gerberToModel(p.notchDx), v->pos.y + gerberToModel(p.notchDy));
       v->dirMode = 1;  /* placed from the file; only its length is set below */
     }
@@ -201,8 +201,8 @@ PatRec **buildPieceOutline(const char *name, long n, const GerberPoint *points, 
   }
   forRing((*pat)->outline, [](VertexRec *w) {
     if (w->kind != kVertexCurve || !w->dirPoint) return;
-    if (w->dirMode == 1) setDirPointDist(w, 5.0 * gDirPointLen);
-    else computeDirPoint(w, w->inEdge);
+    if (w->dirMode == 1) setDirPointDist(w, 5.0 * gNotchLength);
+    else setDefaultNotchDir(w, w->inEdge);
   });
   return pat;
 }
@@ -509,7 +509,7 @@ bool markMirrorEdge(PatRec **pat, const GerberPieceRec *rec, DPoint p0, DPoint p
   }
   edge->start->flags |= kVFlagImportMirrorEnd;
   edge->end->flags |= kVFlagImportMirrorEnd;
-  setMirrorLine(edge);
+  setMirrorLineEdge(edge);
   return true;
 }
 
@@ -519,7 +519,7 @@ void fixMirrorLineEnds(PatRec **pat) {
     if (!(v->flags & kVFlagImportMirrorEnd)) return;
     if (v->kind == kVertexCurve && v->dirPoint) {
       double d = sqrt(distSqDPt(*v->dirPoint, v->pos));
-      computeDirPoint(v, v->inEdge);
+      setDefaultNotchDir(v, v->inEdge);
       setDirPointDist(v, d);
     }
     if (graded && ruleNumberOf(vertexGradeId(v)) == -1) {

@@ -138,7 +138,7 @@ PatRec **addPattern(const char *alertName, const IbaTables *tb, int32_t first, i
   for (int32_t k = 0; k < n; k++) {
     const int32_t i = first + k;
     if (spans[(size_t)k] >= 1 && c.entity(i).pointType == 6 && c.count(i) >= 2) {
-      if (v->kind != kVertexCurve && !makeCurveVertex(v, 0)) return pat;
+      if (v->kind != kVertexCurve && !makeNotchVertex(v, 0)) return pat;
       *v->dirPoint = c.point(i, 1);
       v->dirMode = 1;
     }
@@ -384,7 +384,7 @@ int placeIbaNotch(const char *alertName, PatRec **pat, VertexRec *p1, VertexRec 
     if (!v) return 0;
     v->flags &= (uint16_t)~kVFlagSel1;
   }
-  if (v->kind != kVertexCurve && !makeCurveVertex(v, 0)) return 0;
+  if (v->kind != kVertexCurve && !makeNotchVertex(v, 0)) return 0;
   *v->dirPoint = p2->pos;
   v->dirMode = 1;
   if (v->gRule) removeVertexGRules(v);

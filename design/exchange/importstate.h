@@ -70,6 +70,9 @@ struct DxfImportState {
   char headerValues[kDxfHeaderKeyCount][kDxfHeaderValueBytes];
   int32_t rulResult;
   int32_t verticalGrains;
+  int32_t pieceBlocks;     /* blocks translated as pieces (not the layout blocks) */
+  uint8_t sizeBlocks;      /* no rule table, and a piece name on several blocks: a nest whose
+                              sizes are graded from their outlines */
   int32_t firstNewPatId;
 };
 
@@ -78,7 +81,7 @@ extern int32_t gDxfOrigin;      /* the CAD system of the DXF file being imported
 extern DxfImportState gDxfImport;
 
 extern uint8_t gImportInternalLines;  /* layer 8 lines and free texts are imported (on) */
-extern uint8_t gImportSewLines;       /* layer 14 sew lines are imported (off) */
+extern uint8_t gImportSewLines;       /* layer 14 sew lines are imported as internals (on) */
 extern uint8_t gGerberTextMarksOff;   /* Gerber letter texts do not mark cut-outs (off) */
 extern char gInternalMarkLetters[64]; /* letters of Gerber texts that mark cut-outs ("C,H") */
 

@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <errno.h>
 #include <string.h>
 #include <strings.h>
 #include <dirent.h>
@@ -420,31 +421,35 @@ int pickExportSizes(const char *list) {
     if (comma == std::string::npos) break;
     rest.erase(0, comma + 1);
   }
-  gDxfSeveralFiles = 0;
+  gDxfPerSizeFiles = 0;
   for (int32_t i = 0; i < gSizePickCount; i++)
-    if (gSizePickFlags[i] && i != gSizePickBase) gDxfSeveralFiles = 1;
+    if (gSizePickFlags[i] && i != gSizePickBase) gDxfPerSizeFiles = 1;
   return 1;
 }
 
 /* The garment exported as File > Export DXF does with dialog 454 answered by format (and the
    sizes of format 1): the files are written into a new folder beside out and moved over the
    files of the same names only when the whole export went well, so a failed export leaves
-   what was there. *written lists the files made, as JSON strings. 1 when written. */
-int exportRunGarment(const char *out, int format, const char *sizes, std::string *written) {
+   what was there. *written lists the files made, as JSON strings. 1 when written; else *why
+   says which write failed and for what reason. */
+int exportRunGarment(const char *out, int format, const char *sizes, std::string *written,
+                     std::string *why) {
   std::string path = out;
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string temp = folder + "/.design-export-XXXXXX";
   if (leaf.empty() || !mkdtemp(&temp[0])) {
-    fprintf(stderr, "design: cannot write beside \"%s\"\n", out);
+    *why = std::string("cannot write beside \"") + out + "\": " +
+           (leaf.empty() ? "no file name is given" : strerror(errno));
+    fprintf(stderr, "design: %s\n", why->c_str());
     return 0;
   }
-  gDxfExportFormat = format;
-  gDxfOptionA = gDxfOptionB = 0;
-  gDxfSeveralFiles = 0;
-  gDxfModeA = format == 3;
-  gDxfModeB = format == 2;
+  gDxfExportMode = format;
+  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
+  gDxfPerSizeFiles = 0;
+  gDxfRulTable = format == 3;
+  gDxfGradedNest = format == 2;
   int ok = format != 1 || pickExportSizes(sizes);
   if (ok) {
     const std::string target = temp + "/" + leaf;
@@ -467,12 +472,17 @@ int exportRunGarment(const char *out, int format, const char *sizes, std::string
       *written += std::string(written->empty() ? "" : ",") + jsonString(to);
       continue;
     }
-    if (ok) fprintf(stderr, "design: cannot replace \"%s\"\n", to.c_str());
+    if (ok) {
+      *why = "cannot replace \"" + to + "\": " + strerror(errno);
+      fprintf(stderr, "design: %s\n", why->c_str());
+    }
     ok = 0;
     unlink(from.c_str());
   }
   rmdir(temp.c_str());
-  return ok && !made.empty();
+  if (ok && made.empty()) ok = 0;
+  if (!ok && why->empty()) *why = std::string("the export to \"") + out + "\" wrote nothing";
+  return ok;
 }
 
 /* The headless start-up of the program, without the event loop and without the single
@@ -545,10 +555,32 @@ int runImportCommandLine(int argc, char **argv) {
     fflush(stdout);
     return 1;
   };
+  /* The export after an import that went well: a failure is refused naming the export and
+     the write that failed, with the export's own message when it showed one. */
+  auto exportGarment = [&](std::string *written) {
+    std::string why;
+    const long before = alertLogCount();
+    if (exportRunGarment(args.exportDxf, args.format, args.sizes, written, &why)) return true;
+    AlertLogRec rec;
+    if (alertLogCount() > before && alertLogGet(before, &rec)) why = messageText(rec);
+    flushAlerts();
+    if (args.summary)
+      printf("{\"refused\":0,\"text\":%s}\n", jsonString("The DXF file was not written: " + why + ".").c_str());
+    fflush(stdout);
+    return false;
+  };
 
   if (args.hpgl) {
     std::string s;
     if (!importHpglForSummary(args.file, args.unitsPerCm, !args.noCleanup, &s)) return refuse(s);
+    /* --out: the imported document is saved there as Save As does, or the run fails. */
+    if (args.out) {
+      alertLogClear();
+      nShown = 0;
+      sOutPath = args.out;
+      gFileDialogProc = answerOutPath;
+      if (!gCurPatWindow || !saveAsPatternCmd(gCurPatWindow)) return refuse();
+    }
     flushAlerts();
     if (args.summary) printf("%s\n", s.c_str());
     fflush(stdout);
@@ -556,7 +588,9 @@ int runImportCommandLine(int argc, char **argv) {
   }
   if (args.iba || args.vet) {
     if (!runIbaOrVet(args.file, args.vet, args.out)) return refuse();
-    std::string summary = "{" + documentSummary() + (args.vet ? garmentSummary() : "");
+    std::string summary = "{";
+    summary += documentSummary();
+    if (args.vet) summary += garmentSummary();
     if (args.exportDxf) {
       /* IBA files bring pieces without a garment; the DXF export writes a garment's articles. */
       if (!args.vet || !gCurGarment || !(*gCurGarment)->articles) {
@@ -566,8 +600,10 @@ int runImportCommandLine(int argc, char **argv) {
         return 1;
       }
       std::string written;
-      if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
-      summary += ",\"exported\":[" + written + "]";
+      if (!exportGarment(&written)) return 1;
+      summary += ",\"exported\":[";
+      summary += written;
+      summary += "]";
     }
     summary += "}";
     if (args.out) {
@@ -608,15 +644,37 @@ int runImportCommandLine(int argc, char **argv) {
                         "\",\"units\":\"" + (model ? modelUnits(model) : "") + "\",\"blocks\":" +
                         std::to_string(model ? model->blocks.count : 0) + ",\"inserts\":" +
                         std::to_string(model ? model->inserts.count : 0) + ",\"messages\":[";
-  for (long i = 0; i < dxfMessageCodeCount(); i++)
-    summary += (i ? "," : "") + std::to_string(dxfMessageCodeAt(i));
-  summary += "]" + ruleTableSummary();
+  /* Each code once, in the order first met, with the number of times it was recorded. */
+  std::vector<std::pair<int32_t, long>> seen;
+  for (long i = 0; i < dxfMessageCodeCount(); i++) {
+    const int32_t code = dxfMessageCodeAt(i);
+    auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &p) { return p.first == code; });
+    if (it == seen.end()) seen.emplace_back(code, 1);
+    else it->second++;
+  }
+  for (size_t i = 0; i < seen.size(); i++) {
+    if (i) summary += ",";
+    summary += "{\"code\":";
+    summary += std::to_string(seen[i].first);
+    summary += ",\"count\":";
+    summary += std::to_string(seen[i].second);
+    summary += "}";
+  }
+  summary += "]";
+  summary += ruleTableSummary();
+  /* The garment takes the import's name, as File > Import names the garment it makes. */
+  if (gCurGarment && (!(*gCurGarment)->styleName || !(*gCurGarment)->styleName[0])) {
+    DisposePtr((*gCurGarment)->styleName);
+    (*gCurGarment)->styleName = newCStrCopy(gDxfImport.importName);
+  }
   gDxfLastInfoHook = keepSizeTexts;  /* the texts as the finishing leaves them */
   finishDxfImportRun(vol, dirID);
-  summary += "," + documentSummary() + garmentSummary();
+  summary += ",";
+  summary += documentSummary();
+  summary += garmentSummary();
   if (args.exportDxf) {
     std::string written;
-    if (!exportRunGarment(args.exportDxf, args.format, args.sizes, &written)) return refuse();
+    if (!exportGarment(&written)) return 1;
     summary += ",\"exported\":[" + written + "]";
   }
   summary += "}";

@@ -14,9 +14,9 @@
  *
  * With --print-summary it prints one JSON line: when the file was taken
  *   {"mode":"aama"|"plain","units":"metric"|"english"|"","blocks":N,"inserts":N,
- *    "messages":[codes],"patterns":N,...,"garment":{"articles":N,"sizes":N}}
- * (units from the last UNITS header text, "" without one; messages: the reader's message codes
- * in order; patterns: those of the document afterwards, with per piece "sizes", the number of
+ *    "messages":[{"code":C,"count":N}...],"patterns":N,...,"garment":{"articles":N,"sizes":N}}
+ * (units from the last UNITS header text, "" without one; messages: each message code the
+ * import recorded, once in the order first met, with how often; patterns: those of the document afterwards, with per piece "sizes", the number of
  * sizes its grade rules carry, 1 when ungraded; garment: the articles and sizes of the garment
  * the import filled), and when it was refused
  *   {"refused":ENTRY,"text":"..."}
@@ -33,7 +33,9 @@
  * dialog 454 answered by --format (3, AAMA with rule table, by default; 2 graded nest; 1 the
  * sizes of --sizes A,B, the base size alone without it). The files are written into a new
  * folder beside OUT and moved over any files of the same names only when the whole export
- * went well; the summary adds "exported", the files written.
+ * went well; the summary adds "exported", the files written. A failed export is refused with
+ * {"refused":0,"text":"The DXF file was not written: ..."}, naming the write that failed and
+ * its reason (or the export's own message).
  *
  * Exit codes: 0 taken (and saved and exported when asked), 1 refused, not saved or not
  * exported, 2 a usage error.

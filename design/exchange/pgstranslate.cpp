@@ -88,6 +88,7 @@ void clearPgsWarnings(void) {
     DxfWarningSlot &s = gPgsWarnings.slots[i];
     s.raised = 0;
     s.names[0] = 0;
+    s.count = 0;
     CopyCStringToPascal(kSlotTexts[i], s.text);
   }
   gWarned.clear();
@@ -113,6 +114,7 @@ void pgsWarn(const PgsPiece *piece, int number) {
   if (slot < 0) return;
   DxfWarningSlot &s = gPgsWarnings.slots[slot];
   s.raised = 1;
+  s.count++;
   if (piece && !piece->streamName.empty()) appendNameToList(s.names, piece->streamName.c_str());
 }
 
@@ -801,7 +803,7 @@ void setPgsMirrorLine(PieceRun &run) {
   if (a && (a->next->flags2 & kVFlag2MirrorEnd) && a->outEdge && a->outEdge->curveType == kCurveLine) {
     a->flags2 &= (uint16_t)~kVFlag2MirrorEnd;
     a->next->flags2 &= (uint16_t)~kVFlag2MirrorEnd;
-    if (setMirrorLine(a->outEdge)) return;
+    if (setMirrorLineEdge(a->outEdge)) return;
   }
   /* No straight line between two marks: none of them may pass for a fold. */
   clearMirrorMarks(pat);
@@ -809,7 +811,7 @@ void setPgsMirrorLine(PieceRun &run) {
 
 int refreshNode(VertexRec *v) {
   if (v->kind == kVertexCurve && v->dirPoint && (v->flags & kVFlagDirStale) && v->inEdge)
-    computeDirPoint(v, v->inEdge);
+    setDefaultNotchDir(v, v->inEdge);
   return 1;
 }
 
@@ -982,7 +984,7 @@ int translatePgsPiece(PgsPiece *piece, const std::string &fileName, long number,
         if (twin && twin->kind == kPgsPointNotch && twin->notch.type >= 2) continue;
       }
       VertexRec *w = run.seg[s][i];
-      if (!makeCurveVertex(w, 0) || !w->dirPoint) return fail();
+      if (!makeNotchVertex(w, 0) || !w->dirPoint) return fail();
       if (p.notch.type == 1) {
         *w->dirPoint = makeDPt(0, 0);
         w->flags |= kVFlagDirStale;
@@ -1117,7 +1119,7 @@ void setupPgsGarment(const PgsModel &model, const std::string &fileName) {
       continue;
     }
     if (gStripStylePrefix && !model.streamName.empty())
-      stripPatNamePrefix(pat, model.streamName.c_str(), gStripPrefixSeparator);
+      updatePatName(pat, model.streamName.c_str(), gStripPrefixSeparator);
     const int32_t before = (*gCurGarment)->articleCount;
     if (!addPatToGarment(pat) || (*gCurGarment)->articleCount == before) continue;
     ArticleRec **article = getArticleFromIndex(k++, gCurGarment);

@@ -122,7 +122,10 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
   t += "SAMPLE SIZE:" + (r0 ? sizeName(r0->baseSize) : std::string()) + "\n";
   t += "NUMBER OF SIZES:" + std::to_string(n) + "\n";
   t += "SIZE LIST:";
-  for (int32_t i = 0; i < n; i++) t += (i ? " " : "") + sizeName(i);
+  for (int32_t i = 0; i < n; i++) {
+    if (i) t += " ";
+    t += sizeName(i);
+  }
   t += "\n";
   if (first < 1) first = 0;
   if (first > gRulTable.count) first = gRulTable.count;
@@ -130,13 +133,20 @@ std::string rulTableText(const char *nameWithExt, int32_t first, int32_t end) {
   if (end > gRulTable.count) end = gRulTable.count;
   double k = metric ? 10.0 : 1.0 / 2.54;
   const char *fmt = metric ? "%.2f, %.2f " : "%.4f, %.4f ";
+  /* A delta as written: rounded to the decimals of the units first, so that a small negative
+     one is written 0.00, not -0.00. */
+  auto shownDelta = [](double v, int inMm) {
+    const double step = inMm ? 100.0 : 10000.0;
+    const double r = round(v * step) / step;
+    return r == 0.0 ? 0.0 : r;
+  };
   auto writeRule = [&](const RulEntry &e) {
     t += "RULE: DELTA " + std::to_string(e.number) + " ";
     GRuleRec *r = *e.rule;
     for (int32_t i = 0; i < n; i++) {
       char pair[96];
       DPoint d = i < r->sizeCount ? r->deltas[i] : DPoint{0, 0};
-      snprintf(pair, sizeof pair, fmt, d.x * k + 0.0, d.y * k + 0.0);  /* no "-0.00" */
+      snprintf(pair, sizeof pair, fmt, shownDelta(d.x * k, metric), shownDelta(d.y * k, metric));
       t += pair;
     }
     t += "\n";
@@ -160,18 +170,18 @@ int writeRulFile(StringPtr name, short vol, long dirID, int32_t first, int32_t e
   if (name[0] > 251) name[0] = 251;
   memcpy(name + 1 + name[0], ".RUL", 4);
   name[0] = (unsigned char)(name[0] + 4);
-  if (!createDocFile(kDxfFileKind, name, vol, dirID)) {
-    internalMessageC("Cannot create RUL file.");
-    return 0;
-  }
-  short ref = 0;
-  if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone) != 1) {
-    internalMessageC("Cannot open RUL file.");
-    return 0;
-  }
-  std::string cname((const char *)name + 1, name[0]);
-  int ok = writeRulTable(ref, cname.c_str(), first, end);
-  closeDocFile(ref, vol);
+  /* Written as a temporary file that takes the name once complete (docfiles.h). */
+  struct Table {
+    std::string name;
+    int32_t first, end;
+  } table{std::string((const char *)name + 1, name[0]), first, end};
+  auto run = [](short ref, void *ctx) {
+    const Table *t = static_cast<Table *>(ctx);
+    return writeRulTable(ref, t->name.c_str(), t->first, t->end);
+  };
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kDxfFileKind, kBufNone, run, &table, &err);
+  if (err != noErr) internalMessageC("Cannot create RUL file.");
   return ok ? 1 : 0;
 }
 
@@ -536,7 +546,7 @@ int applyRulRules(int32_t count, const RulEntry *entries) {
       } else if (o == kDxfOriginOpti || o == kDxfOriginAssyst) {
         bool marked = (v->flags2 & kVFlag2NotchOnCurve) != 0;
         v->flags2 &= (uint16_t)~kVFlag2NotchOnCurve;
-        complete = marked && v->kind == kVertexCurve && nodeGRulesAreZero(v);
+        complete = marked && v->kind == kVertexCurve && vertexHasNoGrading(v);
       } else if (o == kDxfOriginLectra || o == kDxfOriginFk || o == kDxfOriginConsult ||
                  o == kDxfOriginDesigncad || (o == kDxfOriginGerber && gDxfImport.newerAccumark)) {
         complete = !v->gRule;

@@ -204,7 +204,7 @@ int garmentFromVet(const VetEntry *entries, int32_t count, const char *garmentNa
     }
     /* With the import preference on, a name that begins with the garment's name loses it. */
     if (gStripStylePrefix && garmentName && garmentName[0])
-      stripPatNamePrefix(pat, garmentName, gStripPrefixSeparator);
+      updatePatName(pat, garmentName, gStripPrefixSeparator);
     if (!addPatAsArticle(pat, 0, 1)) continue;
     ArticleRec **a = getArticleFromIndex(k, gCurGarment);
     if (!a) continue;

@@ -384,9 +384,10 @@ void feedPacketEntries(void) {
     if (gEndCounter >= 2) {
       gEndCounter = 1;
       ownDirection = true;
-      for (long i = 1; i <= 2 && i < gEntryCount; i++) {
-        entries()[i].button = 128;
-        gSavedDir[i - 1] = entries()[i];
+      PacketEntryRec *e = entries();
+      for (long i = 1; e && i <= 2 && i < gEntryCount; i++) {
+        e[i].button = 128;
+        gSavedDir[i - 1] = e[i];
       }
     }
     first[0] = gSavedDir[0];

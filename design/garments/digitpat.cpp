@@ -111,7 +111,7 @@ int makeGradeRuleFor(PatRec **pat, VertexRec *v, Handle points, int32_t count, i
 }
 
 void setDigitNotch(VertexRec *v, const DPoint *dir) {
-  if (v->kind != kVertexCurve && !makeCurveVertex(v, dir == nullptr)) {
+  if (v->kind != kVertexCurve && !makeNotchVertex(v, dir == nullptr)) {
     fatalIfNil(nullptr);
     return;
   }

@@ -90,7 +90,7 @@ int renameArticlePats(const char *prefix, int add) {
     /* Articles that share a pattern take its new name; the pattern is renamed once. */
     const bool seen = std::find(done.begin(), done.end(), pat) != done.end();
     if (!seen) {
-      const int changed = add ? prefixPatName(pat, prefix) : stripPatNamePrefix(pat, prefix, 0);
+      const int changed = add ? addPatNamePrefix(pat, prefix) : updatePatName(pat, prefix, 0);
       if (!changed) continue;
       done.push_back(pat);
     } else if (strcmp((*a)->name ? (*a)->name : "", (*pat)->name ? (*pat)->name : "") == 0) {

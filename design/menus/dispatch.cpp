@@ -47,7 +47,6 @@
 #include "patmodel/patwalk.h"
 #include "patmodel/seamupkeep.h"
 #include "patmodel/savedstate.h"
-#include "patmodel/statecmds.h"
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/drawing.h"
 #include "shell/app/aboutbox.h"
@@ -70,7 +69,8 @@
 #include "storage/commands/autosave.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/garmentcmds.h"
-#include "storage/commands/filemenucmds.h"
+#include "design/commands/selarticles.h"
+#include "storage/commands/dxfcmds.h"
 #include "storage/commands/orientation.h"
 #include "storage/database/dbmenucmds.h"
 
@@ -98,16 +98,6 @@ long modeKeepingSelection(int32_t mode) {
   return setEditMode(mode, 0);
 }
 
-/* The keyed choices that run another item, and the two that run nothing. */
-struct KeyRemap {
-  short menu, item, toMenu, toItem;
-};
-const KeyRemap kaKeyRemap[] = {
-    {1008, 7, 1003, 10},  {1006, 1, 1004, 12},  {26, 3, 1008, 25},
-    {1007, 16, 1004, 27}, {1007, 18, 1004, 10}, {1007, 22, 1003, 13},
-    {1005, 22, 1004, 20}, {1007, 19, 1002, 4},  {1007, 3, 1011, 17},
-};
-
 long doMenuChoiceHook(long menuResult, Boolean fromKey) { return doMenuChoice(menuResult, fromKey); }
 long doMenuKeyHook(const EventRecord *event) { return doMenuKey(event); }
 
@@ -116,18 +106,10 @@ long doMenuKeyHook(const EventRecord *event) { return doMenuKey(event); }
 long doMenuChoice(long menuResult, Boolean fromKey) {
   short menu = (short)((menuResult >> 16) & 0xFFFF);
   short item = (short)(menuResult & 0xFFFF);
-  if (fromKey) {
-    if ((menu == 1003 && item == 2) || (menu == 1008 && item == 26)) {
-      HiliteMenu(0);
-      return 1;
-    }
-    for (const KeyRemap &r : kaKeyRemap)
-      if (r.menu == menu && r.item == item) {
-        menu = r.toMenu;
-        item = r.toItem;
-        break;
-      }
-  }
+  /* A command key stands in the menus on the very item it runs (the menu resources put it
+     there), so a typed key goes on as that item's choice: what the menu shows is what the key
+     does. */
+  (void)fromKey;
   HiliteMenu(0);
   /* The frame's Help menu sends frame commands, in help mode too: it is help itself. */
   if (menu == kFrameHelpMenu) {
@@ -207,14 +189,14 @@ long doFileMenu(short item) {
     case 5: r = closeAllPatWindows(front); break;
     case 6: r = savePatternCmd(front); break;
     case 7: r = saveAsPatternCmd(front); break;
-    case 8: r = exportDxfCmd(); break;
+    case 8: r = exportDXFCmd(); break;
     case 9:
       r = revertPatternCmd(front);
       rebuildSavedStateMenus();
       break;
     case 11:
       if (!isPagePlaced(gCurPatDoc)) r = setEditMode(55, 0);
-      else r = resetPagePlacement();
+      else markIfChanged(r = resetPagePlacement());
       break;
     case 12: r = doOutputSettingsCmd(); break;
     case 13: r = doPageSetup(); break;

@@ -18,6 +18,7 @@
 #include "geometry/edge.h"
 #include "geometry/vertex.h"
 #include "output/draw/outputcmds.h"
+#include "output/plot/plotcmds.h"
 #include "patmodel/current.h"
 #include "patmodel/darts.h"
 #include "shell/windows/docwindows.h"

@@ -2,20 +2,39 @@
 """Reads a DXF file with ezdxf, an independent reader, and prints what it found as one JSON line:
 the audit's unfixed errors, the inserts, and per block its name and the entities of each kind
 with their layers (points and lines also with their coordinates); texts are listed with their
-values."""
+values; and each insert's block as the insert places it."""
 import json
 import sys
 
 import ezdxf
 
 
+def placed(insert):
+    """The block as its insert places it (turned and scaled): the boundary's box, and the
+    notch points (layers 4 and 80 to 83) from the box's corner, sorted."""
+    boundary, notches = [], []
+    for e in insert.virtual_entities():
+        if e.dxftype() == "POLYLINE" and e.dxf.layer == "1":
+            boundary += [(v.dxf.location.x, v.dxf.location.y) for v in e.vertices]
+        elif e.dxftype() == "POINT" and e.dxf.layer in ("4", "80", "81", "82", "83"):
+            notches.append((e.dxf.location.x, e.dxf.location.y))
+    if not boundary:
+        return {}
+    x0 = min(p[0] for p in boundary)
+    y0 = min(p[1] for p in boundary)
+    return {"w": max(p[0] for p in boundary) - x0, "h": max(p[1] for p in boundary) - y0,
+            "notches": sorted([[round(x - x0, 4), round(y - y0, 4)] for x, y in notches])}
+
+
 def main(path):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
     out = {"unfixed": len(auditor.errors), "inserts": [], "blocks": [], "texts": []}
+    out["placed"] = {}
     for e in doc.modelspace():
         if e.dxftype() == "INSERT":
             out["inserts"].append(e.dxf.name)
+            out["placed"][e.dxf.name] = placed(e)
         elif e.dxftype() == "TEXT":
             out["texts"].append(e.dxf.text)
     for block in doc.blocks:

@@ -177,6 +177,15 @@ TEST(DxfExportCommandLine, ReplacesAnExistingFileAndRefusesBadRequests) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("no size \"XXL\""), std::string::npos) << r.err;
   EXPECT_EQ(readFile(folder.path("KEEP.DXF")), "kept\n");
+  // A folder that is not there: the import went well, the refusal names the write and why.
+  r = runDesign(folder, {"--import", fixture("aama_piece.dxf"), "--print-summary", "--export-dxf",
+                         folder.path("MISSING/OUT.DXF")});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  const std::string refusal = summaryOf(r).value("text", "");
+  EXPECT_EQ(refusal.find("not imported"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("cannot write beside"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("MISSING/OUT.DXF"), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("No such file or directory"), std::string::npos) << refusal;
   // Options that make no sense without an export, or sizes outside format 1: usage errors.
   for (std::vector<std::string> args : {std::vector<std::string>{"--format", "2"},
                                         {"--export-dxf", out, "--format", "4"},
@@ -238,7 +247,7 @@ TEST(DxfExportE2E, ExportThroughTheFileMenuAndImportAgain) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "exportDXFCmd"), 1) << trace;
   EXPECT_EQ(countOf(trace, "importDXFText"), 2) << trace;
   EXPECT_FALSE(readFile(folder.path("out.RUL")).empty());
   PatDoc **first = patfixture::readDocFile(folder.path("first.PAT"));
@@ -282,7 +291,7 @@ TEST(DxfExportE2E, ChosenSizesThroughTheSizeDialogWriteTheBaseSizeAlone) {
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   ASSERT_EQ(finish(run, 120), 0) << readFile(run.errPath);
   const std::string trace = readFile(folder.path("trace.txt"));
-  EXPECT_EQ(countOf(trace, "exportDxfCmd"), 1) << trace;
+  EXPECT_EQ(countOf(trace, "exportDXFCmd"), 1) << trace;
   const std::string text = readFile(folder.path("chosen.DXF"));
   ASSERT_FALSE(text.empty()) << trace << readFile(run.errPath);
   EXPECT_EQ(text.find("\n# "), std::string::npos) << "no rule labels";

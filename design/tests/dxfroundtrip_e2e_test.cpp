@@ -1,8 +1,8 @@
 // Files in the structures other systems write (a half piece chained from open polylines with its
 // fold line, closed boundaries in inches, one size and fifteen, notches of every kind, drill
-// holes, internal lines, grain lines), each imported, exported in every format, read by an
-// independent reader (ezdxf, through dxfcheck.py) with no audit error, imported again and
-// exported again: both exports hold the same pieces, layer by layer, within the file's
+// holes, internal lines, grain lines, a drawing program's R12 file with its layout blocks),
+// each imported, exported in every format, read by an independent reader (ezdxf, through
+// dxfcheck.py) with no audit error, imported again and exported again: both exports hold the same pieces, layer by layer, within the file's
 // tolerance, and the first holds what the file had.
 #include <nlohmann/json.hpp>
 
@@ -19,7 +19,8 @@ namespace {
 using nlohmann::json;
 
 /* A half piece of 254 by 300 mm folded along x = 0, its boundary three open polylines chained
-   end to end, with notches of every kind, a drill hole, an internal line and a vertical grain. */
+   end to end, with notches of every kind, a drill hole, an internal line with its text, a sew
+   line, an annotation and a vertical grain. */
 std::string foldedHalf() {
   AamaBuilder b;
   b.header("Units: Metric");
@@ -39,6 +40,9 @@ std::string foldedHalf() {
   b.point("4", {254, 110}, 5, 180);
   b.point("13", {60, 150});            // drill hole
   b.line("8", {30, 40}, {30, 260});    // internal line
+  b.text("8", {35, 150}, "POCKET");     // and its text
+  b.text("15", {60, 200}, "CUT 2");     // an annotation
+  b.polyline("14", {{0, 10}, {244, 10}, {244, 290}, {0, 290}});  // sew line, open at the fold
   b.line("7", {120, 50}, {120, 250});  // grain along y
   b.text("1", {100, 100}, "Piece Name: HALF");
   b.text("1", {100, 100}, "Size: M");
@@ -68,7 +72,15 @@ std::string inchPieces() {
   return b.text();
 }
 
-/* One piece in fifteen sizes, a block each, in millimetres. */
+/* One piece in fifteen sizes, a block each, in millimetres; its top is a curve through three
+   layer-3 points whose rise grows unevenly from size to size. */
+std::vector<AamaPt> sizeOutline(int i) {
+  const double d = 4.0 * (i - 4), w = 300 + d, h = 500 + 2 * d;
+  const double rise = 10 + 0.5 * (i - 4) * (i - 4);
+  return {{0, 0}, {w, 0}, {w, h}, {0.75 * w, h + 0.7 * rise}, {0.5 * w, h + rise},
+          {0.25 * w, h + 0.7 * rise}, {0, h}};
+}
+
 std::string fifteenSizes() {
   AamaBuilder b;
   b.header("Units: Metric");
@@ -77,7 +89,9 @@ std::string fifteenSizes() {
     const std::string size = std::to_string(32 + 2 * i);
     const double d = 4.0 * (i - 4);
     b.beginBlock("FRONT_" + size);
-    b.polyline("1", {{0, 0}, {300 + d, 0}, {300 + d, 500 + 2 * d}, {0, 500 + 2 * d}}, true);
+    const std::vector<AamaPt> outline = sizeOutline(i);
+    b.polyline("1", outline, true);
+    for (size_t k = 3; k < 6; k++) b.point("3", outline[k]);
     b.point("4", {150 + d / 2, 0}, 6, 90);
     b.line("7", {50, 100}, {250, 100});
     b.text("1", {10, 10}, "Piece Name: FRONT");
@@ -88,11 +102,32 @@ std::string fifteenSizes() {
   return b.text();
 }
 
+/* A drawing program's R12 export: CR LF line ends, its model and paper space blocks, and a
+   skirt piece 300 by 600 mm whose grain runs along y. */
+std::string r12Skirt() {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("$MODEL_SPACE");
+  b.endBlock();
+  b.beginBlock("$PAPER_SPACE");
+  b.endBlock();
+  b.beginBlock("SKIRT");
+  b.polyline("1", {{0, 0}, {300, 0}, {300, 600}, {0, 600}, {0, 0}});
+  b.point("4", {150, 600}, 8, 270);
+  b.line("7", {150, 100}, {150, 500});
+  b.text("1", {100, 100}, "Piece Name: SKIRT");
+  b.text("1", {100, 100}, "Size: 38");
+  b.endBlock();
+  b.insert("SKIRT", {0, 0});
+  return b.text("\r\n");
+}
+
 /* Per block of an ezdxf reading: its boundary's box and vertex count, the count of points and
    of lines on each layer, and the points and lines relative to the boundary's corner. */
 struct BlockShape {
   double w = 0, h = 0;
   size_t vertices = 0;
+  std::vector<std::vector<double>> boundary;  /* relative to the corner */
   std::map<std::string, std::vector<std::vector<double>>> points, lines;
 };
 
@@ -111,6 +146,9 @@ std::map<std::string, BlockShape> shapes(const json &e) {
     }
     s.w = x1 - x0;
     s.h = y1 - y0;
+    for (const json &pl : b["polylines"])
+      if (pl["layer"] == "1")
+        for (const json &p : pl["xy"]) s.boundary.push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
     for (auto it = b["pointsXY"].begin(); it != b["pointsXY"].end(); ++it)
       for (const json &p : it.value())
         s.points[it.key()].push_back({p[0].get<double>() - x0, p[1].get<double>() - y0});
@@ -125,8 +163,20 @@ std::map<std::string, BlockShape> shapes(const json &e) {
   return out;
 }
 
+/* Every point of from lies within tol of one of to. */
+void expectPointsAmong(const std::vector<std::vector<double>> &from,
+                       const std::vector<std::vector<double>> &to, double tol) {
+  for (const std::vector<double> &p : from) {
+    double best = 1e18;
+    for (const std::vector<double> &q : to) best = std::min(best, hypot(p[0] - q[0], p[1] - q[1]));
+    EXPECT_LT(best, tol) << p[0] << "," << p[1];
+  }
+}
+
 /* The two readings hold the same blocks, boundaries, and points and lines on each layer, the
-   coordinates within tol. */
+   coordinates within tol. A curve the second import made a spline through the first export's
+   curve points goes out as its evaluated points: its boundary then passes through every vertex
+   of the first, and its curve and turn points (layers 3 and 2) are those of the curve. */
 void expectSameShapes(const json &a, const json &b, double tol) {
   const auto sa = shapes(a), sb = shapes(b);
   ASSERT_EQ(sa.size(), sb.size());
@@ -136,12 +186,15 @@ void expectSameShapes(const json &a, const json &b, double tol) {
     const BlockShape &y = sb.at(name);
     EXPECT_NEAR(x.w, y.w, tol);
     EXPECT_NEAR(x.h, y.h, tol);
-    EXPECT_EQ(x.vertices, y.vertices);
+    const bool respline = x.vertices != y.vertices;
+    expectPointsAmong(x.vertices < y.vertices ? x.boundary : y.boundary,
+                      x.vertices < y.vertices ? y.boundary : x.boundary, tol);
     for (auto which : {&BlockShape::points, &BlockShape::lines}) {
       const auto &px = x.*which, &py = y.*which;
       ASSERT_EQ(px.size(), py.size());
       for (const auto &[layer, list] : px) {
         SCOPED_TRACE("layer " + layer);
+        if (respline && which == &BlockShape::points && (layer == "2" || layer == "3")) continue;
         ASSERT_EQ(py.count(layer), 1u);
         const auto &other = py.at(layer);
         ASSERT_EQ(list.size(), other.size());
@@ -152,83 +205,173 @@ void expectSameShapes(const json &a, const json &b, double tol) {
   }
 }
 
-TEST(DxfRoundTrip, EachFormatKeepsWhatTheFileHadThroughExportAndImportAgain) {
-  RunFolder folder("dxfroundtrip");
-  struct Case {
-    const char *name;
-    std::string text;
-    double tol;          /* the file's tolerance, file units */
-    size_t blocks[3];    /* blocks written in formats 1, 2, 3 */
-  } cases[] = {
-      {"fold", foldedHalf(), 0.152, {1, 1, 1}},
-      {"inch", inchPieces(), 0.006, {2, 2, 2}},
-      {"sizes", fifteenSizes(), 0.152, {1, 15, 1}},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    folder.write(std::string(c.name) + ".dxf", c.text);
-    for (const char *format : {"1", "2", "3"}) {
-      SCOPED_TRACE(std::string("format ") + format);
-      const std::string stem = std::string(c.name) + format;
-      const std::string out1 = folder.path(stem + "A.DXF"), out2 = folder.path(stem + "B.DXF");
-      ImportRun first = runDesign(folder, {"--import", folder.path(std::string(c.name) + ".dxf"),
-                                           "--print-summary", "--export-dxf", out1, "--format", format});
-      ASSERT_EQ(first.exitCode, 0) << first.err;
-      const json s1 = summaryOf(first);
-      const json e1 = ezdxfRead(folder, out1);
-      EXPECT_EQ(e1["unfixed"], 0);
-      EXPECT_EQ(e1["blocks"].size(), c.blocks[format[0] - '1']) << e1.dump();
-      ImportRun again = runDesign(folder, {"--import", out1, "--print-summary", "--export-dxf", out2,
-                                           "--format", format});
-      ASSERT_EQ(again.exitCode, 0) << again.err;
-      const json s2 = summaryOf(again);
-      const json e2 = ezdxfRead(folder, out2);
-      EXPECT_EQ(e2["unfixed"], 0);
-      // The pieces of both imports, and both exports entity by entity.
-      ASSERT_EQ(s1["pieces"].size(), s2["pieces"].size()) << s1.dump() << "\n" << s2.dump();
-      for (size_t i = 0; i < s1["pieces"].size(); i++) {
-        const json &p = s1["pieces"][i];
-        const json *q = nullptr;
-        for (const json &x : s2["pieces"])
-          if (x["name"] == p["name"]) q = &x;
-        ASSERT_NE(q, nullptr) << p.dump();
-        EXPECT_EQ(p["notches"], (*q)["notches"]);
-        EXPECT_EQ(p["mirror"], (*q)["mirror"]);
-        EXPECT_EQ(p["internals"], (*q)["internals"]);
-        EXPECT_EQ(p["size"], (*q)["size"]);
-      }
-      const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
-      expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
-      // What the file had is in the first export.
-      for (const json &b : e1["blocks"]) {
-        SCOPED_TRACE(b["name"].get<std::string>());
-        if (std::string(c.name) == "fold") {
-          EXPECT_EQ(b["lines"].value("6", 0), 1) << "the fold line";
-          EXPECT_EQ(b["points"].value("4", 0), 4) << "the layer-4 notch points";
-          EXPECT_EQ(b["lines"].value("4", 0), 1) << "the slit";
-          EXPECT_EQ(b["points"].value("80", 0), 1) << "the T notch";
-          EXPECT_EQ(b["points"].value("82", 0), 1) << "the check notch";
-          EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
-          long internals = 0;
-          for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
-          EXPECT_EQ(internals, 1) << "the internal line";
-        } else {
-          EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
-        }
-      }
+struct Case {
+  const char *name;
+  std::string text;
+  double tol;          /* the file's tolerance, file units */
+  size_t blocks[3];    /* blocks written in formats 1, 2, 3 */
+};
+
+/* The file imported, exported in each format, read by ezdxf, imported and exported again. */
+void roundTrip(const Case &c) {
+  RunFolder folder(std::string("dxfroundtrip_") + c.name);
+  folder.write(std::string(c.name) + ".dxf", c.text);
+  for (const char *format : {"1", "2", "3"}) {
+    SCOPED_TRACE(std::string("format ") + format);
+    const std::string stem = std::string(c.name) + format;
+    const std::string out1 = folder.path(stem + "A.DXF"), out2 = folder.path(stem + "B.DXF");
+    ImportRun first = runDesign(folder, {"--import", folder.path(std::string(c.name) + ".dxf"),
+                                         "--print-summary", "--export-dxf", out1, "--format", format});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const json s1 = summaryOf(first);
+    const json e1 = ezdxfRead(folder, out1);
+    EXPECT_EQ(e1["unfixed"], 0);
+    EXPECT_EQ(e1["blocks"].size(), c.blocks[format[0] - '1']) << e1.dump();
+    ImportRun again = runDesign(folder, {"--import", out1, "--print-summary", "--export-dxf", out2,
+                                         "--format", format});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const json s2 = summaryOf(again);
+    // Clean files, and our own exports of them, import without a warning.
+    EXPECT_EQ(first.err.find("WARNING"), std::string::npos) << first.err;
+    EXPECT_EQ(again.err.find("WARNING"), std::string::npos) << again.err;
+    const json e2 = ezdxfRead(folder, out2);
+    EXPECT_EQ(e2["unfixed"], 0);
+    // The pieces of both imports, and both exports entity by entity.
+    ASSERT_EQ(s1["pieces"].size(), s2["pieces"].size()) << s1.dump() << "\n" << s2.dump();
+    for (size_t i = 0; i < s1["pieces"].size(); i++) {
+      const json &p = s1["pieces"][i];
+      const json *q = nullptr;
+      for (const json &x : s2["pieces"])
+        if (x["name"] == p["name"]) q = &x;
+      ASSERT_NE(q, nullptr) << p.dump();
+      EXPECT_EQ(p["notches"], (*q)["notches"]);
+      EXPECT_EQ(p["mirror"], (*q)["mirror"]);
+      EXPECT_EQ(p["internals"], (*q)["internals"]);
+      EXPECT_EQ(p["size"], (*q)["size"]);
+    }
+    // The texts of the internal lines and the annotations come back (the rule labels
+    // beside them are numbered afresh by each export).
+    auto plainTexts = [](const json &b, const char *layer) {
+      json out = json::array();
+      for (const json &t : b["texts"].value(layer, json::array()))
+        if (t.get<std::string>().rfind("#", 0) != 0) out.push_back(t);
+      return out;
+    };
+    for (size_t i = 0; i < e1["blocks"].size() && i < e2["blocks"].size(); i++)
+      for (const char *layer : {"8", "15"})
+        EXPECT_EQ(plainTexts(e1["blocks"][i], layer), plainTexts(e2["blocks"][i], layer));
+    const double cm = std::string(c.name) == "inch" ? 1 / 2.54 : 10.0;
+    expectSameShapes(e1, e2, std::max(c.tol, 0.01 * cm));
+    // What the file had is in the first export.
+    for (const json &b : e1["blocks"]) {
+      SCOPED_TRACE(b["name"].get<std::string>());
       if (std::string(c.name) == "fold") {
-        const json &half = s1["pieces"][0];
-        EXPECT_EQ(half["mirror"], true);
-        EXPECT_NEAR(half["w"].get<double>(), 50.8, 0.02) << "unfolded, twice the half";
+        EXPECT_EQ(b["lines"].value("6", 0), 1) << "the fold line";
+        EXPECT_EQ(b["points"].value("4", 0), 4) << "the layer-4 notch points";
+        EXPECT_EQ(b["lines"].value("4", 0), 1) << "the slit";
+        EXPECT_EQ(b["points"].value("80", 0), 1) << "the T notch";
+        EXPECT_EQ(b["points"].value("82", 0), 1) << "the check notch";
+        EXPECT_EQ(b["points"].value("13", 0), 1) << "the drill hole";
+        long internals = 0;
+        for (const json &pl : b["polylines"]) internals += pl["layer"] == "8";
+        EXPECT_EQ(internals, 1) << "the internal line";
+        long sew = 0;
+        for (const json &pl : b["polylines"]) sew += pl["layer"] == "14";
+        EXPECT_EQ(sew, 1) << "the sew line";
+        EXPECT_EQ(plainTexts(b, "8"), json::array({"POCKET"})) << "the internal line's text";
+        EXPECT_EQ(plainTexts(b, "15"), json::array({"CUT 2"})) << "the annotation";
+      } else {
+        EXPECT_EQ(b["points"].value("4", 0), c.name[0] == 'i' ? 2 : 1);
       }
-      if (std::string(c.name) == "inch") {
-        EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+      if (std::string(c.name) == "r12") {
+        // Upright as the file had it, its grain along y: not turned a quarter.
+        const BlockShape skirt = shapes(e1).at(b["name"].get<std::string>());
+        EXPECT_NEAR(skirt.w, 300, 0.152);
+        EXPECT_NEAR(skirt.h, 600, 0.152);
+        ASSERT_EQ(skirt.lines.count("7"), 1u);
+        const std::vector<double> &g = skirt.lines.at("7")[0];
+        EXPECT_NEAR(g[0], g[2], 0.01) << "the grain line runs along y";
       }
-      if (std::string(c.name) == "sizes") {
-        EXPECT_EQ(s1["pieces"][0]["sizes"], 15);
+    }
+    // The style name the file gave, or its name.
+    const std::string style = std::string("Style Name: ") +
+                              (c.name[0] == 'f' ? "FOLDED" : c.name[0] == 'i' ? "CUFFS" : c.name);
+    bool styled = false;
+    for (const json &t : e1["texts"]) styled = styled || t == style;
+    EXPECT_TRUE(styled) << e1["texts"].dump();
+    if (std::string(c.name) == "fold") {
+      const json &half = s1["pieces"][0];
+      EXPECT_EQ(half["mirror"], true);
+      EXPECT_NEAR(half["w"].get<double>(), 50.8, 0.02) << "unfolded, twice the half";
+    }
+    if (std::string(c.name) == "inch") {
+      EXPECT_EQ(s1["garment"]["sizes"], 1) << "the file's one size";
+      // The pieces lie as the file placed them, the turned one turned: the exports' inserts
+      // place their unturned blocks back (one grain along y, the other along x).
+      const json source = ezdxfRead(folder, folder.path("inch.dxf"));
+      auto cmPerUnit = [](const json &e) {  /* by the file's units text */
+        for (const json &t : e["texts"])
+          if (t == "Units: English") return 2.54;
+        return 0.1;
+      };
+      const double tolCm = 0.0152;
+      for (const char *piece : {"CUFF", "BAND"}) {
+        SCOPED_TRACE(piece);
+        const json &want = source["placed"][piece];
+        const double kWant = 2.54;
+        for (const json *e : {&e1, &e2})
+          for (auto it = (*e)["placed"].begin(); it != (*e)["placed"].end(); ++it) {
+            if (it.key().rfind(piece, 0) != 0) continue;
+            const json &got = it.value();
+            const double k = cmPerUnit(*e);
+            EXPECT_NEAR(got["w"].get<double>() * k, want["w"].get<double>() * kWant, tolCm) << got.dump();
+            EXPECT_NEAR(got["h"].get<double>() * k, want["h"].get<double>() * kWant, tolCm) << got.dump();
+            ASSERT_EQ(got["notches"].size(), want["notches"].size());
+            for (size_t n = 0; n < got["notches"].size(); n++)
+              for (size_t j = 0; j < 2; j++)
+                EXPECT_NEAR(got["notches"][n][j].get<double>() * k,
+                            want["notches"][n][j].get<double>() * kWant, tolCm);
+          }
+      }
+    }
+    if (std::string(c.name) == "sizes") {
+      EXPECT_EQ(s1["pieces"][0]["sizes"], 15);
+      // Every size's boundary as its block had it, the curve points included, within the
+      // file's tolerance (0.152 mm) at every vertex.
+      if (format[0] == '2') {
+        for (const json &b : e1["blocks"]) {
+          const std::string name = b["name"];
+          SCOPED_TRACE(name);
+          const int i = (std::stoi(name.substr(6)) - 32) / 2;
+          const std::vector<AamaPt> want = sizeOutline(i);
+          std::vector<AamaPt> got;
+          double x0 = 1e18, y0 = 1e18;
+          for (const json &pl : b["polylines"])
+            if (pl["layer"] == "1")
+              for (const json &p : pl["xy"]) {
+                got.push_back({p[0].get<double>(), p[1].get<double>()});
+                x0 = std::min(x0, got.back().x), y0 = std::min(y0, got.back().y);
+              }
+          for (AamaPt w : want) {
+            double best = 1e18;
+            for (AamaPt g : got) best = std::min(best, hypot(g.x - x0 - w.x, g.y - y0 - w.y));
+            EXPECT_LT(best, 0.152) << w.x << "," << w.y;
+          }
+          EXPECT_EQ(b["points"].value("3", 0), 3) << "the curve points go out as curve points";
+        }
       }
     }
   }
 }
+
+/* One test per structure, so that they run side by side. */
+TEST(DxfRoundTrip, AHalfPieceChainedWithItsFoldLineAndEveryNotchKind) {
+  roundTrip({"fold", foldedHalf(), 0.152, {1, 1, 1}});
+}
+TEST(DxfRoundTrip, InchPiecesOfOneSizeOneInsertedTurned) { roundTrip({"inch", inchPieces(), 0.006, {2, 2, 2}}); }
+TEST(DxfRoundTrip, AFifteenSizeNestWithCurvePoints) {
+  roundTrip({"sizes", fifteenSizes(), 0.152, {1, 15, 1}});
+}
+TEST(DxfRoundTrip, ADrawingProgramsR12FileWithLayoutBlocks) { roundTrip({"r12", r12Skirt(), 0.152, {1, 1, 1}}); }
 
 }  // namespace

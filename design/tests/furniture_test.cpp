@@ -75,11 +75,11 @@ void expectFurniture(const char *zDisplay) {
                                  rest(arrowX, arrowY) +
                                  "\nwait seconds 1\nwait seconds 1\nwait seconds 1\n" + shot(folder, "arrowtip") +
                                  rest(snapX, snapY) +
-                                 "\nwait seconds 1\nwait seconds 1\nwait seconds 1\n" + shot(folder, "snaptip"));
+                                 "\nwait seconds 1\nwait seconds 1\nwait seconds 1\n" + shot(folder, "snaptip") +
+                                 quitAtEnd(zDisplay));
   Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
   Image open, nomarks, arrowTip, snapTip;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("snaptip.png"), snapTip); }));
-  if (std::string(zDisplay) != "headless") kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   ASSERT_TRUE(readPng(folder.path("open.png"), open));
   ASSERT_TRUE(readPng(folder.path("nomarks.png"), nomarks));

@@ -280,7 +280,7 @@ TEST(SdlProgram, DialogTextCrossesTheClipboardWithOtherPrograms) {
                                  "wait file " + go + "\n"
                                  "key v cmd\nkey tab\nkey tab\nkey c cmd\n" + shot(folder, "copied2") +
                                  "wait file " + done + "\n"
-                                 "key escape\n" + shot(folder, "closed"));
+                                 "key escape\n" + shot(folder, "closed") + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
   Image im;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("copied1.png"), im); })) << readFile(run.errPath);
@@ -295,9 +295,7 @@ TEST(SdlProgram, DialogTextCrossesTheClipboardWithOtherPrograms) {
   EXPECT_TRUE(eventually([&] { return readPng(folder.path("copied2.png"), im); })) << readFile(run.errPath);
   EXPECT_EQ(xclipOut(), other) << "pasted into the field and copied back";
   folder.write("checked", "");
-  /* A program on a real display runs on after its script: it is closed as the session would. */
   EXPECT_TRUE(eventually([&] { return readPng(folder.path("closed.png"), im); }));
-  kill(run.pid, SIGTERM);
   EXPECT_EQ(finish(run), 0) << readFile(run.errPath);
 }
 

@@ -57,4 +57,32 @@ TEST(DesignHpglImport, APlotOfDesignsOwnDriverComesBackAsItsPieces) {
   disposePatDoc(doc);
 }
 
+// From the command line, --out writes the imported document, or the run fails: it never ends
+// with success and no file.
+TEST(DesignHpglImport, TheCommandLineImportWritesItsOutOrFails) {
+  RunFolder folder("hpglimport_cli");
+  folder.write("piece.PLT", readFile(std::string(VESTAMO_RESOURCE_SOURCES) +
+                                     "/../../output/plot/tests/golden/hpgl-07.plt"));
+  mkdir(folder.path("taken.PAT").c_str(), 0755);  /* a folder where the document would go */
+  struct Case {
+    const char *out;
+    int exitCode;
+    bool written;
+  };
+  for (const Case &c : {Case{"D.PAT", 0, true}, Case{"taken.PAT", 1, false}}) {
+    Started run = start(folder, "", {"--import", folder.path("piece.PLT"), "--kind", "hpgl", "--out",
+                                     folder.path(c.out)},
+                        "headless", folder.root);
+    EXPECT_EQ(finish(run), c.exitCode) << c.out << "\n" << readFile(run.errPath);
+    PatDoc **doc = c.written ? patfixture::readDocFile(folder.path(c.out)) : nullptr;
+    EXPECT_EQ(doc != nullptr, c.written) << c.out;
+    if (doc) {
+      long n = 0;
+      for (PatRec **p = (*doc)->firstPat; p; p = (*p)->next) n++;
+      EXPECT_GE(n, 3) << "the plot's pieces";
+      disposePatDoc(doc);
+    }
+  }
+}
+
 }  // namespace

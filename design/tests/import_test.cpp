@@ -1,5 +1,7 @@
 // `design --import FILE [--plain] [--print-summary] [--out DOC.PAT]`: whole-program runs on the
 // reader's fixtures, a damaged file, a missing file and bad command lines.
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "importrun.h"
@@ -18,6 +20,16 @@ TEST(ImportCommandLine, BlockPerSizeFileIsSummarised) {
   EXPECT_EQ(j["blocks"], 8);  // the writer's two layout blocks and 2 pieces x 3 sizes
   EXPECT_EQ(j["inserts"], 6);
   EXPECT_TRUE(j["messages"].is_array());
+  // Each code once with its count: the six ATTDEF entities give one entry of code 11.
+  std::set<int> codes;
+  for (const json &m : j["messages"]) {
+    EXPECT_TRUE(codes.insert(m["code"].get<int>()).second) << j["messages"].dump();
+    EXPECT_GE(m["count"].get<int>(), 1);
+    if (m["code"] == 11) {
+      EXPECT_EQ(m["count"], 6);
+    }
+  }
+  EXPECT_EQ(codes.count(11), 1u) << j["messages"].dump();
   // The sizes of each piece grade its sample-size block: one visible pattern per piece at
   // size M with all three sizes, the S and L blocks and an ungraded copy of M hidden behind it;
   // boxes in centimetres (the file is in inches); BACK's boundary is two chained polylines.

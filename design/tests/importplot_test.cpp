@@ -93,6 +93,62 @@ TEST(ImportPlotCommandLine, AMissingPlotIsRefused) {
   EXPECT_TRUE(r.summary.contains("refused")) << r.out;
 }
 
+/* design --import with its standard input as the shell gives it: from /dev/null, or closed. */
+PlotRun runWithInput(const RunFolder &folder, const std::vector<std::string> &aArg, const char *redirect) {
+  static int nRun = 0;
+  const std::string outPath = folder.path("stdinout" + std::to_string(++nRun) + ".txt");
+  Started run = start(folder, "", aArg, "headless", "", {}, outPath,
+                      {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + redirect});
+  PlotRun r;
+  r.exitCode = finish(run, 60);
+  r.out = readFile(outPath);
+  r.err = readFile(run.errPath);
+  r.summary = json::parse(r.out, nullptr, false);
+  return r;
+}
+
+TEST(ImportPlotCommandLine, DamagedPlotsSayWhatTheyLackAndNothingWaitsForInput) {
+  RunFolder folder("import_plot_damaged");
+  const std::string plot = goldenPlot();
+  folder.write("piece.PLT", plot);
+  /* Cut inside the piece's coordinates: the strokes before the cut stand. */
+  const size_t cut = plot.find("PD", plot.size() / 2);
+  ASSERT_NE(cut, std::string::npos);
+  folder.write("cut.PLT", plot.substr(0, cut + 6));
+  folder.write("start.PLT", "IN;SP1;PU0,");
+  folder.write("labels.PLT", "IN;SP1;PU100,100;LBFRONT\x03PU900,100;LBBACK\x03");
+  struct {
+    const char *what;
+    const char *file;
+    int exitCode;
+    const char *warning;
+  } aCase[] = {
+      {"a whole plot", "piece.PLT", 0, nullptr},
+      {"a plot cut off inside a command", "cut.PLT", 0, "the plot is damaged: the file ends inside a command"},
+      {"nothing usable before the cut", "start.PLT", 1, "the plot is damaged: the file ends inside a command"},
+      {"labels only", "labels.PLT", 1, "read HPGL - no patterns found"},
+      {"no such file", "none.PLT", 1, nullptr},
+  };
+  for (const char *redirect : {"</dev/null", "<&-"}) {
+    for (const auto &c : aCase) {
+      SCOPED_TRACE(std::string(c.what) + " " + redirect);
+      PlotRun r = runWithInput(folder, {"--import", folder.path(c.file), "--kind", "hpgl", "--print-summary"}, redirect);
+      ASSERT_EQ(r.exitCode, c.exitCode) << r.out << r.err;
+      ASSERT_TRUE(r.summary.is_object()) << r.out << r.err;
+      if (c.warning) {
+        EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+      }
+    }
+  }
+  PlotRun cut1 = runWithInput(folder, {"--import", folder.path("cut.PLT"), "--print-summary"}, "</dev/null");
+  EXPECT_EQ(cut1.summary.value("truncated", false), true) << cut1.out;
+  EXPECT_EQ(cut1.summary.value("incomplete", false), true) << cut1.out;
+  EXPECT_GE(cut1.summary.value("patterns", 0), 1) << cut1.out;
+  PlotRun labels = runWithInput(folder, {"--import", folder.path("labels.PLT"), "--print-summary"}, "</dev/null");
+  EXPECT_EQ(labels.summary.value("labels", -1), 2) << labels.out;
+  EXPECT_EQ(labels.summary.value("labelsDropped", -1), 2) << labels.out;
+}
+
 TEST(ImportPlotCommandLine, BadPlotOptionsAreUsageErrors) {
   RunFolder folder("import_plot_usage");
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{

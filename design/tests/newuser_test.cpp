@@ -71,7 +71,7 @@ TEST(SdlProgram, TheControlKeyTravelsWithItsKeyWhenInputComesInABatch) {
   RunFolder folder("ctrlbatch");
   seedPrefs(folder);
   folder.write("script.txt", std::string(kzNewGarment) + shot(folder, "ready") + "wait file " +
-                                 folder.path("sent") + "\nkey escape\n" + shot(folder, "done"));
+                                 folder.path("sent") + "\nkey escape\n" + shot(folder, "done") + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root,
                       {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
   Image im;
@@ -83,7 +83,6 @@ TEST(SdlProgram, TheControlKeyTravelsWithItsKeyWhenInputComesInABatch) {
   folder.write("sent", "");
   EXPECT_TRUE(bSent);
   EXPECT_TRUE(eventually([&] { return readPng(folder.path("done.png"), im); }));
-  kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   EXPECT_EQ(countOf(readFile(folder.path("trace.txt")), "openPatternCmd"), 1)
       << readFile(folder.path("trace.txt"));
@@ -106,12 +105,11 @@ void expectTypedTextDrawn(const char *zDisplay) {
   seedPrefs(folder);
   folder.write("script.txt", "click 5 740\nkey n cmd shift\n" + shot(folder, "empty") +
                                  "text \"WWWWWW\"\n" + shot(folder, "typed") + "key escape\n" +
-                                 shot(folder, "done"));
+                                 shot(folder, "done") + quitAtEnd(zDisplay));
   Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
   Image im;
   if (std::string(zDisplay) == "sdl") {
     EXPECT_TRUE(eventually([&] { return readPng(folder.path("done.png"), im); }));
-    kill(run.pid, SIGTERM);
   }
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const Image empty = shotOf(folder, "empty"), typed = shotOf(folder, "typed");
@@ -250,11 +248,10 @@ TEST(SdlProgram, ABeepWithoutASoundCardIsQuiet) {
   folder.write("script.txt", std::string(kzNewGarment) +
                                  menuChoice(kGarmentLeft, menuItemMiddle(6, {5, 13, 19})) +
                                  clickAt(sizes, 280, 340, 300, 430) + "wait beep 128\nkey escape\n" +
-                                 shot(folder, "done"));
+                                 shot(folder, "done") + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
   Image im;
   EXPECT_TRUE(eventually([&] { return readPng(folder.path("done.png"), im); }));
-  kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const std::string err = readFile(run.errPath);
   EXPECT_EQ(err.find("ALSA"), std::string::npos) << err;
@@ -271,12 +268,12 @@ void expectClosedTipLeavesNothing(const char *zDisplay) {
                             "\nwait seconds 1\nwait seconds 1\nwait seconds 1\n";
   folder.write("script.txt", openBoxes(folder) + "move 600 400\nwait seconds 1\n" +
                                  shot(folder, "before") + hover + shot(folder, "tip") +
-                                 "move 600 400\nwait seconds 1\n" + shot(folder, "after"));
+                                 "move 600 400\nwait seconds 1\n" + shot(folder, "after") +
+                                 quitAtEnd(zDisplay));
   Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
   Image im;
   if (std::string(zDisplay) == "sdl") {
     EXPECT_TRUE(eventually([&] { return readPng(folder.path("after.png"), im); }));
-    kill(run.pid, SIGTERM);
   }
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const Image before = shotOf(folder, "before"), tip = shotOf(folder, "tip"), after = shotOf(folder, "after");

@@ -456,11 +456,10 @@ TEST(SdlProgram, ShowsAPatternWindowWithLabelledRulersOutlinesAndAHandle) {
   seedPrefs(folder);
   const Pix corner = screenOf(kaBox[1].x0, kaBox[1].y0);
   folder.write("script.txt", openBoxes(folder) + shot(folder, "before") + "click " + at(corner) +
-                                 "\n" + shot(folder, "screen"));
+                                 "\n" + shot(folder, "screen") + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
   Image screen;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("screen.png"), screen); }));
-  kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   const WinLayout w = place(0, screen.width, screen.height);
   std::string why;

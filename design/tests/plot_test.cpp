@@ -8,6 +8,8 @@
 #include "design/tests/patfixture.h"
 #include "design/tests/programrun.h"
 
+#include "patmodel/plotconfig.h"
+
 namespace {
 
 /* Place 0 of the headless screen: the window's view starts 81 pixels right of its left edge and
@@ -127,6 +129,35 @@ TEST(DesignOutput, ThePlotAreaDragLeavesItsFrame) {
   ASSERT_TRUE(readPng(folder.path("before.png"), before));
   ASSERT_TRUE(readPng(folder.path("area.png"), area));
   EXPECT_GT(changedInView(before, area), 200) << "the frame and its page lines are drawn";
+}
+
+// Place on Page once more, once a plot area is placed: the placement is removed (the frame
+// leaves the screen, the saved document has no area), while a placed area is saved as placed.
+TEST(DesignOutput, PlaceOnPageAgainRemovesThePlacement) {
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again);
+    RunFolder folder(again ? "plotareareset" : "plotareakept");
+    folder.write("script.txt", plotAreaScript(folder) +
+                                   (again ? menuChoice(kFileLeft, itemMiddle(11)) : std::string()) +
+                                   shot(folder, "after") + "key s cmd\n");
+    Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                        {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+    ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+    const std::string trace = readFile(folder.path("trace.txt"));
+    EXPECT_EQ(countOf(trace, "resetPagePlacement "), again ? 1 : 0) << trace;
+    EXPECT_EQ(countOf(trace, "notBuiltCmd"), 0) << trace;
+    PatDoc **doc = patfixture::readDocFile(folder.path("boxes.PAT"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ((*(*doc)->plotConfig)->areaSet, again ? 0 : 1);
+    disposePatDoc(doc);
+    Image before, area, after;
+    ASSERT_TRUE(readPng(folder.path("before.png"), before));
+    ASSERT_TRUE(readPng(folder.path("area.png"), area));
+    ASSERT_TRUE(readPng(folder.path("after.png"), after));
+    if (again) {
+      EXPECT_LT(changedInView(before, after), changedInView(before, area) / 2);
+    }
+  }
 }
 
 TEST(SdlProgram, ThePlotAreaDragLeavesItsFrameOnTheScreen) {

@@ -191,20 +191,18 @@ TEST(SdlProgram, ShowsTheOutputDialogsDevicePopUpWithTheDefaultChecked) {
      so that the second run meets no question about a missing one. */
   pid_t first = start(run, "click 5 740\n", "headless");
   ASSERT_EQ(finish(first), 0);
-  pid_t probe = start(run, "click 5 740\nshot " + run.path("frame.png") + "\nwait forever\n", "sdl");
+  pid_t probe = start(run, "click 5 740\nshot " + run.path("frame.png") + "\n" + kQuit, "sdl");
   Image frame;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!readPng(run.path("frame.png"), frame) && std::chrono::steady_clock::now() < deadline) sched_yield();
-  kill(probe, SIGTERM);
   ASSERT_EQ(finish(probe), 0) << readFile(run.path("stderr.txt"));
   ASSERT_GT(frame.width, 800);
   std::remove(run.path("frame.png").c_str());
   pid_t pid = start(run, devicePopupScript(run, frame.width, frame.height) + "shot " +
-                             run.path("done.png") + "\nwait forever\n", "sdl");
+                             run.path("done.png") + "\n" + kQuit, "sdl");
   Image done, shot;
   deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (!readPng(run.path("done.png"), done) && std::chrono::steady_clock::now() < deadline) sched_yield();
-  kill(pid, SIGTERM);
   ASSERT_EQ(finish(pid), 0) << readFile(run.path("stderr.txt"));
   ASSERT_TRUE(readPng(run.path("popup.png"), shot));
   expectDevicePopupShown(shot);

@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,21 +142,58 @@ inline Started start(const RunFolder &folder, const std::string &script, const s
 }
 
 /* Waits (bounded) for the program to end; its exit code, or -1 when it did not end in time or
-   ended by a signal. */
+   ended by a signal. The wait blocks on the process's descriptor, so on a small machine the
+   program is not starved by its test. */
 inline int finish(const Started &run, int nSeconds = 60) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, run.pid, 0));
   int status = 0;
+  int code = -1;
   for (;;) {
     pid_t r = waitpid(run.pid, &status, WNOHANG);
-    if (r == run.pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (r == run.pid) {
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
       kill(run.pid, SIGKILL);
       waitpid(run.pid, &status, 0);
-      return -1;
+      break;
     }
-    sched_yield();
+    if (pidFd >= 0) {
+      struct pollfd ended = {pidFd, POLLIN, 0};
+      poll(&ended, 1, static_cast<int>(left.count()));
+    } else {
+      sched_yield();
+    }
   }
+  if (pidFd >= 0) close(pidFd);
+  return code;
 }
+
+/* A headless run of the script in the folder with the command trace on: its exit code (-1
+   when it had to be stopped), its error output and its trace. */
+struct TracedRun {
+  int code = -1;
+  std::string err, trace;
+};
+inline TracedRun runTraced(const RunFolder &folder, const std::string &script, int nSeconds = 60) {
+  folder.write("script.txt", script);
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root,
+                      {"VESTAMO_COMMAND_TRACE=" + folder.path("trace.txt")});
+  TracedRun r;
+  r.code = finish(run, nSeconds);
+  r.err = readFile(run.errPath);
+  r.trace = readFile(folder.path("trace.txt"));
+  return r;
+}
+
+/* The script line that ends a run as its user does: the File menu's Exit, by its key. A
+   headless run also quits when its input runs out; a program on a real display runs on after
+   its script, so the script of an SDL run ends with this line. */
+inline const std::string kQuit = "key q cmd\n";
+inline std::string quitAtEnd(const char *zDisplay) { return std::string(zDisplay) == "headless" ? "" : kQuit; }
 
 /* How often what occurs in text (a command trace, say). */
 inline long countOf(const std::string &text, const std::string &what) {
@@ -171,7 +210,7 @@ inline bool eventually(F check, int nSeconds = 120) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
   while (std::chrono::steady_clock::now() < deadline) {
     if (check()) return true;
-    sched_yield();
+    poll(nullptr, 0, 1);  /* the processor to the program between looks */
   }
   return check();
 }

@@ -196,11 +196,10 @@ TEST(SdlProgram, TextFromAnotherProgramPastesAsAnAnnotation) {
   ASSERT_EQ(std::system(("xclip -selection clipboard -i '" + folder.path("other.txt") +
                          "' 2>/dev/null").c_str()),
             0);
-  folder.write("script.txt", openTargetPasteAndSave() + shot(folder, "saved"));
+  folder.write("script.txt", openTargetPasteAndSave() + shot(folder, "saved") + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
   Image im;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("saved.png"), im); })) << readFile(run.errPath);
-  kill(run.pid, SIGTERM);
   EXPECT_EQ(finish(run), 0) << readFile(run.errPath);
   PatDoc **doc = patfixture::readDocFile(folder.path("target.PAT"));
   ASSERT_NE(doc, nullptr);

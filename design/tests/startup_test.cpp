@@ -3,6 +3,7 @@
 // at the end of its input with the profile written; a second start hands its files to the first
 // and ends; SIGTERM closes it like its close box; under a virtual X server the SDL backend shows
 // the same splash on the screen.
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -92,6 +93,23 @@ TEST(DesignProgram, ShowsTheSplashUntilAClickAndQuitsWithTheProfileWritten) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+/* Without a click the splash stands two seconds once start-up is done, and then goes by
+   itself (the test clock lets the seconds pass). */
+TEST(DesignProgram, TheSplashGoesByItselfOnceStartUpIsDone) {
+  RunFolder folder("splashgoes");
+  folder.write("script.txt", shot(folder, "first") + "wait seconds 1\n" + shot(folder, "second") +
+                                 "wait seconds 2\n" + shot(folder, "third"));
+  Started run = start(folder, folder.path("script.txt"), {});
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  Image picture = splashPicture();
+  expectSplashShown(shotOf(folder, "first"), picture);
+  expectSplashShown(shotOf(folder, "second"), picture);
+  const Image third = shotOf(folder, "third");
+  int left = 0, top = 0;
+  splashOrigin(third.width, third.height, picture, left, top);
+  EXPECT_EQ(third.at(left + 20, top + 20), 0x808080u) << "the splash has gone by itself";
+}
+
 TEST(DesignProgram, KeepsTheProfilesOwnKeysAndReadsItsMDISettings) {
   RunFolder folder("profile");
   mkdir(folder.path("config/Vestamo").c_str(), 0700);
@@ -129,9 +147,23 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
                              "key escape\n" +
                              "wait refused 4\n");
   Started first = start(folder, folder.path("script.txt"), {folder.path("c.PAT")});
-  std::string socket = folder.path("runtime/vestamo/design.sock");
+  /* The socket: "design-" and a digest of the display and configuration, in the private
+     folder. */
+  auto findSocket = [&] {
+    std::string found = folder.path("runtime/vestamo/design-none.sock");
+    if (DIR *d = opendir(folder.path("runtime/vestamo").c_str())) {
+      while (struct dirent *e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.rfind("design-", 0) == 0 && n.size() > 5 && n.compare(n.size() - 5, 5, ".sock") == 0)
+          found = folder.path("runtime/vestamo/" + n);
+      }
+      closedir(d);
+    }
+    return found;
+  };
+  std::string socket;
   struct stat st;
-  ASSERT_TRUE(eventually([&] { return stat(socket.c_str(), &st) == 0; }));
+  ASSERT_TRUE(eventually([&] { return stat((socket = findSocket()).c_str(), &st) == 0; }));
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   ASSERT_EQ(stat(folder.path("runtime/vestamo").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -157,6 +189,7 @@ TEST(DesignProgram, ASecondStartHandsItsFilesToTheFirstAndEnds) {
   EXPECT_EQ(nRefused, 4u) << err;
   /* The accepted ones reached the file commands (the script's "opened" waits were met). */
   EXPECT_NE(stat(socket.c_str(), &st), 0) << "the socket goes with the program";
+  EXPECT_NE(stat(findSocket().c_str(), &st), 0);
 }
 
 TEST(DesignProgram, SigtermClosesTheFrameAndTheProfileIsWritten) {
@@ -170,6 +203,21 @@ TEST(DesignProgram, SigtermClosesTheFrameAndTheProfileIsWritten) {
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   EXPECT_EQ(readFile(run.errPath), "");
   EXPECT_EQ(readProfile(folder.profile())["FRAME.Maximized"], "1");
+}
+
+// A termination request while a modal dialog waits for its answer ends the dialog like its
+// Cancel and the program with it (nothing to save); before, the dialog swallowed the close and
+// waited on, and every later request with it.
+TEST(DesignProgram, SigtermEndsAModalDialogAndTheProgram) {
+  RunFolder folder("sigterm_modal");
+  folder.write("script.txt", "click 5 740\n" + preferencesItem(1) + "shot " +
+                                 folder.path("dialog.png") + "\nwait forever\n");
+  Started run = start(folder, folder.path("script.txt"), {});
+  Image shot;
+  ASSERT_TRUE(eventually([&] { return readPng(folder.path("dialog.png"), shot); }));
+  kill(run.pid, SIGTERM);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  EXPECT_EQ(readProfile(folder.profile())["FRAME.Maximized"], "1") << "the frame was closed as usual";
 }
 
 /* The File menu open over the desk with item 13 under the pointer, and the screen after it
@@ -299,11 +347,10 @@ TEST(SdlProgram, ShowsTheOpenFileMenuOnTheScreenAndPutsTheScreenBack) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display; run under xvfb-run";
   RunFolder folder("sdlmenu");
   seedPrefs(folder);
-  folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) + "shot " + folder.path("done.png") + "\n");
+  folder.write("script.txt", "click 5 740\n" + fileMenuScript(folder) + "shot " + folder.path("done.png") + "\n" + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl");
   Image before, open, after, done;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("done.png"), done); }));
-  kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   ASSERT_TRUE(readPng(folder.path("before.png"), before));
   ASSERT_TRUE(readPng(folder.path("open.png"), open));
@@ -711,11 +758,10 @@ void expectOptionClickChangesTheButton(const char *zDisplay) {
   folder.write("script.txt", "click 5 740\nkey n cmd shift\ntext \"shirt.GAR\"\nkey return\nkey return\n"
                              "shot " + folder.path("before.png") + "\n"
                              "click " + at + " option\n"
-                             "shot " + folder.path("after.png") + "\n");
+                             "shot " + folder.path("after.png") + "\n" + quitAtEnd(zDisplay));
   Started run = start(folder, folder.path("script.txt"), {}, zDisplay, folder.root);
   Image before, after;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("after.png"), after); }));
-  if (std::string(zDisplay) != "headless") kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   ASSERT_TRUE(readPng(folder.path("before.png"), before));
   int changed = 0, outside = 0;

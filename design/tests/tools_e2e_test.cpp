@@ -319,11 +319,10 @@ TEST(SdlProgram, ShowsARectangleUndoneATriangleAndAConstructionLine) {
   RunFolder folder("drawing_sdl");
   seedPrefs(folder);
   ASSERT_TRUE(patfixture::writeBoxes(folder.path("drawing.PAT"), kaFarBox, kazSize, 2));
-  folder.write("script.txt", drawingScript(folder));
+  folder.write("script.txt", drawingScript(folder) + kQuit);
   Started run = start(folder, folder.path("script.txt"), {}, "sdl", folder.root);
   Image saved;
   ASSERT_TRUE(eventually([&] { return readPng(folder.path("saved.png"), saved); }));
-  kill(run.pid, SIGTERM);
   ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
   expectDrawingShown(folder);
   expectDrawingSaved(folder);

@@ -25,6 +25,7 @@
 #include "output/draw/hilite.h"
 #include "output/draw/outputcmds.h"
 #include "patmodel/current.h"
+#include "geometry/dartpiece.h"
 #include "patmodel/darts.h"
 #include "patmodel/grainline.h"
 #include "patmodel/innerpts.h"

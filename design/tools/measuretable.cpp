@@ -423,7 +423,8 @@ void measureTableDialogProc(DialogPtr dialog) {
   for (;;) {
     short item = 0;
     ModalDialog(measureDialogFilter, &item);
-    if (item == kMeasureItemOK) break;
+    /* Without input left no one can press OK: the dialog ends instead of turning for ever. */
+    if (item == kMeasureItemOK || tbNoMoreEvents()) break;
     if ((item == kMeasureItemPrev && sPage > 1) || (item == kMeasureItemNext && sPage < measureLastPage())) {
       setupMeasurePage(dialog, item == kMeasureItemPrev ? sPage - 1 : sPage + 1, sShownKind);
       redrawMeasureDialog(dialog);

@@ -48,6 +48,7 @@ constexpr short kPromptsList = 1005;
 enum { kEntryCm = 2, kEntryInches = 4 };
 constexpr short kLengthFormat = 52;
 constexpr long kMarkStep = 10;
+constexpr uint32_t kReadoutWaitTicks = 60;
 constexpr uint32_t kGradedOnCutLine = 0x08;  /* PatRec.options: graded outlines on the cut line */
 
 DocStateRec *curState(void) { return gCurPatDoc ? *(*gCurPatDoc)->state : nullptr; }
@@ -167,7 +168,8 @@ void showMeasureReadout(void) {
      comes before it (releases, moves) goes too. */
   for (;;) {
     EventRecord event;
-    if (GetNextEvent(everyEvent, &event)) {
+    /* A real wait: the read-out stands until the user is done with it. */
+    if (WaitNextEvent(everyEvent, &event, kReadoutWaitTicks, nullptr)) {
       if (event.what == mouseDown || event.what == keyDown) break;
       if (event.what == updateEvt) {
         WindowPtr window = GetEventWindow(&event);

@@ -33,7 +33,7 @@ long clickDartMode(Point, DPoint pt, int16_t) {
   if (mode == kModeInsertDart) return insertDartClick(pt);
   return 0;
 }
-void endHandleEdit(void) { endDirectionEdit(); }
+void endHandleEdit(void) { endNotchDirEdit(); }
 void drawNotchHandle(void) { drawDirectionHandles(); }
 /* The vertex-pair measurements while there are any, else the measure marks (the state's
    point list while a measurement table is up), each an exclusive-or cross at its window

@@ -177,8 +177,8 @@ int32_t arrowToolClick(DPoint p, int32_t tool, short modifiers, int optionUsed) 
 
 int32_t vertexToolClick(DPoint p, int32_t tool, short modifiers) {
   if ((modifiers & shiftKey) && !(modifiers & optionKey)) return (int32_t)gToolEntries.doRemoveVertexTool(p);
-  const uint8_t savedSide = gReverseDirSide;
-  if (modifiers & optionKey) gReverseDirSide = !gReverseDirSide;
+  const uint8_t savedSide = gFlipNotchDir;
+  if (modifiers & optionKey) gFlipNotchDir = !gFlipNotchDir;
   int32_t r;
   DocStateRec *st = curSt();
   if (st->snapMode == kSnapDivide) {
@@ -201,7 +201,7 @@ int32_t vertexToolClick(DPoint p, int32_t tool, short modifiers) {
     }
   }
   (void)tool;
-  gReverseDirSide = savedSide;
+  gFlipNotchDir = savedSide;
   return r;
 }
 

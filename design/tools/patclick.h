@@ -12,7 +12,7 @@
  * Modifier word of a click: 0x0100 command, 0x0200 shift, 0x0800 option.
  *
  * An option-click with a vertex tool inverts the side on which the new vertex's direction point
- * is computed for that click only (gReverseDirSide, patmodel/tracking.h).
+ * is computed for that click only (gFlipNotchDir, patmodel/tracking.h).
  *
  * Owns gDoubleClick and gClickSnapped, the dispatcher, the arrow tool's
  * click and double click, handleTrackMouseDown, the ruler corner and the percentage-scale

@@ -478,7 +478,7 @@ long directionEditClick(Point where, DPoint p, int16_t) {
   int32_t index = 0;
   VertexRec *v = notchVertex();
   if (!v || !findPointHandleAt(where, &index)) {
-    endDirectionEdit();
+    endNotchDirEdit();
     return 0;
   }
   selectVertex(v, 1);
@@ -488,10 +488,10 @@ long directionEditClick(Point where, DPoint p, int16_t) {
   return gToolEntries.doRegisteredCmd(kCodeNotchDirection, kFormUsual, args);
 }
 
-long dragDirectionHandle(Point where, DPoint) {
+long trackNotchDirDrag(Point where, DPoint) {
   int32_t index = 0;
   if (!findPointHandleAt(where, &index)) {
-    endDirectionEdit();
+    endNotchDirEdit();
     return 0;
   }
   const Point at = toolWindowPt(handleList()[0]);
@@ -504,12 +504,12 @@ long dragDirectionHandle(Point where, DPoint) {
   drawPointHandles();
   runHandleDrag(&gDirDrag, moveDirectionHandle);
   /* The drag turns the notch only: its length stays field 6's. */
-  applyDirectionLength(1);
+  applyTypedHandleLength(1);
   drawPointHandles();
   return 1;
 }
 
-int applyDirectionLength(uint8_t quiet) {
+int applyTypedHandleLength(uint8_t quiet) {
   VertexRec *v = notchVertex();
   if (!v || !v->dirPoint) return 0;
   if (!quiet) drawPointHandles();
@@ -538,7 +538,7 @@ void commitDirectionLength(void) {
   beepWithMessage(kBeepDirLength);
 }
 
-void endDirectionEdit(void) {
+void endNotchDirEdit(void) {
   DocStateRec *st = curState();
   if (!st) return;
   VertexRec *v = notchVertex();

@@ -70,9 +70,9 @@ void showStraightEdgeLength(void);
 void startDirectionEdit(void);
 void drawDirectionHandles(void);
 long directionEditClick(Point where, DPoint p, int16_t modifiers);
-long dragDirectionHandle(Point where, DPoint p);
-int applyDirectionLength(uint8_t quiet);
+long trackNotchDirDrag(Point where, DPoint p);
+int applyTypedHandleLength(uint8_t quiet);
 void commitDirectionLength(void);
-void endDirectionEdit(void);
+void endNotchDirEdit(void);
 
 #endif

@@ -22,6 +22,7 @@
 #include "patmodel/windowinfo.h"
 #include "platform/toolbox/cursors.h"
 #include "platform/toolbox/drawing.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/regions.h"
 #include "platform/toolbox/windows.h"
@@ -41,6 +42,8 @@ namespace {
 constexpr int kDragSlop = 3;  /* pixels a press may move and still be a click */
 
 constexpr int kAutoScrollStep = 16;   /* pixels the view scrolls per step past its edge */
+constexpr uint32_t kAutoScrollTicks = 3;  /* and the ticks between two steps */
+constexpr uint32_t kTrackWaitTicks = 30;  /* a tracking loop's longest wait for input */
 
 /* ---- Shapes ---- */
 
@@ -178,6 +181,8 @@ void autoScrollToward(Point p) {
   if (w.v < view.top) dv = -kAutoScrollStep;
   else if (w.v >= view.bottom) dv = kAutoScrollStep;
   if (dh == 0 && dv == 0) return;
+  /* The pointer may stand still out there: the next step comes by itself. */
+  tbWakeIn(kAutoScrollTicks);
   scrollPWindowBy(window, dh, dv);
   updateWindowByType(window);
   SetPortWindowPort(window);
@@ -375,7 +380,10 @@ int nextTrackEvent(TrackLoop *loop, Point *where) {
   constexpr uint32_t kMouseMovedMessage = 0xFAu << 24;
   const EventMask mask = (EventMask)((gTrackEventMask != 0 ? gTrackEventMask : 62) | osMask);
   EventRecord &ev = loop->event;
-  const bool got = gAppHooks.waitEvent(mask, &ev, gSleepTicks, nullptr, 1);
+  /* The loop waits for input: a move of the pointer ends the wait (the band follows it), and
+     so does a scroll step asked for while the pointer stands past the view's edge. */
+  const uint32_t sleep = gSleepTicks > kTrackWaitTicks ? gSleepTicks : kTrackWaitTicks;
+  const bool got = gAppHooks.waitEvent(mask, &ev, sleep, nullptr, 1);
   if (got && (ev.what == mouseDown || ev.what == mouseUp)) {
     loop->mouseGlobal = ev.where;
     *where = trackMousePt(loop);

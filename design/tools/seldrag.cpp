@@ -180,10 +180,10 @@ int autoScrollDrag(Point q, bool windowRelative) {
 int isSelectionDragRedraw(void) { return gDragRedraw != 0; }
 
 int32_t arrowDragCallback(CmdArgsRec args) {
-  unselectMarkedVerts();
+  unselectMarkedVertices();
   DPoint delta = {0, 0};
   dragSelection(args.pt1, args.scrPt1, &delta);
-  reselectMarkedVerts();
+  reselectMarkedVertices();
   if (isNearDPt(delta, makeDPt(0, 0), kMoveTolSq)) return 0;
   stretchAllMarkedVerts(delta);
   bringSelPatsToHead();

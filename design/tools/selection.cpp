@@ -600,7 +600,7 @@ static void forAllVertices(void (*fn)(VertexRec *v)) {
     for (VertexRec *v = (*p)->outline; v != nullptr; v = nextVertex(v, p)) fn(v);
 }
 
-void unselectMarkedVerts(void) {
+void unselectMarkedVertices(void) {
   forAllVertices([](VertexRec *v) {
     if (!isVertexMarked(v) || !isVertexSelected(v, 1)) return;
     deselectVertex(v, 1);
@@ -609,7 +609,7 @@ void unselectMarkedVerts(void) {
   invalSelSummary();
 }
 
-void reselectMarkedVerts(void) {
+void reselectMarkedVertices(void) {
   forAllVertices([](VertexRec *v) {
     if (isVertexMarked(v)) selectVertex(v, 1);
   });
@@ -632,7 +632,7 @@ void keepPatsWithSelEdge(int allowSplit, int anyEdge, int allowCopies) {
   invalSelSummary();
 }
 
-void keepPatsWithOneSelVert(int allowSplit, int allowCopies) {
+void keepPatsWithOneSelVertex(int allowSplit, int allowCopies) {
   if (gCurPatDoc == nullptr) return;
   for (PatRec **p = (*gCurPatDoc)->firstPat; p != nullptr; p = (*p)->next) {
     bool keep = countSelVertices(p) == 1 && patAllowed(p, allowSplit, allowCopies);

@@ -120,10 +120,10 @@ long deselectVertsOfUnselPats(PatDoc **doc, int32_t sel);
 long deselectAttachmentsOfSel(void);
 void saveSelection(void);                     /* selection 2 = selection 1 */
 void restoreSelection(void);                  /* selection 1 = selection 2 */
-void unselectMarkedVerts(void);               /* marked vertices leave selection 1, marks kept */
-void reselectMarkedVerts(void);               /* and come back */
+void unselectMarkedVertices(void);               /* marked vertices leave selection 1, marks kept */
+void reselectMarkedVertices(void);               /* and come back */
 void keepPatsWithSelEdge(int allowSplit, int anyEdge, int allowCopies);
-void keepPatsWithOneSelVert(int allowSplit, int allowCopies);
+void keepPatsWithOneSelVertex(int allowSplit, int allowCopies);
 
 /* ---- Highlights taken off with the selection ---- */
 /* When annotations, images or construction lines are selected: their highlights toggled off

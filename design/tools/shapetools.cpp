@@ -157,7 +157,8 @@ int circlePatTool(DPoint centre) {
 int trackZoomRect(DPoint start, Rect *out) {
   enterViewPort();
   Point sw;
-  trackGreyRect(kBandGreyRect, kClickToFinish, start, &sw, out);
+  /* A drag ends at its release; a click leaves the rectangle waiting for the second one. */
+  trackGreyRect(kBandGreyRect, kClickOrDragToFinish, start, &sw, out);
   return out->right > out->left && out->bottom > out->top;
 }
 
@@ -237,7 +238,8 @@ int trackRulerOrigin(DPoint start) {
 
 int trackSecondPoint(DPoint first, DPoint *second) {
   Point sw, ew;
-  trackRubberBand(kBandPointMark, kClickToFinish, &sw, &ew, first, second);
+  /* A drag ends at its release; a click leaves the band waiting for the second one. */
+  trackRubberBand(kBandPointMark, kClickOrDragToFinish, &sw, &ew, first, second);
   return 1;
 }
 

@@ -184,3 +184,14 @@ int addConstrLineBySnap(DPoint p, int32_t mode) {
   redrawCurWindow();
   return added;
 }
+
+int toolUsesEdgeSnap(int32_t tool) {
+  const DocStateRec *st = curState();
+  if (st && st->editMode == 47) return 1;
+  switch (tool) {
+    case 1: case 3: case 6: case 7: case 17: case 47: case 301: case 601: case 701: case 1201:
+      return 1;
+    default:
+      return 0;
+  }
+}

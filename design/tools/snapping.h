@@ -37,6 +37,11 @@ enum {
    point may be used (snapped, or the mode does not snap); 0 after a beep (or, in mode 4, when
    the foot cannot be found) with the click to be dropped and both points left alone. */
 int snapPointToPattern(int32_t mode, Point *window, DPoint *pt);
+/* 1 when a typed percentage or distance (modes 9 and 10) snaps the clicks of tool: the ruler
+   origin's mode 47 is running, or the tool is one of the drawing, cutting and measuring tools
+   that take their points on edges (1, 3, 6, 7, 17, 47, 301, 601, 701, 1201). The vertex
+   insertion tool (4) is asked for on its own. */
+int toolUsesEdgeSnap(int32_t tool);
 
 /* The construction line of line mode 0 to 3 through p: horizontal, vertical, along the edge
    (or a copy of the construction line) under p, or perpendicular to the edge or construction

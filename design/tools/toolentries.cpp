@@ -84,7 +84,6 @@ void noPrepareText(void) { traceCmd("prepareTextTool", 0, 0, 0, 0); }
 void noFrameRestart(void) { traceCmd("restartAnnotFrameEdit", 0, 0, 0, 0); }
 
 int entryTyping(void) { return gEntryTyping; }
-int noEdgeSnap(int32_t) { return 0; }
 
 long noAnnotEdit(AnnotRec *, DPoint p) { return notBuiltAt("editAnnotText", p); }
 long noSplineEdit(EdgeRec *) { return notBuiltCmd("editSelSpline"); }
@@ -123,7 +122,7 @@ const ToolEntries kStandIns = {
     noDigitizerKey,
     noToolButton, noCycleGroup, noPopOut, noPrepareText, noFrameRestart,
     snapPointToPattern, constrainToSnapEdge, applyTrackConstraint, clickEntryField,
-    commitEntryField, entryTyping, handleWindowToolKey, showSnapValueField, noEdgeSnap,
+    commitEntryField, entryTyping, handleWindowToolKey, showSnapValueField, toolUsesEdgeSnap,
     noAnnotEdit, noSplineEdit, noEdgeLength, noGrainEdit, noPatInfo, noGradePoint, noDelete,
     nudgeByKeyEvent, noTextKey, noDirLength,
     noAnchorLabel, noAnchorEntry, noEndPlacement, noAnchorDistance,

@@ -9,8 +9,8 @@
  * that records its call in the command trace (services/menubar/cmdtrace.h) and, where the user
  * asked for something, beeps with "not available yet"; those with a result answer "nothing
  * done" (0, or nil). The exceptions, each the honest behaviour without its owner:
- *   - snapping, the track constraint and the keyboard entry fields start with their own
- *     routines (snapping.h, constraints.h, entryfields.h);
+ *   - snapping (with toolUsesEdgeSnap), the track constraint and the keyboard entry fields
+ *     start with their own routines (snapping.h, constraints.h, entryfields.h);
  *   - isDigitizerSetUp answers 0 (no digitizer);
  *   - the palette's drawToolButton draws nothing, and cycleGroupTool remembers the group's
  *     next variant without drawing its button;

@@ -462,7 +462,8 @@ void inputWindow(HpglStream *s) {
     y1 = sP1.y;
     x2 = sP2.x;
     y2 = sP2.y;
-    hpglDiag(" clip limits (%f,%f)(%f,%f)\n", (double)x1, (double)y1, (double)x2, (double)y2);
+    /* The window back at P1 and P2 is the plot's own: nothing to tell the user (a note of its
+       limits here reached standard error on every such plot). */
   }
   if (sScaled) {
     const FPt a = toPlotter({x1, y1}), b = toPlotter({x2, y2});

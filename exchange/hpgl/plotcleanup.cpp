@@ -136,11 +136,6 @@ class PatIndex {
   }
 
   const std::vector<Entry> &entries() const { return entries_; }
-  int32_t indexOf(PatRec **pat) const {
-    for (int32_t i = 0; i < (int32_t)entries_.size(); i++)
-      if (entries_[(size_t)i].pat == pat) return i;
-    return -1;
-  }
 
   /* The indices, in list order, of the patterns whose grown box holds p. */
   void near(DPoint p, std::vector<int32_t> *out) const {
@@ -189,14 +184,14 @@ DPoint minus(DPoint a, DPoint d) { return makeDPt(a.x - d.x, a.y - d.y); }
 bool isFrame(PatRec **p) { return getPatFrameFlag(p) != 0; }
 int32_t levelOf(PatRec **p) { return (*p)->importInfo ? (*p)->importInfo->containment : 0; }
 int32_t markOf(PatRec **p) { return (*p)->importInfo ? (*p)->importInfo->values[0] : 0; }
-void setMark(PatRec **p, int32_t kind) {
+void setPatMarkKind(PatRec **p, int32_t kind) {
   if (!(*p)->importInfo && !newPatInfoBlock(p)) return;
   (*p)->importInfo->values[0] = kind;
 }
 
 /* v becomes a notch pointing at the point (the pattern's own coordinates). */
 void makeNotchAt(VertexRec *v, DPoint point) {
-  makeCurveVertex(v, 0);
+  makeNotchVertex(v, 0);
   if (!v->dirPoint) return;
   *v->dirPoint = point;
   v->dirMode = 1;
@@ -311,7 +306,7 @@ bool attachMarkAsNotch(const PatIndex &index, PatRec **mark, int32_t kind) {
   VertexRec *v = addVertexOnEdge(place.point, place.edge, kVertexCurve, kSpikeBackSq, 1);
   if (!v) return false;
   v->flags &= (uint16_t)~kVFlagSel1;
-  if (!v->dirPoint) makeCurveVertex(v, 0);
+  if (!v->dirPoint) makeNotchVertex(v, 0);
   if (v->dirPoint) {
     *v->dirPoint = place.dir;
     v->dirMode = 1;
@@ -329,6 +324,19 @@ DPoint along(DPoint v, DPoint w, double d) {
   return makeDPt(v.x + (w.x - v.x) * d / len, v.y + (w.y - v.y) * d / len);
 }
 
+/* The point d model units from one end of the edge along the edge's direction there: for a
+   curve the direction of its first (or last) drawn step, for a line the line's. */
+DPoint edgeEndTangentPt(const EdgeRec *e, int atStart, double d) {
+  const DPoint from = atStart ? e->start->pos : e->end->pos;
+  DPoint toward = atStart ? e->end->pos : e->start->pos;
+  if (e->curveType == kCurveSpline && e->spline && e->spline->pts) {
+    const long n = splinePtCount(e->spline);
+    const DPoint *pts = (const DPoint *)*e->spline->pts;
+    if (n >= 2) toward = atStart ? pts[1] : pts[n - 2];
+  }
+  return along(from, toward, d);
+}
+
 bool isStubAngle(DPoint at, DPoint stubEnd, DPoint onward) {
   int side = 0;
   const double c = cosAngleAtPts(at, stubEnd, onward, &side);
@@ -340,7 +348,7 @@ void convertEndStubsToNotches(PatRec **pat) {
   VertexRec *f = (*pat)->outline;
   if (isStraight(f->outEdge) && dist(f->pos, f->next->pos) < kStubMaxLen) {
     VertexRec *s = f->next;
-    if (isStubAngle(s->pos, f->pos, along(s->pos, s->next->pos, kStubTangent))) {
+    if (isStubAngle(s->pos, f->pos, edgeEndTangentPt(s->outEdge, 1, kStubTangent))) {
       const DPoint tip = f->pos;
       (*pat)->outline = s;
       if (deleteVertex(f)) {
@@ -355,7 +363,7 @@ void convertEndStubsToNotches(PatRec **pat) {
   VertexRec *l = (*pat)->outline->prev;
   if (isStraight(l->inEdge) && dist(l->pos, l->prev->pos) < kStubMaxLen) {
     VertexRec *k = l->prev;
-    if (isStubAngle(k->pos, l->pos, along(k->pos, k->prev->pos, kStubTangent))) {
+    if (isStubAngle(k->pos, l->pos, edgeEndTangentPt(k->inEdge, 0, kStubTangent))) {
       const DPoint tip = l->pos;
       if (deleteVertex(l)) {
         makeNotchAt(k, tip);
@@ -471,7 +479,7 @@ void convertMarkPatsToNotches(void) {
   std::vector<PatRec **> marks;
   for (PatRec **p : docPats()) {
     const int32_t kind = classifyMarkPat(p);
-    setMark(p, kind);
+    setPatMarkKind(p, kind);
     if (kind == kMarkNone) continue;
     (*p)->status |= kStatusHidden;
     marks.push_back(p);

@@ -13,6 +13,7 @@
 
 #include "exchange/hpgl/hpglInt.h"
 #include "exchange/hpgl/hpglinterp.h"
+#include "platform/toolbox/events.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ void (*gHpglDiagnosticHook)(const char *text) = writeStderr;
 
 int hpglGetc(HpglStream *s) {
   if (s->fatal) return kHpglEOF;
+  /* A termination request ends a long read as a damaged plot does: nothing of it is kept. */
+  if (tbTerminationRequested()) {
+    snprintf(sLastFatal, sizeof sLastFatal, "the reading was ended by a termination request");
+    s->fatal = 1;
+    return kHpglEOF;
+  }
   if (s->nPushed > 0) return s->lastByte = s->pushed[--s->nPushed];
   int c;
   if (s->file) {

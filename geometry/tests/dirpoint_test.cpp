@@ -27,16 +27,16 @@ void expectPt(DPoint p, double x, double y, double eps = kEps) {
 TEST_F(DirPointTest, CornerBisectsTheTwoNormals) {
   VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
   VertexRec *v = r->next;
-  ASSERT_EQ(makeCurveVertex(v, 1), 1);
+  ASSERT_EQ(makeNotchVertex(v, 1), 1);
   double h = 5.0 / sqrt(2.0);
   expectPt(*v->dirPoint, 10 - h, h);
-  gReverseDirSide = 1;  // the other side: 5 units the opposite way
-  computeDirPoint(v, v->inEdge);
-  gReverseDirSide = 0;
+  gFlipNotchDir = 1;  // the other side: 5 units the opposite way
+  setDefaultNotchDir(v, v->inEdge);
+  gFlipNotchDir = 0;
   expectPt(*v->dirPoint, 10 + h, -h);
-  gDirPointLen = 2.0;
-  computeDirPoint(v, v->inEdge);
-  gDirPointLen = 1.0;
+  gNotchLength = 2.0;
+  setDefaultNotchDir(v, v->inEdge);
+  gNotchLength = 1.0;
   expectPt(*v->dirPoint, 10 - 2 * h, 2 * h);
   disposeBound(r);
 }
@@ -48,8 +48,8 @@ TEST_F(DirPointTest, OpenOutlineEndUsesTheOneEdge) {
   (*pat)->outline = r->next->next;  // the first vertex follows the gap: (10,0) is the last
   (*pat)->attrs |= kAttrOpen;
   VertexRec *v = r->next;
-  ASSERT_EQ(makeCurveVertex(v, 0), 1);
-  computeDirPoint(v, v->inEdge);
+  ASSERT_EQ(makeNotchVertex(v, 0), 1);
+  setDefaultNotchDir(v, v->inEdge);
   expectPt(*v->dirPoint, 10, 5);
   disposeBound(r);
   DisposeHandle((Handle)pat);
@@ -58,14 +58,14 @@ TEST_F(DirPointTest, OpenOutlineEndUsesTheOneEdge) {
 TEST_F(DirPointTest, StraightRunAndOppositeNormals) {
   VertexRec *r = makeRing({{0, 0}, {10, 0}, {20, 0}, {10, 10}});
   VertexRec *v = r->next;  // straight through: both normals agree
-  ASSERT_EQ(makeCurveVertex(v, 1), 1);
+  ASSERT_EQ(makeNotchVertex(v, 1), 1);
   expectPt(*v->dirPoint, 10, 5);
-  EXPECT_EQ(makeCurveVertex(v, 1), 0);  // already a curve point
+  EXPECT_EQ(makeNotchVertex(v, 1), 0);  // already a curve point
   disposeBound(r);
   // a spike: the ring turns back on itself, the normals cancel and R1 is kept
   VertexRec *s = makeRing({{0, 0}, {10, 0}, {0, 0.0}, {0, 10}});
   VertexRec *tip = s->next;
-  ASSERT_EQ(makeCurveVertex(tip, 1), 1);
+  ASSERT_EQ(makeNotchVertex(tip, 1), 1);
   expectPt(*tip->dirPoint, 10, 5);
   disposeBound(s);
 }
@@ -74,16 +74,16 @@ TEST_F(DirPointTest, FlipSetAndCorner) {
   VertexRec *r = makeRing({{0, 0}, {10, 0}, {10, 10}});
   VertexRec *v = r->next;
   EXPECT_EQ(makeCornerVertex(v), 0);  // a corner already: nothing changes
-  EXPECT_EQ(flipDirPointByAngle(v), 0);
-  ASSERT_EQ(makeCurveVertex(v, 0), 1);
+  EXPECT_EQ(turnNotchDirection(v), 0);
+  ASSERT_EQ(makeNotchVertex(v, 0), 1);
   *v->dirPoint = makeDPt(12, 3);
-  flipDirPoint(v);
+  turnNotchDirection(v);
   expectPt(*v->dirPoint, 8, -3);
-  EXPECT_EQ(flipDirPointByAngle(v), 1);
+  EXPECT_EQ(turnNotchDirection(v), 1);
   expectPt(*v->dirPoint, 12, 3, 1e-12);
   setDirPointDist(v, sqrt(13.0) * 2);
   expectPt(*v->dirPoint, 14, 6, 1e-12);
-  setDirPointAlong(v, makeDPt(0, 0), makeDPt(0, 4), 3);
+  setNotchDirToward(v, makeDPt(0, 0), makeDPt(0, 4), 3);
   expectPt(*v->dirPoint, 10, 3);
   EXPECT_EQ(v->dirMode, 1);
   v->flags |= kVFlagDirStale;
@@ -144,7 +144,7 @@ TEST_F(DirPointTest, MirrorLineEndsPointAlongTheLine) {
   (*pat)->outline = r;
   r->flags2 |= kVFlag2MirrorEnd;
   r->next->flags2 |= kVFlag2MirrorEnd;
-  for (VertexRec *v : {r, r->next}) ASSERT_EQ(makeCurveVertex(v, 1), 1);
+  for (VertexRec *v : {r, r->next}) ASSERT_EQ(makeNotchVertex(v, 1), 1);
   expectPt(*r->dirPoint, 5, 0);
   expectPt(*r->next->dirPoint, 5, 0);
   disposeBound(r);

@@ -37,7 +37,7 @@ TEST_F(SplineSimplifyTest, DigitisedCurvesSimplifyWithinTheTolerance) {
     SplineRec old;
     initSpline(&old, 0);
     ASSERT_TRUE(copySpline(e->spline, &old));
-    int removed = simplifyEdgeSpline(e, c.tol);
+    int removed = reduceSplineNodes(e, c.tol);
     const SplineRec *r = e->spline;
     EXPECT_GT(removed, 0);
     EXPECT_EQ(r->count, old.count - removed);
@@ -62,20 +62,20 @@ TEST_F(SplineSimplifyTest, SmallSplinesStraightEdgesAndAFailedCopyAreLeftAlone) 
   EdgeRec *e = splineEdgeThrough({{0, 0}, {10, 4}, {20, 0}});  // count 4
   ASSERT_NE(e->spline, nullptr);
   Handle ctrl = e->spline->ctrlPts;
-  EXPECT_EQ(simplifyEdgeSpline(e, 50.0), 0);
+  EXPECT_EQ(reduceSplineNodes(e, 50.0), 0);
   EXPECT_EQ(e->spline->ctrlPts, ctrl);
   long removed = 7;
   EXPECT_EQ(simplifySplineStep(e->spline, 50.0, &removed), 0);
   EXPECT_EQ(removed, 0);
   disposeEdge(e);
   EdgeRec *straight = newEdge();
-  EXPECT_EQ(simplifyEdgeSpline(straight, 1.0), 0);
+  EXPECT_EQ(reduceSplineNodes(straight, 1.0), 0);
   disposeEdge(straight);
   e = splineEdgeThrough(digitisedNodes(20, 5));
   ASSERT_NE(e->spline, nullptr);
   ctrl = e->spline->ctrlPts;
   tbMemFailAfter(1, 0);
-  EXPECT_EQ(simplifyEdgeSpline(e, 1.0), -1);
+  EXPECT_EQ(reduceSplineNodes(e, 1.0), -1);
   tbMemFailAfter(0, 0);
   EXPECT_EQ(gMemFailed, 1);
   EXPECT_EQ(e->spline->ctrlPts, ctrl);
@@ -84,7 +84,7 @@ TEST_F(SplineSimplifyTest, SmallSplinesStraightEdgesAndAFailedCopyAreLeftAlone) 
   for (long nth : {5L, 6L, 9L, 17L, 60L, 200L}) {  // the copy takes the first four
     long count = e->spline->count;
     tbMemFailAfter(nth, 0);
-    int r = simplifyEdgeSpline(e, 1.0);
+    int r = reduceSplineNodes(e, 1.0);
     tbMemFailAfter(0, 0);
     gMemFailed = 0;
     ASSERT_GE(r, 0) << nth;

@@ -143,7 +143,7 @@ long toggleNoCutCmd(void) {
 
 void initCutOrder(void) {
   MrkDoc **d = gCurMarker;
-  if (d && !(*d)->listPlaced) buildCutOrder(d, 1);
+  if (d && !(*d)->listPlaced) resetCutOrder(d, 1);
 }
 
 int trackCutOrderLink(Point start) {
@@ -195,9 +195,9 @@ int trackCutOrderLink(Point start) {
   drawSquareMark(start);
   SetPenState(&kept);
   if (!second) return 0;
-  MrkListNode **a = findInCutOrder(first, d), **b = findInCutOrder(second, d);
+  MrkListNode **a = findCutOrderNode(first, d), **b = findCutOrderNode(second, d);
   if (!a || !b) return 0;
-  return moveInCutOrder(a, b);
+  return moveCutOrderAfter(a, b);
 }
 
 /* ---------------------------------------------------------------- installation */

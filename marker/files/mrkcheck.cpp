@@ -8,6 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -17,11 +20,13 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/mrklist.h"
+#include "marker/model/outlinebuild.h"
 #include "marker/model/piecepoly.h"
 #include "marker/model/pieceoutline.h"
 #include "marker/model/placed.h"
 #include "marker/model/versions.h"
 #include "patmodel/garment.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/pattern.h"
 #include "patmodel/startsteps.h"
 #include "platform/display/display.h"
@@ -57,21 +62,35 @@ int refused(int number, const char *text) {
   return 1;
 }
 
+/* Larger than any marker the program writes; a file beyond it is not read at all. */
+constexpr long long kMaxMarkerFileBytes = 512LL * 1024 * 1024;
+
+/* The whole of a regular file: a device, a pipe or a folder is refused before anything is
+   read, and so is a file above the limit, so that no input can make the check read without
+   end. */
 bool readFileBytes(const char *path, std::vector<unsigned char> *out) {
-  FILE *f = fopen(path, "rb");
-  if (!f) return false;
+  /* Opened without waiting, so that a pipe with no writer does not hold the check up. */
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxMarkerFileBytes) {
+    close(fd);
+    return false;
+  }
   unsigned char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-  bool ok = !ferror(f);
-  fclose(f);
-  return ok;
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0 &&
+         (long long)out->size() + n <= kMaxMarkerFileBytes)
+    out->insert(out->end(), buf, buf + n);
+  close(fd);
+  return n == 0;
 }
 
 /* One object per piece entry, in the marker's order: its garment's fabric, the piece's name and
    size, the area of its orientation-0 outline in square centimetres and that outline's box
    (the unbuffered outline's when the piece is buffered) in centimetres from its reference
-   point. */
+   point, and the number of its inner lines (internal lines, darts: the linked patterns it
+   carries). */
 std::string entriesText(MrkDoc **doc) {
   std::string out;
   for (MPieceRec **e = (*doc)->pieces; e; e = (*e)->next) {
@@ -86,13 +105,16 @@ std::string entriesText(MrkDoc **doc) {
       if (rec && s >= 0 && s < (*rec)->sizeCount && (*rec)->sizeNames[s]) size = (*rec)->sizeNames[s];
     }
     double box[4] = {0, 0, 0, 0};
+    int lines = 0;
     if (PieceOutlineRec **o = (*e)->outline) {
       const PiecePolyRec *poly = (*o)->sew ? (*o)->sew : (*o)->main;
       if (poly) polyBounds(poly, &box[0], &box[1], &box[2], &box[3]);
+      for (const AttachLinkRec *l = (*o)->innerLinks; l; l = l->next)
+        if (!(l->linkFlags & kInnerLinkCutLine)) lines++;
     }
     char buf[200];
-    snprintf(buf, sizeof buf, ", \"area\": %.4f, \"box\": [%.4f, %.4f, %.4f, %.4f]}", (*e)->area,
-             box[0] / 5, box[1] / 5, box[2] / 5, box[3] / 5);
+    snprintf(buf, sizeof buf, ", \"area\": %.4f, \"box\": [%.4f, %.4f, %.4f, %.4f], \"lines\": %d}",
+             (*e)->area, box[0] / 5, box[1] / 5, box[2] / 5, box[3] / 5, lines);
     out += (out.empty() ? "" : ", ") + std::string("{\"fabric\": \"") + jsonText(fabric) +
            "\", \"piece\": \"" + jsonText(piece) + "\", \"size\": \"" + jsonText(size) + "\"" + buf;
   }
@@ -150,12 +172,11 @@ int runMarkerCheck(int argc, char **argv) {
       /* The versions kept when old ones are dropped, by their place in the list. */
       if (v->keep) locked += (locked.empty() ? "" : ", ") + std::to_string(index);
     }
-    const std::string entries = entriesText(doc);
+    const std::string entries = ", \"entries\": [" + entriesText(doc) + "]";
     std::string legal;
     if (gMrkCheckLegal) legal = gMrkCheckLegal(doc) ? ", \"legal\": true" : ", \"legal\": false";
     printf("{\"version\": %ld, \"garments\": %d, \"outlines\": %d, \"pieces\": %d, \"sizes\": %d, "
-           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s]%s, "
-           "\"entries\": [%s]}\n",
+           "\"placed\": %d, \"hidden\": %d, \"stored\": %d, \"versions\": [%s], \"locked\": [%s]%s%s}\n",
            gMrkFileVersion, (*doc)->garmentCount, outlines, (*doc)->pieceCount, sizes, placed,
            hidden, stored, yields.c_str(), locked.c_str(), legal.c_str(), entries.c_str());
     rc = 0;

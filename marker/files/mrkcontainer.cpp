@@ -4,6 +4,7 @@
  * end of older files and the conversions that run after an older file was read. The sections
  * themselves are in the other files of this folder.
  */
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -109,6 +110,12 @@ int mrkCheckCount(int32_t count, int32_t max, long each, short ref) {
   if (count < 0 || count > max) return mrkRefuseDamaged();
   long left = docFileBytesLeft(ref);
   if (left >= 0 && each > 0 && (long long)count * each > left) return mrkRefuseDamaged();
+  return 1;
+}
+
+int mrkCheckCoords(const double *values, int n) {
+  for (int i = 0; i < n; i++)
+    if (!(fabs(values[i]) <= kMrkMaxCoord)) return mrkRefuseDamaged();  /* NaN fails too */
   return 1;
 }
 

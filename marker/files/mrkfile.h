@@ -58,7 +58,7 @@
  *   P18                           dartPointOffset
  *   P20, P21, P22                 matchX, matchY, matchAnyCopy
  *   group count K                 layerCount
- *   P32                           countByLayer
+ *   P32                           laneChoice
  *   marker code, fabric code      markerCode, fabricCode
  *   fabric name                   fabricName
  *   last-file-byte                MrkPatDoc.lastFileByte

@@ -99,6 +99,11 @@ int reportMrkReadError(long code);
 /* The count lies in 0 ... max and count x each bytes are left in the file: 1, else the file
    is refused as damaged (0). */
 int mrkCheckCount(int32_t count, int32_t max, long each, short ref);
+/* Coordinates of the marker (fifths of a centimetre) read from a file lie within this: far
+   beyond any fabric, and small enough that a box of two of them added up fits 32 bits. */
+constexpr double kMrkMaxCoord = 1e9;
+/* The n values are numbers within kMrkMaxCoord: 1, else the file is refused as damaged (0). */
+int mrkCheckCoords(const double *values, int n);
 /* The out-of-memory flag after a failed allocation: 0. */
 int mrkNoMemory(void);
 

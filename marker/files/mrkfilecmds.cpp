@@ -29,6 +29,7 @@
 #include "services/ui/questions.h"
 #include "services/util/chartables.h"
 #include "storage/commands/autosave.h"
+#include "storage/files/fileerrors.h"
 #include "storage/commands/cmdmessages.h"
 #include "storage/commands/doccommands.h"
 #include "storage/commands/filedialogs.h"
@@ -114,6 +115,18 @@ void proposedName(WindowPtr window, MrkDoc **doc, StringPtr out) {
   translateChars(out[0], out + 1, 2);
   for (int i = 1; i <= out[0]; i++)
     if (strchr("<>:/\\?|*\"", out[i]) && out[i] != 0) out[i] = '-';
+  /* The marker takes the garment's name, never its file: the name ends in the marker's own
+     extension, so that saving it cannot land on the garment file. */
+  int end = out[0];
+  for (int i = out[0]; i >= 1; i--)
+    if (out[i] == '.') {
+      end = i - 1;
+      break;
+    }
+  static const char kzExt[] = ".MRK";
+  if (end > 255 - 4) end = 255 - 4;
+  memcpy(out + 1 + end, kzExt, 4);
+  out[0] = (unsigned char)(end + 4);
 }
 
 /* The folder a location lies in. */
@@ -342,9 +355,24 @@ int saveMarkerCopy(const FileInfo *info, ConstStringPtr name) {
   short vol = 0;
   long dirID = 0;
   folderOf(*info, &vol, &dirID);
-  if (!createDocFile(kMrkFileKind, name, vol, dirID)) return 0;
-  short ref = 0;
-  return saveThroughTempFile(name, vol, dirID, &ref, false, kBufWrite4, writeMarkerDoc);
+  return writeMarkerFileAt(gCurMarker, name, vol, dirID);
+}
+
+namespace {
+
+int runMarkerWriter(short ref, void *) { return writeMarkerDoc(ref); }
+
+}  // namespace
+
+int writeMarkerFileAt(MrkDoc **doc, ConstStringPtr name, short vol, long dirID) {
+  MrkDoc **previous = gCurMarker;
+  gCurMarker = doc;
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kMrkFileKind, kBufWrite4, runMarkerWriter,
+                                      nullptr, &err);
+  gCurMarker = previous;
+  if (!ok && err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+  return ok;
 }
 
 int autosaveMarker(MrkDoc **doc) {
@@ -358,15 +386,10 @@ int autosaveMarker(MrkDoc **doc) {
   gCurMarker = doc;
   gQuietFileErrors = 1;
   gQuietDeleteErrors = 1;
-  int ok = fileExists(name, vol, dirID) == noErr || createDocFile(kMrkFileKind, name, vol, dirID);
-  if (ok) {
-    /* The option record's outline state belongs to real saves: kept as it was. */
-    const uint8_t state = (*(*doc)->options)->outlineState;
-    short ref = 0;
-    ok = saveThroughTempFile(name, vol, dirID, &ref, false, kBufWrite4, writeMarkerDoc);
-    (*(*doc)->options)->outlineState = state;
-    if (ok) setFileInvisible(name, vol, dirID, 1);
-  }
+  /* The option record's outline state belongs to real saves: kept as it was. */
+  const uint8_t state = (*(*doc)->options)->outlineState;
+  const int ok = writeAutosaveFile(locationOf(doc), kMrkFileKind, kBufWrite4, writeMarkerDoc);
+  (*(*doc)->options)->outlineState = state;
   gQuietFileErrors = 0;
   gQuietDeleteErrors = 0;
   gCurMarker = previous;

@@ -93,6 +93,10 @@ int isMarkerUntitled(MrkDoc **doc);
 /* Writes the current marker into a new file of that name in the folder of info, which stays
    the marker's own location; the file is not kept open. */
 int saveMarkerCopy(const FileInfo *info, ConstStringPtr name);
+/* Writes the marker doc into the file of that name, made or replaced only once it is complete
+   (through a temporary file); the marker's own location and held file stay as they are. 1, or
+   0 after the error was shown. */
+int writeMarkerFileAt(MrkDoc **doc, ConstStringPtr name, short vol, long dirID);
 /* Opens the marker file of that name in the folder of info in a new window. */
 int openMarkerInFolder(const FileInfo *info, ConstStringPtr name);
 

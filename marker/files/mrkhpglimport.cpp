@@ -68,14 +68,17 @@ bool endsWithNoCase(const std::string &s, const char *ext) {
   return true;
 }
 
-/* Creates the file of the kind, writes it with writer and closes it: 1 when all three held. */
+/* Writes the file of the kind with writer, through a temporary file that takes the name once
+   complete (docfiles.h): 1 when it is in place. */
 int writeWholeFile(int kind, ConstStringPtr name, short vol, long dirID, int (*writer)(short)) {
-  if (!createDocFile(kind, name, vol, dirID)) return 0;
-  short ref = 0;
-  if (!openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufWrite)) return 0;
-  const int written = writer(ref);
-  const int closed = closeDocFile(ref, vol);
-  return written && closed;
+  struct Writer {
+    int (*proc)(short);
+  } w{writer};
+  auto run = [](short ref, void *ctx) { return static_cast<Writer *>(ctx)->proc(ref); };
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kind, kBufWrite, run, &w, &err);
+  if (err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+  return ok;
 }
 
 /* Reads the pattern file back as the garment's articles while the marker records each added
@@ -331,7 +334,7 @@ int importHpglIntoMarker(const char *path) {
   clearAllSelection(0);
   placeImportedPieces(doc, entry);
   endImportPositions();
-  double box[4];
+  double box[4] = {0, 0, 0, 0};
   bool widened = false;
   if (placedPiecesBounds(doc, box)) {
     const double width = (box[3] - box[1]) / kModelUnitsPerCm * 10.0;

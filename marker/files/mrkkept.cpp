@@ -1,10 +1,8 @@
 /*
- * mrkkept.cpp: the trailers of mrkkept.h. A trailer is found by the block's size: a block no
- * larger than the model's record has none.
+ * mrkkept.cpp: the file values of mrkkept.h: the model's named fields, and the stored-piece
+ * table's trailer.
  */
 #include "marker/files/mrkkept.h"
-
-#include <string.h>
 
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placed.h"
@@ -12,77 +10,39 @@
 #include "platform/toolbox/memory.h"
 #include "services/ui/memfail.h"
 
-namespace {
-
-template <class Kept>
-bool handleTrailer(Handle h, Size base, Kept *out) {
-  if (!h || GetHandleSize(h) < base + (Size)sizeof(Kept)) return false;
-  memcpy(out, *h + base, sizeof(Kept));
-  return true;
-}
-
-template <class Kept>
-int setHandleTrailer(Handle h, Size base, const Kept &k) {
-  if (GetHandleSize(h) < base + (Size)sizeof(Kept)) {
-    SetHandleSize(h, base + (Size)sizeof(Kept));
-    if (GetHandleSize(h) < base + (Size)sizeof(Kept)) {
-      allocFailed(nullptr);
-      return 0;
-    }
-  }
-  memcpy(*h + base, &k, sizeof(Kept));
-  return 1;
-}
-
-Size versionBase(int32_t pieceCount) {
-  return (Size)(pieceCount > 0 ? pieceCount : 1) * (Size)sizeof(MrkVersionExtra);
-}
-
-}  // namespace
-
 MrkRunKept mrkRunKept(MrkDoc **doc) {
-  MrkRunKept k{-1.0, -1, 0, 0};
-  handleTrailer((Handle)doc, (Size)sizeof(MrkDoc), &k);
-  return k;
+  const MrkDoc *d = *doc;
+  return MrkRunKept{d->nestRunValue11, d->nestRunValue12, d->nestRunFlag16, d->nestRunValue18};
 }
 
 int setMrkRunKept(MrkDoc **doc, const MrkRunKept &k) {
-  return setHandleTrailer((Handle)doc, (Size)sizeof(MrkDoc), k);
+  MrkDoc *d = *doc;
+  d->nestRunValue11 = k.r11;
+  d->nestRunValue12 = k.r12;
+  d->nestRunFlag16 = k.r16;
+  d->nestRunValue18 = k.r18;
+  return 1;
 }
 
 MrkInstanceKept mrkInstanceKept(PatInstance **inst) {
-  MrkInstanceKept k{0, 0};
-  handleTrailer((Handle)inst, (Size)sizeof(PatInstance), &k);
-  return k;
+  return MrkInstanceKept{(*inst)->fileValue5, (*inst)->fileValue7};
 }
 
 int setMrkInstanceKept(PatInstance **inst, const MrkInstanceKept &k) {
-  return setHandleTrailer((Handle)inst, (Size)sizeof(PatInstance), k);
+  (*inst)->fileValue5 = k.i5;
+  (*inst)->fileValue7 = k.i7;
+  return 1;
 }
 
-MrkVersionKept mrkVersionKept(const MrkVersionRec *v, int32_t pieceCount) {
-  MrkVersionKept k{0, 0, 0, 0};
-  Ptr block = (Ptr)v->pieceExtra;
-  const Size base = versionBase(pieceCount);
-  if (block && GetPtrSize(block) >= base + (Size)sizeof k) memcpy(&k, block + base, sizeof k);
-  return k;
+MrkVersionKept mrkVersionKept(const MrkVersionRec *v, int32_t) {
+  return MrkVersionKept{v->minutes, v->number, v->efficiency, v->length};
 }
 
-int setMrkVersionKept(MrkVersionRec *v, int32_t pieceCount, const MrkVersionKept &k) {
-  Ptr block = (Ptr)v->pieceExtra;
-  const Size base = versionBase(pieceCount);
-  if (!block || GetPtrSize(block) < base + (Size)sizeof k) {
-    Ptr grown = NewPtrClear(base + (Size)sizeof k);
-    if (allocFailed(grown)) return 0;
-    if (block) {
-      Size old = GetPtrSize(block);
-      memcpy(grown, block, (size_t)(old < base ? old : base));
-      DisposePtr(block);
-    }
-    v->pieceExtra = (MrkVersionExtra *)grown;
-    block = grown;
-  }
-  memcpy(block + base, &k, sizeof k);
+int setMrkVersionKept(MrkVersionRec *v, int32_t, const MrkVersionKept &k) {
+  v->minutes = k.minutes;
+  v->number = k.value2;
+  v->efficiency = k.efficiency;
+  v->length = k.value4;
   return 1;
 }
 

@@ -1,10 +1,12 @@
 /*
- * mrkkept.h: the values the marker file stores for placed pieces, saved versions, stored placed
- * pieces and the marker's automatic runs that the marker model's records have no field for.
- * They are kept in a trailer after the record in the record's own block (the block is grown
- * when the file is read), so they live and die with the record; a record made elsewhere has
- * no trailer and gives the defaults below. Owns the trailers and their accessors; the field
- * mapping of the model's own fields is in mrkplaced.cpp.
+ * mrkkept.h: the values the marker file stores for placed pieces, saved versions and the
+ * marker's automatic runs that the nesting driver and the editing do not work with, as the
+ * file's records group them: the run values R11, R12, R16 and R18 (MrkDoc's nestRunValue11,
+ * nestRunValue12, nestRunFlag16 and nestRunValue18), the placed-piece values I5 and I7
+ * (PatInstance's fileValue5 and fileValue7) and the single values of a saved version
+ * (MrkVersionRec's minutes, number, efficiency and length). What a stored placed piece keeps
+ * beside the piece itself lives in a trailer of the stored-piece table. Owns these accessors
+ * and that trailer; the field mapping of the model's other fields is in mrkplaced.cpp.
  */
 #ifndef VESTAMO_MARKER_FILES_MRKKEPT_H
 #define VESTAMO_MARKER_FILES_MRKKEPT_H
@@ -48,15 +50,14 @@ struct MrkStoredKept {
   double values[4];
 };
 
-/* The values, or their defaults when the record has no trailer. */
+/* The values of the records' fields. */
 MrkRunKept mrkRunKept(MrkDoc **doc);
 MrkInstanceKept mrkInstanceKept(PatInstance **inst);
 MrkVersionKept mrkVersionKept(const MrkVersionRec *v, int32_t pieceCount);
 /* Stored piece k, or nil when the table has no trailer. */
 MrkStoredKept *mrkStoredKept(MrkDoc **doc, int32_t k);
 
-/* Set the values, growing the record's block: 1, or 0 when memory is short. The version's
-   values go after its per-piece points (pieceCount of them). */
+/* Set the values: 1. The piece count is the version's (kept for the callers' form). */
 int setMrkRunKept(MrkDoc **doc, const MrkRunKept &k);
 int setMrkInstanceKept(PatInstance **inst, const MrkInstanceKept &k);
 int setMrkVersionKept(MrkVersionRec *v, int32_t pieceCount, const MrkVersionKept &k);

@@ -269,6 +269,8 @@ static int readOutlineBody(PieceOutlineRec **rec, short ref) {
   if (!readFileByte(&r->flags, ref) || !readBEDoubleArray((*rec)->box, 4, ref) ||
       !readBEDPointArray(pts, 5, ref) || !readBELong(&g, ref) || !readBELong(&(*rec)->index, ref))
     return 0;
+  /* The box places every piece of the outline: it must be numbers a box can hold. */
+  if (!mrkCheckCoords((*rec)->box, 4)) return 0;
   r = *rec;
   r->labelSpot = pts[0];
   r->origin = pts[1];

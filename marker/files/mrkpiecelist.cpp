@@ -76,7 +76,8 @@ int writePieceListRow(PatInstance **piece, int32_t *number) {
     if (o && o->plotSizeName) line += " ";
     Str255 bundle;
     pieceBundleText(piece, bundle);
-    line += "<" + fieldText(bundle) + ">";
+    line += "<";
+    line += fieldText(bundle) + ">";
   }
   if (gLabelSize || gLabelBundle) line += "\t";
   if (gLabelModelName) line += fieldText(model) + "\t";

@@ -104,8 +104,10 @@ struct Pending {
   int32_t groupId, linkId;
 };
 
-/* Reads one record into a new placed piece (in no list): the piece, or nil after a failure. */
-PatInstance **readInstance(Pending *pending, short ref) {
+/* Reads one record into a new placed piece (in no list): the piece, or nil after a failure.
+   A piece that lies on the marker (placed) must name one of the marker's outlines; a stored
+   one may name none. */
+PatInstance **readInstance(Pending *pending, bool placed, short ref) {
   PatInstance **inst = (PatInstance **)NewHandleClear((Size)sizeof(PatInstance));
   if (allocFailed(inst)) {
     mrkNoMemory();
@@ -158,11 +160,20 @@ PatInstance **readInstance(Pending *pending, short ref) {
     r->anchor = anchor;
     if (ok && (kept.i5 || kept.i7) && !setMrkInstanceKept(inst, kept)) ok = mrkNoMemory();
   }
+  /* What the piece names must exist: the outline of its index, and the entry of its piece
+     when it names one. */
+  MPieceRec **entry = ok && entryId != -1 ? findMPieceById(entryId, doc()) : nullptr;
+  const bool noOutline = outlineIndex != -1 ? !outline : placed;
+  if (ok && (noOutline || (entryId != -1 && !entry))) ok = mrkRefuseDamaged();
+  /* Where it lies and how it is turned must be numbers the boxes and the checks can take. */
+  const double where[6] = {(*inst)->position.x, (*inst)->position.y, (*inst)->anchor.x,
+                           (*inst)->anchor.y, (*inst)->rotCos, (*inst)->rotSin};
+  if (ok) ok = mrkCheckCoords(where, 6);
   if (!ok) {
     DisposeHandle((Handle)inst);
     return nullptr;
   }
-  (*inst)->entry = findMPieceById(entryId, doc());
+  (*inst)->entry = entry;
   *pending = Pending{inst, group, link};
   return inst;
 }
@@ -306,7 +317,7 @@ int readMrkInstances(short ref) {
   pending.reserve((size_t)v);
   for (int32_t k = 0; k < v; k++) {
     Pending p{};
-    PatInstance **inst = readInstance(&p, ref);
+    PatInstance **inst = readInstance(&p, true, ref);
     if (!inst) return 0;
     /* Only visible pieces are written here: a hidden mark in a damaged or foreign file is
        dropped, so that the piece stays in the lists that own it. */
@@ -558,7 +569,7 @@ int readMrkPlacementBlock(short ref) {
     int32_t id = 0, entryId = 0;
     Pending pend{};
     if (!readBELong(&id, ref)) return 0;
-    PatInstance **piece = readInstance(&pend, ref);
+    PatInstance **piece = readInstance(&pend, false, ref);
     if (!piece) return 0;
     (*piece)->groupNext = nullptr;
     (*piece)->link = nullptr;
@@ -571,8 +582,10 @@ int readMrkPlacementBlock(short ref) {
     if (!readBELong(&entryId, ref) || !readBEDoublePair(&p1, ref) ||
         !readBEDoublePair(&p2, ref) || !readBEDoubleArray(values, 4, ref))
       return 0;
+    MPieceRec **entry = entryId == -1 ? nullptr : findMPieceById(entryId, d);
+    if (entryId != -1 && !entry) return mrkRefuseDamaged();
     kept = mrkStoredKept(d, k);
-    kept->entry = findMPieceById(entryId, d);
+    kept->entry = entry;
     kept->point1 = p1;
     kept->point2 = p2;
     memcpy(kept->values, values, sizeof values);

@@ -97,7 +97,9 @@ std::string label(int entry) {
 std::string unit(int entry) {
   Str255 s;
   GetIndString(s, kInfoUnitList, (short)entry);
-  return " " + pascalText(s);
+  std::string text = " ";
+  text += pascalText(s);
+  return text;
 }
 std::string widthUnit(void) { return unit(isMetric() ? kInfoUnitCm : kInfoUnitInch); }
 std::string lengthUnit(void) { return unit(isMetric() ? kInfoUnitCm : kInfoUnitFoot); }

@@ -92,17 +92,17 @@ static int readNameField(char **slot, short ref) {
 static int writeAlternatives(const MrkParamRec *p, short ref) {
   if (!writeBELong(p->altCount, ref)) return 0;
   for (int32_t i = 0; i < p->altCount; i++) {
-    const MrkAlternativeRec &a = p->alternatives[i];
-    if (!writePString(a.name, ref) || !writeBEDouble(a.value1, ref) ||
-        !writeBEDouble(a.value2, ref) || !writeBEDouble(a.value5, ref) ||
-        !writeBEDouble(a.value4, ref) || !writeBELong(a.value3, ref))
+    const MrkAlternativeRec &a = p->altTable[i];
+    if (!writePString(a.name, ref) || !writeBEDouble(a.width, ref) ||
+        !writeBEDouble(a.length, ref) || !writeBEDouble(a.reportFigure, ref) ||
+        !writeBEDouble(a.efficiency, ref) || !writeBELong(a.count, ref))
       return 0;
   }
-  double values[3] = {p->altValues[0], p->altValues[1], p->altValues[2]};
-  int32_t longs[3] = {p->altLongs[0], p->altLongs[1], p->altLongs[2]};
-  return writeFileByte(p->altByte1, ref) && writeFileByte(p->altByte2, ref) &&
-         writePString(p->altText, ref) && writeBEDoubleArray(values, 3, ref) &&
-         writeFileByte(p->altByte3, ref) && writeBELongArray(longs, 3, ref);
+  double values[3] = {p->altFromWidth, p->altToWidth, p->altStepWidth};
+  int32_t longs[3] = {p->altCountFrom, p->altCountTo, p->countFactor};
+  return writeFileByte(p->reportVariant, ref) && writeFileByte(p->isAlternative, ref) &&
+         writePString(p->masterName, ref) && writeBEDoubleArray(values, 3, ref) &&
+         writeFileByte(p->altUseCounts, ref) && writeBELongArray(longs, 3, ref);
 }
 
 static int readAlternatives(MrkParamRec *p, short ref) {
@@ -114,22 +114,24 @@ static int readAlternatives(MrkParamRec *p, short ref) {
     block = (MrkAlternativeRec *)NewPtrClear((Size)n * (Size)sizeof(MrkAlternativeRec));
     if (allocFailed(block)) return 0;
   }
-  DisposePtr((Ptr)p->alternatives);
-  p->alternatives = block;
+  DisposePtr((Ptr)p->altTable);
+  p->altTable = block;
   p->altCount = n;
   for (int32_t i = 0; i < n; i++) {
     MrkAlternativeRec &a = block[i];
-    if (!readPString(a.name, ref) || !readBEDouble(&a.value1, ref) ||
-        !readBEDouble(&a.value2, ref) || !readBEDouble(&a.value5, ref))
+    if (!readPString(a.name, ref) || !readBEDouble(&a.width, ref) ||
+        !readBEDouble(&a.length, ref) || !readBEDouble(&a.reportFigure, ref))
       return 0;
-    if (gMrkFileVersion >= kMrkVerAltValue4 && !readBEDouble(&a.value4, ref)) return 0;
-    if (gMrkFileVersion >= kMrkVerAltExtra && !readBELong(&a.value3, ref)) return 0;
+    if (gMrkFileVersion >= kMrkVerAltValue4 && !readBEDouble(&a.efficiency, ref)) return 0;
+    if (gMrkFileVersion >= kMrkVerAltExtra && !readBELong(&a.count, ref)) return 0;
   }
-  if (!readFileByte(&p->altByte1, ref) || !readFileByte(&p->altByte2, ref) ||
-      !readPString(p->altText, ref) || !readBEDoubleArray(p->altValues, 3, ref))
+  if (!readFileByte(&p->reportVariant, ref) || !readFileByte(&p->isAlternative, ref) ||
+      !readPString(p->masterName, ref) || !readBEDouble(&p->altFromWidth, ref) ||
+      !readBEDouble(&p->altToWidth, ref) || !readBEDouble(&p->altStepWidth, ref))
     return 0;
   if (gMrkFileVersion >= kMrkVerAltExtra &&
-      (!readFileByte(&p->altByte3, ref) || !readBELongArray(p->altLongs, 3, ref)))
+      (!readFileByte(&p->altUseCounts, ref) || !readBELong(&p->altCountFrom, ref) ||
+       !readBELong(&p->altCountTo, ref) || !readBELong(&p->countFactor, ref)))
     return 0;
   return 1;
 }
@@ -158,7 +160,7 @@ int writeMrkParams(short ref) {
       !writeBEDouble(p->p27, ref) || !writeBEDouble(p->p28, ref) ||
       !writeFileByte(p->setsOption, ref) || !writeBELong(p->costType, ref) ||
       !writeBEDoubleArray(s1, 5, ref) || !writeBEDouble(p->p31, ref) ||
-      !writeBELong(p->layerCount, ref) || !writeFileByte(p->countByLayer, ref) ||
+      !writeBELong(p->layerCount, ref) || !writeFileByte(p->laneChoice, ref) ||
       !writeBEDoubleArray(s2, 5, ref) || !writeBEDoubleArray(s3, 5, ref) ||
       !writeBELong(p->nestOptionWord, ref))
     return 0;
@@ -223,7 +225,7 @@ int readMrkParams(short ref) {
     if (k < 0 || k > kMrkMaxLayers) return mrkRefuseDamaged();
     p->layerCount = k;
   }
-  if (v >= kMrkVerGroups && !readFileByte(&p->countByLayer, ref)) return 0;
+  if (v >= kMrkVerGroups && !readFileByte(&p->laneChoice, ref)) return 0;
   if (v >= kMrkVerSpacing &&
       (!readBEDoubleArray(p->s2, 5, ref) || !readBEDoubleArray(p->s3, 5, ref) ||
        !readBELong(&p->nestOptionWord, ref)))

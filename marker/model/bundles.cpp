@@ -317,7 +317,7 @@ bool directionSlot(PatInstance **inst, int32_t **table, int32_t *count) {
   MGarmentRec **g = (*e)->garment;
   if ((*g)->flags & kGarmentSetAside) return false;
   int32_t size = (*e)->sizeIndex;
-  if (prm->napAcrossGarments) {
+  if (prm->acrossGarments) {
     MGarmentRec **first = getFirstActiveMGarment(doc);
     if (first && first != g) {
       size = mapSizeToGarment(g, size, first);
@@ -404,7 +404,7 @@ int isFirstOfBundleIn(PatInstance **inst, int32_t orientation, MGarmentRec **gar
 int isFirstOfBundle(PatInstance **inst, int32_t orientation) {
   if (!isFirstOfBundleIn(inst, orientation, nullptr, 0)) return 0;
   const MrkParamRec *prm = paramsOf(gCurMarker);
-  if (!prm || !prm->napAcrossGarments || !inst || !(*inst)->entry) return 1;
+  if (!prm || !prm->acrossGarments || !inst || !(*inst)->entry) return 1;
   MGarmentRec **own = (*(*inst)->entry)->garment;
   for (MGarmentRec **g = getFirstActiveMGarment(gCurMarker); g; g = getNextActiveMGarment(g)) {
     if (g == own) continue;
@@ -434,7 +434,7 @@ int32_t mapSizeToGarment(MGarmentRec **from, int32_t size, MGarmentRec **to) {
   return -1;
 }
 
-int garmentsShareSizeCount(MrkDoc **doc) {
+int checkGarmentSizeCounts(MrkDoc **doc) {
   const MrkParamRec *prm = paramsOf(doc);
   if (prm && prm->napMode == 3) return -2;
   MGarmentRec **first = getFirstActiveMGarment(doc);
@@ -527,14 +527,14 @@ int layerHasCopy(PatInstance **inst, MGarmentRec **g, int32_t size, int layer) {
 
 int pieceLayerAvailable(PatInstance **inst, MGarmentRec **g, int32_t size, int layer) {
   const MrkParamRec *prm = paramsOf(gCurMarker);
-  if (!prm || !prm->countByLayer) return testGarmentLayerBit(g, size, layer);
+  if (!prm || !prm->laneChoice) return testGarmentLayerBit(g, size, layer);
   return layerHasCopy(inst, g, size, layer);
 }
 
 int sizeHasNoLayer(PatInstance **, MGarmentRec **g, int32_t size) {
   if (!validSize(size)) return 1;
   const MrkParamRec *prm = paramsOf(gCurMarker);
-  if (!prm || !prm->countByLayer) return (*g)->layerBits[size] == 0;
+  if (!prm || !prm->laneChoice) return (*g)->layerBits[size] == 0;
   const int32_t n = prm->layerCount < kMrkMaxLayers ? prm->layerCount : kMrkMaxLayers;
   for (int k = 0; k < n; k++)
     if ((*g)->layerCounts[size][k] > 0) return 0;

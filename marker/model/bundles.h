@@ -66,7 +66,7 @@ int isFirstOfBundleIn(PatInstance **inst, int32_t orientation, MGarmentRec **gar
                       int32_t sizeIndex);
 int32_t sizeRankInGarment(MGarmentRec **g, int32_t size);
 int32_t mapSizeToGarment(MGarmentRec **from, int32_t size, MGarmentRec **to);
-int garmentsShareSizeCount(MrkDoc **doc);
+int checkGarmentSizeCounts(MrkDoc **doc);
 int garmentsShareSizeIds(MrkDoc **doc);
 
 /* ---- Layers ---- */

@@ -313,6 +313,17 @@ int computeMatchOffset(PatInstance **inst, DPoint *offset, int *freeX, int *free
   return 1;
 }
 
+int matchCorrection(PatInstance **inst, double *dx, double *dy) {
+  *dx = *dy = 0;
+  DPoint off = makeDPt(0, 0);
+  int fx = 0, fy = 0;
+  if (!computeMatchOffset(inst, &off, &fx, &fy) || !keepMatchOnFabric(inst, &off, 1, 1)) return 0;
+  if (off.x == 0.0 && off.y == 0.0) return 0;
+  *dx = off.x;
+  *dy = off.y;
+  return 1;
+}
+
 int keepMatchOnFabric(PatInstance **inst, DPoint *offset, int allowX, int allowY) {
   const MrkOptionRec *o = options();
   if (!o) return 1;

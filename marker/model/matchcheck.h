@@ -69,6 +69,10 @@ int computeMatchOffset(PatInstance **inst, DPoint *offset, int *freeX, int *free
    repeat, at the bottom takes one off (the shown match point moves along). 0 when it sticks out
    on an axis that may not move or has no repeat. */
 int keepMatchOnFabric(PatInstance **inst, DPoint *offset, int allowX, int allowY);
+/* The correction that satisfies the matches of a piece just laid: the move of
+   computeMatchOffset from (0, 0), kept on the fabric by whole repeats. 1 with the vector when
+   the piece has to move, 0 when it holds already or no move can satisfy it. */
+int matchCorrection(PatInstance **inst, double *dx, double *dy);
 /* The offset made to go with a bump in direction (1 left, 2 right, 4 up, 8 down): along the
    direction's axis, whole repeats are added or taken off until it does not point backwards. */
 void matchOffsetForBump(int direction, DPoint *offset);

@@ -164,7 +164,7 @@ void disposeMarkerParams(MrkParamRec **h) {
   DisposePtr((*h)->fabricName);
   DisposePtr((*h)->markerCode);
   DisposePtr((*h)->fabricCode);
-  DisposePtr((Ptr)(*h)->alternatives);
+  DisposePtr((Ptr)(*h)->altTable);
   DisposePtr((*h)->auxPointer);
   DisposeHandle((*h)->auxHandle);
   DisposeHandle((Handle)h);
@@ -227,6 +227,8 @@ MrkDoc **newMarkerDoc(void) {
   Str255 title;
   if (gMrkShellHooks.markerWindowTitle(title))
     setFileInfoFolderFlags(&(*header)->fileInfo, title, 0, 0);
+  d->nestRunValue11 = -1.0;
+  d->nestRunValue12 = -1;
   d->nestGap = gMrkNewDocPrefs.nestGap;
   d->nestSetting1 = gMrkNewDocPrefs.nestSettings[0];
   d->nestSetting2 = gMrkNewDocPrefs.nestSettings[1];

@@ -138,10 +138,10 @@ struct MrkParamRec {
   double stripeRepeatX, stripeRepeatY;
   double stripeStartX, stripeStartY;
   int32_t layerCount;           /* layer counts kept per size (at most 6) */
-  uint8_t countByLayer;
+  uint8_t laneChoice;
   uint8_t matchX, matchY;
   uint8_t matchAnyCopy;
-  uint8_t napAcrossGarments;
+  uint8_t acrossGarments;
   Handle auxHandle;
   Ptr auxPointer;
   int32_t lastWord;             /* 1 on creation */
@@ -157,12 +157,15 @@ struct MrkParamRec {
   double s1[5], p31, s2[5], s3[5];
   int32_t nestOptionWord;
   int32_t altCount;
-  struct MrkAlternativeRec *alternatives;  /* pointer block of altCount records, freed on
-                                              disposal */
-  uint8_t altByte1, altByte2, altByte3;
-  unsigned char altText[256];   /* length-prefixed */
-  double altValues[3];
-  int32_t altLongs[3];
+  struct MrkAlternativeRec *altTable;  /* pointer block of altCount records, freed on
+                                          disposal */
+  uint8_t reportVariant;        /* 1 when the report's second figure was chosen */
+  uint8_t isAlternative;        /* 1 in a marker made as an alternative of a master */
+  uint8_t altUseCounts;         /* the count range was in use */
+  unsigned char masterName[256];  /* length-prefixed: the master's file name, in an alternative */
+  double altFromWidth, altToWidth, altStepWidth;  /* the widths of the last run, cm */
+  int32_t altCountFrom, altCountTo;  /* the count range */
+  int32_t countFactor;          /* the count factor of this alternative */
   /* The four steps of each stripe repeat (mm), along the marker (A, with stripeRepeatX) and
      across it (B, with stripeRepeatY); each at most its repeat. Not in the marker file yet. */
   double repeatStepsA[4], repeatStepsB[4];
@@ -171,8 +174,11 @@ struct MrkParamRec {
 /* One alternative width of a marker, as the marker file stores it. */
 struct MrkAlternativeRec {
   unsigned char name[256];      /* length-prefixed */
-  double value1, value2, value5, value4;
-  int32_t value3;
+  double width;                 /* centimetres */
+  double length;                /* used marker length, centimetres */
+  double reportFigure;          /* the per-garment figure of the marker report */
+  double efficiency;            /* percent */
+  int32_t count;                /* the count factor of the alternative */
 };
 
 /* Bits of MrkOptionRec.flags */
@@ -305,6 +311,12 @@ struct MrkDoc {
   uint8_t nestFlag4;
   double nestDouble2, nestDouble3;
   MarkerCostRec costing;        /* the costing record (without its model table) */
+  /* Run values of the marker's automatic runs that the nesting driver does not read (the
+     marker file's R11, R12, R16 and R18): -1.0, -1, 0 and 0 in a new marker. */
+  double nestRunValue11;
+  int32_t nestRunValue12;
+  uint8_t nestRunFlag16;
+  int32_t nestRunValue18;
 };
 
 /* The records of storedInstances begin with the placed piece. */

@@ -87,6 +87,8 @@ struct PatInstance {
   GRuleRec **anchorLink;        /* group anchor grade rule (the vertex's own with the
                                    pattern's merged), owned by the piece; nil when none */
   uint8_t cutFlags;             /* kInstNoCut; 0 on creation */
+  /* Two values the marker file keeps for each placed piece (its I5 and I7); 0 on creation. */
+  int32_t fileValue5, fileValue7;
 };
 
 /* The switches that lift the one-way check for turns and flips; off by default. */

@@ -45,7 +45,7 @@
 #include "services/ui/messages.h"
 #include "storage/files/progress.h"
 
-int32_t gBuildTotal = 0;
+int32_t gPieceBuildCount = 0;
 int32_t gGradeProblem = 0;
 int32_t gApplyShrink = 1;
 int32_t gOutlineBuildBusy = 0;
@@ -444,11 +444,11 @@ int refreshMarkerPieces(void) {
   if (!doc()) return 0;
   if (CursHandle watch = GetCursor(watchCursor)) SetCursor(*watch);
   if ((*doc())->pieces) syncPieceEntries();
-  const bool progress = gBuildTotal != 0;
+  const bool progress = gPieceBuildCount != 0;
   if (progress) {
     Str255 title;
     GetIndString(title, kMarkerStrings, kBuildTitleEntry);
-    openProgressDlog(title, 0, gBuildTotal);
+    openProgressDlog(title, 0, gPieceBuildCount);
   }
   gGradeProblem = 0;
   const int r = buildAllGarmentSizes();

@@ -41,7 +41,7 @@ enum { kPieceMarkedVertex = 0x02 };
 
 /* Outlines the caller expects the refresh to build; a nonzero count opens the progress
    display. */
-extern int32_t gBuildTotal;
+extern int32_t gPieceBuildCount;
 /* Set while a refresh met relative grade rules it could not resolve. */
 extern int32_t gGradeProblem;
 /* 0 while shrinkage must not be applied to the outline being built (a set-aside garment). */

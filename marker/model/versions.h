@@ -27,6 +27,10 @@ struct MrkVersionRec {
   double *pieceX, *pieceY, *pieceAngle;
   MrkVersionExtra *pieceExtra;
   int32_t extraCount;
+  double minutes;               /* of the run that made the version */
+  int32_t number;               /* the solution's number in its run */
+  double efficiency;            /* percent */
+  double length;                /* model units; 0 when not known */
   MrkVersionRec *next;          /* the next older version */
 };
 

@@ -93,16 +93,16 @@ bool copyAltTable(MrkDoc **doc, AltTableCopy *out) {
   if (p->altCount > 0) {
     out->entries = (AltWidthRec *)NewPtr((Size)sizeof(AltWidthRec) * p->altCount);
     if (allocFailed(out->entries)) return false;
-    memcpy(out->entries, p->alternatives, sizeof(AltWidthRec) * p->altCount);
+    memcpy(out->entries, p->altTable, sizeof(AltWidthRec) * p->altCount);
   }
   out->count = p->altCount;
-  out->reportVariant = mrkReportVariant(p);
-  out->useCounts = mrkAltUseCounts(p);
-  out->from = mrkAltFromWidth(p);
-  out->to = mrkAltToWidth(p);
-  out->step = mrkAltStepWidth(p);
-  out->countFrom = mrkAltCountFrom(p);
-  out->countTo = mrkAltCountTo(p);
+  out->reportVariant = p->reportVariant;
+  out->useCounts = p->altUseCounts;
+  out->from = p->altFromWidth;
+  out->to = p->altToWidth;
+  out->step = p->altStepWidth;
+  out->countFrom = p->altCountFrom;
+  out->countTo = p->altCountTo;
   return true;
 }
 
@@ -110,16 +110,16 @@ bool copyAltTable(MrkDoc **doc, AltTableCopy *out) {
 void putAltTable(MrkDoc **doc, AltTableCopy *t) {
   MrkParamRec *p = altParams(doc);
   clearAltTable(doc);
-  p->alternatives = t->entries;
+  p->altTable = t->entries;
   p->altCount = t->count;
   t->entries = nullptr;
-  mrkReportVariant(p) = t->reportVariant;
-  mrkAltUseCounts(p) = t->useCounts;
-  mrkAltFromWidth(p) = t->from;
-  mrkAltToWidth(p) = t->to;
-  mrkAltStepWidth(p) = t->step;
-  mrkAltCountFrom(p) = t->countFrom;
-  mrkAltCountTo(p) = t->countTo;
+  p->reportVariant = t->reportVariant;
+  p->altUseCounts = t->useCounts;
+  p->altFromWidth = t->from;
+  p->altToWidth = t->to;
+  p->altStepWidth = t->step;
+  p->altCountFrom = t->countFrom;
+  p->altCountTo = t->countTo;
 }
 
 void showInFront(WindowPtr w) {
@@ -137,7 +137,7 @@ void openChosenAlternatives(MrkDoc **master) {
     MrkParamRec *p = altParams(master);
     if (!p || gAltOrder[row] >= p->altCount) continue;
     Str255 name;
-    copyPStr(p->alternatives[gAltOrder[row]].name, name);
+    copyPStr(p->altTable[gAltOrder[row]].name, name);
     FileInfo there = besideMarker(master, name);
     if (WindowPtr w = findMarkerFileWindow(&there)) {
       showInFront(w);
@@ -158,7 +158,7 @@ void makeChosenMaster(MrkDoc **master) {
   if (row < 0 || !p || gAltOrder[row] >= p->altCount) return;
   WindowPtr masterWindow = findMarkerWindow(master);
   Str255 altName, masterName;
-  copyPStr(p->alternatives[gAltOrder[row]].name, altName);
+  copyPStr(p->altTable[gAltOrder[row]].name, altName);
   copyPStr(locationOf(master).name, masterName);
   const FileInfo masterInfo = locationOf(master);
   /* Unsaved changes of the master (results recorded since its last save among them) are saved
@@ -205,20 +205,20 @@ void makeChosenMaster(MrkDoc **master) {
                      FSMakeFSSpec(vol, (int32_t)dirID, masterName, &masterSpec) == noErr;
   MrkParamRec *ap = altParams(alt);
   Str255 altMaster;
-  copyPStr(mrkMasterName(ap), altMaster);
-  const uint8_t wasAlternative = mrkIsAlternative(ap);
+  copyPStr(ap->masterName, altMaster);
+  const uint8_t wasAlternative = ap->isAlternative;
   AltTableCopy written = table;
   table.entries = nullptr;
   putAltTable(alt, &written);
-  mrkIsAlternative(ap) = 0;
-  mrkMasterName(ap)[0] = 0;
+  ap->isAlternative = 0;
+  ap->masterName[0] = 0;
   gCurMarker = alt;
   gMarkerWindow = altWindow;
   const int ok = specs && tempName[0] == masterName[0] + 4 && saveMarkerCopy(&masterInfo, tempName);
   putAltTable(alt, &own);
   ap = altParams(alt);
-  mrkIsAlternative(ap) = wasAlternative;
-  copyPStr(altMaster, mrkMasterName(ap));
+  ap->isAlternative = wasAlternative;
+  copyPStr(altMaster, ap->masterName);
   /* The old master's window goes without a question: everything of it is in its file. */
   bool closed = false;
   if (ok && masterWindow) {
@@ -255,22 +255,22 @@ void makeChosenMaster(MrkDoc **master) {
 
 int32_t recordAltWidthResult(MrkDoc **doc) {
   MrkParamRec *p = altParams(doc);
-  if (!p || !mrkIsAlternative(p)) return 0;
-  FileInfo masterInfo = besideMarker(doc, mrkMasterName(p));
+  if (!p || !p->isAlternative) return 0;
+  FileInfo masterInfo = besideMarker(doc, p->masterName);
   WindowPtr w = findMarkerFileWindow(&masterInfo);
   MrkDoc **master = w ? windowMarker(w) : nullptr;
   MrkParamRec *mp = altParams(master);
   if (!mp || master == doc) return 0;
   const unsigned char *name = locationOf(doc).name;
   for (int32_t i = 0; i < mp->altCount; i++) {
-    AltWidthRec *e = &mp->alternatives[i];
+    AltWidthRec *e = &mp->altTable[i];
     if (memcmp(e->name, name, (size_t)name[0] + 1) != 0) continue;
     double figure = 0.0;
     if (!markerConsumption(doc, &figure)) figure = 0.0;
-    altEntryReportFigure(e) = figure;
-    altEntryEfficiency(e) = calcMarkerEfficiency(doc);
-    altEntryLength(e) = (*doc)->options ? (*(*doc)->options)->markerLength / 5.0 : 0.0;
-    altEntryCount(e) = mrkCountFactor(p);
+    e->reportFigure = figure;
+    e->efficiency = calcMarkerEfficiency(doc);
+    e->length = (*doc)->options ? (*(*doc)->options)->markerLength / 5.0 : 0.0;
+    e->count = p->countFactor;
     markChanged(master);
     return 1;
   }
@@ -280,7 +280,7 @@ int32_t recordAltWidthResult(MrkDoc **doc) {
 int32_t ensureMasterMarkerOpen(MrkDoc **doc) {
   MrkParamRec *p = altParams(doc);
   if (!p) return 0;
-  FileInfo masterInfo = besideMarker(doc, mrkMasterName(p));
+  FileInfo masterInfo = besideMarker(doc, p->masterName);
   if (findMarkerFileWindow(&masterInfo)) return 1;
   MrkDoc **keepMarker = gCurMarker;
   WindowPtr keepWindow = gMarkerWindow, front = FrontWindow();
@@ -305,26 +305,26 @@ void altListRowText(int32_t e, StringPtr line) {
   MrkParamRec *p = altParams(doc);
   line[0] = 0;
   if (!p || e < 0 || e >= p->altCount) return;
-  AltWidthRec *a = &p->alternatives[e];
+  AltWidthRec *a = &p->altTable[e];
   const bool imperial = isImperial(doc);
   char text[64];
-  snprintf(text, sizeof text, "%5.2f", imperial ? altEntryWidth(a) / 2.54 : altEntryWidth(a));
+  snprintf(text, sizeof text, "%5.2f", imperial ? a->width / 2.54 : a->width);
   appendC(line, text);
   appendBlanks(line, 10);
-  snprintf(text, sizeof text, "%5.2f", imperial ? altEntryLength(a) / 2.54 / 12.0 : altEntryLength(a));
+  snprintf(text, sizeof text, "%5.2f", imperial ? a->length / 2.54 / 12.0 : a->length);
   appendC(line, text);
-  if (!mrkAltUseCounts(p)) {
+  if (!p->altUseCounts) {
     appendBlanks(line, 22);
   } else {
     appendBlanks(line, 12);
-    snprintf(text, sizeof text, "%d", (int)altEntryCount(a));
+    snprintf(text, sizeof text, "%d", (int)a->count);
     appendC(line, text);
     appendBlanks(line, 8);
   }
-  snprintf(text, sizeof text, "%6.2f", altEntryEfficiency(a));
+  snprintf(text, sizeof text, "%6.2f", a->efficiency);
   appendC(line, text);
   appendBlanks(line, 15);
-  snprintf(text, sizeof text, "%6.2f", altEntryReportFigure(a));
+  snprintf(text, sizeof text, "%6.2f", a->reportFigure);
   appendC(line, text);
   appendBlanks(line, 12);
   for (int32_t k = 1; k <= a->name[0] && line[0] < 255; k++) line[++line[0]] = a->name[k];
@@ -356,7 +356,7 @@ void fillAltList(DialogPtr dialog) {
   double keys[kAltListRows];
   for (int32_t i = 0; i < n; i++) {
     gAltOrder[i] = i;
-    keys[i] = -altEntryEfficiency(&p->alternatives[i]);
+    keys[i] = -p->altTable[i].efficiency;
   }
   sortRealsWithTags(keys, gAltOrder, n);
   for (int32_t i = 0; i < n; i++) {
@@ -451,7 +451,7 @@ void copyAltListText(DialogPtr dialog) {
   auto put = [&](ConstStringPtr text, bool last) {
     room = room && appendTextField(text, last ? 0 : 1, last ? 1 : 0, h, &at);
   };
-  const bool counts = mrkAltUseCounts(p) != 0;
+  const bool counts = p->altUseCounts != 0;
   Str255 title;
   const short titles[] = {kAltListWidthTitle, kAltListLengthTitle, kAltListCountTitle,
                           kAltListEffTitle, kAltListReportTitle, kAltListNameTitle};
@@ -462,24 +462,24 @@ void copyAltListText(DialogPtr dialog) {
   }
   const bool imperial = isImperial(doc);
   for (int32_t row = 0; row < gAltRowCount && room; row++) {
-    AltWidthRec *a = &p->alternatives[gAltOrder[row]];
+    AltWidthRec *a = &p->altTable[gAltOrder[row]];
     char text[64];
     Str255 s;
-    snprintf(text, sizeof text, "%5.2f", imperial ? altEntryWidth(a) / 2.54 : altEntryWidth(a));
+    snprintf(text, sizeof text, "%5.2f", imperial ? a->width / 2.54 : a->width);
     cStrToPStr(text, s);
     put(s, false);
-    snprintf(text, sizeof text, "%5.2f", imperial ? altEntryLength(a) / 2.54 : altEntryLength(a));
+    snprintf(text, sizeof text, "%5.2f", imperial ? a->length / 2.54 : a->length);
     cStrToPStr(text, s);
     put(s, false);
     if (counts) {
-      snprintf(text, sizeof text, "%d", (int)altEntryCount(a));
+      snprintf(text, sizeof text, "%d", (int)a->count);
       cStrToPStr(text, s);
       put(s, false);
     }
-    snprintf(text, sizeof text, "%6.2f", altEntryEfficiency(a));
+    snprintf(text, sizeof text, "%6.2f", a->efficiency);
     cStrToPStr(text, s);
     put(s, false);
-    snprintf(text, sizeof text, "%6.2f", altEntryReportFigure(a));
+    snprintf(text, sizeof text, "%6.2f", a->reportFigure);
     cStrToPStr(text, s);
     put(s, false);
     put(a->name, true);

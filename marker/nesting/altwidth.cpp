@@ -84,7 +84,7 @@ int32_t wholeWidth(double w, bool imperial) {
 /* The master's table holds an entry of that name. */
 bool inAltTable(MrkParamRec *p, ConstStringPtr name) {
   for (int32_t i = 0; p && i < p->altCount; i++)
-    if (memcmp(p->alternatives[i].name, name, (size_t)name[0] + 1) == 0) return true;
+    if (memcmp(p->altTable[i].name, name, (size_t)name[0] + 1) == 0) return true;
   return false;
 }
 
@@ -107,11 +107,11 @@ void makeIntoAlternative(MrkDoc **copy, const AltWidthPlan &a, ConstStringPtr ma
   }
   if (a.count != 1) multiplyGarmentCounts(a.count);
   p = altParams(copy);
-  mrkCountFactor(p) = a.count;
-  copyPStr(masterName, mrkMasterName(p));
-  mrkIsAlternative(p) = 1;
+  p->countFactor = a.count;
+  copyPStr(masterName, p->masterName);
+  p->isAlternative = 1;
   nestSaveWhenDone(*copy) = 1;
-  mrkReportVariant(p) = reportChoice == 2 ? 1 : 0;
+  p->reportVariant = reportChoice == 2 ? 1 : 0;
   clearAltTable(copy);
 }
 
@@ -123,14 +123,14 @@ MrkParamRec *altParams(MrkDoc **doc) {
 
 bool isAltWidthMarker(MrkDoc **doc) {
   MrkParamRec *p = altParams(doc);
-  return p && mrkIsAlternative(p) != 0;
+  return p && p->isAlternative != 0;
 }
 
 void clearAltTable(MrkDoc **doc) {
   MrkParamRec *p = altParams(doc);
   if (!p) return;
-  DisposePtr((Ptr)p->alternatives);
-  p->alternatives = nullptr;
+  DisposePtr((Ptr)p->altTable);
+  p->altTable = nullptr;
   p->altCount = 0;
 }
 
@@ -247,9 +247,9 @@ int32_t makeAltWidthMarkers(double from, double to, double step, uint8_t useCoun
   }
   clearAltTable(master);
   MrkParamRec *mp = altParams(master);
-  mp->alternatives = table;
+  mp->altTable = table;
   mp->altCount = 0;
-  mrkReportVariant(mp) = reportChoice == 2 ? 1 : 0;
+  mp->reportVariant = reportChoice == 2 ? 1 : 0;
   markChanged(master);
   WindowPtr masterWindow = findMarkerWindow(master);
   int32_t made = 0;
@@ -268,10 +268,10 @@ int32_t makeAltWidthMarkers(double from, double to, double step, uint8_t useCoun
     makeIntoAlternative(copy, a, masterName, reportChoice);
     /* The entry exists before the job does, so that the job's result has its place. */
     mp = altParams(master);
-    AltWidthRec &e = mp->alternatives[mp->altCount++];
+    AltWidthRec &e = mp->altTable[mp->altCount++];
     copyPStr(a.name, e.name);
-    altEntryWidth(&e) = a.width;
-    altEntryCount(&e) = a.count;
+    e.width = a.width;
+    e.count = a.count;
     made++;
     /* The checks before queueing may correct settings of the marker: the save after them
        keeps those too. */
@@ -371,10 +371,10 @@ void initAltWidthDialog(DialogPtr dialog) {
   if (!p) return;
   const short unit = isImperial(doc) ? kUnitLabelIn : kUnitLabelCm;
   for (short item : {kAltUnitFrom, kAltUnitTo, kAltUnitStep}) setItemIndString(dialog, item, kUnitLabelList, unit);
-  if (p->altCount > 0 && fabs(mrkAltFromWidth(p)) >= 0.0001) {
-    setCmText(dialog, kAltFromItem, mrkAltFromWidth(p));
-    setCmText(dialog, kAltToItem, mrkAltToWidth(p));
-    setCmText(dialog, kAltStepItem, mrkAltStepWidth(p));
+  if (p->altCount > 0 && fabs(p->altFromWidth) >= 0.0001) {
+    setCmText(dialog, kAltFromItem, p->altFromWidth);
+    setCmText(dialog, kAltToItem, p->altToWidth);
+    setCmText(dialog, kAltStepItem, p->altStepWidth);
   } else {
     const double w = p->fabricWidth / 10.0;
     setCmText(dialog, kAltFromItem, w - gAltBelow);
@@ -384,7 +384,7 @@ void initAltWidthDialog(DialogPtr dialog) {
   setCtlItemValue(dialog, kAltCountsBox, gAltUseCounts ? 1 : 0);
   setItemLong(dialog, kAltCountFromItem, gAltCountFrom);
   setItemLong(dialog, kAltCountToItem, gAltCountTo);
-  setRadioGroup(dialog, mrkReportVariant(p) ? kAltReport2 : kAltReport1, 2, kReportRadios);
+  setRadioGroup(dialog, p->reportVariant ? kAltReport2 : kAltReport1, 2, kReportRadios);
   const int32_t after = gAltAfterMaking >= 1 && gAltAfterMaking <= 3 ? gAltAfterMaking : 3;
   setRadioGroup(dialog, kAfterRadios[after - 1], 3, kAfterRadios);
   SelectDialogItemText(dialog, kAltFromItem, 0, 32767);
@@ -411,9 +411,9 @@ int32_t readAltWidthDialog(DialogPtr dialog) {
   gAltFromWidth = from;
   gAltToWidth = to;
   gAltStep = step;
-  mrkAltFromWidth(p) = from;
-  mrkAltToWidth(p) = to;
-  mrkAltStepWidth(p) = step;
+  p->altFromWidth = from;
+  p->altToWidth = to;
+  p->altStepWidth = step;
   const double w = p->fabricWidth / 10.0;
   if (w >= from && w <= to) {
     gAltBelow = w - from;
@@ -423,12 +423,12 @@ int32_t readAltWidthDialog(DialogPtr dialog) {
     gAltCountFrom = cFrom;
     gAltCountTo = cTo;
     gAltUseCounts = 1;
-    mrkAltCountFrom(p) = cFrom;
-    mrkAltCountTo(p) = cTo;
-    mrkAltUseCounts(p) = 1;
+    p->altCountFrom = cFrom;
+    p->altCountTo = cTo;
+    p->altUseCounts = 1;
   } else {
     gAltUseCounts = 0;
-    mrkAltUseCounts(p) = 0;
+    p->altUseCounts = 0;
   }
   return 1;
 }

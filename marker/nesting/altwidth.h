@@ -28,27 +28,9 @@
 #include "platform/toolbox/dialogs.h"
 #include "platform/toolbox/types.h"
 
-/* One entry of a master's table: the model's record under the names the driver uses. */
+/* One entry of a master's table. */
 typedef MrkAlternativeRec AltWidthRec;
 static_assert(sizeof(AltWidthRec) == 296, "entries of the table are 296 bytes");
-
-inline double &altEntryWidth(AltWidthRec *a) { return a->value1; }         /* cm */
-inline double &altEntryLength(AltWidthRec *a) { return a->value2; }        /* cm */
-inline int32_t &altEntryCount(AltWidthRec *a) { return a->value3; }        /* count factor */
-inline double &altEntryEfficiency(AltWidthRec *a) { return a->value4; }    /* percent */
-inline double &altEntryReportFigure(AltWidthRec *a) { return a->value5; }  /* per garment */
-
-/* The alternatives fields of the parameter record under their names. */
-inline uint8_t &mrkReportVariant(MrkParamRec *p) { return p->altByte1; }
-inline uint8_t &mrkIsAlternative(MrkParamRec *p) { return p->altByte2; }
-inline unsigned char *mrkMasterName(MrkParamRec *p) { return p->altText; }  /* Str255 */
-inline double &mrkAltFromWidth(MrkParamRec *p) { return p->altValues[0]; }  /* cm */
-inline double &mrkAltToWidth(MrkParamRec *p) { return p->altValues[1]; }
-inline double &mrkAltStepWidth(MrkParamRec *p) { return p->altValues[2]; }
-inline uint8_t &mrkAltUseCounts(MrkParamRec *p) { return p->altByte3; }
-inline int32_t &mrkAltCountFrom(MrkParamRec *p) { return p->altLongs[0]; }
-inline int32_t &mrkAltCountTo(MrkParamRec *p) { return p->altLongs[1]; }
-inline int32_t &mrkCountFactor(MrkParamRec *p) { return p->altLongs[2]; }
 
 /* The marker's parameter record, nil for a nil marker or one without. */
 MrkParamRec *altParams(MrkDoc **doc);

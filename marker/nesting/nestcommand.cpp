@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "marker/files/mrkcheck.h"
+#include "marker/app/palette/mrkstatus.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/files/mrkfile.h"
 #include "platform/toolbox/windows.h"
@@ -47,6 +48,7 @@
 #include "platform/toolbox/tbtime.h"
 #include "nestengine/placement/nesting_api.h"
 #include "patmodel/garment.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -63,7 +65,8 @@ clock_t gDeadline = 0;
 int32_t gSolutions = 0;
 int32_t gFindings9 = 0;
 
-int32_t stopAtDeadline() { return clock() >= gDeadline ? 1 : 0; }
+/* The run ends at its deadline, or early at a termination request. */
+int32_t stopAtDeadline() { return clock() >= gDeadline || tbTerminationRequested() ? 1 : 0; }
 int32_t countSolution(const int32_t *, const double *, const double *, const double *,
                       const int32_t *, double, double, double) {
   gSolutions++;
@@ -190,49 +193,17 @@ NestWorkerSummary nestMarkerOnWorker(double seconds, int32_t seed) {
   return s;
 }
 
-LayoutReport checkMarkerLayout(MrkDoc **doc) {
-  std::vector<std::vector<double>> points;
-  MrkCursor cur = nullptr;
-  for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p;
-       p = getNextVisPatInstance(&cur)) {
-    const DPoint *pts = polyPoints((*(*p)->outline)->main);
-    const int32_t n = nestVertexCount(p);
-    std::vector<double> poly;
-    for (int32_t k = 0; pts && k < n; k++) {
-      poly.push_back(((*p)->position.x + pts[k].x) / kNestCoordFactor);
-      poly.push_back(((*p)->position.y + pts[k].y) / kNestCoordFactor);
-    }
-    points.push_back(std::move(poly));
-  }
-  const size_t n = points.size();
-  std::vector<const double *> polys(n);
-  std::vector<int32_t> counts(n), placed(n, 1);
-  std::vector<double> zero(n, 0.0);
-  for (size_t i = 0; i < n; i++) {
-    polys[i] = points[i].data();
-    counts[i] = (int32_t)(points[i].size() / 2);
-  }
-  const LayoutInput in{polys.data(), counts.data(), (int32_t)n, placed.data(), zero.data(),
-                       zero.data(), zero.data(), nullptr, nestFabricWidth(doc)};
-  return checkLayout(in);
-}
-
-int markerLayoutLegal(MrkDoc **doc) { return checkMarkerLayout(doc).legal() ? 1 : 0; }
-
 namespace {
 
 /* What the command reports of the run, gathered while the request exists. */
 struct QueueRunReport {
   int32_t pieces = 0, solutions = 0;
-  double length = 0.0, efficiency = 0.0;
-  std::vector<double> yields;
 };
 
 /* Turns of the event loop until the queue is empty: the worker runs between them, the poller
    finishes the run; after seconds on the tick clock the run is told its time is up. */
-void runQueueUntilEmpty(MrkDoc **doc, double seconds, QueueRunReport *out) {
+void runQueueUntilEmpty(double seconds, QueueRunReport *out) {
   const uint32_t start = TickCount();
-  MrkVersionRec *shown = nullptr;
   EventRecord e{};
   e.what = nullEvent;
   while (hasPendingJobs() || anyMarkerNesting()) {
@@ -240,15 +211,10 @@ void runQueueUntilEmpty(MrkDoc **doc, double seconds, QueueRunReport *out) {
     if (NestRequest *r = findBusyNestRequest()) {
       out->pieces = r->polyCount;
       out->solutions = r->solutionCount;
-      out->length = r->outLength1;
-      out->efficiency = r->outYield;
     }
     pollNestJobs(&e);
-    if (doc && *doc && (*doc)->versions && (*doc)->versions != shown) {
-      shown = (*doc)->versions;
-      out->yields.push_back(nestVersionEfficiency(shown, (*doc)->versionPieceCount));
-    }
-    if ((TickCount() - start) / 60.0 >= seconds) gNestTimeUp = 1;
+    /* A termination request ends the run as its time running out does. */
+    if ((TickCount() - start) / 60.0 >= seconds || tbTerminationRequested()) gNestTimeUp = 1;
   }
 }
 
@@ -280,16 +246,15 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   std::error_code ec;
   if (!fs::is_regular_file(in, ec))
     return refuse(std::string("the marker file ") + in + " could not be found.");
-  /* --out: the copy is nested and saved, the original stays as it was. */
+  /* --out: the marker is read from IN, which stays as it was, and OUT is written once, with
+     the result, through a temporary file; nothing touches OUT before there is a result. */
+  const bool toOther = out && !fs::equivalent(in, out, ec);
+  Str255 outName;
+  short outVol = 0;
+  long outDir = 0;
+  if (toOther && !locate(out, outName, &outVol, &outDir))
+    return refuse(std::string("the folder of ") + out + " could not be found.");
   const char *path = in;
-  if (out) {
-    if (!fs::equivalent(in, out, ec)) {
-      ec.clear();
-      fs::copy_file(in, out, fs::copy_options::overwrite_existing, ec);
-      if (ec) return refuse(std::string(out) + " could not be written.");
-    }
-    path = out;
-  }
   Str255 name;
   short vol = 0;
   long dirID = 0;
@@ -308,7 +273,7 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   SelectWindow(window);
   const int32_t minutes = (int32_t)ceil(seconds / 60.0);
   nestTimeMin(*doc) = minutes > 0 ? minutes : 1;
-  nestSaveWhenDone(*doc) = 1;
+  nestSaveWhenDone(*doc) = toOther ? 0 : 1;
   gNestSeed = (int32_t)seed;
   /* Nobody answers here: questions go on, dialogs take their default. */
   gQuestionAnswer = 1;
@@ -319,10 +284,17 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   }
   NestJobRec *job = findJobOfMarker(doc);
   QueueRunReport report;
-  runQueueUntilEmpty(doc, seconds, &report);
+  runQueueUntilEmpty(seconds, &report);
   const int32_t state = job ? job->state : 0;
   const bool done = state == kJobDoneHandled || state == kJobStoppedHandled;
-  const bool saved = done && job && !job->saveFailed && !isMarkerDirty(doc);
+  bool saved = false;
+  if (toOther && done) {
+    gQuietAlerts++;
+    saved = writeMarkerFileAt(doc, outName, outVol, outDir) == 1;
+    gQuietAlerts--;
+  } else if (done) {
+    saved = job && !job->saveFailed && !isMarkerDirty(doc);
+  }
   int32_t placed = 0, sizes = 0;
   MrkCursor cur = nullptr;
   for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &cur); p; p = getNextVisPatInstance(&cur))
@@ -331,11 +303,18 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
     if ((*g)->garmentRec && (*(*g)->garmentRec)->sizeCount > sizes) sizes = (*(*g)->garmentRec)->sizeCount;
   const LayoutReport r = checkMarkerLayout(doc);
   NestRunRec *run = nestRunRec(doc);
+  /* The figures are those of the marker as the run left it (and saved it): its used length
+     and efficiency, and the yields of the saved versions it holds, oldest first. */
+  double used = 0.0, area = 0.0;
+  gMrkStatusHooks.getUsedLength(doc, &used, &area);
+  std::vector<double> yields;
+  for (MrkVersionRec *v = (*doc)->versions; v; v = v->next)
+    yields.insert(yields.begin(), nestVersionEfficiency(v, (*doc)->versionPieceCount));
   printf("{\"pieces\": %d, \"placed\": %d, \"sizes\": %d, \"length\": %.4f, "
          "\"efficiency\": %.4f, \"solutions\": %d, \"versions_made\": %d, \"yields\": [",
-         report.pieces, placed, sizes, report.length, report.efficiency, report.solutions,
-         run ? run->versionsMade : 0);
-  for (size_t k = 0; k < report.yields.size(); k++) printf("%s%.4f", k ? ", " : "", report.yields[k]);
+         report.pieces, placed, sizes, placed ? used / 5.0 : 0.0, placed ? calcMarkerEfficiency(doc) : 0.0,
+         report.solutions, run ? run->versionsMade : 0);
+  for (size_t k = 0; k < yields.size(); k++) printf("%s%.4f", k ? ", " : "", yields[k]);
   printf("], \"legal\": %s, \"state\": %d, \"saved\": %s}\n", jsonBool(r.legal()), state,
          jsonBool(saved));
   for (const std::string &f : r.findings) fprintf(stderr, "%s\n", f.c_str());
@@ -344,6 +323,11 @@ int runNestCommand(int argc, char **argv, void (*installProgram)(void)) {
   forgetNestRunRec(doc);
   forgetNestRecords(doc);
   gMrkWindowServices.disposeMarkerWindow(window);
-  if (!done) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
-  return done ? 0 : 1;
+  /* Only a legal layout of placed pieces, on the disk, is a result. */
+  const bool result = done && placed > 0 && r.legal() && saved;
+  if (!done || placed == 0) fprintf(stderr, "marker --nest: the nesting engine found no solution.\n");
+  else if (!r.legal()) fprintf(stderr, "marker --nest: the nested layout is not legal; it was not saved.\n");
+  else if (!saved)
+    fprintf(stderr, "marker --nest: the result could not be saved in %s.\n", out ? out : in);
+  return result ? 0 : 1;
 }

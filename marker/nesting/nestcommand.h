@@ -6,9 +6,11 @@
  * empty, the run told its time is up once S seconds have passed on the tick clock. --out copies
  * the file first and nests the copy. It prints one JSON line: {"pieces": P, "placed": N,
  * "sizes": S, "length": L, "efficiency": E, "solutions": K, "versions_made": V, "yields":
- * [y, ...], "legal": true|false, "state": J, "saved": true|false}, the length in centimetres and
- * the efficiency in percent as the engine reports them, legal from the layout check of the
- * outlines the marker then holds, J the job's final state. A refusal of the checks prints
+ * [y, ...], "legal": true|false, "state": J, "saved": true|false}: the used length in
+ * centimetres and the efficiency in percent of the marker as the run left it (the saved
+ * marker's when saved is true), the yields of the saved versions it holds, oldest first,
+ * legal from the layout check of the outlines the marker then holds, J the job's final state.
+ * A layout that is not legal is never saved. A refusal of the checks prints
  * {"refused": N, "text": "..."}.
  *
  * Also the layout check of a marker's placed pieces (their outlines in engine units, each
@@ -54,8 +56,8 @@ LayoutReport checkMarkerLayout(MrkDoc **doc);
 /* The same as 1 (legal) or 0, the form the --check command's hook takes. */
 int markerLayoutLegal(MrkDoc **doc);
 
-/* When argv is "--nest ...": runs the command and gives its exit status (0 done, 1 refused or
-   failed, 2 usage); -1 for any other command line. installProgram puts the program's services
+/* When argv is "--nest ...": runs the command and gives its exit status (0 done with a legal
+   layout of placed pieces, 1 refused, failed, nothing placed or not legal, 2 usage); -1 for any other command line. installProgram puts the program's services
    in place (its windows, file commands and the job queue), as a start does. */
 int runNestCommand(int argc, char **argv, void (*installProgram)(void));
 

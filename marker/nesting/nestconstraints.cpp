@@ -196,7 +196,7 @@ int buildSimultRotations(NestBuild &b, int32_t start, int32_t count) {
     }
   }
   /* The lists keep room for the anchors of held members until the request is complete. */
-  if (b.m->turnWithAnchor)
+  if (b.m->nestTurnWithAnchor)
     for (int32_t c = start; c < k; c++)
       trimSimultList((SimultRotationData *)req->constraints[c].data);
   return 1;

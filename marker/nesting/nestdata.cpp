@@ -42,7 +42,7 @@ NestMarkerRec *nestMarkerRec(MrkDoc **doc) {
   auto &slot = markers()[doc];
   if (!slot) {
     slot = std::make_unique<NestMarkerRec>();
-    slot->axisFactor[0] = slot->axisFactor[1] = 1.0;
+    slot->axisFactorX = slot->axisFactorY = 1.0;
     slot->sectionIndex = 1;
     slot->combiType = 1;
   }
@@ -129,10 +129,6 @@ bool isFlaggedGarment(MGarmentRec **g) { return g && ((*g)->flags & kGarmentSetA
 
 bool nestFolded(MrkDoc **doc) {
   return doc && (*doc)->params && (*(*doc)->params)->fabricLayout != kFabricOpen;
-}
-
-double nestFabricWidth(MrkDoc **doc) {
-  return doc && (*doc)->params ? (*(*doc)->params)->fabricWidth / 10.0 : 0.0;
 }
 
 bool isInCurrentSection(MPieceRec **entry, MrkDoc **doc) {

@@ -103,11 +103,11 @@ struct HeldMemberRec {
 /* The nesting settings and run state of one marker. */
 struct NestMarkerRec {
   uint8_t rotationMode;         /* 0 to 3 */
-  double axisFactor[2];         /* the marker's two axis factors; 1.0 each by default */
+  double axisFactorX, axisFactorY;  /* the marker's two axis factors; 1.0 each by default */
   uint8_t sameSizeRotation;     /* all pieces of one size across garments turn together */
-  uint8_t keepPlaced;           /* keep pieces that are already placed */
-  uint8_t keepGroups;           /* do not hold group members */
-  uint8_t turnWithAnchor;
+  uint8_t nestKeepPlaced;       /* keep pieces that are already placed */
+  uint8_t nestKeepGroups;       /* do not hold group members */
+  uint8_t nestTurnWithAnchor;
   uint8_t stripeLinks;          /* the stripe-link option */
   double keepOutWidth, keepOutCentre;  /* the keep-out band across the width, millimetres */
   int32_t sectionDefCount;      /* number of zones across the width */

@@ -159,7 +159,7 @@ HeldMemberRec *holdGroupMembers(int32_t *count, MrkDoc **doc) {
     }
   }
   gPlacedHooks.unlinkHiddenInstances(doc, 1);
-  if (allSizeHeld(doc)) nestMarkerRec(doc)->turnWithAnchor = 1;
+  if (allSizeHeld(doc)) nestMarkerRec(doc)->nestTurnWithAnchor = 1;
   *count = k;
   if (k == 0) {
     DisposePtr((Ptr)recs);
@@ -218,7 +218,7 @@ int restoreHeldMembers(int32_t count, HeldMemberRec *records, NestRequest *req) 
   (*doc)->busy = busy;
 
   if (!req || m->rotationMode < 2) return 1;
-  if (!m->turnWithAnchor) return joinAnchorsToSimultRotations(req);
+  if (!m->nestTurnWithAnchor) return joinAnchorsToSimultRotations(req);
   const bool fold = nestFolded(doc);
   for (int32_t k = 0; k < count; k++) {
     PatInstance **r = records[k].recreated;

@@ -52,6 +52,7 @@ struct NestJobRec {
   uint8_t listed;               /* 1 while the job has a row in the job window */
   double bestMinutes, bestEfficiency, bestLength;
   uint8_t saveFailed;           /* the save after the run failed: the marker stays changed */
+  uint8_t illegal;              /* the run ended with an illegal layout, which was not saved */
   PlacementSnapshot *startPlacement;  /* the placement before the run, nil when none */
   NestJobRec *next;
 };

@@ -19,28 +19,14 @@
 
 namespace {
 
-const DPoint *outlinePoints(PatInstance **piece, int32_t *count) {
-  *count = 0;
-  PieceOutlineRec **o = piece ? (*piece)->outline : nullptr;
-  if (!o || !outlineHoldsData(o) || !(*o)->main) return nullptr;
-  const PiecePolyRec *poly = (*o)->main;
-  const DPoint *pts = polyPoints(poly);
-  if (!pts || poly->count < 1) return nullptr;
-  int32_t n = poly->count;
-  /* Point n repeats point 0 on a closed polygon; the engine closes it itself. */
-  if (pts[n].x != pts[0].x || pts[n].y != pts[0].y) n++;
-  *count = n;
-  return pts;
-}
-
 /* A block of the piece's outline points in engine units, or nil. */
 double *enginePoints(PatInstance **piece, int32_t *count) {
-  const DPoint *pts = outlinePoints(piece, count);
+  const DPoint *pts = nestOutlinePoints(piece, count);
   if (!pts) return nullptr;
   const int32_t n = *count;
   double *block = (double *)NewPtr((Size)(2 * n) * (Size)sizeof(double));
   if (allocFailed(block)) return nullptr;
-  pts = outlinePoints(piece, count);  /* the allocation may have moved the outline's block */
+  pts = nestOutlinePoints(piece, count);  /* the allocation may have moved the outline's block */
   for (int32_t k = 0; k < n; k++) {
     block[2 * k] = pts[k].x / kNestCoordFactor;
     block[2 * k + 1] = pts[k].y / kNestCoordFactor;
@@ -77,18 +63,12 @@ void countNestSelected(MrkDoc **doc) {
 }
 
 
-int32_t nestVertexCount(PatInstance **piece) {
-  int32_t n = 0;
-  outlinePoints(piece, &n);
-  return n;
-}
-
 double nestRotationArgument(MPieceRec **entry, MrkDoc **doc) {
   NestMarkerRec *m = nestMarkerRec(doc);
   double a = entryRotation(entry);
   const int32_t table = entryRotation(entry);
   /* Unequal axis factors allow only half turns; the garment's table stays as it is. */
-  if (fabs(m->axisFactor[0] - m->axisFactor[1]) >= 0.0001 && !isHalfOrFullTurn(table)) a = 180;
+  if (fabs(m->axisFactorX - m->axisFactorY) >= 0.0001 && !isHalfOrFullTurn(table)) a = 180;
   const bool flagged = isFlaggedGarment((*entry)->garment);
   if (m->rotationMode == 1) {
     if (fabs(a) < 0.0001 || fabs(a - 180) < 0.0001 || fabs(a - 360) < 0.0001) return 360.0;
@@ -98,7 +78,7 @@ double nestRotationArgument(MPieceRec **entry, MrkDoc **doc) {
     if (nestFolded(doc) && !isHalfOrFullTurn((int32_t)a)) a = 180;
     return a;
   }
-  if (!m->turnWithAnchor) return a;
+  if (!m->nestTurnWithAnchor) return a;
   return heldAnchorTurned(entry) ? -180.0 : 360.0;
 }
 
@@ -112,7 +92,7 @@ PatInstance **findReusableInstance(MPieceRec **entry) {
   for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &cur); p;
        p = getNextPatInstance(&cur)) {
     if ((*p)->entry != entry || ((*p)->flags & kInstHidden)) continue;
-    if (!m->keepGroups && (isFlaggedGarment((*entry)->garment) || groupedWithFlagged(p)))
+    if (!m->nestKeepGroups && (isFlaggedGarment((*entry)->garment) || groupedWithFlagged(p)))
       continue;
     if ((*p)->flipParity & (kNestKept | kNestMade)) continue;
     if (!fold) return p;
@@ -217,7 +197,7 @@ int buildNestPolygons(NestRequest *req) {
   bool stopKeeping = false;
   for (MPieceRec **e = firstNestEntry(doc); e; e = (*e)->next) {
     const bool perCopy = !((m->rotationMode == 0 || m->rotationMode == 1) && !fold &&
-                           !m->keepPlaced);
+                           !m->nestKeepPlaced);
     const int32_t placedBefore = (*e)->total - (*e)->remaining;
     MPieceRec **partner = (*e)->partner;
     int32_t keptOfPartner = 0;
@@ -231,7 +211,7 @@ int buildNestPolygons(NestRequest *req) {
       const int32_t i = i0 + j;
       int32_t kind = 0;
       PatInstance **kept = nullptr;
-      if (j < placedBefore && !stopKeeping && m->keepPlaced && j >= keptOfPartner)
+      if (j < placedBefore && !stopKeeping && m->nestKeepPlaced && j >= keptOfPartner)
         kept = findReusableInstance(e);
       if (kept) {
         p = kept;

@@ -46,7 +46,11 @@ void clearNestMarks(MrkDoc **doc);
 /* The request's rotation argument for a piece of the entry, from its garment's allowed
    rotation and the marker's rotation mode. */
 double nestRotationArgument(MPieceRec **entry, MrkDoc **doc);
-/* Vertices of the piece's outline as the engine gets them (the closing point not repeated). */
+/* Vertices of the piece's outline as the engine gets them (the closing point not repeated);
+   0 for a piece without an outline that holds points (nestlayout.cpp). */
 int32_t nestVertexCount(PatInstance **piece);
+/* Those vertices in the outline's own block (valid until memory moves), *count of them; nil
+   and 0 when there are none (nestlayout.cpp). */
+const DPoint *nestOutlinePoints(PatInstance **piece, int32_t *count);
 
 #endif

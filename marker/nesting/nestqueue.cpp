@@ -16,6 +16,7 @@
 #include "marker/model/mrkdoc.h"
 #include "marker/model/placed.h"
 #include "marker/model/versions.h"
+#include "marker/nesting/nestcommand.h"
 #include "marker/nesting/nestdata.h"
 #include "marker/nesting/nestheld.h"
 #include "marker/nesting/nestjobs.h"
@@ -29,6 +30,7 @@
 #include "marker/nesting/nestshow.h"
 #include "marker/nesting/nestsnapshot.h"
 #include "marker/nesting/nestversions.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/tbthreads.h"
 #include "platform/toolbox/tbtime.h"
 #include "platform/toolbox/windows.h"
@@ -36,6 +38,8 @@
 #include "services/ui/dialogrunner.h"
 
 int32_t gNestSeed = -1;
+
+int (*gNestLayoutLegal)(MrkDoc **doc) = markerLayoutLegal;
 
 namespace {
 
@@ -100,10 +104,15 @@ void finishEndedJob(NestJobRec *job) {
     job->state = job->state == kJobDone ? kJobDoneHandled : kJobStoppedHandled;
     freePlacementSnapshot(job->startPlacement);
     job->startPlacement = nullptr;
+    /* Pieces that overlap or leave the fabric are no result to save as the marker. */
+    job->illegal = gNestLayoutLegal(doc) ? 0 : 1;
     if (gNestAutoSave && !isMarkerUntitled(doc) && w) {
-      gQuietAlerts++;
-      const long saved = saveMarkerCmd(w);
-      gQuietAlerts--;
+      long saved = 0;
+      if (!job->illegal) {
+        gQuietAlerts++;
+        saved = saveMarkerCmd(w);
+        gQuietAlerts--;
+      }
       /* The marker keeps its changed mark and its window, and the job list shows it. */
       job->saveFailed = saved ? 0 : 1;
     }
@@ -199,11 +208,11 @@ int32_t startNestJob(MrkDoc **doc) {
   m->heldMembers = nullptr;
   int32_t heldCount = 0;
   HeldMemberRec *held = nullptr;
-  if (!m->keepGroups) held = holdGroupMembers(&heldCount, doc);
-  if (!m->keepPlaced) {
+  if (!m->nestKeepGroups) held = holdGroupMembers(&heldCount, doc);
+  if (!m->nestKeepPlaced) {
     selectAllPieces(1);
     removeAllPieces(1);
-  } else if (!m->keepGroups && heldCount > 0) {
+  } else if (!m->nestKeepGroups && heldCount > 0) {
     selectSetAsidePieces(1);
     deleteSelection();
   }
@@ -295,4 +304,8 @@ void pollNestJobs(const EventRecord *event) {
     invalRunningJobRow();
     advanceNestQueue();
   }
+  /* The worker runs only while this thread yields, at the start of each turn: while a run goes
+     on, or a job waits for a running queue, the next turn comes within a tick instead of when
+     input arrives. */
+  if (anyMarkerNesting() || (gNestQueueRunning && hasPendingJobs())) tbWakeIn(1);
 }

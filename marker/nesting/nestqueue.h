@@ -7,7 +7,9 @@
  *
  * Finishing happens on the main thread only. A run that failed, or kept no solution, gets back
  * the placement its marker had when the job started; it is never saved. A save after the run
- * that fails is recorded in the job and leaves the marker changed and its window open.
+ * that fails is recorded in the job and leaves the marker changed and its window open. The
+ * layout a run ends with is checked before it is saved: one whose pieces overlap or leave the
+ * fabric is recorded in the job as illegal and never saved as the marker.
  *
  * A restart request of the current marker (the space bar or a click on its status box) opens
  * the saved-versions dialog 421 inside the critical region, so the run is held while it is up.
@@ -26,6 +28,10 @@ struct NestJobRec;
 
 /* A seed the runs started from now on give the engine (its RANDOM_SEED); -1: none. */
 extern int32_t gNestSeed;
+
+/* The check a finished run's layout passes before it is saved: 1 legal, 0 not. The layout
+   check of nestcommand.h (markerLayoutLegal) by default. */
+extern int (*gNestLayoutLegal)(MrkDoc **doc);
 
 /* Menu items 7 (startNow 1: queue and run) and 8 (add to the queue): 1 when queued. */
 int32_t queueCurrentMarker(uint8_t startNow);

@@ -113,7 +113,7 @@ bool refuse(short n, MrkDoc **doc) {
   return false;
 }
 
-uint8_t gOnlyFlaggedPlaced = 0;
+uint8_t nestOnlyFlaggedPlaced = 0;
 
 /* Held pieces may turn on their own: sizes do not turn together and at most one garment is
    not flagged. */
@@ -227,7 +227,7 @@ int32_t checkMarkerForNesting(uint8_t *listWasEmptyOut, uint8_t quiet) {
     markChanged(doc);
   }
   if (folded && hasPairedFoldEntry(doc) && !askByIndex(kNestAskFoldPairs, 4)) return 0;
-  const bool equalAxes = fabs(m->axisFactor[0] - m->axisFactor[1]) < 0.0001;
+  const bool equalAxes = fabs(m->axisFactorX - m->axisFactorY) < 0.0001;
   if ((folded || !equalAxes) && !onlyHalfTurns(doc) &&
       !askByIndex(folded ? kNestAskFoldedRotations : kNestAskOpenRotations, 4))
     return 0;
@@ -253,31 +253,31 @@ int32_t askKeepPlacement(void) {
   MrkDoc **doc = gCurMarker;
   NestMarkerRec *m = nestMarkerRec(doc);
   if (!m) return 0;
-  gOnlyFlaggedPlaced = 0;
+  nestOnlyFlaggedPlaced = 0;
   MrkCursor c = nullptr;
   const bool anyPlaced = getFirstVisPatInstance(kOrderLeft, doc, &c) != nullptr;
   if (countSections(0) > 1 || isAltWidthMarker(doc) || !anyPlaced) {
-    if (m->keepPlaced != 0 || m->keepGroups != 0 || m->turnWithAnchor != 1) markChanged(doc);
-    m->keepPlaced = 0;
-    m->keepGroups = 0;
-    m->turnWithAnchor = 1;
+    if (m->nestKeepPlaced != 0 || m->nestKeepGroups != 0 || m->nestTurnWithAnchor != 1) markChanged(doc);
+    m->nestKeepPlaced = 0;
+    m->nestKeepGroups = 0;
+    m->nestTurnWithAnchor = 1;
     return 1;
   }
-  gOnlyFlaggedPlaced = 1;
+  nestOnlyFlaggedPlaced = 1;
   c = nullptr;
   for (PatInstance **p = getFirstVisPatInstance(kOrderLeft, doc, &c); p; p = getNextVisPatInstance(&c))
-    if (!flaggedPlacedOf(p)) gOnlyFlaggedPlaced = 0;
+    if (!flaggedPlacedOf(p)) nestOnlyFlaggedPlaced = 0;
   markChanged(doc);
   if (!GetResource(FOUR_CC('D', 'L', 'O', 'G'), kKeepPlacementDialogId) || tbNoMoreEvents()) {
     /* Nobody can answer: the dialog's default, keeping the placement as the boxes stand. */
     const bool flaggedPlaced = anyFlaggedPlaced(doc);
-    m->keepPlaced = 1;
-    if (!flaggedPlaced) m->keepGroups = 0;
-    if (!flaggedPlaced || !gOnlyFlaggedPlaced || !canTurnAlone(doc)) m->turnWithAnchor = 1;
+    m->nestKeepPlaced = 1;
+    if (!flaggedPlaced) m->nestKeepGroups = 0;
+    if (!flaggedPlaced || !nestOnlyFlaggedPlaced || !canTurnAlone(doc)) m->nestTurnWithAnchor = 1;
   } else if (runDialogWithProc(kKeepPlacementDialogId, keepPlacementDialogProc) != 1) {
     return 0;
   }
-  if (m->keepPlaced && nestFolded(doc) && checkFoldedOrientations(doc)) {
+  if (m->nestKeepPlaced && nestFolded(doc) && checkFoldedOrientations(doc)) {
     showNestMessage(kNestMsgKeepFoldedOrientations, nullptr);
     recountMrkSelection();
     clearLineSelection(1);
@@ -295,16 +295,16 @@ short keepPlacementDialogProc(DialogPtr dialog) {
   NestMarkerRec &n = *m;
   const bool canTurn = canTurnAlone(doc);
   if (anyFlaggedPlaced(doc)) {
-    if (gOnlyFlaggedPlaced) {
+    if (nestOnlyFlaggedPlaced) {
       setItemIndString(dialog, kText, kNestStatusList, 16);
       HideDialogItem(dialog, kEmpty);
       setCtlTitleIndString(dialog, kKeep, kNestStatusList, 17);
     }
-    setCtlItemValue(dialog, kGroupsBox, n.keepGroups ? 0 : 1);
-    setCtlItemValue(dialog, kTurnBox, n.turnWithAnchor ? 0 : 1);
-    if (n.keepGroups) HideDialogItem(dialog, kTurnBox);
+    setCtlItemValue(dialog, kGroupsBox, n.nestKeepGroups ? 0 : 1);
+    setCtlItemValue(dialog, kTurnBox, n.nestTurnWithAnchor ? 0 : 1);
+    if (n.nestKeepGroups) HideDialogItem(dialog, kTurnBox);
     if (!canTurn) {
-      n.turnWithAnchor = 1;
+      n.nestTurnWithAnchor = 1;
       HideDialogItem(dialog, kTurnBox);
     }
   } else {
@@ -313,42 +313,42 @@ short keepPlacementDialogProc(DialogPtr dialog) {
     HideDialogItem(dialog, kGroupsBox);
     HideDialogItem(dialog, kTurnBox);
   }
-  n.keepGroups = 0;
+  n.nestKeepGroups = 0;
   showDialogWindow(dialog);
   for (;;) {
     short item = 0;
     ModalDialog(alertFilter, &item);
     switch (item) {
       case kKeep: {
-        if (n.keepPlaced != 1) markChanged(doc);
-        n.keepPlaced = 1;
-        n.keepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
+        if (n.nestKeepPlaced != 1) markChanged(doc);
+        n.nestKeepPlaced = 1;
+        n.nestKeepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
         const uint8_t t = isCtlItemOn(dialog, kTurnBox) ? 0 : 1;
-        const uint8_t turn = gOnlyFlaggedPlaced ? t : 1;
-        if (turn != t || n.keepGroups) markChanged(doc);
-        n.turnWithAnchor = turn;
+        const uint8_t turn = nestOnlyFlaggedPlaced ? t : 1;
+        if (turn != t || n.nestKeepGroups) markChanged(doc);
+        n.nestTurnWithAnchor = turn;
         return kKeep;
       }
       case kCancel:
         return kCancel;
       case kEmpty: {
-        if (n.keepPlaced) markChanged(doc);
-        n.keepPlaced = 0;
-        n.keepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
-        if (n.keepGroups) markChanged(doc);
+        if (n.nestKeepPlaced) markChanged(doc);
+        n.nestKeepPlaced = 0;
+        n.nestKeepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
+        if (n.nestKeepGroups) markChanged(doc);
         const uint8_t t = isCtlItemOn(dialog, kTurnBox) ? 0 : 1;
-        if (n.turnWithAnchor != t) {
-          n.turnWithAnchor = t;
+        if (n.nestTurnWithAnchor != t) {
+          n.nestTurnWithAnchor = t;
           markChanged(doc);
         }
         /* Going on with an empty marker. */
         return kKeep;
       }
       case kGroupsBox:  /* the dialog manager has switched the box already */
-        n.keepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
-        if (gOnlyFlaggedPlaced || n.keepGroups) HideDialogItem(dialog, kEmpty);
+        n.nestKeepGroups = isCtlItemOn(dialog, kGroupsBox) ? 0 : 1;
+        if (nestOnlyFlaggedPlaced || n.nestKeepGroups) HideDialogItem(dialog, kEmpty);
         else ShowDialogItem(dialog, kEmpty);
-        if (!n.keepGroups && canTurn) ShowDialogItem(dialog, kTurnBox);
+        if (!n.nestKeepGroups && canTurn) ShowDialogItem(dialog, kTurnBox);
         else HideDialogItem(dialog, kTurnBox);
         break;
       case kTurnBox:

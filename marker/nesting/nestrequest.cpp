@@ -108,7 +108,7 @@ static int fillNestRequest(NestRequest *req, int32_t timeMin, double minYield,
     c = 1;
   }
   if (!restoreHeldMembers(heldCount, heldMembers, req)) return 0;
-  if (!m->turnWithAnchor) {
+  if (!m->nestTurnWithAnchor) {
     for (int32_t k = 0; k < req->constraintCount; k++) {
       NestConstraint &cr = req->constraints[k];
       if (cr.type != SIMULT_ROTATION || !cr.data) continue;

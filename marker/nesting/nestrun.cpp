@@ -330,7 +330,7 @@ int32_t runPasses(int32_t runId, NestRequest *req, NestRunRec *run, NestMarkerRe
       *gone = true;
       return 0;
     }
-    m->keepPlaced = 1;
+    m->nestKeepPlaced = 1;
     clearNestMarks(doc);
     const int32_t id = rebuildRequest(req, run, m, run->minYieldSetting);
     NestRequest *next = id <= -1 ? nullptr : takeRequest(runId, pass + 1);

@@ -104,6 +104,10 @@ MrkVersionRec *copyNestVersion(const MrkVersionRec *v) {
   memcpy(c->text, v->text, sizeof c->text);
   c->keep = v->keep;
   c->extraCount = v->extraCount;
+  c->minutes = v->minutes;
+  c->number = v->number;
+  c->efficiency = v->efficiency;
+  c->length = v->length;
   bool ok = true;
   c->pieceInts = (int32_t *)copyBlock(v->pieceInts, &ok);
   c->pieceX = (double *)copyBlock(v->pieceX, &ok);

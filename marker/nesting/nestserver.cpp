@@ -49,11 +49,12 @@ std::mutex gEndsLock;
 std::condition_variable gEndsSignal;
 int32_t gStarted = 0, gEnded = 0;
 
-/* Quotes and control characters have no place in a path or name handed over. */
+/* Quotes and control characters have no place in a path or name handed over, and none may
+   begin with '-', where the program would read it as an option. */
 bool plainText(const std::string &s) {
   for (unsigned char c : s)
     if (c < 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '`') return false;
-  return !s.empty();
+  return !s.empty() && s[0] != '-';
 }
 
 std::string hostPath(ConstStringPtr colonForm) {

@@ -151,7 +151,10 @@ void freePictures(Handle pictures) {
 std::string zonesText(uint32_t mask, int32_t zones) {
   std::string text;
   for (int32_t j = 1; j <= zones && j < 32; j++)
-    if (mask & (1u << j)) text += (text.empty() ? "" : ",") + std::to_string(j);
+    if (mask & (1u << j)) {
+      if (!text.empty()) text += ",";
+      text += std::to_string(j);
+    }
   return text.empty() ? "0" : text;
 }
 

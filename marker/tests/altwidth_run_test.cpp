@@ -26,8 +26,9 @@ double beDouble(const std::string &b, size_t at) {
 
 /* The fabric width (mm) of a marker file: the second field of its parameter section. */
 double fileWidth(const std::string &file) {
-  if (file.size() < 37) return -1;
-  const size_t params = be32(file, 33);
+  const size_t dir = markerrun::directoryAt(file);
+  if (file.size() < dir + 24) return -1;
+  const size_t params = be32(file, dir + 20);
   return params + 12 <= file.size() ? beDouble(file, params + 4) : -1;
 }
 
@@ -36,7 +37,8 @@ double fileWidth(const std::string &file) {
 bool tableEntry(const std::string &file, const std::string &name, double *width, double *length,
                 double *efficiency) {
   const std::string key = std::string(1, (char)name.size()) + name;
-  const size_t at = file.find(key, file.size() > 37 ? be32(file, 33) : 0);
+  const size_t dir = markerrun::directoryAt(file);
+  const size_t at = file.find(key, file.size() > dir + 24 ? be32(file, dir + 20) : 0);
   if (at == std::string::npos || at + key.size() + 32 > file.size()) return false;
   const size_t v = at + key.size();
   *width = beDouble(file, v);

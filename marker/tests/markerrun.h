@@ -5,6 +5,7 @@
 #ifndef VESTAMO_MARKER_TESTS_MARKERRUN_H
 #define VESTAMO_MARKER_TESTS_MARKERRUN_H
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
@@ -90,18 +91,20 @@ inline std::string sourceRoot() {
   return source.substr(0, source.rfind("/resources/"));
 }
 
-/* The placed-piece section of a marker file: from its offset (bytes 29-32 of the header, big
-   endian) to the parameter section's (33-36); empty when the header does not hold them. */
-inline std::string placedSection(const std::string &file) {
-  auto be32 = [&](size_t at) {
-    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
-           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
-  };
-  if (file.size() < 37) return "";
-  const size_t from = be32(29), to = be32(33);
-  if (from > to || to > file.size()) return "";
-  return file.substr(from, to - from);
+/* The length of a marker file's thumbnail (bytes 9-12) and where its section directory starts
+   (right after the thumbnail): 0 and 13 for a file too short to tell. */
+inline size_t thumbnailLength(const std::string &file) {
+  if (file.size() < 13) return 0;
+  return (uint32_t)(uint8_t)file[9] << 24 | (uint32_t)(uint8_t)file[10] << 16 |
+         (uint32_t)(uint8_t)file[11] << 8 | (uint8_t)file[12];
 }
+inline size_t directoryAt(const std::string &file) { return 13 + thumbnailLength(file); }
+
+/* The placed-piece section of a marker file: from its offset (the fifth entry of the section
+   directory, which follows the thumbnail) to the parameter section's; empty when the header
+   does not hold them. */
+inline std::string fileSection(const std::string &file, int n);
+inline std::string placedSection(const std::string &file) { return fileSection(file, 4); }
 
 /* One placed piece of a marker file's placed section, in the file's order. */
 struct PlacedRecord {
@@ -212,7 +215,21 @@ class RunFolder {
   const std::string &root() const { return root_; }
   std::string at(const std::string &name) const { return root_ + "/" + name; }
   std::string profile() const { return at("config/Vestamo/Vestamo-Marker.INI"); }
-  std::string socket() const { return at("runtime/vestamo/marker.sock"); }
+  /* The program's socket in the run's private folder ("marker-" and a digest of the display
+     and configuration, then ".sock"); a name that is not there while there is none. */
+  std::string socket() const {
+    if (DIR *d = opendir(at("runtime/vestamo").c_str())) {
+      std::string found;
+      while (struct dirent *e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.rfind("marker-", 0) == 0 && n.size() > 5 && n.compare(n.size() - 5, 5, ".sock") == 0)
+          found = n;
+      }
+      closedir(d);
+      if (!found.empty()) return at("runtime/vestamo/" + found);
+    }
+    return at("runtime/vestamo/marker-none.sock");
+  }
   void put(const std::string &name, const std::string &text) const { std::ofstream(at(name)) << text; }
   /* A copy of the placed fixture in the run's folder; its path. */
   std::string placedCopy(const std::string &name = "placed.MRK") const {
@@ -327,14 +344,17 @@ inline bool within(Test test, int nSeconds = 120) {
   return true;
 }
 
-/* An SDL run, which goes on until it is ended: waits (bounded) until the shot at path can be
-   read into out, then ends the program with SIGTERM as a session end does; true when the shot
-   came and the program ended with 0. A changed marker would ask whether to save it first and
-   wait for the answer for ever: such a script saves before its last shot. */
-inline bool endSdlRunAfterShot(const RunFolder &run, pid_t pid, const std::string &path, Picture &out) {
-  const bool shot = within([&] { return loadPicture(path, out); });
-  kill(pid, SIGTERM);
-  const int code = exitCode(pid);
+/* The script line that ends a run as its user does: the File menu's Exit, by its key. A
+   headless run also quits when its input runs out; a program on a real display runs on after
+   its script, so the script of an SDL run ends with this line. A changed marker would ask
+   whether to save it first and wait for the answer for ever: such a script saves before. */
+inline const std::string kQuit = "key q cmd\n";
+
+/* An SDL run whose script ends with kQuit: waits (bounded) for the program to end, then reads
+   the shot at path into out; true when the program ended with 0 and the shot is there. */
+inline bool finishSdlRun(const RunFolder &run, pid_t pid, const std::string &path, Picture &out) {
+  const int code = exitCode(pid, 180);
+  const bool shot = loadPicture(path, out);
   EXPECT_TRUE(shot) << path;
   EXPECT_EQ(code, 0) << run.errors(pid);
   return shot && code == 0;

@@ -76,10 +76,11 @@ int bandPixelsOfPlacedFront(const std::string &name, double bufferCm, const std:
                             "release 300 400\nwait asleep\nclick 800 600\nwait asleep\nmenu 1006 13\n"
                             "wait asleep\nshot " + run.at("filled.png") +
                             /* saved, so that ending the program asks nothing */
-                            "\nkey s cmd\nwait asleep\nshot " + run.at("saved.png") + "\n");
+                            "\nkey s cmd\nwait asleep\nshot " + run.at("saved.png") + "\n" +
+                            (display == "sdl" ? markerrun::kQuit : ""));
   pid_t pid = run.start(run.at("script.txt"), {}, display);
   markerrun::Picture shot;
-  if (display == "sdl") markerrun::endSdlRunAfterShot(run, pid, run.at("saved.png"), shot);
+  if (display == "sdl") markerrun::finishSdlRun(run, pid, run.at("saved.png"), shot);
   else EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   if (!markerrun::loadPicture(run.at("filled.png"), shot)) return -1;
   int n = 0;

@@ -15,17 +15,8 @@ std::string placedFixture() {
   return markerrun::contents(markerrun::sourceRoot() + "/marker/files/tests/fixtures/placed.MRK");
 }
 
-/* The outline section of a marker file: from its offset (bytes 21-24 of the header) to the
-   piece section's (25-28). */
-std::string outlineSection(const std::string &file) {
-  auto be32 = [&](size_t at) {
-    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
-           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
-  };
-  if (file.size() < 29) return "";
-  const size_t from = be32(21), to = be32(25);
-  return from <= to && to <= file.size() ? file.substr(from, to - from) : "";
-}
+/* The outline section of a marker file: the third of the section directory. */
+std::string outlineSection(const std::string &file) { return markerrun::fileSection(file, 2); }
 
 /* The first palette cell's image, Marker > Buffers, four Tabs to the distance, 1 cm, Apply. */
 const char *const kBufferToApply =
@@ -114,11 +105,11 @@ TEST(SdlProgram, TheBufferPreviewAndTheOpenDevicePopUpOnTheScreen) {
   run.put("script.txt", "drop " + run.at("B.MRK") + "\nwait asleep\n" + kBufferToApply + "shot " + run.at("preview.png") +
                             "\nkey escape\nwait asleep\nmenu 12 3\nwait asleep\nshot " + run.at("page.png") +
                             "\npress 300 124\nshot " + run.at("popup.png") +
-                            "\nrelease 300 124\nwait asleep\nkey escape\nwait asleep\nshot " + run.at("done.png") + "\n");
+                            "\nrelease 300 124\nwait asleep\nkey escape\nwait asleep\nshot " + run.at("done.png") + "\n" +
+                            markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture preview, page, popup, done;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("done.png"), done); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   ASSERT_TRUE(markerrun::loadPicture(run.at("preview.png"), preview));
   ASSERT_TRUE(markerrun::loadPicture(run.at("page.png"), page));

@@ -2,7 +2,7 @@
 // the command trace on: every item of every menu, every command key with Ctrl and with
 // Ctrl+Shift, on a marker with placed and grouped pieces and an end line, on one with saved
 // versions, hidden and stored pieces, and on a new empty one. No input may reach a stand-in
-// ("notBuiltCmd" in the trace). Then the commands that used to stop at one: each shows its
+// ("notBuiltCmd" in the trace) or the end of the command chain (its internal message). Then the commands that used to stop at one: each shows its
 // dialog or its result.
 #include <algorithm>
 #include <set>
@@ -81,8 +81,11 @@ TEST(MarkerCommandTour, NoMenuItemOrCommandKeyReachesAStandIn) {
                        "key q cmd\n" + kDismiss + menu(1002, 5) + menu(1002, 4) + menu(1002, 30);
   run.put("script.txt", script);
   pid_t pid = run.start(run.at("script.txt"), {}, "headless",
-                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
+                        {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt"), "VESTAMO_ALERT_TRACE=" + run.at("alerts.txt")});
   ASSERT_EQ(markerrun::exitCode(pid, 300), 0) << run.errors(pid);
+  /* A command name that no module takes reaches the end of the command chain, which says so. */
+  for (const std::string &line : lines(run.at("alerts.txt")))
+    EXPECT_EQ(line.find("No routine runs the command"), std::string::npos) << line;
 
   std::set<std::string> reached;
   std::vector<std::string> standIns;

@@ -88,16 +88,12 @@ void runAndCheck(const std::string &display) {
                             "menu 1006 13\nwait asleep\n" + shot("unfilled.png") +
                             "menu 1006 17\nwait asleep\n" + shot("drill.png") +
                             "menu 1006 17\nwait asleep\nmenu 1003 8\nwait asleep\nmenu 1003 4\nwait asleep\n" +
-                            shot("all.png"));
+                            shot("all.png") + (display == "sdl" ? markerrun::kQuit : ""));
   pid_t pid = run.start(run.at("script.txt"), {}, display,
                         {"VESTAMO_COMMAND_TRACE=" + run.at("trace.txt")});
   Picture base, filled, unfilled, drill, all;
-  if (display == "sdl") {
-    ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("all.png"), all); }));
-    kill(pid, SIGTERM);
-  }
-  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
-  /* The SDL run ends by the signal, with the sanitizer's notes on its standard error. */
+  ASSERT_EQ(markerrun::exitCode(pid, 180), 0) << run.errors(pid);
+  /* The SDL run has the sanitizer's notes on its standard error. */
   if (display != "sdl") {
     EXPECT_EQ(run.errors(pid), "") << "every wait met";
   }

@@ -92,11 +92,10 @@ TEST(SdlProgram, TheOpenEditMenuShowsWhatSelectAllMadeAvailable) {
   source = source.substr(0, source.rfind("/resources/"));
   const std::string fixture = run.placedCopy();
   run.put("script.txt", "drop " + fixture + "\nwait asleep\nkey a cmd\nwait asleep\npress 137 10\nshot " +
-                            run.at("edit.png") + "\nrelease 600 700\nwait asleep\n");
+                            run.at("edit.png") + "\nrelease 600 700\nwait asleep\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("edit.png"), screen); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(ink(screen, kEditLeft, kEditLeft + 60, kUndoRow), 0) << "Undo dimmed";
   EXPECT_GT(ink(screen, kEditLeft, kEditLeft + 60, kDeleteRow), 20);

@@ -3,6 +3,10 @@
 // a new name, Close, and the new file opened again; then the guide lines locked and File >
 // Revert. The copy holds the placement piece for piece, the reopened window shows the pieces,
 // and Revert takes the saved options back.
+#include <stdio.h>
+
+#include <jpeglib.h>
+
 #include <set>
 
 #include "marker/tests/markerrun.h"
@@ -85,6 +89,53 @@ TEST(MarkerFileRun, OpenTwiceSaveAsCloseAndReopenKeepsThePlacement) {
   EXPECT_EQ(row29(reverted), row29(before)) << "Revert took the saved options back";
   EXPECT_EQ(markerrun::contents(run.at("Q.MRK")), copy) << "Revert leaves the file alone";
 }
+// The thumbnail of a saved marker file is a JPEG picture of the marker that libjpeg decodes:
+// at most 550 pixels a side, in colour, with the pieces drawn on white. It was written with
+// length 0.
+TEST(MarkerFileRun, ASavedMarkerHoldsAThumbnailThatLibjpegDecodes) {
+  RunFolder run("thumbnail");
+  const std::string placed = run.placedCopy();
+  run.put("script.txt", "drop " + placed + "\nwait asleep\nmenu 1002 7\nwait asleep\ntext \"" + run.at("T.MRK") +
+                            "\"\nkey return\nwait asleep\n");
+  pid_t pid = run.start(run.at("script.txt"), {});
+  ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
+  const std::string file = markerrun::contents(run.at("T.MRK"));
+  ASSERT_GT(file.size(), 13u);
+  const uint32_t n = (uint32_t)(uint8_t)file[9] << 24 | (uint32_t)(uint8_t)file[10] << 16 |
+                     (uint32_t)(uint8_t)file[11] << 8 | (uint8_t)file[12];
+  ASSERT_GT(n, 0u) << "a thumbnail is written";
+  ASSERT_LE(13 + (size_t)n, file.size());
+
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, (const unsigned char *)file.data() + 13, n);
+  ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+  jpeg_start_decompress(&cinfo);
+  EXPECT_EQ(cinfo.output_components, 3);
+  EXPECT_GT(cinfo.output_width, 100u);
+  EXPECT_LE(cinfo.output_width, 550u);
+  EXPECT_LE(cinfo.output_height, 550u);
+  /* The marker is wider than high: the long side takes the whole 550. */
+  EXPECT_EQ(std::max(cinfo.output_width, cinfo.output_height), 550u);
+  std::vector<unsigned char> row(cinfo.output_width * 3);
+  long white = 0, coloured = 0;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    unsigned char *p = row.data();
+    jpeg_read_scanlines(&cinfo, &p, 1);
+    for (size_t x = 0; x < cinfo.output_width; x++) {
+      const int r = row[3 * x], g = row[3 * x + 1], b = row[3 * x + 2];
+      if (r > 240 && g > 240 && b > 240) white++;
+      else if (std::max({r, g, b}) - std::min({r, g, b}) > 80) coloured++;
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  EXPECT_GT(white, coloured) << "the fabric is white";
+  EXPECT_GT(coloured, 500) << "the pieces' outlines are drawn in their colours";
+}
+
 // The placed marker on the screen: under a virtual X server the SDL backend shows the window
 // with the pieces where they lie.
 TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
@@ -95,11 +146,10 @@ TEST(SdlProgram, ThePlacedMarkerShowsItsPiecesOnTheScreen) {
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   run.put("script.txt", "drop " + run.placedCopy() + "\nwait asleep\nshot " +
-                            run.at("screen.png") + "\n");
+                            run.at("screen.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("screen.png"), screen); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_GT(piecePixels(screen, 4, 60, 860, 630), 500);
 }

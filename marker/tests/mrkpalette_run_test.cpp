@@ -92,11 +92,10 @@ TEST(SdlProgram, ThePaletteBandShowsItsOutlinesAndCounts) {
   newShirtMarker(run, run.at("N.MRK"));
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
-  run.put("script.txt", "drop " + run.at("N.MRK") + "\nwait asleep\nshot " + run.at("screen.png") + "\n");
+  run.put("script.txt", "drop " + run.at("N.MRK") + "\nwait asleep\nshot " + run.at("screen.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("screen.png"), screen); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_GT(fillPixels(screen, 4, 40, 860, 200), 300);
 }

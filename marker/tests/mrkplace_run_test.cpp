@@ -294,10 +294,10 @@ TEST(SdlProgram, TheTurnedPiecesShowOnTheScreenAndUndoGivesThePictureBack) {
   /* Saved at the end, so that ending the program asks nothing. */
   run.put("script.txt", "drop " + marker + "\nwait asleep\nmenu 1003 8\nwait asleep\n" + shot("selected.png") +
                             "menu 1004 23\nwait asleep\n" + shot("turned.png") + "key z cmd\nwait asleep\n" +
-                            shot("undone.png") + "key s cmd\nwait asleep\n" + shot("saved.png"));
+                            shot("undone.png") + "key s cmd\nwait asleep\n" + shot("saved.png") + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   markerrun::Picture selected, turned, undone, saved;
-  ASSERT_TRUE(markerrun::endSdlRunAfterShot(run, pid, run.at("saved.png"), saved));
+  ASSERT_TRUE(markerrun::finishSdlRun(run, pid, run.at("saved.png"), saved));
   ASSERT_TRUE(markerrun::loadPicture(run.at("selected.png"), selected));
   ASSERT_TRUE(markerrun::loadPicture(run.at("turned.png"), turned));
   ASSERT_TRUE(markerrun::loadPicture(run.at("undone.png"), undone));

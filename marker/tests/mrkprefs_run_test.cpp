@@ -174,7 +174,8 @@ TEST(SdlProgram, ADamagedPreferencesFileIsReportedOnTheScreenAndLeftAsItWas) {
   EXPECT_LT(box.bottom - box.top, 200);
   EXPECT_EQ(std::system("xdotool key Return"), 0);
   markerrun::within([&] { return grabScreen(run.at("screen.xwd"), screen) && whiteBoxBelowMenuBar(screen).dark != box.dark; });
-  kill(pid, SIGTERM);
+  /* The alert answered, the user quits by the File menu's Exit key. */
+  EXPECT_EQ(std::system("xdotool key ctrl+q"), 0);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   EXPECT_EQ(markerrun::contents(prefsPath(run)), newer);
 }

@@ -36,14 +36,15 @@ std::string withThreeLanes(std::string file) {
   auto put32 = [&](size_t at, uint32_t v) {
     for (int k = 0; k < 4; k++) file[at + k] = (char)(v >> (24 - 8 * k));
   };
-  /* The section directory: settings, garments, outlines, pieces, placed, params, guides,
-     output, each a big-endian offset from byte 13 on. */
-  const size_t outlines = be32(21);
+  /* The section directory after the thumbnail: settings, garments, outlines, pieces, placed,
+     params, guides, output, each a big-endian offset. */
+  const size_t dir = markerrun::directoryAt(file);
+  const size_t outlines = be32(dir + 8);
   std::string runs(3 * 80 * 4, '\0');
   runs[3] = 1;
   file.insert(outlines, runs);
-  for (size_t entry = 21; entry < 45; entry += 4) put32(entry, be32(entry) + (uint32_t)runs.size());
-  const size_t params = be32(33);
+  for (size_t entry = dir + 8; entry < dir + 32; entry += 4) put32(entry, be32(entry) + (uint32_t)runs.size());
+  const size_t params = be32(dir + 20);
   put32(params + 257, 3);
   file[params + 261] = 1;
   return file;
@@ -98,10 +99,11 @@ TEST(MarkerQuantitiesRun, OrderedQuantitiesReachThePaletteAndNeverFallBelowThePl
   EXPECT_EQ(alerts.find("Alert 505: M"), std::string::npos) << alerts;
 
   /* The saved marker: every piece still placed, and without its two saved versions it is
-     shorter. */
+     shorter (its thumbnail aside, which the fixture does not have). */
   const std::string saved = markerrun::contents(run.at("Q.MRK"));
   EXPECT_EQ(markerrun::placedSection(saved), markerrun::placedSection(placedFixture()));
-  EXPECT_LT(saved.size(), placedFixture().size());
+  EXPECT_LT(saved.size() - markerrun::thumbnailLength(saved),
+            placedFixture().size() - markerrun::thumbnailLength(placedFixture()));
 }
 
 // The lane columns on the screen: under a virtual X server the SDL backend shows the table of a
@@ -113,11 +115,10 @@ TEST(SdlProgram, TheQuantitiesTableShowsTheLaneColumnsAndTheRowsThatDoNotAddUp) 
   pid_t seed = run.start("", {});
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   run.put("script.txt", "drop " + run.at("L.MRK") + "\nwait asleep\nmenu 1004 3\nwait asleep\nshot " + run.at("table.png") +
-                            "\nkey escape\nwait asleep\nshot " + run.at("closed.png") + "\n");
+                            "\nkey escape\nwait asleep\nshot " + run.at("closed.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture table, closed;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("closed.png"), closed); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   ASSERT_TRUE(markerrun::loadPicture(run.at("table.png"), table));
   int left = 0, right = 0;

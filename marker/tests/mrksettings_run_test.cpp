@@ -21,16 +21,7 @@ using markerrun::Spot;
 
 /* The parameter section of a marker file (between the directory's placed-piece and guide-line
    entries' neighbours: parameters start at entry 6 and end where the guide lines start). */
-std::string paramSection(const std::string &file) {
-  auto be32 = [&](size_t at) {
-    return (uint32_t)(uint8_t)file[at] << 24 | (uint32_t)(uint8_t)file[at + 1] << 16 |
-           (uint32_t)(uint8_t)file[at + 2] << 8 | (uint8_t)file[at + 3];
-  };
-  if (file.size() < 45) return "";
-  const size_t from = be32(33), to = be32(37);
-  if (from > to || to > file.size()) return "";
-  return file.substr(from, to - from);
-}
+std::string paramSection(const std::string &file) { return markerrun::fileSection(file, 5); }
 [[maybe_unused]] double beDouble(const std::string &s, size_t at) {
   uint64_t v = 0;
   for (int i = 0; i < 8; i++) v = v << 8 | (uint8_t)s.at(at + i);
@@ -161,11 +152,10 @@ TEST(SdlProgram, TheSettingsDialogShowsItsRepeatGroupAndTheFabricItsLanes) {
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   const std::string open = "key o cmd\ntext \"" + run.at("P.MRK") + "\"\nkey return\nwait asleep\n";
   /* The screen's size decides where the dialog stands: a first shot tells it. */
-  run.put("size.txt", "shot " + run.at("size.png") + "\n");
+  run.put("size.txt", "shot " + run.at("size.png") + "\nclick 5 740\n" + markerrun::kQuit);
   pid_t sizer = run.start(run.at("size.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("size.png"), screen); }));
-  kill(sizer, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(sizer), 0) << run.errors(sizer);
   const Spot repeatBox = inDialog(640, 526, 24, 273, screen.width, screen.height);
   run.put("script.txt", "click 5 740\nkey w cmd\nwait asleep\n" + open + "menu 1004 1\nwait asleep\n" +

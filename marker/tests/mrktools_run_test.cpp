@@ -50,6 +50,7 @@ std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body, const
     script += line + "\n";
     at = end + 1;
   }
+  if (display == "sdl") script += markerrun::kQuit;
   run.put("script.txt", script);
   if (display == "sdl") {
     /* A first run headless leaves the preferences file, so that no question about a missing
@@ -60,7 +61,7 @@ std::vector<Picture> runOnFixture(RunFolder &run, const std::string &body, const
   pid_t pid = run.start(run.at("script.txt"), {}, display);
   if (display == "sdl" && !shots.empty()) {
     Picture last;
-    markerrun::endSdlRunAfterShot(run, pid, shots.back(), last);
+    markerrun::finishSdlRun(run, pid, shots.back(), last);
   } else {
     EXPECT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
     EXPECT_EQ(run.errors(pid), "");

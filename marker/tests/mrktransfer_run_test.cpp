@@ -184,13 +184,12 @@ TEST(SdlProgram, TheSourceWarningShowsOnTheScreen) {
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   putMarkerWithSources(run, true);
   run.put("script.txt", "drop " + run.at("P.MRK") + "\nwait message 49\nshot " + run.at("screen.png") +
-                            "\nkey return\nwait asleep\nshot " + run.at("done.png") + "\n");
+                            "\nkey return\nwait asleep\nshot " + run.at("done.png") + "\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   Picture done;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("done.png"), done); }));
   ASSERT_TRUE(markerrun::loadPicture(run.at("screen.png"), screen));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   /* The alert's white box with black text stands over the window. */
   int white = 0;

@@ -146,11 +146,10 @@ TEST(SdlProgram, TheOpenMarkerMenuOffersAddGarmentAndDimsGroup) {
   ASSERT_EQ(markerrun::exitCode(seed), 0) << run.errors(seed);
   const std::string fixture = run.placedCopy();
   run.put("script.txt", "drop " + fixture + "\nwait asleep\npress 190 10\nshot " + run.at("marker.png") +
-                            "\nrelease 600 700\nwait asleep\n");
+                            "\nrelease 600 700\nwait asleep\n" + markerrun::kQuit);
   pid_t pid = run.start(run.at("script.txt"), {}, "sdl");
   Picture screen;
   ASSERT_TRUE(markerrun::within([&] { return markerrun::loadPicture(run.at("marker.png"), screen); }));
-  kill(pid, SIGTERM);
   ASSERT_EQ(markerrun::exitCode(pid), 0) << run.errors(pid);
   /* Items 18 pixels apart from row 28: item 6 at 118; Group (item 17) at 289. */
   constexpr int kMarkerLeft = 181, kAddGarmentRow = 118, kGroupRow = 289;

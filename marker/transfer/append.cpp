@@ -322,7 +322,7 @@ long appendMarkerCmd(void) {
   }
   clearMarkerUndo();
   const KeptParams kept = keepParams(gMergeTarget);
-  gBuildTotal = 0;
+  gPieceBuildCount = 0;
   const int32_t n = gMergeSourceCount = [] {
     int32_t c = 0;
     for (MGarmentRec **g = (*gMergeSource)->garments; g; g = (*g)->next) c++;
@@ -344,7 +344,7 @@ long appendMarkerCmd(void) {
         stopped = true;
         break;
       }
-      gBuildTotal += piecesToBuild(made);
+      gPieceBuildCount += piecesToBuild(made);
       if (!refreshMarkerPieces()) {
         removeMGarment(made, 0);
         continue;
@@ -357,7 +357,7 @@ long appendMarkerCmd(void) {
       for (int32_t s = 0; s < kMrkMaxSizes; s++) {
         previous[s] = (*t)->sizeQty[s];
         (*t)->sizeQty[s] += s < sizeCountOf(g) ? (*g)->sizeQty[s] : 0;
-        if (!(*t)->sizeBytes[s] && (*t)->sizeQty[s] > 0) gBuildTotal += pieceCountOf(g);
+        if (!(*t)->sizeBytes[s] && (*t)->sizeQty[s] > 0) gPieceBuildCount += pieceCountOf(g);
       }
       if (!refreshMarkerPieces()) {
         for (int32_t s = 0; s < kMrkMaxSizes; s++) (*t)->sizeQty[s] = previous[s];
@@ -375,7 +375,7 @@ long appendMarkerCmd(void) {
       }
     }
   }
-  gBuildTotal = 0;
+  gPieceBuildCount = 0;
   long result = 0;
   /* A garment that could not be copied ends the append: what was added stays, nothing is
      carried. */

@@ -186,9 +186,9 @@ int buildEntriesWithProgress(MrkDoc **old) {
     for (int32_t s = 0; s < sizes && s < kMrkMaxSizes; s++)
       if (!(*g)->sizeBytes[s] && (*g)->sizeQty[s] > 0) work += (*g)->pieceCount;
   }
-  gBuildTotal = work;
+  gPieceBuildCount = work;
   const int built = refreshMarkerPieces();
-  gBuildTotal = 0;
+  gPieceBuildCount = 0;
   carryActiveCounts(old);
   return built;
 }

@@ -1,5 +1,6 @@
 /*
- * hodo_acquisition.cpp: pair and surface-border hodographs for the hodograph cache.
+ * hodo_acquisition.cpp: pair, surface-obstacle and surface-border hodographs for the
+ * hodograph cache.
  */
 #include "nestengine/placement/hodo_acquisition.h"
 
@@ -23,6 +24,7 @@
 
 static const char *const kPairName = "hg_lies_einen_hodo_aus_file_oder_berechne_ihn";
 static const char *const kBorderName = "hg_bestimme_hodo_schabl_sb_direkt";
+static const char *const kObstacleName = "hodo_obstacle_hodograph";
 static const double kPi = 3.14159265358979323846;
 
 StencilFittingAnglesFn stencil_fitting_angles_fn = fitting_rotation_angles;
@@ -75,23 +77,25 @@ int32_t stencil_extremes_scaled(int32_t stencil, int32_t flip, double angle, dou
 
 /* ---- Pair hodograph ---- */
 
-int32_t placement_pair_hodograph(int32_t fixed, int32_t flip_fixed, double angle_fixed,
-                                 double allow_fixed_x, double allow_fixed_y, int32_t mirror,
-                                 int32_t moving, int32_t flip_moving, double angle_moving,
-                                 double allow_moving_x, double allow_moving_y, double scale,
-                                 double dist_x, double dist_y, StencilOutlineRec ***pOutlines,
-                                 int32_t ***pExt, int32_t *pCount, int32_t, int32_t,
-                                 int32_t level) {
+/* The hodograph set of A (a stencil, or a surface obstacle for type
+   STENCIL_HODO_SURFACE_OBSTACLE) against the moving stencil, handed out as outline records; 0,
+   or 99 under zName with "Hodographenanzahl ist 0" when no ring results. */
+static int32_t hodograph_records(const char *zName, int32_t type, int32_t a, int32_t flip_a,
+                                 double angle_a, double allow_a_x, double allow_a_y,
+                                 int32_t mirror, int32_t moving, int32_t flip_moving,
+                                 double angle_moving, double allow_moving_x,
+                                 double allow_moving_y, double scale, double dist_x,
+                                 double dist_y, StencilOutlineRec ***pOutlines, int32_t ***pExt,
+                                 int32_t *pCount, int32_t level) {
   *pOutlines = nullptr;
   if (pExt) *pExt = nullptr;
   *pCount = 0;
   double **aaPolys = nullptr, **aaAngles = nullptr, *aAreas = nullptr;
   int32_t *aCounts = nullptr, **aaExt = nullptr, n = 0;
   int32_t rc = bestimme_schabl_hodograph_vergroebert(
-      fixed, flip_fixed, angle_fixed, allow_fixed_x, allow_fixed_y, mirror, moving, flip_moving,
-      angle_moving, allow_moving_x, allow_moving_y, scale, dist_x, dist_y,
-      STENCIL_HODO_TWO_STENCILS, &aaPolys, &aCounts, &aaAngles, &aAreas,
-      pExt ? &aaExt : nullptr, &n, 1, level);
+      a, flip_a, angle_a, allow_a_x, allow_a_y, mirror, moving, flip_moving, angle_moving,
+      allow_moving_x, allow_moving_y, scale, dist_x, dist_y, type, &aaPolys, &aCounts,
+      &aaAngles, &aAreas, pExt ? &aaExt : nullptr, &n, 1, level);
   StencilOutlineRec **aOut = nullptr;
   if (rc == 0 && n > 0) {
     aOut = (StencilOutlineRec **)ne_calloc((size_t)n, sizeof *aOut);
@@ -130,10 +134,36 @@ int32_t placement_pair_hodograph(int32_t fixed, int32_t flip_fixed, double angle
     free_stencil_hodograph(aaPolys, aCounts, aaAngles, aAreas, aaExt, n);
   }
   if (*pCount == 0) {
-    append_error_entry(kPairName, dl, -1, "Hodographenanzahl ist 0");
+    append_error_entry(zName, dl, -1, "Hodographenanzahl ist 0");
     return 99;
   }
   return 0;
+}
+
+int32_t placement_pair_hodograph(int32_t fixed, int32_t flip_fixed, double angle_fixed,
+                                 double allow_fixed_x, double allow_fixed_y, int32_t mirror,
+                                 int32_t moving, int32_t flip_moving, double angle_moving,
+                                 double allow_moving_x, double allow_moving_y, double scale,
+                                 double dist_x, double dist_y, StencilOutlineRec ***pOutlines,
+                                 int32_t ***pExt, int32_t *pCount, int32_t, int32_t,
+                                 int32_t level) {
+  return hodograph_records(kPairName, STENCIL_HODO_TWO_STENCILS, fixed, flip_fixed, angle_fixed,
+                           allow_fixed_x, allow_fixed_y, mirror, moving, flip_moving,
+                           angle_moving, allow_moving_x, allow_moving_y, scale, dist_x, dist_y,
+                           pOutlines, pExt, pCount, level);
+}
+
+/* ---- Surface-obstacle hodograph ---- */
+
+int32_t placement_obstacle_hodograph(int32_t obstacle, int32_t mirror, int32_t moving,
+                                     int32_t flip, double angle, double allow_x, double allow_y,
+                                     double scale, double dist_x, double dist_y,
+                                     StencilOutlineRec ***pOutlines, int32_t ***pExt,
+                                     int32_t *pCount) {
+  /* The obstacle lies where it is on the surface: no flip, angle or allowance of its own. */
+  return hodograph_records(kObstacleName, STENCIL_HODO_SURFACE_OBSTACLE, obstacle, 0, 0.0, 0.0,
+                           0.0, mirror, moving, flip, angle, allow_x, allow_y, scale, dist_x,
+                           dist_y, pOutlines, pExt, pCount, 0);
 }
 
 /* ---- Surface-border hodograph ---- */
@@ -298,6 +328,7 @@ int32_t placement_surface_hodograph(const double *aCorners, int32_t nCorners, in
 int32_t hodo_acquisition_install(void) {
   hg_lies_einen_hodo_aus_file_oder_berechne_ihn = placement_pair_hodograph;
   hg_bestimme_hodo_schabl_sb_direkt = placement_surface_hodograph;
+  hodo_obstacle_hodograph = placement_obstacle_hodograph;
   return 0;
 }
 

@@ -1,12 +1,15 @@
 /*
  * hodo_acquisition.h: the hodographs the solution space of a candidate is built from, as the
  * placement provides them to the hodograph cache: the hodograph of a stencil pair (computed
- * every time; no hodograph store answers in this engine), the rectangle of reference
- * positions that keeps a stencil on the surface, and the stencil extremes it is measured by.
+ * every time; no hodograph store answers in this engine), the hodograph of a stencil against a
+ * surface obstacle (a hole of the request, a remnant or the outside of an irregular surface),
+ * the rectangle of reference positions that keeps a stencil on the surface, and the stencil
+ * extremes it is measured by.
  *
- * hodo_acquisition_install puts the two services into the hodograph cache's hooks
- * hg_lies_einen_hodo_aus_file_oder_berechne_ihn and hg_bestimme_hodo_schabl_sb_direkt
- * (hodo_cache.h); the engine calls it at start-up. Errors are recorded under those names.
+ * hodo_acquisition_install puts the three services into the hodograph cache's hooks
+ * hg_lies_einen_hodo_aus_file_oder_berechne_ihn, hodo_obstacle_hodograph and
+ * hg_bestimme_hodo_schabl_sb_direkt (hodo_cache.h); the engine calls it at start-up. Errors
+ * are recorded under those names.
  *
  * The border routine turns a stencil that is taller than the surface at its angle to an angle
  * at which it fits, asking stencil_fitting_angles_fn for those angles: by default
@@ -43,6 +46,15 @@ int32_t placement_pair_hodograph(
     double dist_x, double dist_y, StencilOutlineRec ***pOutlines, int32_t ***pExt,
     int32_t *pCount, int32_t file_read, int32_t file_write, int32_t level);
 
+/* The hodograph of the moving stencil against surface obstacle k (0-based; mirrored about the
+   surface's middle when mirror is 1), in absolute coordinates, as placement_pair_hodograph
+   hands it out; 0, or 99 with "Hodographenanzahl ist 0". */
+int32_t placement_obstacle_hodograph(int32_t obstacle, int32_t mirror, int32_t moving,
+                                     int32_t flip, double angle, double allow_x, double allow_y,
+                                     double scale, double dist_x, double dist_y,
+                                     StencilOutlineRec ***pOutlines, int32_t ***pExt,
+                                     int32_t *pCount);
+
 /* The reference positions that keep the stencil on the surface (aCorners: (L, min y),
    (min x, min y), (min x, W), (L, W)): one rectangle, two (lower and upper half) on layer type
    2, as new outline records with area, and per ring the extreme indices 1, 0, 2, 0 (pExt may
@@ -53,7 +65,7 @@ int32_t placement_surface_hodograph(const double *aCorners, int32_t nCorners, in
                                     double allow_y, StencilOutlineRec ***pOutlines,
                                     int32_t ***pExt, int32_t *pCount);
 
-/* Installs the two routines above into the hodograph cache's hooks. 0. */
+/* Installs the three hodograph routines above into the hodograph cache's hooks. 0. */
 int32_t hodo_acquisition_install(void);
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "geometry/edge.h"
 #include "geometry/edgemeasure.h"
+#include "geometry/pointinfo.h"
 #include "geometry/spline.h"
 #include "geometry/units.h"
 #include "geometry/vertex.h"
@@ -35,11 +36,6 @@
 #include "services/util/numbertext.h"
 
 namespace {
-
-int noPointInfo(const PointInfoRec *, StringPtr name, int *, int *) {
-  name[0] = 0;
-  return 0;
-}
 
 /* Inner points beyond this many model units from the origin get no mark: their circle could
    leave the 16-bit window range. */
@@ -254,8 +250,6 @@ bool showsSeamCutLine(PatRec **owner) {
 
 }  // namespace
 
-int (*gPointInfoLabelHook)(const PointInfoRec *, StringPtr, int *, int *) = noPointInfo;
-
 /* ================================ Vertex marks ================================ */
 
 void drawVertexMark(VertexRec *v) {
@@ -290,9 +284,11 @@ void drawNotchShape(VertexRec *v) {
 void drawPointInfoLabel(VertexRec *v) {
   if (!v->info || !(drawDispB() & kDispBPointInfo) || gDrawingPicture || !vertexExtrasAllowed())
     return;
-  Str255 name;
-  int kind = 0, subKind = 0;
-  if (!gPointInfoLabelHook(v->info, name, &kind, &subKind)) return;
+  /* The record's name, its type as the kind and, for a measured point, its first choice as
+     the sub-kind. */
+  const PointInfoRec *info = v->info;
+  ConstStringPtr name = info->name;
+  const int kind = info->type, subKind = info->type == 2 ? info->choice1 : 0;
   const bool erasing = gNoColorChange != 0;
   Point p = viewPt(v->pos);
   Point q = {(short)(p.v - 3), (short)(p.h + 6)};

@@ -58,12 +58,6 @@ struct ArcRec {
   double cy;
 };
 
-/* What the drawing reads of a point-information record: 1 with its name (length-prefixed),
-   kind and sub-kind. The point-information commands install it; the default knows of no
-   record layout and answers 0, so no label is drawn. */
-extern int (*gPointInfoLabelHook)(const PointInfoRec *info, StringPtr name, int *kind,
-                                  int *subKind);
-
 /* ---- Vertex marks ---- */
 void drawVertexMark(VertexRec *v);
 void drawNumberedVertexMark(VertexRec *v, long n);

@@ -6,11 +6,11 @@
  * output/plot's (plotcmds.h, outputdlg.h, printerdrv.h); the SVG export is output/svg's
  * (svgexport.h), the image commands and image placement design/commands' (imagecmds.h).
  *
- * PROVISIONAL. The modules that own these commands are not built yet. Until they are, each
- * one records itself in the command trace, beeps with the explanation "not available yet"
- * and changes nothing; the ones with a result answer 0 (nothing changed, not taken).
- * redrawSelectedObjects only records itself (nothing is drawn yet), and no document can be
- * placed on its page before the placement command exists, so isPagePlaced answers 0.
+ * The page placement of File > Place on Page (isPagePlaced, resetPagePlacement) is
+ * output/plot's (plotcmds.h).
+ *
+ * redrawSelectedObjects: with a selected construction line, annotation or image the window is
+ * drawn anew at its next update (gDocRedrawHook), so that those objects lose their old marks.
  *
  * drawPatDoc is built: it toggles the current document's selection marks (hiliteSelection), so
  * the menus call it once before and once after a command changes what is selected or shown, the
@@ -30,7 +30,5 @@ struct PatDoc;
 
 void drawPatDoc(void);  /* the selection marks of gCurPatDoc toggled; recorded in the trace */
 void redrawSelectedObjects(void);
-long resetPagePlacement(void);
-int isPagePlaced(PatDoc **doc);
 
 #endif

@@ -166,3 +166,14 @@ void clearPlotArea(void) {
   c->areaMin = DPoint{0, 0};
   c->areaMax = plotPageExtent(gCurPatDoc);
 }
+
+int isPagePlaced(PatDoc **doc) {
+  return doc && (*doc)->plotConfig && (*(*doc)->plotConfig)->areaSet;
+}
+
+long resetPagePlacement(void) {
+  traceCmd("resetPagePlacement", 0, 0, 0, 0);
+  if (!isPagePlaced(gCurPatDoc)) return 0;
+  clearPlotArea();
+  return 1;
+}

@@ -42,5 +42,11 @@ int endPlotAreaMode(void);
 /* The plot area of the current document back to its whole page; the frame is taken off the
    screen when shown. */
 void clearPlotArea(void);
+/* File > Place on Page: 1 when the document's output has a placed area (a plot area picked
+   with edit mode 55), so that the item offers to reset it. */
+int isPagePlaced(PatDoc **doc);
+/* The placement reset (clearPlotArea); 1 (the document changed), or 0 when nothing was
+   placed. */
+long resetPagePlacement(void);
 
 #endif

@@ -36,9 +36,8 @@ LastPlotFile gLastPlotFile = {{0}, 0, 0};
 
 namespace {
 
-/* String list 1000: a name that cannot be a file name; "the file could not be replaced". */
+/* String list 1000: a name that cannot be a file name. */
 constexpr short kErrBadFileName = 36;
-constexpr short kErrNotReplaced = 44;
 /* The resource that replaces characters 128 to 255 in plotted texts. */
 const ResType kHighCharMapType = FOUR_CC('M', 'A', 'P', 'C');
 constexpr short kHighCharMapId = 131;
@@ -48,11 +47,11 @@ struct PendingPlotFile {
   short ref;          /* 0 when none is open */
   short vol;
   long dirID;
-  Str255 tempName;    /* what the driver writes */
-  Str255 name;        /* what it becomes */
+  TempDocFile file;   /* what the driver writes, and what it becomes */
+  Str255 name;        /* the name it takes */
   bool failed;        /* a write failed: the file is not kept */
 };
-PendingPlotFile gPending = {0, 0, 0, {0}, {0}, false};
+PendingPlotFile gPending = {};
 
 bool plainFileName(ConstStringPtr name) {
   if (name[0] == 0 || !isValidFileName(name)) return false;
@@ -67,18 +66,17 @@ int createPending(ConstStringPtr name, short vol, long dirID, short *ref) {
     return 0;
   }
   if (gPending.ref) discardPlotFile(gPending.ref);
-  Str255 temp;
-  makeTempFileName(temp);
-  if (!createDocFile(kTextFileKind, temp, vol, dirID)) return 0;
-  short r = 0;
-  if (openDocFile(temp, vol, dirID, &r, kOpenReadWrite, kBufWrite) != 1) {
-    deleteDocFile(temp, vol, dirID);
+  TempDocFile file;
+  OSErr err = beginTempDocFile(name, vol, dirID, kTextFileKind, kBufWrite, &file);
+  if (err != noErr) {
+    reportFileError(err, kFileOpWrite, name, vol, dirID);
     return 0;
   }
+  const short r = file.ref;
   gPending.ref = r;
   gPending.vol = vol;
   gPending.dirID = dirID;
-  copyPStr(temp, gPending.tempName);
+  gPending.file = file;
   copyPStr(name, gPending.name);
   gPending.failed = false;
   *ref = r;
@@ -189,22 +187,15 @@ int closePlotFile(short ref, short vol) {
   if (ref != gPending.ref) return closeDocFile(ref, vol);
   PendingPlotFile p = gPending;
   clearPending();
-  bool ok = closeDocFile(ref, vol) == 1 && !p.failed;
-  FSSpec temp, target;
-  OSErr err = FSMakeFSSpec(p.vol, (int32_t)p.dirID, p.tempName, &temp);
-  if (ok && err == noErr) {
+  OSErr err = closeTempDocFile(&p.file, vol);
+  const bool ok = err == noErr && !p.failed;
+  if (ok) {
     /* The new contents reach the disk before they take the name. */
-    err = FSpFlushFile(&temp);
-    if (err == noErr) err = FlushDir(p.vol, (int32_t)p.dirID);
-    if (err == noErr) {
-      err = FSMakeFSSpec(p.vol, (int32_t)p.dirID, p.name, &target);
-      if (err == fnfErr) err = noErr;
-    }
-    if (err == noErr) err = putFileInPlace(&temp, &target);
+    err = placeTempDocFile(&p.file, 0);
     if (err == noErr) return 1;
-    fileErrorMessage(kErrNotReplaced, p.name);
+    reportFileError(err, kFileOpWrite, p.name, p.vol, p.dirID);
   }
-  deleteDocFile(p.tempName, p.vol, p.dirID);
+  endTempDocFile(&p.file, p.vol);
   return 0;
 }
 
@@ -216,8 +207,8 @@ void discardPlotFile(short ref) {
   }
   PendingPlotFile p = gPending;
   clearPending();
-  closeDocFile(ref, p.vol);
-  deleteDocFile(p.tempName, p.vol, p.dirID);
+  closeTempDocFile(&p.file, p.vol);
+  endTempDocFile(&p.file, p.vol);
 }
 
 int writePlotBytes(const void *data, long count, short ref) {

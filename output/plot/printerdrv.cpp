@@ -10,6 +10,8 @@
 #include "output/plot/pagelayout.h"
 #include "output/plot/plotrun.h"
 #include "patmodel/annot.h"
+#include "patmodel/current.h"
+#include "patmodel/patdoc.h"
 #include "patmodel/plotconfig.h"
 #include "patmodel/printertext.h"
 #include "platform/toolbox/drawing.h"
@@ -25,7 +27,7 @@ int32_t gPrinterDPI = 72;
 TPPrPort gPrintPort = nullptr;
 GrafPtr gSavedPrintPort = nullptr;
 uint8_t gPrintPageOpen = 0;
-long gUndrawnPrintAnnots = 0;
+long gPrintedAnnotTexts = 0;
 
 namespace {
 
@@ -35,13 +37,27 @@ constexpr long kAllPagesLast = 32767;
 constexpr short kJobFirstPage = 1, kJobLastPage = 9999;
 constexpr double kSmallestLabelCm = 0.125;
 
-void countUndrawnAnnot(AnnotRec *, DPoint) { gUndrawnPrintAnnots++; }
-
 const PlotConfig *cfg(void) { return gCurPlotConfig ? *gCurPlotConfig : nullptr; }
 
 int32_t roundAway(double v) { return (int32_t)(v > 0 ? v + 0.5 : v - 0.5); }
 
 short to16(int32_t v) { return (short)(v > 32767 ? 32767 : v < -32767 ? -32767 : v); }
+
+/* An annotation's text in the printing port at the device size: its text box (model units)
+   scaled by the device factors, the lines drawn as the window draws them (renderAnnot, which
+   scales by the view's zoom: the factors are handed to it without that zoom). A turned
+   annotation is printed unturned at the place of its text box. */
+void drawPrintedAnnot(AnnotRec *annot, DPoint devPerModel) {
+  gPrintedAnnotTexts++;
+  if (!annot->text || annot->textLen <= 0) return;
+  const double zoom = gCurPatDoc && (*gCurPatDoc)->state ? (*(*gCurPatDoc)->state)->zoom : 1.0;
+  Rect r;
+  r.left = to16(roundAway(annot->textRect.left * devPerModel.x));
+  r.top = to16(roundAway(annot->textRect.top * devPerModel.y));
+  r.right = to16(roundAway(annot->textRect.right * devPerModel.x));
+  r.bottom = to16(roundAway(annot->textRect.bottom * devPerModel.y));
+  renderAnnot(annot, &r, devPerModel.x / zoom, devPerModel.y / zoom, 1);
+}
 
 /* A printing call's result: 0 goes on; anything else is shown and ends the step. */
 bool printFailed(void) {
@@ -218,14 +234,12 @@ void prAnnotText(AnnotRec *annot, int32_t, int32_t, DPoint offset, int32_t, int3
   /* Unstroked annotations are drawn only when the page is not turned. */
   if (gOrientAlongX) return;
   offsetAnnot(annot, DPoint{-offset.x, -offset.y});
-  gDrawRotatedAnnotHook(annot, gDevPerModel);
+  drawPrintedAnnot(annot, gDevPerModel);
   offsetAnnot(annot, offset);
   gPageInked = 1;
 }
 
 }  // namespace
-
-void (*gDrawRotatedAnnotHook)(AnnotRec *annot, DPoint devPerModel) = countUndrawnAnnot;
 
 /* ---------------------------------------------------------------- the record */
 

@@ -9,7 +9,7 @@
  * model a quarter turn (x along the page's height), direction 2 maps it as it is.
  *
  * Owns gPrintRec (made on first use, kept for the run), gPrinterDPI, the printing port and its
- * page state, the transforms and gDrawRotatedAnnotHook.
+ * page state, the transforms and gPrintedAnnotTexts.
  */
 #ifndef VESTAMO_OUTPUT_PLOT_PRINTERDRV_H
 #define VESTAMO_OUTPUT_PLOT_PRINTERDRV_H
@@ -45,10 +45,8 @@ int32_t getPrinterDPI(void);
 DPoint printerTransform1(DPoint p);
 DPoint printerTransform2(DPoint p);
 
-/* Draws a text annotation into the printing port at the device factors (plot direction 2,
-   text not stroked). The annotation module installs it; the default draws nothing and counts
-   the annotations it was handed in gUndrawnPrintAnnots. */
-extern void (*gDrawRotatedAnnotHook)(AnnotRec *annot, DPoint devPerModel);
-extern long gUndrawnPrintAnnots;
+/* Text annotations drawn into the printing port as text (plot direction 2, text not stroked),
+   counted since the last reset. */
+extern long gPrintedAnnotTexts;
 
 #endif

@@ -14,9 +14,6 @@
 
 namespace {
 
-/* String list 1000: the file could not be put in place of the old one. */
-constexpr short kErrNotReplaced = 44;
-
 bool allowedNameChar(unsigned char ch) {
   if (ch >= 0x80) return true;  /* accented letters of the program's set */
   if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
@@ -51,36 +48,24 @@ void makeOutputFileName(const char *stem, long n, const char *ext, StringPtr out
   out[0] = (unsigned char)(n + (long)nExt);
 }
 
+namespace {
+
+int writeText(short ref, void *ctx) {
+  const std::string &text = *static_cast<std::string *>(ctx);
+  long count = (long)text.size();
+  return count == 0 || writeDocFile(ref, &count, text.data()) == 1;
+}
+
+}  // namespace
+
 int writeWholeFile(ConstStringPtr name, short vol, long dirID, const std::string &text) {
   /* The text goes to a temporary file that takes the name only once it is complete, so a
      failed write leaves the earlier file of that name as it was. */
-  Str255 temp;
-  makeTempFileName(temp);
-  if (!createDocFile(kTextFileKind, temp, vol, dirID)) return 0;
-  short ref = 0;
-  if (openDocFile(temp, vol, dirID, &ref, kOpenReadWrite3, kBufNone) != 1) {
-    deleteDocFile(temp, vol, dirID);
-    return 0;
-  }
-  long count = (long)text.size();
-  bool ok = count == 0 || writeDocFile(ref, &count, text.data()) == 1;
-  ok = closeDocFile(ref, vol) == 1 && ok;
-  if (ok) {
-    FSSpec tempSpec, target;
-    OSErr err = FSMakeFSSpec(vol, (int32_t)dirID, temp, &tempSpec);
-    if (err == noErr) err = FSpFlushFile(&tempSpec);
-    if (err == noErr) {
-      err = FSMakeFSSpec(vol, (int32_t)dirID, name, &target);
-      if (err == fnfErr) err = noErr;
-    }
-    if (err == noErr) err = putFileInPlace(&tempSpec, &target);
-    if (err == noErr) return 1;
-    fileErrorMessage(kErrNotReplaced, name);
-  }
-  long quiet = gQuietDeleteErrors;
-  gQuietDeleteErrors = 1;
-  deleteDocFile(temp, vol, dirID);
-  gQuietDeleteErrors = quiet;
+  OSErr err = noErr;
+  if (writeFileThroughTemp(name, vol, dirID, kTextFileKind, kBufNone, writeText,
+                           const_cast<std::string *>(&text), &err))
+    return 1;
+  if (err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
   return 0;
 }
 

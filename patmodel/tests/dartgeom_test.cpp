@@ -165,7 +165,7 @@ TEST_F(DartGeomTest, SplineCapMirrorsTheNeighbouringCurve) {
 TEST_F(DartGeomTest, AFailedCapLeavesThePatternAsItWas) {
   PatRec **pat = bottomPat({0, 0}, {15, 10});
   giveEdgeSpline(node(pat, 1)->inEdge, 11);
-  makeCurveVertex(node(pat, 2), 1);
+  makeNotchVertex(node(pat, 2), 1);
   std::string before = ringText((*pat)->outline);
   bool done = false;
   for (long n = 1; n < 200 && !done; n++) {

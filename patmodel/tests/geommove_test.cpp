@@ -49,7 +49,7 @@ std::string tagsOf(Handle a) {
 TEST_F(GeomMoveTest, MovingACurvePointMovesItsDirectionPoint) {
   PatRec **pat = square();
   VertexRec *v = (*pat)->outline->next;
-  ASSERT_EQ(makeCurveVertex(v, 0), 1);
+  ASSERT_EQ(makeNotchVertex(v, 0), 1);
   *v->dirPoint = makeDPt(12, 3);
   (*pat)->status = 0;
   (*pat)->attrs = 0;
@@ -73,7 +73,7 @@ TEST_F(GeomMoveTest, ScalingRingsMovesDirectionPointsWithoutScalingThem) {
   PatRec **pat = square();
   VertexRec *first = (*pat)->outline;
   VertexRec *v = first->next;
-  ASSERT_EQ(makeCurveVertex(v, 0), 1);
+  ASSERT_EQ(makeNotchVertex(v, 0), 1);
   *v->dirPoint = makeDPt(10, 5);
   v->gRule = newGRule(0, 3);
   (*v->gRule)->deltas[1] = makeDPt(1, 1);

@@ -63,7 +63,7 @@ class NotchTest : public DocTest {
   }
   VertexRec *notchAt(long i, DPoint dir, int32_t kind, double width = 1.0) {
     VertexRec *v = getNthNode((*pat)->outline, i);
-    makeCurveVertex(v, 0);
+    makeNotchVertex(v, 0);
     *v->dirPoint = dir;
     v->curveKind = kind;
     v->curveParam = width;

@@ -53,7 +53,7 @@ TEST_F(PatAttrsTest, NamePrefixes) {
   PatRec **p = square();
   for (const Case &k : strips) {
     ASSERT_EQ(setPatName(p, k.name), 1);
-    EXPECT_EQ(stripPatNamePrefix(p, k.prefix, k.skip), k.want) << k.name << " " << k.prefix;
+    EXPECT_EQ(updatePatName(p, k.prefix, k.skip), k.want) << k.name << " " << k.prefix;
     EXPECT_STREQ((*p)->name, k.after) << k.name << " " << k.prefix;
   }
   struct PCase {
@@ -61,13 +61,13 @@ TEST_F(PatAttrsTest, NamePrefixes) {
   } prefixes[] = {{"Sleeve", "FRONT_", "FRONT_Sleeve"}, {"", "A", "A"}, {"Sleeve", "", "Sleeve"}};
   for (const PCase &k : prefixes) {
     ASSERT_EQ(setPatName(p, k.name), 1);
-    EXPECT_EQ(prefixPatName(p, k.prefix), 1);
+    EXPECT_EQ(addPatNamePrefix(p, k.prefix), 1);
     EXPECT_STREQ((*p)->name, k.after);
   }
   /* A combination longer than a name can be is cut at the limit, the prefix kept whole. */
   std::string longName(250, 'n'), prefix(10, 'p');
   ASSERT_EQ(setPatName(p, longName.c_str()), 1);
-  EXPECT_EQ(prefixPatName(p, prefix.c_str()), 1);
+  EXPECT_EQ(addPatNamePrefix(p, prefix.c_str()), 1);
   EXPECT_EQ(strlen((*p)->name), (size_t)kPatNameMax);
   EXPECT_EQ(std::string((*p)->name).substr(0, 11), prefix + "n");
   /* Refusals and failures keep the old name. */
@@ -75,8 +75,8 @@ TEST_F(PatAttrsTest, NamePrefixes) {
   EXPECT_EQ(setPatName(p, nullptr), 0);
   EXPECT_EQ(setPatName(nullptr, "x"), 0);
   for (auto op : {+[](PatRec **q) { return setPatName(q, "New"); },
-                  +[](PatRec **q) { return prefixPatName(q, "P_"); },
-                  +[](PatRec **q) { return stripPatNamePrefix(q, "Ke", 0); }}) {
+                  +[](PatRec **q) { return addPatNamePrefix(q, "P_"); },
+                  +[](PatRec **q) { return updatePatName(q, "Ke", 0); }}) {
     tbMemFailAfter(1, 0);
     EXPECT_EQ(op(p), 0);
     tbMemFailAfter(0, 0);
@@ -213,14 +213,14 @@ TEST_F(PatAttrsTest, SettingTheMirrorLine) {
   EdgeRec *curved = vtx(p, 1)->outEdge;
   curved->curveType = kCurveSpline;
   curved->spline = fitNodes({makeDPt(10, 0), makeDPt(15, -2), makeDPt(20, 0)});
-  EXPECT_EQ(setMirrorLine(curved), 0);
+  EXPECT_EQ(setMirrorLineEdge(curved), 0);
   EXPECT_EQ(marks(p), "00011");
   EdgeRec *e = vtx(p, 0)->outEdge;
   e->seamWidth = e->ringSeamWidth = 1.5;
   vtx(p, 0)->cornerType = 3;
   vtx(p, 1)->cornerLength = 2;
   e->flags |= kEFlagReverseMark;
-  EXPECT_EQ(setMirrorLine(e), 1);
+  EXPECT_EQ(setMirrorLineEdge(e), 1);
   EXPECT_EQ(marks(p), "11000");
   EXPECT_EQ(e->seamWidth, 0.0);
   EXPECT_EQ(e->ringSeamWidth, 0.0);

@@ -171,9 +171,9 @@ TEST_F(PatGrading, SharedRulesChangeOnce) {
   makeRelativeGRulesAbsolute(v);
   EXPECT_EQ((*shared)->kind, kGRuleAbsolute);
   EXPECT_EQ((*shared)->deltas[2].x, 2);  // deltas kept
-  EXPECT_FALSE(nodeGRulesAreZero(v));
+  EXPECT_FALSE(vertexHasNoGrading(v));
   zeroVertexGRules(v);
-  EXPECT_TRUE(nodeGRulesAreZero(v));
+  EXPECT_TRUE(vertexHasNoGrading(v));
   EXPECT_EQ(dropZeroNodeGRules(v), 1);
   EXPECT_TRUE(nodeHasNoGRule(v));
 }

@@ -240,7 +240,7 @@ TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
   for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
     SCOPED_TRACE(program);
     PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {{1, 1, 0}, {2, 1, 1}});
-    ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+    ASSERT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
     gProgram = program;
     PatRec **u = makeUnfoldedCopy(p);
     gProgram = kProgramDesign;
@@ -256,6 +256,43 @@ TEST_F(PatJoinTest, UnfoldedCopyOfAHalf) {
     } else {
       EXPECT_TRUE(equalDPt(start, makeDPt(0, 20))) << start.x << "," << start.y;  /* the fold's start */
     }
+    deletePat(u, 1);
+  }
+}
+
+/* The half's internal lines (owned linked copies) come out on both sides of the unfolded
+   piece: the duplicate's as they were, the half's mirrored about the fold, each with an id of
+   its own. */
+TEST_F(PatJoinTest, UnfoldedCopyCarriesTheInternalLinesOfBothHalves) {
+  for (ProgramKind program : {kProgramDesign, kProgramMarker}) {
+    SCOPED_TRACE(program);
+    PatRec **p = half({{0, 0}, {10, 0}, {10, 20}, {0, 20}}, {});
+    PatRec **line = addPat({{4, 5}, {8, 5}}, true);
+    ASSERT_EQ(linkChildPat(line, p, kLinkOwned, 0), 1);
+    ASSERT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
+    gProgram = program;
+    PatRec **u = makeUnfoldedCopy(p);
+    gProgram = kProgramDesign;
+    ASSERT_NE(u, nullptr);
+    ASSERT_NE(u, p);
+    EXPECT_TRUE(checkPatDoc(gCurPatDoc));
+    std::vector<double> mids;
+    for (AttachLinkRec *l = (*u)->copyLinks; l; l = l->next) {
+      PatRec **c = (PatRec **)l->object;
+      EXPECT_EQ((*c)->parent, u);
+      EXPECT_TRUE(l->linkFlags & kLinkOwned);
+      double x0 = 1e9, x1 = -1e9;
+      VertexRec *v = (*c)->outline;
+      do {
+        x0 = std::min(x0, v->pos.x), x1 = std::max(x1, v->pos.x);
+        v = v->next;
+      } while (v != (*c)->outline);
+      mids.push_back((x0 + x1) / 2 + (*c)->pendingOffset.x);  /* a copy's move waits there */
+    }
+    std::sort(mids.begin(), mids.end());
+    ASSERT_EQ(mids.size(), 2u) << "the line on each half";
+    EXPECT_NEAR(mids[0], -6, 1e-9) << "mirrored about the fold at x = 0";
+    EXPECT_NEAR(mids[1], 6, 1e-9);
     deletePat(u, 1);
   }
 }
@@ -281,7 +318,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldAreAllOrNothing) {
     auto setUp = [&] {
       first = half(ring, rules);
       if (op.mode == kUnfoldedCopy) {
-        ASSERT_EQ(setMirrorLine(vtx(first, 3)->outEdge), 1);
+        ASSERT_EQ(setMirrorLineEdge(vtx(first, 3)->outEdge), 1);
       } else {
         second = half(ring, rules);
       }
@@ -370,7 +407,7 @@ TEST_F(PatJoinTest, JoinAndUnfoldOfAFamilyAreAllOrNothing) {
     for (PatRec **q : {p, copy}) (*q)->upkeep |= kUpkeepAltSets;
     makePatRgn(p);
     if (mirrorLine) {
-      EXPECT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+      EXPECT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
     }
     return p;
   };
@@ -456,7 +493,7 @@ TEST_F(PatJoinTest, UnfoldedCopyKeepsAHalfsCopiesItDoesNotOwn) {
   PatRec **copy = addPat({{0, 0}, {10, 0}, {10, 20}, {0, 20}});
   ASSERT_EQ(linkChildPat(copy, p, 0, 1), 1);
   makePatRgn(p);
-  ASSERT_EQ(setMirrorLine(vtx(p, 3)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(vtx(p, 3)->outEdge), 1);
   PatRec **u = makeUnfoldedCopy(p);
   ASSERT_NE(u, nullptr);
   ASSERT_NE(u, p);
@@ -511,7 +548,7 @@ TEST_F(PatJoinTest, SlantedUnfoldUnderAllocationFailures) {
       first = half(ring, rules);
       ASSERT_EQ(buildGradedBounds(first), 1);
       if (copy) {
-        ASSERT_EQ(setMirrorLine(vtx(first, 1)->outEdge), 1);
+        ASSERT_EQ(setMirrorLineEdge(vtx(first, 1)->outEdge), 1);
       } else {
         second = half(ring, rules);
         ASSERT_EQ(buildGradedBounds(second), 1);

@@ -506,7 +506,7 @@ TEST_F(CopyTest, RingCleanupTakesTheCopiesAlong) {
   EXPECT_EQ(countVertices((*parent)->outline), 4);
   EXPECT_EQ(countVertices((*copy)->outline), 4);
   EXPECT_EQ(countVertices((*free)->outline), 5) << "another family is left alone";
-  EXPECT_EQ(cleanDocRings(), 1);
+  EXPECT_EQ(cleanDocOutlines(), 1);
   EXPECT_EQ(countVertices((*free)->outline), 4);
   EXPECT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
 }
@@ -534,7 +534,7 @@ TEST_F(CopyTest, RingCleanupKeepsWhatDartsAndSplitsHold) {
   ASSERT_NE((*measured)->gradedBounds, nullptr);
   ASSERT_TRUE(checkPatList((*gCurPatDoc)->firstPat));
   long before = alertLogCount();
-  EXPECT_EQ(cleanDocRings(), 1);
+  EXPECT_EQ(cleanDocOutlines(), 1);
   EXPECT_EQ(countVertices((*darted)->outline), 5);
   EXPECT_EQ(countVertices((*split)->outline), splitCount);
   EXPECT_EQ(alertLogCount() - before, 2);

@@ -111,21 +111,21 @@ TEST_F(RingUtilTest, ContainmentInAnotherPatternsRegion) {
 TEST_F(RingUtilTest, StartVertexAndMarks) {
   PatRec **pat = square();
   VertexRec *r = (*pat)->outline;
-  EXPECT_FALSE(setPatStartVertex(r)) << "already the start vertex";
+  EXPECT_FALSE(setOutlineStart(r)) << "already the start vertex";
   EXPECT_EQ((*pat)->outline, r);
-  EXPECT_FALSE(markStartVertex(r));
-  EXPECT_TRUE(markStartVertex(r->next));
-  EXPECT_TRUE(hasStartMark(pat));
-  EXPECT_TRUE(markStartVertex(r->prev));
+  EXPECT_FALSE(markSecondPoint(r));
+  EXPECT_TRUE(markSecondPoint(r->next));
+  EXPECT_TRUE(hasSecondPoint(pat));
+  EXPECT_TRUE(markSecondPoint(r->prev));
   EXPECT_FALSE(r->next->flags2 & kVFlag2StartMark) << "one mark at a time";
-  EXPECT_FALSE(setPatStartVertex(r->prev)) << "a marked vertex is not made the start";
-  EXPECT_TRUE(clearStartMarks(pat));
-  EXPECT_FALSE(hasStartMark(pat));
-  EXPECT_TRUE(setPatStartVertex(r->next->next));
+  EXPECT_FALSE(setOutlineStart(r->prev)) << "a marked vertex is not made the start";
+  EXPECT_TRUE(clearSecondPoints(pat));
+  EXPECT_FALSE(hasSecondPoint(pat));
+  EXPECT_TRUE(setOutlineStart(r->next->next));
   EXPECT_EQ((*pat)->outline, r->next->next);
 
   PatRec **open = addPat({{0, 0}, {10, 0}, {10, 10}}, true);
-  EXPECT_FALSE(markStartVertex((*open)->outline->next)) << "open outlines keep their start";
+  EXPECT_FALSE(markSecondPoint((*open)->outline->next)) << "open outlines keep their start";
 }
 
 TEST_F(RingUtilTest, VertexBeforeOnAnOpenOutline) {

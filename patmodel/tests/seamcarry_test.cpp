@@ -90,9 +90,9 @@ TEST_F(SeamCarry, AFixedTangentPointGetsItsCounterpartWhereItsLineCrossesTheCutL
     (*pat)->upkeep |= kUpkeepHasSeam;
     (*pat)->seamMode |= kSeamFollows;
     VertexRec *s = nth((*pat)->outline, k.index);
-    ASSERT_EQ(makeCurveVertex(s, 0), 1);
+    ASSERT_EQ(makeNotchVertex(s, 0), 1);
     double len = sqrt(distSqDPt(s->pos, k.dir));
-    setDirPointAlong(s, s->pos, k.dir, len);
+    setNotchDirToward(s, s->pos, k.dir, len);
     ASSERT_EQ(s->dirMode, 1);
     ASSERT_EQ(refreshCutLine(pat), 1);
     VertexRec *cut = (*pat)->cutLine;
@@ -134,7 +134,7 @@ TEST_F(SeamCarry, ATiedCurvePointKeepsItsDistanceFromItsPreviousVertex) {
     PatRec **pat = seamed({{0, 0}, {10, 0}, {100, 0}, {100, 100}, {0, 100}}, 5);
     (*pat)->outline->prev->outEdge->seamWidth = (*pat)->outline->prev->outEdge->ringSeamWidth = k.leftWidth;
     VertexRec *s = nth((*pat)->outline, 1);
-    ASSERT_EQ(makeCurveVertex(s, 1), 1);
+    ASSERT_EQ(makeNotchVertex(s, 1), 1);
     s->dirMode = 2;
     ASSERT_EQ(refreshCutLine(pat), 1);
     VertexRec *cut = (*pat)->cutLine;
@@ -194,9 +194,9 @@ TEST_F(SeamCarry, EveryAllocationFailureWhileCarryingLeavesThePatternAsItWas) {
   PatRec **pat = seamed({{0, 0}, {10, 0}, {50, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}}, 5);
   VertexRec *o = (*pat)->outline;
   VertexRec *fixed = nth(o, 2), *tied = nth(o, 1), *corner = nth(o, 5);
-  ASSERT_EQ(makeCurveVertex(fixed, 0), 1);
-  setDirPointAlong(fixed, fixed->pos, makeDPt(60, -10), sqrt(200.0));
-  ASSERT_EQ(makeCurveVertex(tied, 1), 1);
+  ASSERT_EQ(makeNotchVertex(fixed, 0), 1);
+  setNotchDirToward(fixed, fixed->pos, makeDPt(60, -10), sqrt(200.0));
+  ASSERT_EQ(makeNotchVertex(tied, 1), 1);
   tied->dirMode = 2;
   corner->cornerMode = 1;
   ASSERT_EQ(refreshCutLine(pat), 1);

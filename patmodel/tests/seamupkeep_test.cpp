@@ -65,7 +65,7 @@ class GradedSeam : public SeamUpkeep {
     }
     const double widths[6] = {5, 5, 2.5, 5, 7.5, 5};
     for (int k = 0; k < 6; k++) nth(o, k)->outEdge->ringSeamWidth = widths[k];
-    makeCurveVertex(nth(o, 3), 1);
+    makeNotchVertex(nth(o, 3), 1);
     for (int k = 0; k < 6; k++) {
       GRuleRec **r = newGRule(base, sizes);
       for (int i = 0; i < sizes; i++) {
@@ -377,13 +377,13 @@ TEST_F(SeamUpkeep, TheSeamErrorShowsTheEntryOfItsCode) {
 TEST_F(SeamUpkeep, ARingTurnedToAnotherStartIsAlignedToTheTemplate) {
   PatRec **a = addPat({{0, 0}, {40, 0}, {40, 30}, {20, 40}, {0, 30}});
   PatRec **b = addPat({{1, 1}, {41, 1}, {41, 31}, {21, 41}, {1, 31}});
-  makeCurveVertex(nth((*a)->outline, 3), 1);
-  makeCurveVertex(nth((*b)->outline, 3), 1);
+  makeNotchVertex(nth((*a)->outline, 3), 1);
+  makeNotchVertex(nth((*b)->outline, 3), 1);
   VertexRec *rings[2] = {(*a)->outline, nth((*b)->outline, 2)};
   ASSERT_EQ(alignGradedRings(rings, 2, 0), 1);
   EXPECT_EQ(rings[1], (*b)->outline);
   // A ring whose kinds match from no vertex near the template's start cannot be aligned.
-  makeCurveVertex(nth((*b)->outline, 1), 1);
+  makeNotchVertex(nth((*b)->outline, 1), 1);
   rings[1] = (*b)->outline;
   EXPECT_EQ(alignGradedRings(rings, 2, 0), 0);
   EXPECT_EQ(rings[1], nullptr);

@@ -21,6 +21,7 @@
 
 #include "platform/display/backends.h"
 #include "platform/display/headless.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/pngout.h"
 #include "platform/toolbox/tbtime.h"
@@ -31,11 +32,9 @@ std::deque<long> gaMenuChoice;  /* script menu choices not yet taken, oldest fir
 
 const DisplayBackend *const kaBackend[] = {&kSdlBackend, &kHeadlessBackend};
 
-/* SIGTERM asks the frame to close, as the session's end does; the handler only notes it, and
-   the next pump of input queues the close on the program's thread. */
-volatile sig_atomic_t gbTermRequested = 0;
-
-void onTerm(int) { gbTermRequested = 1; }
+/* SIGTERM asks the frame to close, as the session's end does; the handler only notes it
+   (events.h), and the next pump of input queues the close on the program's thread. */
+void onTerm(int) { tbNoteTerminationSignal(); }
 
 void installTermHandler() {
   struct sigaction sa;
@@ -323,10 +322,7 @@ bool runScriptLine(const ScriptLine &line) {
 } // namespace
 
 void displayPumpCommon(void) {
-  if (gbTermRequested) {
-    gbTermRequested = 0;
-    displayPostFrameClose();
-  }
+  if (tbTakeTerminationSignal()) displayPostFrameClose();
   if (!gbScriptStarted || gaScript.empty() || !tbInputIdle()) return;
   ScriptLine line = gaScript.front();
   if (runScriptLine(line)) gaScript.pop_front();

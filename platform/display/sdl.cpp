@@ -49,6 +49,9 @@ struct SdlState {
   SDL_Texture *pTexture = nullptr;
   int textureWidth = 0, textureHeight = 0;
   uint32_t lastPresent = 0;   /* ticks of the last refresh */
+  std::vector<uint32_t> aShown;  /* the frame's pixels as last shown, rows of shownWidth */
+  int shownWidth = 0, shownHeight = 0;
+  bool bExposed = true;       /* the window must be drawn again whatever the frame holds */
   bool bButton = false;       /* left button held */
   uint16_t mods = 0;          /* modifiers as of the last key event translated */
 };
@@ -205,6 +208,8 @@ void translate(const SDL_Event &ev) {
         SetFrameSize(static_cast<short>(ev.window.data1), static_cast<short>(ev.window.data2));
       else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         gSdl.mods = modifiersOf(SDL_GetModState());  /* keys held while the focus was away */
+      else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED)
+        gSdl.bExposed = true;
       else if (ev.window.event == SDL_WINDOWEVENT_CLOSE)
         displayPostFrameClose();
       break;
@@ -221,6 +226,35 @@ void translate(const SDL_Event &ev) {
   }
 }
 
+/* Compares the frame with what was last shown and keeps the rows that changed; gives the band
+   of rows to show again (*pFirst to *pEnd), empty when nothing changed. Showing costs far more
+   than comparing, so a program that waits with nothing new drawn shows nothing. */
+void changedRows(const PixMap *pm, int width, int height, int *pFirst, int *pEnd) {
+  const long rowBytes = pm->rowBytes & rowBytesMask;
+  const auto *pBase = static_cast<const uint8_t *>(static_cast<const void *>(pm->baseAddr));
+  if (width != gSdl.shownWidth || height != gSdl.shownHeight) {
+    gSdl.aShown.assign(static_cast<size_t>(width) * height, 0);
+    gSdl.shownWidth = width;
+    gSdl.shownHeight = height;
+    gSdl.bExposed = true;
+  }
+  *pFirst = height;
+  *pEnd = 0;
+  const size_t nRowBytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; y++) {
+    const uint8_t *pRow = pBase + static_cast<size_t>(y) * rowBytes;
+    uint32_t *pShown = gSdl.aShown.data() + static_cast<size_t>(y) * width;
+    if (!gSdl.bExposed && std::memcmp(pRow, pShown, nRowBytes) == 0) continue;
+    std::memcpy(pShown, pRow, nRowBytes);
+    *pFirst = std::min(*pFirst, y);
+    *pEnd = y + 1;
+  }
+  if (gSdl.bExposed) {
+    *pFirst = 0;
+    *pEnd = height;
+  }
+}
+
 void present(bool bForce) {
   if (!gSdl.bOpen) return;
   uint32_t now = TickCount();
@@ -229,6 +263,10 @@ void present(bool bForce) {
   const PixMap *pm = *tbGetFramePixMap();
   int width = pm->bounds.right - pm->bounds.left, height = pm->bounds.bottom - pm->bounds.top;
   if (width <= 0 || height <= 0) return;
+  int first = 0, end = 0;
+  changedRows(pm, width, height, &first, &end);
+  if (first >= end && gSdl.pTexture && width == gSdl.textureWidth && height == gSdl.textureHeight)
+    return;
   if (!gSdl.pTexture || width != gSdl.textureWidth || height != gSdl.textureHeight) {
     if (gSdl.pTexture) SDL_DestroyTexture(gSdl.pTexture);
     gSdl.pTexture = SDL_CreateTexture(gSdl.pRenderer, SDL_PIXELFORMAT_RGB888,
@@ -237,7 +275,14 @@ void present(bool bForce) {
     gSdl.textureHeight = height;
     if (!gSdl.pTexture) return;
   }
-  SDL_UpdateTexture(gSdl.pTexture, nullptr, pm->baseAddr, pm->rowBytes & rowBytesMask);
+  if (first >= end) {  /* a new texture: all of it */
+    first = 0;
+    end = height;
+  }
+  SDL_Rect band{0, first, width, end - first};
+  SDL_UpdateTexture(gSdl.pTexture, &band, gSdl.aShown.data() + static_cast<size_t>(first) * width,
+                    width * 4);
+  gSdl.bExposed = false;
   SDL_Rect dst{0, 0, width, height};  /* unscaled: window pixels are frame pixels */
   SDL_RenderClear(gSdl.pRenderer);
   SDL_RenderCopy(gSdl.pRenderer, gSdl.pTexture, nullptr, &dst);

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/toolbox/backend.h"
 #include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/scrap.h"
@@ -327,14 +329,29 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
   if (!p) return;
   /* With no input left the button that changes nothing answers: item 2 when it is a button. */
   const short itemWithoutInput = p->aItem.size() >= 2 && base(p->aItem[1]) == btnCtrl ? 2 : 1;
+  /* An update of a window behind the dialog that nobody draws stays pending: asked for again
+     at once it would come back at once, and the dialog would never wait. Such updates are left
+     for later (the window is drawn once the dialog is gone) until other input comes. */
+  bool bBehindPending = false;
   for (;;) {
     EventRecord e;
-    if (!WaitNextEvent(everyEvent, &e, 30, nullptr)) {
+    const EventMask mask = bBehindPending ? static_cast<EventMask>(everyEvent & ~updateMask)
+                                          : static_cast<EventMask>(everyEvent);
+    if (!WaitNextEvent(mask, &e, 30, nullptr)) {
       if (tbNoMoreEvents()) {
         *itemHit = itemWithoutInput;
         return;
       }
       continue;
+    }
+    bBehindPending = false;
+    /* The frame's close (its close box, a termination request) ends the dialog like the
+       button that changes nothing and stays queued for the program, which then asks what it
+       asks before it closes. */
+    if (e.what == kHighLevelEvent && e.message == static_cast<uint32_t>(kAECloseFrame)) {
+      tbQueueEvent(&e);
+      *itemHit = itemWithoutInput;
+      return;
     }
     short hit = 0;
     if (filterProc ? filterProc(d, &e, &hit) : StdFilterProc(d, &e, &hit)) {
@@ -347,9 +364,12 @@ void ModalDialog(ModalFilterProcPtr filterProc, short *itemHit) {
     }
     /* A window behind the dialog that nobody redrew keeps its update pending, so the queue is
        never empty; once input has ended, that must not keep the dialog open for ever. */
-    if (e.what == updateEvt && GetEventWindow(&e) != d && tbNoMoreEvents()) {
-      *itemHit = itemWithoutInput;
-      return;
+    if (e.what == updateEvt && GetEventWindow(&e) != d) {
+      if (tbNoMoreEvents()) {
+        *itemHit = itemWithoutInput;
+        return;
+      }
+      bBehindPending = true;
     }
   }
 }

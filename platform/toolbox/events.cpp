@@ -10,6 +10,8 @@
  */
 #include "platform/toolbox/events.h"
 
+#include <signal.h>
+
 #include <cstddef>
 #include <deque>
 
@@ -25,6 +27,9 @@ namespace {
 constexpr size_t kQueueCapacity = 256;
 
 std::deque<EventRecord> gaQueue;  /* oldest first */
+
+volatile sig_atomic_t gbTermSignal = 0;  /* a termination request has come */
+bool gbTermClosePosted = false;          /* and its close has been queued */
 
 /* The kinds the program is taking events of just now (GetNextEvent, WaitNextEvent): every kind
    outside those calls. */
@@ -76,6 +81,21 @@ bool takeEvent(EventMask mask, EventRecord *pEvent, bool bRemove) {
 
 } // namespace
 
+void tbNoteTerminationSignal(void) { gbTermSignal = 1; }
+
+Boolean tbTakeTerminationSignal(void) {
+  if (!gbTermSignal || gbTermClosePosted) return 0;
+  gbTermClosePosted = true;
+  return 1;
+}
+
+Boolean tbTerminationRequested(void) { return gbTermSignal != 0; }
+
+void tbTerminationAnswered(void) {
+  gbTermSignal = 0;
+  gbTermClosePosted = false;
+}
+
 OSErr tbQueueEvent(const EventRecord *pEvent) {
   if (maskOfKind(pEvent->what) == 0) return paramErr;
   if (gaQueue.size() >= kQueueCapacity) gaQueue.pop_front();
@@ -119,6 +139,34 @@ Boolean withTooltips(Boolean bGot, const EventRecord *e) {
   return bGot;
 }
 
+/* The earliest time idle work asked to run again (tbWakeBy); valid while gbWakeAsked. */
+bool gbWakeAsked = false;
+uint32_t gWakeAt = 0;
+
+}  // namespace
+
+void tbWakeBy(uint32_t tick) {
+  /* Ticks wrap after two years; times are compared by their distance. */
+  if (!gbWakeAsked || static_cast<int32_t>(tick - gWakeAt) < 0) gWakeAt = tick;
+  gbWakeAsked = true;
+}
+
+void tbWakeIn(uint32_t nTicks) { tbWakeBy(TickCount() + nTicks); }
+
+uint32_t tbWaitLimit(uint32_t sleep) {
+  if (!gbWakeAsked) return sleep;
+  const int32_t left = static_cast<int32_t>(gWakeAt - TickCount());
+  if (left <= 0) return 0;
+  return static_cast<uint32_t>(left) < sleep ? static_cast<uint32_t>(left) : sleep;
+}
+
+namespace {
+
+/* A request whose time has come is done with: the work that asked ran (or runs now). */
+void forgetPassedWake() {
+  if (gbWakeAsked && static_cast<int32_t>(gWakeAt - TickCount()) <= 0) gbWakeAsked = false;
+}
+
 }  // namespace
 
 Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, uint32_t sleep,
@@ -126,11 +174,19 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord *theEvent, uint32_t sleep
   /* Mouse-moved events for mouseRgn need regions; they come with the drawing manager. */
   (void)mouseRgn;
   if (takeEvent(eventMask, theEvent, true)) return withTooltips(1, theEvent);
-  if (sleep == 0) return withTooltips(0, theEvent);
   /* The tooltips see the time that passed before the wait, as they would without one: what
-     the input brought in (a script's next line) comes after them, as it does then. */
+     the input brought in (a script's next line) comes after them, as it does then. They may
+     ask for a turn of their own (a tip to show or take down), so they come before the limit. */
   withTooltips(0, theEvent);
+  if (sleep == 0) return 0;
+  /* A caller that may wait waits at least a tick, also when a deadline has come: the work
+     that asked for it (a job's next turn) runs after the wait, and the wait still tells that
+     the program had nothing else to do. */
+  sleep = tbWaitLimit(sleep);
+  if (sleep == 0) sleep = 1;
+  forgetPassedWake();
   displayBackend()->xWaitForInput(sleep);
+  forgetPassedWake();
   return withTooltips(takeEvent(eventMask, theEvent, true), theEvent);
 }
 

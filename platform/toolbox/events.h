@@ -110,9 +110,29 @@ typedef Boolean (*RawInputProcPtr)(short kind, struct Point where, short delta);
 void SetRawInputProc(RawInputProcPtr proc);  /* nil: no procedure, nothing is taken */
 Boolean tbRawInput(short kind, struct Point where, short delta); /* backends call it */
 
+/* Idle work that must run again by a certain time (a caret's next blink, a tooltip's delay,
+ * an autosave that falls due, a job to poll) asks for it here, in ticks of TickCount: the next
+ * WaitNextEvent waits no longer than until the earliest time asked for, so that a program with
+ * nothing to do can wait long for input without missing its own deadlines. A time already past
+ * makes the next wait the shortest, a tick. The request holds until that time has come. */
+void tbWakeBy(uint32_t tick);
+void tbWakeIn(uint32_t nTicks);           /* tbWakeBy(TickCount() + nTicks) */
+uint32_t tbWaitLimit(uint32_t sleep);     /* sleep shortened to the earliest time asked for */
+
 /* End of input: true when the queue is empty and no person can add to it (headless), so that
  * waiting loops end instead of spinning forever. */
 Boolean tbNoMoreEvents(void);
+
+/* A request to terminate (SIGTERM, noted by the display's handler), honoured in every state:
+ * the next pump of input turns it into the frame's close ('clos', highlevel.h), which a modal
+ * dialog that is running answers like the button that changes nothing, leaving the close queued
+ * for the program, which then asks its save questions; work that runs long without taking
+ * events polls tbTerminationRequested and ends early. The program calls tbTerminationAnswered
+ * when it takes up the close, so that a cancelled quit leaves it running as before. */
+void tbNoteTerminationSignal(void);     /* async-signal-safe: only sets the flag */
+Boolean tbTakeTerminationSignal(void);  /* true once per request: its close is to be queued */
+Boolean tbTerminationRequested(void);   /* a request has come and not been answered */
+void tbTerminationAnswered(void);
 
 #ifdef __cplusplus
 }

@@ -20,12 +20,16 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -78,19 +82,31 @@ OSErr readFinderInfo(const std::string &path, FInfo *info) {
   return noErr;
 }
 
-OSErr writeFinderInfo(const std::string &path, const FInfo &info) {
-  unsigned char a[kFinfoSize];
+void packFinderInfo(const FInfo &info, unsigned char a[kFinfoSize]) {
   for (int i = 0; i < 4; i++) {
     a[i] = static_cast<unsigned char>(info.fdType >> (24 - 8 * i));
     a[4 + i] = static_cast<unsigned char>(info.fdCreator >> (24 - 8 * i));
   }
   a[8] = static_cast<unsigned char>(info.fdFlags >> 8);
   a[9] = static_cast<unsigned char>(info.fdFlags);
-  if (setxattr(path.c_str(), kFinfoAttr, a, sizeof a, 0) != 0) {
-    if (unsupported(errno)) return noErr;
-    return tbfiles::errFromErrno(errno, wrPermErr);
-  }
-  return noErr;
+}
+
+OSErr finderInfoResult(int rc) {
+  if (rc == 0 || unsupported(errno)) return noErr;
+  return tbfiles::errFromErrno(errno, wrPermErr);
+}
+
+OSErr writeFinderInfo(const std::string &path, const FInfo &info) {
+  unsigned char a[kFinfoSize];
+  packFinderInfo(info, a);
+  return finderInfoResult(setxattr(path.c_str(), kFinfoAttr, a, sizeof a, 0));
+}
+
+/* The same through an open descriptor, for a file that must not be reached by its name again. */
+OSErr writeFinderInfoFd(int fd, const FInfo &info) {
+  unsigned char a[kFinfoSize];
+  packFinderInfo(info, a);
+  return finderInfoResult(fsetxattr(fd, kFinfoAttr, a, sizeof a, 0));
 }
 
 /* stat of an entry: fnfErr when it is missing, other failures mapped. */
@@ -151,6 +167,20 @@ OSErr moveEntry(const std::string &from, const std::string &to) {
   OSErr err = renameNoReplace(from, to);
   if (err == noErr && bDir) tbfiles::noteDirMoved(from, to);
   return err;
+}
+
+/* Gives a file the labels and permissions of the name it now stands under: through its
+   descriptor when one could be opened, else by the name without following a link. */
+void restoreLabels(int fd, const std::string &path, const FInfo &info, mode_t mode) {
+  if (fd >= 0) {
+    writeFinderInfoFd(fd, info);
+    fchmod(fd, mode & 07777);
+    return;
+  }
+  unsigned char a[kFinfoSize];
+  packFinderInfo(info, a);
+  lsetxattr(path.c_str(), kFinfoAttr, a, sizeof a, 0);
+  fchmodat(AT_FDCWD, path.c_str(), mode & 07777, AT_SYMLINK_NOFOLLOW);
 }
 
 /* Exchanges two names by three renames through a private name beside a. Each step is undone
@@ -362,6 +392,12 @@ OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b) {
   OSErr err = fileOfSpec(a, &pathA, &stA);
   if (err == noErr) err = fileOfSpec(b, &pathB, &stB);
   if (err != noErr) return err;
+  /* Only regular files change places: a link would take its place in the other name, and
+     the labels put back afterwards would reach whatever it points to. */
+  struct stat lA, lB;
+  if (lstat(pathA.c_str(), &lA) != 0 || lstat(pathB.c_str(), &lB) != 0)
+    return tbfiles::errFromErrno(errno, permErr);
+  if (!S_ISREG(lA.st_mode) || !S_ISREG(lB.st_mode)) return paramErr;
   if (stA.st_dev != stB.st_dev) return paramErr;
   if (stA.st_ino == stB.st_ino) return noErr;
   /* The names keep their Finder info and permissions: only the contents (and with them the
@@ -370,26 +406,39 @@ OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b) {
   err = readFinderInfo(pathA, &infoA);
   if (err == noErr) err = readFinderInfo(pathB, &infoB);
   if (err != noErr) return err;
+  /* The labels go back through descriptors of the two files, held from before the exchange,
+     so that nothing put in either name meanwhile is changed. */
+  int fdA = open(pathA.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fdB = open(pathB.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat fA, fB;
+  if (fdA >= 0 && (fstat(fdA, &fA) != 0 || fA.st_ino != stA.st_ino)) {
+    close(fdA);
+    fdA = -1;
+  }
+  if (fdB >= 0 && (fstat(fdB, &fB) != 0 || fB.st_ino != stB.st_ino)) {
+    close(fdB);
+    fdB = -1;
+  }
 
   bool bExchanged = false;
   if (!gForceExchangeFallback) {
     if (renameat2(AT_FDCWD, pathA.c_str(), AT_FDCWD, pathB.c_str(), RENAME_EXCHANGE) == 0) {
       bExchanged = true;
     } else if (errno != EINVAL && !unsupported(errno)) {
-      return tbfiles::errFromErrno(errno, wrPermErr);
+      err = tbfiles::errFromErrno(errno, wrPermErr);
     }
   }
-  if (!bExchanged) {
-    err = exchangeByRenames(pathA, pathB);
-    if (err != noErr) return err;
+  if (!bExchanged && err == noErr) err = exchangeByRenames(pathA, pathB);
+  if (err == noErr) {
+    /* The data has moved; failing to put the labels back is not worth reporting the exchange
+       as failed, since the caller would then act on contents that have in fact changed
+       places. File A's data now stands under name B and takes B's labels, and so on. */
+    restoreLabels(fdA, pathB, infoB, stB.st_mode);
+    restoreLabels(fdB, pathA, infoA, stA.st_mode);
   }
-  /* The data has moved; failing to put the labels back is not worth reporting the exchange as
-     failed, since the caller would then act on contents that have in fact changed places. */
-  writeFinderInfo(pathA, infoA);
-  writeFinderInfo(pathB, infoB);
-  chmod(pathA.c_str(), stA.st_mode & 07777);
-  chmod(pathB.c_str(), stB.st_mode & 07777);
-  return noErr;
+  if (fdA >= 0) close(fdA);
+  if (fdB >= 0) close(fdB);
+  return err;
 }
 
 OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to) {
@@ -398,7 +447,8 @@ OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to) {
   OSErr err = fileOfSpec(from, &pathFrom, &stFrom);
   if (err == noErr) err = fileOfSpec(to, &pathTo, &stTo);
   if (err != noErr) return err;
-  if (chmod(pathTo.c_str(), stFrom.st_mode & 07777) != 0)
+  /* A link named as the file to change is never followed. */
+  if (fchmodat(AT_FDCWD, pathTo.c_str(), stFrom.st_mode & 07777, AT_SYMLINK_NOFOLLOW) != 0)
     return tbfiles::errFromErrno(errno, wrPermErr);
   return noErr;
 }
@@ -475,6 +525,188 @@ OSErr FSpSetModDate(const FSSpec *spec, uint32_t modDate) {
     return tbfiles::errFromErrno(errno, wrPermErr);
   }
   return noErr;
+}
+
+/* ---- Links, temporary files and permissions ---- */
+
+OSErr FSpResolveLink(const FSSpec *spec, FSSpec *target) {
+  if (!spec || !target) return paramErr;
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err != noErr) return err;
+  const uid_t me = geteuid();
+  bool bLink = false;
+  for (int nHops = 0;; nHops++) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT && bLink) break; /* a link to a file yet to be made */
+      if (errno == ENOENT) {
+        *target = *spec;
+        return noErr;
+      }
+      return tbfiles::errFromErrno(errno, permErr);
+    }
+    if (!S_ISLNK(st.st_mode)) break;
+    /* A link someone else put here is not followed: it could name any file of this user. */
+    if (st.st_uid != me && st.st_uid != 0) return fLckdErr;
+    if (nHops >= 40) return bdNamErr;
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    ssize_t n = readlink(path.c_str(), buf.data(), buf.size() - 1);
+    if (n < 0) return tbfiles::errFromErrno(errno, permErr);
+    std::string dest(buf.data(), static_cast<size_t>(n));
+    if (dest.empty()) return bdNamErr;
+    path = dest[0] == '/' ? dest : tbfiles::joinPath(tbfiles::parentPath(path), dest);
+    bLink = true;
+  }
+  if (!bLink) {
+    *target = *spec;
+    return noErr;
+  }
+  err = PathToFSSpec(path.c_str(), target);
+  return err == fnfErr ? OSErr(noErr) : err;
+}
+
+namespace {
+
+/* Temporary names: "." + the target's name + "." + process id + "-" + 16 random hex digits +
+   ".tmp". The target's name is cut so that the whole stays a valid name. */
+constexpr size_t kTempTail = 1 + 10 + 1 + 16 + 4;
+
+std::string tempPrefix(const std::string &target) {
+  const size_t nKeep = std::min(target.size(), size_t(kPStrMaxLength) - kTempTail - 1);
+  return "." + target.substr(0, nKeep) + ".";
+}
+
+/* The process id of a temporary name of the prefix; -1 when the name is not one. */
+long tempNameProcess(const std::string &entry, const std::string &prefix) {
+  if (entry.size() < prefix.size() + 22) return -1;
+  if (entry.compare(0, prefix.size(), prefix) != 0) return -1;
+  if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, ".tmp") != 0) return -1;
+  const std::string mid = entry.substr(prefix.size(), entry.size() - prefix.size() - 4);
+  const size_t iDash = mid.find('-');
+  if (iDash == 0 || iDash == std::string::npos || mid.size() - iDash - 1 != 16) return -1;
+  long pid = 0;
+  for (size_t i = 0; i < iDash; i++) {
+    if (mid[i] < '0' || mid[i] > '9' || pid > 1000000000L) return -1;
+    pid = pid * 10 + (mid[i] - '0');
+  }
+  for (size_t i = iDash + 1; i < mid.size(); i++)
+    if (!std::isxdigit(static_cast<unsigned char>(mid[i]))) return -1;
+  return pid;
+}
+
+}  // namespace
+
+OSErr FSpCreateTemp(const FSSpec *beside, OSType creator, OSType fileType, FSSpec *temp,
+                    int16_t *refNum) {
+  if (!beside || !temp || !refNum) return paramErr;
+  *refNum = 0;
+  std::string name, dir;
+  OSErr err = tbfiles::nameFromPString(beside->name, &name);
+  if (err == noErr) err = tbfiles::dirPath(beside->vRefNum, beside->parID, &dir, nullptr, nullptr);
+  if (err != noErr) return err;
+  if (tbfiles::faultFires(tbFileOpCreate, &err)) return err;
+  const std::string prefix = tempPrefix(name);
+  for (int nTry = 0; nTry < 64; nTry++) {
+    uint64_t r = 0;
+    if (getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return ioErr;
+    char tail[40];
+    std::snprintf(tail, sizeof tail, "%ld-%016llx.tmp", static_cast<long>(getpid()),
+                  static_cast<unsigned long long>(r));
+    const std::string entry = prefix + tail;
+    const std::string path = tbfiles::joinPath(dir, entry);
+    /* New and exclusive: never an entry that exists, never through a link; for this user
+       alone until its writer gives it the mode it is to have. */
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return tbfiles::errFromErrno(errno, wrPermErr);
+    err = writeFinderInfoFd(fd, FInfo{fileType, creator, 0});
+    if (err != noErr) {
+      close(fd);
+      unlink(path.c_str());
+      return err;
+    }
+    temp->vRefNum = beside->vRefNum;
+    temp->parID = beside->parID;
+    CopyCStringToPascal(entry.c_str(), temp->name);
+    err = tbfiles::adoptOpenFile(fd, true, true, refNum);
+    if (err != noErr) unlink(path.c_str());
+    return err;
+  }
+  return dupFNErr;
+}
+
+long FSpRemoveStaleTemps(const FSSpec *beside) {
+  std::string name, dir;
+  if (!beside || tbfiles::nameFromPString(beside->name, &name) != noErr ||
+      tbfiles::dirPath(beside->vRefNum, beside->parID, &dir, nullptr, nullptr) != noErr)
+    return 0;
+  const std::string prefix = tempPrefix(name);
+  DIR *d = opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> aStale;
+  const uid_t me = geteuid();
+  while (struct dirent *e = readdir(d)) {
+    const long pid = tempNameProcess(e->d_name, prefix);
+    if (pid <= 0) continue;
+    const std::string path = tbfiles::joinPath(dir, e->d_name);
+    struct stat st;
+    /* Only this user's own regular files, and only those no running program writes: a
+       program of this user that still runs under that id may be writing it now. */
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != me) continue;
+    if (pid == static_cast<long>(getpid())) {
+      if (tbfiles::isInodeOpen(st.st_dev, st.st_ino)) continue;
+    } else if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) {
+      continue;
+    }
+    aStale.push_back(path);
+  }
+  closedir(d);
+  long n = 0;
+  for (const std::string &path : aStale) n += unlink(path.c_str()) == 0 ? 1 : 0;
+  return n;
+}
+
+OSErr FSpRenameReplacing(const FSSpec *from, const FSSpec *to) {
+  std::string pathFrom, pathTo;
+  OSErr err = tbfiles::specPath(from, &pathFrom);
+  if (err == noErr) err = tbfiles::specPath(to, &pathTo);
+  if (err != noErr) return err;
+  struct stat st;
+  if (lstat(pathFrom.c_str(), &st) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  if (!S_ISREG(st.st_mode)) return paramErr;
+  if (lstat(pathTo.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return dupFNErr;
+    if (tbfiles::isInodeOpen(st.st_dev, st.st_ino)) return fBsyErr;
+  }
+  if (rename(pathFrom.c_str(), pathTo.c_str()) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return noErr;
+}
+
+OSErr FSpGetPermissions(const FSSpec *spec, uint16_t *mode, Boolean *ownFile) {
+  if (!mode) return paramErr;
+  std::string path;
+  OSErr err = tbfiles::specPath(spec, &path);
+  if (err != noErr) return err;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return tbfiles::errFromErrno(errno, permErr);
+  if (S_ISDIR(st.st_mode)) return fnfErr;
+  *mode = static_cast<uint16_t>(st.st_mode & 0777);
+  if (ownFile) *ownFile = S_ISREG(st.st_mode) && st.st_uid == geteuid();
+  return noErr;
+}
+
+OSErr SetFPermissions(int16_t refNum, uint16_t mode) {
+  const int fd = tbfiles::descriptorOfRef(refNum);
+  if (fd < 0) return rfNumErr;
+  if (fchmod(fd, mode & 0777) != 0) return tbfiles::errFromErrno(errno, wrPermErr);
+  return noErr;
+}
+
+uint16_t NewFilePermissions(void) {
+  const mode_t mask = umask(022);
+  umask(mask);
+  return static_cast<uint16_t>(0666 & ~mask);
 }
 
 void tbFileFailAfter(int op, long nth, OSErr code, Boolean persistent) {

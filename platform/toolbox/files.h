@@ -109,7 +109,35 @@ OSErr FSpExchangeFiles(const FSSpec *a, const FSSpec *b);
       /* swaps the contents of two files of one volume; modification dates travel with the
          contents, names, folders, Finder info and permissions stay. Atomic where the file
          system can exchange names; elsewhere three renames that are undone on failure. No
-         temporary file is left either way. */
+         temporary file is left either way. Both must be regular files (paramErr for a link);
+         the labels are put back on the files themselves, never through a name. */
+
+/* Links, temporary files and permissions */
+OSErr FSpResolveLink(const FSSpec *spec, FSSpec *target);
+      /* the file a save of spec writes: spec itself when it names no symbolic link (or
+         nothing); for a link of this user's own (or the administrator's), the entry it finally
+         names, in that entry's own folder (which must exist; the entry need not). A link made
+         by another user is never followed: fLckdErr (-45). */
+OSErr FSpCreateTemp(const FSSpec *beside, OSType creator, OSType fileType, FSSpec *temp,
+                    int16_t *refNum);
+      /* a new, empty temporary file in beside's folder, opened for reading and writing into
+         *refNum, *temp its specification. Its name is "." + beside's name (cut to fit) + "." +
+         the process id + "-" + 16 random hex digits + ".tmp"; it is made exclusively (never an
+         existing entry, never through a link) and for this user alone (0600). A name that
+         exists is replaced by another; dupFNErr only after many. */
+long FSpRemoveStaleTemps(const FSSpec *beside);
+      /* deletes the temporary files of beside's name in its folder that this user's programs
+         made and left: regular files of this user whose process no longer runs (or, of this
+         process, that no reference holds open). The count deleted. */
+OSErr FSpRenameReplacing(const FSSpec *from, const FSSpec *to);
+      /* gives the regular file from the name of to, in one step: an existing file of that name
+         (a link itself, never what it names) is replaced; fBsyErr when that file is open here,
+         dupFNErr for a folder */
+OSErr FSpGetPermissions(const FSSpec *spec, uint16_t *mode, Boolean *ownFile);
+      /* the host permission bits (0777) of the entry itself, not of what a link names;
+         *ownFile (may be nil): a regular file of this program's effective user */
+OSErr SetFPermissions(int16_t refNum, uint16_t mode);  /* of the open file itself (0777) */
+uint16_t NewFilePermissions(void);          /* what a new file gets: 0666 less the umask */
 
 /* Finder and catalogue information */
 OSErr FSpGetFInfo(const FSSpec *spec, FInfo *info);       /* fnfErr for a folder */
@@ -120,7 +148,8 @@ OSErr GetCatInfoByIndex(int16_t vRefNum, int32_t dirID, int16_t index, CatInfo *
 OSErr FSpSetModDate(const FSSpec *spec, uint32_t modDate);
 OSErr FSpCopyPermissions(const FSSpec *from, const FSSpec *to); /* gives the file to the host
                                                                    permission bits of the file
-                                                                   from */
+                                                                   from; a link named by to is
+                                                                   never followed */
 
 /* Open files */
 OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum);
@@ -150,7 +179,7 @@ enum {
   tbFileOpWrite = 0,   /* FSWrite */
   tbFileOpRead = 1,    /* FSRead */
   tbFileOpOpen = 2,    /* FSpOpenDF */
-  tbFileOpCreate = 3,  /* FSpCreate and DirCreate */
+  tbFileOpCreate = 3,  /* FSpCreate, FSpCreateTemp and DirCreate */
   tbFileOpClose = 4,   /* FSClose: the file is closed, the result is the code */
   tbFileOpFlush = 5,   /* FSpFlushFile and FlushDir */
   tbFileOpCount = 6

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/toolbox/backend.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/uiReadInt.h"
@@ -86,13 +88,22 @@ Point menuOriginBelow(const MenuRecord *m) {
   return Point{GetMBarHeight(), t.left};
 }
 
+/* The bar's menu whose title is at p, or nil. */
+MenuRecord *titleAt(Point p) {
+  if (p.v >= GetMBarHeight()) return nullptr;
+  MenuRecord *pHit = nullptr;
+  for (MenuRecord *m : gaBar)
+    if (tbui::pointIn(p, tbui::barTitleRect(m))) pHit = m;
+  return pHit;
+}
+
 /* Given the pointer, finds the deepest open menu it is over and its item; opens or closes
- * submenus to follow the pointer. Returns the result of releasing there. */
-long followPointer(Point p, bool bFromBar) {
+ * submenus to follow the pointer. Returns the result of releasing there. With bKeepOpen (a
+ * menu that stays open after a click) the bar between titles leaves the menus as they are. */
+long followPointer(Point p, bool bFromBar, bool bKeepOpen = false) {
   if (bFromBar && p.v < GetMBarHeight()) {
-    MenuRecord *pHit = nullptr;
-    for (MenuRecord *m : gaBar)
-      if (tbui::pointIn(p, tbui::barTitleRect(m))) pHit = m;
+    MenuRecord *pHit = titleAt(p);
+    if (!pHit && bKeepOpen) return 0;
     if (!pHit) {
       gaOpen.clear();
       gHilited = 0;
@@ -128,6 +139,66 @@ void showTracked() {
   tbui::drawMenuBar();
   tbui::showOpenMenus();
   if (gTbMenuShownHook) gTbMenuShownHook();
+}
+
+/* Whether p lies in one of the open menus. */
+bool inOpenMenu(Point p) {
+  for (const tbui::OpenMenu &o : gaOpen)
+    if (tbui::pointIn(p, tbui::menuRect(o.pMenu, o.origin))) return true;
+  return false;
+}
+
+/* Follows a press until its release; the result of releasing there. */
+long trackPress(Point *p, bool bKeepOpen) {
+  followPointer(*p, true, bKeepOpen);
+  showTracked();
+  while (tbui::trackMouse(p)) {
+    followPointer(*p, true, bKeepOpen);
+    showTracked();
+  }
+  return followPointer(*p, true, bKeepOpen);
+}
+
+/* A click on a title left its menu open: the menus follow the pointer (no button held) until
+ * the next click, which chooses the item under it as a release would. A click on the open
+ * menu's title, outside the menus, or Escape closes them; a click on another title opens that
+ * menu instead, and so does a click on a dimmed item leave them open. */
+long stayOpenUntilClick(void) {
+  constexpr uint32_t kWaitTicks = 30;
+  constexpr unsigned kEscapeKeyCode = 0x35;
+  constexpr uint32_t kMouseMovedMessage = 0xFAu << 24;
+  for (;;) {
+    if (gaOpen.empty()) return 0;
+    EventRecord e;
+    const EventMask mask = static_cast<EventMask>(mDownMask | mUpMask | keyDownMask | osMask);
+    if (!WaitNextEvent(mask, &e, kWaitTicks, nullptr)) {
+      if (tbNoMoreEvents()) return 0;
+      followPointer(displayBackend()->xMouseLocation(), true, true);
+      showTracked();
+      continue;
+    }
+    if (e.what == keyDown) {
+      if (((e.message & keyCodeMask) >> 8) == kEscapeKeyCode) return 0;
+      continue;
+    }
+    if (e.what == osEvt) {
+      if ((e.message & 0xFF000000u) == kMouseMovedMessage) {
+        followPointer(e.where, true, true);
+        showTracked();
+      }
+      continue;
+    }
+    if (e.what != mouseDown) continue;
+    MenuRecord *pOpen = gaOpen.front().pMenu;
+    const bool bOnOpenTitle = titleAt(e.where) == pOpen;
+    const bool bInMenus = inOpenMenu(e.where) || titleAt(e.where) != nullptr;
+    if (!bInMenus) return 0;
+    Point p = e.where;
+    const long choice = trackPress(&p, true);
+    if (choice) return choice;
+    if (titleAt(p) == pOpen && bOnOpenTitle) return 0;  /* the open menu's title again */
+    if (!inOpenMenu(p) && !titleAt(p)) return 0;        /* released outside */
+  }
 }
 
 } // namespace
@@ -362,13 +433,10 @@ void GetMenuTitleRect(short menuID, Rect *pGlobal) {
 long MenuSelect(Point startPt) {
   gaOpen.clear();
   Point p = startPt;
-  long choice = followPointer(p, true);
-  showTracked();
-  while (tbui::trackMouse(&p)) {
-    choice = followPointer(p, true);
-    showTracked();
-  }
-  choice = followPointer(p, true);
+  long choice = trackPress(&p, false);
+  /* Released on the title of the menu it opened: a click, after which the menu stays open
+     until the next click (press, drag and release chooses as before). */
+  if (!choice && !gaOpen.empty() && titleAt(p) == gaOpen.front().pMenu) choice = stayOpenUntilClick();
   tbui::closeOpenMenus();
   /* The bar title of a choice stays highlighted while the command runs (for a submenu's item,
    * the title it hangs from); the program calls HiliteMenu(0) when it is done. */

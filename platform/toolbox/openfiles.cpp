@@ -94,6 +94,40 @@ int openHost(const std::string &path, int8_t permission, bool *bRead, bool *bWri
 
 namespace tbfiles {
 
+OSErr adoptOpenFile(int fd, bool bRead, bool bWrite, int16_t *refNum) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    OSErr err = tbfiles::errFromErrno(errno, permErr);
+    close(fd);
+    return err;
+  }
+  size_t iFree = gFiles.size();
+  for (size_t i = 0; i < gFiles.size(); i++) {
+    const OpenFile &f = gFiles[i];
+    if (!f.bUsed) {
+      if (iFree == gFiles.size()) iFree = i;
+    } else if (bWrite && f.bWrite && f.dev == st.st_dev && f.ino == st.st_ino) {
+      close(fd);
+      return opWrErr;
+    }
+  }
+  if (iFree == gFiles.size()) {
+    if (gFiles.size() >= kMaxOpenFiles) {
+      close(fd);
+      return tmfoErr;
+    }
+    gFiles.emplace_back();
+  }
+  gFiles[iFree] = OpenFile{true, fd, bRead, bWrite, 0, st.st_dev, st.st_ino};
+  *refNum = static_cast<int16_t>(iFree + 1);
+  return noErr;
+}
+
+int descriptorOfRef(int16_t refNum) {
+  const OpenFile *f = fileOfRef(refNum);
+  return f ? f->fd : -1;
+}
+
 bool isInodeOpen(dev_t dev, ino_t ino) {
   for (const OpenFile &f : gFiles) {
     if (f.bUsed && f.dev == dev && f.ino == ino) return true;
@@ -122,26 +156,7 @@ OSErr FSpOpenDF(const FSSpec *spec, int8_t permission, int16_t *refNum) {
     close(fd);
     return err;
   }
-  size_t iFree = gFiles.size();
-  for (size_t i = 0; i < gFiles.size(); i++) {
-    const OpenFile &f = gFiles[i];
-    if (!f.bUsed) {
-      if (iFree == gFiles.size()) iFree = i;
-    } else if (bWrite && f.bWrite && f.dev == st.st_dev && f.ino == st.st_ino) {
-      close(fd);
-      return opWrErr;
-    }
-  }
-  if (iFree == gFiles.size()) {
-    if (gFiles.size() >= kMaxOpenFiles) {
-      close(fd);
-      return tmfoErr;
-    }
-    gFiles.emplace_back();
-  }
-  gFiles[iFree] = OpenFile{true, fd, bRead, bWrite, 0, st.st_dev, st.st_ino};
-  *refNum = static_cast<int16_t>(iFree + 1);
-  return noErr;
+  return tbfiles::adoptOpenFile(fd, bRead, bWrite, refNum);
 }
 
 OSErr FSRead(int16_t refNum, long *count, void *buffer) {

@@ -435,7 +435,12 @@ void TEDeactivate(TEHandle hTE) {
 
 void TEIdle(TEHandle hTE) {
   if (!listed(hTE) || !hTE->bActive || hTE->selStart != hTE->selEnd) return;
-  if (TickCount() - hTE->lastBlink < kCaretTicks) return;
+  /* The program may wait for input meanwhile: the next blink asks for its turn. */
+  if (TickCount() - hTE->lastBlink < kCaretTicks) {
+    tbWakeBy(hTE->lastBlink + kCaretTicks);
+    return;
+  }
+  tbWakeIn(kCaretTicks);
   hTE->lastBlink = TickCount();
   hTE->bCaretOn = !hTE->bCaretOn;
   inStyle(hTE, [&] { draw(hTE); });

@@ -10,6 +10,7 @@
 
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/drawtext.h"
+#include "platform/toolbox/events.h"
 
 namespace {
 
@@ -170,7 +171,11 @@ void tbTooltipIdle(Point mouse, uint32_t now) {
   } else if (gbShown && now - gShownAt >= static_cast<uint32_t>(overTip->autoPopTicks)) {
     hideTip();
     gbDismissed = true;  /* until the mouse moves to another tool */
+    return;
   }
+  /* A program waiting for input meanwhile is woken to show the tip, or to take it down. */
+  tbWakeBy(gbShown ? gShownAt + static_cast<uint32_t>(overTip->autoPopTicks)
+                   : gOverSince + kTooltipHoverTicks);
 }
 
 void tbTooltipsHide(void) {

@@ -309,6 +309,14 @@ Boolean filter(DialogPtr d, EventRecord *e, short *itemHit) {
       bool bDouble = LClick(local, e->modifiers, r.list);
       int row = selectedRow(r);
       if (row >= 0) selectRow(r, row);
+      /* A double click on a folder (".." among them) opens it, whatever the name field holds;
+         on a file it is OK. */
+      if (bDouble && row >= 0 && r.entries[static_cast<size_t>(row)].bFolder &&
+          !(r.rec->flags & kFdPickFolder)) {
+        enterFolder(r, std::string(r.entries[static_cast<size_t>(row)].name));
+        *itemHit = kListBox;
+        return 1;
+      }
       if (bDouble && row >= 0) {
         *itemHit = kOK;
         return 1;

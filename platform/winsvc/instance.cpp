@@ -68,6 +68,30 @@ bool socketFolder(std::string &folder, std::string &error) {
   return folderIsOurs(folder, error);
 }
 
+/* The socket's name: the program's, and a digest of the display the program shows on and the
+   configuration folder it reads, so that one copy runs per user, display and configuration and
+   a start on another display (or a headless one) never hands its files to this one. */
+std::string socketName(const char *zProgram) {
+  const char *zBackend = std::getenv("VESTAMO_DISPLAY");
+  std::string key;
+  if (zBackend && std::strcmp(zBackend, "headless") == 0) {
+    key = "headless";
+  } else {
+    const char *zX = std::getenv("DISPLAY");
+    const char *zWayland = std::getenv("WAYLAND_DISPLAY");
+    key = std::string("x:") + (zX ? zX : "") + "\nwayland:" + (zWayland ? zWayland : "");
+  }
+  const char *zConfig = std::getenv("XDG_CONFIG_HOME");
+  const char *zHome = std::getenv("HOME");
+  key += "\n";
+  key += zConfig && zConfig[0] == '/' ? std::string(zConfig) : std::string(zHome ? zHome : "") + "/.config";
+  uint64_t h = 1469598103934665603ULL;  /* FNV-1a */
+  for (unsigned char c : key) h = (h ^ c) * 1099511628211ULL;
+  char zDigest[17];
+  std::snprintf(zDigest, sizeof zDigest, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(zProgram ? zProgram : "program") + "-" + zDigest + ".sock";
+}
+
 bool fillAddress(const std::string &path, sockaddr_un &addr) {
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
@@ -178,11 +202,19 @@ bool instanceSocketFolder(char *zFolder, size_t nCap, char *zError, size_t nErrC
   return bOk;
 }
 
+bool instanceSocketPath(const char *zProgram, char *zPath, size_t nCap) {
+  std::string folder, error;
+  const bool bOk = socketFolder(folder, error);
+  const std::string path = folder + "/" + socketName(zProgram);
+  if (zPath && nCap) std::snprintf(zPath, nCap, "%s", path.c_str());
+  return bOk && path.size() < nCap;
+}
+
 bool instanceHandOver(const char *zProgram, int nFile, const char *const *azFile) {
   std::string folder, error;
   if (!socketFolder(folder, error)) return false;
   sockaddr_un addr;
-  if (!fillAddress(folder + "/" + (zProgram ? zProgram : "program") + ".sock", addr)) return false;
+  if (!fillAddress(folder + "/" + socketName(zProgram), addr)) return false;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool bTaken = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
@@ -195,7 +227,7 @@ InstanceRole instanceStart(const char *zProgram, int nFile, const char *const *a
   if (gListenFd >= 0) return kInstanceFirst;
   std::string folder, error;
   if (!socketFolder(folder, error)) return kInstanceAlone;
-  std::string path = folder + "/" + (zProgram ? zProgram : "program") + ".sock";
+  std::string path = folder + "/" + socketName(zProgram);
   sockaddr_un addr;
   if (!fillAddress(path, addr)) return kInstanceAlone;
   for (int attempt = 0; attempt < 2; attempt++) {

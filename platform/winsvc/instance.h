@@ -3,7 +3,11 @@
  *
  * The first start of a program listens on a Unix-domain socket in a folder that belongs to the
  * user alone ($XDG_RUNTIME_DIR/vestamo, else /tmp/vestamo-<uid>, made with mode 0700 and
- * refused when someone else owns it or others may enter it). A later start of the same program
+ * refused when someone else owns it or others may enter it). The socket's name is the
+ * program's and a digest of the display it shows on (the X or Wayland display, or "headless"
+ * for the headless backend) and of its configuration folder, so that there is one running
+ * copy per user, display and configuration, and a start on another display never hands its
+ * files to this one. A later start of the same program
  * finds the socket answering, sends the files of its command line (made absolute against its
  * own current folder, inside the double quotes of a quoted one) and is told to end; the first
  * one's listener thread checks that the sender runs as the same user (the socket's peer
@@ -48,6 +52,10 @@ long instanceRequestCount(void);
 
 /* Stops listening and removes the socket. */
 void instanceStop(void);
+
+/* The socket's path for zProgram as this process would use it; false when its folder cannot
+   be had or the path does not fit. */
+bool instanceSocketPath(const char *zProgram, char *zPath, size_t nCap);
 
 /* The folder of the socket: made when missing, checked to be the user's alone; false (with
    zError) when that cannot be had. */

@@ -3,6 +3,6 @@
  */
 #include "services/prefs/shapeprefs.h"
 
-double gDirPointLen = 1.0;
+double gNotchLength = 1.0;
 unsigned char gTrackFlips = 0;
 double gSplitSeamDefault = 0.0;

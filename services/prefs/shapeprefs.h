@@ -10,8 +10,9 @@
 #ifndef VESTAMO_SERVICES_PREFS_SHAPEPREFS_H
 #define VESTAMO_SERVICES_PREFS_SHAPEPREFS_H
 
-/* Length of a computed direction point, in units of the pick radius (1.0: five model units). */
-extern double gDirPointLen;
+/* The notch-length preference: a new notch's direction point lies this many centimetres (pick
+   radii) from its vertex; initially 1.0 (five model units). */
+extern double gNotchLength;
 /* Flips are tracked: flipping a pattern toggles its flipped bit and, across the grain, composes
    a half turn into its rotation. Off by default; some commands clear it around their own flips. */
 extern unsigned char gTrackFlips;

@@ -34,7 +34,7 @@ size_t sanitiseFileName(const char *name, char *out, size_t outSize, size_t maxL
   size_t from = s.find_first_not_of(". ");
   s = from == std::string::npos ? std::string() : s.substr(from);
   while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
-  if (!s.empty() && isDeviceName(s)) s.insert(0, "_");
+  if (!s.empty() && isDeviceName(s)) s = std::string("_") + s;
   size_t n = s.size();
   if (n > maxLength) n = maxLength;
   if (n > outSize - 1) n = outSize - 1;

@@ -7,6 +7,7 @@
 
 #include "platform/display/display.h"
 #include "platform/toolbox/cursors.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/menus.h"
 #include "platform/toolbox/scrap.h"
@@ -35,7 +36,12 @@ namespace {
 
 const uint32_t kSuspendResumeMessage = 1;
 const uint32_t kMouseMovedMessage = 0xFA;
-const uint32_t kIdleSleepTicks = 6;  /* a tenth of a second */
+/* With nothing to do the loop waits this long for input at most: a second, the step of the
+   seconds clock that autosave counts in. Idle work with an earlier deadline (a caret's blink,
+   a tooltip, a job to poll, a tablet to read) asks for its turn (tbWakeBy), and mouse moves
+   end the wait, so the read-outs follow the pointer. */
+const uint32_t kIdleSleepTicks = 60;
+const uint32_t kTabletPollTicks = 6;  /* a tenth of a second */
 const ResType kPrivateScrapType = FOUR_CC('D', 'A', 'V', 'U');
 
 /* The window information record of an own window, or nil. */
@@ -70,8 +76,8 @@ void eventLoop(void) {
     takeOpenCommands();
     EventRecord event;
     if (gHasWaitEvent) {
-      /* With nothing to do the loop waits for input (or the next tick of idle work: caret,
-         tooltips, autosave) instead of asking again at once and keeping a core busy. */
+      /* With nothing to do the loop waits for input or the next deadline of idle work
+         instead of asking again at once and keeping a core busy. */
       uint32_t sleep = gSleepTicks;
       if (bIdle && sleep < kIdleSleepTicks) sleep = kIdleSleepTicks;
       gAppHooks.waitEvent(everyEvent, &event, sleep, nullptr, 0);
@@ -233,7 +239,11 @@ void doOSEvent(EventRecord *event) {
 void doIdle(void) {
   Boolean bHandled = 0;
   /* Only a serial tablet is polled; the pen's files are imported when its tool is chosen. */
-  if (gDigitizerKind == 2) bHandled = gAppHooks.pollTablet();
+  if (gDigitizerKind == 2) {
+    bHandled = gAppHooks.pollTablet();
+    /* The reader thread cannot end a wait for input: its records are picked up this often. */
+    tbWakeIn(kTabletPollTicks);
+  }
   if (bHandled) {
     gAppHooks.setToolCursorNow();
     return;

@@ -29,6 +29,7 @@
 #include "platform/toolbox/resources.h"
 #include "platform/toolbox/scrap.h"
 #include "platform/toolbox/sound.h"
+#include "platform/toolbox/tbtime.h"
 #include "platform/winsvc/tooltip.h"
 #include "shell/app/aehandlers.h"
 #include "shell/app/apphooks.h"
@@ -63,6 +64,7 @@ const ResType kPictResType = FOUR_CC('P', 'I', 'C', 'T');
 const short kFatalAlertID = 500;
 const short kSplashWindowID = 129;
 const short kSplashPictureID = 6001;
+const uint32_t kSplashHoldTicks = 120;  /* the splash stands two seconds after start-up */
 const short kPromptList = 1005;
 const short kPromptStarting = 22;
 const short kPromptProgramName = 14;
@@ -347,8 +349,13 @@ void drawSplashStatus(ConstStringPtr text) {
 void dismissSplash(void) {
   if (!gSplashWindow) return;
   EventRecord event;
+  /* Start-up is done: the splash stays a moment for the user to see it, or until a click or a
+     key, and then goes by itself. The wait is a real one, not a poll. */
+  const uint32_t until = TickCount() + kSplashHoldTicks;
   for (;;) {
-    if (WaitNextEvent((EventMask)(gTrackEventMask + updateMask), &event, gSleepTicks, nullptr)) {
+    const int32_t left = (int32_t)(until - TickCount());
+    if (left <= 0) break;
+    if (WaitNextEvent((EventMask)(gTrackEventMask + updateMask), &event, (uint32_t)left, nullptr)) {
       if (event.what == mouseDown || event.what == keyDown) break;
       if (event.what == updateEvt) {
         WindowPtr window = GetEventWindow(&event);

@@ -18,7 +18,8 @@
  * (apphooks.h), whose defaults are design's.
  *
  * The splash window (template 129, picture 6001) stays up until the first open-application
- * or open-documents request is answered by a click or a key (dismissSplash).
+ * or open-documents request is answered by a click or a key, or two seconds after that request
+ * came, when it goes by itself (dismissSplash).
  *
  * Owns the resource check, the start-up order, the splash and the start globals below.
  */

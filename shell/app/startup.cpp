@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/display/display.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/highlevel.h"
 #include "platform/toolbox/menus.h"
@@ -117,6 +118,9 @@ Boolean scriptCondition(const char *zCondition) {
    questions; cancelling one keeps the program running. The frame's Help commands go to
    doFrameCommand and the files dropped on it to openDroppedFiles. */
 OSErr frameWndProc(const AppleEvent *, AppleEvent *, long) {
+  /* A termination request that brought the close is taken up here: its save questions are
+     asked as any close's, and a cancelled one leaves the program running. */
+  tbTerminationAnswered();
   if (!queryCloseChildren()) return noErr;
   PostEvent(kHighLevelEvent, kAEQuitApplication);
   return noErr;
@@ -198,6 +202,13 @@ int WinMain(int argc, char **argv) {
   /* A later start hands its files to the running program and ends. */
   gInstance = instanceStart(zProgram, argc > 1 ? argc - 1 : 0, argv + 1);
   if (gInstance == kInstanceHandedOver) return 0;
+  if (gInstance == kInstanceAlone) {
+    /* Said once: later starts will not find this copy, and each runs on its own. */
+    char zFolder[512], zError[512];
+    if (!instanceSocketFolder(zFolder, sizeof zFolder, zError, sizeof zError))
+      fprintf(stderr, "%s: the single-instance folder cannot be used (%s); this copy runs on its own\n",
+              zProgram, zError);
+  }
   displaySetScriptCondition(scriptCondition);
   gpFatalQuit = fatalQuit;
   /* The layer's start opens the resource file; a failure is told by checkResourceFile. */

@@ -29,20 +29,12 @@ namespace {
 
 DocStateRec *stateOf(PatDoc **doc) { return doc && (*doc)->state ? *(*doc)->state : nullptr; }
 
-/* Writes the current document into the new, empty autosave file; 1 when written. */
-int writeIntoNewFile(ConstStringPtr name, short vol, long dirID) {
-  short ref = 0;
-  if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite3, kBufWrite4) != 0) {
-    /* quiet: the platform code; the empty file is not left behind */
-    deleteDocFile(name, vol, dirID);
-    return 0;
-  }
-  int ok = writePatDoc(ref);
-  if (!closeDocFile(ref, vol)) ok = 0;  /* sends what waits in the write buffer first */
-  if (!ok) deleteDocFile(name, vol, dirID);
-  else setFileInvisible(name, vol, dirID, 1);
-  return ok;
-}
+/* The writer of an autosave, passed through the temporary file's context. */
+struct AutosaveWriter {
+  DocWriterProc writer;
+};
+
+int runAutosaveWriter(short ref, void *ctx) { return static_cast<AutosaveWriter *>(ctx)->writer(ref); }
 
 } // namespace
 
@@ -117,18 +109,7 @@ void autosavePatDoc(PatDoc **doc) {
   gQuietFileErrors = 1;
   gQuietDeleteErrors = 1;
   gAutosaving = 1;
-  int ok = 0;
-  FSSpec spec;
-  OSErr err = FSMakeFSSpec(vol, (int32_t)dirID, name, &spec);
-  if (err == fnfErr) err = FSpCreate(&spec, FOUR_CC('D', 'A', 'V', 'U'), FOUR_CC('P', 'A', 'T', 'T'), smSystemScript);
-  else if (err == noErr) err = dupFNErr;
-  if (err == dupFNErr) {
-    short ref = 0;
-    ok = saveThroughTempFile(name, vol, dirID, &ref, 0, kBufWrite4, writePatDoc);
-    if (ok) setFileInvisible(name, vol, dirID, 1);
-  } else if (err == noErr) {
-    ok = writeIntoNewFile(name, vol, dirID);
-  }
+  const int ok = writeAutosaveFile((*doc)->fileInfo, kPatFileKind, kBufWrite4, writePatDoc);
   gQuietFileErrors = 0;
   gQuietDeleteErrors = 0;
   gAutosaving = 0;
@@ -138,6 +119,41 @@ void autosavePatDoc(PatDoc **doc) {
     gAutosaveCount++;
   }
   stampAutosaveTime(doc);
+}
+
+int writeAutosaveFile(FileInfo info, int kind, int bufMode, DocWriterProc writer) {
+  Str255 name;
+  short vol = 0;
+  long dirID = 0;
+  if (!getAutosaveLocation(info, name, &vol, &dirID)) return 0;
+  /* The autosave takes the document's own permissions: a private document's autosave is
+     private too. */
+  Str255 docName;
+  short docVol = 0;
+  long docDir = 0;
+  resolveFileInfoDir(info, docName, &docVol, &docDir);
+  FSSpec docSpec, docFile;
+  const FSSpec *modeOf = nullptr;
+  if (FSMakeFSSpec(docVol, (int32_t)docDir, docName, &docSpec) == noErr &&
+      FSpResolveLink(&docSpec, &docFile) == noErr)
+    modeOf = &docFile;
+  /* Anything under the autosave name but this user's own file (a link, a file another user
+     put there) is removed rather than written through or given the document's contents;
+     where it cannot be removed there is no autosave. */
+  FSSpec autoSpec;
+  if (FSMakeFSSpec(vol, (int32_t)dirID, name, &autoSpec) == noErr) {
+    uint16_t mode = 0;
+    Boolean own = 0;
+    if ((FSpGetPermissions(&autoSpec, &mode, &own) != noErr || !own) &&
+        FSpDelete(&autoSpec) != noErr)
+      return 0;
+  }
+  AutosaveWriter w{writer};
+  OSErr err = noErr;
+  const int ok = writeFileThroughTemp(name, vol, dirID, kind, bufMode, runAutosaveWriter, &w,
+                                      &err, modeOf);
+  if (ok) setFileInvisible(name, vol, dirID, 1);
+  return ok;
 }
 
 void deleteAutosaveFile(PatDoc **doc) {
@@ -161,6 +177,14 @@ int checkAutosaveRecovery(const FileInfo *info) {
   long autoDir = 0;
   if (!getAutosaveLocation(*info, autoName, &autoVol, &autoDir)) return 1;
   if (fileExists(autoName, autoVol, autoDir) != noErr) return 1;
+  /* Only an autosave this user made is offered: a link, or a file another user put under the
+     name, could hold anything. */
+  FSSpec planted;
+  uint16_t autoMode = 0;
+  Boolean own = 0;
+  if (FSMakeFSSpec(autoVol, (int32_t)autoDir, autoName, &planted) != noErr ||
+      FSpGetPermissions(&planted, &autoMode, &own) != noErr || !own)
+    return 1;
   Str255 name;
   short vol = 0;
   long dirID = 0;

@@ -7,7 +7,8 @@
  * document of type 'PATT', creator 'DAVU', written by writePatDoc and marked invisible. It
  * lives from a document's first automatic save until the document is closed, reverted or saved
  * under another name; it survives a crash, which is what recovery is for. A plain save leaves
- * it, older than the document, so it is not offered.
+ * it, older than the document, so it is not offered; nor is an autosave this user did not
+ * make (a link, or a file of another user's under that name).
  *
  * The idle work of the event loop decides when to save (an interval, the changed flag and the
  * time of the last automatic save); a failed save leaves the flag set, so the next interval
@@ -44,6 +45,11 @@ void stampAutosaveTime(PatDoc **doc);
 
 /* Writes the autosave file of doc, which must be gCurPatDoc. */
 void autosavePatDoc(PatDoc **doc);
+/* Writes the autosave file of the document whose file info is given with writer, through a
+   temporary file (docfiles.h), with the document's permissions, and marks it invisible. Under
+   the autosave name nothing but this user's own earlier autosave is written over: anything
+   else is deleted first, and when it cannot be, nothing is written. 1 when written. */
+int writeAutosaveFile(FileInfo info, int kind, int bufMode, int (*writer)(short ref));
 int getAutosaveLocation(FileInfo info, StringPtr nameOut, short *volOut, long *dirIDOut);
 void deleteAutosaveFile(PatDoc **doc);
 /* Before a document file is opened: 1 go on opening, 0 the user cancelled. */

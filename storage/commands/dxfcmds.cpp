@@ -23,13 +23,14 @@
 #include "services/ui/questions.h"
 #include "storage/commands/filedialogs.h"
 #include "storage/files/docfiles.h"
+#include "storage/files/fileerrors.h"
 
-int32_t gDxfExportFormat = 3;
-uint8_t gDxfOptionA = 0;
-uint8_t gDxfOptionB = 0;
-uint8_t gDxfModeA = 0;
-uint8_t gDxfModeB = 0;
-uint8_t gDxfSeveralFiles = 0;
+int32_t gDxfExportMode = 3;
+uint8_t gDxfCutLineBoundary = 0;
+uint8_t gDxfCutLineInternal = 0;
+uint8_t gDxfRulTable = 0;
+uint8_t gDxfGradedNest = 0;
+uint8_t gDxfPerSizeFiles = 0;
 
 namespace {
 
@@ -167,11 +168,11 @@ Boolean dxfExportFilter(DialogPtr dialog, EventRecord *event, short *itemHit) {
 }
 
 void dxfExportDialogProc(DialogPtr dialog) {
-  if (gDxfExportFormat < 1 || gDxfExportFormat > 3) gDxfExportFormat = 3;
-  setRadioGroup(dialog, kaFormatItems[gDxfExportFormat - 1], 3, kaFormatItems);
-  if (gDxfOptionA) gDxfOptionB = 0;
-  setCtlItemValue(dialog, kItemOptionA, gDxfOptionA);
-  setCtlItemValue(dialog, kItemOptionB, gDxfOptionB);
+  if (gDxfExportMode < 1 || gDxfExportMode > 3) gDxfExportMode = 3;
+  setRadioGroup(dialog, kaFormatItems[gDxfExportMode - 1], 3, kaFormatItems);
+  if (gDxfCutLineBoundary) gDxfCutLineInternal = 0;
+  setCtlItemValue(dialog, kItemOptionA, gDxfCutLineBoundary);
+  setCtlItemValue(dialog, kItemOptionB, gDxfCutLineInternal);
   showDialogWindow(dialog);
   outlineDefaultButton(dialog);
   drawDxfExportGroup(dialog);
@@ -182,10 +183,10 @@ void dxfExportDialogProc(DialogPtr dialog) {
     switch (item) {
       case 1: {
         const short on = getRadioGroupItem(dialog, 3, kaFormatItems);
-        gDxfExportFormat = on == 7 ? 2 : on == 8 ? 3 : 1;
-        gDxfOptionB = isCtlItemOn(dialog, kItemOptionB) ? 1 : 0;
-        gDxfOptionA = isCtlItemOn(dialog, kItemOptionA) ? 1 : 0;
-        if (gDxfOptionA) gDxfOptionB = 0;
+        gDxfExportMode = on == 7 ? 2 : on == 8 ? 3 : 1;
+        gDxfCutLineInternal = isCtlItemOn(dialog, kItemOptionB) ? 1 : 0;
+        gDxfCutLineBoundary = isCtlItemOn(dialog, kItemOptionA) ? 1 : 0;
+        if (gDxfCutLineBoundary) gDxfCutLineInternal = 0;
         gDxfDialogOK = 1;
         return;
       }
@@ -220,39 +221,50 @@ long exportDxfFile(void) {
   short vol = 0;
   long dirID = 0;
   if (!askSaveFileName(kFileKindDxf, name, &vol, &dirID)) return 0;
-  const bool ownFiles = gXchCheck14 || gDxfSeveralFiles;
+  const bool ownFiles = gXchCheck14 || gDxfPerSizeFiles;
   short ref = 0;
+  /* The one file is written as a temporary file that takes the name once complete. */
+  TempDocFile file;
   if (!ownFiles) {
-    if (!createDocFile(kDxfFileKind, name, vol, dirID)) return 0;
-    if (openDocFile(name, vol, dirID, &ref, kOpenReadWrite3, kBufNone) != 1) return 0;
+    const OSErr err = beginTempDocFile(name, vol, dirID, kDxfFileKind, kBufNone, &file);
+    if (err != noErr) {
+      reportFileError(err, kFileOpWrite, name, vol, dirID);
+      return 0;
+    }
+    ref = file.ref;
   }
   Str255 base;
   memcpy(base, name, (size_t)name[0] + 1);
   stripSuffix(base, ".DXF");
   gDxfHooks.writeDxfGarment(ref, base, vol, dirID);
-  if (!ownFiles) closeDocFile(ref, vol);
+  if (!ownFiles) {
+    OSErr err = closeTempDocFile(&file, vol);
+    if (err == noErr) err = placeTempDocFile(&file, 0);
+    if (err != noErr && err != kCloseFailedErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+    endTempDocFile(&file, vol);
+  }
   gDxfHooks.endDxfImport();
   return 1;
 }
 
-long exportDxfCmd(void) {
-  traceCmd("exportDxfCmd", 0, 0, 0, 0);
+long exportDXFCmd(void) {
+  traceCmd("exportDXFCmd", 0, 0, 0, 0);
   runModalDialog(kDxfExportDialogId, dxfExportDialogProc);
   if (!gDxfDialogOK) return 0;
   gDxfDialogOK = 0;
-  if (gDxfOptionA && !askByIndex(kQuestionDxfCutLinesOnly, 4)) return 0;
-  gDxfSeveralFiles = 0;
-  switch (gDxfExportFormat) {
+  if (gDxfCutLineBoundary && !askByIndex(kQuestionDxfCutLinesOnly, 4)) return 0;
+  gDxfPerSizeFiles = 0;
+  switch (gDxfExportMode) {
     case 1:
       if (!gDxfHooks.chooseDxfSizes()) return 0;
       break;
     case 2:
-      gDxfModeA = 0;
-      gDxfModeB = 1;
+      gDxfRulTable = 0;
+      gDxfGradedNest = 1;
       break;
     default:
-      gDxfModeA = 1;
-      gDxfModeB = 0;
+      gDxfRulTable = 1;
+      gDxfGradedNest = 0;
       break;
   }
   return exportDxfFile();

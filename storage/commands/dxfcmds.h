@@ -31,8 +31,8 @@ struct DxfHooks {
   void (*afterDxfFile)(void);                    /* after each file of a folder taken */
   void (*finishDxfImport)(short vol, long dirID);/* the model into patterns of the document */
   void (*endDxfImport)(void);                    /* the model released */
-  /* The size choice of format 1 (dialog 451): sets gDxfModeA and gDxfModeB to 0 and
-     gDxfSeveralFiles when a chosen size is not the base size; 0 when cancelled or empty. */
+  /* The size choice of format 1 (dialog 451): sets gDxfRulTable and gDxfGradedNest to 0 and
+     gDxfPerSizeFiles when a chosen size is not the base size; 0 when cancelled or empty. */
   int (*chooseDxfSizes)(void);
   /* Writes the garment's DXF into the open file ref (or its own files), base name without
      ".DXF". */
@@ -42,12 +42,12 @@ struct DxfHooks {
 
 extern DxfHooks gDxfHooks;
 
-extern int32_t gDxfExportFormat;   /* 1, 2 or 3 (radio items 6, 7, 8); 3 at first */
-extern uint8_t gDxfOptionA;        /* check box 12; on forces option B off */
-extern uint8_t gDxfOptionB;        /* check box 10 */
-extern uint8_t gDxfModeA;          /* the mode pair the writer reads, set from the format */
-extern uint8_t gDxfModeB;
-extern uint8_t gDxfSeveralFiles;   /* the writer makes one file per size */
+extern int32_t gDxfExportMode;   /* 1, 2 or 3 (radio items 6, 7, 8); 3 at first */
+extern uint8_t gDxfCutLineBoundary;        /* check box 12; on forces option B off */
+extern uint8_t gDxfCutLineInternal;        /* check box 10 */
+extern uint8_t gDxfRulTable;          /* the mode pair the writer reads, set from the format */
+extern uint8_t gDxfGradedNest;
+extern uint8_t gDxfPerSizeFiles;   /* the writer makes one file per size */
 
 long importDxfFileCmd(void);
 long importDxfBatchCmd(void);
@@ -64,7 +64,7 @@ void finishDxfImportRun(short vol, long dirID);
 /* 1 when the name ends in ".dxf" in any case. */
 int isDxfFileName(ConstStringPtr name);
 
-long exportDxfCmd(void);
+long exportDXFCmd(void);
 long exportDxfFile(void);
 void dxfExportDialogProc(DialogPtr dialog);
 void drawDxfExportGroup(DialogPtr dialog);

@@ -59,7 +59,7 @@ int transferFieldIsClean(const char *text) { return !text || !strpbrk(text, "\t\
 /* ------------------------------------------------------------------------------------------ */
 
 /* Writes the text into the open file and cuts it there. */
-static int dbWriteTextInto(short ref) {
+static int dbWriteTextInto(short ref, void *) {
   long nCount = gTransferLen;
   if (nCount > 0 && !writeDocFile(ref, &nCount, *gTransferText)) return 0;
   long nPos = 0;
@@ -69,36 +69,11 @@ static int dbWriteTextInto(short ref) {
 
 int writeTransferFile(int kind, ConstStringPtr name, short vol, long dirID) {
   if (!gTransferText) return 0;
-  Str255 tempName;
-  makeTempFileName(tempName);
-  if (!createDocFile(kind, tempName, vol, dirID)) return 0;
-  short ref = 0;
-  if (!openDocFile(tempName, vol, dirID, &ref, kOpenReadWrite, kBufNone)) {
-    gQuietDeleteErrors++;
-    deleteDocFile(tempName, vol, dirID);
-    gQuietDeleteErrors--;
-    return 0;
-  }
-  int ok = dbWriteTextInto(ref);
-  ok = closeDocFile(ref, vol) && ok;
-  if (ok) {
-    FSSpec temp, target;
-    OSErr err = FSMakeFSSpec(vol, (int32_t)dirID, tempName, &temp);
-    if (err == noErr) {
-      err = FSMakeFSSpec(vol, (int32_t)dirID, name, &target);
-      if (err == noErr || err == fnfErr) err = putFileInPlace(&temp, &target);
-    }
-    if (err != noErr) {
-      reportFileError(err, kFileOpWrite, name, vol, dirID);
-      ok = 0;
-    }
-  }
-  if (!ok) {
-    gQuietDeleteErrors++;
-    deleteDocFile(tempName, vol, dirID);
-    gQuietDeleteErrors--;
-  }
-  return ok;
+  OSErr err = noErr;
+  if (writeFileThroughTemp(name, vol, dirID, kind, kBufNone, dbWriteTextInto, nullptr, &err))
+    return 1;
+  if (err != noErr) reportFileError(err, kFileOpWrite, name, vol, dirID);
+  return 0;
 }
 
 /* This is the form the file layer's pathToVolDir already has; a folder that is not there is a

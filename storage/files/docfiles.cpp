@@ -28,7 +28,6 @@
 long gLastFileErr = 0;
 long gQuietFileErrors = 0;
 long gQuietDeleteErrors = 0;
-long gTempFileCounter = 0;
 Ptr gWriteBuf = nullptr;
 long gWriteBufSize = 0;
 long gWriteBufFill = 0;
@@ -39,8 +38,9 @@ namespace {
 
 const unsigned char kNoName[] = {0};
 
-/* Creator and type of each kind of createDocFile; false for the kinds it does not make. */
-bool kindCodes(int kind, OSType *creator, OSType *type) {
+}  // namespace
+
+int docFileKindCodes(int kind, OSType *creator, OSType *type) {
   *creator = FOUR_CC('D', 'A', 'V', 'U');
   switch (kind) {
     case kPatFileKind: *type = FOUR_CC('P', 'A', 'T', 'T'); return true;
@@ -53,9 +53,12 @@ bool kindCodes(int kind, OSType *creator, OSType *type) {
     case kTextFileKind:
     case kDxfFileKind: *type = FOUR_CC('T', 'E', 'X', 'T'); return true;
     case kPictFileKind: *type = FOUR_CC('P', 'I', 'C', 'T'); return true;
+    case kTempFileKind: *creator = *type = FOUR_CC('t', 'r', 's', 'h'); return true;
     default: return false;
   }
 }
+
+namespace {
 
 /* Writes count bytes to the stream of ref, unbuffered; the platform code. */
 OSErr rawWrite(short ref, long count, const void *data) {
@@ -240,7 +243,7 @@ long docFileLength(short ref) {
 
 int createDocFile(int kind, ConstStringPtr name, short vol, long dirID) {
   OSType creator = 0, type = 0;
-  if (!kindCodes(kind, &creator, &type)) {
+  if (kind == kTempFileKind || !docFileKindCodes(kind, &creator, &type)) {
     fileInternalMessage("Create File Error: ", paramErr);
     gLastFileErr = paramErr;
     return 0;
@@ -290,6 +293,9 @@ int openDocFile(ConstStringPtr name, short vol, long dirID, short *refOut, int m
   int16_t ref = 0;
   OSErr err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &spec);
   if (err == noErr) err = FSpOpenDF(&spec, mode == kOpenRead ? fsCurPerm : fsRdWrPerm, &ref);
+  /* A document opened to be kept and saved: the temporary files a killed save of it left go
+     now (safesave.cpp names and removes them). */
+  if (err == noErr && mode != kOpenRead) FSpRemoveStaleTemps(&spec);
   if (err == noErr) {
     *refOut = ref;
     setupFileBuffers(ref, bufMode);

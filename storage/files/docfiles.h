@@ -30,7 +30,8 @@ enum {
   kGarFileKind = 5,      /* garment .GAR, 'GARM' */
   kTextFileKind = 6,     /* text, 'TEXT' */
   kDxfFileKind = 7,      /* DXF, 'TEXT' */
-  kPictFileKind = 9      /* picture, 'PICT' */
+  kPictFileKind = 9,     /* picture, 'PICT' */
+  kTempFileKind = 10     /* a temporary file of the safe save, 'trsh' (beginTempDocFile only) */
 };
 
 /* Open modes and buffer modes of openDocFile */
@@ -63,7 +64,6 @@ enum { kMaxWriteBuf = 1024000, kMinWriteBuf = 1024 };
 extern long gLastFileErr;          /* result code of the last failed file operation */
 extern long gQuietFileErrors;      /* nonzero: openDocFile shows nothing, returns the code */
 extern long gQuietDeleteErrors;    /* nonzero: deleteDocFile shows nothing */
-extern long gTempFileCounter;      /* grows by one for every temporary file name */
 extern Ptr gWriteBuf;              /* the write buffer, nil when writing is unbuffered */
 extern long gWriteBufSize;         /* its capacity in bytes */
 extern long gWriteBufFill;         /* bytes waiting in it */
@@ -71,6 +71,8 @@ extern long gWriteTotal;           /* bytes passed to writeDocFile since the fil
 extern short gWriteBufRef;         /* the file the buffer belongs to, 0 for none */
 
 /* Creating, opening and closing */
+int docFileKindCodes(int kind, OSType *creator, OSType *type); /* creator and type of a kind;
+                                                                  0 for an unknown kind */
 int createDocFile(int kind, ConstStringPtr name, short vol, long dirID);
 int openDocFile(ConstStringPtr name, short vol, long dirID, short *refOut, int mode, int bufMode);
       /* 1 or 0; while gQuietFileErrors is set, the platform code (0 for success) instead */
@@ -112,17 +114,50 @@ void setupFileBuffers(short ref, int bufMode);
 int flushWriteBuffer(short ref);
 void freeFileBuffers(void);
 
+/* Temporary files. Every writer that replaces or makes a file by name writes a temporary file
+   first and gives it the name once it is complete, through these four calls:
+     beginTempDocFile   follows a link of this user's own at the name to the file it names (a
+                        link of another user's is refused: fLckdErr), removes the temporary
+                        files an earlier run of this user left for that file, and makes a new
+                        temporary file beside it: exclusively, under an unpredictable name,
+                        never through a link, with the permissions the file has (those of
+                        modeOf's file when modeOf is given, those of a new file when there is
+                        no file of this user's yet), and the kind's creator and type; open for
+                        writing with bufMode's buffer
+   closeTempDocFile   closes it (closeDocFile: kCloseFailedErr when that failed, and it has
+                        shown why)
+   placeTempDocFile   flushes it and its folder to the disk, then exchanges its contents with
+                        the target's (exchange set: the target keeps its labels, the temporary
+                        name then holds the old contents) or renames it over the target in one
+                        step (the target's type, creator and flags taken over when it exists)
+   endTempDocFile     closes it when still open and deletes what is left under the temporary
+                        name; the delete's code (noErr when nothing was left)
+   Results are platform codes; nothing is shown but what closeDocFile shows. */
+typedef struct TempDocFile {
+  FSSpec target;   /* the file it becomes, links of this user followed */
+  FSSpec temp;     /* the temporary file, in the target's folder */
+  short ref;       /* open on the temporary file; 0 once closed */
+  Boolean made;    /* the temporary file exists under its name */
+} TempDocFile;
+OSErr beginTempDocFile(ConstStringPtr name, short vol, long dirID, int kind, int bufMode,
+                       TempDocFile *t, const FSSpec *modeOf = nullptr);
+OSErr closeTempDocFile(TempDocFile *t, short vol);
+OSErr placeTempDocFile(TempDocFile *t, Boolean exchange);
+OSErr endTempDocFile(TempDocFile *t, short vol);
+/* The whole road for a writer of a complete file: begin, write(ref) (1 or 0), close, place by
+   rename, end. 1 when the file is in place; 0 otherwise, the temporary file gone and the old
+   file (if any) unchanged, with *failure the platform code (noErr when the writer gave up or
+   the close failed and has said so). */
+typedef int (*DocWriterProc)(short ref);
+int writeFileThroughTemp(ConstStringPtr name, short vol, long dirID, int kind, int bufMode,
+                         int (*write)(short ref, void *ctx), void *ctx, OSErr *failure,
+                         const FSSpec *modeOf = nullptr);
+
 /* Safe saving: writer(ref) is the format's writer, 1 or 0. The target must exist, and the
    program must be allowed to write it (else permErr). 1 when the new contents are in place on
    the disk and, with keepOpen, *ref is open on them again; 0 after one message otherwise. */
-typedef int (*DocWriterProc)(short ref);
 int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, Boolean keepOpen,
                         int bufMode, DocWriterProc writer);
-void makeTempFileName(StringPtr out);         /* seconds plus counter, then ".tmp" */
-/* Gives the closed and flushed file pTemp the name of pTarget in the same folder: a plain
-   rename when no target exists, else the target is renamed aside, pTemp into its place and the
-   old contents deleted (a failed step renames back, the target unchanged). A platform code. */
-OSErr putFileInPlace(const FSSpec *pTemp, const FSSpec *pTarget);
 Boolean canExchangeFiles(void);
 
 /* Catalogue helpers; results are platform codes */

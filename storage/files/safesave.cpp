@@ -1,17 +1,26 @@
 /*
- * safesave.cpp: saving a document through a temporary file.
+ * safesave.cpp: temporary files, and saving a document through one.
+ *
+ * Every file the programs replace or make by name is written as a temporary file beside it
+ * that takes the name only once it is complete and on the disk (see docfiles.h). Temporary
+ * files are made new and exclusive under unpredictable names, never through a link, and carry
+ * the permissions of the file they become from the start, so that another user of a shared
+ * folder can neither plant a name the writer then writes through nor read a private document
+ * while it is written. A name that is a link is decided once, here: a link of this user's own
+ * is followed and the file it names is written in its own folder, keeping that file's
+ * permissions (the link stays a link); a link another user made is refused. Temporary files a
+ * killed run left for the same file are removed by the next save of it.
  *
  * A document the program may not write (locked, as the host sees it) is refused before
  * anything is written, with the error its opening for writing gives. Otherwise the writer
- * never writes the target itself. It writes a fresh temporary file in the target's folder,
- * which is closed and then, with the folder entry that names it, flushed to the disk (fsync)
- * before anything happens to the target; only then do the contents change places:
+ * never writes the target itself. It writes the temporary file, which is closed and then,
+ * with the folder entry that names it, flushed to the disk (fsync) before anything happens to
+ * the target; only then do the contents change places:
  *   - with file exchange (gCanExchangeFiles), the temporary file's contents and the target's are
  *     exchanged, so the target keeps its name, folder, labels and permissions, and the old
  *     contents are deleted with the temporary name;
- *   - without it, the temporary file first takes the target's type, creator, Finder flags and
- *     permissions; the target is renamed aside, the temporary file renamed into its place and
- *     the old file deleted; a failed step renames back.
+ *   - without it, the temporary file takes the target's type, creator and Finder flags and is
+ *     renamed over the target in one step.
  * So a failed or interrupted writer leaves the old file as it was, and a shorter document
  * leaves no bytes of a longer old one behind. A failure is shown once: a close that failed
  * has shown its own message.
@@ -34,16 +43,6 @@ namespace {
 
 const unsigned char kNoName[] = {0};
 
-/* Gives the temporary file what the target's name carries besides its contents: type,
-   creator, Finder flags, then the permissions (last, as they may forbid writing the rest). */
-OSErr takeTargetLabels(const FSSpec *pTarget, const FSSpec *pTemp) {
-  FInfo info;
-  OSErr err = FSpGetFInfo(pTarget, &info);
-  if (err == noErr) err = FSpSetFInfo(pTemp, &info);
-  if (err == noErr) err = FSpCopyPermissions(pTarget, pTemp);
-  return err;
-}
-
 /* permErr when the host will not let this program write the target, as opening it to write
    would say; a rename would need only the folder's permission. */
 OSErr checkTargetWritable(const FSSpec *pTarget) {
@@ -53,34 +52,98 @@ OSErr checkTargetWritable(const FSSpec *pTarget) {
   return err;
 }
 
-/* Puts the temporary file's contents under the target's name by renames: the target aside,
-   the temporary file into its place, then the old contents deleted. When the second rename
-   fails the first is undone, so the target keeps its old contents. */
-OSErr renameIntoPlace(const FSSpec *pTemp, const FSSpec *pTarget) {
-  Str255 aside;
-  makeTempFileName(aside);
-  FSSpec asideSpec;
-  OSErr err = FSMakeFSSpec(pTarget->vRefNum, pTarget->parID, aside, &asideSpec);
-  if (err != fnfErr) return err == noErr ? OSErr(dupFNErr) : err;
-  err = FSpRename(pTarget, aside);
+}  // namespace
+
+OSErr beginTempDocFile(ConstStringPtr name, short vol, long dirID, int kind, int bufMode,
+                       TempDocFile *t, const FSSpec *modeOf) {
+  *t = TempDocFile{};
+  OSType creator = 0, type = 0;
+  if (!docFileKindCodes(kind, &creator, &type)) return paramErr;
+  FSSpec named;
+  OSErr err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &named);
+  if (err != noErr && err != fnfErr) return err;
+  err = FSpResolveLink(&named, &t->target);
   if (err != noErr) return err;
-  err = FSpRename(pTemp, pTarget->name);
+  FSpRemoveStaleTemps(&t->target);
+  /* The permissions the finished file is to have: the existing file's (or those of the file
+     the caller names), else a new file's. Another user's file gives no more than a new file
+     of this user would have. */
+  uint16_t mode = NewFilePermissions();
+  uint16_t existing = 0;
+  Boolean own = 0;
+  if (FSpGetPermissions(modeOf ? modeOf : &t->target, &existing, &own) == noErr)
+    mode = own ? existing : uint16_t(existing & mode);
+  int16_t ref = 0;
+  err = FSpCreateTemp(&t->target, creator, type, &t->temp, &ref);
+  if (err != noErr) return err;
+  t->made = 1;
+  t->ref = ref;
+  err = SetFPermissions(ref, mode);
   if (err != noErr) {
-    FSpRename(&asideSpec, pTarget->name);
+    endTempDocFile(t, vol);
     return err;
   }
-  FSpDelete(&asideSpec);  /* the save has succeeded; a leftover here loses nothing */
+  setupFileBuffers(ref, bufMode);
   return noErr;
 }
 
-}  // namespace
+OSErr closeTempDocFile(TempDocFile *t, short vol) {
+  if (t->ref == 0) return noErr;
+  const short ref = t->ref;
+  t->ref = 0;
+  return closeDocFile(ref, vol) ? OSErr(noErr) : OSErr(kCloseFailedErr);
+}
 
-OSErr putFileInPlace(const FSSpec *pTemp, const FSSpec *pTarget) {
-  FSSpec existing;
-  OSErr err = FSMakeFSSpec(pTarget->vRefNum, pTarget->parID, pTarget->name, &existing);
-  if (err == fnfErr) return FSpRename(pTemp, pTarget->name);
+OSErr placeTempDocFile(TempDocFile *t, Boolean exchange) {
+  if (!t->made || t->ref != 0) return paramErr;
+  /* Nothing of the new contents is saved until it is on the disk. */
+  OSErr err = FSpFlushFile(&t->temp);
+  if (err == noErr) err = FlushDir(t->temp.vRefNum, t->temp.parID);
   if (err != noErr) return err;
-  return renameIntoPlace(pTemp, pTarget);
+  if (exchange) return FSpExchangeFiles(&t->temp, &t->target);
+  FInfo info;
+  if (FSpGetFInfo(&t->target, &info) == noErr) {
+    err = FSpSetFInfo(&t->temp, &info);
+    if (err != noErr) return err;
+  }
+  err = FSpRenameReplacing(&t->temp, &t->target);
+  if (err == noErr) t->made = 0;
+  return err;
+}
+
+OSErr endTempDocFile(TempDocFile *t, short vol) {
+  if (t->ref != 0) {
+    FSClose(t->ref);
+    t->ref = 0;
+    (void)vol;
+  }
+  if (!t->made) return noErr;
+  t->made = 0;
+  OSErr err = FSpDelete(&t->temp);
+  return err == fnfErr ? OSErr(noErr) : err;
+}
+
+int writeFileThroughTemp(ConstStringPtr name, short vol, long dirID, int kind, int bufMode,
+                         int (*write)(short ref, void *ctx), void *ctx, OSErr *failure,
+                         const FSSpec *modeOf) {
+  *failure = noErr;
+  TempDocFile t;
+  OSErr err = beginTempDocFile(name, vol, dirID, kind, bufMode, &t, modeOf);
+  if (err != noErr) {
+    *failure = err;
+    return 0;
+  }
+  int ok = write(t.ref, ctx);
+  err = closeTempDocFile(&t, vol);
+  if (err == kCloseFailedErr) ok = 0;  /* closeDocFile has said why */
+  else if (ok && err == noErr) err = placeTempDocFile(&t, 0);
+  if (ok && err != noErr) {
+    *failure = err;
+    ok = 0;
+  }
+  endTempDocFile(&t, vol);
+  freeFileBuffers();
+  return ok;
 }
 
 Boolean canExchangeFiles(void) {
@@ -90,65 +153,34 @@ Boolean canExchangeFiles(void) {
   return Gestalt(gestaltFindFolderAttr, &folders) == noErr && (folders & gestaltFindFolderPresent);
 }
 
-void makeTempFileName(StringPtr out) {
-  uint32_t secs = 0;
-  GetDateTime(&secs);
-  char aName[40];
-  snprintf(aName, sizeof aName, "%lld.tmp",
-           static_cast<long long>(secs) + static_cast<long long>(gTempFileCounter));
-  gTempFileCounter++;
-  CopyCStringToPascal(aName, out);
-}
-
 int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, Boolean keepOpen,
                         int bufMode, DocWriterProc writer) {
   OSErr err = noErr;     /* the first platform step that failed */
   int result = 0;        /* the writer's result */
   bool bShown = false;   /* the failure has been shown already */
-  FSSpec target, temp;
-  bool bTempMade = false;
-  short tempRef = 0;
+  TempDocFile t;
+  t.made = 0;
+  t.ref = 0;
 
-  err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &target);
-  if (err == noErr) err = checkTargetWritable(&target);
+  FSSpec named;
+  err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), name, &named);
   if (err == noErr) {
-    Str255 tempName;
-    makeTempFileName(tempName);
-    err = FSMakeFSSpec(vol, static_cast<int32_t>(dirID), tempName, &temp);
-    if (err == fnfErr) err = noErr;             /* the expected answer: no such file yet */
-    else if (err == noErr) err = dupFNErr;      /* never write over a file that is not ours */
+    FSSpec real;
+    err = FSpResolveLink(&named, &real);
+    if (err == noErr) err = checkTargetWritable(&real);
   }
+  if (err == noErr) err = beginTempDocFile(name, vol, dirID, kTempFileKind, bufMode, &t);
   if (err == noErr) {
-    const OSType kTrash = FOUR_CC('t', 'r', 's', 'h');
-    err = FSpCreate(&temp, kTrash, kTrash, smSystemScript);
-    bTempMade = err == noErr;
-  }
-  if (err == noErr) {
-    int16_t r = 0;
-    err = FSpOpenDF(&temp, fsRdWrPerm, &r);
-    tempRef = r;
-  }
-  if (err == noErr) {
-    setupFileBuffers(tempRef, bufMode);
-    result = writer(tempRef);
-    if (!closeDocFile(tempRef, vol)) {
-      err = kCloseFailedErr;
-      bShown = true;  /* closeDocFile has shown what failed */
-    }
-    tempRef = 0;
+    result = writer(t.ref);
+    err = closeTempDocFile(&t, vol);
+    if (err == kCloseFailedErr) bShown = true;  /* closeDocFile has shown what failed */
   }
   if (result) {
     if (*ref != 0) {
       FSClose(*ref);
       *ref = 0;
     }
-    if (err == noErr && !gCanExchangeFiles) err = takeTargetLabels(&target, &temp);
-    /* Nothing of the new contents is saved until it is on the disk. */
-    if (err == noErr) err = FSpFlushFile(&temp);
-    if (err == noErr) err = FlushDir(temp.vRefNum, temp.parID);
-    if (err == noErr) {
-      err = gCanExchangeFiles ? FSpExchangeFiles(&temp, &target) : renameIntoPlace(&temp, &target);
-    }
+    if (err == noErr) err = placeTempDocFile(&t, gCanExchangeFiles);
     if (keepOpen) {
       short reopened = 0;
       int opened = openDocFile(name, vol, dirID, &reopened, kOpenReadWrite, bufMode);
@@ -161,16 +193,14 @@ int saveThroughTempFile(ConstStringPtr name, short vol, long dirID, short *ref, 
       }
     }
   }
-  if (bTempMade) {
-    /* After the exchange the temporary name holds the old contents; after a failure, the
-       unfinished new ones. Either way it goes. */
-    OSErr delErr = FSpDelete(&temp);
-    if (delErr != noErr && delErr != fnfErr) {
-      Str255 param;
-      codeMessageText("DELETE Error: ", delErr, param);
-      gLastFileErr = delErr;
-      fileErrorMessage(kErrWriteFailed, param);
-    }
+  /* After the exchange the temporary name holds the old contents; after a failure, the
+     unfinished new ones. Either way it goes. */
+  OSErr delErr = endTempDocFile(&t, vol);
+  if (delErr != noErr) {
+    Str255 param;
+    codeMessageText("DELETE Error: ", delErr, param);
+    gLastFileErr = delErr;
+    fileErrorMessage(kErrWriteFailed, param);
   }
   if (err != noErr) {
     result = 0;

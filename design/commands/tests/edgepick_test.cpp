@@ -352,8 +352,8 @@ TEST_F(EdgePickTest, Tool1401CopiesTheAttachmentsThatLieInTheNewPattern) {
 TEST_F(EdgePickTest, StrayNotchDirectionsTurnInsideUnlessTagged) {
   PatRec **p = addPat({{0, 0}, {20, 0}, {40, 0}, {40, 40}, {20, 40}, {0, 40}});
   VertexRec *bottom = nthVertex(p, 1), *top = nthVertex(p, 4);
-  ASSERT_EQ(makeCurveVertex(bottom, 1), 1);
-  ASSERT_EQ(makeCurveVertex(top, 1), 1);
+  ASSERT_EQ(makeNotchVertex(bottom, 1), 1);
+  ASSERT_EQ(makeNotchVertex(top, 1), 1);
   /* Both pointing out of the piece; the top one tagged as pointing out on purpose. */
   *bottom->dirPoint = makeDPt(20, -5);
   *top->dirPoint = makeDPt(20, 45);

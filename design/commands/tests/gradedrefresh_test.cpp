@@ -67,7 +67,7 @@ TEST_F(GradedRefresh, NothingMarkedOnlyRedraws) {
 TEST_F(GradedRefresh, GradedCopiesFollowAVertexBetweenCornerAndCurvePoint) {
   PatRec **p = graded(0);
   VertexRec *v = (*p)->outline->next;
-  ASSERT_EQ(makeCurveVertex(v, 1), 1);
+  ASSERT_EQ(makeNotchVertex(v, 1), 1);
   ASSERT_NE(v->dirPoint, nullptr);
   const DPoint off = {v->dirPoint->x - v->pos.x, v->dirPoint->y - v->pos.y};
   EXPECT_EQ(drawVertexGradeMarks(v), 1);

@@ -142,7 +142,7 @@ TEST_F(GradePoint, AlternateSetsAndDirectionRules) {
 
   /* Menu item 8: the direction mode, no point given, no stepping. */
   VertexRec *corner = nthVertex(p, 2), *curve = nthVertex(p, 3);
-  ASSERT_EQ(makeCurveVertex(curve, 1), 1);
+  ASSERT_EQ(makeNotchVertex(curve, 1), 1);
   disposeGRule(curve->gRule);
   curve->gRule = nullptr;
   for (VertexRec *w : {corner, curve}) {

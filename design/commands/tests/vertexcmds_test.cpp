@@ -40,10 +40,10 @@ class VertexCmdTest : public UndoTest {
     st()->tool = kToolInsertVertex;
     st()->snapMode = kSnapNone;
     st()->zoom = 1.0;
-    gReverseDirSide = 0;
+    gFlipNotchDir = 0;
   }
   void TearDown() override {
-    gReverseDirSide = 0;
+    gFlipNotchDir = 0;
     UndoTest::TearDown();
   }
   DocStateRec *st() { return *(*doc())->state; }
@@ -185,7 +185,7 @@ TEST_F(VertexCmdTest, ToolFourOhOneMakesACurvePointWhoseSideTheReverseFlagTurns)
   ASSERT_NE(v->dirPoint, nullptr);
   const double side = v->dirPoint->y - v->pos.y;
   EXPECT_NE(side, 0.0);
-  gReverseDirSide = 1;
+  gFlipNotchDir = 1;
   ASSERT_EQ(doInsertVertexTool(DPoint{10, 0.5}), 1);
   VertexRec *w = vertexAt(pat, 10, 0);
   ASSERT_NE(w, nullptr);
@@ -434,8 +434,8 @@ TEST_F(VertexCmdTest, OutlineStartAndSecondPointRefusals) {
   selectVertex(a, 1);
   ASSERT_EQ(doMarkSecondPointCmd(), 1);
   EXPECT_TRUE(a->flags2 & kVFlag2StartMark);
-  EXPECT_EQ(setPatStartVertex(a), 0);
-  EXPECT_EQ(setPatStartVertex(c), 0);
+  EXPECT_EQ(setOutlineStart(a), 0);
+  EXPECT_EQ(setOutlineStart(c), 0);
   /* An open outline's start never moves. */
   PatRec **open = openPat({{100, 0}, {150, 0}, {150, 50}});
   VertexRec *head = (*open)->outline;

@@ -292,8 +292,8 @@ class CurvePoints : public EditCmds {
     PatRec **p = box(0, 0, 300, 200);
     v1 = (*p)->outline;
     v2 = v1->next;
-    ASSERT_TRUE(makeCurveVertex(v1, 0));
-    ASSERT_TRUE(makeCurveVertex(v2, 0));
+    ASSERT_TRUE(makeNotchVertex(v1, 0));
+    ASSERT_TRUE(makeNotchVertex(v2, 0));
     *v1->dirPoint = makeDPt(v1->pos.x + len1, v1->pos.y);
     *v2->dirPoint = makeDPt(v2->pos.x, v2->pos.y + len2);
     v1->curveKind = v2->curveKind = 1;

@@ -157,7 +157,7 @@ TEST(DxfWarningsShown, EachRaisedSlotOnceWithItsNamesAndTheSlotsStay) {
   }
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_NE(shown[0].find("WARNING: One or more patterns were not found!"), std::string::npos) << shown[0];
-  EXPECT_NE(shown[0].find("FRONT, BACK"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("FRONT, BACK (2 times)"), std::string::npos) << shown[0];
   EXPECT_NE(shown[1].find("Garment is empty!"), std::string::npos) << shown[1];
   int raised = 0;
   for (const DxfWarningSlot &s : gDxfWarnings.slots) raised += s.raised;

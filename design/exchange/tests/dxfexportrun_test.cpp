@@ -91,10 +91,10 @@ class DxfExportRun : public WindowsTest {
     static const char *kSizes[] = {"S", "M", "L"};
     ASSERT_EQ(setGarmentSizes(3, 1, (char *const *)kSizes, gCurGarment), 1);
     CopyCStringToPascal("SHIRT.GAR", (*gCurGarment)->fileInfo.name);
-    gDxfExportFormat = 3;
-    gDxfModeA = 1;
-    gDxfModeB = 0;
-    gDxfSeveralFiles = gDxfOptionA = gDxfOptionB = 0;
+    gDxfExportMode = 3;
+    gDxfRulTable = 1;
+    gDxfGradedNest = 0;
+    gDxfPerSizeFiles = gDxfCutLineBoundary = gDxfCutLineInternal = 0;
     gXchCheck14 = 0;
   }
   void TearDown() override {
@@ -232,9 +232,9 @@ TEST_F(DxfExportRun, OneFilePerPatternHoldsItsOwnSizesAlone) {
     SCOPED_TRACE(c.format);
     fs::remove(dir_ / "SHIRT.DXF");
     fs::remove(dir_ / "SHIRT_1.DXF");
-    gDxfExportFormat = c.format;
-    gDxfModeA = 0;
-    gDxfModeB = c.format == 2;
+    gDxfExportMode = c.format;
+    gDxfRulTable = 0;
+    gDxfGradedNest = c.format == 2;
     static const char *kNames[] = {"S", "M", "L"};
     gSizePickCount = 3;
     gSizePickBase = 1;
@@ -243,11 +243,11 @@ TEST_F(DxfExportRun, OneFilePerPatternHoldsItsOwnSizesAlone) {
       gSizePickNames[i] = newCStrCopy(kNames[i]);
       gSizePickFlags[i] = c.picks[i];
     }
-    gDxfSeveralFiles = c.format == 1;
+    gDxfPerSizeFiles = c.format == 1;
     gXchCheck14 = 1;
     exportAs("SHIRT.DXF");
     gXchCheck14 = 0;
-    gDxfSeveralFiles = 0;
+    gDxfPerSizeFiles = 0;
     EXPECT_EQ(names("SHIRT.DXF"), c.front);
     EXPECT_EQ(names("SHIRT_1.DXF"), c.back);
   }
@@ -274,8 +274,8 @@ TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {
   // The cut-line options on a pattern without seam allowance change nothing about its outline.
   for (uint8_t option : {0, 1}) {
     SCOPED_TRACE(option);
-    gDxfOptionA = option;
-    gDxfOptionB = (uint8_t)!option;
+    gDxfCutLineBoundary = option;
+    gDxfCutLineInternal = (uint8_t)!option;
     DxfModel *m = read(exportAs("NOTE.DXF"));
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->blocks.count, 1);
@@ -295,7 +295,7 @@ TEST_F(DxfExportRun, FreeAnnotationsLineByLineAndTheCutLineOptions) {
     EXPECT_NEAR(ys[1], -(40 + s) * 2, 1e-9);
     disposeDxfModel(m);
   }
-  gDxfOptionA = gDxfOptionB = 0;
+  gDxfCutLineBoundary = gDxfCutLineInternal = 0;
 }
 
 TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
@@ -305,8 +305,8 @@ TEST_F(DxfExportRun, ATurnedPatternIsWrittenUnturnedAndMirrored) {
   const double c = cos(M_PI / 6), s = sin(M_PI / 6);
   ASSERT_EQ(rotatePat(t, DPoint{5, 10}, c, s), 1);
   addPatFamilyRotation(t, c, s, 1);
-  gDxfExportFormat = 1;
-  gDxfModeA = 0;
+  gDxfExportMode = 1;
+  gDxfRulTable = 0;
   const std::string before = docSnapshot(doc_);
   for (uint8_t units : {kUnitsImperial, kUnitsMetric}) {
     SCOPED_TRACE(units);

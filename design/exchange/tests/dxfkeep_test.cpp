@@ -15,6 +15,7 @@
 #include "patmodel/mirrorline.h"
 #include "patmodel/notches.h"
 #include "patmodel/objkinds.h"
+#include "patmodel/patlinks.h"
 #include "patmodel/patattrs.h"
 #include "patmodel/sizelists.h"
 
@@ -115,6 +116,7 @@ std::string notchedBox(AamaPt farNotch) {
   b.point("80", {200, 40}, 5, 0);            // T notch
   b.point("82", {120, 100}, 4, 90, 3);       // check notch, 3 mm wide
   b.line("4", {0, 30}, {6, 30});             // slit notch drawn as a line from the edge inward
+  b.line("4", {50, 0}, {50, 6});             // a line drawing the point notch below: no second
   b.point("4", {100, 0}, 5, 270);            // two notches 10 mm apart
   b.point("4", {110, 0}, 5, 270);
   b.point("4", {200, 100});                  // on a vertex, as before
@@ -212,6 +214,8 @@ TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
       {180, 1, 1, 100, 50, -50, 0},
       {0, 2, 2, 200, 100, 100, 0},
       {90, 2, 1, 50, 200, 0, -100},
+      {0, 1e6, 1e6, 100, 50, 50, 0},  // beyond the coordinates the import takes: not scaled
+      {0, -1, 1, 100, 50, 50, 0},     // a mirroring scale is not taken
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.rotation);
@@ -238,6 +242,96 @@ TEST_F(DxfKeepTest, AnInsertTurnedOrScaledPlacesItsPieceSo) {
     disposePatDoc(gCurPatDoc);
     gCurPatDoc = newPatDoc();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, ASewLineBesideTheCutLineComesInAsTheSewLineInternal) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("S");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);   // cut line
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);  // sew line
+  b.text("1", {50, 50}, "Piece Name: S");
+  b.endBlock();
+  b.insert("S", {0, 0});
+  PatRec **p = importAndFinish(b.text());
+  ASSERT_NE(p, nullptr);
+  long sew = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) {
+    PatRec **c = (PatRec **)l->object;
+    if (!(l->linkFlags & kDxfLinkSewLine)) continue;
+    sew++;
+    EXPECT_EQ(ring((*c)->outline).size(), 4u);
+  }
+  EXPECT_EQ(sew, 1) << "the sew line is kept, not dropped";
+  EXPECT_EQ(ring((*p)->outline).size(), 4u) << "the cut line stays the boundary";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, TheLayoutBlocksOfADrawingProgramAreNoPiecesAndSayNothing) {
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.beginBlock("$MODEL_SPACE");
+  b.endBlock();
+  b.beginBlock("*Paper_Space");
+  b.endBlock();
+  b.beginBlock("P");
+  b.polyline("1", {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, true);
+  b.text("1", {10, 10}, "Piece Name: P");
+  b.endBlock();
+  b.insert("P", {0, 0});
+  ASSERT_EQ(import(b.text("\r\n")), 1);
+  EXPECT_EQ(patCount(), 1);
+  EXPECT_EQ(codes(), std::vector<int32_t>{}) << "no code 17 or 32 for the layout blocks";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, ASewLineThatIsTheBoundaryIsNotTakenTwice) {
+  // A newer ASTM file of this author gives the sew line (layer 14) as the piece's boundary.
+  AamaBuilder b;
+  b.header("Units: Metric");
+  b.header("Author: LECTRA");
+  b.header("ASTM/D6673/Version: D 6673 - 4");
+  b.beginBlock("L");
+  b.polyline("1", {{0, 0}, {120, 0}, {120, 80}, {0, 80}}, true);
+  b.polyline("14", {{10, 10}, {110, 10}, {110, 70}, {10, 70}}, true);
+  b.text("1", {50, 50}, "Piece Name: L");
+  b.endBlock();
+  b.insert("L", {0, 0});
+  ASSERT_EQ(import(b.text()), 1);
+  PatRec **p = pat("L");
+  ASSERT_NE(p, nullptr);
+  long internals = 0;
+  for (AttachLinkRec *l = (*p)->copyLinks; l; l = l->next) internals++;
+  EXPECT_EQ(internals, 0);
+  double x0 = 1e9;
+  for (VertexRec *v : ring((*p)->outline)) x0 = std::min(x0, v->pos.x);
+  EXPECT_NEAR(x0, 10, 1e-9) << "the sew line is the boundary";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DxfKeepTest, TheImportSaysWhatItLeftOutNamingThePiece) {
+  alertLogClear();
+  ASSERT_NE(importAndFinish(notchedBox({260, 50})), nullptr);
+  std::vector<std::string> shown;
+  for (long i = 0; i < alertLogCount(); i++) {
+    AlertLogRec r;
+    if (alertLogGet(i, &r)) shown.emplace_back((const char *)r.text + 1, r.text[0]);
+  }
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "WARNING: Some notches lie too far from their piece's boundary and were not imported! BOX");
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(DxfTranslateTest, AamaPieceTakesEveryLayer) {
   VertexRec *d = vertexAt(front, 100, -60);
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->kind, kVertexCurve);
-  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gDirPointLen / 0.5, 1e-6);
+  EXPECT_NEAR(dist(*d->dirPoint, d->pos), 5 * gNotchLength / 0.5, 1e-6);
 
   // The two layer-3 points became the interior nodes of one curve from D to G.
   EXPECT_EQ(vertexAt(front, 60, -90), nullptr);
@@ -132,9 +132,10 @@ TEST_F(DxfTranslateTest, AamaPieceTakesEveryLayer) {
   EXPECT_EQ(ring((*pat("SLEEVE"))->outline).size(), 4u);
   EXPECT_NE(vertexAt(pat("CUFF"), 40, -10), nullptr);
   EXPECT_EQ(splineEdges(pat("CUFF")), 0);
-  // Only ezdxf's two layout blocks, which have no boundary, give no pattern.
-  EXPECT_EQ(count(kDxfMsgBlockFailed), 2);
-  EXPECT_EQ(count(kDxfMsgNoBoundary), 2);
+  // Only ezdxf's two layout blocks, which have no boundary, give no pattern, and being no
+  // pieces they raise no message either.
+  EXPECT_EQ(count(kDxfMsgBlockFailed), 0);
+  EXPECT_EQ(count(kDxfMsgNoBoundary), 0);
   EXPECT_EQ(gDxfImport.inFileUnits, 1);
 }
 

@@ -238,6 +238,10 @@ TEST_F(DxfWriterTest, OptionalGroupsOfTextsPointsVerticesAndNamelessRecords) {
   DxfInsert *n = insert(nullptr);
   EXPECT_EQ(writeEntity([&] { return writeDXFInsert(n, 0); }),
             groups({{0, "INSERT"}, {8, "1"}, {10, "0.000"}, {20, "0.000"}}));
+  // A turned insert carries its turn.
+  n->rotation = -90;
+  EXPECT_EQ(writeEntity([&] { return writeDXFInsert(n, 0); }),
+            groups({{0, "INSERT"}, {8, "1"}, {10, "0.000"}, {20, "0.000"}, {50, "-90.000"}}));
   disposeDxfInsert(n);
   DxfBlock *b = block(nullptr);
   b->flags = 1;

@@ -98,7 +98,7 @@ TEST_F(GerberPieceTest, OutlinePointsBecomeModelUnitsWithNameStampsAndNumbers) {
   }
   // The notch with an offset keeps its direction at the default notch length.
   VertexRec *w = byNumber(pat, 3);
-  EXPECT_NEAR(std::sqrt(distSqDPt(*w->dirPoint, w->pos)), 5.0 * gDirPointLen, 1e-9);
+  EXPECT_NEAR(std::sqrt(distSqDPt(*w->dirPoint, w->pos)), 5.0 * gNotchLength, 1e-9);
   for (VertexRec *v : ring((*pat)->outline)) EXPECT_EQ(v->flags & (kVFlagImportRefPoint | kVFlagImportMirrorEnd), 0);
 }
 

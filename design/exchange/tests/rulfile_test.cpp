@@ -192,6 +192,15 @@ TEST_F(RulTableTest, WriterTextIsExactInBothUnits) {
   EXPECT_NE(imperial.find("UNITS: ENGLISH\n"), std::string::npos);
   EXPECT_NE(imperial.find("RULE: DELTA 2 -0.5000, 0.1969 0.0000, 0.0000 0.5000, -0.1969 \nEND\n"),
             std::string::npos);
+  // Deltas that round to nothing are written without a sign.
+  GRuleRec **tiny = rule3(-0.0004, 0.0004);
+  EXPECT_EQ(numberGRule(tiny), 3);
+  disposeGRule(tiny);
+  (*gCurPatDoc)->units = kUnitsMetric;
+  EXPECT_NE(rulTableText("SHIRT.RUL", 0, rulCount())
+                .find("RULE: DELTA 3 0.00, 0.00 0.00, 0.00 0.00, 0.00 \n"),
+            std::string::npos);
+  (*gCurPatDoc)->units = kUnitsImperial;
   // What the writer wrote, the reader reads back (dy negated on the way in).
   RulRead back;
   readRul(back, imperial, 1);
@@ -244,7 +253,7 @@ PatRec **labelledSquare(std::initializer_list<int32_t> labels, bool notchAtCorne
     setVertexRuleLabel(v, l);
     v = v->next;
   }
-  if (notchAtCorner2) makeCurveVertex((*pat)->outline->next->next, 1);
+  if (notchAtCorner2) makeNotchVertex((*pat)->outline->next->next, 1);
   (*pat)->status |= kStatusSel1;
   return pat;
 }

@@ -1,11 +1,13 @@
 // Menu choices reaching their commands: every enabled item's routine with its undo code and
-// flags (against a golden trace), the keyed remaps, the Shift and Option tables, help mode and
+// flags (against a golden trace), keyed choices, the Shift and Option tables, help mode and
 // the refusal of disabled items.
 #include "menustate.h"
 
+#include <ctype.h>
 #include <math.h>
 
 #include <functional>
+#include <map>
 
 #include "design/commands/undocmd.h"
 #include "design/menus/dispatch.h"
@@ -149,30 +151,72 @@ TEST_F(Dispatch, SplitItemRunsAtOnceOnlyWhenTheEnablingSawASplit) {
   EXPECT_EQ(commands(), "seamDialogCmd 58 1 0 0");
 }
 
-TEST_F(Dispatch, KeyedChoicesAreRemappedOrIgnored) {
-  // (1008, 7) by key runs Edit item 10, the duplicate, not the hidden copy.
-  ASSERT_TRUE(IsMenuItemEnabled(menuOfId(1008), 7));
-  clearCmdTrace();
-  doMenuChoice(pack(1008, 7), 1);
-  EXPECT_EQ(commands(), "doUndoableCmd 23 1 0 0");
-  clearCmdTrace();
-  doMenuChoice(pack(1008, 7), 0);
-  EXPECT_EQ(commands(), "doUndoableCmd 67 0 0 0");
-  // (1003, 2) by key runs nothing; by mouse it redoes.
+TEST_F(Dispatch, AKeyedChoiceRunsItsOwnItemAsTheMenuShowsIt) {
+  // A command key stands on the item it runs: a keyed choice runs what the same item chosen
+  // with the mouse runs, whatever the item.
+  const long aChoice[] = {pack(1008, 7), pack(1003, 10), pack(1008, 26), pack(1007, 3),
+                          pack(1011, 17), pack(1004, 12)};
+  for (long choice : aChoice) {
+    adjustMenus();
+    select();
+    clearCmdTrace();
+    doMenuChoice(choice, 0);
+    const std::string byMouse = trace();
+    adjustMenus();
+    select();
+    clearCmdTrace();
+    doMenuChoice(choice, 1);
+    EXPECT_EQ(trace(), byMouse) << (choice >> 16) << " " << (choice & 0xFFFF);
+  }
+  // The keys the menus show for Redo and the duplicate, typed: Ctrl+Y redoes, Ctrl+D
+  // duplicates (it stands on Duplicate, not on the hidden copy).
   EnableItem(menuOfId(1003), 2);
   clearCmdTrace();
-  doMenuChoice(pack(1003, 2), 1);
-  EXPECT_EQ(trace(), "");
-  doMenuChoice(pack(1003, 2), 0);
+  EventRecord e = commandKey('y');
+  ASSERT_EQ(MenuKey('Y'), pack(1003, 2));
+  doMenuChoice(MenuKey('Y'), 1);
   EXPECT_EQ(commands(), "redoCmd 0 0 0 0");
-  // (1008, 26) by key runs nothing either.
+  adjustMenus();
+  select();
   clearCmdTrace();
-  doMenuChoice(pack(1008, 26), 1);
-  EXPECT_EQ(trace(), "");
-  // A remap lands on the target's own enable bit: Garment item 17 for (1007, 3).
-  clearCmdTrace();
-  doMenuChoice(pack(1007, 3), 1);
-  EXPECT_EQ(commands(), "addPatFileToGarment 0 0 0 0");
+  e = commandKey('d');
+  EXPECT_EQ(doMenuKey(&e), 1);
+  EXPECT_EQ(commands(), "doUndoableCmd 23 1 0 0");
+}
+
+/* Every command key a menu shows, typed, claims that item and runs what a click on the item
+   runs; no two items show the same key. */
+TEST_F(Dispatch, EveryShownCommandKeyRunsTheItemThatShowsIt) {
+  std::map<short, long> shownOn;
+  for (MenuHandle m : gMenus) {
+    const short id = GetMenuID(m);
+    for (short i = 1; i <= CountMItems(m); i++) {
+      short key = 0;
+      GetItemCmd(m, i, &key);
+      if (key == 0 || key == 0x1B) continue;  /* none, or the mark of a submenu */
+      EXPECT_EQ(shownOn.count((short)toupper(key)), 0u) << (char)key << " is shown twice";
+      shownOn[(short)toupper(key)] = pack(id, i);
+      if (id == 1002 && i == 20) continue;  /* quitting is tested with the event loop */
+      adjustMenus();
+      state()->editMode = 0;
+      select();
+      const bool enabled = IsMenuItemEnabled(m, 0) && IsMenuItemEnabled(m, i);
+      if (enabled) {
+        EXPECT_EQ(MenuKey(key), pack(id, i)) << (char)key << " shown on " << id << " " << i;
+      }
+      clearCmdTrace();
+      doMenuChoice(pack(id, i), 0);
+      const std::string byMouse = enabled ? trace() : "";
+      adjustMenus();
+      state()->editMode = 0;
+      select();
+      clearCmdTrace();
+      EventRecord e = commandKey((char)key);
+      doMenuKey(&e);
+      EXPECT_EQ(trace(), byMouse) << "Ctrl+" << (char)key << " against " << id << " " << i;
+    }
+  }
+  EXPECT_GE(shownOn.size(), 20u) << "the menus' command keys were found";
 }
 
 TEST_F(Dispatch, DisabledItemsAreRefusedBelowItem32Only) {
@@ -242,7 +286,7 @@ TEST_F(Dispatch, PlainCommandKeyGoesThroughTheItemsOwnKey) {
   EXPECT_EQ(doMenuKey(&e), 1);
   EXPECT_EQ(commands(), "newUntitledPWindow 0 0 0 0");
   clearCmdTrace();
-  e = commandKey('d');   // Tools item 7's key, taken over by the duplicate
+  e = commandKey('d');   // the duplicate's key
   EXPECT_EQ(doMenuKey(&e), 1);
   EXPECT_EQ(commands(), "doUndoableCmd 23 1 0 0");
   clearCmdTrace();

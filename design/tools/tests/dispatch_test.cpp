@@ -280,7 +280,7 @@ TEST_F(DispatchTest, VertexToolHeldInsertsThenDragsReleasedOnlyInserts) {
   EXPECT_EQ(drag->a, kCmdArrowDrag);
   EXPECT_EQ(drag->b, 0);  /* dragged with the remembered arrow */
   EXPECT_EQ(callsNamed("arrowDragCallback"), 1);
-  EXPECT_EQ(gReverseDirSide, 0);
+  EXPECT_EQ(gFlipNotchDir, 0);
 }
 
 TEST_F(DispatchTest, ArrowPressHeldOnAPickDragsTheSelection) {

@@ -96,7 +96,7 @@ TEST_F(PairMeasureTest, TwoHundredPairsKeepEveryRecord) {
 TEST_F(PairMeasureTest, AStretchFromTheMirrorLineIsDoubled) {
   PatRec **p = rect();
   /* The right edge (120, 20)-(120, 70) is the fold: a vertical mirror line. */
-  ASSERT_EQ(setMirrorLine(getNthNode((*p)->outline, 1)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*p)->outline, 1)->outEdge), 1);
   VertexRec *top = getNthNode((*p)->outline, 0), *fold = top->next;
   int dl, dx, dy;
   ASSERT_EQ(checkMirrorMeasure(top, fold, &dl, &dx, &dy), 1);

@@ -191,7 +191,7 @@ TEST_F(PointHandlesTest, AddingAndRemovingAControlPointResizesTheRulesAndIsOneUn
 
 TEST_F(PointHandlesTest, TheDirectionDragTurnsTheNotchAndKeepsTheTypedLength) {
   VertexRec *v = getNthNode((*pat)->outline, 1);
-  ASSERT_EQ(makeCurveVertex(v, 1), 1);
+  ASSERT_EQ(makeNotchVertex(v, 1), 1);
   deselectAll(gCurPatDoc, 1);
   selectVertex(v, 1);
   startDirectionEdit();

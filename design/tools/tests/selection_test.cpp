@@ -240,11 +240,11 @@ TEST_F(SelTest, MarkedVerticesLeaveAndComeBack) {
   PatRec **p = addPat({{0, 0}, {10, 0}, {10, 10}});
   selectMarkVertex(vtx(p, 0), 1);
   selectVertex(vtx(p, 1), 1);
-  unselectMarkedVerts();
+  unselectMarkedVertices();
   EXPECT_FALSE(isVertexSelected(vtx(p, 0), 1));
   EXPECT_TRUE(isVertexMarked(vtx(p, 0)));
   EXPECT_TRUE(isVertexSelected(vtx(p, 1), 1));
-  reselectMarkedVerts();
+  reselectMarkedVertices();
   EXPECT_TRUE(isVertexSelected(vtx(p, 0), 1));
 }
 
@@ -265,7 +265,7 @@ TEST_F(SelTest, KeepPatsWithSelEdgeOrOneVertex) {
   EXPECT_EQ(countSelVertices(b), 2);
   edge(b, 0)->curveType = kCurveLine;
   selectVertex(vtx(c, 0), 1);
-  keepPatsWithOneSelVert(0, 0);
+  keepPatsWithOneSelVertex(0, 0);
   EXPECT_EQ(countSelVertices(a), 0);
   EXPECT_EQ(countSelVertices(c), 1);
 }

@@ -140,6 +140,17 @@ TEST_F(PlotCleanup, AShortStubAtAnAngleToItsEdgeBecomesANotch) {
     EXPECT_NEAR(n[0]->dirPoint->y, 0.8, 1e-9);
     EXPECT_TRUE((*p)->outline->inEdge->edgeFlags & kEdgeGap);
   }
+  /* After the curves: a stub at right angles to the start of a half circle, whose chord runs
+     straight back along the stub. The direction is the curve's own where it starts. */
+  std::vector<DPoint> arc = {{-0.8, 0}};
+  for (int i = 0; i <= 72; i++) arc.push_back({20 - 20 * std::cos(M_PI * i / 72), -20 * std::sin(M_PI * i / 72)});
+  PatRec **p = stroke(arc, true);
+  smoothAllPats();
+  ASSERT_EQ((*p)->outline->next->outEdge->curveType, kCurveSpline) << "the half circle is one curve";
+  convertEndStubsAll();
+  ASSERT_EQ(notches(p).size(), 1u);
+  EXPECT_NEAR((*p)->outline->pos.x, 0, 1e-9);
+  EXPECT_NEAR((*p)->outline->dirPoint->x, -0.8, 1e-9);
 }
 
 TEST_F(PlotCleanup, ABoxAroundEverythingIsAFrameAndHoldsNoInternals) {

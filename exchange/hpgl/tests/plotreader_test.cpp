@@ -95,6 +95,12 @@ std::string peNumber(long v) {
   return s;
 }
 
+TEST(HpglReader, AWindowResetToTheHardClipLimitsSaysNothing) {
+  hpgltest::Read r = readText("IN;IP0,0,1000,1000;IW;PU0,0;PD100,100;");
+  EXPECT_NE(r.rec, nullptr);
+  EXPECT_EQ(r.diag, "");
+}
+
 TEST(HpglReader, PolylineEncodedData) {
   /* A pen-up absolute move, then relative draws; a 7-bit run gives the same. */
   hpgltest::Read r = readText("IN;PE<=" + peNumber(400) + peNumber(-20) + peNumber(100) +

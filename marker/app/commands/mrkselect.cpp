@@ -290,7 +290,7 @@ void selectSameSizeRank(PatInstance **piece) {
 
 void selectSameSize(PatInstance **piece) {
   gSelectSiblings = 1;
-  if (gCurMarker && (*gCurMarker)->params && (*(*gCurMarker)->params)->napAcrossGarments) {
+  if (gCurMarker && (*gCurMarker)->params && (*(*gCurMarker)->params)->acrossGarments) {
     selectSameSizeRank(piece);
     return;
   }

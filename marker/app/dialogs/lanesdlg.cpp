@@ -82,7 +82,7 @@ void initWidthLanesItems(DialogPtr dialog) {
   for (int i = 0; i < 5; i++) positions[i] = p->s1[i];
   showFive(dialog, kFirstPosition, positions);
   setItemNumber(dialog, kLaneValue, cmToShown(params()->p31, metric()));
-  setRadioGroup(dialog, params()->countByLayer ? kLaneChoiceOn : kLaneChoiceOff, 2, kLaneChoice);
+  setRadioGroup(dialog, params()->laneChoice ? kLaneChoiceOn : kLaneChoiceOff, 2, kLaneChoice);
   setUnitLabel(dialog, kUnitA, metric());
   setUnitLabel(dialog, kLanesUnitB, metric());
 }
@@ -109,7 +109,7 @@ int applyWidthLanesItems(DialogPtr dialog) {
   p->p31 = value;
   for (int i = 0; i < 5; i++) p->s1[i] = positions[i];
   p->layerCount = count == 0 ? 0 : count + 1;
-  p->countByLayer = isCtlItemOn(dialog, kLaneChoiceOn) ? 1 : 0;
+  p->laneChoice = isCtlItemOn(dialog, kLaneChoiceOn) ? 1 : 0;
   return 1;
 }
 

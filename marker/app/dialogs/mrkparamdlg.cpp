@@ -135,7 +135,7 @@ int sizeCheckFor(uint8_t direction) {
   MrkParamRec *p = params();
   const uint8_t keep = p->napMode;
   p->napMode = direction;
-  const int code = garmentsShareSizeCount(gCurMarker);
+  const int code = checkGarmentSizeCounts(gCurMarker);
   params()->napMode = keep;
   return code;
 }
@@ -180,7 +180,7 @@ void initMarkerSettingsItems(DialogPtr dialog, short *radioItem) {
   setItemNumber(dialog, kLaneMargin, cmToShown(p->prefDoubles[4], metric));
   setItemLong(dialog, kNumbering, params()->lastWord);
   p = params();
-  setCtlItemValue(dialog, kAcross, p->napAcrossGarments ? 1 : 0);
+  setCtlItemValue(dialog, kAcross, p->acrossGarments ? 1 : 0);
   setItemNumber(dialog, kAngle, p->grainAngle);
   setRadioGroup(dialog, p->matchAnyCopy ? kStartAny : kStartOwn, 2, kStartRadios);
   for (short item : kUnitLabels) setUnitLabel(dialog, item, metric);
@@ -301,7 +301,7 @@ int readMarkerSettingsItems(DialogPtr dialog, short *radioItem, MrkSettingsOutco
     }
   }
   n.napMode = direction;
-  n.napAcrossGarments = isCtlItemOn(dialog, kAcross) ? 1 : 0;
+  n.acrossGarments = isCtlItemOn(dialog, kAcross) ? 1 : 0;
   n.lastWord = (int32_t)numbering;
   n.prefDoubles[0] = itemNumber(dialog, kGapA);
   n.prefDoubles[1] = itemNumber(dialog, kGapB);

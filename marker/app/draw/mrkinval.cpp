@@ -8,6 +8,7 @@
 
 #include "marker/app/commands/mrkselect.h"
 #include "marker/app/shell/mrkhooks.h"
+#include "marker/model/guidelines.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/queries.h"
 #include "patmodel/viewmap.h"
@@ -21,10 +22,9 @@ void traceEndLine(WindowPtr) { traceCmd("invalEndLine", 0, 0, 0, 0); }
 void traceStatusStrip(void) { traceCmd("invalStatusStrip", 0, 0, 0, 0); }
 void tracePaletteCounts(void) { traceCmd("invalPaletteCounts", 0, 0, 0, 0); }
 void traceMarkerPane(void) { traceCmd("invalMarkerPane", 0, 0, 0, 0); }
-void traceSelectedLines(int32_t h, int32_t v, int layers) {
-  traceCmd("invalSelectedGuideLines", h, v, layers, 0);
-}
-void traceLineRect(GuideLineRec **, MrkDoc **) { traceCmd("invalGuideLineRect", 0, 0, 0, 0); }
+/* The guide lines' strips are the model's (guidelines.h): it knows how wide a line, its label
+   and its selection mark are. */
+void invalLineRect(GuideLineRec **line, MrkDoc **doc) { invalGuideLine(line, doc); }
 
 /* The origin of the marker pane, set on the current port. */
 void setMarkerOrigin(void) {
@@ -50,8 +50,8 @@ void paintSquare(Point p) {
 
 }  // namespace
 
-MrkRedrawHooks gMrkRedrawHooks = {traceEndLine,   traceStatusStrip,   tracePaletteCounts,
-                                  traceMarkerPane, traceSelectedLines, traceLineRect};
+MrkRedrawHooks gMrkRedrawHooks = {traceEndLine,    traceStatusStrip,        tracePaletteCounts,
+                                  traceMarkerPane, invalSelectedGuideLines, invalLineRect};
 
 void invalPatInstance(PatInstance **piece) {
   if (!piece) return;

@@ -9,8 +9,9 @@
  * and erased by drawing them a second time, so each drawn twice leaves the pixels as they were.
  *
  * Owns these routines and gMrkRedrawHooks: the requests of the window frame, the status strip,
- * the palette and the guide lines that belong to other parts of the marker program. Until
- * those install theirs, each default records itself in the command trace and marks nothing.
+ * and the palette that belong to other parts of the marker program. Until those install
+ * theirs, each default records itself in the command trace and marks nothing. The guide lines'
+ * strips are the marker model's (guidelines.h) from the start.
  */
 #ifndef VESTAMO_MARKER_APP_DRAW_MRKINVAL_H
 #define VESTAMO_MARKER_APP_DRAW_MRKINVAL_H

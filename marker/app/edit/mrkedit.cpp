@@ -13,7 +13,9 @@
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/model/markerhooks.h"
 #include "marker/model/mrkdoc.h"
+#include "marker/model/mrklist.h"
 #include "marker/model/overlapcheck.h"
+#include "marker/model/placed.h"
 #include "marker/model/placedhooks.h"
 #include "services/menubar/cmdtrace.h"
 
@@ -41,6 +43,28 @@ long runEditCommand(const char *zName, int32_t arg) {
 
 void selectAllOf(MrkDoc **) { selectAllPieces(1); }
 
+/* True when the marker's selected visible pieces all lie in the group ring of the first of
+   them, and that one is grouped. */
+bool selectedPiecesFormOneGroup(MrkDoc **doc) {
+  PatInstance **first = nullptr;
+  for (MrkListNode **n = (*doc)->listByLeft; n; n = (*n)->next) {
+    PatInstance **p = (PatInstance **)(*n)->item;
+    if (!p || ((*p)->flags & kInstHidden) || !((*p)->flags & kInstSelected)) continue;
+    if (!first) {
+      if (!(*p)->groupNext) return false;
+      first = p;
+      continue;
+    }
+    bool inRing = false;
+    for (PatInstance **q = (*first)->groupNext; q && !inRing; q = (*q)->groupNext) {
+      inRing = q == p;
+      if (q == first) break;
+    }
+    if (!inRing) return false;
+  }
+  return first != nullptr;
+}
+
 /* The menus' selection facts from the marker's summary, recounted when it is out of date. */
 void fillMenuSelection(MrkDoc **doc, MrkMenuState *s) {
   if (!doc || !(*doc)->patDoc || !(*(*doc)->patDoc)->state) return;
@@ -52,6 +76,10 @@ void fillMenuSelection(MrkDoc **doc, MrkMenuState *s) {
   s->selectedPlaced = st->selectedPieces;
   s->selCount = st->selectedPieces + st->selectedGuides;
   s->selKind = st->selectionType;
+  /* The count beside the pieces': the selected guide lines (a group is duplicated against
+     one). */
+  s->selSecond = st->selectedGuides;
+  s->groupBelongs = selectedPiecesFormOneGroup(doc) ? 1 : 0;
 }
 
 }  // namespace

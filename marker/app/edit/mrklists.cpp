@@ -132,7 +132,7 @@ int removeFromCutOrder(PatInstance **piece) {
   return 1;
 }
 
-MrkListNode **findInCutOrder(PatInstance **piece, MrkDoc **doc) {
+MrkListNode **findCutOrderNode(PatInstance **piece, MrkDoc **doc) {
   MrkListNode **pred;
   return nodeOfPiece((*doc)->listPlaced, piece, &pred);
 }
@@ -157,7 +157,7 @@ void disposeCutOrder(MrkDoc **doc) {
   (*doc)->listPlaced = nullptr;
 }
 
-int buildCutOrder(MrkDoc **doc, int copy) {
+int resetCutOrder(MrkDoc **doc, int copy) {
   disposeCutOrder(doc);
   if (copy) (*doc)->listPlaced = copyMrkList((*doc)->listByLeft);
   else sortCutOrder(doc);
@@ -169,7 +169,7 @@ void dropDefaultCutOrder(MrkDoc **doc) {
     disposeCutOrder(doc);
 }
 
-int moveInCutOrder(MrkListNode **a, MrkListNode **b) {
+int moveCutOrderAfter(MrkListNode **a, MrkListNode **b) {
   MrkDoc **doc = gCurMarker;
   if (!doc || !a || !b || a == b) return 0;
   MrkListNode ***head = &(*doc)->listPlaced;

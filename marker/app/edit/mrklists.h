@@ -40,18 +40,18 @@ MrkListNode **insertInstanceNode(int order, PatInstance **piece, int sorted, Mrk
 /* On the current marker: 1 on success. */
 int appendCutOrder(PatInstance **piece);
 int removeFromCutOrder(PatInstance **piece);
-MrkListNode **findInCutOrder(PatInstance **piece, MrkDoc **doc);
+MrkListNode **findCutOrderNode(PatInstance **piece, MrkDoc **doc);
 /* The cut order by left side ascending, equal left sides bottom first: 1, or 0 with the lists
    as they were when a node cannot be made. */
 int sortCutOrder(MrkDoc **doc);
 /* A new cut order: a copy of list 1 (copy nonzero) or sorted; 1 when the marker has one. */
-int buildCutOrder(MrkDoc **doc, int copy);
+int resetCutOrder(MrkDoc **doc, int copy);
 void disposeCutOrder(MrkDoc **doc);
 /* Disposes the cut order when it is list 1's order, which needs no list of its own. */
 void dropDefaultCutOrder(MrkDoc **doc);
 /* In the current marker's cut order b afterwards follows a directly (at the head: a goes in
    front of b): 1 when done or already so, 0 when the node to move is not in the list. */
-int moveInCutOrder(MrkListNode **a, MrkListNode **b);
+int moveCutOrderAfter(MrkListNode **a, MrkListNode **b);
 /* 1 when every piece of list b is in list a; 0 when either list is empty. */
 int listContainsAll(int orderA, int orderB, MrkDoc **doc);
 

@@ -207,7 +207,7 @@ void swapCutOrderUndo(void) {
   d->list = (*doc)->listPlaced;
   (*doc)->listPlaced = stored;
   gMrkUndoOps.selectCutOrderTool();
-  if (!(*doc)->listPlaced) buildCutOrder(doc, 1);
+  if (!(*doc)->listPlaced) resetCutOrder(doc, 1);
   gMrkRedrawHooks.invalMarkerPane();
 }
 

@@ -15,6 +15,7 @@
 #include "marker/app/edit/mrklists.h"
 #include "marker/app/edit/mrkundo.h"
 #include "marker/app/shell/mrkmenus.h"
+#include "marker/model/matchcheck.h"
 #include "marker/model/guidedialog.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/markerhooks.h"
@@ -65,10 +66,6 @@ int noDrag(Point, int, double *dx, double *dy, PatInstance ***extra) {
   trace("trackDragPieces");
   *dx = *dy = 0;
   *extra = nullptr;
-  return 0;
-}
-int noCorrection(PatInstance **, double *dx, double *dy) {
-  *dx = *dy = 0;
   return 0;
 }
 int noDuplicate(void) {
@@ -140,8 +137,7 @@ long runPlacementCommand(const char *zName, int32_t arg) {
       {"foldSelectionCmd", [](int32_t a) -> long { return foldSelectionCmd(a); }},
       {"resetOrientationCmd", [](int32_t) -> long { return resetOrientationCmd(); }},
       {"groupCmd", [](int32_t) -> long { return groupCmd(1); }},
-      {"selectionInfoDialog",
-       [](int32_t) -> long { return gMrkPlaceHooks.selectionDialog419() ? groupCmd(0) : 0; }},
+      {"selectionDialog419", [](int32_t) -> long { return gMrkPlaceHooks.selectionDialog419(); }},
       {"ungroupCmd", [](int32_t) -> long { return ungroupCmd(); }},
       {"pairPiecesCmd", [](int32_t) -> long { return pairPiecesCmd(); }},
       {"mirrorMarkerCmd", [](int32_t a) -> long { return mirrorMarkerCmd(a); }},
@@ -164,7 +160,7 @@ long runPlacementCommand(const char *zName, int32_t arg) {
 
 MrkPlaceHooks gMrkPlaceHooks = {noPaletteEntry,  allowExtraPiece,  noPane,
                                 scaledToModel,   scaledToWindow,   noDrag,
-                                noCorrection,    noDuplicate,      tracePrepareFold,
+                                matchCorrection, noDuplicate,      tracePrepareFold,
                                 traceRevertFold, noCutOrderPoint,  noLaneMargin,
                                 noDialog419};
 
@@ -372,7 +368,7 @@ int setCutOrderCmd(Point where, int fromList, int copy) {
   MrkListNode **kept = copyMrkList((*doc)->listPlaced);
   int done;
   if (fromList) {
-    buildCutOrder(doc, copy);
+    resetCutOrder(doc, copy);
     done = 1;
   } else {
     done = gMrkPlaceHooks.cutOrderFromPoint(where);

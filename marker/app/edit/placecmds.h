@@ -55,7 +55,8 @@ struct MrkPlaceHooks {
   /* The drag of the selection from the point: nonzero when it moved, with the vector and the
      piece the drop was adjusted against (or nil). Default: 0 (no drag). */
   int (*trackDragPieces)(Point start, int mode, double *dx, double *dy, PatInstance ***extra);
-  /* The correction vector that matches a newly placed piece; 0 without one (the default). */
+  /* The correction vector that matches a newly placed piece; 0 without one. Default: the
+     model's matchCorrection (matchcheck.h). */
   int (*matchCorrection)(PatInstance **piece, double *dx, double *dy);
   /* The selected visible pieces duplicated (groups as groups), the copies the selection: 1
      when something was duplicated. Default: 0. */
@@ -68,7 +69,8 @@ struct MrkPlaceHooks {
   /* The marker's lane margin in centimetres, which sets the gap of a split. Default: 0 (no
      margin known: a split then cuts once). */
   double (*laneMargin)(MrkDoc **doc);
-  /* The selection information dialog before grouping: 1 when it was confirmed. Default: 0. */
+  /* Dialog 419 on the selection: a marker-made piece round the selected pieces (the marker's
+     files install it); 1 when one was made. Default: 0. */
   int (*selectionDialog419)(void);
 };
 extern MrkPlaceHooks gMrkPlaceHooks;

@@ -5,6 +5,8 @@
  */
 #include "marker/app/shell/mrkmenus.h"
 
+#include <stdio.h>
+
 #include <initializer_list>
 
 #include "marker/app/shell/mrkhooks.h"
@@ -15,6 +17,7 @@
 #include "marker/model/placed.h"
 #include "services/menubar/cmdtrace.h"
 #include "services/menubar/menubar.h"
+#include "services/ui/alerts.h"
 #include "shell/app/eventloop.h"
 #include "shell/windows/docwindows.h"
 
@@ -51,7 +54,16 @@ void markChangedFlag(WindowPtr window) {
 int noDeskAcc(short) { return 0; }
 void windowItemRecorded(short item) { traceCmd("selectWindowMenuItem", item, 0, 0, 0); }
 
-long notBuiltYet(const char *zName, int32_t arg) { return notBuiltCmd(zName, arg); }
+/* The end of the command chain: every command the menus name is installed by its module, so a
+   name that comes this far is a fault of the program. It is recorded and reported as an
+   internal message, and nothing changes. */
+long noSuchCommand(const char *zName, int32_t arg) {
+  traceCmd(zName, arg, 0, 0, 0);
+  char text[96];
+  snprintf(text, sizeof text, "No routine runs the command %.60s.", zName ? zName : "");
+  internalMessageC(text);
+  return 0;
+}
 
 void on(short menu, short item, int enabled) { setMenuItemEnabled(menu, item, enabled); }
 void dim(short menu, short first, short last) { disableMenuItemRange(menu, first, last); }
@@ -309,7 +321,7 @@ void doMarkerMenu(short item) {
                {7, "removeGarmentsCmd", 0},  {8, "takeBackGarmentsCmd", 0},
                {10, "updateMarkerCmd", 0},   {11, "appendMarkerCmd", 0},
                {12, "doMergeMarker", 0},     {14, "doBufferDialog", 0},
-               {15, "selectionInfoDialog", 419}, {17, "groupCmd", 0},
+               {15, "selectionDialog419", 419}, {17, "groupCmd", 0},
                {18, "ungroupCmd", 0},        {19, "duplicateGroupCmd", 0},
                {20, "foldSelectionCmd", 0},  {21, "splitPieceCmd", 0},
                {23, "rotateSelectionCmd", 0}, {24, "rotateGarment180Cmd", 0},
@@ -446,7 +458,7 @@ MrkMenuHooks gMrkMenuHooks = {defaultWindowKind, noneOpen,      noneOpen, noMode
                               allows,            noSelection,   noMeasureLine,
                               markChangedFlag,   noDeskAcc,     windowItemRecorded,
                               noneOpen};
-MrkCmdHooks gMrkCmdHooks = {notBuiltYet};
+MrkCmdHooks gMrkCmdHooks = {noSuchCommand};
 
 void disableAllMenus(void) {
   for (int i = 0; i < kMrkMenuCount; i++)
@@ -480,6 +492,7 @@ void readMrkMenuState(MrkMenuState *s) {
   s->pieceEntries = (*doc)->pieceCount;
   s->garments = (*doc)->garmentCount;
   s->versions = (*doc)->versionCount;
+  s->paletteEntries = (*doc)->paletteEntries ? (*doc)->paletteEntryCount : 0;
   for (GuideLineRec **g = (*doc)->guides; g; g = (*g)->next) {
     s->guideCount++;
     if (((*g)->flags & kGuideSplit) && !((*g)->flags & kGuideHidden)) s->markedGuides++;
@@ -553,15 +566,10 @@ long doMenuCommand(short menu, short item) {
 
 long doMrkMenuChoice(long choice, Boolean fromKey) {
   const short menu = (short)(choice >> 16), item = (short)(choice & 0xFFFF);
-  if (fromKey && menu == kMrkNestMenu && item == 16) {
-    HiliteMenu(0);
-    HiliteMenu(kMrkFileMenu);
-    doMenuCommand(kMrkFileMenu, 6);
-  } else if (fromKey && ((menu == kMrkEditMenu && item == 9) || (menu == kMrkMarkerMenu && item == 21))) {
-    /* These two work from the menu only. */
-  } else if (item != 0) {
-    doMenuCommand(menu, item);
-  }
+  /* A command key runs the item that shows it, as a click on that item does: Ctrl+E is
+     Nesting Results, never a save under another name. */
+  (void)fromKey;
+  if (item != 0) doMenuCommand(menu, item);
   HiliteMenu(0);
   return 1;
 }

@@ -8,9 +8,9 @@
  * takes the facts the rules need from the front window and the current marker, and
  * applyMrkMenuState sets every item from such a snapshot. adjustMrkMenus does both.
  *
- * Commands whose modules are not built yet answer through notBuiltCmd (record, beep "not
- * available yet", no change); the program installs the real ones in gMrkCmdHooks as they come.
- * Every command a choice reaches records itself in the command trace.
+ * The modules install their commands in gMrkCmdHooks, one link of a chain each; a name that
+ * no link takes is recorded and reported as an internal message. Every command a choice
+ * reaches records itself in the command trace.
  *
  * Owns gMrkMenus (the names of the marker entries of gMenus), MrkMenuState, gMrkMenuHooks and
  * gMrkCmdHooks.
@@ -99,8 +99,8 @@ struct MrkMenuHooks {
 };
 extern MrkMenuHooks gMrkMenuHooks;
 
-/* One routine for every command of a module that installs it later; default notBuiltCmd under
-   the command's own name. Answers nonzero when the marker changed. */
+/* One routine for every command, a chain of the modules' links; its end records a name no link
+   took and reports it as an internal message. Answers nonzero when the marker changed. */
 struct MrkCmdHooks {
   long (*run)(const char *zName, int32_t arg);
 };

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "marker/app/draw/mrkpicture.h"
+#include "marker/app/palette/piecepalette.h"
 #include "marker/app/shell/mrkmenus.h"
 #include "marker/model/guidelines.h"
 #include "marker/model/mrkdoc.h"
@@ -34,6 +35,10 @@ long runMarkerShellCommand(const char *zName, int32_t arg) {
       {"guideLinesDialog", true, [](int32_t) { return doSectionsCommand(gCurMarker) ? 1L : 0L; }},
       {"copyMarkerPicture", true, [](int32_t) {
          copyMarkerPicture();
+         return 0L;
+       }},
+      {"selectAllPaletteEntries", true, [](int32_t) {
+         selectAllPaletteEntries();
          return 0L;
        }},
       {"setEndLine", true, [](int32_t on) { return (long)setEndLine(on); }},

@@ -1,7 +1,8 @@
 /*
  * mrkshellcmds.h: the menu commands that the marker shell runs itself from routines of the
  * model, the drawing and the shared shell: the about box, the sections dialog of File > Guide
- * Lines..., Edit > Copy with a marker in front (the marker as a picture on the scrap), the end
+ * Lines..., Edit > Copy with a marker in front (the marker as a picture on the scrap), Edit >
+ * Select All Palette Pieces, the end
  * line of Piece > End Line and the placement check of Piece > Check Placement.
  *
  * Owns installMarkerShellCommands, which puts these commands into the command chain

@@ -85,7 +85,7 @@ QuantityHooks gQuantityHooks = {traceSizeMismatch};
 int32_t quantityLaneColumns(MrkDoc **doc) {
   const MrkParamRec *p = paramsOf(doc);
   if (!p || p->layerCount <= 1) return 0;
-  return p->countByLayer == 0 ? 1 : p->layerCount;
+  return p->laneChoice == 0 ? 1 : p->layerCount;
 }
 
 int buildQuantityTable(Handle widths, Handle flags, Handle titles, Handle totals, Handle sumFirsts, Handle sumLasts,
@@ -194,7 +194,7 @@ int applyQuantityTable(Handle cells, int32_t colCount) {
                   numberAt(cells, colCount, row, last) != (*g)->sizeOnes[s];
     if (differs && !gConfirmDiscardVersionsHook(doc)) return 0;
   }
-  gBuildTotal = 0;
+  gPieceBuildCount = 0;
   bool clearUndo = false;
   int32_t row = 0;
   for (MGarmentRec **g = (*doc)->garments; g; g = (*g)->next) {
@@ -217,7 +217,7 @@ int applyQuantityTable(Handle cells, int32_t colCount) {
       if (n < 0) n = -n;
       (*g)->sizeOnes[s] = (int32_t)n;
       if (p && p->layerCount > 1) {
-        if (p->countByLayer == 0) {
+        if (p->laneChoice == 0) {
           const unsigned char *lanes = cellAt(cells, colCount, row, 3);
           for (int32_t k = 1; k <= p->layerCount && k <= kMrkMaxLayers; k++) {
             const bool listed = memchr(lanes + 1, '0' + k, lanes[0]) != nullptr;
@@ -229,7 +229,7 @@ int applyQuantityTable(Handle cells, int32_t colCount) {
             (*g)->layerCounts[s][j] = (int32_t)numberAt(cells, colCount, row, 3 + j);
         }
       }
-      if ((*g)->sizeBytes[s] == 0 && (*g)->sizeQty[s] != 0) gBuildTotal += (*g)->pieceCount;
+      if ((*g)->sizeBytes[s] == 0 && (*g)->sizeQty[s] != 0) gPieceBuildCount += (*g)->pieceCount;
     }
   }
   if (clearUndo) clearMarkerUndo();
@@ -238,7 +238,7 @@ int applyQuantityTable(Handle cells, int32_t colCount) {
 
 int32_t clearLaneQuantities(TableModelRec *model) {
   const MrkParamRec *p = paramsOf(gCurMarker);
-  if (!model || !p || p->layerCount < 1 || p->countByLayer != 1) return 0;
+  if (!model || !p || p->layerCount < 1 || p->laneChoice != 1) return 0;
   finishTableCellEdit(0);
   for (int32_t r = 0; r < model->rowCount; r++)
     for (int32_t j = 0; j < p->layerCount && 3 + j < model->colCount; j++) setTableCellText(model, r, 3 + j, "0");
@@ -266,11 +266,11 @@ int doGarmentQuantities(void) {
       redrawMarkerWindow(gMarkerWindow);
       refreshMarkerPieces();
       MrkParamRec *p = paramsOf(doc);
-      if (p && p->napAcrossGarments) {
-        const int code = garmentsShareSizeCount(doc);
+      if (p && p->acrossGarments) {
+        const int code = checkGarmentSizeCounts(doc);
         if (code < 0) {
           gQuantityHooks.alertGarmentSizeMismatch(code);
-          p->napAcrossGarments = 0;
+          p->acrossGarments = 0;
         }
       }
       applied = 1;

@@ -6,10 +6,10 @@
  * are refreshed.
  *
  * Lanes: the marker's lane count is MrkParamRec.layerCount (0, or 2 to 6), its lane choice
- * countByLayer (0 each size lists its lanes, 1 a quantity per lane); a size's lane set is
+ * laneChoice (0 each size lists its lanes, 1 a quantity per lane); a size's lane set is
  * MGarmentRec.layerBits (bit k for lane k), its lane quantities layerCounts. The nesting number
  * is sizeOnes, the outlines-built mark sizeBytes, the sizes matched across garments
- * napAcrossGarments.
+ * acrossGarments.
  *
  *   column        width  flags                                   text
  *   0             200    read-only                               the garment
@@ -40,7 +40,7 @@ enum {
 };
 enum { kAlertBelowPlaced = 505, kCntlClearLanes = 208 };
 
-/* The message for a negative answer of the garments' size check (garmentsShareSizeCount): its
+/* The message for a negative answer of the garments' size check (checkGarmentSizeCounts): its
    owner, the marker settings dialog, is not built yet; the default records the code in the
    command trace and shows nothing. */
 struct QuantityHooks {

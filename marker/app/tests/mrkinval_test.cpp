@@ -11,6 +11,7 @@
 #include "patmodel/viewmap.h"
 #include "platform/toolbox/drawing.h"
 #include "platform/toolbox/offscreen.h"
+#include "services/menubar/cmdtrace.h"
 
 namespace {
 
@@ -108,6 +109,35 @@ TEST_F(MrkInval, EndsWithinFourPixelsShareOneSquare) {
 }
 
 int gnPalette = 0, gnLines = 0;
+
+/* The hooks as the program starts with them (other tests put counters in). */
+const MrkRedrawHooks kStartHooks = gMrkRedrawHooks;
+
+/* A selected guide line is redrawn: the selection's request marks the line's strip, and so
+   does the request for one line; without a marker window the strips go to the trace. */
+TEST_F(MrkInval, TheSelectedGuideLinesStripsAreMarkedForRedraw) {
+  const MrkRedrawHooks saved = gMrkRedrawHooks;
+  gMrkRedrawHooks = kStartHooks;
+  GuideLineRec **g = (GuideLineRec **)NewHandleClear((Size)sizeof(GuideLineRec));
+  (*g)->position = 40;
+  addGuideLine(g, m.doc);
+  clearAllSelection(1);
+  (*g)->flags |= kGuideSelected;
+  setSelectionKind(0, 1);
+  auto strips = [] {
+    int n = 0;
+    for (long i = 0; i < cmdTraceCount(); i++)
+      if (const CmdTraceRec *r = cmdTraceAt(i); r && strcmp(r->name, "invalGuideStrip") == 0) n++;
+    return n;
+  };
+  clearCmdTrace();
+  invalSelection();
+  EXPECT_EQ(strips(), 1) << "the selected line";
+  clearCmdTrace();
+  invalGuideLine(g);
+  EXPECT_EQ(strips(), 1) << "one line";
+  gMrkRedrawHooks = saved;
+}
 
 TEST_F(MrkInval, TheSelectionsRequestReachesOnlyWhatIsSelected) {
   gMrkRedrawHooks.invalPaletteCounts = [] { gnPalette++; };

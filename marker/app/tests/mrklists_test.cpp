@@ -93,7 +93,7 @@ TEST(MrkLists, RandomEditsKeepEveryListAFullSortAndTheLengthExact) {
           return true;
         });
       } else {
-        buildCutOrder(m.doc, (int)(rng() % 2));
+        resetCutOrder(m.doc, (int)(rng() % 2));
       }
       /* The re-sort as plain insertions from the head, one moved node after another (the
          node taken last first), each before the first node it does not follow. */
@@ -180,7 +180,7 @@ TEST(MrkLists, AFailedAllocationLeavesEveryListAsItWas) {
   m.add(0, 0);
   m.add(30, 4);
   m.add(12, 9);
-  ASSERT_TRUE(buildCutOrder(m.doc, 1));
+  ASSERT_TRUE(resetCutOrder(m.doc, 1));
   int failures = 0;
   for (long nth = 1; nth < 20; nth++) {
     PatInstance **p = m.make(6, 2, 5, 5);
@@ -230,24 +230,24 @@ TEST(MrkLists, CutOrderRoutines) {
   PatInstance **c = m.add(15, 0, 10, 10);
 
   /* A copy of list 1 is the default order and needs no list. */
-  ASSERT_TRUE(buildCutOrder(m.doc, 1));
+  ASSERT_TRUE(resetCutOrder(m.doc, 1));
   EXPECT_EQ(m.list(kOrderPlaced), m.list(kOrderLeft));
   dropDefaultCutOrder(m.doc);
   EXPECT_EQ(getInstanceListHead(kOrderPlaced, m.doc), nullptr);
 
   /* Sorted: equal left sides bottom first. */
-  ASSERT_TRUE(buildCutOrder(m.doc, 0));
+  ASSERT_TRUE(resetCutOrder(m.doc, 0));
   EXPECT_EQ(m.list(kOrderPlaced), (std::vector<PatInstance **>{b, a, c}));
   dropDefaultCutOrder(m.doc);  /* not list 1's order: kept */
   ASSERT_NE(getInstanceListHead(kOrderPlaced, m.doc), nullptr);
 
   /* With b at the head, a goes in front of it. */
-  MrkListNode **na = findInCutOrder(a, m.doc), **nb = findInCutOrder(b, m.doc);
-  EXPECT_EQ(moveInCutOrder(nb, na), 1);  /* already so */
-  EXPECT_EQ(moveInCutOrder(na, nb), 1);
+  MrkListNode **na = findCutOrderNode(a, m.doc), **nb = findCutOrderNode(b, m.doc);
+  EXPECT_EQ(moveCutOrderAfter(nb, na), 1);  /* already so */
+  EXPECT_EQ(moveCutOrderAfter(na, nb), 1);
   EXPECT_EQ(m.list(kOrderPlaced), (std::vector<PatInstance **>{a, b, c}));
   /* Otherwise b is linked after a. */
-  EXPECT_EQ(moveInCutOrder(na, findInCutOrder(c, m.doc)), 1);
+  EXPECT_EQ(moveCutOrderAfter(na, findCutOrderNode(c, m.doc)), 1);
   EXPECT_EQ(m.list(kOrderPlaced), (std::vector<PatInstance **>{a, c, b}));
 
   /* A cut order of a subset of the pieces. */

@@ -1,6 +1,8 @@
 // marker's menus: the bar in marker's form, the enabled, checked and text maps of every item
 // over a table of window and marker states, the routing of each enabled item to its command,
 // the command-key rules and the toggles the menus make themselves.
+#include <ctype.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -118,6 +120,9 @@ TEST_F(MrkMenus, BarHoldsTheElevenMenusAndTheReplacedTexts) {
   EXPECT_EQ(itemText(1004, 6), "Add Garment...");
   EXPECT_EQ(itemText(1004, 34), "Rectangle Piece...");
   EXPECT_EQ(itemText(1004, 35), "Remove All Marker-Made Pieces");
+  /* The two cut-flag toggles are named for what they do. */
+  EXPECT_EQ(itemText(1007, 3), "Cut on Fold");
+  EXPECT_EQ(itemText(1007, 4), "Do Not Cut Selected Pieces");
   EXPECT_EQ(CountMItems(menuOfId(1002)), 30);
   EXPECT_EQ(CountMItems(menuOfId(1004)), 35);
   EXPECT_EQ(CountMItems(menuOfId(1006)), 26);
@@ -342,16 +347,22 @@ TEST_F(MrkMenus, EachEnabledItemReachesItsCommand) {
 
 TEST_F(MrkMenus, CommandKeysAndTheMeasureLine) {
   gCurMarker = newMarkerDoc();
-  /* Automatic 16's key saves; the keys of Edit 9 and Marker 21 do nothing. */
-  doMrkMenuChoice((1008L << 16) | 16, true);
-  ASSERT_EQ(cmdTraceCount(), 1);
-  EXPECT_STREQ(cmdTraceAt(0)->name, "savePatternCmd");
-  clearCmdTrace();
-  doMrkMenuChoice((1003L << 16) | 9, true);
-  doMrkMenuChoice((1004L << 16) | 21, true);
-  EXPECT_EQ(cmdTraceCount(), 0);
-  doMrkMenuChoice((1008L << 16) | 16, false);
-  EXPECT_STREQ(cmdTraceAt(0)->name, "nestResultsDialog");
+  /* A keyed choice runs its own item, as the menu shows: Automatic 16 (Ctrl+E) is Nesting
+     Results, never a save; the keys of Edit 9 and Marker 21 run their items too. */
+  const struct {
+    long choice;
+    const char *name;
+  } kaKeyed[] = {{(1008L << 16) | 16, "nestResultsDialog"},
+                 {(1003L << 16) | 9, "selectAllPaletteEntries"},
+                 {(1004L << 16) | 21, "splitPieceCmd"}};
+  for (const auto &k : kaKeyed) {
+    clearCmdTrace();
+    doMrkMenuChoice(k.choice, true);
+    ASSERT_GE(cmdTraceCount(), 1) << k.name;
+    EXPECT_STREQ(cmdTraceAt(0)->name, k.name);
+    for (long i = 0; i < cmdTraceCount(); i++)
+      EXPECT_STRNE(cmdTraceAt(i)->name, "savePatternCmd") << k.name;
+  }
 
   /* A command other than a View command erases the measure line first. */
   gnErased = 0;
@@ -362,6 +373,40 @@ TEST_F(MrkMenus, CommandKeysAndTheMeasureLine) {
   EXPECT_EQ(gnErased, 1);
   doMrkMenuChoice(1004L << 16, false);  /* no item: no command */
   EXPECT_EQ(gnErased, 1);
+}
+
+/* Every command key the marker's menus show claims that item, and typed it runs what a click
+   on the item runs; no two items show the same key. */
+TEST_F(MrkMenus, EveryShownCommandKeyRunsTheItemThatShowsIt) {
+  gCurMarker = newMarkerDoc();
+  std::map<short, long> shownOn;
+  for (short id : {1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 11, 12, 13}) {
+    MenuHandle m = GetMenuHandle(id);
+    if (!m) continue;
+    EnableItem(m, 0);
+    for (short i = 1; i <= CountMItems(m); i++) {
+      short key = 0;
+      GetItemCmd(m, i, &key);
+      if (key == 0 || key == 0x1B) continue;  /* none, or the mark of a submenu */
+      EXPECT_EQ(shownOn.count((short)toupper(key)), 0u) << (char)key << " is shown twice";
+      shownOn[(short)toupper(key)] = ((long)id << 16) | i;
+    }
+  }
+  for (const auto &k : shownOn) {
+    const short id = (short)(k.second >> 16), item = (short)(k.second & 0xFFFF);
+    if (id == 1002 && item == 30) continue;  /* quitting is tested with the program */
+    EnableItem(GetMenuHandle(id), item);
+    EXPECT_EQ(MenuKey(k.first), k.second) << (char)k.first;
+    clearCmdTrace();
+    doMrkMenuChoice(k.second, false);
+    ASSERT_GE(cmdTraceCount(), 1) << (char)k.first;
+    const std::string byMouse = cmdTraceAt(0)->name;
+    clearCmdTrace();
+    doMrkMenuChoice(MenuKey(k.first), true);
+    ASSERT_GE(cmdTraceCount(), 1) << (char)k.first;
+    EXPECT_EQ(cmdTraceAt(0)->name, byMouse) << "Ctrl+" << (char)k.first;
+  }
+  EXPECT_GE(shownOn.size(), 15u) << "the menus' command keys were found";
 }
 
 TEST_F(MrkMenus, QueueAndStartStaysOfferedWhenTheListHoldsOnlyFinishedJobs) {

@@ -393,7 +393,7 @@ class Quantities : public Table {
   };
   void lanes(int32_t count, uint8_t choice) {
     (*(*doc)->params)->layerCount = count;
-    (*(*doc)->params)->countByLayer = choice;
+    (*(*doc)->params)->laneChoice = choice;
   }
   bool build(Built &b, bool withTotals = false) {
     return buildQuantityTable(b.widths, b.flags, b.titles, withTotals ? b.totals : nullptr, b.firsts, b.lasts,
@@ -452,7 +452,7 @@ TEST_F(Quantities, OKWritesLanesNestingNumbersAndQuantities) {
   EXPECT_EQ((*g)->sizeOnes[0], 1);
   EXPECT_EQ((*g)->sizeOnes[1], 4);
   EXPECT_EQ((*g)->sizeQty[2], 2);
-  EXPECT_EQ(gBuildTotal, 2);
+  EXPECT_EQ(gPieceBuildCount, 2);
 
   /* Lane quantities, and button 208 setting them all to 0 while the table stays open. */
   lanes(3, 1);

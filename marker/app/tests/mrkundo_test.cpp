@@ -177,8 +177,8 @@ TEST_F(MrkUndo, EveryKindUndoesRedoesAndUndoesAgain) {
       {"cut order", 8, none,
        [](MrkUndo &t) {
          MrkListNode **previous = copyMrkList((*t.m.doc)->listPlaced);
-         buildCutOrder(t.m.doc, 1);
-         moveInCutOrder(findInCutOrder(t.c, t.m.doc), findInCutOrder(t.a, t.m.doc));
+         resetCutOrder(t.m.doc, 1);
+         moveCutOrderAfter(findCutOrderNode(t.c, t.m.doc), findCutOrderNode(t.a, t.m.doc));
          recordCutOrderUndo(previous);
        }},
       {"group", 1, [](MrkUndo &t) { t.select({t.a, t.b}); },
@@ -354,7 +354,7 @@ TEST_F(MrkUndo, SplitUndoSelectsTheWholeRedoBothHalves) {
 TEST_F(MrkUndo, ReleasesRunTwiceWithoutHarm) {
   /* The split command calls the current release itself and, when the split fails, empties the
      record, which releases once more. */
-  ASSERT_TRUE(buildCutOrder(m.doc, 1));
+  ASSERT_TRUE(resetCutOrder(m.doc, 1));
   recordCutOrderUndo(copyMrkList((*m.doc)->listPlaced));
   rec().releaseProc();
   clearMarkerUndo();

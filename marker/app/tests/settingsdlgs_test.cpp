@@ -454,7 +454,7 @@ TEST_F(SettingsDialogs, LanePositionsAreStrictlyAscendingWithinTheWidth) {
     EXPECT_EQ(p()->layerCount, c.count);
     for (int i = 0; i < 5; i++) EXPECT_EQ(p()->s1[i], c.stored[i]) << i;
     EXPECT_EQ(p()->p31, 2.5);
-    EXPECT_EQ(p()->countByLayer, 1);
+    EXPECT_EQ(p()->laneChoice, 1);
   }
 }
 

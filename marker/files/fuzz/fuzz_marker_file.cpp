@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "marker/files/fuzz/markerfuzz.h"
 #include "marker/files/mrkfile.h"
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
@@ -50,26 +51,6 @@ bool markerHolds(MrkDoc **doc) {
   return true;
 }
 
-/* Reads bytes into a new current marker; nil when refused (the marker disposed). */
-MrkDoc **readBytes(const uint8_t *data, size_t size) {
-  MrkDoc **doc = newMarkerDoc();
-  if (!doc) return nullptr;
-  gCurMarker = doc;
-  MemStreamRec mem;
-  short ref = memStreamOpen(&mem, data, (long)size);
-  int ok = 0;
-  if (ref) {
-    ok = readMarkerDoc(ref);
-    closeDocFile(ref, 0);
-    memStreamFree(&mem);
-  }
-  if (!ok) {
-    disposeMarkerDoc(doc);
-    return nullptr;
-  }
-  return doc;
-}
-
 std::vector<uint8_t> writeCurrent(bool *ok) {
   MemStreamRec mem;
   short ref = memStreamOpen(&mem, nullptr, 0);
@@ -86,46 +67,19 @@ std::vector<uint8_t> writeCurrent(bool *ok) {
 }  // namespace
 
 int fuzz_marker_file(const uint8_t *data, size_t size) {
-  static bool primed = false;
-  long quiet = gQuietAlerts;
-  int answer = gQuestionAnswer;
-  gQuietAlerts = 1;
-  gQuestionAnswer = 1;
-  if (!primed) {
-    /* What lasts for the program once made: the size tables and the string lists of the
-       first messages. */
-    if (!initSizeTables()) std::abort();
-    MrkDoc **d = readBytes(data, 0);
-    (void)d;
-    freePendingLinks();
-    primed = true;
-  }
-  long before = tbMemLiveBlocks();
-  MrkDoc **saved = gCurMarker;
-  MrkDoc **doc = readBytes(data, size);
-  if (doc) {
+  return fuzzMarkerRun(data, size, [](const uint8_t *bytes, size_t n) {
+    MrkDoc **doc = fuzzReadMarkerBytes(bytes, n);
+    if (!doc) return;
     if (!markerHolds(doc)) std::abort();
     bool ok = false;
     std::vector<uint8_t> first = writeCurrent(&ok);
     /* A marker that holds placed pieces is refused by the writer, with a message. */
     if (ok) {
-      MrkDoc **again = readBytes(first.data(), first.size());
+      MrkDoc **again = fuzzReadMarkerBytes(first.data(), first.size());
       if (!again) std::abort();  /* what the writer wrote must read back */
       if (!markerHolds(again)) std::abort();
       disposeMarkerDoc(again);
     }
     disposeMarkerDoc(doc);
-  }
-  gCurMarker = saved;
-  gCurGarment = nullptr;
-  gCurPatDoc = nullptr;
-  freePendingLinks();  /* the link tables a read made are not kept between inputs */
-  gMemFailed = 0;
-  alertLogClear();
-  clearMessageLog();
-  clearQuestionLog();
-  gQuietAlerts = quiet;
-  gQuestionAnswer = answer;
-  if (tbMemLiveBlocks() != before) std::abort();
-  return 0;
+  });
 }

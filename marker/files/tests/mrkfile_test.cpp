@@ -89,8 +89,8 @@ TEST_F(MrkFileTest, ARichMarkerReadsBackWholeAndWritesTheSameBytes) {
   EXPECT_STREQ(p->fabricCode, "F-9");
   EXPECT_EQ(p->fabricLayout, 2);
   EXPECT_EQ(p->altCount, 2);
-  EXPECT_EQ(p->alternatives[1].value3, 4);
-  EXPECT_EQ(p->altLongs[2], 99);
+  EXPECT_EQ(p->altTable[1].count, 4);
+  EXPECT_EQ(p->countFactor, 99);
   EXPECT_EQ(p->layerCount, 6);
   EXPECT_EQ((*(*read)->options)->prefWords[1], 81);
   EXPECT_EQ((*read)->costing.extraPerModel, 0.1);

@@ -191,12 +191,27 @@ class MrkFileCmds : public uitest::UiTest {
   long openFiles = 0;
 };
 
+TEST_F(MrkFileCmds, SaveAsProposesTheGarmentsNameAsAMarker) {
+  /* The garment's name with the marker's extension, never the garment's file. */
+  const struct {
+    const char *garment, *proposed;
+  } kaCase[] = {{"SHIRT.GAR", "SHIRT.MRK"}, {"A/B:C", "A-B-C.MRK"}, {"trousers.v2.gar", "trousers.v2.MRK"}};
+  for (const auto &c : kaCase) {
+    WindowPtr w = untitled(c.garment);
+    gaAnswer.push_back((root / "proposed.MRK").string());
+    ASSERT_EQ(saveMarkerAsCmd(w), 1);
+    ASSERT_FALSE(gaProposed.empty());
+    EXPECT_EQ(gaProposed.back(), c.proposed) << c.garment;
+    ASSERT_EQ(closeMarkerWindow(w), 1);
+  }
+}
+
 TEST_F(MrkFileCmds, SaveAsProposesTheGarmentNameAndOpenRefusesAFileAlreadyShown) {
   WindowPtr w = untitled("A/B:C");
   gaAnswer.push_back((root / "first.MRK").string());
   ASSERT_EQ(saveMarkerAsCmd(w), 1);
   ASSERT_FALSE(gaProposed.empty());
-  EXPECT_EQ(gaProposed.back(), "A-B-C");
+  EXPECT_EQ(gaProposed.back(), "A-B-C.MRK");
   MrkDoc **doc = shownBy(w);
   EXPECT_FALSE(isMarkerUntitled(doc));
   EXPECT_FALSE(isMarkerDirty(doc));

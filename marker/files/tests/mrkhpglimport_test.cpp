@@ -29,6 +29,7 @@
 #include "patmodel/pattern.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/pstrings.h"
+#include "services/ui/alerts.h"
 #include "services/ui/questions.h"
 #include "services/util/program.h"
 #include "shirtfixture.h"
@@ -178,6 +179,35 @@ TEST_F(HpglImport, APlotWithoutOutlinesChangesNothing) {
   EXPECT_EQ((*gCurMarker)->garmentCount, 1);
   EXPECT_FALSE(fs::exists(dir / "EMPTY.pat"));
   EXPECT_FALSE(fs::exists(dir / "EMPTY.gar"));
+}
+
+TEST_F(HpglImport, DamagedAndOversizedPlotsSaySoAndLargeOnesWriteNothing) {
+  std::string big = "IN;SP1;PU0,0;PD;";
+  for (int i = 0; i < 700; i++) big += "CI4000,0.5;";
+  const std::string cut = std::string(kTwoPieces).substr(0, std::string(kTwoPieces).find("PU;SP0;")) + "PD6000,";
+  const struct {
+    const char *file;
+    std::string text;
+    int imported;
+    const char *message;
+  } cases[] = {
+      {"CUT1.PLT", cut, 1, "read HPGL - the plot is damaged: the file ends inside a command"},
+      {"BIG.PLT", big, 0, "read HPGL - the plot is too large: "},
+      {"BAD.PLT", "IN;PU0,0;PD100,0,100;", 0, "read HPGL - the plot is damaged: Error in command PA"},
+  };
+  for (const auto &c : cases) {
+    alertLogClear();
+    EXPECT_EQ(importHpglIntoMarker(plot(c.file, c.text.c_str()).c_str()), c.imported) << c.file;
+    bool said = false;
+    for (long i = 0; i < alertLogCount(); i++) {
+      AlertLogRec rec;
+      if (alertLogGet(i, &rec) && std::string((const char *)rec.text + 1, rec.text[0]).rfind(c.message, 0) == 0)
+        said = true;
+    }
+    EXPECT_TRUE(said) << c.file;
+    const std::string base = std::string(c.file).substr(0, std::string(c.file).size() - 4);
+    EXPECT_EQ(fs::exists(dir / (base + ".pat")), c.imported == 1) << c.file;
+  }
 }
 
 TEST(HpglImportNames, TheBaseNameDropsOnlyThePlotExtensions) {

@@ -407,6 +407,40 @@ void buildSmallPlaced(MrkDoc **doc) {
   ((MrkStoredInstance *)(*doc)->storedInstances)[0].piece = stored;
 }
 
+/* A placed piece must name an outline and (when it names one) a piece entry the file holds:
+   one that names none is refused as damaged where it is read, instead of reaching the nesting
+   and the layout check as a piece without an outline. */
+TEST_F(MrkPlacedTest, APlacedPieceNamingNoOutlineOrEntryOfTheFileIsRefused) {
+  buildSmallPlaced(gCurMarker);
+  const Bytes good = writeMarkerBytes();
+  ASSERT_FALSE(good.empty());
+  /* The first record: flags, box, orientation, position and id come before the entry id and
+     the outline index. */
+  const size_t rec = placedAt(good) + 8, entryAt = rec + 1 + 16 + 4 + 16 + 4, outlineAt = entryAt + 4;
+  ASSERT_TRUE(be32(good, outlineAt) == 0 || be32(good, outlineAt) == 1);
+  ASSERT_TRUE(be32(good, entryAt) == 0 || be32(good, entryAt) == 1);
+  struct Case {
+    const char *what;
+    size_t at;
+    int32_t value;
+  };
+  const Case cases[] = {{"an outline index no outline has", outlineAt, 999},
+                        {"no outline", outlineAt, -1},
+                        {"an entry id no entry has", entryAt, 999}};
+  gQuietAlerts = 1;
+  for (const Case &c : cases) {
+    Bytes b = good;
+    for (int i = 0; i < 4; i++) b[c.at + i] = (unsigned char)((uint32_t)c.value >> (24 - 8 * i));
+    freshMarker();
+    alertLogClear();
+    EXPECT_EQ(readMarkerBytes(b), 0) << c.what;
+    EXPECT_GE(alertLogCount(), 1) << c.what << ": the refusal is said";
+  }
+  gQuietAlerts = 0;
+  freshMarker();
+  EXPECT_EQ(readMarkerBytes(good), 1);
+}
+
 /* Every prefix from the placed section on is refused, and every changed byte there either reads
    a sound marker or is refused with a message. */
 constexpr int kPlacedSweepParts = 12;

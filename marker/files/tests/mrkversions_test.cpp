@@ -466,7 +466,7 @@ std::vector<VersionCase> versionCases() {
          /* One run: the 80 values from value 0 of the table kept size by size. */
          EXPECT_EQ(garment(d)->layerCounts[13][1], 179);
          EXPECT_EQ(garment(d)->layerCounts[13][2], 0);
-         EXPECT_EQ((*(*d)->params)->countByLayer, 1);
+         EXPECT_EQ((*(*d)->params)->laneChoice, 1);
          EXPECT_EQ(outline(d)->main->vertexNumbers, nullptr);
        }},
       {3065, [](MrkDoc **d) { EXPECT_EQ(outline(d)->main->vertexCount, 6); }},
@@ -478,12 +478,12 @@ std::vector<VersionCase> versionCases() {
       {3080, [](MrkDoc **d) { EXPECT_EQ(((InnerPointRec *)*outline(d)->innerPoints)[1].kind, 5); }},
       {3090, [](MrkDoc **d) {
          ASSERT_EQ((*(*d)->params)->altCount, 1);
-         EXPECT_EQ((*(*d)->params)->alternatives[0].value4, 0.0);
+         EXPECT_EQ((*(*d)->params)->altTable[0].efficiency, 0.0);
        }},
-      {3100, [](MrkDoc **d) { EXPECT_EQ((*(*d)->params)->altValues[2], 3.0); }},
+      {3100, [](MrkDoc **d) { EXPECT_EQ((*(*d)->params)->altStepWidth, 3.0); }},
       {3103, [](MrkDoc **d) {
-         EXPECT_EQ((*(*d)->params)->alternatives[0].value3, 3);
-         EXPECT_EQ((*(*d)->params)->altLongs[2], 6);
+         EXPECT_EQ((*(*d)->params)->altTable[0].count, 3);
+         EXPECT_EQ((*(*d)->params)->countFactor, 6);
          EXPECT_EQ(mrkRunKept(d).r11, -1.0);  /* run values R11 and R12 came with 3104 */
          EXPECT_EQ(mrkRunKept(d).r12, -1);
          EXPECT_EQ((*d)->nestSetting1, 0);    /* as written */

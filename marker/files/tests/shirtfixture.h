@@ -145,7 +145,7 @@ inline PatDoc **makeShirtDoc(const ShirtOptions &o) {
     if (strcmp(piece.name, "BACK") == 0) {
       VertexRec *last = shirtNth(p, (int)piece.pts.size() - 1);
       /* The centre back, x = 0: grading slides along it. */
-      EXPECT_EQ(setMirrorLine(last->outEdge), 1);
+      EXPECT_EQ(setMirrorLineEdge(last->outEdge), 1);
     }
   }
   (*doc)->trailerByte = o.lastByte;

@@ -120,14 +120,14 @@ inline void runRefreshBench(benchmark::State &state) {
       (*g)->spacing[0][i] = 5;
     }
     for (int32_t s = 0; s < sizes; s++) (*g)->sizeQty[s] = 1;
-    gBuildTotal = sizes * pieces;
+    gPieceBuildCount = sizes * pieces;
     if (refreshMarkerPieces() != 1) state.SkipWithError("refresh");
     steps = gProgressDone;
     (*g)->garmentRec = nullptr;
     gCurMarker = nullptr;
     disposeMarkerDoc(doc);
   }
-  gBuildTotal = 0;
+  gPieceBuildCount = 0;
   state.counters["outlines"] = (double)(sizes * pieces);
   state.counters["progress"] = (double)steps;
   gCurGarment = nullptr;

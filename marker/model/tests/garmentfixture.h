@@ -51,7 +51,7 @@ class GarmentMarkerTest : public DocFileTest {
     gCurMarker = savedMarker;
     disposeMarkerDoc(doc);
     gCurGarment = savedGarment;
-    gBuildTotal = 0;
+    gPieceBuildCount = 0;
     DocFileTest::TearDown();
   }
 

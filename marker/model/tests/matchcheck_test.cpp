@@ -136,6 +136,32 @@ TEST(MatchLinks, FabricMatchesAreCheckedAndSatisfiedInEachMode) {
   }
 }
 
+/* The correction a piece just laid gets in the matching mode: the move onto its matches, kept
+   on the fabric; none for a piece that holds already or has no match. */
+TEST(MatchLinks, APieceJustLaidIsCorrectedOntoItsMatches) {
+  struct Case {
+    const char *what;
+    MatchLinkRec rec;
+    double x, y;
+    int corrected;
+    double dx, dy;
+  } cases[] = {
+      {"beside the stripe", fabricRec(2, 0), 33, 100, 1, -3, 0},
+      {"a fixed position", fabricRec(3, 50), 33, 100, 1, 17, 0},
+      {"on its stripe", fabricRec(2, 0), 30, 100, 0, 0, 0},
+      {"no match at all", fabricRec(0, 0), 33, 100, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    StripeMarker m;
+    PatInstance **p = m.piece(c.x, c.y, c.rec);
+    double dx = 7, dy = 7;
+    EXPECT_EQ(matchCorrection(p, &dx, &dy), c.corrected);
+    EXPECT_NEAR(dx, c.dx, 1e-6);
+    EXPECT_NEAR(dy, c.dy, 1e-6);
+  }
+}
+
 TEST(MatchLinks, TheSwitchesAndConflicts) {
   StripeMarker m;
   (*(*m.doc)->params)->matchX = 0;

@@ -669,9 +669,9 @@ TEST_F(PlacedTest, BundleNumbersSizeRanksAndLayers) {
   EXPECT_EQ(mapSizeToGarment(g1, 3, g2), 2);
   EXPECT_EQ(mapSizeToGarment(g1, 5, g2), -1);
   EXPECT_EQ(mapSizeToGarment(g1, 5, g1), 5);
-  EXPECT_EQ(garmentsShareSizeCount(m.doc), -1);
+  EXPECT_EQ(checkGarmentSizeCounts(m.doc), -1);
   (*g2)->sizeQty[7] = 1;
-  EXPECT_EQ(garmentsShareSizeCount(m.doc), 1);
+  EXPECT_EQ(checkGarmentSizeCounts(m.doc), 1);
   EXPECT_EQ(garmentsShareSizeIds(m.doc), 1);
   (*g2)->sizeIds[7] = 9;
   EXPECT_EQ(garmentsShareSizeIds(m.doc), 0);

@@ -47,7 +47,7 @@ TEST_F(RefreshTest, GarmentFromItsFilesGivesEntriesPerSizeAndPieceWithPartnersCr
     SCOPED_TRACE("angle " + std::to_string(angle));
     MGarmentRec **g = readFixture(1, angle, angle ? 0x02 : 0);
     EXPECT_STREQ((*(*(*g)->garmentRec)->articles)->name, "FRONT") << "articles keep their order";
-    gBuildTotal = 9;
+    gPieceBuildCount = 9;
     EXPECT_EQ(refreshMarkerPieces(), 1);
     EXPECT_EQ(gProgressDone, 9) << "one step per outline";
     EXPECT_EQ((*doc)->pieceCount, 9);

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include <polyclipping/clipper.hpp>
@@ -15,6 +16,9 @@ namespace {
 /* Clipper works on integers: a millionth of the unit keeps the rounding of a shared edge far
    below the overlap tolerance. */
 const double kGrid = 1e6;
+/* Clipper takes integers up to about 4.6e18: coordinates beyond this (or not numbers at all)
+   are findings of their own and never reach it. */
+const double kMaxCoord = 1e12;
 
 ClipperLib::Path toPath(const std::vector<double> &p) {
   ClipperLib::Path out;
@@ -59,6 +63,16 @@ LayoutReport checkLayout(const LayoutInput &in) {
   for (int32_t i = 0; i < in.count; i++) {
     const std::vector<double> p = placedLayoutPolygon(in, i);
     if (p.empty()) continue;
+    size_t iBad = p.size();
+    for (size_t k = 0; k < p.size() && iBad == p.size(); k++)
+      if (!std::isfinite(p[k]) || fabs(p[k]) > kMaxCoord) iBad = k;
+    if (iBad < p.size()) {
+      r.outside++;
+      std::ostringstream line;
+      line << "polygon " << i << " vertex " << iBad / 2 << " lies beyond the range of the check";
+      r.findings.push_back(line.str());
+      continue;
+    }
     Box &b = boxes[(size_t)i];
     for (size_t k = 0; k + 1 < p.size(); k += 2) {
       b.x0 = std::min(b.x0, p[k]), b.x1 = std::max(b.x1, p[k]);

@@ -4,7 +4,8 @@
  * line through vertex 0, turned counter-clockwise about vertex 0 by its rotation in degrees,
  * vertex 0 moved by the translation) and the placed polygons are tested with Clipper: a pair
  * whose common area exceeds 1e-6 of the smaller one's area overlaps, and a vertex below 0 or
- * above the width (by more than 1e-6) lies outside the fabric.
+ * above the width (by more than 1e-6) lies outside the fabric. A polygon with a coordinate that
+ * is not a finite number or lies beyond 1e12 is not tested: it counts as outside.
  *
  * Uses nothing of the engine and nothing of the marker model.
  *

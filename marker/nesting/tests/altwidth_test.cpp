@@ -204,7 +204,7 @@ class AltWidths : public MrkFileTest {
   MrkParamRec *mp() { return altParams(master); }
   std::vector<std::string> tableNames() {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < mp()->altCount; i++) out.push_back(pstr(mp()->alternatives[i].name));
+    for (int32_t i = 0; i < mp()->altCount; i++) out.push_back(pstr(mp()->altTable[i].name));
     return out;
   }
 
@@ -220,7 +220,7 @@ TEST_F(AltWidths, EachAlternativeIsWrittenAndOpensWithItsWidthAndCount) {
   current();
   ASSERT_EQ(makeAltWidthMarkers(146, 148, 2, 1, 2, 2, 2, 1), 2);
   EXPECT_EQ(tableNames(), (std::vector<std::string>{"M-146.MRK", "M-148.MRK"}));
-  EXPECT_EQ(mrkReportVariant(mp()), 1);
+  EXPECT_EQ((mp())->reportVariant, 1);
   EXPECT_TRUE(isMarkerDirty(master)) << "the master's new table is unsaved";
   EXPECT_EQ(gCurMarker, master);
   EXPECT_EQ(gNestJobs, nullptr) << "making only queues nothing";
@@ -229,10 +229,10 @@ TEST_F(AltWidths, EachAlternativeIsWrittenAndOpensWithItsWidthAndCount) {
     ASSERT_NE(alt, nullptr) << name;
     MrkParamRec *p = altParams(alt);
     EXPECT_DOUBLE_EQ(p->fabricWidth, cm * 10.0) << name;
-    EXPECT_EQ(mrkIsAlternative(p), 1);
-    EXPECT_EQ(pstr(mrkMasterName(p)), "M.MRK");
-    EXPECT_EQ(mrkCountFactor(p), 2);
-    EXPECT_EQ(mrkReportVariant(p), 1);
+    EXPECT_EQ(p->isAlternative, 1);
+    EXPECT_EQ(pstr(p->masterName), "M.MRK");
+    EXPECT_EQ(p->countFactor, 2);
+    EXPECT_EQ(p->reportVariant, 1);
     EXPECT_EQ(p->altCount, 0) << "an alternative carries no alternatives";
     EXPECT_EQ(nestSaveWhenDone(*alt), 1);
     EXPECT_EQ((*(*alt)->garments)->sizeQty[0], 2) << "counts 2 to 2 double every quantity";
@@ -287,10 +287,10 @@ TEST_F(AltWidths, AnUnrelatedFileOfAGeneratedNameIsReplacedOnlyWhenTheUserAgrees
 
 TEST_F(AltWidths, AStopPartWayLeavesEveryQueuedAlternativeItsEntry) {
   current();
-  // The second alternative's file cannot be created (the first takes its file, a temporary
-  // file for its copy and one for its save): the first is made and queued, and the master's
-  // table holds its entry, so its result has somewhere to go.
-  tbFileFailAfter(tbFileOpCreate, 4, ioErr, true);
+  // The second alternative's file cannot be created (the first takes a temporary file for its
+  // copy and one for its save): the first is made and queued, and the master's table holds its
+  // entry, so its result has somewhere to go.
+  tbFileFailAfter(tbFileOpCreate, 3, ioErr, true);
   gQuietAlerts = 1;
   EXPECT_EQ(makeAltWidthMarkers(146, 148, 2, 0, 1, 1, 1, 2), 1);
   gQuietAlerts = 0;
@@ -309,11 +309,11 @@ TEST_F(AltWidths, ResultsReachTheMasterOnlyWhileItIsOpen) {
   ASSERT_NE(alt, nullptr);
   (*(*alt)->options)->markerLength = 1000;  /* 200 cm */
   EXPECT_EQ(recordAltWidthResult(alt), 1);
-  AltWidthRec *e = &mp()->alternatives[1];
-  EXPECT_DOUBLE_EQ(altEntryLength(e), 200.0);
-  EXPECT_DOUBLE_EQ(altEntryEfficiency(e), calcMarkerEfficiency(alt));
-  EXPECT_EQ(altEntryCount(e), 1);
-  EXPECT_EQ(altEntryLength(&mp()->alternatives[0]), 0.0) << "only its own entry";
+  AltWidthRec *e = &mp()->altTable[1];
+  EXPECT_DOUBLE_EQ(e->length, 200.0);
+  EXPECT_DOUBLE_EQ(e->efficiency, calcMarkerEfficiency(alt));
+  EXPECT_EQ(e->count, 1);
+  EXPECT_EQ(mp()->altTable[0].length, 0.0) << "only its own entry";
   // The master closed (saved with its table): nothing is recorded; the job's start opens it
   // again.
   ASSERT_NE(saveMarkerCmd(masterWindow), 0);
@@ -397,9 +397,9 @@ class AltList : public AltWidths {
     ASSERT_EQ(makeAltWidthMarkers(146, 152, 2, 0, 1, 1, 1, 1), 4);
     const double eff[] = {80.0, 85.5, 80.0, 90.25};
     for (int i = 0; i < 4; i++) {
-      altEntryEfficiency(&mp()->alternatives[i]) = eff[i];
-      altEntryLength(&mp()->alternatives[i]) = 100.0 + i;
-      altEntryReportFigure(&mp()->alternatives[i]) = 1.5;
+      mp()->altTable[i].efficiency = eff[i];
+      mp()->altTable[i].length = 100.0 + i;
+      mp()->altTable[i].reportFigure = 1.5;
     }
   }
   void TearDown() override {
@@ -428,7 +428,7 @@ TEST_F(AltList, RowsGoBestFirstAndF5CopiesTheTableWhileTheDialogStays) {
   Str255 line;
   altListRowText(1, line);
   EXPECT_EQ(pstr(line), "148.00          101.00                       85.50                 1.50            M-148.MRK");
-  mrkAltUseCounts(mp()) = 1;
+  (mp())->altUseCounts = 1;
   altListRowText(1, line);
   EXPECT_EQ(pstr(line), "148.00          101.00            1         85.50                 1.50            M-148.MRK");
 }
@@ -476,10 +476,10 @@ TEST_F(AltList, MakeMasterAsksFirstAndAFailedWriteKeepsTheMasterWithItsTable) {
   MrkDoc **now = windowMarker(w);
   MrkParamRec *p = altParams(now);
   EXPECT_DOUBLE_EQ(p->fabricWidth, 1520.0);
-  EXPECT_EQ(mrkIsAlternative(p), 0);
-  EXPECT_EQ(pstr(mrkMasterName(p)), "");
+  EXPECT_EQ(p->isAlternative, 0);
+  EXPECT_EQ(pstr(p->masterName), "");
   EXPECT_EQ(p->altCount, 4);
-  EXPECT_DOUBLE_EQ(altEntryEfficiency(&p->alternatives[3]), 90.25) << "the results came along";
+  EXPECT_DOUBLE_EQ(p->altTable[3].efficiency, 90.25) << "the results came along";
   EXPECT_TRUE(fs::exists(dir / "M-152.MRK")) << "the alternative's file stays";
   master = now;
   masterWindow = w;
@@ -542,6 +542,22 @@ TEST_F(ServerFolder, TheMarkerIsHandedOverAsThreeArgumentsAndItsWindowCloses) {
   ASSERT_TRUE(waitForHandOvers(before + 1, 60000));
   EXPECT_EQ(logText(), std::string("cwd=") + cwd + "\nargc=3\narg=" + (dir / "M.MRK").string() +
                            "\narg=" + server.string() + "\narg=M.MRK.lnk\n");
+}
+
+// A marker whose name begins with '-' would reach the hand-over program where an option can
+// stand (its shortcut's name, the third argument): it is refused as unsafe and nothing starts.
+TEST_F(ServerFolder, AMarkerNameThatReadsAsAnOptionIsNotHandedOver) {
+  const fs::path server = dir / "server";
+  fs::create_directories(server);
+  setFolder(server.string());
+  WindowPtr w = makeSavedMarker("-M.MRK");
+  ASSERT_NE(w, nullptr);
+  MrkDoc **doc = windowMarker(w);
+  const int32_t before = handOversStarted();
+  alertLogClear();
+  EXPECT_EQ(handMarkerToServer(doc, w), kHandOverRefused);
+  EXPECT_EQ(handOversStarted(), before) << "nothing was started";
+  EXPECT_FALSE(fs::exists(log));
 }
 
 TEST_F(ServerFolder, UnsafeOrMissingFoldersUnsavedMarkersAndRefusedClosesHandNothingOver) {

@@ -52,7 +52,7 @@ void expectBands(const std::vector<Band> &actual, const std::vector<Band> &expec
 TEST_F(NestTest, KeptPieceIsFixedAtItsFirstVertex) {
   MPieceRec **e = fx.entry(0, 50, 100, 2);
   fx.place(e, 100, 40, kOrientNormal);
-  nm().keepPlaced = 1;
+  nm().nestKeepPlaced = 1;
   ASSERT_EQ(build(), 1);
   ASSERT_EQ(types(), (Types{FIXED_POSITION}));
   const FixedPositionData &f = data<FixedPositionData>(0);
@@ -239,7 +239,7 @@ TEST_F(FoldedNestTest, KeptPieceFixesItsMirroredPartner) {
   (*a)->partner = b;
   (*b)->partner = a;
   fx.place(a, 100, 40, kOrientNormal);
-  nm().keepPlaced = 1;
+  nm().nestKeepPlaced = 1;
   ASSERT_EQ(build(), 1);
   ASSERT_EQ(types(), (Types{LEFT_RIGHT, FIXED_POSITION, FIXED_POSITION}));
   EXPECT_EQ(data<LeftRightData>(0).left, 0);
@@ -262,7 +262,7 @@ TEST_F(FoldedNestTest, KeptFoldedPieceIsNestedWhole) {
   PatInstance **p = fx.place(e, 100, 40, kOrientFoldSecond);
   ASSERT_NE(p, nullptr);
   ASSERT_EQ((*p)->orientation, kOrientFoldSecond);
-  nm().keepPlaced = 1;
+  nm().nestKeepPlaced = 1;
   ASSERT_EQ(build(), 1);
   ASSERT_EQ(piece(0), p);
   EXPECT_EQ((*p)->orientation, kOrientNormal);

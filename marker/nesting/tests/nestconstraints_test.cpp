@@ -81,7 +81,7 @@ TEST_F(NestTest, SimultaneousRotationGroupFollowsItsFixedMember) {
 
   unplaceRun();
   fx.place(a, 400, 0, kOrientNormal);
-  nm().keepPlaced = 1;
+  nm().nestKeepPlaced = 1;
   ASSERT_EQ(build(), 1);
   ASSERT_EQ(types(), (Types{SIMULT_ROTATION, FIXED_POSITION}));
   EXPECT_EQ(rotations(), (Angles{360, 360, 360, 360}));

@@ -70,7 +70,7 @@ class HeldTest : public NestTest {
     nm().heldMembers = held;
     nm().heldCount = count;
     nm().rotationMode = 2;
-    nm().turnWithAnchor = turnWithAnchor;
+    nm().nestTurnWithAnchor = turnWithAnchor;
   }
   void (*savedGroup)(void) = nullptr;
   MGarmentRec **flagged = nullptr;

@@ -58,6 +58,11 @@
 
 namespace {
 
+std::string fileText(const std::filesystem::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 /* Where every visible placed piece lies, as text: entry, place and orientation. */
 std::string placement(MrkDoc **doc) {
   std::ostringstream out;
@@ -243,7 +248,7 @@ TEST_F(NestJobs, RunsThatFailOrKeepNothingGiveBackTheirStartPlacement) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     placeBoth();
-    nestMarkerRec(fx.doc)->keepPlaced = 0;
+    nestMarkerRec(fx.doc)->nestKeepPlaced = 0;
     const std::string before = placement(fx.doc);
     ASSERT_NE(before, "");
     NestJobRec *job = newNestJob(fx.doc);
@@ -273,7 +278,7 @@ TEST_F(NestJobs, RunsThatFailOrKeepNothingGiveBackTheirStartPlacement) {
 
 TEST_F(NestJobs, AFailedRunKeepsThePiecesItWasToKeep) {
   placeBoth();
-  nestMarkerRec(fx.doc)->keepPlaced = 1;
+  nestMarkerRec(fx.doc)->nestKeepPlaced = 1;
   const std::string before = placement(fx.doc);
   NestJobRec *job = newNestJob(fx.doc);
   nestMinYield(*fx.doc) = 100.0;
@@ -303,6 +308,48 @@ TEST_F(NestJobs, AFailedSaveAfterTheRunIsRecordedAndTheMarkerStaysChanged) {
   EXPECT_EQ(job->saveFailed, 1);
   EXPECT_TRUE(isMarkerDirty(fx.doc)) << "the nested placement is not lost silently";
   EXPECT_NE(placement(fx.doc), "");
+  fs::remove_all(dir);
+}
+
+/* The layout a run ends with is checked before the save: an illegal one is recorded and never
+   written over the marker's file. (A legal one saved: the whole-program runs of --nest.) */
+TEST_F(NestJobs, OnlyALegalLayoutIsSavedAfterTheRun) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char *name;
+    int (*legal)(MrkDoc **);
+    bool illegal;
+  } cases[] = {
+      {"legal", [](MrkDoc **) { return 1; }, false},
+      {"pieces overlap", [](MrkDoc **) { return 0; }, true},
+  };
+  const fs::path dir = fs::path(::testing::TempDir()) / ("nestlegal_" + std::to_string(getpid()));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "LEGAL.MRK") << "before";
+    FSSpec spec;
+    const OSErr err = PathToFSSpec((dir / "LEGAL.MRK").c_str(), &spec);
+    ASSERT_TRUE(err == noErr || err == fnfErr);
+    setFileInfo(&(*(*fx.doc)->patDoc)->fileInfo, spec.name, spec.vRefNum, spec.parID);
+    nestSaveWhenDone(*fx.doc) = 1;
+    int (*const check)(MrkDoc **) = gNestLayoutLegal;
+    gNestLayoutLegal = c.legal;
+    NestJobRec *job = newNestJob(fx.doc);
+    gNestQueueRunning = 1;
+    runQueue();
+    gNestLayoutLegal = check;
+    EXPECT_EQ(job->state, kJobDoneHandled);
+    EXPECT_EQ(job->illegal, c.illegal ? 1 : 0);
+    if (c.illegal) {
+      EXPECT_EQ(job->saveFailed, 1);
+      EXPECT_EQ(fileText(dir / "LEGAL.MRK"), "before") << "the file keeps what it held";
+      EXPECT_TRUE(isMarkerDirty(fx.doc)) << "the unsaved layout is not lost silently";
+      EXPECT_NE(placement(fx.doc), "");
+    }
+    while (gNestJobs) unlinkNestJob(gNestJobs);
+  }
   fs::remove_all(dir);
 }
 
@@ -619,21 +666,21 @@ TEST_F(NestJobs, AnOlderJobOfTheMarkerIsReplacedOnlyWhenTheUserAgrees) {
 
 TEST_F(NestJobs, KeepingThePlacementIsAskedOnlyWithPlacedPiecesAndOneSection) {
   NestMarkerRec *m = nestMarkerRec(fx.doc);
-  m->keepPlaced = 1;
-  m->turnWithAnchor = 0;
+  m->nestKeepPlaced = 1;
+  m->nestTurnWithAnchor = 0;
   EXPECT_EQ(askKeepPlacement(), 1);
-  EXPECT_EQ(m->keepPlaced, 0) << "nothing placed: the marker starts empty";
-  EXPECT_EQ(m->turnWithAnchor, 1);
+  EXPECT_EQ(m->nestKeepPlaced, 0) << "nothing placed: the marker starts empty";
+  EXPECT_EQ(m->nestTurnWithAnchor, 1);
   placeBoth();
   EXPECT_EQ(askKeepPlacement(), 1);
-  EXPECT_EQ(m->keepPlaced, 1) << "placed pieces: the dialog's default keeps them";
+  EXPECT_EQ(m->nestKeepPlaced, 1) << "placed pieces: the dialog's default keeps them";
   // Two sections: no dialog, an empty start.
   ng().sizeSection[0] = 1;
   (*b)->sizeIndex = 1;
   (*fx.garment)->sizeQty[1] = 2;
   ng().sizeSection[1] = 2;
   EXPECT_EQ(askKeepPlacement(), 1);
-  EXPECT_EQ(m->keepPlaced, 0);
+  EXPECT_EQ(m->nestKeepPlaced, 0);
   (*b)->sizeIndex = 0;
   (*fx.garment)->sizeQty[1] = 0;
 }

@@ -64,7 +64,7 @@ TEST_F(NestTest, UnequalAxisFactorsLeaveTheRotationTableAlone) {
   MPieceRec **e = fx.entry(0, 50, 100, 1);
   fx.entry(1, 30, 30, 1);
   setRotation(e, 90);
-  nm().axisFactor[1] = 1.01;
+  nm().axisFactorY = 1.01;
   std::vector<unsigned char> before(sizeof((*fx.garment)->rotationStep));
   memcpy(before.data(), (*fx.garment)->rotationStep, before.size());
   ASSERT_EQ(build(), 1);
@@ -79,7 +79,7 @@ TEST_F(NestTest, KeepPlacedKeepsTwoAndMakesOne) {
   MPieceRec **e = fx.entry(0, 50, 100, 3);
   PatInstance **a = fx.place(e, 300, 0, kOrientNormal);
   PatInstance **b = fx.place(e, 100, 200, kOrientNormal);
-  nm().keepPlaced = 1;
+  nm().nestKeepPlaced = 1;
   ASSERT_EQ(build(false), 1);
   ASSERT_EQ(req->polyCount, 3);
   EXPECT_EQ(piece(0), b) << "the kept pieces come in left-edge order";
@@ -99,7 +99,7 @@ TEST_F(NestTest, TurnWithAnchorFollowsTheHeldAnchor) {
   MPieceRec **e = fx.entry(0, 50, 100, 1);
   (*fx.garment)->flags |= kGarmentSetAside;
   nm().rotationMode = 2;
-  nm().turnWithAnchor = 1;
+  nm().nestTurnWithAnchor = 1;
   ASSERT_EQ(build(false), 1);
   EXPECT_EQ(rotations(), (Angles{360}));
   HeldMemberRec *held = (HeldMemberRec *)NewPtrClear((Size)sizeof(HeldMemberRec));
@@ -191,7 +191,7 @@ TEST(NestRotation, ArgumentByModeFabricAndGarment) {
     if (c.flagged) (*f.garment)->flags |= kGarmentSetAside;
     NestMarkerRec *m = nestMarkerRec(f.doc);
     m->rotationMode = c.mode;
-    m->turnWithAnchor = c.turnWithAnchor;
+    m->nestTurnWithAnchor = c.turnWithAnchor;
     EXPECT_EQ(nestRotationArgument(e, f.doc), c.sent);
     EXPECT_EQ((*f.garment)->rotationStep[0], c.allowed);
     forgetNestRecords(f.doc);

@@ -144,7 +144,7 @@ TEST_F(NestRunTest, AUserStopClearsAutoSaveOnlyOnAnOrdinaryMarker) {
   GrafPort fakeWindow{};
   gMarkerWindow = (WindowPtr)&fakeWindow;
   for (uint8_t alternative : {0, 1}) {
-    mrkIsAlternative(*(*fx.doc)->params) = alternative;
+    (*(*fx.doc)->params)->isAlternative = alternative;
     startNestClock(1000, r);
     gNestAutoSave = 1;
     gNestStopNow = 1;

@@ -227,7 +227,7 @@ TEST_F(NestSectionsTest, APassWithoutASolutionIsUndone) {
     if ((*p)->position.x > 250) removePatInstance(p, fx.doc, 0);
   gPlacedHooks.unlinkHiddenInstances(fx.doc, 0);
   for (PatInstance **p : visiblePieces(fx.doc, nullptr)) (*p)->flags |= kInstSelected;
-  nm().keepPlaced = 1;
+  nm().nestKeepPlaced = 1;
   clearNestMarks(fx.doc);
   ASSERT_GE(buildNestRequest(30, 0, 15, 1, 100, 1, 0, nullptr, 0), 0);
   r = gNestRequests;

@@ -33,7 +33,7 @@ void dressMarker(MarkerFixture &fx) {
   (*o)->matches[0].modeY = kMatchSideFar;
   (*o)->matches[0].point = DPoint{5, 20};
   NestMarkerRec *m = nestMarkerRec(fx.doc);
-  m->keepPlaced = 1;
+  m->nestKeepPlaced = 1;
   m->rotationMode = 2;
   m->keepOutWidth = 20;
   m->keepOutCentre = 450;

@@ -11,11 +11,14 @@
  */
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -172,7 +175,7 @@ void RealEngine::nestShirt(bool folded) {
     k++;
   }
   ASSERT_EQ(placed.size(), folded ? 0u : 2u);
-  nestMarkerRec(doc)->keepPlaced = 1;
+  nestMarkerRec(doc)->nestKeepPlaced = 1;
 
   req = newNestRequestRecord(doc);
   ASSERT_EQ(buildNestPolygons(req), 1);
@@ -370,6 +373,141 @@ TEST_F(RealEngine, TheCommandsNestAndCheckAMarker) {
   EXPECT_EQ(WEXITSTATUS(status), 2);
   const std::string missing = runProgram("--nest '" + (dir / "NONE.MRK").string() + "'", &status);
   EXPECT_EQ(WEXITSTATUS(status), 1) << missing;
+}
+
+// --out is written once, through a temporary file of its own, and only with a result: a refused
+// input leaves it as it was; a link of the user's own is written through (what it names keeps
+// its permissions); files planted under the old temporary names stop nothing; runs started at
+// once in one folder each save their own result; and a result that is not saved fails the run.
+TEST_F(RealEngine, TheNestCommandWritesItsOutputOnceAndOnlyWithAResult) {
+  int status = -1;
+  const std::string a = (dir / "A.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --out '" + a + "'", &status);
+  ASSERT_EQ(status, 0);
+  auto bytes = [](const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // Not a marker: refused, and the output untouched.
+  std::ofstream(dir / "NOT.MRK") << "this is not a marker";
+  std::ofstream(dir / "KEEP.MRK") << "keep me";
+  std::string out = runProgram("--nest '" + (dir / "NOT.MRK").string() + "' --seconds 1 --out '" +
+                                   (dir / "KEEP.MRK").string() + "'", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(bytes(dir / "KEEP.MRK"), "keep me");
+
+  // Planted names of the old temporary scheme beside the output, and the output a link of
+  // the user's own to a private file in another folder.
+  const long now = (long)time(nullptr) + 2082844800L;  // seconds since 1904, the files' clock
+  for (long n = now - 5; n < now + 120; n++) std::ofstream(dir / (std::to_string(n) + ".tmp")) << "";
+  fs::create_directories(dir / "private");
+  std::ofstream(dir / "private" / "REAL.MRK") << "old";
+  fs::permissions(dir / "private" / "REAL.MRK", fs::perms(0600));
+  fs::create_symlink(dir / "private" / "REAL.MRK", dir / "LINK.MRK");
+  out = runProgram("--nest '" + a + "' --seconds 1 --seed 3 --out '" + (dir / "LINK.MRK").string() + "'",
+                   &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(field(out, "saved"), "true") << out;
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.MRK"));
+  EXPECT_EQ(fs::status(dir / "private" / "REAL.MRK").permissions(), fs::perms(0600));
+  std::string checked = runProgram("--check '" + (dir / "private" / "REAL.MRK").string() + "'", &status);
+  EXPECT_EQ(status, 0) << checked;
+  EXPECT_EQ(field(checked, "placed"), field(out, "placed")) << checked;
+  EXPECT_EQ(field(runProgram("--check '" + a + "'", &status), "placed"), "0") << "the input stays";
+
+  // Three runs at once in this folder, each to its own output.
+  std::vector<FILE *> runs;
+  for (int k = 0; k < 3; k++) {
+    const std::string command = std::string("VESTAMO_DISPLAY=headless '") + MARKER_PROGRAM_PATH +
+                                "' --nest '" + a + "' --seconds 1 --out '" +
+                                (dir / ("P" + std::to_string(k) + ".MRK")).string() + "' 2>&1";
+    runs.push_back(popen(command.c_str(), "r"));
+    ASSERT_NE(runs.back(), nullptr);
+  }
+  for (int k = 0; k < 3; k++) {
+    std::string text;
+    char buf[512];
+    while (fgets(buf, sizeof buf, runs[k])) text += buf;
+    EXPECT_EQ(pclose(runs[k]), 0) << text;
+    EXPECT_EQ(field(text, "saved"), "true") << text;
+    checked = runProgram("--check '" + (dir / ("P" + std::to_string(k) + ".MRK")).string() + "'", &status);
+    EXPECT_EQ(field(checked, "placed"), field(text, "placed")) << checked;
+  }
+
+  // A result that cannot be saved (a folder has the name) fails the run.
+  fs::create_directories(dir / "FOLDER.MRK");
+  out = runProgram("--nest '" + a + "' --seconds 1 --out '" + (dir / "FOLDER.MRK").string() + "'", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_EQ(field(out, "saved"), "false") << out;
+  // So does one whose output is a link another user put there (only the administrator can
+  // make one for the test); what it names stays as it was.
+  if (geteuid() == 0) {
+    std::ofstream(dir / "private" / "KEY") << "key";
+    fs::permissions(dir / "private" / "KEY", fs::perms(0600));
+    fs::create_symlink(dir / "private" / "KEY", dir / "THEIRS.MRK");
+    ASSERT_EQ(lchown((dir / "THEIRS.MRK").c_str(), 4321, 4321), 0);
+    out = runProgram("--nest '" + a + "' --seconds 1 --out '" + (dir / "THEIRS.MRK").string() + "'", &status);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(bytes(dir / "private" / "KEY"), "key");
+    EXPECT_EQ(fs::status(dir / "private" / "KEY").permissions(), fs::perms(0600));
+  }
+  // Nothing of the runs is left beside their files but the planted names.
+  for (const auto &e : fs::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    EXPECT_NE(n[0], '.') << n << " was left";
+  }
+}
+
+/* Whether the process runs the marker program and has its own handler for sig (its
+   caught-signal mask in /proc): a child not yet past exec has this test's handlers. */
+bool catchesSignal(pid_t pid, int sig) {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+  if (ec || !fs::equivalent(exe, MARKER_PROGRAM_PATH, ec)) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// A termination request ends a long nesting run as its time running out does: the run stops
+// and the command reports and ends on its own, long before its ten minutes.
+TEST_F(RealEngine, ATerminationRequestEndsALongNestRun) {
+  int status = -1;
+  const std::string a = (dir / "A.MRK").string(), b = (dir / "B.MRK").string();
+  runProgram("--new-marker '" + (dir / "SHIRT.GAR").string() + "' --out '" + a + "'", &status);
+  ASSERT_EQ(status, 0);
+  const std::string out = (dir / "out.txt").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("VESTAMO_DISPLAY", "headless", 1);
+    if (!freopen(out.c_str(), "w", stdout)) _exit(99);
+    execl(MARKER_PROGRAM_PATH, MARKER_PROGRAM_PATH, "--nest", a.c_str(), "--seconds", "600", "--out",
+          b.c_str(), (char *)nullptr);
+    _exit(98);
+  }
+  ASSERT_GT(pid, 0);
+  /* The request is sent once the program has its handler for it. */
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!catchesSignal(pid, SIGTERM) && std::chrono::steady_clock::now() < deadline) sched_yield();
+  ASSERT_TRUE(catchesSignal(pid, SIGTERM));
+  kill(pid, SIGTERM);
+  int rc = 0;
+  deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  pid_t got = 0;
+  while ((got = waitpid(pid, &rc, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) sched_yield();
+  if (got == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &rc, 0);
+  }
+  ASSERT_EQ(got, pid) << "the run went on after the request";
+  ASSERT_TRUE(WIFEXITED(rc)) << "ended by the signal, not by itself";
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(field(text, "state"), "") << "the run's report\n" << text;
+  /* What the run had found by then is what it saved; a run stopped before any finding fails. */
+  EXPECT_EQ(WEXITSTATUS(rc) == 0, field(text, "saved") == "true") << text;
 }
 
 // A shirt marker 10 cm wide: its pieces cannot lie across the fabric, so the checks before

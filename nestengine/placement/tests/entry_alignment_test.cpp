@@ -44,6 +44,7 @@ struct Request {
   std::vector<int32_t> aCounts, aFlips, aPlaced, aFlipOut;
   std::vector<double> aSteps, aTols, aX, aY, aRot;
   std::vector<NestConstraint> aConstraints;
+  std::vector<std::vector<double>> aHoles;  // unusable regions of the surface
   int32_t surface_pattern = 0;
   double y_repeat = 0.0, y_offset = 0.0;
   double length1 = 0.0, length2 = 0.0, yield = 0.0;
@@ -66,9 +67,17 @@ struct Request {
   }
   int32_t run() {
     int32_t n = (int32_t)aCounts.size();
+    std::vector<const double *> aHolePtrs;
+    std::vector<int32_t> aHoleCounts;
+    for (const std::vector<double> &h : aHoles) {
+      aHolePtrs.push_back(h.data());
+      aHoleCounts.push_back((int32_t)(h.size() / 2));
+    }
+    const int32_t nHoles = (int32_t)aHoles.size();
     return textile_nesting_api(
         aPolys.data(), aCounts.data(), aSteps.data(), aFlips.data(), aTols.data(), nullptr, n,
-        kWidth, surface_pattern, 0.0, y_repeat, 0.0, y_offset, 0, 0, nullptr, nullptr, 0, 0, 0,
+        kWidth, surface_pattern, 0.0, y_repeat, 0.0, y_offset, 0, 0,
+        nHoles ? aHolePtrs.data() : nullptr, nHoles ? aHoleCounts.data() : nullptr, nHoles, 0, 0,
         2, 100000.0, 0.0, nullptr, nullptr, remember, aConstraints.data(),
         (int32_t)aConstraints.size(), aPlaced.data(), aX.data(), aY.data(), aRot.data(),
         aFlipOut.data(), &length1, &length2, &yield, 0);
@@ -186,6 +195,36 @@ TEST_F(EntryAlignment, GrainLineTurnsEveryPieceWithTheGrainAndKeepsThemApart) {
   }
   EXPECT_LT(req.worst_overlap(), 1e-6);
   EXPECT_LT(req.worst_band_excess(), 1e-6);
+}
+
+// A surface with a hole in it, as a remnant or a keep-out shape of the fabric leaves one: every
+// piece is laid round it, apart from the others and within the band. The hodograph of a piece
+// against the hole was missing, so the request failed.
+TEST_F(EntryAlignment, AHoleInTheSurfaceIsLaidRound) {
+  struct Case {
+    const char *what;
+    std::vector<double> hole;
+  } cases[] = {
+      {"a square in the middle of the band", {0, 6, 0, 14, 8, 14, 8, 6}},
+      {"a notch from the lower edge", {0, 0, 0, 9, 5, 9, 5, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    gErrors.clear();
+    Request req(5);
+    req.aHoles.push_back(c.hole);
+    ASSERT_EQ(req.run(), 0);
+    expect_no_failure();
+    for (int32_t i = 0; i < 5; i++) {
+      ASSERT_EQ(req.aPlaced[i], 1) << i;
+      std::vector<double> a = req.outline(i);
+      ClipperLib::Paths common = clipper_op(ClipperLib::ctIntersection, {clipper_path(a.data(), 4)},
+                                            {clipper_path(c.hole.data(), 4)});
+      EXPECT_LT(clipper_paths_area(common), 1e-6) << "piece " << i << " lies on the hole";
+    }
+    EXPECT_LT(req.worst_overlap(), 1e-6);
+    EXPECT_LT(req.worst_band_excess(), 1e-6);
+  }
 }
 
 // ---- The lower piece of a double-layer pair ----

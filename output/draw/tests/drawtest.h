@@ -99,7 +99,7 @@ class DrawTest : public DocTest {
   /* The notch of vertex i of pat, pointing at dir, in the given style. */
   VertexRec *notchAt(PatRec **pat, long i, DPoint dir, int32_t style, double width = 2.0) {
     VertexRec *v = getNthNode((*pat)->outline, i);
-    makeCurveVertex(v, 0);
+    makeNotchVertex(v, 0);
     *v->dirPoint = dir;
     v->curveKind = style;
     v->curveParam = width;

@@ -204,7 +204,7 @@ TEST_F(PatDraw, LockedPatternsAreGreyAndTheirMarksSolid) {
 TEST_F(PatDraw, FoldedPatternShowsAGreyMirrorImageAndLeavesTheDocumentAsItWas) {
   PatRec **other = squareAt(250, 250, 40);
   PatRec **pat = squareAt(20, 20, 100);
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 1)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 1)->outEdge), 1);
   selectPat(other, 1);
   const Snapshot before = snapDoc(gCurPatDoc);
   const long blocks = tbMemLiveBlocks();
@@ -251,7 +251,7 @@ TEST_F(PatDraw, GradedOutlinesTakeTheirSizeColoursFromTheTopDownSkippingTheBase)
 TEST_F(PatDraw, FoldedGradedPatternMirrorsItsGradedNestThroughTemporaryCopies) {
   PatRec **pat = squareAt(50, 50, 100);
   gradeFiveSizes(pat);
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 1)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 1)->outEdge), 1);
   static int dups = 0;
   dups = 0;
   gDupPatIntoDocHook = [](PatRec **p, const char *suffix, int) {

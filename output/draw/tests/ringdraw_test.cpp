@@ -18,26 +18,20 @@
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pictures.h"
 
-namespace {
+#include "geometry/pointinfo.h"
 
-int namedPointInfo(const PointInfoRec *, StringPtr name, int *kind, int *subKind) {
-  name[0] = 2;
-  name[1] = 'P';
-  name[2] = '7';
-  *kind = 0;
-  *subKind = 0;
-  return 1;
-}
+namespace {
 
 class RingDraw : public DrawTest {
  protected:
   void SetUp() override {
     DrawTest::SetUp();
-    savedInfoHook = gPointInfoLabelHook;
-    gPointInfoLabelHook = namedPointInfo;
+    /* The records the marks point at: named "P7", of no kind (no picture). */
+    infoDummy.name[0] = 2;
+    infoDummy.name[1] = 'P';
+    infoDummy.name[2] = '7';
   }
   void TearDown() override {
-    gPointInfoLabelHook = savedInfoHook;
     gDrawingGraded = gDrawingCutLine = gDrawingLocked = gHilitingEdge = 0;
     gFeedbackDrawing = gDragRedraw = 0;
     DrawTest::TearDown();
@@ -120,14 +114,14 @@ class RingDraw : public DrawTest {
     do {
       EdgeRec *e = v->outEdge;
       if (chance(8)) {
-        makeCurveVertex(v, 0);
+        makeNotchVertex(v, 0);
         *v->dirPoint = makeDPt(v->pos.x + 6, v->pos.y - 4);
         v->curveKind = (int32_t)(rng() % 4);
         v->curveParam = 2.0;
       }
       if (chance(4)) v->flags2 |= kVFlag2EditMark;
       if (chance(3)) v->flags2 |= kVFlag2MarkedPoint;
-      if (chance(3)) v->info = reinterpret_cast<PointInfoRec *>(&infoDummy);
+      if (chance(3)) v->info = &infoDummy;
       if (chance(6) && e->end != first) {
         DPoint a = v->pos, b = e->end->pos;
         e->curveType = kCurveSpline;
@@ -166,8 +160,7 @@ class RingDraw : public DrawTest {
     }
   }
 
-  int (*savedInfoHook)(const PointInfoRec *, StringPtr, int *, int *) = nullptr;
-  long infoDummy = 0;
+  PointInfoRec infoDummy{};
 };
 
 TEST_F(RingDraw, PolylineRingsEqualMarksAndEdgesDrawnOneByOne) {

@@ -84,7 +84,7 @@ long darkIn(const myImageLib::ImageData &d, uint32_t x0, uint32_t x1) {
 TEST_F(DocPicture, FoldedPatternPictureShowsBothHalvesAndLeavesTheDocument) {
   /* 100 wide, folded along its right edge (x = 120): the unfolded piece spans 20..220 */
   PatRec **pat = squareAt(20, 20, 100);
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 1)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 1)->outEdge), 1);
   state()->zoom = 2.5;
   const Snapshot before = snapDoc(gCurPatDoc);
   const int32_t ids[3] = {(*gCurPatDoc)->nextPatId, (*gCurPatDoc)->nextAnnotId, (*gCurPatDoc)->nextImageId};

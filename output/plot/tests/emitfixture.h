@@ -353,7 +353,7 @@ class EmitFixture : public ::testing::Test {
   }
   VertexRec *notch(long i, DPoint dir, int32_t style) {
     VertexRec *v = getNthNode((*pat)->outline, i);
-    makeCurveVertex(v, 0);
+    makeNotchVertex(v, 0);
     *v->dirPoint = dir;
     v->curveKind = style;
     v->curveParam = 2.0;

@@ -556,7 +556,7 @@ TEST_F(Emit, APatternWithoutTheSizeIsSkippedAndTheOthersWritten) {
 
 TEST_F(Emit, TheDocumentIsAsItWasAfterEveryEmission) {
   /* folded: the piece gets a mirror line along its left edge */
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 8)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 8)->outEdge), 1);
   VertexRec *m1, *m2;
   ASSERT_EQ(getPatMirrorLine(pat, &m1, &m2, 0), 1);
   *plotOption(cfg(), kOptDartPieces) = 1;
@@ -593,7 +593,7 @@ TEST_F(Emit, TheDocumentIsAsItWasAfterEveryEmission) {
 /* The unfolding of a folded pattern and its undoing, with an allocation failing at each of
    their steps: the document afterwards is the one before, and nothing is left behind. */
 TEST_F(Emit, UnfoldingAndRestoringSurviveAFailedAllocationAtEveryStep) {
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 8)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 8)->outEdge), 1);
   const std::string before = docHash(doc);
   const long live = tbMemLiveBlocks();
   const int32_t ids[3] = {(*doc)->nextPatId, (*doc)->nextAnnotId, (*doc)->nextImageId};
@@ -768,7 +768,7 @@ TEST_F(EmitReadBack, TheSavedDocumentIsTheSameBytesAfterAnEmission) {
       select({0, 1, 2});
     } else if (c == "folded, sizes apart") {
       cfg()->sizesTogether = 0;
-      ASSERT_EQ(setMirrorLine(getNthNode((*piece)->outline, 8)->outEdge), 1);
+      ASSERT_EQ(setMirrorLineEdge(getNthNode((*piece)->outline, 8)->outEdge), 1);
       select({0, 2});
     }
     const std::vector<unsigned char> before = savedBytes();
@@ -813,7 +813,7 @@ namespace {
 /* A folded piece with an attached image unfolds and is restored without a message, the image
    back where it was. */
 TEST_F(Emit, FoldedPieceWithAnAttachedImageUnfoldsWithoutMessages) {
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 8)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 8)->outEdge), 1);
   ImageObjRec *img = newImageObj();
   ASSERT_NE(img, nullptr);
   img->bounds = DRect{(*pat)->outline->pos.x + 2, (*pat)->outline->pos.y + 2,

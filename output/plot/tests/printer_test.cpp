@@ -252,13 +252,13 @@ TEST_F(Printing, AnnotationsAreDrawnUnturnedOrStroked) {
   installPlotDriver();
   struct Case {
     uint8_t alongX, stroke;
-    long undrawn;    /* handed to the annotation drawing */
+    long texts;      /* drawn as text */
     bool inked;
   } cases[] = {{1, 0, 0, false}, {1, 1, 0, true}, {0, 0, 1, true}};
   for (const Case &c : cases) {
     gOrientAlongX = c.alongX;
     cfg()->strokeText = c.stroke;
-    gUndrawnPrintAnnots = 0;
+    gPrintedAnnotTexts = 0;
     gPageInked = 0;
     gPrinterDPI = 300;
     gDevPerModel = DPoint{300 / 2.54 / 5, 300 / 2.54 / 5};
@@ -270,7 +270,7 @@ TEST_F(Printing, AnnotationsAreDrawnUnturnedOrStroked) {
     GetPort(&saved);
     gPlotAnnotText(&annot, 0, 0, DPoint{0, 0}, hh, hw);
     SetPort(saved);
-    EXPECT_EQ(gUndrawnPrintAnnots, c.undrawn) << (int)c.alongX << (int)c.stroke;
+    EXPECT_EQ(gPrintedAnnotTexts, c.texts) << (int)c.alongX << (int)c.stroke;
     EXPECT_EQ(gPageInked != 0, c.inked) << (int)c.alongX << (int)c.stroke;
   }
   gOutputKind = kOutputFile;

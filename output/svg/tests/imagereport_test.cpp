@@ -149,7 +149,7 @@ TEST_F(ImageReport, TurnedImageCarriesItsTurnOnFrameAndImage) {
 TEST_F(ImageReport, FoldedPatternShowsTheImageMirroredUnlessItsLinkForbids) {
   /* Folded along its left edge (x = 0): the unfolded piece runs from -100 to 100. */
   PatRec **pat = named(addPat({{0, 0}, {100, 0}, {100, 80}, {0, 80}}), "FOLDED");
-  ASSERT_EQ(setMirrorLine(getNthNode((*pat)->outline, 3)->outEdge), 1);
+  ASSERT_EQ(setMirrorLineEdge(getNthNode((*pat)->outline, 3)->outEdge), 1);
   ImageObjRec *image = addImage("a.png", DRect{20, 20, 40, 30}, 0, pat);
   std::string out;
   ASSERT_EQ(writeReportFigure(gCurPatDoc, pat, 0, image, out), 1);

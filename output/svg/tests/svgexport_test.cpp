@@ -162,7 +162,7 @@ TEST_F(SvgExport, EveryOptionOnAFullPiece) {
   } notches[] = {{5, {395, 160}, 1}, {6, {395, 240}, 2}, {9, {105, 200}, 3}};
   for (const auto &n : notches) {
     VertexRec *v = getNthNode((*pat)->outline, n.vertex);
-    makeCurveVertex(v, 0);
+    makeNotchVertex(v, 0);
     *v->dirPoint = n.dir;
     v->curveKind = n.style;
     v->curveParam = 2.0;

@@ -9,6 +9,8 @@
 
 #include "platform/display/display.h"
 #include "platform/display/headless.h"
+#include "platform/toolbox/backend.h"
+#include "platform/toolbox/tbtime.h"
 
 namespace {
 
@@ -99,6 +101,51 @@ TEST_F(EventTest, WaitNextEventNeverSleepsHeadless) {
   EXPECT_EQ(event.what, nullEvent);
   EXPECT_TRUE(tbNoMoreEvents());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+/* The waits the backend was asked for, in ticks. */
+std::vector<uint32_t> gaWaited;
+void recordWait(uint32_t nTicks) { gaWaited.push_back(nTicks); }
+
+/* A wait for input ends by the earliest deadline idle work asked for, and lasts a tick when
+   that deadline has come; without one it lasts as long as the caller allows. A caller that
+   may not wait is not made to. */
+TEST_F(EventTest, AWaitLastsUntilTheEarliestDeadlineAskedFor) {
+  DisplayBackend recording = *displayBackend();
+  recording.xWaitForInput = recordWait;
+  installDisplayBackend(&recording);
+  EventRecord event;
+  const struct {
+    int nAsked[2];  /* ticks from now of two requests; -1 none */
+    uint32_t sleep;
+    uint32_t most, least;
+  } kaCase[] = {
+      {{-1, -1}, 60, 60, 60},
+      {{10, -1}, 60, 10, 9},
+      {{30, 10}, 60, 10, 9},   /* the earlier of two */
+      {{10, 30}, 60, 10, 9},
+      {{100, -1}, 60, 60, 60}, /* later than the caller's own limit */
+      {{0, -1}, 60, 1, 1},     /* due now: the shortest wait */
+      {{10, -1}, 0, 0, 0},     /* a poll stays a poll */
+  };
+  for (const auto &c : kaCase) {
+    gaWaited.clear();
+    for (int n : c.nAsked)
+      if (n >= 0) tbWakeIn((uint32_t)n);
+    EXPECT_FALSE(WaitNextEvent(everyEvent, &event, c.sleep, nullptr));
+    if (c.most == 0) {
+      EXPECT_TRUE(gaWaited.empty());
+    } else {
+      ASSERT_EQ(gaWaited.size(), 1u);
+      EXPECT_LE(gaWaited[0], c.most);
+      EXPECT_GE(gaWaited[0], c.least);
+    }
+    /* A request holds until its time; one due now brings that time for all of them. */
+    tbWakeBy(TickCount());
+    WaitNextEvent(everyEvent, &event, 1, nullptr);
+  }
+  installDisplayBackend(nullptr);
+  displayStart();
 }
 
 TEST_F(EventTest, NullEventCarriesTheMouseAndTheTime) {

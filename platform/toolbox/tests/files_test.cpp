@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -519,6 +520,181 @@ TEST_F(FilesTest, HostRefusalsMapToPermissionCodes) {
   ASSERT_TRUE(got.has_value()) << "the unprivileged part did not run";
   EXPECT_EQ(*got, (std::vector<long>{permErr, noErr, wrPermErr, kioFlAttribLockedMask, 0,
                                      wrPermErr}));
+}
+
+/* ---- Shared folders: links, temporary files and what others may have put there ---- */
+
+std::string pname(const FSSpec &s) { return std::string(reinterpret_cast<const char *>(s.name) + 1, s.name[0]); }
+
+mode_t modeOf(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+/* A process id that no running process has: a child that has been waited for. */
+pid_t deadPid() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return pid;
+}
+
+// An exchange never moves or changes through a link: with the target a link to another file,
+// the labels put back afterwards reached that file (a key made readable by everyone).
+TEST_F(FilesTest, ExchangeRefusesALinkAndChangesNothingItPointsTo) {
+  for (bool fallback : {false, true}) {
+    tbFileForceExchangeFallback(fallback ? 1 : 0);
+    fs::create_directories(root + "/private");
+    std::ofstream(root + "/private/key") << "secret";
+    fs::permissions(root + "/private/key", fs::perms(0600));
+    fs::remove(root + "/out.MRK");
+    fs::create_symlink(root + "/private/key", root + "/out.MRK");
+    FSSpec temp = makeFile("new.tmp", "marker bytes", FOUR_CC('t', 'r', 's', 'h'));
+    fs::permissions(root + "/new.tmp", fs::perms(0644));
+    FSSpec target = spec("out.MRK");
+    EXPECT_EQ(FSpExchangeFiles(&temp, &target), paramErr) << fallback;
+    EXPECT_EQ(modeOf(root + "/private/key"), mode_t(0600)) << fallback;
+    EXPECT_EQ(contents("private/key"), "secret");
+    EXPECT_TRUE(fs::is_symlink(root + "/out.MRK"));
+    FSpDelete(&temp);
+  }
+}
+
+// Temporary files are new, private and unpredictable; a planted name never stops one.
+TEST_F(FilesTest, TemporaryFilesAreNewPrivateAndOfTheirOwnName) {
+  FSSpec doc = makeFile("BLOUSE.PAT", "doc");
+  const mode_t mask = umask(0);  /* the widest umask: the file is still private */
+  std::vector<std::string> names;
+  for (int k = 0; k < 3; k++) {
+    FSSpec t;
+    int16_t ref = 0;
+    ASSERT_EQ(FSpCreateTemp(&doc, kDavu, kPatt, &t, &ref), noErr);
+    const std::string n = pname(t);
+    EXPECT_EQ(n.rfind(".BLOUSE.PAT." + std::to_string(getpid()) + "-", 0), 0u) << n;
+    EXPECT_EQ(n.substr(n.size() - 4), ".tmp");
+    EXPECT_EQ(modeOf(root + "/" + n), mode_t(0600)) << n;
+    long count = 2;
+    EXPECT_EQ(FSWrite(ref, &count, "ok"), noErr);
+    EXPECT_EQ(SetFPermissions(ref, 0640), noErr);
+    EXPECT_EQ(FSClose(ref), noErr);
+    EXPECT_EQ(modeOf(root + "/" + n), mode_t(0640));
+    EXPECT_EQ(contents(n), "ok");
+    names.push_back(n);
+  }
+  umask(mask);
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_NE(names[1], names[2]);
+  EXPECT_EQ(contents("BLOUSE.PAT"), "doc");
+  // A long name is cut so that the temporary name still fits.
+  const std::string longName(250, 'L');
+  FSSpec big = spec(longName.c_str());
+  FSSpec t;
+  int16_t ref = 0;
+  ASSERT_EQ(FSpCreateTemp(&big, kDavu, kPatt, &t, &ref), noErr);
+  EXPECT_LE(t.name[0], 255);
+  EXPECT_EQ(FSClose(ref), noErr);
+  EXPECT_EQ(FSpRemoveStaleTemps(&big), 1) << "this process's own, no longer open";
+}
+
+// Links at a name a save writes: this user's own are followed to the file they name (in its
+// own folder), another user's are refused.
+TEST_F(FilesTest, LinksAreFollowedOnlyWhenThisUserMadeThem) {
+  fs::create_directories(root + "/elsewhere");
+  std::ofstream(root + "/elsewhere/real.PAT") << "x";
+  fs::create_symlink("elsewhere/real.PAT", root + "/rel.PAT");
+  fs::create_symlink(root + "/rel.PAT", root + "/chain.PAT");
+  fs::create_symlink(root + "/elsewhere/new.PAT", root + "/dangling.PAT");
+  makeFile("plain.PAT", "p");
+  struct Case {
+    const char *name;
+    OSErr err;
+    std::string folder, target;  /* what the resolved spec names */
+  };
+  const std::vector<Case> cases = {
+      {"plain.PAT", noErr, root, "plain.PAT"},
+      {"missing.PAT", noErr, root, "missing.PAT"},
+      {"rel.PAT", noErr, root + "/elsewhere", "real.PAT"},
+      {"chain.PAT", noErr, root + "/elsewhere", "real.PAT"},
+      {"dangling.PAT", noErr, root + "/elsewhere", "new.PAT"},
+  };
+  for (const Case &c : cases) {
+    FSSpec in = spec(c.name), out;
+    ASSERT_EQ(FSpResolveLink(&in, &out), c.err) << c.name;
+    char path[4096];
+    ASSERT_EQ(FSpGetPath(&out, path, sizeof path), noErr) << c.name;
+    EXPECT_EQ(std::string(path), c.folder + "/" + c.target) << c.name;
+  }
+  // A link of another user's (only the administrator can make one for the test).
+  if (geteuid() == 0) {
+    fs::create_symlink(root + "/elsewhere/real.PAT", root + "/theirs.PAT");
+    ASSERT_EQ(lchown((root + "/theirs.PAT").c_str(), 4321, 4321), 0);
+    FSSpec in = spec("theirs.PAT"), out;
+    EXPECT_EQ(FSpResolveLink(&in, &out), fLckdErr);
+  }
+}
+
+// Stale temporary files: only this user's regular files of that name whose program has ended.
+TEST_F(FilesTest, StaleTemporariesOfAFileAreRemovedAndNothingElse) {
+  FSSpec doc = makeFile("COAT.PAT", "doc");
+  const std::string dead = std::to_string(deadPid());
+  const std::string live = std::to_string(getppid());
+  struct Plant {
+    std::string name;
+    bool link;
+    bool removed;
+  };
+  const std::vector<Plant> plants = {
+      {".COAT.PAT." + dead + "-0123456789abcdef.tmp", false, true},
+      {".COAT.PAT." + live + "-0123456789abcdef.tmp", false, false},   // its program still runs
+      {".COAT.PAT." + dead + "-fedcba9876543210.tmp", true, false},    // a link, not a file
+      {".COAT.PAT." + dead + "-0123.tmp", false, false},               // not a temporary name
+      {".VEST.PAT." + dead + "-0123456789abcdef.tmp", false, false},   // another file's
+      {"COAT.PAT." + dead + "-0123456789abcdef.tmp", false, false},
+  };
+  for (const Plant &p : plants) {
+    if (p.link) fs::create_symlink(root + "/COAT.PAT", root + "/" + p.name);
+    else std::ofstream(root + "/" + p.name) << "left";
+  }
+  EXPECT_EQ(FSpRemoveStaleTemps(&doc), 1);
+  for (const Plant &p : plants)
+    EXPECT_EQ(fs::symlink_status(root + "/" + p.name).type() == fs::file_type::not_found,
+              p.removed)
+        << p.name;
+  // Another user's file of that name stays (only the administrator can make one).
+  if (geteuid() == 0) {
+    const std::string theirs = root + "/.COAT.PAT." + dead + "-00000000000000aa.tmp";
+    std::ofstream(theirs) << "theirs";
+    ASSERT_EQ(chown(theirs.c_str(), 4321, 4321), 0);
+    EXPECT_EQ(FSpRemoveStaleTemps(&doc), 0);
+    EXPECT_TRUE(fs::exists(theirs));
+  }
+  // One this process holds open stays; closed, it goes.
+  FSSpec t;
+  int16_t ref = 0;
+  ASSERT_EQ(FSpCreateTemp(&doc, kDavu, kPatt, &t, &ref), noErr);
+  EXPECT_EQ(FSpRemoveStaleTemps(&doc), 0);
+  EXPECT_EQ(FSClose(ref), noErr);
+  EXPECT_EQ(FSpRemoveStaleTemps(&doc), 1);
+}
+
+// Replacing by rename: one step, never into a folder or over a file held open here.
+TEST_F(FilesTest, RenameReplacingTakesTheNameInOneStep) {
+  FSSpec a = makeFile("a.tmp", "new");
+  FSSpec b = makeFile("b.PAT", "old");
+  fs::create_directories(root + "/dir");
+  FSSpec d = spec("dir");
+  EXPECT_EQ(FSpRenameReplacing(&a, &d), dupFNErr);
+  int16_t ref = 0;
+  ASSERT_EQ(FSpOpenDF(&b, fsRdPerm, &ref), noErr);
+  EXPECT_EQ(FSpRenameReplacing(&a, &b), fBsyErr);
+  EXPECT_EQ(FSClose(ref), noErr);
+  fs::create_symlink(root + "/b.PAT", root + "/link.PAT");
+  FSSpec l = spec("link.PAT");
+  EXPECT_EQ(FSpRenameReplacing(&a, &l), noErr);  // the link itself is replaced
+  EXPECT_EQ(contents("b.PAT"), "old");
+  EXPECT_FALSE(fs::is_symlink(root + "/link.PAT"));
+  EXPECT_EQ(contents("link.PAT"), "new");
 }
 
 }  // namespace

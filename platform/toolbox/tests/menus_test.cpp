@@ -2,6 +2,9 @@
 // item state, AppendMenu's metacharacters, pop-ups, and damaged templates.
 #include "platform/toolbox/menus.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/toolbox/menusInt.h"
 #include "platform/toolbox/tests/uiTestSupport.h"
 #include "platform/toolbox/uiReadInt.h"
@@ -99,6 +102,49 @@ TEST_F(Menus, MouseChoosesTheItemReleasedOn) {
   EXPECT_EQ(GetHilitedMenu(), 0);
   DisableItem(file_, 0);
   EXPECT_EQ(select(128, {itemPoint(file_, 1)}), 0);
+}
+
+/* A click on a title (press and release there) leaves its menu open until the next click:
+   what the next click does, with the pointer moved there first. */
+TEST_F(Menus, AClickedMenuStaysOpenUntilTheNextClick) {
+  Rect fileTitle, editTitle;
+  GetMenuTitleRect(128, &fileTitle);
+  GetMenuTitleRect(129, &editTitle);
+  const Point onFile = pt(fileTitle.top + 5, fileTitle.left + 5);
+  const Point onEdit = pt(editTitle.top + 5, editTitle.left + 5);
+  enum Step { kClick, kMove, kEscape };
+  const struct Case {
+    const char *what;
+    std::vector<std::pair<Step, Point>> aStep;
+    long expect;
+  } kaCase[] = {
+      {"an item clicked", {{kClick, itemPoint(file_, 2)}}, (128L << 16) | 2},
+      {"outside the menus", {{kClick, pt(600, 600)}}, 0},
+      {"its own title again", {{kClick, onFile}}, 0},
+      {"Escape", {{kEscape, pt(0, 0)}}, 0},
+      {"a dimmed item, then an item", {{kClick, itemPoint(file_, 5)}, {kClick, itemPoint(file_, 1)}},
+       (128L << 16) | 1},
+      /* moving along the bar opens the menu under the pointer; clicking that title closes it */
+      {"another title, then its item", {{kMove, onEdit}, {kClick, itemPoint(edit_, 2)}}, (129L << 16) | 2},
+      {"another title clicked", {{kMove, onEdit}, {kClick, onEdit}}, 0},
+  };
+  for (const Case &c : kaCase) {
+    uitest::postDown(onFile);
+    uitest::postUp(onFile);
+    for (const auto &step : c.aStep) {
+      if (step.first == kEscape) {
+        uitest::postKey(0x1B, 0x35);
+        continue;
+      }
+      uitest::postMove(step.second);
+      if (step.first == kMove) continue;
+      uitest::postDown(step.second);
+      uitest::postUp(step.second);
+    }
+    EXPECT_EQ(MenuSelect(uitest::takeDown().where), c.expect) << c.what;
+    HiliteMenu(0);
+    FlushEvents(everyEvent, 0);
+  }
 }
 
 TEST_F(Menus, SubmenuOpensBesideItsItem) {

@@ -41,6 +41,13 @@ struct RuntimeFolder {
   }
 };
 
+/* The socket's path for the test program, as the instance names it. */
+std::string testSocketPath() {
+  char z[512];
+  EXPECT_TRUE(instanceSocketPath("testprog", z, sizeof z));
+  return z;
+}
+
 /* Takes the next request, waiting (bounded) for the listener to queue it. */
 bool nextRequest(std::string &path) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -101,7 +108,7 @@ TEST(Instance, ALaterStartHandsItsFilesOverAndEnds) {
 TEST(Instance, ADamagedRequestIsRefusedAndTheListenerGoesOn) {
   RuntimeFolder folder("damaged");
   ASSERT_EQ(instanceStart("testprog", 0, nullptr), kInstanceFirst);
-  std::string socketPath = folder.root + "/vestamo/testprog.sock";
+  std::string socketPath = testSocketPath();
   struct Case {
     std::vector<uint8_t> aByte;
   } aCase[] = {
@@ -147,7 +154,7 @@ TEST(Instance, AFolderOthersMayEnterIsRefusedAndTheProgramRunsAlone) {
 TEST(Instance, ASocketLeftByAnEndedProgramIsTakenOver) {
   RuntimeFolder folder("stale");
   mkdir((folder.root + "/vestamo").c_str(), 0700);
-  std::string socketPath = folder.root + "/vestamo/testprog.sock";
+  std::string socketPath = testSocketPath();
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -158,6 +165,52 @@ TEST(Instance, ASocketLeftByAnEndedProgramIsTakenOver) {
   EXPECT_EQ(roleOfLaterStart({"/y.PAT"}, nullptr), kInstanceHandedOver);
   std::string path;
   EXPECT_TRUE(nextRequest(path));
+}
+
+// One running copy per display and configuration: a later start on another display (the
+// headless one among them) or with another configuration folder is not taken in and runs on
+// its own; its socket has a name of its own in the same private folder.
+TEST(Instance, AStartOnAnotherDisplayOrConfigurationNeverHandsOver) {
+  RuntimeFolder folder("displays");
+  const char *zNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "VESTAMO_DISPLAY", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<std::string, bool>> saved;
+  for (const char *z : zNames) {
+    const char *v = std::getenv(z);
+    saved.emplace_back(v ? v : "", v != nullptr);
+  }
+  setenv("DISPLAY", ":7", 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("VESTAMO_DISPLAY");
+  setenv("XDG_CONFIG_HOME", (folder.root + "/config").c_str(), 1);
+  ASSERT_EQ(instanceStart("testprog", 0, nullptr), kInstanceFirst);
+  const std::string first = testSocketPath();
+  EXPECT_EQ(first.rfind(folder.root + "/vestamo/testprog-", 0), 0u) << first;
+  struct Case {
+    const char *what, *name, *value;
+  };
+  const Case cases[] = {{"another X display", "DISPLAY", ":8"},
+                        {"the headless display", "VESTAMO_DISPLAY", "headless"},
+                        {"another configuration folder", "XDG_CONFIG_HOME", "/elsewhere/config"}};
+  for (const Case &c : cases) {
+    const char *v = std::getenv(c.name);
+    const std::string before = v ? v : "";
+    const bool had = v != nullptr;
+    setenv(c.name, c.value, 1);
+    EXPECT_NE(testSocketPath(), first) << c.what;
+    EXPECT_EQ(roleOfLaterStart({"/x/a.PAT"}, nullptr), kInstanceAlone) << c.what;
+    if (had) setenv(c.name, before.c_str(), 1);
+    else unsetenv(c.name);
+  }
+  /* The same display and configuration: handed over. */
+  EXPECT_EQ(testSocketPath(), first);
+  EXPECT_EQ(roleOfLaterStart({"/x/b.PAT"}, nullptr), kInstanceHandedOver);
+  std::string path;
+  ASSERT_TRUE(nextRequest(path));
+  EXPECT_EQ(path, "/x/b.PAT");
+  for (size_t i = 0; i < saved.size(); i++) {
+    if (saved[i].second) setenv(zNames[i], saved[i].first.c_str(), 1);
+    else unsetenv(zNames[i]);
+  }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 // dialogs' answers and the garment list's sort and row removal.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "patmodel/patwindow.h"
 #include "patmodel/sizelists.h"
 #include "patmodel/windowinfo.h"
+#include "platform/toolbox/events.h"
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
@@ -433,6 +436,62 @@ TEST_F(DocCommands, AnAutosaveFileOfTheSameDateIsNotOffered) {
   clearMessageLog();
   EXPECT_EQ(checkAutosaveRecovery(&info), 1);
   EXPECT_EQ(gMessageCount, 0);
+}
+
+// The autosave of a private document is private too; and under the autosave name only this
+// user's own file is ever offered back: a link, or a newer file another user put there, is
+// not, and the next autosave replaces it without writing through it.
+TEST_F(DocCommands, AutosaveIsAsPrivateAsItsDocumentAndOnlyItsOwnIsOffered) {
+  const mode_t mask = umask(022);
+  WindowPtr w = savedWindow("vest.PAT");
+  PatDoc **doc = docOf(w);
+  fs::permissions(root / "vest.PAT", fs::perms(0600));
+  const fs::path autoPath = root / "~vest.PAT";
+  setModified(doc);
+  tbAdvanceTestClock(601);
+  gCurPatDoc = doc;
+  autosavePatDoc(doc);
+  ASSERT_TRUE(fs::exists(autoPath));
+  EXPECT_EQ(fs::status(autoPath).permissions(), fs::perms(0600));
+  umask(mask);
+
+  fs::create_directories(root / "other");
+  std::ofstream(root / "other" / "planted.PAT") << bytesOf(root / "vest.PAT");
+  struct Plant {
+    const char *what;
+    bool link;
+  };
+  std::vector<Plant> plants = {{"a link to a newer file", true}};
+  if (geteuid() == 0) plants.push_back({"another user's newer file", false});
+  for (const Plant &p : plants) {
+    fs::remove(autoPath);
+    if (p.link) {
+      fs::create_symlink(root / "other" / "planted.PAT", autoPath);
+    } else {
+      fs::copy_file(root / "other" / "planted.PAT", autoPath);
+      fs::permissions(autoPath, fs::perms(0666));
+      ASSERT_EQ(chown(autoPath.c_str(), 4321, 4321), 0);
+    }
+    fs::last_write_time(root / "other" / "planted.PAT",
+                        fs::last_write_time(root / "vest.PAT") + std::chrono::hours(1));
+    if (!p.link) fs::last_write_time(autoPath, fs::last_write_time(root / "vest.PAT") + std::chrono::hours(1));
+    FileInfo info{};
+    copyFileInfo((*doc)->fileInfo, &info);
+    clearMessageLog();
+    postKey(27, 0x35);  // answers the offer, should there be one
+    EXPECT_EQ(checkAutosaveRecovery(&info), 1) << p.what;
+    EXPECT_EQ(gMessageCount, 0) << p.what << ": not offered";
+    FlushEvents(everyEvent, 0);
+    setModified(doc);
+    tbAdvanceTestClock(601);
+    autosavePatDoc(doc);
+    EXPECT_FALSE(fs::is_symlink(autoPath)) << p.what;
+    struct stat st;
+    ASSERT_EQ(lstat(autoPath.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid()) << p.what;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << p.what;
+    EXPECT_EQ(bytesOf(root / "other" / "planted.PAT"), bytesOf(root / "vest.PAT")) << p.what;
+  }
 }
 
 /* ---- The garment list, through a list kept here ---- */

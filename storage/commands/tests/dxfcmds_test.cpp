@@ -60,8 +60,8 @@ void recordEnd(void) { gEnd++; }
 void recordRedraw(void) { gRedraw++; }
 void recordWrite(short, ConstStringPtr base, short, long) {
   gWrites++;
-  gSeenModeA = gDxfModeA;
-  gSeenModeB = gDxfModeB;
+  gSeenModeA = gDxfRulTable;
+  gSeenModeB = gDxfGradedNest;
   gSeenBase = pstr(base);
 }
 
@@ -206,11 +206,11 @@ TEST_F(DxfCommands, TheExportFormatSetsTheWritersModePair) {
   } const aCase[] = {{3, 1, 0}, {2, 0, 1}};
   for (const Case &c : aCase) {
     SCOPED_TRACE(c.format);
-    gDxfExportFormat = c.format;
-    gDxfOptionA = 0;
+    gDxfExportMode = c.format;
+    gDxfCutLineBoundary = 0;
     gaAnswer.push_back((root / "Shirt.DXF").string());
     uitest::postKey('\r', 0x24);
-    EXPECT_EQ(exportDxfCmd(), 1);
+    EXPECT_EQ(exportDXFCmd(), 1);
     EXPECT_EQ(gSeenModeA, c.a);
     EXPECT_EQ(gSeenModeB, c.b);
     EXPECT_EQ(gaProposed.back(), "Shirt.DXF");
@@ -219,20 +219,20 @@ TEST_F(DxfCommands, TheExportFormatSetsTheWritersModePair) {
   }
   EXPECT_EQ(gWrites, 2);
   /* Format 1 without a chosen size: nothing written. */
-  gDxfExportFormat = 1;
+  gDxfExportMode = 1;
   gDxfHooks.chooseDxfSizes = [] { return 0; };
   uitest::postKey('\r', 0x24);
-  EXPECT_EQ(exportDxfCmd(), 0);
+  EXPECT_EQ(exportDXFCmd(), 0);
   EXPECT_EQ(gWrites, 2);
   /* Option A asks question 86; "no" stops. */
-  gDxfExportFormat = 3;
-  gDxfOptionA = 1;
+  gDxfExportMode = 3;
+  gDxfCutLineBoundary = 1;
   gQuestionAnswer = 0;
   uitest::postKey('\r', 0x24);
-  EXPECT_EQ(exportDxfCmd(), 0);
+  EXPECT_EQ(exportDXFCmd(), 0);
   EXPECT_EQ(gLastQuestion, kQuestionDxfCutLinesOnly);
   EXPECT_EQ(gWrites, 2);
-  gDxfOptionA = 0;
+  gDxfCutLineBoundary = 0;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "platform/toolbox/files.h"
 #include "platform/toolbox/memory.h"
 #include "platform/toolbox/pstrings.h"
+#include "platform/toolbox/tbtime.h"
 #include "services/ui/alerts.h"
 #include "storage/files/fileerrors.h"
 #include "storage/files/docfiles.h"
@@ -202,7 +205,7 @@ TEST_F(SafeSave, AFailedReopenAfterTheSaveIsReported) {
   short ref = 0;
   ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
   gNewContents = {'n', 'e', 'w'};
-  tbFileFailAfter(tbFileOpOpen, 2, ioErr, 0);  // the temporary file's open, then the reopen
+  tbFileFailAfter(tbFileOpOpen, 1, ioErr, 0);  // the reopen (the temporary file is made open)
   EXPECT_EQ(save(&ref, 1, kBufNone), 0);
   EXPECT_EQ(ref, 0);
   EXPECT_EQ(target(), "new");
@@ -219,12 +222,158 @@ TEST_F(SafeSave, TheTargetMustExist) {
 }
 
 TEST_F(SafeSave, TemporaryNamesDifferWithinOneSecond) {
-  Str255 a, b;
-  makeTempFileName(a);
-  makeTempFileName(b);
-  EXPECT_NE(std::string(reinterpret_cast<char *>(a) + 1, a[0]),
-            std::string(reinterpret_cast<char *>(b) + 1, b[0]));
-  EXPECT_EQ(std::string(reinterpret_cast<char *>(a) + a[0] - 3, 4), ".tmp");
+  TempDocFile a, b;
+  ASSERT_EQ(beginTempDocFile(name, vol, dirID, kTextFileKind, kBufNone, &a), noErr);
+  ASSERT_EQ(beginTempDocFile(name, vol, dirID, kTextFileKind, kBufNone, &b), noErr);
+  const std::string nameA(reinterpret_cast<char *>(a.temp.name) + 1, a.temp.name[0]);
+  const std::string nameB(reinterpret_cast<char *>(b.temp.name) + 1, b.temp.name[0]);
+  EXPECT_NE(nameA, nameB);
+  EXPECT_EQ(nameA.substr(nameA.size() - 4), ".tmp");
+  EXPECT_EQ(endTempDocFile(&a, vol), noErr);
+  EXPECT_EQ(endTempDocFile(&b, vol), noErr);
+  EXPECT_EQ(entries(), 0u);
+}
+
+/* ---- Shared folders ---- */
+
+mode_t modeAt(const fs::path &p) {
+  struct stat st;
+  return lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : mode_t(-1);
+}
+
+/* The temporary files in a folder while a writer runs: their names and modes. */
+std::vector<std::pair<std::string, mode_t>> gSeenTemps;
+fs::path gWatched;
+int writeAndLook(short ref) {
+  for (const auto &e : fs::directory_iterator(gWatched)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".tmp") gSeenTemps.emplace_back(n, modeAt(e.path()));
+  }
+  return writeTestDoc(ref);
+}
+
+int writeBytesCtx(short ref, void *) { return writeTestDoc(ref); }
+
+// A save through a link of the user's own writes the file it names, in that file's folder,
+// and keeps its permissions; the link stays. Before, the exchange put the new file in the
+// link's place and then changed the permissions of what the link named.
+TEST_F(SafeSave, ASaveThroughALinkWritesTheLinkedFileAndKeepsItsPermissions) {
+  fs::create_directories(dir / "keys");
+  for (Boolean exchange : {1, 0}) {
+    gCanExchangeFiles = exchange;
+    std::ofstream(dir / "keys" / "real.PAT") << "old";
+    fs::permissions(dir / "keys" / "real.PAT", fs::perms(0600));
+    fs::remove(dir / "BLOUSE.PAT");
+    fs::create_symlink(dir / "keys" / "real.PAT", dir / "BLOUSE.PAT");
+    gNewContents = {'n', 'e', 'w'};
+    short ref = 0;
+    ASSERT_EQ(save(&ref, 1, kBufNone), 1) << int(exchange);
+    EXPECT_TRUE(fs::is_symlink(dir / "BLOUSE.PAT")) << int(exchange);
+    EXPECT_EQ(target(), "new");
+    EXPECT_EQ(modeAt(dir / "keys" / "real.PAT"), mode_t(0600)) << int(exchange);
+    EXPECT_EQ(entries(), 2u) << "the link and the folder, nothing left beside them";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "keys"), {}), 1);
+    ASSERT_NE(ref, 0);
+    EXPECT_EQ(closeDocFile(ref, vol), 1);
+  }
+  EXPECT_EQ(alertLogCount(), 0);
+  // A link another user put there is refused, and what it names stays as it was.
+  if (geteuid() == 0) {
+    ASSERT_EQ(lchown((dir / "BLOUSE.PAT").c_str(), 4321, 4321), 0);
+    short ref = 0;
+    EXPECT_EQ(save(&ref, 0, kBufNone), 0);
+    EXPECT_EQ(shownErrors(), std::vector<short>{kErrFileLocked});
+    EXPECT_EQ(target(), "new");
+  }
+}
+
+// Files planted under the temporary names that the old scheme (seconds plus a counter) would
+// take neither stop a save nor have anything written through them.
+TEST_F(SafeSave, PlantedTemporaryNamesNeitherStopNorRedirectAWrite) {
+  fs::create_directories(dir / "victim");
+  std::ofstream(dir / "victim" / "target.txt") << "victim";
+  uint32_t secs = 0;
+  GetDateTime(&secs);
+  for (long n = (long)secs - 2; n < (long)secs + 200; n++) {
+    const fs::path p = dir / (std::to_string(n) + ".tmp");
+    if (n % 2) std::ofstream(p) << "";  // an empty file or a link: both were in the way
+    else fs::create_symlink(dir / "victim" / "target.txt", p);
+  }
+  writeTarget("old");
+  gNewContents = {'n', 'e', 'w'};
+  for (Boolean exchange : {1, 0}) {
+    gCanExchangeFiles = exchange;
+    short ref = 0;
+    EXPECT_EQ(save(&ref, 0, kBufWrite), 1) << int(exchange);
+    EXPECT_EQ(target(), "new");
+  }
+  Str255 out;
+  CopyCStringToPascal("OUT.TXT", out);
+  OSErr err = noErr;
+  EXPECT_EQ(writeFileThroughTemp(out, vol, dirID, kTextFileKind, kBufNone, writeBytesCtx, nullptr, &err), 1);
+  EXPECT_EQ(err, noErr);
+  std::ifstream victim(dir / "victim" / "target.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "victim");
+  EXPECT_EQ(entries(), 2u + 1u + 202u) << "the target, OUT.TXT, the folder and the planted names";
+  EXPECT_EQ(alertLogCount(), 0);
+}
+
+// The temporary file has the document's permissions while it is written (a private document
+// is never readable by others on the way), and a new file gets a new file's.
+TEST_F(SafeSave, TemporaryFilesCarryTheDocumentsPermissionsWhileWritten) {
+  const mode_t mask = umask(022);
+  struct Case {
+    mode_t doc;       /* 0: no file yet */
+    mode_t expected;
+  };
+  for (const Case &c : {Case{0600, 0600}, Case{0640, 0640}, Case{0, 0644}}) {
+    fs::remove(dir / "BLOUSE.PAT");
+    if (c.doc) {
+      writeTarget("old");
+      fs::permissions(dir / "BLOUSE.PAT", fs::perms(c.doc));
+    }
+    gSeenTemps.clear();
+    gWatched = dir;
+    gNewContents = {'n'};
+    OSErr err = noErr;
+    auto run = [](short ref, void *) { return writeAndLook(ref); };
+    ASSERT_EQ(writeFileThroughTemp(name, vol, dirID, kPatFileKind, kBufNone, run, nullptr, &err), 1);
+    ASSERT_EQ(gSeenTemps.size(), 1u);
+    EXPECT_EQ(gSeenTemps[0].second, c.expected) << std::oct << c.doc;
+    EXPECT_EQ(modeAt(dir / "BLOUSE.PAT"), c.expected) << std::oct << c.doc;
+    if (c.doc) {
+      gSeenTemps.clear();
+      short ref = 0;
+      ASSERT_EQ(saveThroughTempFile(name, vol, dirID, &ref, 0, kBufNone, writeAndLook), 1);
+      ASSERT_EQ(gSeenTemps.size(), 1u);
+      EXPECT_EQ(gSeenTemps[0].second, c.expected) << std::oct << c.doc;
+    }
+  }
+  umask(mask);
+}
+
+// What a killed save left (its temporary file, by name and owner) goes with the next save of
+// the document, or when the document is next opened to be worked on.
+TEST_F(SafeSave, TheNextSaveOrOpenRemovesTemporariesAKilledSaveLeft) {
+  writeTarget("old");
+  pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const fs::path left = dir / (".BLOUSE.PAT." + std::to_string(pid) + "-00112233445566aa.tmp");
+  for (bool bySave : {true, false}) {
+    std::ofstream(left) << "half a docu";
+    short ref = 0;
+    if (bySave) {
+      gNewContents = {'n', 'e', 'w'};
+      ASSERT_EQ(save(&ref, 0, kBufNone), 1);
+    } else {
+      ASSERT_EQ(openDocFile(name, vol, dirID, &ref, kOpenReadWrite, kBufNone), 1);
+      EXPECT_EQ(closeDocFile(ref, vol), 1);
+    }
+    EXPECT_FALSE(fs::exists(left)) << (bySave ? "save" : "open");
+    EXPECT_EQ(entries(), 1u);
+  }
 }
 
 TEST(WriteBuffer, AWriteLargerThanTheBufferKeepsTheByteOrder) {

@@ -79,3 +79,22 @@ TEST(LayoutCheck, FlipTurnAndMoveAboutVertexZero) {
   l.placed[0] = 0;
   EXPECT_TRUE(placedLayoutPolygon(l.input(100), 0).empty());
 }
+
+/* Coordinates a damaged file can carry (far beyond any fabric, or no numbers at all) are
+   findings of their own: the polygon counts as outside and never reaches Clipper, which would
+   throw; the other pieces are still checked. */
+TEST(LayoutCheck, CoordinatesBeyondTheCheckedRangeAreFindingsNotFaults) {
+  const double kBad[] = {1e20, -4e18, 1e300, (double)NAN, (double)INFINITY};
+  for (const double bad : kBad) {
+    SCOPED_TRACE(bad);
+    Layout l;
+    l.add(rect(10, 10), 0, 0);
+    l.add(rect(10, 10), 5, 0);  /* overlaps the first */
+    l.add({0, 0, bad, 0, 10, 10}, 0, 0);
+    LayoutReport r{};
+    ASSERT_NO_THROW(r = checkLayout(l.input(20)));
+    EXPECT_EQ(r.overlaps, 1);
+    EXPECT_EQ(r.outside, 1);
+    EXPECT_FALSE(r.legal());
+  }
+}

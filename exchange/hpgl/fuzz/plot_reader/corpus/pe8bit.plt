@@ -1,0 +1,1 @@
+IN;SP1;PE<=gÎgÎwí¿¿OÞxí¿¿PÞ<GMÀ¿WÈWÈXÈWÈ;PU;
