@@ -644,53 +644,11 @@ int applySeamChange(PatRec **reference, PatRec **pat, int mode) {
   return applySeamToOutline(reference, pat);
 }
 
+/* The outline is the sew line: it stays where it was drawn, and a change of the widths builds
+   the cut line from it again by the full widths (the builder starts from the outline alone). */
 int applySeamToOutline(PatRec **reference, PatRec **pat) {
-  bool rebuild, keepOld = false;
-  if ((*pat)->cutLine) {
-    rebuild = ((*pat)->status & kStatusSeamStale) != 0;
-  } else {
-    rebuild = patHasEdgeSeamWidth(pat);
-    keepOld = !rebuild;
-  }
-  if (patHasSeamChange(pat)) {
-    VertexRec *old = (*pat)->outline;
-    PatRec **keepDarts = nullptr;
-    DartRec *oldDarts = nullptr;
-    if (keepOld) {
-      /* A scratch holder for the copy, so that the pattern's own list stays as it is. */
-      DartRec *own = (*pat)->darts;
-      (*pat)->darts = nullptr;
-      if (!copyPatDarts(own, pat)) {
-        (*pat)->darts = own;
-        return -1;
-      }
-      oldDarts = (*pat)->darts;
-      (*pat)->darts = own;
-      keepDarts = pat;
-    }
-    const uint8_t patMode = (*pat)->seamMode, refMode = (*reference)->seamMode;
-    (*pat)->seamMode |= kSeamExchanged;
-    (*reference)->seamMode |= kSeamExchanged;
-    int r = buildCutLine(reference, pat, 0, 1, 0);
-    if (r != 1) {
-      /* The failed build left both patterns' rings as they were; so go their modes. */
-      (*pat)->seamMode = patMode;
-      (*reference)->seamMode = refMode;
-      disposeDartList(oldDarts);
-      return r;
-    }
-    (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
-    (*reference)->seamMode &= (uint8_t)~kSeamExchanged;
-    if (keepDarts) {
-      disposeCutLine(pat, 0);
-      (*pat)->cutLine = old;
-      (*pat)->cutDarts = oldDarts;
-    } else {
-      disposeBound(old);
-    }
-  }
-  if (rebuild) return buildCutLine(reference, pat, 0, 0, 0);
-  return 1;
+  if ((*pat)->cutLine && !((*pat)->status & kStatusSeamStale) && !patHasSeamChange(pat)) return 1;
+  return buildCutLine(reference, pat, 0, 0, 0);
 }
 
 void removeSeamAllowance(PatRec **pat) {

@@ -411,6 +411,46 @@ void unexchangeSelectedLines(double width) {
   }
 }
 
+int setOutlineRole(PatRec **pat, int outlineIsCut) {
+  if (exchanged(pat) == (outlineIsCut != 0)) return 0;
+  const bool rebuild = (*pat)->cutLine != nullptr || shown(pat);
+  /* The other line is built anew from the outline where it lies, by the full widths. */
+  if ((*pat)->cutLine) dropCutLineQuiet(pat);
+  restoreAppliedSeamWidths((*pat)->outline, 0);
+  if (outlineIsCut) (*pat)->seamMode |= kSeamExchanged;
+  else (*pat)->seamMode &= (uint8_t)~kSeamExchanged;
+  if (hasSeam(pat)) (*pat)->status |= kStatusSeamStale;
+  if (rebuild && hasSeam(pat) && applyPatSeam(pat, 0) == kSeamErrBuild) reportBuildFailure(pat);
+  makePatRgn(pat);
+  gInvalPatHook(pat);
+  return 1;
+}
+
+int setOutlineRoleWithCopies(PatRec **pat, int outlineIsCut) {
+  if (!setOutlineRole(pat, outlineIsCut)) return 0;
+  for (AttachLinkRec *l = (*pat)->copyLinks; l; l = l->next)
+    if (l->object) setOutlineRole((PatRec **)l->object, outlineIsCut);
+  return 1;
+}
+
+/* Some outline edge of pat has both its ends in selection 1. */
+static bool hasSelectedOutlineEdge(PatRec **pat) {
+  VertexRec *first = (*pat)->outline, *v = first;
+  if (!v) return false;
+  do {
+    if (v->outEdge && isEdgeSelected(v->outEdge, 1)) return true;
+    v = v->next;
+  } while (v && v != first);
+  return false;
+}
+
+void setOutlineRoleOfSelected(int outlineIsCut) {
+  for (PatRec **p = (*gCurPatDoc)->firstPat; p; p = (*p)->next) {
+    if (!isPatVisible(p) || !hasSelectedOutlineEdge(p) || isOpen(p) || patHasSplit(p)) continue;
+    setOutlineRole(p, outlineIsCut);
+  }
+}
+
 void giveSplitSeamWidth(PatRec **pat) {
   if (fabs(gSplitSeamDefault) < kSeamWidthTol) return;
   if (((*pat)->upkeep & kUpkeepNegSeam) || !patHasSplit(pat)) return;

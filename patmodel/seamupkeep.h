@@ -50,6 +50,14 @@ int toggleOutlineRoleOfSelected(void);
 void exchangeSelectedLines(double width);
 void unexchangeSelectedLines(double width);
 void giveSplitSeamWidth(PatRec **pat);
+/* Makes pat's outline its cut line (outlineIsCut) or its sew line without moving it: a cut
+   line it had is dropped and the other line built anew from the outline by the full widths.
+   1 when the role changed. */
+int setOutlineRole(PatRec **pat, int outlineIsCut);
+int setOutlineRoleWithCopies(PatRec **pat, int outlineIsCut);  /* pat's linked copies follow */
+/* setOutlineRole on every visible closed pattern without a split line that has a selected
+   edge. */
+void setOutlineRoleOfSelected(int outlineIsCut);
 
 /* Shows the error for code with the pattern's quoted name: -1 entry 34 while the pattern's lines
    are exchanged, else 47; -2 entry 46; -3 entry 51. Any other code shows nothing. */

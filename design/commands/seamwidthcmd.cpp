@@ -159,9 +159,8 @@ void edgeSeamWidthDlgProc(DialogPtr dialog) {
     } else if (item == kSwCancel) {
       gEdgeSeamChanged = 0;
       break;
-    } else if (item == kSwInside) {
-      toggleCtlItem(dialog, kSwInside);
     }
+    /* A click on the inside option has turned it over already: the dialog does that itself. */
   }
 }
 
@@ -188,18 +187,11 @@ int setEdgeSeamWidth(EdgeRec *edge) {
   if (fabs(w) >= kSeamWidthTol) (*pat)->upkeep |= kUpkeepHasSeam;
   if (w < 0.0) (*pat)->upkeep |= kUpkeepNegSeam;
   else (*pat)->upkeep &= (uint8_t)~kUpkeepNegSeam;
-  if (!gEdgeSeamInside) {
-    if (gMirrorCornerSeam || fabs(edge->ringSeamWidth - w) >= kSeamWidthTol) {
-      edge->ringSeamWidth = w;
-      if (edge->ringSeamWidth != edge->seamWidth) (*pat)->status |= kStatusSeamStale;
-      return 1;
-    }
-    return 0;
-  }
-  if (fabs(edge->ringSeamWidth + w) >= kSeamWidthTol) {
-    edge->ringSeamWidth = -w;
-    (*pat)->upkeep |= kUpkeepHasSeam;
-    (*pat)->status |= kStatusSeamStale;
+  /* The width is measured from the outline, which stays where it is: to the outside of a sew
+     line, to the inside of a cut line (the inside option made the outline the cut line). */
+  if (gMirrorCornerSeam || fabs(edge->ringSeamWidth - w) >= kSeamWidthTol) {
+    edge->ringSeamWidth = w;
+    if (edge->ringSeamWidth != edge->seamWidth) (*pat)->status |= kStatusSeamStale;
     return 1;
   }
   return 0;
@@ -207,17 +199,15 @@ int setEdgeSeamWidth(EdgeRec *edge) {
 
 int32_t applyEdgeSeamWidth(void) {
   if (!gCurPatDoc) return 0;
-  if (gEdgeSeamInside) {
-    if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
-    exchangeSelectedLines(gEdgeSeamWidth);
-  }
+  /* The inside option says the outline is the cut line, else it is the sew line. */
+  if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
+  setOutlineRoleOfSelected(gEdgeSeamInside);
   forEachSelObj(kKindVertex, markRebuildProc);
   const int changed = forEachSelObj(kKindEdge, setEdgeProc) ? 1 : 0;
   if (changed) {
     forEachSelObj(kKindVertex, selectOwnerProc);
     applySeamToSelected(1);
   }
-  if (gEdgeSeamInside) unexchangeSelectedLines(gEdgeSeamWidth);
   gEraseOnUpdateHook();
   return changed;
 }
@@ -270,8 +260,8 @@ void patSeamDlgProc(DialogPtr dialog) {
       gPatSeamChanged = 0;
       break;
     }
-    if (item == kPsSeamOn) toggleCtlItem(dialog, kPsSeamOn);
-    else if (item == kPsOutlineIsCut || item == kPsOutlineIsSew) setRadioGroup(dialog, item, 2, kaCutItems);
+    /* The seam check box turns over by itself when clicked. */
+    if (item == kPsOutlineIsCut || item == kPsOutlineIsSew) setRadioGroup(dialog, item, 2, kaCutItems);
   }
 }
 
@@ -279,7 +269,10 @@ int32_t applyPatSeamSettings(void) {
   PatRec **pat = gPatSeamPat;
   if (!pat) return 0;
   if (gCurPatWindow) setOriginFromScroll(gCurPatWindow);
-  const int r = setSeamModeWithCopies(pat, gPatSeamOn, gPatSeamOutlineIsCut);
+  /* The seam switch first, with the outline's role as it is; then the role, which leaves the
+     outline where it lies and builds the other line from it. */
+  int r = setSeamModeWithCopies(pat, gPatSeamOn, ((*pat)->seamMode & kSeamExchanged) != 0);
+  if (setOutlineRoleWithCopies(pat, gPatSeamOutlineIsCut)) r = 1;
   selectPat(pat, 1);
   gEraseOnUpdateHook();
   return r;

@@ -108,3 +108,130 @@ TEST(OffsetSeamE2E, AWidthOfAFewHundredthsIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace patwin;
+
+/* The two rings of the saved box after a seam width: the one where the box was drawn and the
+   other; which of them the pattern holds as its cut line; the other ring's top edge. */
+struct SeamSides {
+  bool drawnKept = false;      /* one ring has exactly the drawn corners */
+  bool cutIsDrawn = false;     /* that ring is the pattern's cut line */
+  double otherTop = 0;         /* the other ring's topmost y */
+  bool otherElseOnDrawn = false;
+};
+
+bool isDrawnBox(VertexRec *first) {
+  if (!first) return false;
+  int n = 0;
+  bool all = true;
+  VertexRec *v = first;
+  do {
+    n++;
+    const double x = v->pos.x, y = v->pos.y;
+    all = all && (x == 20 || x == 220) && (y == 20 || y == 180);
+    v = v->next;
+  } while (v != first && n < 100);
+  return all && n == 4;
+}
+
+SeamSides seamSidesOf(PatRec **p) {
+  SeamSides s;
+  VertexRec *outline = (*p)->outline, *cut = (*p)->cutLine;
+  if (!cut) return s;
+  const bool exchanged = ((*p)->seamMode & kSeamExchanged) != 0;
+  VertexRec *cutRing = exchanged ? outline : cut;
+  VertexRec *drawn = isDrawnBox(outline) ? outline : isDrawnBox(cut) ? cut : nullptr;
+  if (!drawn) return s;
+  s.drawnKept = true;
+  s.cutIsDrawn = drawn == cutRing;
+  VertexRec *other = drawn == outline ? cut : outline;
+  double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
+  VertexRec *v = other;
+  do {
+    top = fmin(top, v->pos.y);
+    bottom = fmax(bottom, v->pos.y);
+    left = fmin(left, v->pos.x);
+    right = fmax(right, v->pos.x);
+    v = v->next;
+  } while (v != other);
+  s.otherTop = top;
+  s.otherElseOnDrawn = fabs(bottom - 180) < 1e-6 && fabs(left - 20) < 1e-6 && fabs(right - 220) < 1e-6;
+  return s;
+}
+
+/* The box as a new pattern starts by default: its outline is its cut line. */
+void seamOnOutlineIsCut(PatRec **pat, const patfixture::Box &) {
+  (*pat)->seamMode = (uint8_t)((*pat)->seamMode | kSeamFollows | kSeamExchanged);
+}
+
+/* Runs the folder's script on its box and checks the saved box: the drawn outline kept, as
+   the cut line (the other line 5 units inside at the top edge) or as the sew line (5 outside). */
+void expectDrawnOutlineKept(const RunFolder &folder, bool outlineIsCut) {
+  Started run = start(folder, folder.path("script.txt"), {}, "headless", folder.root);
+  ASSERT_EQ(finish(run), 0) << readFile(run.errPath);
+  PatDoc **doc = patfixture::readDocFile(folder.path("box.PAT"));
+  ASSERT_NE(doc, nullptr);
+  const SeamSides s = seamSidesOf((*doc)->firstPat);
+  EXPECT_TRUE(s.drawnKept) << "the drawn outline moved";
+  EXPECT_EQ(s.cutIsDrawn, outlineIsCut) << "the drawn outline's role";
+  EXPECT_NEAR(s.otherTop, outlineIsCut ? 25 : 15, 1e-6) << "the other line's top edge";
+  EXPECT_TRUE(s.otherElseOnDrawn);
+  disposePatDoc(doc);
+}
+
+/* Dialog 411's inside option: a click on its box in the ruled dialog. */
+const std::string kInsideOption = clickAt(ruled(340, 160), 76, 20, 94, 40);
+
+/* A 1 cm width typed for the top edge leaves the drawn outline where it was drawn: without the
+   inside option the sew line is the drawn outline and the cut line lies 1 cm (5 units) outside
+   it; with the option the drawn outline is the cut line and the sew line lies 1 cm inside. That
+   holds whichever role the outline had before. */
+TEST(OffsetSeamE2E, TheSeamWidthGoesOutsideTheDrawnOutlineUnlessTakenInside) {
+  struct Case {
+    const char *zName;
+    bool outlineWasCut;
+    bool inside;
+  };
+  const Case aCase[] = {{"sewoutside", false, false},
+                        {"sewinside", false, true},
+                        {"cutoutside", true, false},
+                        {"cutinside", true, true}};
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zName);
+    RunFolder folder(std::string("seamside_") + c.zName);
+    ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1,
+                                       c.outlineWasCut ? seamOnOutlineIsCut : seamOn));
+    folder.write("script.txt", openDocument("box.PAT") + selectTopEdge() + kSeamWidthItem +
+                                   "text \"1\"\n" + (c.inside ? kInsideOption : "") +
+                                   "key return\nkey s cmd\n");
+    expectDrawnOutlineKept(folder, c.inside);
+  }
+}
+
+/* Pattern Seam Settings names the outline's role and leaves the outline where it lies: after a
+   1 cm width, the outline made the cut line keeps its corners and the sew line goes 1 cm
+   inside; made the sew line, the cut line goes 1 cm outside. */
+TEST(OffsetSeamE2E, TheOutlinesRoleChosenInSeamSettingsLeavesItWhereItLies) {
+  const std::string kSeamSettingsItem = menuChoice(kArrangeTitle, menuItemMiddle(20, kaArrangeSeparators));
+  const DialogAt settings = ruled(320, 190);
+  struct Case {
+    const char *zName;
+    bool inside;     /* the width taken inside: the outline starts as the cut line */
+    bool chooseCut;  /* the role chosen afterwards */
+  };
+  const Case aCase[] = {{"tocut", false, true}, {"tosew", true, false}};
+  for (const Case &c : aCase) {
+    SCOPED_TRACE(c.zName);
+    RunFolder folder(std::string("seamrole_") + c.zName);
+    ASSERT_TRUE(patfixture::writeBoxes(folder.path("box.PAT"), kaBox, kazSize, 1, seamOn));
+    const std::string radio = c.chooseCut ? clickAt(settings, 64, 30, 82, 50) : clickAt(settings, 88, 30, 106, 50);
+    folder.write("script.txt", openDocument("box.PAT") + selectTopEdge() + kSeamWidthItem +
+                                   "text \"1\"\n" + (c.inside ? kInsideOption : "") + "key return\n" +
+                                   kSeamSettingsItem + radio + "key return\nkey s cmd\n");
+    expectDrawnOutlineKept(folder, c.chooseCut);
+  }
+}
+
+}  // namespace
