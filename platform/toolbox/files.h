@@ -121,7 +121,7 @@ OSErr FSpResolveLink(const FSSpec *spec, FSSpec *target);
 OSErr FSpCreateTemp(const FSSpec *beside, OSType creator, OSType fileType, FSSpec *temp,
                     int16_t *refNum);
       /* a new, empty temporary file in beside's folder, opened for reading and writing into
-         *refNum, *temp its specification. Its name is "." + beside's name (cut to fit) + "." +
+         *refNum, *temp its file spec. Its name is "." + beside's name (cut to fit) + "." +
          the process id + "-" + 16 random hex digits + ".tmp"; it is made exclusively (never an
          existing entry, never through a link) and for this user alone (0600). A name that
          exists is replaced by another; dupFNErr only after many. */
