@@ -18,7 +18,7 @@ root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1])
 size = int(sys.argv[2]) if len(sys.argv) > 2 else 8
 only = set(sys.argv[3:])
-out_path = os.path.join(root, 'cmake', 'unity_groups.txt')
+out_path = os.environ.get('UNITY_GROUPS_OUT', os.path.join(root, 'cmake', 'unity_groups.txt'))
 
 # The files are named from the root of the tree BUILD_DIR was configured from.
 source = root
@@ -84,7 +84,9 @@ for target in sorted(targets):
                 lines += ['%s %d %s\n' % (target, group_no, os.path.relpath(b, source)) for b in batch]
         if len(deferred) == len(pool):
             break
-        pool = deferred
+        # A group's files are compiled in name order (the order CMake gives them), so the
+        # check must see them in that order too.
+        pool = sorted(deferred)
     grouped = sum(1 for l in lines if l.split()[0] == target)
     print('%s: %d of %d files in %d groups' % (target, grouped, len(files), group_no), flush=True)
 
