@@ -67,7 +67,7 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
   for (size_t k = 1; k < lines.size(); k++) EXPECT_EQ(tabs(lines[k]), tabs(lines[0])) << "line " << k;
   EXPECT_EQ(lines.size(), 37u) << "the header and the 36 placed pieces";
 
-  /* The marker is 648.31 cm long: two sections of 400 cm, named after the chosen name. */
+  /* The marker is 674.31 cm long: two sections of 400 cm, named after the chosen name. */
   for (const char *name : {"SEC (1).jpg", "SEC (2).jpg"}) {
     const std::string b = markerrun::contents(run.at(name));
     ASSERT_GE(b.size(), 54u) << name;
@@ -77,7 +77,7 @@ TEST(MarkerExportsRun, CostingPieceListAndSectionPicturesFromTheirMenus) {
     EXPECT_EQ((uint8_t)b[28], 32);
     EXPECT_EQ(le32(b, 38), 500u);
   }
-  EXPECT_TRUE(markerrun::contents(run.at("SEC (3).jpg")).empty()) << "648 cm is below 2 x 400 cm: the second section is the last";
+  EXPECT_TRUE(markerrun::contents(run.at("SEC (3).jpg")).empty()) << "674 cm is below 2 x 400 cm: the second section is the last";
 }
 
 TEST(MarkerExportsRun, AMarkerPlotImportsBackAsAGarmentThatDesignOpens) {
