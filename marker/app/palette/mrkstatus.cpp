@@ -7,9 +7,11 @@
 #include <string.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/draw/mrkinval.h"
+#include "marker/app/edit/mrklists.h"
 #include "marker/app/shell/mrkhooks.h"
 #include "marker/app/shell/mrklayout.h"
 #include "marker/app/shell/mrkwindow.h"
@@ -18,6 +20,8 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/overlapcheck.h"
+#include "marker/model/placed.h"
+#include "marker/model/placedlists.h"
 #include "marker/model/refreshhooks.h"
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/drawing.h"
@@ -319,6 +323,22 @@ void invalStatusStrip(WindowPtr window) {
 }
 
 void invalCurrentStatusStrip(void) { invalStatusStrip(gMarkerWindow); }
+
+void recheckMarkerStatus(MrkDoc **doc) {
+  if (!doc || !(*doc)->options) return;
+  MrkDoc **saved = gCurMarker;
+  gCurMarker = doc;
+  /* The full check walks the pieces by selecting them; the user's selection is put back. */
+  std::vector<PatInstance **> selected;
+  MrkCursor c;
+  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &c); p; p = getNextPatInstance(&c))
+    if ((*p)->flags & kInstSelected) selected.push_back(p);
+  checkAllOverlaps();
+  for (PatInstance **p : selected) (*p)->flags |= kInstSelected;
+  updateMarkerLength(doc);
+  gCurMarker = saved;
+  invalStatusStrip(gMrkShellHooks.findMarkerWindow(doc));
+}
 
 void installStatusStrip(void) {
   gMrkShellHooks.invalStatusStrip = invalStatusStrip;
