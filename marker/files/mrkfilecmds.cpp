@@ -217,7 +217,7 @@ int openMarkerDoc(ConstStringPtr name, short vol, long dirID, FileInfo *info) {
   calcMarkerScale(doc);
   gMrkWindowServices.setupScrollBars(w);
   /* The overlap flag the file holds may be out of date: the strip shows the placement's own. */
-  recheckMarkerStatus(doc);
+  recheckMarkerOverlaps(doc);
   (*(*doc)->options)->flags |= kMrkOptSourcesPending;
   uint32_t now = 0;
   GetDateTime(&now);
@@ -437,7 +437,7 @@ long revertMarkerCmd(WindowPtr window) {
   if ((*fresh)->garments) gMrkWindowServices.orderPalettePieces(fresh);
   calcMarkerScale(fresh);
   gMrkWindowServices.copyViewSettings(old, fresh);
-  recheckMarkerStatus(fresh);
+  recheckMarkerOverlaps(fresh);
   /* The old marker goes; its file is the new one's now. */
   setHeldRef(old, 0);
   disposeMarkerDoc(old);

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include <initializer_list>
-#include <vector>
 
 #include "marker/app/draw/mrkcolors.h"
 #include "marker/app/draw/mrkinval.h"
@@ -20,8 +19,6 @@
 #include "marker/model/mgarment.h"
 #include "marker/model/mrkdoc.h"
 #include "marker/model/overlapcheck.h"
-#include "marker/model/placed.h"
-#include "marker/model/placedlists.h"
 #include "marker/model/refreshhooks.h"
 #include "output/draw/drawglobals.h"
 #include "platform/toolbox/drawing.h"
@@ -326,17 +323,15 @@ void invalCurrentStatusStrip(void) { invalStatusStrip(gMarkerWindow); }
 
 void recheckMarkerStatus(MrkDoc **doc) {
   if (!doc || !(*doc)->options) return;
-  MrkDoc **saved = gCurMarker;
-  gCurMarker = doc;
-  /* The full check walks the pieces by selecting them; the user's selection is put back. */
-  std::vector<PatInstance **> selected;
-  MrkCursor c;
-  for (PatInstance **p = getFirstPatInstance(kOrderLeft, doc, &c); p; p = getNextPatInstance(&c))
-    if ((*p)->flags & kInstSelected) selected.push_back(p);
-  checkAllOverlaps();
-  for (PatInstance **p : selected) (*p)->flags |= kInstSelected;
   updateMarkerLength(doc);
-  gCurMarker = saved;
+  recheckMarkerOverlaps(doc);
+}
+
+void recheckMarkerOverlaps(MrkDoc **doc) {
+  if (!doc || !(*doc)->options) return;
+  uint32_t &flags = (*(*doc)->options)->flags;
+  if (anyPiecesOverlap(doc)) flags |= kMrkOptOverlap;
+  else flags &= ~(uint32_t)kMrkOptOverlap;
   invalStatusStrip(gMrkShellHooks.findMarkerWindow(doc));
 }
 

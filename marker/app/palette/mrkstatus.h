@@ -71,11 +71,13 @@ void invalStatusStrip(WindowPtr window);
 /* The same for the current marker window (the editing's redraw request). */
 void invalCurrentStatusStrip(void);
 /* The marker's figures made to agree with its placement again after a change the editing does
-   not follow piece by piece (Undo and Redo, a nesting result, a marker read from its file):
-   the used length taken afresh, every pair of visible pieces checked for overlaps (the
-   overlap light and the pieces' overlap marks; the selection is kept) and the strip of its
-   window marked for redraw. */
+   not follow piece by piece (Undo and Redo, a nesting result): the used length taken afresh,
+   then recheckMarkerOverlaps. */
 void recheckMarkerStatus(MrkDoc **doc);
+/* The overlap light set from every pair of visible pieces (anyPiecesOverlap) and the strip of
+   the marker's window marked for redraw: also for a marker just read, whose file may carry an
+   old overlap flag. */
+void recheckMarkerOverlaps(MrkDoc **doc);
 
 /* Statistics of the current marker; length in display units (cm, or feet in imperial
    documents), efficiency in percent. */
